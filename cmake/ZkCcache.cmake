@@ -1,0 +1,7 @@
+# ccache when present; the sloppiness lets it cache objects built with a precompiled header.
+find_program(ZK_CCACHE ccache)
+if(ZK_CCACHE)
+  set(_zk_launcher ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${ZK_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${_zk_launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${_zk_launcher})
+endif()

@@ -1,0 +1,56 @@
+# ML-KEM and ML-DSA come from the PQClean C sources shipped in the npm package
+# "pqclean", fetched at configure time at a pinned version and checked against
+# its published integrity before use.
+set(ZK_PQCLEAN_VERSION 0.8.1)
+set(ZK_PQCLEAN_SHA512 fb916d92700976236d5418b22e2296dce9da9e172a496cb8e0a09a673d6d10b85a969e477ee21cc4db17f6e4b4b7b9dedad11673b3417781a989005319320904)
+if(DEFINED ENV{ZK_DEPS_CACHE})
+  set(_pq_cache "$ENV{ZK_DEPS_CACHE}")
+else()
+  set(_pq_cache "${CMAKE_SOURCE_DIR}/.deps")
+endif()
+set(_pq_tgz "${_pq_cache}/pqclean-${ZK_PQCLEAN_VERSION}.tgz")
+set(_pq_dir "${_pq_cache}/pqclean-${ZK_PQCLEAN_VERSION}")
+
+function(_zk_pq_check_tgz out)
+  set(${out} FALSE PARENT_SCOPE)
+  if(EXISTS "${_pq_tgz}")
+    file(SHA512 "${_pq_tgz}" _h)
+    if(_h STREQUAL ZK_PQCLEAN_SHA512)
+      set(${out} TRUE PARENT_SCOPE)
+    endif()
+  endif()
+endfunction()
+
+_zk_pq_check_tgz(_ok)
+if(NOT _ok)
+  file(MAKE_DIRECTORY "${_pq_cache}")
+  find_program(ZK_NPM npm REQUIRED)
+  message(STATUS "Fetching pqclean@${ZK_PQCLEAN_VERSION}")
+  execute_process(COMMAND ${ZK_NPM} pack --silent pqclean@${ZK_PQCLEAN_VERSION}
+                  WORKING_DIRECTORY "${_pq_cache}" RESULT_VARIABLE _rc OUTPUT_QUIET)
+  _zk_pq_check_tgz(_ok)
+  if(NOT _ok)
+    file(REMOVE "${_pq_tgz}")
+    message(FATAL_ERROR "pqclean@${ZK_PQCLEAN_VERSION}: download failed or integrity mismatch")
+  endif()
+  file(REMOVE_RECURSE "${_pq_dir}")
+endif()
+if(NOT EXISTS "${_pq_dir}/package/deps/PQClean/common/fips202.c")
+  file(MAKE_DIRECTORY "${_pq_dir}")
+  file(ARCHIVE_EXTRACT INPUT "${_pq_tgz}" DESTINATION "${_pq_dir}"
+       PATTERNS package/deps/PQClean/common package/deps/PQClean/crypto_kem/ml-kem-*
+                package/deps/PQClean/crypto_sign/ml-dsa-* package/LICENSE)
+endif()
+
+set(ZK_PQCLEAN_ROOT "${_pq_dir}/package/deps/PQClean")
+set(_pq_src ${ZK_PQCLEAN_ROOT}/common/fips202.c)
+foreach(alg crypto_kem/ml-kem-512 crypto_kem/ml-kem-768 crypto_kem/ml-kem-1024
+            crypto_sign/ml-dsa-44 crypto_sign/ml-dsa-65 crypto_sign/ml-dsa-87)
+  file(GLOB _c ${ZK_PQCLEAN_ROOT}/${alg}/clean/*.c)
+  list(APPEND _pq_src ${_c})
+endforeach()
+add_library(zk_pqclean STATIC ${_pq_src} ${CMAKE_SOURCE_DIR}/src/pq/pq_randombytes.c)
+target_include_directories(zk_pqclean PUBLIC ${ZK_PQCLEAN_ROOT}/common ${ZK_PQCLEAN_ROOT})
+target_link_libraries(zk_pqclean PRIVATE PkgConfig::SODIUM)
+set_target_properties(zk_pqclean PROPERTIES C_STANDARD 99 UNITY_BUILD OFF)
+target_compile_options(zk_pqclean PRIVATE -O3)

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build and the tests need. Idempotent: only
+# missing packages are installed, and apt-get update runs only when needed.
+set -euo pipefail
+
+PACKAGES=(
+  cmake ninja-build g++ ccache pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins
+  qt6-websockets-dev qt6-httpserver-dev qt6-multimedia-dev qt6-positioning-dev
+  qcoro-qt6-dev qtkeychain-qt6-dev
+  nlohmann-json3-dev libboost-dev libsqlite3-dev
+  libsodium-dev libssl-dev libsecp256k1-dev libargon2-dev
+  libqrencode-dev libzxing-dev libicu-dev libgl-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth fonts-dejavu-core fonts-noto-cjk
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "install: ${missing[*]}"
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# npm fetches the post-quantum C sources at configure time.
+if ! command -v npm >/dev/null 2>&1; then
+  echo "install: npm is required to fetch the post-quantum sources" >&2
+  exit 1
+fi

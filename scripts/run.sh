@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the app and starts it. While the deployment is
+# the default local one, the test peer is started beside it so the app has a
+# server to talk to.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install.sh
+cmake --preset default
+cmake --build --preset default --target zemko zemko-peer
+peer_pid=""
+if [ -z "${ZK_NO_PEER:-}" ] && [ -x build/tests/peer/zemko-peer ]; then
+  build/tests/peer/zemko-peer --port 18080 &
+  peer_pid=$!
+  trap '[ -n "$peer_pid" ] && kill "$peer_pid" 2>/dev/null || true' EXIT
+fi
+build/src/app/zemko "$@"

@@ -1,0 +1,70 @@
+#include "core/async_util.h"
+#include "core/rx.h"
+
+#include <gtest/gtest.h>
+
+#include "support/test_util.h"
+
+namespace zk {
+namespace {
+
+TEST(RxTest, SubscribeGivesCurrentThenChangesAndSkipsEqualValues) {
+    Rx<int> v(1);
+    std::vector<int> seen;
+    QObject ctx;
+    v.subscribe(&ctx, [&](const int& x) { seen.push_back(x); });
+    v.set(1);
+    v.set(2);
+    v.set(2);
+    v = 3;
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+}
+
+TEST(RxTest, CollectionsEmitOnEveryWriteAndDeadContextStops) {
+    Rx<QList<int>> list;
+    int calls = 0;
+    auto* ctx = new QObject;
+    list.changes(ctx, [&](const QList<int>&) { ++calls; });
+    list.set({});
+    list.update([](QList<int>& l) { l.append(1); });
+    EXPECT_EQ(calls, 2);
+    delete ctx;
+    list.set({2});
+    EXPECT_EQ(calls, 2);
+}
+
+QCoro::Task<int> slowValue(int* starts, int v) {
+    ++*starts;
+    co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+    co_return v;
+}
+
+TEST(SingleFlightTest, ConcurrentCallersShareOneRun) {
+    SingleFlight<int> flight;
+    int starts = 0;
+    std::vector<int> got;
+    auto caller = [&]() -> QCoro::Task<> {
+        got.push_back(co_await flight.run([&] { return slowValue(&starts, 7); }));
+    };
+    auto a = caller();
+    auto b = caller();
+    ASSERT_TRUE(test::spinUntil([&] { return got.size() == 2; }));
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(got, (std::vector<int>{7, 7}));
+    // A later call starts a fresh run.
+    EXPECT_EQ(test::await(flight.run([&] { return slowValue(&starts, 8); })), 8);
+    EXPECT_EQ(starts, 2);
+}
+
+TEST(LoadGenerationTest, OnlyNewestTicketIsCurrent) {
+    LoadGeneration g;
+    auto first = g.next();
+    auto second = g.next();
+    EXPECT_FALSE(g.isCurrent(first));
+    EXPECT_TRUE(g.isCurrent(second));
+    g.invalidate();
+    EXPECT_FALSE(g.isCurrent(second));
+}
+
+}  // namespace
+}  // namespace zk
