@@ -52,3 +52,12 @@ function(zk_test name)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZK_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data"
                TIMEOUT 120)
 endfunction()
+
+# Adds every child folder of the current source folder that has a CMakeLists.txt.
+macro(zk_add_child_dirs)
+  file(GLOB _zk_children CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(_zk_f ${_zk_children})
+    get_filename_component(_zk_d ${_zk_f} DIRECTORY)
+    add_subdirectory(${_zk_d})
+  endforeach()
+endmacro()

@@ -1,0 +1,51 @@
+#include "core/net_hooks.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QWebSocket>
+
+namespace zk {
+
+namespace net_hooks_detail {
+constexpr const char* kPinProperty = "zkTlsPinFailure";
+
+std::unique_ptr<NetHooks>& slot() {
+    static std::unique_ptr<NetHooks> hooks = std::make_unique<NetHooks>();
+    return hooks;
+}
+
+void mark(QObject* o, const TlsPinException& e) {
+    o->setProperty(kPinProperty, QStringList{e.host(), e.reason()});
+}
+
+std::optional<TlsPinException> read(const QObject* o) {
+    const QVariant v = o->property(kPinProperty);
+    if (!v.isValid()) return std::nullopt;
+    const QStringList parts = v.toStringList();
+    if (parts.size() != 2) return std::nullopt;
+    return TlsPinException(parts[0], parts[1]);
+}
+}  // namespace net_hooks_detail
+
+QNetworkAccessManager* NetHooks::createClient(QObject* parent) { return new QNetworkAccessManager(parent); }
+
+void NetHooks::prepareWebSocket(QWebSocket*, const QUrl&) {}
+
+NetHooks& NetHooks::current() { return *net_hooks_detail::slot(); }
+
+std::unique_ptr<NetHooks> NetHooks::install(std::unique_ptr<NetHooks> hooks) {
+    auto previous = std::move(net_hooks_detail::slot());
+    net_hooks_detail::slot() = hooks ? std::move(hooks) : std::make_unique<NetHooks>();
+    return previous;
+}
+
+void NetHooks::markPinFailure(QNetworkReply* reply, const TlsPinException& e) { net_hooks_detail::mark(reply, e); }
+std::optional<TlsPinException> NetHooks::pinFailureOf(const QNetworkReply* reply) {
+    return net_hooks_detail::read(reply);
+}
+void NetHooks::markPinFailure(QWebSocket* socket, const TlsPinException& e) { net_hooks_detail::mark(socket, e); }
+std::optional<TlsPinException> NetHooks::pinFailureOf(const QWebSocket* socket) {
+    return net_hooks_detail::read(socket);
+}
+
+}  // namespace zk

@@ -1,0 +1,60 @@
+// Process-wide hook through which every HTTP client and WebSocket of the app is
+// created, so that TLS pinning (installed at start-up) covers all of them.
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QObject;
+class QWebSocket;
+
+namespace zk {
+
+// A refused connection to a pinned host; reason is "proxy", "plaintext" or "mismatch".
+class TlsPinException : public std::exception {
+public:
+    TlsPinException(QString host, QString reason) : m_host(std::move(host)), m_reason(std::move(reason)) {
+        m_text = m_reason.isEmpty() ? "TlsPinException(" + m_host.toStdString() + ")"
+                                    : "TlsPinException(" + m_host.toStdString() + ", " + m_reason.toStdString() + ")";
+    }
+    const QString& host() const { return m_host; }
+    const QString& reason() const { return m_reason; }
+    const char* what() const noexcept override { return m_text.c_str(); }
+
+private:
+    QString m_host;
+    QString m_reason;
+    std::string m_text;
+};
+
+class NetHooks {
+public:
+    virtual ~NetHooks() = default;
+
+    // A new HTTP client. The default is a plain QNetworkAccessManager.
+    virtual QNetworkAccessManager* createClient(QObject* parent);
+
+    // Prepares a WebSocket before it opens url (pin checks on the handshake).
+    // Throws TlsPinException when url must not be opened at all (proxy, plaintext).
+    virtual void prepareWebSocket(QWebSocket* socket, const QUrl& url);
+
+    // The hook now in force, and its replacement (the previous one is handed back).
+    static NetHooks& current();
+    static std::unique_ptr<NetHooks> install(std::unique_ptr<NetHooks> hooks);
+
+    // Pin failures travel on the failed reply as a dynamic property; the
+    // transport turns them back into the exception.
+    static void markPinFailure(QNetworkReply* reply, const TlsPinException& e);
+    static std::optional<TlsPinException> pinFailureOf(const QNetworkReply* reply);
+    static void markPinFailure(QWebSocket* socket, const TlsPinException& e);
+    static std::optional<TlsPinException> pinFailureOf(const QWebSocket* socket);
+};
+
+}  // namespace zk

@@ -1,0 +1,27 @@
+// Text lookup for layers below the UI. The language packs install themselves as
+// the current translator; without one, keys stand for themselves.
+#pragma once
+
+#include <QMap>
+#include <QString>
+
+namespace zk {
+
+class Translator {
+public:
+    virtual ~Translator() = default;
+    // The present language code, e.g. "en_US".
+    virtual QString languageCode() const = 0;
+    // The text of key in the present language with "@name" parameters filled.
+    virtual QString translate(const QString& key, const QMap<QString, QString>& params) const = 0;
+
+    static Translator* current();
+    static void setCurrent(Translator* translator);
+};
+
+// Translated text of key; the key itself when no translator is installed.
+QString tr(const QString& key, const QMap<QString, QString>& params = {});
+// The present language code; "en_US" when no translator is installed.
+QString presentLanguageCode();
+
+}  // namespace zk

@@ -1,0 +1,52 @@
+#include "core/kv_box.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace zk {
+namespace {
+
+class KvBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        KvBox::closeAll();
+        KvBox::setDirectory(dir.path());
+    }
+    void TearDown() override {
+        KvBox::closeAll();
+        KvBox::setDirectory({});
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(KvBoxTest, ValuesSurviveReopenAndBoxesAreSeparate) {
+    KvBox::defaultBox().put(QStringLiteral("locales:present"), "zh_CN");
+    KvBox::open(QStringLiteral("langs")).put(QStringLiteral("ms_MY"), Json{{"k", "v"}});
+    KvBox::defaultBox().put(QStringLiteral("n"), 9007199254740993LL);
+    KvBox::closeAll();
+    EXPECT_EQ(KvBox::defaultBox().text(QStringLiteral("locales:present")), QStringLiteral("zh_CN"));
+    EXPECT_EQ(KvBox::defaultBox().integer(QStringLiteral("n")), 9007199254740993LL);
+    EXPECT_FALSE(KvBox::defaultBox().contains(QStringLiteral("ms_MY")));
+    EXPECT_EQ(KvBox::open(QStringLiteral("langs")).value(QStringLiteral("ms_MY"))["k"], "v");
+    EXPECT_TRUE(KvBox::defaultBox().remove(QStringLiteral("n")));
+    EXPECT_FALSE(KvBox::defaultBox().get(QStringLiteral("n")));
+    const auto perms = QFileInfo(KvBox::defaultBox().filePath()).permissions();
+    EXPECT_FALSE(perms & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
+}
+
+TEST_F(KvBoxTest, DamagedFileIsSetAsideNotLost) {
+    {
+        QFile f(dir.path() + QStringLiteral("/default.box.json"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{not json");
+    }
+    EXPECT_TRUE(KvBox::defaultBox().keys().isEmpty());
+    EXPECT_TRUE(QFile::exists(dir.path() + QStringLiteral("/default.box.json.bad")));
+    EXPECT_THROW(KvBox::open(QStringLiteral("../x")), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace zk
