@@ -1,0 +1,227 @@
+#include "core/router/router.h"
+
+#include "core/registry.h"
+
+#include <QDebug>
+#include <QUrlQuery>
+
+namespace zk {
+
+QString locationPath(const QString& location) {
+    QString p = location;
+    const int hash = p.indexOf(QLatin1Char('#'));
+    if (hash >= 0) p.truncate(hash);
+    const int q = p.indexOf(QLatin1Char('?'));
+    if (q >= 0) p.truncate(q);
+    return p;
+}
+
+QMap<QString, QString> locationQuery(const QString& location) {
+    QMap<QString, QString> out;
+    QString rest = location;
+    const int hash = rest.indexOf(QLatin1Char('#'));
+    if (hash >= 0) rest.truncate(hash);
+    const int q = rest.indexOf(QLatin1Char('?'));
+    if (q < 0) return out;
+    const QUrlQuery query(rest.mid(q + 1));
+    for (const auto& [k, v] : query.queryItems(QUrl::FullyDecoded)) out.insert(k, v);
+    return out;
+}
+
+namespace router_detail {
+Router*& slot() {
+    static Router* r = nullptr;
+    return r;
+}
+
+bool matchBranch(const RouteEntry& entry, const QString& parentPath, const QString& path,
+                 std::vector<const RouteEntry*>& branch) {
+    const QString full = fullPathOf(parentPath, entry.name);
+    branch.push_back(&entry);
+    if (full == path) return true;
+    for (const auto& child : entry.children) {
+        if (matchBranch(*child, full, path, branch)) return true;
+    }
+    branch.pop_back();
+    return false;
+}
+}  // namespace router_detail
+
+Router::Router(RouteEntryPtr root, QObject* parent) : QObject(parent), m_root(std::move(root)) {}
+
+Router::~Router() {
+    if (router_detail::slot() == this) router_detail::slot() = nullptr;
+    while (!m_stack.empty()) {
+        auto page = std::move(m_stack.back());
+        m_stack.pop_back();
+        Registry::instance().closeScope(page->scope);
+    }
+}
+
+Router* Router::instance() { return router_detail::slot(); }
+void Router::setInstance(Router* router) { router_detail::slot() = router; }
+
+std::vector<const RouteEntry*> Router::match(const QString& location) const {
+    std::vector<const RouteEntry*> branch;
+    QString path = locationPath(location);
+    if (path.isEmpty()) path = QStringLiteral("/");
+    router_detail::matchBranch(*m_root, QString(), path, branch);
+    return branch;
+}
+
+std::vector<RouteGuardPtr> Router::guardsOf(const std::vector<const RouteEntry*>& branch) const {
+    std::vector<RouteGuardPtr> out;
+    for (auto it = branch.rbegin(); it != branch.rend(); ++it) {
+        for (const auto& g : (*it)->guards) out.push_back(g);
+    }
+    return out;
+}
+
+QString Router::resolve(const QString& location) const {
+    QString loc = location;
+    for (int hop = 0; hop < kRedirectLimit; ++hop) {
+        auto branch = match(loc);
+        // An unknown location still passes the root's guards (the boot gate
+        // and the tracker see every location).
+        if (branch.empty()) branch.push_back(m_root.get());
+        bool redirected = false;
+        for (const auto& guard : guardsOf(branch)) {
+            const QString next = guard->redirect(loc);
+            if (next != loc) {
+                loc = next;
+                redirected = true;
+                break;
+            }
+        }
+        if (!redirected) return loc;
+    }
+    qWarning() << "router: redirect limit reached at" << loc;
+    throw RouterError("too many redirects");
+}
+
+std::unique_ptr<RoutePage> Router::makePage(const QString& location, std::any arguments) {
+    const QString resolved = resolve(location);
+    auto page = std::make_unique<RoutePage>();
+    page->id = m_nextId++;
+    page->location = resolved;
+    page->path = locationPath(resolved);
+    if (page->path.isEmpty()) page->path = QStringLiteral("/");
+    page->query = locationQuery(resolved);
+    page->arguments = std::move(arguments);
+    page->branch = match(resolved);
+    return page;
+}
+
+void Router::applyBindings(RoutePage& page) {
+    Registry& reg = Registry::instance();
+    if (page.scope == 0) page.scope = reg.openScope();
+    reg.enterScope(page.scope);
+    try {
+        for (auto it = page.branch.rbegin(); it != page.branch.rend(); ++it) {
+            for (const auto& b : (*it)->bindings) {
+                if (b.apply) b.apply(page);
+            }
+        }
+    } catch (...) {
+        reg.leaveScope();
+        throw;
+    }
+    reg.leaveScope();
+}
+
+QCoro::Task<std::any> Router::push(const QString& location, std::any arguments) {
+    auto page = makePage(location, std::move(arguments));
+    auto slot = std::make_shared<ResultSlot>();
+    const int id = page->id;
+    m_results[id] = slot;
+    applyBindings(*page);
+    m_stack.push_back(std::move(page));
+    Q_EMIT changed();
+    if (!slot->done) co_await qCoro(&slot->signal, &FlightSignal::done);
+    co_return slot->value;
+}
+
+void Router::open(const QString& location, std::any arguments) {
+    auto page = makePage(location, std::move(arguments));
+    applyBindings(*page);
+    m_stack.push_back(std::move(page));
+    Q_EMIT changed();
+}
+
+void Router::replace(const QString& location, std::any arguments) {
+    auto page = makePage(location, std::move(arguments));
+    if (!m_stack.empty()) {
+        auto old = std::move(m_stack.back());
+        m_stack.pop_back();
+        removePage(std::move(old), {});
+    }
+    applyBindings(*page);
+    m_stack.push_back(std::move(page));
+    Q_EMIT changed();
+}
+
+void Router::replaceAll(const QString& location, std::any arguments) {
+    auto page = makePage(location, std::move(arguments));
+    while (!m_stack.empty()) {
+        auto old = std::move(m_stack.back());
+        m_stack.pop_back();
+        removePage(std::move(old), {});
+    }
+    applyBindings(*page);
+    m_stack.push_back(std::move(page));
+    Q_EMIT changed();
+}
+
+bool Router::back(std::any result) {
+    if (m_stack.size() < 2) return false;
+    auto old = std::move(m_stack.back());
+    m_stack.pop_back();
+    removePage(std::move(old), std::move(result));
+    settleTop();
+    Q_EMIT changed();
+    return true;
+}
+
+void Router::backUntil(const std::function<bool(const RoutePage&)>& pred) {
+    bool popped = false;
+    while (m_stack.size() > 1 && !pred(*m_stack.back())) {
+        auto old = std::move(m_stack.back());
+        m_stack.pop_back();
+        removePage(std::move(old), {});
+        popped = true;
+    }
+    if (popped) {
+        settleTop();
+        Q_EMIT changed();
+    }
+}
+
+void Router::removePage(std::unique_ptr<RoutePage> page, std::any result) {
+    Q_EMIT pageRemoved(page->id);
+    Registry::instance().closeScope(page->scope);
+    auto it = m_results.find(page->id);
+    if (it != m_results.end()) {
+        auto slot = it->second;
+        m_results.erase(it);
+        slot->value = std::move(result);
+        slot->done = true;
+        Q_EMIT slot->signal.done();
+    }
+}
+
+// A shared controller may have belonged to the page that just left; the page
+// now on top registers whatever of its bindings is missing again.
+void Router::settleTop() {
+    if (!m_stack.empty()) applyBindings(*m_stack.back());
+}
+
+QString Router::currentLocation() const { return m_stack.empty() ? QString() : m_stack.back()->location; }
+
+bool Router::onStack(const QString& path) const {
+    for (const auto& p : m_stack) {
+        if (p->path == path) return true;
+    }
+    return false;
+}
+
+}  // namespace zk

@@ -1,0 +1,96 @@
+// The root router: one stack of route-tree pages. Locations are resolved to a
+// branch of the tree, guards run (own, then shell, then root) with a redirect
+// limit, the route's bindings are applied in a registry scope that closes with
+// the page, and a pushed page hands its result back to the awaiting caller.
+#pragma once
+
+#include "core/router/route.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include "core/async_util.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <any>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace zk {
+
+class RouterError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Router : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kRedirectLimit = 16;
+
+    explicit Router(RouteEntryPtr root, QObject* parent = nullptr);
+    ~Router() override;
+
+    // The process-wide root router (set by the root view); null before it exists.
+    static Router* instance();
+    static void setInstance(Router* router);
+
+    const RouteEntry& root() const { return *m_root; }
+
+    // Resolves a location to its branch of the tree; empty when no route matches.
+    std::vector<const RouteEntry*> match(const QString& location) const;
+    // Runs the guards for location until one lets it through; the final location.
+    QString resolve(const QString& location) const;
+
+    // Pushes location; completes with the value the page is closed with (none
+    // when closed without one, or when it is replaced or removed).
+    QCoro::Task<std::any> push(const QString& location, std::any arguments = {});
+    // Pushes without waiting for the result.
+    void open(const QString& location, std::any arguments = {});
+    // Replaces the top page.
+    void replace(const QString& location, std::any arguments = {});
+    // Replaces the whole stack.
+    void replaceAll(const QString& location, std::any arguments = {});
+    // Pops the top page with result; false when only one page is left.
+    bool back(std::any result = {});
+    // Pops pages until pred holds for the top page (or one is left).
+    void backUntil(const std::function<bool(const RoutePage&)>& pred);
+
+    const std::deque<std::unique_ptr<RoutePage>>& stack() const { return m_stack; }
+    const RoutePage* top() const { return m_stack.empty() ? nullptr : m_stack.back().get(); }
+    int depth() const { return static_cast<int>(m_stack.size()); }
+    // Location of the top page; "" when the stack is empty.
+    QString currentLocation() const;
+    bool onStack(const QString& path) const;
+
+    // The route a location resolves to in the guard chain, with guards in the
+    // order they run (own, shell, root).
+    std::vector<RouteGuardPtr> guardsOf(const std::vector<const RouteEntry*>& branch) const;
+
+Q_SIGNALS:
+    // After every change of the stack.
+    void changed();
+    // A page is about to leave the stack (its view should go).
+    void pageRemoved(int pageId);
+
+private:
+    struct ResultSlot {
+        std::any value;
+        bool done = false;
+        FlightSignal signal;
+    };
+    std::unique_ptr<RoutePage> makePage(const QString& location, std::any arguments);
+    void applyBindings(RoutePage& page);
+    void removePage(std::unique_ptr<RoutePage> page, std::any result);
+    void settleTop();
+
+    RouteEntryPtr m_root;
+    std::deque<std::unique_ptr<RoutePage>> m_stack;
+    std::map<int, std::shared_ptr<ResultSlot>> m_results;
+    int m_nextId = 1;
+};
+
+}  // namespace zk

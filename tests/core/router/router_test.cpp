@@ -1,0 +1,136 @@
+#include "core/registry.h"
+#include "core/router/router.h"
+
+#include <gtest/gtest.h>
+
+#include "support/test_util.h"
+
+namespace zk {
+namespace {
+
+struct LogGuard : RouteGuard {
+    std::vector<std::string>* log;
+    std::string name;
+    std::function<QString(const QString&)> rule;
+    LogGuard(std::vector<std::string>* l, std::string n, std::function<QString(const QString&)> r = {})
+        : log(l), name(std::move(n)), rule(std::move(r)) {}
+    QString redirect(const QString& location) override {
+        log->push_back(name + ":" + location.toStdString());
+        return rule ? rule(location) : location;
+    }
+    QString typeName() const override { return QString::fromStdString(name); }
+};
+
+struct PageCtrl {
+    QString tag;
+};
+
+RouteEntryPtr entry(const char* name, std::vector<RouteEntryPtr> children = {}) {
+    auto e = std::make_shared<RouteEntry>();
+    e->name = QString::fromUtf8(name);
+    e->children = std::move(children);
+    return e;
+}
+
+RouteBinding lazyCtrl(const QString& tag) {
+    return RouteBinding{[tag](const RoutePage&) {
+        if (!Registry::instance().isRegistered<PageCtrl>(tag)) {
+            Registry::instance().lazyPut<PageCtrl>([tag] { return std::make_unique<PageCtrl>(PageCtrl{tag}); }, tag);
+        }
+    }};
+}
+
+class RouterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto system = entry("/system");
+        auto settings = entry("/settings");
+        settings->bindings.push_back(lazyCtrl(QStringLiteral("settings")));
+        main = entry("/main", {system, settings});
+        main->guards.push_back(std::make_shared<LogGuard>(&log, "auth", [this](const QString& l) {
+            if (signedIn || locationPath(l) == QLatin1String("/main/system")) return l;
+            return QStringLiteral("/login?then=") + QString::fromLatin1(QUrl::toPercentEncoding(l));
+        }));
+        main->bindings.push_back(lazyCtrl(QStringLiteral("main")));
+        auto login = entry("/login");
+        auto loop = entry("/loop");
+        loop->guards.push_back(std::make_shared<LogGuard>(&log, "loop", [](const QString& l) {
+            return l.contains(QLatin1Char('?')) ? QStringLiteral("/loop") : QStringLiteral("/loop?again=1");
+        }));
+        root = entry("/", {entry("/splash"), main, login, loop});
+        root->guards.push_back(std::make_shared<LogGuard>(&log, "tracker"));
+        root->guards.push_back(std::make_shared<LogGuard>(&log, "boot"));
+        router = std::make_unique<Router>(root);
+    }
+    void TearDown() override {
+        router.reset();
+        Registry::instance().clear();
+    }
+    std::vector<std::string> log;
+    bool signedIn = false;
+    RouteEntryPtr root, main;
+    std::unique_ptr<Router> router;
+};
+
+TEST_F(RouterTest, MatchesFullPathsIgnoringQuery) {
+    EXPECT_EQ(router->match(QStringLiteral("/main/settings?x=1")).size(), 3u);
+    EXPECT_EQ(router->match(QStringLiteral("/splash")).size(), 2u);
+    EXPECT_EQ(router->match(QStringLiteral("/")).size(), 1u);
+    EXPECT_TRUE(router->match(QStringLiteral("/settings")).empty());
+    EXPECT_TRUE(router->match(QStringLiteral("/main/nothing")).empty());
+}
+
+TEST_F(RouterTest, GuardsRunOwnShellRootAndRedirectsRestart) {
+    router->open(QStringLiteral("/main/settings?a=1"));
+    EXPECT_EQ(log, (std::vector<std::string>{"auth:/main/settings?a=1", "tracker:/login?then=%2Fmain%2Fsettings%3Fa%3D1",
+                                             "boot:/login?then=%2Fmain%2Fsettings%3Fa%3D1"}));
+    EXPECT_EQ(router->top()->path, QStringLiteral("/login"));
+    EXPECT_EQ(router->top()->param(QStringLiteral("then")), QStringLiteral("/main/settings?a=1"));
+    EXPECT_THROW(router->open(QStringLiteral("/loop")), RouterError);
+    EXPECT_EQ(router->depth(), 1);
+}
+
+TEST_F(RouterTest, PushDeliversResultAndReleasesBindings) {
+    signedIn = true;
+    router->open(QStringLiteral("/splash"));
+    std::optional<std::any> got;
+    auto waiter = [&]() -> QCoro::Task<> { got = co_await router->push(QStringLiteral("/main/settings")); };
+    auto task = waiter();
+    EXPECT_TRUE(Registry::instance().isRegistered<PageCtrl>(QStringLiteral("settings")));
+    EXPECT_TRUE(Registry::instance().isRegistered<PageCtrl>(QStringLiteral("main")));
+    EXPECT_FALSE(got);
+    EXPECT_TRUE(router->back(std::any(42)));
+    ASSERT_TRUE(test::spinUntil([&] { return got.has_value(); }));
+    EXPECT_EQ(std::any_cast<int>(*got), 42);
+    EXPECT_FALSE(Registry::instance().isRegistered<PageCtrl>(QStringLiteral("settings")));
+    EXPECT_FALSE(Registry::instance().isRegistered<PageCtrl>(QStringLiteral("main")));
+    EXPECT_FALSE(router->back());
+}
+
+TEST_F(RouterTest, SharedShellControllerComesBackForRemainingPage) {
+    signedIn = true;
+    router->open(QStringLiteral("/main/settings"));
+    router->open(QStringLiteral("/main/system"));
+    // The shell controller belonged to the first page; it goes with it and the
+    // remaining page registers it again.
+    router->replaceAll(QStringLiteral("/main/system"));
+    EXPECT_TRUE(Registry::instance().isRegistered<PageCtrl>(QStringLiteral("main")));
+    EXPECT_FALSE(Registry::instance().isRegistered<PageCtrl>(QStringLiteral("settings")));
+    EXPECT_EQ(router->depth(), 1);
+    EXPECT_TRUE(router->onStack(QStringLiteral("/main/system")));
+}
+
+TEST_F(RouterTest, ReplacedPageResolvesItsWaiterWithNothing) {
+    signedIn = true;
+    router->open(QStringLiteral("/splash"));
+    std::optional<std::any> got;
+    auto waiter = [&]() -> QCoro::Task<> { got = co_await router->push(QStringLiteral("/main/system")); };
+    auto task = waiter();
+    router->replace(QStringLiteral("/login"));
+    ASSERT_TRUE(test::spinUntil([&] { return got.has_value(); }));
+    EXPECT_FALSE(got->has_value());
+    EXPECT_EQ(router->currentLocation(), QStringLiteral("/login"));
+}
+
+}  // namespace
+}  // namespace zk
