@@ -1,0 +1,98 @@
+#include "core/text/amount_format.h"
+
+namespace zk {
+
+namespace amount_format_detail {
+
+struct Digits {
+    bool negative = false;
+    QString digits;  // no leading zeros; "0" for zero
+};
+
+Digits digitsOf(const BigInt& v) {
+    return {v.sign() < 0, QString::fromStdString(BigInt(boost::multiprecision::abs(v)).str())};
+}
+
+std::optional<Digits> parseDigits(QStringView text) {
+    text = text.trimmed();
+    Digits out;
+    if (!text.isEmpty() && (text.front() == QLatin1Char('-') || text.front() == QLatin1Char('+'))) {
+        out.negative = text.front() == QLatin1Char('-');
+        text = text.mid(1);
+    }
+    if (text.isEmpty()) return std::nullopt;
+    for (QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+    }
+    qsizetype lead = 0;
+    while (lead + 1 < text.size() && text[lead] == QLatin1Char('0')) ++lead;
+    out.digits = text.mid(lead).toString();
+    if (out.digits == QLatin1String("0")) out.negative = false;
+    return out;
+}
+
+void checkDecimals(int decimals) {
+    if (decimals < 0) throw ArgumentError(QStringLiteral("decimals"), QStringLiteral("must not be negative"));
+    if (decimals > AmountFormat::kMaxDecimals)
+        throw ArgumentError(QStringLiteral("decimals"), QStringLiteral("too large"));
+}
+
+Digits parseOrThrow(QStringView amount) {
+    auto d = parseDigits(amount);
+    if (!d) throw ArgumentError(QStringLiteral("amount"), QStringLiteral("not an integer"));
+    return *d;
+}
+
+// Pads to decimals + 1 digits and splits into integer part and fraction.
+std::pair<QString, QString> split(const QString& digits, int decimals) {
+    const QString padded =
+        digits.size() < decimals + 1 ? QString(decimals + 1 - digits.size(), QLatin1Char('0')) + digits : digits;
+    return {padded.left(padded.size() - decimals), padded.right(decimals)};
+}
+
+QString trimmedOf(const Digits& d, int decimals) {
+    checkDecimals(decimals);
+    QString body;
+    if (decimals == 0) {
+        body = d.digits;
+    } else {
+        auto [whole, fraction] = split(d.digits, decimals);
+        qsizetype end = fraction.size();
+        while (end > 0 && fraction[end - 1] == QLatin1Char('0')) --end;
+        fraction.truncate(end);
+        body = fraction.isEmpty() ? whole : whole + QLatin1Char('.') + fraction;
+    }
+    return d.negative ? QLatin1Char('-') + body : body;
+}
+
+QString fixedOf(const Digits& d, int decimals) {
+    checkDecimals(decimals);
+    if (d.negative) throw ArgumentError(QStringLiteral("amount"), QStringLiteral("must not be negative"));
+    if (decimals == 0) return d.digits;
+    auto [whole, fraction] = split(d.digits, decimals);
+    return whole + QLatin1Char('.') + fraction;
+}
+
+}  // namespace amount_format_detail
+
+std::optional<BigInt> parseBigInt(QStringView text) {
+    const auto d = amount_format_detail::parseDigits(text);
+    if (!d) return std::nullopt;
+    BigInt v(d->digits.toStdString());
+    return d->negative ? BigInt(-v) : v;
+}
+
+QString AmountFormat::trimmed(const BigInt& amount, int decimals) {
+    return amount_format_detail::trimmedOf(amount_format_detail::digitsOf(amount), decimals);
+}
+QString AmountFormat::trimmed(QStringView amount, int decimals) {
+    return amount_format_detail::trimmedOf(amount_format_detail::parseOrThrow(amount), decimals);
+}
+QString AmountFormat::fixed(const BigInt& amount, int decimals) {
+    return amount_format_detail::fixedOf(amount_format_detail::digitsOf(amount), decimals);
+}
+QString AmountFormat::fixed(QStringView amount, int decimals) {
+    return amount_format_detail::fixedOf(amount_format_detail::parseOrThrow(amount), decimals);
+}
+
+}  // namespace zk

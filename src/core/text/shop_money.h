@@ -1,0 +1,27 @@
+// Marketplace prices: an amount text in minor units with its currency's decimals.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace zk {
+
+class ShopCurrency {
+public:
+    // Decimals of a currency: 0 for JPY, KRW, VND, CLP, ISK, UGX, PYG, XAF, XOF;
+    // 3 for BHD, KWD, OMR, JOD, TND, LYD, IQD; 2 for every other code.
+    static int scale(const QString& currency);
+};
+
+class ShopMoney {
+public:
+    // The given scale, else the currency's.
+    static int scale(const QString& currency, std::optional<int> scale = std::nullopt);
+    // "USD 12.30", "-USD 12.30"; "" when the amount text is not an integer.
+    static QString text(const QString& amount, const QString& currency, std::optional<int> scale = std::nullopt);
+    // "USD 12.30 – 45.00" when highest is a different integer text, else text(lowest).
+    static QString range(const QString& lowest, const QString& highest, const QString& currency);
+};
+
+}  // namespace zk

@@ -1,0 +1,338 @@
+#include "locales/locales.h"
+
+#include "core/kv_box.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDebug>
+#include <QEvent>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <map>
+
+namespace zk {
+
+namespace locales_detail {
+// Process-wide translation table: language code → pack. Ordered so that the
+// same-language fallback is stable.
+std::map<QString, LangPack>& table() {
+    static std::map<QString, LangPack> t;
+    return t;
+}
+
+std::function<void()>& forLanguageHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+const LangPack* packOf(const QString& code) {
+    auto& t = table();
+    auto it = t.find(code);
+    return it == t.end() || it->second.isEmpty() ? nullptr : &it->second;
+}
+
+const QString* textIn(const QString& code, const QString& key) {
+    const LangPack* pack = packOf(code);
+    if (!pack) return nullptr;
+    auto it = pack->constFind(key);
+    if (it == pack->constEnd() || it->isEmpty()) return nullptr;
+    return &*it;
+}
+
+QString languageOf(const QString& code) {
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        if (code.at(i) == QLatin1Char('_') || code.at(i) == QLatin1Char('-')) return code.left(i);
+    }
+    return code;
+}
+
+// Codes become box keys; keep them to the shape language codes have.
+bool usableCode(const QString& code) {
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z]{2,3}([_-][A-Za-z0-9]{1,8}){0,2}$"));
+    return re.match(code).hasMatch();
+}
+
+KvBox& packBox() { return KvBox::open(Locales::packBoxName()); }
+}  // namespace locales_detail
+
+QString fillTextParams(const QString& text, const QMap<QString, QString>& params) {
+    if (params.isEmpty() || !text.contains(QLatin1Char('@'))) return text;
+    QString out;
+    out.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('@')) {
+            out.append(c);
+            ++i;
+            continue;
+        }
+        const QStringView rest = QStringView(text).mid(i + 1);
+        const QString* bestName = nullptr;
+        for (auto it = params.constBegin(); it != params.constEnd(); ++it) {
+            if (it.key().isEmpty() || !rest.startsWith(it.key())) continue;
+            if (!bestName || it.key().size() > bestName->size()) bestName = &it.key();
+        }
+        if (bestName) {
+            out.append(params.value(*bestName));
+            i += 1 + bestName->size();
+        } else {
+            out.append(c);
+            ++i;
+        }
+    }
+    return out;
+}
+
+QStringList Locales::builtinLangCodes() {
+    return {QStringLiteral("en_US"), QStringLiteral("zh_CN"), QStringLiteral("ms_MY")};
+}
+
+bool Locales::isBuiltin(const QString& code) { return builtinLangCodes().contains(code); }
+
+QString Locales::builtinAssetPath(const QString& code) {
+    return QStringLiteral("assets/langs/") + code + QStringLiteral(".json");
+}
+
+QString Locales::resourcePath(const QString& assetPath) { return QStringLiteral(":/") + assetPath; }
+
+std::optional<LangPack> Locales::decodePack(const QByteArray& json, bool strict) {
+    if (strict && json.size() > kMaxPackBytes) return std::nullopt;
+    auto parsed = parseJson(json);
+    if (!parsed || !parsed->is_object()) return std::nullopt;
+    LangPack pack;
+    pack.reserve(static_cast<qsizetype>(parsed->size()));
+    for (auto it = parsed->begin(); it != parsed->end(); ++it) {
+        const Json& v = it.value();
+        QString text;
+        if (v.is_string() || v.is_number() || v.is_boolean()) {
+            text = jsonText(v);
+        } else if (strict) {
+            return std::nullopt;
+        } else {
+            text = v.is_null() ? QString() : QString::fromStdString(v.dump());
+        }
+        pack.insert(QString::fromStdString(it.key()), text);
+    }
+    if (strict && pack.isEmpty()) return std::nullopt;
+    return pack;
+}
+
+void Locales::preload() {
+    auto& t = locales_detail::table();
+    for (const QString& code : builtinLangCodes()) {
+        QFile f(resourcePath(builtinAssetPath(code)));
+        std::optional<LangPack> pack;
+        if (f.open(QIODevice::ReadOnly)) pack = decodePack(f.readAll(), false);
+        if (!pack) {
+            t[code] = LangPack();
+            throw LanguagePackError("built-in language pack unreadable: " + code.toStdString());
+        }
+        t[code] = std::move(*pack);
+    }
+}
+
+bool Locales::isLoaded(const QString& code) { return locales_detail::packOf(code) != nullptr; }
+
+void Locales::unloadAll() { locales_detail::table().clear(); }
+
+void Locales::setForLanguageHook(std::function<void()> hook) { locales_detail::forLanguageHook() = std::move(hook); }
+
+Locales::Locales(const QLocale& deviceLocale) : m_device(deviceLocale) {
+    QString code = KvBox::defaultBox().text(presentKey());
+    if (code.isEmpty()) code = matchDeviceLocale().value_or(QStringLiteral("en_US"));
+    m_packCode = code;
+    m_present.set(code);
+    loadPack(code);
+    Translator::setCurrent(this);
+}
+
+Locales::~Locales() {
+    if (Translator::current() == this) Translator::setCurrent(nullptr);
+}
+
+std::optional<QString> Locales::matchDeviceLocale() const {
+    const QString language = normalizeLanguageCode(QLocale::languageToCode(m_device.language()));
+    if (m_device.territory() != QLocale::AnyTerritory) {
+        const QString code =
+            language + QLatin1Char('_') + normalizeRegionCode(QLocale::territoryToCode(m_device.territory()));
+        if (isLoaded(code)) return code;
+    }
+    QStringList parts{language};
+    if (m_device.script() != QLocale::AnyScript) parts << QLocale::scriptToCode(m_device.script());
+    if (m_device.territory() != QLocale::AnyTerritory) parts << QLocale::territoryToCode(m_device.territory());
+    const QString full = parts.join(QLatin1Char('_'));
+    if (isLoaded(full)) return full;
+    return std::nullopt;
+}
+
+QList<LangLocale> Locales::supportedLocales() {
+    QList<LangLocale> out;
+    for (const LangRow& row : langTable()) {
+        const QStringList parts = row.code.split(QLatin1Char('_'));
+        if (parts.size() != 2) continue;
+        const QString language = normalizeLanguageCode(parts.at(0));
+        if (QLocale::codeToLanguage(language) == QLocale::AnyLanguage) continue;
+        out.append(LangLocale{language, parts.at(1)});
+    }
+    return out;
+}
+
+LangLocale Locales::presentLocale() {
+    const QString stored = KvBox::defaultBox().text(presentKey());
+    if (!stored.isEmpty()) {
+        m_present.set(stored);
+        return getLangCountry(stored);
+    }
+    const std::optional<QString> device = matchDeviceLocale();
+    if (!device) return LangLocale{QStringLiteral("en"), QStringLiteral("US")};
+    m_present.set(*device);
+    return getLangCountry(*device);
+}
+
+void Locales::applyLocale(const LangLocale& locale) {
+    QLocale::setDefault(locale.toQLocale());
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        QEvent ev(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(app, &ev);
+    }
+}
+
+void Locales::updateLocale(const QString& code) {
+    const QString before = m_present.get();
+    LangLocale lc = getLangCountry(code);
+    if (lc.language.isEmpty()) {
+        lc = LangLocale{QStringLiteral("en"), QStringLiteral("US")};
+    } else {
+        lc.language = normalizeLanguageCode(lc.language);
+    }
+    // A stored pack that is not in the table yet is loaded before anyone redraws.
+    loadPack(code);
+    m_packCode = code;
+    m_present.set(lc.name());
+    applyLocale(lc);
+    if (m_present.get() != before) {
+        if (auto& hook = locales_detail::forLanguageHook()) hook();
+    }
+    KvBox::defaultBox().put(presentKey(), toStd(code));
+}
+
+bool Locales::loadPack(const QString& code) {
+    if (isLoaded(code)) return true;
+    KvBox& box = locales_detail::packBox();
+    const std::optional<Json> stored = box.get(packKey(code));
+    if (!stored || (stored->is_string() && stored->get<std::string>().empty())) return false;
+    std::optional<LangPack> pack;
+    if (stored->is_string()) pack = decodePack(QByteArray::fromStdString(stored->get<std::string>()), false);
+    if (!pack) {
+        qWarning() << "locales: stored pack unreadable, removed:" << code;
+        dropStoredPack(code);
+        return false;
+    }
+    publish(code, std::move(*pack));
+    return true;
+}
+
+void Locales::dropStoredPack(const QString& code) {
+    KvBox& box = locales_detail::packBox();
+    box.remove(packKey(code));
+    box.remove(metaKey(code));
+}
+
+bool Locales::hasPack(const QString& code) {
+    if (isBuiltin(code)) return true;
+    return !locales_detail::packBox().text(packKey(code)).isEmpty();
+}
+
+bool Locales::saveDownloaded(const QString& code, const LangPack& table, const QString& etag) {
+    if (!locales_detail::usableCode(code) || table.isEmpty()) return false;
+    // Sorted keys keep the stored text stable between saves of the same pack.
+    std::map<QString, QString> sorted(table.constKeyValueBegin(), table.constKeyValueEnd());
+    Json obj = Json::object();
+    for (const auto& [k, v] : sorted) obj[toStd(k)] = toStd(v);
+    KvBox& box = locales_detail::packBox();
+    bool ok = box.put(packKey(code), obj.dump());
+    Json meta{{"keys", table.size()}, {"at", QDateTime::currentMSecsSinceEpoch()}};
+    if (!etag.isEmpty()) meta["etag"] = toStd(etag);
+    ok = box.put(metaKey(code), meta) && ok;
+    publish(code, table);
+    return ok;
+}
+
+std::optional<Json> Locales::packMeta(const QString& code) {
+    std::optional<Json> meta = locales_detail::packBox().get(metaKey(code));
+    if (!meta || !meta->is_object()) return std::nullopt;
+    return meta;
+}
+
+std::optional<QString> Locales::packEtag(const QString& code) {
+    const std::optional<Json> meta = packMeta(code);
+    if (!meta) return std::nullopt;
+    auto it = meta->find("etag");
+    if (it == meta->end() || !it->is_string()) return std::nullopt;
+    return QString::fromStdString(it->get<std::string>());
+}
+
+void Locales::publish(const QString& code, LangPack table) {
+    locales_detail::table()[code] = std::move(table);
+    Q_EMIT packPublished(code);
+    // Views that show the present language redraw with the new texts.
+    if (code == m_present.get() || code == m_packCode) m_present.refresh();
+}
+
+QCoro::Task<Locales::DownloadOutcome> Locales::downloadPack(QString code) {
+    if (!m_downloader) co_return DownloadOutcome::NoSource;
+    if (!locales_detail::usableCode(code)) co_return DownloadOutcome::Refused;
+    QPointer<Locales> guard(this);
+    std::shared_ptr<LangPackDownloader> source = m_downloader;
+    const bool stored = !locales_detail::packBox().text(packKey(code)).isEmpty();
+    const QString knownEtag = stored ? packEtag(code).value_or(QString()) : QString();
+    const LangPackDownload got = co_await source->fetch(code, knownEtag);
+    if (!guard) co_return DownloadOutcome::Failed;
+    switch (got.status) {
+        case LangPackDownload::Status::NotModified:
+            if (!stored || knownEtag.isEmpty()) co_return DownloadOutcome::Failed;
+            co_return loadPack(code) ? DownloadOutcome::Unchanged : DownloadOutcome::Failed;
+        case LangPackDownload::Status::Failed:
+            qWarning() << "locales: pack download failed:" << code << got.error;
+            co_return DownloadOutcome::Failed;
+        case LangPackDownload::Status::Fresh:
+            break;
+    }
+    std::optional<LangPack> pack = decodePack(got.body, true);
+    if (!pack) {
+        qWarning() << "locales: downloaded pack refused (damaged):" << code;
+        co_return DownloadOutcome::Refused;
+    }
+    co_return saveDownloaded(code, *pack, got.etag) ? DownloadOutcome::Saved : DownloadOutcome::Failed;
+}
+
+std::optional<QString> Locales::lookup(const QString& key) const {
+    const QString& present = m_present.get();
+    if (const QString* t = locales_detail::textIn(present, key)) return *t;
+    if (m_packCode != present) {
+        if (const QString* t = locales_detail::textIn(m_packCode, key)) return *t;
+    }
+    // Another pack of the same language: built-in ones first, then the rest in order.
+    const QString language = normalizeLanguageCode(locales_detail::languageOf(present));
+    auto sameLanguage = [&](const QString& code) {
+        return code != present && normalizeLanguageCode(locales_detail::languageOf(code)) == language;
+    };
+    for (const QString& code : builtinLangCodes()) {
+        if (!sameLanguage(code)) continue;
+        if (const QString* t = locales_detail::textIn(code, key)) return *t;
+    }
+    for (const auto& [code, pack] : locales_detail::table()) {
+        if (isBuiltin(code) || !sameLanguage(code)) continue;
+        if (const QString* t = locales_detail::textIn(code, key)) return *t;
+    }
+    if (const QString* t = locales_detail::textIn(QStringLiteral("en_US"), key)) return *t;
+    return std::nullopt;
+}
+
+QString Locales::translate(const QString& key, const QMap<QString, QString>& params) const {
+    return fillTextParams(lookup(key).value_or(key), params);
+}
+
+}  // namespace zk

@@ -1,0 +1,146 @@
+// The translation tables and the choice of language for the whole app.
+//
+// Three packs are built in (compiled into the binary as Qt resources); further
+// packs are downloaded and kept in the key-value box "langs" together with their
+// metadata. The chosen language is stored under "locales:present" in the default
+// box. Locales installs itself as the current zk::Translator, so zk::tr() finds it.
+#pragma once
+
+#include "core/json.h"
+#include "core/registry.h"
+#include "core/rx.h"
+#include "core/translator.h"
+#include "locales/lang_pack_downloader.h"
+#include "locales/lang_table.h"
+
+#include <QHash>
+#include <QLocale>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+namespace zk {
+
+// One language pack: translation key → text.
+using LangPack = QHash<QString, QString>;
+
+// A built-in pack that cannot be read or decoded.
+class LanguagePackError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Fills "@name" parameters. At each "@" the longest parameter name that follows
+// is replaced; the text is scanned once, so values are never substituted again.
+QString fillTextParams(const QString& text, const QMap<QString, QString>& params);
+
+class Locales : public QObject, public Translator, public Lifecycle {
+    Q_OBJECT
+public:
+    enum class DownloadOutcome {
+        Saved,      // a new pack was stored and is in use
+        Unchanged,  // the server said the stored pack is current
+        Refused,    // the download arrived damaged; nothing changed
+        Failed,     // the download failed; nothing changed
+        NoSource,   // no downloader is wired
+    };
+
+    static QString presentKey() { return QStringLiteral("locales:present"); }
+    static QString packKey(const QString& code) { return QStringLiteral("langs:") + code; }
+    static QString metaKey(const QString& code) { return QStringLiteral("meta:") + code; }
+    static QString packBoxName() { return QStringLiteral("langs"); }
+    // Largest downloaded pack accepted, in bytes of JSON.
+    static constexpr qsizetype kMaxPackBytes = 4 * 1024 * 1024;
+
+    // "en_US", "zh_CN", "ms_MY", in this order.
+    static QStringList builtinLangCodes();
+    static bool isBuiltin(const QString& code);
+    // "assets/langs/<code>.json" and its resource path ":/assets/langs/<code>.json".
+    static QString builtinAssetPath(const QString& code);
+    static QString resourcePath(const QString& assetPath);
+
+    // Loads the built-in packs into the translation table. On a pack that cannot
+    // be read, leaves an empty table for it and throws LanguagePackError (the
+    // packs after it are not loaded).
+    static void preload();
+    // Whether the translation table holds a non-empty pack for code.
+    static bool isLoaded(const QString& code);
+    // Forgets every loaded pack (for tests and shutdown).
+    static void unloadAll();
+
+    // Decodes a pack: a JSON object whose values become texts. Strict decoding
+    // (downloads) also refuses empty packs, nested values and oversized input.
+    static std::optional<LangPack> decodePack(const QByteArray& json, bool strict);
+
+    // Finds the default box, fixes the present language (stored, else the device
+    // language when a pack is loaded for it, else "en_US") and loads its pack.
+    explicit Locales(const QLocale& deviceLocale = QLocale::system());
+    ~Locales() override;
+
+    // The present language code ("en_US"; after updateLocale the normalised form).
+    const Rx<QString>& present() const { return m_present; }
+
+    // The locales to declare to Qt: rows of the language table of the form
+    // language_region whose language Qt knows.
+    static QList<LangLocale> supportedLocales();
+    // The locale the root view starts with.
+    LangLocale presentLocale();
+    // Switches the language of the app and stores code, unchanged.
+    void updateLocale(const QString& code);
+    // Whether a pack for code is in the translation table afterwards; a stored
+    // pack that cannot be decoded is deleted with its metadata.
+    bool loadPack(const QString& code);
+    // Whether a pack is built in or stored.
+    static bool hasPack(const QString& code);
+    // Stores and publishes a downloaded pack. False when code or table is not
+    // usable (nothing changes) or when the box could not be written.
+    bool saveDownloaded(const QString& code, const LangPack& table, const QString& etag = {});
+    static std::optional<Json> packMeta(const QString& code);
+    static std::optional<QString> packEtag(const QString& code);
+
+    // The source of downloadable packs; without one downloadPack answers NoSource.
+    void setDownloader(std::shared_ptr<LangPackDownloader> downloader) { m_downloader = std::move(downloader); }
+    // Downloads the pack of code (sending the stored entity tag) and stores it.
+    // A damaged download is refused and the packs in use stay as they are.
+    QCoro::Task<DownloadOutcome> downloadPack(QString code);
+
+    // Run after the present language changed (the resident cache clears itself).
+    static void setForLanguageHook(std::function<void()> hook);
+
+    // Sets Qt's default locale and tells every widget that the language changed.
+    static void applyLocale(const LangLocale& locale);
+
+    // The text of key in the present language, or none when no pack has it.
+    std::optional<QString> lookup(const QString& key) const;
+
+    // Translator
+    QString languageCode() const override { return m_present.get(); }
+    // Present language, then the pack the stored code names, then another pack
+    // of the same language, then "en_US", then the key itself.
+    QString translate(const QString& key, const QMap<QString, QString>& params) const override;
+
+Q_SIGNALS:
+    // A pack joined (or replaced one in) the translation table.
+    void packPublished(const QString& code);
+
+private:
+    std::optional<QString> matchDeviceLocale() const;
+    void publish(const QString& code, LangPack table);
+    void dropStoredPack(const QString& code);
+
+    QLocale m_device;
+    // The code the present language came from, as given (may differ from
+    // m_present after normalisation, e.g. "in_ID" → "id_ID").
+    QString m_packCode = QStringLiteral("en_US");
+    Rx<QString> m_present{QStringLiteral("en_US")};
+    std::shared_ptr<LangPackDownloader> m_downloader;
+};
+
+}  // namespace zk

@@ -1,0 +1,117 @@
+#include "core/text/amount_format.h"
+#include "core/text/shop_money.h"
+
+#include <gtest/gtest.h>
+
+namespace zk {
+namespace {
+
+// 2^256 - 1: the largest 256-bit amount, 78 digits.
+const QString kMax256 =
+    QStringLiteral("115792089237316195423570985008687907853269984665640564039457584007913129639935");
+
+struct TrimCase {
+    QString amount;
+    int decimals;
+    QString expected;
+};
+
+TEST(AmountFormatTest, Trimmed) {
+    const std::vector<TrimCase> cases = {
+        {QStringLiteral("1500000"), 6, QStringLiteral("1.5")},
+        {QStringLiteral("1000000"), 6, QStringLiteral("1")},
+        {QStringLiteral("5"), 8, QStringLiteral("0.00000005")},
+        {QStringLiteral("-250"), 2, QStringLiteral("-2.5")},
+        {QStringLiteral("-5"), 3, QStringLiteral("-0.005")},
+        {QStringLiteral("0"), 2, QStringLiteral("0")},
+        {QStringLiteral("-0"), 2, QStringLiteral("0")},
+        {QStringLiteral("00012300"), 0, QStringLiteral("12300")},
+        {QStringLiteral("12300"), 2, QStringLiteral("123")},
+        {kMax256, 18,
+         QStringLiteral("115792089237316195423570985008687907853269984665640564039457.584007913129639935")},
+        {QStringLiteral("-") + kMax256, 78,
+         QStringLiteral("-0.115792089237316195423570985008687907853269984665640564039457584007913129639935")},
+        {QStringLiteral("1") + QString(77, QLatin1Char('0')), 77, QStringLiteral("1")},
+    };
+    for (const TrimCase& c : cases) {
+        EXPECT_EQ(AmountFormat::trimmed(QStringView(c.amount), c.decimals), c.expected) << c.amount.toStdString();
+        const BigInt big = *parseBigInt(c.amount);
+        EXPECT_EQ(AmountFormat::trimmed(big, c.decimals), c.expected) << c.amount.toStdString();
+    }
+}
+
+TEST(AmountFormatTest, Fixed) {
+    const std::vector<TrimCase> cases = {
+        {QStringLiteral("5"), 2, QStringLiteral("0.05")},
+        {QStringLiteral("12300"), 2, QStringLiteral("123.00")},
+        {QStringLiteral("0"), 2, QStringLiteral("0.00")},
+        {QStringLiteral("0"), 0, QStringLiteral("0")},
+        {QStringLiteral("7"), 0, QStringLiteral("7")},
+        {kMax256, 6, QStringLiteral("115792089237316195423570985008687907853269984665640564039457584007913129.639935")},
+    };
+    for (const TrimCase& c : cases) {
+        EXPECT_EQ(AmountFormat::fixed(QStringView(c.amount), c.decimals), c.expected) << c.amount.toStdString();
+        EXPECT_EQ(AmountFormat::fixed(*parseBigInt(c.amount), c.decimals), c.expected) << c.amount.toStdString();
+    }
+}
+
+QString errorName(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const ArgumentError& e) {
+        return e.name();
+    }
+    return QStringLiteral("<none>");
+}
+
+TEST(AmountFormatTest, ArgumentErrorsNameTheArgument) {
+    EXPECT_EQ(errorName([] { AmountFormat::trimmed(BigInt(5), -1); }), QStringLiteral("decimals"));
+    EXPECT_EQ(errorName([] { AmountFormat::fixed(BigInt(5), -1); }), QStringLiteral("decimals"));
+    EXPECT_EQ(errorName([] { AmountFormat::fixed(BigInt(-5), 2); }), QStringLiteral("amount"));
+    EXPECT_EQ(errorName([] { AmountFormat::fixed(BigInt(-5), -2); }), QStringLiteral("decimals"));
+    EXPECT_EQ(errorName([] { AmountFormat::trimmed(QStringView(u"1.5"), 2); }), QStringLiteral("amount"));
+    EXPECT_EQ(errorName([] { AmountFormat::trimmed(BigInt(5), AmountFormat::kMaxDecimals + 1); }),
+              QStringLiteral("decimals"));
+    EXPECT_EQ(errorName([] { AmountFormat::trimmed(BigInt(5), AmountFormat::kMaxDecimals); }),
+              QStringLiteral("<none>"));
+}
+
+TEST(AmountFormatTest, ParseBigIntReadsDecimalIntegersOnly) {
+    EXPECT_EQ(parseBigInt(u" +0012 "), BigInt(12));
+    EXPECT_EQ(parseBigInt(u"0777"), BigInt(777));  // never octal
+    EXPECT_EQ(parseBigInt(QString(QStringLiteral("-") + kMax256)), -BigInt(kMax256.toStdString()));
+    for (const char16_t* bad : {u"", u"-", u"+", u"0x1F", u"1e3", u"1.0", u"1 000", u"١٢"}) {
+        EXPECT_FALSE(parseBigInt(bad).has_value()) << QString::fromUtf16(bad).toStdString();
+    }
+}
+
+TEST(ShopMoneyTest, ScaleText) {
+    EXPECT_EQ(ShopCurrency::scale(QStringLiteral("JPY")), 0);
+    EXPECT_EQ(ShopCurrency::scale(QStringLiteral("KWD")), 3);
+    EXPECT_EQ(ShopCurrency::scale(QStringLiteral("MYR")), 2);
+    EXPECT_EQ(ShopMoney::scale(QStringLiteral("JPY"), 4), 4);
+
+    EXPECT_EQ(ShopMoney::text(QStringLiteral("12345"), QStringLiteral("MYR")), QStringLiteral("MYR 123.45"));
+    EXPECT_EQ(ShopMoney::text(QStringLiteral("-5"), QStringLiteral("MYR")), QStringLiteral("-MYR 0.05"));
+    EXPECT_EQ(ShopMoney::text(QStringLiteral("500"), QStringLiteral("JPY")), QStringLiteral("JPY 500"));
+    EXPECT_EQ(ShopMoney::text(QStringLiteral("1500"), QStringLiteral("KWD")), QStringLiteral("KWD 1.500"));
+    EXPECT_EQ(ShopMoney::text(QStringLiteral("1500"), QStringLiteral("JPY"), 1), QStringLiteral("JPY 150.0"));
+    EXPECT_EQ(ShopMoney::text(QStringLiteral("12.5"), QStringLiteral("MYR")), QString());
+}
+
+TEST(ShopMoneyTest, Range) {
+    const QString myr = QStringLiteral("MYR");
+    EXPECT_EQ(ShopMoney::range(QStringLiteral("1000"), QStringLiteral("2550"), myr),
+              QStringLiteral("MYR 10.00 – 25.50"));
+    EXPECT_EQ(ShopMoney::range(QStringLiteral("1000"), QStringLiteral("-2550"), myr),
+              QStringLiteral("MYR 10.00 – 25.50"));
+    EXPECT_EQ(ShopMoney::range(QStringLiteral("1000"), QStringLiteral("1000"), myr), QStringLiteral("MYR 10.00"));
+    EXPECT_EQ(ShopMoney::range(QStringLiteral("1000"), QString(), myr), QStringLiteral("MYR 10.00"));
+    EXPECT_EQ(ShopMoney::range(QStringLiteral("1000"), QStringLiteral("abc"), myr), QStringLiteral("MYR 10.00"));
+    EXPECT_EQ(ShopMoney::range(QStringLiteral("abc"), QStringLiteral("2550"), myr), QString());
+    EXPECT_EQ(ShopMoney::range(QStringLiteral("100"), QStringLiteral("900"), QStringLiteral("JPY")),
+              QStringLiteral("JPY 100 – 900"));
+}
+
+}  // namespace
+}  // namespace zk

@@ -1,0 +1,357 @@
+#include "locales/locales.h"
+
+#include "core/kv_box.h"
+#include "core/translator.h"
+#include "support/test_util.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace zk {
+namespace locales_test {
+
+QMap<QString, QString> P(std::initializer_list<std::pair<QString, QString>> kv) {
+    QMap<QString, QString> m;
+    for (const auto& [k, v] : kv) m.insert(k, v);
+    return m;
+}
+
+class FakePackSource : public LangPackDownloader {
+public:
+    QCoro::Task<LangPackDownload> fetch(QString code, QString knownEtag) override {
+        codes.append(code);
+        etags.append(knownEtag);
+        co_return next;
+    }
+    LangPackDownload next;
+    QStringList codes;
+    QStringList etags;
+};
+
+LangPackDownload fresh(const QByteArray& body, const QString& etag = {}) {
+    LangPackDownload d;
+    d.status = LangPackDownload::Status::Fresh;
+    d.body = body;
+    d.etag = etag;
+    return d;
+}
+
+class LocalesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_savedLocale = QLocale();
+        KvBox::closeAll();
+        KvBox::setDirectory(m_dir.path());
+        Locales::unloadAll();
+        Locales::preload();
+        Locales::setForLanguageHook([this] { ++m_languageChanges; });
+    }
+    void TearDown() override {
+        m_locales.reset();
+        Locales::setForLanguageHook({});
+        Locales::unloadAll();
+        KvBox::closeAll();
+        KvBox::setDirectory({});
+        QLocale::setDefault(m_savedLocale);
+    }
+    Locales& make(const QLocale& device = QLocale(QLocale::French, QLocale::France)) {
+        m_locales.reset();
+        m_locales = std::make_unique<Locales>(device);
+        return *m_locales;
+    }
+    // A new process: boxes reread from disk, only the built-in packs loaded.
+    Locales& restart(const QLocale& device = QLocale(QLocale::French, QLocale::France)) {
+        m_locales.reset();
+        KvBox::closeAll();
+        Locales::unloadAll();
+        Locales::preload();
+        return make(device);
+    }
+
+    QTemporaryDir m_dir;
+    QLocale m_savedLocale;
+    std::unique_ptr<Locales> m_locales;
+    int m_languageChanges = 0;
+};
+
+TEST_F(LocalesTest, LooksUpEachBuiltInLanguageAndFillsParameters) {
+    Locales& loc = make();
+    ASSERT_EQ(Translator::current(), &loc);
+    struct Case {
+        QString code;
+        QString cancel;
+        QString unableWithCode;
+    } cases[] = {
+        {"en_US", "Cancel", "Unable to connect to the server (send:SocketException.dns). Please try again later."},
+        {"zh_CN", "取消", "无法连接服务器（send:SocketException.dns），请稍后重试。"},
+        {"ms_MY", "Batal", "Tidak dapat menyambung ke pelayan (send:SocketException.dns). Sila cuba lagi kemudian."},
+    };
+    for (const Case& c : cases) {
+        loc.updateLocale(c.code);
+        EXPECT_EQ(presentLanguageCode(), c.code);
+        EXPECT_EQ(tr("cancel"), c.cancel) << c.code.toStdString();
+        EXPECT_EQ(tr("unable_connect_code", P({{"code", "send:SocketException.dns"}})), c.unableWithCode)
+            << c.code.toStdString();
+    }
+}
+
+TEST(FillTextParams, ReplacesByLongestNameInOnePass) {
+    struct Case {
+        const char* text;
+        QMap<QString, QString> params;
+        const char* want;
+    } cases[] = {
+        {"@n min ago", P({{"n", "5"}}), "5 min ago"},
+        {"@name / @names", P({{"name", "a"}, {"names", "b"}}), "a / b"},
+        {"@counts", P({{"count", "3"}}), "3s"},
+        {"@unknown stays, @code goes", P({{"code", "x"}}), "@unknown stays, x goes"},
+        {"@code", P({{"code", "@code@code"}}), "@code@code"},  // values are not filled again
+        {"mail@host", P({{"code", "1"}}), "mail@host"},
+        {"trailing @", P({{"code", "1"}}), "trailing @"},
+        {"@n", {}, "@n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fillTextParams(QString::fromUtf8(c.text), c.params), QString::fromUtf8(c.want)) << c.text;
+    }
+}
+
+TEST_F(LocalesTest, MissingKeysFallBackThroughLanguageThenEnglishThenKey) {
+    Locales& loc = make();
+    FakePackSource* src = nullptr;
+    {
+        auto s = std::make_shared<FakePackSource>();
+        src = s.get();
+        loc.setDownloader(s);
+    }
+    src->next = fresh(R"({"cancel":"Annuler"})");
+    ASSERT_EQ(test::await(loc.downloadPack("fr_FR")), Locales::DownloadOutcome::Saved);
+    loc.updateLocale("fr_FR");
+    EXPECT_EQ(tr("cancel"), "Annuler");
+    EXPECT_EQ(tr("confirm"), "Confirm");  // from en_US
+    EXPECT_EQ(tr("no_such_key_anywhere"), "no_such_key_anywhere");
+    EXPECT_EQ(tr("no_such_key @n", P({{"n", "2"}})), "no_such_key 2");
+
+    // A language without a pack of its own uses a pack of the same language.
+    loc.updateLocale("zh_TW");
+    EXPECT_EQ(tr("cancel"), "取消");
+    loc.updateLocale("en_GB");
+    EXPECT_EQ(tr("cancel"), "Cancel");
+    // A language with no pack at all falls back to English.
+    loc.updateLocale("de_DE");
+    EXPECT_EQ(tr("cancel"), "Cancel");
+}
+
+TEST_F(LocalesTest, SwitchingStoresTheCodeAndSurvivesRestart) {
+    Locales& loc = make();
+    EXPECT_EQ(loc.present().get(), "en_US");
+    QStringList seen;
+    QObject ctx;
+    loc.present().changes(&ctx, [&](const QString& v) { seen << v; });
+
+    loc.updateLocale("zh_CN");
+    EXPECT_EQ(loc.present().get(), "zh_CN");
+    EXPECT_EQ(KvBox::defaultBox().text("locales:present"), "zh_CN");
+    EXPECT_EQ(m_languageChanges, 1);
+    EXPECT_EQ(QLocale().language(), QLocale::Chinese);
+    loc.updateLocale("zh_CN");
+    EXPECT_EQ(m_languageChanges, 1);  // same language: caches stay
+    EXPECT_EQ(seen, QStringList{"zh_CN"});
+
+    // Codes are stored as given; the present language is the normalised form.
+    struct Case {
+        QString code;
+        QString present;
+    } cases[] = {{"gl-rES", "gl_rES"}, {"in_ID", "id_ID"}, {"ms_MY", "ms_MY"}};
+    for (const Case& c : cases) {
+        loc.updateLocale(c.code);
+        EXPECT_EQ(loc.present().get(), c.present);
+        EXPECT_EQ(KvBox::defaultBox().text("locales:present"), c.code);
+    }
+
+    Locales& again = restart();
+    EXPECT_EQ(again.present().get(), "ms_MY");
+    EXPECT_EQ(tr("confirm"), "Sahkan");
+    EXPECT_EQ(again.presentLocale(), (LangLocale{"ms", "MY"}));
+}
+
+TEST_F(LocalesTest, FirstRunTakesTheDeviceLanguageOnlyWithAPack) {
+    EXPECT_EQ(make(QLocale(QLocale::Chinese, QLocale::China)).present().get(), "zh_CN");
+    EXPECT_EQ(make(QLocale(QLocale::Malay, QLocale::Malaysia)).present().get(), "ms_MY");
+    Locales& fr = make(QLocale(QLocale::French, QLocale::France));
+    EXPECT_EQ(fr.present().get(), "en_US");
+    EXPECT_EQ(fr.presentLocale(), (LangLocale{"en", "US"}));
+
+    KvBox::defaultBox().put("locales:present", "ms_MY");
+    EXPECT_EQ(make(QLocale(QLocale::Chinese, QLocale::China)).present().get(), "ms_MY");
+}
+
+TEST_F(LocalesTest, DownloadedPackIsCachedAndUsedAfterRestart) {
+    Locales& loc = make();
+    auto src = std::make_shared<FakePackSource>();
+    loc.setDownloader(src);
+    EXPECT_FALSE(Locales::hasPack("ja_JP"));
+
+    src->next = fresh(R"({"cancel":"キャンセル","n":1})", "v1");
+    ASSERT_EQ(test::await(loc.downloadPack("ja_JP")), Locales::DownloadOutcome::Saved);
+    EXPECT_EQ(src->etags.last(), "");
+    EXPECT_TRUE(Locales::hasPack("ja_JP"));
+    const auto meta = Locales::packMeta("ja_JP");
+    ASSERT_TRUE(meta);
+    EXPECT_EQ((*meta)["keys"], 2);
+    EXPECT_GT((*meta)["at"].get<qint64>(), 0);
+    EXPECT_EQ(Locales::packEtag("ja_JP"), QString("v1"));
+    loc.updateLocale("ja_JP");
+
+    Locales& again = restart();
+    EXPECT_EQ(again.present().get(), "ja_JP");
+    EXPECT_TRUE(Locales::isLoaded("ja_JP"));
+    EXPECT_EQ(tr("cancel"), "キャンセル");
+    EXPECT_EQ(tr("n"), "1");
+
+    // The stored tag goes to the server; "not modified" keeps the pack.
+    auto src2 = std::make_shared<FakePackSource>();
+    again.setDownloader(src2);
+    src2->next.status = LangPackDownload::Status::NotModified;
+    EXPECT_EQ(test::await(again.downloadPack("ja_JP")), Locales::DownloadOutcome::Unchanged);
+    EXPECT_EQ(src2->etags.last(), "v1");
+    EXPECT_EQ(tr("cancel"), "キャンセル");
+}
+
+TEST_F(LocalesTest, DamagedDownloadIsRefusedAndPacksInUseStay) {
+    Locales& loc = make();
+    auto src = std::make_shared<FakePackSource>();
+    loc.setDownloader(src);
+    src->next = fresh(R"({"cancel":"キャンセル"})", "v1");
+    ASSERT_EQ(test::await(loc.downloadPack("ja_JP")), Locales::DownloadOutcome::Saved);
+    const QString storedBefore = KvBox::open("langs").text("langs:ja_JP");
+
+    const QByteArray damaged[] = {
+        "{\"cancel\":\"取",  // cut off
+        "[\"cancel\"]",
+        "{}",
+        R"({"cancel":{"nested":"x"}})",
+        R"({"cancel":null})",
+        QByteArray(Locales::kMaxPackBytes + 1, ' '),
+    };
+    for (const QByteArray& body : damaged) {
+        for (const QString& code : {QString("zh_CN"), QString("ja_JP")}) {
+            src->next = fresh(body, "v2");
+            EXPECT_EQ(test::await(loc.downloadPack(code)), Locales::DownloadOutcome::Refused) << body.left(40).data();
+        }
+    }
+    loc.updateLocale("zh_CN");
+    EXPECT_EQ(tr("cancel"), "取消");
+    loc.updateLocale("ja_JP");
+    EXPECT_EQ(tr("cancel"), "キャンセル");
+    EXPECT_EQ(KvBox::open("langs").text("langs:ja_JP"), storedBefore);
+    EXPECT_EQ(Locales::packEtag("ja_JP"), QString("v1"));
+
+    LangPackDownload failed;
+    failed.status = LangPackDownload::Status::Failed;
+    src->next = failed;
+    EXPECT_EQ(test::await(loc.downloadPack("ja_JP")), Locales::DownloadOutcome::Failed);
+    EXPECT_EQ(test::await(loc.downloadPack("../x")), Locales::DownloadOutcome::Refused);
+    loc.setDownloader(nullptr);
+    EXPECT_EQ(test::await(loc.downloadPack("ja_JP")), Locales::DownloadOutcome::NoSource);
+}
+
+TEST_F(LocalesTest, UnreadableStoredPackIsRemovedWithItsMetadata) {
+    KvBox& box = KvBox::open("langs");
+    box.put("langs:fr_FR", "{not json");
+    box.put("meta:fr_FR", Json{{"keys", 1}, {"at", 1}});
+    box.put("langs:de_DE", 42);  // not even text
+    box.put("meta:de_DE", Json{{"keys", 1}, {"at", 1}});
+    KvBox::defaultBox().put("locales:present", "fr_FR");
+
+    Locales& loc = make();
+    EXPECT_EQ(loc.present().get(), "fr_FR");
+    EXPECT_FALSE(box.contains("langs:fr_FR"));
+    EXPECT_FALSE(box.contains("meta:fr_FR"));
+    EXPECT_FALSE(Locales::hasPack("fr_FR"));
+    EXPECT_EQ(tr("cancel"), "Cancel");
+    EXPECT_FALSE(loc.loadPack("de_DE"));
+    EXPECT_FALSE(box.contains("meta:de_DE"));
+    EXPECT_FALSE(loc.loadPack("it_IT"));  // nothing stored
+}
+
+TEST_F(LocalesTest, SavedPackWithoutTagHasNoEtag) {
+    Locales& loc = make();
+    ASSERT_TRUE(loc.saveDownloaded("th_TH", {{"cancel", "ยกเลิก"}}, ""));
+    EXPECT_FALSE(Locales::packMeta("th_TH")->contains("etag"));
+    EXPECT_FALSE(Locales::packEtag("th_TH"));
+    EXPECT_FALSE(loc.saveDownloaded("th_TH", {}, "x"));
+    EXPECT_TRUE(Locales::isLoaded("th_TH"));
+}
+
+TEST(LangTable, NativeNamesAndLanguageCountry) {
+    ASSERT_EQ(langTable().size(), 104);
+    struct Case {
+        QString code;
+        bool shortName;
+        QString want;
+    } names[] = {
+        {"en_US", false, "English (United States)"},
+        {"en_XX", false, "English (United States)"},
+        {"en_XX", true, "English"},
+        {"en_GB", false, "English (United Kingdom)"},
+        {"in_ID", false, "Indonesian"},
+        {"xx_YY", false, "xx_YY"},
+        {"zh_TW", true, "中文"},
+        {"gl-rES", false, "Galego"},
+    };
+    for (const Case& c : names) EXPECT_EQ(langNativeName(c.code, c.shortName), c.want) << c.code.toStdString();
+
+    struct Split {
+        QString code;
+        LangLocale want;
+    } splits[] = {
+        {"gl-rES", {"gl", "rES"}}, {"zh_CN", {"zh", "CN"}}, {"en", {"en", "US"}},
+        {"", {"en", "US"}},        {"a_b_c", {"a", "b"}},
+    };
+    for (const Split& s : splits) EXPECT_EQ(getLangCountry(s.code), s.want) << s.code.toStdString();
+    EXPECT_EQ(getLangCountry(LangRow{}, "ms_MY"), (LangLocale{"ms", "MY"}));
+
+    const QList<LangLocale> supported = Locales::supportedLocales();
+    EXPECT_TRUE(supported.contains(LangLocale{"en", "US"}));
+    EXPECT_TRUE(supported.contains(LangLocale{"id", "ID"}));
+    for (const LangLocale& l : supported) EXPECT_NE(l.region.at(0), QLatin1Char('r')) << l.name().toStdString();
+}
+
+// Every built-in pack has the same keys, with the same "@" parameters and no empty text.
+TEST(BuiltInPacks, HaveTheSameKeysAndParameters) {
+    std::map<QString, LangPack> packs;
+    for (const QString& code : Locales::builtinLangCodes()) {
+        QFile f(Locales::resourcePath(Locales::builtinAssetPath(code)));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << code.toStdString();
+        auto pack = Locales::decodePack(f.readAll(), true);
+        ASSERT_TRUE(pack) << code.toStdString();
+        packs[code] = *pack;
+    }
+    const QRegularExpression param(QStringLiteral("@[A-Za-z_]+"));
+    auto paramsOf = [&](const QString& text) {
+        QStringList out;
+        for (auto it = param.globalMatch(text); it.hasNext();) out << it.next().captured();
+        out.sort();
+        return out;
+    };
+    const LangPack& en = packs["en_US"];
+    for (const auto& [code, pack] : packs) {
+        for (auto it = en.begin(); it != en.end(); ++it) {
+            ASSERT_TRUE(pack.contains(it.key())) << code.toStdString() << " lacks " << it.key().toStdString();
+            EXPECT_FALSE(pack.value(it.key()).isEmpty()) << code.toStdString() << " " << it.key().toStdString();
+            EXPECT_EQ(paramsOf(pack.value(it.key())), paramsOf(it.value()))
+                << code.toStdString() << " " << it.key().toStdString();
+        }
+        for (auto it = pack.begin(); it != pack.end(); ++it) {
+            EXPECT_TRUE(en.contains(it.key()))
+                << "en_US lacks " << it.key().toStdString() << " of " << code.toStdString();
+        }
+    }
+}
+
+}  // namespace locales_test
+}  // namespace zk
