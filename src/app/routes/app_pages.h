@@ -1,0 +1,42 @@
+// The route tree of the whole client: every named route under "/", its title,
+// guards and shell. Features put their page and bindings under the route's
+// full path before the tree is first read; a route nobody filled shows the
+// fallback page.
+#pragma once
+
+#include "core/router/route.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace zk {
+
+struct PageSpec {
+    std::function<QWidget*(const RoutePage& page, QWidget* parent)> page;
+    std::vector<RouteBinding> bindings;
+};
+
+class AppPages {
+public:
+    // The gated tree: exactly one entry, the root "/". Built on first read.
+    static const std::vector<RouteEntryPtr>& routes();
+    static const RouteEntry& root() { return *routes().front(); }
+
+    // Page and bindings of a route, by full path. Must come before the first read.
+    static void setPage(const QString& fullPath, PageSpec spec);
+    // The page of every route without one of its own (the "not available yet" page).
+    static void setFallbackPage(std::function<QWidget*(const RoutePage& page, QWidget* parent)> builder);
+
+    // Title key of a full path ("" when the route's title is the empty text),
+    // none when the route has no title or does not exist.
+    static std::optional<QString> titleKeyOf(const QString& fullPath);
+    // Every full path in tree order.
+    static QStringList allPaths();
+
+    // Forgets the built tree and the registered pages (tests only).
+    static void resetForTests();
+};
+
+}  // namespace zk
