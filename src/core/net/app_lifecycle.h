@@ -1,0 +1,77 @@
+// Reacts to the application's life cycle: remembers when the window went
+// inactive, saves pending page state and pauses background work when the app
+// is paused, and shows the app-lock screen on resume once the lock delay has
+// passed. The services it touches plug in through Hooks.
+#pragma once
+
+#include "core/registry.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+class QGuiApplication;
+
+namespace zk {
+
+class AppLifecycle : public QObject, public Lifecycle {
+    Q_OBJECT
+public:
+    enum class State { detached, resumed, inactive, hidden, paused };
+    enum class UnlockKind { gesture, password };
+
+    // What the app lock says at a resume.
+    struct LockState {
+        qint64 lockDelayMs = 30000;
+        bool hasSecret = false;
+        bool deferred = false;      // the lock was deferred to the login page
+        bool alreadyShown = false;  // an unlock dialog or screen is showing
+        UnlockKind unlockType = UnlockKind::gesture;
+    };
+
+    struct Hooks {
+        // True when the inactivity came from the app's own biometric prompt.
+        std::function<bool(const QDateTime& inactiveAt, const QDateTime& now)> biometricExcuses;
+        // None while there is no app lock.
+        std::function<std::optional<LockState>()> lockState;
+        std::function<void(UnlockKind)> showScreenUnlock;
+        // Pending page state to save on pause, in order (friend page, then chat draft).
+        QList<std::function<void()>> flushSteps;
+        std::function<void()> interruptMedia;
+        std::function<void()> resumeMedia;
+        std::function<void()> pausePresence;
+        std::function<void()> resumePresence;
+    };
+
+    explicit AppLifecycle(QDateTime startedAt = QDateTime::currentDateTime(), QObject* parent = nullptr);
+
+    Hooks& hooks() { return m_hooks; }
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+    const QDateTime& inactiveAt() const { return m_inactiveAt; }
+
+    void inactive();
+    void resumed();
+    void stateChange(State state);
+    void hide() {}
+    void pause() {}
+    void detach() {}
+
+    static bool shouldLock(const QDateTime& inactiveAt, const QDateTime& now, qint64 lockDelayMs, bool alreadyShown,
+                           bool hasSecret, bool deferred = false);
+
+    // Follows the application's state changes.
+    void attach(QGuiApplication* app);
+
+private:
+    QDateTime now() const { return m_clock ? m_clock() : QDateTime::currentDateTime(); }
+    void flushPending();
+
+    QDateTime m_inactiveAt;
+    Hooks m_hooks;
+    std::function<QDateTime()> m_clock;
+};
+
+}  // namespace zk

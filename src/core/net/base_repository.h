@@ -1,0 +1,36 @@
+// The base of every repository: server calls through the shared transport.
+#pragma once
+
+#include "core/json.h"
+#include "core/result.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+namespace zk {
+
+class HttpProvider;
+
+class BaseRepository {
+public:
+    explicit BaseRepository(HttpProvider* provider) : m_provider(provider) {}
+    virtual ~BaseRepository() = default;
+
+    HttpProvider* provider() const { return m_provider; }
+
+    // data, when given, travels sealed; without it the body is empty.
+    QCoro::Task<Result> post(QString path, std::optional<Json> data = std::nullopt, bool silent = false,
+                             QList<QByteArray> blobs = {});
+    QCoro::Task<Result> postPacket(QString path, DataPacket packet);
+
+private:
+    QPointer<HttpProvider> m_provider;
+};
+
+}  // namespace zk

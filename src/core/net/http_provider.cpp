@@ -1,0 +1,547 @@
+#include "core/net/http_provider.h"
+
+#include "core/net/app_build.h"
+#include "core/net/constants.h"
+#include "core/net/helper_util.h"
+#include "core/net/local_tz.h"
+#include "core/net/network_util.h"
+#include "core/net/session_gateway.h"
+#include "core/net_hooks.h"
+#include "core/snackbar_util.h"
+#include "core/translator.h"
+#include "core/wire_codec.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
+
+#include <qcoro/qcorosignal.h>
+#include <sodium.h>
+
+#include <array>
+#include <memory>
+
+namespace zk {
+
+namespace http_provider_detail {
+
+const QString kOctetStream = QStringLiteral("application/octet-stream");
+const QByteArray kJsonContentType = QByteArrayLiteral("application/json; charset=utf-8");
+
+// A private copy of the session key, zero-filled when it goes.
+class KeyCopy {
+public:
+    explicit KeyCopy(const QByteArray& key) : m_bytes(key.constData(), key.size()) {}
+    ~KeyCopy() {
+        if (!m_bytes.isEmpty()) sodium_memzero(m_bytes.data(), static_cast<size_t>(m_bytes.size()));
+    }
+    KeyCopy(const KeyCopy&) = delete;
+    KeyCopy& operator=(const KeyCopy&) = delete;
+    const QByteArray& bytes() const { return m_bytes; }
+
+private:
+    QByteArray m_bytes;
+};
+
+quint64 epochNow() {
+    SessionGateway* s = SessionGateway::current();
+    return s ? s->sessionEpoch() : 0;
+}
+bool staleEcho(quint64 epoch) { return epochNow() != epoch; }
+
+std::optional<QString> header(const HeaderList& headers, const QByteArray& name) {
+    for (const auto& h : headers) {
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0) return QString::fromLatin1(h.second);
+    }
+    return std::nullopt;
+}
+
+struct NoticeClocks {
+    std::function<qint64()> clock;
+    std::optional<qint64> blockedShown;
+    std::optional<qint64> sessionShown;
+};
+NoticeClocks& notices() {
+    static NoticeClocks n;
+    return n;
+}
+qint64 noticeNow() {
+    auto& n = notices();
+    return n.clock ? n.clock() : QDateTime::currentMSecsSinceEpoch();
+}
+// Shows text unless the same notice was shown less than 5 seconds ago.
+void showThrottled(std::optional<qint64>& lastShown, const QString& text) {
+    const qint64 now = noticeNow();
+    if (lastShown && now - *lastShown < 5000) return;
+    lastShown = now;
+    SnackbarUtil::say(text, MessageType::fail);
+}
+
+// Errors that the HTTP status already stands for (4xx/5xx content and server errors).
+bool statusCarriedError(QNetworkReply::NetworkError e) {
+    const int v = static_cast<int>(e);
+    return e == QNetworkReply::NoError || (v >= 201 && v <= 299) || (v >= 401 && v <= 499) ||
+           e == QNetworkReply::ProtocolInvalidOperationError;
+}
+
+// The reply's status and headers are in (or it is over).
+bool headersIn(const QNetworkReply* reply) {
+    return !reply || reply->isFinished() || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+}
+
+std::exception_ptr replyError(const QNetworkReply* reply) {
+    if (auto pin = NetHooks::pinFailureOf(reply)) return std::make_exception_ptr(*pin);
+    return netErrorOfReply(reply->error(), reply->errorString());
+}
+
+// Builds the failure of text: shown (and Result()) unless silent.
+Result failWith(const QString& text, bool silent) {
+    Result failure = Result::fromError(text);
+    if (silent) return failure;
+    SnackbarUtil::show(failure);
+    return Result();
+}
+
+}  // namespace http_provider_detail
+
+HttpProvider::HttpProvider(QNetworkAccessManager* client, QObject* parent) : QObject(parent) {
+    m_client = client ? client : NetHooks::current().createClient(this);
+}
+
+HttpProvider::~HttpProvider() = default;
+
+void HttpProvider::onClose() {
+    if (m_client) {
+        m_client->clearConnectionCache();
+        if (m_client->parent() == this) m_client->deleteLater();
+    }
+}
+
+void HttpProvider::setTimeouts(std::chrono::milliseconds headers, std::chrono::milliseconds body) {
+    m_headersTimeout = headers;
+    m_bodyTimeout = body;
+}
+
+QCoro::Task<Result> HttpProvider::postApi(QString path, std::optional<DataPacket> params, bool silent,
+                                          QList<QByteArray> blobs) {
+    using namespace http_provider_detail;
+    QPointer<HttpProvider> guard(this);
+    const quint64 epoch = epochNow();
+    NetStage stage = NetStage::prep;
+    std::exception_ptr error;
+    try {
+        co_await AppBuild::ready();
+        if (!guard) co_return Result();
+
+        if (!co_await NetworkUtil::hasNetwork()) {
+            co_return failWith(zk::tr(QStringLiteral("network_unavailable")), silent);
+        }
+        if (!guard) co_return Result();
+
+        if (auto early = co_await ensureTransport(epoch, silent)) co_return *early;
+        if (!guard) co_return Result();
+
+        const QUrl address = HelperUtil::buildApiUri(Constants::webScheme(), path);
+        std::optional<QByteArray> body;
+        QString contentType;
+        if (params && params->data && !params->data->is_null()) {
+            stage = NetStage::seal;
+            auto sealed = co_await sealRequest(*params->data, blobs);
+            if (!guard) co_return Result();
+            body = std::move(sealed.first);
+            contentType = std::move(sealed.second);
+        }
+        AdminRequestSigner* signer = AdminRequestSigner::current();
+        const bool staffPath = signer && signer->needsSign(address.path());
+
+        Result result;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (stage != NetStage::send) stage = NetStage::seal;
+            QNetworkRequest request(address);
+            setRequestHeaders(request);
+            request.setRawHeader("Content-Type", body ? contentType.toLatin1() : kJsonContentType);
+            bool signedRequest = false;
+            if (staffPath) {
+                SessionGateway* session = SessionGateway::current();
+                auto sig = co_await signer->header(body.value_or(QByteArray()), session ? session->sn() : QString(),
+                                                   session ? session->token() : QString(), address);
+                if (!guard) co_return Result();
+                if (sig) {
+                    request.setRawHeader("X-Admin-Sig", sig->toUtf8());
+                    signedRequest = true;
+                }
+            }
+            stage = NetStage::send;
+            Received received = co_await send(request, body);
+            if (!guard) co_return Result();
+            result = co_await afterResponse(address, std::move(received), epoch);
+            if (!guard) co_return Result();
+            if (staleEcho(epoch)) co_return Result();
+            const bool resend = signedRequest && attempt == 0 &&
+                                result.key() == QLatin1String("sysadmin.device_clock_skew") &&
+                                AdminRequestSigner::current() == signer && signer->adoptServerTime(result.value());
+            if (!resend) break;
+        }
+        if (!silent && shouldToast(result)) SnackbarUtil::show(result);
+        co_return result;
+    } catch (...) {
+        error = std::current_exception();
+    }
+
+    qWarning().noquote() << "http:" << path << errorText(error);
+    if (showTlsPinFailure(error)) co_return Result();
+    const NetFailure failure = recordNetFailure(stage, error);
+    QString text;
+    if (failure.kind == NetFailKind::local) {
+        text = zk::tr(QStringLiteral("local_component_error"), {{QStringLiteral("code"), failure.code}});
+    } else {
+        const bool network = co_await NetworkUtil::hasNetwork();
+        text = zk::tr(network ? QStringLiteral("unable_connect") : QStringLiteral("network_unavailable"));
+    }
+    co_return failWith(text, silent);
+}
+
+QCoro::Task<std::optional<Result>> HttpProvider::ensureTransport(quint64 epoch, bool silent) {
+    using namespace http_provider_detail;
+    QPointer<HttpProvider> guard(this);
+    SessionGateway* session = SessionGateway::current();
+    if (!session) {
+        co_return failWith(zk::tr(QStringLiteral("local_component_error"), {{QStringLiteral("code"), QStringLiteral("prep")}}),
+                           silent);
+    }
+    for (int exchange = 0; exchange < 2; ++exchange) {
+        if (staleEcho(epoch)) co_return Result();
+        if (!session->token().isEmpty() && !session->sessionKey().isEmpty()) co_return std::nullopt;
+        if (session->isLoggedIn()) {
+            // A signed-in user without token or key has lost the session.
+            co_await session->logout(ResponseCode::removeToken);
+            notifySessionInvalid();
+            co_return Result();
+        }
+        session->wipeSession();
+        const KexOutcome outcome = co_await session->keyExchange();
+        if (!guard) co_return Result();
+        if (staleEcho(epoch)) co_return Result();
+        switch (outcome.result) {
+        case KeyExchangeResult::success:
+            if (!session->token().isEmpty() && !session->sessionKey().isEmpty()) co_return std::nullopt;
+            co_return failWith(zk::tr(QStringLiteral("unable_connect")), silent);
+        case KeyExchangeResult::rejected:
+            co_return Result();
+        case KeyExchangeResult::failed:
+            if (!outcome.failure) co_return failWith(zk::tr(QStringLiteral("unable_connect")), silent);
+            co_return failWith(
+                zk::tr(QStringLiteral("unable_connect_code"), {{QStringLiteral("code"), outcome.failure->code}}), silent);
+        case KeyExchangeResult::localError:
+            co_return failWith(zk::tr(QStringLiteral("local_component_error"),
+                                  {{QStringLiteral("code"),
+                                    outcome.failure ? outcome.failure->code : QStringLiteral("prep")}}),
+                               silent);
+        case KeyExchangeResult::stale:
+            break;  // overtaken by a session change: once more
+        }
+    }
+    const NetFailure stale = recordKexStale();
+    co_return failWith(zk::tr(QStringLiteral("session_changed_retry"), {{QStringLiteral("code"), stale.code}}), silent);
+}
+
+QCoro::Task<std::pair<QByteArray, QString>> HttpProvider::sealRequest(Json data, QList<QByteArray> blobs) {
+    QByteArray plain;
+    if (blobs.isEmpty()) {
+        plain = jsonBytes(data);
+    } else {
+        if (!data.is_object()) throw std::invalid_argument("a request with blobs needs a map");
+        plain = WireCodec::encode(data, blobs);
+    }
+    SessionGateway* session = SessionGateway::current();
+    BodySealer* sealer = BodySealer::current();
+    if (!session || !sealer) throw StateError("no session sealer installed");
+    http_provider_detail::KeyCopy key(session->sessionKey());
+    QByteArray sealed = co_await sealer->sealData(plain, key.bytes(), session->cryptoAlgoId());
+    sodium_memzero(plain.data(), static_cast<size_t>(plain.size()));
+    co_return std::make_pair(std::move(sealed), http_provider_detail::kOctetStream);
+}
+
+QNetworkRequest& HttpProvider::setRequestHeaders(QNetworkRequest& request) const {
+    for (const QByteArray& name : request.rawHeaderList()) {
+        if (SafeHeaderUtil::isForbidden(name)) request.setRawHeader(name, QByteArray());
+    }
+    SessionGateway* session = SessionGateway::current();
+    const QString token = session ? session->token() : QString();
+    if (!token.isEmpty()) request.setRawHeader("token", token.toUtf8());
+    request.setRawHeader("lang", presentLanguageCode().toUtf8());
+    const auto tz = LocalTz::headers();
+    for (auto it = tz.begin(); it != tz.end(); ++it) {
+        // A null value would drop the header; an unknown zone travels as "".
+        const QByteArray value = it.value().isEmpty() ? QByteArray("", 0) : it.value().toUtf8();
+        request.setRawHeader(it.key().toLatin1(), value);
+    }
+    request.setRawHeader("X-App-Build", QByteArray::number(AppBuild::build()));
+    return request;
+}
+
+QCoro::Task<HttpProvider::Received> HttpProvider::send(QNetworkRequest request, std::optional<QByteArray> body) {
+    using namespace http_provider_detail;
+    if (!m_client) throw StateError("the HTTP client is closed");
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QPointer<QNetworkReply> reply = m_client->post(request, body.value_or(QByteArray()));
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(reply.data(), [](QNetworkReply* r) {
+        if (r) r->deleteLater();
+    });
+    const auto headersTimeout = m_headersTimeout;
+    const auto bodyTimeout = m_bodyTimeout;
+
+    ReplyTicker ticker;
+    QTimer clock;
+    clock.setSingleShot(true);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &ticker, &ReplyTicker::tick);
+    QObject::connect(reply, &QNetworkReply::finished, &ticker, &ReplyTicker::tick);
+    QObject::connect(reply, &QObject::destroyed, &ticker, &ReplyTicker::tick);
+    QObject::connect(&clock, &QTimer::timeout, &ticker, &ReplyTicker::tick);
+
+    clock.start(headersTimeout);
+    while (!headersIn(reply)) {
+        if (!clock.isActive()) {
+            reply->abort();
+            throw NetTimeoutError(QStringLiteral("no reply headers within %1 ms").arg(headersTimeout.count()));
+        }
+        co_await qCoro(&ticker, &ReplyTicker::tick);
+    }
+    if (!reply) throw HttpClientError(QStringLiteral("the request was dropped"));
+    clock.start(bodyTimeout);
+    while (reply && !reply->isFinished()) {
+        if (!clock.isActive()) {
+            reply->abort();
+            throw NetTimeoutError(QStringLiteral("no complete reply body within %1 ms").arg(bodyTimeout.count()));
+        }
+        co_await qCoro(&ticker, &ReplyTicker::tick);
+    }
+    if (!reply) throw HttpClientError(QStringLiteral("the request was dropped"));
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() || !statusCarriedError(reply->error())) std::rethrow_exception(replyError(reply));
+    Received out;
+    out.status = status.toInt();
+    out.headers = reply->rawHeaderPairs();
+    out.body = reply->readAll();
+    co_return out;
+}
+
+QCoro::Task<Result> HttpProvider::afterResponse(QUrl address, Received reply, quint64 epoch) {
+    using namespace http_provider_detail;
+    QPointer<HttpProvider> guard(this);
+    std::exception_ptr error;
+    try {
+        const std::optional<QString> date = header(reply.headers, "date");
+        ServerDateSink::note(address.host(), date);
+        if (AdminRequestSigner* signer = AdminRequestSigner::current()) signer->noteServerDate(date);
+        if (staleEcho(epoch)) co_return Result();
+
+        if (auto failure = httpStatusResult(reply.status, address.path())) co_return *failure;
+
+        const QString contentType = header(reply.headers, "content-type").value_or(QString());
+        Processed processed = co_await process(reply.body, contentType);
+        if (!guard || staleEcho(epoch)) co_return Result();
+        Result result = processed.result;
+
+        // A rotated token counts only when the body came sealed under the
+        // session key: whoever merely answers the request cannot plant one.
+        const QString token = header(reply.headers, "token").value_or(QString());
+        SessionGateway* session = SessionGateway::current();
+        if (session && !token.isEmpty() && token != session->token()) {
+            if (processed.openedUnderKey) {
+                session->setToken(token);
+                co_await session->reencryptSafe();
+                if (!guard || staleEcho(epoch)) co_return Result();
+            } else {
+                qWarning().noquote() << "http: ignored a token header on an unsealed reply" << address.path();
+            }
+        }
+
+        if (result.code().isEmpty()) co_return result;
+        const ResponseCode code = response_code::parseCode(response_code::numberOf(result.code()));
+        if (staleEcho(epoch)) co_return Result();
+        if (response_code::isAuthFailure(code) && !address.path().contains(QLatin1String("/auth/logout"))) {
+            if (session) co_await session->logout(code);
+            notifyAccountBlocked(result.key());
+        } else if (code == ResponseCode::setupRequired) {
+            if (session) session->requireSetup();
+        }
+        co_return result;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    qWarning().noquote() << "http: reply of" << address.path() << errorText(error);
+    if (staleEcho(epoch)) co_return Result();
+    co_return Result::fromError(recvFailureText(recordNetFailure(NetStage::recv, error)));
+}
+
+QCoro::Task<Result> HttpProvider::processResult(QByteArray body, QString contentType) {
+    Processed p = co_await process(std::move(body), std::move(contentType));
+    co_return p.result;
+}
+
+QCoro::Task<HttpProvider::Processed> HttpProvider::process(QByteArray body, QString contentType) {
+    using namespace http_provider_detail;
+    Processed out;
+    out.result = Result::fromErrorCode(QStringLiteral("9995"), zk::tr(QStringLiteral("packet_error")));
+    std::exception_ptr error;
+    try {
+        SessionGateway* session = SessionGateway::current();
+        BodySealer* sealer = BodySealer::current();
+        const QByteArray sessionKey = session ? session->sessionKey() : QByteArray();
+        if (contentType.toLower().startsWith(kOctetStream)) {
+            if (!sealer) throw StateError("no session sealer installed");
+            QByteArray plain;
+            {
+                KeyCopy key(sessionKey);
+                plain = co_await sealer->openData(body, key.bytes());
+            }
+            out.openedUnderKey = true;
+            if (WireCodec::isEncoded(plain)) {
+                auto message = WireCodec::decode(plain);
+                out.result = message ? Result::fromMap(message->map, message->blobs) : Result();
+            } else {
+                const Json json = Json::parse(plain.constBegin(), plain.constEnd());
+                out.result = json.is_object() ? Result::fromMap(json) : Result();
+            }
+        } else {
+            const Json json = Json::parse(body.constBegin(), body.constEnd());
+            if (!json.is_object()) throw ReplyDecodeError("reply is not a JSON map");
+            const DataPacket packet = DataPacket::fromMap(json);
+            if (!packet.encdata.isEmpty()) {
+                if (!sealer) throw StateError("no session sealer installed");
+                QString plain;
+                {
+                    KeyCopy key(sessionKey);
+                    plain = co_await sealer->openText(packet.encdata, key.bytes());
+                }
+                out.openedUnderKey = true;
+                const QByteArray utf8 = plain.toUtf8();
+                const Json map = Json::parse(utf8.constBegin(), utf8.constEnd());
+                out.result = map.is_object() ? Result::fromMapWithRawData(map, packet.rawdata) : Result();
+            } else if (packet.rawdata.is_object()) {
+                Result plainResult = Result::fromMap(packet.rawdata);
+                // Once the session is sealed, a plain reply is only ever read
+                // as a failure: whoever can answer the request cannot forge a
+                // success, while the server's failure codes still end sessions.
+                if (!(plainResult.isSuccess() && !sessionKey.isEmpty())) {
+                    out.result = plainResult;
+                } else {
+                    qWarning() << "http: refused an unsealed success reply";
+                }
+            }
+        }
+        co_return out;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    out.openedUnderKey = false;
+    out.result = Result::fromErrorCode(QStringLiteral("9995"),
+                                       recvFailureText(recordNetFailure(NetStage::recv, error, {}, true)));
+    co_return out;
+}
+
+QString HttpProvider::recvFailureText(const NetFailure& failure) {
+    const QString key = failure.kind == NetFailKind::local ? QStringLiteral("local_component_error")
+                                                           : QStringLiteral("packet_error_code");
+    return zk::tr(key, {{QStringLiteral("code"), failure.code}});
+}
+
+bool SafeHeaderUtil::isForbidden(const QByteArray& name) {
+    static const std::array<const char*, 22> kForbidden = {
+        "accept-charset", "accept-encoding", "access-control-request-headers", "access-control-request-method",
+        "connection", "content-length", "cookie", "cookie2", "date", "dnt", "expect", "host", "keep-alive",
+        "origin", "referer", "te", "trailer", "transfer-encoding", "upgrade", "via", "proxy-", "sec-",
+    };
+    const QByteArray lower = name.toLower();
+    for (const char* f : kForbidden) {
+        if (lower.startsWith(f)) return true;
+    }
+    return false;
+}
+
+HeaderList SafeHeaderUtil::filter(const HeaderList& headers) {
+    HeaderList out;
+    for (const auto& h : headers) {
+        if (!isForbidden(h.first)) out << h;
+    }
+    return out;
+}
+
+bool isAuthFailure(const Result& result) {
+    return response_code::isAuthFailure(response_code::parseCode(response_code::numberOf(result.code())));
+}
+
+bool shouldToast(const Result& result) {
+    if (result.message().isEmpty()) return false;
+    if (isAuthFailure(result)) return false;
+    if (response_code::parseCode(response_code::numberOf(result.code())) == ResponseCode::setupRequired) return false;
+    static const QStringList kLockKeys = {QStringLiteral("verify.pwd_locked"), QStringLiteral("verify.tradingpwd_locked"),
+                                          QStringLiteral("verify.wallet_locked"), QStringLiteral("account.setup_locked")};
+    if (kLockKeys.contains(result.key())) return false;
+    if (result.isFailure()) return true;
+    return !result.key().isEmpty() && result.key() != QLatin1String("system.success");
+}
+
+std::optional<Result> httpStatusResult(int status, const QString& path) {
+    if (status == 200) return std::nullopt;
+    qInfo().noquote() << "http: " + QString::number(status) + QLatin1Char(' ') + path;
+    ResponseCode code = ResponseCode::serverError;
+    if (status == 404) {
+        code = ResponseCode::notFound;
+    } else if (status == 502 || status == 503 || status == 504) {
+        code = ResponseCode::serviceUnavailable;
+    }
+    return Result::fromErrorCode(response_code::text(code), zk::tr(QStringLiteral("http_unavailable")));
+}
+
+bool showTlsPinFailure(std::exception_ptr error) {
+    if (!error) return false;
+    bool pin = false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const TlsPinException&) {
+        pin = true;
+    } catch (const WebSocketChannelError& w) {
+        if (w.inner()) {
+            try {
+                std::rethrow_exception(w.inner());
+            } catch (const TlsPinException&) {
+                pin = true;
+            } catch (...) {
+            }
+        }
+    } catch (...) {
+    }
+    if (pin) SnackbarUtil::show(Result::fromError(zk::tr(QStringLiteral("network_pin_failed"))));
+    return pin;
+}
+
+void notifyAccountBlocked(const QString& key) {
+    QString notice;
+    if (key == QLatin1String("account.frozen")) {
+        notice = QStringLiteral("account_frozen_notice");
+    } else if (key == QLatin1String("account.banned")) {
+        notice = QStringLiteral("account_banned_notice");
+    } else {
+        return;
+    }
+    http_provider_detail::showThrottled(http_provider_detail::notices().blockedShown, zk::tr(notice));
+}
+
+void notifySessionInvalid() {
+    http_provider_detail::showThrottled(http_provider_detail::notices().sessionShown,
+                                        zk::tr(QStringLiteral("login_session_invalid")));
+}
+
+void setNoticeClock(std::function<qint64()> clock) { http_provider_detail::notices().clock = std::move(clock); }
+
+void resetNoticeClocks() {
+    auto& n = http_provider_detail::notices();
+    n.blockedShown.reset();
+    n.sessionShown.reset();
+}
+
+}  // namespace zk

@@ -1,0 +1,60 @@
+#include "core/net/time_service.h"
+
+#include "core/kv_box.h"
+#include "core/net/http_provider.h"
+
+#include <QDateTime>
+#include <QDebug>
+
+#include <cmath>
+
+namespace zk {
+
+namespace time_service_detail {
+const QString kOffsetKey = QStringLiteral("server_time_offset_ms");
+
+// The server time of a reply value: a number, truncated; none otherwise.
+std::optional<qint64> serverMillis(const Json& value) {
+    if (value.is_number_integer()) return value.get<qint64>();
+    if (value.is_number_float()) {
+        const double d = value.get<double>();
+        if (!std::isfinite(d)) return std::nullopt;
+        return static_cast<qint64>(std::trunc(d));
+    }
+    return std::nullopt;
+}
+}  // namespace time_service_detail
+
+TimeService::TimeService(HttpProvider* provider, QObject* parent)
+    : QObject(parent), m_provider(provider ? provider : &find<HttpProvider>()) {}
+
+TimeService& TimeService::to() { return find<TimeService>(); }
+
+void TimeService::onInit() { m_offset = KvBox::defaultBox().integer(time_service_detail::kOffsetKey, 0); }
+
+qint64 TimeService::localNow() const { return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch(); }
+
+qint64 TimeService::nowMillis() const { return localNow() + m_offset; }
+
+QCoro::Task<bool> TimeService::sync() {
+    QPointer<TimeService> guard(this);
+    QPointer<HttpProvider> provider = m_provider;
+    if (!provider) co_return false;
+    const qint64 t0 = localNow();
+    const Result result = co_await provider->postApi(QStringLiteral("/open/server-time"));
+    if (!guard) co_return false;
+    if (!result.isSuccess() || !result.value()) co_return false;
+    const auto server = time_service_detail::serverMillis(*result.value());
+    if (!server) {
+        qWarning() << "server time: the value is not a number";
+        co_return false;
+    }
+    const qint64 t1 = localNow();
+    const qint64 mid = static_cast<qint64>(std::floor((static_cast<double>(t0) + static_cast<double>(t1)) / 2.0));
+    m_offset = *server - mid;
+    KvBox::defaultBox().put(time_service_detail::kOffsetKey, m_offset);
+    m_synced.set(true);
+    co_return true;
+}
+
+}  // namespace zk

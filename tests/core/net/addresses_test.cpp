@@ -1,0 +1,103 @@
+#include "core/net/app_build.h"
+#include "core/net/constants.h"
+#include "core/net/helper_util.h"
+#include "core/net/local_tz.h"
+#include "core/net/network_util.h"
+
+#include "support/test_util.h"
+
+#include <gtest/gtest.h>
+
+namespace zk::test {
+
+class AddressesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Constants::overrideServer(QUrl(QStringLiteral("https://api.example.test")));
+        LocalTz::reset();
+        LocalTz::setFetchName([]() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("Asia/Kuala_Lumpur"); });
+        zk::test::await(LocalTz::refresh());
+        tzQuery = QStringLiteral("tz=Asia/Kuala_Lumpur&tz_offset=") + QString::number(LocalTz::offset());
+    }
+    void TearDown() override {
+        Constants::overrideServer({});
+        LocalTz::reset();
+    }
+    QString tzQuery;
+};
+
+TEST_F(AddressesTest, ServerConstants) {
+    EXPECT_TRUE(Constants::secure());
+    EXPECT_EQ(Constants::webScheme(), QStringLiteral("https"));
+    EXPECT_EQ(Constants::wsScheme(), QStringLiteral("wss"));
+    EXPECT_EQ(Constants::host(), QStringLiteral("api.example.test"));
+    EXPECT_FALSE(Constants::port());
+    Constants::overrideServer(QUrl(QStringLiteral("http://127.0.0.1:18080")));
+    EXPECT_EQ(Constants::wsScheme(), QStringLiteral("ws"));
+    EXPECT_EQ(Constants::port(), 18080);
+    EXPECT_EQ(HelperUtil::buildApiUri(QStringLiteral("http"), QStringLiteral("a")).toString(),
+              QStringLiteral("http://127.0.0.1:18080/api/v1/a"));
+}
+
+TEST_F(AddressesTest, ApiAndAssetAddresses) {
+    const QString https = QStringLiteral("https");
+    EXPECT_EQ(HelperUtil::buildApiUri(https, QStringLiteral("/balance/transfer")).toString(),
+              QStringLiteral("https://api.example.test/api/v1/balance/transfer"));
+    EXPECT_EQ(HelperUtil::buildApiUri(https, QStringLiteral("\\balance//transfer/")).toString(),
+              QStringLiteral("https://api.example.test/api/v1/balance/transfer"));
+    EXPECT_EQ(HelperUtil::buildApiUri(https, QStringLiteral("/pages/terms"), true).toString(),
+              QStringLiteral("https://api.example.test/api/v1/pages/terms/en_US?") + tzQuery);
+    EXPECT_EQ(HelperUtil::buildApiUrl(QStringLiteral("wss"), QStringLiteral("KE"), QMap<QString, QString>{{"dt", "3"}}),
+              QStringLiteral("wss://api.example.test/api/v1/KE?dt=3&lang=en_US&") + tzQuery);
+    EXPECT_EQ(HelperUtil::buildApiUri(https, QStringLiteral("/shop/../../admin/./x")).toString(),
+              QStringLiteral("https://api.example.test/api/v1/shop/admin/x"));
+    EXPECT_EQ(HelperUtil::buildApiUri(https, QStringLiteral("/shop/a b?c#d")).toString(QUrl::FullyEncoded),
+              QStringLiteral("https://api.example.test/api/v1/shop/a%20b%3Fc%23d"));
+    EXPECT_EQ(HelperUtil::buildAssetUri(https, QStringLiteral("res/locales/index.json")).toString(),
+              QStringLiteral("https://api.example.test/res/locales/index.json"));
+}
+
+TEST(AppBuildTest, BuildNumberAndReadiness) {
+    EXPECT_EQ(AppBuild::parseBuild(QStringLiteral("1.4.0+217")), 217);
+    EXPECT_EQ(AppBuild::parseBuild(QStringLiteral("218")), 218);
+    EXPECT_EQ(AppBuild::parseBuild(QStringLiteral("1.4.0")), 0);
+    EXPECT_EQ(AppBuild::parseBuild(QStringLiteral("1.4.0+beta")), 0);
+
+    AppBuild::setBuild(0);
+    zk::test::await(AppBuild::ready());  // nothing pending: at once
+
+    AppBuildRead never;
+    AppBuild::setPending(&never);
+    AppBuild::setWaitLimit(std::chrono::milliseconds(30));
+    zk::test::await(AppBuild::ready());  // gives up after the limit
+    EXPECT_EQ(AppBuild::build(), 0);
+
+    AppBuildRead read;
+    AppBuild::setPending(&read);
+    AppBuild::setWaitLimit(std::chrono::milliseconds(60000));
+    QTimer::singleShot(0, &read, [&read] {
+        AppBuild::setBuild(9);
+        read.finish();
+    });
+    zk::test::await(AppBuild::ready());
+    EXPECT_EQ(AppBuild::build(), 9);
+    AppBuild::clearPending(&never);
+    EXPECT_EQ(AppBuild::pending(), &read);
+    AppBuild::clearPending(&read);
+    EXPECT_EQ(AppBuild::pending(), nullptr);
+    AppBuild::setBuild(0);
+    AppBuild::setWaitLimit(std::chrono::milliseconds(1000));
+}
+
+TEST(NetworkUtilTest, ConnectivityReports) {
+    using K = NetworkUtil::ConnKind;
+    EXPECT_FALSE(NetworkUtil::judge({K::none}));
+    EXPECT_FALSE(NetworkUtil::judge({}));
+    EXPECT_FALSE(NetworkUtil::judge({K::wifi, K::none}));
+    EXPECT_TRUE(NetworkUtil::judge({K::ethernet}));
+    NetworkUtil::setProbe([]() -> QList<K> { throw std::runtime_error("no service"); });
+    EXPECT_TRUE(zk::test::await(NetworkUtil::hasNetwork()));
+    NetworkUtil::setProbe({});
+}
+
+}  // namespace zk::test

@@ -1,0 +1,418 @@
+#include "net_test_doubles.h"
+
+#include "core/net/base_repository.h"
+#include "core/net_hooks.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
+
+namespace zk::test {
+
+namespace http_provider_test_detail {
+
+const Json kSuccess = {{"state", 1}, {"key", "system.success"}, {"message", "done"}, {"value", {{"n", 5}}}};
+
+struct ReplyCase {
+    const char* name;
+    peer::PeerReply reply;
+    bool success;
+    QString code;
+    QString message;
+};
+
+}  // namespace http_provider_test_detail
+
+using namespace http_provider_test_detail;
+
+class HttpProviderTest : public TransportFixture {};
+
+TEST_F(HttpProviderTest, RequestWithoutDataIsEmptyJsonPostWithCommonHeaders) {
+    peer.on(QStringLiteral("/api/v1/balance/transfer"), sealedJsonReply(kSuccess));
+    const Result r = post(QStringLiteral("balance//transfer/"));
+    ASSERT_TRUE(r.isSuccess());
+    ASSERT_EQ(peer.requests().size(), 1);
+    const auto& req = peer.requests().first();
+    EXPECT_EQ(req.method, "POST");
+    EXPECT_EQ(req.path, QStringLiteral("/api/v1/balance/transfer"));
+    EXPECT_TRUE(req.body.isEmpty());
+    EXPECT_EQ(req.header("content-type"), "application/json; charset=utf-8");
+    EXPECT_EQ(req.header("token"), "tok-1");
+    EXPECT_EQ(req.header("lang"), "en_US");
+    EXPECT_EQ(req.header("X-Timezone"), "Asia/Kuala_Lumpur");
+    EXPECT_EQ(req.header("X-Tz-Offset"), QByteArray::number(LocalTz::offset()));
+    EXPECT_EQ(req.header("X-App-Build"), "217");
+    EXPECT_FALSE(req.hasHeader("X-Admin-Sig"));
+
+    // Without a zone name the header still goes, empty.
+    LocalTz::reset();
+    LocalTz::setFetchName([]() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; });
+    post(QStringLiteral("/balance/transfer"));
+    EXPECT_TRUE(peer.requests().last().hasHeader("X-Timezone"));
+    EXPECT_EQ(peer.requests().last().header("X-Timezone"), "");
+}
+
+TEST_F(HttpProviderTest, DataTravelsSealedAndBlobsInOneSealedEnvelope) {
+    peer.on(QStringLiteral("/api/v1/a"), sealedJsonReply(kSuccess));
+    ASSERT_TRUE(post(QStringLiteral("/a"), Json{{"x", 1}}).isSuccess());
+    ASSERT_TRUE(post(QStringLiteral("/a"), Json{{"x", 2}}, false, {QByteArray("blob-1"), QByteArray()}).isSuccess());
+    ASSERT_EQ(peer.requests().size(), 2);
+
+    const auto& plainReq = peer.requests()[0];
+    EXPECT_EQ(plainReq.header("content-type"), "application/octet-stream");
+    EXPECT_EQ(FakeSealer::open(plainReq.body, FakeSession::kKey), QByteArray(R"({"x":1})"));
+
+    const QByteArray inner = FakeSealer::open(peer.requests()[1].body, FakeSession::kKey);
+    ASSERT_EQ(inner.at(0), 1);  // the envelope's version byte, inside the seal
+    const auto message = WireCodec::decode(inner);
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->map, (Json{{"x", 2}}));
+    EXPECT_EQ(message->blobs, (QList<QByteArray>{QByteArray("blob-1"), QByteArray()}));
+}
+
+TEST_F(HttpProviderTest, EachReplyFormIsReadByItsRules) {
+    const Json failureMap = {{"state", -1}, {"code", 1000}, {"message", "bad amount"}};
+    peer::PeerReply wrongKey = sealedJsonReply(kSuccess, QByteArray(32, 'z'));
+    peer::PeerReply sealedList = peer::PeerReply::bytes(FakeSealer::seal("[1,2]", FakeSession::kKey));
+    const std::vector<ReplyCase> cases = {
+        {"sealed JSON", sealedJsonReply(kSuccess), true, "", "done"},
+        {"sealed JSON, octet-stream with parameters",
+         [] {
+             auto r = sealedJsonReply(kSuccess);
+             r.contentType = "Application/Octet-Stream; x=1";
+             return r;
+         }(),
+         true, "", "done"},
+        {"sealed envelope", sealedEnvelopeReply(kSuccess, {QByteArray("b1")}), true, "", "done"},
+        {"text form with encdata", textReply(kSuccess, Json{{"raw", true}}), true, "", "done"},
+        {"plain failure map", plainReply(failureMap), false, "1000", "bad amount"},
+        {"plain success map is refused", plainReply(kSuccess), false, "9995", "packet_error"},
+        {"text without a payload", peer::PeerReply::json(R"({"encdata":"","rawdata":"x"})"), false, "9995", "packet_error"},
+        {"garbage text", peer::PeerReply::json("<html>oops"), false, "9995", "packet_error_code(code=recv:FormatException)"},
+        {"state of the wrong type", plainReply(Json{{"state", "1"}}), false, "9995",
+         "packet_error_code(code=recv:FormatException)"},
+        {"sealed under another key", wrongKey, false, "9995", "packet_error_code(code=recv:runtime_error)"},
+        {"sealed list", sealedList, false, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        peer.on(QStringLiteral("/api/v1/form"), c.reply);
+        const Result r = post(QStringLiteral("/form"), std::nullopt, true);
+        EXPECT_EQ(r.isSuccess(), c.success);
+        EXPECT_EQ(r.code(), c.code);
+        EXPECT_EQ(r.message(), c.message);
+    }
+    EXPECT_TRUE(toasts.isEmpty());  // all silent
+
+    peer.on(QStringLiteral("/api/v1/form"), sealedEnvelopeReply(kSuccess, {QByteArray("b1"), QByteArray("b2")}));
+    const Result withBlobs = post(QStringLiteral("/form"));
+    EXPECT_EQ(withBlobs.blobs(), (QList<QByteArray>{QByteArray("b1"), QByteArray("b2")}));
+    EXPECT_EQ(withBlobs.value(), (Json{{"n", 5}}));
+
+    peer.on(QStringLiteral("/api/v1/form"), textReply(kSuccess, Json{{"raw", true}}));
+    EXPECT_EQ(post(QStringLiteral("/form")).rawdata(), (Json{{"raw", true}}));
+}
+
+TEST_F(HttpProviderTest, HttpStatusesMapToTransportCodes) {
+    const std::vector<std::pair<int, QString>> cases = {
+        {404, "9994"}, {502, "9998"}, {503, "9998"}, {504, "9998"},
+        {401, "9999"}, {500, "9999"}, {201, "9999"}, {204, "9999"}, {302, "9999"},
+    };
+    for (const auto& [status, code] : cases) {
+        SCOPED_TRACE(status);
+        auto reply = sealedJsonReply(kSuccess);
+        reply.status = status;
+        if (status == 204) reply.body.clear();
+        peer.on(QStringLiteral("/api/v1/s"), reply);
+        toasts.clear();
+        const Result r = post(QStringLiteral("/s"));
+        EXPECT_TRUE(r.isFailure());
+        EXPECT_EQ(r.code(), code);
+        EXPECT_EQ(r.message(), QStringLiteral("http_unavailable"));
+        EXPECT_EQ(toasts, QStringList{QStringLiteral("-1|http_unavailable")});
+    }
+    toasts.clear();
+    EXPECT_EQ(post(QStringLiteral("/s"), std::nullopt, true).code(), QStringLiteral("9999"));
+    EXPECT_TRUE(toasts.isEmpty());
+}
+
+TEST_F(HttpProviderTest, SlowHeadersAndSlowBodyTimeOut) {
+    auto slowHeaders = sealedJsonReply(kSuccess);
+    slowHeaders.headerDelayMs = 3000;
+    auto slowBody = sealedJsonReply(kSuccess);
+    slowBody.bodyDelayMs = 3000;
+    for (const auto& reply : {slowHeaders, slowBody}) {
+        peer.on(QStringLiteral("/api/v1/slow"), reply);
+        diags.clear();
+        const Result silent = post(QStringLiteral("/slow"), std::nullopt, true);
+        EXPECT_EQ(silent.message(), QStringLiteral("unable_connect"));
+        EXPECT_EQ(diags, QStringList{QStringLiteral("send/network")});
+
+        toasts.clear();
+        EXPECT_TRUE(post(QStringLiteral("/slow")).isEmptyFailure());
+        EXPECT_EQ(toasts, QStringList{QStringLiteral("-1|unable_connect")});
+    }
+}
+
+TEST_F(HttpProviderTest, BrokenConnectionAndNoNetwork) {
+    peer.on(QStringLiteral("/api/v1/drop"), [](const peer::PeerRequest&) {
+        peer::PeerReply r;
+        r.dropConnection = true;
+        return r;
+    });
+    EXPECT_EQ(post(QStringLiteral("/drop"), std::nullopt, true).message(), QStringLiteral("unable_connect"));
+
+    networkKinds = {NetworkUtil::ConnKind::wifi, NetworkUtil::ConnKind::none};
+    peer.clearRequests();
+    EXPECT_EQ(post(QStringLiteral("/drop"), std::nullopt, true).message(), QStringLiteral("network_unavailable"));
+    EXPECT_TRUE(post(QStringLiteral("/drop")).isEmptyFailure());
+    EXPECT_EQ(toasts, QStringList{QStringLiteral("-1|network_unavailable")});
+    EXPECT_TRUE(peer.requests().isEmpty());
+}
+
+TEST_F(HttpProviderTest, SealingFailureIsALocalError) {
+    sealer.failSeal = true;
+    peer.on(QStringLiteral("/api/v1/a"), sealedJsonReply(kSuccess));
+    EXPECT_EQ(post(QStringLiteral("/a"), Json{{"x", 1}}, true).message(),
+              QStringLiteral("local_component_error(code=seal:ArgumentError)"));
+    EXPECT_TRUE(peer.requests().isEmpty());
+}
+
+TEST_F(HttpProviderTest, AuthFailureSignsOutAndThrottlesTheBlockedNotice) {
+    const Json frozen = {{"state", -1}, {"code", 1003}, {"key", "account.frozen"}, {"message", "expired"}};
+    peer.on(QStringLiteral("/api/v1/me"), sealedJsonReply(frozen));
+    const Result first = post(QStringLiteral("/me"));
+    EXPECT_EQ(first.code(), QStringLiteral("1003"));
+    EXPECT_EQ(session.logouts, (QList<std::optional<ResponseCode>>{ResponseCode::expiredToken}));
+    EXPECT_EQ(toasts, QStringList{QStringLiteral("-1|account_frozen_notice")});  // the reply itself is not toasted
+
+    clockMs += 4999;
+    post(QStringLiteral("/me"));
+    EXPECT_EQ(toasts.size(), 1);
+    clockMs += 1;
+    post(QStringLiteral("/me"));
+    EXPECT_EQ(toasts.size(), 2);
+    EXPECT_EQ(session.logouts.size(), 3);
+
+    // A plain (unsealed) failure still ends the session. The two blocked
+    // notices share one clock.
+    clockMs += 5000;
+    peer.on(QStringLiteral("/api/v1/me"), plainReply(Json{{"state", -1}, {"code", 1005}, {"key", "account.banned"}}));
+    toasts.clear();
+    post(QStringLiteral("/me"));
+    EXPECT_EQ(session.logouts.last(), ResponseCode::reLogin);
+    EXPECT_EQ(toasts, QStringList{QStringLiteral("-1|account_banned_notice")});
+
+    peer.on(QStringLiteral("/api/v1/auth/logout"), sealedJsonReply(frozen));
+    post(QStringLiteral("/auth/logout"));
+    EXPECT_EQ(session.logouts.size(), 4);
+}
+
+TEST_F(HttpProviderTest, SetupRequiredOpensSetupWithoutToast) {
+    peer.on(QStringLiteral("/api/v1/x"), sealedJsonReply(Json{{"state", -1}, {"code", 1007}, {"message", "finish setup"}}));
+    EXPECT_EQ(post(QStringLiteral("/x")).code(), QStringLiteral("1007"));
+    EXPECT_EQ(session.setups, 1);
+    EXPECT_TRUE(session.logouts.isEmpty());
+    EXPECT_TRUE(toasts.isEmpty());
+}
+
+TEST_F(HttpProviderTest, ToastsFollowTheToastRule) {
+    const std::vector<std::pair<Json, bool>> cases = {
+        {{{"state", 1}, {"key", "system.success"}, {"message", "ok"}}, false},
+        {{{"state", 1}, {"key", "shop.saved"}, {"message", "Saved"}}, true},
+        {{{"state", 1}, {"message", "no key"}}, false},
+        {{{"state", -1}, {"code", 1000}, {"message", "bad"}}, true},
+        {{{"state", -1}, {"code", 1000}}, false},
+        {{{"state", -1}, {"key", "verify.pwd_locked"}, {"message", "locked"}}, false},
+        {{{"state", -1}, {"key", "account.setup_locked"}, {"message", "locked"}}, false},
+    };
+    for (const auto& [map, toasted] : cases) {
+        SCOPED_TRACE(map.dump());
+        peer.on(QStringLiteral("/api/v1/t"), sealedJsonReply(map));
+        toasts.clear();
+        post(QStringLiteral("/t"));
+        EXPECT_EQ(toasts.size(), toasted ? 1 : 0);
+        toasts.clear();
+        post(QStringLiteral("/t"), std::nullopt, true);
+        EXPECT_TRUE(toasts.isEmpty());
+    }
+}
+
+TEST_F(HttpProviderTest, ReplyOfAnOlderSessionGivesEmptyResult) {
+    peer.on(QStringLiteral("/api/v1/switch"), [this](const peer::PeerRequest&) {
+        ++session.epoch;  // the user switched accounts while the call was out
+        return sealedJsonReply(Json{{"state", -1}, {"code", 1003}, {"message", "expired"}});
+    });
+    EXPECT_TRUE(post(QStringLiteral("/switch")).isEmptyFailure());
+    EXPECT_TRUE(session.logouts.isEmpty());
+    EXPECT_TRUE(toasts.isEmpty());
+}
+
+TEST_F(HttpProviderTest, RotatedTokenIsAdoptedOnlyFromASealedReply) {
+    auto sealed = sealedJsonReply(kSuccess);
+    sealed.headers = {{"Token", "tok-2"}};
+    peer.on(QStringLiteral("/api/v1/r"), sealed);
+    post(QStringLiteral("/r"));
+    EXPECT_EQ(session.tokenValue, QStringLiteral("tok-2"));
+    EXPECT_EQ(session.reencrypts, 1);
+
+    for (auto reply : {plainReply(Json{{"state", -1}, {"message", "no"}}), peer::PeerReply::json("garbage")}) {
+        reply.headers = {{"token", "tok-forged"}};
+        peer.on(QStringLiteral("/api/v1/r"), reply);
+        post(QStringLiteral("/r"), std::nullopt, true);
+        EXPECT_EQ(session.tokenValue, QStringLiteral("tok-2"));
+    }
+    auto status = sealedJsonReply(kSuccess);
+    status.status = 500;
+    status.headers = {{"token", "tok-forged"}};
+    peer.on(QStringLiteral("/api/v1/r"), status);
+    post(QStringLiteral("/r"), std::nullopt, true);
+    EXPECT_EQ(session.tokenValue, QStringLiteral("tok-2"));
+    EXPECT_EQ(session.reencrypts, 1);
+}
+
+TEST_F(HttpProviderTest, StaffCallIsResentOnceOnClockSkew) {
+    FakeSigner signer;
+    AdminRequestSigner::install(&signer);
+    const Json skew = {{"state", -1}, {"key", "sysadmin.device_clock_skew"}, {"message", "clock"},
+                       {"value", {{"servertime", 1700000000000LL}}}};
+    int calls = 0;
+    peer.on(QStringLiteral("/api/v1/admin/users"), [&](const peer::PeerRequest&) {
+        auto r = ++calls == 1 ? sealedJsonReply(skew) : sealedJsonReply(kSuccess);
+        r.headers = {{"Date", "Wed, 16 Dec 2026 20:00:00 GMT"}};
+        return r;
+    });
+    EXPECT_TRUE(post(QStringLiteral("/admin/users"), Json{{"page", 1}}).isSuccess());
+    ASSERT_EQ(peer.requests().size(), 2);
+    EXPECT_EQ(peer.requests()[0].header("X-Admin-Sig"), "v1.1.nonce.sig");
+    EXPECT_EQ(peer.requests()[1].header("X-Admin-Sig"), "v1.2.nonce.sig");
+    EXPECT_EQ(signer.dates.first(), QStringLiteral("Wed, 16 Dec 2026 20:00:00 GMT"));
+
+    // A second skew answer goes back to the caller unchanged.
+    peer.clearRequests();
+    peer.on(QStringLiteral("/api/v1/admin/users"), sealedJsonReply(skew));
+    const Result again = post(QStringLiteral("/admin/users"), std::nullopt, true);
+    EXPECT_EQ(again.key(), QStringLiteral("sysadmin.device_clock_skew"));
+    EXPECT_EQ(peer.requests().size(), 2);
+
+    // Unsigned (no staff key) or not a staff path: sent once.
+    signer.signs = false;
+    peer.clearRequests();
+    post(QStringLiteral("/admin/users"), std::nullopt, true);
+    EXPECT_EQ(peer.requests().size(), 1);
+    EXPECT_FALSE(peer.requests()[0].hasHeader("X-Admin-Sig"));
+    AdminRequestSigner::install(nullptr);
+}
+
+TEST_F(HttpProviderTest, MissingSessionRunsTheKeyExchange) {
+    peer.on(QStringLiteral("/api/v1/k"), sealedJsonReply(kSuccess));
+    session.tokenValue.clear();
+    EXPECT_TRUE(post(QStringLiteral("/k")).isSuccess());
+    EXPECT_EQ(session.kexCalls, 1);
+    EXPECT_EQ(session.wipes, 1);
+    EXPECT_EQ(peer.requests().last().header("token"), "tok-kex");
+
+    struct KexCase {
+        const char* name;
+        QList<KexOutcome> script;
+        bool kexGivesSession;
+        QString silentText;  // "" means Result()
+        int kexCalls;
+    };
+    const NetFailure connect{NetStage::keConnect, NetFailKind::network, QStringLiteral("ke_connect:SocketException")};
+    const std::vector<KexCase> cases = {
+        {"rejected", {{KeyExchangeResult::rejected, {}}}, true, "", 1},
+        {"failed without record", {{KeyExchangeResult::failed, {}}}, true, "unable_connect", 1},
+        {"failed with record", {{KeyExchangeResult::failed, connect}}, true,
+         "unable_connect_code(code=ke_connect:SocketException)", 1},
+        {"local error", {{KeyExchangeResult::localError, {}}}, true, "local_component_error(code=prep)", 1},
+        {"success without a session", {{KeyExchangeResult::success, {}}}, false, "unable_connect", 1},
+        {"stale twice", {{KeyExchangeResult::stale, {}}, {KeyExchangeResult::stale, {}}}, true,
+         "session_changed_retry(code=ke_stale)", 2},
+        {"stale then success", {{KeyExchangeResult::stale, {}}, {KeyExchangeResult::success, {}}}, true, "done", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.tokenValue.clear();
+        session.kexCalls = 0;
+        session.kexScript = c.script;
+        session.kexGivesSession = c.kexGivesSession;
+        const Result r = post(QStringLiteral("/k"), std::nullopt, true);
+        EXPECT_EQ(r.message(), c.silentText);
+        EXPECT_EQ(session.kexCalls, c.kexCalls);
+    }
+    EXPECT_TRUE(toasts.isEmpty());
+}
+
+TEST_F(HttpProviderTest, SignedInUserWithoutSessionIsSignedOut) {
+    session.loggedIn = true;
+    session.key.clear();
+    EXPECT_TRUE(post(QStringLiteral("/k"), std::nullopt, true).isEmptyFailure());
+    EXPECT_EQ(session.logouts, (QList<std::optional<ResponseCode>>{ResponseCode::removeToken}));
+    EXPECT_EQ(session.kexCalls, 0);
+    EXPECT_EQ(toasts, QStringList{QStringLiteral("-1|login_session_invalid")});
+    post(QStringLiteral("/k"), std::nullopt, true);
+    EXPECT_EQ(toasts.size(), 1);  // same notice within 5 s
+    EXPECT_TRUE(peer.requests().isEmpty());
+}
+
+namespace http_provider_test_detail {
+// A client that refuses every request as a pin mismatch.
+class PinRefusingClient : public QNetworkAccessManager {
+public:
+    using QNetworkAccessManager::QNetworkAccessManager;
+
+protected:
+    QNetworkReply* createRequest(Operation op, const QNetworkRequest& request, QIODevice* data) override {
+        QNetworkReply* reply = QNetworkAccessManager::createRequest(op, request, data);
+        NetHooks::markPinFailure(reply, TlsPinException(request.url().host(), QStringLiteral("mismatch")));
+        QTimer::singleShot(0, reply, &QNetworkReply::abort);
+        return reply;
+    }
+};
+class PinRefusingHooks : public NetHooks {
+public:
+    QNetworkAccessManager* createClient(QObject* parent) override { return new PinRefusingClient(parent); }
+};
+}  // namespace http_provider_test_detail
+
+TEST_F(HttpProviderTest, PinFailureShowsThePinNoticeEvenWhenSilent) {
+    auto previous = NetHooks::install(std::make_unique<PinRefusingHooks>());
+    HttpProvider pinned;  // its client comes from the installed hooks
+    peer.on(QStringLiteral("/api/v1/p"), sealedJsonReply(kSuccess));
+    EXPECT_TRUE(zk::test::await(pinned.postApi(QStringLiteral("/p"), std::nullopt, true)).isEmptyFailure());
+    EXPECT_EQ(toasts, QStringList{QStringLiteral("-1|network_pin_failed")});
+    NetHooks::install(std::move(previous));
+}
+
+TEST_F(HttpProviderTest, RepositoryPostWrapsDataInAPacket) {
+    BaseRepository repo(provider.get());
+    peer.on(QStringLiteral("/api/v1/repo"), sealedJsonReply(kSuccess));
+    EXPECT_TRUE(zk::test::await(repo.post(QStringLiteral("/repo"), Json{{"k", "v"}})).isSuccess());
+    EXPECT_TRUE(zk::test::await(repo.post(QStringLiteral("/repo"))).isSuccess());
+    EXPECT_TRUE(zk::test::await(repo.postPacket(QStringLiteral("/repo"), DataPacket(Json{{"p", 1}}))).isSuccess());
+    ASSERT_EQ(peer.requests().size(), 3);
+    EXPECT_EQ(FakeSealer::open(peer.requests()[0].body, FakeSession::kKey), QByteArray(R"({"k":"v"})"));
+    EXPECT_TRUE(peer.requests()[1].body.isEmpty());
+    EXPECT_EQ(FakeSealer::open(peer.requests()[2].body, FakeSession::kKey), QByteArray(R"({"p":1})"));
+}
+
+TEST(TransportRules, StatusCodesHeadersAndCodes) {
+    EXPECT_FALSE(httpStatusResult(200, QStringLiteral("/p")));
+    EXPECT_EQ(response_code::parseCode(1003), ResponseCode::expiredToken);
+    EXPECT_EQ(response_code::parseCode(0), ResponseCode::serverError);
+    EXPECT_EQ(response_code::parseCode(42), ResponseCode::serverError);
+    EXPECT_EQ(response_code::numberOf(QStringLiteral("x1")), 0);
+    for (auto c : {ResponseCode::noToken, ResponseCode::invalidToken, ResponseCode::expiredToken,
+                   ResponseCode::removeToken, ResponseCode::reLogin})
+        EXPECT_TRUE(response_code::isAuthFailure(c));
+    for (auto c : {ResponseCode::success, ResponseCode::verifyExpired, ResponseCode::setupRequired, ResponseCode::noAuth})
+        EXPECT_FALSE(response_code::isAuthFailure(c));
+
+    const HeaderList in = {{"Cookie", "a"}, {"Proxy-Authorization", "b"}, {"Sec-Fetch", "c"}, {"token", "t"},
+                           {"Content-Length", "1"}, {"X-Custom", "x"}, {"TE", "y"}, {"Tea", "z"}};
+    const HeaderList out = SafeHeaderUtil::filter(in);
+    EXPECT_EQ(out, (HeaderList{{"token", "t"}, {"X-Custom", "x"}}));  // "Tea" begins with "te"
+}
+
+}  // namespace zk::test

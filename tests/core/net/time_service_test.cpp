@@ -1,0 +1,61 @@
+#include "net_test_doubles.h"
+
+#include "core/net/time_service.h"
+
+#include <QTemporaryDir>
+
+namespace zk::test {
+
+class TimeServiceTest : public TransportFixture {
+protected:
+    void SetUp() override {
+        TransportFixture::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        KvBox::closeAll();
+        KvBox::setDirectory(dir.path());
+    }
+    void TearDown() override {
+        KvBox::closeAll();
+        TransportFixture::TearDown();
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(TimeServiceTest, SyncTakesServerTimeMinusTheMidpointAndKeepsIt) {
+    qint64 local = 1'000'000'000;
+    peer.on(QStringLiteral("/api/v1/open/server-time"), [&](const peer::PeerRequest&) {
+        local += 200;  // the round trip
+        return sealedJsonReply(Json{{"state", 1}, {"value", 1'000'005'100}});
+    });
+    TimeService service(provider.get());
+    service.setClock([&] { return local; });
+    service.onInit();
+    EXPECT_EQ(service.offset(), 0);
+    EXPECT_FALSE(service.synced().get());
+
+    EXPECT_TRUE(zk::test::await(service.sync()));
+    EXPECT_EQ(service.offset(), 5000);  // 1'000'005'100 - (1'000'000'000 + 1'000'000'200) / 2
+    EXPECT_TRUE(service.synced().get());
+    EXPECT_EQ(service.nowMillis(), local + 5000);
+
+    TimeService restarted(provider.get());
+    restarted.onInit();
+    EXPECT_EQ(restarted.offset(), 5000);
+    EXPECT_FALSE(restarted.synced().get());
+}
+
+TEST_F(TimeServiceTest, UnusableRepliesKeepTheOldOffset) {
+    TimeService service(provider.get());
+    KvBox::defaultBox().put(QStringLiteral("server_time_offset_ms"), 1234);
+    service.onInit();
+    for (const Json& map : {Json{{"state", 1}, {"value", "1700000000000"}}, Json{{"state", 1}},
+                            Json{{"state", -1}, {"value", 1700000000000LL}}}) {
+        SCOPED_TRACE(map.dump());
+        peer.on(QStringLiteral("/api/v1/open/server-time"), sealedJsonReply(map));
+        EXPECT_FALSE(zk::test::await(service.sync()));
+        EXPECT_EQ(service.offset(), 1234);
+        EXPECT_FALSE(service.synced().get());
+    }
+}
+
+}  // namespace zk::test
