@@ -68,3 +68,15 @@ TEST(LoadGenerationTest, OnlyNewestTicketIsCurrent) {
 
 }  // namespace
 }  // namespace zk
+
+namespace zk {
+namespace {
+QCoro::Task<int> throwsLater() {
+    co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+    throw std::runtime_error("boom");
+}
+TEST(TestSupport, AwaitRethrowsInsteadOfHanging) {
+    EXPECT_THROW(test::await(throwsLater()), std::runtime_error);
+}
+}  // namespace
+}  // namespace zk

@@ -10,16 +10,50 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <exception>
 #include <functional>
+#include <optional>
 
 namespace zk::test {
 
-// Runs a coroutine to completion on the current event loop and gives its value.
+namespace detail {
+// Wraps a task so that an exception it throws is carried out, not lost:
+// QCoro::waitFor would wait forever for a task that throws.
+template <typename T>
+QCoro::Task<std::optional<T>> capture(QCoro::Task<T> task, std::exception_ptr* error) {
+    try {
+        co_return co_await task;
+    } catch (...) {
+        *error = std::current_exception();
+    }
+    co_return std::nullopt;
+}
+inline QCoro::Task<bool> captureVoid(QCoro::Task<> task, std::exception_ptr* error) {
+    try {
+        co_await task;
+    } catch (...) {
+        *error = std::current_exception();
+    }
+    co_return true;
+}
+}  // namespace detail
+
+// Runs a coroutine to completion on the current event loop and gives its value;
+// an exception it throws is rethrown here.
 template <typename T>
 T await(QCoro::Task<T>&& task) {
-    return QCoro::waitFor(std::move(task));
+    std::exception_ptr error;
+    auto wrapped = detail::capture<T>(std::move(task), &error);
+    std::optional<T> out = QCoro::waitFor(std::move(wrapped));
+    if (error) std::rethrow_exception(error);
+    return std::move(*out);
 }
-inline void await(QCoro::Task<>&& task) { QCoro::waitFor(std::move(task)); }
+inline void await(QCoro::Task<>&& task) {
+    std::exception_ptr error;
+    auto wrapped = detail::captureVoid(std::move(task), &error);
+    QCoro::waitFor(std::move(wrapped));
+    if (error) std::rethrow_exception(error);
+}
 
 // Spins the event loop until pred holds or the time is up; gives pred's last answer.
 inline bool spinUntil(const std::function<bool()>& pred, int timeoutMs = 5000) {
