@@ -44,7 +44,8 @@ TEST(SingleFlightTest, ConcurrentCallersShareOneRun) {
     int starts = 0;
     std::vector<int> got;
     auto caller = [&]() -> QCoro::Task<> {
-        got.push_back(co_await flight.run([&] { return slowValue(&starts, 7); }));
+        std::function<QCoro::Task<int>()> start = [&] { return slowValue(&starts, 7); };
+        got.push_back(co_await flight.run(start));
     };
     auto a = caller();
     auto b = caller();
@@ -52,7 +53,8 @@ TEST(SingleFlightTest, ConcurrentCallersShareOneRun) {
     EXPECT_EQ(starts, 1);
     EXPECT_EQ(got, (std::vector<int>{7, 7}));
     // A later call starts a fresh run.
-    EXPECT_EQ(test::await(flight.run([&] { return slowValue(&starts, 8); })), 8);
+    std::function<QCoro::Task<int>()> again = [&] { return slowValue(&starts, 8); };
+    EXPECT_EQ(test::await(flight.run(again)), 8);
     EXPECT_EQ(starts, 2);
 }
 
