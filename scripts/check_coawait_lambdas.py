@@ -1,13 +1,18 @@
 #!/usr/bin/env python3
-"""Fails when a lambda is written inside a co_await expression.
+"""Coroutine pitfalls of this toolchain, checked over the sources.
 
-g++ 12 destroys the captures of such a lambda twice (memory corruption). Bind
-the lambda (or the future/task built from it) to a named local first.
+1. A lambda written inside a co_await expression: g++ 12 destroys its captures
+   twice (memory corruption). Bind the lambda, or the future/task built from it,
+   to a named local first.
+2. co_return of a member, a dereference or a member access: QCoro 0.8 takes a
+   non-const lvalue by forwarding reference and moves from it, emptying the
+   original. Return a copy (std::as_const(x)) or move explicitly (std::move(x)).
 """
 import pathlib
 import re
 import sys
 
+LVALUE_RETURN = re.compile(r"^\s*(\*\s*[\w:.>\[\]-]+|[\w:]*\bm_\w+(\.\w+|->\w+)*|[\w:]+(\.|->)[\w.>-]*\w)\s*$")
 LAMBDA = re.compile(r"\[[^\[\]]*\]\s*(\([^()]*\)\s*)?(mutable\s*)?(->\s*[\w:<>, ]+\s*)?\{")
 COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
 
@@ -40,6 +45,11 @@ def main(roots):
                 if LAMBDA.search(expr):
                     line = text.count("\n", 0, m.start()) + 1
                     bad.append(f"{path}:{line}: lambda inside a co_await expression")
+            for m in re.finditer(r"\bco_return\b", text):
+                expr = expression_after(text, m.end())
+                if LVALUE_RETURN.match(expr):
+                    line = text.count("\n", 0, m.start()) + 1
+                    bad.append(f"{path}:{line}: co_return of an lvalue that QCoro would move from")
     for b in bad:
         print(b)
     print(f"{0 if bad else 1} passed, {1 if bad else 0} failed")

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace zk {
 
@@ -35,7 +36,7 @@ public:
         if (auto flight = state->current) {
             if (!flight->finished) co_await qCoro(&flight->signal, &FlightSignal::done);
             if (flight->error) std::rethrow_exception(flight->error);
-            co_return *flight->result;
+            co_return std::as_const(*flight->result);  // every waiter gets a copy
         }
         auto flight = std::make_shared<Flight>();
         state->current = flight;
@@ -48,7 +49,7 @@ public:
         flight->finished = true;
         Q_EMIT flight->signal.done();
         if (flight->error) std::rethrow_exception(flight->error);
-        co_return *flight->result;
+        co_return std::as_const(*flight->result);
     }
 
 private:

@@ -4,6 +4,7 @@
 // built, onReady on the next turn of the event loop and onClose when removed.
 #pragma once
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -37,7 +38,7 @@ public:
     template <typename T>
     T* put(std::unique_ptr<T> obj, const QString& tag = {}, bool permanent = false) {
         T* raw = obj.get();
-        auto holder = std::shared_ptr<void>(obj.release(), [](void* p) { delete static_cast<T*>(p); });
+        auto holder = std::shared_ptr<void>(obj.release(), &Registry::destroy<T>);
         Entry e{key<T>(tag), permanent, nullptr, holder, hooksOf(raw), false};
         insert(std::move(e));
         return raw;
@@ -51,7 +52,7 @@ public:
             std::unique_ptr<T> obj = builder();
             if (!obj) throw RegistryError("lazy builder gave nothing");
             T* raw = obj.get();
-            en.instance = std::shared_ptr<void>(obj.release(), [](void* p) { delete static_cast<T*>(p); });
+            en.instance = std::shared_ptr<void>(obj.release(), &Registry::destroy<T>);
             en.hooks = hooksOf(raw);
         };
         insert(std::move(e));
@@ -124,6 +125,20 @@ private:
         bool inited = false;
         int scope = 0;
     };
+
+    // QObjects go at the next turn of the event loop: a page's view, removed in
+    // the same turn, detaches from its controller before the controller goes.
+    template <typename T>
+    static void destroy(void* p) {
+        T* obj = static_cast<T*>(p);
+        if constexpr (std::is_base_of_v<QObject, T>) {
+            if (QCoreApplication::instance()) {
+                obj->deleteLater();
+                return;
+            }
+        }
+        delete obj;
+    }
 
     template <typename T>
     static Key key(const QString& tag) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/json.h"
+#include "core/net/http_provider.h"
 #include "core/result.h"
 
 #include <QByteArray>

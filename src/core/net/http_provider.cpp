@@ -1,4 +1,5 @@
 #include "core/net/http_provider.h"
+#include <utility>
 
 #include "core/net/app_build.h"
 #include "core/net/constants.h"
@@ -140,7 +141,7 @@ QCoro::Task<Result> HttpProvider::postApi(QString path, std::optional<DataPacket
         }
         if (!guard) co_return Result();
 
-        if (auto early = co_await ensureTransport(epoch, silent)) co_return *early;
+        if (auto early = co_await ensureTransport(epoch, silent)) co_return std::move(*early);
         if (!guard) co_return Result();
 
         const QUrl address = HelperUtil::buildApiUri(Constants::webScheme(), path);
@@ -338,7 +339,7 @@ QCoro::Task<Result> HttpProvider::afterResponse(QUrl address, Received reply, qu
         if (AdminRequestSigner* signer = AdminRequestSigner::current()) signer->noteServerDate(date);
         if (staleEcho(epoch)) co_return Result();
 
-        if (auto failure = httpStatusResult(reply.status, address.path())) co_return *failure;
+        if (auto failure = httpStatusResult(reply.status, address.path())) co_return std::move(*failure);
 
         const QString contentType = header(reply.headers, "content-type").value_or(QString());
         Processed processed = co_await process(reply.body, contentType);
@@ -379,7 +380,7 @@ QCoro::Task<Result> HttpProvider::afterResponse(QUrl address, Received reply, qu
 
 QCoro::Task<Result> HttpProvider::processResult(QByteArray body, QString contentType) {
     Processed p = co_await process(std::move(body), std::move(contentType));
-    co_return p.result;
+    co_return std::move(p.result);
 }
 
 QCoro::Task<HttpProvider::Processed> HttpProvider::process(QByteArray body, QString contentType) {

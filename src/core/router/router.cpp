@@ -1,4 +1,5 @@
 #include "core/router/router.h"
+#include <utility>
 
 #include "core/registry.h"
 
@@ -138,7 +139,7 @@ QCoro::Task<std::any> Router::push(const QString& location, std::any arguments) 
     m_stack.push_back(std::move(page));
     Q_EMIT changed();
     if (!slot->done) co_await qCoro(&slot->signal, &FlightSignal::done);
-    co_return slot->value;
+    co_return std::move(slot->value);
 }
 
 void Router::open(const QString& location, std::any arguments) {

@@ -1,4 +1,5 @@
 #include "core/text/api_poster.h"
+#include <utility>
 #include "core/text/country_lang.h"
 #include "core/text/ecma_regex.h"
 #include "core/text/phone_util.h"
@@ -163,7 +164,7 @@ public:
         ++asked;
         EXPECT_FALSE(timeLimit.has_value());
         if (!position) throw LocationException(failure);
-        co_return *position;
+        co_return std::as_const(*position);
     }
     std::optional<GeoPosition> position;
     LocationFailReason failure = LocationFailReason::serviceOff;

@@ -1,0 +1,118 @@
+// Base of every page and shell controller: the busy flag and title that views
+// show, the shared services found at start, clean-up tied to the views and forms
+// that show the controller, and the small operations every page needs.
+#pragma once
+
+#include "core/registry.h"
+#include "core/rx.h"
+#include "core/snackbar_util.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <vector>
+
+namespace zk {
+
+class HttpProvider;
+class KvBox;
+class Themes;
+
+// The state of the form a FormScope shows.
+class FormState {
+public:
+    virtual ~FormState() = default;
+    // Validates every field, showing the fields' error texts; true when all pass.
+    virtual bool validate() = 0;
+};
+
+// What a FormScope registers on its controller: its own identity and a callback
+// answering the present state of its form (null while there is none).
+struct FormProvider {
+    const void* scope = nullptr;
+    std::function<FormState*()> state;
+
+    bool isSet() const { return static_cast<bool>(state); }
+};
+
+class BaseController : public QObject, public Lifecycle {
+    Q_OBJECT
+public:
+    // How onInit finds the shared services. The HTTP provider is looked up in
+    // the registry unless a finder is given; the themes service lives in a
+    // library above this one, so start-up installs its finder. A finder that
+    // answers null means the service is not registered.
+    struct ServiceFinders {
+        std::function<Themes*()> themes;
+        std::function<HttpProvider*()> httpProvider;
+    };
+    static void setServiceFinders(ServiceFinders finders);
+
+    explicit BaseController(QObject* parent = nullptr);
+    ~BaseController() override;
+
+    // Looks up the themes, the HTTP provider and the default key-value box.
+    // Subclasses call the base first. Throws RegistryError when one is missing.
+    void onInit() override;
+    // Notes the close, marks the controller closed and runs the release check.
+    void onClose() override;
+
+    Rx<bool>& loading() { return m_loading; }
+    // The page title; shell controllers answer their shell's title.
+    virtual Rx<QString>& title() { return m_title; }
+    // Sets whatever title() answers, after the frame being built.
+    virtual void updateTitle(const QString& text);
+
+    // The services found by onInit; throw std::logic_error before it ran.
+    Themes& themes() const;
+    HttpProvider& httpProvider() const;
+    KvBox& storage() const;
+
+    // Clean-up actions, run once, in order, when the controller is both closed
+    // and shown by no view.
+    std::vector<std::function<void()>>& disposers() { return m_disposers; }
+    void addDisposer(std::function<void()> action) { m_disposers.push_back(std::move(action)); }
+
+    // Called by the view scope that shows this controller.
+    virtual void attachView();
+    void detachView();
+
+    // Called by the form scope that shows this controller's form.
+    void setFormProvider(FormProvider provider) { m_formProvider = std::move(provider); }
+    const FormProvider& formProvider() const { return m_formProvider; }
+    // Forgets the provider when it is the one of the same scope.
+    void detachForm(const FormProvider& provider);
+    // True without a form; otherwise the form's validation (which shows its errors).
+    bool validateForm() const;
+
+    static void afterFrame(std::function<void()> action);
+    void showSnackBar(const QString& text, MessageType mt = MessageType::fail) const;
+    void closeGetDialog(const QVariant& result = {}) const;
+    // Asks the logout confirmation and signs out when confirmed.
+    QCoro::Task<> onLogout();
+
+    bool isClosed() const { return m_closed; }
+    int viewCount() const { return m_views; }
+    bool isScoped() const { return m_scoped; }
+
+private:
+    // Runs the disposers once the controller is closed and no view shows it.
+    void releaseIfIdle();
+
+    Rx<bool> m_loading{false};
+    Rx<QString> m_title;
+    FormProvider m_formProvider;
+    Themes* m_themes = nullptr;
+    HttpProvider* m_httpProvider = nullptr;
+    KvBox* m_storage = nullptr;
+    std::vector<std::function<void()>> m_disposers;
+    bool m_closed = false;
+    int m_views = 0;
+    bool m_scoped = false;
+};
+
+}  // namespace zk

@@ -1,0 +1,30 @@
+// What controllers need of the window's overlay host. Controllers never build
+// widgets: the UI registers its implementation in the registry under this type.
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <qcoro/qcorotask.h>
+
+namespace zk {
+
+struct ConfirmDialogArgs {
+    QString title;
+    QString content;
+    // Empty texts take the translations of "confirm" and "cancel".
+    QString confirmText;
+    QString cancelText;
+    bool danger = false;
+};
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // A yes/no dialog: true when confirmed, false when refused or dismissed.
+    virtual QCoro::Task<bool> confirmDialog(ConfirmDialogArgs args) = 0;
+    // Closes the top dialog with result; nothing when no dialog is open.
+    virtual void closeGetDialog(const QVariant& result) = 0;
+};
+
+}  // namespace zk

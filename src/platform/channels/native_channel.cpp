@@ -1,0 +1,42 @@
+#include "platform/channels/native_channel.h"
+
+#include <QHash>
+
+namespace zk {
+
+namespace native_channel_detail {
+QHash<QString, NativeChannel::Handler>& nativeSides() {
+    static QHash<QString, NativeChannel::Handler> sides;
+    return sides;
+}
+QHash<QString, NativeChannel::CallHandler>& callHandlers() {
+    static QHash<QString, NativeChannel::CallHandler> handlers;
+    return handlers;
+}
+}  // namespace native_channel_detail
+
+QCoro::Task<QVariant> NativeChannel::invoke(const QString& method, const QVariant& args) const {
+    const auto handler = native_channel_detail::nativeSides().value(m_name);
+    if (!handler) throw MissingChannelError(m_name);
+    co_return co_await handler(method, args);
+}
+
+void NativeChannel::setCallHandler(CallHandler handler) const {
+    native_channel_detail::callHandlers().insert(m_name, std::move(handler));
+}
+
+void NativeChannel::registerNativeSide(const QString& name, Handler handler) {
+    native_channel_detail::nativeSides().insert(name, std::move(handler));
+}
+
+void NativeChannel::unregisterNativeSide(const QString& name) {
+    native_channel_detail::nativeSides().remove(name);
+    native_channel_detail::callHandlers().remove(name);
+}
+
+void NativeChannel::deliverFromNative(const QString& name, const QString& method, const QVariant& args) {
+    const auto handler = native_channel_detail::callHandlers().value(name);
+    if (handler) handler(method, args);
+}
+
+}  // namespace zk

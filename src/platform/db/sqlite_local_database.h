@@ -1,0 +1,103 @@
+// The client's one local database, "Zem Ko.db" (schema version 4): a key-value
+// cache of JSON maps (api_data), a legacy byte table that is only measured and
+// emptied (media_data), the account safe (user_safe), the per-account
+// translation switches (translate_on) and the media cache index (media_cache,
+// see media_cache_index.h).
+//
+// Calls run on the UI thread over one connection and are quick single
+// statements; every failure is thrown (DbError for SQLite, std::logic_error
+// before initDb).
+#pragma once
+
+#include "core/json.h"
+#include "platform/db/sqlite_db.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace zk {
+
+class SqliteLocalDatabase {
+public:
+    static constexpr int kSchemaVersion = 4;
+    static QString fileName() { return QStringLiteral("Zem Ko.db"); }
+    // Where the file lives when no directory is given: the app's data location.
+    static QString defaultDatabasesDir();
+
+    // databasesDir: the folder of the file; empty means defaultDatabasesDir().
+    explicit SqliteLocalDatabase(QString databasesDir = {});
+    ~SqliteLocalDatabase();
+    SqliteLocalDatabase(const SqliteLocalDatabase&) = delete;
+    SqliteLocalDatabase& operator=(const SqliteLocalDatabase&) = delete;
+
+    // Opens the file, creates or upgrades the schema and keeps the handle.
+    // On failure the half-opened database is closed and the error passed on.
+    void initDb();
+    bool isOpen() const { return m_db.isOpen(); }
+    QString path() const;
+    // The open connection; throws std::logic_error before initDb.
+    SqliteDb& connection();
+
+    // Clock of the translation stamps and row times, replaceable in tests.
+    void setClock(std::function<qint64()> nowMs, std::function<qint64()> nowUs);
+
+    // --- api_data ---
+    // Writes the map (a JSON object) under key, replacing an existing row.
+    void insert(const QString& key, const Json& map);
+    // The map stored under key, or none. Throws when the stored value is not a JSON object.
+    std::optional<Json> get(const QString& key);
+    // Removes the row of key; an empty key does nothing.
+    void remove(const QString& key);
+    // Removes the rows whose key begins with prefix (byte for byte, case
+    // counts); an empty prefix does nothing.
+    void deleteByPrefix(const QString& prefix);
+    // The same on media_data.
+    void deleteMediaByPrefix(const QString& prefix);
+
+    // --- user_safe ---
+    // record keys: "name", "unlockType", "passHashed", "encrypted" (absent or
+    // null: "" or 0); the row's sn is the argument, its time the present.
+    void saveUserSafe(const QString& sn, const Json& record);
+    // {"sn","name","unlockType","passHashed","encrypted","updatedAt"} or none.
+    std::optional<Json> getUserSafe(const QString& sn);
+    // Every account, the most recently saved first.
+    std::vector<Json> listUserSafe();
+    // Removes the account and its translation switches (one transaction).
+    void removeUserSafe(const QString& sn);
+    // Empties translate_on, then user_safe (one transaction).
+    void clearAllUserSafe();
+    // UTF-8 bytes of sn, name, pass_hashed and encrypted over all rows.
+    qint64 userSafeBytes();
+
+    // --- translate_on ---
+    // Switches the entry on and keeps only the account's keep most recent
+    // switches (one transaction).
+    void putTranslateOn(const QString& sn, const QString& entry, int keep);
+    bool hasTranslateOn(const QString& sn, const QString& entry);
+    void deleteTranslateOn(const QString& sn, const QString& entry);
+
+    // Bytes (key + value) of api_data and media_data rows by key prefix; ""
+    // holds the rows under none of the prefixes.
+    QMap<QString, qint64> bytesByPrefix(const QStringList& prefixes);
+
+    // The prefix with its last UTF-16 code unit raised by one; none for an
+    // empty prefix or one ending in U+FFFF.
+    static std::optional<QString> prefixUpperBound(const QString& prefix);
+
+private:
+    void deletePrefixFrom(const char* table, const QString& prefix);
+    qint64 nextTranslateStamp();
+
+    QString m_dir;
+    SqliteDb m_db;
+    qint64 m_lastTranslateStamp = 0;
+    std::function<qint64()> m_nowMs;
+    std::function<qint64()> m_nowUs;
+};
+
+}  // namespace zk

@@ -1,0 +1,122 @@
+#include "platform/image/file_picker.h"
+#include <utility>
+
+#include <QFileInfo>
+
+namespace zk {
+
+namespace file_picker_detail {
+
+QString extOf(const QString& name) {
+    const auto dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot + 1);
+}
+
+}  // namespace file_picker_detail
+
+FilePicker::FilePicker(FilePickerHost* host, ImageCompressor compressor, Translate translate, Notify notifyFailure)
+    : m_host(host), m_compressor(std::move(compressor)), m_translate(std::move(translate)),
+      m_notify(std::move(notifyFailure)) {}
+
+void FilePicker::notifyImageConvertFail(const QString& message) {
+    if (m_notify) m_notify(message);
+}
+
+QCoro::Task<std::optional<ConvertedImage>> FilePicker::convertImageForUpload(QByteArray bytes, QString ext, int height,
+                                                                             int quality, int width, bool forceJpeg,
+                                                                             bool keepGif, bool onlyIfNeeded) {
+    ConvertOptions opts{forceJpeg, height, keepGif, onlyIfNeeded, quality, width};
+    const ConvertResult r = co_await convertForUpload(std::move(bytes), m_compressor, std::move(ext), opts);
+    if (const auto* ok = std::get_if<ConvertedImage>(&r)) co_return std::move(*ok);
+    const auto& fail = std::get<ImageConvertFailure>(r);
+    notifyImageConvertFail(m_translate ? m_translate("image_convert_failed", {{"fmt", fail.label}})
+                                       : QStringLiteral("image_convert_failed"));
+    co_return std::nullopt;
+}
+
+QCoro::Task<QList<PickedFileData>> FilePicker::pickFiles(PickFileType type, PickOptions opts) {
+    using file_picker_detail::extOf;
+    QList<PickedFileData> out;
+    const QStringList exts = type == PickFileType::custom ? opts.allowedExtensions.value_or(QStringList()) : QStringList();
+    QList<PickedFile> files;
+    try {
+        files = co_await m_host->pick(type, exts, opts.allowMultiple);
+    } catch (const PlatformPickError& e) {
+        if (m_notify) m_notify(e.message().isEmpty() ? QStringLiteral("PlatformPickError(%1)").arg(e.code()) : e.message());
+        co_return out;
+    }
+    if (!opts.allowMultiple && files.size() > 1) files = files.mid(0, 1);
+
+    for (const PickedFile& file : files) {
+        qint64 size = file.size;
+        if (size < 1) size = QFileInfo(file.path).size();
+        if (size <= 0) continue;
+        QByteArray bytes = co_await m_host->readBytes(file);
+        if (bytes.isEmpty()) continue;
+        QString name = file.name;
+        QString ext = extOf(name);
+
+        if (opts.shouldCompress &&
+            (imageExtensions().contains(normImageExt(ext)) || sniffImage(bytes) != ImgFmt::unknown)) {
+            auto conv = co_await convertImageForUpload(bytes, ext, opts.height, opts.imageQuality, opts.width,
+                                                       opts.forceJpeg);
+            if (!conv) continue;  // already reported
+            bytes = conv->bytes;
+            if (conv->extension != ext.toLower()) {
+                name = nameWithImageExt(name, conv->extension);
+                ext = conv->extension;
+            }
+        }
+
+        if (opts.maxSize > 0 && bytes.size() > opts.maxSize) {
+            if (imageExtensions().contains(normImageExt(ext))) {
+                bytes = co_await shrinkUnder(bytes, ext, opts.maxSize, opts.width, opts.height, opts.forceJpeg,
+                                             m_compressor);
+                const ImgFmt got = sniffImage(bytes);
+                const QString newExt = got == ImgFmt::png ? QStringLiteral("png")
+                                       : got == ImgFmt::jpeg ? QStringLiteral("jpg")
+                                                             : ext;
+                if (fmtOfExt(newExt) != fmtOfExt(ext)) {
+                    name = nameWithImageExt(name, newExt);
+                    ext = newExt;
+                }
+            }
+            if (bytes.size() > opts.maxSize) {
+                if (m_notify) {
+                    const QMap<QString, QString> params{{"name", file.name}, {"max", humanSize(opts.maxSize)}};
+                    m_notify(m_translate ? m_translate("file_too_large", params) : QStringLiteral("file_too_large"));
+                }
+                continue;
+            }
+        }
+        out.append(PickedFileData{name, bytes, ext});
+        if (!opts.allowMultiple) break;
+    }
+    co_return out;
+}
+
+QStringList wideImagePickerExts() {
+    static const QStringList kOrder = {"jpg", "jpeg", "png", "webp", "gif", "heic", "heif",
+                                       "avif", "bmp", "tif", "tiff", "ico", "dng"};
+    QStringList out = kOrder;
+    for (const QString& e : kOrder) out.append(e.toUpper());
+    return out;
+}
+
+QString SaveImageResult::toString() const {
+    static const char* kNames[] = {"gallery", "file", "saved", "denied", "failed"};
+    QString s = QStringLiteral("SaveImageResult(") + QLatin1String(kNames[static_cast<int>(outcome)]);
+    if (!path.isEmpty()) s += QStringLiteral(", ") + path;
+    return s + QLatin1Char(')');
+}
+
+QCoro::Task<SaveImageResult> saveToFolder(SaveFileWriter writer, QByteArray bytes, QString fileName) {
+    try {
+        const QString path = co_await writer(std::move(bytes), std::move(fileName));
+        co_return SaveImageResult{SaveImageOutcome::file, path};
+    } catch (...) {
+        co_return SaveImageResult{SaveImageOutcome::failed, QString()};
+    }
+}
+
+}  // namespace zk

@@ -1,0 +1,87 @@
+#include "platform/oauth/external_launchers.h"
+
+#include <QDebug>
+#include <QDesktopServices>
+#include <QUrlQuery>
+
+#include <stdexcept>
+
+namespace zk {
+
+namespace external_launchers_detail {
+UrlLauncher& launcherSlot() {
+    static UrlLauncher launcher;
+    return launcher;
+}
+
+bool isWebUrl(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+}  // namespace external_launchers_detail
+
+void setUrlLauncher(UrlLauncher launcher) { external_launchers_detail::launcherSlot() = std::move(launcher); }
+
+bool launchExternal(const QUrl& url) {
+    try {
+        const auto& launcher = external_launchers_detail::launcherSlot();
+        return launcher ? launcher(url) : QDesktopServices::openUrl(url);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << QString::fromUtf8("external: 打开系统浏览器失败 ") + QString::fromUtf8(e.what());
+        return false;
+    }
+}
+
+bool ExternalBrowserLauncher::allowsExternal(const QString& url) {
+    return external_launchers_detail::isWebUrl(QUrl(url, QUrl::StrictMode));
+}
+
+QCoro::Task<bool> ExternalBrowserLauncher::openExternalUrl(const QString& url) {
+    if (!allowsExternal(url)) {
+        qWarning().noquote() << QString::fromUtf8("external: 拒绝打开非 http(s) 地址 ") + url;
+        co_return false;
+    }
+    co_return launchExternal(QUrl(url, QUrl::StrictMode));
+}
+
+QCoro::Task<> GoogleAuthenticatorLauncher::downloadGoogleAuthenticator(const QString& downloadLink) {
+    const QUrl url(downloadLink, QUrl::StrictMode);
+    // A server-given link: only web addresses leave the app.
+    if (!external_launchers_detail::isWebUrl(url)) throw std::invalid_argument("authenticator download link");
+    launchExternal(url);
+    co_return;
+}
+
+QCoro::Task<bool> openTel(const QString& number) {
+    QString kept;
+    for (const QChar c : number) {
+        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+')) kept.append(c);
+    }
+    if (kept.isEmpty()) co_return false;
+    QUrl url;
+    url.setScheme(QString::fromLatin1("tel"));
+    url.setPath(kept);
+    co_return launchExternal(url);
+}
+
+QUrl mapLinkFor(const QString& latitude, const QString& longitude, const QString& label) {
+    const QString ll = latitude + QLatin1Char(',') + longitude;
+    QUrl url;
+    url.setScheme(QStringLiteral("https"));
+    url.setHost(QStringLiteral("maps.apple.com"));
+    url.setPath(QStringLiteral("/"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("ll"), QString::fromLatin1(QUrl::toPercentEncoding(ll, ",")));
+    query.addQueryItem(QStringLiteral("q"),
+                       QString::fromLatin1(QUrl::toPercentEncoding(label.isEmpty() ? ll : label, ",")));
+    url.setQuery(query.query(QUrl::FullyEncoded), QUrl::StrictMode);
+    return url;
+}
+
+QCoro::Task<bool> openMapAt(const QString& latitude, const QString& longitude, const QString& label) {
+    const QUrl url = mapLinkFor(latitude, longitude, label);
+    co_return launchExternal(url);
+}
+
+}  // namespace zk

@@ -1,0 +1,37 @@
+// Leaving the app for an outside application: web links in the system browser
+// (http and https only), the authenticator download page, the dialler, maps.
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
+namespace zk {
+
+// Opens a URI in an external application; the default asks the desktop.
+using UrlLauncher = std::function<bool(const QUrl&)>;
+void setUrlLauncher(UrlLauncher launcher);  // empty restores the default
+// Asks the launcher; any error answers false.
+bool launchExternal(const QUrl& url);
+
+class ExternalBrowserLauncher {
+public:
+    static bool allowsExternal(const QString& url);
+    static QCoro::Task<bool> openExternalUrl(const QString& url);
+};
+
+class GoogleAuthenticatorLauncher {
+public:
+    // Opens the authenticator's download link (the binding info's "mac" link).
+    // Throws std::invalid_argument for a link that is not an http(s) address.
+    static QCoro::Task<> downloadGoogleAuthenticator(const QString& downloadLink);
+};
+
+QCoro::Task<bool> openTel(const QString& number);
+QUrl mapLinkFor(const QString& latitude, const QString& longitude, const QString& label);
+QCoro::Task<bool> openMapAt(const QString& latitude, const QString& longitude, const QString& label);
+
+}  // namespace zk

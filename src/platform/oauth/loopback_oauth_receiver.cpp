@@ -1,0 +1,152 @@
+#include "platform/oauth/loopback_oauth_receiver.h"
+
+#include "platform/oauth/external_launchers.h"
+
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <qcoro/qcorosignal.h>
+
+namespace zk {
+
+namespace loopback_oauth_detail {
+
+constexpr qsizetype kMaxRequestBytes = 16 * 1024;
+
+QByteArray replyPage() {
+    return QString::fromUtf8(
+               "<!doctype html><html><head><meta charset=\"utf-8\"><title>Zem Ko</title></head>"
+               "<body style=\"font-family:sans-serif;text-align:center;padding-top:20vh\">"
+               "<p>已完成授权，可以关闭这个页面回到 App。</p>"
+               "<p>Signed in. You can close this tab and return to the app.</p></body></html>")
+        .toUtf8();
+}
+
+QByteArray response(const char* status, const QByteArray& type, const QByteArray& body) {
+    QByteArray out = QByteArray("HTTP/1.1 ") + status + "\r\nCache-Control: no-store\r\n";
+    if (!type.isEmpty()) out += "Content-Type: " + type + "\r\n";
+    out += "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    return out;
+}
+
+bool equalInConstantTime(const QByteArray& a, const QByteArray& b) {
+    if (a.size() != b.size()) return false;
+    unsigned char diff = 0;
+    for (qsizetype i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
+
+}  // namespace loopback_oauth_detail
+
+LoopbackOAuthReceiver::LoopbackOAuthReceiver(QObject* parent) : QObject(parent) {}
+
+LoopbackOAuthReceiver::~LoopbackOAuthReceiver() { close(); }
+
+LoopbackOAuthReceiver* LoopbackOAuthReceiver::open(QObject* parent) {
+    auto* receiver = new LoopbackOAuthReceiver(parent);
+    if (!receiver->m_server.listen(QHostAddress::LocalHost, 0)) {
+        delete receiver;
+        return nullptr;
+    }
+    connect(&receiver->m_server, &QTcpServer::newConnection, receiver, [receiver] {
+        while (QTcpSocket* socket = receiver->m_server.nextPendingConnection()) {
+            socket->setParent(receiver);
+            connect(socket, &QTcpSocket::readyRead, receiver, [receiver, socket] { receiver->onReadable(socket); });
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+    return receiver;
+}
+
+QString LoopbackOAuthReceiver::redirect() const {
+    return QStringLiteral("http://127.0.0.1:%1/oauth/cb").arg(m_server.serverPort());
+}
+
+QCoro::Task<bool> LoopbackOAuthReceiver::launch(const QString& url) {
+    const QUrl parsed(url, QUrl::StrictMode);
+    if (!parsed.isValid()) co_return false;
+    if (m_expectedState.isEmpty()) {
+        m_expectedState = QUrlQuery(parsed).queryItemValue(QString::fromLatin1("state"), QUrl::FullyDecoded);
+    }
+    co_return launchExternal(parsed);
+}
+
+bool LoopbackOAuthReceiver::stateAccepted(const QMap<QString, QString>& params) const {
+    const auto state = params.constFind(QStringLiteral("state"));
+    if (state == params.constEnd()) return params.contains(QStringLiteral("error"));
+    return !m_expectedState.isEmpty() &&
+           loopback_oauth_detail::equalInConstantTime(state->toUtf8(), m_expectedState.toUtf8());
+}
+
+void LoopbackOAuthReceiver::onReadable(QTcpSocket* socket) {
+    using namespace loopback_oauth_detail;
+    QByteArray buffer = socket->property("zkBuffer").toByteArray() + socket->readAll();
+    if (buffer.size() > kMaxRequestBytes) {
+        socket->write(response("431 Request Header Fields Too Large", {}, {}));
+        socket->disconnectFromHost();
+        return;
+    }
+    const qsizetype end = buffer.indexOf("\r\n\r\n");
+    if (end < 0) {
+        socket->setProperty("zkBuffer", buffer);
+        return;
+    }
+    socket->setProperty("zkBuffer", QVariant());
+    socket->disconnect(this);  // one request per connection
+    const QList<QByteArray> line = buffer.left(buffer.indexOf("\r\n")).split(' ');
+    const QByteArray method = line.value(0);
+    // Form encoding: "+" is a space.
+    const QUrl target(QString::fromLatin1(line.value(1)).replace(QLatin1Char('+'), QStringLiteral("%20")),
+                      QUrl::StrictMode);
+    QMap<QString, QString> params;
+    for (const auto& [k, v] : QUrlQuery(target).queryItems(QUrl::FullyDecoded)) params.insert(k, v);
+    const bool accepted = line.size() == 3 && method == "GET" && target.isValid() &&
+                          target.path() == QLatin1String("/oauth/cb") && !m_done &&
+                          (params.contains(QStringLiteral("state")) || params.contains(QStringLiteral("error"))) &&
+                          stateAccepted(params);
+    if (!accepted) {
+        socket->write(response("404 Not Found", {}, {}));
+        socket->disconnectFromHost();
+        return;
+    }
+    socket->write(response("200 OK", "text/html; charset=utf-8", replyPage()));
+    QPointer<LoopbackOAuthReceiver> self = this;
+    connect(socket, &QTcpSocket::disconnected, this, [self] {
+        if (self) self->close();
+    });
+    socket->disconnectFromHost();
+    complete(OAuthCallback{params});
+}
+
+void LoopbackOAuthReceiver::complete(std::optional<OAuthCallback> result) {
+    if (m_done) return;
+    m_done = true;
+    m_result = std::move(result);
+    Q_EMIT completed();
+}
+
+QCoro::Task<std::optional<OAuthCallback>> LoopbackOAuthReceiver::wait(std::chrono::milliseconds timeout) {
+    if (m_done) co_return std::as_const(m_result);  // a copy: the result stays for later waiters
+    QPointer<LoopbackOAuthReceiver> self = this;
+    OAuthWaitRelay relay;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &relay, &OAuthWaitRelay::fire);
+    QObject::connect(this, &LoopbackOAuthReceiver::completed, &relay, &OAuthWaitRelay::fire);
+    timer.start(timeout);
+    co_await qCoro(&relay, &OAuthWaitRelay::fire);
+    if (!self || !self->m_done) co_return std::nullopt;
+    co_return std::as_const(self->m_result);
+}
+
+void LoopbackOAuthReceiver::close() {
+    if (m_closed) return;
+    m_closed = true;
+    complete(std::nullopt);
+    m_server.close();
+    for (QTcpSocket* socket : findChildren<QTcpSocket*>()) socket->abort();
+}
+
+}  // namespace zk

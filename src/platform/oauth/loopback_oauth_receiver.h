@@ -1,0 +1,73 @@
+// The loopback HTTP receiver of browser sign-in (RFC 8252): the provider sends
+// the browser back to http://127.0.0.1:<port>/oauth/cb with the result.
+// The receiver itself checks the "state" it was given against the callback's,
+// so a forged callback can neither complete nor end the sign-in.
+#pragma once
+
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTcpServer>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <optional>
+
+class QTcpSocket;
+
+namespace zk {
+
+// An accepted callback: every query parameter ("code", "state", or "error"),
+// with a state already compared to the expected one.
+struct OAuthCallback {
+    QMap<QString, QString> params;
+    QString state() const { return params.value(QStringLiteral("state")); }
+    QString code() const { return params.value(QStringLiteral("code")); }
+    QString error() const { return params.value(QStringLiteral("error")); }
+};
+
+class LoopbackOAuthReceiver : public QObject {
+    Q_OBJECT
+public:
+    // Binds 127.0.0.1 on a port the system picks; none when that fails.
+    static LoopbackOAuthReceiver* open(QObject* parent = nullptr);
+    ~LoopbackOAuthReceiver() override;
+
+    QString redirect() const;
+    // The state this attempt expects back; launch() takes it from the
+    // authorisation URL's "state" when none was given.
+    void expectState(const QString& state) { m_expectedState = state; }
+    QCoro::Task<bool> launch(const QString& url);
+    // The callback, or none on time-out or close.
+    QCoro::Task<std::optional<OAuthCallback>> wait(std::chrono::milliseconds timeout);
+    void close();
+    bool isClosed() const { return m_closed; }
+
+Q_SIGNALS:
+    void completed();
+
+private:
+    explicit LoopbackOAuthReceiver(QObject* parent);
+    void onReadable(QTcpSocket* socket);
+    void complete(std::optional<OAuthCallback> result);
+    bool stateAccepted(const QMap<QString, QString>& params) const;
+
+    QTcpServer m_server;
+    QString m_expectedState;
+    bool m_done = false;
+    bool m_closed = false;
+    std::optional<OAuthCallback> m_result;
+};
+
+// Wakes one waiter on completion or on its own time-out.
+class OAuthWaitRelay : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+Q_SIGNALS:
+    void fire();
+};
+
+}  // namespace zk

@@ -1,0 +1,59 @@
+#include "platform/pinning/tls_trust_roots.h"
+
+#include "zk_deployment.h"
+
+#include <QRegularExpression>
+#include <QSslCertificate>
+
+namespace zk {
+
+std::optional<TlsRootFailure> addTlsTrustRoots(QSslConfiguration& store, const QStringList& pems) {
+    std::optional<TlsRootFailure> first;
+    QList<QSslCertificate> added;
+    for (qsizetype i = 0; i < pems.size(); ++i) {
+        const QList<QSslCertificate> certs = QSslCertificate::fromData(pems[i].toLatin1(), QSsl::Pem);
+        if (certs.size() != 1 || certs.first().isNull()) {
+            if (!first) {
+                first = TlsRootFailure{QStringLiteral("invalid root certificate"),
+                                       QStringLiteral("root #%1 of %2").arg(i + 1).arg(pems.size())};
+            }
+            continue;
+        }
+        added.append(certs.first());
+    }
+    if (!added.isEmpty()) {
+        // An explicit CA list turns off the on-demand system store: carry the
+        // system roots over so that adding ours never drops theirs.
+        if (store.caCertificates().isEmpty()) store.setCaCertificates(QSslConfiguration::systemCaCertificates());
+        store.addCaCertificates(added);
+    }
+    return first;
+}
+
+QStringList splitPemCertificates(const QString& pem) {
+    static const QRegularExpression block(
+        QStringLiteral("-----BEGIN CERTIFICATE-----[\\s\\S]*?-----END CERTIFICATE-----"));
+    QStringList out;
+    auto it = block.globalMatch(pem);
+    while (it.hasNext()) out.append(it.next().captured(0));
+    return out;
+}
+
+std::optional<TlsRootFailure> TlsTrustRootsOnce::install(const QStringList& pems) {
+    static bool installed = false;
+    if (installed) return std::nullopt;
+    installed = true;
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    // The WebSocket pin check verifies chains against this list, so it holds
+    // the system roots explicitly.
+    if (config.caCertificates().isEmpty()) config.setCaCertificates(QSslConfiguration::systemCaCertificates());
+    auto failure = addTlsTrustRoots(config, pems);
+    QSslConfiguration::setDefaultConfiguration(config);
+    return failure;
+}
+
+std::optional<TlsRootFailure> installTlsTrustRoots() {
+    return TlsTrustRootsOnce::install(splitPemCertificates(QString::fromLatin1(deployment::kTrustRootsPem)));
+}
+
+}  // namespace zk

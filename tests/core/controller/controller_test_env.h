@@ -1,0 +1,45 @@
+// Test environment in which controllers can be built through the registry: the
+// shared services they look up in onInit and a default box in a temporary folder.
+#pragma once
+
+#include "core/controller/base_controller.h"
+#include "core/kv_box.h"
+#include "core/registry.h"
+
+#include <QTemporaryDir>
+
+namespace zk::test {
+
+class ControllerEnv {
+public:
+    ControllerEnv() {
+        KvBox::closeAll();
+        KvBox::setDirectory(m_dir.path());
+        KvBox::open();
+        // The real types live in other libraries; the controller only keeps the
+        // addresses, so stand-ins do for the lookups.
+        BaseController::setServiceFinders({[this] { return reinterpret_cast<Themes*>(&m_themes); },
+                                           [this] { return reinterpret_cast<HttpProvider*>(&m_http); }});
+    }
+    ~ControllerEnv() {
+        Registry::instance().clear();
+        BaseController::setServiceFinders({});
+        KvBox::closeAll();
+        KvBox::setDirectory({});
+    }
+    ControllerEnv(const ControllerEnv&) = delete;
+    ControllerEnv& operator=(const ControllerEnv&) = delete;
+
+    const void* themesAddress() const { return &m_themes; }
+    const void* httpAddress() const { return &m_http; }
+
+private:
+    struct Stand {
+        int unused = 0;
+    };
+    QTemporaryDir m_dir;
+    Stand m_themes;
+    Stand m_http;
+};
+
+}  // namespace zk::test

@@ -1,0 +1,74 @@
+#include "platform/image/img_fmt.h"
+
+#include <gtest/gtest.h>
+
+namespace zk {
+namespace img_fmt_test_ns {
+
+QByteArray iso(const QByteArray& major, const QList<QByteArray>& compat) {
+    QByteArray b;
+    const quint32 size = 16 + 4 * compat.size();
+    b.append(char(size >> 24)).append(char(size >> 16)).append(char(size >> 8)).append(char(size));
+    b.append("ftyp").append(major).append(QByteArray(4, '\0'));
+    for (const auto& c : compat) b.append(c);
+    b.append(QByteArray(8, '\0'));  // the next box
+    return b;
+}
+
+}  // namespace img_fmt_test_ns
+
+TEST(ImgFmtTest, SniffsByMagicBytes) {
+    using img_fmt_test_ns::iso;
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        ImgFmt want;
+    };
+    const QList<Case> cases = {
+        {"jpeg needs four bytes", QByteArray::fromHex("ffd8ff"), ImgFmt::unknown},
+        {"jpeg", QByteArray::fromHex("ffd8ffe0"), ImgFmt::jpeg},
+        {"png", QByteArray::fromHex("89504e470d0a"), ImgFmt::png},
+        {"gif", "GIF89a", ImgFmt::gif},
+        {"bmp", QByteArray("BM\x10\x00", 4), ImgFmt::bmp},
+        {"tiff le", QByteArray::fromHex("49492a00"), ImgFmt::tiff},
+        {"tiff be", QByteArray::fromHex("4d4d002a"), ImgFmt::tiff},
+        {"ico", QByteArray::fromHex("00000100"), ImgFmt::ico},
+        {"webp", QByteArray("RIFF\x10\0\0\0WEBPVP8 ", 16), ImgFmt::webp},
+        {"riff of 11 bytes", QByteArray("RIFF\x10\0\0\0WEB", 11), ImgFmt::unknown},
+        {"avif major", iso("avif", {}), ImgFmt::avif},
+        {"heic major", iso("heix", {}), ImgFmt::heic},
+        {"mif1 then avif", iso("mif1", {"mif1", "avif"}), ImgFmt::avif},
+        {"heic brand ends the walk", iso("mif1", {"mif1", "heic", "avif"}), ImgFmt::heic},
+        {"mif1 alone", iso("mif1", {"mif1"}), ImgFmt::heic},
+        {"other iso brand", iso("isom", {"avif"}), ImgFmt::unknown},
+        {"text", "hello world!", ImgFmt::unknown},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sniffImage(c.bytes), c.want) << c.what;
+}
+
+TEST(ImgFmtTest, ExtensionsLabelsAndNames) {
+    EXPECT_EQ(fmtOfExt(".JPEG"), ImgFmt::jpeg);
+    EXPECT_EQ(fmtOfExt("dng"), ImgFmt::tiff);
+    EXPECT_EQ(fmtOfExt("heif"), ImgFmt::heic);
+    EXPECT_EQ(fmtOfExt("txt"), ImgFmt::unknown);
+
+    EXPECT_EQ(fmtLabel(ImgFmt::heic, "heif"), "HEIF");
+    EXPECT_EQ(fmtLabel(ImgFmt::heic, "heic"), "HEIC");
+    EXPECT_EQ(fmtLabel(ImgFmt::tiff, "dng"), "DNG");
+    EXPECT_EQ(fmtLabel(ImgFmt::webp, "webp"), "WebP");
+    EXPECT_EQ(fmtLabel(ImgFmt::unknown, "xyz"), "XYZ");
+    EXPECT_EQ(fmtLabel(ImgFmt::unknown, ""), "?");
+
+    EXPECT_EQ(nameWithImageExt("photo.heic", "jpg"), "photo.jpg");
+    EXPECT_EQ(nameWithImageExt("IMG_0001", "jpg"), "IMG_0001.jpg");
+    EXPECT_EQ(nameWithImageExt("   ", "jpg"), "image.jpg");
+    EXPECT_EQ(nameWithImageExt(".hidden", "png"), ".hidden.png");
+    EXPECT_EQ(nameWithImageExt(" a.b.c ", "png"), "a.b.png");
+
+    EXPECT_EQ(humanSize(262144), "256 KB");
+    EXPECT_EQ(humanSize(1048576), "1 MB");
+    EXPECT_EQ(humanSize(2097152), "2 MB");
+    EXPECT_EQ(humanSize(1572864), "1.5 MB");
+}
+
+}  // namespace zk

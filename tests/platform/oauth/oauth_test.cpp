@@ -1,0 +1,154 @@
+#include "platform/oauth/external_launchers.h"
+#include "platform/oauth/loopback_oauth_receiver.h"
+#include "support/test_util.h"
+
+#include <QTcpSocket>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+namespace zk {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Sends one raw HTTP request to the receiver and gives the whole answer.
+QByteArray send(LoopbackOAuthReceiver& r, const QByteArray& requestLine) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, QUrl(r.redirect()).port());
+    EXPECT_TRUE(socket.waitForConnected(3000));
+    socket.write(requestLine + "\r\nHost: 127.0.0.1\r\n\r\n");
+    QByteArray answer;
+    test::spinUntil([&] {
+        answer += socket.readAll();
+        return socket.state() == QAbstractSocket::UnconnectedState;
+    });
+    return answer + socket.readAll();
+}
+
+class LoopbackOAuth : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_receiver.reset(LoopbackOAuthReceiver::open());
+        ASSERT_TRUE(m_receiver);
+        setUrlLauncher([this](const QUrl& url) {
+            m_launched << url;
+            return true;
+        });
+    }
+    void TearDown() override { setUrlLauncher({}); }
+
+    std::unique_ptr<LoopbackOAuthReceiver> m_receiver;
+    QList<QUrl> m_launched;
+};
+
+TEST_F(LoopbackOAuth, RedirectIsTheLoopbackCallback) {
+    const QUrl redirect(m_receiver->redirect());
+    EXPECT_EQ(redirect.scheme(), QStringLiteral("http"));
+    EXPECT_EQ(redirect.host(), QStringLiteral("127.0.0.1"));
+    EXPECT_GT(redirect.port(), 0);
+    EXPECT_EQ(redirect.path(), QStringLiteral("/oauth/cb"));
+}
+
+TEST_F(LoopbackOAuth, MatchingCallbackCompletesOnceAndTheReceiverCloses) {
+    EXPECT_TRUE(test::await(m_receiver->launch(QStringLiteral("https://idp.example/auth?client_id=c&state=s%2B1"))));
+    ASSERT_EQ(m_launched.size(), 1);
+    auto& r = *m_receiver;
+    // Requests that do not match are 404 and leave the wait running.
+    for (const QByteArray& line : {QByteArray("GET /favicon.ico HTTP/1.1"), QByteArray("POST /oauth/cb?state=s%2B1&code=c HTTP/1.1"),
+                                  QByteArray("GET /oauth/cb?code=c HTTP/1.1"),
+                                  QByteArray("GET /oauth/cb?state=forged&code=c HTTP/1.1")}) {
+        const QByteArray answer = send(r, line);
+        EXPECT_TRUE(answer.startsWith("HTTP/1.1 404")) << line.toStdString();
+        EXPECT_TRUE(answer.contains("Cache-Control: no-store"));
+    }
+    const QByteArray ok = send(r, "GET /oauth/cb?code=abc&state=s%2B1 HTTP/1.1");
+    EXPECT_TRUE(ok.startsWith("HTTP/1.1 200")) << ok.toStdString();
+    EXPECT_TRUE(ok.contains("Cache-Control: no-store"));
+    EXPECT_TRUE(ok.contains("Content-Type: text/html; charset=utf-8"));
+    EXPECT_TRUE(ok.contains("Signed in. You can close this tab and return to the app."));
+    const auto result = test::await(r.wait(1s));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->code(), QStringLiteral("abc"));
+    EXPECT_EQ(result->state(), QStringLiteral("s+1"));
+    EXPECT_EQ(test::await(r.wait(1s))->code(), QStringLiteral("abc"));  // the result stays for later waiters
+    EXPECT_TRUE(test::spinUntil([&] { return r.isClosed(); }));
+}
+
+TEST_F(LoopbackOAuth, OnlyOneOfTwoRacingCallbacksIsAccepted) {
+    m_receiver->expectState(QStringLiteral("st"));
+    QTcpSocket a, b;
+    for (QTcpSocket* s : {&a, &b}) {
+        s->connectToHost(QHostAddress::LocalHost, QUrl(m_receiver->redirect()).port());
+        ASSERT_TRUE(s->waitForConnected(3000));
+    }
+    for (QTcpSocket* s : {&a, &b}) s->write("GET /oauth/cb?code=1&state=st HTTP/1.1\r\n\r\n");
+    QByteArray answers[2];
+    test::spinUntil([&] {
+        answers[0] += a.readAll();
+        answers[1] += b.readAll();
+        return a.state() == QAbstractSocket::UnconnectedState && b.state() == QAbstractSocket::UnconnectedState;
+    });
+    EXPECT_EQ(int(answers[0].startsWith("HTTP/1.1 200")) + int(answers[1].startsWith("HTTP/1.1 200")), 1);
+    EXPECT_EQ(test::await(m_receiver->wait(1s))->code(), QStringLiteral("1"));
+}
+
+TEST_F(LoopbackOAuth, ErrorWithoutStateCompletesTheWait) {
+    m_receiver->expectState(QStringLiteral("st"));
+    EXPECT_TRUE(send(*m_receiver, "GET /oauth/cb?error=access_denied HTTP/1.1").startsWith("HTTP/1.1 200"));
+    const auto result = test::await(m_receiver->wait(1s));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->error(), QStringLiteral("access_denied"));
+}
+
+TEST_F(LoopbackOAuth, NoExpectedStateAcceptsNoCode) {
+    EXPECT_TRUE(send(*m_receiver, "GET /oauth/cb?code=1&state=any HTTP/1.1").startsWith("HTTP/1.1 404"));
+}
+
+TEST_F(LoopbackOAuth, CloseAndTimeOutEndTheWaitWithNone) {
+    EXPECT_FALSE(test::await(m_receiver->wait(50ms)));
+    QTimer::singleShot(0, m_receiver.get(), [this] { m_receiver->close(); });
+    EXPECT_FALSE(test::await(m_receiver->wait(10s)));
+    EXPECT_TRUE(m_receiver->isClosed());
+}
+
+TEST(ExternalLaunchers, OnlyWebLinksLeaveForTheBrowser) {
+    QList<QUrl> launched;
+    setUrlLauncher([&](const QUrl& url) {
+        launched << url;
+        return true;
+    });
+    const struct {
+        const char* url;
+        bool allowed;
+    } cases[] = {{"https://example.com/x", true}, {"HTTP://example.com", true},       {"mailto:a@b.c", false},
+                 {"javascript:alert(1)", false},  {"file:///etc/passwd", false},      {"not a uri", false},
+                 {"", false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(ExternalBrowserLauncher::allowsExternal(QString::fromLatin1(c.url)), c.allowed) << c.url;
+        EXPECT_EQ(test::await(ExternalBrowserLauncher::openExternalUrl(QString::fromLatin1(c.url))), c.allowed) << c.url;
+    }
+    EXPECT_EQ(launched.size(), 2);
+    launched.clear();
+    EXPECT_TRUE(test::await(openTel(QStringLiteral("+60 (12) 345-6789"))));
+    ASSERT_EQ(launched.size(), 1);
+    EXPECT_EQ(launched[0].toString(), QStringLiteral("tel:+60123456789"));
+    EXPECT_FALSE(test::await(openTel(QStringLiteral("call me"))));
+    EXPECT_EQ(launched.size(), 1);
+    setUrlLauncher([](const QUrl&) -> bool { throw std::runtime_error("no desktop"); });
+    EXPECT_FALSE(test::await(ExternalBrowserLauncher::openExternalUrl(QStringLiteral("https://example.com"))));
+    setUrlLauncher({});
+}
+
+TEST(ExternalLaunchers, MapLinkRepeatsCoordinatesWithoutALabel) {
+    const QUrl withLabel = mapLinkFor(QStringLiteral("3.1"), QStringLiteral("101.6"), QStringLiteral("KL Sentral & co"));
+    const QUrl bare = mapLinkFor(QStringLiteral("3.1"), QStringLiteral("101.6"), QString());
+    EXPECT_EQ(withLabel.scheme(), QStringLiteral("https"));
+    EXPECT_EQ(withLabel.path(), QStringLiteral("/"));
+    EXPECT_EQ(QUrlQuery(withLabel).queryItemValue(QStringLiteral("ll"), QUrl::FullyDecoded), QStringLiteral("3.1,101.6"));
+    EXPECT_EQ(QUrlQuery(withLabel).queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded), QStringLiteral("KL Sentral & co"));
+    EXPECT_EQ(QUrlQuery(bare).queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded), QStringLiteral("3.1,101.6"));
+}
+
+}  // namespace
+}  // namespace zk

@@ -1,0 +1,53 @@
+// A generated key and self-signed certificate, and a loopback TLS server that
+// counts every application byte it receives.
+#pragma once
+
+#include <QByteArray>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace zk::test {
+
+struct TestCert {
+    QSslKey key;
+    QSslCertificate cert;
+    QByteArray der;
+    QByteArray spki;  // the public key's SubjectPublicKeyInfo DER
+    QByteArray pinBase64() const;
+};
+
+// A v3 certificate (CA, SAN IP 127.0.0.1) or a v1 one (no version element, no extensions).
+TestCert makeTestCert(bool v3 = true);
+
+class CountingTlsServer : public QObject {
+    Q_OBJECT
+public:
+    explicit CountingTlsServer(const TestCert& cert, QObject* parent = nullptr);
+    quint16 port() const { return m_server.serverPort(); }
+    const QByteArray& received() const { return m_received; }
+
+private:
+    QSslServer m_server;
+    QByteArray m_received;
+};
+
+// A plain TCP listener that counts connections and bytes (a stand-in proxy).
+class CountingTcpServer : public QObject {
+    Q_OBJECT
+public:
+    explicit CountingTcpServer(QObject* parent = nullptr);
+    quint16 port() const { return m_server.serverPort(); }
+    int connections() const { return m_connections; }
+    const QByteArray& received() const { return m_received; }
+
+private:
+    QTcpServer m_server;
+    QByteArray m_received;
+    int m_connections = 0;
+};
+
+}  // namespace zk::test

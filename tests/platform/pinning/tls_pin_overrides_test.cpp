@@ -1,0 +1,295 @@
+#include "platform/pinning/net_error_detail.h"
+#include "platform/pinning/tls_pin_overrides.h"
+#include "platform/pinning/tls_trust_roots.h"
+#include "test_tls_fixture.h"
+#include "support/test_util.h"
+
+#include <QNetworkProxy>
+#include <QSslConfiguration>
+#include <QTimeZone>
+#include <QWebSocket>
+
+#include <gtest/gtest.h>
+
+namespace zk {
+namespace {
+
+const QDateTime kLastValidDay(QDate(2030, 1, 31), QTime(0, 0), QTimeZone::utc());
+const qint64 kPastExpiryMs = kLastValidDay.addDays(1).addSecs(60).toMSecsSinceEpoch();
+
+class TlsPinNet : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (s_cert) return;  // once per process, also under --gtest_repeat
+        s_cert = new test::TestCert(test::makeTestCert());
+        // The test server's self-signed certificate is trusted like a deployment root.
+        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+        ASSERT_FALSE(addTlsTrustRoots(config, {QString::fromLatin1(s_cert->cert.toPem())}));
+        QSslConfiguration::setDefaultConfiguration(config);
+    }
+
+    // Pins 127.0.0.1 with the server's key (or with two others).
+    TlsPinOverrides& pins(bool matching) {
+        const QString other = QByteArray(32, 'z').toBase64();
+        const QString first = matching ? QString::fromLatin1(s_cert->pinBase64()) : QByteArray(32, 'y').toBase64();
+        const auto list = parseTlsPins(QStringLiteral("127.0.0.1=") + first + QLatin1Char('|') + other +
+                                       QStringLiteral("@2030-01-31"));
+        m_hook = std::make_unique<TlsPinOverrides>(*list, [this] { return m_now; });
+        m_hook->setExpiryHook([this](const QString& host) { m_expired << host; });
+        return *m_hook;
+    }
+
+    // GET through a client of the hook; the finished reply.
+    QNetworkReply* get(QNetworkAccessManager* nam, const QUrl& url) {
+        QNetworkReply* reply = nam->get(QNetworkRequest(url));
+        EXPECT_TRUE(test::spinUntil([reply] { return reply->isFinished(); }));
+        return reply;
+    }
+
+    static QUrl httpsUrl(quint16 port) { return QUrl(QStringLiteral("https://127.0.0.1:%1/x").arg(port)); }
+
+    static inline test::TestCert* s_cert = nullptr;
+    std::unique_ptr<TlsPinOverrides> m_hook;
+    QDateTime m_now = QDateTime::currentDateTimeUtc();
+    QStringList m_expired;
+};
+
+TEST_F(TlsPinNet, MatchingPinConnects) {
+    test::CountingTlsServer server(*s_cert);
+    auto* nam = pins(true).createClient(nullptr);
+    QNetworkReply* reply = get(nam, httpsUrl(server.port()));
+    EXPECT_EQ(reply->error(), QNetworkReply::NoError) << reply->errorString().toStdString();
+    EXPECT_EQ(reply->readAll(), QByteArray("ok"));
+    EXPECT_FALSE(NetHooks::pinFailureOf(reply));
+    delete nam;
+}
+
+TEST_F(TlsPinNet, WrongPinFailsAfterHandshakeBeforeAnyRequestByte) {
+    test::CountingTlsServer server(*s_cert);
+    auto* nam = pins(false).createClient(nullptr);
+    QNetworkReply* reply = get(nam, httpsUrl(server.port()));
+    const auto failure = NetHooks::pinFailureOf(reply);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->reason(), QStringLiteral("mismatch"));
+    EXPECT_EQ(failure->host(), QStringLiteral("127.0.0.1"));
+    test::spinUntil([] { return false; }, 200);  // let any stray byte arrive
+    EXPECT_TRUE(server.received().isEmpty()) << server.received().toStdString();
+    delete nam;
+}
+
+TEST_F(TlsPinNet, ProxyAndPlaintextAreRefusedBeforeConnecting) {
+    test::CountingTcpServer proxy;
+    test::CountingTcpServer plain;
+    auto& hook = pins(true);
+    auto* proxied = hook.createClient(nullptr);
+    proxied->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), proxy.port()));
+    auto* direct = hook.createClient(nullptr);
+    const struct {
+        const char* reason;
+        QNetworkAccessManager* nam;
+        QUrl url;
+    } cases[] = {
+        {"proxy", proxied, httpsUrl(1)},
+        {"plaintext", direct, QUrl(QStringLiteral("http://127.0.0.1:%1/x").arg(plain.port()))},
+    };
+    for (const auto& c : cases) {
+        QNetworkReply* reply = get(c.nam, c.url);
+        const auto failure = NetHooks::pinFailureOf(reply);
+        ASSERT_TRUE(failure) << c.reason;
+        EXPECT_EQ(failure->reason(), QString::fromLatin1(c.reason));
+        EXPECT_NE(reply->error(), QNetworkReply::NoError);
+    }
+    test::spinUntil([] { return false; }, 200);
+    EXPECT_EQ(proxy.connections(), 0);
+    EXPECT_EQ(plain.connections(), 0);
+    // An unpinned host keeps its proxy.
+    QNetworkReply* other = proxied->get(QNetworkRequest(QUrl(QStringLiteral("http://localhost.invalid/x"))));
+    EXPECT_TRUE(test::spinUntil([&] { return proxy.connections() == 1; }));
+    EXPECT_FALSE(NetHooks::pinFailureOf(other));
+    delete proxied;
+    delete direct;
+}
+
+TEST_F(TlsPinNet, PinnedHostsBypassTheApplicationProxy) {
+    test::CountingTlsServer server(*s_cert);
+    test::CountingTcpServer proxy;
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), proxy.port()));
+    auto* nam = pins(true).createClient(nullptr);
+    QNetworkReply* reply = get(nam, httpsUrl(server.port()));
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    EXPECT_EQ(reply->error(), QNetworkReply::NoError) << reply->errorString().toStdString();
+    EXPECT_EQ(proxy.connections(), 0);
+    delete nam;
+}
+
+TEST_F(TlsPinNet, ExpiredPinsFallBackToOrdinaryTrustAndReportOnce) {
+    test::CountingTlsServer server(*s_cert);
+    auto& hook = pins(false);
+    m_now = QDateTime::fromMSecsSinceEpoch(kPastExpiryMs, QTimeZone::utc());
+    hook.attachClock([] { return kPastExpiryMs; }, [](qint64) {});
+    EXPECT_EQ(m_expired, QStringList{QStringLiteral("127.0.0.1")});
+    auto* nam = hook.createClient(nullptr);
+    for (int i = 0; i < 2; ++i) {
+        QNetworkReply* reply = get(nam, httpsUrl(server.port()));
+        EXPECT_EQ(reply->error(), QNetworkReply::NoError) << reply->errorString().toStdString();
+    }
+    EXPECT_EQ(m_expired.size(), 1);
+    delete nam;
+}
+
+TEST_F(TlsPinNet, DeviceClockAloneNeverExpiresPins) {
+    auto& hook = pins(true);
+    m_now = kLastValidDay.addYears(5);
+    hook.attachClock([] { return qint64(0); }, [](qint64) {});
+    EXPECT_FALSE(hook.judgeNow());
+    EXPECT_TRUE(hook.pinFor(QStringLiteral("127.0.0.1")));
+    // A trusted time far ahead of a device clock that lags by over a day judges nothing.
+    m_now = QDateTime::fromMSecsSinceEpoch(kPastExpiryMs, QTimeZone::utc()).addDays(-2);
+    hook.attachClock([] { return kPastExpiryMs; }, [](qint64) {});
+    EXPECT_FALSE(hook.judgeNow());
+    EXPECT_TRUE(m_expired.isEmpty());
+}
+
+TEST_F(TlsPinNet, ServerDatesMoveTheTrustedClockForwardOnly) {
+    auto& hook = pins(true);
+    const qint64 start = QDateTime(QDate(2029, 6, 1), QTime(12, 0), QTimeZone::utc()).toMSecsSinceEpoch();
+    m_now = QDateTime::fromMSecsSinceEpoch(start + 10 * 3600 * 1000LL, QTimeZone::utc());
+    QList<qint64> written;
+    bool writerFails = false;
+    hook.attachClock([start] { return start; },
+                     [&](qint64 v) {
+                         if (writerFails) throw std::runtime_error("disk");
+                         written << v;
+                     });
+    auto at = [&](qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc()); };
+    hook.noteServerDate(QStringLiteral("127.0.0.1"), at(start + 3599999));
+    EXPECT_TRUE(written.isEmpty());  // under an hour: memory only
+    EXPECT_EQ(hook.judgeNow()->toMSecsSinceEpoch(), start + 3599999);
+    hook.noteServerDate(QStringLiteral("127.0.0.1"), at(start + 3600000));
+    EXPECT_EQ(written, QList<qint64>{start + 3600000});
+    hook.noteServerDate(QStringLiteral("127.0.0.1"), at(start - 1000));  // backwards: ignored
+    EXPECT_EQ(hook.judgeNow()->toMSecsSinceEpoch(), start + 3600000);
+    hook.noteServerDate(QStringLiteral("other.example"), at(start + 5 * 3600000LL));  // unpinned host
+    EXPECT_EQ(hook.judgeNow()->toMSecsSinceEpoch(), start + 3600000);
+    // Ahead of the device clock: capped at it.
+    hook.noteServerDate(QStringLiteral("127.0.0.1"), at(start + 100 * 3600000LL));
+    EXPECT_EQ(hook.judgeNow()->toMSecsSinceEpoch(), m_now.toMSecsSinceEpoch());
+    EXPECT_EQ(written.last(), m_now.toMSecsSinceEpoch());
+    // A failing writer leaves the persisted mark; the next step tries again.
+    writerFails = true;
+    m_now = m_now.addSecs(7200);
+    hook.noteServerDate(QStringLiteral("127.0.0.1"), m_now);
+    writerFails = false;
+    m_now = m_now.addSecs(1);
+    hook.noteServerDate(QStringLiteral("127.0.0.1"), m_now);
+    EXPECT_EQ(written.last(), m_now.toMSecsSinceEpoch());
+}
+
+TEST_F(TlsPinNet, WebSocketUpgradeIsWrittenOnlyToAPinnedPeer) {
+    for (const bool matching : {true, false}) {
+        test::CountingTlsServer server(*s_cert);
+        auto& hook = pins(matching);
+        QWebSocket socket;
+        const QUrl url(QStringLiteral("wss://127.0.0.1:%1/ws?token=secret").arg(server.port()));
+        hook.prepareWebSocket(&socket, url);
+        socket.open(url);
+        if (matching) {
+            EXPECT_TRUE(test::spinUntil([&] { return server.received().contains("\r\n\r\n"); }));
+            EXPECT_TRUE(server.received().contains("Upgrade"));
+            EXPECT_FALSE(NetHooks::pinFailureOf(&socket));
+        } else {
+            EXPECT_TRUE(test::spinUntil([&] { return NetHooks::pinFailureOf(&socket).has_value(); }));
+            EXPECT_EQ(NetHooks::pinFailureOf(&socket)->reason(), QStringLiteral("mismatch"));
+            test::spinUntil([] { return false; }, 200);
+            EXPECT_TRUE(server.received().isEmpty());
+        }
+    }
+}
+
+TEST_F(TlsPinNet, WebSocketRefusesProxyAndPlaintext) {
+    auto& hook = pins(true);
+    QWebSocket plain;
+    try {
+        hook.prepareWebSocket(&plain, QUrl(QStringLiteral("ws://127.0.0.1:1/ws")));
+        ADD_FAILURE() << "plaintext accepted";
+    } catch (const TlsPinException& e) {
+        EXPECT_EQ(e.reason(), QStringLiteral("plaintext"));
+    }
+    QWebSocket proxied;
+    proxied.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), 3128));
+    try {
+        hook.prepareWebSocket(&proxied, QUrl(QStringLiteral("wss://127.0.0.1:1/ws")));
+        ADD_FAILURE() << "proxy accepted";
+    } catch (const TlsPinException& e) {
+        EXPECT_EQ(e.reason(), QStringLiteral("proxy"));
+        EXPECT_STREQ(e.what(), "TlsPinException(127.0.0.1, proxy)");
+    }
+}
+
+TEST(TlsPinInstall, InstallsAValidListProcessWideAndIgnoresAnInvalidOne) {
+    ASSERT_EQ(activeTlsPinOverrides(), nullptr);
+    EXPECT_EQ(installTlsPinning(QStringLiteral("not a list")), nullptr);
+    EXPECT_EQ(activeTlsPinOverrides(), nullptr);
+    const QString pinA = QByteArray(32, 'a').toBase64();
+    const QString pinB = QByteArray(32, 'b').toBase64();
+    QDateTime now(QDate(2029, 6, 1), QTime(12, 0), QTimeZone::utc());
+    TlsPinOverrides* hook = installTlsPinning(QStringLiteral("api.example.com=") + pinA + QLatin1Char('|') + pinB +
+                                                  QStringLiteral("@2030-01-31"),
+                                              [&] { return now; });
+    ASSERT_NE(hook, nullptr);
+    EXPECT_EQ(activeTlsPinOverrides(), hook);
+    EXPECT_EQ(&NetHooks::current(), hook);
+    QList<qint64> written;
+    attachTlsPinClock([] { return qint64(0); }, [&](qint64 v) { written << v; });
+    noteTlsServerDate(QStringLiteral("API.example.com"), QStringLiteral("Fri, 01 Jun 2029 11:00:00 GMT"));
+    noteTlsServerDate(QStringLiteral("api.example.com"), QStringLiteral("garbage"));
+    EXPECT_EQ(written, QList<qint64>{now.addSecs(-3600).toMSecsSinceEpoch()});
+    // An expiry noted before the report hook exists reaches it once it is set.
+    now = QDateTime(QDate(2030, 2, 1), QTime(0, 0), QTimeZone::utc());
+    noteTlsServerDate(QStringLiteral("api.example.com"), QStringLiteral("Fri, 01 Feb 2030 00:00:00 GMT"));
+    EXPECT_FALSE(hook->pinFor(QStringLiteral("api.example.com")));
+    QStringList reported;
+    setTlsPinExpiredHook([&](const QString& host) { reported << host; });
+    EXPECT_EQ(reported, QStringList{QStringLiteral("api.example.com")});
+    setTlsPinExpiredHook({});
+    NetHooks::install(nullptr);  // back to the plain hook; the pinning hook is gone
+    EXPECT_EQ(activeTlsPinOverrides(), nullptr);
+}
+
+TEST(NetErrorDetail, ShortDetails) {
+    EXPECT_EQ(ioNetErrorDetail(QNetworkReply::HostNotFoundError, QStringLiteral("Host x not found")), QStringLiteral("dns"));
+    EXPECT_EQ(ioNetErrorDetail(QNetworkReply::SslHandshakeFailedError,
+                               QStringLiteral("The issuer certificate of a locally looked up certificate could not be found")),
+              QStringLiteral("cert"));
+    EXPECT_EQ(ioNetErrorDetail(QNetworkReply::ConnectionRefusedError, QString()), QStringLiteral("111"));
+    EXPECT_EQ(ioNetErrorDetail(QNetworkReply::ContentNotFoundError, QString()), QString());
+}
+
+TEST(HttpDate, ParsesTheThreeFormsAndRejectsOthers) {
+    const QDateTime expected(QDate(1994, 11, 6), QTime(8, 49, 37), QTimeZone::utc());
+    EXPECT_EQ(parseHttpDate(QStringLiteral("Sun, 06 Nov 1994 08:49:37 GMT")), expected);
+    EXPECT_EQ(parseHttpDate(QStringLiteral("Sunday, 06-Nov-94 08:49:37 GMT")), expected);
+    EXPECT_EQ(parseHttpDate(QStringLiteral("Sun Nov  6 08:49:37 1994")), expected);
+    for (const char* bad : {"", "yesterday", "Sun, 31 Feb 1994 08:49:37 GMT", "Sun, 06 Nov 1994 08:49:37 +0800"}) {
+        EXPECT_FALSE(parseHttpDate(QString::fromLatin1(bad))) << bad;
+    }
+}
+
+TEST(TrustRoots, AddsGoodRootsAndReportsTheFirstBadOne) {
+    const auto a = test::makeTestCert();
+    const auto b = test::makeTestCert();
+    const QString pem = QString::fromLatin1(a.cert.toPem() + "\n" + b.cert.toPem());
+    const QStringList split = splitPemCertificates(pem);
+    ASSERT_EQ(split.size(), 2);
+    QSslConfiguration store;
+    store.setCaCertificates({});
+    const auto failure = addTlsTrustRoots(store, {split[0], QStringLiteral("not a certificate"), split[1]});
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(store.caCertificates().contains(a.cert));
+    EXPECT_TRUE(store.caCertificates().contains(b.cert));
+    // The system roots are kept alongside.
+    EXPECT_GT(store.caCertificates().size(), 2);
+}
+
+}  // namespace
+}  // namespace zk
