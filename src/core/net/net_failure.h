@@ -3,6 +3,8 @@
 // "send:SocketException.dns" that the failure texts show to the user.
 #pragma once
 
+#include "core/platform_channel_error.h"
+
 #include <QNetworkReply>
 #include <QString>
 
@@ -89,11 +91,6 @@ private:
 class NetTimeoutError : public NetError {
 public:
     using NetError::NetError;
-};
-// An error answered by a native channel of the host.
-class PlatformChannelError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
 };
 // An error of the post-quantum library.
 class PqLibraryError : public std::runtime_error {

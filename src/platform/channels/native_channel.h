@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariant>
 
+#include "core/platform_channel_error.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <functional>
@@ -14,18 +16,6 @@
 
 namespace zk {
 
-// An error answered by the native side, with its code.
-class PlatformChannelError : public std::runtime_error {
-public:
-    PlatformChannelError(QString code, QString message = {})
-        : std::runtime_error(code.toStdString()), m_code(std::move(code)), m_message(std::move(message)) {}
-    const QString& code() const { return m_code; }
-    const QString& message() const { return m_message; }
-
-private:
-    QString m_code;
-    QString m_message;
-};
 
 // The channel has no native side.
 class MissingChannelError : public std::runtime_error {

@@ -1,0 +1,568 @@
+#include "crypto/crypto_primitives.h"
+
+#include "pq/pq_randombytes.h"
+
+extern "C" {
+#include "crypto_kem/ml-kem-1024/clean/api.h"
+#include "crypto_kem/ml-kem-512/clean/api.h"
+#include "crypto_kem/ml-kem-768/clean/api.h"
+}
+
+#include <QCryptographicHash>
+
+#include <openssl/bn.h>
+#include <openssl/core_names.h>
+#include <openssl/crypto.h>
+#include <openssl/ec.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/kdf.h>
+#include <openssl/obj_mac.h>
+#include <openssl/param_build.h>
+#include <openssl/params.h>
+
+#include <sodium.h>
+
+#include <memory>
+
+namespace zk::primitives {
+
+namespace prim_detail {
+
+template <typename T, void (*F)(T*)>
+struct Deleter {
+    void operator()(T* p) const { F(p); }
+};
+void freeBn(BIGNUM* p) { BN_clear_free(p); }
+using MdCtx = std::unique_ptr<EVP_MD_CTX, Deleter<EVP_MD_CTX, EVP_MD_CTX_free>>;
+using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, Deleter<EVP_CIPHER_CTX, EVP_CIPHER_CTX_free>>;
+using PkeyCtx = std::unique_ptr<EVP_PKEY_CTX, Deleter<EVP_PKEY_CTX, EVP_PKEY_CTX_free>>;
+using Pkey = std::unique_ptr<EVP_PKEY, Deleter<EVP_PKEY, EVP_PKEY_free>>;
+using Bn = std::unique_ptr<BIGNUM, Deleter<BIGNUM, freeBn>>;
+using BnCtx = std::unique_ptr<BN_CTX, Deleter<BN_CTX, BN_CTX_free>>;
+using Group = std::unique_ptr<EC_GROUP, Deleter<EC_GROUP, EC_GROUP_free>>;
+using Point = std::unique_ptr<EC_POINT, Deleter<EC_POINT, EC_POINT_free>>;
+using Mac = std::unique_ptr<EVP_MAC, Deleter<EVP_MAC, EVP_MAC_free>>;
+using MacCtx = std::unique_ptr<EVP_MAC_CTX, Deleter<EVP_MAC_CTX, EVP_MAC_CTX_free>>;
+using Kdf = std::unique_ptr<EVP_KDF, Deleter<EVP_KDF, EVP_KDF_free>>;
+using KdfCtx = std::unique_ptr<EVP_KDF_CTX, Deleter<EVP_KDF_CTX, EVP_KDF_CTX_free>>;
+using Md = std::unique_ptr<EVP_MD, Deleter<EVP_MD, EVP_MD_free>>;
+using ParamBld = std::unique_ptr<OSSL_PARAM_BLD, Deleter<OSSL_PARAM_BLD, OSSL_PARAM_BLD_free>>;
+using Params = std::unique_ptr<OSSL_PARAM, Deleter<OSSL_PARAM, OSSL_PARAM_free>>;
+using EcdsaSig = std::unique_ptr<ECDSA_SIG, Deleter<ECDSA_SIG, ECDSA_SIG_free>>;
+
+[[noreturn]] void fail(const std::string& what) {
+    const unsigned long code = ERR_get_error();
+    ERR_clear_error();
+    std::string msg = what;
+    if (code != 0) {
+        char buf[256];
+        ERR_error_string_n(code, buf, sizeof buf);
+        msg += std::string(": ") + buf;
+    }
+    throw CryptoLibraryError(msg);
+}
+
+const unsigned char* uc(const QByteArray& b) { return reinterpret_cast<const unsigned char*>(b.constData()); }
+unsigned char* uc(QByteArray& b) { return reinterpret_cast<unsigned char*>(b.data()); }
+
+void initSodium() {
+    if (sodium_init() < 0) throw CryptoLibraryError("libsodium cannot be initialised");
+}
+
+Bn bnFrom(const QByteArray& bytes) {
+    Bn bn(BN_bin2bn(uc(bytes), static_cast<int>(bytes.size()), nullptr));
+    if (!bn) fail("BN_bin2bn");
+    return bn;
+}
+
+QByteArray bnFixed(const BIGNUM* bn, int width) {
+    QByteArray out(width, Qt::Uninitialized);
+    if (BN_bn2binpad(bn, uc(out), width) != width) fail("integer wider than the curve");
+    return out;
+}
+
+Group groupFor(const EcCurve& c) {
+    Group g(EC_GROUP_new_by_curve_name(OBJ_sn2nid(c.name)));
+    if (!g) fail(std::string("unknown curve ") + c.name);
+    return g;
+}
+
+// A key of the curve from an encoded public point and, optionally, the private scalar.
+Pkey ecKey(const EcCurve& c, const QByteArray& encodedPoint, const BIGNUM* d) {
+    ParamBld bld(OSSL_PARAM_BLD_new());
+    if (!bld) fail("OSSL_PARAM_BLD_new");
+    OSSL_PARAM_BLD_push_utf8_string(bld.get(), OSSL_PKEY_PARAM_GROUP_NAME, c.name, 0);
+    OSSL_PARAM_BLD_push_octet_string(bld.get(), OSSL_PKEY_PARAM_PUB_KEY, encodedPoint.constData(),
+                                     static_cast<size_t>(encodedPoint.size()));
+    if (d) OSSL_PARAM_BLD_push_BN(bld.get(), OSSL_PKEY_PARAM_PRIV_KEY, d);
+    Params params(OSSL_PARAM_BLD_to_param(bld.get()));
+    if (!params) fail("OSSL_PARAM_BLD_to_param");
+    PkeyCtx ctx(EVP_PKEY_CTX_new_from_name(nullptr, "EC", nullptr));
+    EVP_PKEY* raw = nullptr;
+    if (!ctx || EVP_PKEY_fromdata_init(ctx.get()) <= 0 ||
+        EVP_PKEY_fromdata(ctx.get(), &raw, d ? EVP_PKEY_KEYPAIR : EVP_PKEY_PUBLIC_KEY, params.get()) <= 0) {
+        fail("EC key not usable");
+    }
+    return Pkey(raw);
+}
+
+Pkey ecPublicKey(const EcCurve& c, const QByteArray& xy) {
+    if (xy.size() != 2 * c.width) throw CryptoArgumentError("EC public key has the wrong length");
+    QByteArray encoded(1, '\x04');
+    encoded += xy;
+    Pkey key = ecKey(c, encoded, nullptr);
+    // fromdata decodes the point on the curve; check the full public key as well.
+    PkeyCtx check(EVP_PKEY_CTX_new_from_pkey(nullptr, key.get(), nullptr));
+    if (!check || EVP_PKEY_public_check(check.get()) != 1) fail("EC public point not valid");
+    return key;
+}
+
+// Private scalar d of any length; 0 < d < n is required.
+Pkey ecPrivateKey(const EcCurve& c, const QByteArray& dBytes) {
+    Bn d = bnFrom(dBytes);
+    Group g = groupFor(c);
+    const BIGNUM* order = EC_GROUP_get0_order(g.get());
+    if (BN_is_zero(d.get()) || BN_cmp(d.get(), order) >= 0) throw CryptoArgumentError("EC private key out of range");
+    BnCtx bctx(BN_CTX_new());
+    Point pub(EC_POINT_new(g.get()));
+    if (!bctx || !pub || EC_POINT_mul(g.get(), pub.get(), d.get(), nullptr, nullptr, bctx.get()) != 1) fail("EC_POINT_mul");
+    const size_t len = EC_POINT_point2oct(g.get(), pub.get(), POINT_CONVERSION_UNCOMPRESSED, nullptr, 0, bctx.get());
+    QByteArray encoded(static_cast<qsizetype>(len), Qt::Uninitialized);
+    EC_POINT_point2oct(g.get(), pub.get(), POINT_CONVERSION_UNCOMPRESSED, uc(encoded), len, bctx.get());
+    return ecKey(c, encoded, d.get());
+}
+
+QByteArray publicXY(const EcCurve& c, EVP_PKEY* key) {
+    BIGNUM* x = nullptr;
+    BIGNUM* y = nullptr;
+    if (EVP_PKEY_get_bn_param(key, OSSL_PKEY_PARAM_EC_PUB_X, &x) != 1 ||
+        EVP_PKEY_get_bn_param(key, OSSL_PKEY_PARAM_EC_PUB_Y, &y) != 1) {
+        BN_free(x);
+        BN_free(y);
+        fail("EC public coordinates");
+    }
+    Bn bx(x), by(y);
+    return bnFixed(bx.get(), c.width) + bnFixed(by.get(), c.width);
+}
+
+struct KemScheme {
+    const char* name;
+    int k;
+    int pk, sk, ct;
+    int (*keypair)(uint8_t*, uint8_t*);
+    int (*enc)(uint8_t*, uint8_t*, const uint8_t*);
+    int (*dec)(uint8_t*, const uint8_t*, const uint8_t*);
+};
+
+const KemScheme kKems[] = {
+    {"ML-KEM-512", 2, PQCLEAN_MLKEM512_CLEAN_CRYPTO_PUBLICKEYBYTES, PQCLEAN_MLKEM512_CLEAN_CRYPTO_SECRETKEYBYTES,
+     PQCLEAN_MLKEM512_CLEAN_CRYPTO_CIPHERTEXTBYTES, PQCLEAN_MLKEM512_CLEAN_crypto_kem_keypair,
+     PQCLEAN_MLKEM512_CLEAN_crypto_kem_enc, PQCLEAN_MLKEM512_CLEAN_crypto_kem_dec},
+    {"ML-KEM-768", 3, PQCLEAN_MLKEM768_CLEAN_CRYPTO_PUBLICKEYBYTES, PQCLEAN_MLKEM768_CLEAN_CRYPTO_SECRETKEYBYTES,
+     PQCLEAN_MLKEM768_CLEAN_CRYPTO_CIPHERTEXTBYTES, PQCLEAN_MLKEM768_CLEAN_crypto_kem_keypair,
+     PQCLEAN_MLKEM768_CLEAN_crypto_kem_enc, PQCLEAN_MLKEM768_CLEAN_crypto_kem_dec},
+    {"ML-KEM-1024", 4, PQCLEAN_MLKEM1024_CLEAN_CRYPTO_PUBLICKEYBYTES, PQCLEAN_MLKEM1024_CLEAN_CRYPTO_SECRETKEYBYTES,
+     PQCLEAN_MLKEM1024_CLEAN_CRYPTO_CIPHERTEXTBYTES, PQCLEAN_MLKEM1024_CLEAN_crypto_kem_keypair,
+     PQCLEAN_MLKEM1024_CLEAN_crypto_kem_enc, PQCLEAN_MLKEM1024_CLEAN_crypto_kem_dec},
+};
+
+const KemScheme& kemFor(const QString& set) {
+    for (const auto& s : kKems) {
+        if (set == QLatin1String(s.name)) return s;
+    }
+    throw CryptoArgumentError("ML-KEM: unknown parameter set " + set.toStdString());
+}
+
+const EcCurve kCurves[] = {
+    {"prime256v1", 32, "SHA256"},      {"secp384r1", 48, "SHA384"},       {"secp521r1", 66, "SHA512"},
+    {"brainpoolP256r1", 32, "SHA256"}, {"brainpoolP384r1", 48, "SHA384"}, {"brainpoolP512r1", 64, "SHA512"},
+};
+
+}  // namespace prim_detail
+
+using namespace prim_detail;
+
+QByteArray digest(const char* name, const QByteArray& data) {
+    Md md(EVP_MD_fetch(nullptr, name, nullptr));
+    if (!md) fail(std::string("digest not available: ") + name);
+    QByteArray out(EVP_MD_get_size(md.get()), Qt::Uninitialized);
+    unsigned int len = 0;
+    if (EVP_Digest(data.constData(), static_cast<size_t>(data.size()), uc(out), &len, md.get(), nullptr) != 1) fail(name);
+    out.resize(static_cast<qsizetype>(len));
+    return out;
+}
+
+QByteArray hmac(const char* digestName, const QByteArray& key, const QByteArray& data) {
+    Mac mac(EVP_MAC_fetch(nullptr, "HMAC", nullptr));
+    MacCtx ctx(mac ? EVP_MAC_CTX_new(mac.get()) : nullptr);
+    if (!ctx) fail("HMAC");
+    OSSL_PARAM params[] = {
+        OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, const_cast<char*>(digestName), 0),
+        OSSL_PARAM_construct_end()};
+    static const unsigned char kEmpty = 0;
+    const unsigned char* k = key.isEmpty() ? &kEmpty : uc(key);
+    if (EVP_MAC_init(ctx.get(), k, static_cast<size_t>(key.size()), params) != 1 ||
+        EVP_MAC_update(ctx.get(), uc(data), static_cast<size_t>(data.size())) != 1) {
+        fail(std::string("HMAC-") + digestName);
+    }
+    QByteArray out(EVP_MAX_MD_SIZE, Qt::Uninitialized);
+    size_t len = 0;
+    if (EVP_MAC_final(ctx.get(), uc(out), &len, static_cast<size_t>(out.size())) != 1) fail("HMAC final");
+    out.resize(static_cast<qsizetype>(len));
+    return out;
+}
+
+QByteArray blake2b(const QByteArray& data, int outLen, const QByteArray& key) {
+    initSodium();
+    if (outLen < static_cast<int>(crypto_generichash_BYTES_MIN) || outLen > static_cast<int>(crypto_generichash_BYTES_MAX))
+        throw CryptoArgumentError("BLAKE2b: output length out of range");
+    if (key.size() > static_cast<qsizetype>(crypto_generichash_KEYBYTES_MAX))
+        throw CryptoArgumentError("BLAKE2b: key longer than 64 bytes");
+    QByteArray out(outLen, Qt::Uninitialized);
+    crypto_generichash(uc(out), static_cast<size_t>(outLen), uc(data), static_cast<unsigned long long>(data.size()),
+                       key.isEmpty() ? nullptr : uc(key), static_cast<size_t>(key.size()));
+    return out;
+}
+
+QByteArray blake2s256(const QByteArray& data, const QByteArray& key) {
+    if (key.isEmpty()) return digest("BLAKE2S-256", data);
+    if (key.size() > 32) throw CryptoArgumentError("BLAKE2s: key longer than 32 bytes");
+    Mac mac(EVP_MAC_fetch(nullptr, "BLAKE2SMAC", nullptr));
+    MacCtx ctx(mac ? EVP_MAC_CTX_new(mac.get()) : nullptr);
+    if (!ctx || EVP_MAC_init(ctx.get(), uc(key), static_cast<size_t>(key.size()), nullptr) != 1 ||
+        EVP_MAC_update(ctx.get(), uc(data), static_cast<size_t>(data.size())) != 1) {
+        fail("BLAKE2s keyed");
+    }
+    QByteArray out(32, Qt::Uninitialized);
+    size_t len = 0;
+    if (EVP_MAC_final(ctx.get(), uc(out), &len, 32) != 1) fail("BLAKE2s keyed");
+    return out;
+}
+
+QByteArray keccak256(const QByteArray& data) {
+    return QCryptographicHash::hash(data, QCryptographicHash::Keccak_256);
+}
+
+QByteArray hkdfSha512(const QByteArray& ikm, const QByteArray& salt, const QByteArray& info, int length) {
+    if (length <= 0 || length > 255 * 64) throw CryptoArgumentError("HKDF-SHA512: output length out of range");
+    Kdf kdf(EVP_KDF_fetch(nullptr, "HKDF", nullptr));
+    KdfCtx ctx(kdf ? EVP_KDF_CTX_new(kdf.get()) : nullptr);
+    if (!ctx) fail("HKDF");
+    static char kEmpty[1] = {0};
+    OSSL_PARAM params[] = {
+        OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, const_cast<char*>("SHA512"), 0),
+        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_KEY, ikm.isEmpty() ? kEmpty : const_cast<char*>(ikm.constData()),
+                                          static_cast<size_t>(ikm.size())),
+        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SALT,
+                                          salt.isEmpty() ? kEmpty : const_cast<char*>(salt.constData()),
+                                          static_cast<size_t>(salt.size())),
+        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_INFO,
+                                          info.isEmpty() ? kEmpty : const_cast<char*>(info.constData()),
+                                          static_cast<size_t>(info.size())),
+        OSSL_PARAM_construct_end()};
+    QByteArray out(length, Qt::Uninitialized);
+    if (EVP_KDF_derive(ctx.get(), uc(out), static_cast<size_t>(length), params) != 1) {
+        keybytes::wipe(out);
+        fail("HKDF-SHA512");
+    }
+    return out;
+}
+
+QByteArray pbkdf2Sha512(const QByteArray& password, const QByteArray& salt, int iterations, int length) {
+    if (iterations < 1 || length < 1) throw CryptoArgumentError("PBKDF2: bad parameters");
+    QByteArray out(length, Qt::Uninitialized);
+    if (PKCS5_PBKDF2_HMAC(password.constData(), static_cast<int>(password.size()), uc(salt),
+                          static_cast<int>(salt.size()), iterations, EVP_sha512(), length, uc(out)) != 1) {
+        keybytes::wipe(out);
+        fail("PBKDF2-HMAC-SHA512");
+    }
+    return out;
+}
+
+namespace prim_detail {
+
+const EVP_CIPHER* gcmFor(const QByteArray& key) {
+    switch (key.size()) {
+    case 16: return EVP_aes_128_gcm();
+    case 24: return EVP_aes_192_gcm();
+    case 32: return EVP_aes_256_gcm();
+    default: throw CryptoArgumentError("AES-GCM: key must be 16, 24 or 32 bytes");
+    }
+}
+
+CipherCtx gcmInit(const QByteArray& key, const QByteArray& nonce, const QByteArray& aad, bool encrypt) {
+    const EVP_CIPHER* cipher = gcmFor(key);
+    if (nonce.isEmpty()) throw CryptoArgumentError("AES-GCM: empty nonce");
+    CipherCtx ctx(EVP_CIPHER_CTX_new());
+    if (!ctx || EVP_CipherInit_ex(ctx.get(), cipher, nullptr, nullptr, nullptr, encrypt ? 1 : 0) != 1 ||
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(nonce.size()), nullptr) != 1 ||
+        EVP_CipherInit_ex(ctx.get(), nullptr, nullptr, uc(key), uc(nonce), encrypt ? 1 : 0) != 1) {
+        fail("AES-GCM init");
+    }
+    int len = 0;
+    if (!aad.isEmpty() && EVP_CipherUpdate(ctx.get(), nullptr, &len, uc(aad), static_cast<int>(aad.size())) != 1)
+        fail("AES-GCM aad");
+    return ctx;
+}
+
+}  // namespace prim_detail
+
+QByteArray aesGcmSeal(const QByteArray& key, const QByteArray& nonce, const QByteArray& aad, const QByteArray& plain) {
+    CipherCtx ctx = gcmInit(key, nonce, aad, true);
+    QByteArray out(plain.size() + 16, Qt::Uninitialized);
+    int len = 0;
+    if (!plain.isEmpty() && EVP_EncryptUpdate(ctx.get(), uc(out), &len, uc(plain), static_cast<int>(plain.size())) != 1)
+        fail("AES-GCM encrypt");
+    int fin = 0;
+    if (EVP_EncryptFinal_ex(ctx.get(), uc(out) + len, &fin) != 1 ||
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, 16, uc(out) + plain.size()) != 1) {
+        fail("AES-GCM final");
+    }
+    return out;
+}
+
+QByteArray aesGcmOpen(const QByteArray& key, const QByteArray& nonce, const QByteArray& aad, const QByteArray& body) {
+    if (body.size() < 16) throw CryptoRangeError("sealed body shorter than the 16-byte tag");
+    CipherCtx ctx = gcmInit(key, nonce, aad, false);
+    const qsizetype n = body.size() - 16;
+    QByteArray out(n, Qt::Uninitialized);
+    int len = 0;
+    if (n > 0 && EVP_DecryptUpdate(ctx.get(), uc(out), &len, uc(body), static_cast<int>(n)) != 1) fail("AES-GCM decrypt");
+    QByteArray tag = body.right(16);
+    if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, 16, uc(tag)) != 1) fail("AES-GCM tag");
+    int fin = 0;
+    if (EVP_DecryptFinal_ex(ctx.get(), uc(out) + len, &fin) != 1) {
+        ERR_clear_error();
+        keybytes::wipe(out);
+        throw CryptoAuthError();
+    }
+    return out;
+}
+
+QByteArray xchachaSeal(const QByteArray& key, const QByteArray& nonce, const QByteArray& aad, const QByteArray& plain) {
+    initSodium();
+    if (key.size() != crypto_aead_xchacha20poly1305_ietf_KEYBYTES) throw CryptoArgumentError("XChaCha20: key must be 32 bytes");
+    if (nonce.size() != crypto_aead_xchacha20poly1305_ietf_NPUBBYTES) throw CryptoArgumentError("XChaCha20: nonce must be 24 bytes");
+    QByteArray out(plain.size() + crypto_aead_xchacha20poly1305_ietf_ABYTES, Qt::Uninitialized);
+    unsigned long long len = 0;
+    crypto_aead_xchacha20poly1305_ietf_encrypt(uc(out), &len, uc(plain), static_cast<unsigned long long>(plain.size()),
+                                               uc(aad), static_cast<unsigned long long>(aad.size()), nullptr, uc(nonce),
+                                               uc(key));
+    return out;
+}
+
+QByteArray xchachaOpen(const QByteArray& key, const QByteArray& nonce, const QByteArray& aad, const QByteArray& body) {
+    initSodium();
+    if (body.size() < 16) throw CryptoRangeError("sealed body shorter than the 16-byte tag");
+    if (key.size() != crypto_aead_xchacha20poly1305_ietf_KEYBYTES) throw CryptoArgumentError("XChaCha20: key must be 32 bytes");
+    if (nonce.size() != crypto_aead_xchacha20poly1305_ietf_NPUBBYTES) throw CryptoArgumentError("XChaCha20: nonce must be 24 bytes");
+    QByteArray out(body.size() - 16, Qt::Uninitialized);
+    unsigned long long len = 0;
+    if (crypto_aead_xchacha20poly1305_ietf_decrypt(uc(out), &len, nullptr, uc(body),
+                                                   static_cast<unsigned long long>(body.size()), uc(aad),
+                                                   static_cast<unsigned long long>(aad.size()), uc(nonce), uc(key)) != 0) {
+        keybytes::wipe(out);
+        throw CryptoAuthError();
+    }
+    return out;
+}
+
+QByteArray hchacha20(const QByteArray& key, const QByteArray& input16) {
+    initSodium();
+    if (key.size() != 32 || input16.size() != 16) throw CryptoArgumentError("HChaCha20: 32-byte key and 16-byte input");
+    QByteArray out(32, Qt::Uninitialized);
+    crypto_core_hchacha20(uc(out), uc(input16), uc(key), nullptr);
+    return out;
+}
+
+RawKeyPair x25519KeyPair() {
+    initSodium();
+    RawKeyPair kp;
+    kp.privateKey = keybytes::random(crypto_scalarmult_SCALARBYTES);
+    kp.publicKey = QByteArray(crypto_scalarmult_BYTES, Qt::Uninitialized);
+    crypto_scalarmult_base(uc(kp.publicKey), uc(kp.privateKey));
+    return kp;
+}
+
+QByteArray x25519(const QByteArray& privateKey, const QByteArray& peerPublic) {
+    initSodium();
+    if (privateKey.size() != 32 || peerPublic.size() != 32) throw CryptoArgumentError("X25519: keys must be 32 bytes");
+    QByteArray out(32, Qt::Uninitialized);
+    if (crypto_scalarmult(uc(out), uc(privateKey), uc(peerPublic)) != 0) {
+        keybytes::wipe(out);
+        throw CryptoArgumentError("X25519: peer key of low order");
+    }
+    return out;
+}
+
+RawKeyPair ed25519KeyPair() {
+    RawKeyPair kp;
+    kp.privateKey = keybytes::random(crypto_sign_SEEDBYTES);
+    kp.publicKey = ed25519PublicFromSeed(kp.privateKey);
+    return kp;
+}
+
+QByteArray ed25519PublicFromSeed(const QByteArray& seed) {
+    initSodium();
+    if (seed.size() != crypto_sign_SEEDBYTES) throw CryptoArgumentError("Ed25519: seed must be 32 bytes");
+    QByteArray pk(crypto_sign_PUBLICKEYBYTES, Qt::Uninitialized);
+    QByteArray sk(crypto_sign_SECRETKEYBYTES, Qt::Uninitialized);
+    WipeGuard guard(sk);
+    crypto_sign_seed_keypair(uc(pk), uc(sk), uc(seed));
+    return pk;
+}
+
+QByteArray ed25519Sign(const QByteArray& seed, const QByteArray& message) {
+    initSodium();
+    if (seed.size() != crypto_sign_SEEDBYTES) throw CryptoArgumentError("Ed25519: seed must be 32 bytes");
+    QByteArray pk(crypto_sign_PUBLICKEYBYTES, Qt::Uninitialized);
+    QByteArray sk(crypto_sign_SECRETKEYBYTES, Qt::Uninitialized);
+    WipeGuard guard(sk);
+    crypto_sign_seed_keypair(uc(pk), uc(sk), uc(seed));
+    QByteArray sig(crypto_sign_BYTES, Qt::Uninitialized);
+    crypto_sign_detached(uc(sig), nullptr, uc(message), static_cast<unsigned long long>(message.size()), uc(sk));
+    return sig;
+}
+
+bool ed25519Verify(const QByteArray& publicKey, const QByteArray& message, const QByteArray& signature) {
+    initSodium();
+    if (publicKey.size() != crypto_sign_PUBLICKEYBYTES || signature.size() != crypto_sign_BYTES) return false;
+    return crypto_sign_verify_detached(uc(signature), uc(message), static_cast<unsigned long long>(message.size()),
+                                       uc(publicKey)) == 0;
+}
+
+const EcCurve& ecCurve(const QString& name) {
+    for (const auto& c : kCurves) {
+        if (name.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0) return c;
+    }
+    throw CryptoArgumentError("unknown curve " + name.toStdString());
+}
+
+RawKeyPair ecGenerate(const EcCurve& curve) {
+    Pkey key(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", curve.name));
+    if (!key) fail("EC key generation");
+    BIGNUM* d = nullptr;
+    if (EVP_PKEY_get_bn_param(key.get(), OSSL_PKEY_PARAM_PRIV_KEY, &d) != 1) fail("EC private key");
+    Bn bd(d);
+    RawKeyPair kp;
+    kp.privateKey = bnFixed(bd.get(), curve.width);
+    kp.publicKey = publicXY(curve, key.get());
+    return kp;
+}
+
+QByteArray ecPublicFromPrivate(const EcCurve& curve, const QByteArray& d) {
+    Pkey key = ecPrivateKey(curve, d);
+    return publicXY(curve, key.get());
+}
+
+QByteArray ecdh(const EcCurve& curve, const QByteArray& d, const QByteArray& peerXY) {
+    Pkey own = ecPrivateKey(curve, d);
+    Pkey peer = ecPublicKey(curve, peerXY);
+    PkeyCtx ctx(EVP_PKEY_CTX_new_from_pkey(nullptr, own.get(), nullptr));
+    size_t len = 0;
+    if (!ctx || EVP_PKEY_derive_init(ctx.get()) != 1 || EVP_PKEY_derive_set_peer(ctx.get(), peer.get()) != 1 ||
+        EVP_PKEY_derive(ctx.get(), nullptr, &len) != 1) {
+        fail("ECDH");
+    }
+    QByteArray secret(static_cast<qsizetype>(len), Qt::Uninitialized);
+    if (EVP_PKEY_derive(ctx.get(), uc(secret), &len) != 1) fail("ECDH");
+    secret.resize(static_cast<qsizetype>(len));
+    if (secret.size() < curve.width) secret.prepend(QByteArray(curve.width - secret.size(), '\0'));
+    return secret;
+}
+
+QByteArray ecdsaSign(const EcCurve& curve, const QByteArray& d, const QByteArray& message) {
+    Pkey key = ecPrivateKey(curve, d);
+    MdCtx ctx(EVP_MD_CTX_new());
+    size_t len = 0;
+    if (!ctx || EVP_DigestSignInit_ex(ctx.get(), nullptr, curve.digest, nullptr, nullptr, key.get(), nullptr) != 1 ||
+        EVP_DigestSign(ctx.get(), nullptr, &len, uc(message), static_cast<size_t>(message.size())) != 1) {
+        fail("ECDSA sign");
+    }
+    QByteArray der(static_cast<qsizetype>(len), Qt::Uninitialized);
+    if (EVP_DigestSign(ctx.get(), uc(der), &len, uc(message), static_cast<size_t>(message.size())) != 1) fail("ECDSA sign");
+    const unsigned char* p = uc(der);
+    EcdsaSig sig(d2i_ECDSA_SIG(nullptr, &p, static_cast<long>(len)));
+    if (!sig) fail("ECDSA signature");
+    return bnFixed(ECDSA_SIG_get0_r(sig.get()), curve.width) + bnFixed(ECDSA_SIG_get0_s(sig.get()), curve.width);
+}
+
+bool ecdsaVerify(const EcCurve& curve, const QByteArray& publicXY, const QByteArray& message, const QByteArray& rs) {
+    if (rs.size() != 2 * curve.width) return false;
+    Pkey key = ecPublicKey(curve, publicXY);
+    EcdsaSig sig(ECDSA_SIG_new());
+    Bn r = bnFrom(rs.left(curve.width));
+    Bn s = bnFrom(rs.mid(curve.width));
+    if (!sig || ECDSA_SIG_set0(sig.get(), r.get(), s.get()) != 1) fail("ECDSA signature");
+    r.release();
+    s.release();
+    unsigned char* der = nullptr;
+    const int derLen = i2d_ECDSA_SIG(sig.get(), &der);
+    if (derLen <= 0) fail("ECDSA signature");
+    std::unique_ptr<unsigned char, void (*)(unsigned char*)> derHolder(der, [](unsigned char* p) { OPENSSL_free(p); });
+    MdCtx ctx(EVP_MD_CTX_new());
+    if (!ctx || EVP_DigestVerifyInit_ex(ctx.get(), nullptr, curve.digest, nullptr, nullptr, key.get(), nullptr) != 1)
+        fail("ECDSA verify");
+    const int rc = EVP_DigestVerify(ctx.get(), der, static_cast<size_t>(derLen), uc(message), static_cast<size_t>(message.size()));
+    ERR_clear_error();
+    return rc == 1;
+}
+
+MlKemSizes mlKemSizes(const QString& set) {
+    const auto& s = kemFor(set);
+    return {s.pk, s.sk, s.ct};
+}
+
+RawKeyPair mlKemKeyPair(const QString& set, const QByteArray& seed) {
+    const auto& s = kemFor(set);
+    if (!seed.isEmpty() && seed.size() != 64) throw CryptoArgumentError("ML-KEM: the seed must be 64 bytes");
+    RawKeyPair kp;
+    kp.publicKey = QByteArray(s.pk, Qt::Uninitialized);
+    kp.privateKey = QByteArray(s.sk, Qt::Uninitialized);
+    if (!seed.isEmpty()) zk_pq_use_seed(reinterpret_cast<const uint8_t*>(seed.constData()), 64);
+    const int rc = s.keypair(reinterpret_cast<uint8_t*>(kp.publicKey.data()), reinterpret_cast<uint8_t*>(kp.privateKey.data()));
+    zk_pq_use_seed(nullptr, 0);
+    if (rc != 0) throw CryptoLibraryError(std::string(s.name) + ": key generation failed");
+    return kp;
+}
+
+bool mlKemKeyValid(const QString& set, const QByteArray& ek) {
+    const auto& s = kemFor(set);
+    if (ek.size() != s.pk) return false;
+    // Modulus check (FIPS 203, 7.2): every 12-bit coefficient is below q = 3329.
+    const auto* p = reinterpret_cast<const uint8_t*>(ek.constData());
+    for (int i = 0; i < 384 * s.k; i += 3) {
+        const unsigned a = p[i] | ((p[i + 1] & 0x0fu) << 8);
+        const unsigned b = (p[i + 1] >> 4) | (static_cast<unsigned>(p[i + 2]) << 4);
+        if (a >= 3329 || b >= 3329) return false;
+    }
+    return true;
+}
+
+MlKemEncapsulation mlKemEncapsulate(const QString& set, const QByteArray& ek) {
+    const auto& s = kemFor(set);
+    if (!mlKemKeyValid(set, ek)) throw CryptoArgumentError(std::string(s.name) + ": encapsulation key not valid");
+    MlKemEncapsulation out;
+    out.ciphertext = QByteArray(s.ct, Qt::Uninitialized);
+    out.sharedSecret = QByteArray(32, Qt::Uninitialized);
+    if (s.enc(reinterpret_cast<uint8_t*>(out.ciphertext.data()), reinterpret_cast<uint8_t*>(out.sharedSecret.data()),
+              reinterpret_cast<const uint8_t*>(ek.constData())) != 0) {
+        throw CryptoLibraryError(std::string(s.name) + ": encapsulation failed");
+    }
+    return out;
+}
+
+QByteArray mlKemDecapsulate(const QString& set, const QByteArray& dk, const QByteArray& ciphertext) {
+    const auto& s = kemFor(set);
+    if (dk.size() != s.sk) throw CryptoArgumentError(std::string(s.name) + ": decapsulation key has the wrong length");
+    if (ciphertext.size() != s.ct) throw CryptoArgumentError(std::string(s.name) + ": ciphertext has the wrong length");
+    QByteArray ss(32, Qt::Uninitialized);
+    if (s.dec(reinterpret_cast<uint8_t*>(ss.data()), reinterpret_cast<const uint8_t*>(ciphertext.constData()),
+              reinterpret_cast<const uint8_t*>(dk.constData())) != 0) {
+        throw CryptoLibraryError(std::string(s.name) + ": decapsulation failed");
+    }
+    return ss;
+}
+
+}  // namespace zk::primitives

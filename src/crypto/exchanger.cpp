@@ -1,0 +1,142 @@
+#include "crypto/exchanger.h"
+
+#include "crypto/crypto_primitives.h"
+
+#include <qcoro/qcorotimer.h>
+
+#include <QTimer>
+
+namespace zk {
+
+namespace exchanger_detail {
+
+// Lets pending frames and input run before a heavy post-quantum step.
+QCoro::Task<> yieldOnce() {
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(0);
+    co_await timer;
+}
+
+QString lengthMessage(const QString& scheme, int expected, qsizetype got) {
+    return QStringLiteral("%1 server value must be %2 bytes, got %3").arg(scheme).arg(expected).arg(got);
+}
+
+struct EcEntry {
+    int id;
+    const char* name;
+    const char* curve;
+    int width;
+};
+const EcEntry kEcdh[] = {{20, "ecdh_p256", "prime256v1", 32},         {21, "ecdh_p384", "secp384r1", 48},
+                         {22, "ecdh_p521", "secp521r1", 66},          {30, "brainpool_p256r1", "brainpoolP256r1", 32},
+                         {31, "brainpool_p384r1", "brainpoolP384r1", 48}, {32, "brainpool_p512r1", "brainpoolP512r1", 64}};
+
+}  // namespace exchanger_detail
+
+using namespace exchanger_detail;
+
+std::unique_ptr<Exchanger> Exchanger::create(const QString& idOrName) {
+    const QString t = idOrName.toLower();
+    for (const auto& e : kEcdh) {
+        if (t == QString::number(e.id) || t == QLatin1String(e.name))
+            return std::make_unique<BrainpoolExchanger>(QString::fromLatin1(e.curve), e.width);
+    }
+    if (t == QLatin1String("100") || t == QLatin1String("kyber_mlkem768"))
+        return std::make_unique<MlKemExchanger>(QStringLiteral("ML-KEM-768"));
+    if (t == QLatin1String("101") || t == QLatin1String("kyber_mlkem1024"))
+        return std::make_unique<MlKemExchanger>(QStringLiteral("ML-KEM-1024"));
+    if (t == QLatin1String("110") || t == QLatin1String("x25519_mlkem1024"))
+        return std::make_unique<HybridX25519MlKemExchanger>();
+    return std::make_unique<X25519Exchanger>();
+}
+
+// X25519
+
+X25519Exchanger::~X25519Exchanger() { keybytes::wipe(m_privateKey); }
+
+QCoro::Task<QString> X25519Exchanger::generateKeyPair() {
+    primitives::RawKeyPair kp = primitives::x25519KeyPair();
+    if (kp.privateKey.isEmpty()) throw std::runtime_error("keyPair is null");
+    if (kp.publicKey.isEmpty()) throw std::runtime_error("publicKey is null");
+    keybytes::wipe(m_privateKey);
+    m_privateKey = QByteArray(kp.privateKey.constData(), kp.privateKey.size());
+    m_publicKey = kp.publicKey;
+    co_return keybytes::toBase64(m_publicKey);
+}
+
+QCoro::Task<QString> X25519Exchanger::exchange(QByteArray serverValue) {
+    if (serverValue.size() != 32) throw KexPeerDataError(lengthMessage(QStringLiteral("X25519"), 32, serverValue.size()));
+    if (m_privateKey.isEmpty()) throw std::runtime_error("keyPair is null");
+    QByteArray shared = primitives::x25519(m_privateKey, serverValue);
+    WipeGuard guard(shared);
+    co_return keybytes::toBase64(shared);
+}
+
+// ECDH
+
+BrainpoolExchanger::BrainpoolExchanger(QString curveName, int width) : m_curveName(std::move(curveName)), m_width(width) {}
+
+BrainpoolExchanger::~BrainpoolExchanger() { keybytes::wipe(m_privateKey); }
+
+QCoro::Task<QString> BrainpoolExchanger::generateKeyPair() {
+    primitives::RawKeyPair kp = primitives::ecGenerate(primitives::ecCurve(m_curveName));
+    keybytes::wipe(m_privateKey);
+    m_privateKey = QByteArray(kp.privateKey.constData(), kp.privateKey.size());
+    co_return keybytes::toBase64(kp.publicKey);
+}
+
+QCoro::Task<QString> BrainpoolExchanger::exchange(QByteArray serverValue) {
+    if (serverValue.size() != 2 * m_width)
+        throw KexPeerDataError(lengthMessage(m_curveName, 2 * m_width, serverValue.size()));
+    if (m_privateKey.isEmpty()) throw std::runtime_error("ECDH: no private key (generateKeyPair first)");
+    QByteArray shared = primitives::ecdh(primitives::ecCurve(m_curveName), m_privateKey, serverValue);
+    WipeGuard guard(shared);
+    co_return keybytes::toBase64(shared);
+}
+
+// ML-KEM
+
+QCoro::Task<QString> MlKemExchanger::generateKeyPair() {
+    const QString set = m_set;
+    co_await yieldOnce();
+    primitives::RawKeyPair kp = primitives::mlKemKeyPair(set);
+    co_return keybytes::toBase64(kp.publicKey);
+}
+
+QCoro::Task<QString> MlKemExchanger::exchange(QByteArray serverValue) {
+    const int ekLen = primitives::mlKemSizes(m_set).encapsulationKey;
+    if (serverValue.size() != ekLen) throw KexPeerDataError(lengthMessage(m_set, ekLen, serverValue.size()));
+    co_await yieldOnce();
+    primitives::MlKemEncapsulation enc = primitives::mlKemEncapsulate(m_set, serverValue);
+    m_ciphertext = keybytes::toBase64(enc.ciphertext);
+    co_return keybytes::toBase64(enc.sharedSecret);
+}
+
+// X25519 + ML-KEM-1024
+
+QCoro::Task<QString> HybridX25519MlKemExchanger::generateKeyPair() { co_return QString(); }
+
+QCoro::Task<QString> HybridX25519MlKemExchanger::exchange(QByteArray serverValue) {
+    if (serverValue.size() != 1600) {
+        throw KexPeerDataError(
+            QStringLiteral("x25519_mlkem1024 server value must be 1600 bytes (32 bytes X25519 + 1568 bytes ML-KEM "
+                           "encapsulation key), got %1")
+                .arg(serverValue.size()));
+    }
+    const QByteArray spk = serverValue.left(32);
+    const QByteArray ek = serverValue.mid(32);
+    primitives::RawKeyPair own = primitives::x25519KeyPair();
+    const QByteArray cpk = own.publicKey;
+    QByteArray ssx = primitives::x25519(own.privateKey, spk);
+    WipeGuard ssxGuard(ssx);
+    keybytes::wipe(own.privateKey);
+    co_await yieldOnce();
+    primitives::MlKemEncapsulation enc = primitives::mlKemEncapsulate(QStringLiteral("ML-KEM-1024"), ek);
+    m_ciphertext = keybytes::toBase64(cpk + enc.ciphertext);
+    QByteArray input = QByteArray(kLabel) + enc.sharedSecret + ssx + enc.ciphertext + cpk + spk;
+    WipeGuard inputGuard(input);
+    co_return keybytes::toBase64(input);
+}
+
+}  // namespace zk

@@ -1,0 +1,53 @@
+// Runs a computation on a background worker (QtConcurrent::run) and hands its
+// result, or the exception it threw, back to the awaiting coroutine. The
+// exception travels as a value: a future holding one is not reliably reported
+// as finished to an awaiting coroutine.
+//
+// Use in two steps, the job a named local (g++ 12 destroys lambda temporaries
+// inside a co_await expression twice):
+//     auto job = [copy = input]() { return compute(copy); };
+//     auto future = startOnWorker(std::move(job));
+//     auto value = co_await awaitWorker(std::move(future));
+#pragma once
+
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
+#include <qcoro/qcorotask.h>
+
+#include <exception>
+#include <optional>
+#include <type_traits>
+
+namespace zk {
+
+template <typename T>
+struct WorkerOutcome {
+    std::optional<T> value;
+    std::exception_ptr error;
+};
+
+// fn runs on a worker thread: give it copies of its inputs, never references.
+template <typename F>
+QFuture<WorkerOutcome<std::invoke_result_t<F&>>> startOnWorker(F fn) {
+    using T = std::invoke_result_t<F&>;
+    return QtConcurrent::run([fn = std::move(fn)]() mutable {
+        WorkerOutcome<T> outcome;
+        try {
+            outcome.value.emplace(fn());
+        } catch (...) {
+            outcome.error = std::current_exception();
+        }
+        return outcome;
+    });
+}
+
+template <typename T>
+QCoro::Task<T> awaitWorker(QFuture<WorkerOutcome<T>> future) {
+    WorkerOutcome<T> outcome = co_await future;
+    if (outcome.error) std::rethrow_exception(outcome.error);
+    co_return std::move(*outcome.value);
+}
+
+}  // namespace zk

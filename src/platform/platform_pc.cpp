@@ -1,0 +1,165 @@
+#include "platform/platform_pc.h"
+#include <utility>
+
+#include "platform/files/file_stream_io.h"
+#include "platform/host_facts.h"
+#include "platform/image/image_convert.h"
+#include "platform/image/qr_image_decoder.h"
+#include "platform/oauth/external_launchers.h"
+
+#include <QFile>
+#include <QImage>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QSysInfo>
+
+namespace zk {
+
+namespace platform_pc_detail {
+QString scanImageFile(QString path) {
+    QImage image;
+    if (!image.load(path)) return {};
+    for (const QString& text : decodeScanFrame(image, true)) {
+        if (!text.isEmpty()) return text;
+    }
+    return {};
+}
+}  // namespace platform_pc_detail
+
+PlatformPC::PlatformPC(QObject* parent, QString databasesDir)
+    : QObject(parent), m_db(std::move(databasesDir)), m_deviceQuery(queryLinuxDevice) {
+    m_hostName = hostPlatformName();
+    m_push = desktopPush(this);
+    installDesktopVideoPlayer();
+}
+
+PlatformPC::~PlatformPC() = default;
+
+QCoro::Task<> PlatformPC::initDb() {
+    m_db.initDb();
+    co_return;
+}
+
+QCoro::Task<DeviceInfo> PlatformPC::getDeviceInfo() {
+    // The first caller runs the one fetch; later callers wait for it. Only the
+    // shared record is touched after a suspension.
+    auto fetch = m_deviceFetch;
+    if (!fetch) {
+        fetch = m_deviceFetch = std::make_shared<DeviceFetch>();
+        fetch->info = co_await fetchDeviceInfo();
+        fetch->done = true;
+        Q_EMIT fetch->signal.done();
+    } else if (!fetch->done) {
+        co_await qCoro(&fetch->signal, &FlightSignal::done);
+    }
+    DeviceInfo copy = fetch->info;
+    co_return copy;
+}
+
+QCoro::Task<DeviceInfo> PlatformPC::fetchDeviceInfo() {
+    DeviceInfo info;
+    info.deviceType = 3;
+    try {
+        const HostDeviceFacts facts = m_deviceQuery ? m_deviceQuery() : queryLinuxDevice();
+        info.osName = QString::fromLatin1("Linux");
+        info.model = facts.model.isEmpty() ? QString::fromLatin1("unknown") : facts.model;
+        info.deviceName = facts.computerName.isEmpty() ? QString::fromLatin1("unknown") : facts.computerName;
+        info.osVersion = facts.osRelease.isEmpty() ? QString::fromLatin1("0.0.0") : facts.osRelease;
+        info.deviceId = facts.guid;
+    } catch (...) {
+        info.osName = QString::fromLatin1("Unknown");
+        info.model = QString::fromLatin1("unknown");
+        info.deviceName = QString::fromLatin1("unknown");
+        info.osVersion = QString::fromLatin1("0.0.0");
+        info.deviceId.clear();
+    }
+    const QString guid = std::exchange(info.deviceId, QString());
+    // The raw machine id never leaves the host: without the deriver the id stays empty.
+    if (!guid.isEmpty() && m_deriveDeviceId) {
+        auto derive = m_deriveDeviceId;
+        QString id;
+        try {
+            id = co_await derive(guid);
+        } catch (...) {
+            id.clear();  // never retried: the description goes out without an id
+        }
+        info = info.copyWith(id);
+    }
+    co_return info;
+}
+
+QCoro::Task<QString> PlatformPC::getOrCreateDeviceKey() {
+    auto storage = m_secureStorage ? m_secureStorage : adminKeyEnvironment().secureStorage;
+    if (!storage) throw std::runtime_error("secure key storage unavailable");
+    const auto stored = co_await storage->read(QString::fromLatin1("_dk"));
+    if (stored && !stored->isEmpty()) co_return std::move(*stored);
+    QByteArray bytes(32, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), 8);
+    const QString key = QString::fromLatin1(bytes.toBase64());
+    bytes.fill('\0');
+    co_await storage->write(QString::fromLatin1("_dk"), key);
+    co_return key;
+}
+
+QCoro::Task<bool> PlatformPC::openExternalUrl(const QString& url) {
+    co_return co_await ExternalBrowserLauncher::openExternalUrl(url);
+}
+
+bool PlatformPC::allowsExternal(const QString& url) { return ExternalBrowserLauncher::allowsExternal(url); }
+
+QCoro::Task<> PlatformPC::downloadGoogleAuthenticator(const QString& macDownloadLink) {
+    co_await GoogleAuthenticatorLauncher::downloadGoogleAuthenticator(macDownloadLink);
+}
+
+QCoro::Task<QByteArray> PlatformPC::compressImage(QVariantMap options) {
+    // No native compressor on this host: the background transcoder does the work.
+    co_return co_await compressImageOnWorker(std::move(options));
+}
+
+QCoro::Task<QString> PlatformPC::saveFile(QByteArray bytes, QString fileName) {
+    co_return co_await saveBytesNoOverwrite(saveDir(), std::move(bytes), std::move(fileName));
+}
+
+QCoro::Task<SaveImageResult> PlatformPC::saveImage(QByteArray bytes, QString fileName) {
+    QPointer<PlatformPC> self = this;
+    SaveFileWriter writer = [self](QByteArray b, QString name) -> QCoro::Task<QString> {
+        if (!self) throw std::runtime_error("platform gone");
+        co_return co_await self->saveFile(std::move(b), std::move(name));
+    };
+    co_return co_await saveToFolder(std::move(writer), std::move(bytes), std::move(fileName));
+}
+
+QCoro::Task<QString> PlatformPC::analyzeBarcodesImage(QString path) {
+    // The barcode pass (QR and Code 128) runs on a worker with its own copy of the path.
+    const QString found = co_await QtConcurrent::run(&platform_pc_detail::scanImageFile, path);
+    if (!found.isEmpty()) co_return found;
+    co_return co_await decodeQrImageFile(path);
+}
+
+QString PlatformPC::saveDir() {
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    return downloads.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) : downloads;
+}
+
+bool PlatformPC::supportsVideoPlayback() const {
+    return hostSupportsVideoPlayback && desktopVideoBackendAvailable();
+}
+
+HostDeviceFacts queryLinuxDevice() {
+    HostDeviceFacts facts;
+    facts.guid = QString::fromLatin1(QSysInfo::machineUniqueId());
+    QFile product(QStringLiteral("/sys/class/dmi/id/product_name"));
+    if (product.open(QIODevice::ReadOnly)) facts.model = QString::fromUtf8(product.readAll()).trimmed();
+    facts.computerName = QSysInfo::machineHostName();
+    facts.osRelease = QSysInfo::productVersion() == QLatin1String("unknown") ? QSysInfo::kernelVersion()
+                                                                              : QSysInfo::productVersion();
+    return facts;
+}
+
+PlatformPC* newPlatform(QObject* parent) { return new PlatformPC(parent); }
+
+}  // namespace zk

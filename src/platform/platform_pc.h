@@ -1,0 +1,108 @@
+// The one host-platform object of the process: every native facility of the
+// desktop host is reached through it (found as PlatformService.pf).
+#pragma once
+
+#include "core/async_util.h"
+#include "platform/channels/apns_channel_push.h"
+#include "platform/db/sqlite_local_database.h"
+#include "platform/device_info.h"
+#include "platform/image/file_picker.h"
+#include "platform/keys/admin_key_ports.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace zk {
+
+// What the host tells about itself; any field may be empty.
+struct HostDeviceFacts {
+    QString guid;
+    QString model;
+    QString computerName;
+    QString osRelease;
+};
+
+class PlatformPC : public QObject {
+    Q_OBJECT
+public:
+    // Reads the host's description; throws when the host cannot be asked.
+    using DeviceQuery = std::function<HostDeviceFacts()>;
+    // The device id of a system GUID (the keyed hash of the security layer).
+    using DeviceIdDeriver = std::function<QCoro::Task<QString>(QString guid)>;
+
+    explicit PlatformPC(QObject* parent = nullptr, QString databasesDir = {});
+    ~PlatformPC() override;
+
+    const QString& hostName() const { return m_hostName; }
+
+    // --- local database ---
+    QCoro::Task<> initDb();
+    SqliteLocalDatabase& db() { return m_db; }
+
+    // --- device description, fetched once per process ---
+    QCoro::Task<DeviceInfo> getDeviceInfo();
+    QCoro::Task<DeviceInfo> setDeviceInfo() { return getDeviceInfo(); }
+    void setDeviceQuery(DeviceQuery query) { m_deviceQuery = std::move(query); }
+    void setDeviceIdDeriver(DeviceIdDeriver deriver) { m_deriveDeviceId = std::move(deriver); }
+
+    // --- secure key storage: the app lock's device key ---
+    void setSecureStorage(std::shared_ptr<SecureKeyStorage> storage) { m_secureStorage = std::move(storage); }
+    QCoro::Task<QString> getOrCreateDeviceKey();
+
+    // --- push (none on this host) ---
+    ApnsChannelPush* push() const { return m_push; }
+    bool supportsPush() const { return m_push->supportsPush(); }
+    QString pushProvider() const { return m_push->pushProvider(); }
+    QCoro::Task<std::optional<QString>> getPushToken() { return m_push->getPushToken(); }
+    QCoro::Task<bool> requestPushPermission() { return m_push->requestPushPermission(); }
+    QCoro::Task<std::optional<QVariantMap>> initialPushData() { return m_push->initialPushData(); }
+
+    // --- browser and authenticator launchers ---
+    QCoro::Task<bool> openExternalUrl(const QString& url);
+    static bool allowsExternal(const QString& url);
+    QCoro::Task<> downloadGoogleAuthenticator(const QString& macDownloadLink);
+    // There is no native OAuth sign-in on this host.
+    QCoro::Task<std::optional<QVariantMap>> nativeOAuth() { co_return std::nullopt; }
+
+    // --- images and files ---
+    QCoro::Task<QByteArray> compressImage(QVariantMap options);
+    QCoro::Task<QString> saveFile(QByteArray bytes, QString fileName = QStringLiteral("file"));
+    QCoro::Task<SaveImageResult> saveImage(QByteArray bytes, QString fileName);
+    // The first QR or Code 128 text in an image file, else the QR decoder's answer.
+    QCoro::Task<QString> analyzeBarcodesImage(QString path);
+    static QString saveDir();
+    bool supportsVideoPlayback() const;
+    QCoro::Task<bool> openPhotoSettings() { co_return false; }
+    QCoro::Task<bool> installPackage(QString) { co_return false; }
+
+private:
+    QCoro::Task<DeviceInfo> fetchDeviceInfo();
+
+    SqliteLocalDatabase m_db;
+    ApnsChannelPush* m_push = nullptr;
+    QString m_hostName;
+    DeviceQuery m_deviceQuery;
+    DeviceIdDeriver m_deriveDeviceId;
+    std::shared_ptr<SecureKeyStorage> m_secureStorage;
+    struct DeviceFetch {
+        bool done = false;
+        DeviceInfo info;
+        FlightSignal signal;
+    };
+    std::shared_ptr<DeviceFetch> m_deviceFetch;
+};
+
+// Reads this Linux host's facts (machine id, DMI product name, host name, OS release).
+HostDeviceFacts queryLinuxDevice();
+// Makes the process's host-platform object (PlatformService.onInit calls it).
+PlatformPC* newPlatform(QObject* parent = nullptr);
+
+}  // namespace zk

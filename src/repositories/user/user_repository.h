@@ -1,0 +1,44 @@
+// The "/user/" endpoints: the signed-in account's record, profile, user name,
+// anti-phishing code, credential bindings, passwords, avatar and deletion.
+// Every call is an ordinary (not silent) post; a failed reply may carry a
+// step-up plan that the calling page answers.
+#pragma once
+
+#include "core/json.h"
+#include "core/net/base_repository.h"
+#include "core/result.h"
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+namespace zk {
+
+class UserRepository : public BaseRepository {
+public:
+    explicit UserRepository(HttpProvider* provider);
+
+    QCoro::Task<Result> my();
+    QCoro::Task<Result> getProfile();
+    QCoro::Task<Result> getUsername();
+    QCoro::Task<Result> getAntiPhish();
+    // The reply value carries "bound".
+    QCoro::Task<Result> getBindState(int type);
+    // "/user/bind-totp", "/user/unbind-phone" and the like, with an empty map.
+    QCoro::Task<Result> bindAction(QString path);
+    QCoro::Task<Result> updateAvatar(QString avatar);
+    // {"name", "remark"}
+    QCoro::Task<Result> updateProfile(Json map);
+    // {"username"}
+    QCoro::Task<Result> updateUsername(Json map);
+    // {"antiphish"}
+    QCoro::Task<Result> updateAntiPhish(Json map);
+    // {"pwd": already hashed by the password input}
+    QCoro::Task<Result> updateLoginPassword(Json map);
+    // {"pwd": hashed with the session's password hasher}
+    QCoro::Task<Result> updateTradingPassword(Json map);
+    // {"months": the grace period}
+    QCoro::Task<Result> deleteAccount(Json map);
+};
+
+}  // namespace zk

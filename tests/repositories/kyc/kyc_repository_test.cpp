@@ -1,0 +1,36 @@
+#include "models/kyc/kyc_info.h"
+#include "repositories/kyc/kyc_repository.h"
+#include "repositories/repo_test_support.h"
+
+namespace zk::test {
+
+class KycRepositoryTest : public RepositoryFixture {};
+
+TEST_F(KycRepositoryTest, EveryCallPostsItsPathBodyAndSilence) {
+    KycRepository repo(provider.get());
+    const Json doc = {{"doctype", 1}, {"country", "MY"}, {"idno", "900101-01-1234"}};
+    checkCalls({
+        {"get", [&] { return repo.getKyc(); }, "/user/get-kyc", std::nullopt, true},
+        {"save document", [&] { return repo.saveDoc(doc); }, "/user/kyc-save-doc", doc, true},
+        {"commit", [&] { return repo.commit(); }, "/user/kyc-commit", std::nullopt, false},
+        {"discard", [&] { return repo.discard(); }, "/user/kyc-discard", std::nullopt, false},
+    });
+}
+
+TEST_F(KycRepositoryTest, RecordIsReadFromTheReplyValue) {
+    KycRepository repo(provider.get());
+    peer.on(QStringLiteral("/api/v1/user/get-kyc"),
+            sealedJsonReply(Json{{"state", 1},
+                                 {"value", {{"sn", "100000000000000001"}, {"state", 1}, {"editable", false},
+                                            {"steps", Json::array({Json{{"step", 1}, {"status", "done"}}})}}}}));
+    const Result r = zk::test::await(repo.getKyc());
+    ASSERT_TRUE(r.isSuccess());
+    ASSERT_TRUE(r.value());
+    const KycInfo info = KycInfo::fromJson(*r.value());
+    EXPECT_EQ(info.sn(), QStringLiteral("100000000000000001"));
+    EXPECT_FALSE(info.editable());
+    ASSERT_EQ(info.steps().size(), 1);
+    EXPECT_EQ(info.steps().first().status(), QStringLiteral("done"));
+}
+
+}  // namespace zk::test
