@@ -4,6 +4,7 @@
 1. A lambda written inside a co_await expression: g++ 12 destroys its captures
    twice (memory corruption). Bind the lambda, or the future/task built from it,
    to a named local first.
+   The same holds for an awaiter built in place (co_await Awaiter{...}).
 2. co_return of a member, a dereference or a member access: QCoro 0.8 takes a
    non-const lvalue by forwarding reference and moves from it, emptying the
    original. Return a copy (std::as_const(x)) or move explicitly (std::move(x)).
@@ -39,10 +40,13 @@ def main(roots):
         for path in sorted(pathlib.Path(root).rglob("*")):
             if path.suffix not in (".cpp", ".h") or not path.is_file():
                 continue
-            text = COMMENT.sub(lambda m: " " * len(m.group(0)), path.read_text(errors="replace"))
+            text = COMMENT.sub(lambda m: re.sub(r"[^\n]", " ", m.group(0)), path.read_text(errors="replace"))
             for m in re.finditer(r"\bco_await\b", text):
                 expr = expression_after(text, m.end())
-                if LAMBDA.search(expr):
+                if re.match(r"\s*[\w:]+\s*\{", expr):
+                    line = text.count("\n", 0, m.start()) + 1
+                    bad.append(f"{path}:{line}: brace-initialised temporary awaited by co_await")
+                elif LAMBDA.search(expr):
                     line = text.count("\n", 0, m.start()) + 1
                     bad.append(f"{path}:{line}: lambda inside a co_await expression")
             for m in re.finditer(r"\bco_return\b", text):

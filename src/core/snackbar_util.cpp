@@ -1,6 +1,7 @@
 #include "core/snackbar_util.h"
 
 #include <QDebug>
+#include <QWidget>
 
 namespace zk {
 
@@ -8,6 +9,10 @@ namespace snackbar_detail {
 SnackbarUtil::Presenter& presenter() {
     static SnackbarUtil::Presenter p;
     return p;
+}
+SnackbarUtil::BannerHost*& bannerHost() {
+    static SnackbarUtil::BannerHost* h = nullptr;
+    return h;
 }
 void present(const QString& text, int kind) {
     if (presenter()) {
@@ -28,7 +33,28 @@ void SnackbarUtil::say(const QString& text, MessageType type) {
     snackbar_detail::present(text, static_cast<int>(type));
 }
 
+void SnackbarUtil::banner(const QString& message, const QString& title, BannerOptions options) {
+    if (BannerHost* host = snackbar_detail::bannerHost()) {
+        host->banner(message, title, std::move(options));
+    } else {
+        qInfo().noquote() << "banner" << title << message;
+    }
+}
+
+void SnackbarUtil::dismissTag(const QString& tag) {
+    if (BannerHost* host = snackbar_detail::bannerHost()) host->dismissTag(tag);
+}
+
+bool SnackbarUtil::inBanner(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (w->property(bannerScopeProperty()).toBool()) return true;
+    }
+    return false;
+}
+
 void SnackbarUtil::setPresenter(Presenter p) { snackbar_detail::presenter() = std::move(p); }
 bool SnackbarUtil::hasPresenter() { return static_cast<bool>(snackbar_detail::presenter()); }
+void SnackbarUtil::setBannerHost(BannerHost* host) { snackbar_detail::bannerHost() = host; }
+SnackbarUtil::BannerHost* SnackbarUtil::bannerHost() { return snackbar_detail::bannerHost(); }
 
 }  // namespace zk

@@ -4,26 +4,70 @@
 #pragma once
 
 #include "core/result.h"
+#include "core/rx.h"
 
 #include <QString>
 
 #include <functional>
+#include <optional>
+
+class QWidget;
 
 namespace zk {
 
 enum class MessageType { warn = -3, error = -2, fail = -1, success = 1, info = 2 };
+
+// Glyphs a card can carry (drawn by the presenter).
+enum class SnackIcon { warning, error, dangerous, checkCircle, info, chatBubble, phoneLinkLock };
+
+// The optional parts of a banner.
+struct BannerOptions {
+    // Builds the content shown under the message (owned by the card once built).
+    std::function<QWidget*()> content;
+    int durationMs = 4000;
+    // When set, the banner waits (at most this budget) while the window is in the
+    // background or holdWhile is true, and is shown when both clear.
+    std::optional<int> holdUntilForegroundMs;
+    // True while something covers the app (the app-lock screen); read only with
+    // holdUntilForegroundMs. Must outlive the banner.
+    const Rx<bool>* holdWhile = nullptr;
+    SnackIcon icon = SnackIcon::chatBubble;
+    std::function<void()> onTap;
+    QString tag;
+};
 
 class SnackbarUtil {
 public:
     // Toast of a plain text with the kind's value (see MessageType).
     using Presenter = std::function<void(const QString& text, int kindValue)>;
 
+    // Where banners go; the window's presenter implements it.
+    class BannerHost {
+    public:
+        virtual ~BannerHost() = default;
+        virtual void banner(const QString& message, const QString& title, BannerOptions options) = 0;
+        // Removes the held, inserted or shown card carrying tag.
+        virtual void dismissTag(const QString& tag) = 0;
+    };
+
     // Shows a result's message in the style of its kind; nothing for an empty message.
     static void show(const Result& result);
     static void say(const QString& text, MessageType type = MessageType::fail);
 
+    // A banner in the colours of the present skin; nothing without a banner host.
+    static void banner(const QString& message, const QString& title, BannerOptions options = {});
+    static void dismissTag(const QString& tag);
+    // True when the widget lies inside a banner's content (the content marks
+    // itself instead of showing a toast, which would replace the banner).
+    static bool inBanner(const QWidget* widget);
+    // The property a banner puts on the container of its content.
+    static const char* bannerScopeProperty() { return "zkBannerScope"; }
+
     static void setPresenter(Presenter presenter);
     static bool hasPresenter();
+    // The host is not owned; pass null to remove it.
+    static void setBannerHost(BannerHost* host);
+    static BannerHost* bannerHost();
 };
 
 }  // namespace zk

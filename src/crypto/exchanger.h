@@ -2,6 +2,8 @@
 // X25519 + ML-KEM-1024 hybrid, chosen by the server's one-byte id.
 #pragma once
 
+#include "core/kex_peer_data_error.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -13,15 +15,6 @@
 namespace zk {
 
 // A server value of the wrong length.
-class KexPeerDataError : public std::runtime_error {
-public:
-    explicit KexPeerDataError(const QString& message)
-        : std::runtime_error(("KexPeerDataError: " + message).toStdString()), m_message(message) {}
-    const QString& message() const { return m_message; }
-
-private:
-    QString m_message;
-};
 
 class Exchanger {
 public:

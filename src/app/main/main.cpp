@@ -1,12 +1,113 @@
+// The process entry: error hooks, the pins-missing check, the ordered start-up,
+// then the window with the route tree. The splash page takes it from there.
+#include "app/middleware/boot_state.h"
+#include "app/routes/app_pages.h"
+#include "app/startup/app_startup.h"
+#include "app/startup/ui/app_pages_setup.h"
+#include "app/startup/ui/startup_pages.h"
+#include "core/net/app_lifecycle.h"
+#include "core/registry.h"
+#include "core/router/router.h"
+#include "core/snackbar_util.h"
+#include "core/translator.h"
+#include "layout/ui/root_window.h"
+#include "services/display/content_width_service.h"
+#include "services/display/screen_service.h"
+#include "services/display/text_scale_service.h"
+#include "services/display/theme_applier.h"
+#include "themes/themes.h"
+#include "widgets/overlay/overlay_dialogs.h"
+#include "widgets/overlay/snackbar_presenter.h"
+
 #include <QApplication>
-#include <QLabel>
+#include <QDebug>
+#include <QMainWindow>
+
+#include <qcoro/qcorotask.h>
+
+#include <exception>
+
+namespace {
+
+void showUnexpectedError() {
+    zk::SnackbarUtil::show(zk::Result::fromError(QStringLiteral("An unexpected error occurred. Please try again.")));
+}
+
+// Uncaught errors of the event loop are printed and shown, never fatal.
+class GuardedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& e) {
+            qCritical().noquote() << "未捕获异常:" << e.what();
+            showUnexpectedError();
+        } catch (...) {
+            qCritical().noquote() << "未捕获异常: unknown";
+            showUnexpectedError();
+        }
+        return false;
+    }
+};
+
+QMainWindow* showStandalone(QWidget* page, const QString& title) {
+    auto* w = new QMainWindow;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->setWindowTitle(title);
+    w->setCentralWidget(page);
+    w->resize(960, 680);
+    w->show();
+    return w;
+}
+
+QCoro::Task<> startApp() {
+    using namespace zk;
+    try {
+        auto init = AppStartup::init();
+        co_await init;
+    } catch (const std::exception& e) {
+        qCritical().noquote() << "start-up failed:" << e.what();
+        showStandalone(new StartupFailedView(QString::fromUtf8(e.what()), [] { QApplication::quit(); }),
+                       QStringLiteral("Zem Ko"));
+        co_return;
+    }
+    Registry& reg = Registry::instance();
+    Themes& themes = find<Themes>();
+    new ThemeApplier(themes, qApp);
+    reg.put(std::make_unique<TextScaleService>(), {}, true);
+    reg.put(std::make_unique<ContentWidthService>(), {}, true);
+    reg.put(std::make_unique<ScreenService>(), {}, true);
+    reg.put<Dialogs>(std::make_unique<OverlayDialogs>(), {}, true);
+    auto* presenter = new SnackbarPresenter(qApp);
+    presenter->install();
+    find<AppLifecycle>().attach(qApp);
+
+    registerFoundationPages();
+    auto* router = new Router(AppPages::routes().front(), qApp);
+    Router::setInstance(router);
+    BootState::bootGateArmed = true;
+    auto* window = new RootWindow(router);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(zk::tr(QStringLiteral("title")));
+    window->resize(1180, 780);
+    router->open(QStringLiteral("/"));
+    window->show();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Zem Ko"));
     QApplication::setApplicationName(QStringLiteral("Zem Ko"));
-    QLabel window(QStringLiteral("Zem Ko"));
-    window.resize(1024, 720);
-    window.show();
+    QApplication::setApplicationVersion(QStringLiteral(ZK_APP_VERSION));
+
+    if (zk::AppStartup::tlsBlocked()) {
+        // Nothing else starts in this process.
+        showStandalone(new zk::TlsPinMissingView(), QStringLiteral("Zem Ko"));
+        return app.exec();
+    }
+    auto task = startApp();
     return app.exec();
 }

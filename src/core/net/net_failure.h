@@ -3,6 +3,7 @@
 // "send:SocketException.dns" that the failure texts show to the user.
 #pragma once
 
+#include "core/kex_peer_data_error.h"
 #include "core/platform_channel_error.h"
 
 #include <QNetworkReply>
@@ -94,11 +95,6 @@ public:
 };
 // An error of the post-quantum library.
 class PqLibraryError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-// The key-exchange peer sent unusable data.
-class KexPeerDataError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };

@@ -62,7 +62,7 @@ TEST(NetFailureTest, StageKindAndCodeOfEachError) {
          "send:TimeoutException"},
         {"aborted request", NetStage::send, netErrorOfReply(QNetworkReply::OperationCanceledError, "cancelled"), false,
          NetFailKind::network, "send:ClientException"},
-        {"peer data", NetStage::hsParse, err(KexPeerDataError("bad")), false, NetFailKind::protocol,
+        {"peer data", NetStage::hsParse, err(KexPeerDataError(QStringLiteral("bad"))), false, NetFailKind::protocol,
          "hs_parse:KexPeerDataError"},
         {"channel error around a socket error", NetStage::keConnect,
          err(WebSocketChannelError("ws", err(SocketError("reset", "104")))), false, NetFailKind::network,

@@ -1,1 +1,0 @@
-// Start-up wiring lives here.

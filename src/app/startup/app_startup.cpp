@@ -1,0 +1,62 @@
+#include "app/startup/app_startup.h"
+
+#include "app/startup/platform_service.h"
+#include "core/controller/base_controller.h"
+#include "core/feature_gate/feature_gate.h"
+#include "core/feature_gate/feature_repository.h"
+#include "core/kv_box.h"
+#include "core/net/app_lifecycle.h"
+#include "core/net/http_provider.h"
+#include "core/net/net_failure.h"
+#include "core/net/session_gateway.h"
+#include "core/net/time_service.h"
+#include "core/net_hooks.h"
+#include "core/registry.h"
+#include "locales/locales.h"
+#include "platform/pinning/net_error_detail.h"
+#include "platform/pinning/tls_pin_overrides.h"
+#include "platform/pinning/tls_pin_set.h"
+#include "platform/pinning/tls_trust_roots.h"
+#include "themes/themes.h"
+
+#include <QDateTime>
+#include <QDebug>
+
+namespace zk {
+
+bool AppStartup::tlsBlocked() { return tlsPinBlocks(); }
+
+QCoro::Task<> AppStartup::init() {
+    Registry& reg = Registry::instance();
+
+    installTlsPinning();
+    const std::optional<TlsRootFailure> rootsFailure = installTlsTrustRoots();
+    if (rootsFailure) qWarning().noquote() << "tls_roots:" << rootsFailure->error << rootsFailure->detail;
+
+    KvBox& box = KvBox::defaultBox();
+    attachTlsPinClock([&box] { return box.integer(QStringLiteral("tls_pin_trusted_ms")); },
+                      [&box](qint64 ms) { box.put(QStringLiteral("tls_pin_trusted_ms"), ms); });
+    // Every reply's date feeds the pin clock; failed replies get the pinning's detail.
+    ServerDateSink::install([](const QString& host, const std::optional<QString>& date) {
+        if (date) noteTlsServerDate(host, *date);
+    });
+    NetDiag::setDetailOf([](QNetworkReply::NetworkError e, const QString& m) { return ioNetErrorDetail(e, m); });
+
+    reg.put(std::make_unique<PlatformService>(), {}, true);
+    reg.put(std::make_unique<AppLifecycle>(QDateTime::currentDateTime()), {}, true);
+    // Created through the network hook, so the pinning covers it.
+    auto* http = reg.put(std::make_unique<HttpProvider>(NetHooks::current().createClient(nullptr)), {}, true);
+    reg.put(std::make_unique<TimeService>(http), {}, true);
+
+    KvBox::open(QStringLiteral("langs"));
+    Locales::preload();
+    reg.put(std::make_unique<Locales>(), {}, true);
+    auto* themes = reg.put(std::make_unique<Themes>(), {}, true);
+    BaseController::setServiceFinders({[themes] { return themes; }, {}});
+
+    reg.put(std::make_unique<FeatureRepository>(http), {}, true);
+    auto* gate = reg.put(std::make_unique<FeatureGate>(), {}, true);
+    co_await gate->init();
+}
+
+}  // namespace zk

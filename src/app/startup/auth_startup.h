@@ -1,0 +1,43 @@
+// The start-up decision after the splash: where the user lands. The session
+// service of the identity layer replaces the default decision; until then the
+// device has no saved sign-in and the user lands as a guest.
+#pragma once
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+
+namespace zk {
+
+// Raised when the app-lock store cannot be used; its text is the translated
+// "app_lock_storage_unavailable".
+class AppLockUnavailable : public std::runtime_error {
+public:
+    AppLockUnavailable();
+};
+
+class AuthStartup {
+public:
+    virtual ~AuthStartup() = default;
+    // Releases the boot gate, takes the remembered deep link and opens the
+    // app-lock gate, the guest shell or the signed-in shell.
+    virtual QCoro::Task<> startup() = 0;
+
+    static AuthStartup& current();
+    static void install(std::unique_ptr<AuthStartup> startup);
+};
+
+// The decision for a device without a saved sign-in.
+class SignedOutStartup : public AuthStartup {
+public:
+    QCoro::Task<> startup() override;
+};
+
+// Replaces the whole stack with the landing location of target; the sign-in
+// guards let every location through until the frame after.
+void goShell(const QString& target);
+
+}  // namespace zk

@@ -1,0 +1,26 @@
+#include "app/startup/platform_service.h"
+
+#include "platform/platform_pc.h"
+
+#include <stdexcept>
+
+namespace zk {
+
+void PlatformService::onInit() { setPf(newPlatform(this)); }
+
+void PlatformService::setPf(PlatformPC* pf) {
+    if (m_pf) throw std::logic_error("pf is already set");
+    m_pf = pf;
+}
+
+PlatformPC& PlatformService::pf() const {
+    if (!m_pf) throw std::logic_error("pf is not set yet");
+    return *m_pf;
+}
+
+SqliteLocalDatabase& StorageService::db() {
+    to();  // throws while storage is not open
+    return PlatformService::to().pf().db();
+}
+
+}  // namespace zk

@@ -1,0 +1,75 @@
+#include "app/startup/splash_controller.h"
+
+#include "app/startup/auth_startup.h"
+#include "app/startup/platform_service.h"
+#include "core/translator.h"
+#include "platform/platform_pc.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <qcoro/qcorotimer.h>
+
+namespace zk {
+
+namespace splash_detail {
+std::function<void()>& firstFrameRelease() {
+    static std::function<void()> f;
+    return f;
+}
+std::chrono::milliseconds& minimumShow() {
+    static std::chrono::milliseconds ms{1000};
+    return ms;
+}
+}  // namespace splash_detail
+
+void SplashController::setFirstFrameRelease(std::function<void()> release) {
+    splash_detail::firstFrameRelease() = std::move(release);
+}
+
+void SplashController::setMinimumShow(std::chrono::milliseconds ms) { splash_detail::minimumShow() = ms; }
+
+void SplashController::onReady() {
+    RootLayoutController::onReady();
+    if (isRegistered<StorageService>()) return;
+    if (auto& release = splash_detail::firstFrameRelease()) {
+        auto once = std::move(release);
+        release = nullptr;
+        once();
+    }
+    boot();
+}
+
+QCoro::Task<> SplashController::initServices() {
+    PlatformPC& pf = PlatformService::to().pf();
+    co_await pf.initDb();
+    if (!isRegistered<StorageService>()) Registry::instance().put(std::make_unique<StorageService>(), {}, true);
+}
+
+QCoro::Task<> SplashController::boot() {
+    QPointer<SplashController> guard = this;
+    bootError.set(QString());
+    try {
+        // Local start-up and the minimum show time run side by side.
+        auto delay = QCoro::sleepFor(splash_detail::minimumShow());
+        if (!isRegistered<StorageService>()) {
+            auto local = initServices();
+            co_await local;
+        }
+        co_await delay;
+        if (!guard) co_return;
+        auto decide = AuthStartup::current().startup();
+        co_await decide;
+    } catch (const AppLockUnavailable& e) {
+        if (!guard) co_return;
+        lockUnavailable.set(true);
+        bootError.set(QString::fromUtf8(e.what()));
+    } catch (const std::exception& e) {
+        if (!guard) co_return;
+        lockUnavailable.set(false);
+        const QString text = QString::fromUtf8(e.what());
+        bootError.set(text.isEmpty() ? zk::tr(QStringLiteral("startup_failed")) : text);
+    }
+}
+
+}  // namespace zk

@@ -1,0 +1,49 @@
+#include "app/startup/ui/app_pages_setup.h"
+
+#include "app/routes/app_pages.h"
+#include "app/routes/route_binding.h"
+#include "app/startup/splash_controller.h"
+#include "app/startup/ui/splash_view.h"
+#include "app/views/feature_off_view.h"
+#include "app/views/unavailable_page.h"
+#include "layout/guide_layout_controller.h"
+#include "layout/main_layout_controller.h"
+#include "layout/root_layout_controller.h"
+#include "layout/ui/guide_layout_view.h"
+#include "layout/ui/home_layout_view.h"
+#include "layout/ui/main_layout_view.h"
+#include "layout/ui/pay_layout_view.h"
+#include "layout/ui/root_layout_view.h"
+
+namespace zk {
+
+namespace app_pages_setup_detail {
+// A page whose view shows the controller its route registered.
+template <typename View, typename Controller>
+PageSpec shellPage(DepMode mode = DepMode::lazy) {
+    PageSpec spec;
+    spec.page = [](const RoutePage&, QWidget* parent) -> QWidget* {
+        return new View(&find<Controller>(), parent);
+    };
+    spec.bindings.push_back(bindController<Controller>([] { return std::make_unique<Controller>(); }, mode));
+    return spec;
+}
+}  // namespace app_pages_setup_detail
+
+void registerFoundationPages() {
+    using namespace app_pages_setup_detail;
+    AppPages::setFallbackPage(&UnavailablePage::build);
+    AppPages::setPage(QStringLiteral("/"), shellPage<RootLayoutView, RootLayoutController>());
+    AppPages::setPage(QStringLiteral("/guide"), shellPage<GuideLayoutView, GuideLayoutController>());
+    AppPages::setPage(QStringLiteral("/home"), shellPage<HomeLayoutView, HomeLayoutController>());
+    AppPages::setPage(QStringLiteral("/pay"), shellPage<PayLayoutView, PayLayoutController>());
+    AppPages::setPage(QStringLiteral("/main"), shellPage<MainLayoutView, MainLayoutController>());
+    AppPages::setPage(QStringLiteral("/splash"), shellPage<SplashView, SplashController>(DepMode::put));
+    PageSpec featureOff;
+    featureOff.page = [](const RoutePage& page, QWidget* parent) -> QWidget* {
+        return new FeatureOffView(page.param(QStringLiteral("why")), parent);
+    };
+    AppPages::setPage(QStringLiteral("/feature_off"), std::move(featureOff));
+}
+
+}  // namespace zk

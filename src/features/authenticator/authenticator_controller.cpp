@@ -1,0 +1,303 @@
+#include "features/authenticator/authenticator_controller.h"
+
+#include "core/controller/dialogs.h"
+#include "core/net/http_provider.h"
+#include "core/net/time_service.h"
+#include "core/router/router.h"
+#include "core/snackbar_util.h"
+#include "core/translator.h"
+#include "features/authenticator/authenticator_store.h"
+#include "features/authenticator/totp_util.h"
+#include "platform/oauth/external_launchers.h"
+#include "services/clipboard/clipboard_guard.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QUrl>
+
+#include <exception>
+
+namespace zk {
+
+const QString AuthenticatorController::kNoCode = QString(6, QChar(0x2014));
+
+namespace authenticator_controller_detail {
+QString codeOrPlaceholder(const QString& secret, qint64 now) {
+    try {
+        return TotpUtil::generate(secret, now);
+    } catch (const std::exception&) {
+        return AuthenticatorController::kNoCode;
+    }
+}
+}  // namespace authenticator_controller_detail
+
+AuthenticatorController::AuthenticatorController(AuthenticatorStore* store, QObject* parent)
+    : BaseController(parent), m_store(store) {}
+
+AuthenticatorController::~AuthenticatorController() { pauseTick(); }
+
+AuthenticatorStore& AuthenticatorController::store() const {
+    if (!m_store) throw RegistryError("AuthenticatorStore is gone");
+    return *m_store;
+}
+
+Rx<QList<AuthenticatorAccount>>& AuthenticatorController::accounts() { return store().accounts(); }
+
+void AuthenticatorController::onInit() {
+    BaseController::onInit();
+    if (!m_store) m_store = &AuthenticatorStore::to();
+    title().set(zk::tr(QStringLiteral("authenticator")));
+    if (!m_clock) {
+        if (auto* time = tryFind<TimeService>()) {
+            QPointer<TimeService> t = time;
+            m_clock = [t] { return t ? t->nowMillis() : QDateTime::currentMSecsSinceEpoch(); };
+        } else {
+            m_clock = [] { return QDateTime::currentMSecsSinceEpoch(); };
+        }
+    }
+    if (!m_sync) {
+        if (auto* time = tryFind<TimeService>()) {
+            QPointer<TimeService> t = time;
+            m_sync = [t]() -> QCoro::Task<bool> {
+                if (!t) co_return false;
+                co_return co_await t->sync();
+            };
+        }
+    }
+    addDisposer([self = QPointer<AuthenticatorController>(this)] {
+        if (self) self->pauseTick();
+    });
+    QCoro::connect(m_store->reload(), this, [] {});
+    if (m_sync) {
+        auto sync = m_sync;
+        QCoro::connect(sync(), this, [](bool) {});
+    }
+    tick();
+    startTimer();
+}
+
+void AuthenticatorController::onClose() {
+    pauseTick();
+    BaseController::onClose();
+}
+
+qint64 AuthenticatorController::nowMillis() const {
+    return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch();
+}
+
+void AuthenticatorController::tick() {
+    if (!m_store) return;
+    const qint64 now = nowMillis();
+    QMap<QString, QString> fresh;
+    for (const auto& a : m_store->accounts().get()) {
+        fresh.insert(a.id(), authenticator_controller_detail::codeOrPlaceholder(a.secret, now));
+    }
+    const qint64 end = TotpUtil::stepEnd(now);
+    if (fresh == m_codes.get() && m_periodEnd.get() == end) {
+        m_nowTick.set(now);
+        return;
+    }
+    m_codes.set(fresh);
+    m_periodEnd.set(end);
+    m_nowTick.set(now);
+}
+
+void AuthenticatorController::startTimer() {
+    if (m_timer) return;
+    m_timer = new QTimer(this);
+    m_timer->setInterval(1000);
+    connect(m_timer, &QTimer::timeout, this, &AuthenticatorController::tick);
+    m_timer->start();
+}
+
+void AuthenticatorController::pauseTick() {
+    if (!m_timer) return;
+    m_timer->stop();
+    m_timer->deleteLater();
+    m_timer = nullptr;
+}
+
+void AuthenticatorController::resumeTick() {
+    if (m_timer) return;
+    tick();
+    startTimer();
+}
+
+QString AuthenticatorController::normalizeSecret(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.isSpace() || c == QLatin1Char('-')) continue;
+        out.append(c);
+    }
+    return out.toUpper();
+}
+
+bool AuthenticatorController::isValidSecret(const QString& text) {
+    if (text.isEmpty()) return false;
+    try {
+        return TotpUtil::base32Decode(text).size() >= kMinSecretBytes;
+    } catch (const TotpFormatError&) {
+        return false;
+    }
+}
+
+QCoro::Task<bool> AuthenticatorController::addManual(QString account, QString issuer, QString secret) {
+    const QString name = account.trimmed();
+    if (name.isEmpty()) {
+        SnackbarUtil::say(zk::tr(QStringLiteral("totp_account_required")), MessageType::warn);
+        co_return false;
+    }
+    const QString normalized = normalizeSecret(secret);
+    if (!isValidSecret(normalized)) {
+        SnackbarUtil::say(zk::tr(QStringLiteral("totp_secret_invalid")), MessageType::warn);
+        co_return false;
+    }
+    QString iss = issuer.trimmed();
+    if (iss.isEmpty()) iss = QStringLiteral("Zem Ko");
+    const AuthenticatorAccount entry{QString(), iss, name, normalized};
+    QPointer<AuthenticatorController> self = this;
+    auto store = m_store;
+    if (!store) co_return false;
+    const AddResult result = co_await store->add(entry);
+    if (!self) co_return result == AddResult::added;
+    showAddResult(result);
+    co_return result == AddResult::added;
+}
+
+QCoro::Task<bool> AuthenticatorController::addFromUri(QString text) {
+    QPointer<AuthenticatorController> self = this;
+    auto store = m_store;
+    if (!store) co_return false;
+    const AddResult result = co_await store->addFromUri(text);
+    if (!self) co_return result == AddResult::added;
+    showAddResult(result);
+    co_return result == AddResult::added;
+}
+
+void AuthenticatorController::showAddResult(AddResult result) {
+    switch (result) {
+        case AddResult::added:
+            tick();
+            SnackbarUtil::say(zk::tr(QStringLiteral("totp_added")), MessageType::success);
+            break;
+        case AddResult::duplicate:
+            SnackbarUtil::say(zk::tr(QStringLiteral("totp_already_added")), MessageType::warn);
+            break;
+        case AddResult::invalid:
+            SnackbarUtil::say(zk::tr(QStringLiteral("totp_add_failed")), MessageType::fail);
+            break;
+        case AddResult::unsupported:
+            SnackbarUtil::say(zk::tr(QStringLiteral("totp_unsupported")), MessageType::warn);
+            break;
+    }
+}
+
+void AuthenticatorController::startScan() {
+    const QString location = QStringLiteral("/totp_scan");
+    if (m_navigate) {
+        m_navigate(location);
+    } else if (Router* router = Router::instance()) {
+        router->open(location);
+    }
+}
+
+QCoro::Task<> AuthenticatorController::removeAccount(AuthenticatorAccount account) {
+    QPointer<AuthenticatorController> self = this;
+    Dialogs* dialogs = tryFind<Dialogs>();
+    if (!dialogs) co_return;
+    ConfirmDialogArgs args;
+    args.title = zk::tr(QStringLiteral("delete"));
+    args.content = zk::tr(QStringLiteral("totp_remove_confirm"));
+    args.confirmText = zk::tr(QStringLiteral("delete"));
+    args.danger = true;
+    const bool confirmed = co_await dialogs->confirmDialog(args);
+    if (!self || !confirmed) co_return;
+    auto store = m_store;
+    if (!store) co_return;
+    try {
+        co_await store->remove(account);
+    } catch (const std::exception& e) {
+        qWarning() << "authenticator: removing an account failed:" << e.what();
+        if (self) SnackbarUtil::say(zk::tr(QStringLiteral("totp_remove_failed")), MessageType::fail);
+        co_return;
+    }
+    if (!self) co_return;
+    const QString id = account.id();
+    m_codes.update([&id](QMap<QString, QString>& codes) { codes.remove(id); });
+}
+
+std::pair<QString, qint64> AuthenticatorController::snapshot(const AuthenticatorAccount& account) const {
+    const qint64 now = nowMillis();
+    return {authenticator_controller_detail::codeOrPlaceholder(account.secret, now),
+            (now / TotpUtil::kStepMs) * TotpUtil::kStepMs + TotpUtil::kStepMs};
+}
+
+void AuthenticatorController::copyCode(const AuthenticatorAccount& account) {
+    const auto [code, end] = snapshot(account);
+    if (code == kNoCode) return;
+    ClipboardGuard& guard = m_clipboard ? *m_clipboard : ClipboardGuard::instance();
+    guard.copy(code, end, nowMillis());
+    SnackbarUtil::say(zk::tr(QStringLiteral("copied")), MessageType::success);
+}
+
+bool AuthenticatorController::isWebLink(const QString& link) {
+    const QUrl url(link.trimmed(), QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty()) return false;
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("https") || scheme == QLatin1String("http");
+}
+
+QCoro::Task<> AuthenticatorController::downloadGoogleAuthenticator() {
+    QPointer<AuthenticatorController> self = this;
+    // A double click asks the server once.
+    if (m_downloadRunning) co_return;
+    m_downloadRunning = true;
+    try {
+        co_await runDownload();
+    } catch (const std::exception& e) {
+        qWarning() << "authenticator: download info failed:" << e.what();
+    }
+    if (self) m_downloadRunning = false;
+}
+
+QCoro::Task<> AuthenticatorController::runDownload() {
+    QPointer<AuthenticatorController> self = this;
+    if (!m_totpInfo) {
+        InfoFetcher fetch = m_fetchInfo;
+        if (!fetch) {
+            QPointer<HttpProvider> http = &httpProvider();
+            fetch = [http]() -> QCoro::Task<Result> {
+                if (!http) co_return Result();
+                const QString path = QStringLiteral("/open/get-totp-info");
+                co_return co_await http->postApi(path);
+            };
+        }
+        const Result result = co_await fetch();
+        if (!self) co_return;
+        if (!result.isSuccess() || !result.value() || !result.value()->is_object()) co_return;
+        try {
+            m_totpInfo = TotpInfo::fromJson(*result.value());
+        } catch (const std::exception& e) {
+            qWarning() << "authenticator: malformed download info:" << e.what();
+            co_return;
+        }
+    }
+    const QString link = m_totpInfo->mac.trimmed();
+    if (!isWebLink(link)) {
+        SnackbarUtil::say(zk::tr(QStringLiteral("totp_download_unavailable")), MessageType::warn);
+        co_return;
+    }
+    DownloadOpener open = m_openDownload;
+    if (!open) {
+        open = [](QString l) -> QCoro::Task<> { co_await GoogleAuthenticatorLauncher::downloadGoogleAuthenticator(l); };
+    }
+    try {
+        co_await open(link);
+    } catch (const std::exception& e) {
+        qWarning() << "authenticator: opening the download page failed:" << e.what();
+        if (self) SnackbarUtil::say(zk::tr(QStringLiteral("totp_download_unavailable")), MessageType::warn);
+    }
+}
+
+}  // namespace zk

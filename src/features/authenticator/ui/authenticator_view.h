@@ -1,0 +1,64 @@
+// The "/authenticator" page: one card per saved account with its live code and
+// countdown, copy and remove, and the sheets that add accounts.
+//
+// Object names: "authenticator_view", "totp_empty", "totp_list", "totp_add";
+// a card carries the account's id, with "totp_label", "totp_code", "totp_copy",
+// "totp_remaining", "totp_progress" and "totp_remove" inside. Add sheet:
+// "totp_scan", "totp_input", "totp_paste_uri". Manual sheet: "totp_issuer",
+// "totp_account_name", "totp_secret", "totp_manual_add". Link sheet:
+// "totp_uri_input", "totp_uri_add". Download action: "totp_download".
+#pragma once
+
+#include "core/controller/action_item.h"
+#include "core/rx.h"
+#include "features/authenticator/authenticator_account.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QProgressBar;
+class QVBoxLayout;
+
+namespace zk {
+
+class AuthenticatorController;
+
+class AuthenticatorView : public QWidget {
+    Q_OBJECT
+public:
+    explicit AuthenticatorView(AuthenticatorController* controller, QWidget* parent = nullptr);
+    ~AuthenticatorView() override;
+
+    AuthenticatorController* controller() const;
+
+    // The sheets, on the window's overlay; null without one.
+    QWidget* openAddSheet();
+    QWidget* openManualSheet();
+    QWidget* openUriSheet();
+
+protected:
+    // Covered by another page: the codes stop ticking until the page shows again.
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    struct Countdown {
+        QPointer<QLabel> label;
+        QPointer<QProgressBar> bar;
+    };
+
+    void rebuild();
+    void updateCountdowns();
+    QWidget* buildCard(const AuthenticatorAccount& account);
+
+    QPointer<AuthenticatorController> m_controller;
+    Rx<QList<ActionItem>> m_actions;
+    QWidget* m_list = nullptr;
+    QVBoxLayout* m_listBox = nullptr;
+    QWidget* m_empty = nullptr;
+    QList<Countdown> m_countdowns;
+};
+
+}  // namespace zk

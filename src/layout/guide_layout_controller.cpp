@@ -1,0 +1,57 @@
+#include "layout/guide_layout_controller.h"
+
+#include "core/router/router.h"
+#include "core/translator.h"
+
+#include <QPointer>
+
+namespace zk {
+
+namespace guide_layout_detail {
+GuideLayoutController::AccountFieldFactory& factory() {
+    static GuideLayoutController::AccountFieldFactory f;
+    return f;
+}
+}  // namespace guide_layout_detail
+
+void GuideLayoutController::setAccountFieldFactory(AccountFieldFactory factory) {
+    guide_layout_detail::factory() = std::move(factory);
+}
+
+GuideLayoutController::~GuideLayoutController() = default;
+
+void GuideLayoutController::onInit() {
+    ShellController::onInit();
+    updateTitle(zk::tr(QStringLiteral("login")));
+    if (const auto& make = guide_layout_detail::factory()) {
+        QPointer<GuideLayoutController> self = this;
+        m_userName = make(*this, m_accountText, [self] {
+            if (self) self->onFormValid();
+        });
+    }
+    addDisposer([this] { m_userName.reset(); });
+}
+
+void GuideLayoutController::onReady() {
+    GuideLoginGate* gate = tryFind<GuideLoginGate>();
+    if (gate && gate->appLockDeferred()) gate->unlockForLogin(currentThen());
+}
+
+bool GuideLayoutController::onFormValid(const std::function<void()>& callback) {
+    if (m_accountKind.get() == QLatin1String("phone") && m_dialCode.get().isEmpty()) {
+        if (m_userName) m_userName->onChooseCountry();
+        return false;
+    }
+    if (!validateForm()) return false;
+    if (callback) callback();
+    return true;
+}
+
+std::optional<QString> GuideLayoutController::currentThen() {
+    Router* r = Router::instance();
+    const RoutePage* top = r ? r->top() : nullptr;
+    if (!top || !top->query.contains(QStringLiteral("then"))) return std::nullopt;
+    return top->query.value(QStringLiteral("then"));
+}
+
+}  // namespace zk

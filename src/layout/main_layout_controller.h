@@ -1,0 +1,32 @@
+// The "/main" shell (settings-style pages) and the "/pay" shell.
+#pragma once
+
+#include "layout/shell_controller.h"
+
+namespace zk {
+
+class MainLayoutController : public ShellController {
+    Q_OBJECT
+public:
+    using ShellController::ShellController;
+    // The registered MainLayoutController; throws RegistryError when none.
+    static MainLayoutController& to();
+    ShellController* shell() const override { return liveShellOf<MainLayoutController>(); }
+    void onInit() override;
+};
+
+class PayLayoutController : public ShellController {
+    Q_OBJECT
+public:
+    using ShellController::ShellController;
+    ShellController* shell() const override { return liveShellOf<PayLayoutController>(); }
+    void onInit() override;
+
+    // True: the pay bar's back goes home; false: it reopens the previous route.
+    Rx<bool>& backHome() { return m_backHome; }
+
+private:
+    Rx<bool> m_backHome{true};
+};
+
+}  // namespace zk

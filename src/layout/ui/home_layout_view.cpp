@@ -1,0 +1,54 @@
+#include "layout/ui/home_layout_view.h"
+
+#include "core/controller/ui/view_scope.h"
+#include "layout/root_layout_controller.h"
+#include "layout/ui/page_view_host.h"
+#include "layout/ui/shell_outlet.h"
+#include "widgets/bottom_bar_widget.h"
+#include "widgets/drawer_widget.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace zk {
+
+namespace home_layout_detail {
+HomeLayoutView::Parts& parts() {
+    static HomeLayoutView::Parts p;
+    return p;
+}
+}  // namespace home_layout_detail
+
+void HomeLayoutView::setParts(Parts parts) { home_layout_detail::parts() = std::move(parts); }
+
+QString HomeLayoutView::firstTabRoute() {
+    const auto& first = home_layout_detail::parts().firstTab;
+    const QString route = first ? first() : QString();
+    return route.isEmpty() ? QStringLiteral("/home/dashboard") : route;
+}
+
+HomeLayoutView::HomeLayoutView(HomeLayoutController* controller, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("home_layout"));
+    const auto& parts = home_layout_detail::parts();
+    auto* frame = new QWidget;
+    auto* col = new QVBoxLayout(frame);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    m_outlet = new ShellOutlet(QStringLiteral("/home"), &HomeLayoutView::firstTabRoute, false, frame);
+    col->addWidget(m_outlet, 1);
+    if (parts.bar) {
+        auto* barRow = new QWidget;
+        auto* row = new QHBoxLayout(barRow);
+        row->setContentsMargins(0, 0, 0, 0);
+        QWidget* fab = parts.centreFab ? parts.centreFab(barRow) : nullptr;
+        if (QWidget* bar = parts.bar(barRow, fab)) row->addWidget(bar, 1);
+        col->addWidget(BottomBarWidget::frame(barRow, frame));
+    }
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(new ViewScope(controller, frame, this));
+    m_drawer = new DrawerWidget(this);
+    PageViewHost::rebuildWhenGone(this, controller);
+}
+
+}  // namespace zk

@@ -1,0 +1,147 @@
+#include "layout/ui/page_view_host.h"
+
+#include "app/navigation/navigation.h"
+#include "app/views/unavailable_page.h"
+#include "core/controller/base_controller.h"
+#include "core/registry.h"
+#include "core/router/router.h"
+
+#include <QDebug>
+#include <QSet>
+
+namespace zk {
+
+namespace page_view_host_detail {
+PageViewHost*& slot() {
+    static PageViewHost* h = nullptr;
+    return h;
+}
+const char* const kTie = "zk_controller_tie";
+
+// Ties a shell view to the controller it shows.
+class ControllerTie : public QObject {
+public:
+    using QObject::QObject;
+    QPointer<BaseController> controller;
+};
+
+void discard(QWidget* w) {
+    if (!w) return;
+    w->hide();
+    w->deleteLater();
+}
+}  // namespace page_view_host_detail
+
+PageViewHost::PageViewHost(Router* router, QObject* parent) : QObject(parent), m_router(router) {
+    page_view_host_detail::slot() = this;
+    if (router) connect(router, &Router::pageRemoved, this, &PageViewHost::dropPage);
+}
+
+PageViewHost::~PageViewHost() {
+    if (page_view_host_detail::slot() == this) page_view_host_detail::slot() = nullptr;
+}
+
+PageViewHost* PageViewHost::instance() { return page_view_host_detail::slot(); }
+
+void PageViewHost::rebuildWhenGone(QWidget* view, BaseController* controller) {
+    if (!view) return;
+    auto* tie = new page_view_host_detail::ControllerTie(view);
+    tie->setObjectName(QString::fromLatin1(page_view_host_detail::kTie));
+    tie->controller = controller;
+}
+
+bool PageViewHost::isStale(const QWidget* view) {
+    auto* tie = view->findChild<page_view_host_detail::ControllerTie*>(QString::fromLatin1(page_view_host_detail::kTie),
+                                                                       Qt::FindDirectChildrenOnly);
+    // A closed controller goes at the next turn; its view goes with it.
+    return tie && (!tie->controller || tie->controller->isClosed());
+}
+
+QWidget* PageViewHost::viewFor(const RoutePage& page, const RouteEntry* entry, QWidget* parent) {
+    if (!entry) return nullptr;
+    const bool shell = !entry->children.empty();
+    QPointer<QWidget>& cached = shell ? m_shellViews[entry] : m_pageViews[{page.id, entry}];
+    if (cached && !isStale(cached)) return cached;
+    page_view_host_detail::discard(cached);
+    QWidget* w = build(page, entry, parent);
+    if (!shell) {
+        markRoutePageView(w, page.id);
+        // The page may have left the stack while it was being built (its
+        // controller navigated at once): its view goes too.
+        bool onStack = false;
+        if (m_router) {
+            for (const auto& p : m_router->stack()) onStack = onStack || p->id == page.id;
+        }
+        if (!onStack) {
+            m_pageViews.remove({page.id, entry});
+            page_view_host_detail::discard(w);
+            return w;
+        }
+    }
+    // Looked up again: building may have added entries to the map.
+    (shell ? m_shellViews[entry] : m_pageViews[{page.id, entry}]) = w;
+    return w;
+}
+
+QWidget* PageViewHost::build(const RoutePage& page, const RouteEntry* entry, QWidget* parent) {
+    QWidget* w = nullptr;
+    if (entry->page) {
+        try {
+            w = entry->page(page, parent);
+        } catch (const std::exception& e) {
+            qWarning() << "page" << entry->name << "could not be built:" << e.what();
+            w = nullptr;
+        }
+    }
+    if (!w) {
+        w = m_fallback ? m_fallback(page, entry, parent) : nullptr;
+        if (!w) w = new UnavailablePage(entry->title.value_or(QString()), false, parent);
+    }
+    if (w->parentWidget() != parent) w->setParent(parent);
+    return w;
+}
+
+void PageViewHost::applyBindings(const RoutePage& page, const std::vector<const RouteEntry*>& entries) {
+    Registry& reg = Registry::instance();
+    reg.enterScope(page.scope);
+    try {
+        for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+            for (const auto& b : (*it)->bindings) {
+                if (b.apply) b.apply(page);
+            }
+        }
+    } catch (const std::exception& e) {
+        qWarning() << "default child bindings failed:" << e.what();
+    }
+    reg.leaveScope();
+}
+
+void PageViewHost::dropPage(int pageId) {
+    for (auto it = m_pageViews.begin(); it != m_pageViews.end();) {
+        if (it.key().first == pageId) {
+            page_view_host_detail::discard(it.value());
+            it = m_pageViews.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void PageViewHost::pruneShells() {
+    QSet<const RouteEntry*> used;
+    if (m_router) {
+        for (const auto& p : m_router->stack()) {
+            for (const RouteEntry* e : p->branch) used.insert(e);
+        }
+    }
+    for (auto it = m_shellViews.begin(); it != m_shellViews.end();) {
+        if (!it.value() || !used.contains(it.key())) {
+            page_view_host_detail::discard(it.value());
+            it = m_shellViews.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace zk

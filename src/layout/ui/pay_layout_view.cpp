@@ -1,0 +1,50 @@
+#include "layout/ui/pay_layout_view.h"
+
+#include "core/controller/ui/view_scope.h"
+#include "layout/main_layout_controller.h"
+#include "layout/ui/page_view_host.h"
+#include "layout/ui/shell_outlet.h"
+#include "widgets/bottom_bar_widget.h"
+#include "widgets/pay_appbar_widget.h"
+#include "widgets/pay_bottom_bar_widget.h"
+#include "widgets/pay_scan_fab.h"
+
+#include <QVBoxLayout>
+
+namespace zk {
+
+namespace pay_layout_detail {
+std::function<bool()>& scanShown() {
+    static std::function<bool()> f;
+    return f;
+}
+}  // namespace pay_layout_detail
+
+void PayLayoutView::setScanShownProvider(std::function<bool()> provider) {
+    pay_layout_detail::scanShown() = std::move(provider);
+}
+
+PayLayoutView::PayLayoutView(PayLayoutController* controller, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("pay_layout"));
+    const auto& provider = pay_layout_detail::scanShown();
+    const bool scan = provider ? provider() : true;
+    auto* frame = new QWidget;
+    auto* col = new QVBoxLayout(frame);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    // The pay bar shows the shell's leading items on the right of its title.
+    m_appbar = new PayAppbarWidget(&controller->backHome(), &controller->leadings(), &controller->title(), frame);
+    col->addWidget(m_appbar);
+    m_outlet = new ShellOutlet(QStringLiteral("/pay"), [] { return QStringLiteral("/pay/pay_home"); }, false, frame);
+    col->addWidget(m_outlet, 1);
+    m_tabs = new PayBottomBarWidget(scan);
+    m_fab = new PayScanFab(scan);
+    m_tabs->setCenterWidget(m_fab);
+    col->addWidget(BottomBarWidget::frame(m_tabs, frame));
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(new ViewScope(controller, frame, this));
+    PageViewHost::rebuildWhenGone(this, controller);
+}
+
+}  // namespace zk

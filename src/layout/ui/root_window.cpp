@@ -1,0 +1,258 @@
+#include "layout/ui/root_window.h"
+
+#include "app/navigation/navigation.h"
+#include "core/async_util.h"
+#include "core/controller/frame_scheduler.h"
+#include "core/router/router.h"
+#include "core/registry.h"
+#include "core/translator.h"
+#include "themes/themes.h"
+#include "layout/ui/page_view_host.h"
+#include "layout/ui/shell_outlet.h"
+#include "widgets/drawer_widget.h"
+#include "widgets/hide_during_video_fullscreen.h"
+#include "widgets/overlay/overlay_host.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QGridLayout>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace zk {
+
+struct RootWindow::Plain {
+    QString name;
+    std::any arguments;
+    QPointer<QWidget> page;
+    std::any result;
+    bool done = false;
+    FlightSignal signal;
+};
+
+RootWindow::RootWindow(Router* router, QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("root_window"));
+    setWindowTitle(zk::tr(QStringLiteral("title")));
+    m_router = router ? router : Router::instance();
+    if (m_router && !Router::instance()) Router::setInstance(m_router);
+    m_pages = new PageViewHost(m_router, this);
+
+    m_central = new QWidget(this);
+    m_central->setObjectName(QStringLiteral("root_central"));
+    // Layers share one cell; their order is the stacking order.
+    auto* layers = m_layers = new QGridLayout(m_central);
+    layers->setContentsMargins(0, 0, 0, 0);
+    layers->setSpacing(0);
+    m_pageArea = new QWidget(m_central);
+    m_pageArea->setObjectName(QStringLiteral("page_area"));
+    auto* area = new QVBoxLayout(m_pageArea);
+    area->setContentsMargins(0, 0, 0, 0);
+    m_plainHost = new QStackedWidget(m_central);
+    m_plainHost->setObjectName(QStringLiteral("plain_pages"));
+    layers->addWidget(m_pageArea, 0, 0);
+    layers->addWidget(m_plainHost, 0, 0);
+    m_plainHost->hide();
+    setCentralWidget(m_central);
+    m_overlay = new OverlayHost(m_central);
+
+    applyTheme();
+    if (Themes* themes = tryFind<Themes>()) themes->current().changes(this, [this](Skins) { applyTheme(); });
+
+    RootNavigator::setInstance(this);
+    if (m_router) connect(m_router, &Router::changed, this, &RootWindow::refresh);
+    qApp->installEventFilter(this);
+    resize(1080, 760);
+    refresh();
+}
+
+RootWindow::~RootWindow() {
+    qApp->removeEventFilter(this);
+    if (RootNavigator::instance() == this) RootNavigator::setInstance(nullptr);
+    // Waiters of plain pages still open get no value. They resume on a later
+    // turn, so their signals are kept until then.
+    auto open = std::make_shared<std::vector<std::unique_ptr<Plain>>>(std::move(m_plain));
+    m_plain.clear();
+    for (auto& p : *open) {
+        if (p->done) continue;
+        p->done = true;
+        Q_EMIT p->signal.done();
+    }
+    QTimer::singleShot(0, qApp, [open] {});
+}
+
+// The light theme mode throughout: a dark skin is a theme of its own.
+void RootWindow::applyTheme() {
+    Themes* themes = tryFind<Themes>();
+    if (!themes) return;
+    const ThemeData& data = themes->presentTheme();
+    QApplication::setPalette(data.palette);
+    QApplication::setFont(data.font());
+    qApp->setStyleSheet(data.styleSheet);
+}
+
+void RootWindow::addFloatingLayer(QWidget* layer, bool hideDuringVideo) {
+    if (!layer) return;
+    QWidget* shown = hideDuringVideo ? new HideDuringVideoFullscreen(layer, m_central) : layer;
+    if (hideDuringVideo && layer->testAttribute(Qt::WA_TransparentForMouseEvents)) {
+        shown->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    // Above the pages, below the plain pages and the overlay.
+    m_layers->addWidget(shown, 0, 0);
+    shown->show();
+    m_plainHost->raise();
+    if (m_overlay) m_overlay->restack();
+}
+
+void RootWindow::refresh() {
+    if (!m_router) return;
+    // A page built below may navigate: that change is shown once this build is done.
+    if (m_refreshing) {
+        m_refreshAgain = true;
+        return;
+    }
+    m_refreshing = true;
+    do {
+        m_refreshAgain = false;
+        try {
+            build();
+        } catch (const std::exception& e) {
+            qWarning() << "root window: page area failed:" << e.what();
+        }
+    } while (m_refreshAgain);
+    m_refreshing = false;
+}
+
+void RootWindow::build() {
+    // Controllers built while the views are made defer their chrome to the end
+    // of this frame.
+    FrameScheduler::Frame frame;
+    const std::optional<RoutePage> topPage = m_router->top() ? std::optional<RoutePage>(*m_router->top()) : std::nullopt;
+    const RoutePage* top = topPage ? &*topPage : nullptr;
+    QWidget* view = top && !top->branch.empty() ? m_pages->viewFor(*top, top->branch.front(), m_pageArea) : nullptr;
+    if (view != m_rootView) {
+        if (m_rootView) m_rootView->hide();
+        if (view) {
+            if (m_pageArea->layout()->indexOf(view) < 0) m_pageArea->layout()->addWidget(view);
+            view->show();
+        }
+        m_rootView = view;
+    }
+    if (view) {
+        for (ShellOutlet* o : view->findChildren<ShellOutlet*>()) {
+            if (!ShellOutlet::outletOf(o)) o->refresh();
+        }
+    }
+    m_pages->pruneShells();
+}
+
+bool RootWindow::canPop() const { return (m_overlay && m_overlay->hasOverlay()) || plainCount() > 0; }
+
+int RootWindow::plainCount() const {
+    int n = 0;
+    for (const auto& p : m_plain) n += p->done ? 0 : 1;
+    return n;
+}
+
+bool RootWindow::pop(std::any result) {
+    if (m_overlay && m_overlay->hasOverlay()) return m_overlay->popTop(std::move(result));
+    for (auto it = m_plain.rbegin(); it != m_plain.rend(); ++it) {
+        if (!(*it)->done) {
+            closePlain(it->get(), std::move(result));
+            return true;
+        }
+    }
+    return false;
+}
+
+void RootWindow::closePlain(Plain* plain, std::any result) {
+    if (plain->done) return;
+    plain->done = true;
+    plain->result = std::move(result);
+    if (plain->page) {
+        m_plainHost->removeWidget(plain->page);
+        plain->page->hide();
+        plain->page->deleteLater();
+    }
+    if (m_plainHost->count() == 0) m_plainHost->hide();
+    Q_EMIT plain->signal.done();
+}
+
+QCoro::Task<std::any> RootWindow::pushPlain(QString name, std::any arguments, QWidget* page,
+                                            std::function<void()> onDisposed) {
+    if (!page) throw RouterError("no page to push");
+    auto owned = std::make_unique<Plain>();
+    Plain* plain = owned.get();
+    plain->name = std::move(name);
+    plain->arguments = std::move(arguments);
+    plain->page = page;
+    markPlainPageView(page);
+    if (onDisposed) connect(page, &QObject::destroyed, [onDisposed] { onDisposed(); });
+    m_plain.push_back(std::move(owned));
+    m_plainHost->addWidget(page);
+    m_plainHost->setCurrentWidget(page);
+    m_plainHost->show();
+    m_plainHost->raise();
+    if (m_overlay) m_overlay->restack();
+    QPointer<RootWindow> self = this;
+    if (!plain->done) co_await qCoro(&plain->signal, &FlightSignal::done);
+    if (!self) co_return std::any{};
+    std::any result = std::move(plain->result);
+    for (auto it = m_plain.begin(); it != m_plain.end(); ++it) {
+        if (it->get() == plain) {
+            m_plain.erase(it);
+            break;
+        }
+    }
+    co_return result;
+}
+
+bool RootWindow::systemBack() {
+    if (m_overlay && m_overlay->hasOverlay()) {
+        m_overlay->popTop();
+        return true;
+    }
+    if (plainCount() > 0) return pop();
+    if (DrawerWidget* d = DrawerWidget::openDrawerIn(m_pageArea)) {
+        d->close();
+        return true;
+    }
+    // The innermost page shown: its own back steps go first.
+    QWidget* page = nullptr;
+    ShellBackHandler* shellHandler = nullptr;
+    for (QWidget* v = m_rootView; v;) {
+        ShellOutlet* inner = nullptr;
+        for (ShellOutlet* o : v->findChildren<ShellOutlet*>()) {
+            if (o->isVisibleTo(this) && !o->isAway() && o->currentView()) {
+                inner = o;
+                break;
+            }
+        }
+        if (!inner) break;
+        page = inner->currentView();
+        if (auto* h = dynamic_cast<ShellBackHandler*>(v)) shellHandler = h;
+        v = page;
+    }
+    if (page && ShellOutlet::popLocalHistory(page)) return true;
+    if (shellHandler && shellHandler->handleSystemBack()) return true;
+    return m_router && m_router->back();
+}
+
+bool RootWindow::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type t = event->type();
+    if (t != QEvent::KeyPress && t != QEvent::MouseButtonRelease) return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || w->window() != this) return false;
+    if (t == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (k->key() != Qt::Key_Escape && k->key() != Qt::Key_Back) return false;
+    } else if (static_cast<QMouseEvent*>(event)->button() != Qt::BackButton) {
+        return false;
+    }
+    systemBack();
+    return true;
+}
+
+}  // namespace zk

@@ -1,0 +1,87 @@
+// The window: the page area showing the root stack's top page through the root
+// layout and the shells, plain pages pushed above every shell, and the overlay
+// host for dialogs, sheets and toasts. Escape and the mouse back button walk
+// back: a dialog or plain page on top, then an open drawer, then the page's own
+// back steps, then the shell's back guard, then the root stack.
+#pragma once
+
+#include "app/navigation/root_navigator.h"
+#include "core/router/router.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <memory>
+
+class QGridLayout;
+class QStackedWidget;
+
+namespace zk {
+
+class OverlayHost;
+class PageViewHost;
+class Router;
+
+// A shell view that handles the back request itself (the "/main" back guard).
+class ShellBackHandler {
+public:
+    virtual ~ShellBackHandler() = default;
+    // True when the view took the request.
+    virtual bool handleSystemBack() = 0;
+};
+
+class RootWindow : public QMainWindow, public RootNavigator {
+    Q_OBJECT
+public:
+    // router: the root router (Router::instance() when null); it becomes the
+    // process's root router if there is none.
+    explicit RootWindow(Router* router = nullptr, QWidget* parent = nullptr);
+    ~RootWindow() override;
+
+    PageViewHost* pages() const { return m_pages; }
+    OverlayHost* overlay() const { return m_overlay; }
+    // The view the root layout shows (null while the stack is empty).
+    QWidget* rootView() const { return m_rootView; }
+
+    // Adds a floating layer over the pages (web page and chat bubble layers),
+    // below plain pages and dialogs; hidden while a video plays full screen
+    // when hideDuringVideo. The layer lets clicks through where it draws nothing
+    // only if it says so itself (WA_TransparentForMouseEvents or a mask).
+    void addFloatingLayer(QWidget* layer, bool hideDuringVideo);
+
+    // Rebuilds the page area for the present top page.
+    void refresh();
+    // The back request; true when something went back or closed.
+    bool systemBack();
+
+    // RootNavigator
+    bool canPop() const override;
+    bool pop(std::any result = {}) override;
+    QCoro::Task<std::any> pushPlain(QString name, std::any arguments, QWidget* page,
+                                    std::function<void()> onDisposed) override;
+    int plainCount() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Plain;
+    void applyTheme();
+    void build();
+    void closePlain(Plain* plain, std::any result);
+
+    QPointer<Router> m_router;
+    PageViewHost* m_pages;
+    OverlayHost* m_overlay = nullptr;
+    QWidget* m_central;
+    QWidget* m_pageArea;
+    QStackedWidget* m_plainHost;
+    QGridLayout* m_layers;
+    QPointer<QWidget> m_rootView;
+    std::vector<std::unique_ptr<Plain>> m_plain;
+    bool m_refreshing = false;
+    bool m_refreshAgain = false;
+};
+
+}  // namespace zk

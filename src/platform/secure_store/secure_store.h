@@ -1,0 +1,108 @@
+// The OS secure key storage behind SecureKeyStorage: the Secret Service through
+// QtKeychain, a private-file store (0600 files in a 0700 folder) where no keyring
+// answers, and an in-memory store for tests and throw-away sessions.
+#pragma once
+
+#include "platform/keys/admin_key_ports.h"
+
+#include <QHash>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+namespace zk {
+
+// A storage call that failed; unavailable means no backend answered at all.
+class SecureStoreError : public std::runtime_error {
+public:
+    SecureStoreError(const std::string& what, bool unavailable)
+        : std::runtime_error(what), m_unavailable(unavailable) {}
+    bool unavailable() const { return m_unavailable; }
+
+private:
+    bool m_unavailable;
+};
+
+class MemorySecureStore : public SecureKeyStorage {
+public:
+    QCoro::Task<std::optional<QString>> read(QString key) override;
+    QCoro::Task<> write(QString key, QString value) override;
+    QCoro::Task<> remove(QString key) override;
+
+    // Makes every following call throw (to exercise callers' failure paths).
+    void setFailing(bool failing) { m_failing = failing; }
+    const QHash<QString, QString>& entries() const { return m_entries; }
+
+private:
+    void check() const;
+
+    QHash<QString, QString> m_entries;
+    bool m_failing = false;
+};
+
+// One file per key in a folder only the user can enter. File names are the
+// hex form of the key, so no key can reach outside the folder.
+class FileSecureStore : public SecureKeyStorage {
+public:
+    explicit FileSecureStore(QString directory);
+
+    QCoro::Task<std::optional<QString>> read(QString key) override;
+    QCoro::Task<> write(QString key, QString value) override;
+    QCoro::Task<> remove(QString key) override;
+
+    const QString& directory() const { return m_dir; }
+    QString pathOf(const QString& key) const;
+
+private:
+    void ensureDirectory() const;
+
+    QString m_dir;
+};
+
+// Entries of the Secret Service (or whatever keyring QtKeychain reaches) under
+// one service name.
+class KeychainSecureStore : public SecureKeyStorage {
+public:
+    explicit KeychainSecureStore(QString service);
+
+    QCoro::Task<std::optional<QString>> read(QString key) override;
+    QCoro::Task<> write(QString key, QString value) override;
+    QCoro::Task<> remove(QString key) override;
+
+private:
+    QString m_service;
+};
+
+struct FallbackState {
+    bool useFallback = false;
+    bool primaryAnswered = false;
+};
+
+// The keyring when it answers; when its first answers are all "no keyring",
+// the fallback from then on.
+class FallbackSecureStore : public SecureKeyStorage {
+public:
+    FallbackSecureStore(std::shared_ptr<SecureKeyStorage> primary, std::shared_ptr<SecureKeyStorage> fallback);
+
+    QCoro::Task<std::optional<QString>> read(QString key) override;
+    QCoro::Task<> write(QString key, QString value) override;
+    QCoro::Task<> remove(QString key) override;
+
+    // True once the fallback took over.
+    bool persisted() const { return m_state->useFallback; }
+
+private:
+    std::shared_ptr<SecureKeyStorage> m_primary;
+    std::shared_ptr<SecureKeyStorage> m_fallback;
+    std::shared_ptr<FallbackState> m_state = std::make_shared<FallbackState>();
+};
+
+// The process's store: the keyring under service, falling back to private files
+// in fileDirectory (default: "secure" under the application's data folder).
+std::shared_ptr<SecureKeyStorage> createSecureStore(const QString& service = QStringLiteral("Zem Ko"),
+                                                    const QString& fileDirectory = {});
+
+}  // namespace zk

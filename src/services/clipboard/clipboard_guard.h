@@ -1,0 +1,78 @@
+// The one way to copy a text that must not linger on the system clipboard (codes,
+// addresses, payment texts): when its time is up the clipboard is emptied, but
+// only while it still holds exactly that text and only with the window in front.
+#pragma once
+
+#include "core/rx.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace zk {
+
+class ClipboardGuard : public QObject {
+    Q_OBJECT
+public:
+    // A pending callback; destroying it cancels the callback.
+    class Timer {
+    public:
+        virtual ~Timer() = default;
+    };
+    using TimerFactory = std::function<std::unique_ptr<Timer>(qint64 delayMs, std::function<void()> onFire)>;
+
+    // The system clipboard's plain text; read answers none when it cannot be read.
+    struct ClipboardAccess {
+        std::function<std::optional<QString>()> read;
+        std::function<void(const QString&)> write;
+    };
+
+    static constexpr qint64 kDefaultDelayMs = 60000;
+    static constexpr qint64 kGiveUpMs = 600000;
+
+    explicit ClipboardGuard(QObject* parent = nullptr);
+    ~ClipboardGuard() override;
+
+    // The process-wide guard.
+    static ClipboardGuard& instance();
+
+    // Copies text; it is cleared after 60 s, or at expireAtMs (epoch ms, judged
+    // against nowMs or the clock) when that comes sooner.
+    void copy(const QString& text, std::optional<qint64> expireAtMs = std::nullopt,
+              std::optional<qint64> nowMs = std::nullopt);
+
+    // Seams (defaults: always enabled, the host's foreground flag, QTimer, the
+    // application clipboard, the system clock).
+    void setEnabled(std::function<bool()> enabled) { m_enabled = std::move(enabled); }
+    void setForeground(std::function<const Rx<bool>*()> foreground) { m_foreground = std::move(foreground); }
+    void setTimerFactory(TimerFactory factory) { m_timers = std::move(factory); }
+    void setClipboard(ClipboardAccess access) { m_clipboard = std::move(access); }
+    void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
+
+    // Inspection for the owner and tests.
+    bool armed() const { return static_cast<bool>(m_timer); }
+    bool waitingForForeground() const { return static_cast<bool>(m_waitTimer); }
+    std::optional<QString> pendingText() const { return m_text; }
+
+private:
+    void onDue();
+    void clearIfOurs();
+    void stopDefer();
+
+    std::function<bool()> m_enabled;
+    std::function<const Rx<bool>*()> m_foreground;
+    TimerFactory m_timers;
+    ClipboardAccess m_clipboard;
+    std::function<qint64()> m_clock;
+
+    std::unique_ptr<Timer> m_timer;
+    std::optional<QString> m_text;
+    std::unique_ptr<QObject> m_waitListener;  // context of the foreground subscription
+    QMetaObject::Connection m_waitConnection;
+    std::unique_ptr<Timer> m_waitTimer;
+};
+
+}  // namespace zk

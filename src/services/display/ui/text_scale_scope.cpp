@@ -1,0 +1,41 @@
+#include "services/display/ui/text_scale_scope.h"
+
+#include "services/display/text_scale_service.h"
+
+#include <QApplication>
+#include <QVBoxLayout>
+
+namespace zk {
+
+TextScaleScope::TextScaleScope(QWidget* child, QWidget* parent) : QWidget(parent), m_child(child) {
+    setObjectName(QStringLiteral("text_scale_scope"));
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    if (child) col->addWidget(child);
+    const QFont ambient = parent ? parent->font() : QApplication::font();
+    m_baseSize = ambient.pointSizeF() > 0 ? ambient.pointSizeF() : 10.0;
+    // Without the service the child stays as it is.
+    if (auto* service = tryFind<TextScaleService>()) {
+        service->level().subscribe(this, [this](const int& level) { apply(TextScaleService::factorOf(level)); });
+    }
+}
+
+void TextScaleScope::apply(double factor) {
+    const AppTextScaler scaler(1.0, factor);
+    QFont f = font();
+    f.setPointSizeF(scaler.scale(m_baseSize));
+    setFont(f);
+    if (factor == m_factor) return;
+    m_factor = factor;
+    Q_EMIT factorChanged(factor);
+}
+
+double TextScaleScope::factorOf(const QWidget* w) {
+    for (const QWidget* p = w; p; p = p->parentWidget()) {
+        if (auto* scope = qobject_cast<const TextScaleScope*>(p)) return scope->factor();
+    }
+    return 1.0;
+}
+
+}  // namespace zk

@@ -1,0 +1,24 @@
+// Keeps its child hidden (state kept) while an in-app video plays full screen.
+// The video controls publish the flag through fullscreen().
+#pragma once
+
+#include "core/rx.h"
+
+#include <QWidget>
+
+namespace zk {
+
+class HideDuringVideoFullscreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit HideDuringVideoFullscreen(QWidget* child, QWidget* parent = nullptr);
+    QWidget* child() const { return m_child; }
+
+    // True while a video is shown full screen.
+    static Rx<bool>& fullscreen();
+
+private:
+    QWidget* m_child;
+};
+
+}  // namespace zk

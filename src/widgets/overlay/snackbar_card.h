@@ -1,0 +1,81 @@
+// One toast or banner card at the top of the window: slides down and fades in,
+// dismisses itself after its duration or on a click, and slides out again.
+// Object names: "snackbar_card" (this), "snackbar_title", "snackbar_message",
+// "snackbar_scroll" (only with content).
+#pragma once
+
+#include "core/snackbar_util.h"
+
+#include <QColor>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QAbstractAnimation;
+class QGraphicsOpacityEffect;
+
+namespace zk {
+
+struct SnackbarCardSpec {
+    QColor cardColor;
+    QColor foreground;
+    SnackIcon icon = SnackIcon::info;
+    QString title;
+    QString message;
+    int durationMs = 2000;
+    std::function<void()> onTap;
+    std::optional<QColor> borderColor;
+    std::optional<QColor> shadowColor;
+    QString tag;
+    std::function<QWidget*()> content;
+    // Runs once when the card has left the screen (or was removed).
+    std::function<void()> onGone;
+};
+
+class SnackbarCard : public QWidget {
+    Q_OBJECT
+public:
+    // timeScale multiplies the animation and the display time (tests shorten
+    // them); without animate the card appears and goes at once.
+    SnackbarCard(QWidget* parent, SnackbarCardSpec spec, double timeScale, bool animate = true);
+    ~SnackbarCard() override;
+
+    const SnackbarCardSpec& spec() const { return m_spec; }
+    const QString& tag() const { return m_spec.tag; }
+    int durationMs() const { return m_spec.durationMs; }
+    bool isDismissing() const { return m_dismissing; }
+
+    // Starts the entrance and the display timer.
+    void setUp();
+    // Slides out and deletes the card (once).
+    void dismiss();
+    // Places the card at the top of its parent.
+    void relayout();
+
+Q_SIGNALS:
+    void dismissStarted();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int restingY() const;
+    int cardHeight(int width) const;
+    int scaled(int ms) const;
+
+    SnackbarCardSpec m_spec;
+    double m_timeScale;
+    bool m_animate;
+    QWidget* m_frame = nullptr;
+    QGraphicsOpacityEffect* m_opacity = nullptr;
+    QPointer<QAbstractAnimation> m_anim;
+    QTimer m_timer;
+    bool m_dismissing = false;
+    bool m_hasContent = false;
+};
+
+}  // namespace zk

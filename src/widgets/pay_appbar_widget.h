@@ -1,0 +1,46 @@
+// The pay area's top bar (56 high): back button, the item buttons, the title
+// and, on the right, the signed-in user's name and avatar (supplied by the
+// session side through setUserSlotBuilder; empty until then).
+#pragma once
+
+#include "core/controller/action_item.h"
+#include "core/rx.h"
+
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+
+class QHBoxLayout;
+class QToolButton;
+
+namespace zk {
+
+class ElidedLabel;
+
+class PayAppbarWidget : public QWidget {
+    Q_OBJECT
+public:
+    using SlotBuilder = std::function<QWidget*(QWidget* parent)>;
+    static void setUserSlotBuilder(SlotBuilder builder);
+
+    PayAppbarWidget(const Rx<bool>* backHome, const Rx<QList<ActionItem>>* items, const Rx<QString>* title,
+                    QWidget* parent = nullptr);
+
+    QString titleText() const;
+    QToolButton* backButton() const { return m_back; }
+
+    // Back: home with safeBack when backHome, else the route RouteTracker holds
+    // as the previous one (home as well when it holds none).
+    void goBack();
+
+private:
+    void setItems(const QList<ActionItem>& items);
+
+    bool m_backHome = true;
+    QToolButton* m_back;
+    QHBoxLayout* m_itemBox;
+    ElidedLabel* m_title;
+};
+
+}  // namespace zk

@@ -1,0 +1,201 @@
+#include "../authenticator_fakes.h"
+#include "app/routes/app_pages.h"
+#include "core/controller/base_controller.h"
+#include "core/controller/dialogs.h"
+#include "core/kv_box.h"
+#include "core/router/route.h"
+#include "features/authenticator/authenticator_controller.h"
+#include "features/authenticator/ui/authenticator_view.h"
+#include "features/authenticator/ui/register_authenticator_page.h"
+#include "services/clipboard/clipboard_guard.h"
+#include "themes/themes.h"
+#include "widgets/overlay/overlay_dialogs.h"
+#include "widgets/overlay/overlay_host.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+namespace zk::authenticator_test {
+namespace {
+
+// "12345678901234567890" (RFC 6238's SHA-1 seed) in base32.
+const QString kRfcSecret = QStringLiteral("GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ");
+
+class AuthenticatorViewTest : public StoreFixture {
+protected:
+    void SetUp() override {
+        StoreFixture::SetUp();
+        ASSERT_TRUE(m_dir.isValid());
+        KvBox::closeAll();
+        KvBox::setDirectory(m_dir.path());
+        KvBox::open();
+        Registry::instance().clear();
+        Themes* themes = Registry::instance().put(std::make_unique<Themes>(), {}, true);
+        BaseController::setServiceFinders({[themes] { return themes; },
+                                           [this] { return reinterpret_cast<HttpProvider*>(&m_httpStandIn); }});
+        Registry::instance().put<Dialogs>(std::unique_ptr<Dialogs>(new OverlayDialogs));
+        // The process store is this fixture's store.
+        Registry::instance().put<AuthenticatorStore>(std::move(store), {}, true);
+        storeRef = &AuthenticatorStore::to();
+
+        window = std::make_unique<QWidget>();
+        central = new QWidget(window.get());
+        window->resize(480, 800);
+        central->resize(480, 800);
+        host = new OverlayHost(central);
+        window->show();
+
+        guard.setClipboard({[this] { return std::optional<QString>(board); }, [this](const QString& t) { board = t; }});
+        guard.setTimerFactory([](qint64, std::function<void()>) { return std::make_unique<ClipboardGuard::Timer>(); });
+    }
+
+    void TearDown() override {
+        window.reset();
+        QApplication::processEvents();
+        Registry::instance().clear();
+        BaseController::setServiceFinders({});
+        KvBox::closeAll();
+        KvBox::setDirectory({});
+        AppPages::resetForTests();
+    }
+
+    AuthenticatorView* openPage(AuthenticatorController* c) {
+        c->setClock([] { return qint64(1111111109000); });
+        c->setTimeSync([]() -> QCoro::Task<bool> { co_return true; });
+        c->setClipboardGuard(&guard);
+        c->onInit();
+        auto* view = new AuthenticatorView(c, central);
+        view->resize(central->size());
+        view->show();
+        view->lower();
+        QApplication::processEvents();
+        return view;
+    }
+
+    template <typename T>
+    T* child(const QString& name) const {
+        QApplication::processEvents();
+        return window->findChild<T*>(name);
+    }
+    QWidget* card(const QString& id) const {
+        for (QWidget* w : window->findChildren<QWidget*>(id)) {
+            if (w->isVisible()) return w;
+        }
+        return nullptr;
+    }
+
+    QTemporaryDir m_dir;
+    int m_httpStandIn = 0;
+    AuthenticatorStore* storeRef = nullptr;
+    std::unique_ptr<QWidget> window;
+    QWidget* central = nullptr;
+    OverlayHost* host = nullptr;
+    ClipboardGuard guard;
+    QString board;
+};
+
+TEST_F(AuthenticatorViewTest, ListsAddsByLinkAndByHandCopiesAndRemoves) {
+    AuthenticatorController controller;
+    openPage(&controller);
+
+    // Empty: only the empty state and the add button.
+    ASSERT_TRUE(test::spinUntil([&] { return child<QWidget>(QStringLiteral("totp_empty"))->isVisible(); }));
+    EXPECT_FALSE(child<QWidget>(QStringLiteral("totp_list"))->isVisible());
+    auto* add = child<QPushButton>(QStringLiteral("totp_add"));
+    ASSERT_NE(add, nullptr);
+
+    // Add by an otpauth link.
+    add->click();
+    ASSERT_NE(child<QPushButton>(QStringLiteral("totp_paste_uri")), nullptr);
+    child<QPushButton>(QStringLiteral("totp_paste_uri"))->click();
+    auto* uri = child<QLineEdit>(QStringLiteral("totp_uri_input"));
+    ASSERT_NE(uri, nullptr);
+    uri->setText(QStringLiteral("otpauth://totp/ACME:alice?secret=") + kRfcSecret);
+    child<QPushButton>(QStringLiteral("totp_uri_add"))->click();
+    ASSERT_TRUE(test::spinUntil([&] { return card(QStringLiteral("ACME:alice")) != nullptr; }));
+    EXPECT_FALSE(host->hasOverlay());
+    QWidget* alice = card(QStringLiteral("ACME:alice"));
+    EXPECT_EQ(alice->findChild<QPushButton*>(QStringLiteral("totp_code"))->text(), QStringLiteral("081 804"));
+    EXPECT_EQ(alice->findChild<QLabel*>(QStringLiteral("totp_label"))->text(), QStringLiteral("ACME (alice)"));
+    EXPECT_EQ(alice->findChild<QLabel*>(QStringLiteral("totp_remaining"))->text(), QStringLiteral("1s"));
+    EXPECT_FALSE(child<QWidget>(QStringLiteral("totp_empty"))->isVisible());
+
+    // Copy through the guard.
+    alice->findChild<QToolButton*>(QStringLiteral("totp_copy"))->click();
+    EXPECT_EQ(board, QStringLiteral("081804"));
+    EXPECT_EQ(guard.pendingText(), std::optional<QString>(QStringLiteral("081804")));
+
+    // Add by hand; the secret is normalised and the issuer defaults.
+    child<QPushButton>(QStringLiteral("totp_add"))->click();
+    child<QPushButton>(QStringLiteral("totp_input"))->click();
+    auto* issuer = child<QLineEdit>(QStringLiteral("totp_issuer"));
+    ASSERT_NE(issuer, nullptr);
+    EXPECT_EQ(issuer->text(), QStringLiteral("Zem Ko"));
+    issuer->clear();
+    child<QLineEdit>(QStringLiteral("totp_account_name"))->setText(QStringLiteral("bob"));
+    child<QLineEdit>(QStringLiteral("totp_secret"))->setText(QStringLiteral("jbsw y3dp-ehpk 3pxp"));
+    child<QPushButton>(QStringLiteral("totp_manual_add"))->click();
+    ASSERT_TRUE(test::spinUntil([&] { return card(QStringLiteral("Zem Ko:bob")) != nullptr; }));
+    EXPECT_EQ(storeRef->accounts().get().size(), 2);
+    EXPECT_EQ(saved(), storeRef->accounts().get());
+
+    // Remove after confirming.
+    card(QStringLiteral("ACME:alice"))->findChild<QToolButton*>(QStringLiteral("totp_remove"))->click();
+    auto* ok = child<QPushButton>(QStringLiteral("confirm_dialog_ok"));
+    ASSERT_NE(ok, nullptr);
+    ok->click();
+    ASSERT_TRUE(test::spinUntil([&] { return card(QStringLiteral("ACME:alice")) == nullptr; }));
+    EXPECT_NE(card(QStringLiteral("Zem Ko:bob")), nullptr);
+    EXPECT_EQ(ids(saved()), QStringList{QStringLiteral("Zem Ko:bob")});
+}
+
+TEST_F(AuthenticatorViewTest, AnInvalidManualEntryKeepsTheSheetOpen) {
+    AuthenticatorController controller;
+    openPage(&controller);
+    child<QPushButton>(QStringLiteral("totp_add"))->click();
+    child<QPushButton>(QStringLiteral("totp_input"))->click();
+    child<QLineEdit>(QStringLiteral("totp_account_name"))->setText(QStringLiteral("bob"));
+    child<QLineEdit>(QStringLiteral("totp_secret"))->setText(QStringLiteral("JBSWY3DPEHPK3PX"));  // 9 bytes
+    child<QPushButton>(QStringLiteral("totp_manual_add"))->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(host->hasOverlay());
+    EXPECT_TRUE(child<QPushButton>(QStringLiteral("totp_manual_add"))->isEnabled());
+    EXPECT_TRUE(storeRef->accounts().get().isEmpty());
+}
+
+TEST_F(AuthenticatorViewTest, HidingThePageStopsTheTick) {
+    AuthenticatorController controller;
+    AuthenticatorView* view = openPage(&controller);
+    EXPECT_TRUE(controller.ticking());
+    view->hide();
+    EXPECT_FALSE(controller.ticking());
+    view->show();
+    EXPECT_TRUE(controller.ticking());
+}
+
+TEST_F(AuthenticatorViewTest, TheRouteBuildsItsControllerAndPage) {
+    AppPages::resetForTests();
+    registerAuthenticatorPage();
+    const RouteEntry* entry = nullptr;
+    for (const auto& e : AppPages::root().children) {
+        if (e->name == QLatin1String("/authenticator")) entry = e.get();
+    }
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(entry->page);
+    ASSERT_EQ(entry->bindings.size(), 1u);
+    RoutePage page;
+    entry->bindings.front().apply(page);
+    std::unique_ptr<QWidget> view(entry->page(page, nullptr));
+    auto* authView = qobject_cast<AuthenticatorView*>(view.get());
+    ASSERT_NE(authView, nullptr);
+    EXPECT_EQ(authView->controller(), &find<AuthenticatorController>());
+    EXPECT_TRUE(authView->controller()->ticking());  // built through the registry, so initialised
+}
+
+}  // namespace
+}  // namespace zk::authenticator_test

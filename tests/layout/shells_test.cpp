@@ -1,0 +1,357 @@
+#include "app/middleware/guards.h"
+#include "app/navigation/navigation.h"
+#include "core/feature_gate/feature_gate.h"
+#include "layout/ui/shell_outlet.h"
+#include "layout_test_env.h"
+#include "widgets/appbar_widget.h"
+#include "widgets/drawer_widget.h"
+#include "widgets/elided_label.h"
+#include "widgets/hide_during_video_fullscreen.h"
+#include "widgets/pay_scan_fab.h"
+#include "widgets/overlay/overlay_host.h"
+#include "widgets/pay_appbar_widget.h"
+#include "widgets/pay_bottom_bar_widget.h"
+#include "widgets/title_widget.h"
+
+#include <QKeyEvent>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "support/test_util.h"
+
+namespace zk {
+namespace {
+
+using test::MainPageCtrl;
+using test::ShellFixture;
+
+class ShellsTest : public ::testing::Test {
+protected:
+    void SetUp() override { QTest::qWait(0); }
+    void spin() { QCoreApplication::processEvents(); }
+    ShellFixture f;
+};
+
+TEST(ShellPickTest, PicksTheOutletsPartOfTheBranch) {
+    auto wallet = test::routeEntry(QStringLiteral("/wallet"));
+    auto main = test::routeEntry(QStringLiteral("/main"), {wallet});
+    auto root = test::routeEntry(QStringLiteral("/"), {main});
+    const std::vector<const RouteEntry*> full{root.get(), main.get(), wallet.get()};
+    const std::vector<const RouteEntry*> shellOnly{root.get(), main.get()};
+    struct Case {
+        std::vector<const RouteEntry*> branch;
+        QString outlet;
+        std::vector<const RouteEntry*> want;
+    } cases[] = {
+        {full, QStringLiteral("/"), {main.get()}},
+        {full, QStringLiteral("/main"), {wallet.get()}},
+        {shellOnly, QStringLiteral("/"), {main.get()}},
+        {shellOnly, QStringLiteral("/main"), {}},
+        {full, QStringLiteral("/pay"), {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ShellOutlet::shellPick(c.branch, c.outlet), c.want) << c.outlet.toStdString();
+}
+
+TEST_F(ShellsTest, MainShellShowsPageAndForwardsItsTitleAndActions) {
+    int tapped = 0;
+    f.walletSetup = [&](MainPageCtrl& c) { c.setActions({ActionItem(QIcon(), [&] { ++tapped; }, QStringLiteral("t"))}); };
+    f.router->open(QStringLiteral("/main/wallet"));
+    auto* shell = f.shellView<MainLayoutView>();
+    ASSERT_NE(shell, nullptr);
+    EXPECT_NE(f.pageShown(QStringLiteral("/main/wallet")), nullptr);
+    EXPECT_EQ(shell->appbar()->titleText(), QStringLiteral("Wallet page"));
+    auto* act = shell->findChild<QToolButton*>(QStringLiteral("appbar_action_0"));
+    ASSERT_NE(act, nullptr);
+    act->click();
+    EXPECT_EQ(tapped, 1);
+}
+
+TEST_F(ShellsTest, ShellAloneShowsDefaultChildAndShellTitle) {
+    f.router->open(QStringLiteral("/main"));
+    auto* shell = f.shellView<MainLayoutView>();
+    ASSERT_NE(shell, nullptr);
+    EXPECT_NE(f.pageShown(QStringLiteral("/main/settings")), nullptr);
+    EXPECT_EQ(shell->appbar()->titleText(), QStringLiteral("settings"));
+}
+
+TEST_F(ShellsTest, ShellViewAndPagesBelowAreKeptWhilePagesShareTheShell) {
+    f.router->open(QStringLiteral("/main/settings"));
+    auto* shell = f.shellView<MainLayoutView>();
+    QWidget* settings = f.pageShown(QStringLiteral("/main/settings"));
+    ASSERT_NE(settings, nullptr);
+    f.router->open(QStringLiteral("/main/wallet"));
+    EXPECT_EQ(f.shellView<MainLayoutView>(), shell);
+    EXPECT_EQ(f.pageShown(QStringLiteral("/main/settings")), nullptr);
+    EXPECT_TRUE(f.router->back());
+    spin();
+    EXPECT_EQ(f.pageShown(QStringLiteral("/main/settings")), settings);
+    EXPECT_EQ(shell->outlet()->currentView(), settings);
+}
+
+TEST_F(ShellsTest, ReplacedShellControllerGetsAFreshShellView) {
+    f.router->open(QStringLiteral("/main/settings"));
+    QPointer<MainLayoutView> old = f.shellView<MainLayoutView>();
+    f.router->replaceAll(QStringLiteral("/main/wallet"));
+    auto* shell = f.shellView<MainLayoutView>();
+    ASSERT_NE(shell, nullptr);
+    EXPECT_NE(shell, old.data());
+
+    EXPECT_EQ(shell->appbar()->titleText(), QStringLiteral("Wallet page"));
+    EXPECT_NE(f.pageShown(QStringLiteral("/main/wallet")), nullptr);
+}
+
+TEST_F(ShellsTest, MainBackHonoursTheBackGuard) {
+    bool allow = false;
+    int asked = 0;
+    f.walletSetup = [&](MainPageCtrl& c) {
+        c.setBackGuard(makeBackGuard([&]() -> QCoro::Task<bool> {
+            ++asked;
+            co_return allow;
+        }));
+    };
+    f.router->open(QStringLiteral("/top"));
+    f.router->open(QStringLiteral("/main/wallet"));
+    auto* back = f.shellView<MainLayoutView>()->appbar()->backButton();
+    back->click();
+    spin();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(f.router->currentLocation(), QStringLiteral("/main/wallet"));
+    // Escape goes through the same guard.
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(f.window->centralWidget(), &esc);
+    spin();
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(f.router->depth(), 2);
+    allow = true;
+    back->click();
+    ASSERT_TRUE(test::spinUntil([&] { return f.router->depth() == 1; }));
+    EXPECT_EQ(f.router->currentLocation(), QStringLiteral("/top"));
+}
+
+TEST_F(ShellsTest, MainBackWithoutGuardOnSinglePageLandsOnHomeTarget) {
+    f.router->open(QStringLiteral("/main/settings"));
+    const QString target = offAllTarget(QStringLiteral("/home"));
+    f.shellView<MainLayoutView>()->appbar()->backButton()->click();
+    ASSERT_TRUE(test::spinUntil([&] { return f.router->currentLocation() == target; }));
+    EXPECT_EQ(f.router->depth(), 1);
+}
+
+TEST_F(ShellsTest, PayBackGoesHomeOrToThePreviousRoute) {
+    f.router->open(QStringLiteral("/top"));
+    f.router->open(QStringLiteral("/other"));
+    f.router->open(QStringLiteral("/pay/pay_home"));
+    auto* pay = f.shellView<PayLayoutView>();
+    ASSERT_NE(pay, nullptr);
+    EXPECT_EQ(pay->appbar()->titleText(), QStringLiteral("scan"));
+    // backHome on: one step back on the root stack.
+    pay->appbar()->backButton()->click();
+    EXPECT_EQ(f.router->currentLocation(), QStringLiteral("/other"));
+    f.router->open(QStringLiteral("/pay/pay_home"));
+    find<PayLayoutController>().backHome().set(false);
+    const QString previous = RouteTracker::instance().previous.get();
+    EXPECT_EQ(previous, QStringLiteral("/top"));
+    f.shellView<PayLayoutView>()->appbar()->backButton()->click();
+    EXPECT_EQ(f.router->currentLocation(), previous);
+    EXPECT_EQ(f.router->depth(), 4);
+}
+
+TEST_F(ShellsTest, PayTabsFollowTheRouteAndTheFeatures) {
+    f.router->open(QStringLiteral("/pay/pay_home"));
+    auto* tabs = f.shellView<PayLayoutView>()->tabs();
+    QStringList want{QStringLiteral("/pay/pay_home")};
+    if (FeatureGate::isOn(QStringLiteral("balance"))) want << QStringLiteral("/pay/pay_bill");
+    if (FeatureGate::isOn(QStringLiteral("wallet"))) want << QStringLiteral("/pay/pay_wallet");
+    want << QStringLiteral("/pay/pay_me");
+    EXPECT_EQ(tabs->tabRoutes(), want);
+    EXPECT_EQ(tabs->selectedRoute(), QStringLiteral("/pay/pay_home"));
+    auto* me = tabs->findChild<QAbstractButton*>(QStringLiteral("pay_tab_pay_me"));
+    ASSERT_NE(me, nullptr);
+    me->click();
+    EXPECT_EQ(f.router->currentLocation(), QStringLiteral("/pay/pay_me"));
+    EXPECT_EQ(f.router->depth(), 1);  // tabs switch in place
+    EXPECT_EQ(f.shellView<PayLayoutView>()->tabs()->selectedRoute(), QStringLiteral("/pay/pay_me"));
+}
+
+TEST_F(ShellsTest, PickerScannerKeepsPayChrome) {
+    f.scanAsPicker = true;
+    f.router->open(QStringLiteral("/pay/pay_home"));
+    find<PayLayoutController>().title().set(QStringLiteral("Pay"));
+    f.router->open(QStringLiteral("/pay/scan"));
+    EXPECT_NE(f.pageShown(QStringLiteral("/pay/scan")), nullptr);
+    EXPECT_EQ(f.shellView<PayLayoutView>()->appbar()->titleText(), QStringLiteral("Pay"));
+}
+
+TEST_F(ShellsTest, HomeShowsTheFirstTabOfThePlan) {
+    f.router->open(QStringLiteral("/home"));
+    EXPECT_NE(f.pageShown(QStringLiteral("/home/dashboard")), nullptr);
+    HomeLayoutView::setParts({{}, {}, [] { return QStringLiteral("/home/my"); }});
+    f.router->replaceAll(QStringLiteral("/home"));
+    EXPECT_NE(f.pageShown(QStringLiteral("/home/my")), nullptr);
+    HomeLayoutView::setParts({});
+}
+
+TEST_F(ShellsTest, GuideHeadingFollowsThePageTitle) {
+    f.router->open(QStringLiteral("/guide"));
+    auto* guide = f.shellView<GuideLayoutView>();
+    ASSERT_NE(guide, nullptr);
+    EXPECT_NE(f.pageShown(QStringLiteral("/guide/login")), nullptr);
+    EXPECT_EQ(guide->heading()->text(), QStringLiteral("login"));
+    guide->findChild<QAbstractButton*>(QStringLiteral("guide_link_register"))->click();
+    EXPECT_EQ(f.router->currentLocation(), QStringLiteral("/guide/registrar"));
+    EXPECT_EQ(f.shellView<GuideLayoutView>(), guide);
+    EXPECT_EQ(guide->heading()->text(), QStringLiteral("register"));
+}
+
+TEST_F(ShellsTest, SystemBackClosesDrawerThenDialogThenGoesBack) {
+    f.router->open(QStringLiteral("/top"));
+    f.router->open(QStringLiteral("/guide/login"));
+    f.window->show();
+    auto* guide = f.shellView<GuideLayoutView>();
+    guide->findChild<QToolButton*>(QStringLiteral("appbar_drawer"))->click();
+    EXPECT_TRUE(guide->drawer()->isOpen());
+    OverlayHost::instance()->push(new QLabel(QStringLiteral("dialog")));
+    EXPECT_TRUE(f.window->systemBack());
+    EXPECT_FALSE(OverlayHost::instance()->hasOverlay());
+    EXPECT_TRUE(guide->drawer()->isOpen());
+    EXPECT_TRUE(f.window->systemBack());
+    EXPECT_FALSE(guide->drawer()->isOpen());
+    EXPECT_EQ(f.router->depth(), 2);
+    // A page's own back step is taken before the stack moves.
+    bool searchClosed = false;
+    ShellOutlet::addLocalHistory(f.pageShown(QStringLiteral("/guide/login")), [&] { searchClosed = true; });
+    EXPECT_TRUE(f.window->systemBack());
+    EXPECT_TRUE(searchClosed);
+    EXPECT_EQ(f.router->depth(), 2);
+    EXPECT_TRUE(f.window->systemBack());
+    EXPECT_EQ(f.router->currentLocation(), QStringLiteral("/top"));
+    EXPECT_FALSE(f.window->systemBack());
+}
+
+TEST_F(ShellsTest, PopInsideRootOutletBecomesOneRootBackStep) {
+    f.router->open(QStringLiteral("/top"));
+    f.router->open(QStringLiteral("/other"));
+    QWidget* page = f.pageShown(QStringLiteral("/other"));
+    ASSERT_NE(page, nullptr);
+    ShellOutlet::requestPop(page);
+    ShellOutlet::requestPop(page);  // same build: not forwarded twice
+    ASSERT_TRUE(test::spinUntil([&] { return f.router->depth() == 1; }));
+    spin();
+    EXPECT_EQ(f.router->currentLocation(), QStringLiteral("/top"));
+    // The only page left lands on the home target instead.
+    ShellOutlet::requestPop(f.pageShown(QStringLiteral("/top")));
+    const QString target = offAllTarget(QStringLiteral("/home"));
+    ASSERT_TRUE(test::spinUntil([&] { return f.router->currentLocation() == target; }));
+}
+
+TEST_F(ShellsTest, PopInsideAShellIsRefused) {
+    f.router->open(QStringLiteral("/top"));
+    f.router->open(QStringLiteral("/main/settings"));
+    ShellOutlet::requestPop(f.pageShown(QStringLiteral("/main/settings")));
+    spin();
+    spin();
+    EXPECT_EQ(f.router->depth(), 2);
+}
+
+TEST_F(ShellsTest, SafeBackTakesItsThreeSteps) {
+    // 1. Two pages: back on the root stack with the result.
+    f.router->open(QStringLiteral("/top"));
+    std::optional<std::any> got;
+    auto waiter = [&]() -> QCoro::Task<> { got = co_await f.router->push(QStringLiteral("/other")); };
+    auto task = waiter();
+    safeBack(QStringLiteral("/home"), std::any(7));
+    ASSERT_TRUE(test::spinUntil([&] { return got.has_value(); }));
+    EXPECT_EQ(std::any_cast<int>(*got), 7);
+    // 2. One page with a plain page above it: the plain page closes with the result.
+    std::optional<std::any> plainGot;
+    auto plainWaiter = [&]() -> QCoro::Task<> {
+        plainGot = co_await f.window->pushPlain(QStringLiteral("pick"), {}, new QLabel, {});
+    };
+    auto plainTask = plainWaiter();
+    EXPECT_TRUE(f.window->canPop());
+    safeBack(QStringLiteral("/home"), std::any(QStringLiteral("picked")));
+    ASSERT_TRUE(test::spinUntil([&] { return plainGot.has_value(); }));
+    EXPECT_EQ(std::any_cast<QString>(*plainGot), QStringLiteral("picked"));
+    EXPECT_EQ(f.router->currentLocation(), QStringLiteral("/top"));
+    // A dialog above the root page closes too.
+    auto dialog = OverlayHost::instance()->open(new QLabel(QStringLiteral("d")));
+    safeBack(QStringLiteral("/home"), std::any(3));
+    EXPECT_FALSE(OverlayHost::instance()->hasOverlay());
+    EXPECT_EQ(f.router->currentLocation(), QStringLiteral("/top"));
+    // 3. Nothing above: the stack is replaced with the landing route.
+    safeBack(QStringLiteral("/home"));
+    EXPECT_EQ(f.router->currentLocation(), offAllTarget(QStringLiteral("/home")));
+}
+
+}  // namespace
+}  // namespace zk
+
+namespace zk {
+namespace {
+
+TEST_F(ShellsTest, FloatingLayersStepAsideForFullscreenVideoAndStayBelowPlainPages) {
+    f.router->open(QStringLiteral("/top"));
+    f.window->show();
+    auto* bubble = new QLabel(QStringLiteral("bubble"));
+    f.window->addFloatingLayer(bubble, true);
+    EXPECT_TRUE(bubble->isVisible());
+    HideDuringVideoFullscreen::fullscreen().set(true);
+    EXPECT_FALSE(bubble->isVisible());
+    HideDuringVideoFullscreen::fullscreen().set(false);
+    auto* plain = new QLabel(QStringLiteral("picker"));
+    auto task = f.window->pushPlain(QStringLiteral("pick"), {}, plain, {});
+    const auto kids = f.window->centralWidget()->children();
+    EXPECT_GT(kids.indexOf(plain->parentWidget()), kids.indexOf(bubble->parentWidget()));
+    f.window->pop();
+}
+
+TEST_F(ShellsTest, PayTabsKeepTheScanButtonWhenHidden) {
+    PayLayoutView::setScanShownProvider([] { return false; });
+    f.router->open(QStringLiteral("/pay/pay_home"));
+    auto* pay = f.shellView<PayLayoutView>();
+    EXPECT_TRUE(pay->scanFab()->isHidden());
+    EXPECT_EQ(pay->scanFab()->parentWidget(), pay->tabs());
+    PayLayoutView::setScanShownProvider({});
+}
+
+}  // namespace
+}  // namespace zk
+
+namespace zk {
+namespace {
+
+TEST(RootWindowTest, ClosingTheWindowAnswersOpenPlainPagesWithNothing) {
+    ShellFixture f;
+    f.router->open(QStringLiteral("/top"));
+    std::optional<std::any> got;
+    auto waiter = [&]() -> QCoro::Task<> { got = co_await f.window->pushPlain(QStringLiteral("pick"), {}, new QLabel, {}); };
+    auto task = waiter();
+    f.window.reset();
+    ASSERT_TRUE(test::spinUntil([&] { return got.has_value(); }, 1000));
+    EXPECT_FALSE(got->has_value());
+}
+
+}  // namespace
+}  // namespace zk
+
+namespace zk {
+namespace {
+
+TEST_F(ShellsTest, PageThatNavigatesWhileBuiltLeavesTheNewTopShown) {
+    auto bounce = test::routeEntry(QStringLiteral("/bounce"));
+    bounce->page = [](const RoutePage&, QWidget* parent) {
+        Router::instance()->replace(QStringLiteral("/top"));
+        auto* l = new QLabel(parent);
+        l->setObjectName(QStringLiteral("/bounce"));
+        return l;
+    };
+    f.root->children.push_back(bounce);
+    f.router->open(QStringLiteral("/bounce"));
+    EXPECT_EQ(f.router->currentLocation(), QStringLiteral("/top"));
+    EXPECT_NE(f.pageShown(QStringLiteral("/top")), nullptr);
+    EXPECT_EQ(f.pageShown(QStringLiteral("/bounce")), nullptr);
+}
+
+}  // namespace
+}  // namespace zk

@@ -1,0 +1,184 @@
+#include "services/clipboard/clipboard_guard.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace zk {
+namespace {
+
+// Timers the test fires by hand; a destroyed handle is cancelled.
+class ManualTimers {
+public:
+    struct Entry {
+        qint64 delay;
+        std::function<void()> fire;
+        bool cancelled = false;
+    };
+    class Handle : public ClipboardGuard::Timer {
+    public:
+        explicit Handle(std::shared_ptr<Entry> e) : m_entry(std::move(e)) {}
+        ~Handle() override { m_entry->cancelled = true; }
+
+    private:
+        std::shared_ptr<Entry> m_entry;
+    };
+
+    ClipboardGuard::TimerFactory factory() {
+        return [this](qint64 delay, std::function<void()> fire) -> std::unique_ptr<ClipboardGuard::Timer> {
+            auto e = std::make_shared<Entry>(Entry{delay, std::move(fire)});
+            entries.push_back(e);
+            return std::make_unique<Handle>(e);
+        };
+    }
+    // Fires the newest live timer with that delay; false when there is none.
+    bool fire(qint64 delay) {
+        for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+            auto e = *it;
+            if (!e->cancelled && e->delay == delay) {
+                e->fire();
+                return true;
+            }
+        }
+        return false;
+    }
+    int live() const {
+        int n = 0;
+        for (const auto& e : entries) n += e->cancelled ? 0 : 1;
+        return n;
+    }
+
+    std::vector<std::shared_ptr<Entry>> entries;
+};
+
+class ClipboardGuardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        guard.setTimerFactory(timers.factory());
+        guard.setClipboard({[this]() -> std::optional<QString> {
+                                if (readFails) return std::nullopt;
+                                return board;
+                            },
+                            [this](const QString& t) { board = t; }});
+        guard.setForeground([this] { return &foreground; });
+        guard.setClock([] { return qint64(1000000); });
+    }
+
+    ManualTimers timers;
+    ClipboardGuard guard;
+    QString board;
+    bool readFails = false;
+    Rx<bool> foreground{true};
+};
+
+TEST_F(ClipboardGuardTest, DelayIsSixtySecondsOrTheTimeToExpiry) {
+    const struct {
+        std::optional<qint64> expireAt;
+        std::optional<qint64> now;
+        qint64 delay;
+    } cases[] = {
+        {std::nullopt, std::nullopt, 60000},
+        {1025000, std::nullopt, 25000},  // against the clock
+        {500, 400, 100},
+        {1000, 5000, 0},                 // expired already: at once
+        {10000000, 0, 60000},            // never longer than a minute
+    };
+    for (const auto& c : cases) {
+        timers.entries.clear();
+        guard.copy(QStringLiteral("123456"), c.expireAt, c.now);
+        ASSERT_FALSE(timers.entries.empty());
+        EXPECT_EQ(timers.entries.back()->delay, c.delay);
+    }
+    EXPECT_EQ(board, QStringLiteral("123456"));
+}
+
+TEST_F(ClipboardGuardTest, ClearsOnlyItsOwnTextWhenDue) {
+    guard.copy(QStringLiteral("secret"));
+    EXPECT_EQ(board, QStringLiteral("secret"));
+    ASSERT_TRUE(timers.fire(60000));
+    EXPECT_TRUE(board.isEmpty());
+    EXPECT_FALSE(guard.pendingText());
+
+    guard.copy(QStringLiteral("secret"));
+    board = QStringLiteral("user copied this");
+    ASSERT_TRUE(timers.fire(60000));
+    EXPECT_EQ(board, QStringLiteral("user copied this"));
+
+    guard.copy(QStringLiteral("secret"));
+    readFails = true;
+    ASSERT_TRUE(timers.fire(60000));
+    EXPECT_EQ(board, QStringLiteral("secret"));  // unreadable clipboard: left alone
+}
+
+TEST_F(ClipboardGuardTest, ASecondCopyReplacesTheFirstAndKeepsItsOwnDelay) {
+    guard.copy(QStringLiteral("first"), 1010000);
+    guard.copy(QStringLiteral("second"), 1030000);
+    EXPECT_FALSE(timers.fire(10000));  // the first timer was cancelled
+    EXPECT_EQ(board, QStringLiteral("second"));
+    ASSERT_TRUE(timers.fire(30000));
+    EXPECT_TRUE(board.isEmpty());
+}
+
+TEST_F(ClipboardGuardTest, InTheBackgroundItWaitsForTheForegroundOrGivesUp) {
+    foreground.set(false);
+    guard.copy(QStringLiteral("code"));
+    ASSERT_TRUE(timers.fire(60000));
+    EXPECT_EQ(board, QStringLiteral("code"));
+    EXPECT_TRUE(guard.waitingForForeground());
+    foreground.set(true);
+    EXPECT_TRUE(board.isEmpty());
+    EXPECT_FALSE(guard.waitingForForeground());
+    EXPECT_EQ(timers.live(), 0);
+
+    foreground.set(false);
+    guard.copy(QStringLiteral("code"));
+    ASSERT_TRUE(timers.fire(60000));
+    ASSERT_TRUE(timers.fire(ClipboardGuard::kGiveUpMs));
+    EXPECT_FALSE(guard.pendingText());
+    foreground.set(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(board, QStringLiteral("code"));  // given up: never cleared later
+}
+
+TEST_F(ClipboardGuardTest, ANewCopyWhileWaitingRearms) {
+    foreground.set(false);
+    guard.copy(QStringLiteral("old"));
+    ASSERT_TRUE(timers.fire(60000));
+    guard.copy(QStringLiteral("new"));
+    EXPECT_FALSE(guard.waitingForForeground());
+    foreground.set(true);
+    EXPECT_EQ(board, QStringLiteral("new"));  // the old wait is gone
+    ASSERT_TRUE(timers.fire(60000));
+    EXPECT_TRUE(board.isEmpty());
+}
+
+TEST_F(ClipboardGuardTest, DisabledGuardForgetsTheText) {
+    guard.setEnabled([] { return false; });
+    guard.copy(QStringLiteral("x"));
+    ASSERT_TRUE(timers.fire(60000));
+    EXPECT_EQ(board, QStringLiteral("x"));
+    EXPECT_FALSE(guard.pendingText());
+}
+
+TEST(ClipboardGuardSystemTest, ClearsTheApplicationClipboardWithRealTimers) {
+    ClipboardGuard guard;
+    Rx<bool> front{true};
+    guard.setForeground([&] { return &front; });
+    guard.copy(QStringLiteral("654321"), 0, 0);  // expired: cleared on the next turn
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("654321"));
+    QEventLoop loop;
+    for (int i = 0; i < 50 && !QGuiApplication::clipboard()->text().isEmpty(); ++i) {
+        loop.processEvents(QEventLoop::AllEvents, 10);
+    }
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
+}
+
+}  // namespace
+}  // namespace zk

@@ -1,0 +1,84 @@
+#include "display_fixture.h"
+
+#include "services/display/desktop_shell_service.h"
+#include "services/display/theme_applier.h"
+#include "services/display/ui/desktop_privacy_mask.h"
+#include "themes/themes.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <QWindow>
+
+namespace zk::display_test {
+
+class PrivacyMaskTest : public DisplayFixture {
+protected:
+    // A window with a button under the mask; answers how often a click at the
+    // button's centre reached it.
+    int clicksThrough(DesktopPrivacyMask*& mask) {
+        QWidget window;
+        window.resize(300, 200);
+        auto* button = new QPushButton(QStringLiteral("pay"), &window);
+        button->setGeometry(50, 50, 100, 40);
+        mask = new DesktopPrivacyMask(&window);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window)) return -1;
+        int clicks = 0;
+        QObject::connect(button, &QPushButton::clicked, [&] { clicks++; });
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, button->geometry().center());
+        m_maskVisible = mask->isVisible();
+        m_maskGeometry = mask->geometry();
+        return clicks;
+    }
+    bool m_maskVisible = false;
+    QRect m_maskGeometry;
+};
+
+TEST_F(PrivacyMaskTest, WithoutDesktopShellNothingIsCovered) {
+    DesktopPrivacyMask* mask = nullptr;
+    EXPECT_EQ(clicksThrough(mask), 1);
+    EXPECT_FALSE(m_maskVisible);
+}
+
+TEST_F(PrivacyMaskTest, CoversTheWindowAndSwallowsClicksWhileAsked) {
+    auto* shell = Registry::instance().put(std::make_unique<DesktopShellService>(), {}, true);
+    shell->privacyMask().set(true);
+    DesktopPrivacyMask* mask = nullptr;
+    EXPECT_EQ(clicksThrough(mask), 0);
+    EXPECT_TRUE(m_maskVisible);
+    EXPECT_EQ(m_maskGeometry, QRect(0, 0, 300, 200));
+
+    shell->privacyMask().set(false);
+    EXPECT_EQ(clicksThrough(mask), 1);
+    EXPECT_FALSE(m_maskVisible);
+}
+
+class ThemeApplierTest : public DisplayFixture {
+protected:
+    void TearDown() override {
+        qApp->setStyleSheet({});
+        QApplication::setPalette(QPalette());
+        DisplayFixture::TearDown();
+    }
+};
+
+TEST_F(ThemeApplierTest, AppliesThePresentSkinAndFollowsSwitches) {
+    auto* themes = Registry::instance().put(std::make_unique<Themes>(), {}, true);
+    ThemeApplier applier(*themes);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window).rgba(), 0xFFFFFFFFu);
+    EXPECT_EQ(qApp->styleSheet(), themeDataOf(Skins::light).styleSheet);
+    const QStringList families = QApplication::font().families();
+    const QStringList fallbacks = themeFontFamilies();
+    // The platform's family first, then the Chinese fallbacks in order.
+    ASSERT_GE(families.size(), fallbacks.size());
+    EXPECT_EQ(families.mid(families.size() - fallbacks.size()), fallbacks);
+    EXPECT_EQ(families, appliedFontFamilies());
+
+    themes->updateTheme(Skins::dark);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window).rgba(), 0xFF2C2C2Cu);
+    EXPECT_EQ(qApp->styleSheet(), themeDataOf(Skins::dark).styleSheet);
+    // Applying again does not pile up families.
+    EXPECT_EQ(QApplication::font().families(), families);
+}
+
+}  // namespace zk::display_test
