@@ -12,6 +12,9 @@
 #include "core/translator.h"
 #include "layout/ui/root_window.h"
 #include "services/display/content_width_service.h"
+#include "services/display/ui/content_width_scope.h"
+#include "services/display/ui/desktop_privacy_mask.h"
+#include "services/display/ui/text_scale_scope.h"
 #include "services/display/screen_service.h"
 #include "services/display/text_scale_service.h"
 #include "services/display/theme_applier.h"
@@ -61,7 +64,9 @@ QMainWindow* showStandalone(QWidget* page, const QString& title) {
     return w;
 }
 
-QCoro::Task<> startApp() {
+// A location given on the command line ("/main/system") is opened as a deep
+// link: the boot gate holds it until the start-up decision takes it.
+QCoro::Task<> startApp(QString deepLink) {
     using namespace zk;
     try {
         auto init = AppStartup::init();
@@ -77,7 +82,8 @@ QCoro::Task<> startApp() {
     new ThemeApplier(themes, qApp);
     reg.put(std::make_unique<TextScaleService>(), {}, true);
     reg.put(std::make_unique<ContentWidthService>(), {}, true);
-    reg.put(std::make_unique<ScreenService>(), {}, true);
+    auto* screen = reg.put(std::make_unique<ScreenService>(), {}, true);
+    Q_UNUSED(screen);
     reg.put<Dialogs>(std::make_unique<OverlayDialogs>(), {}, true);
     auto* presenter = new SnackbarPresenter(qApp);
     presenter->install();
@@ -86,12 +92,21 @@ QCoro::Task<> startApp() {
     registerFoundationPages();
     auto* router = new Router(AppPages::routes().front(), qApp);
     Router::setInstance(router);
+    // Holds a page took on the screen end with the page.
+    auto* holds = new ScreenHoldObserver(router);
+    holds->follow(router, &Router::pageRemoved);
     BootState::bootGateArmed = true;
+    // Every page sits inside the text scale and content width scopes.
+    RootWindow::setAreaWrapper([](QWidget* area, QWidget* parent) -> QWidget* {
+        return new TextScaleScope(new ContentWidthScope(area), parent);
+    });
     auto* window = new RootWindow(router);
+    new DesktopPrivacyMask(window->centralWidget());
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(zk::tr(QStringLiteral("title")));
     window->resize(1180, 780);
     router->open(QStringLiteral("/"));
+    if (deepLink.startsWith(QLatin1Char('/'))) router->open(deepLink);
     window->show();
 }
 
@@ -108,6 +123,7 @@ int main(int argc, char** argv) {
         showStandalone(new zk::TlsPinMissingView(), QStringLiteral("Zem Ko"));
         return app.exec();
     }
-    auto task = startApp();
+    const QStringList args = QApplication::arguments();
+    auto task = startApp(args.size() > 1 ? args.at(1) : QString());
     return app.exec();
 }

@@ -1,6 +1,12 @@
 #include "app/startup/app_startup.h"
 
 #include "app/startup/platform_service.h"
+#include "features/authenticator/authenticator_store.h"
+#include "platform/secure_store/secure_store.h"
+#include "repositories/device/device_repository.h"
+#include "repositories/kyc/kyc_repository.h"
+#include "repositories/user/user_repository.h"
+#include "services/staff_signing/admin_key_service.h"
 #include "core/controller/base_controller.h"
 #include "core/feature_gate/feature_gate.h"
 #include "core/feature_gate/feature_repository.h"
@@ -48,11 +54,22 @@ QCoro::Task<> AppStartup::init() {
     auto* http = reg.put(std::make_unique<HttpProvider>(NetHooks::current().createClient(nullptr)), {}, true);
     reg.put(std::make_unique<TimeService>(http), {}, true);
 
+    // Identity services that exist so far; the app lock comes with the session
+    // service, until then the authenticator reports itself locked.
+    auto secureStore = createSecureStore();
+    reg.put(std::make_unique<AuthenticatorStore>(secureStore, [] { return static_cast<AppLockCipher*>(nullptr); }),
+            {}, true);
+    AdminRequestSigner::install(&AdminKeyService::instance());
+
     KvBox::open(QStringLiteral("langs"));
     Locales::preload();
     reg.put(std::make_unique<Locales>(), {}, true);
     auto* themes = reg.put(std::make_unique<Themes>(), {}, true);
     BaseController::setServiceFinders({[themes] { return themes; }, {}});
+
+    reg.put(std::make_unique<UserRepository>(http), {}, true);
+    reg.put(std::make_unique<KycRepository>(http), {}, true);
+    reg.put(std::make_unique<DeviceRepository>(http), {}, true);
 
     reg.put(std::make_unique<FeatureRepository>(http), {}, true);
     auto* gate = reg.put(std::make_unique<FeatureGate>(), {}, true);

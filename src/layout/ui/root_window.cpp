@@ -33,6 +33,15 @@ struct RootWindow::Plain {
     FlightSignal signal;
 };
 
+namespace root_window_detail {
+RootWindow::AreaWrapper& areaWrapper() {
+    static RootWindow::AreaWrapper w;
+    return w;
+}
+}  // namespace root_window_detail
+
+void RootWindow::setAreaWrapper(AreaWrapper wrapper) { root_window_detail::areaWrapper() = std::move(wrapper); }
+
 RootWindow::RootWindow(Router* router, QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("root_window"));
     setWindowTitle(zk::tr(QStringLiteral("title")));
@@ -52,7 +61,9 @@ RootWindow::RootWindow(Router* router, QWidget* parent) : QMainWindow(parent) {
     area->setContentsMargins(0, 0, 0, 0);
     m_plainHost = new QStackedWidget(m_central);
     m_plainHost->setObjectName(QStringLiteral("plain_pages"));
-    layers->addWidget(m_pageArea, 0, 0);
+    layers->addWidget(root_window_detail::areaWrapper() ? root_window_detail::areaWrapper()(m_pageArea, m_central)
+                                                         : m_pageArea,
+                      0, 0);
     layers->addWidget(m_plainHost, 0, 0);
     m_plainHost->hide();
     setCentralWidget(m_central);

@@ -12,6 +12,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class QGridLayout;
@@ -38,6 +39,11 @@ public:
     // process's root router if there is none.
     explicit RootWindow(Router* router = nullptr, QWidget* parent = nullptr);
     ~RootWindow() override;
+
+    // Wraps the page area once (text scale and content width scopes); set
+    // before the window is built.
+    using AreaWrapper = std::function<QWidget*(QWidget* area, QWidget* parent)>;
+    static void setAreaWrapper(AreaWrapper wrapper);
 
     PageViewHost* pages() const { return m_pages; }
     OverlayHost* overlay() const { return m_overlay; }

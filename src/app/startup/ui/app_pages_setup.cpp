@@ -6,6 +6,7 @@
 #include "app/startup/ui/splash_view.h"
 #include "app/views/feature_off_view.h"
 #include "app/views/unavailable_page.h"
+#include "features/authenticator/ui/register_authenticator_page.h"
 #include "layout/guide_layout_controller.h"
 #include "layout/main_layout_controller.h"
 #include "layout/root_layout_controller.h"
@@ -44,6 +45,7 @@ void registerFoundationPages() {
         return new FeatureOffView(page.param(QStringLiteral("why")), parent);
     };
     AppPages::setPage(QStringLiteral("/feature_off"), std::move(featureOff));
+    registerAuthenticatorPage();
 }
 
 }  // namespace zk

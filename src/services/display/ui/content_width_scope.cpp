@@ -3,6 +3,7 @@
 #include "services/display/content_width_service.h"
 #include "widgets/app_content_width.h"
 
+#include <QLayout>
 #include <QVBoxLayout>
 
 namespace zk {
@@ -19,6 +20,9 @@ ContentWidthScope::ContentWidthScope(QWidget* child, QWidget* parent) : QWidget(
         return;
     }
     m_holder = new QWidget;
+    // Fill the window: the marker centres its child, which would otherwise
+    // shrink to its preferred width.
+    m_holder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto* inner = new QVBoxLayout(m_holder);
     inner->setContentsMargins(0, 0, 0, 0);
     inner->setSpacing(0);
@@ -33,6 +37,7 @@ void ContentWidthScope::apply(double width) {
     // The marker only carries the width: the whole page area stays as wide as
     // the window and each page keeps its own content within the width.
     m_holder->setMaximumWidth(QWIDGETSIZE_MAX);
+    if (QLayout* l = m_marker->layout()) l->setAlignment(m_holder, Qt::Alignment());
 }
 
 }  // namespace zk
