@@ -1,7 +1,10 @@
 #include "app/startup/app_startup.h"
 
 #include "app/startup/platform_service.h"
+#include "app/startup/startup_registries.h"
 #include "features/authenticator/authenticator_store.h"
+#include "platform/keys/admin_key_ports.h"
+#include "services/app_lock/app_lock_service.h"
 #include "platform/secure_store/secure_store.h"
 #include "repositories/device/device_repository.h"
 #include "repositories/kyc/kyc_repository.h"
@@ -54,11 +57,12 @@ QCoro::Task<> AppStartup::init() {
     auto* http = reg.put(std::make_unique<HttpProvider>(NetHooks::current().createClient(nullptr)), {}, true);
     reg.put(std::make_unique<TimeService>(http), {}, true);
 
-    // Identity services that exist so far; the app lock comes with the session
-    // service, until then the authenticator reports itself locked.
+    // Identity services that exist so far, over one secure store.
     auto secureStore = createSecureStore();
-    reg.put(std::make_unique<AuthenticatorStore>(secureStore, [] { return static_cast<AppLockCipher*>(nullptr); }),
-            {}, true);
+    reg.put(std::make_unique<AppLockService>(secureStore), {}, true);
+    auto findAppLock = []() -> AppLockCipher* { return tryFind<AppLockService>(); };
+    reg.put(std::make_unique<AuthenticatorStore>(secureStore, findAppLock), {}, true);
+    setAdminKeyEnvironment(AdminKeyEnvironment{nullptr, secureStore, findAppLock});
     AdminRequestSigner::install(&AdminKeyService::instance());
 
     KvBox::open(QStringLiteral("langs"));
@@ -70,6 +74,8 @@ QCoro::Task<> AppStartup::init() {
     reg.put(std::make_unique<UserRepository>(http), {}, true);
     reg.put(std::make_unique<KycRepository>(http), {}, true);
     reg.put(std::make_unique<DeviceRepository>(http), {}, true);
+
+    StartupRegistries::fillAll();
 
     reg.put(std::make_unique<FeatureRepository>(http), {}, true);
     auto* gate = reg.put(std::make_unique<FeatureGate>(), {}, true);

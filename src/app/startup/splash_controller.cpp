@@ -2,6 +2,7 @@
 
 #include "app/startup/auth_startup.h"
 #include "app/startup/platform_service.h"
+#include "core/net/session_gateway.h"
 #include "core/translator.h"
 #include "platform/platform_pc.h"
 
@@ -17,6 +18,10 @@ std::function<void()>& firstFrameRelease() {
     static std::function<void()> f;
     return f;
 }
+LocalStartupHooks& hooks() {
+    static LocalStartupHooks h;
+    return h;
+}
 std::chrono::milliseconds& minimumShow() {
     static std::chrono::milliseconds ms{1000};
     return ms;
@@ -26,6 +31,8 @@ std::chrono::milliseconds& minimumShow() {
 void SplashController::setFirstFrameRelease(std::function<void()> release) {
     splash_detail::firstFrameRelease() = std::move(release);
 }
+
+void SplashController::setLocalStartupHooks(LocalStartupHooks hooks) { splash_detail::hooks() = std::move(hooks); }
 
 void SplashController::setMinimumShow(std::chrono::milliseconds ms) { splash_detail::minimumShow() = ms; }
 
@@ -44,6 +51,19 @@ QCoro::Task<> SplashController::initServices() {
     PlatformPC& pf = PlatformService::to().pf();
     co_await pf.initDb();
     if (!isRegistered<StorageService>()) Registry::instance().put(std::make_unique<StorageService>(), {}, true);
+    const LocalStartupHooks& h = splash_detail::hooks();
+    if (h.legacyStorageCleanup) {
+        auto cleanup = h.legacyStorageCleanup();
+        co_await cleanup;
+    }
+    if (h.setMediaCurrentSn) {
+        h.setMediaCurrentSn([] {
+            SessionGateway* s = SessionGateway::current();
+            return s ? s->sn() : QString();
+        });
+    }
+    if (h.markMediaCachesReady) h.markMediaCachesReady();
+    if (h.scheduleMediaMaintenance) h.scheduleMediaMaintenance();
 }
 
 QCoro::Task<> SplashController::boot() {

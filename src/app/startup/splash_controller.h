@@ -13,6 +13,14 @@
 
 namespace zk {
 
+// What local start-up asks of the media pipeline; it fills these when it starts.
+struct LocalStartupHooks {
+    std::function<QCoro::Task<>()> legacyStorageCleanup;               // once-per-install clean-ups
+    std::function<void(std::function<QString()>)> setMediaCurrentSn;   // whose media caches are in use
+    std::function<void()> markMediaCachesReady;
+    std::function<void()> scheduleMediaMaintenance;
+};
+
 class SplashController : public RootLayoutController {
     Q_OBJECT
 public:
@@ -28,6 +36,7 @@ public:
     static QCoro::Task<> initServices();
     // Lets the window draw its first frame (the start-up withholds it).
     static void setFirstFrameRelease(std::function<void()> release);
+    static void setLocalStartupHooks(LocalStartupHooks hooks);
     // Shortest time the splash shows (1 s; tests shorten it).
     static void setMinimumShow(std::chrono::milliseconds ms);
 };

@@ -102,3 +102,26 @@ TEST_F(SplashTest, FailureShowsErrorAndRetryRunsStartupAgain) {
 
 }  // namespace
 }  // namespace zk
+
+#include "app/startup/startup_registries.h"
+
+namespace zk {
+namespace {
+TEST(StartupRegistriesTest, FillersRunOnceInStartupOrder) {
+    StartupRegistries::resetForTests();
+    QStringList ran;
+    EXPECT_TRUE(StartupRegistries::setFiller(QStringLiteral("registerShopC15b"), [&] { ran << QStringLiteral("c15b"); }));
+    EXPECT_TRUE(StartupRegistries::setFiller(QStringLiteral("registerBuiltinFlowForms"), [&] { ran << QStringLiteral("flow"); }));
+    EXPECT_FALSE(StartupRegistries::setFiller(QStringLiteral("registerUnknown"), [] {}));
+    StartupRegistries::fillAll();
+    StartupRegistries::fillAll();
+    EXPECT_EQ(ran, (QStringList{QStringLiteral("flow"), QStringLiteral("c15b")}));
+    StartupRegistries::resetForTests();
+
+    PluginRegistry<int> forms;
+    EXPECT_TRUE(forms.add(QStringLiteral("app_release"), 1));
+    EXPECT_FALSE(forms.add(QStringLiteral("app_release"), 2));
+    EXPECT_EQ(*forms.find(QStringLiteral("app_release")), 1);
+}
+}  // namespace
+}  // namespace zk

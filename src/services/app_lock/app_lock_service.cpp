@@ -1,0 +1,353 @@
+#include "services/app_lock/app_lock_service.h"
+
+#include "core/translator.h"
+#include "platform/keys/key_bytes.h"
+#include "platform/secure_store/secure_store.h"
+
+#include <QDebug>
+#include <QPointer>
+
+#include <typeinfo>
+
+namespace zk {
+
+namespace app_lock_service_detail {
+const QString kPass = QStringLiteral("_lock_pass");
+const QString kType = QStringLiteral("_lock_type");
+const QString kAfter = QStringLiteral("_lock_after");
+const QString kWrong = QStringLiteral("_lock_fails");
+const QString kDeviceKey = QStringLiteral("_dk");
+
+std::optional<int> parseInt(const std::optional<QString>& text) {
+    if (!text) return std::nullopt;
+    bool ok = false;
+    const int value = text->trimmed().toInt(&ok, 10);
+    if (!ok) return std::nullopt;
+    return value;
+}
+
+QCoro::Task<AppLockKey> standardDerive(QString secret, QString deviceKey) {
+    auto task = CryptoUtil::deriveAppLockKey(std::move(secret), std::move(deviceKey));
+    co_return co_await task;
+}
+
+QCoro::Task<std::optional<QByteArray>> standardVerify(QString secret, QString deviceKey, QString stored) {
+    auto task = CryptoUtil::verifyAppLockKey(std::move(secret), std::move(deviceKey), std::move(stored));
+    co_return co_await task;
+}
+}  // namespace app_lock_service_detail
+
+namespace ald = app_lock_service_detail;
+
+int unlockTypeCode(UnlockType type) { return static_cast<int>(type); }
+
+UnlockType unlockTypeFromCode(int code) {
+    return code == static_cast<int>(UnlockType::password) ? UnlockType::password : UnlockType::gesture;
+}
+
+AppLockStoreUnavailable::AppLockStoreUnavailable()
+    : std::runtime_error(tr(QStringLiteral("app_lock_storage_unavailable")).toStdString()) {}
+
+QString AutoLockPolicy::validate(std::chrono::seconds delay) {
+    if (delay < kMin || delay > kMax) return QStringLiteral("auto_lock_range_err");
+    return {};
+}
+
+std::chrono::seconds AutoLockPolicy::fromSeconds(const std::optional<QString>& text) {
+    bool ok = false;
+    const qint64 value = text ? text->trimmed().toLongLong(&ok, 10) : 0;
+    if (!ok) return kDefault;
+    const std::chrono::seconds delay{value};
+    return validate(delay).isEmpty() ? delay : kDefault;
+}
+
+QString AutoLockPolicy::format(std::chrono::seconds delay) {
+    const qint64 total = std::max<qint64>(0, delay.count());
+    return QStringLiteral("%1:%2").arg(total / 60, 2, 10, QLatin1Char('0')).arg(total % 60, 2, 10, QLatin1Char('0'));
+}
+
+AppLockKdf AppLockKdf::standard() { return AppLockKdf{&ald::standardDerive, &ald::standardVerify}; }
+
+AppLockService::AppLockService(std::shared_ptr<SecureKeyStorage> store, AppLockKdf kdf, QObject* parent)
+    : QObject(parent), m_store(std::move(store)), m_kdf(std::move(kdf)) {
+    if (!m_kdf.derive || !m_kdf.verify) m_kdf = AppLockKdf::standard();
+}
+
+AppLockService::~AppLockService() { keybytes::wipe(m_lockKey); }
+
+AppLockService& AppLockService::to() { return Registry::instance().find<AppLockService>(); }
+
+void AppLockService::onInit() { QCoro::connect(load(), this, [] {}); }
+
+QCoro::Task<> AppLockService::load() {
+    auto task = loadGeneration(++m_loadGen);
+    co_await task;
+}
+
+QCoro::Task<> AppLockService::loadGeneration(int generation) {
+    QPointer guard = this;
+    auto store = m_store;  // keeps the store alive while we wait
+    try {
+        if (!store) throw SecureStoreError("no secure storage", true);
+        auto passTask = store->read(ald::kPass);
+        const auto pass = co_await passTask;
+        auto typeTask = store->read(ald::kType);
+        const auto type = co_await typeTask;
+        auto afterTask = store->read(ald::kAfter);
+        const auto after = co_await afterTask;
+        auto wrongTask = store->read(ald::kWrong);
+        const auto wrong = co_await wrongTask;
+        if (!guard || generation != m_loadGen) co_return;
+
+        m_lockHash = pass.value_or(QString());
+        if (const auto code = ald::parseInt(type)) m_unlockType = unlockTypeFromCode(*code);
+        lockAfter.set(AutoLockPolicy::fromSeconds(after));
+        m_wrongEntries.set(std::clamp(ald::parseInt(wrong).value_or(0), 0, kWipeAfterWrongEntries));
+        m_available = true;
+        secretsPersisted.set(storePersisted());
+    } catch (const std::exception& e) {
+        if (!guard || generation != m_loadGen) co_return;
+        qWarning().noquote() << "app lock: the system keychain could not be read; the app lock is unusable:" << e.what();
+        m_lockHash.clear();
+        m_available = false;
+        secretsPersisted.set(false);
+    }
+}
+
+QCoro::Task<> AppLockService::loadForStartup() {
+    QPointer guard = this;
+    auto task = load();
+    co_await task;
+    if (!guard || !m_available) throw AppLockStoreUnavailable();
+}
+
+QCoro::Task<QString> AppLockService::deviceKey() {
+    auto store = m_store;
+    auto readTask = store->read(ald::kDeviceKey);
+    const auto stored = co_await readTask;
+    if (stored && !stored->isEmpty()) co_return QString(*stored);
+    QByteArray raw = keybytes::random(32);
+    const QString made = keybytes::toBase64(raw);
+    keybytes::wipe(raw);
+    auto writeTask = store->write(ald::kDeviceKey, made);
+    co_await writeTask;
+    co_return made;
+}
+
+QCoro::Task<> AppLockService::setPin(QString secret, UnlockType type) {
+    if (secret.isEmpty()) throw AppLockArgumentError(QStringLiteral("secret"), QStringLiteral("must not be empty"));
+    if (!m_store || !m_available) throw AppLockStoreUnavailable();
+    QPointer guard = this;
+    auto store = m_store;
+    auto keyTask = deviceKey();
+    QString device = co_await keyTask;
+    if (!guard) co_return;
+    auto deriveTask = m_kdf.derive(secret, device);
+    AppLockKey derived = co_await deriveTask;
+    secret.fill(QChar(u'\0'));
+    device.fill(QChar(u'\0'));
+    if (!guard) {
+        keybytes::wipe(derived.key);
+        co_return;
+    }
+    // Stored first: a secret that could not be saved must not open anything.
+    try {
+        auto passTask = store->write(ald::kPass, derived.verifier);
+        co_await passTask;
+        auto typeTask = store->write(ald::kType, QString::number(unlockTypeCode(type)));
+        co_await typeTask;
+        auto wrongTask = store->remove(ald::kWrong);
+        co_await wrongTask;
+    } catch (...) {
+        keybytes::wipe(derived.key);
+        throw;
+    }
+    if (!guard) {
+        keybytes::wipe(derived.key);
+        co_return;
+    }
+    // A new secret starts with a clean count and the new key open.
+    m_lockHash = derived.verifier;
+    openKey(std::move(derived.key));
+    derived.key = QByteArray();
+    m_unlockType = type;
+    m_wrongEntries.set(0);
+    if (!guard) co_return;
+    secretsPersisted.set(storePersisted());
+}
+
+QCoro::Task<std::optional<QByteArray>> AppLockService::check(QString secret) {
+    if (m_lockHash.isEmpty() || secret.isEmpty() || !m_store) co_return std::nullopt;
+    QPointer guard = this;
+    const QString stored = m_lockHash;
+    auto keyTask = deviceKey();
+    QString device = co_await keyTask;
+    if (!guard) co_return std::nullopt;
+    auto verifyTask = m_kdf.verify(secret, device, stored);
+    std::optional<QByteArray> key = co_await verifyTask;
+    secret.fill(QChar(u'\0'));
+    device.fill(QChar(u'\0'));
+    // The secret changed or the lock was removed while deriving: the key is stale.
+    if (key && (!guard || m_lockHash != stored)) {
+        keybytes::wipe(*key);
+        co_return std::nullopt;
+    }
+    co_return key;
+}
+
+QCoro::Task<bool> AppLockService::verify(QString secret) {
+    QPointer guard = this;
+    auto task = check(std::move(secret));
+    std::optional<QByteArray> key = co_await task;
+    if (!key) co_return false;
+    if (!guard) {
+        keybytes::wipe(*key);
+        co_return false;
+    }
+    if (isKeyOpen()) keybytes::wipe(*key);
+    else openKey(std::move(*key));
+    co_return true;
+}
+
+QCoro::Task<bool> AppLockService::unlock(QString secret) {
+    QPointer guard = this;
+    auto task = check(std::move(secret));
+    std::optional<QByteArray> key = co_await task;
+    if (!key) co_return false;
+    if (!guard) {
+        keybytes::wipe(*key);
+        co_return false;
+    }
+    openKey(std::move(*key));
+    co_return true;
+}
+
+QCoro::Task<AppLockService::EntryResult> AppLockService::enter(QString secret, EntryMode mode) {
+    QPointer guard = this;
+    const bool hadPin = hasPin();
+    auto task = mode == EntryMode::unlock ? unlock(std::move(secret)) : verify(std::move(secret));
+    const bool ok = co_await task;
+    if (!guard) co_return EntryResult::wrong;
+    if (ok) {
+        if (m_wrongEntries.get() != 0) {
+            m_wrongEntries.set(0);
+            auto saveTask = saveWrongEntries(0);
+            co_await saveTask;
+        }
+        co_return EntryResult::unlocked;
+    }
+    // Nothing to count against when no lock is set (for example, wiped meanwhile).
+    if (!hadPin || !hasPin()) co_return EntryResult::wrong;
+    const int count = m_wrongEntries.get() + 1;
+    m_wrongEntries.set(count);
+    if (count >= kWipeAfterWrongEntries) {
+        qWarning().noquote() << "app lock: too many wrong app-lock entries; removing the lock";
+        auto resetTask = reset();
+        co_await resetTask;
+        if (!guard) co_return EntryResult::wiped;
+        Q_EMIT wipedAfterWrongEntries();
+        co_return EntryResult::wiped;
+    }
+    auto saveTask = saveWrongEntries(count);
+    co_await saveTask;
+    co_return EntryResult::wrong;
+}
+
+QCoro::Task<> AppLockService::saveWrongEntries(int count) {
+    auto store = m_store;
+    if (!store) co_return;
+    try {
+        if (count == 0) {
+            auto task = store->remove(ald::kWrong);
+            co_await task;
+        } else {
+            auto task = store->write(ald::kWrong, QString::number(count));
+            co_await task;
+        }
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "app lock: could not save the count of wrong entries:" << typeid(e).name();
+    }
+}
+
+void AppLockService::openKey(QByteArray key) {
+    keybytes::wipe(m_lockKey);
+    m_lockKey = std::move(key);
+}
+
+void AppLockService::lock() {
+    keybytes::wipe(m_lockKey);
+    m_lockKey = QByteArray();
+}
+
+QCoro::Task<> AppLockService::reset() {
+    QPointer guard = this;
+    lock();
+    m_lockHash.clear();
+    m_wrongEntries.set(0);
+    lockAfter.set(AutoLockPolicy::kDefault);
+    auto store = m_store;
+    if (!store) co_return;
+    for (const QString& key : {ald::kPass, ald::kType, ald::kAfter, ald::kWrong}) {
+        auto task = store->remove(key);
+        co_await task;
+    }
+    Q_UNUSED(guard);
+}
+
+QCoro::Task<QString> AppLockService::encrypt(QString plain) {
+    if (!isKeyOpen()) throw AppLockClosed();
+    QByteArray key = m_lockKey;  // a copy: the lock may close while sealing
+    WipeGuard keyGuard(key);
+    auto task = CryptoUtil::sealDataBase64(plain.toUtf8(), key, kSealCipherId);
+    co_return co_await task;
+}
+
+QCoro::Task<QString> AppLockService::decrypt(QString sealed) {
+    if (!isKeyOpen()) throw AppLockClosed();
+    QByteArray key = m_lockKey;
+    WipeGuard keyGuard(key);
+    auto task = CryptoUtil::openText(std::move(sealed), key);
+    co_return co_await task;
+}
+
+QCoro::Task<> AppLockService::setLockAfter(std::chrono::seconds delay) {
+    if (!AutoLockPolicy::validate(delay).isEmpty())
+        throw AppLockArgumentError(QStringLiteral("lockAfter"),
+                                   QStringLiteral("out of range: %1 s").arg(delay.count()));
+    if (!m_store) throw AppLockStoreUnavailable();
+    QPointer guard = this;
+    auto store = m_store;
+    auto task = store->write(ald::kAfter, QString::number(delay.count()));
+    co_await task;
+    if (!guard) co_return;
+    lockAfter.set(delay);
+}
+
+std::optional<AppLifecycle::LockState> AppLockService::lifecycleLockState(bool alreadyShown, bool deferred) const {
+    if (!hasPin()) return std::nullopt;
+    AppLifecycle::LockState state;
+    state.lockDelayMs = std::chrono::duration_cast<std::chrono::milliseconds>(lockAfter.get()).count();
+    state.hasSecret = true;
+    // A deferred start-up lock only holds back the auto-lock while the key is closed.
+    state.deferred = deferred && !isKeyOpen();
+    state.alreadyShown = alreadyShown;
+    state.unlockType =
+        m_unlockType == UnlockType::password ? AppLifecycle::UnlockKind::password : AppLifecycle::UnlockKind::gesture;
+    return state;
+}
+
+bool AppLockService::shouldLockOnResume(const QDateTime& inactiveAt, const QDateTime& now, bool alreadyShown,
+                                        bool deferred) const {
+    const auto state = lifecycleLockState(alreadyShown, deferred);
+    if (!state) return false;
+    return AppLifecycle::shouldLock(inactiveAt, now, state->lockDelayMs, state->alreadyShown, state->hasSecret,
+                                    state->deferred);
+}
+
+bool AppLockService::storePersisted() const {
+    const auto* fallback = dynamic_cast<const FallbackSecureStore*>(m_store.get());
+    if (fallback) return fallback->persisted();
+    return dynamic_cast<const FileSecureStore*>(m_store.get()) != nullptr;
+}
+
+}  // namespace zk

@@ -1,0 +1,157 @@
+// The app lock: the user's lock secret, the app-lock key it opens (kept in
+// memory only while the lock is open), the count of wrong entries, the
+// auto-lock delay and the sealing of per-account stores with the open key.
+#pragma once
+
+#include "core/net/app_lifecycle.h"
+#include "core/registry.h"
+#include "core/rx.h"
+#include "crypto/crypto_util.h"
+#include "platform/keys/admin_key_ports.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+namespace zk {
+
+// Stored under "_lock_type" and in saved session records: never renumber.
+enum class UnlockType { gesture = 1, password = 2 };
+
+int unlockTypeCode(UnlockType type);
+// Unknown codes give gesture.
+UnlockType unlockTypeFromCode(int code);
+
+// The secret store could not be read, so the app lock cannot be used.
+class AppLockStoreUnavailable : public std::runtime_error {
+public:
+    AppLockStoreUnavailable();
+};
+
+// encrypt/decrypt called while no app-lock key is open.
+class AppLockClosed : public std::runtime_error {
+public:
+    AppLockClosed() : std::runtime_error("app lock is locked") {}
+};
+
+// An argument refused by the app lock; name() is the argument's name.
+class AppLockArgumentError : public std::invalid_argument {
+public:
+    AppLockArgumentError(QString name, const QString& message)
+        : std::invalid_argument(("Invalid argument (" + name + "): " + message).toStdString()), m_name(std::move(name)) {}
+    const QString& name() const { return m_name; }
+
+private:
+    QString m_name;
+};
+
+struct AutoLockPolicy {
+    static constexpr std::chrono::seconds kDefault{30};
+    static constexpr std::chrono::seconds kMin{5};
+    static constexpr std::chrono::seconds kMax{3599};
+    // "auto_lock_range_err" when out of range, else empty.
+    static QString validate(std::chrono::seconds delay);
+    // The stored decimal seconds; missing, unparsable or refused text gives 30 s.
+    static std::chrono::seconds fromSeconds(const std::optional<QString>& text);
+    // "mm:ss".
+    static QString format(std::chrono::seconds delay);
+};
+
+// The password derivation of the lock secret. Replaceable so that tests do not
+// pay for Argon2id; the default is CryptoUtil's app-lock derivation.
+struct AppLockKdf {
+    std::function<QCoro::Task<AppLockKey>(QString secret, QString deviceKey)> derive;
+    std::function<QCoro::Task<std::optional<QByteArray>>(QString secret, QString deviceKey, QString stored)> verify;
+    static AppLockKdf standard();
+};
+
+class AppLockService : public QObject, public Lifecycle, public AppLockCipher {
+    Q_OBJECT
+public:
+    // Wrong entries in a row (kept across restarts) after which the lock is wiped.
+    static constexpr int kWipeAfterWrongEntries = 10;
+    static constexpr int kSealCipherId = 1;
+
+    enum class EntryResult { unlocked, wrong, wiped };
+    enum class EntryMode { verify, unlock };
+
+    explicit AppLockService(std::shared_ptr<SecureKeyStorage> store, AppLockKdf kdf = AppLockKdf::standard(),
+                            QObject* parent = nullptr);
+    ~AppLockService() override;
+
+    // The registered service; throws RegistryError when there is none.
+    static AppLockService& to();
+
+    void onInit() override;
+
+    QCoro::Task<> load();
+    // Completes when the store could be read, else throws AppLockStoreUnavailable.
+    QCoro::Task<> loadForStartup();
+    bool available() const { return m_available; }
+
+    QCoro::Task<> setPin(QString secret, UnlockType type);
+    // Checks only: neither counts wrong entries. verify installs the key only
+    // when none is open; unlock always replaces it.
+    QCoro::Task<bool> verify(QString secret);
+    QCoro::Task<bool> unlock(QString secret);
+    // A secret typed on the lock screen: a right one always opens (and clears
+    // the count of wrong entries); each wrong one is counted and saved; the
+    // last allowed wrong entry wipes the lock and emits wipedAfterWrongEntries.
+    QCoro::Task<EntryResult> enter(QString secret, EntryMode mode = EntryMode::unlock);
+    int wrongEntries() const { return m_wrongEntries.get(); }
+    int entriesLeft() const { return kWipeAfterWrongEntries - m_wrongEntries.get(); }
+
+    void lock();
+    // Removes the lock, its entries and the count; the device key stays.
+    QCoro::Task<> reset();
+
+    bool hasPin() const { return !m_lockHash.isEmpty(); }
+    UnlockType unlockType() const { return m_unlockType; }
+
+    // AppLockCipher: sealed text in standard Base64; AppLockClosed while locked.
+    bool isKeyOpen() const override { return !m_lockKey.isEmpty(); }
+    QCoro::Task<QString> encrypt(QString plain) override;
+    QCoro::Task<QString> decrypt(QString sealed) override;
+
+    // Refused delays throw AppLockArgumentError ("lockAfter").
+    QCoro::Task<> setLockAfter(std::chrono::seconds delay);
+
+    // What the life cycle needs at a resume; none while no secret is set.
+    std::optional<AppLifecycle::LockState> lifecycleLockState(bool alreadyShown, bool deferred) const;
+    bool shouldLockOnResume(const QDateTime& inactiveAt, const QDateTime& now, bool alreadyShown,
+                            bool deferred = false) const;
+
+    Rx<std::chrono::seconds> lockAfter{AutoLockPolicy::kDefault};
+    Rx<bool> secretsPersisted{false};
+
+Q_SIGNALS:
+    void wipedAfterWrongEntries();
+
+private:
+    QCoro::Task<> loadGeneration(int generation);
+    QCoro::Task<QString> deviceKey();
+    QCoro::Task<std::optional<QByteArray>> check(QString secret);
+    void openKey(QByteArray key);
+    QCoro::Task<> saveWrongEntries(int count);
+    bool storePersisted() const;
+
+    std::shared_ptr<SecureKeyStorage> m_store;
+    AppLockKdf m_kdf;
+    QString m_lockHash;
+    QByteArray m_lockKey;
+    UnlockType m_unlockType = UnlockType::gesture;
+    Rx<int> m_wrongEntries{0};
+    bool m_available = true;
+    int m_loadGen = 0;
+};
+
+}  // namespace zk

@@ -1,0 +1,315 @@
+#include "services/app_lock/app_lock_service.h"
+
+#include "core/net/app_lifecycle.h"
+#include "platform/keys/key_bytes.h"
+#include "platform/secure_store/secure_store.h"
+#include "support/test_util.h"
+
+#include <QCryptographicHash>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace zk {
+namespace app_lock_test_detail {
+
+// A cheap stand-in for Argon2id with the same verifier shape.
+QByteArray fastKey(const QByteArray& salt, const QString& secret, const QString& deviceKey) {
+    return QCryptographicHash::hash(salt + secret.toUtf8() + '|' + deviceKey.toUtf8(), QCryptographicHash::Sha256);
+}
+
+QString verifierOf(const QByteArray& salt, const QByteArray& key) {
+    return keybytes::toBase64(salt) + QLatin1Char(':') +
+           keybytes::toBase64(QCryptographicHash::hash(key, QCryptographicHash::Sha256));
+}
+
+QCoro::Task<AppLockKey> fastDerive(QString secret, QString deviceKey) {
+    const QByteArray salt = keybytes::random(16);
+    const QByteArray key = fastKey(salt, secret, deviceKey);
+    co_return AppLockKey{verifierOf(salt, key), key};
+}
+
+QCoro::Task<std::optional<QByteArray>> fastVerify(QString secret, QString deviceKey, QString stored) {
+    const QStringList parts = stored.split(QLatin1Char(':'));
+    if (parts.size() != 2) co_return std::nullopt;
+    const QByteArray salt = keybytes::fromBase64(parts[0]);
+    const QByteArray key = fastKey(salt, secret, deviceKey);
+    if (verifierOf(salt, key) != stored) co_return std::nullopt;
+    co_return key;
+}
+
+}  // namespace app_lock_test_detail
+
+namespace {
+namespace altd = app_lock_test_detail;
+
+class AppLockServiceTest : public ::testing::Test {
+protected:
+    std::unique_ptr<AppLockService> make() {
+        auto service = std::make_unique<AppLockService>(store, AppLockKdf{&altd::fastDerive, &altd::fastVerify});
+        test::await(service->load());
+        return service;
+    }
+    // The same device after a restart: a fresh service over the same entries.
+    std::unique_ptr<AppLockService> restart() { return make(); }
+
+    std::shared_ptr<MemorySecureStore> store = std::make_shared<MemorySecureStore>();
+};
+
+TEST(AutoLockPolicyTest, StoredDelaysAndFormatting) {
+    const std::vector<std::pair<std::optional<QString>, std::chrono::seconds>> cases = {
+        {QStringLiteral("4"), 30s},  {QStringLiteral("3600"), 30s}, {QStringLiteral("abc"), 30s},
+        {std::nullopt, 30s},         {QStringLiteral("5"), 5s},     {QStringLiteral("3599"), 3599s},
+        {QStringLiteral("-10"), 30s}, {QStringLiteral(""), 30s},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(AutoLockPolicy::fromSeconds(text), expected) << text.value_or(QStringLiteral("<none>")).toStdString();
+    EXPECT_EQ(AutoLockPolicy::format(3599s), QStringLiteral("59:59"));
+    EXPECT_EQ(AutoLockPolicy::format(5s), QStringLiteral("00:05"));
+    EXPECT_EQ(AutoLockPolicy::validate(4s), QStringLiteral("auto_lock_range_err"));
+    EXPECT_TRUE(AutoLockPolicy::validate(3599s).isEmpty());
+}
+
+TEST_F(AppLockServiceTest, StartsWithoutLockAndWithDefaults) {
+    auto service = make();
+    EXPECT_FALSE(service->hasPin());
+    EXPECT_FALSE(service->isKeyOpen());
+    EXPECT_EQ(service->unlockType(), UnlockType::gesture);
+    EXPECT_EQ(service->lockAfter.get(), 30s);
+    EXPECT_EQ(service->wrongEntries(), 0);
+    EXPECT_NO_THROW(test::await(service->loadForStartup()));
+    EXPECT_FALSE(test::await(service->unlock(QStringLiteral("1234"))));
+}
+
+TEST_F(AppLockServiceTest, CreateOpensAndSurvivesRestartLocked) {
+    auto service = make();
+    test::await(service->setPin(QStringLiteral("secret-1"), UnlockType::password));
+    EXPECT_TRUE(service->hasPin());
+    EXPECT_TRUE(service->isKeyOpen());
+    EXPECT_EQ(store->entries().value(QStringLiteral("_lock_type")), QStringLiteral("2"));
+    EXPECT_FALSE(store->entries().value(QStringLiteral("_lock_pass")).contains(QStringLiteral("secret-1")));
+    const QString deviceKey = store->entries().value(QStringLiteral("_dk"));
+    EXPECT_EQ(keybytes::fromBase64(deviceKey).size(), 32);
+
+    auto again = restart();
+    EXPECT_TRUE(again->hasPin());
+    EXPECT_FALSE(again->isKeyOpen());
+    EXPECT_EQ(again->unlockType(), UnlockType::password);
+    EXPECT_FALSE(test::await(again->unlock(QStringLiteral("secret-2"))));
+    EXPECT_FALSE(again->isKeyOpen());
+    EXPECT_TRUE(test::await(again->verify(QStringLiteral("secret-1"))));
+    EXPECT_TRUE(again->isKeyOpen());
+
+    // Another device key (another machine) cannot open the verifier.
+    test::await(store->write(QStringLiteral("_dk"), keybytes::toBase64(keybytes::random(32))));
+    auto elsewhere = restart();
+    EXPECT_FALSE(test::await(elsewhere->unlock(QStringLiteral("secret-1"))));
+}
+
+// The production derivation (Argon2id on a worker) wired end to end, once.
+TEST_F(AppLockServiceTest, StandardDerivationOpensOnlyWithTheRightSecret) {
+    AppLockService service(store);
+    test::await(service.load());
+    test::await(service.setPin(QStringLiteral("2580"), UnlockType::gesture));
+    service.lock();
+    EXPECT_FALSE(test::await(service.unlock(QStringLiteral("2581"))));
+    EXPECT_TRUE(test::await(service.unlock(QStringLiteral("2580"))));
+    EXPECT_EQ(test::await(service.decrypt(test::await(service.encrypt(QStringLiteral("x"))))), QStringLiteral("x"));
+}
+
+TEST_F(AppLockServiceTest, RefusesEmptySecret) {
+    auto service = make();
+    EXPECT_THROW(test::await(service->setPin(QString(), UnlockType::gesture)), AppLockArgumentError);
+    EXPECT_FALSE(service->hasPin());
+}
+
+TEST_F(AppLockServiceTest, StoredUnlockTypeCodes) {
+    auto service = make();
+    test::await(service->setPin(QStringLiteral("p"), UnlockType::password));
+    test::await(store->write(QStringLiteral("_lock_type"), QStringLiteral("abc")));
+    test::await(service->load());
+    EXPECT_EQ(service->unlockType(), UnlockType::password);  // unparsable: left as it was
+    test::await(store->write(QStringLiteral("_lock_type"), QStringLiteral("77")));
+    test::await(service->load());
+    EXPECT_EQ(service->unlockType(), UnlockType::gesture);  // unknown code
+}
+
+TEST_F(AppLockServiceTest, WrongEntriesAreCountedAcrossRestartsUntilTheWipe) {
+    auto service = make();
+    test::await(service->setPin(QStringLiteral("right"), UnlockType::gesture));
+    service->lock();
+    for (int i = 1; i < AppLockService::kWipeAfterWrongEntries - 1; ++i)
+        EXPECT_EQ(test::await(service->enter(QStringLiteral("wrong"))), AppLockService::EntryResult::wrong);
+    EXPECT_EQ(service->wrongEntries(), AppLockService::kWipeAfterWrongEntries - 2);
+
+    // A restart does not clear the count.
+    service.reset();
+    auto again = restart();
+    EXPECT_EQ(again->wrongEntries(), AppLockService::kWipeAfterWrongEntries - 2);
+    EXPECT_EQ(test::await(again->enter(QStringLiteral("wrong"))), AppLockService::EntryResult::wrong);
+    EXPECT_EQ(again->entriesLeft(), 1);
+    EXPECT_FALSE(again->isKeyOpen());
+
+    QSignalSpy wiped(again.get(), &AppLockService::wipedAfterWrongEntries);
+    EXPECT_EQ(test::await(again->enter(QStringLiteral("wrong"))), AppLockService::EntryResult::wiped);
+    EXPECT_EQ(wiped.count(), 1);
+    EXPECT_FALSE(again->hasPin());
+    EXPECT_FALSE(again->isKeyOpen());
+    for (const char* key : {"_lock_pass", "_lock_type", "_lock_after", "_lock_fails"})
+        EXPECT_FALSE(store->entries().contains(QString::fromLatin1(key))) << key;
+    EXPECT_TRUE(store->entries().contains(QStringLiteral("_dk")));  // the device key stays
+
+    // A new secret works again on the same device.
+    test::await(again->setPin(QStringLiteral("fresh"), UnlockType::gesture));
+    again->lock();
+    EXPECT_EQ(test::await(again->enter(QStringLiteral("fresh"))), AppLockService::EntryResult::unlocked);
+}
+
+TEST_F(AppLockServiceTest, RightEntryAlwaysOpensAndClearsTheCount) {
+    auto service = make();
+    test::await(service->setPin(QStringLiteral("right"), UnlockType::gesture));
+    service->lock();
+    for (int i = 1; i < AppLockService::kWipeAfterWrongEntries; ++i)
+        test::await(service->enter(QStringLiteral("wrong")));
+    ASSERT_EQ(service->entriesLeft(), 1);
+
+    // The last chance still opens with the right secret, in both modes.
+    for (auto mode : {AppLockService::EntryMode::verify, AppLockService::EntryMode::unlock}) {
+        service->lock();
+        EXPECT_EQ(test::await(service->enter(QStringLiteral("right"), mode)), AppLockService::EntryResult::unlocked);
+        EXPECT_TRUE(service->isKeyOpen());
+        EXPECT_EQ(service->wrongEntries(), 0);
+        EXPECT_FALSE(store->entries().contains(QStringLiteral("_lock_fails")));
+    }
+    EXPECT_EQ(restart()->wrongEntries(), 0);
+}
+
+TEST_F(AppLockServiceTest, StoreFailuresAreNotCountedAsWrongEntries) {
+    auto service = make();
+    test::await(service->setPin(QStringLiteral("right"), UnlockType::gesture));
+    service->lock();
+    store->setFailing(true);
+    EXPECT_ANY_THROW(test::await(service->enter(QStringLiteral("right"))));
+    EXPECT_EQ(service->wrongEntries(), 0);
+    EXPECT_TRUE(service->hasPin());
+}
+
+TEST_F(AppLockServiceTest, UnreadableStoreMakesTheLockUnavailable) {
+    auto service = make();
+    test::await(service->setPin(QStringLiteral("right"), UnlockType::gesture));
+    store->setFailing(true);
+    EXPECT_THROW(test::await(service->loadForStartup()), AppLockStoreUnavailable);
+    EXPECT_FALSE(service->available());
+    EXPECT_FALSE(service->hasPin());
+    EXPECT_THROW(test::await(service->setPin(QStringLiteral("x"), UnlockType::gesture)), AppLockStoreUnavailable);
+
+    store->setFailing(false);
+    EXPECT_NO_THROW(test::await(service->loadForStartup()));
+    EXPECT_TRUE(service->hasPin());
+}
+
+TEST_F(AppLockServiceTest, SealsTextsOnlyWhileOpen) {
+    auto service = make();
+    AppLockCipher& cipher = *service;
+    EXPECT_THROW(test::await(cipher.encrypt(QStringLiteral("x"))), AppLockClosed);
+
+    test::await(service->setPin(QStringLiteral("right"), UnlockType::gesture));
+    const QString plain = QStringLiteral("{\"sn\":\"u1\",\"name\":\"Zé\"}");
+    const QString sealed = test::await(cipher.encrypt(plain));
+    EXPECT_NE(sealed, plain);
+    EXPECT_EQ(keybytes::fromBase64(sealed).size(), plain.toUtf8().size() + CryptoUtil::kOverhead);
+    EXPECT_EQ(test::await(cipher.decrypt(sealed)), plain);
+
+    service->lock();
+    EXPECT_FALSE(cipher.isKeyOpen());
+    EXPECT_THROW(test::await(cipher.decrypt(sealed)), AppLockClosed);
+
+    // A restarted lock opened with the same secret reads what was sealed before.
+    auto again = restart();
+    ASSERT_TRUE(test::await(again->unlock(QStringLiteral("right"))));
+    EXPECT_EQ(test::await(again->decrypt(sealed)), plain);
+    EXPECT_ANY_THROW(test::await(again->decrypt(QStringLiteral("AAEB"))));
+
+    // A new secret means a new key: old texts no longer open.
+    test::await(again->setPin(QStringLiteral("other"), UnlockType::gesture));
+    EXPECT_ANY_THROW(test::await(again->decrypt(sealed)));
+}
+
+TEST_F(AppLockServiceTest, VerifyKeepsAnOpenKeyUnlockReplacesIt) {
+    auto service = make();
+    test::await(service->setPin(QStringLiteral("right"), UnlockType::gesture));
+    const QString sealed = test::await(service->encrypt(QStringLiteral("v")));
+    EXPECT_TRUE(test::await(service->verify(QStringLiteral("right"))));
+    EXPECT_EQ(test::await(service->decrypt(sealed)), QStringLiteral("v"));
+    EXPECT_TRUE(test::await(service->unlock(QStringLiteral("right"))));
+    EXPECT_EQ(test::await(service->decrypt(sealed)), QStringLiteral("v"));
+    EXPECT_FALSE(test::await(service->verify(QStringLiteral("wrong"))));
+    EXPECT_TRUE(service->isKeyOpen());  // a mismatch changes nothing
+}
+
+TEST_F(AppLockServiceTest, LockDelayIsValidatedStoredAndObservable) {
+    auto service = make();
+    QObject ctx;
+    std::vector<qint64> seen;
+    service->lockAfter.changes(&ctx, [&](std::chrono::seconds d) { seen.push_back(d.count()); });
+    EXPECT_THROW(test::await(service->setLockAfter(4s)), AppLockArgumentError);
+    EXPECT_THROW(test::await(service->setLockAfter(3600s)), AppLockArgumentError);
+    test::await(service->setLockAfter(5s));
+    EXPECT_EQ(store->entries().value(QStringLiteral("_lock_after")), QStringLiteral("5"));
+    EXPECT_EQ(seen, std::vector<qint64>{5});
+    EXPECT_EQ(restart()->lockAfter.get(), 5s);
+    test::await(service->reset());
+    EXPECT_EQ(service->lockAfter.get(), 30s);
+}
+
+TEST_F(AppLockServiceTest, ResumeLocksOnlyAfterTheDelay) {
+    auto service = make();
+    const QDateTime start = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000);
+    QDateTime now = start;
+    AppLifecycle lifecycle(start);
+    lifecycle.setClock([&] { return now; });
+    bool dialogOpen = false;
+    std::vector<AppLifecycle::UnlockKind> shown;
+    lifecycle.hooks().lockState = [&] { return service->lifecycleLockState(dialogOpen, false); };
+    lifecycle.hooks().showScreenUnlock = [&](AppLifecycle::UnlockKind kind) { shown.push_back(kind); };
+
+    struct Case {
+        const char* name;
+        bool withPin;
+        std::chrono::seconds away;
+        bool dialog;
+        bool expectLock;
+    };
+    const std::vector<Case> cases = {
+        {"no secret set", false, 3600s, false, false},
+        {"just under the delay", true, 29s, false, false},
+        {"exactly the delay", true, 30s, false, true},
+        {"lock screen already showing", true, 600s, true, false},
+    };
+    for (const Case& c : cases) {
+        if (c.withPin && !service->hasPin()) test::await(service->setPin(QStringLiteral("p"), UnlockType::password));
+        shown.clear();
+        dialogOpen = c.dialog;
+        lifecycle.inactive();
+        now = now.addSecs(c.away.count());
+        lifecycle.resumed();
+        EXPECT_EQ(!shown.empty(), c.expectLock) << c.name;
+        EXPECT_EQ(service->shouldLockOnResume(now.addSecs(-c.away.count()), now, c.dialog), c.expectLock) << c.name;
+        if (!shown.empty()) {
+            EXPECT_EQ(shown.front(), AppLifecycle::UnlockKind::password);
+        }
+    }
+
+    // A shorter delay takes effect at once; a deferred start-up lock holds back only while closed.
+    test::await(service->setLockAfter(5s));
+    EXPECT_TRUE(service->shouldLockOnResume(now, now.addSecs(5), false));
+    service->lock();
+    EXPECT_FALSE(service->shouldLockOnResume(now, now.addSecs(5), false, true));
+    EXPECT_TRUE(test::await(service->unlock(QStringLiteral("p"))));
+    EXPECT_TRUE(service->shouldLockOnResume(now, now.addSecs(5), false, true));
+}
+
+}  // namespace
+}  // namespace zk
