@@ -12,5 +12,6 @@ if [ -z "${ZK_NO_PEER:-}" ] && [ -x build/tests/peer/zemko-peer ]; then
   build/tests/peer/zemko-peer --port 18080 &
   peer_pid=$!
   trap '[ -n "$peer_pid" ] && kill "$peer_pid" 2>/dev/null || true' EXIT
+  trap 'exit 130' INT TERM
 fi
 build/src/app/zemko "$@"
