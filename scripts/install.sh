@@ -12,6 +12,7 @@ PACKAGES=(
   libsodium-dev libssl-dev libsecp256k1-dev libargon2-dev
   libqrencode-dev libzxing-dev libicu-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   xvfb xauth fonts-dejavu-core fonts-noto-cjk
 )
 

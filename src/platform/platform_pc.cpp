@@ -2,9 +2,15 @@
 #include <utility>
 
 #include "platform/files/file_stream_io.h"
+#include "platform/files/file_system_error.h"
+#include "platform/files/off_main_io.h"
 #include "platform/host_facts.h"
 #include "platform/image/image_convert.h"
 #include "platform/image/qr_image_decoder.h"
+#include "platform/media/mp4_meta.h"
+#include "platform/media/qt_camera_scan_controller.h"
+#include "platform/media/video_playback.h"
+#include "platform/media/video_poster.h"
 #include "platform/oauth/external_launchers.h"
 
 #include <QFile>
@@ -27,6 +33,21 @@ QString scanImageFile(QString path) {
         if (!text.isEmpty()) return text;
     }
     return {};
+}
+
+QByteArray readWholeFile(QString path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileSystemError(QStringLiteral("open failed: ") + file.errorString(), path);
+    QByteArray out;
+    QByteArray chunk(64 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = file.read(chunk.data(), chunk.size());
+        if (n < 0) throw FileSystemError(QStringLiteral("read failed: ") + file.errorString(), path);
+        if (n == 0) break;
+        out.append(chunk.constData(), n);
+    }
+    return out;
 }
 }  // namespace platform_pc_detail
 
@@ -138,6 +159,108 @@ QCoro::Task<QString> PlatformPC::analyzeBarcodesImage(QString path) {
     const QString found = co_await QtConcurrent::run(&platform_pc_detail::scanImageFile, path);
     if (!found.isEmpty()) co_return found;
     co_return co_await decodeQrImageFile(path);
+}
+
+QCoro::Task<QString> PlatformPC::saveStream(ByteChunkSource next, QString fileName) {
+    co_return co_await saveStreamTo(saveDir(), std::move(next), std::move(fileName));
+}
+
+QCoro::Task<QByteArray> PlatformPC::readPickedFileBytes(PickedFile file) {
+    std::function<QByteArray()> read = [path = file.path] { return platform_pc_detail::readWholeFile(path); };
+    co_return co_await runOffMain(std::move(read));
+}
+
+void PlatformPC::setFilePickerHooks(std::shared_ptr<FilePickerHost> host, FilePicker::Translate translate,
+                                    FilePicker::Notify notifyFailure) {
+    m_pickerHost = std::move(host);
+    m_translate = std::move(translate);
+    m_notifyFailure = std::move(notifyFailure);
+}
+
+QCoro::Task<QList<PickedFileData>> PlatformPC::pickFiles(PickFileType type, PickOptions opts) {
+    auto host = m_pickerHost;  // the frame keeps the host alive for the whole pick
+    if (!host) throw PlatformPickError(QStringLiteral("unavailable"), QStringLiteral("no file picker"));
+    FilePicker picker(host.get(), &compressImageOnWorker, m_translate, m_notifyFailure);
+    co_return co_await picker.pickFiles(type, std::move(opts));
+}
+
+QCoro::Task<std::optional<ConvertedImage>> PlatformPC::convertImageForUpload(QByteArray bytes, QString ext, int height,
+                                                                             int quality, int width, bool forceJpeg,
+                                                                             bool keepGif, bool onlyIfNeeded) {
+    FilePicker picker(nullptr, &compressImageOnWorker, m_translate, m_notifyFailure);
+    co_return co_await picker.convertImageForUpload(std::move(bytes), std::move(ext), height, quality, width, forceJpeg,
+                                                    keepGif, onlyIfNeeded);
+}
+
+void PlatformPC::notifyImageConvertFail(const QString& message) {
+    if (m_notifyFailure) m_notifyFailure(message);
+}
+
+QCoro::Task<std::optional<QByteArray>> PlatformPC::videoPoster(QString path) {
+    // Without a video backend the player is not even made.
+    if (!supportsVideoPlayback()) co_return std::nullopt;
+    if (!m_frameGrabber) m_frameGrabber = std::make_shared<QtVideoFrameGrabber>();
+    auto grabber = m_frameGrabber;  // kept alive by this frame whatever happens to the object
+    std::optional<QImage> frame;
+    try {
+        frame = co_await grabber->firstFrame(path);
+    } catch (...) {
+        frame.reset();
+    }
+    if (!frame || frame->isNull()) co_return std::nullopt;
+    std::function<std::optional<QByteArray>()> encode = [image = *frame] { return encodeVideoPoster(image); };
+    try {
+        co_return co_await runOffMain(std::move(encode));
+    } catch (...) {
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<VideoMeta>> PlatformPC::videoMeta(QString path) {
+    std::shared_ptr<VideoSource> source;
+    try {
+        source = co_await openVideoSourceImpl(path);
+    } catch (...) {
+        co_return std::nullopt;
+    }
+    // The worker has the file to itself until it answers; the file is closed on every path.
+    std::function<std::optional<Mp4Meta>()> parse = [source] {
+        FileMp4Reader reader(*source, source->length());
+        return readMp4Meta(reader);
+    };
+    std::optional<Mp4Meta> meta;
+    try {
+        meta = co_await runOffMain(std::move(parse));
+    } catch (...) {
+        meta.reset();
+    }
+    try {
+        co_await source->close();
+    } catch (...) {
+    }
+    if (!meta) co_return std::nullopt;
+    co_return VideoMeta{meta->durationSec, meta->width, meta->height};
+}
+
+std::unique_ptr<ScanSource> PlatformPC::createScanSource(bool barcodes) {
+    // Linux has no camera privacy page to send the user to: the settings step answers false.
+    CameraScanSource::Settings settings = []() -> QCoro::Task<std::optional<bool>> { co_return false; };
+    return std::make_unique<CameraScanSource>(std::make_unique<QtCameraScanController>(barcodes), std::move(settings));
+}
+
+QMetaObject::Connection PlatformPC::onPushForeground(QObject* context, std::function<void(const QVariantMap&)> fn) {
+    m_push->listen();
+    return connect(m_push, &ApnsChannelPush::pushForeground, context, std::move(fn));
+}
+
+QMetaObject::Connection PlatformPC::onPushOpened(QObject* context, std::function<void(const QVariantMap&)> fn) {
+    m_push->listen();
+    return connect(m_push, &ApnsChannelPush::pushOpened, context, std::move(fn));
+}
+
+QMetaObject::Connection PlatformPC::onPushTokenRefresh(QObject* context, std::function<void(const QString&)> fn) {
+    m_push->listen();
+    return connect(m_push, &ApnsChannelPush::tokenRefreshed, context, std::move(fn));
 }
 
 QString PlatformPC::saveDir() {

@@ -6,8 +6,10 @@
 #include "platform/channels/apns_channel_push.h"
 #include "platform/db/sqlite_local_database.h"
 #include "platform/device_info.h"
+#include "platform/files/file_stream_io.h"
 #include "platform/image/file_picker.h"
 #include "platform/keys/admin_key_ports.h"
+#include "platform/media/scan_source.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -21,6 +23,16 @@
 #include <optional>
 
 namespace zk {
+
+class VideoFrameGrabber;
+
+// Duration (whole seconds), width and height of a video as its MP4 header gives them.
+struct VideoMeta {
+    int duration = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const VideoMeta&) const = default;
+};
 
 // What the host tells about itself; any field may be empty.
 struct HostDeviceFacts {
@@ -64,6 +76,10 @@ public:
     QCoro::Task<std::optional<QString>> getPushToken() { return m_push->getPushToken(); }
     QCoro::Task<bool> requestPushPermission() { return m_push->requestPushPermission(); }
     QCoro::Task<std::optional<QVariantMap>> initialPushData() { return m_push->initialPushData(); }
+    // Subscribing starts listening on the push client; fn runs in context's thread.
+    QMetaObject::Connection onPushForeground(QObject* context, std::function<void(const QVariantMap&)> fn);
+    QMetaObject::Connection onPushOpened(QObject* context, std::function<void(const QVariantMap&)> fn);
+    QMetaObject::Connection onPushTokenRefresh(QObject* context, std::function<void(const QString&)> fn);
 
     // --- browser and authenticator launchers ---
     QCoro::Task<bool> openExternalUrl(const QString& url);
@@ -78,7 +94,31 @@ public:
     QCoro::Task<SaveImageResult> saveImage(QByteArray bytes, QString fileName);
     // The first QR or Code 128 text in an image file, else the QR decoder's answer.
     QCoro::Task<QString> analyzeBarcodesImage(QString path);
+    QCoro::Task<QString> saveStream(ByteChunkSource next, QString fileName);
+    // The whole content of a picked file. Throws FileSystemError.
+    QCoro::Task<QByteArray> readPickedFileBytes(PickedFile file);
     static QString saveDir();
+
+    // --- file picking: the host picker, translations and failure snackbar come from the UI layer ---
+    void setFilePickerHooks(std::shared_ptr<FilePickerHost> host, FilePicker::Translate translate,
+                            FilePicker::Notify notifyFailure);
+    // Throws PlatformPickError "unavailable" until a host picker is set.
+    QCoro::Task<QList<PickedFileData>> pickFiles(PickFileType type, PickOptions opts = {});
+    QCoro::Task<std::optional<ConvertedImage>> convertImageForUpload(QByteArray bytes, QString ext, int height,
+                                                                     int quality, int width, bool forceJpeg = false,
+                                                                     bool keepGif = false, bool onlyIfNeeded = false);
+    void notifyImageConvertFail(const QString& message);
+
+    // --- video ---
+    // A JPEG poster (within 320 by 320, quality 60) of the video's first frame; none on any failure.
+    QCoro::Task<std::optional<QByteArray>> videoPoster(QString path);
+    void setVideoFrameGrabber(std::shared_ptr<VideoFrameGrabber> grabber) { m_frameGrabber = std::move(grabber); }
+    // Duration and picture size from the file's MP4 header; none on any failure.
+    QCoro::Task<std::optional<VideoMeta>> videoMeta(QString path);
+
+    // --- camera scanning ---
+    // A camera scan source for QR codes, and Code 128 too when barcodes is set.
+    std::unique_ptr<ScanSource> createScanSource(bool barcodes = false);
     bool supportsVideoPlayback() const;
     QCoro::Task<bool> openPhotoSettings() { co_return false; }
     QCoro::Task<bool> installPackage(QString) { co_return false; }
@@ -92,6 +132,10 @@ private:
     DeviceQuery m_deviceQuery;
     DeviceIdDeriver m_deriveDeviceId;
     std::shared_ptr<SecureKeyStorage> m_secureStorage;
+    std::shared_ptr<VideoFrameGrabber> m_frameGrabber;
+    std::shared_ptr<FilePickerHost> m_pickerHost;
+    FilePicker::Translate m_translate;
+    FilePicker::Notify m_notifyFailure;
     struct DeviceFetch {
         bool done = false;
         DeviceInfo info;

@@ -1,8 +1,13 @@
 #include "platform/desktop_tray.h"
 #include "platform/host_facts.h"
+#include "platform/files/file_system_error.h"
+#include "platform/media/media_test_util.h"
+#include "platform/media/mp4_test_fixture.h"
+#include "platform/media/video_poster.h"
 #include "platform/platform_pc.h"
 #include "support/test_util.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -105,6 +110,137 @@ TEST_F(PlatformPcTest, ThisHostsFacts) {
     EXPECT_EQ(withHostPlatform(Json{{"a", 1}}).dump(), R"({"a":1,"platform":"linux"})");
     for (const QSize s : {QSize(320, 640), QSize(1920, 1080), QSize()}) EXPECT_EQ(layoutTypeOf(s), 3);
     EXPECT_FALSE(test::await(hostArch()).isEmpty());
+}
+
+class FakeGrabber : public VideoFrameGrabber {
+public:
+    std::optional<QImage> frame;
+    bool fail = false;
+    QStringList asked;
+    QCoro::Task<std::optional<QImage>> firstFrame(QString path) override {
+        asked << path;
+        if (fail) throw std::runtime_error("decoder gone");
+        co_return frame;
+    }
+};
+
+TEST_F(PlatformPcTest, VideoPosterIsASmallJpegOrNone) {
+    auto grabber = std::make_shared<FakeGrabber>();
+    m_pf.setVideoFrameGrabber(grabber);
+    QImage frame(1920, 1080, QImage::Format_RGB32);
+    frame.fill(Qt::blue);
+    grabber->frame = frame;
+    const auto poster = test::await(m_pf.videoPoster(QStringLiteral("/v/clip.mp4")));
+    ASSERT_TRUE(poster);
+    const QImage back = QImage::fromData(*poster, "JPEG");
+    EXPECT_EQ(back.size(), QSize(320, 180));
+    EXPECT_EQ(grabber->asked, QStringList{QStringLiteral("/v/clip.mp4")});
+
+    grabber->frame.reset();
+    EXPECT_FALSE(test::await(m_pf.videoPoster(QStringLiteral("/v/empty.mp4"))));
+    grabber->frame = QImage();
+    EXPECT_FALSE(test::await(m_pf.videoPoster(QStringLiteral("/v/null.mp4"))));
+    grabber->fail = true;
+    EXPECT_FALSE(test::await(m_pf.videoPoster(QStringLiteral("/v/broken.mp4"))));
+
+    grabber->fail = false;
+    grabber->frame = frame;
+    grabber->asked.clear();
+    setDesktopVideoBackendAvailable(false);
+    EXPECT_FALSE(test::await(m_pf.videoPoster(QStringLiteral("/v/off.mp4"))));
+    setDesktopVideoBackendAvailable(true);
+    EXPECT_TRUE(grabber->asked.isEmpty());
+}
+
+TEST_F(PlatformPcTest, VideoMetaFromTheMp4Header) {
+    using namespace mp4_fixture;
+    auto write = [&](const QString& name, const QByteArray& bytes) {
+        const QString path = m_dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    };
+    const QString clip = write(QStringLiteral("clip.mp4"),
+                               ftyp() + box("mdat", QByteArray(256, 'x')) +
+                                   box("moov", mvhd(600, 4500) + trak(tkhd(1920, 1080, 3), "vide")));
+    EXPECT_EQ(test::await(m_pf.videoMeta(clip)), (VideoMeta{8, 1080, 1920}));
+    EXPECT_EQ(test::await(m_pf.videoMeta(write(QStringLiteral("junk.mp4"), QByteArray(100, 'j')))), std::nullopt);
+    EXPECT_EQ(test::await(m_pf.videoMeta(m_dir.filePath(QStringLiteral("missing.mp4")))), std::nullopt);
+    EXPECT_EQ(test::await(m_pf.videoMeta(m_dir.path())), std::nullopt);
+}
+
+TEST_F(PlatformPcTest, ReadsAPickedFileWhole) {
+    QByteArray bytes;
+    for (int i = 0; i < 200000; ++i) bytes.append(char(i * 7));
+    const QString path = m_dir.filePath(QStringLiteral("picked.bin"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    EXPECT_EQ(test::await(m_pf.readPickedFileBytes(PickedFile{QStringLiteral("picked.bin"), path, bytes.size()})),
+              bytes);
+    const QString missing = path + QStringLiteral(".none");
+    EXPECT_TRUE(media_test::failsWith<FileSystemError>(
+        m_pf.readPickedFileBytes(PickedFile{QStringLiteral("e"), missing, 0}),
+        [&](const FileSystemError& e) { return e.path() == missing; }));
+}
+
+TEST_F(PlatformPcTest, CameraScanSourceStartsIdleAndHasNoSettingsPage) {
+    for (const bool barcodes : {false, true}) {
+        auto source = m_pf.createScanSource(barcodes);
+        ASSERT_TRUE(source);
+        EXPECT_EQ(source->state().get().phase, ScanSourcePhase::idle);
+        EXPECT_FALSE(test::await(source->openSettings()()));
+        test::await(source->dispose());
+    }
+}
+
+TEST_F(PlatformPcTest, PushStreamsForwardThePushClient) {
+    QObject context;
+    QList<QVariantMap> foreground, opened;
+    QStringList tokens;
+    m_pf.onPushForeground(&context, [&](const QVariantMap& m) { foreground << m; });
+    m_pf.onPushOpened(&context, [&](const QVariantMap& m) { opened << m; });
+    m_pf.onPushTokenRefresh(&context, [&](const QString& t) { tokens << t; });
+    const QVariantMap payload{{QStringLiteral("id"), 7}};
+    Q_EMIT m_pf.push()->pushForeground(payload);
+    Q_EMIT m_pf.push()->pushOpened(payload);
+    Q_EMIT m_pf.push()->tokenRefreshed(QStringLiteral("tok"));
+    EXPECT_EQ(foreground, QList<QVariantMap>{payload});
+    EXPECT_EQ(opened, QList<QVariantMap>{payload});
+    EXPECT_EQ(tokens, QStringList{QStringLiteral("tok")});
+}
+
+class FakePickerHost : public FilePickerHost {
+public:
+    QMap<QString, QByteArray> files;  // path -> bytes
+    QCoro::Task<QList<PickedFile>> pick(PickFileType, QStringList, bool) override {
+        QList<PickedFile> out;
+        for (auto it = files.cbegin(); it != files.cend(); ++it)
+            out << PickedFile{it.key().section(QLatin1Char('/'), -1), it.key(), it.value().size()};
+        co_return out;
+    }
+    QCoro::Task<QByteArray> readBytes(PickedFile file) override { co_return files.value(file.path); }
+};
+
+TEST_F(PlatformPcTest, FilePickingGoesThroughTheHostPicker) {
+    EXPECT_TRUE(media_test::failsWith<PlatformPickError>(
+        m_pf.pickFiles(PickFileType::any), [](const PlatformPickError& e) { return e.code() == "unavailable"; }));
+    auto host = std::make_shared<FakePickerHost>();
+    host->files.insert(QStringLiteral("/p/notes.txt"), QByteArray("hello"));
+    host->files.insert(QStringLiteral("/p/more.txt"), QByteArray("world"));
+    QStringList notes;
+    m_pf.setFilePickerHooks(host, {}, [&](const QString& m) { notes << m; });
+    const auto picked = test::await(m_pf.pickFiles(PickFileType::any));
+    ASSERT_EQ(picked.size(), 1);  // one file unless several are allowed
+    EXPECT_EQ(picked[0].bytes, QByteArray("world"));
+    EXPECT_EQ(picked[0].extension, QStringLiteral("txt"));
+    PickOptions many;
+    many.allowMultiple = true;
+    EXPECT_EQ(test::await(m_pf.pickFiles(PickFileType::any, many)).size(), 2);
+    m_pf.notifyImageConvertFail(QStringLiteral("bad image"));
+    EXPECT_EQ(notes, QStringList{QStringLiteral("bad image")});
 }
 
 class FakeShell : public DesktopShellHost {

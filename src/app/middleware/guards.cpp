@@ -57,14 +57,7 @@ QString GlobalRouteTracker::redirect(const QString& location) {
     return location;
 }
 
-QString GuestRoutes::pathOf(const QString& location) {
-    QString p = location;
-    const int hash = p.indexOf(QLatin1Char('#'));
-    if (hash >= 0) p.truncate(hash);
-    const int q = p.indexOf(QLatin1Char('?'));
-    if (q >= 0) p.truncate(q);
-    return p;
-}
+QString GuestRoutes::pathOf(const QString& location) { return locationPath(location); }
 
 bool GuestRoutes::isHomeShop(const QString& location) { return pathOf(location) == QLatin1String("/shop/home"); }
 

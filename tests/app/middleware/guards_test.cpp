@@ -9,28 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include "support/fake_session.h"
 #include "support/test_util.h"
 
 namespace zk {
 namespace {
 
 // Only the signed-in flag matters to the guards.
-class FakeSession : public SessionGateway {
-public:
-    bool loggedIn = false;
-    quint64 sessionEpoch() const override { return 0; }
-    bool isLoggedIn() const override { return loggedIn; }
-    QString sn() const override { return {}; }
-    QString token() const override { return {}; }
-    QByteArray sessionKey() const override { return {}; }
-    int cryptoAlgoId() const override { return 1; }
-    void wipeSession() override {}
-    void setToken(const QString&) override {}
-    QCoro::Task<KexOutcome> keyExchange() override { co_return KexOutcome{}; }
-    QCoro::Task<> logout(std::optional<ResponseCode>) override { co_return; }
-    QCoro::Task<> reencryptSafe() override { co_return; }
-    void requireSetup() override {}
-};
+using FakeSession = test::SignedInFlagSession;
 
 class GuardsTest : public ::testing::Test {
 protected:

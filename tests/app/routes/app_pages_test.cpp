@@ -9,27 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/fake_session.h"
 #include "support/test_util.h"
 
 namespace zk {
 namespace {
 
-class SignedIn : public SessionGateway {
-public:
-    bool loggedIn = false;
-    quint64 sessionEpoch() const override { return 0; }
-    bool isLoggedIn() const override { return loggedIn; }
-    QString sn() const override { return {}; }
-    QString token() const override { return {}; }
-    QByteArray sessionKey() const override { return {}; }
-    int cryptoAlgoId() const override { return 1; }
-    void wipeSession() override {}
-    void setToken(const QString&) override {}
-    QCoro::Task<KexOutcome> keyExchange() override { co_return KexOutcome{}; }
-    QCoro::Task<> logout(std::optional<ResponseCode>) override { co_return; }
-    QCoro::Task<> reencryptSafe() override { co_return; }
-    void requireSetup() override {}
-};
+using SignedIn = test::SignedInFlagSession;
 
 int countGuards(const RouteEntry& e, const char* type) {
     int n = 0;
