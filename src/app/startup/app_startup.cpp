@@ -1,6 +1,7 @@
 #include "app/startup/app_startup.h"
 
 #include "app/startup/platform_service.h"
+#include "crypto/crypto_body_sealer.h"
 #include "app/startup/startup_registries.h"
 #include "features/authenticator/authenticator_store.h"
 #include "platform/keys/admin_key_ports.h"
@@ -56,6 +57,8 @@ QCoro::Task<> AppStartup::init() {
     // Created through the network hook, so the pinning covers it.
     auto* http = reg.put(std::make_unique<HttpProvider>(NetHooks::current().createClient(nullptr)), {}, true);
     reg.put(std::make_unique<TimeService>(http), {}, true);
+    static CryptoBodySealer bodySealer;  // lives for the process, like the transport
+    BodySealer::install(&bodySealer);
 
     // Identity services that exist so far, over one secure store.
     auto secureStore = createSecureStore();
