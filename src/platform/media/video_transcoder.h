@@ -110,7 +110,7 @@ QString newTranscodeJobId();
 QString newTranscodeOutputPath(const QString& tempDir);
 QString transcodeBaseName(const QString& path);
 bool transcodeArgsOk(const QString& sourcePath, const QString& outputPath);
-// Whether the spec and paths pass the checks of a start.
+// Whether the transcode request and its paths pass the checks of a start.
 bool transcodeStartOk(const QString& sourcePath, const QString& outputPath, const TranscodeSpec& spec);
 // Deletes the file only when its name begins with "vtx_"; errors are ignored.
 void deleteTranscodeOutput(const QString& path);
