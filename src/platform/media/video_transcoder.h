@@ -41,7 +41,7 @@ struct TranscodeSpec {
     int audioBitrateMono = 64000;
     int keyframeSec = 2;
     bool allowMain = false;
-    // The spec as it is sent to the native side, keys in a fixed order.
+    // The transcode request as it is sent to the native side, keys in a fixed order.
     Json toMap() const;
 };
 
