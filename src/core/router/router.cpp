@@ -142,16 +142,11 @@ QCoro::Task<std::any> Router::push(const QString& location, std::any arguments) 
     co_return std::move(slot->value);
 }
 
-void Router::open(const QString& location, std::any arguments) {
+// Resolves location first (guards may throw), then drops up to `drop` pages
+// from the top and pushes the new one.
+void Router::placePage(const QString& location, std::any arguments, size_t drop) {
     auto page = makePage(location, std::move(arguments));
-    applyBindings(*page);
-    m_stack.push_back(std::move(page));
-    Q_EMIT changed();
-}
-
-void Router::replace(const QString& location, std::any arguments) {
-    auto page = makePage(location, std::move(arguments));
-    if (!m_stack.empty()) {
+    for (; drop > 0 && !m_stack.empty(); --drop) {
         auto old = std::move(m_stack.back());
         m_stack.pop_back();
         removePage(std::move(old), {});
@@ -160,17 +155,13 @@ void Router::replace(const QString& location, std::any arguments) {
     m_stack.push_back(std::move(page));
     Q_EMIT changed();
 }
+
+void Router::open(const QString& location, std::any arguments) { placePage(location, std::move(arguments), 0); }
+
+void Router::replace(const QString& location, std::any arguments) { placePage(location, std::move(arguments), 1); }
 
 void Router::replaceAll(const QString& location, std::any arguments) {
-    auto page = makePage(location, std::move(arguments));
-    while (!m_stack.empty()) {
-        auto old = std::move(m_stack.back());
-        m_stack.pop_back();
-        removePage(std::move(old), {});
-    }
-    applyBindings(*page);
-    m_stack.push_back(std::move(page));
-    Q_EMIT changed();
+    placePage(location, std::move(arguments), m_stack.size());
 }
 
 bool Router::back(std::any result) {

@@ -84,6 +84,7 @@ private:
     };
     std::unique_ptr<RoutePage> makePage(const QString& location, std::any arguments);
     void applyBindings(RoutePage& page);
+    void placePage(const QString& location, std::any arguments, size_t drop);
     void removePage(std::unique_ptr<RoutePage> page, std::any result);
     void settleTop();
 
