@@ -275,10 +275,23 @@ void KexPeer::onClientHs(const std::shared_ptr<Conn>& conn, const QByteArray& fr
     } else if (!m_payload.isEmpty()) {
         payload = CryptoUtil::sealDataSync(m_payload, key, m_cipherId);
     }
+    const QByteArray tokenBytes = m_freshTokens ? keybytes::random(18) : m_token;
+    seen.token = QString::fromLatin1(
+        tokenBytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
     QByteArray hs("HS");
-    appendBe16(hs, m_mode == KexPeerMode::truncatedHs ? payload.size() + m_token.size() + 1 : payload.size());
+    appendBe16(hs, m_mode == KexPeerMode::truncatedHs ? payload.size() + tokenBytes.size() + 1 : payload.size());
     hs.append(payload);
-    hs.append(m_token);
+    hs.append(tokenBytes);
+    if (!seen.token.isEmpty()) {
+        PeerSession session;
+        session.token = seen.token;
+        session.key = key;
+        session.cipherId = m_cipherId;
+        session.kexAlgoId = m_kexId;
+        session.sn = m_sessionSn;
+        session.deviceProof = seen.deviceProof;
+        m_sessions->record(session);
+    }
     if (m_beforeHs) m_beforeHs();
     socket->sendBinaryMessage(hs);
     seen.hsSent = true;

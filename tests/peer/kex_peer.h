@@ -4,6 +4,8 @@
 // to misbehave in the ways a real network or server can.
 #pragma once
 
+#include "peer/peer_session_table.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -40,6 +42,7 @@ struct KexPeerExchange {
     QString query;           // raw query of the socket URL
     QByteArray sessionKey;   // the server's session key, empty until the client's HS frame
     QString deviceProof;     // the opened device proof, "" when it did not open
+    QString token;           // the token text the client adopts (base64url without "=")
     bool hsSent = false;
 };
 
@@ -70,6 +73,14 @@ public:
     void setPayload(const QByteArray& plain) { m_payload = plain; }
     // Runs right before the HS frame goes out (tests change the session there).
     void setBeforeHs(std::function<void()> hook) { m_beforeHs = std::move(hook); }
+    // Each exchange hands out a token of its own instead of the fixed one.
+    void setFreshTokens(bool fresh) { m_freshTokens = fresh; }
+    // The account new sessions belong to; "" (the default) makes them guests.
+    void setSessionSn(const QString& sn) { m_sessionSn = sn; }
+
+    // Every finished exchange leaves its session here, by token.
+    PeerSessionTable& sessions() { return *m_sessions; }
+    std::shared_ptr<PeerSessionTable> sessionTable() const { return m_sessions; }
 
     const QList<KexPeerExchange>& exchanges() const { return m_exchanges; }
     int connectionCount() const { return m_exchanges.size(); }
@@ -100,6 +111,9 @@ private:
     QString m_errorMessage = QStringLiteral("server busy");
     QByteArray m_token = QByteArrayLiteral("peer-token-0001");
     QByteArray m_payload = QByteArrayLiteral("{\"ok\":1}");
+    bool m_freshTokens = false;
+    QString m_sessionSn;
+    std::shared_ptr<PeerSessionTable> m_sessions = std::make_shared<PeerSessionTable>();
     std::function<void()> m_beforeHs;
     QList<KexPeerExchange> m_exchanges;
     QList<std::shared_ptr<Conn>> m_conns;

@@ -1,5 +1,10 @@
 #include "peer/test_peer.h"
 
+#include "core/wire_codec.h"
+#include "crypto/crypto_util.h"
+#include "peer/kex_peer.h"
+#include "platform/keys/key_bytes.h"
+
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -24,11 +29,65 @@ QByteArray reasonOf(int status) {
     default: return "Status";
     }
 }
+// Headers beyond this size without an end are not a request worth waiting for.
+constexpr qsizetype kMaxHead = 64 * 1024;
+
+// A reply in the plain text form: nothing to seal it with.
+PeerReply plainFailure(ResponseCode code, const char* key, const QString& message) {
+    const Json map = {{"state", -1}, {"code", response_code::value(code)}, {"key", key}, {"message", message.toStdString()}};
+    return PeerReply::json(jsonBytes(Json{{"encdata", ""}, {"rawdata", map}}));
+}
+
+const char* refusalKey(ResponseCode code) {
+    switch (code) {
+    case ResponseCode::noToken: return "auth.no_token";
+    case ResponseCode::expiredToken: return "auth.expired_token";
+    case ResponseCode::removeToken: return "auth.removed_token";
+    case ResponseCode::reLogin: return "auth.relogin";
+    default: return "auth.invalid_token";
+    }
+}
+
+bool isUpgradeTo(const QByteArray& head, const QString& path) {
+    const QList<QByteArray> lines = head.split('\n');
+    const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+    if (first.size() < 2 || first[0] != "GET") return false;
+    const QByteArray target = first[1];
+    const qsizetype q = target.indexOf('?');
+    if (QString::fromUtf8(q >= 0 ? target.left(q) : target) != path) return false;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0) continue;
+        if (line.left(colon).trimmed().compare("upgrade", Qt::CaseInsensitive) == 0 &&
+            line.mid(colon + 1).trimmed().toLower().contains("websocket")) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace test_peer_detail
 
 struct TestPeer::Connection {
     QByteArray buffer;
+    bool headSeen = false;  // the first request's head was checked for an upgrade
 };
+
+SealedReply SealedReply::success(const Json& value, const QString& key) {
+    SealedReply r;
+    r.map = {{"state", 1}, {"key", key.toStdString()}, {"message", ""}, {"value", value}};
+    return r;
+}
+
+SealedReply SealedReply::failure(ResponseCode code, const QString& key, const QString& message) {
+    SealedReply r;
+    r.map = {{"state", -1},
+             {"code", response_code::value(code)},
+             {"key", key.toStdString()},
+             {"message", message.toStdString()}};
+    return r;
+}
 
 QByteArray PeerRequest::header(const QByteArray& name) const {
     for (const auto& h : headers) {
@@ -81,7 +140,32 @@ void TestPeer::on(const QString& path, const PeerReply& reply) {
     m_handlers.insert(path, [reply](const PeerRequest&) { return reply; });
 }
 void TestPeer::setFallback(PeerHandler handler) { m_fallback = std::move(handler); }
-void TestPeer::clearHandlers() { m_handlers.clear(); }
+void TestPeer::clearHandlers() {
+    m_handlers.clear();
+    m_sealed.clear();
+    m_sealedFallback = nullptr;
+}
+
+void TestPeer::attachKexPeer(KexPeer* kex, const QString& path) {
+    m_kex = kex;
+    m_kexPath = path;
+    if (kex) m_sessions = kex->sessionTable();
+}
+
+void TestPeer::onSealed(const QString& path, SealedHandler handler) {
+    m_sealed.insert(path, [handler = std::move(handler)](const SealedCall& call) {
+        return SealedReply::success(handler(call.body, call.session));
+    });
+}
+
+void TestPeer::onSealedCall(const QString& path, SealedCallHandler handler) { m_sealed.insert(path, std::move(handler)); }
+void TestPeer::setSealedFallback(SealedCallHandler handler) { m_sealedFallback = std::move(handler); }
+
+void TestPeer::rotateTokenOnNextReply(const QString& token) {
+    m_rotateTo = token.isEmpty() ? QString::fromLatin1(keybytes::random(18).toBase64(QByteArray::Base64UrlEncoding |
+                                                                                       QByteArray::OmitTrailingEquals))
+                                 : token;
+}
 
 int TestPeer::countFor(const QString& path) const {
     int n = 0;
@@ -104,6 +188,17 @@ void TestPeer::onReadable(QTcpSocket* socket) {
     auto it = m_connections.find(socket);
     if (it == m_connections.end()) return;
     auto conn = it.value();
+    if (!conn->headSeen) {
+        // Peek only: a WebSocket upgrade goes on with its handshake still unread.
+        const QByteArray peeked = socket->peek(socket->bytesAvailable());
+        const qsizetype headEnd = peeked.indexOf("\r\n\r\n");
+        if (headEnd < 0) {
+            if (peeked.size() > test_peer_detail::kMaxHead) socket->abort();
+            return;
+        }
+        conn->headSeen = true;
+        if (handOver(socket, peeked.left(headEnd))) return;
+    }
     conn->buffer += socket->readAll();
     // One request per connection is enough: every reply closes it.
     const qsizetype end = conn->buffer.indexOf("\r\n\r\n");
@@ -140,9 +235,28 @@ void TestPeer::onReadable(QTcpSocket* socket) {
     answer(socket, request);
 }
 
+bool TestPeer::handOver(QTcpSocket* socket, const QByteArray& head) {
+    if (!m_kex || !test_peer_detail::isUpgradeTo(head, m_kexPath)) return false;
+    m_connections.remove(socket);
+    disconnect(socket, nullptr, this, nullptr);
+    socket->setParent(m_kex);
+    m_kex->handleConnection(socket);
+    return true;
+}
+
 void TestPeer::answer(QTcpSocket* socket, const PeerRequest& request) {
-    auto handler = m_handlers.value(request.path, m_fallback);
-    const PeerReply reply = handler ? handler(request) : PeerReply::json({}, 404);
+    const QString token = QString::fromUtf8(request.header("token"));
+    const auto sealed = m_sealed.constFind(request.path);
+    PeerReply reply;
+    if (sealed != m_sealed.constEnd() && !(token.isEmpty() && m_handlers.contains(request.path))) {
+        reply = answerSealed(request, sealed.value());
+    } else if (auto plain = m_handlers.constFind(request.path); plain != m_handlers.constEnd()) {
+        reply = plain.value() ? plain.value()(request) : PeerReply::json({}, 404);
+    } else if (m_sealedFallback && m_sessions->find(token)) {
+        reply = answerSealed(request, m_sealedFallback);
+    } else {
+        reply = m_fallback ? m_fallback(request) : PeerReply::json({}, 404);
+    }
     QPointer<QTcpSocket> guard(socket);
     if (reply.dropConnection) {
         socket->abort();
@@ -153,6 +267,75 @@ void TestPeer::answer(QTcpSocket* socket, const PeerRequest& request) {
     } else {
         writeReply(guard, reply);
     }
+}
+
+PeerReply TestPeer::answerSealed(const PeerRequest& request, const SealedCallHandler& handler) {
+    using namespace test_peer_detail;
+    const QString token = QString::fromUtf8(request.header("token"));
+    if (auto refused = m_sessions->refusal(token)) {
+        return plainFailure(*refused, refusalKey(*refused), QStringLiteral("session refused by the test peer"));
+    }
+    SealedCall call;
+    call.request = request;
+    call.session = *m_sessions->find(token);
+    const bool octets = request.header("content-type").toLower().startsWith("application/octet-stream");
+    if (!request.body.isEmpty() || octets) {
+        QByteArray plain;
+        bool opened = octets;
+        if (opened) {
+            try {
+                plain = CryptoUtil::openDataSync(request.body, call.session.key);
+            } catch (...) {
+                opened = false;
+            }
+        }
+        if (opened && WireCodec::isEncoded(plain)) {
+            auto message = WireCodec::decode(plain);
+            opened = message.has_value();
+            if (message) {
+                call.body = message->map;
+                call.blobs = message->blobs;
+            }
+        } else if (opened) {
+            auto json = parseJson(plain);
+            opened = json.has_value();
+            if (json) call.body = std::move(*json);
+        }
+        keybytes::wipe(plain);
+        if (!opened) {
+            return sealReply(SealedReply::failure(ResponseCode::packetError, QStringLiteral("system.packet_error"),
+                                                  QStringLiteral("the request body does not open")),
+                             call.session);
+        }
+    }
+    SealedReply reply;
+    try {
+        reply = handler(call);
+    } catch (const std::exception& e) {
+        reply = SealedReply::failure(ResponseCode::serverError, QStringLiteral("system.server_error"),
+                                     QString::fromUtf8(e.what()));
+    }
+    return sealReply(reply, call.session);
+}
+
+PeerReply TestPeer::sealReply(const SealedReply& reply, const PeerSession& session) {
+    QList<QPair<QByteArray, QByteArray>> headers;
+    if (m_rotateTo) {
+        const QString next = *m_rotateTo;
+        m_rotateTo.reset();
+        if (m_sessions->rotate(session.token, next)) headers.append({"token", next.toUtf8()});
+    }
+    PeerReply out;
+    if (m_replyForm == SealedReplyForm::binary || !reply.blobs.isEmpty()) {
+        const QByteArray plain = reply.blobs.isEmpty() ? jsonBytes(reply.map) : WireCodec::encode(reply.map, reply.blobs);
+        out = PeerReply::bytes(CryptoUtil::sealDataSync(plain, session.key, session.cipherId));
+    } else {
+        const QByteArray sealed = CryptoUtil::sealDataSync(jsonBytes(reply.map), session.key, session.cipherId);
+        out = PeerReply::json(jsonBytes(Json{{"encdata", sealed.toBase64().toStdString()}, {"rawdata", reply.rawdata}}));
+    }
+    out.status = reply.status;
+    out.headers = headers;
+    return out;
 }
 
 void TestPeer::writeReply(QPointer<QTcpSocket> socket, const PeerReply& reply) {

@@ -1,7 +1,16 @@
 // A local HTTP/1.1 server on 127.0.0.1 that tests program with path handlers
 // (status, headers, body, content type, delays before the headers and inside
 // the body) and that records every request it received.
+//
+// With a KexPeer attached it is the whole application server on one port: the
+// WebSocket upgrade of the key-exchange path goes to the KexPeer, and sealed
+// handlers open request bodies and seal their replies under the session key
+// that the exchange left in the session table.
 #pragma once
+
+#include "core/json.h"
+#include "core/net/response_code.h"
+#include "peer/peer_session_table.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -14,6 +23,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QTcpServer;
 class QTcpSocket;
@@ -47,6 +57,34 @@ struct PeerReply {
 
 using PeerHandler = std::function<PeerReply(const PeerRequest&)>;
 
+// One opened sealed request.
+struct SealedCall {
+    PeerRequest request;
+    Json body;                 // the opened JSON (the map of an envelope); null for an empty request
+    QList<QByteArray> blobs;   // the blobs of an envelope
+    PeerSession session;
+};
+
+// The reply to a sealed request, sealed under the same session key.
+struct SealedReply {
+    Json map = Json::object();  // "state", "key", "code", "message", "value"
+    Json rawdata = "";          // travels beside "encdata" in the text form
+    QList<QByteArray> blobs;    // not empty: the binary form with an envelope
+    int status = 200;
+
+    static SealedReply success(const Json& value, const QString& key = QStringLiteral("system.success"));
+    static SealedReply failure(ResponseCode code, const QString& key, const QString& message);
+};
+
+// The two forms of a sealed reply: {"encdata", "rawdata"} as JSON text, or the
+// sealed bytes themselves as "application/octet-stream".
+enum class SealedReplyForm { text, binary };
+
+using SealedHandler = std::function<Json(const Json& body, const PeerSession& session)>;
+using SealedCallHandler = std::function<SealedReply(const SealedCall& call)>;
+
+class KexPeer;
+
 class TestPeer : public QObject {
     Q_OBJECT
 public:
@@ -64,6 +102,27 @@ public:
     void setFallback(PeerHandler handler);
     void clearHandlers();
 
+    // Serves the WebSocket upgrade of path with kex (not owned; it must outlive
+    // the connections it takes) and uses kex's session table from now on.
+    void attachKexPeer(KexPeer* kex, const QString& path = QStringLiteral("/api/v1/KE"));
+
+    // Sealed handlers. A request with a live token is opened and handed over;
+    // no token is refused with noToken, an unknown or forgotten one with its
+    // auth-failure code (plain replies: there is no key to seal them with), a
+    // body that does not open with packetError (sealed). A request without a
+    // token goes to the plain handler of the same path when there is one.
+    // onSealed answers the handler's value as a success.
+    void onSealed(const QString& path, SealedHandler handler);
+    void onSealedCall(const QString& path, SealedCallHandler handler);
+    // Answers requests with a live token on every path without a handler
+    // (otherwise the plain fallback answers).
+    void setSealedFallback(SealedCallHandler handler);
+    void setSealedReplyForm(SealedReplyForm form) { m_replyForm = form; }
+    // The next sealed reply moves its session to token (a random one when "")
+    // and carries it in the "token" header; the old token is refused from then on.
+    void rotateTokenOnNextReply(const QString& token = {});
+    PeerSessionTable& sessions() { return *m_sessions; }
+
     const QList<PeerRequest>& requests() const { return m_requests; }
     int countFor(const QString& path) const;
     void clearRequests() { m_requests.clear(); }
@@ -76,6 +135,9 @@ private:
     void onNewConnection();
     void onReadable(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const PeerRequest& request);
+    bool handOver(QTcpSocket* socket, const QByteArray& head);
+    PeerReply answerSealed(const PeerRequest& request, const SealedCallHandler& handler);
+    PeerReply sealReply(const SealedReply& reply, const PeerSession& session);
     static void writeReply(QPointer<QTcpSocket> socket, const PeerReply& reply);
 
     QTcpServer* m_server = nullptr;
@@ -83,6 +145,13 @@ private:
     PeerHandler m_fallback;
     QList<PeerRequest> m_requests;
     QHash<QTcpSocket*, std::shared_ptr<Connection>> m_connections;
+    QPointer<KexPeer> m_kex;
+    QString m_kexPath;
+    QHash<QString, SealedCallHandler> m_sealed;
+    SealedCallHandler m_sealedFallback;
+    SealedReplyForm m_replyForm = SealedReplyForm::text;
+    std::optional<QString> m_rotateTo;
+    std::shared_ptr<PeerSessionTable> m_sessions = std::make_shared<PeerSessionTable>();
 };
 
 }  // namespace zk::peer

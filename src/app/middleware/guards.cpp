@@ -7,6 +7,7 @@
 #include "core/net/session_gateway.h"
 #include "core/router/router.h"
 
+#include <QTimer>
 #include <QUrl>
 
 namespace zk {
@@ -89,6 +90,19 @@ QString offAllTarget(const QString& location) {
     }
     if (!GuestRoutes::isHomeShop(candidate) && GuestRoutes::landable(candidate)) return candidate;
     return GuestRoutes::guestRoot();
+}
+
+void goShell(const QString& target) {
+    Router* router = Router::instance();
+    if (!router) throw std::logic_error("no root router");
+    BootState::shellSwitching = true;
+    try {
+        router->replaceAll(offAllTarget(target));
+    } catch (...) {
+        BootState::shellSwitching = false;
+        throw;
+    }
+    QTimer::singleShot(0, [] { BootState::shellSwitching = false; });
 }
 
 }  // namespace zk

@@ -61,4 +61,8 @@ struct GuestRoutes {
 // The landing location when the whole stack is replaced.
 QString offAllTarget(const QString& location);
 
+// Replaces the whole stack with the landing location of target; the sign-in
+// guards let every location through until the frame after.
+void goShell(const QString& target);
+
 }  // namespace zk

@@ -1,6 +1,12 @@
 #include "app/startup/app_startup.h"
 
+#include "app/startup/auth_startup.h"
 #include "app/startup/platform_service.h"
+#include "services/admin_pending/admin_pending_service.h"
+#include "services/auth/auth_service.h"
+#include "services/sign_keys/device_key_store.h"
+#include "services/sign_keys/sign_key_store.h"
+#include "platform/platform_pc.h"
 #include "crypto/crypto_body_sealer.h"
 #include "app/startup/startup_registries.h"
 #include "features/authenticator/authenticator_store.h"
@@ -31,8 +37,45 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QPointer>
 
 namespace zk {
+
+namespace app_startup_detail {
+
+// The landing after the splash, decided by the session service.
+class AuthServiceStartup : public AuthStartup {
+public:
+    QCoro::Task<> startup() override {
+        auto run = AuthService::to().startup();
+        co_await run;
+    }
+};
+
+void wireLifecycleLock(AppLifecycle* lifecycle, AppLockService* lock, AuthService* auth) {
+    QPointer<AppLockService> lockGuard(lock);
+    QPointer<AuthService> authGuard(auth);
+    lifecycle->hooks().lockState = [lockGuard, authGuard]() -> std::optional<AppLifecycle::LockState> {
+        if (!lockGuard || !authGuard) return std::nullopt;
+        return lockGuard->lifecycleLockState(authGuard->unlocking.get(), AuthService::lockDeferred);
+    };
+    lifecycle->hooks().showScreenUnlock = [lockGuard, authGuard](AppLifecycle::UnlockKind) {
+        if (!lockGuard || !authGuard) return;
+        lockGuard->lock();
+        const UnlockRequestSpec request{UnlockMode::verify, UnlockOperation::verify, lockGuard->unlockType()};
+        auto shown = [](QPointer<AuthService> a, UnlockRequestSpec r) -> QCoro::Task<> {
+            try {
+                auto t = a->showScreenUnlock(r);
+                co_await t;
+            } catch (const std::exception& e) {
+                qWarning().noquote() << "auto-lock:" << e.what();
+            }
+        };
+        shown(authGuard, request);
+    };
+}
+
+}  // namespace app_startup_detail
 
 bool AppStartup::tlsBlocked() { return tlsPinBlocks(); }
 
@@ -53,19 +96,35 @@ QCoro::Task<> AppStartup::init() {
     NetDiag::setDetailOf([](QNetworkReply::NetworkError e, const QString& m) { return ioNetErrorDetail(e, m); });
 
     reg.put(std::make_unique<PlatformService>(), {}, true);
-    reg.put(std::make_unique<AppLifecycle>(QDateTime::currentDateTime()), {}, true);
+    auto* lifecycle = reg.put(std::make_unique<AppLifecycle>(QDateTime::currentDateTime()), {}, true);
     // Created through the network hook, so the pinning covers it.
     auto* http = reg.put(std::make_unique<HttpProvider>(NetHooks::current().createClient(nullptr)), {}, true);
     reg.put(std::make_unique<TimeService>(http), {}, true);
     static CryptoBodySealer bodySealer;  // lives for the process, like the transport
     BodySealer::install(&bodySealer);
 
-    // Identity services that exist so far, over one secure store.
-    auto secureStore = createSecureStore();
-    reg.put(std::make_unique<AppLockService>(secureStore), {}, true);
+    // Identity services over one secure store.
+    static std::shared_ptr<SecureKeyStorage> secureStore = createSecureStore();
+    auto* lock = reg.put(std::make_unique<AppLockService>(secureStore), {}, true);
+    // The session: saved sessions live in the local database, opened by the splash.
+    auto savedSessions = []() -> SqliteLocalDatabase* {
+        return isRegistered<StorageService>() ? &StorageService::db() : nullptr;
+    };
+    auto* auth = reg.put(std::make_unique<AuthService>(savedSessions, lock), {}, true);
+    KexHooks kexHooks = auth->kex().hooks();
+    kexHooks.deviceInfo = []() -> QCoro::Task<DeviceInfo> {
+        auto info = PlatformService::to().pf().getDeviceInfo();
+        co_return co_await std::move(info);
+    };
+    auth->kex().setHooks(kexHooks);
+    SessionGateway::install(auth);
+    AuthStartup::install(std::make_unique<app_startup_detail::AuthServiceStartup>());
+    app_startup_detail::wireLifecycleLock(lifecycle, lock, auth);
+
     auto findAppLock = []() -> AppLockCipher* { return tryFind<AppLockService>(); };
     reg.put(std::make_unique<AuthenticatorStore>(secureStore, findAppLock), {}, true);
-    setAdminKeyEnvironment(AdminKeyEnvironment{nullptr, secureStore, findAppLock});
+    reg.put(std::make_unique<SignKeyStore>(secureStore.get(), lock, &DeviceKeyStore::instance()), {}, true);
+    setAdminKeyEnvironment(AdminKeyEnvironment{DeviceKeyStore::sharedInstance(), secureStore, findAppLock});
     AdminRequestSigner::install(&AdminKeyService::instance());
 
     KvBox::open(QStringLiteral("langs"));
@@ -77,6 +136,7 @@ QCoro::Task<> AppStartup::init() {
     reg.put(std::make_unique<UserRepository>(http), {}, true);
     reg.put(std::make_unique<KycRepository>(http), {}, true);
     reg.put(std::make_unique<DeviceRepository>(http), {}, true);
+    reg.put(std::make_unique<AdminPendingService>(http, auth->adminPendingSession()), {}, true);
 
     StartupRegistries::fillAll();
 

@@ -10,9 +10,6 @@
 
 namespace zk {
 
-AppLockUnavailable::AppLockUnavailable()
-    : std::runtime_error(zk::tr(QStringLiteral("app_lock_storage_unavailable")).toStdString()) {}
-
 namespace auth_startup_detail {
 std::unique_ptr<AuthStartup>& slot() {
     static std::unique_ptr<AuthStartup> s = std::make_unique<SignedOutStartup>();
@@ -24,19 +21,6 @@ AuthStartup& AuthStartup::current() { return *auth_startup_detail::slot(); }
 
 void AuthStartup::install(std::unique_ptr<AuthStartup> startup) {
     auth_startup_detail::slot() = startup ? std::move(startup) : std::make_unique<SignedOutStartup>();
-}
-
-void goShell(const QString& target) {
-    Router* router = Router::instance();
-    if (!router) throw std::logic_error("no root router");
-    BootState::shellSwitching = true;
-    try {
-        router->replaceAll(offAllTarget(target));
-    } catch (...) {
-        BootState::shellSwitching = false;
-        throw;
-    }
-    QTimer::singleShot(0, [] { BootState::shellSwitching = false; });
 }
 
 QCoro::Task<> SignedOutStartup::startup() {

@@ -3,6 +3,9 @@
 // device has no saved sign-in and the user lands as a guest.
 #pragma once
 
+#include "app/middleware/guards.h"
+#include "services/app_lock/app_lock_service.h"
+
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -14,10 +17,7 @@ namespace zk {
 
 // Raised when the app-lock store cannot be used; its text is the translated
 // "app_lock_storage_unavailable".
-class AppLockUnavailable : public std::runtime_error {
-public:
-    AppLockUnavailable();
-};
+using AppLockUnavailable = AppLockStoreUnavailable;
 
 class AuthStartup {
 public:
@@ -36,8 +36,5 @@ public:
     QCoro::Task<> startup() override;
 };
 
-// Replaces the whole stack with the landing location of target; the sign-in
-// guards let every location through until the frame after.
-void goShell(const QString& target);
 
 }  // namespace zk

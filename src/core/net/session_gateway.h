@@ -37,6 +37,8 @@ public:
 
     // The active account's session record.
     virtual QString sn() const = 0;
+    // The active account's login name ("" when none).
+    virtual QString accountName() const { return {}; }
     virtual QString token() const = 0;
     virtual QByteArray sessionKey() const = 0;
     virtual int cryptoAlgoId() const = 0;

@@ -1,52 +1,76 @@
 // zemko-peer: a local stand-in for the application server, so the app has
-// something to talk to by hand. Usage: zemko-peer [--port N]
+// something to talk to by hand: the key exchange on "/api/v1/KE" and sealed
+// replies on the same port.
+// Usage: zemko-peer [--port N] [--sn SN] [--kex ID] [--cipher ID]
+#include "peer/default_endpoints.h"
+#include "peer/kex_peer.h"
 #include "peer/test_peer.h"
-
-#include "core/json.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QTextStream>
 
+namespace zemko_peer_main {
+
+// A whole number from an option, or none when it is not one within [low, high].
+std::optional<int> intOption(const QCommandLineParser& parser, const QCommandLineOption& option, int low, int high) {
+    bool ok = false;
+    const int v = parser.value(option).toInt(&ok);
+    if (!ok || v < low || v > high) {
+        QTextStream(stderr) << "invalid --" << option.names().first() << ": " << parser.value(option) << '\n';
+        return std::nullopt;
+    }
+    return v;
+}
+
+}  // namespace zemko_peer_main
+
 int main(int argc, char** argv) {
+    using namespace zemko_peer_main;
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zemko-peer"));
     QCommandLineParser parser;
     parser.addHelpOption();
     QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (default 18080)."),
                                   QStringLiteral("N"), QStringLiteral("18080"));
+    QCommandLineOption snOption(QStringLiteral("sn"),
+                                QStringLiteral("Account every new session belongs to (default: guest sessions)."),
+                                QStringLiteral("SN"));
+    QCommandLineOption kexOption(QStringLiteral("kex"), QStringLiteral("Key-agreement id (default 1, X25519)."),
+                                 QStringLiteral("ID"), QStringLiteral("1"));
+    QCommandLineOption cipherOption(QStringLiteral("cipher"),
+                                    QStringLiteral("Cipher id of sealed bodies: 1 AES-GCM, 2 XChaCha20 (default 1)."),
+                                    QStringLiteral("ID"), QStringLiteral("1"));
     parser.addOption(portOption);
+    parser.addOption(snOption);
+    parser.addOption(kexOption);
+    parser.addOption(cipherOption);
     parser.process(app);
 
-    bool ok = false;
-    const uint port = parser.value(portOption).toUInt(&ok);
-    if (!ok || port > 65535) {
-        QTextStream(stderr) << "invalid port: " << parser.value(portOption) << '\n';
-        return 2;
-    }
+    const auto port = intOption(parser, portOption, 0, 65535);
+    const auto kex = intOption(parser, kexOption, 1, 255);
+    const auto cipher = intOption(parser, cipherOption, 1, 2);
+    if (!port || !kex || !cipher) return 2;
 
-    using zk::peer::PeerReply;
-    using zk::peer::PeerRequest;
+    zk::peer::KexPeer kexPeer;
+    kexPeer.setKexAlgoId(*kex);
+    kexPeer.setCipherId(*cipher);
+    kexPeer.setFreshTokens(true);
+    kexPeer.setSessionSn(parser.value(snOption));
+
     zk::peer::TestPeer peer;
-    // Replies are plain until sealing is added to the peer; the app reads a
-    // plain reply only as a failure once its session is sealed.
-    peer.on(QStringLiteral("/api/v1/open/server-time"), [](const PeerRequest&) {
-        zk::Json reply = {{"encdata", ""},
-                          {"rawdata", {{"state", 1}, {"key", "system.success"}, {"value", QDateTime::currentMSecsSinceEpoch()}}}};
-        return PeerReply::json(zk::jsonBytes(reply));
-    });
-    peer.on(QStringLiteral("/health"), PeerReply::json(R"({"ok":true})"));
-    peer.setFallback([](const PeerRequest& r) {
-        zk::Json reply = {{"encdata", ""},
-                          {"rawdata", {{"state", 0}, {"code", 9994}, {"message", "not served by the test peer: " + r.path.toStdString()}}}};
-        return PeerReply::json(zk::jsonBytes(reply));
-    });
-    QObject::connect(&peer, &zk::peer::TestPeer::requestReceived, [](const PeerRequest& r) {
+    peer.attachKexPeer(&kexPeer);
+    zk::peer::DefaultEndpoints::install(peer);
+    QObject::connect(&peer, &zk::peer::TestPeer::requestReceived, [](const zk::peer::PeerRequest& r) {
         QTextStream(stdout) << r.method << ' ' << r.path << '\n' << Qt::flush;
     });
-    if (!peer.listen(static_cast<quint16>(port))) {
-        QTextStream(stderr) << "cannot listen on 127.0.0.1:" << port << '\n';
+    QObject::connect(&kexPeer, &zk::peer::KexPeer::hsSent, [&kexPeer] {
+        const auto& seen = kexPeer.exchanges().last();
+        QTextStream(stdout) << "KE session " << seen.token.left(6) << "... device " << seen.deviceProof << '\n'
+                            << Qt::flush;
+    });
+    if (!peer.listen(static_cast<quint16>(*port))) {
+        QTextStream(stderr) << "cannot listen on 127.0.0.1:" << *port << '\n';
         return 1;
     }
     QTextStream(stdout) << "zemko-peer listening on " << peer.baseUrl().toString() << '\n' << Qt::flush;

@@ -3,6 +3,7 @@
 #include "core/net/app_lifecycle.h"
 #include "platform/keys/key_bytes.h"
 #include "platform/secure_store/secure_store.h"
+#include "support/fast_app_lock_kdf.h"
 #include "support/test_util.h"
 
 #include <QCryptographicHash>
@@ -13,42 +14,14 @@
 using namespace std::chrono_literals;
 
 namespace zk {
-namespace app_lock_test_detail {
 
-// A cheap stand-in for Argon2id with the same verifier shape.
-QByteArray fastKey(const QByteArray& salt, const QString& secret, const QString& deviceKey) {
-    return QCryptographicHash::hash(salt + secret.toUtf8() + '|' + deviceKey.toUtf8(), QCryptographicHash::Sha256);
-}
-
-QString verifierOf(const QByteArray& salt, const QByteArray& key) {
-    return keybytes::toBase64(salt) + QLatin1Char(':') +
-           keybytes::toBase64(QCryptographicHash::hash(key, QCryptographicHash::Sha256));
-}
-
-QCoro::Task<AppLockKey> fastDerive(QString secret, QString deviceKey) {
-    const QByteArray salt = keybytes::random(16);
-    const QByteArray key = fastKey(salt, secret, deviceKey);
-    co_return AppLockKey{verifierOf(salt, key), key};
-}
-
-QCoro::Task<std::optional<QByteArray>> fastVerify(QString secret, QString deviceKey, QString stored) {
-    const QStringList parts = stored.split(QLatin1Char(':'));
-    if (parts.size() != 2) co_return std::nullopt;
-    const QByteArray salt = keybytes::fromBase64(parts[0]);
-    const QByteArray key = fastKey(salt, secret, deviceKey);
-    if (verifierOf(salt, key) != stored) co_return std::nullopt;
-    co_return key;
-}
-
-}  // namespace app_lock_test_detail
 
 namespace {
-namespace altd = app_lock_test_detail;
 
 class AppLockServiceTest : public ::testing::Test {
 protected:
     std::unique_ptr<AppLockService> make() {
-        auto service = std::make_unique<AppLockService>(store, AppLockKdf{&altd::fastDerive, &altd::fastVerify});
+        auto service = std::make_unique<AppLockService>(store, test::fastAppLockKdf());
         test::await(service->load());
         return service;
     }

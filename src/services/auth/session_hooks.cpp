@@ -1,0 +1,26 @@
+#include "services/auth/session_hooks.h"
+
+namespace zk {
+
+SessionHooks& SessionHooks::instance() {
+    static SessionHooks hooks;
+    return hooks;
+}
+
+void SessionHooks::addSessionActive(QString label, AccountStep step) { m_active.push_back({std::move(label), std::move(step)}); }
+void SessionHooks::addSessionReset(QString label, SyncStep step) { m_reset.push_back({std::move(label), std::move(step)}); }
+void SessionHooks::addSessionEnd(QString label, SyncStep step) { m_end.push_back({std::move(label), std::move(step)}); }
+void SessionHooks::addSessionStop(QString label, AccountStep step, bool skipOnAuthFailure) {
+    m_stop.push_back({std::move(label), std::move(step), skipOnAuthFailure});
+}
+void SessionHooks::addClearAccount(QString label, AccountStep step) { m_clear.push_back({std::move(label), std::move(step)}); }
+void SessionHooks::addWipeAccount(QString label, AccountStep step) {
+    m_wipeAccount.push_back({std::move(label), std::move(step)});
+}
+void SessionHooks::addWipeDevice(QString label, DeviceWipeStep step) {
+    m_wipeDevice.push_back({std::move(label), std::move(step)});
+}
+
+void SessionHooks::clear() { *this = SessionHooks(); }
+
+}  // namespace zk

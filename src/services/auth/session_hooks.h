@@ -1,0 +1,77 @@
+// Where the services of other areas plug into the session's life: what runs
+// when a session becomes active, what stops when it ends, what an account's
+// removal and the local data wipe clear. Each area adds its steps at start-up;
+// the session service runs them in the order they were added.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <vector>
+
+namespace zk {
+
+class SessionHooks {
+public:
+    using AccountStep = std::function<QCoro::Task<>(QString sn)>;
+    using SyncStep = std::function<void(QString sn)>;
+    using DeviceWipeStep = std::function<QCoro::Task<>(QStringList sns, bool keepWallets)>;
+
+    template <typename F>
+    struct Labelled {
+        QString label;
+        F run;
+    };
+
+    static SessionHooks& instance();
+
+    // Started in the background when a session becomes active; failures are logged with the label.
+    void addSessionActive(QString label, AccountStep step);
+    // Synchronous per-session resets, run when a session becomes active and when session data is reset.
+    void addSessionReset(QString label, SyncStep step);
+    // Synchronous closing of the session's layers (web host, floating chat) and caches at its end.
+    void addSessionEnd(QString label, SyncStep step);
+    // Awaited at logout and teardown while the ending session still holds (push unregister, IM stop).
+    // skipOnAuthFailure: not run when the server already refused the session.
+    void addSessionStop(QString label, AccountStep step, bool skipOnAuthFailure = false);
+    // Steps of removing one account's local data; a failure ends the removal.
+    void addClearAccount(QString label, AccountStep step);
+    // Steps of the local data wipe per account; failures are logged and the wipe goes on.
+    void addWipeAccount(QString label, AccountStep step);
+    // Whole-device steps of the wipe (wallets unless kept, caches); failures are logged.
+    void addWipeDevice(QString label, DeviceWipeStep step);
+    // Whether the app already holds push and may register it; runs after start-up decides.
+    void setPushSessionSettled(std::function<void(bool loggedIn)> fn) { m_pushSettled = std::move(fn); }
+
+    const std::vector<Labelled<AccountStep>>& sessionActive() const { return m_active; }
+    const std::vector<Labelled<SyncStep>>& sessionReset() const { return m_reset; }
+    const std::vector<Labelled<SyncStep>>& sessionEnd() const { return m_end; }
+    struct Stop {
+        QString label;
+        AccountStep run;
+        bool skipOnAuthFailure = false;
+    };
+    const std::vector<Stop>& sessionStop() const { return m_stop; }
+    const std::vector<Labelled<AccountStep>>& clearAccount() const { return m_clear; }
+    const std::vector<Labelled<AccountStep>>& wipeAccount() const { return m_wipeAccount; }
+    const std::vector<Labelled<DeviceWipeStep>>& wipeDevice() const { return m_wipeDevice; }
+    const std::function<void(bool)>& pushSessionSettled() const { return m_pushSettled; }
+
+    void clear();
+
+private:
+    std::vector<Labelled<AccountStep>> m_active;
+    std::vector<Labelled<SyncStep>> m_reset;
+    std::vector<Labelled<SyncStep>> m_end;
+    std::vector<Stop> m_stop;
+    std::vector<Labelled<AccountStep>> m_clear;
+    std::vector<Labelled<AccountStep>> m_wipeAccount;
+    std::vector<Labelled<DeviceWipeStep>> m_wipeDevice;
+    std::function<void(bool)> m_pushSettled;
+};
+
+}  // namespace zk

@@ -1,0 +1,316 @@
+#include "services/session/user_safe_store.h"
+
+#include "crypto/cipher.h"
+#include "crypto/exchanger.h"
+#include "crypto/hasher.h"
+#include "crypto/pass_hasher.h"
+#include "crypto/signer.h"
+#include "platform/keys/key_bytes.h"
+
+#include <QRegularExpression>
+
+namespace zk {
+
+namespace user_safe_detail {
+
+const Json* field(const Json& map, const char* key) {
+    if (!map.is_object()) return nullptr;
+    auto it = map.find(key);
+    if (it == map.end() || it->is_null()) return nullptr;
+    return &*it;
+}
+
+QString textOf(const Json& map, const char* key) {
+    const Json* v = field(map, key);
+    if (!v) return {};
+    if (!v->is_string()) throw UserSafeTypeError(QString::fromLatin1(key), "text");
+    return QString::fromStdString(v->get<std::string>());
+}
+
+qint64 intOf(const Json& map, const char* key) {
+    const Json* v = field(map, key);
+    if (!v) return 0;
+    if (!v->is_number_integer()) throw UserSafeTypeError(QString::fromLatin1(key), "integer");
+    return v->get<qint64>();
+}
+
+int idOf(const Json& map, const char* key) {
+    const qint64 v = intOf(map, key);
+    if (v < INT_MIN || v > INT_MAX) throw UserSafeTypeError(QString::fromLatin1(key), "algorithm id");
+    return static_cast<int>(v);
+}
+
+std::optional<qint64> decimal(const QString& text) {
+    static const QRegularExpression re(QStringLiteral("\\A[+-]?[0-9]+\\z"));
+    if (!re.match(text).hasMatch()) return std::nullopt;
+    bool ok = false;
+    const qint64 v = text.toLongLong(&ok);
+    return ok ? std::optional<qint64>(v) : std::nullopt;
+}
+
+QByteArray privateCopy(const QByteArray& key) { return QByteArray(key.constData(), key.size()); }
+
+}  // namespace user_safe_detail
+
+using namespace user_safe_detail;
+
+UserSafeTypeError::UserSafeTypeError(const QString& key, const char* expected)
+    : std::runtime_error(("type error at \"" + key + "\": expected " + QString::fromLatin1(expected)).toStdString()) {}
+
+UserSafeLateInit::UserSafeLateInit(const char* field)
+    : std::logic_error(std::string("LateInitializationError: Field '") + field + "' has not been initialized.") {}
+
+QList<int> UserBinds::parse(const Json& value) {
+    const QString text = value.is_null() ? QString() : jsonText(value);
+    if (text.size() != 6 && text.size() != 7) return allBound();
+    QList<int> out;
+    for (QChar c : text) {
+        if (c != QLatin1Char('0') && c != QLatin1Char('1')) return allBound();
+        out.append(c == QLatin1Char('1') ? 1 : 0);
+    }
+    if (out.size() == 6) out.append(0);
+    return out;
+}
+
+QString UserBinds::text(const QList<int>& binds) {
+    QString s;
+    for (int b : binds) s += QString::number(b);
+    return s;
+}
+
+SetupState SetupState::fromJson(const Json& map) {
+    auto flag = [&map](const char* key) {
+        const Json* v = field(map, key);
+        return v && v->is_boolean() && v->get<bool>();
+    };
+    SetupState s;
+    s.hasAntiPhish = flag("hasantiphish");
+    s.hasUname = flag("hasuname");
+    s.hasProfile = flag("hasprofile");
+    s.hasKyc = flag("haskyc");
+    return s;
+}
+
+Json SetupState::toJson() const {
+    return Json{{"hasantiphish", hasAntiPhish}, {"hasuname", hasUname}, {"hasprofile", hasProfile}, {"haskyc", hasKyc}};
+}
+
+SetupState SetupState::copyWith(std::optional<bool> antiPhish, std::optional<bool> profile,
+                                std::optional<bool> uname) const {
+    SetupState s = *this;
+    if (antiPhish) s.hasAntiPhish = *antiPhish;
+    if (profile) s.hasProfile = *profile;
+    if (uname) s.hasUname = *uname;
+    return s;
+}
+
+QList<int> intListOf(const Json& value) {
+    QList<int> out;
+    if (!value.is_array()) return out;
+    for (const Json& e : value) {
+        if (e.is_number_integer()) {
+            const qint64 v = e.get<qint64>();
+            if (v >= INT_MIN && v <= INT_MAX) out.append(static_cast<int>(v));
+            continue;
+        }
+        const auto parsed = decimal(jsonText(e));
+        if (parsed && *parsed >= INT_MIN && *parsed <= INT_MAX) out.append(static_cast<int>(*parsed));
+    }
+    return out;
+}
+
+UserSafeStore::UserSafeStore() = default;
+
+UserSafeStore::~UserSafeStore() { keybytes::wipe(m_shareSecret); }
+
+void UserSafeStore::setShareSecret(const QByteArray& key) {
+    keybytes::wipe(m_shareSecret);
+    m_shareSecret = privateCopy(key);
+}
+
+void UserSafeStore::init() {
+    sn.clear();
+    name.clear();
+    remark.clear();
+    invcode.clear();
+    antiphish.clear();
+    avatar.clear();
+    rank = type = pro = 0;
+    roles.clear();
+    setup = SetupState{};
+    setupdeadline = 0;
+    binds = UserBinds::allBound();
+    kexAlgoId = handshakeSignAlgoId = cryptoAlgoId = passAlgoId = hashAlgoId = 0;
+    keybytes::wipe(m_shareSecret);
+    token.clear();
+}
+
+Json UserSafeStore::toMap() const {
+    Json roleList = Json::array();
+    for (int r : roles) roleList.push_back(r);
+    Json m = {
+        {"kexAlgoId", kexAlgoId},
+        {"handshakeSignAlgoId", handshakeSignAlgoId},
+        {"cryptoAlgoId", cryptoAlgoId},
+        {"passAlgoId", passAlgoId},
+        {"hashAlgoId", hashAlgoId},
+        {"shareSecret", toStd(m_shareSecret.isEmpty() ? QString() : keybytes::toBase64(m_shareSecret))},
+        {"token", toStd(token)},
+        {"sn", toStd(sn)},
+        {"name", toStd(name)},
+        {"remark", toStd(remark)},
+        {"invcode", toStd(invcode)},
+        {"antiphish", toStd(antiphish)},
+        {"avatar", toStd(avatar)},
+        {"rank", rank},
+        {"type", type},
+        {"pro", pro},
+        {"roles", roleList},
+    };
+    const Json flags = setup.toJson();
+    for (auto it = flags.begin(); it != flags.end(); ++it) m[it.key()] = *it;
+    m["setupdeadline"] = setupdeadline;
+    m["binds"] = toStd(UserBinds::text(binds));
+    return m;
+}
+
+QCoro::Task<bool> UserSafeStore::update(Json map) {
+    exchangerFor(idOf(map, "kexAlgoId"));
+    auto prep = handshakeSignerFor(idOf(map, "handshakeSignAlgoId"));
+    co_await prep;
+    cipherFor(idOf(map, "cryptoAlgoId"));
+    passHasherFor(idOf(map, "passAlgoId"));
+    hasherFor(idOf(map, "hashAlgoId"));
+    const QString secret = textOf(map, "shareSecret");
+    QByteArray key = secret.isEmpty() ? QByteArray() : keybytes::fromBase64(secret);
+    setShareSecret(key);
+    keybytes::wipe(key);
+    token = textOf(map, "token");
+    restoreProfile(map);
+    co_return true;
+}
+
+void UserSafeStore::restoreProfile(const Json& map) {
+    sn = textOf(map, "sn");
+    name = textOf(map, "name");
+    remark = textOf(map, "remark");
+    invcode = textOf(map, "invcode");
+    antiphish = textOf(map, "antiphish");
+    avatar = textOf(map, "avatar");
+    rank = intOf(map, "rank");
+    type = intOf(map, "type");
+    setup = SetupState::fromJson(map);
+    setupdeadline = 0;
+    if (const Json* d = field(map, "setupdeadline")) {
+        if (d->is_number_integer()) setupdeadline = d->get<qint64>();
+        else if (auto parsed = decimal(jsonText(*d))) setupdeadline = *parsed;
+    }
+    const Json* b = field(map, "binds");
+    binds = UserBinds::parse(b ? *b : Json());
+}
+
+void UserSafeStore::updateMy(const Json& map) {
+    if (field(map, "sn")) sn = textOf(map, "sn");
+    name = textOf(map, "name");
+    remark = textOf(map, "remark");
+    type = intOf(map, "type");
+    rank = intOf(map, "rank");
+    pro = intOf(map, "pro");
+    const Json* r = field(map, "roles");
+    roles = r ? intListOf(*r) : QList<int>();
+    antiphish = textOf(map, "antiphish");
+    setup = SetupState::fromJson(map);
+    const Json* b = field(map, "binds");
+    binds = UserBinds::parse(b ? *b : Json());
+}
+
+void UserSafeStore::applyLoginTier(const Json& map) {
+    if (!map.is_object()) return;
+    if (map.contains("type")) type = intOf(map, "type");
+    if (map.contains("rank")) rank = intOf(map, "rank");
+    if (map.contains("pro")) pro = intOf(map, "pro");
+    if (map.contains("roles")) roles = intListOf(map["roles"]);
+}
+
+void UserSafeStore::adoptTransport(UserSafeStore& source, const QString& newToken) {
+    kexAlgoId = source.kexAlgoId;
+    m_exchanger = source.m_exchanger;
+    handshakeSignAlgoId = source.handshakeSignAlgoId;
+    m_handshakeSigner = source.m_handshakeSigner;
+    cryptoAlgoId = source.cryptoAlgoId;
+    m_cipher = source.m_cipher;
+    passAlgoId = source.passAlgoId;
+    m_passHasher = source.m_passHasher ? source.m_passHasher
+                                       : std::shared_ptr<PassHasher>(PassHasher::create(QString::number(passAlgoId)));
+    hashAlgoId = source.hashAlgoId;
+    m_hasher = source.m_hasher;
+    setShareSecret(source.m_shareSecret);
+    keybytes::wipe(source.m_shareSecret);
+    token = newToken;
+}
+
+void UserSafeStore::adoptTransport(const KexTransport& t) {
+    exchangerFor(t.kexAlgoId);
+    handshakeSignAlgoId = t.handshakeSignAlgoId;
+    m_handshakeSigner = std::shared_ptr<Signer>(Signer::create(QString::number(t.handshakeSignAlgoId)));
+    cipherFor(t.cryptoAlgoId);
+    passHasherFor(t.passAlgoId);
+    hasherFor(t.hashAlgoId);
+    setShareSecret(t.sessionKey);
+    token = t.token;
+}
+
+void UserSafeStore::exchangerFor(int id) {
+    kexAlgoId = id;
+    m_exchanger = std::shared_ptr<Exchanger>(Exchanger::create(QString::number(id)));
+}
+
+QCoro::Task<> UserSafeStore::handshakeSignerFor(int id) {
+    handshakeSignAlgoId = id;
+    m_handshakeSigner = std::shared_ptr<Signer>(Signer::create(QString::number(id)));
+    // The signers of this build need no preparation.
+    co_return;
+}
+
+void UserSafeStore::cipherFor(int id) {
+    auto c = Cipher::create(QString::number(id));
+    cryptoAlgoId = id;
+    m_cipher = std::move(c);
+}
+
+void UserSafeStore::passHasherFor(int id) {
+    passAlgoId = id;
+    m_passHasher = std::shared_ptr<PassHasher>(PassHasher::create(QString::number(id)));
+}
+
+void UserSafeStore::hasherFor(int id) {
+    hashAlgoId = id;
+    m_hasher = std::shared_ptr<Hasher>(Hasher::create(QString::number(id), false));
+}
+
+Exchanger& UserSafeStore::exchanger() const {
+    if (!m_exchanger) throw UserSafeLateInit("exchanger");
+    return *m_exchanger;
+}
+
+Signer& UserSafeStore::handshakeSigner() const {
+    if (!m_handshakeSigner) throw UserSafeLateInit("handshakeSigner");
+    return *m_handshakeSigner;
+}
+
+Cipher& UserSafeStore::cipher() const {
+    if (!m_cipher) throw UserSafeLateInit("cipher");
+    return *m_cipher;
+}
+
+PassHasher& UserSafeStore::passHasher() {
+    if (!m_passHasher) m_passHasher = std::shared_ptr<PassHasher>(PassHasher::create(QString::number(passAlgoId)));
+    return *m_passHasher;
+}
+
+Hasher& UserSafeStore::hasher() const {
+    if (!m_hasher) throw UserSafeLateInit("hasher");
+    return *m_hasher;
+}
+
+}  // namespace zk

@@ -1,0 +1,21 @@
+// The endpoints the stand-alone peer serves, so the app can be tried by hand:
+// server time, the signed-in account's profile, and the device and trust lists
+// (empty); every other path with a live session gets the "not served" failure.
+#pragma once
+
+#include "core/json.h"
+
+#include <QString>
+
+namespace zk::peer {
+
+class TestPeer;
+
+class DefaultEndpoints {
+public:
+    static void install(TestPeer& peer);
+    // The fixed test profile of an account.
+    static Json profileFor(const QString& sn);
+};
+
+}  // namespace zk::peer

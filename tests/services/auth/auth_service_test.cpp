@@ -1,0 +1,357 @@
+#include "services/auth/auth_service.h"
+
+#include "app/middleware/boot_state.h"
+#include "core/kv_box.h"
+#include "core/registry.h"
+#include "platform/db/sqlite_local_database.h"
+#include "platform/secure_store/secure_store.h"
+#include "services/auth/session_hooks.h"
+#include "support/fast_app_lock_kdf.h"
+#include "support/test_util.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace zk {
+namespace {
+
+Json row(const char* sn, const char* name, qint64 at) {
+    Json r = {{"name", name}, {"updatedAt", at}};
+    if (sn) r["sn"] = sn;
+    return r;
+}
+
+TEST(AccountsFromTest, OneEntryPerSnNewestFirst) {
+    const std::vector<Json> rows = {row("A", "a-old", 5), row("B", "b", 7), row("A", "a-new", 9),
+                                    row(nullptr, "no sn", 99), row("", "empty", 98), row("C", "c1", 3),
+                                    row("C", "c2", 3)};
+    const QList<AccountBrief> out = accountsFrom(rows, QStringLiteral("B"));
+    ASSERT_EQ(out.size(), 3);
+    EXPECT_EQ(out[0], (AccountBrief{QStringLiteral("A"), QStringLiteral("a-new"), 9, false}));
+    EXPECT_EQ(out[1], (AccountBrief{QStringLiteral("B"), QStringLiteral("b"), 7, true}));
+    EXPECT_EQ(out[2].name, QStringLiteral("c2"));  // equal times: the later row wins
+}
+
+class AuthServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        KvBox::closeAll();
+        KvBox::setDirectory(dir.path());
+        AuthService::resetStaticsForTests();
+        BootState::resetForTests();
+        SessionHooks::instance().clear();
+        SessionHooks::instance().addSessionActive(QStringLiteral("probe"), [this](QString sn) -> QCoro::Task<> {
+            activated.append(sn);
+            co_return;
+        });
+        SessionHooks::instance().addSessionStop(
+            QStringLiteral("push unregister"),
+            [this](QString sn) -> QCoro::Task<> {
+                stopped.append(QStringLiteral("push:") + sn);
+                co_return;
+            },
+            true);
+        SessionHooks::instance().addSessionStop(QStringLiteral("im stop"), [this](QString sn) -> QCoro::Task<> {
+            stopped.append(QStringLiteral("im:") + sn);
+            co_return;
+        });
+        SessionHooks::instance().addClearAccount(QStringLiteral("probe"), [this](QString sn) -> QCoro::Task<> {
+            cleared.append(sn);
+            co_return;
+        });
+        SessionHooks::instance().addWipeDevice(QStringLiteral("wallet"),
+                                               [this](QStringList sns, bool keep) -> QCoro::Task<> {
+                                                   wipedDevice = sns;
+                                                   keptWallets = keep;
+                                                   co_return;
+                                               });
+        db = std::make_unique<SqliteLocalDatabase>(dir.path());
+        db->initDb();
+        lock = std::make_unique<AppLockService>(store, test::fastAppLockKdf());
+        test::await(lock->load());
+        test::await(lock->setPin(QStringLiteral("2580"), UnlockType::gesture));
+        auth = makeAuth();
+    }
+    void TearDown() override {
+        auth.reset();
+        SessionHooks::instance().clear();
+        KvBox::closeAll();
+    }
+
+    std::unique_ptr<AuthService> makeAuth() {
+        auto a = std::make_unique<AuthService>(db.get(), lock.get());
+        AuthUiPorts p;
+        p.goShell = [this](const QString& r) {
+            shells.append(r);
+            location = r;
+        };
+        p.push = [this](const QString& r) { pushed.append(r); };
+        p.currentLocation = [this] { return location; };
+        p.afterFrame = [](std::function<void()> fn) { fn(); };
+        p.showFailure = [this](const QString& t) { failures.append(t); };
+        p.showUnlock = [this](UnlockRequestSpec r) -> QCoro::Task<bool> {
+            unlockRequests.append(r);
+            co_return true;
+        };
+        a->setUiPorts(p);
+        return a;
+    }
+
+    // A login follows a (guest) key exchange, which set the session's algorithms and key.
+    void guestExchange() {
+        KexTransport t;
+        t.kexAlgoId = 1;
+        t.handshakeSignAlgoId = 102;
+        t.cryptoAlgoId = 1;
+        t.passAlgoId = 1;
+        t.hashAlgoId = 5;
+        t.sessionKey = QByteArray(32, '\x5a');
+        t.token = QStringLiteral("guest");
+        auth->userSafe().adoptTransport(t);
+    }
+
+    void loginAs(const char* sn, Json extra = Json::object()) {
+        guestExchange();
+        Json reply = {{"token", std::string("tok-") + sn}, {"sn", sn}};
+        for (auto it = extra.begin(); it != extra.end(); ++it) reply[it.key()] = *it;
+        test::await(auth->login(reply));
+    }
+
+    QTemporaryDir dir;
+    std::shared_ptr<MemorySecureStore> store = std::make_shared<MemorySecureStore>();
+    std::unique_ptr<SqliteLocalDatabase> db;
+    std::unique_ptr<AppLockService> lock;
+    std::unique_ptr<AuthService> auth;
+    QStringList shells, pushed, failures, activated, stopped, cleared, wipedDevice;
+    bool keptWallets = false;
+    QList<UnlockRequestSpec> unlockRequests;
+    QString location;
+};
+
+TEST_F(AuthServiceTest, LoginActivatesAndSavesSealedRow) {
+    loginAs("S1", Json{{"pro", 2}});
+    EXPECT_TRUE(auth->loggedIn.get());
+    EXPECT_EQ(auth->sn(), QStringLiteral("S1"));
+    EXPECT_EQ(auth->token(), QStringLiteral("tok-S1"));
+    EXPECT_EQ(auth->userSafe().pro, 2);
+    EXPECT_EQ(shells, QStringList{QStringLiteral("/home")});
+    EXPECT_EQ(activated, QStringList{QStringLiteral("S1")});
+    EXPECT_EQ(AuthService::activeSn(), QStringLiteral("S1"));
+    const auto saved = db->getUserSafe(QStringLiteral("S1"));
+    ASSERT_TRUE(saved.has_value());
+    const QString sealed = QString::fromStdString((*saved)["encrypted"].get<std::string>());
+    EXPECT_FALSE(sealed.contains(QStringLiteral("tok-S1")));  // never in the clear
+    EXPECT_EQ((*saved)["passHashed"], "");
+    const QString plain = test::await(lock->decrypt(sealed));
+    EXPECT_TRUE(plain.contains(QStringLiteral("tok-S1")));
+}
+
+TEST_F(AuthServiceTest, LoginWithPendingSetupOpensSetupOnly) {
+    loginAs("S1", Json{{"setup", "5"}});
+    EXPECT_TRUE(auth->loggedIn.get());
+    EXPECT_EQ(auth->setupDeadline.get(), 5);
+    EXPECT_EQ(shells, QStringList{QStringLiteral("/account_setup")});
+    EXPECT_TRUE(activated.isEmpty());
+    test::await(auth->finishSetup());
+    EXPECT_EQ(auth->setupDeadline.get(), 0);
+    EXPECT_EQ(activated, QStringList{QStringLiteral("S1")});
+    EXPECT_EQ(shells.last(), QStringLiteral("/home"));
+}
+
+TEST_F(AuthServiceTest, LoginWithoutSessionDoesNotSignIn) {
+    EXPECT_ANY_THROW(test::await(auth->login(Json{{"sn", "S1"}})));
+    EXPECT_ANY_THROW(test::await(auth->login(Json::object())));
+    EXPECT_FALSE(auth->loggedIn.get());
+    EXPECT_TRUE(shells.isEmpty());
+    EXPECT_TRUE(db->listUserSafe().empty());
+}
+
+TEST_F(AuthServiceTest, LoginOverSessionTearsDownFirstAndAdvancesEpoch) {
+    loginAs("S1");
+    const quint64 epoch = auth->sessionEpoch();
+    loginAs("S2");
+    EXPECT_GT(auth->sessionEpoch(), epoch);
+    EXPECT_EQ(stopped, (QStringList{QStringLiteral("push:S1"), QStringLiteral("im:S1")}));
+    EXPECT_EQ(auth->sn(), QStringLiteral("S2"));
+    EXPECT_EQ(auth->accounts().size(), 2);
+}
+
+TEST_F(AuthServiceTest, AfterLoginRouteExpiresAfterTenMinutes) {
+    QDateTime now = QDateTime::currentDateTime();
+    AuthService::afterLoginClock = [&now] { return now; };
+    for (const auto& [age, opened] : std::vector<std::pair<int, bool>>{{600, true}, {601, false}}) {
+        AuthService::setAfterLoginRoute(QStringLiteral("/home/my"));
+        now = now.addSecs(age);
+        EXPECT_EQ(AuthService::afterLoginRoute().has_value(), opened) << age;
+        now = now.addSecs(-age);
+    }
+    AuthService::setAfterLoginRoute(QStringLiteral("/home/my"));
+    loginAs("S1");
+    EXPECT_EQ(pushed, QStringList{QStringLiteral("/home/my")});
+    EXPECT_FALSE(AuthService::afterLoginRoute().has_value());
+}
+
+TEST_F(AuthServiceTest, RestoreSessionAfterRestart) {
+    loginAs("S1");
+    auth = makeAuth();  // a fresh start over the same device
+    shells.clear();
+    test::await(auth->restoreSession());
+    EXPECT_TRUE(auth->loggedIn.get());
+    EXPECT_EQ(auth->token(), QStringLiteral("tok-S1"));
+    EXPECT_EQ(shells, QStringList{QStringLiteral("/home")});
+
+    // A removed or damaged row lands signed out and deletes nothing.
+    auth = makeAuth();
+    shells.clear();
+    db->saveUserSafe(QStringLiteral("S1"), Json{{"name", ""}, {"encrypted", "not sealed"}});
+    test::await(auth->restoreSession());
+    EXPECT_FALSE(auth->loggedIn.get());
+    EXPECT_EQ(shells, QStringList{QStringLiteral("/guide/login")});
+    EXPECT_TRUE(db->getUserSafe(QStringLiteral("S1")).has_value());
+
+    auth = makeAuth();
+    db->removeUserSafe(QStringLiteral("S1"));
+    test::await(auth->restoreSession());
+    EXPECT_FALSE(auth->loggedIn.get());
+}
+
+TEST_F(AuthServiceTest, SwitchBetweenSavedAccounts) {
+    loginAs("S1");
+    loginAs("S2");
+    stopped.clear();
+    EXPECT_TRUE(test::await(auth->switchTo(QStringLiteral("S2"))));  // already active: nothing
+    EXPECT_TRUE(stopped.isEmpty());
+    EXPECT_TRUE(test::await(auth->switchTo(QStringLiteral("S1"))));
+    EXPECT_EQ(auth->sn(), QStringLiteral("S1"));
+    EXPECT_EQ(auth->token(), QStringLiteral("tok-S1"));
+    EXPECT_EQ(stopped, (QStringList{QStringLiteral("push:S2"), QStringLiteral("im:S2")}));
+    EXPECT_FALSE(test::await(auth->switchTo(QStringLiteral("nobody"))));
+
+    lock->lock();
+    EXPECT_FALSE(test::await(auth->switchTo(QStringLiteral("S2"))));
+    EXPECT_EQ(auth->sn(), QStringLiteral("S1"));
+    EXPECT_TRUE(auth->loggedIn.get());
+}
+
+TEST_F(AuthServiceTest, LogoutRulesByCode) {
+    loginAs("S1");
+    test::await(auth->logout(std::nullopt));
+    EXPECT_FALSE(auth->loggedIn.get());
+    EXPECT_EQ(stopped, (QStringList{QStringLiteral("push:S1"), QStringLiteral("im:S1")}));
+    EXPECT_EQ(shells.last(), QStringLiteral("/guide/login"));
+    EXPECT_TRUE(AuthService::activeSn().isEmpty());
+    EXPECT_TRUE(auth->token().isEmpty());
+    EXPECT_TRUE(auth->sessionKey().isEmpty());
+    EXPECT_EQ(auth->accounts().size(), 1);  // the account stays on the device
+
+    // An authentication failure does not unregister push.
+    ASSERT_TRUE(test::await(auth->switchTo(QStringLiteral("S1"))));
+    stopped.clear();
+    test::await(auth->logout(ResponseCode::invalidToken));
+    EXPECT_EQ(stopped, QStringList{QStringLiteral("im:S1")});
+
+    // Signed out already: only the after-login route is cleared.
+    AuthService::setAfterLoginRoute(QStringLiteral("/im"));
+    stopped.clear();
+    test::await(auth->logout(std::nullopt));
+    EXPECT_TRUE(stopped.isEmpty());
+    EXPECT_FALSE(AuthService::afterLoginRoute().has_value());
+}
+
+TEST_F(AuthServiceTest, TwoLogoutsInOneBurstRunOnce) {
+    loginAs("S1");
+    auto frames = std::make_shared<std::vector<std::function<void()>>>();
+    auth->uiPorts().afterFrame = [frames](std::function<void()> fn) { frames->push_back(std::move(fn)); };
+    test::await(auth->logout(ResponseCode::expiredToken));
+    EXPECT_TRUE(auth->loggingOut());
+    ASSERT_TRUE(test::await(auth->switchTo(QStringLiteral("S1"))));
+    stopped.clear();
+    test::await(auth->logout(ResponseCode::expiredToken));
+    EXPECT_TRUE(stopped.isEmpty());
+    for (auto& f : *frames) f();
+    EXPECT_FALSE(auth->loggingOut());
+}
+
+TEST_F(AuthServiceTest, LogoutWhileLockScreenOpenDefersLoginPage) {
+    loginAs("S1");
+    location = QStringLiteral("/home");
+    auth->uiPorts().showUnlock = [this](UnlockRequestSpec) -> QCoro::Task<bool> {
+        auto out = auth->logout(std::nullopt);
+        co_await out;
+        EXPECT_NE(shells.last(), QStringLiteral("/guide/login"));
+        co_return false;
+    };
+    test::await(auth->showScreenUnlock(UnlockRequestSpec{}));
+    EXPECT_FALSE(auth->unlocking.get());
+    EXPECT_EQ(shells.last(), QStringLiteral("/guide/login"));
+}
+
+TEST_F(AuthServiceTest, RemoveAccountClearsItsDataOnly) {
+    loginAs("S1");
+    loginAs("S2");
+    test::await(auth->removeAccount(QStringLiteral("S1")));
+    EXPECT_EQ(cleared, QStringList{QStringLiteral("S1")});
+    EXPECT_TRUE(auth->loggedIn.get());
+    EXPECT_EQ(auth->sn(), QStringLiteral("S2"));
+    EXPECT_FALSE(db->getUserSafe(QStringLiteral("S1")).has_value());
+
+    test::await(auth->removeAccount(QStringLiteral("S2")));  // the active one: logged out first
+    EXPECT_FALSE(auth->loggedIn.get());
+    EXPECT_TRUE(db->listUserSafe().empty());
+}
+
+TEST_F(AuthServiceTest, RemoveAccountStopsAtFirstFailure) {
+    loginAs("S1");
+    loginAs("S2");
+    SessionHooks::instance().addClearAccount(QStringLiteral("boom"), [](QString) -> QCoro::Task<> {
+        throw std::runtime_error("disk full");
+        co_return;
+    });
+    EXPECT_ANY_THROW(test::await(auth->removeAccount(QStringLiteral("S1"))));
+    EXPECT_TRUE(db->getUserSafe(QStringLiteral("S1")).has_value());
+}
+
+TEST_F(AuthServiceTest, WipeLocalDataResetsDevice) {
+    loginAs("S1");
+    loginAs("S2");
+    test::await(auth->wipeLocalData(true));
+    EXPECT_TRUE(keptWallets);
+    EXPECT_EQ(wipedDevice, (QStringList{QStringLiteral("S2"), QStringLiteral("S1")}));
+    EXPECT_FALSE(auth->loggedIn.get());
+    EXPECT_TRUE(db->listUserSafe().empty());
+    EXPECT_FALSE(lock->hasPin());
+
+    // Deleting the lock then asks for a new one.
+    unlockRequests.clear();
+    test::await(auth->deleteAppLock(false));
+    ASSERT_EQ(unlockRequests.size(), 1);
+    EXPECT_EQ(unlockRequests[0].mode, UnlockMode::create);
+    EXPECT_EQ(unlockRequests[0].operation, UnlockOperation::save);
+}
+
+TEST_F(AuthServiceTest, StartupShowsTheGateForSavedAccounts) {
+    loginAs("S1");
+    auth = makeAuth();
+    test::await(auth->startup());
+    EXPECT_TRUE(BootState::bootGateReleased);
+    ASSERT_EQ(unlockRequests.size(), 1);
+    EXPECT_EQ(unlockRequests[0].mode, UnlockMode::verify);
+    EXPECT_EQ(unlockRequests[0].operation, UnlockOperation::read);
+    EXPECT_FALSE(auth->unlocking.get());
+}
+
+TEST_F(AuthServiceTest, RequireSetupOnlyOffTheSetupPage) {
+    loginAs("S1");
+    shells.clear();
+    location = QStringLiteral("/account_setup");
+    auth->requireSetup();
+    EXPECT_TRUE(shells.isEmpty());
+    location = QStringLiteral("/home");
+    auth->requireSetup();
+    EXPECT_EQ(shells, QStringList{QStringLiteral("/account_setup")});
+}
+
+}  // namespace
+}  // namespace zk
