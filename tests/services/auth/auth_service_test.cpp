@@ -1,11 +1,15 @@
 #include "services/auth/auth_service.h"
 
 #include "app/middleware/boot_state.h"
+#include "core/feature_gate/feature_gate.h"
 #include "core/kv_box.h"
 #include "core/registry.h"
 #include "platform/db/sqlite_local_database.h"
 #include "platform/secure_store/secure_store.h"
+#include "features/authenticator/authenticator_store.h"
 #include "services/auth/session_hooks.h"
+#include "services/sign_keys/device_key_store.h"
+#include "services/sign_keys/sign_key_store.h"
 #include "support/fast_app_lock_kdf.h"
 #include "support/test_util.h"
 
@@ -302,6 +306,27 @@ TEST_F(AuthServiceTest, RemoveAccountClearsItsDataOnly) {
     EXPECT_TRUE(db->listUserSafe().empty());
 }
 
+TEST_F(AuthServiceTest, RemovingAnAccountRemovesItsKeysAndAuthenticatorEntries) {
+    auto* keys = Registry::instance().put(
+        std::make_unique<SignKeyStore>(store.get(), lock.get(), &DeviceKeyStore::instance()));
+    auto* totp = Registry::instance().put(std::make_unique<AuthenticatorStore>(
+        store, [this]() -> AppLockCipher* { return lock.get(); }));
+    loginAs("S1");
+    loginAs("S2");
+    for (const char* sn : {"S1", "S2"}) {
+        ASSERT_FALSE(test::await(keys->ensureKeyForSn(QString::fromLatin1(sn))).isEmpty());
+        AuthenticatorAccount entry{QString::fromLatin1(sn), QStringLiteral("Zem"), QString::fromLatin1(sn),
+                                   QStringLiteral("JBSWY3DPEHPK3PXP")};
+        test::await(totp->add(entry));
+    }
+    test::await(auth->removeAccount(QStringLiteral("S1")));
+    EXPECT_EQ(test::await(keys->state({}, QStringLiteral("S1"))), SignKeyState::none);
+    EXPECT_EQ(test::await(keys->state({}, QStringLiteral("S2"))), SignKeyState::software);
+    ASSERT_EQ(totp->accounts().get().size(), 1);
+    EXPECT_EQ(totp->accounts().get().first().sn, QStringLiteral("S2"));
+    Registry::instance().clear();
+}
+
 TEST_F(AuthServiceTest, RemoveAccountStopsAtFirstFailure) {
     loginAs("S1");
     loginAs("S2");
@@ -340,6 +365,37 @@ TEST_F(AuthServiceTest, StartupShowsTheGateForSavedAccounts) {
     EXPECT_EQ(unlockRequests[0].mode, UnlockMode::verify);
     EXPECT_EQ(unlockRequests[0].operation, UnlockOperation::read);
     EXPECT_FALSE(auth->unlocking.get());
+}
+
+TEST_F(AuthServiceTest, GuestStartDefersTheLockUntilALoginPage) {
+    ASSERT_TRUE(FeatureGate::isOn(QStringLiteral("shop_preview")));
+    BootState::bootDeepLink = QStringLiteral("/shop/product?id=3");
+    test::await(auth->startup());
+    EXPECT_TRUE(unlockRequests.isEmpty());
+    EXPECT_EQ(shells, QStringList{QStringLiteral("/shop/product?id=3")});
+    EXPECT_TRUE(AuthService::lockDeferred);
+
+    lock->lock();
+    test::await(auth->unlockForLogin(QStringLiteral("/home/my")));
+    EXPECT_FALSE(AuthService::lockDeferred);
+    ASSERT_EQ(unlockRequests.size(), 1);
+    EXPECT_EQ(unlockRequests[0].operation, UnlockOperation::read);
+    // After the unlock, with no account, the login page continues to the asked page.
+    test::await(auth->restoreSession());
+    EXPECT_EQ(shells.last(), QStringLiteral("/guide/login?then=%2Fhome%2Fmy"));
+}
+
+TEST_F(AuthServiceTest, UnreadableLockStoreFailsStartupAndKeepsDeferral) {
+    store->setFailing(true);
+    lock = std::make_unique<AppLockService>(store, test::fastAppLockKdf());
+    auth = makeAuth();
+    db->saveUserSafe(QStringLiteral("S1"), Json{{"name", ""}, {"encrypted", "x"}});
+    EXPECT_THROW(test::await(auth->startup()), AppLockStoreUnavailable);
+
+    AuthService::lockDeferred = true;
+    test::await(auth->unlockForLogin(std::nullopt));
+    EXPECT_TRUE(AuthService::lockDeferred);
+    EXPECT_EQ(failures.size(), 1);
 }
 
 TEST_F(AuthServiceTest, RequireSetupOnlyOffTheSetupPage) {
