@@ -4,6 +4,7 @@
 #include "app/startup/platform_service.h"
 #include "services/admin_pending/admin_pending_service.h"
 #include "services/auth/auth_service.h"
+#include "services/device_code/device_code_ws_service.h"
 #include "services/sign_keys/device_key_store.h"
 #include "services/sign_keys/sign_key_store.h"
 #include "platform/platform_pc.h"
@@ -137,6 +138,8 @@ QCoro::Task<> AppStartup::init() {
     reg.put(std::make_unique<KycRepository>(http), {}, true);
     reg.put(std::make_unique<DeviceRepository>(http), {}, true);
     reg.put(std::make_unique<AdminPendingService>(http, auth->adminPendingSession()), {}, true);
+    // Idle until the IM engine installs its device-code source.
+    reg.put(std::make_unique<DeviceCodeWsService>(), {}, true);
 
     StartupRegistries::fillAll();
 
