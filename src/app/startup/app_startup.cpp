@@ -2,6 +2,7 @@
 
 #include "app/startup/auth_startup.h"
 #include "app/startup/platform_service.h"
+#include "layout/guide_layout_controller.h"
 #include "services/admin_pending/admin_pending_service.h"
 #include "services/auth/auth_service.h"
 #include "services/device_code/device_code_ws_service.h"
@@ -76,6 +77,27 @@ void wireLifecycleLock(AppLifecycle* lifecycle, AppLockService* lock, AuthServic
     };
 }
 
+// A login page reached while the start-up skipped the app lock asks for it first.
+class AuthGuideLoginGate : public GuideLoginGate {
+public:
+    bool appLockDeferred() const override { return AuthService::lockDeferred; }
+    void unlockForLogin(std::optional<QString> then) override {
+        QPointer<AuthService> auth = AuthService::tryTo();
+        if (!auth) return;
+        run(auth, std::move(then));
+    }
+
+private:
+    static QCoro::Task<> run(QPointer<AuthService> auth, std::optional<QString> then) {
+        try {
+            auto t = auth->unlockForLogin(std::move(then));
+            co_await t;
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "unlock for login:" << e.what();
+        }
+    }
+};
+
 }  // namespace app_startup_detail
 
 bool AppStartup::tlsBlocked() { return tlsPinBlocks(); }
@@ -121,6 +143,7 @@ QCoro::Task<> AppStartup::init() {
     SessionGateway::install(auth);
     AuthStartup::install(std::make_unique<app_startup_detail::AuthServiceStartup>());
     app_startup_detail::wireLifecycleLock(lifecycle, lock, auth);
+    reg.put<GuideLoginGate>(std::make_unique<app_startup_detail::AuthGuideLoginGate>(), {}, true);
 
     auto findAppLock = []() -> AppLockCipher* { return tryFind<AppLockService>(); };
     reg.put(std::make_unique<AuthenticatorStore>(secureStore, findAppLock), {}, true);
