@@ -5,7 +5,7 @@
 #include "core/registry.h"
 #include "core/rx.h"
 #include "features/authenticator/authenticator_account.h"
-#include "features/authenticator/serial_gate.h"
+#include "core/serial_gate.h"
 #include "platform/keys/admin_key_ports.h"
 
 #include <QList>

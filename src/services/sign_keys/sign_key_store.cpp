@@ -1,5 +1,7 @@
 #include "services/sign_keys/sign_key_store.h"
 
+#include "core/serial_gate.h"
+
 #include "core/async_util.h"
 #include "core/json.h"
 #include "crypto/signer.h"
@@ -58,63 +60,6 @@ void wipeText(std::string& text) {
     text.clear();
 }
 
-// One holder at a time: load, change and save never interleave, so a late read
-// cannot replace keys made meanwhile and saves land in the order they were made.
-class KeyMapGate {
-    struct State {
-        bool held = false;
-        std::deque<std::shared_ptr<FlightSignal>> waiters;
-    };
-
-public:
-    class Hold {
-    public:
-        Hold() = default;
-        explicit Hold(std::shared_ptr<State> state) : m_state(std::move(state)) {}
-        Hold(Hold&& o) noexcept : m_state(std::move(o.m_state)) {}
-        Hold& operator=(Hold&& o) noexcept {
-            if (this != &o) {
-                release();
-                m_state = std::move(o.m_state);
-            }
-            return *this;
-        }
-        Hold(const Hold&) = delete;
-        Hold& operator=(const Hold&) = delete;
-        ~Hold() { release(); }
-
-        void release() {
-            auto state = std::move(m_state);
-            if (!state) return;
-            if (state->waiters.empty()) {
-                state->held = false;
-                return;
-            }
-            auto next = std::move(state->waiters.front());
-            state->waiters.pop_front();
-            Q_EMIT next->done();  // handed over: the gate stays held
-        }
-
-    private:
-        std::shared_ptr<State> m_state;
-    };
-
-    QCoro::Task<Hold> acquire() {
-        auto state = m_state;
-        if (!state->held) {
-            state->held = true;
-            co_return Hold(state);
-        }
-        auto signal = std::make_shared<FlightSignal>();
-        state->waiters.push_back(signal);
-        co_await qCoro(signal.get(), &FlightSignal::done);
-        co_return Hold(state);
-    }
-
-private:
-    std::shared_ptr<State> m_state = std::make_shared<State>();
-};
-
 }  // namespace sign_key_store_detail
 
 using namespace sign_key_store_detail;
@@ -131,7 +76,9 @@ struct SignKeyStore::Impl {
     bool loaded = false;
     bool unreadable = false;
     bool readFailed = false;
-    KeyMapGate gate;
+    // Load, change and save never interleave: a late read cannot replace keys
+    // made meanwhile, and saves land in the order they were made.
+    SerialGate gate;
 
     void wipeKeys() {
         for (auto it = keys.begin(); it != keys.end(); ++it) wipeText(it.value());
