@@ -4,6 +4,7 @@
 #include "app/routes/app_pages.h"
 #include "app/startup/app_startup.h"
 #include "app/startup/ui/app_pages_setup.h"
+#include "app/startup/ui/lock_screen_setup.h"
 #include "app/startup/ui/startup_pages.h"
 #include "core/net/app_lifecycle.h"
 #include "core/registry.h"
@@ -85,6 +86,7 @@ QCoro::Task<> startApp(QString deepLink) {
     auto* screen = reg.put(std::make_unique<ScreenService>(), {}, true);
     Q_UNUSED(screen);
     reg.put<Dialogs>(std::make_unique<OverlayDialogs>(), {}, true);
+    installLockScreen();
     auto* presenter = new SnackbarPresenter(qApp);
     presenter->install();
     find<AppLifecycle>().attach(qApp);

@@ -4,6 +4,8 @@
 #include "app/startup/platform_service.h"
 #include "layout/guide_layout_controller.h"
 #include "services/admin_pending/admin_pending_service.h"
+#include "features/screen_unlock/screen_unlock_session.h"
+#include "features/screen_unlock/unlock_controller.h"
 #include "services/auth/auth_service.h"
 #include "services/device_code/device_code_ws_service.h"
 #include "services/sign_keys/device_key_store.h"
@@ -59,12 +61,13 @@ void wireLifecycleLock(AppLifecycle* lifecycle, AppLockService* lock, AuthServic
     QPointer<AuthService> authGuard(auth);
     lifecycle->hooks().lockState = [lockGuard, authGuard]() -> std::optional<AppLifecycle::LockState> {
         if (!lockGuard || !authGuard) return std::nullopt;
-        return lockGuard->lifecycleLockState(authGuard->unlocking.get(), AuthService::lockDeferred);
+        const bool shown = authGuard->unlocking.get() || UnlockController::dialogIsOpen().get();
+        return lockGuard->lifecycleLockState(shown, AuthService::lockDeferred);
     };
     lifecycle->hooks().showScreenUnlock = [lockGuard, authGuard](AppLifecycle::UnlockKind) {
         if (!lockGuard || !authGuard) return;
         lockGuard->lock();
-        const UnlockRequestSpec request{UnlockMode::verify, UnlockOperation::verify, lockGuard->unlockType()};
+        const UnlockRequestSpec request{UnlockMode::verify, UnlockOperat::verify, lockGuard->unlockType()};
         auto shown = [](QPointer<AuthService> a, UnlockRequestSpec r) -> QCoro::Task<> {
             try {
                 auto t = a->showScreenUnlock(r);
@@ -141,6 +144,7 @@ QCoro::Task<> AppStartup::init() {
     };
     auth->kex().setHooks(kexHooks);
     SessionGateway::install(auth);
+    ScreenUnlockSession::install(auth->unlockSession());
     AuthStartup::install(std::make_unique<app_startup_detail::AuthServiceStartup>());
     app_startup_detail::wireLifecycleLock(lifecycle, lock, auth);
     reg.put<GuideLoginGate>(std::make_unique<app_startup_detail::AuthGuideLoginGate>(), {}, true);

@@ -15,6 +15,8 @@
 #include "platform/db/sqlite_local_database.h"
 #include "repositories/user/user_repository.h"
 #include "services/admin_pending/admin_pending_service.h"
+#include "features/screen_unlock/screen_unlock_session.h"
+#include "features/screen_unlock/unlock_controller.h"
 #include "services/auth/session_hooks.h"
 #include "services/sign_keys/sign_key_store.h"
 
@@ -80,6 +82,7 @@ AuthUiPorts defaultPorts() {
     p.afterFrame = [](std::function<void()> fn) { BaseController::afterFrame(std::move(fn)); };
     p.showFailure = [](const QString& text) { SnackbarUtil::say(text); };
     p.confirmWalletWipe = [](QStringList) -> QCoro::Task<bool> { co_return true; };
+    p.replaceOpenUnlock = [] { return UnlockController::replaceOpenRequestWithCreate(); };
     return p;
 }
 
@@ -125,15 +128,35 @@ private:
 
 AdminPendingSession* AuthService::adminPendingSession() const { return m_pendingSession.get(); }
 
+class AuthService::UnlockSession : public ScreenUnlockSession {
+public:
+    explicit UnlockSession(AuthService* auth) : m_auth(auth) {}
+    QCoro::Task<> restoreSession() override { return m_auth->restoreSession(); }
+    QCoro::Task<bool> peekActiveSession() override { return m_auth->peekActiveSession(); }
+    bool isLoggedIn() const override { return m_auth->loggedIn.get(); }
+    QString activeSn() const override {
+        return m_auth->m_userSafe.sn.isEmpty() ? AuthService::activeSn() : m_auth->m_userSafe.sn;
+    }
+    QCoro::Task<> deleteAppLock(bool keepWallets) override { return m_auth->deleteAppLock(keepWallets); }
+    QCoro::Task<> deleteAppLockByUser() override { return m_auth->deleteAppLockByUser(); }
+
+private:
+    AuthService* m_auth;
+};
+
+ScreenUnlockSession* AuthService::unlockSession() const { return m_unlockSession.get(); }
+
 AuthService::AuthService(SqliteLocalDatabase* db, AppLockService* appLock, QObject* parent)
     : AuthService(DbSource([db] { return db; }), appLock, parent) {}
 
 AuthService::AuthService(DbSource db, AppLockService* appLock, QObject* parent)
-    : QObject(parent), m_pendingSession(std::make_unique<PendingSession>(this)), m_dbSource(std::move(db)), m_appLock(appLock), m_kex(new KeyExchangeClient(&m_userSafe, this)),
+    : QObject(parent), m_pendingSession(std::make_unique<PendingSession>(this)),
+      m_unlockSession(std::make_unique<UnlockSession>(this)), m_dbSource(std::move(db)), m_appLock(appLock), m_kex(new KeyExchangeClient(&m_userSafe, this)),
       m_ui(defaultPorts()) {}
 
 AuthService::~AuthService() {
     if (SessionGateway::current() == this) SessionGateway::install(nullptr);
+    if (ScreenUnlockSession::current() == m_unlockSession.get()) ScreenUnlockSession::install(nullptr);
 }
 
 AuthService& AuthService::to() { return find<AuthService>(); }
@@ -154,6 +177,7 @@ void AuthService::setUiPorts(AuthUiPorts ports) {
     if (!ports.afterFrame) ports.afterFrame = d.afterFrame;
     if (!ports.showFailure) ports.showFailure = d.showFailure;
     if (!ports.confirmWalletWipe) ports.confirmWalletWipe = d.confirmWalletWipe;
+    if (!ports.replaceOpenUnlock) ports.replaceOpenUnlock = d.replaceOpenUnlock;
     m_ui = std::move(ports);
 }
 
@@ -245,9 +269,9 @@ QCoro::Task<> AuthService::startupGate() {
     co_await load;
     UnlockRequestSpec request;
     if (m_appLock && m_appLock->hasPin()) {
-        request = {UnlockMode::verify, UnlockOperation::read, m_appLock->unlockType()};
+        request = {UnlockMode::verify, UnlockOperat::read, m_appLock->unlockType()};
     } else {
-        request = {UnlockMode::create, UnlockOperation::save, UnlockType::gesture};
+        request = {UnlockMode::create, UnlockOperat::save, UnlockType::gesture};
     }
     auto show = showScreenUnlock(request);
     co_await show;
@@ -711,8 +735,7 @@ QCoro::Task<> AuthService::deleteAppLock(bool keepWallets) {
     auto wipe = wipeLocalData(keepWallets);
     co_await wipe;
     if (!self) co_return;
-    const UnlockRequestSpec fresh{UnlockMode::create, UnlockOperation::save, UnlockType::gesture};
-    if (m_ui.replaceOpenUnlock && m_ui.replaceOpenUnlock(fresh)) co_return;
+    if (m_ui.replaceOpenUnlock && m_ui.replaceOpenUnlock()) co_return;
     auto gate = startupGate();
     co_await gate;
 }

@@ -8,6 +8,7 @@
 #include "core/net/session_gateway.h"
 #include "core/registry.h"
 #include "core/rx.h"
+#include "features/screen_unlock/screen_unlock.h"
 #include "services/app_lock/app_lock_service.h"
 #include "services/session/key_exchange_client.h"
 #include "services/session/user_safe_store.h"
@@ -28,6 +29,7 @@
 namespace zk {
 
 class AdminPendingSession;
+class ScreenUnlockSession;
 class SqliteLocalDatabase;
 
 struct AccountBrief {
@@ -42,11 +44,9 @@ struct AccountBrief {
 QList<AccountBrief> accountsFrom(const std::vector<Json>& rows, const QString& activeSn);
 
 // What the lock screen is asked to do.
-enum class UnlockMode { create, verify };
-enum class UnlockOperation { verify, read, save };
 struct UnlockRequestSpec {
     UnlockMode mode = UnlockMode::verify;
-    UnlockOperation operation = UnlockOperation::read;
+    UnlockOperat operation = UnlockOperat::read;
     UnlockType type = UnlockType::gesture;
 };
 
@@ -60,8 +60,8 @@ struct AuthUiPorts {
     std::function<void()> closeDialogs;
     // Shows the lock screen for one request; completes when it closes.
     std::function<QCoro::Task<bool>(UnlockRequestSpec request)> showUnlock;
-    // Replaces the request of an open lock screen; false when none is open.
-    std::function<bool(UnlockRequestSpec request)> replaceOpenUnlock;
+    // Replaces the request of an open lock screen by a create request; false when none is open.
+    std::function<bool()> replaceOpenUnlock;
     // Asks whether the local wallets of these accounts may be wiped.
     std::function<QCoro::Task<bool>(QStringList sns)> confirmWalletWipe;
     std::function<void(std::function<void()>)> afterFrame;
@@ -156,6 +156,8 @@ public:
 
     // The view of this session that the staff pending counts read.
     AdminPendingSession* adminPendingSession() const;
+    // What the lock screen calls.
+    ScreenUnlockSession* unlockSession() const;
 
 Q_SIGNALS:
     void sessionActivated(const QString& sn);
@@ -179,6 +181,9 @@ private:
 
     class PendingSession;
     friend class PendingSession;
+    class UnlockSession;
+    friend class UnlockSession;
+    std::unique_ptr<UnlockSession> m_unlockSession;
     std::unique_ptr<PendingSession> m_pendingSession;
     SqliteLocalDatabase* db() const { return m_dbSource ? m_dbSource() : nullptr; }
     DbSource m_dbSource;

@@ -353,7 +353,7 @@ TEST_F(AuthServiceTest, WipeLocalDataResetsDevice) {
     test::await(auth->deleteAppLock(false));
     ASSERT_EQ(unlockRequests.size(), 1);
     EXPECT_EQ(unlockRequests[0].mode, UnlockMode::create);
-    EXPECT_EQ(unlockRequests[0].operation, UnlockOperation::save);
+    EXPECT_EQ(unlockRequests[0].operation, UnlockOperat::save);
 }
 
 TEST_F(AuthServiceTest, StartupShowsTheGateForSavedAccounts) {
@@ -363,7 +363,7 @@ TEST_F(AuthServiceTest, StartupShowsTheGateForSavedAccounts) {
     EXPECT_TRUE(BootState::bootGateReleased);
     ASSERT_EQ(unlockRequests.size(), 1);
     EXPECT_EQ(unlockRequests[0].mode, UnlockMode::verify);
-    EXPECT_EQ(unlockRequests[0].operation, UnlockOperation::read);
+    EXPECT_EQ(unlockRequests[0].operation, UnlockOperat::read);
     EXPECT_FALSE(auth->unlocking.get());
 }
 
@@ -379,7 +379,7 @@ TEST_F(AuthServiceTest, GuestStartDefersTheLockUntilALoginPage) {
     test::await(auth->unlockForLogin(QStringLiteral("/home/my")));
     EXPECT_FALSE(AuthService::lockDeferred);
     ASSERT_EQ(unlockRequests.size(), 1);
-    EXPECT_EQ(unlockRequests[0].operation, UnlockOperation::read);
+    EXPECT_EQ(unlockRequests[0].operation, UnlockOperat::read);
     // After the unlock, with no account, the login page continues to the asked page.
     test::await(auth->restoreSession());
     EXPECT_EQ(shells.last(), QStringLiteral("/guide/login?then=%2Fhome%2Fmy"));

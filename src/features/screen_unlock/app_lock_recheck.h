@@ -1,0 +1,83 @@
+// The server re-check that a biometric fallback requires before the lock
+// screen lets the user in: the account must pass an off-device verification
+// ("/user/applock-recheck", answered directly or through the step-up dialog).
+#pragma once
+
+#include "core/json.h"
+#include "core/net/base_repository.h"
+#include "core/result.h"
+#include "features/authenticator/authenticator_account.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
+namespace zk {
+
+enum class RecheckResult { ok, failed, cancelled, noAccount, noOffDeviceFactor, failLimit, totpOnDevice };
+
+class AppLockRecheckRepository : public BaseRepository {
+public:
+    static constexpr const char* kPath = "/user/applock-recheck";
+    using BaseRepository::BaseRepository;
+    // Posts the path with an empty object body.
+    QCoro::Task<Result> begin();
+};
+
+// One step-up dialog for a verification plan: re-posts path with data until the
+// server accepts (onSuccess) or refuses with one of businessKeys
+// (onBusinessError); completes when the dialog closes.
+struct StepUpRequest {
+    QString path;
+    Json data;
+    Json plan;
+    QString validateType;
+    QStringList businessKeys;
+    std::function<void(const Result&)> onSuccess;
+    std::function<void(const Result&)> onBusinessError;
+};
+
+class AppLockRecheck {
+public:
+    static constexpr const char* kValidateType = "verifyAppLock";
+    static constexpr const char* kFailLimitKey = "verify.applock_fail_limit";
+    static constexpr const char* kNoFactorKey = "verify.applock_no_offdevice_factor";
+
+    using Begin = std::function<QCoro::Task<Result>()>;
+    using StepUp = std::function<QCoro::Task<>(StepUpRequest)>;
+
+    // coldStart: the lock screen was opened at start-up (the saved session is
+    // peeked at rather than the signed-in flag read). Throws only what the
+    // session or transport throw.
+    static QCoro::Task<RecheckResult> run(bool coldStart);
+    // True when the account's TOTP may live on this device (also when that
+    // cannot be told).
+    static QCoro::Task<bool> localTotp();
+    // Confirms, then deletes the app lock together with the local data; true
+    // when confirmed.
+    static QCoro::Task<bool> wipe();
+
+    // A failure's key as a final answer: the two business keys, else failed.
+    static RecheckResult resultOfKey(const QString& key);
+    // A plan still asks for an authenticator code ("totpcode" to do). A plan
+    // without steps stands for the wallet signature alone.
+    static bool planHasTotpStep(const Json& plan);
+
+    // The step-up dialog (the authentication feature installs it). Without one
+    // a plan answers failed.
+    static void setStepUp(StepUp stepUp);
+    // Replaces the post (tests); empty restores the repository over the
+    // registered HttpProvider.
+    static void setBegin(Begin begin);
+};
+
+// Lower case with every white space, punctuation and symbol character removed.
+QString normalizeIssuerText(const QString& text);
+// Whether an authenticator on this device holds the TOTP of account sn.
+bool authenticatorHoldsAccountTotp(const QList<AuthenticatorAccount>& accounts, const QString& sn);
+
+}  // namespace zk

@@ -1,0 +1,51 @@
+// The password form of the lock screen. Creating asks for a password that
+// meets the password rules and its confirmation; checking asks for one field
+// and passes it to the bound request.
+//
+// Object names: "mixed_pass_widget", "mixed_pass_input", "mixed_pass_confirm"
+// (create), "mixed_pass_submit", "mixed_pass_error", "mixed_pass_wipe"
+// (verify); each field's eye action is "password_toggle".
+#pragma once
+
+#include "features/screen_unlock/screen_unlock.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace zk {
+
+// The first password rule a text breaks, translated; empty when it keeps them all.
+QString passwordRuleError(const QString& text);
+
+class MixedPassWidget : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kMaxLength = 32;
+
+    explicit MixedPassWidget(std::shared_ptr<ScreenUnlock> request, QWidget* parent = nullptr);
+    ~MixedPassWidget() override;
+
+    QString errorText() const;
+    void submit();
+
+private:
+    QLineEdit* passwordField(const QString& placeholder, const QString& name);
+    void showError(const QString& text);
+    void setWorking(bool working);
+
+    std::shared_ptr<ScreenUnlock> m_request;
+    bool m_create = false;
+    bool m_working = false;
+    QLineEdit* m_input = nullptr;
+    QLineEdit* m_confirm = nullptr;
+    QPushButton* m_submit = nullptr;
+    QLabel* m_error = nullptr;
+};
+
+}  // namespace zk

@@ -1,0 +1,134 @@
+#include "features/screen_unlock/unlock_controller.h"
+
+#include "core/translator.h"
+
+#include <QDebug>
+#include <QPointer>
+
+namespace zk {
+
+UnlockController::UnlockController(std::shared_ptr<ScreenUnlock> request, QObject* parent) : BaseController(parent) {
+    if (!request) request = ScreenUnlock::create(UnlockMode::create, UnlockOperat::save, UnlockType::gesture);
+    m_isGesture.set(request->unlockType() == UnlockType::gesture);
+    follow(request);
+    m_current.set(std::move(request));
+}
+
+UnlockController::~UnlockController() = default;
+
+Rx<bool>& UnlockController::dialogIsOpen() {
+    static Rx<bool> open{false};
+    return open;
+}
+
+UnlockController* UnlockController::registered() { return tryFind<UnlockController>(); }
+
+bool UnlockController::replaceOpenRequestWithCreate() {
+    UnlockController* c = registered();
+    if (!c) return false;
+    const UnlockType type = c->m_current.get() ? c->m_current.get()->unlockType() : UnlockType::gesture;
+    c->replaceRequest(ScreenUnlock::create(UnlockMode::create, UnlockOperat::save, type));
+    return true;
+}
+
+void UnlockController::follow(const std::shared_ptr<ScreenUnlock>& request) {
+    QObject::disconnect(m_closeRelay);
+    std::weak_ptr<ScreenUnlock> weak = request;
+    // Only the request on screen may close it.
+    m_closeRelay = connect(request.get(), &ScreenUnlock::closeRequested, this, [this, weak] {
+        const auto r = weak.lock();
+        if (r && r == m_current.get()) Q_EMIT closeRequested();
+    });
+}
+
+void UnlockController::replaceRequest(std::shared_ptr<ScreenUnlock> request) {
+    if (!request || request == m_current.get()) return;
+    follow(request);
+    m_current.set(std::move(request));
+}
+
+void UnlockController::switchEntry(bool gesture) {
+    const auto& request = m_current.get();
+    if (!request || request->mode() != UnlockMode::create) return;
+    request->setUnlockType(gesture ? UnlockType::gesture : UnlockType::password);
+    m_isGesture.set(gesture);
+}
+
+void UnlockController::onReady() {
+    BaseController::onReady();
+    dialogIsOpen().set(true);
+    if (!bioOffered()) return;
+    QPointer<UnlockController> guard = this;
+    afterFrame([guard] {
+        if (!guard || guard->isClosed()) return;
+        QCoro::connect(guard->tryBiometric(), guard.data(), [] {});
+    });
+}
+
+void UnlockController::onClose() {
+    dialogIsOpen().set(false);
+    if (m_bioRunning.get()) {
+        if (UnlockBiometrics* bio = UnlockBiometrics::current()) bio->cancelBiometric();
+    }
+    BaseController::onClose();
+}
+
+bool UnlockController::bioOffered() {
+    const auto& request = m_current.get();
+    return request && request->biometricAllowed();
+}
+
+BioGate UnlockController::gate() {
+    const auto& request = m_current.get();
+    return request ? request->gate().get() : BioGate::none;
+}
+
+bool UnlockController::stillMine(const std::shared_ptr<ScreenUnlock>& request) const {
+    return !isClosed() && dialogIsOpen().get() && request && request == m_current.get() &&
+           registered() == this;
+}
+
+QCoro::Task<> UnlockController::tryBiometric() {
+    const std::shared_ptr<ScreenUnlock> request = m_current.get();
+    if (m_bioRunning.get() || !request || !request->biometricAllowed()) co_return;
+    QPointer<UnlockController> guard = this;
+    m_bioRunning.set(true);
+    std::function<bool()> stillMineFn = [guard, weak = std::weak_ptr<ScreenUnlock>(request)] {
+        const auto r = weak.lock();
+        return guard && r && guard->stillMine(r);
+    };
+    try {
+        auto task = request->checkBiometric(stillMineFn);
+        const BioUnlockResult result = co_await task;
+        if (guard && !guard->isClosed() && request == guard->m_current.get()) {
+            const bool fallback = request->gate().get() == BioGate::fallback;
+            QString key;
+            switch (result) {
+                case BioUnlockResult::changed:
+                    key = QStringLiteral("app_lock_bio_changed");
+                    break;
+                case BioUnlockResult::lockout:
+                    key = QStringLiteral("app_lock_bio_lockout");
+                    break;
+                case BioUnlockResult::unavailable:
+                    if (fallback) key = QStringLiteral("app_lock_bio_unavailable_fallback");
+                    break;
+                case BioUnlockResult::failed:
+                    key = fallback ? QStringLiteral("app_lock_bio_too_many") : QStringLiteral("app_lock_bio_failed");
+                    break;
+                case BioUnlockResult::ok:
+                case BioUnlockResult::cancelled:
+                    break;
+            }
+            if (!key.isEmpty()) {
+                guard->showSnackBar(zk::tr(key, {{QStringLiteral("n"), QString::number(request->bioFails())},
+                                                 {QStringLiteral("max"), QString::number(ScreenUnlock::kBioFailLimit)}}));
+            }
+        }
+    } catch (const std::exception& e) {
+        qWarning() << "lock screen: biometric attempt failed:" << e.what();
+    }
+    if (guard && !guard->isClosed()) guard->m_bioRunning.set(false);
+}
+
+}  // namespace zk
