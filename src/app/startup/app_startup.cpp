@@ -7,6 +7,10 @@
 #include "features/screen_unlock/screen_unlock_session.h"
 #include "features/screen_unlock/unlock_controller.h"
 #include "services/auth/auth_service.h"
+#include "services/auth/session_hooks.h"
+#include "services/device_trust/passkey_service.h"
+#include "services/device_trust/store_access/sign_key_store_access.h"
+#include "services/device_trust/trust_device_service.h"
 #include "services/device_code/device_code_ws_service.h"
 #include "services/sign_keys/device_key_store.h"
 #include "services/sign_keys/sign_key_store.h"
@@ -151,7 +155,17 @@ QCoro::Task<> AppStartup::init() {
 
     auto findAppLock = []() -> AppLockCipher* { return tryFind<AppLockService>(); };
     reg.put(std::make_unique<AuthenticatorStore>(secureStore, findAppLock), {}, true);
-    reg.put(std::make_unique<SignKeyStore>(secureStore.get(), lock, &DeviceKeyStore::instance()), {}, true);
+    auto* signKeys = reg.put(std::make_unique<SignKeyStore>(secureStore.get(), lock, &DeviceKeyStore::instance()), {}, true);
+    auto* keyAccess = reg.put<SignKeyAccess>(std::make_unique<SignKeyStoreAccess>(signKeys), {}, true);
+    reg.put(std::make_unique<TrustDeviceService>(keyAccess), {}, true);
+    reg.put(std::make_unique<PasskeyService>(), {}, true);
+    // Every active session makes sure this device's key is known to the server.
+    SessionHooks::instance().addSessionActive(QStringLiteral("trust device"), [](QString) -> QCoro::Task<> {
+        if (auto* trust = tryFind<TrustDeviceService>()) {
+            auto run = trust->ensureTrusted();
+            co_await run;
+        }
+    });
     setAdminKeyEnvironment(AdminKeyEnvironment{DeviceKeyStore::sharedInstance(), secureStore, findAppLock});
     AdminRequestSigner::install(&AdminKeyService::instance());
 

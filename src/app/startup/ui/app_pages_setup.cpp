@@ -7,6 +7,7 @@
 #include "app/views/feature_off_view.h"
 #include "app/views/unavailable_page.h"
 #include "features/authenticator/ui/register_authenticator_page.h"
+#include "features/device_security/ui/register_device_info_page.h"
 #include "layout/guide_layout_controller.h"
 #include "layout/main_layout_controller.h"
 #include "layout/root_layout_controller.h"
@@ -46,6 +47,7 @@ void registerFoundationPages() {
     };
     AppPages::setPage(QStringLiteral("/feature_off"), std::move(featureOff));
     registerAuthenticatorPage();
+    registerDeviceInfoPage();
 }
 
 }  // namespace zk

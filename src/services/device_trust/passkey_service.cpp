@@ -1,0 +1,87 @@
+#include "services/device_trust/passkey_service.h"
+
+#include "core/platform_channel_error.h"
+#include "models/common/json_read.h"
+#include "platform/channels/native_channel.h"
+#include "repositories/device/device_repository.h"
+
+#include <QDebug>
+
+#include <exception>
+
+namespace zk {
+
+PasskeyService::PasskeyService(DeviceRepository* repo, PasskeyChannel* channel, QObject* parent)
+    : QObject(parent), m_repo(repo), m_channel(channel) {
+    if (!m_channel) {
+        m_ownChannel = std::make_unique<PasskeyChannel>();
+        m_channel = m_ownChannel.get();
+    }
+}
+
+PasskeyService::~PasskeyService() = default;
+
+PasskeyService& PasskeyService::to() { return find<PasskeyService>(); }
+
+DeviceRepository& PasskeyService::repo() const { return m_repo ? *m_repo : find<DeviceRepository>(); }
+
+QCoro::Task<bool> PasskeyService::platformReady() {
+    try {
+        const QVariant answer = co_await m_channel->isSupported();
+        co_return answer.isValid() && !answer.isNull() && answer.toBool();
+    } catch (const MissingChannelError&) {
+        co_return false;  // a host without passkeys
+    } catch (const PlatformChannelError& e) {
+        qWarning() << "passkey: isSupported failed:" << e.code() << e.message();
+    } catch (const std::exception& e) {
+        qWarning() << "passkey: isSupported failed:" << e.what();
+    }
+    co_return false;
+}
+
+QCoro::Task<> PasskeyService::refreshServerState() {
+    QPointer<PasskeyService> self = this;
+    const Result r = co_await repo().passkeyAvailable();
+    if (!self) co_return;
+    bool available = false;
+    if (r.isSuccess() && r.value() && r.value()->is_object()) {
+        const Json& flag = json_read::at(*r.value(), "available");
+        available = flag.is_boolean() && flag.get<bool>();
+    }
+    m_serverAvailable.set(available);
+}
+
+QCoro::Task<QList<PasskeyInfo>> PasskeyService::list() {
+    const Result r = co_await repo().passkeyList();
+    QList<PasskeyInfo> out;
+    if (!r.isSuccess() || !r.value() || !r.value()->is_object()) co_return out;
+    for (const Json& item : json_read::lenientList(json_read::at(*r.value(), "list"))) {
+        out.push_back(PasskeyInfo::fromJson(item));
+    }
+    co_return out;
+}
+
+QCoro::Task<Result> PasskeyService::registerBegin(QString name) { co_return co_await repo().passkeyRegisterBegin(name); }
+
+QCoro::Task<std::optional<QString>> PasskeyService::create(Json options) {
+    try {
+        const QVariant answer = co_await m_channel->create(std::move(options));
+        if (!answer.isValid() || answer.isNull()) co_return std::nullopt;
+        co_return answer.toString();
+    } catch (const MissingChannelError&) {
+        co_return std::nullopt;
+    } catch (const PlatformChannelError& e) {
+        qWarning() << "passkey: create failed:" << e.code() << e.message();
+    } catch (const std::exception& e) {
+        qWarning() << "passkey: create failed:" << e.what();
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<Result> PasskeyService::registerFinish(QString name, QString response) {
+    co_return co_await repo().passkeyRegisterFinish(name, response);
+}
+
+QCoro::Task<Result> PasskeyService::remove(QString id) { co_return co_await repo().passkeyDelete(id); }
+
+}  // namespace zk

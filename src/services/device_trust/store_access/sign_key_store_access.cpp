@@ -1,0 +1,19 @@
+#include "services/device_trust/store_access/sign_key_store_access.h"
+
+namespace zk {
+
+SignKeyStore& SignKeyStoreAccess::store() const { return m_store ? *m_store : SignKeyStore::to(); }
+
+QCoro::Task<SignKeyState> SignKeyStoreAccess::state(QString sn) {
+    co_return co_await store().state(QString(), sn);
+}
+
+QCoro::Task<QString> SignKeyStoreAccess::ensureKeyForSn(QString sn) {
+    co_return co_await store().ensureKeyForSn(sn);
+}
+
+QCoro::Task<SignOutcome> SignKeyStoreAccess::signStringChecked(QString sn, QString text) {
+    co_return co_await store().signStringChecked(QString(), sn, text);
+}
+
+}  // namespace zk

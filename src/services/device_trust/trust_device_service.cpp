@@ -1,0 +1,146 @@
+#include "services/device_trust/trust_device_service.h"
+
+#include "core/net/session_gateway.h"
+#include "core/snackbar_util.h"
+#include "core/translator.h"
+#include "models/common/json_read.h"
+#include "repositories/device/device_repository.h"
+#include "services/device_trust/sign_key_access.h"
+
+#include <QDebug>
+
+namespace zk {
+
+QString trustStateName(TrustState state) {
+    switch (state) {
+    case TrustState::unknown: return QStringLiteral("unknown");
+    case TrustState::pending: return QStringLiteral("pending");
+    case TrustState::trusted: return QStringLiteral("trusted");
+    case TrustState::keyLost: return QStringLiteral("keyLost");
+    case TrustState::needFallback: return QStringLiteral("needFallback");
+    case TrustState::unsupported: return QStringLiteral("unsupported");
+    case TrustState::failed: return QStringLiteral("failed");
+    }
+    return QStringLiteral("unknown");
+}
+
+namespace trust_device_service_detail {
+
+// The signed-in session a call started in; a call whose session ended or was
+// replaced while it waited must not decide the state of the next one.
+struct SessionMark {
+    SessionGateway* gateway = nullptr;
+    quint64 epoch = 0;
+
+    static SessionMark now() {
+        SessionGateway* g = SessionGateway::current();
+        return {g, g ? g->sessionEpoch() : 0};
+    }
+    bool signedIn() const { return gateway && gateway->isLoggedIn(); }
+    bool stillCurrent() const {
+        SessionGateway* g = SessionGateway::current();
+        return g && g == gateway && g->sessionEpoch() == epoch && g->isLoggedIn();
+    }
+};
+
+bool isNoPrimaryDevice(const Result& r) {
+    const QLatin1String key(TrustDeviceService::kNoPrimaryDevice);
+    return r.code() == key || r.key() == key;
+}
+
+}  // namespace trust_device_service_detail
+
+TrustDeviceService::TrustDeviceService(SignKeyAccess* signKeys, DeviceRepository* repo, QObject* parent)
+    : QObject(parent), m_signKeys(signKeys), m_repo(repo) {}
+
+TrustDeviceService::~TrustDeviceService() = default;
+
+TrustDeviceService& TrustDeviceService::to() { return find<TrustDeviceService>(); }
+
+DeviceRepository& TrustDeviceService::repo() const { return m_repo ? *m_repo : find<DeviceRepository>(); }
+
+QCoro::Task<TrustState> TrustDeviceService::ensureTrusted(bool afterFallback) {
+    using trust_device_service_detail::SessionMark;
+    QPointer<TrustDeviceService> self = this;
+    const SessionMark mark = SessionMark::now();
+    if (!mark.signedIn()) co_return TrustState::unknown;
+    if (!m_signKeys) {
+        qWarning() << "device trust: no signing keys";
+        co_return m_state.get();
+    }
+    SignKeyAccess* keys = m_signKeys;
+    const QString sn = mark.gateway->sn();
+
+    const SignKeyState keyState = co_await keys->state(sn);
+    if (!self) co_return TrustState::unknown;
+    if (!mark.stillCurrent()) co_return m_state.get();
+    if (keyState == SignKeyState::unavailable) co_return m_state.get();  // a later call decides
+    if (keyState == SignKeyState::unreadable) {
+        m_state.set(TrustState::keyLost);
+        co_return TrustState::keyLost;
+    }
+
+    const QString publicKey = co_await keys->ensureKeyForSn(sn);
+    if (!self) co_return TrustState::unknown;
+    if (!mark.stillCurrent()) co_return m_state.get();
+    if (publicKey.isEmpty()) {
+        m_state.set(TrustState::unsupported);
+        co_return TrustState::unsupported;
+    }
+
+    const Result r = co_await repo().trustRequest(publicKey);
+    if (!self) co_return TrustState::unknown;
+    if (!mark.stillCurrent()) co_return m_state.get();
+    if (r.isSuccess()) {
+        const std::optional<Json>& value = r.value();
+        const QString id = value && value->is_object() ? json_read::anyText(json_read::at(*value, "id")) : QString();
+        if (!id.isEmpty()) {
+            m_claimId.set(id);
+            m_state.set(TrustState::pending);
+        } else {
+            const TrustState before = m_state.get();
+            m_state.set(TrustState::trusted);
+            const bool wasWaiting = before == TrustState::needFallback || before == TrustState::pending;
+            const bool fallbackDone =
+                afterFallback && before != TrustState::trusted && before != TrustState::unsupported;
+            if (wasWaiting || fallbackDone) {
+                SnackbarUtil::say(zk::tr(QStringLiteral("trust_self_granted")), MessageType::success);
+            }
+        }
+    } else {
+        m_state.set(trust_device_service_detail::isNoPrimaryDevice(r) ? TrustState::needFallback
+                                                                       : TrustState::failed);
+    }
+    co_return m_state.get();
+}
+
+QCoro::Task<QList<TrustedDevice>> TrustDeviceService::trustedDevices() {
+    const Result r = co_await repo().trustedDevices();
+    QList<TrustedDevice> out;
+    if (!r.isSuccess() || !r.value() || !r.value()->is_object()) co_return out;
+    for (const Json& item : json_read::lenientList(json_read::at(*r.value(), "list"))) {
+        out.push_back(TrustedDevice::fromJson(item));
+    }
+    co_return out;
+}
+
+QCoro::Task<std::optional<PendingTrustClaim>> TrustDeviceService::claimStatus() {
+    const Result r = co_await repo().trustClaimStatus();
+    if (!r.isSuccess() || !r.value() || !r.value()->is_object()) co_return std::nullopt;
+    co_return PendingTrustClaim::fromJson(*r.value());
+}
+
+QCoro::Task<QString> TrustDeviceService::claimPublicKey() {
+    const auto mark = trust_device_service_detail::SessionMark::now();
+    if (!mark.signedIn() || !m_signKeys) co_return QString();
+    const QString sn = mark.gateway->sn();
+    if (sn.isEmpty()) co_return QString();
+    co_return co_await m_signKeys->ensureKeyForSn(sn);
+}
+
+QCoro::Task<bool> TrustDeviceService::cancelClaim() {
+    const Result r = co_await repo().cancelTrustClaim();
+    co_return r.isSuccess();
+}
+
+}  // namespace zk
