@@ -60,30 +60,6 @@ public:
     }
 };
 
-void wireLifecycleLock(AppLifecycle* lifecycle, AppLockService* lock, AuthService* auth) {
-    QPointer<AppLockService> lockGuard(lock);
-    QPointer<AuthService> authGuard(auth);
-    lifecycle->hooks().lockState = [lockGuard, authGuard]() -> std::optional<AppLifecycle::LockState> {
-        if (!lockGuard || !authGuard) return std::nullopt;
-        const bool shown = authGuard->unlocking.get() || UnlockController::dialogIsOpen().get();
-        return lockGuard->lifecycleLockState(shown, AuthService::lockDeferred);
-    };
-    lifecycle->hooks().showScreenUnlock = [lockGuard, authGuard](AppLifecycle::UnlockKind) {
-        if (!lockGuard || !authGuard) return;
-        lockGuard->lock();
-        const UnlockRequestSpec request{UnlockMode::verify, UnlockOperat::verify, lockGuard->unlockType()};
-        auto shown = [](QPointer<AuthService> a, UnlockRequestSpec r) -> QCoro::Task<> {
-            try {
-                auto t = a->showScreenUnlock(r);
-                co_await t;
-            } catch (const std::exception& e) {
-                qWarning().noquote() << "auto-lock:" << e.what();
-            }
-        };
-        shown(authGuard, request);
-    };
-}
-
 // A login page reached while the start-up skipped the app lock asks for it first.
 class AuthGuideLoginGate : public GuideLoginGate {
 public:
@@ -150,7 +126,7 @@ QCoro::Task<> AppStartup::init() {
     SessionGateway::install(auth);
     ScreenUnlockSession::install(auth->unlockSession());
     AuthStartup::install(std::make_unique<app_startup_detail::AuthServiceStartup>());
-    app_startup_detail::wireLifecycleLock(lifecycle, lock, auth);
+    auth->attachLifecycle(lifecycle);
     reg.put<GuideLoginGate>(std::make_unique<app_startup_detail::AuthGuideLoginGate>(), {}, true);
 
     auto findAppLock = []() -> AppLockCipher* { return tryFind<AppLockService>(); };

@@ -7,6 +7,7 @@
 #include "core/controller/base_controller.h"
 #include "core/feature_gate/feature_gate.h"
 #include "core/kv_box.h"
+#include "core/net/app_lifecycle.h"
 #include "core/net/http_provider.h"
 #include "core/router/router.h"
 #include "core/snackbar_util.h"
@@ -235,6 +236,28 @@ QCoro::Task<KexOutcome> AuthService::keyExchange() {
 void AuthService::wipeSession() {
     m_userSafe.setShareSecret({});
     m_userSafe.token.clear();
+}
+
+void AuthService::attachLifecycle(AppLifecycle* lifecycle) {
+    QPointer<AuthService> self(this);
+    lifecycle->hooks().lockState = [self]() -> std::optional<AppLifecycle::LockState> {
+        if (!self || !self->m_appLock) return std::nullopt;
+        const bool shown = self->unlocking.get() || UnlockController::dialogIsOpen().get();
+        const bool deferred = lockDeferred && !self->m_appLock->isKeyOpen();
+        return self->m_appLock->lifecycleLockState(shown, deferred);
+    };
+    lifecycle->hooks().showScreenUnlock = [self](AppLifecycle::UnlockKind) {
+        if (!self || !self->m_appLock) return;
+        self->m_appLock->lock();
+        const UnlockRequestSpec request{UnlockMode::verify, UnlockOperat::verify, self->m_appLock->unlockType()};
+        // No captures: the coroutine keeps only its parameters.
+        auto show = [](QPointer<AuthService> auth, UnlockRequestSpec r) -> QCoro::Task<> {
+            if (!auth) co_return;
+            auto shown = auth->showScreenUnlock(r);
+            co_await shown;
+        };
+        self->background(QStringLiteral("auto-lock"), show(self, request));
+    };
 }
 
 // --- start-up and gate

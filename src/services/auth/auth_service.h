@@ -108,6 +108,9 @@ public:
     static void clearActiveAccount();
     static void resetStaticsForTests();
 
+    // The auto-lock: a resume after the lock delay shows the lock screen.
+    void attachLifecycle(AppLifecycle* lifecycle);
+
     // --- start-up and gate
     QCoro::Task<> startup();
     QCoro::Task<> startupGate();

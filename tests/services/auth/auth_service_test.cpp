@@ -3,6 +3,9 @@
 #include "app/middleware/boot_state.h"
 #include "core/feature_gate/feature_gate.h"
 #include "core/kv_box.h"
+#include "core/net/app_lifecycle.h"
+
+#include <QCoreApplication>
 #include "core/registry.h"
 #include "platform/db/sqlite_local_database.h"
 #include "platform/secure_store/secure_store.h"
@@ -396,6 +399,38 @@ TEST_F(AuthServiceTest, UnreadableLockStoreFailsStartupAndKeepsDeferral) {
     test::await(auth->unlockForLogin(std::nullopt));
     EXPECT_TRUE(AuthService::lockDeferred);
     EXPECT_EQ(failures.size(), 1);
+}
+
+TEST_F(AuthServiceTest, ResumeAfterTheLockDelayShowsTheLockScreen) {
+    loginAs("S1");
+    QDateTime now = QDateTime::currentDateTime();
+    AppLifecycle lifecycle(now);
+    lifecycle.setClock([&now] { return now; });
+    auth->attachLifecycle(&lifecycle);
+
+    lifecycle.inactive();
+    now = now.addSecs(29);
+    lifecycle.resumed();
+    EXPECT_TRUE(unlockRequests.isEmpty());
+    EXPECT_TRUE(lock->isKeyOpen());
+
+    lifecycle.inactive();
+    now = now.addSecs(30);
+    lifecycle.resumed();
+    ASSERT_TRUE(test::spinUntil([this] { return unlockRequests.size() == 1; }));
+    EXPECT_EQ(unlockRequests[0].mode, UnlockMode::verify);
+    EXPECT_EQ(unlockRequests[0].operation, UnlockOperat::verify);
+    EXPECT_FALSE(lock->isKeyOpen());  // closed until the secret is entered again
+    EXPECT_TRUE(auth->loggedIn.get());
+
+    // While the lock was deferred at start-up and never opened, a resume does not lock.
+    unlockRequests.clear();
+    AuthService::lockDeferred = true;
+    lifecycle.inactive();
+    now = now.addSecs(60);
+    lifecycle.resumed();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(unlockRequests.isEmpty());
 }
 
 TEST_F(AuthServiceTest, RequireSetupOnlyOffTheSetupPage) {
