@@ -9,6 +9,7 @@
 #include "core/kv_box.h"
 #include "core/net/app_lifecycle.h"
 #include "core/net/http_provider.h"
+#include "core/net/response_code.h"
 #include "core/router/router.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
@@ -38,20 +39,6 @@ qint64 rowInt(const Json& row, const char* key) {
     auto it = row.find(key);
     if (it == row.end() || !it->is_number_integer()) return 0;
     return it->get<qint64>();
-}
-
-bool isAuthFailure(std::optional<ResponseCode> code) {
-    if (!code) return false;
-    switch (*code) {
-    case ResponseCode::noToken:
-    case ResponseCode::invalidToken:
-    case ResponseCode::expiredToken:
-    case ResponseCode::removeToken:
-    case ResponseCode::reLogin:
-        return true;
-    default:
-        return false;
-    }
 }
 
 // The setup deadline of a login reply: an integer or its text, below 1 is none.
@@ -795,7 +782,7 @@ QCoro::Task<> AuthService::logout(std::optional<ResponseCode> code) {
     runSessionEnd(sn);
     std::exception_ptr error;
     try {
-        const bool authFailure = isAuthFailure(code);
+        const bool authFailure = code && response_code::isAuthFailure(*code);
         for (const auto& stop : SessionHooks::instance().sessionStop()) {
             if (authFailure && stop.skipOnAuthFailure) continue;
             auto run = stop.run(sn);

@@ -16,26 +16,6 @@ namespace zk {
 
 namespace clipboard_guard_detail {
 
-class QtTimer : public ClipboardGuard::Timer {
-public:
-    QtTimer(qint64 delayMs, std::function<void()> onFire) : m_timer(new QTimer) {
-        m_timer->setSingleShot(true);
-        m_timer->setTimerType(Qt::CoarseTimer);
-        QObject::connect(m_timer, &QTimer::timeout, m_timer, std::move(onFire));
-        m_timer->start(static_cast<int>(std::clamp<qint64>(delayMs, 0, INT_MAX)));
-    }
-    ~QtTimer() override {
-        // Possibly destroyed from inside its own timeout: stop now, delete later.
-        if (!m_timer) return;
-        m_timer->stop();
-        m_timer->disconnect();
-        m_timer->deleteLater();
-    }
-
-private:
-    QPointer<QTimer> m_timer;
-};
-
 std::optional<QString> readSystemClipboard() {
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     if (!app) return std::nullopt;
@@ -58,7 +38,7 @@ ClipboardGuard::ClipboardGuard(QObject* parent)
       m_enabled([] { return true; }),
       m_foreground([] { return &hostWindowForeground(); }),
       m_timers([](qint64 delayMs, std::function<void()> onFire) -> std::unique_ptr<Timer> {
-          return std::make_unique<clipboard_guard_detail::QtTimer>(delayMs, std::move(onFire));
+          return startOneShot(delayMs, std::move(onFire), true);
       }),
       m_clipboard{&clipboard_guard_detail::readSystemClipboard, &clipboard_guard_detail::writeSystemClipboard},
       m_clock([] { return QDateTime::currentMSecsSinceEpoch(); }) {}

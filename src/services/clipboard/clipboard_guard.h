@@ -3,6 +3,8 @@
 // only while it still holds exactly that text and only with the window in front.
 #pragma once
 
+#include "core/one_shot_timer.h"
+
 #include "core/rx.h"
 
 #include <QObject>
@@ -17,12 +19,8 @@ namespace zk {
 class ClipboardGuard : public QObject {
     Q_OBJECT
 public:
-    // A pending callback; destroying it cancels the callback.
-    class Timer {
-    public:
-        virtual ~Timer() = default;
-    };
-    using TimerFactory = std::function<std::unique_ptr<Timer>(qint64 delayMs, std::function<void()> onFire)>;
+    using Timer = OneShotTimer;
+    using TimerFactory = OneShotTimerFactory;
 
     // The system clipboard's plain text; read answers none when it cannot be read.
     struct ClipboardAccess {

@@ -18,25 +18,6 @@ namespace zk {
 
 namespace device_code_ws_detail {
 
-class QtTimer : public DeviceCodeTimer {
-public:
-    QtTimer(qint64 delayMs, std::function<void()> onFire) : m_timer(new QTimer) {
-        m_timer->setSingleShot(true);
-        QObject::connect(m_timer, &QTimer::timeout, m_timer, std::move(onFire));
-        m_timer->start(static_cast<int>(std::clamp<qint64>(delayMs, 0, INT_MAX)));
-    }
-    ~QtTimer() override {
-        // Possibly destroyed from inside its own timeout: stop now, delete later.
-        if (!m_timer) return;
-        m_timer->stop();
-        m_timer->disconnect();
-        m_timer->deleteLater();
-    }
-
-private:
-    QPointer<QTimer> m_timer;
-};
-
 QCoro::Task<std::optional<QString>> signWithAccountKey(QString sn, QString text) {
     SignKeyStore* store = Registry::instance().tryFind<SignKeyStore>();
     if (!store) co_return std::nullopt;
@@ -108,7 +89,7 @@ void fillDefaults(DeviceCodeHooks& h) {
     if (!h.showCode) h.showCode = &DeviceCodePopup::handleVerifyCode;
     if (!h.timers) {
         h.timers = [](qint64 delayMs, std::function<void()> onFire) -> std::unique_ptr<DeviceCodeTimer> {
-            return std::make_unique<QtTimer>(delayMs, std::move(onFire));
+            return startOneShot(delayMs, std::move(onFire));
         };
     }
     if (!h.nowMs) {

@@ -5,6 +5,8 @@
 // fetches the code and hands it to the code popup. A permanent service.
 #pragma once
 
+#include "core/one_shot_timer.h"
+
 #include "core/json.h"
 #include "core/registry.h"
 #include "core/result.h"
@@ -24,11 +26,7 @@
 
 namespace zk {
 
-// A pending callback; destroying it cancels the callback.
-class DeviceCodeTimer {
-public:
-    virtual ~DeviceCodeTimer() = default;
-};
+using DeviceCodeTimer = OneShotTimer;
 
 // Every collaborator of the service. Hooks left empty get the default wiring:
 // the installed DeviceCodeImSource, the installed SessionGateway, the

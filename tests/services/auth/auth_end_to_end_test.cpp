@@ -20,7 +20,7 @@
 #include "platform/secure_store/secure_store.h"
 #include "repositories/user/user_repository.h"
 #include "services/auth/session_hooks.h"
-#include "support/fast_app_lock_kdf.h"
+#include "auth_test_device.h"
 #include "support/test_util.h"
 
 #include <QTemporaryDir>
@@ -41,12 +41,7 @@ QCoro::Task<bool> e2eOnline() { co_return true; }
 class AuthEndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        KvBox::closeAll();
-        KvBox::setDirectory(dir.path());
-        AuthService::resetStaticsForTests();
-        BootState::resetForTests();
-        SessionHooks::instance().clear();
+        dev.open();
         peer.attachKexPeer(&kex);
         ASSERT_TRUE(peer.listen(0));
         peer::DefaultEndpoints::install(peer);
@@ -58,17 +53,8 @@ protected:
         BodySealer::install(&sealer);
         AdminRequestSigner::install(nullptr);
 
-        db = std::make_unique<SqliteLocalDatabase>(dir.path());
-        db->initDb();
-        lock = std::make_unique<AppLockService>(store, test::fastAppLockKdf());
-        test::await(lock->load());
-        test::await(lock->setPin(QStringLiteral("2580"), UnlockType::gesture));
-        auth = Registry::instance().put(std::make_unique<AuthService>(db.get(), lock.get()));
-        AuthUiPorts ports;
-        ports.goShell = [this](const QString& r) { shells << r; };
-        ports.afterFrame = [](std::function<void()> fn) { fn(); };
-        ports.showFailure = [this](const QString& t) { toasts << t; };
-        auth->setUiPorts(ports);
+        auth = Registry::instance().put(std::make_unique<AuthService>(dev.db.get(), dev.lock.get()));
+        auth->setUiPorts(dev.recordingPorts());
         KexHooks hooks = auth->kex().hooks();  // the compiled-in server key is the peer's
         hooks.deviceInfo = e2eDevice;
         hooks.hasNetwork = e2eOnline;
@@ -88,8 +74,7 @@ protected:
         NetworkUtil::setProbe({});
         Constants::overrideServer({});
         AppBuild::setBuild(0);
-        SessionHooks::instance().clear();
-        KvBox::closeAll();
+        dev.close();
     }
 
     Result post(const QString& path) { return test::await(provider->postApi(path)); }
@@ -103,16 +88,14 @@ protected:
         return Json{{"token", toStd(account)}, {"sn", toStd(sn)}, {"pro", 1}};
     }
 
-    QTemporaryDir dir;
+    test::AuthTestDevice dev;
     peer::KexPeer kex;
     peer::TestPeer peer;
     CryptoBodySealer sealer;
-    std::shared_ptr<MemorySecureStore> store = std::make_shared<MemorySecureStore>();
-    std::unique_ptr<SqliteLocalDatabase> db;
-    std::unique_ptr<AppLockService> lock;
     AuthService* auth = nullptr;
     HttpProvider* provider = nullptr;
-    QStringList shells, toasts;
+    QStringList& shells = dev.shells;
+    QStringList toasts;
 };
 
 TEST_F(AuthEndToEndTest, EveryKeyAgreementIdSealsRequestsOfTheSession) {
@@ -148,12 +131,8 @@ TEST_F(AuthEndToEndTest, LoginRestartAndForcedSignOut) {
     const int exchanges = kex.connectionCount();
     SessionGateway::install(nullptr);
     Registry::instance().remove<AuthService>({}, true);
-    auth = Registry::instance().put(std::make_unique<AuthService>(db.get(), lock.get()));
-    AuthUiPorts ports;
-    ports.goShell = [this](const QString& r) { shells << r; };
-    ports.afterFrame = [](std::function<void()> fn) { fn(); };
-    ports.showFailure = [this](const QString& t) { toasts << t; };
-    auth->setUiPorts(ports);
+    auth = Registry::instance().put(std::make_unique<AuthService>(dev.db.get(), dev.lock.get()));
+    auth->setUiPorts(dev.recordingPorts());
     SessionGateway::install(auth);
     test::await(auth->restoreSession());
     ASSERT_TRUE(auth->loggedIn.get());
@@ -167,6 +146,7 @@ TEST_F(AuthEndToEndTest, LoginRestartAndForcedSignOut) {
     EXPECT_FALSE(auth->loggedIn.get());
     EXPECT_EQ(shells.last(), QStringLiteral("/guide/login"));
     EXPECT_EQ(auth->accounts().size(), 1);
+    EXPECT_TRUE(dev.failures.isEmpty()) << dev.failures.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(AuthEndToEndTest, ExchangeOverTakenByLoginIsStale) {

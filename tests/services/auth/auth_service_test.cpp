@@ -13,7 +13,7 @@
 #include "services/auth/session_hooks.h"
 #include "services/sign_keys/device_key_store.h"
 #include "services/sign_keys/sign_key_store.h"
-#include "support/fast_app_lock_kdf.h"
+#include "auth_test_device.h"
 #include "support/test_util.h"
 
 #include <QTemporaryDir>
@@ -43,12 +43,7 @@ TEST(AccountsFromTest, OneEntryPerSnNewestFirst) {
 class AuthServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        KvBox::closeAll();
-        KvBox::setDirectory(dir.path());
-        AuthService::resetStaticsForTests();
-        BootState::resetForTests();
-        SessionHooks::instance().clear();
+        dev.open();
         SessionHooks::instance().addSessionActive(QStringLiteral("probe"), [this](QString sn) -> QCoro::Task<> {
             activated.append(sn);
             co_return;
@@ -74,30 +69,16 @@ protected:
                                                    keptWallets = keep;
                                                    co_return;
                                                });
-        db = std::make_unique<SqliteLocalDatabase>(dir.path());
-        db->initDb();
-        lock = std::make_unique<AppLockService>(store, test::fastAppLockKdf());
-        test::await(lock->load());
-        test::await(lock->setPin(QStringLiteral("2580"), UnlockType::gesture));
         auth = makeAuth();
     }
     void TearDown() override {
         auth.reset();
-        SessionHooks::instance().clear();
-        KvBox::closeAll();
+        dev.close();
     }
 
     std::unique_ptr<AuthService> makeAuth() {
         auto a = std::make_unique<AuthService>(db.get(), lock.get());
-        AuthUiPorts p;
-        p.goShell = [this](const QString& r) {
-            shells.append(r);
-            location = r;
-        };
-        p.push = [this](const QString& r) { pushed.append(r); };
-        p.currentLocation = [this] { return location; };
-        p.afterFrame = [](std::function<void()> fn) { fn(); };
-        p.showFailure = [this](const QString& t) { failures.append(t); };
+        AuthUiPorts p = dev.recordingPorts();
         p.showUnlock = [this](UnlockRequestSpec r) -> QCoro::Task<bool> {
             unlockRequests.append(r);
             co_return true;
@@ -126,15 +107,18 @@ protected:
         test::await(auth->login(reply));
     }
 
-    QTemporaryDir dir;
-    std::shared_ptr<MemorySecureStore> store = std::make_shared<MemorySecureStore>();
-    std::unique_ptr<SqliteLocalDatabase> db;
-    std::unique_ptr<AppLockService> lock;
+    test::AuthTestDevice dev;
+    std::shared_ptr<MemorySecureStore>& store = dev.store;
+    std::unique_ptr<SqliteLocalDatabase>& db = dev.db;
+    std::unique_ptr<AppLockService>& lock = dev.lock;
+    QStringList& shells = dev.shells;
+    QStringList& pushed = dev.pushed;
+    QStringList& failures = dev.failures;
+    QString& location = dev.location;
     std::unique_ptr<AuthService> auth;
-    QStringList shells, pushed, failures, activated, stopped, cleared, wipedDevice;
+    QStringList activated, stopped, cleared, wipedDevice;
     bool keptWallets = false;
     QList<UnlockRequestSpec> unlockRequests;
-    QString location;
 };
 
 TEST_F(AuthServiceTest, LoginActivatesAndSavesSealedRow) {
