@@ -33,7 +33,7 @@ AppErrorState::AppErrorState(AppErrorStateArgs args, QWidget* parent) : QWidget(
         m_retry = new QPushButton(AppIcons::icon(AppIcon::refresh, tc.onPrimary(), 18), zk::tr(QStringLiteral("retry")),
                                   this);
         m_retry->setObjectName(args.retryKey);
-        m_retry->setStyleSheet(tc.filledIconStyleSheet());
+        m_retry->setStyleSheet(tc.filledIconStyleSheet() + QStringLiteral(" padding: 8px 20px; border-radius: 8px;"));
         connect(m_retry, &QPushButton::clicked, this, [cb = args.onRetry] { cb(); });
         col->addWidget(m_retry, 0, Qt::AlignHCenter);
     }
