@@ -543,6 +543,10 @@ void AuthService::onSessionActive() {
     const QString sn = m_userSafe.sn;
     markActiveAccount();
     runSessionReset(sn);
+    if (ShopMediaSession::owner() != sn) {
+        ShopMediaSession::onSessionEnd();
+        ShopMediaSession::setOwner(sn);
+    }
     if (auto* pending = tryFind<AdminPendingService>()) pending->forSession();
     if (auto* gate = tryFind<FeatureGate>()) background(QStringLiteral("feature reload"), gate->reload());
     for (const auto& step : SessionHooks::instance().sessionActive()) background(step.label, step.run(sn));
@@ -551,10 +555,7 @@ void AuthService::onSessionActive() {
 
 void AuthService::guestMergeAfterLogin(bool wasGuest, const QString& sn) {
     if (!wasGuest || sn.isEmpty()) return;
-    // The guest's shop data merges in once the shop registers its merge step.
-    for (const auto& step : SessionHooks::instance().sessionActive()) {
-        if (step.label == QLatin1String("guest merge")) background(step.label, step.run(sn));
-    }
+    if (const auto& merge = SessionHooks::instance().guestMerge()) background(QStringLiteral("guest merge"), merge(sn));
 }
 
 void AuthService::openAfterLogin() {
@@ -660,6 +661,7 @@ QCoro::Task<> AuthService::removeAccount(QString sn) {
         co_await run;
         if (!self) co_return;
     }
+    ShopMediaSession::onAccountRemoved(sn);
     // The account's own keys go with it: its signing keys and authenticator entries.
     if (auto* keys = tryFind<SignKeyStore>()) {
         auto rm = keys->removeSn(sn);
@@ -820,6 +822,7 @@ QCoro::Task<> AuthService::logout(std::optional<ResponseCode> code) {
 QCoro::Task<> AuthService::teardownSession() {
     QPointer<AuthService> self(this);
     const QString sn = m_userSafe.sn;
+    ShopMediaSession::onSessionEnd();
     runSessionEnd(sn);
     for (const auto& stop : SessionHooks::instance().sessionStop()) {
         try {
@@ -845,6 +848,7 @@ QCoro::Task<> AuthService::initData(bool keepUnlocking) {
     if (auto* pending = tryFind<AdminPendingService>()) pending->forSession();
     loggedIn.set(false);
     runSessionEnd(sn);
+    ShopMediaSession::onSessionEnd();
     if (!keepUnlocking) unlocking.set(false);
     co_return;
 }

@@ -21,6 +21,25 @@ void SessionHooks::addWipeDevice(QString label, DeviceWipeStep step) {
     m_wipeDevice.push_back({std::move(label), std::move(step)});
 }
 
-void SessionHooks::clear() { *this = SessionHooks(); }
+void SessionHooks::clear() {
+    *this = SessionHooks();
+    ShopMediaSession::setOwner({});
+    ShopMediaSession::setClearers({}, {});
+}
+
+void ShopMediaSession::onSessionEnd() {
+    s_owner.clear();
+    if (s_clearMemory) s_clearMemory();
+}
+
+void ShopMediaSession::onAccountRemoved(const QString& sn) {
+    if (!sn.isEmpty() && sn == s_owner) onSessionEnd();
+    if (s_forgetAccount) s_forgetAccount(sn);
+}
+
+void ShopMediaSession::setClearers(std::function<void()> clearMemory, std::function<void(const QString&)> forgetAccount) {
+    s_clearMemory = std::move(clearMemory);
+    s_forgetAccount = std::move(forgetAccount);
+}
 
 }  // namespace zk

@@ -44,6 +44,9 @@ public:
     void addWipeAccount(QString label, AccountStep step);
     // Whole-device steps of the wipe (wallets unless kept, caches); failures are logged.
     void addWipeDevice(QString label, DeviceWipeStep step);
+    // Merges what a guest collected (the shop's guest data) into the account just signed in.
+    void setGuestMerge(AccountStep step) { m_guestMerge = std::move(step); }
+    const AccountStep& guestMerge() const { return m_guestMerge; }
     // Whether the app already holds push and may register it; runs after start-up decides.
     void setPushSessionSettled(std::function<void(bool loggedIn)> fn) { m_pushSettled = std::move(fn); }
 
@@ -72,6 +75,25 @@ private:
     std::vector<Labelled<AccountStep>> m_wipeAccount;
     std::vector<Labelled<DeviceWipeStep>> m_wipeDevice;
     std::function<void(bool)> m_pushSettled;
+    AccountStep m_guestMerge;
+};
+
+// The shop media state (signed URLs, media keys, image caches) belongs to one
+// account at a time; the shop registers how to drop it.
+class ShopMediaSession {
+public:
+    static QString owner() { return s_owner; }
+    static void setOwner(const QString& sn) { s_owner = sn; }
+    // Drops the in-memory shop media state of the owner; the owner becomes none.
+    static void onSessionEnd();
+    // The account is gone from the device: its stored shop media key goes too.
+    static void onAccountRemoved(const QString& sn);
+    static void setClearers(std::function<void()> clearMemory, std::function<void(const QString& sn)> forgetAccount);
+
+private:
+    static inline QString s_owner;
+    static inline std::function<void()> s_clearMemory;
+    static inline std::function<void(const QString&)> s_forgetAccount;
 };
 
 }  // namespace zk

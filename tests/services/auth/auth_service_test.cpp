@@ -417,6 +417,29 @@ TEST_F(AuthServiceTest, ResumeAfterTheLockDelayShowsTheLockScreen) {
     EXPECT_TRUE(unlockRequests.isEmpty());
 }
 
+TEST_F(AuthServiceTest, GuestMergeAndShopMediaFollowTheSession) {
+    QStringList merged, forgotten;
+    int memoryDrops = 0;
+    SessionHooks::instance().setGuestMerge([&merged](QString sn) -> QCoro::Task<> {
+        merged.append(sn);
+        co_return;
+    });
+    ShopMediaSession::setClearers([&memoryDrops] { ++memoryDrops; },
+                                  [&forgotten](const QString& sn) { forgotten.append(sn); });
+    loginAs("S1");  // a guest signing in
+    EXPECT_EQ(merged, QStringList{QStringLiteral("S1")});
+    EXPECT_EQ(ShopMediaSession::owner(), QStringLiteral("S1"));
+    loginAs("S2");  // over a signed-in session: nothing of a guest to merge
+    EXPECT_EQ(merged, QStringList{QStringLiteral("S1")});
+    EXPECT_EQ(ShopMediaSession::owner(), QStringLiteral("S2"));
+    const int drops = memoryDrops;
+    test::await(auth->logout(std::nullopt));
+    EXPECT_TRUE(ShopMediaSession::owner().isEmpty());
+    EXPECT_GT(memoryDrops, drops);
+    test::await(auth->removeAccount(QStringLiteral("S1")));
+    EXPECT_EQ(forgotten, QStringList{QStringLiteral("S1")});
+}
+
 TEST_F(AuthServiceTest, RequireSetupOnlyOffTheSetupPage) {
     loginAs("S1");
     shells.clear();
