@@ -549,8 +549,31 @@ void AuthService::onSessionActive() {
     }
     if (auto* pending = tryFind<AdminPendingService>()) pending->forSession();
     if (auto* gate = tryFind<FeatureGate>()) background(QStringLiteral("feature reload"), gate->reload());
+    startImUnit();
     for (const auto& step : SessionHooks::instance().sessionActive()) background(step.label, step.run(sn));
     Q_EMIT sessionActivated(sn);
+}
+
+void AuthService::startImUnit() {
+    disposeImUnitWorker();
+    const auto& factory = SessionHooks::instance().imUnitRunner();
+    if (!factory) return;
+    SessionHooks::UnitRunner runner = factory();
+    m_imUnitApply = runner.apply;
+    m_imUnitDispose = runner.dispose;
+    if (auto* gate = tryFind<FeatureGate>()) {
+        QPointer<AuthService> self(this);
+        m_unitWorker = gate->onUnitChange([self](bool on) {
+            if (self && self->m_imUnitApply) self->m_imUnitApply(on);
+        });
+    }
+    if (m_imUnitApply) m_imUnitApply(FeatureGate::isOn(QStringLiteral("unit:im")));
+}
+
+void AuthService::disposeImUnitWorker() {
+    m_unitWorker.reset();
+    m_imUnitApply = nullptr;
+    if (auto dispose = std::exchange(m_imUnitDispose, nullptr)) dispose();
 }
 
 void AuthService::guestMergeAfterLogin(bool wasGuest, const QString& sn) {
@@ -785,6 +808,7 @@ QCoro::Task<> AuthService::logout(std::optional<ResponseCode> code) {
     std::exception_ptr error;
     try {
         const bool authFailure = code && response_code::isAuthFailure(*code);
+        disposeImUnitWorker();
         for (const auto& stop : SessionHooks::instance().sessionStop()) {
             if (authFailure && stop.skipOnAuthFailure) continue;
             auto run = stop.run(sn);
@@ -824,6 +848,7 @@ QCoro::Task<> AuthService::teardownSession() {
     const QString sn = m_userSafe.sn;
     ShopMediaSession::onSessionEnd();
     runSessionEnd(sn);
+    disposeImUnitWorker();
     for (const auto& stop : SessionHooks::instance().sessionStop()) {
         try {
             auto run = stop.run(sn);

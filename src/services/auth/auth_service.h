@@ -176,6 +176,8 @@ private:
     QString loggedOutTarget();
     void pushSessionSettled(bool loggedIn);
     void runSessionEnd(const QString& sn);
+    void startImUnit();
+    void disposeImUnitWorker();
     void runSessionReset(const QString& sn);
     void background(const QString& label, QCoro::Task<> task);
     static QCoro::Task<> runBackground(QString label, QCoro::Task<> task);
@@ -196,7 +198,9 @@ private:
     AuthUiPorts m_ui;
     bool m_loggingOut = false;
     bool m_loginAfterUnlock = false;
-    bool m_unitActive = false;
+    std::unique_ptr<QObject> m_unitWorker;
+    std::function<void(bool)> m_imUnitApply;
+    std::function<void()> m_imUnitDispose;
 
     static inline bool s_unlockForLogin = false;
     static inline std::optional<QString> s_unlockForLoginRoute;

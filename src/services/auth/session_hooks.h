@@ -44,6 +44,15 @@ public:
     void addWipeAccount(QString label, AccountStep step);
     // Whole-device steps of the wipe (wallets unless kept, caches); failures are logged.
     void addWipeDevice(QString label, DeviceWipeStep step);
+    // The IM engine's unit runner: made when a session becomes active, told
+    // whether the "unit:im" unit is on (at once and at every switch), disposed
+    // when the session ends.
+    struct UnitRunner {
+        std::function<void(bool on)> apply;
+        std::function<void()> dispose;
+    };
+    void setImUnitRunner(std::function<UnitRunner()> factory) { m_imUnit = std::move(factory); }
+    const std::function<UnitRunner()>& imUnitRunner() const { return m_imUnit; }
     // Merges what a guest collected (the shop's guest data) into the account just signed in.
     void setGuestMerge(AccountStep step) { m_guestMerge = std::move(step); }
     const AccountStep& guestMerge() const { return m_guestMerge; }
@@ -76,6 +85,7 @@ private:
     std::vector<Labelled<DeviceWipeStep>> m_wipeDevice;
     std::function<void(bool)> m_pushSettled;
     AccountStep m_guestMerge;
+    std::function<UnitRunner()> m_imUnit;
 };
 
 // The shop media state (signed URLs, media keys, image caches) belongs to one

@@ -440,6 +440,18 @@ TEST_F(AuthServiceTest, GuestMergeAndShopMediaFollowTheSession) {
     EXPECT_EQ(forgotten, QStringList{QStringLiteral("S1")});
 }
 
+TEST_F(AuthServiceTest, ImUnitRunsOnlyWhileASessionIsActive) {
+    QStringList events;
+    SessionHooks::instance().setImUnitRunner([&events] {
+        return SessionHooks::UnitRunner{[&events](bool on) { events.append(on ? "on" : "off"); },
+                                        [&events] { events.append("disposed"); }};
+    });
+    loginAs("S1");
+    EXPECT_EQ(events, QStringList{QStringLiteral("on")});  // "unit:im" is on by default
+    test::await(auth->logout(std::nullopt));
+    EXPECT_EQ(events, (QStringList{QStringLiteral("on"), QStringLiteral("disposed")}));
+}
+
 TEST_F(AuthServiceTest, RequireSetupOnlyOffTheSetupPage) {
     loginAs("S1");
     shells.clear();
