@@ -1,17 +1,32 @@
-// The few line glyphs the shells and the kit draw themselves, in any colour.
+// The line glyphs the app draws itself, in any colour, on a 24 by 24 grid.
 #pragma once
 
 #include <QColor>
 #include <QIcon>
+#include <QPixmap>
 
 namespace zk {
 
-enum class AppIcon { back, menu, more, scan, home, bill, wallet, person, block, chevronRight, check, close, error, refresh };
+enum class AppIcon {
+    // Navigation and actions.
+    back, menu, more, scan, home, bill, wallet, person, block, chevronRight, check, close, refresh, plus, trash,
+    logout,
+    // Status.
+    error, warning, info, hourglass, history,
+    // Devices.
+    globe, smartphone, computer, tablet, television, watch, car, sensor, device, devices,
+    // Security.
+    verifiedUser, verifiedUserFilled, shield, key, lock, pattern, fingerprint, eye, eyeOff,
+};
 
 class AppIcons {
 public:
-    static QIcon icon(AppIcon kind, const QColor& color, int size = 24);
-    static QPixmap pixmap(AppIcon kind, const QColor& color, int size = 24, qreal dpr = 1.0);
+    static constexpr qreal kPenWidth = 2.0;
+
+    static QIcon icon(AppIcon kind, const QColor& color, int size = 24, qreal penWidth = kPenWidth);
+    // penWidth is in grid units, so it scales with size.
+    static QPixmap pixmap(AppIcon kind, const QColor& color, int size = 24, qreal dpr = 1.0,
+                          qreal penWidth = kPenWidth);
 };
 
 }  // namespace zk

@@ -14,7 +14,8 @@ AppStatusPanel::AppStatusPanel(AppStatusPanelArgs args, QWidget* parent) : QWidg
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(24, 32, 24, 32);
     col->setSpacing(12);
-    col->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    // Only vertical: wrapped texts take the full width and get their height for it.
+    col->setAlignment(Qt::AlignTop);
     if (args.busy) {
         auto* spin = new QProgressBar(this);
         spin->setObjectName(QStringLiteral("status_busy"));

@@ -22,7 +22,9 @@ void LogoWidget::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QRect r = rect().marginsRemoved(m_paddings);
     const int d = std::min(r.width(), r.height());
-    const QRect circle(r.center().x() - d / 2, r.center().y() - d / 2, d, d);
+    // QRect::center() rounds down on even sizes; the float centre keeps the circle whole.
+    const QPointF c = QRectF(r).center();
+    const QRectF circle(c.x() - d / 2.0, c.y() - d / 2.0, d, d);
     p.setPen(Qt::NoPen);
     p.setBrush(tc.primary());
     p.drawEllipse(circle);

@@ -1,5 +1,6 @@
 #include "widgets/app_content_width.h"
 #include "widgets/app_error_state.h"
+#include "widgets/app_icons.h"
 #include "widgets/appbar_widget.h"
 #include "widgets/elided_label.h"
 #include "widgets/hide_during_video_fullscreen.h"
@@ -9,6 +10,8 @@
 #include <QVBoxLayout>
 #include <QCoreApplication>
 #include <QApplication>
+#include <QImage>
+#include <QSet>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
@@ -113,6 +116,26 @@ TEST(KitTest, ContentWidthReachesPagesBelow) {
     EXPECT_EQ(page->maximumWidth(), QWIDGETSIZE_MAX);
     QLabel alone;
     EXPECT_FALSE(AppContentWidth::maybeOf(&alone).has_value());
+}
+
+// Every glyph draws something of its own: a kind left out of the switch
+// would come back blank, and two kinds with one drawing are one kind too many.
+TEST(AppIconsTest, EveryGlyphIsDrawnAndDistinct) {
+    QSet<QByteArray> seen;
+    for (int k = 0; k <= int(AppIcon::eyeOff); ++k) {
+        SCOPED_TRACE(k);
+        const QImage img = AppIcons::pixmap(AppIcon(k), Qt::black, 48).toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(img.size(), QSize(48, 48));
+        int painted = 0;
+        for (int y = 0; y < img.height(); ++y) {
+            for (int x = 0; x < img.width(); ++x) painted += qAlpha(img.pixel(x, y)) > 0;
+        }
+        EXPECT_GT(painted, 0);
+        EXPECT_LT(painted, 48 * 48);
+        const QByteArray bytes(reinterpret_cast<const char*>(img.constBits()), int(img.sizeInBytes()));
+        EXPECT_FALSE(seen.contains(bytes));
+        seen.insert(bytes);
+    }
 }
 
 TEST(KitTest, ErrorStateRetries) {

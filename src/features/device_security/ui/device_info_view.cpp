@@ -5,12 +5,12 @@
 #include "core/text/amount_format.h"
 #include "core/translator.h"
 #include "features/device_security/device_info_controller.h"
-#include "features/device_security/ui/device_glyphs.h"
 #include "models/approval/tx_summary.h"
 #include "services/device_trust/trust_device_service.h"
 #include "themes/themes.h"
 #include "widgets/app_form_body.h"
 #include "widgets/app_form_card.h"
+#include "widgets/app_icons.h"
 #include "widgets/elided_label.h"
 
 #include <QFrame>
@@ -62,9 +62,9 @@ QLabel* mutedText(const QString& text) {
     return l;
 }
 
-QLabel* glyphLabel(DeviceGlyph glyph, const QColor& color, int size = 24) {
+QLabel* glyphLabel(AppIcon glyph, const QColor& color, int size = 24) {
     auto* l = new QLabel;
-    l->setPixmap(DeviceGlyphs::pixmap(glyph, color, size, 2.0));
+    l->setPixmap(AppIcons::pixmap(glyph, color, size, 2.0, DeviceInfoView::kGlyphPen));
     l->setFixedSize(size, size);
     l->setScaledContents(true);
     return l;
@@ -135,7 +135,7 @@ AppFormCard* card(const QString& key, QMargins padding = QMargins(0, 4, 0, 4)) {
 }
 
 struct NoticeArgs {
-    DeviceGlyph glyph = DeviceGlyph::info;
+    AppIcon glyph = AppIcon::info;
     Tone tone = Tone::info;
     QString title;
     QString text;
@@ -173,7 +173,7 @@ QWidget* notice(const NoticeArgs& a) {
     return frame;
 }
 
-QWidget* emptyState(DeviceGlyph glyph, const QString& text, const QString& key) {
+QWidget* emptyState(AppIcon glyph, const QString& text, const QString& key) {
     const ThemeColor& tc = presentThemeColor();
     auto* w = new QWidget;
     w->setObjectName(key);
@@ -282,10 +282,10 @@ void addDivided(QVBoxLayout* col, const QList<QWidget*>& rows) {
     }
 }
 
-QToolButton* iconButton(DeviceGlyph glyph, const QColor& color, const QString& tooltip, const QString& key) {
+QToolButton* iconButton(AppIcon glyph, const QColor& color, const QString& tooltip, const QString& key) {
     auto* b = new QToolButton;
     b->setObjectName(key);
-    b->setIcon(DeviceGlyphs::icon(glyph, color, 22));
+    b->setIcon(AppIcons::icon(glyph, color, 22, DeviceInfoView::kGlyphPen));
     b->setIconSize(QSize(22, 22));
     b->setToolTip(tooltip);
     b->setAutoRaise(true);
@@ -308,6 +308,20 @@ QString deviceTypeKey(int devicetype) {
                                        "dev_tv", "dev_wearable", "dev_car", "dev_iot"};
     if (devicetype >= 1 && devicetype <= 8) return QString::fromLatin1(keys[devicetype - 1]);
     return QStringLiteral("dev_unknown");
+}
+
+AppIcon deviceTypeIcon(int devicetype) {
+    switch (devicetype) {
+        case 1: return AppIcon::globe;
+        case 2: return AppIcon::smartphone;
+        case 3: return AppIcon::computer;
+        case 4: return AppIcon::tablet;
+        case 5: return AppIcon::television;
+        case 6: return AppIcon::watch;
+        case 7: return AppIcon::car;
+        case 8: return AppIcon::sensor;
+        default: return AppIcon::device;
+    }
 }
 
 // One label/value row of an approval; the value wraps when long.
@@ -343,7 +357,7 @@ QWidget* txSummaryInline(const TxSummary& tx) {
     col->setSpacing(4);
     if (!tx.valid()) {
         NoticeArgs a;
-        a.glyph = DeviceGlyph::warning;
+        a.glyph = AppIcon::warning;
         a.tone = Tone::danger;
         a.text = zk::tr(QStringLiteral("approval_tx_invalid"));
         a.key = QStringLiteral("tx_summary_invalid");
@@ -619,7 +633,7 @@ void DeviceInfoView::rebuildApprovals() {
     clear(tab.box);
     setBusy(tab, m_controller->approvalsLoading().get() && items.isEmpty());
     if (items.isEmpty()) {
-        tab.box->addWidget(dv::emptyState(DeviceGlyph::devices, zk::tr(QStringLiteral("device_no_approval")),
+        tab.box->addWidget(dv::emptyState(AppIcon::devices, zk::tr(QStringLiteral("device_no_approval")),
                                           QStringLiteral("device_no_approval")));
         return;
     }
@@ -647,7 +661,7 @@ QWidget* DeviceInfoView::approvalCard(int index) {
     auto* h = new QHBoxLayout(head);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(10);
-    h->addWidget(dv::glyphLabel(DeviceGlyph::verifiedUser, tc.primary(), 24), 0, Qt::AlignTop);
+    h->addWidget(dv::glyphLabel(AppIcon::verifiedUser, tc.primary(), 24), 0, Qt::AlignTop);
     auto* title = dv::textLabel(a.actionLabel(), 12, {}, true, true);
     title->setObjectName(QStringLiteral("approval_title"));
     title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 4);
@@ -704,7 +718,7 @@ void DeviceInfoView::rebuildSessions() {
     clear(tab.box);
     setBusy(tab, m_controller->sessionsLoading().get() && items.isEmpty());
     if (items.isEmpty()) {
-        tab.box->addWidget(dv::emptyState(DeviceGlyph::devices, zk::tr(QStringLiteral("device_no_active")),
+        tab.box->addWidget(dv::emptyState(AppIcon::devices, zk::tr(QStringLiteral("device_no_active")),
                                           QStringLiteral("device_no_active")));
         return;
     }
@@ -716,14 +730,14 @@ void DeviceInfoView::rebuildSessions() {
         QWidget* title = dv::nameWithBadge(zk::tr(dv::deviceTypeKey(s.devicetype)),
                                            s.iscurrent ? zk::tr(QStringLiteral("device_current")) : QString(),
                                            QStringLiteral("device_current_badge"));
-        QWidget* trailing = s.iscurrent ? nullptr : dv::glyphLabel(DeviceGlyph::logout, tc.dangerAction(), 22);
+        QWidget* trailing = s.iscurrent ? nullptr : dv::glyphLabel(AppIcon::logout, tc.dangerAction(), 22);
         std::function<void()> tap;
         if (!s.iscurrent) {
             tap = [ctl, s] {
                 if (ctl) ctl->launch(ctl->onLogoutDevice(s));
             };
         }
-        auto* row = new dv::DeviceRow(dv::glyphLabel(DeviceGlyphs::ofDeviceType(s.devicetype), tc.soft()), title,
+        auto* row = new dv::DeviceRow(dv::glyphLabel(dv::deviceTypeIcon(s.devicetype), tc.soft()), title,
                                       QString(), trailing, tap);
         row->setObjectName(QStringLiteral("device_session_%1").arg(s.devicetype));
         rows << row;
@@ -744,7 +758,7 @@ void DeviceInfoView::rebuildRecords() {
     clear(tab.box);
     setBusy(tab, m_controller->recordsLoading().get() && items.isEmpty());
     if (items.isEmpty()) {
-        tab.box->addWidget(dv::emptyState(DeviceGlyph::history, zk::tr(QStringLiteral("device_no_record")),
+        tab.box->addWidget(dv::emptyState(AppIcon::history, zk::tr(QStringLiteral("device_no_record")),
                                           QStringLiteral("device_no_record")));
         return;
     }
@@ -756,14 +770,14 @@ void DeviceInfoView::rebuildRecords() {
         QWidget* title = dv::nameWithBadge(zk::tr(dv::deviceTypeKey(r.devicetype)),
                                            r.isprimary ? zk::tr(QStringLiteral("device_primary")) : QString(),
                                            QStringLiteral("device_primary_badge"), dv::Tone::neutral);
-        QWidget* trailing = r.isprimary ? nullptr : dv::glyphLabel(DeviceGlyph::trash, tc.dangerAction(), 22);
+        QWidget* trailing = r.isprimary ? nullptr : dv::glyphLabel(AppIcon::trash, tc.dangerAction(), 22);
         std::function<void()> tap;
         if (!r.isprimary) {
             tap = [ctl, r] {
                 if (ctl) ctl->launch(ctl->onRemove(r));
             };
         }
-        auto* row = new dv::DeviceRow(dv::glyphLabel(DeviceGlyphs::ofDeviceType(r.devicetype), tc.soft()), title,
+        auto* row = new dv::DeviceRow(dv::glyphLabel(dv::deviceTypeIcon(r.devicetype), tc.soft()), title,
                                       QString(), trailing, tap);
         row->setObjectName(QStringLiteral("device_record_") + r.deviceid);
         rows << row;
@@ -793,7 +807,7 @@ void DeviceInfoView::rebuildTrusted() {
 
     if (items.isEmpty()) {
         auto* c = dv::card(QStringLiteral("device_trusted_card"));
-        c->addChild(dv::emptyState(DeviceGlyph::shield, zk::tr(QStringLiteral("device_no_trusted")),
+        c->addChild(dv::emptyState(AppIcon::shield, zk::tr(QStringLiteral("device_no_trusted")),
                                    QStringLiteral("device_no_trusted")));
         tab.box->addWidget(c);
     } else {
@@ -802,8 +816,8 @@ void DeviceInfoView::rebuildTrusted() {
         QList<QWidget*> rows;
         const bool canUntrust = items.size() >= 2;  // the last trusted device stays
         for (const TrustedDevice& d : items) {
-            QWidget* leading = d.current ? dv::glyphLabel(DeviceGlyph::verifiedUserFilled, tc.primary())
-                                         : dv::glyphLabel(DeviceGlyph::shield, tc.soft());
+            QWidget* leading = d.current ? dv::glyphLabel(AppIcon::verifiedUserFilled, tc.primary())
+                                         : dv::glyphLabel(AppIcon::shield, tc.soft());
             QWidget* title = dv::nameWithBadge(d.display(), d.current ? zk::tr(QStringLiteral("device_current")) : QString(),
                                                QStringLiteral("device_current_badge"));
             QWidget* trailing = nullptr;
@@ -845,7 +859,7 @@ QWidget* DeviceInfoView::claimSection() {
             if (ctl) ctl->launch(ctl->cancelClaim());
         });
         dv::NoticeArgs a;
-        a.glyph = DeviceGlyph::hourglass;
+        a.glyph = AppIcon::hourglass;
         a.tone = dv::Tone::warn;
         a.title = zk::tr(QStringLiteral("trust_claim_pending_title"));
         a.text = zk::tr(QStringLiteral("trust_claim_pending_body"), {{QStringLiteral("ip"), claim->ip}, {QStringLiteral("t"), claim->t}});
@@ -859,7 +873,8 @@ QWidget* DeviceInfoView::claimSection() {
     auto* c = dv::card(QStringLiteral("device_claim_card"), QMargins(16, 16, 16, 16));
     c->addChild(dv::mutedText(zk::tr(QStringLiteral("trust_claim_hint"))));
     c->addChild(dv::gap(12));
-    auto* button = new QPushButton(DeviceGlyphs::icon(DeviceGlyph::shield, tc.primary(), 18), zk::tr(QStringLiteral("trust_claim")));
+    auto* button = new QPushButton(AppIcons::icon(AppIcon::shield, tc.primary(), 18, DeviceInfoView::kGlyphPen),
+                                   zk::tr(QStringLiteral("trust_claim")));
     button->setObjectName(QStringLiteral("device_claim_button"));
     button->setProperty("variant", QStringLiteral("outlined"));
     button->setIconSize(QSize(18, 18));
@@ -887,7 +902,7 @@ QWidget* DeviceInfoView::passkeySection() {
     col->addWidget(dv::sectionHeading(zk::tr(QStringLiteral("passkey_title"))));
     if (!ready) {
         dv::NoticeArgs a;
-        a.glyph = DeviceGlyph::warning;
+        a.glyph = AppIcon::warning;
         a.tone = dv::Tone::warn;
         a.text = zk::tr(QStringLiteral("passkey_unsupported"));
         a.key = QStringLiteral("device_passkey_unsupported");
@@ -899,7 +914,7 @@ QWidget* DeviceInfoView::passkeySection() {
     hint->setContentsMargins(16, 0, 16, 8);
     c->addChild(hint);
     if (keys.isEmpty() && ready) {
-        c->addChild(dv::emptyState(DeviceGlyph::key, zk::tr(QStringLiteral("passkey_none")), QStringLiteral("passkey_none")));
+        c->addChild(dv::emptyState(AppIcon::key, zk::tr(QStringLiteral("passkey_none")), QStringLiteral("passkey_none")));
     }
     QList<QWidget*> rows;
     for (const PasskeyInfo& p : keys) {
@@ -907,7 +922,7 @@ QWidget* DeviceInfoView::passkeySection() {
         if (!p.t.isEmpty()) {
             subtitle += QStringLiteral(" · ") + zk::tr(QStringLiteral("passkey_last_used"), {{QStringLiteral("t"), p.t}});
         }
-        auto* del = dv::iconButton(DeviceGlyph::trash, tc.dangerAction(), zk::tr(QStringLiteral("passkey_delete")),
+        auto* del = dv::iconButton(AppIcon::trash, tc.dangerAction(), zk::tr(QStringLiteral("passkey_delete")),
                                    QStringLiteral("device_passkey_delete_") + p.id);
         connect(del, &QToolButton::clicked, c, [ctl, p] {
             if (ctl) ctl->launch(ctl->removePasskey(p));
@@ -916,14 +931,14 @@ QWidget* DeviceInfoView::passkeySection() {
         QFont f = title->font();
         f.setPointSizeF(11);
         title->setFont(f);
-        auto* row = new dv::DeviceRow(dv::glyphLabel(DeviceGlyph::key, tc.soft()), title, subtitle, del, {}, 2);
+        auto* row = new dv::DeviceRow(dv::glyphLabel(AppIcon::key, tc.soft()), title, subtitle, del, {}, 2);
         row->setObjectName(QStringLiteral("device_passkey_") + p.id);
         rows << row;
     }
     if (ready) {
         auto* label = dv::textLabel(zk::tr(QStringLiteral("passkey_add_row")), 11, tc.primary(), true);
-        auto* row = new dv::DeviceRow(dv::glyphLabel(DeviceGlyph::plus, tc.primary()), label, QString(),
-                                      dv::glyphLabel(DeviceGlyph::chevron, tc.muted(), 20), [ctl] {
+        auto* row = new dv::DeviceRow(dv::glyphLabel(AppIcon::plus, tc.primary()), label, QString(),
+                                      dv::glyphLabel(AppIcon::chevronRight, tc.muted(), 20), [ctl] {
                                           if (ctl) ctl->launch(ctl->addPasskey());
                                       });
         row->setObjectName(QStringLiteral("device_passkey_add"));

@@ -41,6 +41,9 @@ public:
     explicit DeviceInfoView(DeviceInfoController* controller, QWidget* parent = nullptr);
     ~DeviceInfoView() override;
 
+    // The page and its dialogs draw their glyphs a little finer than the kit's default.
+    static constexpr qreal kGlyphPen = 1.8;
+
     // The value key of an approval's card.
     static QString approvalCardKey(const QString& id) { return QStringLiteral("device_approval_") + id; }
 

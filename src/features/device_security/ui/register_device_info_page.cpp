@@ -3,7 +3,6 @@
 #include "app/routes/app_pages.h"
 #include "core/controller/base_binding.h"
 #include "features/device_security/device_info_controller.h"
-#include "features/device_security/ui/device_glyphs.h"
 #include "features/device_security/ui/device_info_view.h"
 #include "themes/themes.h"
 #include "widgets/app_icons.h"
@@ -15,7 +14,7 @@ namespace register_device_info_page_detail {
 
 QCoro::Task<std::optional<QString>> askName(DeviceInfoController::PromptRequest request) {
     PromptOptions options;
-    options.icon = DeviceGlyphs::icon(DeviceGlyph::key, presentThemeColor().primary());
+    options.icon = AppIcons::icon(AppIcon::key, presentThemeColor().primary(), 24, DeviceInfoView::kGlyphPen);
     options.initial = request.initial;
     options.maxLength = request.maxLength;
     co_return co_await promptDialog(request.title, options);

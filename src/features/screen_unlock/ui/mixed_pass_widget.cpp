@@ -3,8 +3,8 @@
 #include "core/text/core_util.h"
 #include "core/translator.h"
 #include "features/screen_unlock/ui/unlock_entry_support.h"
-#include "features/screen_unlock/ui/unlock_glyphs.h"
 #include "themes/themes.h"
+#include "widgets/app_icons.h"
 
 #include <QAction>
 #include <QLabel>
@@ -75,15 +75,15 @@ QLineEdit* MixedPassWidget::passwordField(const QString& placeholder, const QStr
     edit->setPlaceholderText(placeholder);
     edit->setMinimumHeight(46);
     edit->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
-    edit->addAction(unlockGlyphIcon(UnlockGlyph::lock, tc.soft(), 20), QLineEdit::LeadingPosition);
-    QAction* eye = edit->addAction(unlockGlyphIcon(UnlockGlyph::eye, tc.soft(), 20), QLineEdit::TrailingPosition);
+    edit->addAction(AppIcons::icon(AppIcon::lock, tc.soft(), 20), QLineEdit::LeadingPosition);
+    QAction* eye = edit->addAction(AppIcons::icon(AppIcon::eye, tc.soft(), 20), QLineEdit::TrailingPosition);
     eye->setObjectName(QStringLiteral("password_toggle"));
     eye->setToolTip(zk::tr(QStringLiteral("password_show")));
     connect(eye, &QAction::triggered, edit, [edit, eye] {
         const ThemeColor& colors = presentThemeColor();
         const bool hidden = edit->echoMode() == QLineEdit::Password;
         edit->setEchoMode(hidden ? QLineEdit::Normal : QLineEdit::Password);
-        eye->setIcon(unlockGlyphIcon(hidden ? UnlockGlyph::eyeOff : UnlockGlyph::eye, colors.soft(), 20));
+        eye->setIcon(AppIcons::icon(hidden ? AppIcon::eyeOff : AppIcon::eye, colors.soft(), 20));
         eye->setToolTip(zk::tr(hidden ? QStringLiteral("password_hide") : QStringLiteral("password_show")));
     });
     connect(edit, &QLineEdit::textEdited, this, [this] { showError({}); });

@@ -5,9 +5,9 @@
 #include "features/screen_unlock/ui/gesture_widget.h"
 #include "features/screen_unlock/ui/mixed_pass_widget.h"
 #include "features/screen_unlock/ui/unlock_entry_support.h"
-#include "features/screen_unlock/ui/unlock_glyphs.h"
 #include "features/screen_unlock/unlock_controller.h"
 #include "themes/themes.h"
+#include "widgets/app_icons.h"
 #include "widgets/app_status_panel.h"
 #include "widgets/logo_widget.h"
 #include "widgets/overlay/overlay_dialogs.h"
@@ -50,7 +50,7 @@ QLabel* plainLabel(const QString& text, const QString& name, QWidget* parent = n
 }
 
 // A rounded box with an icon and a text, tinted by its tone.
-QFrame* notice(UnlockGlyph glyph, const QString& text, bool danger, const QString& key) {
+QFrame* notice(AppIcon glyph, const QString& text, bool danger, const QString& key) {
     const ThemeColor& tc = presentThemeColor();
     auto* box = new QFrame;
     box->setObjectName(key);
@@ -62,7 +62,7 @@ QFrame* notice(UnlockGlyph glyph, const QString& text, bool danger, const QStrin
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(10);
     auto* icon = new QLabel;
-    icon->setPixmap(unlockGlyphIcon(glyph, fg, 20).pixmap(20, 20));
+    icon->setPixmap(AppIcons::icon(glyph, fg, 20).pixmap(20, 20));
     row->addWidget(icon, 0, Qt::AlignTop);
     QLabel* label = plainLabel(text, key + QStringLiteral("_text"));
     label->setStyleSheet(QStringLiteral("color: %1;").arg(theme_colors::css(fg.rgba())));
@@ -241,7 +241,7 @@ void UnlockView::rebuildNow() {
     m_switch->setVisible(true);
     m_switch->setEnabled(creating);
     if (creating) {
-        m_switch->setIcon(unlockGlyphIcon(gesture ? UnlockGlyph::key : UnlockGlyph::pattern, tc.primary()));
+        m_switch->setIcon(AppIcons::icon(gesture ? AppIcon::key : AppIcon::pattern, tc.primary()));
         m_switch->setToolTip(zk::tr(gesture ? QStringLiteral("mixed_password") : QStringLiteral("gesture_pattern")));
     } else {
         m_switch->setIcon(QIcon());
@@ -259,12 +259,12 @@ void UnlockView::rebuildNow() {
             break;
         case BioGate::pin:
             body = withNotice(unlock_view_detail::notice(
-                UnlockGlyph::verifiedUser,
+                AppIcon::verifiedUser,
                 zk::tr(gesture ? QStringLiteral("app_lock_bio_step2_gesture") : QStringLiteral("app_lock_bio_step2_password")),
                 false, QStringLiteral("unlock_step2")));
             break;
         case BioGate::fallback:
-            body = withNotice(unlock_view_detail::notice(UnlockGlyph::warning, zk::tr(QStringLiteral("app_lock_fallback_notice")),
+            body = withNotice(unlock_view_detail::notice(AppIcon::warning, zk::tr(QStringLiteral("app_lock_fallback_notice")),
                                                          true, QStringLiteral("unlock_fallback")));
             break;
         case BioGate::recheck:
@@ -361,7 +361,7 @@ QWidget* UnlockView::bioStep() {
         if (c) QCoro::connect(c->tryBiometric(), c.data(), [] {});
     });
     AppStatusPanelArgs args;
-    args.icon = unlockGlyphIcon(UnlockGlyph::fingerprint, tc.primary(), 64);
+    args.icon = AppIcons::icon(AppIcon::fingerprint, tc.primary(), 64);
     args.title = zk::tr(QStringLiteral("app_lock_bio_step1_title"));
     args.description = zk::tr(QStringLiteral("app_lock_bio_step1_desc"));
     args.actions = {retry};
@@ -403,8 +403,8 @@ QWidget* UnlockView::recheckStep() {
         const bool failed = request->recheckFailed().get();
         args.title = zk::tr(QStringLiteral("app_lock_recheck_title"));
         args.description = zk::tr(failed ? QStringLiteral("app_lock_recheck_failed") : QStringLiteral("app_lock_recheck_desc"));
-        args.icon = failed ? unlockGlyphIcon(UnlockGlyph::error, tc.dangerAction(), 64)
-                           : unlockGlyphIcon(UnlockGlyph::verifiedUser, tc.primary(), 64);
+        args.icon = failed ? AppIcons::icon(AppIcon::error, tc.dangerAction(), 64)
+                           : AppIcons::icon(AppIcon::verifiedUser, tc.primary(), 64);
         if (failed) {
             QPushButton* retry = d::filledButton(zk::tr(QStringLiteral("retry")), QStringLiteral("unlock_recheck_retry"));
             retry->setEnabled(!request->recheckBusy().get());
@@ -415,7 +415,7 @@ QWidget* UnlockView::recheckStep() {
             args.actions = {retry, wipeButton()};
         }
     } else {
-        args.icon = unlockGlyphIcon(UnlockGlyph::error, tc.dangerAction(), 64);
+        args.icon = AppIcons::icon(AppIcon::error, tc.dangerAction(), 64);
         args.title = zk::tr(QStringLiteral("app_lock_no_fallback_title"));
         switch (*final) {
             case RecheckResult::noOffDeviceFactor:
@@ -431,7 +431,7 @@ QWidget* UnlockView::recheckStep() {
                 args.description = zk::tr(QStringLiteral("app_lock_no_fallback_no_account"));
                 break;
         }
-        args.details = {d::notice(UnlockGlyph::warning, zk::tr(QStringLiteral("app_lock_no_fallback_wipe_hint")), true,
+        args.details = {d::notice(AppIcon::warning, zk::tr(QStringLiteral("app_lock_no_fallback_wipe_hint")), true,
                                   QStringLiteral("unlock_wipe_hint"))};
         args.actions = {wipeButton()};
     }
