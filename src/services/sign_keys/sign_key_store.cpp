@@ -64,6 +64,24 @@ void wipeText(std::string& text) {
 
 using namespace sign_key_store_detail;
 
+namespace sign_key_store_detail {
+
+// The hardware key is preferred: its public key text when the host made one,
+// "" when the facility failed, none to go on with the software keys.
+QCoro::Task<std::optional<QString>> hardwareFirst(DeviceKeyStore* device) {
+    if (!device) co_return std::nullopt;
+    try {
+        auto generateTask = device->generate();
+        const QString hardwareKey = co_await generateTask;
+        if (!hardwareKey.isEmpty()) co_return hardwareKey;
+    } catch (const DeviceKeyUnavailable&) {
+        co_return QString();
+    }
+    co_return std::nullopt;
+}
+
+}  // namespace sign_key_store_detail
+
 QString signKeyStateText(SignKeyState state) {
     return QStringLiteral("SignKeyState.") + QString::fromLatin1(kStateNames[static_cast<int>(state)]);
 }
@@ -333,16 +351,10 @@ QCoro::Task<std::optional<QString>> SignKeyStore::signString(QString sn, QString
 
 QCoro::Task<QString> SignKeyStore::generateAndStore(QString loginName) {
     QPointer<SignKeyStore> self = this;
-    if (DeviceKeyStore* device = m_impl->deviceKeys) {
-        try {
-            auto generateTask = device->generate();
-            const QString hardwareKey = co_await generateTask;
-            if (!hardwareKey.isEmpty()) co_return hardwareKey;
-        } catch (const DeviceKeyUnavailable&) {
-            co_return QString();
-        }
-        if (!self) co_return QString();
-    }
+    auto hardwareTask = hardwareFirst(m_impl->deviceKeys);
+    std::optional<QString> hardware = co_await hardwareTask;
+    if (hardware) co_return std::move(*hardware);
+    if (!self) co_return QString();
     if (!lockOpen()) co_return QString();
     auto gateTask = m_impl->gate.acquire();
     auto hold = co_await gateTask;
@@ -357,16 +369,10 @@ QCoro::Task<QString> SignKeyStore::generateAndStore(QString loginName) {
 
 QCoro::Task<QString> SignKeyStore::ensureKeyForSn(QString sn) {
     QPointer<SignKeyStore> self = this;
-    if (DeviceKeyStore* device = m_impl->deviceKeys) {
-        try {
-            auto generateTask = device->generate();
-            const QString hardwareKey = co_await generateTask;
-            if (!hardwareKey.isEmpty()) co_return hardwareKey;
-        } catch (const DeviceKeyUnavailable&) {
-            co_return QString();
-        }
-        if (!self) co_return QString();
-    }
+    auto hardwareTask = hardwareFirst(m_impl->deviceKeys);
+    std::optional<QString> hardware = co_await hardwareTask;
+    if (hardware) co_return std::move(*hardware);
+    if (!self) co_return QString();
     if (!lockOpen() || sn.isEmpty()) co_return QString();
     auto gateTask = m_impl->gate.acquire();
     auto hold = co_await gateTask;
