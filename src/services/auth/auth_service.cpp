@@ -437,6 +437,11 @@ QCoro::Task<> AuthService::unlockForLogin(std::optional<QString> route) {
 
 QCoro::Task<> AuthService::login(Json reply) {
     QPointer<AuthService> self(this);
+    if (!reply.is_object()) reply = Json::object();
+    // Only a reply that carries a session signs in: a token is what every later
+    // request sends, so a reply without one changes nothing.
+    const QString newToken = reply.contains("token") ? rowText(reply, "token") : QString();
+    if (newToken.isEmpty()) throw std::runtime_error("login reply carries no session");
     const bool wasGuest = !loggedIn.get();
     if (loggedIn.get()) {
         advanceEpoch();
@@ -445,12 +450,7 @@ QCoro::Task<> AuthService::login(Json reply) {
         co_await down;
         if (!self) co_return;
     }
-    if (!reply.is_object()) reply = Json::object();
     const qint64 deadline = setupOf(reply);
-    // Only a reply that carries a session signs in: a token is what every later
-    // request sends, so a reply without one leaves the user signed out.
-    const QString newToken = reply.contains("token") ? rowText(reply, "token") : QString();
-    if (newToken.isEmpty()) throw std::runtime_error("login reply carries no session");
     invalidateKex();
     m_userSafe.token = newToken;
     const QString replySn = rowText(reply, "sn");
@@ -865,14 +865,12 @@ QCoro::Task<> AuthService::initData(bool keepUnlocking) {
     advanceEpoch();
     SnackbarUtil::dismissTag(QString::fromLatin1(kVerifyCodeTag));
     invalidateKex();
-    const QString sn = m_userSafe.sn;
     m_userSafe.init();
     setupDeadline.set(0);
     runSessionReset(QString());
     clearActiveAccount();
     if (auto* pending = tryFind<AdminPendingService>()) pending->forSession();
     loggedIn.set(false);
-    runSessionEnd(sn);
     ShopMediaSession::onSessionEnd();
     if (!keepUnlocking) unlocking.set(false);
     co_return;

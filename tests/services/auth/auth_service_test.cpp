@@ -157,6 +157,14 @@ TEST_F(AuthServiceTest, LoginWithoutSessionDoesNotSignIn) {
     EXPECT_FALSE(auth->loggedIn.get());
     EXPECT_TRUE(shells.isEmpty());
     EXPECT_TRUE(db->listUserSafe().empty());
+
+    // Over a signed-in session a reply without one leaves that session running.
+    loginAs("S1");
+    stopped.clear();
+    EXPECT_ANY_THROW(test::await(auth->login(Json{{"sn", "S2"}})));
+    EXPECT_TRUE(stopped.isEmpty());
+    EXPECT_EQ(auth->sn(), QStringLiteral("S1"));
+    EXPECT_EQ(auth->token(), QStringLiteral("tok-S1"));
 }
 
 TEST_F(AuthServiceTest, LoginOverSessionTearsDownFirstAndAdvancesEpoch) {
