@@ -196,27 +196,23 @@ QCoro::Task<std::optional<QByteArray>> AppLockService::check(QString secret) {
 }
 
 QCoro::Task<bool> AppLockService::verify(QString secret) {
-    QPointer guard = this;
-    auto task = check(std::move(secret));
-    std::optional<QByteArray> key = co_await task;
-    if (!key) co_return false;
-    if (!guard) {
-        keybytes::wipe(*key);
-        co_return false;
-    }
-    if (isKeyOpen()) keybytes::wipe(*key);
-    else openKey(std::move(*key));
-    co_return true;
+    auto task = checkAndOpen(std::move(secret), false);
+    co_return co_await task;
 }
 
 QCoro::Task<bool> AppLockService::unlock(QString secret) {
+    auto task = checkAndOpen(std::move(secret), true);
+    co_return co_await task;
+}
+
+QCoro::Task<bool> AppLockService::checkAndOpen(QString secret, bool replaceOpenKey) {
     QPointer guard = this;
     auto task = check(std::move(secret));
     std::optional<QByteArray> key = co_await task;
     if (!key) co_return false;
-    if (!guard) {
+    if (!guard || (isKeyOpen() && !replaceOpenKey)) {
         keybytes::wipe(*key);
-        co_return false;
+        co_return static_cast<bool>(guard);
     }
     openKey(std::move(*key));
     co_return true;

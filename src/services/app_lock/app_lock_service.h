@@ -140,6 +140,8 @@ private:
     QCoro::Task<> loadGeneration(int generation);
     QCoro::Task<QString> deviceKey();
     QCoro::Task<std::optional<QByteArray>> check(QString secret);
+    // A right secret answers true; its key replaces an open one only when asked.
+    QCoro::Task<bool> checkAndOpen(QString secret, bool replaceOpenKey);
     void openKey(QByteArray key);
     QCoro::Task<> saveWrongEntries(int count);
     bool storePersisted() const;
