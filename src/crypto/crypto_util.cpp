@@ -28,11 +28,9 @@ std::shared_ptr<Cipher> cachedCipher(int id) {
 
 }  // namespace crypto_util_detail
 
-using namespace crypto_util_detail;
-
 QByteArray CryptoUtil::sealDataSync(const QByteArray& data, const QByteArray& key, int cipherId) {
     const QByteArray salt = keybytes::random(32);
-    auto cipher = cachedCipher(cipherId);
+    auto cipher = crypto_util_detail::cachedCipher(cipherId);
     QByteArray messageKey = cipher->deriveKey(key, salt, cipher->info());
     WipeGuard keyGuard(messageKey);
     QByteArray envelope(data.size() + kOverhead, Qt::Uninitialized);
@@ -55,7 +53,7 @@ QByteArray CryptoUtil::openDataSync(const QByteArray& sealed, const QByteArray& 
         throw CryptoArgumentError("Unsupported frame version: " + std::to_string(b0) + std::to_string(b1));
     const int id = static_cast<uint8_t>(sealed.at(2));
     std::shared_ptr<Cipher> cipher =
-        (portable && id == 1) ? std::make_shared<AesGcmCipher>(true) : cachedCipher(id);
+        (portable && id == 1) ? std::make_shared<AesGcmCipher>(true) : crypto_util_detail::cachedCipher(id);
     const QByteArray salt = sealed.mid(3, 32);
     const QByteArray body = sealed.mid(kHeaderSize);
     QByteArray messageKey = cipher->deriveKey(key, salt, cipher->info());

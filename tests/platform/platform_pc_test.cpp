@@ -1,3 +1,4 @@
+#include "platform/media/ui/qt_camera_scan_controller.h"
 #include "platform/desktop_tray.h"
 #include "platform/host_facts.h"
 #include "platform/files/file_system_error.h"
@@ -187,6 +188,8 @@ TEST_F(PlatformPcTest, ReadsAPickedFileWhole) {
 }
 
 TEST_F(PlatformPcTest, CameraScanSourceStartsIdleAndHasNoSettingsPage) {
+    EXPECT_THROW(m_pf.createScanSource(false), std::runtime_error);  // no camera factory yet
+    m_pf.setCameraFactory([](bool barcodes) { return std::make_unique<QtCameraScanController>(barcodes); });
     for (const bool barcodes : {false, true}) {
         auto source = m_pf.createScanSource(barcodes);
         ASSERT_TRUE(source);

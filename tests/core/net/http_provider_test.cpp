@@ -21,9 +21,6 @@ struct ReplyCase {
     QString message;
 };
 
-}  // namespace http_provider_test_detail
-
-using namespace http_provider_test_detail;
 
 class HttpProviderTest : public TransportFixture {};
 
@@ -356,7 +353,6 @@ TEST_F(HttpProviderTest, SignedInUserWithoutSessionIsSignedOut) {
     EXPECT_TRUE(peer.requests().isEmpty());
 }
 
-namespace http_provider_test_detail {
 // A client that refuses every request as a pin mismatch.
 class PinRefusingClient : public QNetworkAccessManager {
 public:
@@ -374,7 +370,6 @@ class PinRefusingHooks : public NetHooks {
 public:
     QNetworkAccessManager* createClient(QObject* parent) override { return new PinRefusingClient(parent); }
 };
-}  // namespace http_provider_test_detail
 
 TEST_F(HttpProviderTest, PinFailureShowsThePinNoticeEvenWhenSilent) {
     auto previous = NetHooks::install(std::make_unique<PinRefusingHooks>());
@@ -414,5 +409,7 @@ TEST(TransportRules, StatusCodesHeadersAndCodes) {
     const HeaderList out = SafeHeaderUtil::filter(in);
     EXPECT_EQ(out, (HeaderList{{"token", "t"}, {"X-Custom", "x"}}));  // "Tea" begins with "te"
 }
+
+}  // namespace http_provider_test_detail
 
 }  // namespace zk::test

@@ -59,9 +59,6 @@ struct Seen {
     int calls = 0;
 };
 
-}  // namespace sealed_peer_test_detail
-
-using namespace sealed_peer_test_detail;
 
 class SealedPeerTest : public ::testing::Test {
 protected:
@@ -326,5 +323,7 @@ TEST_F(SealedPeerTest, TokenlessRequestsKeepThePlainHandlers) {
     EXPECT_EQ(my["rawdata"]["code"], 1001);
     EXPECT_EQ(kex.connectionCount(), 0);
 }
+
+}  // namespace sealed_peer_test_detail
 
 }  // namespace zk::test

@@ -1,6 +1,6 @@
 #include "services/auth/auth_service.h"
 
-#include "app/middleware/boot_state.h"
+#include "routing/boot_state.h"
 #include "core/feature_gate/feature_gate.h"
 #include "core/kv_box.h"
 #include "core/net/app_lifecycle.h"
@@ -9,7 +9,7 @@
 #include "core/registry.h"
 #include "platform/db/sqlite_local_database.h"
 #include "platform/secure_store/secure_store.h"
-#include "features/authenticator/authenticator_store.h"
+#include "services/authenticator/authenticator_store.h"
 #include "services/auth/session_hooks.h"
 #include "services/sign_keys/device_key_store.h"
 #include "services/sign_keys/sign_key_store.h"

@@ -1,7 +1,7 @@
 #include "display_fixture.h"
 
 #include "services/display/desktop_shell_service.h"
-#include "services/display/theme_applier.h"
+#include "services/display/ui/theme_applier.h"
 #include "services/display/ui/desktop_privacy_mask.h"
 #include "themes/themes.h"
 

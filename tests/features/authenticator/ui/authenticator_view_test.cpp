@@ -1,5 +1,5 @@
-#include "../authenticator_fakes.h"
-#include "app/routes/app_pages.h"
+#include "services/authenticator/authenticator_fakes.h"
+#include "routing/app_pages.h"
 #include "core/controller/base_controller.h"
 #include "core/controller/dialogs.h"
 #include "core/kv_box.h"
@@ -9,8 +9,8 @@
 #include "features/authenticator/ui/register_authenticator_page.h"
 #include "services/clipboard/clipboard_guard.h"
 #include "themes/themes.h"
-#include "widgets/overlay/overlay_dialogs.h"
-#include "widgets/overlay/overlay_host.h"
+#include "widgets/ui/overlay/overlay_dialogs.h"
+#include "widgets/ui/overlay/overlay_host.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -24,7 +24,7 @@ namespace zk::authenticator_test {
 namespace {
 
 // "12345678901234567890" (RFC 6238's SHA-1 seed) in base32.
-const QString kRfcSecret = QStringLiteral("GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ");
+const QString kViewRfcSecret = QStringLiteral("GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ");
 
 class AuthenticatorViewTest : public StoreFixture {
 protected:
@@ -115,7 +115,7 @@ TEST_F(AuthenticatorViewTest, ListsAddsByLinkAndByHandCopiesAndRemoves) {
     child<QPushButton>(QStringLiteral("totp_paste_uri"))->click();
     auto* uri = child<QLineEdit>(QStringLiteral("totp_uri_input"));
     ASSERT_NE(uri, nullptr);
-    uri->setText(QStringLiteral("otpauth://totp/ACME:alice?secret=") + kRfcSecret);
+    uri->setText(QStringLiteral("otpauth://totp/ACME:alice?secret=") + kViewRfcSecret);
     child<QPushButton>(QStringLiteral("totp_uri_add"))->click();
     ASSERT_TRUE(test::spinUntil([&] { return card(QStringLiteral("ACME:alice")) != nullptr; }));
     EXPECT_FALSE(host->hasOverlay());

@@ -1,5 +1,5 @@
 #include "../device_security_fixture.h"
-#include "app/routes/app_pages.h"
+#include "routing/app_pages.h"
 #include "features/device_security/ui/device_info_view.h"
 #include "features/device_security/ui/register_device_info_page.h"
 #include "themes/theme_data.h"

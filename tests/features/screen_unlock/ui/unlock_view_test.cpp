@@ -8,8 +8,8 @@
 #include "features/screen_unlock/ui/pattern_lock_painters.h"
 #include "features/screen_unlock/ui/unlock_view.h"
 #include "themes/themes.h"
-#include "widgets/overlay/overlay_dialogs.h"
-#include "widgets/overlay/overlay_host.h"
+#include "widgets/ui/overlay/overlay_dialogs.h"
+#include "widgets/ui/overlay/overlay_host.h"
 
 #include <QAbstractButton>
 #include <QAction>
