@@ -3,6 +3,7 @@
 #include "features/device_security/ui/device_info_view.h"
 #include "features/device_security/ui/register_device_info_page.h"
 #include "themes/theme_data.h"
+#include "support/test_util.h"
 
 #include <QApplication>
 #include <QFile>
@@ -83,7 +84,7 @@ protected:
     }
     void shot(const QString& name) {
         QApplication::processEvents();
-        window->grab().save(QStringLiteral("/tmp/devinfo_%1.png").arg(name));
+        window->grab().save(test::shotPath(QStringLiteral("devinfo_") + name));
     }
     void idle() {
         DeviceInfoController* c = controller.get();

@@ -115,7 +115,7 @@ protected:
         QApplication::processEvents();
         const QImage image = w->grab().toImage();
         ASSERT_FALSE(image.isNull());
-        EXPECT_TRUE(image.save(QStringLiteral("/tmp/unlock_%1.png").arg(name)));
+        EXPECT_TRUE(image.save(test::shotPath(QStringLiteral("unlock_") + name)));
     }
 
     Themes* themes = nullptr;
