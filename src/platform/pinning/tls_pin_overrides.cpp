@@ -363,13 +363,14 @@ void setTlsPinExpiredHook(TlsPinOverrides::ExpiryHook hook) {
 
 std::optional<QDateTime> parseHttpDate(const QString& raw) {
     const QString text = raw.trimmed();
-    static const QRegularExpression imf(QStringLiteral(
-        "^(Mon|Tue|Wed|Thu|Fri|Sat|Sun), ([0-9]{2}) ([A-Z][a-z]{2}) ([0-9]{4}) ([0-9]{2}):([0-9]{2}):([0-9]{2}) GMT$"));
-    static const QRegularExpression rfc850(QStringLiteral(
-        "^(Monday|Tuesday|Wednesday|Thursday|Friday|Saturday|Sunday), ([0-9]{2})-([A-Z][a-z]{2})-([0-9]{2}) "
-        "([0-9]{2}):([0-9]{2}):([0-9]{2}) GMT$"));
-    static const QRegularExpression asctime(QStringLiteral(
-        "^(Mon|Tue|Wed|Thu|Fri|Sat|Sun) ([A-Z][a-z]{2}) ([ 0-9][0-9]) ([0-9]{2}):([0-9]{2}):([0-9]{2}) ([0-9]{4})$"));
+    // Whole-text patterns: "$" alone would also take a final newline.
+    static const QRegularExpression imf(QRegularExpression::anchoredPattern(QStringLiteral(
+        "(Mon|Tue|Wed|Thu|Fri|Sat|Sun), ([0-9]{2}) ([A-Z][a-z]{2}) ([0-9]{4}) ([0-9]{2}):([0-9]{2}):([0-9]{2}) GMT")));
+    static const QRegularExpression rfc850(QRegularExpression::anchoredPattern(QStringLiteral(
+        "(Monday|Tuesday|Wednesday|Thursday|Friday|Saturday|Sunday), ([0-9]{2})-([A-Z][a-z]{2})-([0-9]{2}) "
+        "([0-9]{2}):([0-9]{2}):([0-9]{2}) GMT")));
+    static const QRegularExpression asctime(QRegularExpression::anchoredPattern(QStringLiteral(
+        "(Mon|Tue|Wed|Thu|Fri|Sat|Sun) ([A-Z][a-z]{2}) ([ 0-9][0-9]) ([0-9]{2}):([0-9]{2}):([0-9]{2}) ([0-9]{4})")));
     static const QStringList months = {QStringLiteral("Jan"), QStringLiteral("Feb"), QStringLiteral("Mar"),
                                        QStringLiteral("Apr"), QStringLiteral("May"), QStringLiteral("Jun"),
                                        QStringLiteral("Jul"), QStringLiteral("Aug"), QStringLiteral("Sep"),
