@@ -294,7 +294,7 @@ PeerReply TestPeer::answerSealed(const PeerRequest& request, const SealedCallHan
             opened = message.has_value();
             if (message) {
                 call.body = message->map;
-                call.blobs = message->blobs;
+                for (const ByteSlice& blob : message->blobs) call.blobs.append(blob.toByteArray());
             }
         } else if (opened) {
             auto json = parseJson(plain);

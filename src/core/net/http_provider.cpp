@@ -390,6 +390,7 @@ QCoro::Task<Result> HttpProvider::processResult(QByteArray body, QString content
                 plain = co_await sealer->openData(body, key.bytes());
             }
             if (WireCodec::isEncoded(plain)) {
+                // The blobs stay views on the opened buffer.
                 auto message = WireCodec::decode(plain);
                 out = message ? Result::fromMap(message->map, std::move(message->blobs)) : Result();
             } else {

@@ -67,7 +67,7 @@ TEST_F(HttpProviderTest, DataTravelsSealedAndBlobsInOneSealedEnvelope) {
     const auto message = WireCodec::decode(inner);
     ASSERT_TRUE(message);
     EXPECT_EQ(message->map, (Json{{"x", 2}}));
-    EXPECT_EQ(message->blobs, (QList<QByteArray>{QByteArray("blob-1"), QByteArray()}));
+    EXPECT_EQ(message->blobs, (ByteSlices{QByteArray("blob-1"), QByteArray()}));
 }
 
 TEST_F(HttpProviderTest, EachReplyFormIsReadByItsRules) {
@@ -106,7 +106,7 @@ TEST_F(HttpProviderTest, EachReplyFormIsReadByItsRules) {
 
     peer.on(QStringLiteral("/api/v1/form"), sealedEnvelopeReply(kSuccess, {QByteArray("b1"), QByteArray("b2")}));
     const Result withBlobs = post(QStringLiteral("/form"));
-    EXPECT_EQ(withBlobs.blobs(), (QList<QByteArray>{QByteArray("b1"), QByteArray("b2")}));
+    EXPECT_EQ(withBlobs.blobs(), (ByteSlices{QByteArray("b1"), QByteArray("b2")}));
     EXPECT_EQ(withBlobs.value(), (Json{{"n", 5}}));
 
     peer.on(QStringLiteral("/api/v1/form"), textReply(kSuccess, Json{{"raw", true}}));

@@ -195,7 +195,7 @@ TEST_F(SealedPeerTest, BlobsAndEmptyRequestsAreOpenedForTheHandler) {
     });
     const Result media = post(QStringLiteral("/media"));
     ASSERT_TRUE(media.isSuccess());
-    EXPECT_EQ(media.blobs(), (QList<QByteArray>{QByteArray("b1"), QByteArray("b2")}));
+    EXPECT_EQ(media.blobs(), (ByteSlices{QByteArray("b1"), QByteArray("b2")}));
 }
 
 TEST_F(SealedPeerTest, RefusedTokensGiveTheirAuthFailureAndEndTheSession) {
