@@ -170,6 +170,7 @@ QNetworkAccessManager* TlsPinOverrides::createClient(QObject* parent) {
 void TlsPinOverrides::prepareWebSocket(QWebSocket* socket, const QUrl& url) {
     using namespace tls_pin_detail;
     if (m_previous) m_previous->prepareWebSocket(socket, url);
+    NetHooks::prepareTls(socket, url);
     const QString host = url.host().toLower();
     // A socket that was pinned before keeps its handler; it follows the new host.
     socket->setProperty(kWsHostProperty, host);
@@ -245,6 +246,7 @@ QNetworkReply* PinnedNetworkAccessManager::createRequest(Operation op, const QNe
     const QUrl url = request.url();
     const QString scheme = url.scheme().toLower();
     const bool network = scheme == QLatin1String("http") || scheme == QLatin1String("https");
+    if (scheme == QLatin1String("https")) NetHooks::prepareTls();
     QNetworkRequest req(request);
     // Redirects are checked here too: a hop to a pinned host must obey its pins.
     if (network && !request.attribute(QNetworkRequest::RedirectPolicyAttribute).isValid()) {
