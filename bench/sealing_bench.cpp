@@ -29,53 +29,74 @@ QByteArray filled(qsizetype n, char c) { return QByteArray(n, c); }
 
 // The raw AEADs as a caller of the libraries would use them for one body:
 // fixed key and nonce, a new buffer for the sealed bytes and one for the
-// opened bytes, as sealing and opening hand back. What remains between the two
-// is the envelope's own work: the per-message key, the header and any copies.
+// opened bytes (as sealing and opening hand back), and for AES-GCM a new
+// context per body. What remains between raw and sealed is the envelope's own
+// work: the per-message key (HKDF-SHA512, eight SHA-512 blocks) and the header.
+// "raw/aesgcm-kept" keeps one context and starts it over for each body, as
+// sealing itself does: the cheapest way to run AES-GCM through OpenSSL.
 struct RawAesGcm {
-    EVP_CIPHER* cipher = EVP_CIPHER_fetch(nullptr, "AES-256-GCM", nullptr);
-    unsigned char key[32] = {7};
-    unsigned char nonce[16] = {9};
-    unsigned char aad[35] = {1};
-    ~RawAesGcm() { EVP_CIPHER_free(cipher); }
-
-    EVP_CIPHER_CTX* start(int enc) const {
-        EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-        size_t ivLen = sizeof nonce;
-        const OSSL_PARAM params[] = {OSSL_PARAM_construct_size_t(OSSL_CIPHER_PARAM_AEAD_IVLEN, &ivLen),
-                                     OSSL_PARAM_construct_end()};
-        int len = 0;
-        EVP_CipherInit_ex2(ctx, cipher, nullptr, nullptr, enc, params);
-        EVP_CipherInit_ex2(ctx, nullptr, key, nonce, enc, nullptr);
-        EVP_CipherUpdate(ctx, nullptr, &len, aad, sizeof aad);
-        return ctx;
+    explicit RawAesGcm(bool keep) : keep(keep) {
+        if (keep) ctx = fresh();
     }
+    ~RawAesGcm() {
+        EVP_CIPHER_CTX_free(ctx);
+        EVP_CIPHER_free(cipher);
+    }
+
     QByteArray seal(const QByteArray& plain) const {
         QByteArray out(plain.size() + 16, Qt::Uninitialized);
         auto* o = reinterpret_cast<unsigned char*>(out.data());
-        EVP_CIPHER_CTX* ctx = start(1);
+        EVP_CIPHER_CTX* c = start(1);
         int len = 0;
-        EVP_EncryptUpdate(ctx, o, &len, reinterpret_cast<const unsigned char*>(plain.constData()), int(plain.size()));
-        EVP_EncryptFinal_ex(ctx, o + len, &len);
-        EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, 16, o + plain.size());
-        EVP_CIPHER_CTX_free(ctx);
+        EVP_EncryptUpdate(c, o, &len, reinterpret_cast<const unsigned char*>(plain.constData()), int(plain.size()));
+        EVP_EncryptFinal_ex(c, o + len, &len);
+        EVP_CIPHER_CTX_ctrl(c, EVP_CTRL_GCM_GET_TAG, 16, o + plain.size());
+        done(c);
         return out;
     }
     QByteArray open(const QByteArray& body) const {
         const int n = int(body.size() - 16);
         QByteArray out(n, Qt::Uninitialized);
         auto* in = reinterpret_cast<const unsigned char*>(body.constData());
-        EVP_CIPHER_CTX* ctx = start(0);
+        EVP_CIPHER_CTX* c = start(0);
         int len = 0;
-        EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char*>(out.data()), &len, in, n);
-        EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, 16, const_cast<unsigned char*>(in + n));
-        const bool ok = EVP_DecryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(out.data()) + len, &len) == 1;
-        EVP_CIPHER_CTX_free(ctx);
+        EVP_DecryptUpdate(c, reinterpret_cast<unsigned char*>(out.data()), &len, in, n);
+        EVP_CIPHER_CTX_ctrl(c, EVP_CTRL_GCM_SET_TAG, 16, const_cast<unsigned char*>(in + n));
+        const bool ok = EVP_DecryptFinal_ex(c, reinterpret_cast<unsigned char*>(out.data()) + len, &len) == 1;
+        done(c);
         return ok ? out : QByteArray();
     }
+
+private:
+    EVP_CIPHER_CTX* fresh() const {
+        EVP_CIPHER_CTX* c = EVP_CIPHER_CTX_new();
+        size_t ivLen = sizeof nonce;
+        const OSSL_PARAM params[] = {OSSL_PARAM_construct_size_t(OSSL_CIPHER_PARAM_AEAD_IVLEN, &ivLen),
+                                     OSSL_PARAM_construct_end()};
+        EVP_CipherInit_ex2(c, cipher, nullptr, nullptr, 1, params);
+        return c;
+    }
+    EVP_CIPHER_CTX* start(int enc) const {
+        EVP_CIPHER_CTX* c = keep ? ctx : fresh();
+        int len = 0;
+        EVP_CipherInit_ex2(c, nullptr, key, nonce, enc, nullptr);
+        EVP_CipherUpdate(c, nullptr, &len, aad, sizeof aad);
+        return c;
+    }
+    void done(EVP_CIPHER_CTX* c) const {
+        if (!keep) EVP_CIPHER_CTX_free(c);
+    }
+
+    bool keep;
+    EVP_CIPHER* cipher = EVP_CIPHER_fetch(nullptr, "AES-256-GCM", nullptr);
+    EVP_CIPHER_CTX* ctx = nullptr;
+    unsigned char key[32] = {7};
+    unsigned char nonce[16] = {9};
+    unsigned char aad[35] = {1};
 };
 
-void rawAesGcm(benchmark::State& state) {
-    const RawAesGcm raw;
+void rawAesGcm(benchmark::State& state, bool keep) {
+    const RawAesGcm raw(keep);
     const QByteArray plain = filled(state.range(0), 'p');
     for (auto _ : state) {
         const QByteArray sealed = raw.seal(plain);
@@ -148,7 +169,18 @@ void copy4MiB(benchmark::State& state) {
 // Each is run five times; the ratios compare medians, which a busy machine
 // disturbs less than single runs.
 constexpr int kRepetitions = 5;
-BENCHMARK(rawAesGcm)->Name("raw/aesgcm")->Arg(1 << 10)->Arg(64 << 10)->Arg(1 << 20)->Repetitions(kRepetitions);
+BENCHMARK_CAPTURE(rawAesGcm, aesgcm, false)
+    ->Name("raw/aesgcm")
+    ->Arg(1 << 10)
+    ->Arg(64 << 10)
+    ->Arg(1 << 20)
+    ->Repetitions(kRepetitions);
+BENCHMARK_CAPTURE(rawAesGcm, kept, true)
+    ->Name("raw/aesgcm-kept")
+    ->Arg(1 << 10)
+    ->Arg(64 << 10)
+    ->Arg(1 << 20)
+    ->Repetitions(kRepetitions);
 BENCHMARK(rawXChaCha)->Name("raw/xchacha20")->Arg(1 << 10)->Arg(64 << 10)->Arg(1 << 20)->Repetitions(kRepetitions);
 BENCHMARK_CAPTURE(sealOpen, aesgcm, kAesGcm)
     ->Name("sealopen/aesgcm")
@@ -189,6 +221,11 @@ public:
                 ratio(std::string("seal+open ") + labels[i] + " " + cipher, std::string("sealopen/") + cipher + "/" + sizes[i],
                       std::string("raw/") + cipher + "/" + sizes[i], goals[i]);
             }
+        }
+        std::printf("  against AES-GCM with one context kept:\n");
+        for (int i = 0; i < 3; ++i) {
+            ratio(std::string("seal+open ") + labels[i] + " aesgcm", std::string("sealopen/aesgcm/") + sizes[i],
+                  std::string("raw/aesgcm-kept/") + sizes[i], goals[i]);
         }
         for (const char* blobs : {"16", "256"}) {
             ratio(std::string("decode 4 MiB reply, ") + blobs + " blobs", std::string("decode/4MiB/") + blobs,

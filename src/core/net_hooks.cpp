@@ -27,6 +27,7 @@ std::optional<TlsPinException> read(const QObject* o) {
     if (parts.size() != 2) return std::nullopt;
     return TlsPinException(parts[0], parts[1]);
 }
+
 struct TlsPreparation {
     std::function<void()> prepare;
     bool needed = false;  // a TLS connection has asked for it

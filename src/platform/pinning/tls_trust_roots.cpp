@@ -5,7 +5,6 @@
 #include "zk_deployment.h"
 
 #include <QDebug>
-
 #include <QRegularExpression>
 #include <QSslCertificate>
 
