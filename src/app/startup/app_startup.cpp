@@ -20,6 +20,7 @@
 #include "services/authenticator/authenticator_store.h"
 #include "platform/keys/admin_key_ports.h"
 #include "services/app_lock/app_lock_service.h"
+#include "services/app_lock/unlock_biometrics.h"
 #include "platform/secure_store/secure_store.h"
 #include "repositories/device/device_repository.h"
 #include "repositories/kyc/kyc_repository.h"
@@ -112,6 +113,7 @@ QCoro::Task<> AppStartup::init() {
     // Identity services over one secure store.
     static std::shared_ptr<SecureKeyStorage> secureStore = createSecureStore();
     auto* lock = reg.put(std::make_unique<AppLockService>(secureStore), {}, true);
+    UnlockBiometrics::install(lock);  // the lock screen's biometric step asks the app lock
     // The session: saved sessions live in the local database, opened by the splash.
     auto savedSessions = []() -> SqliteLocalDatabase* {
         return isRegistered<StorageService>() ? &StorageService::db() : nullptr;
