@@ -4,7 +4,9 @@
 #include "routing/app_pages.h"
 #include "app/startup/app_startup.h"
 #include "app/startup/ui/app_pages_setup.h"
+#include "app/startup/platform_service.h"
 #include "app/startup/ui/lock_screen_setup.h"
+#include "app/startup/ui/platform_ui_setup.h"
 #include "app/startup/ui/startup_pages.h"
 #include "core/net/app_lifecycle.h"
 #include "core/registry.h"
@@ -27,6 +29,7 @@
 #include "widgets/ui/overlay/snackbar_presenter.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QDebug>
 #include <QMainWindow>
 
@@ -112,6 +115,7 @@ QCoro::Task<> startApp(QString deepLink) {
         return new UnavailablePage(entry->title.value_or(QString()), false, parent);
     });
     new DesktopPrivacyMask(window->centralWidget(), &screenHost->maskRequested());
+    installPlatformUi(PlatformService::to().pf(), [window = QPointer<QWidget>(window)]() -> QWidget* { return window; });
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(zk::tr(QStringLiteral("title")));
     window->resize(1180, 780);
