@@ -47,7 +47,8 @@ RouteTracker& RouteTracker::instance() {
 
 void RouteTracker::updateRoute() {
     Router* router = Router::instance();
-    const QString name = router ? router->currentLocation() : QString();
+    // Names, not locations: the same page with another query is no move.
+    const QString name = router ? locationPath(router->currentLocation()) : QString();
     if (name == current.get()) return;
     if (previous.get() != current.get()) previous.set(current.get());
     current.set(name);

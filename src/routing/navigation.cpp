@@ -11,6 +11,7 @@ namespace zk {
 namespace navigation_detail {
 const char* const kRoutePageProp = "zk_route_page";
 const char* const kPlainPageProp = "zk_plain_page";
+const char* const kNavigatorProp = "zk_navigator";
 
 Router& router() {
     Router* r = Router::instance();
@@ -31,7 +32,7 @@ int placeOf(const QObject* w) {
 
 QString currentRouteName() {
     Router* r = Router::instance();
-    return r ? r->currentLocation() : QString();
+    return r ? locationPath(r->currentLocation()) : QString();
 }
 
 Router* routeNotifier() { return Router::instance(); }
@@ -74,7 +75,7 @@ QCoro::Task<std::any> openNext(QObject* context, std::any arguments, std::functi
     if (place == 1 || !openNextGuarded(route).isEmpty()) {
         co_return co_await navigation_detail::router().push(route, std::move(arguments));
     }
-    RootNavigator* nav = RootNavigator::instance();
+    RootNavigator* nav = nearestNavigator(context);
     if (!nav) throw RouterError("no window to open a page in");
     QWidget* page = builder ? builder() : nullptr;
     if (!page) throw RouterError("no page to open for " + route.toStdString());
@@ -106,6 +107,20 @@ void markRoutePageView(QObject* w, int pageId) {
 
 void markPlainPageView(QObject* w) {
     if (w) w->setProperty(navigation_detail::kPlainPageProp, true);
+}
+
+void markNavigatorHost(QObject* host, RootNavigator* navigator) {
+    if (host) host->setProperty(navigation_detail::kNavigatorProp, QVariant::fromValue(static_cast<void*>(navigator)));
+}
+
+RootNavigator* nearestNavigator(const QObject* w) {
+    for (const QObject* p = w; p; p = p->parent()) {
+        const QVariant v = p->property(navigation_detail::kNavigatorProp);
+        if (v.isValid()) {
+            if (auto* nav = static_cast<RootNavigator*>(v.value<void*>())) return nav;
+        }
+    }
+    return RootNavigator::instance();
 }
 
 }  // namespace zk

@@ -20,9 +20,11 @@ class QWidget;
 
 namespace zk {
 
+class RootNavigator;
 class Router;
 
-// Name of the page on top of the root stack; "" when the stack is empty.
+// Name of the page on top of the root stack (its path, without the query); ""
+// when the stack is empty.
 QString currentRouteName();
 
 // Fires (Router::changed) on every route change; null before the router exists.
@@ -56,5 +58,12 @@ int tabOfRoute(const QList<QPair<QString, int>>& tabs, const QString& route, int
 // openNext reads the marks of the caller's ancestors.
 void markRoutePageView(QObject* w, int pageId);
 void markPlainPageView(QObject* w);
+
+// Marks host as holding its own navigator (a dialog or shell with nested
+// pages): openNext pushes onto the navigator nearest to its caller. navigator
+// must live as long as host (usually host itself).
+void markNavigatorHost(QObject* host, RootNavigator* navigator);
+// The navigator nearest to w among its ancestors, else the window's.
+RootNavigator* nearestNavigator(const QObject* w);
 
 }  // namespace zk

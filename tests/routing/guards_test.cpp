@@ -163,9 +163,10 @@ TEST_F(GuardsTest, RouteTrackerRemembersPrevious) {
     Router router(root);
     Router::setInstance(&router);
     auto& t = RouteTracker::instance();
-    router.open(QStringLiteral("/a"));
+    router.open(QStringLiteral("/a?x=1"));
     router.open(QStringLiteral("/b"));  // the tracker sees "/a" on top while "/b" resolves
-    router.open(QStringLiteral("/b"));
+    router.open(QStringLiteral("/b?y=2"));
+    router.open(QStringLiteral("/b"));  // the same page with another query is no move
     EXPECT_EQ(t.current.get(), QStringLiteral("/b"));
     EXPECT_EQ(t.previous.get(), QStringLiteral("/a"));
     t.updateRoute();

@@ -82,7 +82,7 @@ TEST_F(NavigationTest, StackQuestions) {
     EXPECT_EQ(currentRouteName(), QString());
     EXPECT_FALSE(routeOnStack());
     router->open(QStringLiteral("/web?u=1"));
-    router->open(QStringLiteral("/address/edit"));
+    router->open(QStringLiteral("/address/edit?id=7"));
     EXPECT_EQ(currentRouteName(), QStringLiteral("/address/edit"));
     EXPECT_TRUE(routeOnStack());
     EXPECT_EQ(routeNotifier(), router.get());
@@ -256,6 +256,18 @@ TEST_F(NavigationTest, OpenNextStacksWhereTheCallerSits) {
     editEntry->guards.push_back(std::make_shared<NamedGuard>(QStringLiteral("EnsureAuthMiddleware")));
     auto guarded = openNext(inDialog, {}, [] { return new QLabel; });
     EXPECT_EQ(router->depth(), 3);
+    editEntry->guards.clear();
+    // Inside a dialog with its own navigator: pushed there, not on the window.
+    FakeNavigator dialogNav;
+    QWidget dialog;
+    markNavigatorHost(&dialog, &dialogNav);
+    markPlainPageView(&dialog);
+    auto* inNested = new QLabel(&dialog);
+    auto nested = openNext(inNested, {}, [] { return new QLabel; });
+    EXPECT_EQ(dialogNav.open.size(), 1u);
+    EXPECT_EQ(nav.open.size(), 1u);
+    EXPECT_EQ(nearestNavigator(inDialog), &nav);
+    dialogNav.pop({});
     nav.pop({});
     RootNavigator::setInstance(nullptr);
 }
