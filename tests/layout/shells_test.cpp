@@ -1,3 +1,4 @@
+#include "core/translator.h"
 #include "routing/guards.h"
 #include "routing/navigation.h"
 #include "core/feature_gate/feature_gate.h"
@@ -330,6 +331,25 @@ TEST(RootWindowTest, ClosingTheWindowAnswersOpenPlainPagesWithNothing) {
     f.window.reset();
     ASSERT_TRUE(test::spinUntil([&] { return got.has_value(); }, 1000));
     EXPECT_FALSE(got->has_value());
+}
+
+TEST(RootWindowTest, TheTitleFollowsTheLanguage) {
+    struct Table : Translator {
+        QString lang = QStringLiteral("en_US");
+        QString languageCode() const override { return lang; }
+        QString translate(const QString& key, const QMap<QString, QString>&) const override {
+            return key + QLatin1Char('@') + lang;
+        }
+    } table;
+    Translator* before = Translator::current();
+    Translator::setCurrent(&table);
+    ShellFixture f;
+    EXPECT_EQ(f.window->windowTitle(), QStringLiteral("title@en_US"));
+    table.lang = QStringLiteral("ms_MY");
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(qApp, &change);  // as a language switch does; windows hear it posted
+    EXPECT_TRUE(test::spinUntil([&] { return f.window->windowTitle() == QStringLiteral("title@ms_MY"); }, 1000));
+    Translator::setCurrent(before);
 }
 
 }  // namespace

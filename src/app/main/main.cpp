@@ -117,7 +117,6 @@ QCoro::Task<> startApp(QString deepLink) {
     new DesktopPrivacyMask(window->centralWidget(), &screenHost->maskRequested());
     installPlatformUi(PlatformService::to().pf(), [window = QPointer<QWidget>(window)]() -> QWidget* { return window; });
     window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowTitle(zk::tr(QStringLiteral("title")));
     window->resize(1180, 780);
     router->open(QStringLiteral("/"));
     if (deepLink.startsWith(QLatin1Char('/'))) router->open(deepLink);

@@ -79,6 +79,11 @@ RootWindow::RootWindow(Router* router, QWidget* parent) : QMainWindow(parent) {
     refresh();
 }
 
+void RootWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) setWindowTitle(zk::tr(QStringLiteral("title")));
+    QMainWindow::changeEvent(event);
+}
+
 RootWindow::~RootWindow() {
     qApp->removeEventFilter(this);
     if (RootNavigator::instance() == this) RootNavigator::setInstance(nullptr);

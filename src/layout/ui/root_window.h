@@ -70,6 +70,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The title follows the language the user picks.
+    void changeEvent(QEvent* event) override;
 
 private:
     struct Plain;

@@ -246,6 +246,11 @@ void draw(QPainter& p, AppIcon kind) {
             p.restore();
             break;
         }
+        case AppIcon::shieldBad:
+            p.drawPath(shieldPath());
+            p.drawLine(QPointF(9.5, 9), QPointF(14.5, 14));
+            p.drawLine(QPointF(14.5, 9), QPointF(9.5, 14));
+            break;
         case AppIcon::shield:
             p.drawPath(shieldPath());
             break;

@@ -16,7 +16,7 @@ enum class AppIcon {
     // Devices.
     globe, smartphone, computer, tablet, television, watch, car, sensor, device, devices,
     // Security.
-    verifiedUser, verifiedUserFilled, shield, key, lock, pattern, fingerprint, eye, eyeOff,
+    verifiedUser, verifiedUserFilled, shield, shieldBad, key, lock, pattern, fingerprint, eye, eyeOff,
 };
 
 class AppIcons {

@@ -1,4 +1,6 @@
 #include "widgets/ui/list_builders.h"
+#include <QFontMetricsF>
+#include <QTextBoundaryFinder>
 
 #include "themes/themes.h"
 #include "widgets/ui/app_form_card.h"
@@ -83,7 +85,7 @@ NavItem::NavItem(const QIcon& icon, const QString& label, bool selected, bool do
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
-QSize NavItem::sizeHint() const { return QSize(64, ListBuilders::bottomNavHeight(48)); }
+QSize NavItem::sizeHint() const { return QSize(64, ListBuilders::bottomNavHeight(this, 48)); }
 
 void NavItem::paintEvent(QPaintEvent*) {
     const ThemeColor& tc = presentThemeColor();
@@ -93,6 +95,7 @@ void NavItem::paintEvent(QPaintEvent*) {
     QFont f = font();
     f.setPointSizeF(11);
     f.setWeight(m_selected ? QFont::Bold : QFont::Normal);
+    f.setPointSizeF(11 * ListBuilders::navLabelScale(this, m_label, f, width() - 4));
     const QFontMetrics fm(f);
     const int iconSize = std::min(24, std::max(8, height() - fm.height() - 6));
     const int top = (height() - iconSize - 2 - fm.height()) / 2;
@@ -154,9 +157,49 @@ NavItem* ListBuilders::buildBottomNavItem(const QIcon& icon, const QString& labe
     return item;
 }
 
-int ListBuilders::bottomNavHeight(int minimum) {
-    const double label = 1.3 * 11.0;
+double textScaleOf(const QWidget* w) {
+    for (const QWidget* p = w; p; p = p->parentWidget()) {
+        const QVariant v = p->property(textScaleProperty());
+        if (v.isValid()) return v.toDouble();
+    }
+    return 1.0;
+}
+
+int ListBuilders::bottomNavHeight(const QWidget* context, int minimum) {
+    const double label = 1.3 * 11.0 * textScaleOf(context);
     return std::max(minimum, static_cast<int>(std::ceil(label + 24 + 8)));
+}
+
+bool ListBuilders::firstCharacterShows(const QString& label, const QFont& font, double width) {
+    if (label.isEmpty()) return true;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, label);
+    const qsizetype end = graphemes.toNextBoundary();
+    const QString first = label.left(end > 0 ? end : 1);
+    const QFontMetricsF fm(font);
+    const QString shown = fm.elidedText(label, Qt::ElideRight, width);
+    return shown.startsWith(first) && fm.horizontalAdvance(first) > 0;
+}
+
+double ListBuilders::navLabelScale(const QWidget* context, const QString& label, const QFont& style,
+                                   double availableWidth) {
+    const double user = textScaleOf(context);
+    const double size = style.pointSizeF() > 0 ? style.pointSizeF() : 11.0;
+    if (label.isEmpty() || !std::isfinite(availableWidth) || availableWidth <= 0 ||
+        availableWidth >= 3 * size * user)
+        return user;
+    auto shows = [&](double factor) {
+        QFont f = style;
+        f.setPointSizeF(size * factor);
+        return firstCharacterShows(label, f, availableWidth);
+    };
+    if (shows(user)) return user;
+    double low = 0.05;
+    double high = user;
+    for (int step = 0; step < 12; ++step) {
+        const double mid = (low + high) / 2;
+        (shows(mid) ? low : high) = mid;
+    }
+    return low;
 }
 
 }  // namespace zk

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QFont>
 #include <QIcon>
 #include <QList>
 #include <QWidget>
@@ -55,6 +56,11 @@ private:
     bool m_dot;
 };
 
+// The user's text-size factor around w, as the nearest text-scale scope
+// published it (property textScaleProperty()); 1 outside any.
+double textScaleOf(const QWidget* w);
+inline const char* textScaleProperty() { return "zkTextScale"; }
+
 class ListBuilders {
 public:
     static ListRow* buildListItem(const QIcon& icon, const QString& title, const QColor& iconColor,
@@ -65,8 +71,17 @@ public:
     static QWidget* buildListGroup(const QList<QWidget*>& rows, QWidget* parent = nullptr);
     static NavItem* buildBottomNavItem(const QIcon& icon, const QString& label, std::function<void()> onTap,
                                        bool selected, bool dot = false, QWidget* parent = nullptr);
-    // The larger of minimum and the label line (1.3 x 11 pt) plus icon and gaps.
-    static int bottomNavHeight(int minimum);
+    // The larger of minimum and the label line (1.3 x 11 pt at the user's text
+    // scale around context) plus icon and gaps.
+    static int bottomNavHeight(const QWidget* context, int minimum);
+    // The text-scale factor for a navigation label in availableWidth: the
+    // user's own while the label's first character still shows, else the
+    // largest factor (down to 0.05) at which it does.
+    static double navLabelScale(const QWidget* context, const QString& label, const QFont& style,
+                                double availableWidth);
+    // Whether the first character of label shows, laid out in one line at
+    // width with an ellipsis in font.
+    static bool firstCharacterShows(const QString& label, const QFont& font, double width);
 };
 
 }  // namespace zk

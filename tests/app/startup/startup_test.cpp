@@ -37,6 +37,10 @@ TEST(StartupPagesTest, PinsMissingTextFollowsTheSystemLanguage) {
         EXPECT_EQ(title->text(), QString::fromUtf8(c.title)) << c.locale;
         EXPECT_FALSE(view.findChild<QLabel*>(QStringLiteral("tls_pin_missing_desc"))->text().isEmpty());
     }
+    // What the user sees: the panel with its shield, title and description.
+    TlsPinMissingView view(QLocale(QStringLiteral("en_US")));
+    view.resize(720, 520);
+    ASSERT_TRUE(view.grab().save(test::shotPath(QStringLiteral("tls_pin_missing"))));
 }
 
 TEST(StartupPagesTest, FailedStartShowsTheErrorAndQuits) {

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace zk {
 namespace {
 
@@ -88,8 +90,34 @@ TEST(ListBuildersTest, GroupPutsADividerBetweenRows) {
     for (int i = 0; i < 3; ++i) rows << ListBuilders::buildListItem(QIcon(), QString::number(i), Qt::black, nullptr, false, {});
     std::unique_ptr<QWidget> group(ListBuilders::buildListGroup(rows));
     EXPECT_EQ(group->findChildren<QWidget*>(QStringLiteral("list_group_divider")).size(), 2);
-    EXPECT_EQ(ListBuilders::bottomNavHeight(20), 47);
-    EXPECT_EQ(ListBuilders::bottomNavHeight(64), 64);
+    EXPECT_EQ(ListBuilders::bottomNavHeight(nullptr, 20), 47);
+    EXPECT_EQ(ListBuilders::bottomNavHeight(nullptr, 64), 64);
+    QWidget scaled;
+    scaled.setProperty(textScaleProperty(), 2.0);
+    auto* inside = new QWidget(&scaled);
+    EXPECT_EQ(ListBuilders::bottomNavHeight(inside, 20), 61);  // 1.3 x 11 x 2 + 32, rounded up
+}
+
+TEST(ListBuildersTest, NavLabelsKeepTheirFirstCharacterAtLargeTextSizes) {
+    QWidget scope;
+    scope.setProperty(textScaleProperty(), 3.0);
+    auto* item = new QWidget(&scope);
+    QFont style;
+    style.setPointSizeF(11);
+    const QString label = QStringLiteral("Wallet");
+    // Room enough, or no label: the user's factor stays.
+    EXPECT_DOUBLE_EQ(ListBuilders::navLabelScale(item, label, style, 400), 3.0);
+    EXPECT_DOUBLE_EQ(ListBuilders::navLabelScale(item, QString(), style, 4), 3.0);
+    EXPECT_DOUBLE_EQ(ListBuilders::navLabelScale(item, label, style, std::numeric_limits<double>::infinity()), 3.0);
+    // A narrow slot: the largest factor at which "W…" still shows, never below 0.05.
+    const double reduced = ListBuilders::navLabelScale(item, label, style, 14);
+    EXPECT_LT(reduced, 3.0);
+    EXPECT_GE(reduced, 0.05);
+    QFont at = style;
+    at.setPointSizeF(11 * reduced);
+    EXPECT_TRUE(ListBuilders::firstCharacterShows(label, at, 14));
+    at.setPointSizeF(11 * 3.0);
+    EXPECT_FALSE(ListBuilders::firstCharacterShows(label, at, 14));
 }
 
 TEST(KitTest, VideoFullscreenHidesFloatingLayers) {
@@ -182,5 +210,53 @@ TEST(AppbarWidgetTest, TitleThatFitsIsNotCut) {
     EXPECT_EQ(label->shownText(), QStringLiteral("Feature unavailable")) << label->width();
     qApp->setStyleSheet(QString());
 }
+}  // namespace
+}  // namespace zk
+
+#include "widgets/ui/picked_image_thumb.h"
+
+#include <QAbstractButton>
+#include <QBuffer>
+
+namespace zk {
+namespace {
+
+QByteArray pngOf(QSize size, QColor color) {
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "PNG");
+    return bytes;
+}
+
+TEST(PickedImageThumbTest, FillsItsSquareAndItsControlOverhangsTheCorner) {
+    QWidget row;
+    row.resize(300, 120);
+    int removed = 0;
+    auto* wide = new PickedImageThumb(pngOf({4000, 3000}, Qt::darkCyan), [&] { ++removed; }, &row);
+    auto* broken = new PickedImageThumb(QByteArrayLiteral("not a picture"), {}, &row);
+    wide->move(20, 20);
+    broken->move(120, 20);
+    row.show();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(wide->picture().size(), QSize(1080, 810));  // capped, aspect kept
+    EXPECT_TRUE(broken->picture().isNull());
+    for (PickedImageThumb* t : {wide, broken}) {
+        EXPECT_EQ(t->size(), QSize(76, 76));
+        const QRect control = t->removeControl()->geometry();
+        EXPECT_EQ(control.size(), QSize(20, 20));
+        EXPECT_EQ(control.top(), t->geometry().top() - 6);
+        EXPECT_EQ(control.right(), t->geometry().right() + 6);
+        EXPECT_TRUE(t->removeControl()->isVisible());
+    }
+    wide->removeControl()->click();
+    EXPECT_EQ(removed, 1);
+    EXPECT_EQ(PickedImageThumb::decodeCapped(pngOf({200, 100}, Qt::red), 1080).size(), QSize(200, 100));
+    row.grab().save(test::shotPath(QStringLiteral("picked_image_thumb")));
+}
+
 }  // namespace
 }  // namespace zk

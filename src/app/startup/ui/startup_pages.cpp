@@ -3,10 +3,14 @@
 #include "core/json.h"
 #include "core/translator.h"
 #include "locales/locales.h"
+#include "themes/theme_color.h"
+#include "widgets/ui/app_form_body.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_status_panel.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -43,22 +47,28 @@ std::pair<QString, QString> loadTlsPinMissingText(const QLocale& locale) {
 
 TlsPinMissingView::TlsPinMissingView(const QLocale& locale, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("tls_pin_missing"));
+    // No theme service runs here: the light or dark skin after the desktop's palette.
+    const bool dark = QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+    const ThemeColor& tc = ThemeColor::of(dark ? Skins::dark : Skins::light);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, tc.surface());
+    pal.setColor(QPalette::WindowText, dark ? QColor(Qt::white) : QColor(0xFF1F1F1F));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
     const auto [title, desc] = loadTlsPinMissingText(locale);
+    AppStatusPanelArgs args;
+    args.icon = AppIcons::icon(AppIcon::shieldBad, tc.dangerAction(), 64);
+    args.iconColor = tc.dangerAction();
+    args.title = title;
+    args.description = desc;
+    args.valueKey = QStringLiteral("tls_pin_missing_panel");
+    auto* panel = new AppStatusPanel(std::move(args));
+    panel->titleLabel()->setObjectName(QStringLiteral("tls_pin_missing_title"));
+    if (panel->descriptionLabel()) panel->descriptionLabel()->setObjectName(QStringLiteral("tls_pin_missing_desc"));
     auto* layout = new QVBoxLayout(this);
-    auto* t = new QLabel(title, this);
-    t->setObjectName(QStringLiteral("tls_pin_missing_title"));
-    t->setTextFormat(Qt::PlainText);
-    t->setAlignment(Qt::AlignCenter);
-    t->setProperty("textRole", QStringLiteral("title"));
-    auto* d = new QLabel(desc, this);
-    d->setObjectName(QStringLiteral("tls_pin_missing_desc"));
-    d->setTextFormat(Qt::PlainText);
-    d->setAlignment(Qt::AlignCenter);
-    d->setWordWrap(true);
-    layout->addStretch();
-    layout->addWidget(t);
-    layout->addWidget(d);
-    layout->addStretch();
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new AppFormBody({panel}, QMargins(24, 48, 24, 24), this));
 }
 
 StartupFailedView::StartupFailedView(const QString& error, std::function<void()> onQuit, QWidget* parent)

@@ -1,6 +1,7 @@
 #include "services/display/ui/text_scale_scope.h"
 
 #include "services/display/text_scale_service.h"
+#include "widgets/ui/list_builders.h"
 
 #include <QApplication>
 #include <QVBoxLayout>
@@ -26,16 +27,12 @@ void TextScaleScope::apply(double factor) {
     QFont f = font();
     f.setPointSizeF(scaler.scale(m_baseSize));
     setFont(f);
+    setProperty(textScaleProperty(), factor);  // read by kit widgets that size text themselves
     if (factor == m_factor) return;
     m_factor = factor;
     Q_EMIT factorChanged(factor);
 }
 
-double TextScaleScope::factorOf(const QWidget* w) {
-    for (const QWidget* p = w; p; p = p->parentWidget()) {
-        if (auto* scope = qobject_cast<const TextScaleScope*>(p)) return scope->factor();
-    }
-    return 1.0;
-}
+double TextScaleScope::factorOf(const QWidget* w) { return textScaleOf(w); }
 
 }  // namespace zk
