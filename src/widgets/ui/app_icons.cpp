@@ -302,6 +302,56 @@ void draw(QPainter& p, AppIcon kind) {
             if (kind == AppIcon::eyeOff) p.drawLine(QPointF(4, 4), QPointF(20, 20));
             break;
         }
+        case AppIcon::search:
+            p.drawEllipse(QPointF(10.5, 10.5), 6, 6);
+            p.drawLine(QPointF(15, 15), QPointF(20, 20));
+            break;
+        case AppIcon::filter:
+        case AppIcon::filterFilled: {
+            QPainterPath funnel;
+            funnel.moveTo(4, 5);
+            funnel.lineTo(20, 5);
+            funnel.lineTo(14, 12.5);
+            funnel.lineTo(14, 19);
+            funnel.lineTo(10, 17);
+            funnel.lineTo(10, 12.5);
+            funnel.closeSubpath();
+            if (kind == AppIcon::filterFilled) {
+                p.save();
+                p.setBrush(color);
+                p.drawPath(funnel);
+                p.restore();
+            } else {
+                p.drawPath(funnel);
+            }
+            break;
+        }
+        case AppIcon::cancel:
+            p.drawEllipse(QPointF(12, 12), 8.5, 8.5);
+            p.drawLine(QPointF(9, 9), QPointF(15, 15));
+            p.drawLine(QPointF(15, 9), QPointF(9, 15));
+            break;
+        case AppIcon::translate:
+            // A Latin letter and a character box: one text, two languages.
+            p.drawLine(QPointF(3, 18), QPointF(7, 6));
+            p.drawLine(QPointF(7, 6), QPointF(11, 18));
+            p.drawLine(QPointF(4.5, 14), QPointF(9.5, 14));
+            p.drawRect(QRectF(13, 5, 8, 8));
+            p.drawLine(QPointF(17, 13), QPointF(17, 19));
+            p.drawLine(QPointF(14, 17), QPointF(20, 17));
+            break;
+        case AppIcon::dropDown: {
+            QPainterPath tri;
+            tri.moveTo(7, 10);
+            tri.lineTo(17, 10);
+            tri.lineTo(12, 15);
+            tri.closeSubpath();
+            p.save();
+            p.setBrush(color);
+            p.drawPath(tri);
+            p.restore();
+            break;
+        }
     }
 }
 

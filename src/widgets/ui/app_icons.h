@@ -17,6 +17,8 @@ enum class AppIcon {
     globe, smartphone, computer, tablet, television, watch, car, sensor, device, devices,
     // Security.
     verifiedUser, verifiedUserFilled, shield, key, lock, pattern, fingerprint, eye, eyeOff,
+    // Inputs and pickers.
+    search, filter, filterFilled, cancel, translate, dropDown,
 };
 
 class AppIcons {
