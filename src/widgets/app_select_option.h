@@ -71,18 +71,46 @@ bool findPath(const AppSelectOptions<T>& options, const T& value, std::vector<co
     return false;
 }
 
-// The query is already trimmed and lower-cased.
-inline bool matches(const QString& query, const QString& label, const std::optional<QString>& subtitle) {
-    if (query.isEmpty()) return true;
-    if (label.toLower().contains(query)) return true;
-    return subtitle && subtitle->toLower().contains(query);
-}
+// text.toLower() written into buf, which keeps its capacity between calls: a
+// search over thousands of labels allocates nothing per label.
+void lowerInto(const QString& text, QString& buf);
+
+// Plain substring search of an already trimmed, lower-cased query in
+// lower-cased labels and subtitles.
+class RowMatcher {
+public:
+    explicit RowMatcher(QString query) : m_query(std::move(query)) {}
+    bool matches(const QString& label, const std::optional<QString>& subtitle) {
+        if (m_query.isEmpty()) return true;
+        if (contains(label)) return true;
+        return subtitle && contains(*subtitle);
+    }
+
+private:
+    bool contains(const QString& text) {
+        if (text.size() < m_query.size()) return false;
+        lowerInto(text, m_buf);
+        return QStringView(m_buf).contains(m_query);
+    }
+
+    QString m_query;
+    QString m_buf;
+};
 
 template <typename T>
-void walkRows(const AppSelectOptions<T>& options, const QString& query, bool parentMatched, int depth,
-              std::vector<AppSelectRow<T>>& out) {
+std::size_t countOptions(const AppSelectOptions<T>& options) {
+    std::size_t n = options.size();
+    for (const auto& o : options) n += countOptions(o.children);
+    return n;
+}
+
+// skip: leaves left out as if they were not in the tree (groups left empty go too).
+template <typename T>
+void walkRows(const AppSelectOptions<T>& options, RowMatcher& matcher, bool parentMatched, int depth,
+              std::vector<AppSelectRow<T>>& out, const QList<T>* skip = nullptr) {
     for (const auto& o : options) {
-        const bool hit = parentMatched || matches(query, o.label, o.subtitle);
+        if (o.isLeaf() && skip && skip->contains(o.value)) continue;
+        const bool hit = parentMatched || matcher.matches(o.label, o.subtitle);
         if (o.isLeaf()) {
             if (hit) out.push_back(AppSelectRow<T>{o.value, o.label, o.subtitle, depth, false});
             continue;
@@ -90,7 +118,7 @@ void walkRows(const AppSelectOptions<T>& options, const QString& query, bool par
         // The heading goes first and is taken back when nothing under it showed.
         out.push_back(AppSelectRow<T>{o.value, o.label, o.subtitle, depth, true});
         const std::size_t heading = out.size();
-        walkRows(o.children, query, hit, depth + 1, out);
+        walkRows(o.children, matcher, hit, depth + 1, out, skip);
         if (out.size() == heading) out.pop_back();
     }
 }
@@ -141,10 +169,14 @@ bool selectUseSheet(const AppSelectOptions<T>& options) {
 // its label or subtitle contains it (lower case, plain substring) or when a
 // group above it matched; a group heading shows just before its shown
 // descendants, only when there are any.
+// skip: leaves to leave out, as if the tree did not hold them.
 template <typename T>
-std::vector<AppSelectRow<T>> selectPickRows(const AppSelectOptions<T>& options, const QString& query) {
+std::vector<AppSelectRow<T>> selectPickRows(const AppSelectOptions<T>& options, const QString& query,
+                                            const QList<T>* skip = nullptr) {
     std::vector<AppSelectRow<T>> out;
-    select_detail::walkRows(options, query.trimmed().toLower(), false, 0, out);
+    out.reserve(select_detail::countOptions(options));  // one allocation per search
+    select_detail::RowMatcher matcher(query.trimmed().toLower());
+    select_detail::walkRows(options, matcher, false, 0, out, skip);
     return out;
 }
 

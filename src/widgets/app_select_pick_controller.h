@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -20,8 +21,15 @@ namespace zk {
 template <typename T>
 class AppSelectPickController : public Lifecycle {
 public:
-    // Asked again on every rebuild, so a source over live data keeps the page current.
-    using Source = std::function<AppSelectOptions<T>()>;
+    // Asked again on every rebuild, so a source over live data keeps the page
+    // current. It hands out a shared list: a keystroke copies no tree.
+    using Source = std::function<std::shared_ptr<const AppSelectOptions<T>>()>;
+
+    // A source over a list that does not change.
+    static Source fixed(AppSelectOptions<T> options) {
+        auto held = std::make_shared<const AppSelectOptions<T>>(std::move(options));
+        return [held] { return held; };
+    }
 
     struct Options {
         bool multi = false;
@@ -49,7 +57,11 @@ public:
     const QList<T>& initial() const { return m_initial; }
     const Rx<QList<T>>& selected() const { return m_selected; }
     const Rx<QString>& query() const { return m_query; }
-    AppSelectOptions<T> source() const { return m_source ? m_source() : AppSelectOptions<T>{}; }
+    // The present options; never null.
+    std::shared_ptr<const AppSelectOptions<T>> source() const {
+        auto options = m_source ? m_source() : nullptr;
+        return options ? options : std::make_shared<const AppSelectOptions<T>>();
+    }
 
     bool canDone() const { return !m_selected.get().isEmpty(); }
     bool isChecked(const T& value) const { return m_selected.get().contains(value); }
@@ -63,7 +75,8 @@ public:
     // choices come first, each as one flat row labelled with its path, and are
     // taken out of the tree below (groups left empty go too).
     std::vector<AppSelectRow<T>> rows() const {
-        const AppSelectOptions<T> options = source();
+        const auto held = source();
+        const AppSelectOptions<T>& options = *held;
         if (!m_multi || m_initial.isEmpty()) return selectPickRows(options, m_query.get());
         AppSelectOptions<T> pinned;
         for (const T& v : m_initial) {
@@ -73,9 +86,11 @@ public:
             for (const auto* o : path) labels << o->label;
             pinned.push_back(AppSelectOption<T>{v, labels.join(QStringLiteral(" / ")), path.back()->subtitle, {}, {}});
         }
-        std::vector<AppSelectRow<T>> out = selectPickRows(pinned, m_query.get());
-        std::vector<AppSelectRow<T>> rest = selectPickRows(strip(options), m_query.get());
-        out.insert(out.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
+        std::vector<AppSelectRow<T>> out;
+        out.reserve(pinned.size() + select_detail::countOptions(options));
+        select_detail::RowMatcher matcher(m_query.get().trimmed().toLower());
+        select_detail::walkRows(pinned, matcher, false, 0, out);
+        select_detail::walkRows(options, matcher, false, 0, out, &m_initial);
         return out;
     }
 
@@ -106,20 +121,6 @@ public:
     }
 
 private:
-    // The tree without the initially chosen leaves and without groups left empty.
-    AppSelectOptions<T> strip(const AppSelectOptions<T>& options) const {
-        AppSelectOptions<T> out;
-        for (const auto& o : options) {
-            if (o.isLeaf()) {
-                if (!m_initial.contains(o.value)) out.push_back(AppSelectOption<T>{o.value, o.label, o.subtitle, {}, {}});
-                continue;
-            }
-            AppSelectOptions<T> children = strip(o.children);
-            if (!children.empty()) out.push_back(AppSelectOption<T>{o.value, o.label, o.subtitle, std::move(children), {}});
-        }
-        return out;
-    }
-
     QString m_keyPrefix;
     Source m_source;
     QString m_title;

@@ -107,10 +107,27 @@ AppSelectOptions<QString> dictOptionsNow(const QString& name, const DictOptionAr
     return tree ? dictSelectOptions(*tree, args) : AppSelectOptions<QString>{};
 }
 
+AppDictPickController::Source AppDictPickController::liveSource(const QString& dictName, const DictOptionArgs& args) {
+    // The options are built again only when the service holds another tree.
+    struct Cache {
+        std::shared_ptr<const DictTree> tree;
+        std::shared_ptr<const AppSelectOptions<QString>> options;
+    };
+    auto cache = std::make_shared<Cache>();
+    return [dictName, args, cache]() -> std::shared_ptr<const AppSelectOptions<QString>> {
+        DictService* service = dictService();
+        auto tree = service ? service->tree(dictName) : nullptr;
+        if (!tree) return std::make_shared<const AppSelectOptions<QString>>();
+        if (tree != cache->tree || !cache->options) {
+            cache->tree = tree;
+            cache->options = std::make_shared<const AppSelectOptions<QString>>(dictSelectOptions(*tree, args));
+        }
+        return cache->options;
+    };
+}
+
 AppDictPickController::AppDictPickController(QString dictName, DictOptionArgs args, QString title, Options options)
-    : AppSelectPickController<QString>(
-          keyPrefixOf(), [dictName, args] { return dictOptionsNow(dictName, args); }, std::move(title),
-          std::move(options)),
+    : AppSelectPickController<QString>(keyPrefixOf(), liveSource(dictName, args), std::move(title), std::move(options)),
       m_dictName(std::move(dictName)) {}
 
 DictChipRows dictChipRows(const DictTree& tree, const QString& value) {

@@ -46,6 +46,8 @@ public:
     static QString tagBase() { return QStringLiteral("dict-pick"); }
 
 private:
+    static Source liveSource(const QString& dictName, const DictOptionArgs& args);
+
     QString m_dictName;
 };
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/rx.h"
+#include "widgets/text_controller.h"
 
 #include <QList>
 #include <QString>
@@ -97,6 +98,25 @@ struct FilterSheetSizes {
     // Header and buttons stay put (only the body scrolls) when there is room
     // for them and 96 of body; otherwise everything scrolls together.
     static bool fixedFrame(double maxHeight, double topInset, double textScale);
+};
+
+// The two typed boxes of a range input. When the sheet rebuilds the input with
+// new bounds, a box whose text differs takes the bound (none as ""), so a reset
+// empties it; a box already equal is left alone, keeping its caret.
+class FilterRangeTexts {
+public:
+    FilterRangeTexts(const std::optional<QString>& low, const std::optional<QString>& high)
+        : m_low(low.value_or(QString())), m_high(high.value_or(QString())) {}
+    TextController& low() { return m_low; }
+    TextController& high() { return m_high; }
+    void follow(const std::optional<QString>& low, const std::optional<QString>& high) {
+        if (m_low.value() != low.value_or(QString())) m_low.setText(low.value_or(QString()));
+        if (m_high.value() != high.value_or(QString())) m_high.setText(high.value_or(QString()));
+    }
+
+private:
+    TextController m_low;
+    TextController m_high;
 };
 
 // The range input's two boxes side by side (else stacked).

@@ -284,6 +284,21 @@ TEST(FilterSheetTest, SizesDecideTheLayout) {
     EXPECT_FALSE(FilterSheetSizes::fixedFrame(247, 24, 1.0));
 }
 
+TEST(FilterSheetTest, RangeBoxesFollowTheDraft) {
+    FilterRangeTexts range(QStringLiteral("10"), std::nullopt);
+    EXPECT_EQ(range.low().value(), QStringLiteral("10"));
+    EXPECT_EQ(range.high().value(), QString());
+    int lowWrites = 0;
+    QObject ctx;
+    range.low().text().changes(&ctx, [&](const QString&) { ++lowWrites; });
+    range.follow(QStringLiteral("10"), QStringLiteral("20"));
+    EXPECT_EQ(lowWrites, 0);  // the box being typed in is left alone
+    EXPECT_EQ(range.high().value(), QStringLiteral("20"));
+    range.follow(std::nullopt, std::nullopt);  // the draft was reset
+    EXPECT_EQ(range.low().value(), QString());
+    EXPECT_EQ(range.high().value(), QString());
+}
+
 TEST(FilterSheetTest, RangeBoxesAndChipColumns) {
     struct Range {
         double width;

@@ -75,6 +75,16 @@ TEST(SelectOptionsTest, RowsForAQuery) {
         {"zz", {}},
     };
     for (const auto& c : cases) EXPECT_EQ(shown(selectPickRows(world(), QString::fromUtf8(c.query))), c.rows) << c.query;
+
+    // Matching lowers labels exactly as QString::toLower does, beyond ASCII too.
+    QString buf;
+    for (const char* text : {"Asia", "ÀÉÎ Straße", "İstanbul", "ΣΟΦΙΑ", "北京 Beijing", "\xF0\x90\x90\x80x", "K\xE2\x84\xAA"}) {
+        const QString label = QString::fromUtf8(text);
+        select_detail::lowerInto(label, buf);
+        EXPECT_EQ(buf, label.toLower()) << text;
+    }
+    EXPECT_EQ(shown(selectPickRows(AppSelectOptions<QString>{leaf("i", "İstanbul"), leaf("e", "ÉCOLE")}, QStringLiteral("é"))),
+              QStringList{QStringLiteral("ÉCOLE@0")});
 }
 
 TEST(SelectPickControllerTest, PinsInitialChoicesAndKeepsTheirOrder) {
@@ -82,7 +92,7 @@ TEST(SelectPickControllerTest, PinsInitialChoicesAndKeepsTheirOrder) {
     C::Options o;
     o.multi = true;
     o.values = {QStringLiteral("cn"), QStringLiteral("fr")};
-    C c(QStringLiteral("k-"), world, QStringLiteral("Pick"), o);
+    C c(QStringLiteral("k-"), C::fixed(world()), QStringLiteral("Pick"), o);
     EXPECT_EQ(shown(c.rows()), QStringList({"Asia / China@0", "Europe / France@0", "[Asia]@0", "Japan@1", "[Europe]@0",
                                             "Germany@1", "Other@0"}));
     EXPECT_EQ(c.onSearch(QStringLiteral("  chi ")), QStringLiteral("chi"));
@@ -100,7 +110,7 @@ TEST(SelectPickControllerTest, PinsInitialChoicesAndKeepsTheirOrder) {
     for (const char* v : {"cn", "fr", "jp"}) c.toggle(QString::fromUtf8(v));
     EXPECT_FALSE(c.canDone());
 
-    C single(QStringLiteral("k-"), world, QStringLiteral("Pick"));
+    C single(QStringLiteral("k-"), C::fixed(world()), QStringLiteral("Pick"));
     EXPECT_EQ(single.rows().size(), 7u);  // no pinning in single mode
 }
 
@@ -108,9 +118,9 @@ TEST(SelectPickControllerTest, ConcurrentPagesTakeFreeTags) {
     using C = AppSelectPickController<QString>;
     Registry& reg = Registry::instance();
     const QString first = freePickTag<C>(selectPickTagBase());
-    auto* a = reg.put(std::make_unique<C>(QStringLiteral("k-"), world, QStringLiteral("A")), first);
+    auto* a = reg.put(std::make_unique<C>(QStringLiteral("k-"), C::fixed(world()), QStringLiteral("A")), first);
     const QString second = freePickTag<C>(selectPickTagBase());
-    auto* b = reg.put(std::make_unique<C>(QStringLiteral("k-"), world, QStringLiteral("B")), second);
+    auto* b = reg.put(std::make_unique<C>(QStringLiteral("k-"), C::fixed(world()), QStringLiteral("B")), second);
     EXPECT_EQ(first, QStringLiteral("select-pick"));
     EXPECT_EQ(second, QStringLiteral("select-pick-1"));
     releasePickController<C>(a, first);
