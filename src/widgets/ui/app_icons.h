@@ -17,7 +17,11 @@ enum class AppIcon {
     globe, smartphone, computer, tablet, television, watch, car, sensor, device, devices,
     // Security.
     verifiedUser, verifiedUserFilled, shield, key, lock, pattern, fingerprint, eye, eyeOff,
+    // Codes, shop and sharing.
+    arrowForward, copy, mail, sms, phoneLock, storefront, chatBubble, cart, download, share,
 };
+// Number of glyphs (keep it after the last one).
+inline constexpr int kAppIconCount = int(AppIcon::share) + 1;
 
 class AppIcons {
 public:
