@@ -21,6 +21,12 @@ void NoticeTimeText::resizeEvent(QResizeEvent* e) {
     fit();
 }
 
+void NoticeTimeText::showEvent(QShowEvent* e) {
+    // A width set while hidden arrives before the label counts as visible.
+    QLabel::showEvent(e);
+    fit();
+}
+
 void NoticeTimeText::changeEvent(QEvent* e) {
     QLabel::changeEvent(e);
     if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) fit();

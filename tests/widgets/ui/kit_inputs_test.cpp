@@ -311,6 +311,13 @@ TEST(NoticeTimeTextTest, DateAloneWhenTheTimeDoesNotFit) {
     text.resize(text.fontMetrics().horizontalAdvance(QStringLiteral("03-06 2")), 20);
     EXPECT_EQ(text.text(), QStringLiteral("03-06"));
     EXPECT_EQ(text.textFormat(), Qt::PlainText);
+
+    // A width fixed before the label is first shown is honoured too.
+    NoticeTimeText narrow;
+    narrow.setSeconds(yesterday, basis);
+    narrow.setFixedWidth(text.width());
+    narrow.show();
+    EXPECT_EQ(narrow.text(), QStringLiteral("03-06"));
 }
 
 }  // namespace
