@@ -29,7 +29,7 @@ struct DictTree {
     QString name;
     int version = 0;
     int maxDepth = 0;
-    QList<DictItem> items;
+    QList<DictItem> items{};
 
     // The chain from a top-level item down to the item with that code (groups
     // match like leaves, depth first); empty for "" or an unknown code.

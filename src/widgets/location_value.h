@@ -14,15 +14,15 @@ namespace zk {
 
 // Decimal texts; empty where not known.
 struct LocationValue {
-    QString lat;
-    QString lon;
-    QString country;  // two-letter region code, upper case
-    QString region1;  // state or province
-    QString region2;  // city
-    QString region3;  // district
-    QString address;
-    QString postcode;
-    QString region1Id;  // code in the region tree; empty when typed
+    QString lat{};
+    QString lon{};
+    QString country{};  // two-letter region code, upper case
+    QString region1{};  // state or province
+    QString region2{};  // city
+    QString region3{};  // district
+    QString address{};
+    QString postcode{};
+    QString region1Id{};  // code in the region tree; empty when typed
 
     bool operator==(const LocationValue&) const = default;
     bool hasCoord() const { return !lat.isEmpty() && !lon.isEmpty(); }

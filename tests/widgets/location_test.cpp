@@ -22,7 +22,7 @@ TEST(LocationValueTest, JsonTextAndEquality) {
     EXPECT_EQ(v.toJson().dump(),
               R"({"country":"MY","region1":" Selangor ","region2":"  ","region3":"Bukit","address":"Jalan 1","postcode":"","lat":"3.1","lon":"101.5","region1_id":"0"})");
     EXPECT_EQ(v.displayText(), QStringLiteral("Selangor Bukit Jalan 1"));
-    EXPECT_EQ((LocationValue{QStringLiteral("3.1"), QStringLiteral("101.5")}).displayText(),
+    EXPECT_EQ((LocationValue{.lat = QStringLiteral("3.1"), .lon = QStringLiteral("101.5")}).displayText(),
               QStringLiteral("3.10000, 101.50000"));
     EXPECT_EQ(LocationValue{}.displayText(), QString());
 
@@ -219,7 +219,7 @@ TEST_F(LocationPageTest, PositionFailuresShowTheirNotice) {
     for (const auto& c : cases) {
         denial = c.denial;
         broken = c.broken;
-        auto p = page(AppLocationPurpose::edit, LocationValue{QStringLiteral("1"), QStringLiteral("2")});
+        auto p = page(AppLocationPurpose::edit, LocationValue{.lat = QStringLiteral("1"), .lon = QStringLiteral("2")});
         test::await(p->useCurrent());
         const auto& s = p->state().get();
         EXPECT_EQ(s.sourceNotice, QString::fromUtf8(c.notice));
@@ -235,7 +235,7 @@ TEST_F(LocationPageTest, PositionFailuresShowTheirNotice) {
 }
 
 TEST_F(LocationPageTest, NoPlaceKeepsTheCoordinates) {
-    auto p = page(AppLocationPurpose::edit, LocationValue{{}, {}, QStringLiteral("MY")});
+    auto p = page(AppLocationPurpose::edit, LocationValue{.country = QStringLiteral("MY")});
     test::await(p->useCurrent());
     const auto& s = p->state().get();
     EXPECT_EQ(s.sourceNotice, QStringLiteral("loc_reverse_failed"));
@@ -272,7 +272,7 @@ TEST_F(LocationPageTest, LateAnswersChangeNothing) {
 }
 
 TEST_F(LocationPageTest, SearchMessagesAndResults) {
-    auto p = page(AppLocationPurpose::edit, LocationValue{{}, {}, QStringLiteral("MY")});
+    auto p = page(AppLocationPurpose::edit, LocationValue{.country = QStringLiteral("MY")});
     p->search().setText(QStringLiteral(" k "));
     test::await(p->runSearch());
     EXPECT_EQ(p->state().get().searchMessage, QStringLiteral("loc_search_short"));
@@ -301,7 +301,7 @@ TEST_F(LocationPageTest, RegionTreeGatesConfirm) {
     test::FakeDictService* service = dicts.get();
     Registry::instance().put<DictService>(std::move(dicts));
     FakeRegions regions;
-    auto p = page(AppLocationPurpose::edit, LocationValue{{}, {}, QStringLiteral("MY")}, &regions);
+    auto p = page(AppLocationPurpose::edit, LocationValue{.country = QStringLiteral("MY")}, &regions);
     EXPECT_EQ(service->loads, QStringList{QStringLiteral("shop_region")});
     EXPECT_TRUE(p->region1Picks());
     EXPECT_TRUE(p->regionMissing());
@@ -330,7 +330,7 @@ TEST_F(LocationPageTest, RegionTreeGatesConfirm) {
     int refreshed = 0;
     QObject ctx;
     p->state().changes(&ctx, [&](const auto&) { ++refreshed; });
-    service->put(DictTree{QStringLiteral("shop_region")});
+    service->put(DictTree{.name = QStringLiteral("shop_region")});
     EXPECT_EQ(refreshed, 1);  // the region field follows the tree
 }
 
