@@ -6,6 +6,7 @@
 #include "services/admin_pending/admin_pending_service.h"
 #include "services/app_lock/screen_unlock_session.h"
 #include "features/screen_unlock/unlock_controller.h"
+#include "services/auth/auth_pass_hasher.h"
 #include "services/auth/auth_service.h"
 #include "services/auth/session_hooks.h"
 #include "services/device_trust/passkey_service.h"
@@ -130,6 +131,8 @@ QCoro::Task<> AppStartup::init() {
     AuthStartup::install(std::make_unique<app_startup_detail::AuthServiceStartup>());
     auth->attachLifecycle(lifecycle);
     reg.put<GuideLoginGate>(std::make_unique<app_startup_detail::AuthGuideLoginGate>(), {}, true);
+    // The kit's password fields hash with the session's negotiated hasher.
+    reg.put<SessionPassHasher>(std::make_unique<AuthPassHasher>(auth), {}, true);
 
     auto findAppLock = []() -> AppLockCipher* { return tryFind<AppLockService>(); };
     reg.put(std::make_unique<AuthenticatorStore>(secureStore, findAppLock), {}, true);

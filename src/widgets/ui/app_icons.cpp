@@ -307,6 +307,146 @@ void draw(QPainter& p, AppIcon kind) {
             if (kind == AppIcon::eyeOff) p.drawLine(QPointF(4, 4), QPointF(20, 20));
             break;
         }
+        case AppIcon::search:
+            p.drawEllipse(QPointF(10.5, 10.5), 6, 6);
+            p.drawLine(QPointF(15, 15), QPointF(20, 20));
+            break;
+        case AppIcon::filter:
+        case AppIcon::filterFilled: {
+            QPainterPath funnel;
+            funnel.moveTo(4, 5);
+            funnel.lineTo(20, 5);
+            funnel.lineTo(14, 12.5);
+            funnel.lineTo(14, 19);
+            funnel.lineTo(10, 17);
+            funnel.lineTo(10, 12.5);
+            funnel.closeSubpath();
+            if (kind == AppIcon::filterFilled) {
+                p.save();
+                p.setBrush(color);
+                p.drawPath(funnel);
+                p.restore();
+            } else {
+                p.drawPath(funnel);
+            }
+            break;
+        }
+        case AppIcon::cancel:
+            p.drawEllipse(QPointF(12, 12), 8.5, 8.5);
+            p.drawLine(QPointF(9, 9), QPointF(15, 15));
+            p.drawLine(QPointF(15, 9), QPointF(9, 15));
+            break;
+        case AppIcon::translate:
+            // A Latin letter and a character box: one text, two languages.
+            p.drawLine(QPointF(3, 18), QPointF(7, 6));
+            p.drawLine(QPointF(7, 6), QPointF(11, 18));
+            p.drawLine(QPointF(4.5, 14), QPointF(9.5, 14));
+            p.drawRect(QRectF(13, 5, 8, 8));
+            p.drawLine(QPointF(17, 13), QPointF(17, 19));
+            p.drawLine(QPointF(14, 17), QPointF(20, 17));
+            break;
+        case AppIcon::dropDown: {
+            QPainterPath tri;
+            tri.moveTo(7, 10);
+            tri.lineTo(17, 10);
+            tri.lineTo(12, 15);
+            tri.closeSubpath();
+            p.save();
+            p.setBrush(color);
+            p.drawPath(tri);
+            p.restore();
+            break;
+        }
+        case AppIcon::arrowForward:
+            p.drawLine(QPointF(4.5, 12), QPointF(19, 12));
+            p.drawLine(QPointF(13, 6), QPointF(19, 12));
+            p.drawLine(QPointF(19, 12), QPointF(13, 18));
+            break;
+        case AppIcon::copy:
+            p.drawRoundedRect(QRectF(8.5, 8.5, 11.5, 12.5), 1.5, 1.5);
+            p.drawLine(QPointF(15.5, 5.5), QPointF(15.5, 4.5));
+            p.drawLine(QPointF(15.5, 4.5), QPointF(5.5, 4.5));
+            p.drawLine(QPointF(5.5, 4.5), QPointF(4.5, 5.5));
+            p.drawLine(QPointF(4.5, 5.5), QPointF(4.5, 16.5));
+            p.drawLine(QPointF(4.5, 16.5), QPointF(5.5, 16.5));
+            break;
+        case AppIcon::mail:
+            p.drawRoundedRect(QRectF(3, 5.5, 18, 13), 1.5, 1.5);
+            p.drawLine(QPointF(3.5, 6.5), QPointF(12, 13));
+            p.drawLine(QPointF(12, 13), QPointF(20.5, 6.5));
+            break;
+        case AppIcon::sms: {
+            QPainterPath bubble;
+            bubble.moveTo(5, 4.5);
+            bubble.lineTo(19, 4.5);
+            bubble.quadTo(20.5, 4.5, 20.5, 6);
+            bubble.lineTo(20.5, 15);
+            bubble.quadTo(20.5, 16.5, 19, 16.5);
+            bubble.lineTo(8, 16.5);
+            bubble.lineTo(3.5, 20.5);
+            bubble.lineTo(3.5, 6);
+            bubble.quadTo(3.5, 4.5, 5, 4.5);
+            p.drawPath(bubble);
+            p.save();
+            p.setBrush(color);
+            p.setPen(Qt::NoPen);
+            for (int x : {8, 12, 16}) p.drawEllipse(QPointF(x, 10.5), 1.2, 1.2);
+            p.restore();
+            break;
+        }
+        case AppIcon::phoneLock:
+            p.drawRoundedRect(QRectF(5, 2.5, 10, 19), 2, 2);
+            p.drawRoundedRect(QRectF(14, 12, 7, 6), 1, 1);
+            p.drawArc(QRectF(15.5, 8.5, 4, 6), 0, 180 * 16);
+            break;
+        case AppIcon::storefront: {
+            QPainterPath awning;
+            awning.moveTo(3.5, 9);
+            awning.lineTo(5, 4);
+            awning.lineTo(19, 4);
+            awning.lineTo(20.5, 9);
+            awning.closeSubpath();
+            p.drawPath(awning);
+            p.drawLine(QPointF(5, 9.5), QPointF(5, 20));
+            p.drawLine(QPointF(19, 9.5), QPointF(19, 20));
+            p.drawLine(QPointF(5, 20), QPointF(19, 20));
+            p.drawRect(QRectF(9.5, 14, 5, 6));
+            break;
+        }
+        case AppIcon::chatBubble: {
+            QPainterPath bubble;
+            bubble.addRoundedRect(QRectF(3.5, 4, 17, 13), 4, 4);
+            p.drawPath(bubble);
+            p.drawLine(QPointF(7.5, 17), QPointF(6.5, 21));
+            p.drawLine(QPointF(6.5, 21), QPointF(11.5, 17));
+            break;
+        }
+        case AppIcon::cart: {
+            QPainterPath cart;
+            cart.moveTo(2.5, 4);
+            cart.lineTo(5.5, 4);
+            cart.lineTo(8, 15.5);
+            cart.lineTo(18.5, 15.5);
+            cart.lineTo(20.5, 7.5);
+            cart.lineTo(6.3, 7.5);
+            p.drawPath(cart);
+            p.drawEllipse(QPointF(9, 19.5), 1.5, 1.5);
+            p.drawEllipse(QPointF(17.5, 19.5), 1.5, 1.5);
+            break;
+        }
+        case AppIcon::download:
+            p.drawLine(QPointF(12, 4), QPointF(12, 15));
+            p.drawLine(QPointF(7.5, 10.5), QPointF(12, 15));
+            p.drawLine(QPointF(12, 15), QPointF(16.5, 10.5));
+            p.drawLine(QPointF(5, 19.5), QPointF(19, 19.5));
+            break;
+        case AppIcon::share:
+            p.drawEllipse(QPointF(17.5, 5.5), 2.5, 2.5);
+            p.drawEllipse(QPointF(6.5, 12), 2.5, 2.5);
+            p.drawEllipse(QPointF(17.5, 18.5), 2.5, 2.5);
+            p.drawLine(QPointF(8.7, 10.7), QPointF(15.3, 6.8));
+            p.drawLine(QPointF(8.7, 13.3), QPointF(15.3, 17.2));
+            break;
     }
 }
 

@@ -17,7 +17,13 @@ enum class AppIcon {
     globe, smartphone, computer, tablet, television, watch, car, sensor, device, devices,
     // Security.
     verifiedUser, verifiedUserFilled, shield, shieldBad, key, lock, pattern, fingerprint, eye, eyeOff,
+    // Inputs and pickers.
+    search, filter, filterFilled, cancel, translate, dropDown,
+    // Codes, shop and sharing.
+    arrowForward, copy, mail, sms, phoneLock, storefront, chatBubble, cart, download, share,
 };
+// Number of glyphs (keep it after the last one).
+inline constexpr int kAppIconCount = int(AppIcon::share) + 1;
 
 class AppIcons {
 public:

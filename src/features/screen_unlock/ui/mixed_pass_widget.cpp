@@ -1,9 +1,9 @@
 #include "features/screen_unlock/ui/mixed_pass_widget.h"
 
-#include "core/text/core_util.h"
 #include "core/translator.h"
 #include "features/screen_unlock/ui/unlock_entry_support.h"
 #include "themes/themes.h"
+#include "widgets/password_controller.h"
 #include "widgets/ui/app_icons.h"
 
 #include <QAction>
@@ -14,16 +14,6 @@
 #include <QVBoxLayout>
 
 namespace zk {
-
-QString passwordRuleError(const QString& text) {
-    if (text.isEmpty()) return zk::tr(QStringLiteral("required"));
-    if (!CoreUtil::isContainUppercase(text)) return zk::tr(QStringLiteral("contain_uppercase"));
-    if (!CoreUtil::isContainLowercase(text)) return zk::tr(QStringLiteral("contain_lowercase"));
-    if (!CoreUtil::isContainNumber(text)) return zk::tr(QStringLiteral("contain_number"));
-    if (!CoreUtil::isContainSpecial(text)) return zk::tr(QStringLiteral("contain_special"));
-    if (!CoreUtil::isContainEightChars(text)) return zk::tr(QStringLiteral("contain_8_chars"));
-    return {};
-}
 
 MixedPassWidget::MixedPassWidget(std::shared_ptr<ScreenUnlock> request, QWidget* parent)
     : QWidget(parent), m_request(std::move(request)), m_create(m_request->mode() == UnlockMode::create) {
@@ -107,8 +97,8 @@ void MixedPassWidget::submit() {
     const QString secret = m_input->text();
     QPointer<MixedPassWidget> guard = this;
     if (m_create) {
-        if (const QString rule = passwordRuleError(secret); !rule.isEmpty()) {
-            showError(rule);
+        if (const auto rule = passwordRuleError(secret)) {
+            showError(*rule);
             return;
         }
         if (m_confirm->text() != secret) {

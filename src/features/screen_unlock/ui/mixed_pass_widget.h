@@ -20,9 +20,6 @@ class QPushButton;
 
 namespace zk {
 
-// The first password rule a text breaks, translated; empty when it keeps them all.
-QString passwordRuleError(const QString& text);
-
 class MixedPassWidget : public QWidget {
     Q_OBJECT
 public:

@@ -11,6 +11,7 @@
 
 #include "core/controller/dialogs.h"
 #include "core/rx.h"
+#include "widgets/user_name_controller.h"
 
 #include <QIcon>
 #include <QString>
@@ -59,9 +60,6 @@ BusyCloser showBusy(const Rx<QString>& message, BusyOptions options = {});
 // Answers true when confirmed, false when refused or dismissed. body, when
 // given, is shown instead of content (the dialog owns it).
 QCoro::Task<bool> confirmDialog(ConfirmDialogArgs args, QWidget* body = nullptr);
-
-// The account kinds of the user-name field.
-enum class UserNameType { none, username, email, phone };
 
 struct PromptOptions {
     UserNameType account = UserNameType::none;

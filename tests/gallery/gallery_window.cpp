@@ -1,0 +1,87 @@
+#include "gallery/gallery_window.h"
+
+#include "core/registry.h"
+#include "core/translator.h"
+#include "locales/locales.h"
+#include "widgets/secure_clipboard.h"
+
+#include <QFile>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QScrollArea>
+#include <QTextStream>
+
+namespace zk::gallery {
+
+namespace gallery_window_detail {
+class PackTranslator : public Translator {
+public:
+    explicit PackTranslator(LangPack pack) : m_pack(std::move(pack)) {}
+    QString languageCode() const override { return QStringLiteral("en_US"); }
+    QString translate(const QString& key, const QMap<QString, QString>& params) const override {
+        QString text = m_pack.value(key, key);
+        for (auto it = params.begin(); it != params.end(); ++it) text.replace(QLatin1Char('@') + it.key(), it.value());
+        return text;
+    }
+
+private:
+    LangPack m_pack;
+};
+
+class PrintingClipboard : public SecureClipboard {
+public:
+    void copy(const QString& text, std::optional<qint64> expireAtMs, std::optional<qint64> nowMs) override {
+        QTextStream(stdout) << "secure copy: " << text << " for "
+                            << (expireAtMs && nowMs ? QString::number(*expireAtMs - *nowMs) + QStringLiteral(" ms")
+                                                    : QStringLiteral("60 s"))
+                            << Qt::endl;
+    }
+};
+}  // namespace gallery_window_detail
+
+void installFakes() {
+    Registry::instance().put<SecureClipboard>(std::make_unique<gallery_window_detail::PrintingClipboard>(), {}, true);
+}
+
+void installLanguage() {
+    QFile f(Locales::resourcePath(Locales::builtinAssetPath(QStringLiteral("en_US"))));
+    if (!f.open(QIODevice::ReadOnly)) return;
+    auto pack = Locales::decodePack(f.readAll(), false);
+    if (!pack) return;
+    static gallery_window_detail::PackTranslator translator(std::move(*pack));
+    Translator::setCurrent(&translator);
+}
+
+GalleryWindow::GalleryWindow(GalleryEnv env, QWidget* parent)
+    : QWidget(parent), m_env(std::move(env)), m_sections(sections()) {
+    setObjectName(QStringLiteral("kit_gallery"));
+    setWindowTitle(QStringLiteral("Kit gallery"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("gallery_list"));
+    m_list->setFixedWidth(260);
+    for (const Section& s : m_sections) m_list->addItem(s.title);
+    row->addWidget(m_list);
+    m_page = new QScrollArea(this);
+    m_page->setObjectName(QStringLiteral("gallery_page"));
+    m_page->setWidgetResizable(true);
+    row->addWidget(m_page, 1);
+    connect(m_list, &QListWidget::currentRowChanged, this, [this](int i) {
+        if (i < 0 || i >= int(m_sections.size())) return;
+        m_page->setWidget(m_sections[size_t(i)].build(m_env));
+    });
+    if (!m_sections.empty()) m_list->setCurrentRow(0);
+}
+
+bool GalleryWindow::showSection(const QString& name) {
+    for (size_t i = 0; i < m_sections.size(); ++i) {
+        if (m_sections[i].name == name) {
+            m_list->setCurrentRow(int(i));
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace zk::gallery
