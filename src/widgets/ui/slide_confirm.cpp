@@ -16,7 +16,7 @@
 namespace zk {
 
 SlideConfirm::SlideConfirm(SlideConfirmArgs args, QWidget* parent)
-    : QWidget(parent),
+    : QAbstractButton(parent),
       m_time(std::move(args.time)),
       m_label(std::move(args.label)),
       m_onConfirm(std::move(args.onConfirm)),
@@ -33,7 +33,9 @@ SlideConfirm::SlideConfirm(SlideConfirmArgs args, QWidget* parent)
 SlideConfirm::~SlideConfirm() = default;
 
 void SlideConfirm::updateEnabledLook() {
+    setText(m_label);
     setAccessibleName(m_label);
+    setEnabled(hasAction());
     setFocusPolicy(hasAction() ? Qt::StrongFocus : Qt::NoFocus);
     setCursor(hasAction() ? Qt::OpenHandCursor : Qt::ArrowCursor);
     update();
@@ -94,7 +96,7 @@ QSize SlideConfirm::sizeHint() const { return QSize(kMaxWidth, m_height); }
 QSize SlideConfirm::minimumSizeHint() const { return QSize(m_height, m_height); }
 
 void SlideConfirm::showEvent(QShowEvent* e) {
-    QWidget::showEvent(e);
+    QAbstractButton::showEvent(e);
     if (m_hintedOnce || !hasAction()) return;
     m_hintedOnce = true;
     playHint(kHintPasses);
@@ -131,7 +133,7 @@ void SlideConfirm::fire() {
 
 void SlideConfirm::mousePressEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton || !hasAction() || m_fired) {
-        QWidget::mousePressEvent(e);
+        e->ignore();
         return;
     }
     m_dragging = true;
@@ -161,12 +163,15 @@ void SlideConfirm::mouseReleaseEvent(QMouseEvent* e) {
 void SlideConfirm::keyPressEvent(QKeyEvent* e) {
     const bool fires = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space;
     if (!fires || !hasAction()) {
+        // Not the button's own Space click: only the cases above fire.
         QWidget::keyPressEvent(e);
         return;
     }
     e->accept();
     fire();
 }
+
+void SlideConfirm::keyReleaseEvent(QKeyEvent* e) { QWidget::keyReleaseEvent(e); }
 
 void SlideConfirm::paintEvent(QPaintEvent*) {
     const ThemeColor& tc = presentThemeColor();

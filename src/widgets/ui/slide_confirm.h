@@ -9,7 +9,7 @@
 
 #include "core/clock.h"
 
-#include <QWidget>
+#include <QAbstractButton>
 
 #include <functional>
 #include <memory>
@@ -27,7 +27,8 @@ struct SlideConfirmArgs {
     TimeSource time;
 };
 
-class SlideConfirm : public QWidget {
+// A button to accessibility, named by its label and enabled with an action.
+class SlideConfirm : public QAbstractButton {
     Q_OBJECT
 public:
     static constexpr int kMaxWidth = 300;
@@ -70,6 +71,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
 private:

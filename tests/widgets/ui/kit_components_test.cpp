@@ -1,8 +1,12 @@
 // The kit's small components: page frame, bottom bar, amounts, bank logos, QR
 // cards, circle entries, the busy logo and the painters.
+#include "core/async_util.h"
+#include "core/registry.h"
+#include "core/rx.h"
+#include "core/text/amount_format.h"
+#include "core/translator.h"
 #include "platform/image/qr_image_decoder.h"
-#include "support/manual_time.h"
-#include "support/test_util.h"
+#include "routing/root_navigator.h"
 #include "widgets/bank_logo.h"
 #include "widgets/kit_animation.h"
 #include "widgets/kit_motion.h"
@@ -18,13 +22,12 @@
 #include "widgets/ui/bottom_bar_widget.h"
 #include "widgets/ui/clamped_label.h"
 #include "widgets/ui/click_points_painters.h"
+#include "widgets/ui/elided_label.h"
 #include "widgets/ui/image_rotation_widget.h"
 #include "widgets/ui/list_builders.h"
 #include "widgets/ui/pattern_lock_painters.h"
-#include "core/text/amount_format.h"
-#include "core/translator.h"
-#include "core/registry.h"
-#include "core/rx.h"
+#include "support/manual_time.h"
+#include "support/test_util.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -32,6 +35,7 @@
 #include <QPainter>
 #include <QTabBar>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -478,6 +482,53 @@ TEST(AppQrCardTest, HeaderGapsAndNotesFollowWhatIsGiven) {
     EXPECT_EQ(below(withTitle.get(), "app_qr_card_name", "app_qr_card_qr"), 16);
     EXPECT_EQ(below(withTitle.get(), "app_qr_card_capture", "app_qr_card_caption"), 12);
     EXPECT_EQ(below(withTitle.get(), "app_qr_card_caption", "app_qr_card_note_0"), 8);
+}
+
+// A window stand-in: plain pages stacked above the root page.
+class QrNavigator : public RootNavigator {
+public:
+    bool canPop() const override { return !pages.empty(); }
+    bool pop(std::any) override {
+        if (pages.empty()) return false;
+        delete pages.back().data();
+        pages.pop_back();
+        Q_EMIT closed.done();
+        return true;
+    }
+    QCoro::Task<std::any> pushPlain(QString name, std::any, QWidget* page, std::function<void()>) override {
+        names << name;
+        pages.push_back(page);
+        co_await qCoro(&closed, &FlightSignal::done);
+        co_return std::any();
+    }
+    std::vector<QPointer<QWidget>> pages;
+    QStringList names;
+    FlightSignal closed;
+};
+
+TEST(AppQrCardTest, TheQrPageOpensAboveEveryShellAndItsBackButtonClosesIt) {
+    int built = 0;
+    auto builder = [&] {
+        ++built;
+        AppQrCardArgs args;
+        args.data = QStringLiteral("pay:8f3kq2");
+        return QList<QWidget*>{new AppQrCard(args)};
+    };
+    test::await(openAppQrPage(builder, QStringLiteral("My code")));  // no window yet: nothing
+    EXPECT_EQ(built, 0);
+
+    QrNavigator nav;
+    RootNavigator::setInstance(&nav);
+    auto open = openAppQrPage(builder, QStringLiteral("My code"));
+    ASSERT_EQ(nav.pages.size(), 1u);
+    QWidget* page = nav.pages.front();
+    EXPECT_EQ(page->objectName(), QStringLiteral("app_qr_page"));
+    EXPECT_EQ(page->findChild<ElidedLabel*>(QStringLiteral("app_qr_page_title"))->fullText(), QStringLiteral("My code"));
+    EXPECT_NE(page->findChild<AppQrCard*>(), nullptr);
+    page->findChild<QToolButton*>(QStringLiteral("app_qr_page_back"))->click();
+    EXPECT_TRUE(nav.pages.empty());
+    test::await(std::move(open));
+    RootNavigator::setInstance(nullptr);
 }
 
 // ---- Circle entries

@@ -82,6 +82,8 @@ TEST_F(SlideConfirmTest, KeysFireOnceUntilReArmed) {
     int fired = 0;
     auto host = make([&] { ++fired; });
     SlideConfirm* s = slider(host.get());
+    EXPECT_TRUE(s->isEnabled());
+    EXPECT_EQ(s->accessibleName(), QStringLiteral("Slide to approve"));
     s->setFocus();
     QTest::keyClick(s, Qt::Key_Return);
     QTest::keyClick(s, Qt::Key_Return);
@@ -107,6 +109,7 @@ TEST_F(SlideConfirmTest, WithoutAnActionItIgnoresDragsAndKeysAndNeverHints) {
     auto host = make(nullptr);
     SlideConfirm* s = slider(host.get());
     EXPECT_FALSE(s->hasAction());
+    EXPECT_FALSE(s->isEnabled());  // a disabled button to accessibility
     EXPECT_EQ(s->focusPolicy(), Qt::NoFocus);
     for (int step = 0; step < 8; ++step) {
         time.advance(150);
