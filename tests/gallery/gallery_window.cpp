@@ -1,14 +1,18 @@
 #include "gallery/gallery_window.h"
 
+#include "core/kv_box.h"
 #include "core/registry.h"
 #include "core/translator.h"
 #include "locales/locales.h"
+#include "themes/themes.h"
 #include "widgets/secure_clipboard.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QScrollArea>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 namespace zk::gallery {
@@ -41,6 +45,20 @@ public:
 
 void installFakes() {
     Registry::instance().put<SecureClipboard>(std::make_unique<gallery_window_detail::PrintingClipboard>(), {}, true);
+}
+
+bool installSkin(const QString& name) {
+    const std::optional<Skins> skin = skinByName(name);
+    if (!skin) return false;
+    static QTemporaryDir boxes;
+    KvBox::setDirectory(boxes.path());
+    Themes* themes = Registry::instance().put(std::make_unique<Themes>(), {}, true);
+    themes->updateTheme(*skin);
+    const ThemeData& data = themes->presentTheme();
+    QApplication::setPalette(data.palette);
+    QApplication::setFont(data.font());
+    qApp->setStyleSheet(data.styleSheet);
+    return true;
 }
 
 void installLanguage() {

@@ -241,10 +241,23 @@ AppCodeDisplay::AppCodeDisplay(AppCodeDisplayArgs args, QWidget* parent) : QWidg
     req->addWidget(m_reqValue, 1);
     col->addWidget(m_reqLine);
 
+    // A style-sheet repolish (a new parent, a new skin) puts back the palette
+    // and font a label had when it was first polished: give the labels theirs again.
+    for (QLabel* l : m_inner->findChildren<QLabel*>()) l->installEventFilter(this);
+
     listenTo(m_args.tick);
     m_expired = computeExpired();
     syncTimer();
     refresh();
+}
+
+bool AppCodeDisplay::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::StyleChange && !m_restyling) {
+        m_restyling = true;
+        refresh();
+        m_restyling = false;
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 AppCodeDisplay::~AppCodeDisplay() = default;

@@ -91,6 +91,7 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     class Ring;
@@ -110,6 +111,7 @@ private:
     std::unique_ptr<PeriodicTimer> m_timer;
     std::unique_ptr<OneShotTimer> m_longPress;
     bool m_longPressed = false;
+    bool m_restyling = false;
     QMetaObject::Connection m_tickConnection;
 
     QWidget* m_inner = nullptr;

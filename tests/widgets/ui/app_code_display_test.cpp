@@ -82,6 +82,30 @@ TEST_F(AppCodeDisplayTest, GroupsSixAndEightDigitCodesOnly) {
     for (const auto& s : seconds) EXPECT_EQ(AppCodeDisplay::secondsLeft(s.ms), s.shown) << s.ms;
 }
 
+TEST_F(AppCodeDisplayTest, UnderTheAppStyleSheetTheTextsKeepTheirLookWhenMoved) {
+    // The app runs under a style sheet, which on a repolish puts back the look
+    // a label had when first polished.
+    qApp->setStyleSheet(QStringLiteral("QLabel[textRole=\"secondary\"] { color: gray; }"));
+    auto args = live();
+    args.label = QStringLiteral("alice@example.com");
+    args.purpose = QStringLiteral("Approve a payment");
+    auto display = std::make_unique<AppCodeDisplay>(args);
+    display->ensurePolished();
+    QWidget host;
+    display->setParent(&host);  // a new parent repolishes
+    host.show();
+    QApplication::processEvents();
+    const QLabel* purpose = part<QLabel>(display.get(), "app_code_purpose");
+    const QLabel* label = part<QLabel>(display.get(), "app_code_label");
+    const QLabel* value = part<QLabel>(display.get(), "app_code_value");
+    EXPECT_EQ(purpose->palette().color(QPalette::WindowText), QColor(0xFFA34A00));  // amber (light)
+    EXPECT_EQ(purpose->font().weight(), QFont::DemiBold);
+    EXPECT_EQ(label->font().pointSizeF(), 13);
+    EXPECT_EQ(value->font().pointSizeF(), 28);
+    qApp->setStyleSheet(QString());
+    display.reset();
+}
+
 TEST_F(AppCodeDisplayTest, NonDigitCodesShowUnchangedAndCannotBeCopied) {
     for (const QString& code : {QStringLiteral("——————"), QStringLiteral("12a456"), QString()}) {
         AppCodeDisplay d(live(code));
