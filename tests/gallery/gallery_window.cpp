@@ -78,8 +78,9 @@ GalleryWindow::GalleryWindow(GalleryEnv env, QWidget* parent)
     row->setContentsMargins(0, 0, 0, 0);
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("gallery_list"));
-    m_list->setFixedWidth(260);
     for (const Section& s : m_sections) m_list->addItem(s.title);
+    // As wide as the longest title in the skin's font.
+    m_list->setFixedWidth(std::max(200, m_list->sizeHintForColumn(0) + 2 * m_list->frameWidth() + 8));
     row->addWidget(m_list);
     m_page = new QScrollArea(this);
     m_page->setObjectName(QStringLiteral("gallery_page"));

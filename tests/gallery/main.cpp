@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
         QTextStream(stderr) << "no section " << args.value(section) << Qt::endl;
         return 2;
     }
-    window.resize(1100, 800);
+    window.resize(1240, 860);
     window.show();
     return app.exec();
 }

@@ -2,6 +2,7 @@
 #include "widgets/ui/app_content_width.h"
 #include "widgets/ui/app_page_frame.h"
 
+#include <QFrame>
 #include <QLabel>
 #include <QLayout>
 #include <QVBoxLayout>
@@ -22,11 +23,13 @@ ZK_GALLERY_SECTION(app_page_frame, "Page frame and content width") {
         inner->setMaximumWidth(QWIDGETSIZE_MAX);
         scope->layout()->setAlignment(inner, Qt::Alignment());
         scope->setFixedSize(800, 80);
-        scope->setAutoFillBackground(true);
-        QPalette pal = scope->palette();
-        pal.setColor(QPalette::Window, QColor(0xFFFFFFFF));
-        scope->setPalette(pal);
-        page->add(QStringLiteral("An 800-wide page at a content width of %1").arg(width), scope);
+        // The page's edge, to see the centring.
+        auto* edge = new QFrame;
+        edge->setFrameShape(QFrame::Box);
+        auto* edgeBox = new QVBoxLayout(edge);
+        edgeBox->setContentsMargins(1, 1, 1, 1);
+        edgeBox->addWidget(scope);
+        page->add(QStringLiteral("An 800-wide page at a content width of %1").arg(width), edge);
     }
     return page;
 }
