@@ -35,7 +35,6 @@ QLabel* mutedLine(const QString& text, const QString& key, QWidget* parent) {
 
 AppQrCard::AppQrCard(AppQrCardArgs args, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("app_qr_card_column"));
-    const ThemeColor& tc = presentThemeColor();
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -47,9 +46,6 @@ AppQrCard::AppQrCard(AppQrCardArgs args, QWidget* parent) : QWidget(parent) {
     m_capture = new QWidget(card);
     m_capture->setObjectName(QStringLiteral("app_qr_card_capture"));
     m_capture->setAutoFillBackground(true);
-    QPalette bg = m_capture->palette();
-    bg.setColor(QPalette::Window, tc.isDark() ? QColor(0xFF2C2C2C) : QColor(Qt::white));
-    m_capture->setPalette(bg);
     auto* capture = new QVBoxLayout(m_capture);
     capture->setContentsMargins(0, 0, 0, 0);
     capture->setSpacing(0);
@@ -84,7 +80,8 @@ AppQrCard::AppQrCard(AppQrCardArgs args, QWidget* parent) : QWidget(parent) {
 
     if (!args.caption.isEmpty()) {
         card->column()->addSpacing(12);
-        card->addChild(app_qr_card_detail::mutedLine(args.caption, QStringLiteral("app_qr_card_caption"), card));
+        m_caption = app_qr_card_detail::mutedLine(args.caption, QStringLiteral("app_qr_card_caption"), card);
+        card->addChild(m_caption);
     }
     for (int i = 0; i < args.notes.size(); ++i) {
         card->column()->addSpacing(i == 0 && args.caption.isEmpty() ? 12 : 8);
@@ -95,7 +92,7 @@ AppQrCard::AppQrCard(AppQrCardArgs args, QWidget* parent) : QWidget(parent) {
         note->setFont(f);
         note->setLineHeight(1.5);
         note->setAlignment(Qt::AlignHCenter);
-        note->setColor(tc.soft());
+        m_notes << note;
         card->addChild(note);
     }
     col->addWidget(card);
@@ -107,6 +104,33 @@ AppQrCard::AppQrCard(AppQrCardArgs args, QWidget* parent) : QWidget(parent) {
         row->setObjectName(QStringLiteral("app_qr_card_entries"));
         col->addWidget(row);
     }
+    m_capture->installEventFilter(this);
+    if (m_caption) m_caption->installEventFilter(this);
+    restyle();
+}
+
+void AppQrCard::restyle() {
+    const ThemeColor& tc = presentThemeColor();
+    QPalette bg = m_capture->palette();
+    bg.setColor(QPalette::Window, tc.isDark() ? QColor(0xFF2C2C2C) : QColor(Qt::white));
+    m_capture->setPalette(bg);
+    if (m_caption) {
+        QPalette pal = m_caption->palette();
+        pal.setColor(QPalette::WindowText, tc.soft());
+        m_caption->setPalette(pal);
+    }
+    for (ClampedLabel* note : std::as_const(m_notes)) note->setColor(tc.soft());
+}
+
+bool AppQrCard::eventFilter(QObject* watched, QEvent* e) {
+    // A repolish (a new skin, a new parent) puts back the palette the capture
+    // area and the caption had at their first polish: give them the skin's.
+    if (e->type() == QEvent::StyleChange && !m_restyling) {
+        m_restyling = true;
+        restyle();
+        m_restyling = false;
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 QImage AppQrCard::capture() const { return m_capture->grab().toImage(); }

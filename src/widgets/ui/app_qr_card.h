@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QImage>
+#include <QLabel>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -19,6 +20,7 @@
 namespace zk {
 
 class AppQrImage;
+class ClampedLabel;
 
 struct AppQrCardArgs {
     QString data;
@@ -44,9 +46,18 @@ public:
     // The capture area as a picture at the screen's pixel ratio.
     QImage capture() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
+    // The skin's colours for the capture area and the muted lines.
+    void restyle();
+
     QWidget* m_capture;
     AppQrImage* m_qr;
+    QLabel* m_caption = nullptr;
+    QList<ClampedLabel*> m_notes;
+    bool m_restyling = false;
 };
 
 // A full page: a bar with a back button and the title, then a scrolling form body of children.

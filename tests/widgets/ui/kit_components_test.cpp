@@ -1,12 +1,15 @@
 // The kit's small components: page frame, bottom bar, amounts, bank logos, QR
 // cards, circle entries, the busy logo and the painters.
 #include "core/async_util.h"
+#include "core/kv_box.h"
 #include "core/registry.h"
 #include "core/rx.h"
 #include "core/text/amount_format.h"
 #include "core/translator.h"
 #include "platform/image/qr_image_decoder.h"
 #include "routing/root_navigator.h"
+#include "themes/theme_data.h"
+#include "themes/themes.h"
 #include "widgets/bank_logo.h"
 #include "widgets/kit_animation.h"
 #include "widgets/kit_motion.h"
@@ -34,6 +37,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -444,6 +448,34 @@ TEST(AppQrCardTest, AGrabbedCardDecodesBackToItsData) {
     card.findChild<AppCircleEntry*>(QStringLiteral("qr_save"))->click();
     EXPECT_EQ(savedFrom, QStringLiteral("app_qr_card_capture"));
     EXPECT_NE(card.findChild<QWidget*>(QStringLiteral("app_qr_card_entries")), nullptr);
+}
+
+TEST(AppQrCardTest, ASkinSwitchRecoloursTheCaptureAreaAndTheCaption) {
+    QTemporaryDir boxes;
+    KvBox::setDirectory(boxes.path());
+    auto* themes = Registry::instance().put(std::make_unique<Themes>());
+    qApp->setStyleSheet(themeDataOf(Skins::light).styleSheet);
+    AppQrCardArgs args;
+    args.data = QStringLiteral("pay:8f3kq2");
+    args.caption = QStringLiteral("Scan to pay");
+    AppQrCard card(args);
+    card.show();
+    QApplication::processEvents();
+    QWidget* capture = card.boundary();
+    auto* caption = card.findChild<QLabel*>(QStringLiteral("app_qr_card_caption"));
+    EXPECT_EQ(capture->palette().color(QPalette::Window), QColor(Qt::white));
+
+    // As the app switches skins: the new skin, then its style sheet.
+    themes->updateTheme(Skins::dark);
+    qApp->setStyleSheet(themeDataOf(Skins::dark).styleSheet);
+    QApplication::processEvents();
+    EXPECT_EQ(capture->palette().color(QPalette::Window), QColor(0xFF2C2C2C));
+    EXPECT_EQ(caption->palette().color(QPalette::WindowText), ThemeColor::of(Skins::dark).soft());
+
+    qApp->setStyleSheet(QString());
+    Registry::instance().remove<Themes>();
+    KvBox::closeAll();
+    KvBox::setDirectory({});
 }
 
 TEST(AppQrCardTest, HeaderGapsAndNotesFollowWhatIsGiven) {
