@@ -1,14 +1,18 @@
 #include "gallery/gallery_window.h"
 
+#include "core/kv_box.h"
 #include "core/registry.h"
 #include "core/translator.h"
 #include "locales/locales.h"
+#include "themes/themes.h"
 #include "widgets/secure_clipboard.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QScrollArea>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 namespace zk::gallery {
@@ -43,6 +47,20 @@ void installFakes() {
     Registry::instance().put<SecureClipboard>(std::make_unique<gallery_window_detail::PrintingClipboard>(), {}, true);
 }
 
+bool installSkin(const QString& name) {
+    const std::optional<Skins> skin = skinByName(name);
+    if (!skin) return false;
+    static QTemporaryDir boxes;
+    KvBox::setDirectory(boxes.path());
+    Themes* themes = Registry::instance().put(std::make_unique<Themes>(), {}, true);
+    themes->updateTheme(*skin);
+    const ThemeData& data = themes->presentTheme();
+    QApplication::setPalette(data.palette);
+    QApplication::setFont(data.font());
+    qApp->setStyleSheet(data.styleSheet);
+    return true;
+}
+
 void installLanguage() {
     QFile f(Locales::resourcePath(Locales::builtinAssetPath(QStringLiteral("en_US"))));
     if (!f.open(QIODevice::ReadOnly)) return;
@@ -60,8 +78,9 @@ GalleryWindow::GalleryWindow(GalleryEnv env, QWidget* parent)
     row->setContentsMargins(0, 0, 0, 0);
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("gallery_list"));
-    m_list->setFixedWidth(260);
     for (const Section& s : m_sections) m_list->addItem(s.title);
+    // As wide as the longest title in the skin's font.
+    m_list->setFixedWidth(std::max(200, m_list->sizeHintForColumn(0) + 2 * m_list->frameWidth() + 8));
     row->addWidget(m_list);
     m_page = new QScrollArea(this);
     m_page->setObjectName(QStringLiteral("gallery_page"));

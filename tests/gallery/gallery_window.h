@@ -28,5 +28,9 @@ private:
 void installLanguage();
 // Fakes of what the kit's neighbours install in the app (the secure clipboard prints what it would copy).
 void installFakes();
+// Shows the gallery in the skin of that name ("light", "dark", ...), applied as the app applies
+// it; its choice is kept in a temporary folder, never in the user's settings. False for an
+// unknown name.
+bool installSkin(const QString& name);
 
 }  // namespace zk::gallery

@@ -2,6 +2,7 @@
 //   kit_gallery                   the window; pick a section on the left
 //   kit_gallery --section NAME    opens at that section
 //   kit_gallery --grab DIR        saves each section as DIR/NAME.png and quits
+//   kit_gallery --skin dark       in another skin (light by default)
 #include "gallery/gallery_window.h"
 
 #include <QApplication>
@@ -20,12 +21,19 @@ int main(int argc, char** argv) {
                                      QStringLiteral("name"));
     const QCommandLineOption grab(QStringLiteral("grab"), QStringLiteral("Save every section as a picture and quit."),
                                   QStringLiteral("dir"));
+    const QCommandLineOption skin(QStringLiteral("skin"), QStringLiteral("Show the components in this skin."),
+                                  QStringLiteral("name"), QStringLiteral("light"));
     args.addOption(section);
+    args.addOption(skin);
     args.addOption(grab);
     args.process(app);
 
     zk::gallery::installLanguage();
     zk::gallery::installFakes();
+    if (!zk::gallery::installSkin(args.value(skin))) {
+        QTextStream(stderr) << "no skin " << args.value(skin) << Qt::endl;
+        return 2;
+    }
     zk::gallery::GalleryEnv env;
     if (args.isSet(grab)) {
         const QDir dir(args.value(grab));
@@ -49,7 +57,7 @@ int main(int argc, char** argv) {
         QTextStream(stderr) << "no section " << args.value(section) << Qt::endl;
         return 2;
     }
-    window.resize(1100, 800);
+    window.resize(1240, 860);
     window.show();
     return app.exec();
 }

@@ -19,6 +19,7 @@
 #include "crypto/crypto_body_sealer.h"
 #include "app/startup/startup_registries.h"
 #include "services/authenticator/authenticator_store.h"
+#include "services/clipboard/clipboard_guard_port.h"
 #include "platform/keys/admin_key_ports.h"
 #include "services/app_lock/app_lock_service.h"
 #include "services/app_lock/unlock_biometrics.h"
@@ -140,6 +141,8 @@ QCoro::Task<> AppStartup::init() {
     auto* keyAccess = reg.put<SignKeyAccess>(std::make_unique<SignKeyStoreAccess>(signKeys), {}, true);
     reg.put(std::make_unique<TrustDeviceService>(keyAccess), {}, true);
     reg.put(std::make_unique<PasskeyService>(), {}, true);
+    // Kit components copy live codes through the clipboard guard.
+    reg.put<SecureClipboard>(std::make_unique<ClipboardGuardPort>(&ClipboardGuard::instance()), {}, true);
     // Every active session makes sure this device's key is known to the server.
     SessionHooks::instance().addSessionActive(QStringLiteral("trust device"), [](QString) -> QCoro::Task<> {
         if (auto* trust = tryFind<TrustDeviceService>()) {

@@ -1,5 +1,7 @@
 #include "widgets/ui/app_form_body.h"
 
+#include "widgets/ui/app_page_frame.h"
+
 #include <QVBoxLayout>
 
 namespace zk {
@@ -16,6 +18,8 @@ AppFormBody::AppFormBody(const QList<QWidget*>& children, QMargins insets, QWidg
     m_column->addStretch(1);
     for (QWidget* c : children) addChild(c);
     setWidget(inner);
+    // The body fills the width; its content keeps to the content width.
+    AppPageFrame::scroll(this, [this, insets](QMargins frame) { m_column->setContentsMargins(insets + frame); });
 }
 
 void AppFormBody::addChild(QWidget* child) {

@@ -9,7 +9,8 @@ namespace zk {
 AppFormCard::AppFormCard(const QList<QWidget*>& children, QMargins padding, QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("app_form_card"));
     const ThemeColor& tc = presentThemeColor();
-    setStyleSheet(QStringLiteral("#app_form_card { background: %1; border: 1px solid %2; border-radius: 12px; }")
+    // Styled by type, so a caller's own key keeps the card's look.
+    setStyleSheet(QStringLiteral("zk--AppFormCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
                       .arg(theme_colors::css(tc.surface().rgba()), theme_colors::css(tc.divider().rgba())));
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(padding);

@@ -2,44 +2,27 @@
 
 #include "core/translator.h"
 #include "themes/themes.h"
-#include "widgets/ui/logo_widget.h"
+#include "widgets/kit_motion.h"
+#include "widgets/ui/image_rotation_widget.h"
 
 #include <QLabel>
-#include <QPainter>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace zk {
 
-// The logo turning about its centre, drawn from a cached picture of it.
-class LoadingWidget::Spinner : public QWidget {
-public:
-    explicit Spinner(QWidget* parent) : QWidget(parent) {
-        setFixedSize(72, 72);
-        LogoWidget logo(56, 56);
-        m_picture = logo.grab();
-    }
-    qreal angle = 0;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.translate(width() / 2.0, height() / 2.0);
-        p.rotate(angle);
-        p.drawPixmap(QPointF(-m_picture.width() / 2.0, -m_picture.height() / 2.0), m_picture);
-    }
-
-private:
-    QPixmap m_picture;
-};
-
-LoadingWidget::LoadingWidget(const QString& subtitle, QWidget* parent) : QWidget(parent) {
+LoadingWidget::LoadingWidget(const QString& subtitle, QWidget* parent, TimeSource time) : QWidget(parent) {
     setObjectName(QStringLiteral("loading_widget"));
     auto* col = new QVBoxLayout(this);
     col->addStretch(1);
-    m_spinner = new Spinner(this);
-    col->addWidget(m_spinner, 0, Qt::AlignHCenter);
+    ImageRotationArgs logo;
+    logo.image = QStringLiteral("assets/images/main.png");
+    logo.width = 48;
+    logo.height = 48;
+    logo.time = std::move(time);
+    m_logo = new ImageRotationWidget(std::move(logo), this);
+    m_logo->setObjectName(QStringLiteral("loading_logo"));
+    col->addWidget(m_logo, 0, Qt::AlignHCenter);
+    col->addSpacing(12);
     auto* title = new QLabel(zk::tr(QStringLiteral("title")), this);
     title->setObjectName(QStringLiteral("loading_title"));
     title->setTextFormat(Qt::PlainText);
@@ -56,17 +39,20 @@ LoadingWidget::LoadingWidget(const QString& subtitle, QWidget* parent) : QWidget
     sub->setPalette(pal);
     col->addWidget(sub, 0, Qt::AlignHCenter);
     col->addStretch(1);
-    m_timer = new QTimer(this);
-    m_timer->setInterval(30);
-    connect(m_timer, &QTimer::timeout, this, [this] {
-        m_angle = std::fmod(m_angle + 6.0, 360.0);
-        m_spinner->angle = m_angle;
-        m_spinner->update();
-    });
+    KitMotion::reduced().changes(this, [this](const bool&) { sync(); });
 }
 
+void LoadingWidget::sync() { m_logo->setRotating(m_shown && !KitMotion::reduced().get()); }
+
 // Turns only while shown.
-void LoadingWidget::showEvent(QShowEvent*) { m_timer->start(); }
-void LoadingWidget::hideEvent(QHideEvent*) { m_timer->stop(); }
+void LoadingWidget::showEvent(QShowEvent*) {
+    m_shown = true;
+    sync();
+}
+
+void LoadingWidget::hideEvent(QHideEvent*) {
+    m_shown = false;
+    sync();
+}
 
 }  // namespace zk

@@ -1,4 +1,8 @@
 #include "services/clipboard/clipboard_guard.h"
+#include "services/clipboard/clipboard_guard_port.h"
+#include "core/registry.h"
+#include "support/manual_time.h"
+#include "widgets/ui/app_code_display.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +10,7 @@
 #include <QEventLoop>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QToolButton>
 
 #include <functional>
 #include <memory>
@@ -178,6 +183,42 @@ TEST(ClipboardGuardSystemTest, ClearsTheApplicationClipboardWithRealTimers) {
         loop.processEvents(QEventLoop::AllEvents, 10);
     }
     EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
+}
+
+// A code copied from the kit's code display leaves the clipboard when the
+// code expires (a minute at most without an expiry).
+TEST(ClipboardGuardPortTest, ACodeCopiedFromTheDisplayLeavesTheClipboardAtItsExpiry) {
+    test::ManualTime time;
+    ClipboardGuard guard;
+    QString board;
+    Rx<bool> foreground{true};
+    guard.setTimerFactory(time.source().oneShot);
+    guard.setClipboard({[&]() -> std::optional<QString> { return board; }, [&](const QString& t) { board = t; }});
+    guard.setForeground([&] { return &foreground; });
+    guard.setClock([&] { return time.clock.nowMs(); });
+    Registry::instance().clear();
+    Registry::instance().put<SecureClipboard>(std::make_unique<ClipboardGuardPort>(&guard));
+
+    struct Case {
+        std::optional<qint64> expiresIn;
+        qint64 clearedAfter;
+    } cases[] = {{20'000, 20'000}, {90'000, 60'000}, {std::nullopt, 60'000}};
+    for (const auto& c : cases) {
+        AppCodeDisplayArgs args;
+        args.code = QStringLiteral("123456");
+        if (c.expiresIn) args.expiresAt = time.clock.nowMs() + *c.expiresIn;
+        args.periodMs = 30'000;
+        args.now = [&] { return time.clock.nowMs(); };
+        args.time = time.source();
+        AppCodeDisplay display(args);
+        display.findChild<QToolButton*>(QStringLiteral("app_code_copy"))->click();
+        EXPECT_EQ(board, QStringLiteral("123456"));
+        time.advance(c.clearedAfter - 1);
+        EXPECT_EQ(board, QStringLiteral("123456"));
+        time.advance(1);
+        EXPECT_EQ(board, QString()) << c.clearedAfter;
+    }
+    Registry::instance().clear();
 }
 
 }  // namespace

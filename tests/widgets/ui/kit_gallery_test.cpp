@@ -3,6 +3,7 @@
 #include "gallery/gallery_section.h"
 #include "support/manual_time.h"
 #include "support/test_util.h"
+#include "themes/theme_data.h"
 
 #include <QApplication>
 #include <QImage>
@@ -40,6 +41,41 @@ TEST(KitGalleryTest, EverySectionGrabsIntoAPicture) {
         }
         EXPECT_TRUE(varied);
     }
+}
+
+// The app runs under a style sheet, which repolishes a widget that changes
+// parent and then puts back the palette and font it had at its first polish:
+// components must look the same after a move.
+TEST(KitGalleryTest, UnderTheAppStyleSheetAMovedSectionLooksTheSame) {
+    qApp->setStyleSheet(themeDataOf(Skins::light).styleSheet);
+    test::ManualTime time;
+    gallery::GalleryEnv env{time.source()};
+    for (const auto& s : gallery::sections()) {
+        SCOPED_TRACE(s.name.toStdString());
+        QWidget first;
+        QWidget second;
+        QWidget* page = s.build(env);
+        page->setParent(&first);
+        page->resize(page->sizeHint().expandedTo(QSize(480, 120)));
+        first.resize(page->size());
+        first.show();
+        time.advance(1000);
+        QApplication::processEvents();
+        const QImage before = page->grab().toImage();
+        page->setParent(&second);
+        second.resize(page->size());
+        page->show();
+        second.show();
+        QApplication::processEvents();
+        const QImage after = page->grab().toImage();
+        EXPECT_TRUE(before == after) << "see " << test::shotPath(QStringLiteral("moved_") + s.name).toStdString()
+                                     << " (_before, _after)";
+        if (before != after) {
+            before.save(test::shotPath(QStringLiteral("moved_") + s.name + QStringLiteral("_before")));
+            after.save(test::shotPath(QStringLiteral("moved_") + s.name + QStringLiteral("_after")));
+        }
+    }
+    qApp->setStyleSheet(QString());
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "features/screen_unlock/screen_unlock.h"
-#include "features/screen_unlock/ui/pattern_lock_painters.h"
+#include "widgets/ui/pattern_lock_painters.h"
 
 #include <QList>
 #include <QPointF>

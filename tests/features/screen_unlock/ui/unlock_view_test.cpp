@@ -5,7 +5,6 @@
 #include "core/translator.h"
 #include "features/screen_unlock/ui/gesture_widget.h"
 #include "features/screen_unlock/ui/mixed_pass_widget.h"
-#include "features/screen_unlock/ui/pattern_lock_painters.h"
 #include "features/screen_unlock/ui/unlock_view.h"
 #include "themes/themes.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
@@ -145,25 +144,6 @@ TEST(GestureControllerTest, DotsSitOnTheGridAndAreChosenOnce) {
     const auto dots = c.dots();
     EXPECT_TRUE(dots[4].chosen);
     EXPECT_FALSE(dots[2].chosen);
-}
-
-TEST(PatternPaintersTest, TheTrailingLineEndsOnThePadAndAnEmptyPathDrawsNothing) {
-    LineRepaintNotifier notifier;
-    LineView line{Qt::red, &notifier};
-    auto render = [&] {
-        QImage img(100, 100, QImage::Format_ARGB32);
-        img.fill(Qt::transparent);
-        QPainter p(&img);
-        line.paint(p, QSizeF(100, 100));
-        return img;
-    };
-    notifier.setPath({QPointF(50, 50)}, QPointF(-500, 50));  // one dot, finger far left
-    QImage img = render();
-    EXPECT_EQ(qAlpha(img.pixel(1, 50)), 255);   // reaches the edge
-    EXPECT_EQ(qAlpha(img.pixel(50, 20)), 0);    // nothing elsewhere
-    notifier.clear();
-    img = render();
-    EXPECT_EQ(qAlpha(img.pixel(25, 50)), 0);
 }
 
 TEST_F(UnlockUiTest, PatternPadCreatesThenChecks) {

@@ -1,4 +1,4 @@
-#include "features/screen_unlock/ui/pattern_lock_painters.h"
+#include "widgets/ui/pattern_lock_painters.h"
 
 #include <QPainter>
 

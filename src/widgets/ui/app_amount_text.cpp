@@ -1,0 +1,53 @@
+#include "widgets/ui/app_amount_text.h"
+
+#include "core/text/amount_format.h"
+#include "core/text/big_int.h"
+#include "core/translator.h"
+
+namespace zk {
+
+AppAmountText::AppAmountText(const QString& text, AmountTextStyle style, QWidget* parent) : QLabel(parent) {
+    setObjectName(style.key);
+    setTextFormat(Qt::PlainText);
+    setText(text);
+    setWordWrap(true);
+    QFont f = font();
+    f.setPointSizeF(style.fontSize);
+    if (style.fontWeight) f.setWeight(*style.fontWeight);
+    setFont(f);
+    if (style.color.isValid()) {
+        QPalette pal = palette();
+        pal.setColor(QPalette::WindowText, style.color);
+        setPalette(pal);
+    }
+    if (style.textAlign) setAlignment(style.textAlign);
+    // Selectable text brings the platform's copy menu with it.
+    setTextInteractionFlags(style.selectable ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard
+                                             : Qt::NoTextInteraction);
+}
+
+AppAmountText* AppAmountText::raw(QStringView amount, int decimals, const QString& unit, AmountTextStyle style,
+                                  QWidget* parent) {
+    return new AppAmountText(rawText(amount, decimals, unit), std::move(style), parent);
+}
+
+AppAmountText* AppAmountText::asset(QStringView amount, int decimals, bool points, const QString& symbol, bool masked,
+                                    AmountTextStyle style, QWidget* parent) {
+    return new AppAmountText(assetText(amount, decimals, points, symbol, masked), std::move(style), parent);
+}
+
+QString AppAmountText::rawText(QStringView amount, int decimals, const QString& unit) {
+    const QString text = AmountFormat::trimmed(amount, decimals);
+    return unit.isEmpty() ? text : text + QLatin1Char(' ') + unit;
+}
+
+QString AppAmountText::assetText(QStringView amount, int decimals, bool points, const QString& symbol, bool masked) {
+    if (masked) return QStringLiteral("****");
+    if (points) return AmountFormat::trimmed(amount, decimals) + QLatin1Char(' ') + zk::tr(QStringLiteral("balance_points"));
+    const std::optional<BigInt> value = parseBigInt(amount);
+    if (!value) throw ArgumentError(QStringLiteral("amount"), QStringLiteral("not an integer"));
+    const QString digits = amountFixed(abs(*value), decimals);
+    return value->sign() < 0 ? QLatin1Char('-') + symbol + digits : symbol + digits;
+}
+
+}  // namespace zk
