@@ -79,21 +79,31 @@ QCoro::Task<bool> ShellController::guardedBack(QString fallback) {
     co_return true;
 }
 
+void ShellController::enterPage() {
+    QPointer<ShellController> s = this;
+    // Runs before the page's own setters, which are registered after it.
+    afterFrame([s] {
+        if (!s) return;
+        s->m_actions.set({});
+        s->m_leadings.set({});
+        s->m_menus.set({});
+        s->m_titleAvatar.set(std::nullopt);
+        s->m_backGuard.set(nullptr);
+    });
+}
+
+namespace shell_controller_detail {
+QCoro::Task<> forEffect(QCoro::Task<bool> task) { co_await task; }
+}  // namespace shell_controller_detail
+
+void ShellController::goBack(const QString& fallback) {
+    launch(shell_controller_detail::forEffect(guardedBack(fallback)));
+}
+
 void ShellController::onInit() {
     BaseController::onInit();
-    QPointer<ShellController> s = shell();
-    if (s && touchesShell()) {
-        // Every page entering the shell starts from a clean top bar; its own
-        // setters, registered later, run after this.
-        afterFrame([s] {
-            if (!s) return;
-            s->m_actions.set({});
-            s->m_leadings.set({});
-            s->m_menus.set({});
-            s->m_titleAvatar.set(std::nullopt);
-            s->m_backGuard.set(nullptr);
-        });
-    }
+    // Every page entering the shell starts from a clean top bar.
+    if (ShellController* s = shell(); s && touchesShell()) s->enterPage();
 }
 
 }  // namespace zk

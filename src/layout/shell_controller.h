@@ -9,6 +9,7 @@
 #include "core/controller/base_controller.h"
 #include "core/registry.h"
 #include "layout/menu_item.h"
+#include "layout/page_chrome.h"
 #include "layout/title_avatar.h"
 
 #include <QList>
@@ -27,7 +28,7 @@ inline BackGuard makeBackGuard(std::function<QCoro::Task<bool>()> fn) {
     return std::make_shared<const std::function<QCoro::Task<bool>()>>(std::move(fn));
 }
 
-class ShellController : public BaseController {
+class ShellController : public BaseController, public PageChrome {
     Q_OBJECT
 public:
     using BaseController::BaseController;
@@ -41,8 +42,11 @@ public:
     Rx<BackGuard>& backGuard();
     Rx<QString>& title() override;
 
-    void setActions(QList<ActionItem> items);
-    void setLeadings(QList<ActionItem> items);
+    void setActions(QList<ActionItem> items) override;
+    void setLeadings(QList<ActionItem> items) override;
+    // The chrome a page inside this shell writes (see PageChrome).
+    void enterPage() override;
+    void setTitle(const QString& text) override { updateTitle(text); }
     void setMenus(QList<MenuItem> items);
     void setTitleAvatar(std::optional<TitleAvatar> avatar);
     void setBackGuard(BackGuard guard);
@@ -58,6 +62,8 @@ public:
     // Asks the back guard (when set) and, unless it refuses, goes back with
     // safeBack towards fallback. True when it went back.
     QCoro::Task<bool> guardedBack(QString fallback);
+    // The bar's back action: guardedBack, launched.
+    void goBack(const QString& fallback);
 
     void onInit() override;
 
