@@ -13,6 +13,7 @@
 #include "core/translator.h"
 #include "app/ui/unavailable_page.h"
 #include "layout/ui/page_view_host.h"
+#include "platform/channels/screen_host.h"
 #include "layout/ui/root_window.h"
 #include "services/display/content_width_service.h"
 #include "services/display/ui/content_width_scope.h"
@@ -85,8 +86,9 @@ QCoro::Task<> startApp(QString deepLink) {
     new ThemeApplier(themes, qApp);
     reg.put(std::make_unique<TextScaleService>(), {}, true);
     reg.put(std::make_unique<ContentWidthService>(), {}, true);
-    auto* screen = reg.put(std::make_unique<ScreenService>(), {}, true);
-    Q_UNUSED(screen);
+    // The screen channel's native side before the service that calls it.
+    auto* screenHost = reg.put(std::make_unique<ScreenHost>(), {}, true);
+    reg.put(std::make_unique<ScreenService>(), {}, true);
     reg.put<Dialogs>(std::make_unique<OverlayDialogs>(), {}, true);
     installLockScreen();
     auto* presenter = new SnackbarPresenter(qApp);
@@ -109,7 +111,7 @@ QCoro::Task<> startApp(QString deepLink) {
     window->pages()->setFallback([](const RoutePage&, const RouteEntry* entry, QWidget* parent) -> QWidget* {
         return new UnavailablePage(entry->title.value_or(QString()), false, parent);
     });
-    new DesktopPrivacyMask(window->centralWidget());
+    new DesktopPrivacyMask(window->centralWidget(), &screenHost->maskRequested());
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(zk::tr(QStringLiteral("title")));
     window->resize(1180, 780);
