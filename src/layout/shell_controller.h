@@ -35,11 +35,13 @@ public:
 
     // The shell's members when a shell controller of this kind is live,
     // otherwise this controller's own.
-    Rx<QList<ActionItem>>& actions();
-    Rx<QList<ActionItem>>& leadings();
-    Rx<QList<MenuItem>>& menus();
-    Rx<std::optional<TitleAvatar>>& titleAvatar();
-    Rx<BackGuard>& backGuard();
+    // The bar's state, of the live shell when this is a page inside one;
+    // written only through the setters below.
+    const Rx<QList<ActionItem>>& actions() const;
+    const Rx<QList<ActionItem>>& leadings() const;
+    const Rx<QList<MenuItem>>& menus() const;
+    const Rx<std::optional<TitleAvatar>>& titleAvatar() const;
+    const Rx<BackGuard>& backGuard() const;
     Rx<QString>& title() override;
 
     void setActions(QList<ActionItem> items) override;
@@ -76,6 +78,9 @@ protected:
     }
 
 private:
+    // The shell whose bar this controller's state is: the live shell, else itself.
+    ShellController& target() const;
+
     Rx<QList<ActionItem>> m_actions;
     Rx<QList<ActionItem>> m_leadings;
     Rx<QList<MenuItem>> m_menus;
