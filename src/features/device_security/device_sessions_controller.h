@@ -25,6 +25,8 @@ public:
 
     void reload();
     void logoutDevice(const DeviceSession& session);
+    // A logout of this device type is on its way (a repeated tap joins it).
+    bool loggingOut(int devicetype) const { return m_logouts.running(devicetype); }
 
     // The tab's loader, run by the page. A failed read keeps the list.
     QCoro::Task<> load();

@@ -306,7 +306,7 @@ TEST_F(DeviceInfoControllerTest, RepeatedTapsRunOneAction) {
     EXPECT_EQ(dialogs->asked.size(), 2);
     // Done: the next tap runs again.
     sessions().logoutDevice(other);
-    EXPECT_TRUE(settle([&] { return posts("/device/logout") == 2; }));
+    EXPECT_TRUE(settle([&] { return posts("/device/logout") == 2 && !sessions().loggingOut(2) && idle(); }));
 }
 
 TEST_F(DeviceInfoControllerTest, LogoutRefusedWithAPlanGoesThroughStepUp) {
@@ -326,11 +326,12 @@ TEST_F(DeviceInfoControllerTest, LogoutRefusedWithAPlanGoesThroughStepUp) {
     // With a dialog already open, or a refusal without a plan, nothing more happens.
     stepUp.open = true;
     sessions().logoutDevice(other);
-    EXPECT_TRUE(settle([&] { return posts("/device/logout") == 2; }));
+    // The refusal is read while the dialog is still open.
+    EXPECT_TRUE(settle([&] { return posts("/device/logout") == 2 && !sessions().loggingOut(1); }));
     stepUp.open = false;
     answer("/device/logout", refused());
     sessions().logoutDevice(other);
-    EXPECT_TRUE(settle([&] { return posts("/device/logout") == 3 && idle(); }));
+    EXPECT_TRUE(settle([&] { return posts("/device/logout") == 3 && !sessions().loggingOut(1) && idle(); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(stepUp.requests.size(), 1);
 }
