@@ -74,7 +74,9 @@ public:
         return it != m_flights->end() && it->second->running();
     }
 
-    QCoro::Task<T> run(const K& key, std::function<QCoro::Task<T>()> start) {
+    // The key is taken by value: it is read again after the operation, when a
+    // caller's temporary would be gone.
+    QCoro::Task<T> run(K key, std::function<QCoro::Task<T>()> start) {
         auto flights = m_flights;
         auto& slot = (*flights)[key];
         if (!slot) slot = std::make_shared<SingleFlight<T>>();

@@ -6,6 +6,12 @@ namespace zk {
 
 MainLayoutController& MainLayoutController::to() { return find<MainLayoutController>(); }
 
+std::unique_ptr<ShellChrome> MainLayoutController::pageChrome() {
+    return std::make_unique<ShellChrome>([]() -> PageChrome* {
+        return liveInstance<MainLayoutController>() ? tryFind<MainLayoutController>() : nullptr;
+    });
+}
+
 void MainLayoutController::onInit() {
     ShellController::onInit();
     updateTitle(zk::tr(QStringLiteral("settings")));

@@ -3,6 +3,8 @@
 
 #include "layout/shell_controller.h"
 
+#include <memory>
+
 namespace zk {
 
 class MainLayoutController : public ShellController {
@@ -11,6 +13,8 @@ public:
     using ShellController::ShellController;
     // The registered MainLayoutController; throws RegistryError when none.
     static MainLayoutController& to();
+    // The chrome of the "/main" shell for a page shown in it.
+    static std::unique_ptr<ShellChrome> pageChrome();
     ShellController* shell() const override { return liveShellOf<MainLayoutController>(); }
     void onInit() override;
 };

@@ -6,26 +6,16 @@
 
 namespace zk {
 
-Rx<QList<ActionItem>>& ShellController::actions() {
+ShellController& ShellController::target() const {
     ShellController* s = shell();
-    return s ? s->actions() : m_actions;
+    return s ? s->target() : *const_cast<ShellController*>(this);
 }
-Rx<QList<ActionItem>>& ShellController::leadings() {
-    ShellController* s = shell();
-    return s ? s->leadings() : m_leadings;
-}
-Rx<QList<MenuItem>>& ShellController::menus() {
-    ShellController* s = shell();
-    return s ? s->menus() : m_menus;
-}
-Rx<std::optional<TitleAvatar>>& ShellController::titleAvatar() {
-    ShellController* s = shell();
-    return s ? s->titleAvatar() : m_titleAvatar;
-}
-Rx<BackGuard>& ShellController::backGuard() {
-    ShellController* s = shell();
-    return s ? s->backGuard() : m_backGuard;
-}
+
+const Rx<QList<ActionItem>>& ShellController::actions() const { return target().m_actions; }
+const Rx<QList<ActionItem>>& ShellController::leadings() const { return target().m_leadings; }
+const Rx<QList<MenuItem>>& ShellController::menus() const { return target().m_menus; }
+const Rx<std::optional<TitleAvatar>>& ShellController::titleAvatar() const { return target().m_titleAvatar; }
+const Rx<BackGuard>& ShellController::backGuard() const { return target().m_backGuard; }
 Rx<QString>& ShellController::title() {
     ShellController* s = shell();
     return s ? s->title() : BaseController::title();
@@ -35,35 +25,35 @@ Rx<QString>& ShellController::title() {
 void ShellController::setActions(QList<ActionItem> items) {
     QPointer<ShellController> guard = this;
     afterFrame([guard, items = std::move(items)] {
-        if (guard) guard->actions().set(items);
+        if (guard) guard->target().m_actions.set(items);
     });
 }
 void ShellController::setLeadings(QList<ActionItem> items) {
     QPointer<ShellController> guard = this;
     afterFrame([guard, items = std::move(items)] {
-        if (guard) guard->leadings().set(items);
+        if (guard) guard->target().m_leadings.set(items);
     });
 }
 void ShellController::setMenus(QList<MenuItem> items) {
     QPointer<ShellController> guard = this;
     afterFrame([guard, items = std::move(items)] {
-        if (guard) guard->menus().set(items);
+        if (guard) guard->target().m_menus.set(items);
     });
 }
 void ShellController::setTitleAvatar(std::optional<TitleAvatar> avatar) {
     QPointer<ShellController> guard = this;
     afterFrame([guard, avatar = std::move(avatar)] {
-        if (guard) guard->titleAvatar().set(avatar);
+        if (guard) guard->target().m_titleAvatar.set(avatar);
     });
 }
 void ShellController::setBackGuard(BackGuard g) {
     QPointer<ShellController> guard = this;
     afterFrame([guard, g = std::move(g)] {
-        if (guard) guard->backGuard().set(g);
+        if (guard) guard->target().m_backGuard.set(g);
     });
 }
 void ShellController::clearBackGuard(const BackGuard& g) {
-    Rx<BackGuard>& present = backGuard();
+    Rx<BackGuard>& present = target().m_backGuard;
     if (present.get() && present.get() == g) present.set(nullptr);
 }
 
@@ -79,21 +69,31 @@ QCoro::Task<bool> ShellController::guardedBack(QString fallback) {
     co_return true;
 }
 
+void ShellController::enterPage() {
+    QPointer<ShellController> s = this;
+    // Runs before the page's own setters, which are registered after it.
+    afterFrame([s] {
+        if (!s) return;
+        s->m_actions.set({});
+        s->m_leadings.set({});
+        s->m_menus.set({});
+        s->m_titleAvatar.set(std::nullopt);
+        s->m_backGuard.set(nullptr);
+    });
+}
+
+namespace shell_controller_detail {
+QCoro::Task<> forEffect(QCoro::Task<bool> task) { co_await task; }
+}  // namespace shell_controller_detail
+
+void ShellController::goBack(const QString& fallback) {
+    launch(shell_controller_detail::forEffect(guardedBack(fallback)));
+}
+
 void ShellController::onInit() {
     BaseController::onInit();
-    QPointer<ShellController> s = shell();
-    if (s && touchesShell()) {
-        // Every page entering the shell starts from a clean top bar; its own
-        // setters, registered later, run after this.
-        afterFrame([s] {
-            if (!s) return;
-            s->m_actions.set({});
-            s->m_leadings.set({});
-            s->m_menus.set({});
-            s->m_titleAvatar.set(std::nullopt);
-            s->m_backGuard.set(nullptr);
-        });
-    }
+    // Every page entering the shell starts from a clean top bar.
+    if (ShellController* s = shell(); s && touchesShell()) s->enterPage();
 }
 
 }  // namespace zk

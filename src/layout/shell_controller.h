@@ -9,6 +9,7 @@
 #include "core/controller/base_controller.h"
 #include "core/registry.h"
 #include "layout/menu_item.h"
+#include "layout/page_chrome.h"
 #include "layout/title_avatar.h"
 
 #include <QList>
@@ -27,22 +28,27 @@ inline BackGuard makeBackGuard(std::function<QCoro::Task<bool>()> fn) {
     return std::make_shared<const std::function<QCoro::Task<bool>()>>(std::move(fn));
 }
 
-class ShellController : public BaseController {
+class ShellController : public BaseController, public PageChrome {
     Q_OBJECT
 public:
     using BaseController::BaseController;
 
     // The shell's members when a shell controller of this kind is live,
     // otherwise this controller's own.
-    Rx<QList<ActionItem>>& actions();
-    Rx<QList<ActionItem>>& leadings();
-    Rx<QList<MenuItem>>& menus();
-    Rx<std::optional<TitleAvatar>>& titleAvatar();
-    Rx<BackGuard>& backGuard();
+    // The bar's state, of the live shell when this is a page inside one;
+    // written only through the setters below.
+    const Rx<QList<ActionItem>>& actions() const;
+    const Rx<QList<ActionItem>>& leadings() const;
+    const Rx<QList<MenuItem>>& menus() const;
+    const Rx<std::optional<TitleAvatar>>& titleAvatar() const;
+    const Rx<BackGuard>& backGuard() const;
     Rx<QString>& title() override;
 
-    void setActions(QList<ActionItem> items);
-    void setLeadings(QList<ActionItem> items);
+    void setActions(QList<ActionItem> items) override;
+    void setLeadings(QList<ActionItem> items) override;
+    // The chrome a page inside this shell writes (see PageChrome).
+    void enterPage() override;
+    void setTitle(const QString& text) override { updateTitle(text); }
     void setMenus(QList<MenuItem> items);
     void setTitleAvatar(std::optional<TitleAvatar> avatar);
     void setBackGuard(BackGuard guard);
@@ -58,6 +64,8 @@ public:
     // Asks the back guard (when set) and, unless it refuses, goes back with
     // safeBack towards fallback. True when it went back.
     QCoro::Task<bool> guardedBack(QString fallback);
+    // The bar's back action: guardedBack, launched.
+    void goBack(const QString& fallback);
 
     void onInit() override;
 
@@ -70,6 +78,9 @@ protected:
     }
 
 private:
+    // The shell whose bar this controller's state is: the live shell, else itself.
+    ShellController& target() const;
+
     Rx<QList<ActionItem>> m_actions;
     Rx<QList<ActionItem>> m_leadings;
     Rx<QList<MenuItem>> m_menus;

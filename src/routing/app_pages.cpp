@@ -7,6 +7,9 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+#include <iterator>
+
 namespace zk {
 
 namespace app_pages_detail {
@@ -188,9 +191,40 @@ const Row kTop[] = {
     {"/admin/shop_library", "shoplib_title", Guard::auth},
 };
 
+// Full paths of the routes code names, in RouteId order.
+constexpr const char* kRoutePaths[] = {
+    "/",
+    "/splash",
+    "/guide",
+    "/guide/login",
+    "/guide/registrar",
+    "/guide/reset_password",
+    "/home",
+    "/home/dashboard",
+    "/pay",
+    "/pay/pay_home",
+    "/pay/pay_bill",
+    "/pay/pay_wallet",
+    "/pay/pay_me",
+    "/pay/scan",
+    "/main",
+    "/main/settings",
+    "/main/system",
+    "/main/scan_result",
+    "/main/device_info",
+    "/authenticator",
+    "/totp_scan",
+    "/feature_off",
+    "/guest",
+    "/web",
+    "/address/edit",
+};
+static_assert(std::size(kRoutePaths) == kRouteIdCount, "one path per RouteId");
+
 struct State {
     std::vector<RouteEntryPtr> routes;
     QHash<QString, PageSpec> pages;
+    std::vector<RouteId> paged;
     std::function<QWidget*(const RoutePage&, QWidget*)> fallback;
     bool built = false;
 };
@@ -271,9 +305,19 @@ const std::vector<RouteEntryPtr>& AppPages::routes() {
     return s.routes;
 }
 
-void AppPages::setPage(const QString& fullPath, PageSpec spec) {
-    app_pages_detail::state().pages.insert(fullPath, std::move(spec));
+QString routePath(RouteId id) {
+    const int i = static_cast<int>(id);
+    if (i < 0 || i >= kRouteIdCount) return {};
+    return QString::fromLatin1(app_pages_detail::kRoutePaths[i]);
 }
+
+void AppPages::setPage(RouteId route, PageSpec spec) {
+    auto& s = app_pages_detail::state();
+    if (std::find(s.paged.begin(), s.paged.end(), route) == s.paged.end()) s.paged.push_back(route);
+    s.pages.insert(routePath(route), std::move(spec));
+}
+
+std::vector<RouteId> AppPages::pagedRoutes() { return app_pages_detail::state().paged; }
 
 void AppPages::setFallbackPage(std::function<QWidget*(const RoutePage&, QWidget*)> builder) {
     app_pages_detail::state().fallback = std::move(builder);
@@ -311,6 +355,7 @@ void AppPages::resetForTests() {
     auto& s = app_pages_detail::state();
     s.routes.clear();
     s.pages.clear();
+    s.paged.clear();
     s.fallback = nullptr;
     s.built = false;
 }

@@ -13,6 +13,42 @@
 
 namespace zk {
 
+// The routes that code names. setPage and navigation take these instead of
+// path texts, so a misspelt route does not compile; routePath gives the full
+// path from the table beside the route tree, and a test checks that every one
+// is in the tree.
+enum class RouteId {
+    root,
+    splash,
+    guide,
+    guideLogin,
+    guideRegistrar,
+    guideResetPassword,
+    home,
+    homeDashboard,
+    pay,
+    payHome,
+    payBill,
+    payWallet,
+    payMe,
+    payScan,
+    main,
+    mainSettings,
+    mainSystem,
+    mainScanResult,
+    mainDeviceInfo,
+    authenticator,
+    totpScan,
+    featureOff,
+    guest,
+    web,
+    addressEdit,
+};
+inline constexpr int kRouteIdCount = static_cast<int>(RouteId::addressEdit) + 1;
+
+// The full path of a route ("/main/device_info").
+QString routePath(RouteId id);
+
 struct PageSpec {
     std::function<QWidget*(const RoutePage& page, QWidget* parent)> page;
     std::vector<RouteBinding> bindings;
@@ -24,8 +60,10 @@ public:
     static const std::vector<RouteEntryPtr>& routes();
     static const RouteEntry& root() { return *routes().front(); }
 
-    // Page and bindings of a route, by full path. Must come before the first read.
-    static void setPage(const QString& fullPath, PageSpec spec);
+    // Page and bindings of a route. Must come before the first read.
+    static void setPage(RouteId route, PageSpec spec);
+    // The routes that have a page of their own, in the order they were set.
+    static std::vector<RouteId> pagedRoutes();
     // The page of every route without one of its own (the "not available yet" page).
     static void setFallbackPage(std::function<QWidget*(const RoutePage& page, QWidget* parent)> builder);
 

@@ -114,6 +114,9 @@ QColor ThemeColor::link() const {
     return QColor::fromRgba(m_isDark ? theme_colors::lerp(0xFF000078, theme_color_detail::kWhite, 0.62) : 0xFF000078);
 }
 
+QColor ThemeColor::warnText() const { return QColor::fromRgba(m_isDark ? 0xFFFFB454 : 0xFFA34A00); }
+QColor ThemeColor::successText() const { return QColor::fromRgba(m_isDark ? 0xFF6FD08C : 0xFF1E7A34); }
+
 QString ThemeColor::filledIconStyleSheet() const {
     return QStringLiteral("background-color: %1; color: %2; border: none;")
         .arg(theme_colors::css(m_primary), theme_colors::css(onPrimary().rgba()));

@@ -44,6 +44,8 @@ public:
     QColor oauthLogoBg() const;     // behind sign-in provider logos
     QColor tilePinned() const;      // pinned conversation rows
     QColor link() const;            // links in texts
+    QColor warnText() const;        // amber of warnings: warn notices and badges, pending states
+    QColor successText() const;     // green of done states: success badges, check marks
 
     // Style of a filled icon button: background c, foreground onPrimary.
     QString filledIconStyleSheet() const;

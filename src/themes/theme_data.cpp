@@ -22,6 +22,7 @@ QString styleSheetOf(const ThemeColor& tc) {
     // Texts
     s += QStringLiteral("QLabel[textRole=\"secondary\"] { color: %1; }\n").arg(soft);
     s += QStringLiteral("QLabel[textRole=\"error\"] { color: %1; }\n").arg(error);
+    s += QStringLiteral("QLabel[textRole=\"danger\"] { color: %1; }\n").arg(css(tc.dangerAction().rgba()));
     s += QStringLiteral(
              "QLabel[textRole=\"title\"], QLabel[textRole=\"dialogTitle\"] { color: %1; font-size: 16px; "
              "font-weight: 700; }\n")
@@ -48,6 +49,42 @@ QString styleSheetOf(const ThemeColor& tc) {
              .arg(c);
     s += QStringLiteral("QToolButton[variant=\"filledIcon\"], QPushButton[variant=\"filledIcon\"] { %1 }\n")
              .arg(tc.filledIconStyleSheet());
+    const QString danger = css(tc.dangerAction().rgba());
+    const QString faint = css(tc.unreadMuted().rgba());
+    s += QStringLiteral("QPushButton[variant=\"filled\"]:disabled { background-color: %1; color: %2; }\n")
+             .arg(divider, soft);
+    s += QStringLiteral("QPushButton[variant=\"outlined\"]:disabled { color: %1; border-color: %2; }\n")
+             .arg(faint, divider);
+    // Destructive actions: the reject button and the danger text buttons.
+    s += QStringLiteral(
+             "QPushButton[variant=\"dangerOutlined\"] { background-color: transparent; color: %1; "
+             "border: 1px solid %1; border-radius: 4px; padding: 0 16px; }\n"
+             "QPushButton[variant=\"dangerOutlined\"]:disabled { color: %2; border-color: %3; }\n")
+             .arg(danger, faint, divider);
+    s += QStringLiteral(
+             "QPushButton[variant=\"dangerText\"] { background-color: transparent; color: %1; border: none; "
+             "padding: 0 8px; min-width: 0; }\n"
+             "QPushButton[variant=\"dangerText\"]:disabled { color: %2; }\n")
+             .arg(danger, faint);
+    // Text buttons inside notices and rows keep their own width.
+    s += QStringLiteral("QPushButton[variant=\"text\"][compact=\"true\"] { min-width: 0; min-height: 32px; }\n");
+    s += QStringLiteral(
+             "QPushButton[variant=\"link\"] { background-color: transparent; color: %1; border: none; "
+             "padding: 4px 8px; }\n")
+             .arg(css(tc.link().rgba()));
+    // Round icon buttons of bars and rows (sized by their owner).
+    s += QStringLiteral(
+             "QToolButton[kit=\"iconButton\"] { border: none; border-radius: 20px; background: transparent; }\n"
+             "QToolButton[kit=\"iconButton\"]:hover { background: %1; }\n")
+             .arg(divider);
+    // The round scan button of the pay bar.
+    s += QStringLiteral(
+             "QToolButton[kit=\"fab\"] { background: %1; border-radius: 28px; border: none; }\n"
+             "QToolButton[kit=\"fab\"]:checked { border: 3px solid %2; }\n")
+             .arg(c, soft);
+    // App bars.
+    s += QStringLiteral("QWidget[kit=\"appbar\"] { background: %1; border-bottom: 1px solid %2; }\n")
+             .arg(surface, divider);
     // Input fields: filled with the surface, outlined in c, focused in soft, errors in dark red
     s += QStringLiteral(
              "QLineEdit, QTextEdit, QPlainTextEdit, QComboBox, QSpinBox { background-color: %1; color: %2; "
@@ -66,6 +103,8 @@ QString styleSheetOf(const ThemeColor& tc) {
     s += QStringLiteral("QTabBar { border-bottom: 1px solid %1; }\n").arg(divider);
     s += QStringLiteral("QTabBar::tab { color: %1; background: transparent; padding: 8px 12px; }\n").arg(soft);
     s += QStringLiteral("QTabBar::tab:selected { color: %1; border-bottom: 2px solid %1; }\n").arg(c);
+    // Scrolled tab bars draw no tear marks at their ends.
+    s += QStringLiteral("QTabBar::tear { image: none; width: 0px; border: none; }\n");
     // Check boxes and radio buttons
     s += QStringLiteral(
              "QCheckBox::indicator { border: 1.5px solid %1; border-radius: 2px; background: "

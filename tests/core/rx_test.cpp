@@ -58,6 +58,38 @@ TEST(SingleFlightTest, ConcurrentCallersShareOneRun) {
     EXPECT_EQ(starts, 2);
 }
 
+// Callers of one key share one run and its answer; another key runs on its
+// own; keys given as temporaries stay valid while the run waits.
+TEST(KeyedSingleFlightTest, OneRunPerKeyWhileItWaits) {
+    KeyedSingleFlight<QString, int> flights;
+    FlightSignal gate;
+    QMap<QString, int> starts;
+    std::vector<int> got;
+    auto start = [&](const QString& key, int answer) {
+        return std::function<QCoro::Task<int>()>([&, key, answer]() -> QCoro::Task<int> {
+            ++starts[key];
+            return [](FlightSignal* g, int a) -> QCoro::Task<int> {
+                co_await qCoro(g, &FlightSignal::done);
+                co_return a;
+            }(&gate, answer);
+        });
+    };
+    auto caller = [&](const char* key, int answer) -> QCoro::Task<> {
+        got.push_back(co_await flights.run(QString::fromLatin1(key), start(QString::fromLatin1(key), answer)));
+    };
+    auto a = caller("logout:2", 1);
+    auto b = caller("logout:2", 5);  // joins the first run
+    auto c = caller("logout:3", 3);
+    EXPECT_TRUE(flights.running(QStringLiteral("logout:2")));
+    Q_EMIT gate.done();
+    ASSERT_TRUE(test::spinUntil([&] { return got.size() == 3; }));
+    EXPECT_EQ(starts.value(QStringLiteral("logout:2")), 1);
+    EXPECT_EQ(starts.value(QStringLiteral("logout:3")), 1);
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (std::vector<int>{1, 1, 3}));
+    EXPECT_FALSE(flights.running(QStringLiteral("logout:2")));
+}
+
 TEST(LoadGenerationTest, OnlyNewestTicketIsCurrent) {
     LoadGeneration g;
     auto first = g.next();

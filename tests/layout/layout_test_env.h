@@ -100,7 +100,7 @@ public:
         }));
         auto main = routeEntry(QStringLiteral("/main"), {settings, wallet});
         main->page = [](const RoutePage&, QWidget* parent) {
-            return new MainLayoutView(&find<MainLayoutController>(), parent);
+            return new MainLayoutView(find<MainLayoutController>(), parent);
         };
         main->bindings.push_back(lazyBinding<MainLayoutController>([] { return std::make_unique<MainLayoutController>(); }));
 
@@ -122,7 +122,7 @@ public:
         }));
         auto pay = routeEntry(QStringLiteral("/pay"), {payHome, payMe, scan});
         pay->page = [](const RoutePage&, QWidget* parent) {
-            return new PayLayoutView(&find<PayLayoutController>(), parent);
+            return new PayLayoutView(find<PayLayoutController>(), parent);
         };
         pay->bindings.push_back(lazyBinding<PayLayoutController>([] { return std::make_unique<PayLayoutController>(); }));
 
@@ -132,7 +132,7 @@ public:
         my->page = labelPage(QStringLiteral("/home/my"));
         auto home = routeEntry(QStringLiteral("/home"), {dashboard, my});
         home->page = [](const RoutePage&, QWidget* parent) {
-            return new HomeLayoutView(&find<HomeLayoutController>(), parent);
+            return new HomeLayoutView(find<HomeLayoutController>(), parent);
         };
         home->bindings.push_back(lazyBinding<HomeLayoutController>([] { return std::make_unique<HomeLayoutController>(); }));
 
@@ -148,13 +148,13 @@ public:
         registrar->bindings.push_back(lazyBinding<GuidePageCtrl>([] { return std::make_unique<GuidePageCtrl>(); }));
         auto guide = routeEntry(QStringLiteral("/guide"), {login, registrar});
         guide->page = [](const RoutePage&, QWidget* parent) {
-            return new GuideLayoutView(&find<GuideLayoutController>(), parent);
+            return new GuideLayoutView(find<GuideLayoutController>(), parent);
         };
         guide->bindings.push_back(lazyBinding<GuideLayoutController>([] { return std::make_unique<GuideLayoutController>(); }));
 
         root = routeEntry(QStringLiteral("/"), {splash, guide, home, pay, main, top, other});
         root->page = [](const RoutePage&, QWidget* parent) {
-            return new RootLayoutView(&find<RootLayoutController>(), parent);
+            return new RootLayoutView(find<RootLayoutController>(), parent);
         };
         root->bindings.push_back(lazyBinding<RootLayoutController>([] { return std::make_unique<RootLayoutController>(); }));
         root->guards.push_back(std::make_shared<GlobalRouteTracker>());

@@ -55,12 +55,12 @@ TEST_F(ShellControllerTest, DeferredSetterReachesShellLiveAtFrameEnd) {
 
 TEST_F(ShellControllerTest, EnteringPageClearsShellChromeThenSetsItsOwn) {
     auto& shell = *reg.put(std::make_unique<MainLayoutController>());
-    shell.actions().set({action(QStringLiteral("old"))});
-    shell.leadings().set({action(QStringLiteral("old"))});
+    shell.setActions({action(QStringLiteral("old"))});  // outside a frame: at once
+    shell.setLeadings({action(QStringLiteral("old"))});
     TitleAvatar avatar;
     avatar.id = QStringLiteral("1");
-    shell.titleAvatar().set(avatar);
-    shell.backGuard().set(makeBackGuard([]() -> QCoro::Task<bool> { co_return true; }));
+    shell.setTitleAvatar(avatar);
+    shell.setBackGuard(makeBackGuard([]() -> QCoro::Task<bool> { co_return true; }));
     {
         FrameScheduler::Frame frame;
         auto* page = reg.put(std::make_unique<MainPage>());  // onInit clears after the frame
@@ -97,7 +97,7 @@ TEST_F(ShellControllerTest, PickerInsidePayLeavesPayChromeAlone) {
     EXPECT_EQ(shell.title().get(), QStringLiteral("scan"));
     EXPECT_TRUE(shell.backHome().get());
     shell.title().set(QStringLiteral("Pay"));
-    shell.leadings().set({action(QStringLiteral("keep"))});
+    shell.setLeadings({action(QStringLiteral("keep"))});
     reg.put(std::make_unique<PickerScan>());
     EXPECT_EQ(shell.title().get(), QStringLiteral("Pay"));
     EXPECT_EQ(shell.leadings().get().size(), 1);

@@ -75,6 +75,19 @@ TEST_F(AppPagesTest, TreeShapeAndFeatureGuards) {
     EXPECT_EQ(AppPages::titleKeyOf(QStringLiteral("/pay/pay_bill")), QStringLiteral("balance_bill_title"));
 }
 
+// Every route code names is in the tree, under the path the table gives it.
+TEST_F(AppPagesTest, EveryNamedRouteIsInTheTree) {
+    const QStringList paths = AppPages::allPaths();
+    QSet<QString> seen;
+    for (int i = 0; i < kRouteIdCount; ++i) {
+        const QString path = routePath(static_cast<RouteId>(i));
+        EXPECT_TRUE(paths.contains(path)) << i << " " << path.toStdString();
+        EXPECT_FALSE(seen.contains(path)) << "two ids for " << path.toStdString();
+        seen.insert(path);
+    }
+    EXPECT_EQ(routePath(RouteId::mainDeviceInfo), QStringLiteral("/main/device_info"));
+}
+
 TEST_F(AppPagesTest, SignInAndGuestRedirects) {
     useFeatures(Json{{"wallet", true}, {"balance", true}}, Json::object());
     struct Case {

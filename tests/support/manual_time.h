@@ -39,6 +39,7 @@ public:
     };
 
     ManualTime() = default;
+    explicit ManualTime(qint64 startMs) : clock(startMs) {}
     ManualTime(const ManualTime&) = delete;
     ManualTime& operator=(const ManualTime&) = delete;
 

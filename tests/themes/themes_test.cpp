@@ -45,6 +45,8 @@ const std::vector<RoleCase>& roleCases() {
         {"tilePinned", &ThemeColor::tilePinned, 0x0D000000, 0x1FFFFFFF},
         {"link", &ThemeColor::link, 0xFF000078, 0xFF9E9ECC},
         {"surface", &ThemeColor::surface, 0xFFFFFFFF, 0xFF2C2C2C},
+        {"warnText", &ThemeColor::warnText, 0xFFA34A00, 0xFFFFB454},
+        {"successText", &ThemeColor::successText, 0xFF1E7A34, 0xFF6FD08C},
     };
     return cases;
 }

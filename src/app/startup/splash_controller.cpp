@@ -36,6 +36,11 @@ void SplashController::setLocalStartupHooks(LocalStartupHooks hooks) { splash_de
 
 void SplashController::setMinimumShow(std::chrono::milliseconds ms) { splash_detail::minimumShow() = ms; }
 
+SplashController::SplashController(QObject* parent) : RootLayoutController(parent) {
+    // Start-up may have finished before this page opened (a later visit).
+    if (isRegistered<StorageService>()) m_phase.set(Phase::ready);
+}
+
 void SplashController::onReady() {
     RootLayoutController::onReady();
     if (isRegistered<StorageService>()) return;
@@ -44,8 +49,10 @@ void SplashController::onReady() {
         release = nullptr;
         once();
     }
-    boot();
+    launch(boot());
 }
+
+void SplashController::retry() { launch(boot()); }
 
 QCoro::Task<> SplashController::initServices() {
     PlatformPC& pf = PlatformService::to().pf();
@@ -68,7 +75,8 @@ QCoro::Task<> SplashController::initServices() {
 
 QCoro::Task<> SplashController::boot() {
     QPointer<SplashController> guard = this;
-    bootError.set(QString());
+    m_bootError.set(QString());
+    m_phase.set(isRegistered<StorageService>() ? Phase::ready : Phase::loading);
     try {
         // Local start-up and the minimum show time run side by side.
         auto delay = QCoro::sleepFor(splash_detail::minimumShow());
@@ -80,15 +88,18 @@ QCoro::Task<> SplashController::boot() {
         if (!guard) co_return;
         auto decide = AuthStartup::current().startup();
         co_await decide;
+        if (guard) m_phase.set(Phase::ready);
     } catch (const AppLockUnavailable& e) {
         if (!guard) co_return;
-        lockUnavailable.set(true);
-        bootError.set(QString::fromUtf8(e.what()));
+        m_lockUnavailable.set(true);
+        m_bootError.set(QString::fromUtf8(e.what()));
+        m_phase.set(Phase::failed);
     } catch (const std::exception& e) {
         if (!guard) co_return;
-        lockUnavailable.set(false);
+        m_lockUnavailable.set(false);
         const QString text = QString::fromUtf8(e.what());
-        bootError.set(text.isEmpty() ? zk::tr(QStringLiteral("startup_failed")) : text);
+        m_bootError.set(text.isEmpty() ? zk::tr(QStringLiteral("startup_failed")) : text);
+        m_phase.set(Phase::failed);
     }
 }
 

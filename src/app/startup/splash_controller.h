@@ -24,12 +24,22 @@ struct LocalStartupHooks {
 class SplashController : public RootLayoutController {
     Q_OBJECT
 public:
-    using RootLayoutController::RootLayoutController;
+    // loading: local start-up runs; ready: it is done (or was done before this
+    // page opened) and the start-up decision moves on; failed: see bootError.
+    enum class Phase { loading, ready, failed };
 
-    Rx<QString> bootError;
-    Rx<bool> lockUnavailable{false};
+    explicit SplashController(QObject* parent = nullptr);
+
+    const Rx<Phase>& phase() const { return m_phase; }
+    // Why start-up failed; empty unless failed.
+    const Rx<QString>& bootError() const { return m_bootError; }
+    // The failure is the app lock's store, which cannot be read now.
+    const Rx<bool>& lockUnavailable() const { return m_lockUnavailable; }
 
     void onReady() override;
+    // The retry of a failed start-up.
+    void retry();
+    // Local start-up and the start-up decision.
     QCoro::Task<> boot();
 
     // Opens the local database and the media caches, then registers StorageService.
@@ -39,6 +49,11 @@ public:
     static void setLocalStartupHooks(LocalStartupHooks hooks);
     // Shortest time the splash shows (1 s; tests shorten it).
     static void setMinimumShow(std::chrono::milliseconds ms);
+
+private:
+    Rx<Phase> m_phase{Phase::loading};
+    Rx<QString> m_bootError;
+    Rx<bool> m_lockUnavailable{false};
 };
 
 }  // namespace zk

@@ -36,6 +36,15 @@ T* required(const std::function<T*()>& finder, const char* what) {
     return found;
 }
 
+QCoro::Task<> reportingErrors(QCoro::Task<> task, QString owner) {
+    try {
+        co_await task;
+    } catch (const std::exception& e) {
+        qWarning() << owner << "failed:" << e.what();
+        SnackbarUtil::say(zk::tr(QStringLiteral("unexpected_error")), MessageType::error);
+    }
+}
+
 template <typename T>
 T& present(T* field, const char* name) {
     if (!field) throw std::logic_error(std::string(name) + " is not set before onInit");
@@ -103,6 +112,11 @@ bool BaseController::validateForm() const {
 }
 
 void BaseController::afterFrame(std::function<void()> action) { FrameScheduler::runAfterFrame(std::move(action)); }
+
+void BaseController::launch(QCoro::Task<> task) {
+    auto reported = base_controller_detail::reportingErrors(std::move(task), QString::fromUtf8(metaObject()->className()));
+    QCoro::connect(std::move(reported), this, [] {});
+}
 
 void BaseController::showSnackBar(const QString& text, MessageType mt) const {
     SnackbarUtil::show(Result::fromMsgWithState(text, static_cast<int>(mt)));

@@ -90,6 +90,11 @@ public:
     bool validateForm() const;
 
     static void afterFrame(std::function<void()> action);
+    // Runs a task the controller started for an intent and that nobody awaits
+    // (views call void intents; the controller launches the work). The task
+    // checks its own guard after every co_await; an error it lets escape is
+    // logged and shown as "unexpected_error" instead of being lost.
+    void launch(QCoro::Task<> task);
     void showSnackBar(const QString& text, MessageType mt = MessageType::fail) const;
     void closeGetDialog(const QVariant& result = {}) const;
     // Asks the logout confirmation and signs out when confirmed.

@@ -16,6 +16,8 @@
 #include <QDebug>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <qcoro/qcorosignal.h>
@@ -288,8 +290,9 @@ QCoro::Task<HttpProvider::Received> HttpProvider::send(QNetworkRequest request, 
     if (!m_client) throw StateError("the HTTP client is closed");
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QPointer<QNetworkReply> reply = m_client->post(request, body.value_or(QByteArray()));
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(reply.data(), [](QNetworkReply* r) {
-        if (r) r->deleteLater();
+    // Through the guarded pointer: a client closed meanwhile has deleted the reply.
+    const auto owner = qScopeGuard([reply] {
+        if (reply) reply->deleteLater();
     });
     const auto headersTimeout = m_headersTimeout;
     const auto bodyTimeout = m_bodyTimeout;

@@ -11,7 +11,6 @@
 #include "platform/oauth/external_launchers.h"
 #include "services/clipboard/clipboard_guard.h"
 
-#include <QDateTime>
 #include <QDebug>
 #include <QUrl>
 
@@ -29,10 +28,26 @@ QString codeOrPlaceholder(const QString& secret, qint64 now) {
         return AuthenticatorController::kNoCode;
     }
 }
+// The system clock moved by the registered TimeService's offset to the server.
+class ServerClock : public Clock {
+public:
+    qint64 nowMs() const override {
+        if (auto* time = tryFind<TimeService>()) return time->nowMillis();
+        return Clock::system().nowMs();
+    }
+    qint64 monotonicMs() const override { return Clock::system().monotonicMs(); }
+};
 }  // namespace authenticator_controller_detail
 
-AuthenticatorController::AuthenticatorController(AuthenticatorStore* store, QObject* parent)
-    : BaseController(parent), m_store(store) {}
+TimeSource AuthenticatorController::serverTime() {
+    static const authenticator_controller_detail::ServerClock clock;
+    TimeSource time;
+    time.clock = &clock;
+    return time;
+}
+
+AuthenticatorController::AuthenticatorController(AuthenticatorStore* store, TimeSource time, QObject* parent)
+    : BaseController(parent), m_store(store), m_time(std::move(time)) {}
 
 AuthenticatorController::~AuthenticatorController() { pauseTick(); }
 
@@ -41,20 +56,12 @@ AuthenticatorStore& AuthenticatorController::store() const {
     return *m_store;
 }
 
-Rx<QList<AuthenticatorAccount>>& AuthenticatorController::accounts() { return store().accounts(); }
+const Rx<QList<AuthenticatorAccount>>& AuthenticatorController::accounts() const { return store().accounts(); }
 
 void AuthenticatorController::onInit() {
     BaseController::onInit();
     if (!m_store) m_store = &AuthenticatorStore::to();
     title().set(zk::tr(QStringLiteral("authenticator")));
-    if (!m_clock) {
-        if (auto* time = tryFind<TimeService>()) {
-            QPointer<TimeService> t = time;
-            m_clock = [t] { return t ? t->nowMillis() : QDateTime::currentMSecsSinceEpoch(); };
-        } else {
-            m_clock = [] { return QDateTime::currentMSecsSinceEpoch(); };
-        }
-    }
     if (!m_sync) {
         if (auto* time = tryFind<TimeService>()) {
             QPointer<TimeService> t = time;
@@ -81,9 +88,7 @@ void AuthenticatorController::onClose() {
     BaseController::onClose();
 }
 
-qint64 AuthenticatorController::nowMillis() const {
-    return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch();
-}
+qint64 AuthenticatorController::nowMillis() const { return m_time.clock->nowMs(); }
 
 void AuthenticatorController::tick() {
     if (!m_store) return;
@@ -104,18 +109,13 @@ void AuthenticatorController::tick() {
 
 void AuthenticatorController::startTimer() {
     if (m_timer) return;
-    m_timer = new QTimer(this);
-    m_timer->setInterval(1000);
-    connect(m_timer, &QTimer::timeout, this, &AuthenticatorController::tick);
-    m_timer->start();
+    QPointer<AuthenticatorController> self = this;
+    m_timer = m_time.periodic(kTickMs, [self] {
+        if (self) self->tick();
+    });
 }
 
-void AuthenticatorController::pauseTick() {
-    if (!m_timer) return;
-    m_timer->stop();
-    m_timer->deleteLater();
-    m_timer = nullptr;
-}
+void AuthenticatorController::pauseTick() { m_timer.reset(); }
 
 void AuthenticatorController::resumeTick() {
     if (m_timer) return;
@@ -142,40 +142,65 @@ bool AuthenticatorController::isValidSecret(const QString& text) {
     }
 }
 
-QCoro::Task<bool> AuthenticatorController::addManual(QString account, QString issuer, QString secret) {
+void AuthenticatorController::addManual(const QString& account, const QString& issuer, const QString& secret) {
+    if (m_addPhase.get() == AddPhase::adding) return;  // one submission at a time
+    launch(addManualTask(account, issuer, secret));
+}
+
+void AuthenticatorController::addFromUri(const QString& text) {
+    if (m_addPhase.get() == AddPhase::adding) return;
+    launch(addFromUriTask(text));
+}
+
+QCoro::Task<> AuthenticatorController::addManualTask(QString account, QString issuer, QString secret) {
     const QString name = account.trimmed();
     if (name.isEmpty()) {
         SnackbarUtil::say(zk::tr(QStringLiteral("totp_account_required")), MessageType::warn);
-        co_return false;
+        m_addPhase.set(AddPhase::idle);
+        co_return;
     }
     const QString normalized = normalizeSecret(secret);
     if (!isValidSecret(normalized)) {
         SnackbarUtil::say(zk::tr(QStringLiteral("totp_secret_invalid")), MessageType::warn);
-        co_return false;
+        m_addPhase.set(AddPhase::idle);
+        co_return;
     }
     QString iss = issuer.trimmed();
     if (iss.isEmpty()) iss = QStringLiteral("Zem Ko");
     const AuthenticatorAccount entry{QString(), iss, name, normalized};
     QPointer<AuthenticatorController> self = this;
-    auto store = m_store;
-    if (!store) co_return false;
-    const AddResult result = co_await store->add(entry);
-    if (!self) co_return result == AddResult::added;
+    QPointer<AuthenticatorStore> store = m_store;
+    if (!store) co_return;
+    m_addPhase.set(AddPhase::adding);
+    AddResult result = AddResult::invalid;
+    try {
+        result = co_await store->add(entry);
+    } catch (...) {
+        if (self) m_addPhase.set(AddPhase::idle);
+        throw;
+    }
+    if (!self) co_return;
     showAddResult(result);
-    co_return result == AddResult::added;
 }
 
-QCoro::Task<bool> AuthenticatorController::addFromUri(QString text) {
+QCoro::Task<> AuthenticatorController::addFromUriTask(QString text) {
     QPointer<AuthenticatorController> self = this;
-    auto store = m_store;
-    if (!store) co_return false;
-    const AddResult result = co_await store->addFromUri(text);
-    if (!self) co_return result == AddResult::added;
+    QPointer<AuthenticatorStore> store = m_store;
+    if (!store) co_return;
+    m_addPhase.set(AddPhase::adding);
+    AddResult result = AddResult::invalid;
+    try {
+        result = co_await store->addFromUri(text);
+    } catch (...) {
+        if (self) m_addPhase.set(AddPhase::idle);
+        throw;
+    }
+    if (!self) co_return;
     showAddResult(result);
-    co_return result == AddResult::added;
 }
 
 void AuthenticatorController::showAddResult(AddResult result) {
+    m_addPhase.set(result == AddResult::added ? AddPhase::added : AddPhase::idle);
     switch (result) {
         case AddResult::added:
             tick();
@@ -202,7 +227,9 @@ void AuthenticatorController::startScan() {
     }
 }
 
-QCoro::Task<> AuthenticatorController::removeAccount(AuthenticatorAccount account) {
+void AuthenticatorController::removeAccount(const AuthenticatorAccount& account) { launch(removeTask(account)); }
+
+QCoro::Task<> AuthenticatorController::removeTask(AuthenticatorAccount account) {
     QPointer<AuthenticatorController> self = this;
     Dialogs* dialogs = tryFind<Dialogs>();
     if (!dialogs) co_return;
@@ -213,7 +240,7 @@ QCoro::Task<> AuthenticatorController::removeAccount(AuthenticatorAccount accoun
     args.danger = true;
     const bool confirmed = co_await dialogs->confirmDialog(args);
     if (!self || !confirmed) co_return;
-    auto store = m_store;
+    QPointer<AuthenticatorStore> store = m_store;
     if (!store) co_return;
     try {
         co_await store->remove(account);
@@ -248,10 +275,14 @@ bool AuthenticatorController::isWebLink(const QString& link) {
     return scheme == QLatin1String("https") || scheme == QLatin1String("http");
 }
 
-QCoro::Task<> AuthenticatorController::downloadGoogleAuthenticator() {
-    QPointer<AuthenticatorController> self = this;
+void AuthenticatorController::downloadGoogleAuthenticator() {
     // A double click asks the server once.
-    if (m_downloadRunning) co_return;
+    if (m_downloadRunning) return;
+    launch(downloadTask());
+}
+
+QCoro::Task<> AuthenticatorController::downloadTask() {
+    QPointer<AuthenticatorController> self = this;
     m_downloadRunning = true;
     try {
         co_await runDownload();

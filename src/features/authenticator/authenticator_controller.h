@@ -2,6 +2,7 @@
 // refreshed once a second, and adding, copying and removing accounts.
 #pragma once
 
+#include "core/clock.h"
 #include "core/controller/base_controller.h"
 #include "core/result.h"
 #include "services/authenticator/authenticator_account.h"
@@ -9,9 +10,9 @@
 #include <QMap>
 #include <QPointer>
 #include <QString>
-#include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -26,49 +27,59 @@ public:
     // Shown for an account whose code cannot be computed: six em dashes.
     static const QString kNoCode;
     static constexpr int kMinSecretBytes = 10;
+    static constexpr int kTickMs = 1000;
+
+    // Where an add from a sheet stands: the sheet waits while adding and closes once added.
+    enum class AddPhase { idle, adding, added };
 
     // Seams for the steps that reach the server, the host and the router.
     using InfoFetcher = std::function<QCoro::Task<Result>()>;
     using DownloadOpener = std::function<QCoro::Task<>(QString link)>;
     using Navigator = std::function<void(const QString& location)>;
 
+    // The app's clock moved by the server's offset (TimeService), so codes follow the server's time.
+    static TimeSource serverTime();
+
     // Uses the registered AuthenticatorStore when none is given.
-    explicit AuthenticatorController(AuthenticatorStore* store = nullptr, QObject* parent = nullptr);
+    explicit AuthenticatorController(AuthenticatorStore* store = nullptr, TimeSource time = serverTime(),
+                                     QObject* parent = nullptr);
     ~AuthenticatorController() override;
 
     void onInit() override;
     void onClose() override;
 
-    Rx<QMap<QString, QString>>& codes() { return m_codes; }
-    Rx<qint64>& periodEnd() { return m_periodEnd; }
-    Rx<qint64>& nowTick() { return m_nowTick; }
-    Rx<QList<AuthenticatorAccount>>& accounts();
+    const Rx<QMap<QString, QString>>& codes() const { return m_codes; }
+    const Rx<qint64>& periodEnd() const { return m_periodEnd; }
+    const Rx<qint64>& nowTick() const { return m_nowTick; }
+    const Rx<QList<AuthenticatorAccount>>& accounts() const;
+    const Rx<AddPhase>& addPhase() const { return m_addPhase; }
     AuthenticatorStore& store() const;
 
     qint64 nowMillis() const;
     void tick();
+    // The page was covered and shows again: the codes stop and restart ticking.
     void pauseTick();
     void resumeTick();
-    bool ticking() const { return m_timer != nullptr; }
+    bool ticking() const { return static_cast<bool>(m_timer); }
 
-    // True only when the account was added.
-    QCoro::Task<bool> addManual(QString account, QString issuer, QString secret);
+    void addManual(const QString& account, const QString& issuer, const QString& secret);
     // The desktop's stand-in for scanning: an otpauth link pasted as text.
-    QCoro::Task<bool> addFromUri(QString text);
+    void addFromUri(const QString& text);
     static QString normalizeSecret(const QString& text);
     static bool isValidSecret(const QString& text);
 
     void startScan();
     // Asks first; on confirmation removes the account and its code.
-    QCoro::Task<> removeAccount(AuthenticatorAccount account);
+    void removeAccount(const AuthenticatorAccount& account);
     // The account's code now and the end of its step.
     std::pair<QString, qint64> snapshot(const AuthenticatorAccount& account) const;
     // Copies the account's present code through the clipboard guard, cleared when the step ends.
     void copyCode(const AuthenticatorAccount& account);
-    QCoro::Task<> downloadGoogleAuthenticator();
+    // Opens the authenticator app's download page (asks the server for it once).
+    void downloadGoogleAuthenticator();
+    bool downloadRunning() const { return m_downloadRunning; }
     const std::optional<TotpInfo>& totpInfo() const { return m_totpInfo; }
 
-    void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
     void setTimeSync(std::function<QCoro::Task<bool>()> sync) { m_sync = std::move(sync); }
     void setInfoFetcher(InfoFetcher fetch) { m_fetchInfo = std::move(fetch); }
     void setDownloadOpener(DownloadOpener open) { m_openDownload = std::move(open); }
@@ -79,19 +90,24 @@ public:
     static bool isWebLink(const QString& link);
 
 private:
+    QCoro::Task<> addManualTask(QString account, QString issuer, QString secret);
+    QCoro::Task<> addFromUriTask(QString text);
+    QCoro::Task<> removeTask(AuthenticatorAccount account);
+    QCoro::Task<> downloadTask();
     void showAddResult(AddResult result);
     QCoro::Task<> runDownload();
     void startTimer();
 
     QPointer<AuthenticatorStore> m_store;
+    TimeSource m_time;
     Rx<QMap<QString, QString>> m_codes;
     Rx<qint64> m_periodEnd{0};
     Rx<qint64> m_nowTick{0};
-    QTimer* m_timer = nullptr;
+    Rx<AddPhase> m_addPhase{AddPhase::idle};
+    std::unique_ptr<PeriodicTimer> m_timer;
     std::optional<TotpInfo> m_totpInfo;
     bool m_downloadRunning = false;
 
-    std::function<qint64()> m_clock;
     std::function<QCoro::Task<bool>()> m_sync;
     InfoFetcher m_fetchInfo;
     DownloadOpener m_openDownload;

@@ -1,5 +1,6 @@
 #include "features/screen_unlock/unlock_controller.h"
 
+#include "core/snackbar_util.h"
 #include "core/translator.h"
 
 #include <QDebug>
@@ -16,10 +17,34 @@ UnlockController::UnlockController(std::shared_ptr<ScreenUnlock> request, QObjec
 
 UnlockController::~UnlockController() = default;
 
-Rx<bool>& UnlockController::dialogIsOpen() {
+namespace unlock_controller_detail {
+Rx<bool>& dialogOpen() {
     static Rx<bool> open{false};
     return open;
 }
+
+// Logs a failure of the app lock and says what it means to the user.
+void reportFailure(const std::exception& e) {
+    qWarning() << "lock screen: the app lock failed:" << e.what();
+    if (dynamic_cast<const AppLockStoreUnavailable*>(&e)) {
+        SnackbarUtil::say(zk::tr(QStringLiteral("app_lock_storage_unavailable")));
+    } else {
+        SnackbarUtil::say(zk::tr(QStringLiteral("local_component_error"), {{QStringLiteral("code"), QStringLiteral("applock")}}));
+    }
+}
+
+QCoro::Task<> reportingErrors(QCoro::Task<> task) {
+    try {
+        co_await task;
+    } catch (const std::exception& e) {
+        reportFailure(e);
+    }
+}
+}  // namespace unlock_controller_detail
+
+const Rx<bool>& UnlockController::dialogIsOpen() { return unlock_controller_detail::dialogOpen(); }
+
+void UnlockController::setDialogOpen(bool open) { unlock_controller_detail::dialogOpen().set(open); }
 
 UnlockController* UnlockController::registered() { return tryFind<UnlockController>(); }
 
@@ -56,21 +81,100 @@ void UnlockController::switchEntry(bool gesture) {
 
 void UnlockController::onReady() {
     BaseController::onReady();
-    dialogIsOpen().set(true);
+    setDialogOpen(true);
     if (!bioOffered()) return;
     QPointer<UnlockController> guard = this;
     afterFrame([guard] {
         if (!guard || guard->isClosed()) return;
-        QCoro::connect(guard->tryBiometric(), guard.data(), [] {});
+        guard->retryBiometric();
     });
 }
 
 void UnlockController::onClose() {
-    dialogIsOpen().set(false);
+    setDialogOpen(false);
     if (m_bioRunning.get()) {
         if (UnlockBiometrics* bio = UnlockBiometrics::current()) bio->cancelBiometric();
     }
     BaseController::onClose();
+}
+
+void UnlockController::retryBiometric() { launch(tryBiometric()); }
+
+void UnlockController::finishEntry(EntryOutcome::Kind kind) {
+    m_entryBusy.set(false);
+    m_entryOutcome.set(EntryOutcome{kind, ++m_attempts});
+}
+
+void UnlockController::saveSecret(const QString& secret, UnlockType type) {
+    const std::shared_ptr<ScreenUnlock> request = m_current.get();
+    if (m_entryBusy.get() || !request || request->mode() != UnlockMode::create) return;
+    launch(saveTask(request, secret, type));
+}
+
+QCoro::Task<> UnlockController::saveTask(std::shared_ptr<ScreenUnlock> request, QString secret, UnlockType type) {
+    QPointer<UnlockController> self = this;
+    m_entryBusy.set(true);
+    request->setMode(UnlockMode::verify);
+    request->setUnlockType(type);
+    bool saved = false;
+    try {
+        auto task = request->save(std::move(secret));
+        co_await task;
+        saved = true;
+    } catch (const std::exception& e) {
+        unlock_controller_detail::reportFailure(e);
+    }
+    // Nothing was stored: the request asks for a new secret again.
+    if (!saved) request->setMode(UnlockMode::create);
+    if (self) finishEntry(saved ? EntryOutcome::Kind::saved : EntryOutcome::Kind::saveFailed);
+}
+
+void UnlockController::verifySecret(const QString& secret) {
+    const std::shared_ptr<ScreenUnlock> request = m_current.get();
+    if (m_entryBusy.get() || !request || request->busy()) return;
+    launch(verifyTask(request, secret));
+}
+
+QCoro::Task<> UnlockController::verifyTask(std::shared_ptr<ScreenUnlock> request, QString secret) {
+    QPointer<UnlockController> self = this;
+    m_entryBusy.set(true);
+    EntryOutcome::Kind kind = EntryOutcome::Kind::failed;
+    try {
+        auto task = request->verify(std::move(secret));
+        const bool right = co_await task;
+        kind = right ? EntryOutcome::Kind::right : EntryOutcome::Kind::wrong;
+    } catch (const std::exception& e) {
+        unlock_controller_detail::reportFailure(e);
+    }
+    if (self) finishEntry(kind);
+}
+
+void UnlockController::retryRecheck() {
+    if (const std::shared_ptr<ScreenUnlock> request = m_current.get()) {
+        launch(unlock_controller_detail::reportingErrors(request->retryRecheck()));
+    }
+}
+
+void UnlockController::wipeFromLock() {
+    const std::shared_ptr<ScreenUnlock> request = m_current.get();
+    if (m_wipeBusy.get() || !request) return;
+    launch(wipeTask(request->wipeFromLock()));
+}
+
+void UnlockController::wipeAppLock() {
+    if (m_wipeBusy.get()) return;
+    launch(wipeTask(AppLockRecheck::wipe()));
+}
+
+QCoro::Task<> UnlockController::wipeTask(QCoro::Task<bool> wipe) {
+    QPointer<UnlockController> self = this;
+    m_wipeBusy.set(true);
+    try {
+        co_await wipe;
+    } catch (const std::exception& e) {
+        unlock_controller_detail::reportFailure(e);
+    }
+    if (self) m_wipeBusy.set(false);
 }
 
 bool UnlockController::bioOffered() {

@@ -18,11 +18,20 @@ namespace zk {
 class UnlockController : public BaseController {
     Q_OBJECT
 public:
+    // What the last secret entry came to. Every attempt is a new value, so two
+    // wrong entries in a row are two changes.
+    struct EntryOutcome {
+        enum class Kind { none, saved, saveFailed, right, wrong, failed };
+        Kind kind = Kind::none;
+        quint64 attempt = 0;
+        bool operator==(const EntryOutcome&) const = default;
+    };
+
     explicit UnlockController(std::shared_ptr<ScreenUnlock> request, QObject* parent = nullptr);
     ~UnlockController() override;
 
     // True from onReady to onClose of a lock screen: the life cycle opens no second one.
-    static Rx<bool>& dialogIsOpen();
+    static const Rx<bool>& dialogIsOpen();
     // The registered controller, or null while no lock screen is open.
     static UnlockController* registered();
     // What deleting the app lock does to an open lock screen: its request is
@@ -33,19 +42,40 @@ public:
     void onClose() override;
 
     // The pattern pad shows rather than the password form.
-    Rx<bool>& isGesture() { return m_isGesture; }
-    Rx<std::shared_ptr<ScreenUnlock>>& current() { return m_current; }
-    Rx<bool>& bioRunning() { return m_bioRunning; }
+    const Rx<bool>& isGesture() const { return m_isGesture; }
+    const Rx<std::shared_ptr<ScreenUnlock>>& current() const { return m_current; }
+    const Rx<bool>& bioRunning() const { return m_bioRunning; }
+    // A check or a save of a typed secret runs.
+    const Rx<bool>& entryBusy() const { return m_entryBusy; }
+    const Rx<EntryOutcome>& entryOutcome() const { return m_entryOutcome; }
+    // A wipe asked from the lock screen runs.
+    const Rx<bool>& wipeBusy() const { return m_wipeBusy; }
 
     void replaceRequest(std::shared_ptr<ScreenUnlock> request);
     // The app-bar switch of a create request: shows the pad (gesture) or the
     // form (password) and records the type on the request.
     void switchEntry(bool gesture);
 
+    // A new secret of a create request, confirmed by the entry: stored, and
+    // the request turns into a check; when nothing could be stored it stays a
+    // create request.
+    void saveSecret(const QString& secret, UnlockType type);
+    // A typed secret of a check.
+    void verifySecret(const QString& secret);
+    void retryBiometric();
+    void retryRecheck();
+    // The wipe of the re-check step (asks first).
+    void wipeFromLock();
+    // The wipe button under the entries: deletes the app lock after confirming.
+    void wipeAppLock();
+
     bool bioOffered();
     BioGate gate();
     QCoro::Task<> tryBiometric();
     bool stillMine(const std::shared_ptr<ScreenUnlock>& request) const;
+
+    // Marks the lock screen open or closed (the life cycle and tests).
+    static void setDialogOpen(bool open);
 
 Q_SIGNALS:
     // The current request is done: the dialog closes.
@@ -53,10 +83,18 @@ Q_SIGNALS:
 
 private:
     void follow(const std::shared_ptr<ScreenUnlock>& request);
+    void finishEntry(EntryOutcome::Kind kind);
+    QCoro::Task<> saveTask(std::shared_ptr<ScreenUnlock> request, QString secret, UnlockType type);
+    QCoro::Task<> verifyTask(std::shared_ptr<ScreenUnlock> request, QString secret);
+    QCoro::Task<> wipeTask(QCoro::Task<bool> wipe);
 
     Rx<bool> m_isGesture{true};
     Rx<std::shared_ptr<ScreenUnlock>> m_current;
     Rx<bool> m_bioRunning{false};
+    Rx<bool> m_entryBusy{false};
+    Rx<EntryOutcome> m_entryOutcome;
+    Rx<bool> m_wipeBusy{false};
+    quint64 m_attempts = 0;
     QMetaObject::Connection m_closeRelay;
 };
 

@@ -22,10 +22,7 @@ QToolButton* AppbarWidget::iconButton(const QIcon& icon, const QString& tooltip,
     b->setFixedSize(40, 40);
     b->setCursor(Qt::PointingHandCursor);
     b->setFocusPolicy(Qt::TabFocus);
-    const ThemeColor& tc = presentThemeColor();
-    b->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 20px; background: transparent; }"
-                                    "QToolButton:hover { background: %1; }")
-                         .arg(theme_colors::css(tc.divider().rgba())));
+    b->setProperty("kit", QStringLiteral("iconButton"));
     return b;
 }
 
@@ -33,10 +30,8 @@ AppbarWidget::AppbarWidget(AppbarArgs args, QWidget* parent) : QWidget(parent), 
     setObjectName(QStringLiteral("appbar"));
     setFixedHeight(56);
     setAttribute(Qt::WA_StyledBackground, true);
-    const ThemeColor& tc = presentThemeColor();
-    setStyleSheet(QStringLiteral("#appbar { background: %1; border-bottom: 1px solid %2; }")
-                      .arg(theme_colors::css(tc.surface().rgba()), theme_colors::css(tc.divider().rgba())));
-    const QColor fg = tc.primary();
+    setProperty("kit", QStringLiteral("appbar"));
+    const QColor fg = presentThemeColor().primary();
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(4, 0, 4, 0);

@@ -30,8 +30,7 @@ QPushButton* link(const QString& key, const QString& route, QWidget* parent) {
     QFont f = b->font();
     f.setUnderline(true);
     b->setFont(f);
-    b->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; padding: 4px 8px; }")
-                         .arg(theme_colors::css(presentThemeColor().link().rgba())));
+    b->setProperty("variant", QStringLiteral("link"));
     b->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     QObject::connect(b, &QPushButton::clicked, b, [route] {
         if (Router* r = Router::instance()) {
@@ -46,7 +45,7 @@ QPushButton* link(const QString& key, const QString& route, QWidget* parent) {
 }
 }  // namespace guide_layout_view_detail
 
-GuideLayoutView::GuideLayoutView(GuideLayoutController* controller, QWidget* parent) : QWidget(parent) {
+GuideLayoutView::GuideLayoutView(GuideLayoutController& controller, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("guide_layout"));
     namespace d = guide_layout_view_detail;
     auto* frame = new QWidget;
@@ -85,13 +84,13 @@ GuideLayoutView::GuideLayoutView(GuideLayoutController* controller, QWidget* par
     scroll->setWidget(body);
     col->addWidget(scroll, 1);
 
-    controller->title().subscribe(m_heading, [this](const QString& t) { m_heading->setText(t); });
+    controller.title().subscribe(m_heading, [this](const QString& t) { m_heading->setText(t); });
 
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
-    box->addWidget(new ViewScope(controller, frame, this));
+    box->addWidget(new ViewScope(&controller, frame, this));
     m_drawer = new DrawerWidget(this);
-    PageViewHost::rebuildWhenGone(this, controller);
+    PageViewHost::rebuildWhenGone(this, &controller);
 }
 
 void GuideLayoutView::mousePressEvent(QMouseEvent* e) {

@@ -15,7 +15,7 @@ class TitleWidget;
 class GuideLayoutView : public QWidget {
     Q_OBJECT
 public:
-    explicit GuideLayoutView(GuideLayoutController* controller, QWidget* parent = nullptr);
+    explicit GuideLayoutView(GuideLayoutController& controller, QWidget* parent = nullptr);
     ShellOutlet* outlet() const { return m_outlet; }
     DrawerWidget* drawer() const { return m_drawer; }
     TitleWidget* heading() const { return m_heading; }

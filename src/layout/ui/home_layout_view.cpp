@@ -27,7 +27,7 @@ QString HomeLayoutView::firstTabRoute() {
     return route.isEmpty() ? QStringLiteral("/home/dashboard") : route;
 }
 
-HomeLayoutView::HomeLayoutView(HomeLayoutController* controller, QWidget* parent) : QWidget(parent) {
+HomeLayoutView::HomeLayoutView(HomeLayoutController& controller, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("home_layout"));
     const auto& parts = home_layout_detail::parts();
     auto* frame = new QWidget;
@@ -46,9 +46,9 @@ HomeLayoutView::HomeLayoutView(HomeLayoutController* controller, QWidget* parent
     }
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
-    box->addWidget(new ViewScope(controller, frame, this));
+    box->addWidget(new ViewScope(&controller, frame, this));
     m_drawer = new DrawerWidget(this);
-    PageViewHost::rebuildWhenGone(this, controller);
+    PageViewHost::rebuildWhenGone(this, &controller);
 }
 
 }  // namespace zk

@@ -27,7 +27,7 @@ public:
     // The child "/home" shows first (asked on every build).
     static QString firstTabRoute();
 
-    explicit HomeLayoutView(HomeLayoutController* controller, QWidget* parent = nullptr);
+    explicit HomeLayoutView(HomeLayoutController& controller, QWidget* parent = nullptr);
     ShellOutlet* outlet() const { return m_outlet; }
     DrawerWidget* drawer() const { return m_drawer; }
 

@@ -1,5 +1,6 @@
 #include "layout/ui/main_layout_view.h"
 
+#include "routing/app_pages.h"
 #include "routing/routes.h"
 #include "core/controller/ui/view_scope.h"
 #include "layout/main_layout_controller.h"
@@ -12,7 +13,7 @@
 
 namespace zk {
 
-MainLayoutView::MainLayoutView(MainLayoutController* controller, QWidget* parent)
+MainLayoutView::MainLayoutView(MainLayoutController& controller, QWidget* parent)
     : QWidget(parent), m_controller(controller) {
     setObjectName(QStringLiteral("main_layout"));
     auto* frame = new QWidget;
@@ -20,29 +21,26 @@ MainLayoutView::MainLayoutView(MainLayoutController* controller, QWidget* parent
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     AppbarArgs bar;
-    bar.title = &controller->title();
-    bar.actions = &controller->actions();
-    bar.leadings = &controller->leadings();
-    bar.menus = &controller->menus();
+    bar.title = &controller.title();
+    bar.actions = &controller.actions();
+    bar.leadings = &controller.leadings();
+    bar.menus = &controller.menus();
     bar.homeRoute = Routes::home;
     bar.backAction = [this] { goBack(); };
     m_appbar = new AppbarWidget(std::move(bar), frame);
     col->addWidget(m_appbar);
-    m_outlet = new ShellOutlet(QStringLiteral("/main"), [] { return QStringLiteral("/main/settings"); }, false, frame);
+    m_outlet = new ShellOutlet(routePath(RouteId::main), [] { return routePath(RouteId::mainSettings); }, false, frame);
     col->addWidget(m_outlet, 1);
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
-    box->addWidget(new ViewScope(controller, frame, this));
-    PageViewHost::rebuildWhenGone(this, controller);
+    box->addWidget(new ViewScope(&controller, frame, this));
+    PageViewHost::rebuildWhenGone(this, &controller);
 }
 
-void MainLayoutView::goBack() {
-    if (!m_controller) return;
-    m_controller->guardedBack(Routes::home);
-}
+void MainLayoutView::goBack() { m_controller.goBack(Routes::home); }
 
 bool MainLayoutView::handleSystemBack() {
-    if (!m_controller || !m_controller->backGuard().get()) return false;
+    if (!m_controller.backGuard().get()) return false;
     goBack();
     return true;
 }

@@ -4,7 +4,6 @@
 
 #include "layout/ui/root_window.h"
 
-#include <QPointer>
 #include <QWidget>
 
 namespace zk {
@@ -16,7 +15,7 @@ class ShellOutlet;
 class MainLayoutView : public QWidget, public ShellBackHandler {
     Q_OBJECT
 public:
-    explicit MainLayoutView(MainLayoutController* controller, QWidget* parent = nullptr);
+    explicit MainLayoutView(MainLayoutController& controller, QWidget* parent = nullptr);
     ShellOutlet* outlet() const { return m_outlet; }
     AppbarWidget* appbar() const { return m_appbar; }
     // The bar's back action: the back guard, then safeBack towards "/home".
@@ -28,7 +27,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
 
 private:
-    QPointer<MainLayoutController> m_controller;
+    MainLayoutController& m_controller;
     AppbarWidget* m_appbar;
     ShellOutlet* m_outlet;
 };

@@ -31,9 +31,8 @@ PayAppbarWidget::PayAppbarWidget(const Rx<bool>* backHome, const Rx<QList<Action
     setObjectName(QStringLiteral("pay_appbar"));
     setFixedHeight(56);
     setAttribute(Qt::WA_StyledBackground, true);
+    setProperty("kit", QStringLiteral("appbar"));
     const ThemeColor& tc = presentThemeColor();
-    setStyleSheet(QStringLiteral("#pay_appbar { background: %1; border-bottom: 1px solid %2; }")
-                      .arg(theme_colors::css(tc.surface().rgba()), theme_colors::css(tc.divider().rgba())));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(4, 0, 12, 0);
     row->setSpacing(0);

@@ -24,7 +24,7 @@ void PayLayoutView::setScanShownProvider(std::function<bool()> provider) {
     pay_layout_detail::scanShown() = std::move(provider);
 }
 
-PayLayoutView::PayLayoutView(PayLayoutController* controller, QWidget* parent) : QWidget(parent) {
+PayLayoutView::PayLayoutView(PayLayoutController& controller, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("pay_layout"));
     const auto& provider = pay_layout_detail::scanShown();
     const bool scan = provider ? provider() : true;
@@ -33,7 +33,7 @@ PayLayoutView::PayLayoutView(PayLayoutController* controller, QWidget* parent) :
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     // The pay bar shows the shell's leading items on the right of its title.
-    m_appbar = new PayAppbarWidget(&controller->backHome(), &controller->leadings(), &controller->title(), frame);
+    m_appbar = new PayAppbarWidget(&controller.backHome(), &controller.leadings(), &controller.title(), frame);
     col->addWidget(m_appbar);
     m_outlet = new ShellOutlet(QStringLiteral("/pay"), [] { return QStringLiteral("/pay/pay_home"); }, false, frame);
     col->addWidget(m_outlet, 1);
@@ -43,8 +43,8 @@ PayLayoutView::PayLayoutView(PayLayoutController* controller, QWidget* parent) :
     col->addWidget(BottomBarWidget::frame(m_tabs, frame));
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
-    box->addWidget(new ViewScope(controller, frame, this));
-    PageViewHost::rebuildWhenGone(this, controller);
+    box->addWidget(new ViewScope(&controller, frame, this));
+    PageViewHost::rebuildWhenGone(this, &controller);
 }
 
 }  // namespace zk

@@ -20,7 +20,7 @@ public:
     // while nothing is installed.
     static void setScanShownProvider(std::function<bool()> provider);
 
-    explicit PayLayoutView(PayLayoutController* controller, QWidget* parent = nullptr);
+    explicit PayLayoutView(PayLayoutController& controller, QWidget* parent = nullptr);
     ShellOutlet* outlet() const { return m_outlet; }
     PayAppbarWidget* appbar() const { return m_appbar; }
     PayBottomBarWidget* tabs() const { return m_tabs; }

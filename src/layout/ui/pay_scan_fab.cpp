@@ -23,9 +23,7 @@ PayScanFab::PayScanFab(bool scanShown, QWidget* parent) : QToolButton(parent) {
     setCursor(Qt::PointingHandCursor);
     const ThemeColor& tc = presentThemeColor();
     setIcon(AppIcons::icon(AppIcon::scan, tc.onPrimary(), 28));
-    setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: 28px; border: none; }"
-                                 "QToolButton:checked { border: 3px solid %2; }")
-                      .arg(theme_colors::css(tc.primary().rgba()), theme_colors::css(tc.soft().rgba())));
+    setProperty("kit", QStringLiteral("fab"));
     setVisible(scanShown);
     connect(this, &QToolButton::clicked, this, [this] {
         refresh();

@@ -9,13 +9,13 @@
 
 namespace zk {
 
-RootLayoutView::RootLayoutView(RootLayoutController* controller, QWidget* parent) : QWidget(parent) {
+RootLayoutView::RootLayoutView(RootLayoutController& controller, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("root_layout"));
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     m_outlet = new ShellOutlet(QStringLiteral("/"), [] { return QStringLiteral("/splash"); }, true);
-    box->addWidget(new ViewScope(controller, m_outlet, this));
-    PageViewHost::rebuildWhenGone(this, controller);
+    box->addWidget(new ViewScope(&controller, m_outlet, this));
+    PageViewHost::rebuildWhenGone(this, &controller);
 }
 
 }  // namespace zk

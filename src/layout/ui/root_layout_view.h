@@ -11,7 +11,7 @@ class ShellOutlet;
 class RootLayoutView : public QWidget {
     Q_OBJECT
 public:
-    explicit RootLayoutView(RootLayoutController* controller, QWidget* parent = nullptr);
+    explicit RootLayoutView(RootLayoutController& controller, QWidget* parent = nullptr);
     ShellOutlet* outlet() const { return m_outlet; }
 
 private:

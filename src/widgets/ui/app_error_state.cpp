@@ -2,7 +2,7 @@
 
 #include "core/translator.h"
 #include "themes/themes.h"
-#include "widgets/ui/app_icons.h"
+#include "widgets/ui/app_form_body.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -10,34 +10,103 @@
 
 namespace zk {
 
-AppErrorState::AppErrorState(AppErrorStateArgs args, QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("app_error_state"));
-    const ThemeColor& tc = presentThemeColor();
+namespace app_error_state_detail {
+QLabel* mutedText(const QString& text, qreal pointSize, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);  // messages may come from the server
+    l->setWordWrap(true);
+    l->setAlignment(Qt::AlignCenter);
+    QFont f = l->font();
+    f.setPointSizeF(pointSize);
+    l->setFont(f);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, presentThemeColor().muted());
+    l->setPalette(pal);
+    return l;
+}
+
+QLabel* icon(AppIcon glyph, const QColor& colour, int size, QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setPixmap(AppIcons::pixmap(glyph, colour, size, parent ? parent->devicePixelRatioF() : 1.0));
+    l->setFixedSize(size, size);
+    l->setScaledContents(true);
+    return l;
+}
+
+QPushButton* button(const QString& text, const QString& key, const char* variant, std::function<void()> onTap,
+                    QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(key);
+    b->setProperty("variant", QString::fromLatin1(variant));
+    b->setCursor(Qt::PointingHandCursor);
+    if (onTap) QObject::connect(b, &QPushButton::clicked, b, [fn = std::move(onTap)] { fn(); });
+    return b;
+}
+}  // namespace app_error_state_detail
+
+AppEmptyState::AppEmptyState(AppIcon glyph, const QString& message, QWidget* parent) : QWidget(parent) {
+    namespace d = app_error_state_detail;
+    setObjectName(QStringLiteral("app_empty_state"));
     auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(24, 24, 24, 24);
-    col->setSpacing(12);
-    col->addStretch(1);
-    auto* icon = new QLabel(this);
-    icon->setPixmap(AppIcons::pixmap(AppIcon::error, tc.dangerAction(), 48));
-    col->addWidget(icon, 0, Qt::AlignHCenter);
-    m_message = new QLabel(args.message, this);
-    m_message->setObjectName(args.messageKey);
-    m_message->setTextFormat(Qt::PlainText);
-    m_message->setWordWrap(true);
-    m_message->setAlignment(Qt::AlignCenter);
+    col->setContentsMargins(16, 28, 16, 28);
+    col->setSpacing(10);
+    col->addWidget(d::icon(glyph, presentThemeColor().onSurfaceFaint(), 40, this), 0, Qt::AlignHCenter);
+    m_message = d::mutedText(message, 14, this);
+    m_message->setObjectName(QStringLiteral("app_empty_message"));
     col->addWidget(m_message);
-    for (QWidget* extra : args.extras) {
-        if (extra) col->addWidget(extra);
+}
+
+AppErrorState::AppErrorState(AppErrorStateArgs args, QWidget* parent) : QWidget(parent) {
+    namespace d = app_error_state_detail;
+    setObjectName(QStringLiteral("app_error_state"));
+    const QString text = args.message.isEmpty() ? zk::tr(QStringLiteral("msg_load_failed")) : args.message;
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+
+    if (args.compact) {
+        auto* col = new QVBoxLayout;
+        col->setSpacing(4);
+        m_message = d::mutedText(text, 14, this);
+        m_message->setObjectName(args.messageKey);
+        col->addWidget(m_message);
+        if (args.onRetry) {
+            m_retry = d::button(zk::tr(QStringLiteral("retry")), args.retryKey, "text", args.onRetry, this);
+            m_retry->setProperty("compact", true);
+            col->addWidget(m_retry, 0, Qt::AlignHCenter);
+        }
+        for (QWidget* extra : args.extras) {
+            if (extra) col->addWidget(extra);
+        }
+        outer->addLayout(col);
+        return;
+    }
+
+    auto* content = new QWidget;
+    auto* col = new QVBoxLayout(content);
+    col->setContentsMargins(8, 48, 8, 0);
+    col->setSpacing(16);
+    col->addWidget(d::icon(AppIcon::error, presentThemeColor().muted(), 48, content), 0, Qt::AlignHCenter);
+    m_message = d::mutedText(text, 14, content);
+    m_message->setObjectName(args.messageKey);
+    col->addWidget(m_message);
+    col->addSpacing(8);
+    if (!args.actionLabel.isEmpty()) {
+        m_action = d::button(args.actionLabel, args.actionKey, "filled", args.onAction, content);
+        col->addWidget(m_action);
     }
     if (args.onRetry) {
-        m_retry = new QPushButton(AppIcons::icon(AppIcon::refresh, tc.onPrimary(), 18), zk::tr(QStringLiteral("retry")),
-                                  this);
-        m_retry->setObjectName(args.retryKey);
-        m_retry->setStyleSheet(tc.filledIconStyleSheet() + QStringLiteral(" padding: 8px 20px; border-radius: 8px;"));
-        connect(m_retry, &QPushButton::clicked, this, [cb = args.onRetry] { cb(); });
-        col->addWidget(m_retry, 0, Qt::AlignHCenter);
+        m_retry = d::button(zk::tr(QStringLiteral("retry")), args.retryKey, m_action ? "outlined" : "filled",
+                            args.onRetry, content);
+        col->addWidget(m_retry);
     }
-    col->addStretch(1);
+    bool first = true;
+    for (QWidget* extra : args.extras) {
+        if (!extra) continue;
+        if (first) col->addSpacing(8);
+        first = false;
+        col->addWidget(extra);
+    }
+    outer->addWidget(new AppFormBody({content}));
 }
 
 }  // namespace zk

@@ -1,5 +1,5 @@
-// The kit's form card: children stacked in a column inside an inner padding,
-// on a rounded card of the page surface.
+// The kit's form card: children stacked in a stretched column inside an inner
+// padding, on a rounded card (radius 14) of the page surface with a soft shadow.
 #pragma once
 
 #include <QFrame>
@@ -18,8 +18,19 @@ public:
     void addChild(QWidget* child);
     QVBoxLayout* column() const { return m_column; }
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     QVBoxLayout* m_column;
+};
+
+// A muted section heading of at most two lines; padded: 20 points above it
+// (4 for the first section of a column) and 8 below.
+class AppFormSection : public QWidget {
+    Q_OBJECT
+public:
+    explicit AppFormSection(const QString& title, bool padded = true, bool first = false, QWidget* parent = nullptr);
 };
 
 }  // namespace zk

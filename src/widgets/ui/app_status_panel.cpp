@@ -1,9 +1,9 @@
 #include "widgets/ui/app_status_panel.h"
 
 #include "themes/themes.h"
+#include "widgets/ui/app_logo_busy.h"
 
 #include <QLabel>
-#include <QProgressBar>
 #include <QVBoxLayout>
 
 namespace zk {
@@ -14,50 +14,57 @@ AppStatusPanel::AppStatusPanel(AppStatusPanelArgs args, QWidget* parent) : QWidg
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(24, 32, 24, 32);
     col->setSpacing(12);
-    // Only vertical: wrapped texts take the full width and get their height for it.
-    col->setAlignment(Qt::AlignTop);
     if (args.busy) {
-        auto* spin = new QProgressBar(this);
-        spin->setObjectName(QStringLiteral("status_busy"));
-        spin->setRange(0, 0);
-        spin->setTextVisible(false);
-        spin->setFixedSize(64, 6);
-        col->addWidget(spin, 0, Qt::AlignHCenter);
+        AppLogoBusyArgs busy;
+        col->addWidget(new AppLogoBusy(busy, this), 0, Qt::AlignHCenter);
     } else if (!args.icon.isNull()) {
         auto* icon = new QLabel(this);
-        icon->setObjectName(QStringLiteral("status_icon"));
-        icon->setPixmap(args.icon.pixmap(64, 64));
+        icon->setObjectName(QStringLiteral("app_status_icon"));
+        icon->setPixmap(args.icon.pixmap(kIconSize, kIconSize));
+        icon->setFixedSize(kIconSize, kIconSize);
+        icon->setScaledContents(true);
         col->addWidget(icon, 0, Qt::AlignHCenter);
     }
     m_title = new QLabel(args.title, this);
-    m_title->setObjectName(QStringLiteral("status_title"));
+    m_title->setObjectName(QStringLiteral("app_status_title"));
     m_title->setTextFormat(Qt::PlainText);
     m_title->setWordWrap(true);
     m_title->setAlignment(Qt::AlignCenter);
     QFont tf = m_title->font();
-    tf.setPointSizeF(18);
+    tf.setPointSizeF(20);
     tf.setBold(true);
     m_title->setFont(tf);
+    // At most two lines.
+    m_title->setMaximumHeight(QFontMetrics(tf).lineSpacing() * 2 + 2);
     col->addWidget(m_title);
     if (!args.description.isEmpty()) {
         m_description = new QLabel(args.description, this);
-        m_description->setObjectName(QStringLiteral("status_description"));
+        m_description->setObjectName(QStringLiteral("app_status_desc"));
         m_description->setTextFormat(Qt::PlainText);
         m_description->setWordWrap(true);
         m_description->setAlignment(Qt::AlignCenter);
+        QFont df = m_description->font();
+        df.setPointSizeF(14);
+        m_description->setFont(df);
         QPalette pal = m_description->palette();
-        pal.setColor(QPalette::WindowText, tc.onSurfaceFaint());
+        pal.setColor(QPalette::WindowText, tc.muted());
         m_description->setPalette(pal);
         col->addWidget(m_description);
     }
+    bool firstDetail = true;
     for (QWidget* d : args.details) {
-        if (d) col->addWidget(d);
+        if (!d) continue;
+        if (firstDetail) col->addSpacing(4);
+        firstDetail = false;
+        col->addWidget(d);
     }
-    if (!args.actions.isEmpty()) {
-        col->addSpacing(8);
-        for (QWidget* a : args.actions) {
-            if (a) col->addWidget(a, 0, Qt::AlignHCenter);
-        }
+    bool firstAction = true;
+    for (QWidget* a : args.actions) {
+        if (!a) continue;
+        // 24 points before the first action, 12 between the others (the column adds 12).
+        col->addSpacing(firstAction ? 12 : 0);
+        firstAction = false;
+        col->addWidget(a);
     }
 }
 

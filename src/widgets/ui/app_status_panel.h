@@ -1,5 +1,9 @@
-// A full-page status panel: an icon (or a busy indicator), a title, an optional
-// description, detail elements and action buttons.
+// A full-width outcome panel (success, pending, failure, a refusal): the busy
+// logo or an icon, a title, an optional description, detail elements and the
+// action buttons at full width. The caller picks the tone through iconColor.
+//
+// Object names: the panel takes valueKey ("app_status_panel"); "app_status_title",
+// "app_status_desc", "app_status_icon", "app_logo_busy".
 #pragma once
 
 #include <QColor>
@@ -14,17 +18,20 @@ namespace zk {
 struct AppStatusPanelArgs {
     bool busy = false;
     QIcon icon;
-    QColor iconColor;  // used when the icon is drawn by the panel itself
+    QColor iconColor;  // the tone; the icon is expected in it
     QString title;
     QString description;
     QList<QWidget*> details;
     QList<QWidget*> actions;
-    QString valueKey;  // the panel's objectName
+    QString valueKey;
 };
 
 class AppStatusPanel : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int kIconSize = 56;
+    static constexpr int kBusySize = 72;
+
     explicit AppStatusPanel(AppStatusPanelArgs args, QWidget* parent = nullptr);
 
     QLabel* titleLabel() const { return m_title; }

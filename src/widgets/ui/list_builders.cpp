@@ -3,11 +3,11 @@
 #include <QTextBoundaryFinder>
 
 #include "themes/themes.h"
+#include "widgets/ui/app_divider.h"
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/elided_label.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -17,10 +17,6 @@
 #include <cmath>
 
 namespace zk {
-
-namespace list_builders_detail {
-QColor checkColor(const ThemeColor& tc) { return tc.isDark() ? QColor(0xFF6FD08C) : QColor(0xFF1E7A34); }
-}  // namespace list_builders_detail
 
 ListRow::ListRow(const QIcon& icon, const QString& title, const QColor& iconColor, QWidget* trailing, bool done,
                  std::function<void()> onTap, QWidget* parent)
@@ -57,7 +53,7 @@ ListRow::ListRow(const QIcon& icon, const QString& title, const QColor& iconColo
     if (done) {
         auto* check = new QLabel(m_trailing);
         check->setObjectName(QStringLiteral("list_row_done"));
-        check->setPixmap(AppIcons::pixmap(AppIcon::check, list_builders_detail::checkColor(tc), 18));
+        check->setPixmap(AppIcons::pixmap(AppIcon::check, tc.successText(), 18));
         tail->addWidget(check);
     }
     auto* chevron = new QLabel(m_trailing);
@@ -109,7 +105,7 @@ void NavItem::paintEvent(QPaintEvent*) {
     p.drawPixmap(iconRect, pm);
     if (m_dot) {
         const QRectF dot(iconRect.right() - 4.5 + 1, iconRect.top() - 1 - 4.5, 9, 9);
-        p.setPen(QPen(tc.isDark() ? QColor(0xFF2C2C2C) : QColor(Qt::white), 1.5));
+        p.setPen(QPen(tc.surface(), 1.5));
         p.setBrush(tc.primary());
         p.drawEllipse(dot);
     }
@@ -130,19 +126,11 @@ QWidget* ListBuilders::buildListGroup(const QList<QWidget*>& rows, QWidget* pare
     auto* margin = new QVBoxLayout(outer);
     margin->setContentsMargins(16, 0, 16, 0);
     auto* card = new AppFormCard({}, QMargins(), outer);
-    const QColor divider = presentThemeColor().divider();
     for (int i = 0; i < rows.size(); ++i) {
         card->addChild(rows[i]);
         if (i + 1 < rows.size()) {
-            auto* line = new QWidget(card);
+            auto* line = new AppDivider(1, 56, 0, card);
             line->setObjectName(QStringLiteral("list_group_divider"));
-            auto* indent = new QHBoxLayout(line);
-            indent->setContentsMargins(56, 0, 0, 0);
-            auto* rule = new QFrame(line);
-            rule->setFixedHeight(1);
-            rule->setStyleSheet(QStringLiteral("background: %1;").arg(theme_colors::css(divider.rgba())));
-            indent->addWidget(rule);
-            line->setFixedHeight(1);
             card->addChild(line);
         }
     }

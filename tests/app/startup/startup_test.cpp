@@ -85,22 +85,22 @@ protected:
 TEST_F(SplashTest, FailureShowsErrorAndRetryRunsStartupAgain) {
     startup->action = [] { throw std::runtime_error("keyring offline"); };
     SplashController c;
-    SplashView view(&c);
+    SplashView view(c);
     test::await(c.boot());
-    EXPECT_EQ(c.bootError.get(), QStringLiteral("keyring offline"));
-    EXPECT_FALSE(c.lockUnavailable.get());
+    EXPECT_EQ(c.bootError().get(), QStringLiteral("keyring offline"));
+    EXPECT_FALSE(c.lockUnavailable().get());
     auto* detail = view.findChild<QLabel*>(QStringLiteral("startup_error_detail"));
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->text(), QStringLiteral("keyring offline"));
 
     startup->action = [] { throw AppLockUnavailable(); };
     test::await(c.boot());
-    EXPECT_TRUE(c.lockUnavailable.get());
+    EXPECT_TRUE(c.lockUnavailable().get());
     EXPECT_FALSE(view.findChild<QLabel*>(QStringLiteral("startup_error_detail")));
 
     startup->action = nullptr;
     test::await(c.boot());
-    EXPECT_TRUE(c.bootError.get().isEmpty());
+    EXPECT_TRUE(c.bootError().get().isEmpty());
     EXPECT_EQ(startup->calls, 3);
 }
 

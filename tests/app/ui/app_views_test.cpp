@@ -1,9 +1,11 @@
+#include "app/startup/ui/app_pages_setup.h"
 #include "app/ui/feature_off_view.h"
 #include "app/ui/unavailable_page.h"
 #include "core/router/route.h"
 #include "core/translator.h"
 #include "widgets/ui/app_status_panel.h"
 #include "layout/ui/appbar_widget.h"
+#include "routing/app_pages.h"
 
 #include <QLabel>
 
@@ -73,6 +75,21 @@ TEST_F(AppViewsTest, UnavailablePageNamesTheRoute) {
     page.branch = {&root, &shell, &news};
     std::unique_ptr<QWidget> inShell(UnavailablePage::build(page, nullptr));
     EXPECT_EQ(inShell->findChild<AppbarWidget*>(), nullptr);
+}
+
+// Every page the app registers sits on a route of the tree, and that route shows it.
+TEST_F(AppViewsTest, EveryRegisteredPageIsInTheTree) {
+    AppPages::resetForTests();
+    registerFoundationPages();
+    const std::vector<RouteId> paged = AppPages::pagedRoutes();
+    EXPECT_GE(paged.size(), 9u);
+    const QStringList paths = AppPages::allPaths();
+    for (RouteId id : paged) {
+        const QString path = routePath(id);
+        EXPECT_TRUE(paths.contains(path)) << path.toStdString();
+    }
+    EXPECT_NE(std::find(paged.begin(), paged.end(), RouteId::mainDeviceInfo), paged.end());
+    AppPages::resetForTests();
 }
 
 }  // namespace

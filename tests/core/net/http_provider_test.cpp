@@ -151,6 +151,21 @@ TEST_F(HttpProviderTest, SlowHeadersAndSlowBodyTimeOut) {
     }
 }
 
+// A client closed while a reply is awaited takes its replies with it: the call
+// fails and nothing touches the deleted reply afterwards.
+TEST_F(HttpProviderTest, ClientClosedWhileAReplyIsAwaitedFailsTheCall) {
+    auto slow = sealedJsonReply(kSuccess);
+    slow.headerDelayMs = 3000;
+    peer.on(QStringLiteral("/api/v1/slow"), slow);
+    auto task = provider->postApi(QStringLiteral("/slow"), std::nullopt, true);
+    ASSERT_TRUE(zk::test::spinUntil([&] { return peer.countFor(QStringLiteral("/api/v1/slow")) == 1; }));
+    delete provider->client();
+    const Result r = zk::test::await(std::move(task));
+    EXPECT_TRUE(r.isFailure());
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST_F(HttpProviderTest, BrokenConnectionAndNoNetwork) {
     peer.on(QStringLiteral("/api/v1/drop"), [](const peer::PeerRequest&) {
         peer::PeerReply r;

@@ -5,6 +5,7 @@
 #include "features/authenticator/authenticator_controller.h"
 #include "services/authenticator/totp_util.h"
 #include "services/clipboard/clipboard_guard.h"
+#include "support/manual_time.h"
 
 #include <QStringList>
 
@@ -35,8 +36,7 @@ protected:
         auto owned = std::make_unique<FakeDialogs>();
         dialogs = owned.get();
         Registry::instance().put<Dialogs>(std::unique_ptr<Dialogs>(std::move(owned)));
-        controller = std::make_unique<AuthenticatorController>(store.get());
-        controller->setClock([this] { return now; });
+        controller = std::make_unique<AuthenticatorController>(store.get(), time.source());
         controller->setTimeSync([]() -> QCoro::Task<bool> { co_return true; });
         controller->onInit();
     }
@@ -46,7 +46,18 @@ protected:
         env.reset();
     }
 
-    qint64 now = 1111111109000;  // inside one step, 1 s before its end at ...110000
+    // True when the add went through; waits for the add the intent started.
+    bool add(const char* account, const char* issuer, const char* secret) {
+        controller->addManual(QString::fromUtf8(account), QString::fromUtf8(issuer), QString::fromUtf8(secret));
+        test::spinUntil([this] { return controller->addPhase().get() != AuthenticatorController::AddPhase::adding; });
+        return controller->addPhase().get() == AuthenticatorController::AddPhase::added;
+    }
+    void download(AuthenticatorController& c) {
+        c.downloadGoogleAuthenticator();
+        test::spinUntil([&c] { return !c.downloadRunning(); });
+    }
+
+    test::ManualTime time{1111111109000};  // inside one step, 1 s before its end at ...110000
     QStringList snacks;
     FakeDialogs* dialogs = nullptr;
     std::unique_ptr<test::ControllerEnv> env;
@@ -75,8 +86,7 @@ TEST_F(ControllerFixture, ManualAddValidatesNormalisesAndDefaultsTheIssuer) {
     };
     for (const auto& c : cases) {
         snacks.clear();
-        const bool added = await(controller->addManual(QString::fromUtf8(c.account), QString::fromUtf8(c.issuer),
-                                                       QString::fromUtf8(c.secret)));
+        const bool added = add(c.account, c.issuer, c.secret);
         EXPECT_EQ(added, c.added) << c.secret;
         ASSERT_EQ(snacks.size(), 1) << c.secret;
         EXPECT_TRUE(snacks.front().endsWith(QString::fromUtf8(c.snack))) << snacks.front().toStdString();
@@ -84,11 +94,11 @@ TEST_F(ControllerFixture, ManualAddValidatesNormalisesAndDefaultsTheIssuer) {
     ASSERT_EQ(store->accounts().get().size(), 1);
     EXPECT_EQ(store->accounts().get().front(), (AuthenticatorAccount{"", "Zem Ko", "bob", "JBSWY3DPEHPK3PXP"}));
     EXPECT_EQ(controller->codes().get().value(QStringLiteral("Zem Ko:bob")),
-              TotpUtil::generate(QStringLiteral("JBSWY3DPEHPK3PXP"), now));
+              TotpUtil::generate(QStringLiteral("JBSWY3DPEHPK3PXP"), time.clock.nowMs()));
 
     lock.open = false;
     snacks.clear();
-    EXPECT_FALSE(await(controller->addManual(QStringLiteral("amy"), QString(), QStringLiteral("GEZDGNBVGY3TQOJQ"))));
+    EXPECT_FALSE(add("amy", "", "GEZDGNBVGY3TQOJQ"));
     EXPECT_EQ(snacks, QStringList{kWarn + QStringLiteral(":totp_unsupported")});
 }
 
@@ -103,13 +113,13 @@ TEST_F(ControllerFixture, TickRebuildsCodesOnlyWhenTheStepChanges) {
     int codeChanges = 0;
     QObject ctx;
     controller->codes().changes(&ctx, [&](const auto&) { ++codeChanges; });
-    now += 500;
+    time.advance(500);
     controller->tick();
     EXPECT_EQ(codeChanges, 0);
-    EXPECT_EQ(controller->nowTick().get(), now);
+    EXPECT_EQ(controller->nowTick().get(), time.clock.nowMs());
 
-    now = 1111111111000;  // next step
-    controller->tick();
+    time.advance(1500);  // into the next step: the page's timer ticks on its own, once a second
+    EXPECT_EQ(controller->nowTick().get(), 1111111111000);
     EXPECT_EQ(codeChanges, 1);
     EXPECT_EQ(controller->codes().get().value(QStringLiteral("A:a")), QStringLiteral("050471"));
     EXPECT_EQ(controller->periodEnd().get(), 1111111140000);
@@ -144,14 +154,16 @@ TEST_F(ControllerFixture, RemovalAsksFirst) {
     ASSERT_EQ(await(store->add(a)), AddResult::added);
     controller->tick();
     dialogs->answer = false;
-    await(controller->removeAccount(a));
+    controller->removeAccount(a);
+    ASSERT_TRUE(test::spinUntil([&] { return dialogs->asked == 1; }));
+    QCoreApplication::processEvents();
     EXPECT_EQ(store->accounts().get().size(), 1);
     EXPECT_TRUE(dialogs->last.danger);
     EXPECT_EQ(dialogs->last.content, QStringLiteral("totp_remove_confirm"));
 
     dialogs->answer = true;
-    await(controller->removeAccount(a));
-    EXPECT_TRUE(store->accounts().get().isEmpty());
+    controller->removeAccount(a);
+    ASSERT_TRUE(test::spinUntil([&] { return store->accounts().get().isEmpty(); }));
     EXPECT_FALSE(controller->codes().get().contains(a.id()));
     EXPECT_TRUE(saved().isEmpty());
 }
@@ -169,13 +181,13 @@ TEST_F(ControllerFixture, DownloadAsksTheServerOnceAndOpensOnlyWebLinks) {
         co_return;
     });
 
-    await(controller->downloadGoogleAuthenticator());  // failed answer: nothing cached
+    download(*controller);  // failed answer: nothing cached
     EXPECT_EQ(fetches, 1);
     EXPECT_FALSE(controller->totpInfo().has_value());
 
     reply = Result::fromMap(Json::parse(R"({"state":1,"value":{"mac":"https://example.com/app","ios":"x"}})"));
-    await(controller->downloadGoogleAuthenticator());
-    await(controller->downloadGoogleAuthenticator());
+    download(*controller);
+    download(*controller);
     EXPECT_EQ(fetches, 2);
     EXPECT_EQ(opened, (QStringList{QStringLiteral("https://example.com/app"), QStringLiteral("https://example.com/app")}));
 
@@ -191,7 +203,7 @@ TEST_F(ControllerFixture, DownloadAsksTheServerOnceAndOpensOnlyWebLinks) {
             called = true;
             co_return;
         });
-        await(fresh.downloadGoogleAuthenticator());
+        download(fresh);
         EXPECT_FALSE(called) << link;
     }
     EXPECT_TRUE(AuthenticatorController::isWebLink(QStringLiteral("HTTP://Example.com/x")));

@@ -1,17 +1,23 @@
-// The device page's controller over the real transport and device repository,
+// The device page's controllers over the real transport and device repository,
 // pointed at the test peer, with stand-ins for the signing keys, the dialogs,
-// the step-up dialog and the timers.
+// the step-up dialog, the shell's bar and the clock.
 #pragma once
 
 #include "core/controller/base_controller.h"
 #include "core/controller/dialogs.h"
 #include "core/kv_box.h"
+#include "features/device_security/device_approvals_controller.h"
 #include "features/device_security/device_info_controller.h"
+#include "features/device_security/device_records_controller.h"
+#include "features/device_security/device_sessions_controller.h"
+#include "features/device_security/device_trust_controller.h"
+#include "layout/page_chrome.h"
 #include "repositories/device/device_repository.h"
 #include "services/device_trust/passkey_service.h"
 #include "services/device_trust/trust_device_service.h"
 #include "services/device_trust/device_trust_fakes.h"
 #include "themes/themes.h"
+#include "support/manual_time.h"
 
 #include <QTemporaryDir>
 
@@ -46,54 +52,6 @@ public:
     QList<StepUpRequest> requests;
 };
 
-// Timers the test fires by hand.
-class FakeTickers {
-public:
-    struct Entry {
-        int interval = 0;
-        std::function<void()> fire;
-        bool alive = true;
-    };
-    class Ticker : public DeviceInfoController::Ticker {
-    public:
-        explicit Ticker(std::shared_ptr<Entry> e) : m_entry(std::move(e)) {}
-        ~Ticker() override { m_entry->alive = false; }
-
-    private:
-        std::shared_ptr<Entry> m_entry;
-    };
-
-    DeviceInfoController::TickerFactory factory() {
-        return [this](int interval, std::function<void()> fire) -> std::unique_ptr<DeviceInfoController::Ticker> {
-            auto e = std::make_shared<Entry>();
-            e->interval = interval;
-            e->fire = std::move(fire);
-            m_all.push_back(e);
-            return std::make_unique<Ticker>(e);
-        };
-    }
-    bool running(int interval) const {
-        for (const auto& e : m_all) {
-            if (e->alive && e->interval == interval) return true;
-        }
-        return false;
-    }
-    // Fires the live timer of that interval; false when there is none.
-    bool fire(int interval) {
-        for (auto it = m_all.rbegin(); it != m_all.rend(); ++it) {
-            if ((*it)->alive && (*it)->interval == interval) {
-                auto fn = (*it)->fire;  // the timer may be cancelled by its own callback
-                fn();
-                return true;
-            }
-        }
-        return false;
-    }
-
-private:
-    std::vector<std::shared_ptr<Entry>> m_all;
-};
-
 class DeviceSecurityFixture : public TransportFixture {
 protected:
     void SetUp() override {
@@ -118,15 +76,7 @@ protected:
     }
 
     void TearDown() override {
-        if (controller) {
-            // Let replies still on their way land before the transport goes.
-            DeviceInfoController* c = controller.get();
-            settle([c] {
-                return !c->approvalsLoading().get() && !c->sessionsLoading().get() && !c->recordsLoading().get() &&
-                       !c->trustedLoading().get() && !c->passkeysLoading().get() && !c->claimBusy().get() &&
-                       c->resolvingId().get().isEmpty();
-            });
-        }
+        if (controller) settleAll();
         controller.reset();
         NativeChannel::unregisterNativeSide(QString::fromLatin1(PasskeyChannel::kName));
         QCoreApplication::processEvents();
@@ -147,14 +97,32 @@ protected:
         deps.trust = trust.get();
         deps.passkeys = passkeys.get();
         deps.stepUp = &stepUp;
-        controller = std::make_unique<DeviceInfoController>(deps);
-        controller->setTickerFactory(tickers.factory());
-        controller->setPrompt([this](DeviceInfoController::PromptRequest r) -> QCoro::Task<std::optional<QString>> {
+        deps.chrome = &chrome;
+        deps.time = time.source();
+        deps.prompt = [this](PromptRequest r) -> QCoro::Task<std::optional<QString>> {
             prompts << r.initial + QStringLiteral("/") + QString::number(r.maxLength);
             co_return std::as_const(promptAnswer);
-        });
+        };
+        controller = std::make_unique<DeviceInfoController>(deps);
         if (open) controller->onInit();
         return controller.get();
+    }
+    DeviceApprovalsController& approvals() const { return controller->approvals(); }
+    DeviceSessionsController& sessions() const { return controller->sessions(); }
+    DeviceTrustController& trusted() const { return controller->trust(); }
+    DeviceRecordsController& records() const { return controller->records(); }
+
+    // True once no load, claim or decision of the page is running.
+    bool idle() const {
+        const DeviceInfoController* c = controller.get();
+        return !c->approvals().loading().get() && !c->sessions().loading().get() && !c->records().loading().get() &&
+               !c->trust().trustedLoading().get() && !c->trust().passkeysLoading().get() &&
+               !c->trust().claimBusy().get() && c->approvals().resolvingId().get().isEmpty();
+    }
+    // Lets every reply on its way land (before the transport goes).
+    void settleAll() {
+        settle([this] { return idle(); });
+        QCoreApplication::processEvents();
     }
 
     void answer(const QString& path, const Json& reply) {
@@ -184,7 +152,8 @@ protected:
     FakeSignKeys keys;
     FakeDialogs* dialogs = nullptr;
     FakeStepUp stepUp;
-    FakeTickers tickers;
+    ShellChrome chrome;
+    ManualTime time;
     std::optional<QString> promptAnswer;
     QStringList prompts;
     std::unique_ptr<DeviceRepository> repo;

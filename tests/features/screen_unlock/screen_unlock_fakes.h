@@ -162,7 +162,7 @@ protected:
     }
     void TearDown() override {
         FastKdf::release();
-        UnlockController::dialogIsOpen().set(false);
+        UnlockController::setDialogOpen(false);
         UnlockBiometrics::install(nullptr);
         ScreenUnlockSession::install(nullptr);
         AppLockRecheck::setBegin({});

@@ -56,7 +56,7 @@ TEST_F(UnlockControllerTest, BiometricOutcomesShowTheirToasts) {
         Registry::instance().remove<UnlockController>();
         UnlockController* controller =
             openController(ScreenUnlock::create(UnlockMode::verify, UnlockOperat::verify, UnlockType::gesture));
-        UnlockController::dialogIsOpen().set(true);
+        UnlockController::setDialogOpen(true);
         while (!bio.script.empty() && controller->bioOffered()) await(controller->tryBiometric());
         EXPECT_EQ(toasts, c.toasts);
         EXPECT_FALSE(controller->bioRunning().get());
@@ -70,7 +70,7 @@ TEST_F(UnlockControllerTest, APromptOutlivingItsScreenIsCancelledAndChangesNothi
     bio.script = {BioUnlockResult::lockout};
     auto request = ScreenUnlock::create(UnlockMode::verify, UnlockOperat::read, UnlockType::gesture);
     UnlockController* c = openController(request);
-    UnlockController::dialogIsOpen().set(true);
+    UnlockController::setDialogOpen(true);
     EXPECT_TRUE(c->stillMine(request));
     auto attempt = c->tryBiometric();
     ASSERT_TRUE(test::spinUntil([&] { return bio.promptGate != nullptr; }));

@@ -25,7 +25,7 @@ template <typename View, typename Controller>
 PageSpec shellPage(DepMode mode = DepMode::lazy) {
     PageSpec spec;
     spec.page = [](const RoutePage&, QWidget* parent) -> QWidget* {
-        return new View(&find<Controller>(), parent);
+        return new View(find<Controller>(), parent);
     };
     spec.bindings.push_back(bindController<Controller>([] { return std::make_unique<Controller>(); }, mode));
     return spec;
@@ -35,17 +35,17 @@ PageSpec shellPage(DepMode mode = DepMode::lazy) {
 void registerFoundationPages() {
     using namespace app_pages_setup_detail;
     AppPages::setFallbackPage(&UnavailablePage::build);
-    AppPages::setPage(QStringLiteral("/"), shellPage<RootLayoutView, RootLayoutController>());
-    AppPages::setPage(QStringLiteral("/guide"), shellPage<GuideLayoutView, GuideLayoutController>());
-    AppPages::setPage(QStringLiteral("/home"), shellPage<HomeLayoutView, HomeLayoutController>());
-    AppPages::setPage(QStringLiteral("/pay"), shellPage<PayLayoutView, PayLayoutController>());
-    AppPages::setPage(QStringLiteral("/main"), shellPage<MainLayoutView, MainLayoutController>());
-    AppPages::setPage(QStringLiteral("/splash"), shellPage<SplashView, SplashController>(DepMode::put));
+    AppPages::setPage(RouteId::root, shellPage<RootLayoutView, RootLayoutController>());
+    AppPages::setPage(RouteId::guide, shellPage<GuideLayoutView, GuideLayoutController>());
+    AppPages::setPage(RouteId::home, shellPage<HomeLayoutView, HomeLayoutController>());
+    AppPages::setPage(RouteId::pay, shellPage<PayLayoutView, PayLayoutController>());
+    AppPages::setPage(RouteId::main, shellPage<MainLayoutView, MainLayoutController>());
+    AppPages::setPage(RouteId::splash, shellPage<SplashView, SplashController>(DepMode::put));
     PageSpec featureOff;
     featureOff.page = [](const RoutePage& page, QWidget* parent) -> QWidget* {
         return new FeatureOffView(page.param(QStringLiteral("why")), parent);
     };
-    AppPages::setPage(QStringLiteral("/feature_off"), std::move(featureOff));
+    AppPages::setPage(RouteId::featureOff, std::move(featureOff));
     registerAuthenticatorPage();
     registerDeviceInfoPage();
 }

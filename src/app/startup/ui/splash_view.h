@@ -2,7 +2,6 @@
 // when it failed, and an empty page when start-up finished earlier.
 #pragma once
 
-#include <QPointer>
 #include <QWidget>
 
 class QStackedLayout;
@@ -14,11 +13,11 @@ class SplashController;
 class SplashView : public QWidget {
     Q_OBJECT
 public:
-    explicit SplashView(SplashController* controller, QWidget* parent = nullptr);
+    explicit SplashView(SplashController& controller, QWidget* parent = nullptr);
 
 private:
     void rebuild();
-    QPointer<SplashController> m_controller;
+    SplashController& m_controller;
     QStackedLayout* m_stack;
     QWidget* m_current = nullptr;
 };

@@ -24,8 +24,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <qcoro/qcorotask.h>
-
 #include <algorithm>
 
 namespace zk {
@@ -87,7 +85,7 @@ OverlayOptions bottomSheet() {
 
 }  // namespace authenticator_view_detail
 
-AuthenticatorView::AuthenticatorView(AuthenticatorController* controller, QWidget* parent)
+AuthenticatorView::AuthenticatorView(AuthenticatorController& controller, QWidget* parent)
     : QWidget(parent), m_controller(controller) {
     namespace d = authenticator_view_detail;
     setObjectName(QStringLiteral("authenticator_view"));
@@ -97,14 +95,11 @@ AuthenticatorView::AuthenticatorView(AuthenticatorController* controller, QWidge
     col->setSpacing(0);
 
     const ThemeColor& tc = presentThemeColor();
-    QPointer<AuthenticatorController> c = controller;
-    m_actions.set({ActionItem(style()->standardIcon(QStyle::SP_ArrowDown),
-                              [c] {
-                                  if (c) QCoro::connect(c->downloadGoogleAuthenticator(), c.data(), [] {});
-                              },
+    AuthenticatorController* c = &controller;
+    m_actions.set({ActionItem(style()->standardIcon(QStyle::SP_ArrowDown), [c] { c->downloadGoogleAuthenticator(); },
                               zk::tr(QStringLiteral("download_google_authenticator")))});
     AppbarArgs bar;
-    bar.title = &controller->title();
+    bar.title = &controller.title();
     bar.actions = &m_actions;
     col->addWidget(new AppbarWidget(std::move(bar), content));
 
@@ -131,20 +126,17 @@ AuthenticatorView::AuthenticatorView(AuthenticatorController* controller, QWidge
 
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
-    box->addWidget(new ViewScope(controller, content, this));
+    box->addWidget(new ViewScope(&controller, content, this));
 
-    controller->accounts().changes(this, [this](const auto&) { rebuild(); });
-    controller->codes().changes(this, [this](const auto&) { rebuild(); });
-    controller->nowTick().changes(this, [this](const auto&) { updateCountdowns(); });
+    controller.accounts().changes(this, [this](const auto&) { rebuild(); });
+    controller.codes().changes(this, [this](const auto&) { rebuild(); });
+    controller.nowTick().changes(this, [this](const auto&) { updateCountdowns(); });
     rebuild();
 }
 
 AuthenticatorView::~AuthenticatorView() = default;
 
-AuthenticatorController* AuthenticatorView::controller() const { return m_controller.data(); }
-
 void AuthenticatorView::rebuild() {
-    if (!m_controller) return;
     m_countdowns.clear();
     while (QLayoutItem* item = m_listBox->takeAt(0)) {
         if (QWidget* w = item->widget()) {
@@ -153,7 +145,7 @@ void AuthenticatorView::rebuild() {
         }
         delete item;
     }
-    const auto& accounts = m_controller->accounts().get();
+    const auto& accounts = m_controller.accounts().get();
     m_empty->setVisible(accounts.isEmpty());
     m_list->setVisible(!accounts.isEmpty());
     for (const auto& a : accounts) m_listBox->addWidget(buildCard(a));
@@ -162,7 +154,7 @@ void AuthenticatorView::rebuild() {
 
 QWidget* AuthenticatorView::buildCard(const AuthenticatorAccount& account) {
     namespace d = authenticator_view_detail;
-    QPointer<AuthenticatorController> c = m_controller;
+    AuthenticatorController* c = &m_controller;
     auto* card = new AppFormCard({}, QMargins(16, 12, 8, 12));
     card->setObjectName(account.id());
 
@@ -173,7 +165,7 @@ QWidget* AuthenticatorView::buildCard(const AuthenticatorAccount& account) {
     auto* row = new QWidget;
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
-    const QString code = m_controller->codes().get().value(account.id());
+    const QString code = m_controller.codes().get().value(account.id());
     QString shown = code;
     if (code.size() == 6 && code != AuthenticatorController::kNoCode) shown = code.left(3) + QLatin1Char(' ') + code.mid(3);
     auto* codeButton = new QPushButton(shown);
@@ -212,21 +204,16 @@ QWidget* AuthenticatorView::buildCard(const AuthenticatorAccount& account) {
     progress->setFixedHeight(3);
     card->addChild(progress);
 
-    auto copyCode = [c, account] {
-        if (c) c->copyCode(account);
-    };
+    auto copyCode = [c, account] { c->copyCode(account); };
     connect(codeButton, &QPushButton::clicked, card, copyCode);
     connect(copy, &QToolButton::clicked, card, copyCode);
-    connect(remove, &QToolButton::clicked, card, [c, account] {
-        if (c) QCoro::connect(c->removeAccount(account), c.data(), [] {});
-    });
+    connect(remove, &QToolButton::clicked, card, [c, account] { c->removeAccount(account); });
     m_countdowns.push_back({remaining, progress});
     return card;
 }
 
 void AuthenticatorView::updateCountdowns() {
-    if (!m_controller) return;
-    const qint64 left = m_controller->periodEnd().get() - m_controller->nowTick().get();
+    const qint64 left = m_controller.periodEnd().get() - m_controller.nowTick().get();
     const int seconds = static_cast<int>(std::clamp<qint64>((left + 999) / 1000, 0, 30));
     for (const auto& cd : m_countdowns) {
         if (cd.label) cd.label->setText(QStringLiteral("%1s").arg(seconds));
@@ -236,12 +223,22 @@ void AuthenticatorView::updateCountdowns() {
 
 void AuthenticatorView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (m_controller) m_controller->resumeTick();
+    m_controller.resumeTick();
 }
 
 void AuthenticatorView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    if (m_controller) m_controller->pauseTick();
+    m_controller.pauseTick();
+}
+
+void AuthenticatorView::followAdd(QWidget* sheet, QPushButton* submit, const QString& idleText) {
+    // The sheet waits while its add runs and closes once the account was added.
+    m_controller.addPhase().changes(sheet, [sheet, submit, idleText](AuthenticatorController::AddPhase phase) {
+        const bool adding = phase == AuthenticatorController::AddPhase::adding;
+        submit->setEnabled(!adding);
+        if (!idleText.isEmpty()) submit->setText(adding ? zk::tr(QStringLiteral("loading")) : idleText);
+        if (phase == AuthenticatorController::AddPhase::added) closeOverlay(sheet);
+    });
 }
 
 QWidget* AuthenticatorView::openAddSheet() {
@@ -262,7 +259,7 @@ QWidget* AuthenticatorView::openAddSheet() {
     col->addWidget(paste);
     col->addSpacing(8);
     connect(scan, &QPushButton::clicked, sheet, closeThen(sheet, [self] {
-                if (self && self->m_controller) self->m_controller->startScan();
+                if (self) self->m_controller.startScan();
             }));
     connect(input, &QPushButton::clicked, sheet, closeThen(sheet, [self] {
                 if (self) self->openManualSheet();
@@ -297,20 +294,9 @@ QWidget* AuthenticatorView::openManualSheet() {
     connect(issuer, &QLineEdit::returnPressed, name, qOverload<>(&QWidget::setFocus));
     connect(name, &QLineEdit::returnPressed, secret, qOverload<>(&QWidget::setFocus));
 
-    QPointer<AuthenticatorController> c = m_controller;
-    QPointer<QWidget> guard = sheet;
-    auto run = [c, guard, submit, issuer, name, secret] {
-        if (!c || !guard || !submit->isEnabled()) return;  // one submission at a time
-        submit->setEnabled(false);
-        submit->setText(zk::tr(QStringLiteral("loading")));
-        auto task = c->addManual(name->text(), issuer->text(), secret->text());
-        QCoro::connect(std::move(task), guard.data(), [guard, submit](bool added) {
-            if (!guard) return;
-            submit->setEnabled(true);
-            submit->setText(zk::tr(QStringLiteral("add")));
-            if (added) closeOverlay(guard.data());
-        });
-    };
+    AuthenticatorController* c = &m_controller;
+    auto run = [c, issuer, name, secret] { c->addManual(name->text(), issuer->text(), secret->text()); };
+    followAdd(sheet, submit, zk::tr(QStringLiteral("add")));
     connect(submit, &QPushButton::clicked, sheet, run);
     connect(secret, &QLineEdit::returnPressed, sheet, run);
     host->push(sheet, d::bottomSheet());
@@ -328,18 +314,9 @@ QWidget* AuthenticatorView::openUriSheet() {
     auto* submit = d::filledButton(zk::tr(QStringLiteral("add")), QStringLiteral("totp_uri_add"));
     col->addWidget(submit);
 
-    QPointer<AuthenticatorController> c = m_controller;
-    QPointer<QWidget> guard = sheet;
-    auto run = [c, guard, submit, uri] {
-        if (!c || !guard || !submit->isEnabled()) return;
-        submit->setEnabled(false);
-        auto task = c->addFromUri(uri->text());
-        QCoro::connect(std::move(task), guard.data(), [guard, submit](bool added) {
-            if (!guard) return;
-            submit->setEnabled(true);
-            if (added) closeOverlay(guard.data());
-        });
-    };
+    AuthenticatorController* c = &m_controller;
+    auto run = [c, uri] { c->addFromUri(uri->text()); };
+    followAdd(sheet, submit, QString());
     connect(submit, &QPushButton::clicked, sheet, run);
     connect(uri, &QLineEdit::returnPressed, sheet, run);
     host->push(sheet, d::bottomSheet());

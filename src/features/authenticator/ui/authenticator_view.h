@@ -19,6 +19,7 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 class QVBoxLayout;
 
 namespace zk {
@@ -28,10 +29,10 @@ class AuthenticatorController;
 class AuthenticatorView : public QWidget {
     Q_OBJECT
 public:
-    explicit AuthenticatorView(AuthenticatorController* controller, QWidget* parent = nullptr);
+    explicit AuthenticatorView(AuthenticatorController& controller, QWidget* parent = nullptr);
     ~AuthenticatorView() override;
 
-    AuthenticatorController* controller() const;
+    AuthenticatorController& controller() const { return m_controller; }
 
     // The sheets, on the window's overlay; null without one.
     QWidget* openAddSheet();
@@ -50,10 +51,11 @@ private:
     };
 
     void rebuild();
+    void followAdd(QWidget* sheet, QPushButton* submit, const QString& idleText);
     void updateCountdowns();
     QWidget* buildCard(const AuthenticatorAccount& account);
 
-    QPointer<AuthenticatorController> m_controller;
+    AuthenticatorController& m_controller;
     Rx<QList<ActionItem>> m_actions;
     QWidget* m_list = nullptr;
     QVBoxLayout* m_listBox = nullptr;

@@ -16,9 +16,9 @@ void registerAuthenticatorPage() {
             .apply();
     }});
     entry.page = [](const RoutePage&, QWidget* parent) -> QWidget* {
-        return new AuthenticatorView(&find<AuthenticatorController>(), parent);
+        return new AuthenticatorView(find<AuthenticatorController>(), parent);
     };
-    AppPages::setPage(QStringLiteral("/authenticator"), std::move(entry));
+    AppPages::setPage(RouteId::authenticator, std::move(entry));
 }
 
 }  // namespace zk

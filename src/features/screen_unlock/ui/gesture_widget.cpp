@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -118,8 +117,8 @@ private:
 
 // ---- GestureWidget
 
-GestureWidget::GestureWidget(int size, std::shared_ptr<ScreenUnlock> request, QWidget* parent)
-    : QWidget(parent), m_request(std::move(request)), m_controller(size) {
+GestureWidget::GestureWidget(int size, UnlockController& unlock, QWidget* parent)
+    : QWidget(parent), m_unlock(unlock), m_request(unlock.current().get()), m_controller(size) {
     setObjectName(QStringLiteral("gesture_widget"));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
@@ -139,15 +138,16 @@ GestureWidget::GestureWidget(int size, std::shared_ptr<ScreenUnlock> request, QW
     col->addWidget(m_pad, 0, Qt::AlignHCenter);
 
     if (m_request->mode() == UnlockMode::verify) {
-        m_wipe = unlockWipeButton(QStringLiteral("gesture_wipe"), this);
+        m_wipe = unlockWipeButton(QStringLiteral("gesture_wipe"), unlock, this);
         col->addWidget(m_wipe, 0, Qt::AlignHCenter);
     }
     resetPrompt();
+    unlock.entryOutcome().changes(this, [this](const UnlockController::EntryOutcome& o) { onOutcome(o); });
 }
 
 void GestureWidget::beginDrawing() {
     // While drawing, the prompt says how to finish.
-    if (!m_working) setPrompt(QStringLiteral("finishLetgo"), false);
+    if (!m_unlock.entryBusy().get()) setPrompt(QStringLiteral("finishLetgo"), false);
 }
 
 GestureWidget::~GestureWidget() = default;
@@ -158,8 +158,9 @@ void GestureWidget::setPrompt(const QString& key, bool error) {
     m_error = error;
     m_prompt->setText(zk::tr(key));
     const ThemeColor& tc = presentThemeColor();
-    const QColor color = error ? tc.dangerAction() : tc.primary();
-    m_prompt->setStyleSheet(QStringLiteral("color: %1;").arg(theme_colors::css(color.rgba())));
+    QPalette pal = m_prompt->palette();
+    pal.setColor(QPalette::WindowText, error ? tc.dangerAction() : tc.primary());
+    m_prompt->setPalette(pal);
 }
 
 void GestureWidget::resetPrompt() {
@@ -170,14 +171,15 @@ void GestureWidget::resetPrompt() {
     }
 }
 
+void GestureWidget::clearPad() {
+    m_controller.clear();
+    m_line.clear();
+    update();
+    m_pad->update();
+}
+
 void GestureWidget::finishPath(const QList<int>& path) {
-    auto clearPad = [this] {
-        m_controller.clear();
-        m_line.clear();
-        update();
-        m_pad->update();
-    };
-    if (m_working) {
+    if (m_unlock.entryBusy().get()) {
         clearPad();
         return;
     }
@@ -188,8 +190,6 @@ void GestureWidget::finishPath(const QList<int>& path) {
         return;
     }
     const QString secret = GestureController::secretOf(path);
-    QPointer<GestureWidget> guard = this;
-
     if (m_request->mode() == UnlockMode::create) {
         clearPad();
         if (m_first.isEmpty()) {
@@ -202,36 +202,37 @@ void GestureWidget::finishPath(const QList<int>& path) {
             setPrompt(QStringLiteral("drawDiff"), true);
             return;
         }
-        m_request->setMode(UnlockMode::verify);
-        m_request->setUnlockType(UnlockType::gesture);
-        m_working = true;
-        auto request = m_request;
-        QCoro::connect(saveGuarded(request, secret), this, [guard, request](bool saved) {
-            if (!guard) return;
-            guard->m_working = false;
-            if (!saved) {
-                // Nothing was stored: ask for the new pattern again.
-                request->setMode(UnlockMode::create);
-                guard->m_first.clear();
-                guard->resetPrompt();
-            }
-        });
+        m_unlock.saveSecret(secret, UnlockType::gesture);
         return;
     }
-
     if (m_request->busy()) {
         clearPad();
         return;
     }
-    m_working = true;
-    QCoro::connect(verifyGuarded(m_request, secret), this, [guard, clearPad](std::optional<bool> ok) {
-        if (!guard) return;
-        guard->m_working = false;
-        if (ok && *ok) return;  // the screen moves on
-        clearPad();
-        if (ok) guard->setPrompt(QStringLiteral("unlockPattErr"), true);
-        else guard->resetPrompt();
-    });
+    m_unlock.verifySecret(secret);
+}
+
+void GestureWidget::onOutcome(const UnlockController::EntryOutcome& outcome) {
+    using Kind = UnlockController::EntryOutcome::Kind;
+    switch (outcome.kind) {
+        case Kind::saveFailed:
+            // Nothing was stored: ask for the new pattern again.
+            m_first.clear();
+            resetPrompt();
+            break;
+        case Kind::wrong:
+            clearPad();
+            setPrompt(QStringLiteral("unlockPattErr"), true);
+            break;
+        case Kind::failed:
+            clearPad();
+            resetPrompt();
+            break;
+        case Kind::none:
+        case Kind::saved:
+        case Kind::right:
+            break;  // the screen moves on
+    }
 }
 
 }  // namespace zk

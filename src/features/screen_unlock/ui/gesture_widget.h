@@ -1,11 +1,12 @@
 // The pattern pad of the lock screen: nine dots on a square pad, a path drawn
 // through at least six of them. Creating asks for the pattern twice; checking
-// passes it to the bound request.
+// hands it to the lock screen's controller.
 //
 // Object names: "gesture_widget", "gesture_prompt", "gesture_pad", "gesture_wipe".
 #pragma once
 
 #include "features/screen_unlock/screen_unlock.h"
+#include "features/screen_unlock/unlock_controller.h"
 #include "widgets/ui/pattern_lock_painters.h"
 
 #include <QList>
@@ -57,7 +58,7 @@ class GesturePad;
 class GestureWidget : public QWidget {
     Q_OBJECT
 public:
-    GestureWidget(int size, std::shared_ptr<ScreenUnlock> request, QWidget* parent = nullptr);
+    GestureWidget(int size, UnlockController& unlock, QWidget* parent = nullptr);
     ~GestureWidget() override;
 
     QString promptText() const;
@@ -72,7 +73,10 @@ private:
     void beginDrawing();
     void setPrompt(const QString& key, bool error);
     void resetPrompt();
+    void clearPad();
+    void onOutcome(const UnlockController::EntryOutcome& outcome);
 
+    UnlockController& m_unlock;
     std::shared_ptr<ScreenUnlock> m_request;
     GestureController m_controller;
     LineRepaintNotifier m_line;
@@ -81,7 +85,6 @@ private:
     QPushButton* m_wipe = nullptr;
     QString m_first;  // the first pattern while creating
     bool m_error = false;
-    bool m_working = false;
 };
 
 }  // namespace zk

@@ -9,14 +9,14 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace zk {
 
-MixedPassWidget::MixedPassWidget(std::shared_ptr<ScreenUnlock> request, QWidget* parent)
-    : QWidget(parent), m_request(std::move(request)), m_create(m_request->mode() == UnlockMode::create) {
+MixedPassWidget::MixedPassWidget(UnlockController& unlock, QWidget* parent)
+    : QWidget(parent), m_unlock(unlock), m_request(unlock.current().get()),
+      m_create(m_request->mode() == UnlockMode::create) {
     setObjectName(QStringLiteral("mixed_pass_widget"));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
@@ -38,8 +38,9 @@ MixedPassWidget::MixedPassWidget(std::shared_ptr<ScreenUnlock> request, QWidget*
     m_error->setObjectName(QStringLiteral("mixed_pass_error"));
     m_error->setTextFormat(Qt::PlainText);
     m_error->setWordWrap(true);
-    m_error->setStyleSheet(
-        QStringLiteral("color: %1;").arg(theme_colors::css(presentThemeColor().dangerAction().rgba())));
+    QPalette errorPalette = m_error->palette();
+    errorPalette.setColor(QPalette::WindowText, presentThemeColor().dangerAction());
+    m_error->setPalette(errorPalette);
     m_error->hide();
     col->addWidget(m_error);
 
@@ -51,7 +52,9 @@ MixedPassWidget::MixedPassWidget(std::shared_ptr<ScreenUnlock> request, QWidget*
     col->addSpacing(4);
     col->addWidget(m_submit);
 
-    if (!m_create) col->addWidget(unlockWipeButton(QStringLiteral("mixed_pass_wipe"), this), 0, Qt::AlignHCenter);
+    if (!m_create) col->addWidget(unlockWipeButton(QStringLiteral("mixed_pass_wipe"), unlock, this), 0, Qt::AlignHCenter);
+    unlock.entryBusy().subscribe(this, [this](bool busy) { m_submit->setEnabled(!busy); });
+    unlock.entryOutcome().changes(this, [this](const UnlockController::EntryOutcome& o) { onOutcome(o); });
 }
 
 MixedPassWidget::~MixedPassWidget() = default;
@@ -87,15 +90,9 @@ void MixedPassWidget::showError(const QString& text) {
     m_error->setVisible(!text.isEmpty());
 }
 
-void MixedPassWidget::setWorking(bool working) {
-    m_working = working;
-    m_submit->setEnabled(!working);
-}
-
 void MixedPassWidget::submit() {
-    if (m_working) return;
+    if (m_unlock.entryBusy().get()) return;
     const QString secret = m_input->text();
-    QPointer<MixedPassWidget> guard = this;
     if (m_create) {
         if (const auto rule = passwordRuleError(secret)) {
             showError(*rule);
@@ -105,27 +102,19 @@ void MixedPassWidget::submit() {
             showError(zk::tr(QStringLiteral("newWithConfirmErr")));
             return;
         }
-        m_request->setMode(UnlockMode::verify);
-        m_request->setUnlockType(UnlockType::password);
-        setWorking(true);
-        auto request = m_request;
-        QCoro::connect(saveGuarded(request, secret), this, [guard, request](bool saved) {
-            if (!guard) return;
-            guard->setWorking(false);
-            if (!saved) request->setMode(UnlockMode::create);  // nothing stored: still creating
-        });
+        m_unlock.saveSecret(secret, UnlockType::password);
         return;
     }
     if (secret.isEmpty() || m_request->busy()) return;
-    setWorking(true);
-    QCoro::connect(verifyGuarded(m_request, secret), this, [guard](std::optional<bool> ok) {
-        if (!guard) return;
-        guard->setWorking(false);
-        if (ok && *ok) return;
-        guard->m_input->clear();
-        guard->m_input->setFocus();
-        if (ok) guard->showError(zk::tr(QStringLiteral("unlockPassErr")));
-    });
+    m_unlock.verifySecret(secret);
+}
+
+void MixedPassWidget::onOutcome(const UnlockController::EntryOutcome& outcome) {
+    using Kind = UnlockController::EntryOutcome::Kind;
+    if (outcome.kind != Kind::wrong && outcome.kind != Kind::failed) return;
+    m_input->clear();
+    m_input->setFocus();
+    if (outcome.kind == Kind::wrong) showError(zk::tr(QStringLiteral("unlockPassErr")));
 }
 
 }  // namespace zk

@@ -1,6 +1,6 @@
 // The password form of the lock screen. Creating asks for a password that
 // meets the password rules and its confirmation; checking asks for one field
-// and passes it to the bound request.
+// and hands it to the lock screen's controller.
 //
 // Object names: "mixed_pass_widget", "mixed_pass_input", "mixed_pass_confirm"
 // (create), "mixed_pass_submit", "mixed_pass_error", "mixed_pass_wipe"
@@ -8,6 +8,7 @@
 #pragma once
 
 #include "features/screen_unlock/screen_unlock.h"
+#include "features/screen_unlock/unlock_controller.h"
 
 #include <QString>
 #include <QWidget>
@@ -25,7 +26,7 @@ class MixedPassWidget : public QWidget {
 public:
     static constexpr int kMaxLength = 32;
 
-    explicit MixedPassWidget(std::shared_ptr<ScreenUnlock> request, QWidget* parent = nullptr);
+    explicit MixedPassWidget(UnlockController& unlock, QWidget* parent = nullptr);
     ~MixedPassWidget() override;
 
     QString errorText() const;
@@ -34,11 +35,11 @@ public:
 private:
     QLineEdit* passwordField(const QString& placeholder, const QString& name);
     void showError(const QString& text);
-    void setWorking(bool working);
+    void onOutcome(const UnlockController::EntryOutcome& outcome);
 
+    UnlockController& m_unlock;
     std::shared_ptr<ScreenUnlock> m_request;
     bool m_create = false;
-    bool m_working = false;
     QLineEdit* m_input = nullptr;
     QLineEdit* m_confirm = nullptr;
     QPushButton* m_submit = nullptr;

@@ -4,18 +4,17 @@
 #include "core/translator.h"
 #include "features/screen_unlock/ui/gesture_widget.h"
 #include "features/screen_unlock/ui/mixed_pass_widget.h"
-#include "features/screen_unlock/ui/unlock_entry_support.h"
 #include "features/screen_unlock/unlock_controller.h"
 #include "themes/themes.h"
+#include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_icons.h"
+#include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_status_panel.h"
 #include "widgets/ui/logo_widget.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
 #include "widgets/ui/overlay/overlay_host.h"
 
 #include <QDebug>
-#include <QFrame>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -32,13 +31,6 @@ namespace unlock_view_detail {
 
 constexpr int kPadSize = 350;
 
-// The kit's panel aligns its whole layout, which keeps wrapped texts from
-// getting the height their width needs; here it fills the column instead.
-AppStatusPanel* statusPanel(AppStatusPanelArgs args) {
-    auto* panel = new AppStatusPanel(std::move(args));
-    if (panel->layout()) panel->layout()->setAlignment(Qt::Alignment());
-    return panel;
-}
 constexpr int kCardMaxWidth = 440;
 
 QLabel* plainLabel(const QString& text, const QString& name, QWidget* parent = nullptr) {
@@ -49,43 +41,20 @@ QLabel* plainLabel(const QString& text, const QString& name, QWidget* parent = n
     return l;
 }
 
-// A rounded box with an icon and a text, tinted by its tone.
-QFrame* notice(AppIcon glyph, const QString& text, bool danger, const QString& key) {
-    const ThemeColor& tc = presentThemeColor();
-    auto* box = new QFrame;
-    box->setObjectName(key);
-    const QColor bg = danger ? tc.dangerBg() : tc.fieldFill();
-    const QColor fg = danger ? tc.dangerAction() : tc.primary();
-    box->setStyleSheet(QStringLiteral("QFrame#%1 { background-color: %2; border-radius: 8px; }")
-                           .arg(key, theme_colors::css(bg.rgba())));
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(12, 10, 12, 10);
-    row->setSpacing(10);
-    auto* icon = new QLabel;
-    icon->setPixmap(AppIcons::icon(glyph, fg, 20).pixmap(20, 20));
-    row->addWidget(icon, 0, Qt::AlignTop);
-    QLabel* label = plainLabel(text, key + QStringLiteral("_text"));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(theme_colors::css(fg.rgba())));
-    row->addWidget(label, 1);
-    return box;
+// The box with an icon and a text above the entry, in the plain or danger tone.
+AppNotice* notice(AppIcon glyph, const QString& text, bool danger, const QString& key) {
+    AppNoticeArgs args;
+    args.icon = glyph;
+    args.message = text;
+    args.danger = danger;
+    args.valueKey = key;
+    return new AppNotice(std::move(args));
 }
 
-// A white card with a soft shadow holding content.
-QFrame* card(QWidget* content) {
-    const ThemeColor& tc = presentThemeColor();
-    auto* frame = new QFrame;
+// The entry on a card of the kit.
+AppFormCard* card(QWidget* content) {
+    auto* frame = new AppFormCard({content}, QMargins(24, 20, 24, 16));
     frame->setObjectName(QStringLiteral("unlock_card"));
-    const QColor bg = tc.isDark() ? QColor::fromRgba(0xFF2C2C2C) : QColor(Qt::white);
-    frame->setStyleSheet(QStringLiteral("QFrame#unlock_card { background-color: %1; border-radius: 16px; }")
-                             .arg(theme_colors::css(bg.rgba())));
-    auto* shadow = new QGraphicsDropShadowEffect(frame);
-    shadow->setBlurRadius(28);
-    shadow->setOffset(0, 6);
-    shadow->setColor(tc.shadow());
-    frame->setGraphicsEffect(shadow);
-    auto* col = new QVBoxLayout(frame);
-    col->setContentsMargins(24, 20, 24, 16);
-    col->addWidget(content);
     return frame;
 }
 
@@ -136,7 +105,7 @@ QPushButton* filledButton(const QString& text, const QString& name) {
 
 }  // namespace unlock_view_detail
 
-UnlockView::UnlockView(UnlockController* controller, QWidget* parent) : QWidget(parent), m_controller(controller) {
+UnlockView::UnlockView(UnlockController& controller, QWidget* parent) : QWidget(parent), m_controller(controller) {
     setObjectName(QStringLiteral("unlock_view"));
     setAutoFillBackground(true);
     const ThemeColor& tc = presentThemeColor();
@@ -173,9 +142,7 @@ UnlockView::UnlockView(UnlockController* controller, QWidget* parent) : QWidget(
     m_switch->setCursor(Qt::PointingHandCursor);
     row->addWidget(m_switch);
     col->addWidget(bar);
-    connect(m_switch, &QToolButton::clicked, this, [this] {
-        if (m_controller) m_controller->switchEntry(!m_controller->isGesture().get());
-    });
+    connect(m_switch, &QToolButton::clicked, this, [this] { m_controller.switchEntry(!m_controller.isGesture().get()); });
 
     auto* bodyHost = new QWidget;
     m_bodyBox = new QVBoxLayout(bodyHost);
@@ -184,14 +151,15 @@ UnlockView::UnlockView(UnlockController* controller, QWidget* parent) : QWidget(
 
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
-    box->addWidget(new ViewScope(controller, content, this));
+    box->addWidget(new ViewScope(&controller, content, this));
 
-    controller->current().changes(this, [this](const auto&) {
+    controller.current().changes(this, [this](const auto&) {
         followRequest();
         scheduleRebuild();
     });
-    controller->isGesture().changes(this, [this](const bool&) { scheduleRebuild(); });
-    controller->bioRunning().changes(this, [this](const bool&) { scheduleRebuild(); });
+    controller.isGesture().changes(this, [this](const bool&) { scheduleRebuild(); });
+    controller.bioRunning().changes(this, [this](const bool&) { scheduleRebuild(); });
+    controller.wipeBusy().changes(this, [this](const bool&) { scheduleRebuild(); });
     followRequest();
     rebuildNow();
 }
@@ -200,10 +168,10 @@ UnlockView::~UnlockView() = default;
 
 void UnlockView::followRequest() {
     delete m_requestScope.data();
-    if (!m_controller || !m_controller->current().get()) return;
+    if (!m_controller.current().get()) return;
     auto* scope = new QObject(this);
     m_requestScope = scope;
-    const auto& request = m_controller->current().get();
+    const auto& request = m_controller.current().get();
     auto again = [this](const auto&) { scheduleRebuild(); };
     request->gate().changes(scope, again);
     request->recheckBusy().changes(scope, again);
@@ -222,19 +190,19 @@ void UnlockView::scheduleRebuild() {
 }
 
 QString UnlockView::titleKey() const {
-    const auto& request = m_controller->current().get();
+    const auto& request = m_controller.current().get();
     const BioGate gate = request ? request->gate().get() : BioGate::none;
     if (gate == BioGate::bio) return QStringLiteral("app_lock_bio_title");
     if (gate == BioGate::recheck) return QStringLiteral("app_lock_recheck_title");
-    return m_controller->isGesture().get() ? QStringLiteral("gesture_pattern") : QStringLiteral("mixed_password");
+    return m_controller.isGesture().get() ? QStringLiteral("gesture_pattern") : QStringLiteral("mixed_password");
 }
 
 void UnlockView::rebuildNow() {
     m_rebuildQueued = false;
-    if (!m_controller || !m_controller->current().get()) return;
-    const auto request = m_controller->current().get();
+    if (!m_controller.current().get()) return;
+    const auto request = m_controller.current().get();
     const ThemeColor& tc = presentThemeColor();
-    const bool gesture = m_controller->isGesture().get();
+    const bool gesture = m_controller.isGesture().get();
 
     m_title->setText(zk::tr(titleKey()));
     const bool creating = request->mode() == UnlockMode::create;
@@ -285,7 +253,6 @@ void UnlockView::rebuildNow() {
 
 QWidget* UnlockView::secretEntry() {
     namespace d = unlock_view_detail;
-    const auto request = m_controller->current().get();
     auto* column = new d::UnlockColumn(d::kCardMaxWidth, QMargins(16, 8, 16, 24));
     QVBoxLayout* col = column->box();
     col->setSpacing(20);
@@ -294,11 +261,11 @@ QWidget* UnlockView::secretEntry() {
     auto* logo = new LogoWidget(64, 64, QMargins(1, 1, 1, 1));
     logo->setObjectName(QStringLiteral("unlock_logo"));
     col->addWidget(logo, 0, Qt::AlignHCenter);
-    QWidget* entry = m_controller->isGesture().get()
-                         ? static_cast<QWidget*>(new GestureWidget(d::kPadSize, request))
-                         : static_cast<QWidget*>(new MixedPassWidget(request));
-    QFrame* frame = d::card(entry);
-    if (m_controller->isGesture().get()) {
+    QWidget* entry = m_controller.isGesture().get()
+                         ? static_cast<QWidget*>(new GestureWidget(d::kPadSize, m_controller))
+                         : static_cast<QWidget*>(new MixedPassWidget(m_controller));
+    AppFormCard* frame = d::card(entry);
+    if (m_controller.isGesture().get()) {
         col->addWidget(frame, 0, Qt::AlignHCenter);  // the pad has a fixed size
     } else {
         col->addWidget(frame);
@@ -355,46 +322,37 @@ QWidget* UnlockView::bioStep() {
     blockCol->addSpacing(24);
 
     QPushButton* retry = d::filledButton(zk::tr(QStringLiteral("app_lock_bio_retry")), QStringLiteral("unlock_bio_retry"));
-    retry->setEnabled(!m_controller->bioRunning().get());
-    QPointer<UnlockController> c = m_controller;
-    connect(retry, &QPushButton::clicked, retry, [c] {
-        if (c) QCoro::connect(c->tryBiometric(), c.data(), [] {});
-    });
+    retry->setEnabled(!m_controller.bioRunning().get());
+    UnlockController* c = &m_controller;
+    connect(retry, &QPushButton::clicked, retry, [c] { c->retryBiometric(); });
     AppStatusPanelArgs args;
     args.icon = AppIcons::icon(AppIcon::fingerprint, tc.primary(), 64);
     args.title = zk::tr(QStringLiteral("app_lock_bio_step1_title"));
     args.description = zk::tr(QStringLiteral("app_lock_bio_step1_desc"));
     args.actions = {retry};
     args.valueKey = QStringLiteral("unlock_bio_panel");
-    blockCol->addWidget(d::statusPanel(std::move(args)));
+    blockCol->addWidget(new AppStatusPanel(std::move(args)));
     col->addWidget(block);
     col->addStretch(1);
     return d::scrolling(column, QStringLiteral("unlock_bio_step"));
 }
 
 QWidget* UnlockView::wipeButton() {
-    const auto request = m_controller->current().get();
-    const QColor danger = presentThemeColor().dangerAction();
+    const auto request = m_controller.current().get();
     auto* b = new QPushButton(zk::tr(QStringLiteral("app_lock_wipe")));
     b->setObjectName(QStringLiteral("unlock_wipe"));
-    b->setProperty("variant", QStringLiteral("outlined"));
+    b->setProperty("variant", QStringLiteral("dangerOutlined"));
     b->setMinimumWidth(160);
-    b->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %1; border-radius: 4px; "
-                                    "background: transparent; padding: 0 16px; }")
-                         .arg(theme_colors::css(danger.rgba())));
-    b->setEnabled(!request->recheckBusy().get());
-    std::weak_ptr<ScreenUnlock> weak = request;
-    connect(b, &QPushButton::clicked, b, [weak, this] {
-        const auto r = weak.lock();
-        if (r) QCoro::connect(reportingErrors(r->wipeFromLock()), this, [](bool) {});
-    });
+    b->setEnabled(!request->recheckBusy().get() && !m_controller.wipeBusy().get());
+    UnlockController* c = &m_controller;
+    connect(b, &QPushButton::clicked, b, [c] { c->wipeFromLock(); });
     return b;
 }
 
 QWidget* UnlockView::recheckStep() {
     namespace d = unlock_view_detail;
     const ThemeColor& tc = presentThemeColor();
-    const auto request = m_controller->current().get();
+    const auto request = m_controller.current().get();
     AppStatusPanelArgs args;
     args.busy = request->recheckBusy().get();
     args.valueKey = QStringLiteral("unlock_recheck");
@@ -408,10 +366,8 @@ QWidget* UnlockView::recheckStep() {
         if (failed) {
             QPushButton* retry = d::filledButton(zk::tr(QStringLiteral("retry")), QStringLiteral("unlock_recheck_retry"));
             retry->setEnabled(!request->recheckBusy().get());
-            std::weak_ptr<ScreenUnlock> weak = request;
-            connect(retry, &QPushButton::clicked, retry, [weak, this] {
-                if (const auto r = weak.lock()) QCoro::connect(reportingErrors(r->retryRecheck()), this, [] {});
-            });
+            UnlockController* c = &m_controller;
+            connect(retry, &QPushButton::clicked, retry, [c] { c->retryRecheck(); });
             args.actions = {retry, wipeButton()};
         }
     } else {
@@ -435,7 +391,7 @@ QWidget* UnlockView::recheckStep() {
                                   QStringLiteral("unlock_wipe_hint"))};
         args.actions = {wipeButton()};
     }
-    AppStatusPanel* panel = d::statusPanel(std::move(args));
+    auto* panel = new AppStatusPanel(std::move(args));
     auto* column = new d::UnlockColumn(d::kCardMaxWidth, QMargins(16, 24, 16, 24));
     column->box()->addStretch(1);
     column->box()->addWidget(panel);
@@ -455,7 +411,7 @@ QCoro::Task<bool> showUnlockDialog(UnlockController* controller) {
     options.backClosable = false;
     // Nothing of the app shows through while it is locked.
     options.barrierColor = presentThemeColor().surface();
-    QPointer<OverlayEntry> entry = host->push(new UnlockView(controller), options);
+    QPointer<OverlayEntry> entry = host->push(new UnlockView(*controller), options);
     QObject::connect(controller, &UnlockController::closeRequested, entry.data(), [entry] {
         if (entry && !entry->isFinished()) entry->finish(true);
     });

@@ -27,10 +27,10 @@ namespace zk {
 class UnlockView : public QWidget {
     Q_OBJECT
 public:
-    explicit UnlockView(UnlockController* controller, QWidget* parent = nullptr);
+    explicit UnlockView(UnlockController& controller, QWidget* parent = nullptr);
     ~UnlockView() override;
 
-    UnlockController* controller() const { return m_controller.data(); }
+    UnlockController& controller() const { return m_controller; }
     // Builds the body now rather than on the next turn (tests and first show).
     void rebuildNow();
 
@@ -48,7 +48,7 @@ private:
     QWidget* wipeButton();
     void fitNotice();
 
-    QPointer<UnlockController> m_controller;
+    UnlockController& m_controller;
     QLabel* m_title = nullptr;
     QToolButton* m_switch = nullptr;
     QVBoxLayout* m_bodyBox = nullptr;

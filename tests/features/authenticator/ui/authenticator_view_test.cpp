@@ -6,6 +6,7 @@
 #include "core/router/route.h"
 #include "features/authenticator/authenticator_controller.h"
 #include "features/authenticator/ui/authenticator_view.h"
+#include "support/manual_time.h"
 #include "features/authenticator/ui/register_authenticator_page.h"
 #include "services/clipboard/clipboard_guard.h"
 #include "themes/themes.h"
@@ -55,8 +56,10 @@ protected:
     }
 
     void TearDown() override {
+        // The view goes first: it holds a reference to its controller.
         window.reset();
         QApplication::processEvents();
+        ownedController.reset();
         Registry::instance().clear();
         BaseController::setServiceFinders({});
         KvBox::closeAll();
@@ -64,12 +67,16 @@ protected:
         AppPages::resetForTests();
     }
 
+    AuthenticatorController& makeController() {
+        ownedController = std::make_unique<AuthenticatorController>(nullptr, time.source());
+        return *ownedController;
+    }
+
     AuthenticatorView* openPage(AuthenticatorController* c) {
-        c->setClock([] { return qint64(1111111109000); });
         c->setTimeSync([]() -> QCoro::Task<bool> { co_return true; });
         c->setClipboardGuard(&guard);
         c->onInit();
-        auto* view = new AuthenticatorView(c, central);
+        auto* view = new AuthenticatorView(*c, central);
         view->resize(central->size());
         view->show();
         view->lower();
@@ -97,10 +104,12 @@ protected:
     OverlayHost* host = nullptr;
     ClipboardGuard guard;
     QString board;
+    test::ManualTime time{1111111109000};
+    std::unique_ptr<AuthenticatorController> ownedController;
 };
 
 TEST_F(AuthenticatorViewTest, ListsAddsByLinkAndByHandCopiesAndRemoves) {
-    AuthenticatorController controller;
+    AuthenticatorController& controller = makeController();
     openPage(&controller);
 
     // Empty: only the empty state and the add button.
@@ -157,7 +166,7 @@ TEST_F(AuthenticatorViewTest, ListsAddsByLinkAndByHandCopiesAndRemoves) {
 }
 
 TEST_F(AuthenticatorViewTest, AnInvalidManualEntryKeepsTheSheetOpen) {
-    AuthenticatorController controller;
+    AuthenticatorController& controller = makeController();
     openPage(&controller);
     child<QPushButton>(QStringLiteral("totp_add"))->click();
     child<QPushButton>(QStringLiteral("totp_input"))->click();
@@ -171,7 +180,7 @@ TEST_F(AuthenticatorViewTest, AnInvalidManualEntryKeepsTheSheetOpen) {
 }
 
 TEST_F(AuthenticatorViewTest, HidingThePageStopsTheTick) {
-    AuthenticatorController controller;
+    AuthenticatorController& controller = makeController();
     AuthenticatorView* view = openPage(&controller);
     EXPECT_TRUE(controller.ticking());
     view->hide();
@@ -195,8 +204,8 @@ TEST_F(AuthenticatorViewTest, TheRouteBuildsItsControllerAndPage) {
     std::unique_ptr<QWidget> view(entry->page(page, nullptr));
     auto* authView = qobject_cast<AuthenticatorView*>(view.get());
     ASSERT_NE(authView, nullptr);
-    EXPECT_EQ(authView->controller(), &find<AuthenticatorController>());
-    EXPECT_TRUE(authView->controller()->ticking());  // built through the registry, so initialised
+    EXPECT_EQ(&authView->controller(), &find<AuthenticatorController>());
+    EXPECT_TRUE(authView->controller().ticking());  // built through the registry, so initialised
 }
 
 }  // namespace

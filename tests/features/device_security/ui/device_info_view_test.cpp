@@ -1,9 +1,13 @@
 #include "../device_security_fixture.h"
 #include "routing/app_pages.h"
+#include "features/device_security/ui/device_approvals_view.h"
 #include "features/device_security/ui/device_info_view.h"
 #include "features/device_security/ui/register_device_info_page.h"
 #include "themes/theme_data.h"
 #include "support/test_util.h"
+#include "widgets/ui/app_badge.h"
+#include "widgets/ui/app_logo_busy.h"
+#include "widgets/ui/app_logo_busy.h"
 
 #include <QApplication>
 #include <QFile>
@@ -48,6 +52,8 @@ protected:
         m_oldSheet = qApp->styleSheet();
         QApplication::setPalette(theme.palette);
         qApp->setStyleSheet(theme.styleSheet);
+        // Slow replies below stand for loads in flight; the transport waits for them.
+        provider->setTimeouts(std::chrono::milliseconds(5000), std::chrono::milliseconds(5000));
         window = std::make_unique<QWidget>();
         window->resize(440, 900);
         window->setAutoFillBackground(true);
@@ -61,9 +67,9 @@ protected:
         DeviceSecurityFixture::TearDown();
     }
 
-    DeviceInfoView* openView(bool init = true) {
-        DeviceInfoController* c = make(init);
-        view = new DeviceInfoView(c, window.get());
+    DeviceInfoView* openView() {
+        DeviceInfoController* c = make();
+        view = new DeviceInfoView(*c, window.get());
         view->resize(window->size());
         view->show();
         QApplication::processEvents();
@@ -82,17 +88,23 @@ protected:
         QWidget* w = child(name);
         return w && w->isVisibleTo(view);
     }
+    bool enabled(const QString& name) const {
+        auto* b = child<QPushButton>(name);
+        return b && b->isEnabled();
+    }
     void shot(const QString& name) {
         QApplication::processEvents();
         window->grab().save(test::shotPath(QStringLiteral("devinfo_") + name));
     }
-    void idle() {
-        DeviceInfoController* c = controller.get();
-        settle([c] {
-            return !c->approvalsLoading().get() && !c->sessionsLoading().get() && !c->recordsLoading().get() &&
-                   !c->trustedLoading().get() && !c->passkeysLoading().get() && !c->claimBusy().get();
-        });
+    void waitIdle() {
+        settleAll();
         QApplication::processEvents();
+    }
+    // A reply that arrives late, so the load it answers is seen in flight.
+    void answerLate(const QString& path, const Json& reply, int delayMs = 800) {
+        peer::PeerReply late = sealedJsonReply(reply);
+        late.headerDelayMs = delayMs;
+        peer.on(QStringLiteral("/api/v1") + path, late);
     }
 
     void answerEverything() {
@@ -125,6 +137,10 @@ protected:
         NativeChannel::registerNativeSide(QString::fromLatin1(PasskeyChannel::kName),
                                           [](const QString&, const QVariant&) -> QCoro::Task<QVariant> { co_return true; });
     }
+    void needFallback() {
+        answer("/device/trust-request", Json{{"state", -1}, {"code", "verify.no_primary_device"}, {"message", "x"}});
+        zk::test::await(trust->ensureTrusted());
+    }
 
     PageTexts texts;
     std::unique_ptr<QWidget> window;
@@ -138,7 +154,7 @@ TEST_F(DeviceInfoViewTest, EveryTabShowsWhatTheServerListed) {
     named.name = QStringLiteral("Tan Wei Ming");
     named.snValue = QStringLiteral("1029384756");
     openView();
-    idle();
+    waitIdle();
     shot(QStringLiteral("approvals"));
     auto* body = child<QAbstractScrollArea>(QStringLiteral("device_tab_body_0"));
     ASSERT_TRUE(body);
@@ -146,27 +162,31 @@ TEST_F(DeviceInfoViewTest, EveryTabShowsWhatTheServerListed) {
     shot(QStringLiteral("approvals_end"));
 
     // Tab 0: three cards, the count in the tab label, the blocked summary disables its approve only.
-    auto* count = child<QLabel>(QStringLiteral("device_tab_approval_count"));
+    auto* count = child<AppBadge>(QStringLiteral("device_tab_approval_count"));
     ASSERT_TRUE(count);
     EXPECT_EQ(count->text(), QStringLiteral("3"));
     EXPECT_TRUE(count->isVisibleTo(view));
-    for (const char* id : {"a1", "a2", "a3"}) EXPECT_TRUE(shows(DeviceInfoView::approvalCardKey(QString::fromLatin1(id))));
-    EXPECT_TRUE(child<QPushButton>(QStringLiteral("device_approve_a2"))->isEnabled());
-    EXPECT_FALSE(child<QPushButton>(QStringLiteral("device_approve_a3"))->isEnabled());
-    EXPECT_TRUE(child<QPushButton>(QStringLiteral("device_reject_a3"))->isEnabled());
+    for (const char* id : {"a1", "a2", "a3"}) {
+        EXPECT_TRUE(shows(DeviceApprovalsView::approvalCardKey(QString::fromLatin1(id))));
+    }
+    EXPECT_TRUE(enabled(QStringLiteral("device_approve_a2")));
+    EXPECT_FALSE(enabled(QStringLiteral("device_approve_a3")));
+    EXPECT_TRUE(enabled(QStringLiteral("device_reject_a3")));
+    EXPECT_TRUE(shows(QStringLiteral("tx_summary_invalid")));
     EXPECT_FALSE(shows(QStringLiteral("device_approval_need_trusted")));
     EXPECT_EQ(child<QLabel>(QStringLiteral("settings_header_sn"))->text(), QStringLiteral("1029384756"));
+    EXPECT_EQ(child<QLabel>(QStringLiteral("settings_header_name"))->text(), QStringLiteral("Tan Wei Ming"));
 
     // Tab 1: picked in the tab bar, loaded once.
     pickTab(1);
-    idle();
+    waitIdle();
     shot(QStringLiteral("sessions"));
     EXPECT_EQ(posts("/device/sessions"), 1);
     EXPECT_TRUE(shows(QStringLiteral("device_session_card")));
     auto* current = child(QStringLiteral("device_session_3"));
     ASSERT_TRUE(current);
-    EXPECT_TRUE(current->findChild<QLabel*>(QStringLiteral("device_current_badge")));
-    EXPECT_FALSE(child(QStringLiteral("device_session_2"))->findChild<QLabel*>(QStringLiteral("device_current_badge")));
+    EXPECT_TRUE(current->findChild<AppBadge*>(QStringLiteral("device_current_badge")));
+    EXPECT_FALSE(child(QStringLiteral("device_session_2"))->findChild<AppBadge*>(QStringLiteral("device_current_badge")));
     // A tap on another session asks before logging that device type out.
     dialogs->answer = false;
     QTest::mouseClick(child(QStringLiteral("device_session_2")), Qt::LeftButton);
@@ -176,10 +196,9 @@ TEST_F(DeviceInfoViewTest, EveryTabShowsWhatTheServerListed) {
     EXPECT_EQ(dialogs->asked.size(), 1);
 
     // Tab 2: this device needs another way to be trusted; the host can make passkeys.
-    answer("/device/trust-request", Json{{"state", -1}, {"code", "verify.no_primary_device"}, {"message", "x"}});
-    zk::test::await(trust->ensureTrusted());
+    needFallback();
     pickTab(2);
-    idle();
+    waitIdle();
     shot(QStringLiteral("trusted"));
     EXPECT_TRUE(shows(QStringLiteral("device_trusted_hint")));
     EXPECT_TRUE(shows(QStringLiteral("device_untrust_t1")));
@@ -190,14 +209,20 @@ TEST_F(DeviceInfoViewTest, EveryTabShowsWhatTheServerListed) {
     EXPECT_TRUE(shows(QStringLiteral("device_passkey_add")));
     EXPECT_FALSE(shows(QStringLiteral("device_passkey_unsupported")));
     EXPECT_FALSE(shows(QStringLiteral("passkey_none")));
+    // The untrust button keeps within its share of the row.
+    auto* row = child(QStringLiteral("device_trusted_t1"));
+    EXPECT_LE(child(QStringLiteral("device_untrust_t1"))->width(), row->width() * 35 / 100 + 1);
+    auto* tabBody = child<QAbstractScrollArea>(QStringLiteral("device_tab_body_2"));
+    tabBody->verticalScrollBar()->setValue(tabBody->verticalScrollBar()->maximum());
+    shot(QStringLiteral("trusted_end"));
 
     // Tab 3.
     pickTab(3);
-    idle();
+    waitIdle();
     shot(QStringLiteral("history"));
     auto* primary = child(QStringLiteral("device_record_d1"));
     ASSERT_TRUE(primary);
-    EXPECT_TRUE(primary->findChild<QLabel*>(QStringLiteral("device_primary_badge")));
+    EXPECT_TRUE(primary->findChild<AppBadge*>(QStringLiteral("device_primary_badge")));
     EXPECT_TRUE(shows(QStringLiteral("device_record_card")));
 }
 
@@ -205,149 +230,165 @@ TEST_F(DeviceInfoViewTest, EmptyAndLoadingStates) {
     answer("/device/approvals", ok(Json{{"trusted", true}, {"list", Json::array()}}));
     answer("/device/sessions", ok(Json::array()));
     openView();
-    idle();
+    waitIdle();
     EXPECT_TRUE(shows(QStringLiteral("device_no_approval")));
     EXPECT_FALSE(child(QStringLiteral("device_tab_approval_count"))->isVisibleTo(view));
     shot(QStringLiteral("empty"));
     pickTab(1);
-    idle();
+    waitIdle();
     EXPECT_TRUE(shows(QStringLiteral("device_no_active")));
     shot(QStringLiteral("empty_sessions"));
 
     // Loading with nothing to show: the busy view, after a short delay.
-    DeviceInfoController* c = controller.get();
+    answerLate("/device/records", ok(Json::parse(R"([{"deviceid":"d9","devicetype":3}])")));
     pickTab(3);
-    idle();
-    c->recordsLoading().set(true);
-    EXPECT_TRUE(settle([&] { return shows(QStringLiteral("device_tab_busy_3")); }));
+    EXPECT_TRUE(records().loading().get());
     EXPECT_FALSE(shows(QStringLiteral("device_tab_body_3")));
+    EXPECT_TRUE(settle([&] {
+        auto* busy = child<AppLogoBusy>(QStringLiteral("device_tab_busy_3"));
+        return busy && busy->isShown() && busy->isVisibleTo(view);
+    }));
     shot(QStringLiteral("loading"));
-    // Loading with data already there keeps the data.
-    DeviceRecord r;
-    r.deviceid = QStringLiteral("d9");
-    r.devicetype = 3;
-    c->recordItems().set({r});
-    EXPECT_TRUE(shows(QStringLiteral("device_tab_body_3")));
-    EXPECT_FALSE(shows(QStringLiteral("device_tab_busy_3")));
+    waitIdle();
     EXPECT_TRUE(shows(QStringLiteral("device_record_d9")));
-    c->recordsLoading().set(false);
+    EXPECT_FALSE(child(QStringLiteral("device_tab_busy_3")));
+
+    // Loading with data already there keeps the data.
+    answerLate("/device/records", ok(Json::parse(R"([{"deviceid":"d8","devicetype":2}])")));
+    controller->refreshCurrentTab();
+    EXPECT_TRUE(records().loading().get());
+    EXPECT_TRUE(shows(QStringLiteral("device_tab_body_3")));
+    EXPECT_TRUE(shows(QStringLiteral("device_record_d9")));
+    EXPECT_FALSE(child(QStringLiteral("device_tab_busy_3")));
+    waitIdle();
+    EXPECT_TRUE(shows(QStringLiteral("device_record_d8")));
 }
 
 TEST_F(DeviceInfoViewTest, ApprovalCardsFollowTrustAndTheDecisionInFlight) {
-    openView(false);
-    DeviceInfoController* c = controller.get();
-    PendingApproval bare;
-    bare.id = QStringLiteral("b1");
-    bare.action = QStringLiteral("login");
-    bare.expirein = 1;
-    PendingApproval full = bare;
-    full.id = QStringLiteral("b2");
-    full.device = QStringLiteral("Pixel");
-    full.ip = QStringLiteral("10.0.0.1");
-    full.expirein = 30;
-    c->deviceTrusted().set(false);
-    c->approvalItems().set({bare, full});
-    QApplication::processEvents();
+    answer("/device/approvals", ok(Json{{"trusted", false}, {"list", Json::parse(R"([
+        {"id":"b1","action":"login","expirein":1},
+        {"id":"b2","action":"login","device":"Pixel","ip":"10.0.0.1","expirein":30}])")}}));
+    openView();
+    waitIdle();
     shot(QStringLiteral("untrusted"));
 
     EXPECT_TRUE(shows(QStringLiteral("device_approval_need_trusted")));
-    EXPECT_FALSE(child<QPushButton>(QStringLiteral("device_approve_b2"))->isEnabled());
-    EXPECT_TRUE(child<QPushButton>(QStringLiteral("device_reject_b2"))->isEnabled());
-    QWidget* bareCard = child(DeviceInfoView::approvalCardKey(QStringLiteral("b1")));
-    QWidget* fullCard = child(DeviceInfoView::approvalCardKey(QStringLiteral("b2")));
+    EXPECT_FALSE(enabled(QStringLiteral("device_approve_b2")));
+    EXPECT_TRUE(enabled(QStringLiteral("device_reject_b2")));
     auto texts = [](QWidget* w) {
         QStringList out;
         for (auto* l : w->findChildren<QLabel*>()) out << l->text();
         return out;
     };
+    QWidget* bareCard = child(DeviceApprovalsView::approvalCardKey(QStringLiteral("b1")));
+    QWidget* fullCard = child(DeviceApprovalsView::approvalCardKey(QStringLiteral("b2")));
+    ASSERT_TRUE(bareCard && fullCard);
     EXPECT_FALSE(texts(bareCard).contains(QStringLiteral("Device")));
     EXPECT_FALSE(texts(bareCard).contains(QStringLiteral("IP address")));
     EXPECT_TRUE(texts(fullCard).contains(QStringLiteral("10.0.0.1")));
     EXPECT_EQ(child<QLabel>(QStringLiteral("approval_expire_b2"))->text(), QStringLiteral("30s"));
 
-    // The countdown updates the cards in place; an entry at 0 leaves.
-    c->approvalItems().set({bare.tick(), full.tick()});
+    // An entry at 0 leaves with its card.
+    time.advance(1000);
     EXPECT_EQ(child<QLabel>(QStringLiteral("approval_expire_b2"))->text(), QStringLiteral("29s"));
-    EXPECT_FALSE(child(QStringLiteral("approval_expire_b1"))->parentWidget()->isVisibleTo(view));
-    c->approvalItems().set({full.tick()});
     QApplication::processEvents();
-    EXPECT_FALSE(child(DeviceInfoView::approvalCardKey(QStringLiteral("b1"))));
-    EXPECT_EQ(child<QLabel>(QStringLiteral("device_tab_approval_count"))->text(), QStringLiteral("1"));
+    EXPECT_FALSE(child(DeviceApprovalsView::approvalCardKey(QStringLiteral("b1"))));
+    EXPECT_EQ(child<AppBadge>(QStringLiteral("device_tab_approval_count"))->text(), QStringLiteral("1"));
 
-    // While a decision is posting, every card's buttons wait.
-    c->deviceTrusted().set(true);
-    EXPECT_TRUE(child<QPushButton>(QStringLiteral("device_approve_b2"))->isEnabled());
-    c->resolvingId().set(QStringLiteral("zz"));
-    EXPECT_FALSE(child<QPushButton>(QStringLiteral("device_approve_b2"))->isEnabled());
-    EXPECT_FALSE(child<QPushButton>(QStringLiteral("device_reject_b2"))->isEnabled());
-    c->resolvingId().set(QString());
+    // Trusted now: approve opens; while a decision posts, every card's buttons wait.
+    answer("/device/approvals", ok(Json{{"trusted", true}, {"list", Json::parse(R"([
+        {"id":"b2","action":"login","expirein":29},{"id":"b3","action":"login","expirein":50}])")}}));
+    controller->refreshCurrentTab();
+    waitIdle();
+    EXPECT_TRUE(enabled(QStringLiteral("device_approve_b2")));
+    // The countdown updates the cards in place.
+    QWidget* card = child(DeviceApprovalsView::approvalCardKey(QStringLiteral("b2")));
+    time.advance(1000);
+    QApplication::processEvents();
+    EXPECT_EQ(child<QLabel>(QStringLiteral("approval_expire_b2"))->text(), QStringLiteral("28s"));
+    EXPECT_EQ(card, child(DeviceApprovalsView::approvalCardKey(QStringLiteral("b2"))));
+    answerLate("/device/approve", okPlain(), 600);
+    child<QPushButton>(QStringLiteral("device_approve_b2"))->click();
+    EXPECT_TRUE(settle([&] { return !approvals().resolvingId().get().isEmpty(); }));
+    QApplication::processEvents();
+    for (const char* name : {"device_approve_b2", "device_reject_b2", "device_approve_b3", "device_reject_b3"}) {
+        EXPECT_FALSE(enabled(QString::fromLatin1(name))) << name;
+    }
+    waitIdle();
+    EXPECT_FALSE(child(DeviceApprovalsView::approvalCardKey(QStringLiteral("b2"))));
+    EXPECT_TRUE(enabled(QStringLiteral("device_approve_b3")));
 }
 
 TEST_F(DeviceInfoViewTest, TrustedTabSections) {
-    openView(false);
-    DeviceInfoController* c = controller.get();
-    c->tabIndex().set(2);
-    TrustedDevice only;
-    only.deviceid = QStringLiteral("t1");
-    only.model = QStringLiteral("X1");
-    only.current = true;
-    c->trustedItems().set({only});
-    QApplication::processEvents();
-    // One trusted device keeps its trust; trusted and nothing claimed: no claim card; no passkeys offered.
+    answer("/device/approvals", ok(Json{{"trusted", true}, {"list", Json::array()}}));
+    answer("/device/trusted", ok(Json::parse(R"({"list":[{"deviceid":"t1","model":"X1","current":true}]})")));
+    answer("/device/trust-claim-status", refused());
+    answer("/passkey/available", ok(Json{{"available", false}}));
+    openView();
+    pickTab(2);
+    waitIdle();
+    // One trusted device keeps its trust; nothing claimed and no fallback: no claim card; no passkeys offered.
     EXPECT_TRUE(child(QStringLiteral("device_trusted_t1")));
     EXPECT_FALSE(child(QStringLiteral("device_untrust_t1")));
     EXPECT_FALSE(child(QStringLiteral("device_claim_card")));
     EXPECT_FALSE(child(QStringLiteral("device_passkey_section")));
 
-    TrustedDevice other = only;
-    other.deviceid = QStringLiteral("t2");
-    other.current = false;
-    c->trustedItems().set({only, other});
+    // Two trusted devices; passkeys offered by the server but not by this host:
+    // listed and deletable, with the notice, no add row and no "none".
+    answer("/device/trusted", ok(Json::parse(R"({"list":[{"deviceid":"t1","model":"X1","current":true},
+        {"deviceid":"t2","model":"X2"}]})")));
+    answer("/passkey/available", ok(Json{{"available", true}}));
+    answer("/passkey/list", ok(Json::parse(R"({"list":[{"id":"k1","name":"Laptop","synced":true,"lastused":"2024-05-01 10:20"}]})")));
+    answer("/device/trust-claim-status", ok(Json::parse(R"({"ip":"198.51.100.4","effecttime":"2024-05-03 09:00"})")));
+    controller->refreshCurrentTab();
+    waitIdle();
     EXPECT_TRUE(child(QStringLiteral("device_untrust_t1")));
     EXPECT_TRUE(child(QStringLiteral("device_untrust_t2")));
-
-    // Offered by the server, not by this host: listed, deletable, no add row, no "none".
-    c->passkeyAvailable().set(true);
-    c->passkeyReady().set(false);
     EXPECT_TRUE(shows(QStringLiteral("device_passkey_unsupported")));
     EXPECT_FALSE(child(QStringLiteral("device_passkey_add")));
     EXPECT_FALSE(child(QStringLiteral("passkey_none")));
-    c->passkeyItems().set({PasskeyInfo{"k1", "Laptop", true, "2024-05-01 10:20"}});
     EXPECT_TRUE(child(QStringLiteral("device_passkey_delete_k1")));
 
-    // A pending claim: the notice with its cancel action, a spinner text while busy.
-    c->pendingClaim().set(PendingTrustClaim{QStringLiteral("198.51.100.4"), QStringLiteral("2024-05-03 09:00")});
-    QApplication::processEvents();
+    // A pending claim: the notice with its cancel action, a spinner while it runs.
     shot(QStringLiteral("trusted_pending"));
     EXPECT_TRUE(shows(QStringLiteral("device_claim_pending")));
-    c->claimBusy().set(true);
-    EXPECT_FALSE(child<QPushButton>(QStringLiteral("device_claim_cancel"))->isEnabled());
-    c->claimBusy().set(false);
+    EXPECT_TRUE(enabled(QStringLiteral("device_claim_cancel")));
+    answerLate("/device/trust-claim-cancel", okPlain(), 600);
+    answer("/device/trust-claim-status", refused());
+    child<QPushButton>(QStringLiteral("device_claim_cancel"))->click();
+    EXPECT_TRUE(settle([&] { return trusted().claimBusy().get(); }));
+    QApplication::processEvents();
+    EXPECT_FALSE(child(QStringLiteral("device_claim_cancel")));
+    EXPECT_TRUE(child<QWidget>(QStringLiteral("device_claim_pending"))->findChild<AppInlineSpinner*>());
+    waitIdle();
+    EXPECT_FALSE(child(QStringLiteral("device_claim_pending")));
 
     // Needing a fallback and nothing claimed: the claim card; its button waits while a claim runs.
-    c->pendingClaim().set(std::nullopt);
-    answer("/device/trust-request", Json{{"state", -1}, {"code", "verify.no_primary_device"}, {"message", "x"}});
-    zk::test::await(trust->ensureTrusted());
+    needFallback();
+    QApplication::processEvents();
     EXPECT_TRUE(child(QStringLiteral("device_claim_card")));
-    c->claimBusy().set(true);
-    EXPECT_FALSE(child<QPushButton>(QStringLiteral("device_claim_button"))->isEnabled());
-    c->claimBusy().set(false);
-    EXPECT_TRUE(child<QPushButton>(QStringLiteral("device_claim_button"))->isEnabled());
+    EXPECT_TRUE(enabled(QStringLiteral("device_claim_button")));
+    answerLate("/device/trust-claim", okPlain(), 600);
+    child<QPushButton>(QStringLiteral("device_claim_button"))->click();
+    EXPECT_TRUE(settle([&] { return trusted().claimBusy().get(); }));
+    QApplication::processEvents();
+    EXPECT_FALSE(enabled(QStringLiteral("device_claim_button")));
+    waitIdle();
+    EXPECT_TRUE(enabled(QStringLiteral("device_claim_button")));
 }
 
 TEST_F(DeviceInfoViewTest, CoveredPageStopsTheApprovalTimers) {
     answer("/device/approvals", ok(Json{{"trusted", true}, {"list", Json::array()}}));
     openView();
-    idle();
-    ASSERT_TRUE(tickers.running(DeviceInfoController::kPollMs));
+    waitIdle();
+    ASSERT_TRUE(approvals().pollRunning());
     view->hide();
-    EXPECT_FALSE(tickers.running(DeviceInfoController::kPollMs));
-    int reads = 0;
-    controller->approvalItems().changes(window.get(), [&reads](const auto&) { ++reads; });
+    EXPECT_FALSE(approvals().pollRunning());
+    time.advance(10000);
+    EXPECT_EQ(posts("/device/approvals"), 1);
     view->show();  // shown again: polling resumes with a silent re-read
-    EXPECT_TRUE(tickers.running(DeviceInfoController::kPollMs));
-    EXPECT_TRUE(settle([&] { return reads == 1; }));
-    EXPECT_EQ(posts("/device/approvals"), 2);
+    EXPECT_TRUE(approvals().pollRunning());
+    EXPECT_TRUE(settle([&] { return posts("/device/approvals") == 2; }));
 }
 
 TEST_F(DeviceInfoViewTest, TheRouteBuildsItsControllerAndPage) {
@@ -372,10 +413,10 @@ TEST_F(DeviceInfoViewTest, TheRouteBuildsItsControllerAndPage) {
     std::unique_ptr<QWidget> built(entry->page(page, nullptr));
     auto* pageView = qobject_cast<DeviceInfoView*>(built.get());
     ASSERT_NE(pageView, nullptr);
-    DeviceInfoController* c = pageView->controller();
-    EXPECT_EQ(c, &find<DeviceInfoController>());
-    EXPECT_TRUE(c->pollRunning());  // built through the registry, so initialised
-    EXPECT_TRUE(settle([&] { return posts("/device/approvals") == 1 && !c->approvalsLoading().get(); }));
+    DeviceInfoController& c = pageView->controller();
+    EXPECT_EQ(&c, &find<DeviceInfoController>());
+    EXPECT_TRUE(c.approvals().pollRunning());  // built through the registry, so initialised
+    EXPECT_TRUE(settle([&] { return posts("/device/approvals") == 1 && !c.approvals().loading().get(); }));
     built.reset();
     Registry::instance().remove<DeviceInfoController>();
     AppPages::resetForTests();

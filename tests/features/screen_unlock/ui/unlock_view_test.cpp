@@ -93,7 +93,7 @@ protected:
     }
 
     UnlockView* openView(UnlockController* c) {
-        auto* view = new UnlockView(c, central);
+        auto* view = new UnlockView(*c, central);
         view->resize(central->size());
         view->show();
         QApplication::processEvents();
@@ -148,7 +148,7 @@ TEST(GestureControllerTest, DotsSitOnTheGridAndAreChosenOnce) {
 
 TEST_F(UnlockUiTest, PatternPadCreatesThenChecks) {
     auto request = ScreenUnlock::create(UnlockMode::create, UnlockOperat::save, UnlockType::gesture);
-    GestureWidget pad(350, request);
+    GestureWidget pad(350, *openController(request));
     pad.show();
     const QList<int> z{0, 1, 2, 4, 6, 7, 8};
     pad.finishPath({0, 1, 2});
@@ -170,7 +170,8 @@ TEST_F(UnlockUiTest, PatternPadCreatesThenChecks) {
     // Checking, with the pointer on the pad.
     lock->lock();
     auto check = ScreenUnlock::create(UnlockMode::verify, UnlockOperat::read, UnlockType::gesture);
-    GestureWidget verify(350, check);
+    Registry::instance().remove<UnlockController>();
+    GestureWidget verify(350, *openController(check));
     verify.show();
     QWidget* surface = verify.findChild<QWidget*>(QStringLiteral("gesture_pad"));
     ASSERT_NE(surface, nullptr);
@@ -188,7 +189,7 @@ TEST_F(UnlockUiTest, PatternPadCreatesThenChecks) {
 
 TEST_F(UnlockUiTest, PasswordFormKeepsTheRulesAndChecks) {
     auto request = ScreenUnlock::create(UnlockMode::create, UnlockOperat::save, UnlockType::password);
-    MixedPassWidget form(request);
+    MixedPassWidget form(*openController(request));
     auto* input = form.findChild<QLineEdit*>(QStringLiteral("mixed_pass_input"));
     auto* again = form.findChild<QLineEdit*>(QStringLiteral("mixed_pass_confirm"));
     ASSERT_TRUE(input && again);
@@ -224,7 +225,8 @@ TEST_F(UnlockUiTest, PasswordFormKeepsTheRulesAndChecks) {
     EXPECT_EQ(input->echoMode(), QLineEdit::Normal);
 
     auto check = ScreenUnlock::create(UnlockMode::verify, UnlockOperat::verify, UnlockType::password);
-    MixedPassWidget verify(check);
+    Registry::instance().remove<UnlockController>();
+    MixedPassWidget verify(*openController(check));
     EXPECT_EQ(verify.findChild<QLineEdit*>(QStringLiteral("mixed_pass_confirm")), nullptr);
     auto* field = verify.findChild<QLineEdit*>(QStringLiteral("mixed_pass_input"));
     field->setText(QStringLiteral("nope"));

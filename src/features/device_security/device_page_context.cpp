@@ -1,0 +1,79 @@
+#include "features/device_security/device_page_context.h"
+
+#include "core/controller/dialogs.h"
+#include "core/net/session_gateway.h"
+#include "core/registry.h"
+#include "core/snackbar_util.h"
+#include "layout/main_layout_controller.h"
+#include "repositories/device/device_repository.h"
+#include "services/device_trust/passkey_service.h"
+#include "services/device_trust/sign_key_access.h"
+#include "services/device_trust/trust_device_service.h"
+
+namespace zk {
+
+DevicePageContext::DevicePageContext(DeviceInfoDeps deps) : m_deps(std::move(deps)) {
+    if (!m_deps.chrome) {
+        m_ownChrome = MainLayoutController::pageChrome();
+        m_deps.chrome = m_ownChrome.get();
+    }
+}
+
+DevicePageContext::~DevicePageContext() = default;
+
+void DevicePageContext::resolve() {
+    if (!m_deps.repo) m_deps.repo = &find<DeviceRepository>();
+    if (!m_deps.trust) m_deps.trust = &TrustDeviceService::to();
+    if (!m_deps.passkeys) m_deps.passkeys = &PasskeyService::to();
+}
+
+SignKeyAccess* DevicePageContext::signKeys() const {
+    if (m_deps.signKeys) return m_deps.signKeys;
+    return m_deps.trust ? m_deps.trust->signKeys() : nullptr;
+}
+
+PageChrome& DevicePageContext::chrome() const { return *m_deps.chrome; }
+
+StepUpVerifier& DevicePageContext::stepUpVerifier() const {
+    if (m_deps.stepUp) return *m_deps.stepUp;
+    if (auto* registered = tryFind<StepUpVerifier>()) return *registered;
+    return *m_messageStepUp;
+}
+
+QCoro::Task<bool> DevicePageContext::confirm(ConfirmDialogArgs args) {
+    Dialogs* dialogs = tryFind<Dialogs>();
+    if (!dialogs) co_return false;
+    co_return co_await dialogs->confirmDialog(std::move(args));
+}
+
+QCoro::Task<> DevicePageContext::stepUp(Result refused, StepUpRequest request, StepUpVerifier::Completion done,
+                                        bool showRefusal) const {
+    // Nothing here is touched after the dialog: the page may be gone by then.
+    StepUpVerifier& verifier = stepUpVerifier();
+    if (refused.value() && refused.value()->is_object() && !verifier.dialogOpen()) {
+        request.plan = *refused.value();
+        request.refused = refused;
+        co_await verifier.showValidate(std::move(request), std::move(done));
+        co_return;
+    }
+    if (showRefusal) SnackbarUtil::show(refused);
+}
+
+QString DevicePageContext::activeSn() {
+    SessionGateway* s = SessionGateway::current();
+    return s && s->isLoggedIn() ? s->sn() : QString();
+}
+
+QString DevicePageContext::activeName() {
+    SessionGateway* s = SessionGateway::current();
+    return s && s->isLoggedIn() ? s->accountName() : QString();
+}
+
+QCoro::Task<> doneTask() { co_return; }
+QCoro::Task<bool> doneTask(bool answer) { co_return answer; }
+QCoro::Task<> forEffect(QCoro::Task<bool> task) { co_await task; }
+
+void DevicePageContext::succeed(const QString& text) { SnackbarUtil::show(Result::fromMsgWithState(text, 1)); }
+void DevicePageContext::fail(const QString& text) { SnackbarUtil::show(Result::fromMsgWithState(text, 0)); }
+
+}  // namespace zk

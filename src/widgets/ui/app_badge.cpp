@@ -1,0 +1,91 @@
+#include "widgets/ui/app_badge.h"
+
+#include "themes/themes.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace zk {
+
+namespace app_badge_detail {
+constexpr int kPadX = 6;
+constexpr int kPadY = 2;
+constexpr int kIcon = 12;
+constexpr int kIconGap = 3;
+constexpr qreal kRadius = 6;
+}  // namespace app_badge_detail
+
+AppBadge::AppBadge(const QString& label, BadgeTone tone, std::optional<AppIcon> icon, QWidget* parent)
+    : QWidget(parent), m_label(label), m_tone(tone), m_icon(icon) {
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    setAccessibleName(label);
+}
+
+void AppBadge::setText(const QString& label) {
+    if (label == m_label) return;
+    m_label = label;
+    setAccessibleName(label);
+    updateGeometry();
+    update();
+}
+
+QFont AppBadge::labelFont() const {
+    QFont f = font();
+    f.setPointSizeF(11);
+    f.setWeight(QFont::DemiBold);
+    return f;
+}
+
+int AppBadge::fixedPart() const {
+    namespace d = app_badge_detail;
+    return 2 * d::kPadX + (m_icon ? d::kIcon + d::kIconGap : 0);
+}
+
+QSize AppBadge::sizeHint() const {
+    namespace d = app_badge_detail;
+    const QFontMetricsF fm(labelFont());
+    const int h = static_cast<int>(std::ceil(std::max<qreal>(fm.height(), m_icon ? d::kIcon : 0))) + 2 * d::kPadY;
+    // Rounded up, so that the whole label fits where it is laid out at its hint.
+    return {fixedPart() + static_cast<int>(std::ceil(fm.horizontalAdvance(m_label))) + 1, h};
+}
+
+QSize AppBadge::minimumSizeHint() const {
+    // The icon stays; the label may shrink to its ellipsis.
+    const QFontMetrics fm(labelFont());
+    return {fixedPart() + fm.horizontalAdvance(QStringLiteral("…")), sizeHint().height()};
+}
+
+QString AppBadge::shownText() const {
+    const QFontMetricsF fm(labelFont());
+    return fm.elidedText(m_label, Qt::ElideRight, std::max(0, width() - fixedPart()));
+}
+
+void AppBadge::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) updateGeometry();
+}
+
+void AppBadge::paintEvent(QPaintEvent*) {
+    namespace d = app_badge_detail;
+    const BadgeColors colors = badgeColors(presentThemeColor(), m_tone);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath box;
+    box.addRoundedRect(QRectF(rect()), d::kRadius, d::kRadius);
+    p.fillPath(box, colors.background);
+    int x = d::kPadX;
+    if (m_icon) {
+        const QPixmap pm = AppIcons::pixmap(*m_icon, colors.foreground, d::kIcon, devicePixelRatioF());
+        p.drawPixmap(QRect(x, (height() - d::kIcon) / 2, d::kIcon, d::kIcon), pm);
+        x += d::kIcon + d::kIconGap;
+    }
+    p.setFont(labelFont());
+    p.setPen(colors.foreground);
+    p.drawText(QRect(x, 0, width() - x - d::kPadX, height()), Qt::AlignVCenter | Qt::AlignLeft, shownText());
+}
+
+}  // namespace zk

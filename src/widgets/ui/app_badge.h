@@ -1,0 +1,43 @@
+// The small coloured tag put next to a title to show a status or a count: a
+// rounded box in the tone's background holding an optional 12-point icon and a
+// one-line label that shrinks (with an ellipsis) before the icon does.
+#pragma once
+
+#include "widgets/badge_tone.h"
+#include "widgets/ui/app_icons.h"
+
+#include <QWidget>
+
+#include <optional>
+
+namespace zk {
+
+class AppBadge : public QWidget {
+    Q_OBJECT
+public:
+    explicit AppBadge(const QString& label, BadgeTone tone = BadgeTone::primary,
+                      std::optional<AppIcon> icon = std::nullopt, QWidget* parent = nullptr);
+
+    const QString& text() const { return m_label; }
+    void setText(const QString& label);
+    BadgeTone tone() const { return m_tone; }
+    // The label as drawn at the present width.
+    QString shownText() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    QFont labelFont() const;
+    int fixedPart() const;
+
+    QString m_label;
+    BadgeTone m_tone;
+    std::optional<AppIcon> m_icon;
+};
+
+}  // namespace zk

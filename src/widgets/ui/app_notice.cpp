@@ -1,0 +1,116 @@
+#include "widgets/ui/app_notice.h"
+
+#include "themes/themes.h"
+#include "widgets/ui/app_logo_busy.h"
+#include "widgets/ui/elided_label.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace zk {
+
+namespace app_notice_detail {
+void colour(QWidget* w, const QColor& c) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, c);
+    w->setPalette(pal);
+}
+}  // namespace app_notice_detail
+
+QColor AppNotice::background(const ThemeColor& theme, bool warn, bool danger) {
+    if (danger) return theme.dangerBg();
+    return warn ? theme.warnBg() : theme.fieldFill();
+}
+
+QColor AppNotice::accent(const ThemeColor& theme, bool warn, bool danger) {
+    if (danger) return theme.dangerAction();
+    return warn ? theme.warnText() : theme.primary();
+}
+
+QColor AppNotice::foreground(const ThemeColor& theme, bool warn, bool danger) {
+    if (danger) return theme.dangerAction();
+    return warn ? theme.warnText() : theme.muted();
+}
+
+AppNotice::AppNotice(AppNoticeArgs args, QWidget* parent)
+    : QWidget(parent), m_warn(args.warn), m_danger(args.danger) {
+    namespace d = app_notice_detail;
+    setObjectName(args.valueKey.isEmpty() ? QStringLiteral("app_notice") : args.valueKey);
+    const ThemeColor& tc = presentThemeColor();
+    const QColor accentColour = accent(tc, m_warn, m_danger);
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(12, 12, 12, 12);
+    col->setSpacing(4);
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(10);
+    auto* icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("app_notice_icon"));
+    icon->setPixmap(AppIcons::pixmap(args.icon, accentColour, 20, devicePixelRatioF()));
+    icon->setFixedSize(20, 20);
+    icon->setScaledContents(true);
+    row->addWidget(icon, 0, Qt::AlignTop);
+
+    auto* content = new QVBoxLayout;
+    content->setSpacing(2);
+    if (!args.title.isEmpty()) {
+        auto* title = new ElidedLabel(args.title, this);
+        title->setObjectName(QStringLiteral("app_notice_title"));
+        QFont f = title->font();
+        f.setPointSizeF(13);
+        f.setWeight(QFont::DemiBold);
+        title->setFont(f);
+        d::colour(title, accentColour);
+        content->addWidget(title);
+    }
+    if (args.child) {
+        args.child->setParent(this);
+        content->addWidget(args.child);
+    } else {
+        auto* message = new QLabel(args.message, this);
+        message->setObjectName(QStringLiteral("app_notice_message"));
+        message->setTextFormat(Qt::PlainText);
+        message->setWordWrap(true);
+        QFont f = message->font();
+        f.setPointSizeF(12);
+        message->setFont(f);
+        d::colour(message, foreground(tc, m_warn, m_danger));
+        content->addWidget(message);
+    }
+    row->addLayout(content, 1);
+    col->addLayout(row);
+
+    if (!args.actionLabel.isEmpty()) {
+        auto* actionRow = new QHBoxLayout;
+        actionRow->setContentsMargins(0, 0, 0, 0);
+        actionRow->addStretch(1);
+        if (args.busy) {
+            auto* spinner = new AppInlineSpinner({}, this);
+            actionRow->addWidget(spinner, 0, Qt::AlignVCenter);
+            actionRow->addSpacing(8);
+        } else {
+            auto* action = new QPushButton(args.actionLabel, this);
+            action->setObjectName(args.actionKey);
+            action->setProperty("variant", QStringLiteral("text"));
+            action->setProperty("compact", true);
+            action->setCursor(Qt::PointingHandCursor);
+            if (args.onAction) connect(action, &QPushButton::clicked, this, [fn = args.onAction] { fn(); });
+            actionRow->addWidget(action);
+        }
+        col->addLayout(actionRow);
+    }
+}
+
+void AppNotice::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath box;
+    box.addRoundedRect(QRectF(rect()), 12, 12);
+    p.fillPath(box, background(presentThemeColor(), m_warn, m_danger));
+}
+
+}  // namespace zk
