@@ -376,9 +376,14 @@ TEST_F(MediaCacheTest, EvictionGoesByLruToNinetyPercentSparingLeasesAndDownloads
     auto logo = MediaCaches::of(part("bank_logo"));
     for (int i = 0; i < 20; ++i) {
         now += 1000;
-        ASSERT_TRUE(put(logo, QStringLiteral("k%1").arg(i, 2, 10, QLatin1Char('0')), QByteArray(kMiB, 'x')));
+        const QString key = QStringLiteral("k%1").arg(i, 2, 10, QLatin1Char('0'));
+        if (i < 6)
+            ASSERT_TRUE(put(logo, key, QByteArray(kMiB, 'x')));
+        else
+            port->rowPut(mrow("bank_logo", "", key, kMiB, 0, now));  // the index alone is enough here
     }
     EXPECT_EQ(port->rowTotalSize("bank_logo"), 20 * kMiB);
+    logo->clearTotal();  // rows written behind the cache's back
     auto lease = logo->hold("k00", "");
     ScriptedFetch downloading;
     auto pending = logo->get("k01", downloading.fn(), {.force = true});
@@ -401,16 +406,19 @@ TEST_F(MediaCacheTest, EvictionGoesByLruToNinetyPercentSparingLeasesAndDownloads
 
 TEST_F(MediaCacheTest, EvictionOfAllLeasedEntriesGivesUpAndTriesAgain) {
     auto logo = MediaCaches::of(part("bank_logo"));
+    ASSERT_TRUE(test::await(logo->ready("")));
     std::vector<std::unique_ptr<MediaLease>> leases;
     for (int i = 0; i < 21; ++i) {
         const QString key = QStringLiteral("k%1").arg(i);
         leases.push_back(logo->hold(key, ""));
-        ASSERT_TRUE(put(logo, key, QByteArray(kMiB, 'x')));
+        port->rowPut(mrow("bank_logo", "", key, kMiB, 0, now + i));
     }
-    EXPECT_EQ(port->rowTotalSize("bank_logo"), 21 * kMiB);
-    EXPECT_EQ(logo->total(), 21 * kMiB);
+    leases.push_back(logo->hold("tiny", ""));
+    ASSERT_TRUE(put(logo, "tiny", QByteArray(10, 'x')));
+    EXPECT_EQ(port->rowTotalSize("bank_logo"), 21 * kMiB + 10);
+    EXPECT_EQ(logo->total(), 21 * kMiB + 10);
     leases.clear();
-    ASSERT_TRUE(put(logo, "k21", QByteArray(10, 'x')));  // the total is above the cap: evicts now
+    ASSERT_TRUE(put(logo, "next", QByteArray(10, 'x')));  // still above the cap: evicts now
     EXPECT_LE(port->rowTotalSize("bank_logo"), 18'874'368);
 }
 
