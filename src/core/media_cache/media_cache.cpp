@@ -1,6 +1,7 @@
 #include "core/media_cache/media_cache.h"
 
 #include "core/kv_box.h"
+#include "core/media_cache/media_maintenance.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -41,7 +42,7 @@ struct State {
     std::function<qint64()> clock = [] { return QDateTime::currentMSecsSinceEpoch(); };
     std::function<QString()> currentSn = [] { return QString(); };
     bool enabled = false;
-    std::function<void()> interruptMaintenance;
+    std::function<void()> interruptMaintenance = [] { MediaMaintenance::interrupt(false); };
 };
 
 State& state() {
@@ -210,7 +211,7 @@ void MediaCaches::reset() {
     s.clock = [] { return QDateTime::currentMSecsSinceEpoch(); };
     s.currentSn = [] { return QString(); };
     s.enabled = false;
-    s.interruptMaintenance = nullptr;
+    s.interruptMaintenance = [] { MediaMaintenance::interrupt(false); };
     s.port.reset();
 }
 

@@ -3,6 +3,8 @@
 // a store without a naming key.
 #include "core/kv_box.h"
 #include "core/media_cache/media_cache.h"
+#include "core/media_cache/media_maintenance.h"
+#include "support/manual_time.h"
 #include "platform/db/sqlite_local_database.h"
 #include "platform/files/file_system_error.h"
 #include "platform/media/file_media_store.h"
@@ -54,6 +56,28 @@ public:
     int writeErrno = 0;        // write fails with this errno
     bool commitFails = false;  // a part's commit fails with ENOSPC
     int reads = 0;
+    std::function<void()> onLayouts;                // runs inside the "layouts" step
+    std::function<QCoro::Task<>()> afterListing;    // runs between listing files and the batches
+    bool namerFails = false;
+    QStringList sweptScopes;
+
+    QCoro::Task<int> sweepOldLayouts() override {
+        if (onLayouts) onLayouts();
+        co_return co_await MediaCacheStore::sweepOldLayouts();
+    }
+    QCoro::Task<QSet<QString>> listFileNames(QString ns, QString sn) override {
+        QSet<QString> names = co_await MediaCacheStore::listFileNames(ns, sn);
+        if (afterListing) co_await afterListing();
+        co_return names;
+    }
+    QCoro::Task<std::function<QString(const QString&)>> fileNamer(QString ns) override {
+        if (namerFails) throw FileSystemError("namer", "x");
+        co_return co_await MediaCacheStore::fileNamer(ns);
+    }
+    QCoro::Task<int> sweepParts(QString ns, QString sn, qint64 nowMs) override {
+        sweptScopes << ns + "/" + sn;
+        co_return co_await MediaCacheStore::sweepParts(ns, sn, nowMs);
+    }
 
     QCoro::Task<std::optional<QString>> keyId() override {
         if (noKey) co_return std::nullopt;
@@ -170,10 +194,13 @@ protected:
         MediaCaches::install(port);
         MediaCaches::clock() = [this] { return now; };
         MediaCaches::enabled() = true;
+        MediaMaintenance::reset();
+        MediaMaintenance::setTimeSource(time.source());
     }
     void TearDown() override {
         for (const auto& c : MediaCaches::caches()) settle(c);
         MediaCaches::reset();
+        MediaMaintenance::reset();
         KvBox::closeAll();
     }
 
@@ -218,6 +245,7 @@ protected:
     std::unique_ptr<FileMediaStore> files;
     std::shared_ptr<TestPort> port;
     qint64 now = 1'700'000'000'000;
+    test::ManualTime time;
 };
 
 using media_test::failsWith;
@@ -808,6 +836,158 @@ TEST_F(MediaCacheTest, AccountRemovalCancelsDownloadsAndWritesNothing) {
     EXPECT_FALSE(db->get("media_cache:key_id").has_value());
     EXPECT_TRUE(put(im, "k", sealed(60), "b"));
     EXPECT_TRUE(db->get("media_cache:key_id").has_value());
+}
+
+// --- maintenance ---
+
+TEST_F(MediaCacheTest, MaintenanceRunsOnceADay) {
+    struct Case {
+        const char* name;
+        std::optional<qint64> lastRunAgo;
+        bool works;
+    };
+    const Case cases[] = {
+        {"never ran", std::nullopt, true},
+        {"an hour ago", 3'600'000, false},
+        {"clock set back", -3'600'000, true},
+        {"a day ago", 86'400'000, true},
+    };
+    for (const auto& c : cases) {
+        MediaMaintenance::reset();
+        MediaMaintenance::setTimeSource(time.source());
+        if (c.lastRunAgo)
+            GetStorageMediaPrefs::writeInt("media.maint_at", now - *c.lastRunAgo);
+        else
+            KvBox::defaultBox().remove("media.maint_at");
+        const auto report = test::await(MediaMaintenance::run());
+        EXPECT_FALSE(report.stopped) << c.name;
+        EXPECT_EQ(report.yields > 0, c.works) << c.name;
+        EXPECT_TRUE(MediaMaintenance::doneThisLaunch()) << c.name;
+        EXPECT_EQ(GetStorageMediaPrefs::readInt("media.maint_at"), c.works ? now : now - c.lastRunAgo.value_or(0))
+            << c.name;
+        MediaMaintenance::schedule();
+        EXPECT_FALSE(MediaMaintenance::armed()) << c.name << ": done for this launch";
+    }
+}
+
+TEST_F(MediaCacheTest, MaintenanceTimerInterruptAndResume) {
+    MediaMaintenance::schedule();
+    MediaMaintenance::schedule();
+    EXPECT_EQ(time.live(), 1);
+
+    // interrupt() in the background cancels the timer; resume() arms it again.
+    MediaMaintenance::interrupt();
+    EXPECT_FALSE(MediaMaintenance::armed());
+    MediaMaintenance::resume();
+    EXPECT_TRUE(MediaMaintenance::armed());
+
+    // interrupt(false) with no run: only the timer goes; nothing runs until resume.
+    MediaMaintenance::interrupt(false);
+    time.advance(60'000);
+    EXPECT_FALSE(MediaMaintenance::running());
+    MediaMaintenance::resume();
+
+    struct Case {
+        const char* name;
+        std::function<void()> duringRun;
+        bool stopped;
+        bool overBudget;
+        bool rearmed;
+    };
+    const Case cases[] = {
+        {"background interrupt", [] { MediaMaintenance::interrupt(); }, true, false, false},
+        {"interrupt then resume", [] {
+             MediaMaintenance::interrupt();
+             MediaMaintenance::resume();
+         }, false, false, false},
+        {"foreground interrupt", [] { MediaMaintenance::interrupt(false); }, true, false, true},
+        {"wipe", [] {
+             auto wipe = MediaCaches::wipeAll();
+             Q_UNUSED(wipe);
+         }, true, false, true},
+        {"over budget", [this] { time.clock.advance(20'001); }, true, true, false},
+    };
+    for (const auto& c : cases) {
+        MediaMaintenance::reset();
+        MediaMaintenance::setTimeSource(time.source());
+        KvBox::defaultBox().remove("media.maint_at");
+        KvBox::defaultBox().remove("media.orphan_at");
+        port->onLayouts = c.duringRun;
+        MediaMaintenance::schedule();
+        time.advance(30'000);  // the timer starts the run
+        ASSERT_TRUE(MediaMaintenance::running()) << c.name;
+        auto report = MediaMaintenance::run();  // the run in progress
+        MediaMaintenance::schedule();
+        EXPECT_FALSE(MediaMaintenance::armed()) << c.name;
+        const auto r = test::await(std::move(report));
+        EXPECT_EQ(r.stopped, c.stopped) << c.name;
+        EXPECT_EQ(r.overBudget, c.overBudget) << c.name;
+        EXPECT_EQ(MediaMaintenance::armed(), c.rearmed) << c.name;
+        EXPECT_EQ(GetStorageMediaPrefs::readInt("media.maint_at").has_value(), !c.stopped) << c.name;
+        EXPECT_EQ(GetStorageMediaPrefs::readInt("media.orphan_at").has_value(), !c.stopped) << c.name;
+        if (c.stopped && !c.rearmed) {
+            MediaMaintenance::resume();
+            EXPECT_TRUE(MediaMaintenance::armed()) << c.name << ": resume arms the next run";
+        }
+    }
+    port->onLayouts = nullptr;
+    MediaMaintenance::reset();
+    MediaMaintenance::setTimeSource(time.source());
+    KvBox::defaultBox().remove("media.maint_at");
+    MediaMaintenance::schedule();
+    time.advance(30'000);  // the timer starts the run
+    EXPECT_TRUE(test::spinUntil([] { return MediaMaintenance::doneThisLaunch(); }));
+}
+
+TEST_F(MediaCacheTest, MaintenanceReconcilesRowsFilesAndMarks) {
+    auto news = MediaCaches::of(part("news"));
+    auto im = MediaCaches::of(part("im"));
+    ASSERT_TRUE(put(news, "kept", "body"));
+    ASSERT_TRUE(put(news, "rowless", "body"));
+    ASSERT_TRUE(put(news, "late", "body"));
+    ASSERT_TRUE(put(news, "back", "body"));
+    ASSERT_TRUE(put(news, "fileless", "body"));
+    ASSERT_TRUE(put(im, "x", sealed(60), "a"));
+    port->rowDeleteKeys("news", "", {"rowless", "late"});
+    test::await(port->deleteFile("news", "fileless", ""));
+    test::await(port->deleteFile("news", "back", ""));
+    port->rowPut(mrow("news", "", "old mark", 0, 1, now - 31LL * 86'400'000));
+    port->rowPut(mrow("news", "", "new mark", 0, 1, now - 29LL * 86'400'000));
+    port->afterListing = [this]() -> QCoro::Task<> {
+        if (!port->rowGet("news", "", "late")) port->rowPut(mrow("news", "", "late", 4, 0, now));
+        co_await port->MediaCacheStore::write("news", "back", "body", "");
+    };
+
+    const auto r = test::await(MediaMaintenance::run());
+    EXPECT_FALSE(r.stopped);
+    EXPECT_EQ(r.marks, 1);
+    EXPECT_EQ(r.orphanRows, 1);
+    EXPECT_EQ(r.orphanFiles, 1);
+    EXPECT_FALSE(row("news", "fileless").has_value());
+    EXPECT_FALSE(hasFile("news", "rowless"));
+    EXPECT_TRUE(hasFile("news", "late")) << "a row written after the listing keeps its file";
+    EXPECT_TRUE(row("news", "back").has_value()) << "a file back before its batch keeps its row";
+    EXPECT_FALSE(row("news", "old mark").has_value());
+    EXPECT_TRUE(row("news", "new mark").has_value());
+    EXPECT_FALSE(port->sweptScopes.contains("im/a")) << "no account signed in";
+    EXPECT_TRUE(port->sweptScopes.contains("news/"));
+    EXPECT_EQ(GetStorageMediaPrefs::readInt("media.orphan_at"), now);
+    EXPECT_TRUE(hasFile("im", "x", "a"));
+
+    // A failing orphan step ends the run; neither key is written.
+    MediaMaintenance::reset();
+    MediaMaintenance::setTimeSource(time.source());
+    KvBox::defaultBox().remove("media.maint_at");
+    KvBox::defaultBox().remove("media.orphan_at");
+    port->afterListing = nullptr;
+    port->namerFails = true;
+    MediaCaches::currentSn() = [] { return QStringLiteral("a"); };
+    port->sweptScopes.clear();
+    const auto failed = test::await(MediaMaintenance::run());
+    EXPECT_TRUE(port->sweptScopes.contains("im/a"));
+    EXPECT_FALSE(GetStorageMediaPrefs::readInt("media.maint_at").has_value());
+    EXPECT_FALSE(GetStorageMediaPrefs::readInt("media.orphan_at").has_value());
+    Q_UNUSED(failed);
 }
 
 }  // namespace media_cache_test_ns
