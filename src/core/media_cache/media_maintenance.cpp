@@ -157,7 +157,7 @@ QCoro::Task<MediaMaintReport> runOnce() {
     const auto last = GetStorageMediaPrefs::readInt(kMaintAt);
     if (last && now - *last >= 0 && now - *last < MediaMaintenance::kDayMs) {
         s.doneThisLaunch = true;
-        co_return run.report;
+        co_return std::as_const(run.report);
     }
     s.stopRequested = false;
 
@@ -166,7 +166,7 @@ QCoro::Task<MediaMaintReport> runOnce() {
         co_return true;
     };
     co_await step("key", key);
-    if (run.stop()) co_return run.report;
+    if (run.stop()) co_return std::as_const(run.report);
 
     auto& port = MediaCaches::port();
     const QList<MediaCachePartition> partitions = port.partitions();
@@ -186,7 +186,7 @@ QCoro::Task<MediaMaintReport> runOnce() {
     };
     co_await step("retired", retired);
     co_await run.yield();
-    if (run.stop()) co_return run.report;
+    if (run.stop()) co_return std::as_const(run.report);
 
     std::function<QCoro::Task<bool>()> layouts = []() -> QCoro::Task<bool> {
         co_await MediaCaches::port().sweepOldLayouts();
@@ -194,7 +194,7 @@ QCoro::Task<MediaMaintReport> runOnce() {
     };
     co_await step("layouts", layouts);
     co_await run.yield();
-    if (run.stop()) co_return run.report;
+    if (run.stop()) co_return std::as_const(run.report);
 
     const QString sn = MediaCaches::currentSn()();
     for (const auto& p : partitions) {
@@ -211,7 +211,7 @@ QCoro::Task<MediaMaintReport> runOnce() {
         };
         co_await step("marks", marks);
         co_await run.yield();
-        if (run.stop()) co_return run.report;
+        if (run.stop()) co_return std::as_const(run.report);
     }
 
     const auto orphanAt = GetStorageMediaPrefs::readInt(kOrphanAt);
@@ -223,14 +223,14 @@ QCoro::Task<MediaMaintReport> runOnce() {
                     co_return co_await orphans(p, scope, r);
                 };
                 const bool finished = co_await step("orphans", reconcile);
-                if (run.stop() || !finished) co_return run.report;
+                if (run.stop() || !finished) co_return std::as_const(run.report);
             }
         }
         GetStorageMediaPrefs::writeInt(kOrphanAt, now);
     }
     GetStorageMediaPrefs::writeInt(kMaintAt, now);
     s.doneThisLaunch = true;
-    co_return run.report;
+    co_return std::as_const(run.report);
 }
 
 QCoro::Task<> runAndRearm(std::shared_ptr<Completer<Outcome>> done) {
@@ -273,7 +273,7 @@ QCoro::Task<MediaMaintReport> MediaMaintenance::run() {
     }
     const media_maintenance_detail::Outcome out = co_await running->wait();
     if (out.error) std::rethrow_exception(out.error);
-    co_return out.report;
+    co_return std::as_const(out.report);
 }
 
 void MediaMaintenance::interrupt(bool background) {
