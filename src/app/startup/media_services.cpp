@@ -5,6 +5,7 @@
 #include "core/media_cache/media_cache.h"
 #include "core/media_cache/media_maintenance.h"
 #include "core/net/app_lifecycle.h"
+#include "platform/db/legacy_storage_cleanup.h"
 #include "platform/media/file_media_store.h"
 #include "platform/media/media_cache_store.h"
 #include "services/auth/session_hooks.h"
@@ -13,6 +14,10 @@ namespace zk {
 
 void registerMediaServices(AppLifecycle* lifecycle) {
     LocalStartupHooks hooks;
+    hooks.legacyStorageCleanup = []() -> QCoro::Task<> {
+        LegacyStorageCleanup::run(StorageService::db(), [] { return QDateTime::currentMSecsSinceEpoch(); });
+        co_return;
+    };
     hooks.setMediaCurrentSn = [](std::function<QString()> sn) { MediaCaches::currentSn() = std::move(sn); };
     hooks.markMediaCachesReady = [] {
         // The local database is open now; the store lives for the process.
