@@ -1,6 +1,7 @@
 #include "app/startup/app_startup.h"
 
 #include "app/startup/auth_startup.h"
+#include "app/startup/media_services.h"
 #include "app/startup/platform_service.h"
 #include "layout/guide_layout_controller.h"
 #include "services/admin_pending/admin_pending_service.h"
@@ -106,6 +107,7 @@ QCoro::Task<> AppStartup::init() {
 
     reg.put(std::make_unique<PlatformService>(), {}, true);
     auto* lifecycle = reg.put(std::make_unique<AppLifecycle>(QDateTime::currentDateTime()), {}, true);
+    registerMediaServices(lifecycle);
     // Created through the network hook, so the pinning covers it.
     auto* http = reg.put(std::make_unique<HttpProvider>(NetHooks::current().createClient(nullptr)), {}, true);
     reg.put(std::make_unique<TimeService>(http), {}, true);

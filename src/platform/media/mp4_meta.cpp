@@ -1,5 +1,6 @@
 #include "platform/media/mp4_meta.h"
 
+#include "platform/media/mp4_boxes.h"
 #include "platform/media/video_playback.h"
 
 #include <QtEndian>
@@ -13,12 +14,7 @@ namespace zk {
 
 namespace mp4_meta_detail {
 
-struct Box {
-    char type[4] = {};
-    qint64 bodyStart = 0;  // offset of the body, relative to the buffer or file
-    qint64 bodyEnd = 0;
-    bool is(const char* t) const { return std::memcmp(type, t, 4) == 0; }
-};
+using Box = Mp4BoxRef;
 
 quint32 be32(const QByteArray& b, qint64 at) {
     return qFromBigEndian<quint32>(reinterpret_cast<const uchar*>(b.constData()) + at);
@@ -27,61 +23,33 @@ quint64 be64(const QByteArray& b, qint64 at) {
     return qFromBigEndian<quint64>(reinterpret_cast<const uchar*>(b.constData()) + at);
 }
 
-// Reads the box header at `at` from `head` (which holds at least 8 bytes, 16
-// for a 64-bit size); `end` is where the enclosing space ends. None when the
-// header is malformed or the box runs past the end.
-std::optional<Box> parseHeader(const QByteArray& head, qint64 at, qint64 end) {
-    if (head.size() < 8) return std::nullopt;
-    Box box;
-    std::memcpy(box.type, head.constData() + 4, 4);
-    const quint64 size32 = be32(head, 0);
-    quint64 size = size32;
-    qint64 headerLen = 8;
-    if (size32 == 1) {
-        if (head.size() < 16) return std::nullopt;
-        size = be64(head, 8);
-        headerLen = 16;
-    } else if (size32 == 0) {
-        size = quint64(end - at);  // runs to the end
-    }
-    if (size < quint64(headerLen) || size > quint64(end - at)) return std::nullopt;
-    box.bodyStart = at + headerLen;
-    box.bodyEnd = at + qint64(size);
-    return box;
-}
-
 // The direct children of [from, to) in buf.
 QList<Box> children(const QByteArray& buf, qint64 from, qint64 to) {
     QList<Box> out;
-    qint64 at = from;
-    while (to - at >= 8) {
-        const auto box = parseHeader(buf.mid(at, 16), at, to);
-        if (!box) break;
-        out << *box;
-        at = box->bodyEnd;
-    }
+    Mp4Children walk(buf, from, to);
+    while (const auto box = walk.next()) out << *box;
     return out;
 }
 
 std::optional<Box> child(const QByteArray& buf, const Box& parent, const char* type) {
-    for (const Box& b : children(buf, parent.bodyStart, parent.bodyEnd))
+    for (const Box& b : children(buf, parent.start, parent.end))
         if (b.is(type)) return b;
     return std::nullopt;
 }
 
 std::optional<int> durationOf(const QByteArray& buf, const Box& mvhd) {
-    const qint64 len = mvhd.bodyEnd - mvhd.bodyStart;
+    const qint64 len = mvhd.end - mvhd.start;
     if (len < 4) return std::nullopt;
-    const int version = uchar(buf.at(mvhd.bodyStart));
+    const int version = uchar(buf.at(mvhd.start));
     quint64 timescale = 0, duration = 0;
     if (version == 1) {
         if (len < 4 + 16 + 4 + 8) return std::nullopt;
-        timescale = be32(buf, mvhd.bodyStart + 20);
-        duration = be64(buf, mvhd.bodyStart + 24);
+        timescale = be32(buf, mvhd.start + 20);
+        duration = be64(buf, mvhd.start + 24);
     } else {
         if (len < 4 + 8 + 4 + 4) return std::nullopt;
-        timescale = be32(buf, mvhd.bodyStart + 12);
-        duration = be32(buf, mvhd.bodyStart + 16);
+        timescale = be32(buf, mvhd.start + 12);
+        duration = be32(buf, mvhd.start + 16);
     }
     if (timescale == 0) return 0;
     const double secs = std::round(double(duration) / double(timescale));
@@ -91,13 +59,13 @@ std::optional<int> durationOf(const QByteArray& buf, const Box& mvhd) {
 // Width and height of a track header as displayed (turned by 90 or 270 degrees
 // when the matrix says so).
 std::optional<std::pair<int, int>> sizeOf(const QByteArray& buf, const Box& tkhd) {
-    const qint64 len = tkhd.bodyEnd - tkhd.bodyStart;
+    const qint64 len = tkhd.end - tkhd.start;
     if (len < 4) return std::nullopt;
-    const int version = uchar(buf.at(tkhd.bodyStart));
+    const int version = uchar(buf.at(tkhd.start));
     // version/flags, times, track id, reserved, duration; then reserved(8),
     // layer, group, volume, reserved (8), matrix (36), width, height.
-    const qint64 matrixAt = tkhd.bodyStart + 4 + (version == 1 ? 32 : 20) + 16;
-    if (matrixAt + 36 + 8 > tkhd.bodyEnd) return std::nullopt;
+    const qint64 matrixAt = tkhd.start + 4 + (version == 1 ? 32 : 20) + 16;
+    if (matrixAt + 36 + 8 > tkhd.end) return std::nullopt;
     const auto a = qint32(be32(buf, matrixAt));
     const auto b = qint32(be32(buf, matrixAt + 4));
     int width = int(be32(buf, matrixAt + 36) >> 16);
@@ -114,8 +82,8 @@ std::optional<std::pair<int, int>> sizeOf(const QByteArray& buf, const Box& tkhd
 bool isVideoTrack(const QByteArray& buf, const Box& trak, const std::pair<int, int>& size) {
     if (const auto mdia = child(buf, trak, "mdia")) {
         if (const auto hdlr = child(buf, *mdia, "hdlr")) {
-            if (hdlr->bodyEnd - hdlr->bodyStart < 12) return false;
-            return std::memcmp(buf.constData() + hdlr->bodyStart + 8, "vide", 4) == 0;
+            if (hdlr->end - hdlr->start < 12) return false;
+            return std::memcmp(buf.constData() + hdlr->start + 8, "vide", 4) == 0;
         }
     }
     return size.first > 0 && size.second > 0;
@@ -123,11 +91,11 @@ bool isVideoTrack(const QByteArray& buf, const Box& trak, const std::pair<int, i
 
 std::optional<Mp4Meta> parseMoov(const QByteArray& buf) {
     Box moov;
-    moov.bodyStart = 0;
-    moov.bodyEnd = buf.size();
+    moov.start = 0;
+    moov.end = buf.size();
     std::optional<int> duration;
     std::optional<std::pair<int, int>> video;
-    for (const Box& b : children(buf, moov.bodyStart, moov.bodyEnd)) {
+    for (const Box& b : children(buf, moov.start, moov.end)) {
         if (b.is("mvhd") && !duration) {
             duration = durationOf(buf, b);
         } else if (b.is("trak") && !video) {
@@ -152,27 +120,18 @@ std::optional<Mp4Meta> parseMoov(const QByteArray& buf) {
 QByteArray FileMp4Reader::read(qint64 pos, qint64 count) { return m_source.readAt(pos, count); }
 
 std::optional<Mp4Meta> readMp4Meta(Mp4ByteReader& reader) {
-    using namespace mp4_meta_detail;
     try {
         const qint64 end = reader.length();
-        qint64 at = 0;
-        while (end - at >= 8) {
-            const QByteArray head = reader.read(at, std::min<qint64>(16, end - at));
-            const auto box = parseHeader(head, at, end);
-            if (!box) return std::nullopt;
-            if (box->is("moov")) {
-                const qint64 bodyLen = box->bodyEnd - box->bodyStart;
-                if (box->bodyEnd - at > kMp4MoovMaxBytes) return std::nullopt;
-                const QByteArray body = reader.read(box->bodyStart, bodyLen);
-                if (body.size() != bodyLen) return std::nullopt;
-                return parseMoov(body);
-            }
-            at = box->bodyEnd;
-        }
+        const auto moov = findMp4Box(reader, end);
+        if (!moov) return std::nullopt;
+        const qint64 bodyLen = moov->end - moov->start;
+        if (moov->end - moov->at > kMp4MoovMaxBytes) return std::nullopt;
+        const QByteArray body = reader.read(moov->start, bodyLen);
+        if (body.size() != bodyLen) return std::nullopt;
+        return mp4_meta_detail::parseMoov(body);
     } catch (...) {
         return std::nullopt;
     }
-    return std::nullopt;
 }
 
 }  // namespace zk

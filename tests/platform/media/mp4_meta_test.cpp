@@ -1,3 +1,4 @@
+#include "platform/media/mp4_boxes.h"
 #include "platform/media/mp4_meta.h"
 #include "platform/media/mp4_test_fixture.h"
 #include "platform/media/video_playback.h"
@@ -86,6 +87,42 @@ TEST(Mp4MetaTest, MoovPastTheCapIsNotRead) {
     const qint64 atCap = kMp4MoovMaxBytes - 8;
     MemoryReader fits(ftyp() + u32(quint32(8 + atCap)) + "moov" + moov, ftyp().size() + 8 + atCap);
     EXPECT_EQ(readMp4Meta(fits), (Mp4Meta{5, 64, 48}));
+}
+
+// Hostile files: the walker stops at its limits instead of reading on.
+TEST(Mp4MetaTest, BoxWalkerLimits) {
+    QByteArray many = ftyp();
+    for (int i = 0; i < 25000; ++i) many += box("free", QByteArray());
+    many += box("moov", mvhd(1, 5));
+    MemoryReader crowded(many);
+    EXPECT_EQ(readMp4Meta(crowded), std::nullopt) << "the moov behind 10,000 boxes is not looked for";
+    EXPECT_LT(crowded.bytesRead, 10001 * 16);
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int boxes;
+    };
+    const Case cases[] = {
+        {"64-bit size of 2^53", u32(1) + "mdat" + u64(kMp4MaxBoxSize) + QByteArray(16, 'x'), 0},
+        {"64-bit size below its header", u32(1) + "mdat" + u64(15) + QByteArray(16, 'x'), 0},
+        {"64-bit size without its 8 bytes", u32(1) + "mdat" + "1234", 0},
+        {"size past the end", u32(100) + "free" + QByteArray(8, 'x'), 0},
+        {"size 0 runs to the end", box("free", "ab") + u32(0) + "mdat" + QByteArray(40, 'x'), 2},
+        {"stops at the first bad header", box("free", "ab") + u32(3) + "free" + box("free", "cd"), 1},
+    };
+    for (const auto& c : cases) {
+        Mp4Children walk(c.bytes, 0, c.bytes.size());
+        int n = 0;
+        while (walk.next()) ++n;
+        EXPECT_EQ(n, c.boxes) << c.name;
+    }
+    const QByteArray v1 = u32(1u << 24) + u64(0) + u64(0) + u32(1000) + u64(kMp4MaxBoxSize);
+    EXPECT_FALSE(mp4MvhdDuration(v1, 0, v1.size()).has_value()) << "a duration of 2^53 is invalid";
+    const QByteArray v0 = u32(0) + u32(0) + u32(0) + u32(600) + u32(900);
+    ASSERT_TRUE(mp4MvhdDuration(v0, 0, v0.size()).has_value());
+    EXPECT_EQ(mp4MvhdDuration(v0, 0, v0.size())->duration, 900u);
+    EXPECT_FALSE(mp4MvhdDuration(v0, 0, v0.size() - 1).has_value());
 }
 
 TEST(Mp4MetaTest, ReadErrorsGiveNone) {

@@ -1,0 +1,44 @@
+#include "app/startup/media_services.h"
+
+#include "app/startup/platform_service.h"
+#include "app/startup/splash_controller.h"
+#include "core/media_cache/media_cache.h"
+#include "core/media_cache/media_maintenance.h"
+#include "core/net/app_lifecycle.h"
+#include "platform/db/legacy_storage_cleanup.h"
+#include "platform/media/file_media_store.h"
+#include "platform/media/media_cache_store.h"
+#include "services/auth/session_hooks.h"
+
+namespace zk {
+
+void registerMediaServices(AppLifecycle* lifecycle) {
+    LocalStartupHooks hooks;
+    hooks.legacyStorageCleanup = []() -> QCoro::Task<> {
+        LegacyStorageCleanup::run(StorageService::db(), [] { return QDateTime::currentMSecsSinceEpoch(); });
+        co_return;
+    };
+    hooks.setMediaCurrentSn = [](std::function<QString()> sn) { MediaCaches::currentSn() = std::move(sn); };
+    hooks.markMediaCachesReady = [] {
+        // The local database is open now; the store lives for the process.
+        if (!MediaCaches::installed())
+            MediaCaches::install(std::make_shared<MediaCacheStore>(StorageService::db(), sharedMediaStore()));
+        MediaCaches::enabled() = true;
+    };
+    hooks.scheduleMediaMaintenance = [] { MediaMaintenance::schedule(); };
+    SplashController::setLocalStartupHooks(std::move(hooks));
+
+    if (lifecycle) {
+        lifecycle->hooks().interruptMedia = [] { MediaMaintenance::interrupt(); };
+        lifecycle->hooks().resumeMedia = [] { MediaMaintenance::resume(); };
+    }
+
+    auto& session = SessionHooks::instance();
+    session.addClearAccount(QStringLiteral("media cache"),
+                            [](QString sn) -> QCoro::Task<> { co_await MediaCaches::removeAccount(sn); });
+    session.addWipeDevice(QStringLiteral("media cache"), [](QStringList, bool) -> QCoro::Task<> {
+        co_await MediaCacheCleanup::wipeAll();
+    });
+}
+
+}  // namespace zk
