@@ -48,5 +48,15 @@ TEST_F(KvBoxTest, DamagedFileIsSetAsideNotLost) {
     EXPECT_THROW(KvBox::open(QStringLiteral("../x")), std::invalid_argument);
 }
 
+TEST_F(KvBoxTest, TooDeepAFileIsSetAside) {
+    {
+        QFile f(dir.path() + QStringLiteral("/default.box.json"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(R"({"a":)" + QByteArray(70000, '[') + QByteArray(70000, ']') + "}");
+    }
+    EXPECT_TRUE(KvBox::defaultBox().keys().isEmpty());
+    EXPECT_TRUE(QFile::exists(dir.path() + QStringLiteral("/default.box.json.bad")));
+}
+
 }  // namespace
 }  // namespace zk

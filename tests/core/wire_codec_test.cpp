@@ -1,6 +1,8 @@
 #include "core/result.h"
 #include "core/wire_codec.h"
 
+#include <QtEndian>
+
 #include <gtest/gtest.h>
 
 namespace zk {
@@ -62,6 +64,14 @@ TEST(WireCodecTest, RejectsMalformedEnvelopes) {
     }
     EXPECT_FALSE(WireCodec::isEncoded(bytes({1, 0, 0, 0})));
     EXPECT_TRUE(WireCodec::isEncoded(bytes({1, 0, 0, 0, 0})));
+}
+
+TEST(WireCodecTest, TooDeepAMapIsRefused) {
+    const QByteArray text = R"({"a":)" + QByteArray(70000, '[') + QByteArray(70000, ']') + "}";
+    QByteArray env = bytes({1, 0, 0, 0, 0});
+    qToBigEndian<quint32>(static_cast<quint32>(text.size()), env.data() + 1);
+    EXPECT_FALSE(WireCodec::decode(env + text).has_value());
+    EXPECT_FALSE(parseJson(text).has_value());
 }
 
 TEST(ResultTest, FromMapFollowsStateRule) {

@@ -404,11 +404,11 @@ QCoro::Task<HttpProvider::Processed> HttpProvider::process(QByteArray body, QStr
                 auto message = WireCodec::decode(plain);
                 out.result = message ? Result::fromMap(message->map, message->blobs) : Result();
             } else {
-                const Json json = Json::parse(plain.constBegin(), plain.constEnd());
+                const Json json = parseJsonOrThrow(plain);
                 out.result = json.is_object() ? Result::fromMap(json) : Result();
             }
         } else {
-            const Json json = Json::parse(body.constBegin(), body.constEnd());
+            const Json json = parseJsonOrThrow(body);
             if (!json.is_object()) throw ReplyDecodeError("reply is not a JSON map");
             const DataPacket packet = DataPacket::fromMap(json);
             if (!packet.encdata.isEmpty()) {
@@ -419,8 +419,7 @@ QCoro::Task<HttpProvider::Processed> HttpProvider::process(QByteArray body, QStr
                     plain = co_await sealer->openText(packet.encdata, key.bytes());
                 }
                 out.openedUnderKey = true;
-                const QByteArray utf8 = plain.toUtf8();
-                const Json map = Json::parse(utf8.constBegin(), utf8.constEnd());
+                const Json map = parseJsonOrThrow(plain.toUtf8());
                 out.result = map.is_object() ? Result::fromMapWithRawData(map, packet.rawdata) : Result();
             } else if (packet.rawdata.is_object()) {
                 Result plainResult = Result::fromMap(packet.rawdata);

@@ -147,7 +147,9 @@ QCoro::Task<> SignKeyStore::load() {
         QString plain = co_await openTask;
         std::string utf8 = plain.toStdString();
         wipeText(plain);
-        const Json map = Json::parse(utf8, nullptr, false);
+        Json map;
+        if (std::optional<Json> parsed = parseJson(QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size()))))
+            map = std::move(*parsed);
         wipeText(utf8);
         if (map.is_object()) {
             for (const auto& [key, value] : map.items()) {
