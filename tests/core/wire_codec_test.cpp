@@ -102,6 +102,13 @@ TEST(ResultTest, FromMapFollowsStateRule) {
     EXPECT_EQ(ok.message(), QStringLiteral("ok"));
     EXPECT_FALSE(Result::fromMap(Json::parse(R"({"state":1})")).value());
     EXPECT_THROW(Result::fromMap(Json::parse(R"({"state":"1"})")), ReplyDecodeError);
+    // Numbers outside the 64-bit range are as unreadable as a text.
+    for (const char* bad : {R"({"state":1e300})", R"({"state":-1e300})", R"({"state":9.3e18})",
+                            R"({"state":18446744073709551615})"}) {
+        EXPECT_THROW(Result::fromMap(Json::parse(bad)), ReplyDecodeError) << bad;
+    }
+    EXPECT_TRUE(Result::fromMap(Json::parse(R"({"state":9223372036854775807})")).isSuccess());
+    EXPECT_FALSE(Result::fromMap(Json::parse(R"({"state":-9.2e18})")).isSuccess());
 }
 
 TEST(ResultTest, FactoriesAndPacket) {

@@ -103,6 +103,8 @@ TEST_F(HttpProviderTest, EachReplyFormIsReadByItsRules) {
         {"sealed reply nested too deep",
          peer::PeerReply::bytes(FakeSealer::seal(deepReply(R"({"state":1,"value":)"), FakeSession::kKey)), false,
          "9995", "packet_error_code(code=recv:FormatException)"},
+        {"state far out of range", plainReply(Json{{"state", 1e300}}), false, "9995",
+         "packet_error_code(code=recv:FormatException)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
