@@ -3,6 +3,7 @@
 #include "core/controller/base_controller.h"
 #include "core/controller/dialogs.h"
 #include "core/kv_box.h"
+#include "core/net/http_provider.h"
 #include "core/router/route.h"
 #include "features/authenticator/authenticator_controller.h"
 #include "features/authenticator/ui/authenticator_view.h"
@@ -37,7 +38,7 @@ protected:
         Registry::instance().clear();
         Themes* themes = Registry::instance().put(std::make_unique<Themes>(), {}, true);
         BaseController::setServiceFinders({[themes] { return themes; },
-                                           [this] { return reinterpret_cast<HttpProvider*>(&m_httpStandIn); }});
+                                           [this] { return &m_http; }});
         Registry::instance().put<Dialogs>(std::unique_ptr<Dialogs>(new OverlayDialogs));
         // The process store is this fixture's store.
         Registry::instance().put<AuthenticatorStore>(std::move(store), {}, true);
@@ -90,7 +91,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    int m_httpStandIn = 0;
+    HttpProvider m_http;
     AuthenticatorStore* storeRef = nullptr;
     std::unique_ptr<QWidget> window;
     QWidget* central = nullptr;

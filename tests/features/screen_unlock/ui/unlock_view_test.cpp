@@ -2,6 +2,7 @@
 
 #include "core/controller/base_controller.h"
 #include "core/kv_box.h"
+#include "core/net/http_provider.h"
 #include "core/translator.h"
 #include "features/screen_unlock/ui/gesture_widget.h"
 #include "features/screen_unlock/ui/mixed_pass_widget.h"
@@ -73,7 +74,7 @@ protected:
         UnlockFixture::SetUp();
         themes = Registry::instance().put(std::make_unique<Themes>(), {}, true);
         BaseController::setServiceFinders({[this] { return themes; },
-                                           [this] { return reinterpret_cast<HttpProvider*>(&m_httpStandIn); }});
+                                           [this] { return &m_http; }});
         const ThemeData& data = themes->presentTheme();
         QApplication::setPalette(data.palette);
         QApplication::setFont(data.font());
@@ -119,9 +120,7 @@ protected:
     }
 
     Themes* themes = nullptr;
-    struct Stand {
-        int unused = 0;
-    } m_httpStandIn;
+    HttpProvider m_http;
     std::unique_ptr<QWidget> window;
     QWidget* central = nullptr;
     OverlayHost* host = nullptr;
