@@ -141,7 +141,9 @@ TEST_F(AuthenticatorViewTest, ListsAddsByLinkAndByHandCopiesAndRemoves) {
     child<QLineEdit>(QStringLiteral("totp_account_name"))->setText(QStringLiteral("bob"));
     child<QLineEdit>(QStringLiteral("totp_secret"))->setText(QStringLiteral("jbsw y3dp-ehpk 3pxp"));
     child<QPushButton>(QStringLiteral("totp_manual_add"))->click();
-    ASSERT_TRUE(test::spinUntil([&] { return card(QStringLiteral("Zem Ko:bob")) != nullptr; }));
+    // The list is built anew; its cards show on a later turn.
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return card(QStringLiteral("Zem Ko:bob")) != nullptr && card(QStringLiteral("ACME:alice")) != nullptr; }));
     EXPECT_EQ(storeRef->accounts().get().size(), 2);
     EXPECT_EQ(saved(), storeRef->accounts().get());
 
@@ -150,8 +152,8 @@ TEST_F(AuthenticatorViewTest, ListsAddsByLinkAndByHandCopiesAndRemoves) {
     auto* ok = child<QPushButton>(QStringLiteral("confirm_dialog_ok"));
     ASSERT_NE(ok, nullptr);
     ok->click();
-    ASSERT_TRUE(test::spinUntil([&] { return card(QStringLiteral("ACME:alice")) == nullptr; }));
-    EXPECT_NE(card(QStringLiteral("Zem Ko:bob")), nullptr);
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return card(QStringLiteral("ACME:alice")) == nullptr && card(QStringLiteral("Zem Ko:bob")) != nullptr; }));
     EXPECT_EQ(ids(saved()), QStringList{QStringLiteral("Zem Ko:bob")});
 }
 

@@ -85,13 +85,19 @@ protected:
         QApplication::processEvents();
         window->grab().save(QStringLiteral("/tmp/devinfo_%1.png").arg(name));
     }
-    void idle() {
+    // Whether every load has finished.
+    bool idle() {
         DeviceInfoController* c = controller.get();
-        settle([c] {
+        const bool done = settle([c] {
             return !c->approvalsLoading().get() && !c->sessionsLoading().get() && !c->recordsLoading().get() &&
                    !c->trustedLoading().get() && !c->passkeysLoading().get() && !c->claimBusy().get();
         });
         QApplication::processEvents();
+        return done;
+    }
+    // Whether the page came to hold a widget of that name.
+    bool appears(const QString& name) {
+        return settle([&] { return child(name) != nullptr; });
     }
 
     void answerEverything() {
@@ -137,7 +143,8 @@ TEST_F(DeviceInfoViewTest, EveryTabShowsWhatTheServerListed) {
     named.name = QStringLiteral("Tan Wei Ming");
     named.snValue = QStringLiteral("1029384756");
     openView();
-    idle();
+    ASSERT_TRUE(idle());
+    ASSERT_TRUE(appears(QStringLiteral("device_approve_a3")));
     shot(QStringLiteral("approvals"));
     auto* body = child<QAbstractScrollArea>(QStringLiteral("device_tab_body_0"));
     ASSERT_TRUE(body);
@@ -158,7 +165,8 @@ TEST_F(DeviceInfoViewTest, EveryTabShowsWhatTheServerListed) {
 
     // Tab 1: picked in the tab bar, loaded once.
     pickTab(1);
-    idle();
+    ASSERT_TRUE(idle());
+    ASSERT_TRUE(appears(QStringLiteral("device_session_2")));
     shot(QStringLiteral("sessions"));
     EXPECT_EQ(posts("/device/sessions"), 1);
     EXPECT_TRUE(shows(QStringLiteral("device_session_card")));
@@ -178,7 +186,8 @@ TEST_F(DeviceInfoViewTest, EveryTabShowsWhatTheServerListed) {
     answer("/device/trust-request", Json{{"state", -1}, {"code", "verify.no_primary_device"}, {"message", "x"}});
     zk::test::await(trust->ensureTrusted());
     pickTab(2);
-    idle();
+    ASSERT_TRUE(idle());
+    ASSERT_TRUE(appears(QStringLiteral("device_passkey_k1")));
     shot(QStringLiteral("trusted"));
     EXPECT_TRUE(shows(QStringLiteral("device_trusted_hint")));
     EXPECT_TRUE(shows(QStringLiteral("device_untrust_t1")));
@@ -192,7 +201,8 @@ TEST_F(DeviceInfoViewTest, EveryTabShowsWhatTheServerListed) {
 
     // Tab 3.
     pickTab(3);
-    idle();
+    ASSERT_TRUE(idle());
+    ASSERT_TRUE(appears(QStringLiteral("device_record_d1")));
     shot(QStringLiteral("history"));
     auto* primary = child(QStringLiteral("device_record_d1"));
     ASSERT_TRUE(primary);

@@ -312,8 +312,11 @@ TEST_F(UnlockUiTest, TheRecheckStepOffersRetryOrOnlyTheWipe) {
 
     reply = Result::fromMap(Json{{"state", -1}, {"key", "verify.applock_no_offdevice_factor"}});
     QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("unlock_recheck_retry")), Qt::LeftButton);
-    ASSERT_TRUE(test::spinUntil([&] { return view->findChild<QWidget*>(QStringLiteral("unlock_wipe_hint")) != nullptr; }));
-    EXPECT_EQ(view->findChild<QWidget*>(QStringLiteral("unlock_recheck_retry")), nullptr);
+    // The retry step goes (its widgets are deleted on a later turn) and the wipe hint comes.
+    ASSERT_TRUE(test::spinUntil([&] {
+        return view->findChild<QWidget*>(QStringLiteral("unlock_wipe_hint")) != nullptr &&
+               view->findChild<QWidget*>(QStringLiteral("unlock_recheck_retry")) == nullptr;
+    }));
     QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("unlock_wipe")), Qt::LeftButton);
     ASSERT_TRUE(test::spinUntil([&] { return session.userDeletes == 1; }));
 }
