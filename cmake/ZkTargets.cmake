@@ -1,63 +1,134 @@
-# Shared target helpers: one precompiled header for every target, unity builds,
-# one static library per source folder and one test executable per library.
+# Shared target helpers.
+#
+# Two bases: zk_base (Qt Core, Gui, Network, Concurrent, QCoro, JSON) for logic,
+# zk_base_ui (adds Qt Widgets) for views. Each has its precompiled header, so a
+# controller that includes a widget header does not compile.
+#
+# Code is built per area: one static library for an area's logic and one for its
+# views (every source below a "ui" folder). Tests are built per area too: one
+# executable, registered with CTest once per test suite.
 
 add_library(zk_base INTERFACE)
 target_link_libraries(zk_base INTERFACE
-  Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network Qt6::Concurrent
+  Qt6::Core Qt6::Gui Qt6::Network Qt6::Concurrent
   QCoro6::Core QCoro6::Network nlohmann_json::nlohmann_json)
 target_compile_definitions(zk_base INTERFACE
   QT_NO_KEYWORDS QT_NO_CAST_FROM_ASCII_DISABLED QT_NO_URL_CAST_FROM_STRING)
 target_compile_options(zk_base INTERFACE -Wall -Wextra -Wno-unused-parameter -Winvalid-pch -fcoroutines)
 target_include_directories(zk_base INTERFACE ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
 
+add_library(zk_base_ui INTERFACE)
+target_link_libraries(zk_base_ui INTERFACE zk_base Qt6::Widgets)
+
 function(zk_add_pch)
   add_library(zk_pch STATIC ${CMAKE_SOURCE_DIR}/cmake/pch_dummy.cpp)
   target_link_libraries(zk_pch PUBLIC zk_base)
   target_precompile_headers(zk_pch PRIVATE ${CMAKE_SOURCE_DIR}/src/pch.h)
+  add_library(zk_pch_ui STATIC ${CMAKE_SOURCE_DIR}/cmake/pch_dummy.cpp)
+  target_link_libraries(zk_pch_ui PUBLIC zk_base_ui)
+  target_precompile_headers(zk_pch_ui PRIVATE ${CMAKE_SOURCE_DIR}/src/pch_ui.h)
   if(ZK_BUILD_TESTS)
     add_library(zk_test_pch STATIC ${CMAKE_SOURCE_DIR}/cmake/pch_dummy.cpp)
-    target_link_libraries(zk_test_pch PUBLIC zk_base GTest::gtest GTest::gmock)
+    target_link_libraries(zk_test_pch PUBLIC zk_base_ui GTest::gtest GTest::gmock)
     target_precompile_headers(zk_test_pch PRIVATE ${CMAKE_SOURCE_DIR}/tests/test_pch.h)
   endif()
 endfunction()
 
-# zk_library(<name> DIR <folder> [DEPS ...] [SOURCES ...] [NO_UNITY])
-# Builds every .cpp directly in <folder> (not its sub-folders) into a static library.
-function(zk_library name)
-  cmake_parse_arguments(A "NO_UNITY" "DIR" "DEPS;SOURCES" ${ARGN})
-  file(GLOB _src CONFIGURE_DEPENDS ${A_DIR}/*.cpp ${A_DIR}/*.h ${A_DIR}/*.c)
-  add_library(${name} STATIC ${_src} ${A_SOURCES})
-  target_link_libraries(${name} PUBLIC zk_base ${A_DEPS})
-  target_precompile_headers(${name} REUSE_FROM zk_pch)
-  if(ZK_UNITY AND NOT A_NO_UNITY)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 12)
+# Sources of the given folders (relative to src/ or to the current folder),
+# with their sub-folders, split into logic and views. A sub-folder with a
+# CMakeLists.txt of its own builds itself and is left out.
+function(zk_collect_sources out_logic out_ui)
+  set(_logic)
+  set(_ui)
+  foreach(_dir ${ARGN})
+    if(NOT IS_ABSOLUTE ${_dir})
+      set(_dir ${CMAKE_CURRENT_SOURCE_DIR}/${_dir})
+    endif()
+    if(NOT IS_DIRECTORY ${_dir})
+      message(FATAL_ERROR "zk: no folder ${_dir}")
+    endif()
+    file(GLOB_RECURSE _files CONFIGURE_DEPENDS ${_dir}/*.cpp ${_dir}/*.h ${_dir}/*.c)
+    file(GLOB_RECURSE _own LIST_DIRECTORIES false CONFIGURE_DEPENDS ${_dir}/*/CMakeLists.txt)
+    foreach(_o ${_own})
+      get_filename_component(_odir ${_o} DIRECTORY)
+      list(FILTER _files EXCLUDE REGEX "^${_odir}/")
+    endforeach()
+    foreach(_f ${_files})
+      if(_f MATCHES "/ui/")
+        list(APPEND _ui ${_f})
+      else()
+        list(APPEND _logic ${_f})
+      endif()
+    endforeach()
+  endforeach()
+  set(${out_logic} ${_logic} PARENT_SCOPE)
+  set(${out_ui} ${_ui} PARENT_SCOPE)
+endfunction()
+
+function(zk_unity target batch)
+  if(ZK_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
   endif()
 endfunction()
 
-# zk_test(<name> DIR <folder> [DEPS ...] [NO_UNITY])
-# One test executable for a library's tests, registered with CTest test by test.
-function(zk_test name)
-  cmake_parse_arguments(A "NO_UNITY" "DIR" "DEPS;SOURCES" ${ARGN})
-  file(GLOB _src CONFIGURE_DEPENDS ${A_DIR}/*.cpp ${A_DIR}/*.h)
-  add_executable(${name} ${_src} ${A_SOURCES})
-  target_link_libraries(${name} PRIVATE zk_base zk_test_support ${A_DEPS})
+# zk_area(<name> DIRS <folder>... [DEPS <logic deps>...] [UI_DEPS <view deps>...])
+# Builds zk_<name> from the folders' logic and, when they hold views,
+# zk_<name>_ui from them (linking zk_<name>). An area without logic gets an
+# interface target zk_<name> so dependants can name it either way.
+function(zk_area name)
+  cmake_parse_arguments(A "" "" "DIRS;DEPS;UI_DEPS" ${ARGN})
+  zk_collect_sources(_logic_all _ui_all ${A_DIRS})
+  set(_logic ${_logic_all})
+  list(FILTER _logic INCLUDE REGEX "\\.(cpp|c)$")
+  if(_logic)
+    add_library(zk_${name} STATIC ${_logic_all})
+    target_link_libraries(zk_${name} PUBLIC zk_base ${A_DEPS})
+    target_precompile_headers(zk_${name} REUSE_FROM zk_pch)
+    zk_unity(zk_${name} 16)
+  else()
+    add_library(zk_${name} INTERFACE ${_logic_all})
+    target_link_libraries(zk_${name} INTERFACE zk_base ${A_DEPS})
+  endif()
+  set(_ui ${_ui_all})
+  list(FILTER _ui INCLUDE REGEX "\\.(cpp|c)$")
+  if(_ui)
+    add_library(zk_${name}_ui STATIC ${_ui_all})
+    target_link_libraries(zk_${name}_ui PUBLIC zk_base_ui zk_${name} ${A_UI_DEPS})
+    target_precompile_headers(zk_${name}_ui REUSE_FROM zk_pch_ui)
+    zk_unity(zk_${name}_ui 16)
+  elseif(_ui_all)
+    add_library(zk_${name}_ui INTERFACE ${_ui_all})
+    target_link_libraries(zk_${name}_ui INTERFACE zk_base_ui zk_${name} ${A_UI_DEPS})
+  endif()
+endfunction()
+
+# zk_test_area(<name> DIRS <folder>... [DEPS ...])
+# One test executable from every source below the folders; CTest runs it once
+# per test suite (a failure names its test in the output).
+function(zk_test_area name)
+  cmake_parse_arguments(A "" "" "DIRS;DEPS" ${ARGN})
+  zk_collect_sources(_logic _ui ${A_DIRS})
+  add_executable(${name} ${_logic} ${_ui})
+  target_link_libraries(${name} PRIVATE zk_base_ui zk_test_support ${A_DEPS})
   target_precompile_headers(${name} REUSE_FROM zk_test_pch)
   target_compile_definitions(${name} PRIVATE ZK_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
-  if(ZK_UNITY AND NOT A_NO_UNITY)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-  endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZK_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data"
-               TIMEOUT 120)
+  zk_unity(${name} 12)
+  zk_add_suite_tests(${name})
 endfunction()
 
-# Adds every child folder of the current source folder that has a CMakeLists.txt.
-macro(zk_add_child_dirs)
-  file(GLOB _zk_children CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
-  foreach(_zk_f ${_zk_children})
-    get_filename_component(_zk_d ${_zk_f} DIRECTORY)
-    add_subdirectory(${_zk_d})
-  endforeach()
-endmacro()
+# Registers one CTest test per suite of a GoogleTest executable. The suites are
+# listed when CTest starts (like gtest_discover_tests' PRE_TEST mode).
+function(zk_add_suite_tests target)
+  set(_ctest_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+  set(_include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake")
+  file(WRITE ${_include_file}.in
+    "if(EXISTS \"$<TARGET_FILE:${target}>\")\n"
+    "  execute_process(COMMAND \"${CMAKE_COMMAND}\" -DEXE=$<TARGET_FILE:${target}> -DOUT=${_ctest_file}"
+    " -DNAME=${target} -DDATA=${CMAKE_SOURCE_DIR}/tests/data -P ${CMAKE_SOURCE_DIR}/cmake/ZkListSuites.cmake)\n"
+    "  include(\"${_ctest_file}\")\n"
+    "else()\n"
+    "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
+    "endif()\n")
+  file(GENERATE OUTPUT ${_include_file} INPUT ${_include_file}.in)
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_include_file})
+endfunction()

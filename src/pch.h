@@ -1,5 +1,6 @@
-// Shared precompiled header: the standard library, the Qt modules every target
-// uses, QCoro and the JSON library. Only stable third-party headers belong here.
+// Precompiled header of logic targets: the standard library, Qt Core, Gui and
+// Network, QCoro and the JSON library. No widget headers: a controller that
+// includes one does not compile. Only stable third-party headers belong here.
 #pragma once
 
 #ifdef __cplusplus
@@ -35,10 +36,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QWidget>
-#include <QLabel>
-#include <QBoxLayout>
-#include <QPushButton>
 
 #include <qcoro/qcorotask.h>
 #include <qcoro/qcorosignal.h>

@@ -1,5 +1,5 @@
 #pragma once
-#include "../src/pch.h"
+#include "../src/pch_ui.h"
 #ifdef __cplusplus
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

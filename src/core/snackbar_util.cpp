@@ -1,7 +1,6 @@
 #include "core/snackbar_util.h"
 
 #include <QDebug>
-#include <QWidget>
 
 namespace zk {
 
@@ -45,8 +44,9 @@ void SnackbarUtil::dismissTag(const QString& tag) {
     if (BannerHost* host = snackbar_detail::bannerHost()) host->dismissTag(tag);
 }
 
-bool SnackbarUtil::inBanner(const QWidget* widget) {
-    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+bool SnackbarUtil::inBanner(const QObject* widget) {
+    // A widget's parent object is its parent widget.
+    for (const QObject* w = widget; w; w = w->parent()) {
         if (w->property(bannerScopeProperty()).toBool()) return true;
     }
     return false;

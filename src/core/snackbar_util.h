@@ -59,7 +59,7 @@ public:
     static void dismissTag(const QString& tag);
     // True when the widget lies inside a banner's content (the content marks
     // itself instead of showing a toast, which would replace the banner).
-    static bool inBanner(const QWidget* widget);
+    static bool inBanner(const QObject* widget);
     // The property a banner puts on the container of its content.
     static const char* bannerScopeProperty() { return "zkBannerScope"; }
 

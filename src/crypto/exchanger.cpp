@@ -34,11 +34,9 @@ const EcEntry kEcdh[] = {{20, "ecdh_p256", "prime256v1", 32},         {21, "ecdh
 
 }  // namespace exchanger_detail
 
-using namespace exchanger_detail;
-
 std::unique_ptr<Exchanger> Exchanger::create(const QString& idOrName) {
     const QString t = idOrName.toLower();
-    for (const auto& e : kEcdh) {
+    for (const auto& e : exchanger_detail::kEcdh) {
         if (t == QString::number(e.id) || t == QLatin1String(e.name))
             return std::make_unique<BrainpoolExchanger>(QString::fromLatin1(e.curve), e.width);
     }
@@ -66,7 +64,8 @@ QCoro::Task<QString> X25519Exchanger::generateKeyPair() {
 }
 
 QCoro::Task<QString> X25519Exchanger::exchange(QByteArray serverValue) {
-    if (serverValue.size() != 32) throw KexPeerDataError(lengthMessage(QStringLiteral("X25519"), 32, serverValue.size()));
+    if (serverValue.size() != 32)
+        throw KexPeerDataError(exchanger_detail::lengthMessage(QStringLiteral("X25519"), 32, serverValue.size()));
     if (m_privateKey.isEmpty()) throw std::runtime_error("keyPair is null");
     QByteArray shared = primitives::x25519(m_privateKey, serverValue);
     WipeGuard guard(shared);
@@ -88,7 +87,7 @@ QCoro::Task<QString> BrainpoolExchanger::generateKeyPair() {
 
 QCoro::Task<QString> BrainpoolExchanger::exchange(QByteArray serverValue) {
     if (serverValue.size() != 2 * m_width)
-        throw KexPeerDataError(lengthMessage(m_curveName, 2 * m_width, serverValue.size()));
+        throw KexPeerDataError(exchanger_detail::lengthMessage(m_curveName, 2 * m_width, serverValue.size()));
     if (m_privateKey.isEmpty()) throw std::runtime_error("ECDH: no private key (generateKeyPair first)");
     QByteArray shared = primitives::ecdh(primitives::ecCurve(m_curveName), m_privateKey, serverValue);
     WipeGuard guard(shared);
@@ -99,15 +98,16 @@ QCoro::Task<QString> BrainpoolExchanger::exchange(QByteArray serverValue) {
 
 QCoro::Task<QString> MlKemExchanger::generateKeyPair() {
     const QString set = m_set;
-    co_await yieldOnce();
+    co_await exchanger_detail::yieldOnce();
     primitives::RawKeyPair kp = primitives::mlKemKeyPair(set);
     co_return keybytes::toBase64(kp.publicKey);
 }
 
 QCoro::Task<QString> MlKemExchanger::exchange(QByteArray serverValue) {
     const int ekLen = primitives::mlKemSizes(m_set).encapsulationKey;
-    if (serverValue.size() != ekLen) throw KexPeerDataError(lengthMessage(m_set, ekLen, serverValue.size()));
-    co_await yieldOnce();
+    if (serverValue.size() != ekLen)
+        throw KexPeerDataError(exchanger_detail::lengthMessage(m_set, ekLen, serverValue.size()));
+    co_await exchanger_detail::yieldOnce();
     primitives::MlKemEncapsulation enc = primitives::mlKemEncapsulate(m_set, serverValue);
     m_ciphertext = keybytes::toBase64(enc.ciphertext);
     co_return keybytes::toBase64(enc.sharedSecret);
@@ -131,7 +131,7 @@ QCoro::Task<QString> HybridX25519MlKemExchanger::exchange(QByteArray serverValue
     QByteArray ssx = primitives::x25519(own.privateKey, spk);
     WipeGuard ssxGuard(ssx);
     keybytes::wipe(own.privateKey);
-    co_await yieldOnce();
+    co_await exchanger_detail::yieldOnce();
     primitives::MlKemEncapsulation enc = primitives::mlKemEncapsulate(QStringLiteral("ML-KEM-1024"), ek);
     m_ciphertext = keybytes::toBase64(cpk + enc.ciphertext);
     QByteArray input = QByteArray(kLabel) + enc.sharedSecret + ssx + enc.ciphertext + cpk + spk;

@@ -30,19 +30,20 @@ bool matches(const QString& t, int id, const char* name) {
 
 }  // namespace signer_detail
 
-using namespace signer_detail;
-
 std::unique_ptr<Signer> Signer::create(const QString& idOrName) {
     const QString t = idOrName.toLower();
     for (int i = 0; i < 6; ++i) {
-        if (matches(t, kEcdsa[i].id, kEcdsa[i].name))
-            return std::make_unique<BrainpoolSigner>(QString::fromLatin1(kEcdsaCurves[i]), kEcdsaWidths[i]);
+        if (signer_detail::matches(t, signer_detail::kEcdsa[i].id, signer_detail::kEcdsa[i].name))
+            return std::make_unique<BrainpoolSigner>(QString::fromLatin1(signer_detail::kEcdsaCurves[i]),
+                                                     signer_detail::kEcdsaWidths[i]);
     }
     for (int i = 0; i < 3; ++i) {
-        if (matches(t, kMlDsa[i].id, kMlDsa[i].name)) return std::make_unique<MlDsaSigner>(QString::fromLatin1(kMlDsaSets[i]));
+        if (signer_detail::matches(t, signer_detail::kMlDsa[i].id, signer_detail::kMlDsa[i].name))
+            return std::make_unique<MlDsaSigner>(QString::fromLatin1(signer_detail::kMlDsaSets[i]));
     }
     for (int i = 0; i < 12; ++i) {
-        if (matches(t, 150 + i, kSlhDsa[i])) return std::make_unique<SlhDsaSigner>(QString::fromLatin1(kSlhDsa[i]));
+        if (signer_detail::matches(t, 150 + i, signer_detail::kSlhDsa[i]))
+            return std::make_unique<SlhDsaSigner>(QString::fromLatin1(signer_detail::kSlhDsa[i]));
     }
     return std::make_unique<Ed25519Signer>();
 }

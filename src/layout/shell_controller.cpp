@@ -1,6 +1,6 @@
 #include "layout/shell_controller.h"
 
-#include "app/navigation/navigation.h"
+#include "routing/navigation.h"
 
 #include <QPointer>
 

@@ -8,7 +8,6 @@
 #include "platform/image/image_convert.h"
 #include "platform/image/qr_image_decoder.h"
 #include "platform/media/mp4_meta.h"
-#include "platform/media/qt_camera_scan_controller.h"
 #include "platform/media/video_playback.h"
 #include "platform/media/video_poster.h"
 #include "platform/oauth/external_launchers.h"
@@ -199,8 +198,10 @@ void PlatformPC::notifyImageConvertFail(const QString& message) {
 QCoro::Task<std::optional<QByteArray>> PlatformPC::videoPoster(QString path) {
     // Without a video backend the player is not even made.
     if (!supportsVideoPlayback()) co_return std::nullopt;
-    if (!m_frameGrabber) m_frameGrabber = std::make_shared<QtVideoFrameGrabber>();
+    // The media backend is loaded by the first poster asked for.
+    if (!m_frameGrabber) m_frameGrabber = qtVideoFrameGrabber();
     auto grabber = m_frameGrabber;  // kept alive by this frame whatever happens to the object
+    if (!grabber) co_return std::nullopt;
     std::optional<QImage> frame;
     try {
         frame = co_await grabber->firstFrame(path);
@@ -245,7 +246,8 @@ QCoro::Task<std::optional<VideoMeta>> PlatformPC::videoMeta(QString path) {
 std::unique_ptr<ScanSource> PlatformPC::createScanSource(bool barcodes) {
     // Linux has no camera privacy page to send the user to: the settings step answers false.
     CameraScanSource::Settings settings = []() -> QCoro::Task<std::optional<bool>> { co_return false; };
-    return std::make_unique<CameraScanSource>(std::make_unique<QtCameraScanController>(barcodes), std::move(settings));
+    if (!m_cameraFactory) throw std::runtime_error("no camera scanner on this host");
+    return std::make_unique<CameraScanSource>(m_cameraFactory(barcodes), std::move(settings));
 }
 
 QMetaObject::Connection PlatformPC::onPushForeground(QObject* context, std::function<void(const QVariantMap&)> fn) {

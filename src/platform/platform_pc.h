@@ -118,12 +118,16 @@ public:
 
     // --- camera scanning ---
     // A camera scan source for QR codes, and Code 128 too when barcodes is set.
+    // Throws while no camera factory is set (start-up sets the window's one).
     std::unique_ptr<ScanSource> createScanSource(bool barcodes = false);
+    using CameraFactory = std::function<std::unique_ptr<CameraScanController>(bool barcodes)>;
+    void setCameraFactory(CameraFactory factory) { m_cameraFactory = std::move(factory); }
     bool supportsVideoPlayback() const;
     QCoro::Task<bool> openPhotoSettings() { co_return false; }
     QCoro::Task<bool> installPackage(QString) { co_return false; }
 
 private:
+    CameraFactory m_cameraFactory;
     QCoro::Task<DeviceInfo> fetchDeviceInfo();
 
     SqliteLocalDatabase m_db;

@@ -2,7 +2,7 @@
 // widget tests of the shells, the outlets and the back rules.
 #pragma once
 
-#include "app/middleware/guards.h"
+#include "routing/guards.h"
 #include "core/controller/controller_test_env.h"
 #include "core/controller/frame_scheduler.h"
 #include "core/router/router.h"

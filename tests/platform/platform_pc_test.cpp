@@ -1,3 +1,4 @@
+#include "platform/media/ui/qt_camera_scan_controller.h"
 #include "platform/desktop_tray.h"
 #include "platform/host_facts.h"
 #include "platform/files/file_system_error.h"
@@ -8,6 +9,7 @@
 #include "support/test_util.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -187,6 +189,8 @@ TEST_F(PlatformPcTest, ReadsAPickedFileWhole) {
 }
 
 TEST_F(PlatformPcTest, CameraScanSourceStartsIdleAndHasNoSettingsPage) {
+    EXPECT_THROW(m_pf.createScanSource(false), std::runtime_error);  // no camera factory yet
+    m_pf.setCameraFactory([](bool barcodes) { return std::make_unique<QtCameraScanController>(barcodes); });
     for (const bool barcodes : {false, true}) {
         auto source = m_pf.createScanSource(barcodes);
         ASSERT_TRUE(source);
@@ -283,8 +287,10 @@ TEST(DesktopTrayTest, SendsChangedMenusOnlyWhileReady) {
 }
 
 TEST(WindowForegroundTest, FollowsTheApplicationState) {
+    // Created while the application is not active, it says so at once.
+    ASSERT_NE(qGuiApp->applicationState(), Qt::ApplicationActive);
     WindowForeground fg;
-    EXPECT_TRUE(fg.value().get());
+    EXPECT_FALSE(fg.value().get());
     for (const auto state : {Qt::ApplicationInactive, Qt::ApplicationHidden, Qt::ApplicationSuspended}) {
         fg.onStateChanged(Qt::ApplicationActive);
         fg.onStateChanged(state);

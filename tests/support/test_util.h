@@ -66,6 +66,15 @@ inline bool spinUntil(const std::function<bool()>& pred, int timeoutMs = 5000) {
     return true;
 }
 
+// Where a test saves a picture it grabbed: the folder named by ZK_TEST_SHOTS
+// (to look at them), else a temporary folder removed when the run ends.
+inline QString shotPath(const QString& name) {
+    const QString dir = qEnvironmentVariable("ZK_TEST_SHOTS");
+    if (!dir.isEmpty()) return QDir(dir).filePath(name + QStringLiteral(".png"));
+    static QTemporaryDir temp;
+    return temp.filePath(name + QStringLiteral(".png"));
+}
+
 // Path of a file under tests/data.
 inline QString dataPath(const QString& rel) {
     return QStringLiteral(ZK_TEST_DATA) + QLatin1Char('/') + rel;

@@ -1,7 +1,7 @@
 // The process entry: error hooks, the pins-missing check, the ordered start-up,
 // then the window with the route tree. The splash page takes it from there.
-#include "app/middleware/boot_state.h"
-#include "app/routes/app_pages.h"
+#include "routing/boot_state.h"
+#include "routing/app_pages.h"
 #include "app/startup/app_startup.h"
 #include "app/startup/ui/app_pages_setup.h"
 #include "app/startup/ui/lock_screen_setup.h"
@@ -11,6 +11,9 @@
 #include "core/router/router.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
+#include "app/ui/unavailable_page.h"
+#include "layout/ui/page_view_host.h"
+#include "platform/channels/screen_host.h"
 #include "layout/ui/root_window.h"
 #include "services/display/content_width_service.h"
 #include "services/display/ui/content_width_scope.h"
@@ -18,10 +21,10 @@
 #include "services/display/ui/text_scale_scope.h"
 #include "services/display/screen_service.h"
 #include "services/display/text_scale_service.h"
-#include "services/display/theme_applier.h"
+#include "services/display/ui/theme_applier.h"
 #include "themes/themes.h"
-#include "widgets/overlay/overlay_dialogs.h"
-#include "widgets/overlay/snackbar_presenter.h"
+#include "widgets/ui/overlay/overlay_dialogs.h"
+#include "widgets/ui/overlay/snackbar_presenter.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -83,8 +86,9 @@ QCoro::Task<> startApp(QString deepLink) {
     new ThemeApplier(themes, qApp);
     reg.put(std::make_unique<TextScaleService>(), {}, true);
     reg.put(std::make_unique<ContentWidthService>(), {}, true);
-    auto* screen = reg.put(std::make_unique<ScreenService>(), {}, true);
-    Q_UNUSED(screen);
+    // The screen channel's native side before the service that calls it.
+    auto* screenHost = reg.put(std::make_unique<ScreenHost>(), {}, true);
+    reg.put(std::make_unique<ScreenService>(), {}, true);
     reg.put<Dialogs>(std::make_unique<OverlayDialogs>(), {}, true);
     installLockScreen();
     auto* presenter = new SnackbarPresenter(qApp);
@@ -103,7 +107,11 @@ QCoro::Task<> startApp(QString deepLink) {
         return new TextScaleScope(new ContentWidthScope(area), parent);
     });
     auto* window = new RootWindow(router);
-    new DesktopPrivacyMask(window->centralWidget());
+    // A route whose builder fails shows the "not available yet" page.
+    window->pages()->setFallback([](const RoutePage&, const RouteEntry* entry, QWidget* parent) -> QWidget* {
+        return new UnavailablePage(entry->title.value_or(QString()), false, parent);
+    });
+    new DesktopPrivacyMask(window->centralWidget(), &screenHost->maskRequested());
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(zk::tr(QStringLiteral("title")));
     window->resize(1180, 780);

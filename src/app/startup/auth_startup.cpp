@@ -1,8 +1,8 @@
 #include "app/startup/auth_startup.h"
 
-#include "app/middleware/boot_state.h"
-#include "app/middleware/guards.h"
-#include "app/middleware/routes.h"
+#include "routing/boot_state.h"
+#include "routing/guards.h"
+#include "routing/routes.h"
 #include "core/router/router.h"
 #include "core/translator.h"
 

@@ -3,7 +3,7 @@
 // device has no saved sign-in and the user lands as a guest.
 #pragma once
 
-#include "app/middleware/guards.h"
+#include "routing/guards.h"
 #include "services/app_lock/app_lock_service.h"
 
 #include <QString>

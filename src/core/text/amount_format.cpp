@@ -1,5 +1,7 @@
 #include "core/text/amount_format.h"
 
+#include "core/text/big_int.h"
+
 namespace zk {
 
 namespace amount_format_detail {
@@ -82,13 +84,13 @@ std::optional<BigInt> parseBigInt(QStringView text) {
     return d->negative ? BigInt(-v) : v;
 }
 
-QString AmountFormat::trimmed(const BigInt& amount, int decimals) {
+QString amountTrimmed(const BigInt& amount, int decimals) {
     return amount_format_detail::trimmedOf(amount_format_detail::digitsOf(amount), decimals);
 }
 QString AmountFormat::trimmed(QStringView amount, int decimals) {
     return amount_format_detail::trimmedOf(amount_format_detail::parseOrThrow(amount), decimals);
 }
-QString AmountFormat::fixed(const BigInt& amount, int decimals) {
+QString amountFixed(const BigInt& amount, int decimals) {
     return amount_format_detail::fixedOf(amount_format_detail::digitsOf(amount), decimals);
 }
 QString AmountFormat::fixed(QStringView amount, int decimals) {

@@ -5,14 +5,10 @@
 #include <QString>
 #include <QStringView>
 
-#include <boost/multiprecision/cpp_int.hpp>
-
 #include <optional>
 #include <stdexcept>
 
 namespace zk {
-
-using BigInt = boost::multiprecision::cpp_int;
 
 // A bad argument, named as the parameter it concerns ("decimals", "amount").
 class ArgumentError : public std::invalid_argument {
@@ -26,23 +22,17 @@ private:
     QString m_name;
 };
 
-// A decimal integer text: optional surrounding white space, an optional sign and
-// ASCII digits (leading zeros allowed, never read as octal). None otherwise.
-std::optional<BigInt> parseBigInt(QStringView text);
-
 class AmountFormat {
 public:
     // Decimals above this fail as an argument error: padding to them would only
     // exhaust memory.
     static constexpr int kMaxDecimals = 1024;
 
-    // 1500000 with 6 decimals gives "1.5", -250 with 2 gives "-2.5".
-    static QString trimmed(const BigInt& amount, int decimals);
-    // The same for an amount text; a text that is not an integer fails as "amount".
+    // "1500000" with 6 decimals gives "1.5", "-250" with 2 gives "-2.5"; a text
+    // that is not an integer fails as "amount". (Integers: core/text/big_int.h.)
     static QString trimmed(QStringView amount, int decimals);
 
-    // Exactly that many decimals: 5 with 2 gives "0.05". Negative amounts fail.
-    static QString fixed(const BigInt& amount, int decimals);
+    // Exactly that many decimals: "5" with 2 gives "0.05". Negative amounts fail.
     static QString fixed(QStringView amount, int decimals);
 };
 

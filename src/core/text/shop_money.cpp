@@ -1,6 +1,7 @@
 #include "core/text/shop_money.h"
 
 #include "core/text/amount_format.h"
+#include "core/text/big_int.h"
 
 #include <QSet>
 
@@ -26,7 +27,7 @@ QString ShopMoney::text(const QString& amount, const QString& currency, std::opt
     const auto v = parseBigInt(amount);
     if (!v) return {};
     const QString sign = v->sign() < 0 ? QStringLiteral("-") : QString();
-    return sign + currency + QLatin1Char(' ') + AmountFormat::fixed(BigInt(abs(*v)), ShopMoney::scale(currency, scale));
+    return sign + currency + QLatin1Char(' ') + amountFixed(BigInt(abs(*v)), ShopMoney::scale(currency, scale));
 }
 
 QString ShopMoney::range(const QString& lowest, const QString& highest, const QString& currency) {
@@ -35,7 +36,7 @@ QString ShopMoney::range(const QString& lowest, const QString& highest, const QS
     const auto high = parseBigInt(highest);
     // Without a readable lowest price there is no range to show.
     if (!high || low.isEmpty()) return low;
-    return low + QStringLiteral(" – ") + AmountFormat::fixed(BigInt(abs(*high)), scale(currency));
+    return low + QStringLiteral(" – ") + amountFixed(BigInt(abs(*high)), scale(currency));
 }
 
 }  // namespace zk

@@ -6,8 +6,8 @@
 #include "core/router/router.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
-#include "features/authenticator/authenticator_store.h"
-#include "features/authenticator/totp_util.h"
+#include "services/authenticator/authenticator_store.h"
+#include "services/authenticator/totp_util.h"
 #include "platform/oauth/external_launchers.h"
 #include "services/clipboard/clipboard_guard.h"
 

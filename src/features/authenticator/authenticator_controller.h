@@ -4,7 +4,7 @@
 
 #include "core/controller/base_controller.h"
 #include "core/result.h"
-#include "features/authenticator/authenticator_account.h"
+#include "services/authenticator/authenticator_account.h"
 
 #include <QMap>
 #include <QPointer>

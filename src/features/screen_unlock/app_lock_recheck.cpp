@@ -4,8 +4,8 @@
 #include "core/net/http_provider.h"
 #include "core/registry.h"
 #include "core/translator.h"
-#include "features/authenticator/authenticator_store.h"
-#include "features/screen_unlock/screen_unlock_session.h"
+#include "services/authenticator/authenticator_store.h"
+#include "services/app_lock/screen_unlock_session.h"
 
 #include <QDebug>
 
@@ -96,7 +96,7 @@ QCoro::Task<RecheckResult> AppLockRecheck::run(bool coldStart) {
     }
     // The first answer wins; a dialog closed without one is a cancel.
     auto answer = std::make_shared<std::optional<RecheckResult>>();
-    StepUpRequest request;
+    RecheckStepUpRequest request;
     request.path = QString::fromLatin1(AppLockRecheckRepository::kPath);
     request.data = Json::object();
     request.plan = plan;

@@ -6,7 +6,7 @@
 #include "core/json.h"
 #include "core/net/base_repository.h"
 #include "core/result.h"
-#include "features/authenticator/authenticator_account.h"
+#include "services/authenticator/authenticator_account.h"
 
 #include <QList>
 #include <QString>
@@ -31,7 +31,7 @@ public:
 // One step-up dialog for a verification plan: re-posts path with data until the
 // server accepts (onSuccess) or refuses with one of businessKeys
 // (onBusinessError); completes when the dialog closes.
-struct StepUpRequest {
+struct RecheckStepUpRequest {
     QString path;
     Json data;
     Json plan;
@@ -48,7 +48,7 @@ public:
     static constexpr const char* kNoFactorKey = "verify.applock_no_offdevice_factor";
 
     using Begin = std::function<QCoro::Task<Result>()>;
-    using StepUp = std::function<QCoro::Task<>(StepUpRequest)>;
+    using StepUp = std::function<QCoro::Task<>(RecheckStepUpRequest)>;
 
     // coldStart: the lock screen was opened at start-up (the saved session is
     // peeked at rather than the signed-in flag read). Throws only what the

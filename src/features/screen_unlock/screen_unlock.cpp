@@ -3,7 +3,7 @@
 #include "core/registry.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
-#include "features/screen_unlock/screen_unlock_session.h"
+#include "services/app_lock/screen_unlock_session.h"
 
 #include <QDebug>
 

@@ -10,8 +10,9 @@
 
 #include "core/rx.h"
 #include "features/screen_unlock/app_lock_recheck.h"
-#include "features/screen_unlock/unlock_biometrics.h"
+#include "services/app_lock/unlock_biometrics.h"
 #include "services/app_lock/app_lock_service.h"
+#include "services/app_lock/unlock_types.h"
 
 #include <QObject>
 #include <QString>
@@ -23,12 +24,6 @@
 #include <optional>
 
 namespace zk {
-
-enum class UnlockMode { create, verify };
-// verify: confirm the secret; read: open the app-lock key and restore the
-// session; save: set a new secret.
-enum class UnlockOperat { verify, read, save };
-enum class BioGate { none, bio, pin, fallback, recheck };
 
 class ScreenUnlock : public QObject, public std::enable_shared_from_this<ScreenUnlock> {
     Q_OBJECT

@@ -7,10 +7,10 @@
 #include "layout/ui/page_view_host.h"
 #include "layout/ui/shell_outlet.h"
 #include "themes/themes.h"
-#include "widgets/appbar_widget.h"
-#include "widgets/drawer_widget.h"
-#include "widgets/logo_widget.h"
-#include "widgets/title_widget.h"
+#include "layout/ui/appbar_widget.h"
+#include "widgets/ui/drawer_widget.h"
+#include "widgets/ui/logo_widget.h"
+#include "widgets/ui/title_widget.h"
 
 #include <QApplication>
 #include <QDebug>

@@ -4,8 +4,8 @@
 #include "layout/root_layout_controller.h"
 #include "layout/ui/page_view_host.h"
 #include "layout/ui/shell_outlet.h"
-#include "widgets/bottom_bar_widget.h"
-#include "widgets/drawer_widget.h"
+#include "widgets/ui/bottom_bar_widget.h"
+#include "widgets/ui/drawer_widget.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -1,11 +1,11 @@
 #include "layout/ui/main_layout_view.h"
 
-#include "app/middleware/routes.h"
+#include "routing/routes.h"
 #include "core/controller/ui/view_scope.h"
 #include "layout/main_layout_controller.h"
 #include "layout/ui/page_view_host.h"
 #include "layout/ui/shell_outlet.h"
-#include "widgets/appbar_widget.h"
+#include "layout/ui/appbar_widget.h"
 
 #include <QApplication>
 #include <QVBoxLayout>

@@ -1,7 +1,6 @@
 #include "layout/ui/page_view_host.h"
 
-#include "app/navigation/navigation.h"
-#include "app/views/unavailable_page.h"
+#include "routing/navigation.h"
 #include "core/controller/base_controller.h"
 #include "core/registry.h"
 #include "core/router/router.h"
@@ -95,7 +94,8 @@ QWidget* PageViewHost::build(const RoutePage& page, const RouteEntry* entry, QWi
     }
     if (!w) {
         w = m_fallback ? m_fallback(page, entry, parent) : nullptr;
-        if (!w) w = new UnavailablePage(entry->title.value_or(QString()), false, parent);
+        // Start-up installs the "not available yet" page; without it an empty page.
+        if (!w) w = new QWidget(parent);
     }
     if (w->parentWidget() != parent) w->setParent(parent);
     return w;

@@ -4,10 +4,10 @@
 #include "layout/main_layout_controller.h"
 #include "layout/ui/page_view_host.h"
 #include "layout/ui/shell_outlet.h"
-#include "widgets/bottom_bar_widget.h"
-#include "widgets/pay_appbar_widget.h"
-#include "widgets/pay_bottom_bar_widget.h"
-#include "widgets/pay_scan_fab.h"
+#include "widgets/ui/bottom_bar_widget.h"
+#include "layout/ui/pay_appbar_widget.h"
+#include "layout/ui/pay_bottom_bar_widget.h"
+#include "layout/ui/pay_scan_fab.h"
 
 #include <QVBoxLayout>
 

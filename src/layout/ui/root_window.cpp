@@ -1,6 +1,6 @@
 #include "layout/ui/root_window.h"
 
-#include "app/navigation/navigation.h"
+#include "routing/navigation.h"
 #include "core/async_util.h"
 #include "core/controller/frame_scheduler.h"
 #include "core/router/router.h"
@@ -9,9 +9,9 @@
 #include "themes/themes.h"
 #include "layout/ui/page_view_host.h"
 #include "layout/ui/shell_outlet.h"
-#include "widgets/drawer_widget.h"
-#include "widgets/hide_during_video_fullscreen.h"
-#include "widgets/overlay/overlay_host.h"
+#include "widgets/ui/drawer_widget.h"
+#include "widgets/ui/hide_during_video_fullscreen.h"
+#include "widgets/ui/overlay/overlay_host.h"
 
 #include <QApplication>
 #include <QDebug>

@@ -5,7 +5,7 @@
 // back steps, then the shell's back guard, then the root stack.
 #pragma once
 
-#include "app/navigation/root_navigator.h"
+#include "routing/root_navigator.h"
 #include "core/router/router.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #include "layout/ui/shell_outlet.h"
 
-#include "app/middleware/guards.h"
-#include "app/middleware/routes.h"
+#include "routing/guards.h"
+#include "routing/routes.h"
 #include "core/router/router.h"
 #include "layout/ui/page_view_host.h"
 

@@ -120,15 +120,15 @@ QString AppTempFiles::ensureTempDir() const {
     errno = 0;
     // mkdir never follows a link at its last component: a planted link gives EEXIST.
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
-        throw FileSystemError(QStringLiteral("创建临时目录失败"), dir, OsError{QStringLiteral("mkdir"), errno});
+        throw FileSystemError(QStringLiteral("创建临时目录失败"), dir, FailedCall{QStringLiteral("mkdir"), errno});
     struct stat st {};
     if (::lstat(native.constData(), &st) != 0)
-        throw FileSystemError(QStringLiteral("创建临时目录失败"), dir, OsError{QStringLiteral("stat"), errno});
+        throw FileSystemError(QStringLiteral("创建临时目录失败"), dir, FailedCall{QStringLiteral("stat"), errno});
     if (!S_ISDIR(st.st_mode)) throw FileSystemError(QStringLiteral("临时目录不是目录"), dir);
     if (st.st_uid != ::getuid()) throw FileSystemError(QStringLiteral("临时目录不属于当前用户"), dir);
     if ((st.st_mode & 0777) != 0700) {
         if (::chmod(native.constData(), 0700) != 0)
-            throw FileSystemError(QStringLiteral("chmod 700 失败"), dir, OsError{QStringLiteral("chmod"), errno});
+            throw FileSystemError(QStringLiteral("chmod 700 失败"), dir, FailedCall{QStringLiteral("chmod"), errno});
         if (::lstat(native.constData(), &st) != 0 || (st.st_mode & 0777) != 0700)
             throw FileSystemError(QStringLiteral("目录权限不是 0700"), dir);
     }

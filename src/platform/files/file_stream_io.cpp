@@ -66,7 +66,7 @@ QString saveBytesSync(const QString& dir, const QByteArray& bytes, const QString
         if (fd < 0) {
             const int err = lastErrno();
             if (pathExists(path)) continue;
-            throw FileSystemError(QStringLiteral("open 新建失败"), path, OsError{QStringLiteral("open"), err});
+            throw FileSystemError(QStringLiteral("open 新建失败"), path, FailedCall{QStringLiteral("open"), err});
         }
         try {
             writeAllAndCloseFdSync(fd, bytes, path);
@@ -99,7 +99,7 @@ QString placeNoOverwrite(const QString& dir, const QString& name, const QString&
             err = lastErrno();
             if (err == EEXIST) continue;
         }
-        throw FileSystemError(QStringLiteral("rename 失败"), path, OsError{QStringLiteral("rename"), err});
+        throw FileSystemError(QStringLiteral("rename 失败"), path, FailedCall{QStringLiteral("rename"), err});
     }
     throw FileSystemError(QStringLiteral("同名文件太多"), dir + QLatin1Char('/') + name);
 }
@@ -175,7 +175,7 @@ QCoro::Task<QString> saveStreamTo(QString dir, ByteChunkSource next, QString raw
         fd = fsio::createUserFile(part);
     }
     if (fd < 0)
-        throw FileSystemError(QStringLiteral("open 新建失败"), part, OsError{QStringLiteral("open"), fsio::lastErrno()});
+        throw FileSystemError(QStringLiteral("open 新建失败"), part, FailedCall{QStringLiteral("open"), fsio::lastErrno()});
 
     std::exception_ptr failure;
     bool closed = false;

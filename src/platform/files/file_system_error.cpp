@@ -3,7 +3,7 @@
 namespace zk {
 
 namespace file_system_error_detail {
-std::string describe(const QString& message, const QString& path, const std::optional<OsError>& os) {
+std::string describe(const QString& message, const QString& path, const std::optional<FailedCall>& os) {
     QString text = message;
     if (!path.isEmpty()) text += QStringLiteral(" (") + path + QLatin1Char(')');
     if (os) text += QStringLiteral(" [%1: errno %2]").arg(os->call).arg(os->errorNumber);
@@ -11,7 +11,7 @@ std::string describe(const QString& message, const QString& path, const std::opt
 }
 }  // namespace file_system_error_detail
 
-FileSystemError::FileSystemError(QString message, QString path, std::optional<OsError> os)
+FileSystemError::FileSystemError(QString message, QString path, std::optional<FailedCall> os)
     : std::runtime_error(file_system_error_detail::describe(message, path, os)),
       m_message(std::move(message)),
       m_path(std::move(path)),

@@ -10,19 +10,19 @@
 
 namespace zk {
 
-struct OsError {
+struct FailedCall {
     QString call;         // "open", "write", "fsync", "close", "chmod", ...
     int errorNumber = -1; // errno; -1 when it could not be read
-    bool operator==(const OsError&) const = default;
+    bool operator==(const FailedCall&) const = default;
 };
 
 class FileSystemError : public std::runtime_error {
 public:
-    FileSystemError(QString message, QString path, std::optional<OsError> os = std::nullopt);
+    FileSystemError(QString message, QString path, std::optional<FailedCall> os = std::nullopt);
 
     const QString& message() const { return m_message; }
     const QString& path() const { return m_path; }
-    const std::optional<OsError>& osError() const { return m_os; }
+    const std::optional<FailedCall>& osError() const { return m_os; }
     // The call name, or "" when no C call failed.
     QString call() const { return m_os ? m_os->call : QString(); }
     // errno of the failed call, or 0 when no C call failed.
@@ -31,7 +31,7 @@ public:
 private:
     QString m_message;
     QString m_path;
-    std::optional<OsError> m_os;
+    std::optional<FailedCall> m_os;
 };
 
 // A bounded wait that ran out (a lock file held by someone else).

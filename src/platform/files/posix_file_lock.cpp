@@ -42,7 +42,7 @@ QCoro::Task<PosixFileLock> PosixFileLock::acquire(QString path, std::chrono::mil
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         const int err = errno != 0 ? errno : -1;
-        throw FileSystemError(QStringLiteral("打不开锁文件"), path, OsError{QStringLiteral("open"), err});
+        throw FileSystemError(QStringLiteral("打不开锁文件"), path, FailedCall{QStringLiteral("open"), err});
     }
     PosixFileLock lock(fd);  // closes the file on every error below
     struct stat st {};

@@ -23,7 +23,7 @@ namespace private_file_detail {
 
 int currentErrno() { return errno != 0 ? errno : -1; }
 
-OsError osError(const char* call, int err) { return OsError{QString::fromLatin1(call), err}; }
+FailedCall osError(const char* call, int err) { return FailedCall{QString::fromLatin1(call), err}; }
 
 QByteArray nativePath(const QString& path) { return QFile::encodeName(path); }
 

@@ -63,31 +63,29 @@ MlDsaKeyPair makeKeyPair(const Scheme& s, QByteArray& keptSecret, const QByteArr
 
 }  // namespace mldsa_impl_detail
 
-using namespace mldsa_impl_detail;
-
 MlDsaImpl::MlDsaImpl(QString algorithm) : m_algorithm(std::move(algorithm)) {}
 
 MlDsaImpl::~MlDsaImpl() { keybytes::wipe(m_privateKey); }
 
 MlDsaSizes MlDsaImpl::sizes(const QString& algorithm) {
-    const auto& s = schemeFor(algorithm);
+    const auto& s = mldsa_impl_detail::schemeFor(algorithm);
     return {s.pk, s.sk, s.sig};
 }
 
 QCoro::Task<MlDsaKeyPair> MlDsaImpl::generateKeyPair() {
-    const auto& s = schemeFor(m_algorithm);
+    const auto& s = mldsa_impl_detail::schemeFor(m_algorithm);
     QByteArray secret;
-    auto pair = makeKeyPair(s, secret, nullptr);
+    auto pair = mldsa_impl_detail::makeKeyPair(s, secret, nullptr);
     keybytes::wipe(m_privateKey);
     m_privateKey = secret;
     co_return pair;
 }
 
 MlDsaKeyPair MlDsaImpl::keyPairFromSeed(const QString& algorithm, const QByteArray& seed) {
-    const auto& s = schemeFor(algorithm);
+    const auto& s = mldsa_impl_detail::schemeFor(algorithm);
     if (seed.size() != 32) throw CryptoArgumentError("ML-DSA: the seed must be 32 bytes");
     QByteArray secret;
-    auto pair = makeKeyPair(s, secret, &seed);
+    auto pair = mldsa_impl_detail::makeKeyPair(s, secret, &seed);
     keybytes::wipe(secret);
     return pair;
 }
@@ -100,14 +98,15 @@ void MlDsaImpl::setPrivateKey(const QString& privateKeyBase64) {
 }
 
 QByteArray MlDsaImpl::signBytes(const QByteArray& message, const QByteArray& context) const {
-    const auto& s = schemeFor(m_algorithm);
+    const auto& s = mldsa_impl_detail::schemeFor(m_algorithm);
     if (m_privateKey.isEmpty()) throw CryptoArgumentError(std::string(s.name) + ": no private key is set");
     if (m_privateKey.size() != s.sk) throw CryptoArgumentError(std::string(s.name) + ": private key has the wrong length");
     QByteArray sig(s.sig, Qt::Uninitialized);
     size_t len = 0;
     const QByteArray msg(message.constData(), message.size());
-    if (s.sign(u8(sig), &len, u8(msg), static_cast<size_t>(msg.size()), u8(context),
-               static_cast<size_t>(context.size()), u8(m_privateKey)) != 0) {
+    if (s.sign(mldsa_impl_detail::u8(sig), &len, mldsa_impl_detail::u8(msg), static_cast<size_t>(msg.size()),
+               mldsa_impl_detail::u8(context), static_cast<size_t>(context.size()),
+               mldsa_impl_detail::u8(m_privateKey)) != 0) {
         throw CryptoLibraryError(std::string(s.name) + ": signing failed");
     }
     sig.resize(static_cast<qsizetype>(len));
@@ -120,14 +119,14 @@ QCoro::Task<QString> MlDsaImpl::sign(QByteArray message) {
 
 bool MlDsaImpl::verifyBytes(const QString& algorithm, const QByteArray& message, const QByteArray& signature,
                             const QByteArray& publicKey, const QByteArray& context) {
-    const auto& s = schemeFor(algorithm);
+    const auto& s = mldsa_impl_detail::schemeFor(algorithm);
     if (publicKey.size() != s.pk) throw CryptoArgumentError(std::string(s.name) + ": public key has the wrong length");
     if (signature.isEmpty()) throw CryptoArgumentError(std::string(s.name) + ": empty signature");
     if (signature.size() > s.sig) throw CryptoArgumentError(std::string(s.name) + ": signature too long");
     if (context.size() > 255) return false;
-    return s.verify(u8(signature), static_cast<size_t>(signature.size()), u8(message),
-                    static_cast<size_t>(message.size()), u8(context), static_cast<size_t>(context.size()),
-                    u8(publicKey)) == 0;
+    return s.verify(mldsa_impl_detail::u8(signature), static_cast<size_t>(signature.size()),
+                    mldsa_impl_detail::u8(message), static_cast<size_t>(message.size()), mldsa_impl_detail::u8(context),
+                    static_cast<size_t>(context.size()), mldsa_impl_detail::u8(publicKey)) == 0;
 }
 
 QCoro::Task<bool> MlDsaImpl::verify(QByteArray message, QString signatureBase64, QString publicKeyBase64) {

@@ -81,20 +81,22 @@ void checkedSodium() {
 
 }  // namespace admin_key_detail
 
-using namespace admin_key_detail;
-
-void setAdminKeyEnvironment(AdminKeyEnvironment env) { processEnv() = std::move(env); }
-const AdminKeyEnvironment& adminKeyEnvironment() { return processEnv(); }
+void setAdminKeyEnvironment(AdminKeyEnvironment env) {
+    admin_key_detail::processEnv() = std::move(env);
+}
+const AdminKeyEnvironment& adminKeyEnvironment() {
+    return admin_key_detail::processEnv();
+}
 
 std::unique_ptr<NativeAdminKey> createAdminKeyBackend() {
-    return std::make_unique<NativeAdminKey>(processEnv());
+    return std::make_unique<NativeAdminKey>(admin_key_detail::processEnv());
 }
 
 NativeAdminKey::NativeAdminKey(AdminKeyEnvironment env) : m_env(std::move(env)) {}
 
 QCoro::Task<AdminKeyKind> NativeAdminKey::kind() {
     auto store = m_env.deviceKeys;
-    auto nativeTask = useNative(store);
+    auto nativeTask = admin_key_detail::useNative(store);
     if (!co_await nativeTask) co_return AdminKeyKind::software;
     try {
         auto task = store->isHardware(QString::fromLatin1(kAlias));
@@ -108,7 +110,7 @@ QCoro::Task<AdminKeyKind> NativeAdminKey::kind() {
 
 QCoro::Task<std::optional<QString>> NativeAdminKey::generate() {
     AdminKeyEnvironment env = m_env;
-    auto nativeTask = useNative(env.deviceKeys);
+    auto nativeTask = admin_key_detail::useNative(env.deviceKeys);
     if (co_await nativeTask) {
         try {
             auto task = env.deviceKeys->generate(QString::fromLatin1(kAlias));
@@ -119,10 +121,10 @@ QCoro::Task<std::optional<QString>> NativeAdminKey::generate() {
             throw AdminKeyUnavailable(e.reason());
         }
     }
-    auto loadTask = loadSoft(env);
+    auto loadTask = admin_key_detail::loadSoft(env);
     if (auto existing = co_await loadTask) co_return QStringLiteral("ed25519:") + existing->publicKey;
 
-    checkedSodium();
+    admin_key_detail::checkedSodium();
     QByteArray pk(crypto_sign_PUBLICKEYBYTES, Qt::Uninitialized);
     QByteArray sk(crypto_sign_SECRETKEYBYTES, Qt::Uninitialized);
     WipeGuard skGuard(sk);
@@ -132,7 +134,7 @@ QCoro::Task<std::optional<QString>> NativeAdminKey::generate() {
     const QString pubText = keybytes::toBase64(pk);
     QString item = QStringLiteral("ed25519:") + keybytes::toBase64(seed) + QLatin1Char(':') + pubText;
     try {
-        AppLockCipher* lock = unlockedAppLock(env);
+        AppLockCipher* lock = admin_key_detail::unlockedAppLock(env);
         auto sealTask = lock->encrypt(item);
         const QString sealed = co_await sealTask;
         item.fill(QChar(u'\0'));
@@ -149,7 +151,7 @@ QCoro::Task<std::optional<QString>> NativeAdminKey::generate() {
 
 QCoro::Task<std::optional<QString>> NativeAdminKey::publicKey() {
     AdminKeyEnvironment env = m_env;
-    auto nativeTask = useNative(env.deviceKeys);
+    auto nativeTask = admin_key_detail::useNative(env.deviceKeys);
     if (co_await nativeTask) {
         try {
             auto task = env.deviceKeys->publicKey(QString::fromLatin1(kAlias));
@@ -160,7 +162,7 @@ QCoro::Task<std::optional<QString>> NativeAdminKey::publicKey() {
             throw AdminKeyUnavailable(e.reason());
         }
     }
-    auto loadTask = loadSoft(env);
+    auto loadTask = admin_key_detail::loadSoft(env);
     auto key = co_await loadTask;
     if (!key) co_return std::nullopt;
     co_return QStringLiteral("ed25519:") + key->publicKey;
@@ -168,7 +170,7 @@ QCoro::Task<std::optional<QString>> NativeAdminKey::publicKey() {
 
 QCoro::Task<std::optional<QByteArray>> NativeAdminKey::sign(QByteArray message) {
     AdminKeyEnvironment env = m_env;
-    auto nativeTask = useNative(env.deviceKeys);
+    auto nativeTask = admin_key_detail::useNative(env.deviceKeys);
     if (co_await nativeTask) {
         try {
             auto task = env.deviceKeys->sign(QString::fromLatin1(kAlias), message);
@@ -179,13 +181,13 @@ QCoro::Task<std::optional<QByteArray>> NativeAdminKey::sign(QByteArray message) 
             throw AdminKeyUnavailable(e.reason());
         }
     }
-    auto loadTask = loadSoft(env);
+    auto loadTask = admin_key_detail::loadSoft(env);
     auto key = co_await loadTask;
     if (!key) co_return std::nullopt;
     QByteArray seed = keybytes::fromBase64(key->privateKey);
     WipeGuard seedGuard(seed);
     if (seed.size() != crypto_sign_SEEDBYTES) co_return std::nullopt;
-    checkedSodium();
+    admin_key_detail::checkedSodium();
     QByteArray pk(crypto_sign_PUBLICKEYBYTES, Qt::Uninitialized);
     QByteArray sk(crypto_sign_SECRETKEYBYTES, Qt::Uninitialized);
     WipeGuard skGuard(sk);
@@ -201,7 +203,7 @@ QCoro::Task<std::optional<QByteArray>> NativeAdminKey::sign(QByteArray message) 
 
 QCoro::Task<> NativeAdminKey::deleteKey() {
     AdminKeyEnvironment env = m_env;
-    auto nativeTask = useNative(env.deviceKeys);
+    auto nativeTask = admin_key_detail::useNative(env.deviceKeys);
     if (co_await nativeTask) {
         auto task = env.deviceKeys->remove(QString::fromLatin1(kAlias));
         co_await task;

@@ -94,7 +94,7 @@ std::optional<QByteArray> readKeyFile(const QString& path) {
     struct stat st {};
     if (!lstatOk(path, st)) {
         if (errno == ENOENT) return std::nullopt;
-        throw FileSystemError(QStringLiteral("media key unreadable"), path, OsError{"stat", errno});
+        throw FileSystemError(QStringLiteral("media key unreadable"), path, FailedCall{"stat", errno});
     }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -482,7 +482,7 @@ QCoro::Task<bool> FileMediaStore::remove(MediaPartition partition, QString key, 
 
 void FileMediaStore::renamePart(const QString& from, const QString& to) {
     if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-        throw FileSystemError(QStringLiteral("rename failed"), to, OsError{QStringLiteral("rename"), errno});
+        throw FileSystemError(QStringLiteral("rename failed"), to, FailedCall{QStringLiteral("rename"), errno});
     try {
         verifyPrivateFile(to);
     } catch (...) {

@@ -1,7 +1,6 @@
 #include "platform/media/scan_source.h"
 
 #include <QDateTime>
-#include <QWidget>
 
 namespace zk {
 
@@ -174,7 +173,8 @@ std::function<QCoro::Task<bool>()> CameraScanSource::openSettings() {
 }
 
 QWidget* CameraScanSource::buildPreview(QWidget* parent) {
-    if (m_disposed || !m_controller) return new QWidget(parent);
+    // Nothing to show once disposed.
+    if (m_disposed || !m_controller) return nullptr;
     return m_controller->createPreview(parent);
 }
 

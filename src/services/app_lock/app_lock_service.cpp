@@ -340,10 +340,6 @@ bool AppLockService::shouldLockOnResume(const QDateTime& inactiveAt, const QDate
                                     state->deferred);
 }
 
-bool AppLockService::storePersisted() const {
-    const auto* fallback = dynamic_cast<const FallbackSecureStore*>(m_store.get());
-    if (fallback) return fallback->persisted();
-    return dynamic_cast<const FileSecureStore*>(m_store.get()) != nullptr;
-}
+bool AppLockService::storePersisted() const { return m_store && m_store->persisted(); }
 
 }  // namespace zk

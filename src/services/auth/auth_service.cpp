@@ -1,24 +1,24 @@
 #include "services/auth/auth_service.h"
 
-#include "app/middleware/boot_state.h"
-#include "app/middleware/guards.h"
-#include "app/middleware/routes.h"
-#include "app/middleware/startup_plan.h"
+#include "routing/boot_state.h"
+#include "routing/guards.h"
+#include "routing/routes.h"
+#include "routing/startup_plan.h"
 #include "core/controller/base_controller.h"
 #include "core/feature_gate/feature_gate.h"
 #include "core/kv_box.h"
 #include "core/net/app_lifecycle.h"
+#include "platform/channels/app_lock_bio.h"
 #include "core/net/http_provider.h"
 #include "core/net/response_code.h"
 #include "core/router/router.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
-#include "features/authenticator/authenticator_store.h"
+#include "services/authenticator/authenticator_store.h"
 #include "platform/db/sqlite_local_database.h"
 #include "repositories/user/user_repository.h"
 #include "services/admin_pending/admin_pending_service.h"
-#include "features/screen_unlock/screen_unlock_session.h"
-#include "features/screen_unlock/unlock_controller.h"
+#include "services/app_lock/screen_unlock_session.h"
 #include "services/auth/session_hooks.h"
 #include "services/sign_keys/sign_key_store.h"
 
@@ -70,34 +70,34 @@ AuthUiPorts defaultPorts() {
     p.afterFrame = [](std::function<void()> fn) { BaseController::afterFrame(std::move(fn)); };
     p.showFailure = [](const QString& text) { SnackbarUtil::say(text); };
     p.confirmWalletWipe = [](QStringList) -> QCoro::Task<bool> { co_return true; };
-    p.replaceOpenUnlock = [] { return UnlockController::replaceOpenRequestWithCreate(); };
+    p.replaceOpenUnlock = [] { return false; };
+    p.unlockShowing = [] { return false; };
     return p;
 }
 
 }  // namespace auth_service_detail
-
-using namespace auth_service_detail;
 
 QList<AccountBrief> accountsFrom(const std::vector<Json>& rows, const QString& activeSn) {
     QList<QString> order;
     QHash<QString, Json> kept;
     for (const Json& row : rows) {
         if (!row.is_object()) continue;
-        const QString sn = rowText(row, "sn");
+        const QString sn = auth_service_detail::rowText(row, "sn");
         if (sn.isEmpty()) continue;
-        const qint64 at = rowInt(row, "updatedAt");
+        const qint64 at = auth_service_detail::rowInt(row, "updatedAt");
         auto it = kept.find(sn);
         if (it == kept.end()) {
             order.append(sn);
             kept.insert(sn, row);
-        } else if (rowInt(*it, "updatedAt") <= at) {
+        } else if (auth_service_detail::rowInt(*it, "updatedAt") <= at) {
             *it = row;
         }
     }
     QList<AccountBrief> out;
     for (const QString& sn : order) {
         const Json& row = kept[sn];
-        out.append(AccountBrief{sn, rowText(row, "name"), rowInt(row, "updatedAt"), sn == activeSn});
+        out.append(AccountBrief{sn, auth_service_detail::rowText(row, "name"),
+                                auth_service_detail::rowInt(row, "updatedAt"), sn == activeSn});
     }
     std::stable_sort(out.begin(), out.end(),
                      [](const AccountBrief& a, const AccountBrief& b) { return a.updatedAt > b.updatedAt; });
@@ -138,9 +138,13 @@ AuthService::AuthService(SqliteLocalDatabase* db, AppLockService* appLock, QObje
     : AuthService(DbSource([db] { return db; }), appLock, parent) {}
 
 AuthService::AuthService(DbSource db, AppLockService* appLock, QObject* parent)
-    : QObject(parent), m_pendingSession(std::make_unique<PendingSession>(this)),
-      m_unlockSession(std::make_unique<UnlockSession>(this)), m_dbSource(std::move(db)), m_appLock(appLock), m_kex(new KeyExchangeClient(&m_userSafe, this)),
-      m_ui(defaultPorts()) {}
+    : QObject(parent),
+      m_pendingSession(std::make_unique<PendingSession>(this)),
+      m_unlockSession(std::make_unique<UnlockSession>(this)),
+      m_dbSource(std::move(db)),
+      m_appLock(appLock),
+      m_kex(new KeyExchangeClient(&m_userSafe, this)),
+      m_ui(auth_service_detail::defaultPorts()) {}
 
 AuthService::~AuthService() {
     if (SessionGateway::current() == this) SessionGateway::install(nullptr);
@@ -157,7 +161,7 @@ bool AuthService::loggedInNow() {
 }
 
 void AuthService::setUiPorts(AuthUiPorts ports) {
-    AuthUiPorts d = defaultPorts();
+    AuthUiPorts d = auth_service_detail::defaultPorts();
     if (!ports.goShell) ports.goShell = d.goShell;
     if (!ports.push) ports.push = d.push;
     if (!ports.currentLocation) ports.currentLocation = d.currentLocation;
@@ -227,9 +231,13 @@ void AuthService::wipeSession() {
 
 void AuthService::attachLifecycle(AppLifecycle* lifecycle) {
     QPointer<AuthService> self(this);
+    // The focus the app's own biometric prompt takes away never locks the app.
+    lifecycle->hooks().biometricExcuses = [](const QDateTime& inactiveAt, const QDateTime& now) {
+        return BioPromptGuard::excuses(inactiveAt, now);
+    };
     lifecycle->hooks().lockState = [self]() -> std::optional<AppLifecycle::LockState> {
         if (!self || !self->m_appLock) return std::nullopt;
-        const bool shown = self->unlocking.get() || UnlockController::dialogIsOpen().get();
+        const bool shown = self->unlocking.get() || (self->m_ui.unlockShowing && self->m_ui.unlockShowing());
         const bool deferred = lockDeferred && !self->m_appLock->isKeyOpen();
         return self->m_appLock->lifecycleLockState(shown, deferred);
     };
@@ -320,7 +328,7 @@ QCoro::Task<std::optional<Json>> AuthService::readSafe(QString sn) {
         qWarning().noquote() << "auth: session row unreadable:" << e.what();
         co_return std::nullopt;
     }
-    if (!row || rowText(*row, "encrypted").isEmpty()) co_return std::nullopt;
+    if (!row || auth_service_detail::rowText(*row, "encrypted").isEmpty()) co_return std::nullopt;
     co_return row;
 }
 
@@ -343,7 +351,7 @@ QCoro::Task<> AuthService::restoreSession() {
     bool failed = false;
     try {
         if (!m_appLock) throw AppLockClosed();
-        auto dec = m_appLock->decrypt(rowText(*row, "encrypted"));
+        auto dec = m_appLock->decrypt(auth_service_detail::rowText(*row, "encrypted"));
         const QString plain = co_await dec;
         if (!self) co_return;
         std::optional<Json> map = parseJson(plain.toUtf8());
@@ -399,7 +407,7 @@ QCoro::Task<bool> AuthService::peekActiveSession() {
         auto read = readSafe(sn);
         const std::optional<Json> row = co_await read;
         if (!self || !row) co_return false;
-        auto dec = m_appLock->decrypt(rowText(*row, "encrypted"));
+        auto dec = m_appLock->decrypt(auth_service_detail::rowText(*row, "encrypted"));
         const QString plain = co_await dec;
         if (!self) co_return false;
         std::optional<Json> map = parseJson(plain.toUtf8());
@@ -440,7 +448,7 @@ QCoro::Task<> AuthService::login(Json reply) {
     if (!reply.is_object()) reply = Json::object();
     // Only a reply that carries a session signs in: a token is what every later
     // request sends, so a reply without one changes nothing.
-    const QString newToken = reply.contains("token") ? rowText(reply, "token") : QString();
+    const QString newToken = reply.contains("token") ? auth_service_detail::rowText(reply, "token") : QString();
     if (newToken.isEmpty()) throw std::runtime_error("login reply carries no session");
     const bool wasGuest = !loggedIn.get();
     if (loggedIn.get()) {
@@ -450,10 +458,10 @@ QCoro::Task<> AuthService::login(Json reply) {
         co_await down;
         if (!self) co_return;
     }
-    const qint64 deadline = setupOf(reply);
+    const qint64 deadline = auth_service_detail::setupOf(reply);
     invalidateKex();
     m_userSafe.token = newToken;
-    const QString replySn = rowText(reply, "sn");
+    const QString replySn = auth_service_detail::rowText(reply, "sn");
     if (!replySn.isEmpty()) m_userSafe.sn = replySn;
     m_userSafe.applyLoginTier(reply);
     m_userSafe.setupdeadline = deadline;
@@ -649,7 +657,7 @@ QCoro::Task<bool> AuthService::switchTo(QString sn) {
     std::optional<Json> map;
     try {
         if (!m_appLock) throw AppLockClosed();
-        auto dec = m_appLock->decrypt(rowText(*row, "encrypted"));
+        auto dec = m_appLock->decrypt(auth_service_detail::rowText(*row, "encrypted"));
         const QString plain = co_await dec;
         if (!self) co_return false;
         map = parseJson(plain.toUtf8());
@@ -724,7 +732,7 @@ QCoro::Task<> AuthService::wipeLocalData(bool keepWallets) {
     std::function<QCoro::Task<>()> list = [this, &sns]() -> QCoro::Task<> {
         if (!db()) co_return;
         for (const Json& row : db()->listUserSafe()) {
-            const QString sn = rowText(row, "sn");
+            const QString sn = auth_service_detail::rowText(row, "sn");
             if (!sn.isEmpty() && !sns.contains(sn)) sns.append(sn);
         }
     };
@@ -782,7 +790,7 @@ QCoro::Task<> AuthService::deleteAppLockByUser() {
     try {
         if (db()) {
             for (const Json& row : db()->listUserSafe()) {
-                const QString sn = rowText(row, "sn");
+                const QString sn = auth_service_detail::rowText(row, "sn");
                 if (!sn.isEmpty() && !sns.contains(sn)) sns.append(sn);
             }
         }

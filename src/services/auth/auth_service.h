@@ -8,8 +8,8 @@
 #include "core/net/session_gateway.h"
 #include "core/registry.h"
 #include "core/rx.h"
-#include "features/screen_unlock/screen_unlock.h"
 #include "services/app_lock/app_lock_service.h"
+#include "services/app_lock/unlock_types.h"
 #include "services/session/key_exchange_client.h"
 #include "services/session/user_safe_store.h"
 
@@ -62,6 +62,8 @@ struct AuthUiPorts {
     std::function<QCoro::Task<bool>(UnlockRequestSpec request)> showUnlock;
     // Replaces the request of an open lock screen by a create request; false when none is open.
     std::function<bool()> replaceOpenUnlock;
+    // Whether a lock screen is showing now.
+    std::function<bool()> unlockShowing;
     // Asks whether the local wallets of these accounts may be wiped.
     std::function<QCoro::Task<bool>(QStringList sns)> confirmWalletWipe;
     std::function<void(std::function<void()>)> afterFrame;

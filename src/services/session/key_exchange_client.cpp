@@ -36,8 +36,6 @@ QByteArray ownCopy(const QByteArray& bytes) { return QByteArray(bytes.constData(
 
 }  // namespace key_exchange_detail
 
-using namespace key_exchange_detail;
-
 void KexTransport::wipe() { keybytes::wipe(sessionKey); }
 
 QString kexResultName(KeyExchangeResult result) {
@@ -64,7 +62,7 @@ struct KeyExchangeClient::Run {
     bool done = false;
     NetStage stage = NetStage::keConnect;
     DeviceInfo device;
-    std::unique_ptr<QWebSocket, SocketDeleter> socket;
+    std::unique_ptr<QWebSocket, key_exchange_detail::SocketDeleter> socket;
     bool opened = false;
     std::exception_ptr connectError;
     // The negotiated values until adoption; created when the KE frame arrives.
@@ -241,10 +239,10 @@ QCoro::Task<KexOutcome> KeyExchangeClient::doKeyExchange() {
             auto r = weak.lock();
             if (!r) return;
             if (!r->opened) {
-                if (!r->connectError) r->connectError = socketErrorOf(socket, code);
+                if (!r->connectError) r->connectError = key_exchange_detail::socketErrorOf(socket, code);
             } else if (code != QAbstractSocket::RemoteHostClosedError) {
                 // A peer that just goes away ends the run as a close; anything else is a stream error.
-                r->failWith(r->stage, socketErrorOf(socket, code));
+                r->failWith(r->stage, key_exchange_detail::socketErrorOf(socket, code));
                 r->close();
             }
             Q_EMIT r->changed.done();
@@ -260,7 +258,7 @@ QCoro::Task<KexOutcome> KeyExchangeClient::doKeyExchange() {
         socket->open(url);
         Run* raw = run.get();
         std::function<bool()> readyOrFailed = [raw] { return raw->opened || raw->connectError || raw->closed(); };
-        auto connectWait = waitUntil(&run->changed, readyOrFailed, run->hooks.connectTimeout);
+        auto connectWait = key_exchange_detail::waitUntil(&run->changed, readyOrFailed, run->hooks.connectTimeout);
         const bool settled = co_await connectWait;
         if (!run->opened) {
             if (run->connectError) std::rethrow_exception(run->connectError);
@@ -271,7 +269,7 @@ QCoro::Task<KexOutcome> KeyExchangeClient::doKeyExchange() {
 
         socket->sendBinaryMessage(QByteArrayLiteral("KE"));
         std::function<bool()> isClosed = [raw] { return raw->closed(); };
-        auto closeWait = waitUntil(&run->changed, isClosed, run->hooks.closeWait);
+        auto closeWait = key_exchange_detail::waitUntil(&run->changed, isClosed, run->hooks.closeWait);
         co_await closeWait;
 
         if (run->result == KeyExchangeResult::failed && !run->failure && self && self->m_kexGen == run->g0) {
@@ -295,7 +293,7 @@ QCoro::Task<KexOutcome> KeyExchangeClient::doKeyExchange() {
         run->close();
         Run* raw = run.get();
         std::function<bool()> isClosed = [raw] { return raw->closed(); };
-        auto closing = waitUntil(&run->changed, isClosed, run->hooks.closingWait);
+        auto closing = key_exchange_detail::waitUntil(&run->changed, isClosed, run->hooks.closingWait);
         co_await closing;
     }
     co_return outcome;
@@ -354,7 +352,7 @@ QCoro::Task<> KeyExchangeClient::onKeFrame(QPointer<KeyExchangeClient> self, std
         run->temp->kexAlgoId = frame->kexAlgoId;
         auto agreeTask = runKexAgreement(run->hooks.exchanger, frame->kexAlgoId, frame->serverValue);
         KexAgreement agreed = co_await agreeTask;
-        run->temp->sessionKey = ownCopy(agreed.sessionKey);
+        run->temp->sessionKey = key_exchange_detail::ownCopy(agreed.sessionKey);
         keybytes::wipe(agreed.sessionKey);
 
         stage = NetStage::keSeal;
@@ -362,7 +360,7 @@ QCoro::Task<> KeyExchangeClient::onKeFrame(QPointer<KeyExchangeClient> self, std
         run->temp->cryptoAlgoId = frame->cryptoAlgoId;
         run->temp->passAlgoId = frame->passAlgoId;
         run->temp->hashAlgoId = frame->hashAlgoId;
-        QByteArray keyCopy = ownCopy(run->temp->sessionKey);
+        QByteArray keyCopy = key_exchange_detail::ownCopy(run->temp->sessionKey);
         QByteArray sealed;
         try {
             auto sealTask = CryptoUtil::sealData(deviceIdAndType(run->device).toUtf8(), keyCopy, frame->cryptoAlgoId);
@@ -397,7 +395,7 @@ QCoro::Task<> KeyExchangeClient::onHsFrame(QPointer<KeyExchangeClient> self, std
             co_return;
         }
         if (!frame->payload.isEmpty()) {
-            QByteArray keyCopy = ownCopy(run->temp->sessionKey);
+            QByteArray keyCopy = key_exchange_detail::ownCopy(run->temp->sessionKey);
             fromPeer = true;
             try {
                 auto openTask = CryptoUtil::openData(frame->payload, keyCopy);

@@ -52,8 +52,6 @@ QByteArray privateCopy(const QByteArray& key) { return QByteArray(key.constData(
 
 }  // namespace user_safe_detail
 
-using namespace user_safe_detail;
-
 UserSafeTypeError::UserSafeTypeError(const QString& key, const char* expected)
     : std::runtime_error(("type error at \"" + key + "\": expected " + QString::fromLatin1(expected)).toStdString()) {}
 
@@ -80,7 +78,7 @@ QString UserBinds::text(const QList<int>& binds) {
 
 SetupState SetupState::fromJson(const Json& map) {
     auto flag = [&map](const char* key) {
-        const Json* v = field(map, key);
+        const Json* v = user_safe_detail::field(map, key);
         return v && v->is_boolean() && v->get<bool>();
     };
     SetupState s;
@@ -113,7 +111,7 @@ QList<int> intListOf(const Json& value) {
             if (v >= INT_MIN && v <= INT_MAX) out.append(static_cast<int>(v));
             continue;
         }
-        const auto parsed = decimal(jsonText(e));
+        const auto parsed = user_safe_detail::decimal(jsonText(e));
         if (parsed && *parsed >= INT_MIN && *parsed <= INT_MAX) out.append(static_cast<int>(*parsed));
     }
     return out;
@@ -125,7 +123,7 @@ UserSafeStore::~UserSafeStore() { keybytes::wipe(m_shareSecret); }
 
 void UserSafeStore::setShareSecret(const QByteArray& key) {
     keybytes::wipe(m_shareSecret);
-    m_shareSecret = privateCopy(key);
+    m_shareSecret = user_safe_detail::privateCopy(key);
 }
 
 void UserSafeStore::init() {
@@ -175,60 +173,61 @@ Json UserSafeStore::toMap() const {
 }
 
 QCoro::Task<bool> UserSafeStore::update(Json map) {
-    exchangerFor(idOf(map, "kexAlgoId"));
-    auto prep = handshakeSignerFor(idOf(map, "handshakeSignAlgoId"));
+    exchangerFor(user_safe_detail::idOf(map, "kexAlgoId"));
+    auto prep = handshakeSignerFor(user_safe_detail::idOf(map, "handshakeSignAlgoId"));
     co_await prep;
-    cipherFor(idOf(map, "cryptoAlgoId"));
-    passHasherFor(idOf(map, "passAlgoId"));
-    hasherFor(idOf(map, "hashAlgoId"));
-    const QString secret = textOf(map, "shareSecret");
+    cipherFor(user_safe_detail::idOf(map, "cryptoAlgoId"));
+    passHasherFor(user_safe_detail::idOf(map, "passAlgoId"));
+    hasherFor(user_safe_detail::idOf(map, "hashAlgoId"));
+    const QString secret = user_safe_detail::textOf(map, "shareSecret");
     QByteArray key = secret.isEmpty() ? QByteArray() : keybytes::fromBase64(secret);
     setShareSecret(key);
     keybytes::wipe(key);
-    token = textOf(map, "token");
+    token = user_safe_detail::textOf(map, "token");
     restoreProfile(map);
     co_return true;
 }
 
 void UserSafeStore::restoreProfile(const Json& map) {
-    sn = textOf(map, "sn");
-    name = textOf(map, "name");
-    remark = textOf(map, "remark");
-    invcode = textOf(map, "invcode");
-    antiphish = textOf(map, "antiphish");
-    avatar = textOf(map, "avatar");
-    rank = intOf(map, "rank");
-    type = intOf(map, "type");
+    sn = user_safe_detail::textOf(map, "sn");
+    name = user_safe_detail::textOf(map, "name");
+    remark = user_safe_detail::textOf(map, "remark");
+    invcode = user_safe_detail::textOf(map, "invcode");
+    antiphish = user_safe_detail::textOf(map, "antiphish");
+    avatar = user_safe_detail::textOf(map, "avatar");
+    rank = user_safe_detail::intOf(map, "rank");
+    type = user_safe_detail::intOf(map, "type");
     setup = SetupState::fromJson(map);
     setupdeadline = 0;
-    if (const Json* d = field(map, "setupdeadline")) {
+    if (const Json* d = user_safe_detail::field(map, "setupdeadline")) {
         if (d->is_number_integer()) setupdeadline = d->get<qint64>();
-        else if (auto parsed = decimal(jsonText(*d))) setupdeadline = *parsed;
+        else if (auto parsed = user_safe_detail::decimal(jsonText(*d)))
+            setupdeadline = *parsed;
     }
-    const Json* b = field(map, "binds");
+    const Json* b = user_safe_detail::field(map, "binds");
     binds = UserBinds::parse(b ? *b : Json());
 }
 
 void UserSafeStore::updateMy(const Json& map) {
-    if (field(map, "sn")) sn = textOf(map, "sn");
-    name = textOf(map, "name");
-    remark = textOf(map, "remark");
-    type = intOf(map, "type");
-    rank = intOf(map, "rank");
-    pro = intOf(map, "pro");
-    const Json* r = field(map, "roles");
+    if (user_safe_detail::field(map, "sn")) sn = user_safe_detail::textOf(map, "sn");
+    name = user_safe_detail::textOf(map, "name");
+    remark = user_safe_detail::textOf(map, "remark");
+    type = user_safe_detail::intOf(map, "type");
+    rank = user_safe_detail::intOf(map, "rank");
+    pro = user_safe_detail::intOf(map, "pro");
+    const Json* r = user_safe_detail::field(map, "roles");
     roles = r ? intListOf(*r) : QList<int>();
-    antiphish = textOf(map, "antiphish");
+    antiphish = user_safe_detail::textOf(map, "antiphish");
     setup = SetupState::fromJson(map);
-    const Json* b = field(map, "binds");
+    const Json* b = user_safe_detail::field(map, "binds");
     binds = UserBinds::parse(b ? *b : Json());
 }
 
 void UserSafeStore::applyLoginTier(const Json& map) {
     if (!map.is_object()) return;
-    if (map.contains("type")) type = intOf(map, "type");
-    if (map.contains("rank")) rank = intOf(map, "rank");
-    if (map.contains("pro")) pro = intOf(map, "pro");
+    if (map.contains("type")) type = user_safe_detail::intOf(map, "type");
+    if (map.contains("rank")) rank = user_safe_detail::intOf(map, "rank");
+    if (map.contains("pro")) pro = user_safe_detail::intOf(map, "pro");
     if (map.contains("roles")) roles = intListOf(map["roles"]);
 }
 

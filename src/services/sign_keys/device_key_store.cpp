@@ -66,8 +66,6 @@ bool placeInt(const QByteArray& value, QByteArray& out, int offset) {
 
 }  // namespace device_key_store_detail
 
-using namespace device_key_store_detail;
-
 DeviceKeyStore::DeviceKeyStore() : m_channel(QString::fromLatin1(kChannel)) {}
 
 std::shared_ptr<DeviceKeyStore> DeviceKeyStore::sharedInstance() {
@@ -90,11 +88,11 @@ QCoro::Task<bool> DeviceKeyStore::supportedChecked(NativeChannel channel, std::s
         co_return false;
     } catch (const std::exception& e) {
         // Not cached: the next call asks again.
-        const QString text = describe(e);
+        const QString text = device_key_store_detail::describe(e);
         qWarning().noquote() << "devicekey: isSupported failed:" << text;
         throw DeviceKeyUnavailable(QStringLiteral("isSupported: ") + text);
     }
-    const bool supported = boolAnswer(answer).value_or(false);
+    const bool supported = device_key_store_detail::boolAnswer(answer).value_or(false);
     state->supported = supported;
     co_return supported;
 }
@@ -115,7 +113,8 @@ QCoro::Task<DeviceKeyPresence> DeviceKeyStore::presence() {
         auto task = supportedChecked(channel, m_state);
         if (!co_await task) co_return DeviceKeyPresence::absent;
         const QVariant answer = co_await channel.invoke(QStringLiteral("hasKey"));
-        co_return boolAnswer(answer).value_or(false) ? DeviceKeyPresence::present : DeviceKeyPresence::absent;
+        co_return device_key_store_detail::boolAnswer(answer).value_or(false) ? DeviceKeyPresence::present
+                                                                              : DeviceKeyPresence::absent;
     } catch (const std::exception& e) {
         qWarning().noquote() << "devicekey: presence unknown:" << e.what();
         co_return DeviceKeyPresence::unavailable;
@@ -130,9 +129,10 @@ QCoro::Task<QString> DeviceKeyStore::generate(QString alias) {
     if (!co_await supportTask) co_return QString();
     QString pub;
     try {
-        pub = textAnswer(co_await channel.invoke(QStringLiteral("generate"), aliasArgs(alias)));
+        pub = device_key_store_detail::textAnswer(
+            co_await channel.invoke(QStringLiteral("generate"), device_key_store_detail::aliasArgs(alias)));
     } catch (const std::exception& e) {
-        const QString text = describe(e);
+        const QString text = device_key_store_detail::describe(e);
         qWarning().noquote() << "devicekey: generate failed:" << text;
         throw DeviceKeyUnavailable(QStringLiteral("generate: ") + text);
     }
@@ -148,9 +148,10 @@ QCoro::Task<QString> DeviceKeyStore::publicKey(QString alias) {
     if (!co_await supportTask) co_return QString();
     QString pub;
     try {
-        pub = textAnswer(co_await channel.invoke(QStringLiteral("publicKey"), aliasArgs(alias)));
+        pub = device_key_store_detail::textAnswer(
+            co_await channel.invoke(QStringLiteral("publicKey"), device_key_store_detail::aliasArgs(alias)));
     } catch (const std::exception& e) {
-        const QString text = describe(e);
+        const QString text = device_key_store_detail::describe(e);
         qWarning().noquote() << "devicekey: publicKey failed:" << text;
         throw DeviceKeyUnavailable(QStringLiteral("publicKey: ") + text);
     }
@@ -171,10 +172,11 @@ QCoro::Task<std::optional<QString>> DeviceKeyStore::sign(QString alias, QByteArr
     if (!alias.isEmpty()) args.insert(QStringLiteral("alias"), alias);
     QString answer;
     try {
-        answer = textAnswer(co_await channel.invoke(QStringLiteral("sign"), args));
+        answer = device_key_store_detail::textAnswer(co_await channel.invoke(QStringLiteral("sign"), args));
     } catch (const PlatformChannelError& e) {
-        qWarning().noquote() << "devicekey: sign failed:" << describe(e);
-        if (keyUnavailable(e)) throw DeviceKeyUnavailable(QStringLiteral("sign: ") + messageOf(e));
+        qWarning().noquote() << "devicekey: sign failed:" << device_key_store_detail::describe(e);
+        if (device_key_store_detail::keyUnavailable(e))
+            throw DeviceKeyUnavailable(QStringLiteral("sign: ") + device_key_store_detail::messageOf(e));
         co_return std::nullopt;
     } catch (const std::exception& e) {
         qWarning().noquote() << "devicekey: sign failed:" << e.what();
@@ -201,15 +203,16 @@ QCoro::Task<std::optional<bool>> DeviceKeyStore::isHardware(QString alias) {
     if (!co_await supportTask) co_return std::nullopt;
     QVariant answer;
     try {
-        answer = co_await channel.invoke(QStringLiteral("isHardware"), aliasArgs(alias));
+        answer = co_await channel.invoke(QStringLiteral("isHardware"), device_key_store_detail::aliasArgs(alias));
     } catch (const MissingChannelError&) {
         co_return std::nullopt;
     } catch (const PlatformChannelError& e) {
-        qWarning().noquote() << "devicekey: isHardware failed:" << describe(e);
-        if (keyUnavailable(e)) throw DeviceKeyUnavailable(QStringLiteral("isHardware: ") + messageOf(e));
+        qWarning().noquote() << "devicekey: isHardware failed:" << device_key_store_detail::describe(e);
+        if (device_key_store_detail::keyUnavailable(e))
+            throw DeviceKeyUnavailable(QStringLiteral("isHardware: ") + device_key_store_detail::messageOf(e));
         co_return std::nullopt;
     }
-    co_return boolAnswer(answer);
+    co_return device_key_store_detail::boolAnswer(answer);
 }
 
 QCoro::Task<> DeviceKeyStore::deleteKey() { return remove(QString::fromLatin1(kAdminAlias)); }
@@ -219,9 +222,9 @@ QCoro::Task<> DeviceKeyStore::remove(QString alias) {
     auto supportTask = isSupported();
     if (!co_await supportTask) co_return;
     try {
-        co_await channel.invoke(QStringLiteral("delete"), aliasArgs(alias));
+        co_await channel.invoke(QStringLiteral("delete"), device_key_store_detail::aliasArgs(alias));
     } catch (const std::exception& e) {
-        qWarning().noquote() << "devicekey: delete failed:" << describe(e);
+        qWarning().noquote() << "devicekey: delete failed:" << device_key_store_detail::describe(e);
     }
 }
 
@@ -242,12 +245,13 @@ std::optional<QByteArray> DeviceKeyStore::derToRawSignature(const QByteArray& in
         content = 2;
     }
     if (content + seqLen != total) return std::nullopt;
-    const auto r = readInt(der, content);
+    const auto r = device_key_store_detail::readInt(der, content);
     if (!r) return std::nullopt;
-    const auto s = readInt(der, r->next);
+    const auto s = device_key_store_detail::readInt(der, r->next);
     if (!s || s->next != total) return std::nullopt;
     QByteArray raw(64, '\0');
-    if (!placeInt(r->bytes, raw, 0) || !placeInt(s->bytes, raw, 32)) return std::nullopt;
+    if (!device_key_store_detail::placeInt(r->bytes, raw, 0) || !device_key_store_detail::placeInt(s->bytes, raw, 32))
+        return std::nullopt;
     return raw;
 }
 

@@ -62,8 +62,6 @@ void wipeText(std::string& text) {
 
 }  // namespace sign_key_store_detail
 
-using namespace sign_key_store_detail;
-
 namespace sign_key_store_detail {
 
 // The hardware key is preferred: its public key text when the host made one,
@@ -83,7 +81,8 @@ QCoro::Task<std::optional<QString>> hardwareFirst(DeviceKeyStore* device) {
 }  // namespace sign_key_store_detail
 
 QString signKeyStateText(SignKeyState state) {
-    return QStringLiteral("SignKeyState.") + QString::fromLatin1(kStateNames[static_cast<int>(state)]);
+    return QStringLiteral("SignKeyState.") +
+           QString::fromLatin1(sign_key_store_detail::kStateNames[static_cast<int>(state)]);
 }
 
 struct SignKeyStore::Impl {
@@ -99,7 +98,7 @@ struct SignKeyStore::Impl {
     SerialGate gate;
 
     void wipeKeys() {
-        for (auto it = keys.begin(); it != keys.end(); ++it) wipeText(it.value());
+        for (auto it = keys.begin(); it != keys.end(); ++it) sign_key_store_detail::wipeText(it.value());
         keys.clear();
     }
     ~Impl() { wipeKeys(); }
@@ -146,16 +145,16 @@ QCoro::Task<> SignKeyStore::load() {
         auto openTask = m_impl->lock->decrypt(*stored);
         QString plain = co_await openTask;
         std::string utf8 = plain.toStdString();
-        wipeText(plain);
+        sign_key_store_detail::wipeText(plain);
         Json map;
         if (std::optional<Json> parsed = parseJson(QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size()))))
             map = std::move(*parsed);
-        wipeText(utf8);
+        sign_key_store_detail::wipeText(utf8);
         if (map.is_object()) {
             for (const auto& [key, value] : map.items()) {
                 std::string text = value.is_string() ? value.get<std::string>() : value.dump();
                 opened.insert(QString::fromStdString(key), QString::fromStdString(text));
-                wipeText(text);
+                sign_key_store_detail::wipeText(text);
             }
             ok = true;
         } else {
@@ -191,18 +190,18 @@ QCoro::Task<> SignKeyStore::save() {
         map[it.key().toStdString()] = it.value().toStdString();
     }
     std::string utf8 = map.dump();
-    for (auto& value : map) wipeText(value.get_ref<std::string&>());
+    for (auto& value : map) sign_key_store_detail::wipeText(value.get_ref<std::string&>());
     QString plain = QString::fromStdString(utf8);
-    wipeText(utf8);
+    sign_key_store_detail::wipeText(utf8);
     QString sealed;
     try {
         auto sealTask = m_impl->lock->encrypt(plain);
         sealed = co_await sealTask;
     } catch (...) {
-        wipeText(plain);
+        sign_key_store_detail::wipeText(plain);
         throw;
     }
-    wipeText(plain);
+    sign_key_store_detail::wipeText(plain);
     if (!self) co_return;
     auto writeTask = storage->write(QString::fromLatin1(kStorageKey), sealed);
     co_await writeTask;
@@ -215,8 +214,8 @@ QCoro::Task<std::optional<QString>> SignKeyStore::entryFor(QString loginName, QS
     const bool ready = co_await readyTask;
     if (!self || !ready || !lockOpen()) co_return std::nullopt;
     const auto& keys = m_impl->keys;
-    auto it = keys.constFind(snComposite(sn));
-    if (it == keys.constEnd()) it = keys.constFind(accountComposite(loginName));
+    auto it = keys.constFind(sign_key_store_detail::snComposite(sn));
+    if (it == keys.constEnd()) it = keys.constFind(sign_key_store_detail::accountComposite(loginName));
     if (it == keys.constEnd()) co_return std::nullopt;
     std::optional<QString> entry = it.value();
     co_return entry;
@@ -224,18 +223,19 @@ QCoro::Task<std::optional<QString>> SignKeyStore::entryFor(QString loginName, QS
 
 QCoro::Task<QString> SignKeyStore::generateUnder(QString composite) {
     QPointer<SignKeyStore> self = this;
-    auto signer = Signer::create(kSoftwareAlgorithm);
+    auto signer = Signer::create(sign_key_store_detail::kSoftwareAlgorithm);
     auto pairTask = signer->generateKeyPair();
     KeyPairBase64 pair = co_await pairTask;
     if (!self || !lockOpen()) {
-        wipeText(pair.privateKey);
+        sign_key_store_detail::wipeText(pair.privateKey);
         co_return QString();
     }
     auto& keys = m_impl->keys;
     const std::optional<QString> previous =
         keys.contains(composite) ? std::optional<QString>(keys.value(composite)) : std::nullopt;
-    keys.insert(composite, kSoftwareAlgorithm + QLatin1Char(':') + pair.privateKey + QLatin1Char(':') + pair.publicKey);
-    wipeText(pair.privateKey);
+    keys.insert(composite, sign_key_store_detail::kSoftwareAlgorithm + QLatin1Char(':') + pair.privateKey +
+                               QLatin1Char(':') + pair.publicKey);
+    sign_key_store_detail::wipeText(pair.privateKey);
     try {
         auto saveTask = save();
         co_await saveTask;
@@ -251,7 +251,7 @@ QCoro::Task<QString> SignKeyStore::generateUnder(QString composite) {
         }
         co_return QString();
     }
-    co_return kSoftwareAlgorithm + QLatin1Char(':') + pair.publicKey;
+    co_return sign_key_store_detail::kSoftwareAlgorithm + QLatin1Char(':') + pair.publicKey;
 }
 
 QCoro::Task<> SignKeyStore::removeEntry(QString composite) {
@@ -262,7 +262,7 @@ QCoro::Task<> SignKeyStore::removeEntry(QString composite) {
     if (!self || !ready || !lockOpen()) co_return;
     QString removed = m_impl->keys.take(composite);
     if (removed.isNull()) co_return;
-    wipeText(removed);
+    sign_key_store_detail::wipeText(removed);
     auto saveTask = save();
     co_await saveTask;
 }
@@ -286,7 +286,9 @@ QCoro::Task<SignKeyState> SignKeyStore::state(QString loginName, QString sn) {
     const bool ready = co_await readyTask;
     if (!self || !ready || !lockOpen()) co_return SignKeyState::unavailable;
     const auto& keys = m_impl->keys;
-    if (keys.contains(snComposite(sn)) || keys.contains(accountComposite(loginName))) co_return SignKeyState::software;
+    if (keys.contains(sign_key_store_detail::snComposite(sn)) ||
+        keys.contains(sign_key_store_detail::accountComposite(loginName)))
+        co_return SignKeyState::software;
     co_return m_impl->unreadable ? SignKeyState::unreadable : SignKeyState::none;
 }
 
@@ -319,8 +321,9 @@ QCoro::Task<SignOutcome> SignKeyStore::signChecked(QString loginName, QString sn
         entry = co_await entryTask;
         if (!self) co_return unavailable;
     }
-    std::optional<EntryParts> parts = entry ? entryParts(*entry) : std::nullopt;
-    if (entry) wipeText(*entry);
+    std::optional<sign_key_store_detail::EntryParts> parts =
+        entry ? sign_key_store_detail::entryParts(*entry) : std::nullopt;
+    if (entry) sign_key_store_detail::wipeText(*entry);
     if (!parts) co_return SignOutcome{std::nullopt, m_impl->readFailed || !lockOpen()};
 
     std::optional<QString> signature;
@@ -328,14 +331,14 @@ QCoro::Task<SignOutcome> SignKeyStore::signChecked(QString loginName, QString sn
         auto signer = Signer::create(parts->algorithm);
         auto keyTask = signer->setPrivateKey(parts->privateKey);
         co_await keyTask;
-        wipeText(parts->privateKey);
+        sign_key_store_detail::wipeText(parts->privateKey);
         auto signTask = signer->sign(bytes);
         signature = co_await signTask;
     } catch (const std::exception& e) {
         // A damaged entry is no key; the account can make a new one.
         qWarning().noquote() << "signkeys: the stored key cannot sign:" << e.what();
     }
-    wipeText(parts->privateKey);
+    sign_key_store_detail::wipeText(parts->privateKey);
     co_return SignOutcome{signature, false};
 }
 
@@ -353,7 +356,7 @@ QCoro::Task<std::optional<QString>> SignKeyStore::signString(QString sn, QString
 
 QCoro::Task<QString> SignKeyStore::generateAndStore(QString loginName) {
     QPointer<SignKeyStore> self = this;
-    auto hardwareTask = hardwareFirst(m_impl->deviceKeys);
+    auto hardwareTask = sign_key_store_detail::hardwareFirst(m_impl->deviceKeys);
     std::optional<QString> hardware = co_await hardwareTask;
     if (hardware) co_return std::move(*hardware);
     if (!self) co_return QString();
@@ -364,14 +367,14 @@ QCoro::Task<QString> SignKeyStore::generateAndStore(QString loginName) {
     auto readyTask = storeReady();
     const bool ready = co_await readyTask;
     if (!self || !ready || !lockOpen()) co_return QString();
-    auto generateTask = generateUnder(accountComposite(loginName));
+    auto generateTask = generateUnder(sign_key_store_detail::accountComposite(loginName));
     const QString publicKey = co_await generateTask;
     co_return publicKey;
 }
 
 QCoro::Task<QString> SignKeyStore::ensureKeyForSn(QString sn) {
     QPointer<SignKeyStore> self = this;
-    auto hardwareTask = hardwareFirst(m_impl->deviceKeys);
+    auto hardwareTask = sign_key_store_detail::hardwareFirst(m_impl->deviceKeys);
     std::optional<QString> hardware = co_await hardwareTask;
     if (hardware) co_return std::move(*hardware);
     if (!self) co_return QString();
@@ -382,11 +385,11 @@ QCoro::Task<QString> SignKeyStore::ensureKeyForSn(QString sn) {
     auto readyTask = storeReady();
     const bool ready = co_await readyTask;
     if (!self || !ready || !lockOpen()) co_return QString();
-    const QString composite = snComposite(sn);
+    const QString composite = sign_key_store_detail::snComposite(sn);
     QString entry = m_impl->keys.value(composite);
-    auto parts = entryParts(entry);
-    wipeText(entry);
-    if (parts) wipeText(parts->privateKey);
+    auto parts = sign_key_store_detail::entryParts(entry);
+    sign_key_store_detail::wipeText(entry);
+    if (parts) sign_key_store_detail::wipeText(parts->privateKey);
     if (parts && !parts->publicKey.isEmpty()) {
         const QString publicKey = parts->algorithm + QLatin1Char(':') + parts->publicKey;
         co_return publicKey;
@@ -406,9 +409,9 @@ QCoro::Task<> SignKeyStore::bindSn(QString loginName, QString sn) {
     const bool ready = co_await readyTask;
     if (!self || !ready || !lockOpen()) co_return;
     auto& keys = m_impl->keys;
-    const QString account = accountComposite(loginName);
+    const QString account = sign_key_store_detail::accountComposite(loginName);
     if (!keys.contains(account)) co_return;
-    keys.insert(snComposite(sn), keys.take(account));
+    keys.insert(sign_key_store_detail::snComposite(sn), keys.take(account));
     auto saveTask = save();
     co_await saveTask;
 }
@@ -419,7 +422,7 @@ QCoro::Task<> SignKeyStore::remove(QString loginName) {
     auto gateTask = m_impl->gate.acquire();
     auto hold = co_await gateTask;
     if (!self) co_return;
-    auto removeTask = removeEntry(accountComposite(loginName));
+    auto removeTask = removeEntry(sign_key_store_detail::accountComposite(loginName));
     co_await removeTask;
 }
 
@@ -429,7 +432,7 @@ QCoro::Task<> SignKeyStore::removeSn(QString sn) {
     auto gateTask = m_impl->gate.acquire();
     auto hold = co_await gateTask;
     if (!self) co_return;
-    auto removeTask = removeEntry(snComposite(sn));
+    auto removeTask = removeEntry(sign_key_store_detail::snComposite(sn));
     co_await removeTask;
 }
 

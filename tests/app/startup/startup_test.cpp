@@ -1,4 +1,4 @@
-#include "app/middleware/boot_state.h"
+#include "routing/boot_state.h"
 #include "app/startup/auth_startup.h"
 #include "app/startup/platform_service.h"
 #include "app/startup/splash_controller.h"

@@ -27,9 +27,6 @@ std::exception_ptr jsonParseError() {
     }
     return {};
 }
-}  // namespace net_failure_test_detail
-
-using namespace net_failure_test_detail;
 
 TEST(NetFailureTest, StageKindAndCodeOfEachError) {
     struct Case {
@@ -106,5 +103,7 @@ TEST(NetFailureTest, RecordsGoToTheDiagnosticsAndFixedRecords) {
     EXPECT_NO_THROW(recordKexStale());
     NetDiag::setSink({});
 }
+
+}  // namespace net_failure_test_detail
 
 }  // namespace zk::test

@@ -1,4 +1,5 @@
 #include "core/text/amount_format.h"
+#include "core/text/big_int.h"
 #include "core/text/shop_money.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ TEST(AmountFormatTest, Trimmed) {
     for (const TrimCase& c : cases) {
         EXPECT_EQ(AmountFormat::trimmed(QStringView(c.amount), c.decimals), c.expected) << c.amount.toStdString();
         const BigInt big = *parseBigInt(c.amount);
-        EXPECT_EQ(AmountFormat::trimmed(big, c.decimals), c.expected) << c.amount.toStdString();
+        EXPECT_EQ(amountTrimmed(big, c.decimals), c.expected) << c.amount.toStdString();
     }
 }
 
@@ -51,7 +52,7 @@ TEST(AmountFormatTest, Fixed) {
     };
     for (const TrimCase& c : cases) {
         EXPECT_EQ(AmountFormat::fixed(QStringView(c.amount), c.decimals), c.expected) << c.amount.toStdString();
-        EXPECT_EQ(AmountFormat::fixed(*parseBigInt(c.amount), c.decimals), c.expected) << c.amount.toStdString();
+        EXPECT_EQ(amountFixed(*parseBigInt(c.amount), c.decimals), c.expected) << c.amount.toStdString();
     }
 }
 
@@ -65,14 +66,14 @@ QString errorName(const std::function<void()>& f) {
 }
 
 TEST(AmountFormatTest, ArgumentErrorsNameTheArgument) {
-    EXPECT_EQ(errorName([] { AmountFormat::trimmed(BigInt(5), -1); }), QStringLiteral("decimals"));
-    EXPECT_EQ(errorName([] { AmountFormat::fixed(BigInt(5), -1); }), QStringLiteral("decimals"));
-    EXPECT_EQ(errorName([] { AmountFormat::fixed(BigInt(-5), 2); }), QStringLiteral("amount"));
-    EXPECT_EQ(errorName([] { AmountFormat::fixed(BigInt(-5), -2); }), QStringLiteral("decimals"));
+    EXPECT_EQ(errorName([] { amountTrimmed(BigInt(5), -1); }), QStringLiteral("decimals"));
+    EXPECT_EQ(errorName([] { amountFixed(BigInt(5), -1); }), QStringLiteral("decimals"));
+    EXPECT_EQ(errorName([] { amountFixed(BigInt(-5), 2); }), QStringLiteral("amount"));
+    EXPECT_EQ(errorName([] { amountFixed(BigInt(-5), -2); }), QStringLiteral("decimals"));
     EXPECT_EQ(errorName([] { AmountFormat::trimmed(QStringView(u"1.5"), 2); }), QStringLiteral("amount"));
-    EXPECT_EQ(errorName([] { AmountFormat::trimmed(BigInt(5), AmountFormat::kMaxDecimals + 1); }),
+    EXPECT_EQ(errorName([] { amountTrimmed(BigInt(5), AmountFormat::kMaxDecimals + 1); }),
               QStringLiteral("decimals"));
-    EXPECT_EQ(errorName([] { AmountFormat::trimmed(BigInt(5), AmountFormat::kMaxDecimals); }),
+    EXPECT_EQ(errorName([] { amountTrimmed(BigInt(5), AmountFormat::kMaxDecimals); }),
               QStringLiteral("<none>"));
 }
 

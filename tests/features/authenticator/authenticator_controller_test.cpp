@@ -1,9 +1,9 @@
-#include "authenticator_fakes.h"
+#include "services/authenticator/authenticator_fakes.h"
 #include "core/controller/controller_test_env.h"
 #include "core/controller/dialogs.h"
 #include "core/snackbar_util.h"
 #include "features/authenticator/authenticator_controller.h"
-#include "features/authenticator/totp_util.h"
+#include "services/authenticator/totp_util.h"
 #include "services/clipboard/clipboard_guard.h"
 
 #include <QStringList>

@@ -20,9 +20,6 @@ Json validTx() {
 
 Json approvals(const Json& list, bool trusted = true) { return Json{{"state", 1}, {"value", {{"trusted", trusted}, {"list", list}}}}; }
 
-}  // namespace device_info_controller_test_detail
-
-using namespace device_info_controller_test_detail;
 
 class DeviceInfoControllerTest : public DeviceSecurityFixture {};
 
@@ -439,5 +436,7 @@ TEST_F(DeviceInfoControllerTest, PasskeyRegistrationWithAHost) {
     EXPECT_EQ(toasts, QStringList{"-1|passkey_cancelled"});
     EXPECT_EQ(posts("/passkey/register/finish"), 1);
 }
+
+}  // namespace device_info_controller_test_detail
 
 }  // namespace zk::test

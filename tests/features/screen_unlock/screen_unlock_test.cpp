@@ -338,9 +338,9 @@ TEST_F(RecheckTest, RetryRunsOnlyAfterARetryableFailureAndCanPass) {
 TEST_F(RecheckTest, APlanGoesToTheStepUpDialogUnlessTheTotpLivesOnThisDevice) {
     const Json planWithTotp{{"steps", {{"totpcode", false}, {"walletsign", true}}}};
     const Json planWithoutTotp{{"steps", {{"totpcode", true}}}};
-    QList<StepUpRequest> shown;
-    std::function<void(const StepUpRequest&)> answer;
-    AppLockRecheck::setStepUp([&](StepUpRequest r) -> QCoro::Task<> {
+    QList<RecheckStepUpRequest> shown;
+    std::function<void(const RecheckStepUpRequest&)> answer;
+    AppLockRecheck::setStepUp([&](RecheckStepUpRequest r) -> QCoro::Task<> {
         shown << r;
         if (answer) answer(r);
         co_return;
@@ -348,7 +348,7 @@ TEST_F(RecheckTest, APlanGoesToTheStepUpDialogUnlessTheTotpLivesOnThisDevice) {
 
     // Plan with a TOTP step: straight to the dialog, which passes.
     reply = failure("verify.sbsv", planWithTotp);
-    answer = [](const StepUpRequest& r) {
+    answer = [](const RecheckStepUpRequest& r) {
         r.onSuccess(Result::fromMap(Json{{"state", 1}}));
         r.onBusinessError(Result());  // a later answer is ignored
     };
@@ -362,7 +362,7 @@ TEST_F(RecheckTest, APlanGoesToTheStepUpDialogUnlessTheTotpLivesOnThisDevice) {
               (QStringList{QStringLiteral("verify.applock_fail_limit"), QStringLiteral("verify.applock_no_offdevice_factor")}));
 
     // Business refusal and a dialog closed without an answer.
-    answer = [](const StepUpRequest& r) { r.onBusinessError(failure("verify.applock_fail_limit")); };
+    answer = [](const RecheckStepUpRequest& r) { r.onBusinessError(failure("verify.applock_fail_limit")); };
     EXPECT_EQ(await(AppLockRecheck::run(true)), RecheckResult::failLimit);
     answer = nullptr;
     EXPECT_EQ(await(AppLockRecheck::run(true)), RecheckResult::cancelled);

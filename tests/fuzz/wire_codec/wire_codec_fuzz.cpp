@@ -8,7 +8,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto message = WireCodec::decode(bytes);
     if (!message) return 0;
     // What was read writes back and reads again as the same message.
-    const auto again = WireCodec::decode(WireCodec::encode(message->map, message->blobs));
+    QList<QByteArray> blobs;
+    for (const ByteSlice& blob : message->blobs) blobs << blob.toByteArray();
+    const auto again = WireCodec::decode(WireCodec::encode(message->map, blobs));
     ZK_FUZZ_CHECK(again && again->map == message->map && again->blobs == message->blobs);
     return 0;
 }

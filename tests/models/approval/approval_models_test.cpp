@@ -52,9 +52,6 @@ public:
     }
 };
 
-}  // namespace approval_models_test_detail
-
-using namespace approval_models_test_detail;
 
 TEST(TxSummary, ValidityRules) {
     struct Case {
@@ -298,5 +295,7 @@ TEST(ApprovalLabels, FallBackWhenUntranslatedOrBlank) {
     EXPECT_EQ(codeActionLabel(""), QStringLiteral("Other action"));
     Translator::setCurrent(nullptr);
 }
+
+}  // namespace approval_models_test_detail
 
 }  // namespace zk::test

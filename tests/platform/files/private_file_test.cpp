@@ -137,7 +137,7 @@ TEST_F(PrivateFileTest, WriteLoopContinuesShortWritesRetriesEintrAndCountsZeros)
         ADD_FAILURE() << "EIO accepted";
     } catch (const FileSystemError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("write 失败"));
-        EXPECT_EQ(e.osError(), (OsError{QStringLiteral("write"), EIO}));
+        EXPECT_EQ(e.osError(), (FailedCall{QStringLiteral("write"), EIO}));
         EXPECT_EQ(e.path(), p);
     }
 }
@@ -179,7 +179,7 @@ TEST_F(PrivateFileTest, AFailedWriteReportsTheCallAndErrno) {
         ADD_FAILURE();
     } catch (const FileSystemError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("write 失败"));
-        EXPECT_EQ(e.osError(), (OsError{QStringLiteral("write"), EBADF}));
+        EXPECT_EQ(e.osError(), (FailedCall{QStringLiteral("write"), EBADF}));
     }
     EXPECT_FALSE(fdIsOpen(fd));
     EXPECT_EQ(readAll(path(QStringLiteral("ro"))), "old");
@@ -189,14 +189,14 @@ TEST_F(PrivateFileTest, AFailedWriteReportsTheCallAndErrno) {
         ADD_FAILURE();
     } catch (const FileSystemError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("close 失败"));
-        EXPECT_EQ(e.osError(), (OsError{QStringLiteral("close"), EBADF}));
+        EXPECT_EQ(e.osError(), (FailedCall{QStringLiteral("close"), EBADF}));
     }
     try {
         chmodPath(path(QStringLiteral("missing")), 0600);
         ADD_FAILURE();
     } catch (const FileSystemError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("chmod 600 失败"));
-        EXPECT_EQ(e.osError(), (OsError{QStringLiteral("chmod"), ENOENT}));
+        EXPECT_EQ(e.osError(), (FailedCall{QStringLiteral("chmod"), ENOENT}));
     }
 }
 

@@ -54,9 +54,6 @@ public:
     QCoro::Task<QByteArray> readBytes(PickedFile f) override { co_return contents.value(f.name); }
 };
 
-}  // namespace image_convert_test_ns
-
-using namespace image_convert_test_ns;
 
 TEST(ImageConvertTest, ConvertsThroughTheWorkerTranscoder) {
     const QByteArray png = encode(64, 48, "PNG");
@@ -195,5 +192,7 @@ TEST(FilePickerTest, SaveToFolderNeverThrows) {
     EXPECT_EQ(exts.first(), "jpg");
     EXPECT_EQ(exts[13], "JPG");
 }
+
+}  // namespace image_convert_test_ns
 
 }  // namespace zk

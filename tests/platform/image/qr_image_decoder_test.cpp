@@ -41,9 +41,6 @@ QByteArray png(const QImage& img) {
     return out;
 }
 
-}  // namespace qr_image_test_ns
-
-using namespace qr_image_test_ns;
 
 TEST(QrImageDecoderTest, DecodesAGeneratedCode) {
     const QByteArray text = "zemko://pay?code=8F2A-77&amount=12.50";
@@ -99,5 +96,7 @@ TEST(QrImageDecoderTest, FileSizeCapIsTwentyMiB) {
     EXPECT_EQ(test::await(decodeQrImageFile(overCap)), "");
     EXPECT_EQ(test::await(decodeQrImageFile(dir.filePath("missing.png"))), "");
 }
+
+}  // namespace qr_image_test_ns
 
 }  // namespace zk

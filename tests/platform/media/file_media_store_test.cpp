@@ -83,9 +83,6 @@ protected:
     const MediaPartition im = MediaPartitions::im();
 };
 
-}  // namespace file_media_store_test_ns
-
-using namespace file_media_store_test_ns;
 
 TEST(MediaNamesTest, DerivedNamesAreKeyedAndSeparated) {
     const QByteArray k1(32, '\x01'), k2(32, '\x02');
@@ -314,5 +311,7 @@ TEST_F(FileMediaStoreTest, BulkDeletions) {
     EXPECT_FALSE(QDir(store->baseDir()).exists());
     EXPECT_FALSE(QFile::exists(store->keyPath()));
 }
+
+}  // namespace file_media_store_test_ns
 
 }  // namespace zk

@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 namespace zk {
-namespace {
+namespace mp4_meta_test {
 
 using namespace mp4_fixture;
 
@@ -110,5 +110,5 @@ TEST(Mp4MetaTest, ReadsAFileThroughAVideoSource) {
     test::await(source->close());
 }
 
-}  // namespace
+}  // namespace mp4_meta_test
 }  // namespace zk

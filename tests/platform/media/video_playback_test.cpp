@@ -47,9 +47,6 @@ VideoTempHost folderHost(const QString& dir, QStringList* released = nullptr) {
 
 QByteArray mp4Head(const char* brand) { return QByteArray("\0\0\0\x18" "ftyp", 8) + brand + QByteArray(52, '\0'); }
 
-}  // namespace video_playback_test_ns
-
-using namespace video_playback_test_ns;
 using media_test::failsWith;
 
 TEST(VideoPlaybackTest, PlayableExtensionPrefersContentThenNameThenMime) {
@@ -145,5 +142,7 @@ TEST(VideoPlaybackTest, SourceReadsAndClosesOnce) {
     EXPECT_THROW(src->readAt(0, 1), FileSystemError);
     EXPECT_TRUE(failsWith<FileSystemError>(openVideoSourceImpl(dir.filePath("missing.mp4"))));
 }
+
+}  // namespace video_playback_test_ns
 
 }  // namespace zk

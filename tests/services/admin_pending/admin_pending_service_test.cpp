@@ -17,9 +17,6 @@ using Counts = QMap<QString, int>;
 
 Json countsReply(const Json& value) { return Json{{"state", 1}, {"value", value}}; }
 
-}  // namespace admin_pending_test_detail
-
-using namespace admin_pending_test_detail;
 
 TEST(AdminPendingCounts, ParsesItemsByTheirRules) {
     struct Case {
@@ -216,5 +213,7 @@ TEST_F(AdminPendingServiceTest, ComingToTheForegroundRefreshesWithinTheThrottle)
     QCoreApplication::processEvents();
     EXPECT_EQ(fetches(), 2);
 }
+
+}  // namespace admin_pending_test_detail
 
 }  // namespace zk::test

@@ -3,7 +3,7 @@
 // sealed requests for the account, a forced sign-out by the server.
 #include "services/auth/auth_service.h"
 
-#include "app/middleware/boot_state.h"
+#include "routing/boot_state.h"
 #include "core/kv_box.h"
 #include "core/net/app_build.h"
 #include "core/net/constants.h"

@@ -2,7 +2,7 @@
 // lock with a cheap derivation, already set and open, and clean process state.
 #pragma once
 
-#include "app/middleware/boot_state.h"
+#include "routing/boot_state.h"
 #include "core/kv_box.h"
 #include "platform/db/sqlite_local_database.h"
 #include "platform/secure_store/secure_store.h"

@@ -46,8 +46,6 @@ const Json kNoPrimaryByKey =
     Json{{"state", -1}, {"key", "verify.no_primary_device"}, {"code", "4031"}, {"message", "no primary device"}};
 const Json kOtherFailure = Json{{"state", -1}, {"key", "system.busy"}, {"code", "5000"}, {"message", "busy"}};
 
-}  // namespace device_trust_test_detail
-using namespace device_trust_test_detail;
 
 TEST_F(TrustServiceTest, TrustRequestOutcomesSetTheState) {
     struct Case {
@@ -328,5 +326,7 @@ TEST(PasskeyInfoTest, LastUsedPrefersTheMillisecondTime) {
     const auto p = PasskeyInfo::fromJson(Json{{"lastused_ms", 1714558800000LL}, {"lastused", "1999-01-01 00:00:00"}}, basis);
     EXPECT_EQ(p.t, QStringLiteral("2024-05-01 10:20"));
 }
+
+}  // namespace device_trust_test_detail
 
 }  // namespace zk::test

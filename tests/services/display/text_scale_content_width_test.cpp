@@ -4,7 +4,7 @@
 #include "services/display/text_scale_service.h"
 #include "services/display/ui/content_width_scope.h"
 #include "services/display/ui/text_scale_scope.h"
-#include "widgets/app_content_width.h"
+#include "widgets/ui/app_content_width.h"
 
 #include <QLabel>
 

@@ -5,7 +5,7 @@
 #include "features/screen_unlock/ui/unlock_view.h"
 #include "features/screen_unlock/unlock_controller.h"
 #include "services/auth/auth_service.h"
-#include "widgets/overlay/overlay_host.h"
+#include "widgets/ui/overlay/overlay_host.h"
 
 namespace zk {
 
@@ -45,6 +45,8 @@ void installLockScreen() {
     AuthUiPorts ports = auth->uiPorts();
     ports.showUnlock = &lock_screen_setup_detail::showLockScreen;
     ports.closeDialogs = &lock_screen_setup_detail::closeOverlays;
+    ports.replaceOpenUnlock = [] { return UnlockController::replaceOpenRequestWithCreate(); };
+    ports.unlockShowing = [] { return UnlockController::dialogIsOpen().get(); };
     auth->setUiPorts(std::move(ports));
 }
 

@@ -3,8 +3,8 @@
 #include "app/startup/platform_service.h"
 #include "app/startup/splash_controller.h"
 #include "core/translator.h"
-#include "widgets/app_error_state.h"
-#include "widgets/loading_widget.h"
+#include "widgets/ui/app_error_state.h"
+#include "widgets/ui/loading_widget.h"
 
 #include <QLabel>
 #include <QStackedLayout>

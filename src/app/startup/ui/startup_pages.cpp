@@ -3,8 +3,8 @@
 #include "core/json.h"
 #include "core/translator.h"
 #include "locales/locales.h"
-#include "widgets/app_icons.h"
-#include "widgets/app_status_panel.h"
+#include "widgets/ui/app_icons.h"
+#include "widgets/ui/app_status_panel.h"
 
 #include <QFile>
 #include <QLabel>

@@ -3,15 +3,15 @@
 #include "core/controller/ui/view_scope.h"
 #include "core/translator.h"
 #include "features/authenticator/authenticator_controller.h"
-#include "features/authenticator/authenticator_store.h"
+#include "services/authenticator/authenticator_store.h"
 #include "themes/themes.h"
-#include "widgets/app_form_body.h"
-#include "widgets/app_form_card.h"
-#include "widgets/app_icons.h"
-#include "widgets/app_status_panel.h"
-#include "widgets/appbar_widget.h"
-#include "widgets/overlay/overlay_dialogs.h"
-#include "widgets/overlay/overlay_host.h"
+#include "widgets/ui/app_form_body.h"
+#include "widgets/ui/app_form_card.h"
+#include "widgets/ui/app_icons.h"
+#include "widgets/ui/app_status_panel.h"
+#include "layout/ui/appbar_widget.h"
+#include "widgets/ui/overlay/overlay_dialogs.h"
+#include "widgets/ui/overlay/overlay_host.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -11,7 +11,7 @@
 
 #include "core/controller/action_item.h"
 #include "core/rx.h"
-#include "features/authenticator/authenticator_account.h"
+#include "services/authenticator/authenticator_account.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "features/authenticator/ui/register_authenticator_page.h"
 
-#include "app/routes/app_pages.h"
+#include "routing/app_pages.h"
 #include "core/controller/base_binding.h"
 #include "features/authenticator/authenticator_controller.h"
 #include "features/authenticator/ui/authenticator_view.h"

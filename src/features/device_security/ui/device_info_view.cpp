@@ -8,10 +8,10 @@
 #include "models/approval/tx_summary.h"
 #include "services/device_trust/trust_device_service.h"
 #include "themes/themes.h"
-#include "widgets/app_form_body.h"
-#include "widgets/app_form_card.h"
-#include "widgets/app_icons.h"
-#include "widgets/elided_label.h"
+#include "widgets/ui/app_form_body.h"
+#include "widgets/ui/app_form_card.h"
+#include "widgets/ui/app_icons.h"
+#include "widgets/ui/elided_label.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,12 +1,12 @@
 #include "features/device_security/ui/register_device_info_page.h"
 
-#include "app/routes/app_pages.h"
+#include "routing/app_pages.h"
 #include "core/controller/base_binding.h"
 #include "features/device_security/device_info_controller.h"
 #include "features/device_security/ui/device_info_view.h"
 #include "themes/themes.h"
-#include "widgets/app_icons.h"
-#include "widgets/overlay/overlay_dialogs.h"
+#include "widgets/ui/app_icons.h"
+#include "widgets/ui/overlay/overlay_dialogs.h"
 
 namespace zk {
 

@@ -4,7 +4,7 @@
 #include "core/translator.h"
 #include "features/screen_unlock/ui/unlock_entry_support.h"
 #include "themes/themes.h"
-#include "widgets/app_icons.h"
+#include "widgets/ui/app_icons.h"
 
 #include <QAction>
 #include <QLabel>

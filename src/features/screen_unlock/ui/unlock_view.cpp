@@ -7,11 +7,11 @@
 #include "features/screen_unlock/ui/unlock_entry_support.h"
 #include "features/screen_unlock/unlock_controller.h"
 #include "themes/themes.h"
-#include "widgets/app_icons.h"
-#include "widgets/app_status_panel.h"
-#include "widgets/logo_widget.h"
-#include "widgets/overlay/overlay_dialogs.h"
-#include "widgets/overlay/overlay_host.h"
+#include "widgets/ui/app_icons.h"
+#include "widgets/ui/app_status_panel.h"
+#include "widgets/ui/logo_widget.h"
+#include "widgets/ui/overlay/overlay_dialogs.h"
+#include "widgets/ui/overlay/overlay_host.h"
 
 #include <QDebug>
 #include <QFrame>

@@ -1,7 +1,7 @@
 #include "services/display/ui/content_width_scope.h"
 
 #include "services/display/content_width_service.h"
-#include "widgets/app_content_width.h"
+#include "widgets/ui/app_content_width.h"
 
 #include <QLayout>
 #include <QVBoxLayout>

@@ -1,5 +1,5 @@
-#include "../authenticator_fakes.h"
-#include "app/routes/app_pages.h"
+#include "services/authenticator/authenticator_fakes.h"
+#include "routing/app_pages.h"
 #include "core/controller/base_controller.h"
 #include "core/controller/dialogs.h"
 #include "core/kv_box.h"
@@ -10,8 +10,8 @@
 #include "features/authenticator/ui/register_authenticator_page.h"
 #include "services/clipboard/clipboard_guard.h"
 #include "themes/themes.h"
-#include "widgets/overlay/overlay_dialogs.h"
-#include "widgets/overlay/overlay_host.h"
+#include "widgets/ui/overlay/overlay_dialogs.h"
+#include "widgets/ui/overlay/overlay_host.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -25,7 +25,7 @@ namespace zk::authenticator_test {
 namespace {
 
 // "12345678901234567890" (RFC 6238's SHA-1 seed) in base32.
-const QString kRfcSecret = QStringLiteral("GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ");
+const QString kViewRfcSecret = QStringLiteral("GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ");
 
 class AuthenticatorViewTest : public StoreFixture {
 protected:
@@ -116,7 +116,7 @@ TEST_F(AuthenticatorViewTest, ListsAddsByLinkAndByHandCopiesAndRemoves) {
     child<QPushButton>(QStringLiteral("totp_paste_uri"))->click();
     auto* uri = child<QLineEdit>(QStringLiteral("totp_uri_input"));
     ASSERT_NE(uri, nullptr);
-    uri->setText(QStringLiteral("otpauth://totp/ACME:alice?secret=") + kRfcSecret);
+    uri->setText(QStringLiteral("otpauth://totp/ACME:alice?secret=") + kViewRfcSecret);
     child<QPushButton>(QStringLiteral("totp_uri_add"))->click();
     ASSERT_TRUE(test::spinUntil([&] { return card(QStringLiteral("ACME:alice")) != nullptr; }));
     EXPECT_FALSE(host->hasOverlay());
@@ -152,8 +152,10 @@ TEST_F(AuthenticatorViewTest, ListsAddsByLinkAndByHandCopiesAndRemoves) {
     auto* ok = child<QPushButton>(QStringLiteral("confirm_dialog_ok"));
     ASSERT_NE(ok, nullptr);
     ok->click();
-    ASSERT_TRUE(test::spinUntil(
-        [&] { return card(QStringLiteral("ACME:alice")) == nullptr && card(QStringLiteral("Zem Ko:bob")) != nullptr; }));
+    // The list is built anew: the new cards are shown on a later turn of the loop.
+    ASSERT_TRUE(test::spinUntil([&] {
+        return card(QStringLiteral("ACME:alice")) == nullptr && card(QStringLiteral("Zem Ko:bob")) != nullptr;
+    }));
     EXPECT_EQ(ids(saved()), QStringList{QStringLiteral("Zem Ko:bob")});
 }
 

@@ -1,8 +1,9 @@
 #include "../device_security_fixture.h"
-#include "app/routes/app_pages.h"
+#include "routing/app_pages.h"
 #include "features/device_security/ui/device_info_view.h"
 #include "features/device_security/ui/register_device_info_page.h"
 #include "themes/theme_data.h"
+#include "support/test_util.h"
 
 #include <QApplication>
 #include <QFile>
@@ -83,7 +84,7 @@ protected:
     }
     void shot(const QString& name) {
         QApplication::processEvents();
-        window->grab().save(QStringLiteral("/tmp/devinfo_%1.png").arg(name));
+        window->grab().save(test::shotPath(QStringLiteral("devinfo_") + name));
     }
     // Whether every load has finished.
     bool idle() {

@@ -9,8 +9,8 @@
 #include "features/screen_unlock/ui/pattern_lock_painters.h"
 #include "features/screen_unlock/ui/unlock_view.h"
 #include "themes/themes.h"
-#include "widgets/overlay/overlay_dialogs.h"
-#include "widgets/overlay/overlay_host.h"
+#include "widgets/ui/overlay/overlay_dialogs.h"
+#include "widgets/ui/overlay/overlay_host.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -116,7 +116,7 @@ protected:
         QApplication::processEvents();
         const QImage image = w->grab().toImage();
         ASSERT_FALSE(image.isNull());
-        EXPECT_TRUE(image.save(QStringLiteral("/tmp/unlock_%1.png").arg(name)));
+        EXPECT_TRUE(image.save(test::shotPath(QStringLiteral("unlock_") + name)));
     }
 
     Themes* themes = nullptr;

@@ -1,0 +1,22 @@
+# Run by CTest at start: lists the suites of the GoogleTest executable EXE and
+# writes OUT with one test per suite, named NAME.<suite>.
+set(ENV{QT_QPA_PLATFORM} offscreen)
+execute_process(COMMAND "${EXE}" --gtest_list_tests
+                OUTPUT_VARIABLE _out RESULT_VARIABLE _rc ERROR_VARIABLE _err TIMEOUT 60)
+if(NOT _rc EQUAL 0)
+  file(WRITE "${OUT}" "add_test(${NAME}_LIST_FAILED \"${EXE}\" --gtest_list_tests)\n")
+  return()
+endif()
+string(REPLACE "\n" ";" _lines "${_out}")
+set(_text "")
+foreach(_line IN LISTS _lines)
+  # Suite lines start at the first column and end with "." (before a comment).
+  if(_line MATCHES "^([A-Za-z0-9_/]+)\\.")
+    set(_suite "${CMAKE_MATCH_1}")
+    string(APPEND _text
+      "add_test(\"${NAME}.${_suite}\" \"${EXE}\" \"--gtest_filter=${_suite}.*\")\n"
+      "set_tests_properties(\"${NAME}.${_suite}\" PROPERTIES TIMEOUT 300"
+      " ENVIRONMENT \"QT_QPA_PLATFORM=offscreen;ZK_TEST_DATA=${DATA}\")\n")
+  endif()
+endforeach()
+file(WRITE "${OUT}" "${_text}")

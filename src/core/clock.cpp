@@ -1,0 +1,54 @@
+#include "core/clock.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+#include <climits>
+
+namespace zk {
+
+namespace clock_detail {
+
+class SystemClock : public Clock {
+public:
+    qint64 nowMs() const override { return QDateTime::currentMSecsSinceEpoch(); }
+    qint64 monotonicMs() const override {
+        // QElapsedTimer's reference is the monotonic clock's zero.
+        QElapsedTimer t;
+        t.start();
+        return t.msecsSinceReference();
+    }
+};
+
+class QtPeriodic : public PeriodicTimer {
+public:
+    QtPeriodic(qint64 intervalMs, std::function<void()> onTick) : m_timer(new QTimer) {
+        QObject::connect(m_timer, &QTimer::timeout, m_timer, std::move(onTick));
+        m_timer->start(static_cast<int>(std::clamp<qint64>(intervalMs, 1, INT_MAX)));
+    }
+    ~QtPeriodic() override {
+        // Possibly destroyed from inside its own tick: stop now, delete later.
+        if (!m_timer) return;
+        m_timer->stop();
+        m_timer->disconnect();
+        m_timer->deleteLater();
+    }
+
+private:
+    QPointer<QTimer> m_timer;
+};
+
+}  // namespace clock_detail
+
+const Clock& Clock::system() {
+    static const clock_detail::SystemClock clock;
+    return clock;
+}
+
+std::unique_ptr<PeriodicTimer> startPeriodic(qint64 intervalMs, std::function<void()> onTick) {
+    return std::make_unique<clock_detail::QtPeriodic>(intervalMs, std::move(onTick));
+}
+
+}  // namespace zk

@@ -1,0 +1,174 @@
+#include "layout/ui/appbar_widget.h"
+
+#include "routing/navigation.h"
+#include "core/translator.h"
+#include "themes/themes.h"
+#include "widgets/ui/app_icons.h"
+#include "widgets/ui/elided_label.h"
+
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QToolButton>
+
+namespace zk {
+
+QToolButton* AppbarWidget::iconButton(const QIcon& icon, const QString& tooltip, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setIcon(icon);
+    b->setIconSize(QSize(24, 24));
+    b->setToolTip(tooltip);
+    b->setAutoRaise(true);
+    b->setFixedSize(40, 40);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFocusPolicy(Qt::TabFocus);
+    const ThemeColor& tc = presentThemeColor();
+    b->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 20px; background: transparent; }"
+                                    "QToolButton:hover { background: %1; }")
+                         .arg(theme_colors::css(tc.divider().rgba())));
+    return b;
+}
+
+AppbarWidget::AppbarWidget(AppbarArgs args, QWidget* parent) : QWidget(parent), m_args(std::move(args)) {
+    setObjectName(QStringLiteral("appbar"));
+    setFixedHeight(56);
+    setAttribute(Qt::WA_StyledBackground, true);
+    const ThemeColor& tc = presentThemeColor();
+    setStyleSheet(QStringLiteral("#appbar { background: %1; border-bottom: 1px solid %2; }")
+                      .arg(theme_colors::css(tc.surface().rgba()), theme_colors::css(tc.divider().rgba())));
+    const QColor fg = tc.primary();
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(4, 0, 4, 0);
+    row->setSpacing(0);
+
+    auto* left = new QWidget(this);
+    auto* leftBox = new QHBoxLayout(left);
+    leftBox->setContentsMargins(0, 0, 0, 0);
+    leftBox->setSpacing(0);
+    if (m_args.onDrawer) {
+        auto* drawer = iconButton(AppIcons::icon(AppIcon::menu, fg), zk::tr(QStringLiteral("menu")), left);
+        drawer->setObjectName(QStringLiteral("appbar_drawer"));
+        connect(drawer, &QToolButton::clicked, this, [this] { m_args.onDrawer(); });
+        leftBox->addWidget(drawer);
+    } else {
+        m_back = iconButton(AppIcons::icon(AppIcon::back, fg), zk::tr(QStringLiteral("back")), left);
+        m_back->setObjectName(QStringLiteral("appbar_back"));
+        connect(m_back, &QToolButton::clicked, this, [this] {
+            if (m_args.backAction) {
+                m_args.backAction();
+                return;
+            }
+            try {
+                safeBack(m_args.homeRoute);
+            } catch (const std::exception& e) {
+                qWarning() << "appbar: back failed:" << e.what();
+            }
+        });
+        leftBox->addWidget(m_back);
+    }
+    m_leadingBox = new QHBoxLayout;
+    m_leadingBox->setSpacing(0);
+    leftBox->addLayout(m_leadingBox);
+    row->addWidget(left, 0);
+
+    auto* centre = new QWidget(this);
+    auto* centreBox = new QHBoxLayout(centre);
+    centreBox->setContentsMargins(8, 0, 8, 0);
+    centreBox->setSpacing(8);
+    centreBox->addStretch(1);
+    m_avatarBox = new QHBoxLayout;
+    centreBox->addLayout(m_avatarBox);
+    m_title = new ElidedLabel(QString(), centre);
+    m_title->setObjectName(QStringLiteral("appbar_title"));
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    QFont f = m_title->font();
+    f.setPointSizeF(16);
+    f.setBold(true);
+    m_title->setFont(f);
+    centreBox->addWidget(m_title, 0);
+    centreBox->addStretch(1);
+    row->addWidget(centre, 1);
+
+    auto* right = new QWidget(this);
+    auto* rightBox = new QHBoxLayout(right);
+    rightBox->setContentsMargins(0, 0, 0, 0);
+    rightBox->setSpacing(0);
+    m_actionBox = new QHBoxLayout;
+    m_actionBox->setSpacing(0);
+    rightBox->addLayout(m_actionBox);
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("appbar_menu_popup"));
+    m_menuButton = iconButton(AppIcons::icon(AppIcon::more, fg), zk::tr(QStringLiteral("more")), right);
+    m_menuButton->setObjectName(QStringLiteral("appbar_menu"));
+    m_menuButton->hide();
+    connect(m_menuButton, &QToolButton::clicked, this,
+            [this] { m_menu->popup(m_menuButton->mapToGlobal(QPoint(0, m_menuButton->height()))); });
+    rightBox->addWidget(m_menuButton);
+    row->addWidget(right, 0);
+
+    if (m_args.title) {
+        m_args.title->subscribe(this, [this](const QString& t) {
+            m_title->setFullText(t);
+            m_title->setMinimumWidth(0);
+        });
+    }
+    if (m_args.leadings) {
+        m_args.leadings->subscribe(
+            this, [this](const QList<ActionItem>& items) { setItems(m_leadingBox, items, QStringLiteral("appbar_leading_")); });
+    }
+    if (m_args.actions) {
+        m_args.actions->subscribe(
+            this, [this](const QList<ActionItem>& items) { setItems(m_actionBox, items, QStringLiteral("appbar_action_")); });
+    }
+    if (m_args.menus) m_args.menus->subscribe(this, [this](const QList<MenuItem>& items) { setMenus(items); });
+    if (m_args.titleAvatar && m_args.avatarBuilder) {
+        m_args.titleAvatar->subscribe(this, [this](const std::optional<TitleAvatar>& a) { setAvatar(a); });
+    }
+}
+
+QString AppbarWidget::titleText() const { return m_title->fullText(); }
+
+void AppbarWidget::setItems(QHBoxLayout* box, const QList<ActionItem>& items, const QString& prefix) {
+    while (QLayoutItem* it = box->takeAt(0)) {
+        if (QWidget* w = it->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete it;
+    }
+    for (int i = 0; i < items.size(); ++i) {
+        const ActionItem item = items[i];
+        auto* b = iconButton(item.icon(), item.tooltip(), this);
+        b->setObjectName(prefix + QString::number(i));
+        connect(b, &QToolButton::clicked, this, [item] { item.tap(); });
+        box->addWidget(b);
+    }
+}
+
+void AppbarWidget::setMenus(const QList<MenuItem>& items) {
+    m_menu->clear();
+    for (const MenuItem& item : items) {
+        QAction* a = m_menu->addAction(item.label);
+        connect(a, &QAction::triggered, this, [action = item.action] {
+            if (action) action();
+        });
+    }
+    m_menuButton->setVisible(!items.isEmpty());
+}
+
+void AppbarWidget::setAvatar(const std::optional<TitleAvatar>& avatar) {
+    while (QLayoutItem* it = m_avatarBox->takeAt(0)) {
+        if (QWidget* w = it->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete it;
+    }
+    if (avatar && m_args.avatarBuilder) {
+        if (QWidget* w = m_args.avatarBuilder(*avatar, this)) m_avatarBox->addWidget(w);
+    }
+}
+
+}  // namespace zk

@@ -1,0 +1,100 @@
+#include "layout/ui/pay_appbar_widget.h"
+
+#include "routing/guards.h"
+#include "routing/routes.h"
+#include "routing/navigation.h"
+#include "core/router/router.h"
+#include "core/translator.h"
+#include "themes/themes.h"
+#include "widgets/ui/app_icons.h"
+#include "layout/ui/appbar_widget.h"
+#include "widgets/ui/elided_label.h"
+
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QToolButton>
+
+namespace zk {
+
+namespace pay_appbar_detail {
+PayAppbarWidget::SlotBuilder& userSlot() {
+    static PayAppbarWidget::SlotBuilder b;
+    return b;
+}
+}  // namespace pay_appbar_detail
+
+void PayAppbarWidget::setUserSlotBuilder(SlotBuilder builder) { pay_appbar_detail::userSlot() = std::move(builder); }
+
+PayAppbarWidget::PayAppbarWidget(const Rx<bool>* backHome, const Rx<QList<ActionItem>>* items,
+                                 const Rx<QString>* title, QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("pay_appbar"));
+    setFixedHeight(56);
+    setAttribute(Qt::WA_StyledBackground, true);
+    const ThemeColor& tc = presentThemeColor();
+    setStyleSheet(QStringLiteral("#pay_appbar { background: %1; border-bottom: 1px solid %2; }")
+                      .arg(theme_colors::css(tc.surface().rgba()), theme_colors::css(tc.divider().rgba())));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(4, 0, 12, 0);
+    row->setSpacing(0);
+    m_back = AppbarWidget::iconButton(AppIcons::icon(AppIcon::back, tc.primary()), zk::tr(QStringLiteral("back")), this);
+    m_back->setObjectName(QStringLiteral("pay_appbar_back"));
+    connect(m_back, &QToolButton::clicked, this, [this] { goBack(); });
+    row->addWidget(m_back);
+    m_itemBox = new QHBoxLayout;
+    m_itemBox->setSpacing(0);
+    row->addLayout(m_itemBox);
+    m_title = new ElidedLabel(QString(), this);
+    m_title->setObjectName(QStringLiteral("pay_appbar_title"));
+    QFont f = m_title->font();
+    f.setPointSizeF(16);
+    f.setBold(true);
+    m_title->setFont(f);
+    row->addSpacing(8);
+    row->addWidget(m_title, 1);
+    if (const auto& build = pay_appbar_detail::userSlot()) {
+        if (QWidget* user = build(this)) {
+            user->setObjectName(QStringLiteral("pay_appbar_user"));
+            row->addWidget(user, 0);
+        }
+    }
+    if (backHome) backHome->subscribe(this, [this](bool on) { m_backHome = on; });
+    if (items) items->subscribe(this, [this](const QList<ActionItem>& list) { setItems(list); });
+    if (title) title->subscribe(this, [this](const QString& t) { m_title->setFullText(t); });
+}
+
+QString PayAppbarWidget::titleText() const { return m_title->fullText(); }
+
+void PayAppbarWidget::goBack() {
+    try {
+        if (!m_backHome) {
+            const QString previous = RouteTracker::instance().previous.get();
+            if (!previous.isEmpty() && Router::instance()) {
+                Router::instance()->open(previous);
+                return;
+            }
+        }
+        safeBack(Routes::home);
+    } catch (const std::exception& e) {
+        qWarning() << "pay appbar: back failed:" << e.what();
+    }
+}
+
+void PayAppbarWidget::setItems(const QList<ActionItem>& items) {
+    while (QLayoutItem* it = m_itemBox->takeAt(0)) {
+        if (QWidget* w = it->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete it;
+    }
+    for (int i = 0; i < items.size(); ++i) {
+        const ActionItem item = items[i];
+        auto* b = AppbarWidget::iconButton(item.icon(), item.tooltip(), this);
+        b->setObjectName(QStringLiteral("pay_appbar_item_") + QString::number(i));
+        connect(b, &QToolButton::clicked, this, [item] { item.tap(); });
+        m_itemBox->addWidget(b);
+    }
+}
+
+}  // namespace zk

@@ -1,0 +1,318 @@
+#include "routing/app_pages.h"
+
+#include "routing/guards.h"
+#include "routing/route_features.h"
+#include "core/translator.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace zk {
+
+namespace app_pages_detail {
+
+enum class Guard { none, auth, notAuthed };
+
+struct Row {
+    const char* path;   // own name
+    const char* title;  // title key; nullptr: no title; "": the empty text
+    Guard guard = Guard::none;
+};
+
+// Inside "/guide".
+const Row kGuide[] = {
+    {"/login", "login"},
+    {"/registrar", "register"},
+    {"/reset_password", "reset_password"},
+    {"/wallet_login_local", "wallet_login_local_title"},
+};
+
+// Inside "/home".
+const Row kHome[] = {
+    {"/dashboard", "home"},
+    {"/services", "services"},
+    {"/my", "my"},
+};
+
+// Inside "/pay".
+const Row kPay[] = {
+    {"/pay_home", "pay_home"}, {"/pay_bill", "balance_bill_title"}, {"/pay_wallet", "wallet"},
+    {"/pay_me", "my"},         {"/scan", "scan"},                   {"/payment", "payment"},
+    {"/receive", "receive"},
+};
+
+// Inside "/im".
+const Row kIm[] = {
+    {"/settings", "im_chats"},       {"/groups", "contacts_groups"},   {"/group", "contacts_groups"},
+    {"/group-new", "group_create"},  {"/group-find", "group_find_title"}, {"/add-friend", "contacts_add"},
+    {"/backup", "backup_title"},     {"/device-pair", "pair_title"},   {"/friend", "contacts"},
+    {"/contacts", "im_chats"},       {"/list", "im_chats"},            {"/chat", "im_chats"},
+};
+
+// Inside "/main".
+const Row kMain[] = {
+    {"/system", "system"},
+    {"/storage", "storage_title"},
+    {"/settings", "user_settings"},
+    {"/profile", "profile"},
+    {"/antiphish", "profile"},
+    {"/approval", "approval_title"},
+    {"/wallet", "wallet"},
+    {"/wallet_create", "wallet_create"},
+    {"/wallet_soft_intro", "wallet_soft_enable"},
+    {"/wallet_import", "wallet_import"},
+    {"/wallet_backup", "wallet_backup_title"},
+    {"/wallet_receive", "wallet_receive"},
+    {"/wallet_send", "wallet_send"},
+    {"/wallet_history", "wallet_history_title"},
+    {"/wallet_settings", "wallet_settings_title"},
+    {"/wallet_relay_create", "wallet_relay_create_title"},
+    {"/wallet_relay_wait", "wallet_relay_wait_title"},
+    {"/wallet_relay_list", "wallet_relay_requests"},
+    {"/wallet_send_relay", "wallet_send"},
+    {"/wallet_ext_connect", "wallet_ext_connect"},
+    {"/wallet_ext_detail", "wallet_ext_detail_title"},
+    {"/wallet_add_token", "wallet_add_token"},
+    {"/qr_login", "qrlogin_title"},
+    {"/scan_result", "scan_result_title"},
+    {"/login_password", "login_password"},
+    {"/trading_password", "trading_password"},
+    {"/username", "username"},
+    {"/bind_email", "email"},
+    {"/bind_phone", "phone_number"},
+    {"/bind_totp", "authenticator"},
+    {"/identity_verify", "identity"},
+    {"/identity_doc", "kyc_doc_title"},
+    {"/entity_verify", "entity_title"},
+    {"/entity_app", "entity_app_title"},
+    {"/entity_doc", "entity_doc_title"},
+    {"/home_bar", "home_bar"},
+    {"/my_applications", "my_apps"},
+    {"/sys_msg", "sysmsg"},
+    {"/notice", "notice_title"},
+    {"/announce", "announce_title"},
+    {"/announce_detail", "announce_title"},
+    {"/account_link", "account_link"},
+    {"/account_switch", "account_switch"},
+    {"/device_info", "device_info"},
+};
+
+// Directly below the root, after the shells ("/splash" comes before them).
+const Row kTop[] = {
+    {"/authenticator", "authenticator"},
+    {"/search", "search", Guard::auth},
+    {"/balance", "balance", Guard::auth},
+    {"/balance_asset", "balance_asset_title", Guard::auth},
+    {"/balance_entries", "balance_entries_title", Guard::auth},
+    {"/balance_bill", "balance_bill_title", Guard::auth},
+    {"/balance_txn", "balance_txn_title", Guard::auth},
+    {"/balance_methods", "balance_methods", Guard::auth},
+    {"/balance_methods_bank", "balance_pm_add_bank", Guard::auth},
+    {"/balance_methods_qr", "balance_pm_add_qr", Guard::auth},
+    {"/balance_transfer", "balance_transfer", Guard::auth},
+    {"/balance_pay_to", "balance_pay_to_title", Guard::auth},
+    {"/balance_collect", "balance_collect_title", Guard::auth},
+    {"/totp_scan", "totp_scan"},
+    {"/guest_scan", "scan"},
+    {"/web", ""},
+    {"/languages", "languages"},
+    {"/themes", "theme"},
+    {"/text_scale", "text_scale"},
+    {"/content_width", "content_width"},
+    {"/feature_off", "feature_off_title"},
+    {"/apps_public", "apps_public_title"},
+    {"/shop/home", "shop_preview"},
+    {"/guest", "shop_preview", Guard::notAuthed},
+    {"/shop/search", "shopb_search_title"},
+    {"/shop/browse", "shopb_browse_title"},
+    {"/shop/mine", "shopm_mine", Guard::auth},
+    {"/shop/open", "shopm_open_title", Guard::auth},
+    {"/shop/manage", "shopm_manage", Guard::auth},
+    {"/shop/store", "shopcln_store_title"},
+    {"/shop/product", "shopv_product_title"},
+    {"/shop/fav", "shopfav_title"},
+    {"/shop/cart", "shopc_cart_title", Guard::auth},
+    {"/shop/checkout", "shopc_checkout_title"},
+    {"/shop/pay", "shopo_pay_title", Guard::auth},
+    {"/shop/orders", "shopo_orders_title", Guard::auth},
+    {"/shop/order", "shopo_order_title", Guard::auth},
+    {"/shop/coupons", "spromo_mine_title", Guard::auth},
+    {"/shop/bcast", "shop_bcast_title", Guard::auth},
+    {"/shop/clone_job", "shopcln_job_title", Guard::auth},
+    {"/support", "apps_support"},
+    {"/feedback", "feedback_title"},
+    {"/error_log", "error_log_title"},
+    {"/news_detail", "news"},
+    {"/news_author", "news_author_title"},
+    {"/news_publish", "news_publish"},
+    {"/news_mine", "news_mine"},
+    {"/news_follow", "news_my_follow"},
+    {"/admin/news", "admin_news"},
+    {"/admin/ugc", "admin_ugc"},
+    {"/admin/ugc/emergency", "admin_ugc_em_title"},
+    {"/admin/dict", "admin_dict"},
+    {"/admin/attempt", "sys_attempt_title"},
+    {"/admin/balance_banks", "bal_admin_banks"},
+    {"/admin/balance_recon", "bal_admin_recon"},
+    {"/admin/balance_account", "bal_admin_account"},
+    {"/admin/shop_category", "shop_admin_category", Guard::auth},
+    {"/admin/shop_template", "shop_admin_template", Guard::auth},
+    {"/admin/shop_store", "shopm_admin_store", Guard::auth},
+    {"/admin/shop_dispute", "admin_shopd_title", Guard::auth},
+    {"/admin/shop_pcoupon", "spromo_admin_title", Guard::auth},
+    {"/admin/shop_ops", "shopops_title", Guard::auth},
+    {"/admin/notice", "admin_notice"},
+    {"/admin/apps", "admin_apps"},
+    {"/admin/sys/roles", "sys_roles"},
+    {"/admin/sys/users", "sys_users"},
+    {"/admin/sys/config", "sys_config"},
+    {"/admin/sys/flow", "flow_defs"},
+    {"/admin/sys/chain_nodes", "sys_chain_title"},
+    {"/admin/sys/features", "sys_feature_title"},
+    {"/admin/sys/balance_breaker", "bal_brk_title"},
+    {"/admin/sys/errors", "sys_err_title"},
+    {"/admin/sys/devices", "sys_dev_title"},
+    {"/staff/device_key", "staff_key_title"},
+    {"/admin/flow/todo", "flow_todo"},
+    {"/admin/flow/detail", "flow_detail_title"},
+    {"/account_setup", "setup_title"},
+    {"/address", "addr_title"},
+    {"/address/edit", "addr_edit_title"},
+    {"/shop/paymethod", "shoppay_title", Guard::auth},
+    {"/shop/license", "shoplic_title", Guard::auth},
+    {"/shop/m/orders", "shopm_ord_title", Guard::auth},
+    {"/shop/catalog/mine", "shopcat_mine_title", Guard::auth},
+    {"/admin/shop_points", "shoppay_points_admin", Guard::auth},
+    {"/admin/shop_product", "shopadm_title", Guard::auth},
+    {"/admin/shop_caps", "shopadm_caps_title", Guard::auth},
+    {"/admin/shop_library", "shoplib_title", Guard::auth},
+};
+
+struct State {
+    std::vector<RouteEntryPtr> routes;
+    QHash<QString, PageSpec> pages;
+    std::function<QWidget*(const RoutePage&, QWidget*)> fallback;
+    bool built = false;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+// Staff consoles and the account set-up never open for a guest, even where the
+// table leaves the guard out (the server refuses their calls on its own too).
+bool needsSignIn(const QString& fullPath) {
+    return fullPath.startsWith(QLatin1String("/admin/")) || fullPath.startsWith(QLatin1String("/staff/")) ||
+           fullPath == QLatin1String("/account_setup");
+}
+
+RouteEntryPtr makeEntry(const QString& name, const QString& fullPath, const char* title, Guard guard,
+                        QSet<QString> guestAllowed = {}) {
+    auto e = std::make_shared<RouteEntry>();
+    e->name = name;
+    if (title) e->title = *title ? zk::tr(QString::fromUtf8(title)) : QString();
+    if (guard == Guard::none && needsSignIn(fullPath)) guard = Guard::auth;
+    if (guard == Guard::auth) e->guards.push_back(std::make_shared<EnsureAuthMiddleware>(std::move(guestAllowed)));
+    if (guard == Guard::notAuthed) e->guards.push_back(std::make_shared<EnsureNotAuthedMiddleware>());
+    const auto it = state().pages.constFind(fullPath);
+    if (it != state().pages.constEnd()) {
+        e->page = it->page;
+        e->bindings = it->bindings;
+    }
+    if (!e->page) e->page = state().fallback;
+    return e;
+}
+
+template <size_t N>
+RouteEntryPtr makeShell(const char* name, const char* title, Guard guard, const Row (&rows)[N],
+                        QSet<QString> guestAllowed = {}) {
+    const QString shellPath = QString::fromUtf8(name);
+    auto shell = makeEntry(shellPath, shellPath, title, guard, std::move(guestAllowed));
+    for (const Row& r : rows) {
+        const QString own = QString::fromUtf8(r.path);
+        shell->children.push_back(makeEntry(own, shellPath + own, r.title, r.guard));
+    }
+    return shell;
+}
+
+RouteEntryPtr buildRoot() {
+    auto root = makeEntry(QStringLiteral("/"), QStringLiteral("/"), nullptr, Guard::none);
+    root->guards.push_back(std::make_shared<GlobalRouteTracker>());
+    root->guards.push_back(std::make_shared<BootGate>());
+    root->children.push_back(makeEntry(QStringLiteral("/splash"), QStringLiteral("/splash"), nullptr, Guard::none));
+    root->children.push_back(makeShell("/guide", nullptr, Guard::notAuthed, kGuide));
+    root->children.push_back(makeShell("/home", "home", Guard::auth, kHome));
+    root->children.push_back(makeShell("/pay", nullptr, Guard::auth, kPay));
+    root->children.push_back(makeShell("/im", "im_chats", Guard::auth, kIm));
+    root->children.push_back(makeShell("/main", "settings", Guard::auth, kMain,
+                                       {QStringLiteral("/main/system"), QStringLiteral("/main/scan_result")}));
+    for (const Row& r : kTop) {
+        const QString own = QString::fromUtf8(r.path);
+        root->children.push_back(makeEntry(own, own, r.title, r.guard));
+    }
+    return root;
+}
+
+void collectPaths(const RouteEntry& e, const QString& parent, QStringList& out) {
+    const QString full = fullPathOf(parent, e.name);
+    out << full;
+    for (const auto& c : e.children) collectPaths(*c, full, out);
+}
+
+}  // namespace app_pages_detail
+
+const std::vector<RouteEntryPtr>& AppPages::routes() {
+    auto& s = app_pages_detail::state();
+    if (!s.built) {
+        s.routes = RouteFeatures::gateFeatureRoutes({app_pages_detail::buildRoot()});
+        s.built = true;
+    }
+    return s.routes;
+}
+
+void AppPages::setPage(const QString& fullPath, PageSpec spec) {
+    app_pages_detail::state().pages.insert(fullPath, std::move(spec));
+}
+
+void AppPages::setFallbackPage(std::function<QWidget*(const RoutePage&, QWidget*)> builder) {
+    app_pages_detail::state().fallback = std::move(builder);
+}
+
+std::optional<QString> AppPages::titleKeyOf(const QString& fullPath) {
+    auto find = [&](const auto& rows, const QString& prefix) -> std::optional<QString> {
+        for (const auto& r : rows) {
+            if (prefix + QString::fromUtf8(r.path) == fullPath) {
+                if (!r.title) return std::nullopt;
+                return QString::fromUtf8(r.title);
+            }
+        }
+        return std::nullopt;
+    };
+    using namespace app_pages_detail;
+    if (fullPath == QLatin1String("/home")) return QStringLiteral("home");
+    if (fullPath == QLatin1String("/im")) return QStringLiteral("im_chats");
+    if (fullPath == QLatin1String("/main")) return QStringLiteral("settings");
+    for (auto r : {find(kGuide, QStringLiteral("/guide")), find(kHome, QStringLiteral("/home")),
+                   find(kPay, QStringLiteral("/pay")), find(kIm, QStringLiteral("/im")),
+                   find(kMain, QStringLiteral("/main")), find(kTop, QString())}) {
+        if (r) return r;
+    }
+    return std::nullopt;
+}
+
+QStringList AppPages::allPaths() {
+    QStringList out;
+    app_pages_detail::collectPaths(root(), QString(), out);
+    return out;
+}
+
+void AppPages::resetForTests() {
+    auto& s = app_pages_detail::state();
+    s.routes.clear();
+    s.pages.clear();
+    s.fallback = nullptr;
+    s.built = false;
+}
+
+}  // namespace zk

@@ -1,0 +1,108 @@
+#include "routing/guards.h"
+
+#include "routing/boot_state.h"
+#include "routing/route_features.h"
+#include "routing/routes.h"
+#include "core/feature_gate/feature_gate.h"
+#include "core/net/session_gateway.h"
+#include "core/router/router.h"
+
+#include <QTimer>
+#include <QUrl>
+
+namespace zk {
+
+bool loggedInNow() {
+    SessionGateway* s = SessionGateway::current();
+    return s && s->isLoggedIn();
+}
+
+QString BootGate::redirect(const QString& location) {
+    if (!BootState::bootGateArmed || BootState::bootGateReleased) return location;
+    const int q = location.indexOf(QLatin1Char('?'));
+    const QString path = q < 0 ? location : location.left(q);
+    if (path.isEmpty() || path == Routes::root || path == Routes::splash) return location;
+    if (!BootState::bootDeepLink) BootState::bootDeepLink = location;
+    return Routes::splash;
+}
+
+QString EnsureAuthMiddleware::redirect(const QString& location) {
+    if (BootState::shellSwitching || loggedInNow()) return location;
+    if (!location.isEmpty()) {
+        const QString path = QUrl(location).path();
+        if (m_guestAllowed.contains(path)) return location;
+    }
+    return Routes::loginThen(location.isEmpty() ? Routes::home : location);
+}
+
+QString EnsureNotAuthedMiddleware::redirect(const QString& location) {
+    if (BootState::shellSwitching) return location;
+    return loggedInNow() ? Routes::home : location;
+}
+
+RouteTracker& RouteTracker::instance() {
+    static RouteTracker tracker;
+    return tracker;
+}
+
+void RouteTracker::updateRoute() {
+    Router* router = Router::instance();
+    const QString name = router ? router->currentLocation() : QString();
+    if (name == current.get()) return;
+    if (previous.get() != current.get()) previous.set(current.get());
+    current.set(name);
+}
+
+QString GlobalRouteTracker::redirect(const QString& location) {
+    RouteTracker::instance().updateRoute();
+    return location;
+}
+
+QString GuestRoutes::pathOf(const QString& location) { return locationPath(location); }
+
+bool GuestRoutes::isHomeShop(const QString& location) { return pathOf(location) == QLatin1String("/shop/home"); }
+
+bool GuestRoutes::landable(const QString& location) {
+    static const QSet<QString> exact = {
+        QStringLiteral("/guest"),       QStringLiteral("/shop/home"),     QStringLiteral("/shop/search"),
+        QStringLiteral("/shop/browse"), QStringLiteral("/shop/store"),    QStringLiteral("/shop/product"),
+        QStringLiteral("/shop/fav"),    QStringLiteral("/shop/checkout"), QStringLiteral("/guide"),
+        QStringLiteral("/splash"),      QStringLiteral("/feature_off"),   QStringLiteral("/main/system"),
+    };
+    const QString path = pathOf(location);
+    return exact.contains(path) || path.startsWith(QLatin1String("/guide/"));
+}
+
+QString GuestRoutes::guestRoot() {
+    return FeatureGate::isOn(QStringLiteral("shop_preview")) ? Routes::guest : Routes::guideLogin;
+}
+
+QString offAllTarget(const QString& location) {
+    QString candidate = location;
+    for (const QString& key : RouteFeatures::featureKeysOfRoute(location)) {
+        if (!FeatureGate::isOn(key)) {
+            candidate = Routes::home;
+            break;
+        }
+    }
+    if (loggedInNow()) {
+        return GuestRoutes::pathOf(candidate) == Routes::guest ? Routes::home : candidate;
+    }
+    if (!GuestRoutes::isHomeShop(candidate) && GuestRoutes::landable(candidate)) return candidate;
+    return GuestRoutes::guestRoot();
+}
+
+void goShell(const QString& target) {
+    Router* router = Router::instance();
+    if (!router) throw std::logic_error("no root router");
+    BootState::shellSwitching = true;
+    try {
+        router->replaceAll(offAllTarget(target));
+    } catch (...) {
+        BootState::shellSwitching = false;
+        throw;
+    }
+    QTimer::singleShot(0, [] { BootState::shellSwitching = false; });
+}
+
+}  // namespace zk

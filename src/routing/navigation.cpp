@@ -1,0 +1,111 @@
+#include "routing/navigation.h"
+
+#include "routing/guards.h"
+#include "routing/root_navigator.h"
+#include "core/router/router.h"
+
+#include <QPointer>
+
+namespace zk {
+
+namespace navigation_detail {
+const char* const kRoutePageProp = "zk_route_page";
+const char* const kPlainPageProp = "zk_plain_page";
+
+Router& router() {
+    Router* r = Router::instance();
+    if (!r) throw RouterError("the root router does not exist yet");
+    return *r;
+}
+
+// Where the caller sits: 1 a route-tree page, 2 a plain page or dialog, 0 nowhere.
+int placeOf(const QObject* w) {
+    // A widget's parent object is its parent widget.
+    for (const QObject* p = w; p; p = p->parent()) {
+        if (p->property(kPlainPageProp).toBool()) return 2;
+        if (p->property(kRoutePageProp).isValid()) return 1;
+    }
+    return 0;
+}
+}  // namespace navigation_detail
+
+QString currentRouteName() {
+    Router* r = Router::instance();
+    return r ? r->currentLocation() : QString();
+}
+
+Router* routeNotifier() { return Router::instance(); }
+
+void safeBack(const QString& fallback, std::any result) {
+    Router& r = navigation_detail::router();
+    if (r.depth() >= 2) {
+        r.back(std::move(result));
+        return;
+    }
+    if (RootNavigator* nav = RootNavigator::instance(); nav && nav->canPop()) {
+        nav->pop(std::move(result));
+        return;
+    }
+    r.replaceAll(offAllTarget(fallback));
+}
+
+QStringList openNextGuarded(const QString& route) {
+    Router& r = navigation_detail::router();
+    const auto branch = r.match(route);
+    if (branch.empty()) return {};
+    // The branch's last entry must be the route itself.
+    QString full;
+    for (const RouteEntry* e : branch) full = fullPathOf(full, e->name);
+    if (full != locationPath(route)) return {};
+    std::vector<RouteGuardPtr> rootGuards;
+    if (branch.front()->name == QLatin1String("/")) rootGuards = branch.front()->guards;
+    QStringList out;
+    for (const auto& g : r.guardsOf(branch)) {
+        bool inRoot = false;
+        for (const auto& rg : rootGuards) inRoot = inRoot || rg.get() == g.get();
+        if (!inRoot) out << g->typeName();
+    }
+    return out;
+}
+
+QCoro::Task<std::any> openNext(QObject* context, std::any arguments, std::function<QWidget*()> builder,
+                               QString route) {
+    const int place = navigation_detail::placeOf(context);
+    if (place == 1 || !openNextGuarded(route).isEmpty()) {
+        co_return co_await navigation_detail::router().push(route, std::move(arguments));
+    }
+    RootNavigator* nav = RootNavigator::instance();
+    if (!nav) throw RouterError("no window to open a page in");
+    QWidget* page = builder ? builder() : nullptr;
+    if (!page) throw RouterError("no page to open for " + route.toStdString());
+    co_return co_await nav->pushPlain(route, std::move(arguments), page, {});
+}
+
+bool routeOnStack(const QString& route) {
+    Router* r = Router::instance();
+    return r && r->onStack(route);
+}
+
+int tabOfRoute(const QList<QPair<QString, int>>& tabs, const QString& route, int fallback) {
+    int best = fallback;
+    qsizetype bestLen = -1;
+    for (const auto& [prefix, tab] : tabs) {
+        if (prefix.isEmpty() || prefix.size() <= bestLen) continue;
+        if (route == prefix || (route.startsWith(prefix) && route.size() > prefix.size() &&
+                                route.at(prefix.size()) == QLatin1Char('/'))) {
+            best = tab;
+            bestLen = prefix.size();
+        }
+    }
+    return best;
+}
+
+void markRoutePageView(QObject* w, int pageId) {
+    if (w) w->setProperty(navigation_detail::kRoutePageProp, pageId);
+}
+
+void markPlainPageView(QObject* w) {
+    if (w) w->setProperty(navigation_detail::kPlainPageProp, true);
+}
+
+}  // namespace zk

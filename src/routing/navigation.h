@@ -1,0 +1,60 @@
+// The common moves of pages: going back without leaving the user on nothing,
+// opening an editor where its caller sits, and small questions about the
+// root stack. All of them reach the root router (Router::instance()).
+#pragma once
+
+#include "core/router/route.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <any>
+#include <functional>
+
+class QObject;
+class QWidget;
+
+namespace zk {
+
+class Router;
+
+// Name of the page on top of the root stack; "" when the stack is empty.
+QString currentRouteName();
+
+// Fires (Router::changed) on every route change; null before the router exists.
+Router* routeNotifier();
+
+// Goes back one step: on the root stack when it holds two pages or more, else
+// closes a dialog or plain page above the root page, else replaces the whole
+// stack with the landing route of fallback (offAllTarget).
+void safeBack(const QString& fallback, std::any result = {});
+
+// Opens route (by default the address editor) so that it stacks where the
+// caller's widget sits: by name when the caller is a page of the route tree or
+// the route has guards beyond the root's; otherwise as a plain page built by
+// builder above the caller. Completes with the opened page's result.
+QCoro::Task<std::any> openNext(QObject* context, std::any arguments,
+                               std::function<QWidget*()> builder,
+                               QString route = QStringLiteral("/address/edit"));
+
+// Type names of the guards route has beyond those of the root; empty when it
+// has none or the route does not resolve to itself.
+QStringList openNextGuarded(const QString& route = QStringLiteral("/address/edit"));
+
+// Whether a page with path route (by default "/web") is anywhere on the root stack.
+bool routeOnStack(const QString& route = QStringLiteral("/web"));
+
+// The tab whose prefix matches route best (longest prefix; the first of equal
+// length). A prefix matches route when equal or followed by "/".
+int tabOfRoute(const QList<QPair<QString, int>>& tabs, const QString& route, int fallback = -1);
+
+// Marks w as the view of a route-tree page, or of a plain page above the shells;
+// openNext reads the marks of the caller's ancestors.
+void markRoutePageView(QObject* w, int pageId);
+void markPlainPageView(QObject* w);
+
+}  // namespace zk

@@ -1,0 +1,48 @@
+// Pushes a picker page above every shell and releases its controller when the
+// page goes.
+#pragma once
+
+#include "core/router/router.h"
+#include "routing/pick_routes.h"
+#include "routing/root_navigator.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <any>
+#include <optional>
+
+namespace zk {
+
+// Pushes page (ownership passes) above every shell and completes with the
+// value of type T it is closed with, none when closed without one. The
+// controller registered under tag is released when the page goes, and also
+// when the push fails (the failure is passed on).
+template <typename T, typename C>
+QCoro::Task<std::optional<T>> pushPickPage(QWidget* context, C* controller, QWidget* page, QString tag) {
+    Q_UNUSED(context);
+    auto release = [controller, tag] { releasePickController<C>(controller, tag); };
+    RootNavigator* nav = RootNavigator::instance();
+    if (!nav) {
+        delete page;
+        release();
+        throw RouterError("no window to show the picker in");
+    }
+    std::any result;
+    bool failed = false;
+    try {
+        result = co_await nav->pushPlain(QStringLiteral("pick:") + tag, {}, page, release);
+    } catch (...) {
+        failed = true;
+    }
+    if (failed) {
+        release();
+        throw RouterError("the picker could not be shown");
+    }
+    if (const T* v = std::any_cast<T>(&result)) co_return T(*v);
+    co_return std::nullopt;
+}
+
+}  // namespace zk

@@ -1,0 +1,330 @@
+#include "widgets/ui/app_icons.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+#include <array>
+
+namespace zk {
+
+namespace app_icons_detail {
+
+QPainterPath shieldPath() {
+    QPainterPath path;
+    path.moveTo(12, 3);
+    path.lineTo(19.5, 6);
+    path.lineTo(19.5, 11.5);
+    path.cubicTo(19.5, 16, 16.5, 19.5, 12, 21);
+    path.cubicTo(7.5, 19.5, 4.5, 16, 4.5, 11.5);
+    path.lineTo(4.5, 6);
+    path.closeSubpath();
+    return path;
+}
+
+// Draws with the painter's pen on a 24 by 24 grid; a glyph that changes the
+// pen or brush puts them back.
+void draw(QPainter& p, AppIcon kind) {
+    const QColor color = p.pen().color();
+    switch (kind) {
+        case AppIcon::back:
+            p.drawLine(QPointF(15, 5), QPointF(8, 12));
+            p.drawLine(QPointF(8, 12), QPointF(15, 19));
+            break;
+        case AppIcon::menu:
+            for (int y : {7, 12, 17}) p.drawLine(QPointF(4, y), QPointF(20, y));
+            break;
+        case AppIcon::more:
+            p.save();
+            p.setBrush(color);
+            for (int y : {6, 12, 18}) p.drawEllipse(QPointF(12, y), 1.4, 1.4);
+            p.restore();
+            break;
+        case AppIcon::scan: {
+            QPainterPath path;
+            for (auto [x, y, dx, dy] : {std::array{4, 4, 1, 1}, {20, 4, -1, 1}, {4, 20, 1, -1}, {20, 20, -1, -1}}) {
+                path.moveTo(x, y + 5 * dy);
+                path.lineTo(x, y);
+                path.lineTo(x + 5 * dx, y);
+            }
+            p.drawPath(path);
+            p.drawLine(QPointF(6, 12), QPointF(18, 12));
+            break;
+        }
+        case AppIcon::home: {
+            QPainterPath path;
+            path.moveTo(4, 11);
+            path.lineTo(12, 4);
+            path.lineTo(20, 11);
+            path.moveTo(6, 10);
+            path.lineTo(6, 20);
+            path.lineTo(18, 20);
+            path.lineTo(18, 10);
+            p.drawPath(path);
+            break;
+        }
+        case AppIcon::bill:
+            p.drawRoundedRect(QRectF(6, 3, 12, 18), 1.5, 1.5);
+            for (int y : {8, 12, 16}) p.drawLine(QPointF(9, y), QPointF(15, y));
+            break;
+        case AppIcon::wallet:
+            p.drawRoundedRect(QRectF(3, 6, 18, 13), 2, 2);
+            p.drawRect(QRectF(14, 10, 7, 5));
+            break;
+        case AppIcon::person:
+            p.drawEllipse(QPointF(12, 8), 4, 4);
+            p.drawArc(QRectF(4, 14, 16, 12), 0, 180 * 16);
+            break;
+        case AppIcon::block:
+            p.drawEllipse(QPointF(12, 12), 8.5, 8.5);
+            p.drawLine(QPointF(6, 6), QPointF(18, 18));
+            break;
+        case AppIcon::chevronRight:
+            p.drawLine(QPointF(9, 6), QPointF(15, 12));
+            p.drawLine(QPointF(15, 12), QPointF(9, 18));
+            break;
+        case AppIcon::check:
+            p.drawLine(QPointF(5, 12), QPointF(10, 17));
+            p.drawLine(QPointF(10, 17), QPointF(19, 7));
+            break;
+        case AppIcon::close:
+            p.drawLine(QPointF(6, 6), QPointF(18, 18));
+            p.drawLine(QPointF(18, 6), QPointF(6, 18));
+            break;
+        case AppIcon::refresh:
+            p.drawArc(QRectF(5, 5, 14, 14), 60 * 16, 280 * 16);
+            p.drawLine(QPointF(15.5, 4), QPointF(16, 7.5));
+            p.drawLine(QPointF(16, 7.5), QPointF(12.5, 8));
+            break;
+        case AppIcon::plus:
+            p.drawLine(QPointF(12, 5), QPointF(12, 19));
+            p.drawLine(QPointF(5, 12), QPointF(19, 12));
+            break;
+        case AppIcon::trash:
+            p.drawLine(QPointF(4.5, 6.5), QPointF(19.5, 6.5));
+            p.drawLine(QPointF(9.5, 6.5), QPointF(10, 3.5));
+            p.drawLine(QPointF(10, 3.5), QPointF(14, 3.5));
+            p.drawLine(QPointF(14, 3.5), QPointF(14.5, 6.5));
+            p.drawRoundedRect(QRectF(6.5, 6.5, 11, 14), 1.5, 1.5);
+            p.drawLine(QPointF(10, 10), QPointF(10, 17));
+            p.drawLine(QPointF(14, 10), QPointF(14, 17));
+            break;
+        case AppIcon::logout: {
+            QPainterPath door;
+            door.moveTo(10, 4);
+            door.lineTo(4.5, 4);
+            door.lineTo(4.5, 20);
+            door.lineTo(10, 20);
+            p.drawPath(door);
+            p.drawLine(QPointF(9, 12), QPointF(20, 12));
+            p.drawLine(QPointF(16, 8), QPointF(20, 12));
+            p.drawLine(QPointF(20, 12), QPointF(16, 16));
+            break;
+        }
+        case AppIcon::error:
+            p.drawEllipse(QPointF(12, 12), 8.5, 8.5);
+            p.drawLine(QPointF(12, 7), QPointF(12, 13));
+            p.drawPoint(QPointF(12, 16.5));
+            break;
+        case AppIcon::warning: {
+            QPainterPath tri;
+            tri.moveTo(12, 3.5);
+            tri.lineTo(21, 19.5);
+            tri.lineTo(3, 19.5);
+            tri.closeSubpath();
+            p.drawPath(tri);
+            p.drawLine(QPointF(12, 9.5), QPointF(12, 14));
+            p.drawPoint(QPointF(12, 16.8));
+            break;
+        }
+        case AppIcon::info:
+            p.drawEllipse(QPointF(12, 12), 8.5, 8.5);
+            p.drawLine(QPointF(12, 11), QPointF(12, 16.5));
+            p.drawPoint(QPointF(12, 7.8));
+            break;
+        case AppIcon::hourglass: {
+            p.drawLine(QPointF(6, 3.5), QPointF(18, 3.5));
+            p.drawLine(QPointF(6, 20.5), QPointF(18, 20.5));
+            QPainterPath glass;
+            glass.moveTo(7.5, 3.5);
+            glass.cubicTo(7.5, 9, 12, 10, 12, 12);
+            glass.cubicTo(12, 14, 7.5, 15, 7.5, 20.5);
+            glass.moveTo(16.5, 3.5);
+            glass.cubicTo(16.5, 9, 12, 10, 12, 12);
+            glass.cubicTo(12, 14, 16.5, 15, 16.5, 20.5);
+            p.drawPath(glass);
+            break;
+        }
+        case AppIcon::history:
+            p.drawArc(QRectF(3.5, 3.5, 17, 17), 200 * 16, -300 * 16);
+            p.drawLine(QPointF(3.2, 9), QPointF(4.3, 13));
+            p.drawLine(QPointF(4.3, 13), QPointF(7.8, 11));
+            p.drawLine(QPointF(12, 7.5), QPointF(12, 12));
+            p.drawLine(QPointF(12, 12), QPointF(15, 14));
+            break;
+        case AppIcon::globe:
+            p.drawEllipse(QPointF(12, 12), 8.5, 8.5);
+            p.drawEllipse(QPointF(12, 12), 3.8, 8.5);
+            p.drawLine(QPointF(3.5, 12), QPointF(20.5, 12));
+            p.drawLine(QPointF(5, 7.5), QPointF(19, 7.5));
+            p.drawLine(QPointF(5, 16.5), QPointF(19, 16.5));
+            break;
+        case AppIcon::smartphone:
+            p.drawRoundedRect(QRectF(7, 2.5, 10, 19), 2, 2);
+            p.drawLine(QPointF(10.5, 18.5), QPointF(13.5, 18.5));
+            break;
+        case AppIcon::computer:
+            p.drawRoundedRect(QRectF(3, 4.5, 18, 12), 1.5, 1.5);
+            p.drawLine(QPointF(9, 20), QPointF(15, 20));
+            p.drawLine(QPointF(12, 16.5), QPointF(12, 20));
+            break;
+        case AppIcon::tablet:
+            p.drawRoundedRect(QRectF(4.5, 3, 15, 18), 2, 2);
+            p.drawLine(QPointF(11, 18), QPointF(13, 18));
+            break;
+        case AppIcon::television:
+            p.drawRoundedRect(QRectF(2.5, 6, 19, 12.5), 1.5, 1.5);
+            p.drawLine(QPointF(8, 2.5), QPointF(12, 6));
+            p.drawLine(QPointF(16, 2.5), QPointF(12, 6));
+            p.drawLine(QPointF(8, 21), QPointF(16, 21));
+            break;
+        case AppIcon::watch:
+            p.drawRoundedRect(QRectF(6.5, 7, 11, 10), 2.5, 2.5);
+            p.drawLine(QPointF(9, 7), QPointF(10, 2.5));
+            p.drawLine(QPointF(15, 7), QPointF(14, 2.5));
+            p.drawLine(QPointF(9, 17), QPointF(10, 21.5));
+            p.drawLine(QPointF(15, 17), QPointF(14, 21.5));
+            p.drawLine(QPointF(12, 9.5), QPointF(12, 12));
+            p.drawLine(QPointF(12, 12), QPointF(14, 13.5));
+            break;
+        case AppIcon::car: {
+            QPainterPath body;
+            body.moveTo(3.5, 16.5);
+            body.lineTo(3.5, 12);
+            body.lineTo(6, 6.5);
+            body.lineTo(18, 6.5);
+            body.lineTo(20.5, 12);
+            body.lineTo(20.5, 16.5);
+            body.closeSubpath();
+            p.drawPath(body);
+            p.drawLine(QPointF(3.5, 12), QPointF(20.5, 12));
+            p.drawEllipse(QPointF(7.5, 18.5), 1.8, 1.8);
+            p.drawEllipse(QPointF(16.5, 18.5), 1.8, 1.8);
+            break;
+        }
+        case AppIcon::sensor:
+            p.drawEllipse(QPointF(12, 12), 2, 2);
+            p.drawArc(QRectF(7, 7, 10, 10), 45 * 16, 90 * 16);
+            p.drawArc(QRectF(7, 7, 10, 10), 225 * 16, 90 * 16);
+            p.drawArc(QRectF(3, 3, 18, 18), 45 * 16, 90 * 16);
+            p.drawArc(QRectF(3, 3, 18, 18), 225 * 16, 90 * 16);
+            break;
+        case AppIcon::device:
+            p.drawRoundedRect(QRectF(6, 3, 12, 18), 2, 2);
+            p.drawEllipse(QPointF(12, 16.5), 1.2, 1.2);
+            break;
+        case AppIcon::devices:
+            p.drawRoundedRect(QRectF(2.5, 5, 13, 10), 1.2, 1.2);
+            p.drawLine(QPointF(2, 18), QPointF(14, 18));
+            p.drawRoundedRect(QRectF(15.5, 8, 6, 12), 1.2, 1.2);
+            break;
+        case AppIcon::verifiedUser:
+        case AppIcon::verifiedUserFilled: {
+            const QPainterPath shield = shieldPath();
+            p.save();
+            if (kind == AppIcon::verifiedUserFilled) {
+                p.fillPath(shield, color);
+                QPen tick = p.pen();
+                tick.setColor(Qt::white);
+                tick.setWidthF(2.0);
+                p.setPen(tick);
+            } else {
+                p.drawPath(shield);
+            }
+            p.drawLine(QPointF(8.5, 12), QPointF(11, 14.5));
+            p.drawLine(QPointF(11, 14.5), QPointF(15.5, 9.5));
+            p.restore();
+            break;
+        }
+        case AppIcon::shield:
+            p.drawPath(shieldPath());
+            break;
+        case AppIcon::key:
+            p.drawEllipse(QPointF(8, 12), 4, 4);
+            p.drawLine(QPointF(12, 12), QPointF(21, 12));
+            p.drawLine(QPointF(18, 12), QPointF(18, 15.5));
+            p.drawLine(QPointF(21, 12), QPointF(21, 15));
+            break;
+        case AppIcon::lock:
+            p.drawRoundedRect(QRectF(5, 10.5, 14, 10), 2, 2);
+            p.drawArc(QRectF(8, 4, 8, 12), 0, 180 * 16);
+            p.drawLine(QPointF(8, 10), QPointF(8, 10.5));
+            p.drawLine(QPointF(16, 10), QPointF(16, 10.5));
+            break;
+        case AppIcon::pattern: {
+            p.save();
+            p.setBrush(color);
+            p.setPen(Qt::NoPen);
+            for (int r = 0; r < 3; ++r) {
+                for (int c = 0; c < 3; ++c) p.drawEllipse(QPointF(5 + c * 7, 5 + r * 7), 1.8, 1.8);
+            }
+            p.restore();
+            QPainterPath path(QPointF(5, 5));
+            path.lineTo(12, 12);
+            path.lineTo(19, 5);
+            path.lineTo(19, 19);
+            p.drawPath(path);
+            break;
+        }
+        case AppIcon::fingerprint: {
+            // Finer ridges than the other glyphs, so the four rings stay apart.
+            p.save();
+            QPen pen = p.pen();
+            pen.setWidthF(pen.widthF() * 0.8);
+            p.setPen(pen);
+            const QPointF c(12, 13);
+            for (int i = 0; i < 4; ++i) {
+                const double r = 2.5 + i * 2.6;
+                const int start = i % 2 == 0 ? 20 : 0;
+                p.drawArc(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), start * 16, (200 - start) * 16);
+            }
+            p.drawLine(QPointF(12, 13), QPointF(12, 19));
+            p.restore();
+            break;
+        }
+        case AppIcon::eye:
+        case AppIcon::eyeOff: {
+            QPainterPath eye(QPointF(2, 12));
+            eye.quadTo(12, 2, 22, 12);
+            eye.quadTo(12, 22, 2, 12);
+            p.drawPath(eye);
+            p.drawEllipse(QPointF(12, 12), 3, 3);
+            if (kind == AppIcon::eyeOff) p.drawLine(QPointF(4, 4), QPointF(20, 20));
+            break;
+        }
+    }
+}
+
+}  // namespace app_icons_detail
+
+QPixmap AppIcons::pixmap(AppIcon kind, const QColor& color, int size, qreal dpr, qreal penWidth) {
+    QPixmap pm(QSize(size, size) * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 24.0, size / 24.0);
+    p.setPen(QPen(color, penWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    app_icons_detail::draw(p, kind);
+    return pm;
+}
+
+QIcon AppIcons::icon(AppIcon kind, const QColor& color, int size, qreal penWidth) {
+    QIcon icon;
+    icon.addPixmap(pixmap(kind, color, size, 1.0, penWidth));
+    icon.addPixmap(pixmap(kind, color, size, 2.0, penWidth));
+    return icon;
+}
+
+}  // namespace zk

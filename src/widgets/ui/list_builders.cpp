@@ -1,0 +1,162 @@
+#include "widgets/ui/list_builders.h"
+
+#include "themes/themes.h"
+#include "widgets/ui/app_form_card.h"
+#include "widgets/ui/app_icons.h"
+#include "widgets/ui/elided_label.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace zk {
+
+namespace list_builders_detail {
+QColor checkColor(const ThemeColor& tc) { return tc.isDark() ? QColor(0xFF6FD08C) : QColor(0xFF1E7A34); }
+}  // namespace list_builders_detail
+
+ListRow::ListRow(const QIcon& icon, const QString& title, const QColor& iconColor, QWidget* trailing, bool done,
+                 std::function<void()> onTap, QWidget* parent)
+    : QWidget(parent), m_onTap(std::move(onTap)) {
+    setObjectName(QStringLiteral("list_row"));
+    setCursor(Qt::PointingHandCursor);
+    setMinimumHeight(48);
+    const ThemeColor& tc = presentThemeColor();
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 8, 12, 8);
+    row->setSpacing(16);
+    auto* lead = new QLabel(this);
+    lead->setObjectName(QStringLiteral("list_row_icon"));
+    Q_UNUSED(iconColor);  // the caller's icon already carries its colour
+    lead->setPixmap(icon.pixmap(24, 24));
+    row->addWidget(lead);
+    m_title = new ElidedLabel(title, this);
+    m_title->setObjectName(QStringLiteral("list_row_title"));
+    QFont f = m_title->font();
+    f.setPointSizeF(14);
+    m_title->setFont(f);
+    row->addWidget(m_title, 1);
+    m_trailing = new QWidget(this);
+    m_trailing->setObjectName(QStringLiteral("list_row_trailing"));
+    auto* tail = new QHBoxLayout(m_trailing);
+    tail->setContentsMargins(0, 0, 0, 0);
+    tail->setSpacing(2);
+    if (trailing) {
+        if (auto* label = qobject_cast<QLabel*>(trailing)) label->setWordWrap(false);
+        trailing->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        trailing->setMinimumWidth(0);
+        tail->addWidget(trailing, 1);
+    }
+    if (done) {
+        auto* check = new QLabel(m_trailing);
+        check->setObjectName(QStringLiteral("list_row_done"));
+        check->setPixmap(AppIcons::pixmap(AppIcon::check, list_builders_detail::checkColor(tc), 18));
+        tail->addWidget(check);
+    }
+    auto* chevron = new QLabel(m_trailing);
+    chevron->setPixmap(AppIcons::pixmap(AppIcon::chevronRight, tc.soft(), 18));
+    tail->addWidget(chevron);
+    m_trailing->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    row->addWidget(m_trailing, 0);
+}
+
+void ListRow::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    m_trailing->setMaximumWidth(static_cast<int>(std::floor(width() * 0.4)));
+}
+
+void ListRow::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_onTap) m_onTap();
+    QWidget::mouseReleaseEvent(e);
+}
+
+NavItem::NavItem(const QIcon& icon, const QString& label, bool selected, bool dot, QWidget* parent)
+    : QAbstractButton(parent), m_label(label), m_selected(selected), m_dot(dot) {
+    setIcon(icon);
+    setCursor(Qt::PointingHandCursor);
+    setToolTip(label);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+QSize NavItem::sizeHint() const { return QSize(64, ListBuilders::bottomNavHeight(48)); }
+
+void NavItem::paintEvent(QPaintEvent*) {
+    const ThemeColor& tc = presentThemeColor();
+    const QColor color = m_selected ? tc.primary() : tc.soft();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QFont f = font();
+    f.setPointSizeF(11);
+    f.setWeight(m_selected ? QFont::Bold : QFont::Normal);
+    const QFontMetrics fm(f);
+    const int iconSize = std::min(24, std::max(8, height() - fm.height() - 6));
+    const int top = (height() - iconSize - 2 - fm.height()) / 2;
+    const QRect iconRect(width() / 2 - iconSize / 2, top, iconSize, iconSize);
+    // The icon is redrawn in the item's colour from its mask.
+    QPixmap pm = icon().pixmap(iconSize, iconSize);
+    QPainter tint(&pm);
+    tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    tint.fillRect(pm.rect(), color);
+    tint.end();
+    p.drawPixmap(iconRect, pm);
+    if (m_dot) {
+        const QRectF dot(iconRect.right() - 4.5 + 1, iconRect.top() - 1 - 4.5, 9, 9);
+        p.setPen(QPen(tc.isDark() ? QColor(0xFF2C2C2C) : QColor(Qt::white), 1.5));
+        p.setBrush(tc.primary());
+        p.drawEllipse(dot);
+    }
+    p.setFont(f);
+    p.setPen(color);
+    const QRect textRect(2, iconRect.bottom() + 2, width() - 4, fm.height());
+    p.drawText(textRect, Qt::AlignHCenter | Qt::AlignTop, fm.elidedText(m_label, Qt::ElideRight, textRect.width()));
+}
+
+ListRow* ListBuilders::buildListItem(const QIcon& icon, const QString& title, const QColor& iconColor,
+                                     QWidget* trailing, bool done, std::function<void()> onTap, QWidget* parent) {
+    return new ListRow(icon, title, iconColor, trailing, done, std::move(onTap), parent);
+}
+
+QWidget* ListBuilders::buildListGroup(const QList<QWidget*>& rows, QWidget* parent) {
+    auto* outer = new QWidget(parent);
+    outer->setObjectName(QStringLiteral("list_group"));
+    auto* margin = new QVBoxLayout(outer);
+    margin->setContentsMargins(16, 0, 16, 0);
+    auto* card = new AppFormCard({}, QMargins(), outer);
+    const QColor divider = presentThemeColor().divider();
+    for (int i = 0; i < rows.size(); ++i) {
+        card->addChild(rows[i]);
+        if (i + 1 < rows.size()) {
+            auto* line = new QWidget(card);
+            line->setObjectName(QStringLiteral("list_group_divider"));
+            auto* indent = new QHBoxLayout(line);
+            indent->setContentsMargins(56, 0, 0, 0);
+            auto* rule = new QFrame(line);
+            rule->setFixedHeight(1);
+            rule->setStyleSheet(QStringLiteral("background: %1;").arg(theme_colors::css(divider.rgba())));
+            indent->addWidget(rule);
+            line->setFixedHeight(1);
+            card->addChild(line);
+        }
+    }
+    margin->addWidget(card);
+    return outer;
+}
+
+NavItem* ListBuilders::buildBottomNavItem(const QIcon& icon, const QString& label, std::function<void()> onTap,
+                                          bool selected, bool dot, QWidget* parent) {
+    auto* item = new NavItem(icon, label, selected, dot, parent);
+    if (onTap) QObject::connect(item, &QAbstractButton::clicked, item, [cb = std::move(onTap)] { cb(); });
+    return item;
+}
+
+int ListBuilders::bottomNavHeight(int minimum) {
+    const double label = 1.3 * 11.0;
+    return std::max(minimum, static_cast<int>(std::ceil(label + 24 + 8)));
+}
+
+}  // namespace zk

@@ -1,0 +1,87 @@
+// Draws what SnackbarUtil asks for: toasts of the message kinds and banners in
+// the skin's colours, at the top of the window's overlay. At most one card is the
+// current one; a new card dismisses it. A banner with a hold budget waits while
+// the window is in the background or its holdWhile flag is true, and is shown
+// when both clear, unless its budget ran out first.
+#pragma once
+
+#include "core/rx.h"
+#include "core/snackbar_util.h"
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+
+#include "widgets/ui/overlay/snackbar_card.h"
+
+namespace zk {
+
+struct SnackbarCardSpec;
+
+// The look of a toast kind.
+struct ToastLook {
+    QString headingKey;
+    SnackIcon icon;
+    QColor cardColor;
+    int seconds;
+    QColor foreground;
+};
+ToastLook toastLookOf(int kindValue);
+// Black when the colour's relative luminance is above 0.5, otherwise white.
+QColor foregroundOn(const QColor& card);
+
+class SnackbarPresenter : public QObject, public SnackbarUtil::BannerHost {
+    Q_OBJECT
+public:
+    explicit SnackbarPresenter(QObject* parent = nullptr);
+    ~SnackbarPresenter() override;
+
+    // Becomes SnackbarUtil's presenter and banner host.
+    void install();
+    void uninstall();
+
+    // The window-foreground flag (must outlive the presenter); by default one
+    // that follows the application state.
+    void setForeground(const Rx<bool>* foreground);
+    // Multiplies display times and animations (tests shorten them).
+    void setTimeScale(double scale) { m_timeScale = scale; }
+    // Slide and fade of the cards (on by default).
+    void setAnimations(bool on) { m_animations = on; }
+    // How long a held banner may wait (120 s).
+    void setHoldBudgetMs(int ms) { m_holdBudgetMs = ms; }
+
+    void toast(const QString& text, int kindValue);
+    void banner(const QString& message, const QString& title, BannerOptions options) override;
+    void dismissTag(const QString& tag) override;
+
+    SnackbarCard* current() const { return m_current; }
+    bool hasHeldBanner() const { return static_cast<bool>(m_held); }
+
+private:
+    struct HoldBudget;
+    struct BannerRequest;
+    struct Attempt;
+    struct HeldBanner;
+
+    SnackbarCard* insert(SnackbarCardSpec spec);
+    void runBanner(const std::shared_ptr<BannerRequest>& request);
+    void onLock(const std::shared_ptr<Attempt>& attempt, const std::shared_ptr<BannerRequest>& request);
+    bool canShow(const Rx<bool>* holdWhile) const;
+    void hold(const std::shared_ptr<BannerRequest>& request);
+    void dropHeld();
+
+    const Rx<bool>* m_foreground = nullptr;
+    std::unique_ptr<Rx<bool>> m_appForeground;
+    QPointer<SnackbarCard> m_current;
+    std::shared_ptr<HeldBanner> m_held;
+    double m_timeScale = 1.0;
+    bool m_animations = true;
+    int m_holdBudgetMs = 120000;
+    bool m_installed = false;
+};
+
+}  // namespace zk

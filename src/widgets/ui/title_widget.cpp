@@ -1,0 +1,17 @@
+#include "widgets/ui/title_widget.h"
+
+namespace zk {
+
+TitleWidget::TitleWidget(const QString& text, QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    setText(text);
+    setAlignment(Qt::AlignCenter);
+    setWordWrap(true);
+    setContentsMargins(10, 10, 10, 10);
+    QFont f = font();
+    f.setPointSizeF(20);
+    f.setBold(true);
+    setFont(f);
+}
+
+}  // namespace zk

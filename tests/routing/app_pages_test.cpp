@@ -1,0 +1,124 @@
+#include "routing/boot_state.h"
+#include "routing/guards.h"
+#include "routing/route_features.h"
+#include "routing/app_pages.h"
+#include "core/feature_gate/feature_gate.h"
+#include "core/net/session_gateway.h"
+#include "core/registry.h"
+#include "core/router/router.h"
+
+#include <gtest/gtest.h>
+
+#include "support/fake_session.h"
+#include "support/test_util.h"
+
+namespace zk {
+namespace {
+
+using SignedIn = test::SignedInFlagSession;
+
+int countGuards(const RouteEntry& e, const char* type) {
+    int n = 0;
+    for (const auto& g : e.guards) n += g->typeName() == QLatin1String(type) ? 1 : 0;
+    for (const auto& c : e.children) n += countGuards(*c, type);
+    return n;
+}
+
+class AppPagesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AppPages::resetForTests();
+        BootState::resetForTests();
+        SessionGateway::install(&session);
+        router = std::make_unique<Router>(AppPages::routes().front());
+        Router::setInstance(router.get());
+    }
+    void TearDown() override {
+        Router::setInstance(nullptr);
+        router.reset();
+        SessionGateway::install(nullptr);
+        BootState::resetForTests();
+        Registry::instance().clear();
+        AppPages::resetForTests();
+    }
+    void useFeatures(const Json& features, const Json& units) {
+        FeatureGateSources src;
+        Json answer = {{"rev", 1}, {"features", features}, {"units", units}};
+        src.fetch = [answer](QString, qint64) -> QCoro::Task<Result> {
+            co_return Result::fromMap(Json{{"state", 1}, {"value", answer}});
+        };
+        src.installedBuild = []() -> QCoro::Task<qint64> { co_return 1; };
+        src.cache = FeatureCache{[] { return std::optional<Json>(); }, [](const Json&) {}};
+        auto* gate = Registry::instance().put(std::make_unique<FeatureGate>(src), {}, true);
+        test::await(gate->init());
+        test::await(gate->reload());
+    }
+    QString open(const char* location) {
+        router->replaceAll(QString::fromUtf8(location));
+        return router->currentLocation();
+    }
+    SignedIn session;
+    std::unique_ptr<Router> router;
+};
+
+TEST_F(AppPagesTest, TreeShapeAndFeatureGuards) {
+    const QStringList paths = AppPages::allPaths();
+    EXPECT_EQ(paths.size(), 164);
+    EXPECT_EQ(AppPages::root().children.size(), 93u);
+    EXPECT_EQ(QSet<QString>(paths.begin(), paths.end()).size(), paths.size());
+    EXPECT_EQ(countGuards(AppPages::root(), "FeatureRouteGuard"), 90);
+    EXPECT_EQ(paths.indexOf(QStringLiteral("/splash")), 1);
+    EXPECT_TRUE(paths.contains(QStringLiteral("/main/device_info")));
+    EXPECT_TRUE(paths.contains(QStringLiteral("/admin/shop_library")));
+    EXPECT_EQ(AppPages::titleKeyOf(QStringLiteral("/web")), QString());
+    EXPECT_FALSE(AppPages::titleKeyOf(QStringLiteral("/splash")));
+    EXPECT_EQ(AppPages::titleKeyOf(QStringLiteral("/pay/pay_bill")), QStringLiteral("balance_bill_title"));
+}
+
+TEST_F(AppPagesTest, SignInAndGuestRedirects) {
+    useFeatures(Json{{"wallet", true}, {"balance", true}}, Json::object());
+    struct Case {
+        const char* location;
+        const char* lands;
+    } guest[] = {
+        {"/main/system?x=1", "/main/system?x=1"},
+        {"/main/scan_result", "/main/scan_result"},
+        {"/main/settings", "/guide/login?then=%2Fmain%2Fsettings"},
+        {"/balance", "/guide/login?then=%2Fbalance"},
+        {"/admin/news", "/guide/login?then=%2Fadmin%2Fnews"},
+        {"/admin/sys/users", "/guide/login?then=%2Fadmin%2Fsys%2Fusers"},
+        {"/staff/device_key", "/guide/login?then=%2Fstaff%2Fdevice_key"},
+        {"/account_setup", "/guide/login?then=%2Faccount_setup"},
+        {"/news_detail?id=5", "/news_detail?id=5"},
+        {"/guide/login", "/guide/login"},
+    };
+    for (const auto& c : guest) EXPECT_EQ(open(c.location), QString::fromUtf8(c.lands)) << c.location;
+    session.loggedIn = true;
+    EXPECT_EQ(open("/guide/login"), QStringLiteral("/home"));
+    EXPECT_EQ(open("/guest"), QStringLiteral("/home"));
+    EXPECT_EQ(open("/admin/news"), QStringLiteral("/admin/news"));
+}
+
+TEST_F(AppPagesTest, FeatureOffRedirects) {
+    useFeatures(Json{{"shop_preview", true}, {"wallet", false}}, Json{{"shop", false}, {"wallet", true}});
+    session.loggedIn = true;
+    EXPECT_EQ(open("/shop/home"), QStringLiteral("/feature_off?why=domain"));
+    EXPECT_EQ(open("/main/wallet"), QStringLiteral("/feature_off"));
+    EXPECT_EQ(open("/pay/pay_home"), QStringLiteral("/pay/pay_home"));
+}
+
+TEST_F(AppPagesTest, BootGateKeepsDeepLinkAsLoginLocation) {
+    useFeatures(Json{{"wallet", true}}, Json::object());
+    BootState::bootGateArmed = true;
+    EXPECT_EQ(open("/"), QStringLiteral("/"));
+    EXPECT_EQ(open("/main/wallet?net=1"), QStringLiteral("/splash"));
+    EXPECT_EQ(BootState::bootDeepLink, QStringLiteral("/guide/login?then=%2Fmain%2Fwallet%3Fnet%3D1"));
+    EXPECT_EQ(open("/news_detail?id=5"), QStringLiteral("/splash"));
+    EXPECT_EQ(BootState::bootDeepLink, QStringLiteral("/guide/login?then=%2Fmain%2Fwallet%3Fnet%3D1"));
+    BootState::bootGateReleased = true;
+    session.loggedIn = true;
+    EXPECT_EQ(open("/main/wallet"), QStringLiteral("/main/wallet"));
+}
+
+}  // namespace
+}  // namespace zk

@@ -1,0 +1,264 @@
+#include "routing/navigation.h"
+#include "routing/open_web_page.h"
+#include "routing/pick_routes.h"
+#include "routing/ui/pick_page.h"
+#include "routing/root_navigator.h"
+#include "core/registry.h"
+#include "core/router/router.h"
+
+#include <QLabel>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+#include "support/test_util.h"
+
+namespace zk {
+// Outside the anonymous namespace: it ends up in coroutine frames of a header template.
+namespace navigation_test_types {
+struct PickCtrl {
+    int n = 0;
+};
+}  // namespace navigation_test_types
+namespace {
+using navigation_test_types::PickCtrl;
+
+TEST(TabOfRouteTest, LongestPrefixWinsFirstOfEqualLength) {
+    const QList<QPair<QString, int>> tabs{{QStringLiteral("/home"), 0},
+                                          {QStringLiteral("/home/my"), 1},
+                                          {QStringLiteral("/im"), 2},
+                                          {QStringLiteral("/im"), 3},
+                                          {QString(), 9}};
+    struct Case {
+        const char* route;
+        int fallback;
+        int want;
+    } cases[] = {
+        {"/home", -1, 0},        {"/home/dashboard", -1, 0}, {"/home/my", -1, 1}, {"/home/my/x", -1, 1},
+        {"/im/chat", -1, 2},     {"/imx", -1, -1},           {"/homes", 5, 5},    {"", -1, -1},
+        {"/pay/pay_home", 4, 4},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(tabOfRoute(tabs, QString::fromUtf8(c.route), c.fallback), c.want) << c.route;
+    }
+}
+
+struct NamedGuard : RouteGuard {
+    QString name;
+    explicit NamedGuard(QString n) : name(std::move(n)) {}
+    QString redirect(const QString& l) override { return l; }
+    QString typeName() const override { return name; }
+};
+
+class NavigationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto edit = std::make_shared<RouteEntry>();
+        edit->name = QStringLiteral("/edit");
+        auto address = std::make_shared<RouteEntry>();
+        address->name = QStringLiteral("/address");
+        address->children = {edit};
+        auto web = std::make_shared<RouteEntry>();
+        web->name = QStringLiteral("/web");
+        root = std::make_shared<RouteEntry>();
+        root->name = QStringLiteral("/");
+        root->children = {address, web};
+        root->guards = {std::make_shared<NamedGuard>(QStringLiteral("GlobalRouteTracker"))};
+        router = std::make_unique<Router>(root);
+        Router::setInstance(router.get());
+        editEntry = edit;
+        shellEntry = address;
+    }
+    void TearDown() override {
+        Router::setInstance(nullptr);
+        router.reset();
+        Registry::instance().clear();
+    }
+    RouteEntryPtr root, editEntry, shellEntry;
+    std::unique_ptr<Router> router;
+};
+
+TEST_F(NavigationTest, StackQuestions) {
+    EXPECT_EQ(currentRouteName(), QString());
+    EXPECT_FALSE(routeOnStack());
+    router->open(QStringLiteral("/web?u=1"));
+    router->open(QStringLiteral("/address/edit"));
+    EXPECT_EQ(currentRouteName(), QStringLiteral("/address/edit"));
+    EXPECT_TRUE(routeOnStack());
+    EXPECT_EQ(routeNotifier(), router.get());
+}
+
+TEST_F(NavigationTest, GuardsBeyondTheRoots) {
+    EXPECT_TRUE(openNextGuarded().isEmpty());
+    editEntry->guards.push_back(std::make_shared<NamedGuard>(QStringLiteral("EnsureAuthMiddleware")));
+    shellEntry->guards.push_back(std::make_shared<NamedGuard>(QStringLiteral("FeatureRouteGuard")));
+    EXPECT_EQ(openNextGuarded(), (QStringList{QStringLiteral("EnsureAuthMiddleware"), QStringLiteral("FeatureRouteGuard")}));
+    EXPECT_TRUE(openNextGuarded(QStringLiteral("/nowhere")).isEmpty());
+}
+
+// A window stand-in: plain pages stacked above the root page.
+class FakeNavigator : public RootNavigator {
+public:
+    struct Open {
+        QPointer<QWidget> page;
+        std::function<void()> disposed;
+        std::shared_ptr<FlightSignal> signal = std::make_shared<FlightSignal>();
+        std::shared_ptr<std::any> result = std::make_shared<std::any>();
+    };
+    std::vector<Open> open;
+    bool failPush = false;
+    bool canPop() const override { return !open.empty(); }
+    bool pop(std::any result) override {
+        if (open.empty()) return false;
+        Open o = open.back();
+        open.pop_back();
+        *o.result = std::move(result);
+        delete o.page.data();
+        if (o.disposed) o.disposed();
+        Q_EMIT o.signal->done();
+        return true;
+    }
+    QCoro::Task<std::any> pushPlain(QString, std::any, QWidget* page, std::function<void()> onDisposed) override {
+        if (failPush) {
+            delete page;
+            throw RouterError("cannot show");
+        }
+        Open o;
+        o.page = page;
+        o.disposed = std::move(onDisposed);
+        open.push_back(o);
+        auto signal = o.signal;
+        auto result = o.result;
+        co_await qCoro(signal.get(), &FlightSignal::done);
+        co_return std::any(*result);
+    }
+};
+
+
+TEST_F(NavigationTest, SafeBackStepsOnTheStackThenAboveThenLands) {
+    FakeNavigator nav;
+    RootNavigator::setInstance(&nav);
+    router->open(QStringLiteral("/web"));
+    router->open(QStringLiteral("/address/edit"));
+    safeBack(QStringLiteral("/web"));
+    EXPECT_EQ(router->depth(), 1);
+    auto task = nav.pushPlain({}, {}, new QLabel, {});
+    safeBack(QStringLiteral("/web"));
+    EXPECT_TRUE(nav.open.empty());
+    EXPECT_EQ(router->currentLocation(), QStringLiteral("/web"));
+    RootNavigator::setInstance(nullptr);
+}
+
+TEST_F(NavigationTest, FreePickTagSkipsTakenTags) {
+    Registry& reg = Registry::instance();
+    EXPECT_EQ(freePickTag<PickCtrl>(QStringLiteral("lang-pick")), QStringLiteral("lang-pick"));
+    reg.put(std::make_unique<PickCtrl>(), QStringLiteral("lang-pick"));
+    reg.put(std::make_unique<PickCtrl>(), QStringLiteral("lang-pick-1"));
+    EXPECT_EQ(freePickTag<PickCtrl>(QStringLiteral("lang-pick")), QStringLiteral("lang-pick-2"));
+    EXPECT_EQ(freePickTag<PickCtrl>(QStringLiteral("country-pick")), QStringLiteral("country-pick"));
+}
+
+TEST_F(NavigationTest, PickPageAnswersAndReleasesItsController) {
+    FakeNavigator nav;
+    RootNavigator::setInstance(&nav);
+    Registry& reg = Registry::instance();
+    const QString tag = freePickTag<PickCtrl>(QStringLiteral("fiat-pick"));
+    auto* ctrl = reg.put(std::make_unique<PickCtrl>(), tag, true);
+    std::optional<std::optional<QString>> got;
+    auto picker = [&]() -> QCoro::Task<> { got = co_await pushPickPage<QString, PickCtrl>(nullptr, ctrl, new QLabel, tag); };
+    auto task = picker();
+    ASSERT_EQ(nav.open.size(), 1u);
+    nav.pop(std::any(QStringLiteral("MYR")));
+    ASSERT_TRUE(test::spinUntil([&] { return got.has_value(); }));
+    EXPECT_EQ(got->value_or(QString()), QStringLiteral("MYR"));
+    EXPECT_FALSE(reg.isRegistered<PickCtrl>(tag));  // permanent or not
+
+    // Closed without a value: none. A controller that took the tag over stays.
+    auto* first = reg.put(std::make_unique<PickCtrl>(), tag);
+    got.reset();
+    auto second = [&]() -> QCoro::Task<> { got = co_await pushPickPage<QString, PickCtrl>(nullptr, first, new QLabel, tag); };
+    auto task2 = second();
+    auto* later = reg.put(std::make_unique<PickCtrl>(), tag);
+    nav.pop({});
+    ASSERT_TRUE(test::spinUntil([&] { return got.has_value(); }));
+    EXPECT_FALSE(got->has_value());
+    EXPECT_EQ(reg.tryFind<PickCtrl>(tag), later);
+    RootNavigator::setInstance(nullptr);
+}
+
+TEST_F(NavigationTest, FailedPickPushReleasesAndFails) {
+    FakeNavigator nav;
+    nav.failPush = true;
+    RootNavigator::setInstance(&nav);
+    Registry& reg = Registry::instance();
+    auto* ctrl = reg.put(std::make_unique<PickCtrl>(), QStringLiteral("select-pick"));
+    EXPECT_THROW(test::await(pushPickPage<int, PickCtrl>(nullptr, ctrl, new QLabel, QStringLiteral("select-pick"))),
+                 RouterError);
+    EXPECT_FALSE(reg.isRegistered<PickCtrl>(QStringLiteral("select-pick")));
+    RootNavigator::setInstance(nullptr);
+}
+
+class RecordingWebHost : public WebPageHost {
+public:
+    QList<QVariantMap> opened;
+    void open(const QVariantMap& args) override { opened << args; }
+};
+
+TEST_F(NavigationTest, OpenWebPageTakesOnlyWebLinks) {
+    auto* host = new RecordingWebHost;
+    Registry::instance().put<WebPageHost>(std::unique_ptr<WebPageHost>(host));
+    struct Case {
+        const char* url;
+        bool ok;
+    } cases[] = {
+        {"https://example.com/a?b=1", true}, {"http://example.com", true},   {"HTTPS://Example.com", true},
+        {"file:///etc/passwd", false},       {"javascript:alert(1)", false}, {"zemko://pay", false},
+        {"https://", false},                 {"", false},                    {"/relative/path", false},
+    };
+    for (const auto& c : cases) {
+        QVariantMap args{{QStringLiteral("value"), QString::fromUtf8(c.url)}, {QStringLiteral("title"), QStringLiteral("T")}};
+        EXPECT_EQ(openWebPage(args), c.ok) << c.url;
+    }
+    ASSERT_EQ(host->opened.size(), 3);
+    EXPECT_EQ(host->opened.front().value(QStringLiteral("title")).toString(), QStringLiteral("T"));
+}
+
+}  // namespace
+}  // namespace zk
+
+namespace zk {
+namespace {
+
+TEST_F(NavigationTest, OpenNextStacksWhereTheCallerSits) {
+    FakeNavigator nav;
+    RootNavigator::setInstance(&nav);
+    router->open(QStringLiteral("/web"));
+    // From a route page: by name on the root stack.
+    QWidget pageView;
+    markRoutePageView(&pageView, router->top()->id);
+    auto* caller = new QLabel(&pageView);
+    auto byName = openNext(caller, {}, [] { return new QLabel; });
+    EXPECT_EQ(router->currentLocation(), QStringLiteral("/address/edit"));
+    EXPECT_TRUE(nav.open.empty());
+    // From a plain page with no extra guards: pushed above the caller.
+    QWidget plainView;
+    markPlainPageView(&plainView);
+    auto* inDialog = new QLabel(&plainView);
+    bool built = false;
+    auto plain = openNext(inDialog, {}, [&] {
+        built = true;
+        return new QLabel;
+    });
+    EXPECT_TRUE(built);
+    EXPECT_EQ(nav.open.size(), 1u);
+    EXPECT_EQ(router->depth(), 2);
+    // With guards beyond the root's, even a plain page opens by name.
+    editEntry->guards.push_back(std::make_shared<NamedGuard>(QStringLiteral("EnsureAuthMiddleware")));
+    auto guarded = openNext(inDialog, {}, [] { return new QLabel; });
+    EXPECT_EQ(router->depth(), 3);
+    nav.pop({});
+    RootNavigator::setInstance(nullptr);
+}
+
+}  // namespace
+}  // namespace zk

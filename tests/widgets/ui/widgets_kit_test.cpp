@@ -1,0 +1,186 @@
+#include "widgets/ui/app_content_width.h"
+#include "widgets/ui/app_error_state.h"
+#include "widgets/ui/app_icons.h"
+#include "layout/ui/appbar_widget.h"
+#include "widgets/ui/elided_label.h"
+#include "widgets/ui/hide_during_video_fullscreen.h"
+#include "widgets/ui/list_builders.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+#include <QCoreApplication>
+#include <QApplication>
+#include <QImage>
+#include <QSet>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace zk {
+namespace {
+
+TEST(AppbarWidgetTest, FollowsItsObservableChrome) {
+    Rx<QString> title{QStringLiteral("One")};
+    Rx<QList<ActionItem>> actions;
+    Rx<QList<ActionItem>> leadings;
+    Rx<QList<MenuItem>> menus;
+    int backs = 0;
+    int menuRuns = 0;
+    AppbarArgs args;
+    args.title = &title;
+    args.actions = &actions;
+    args.leadings = &leadings;
+    args.menus = &menus;
+    args.backAction = [&] { ++backs; };
+    AppbarWidget bar(std::move(args));
+    EXPECT_EQ(bar.titleText(), QStringLiteral("One"));
+    title.set(QStringLiteral("Two"));
+    EXPECT_EQ(bar.titleText(), QStringLiteral("Two"));
+
+    int taps = 0;
+    actions.set({ActionItem(QIcon(), [&] { ++taps; }, QStringLiteral("refresh")),
+                 ActionItem(QIcon(), [] {}, QStringLiteral("share"))});
+    leadings.set({ActionItem(QIcon(), [] {}, QStringLiteral("lead"))});
+    auto* second = bar.findChild<QToolButton*>(QStringLiteral("appbar_action_1"));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->toolTip(), QStringLiteral("share"));
+    bar.findChild<QToolButton*>(QStringLiteral("appbar_action_0"))->click();
+    EXPECT_EQ(taps, 1);
+    EXPECT_NE(bar.findChild<QToolButton*>(QStringLiteral("appbar_leading_0")), nullptr);
+
+    auto* menuButton = bar.findChild<QToolButton*>(QStringLiteral("appbar_menu"));
+    EXPECT_TRUE(menuButton->isHidden());
+    menus.set({MenuItem{QStringLiteral("Export"), [&] { ++menuRuns; }}});
+    EXPECT_FALSE(menuButton->isHidden());
+    ASSERT_EQ(bar.menu()->actions().size(), 1);
+    bar.menu()->actions().front()->trigger();
+    EXPECT_EQ(menuRuns, 1);
+
+    bar.backButton()->click();
+    EXPECT_EQ(backs, 1);
+}
+
+TEST(AppbarWidgetTest, OutlivesTheValuesItFollowed) {
+    auto title = std::make_unique<Rx<QString>>(QStringLiteral("x"));
+    AppbarArgs args;
+    args.title = title.get();
+    AppbarWidget bar(std::move(args));
+    title.reset();  // the controller went first
+    EXPECT_EQ(bar.titleText(), QStringLiteral("x"));
+}
+
+TEST(ListBuildersTest, TrailingAreaKeepsToFortyPercent) {
+    auto* trailing = new QLabel(QString(200, QLatin1Char('w')));
+    std::unique_ptr<ListRow> row(
+        ListBuilders::buildListItem(QIcon(), QStringLiteral("Language"), Qt::black, trailing, true, [] {}));
+    row->resize(500, 48);
+    row->show();
+    QCoreApplication::processEvents();
+    EXPECT_LE(row->trailingArea()->width(), 200);
+    EXPECT_GT(row->titleLabel()->width(), 0);
+    EXPECT_NE(row->findChild<QLabel*>(QStringLiteral("list_row_done")), nullptr);
+}
+
+TEST(ListBuildersTest, GroupPutsADividerBetweenRows) {
+    QList<QWidget*> rows;
+    for (int i = 0; i < 3; ++i) rows << ListBuilders::buildListItem(QIcon(), QString::number(i), Qt::black, nullptr, false, {});
+    std::unique_ptr<QWidget> group(ListBuilders::buildListGroup(rows));
+    EXPECT_EQ(group->findChildren<QWidget*>(QStringLiteral("list_group_divider")).size(), 2);
+    EXPECT_EQ(ListBuilders::bottomNavHeight(20), 47);
+    EXPECT_EQ(ListBuilders::bottomNavHeight(64), 64);
+}
+
+TEST(KitTest, VideoFullscreenHidesFloatingLayers) {
+    auto* child = new QLabel(QStringLiteral("bubble"));
+    HideDuringVideoFullscreen layer(child);
+    layer.show();
+    EXPECT_TRUE(child->isVisible());
+    HideDuringVideoFullscreen::fullscreen().set(true);
+    EXPECT_FALSE(child->isVisible());
+    HideDuringVideoFullscreen::fullscreen().set(false);
+    EXPECT_TRUE(child->isVisible());
+}
+
+TEST(KitTest, ContentWidthReachesPagesBelow) {
+    auto* page = new QWidget;
+    auto* inner = new QLabel(page);
+    AppContentWidth width(720, page);
+    EXPECT_EQ(AppContentWidth::maybeOf(inner), 720);
+    EXPECT_EQ(page->maximumWidth(), 720);
+    double seen = 0;
+    QObject::connect(&width, &AppContentWidth::widthChanged, [&](double w) { seen = w; });
+    width.setMaxWidth(std::numeric_limits<double>::infinity());
+    EXPECT_TRUE(std::isinf(seen));
+    EXPECT_EQ(page->maximumWidth(), QWIDGETSIZE_MAX);
+    QLabel alone;
+    EXPECT_FALSE(AppContentWidth::maybeOf(&alone).has_value());
+}
+
+// Every glyph draws something of its own: a kind left out of the switch
+// would come back blank, and two kinds with one drawing are one kind too many.
+TEST(AppIconsTest, EveryGlyphIsDrawnAndDistinct) {
+    QSet<QByteArray> seen;
+    for (int k = 0; k <= int(AppIcon::eyeOff); ++k) {
+        SCOPED_TRACE(k);
+        const QImage img = AppIcons::pixmap(AppIcon(k), Qt::black, 48).toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(img.size(), QSize(48, 48));
+        int painted = 0;
+        for (int y = 0; y < img.height(); ++y) {
+            for (int x = 0; x < img.width(); ++x) painted += qAlpha(img.pixel(x, y)) > 0;
+        }
+        EXPECT_GT(painted, 0);
+        EXPECT_LT(painted, 48 * 48);
+        const QByteArray bytes(reinterpret_cast<const char*>(img.constBits()), int(img.sizeInBytes()));
+        EXPECT_FALSE(seen.contains(bytes));
+        seen.insert(bytes);
+    }
+}
+
+TEST(KitTest, ErrorStateRetries) {
+    int retries = 0;
+    AppErrorState state({QStringLiteral("<b>server text</b>"), [&] { ++retries; }, QStringLiteral("load_error"),
+                         QStringLiteral("load_retry"), {}});
+    auto* msg = state.findChild<QLabel*>(QStringLiteral("load_error"));
+    ASSERT_NE(msg, nullptr);
+    EXPECT_EQ(msg->textFormat(), Qt::PlainText);
+    state.findChild<QPushButton*>(QStringLiteral("load_retry"))->click();
+    EXPECT_EQ(retries, 1);
+    AppErrorStateArgs plain;
+    plain.message = QStringLiteral("x");
+    AppErrorState noRetry(plain);
+    EXPECT_EQ(noRetry.retryButton(), nullptr);
+}
+
+}  // namespace
+}  // namespace zk
+
+namespace zk {
+namespace {
+// A title that fits is shown whole, also after a style sheet changes its font.
+TEST(AppbarWidgetTest, TitleThatFitsIsNotCut) {
+    qApp->setStyleSheet(QStringLiteral("QLabel { font-size: 18px; }"));
+    Rx<QString> title(QStringLiteral("Shop"));
+    AppbarArgs args;
+    args.title = &title;
+    QWidget host;
+    auto* layout = new QVBoxLayout(&host);
+    auto* bar = new AppbarWidget(std::move(args), &host);
+    layout->addWidget(bar);
+    host.resize(1180, 200);
+    host.show();
+    QCoreApplication::processEvents();
+    auto* label = bar->findChild<ElidedLabel*>(QStringLiteral("appbar_title"));
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->shownText(), QStringLiteral("Shop")) << label->width();
+    host.setStyleSheet(QStringLiteral("QLabel { font-size: 22px; }"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(label->shownText(), QStringLiteral("Shop")) << label->width();
+    title.set(QStringLiteral("Feature unavailable"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(label->shownText(), QStringLiteral("Feature unavailable")) << label->width();
+    qApp->setStyleSheet(QString());
+}
+}  // namespace
+}  // namespace zk
