@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need. Idempotent: only
 # missing packages are installed, and apt-get update runs only when needed.
+# With --fuzz, also the compiler of the fuzz preset (clang 14 and libFuzzer).
 set -euo pipefail
 
 PACKAGES=(
@@ -16,6 +17,9 @@ PACKAGES=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   xvfb xauth fonts-dejavu-core fonts-noto-cjk
 )
+if [ "${1:-}" = "--fuzz" ]; then
+  PACKAGES+=(clang clang-14 libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <optional>
@@ -11,6 +12,11 @@
 namespace zk {
 
 using Json = nlohmann::ordered_json;
+
+// The deepest nesting of lists and maps a parsed document may have. Copying,
+// comparing and writing JSON recurse once per level, so a deeper document is a
+// parse error and nothing recursive ever sees it.
+inline constexpr int kMaxJsonDepth = 256;
 
 inline QString toQString(const std::string& s) { return QString::fromStdString(s); }
 inline std::string toStd(const QString& s) { return s.toStdString(); }
@@ -21,14 +27,13 @@ inline QByteArray jsonBytes(const Json& j) {
     return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-// Parses UTF-8 JSON; none on any syntax or encoding error.
-inline std::optional<Json> parseJson(const QByteArray& bytes) {
-    try {
-        return Json::parse(bytes.constBegin(), bytes.constEnd());
-    } catch (const Json::exception&) {
-        return std::nullopt;
-    }
-}
+// Parses UTF-8 JSON text, the whole of it. Throws Json::parse_error on a syntax
+// or encoding error and on nesting deeper than kMaxJsonDepth. Every JSON text
+// that comes from outside the process is read through here or parseJson.
+Json parseJsonOrThrow(QByteArrayView utf8);
+
+// As parseJsonOrThrow; none on any error.
+std::optional<Json> parseJson(QByteArrayView utf8);
 
 // Text form of a JSON scalar as the server's dynamic code expects it:
 // texts as they are, numbers in their shortest decimal form, null as empty.

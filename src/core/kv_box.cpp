@@ -6,6 +6,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -118,8 +120,17 @@ QString KvBox::text(const QString& key, const QString& fallback) const {
 qint64 KvBox::integer(const QString& key, qint64 fallback) const {
     auto v = get(key);
     if (!v) return fallback;
+    // A damaged file may hold any number; one no qint64 can hold reads as missing.
+    if (v->is_number_unsigned()) {
+        const auto u = v->get<quint64>();
+        return u > static_cast<quint64>(std::numeric_limits<qint64>::max()) ? fallback : static_cast<qint64>(u);
+    }
     if (v->is_number_integer()) return v->get<qint64>();
-    if (v->is_number_float()) return static_cast<qint64>(v->get<double>());
+    if (v->is_number_float()) {
+        const double d = std::trunc(v->get<double>());
+        if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) return fallback;
+        return static_cast<qint64>(d);
+    }
     return fallback;
 }
 

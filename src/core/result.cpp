@@ -1,6 +1,8 @@
 #include "core/result.h"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace zk {
 
@@ -12,16 +14,25 @@ QString textOf(const Json& map, const char* name) {
     return jsonText(*it);
 }
 
-// "state" must be a number (truncated toward zero) or absent/null (0).
+// "state" must be a number (truncated toward zero) or absent/null (0); a number
+// outside the 64-bit range is as unreadable as a text.
 long long stateOf(const Json& map) {
     if (!map.is_object()) return 0;
     auto it = map.find("state");
     if (it == map.end() || it->is_null()) return 0;
+    if (it->is_number_unsigned()) {
+        const auto u = it->get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<long long>::max()))
+            throw ReplyDecodeError("reply state is out of range");
+        return static_cast<long long>(u);
+    }
     if (it->is_number_integer()) return it->get<long long>();
     if (it->is_number_float()) {
-        const double d = it->get<double>();
-        if (!std::isfinite(d)) throw ReplyDecodeError("reply state is not a finite number");
-        return static_cast<long long>(std::trunc(d));
+        const double d = std::trunc(it->get<double>());
+        // 2^63 itself does not fit; every double below it that is whole does.
+        if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0))
+            throw ReplyDecodeError("reply state is out of range");
+        return static_cast<long long>(d);
     }
     throw ReplyDecodeError("reply state is not a number");
 }

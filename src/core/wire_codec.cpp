@@ -60,7 +60,7 @@ std::optional<WireMessage> WireCodec::decode(const QByteArray& bytes) {
     if (!jsonPart.isEmpty()) {
         try {
             // Strict UTF-8: the parser rejects malformed sequences.
-            Json j = Json::parse(jsonPart.begin(), jsonPart.end());
+            Json j = parseJsonOrThrow(jsonPart);
             if (!j.is_object()) return std::nullopt;
             msg.map = std::move(j);
         } catch (const Json::exception&) {

@@ -156,7 +156,7 @@ QCoro::Task<Json> CryptoUtil::openJson(QString sealedBase64, QByteArray key, boo
     QByteArray plain = openDataSync(keybytes::fromBase64(sealedBase64), key, portable);
     const QString text = utf8Text(plain);
     try {
-        co_return Json::parse(text.toStdString());
+        co_return parseJsonOrThrow(text.toUtf8());
     } catch (const Json::parse_error& e) {
         throw CryptoFormatError(std::string("plaintext is not JSON: ") + e.what());
     }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace zk {
 namespace {
 
@@ -46,6 +48,33 @@ TEST_F(KvBoxTest, DamagedFileIsSetAsideNotLost) {
     EXPECT_TRUE(KvBox::defaultBox().keys().isEmpty());
     EXPECT_TRUE(QFile::exists(dir.path() + QStringLiteral("/default.box.json.bad")));
     EXPECT_THROW(KvBox::open(QStringLiteral("../x")), std::invalid_argument);
+}
+
+TEST_F(KvBoxTest, NumbersOutsideTheIntegerRangeReadAsTheFallback) {
+    {
+        QFile f(dir.path() + QStringLiteral("/default.box.json"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(R"({"server_time_offset_ms":1e300,"low":-1e300,"over":9.3e18,"huge":18446744073709551615,)"
+                R"("max":9223372036854775807,"min":-9223372036854775808,"up":2.9,"down":-2.9,"text":"5"})");
+    }
+    KvBox& box = KvBox::defaultBox();
+    for (const char* key : {"server_time_offset_ms", "low", "over", "huge", "text", "missing"}) {
+        EXPECT_EQ(box.integer(QString::fromLatin1(key), 42), 42) << key;
+    }
+    EXPECT_EQ(box.integer(QStringLiteral("max")), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(box.integer(QStringLiteral("min")), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(box.integer(QStringLiteral("up")), 2);
+    EXPECT_EQ(box.integer(QStringLiteral("down")), -2);
+}
+
+TEST_F(KvBoxTest, TooDeepAFileIsSetAside) {
+    {
+        QFile f(dir.path() + QStringLiteral("/default.box.json"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(R"({"a":)" + QByteArray(70000, '[') + QByteArray(70000, ']') + "}");
+    }
+    EXPECT_TRUE(KvBox::defaultBox().keys().isEmpty());
+    EXPECT_TRUE(QFile::exists(dir.path() + QStringLiteral("/default.box.json.bad")));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "core/result.h"
 #include "core/wire_codec.h"
 
+#include <QtEndian>
+
 #include <gtest/gtest.h>
 
 namespace zk {
@@ -84,6 +86,14 @@ TEST(WireCodecTest, RejectsMalformedEnvelopes) {
     EXPECT_TRUE(WireCodec::isEncoded(bytes({1, 0, 0, 0, 0})));
 }
 
+TEST(WireCodecTest, TooDeepAMapIsRefused) {
+    const QByteArray text = R"({"a":)" + QByteArray(70000, '[') + QByteArray(70000, ']') + "}";
+    QByteArray env = bytes({1, 0, 0, 0, 0});
+    qToBigEndian<quint32>(static_cast<quint32>(text.size()), env.data() + 1);
+    EXPECT_FALSE(WireCodec::decode(env + text).has_value());
+    EXPECT_FALSE(parseJson(text).has_value());
+}
+
 TEST(ResultTest, FromMapFollowsStateRule) {
     struct Case {
         const char* json;
@@ -112,6 +122,13 @@ TEST(ResultTest, FromMapFollowsStateRule) {
     EXPECT_EQ(ok.message(), QStringLiteral("ok"));
     EXPECT_FALSE(Result::fromMap(Json::parse(R"({"state":1})")).value());
     EXPECT_THROW(Result::fromMap(Json::parse(R"({"state":"1"})")), ReplyDecodeError);
+    // Numbers outside the 64-bit range are as unreadable as a text.
+    for (const char* bad : {R"({"state":1e300})", R"({"state":-1e300})", R"({"state":9.3e18})",
+                            R"({"state":18446744073709551615})"}) {
+        EXPECT_THROW(Result::fromMap(Json::parse(bad)), ReplyDecodeError) << bad;
+    }
+    EXPECT_TRUE(Result::fromMap(Json::parse(R"({"state":9223372036854775807})")).isSuccess());
+    EXPECT_FALSE(Result::fromMap(Json::parse(R"({"state":-9.2e18})")).isSuccess());
 }
 
 TEST(ResultTest, FactoriesAndPacket) {

@@ -276,6 +276,14 @@ TEST_F(LocalesTest, UnreadableStoredPackIsRemovedWithItsMetadata) {
     EXPECT_FALSE(loc.loadPack("de_DE"));
     EXPECT_FALSE(box.contains("meta:de_DE"));
     EXPECT_FALSE(loc.loadPack("it_IT"));  // nothing stored
+
+    // A pack nested 70,000 levels deep is as unreadable as broken text.
+    const QByteArray deep = R"({"cancel":)" + QByteArray(70000, '[') + QByteArray(70000, ']') + "}";
+    box.put("langs:nl_NL", deep.toStdString());
+    box.put("meta:nl_NL", Json{{"keys", 1}, {"at", 1}});
+    EXPECT_FALSE(loc.loadPack("nl_NL"));
+    EXPECT_FALSE(box.contains("langs:nl_NL"));
+    EXPECT_FALSE(Locales::decodePack(deep, true).has_value());
 }
 
 TEST_F(LocalesTest, SavedPackWithoutTagHasNoEtag) {

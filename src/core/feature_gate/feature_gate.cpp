@@ -243,7 +243,7 @@ bool FeatureGate::applyCache(bool buildKnown) {
 void FeatureGate::applySnapshot(const QString& onlyOver) {
     try {
         const QByteArray text = m_sources.bundled().toUtf8();
-        const Json snapshot = Json::parse(text.constBegin(), text.constEnd());
+        const Json snapshot = parseJsonOrThrow(text);
         if (!snapshot.is_object()) return;
         // The asset may only replace the source it was asked to replace.
         if (!onlyOver.isEmpty() && m_source.get() != onlyOver) return;

@@ -397,11 +397,11 @@ QCoro::Task<Result> HttpProvider::processResult(QByteArray body, QString content
                 auto message = WireCodec::decode(plain);
                 out = message ? Result::fromMap(message->map, std::move(message->blobs)) : Result();
             } else {
-                const Json json = Json::parse(plain.constBegin(), plain.constEnd());
+                const Json json = parseJsonOrThrow(plain);
                 out = json.is_object() ? Result::fromMap(json) : Result();
             }
         } else {
-            const Json json = Json::parse(body.constBegin(), body.constEnd());
+            const Json json = parseJsonOrThrow(body);
             if (!json.is_object()) throw ReplyDecodeError("reply is not a JSON map");
             const DataPacket packet = DataPacket::fromMap(json);
             if (!packet.encdata.isEmpty()) {
@@ -411,8 +411,7 @@ QCoro::Task<Result> HttpProvider::processResult(QByteArray body, QString content
                     KeyCopy key(sessionKey);
                     plain = co_await sealer->openText(packet.encdata, key.bytes());
                 }
-                const QByteArray utf8 = plain.toUtf8();
-                const Json map = Json::parse(utf8.constBegin(), utf8.constEnd());
+                const Json map = parseJsonOrThrow(plain.toUtf8());
                 out = map.is_object() ? Result::fromMapWithRawData(map, packet.rawdata) : Result();
             } else if (packet.rawdata.is_object()) {
                 // A plain, unsealed reply.

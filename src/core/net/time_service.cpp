@@ -13,16 +13,34 @@ namespace zk {
 namespace time_service_detail {
 const QString kOffsetKey = QStringLiteral("server_time_offset_ms");
 
-// The server time of a reply value: a number, truncated; none otherwise.
+// The last millisecond of the year 9999. Server times past it (or before the
+// epoch) are no clock's reading, and offsets beyond it would overflow the
+// arithmetic on local times.
+constexpr qint64 kMaxMillis = 253402300799999;
+
+// The server time of a reply value: a number from the epoch to kMaxMillis,
+// truncated; none otherwise.
 std::optional<qint64> serverMillis(const Json& value) {
-    if (value.is_number_integer()) return value.get<qint64>();
+    if (value.is_number_unsigned()) {
+        const auto u = value.get<quint64>();
+        if (u > static_cast<quint64>(kMaxMillis)) return std::nullopt;
+        return static_cast<qint64>(u);
+    }
+    if (value.is_number_integer()) {
+        const auto n = value.get<qint64>();
+        if (n < 0 || n > kMaxMillis) return std::nullopt;
+        return n;
+    }
     if (value.is_number_float()) {
-        const double d = value.get<double>();
-        if (!std::isfinite(d)) return std::nullopt;
-        return static_cast<qint64>(std::trunc(d));
+        const double d = std::trunc(value.get<double>());
+        if (!(d >= 0 && d <= static_cast<double>(kMaxMillis))) return std::nullopt;
+        return static_cast<qint64>(d);
     }
     return std::nullopt;
 }
+
+// A stored offset no pair of such times gives is damage; none is kept then.
+qint64 storedOffset(qint64 stored) { return (stored < -kMaxMillis || stored > kMaxMillis) ? 0 : stored; }
 }  // namespace time_service_detail
 
 TimeService::TimeService(HttpProvider* provider, QObject* parent)
@@ -30,7 +48,9 @@ TimeService::TimeService(HttpProvider* provider, QObject* parent)
 
 TimeService& TimeService::to() { return find<TimeService>(); }
 
-void TimeService::onInit() { m_offset = KvBox::defaultBox().integer(time_service_detail::kOffsetKey, 0); }
+void TimeService::onInit() {
+    m_offset = time_service_detail::storedOffset(KvBox::defaultBox().integer(time_service_detail::kOffsetKey, 0));
+}
 
 qint64 TimeService::localNow() const { return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch(); }
 
@@ -46,7 +66,7 @@ QCoro::Task<bool> TimeService::sync() {
     if (!result.isSuccess() || !result.value()) co_return false;
     const auto server = time_service_detail::serverMillis(*result.value());
     if (!server) {
-        qWarning() << "server time: the value is not a number";
+        qWarning() << "server time: the value is not a time";
         co_return false;
     }
     const qint64 t1 = localNow();

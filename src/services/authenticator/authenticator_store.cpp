@@ -65,9 +65,9 @@ QCoro::Task<QStringList> AuthenticatorStore::readPurges() {
     const std::optional<QString> raw = co_await storage->read(key);
     QStringList out;
     if (!raw || raw->isEmpty()) co_return out;
-    const Json parsed = Json::parse(raw->toStdString(), nullptr, false);
-    if (!parsed.is_array()) co_return out;
-    for (const auto& v : parsed) {
+    const std::optional<Json> parsed = parseJson(raw->toUtf8());
+    if (!parsed || !parsed->is_array()) co_return out;
+    for (const auto& v : *parsed) {
         if (v.is_string()) out << QString::fromStdString(v.get<std::string>());
     }
     co_return out;
@@ -89,7 +89,7 @@ QCoro::Task<bool> AuthenticatorStore::loadLocked() {
             if (!lock) co_return false;
             const QString opened = co_await lock->decrypt(*sealed);
             if (!self) co_return false;
-            const Json parsed = Json::parse(opened.toStdString());
+            const Json parsed = parseJsonOrThrow(opened.toUtf8());
             if (!parsed.is_array()) co_return false;
             for (const auto& item : parsed) list.push_back(AuthenticatorAccount::fromJson(item));
         }

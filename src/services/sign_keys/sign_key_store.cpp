@@ -146,7 +146,9 @@ QCoro::Task<> SignKeyStore::load() {
         QString plain = co_await openTask;
         std::string utf8 = plain.toStdString();
         sign_key_store_detail::wipeText(plain);
-        const Json map = Json::parse(utf8, nullptr, false);
+        Json map;
+        if (std::optional<Json> parsed = parseJson(QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size()))))
+            map = std::move(*parsed);
         sign_key_store_detail::wipeText(utf8);
         if (map.is_object()) {
             for (const auto& [key, value] : map.items()) {

@@ -14,6 +14,16 @@ int number(const QString& part, const char* field) {
     return n;
 }
 
+// The year is exactly four digits; any other would give a moment far from now
+// and a clock offset as wild.
+int year(const QString& part) {
+    if (part.size() != 4) throw HttpDateFormatError("year");
+    for (const QChar c : part) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) throw HttpDateFormatError("year");
+    }
+    return part.toInt();
+}
+
 }  // namespace http_date_parser_detail
 
 QDateTime HttpDateParser::parse(const QString& text) {
@@ -30,7 +40,7 @@ QDateTime HttpDateParser::parse(const QString& text) {
     if (month == 0) throw HttpDateFormatError("month");
 
     const int day = number(parts[1], "day");
-    const int year = number(parts[3], "year");
+    const int year = http_date_parser_detail::year(parts[3]);
     const int hour = number(parts[4], "hour");
     const int minute = number(parts[5], "minute");
     const int second = number(parts[6], "second");
@@ -39,7 +49,9 @@ QDateTime HttpDateParser::parse(const QString& text) {
     const QDate date(year, month, day);
     const QTime time(hour, minute, second);
     if (!date.isValid() || !time.isValid()) throw HttpDateFormatError("date");
-    return QDateTime(date, time, Qt::UTC);
+    const QDateTime moment(date, time, Qt::UTC);
+    if (!moment.isValid()) throw HttpDateFormatError("date");
+    return moment;
 }
 
 }  // namespace zk

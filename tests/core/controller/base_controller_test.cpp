@@ -6,6 +6,7 @@
 #include "core/kv_box.h"
 #include "core/net/http_provider.h"
 #include "core/snackbar_util.h"
+#include "themes/themes.h"
 
 #include <QTemporaryDir>
 
@@ -102,9 +103,6 @@ TEST_F(ControllerReleaseTest, ThrowingDisposerDoesNotStopTheOthersAndTheFirstErr
     EXPECT_EQ(log.ran.size(), 3u);
 }
 
-class FakeThemes {};
-class FakeHttp {};
-
 class ControllerServicesTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -118,15 +116,11 @@ protected:
         KvBox::setDirectory({});
     }
     void installFinders() {
-        // The real types live in other libraries; the controller only keeps the
-        // addresses, so stand-ins do for the lookups.
-        BaseController::setServiceFinders(
-            {[this] { return reinterpret_cast<Themes*>(&themes); },
-             [this] { return reinterpret_cast<HttpProvider*>(&http); }});
+        BaseController::setServiceFinders({[this] { return &themes; }, [this] { return &http; }});
     }
     QTemporaryDir dir;
-    FakeThemes themes;
-    FakeHttp http;
+    Themes themes;
+    HttpProvider http;
 };
 
 TEST_F(ControllerServicesTest, OnInitFailsForEachMissingService) {
@@ -140,9 +134,7 @@ TEST_F(ControllerServicesTest, OnInitFailsForEachMissingService) {
         EXPECT_THROW(c.onInit(), RegistryError);  // default box not open
     }
     KvBox::open();
-    BaseController::setServiceFinders({[this] { return reinterpret_cast<Themes*>(&themes); }, [] {
-                                           return static_cast<HttpProvider*>(nullptr);
-                                       }});
+    BaseController::setServiceFinders({[this] { return &themes; }, [] { return static_cast<HttpProvider*>(nullptr); }});
     PageController c;
     try {
         c.onInit();
@@ -158,8 +150,8 @@ TEST_F(ControllerServicesTest, OnInitSetsTheServicesExactlyOnce) {
     PageController c;
     EXPECT_THROW(c.storage(), std::logic_error);
     c.onInit();
-    EXPECT_EQ(static_cast<void*>(&c.themes()), static_cast<void*>(&themes));
-    EXPECT_EQ(static_cast<void*>(&c.httpProvider()), static_cast<void*>(&http));
+    EXPECT_EQ(&c.themes(), &themes);
+    EXPECT_EQ(&c.httpProvider(), &http);
     EXPECT_EQ(&c.storage(), &box);
     try {
         c.onInit();
@@ -171,7 +163,7 @@ TEST_F(ControllerServicesTest, OnInitSetsTheServicesExactlyOnce) {
 
 TEST_F(ControllerServicesTest, TheHttpProviderIsFoundInTheRegistryByDefault) {
     KvBox::open();
-    BaseController::setServiceFinders({[this] { return reinterpret_cast<Themes*>(&themes); }, {}});
+    BaseController::setServiceFinders({[this] { return &themes; }, {}});
     {
         PageController c;
         EXPECT_THROW(c.onInit(), RegistryError);

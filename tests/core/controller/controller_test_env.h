@@ -4,7 +4,9 @@
 
 #include "core/controller/base_controller.h"
 #include "core/kv_box.h"
+#include "core/net/http_provider.h"
 #include "core/registry.h"
+#include "themes/themes.h"
 
 #include <QTemporaryDir>
 
@@ -16,10 +18,7 @@ public:
         KvBox::closeAll();
         KvBox::setDirectory(m_dir.path());
         KvBox::open();
-        // The real types live in other libraries; the controller only keeps the
-        // addresses, so stand-ins do for the lookups.
-        BaseController::setServiceFinders({[this] { return reinterpret_cast<Themes*>(&m_themes); },
-                                           [this] { return reinterpret_cast<HttpProvider*>(&m_http); }});
+        BaseController::setServiceFinders({[this] { return &m_themes; }, [this] { return &m_http; }});
     }
     ~ControllerEnv() {
         Registry::instance().clear();
@@ -34,12 +33,9 @@ public:
     const void* httpAddress() const { return &m_http; }
 
 private:
-    struct Stand {
-        int unused = 0;
-    };
     QTemporaryDir m_dir;
-    Stand m_themes;
-    Stand m_http;
+    Themes m_themes;
+    HttpProvider m_http;
 };
 
 }  // namespace zk::test

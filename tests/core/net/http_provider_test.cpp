@@ -13,6 +13,11 @@ namespace http_provider_test_detail {
 
 const Json kSuccess = {{"state", 1}, {"key", "system.success"}, {"message", "done"}, {"value", {{"n", 5}}}};
 
+// A reply map whose "rawdata" is a list nested 70,000 levels deep (140 KB).
+QByteArray deepReply(const QByteArray& head) {
+    return head + QByteArray(70000, '[') + QByteArray(70000, ']') + QByteArrayLiteral("}");
+}
+
 struct ReplyCase {
     const char* name;
     peer::PeerReply reply;
@@ -90,6 +95,13 @@ TEST_F(HttpProviderTest, EachReplyFormIsReadByItsRules) {
          "packet_error_code(code=recv:FormatException)"},
         {"sealed under another key", wrongKey, false, "9995", "packet_error_code(code=recv:runtime_error)"},
         {"sealed list", sealedList, false, "", ""},
+        {"plain reply nested too deep", peer::PeerReply::json(deepReply(R"({"state":1,"rawdata":)")), false, "9995",
+         "packet_error_code(code=recv:FormatException)"},
+        {"sealed reply nested too deep",
+         peer::PeerReply::bytes(FakeSealer::seal(deepReply(R"({"state":1,"value":)"), FakeSession::kKey)), false,
+         "9995", "packet_error_code(code=recv:FormatException)"},
+        {"state far out of range", plainReply(Json{{"state", 1e300}}), false, "9995",
+         "packet_error_code(code=recv:FormatException)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

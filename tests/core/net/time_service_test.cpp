@@ -4,6 +4,8 @@
 
 #include <QTemporaryDir>
 
+#include <limits>
+
 namespace zk::test {
 
 class TimeServiceTest : public TransportFixture {
@@ -48,13 +50,30 @@ TEST_F(TimeServiceTest, UnusableRepliesKeepTheOldOffset) {
     TimeService service(provider.get());
     KvBox::defaultBox().put(QStringLiteral("server_time_offset_ms"), 1234);
     service.onInit();
+    // Times no clock can hold are refused like a missing one.
     for (const Json& map : {Json{{"state", 1}, {"value", "1700000000000"}}, Json{{"state", 1}},
-                            Json{{"state", -1}, {"value", 1700000000000LL}}}) {
+                            Json{{"state", -1}, {"value", 1700000000000LL}}, Json{{"state", 1}, {"value", 1e300}},
+                            Json{{"state", 1}, {"value", -1e300}},
+                            Json{{"state", 1}, {"value", std::numeric_limits<qint64>::min()}},
+                            Json{{"state", 1}, {"value", std::numeric_limits<qint64>::max()}},
+                            Json{{"state", 1}, {"value", std::numeric_limits<quint64>::max()}}}) {
         SCOPED_TRACE(map.dump());
         peer.on(QStringLiteral("/api/v1/open/server-time"), sealedJsonReply(map));
         EXPECT_FALSE(zk::test::await(service.sync()));
         EXPECT_EQ(service.offset(), 1234);
         EXPECT_FALSE(service.synced().get());
+    }
+}
+
+TEST_F(TimeServiceTest, AStoredOffsetNoClockCanHoldIsDropped) {
+    for (const Json& stored : {Json(1e300), Json(-1e300), Json(std::numeric_limits<qint64>::min())}) {
+        SCOPED_TRACE(stored.dump());
+        KvBox::defaultBox().put(QStringLiteral("server_time_offset_ms"), stored);
+        TimeService service(provider.get());
+        service.setClock([] { return qint64(1'700'000'000'000); });
+        service.onInit();
+        EXPECT_EQ(service.offset(), 0);
+        EXPECT_EQ(service.nowMillis(), 1'700'000'000'000);
     }
 }
 

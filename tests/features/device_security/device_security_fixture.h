@@ -56,6 +56,9 @@ class DeviceSecurityFixture : public TransportFixture {
 protected:
     void SetUp() override {
         TransportFixture::SetUp();
+        // Replies come from the peer in this process; on a loaded machine they
+        // still may take longer than the short timeouts of the transport tests.
+        provider->setTimeouts(std::chrono::seconds(20), std::chrono::seconds(20));
         ASSERT_TRUE(m_dir.isValid());
         SessionGateway::install(&named);
         named.loggedIn = true;
@@ -137,7 +140,7 @@ protected:
     }
     void run(QCoro::Task<> task) { zk::test::await(std::move(task)); }
     // Waits until every request started so far has been answered and handled.
-    bool settle(const std::function<bool()>& until) { return zk::test::spinUntil(until, 5000); }
+    bool settle(const std::function<bool()>& until) { return zk::test::spinUntil(until, 20000); }
 
     static Json ok(const Json& value) { return Json{{"state", 1}, {"value", value}}; }
     static Json okPlain() { return Json{{"state", 1}}; }

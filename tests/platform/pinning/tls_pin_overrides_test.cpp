@@ -17,6 +17,8 @@ namespace {
 
 const QDateTime kLastValidDay(QDate(2030, 1, 31), QTime(0, 0), QTimeZone::utc());
 const qint64 kPastExpiryMs = kLastValidDay.addDays(1).addSecs(60).toMSecsSinceEpoch();
+// A TLS handshake with the first trust-root load takes seconds under sanitizers on a busy machine.
+constexpr int kTlsPinHandshakeWaitMs = 30000;
 
 class TlsPinNet : public ::testing::Test {
 protected:
@@ -43,7 +45,7 @@ protected:
     // GET through a client of the hook; the finished reply.
     QNetworkReply* get(QNetworkAccessManager* nam, const QUrl& url) {
         QNetworkReply* reply = nam->get(QNetworkRequest(url));
-        EXPECT_TRUE(test::spinUntil([reply] { return reply->isFinished(); }));
+        EXPECT_TRUE(test::spinUntil([reply] { return reply->isFinished(); }, kTlsPinHandshakeWaitMs));
         return reply;
     }
 
@@ -105,7 +107,7 @@ TEST_F(TlsPinNet, ProxyAndPlaintextAreRefusedBeforeConnecting) {
     EXPECT_EQ(plain.connections(), 0);
     // An unpinned host keeps its proxy.
     QNetworkReply* other = proxied->get(QNetworkRequest(QUrl(QStringLiteral("http://localhost.invalid/x"))));
-    EXPECT_TRUE(test::spinUntil([&] { return proxy.connections() == 1; }));
+    EXPECT_TRUE(test::spinUntil([&] { return proxy.connections() == 1; }, kTlsPinHandshakeWaitMs));
     EXPECT_FALSE(NetHooks::pinFailureOf(other));
     delete proxied;
     delete direct;
@@ -195,11 +197,11 @@ TEST_F(TlsPinNet, WebSocketUpgradeIsWrittenOnlyToAPinnedPeer) {
         hook.prepareWebSocket(&socket, url);
         socket.open(url);
         if (matching) {
-            EXPECT_TRUE(test::spinUntil([&] { return server.received().contains("\r\n\r\n"); }));
+            EXPECT_TRUE(test::spinUntil([&] { return server.received().contains("\r\n\r\n"); }, kTlsPinHandshakeWaitMs));
             EXPECT_TRUE(server.received().contains("Upgrade"));
             EXPECT_FALSE(NetHooks::pinFailureOf(&socket));
         } else {
-            EXPECT_TRUE(test::spinUntil([&] { return NetHooks::pinFailureOf(&socket).has_value(); }));
+            EXPECT_TRUE(test::spinUntil([&] { return NetHooks::pinFailureOf(&socket).has_value(); }, kTlsPinHandshakeWaitMs));
             EXPECT_EQ(NetHooks::pinFailureOf(&socket)->reason(), QStringLiteral("mismatch"));
             test::spinUntil([] { return false; }, 200);
             EXPECT_TRUE(server.received().isEmpty());

@@ -207,7 +207,8 @@ TEST_F(AdminKeyServiceTest, ServerDateOffset) {
     for (const std::optional<QString>& junk :
          {std::optional<QString>(), std::optional<QString>(QString()), std::optional<QString>(QStringLiteral("yesterday")),
           std::optional<QString>(QStringLiteral("Sun, 06 nov 1994 08:49:37 GMT")),
-          std::optional<QString>(QStringLiteral("Sun, 31 Feb 1994 08:49:37 GMT"))}) {
+          std::optional<QString>(QStringLiteral("Sun, 31 Feb 1994 08:49:37 GMT")),
+          std::optional<QString>(QStringLiteral("Sun, 09 Feb 333333332 03:05:55 GMT"))}) {
         s->noteServerDate(junk);
         EXPECT_EQ(s->clockOffset(), 2500);
     }
@@ -229,7 +230,9 @@ TEST(HttpDateParserTest, ReadsImfFixdate) {
     };
     for (const Bad& b : {Bad{"06 Nov 1994 08:49:37", "date"}, Bad{"", "date"}, Bad{"Sun, 06 nov 1994 08:49:37 GMT", "month"},
                          Bad{"Sun, 06 November 1994 08:49:37 GMT", "month"}, Bad{"Sun, 06 Nov 1994 08:4x:37 GMT", "minute"},
-                         Bad{"Sun, 36 Nov 1994 08:49:37 GMT", "date"}, Bad{"Sun, 06 Nov 1994 25:49:37 GMT", "date"}}) {
+                         Bad{"Sun, 36 Nov 1994 08:49:37 GMT", "date"}, Bad{"Sun, 06 Nov 1994 25:49:37 GMT", "date"},
+                         Bad{"Sun, 09 Feb 333333332 03:05:55 GMT", "year"}, Bad{"Sun, 09 Feb -1994 03:05:55 GMT", "year"},
+                         Bad{"Sun, 09 Feb 94 03:05:55 GMT", "year"}}) {
         SCOPED_TRACE(b.text);
         try {
             HttpDateParser::parse(QString::fromLatin1(b.text));

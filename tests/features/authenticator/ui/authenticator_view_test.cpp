@@ -3,6 +3,7 @@
 #include "core/controller/base_controller.h"
 #include "core/controller/dialogs.h"
 #include "core/kv_box.h"
+#include "core/net/http_provider.h"
 #include "core/router/route.h"
 #include "features/authenticator/authenticator_controller.h"
 #include "features/authenticator/ui/authenticator_view.h"
@@ -38,7 +39,7 @@ protected:
         Registry::instance().clear();
         Themes* themes = Registry::instance().put(std::make_unique<Themes>(), {}, true);
         BaseController::setServiceFinders({[themes] { return themes; },
-                                           [this] { return reinterpret_cast<HttpProvider*>(&m_httpStandIn); }});
+                                           [this] { return &m_http; }});
         Registry::instance().put<Dialogs>(std::unique_ptr<Dialogs>(new OverlayDialogs));
         // The process store is this fixture's store.
         Registry::instance().put<AuthenticatorStore>(std::move(store), {}, true);
@@ -97,7 +98,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    int m_httpStandIn = 0;
+    HttpProvider m_http;
     AuthenticatorStore* storeRef = nullptr;
     std::unique_ptr<QWidget> window;
     QWidget* central = nullptr;
@@ -149,7 +150,9 @@ TEST_F(AuthenticatorViewTest, ListsAddsByLinkAndByHandCopiesAndRemoves) {
     child<QLineEdit>(QStringLiteral("totp_account_name"))->setText(QStringLiteral("bob"));
     child<QLineEdit>(QStringLiteral("totp_secret"))->setText(QStringLiteral("jbsw y3dp-ehpk 3pxp"));
     child<QPushButton>(QStringLiteral("totp_manual_add"))->click();
-    ASSERT_TRUE(test::spinUntil([&] { return card(QStringLiteral("Zem Ko:bob")) != nullptr; }));
+    // The list is built anew; its cards show on a later turn.
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return card(QStringLiteral("Zem Ko:bob")) != nullptr && card(QStringLiteral("ACME:alice")) != nullptr; }));
     EXPECT_EQ(storeRef->accounts().get().size(), 2);
     EXPECT_EQ(saved(), storeRef->accounts().get());
 

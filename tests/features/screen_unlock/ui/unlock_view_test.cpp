@@ -2,6 +2,7 @@
 
 #include "core/controller/base_controller.h"
 #include "core/kv_box.h"
+#include "core/net/http_provider.h"
 #include "core/translator.h"
 #include "features/screen_unlock/ui/gesture_widget.h"
 #include "features/screen_unlock/ui/mixed_pass_widget.h"
@@ -72,7 +73,7 @@ protected:
         UnlockFixture::SetUp();
         themes = Registry::instance().put(std::make_unique<Themes>(), {}, true);
         BaseController::setServiceFinders({[this] { return themes; },
-                                           [this] { return reinterpret_cast<HttpProvider*>(&m_httpStandIn); }});
+                                           [this] { return &m_http; }});
         const ThemeData& data = themes->presentTheme();
         QApplication::setPalette(data.palette);
         QApplication::setFont(data.font());
@@ -118,9 +119,7 @@ protected:
     }
 
     Themes* themes = nullptr;
-    struct Stand {
-        int unused = 0;
-    } m_httpStandIn;
+    HttpProvider m_http;
     std::unique_ptr<QWidget> window;
     QWidget* central = nullptr;
     OverlayHost* host = nullptr;
@@ -295,8 +294,11 @@ TEST_F(UnlockUiTest, TheRecheckStepOffersRetryOrOnlyTheWipe) {
 
     reply = Result::fromMap(Json{{"state", -1}, {"key", "verify.applock_no_offdevice_factor"}});
     QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("unlock_recheck_retry")), Qt::LeftButton);
-    ASSERT_TRUE(test::spinUntil([&] { return view->findChild<QWidget*>(QStringLiteral("unlock_wipe_hint")) != nullptr; }));
-    EXPECT_EQ(view->findChild<QWidget*>(QStringLiteral("unlock_recheck_retry")), nullptr);
+    // The retry step goes (its widgets are deleted on a later turn) and the wipe hint comes.
+    ASSERT_TRUE(test::spinUntil([&] {
+        return view->findChild<QWidget*>(QStringLiteral("unlock_wipe_hint")) != nullptr &&
+               view->findChild<QWidget*>(QStringLiteral("unlock_recheck_retry")) == nullptr;
+    }));
     QTest::mouseClick(view->findChild<QPushButton*>(QStringLiteral("unlock_wipe")), Qt::LeftButton);
     ASSERT_TRUE(test::spinUntil([&] { return session.userDeletes == 1; }));
 }

@@ -1,0 +1,67 @@
+// The records the device and approval pages read from replies, through the
+// shared lenient and strict readers, and the payment summary they carry.
+#include "core/json.h"
+#include "fuzz_util.h"
+#include "models/approval/approval_event.h"
+#include "models/approval/tx_summary.h"
+#include "models/common/json_read.h"
+#include "models/device/device_record.h"
+#include "models/device/pending_approval.h"
+#include "models/device/trusted_device.h"
+
+#include <QTimeZone>
+
+namespace {
+
+void readRecord(const zk::Json& map) {
+    using namespace zk;
+    static const QDateTime kNow = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, QTimeZone::utc());
+    static const TimeBasis kBasis{kNow, QTimeZone::utc()};
+
+    const std::optional<TxSummary> tx = TxSummary::maybeFromJson(map);
+    if (tx) {
+        ZK_FUZZ_CHECK(tx->valid() == !TxSummary::blocks(tx));
+        ZK_FUZZ_CHECK(TxSummary::textOf(tx).isEmpty() || tx->valid());
+        ZK_FUZZ_CHECK(TxSummary::fromJson(tx->toJson()) == *tx);
+        TxSummary::maskSn(tx->payeeSn);
+    }
+    try {
+        PendingApproval::fromJson(map).tick();
+    } catch (const ModelTypeError&) {
+    }
+    try {
+        ApprovalEvent::fromMap(map, kNow).copyWith();
+    } catch (const ModelTypeError&) {
+    }
+    try {
+        const DeviceRecord r = DeviceRecord::fromJson(map);
+        ZK_FUZZ_CHECK(DeviceRecord::fromJson(r.toJson()) == r);
+    } catch (const ModelTypeError&) {
+    }
+    try {
+        const DeviceSession s = DeviceSession::fromJson(map);
+        ZK_FUZZ_CHECK(DeviceSession::fromJson(s.toJson()) == s);
+    } catch (const ModelTypeError&) {
+    }
+    TrustedDevice::fromJson(map, kBasis).display();
+
+    json_read::lenientBool(map);
+    json_read::lenientStr(map);
+    json_read::lenientMap(map);
+    json_read::truncatedNumber(map);
+    for (const Json& item : json_read::lenientList(map)) TxSummary::maybeFromJson(item);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace zk;
+    const std::optional<Json> json = parseJson(fuzz::bytesOf(data, size));
+    if (!json) return 0;
+    readRecord(*json);
+    // Records come alone, in lists and under the keys of a map.
+    if (json->is_array() || json->is_object()) {
+        for (const Json& item : *json) readRecord(item);
+    }
+    return 0;
+}
