@@ -52,7 +52,12 @@ struct ResidentHit {
     std::optional<T> value;
     bool fresh = false;
     bool stale = false;
-    std::optional<QDateTime> fetchedAt;
+    std::optional<qint64> fetchedAtMs;  // milliseconds since the epoch
+
+    std::optional<QDateTime> fetchedAt() const {
+        if (!fetchedAtMs) return std::nullopt;
+        return QDateTime::fromMSecsSinceEpoch(*fetchedAtMs);
+    }
 };
 
 class ResidentCache : public QObject {
@@ -91,7 +96,7 @@ public:
         hit.value = *v;
         hit.fresh = freshOf(zone, *e);
         hit.stale = e->stale;
-        hit.fetchedAt = QDateTime::fromMSecsSinceEpoch(e->fetchedAtMs);
+        hit.fetchedAtMs = e->fetchedAtMs;
         return hit;
     }
     template <typename T>

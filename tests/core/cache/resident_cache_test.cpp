@@ -162,6 +162,8 @@ TEST_F(ResidentCacheTest, FreshnessOrderAndTypes) {
     EXPECT_EQ(hit.value, 1);
     EXPECT_FALSE(hit.fresh);
     EXPECT_FALSE(hit.stale);
+    EXPECT_EQ(hit.fetchedAt(), QDateTime::fromMSecsSinceEpoch(clock.nowMs() - kZone.ttlMs));
+    EXPECT_EQ(cache.read<int>(kZone, "missing").fetchedAt(), std::nullopt);
     // Storing again resets time and moves it to the most recent place.
     cache.put(kZone, "b", 2);
     cache.put(kZone, "c", 3);
