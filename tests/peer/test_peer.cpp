@@ -345,20 +345,27 @@ void TestPeer::writeReply(QPointer<QTcpSocket> socket, const PeerReply& reply) {
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + test_peer_detail::reasonOf(reply.status) + "\r\n";
     if (!reply.contentType.isEmpty()) head += "Content-Type: " + reply.contentType + "\r\n";
     for (const auto& h : reply.headers) head += h.first + ": " + h.second + "\r\n";
-    head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n";
+    if (!reply.noLength)
+        head += "Content-Length: " + QByteArray::number(reply.announcedLength.value_or(reply.body.size())) + "\r\n";
+    head += "Connection: close\r\n\r\n";
+    const bool cut = reply.cutAfter >= 0 && reply.cutAfter < reply.body.size();
+    const QByteArray body = cut ? reply.body.left(reply.cutAfter) : reply.body;
+    // A cut body still announces its whole length: the client sees the
+    // connection close early.
+    const auto finish = [](QTcpSocket* s) { s->disconnectFromHost(); };
     if (reply.bodyDelayMs <= 0) {
-        socket->write(head + reply.body);
-        socket->disconnectFromHost();
+        socket->write(head + body);
+        finish(socket);
         return;
     }
-    const qsizetype half = reply.body.size() / 2;
-    socket->write(head + reply.body.left(half));
+    const qsizetype half = body.size() / 2;
+    socket->write(head + body.left(half));
     socket->flush();
-    const QByteArray rest = reply.body.mid(half);
-    QTimer::singleShot(reply.bodyDelayMs, socket, [socket, rest] {
+    const QByteArray rest = body.mid(half);
+    QTimer::singleShot(reply.bodyDelayMs, socket, [socket, rest, finish] {
         if (!socket) return;
         socket->write(rest);
-        socket->disconnectFromHost();
+        finish(socket);
     });
 }
 

@@ -50,6 +50,11 @@ struct PeerReply {
     int headerDelayMs = 0;  // wait before anything is written
     int bodyDelayMs = 0;    // wait after the first half of the body
     bool dropConnection = false;  // close without answering
+    // The Content-Length sent: the body's own (default), another number, or
+    // none at all (the end of the body is the closed connection).
+    std::optional<qint64> announcedLength;
+    bool noLength = false;
+    qint64 cutAfter = -1;  // >= 0: close the connection after that many body bytes
 
     static PeerReply json(const QByteArray& body, int status = 200);
     static PeerReply bytes(const QByteArray& body, const QByteArray& contentType = "application/octet-stream");

@@ -5,6 +5,7 @@
 #include "app/startup/app_startup.h"
 #include "app/startup/ui/app_pages_setup.h"
 #include "app/startup/platform_service.h"
+#include "app/startup/ui/image_capture_setup.h"
 #include "app/startup/ui/lock_screen_setup.h"
 #include "app/startup/ui/platform_ui_setup.h"
 #include "app/startup/ui/startup_pages.h"
@@ -94,6 +95,7 @@ QCoro::Task<> startApp(QString deepLink) {
     reg.put(std::make_unique<ScreenService>(), {}, true);
     reg.put<Dialogs>(std::make_unique<OverlayDialogs>(), {}, true);
     installLockScreen();
+    installImageCapture();
     auto* presenter = new SnackbarPresenter(qApp);
     presenter->install();
     find<AppLifecycle>().attach(qApp);

@@ -2,6 +2,7 @@
 
 #include "app/startup/auth_startup.h"
 #include "app/startup/media_services.h"
+#include "app/startup/media_files_startup.h"
 #include "app/startup/platform_service.h"
 #include "layout/guide_layout_controller.h"
 #include "services/admin_pending/admin_pending_service.h"
@@ -164,6 +165,7 @@ QCoro::Task<> AppStartup::init() {
     reg.put(std::make_unique<UserRepository>(http), {}, true);
     reg.put(std::make_unique<KycRepository>(http), {}, true);
     reg.put(std::make_unique<DeviceRepository>(http), {}, true);
+    registerMediaFileServices(http);
     reg.put(std::make_unique<AdminPendingService>(http, auth->adminPendingSession()), {}, true);
     // Idle until the IM engine installs its device-code source.
     reg.put(std::make_unique<DeviceCodeWsService>(), {}, true);

@@ -102,6 +102,8 @@ public:
     // Bytes added but not yet written, for producers that pause above a mark.
     virtual qint64 queuedBytes() const { return 0; }
     virtual QCoro::Task<> drained() { co_return; }
+    // Whether a queued write has failed.
+    virtual bool hasError() const { return false; }
 };
 
 class MediaStorePort {

@@ -1,5 +1,8 @@
 #include "platform/image/img_fmt.h"
 
+#include <QBuffer>
+#include <QImageReader>
+
 #include <cmath>
 
 namespace zk {
@@ -106,6 +109,51 @@ QString humanSize(qint64 bytes) {
     if (bytes < kMiB) return QString::number(std::llround(bytes / 1024.0)) + QStringLiteral(" KB");
     if (bytes % kMiB == 0) return QString::number(bytes / kMiB) + QStringLiteral(" MB");
     return QString::number(static_cast<double>(bytes) / kMiB, 'f', 1) + QStringLiteral(" MB");
+}
+
+std::optional<QString> sniffImageType(const QByteArray& b) {
+    using namespace img_fmt_detail;
+    const auto byte = [&](int i) { return static_cast<quint8>(b[i]); };
+    if (b.size() >= 8 && b.startsWith(QByteArray::fromHex("89504e470d0a1a0a"))) return QStringLiteral("image/png");
+    if (b.size() >= 3 && byte(0) == 0xFF && byte(1) == 0xD8 && byte(2) == 0xFF) return QStringLiteral("image/jpeg");
+    if (b.size() >= 12 && at(b, 0, "RIFF") && at(b, 8, "WEBP")) return QStringLiteral("image/webp");
+    if (b.size() >= 6 && (at(b, 0, "GIF87a") || at(b, 0, "GIF89a"))) return QStringLiteral("image/gif");
+    if (b.size() >= 6 && byte(0) == 0 && byte(1) == 0 && byte(2) == 1 && byte(3) == 0 && (byte(4) != 0 || byte(5) != 0))
+        return QStringLiteral("image/x-icon");
+    return std::nullopt;
+}
+
+RemoteImageType remoteImageTypeOf(const QString& contentType, const QSet<QString>& accepted) {
+    const QString type = contentType.section(QLatin1Char(';'), 0, 0).trimmed().toLower();
+    if (accepted.contains(type)) return RemoteImageType::accept;
+    if (type.isEmpty() || type == QLatin1String("application/octet-stream") ||
+        type == QLatin1String("binary/octet-stream"))
+        return RemoteImageType::sniff;
+    return RemoteImageType::reject;
+}
+
+bool remoteImageBytesOk(RemoteImageType type, const QByteArray& bytes, const QSet<QString>& accepted) {
+    switch (type) {
+    case RemoteImageType::accept: return true;
+    case RemoteImageType::reject: return false;
+    case RemoteImageType::sniff: {
+        const auto sniffed = sniffImageType(bytes);
+        return sniffed && accepted.contains(*sniffed);
+    }
+    }
+    return false;
+}
+
+QImage cappedMemoryImage(const QByteArray& bytes, int maxPx) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (size.isValid() && maxPx > 0 && (size.width() > maxPx || size.height() > maxPx))
+        reader.setScaledSize(size.scaled(maxPx, maxPx, Qt::KeepAspectRatio));
+    return reader.read();
 }
 
 }  // namespace zk

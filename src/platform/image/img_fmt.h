@@ -3,8 +3,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace zk {
 
@@ -24,5 +28,20 @@ QString fmtLabel(ImgFmt fmt, const QString& ext);
 QString nameWithImageExt(const QString& name, const QString& ext);
 // "256 KB", "1.5 MB", "2 MB".
 QString humanSize(qint64 bytes);
+
+// An image MIME type from the signature: png, jpeg, webp, gif or x-icon; none otherwise.
+std::optional<QString> sniffImageType(const QByteArray& bytes);
+
+// How a downloaded picture is judged by its declared content type: accepted as
+// declared, decided from the bytes, or refused.
+enum class RemoteImageType { accept, sniff, reject };
+// contentType is the reply's header (empty when absent); accepted holds lower-case MIME types.
+RemoteImageType remoteImageTypeOf(const QString& contentType, const QSet<QString>& accepted);
+// Whether the downloaded bytes may be kept.
+bool remoteImageBytesOk(RemoteImageType type, const QByteArray& bytes, const QSet<QString>& accepted);
+
+// The picture decoded no larger than maxPx on its longer side (aspect kept,
+// never enlarged); a null image when the bytes do not decode.
+QImage cappedMemoryImage(const QByteArray& bytes, int maxPx);
 
 }  // namespace zk

@@ -40,6 +40,7 @@ public:
     QCoro::Task<QByteArray> readAll() override { return m_part->readAll(); }
     qint64 queuedBytes() const override { return m_part->queuedBytes(); }
     QCoro::Task<> drained() override { return m_part->drained(); }
+    bool hasError() const override { return m_part->hasError(); }
 
 private:
     std::unique_ptr<MediaPart> m_part;

@@ -108,6 +108,13 @@ std::optional<QString> videoExtOfMime(const QString& mime) {
     return *it;
 }
 
+QString videoMimeOfExt(const QString& ext) {
+    static const QMap<QString, QString> kMap = {
+        {"mov", "video/quicktime"}, {"m4v", "video/x-m4v"},  {"3gp", "video/3gpp"},      {"3g2", "video/3gpp2"},
+        {"webm", "video/webm"},     {"mkv", "video/x-matroska"}, {"avi", "video/x-msvideo"}};
+    return kMap.value(ext, QStringLiteral("video/mp4"));
+}
+
 QString playableVideoExt(const QByteArray& bytes, const QString& name, const QString& mimeType) {
     using namespace video_playback_detail;
     const std::optional<QString> candidates[] = {

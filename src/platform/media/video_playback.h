@@ -27,6 +27,8 @@ class FlightSignal;
 std::optional<QString> sniffVideoExt(const QByteArray& head);
 // The extension of a video mime type, or none.
 std::optional<QString> videoExtOfMime(const QString& mime);
+// The MIME type of a video extension ("video/mp4" for one it does not know).
+QString videoMimeOfExt(const QString& ext);
 // The extension a player understands for these bytes, name and mime type.
 QString playableVideoExt(const QByteArray& bytes, const QString& name, const QString& mimeType);
 

@@ -1,8 +1,11 @@
 // zemko-peer: a local stand-in for the application server, so the app has
 // something to talk to by hand: the key exchange on "/api/v1/KE" and sealed
-// replies on the same port.
+// replies on the same port, and the file area with its object store on a
+// second loopback port.
 // Usage: zemko-peer [--port N] [--sn SN] [--kex ID] [--cipher ID]
 #include "peer/default_endpoints.h"
+#include "peer/file_peer.h"
+#include "peer/object_store.h"
 #include "peer/kex_peer.h"
 #include "peer/test_peer.h"
 
@@ -61,6 +64,15 @@ int main(int argc, char** argv) {
     zk::peer::TestPeer peer;
     peer.attachKexPeer(&kexPeer);
     zk::peer::DefaultEndpoints::install(peer);
+    zk::peer::ObjectStore store;
+    if (!store.listen(0)) {
+        QTextStream(stderr) << "cannot open the object store port\n";
+        return 1;
+    }
+    zk::peer::FilePeer files(peer, store);
+    QObject::connect(&store.http(), &zk::peer::TestPeer::requestReceived, [](const zk::peer::PeerRequest& r) {
+        QTextStream(stdout) << "store " << r.method << ' ' << r.path << '\n' << Qt::flush;
+    });
     QObject::connect(&peer, &zk::peer::TestPeer::requestReceived, [](const zk::peer::PeerRequest& r) {
         QTextStream(stdout) << r.method << ' ' << r.path << '\n' << Qt::flush;
     });
@@ -73,6 +85,7 @@ int main(int argc, char** argv) {
         QTextStream(stderr) << "cannot listen on 127.0.0.1:" << *port << '\n';
         return 1;
     }
-    QTextStream(stdout) << "zemko-peer listening on " << peer.baseUrl().toString() << '\n' << Qt::flush;
+    QTextStream(stdout) << "zemko-peer listening on " << peer.baseUrl().toString() << ", object store on "
+                        << store.baseUrl().toString() << '\n' << Qt::flush;
     return app.exec();
 }

@@ -1,5 +1,9 @@
 #include "platform/image/img_fmt.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+
 #include <gtest/gtest.h>
 
 namespace zk {
@@ -69,6 +73,74 @@ TEST(ImgFmtTest, ExtensionsLabelsAndNames) {
     EXPECT_EQ(humanSize(1048576), "1 MB");
     EXPECT_EQ(humanSize(2097152), "2 MB");
     EXPECT_EQ(humanSize(1572864), "1.5 MB");
+}
+
+
+TEST(ImgFmtTest, ImageTypeBySignature) {
+    const QByteArray png = QByteArray::fromHex("89504e470d0a1a0a");
+    const struct {
+        QByteArray bytes;
+        std::optional<QString> want;
+    } cases[] = {
+        {png, "image/png"},
+        {png.left(7), std::nullopt},
+        {QByteArray::fromHex("ffd8ff"), "image/jpeg"},
+        {QByteArray::fromHex("ffd8"), std::nullopt},
+        {QByteArray("RIFF\0\0\0\0WEBP", 12), "image/webp"},
+        {QByteArray("RIFF\0\0\0\0WEB", 11), std::nullopt},
+        {QByteArray("GIF89a"), "image/gif"},
+        {QByteArray("GIF87a"), "image/gif"},
+        {QByteArray("GIF88a"), std::nullopt},
+        {QByteArray::fromHex("000001000100"), "image/x-icon"},
+        {QByteArray::fromHex("000001000000"), std::nullopt},  // no image in the directory
+        {QByteArray("BM\0\0\0\0", 6), std::nullopt},
+        {QByteArray("<html>"), std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sniffImageType(c.bytes), c.want) << c.bytes.toHex().toStdString();
+}
+
+TEST(ImgFmtTest, RemoteImageAcceptance) {
+    const QSet<QString> accepted = {"image/png", "image/jpeg"};
+    const QByteArray gif("GIF89a....");
+    const QByteArray pngBytes = QByteArray::fromHex("89504e470d0a1a0a00");
+    const struct {
+        const char* contentType;
+        RemoteImageType type;
+        QByteArray bytes;
+        bool keep;
+    } cases[] = {
+        {"image/png; charset=binary", RemoteImageType::accept, gif, true},
+        {" IMAGE/JPEG ", RemoteImageType::accept, gif, true},
+        {"", RemoteImageType::sniff, pngBytes, true},
+        {"application/octet-stream", RemoteImageType::sniff, gif, false},
+        {"binary/octet-stream", RemoteImageType::sniff, pngBytes, true},
+        {"text/html", RemoteImageType::reject, pngBytes, false},
+        {"image/gif", RemoteImageType::reject, gif, false},
+    };
+    for (const auto& c : cases) {
+        const RemoteImageType t = remoteImageTypeOf(QString::fromLatin1(c.contentType), accepted);
+        EXPECT_EQ(t, c.type) << c.contentType;
+        EXPECT_EQ(remoteImageBytesOk(t, c.bytes, accepted), c.keep) << c.contentType;
+    }
+    const QSet<QString> withGif = {"image/gif"};
+    EXPECT_TRUE(remoteImageBytesOk(remoteImageTypeOf("application/octet-stream", withGif), gif, withGif));
+}
+
+TEST(ImgFmtTest, CappedDecodingKeepsAspectAndNeverEnlarges) {
+    const auto encode = [](int w, int h) {
+        QImage img(w, h, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        QByteArray out;
+        QBuffer buf(&out);
+        buf.open(QIODevice::WriteOnly);
+        img.save(&buf, "JPG", 10);  // quick to write at this size
+        return out;
+    };
+    EXPECT_EQ(cappedMemoryImage(encode(4000, 3000), 1080).size(), QSize(1080, 810));
+    EXPECT_EQ(cappedMemoryImage(encode(300, 1200), 600).size(), QSize(150, 600));
+    EXPECT_EQ(cappedMemoryImage(encode(40, 30), 1080).size(), QSize(40, 30));
+    EXPECT_TRUE(cappedMemoryImage(QByteArray("not a picture"), 100).isNull());
+    EXPECT_TRUE(cappedMemoryImage(QByteArray(), 100).isNull());
 }
 
 }  // namespace zk

@@ -49,6 +49,29 @@ QByteArray mp4Head(const char* brand) { return QByteArray("\0\0\0\x18" "ftyp", 8
 
 using media_test::failsWith;
 
+TEST(VideoPlaybackTest, SniffsContainersAndMapsMimeTypes) {
+    const QByteArray ebml = QByteArray::fromHex("1a45dfa3");
+    const struct {
+        QByteArray head;
+        std::optional<QString> want;
+    } sniff[] = {
+        {mp4Head("isom"), "mp4"},       {mp4Head("qt  "), "mov"},      {mp4Head("M4VH"), "m4v"},
+        {mp4Head("3g2a"), "3g2"},       {mp4Head("3gp5"), "3gp"},      {mp4Head("3gg6"), "3gp"},
+        {mp4Head("zzzz"), "mp4"},       {mp4Head("isom").left(11), std::nullopt},
+        {ebml + QByteArray(20, '\0') + "webm", "webm"}, {ebml + QByteArray(70, '\0') + "webm", "mkv"},
+        {ebml, "mkv"},                  {QByteArray("RIFF\0\0\0\0AVI ", 12), "avi"},
+        {QByteArray("RIFF\0\0\0\0WAVE", 12), std::nullopt}, {QByteArray(), std::nullopt},
+    };
+    for (const auto& c : sniff) EXPECT_EQ(sniffVideoExt(c.head), c.want) << c.head.toHex().toStdString();
+    EXPECT_EQ(videoExtOfMime("VIDEO/QuickTime"), QStringLiteral("mov"));
+    EXPECT_EQ(videoExtOfMime("video/avi"), QStringLiteral("avi"));
+    EXPECT_EQ(videoExtOfMime("video/mpeg"), std::nullopt);
+    for (const char* ext : {"mp4", "mov", "m4v", "3gp", "3g2", "webm", "mkv", "avi"})
+        EXPECT_EQ(videoExtOfMime(videoMimeOfExt(ext)), QString::fromLatin1(ext));
+    EXPECT_EQ(videoMimeOfExt("MOV"), QStringLiteral("video/mp4"));
+    EXPECT_EQ(videoMimeOfExt("flv"), QStringLiteral("video/mp4"));
+}
+
 TEST(VideoPlaybackTest, PlayableExtensionPrefersContentThenNameThenMime) {
     struct Case {
         const char* what;

@@ -1,0 +1,241 @@
+// The process-wide memory cache of decoded server data. Features divide it into
+// zones (a time-to-live and an entry count each); concurrent fetches of a key
+// share one loader run, stale values are handed out while they refresh, and
+// every change is told to listeners so open pages can redraw. It is emptied when
+// the account, the session or the language changes; nothing reaches the disk.
+#pragma once
+
+#include "core/async_util.h"
+#include "core/clock.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <any>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace zk {
+
+struct ResidentZone {
+    QString name;
+    qint64 ttlMs = 0;
+    int maxEntries = 1;
+    QString toString() const { return QStringLiteral("ResidentZone(") + name + QLatin1Char(')'); }
+};
+
+enum class ResidentChangeKind { cleared, invalidated, removed, updated, refreshed };
+enum class ResidentClearReason { session, language };
+QString toString(ResidentChangeKind kind);
+
+struct ResidentChange {
+    ResidentChangeKind kind = ResidentChangeKind::updated;
+    std::optional<QString> zone;  // none: every zone
+    std::optional<QString> key;   // none: every key of the zone
+    std::optional<ResidentClearReason> reason;  // only with cleared
+
+    // Whether the change concerns this zone and key.
+    bool touches(const ResidentZone& z, const QString& k) const;
+};
+
+template <typename T>
+struct ResidentHit {
+    std::optional<T> value;
+    bool fresh = false;
+    bool stale = false;
+    std::optional<qint64> fetchedAtMs;  // milliseconds since the epoch
+
+    std::optional<QDateTime> fetchedAt() const {
+        if (!fetchedAtMs) return std::nullopt;
+        return QDateTime::fromMSecsSinceEpoch(*fetchedAtMs);
+    }
+};
+
+class ResidentCache : public QObject {
+    Q_OBJECT
+public:
+    using Listener = std::function<void(const ResidentChange&)>;
+    template <typename T>
+    using Loader = std::function<QCoro::Task<std::optional<T>>()>;
+    template <typename T>
+    using Merge = std::function<T(const T& cached, const T& loaded)>;
+
+    explicit ResidentCache(const Clock* clock = &Clock::system(), QObject* parent = nullptr);
+    ~ResidentCache() override;
+
+    // The registered cache; made and registered permanently on first use.
+    static ResidentCache& to();
+    // The registered cache, or null; the hooks never make one.
+    static ResidentCache* existing();
+
+    // Hooks run by the session and by the language switch.
+    static void forSession();
+    static void forAccount(const QString& account);
+    static void forLanguage();
+
+    // Adds a subscriber; the returned function removes it.
+    std::function<void()> listen(Listener fn);
+
+    // Moves the entry to the most recently used place. A value that is not a T misses.
+    template <typename T>
+    ResidentHit<T> read(const ResidentZone& zone, const QString& key) {
+        ResidentHit<T> hit;
+        Entry* e = touch(zone.name, key);
+        if (!e) return hit;
+        const T* v = std::any_cast<T>(&e->value);
+        if (!v) return hit;
+        hit.value = *v;
+        hit.fresh = freshOf(zone, *e);
+        hit.stale = e->stale;
+        hit.fetchedAtMs = e->fetchedAtMs;
+        return hit;
+    }
+    template <typename T>
+    std::optional<T> peek(const ResidentZone& zone, const QString& key) {
+        return read<T>(zone, key).value;
+    }
+    bool isFresh(const ResidentZone& zone, const QString& key) const;
+    int length(const ResidentZone& zone) const;
+    // Keys that begin with prefix, least recently used first.
+    QStringList keys(const ResidentZone& zone, const QString& prefix = {}) const;
+
+    template <typename T>
+    void put(const ResidentZone& zone, const QString& key, T value) {
+        putAny(zone, key, std::any(std::move(value)));
+    }
+
+    // Loads through loader once per key and invalidation tag; a loader that
+    // throws counts as none. merge (cached, loaded) gives the value to store.
+    template <typename T>
+    QCoro::Task<std::optional<T>> fetch(ResidentZone zone, QString key, Loader<T> loader, Merge<T> merge = {}) {
+        AnyLoader anyLoader = [loader = std::move(loader)]() -> QCoro::Task<std::any> {
+            std::optional<T> v = co_await loader();
+            if (!v) co_return std::any();
+            co_return std::any(std::move(*v));
+        };
+        AnyMerge anyMerge;
+        if (merge) {
+            anyMerge = [merge = std::move(merge)](const std::any& cached, const std::any& loaded) -> std::optional<std::any> {
+                const T* c = std::any_cast<T>(&cached);
+                const T* l = std::any_cast<T>(&loaded);
+                if (!c || !l) return std::nullopt;
+                return std::any(merge(*c, *l));
+            };
+        }
+        std::any out = co_await fetchAny(std::move(zone), std::move(key), std::move(anyLoader), std::move(anyMerge));
+        if (const T* v = std::any_cast<T>(&out)) co_return std::optional<T>(*v);
+        co_return std::optional<T>();
+    }
+
+    // The cached value (refreshed in the background when not fresh), or a fetch.
+    template <typename T>
+    QCoro::Task<std::optional<T>> get(ResidentZone zone, QString key, Loader<T> loader, bool force = false) {
+        if (!force) {
+            ResidentHit<T> hit = read<T>(zone, key);
+            if (hit.value) {
+                if (!hit.fresh) refreshInBackground<T>(zone, key, loader);
+                co_return std::move(hit.value);
+            }
+        }
+        co_return co_await fetch<T>(std::move(zone), std::move(key), std::move(loader));
+    }
+
+    // Marks the key, the keys under prefix, or (neither) the whole zone stale.
+    void invalidate(const ResidentZone& zone, const std::optional<QString>& key = std::nullopt,
+                    const QString& prefix = {});
+    // Drops one key or (no key) the whole zone.
+    void remove(const ResidentZone& zone, const std::optional<QString>& key = std::nullopt);
+
+    template <typename T>
+    bool update(const ResidentZone& zone, const QString& key, const std::function<T(const T&)>& fn) {
+        Entry* e = lookup(zone.name, key);
+        if (!e) return false;
+        const T* v = std::any_cast<T>(&e->value);
+        if (!v) return false;
+        e->value = std::any(fn(*v));
+        emitChange({ResidentChangeKind::updated, zone.name, key, std::nullopt});
+        return true;
+    }
+
+    // fn (key, value) gives the new value or none for "unchanged".
+    template <typename T>
+    int updateAll(const ResidentZone& zone, const std::function<std::optional<T>(const QString&, const T&)>& fn,
+                  const QString& prefix = {}) {
+        int count = 0;
+        forEachEntry(zone.name, prefix, [&](const QString& key, std::any& value) {
+            const T* v = std::any_cast<T>(&value);
+            if (!v) return;
+            std::optional<T> next = fn(key, *v);
+            if (!next) return;
+            value = std::any(std::move(*next));
+            ++count;
+        });
+        if (count > 0) emitChange({ResidentChangeKind::updated, zone.name, std::nullopt, std::nullopt});
+        return count;
+    }
+
+    void clearAll(ResidentClearReason reason);
+
+private:
+    struct Entry {
+        std::any value;
+        qint64 fetchedAtMs = 0;
+        bool stale = false;
+    };
+    using Bucket = std::list<std::pair<QString, Entry>>;
+    struct Zone {
+        Bucket order;  // front: least recently used
+        QHash<QString, Bucket::iterator> index;
+    };
+    struct Flight {
+        std::any value;
+        bool finished = false;
+        quint64 tag = 0;
+        FlightSignal signal;
+    };
+    using AnyLoader = std::function<QCoro::Task<std::any>()>;
+    using AnyMerge = std::function<std::optional<std::any>(const std::any&, const std::any&)>;
+
+    static QString idOf(const QString& zone, const QString& key) { return zone + QChar(u'\0') + key; }
+    bool freshOf(const ResidentZone& zone, const Entry& e) const;
+    Entry* touch(const QString& zone, const QString& key);
+    Entry* lookup(const QString& zone, const QString& key);
+    void putAny(const ResidentZone& zone, const QString& key, std::any value);
+    quint64 tagOf(const QString& zone, const QString& key) const;
+    void forEachEntry(const QString& zone, const QString& prefix, const std::function<void(const QString&, std::any&)>& fn);
+    QCoro::Task<std::any> fetchAny(ResidentZone zone, QString key, AnyLoader loader, AnyMerge merge);
+    QCoro::Task<> refreshAny(ResidentZone zone, QString key, AnyLoader loader);
+    void emitChange(const ResidentChange& change);
+
+    template <typename T>
+    void refreshInBackground(const ResidentZone& zone, const QString& key, Loader<T> loader) {
+        AnyLoader anyLoader = [loader = std::move(loader)]() -> QCoro::Task<std::any> {
+            std::optional<T> v = co_await loader();
+            if (!v) co_return std::any();
+            co_return std::any(std::move(*v));
+        };
+        QCoro::connect(refreshAny(zone, key, std::move(anyLoader)), this, [] {});
+    }
+
+    const Clock* m_clock;
+    std::map<quint64, Listener> m_listeners;
+    quint64 m_nextListener = 0;
+    QHash<QString, Zone> m_buckets;
+    QHash<QString, std::shared_ptr<Flight>> m_flights;
+    QHash<QString, quint64> m_zoneTags;
+    QHash<QString, quint64> m_keyTags;
+    quint64 m_seq = 0;
+    QHash<QString, quint64> m_latest;
+    quint64 m_generation = 0;
+};
+
+}  // namespace zk

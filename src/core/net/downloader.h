@@ -1,0 +1,76 @@
+// Plain downloads of the app's own public resources (language packs and their
+// index, update installers): no presign, no sealing, revalidated by entity tag.
+// DownloadProgress is the observable record a page shows; its cancel stops the
+// download at the next chunk.
+#pragma once
+
+#include "core/clock.h"
+#include "core/rx.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+namespace zk {
+
+class DownloadProgress {
+public:
+    Rx<qint64> received{0};
+    Rx<qint64> total{0};
+    Rx<bool> running{false};
+    bool cancelled = false;
+
+    // Clears cancelled and the counts; running is left alone.
+    void reset() {
+        cancelled = false;
+        received.set(0);
+        total.set(0);
+    }
+    void cancel() { cancelled = true; }
+    // -1 while no total is known, else received / total within 0..1.
+    double ratio() const;
+    // -1 while no total is known, else the ratio in whole percent.
+    int percent() const;
+};
+
+// In this order: callers compare against cancelled.
+enum class DownloadOutcome { ok, notFound, notModified, cancelled, failed };
+
+struct DownloadResult {
+    DownloadOutcome outcome = DownloadOutcome::failed;
+    std::optional<QByteArray> bytes;
+    std::optional<QString> etag;
+    QString message;
+};
+
+// Takes the body chunk by chunk; finish runs once the body is complete. Either
+// may throw, which fails the download with the error's text.
+struct DownloadSink {
+    std::function<void(const QByteArray& chunk)> chunk;
+    std::function<QCoro::Task<>()> finish;
+    // The most bytes it takes: a larger announced length fails before the body.
+    std::optional<qint64> maxBytes;
+};
+
+class Downloader {
+public:
+    static constexpr qint64 kDefaultTimeoutMs = 30'000;
+
+    explicit Downloader(TimeSource time = {}) : m_time(std::move(time)) {}
+
+    // Into memory, at most maxBytes (the announced length or the bytes received).
+    QCoro::Task<DownloadResult> fetch(QUrl uri, qint64 maxBytes, std::optional<QString> etag = std::nullopt,
+                                      DownloadProgress* progress = nullptr, qint64 timeoutMs = kDefaultTimeoutMs);
+    QCoro::Task<DownloadResult> fetchTo(QUrl uri, DownloadSink sink, DownloadProgress* progress, qint64 timeoutMs,
+                                        std::optional<QString> etag = std::nullopt);
+
+private:
+    TimeSource m_time;
+};
+
+}  // namespace zk

@@ -1,0 +1,129 @@
+// The client side of the server's file store. Bytes never pass through the API
+// server: each transfer asks FileRepository for a presigned object-store
+// address, then PUTs or GETs the bytes there. Uploads are sealed under a content
+// key (the caller's own, else the one in the presign reply) unless no key is
+// given and the server marks the file public or plain; downloads are opened
+// the same way. Every presigned GET goes through one streaming engine that
+// gives a FetchResult and never throws.
+#pragma once
+
+#include "core/clock.h"
+#include "core/json.h"
+#include "core/media_cache/download_cancel.h"
+#include "models/files/file_record.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <exception>
+#include <functional>
+#include <optional>
+
+namespace zk {
+
+class FileRepository;
+class Result;
+
+enum class DecryptPlan { none, raw, callerKey, serverKey };
+QString toString(DecryptPlan plan);
+
+struct ImPresign {
+    std::optional<PresignDownload> presign;
+};
+
+using PutHeaders = QList<QPair<QString, QString>>;
+
+using FileProgress = std::function<void(double)>;
+using FileOnBytes = std::function<void(qint64 received, std::optional<qint64> total)>;
+using FileOnSealed = std::function<QCoro::Task<>(QByteArray sealed, FileRecord record)>;
+
+struct FileUploadOptions {
+    std::optional<QByteArray> contentKey;  // the caller's own key: always seals
+    QString convId;
+    int convType = 0;
+    FileProgress onProgress;
+    FileOnSealed onSealed;
+};
+
+struct FileDownloadOptions {
+    QString sort;
+    int convType = 0;
+    QString convId;
+    std::optional<QByteArray> contentKey;  // the caller's own key: always opens
+    FileProgress onProgress;
+    FileOnBytes onBytes;
+    std::optional<DownloadCancel> cancel;
+};
+
+class FileService : public QObject {
+    Q_OBJECT
+public:
+    using Progress = FileProgress;
+    using OnBytes = FileOnBytes;
+    using OnSealed = FileOnSealed;
+
+    static constexpr int kCipherId = 1;
+    static constexpr qint64 kSealedChatCap = 52'428'851;  // 50 MiB of content and the sealing overhead
+    static constexpr qint64 kWorkerOpenFrom = 1'048'576;
+    static constexpr qint64 kPutTimeoutMs = 300'000;
+
+    using UploadOptions = FileUploadOptions;
+    using DownloadOptions = FileDownloadOptions;
+
+    explicit FileService(TimeSource time = {}, QObject* parent = nullptr);
+
+    // The registered service.
+    static FileService& to();
+
+    QCoro::Task<std::optional<FileRecord>> upload(QByteArray bytes, QString contentType, QString name, QString sort,
+                                                  UploadOptions options = {});
+    QCoro::Task<std::optional<FileRecord>> uploadScoped(bool allowPlain, QByteArray bytes, QString contentType,
+                                                        Json scope, QString name, QString sort,
+                                                        Progress onProgress = {});
+    // PUT of body with exactly these headers; true for 200 to 299.
+    QCoro::Task<bool> putPresigned(QString url, QByteArray body, PutHeaders headers);
+    static PutHeaders presignedPutHeadersOf(const Json& reply);
+    static QString s3ErrorCode(const QString& body);
+
+    QCoro::Task<std::optional<QByteArray>> download(QString fileKey, DownloadOptions options = {});
+    // A caller key always wins; without one, a public file is raw, else the server's key opens it.
+    static DecryptPlan decryptPlanFor(const PresignDownload& presign, const std::optional<QByteArray>& callerKey);
+
+    QCoro::Task<std::optional<QByteArray>> getPresigned(QString url, std::optional<DownloadCancel> cancel = {},
+                                                        OnBytes onBytes = {});
+    QCoro::Task<FetchResult> fetchUrl(QString url, DownloadCancel cancel, qint64 maxBytes, OnBytes onBytes = {},
+                                      MediaPartFile* toFile = nullptr);
+    QCoro::Task<FetchResult> fetchSealedResult(QString url, DownloadCancel cancel, OnBytes onBytes,
+                                               MediaPartFile* part);
+    static qint64 transferTimeoutMsFor(std::optional<qint64> length);
+    QCoro::Task<std::optional<QByteArray>> openSealed(QByteArray sealed, QByteArray key);
+
+    QCoro::Task<ImPresign> presignIm(QString fileKey, QString convId, int convType, QString sort);
+    QCoro::Task<std::optional<QByteArray>> downloadAvatar(QString sn);
+    QCoro::Task<std::optional<QByteArray>> downloadGroupAvatar(QString groupId);
+    QCoro::Task<QList<FileRecord>> list();
+
+    // Only http and https addresses from a server are used.
+    static bool isTransferUrl(const QString& url);
+    static QString errorTypeOf(const std::exception& e);
+
+private:
+    using Step = std::function<QCoro::Task<Result>()>;
+    using Commit = std::function<QCoro::Task<Result>(QString fileKey)>;
+    QCoro::Task<std::optional<FileRecord>> uploadWith(QByteArray bytes, Commit commit, Progress onProgress,
+                                                      Step presign, bool allowPlain,
+                                                      std::optional<QByteArray> contentKey, OnSealed onSealed);
+    QCoro::Task<FetchResult> fetch(QString url, bool allowEmpty, std::optional<DownloadCancel> cancel,
+                                   OnBytes onBytes, std::optional<qint64> maxBytes, MediaPartFile* toFile);
+    QCoro::Task<std::optional<QByteArray>> avatarBytes(Result presigned);
+    FileRepository* repository() const;
+
+    TimeSource m_time;
+};
+
+}  // namespace zk

@@ -1,0 +1,163 @@
+#include "services/files/image_saver.h"
+
+#include "core/async_util.h"
+#include "core/controller/dialogs.h"
+#include "core/registry.h"
+#include "core/snackbar_util.h"
+#include "core/translator.h"
+
+#include <qcoro/qcorosignal.h>
+
+#include <memory>
+
+namespace zk {
+
+namespace image_saver_detail {
+
+ImageSaverDeps& defaults() {
+    static ImageSaverDeps deps = [] {
+        ImageSaverDeps d;
+        d.toast = [](const QString& text, bool success) {
+            SnackbarUtil::say(text, success ? MessageType::success : MessageType::error);
+        };
+        d.askSettings = []() -> QCoro::Task<bool> {
+            auto* dialogs = tryFind<Dialogs>();
+            if (!dialogs) co_return false;
+            ConfirmDialogArgs args;
+            args.title = zk::tr(QStringLiteral("image_save_denied_title"));
+            args.content = zk::tr(QStringLiteral("image_save_denied_desc"));
+            args.confirmText = zk::tr(QStringLiteral("image_save_open_settings"));
+            const bool yes = co_await dialogs->confirmDialog(args);
+            co_return yes;
+        };
+        d.openSettings = []() -> QCoro::Task<bool> { co_return false; };
+        return d;
+    }();
+    return deps;
+}
+
+// The task's value, or none when it fails or the limit passes first (the task
+// is not cancelled; its late value is dropped).
+template <typename T>
+QCoro::Task<std::optional<T>> withinLimit(QCoro::Task<T> task, qint64 limitMs, const OneShotTimerFactory& oneShot) {
+    struct State {
+        std::optional<T> value;
+        bool settled = false;
+        FlightSignal done;
+    };
+    auto state = std::make_shared<State>();
+    auto timer = oneShot(limitMs, [state] {
+        if (state->settled) return;
+        state->settled = true;
+        Q_EMIT state->done.done();
+    });
+    auto run = [](QCoro::Task<T> t, std::shared_ptr<State> s) -> QCoro::Task<> {
+        std::optional<T> v;
+        try {
+            v = co_await t;
+        } catch (...) {
+        }
+        if (s->settled) co_return;
+        s->value = std::move(v);
+        s->settled = true;
+        Q_EMIT s->done.done();
+    };
+    auto runner = run(std::move(task), state);
+    QCoro::connect(std::move(runner), &state->done, [] {});
+    if (!state->settled) co_await qCoro(&state->done, &FlightSignal::done);
+    co_return std::move(state->value);
+}
+
+}  // namespace image_saver_detail
+
+ImageSaver::ImageSaver(ImageSaverDeps deps, QObject* parent) : QObject(parent), m_deps(std::move(deps)) {}
+
+ImageSaver& ImageSaver::instance() {
+    static auto* saver = new ImageSaver(image_saver_detail::defaults());
+    return *saver;
+}
+
+void ImageSaver::setDefaultDeps(ImageSaverDeps deps) {
+    image_saver_detail::defaults() = deps;
+    instance().m_deps = std::move(deps);
+}
+
+QCoro::Task<std::optional<SaveImageOutcome>> ImageSaver::saveBoundary(QPointer<QObject> target, QString name) {
+    if (m_busy) co_return std::nullopt;
+    m_busy = true;
+    QPointer<ImageSaver> guard = this;
+    std::optional<QByteArray> bytes;
+    if (m_deps.capture) {
+        auto capture = m_deps.capture(target, 3.0);
+        auto limited = image_saver_detail::withinLimit<std::optional<QByteArray>>(std::move(capture), m_deps.limitMs,
+                                                                                  m_deps.oneShot);
+        std::optional<std::optional<QByteArray>> got = co_await limited;
+        if (!guard) co_return std::nullopt;
+        if (got) bytes = std::move(*got);
+    }
+    SaveImageOutcome outcome = SaveImageOutcome::failed;
+    if (bytes && !bytes->isEmpty()) {
+        outcome = co_await saveAndTell(std::move(*bytes), std::move(name));
+        if (!guard) co_return outcome;
+    } else {
+        tell({});
+    }
+    m_busy = false;
+    co_return outcome;
+}
+
+QCoro::Task<std::optional<SaveImageOutcome>> ImageSaver::saveBytes(QByteArray bytes, QString name) {
+    if (m_busy) co_return std::nullopt;
+    m_busy = true;
+    QPointer<ImageSaver> guard = this;
+    SaveImageOutcome outcome = SaveImageOutcome::failed;
+    if (bytes.isEmpty()) {
+        tell({});
+    } else {
+        outcome = co_await saveAndTell(std::move(bytes), std::move(name));
+        if (!guard) co_return outcome;
+    }
+    m_busy = false;
+    co_return outcome;
+}
+
+QCoro::Task<SaveImageOutcome> ImageSaver::saveAndTell(QByteArray bytes, QString name) {
+    QPointer<ImageSaver> guard = this;
+    SaveImageResult result;
+    if (m_deps.save) {
+        auto save = m_deps.save(std::move(bytes), std::move(name));
+        auto limited = image_saver_detail::withinLimit<SaveImageResult>(std::move(save), m_deps.limitMs, m_deps.oneShot);
+        std::optional<SaveImageResult> got = co_await limited;
+        if (!guard) co_return SaveImageOutcome::failed;
+        if (got) result = *got;
+    }
+    if (result.outcome == SaveImageOutcome::denied) {
+        if (m_deps.askSettings) {
+            const bool open = co_await m_deps.askSettings();
+            if (!guard) co_return SaveImageOutcome::denied;
+            if (open && m_deps.openSettings) co_await m_deps.openSettings();
+        }
+        co_return SaveImageOutcome::denied;
+    }
+    tell(result);
+    const SaveImageOutcome outcome = result.outcome;
+    co_return outcome;
+}
+
+void ImageSaver::tell(const SaveImageResult& result) {
+    if (!m_deps.toast) return;
+    switch (result.outcome) {
+    case SaveImageOutcome::gallery: m_deps.toast(zk::tr(QStringLiteral("msg_saved_gallery")), true); return;
+    case SaveImageOutcome::file:
+        if (result.path.isEmpty()) {
+            m_deps.toast(zk::tr(QStringLiteral("msg_saved")), true);
+        } else {
+            m_deps.toast(zk::tr(QStringLiteral("msg_saved_at"), {{QStringLiteral("path"), result.path}}), true);
+        }
+        return;
+    case SaveImageOutcome::saved: m_deps.toast(zk::tr(QStringLiteral("msg_saved")), true); return;
+    default: m_deps.toast(zk::tr(QStringLiteral("msg_save_failed")), false); return;
+    }
+}
+
+}  // namespace zk

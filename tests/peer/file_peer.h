@@ -1,0 +1,83 @@
+// The server's file area on the test peer: sealed handlers for presign-upload,
+// commit, presign-download, avatar, list and delete (and their "/im/file/"
+// variants) over an ObjectStore. Every file gets a fresh content key unless
+// its sort is public; a commit checks that the store holds the object with the
+// length a sealed or plain upload must have.
+#pragma once
+
+#include "core/json.h"
+#include "peer/object_store.h"
+#include "peer/test_peer.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+
+namespace zk::peer {
+
+struct PeerFile {
+    QString filekey;
+    QString sort;
+    QString name;
+    QString owner;  // the uploader's account ("" for guests)
+    QString convid;
+    int convtype = 0;
+    qint64 size = 0;  // the unsealed length asked for at presign
+    QString contenttype;
+    QByteArray contentKey;  // empty for public and plain files
+    bool isPublic = false;
+    bool plain = false;
+    bool committed = false;
+    qint64 seq = 0;
+    QString etag;
+    Json scope = Json::object();
+
+    // A file of sort, uploaded by owner.
+    static PeerFile of(QString sort, QString owner = {}, bool isPublic = false) {
+        PeerFile f;
+        f.sort = std::move(sort);
+        f.owner = std::move(owner);
+        f.isPublic = isPublic;
+        return f;
+    }
+};
+
+class FilePeer {
+public:
+    FilePeer(TestPeer& api, ObjectStore& store);
+
+    // Sorts stored plain and fetched without a key.
+    QSet<QString> publicSorts = {"avatar", "gavatar", "shop_store", "shop_category", "bank_logo", "wallet_icon"};
+    // Headers every presigned PUT must carry (told in the reply's "headers").
+    QMap<QString, QString> putHeaders = {{"x-amz-meta-client", "zemko"}};
+    // The "plain" field of scoped presign replies; null: absent.
+    Json scopedPlain = nullptr;
+    int expiresSec = 900;
+    int failCommits = 0;      // the next n commits fail
+    bool failPresign = false;  // every presign fails
+
+    const QHash<QString, PeerFile>& files() const { return m_files; }
+    // A committed file whose object holds bytes as given (sealed by the caller
+    // when it must be); gives the file key.
+    QString seed(const PeerFile& file, const QByteArray& stored);
+
+private:
+    SealedReply presignUpload(const SealedCall& call, bool im);
+    SealedReply commit(const SealedCall& call);
+    SealedReply presignDownload(const SealedCall& call);
+    SealedReply avatar(const SealedCall& call);
+    SealedReply list(const SealedCall& call);
+    SealedReply remove(const SealedCall& call);
+    Json downloadReply(const PeerFile& f) const;
+    static Json recordOf(const PeerFile& f);
+
+    TestPeer& m_api;
+    ObjectStore& m_store;
+    QHash<QString, PeerFile> m_files;
+    qint64 m_seq = 0;
+};
+
+}  // namespace zk::peer
