@@ -47,6 +47,7 @@
 #include "platform/pinning/tls_pin_set.h"
 #include "platform/pinning/tls_trust_roots.h"
 #include "themes/themes.h"
+#include "widgets/app_voice_playback.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -109,6 +110,8 @@ QCoro::Task<> AppStartup::init() {
     reg.put(std::make_unique<PlatformService>(), {}, true);
     auto* lifecycle = reg.put(std::make_unique<AppLifecycle>(QDateTime::currentDateTime()), {}, true);
     registerMediaServices(lifecycle);
+    // A playing voice clip pauses when the app leaves the foreground.
+    AppVoicePlayback::to().setLifecycle(lifecycle);
     // Created through the network hook, so the pinning covers it.
     auto* http = reg.put(std::make_unique<HttpProvider>(NetHooks::current().createClient(nullptr)), {}, true);
     reg.put(std::make_unique<TimeService>(http), {}, true);

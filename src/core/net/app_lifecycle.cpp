@@ -59,6 +59,7 @@ void AppLifecycle::stateChange(State state) {
     default:
         break;
     }
+    Q_EMIT stateChanged(state);
 }
 
 void AppLifecycle::enterPaused(bool wasActive) {

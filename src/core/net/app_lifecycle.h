@@ -78,6 +78,10 @@ public:
     void windowsChanged();
     bool paused() const { return m_paused; }
 
+Q_SIGNALS:
+    // Every state handed to stateChange(), after its hooks ran.
+    void stateChanged(zk::AppLifecycle::State state);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

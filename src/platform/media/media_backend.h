@@ -29,11 +29,33 @@ struct CameraControllerState {
     std::optional<int> cameraCount;
 };
 
+// What a player reports; times in milliseconds.
+struct VideoPlayerReading {
+    bool loaded = false;  // the media is open and its duration known
+    bool playing = false;
+    bool buffering = false;
+    bool ended = false;  // the end of the media was reached
+    qint64 positionMs = 0;
+    qint64 durationMs = 0;
+    qint64 bufferedEndMs = 0;
+    double aspectRatio = 0;  // 0 while unknown
+};
+
 // A player opened on a file.
 class VideoPlayer {
 public:
     virtual ~VideoPlayer() = default;
     virtual QCoro::Task<> dispose() = 0;
+
+    virtual VideoPlayerReading reading() const = 0;
+    // Called on the UI thread after the reading changed.
+    virtual void setOnChange(std::function<void()> onChange) = 0;
+    // Each picture while playing.
+    virtual void setOnFrame(std::function<void(const QImage&)> onFrame) = 0;
+    virtual void play() = 0;
+    virtual void pause() = 0;
+    virtual void seek(qint64 ms) = 0;
+    virtual void setVolume(double volume) = 0;  // 0..1
 };
 
 // Takes the first picture of a video file.

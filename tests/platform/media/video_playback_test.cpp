@@ -28,6 +28,13 @@ public:
         ++m_log->disposed;
         co_return;
     }
+    VideoPlayerReading reading() const override { return {}; }
+    void setOnChange(std::function<void()>) override {}
+    void setOnFrame(std::function<void(const QImage&)>) override {}
+    void play() override {}
+    void pause() override {}
+    void seek(qint64) override {}
+    void setVolume(double) override {}
 
 private:
     std::shared_ptr<PlayerLog> m_log;

@@ -14,21 +14,90 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include <algorithm>
+
 namespace zk {
 
 // ---- players ----
 
-QtVideoPlayer::QtVideoPlayer(const QString& path) : m_player(new QMediaPlayer), m_audio(new QAudioOutput(m_player)) {
+QtVideoPlayer::QtVideoPlayer(const QString& path)
+    : m_player(new QMediaPlayer), m_audio(new QAudioOutput(m_player)), m_sink(new QVideoSink(m_player)) {
     m_player->setAudioOutput(m_audio);
+    m_player->setVideoOutput(m_sink.data());
+    // Disconnected in dispose() and the destructor: the player may outlive this object until deleteLater runs.
+    const auto report = [this] { changed(); };
+    QObject::connect(m_player, &QMediaPlayer::positionChanged, m_player, report);
+    QObject::connect(m_player, &QMediaPlayer::durationChanged, m_player, report);
+    QObject::connect(m_player, &QMediaPlayer::playbackStateChanged, m_player, report);
+    QObject::connect(m_player, &QMediaPlayer::mediaStatusChanged, m_player, report);
+    QObject::connect(m_player, &QMediaPlayer::bufferProgressChanged, m_player, report);
+    QObject::connect(m_sink.data(), &QVideoSink::videoFrameChanged, m_player, [this](const QVideoFrame& frame) {
+        if (!frame.isValid()) return;
+        const QSize size = frame.size();
+        const double aspect = size.height() > 0 ? double(size.width()) / size.height() : 0;
+        if (aspect != m_aspect) {
+            m_aspect = aspect;
+            changed();
+        }
+        if (m_onFrame) m_onFrame(frame.toImage());
+    });
     m_player->setSource(QUrl::fromLocalFile(path));
 }
 
+void QtVideoPlayer::changed() {
+    if (m_onChange) m_onChange();
+}
+
+VideoPlayerReading QtVideoPlayer::reading() const {
+    VideoPlayerReading r;
+    if (!m_player) return r;
+    const QMediaPlayer::MediaStatus status = m_player->mediaStatus();
+    r.loaded = status != QMediaPlayer::NoMedia && status != QMediaPlayer::LoadingMedia &&
+               status != QMediaPlayer::InvalidMedia && m_player->duration() > 0;
+    r.playing = m_player->playbackState() == QMediaPlayer::PlayingState;
+    r.buffering = status == QMediaPlayer::BufferingMedia || status == QMediaPlayer::StalledMedia;
+    r.ended = status == QMediaPlayer::EndOfMedia;
+    r.positionMs = m_player->position();
+    r.durationMs = std::max<qint64>(0, m_player->duration());
+    // Local files are whole once loaded; a partial buffer shows as its share of the duration.
+    r.bufferedEndMs = r.loaded ? qint64(r.durationMs * std::clamp<double>(m_player->bufferProgress(), 0, 1)) : 0;
+    if (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia || r.ended)
+        r.bufferedEndMs = r.durationMs;
+    r.aspectRatio = m_aspect;
+    return r;
+}
+
+void QtVideoPlayer::play() {
+    if (m_player) m_player->play();
+}
+
+void QtVideoPlayer::pause() {
+    if (m_player) m_player->pause();
+}
+
+void QtVideoPlayer::seek(qint64 ms) {
+    if (m_player) m_player->setPosition(std::max<qint64>(0, ms));
+}
+
+void QtVideoPlayer::setVolume(double volume) {
+    if (m_audio) m_audio->setVolume(float(std::clamp(volume, 0.0, 1.0)));
+}
+
 QtVideoPlayer::~QtVideoPlayer() {
-    if (m_player) m_player->deleteLater();
+    // The player goes later: nothing of it may call back into this object.
+    if (m_sink && m_player) QObject::disconnect(m_sink.data(), nullptr, m_player, nullptr);
+    if (m_player) {
+        QObject::disconnect(m_player, nullptr, m_player, nullptr);
+        m_player->deleteLater();
+    }
 }
 
 QCoro::Task<> QtVideoPlayer::dispose() {
+    m_onChange = nullptr;
+    m_onFrame = nullptr;
     if (m_player) {
+        QObject::disconnect(m_player, nullptr, m_player, nullptr);
+        if (m_sink) QObject::disconnect(m_sink.data(), nullptr, m_player, nullptr);
         m_player->stop();
         m_player->setSource(QUrl());  // lets go of the file
         m_player->deleteLater();

@@ -27,9 +27,23 @@ public:
     ~QtVideoPlayer() override;
     QCoro::Task<> dispose() override;
 
+    VideoPlayerReading reading() const override;
+    void setOnChange(std::function<void()> onChange) override { m_onChange = std::move(onChange); }
+    void setOnFrame(std::function<void(const QImage&)> onFrame) override { m_onFrame = std::move(onFrame); }
+    void play() override;
+    void pause() override;
+    void seek(qint64 ms) override;
+    void setVolume(double volume) override;
+
 private:
+    void changed();
+
     QPointer<QMediaPlayer> m_player;
     QPointer<QAudioOutput> m_audio;
+    QPointer<QVideoSink> m_sink;
+    std::function<void()> m_onChange;
+    std::function<void(const QImage&)> m_onFrame;
+    double m_aspect = 0;
 };
 
 // One grab in flight: plays the file silently until the first picture, an

@@ -1,0 +1,261 @@
+#include "widgets/ui/app_tab_strip.h"
+
+#include "themes/themes.h"
+#include "widgets/kit_animation.h"
+#include "widgets/kit_motion.h"
+#include "widgets/ui/text_scale.h"
+
+#include <QEasingCurve>
+#include <QEnterEvent>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zk {
+
+namespace {
+
+QColor withOpacity(QColor c, double opacity) {
+    c.setAlphaF(opacity);
+    return c;
+}
+
+}  // namespace
+
+std::optional<QColor> AppTabStyle::overlay(bool selected, bool pressed, bool hovered, bool focused) const {
+    const QColor base = selected ? primary : onSurface;
+    if (pressed) return withOpacity(primary, 0.10);
+    if (hovered) return withOpacity(base, 0.08);
+    if (focused) return withOpacity(base, 0.10);
+    return std::nullopt;
+}
+
+AppTabStyle AppTabStrip::styleOf(const QWidget*) {
+    const ThemeColor& tc = presentThemeColor();
+    AppTabStyle s;
+    s.primary = tc.primary();
+    s.onSurface = tc.isDark() ? QColor(Qt::white) : QColor(Qt::black);
+    s.selectedColor = tc.primary();
+    s.unselectedColor = tc.soft();
+    s.indicatorColor = tc.primary();
+    s.dividerColor = tc.divider();
+    return s;
+}
+
+int AppTabStrip::tabHeightFor(qreal pointSize, qreal textScale, qreal lineFactor) {
+    const qreal size = pointSize > 0 ? pointSize : 14;
+    const qreal extra = std::max<qreal>(0, size * textScale - size);
+    return int(std::lround(46 + extra * (lineFactor > 0 ? lineFactor : 1)));
+}
+
+int AppTabStrip::height(const QWidget* context) {
+    const AppTabStyle s = styleOf(context);
+    return tabHeightFor(s.labelPointSize, context ? KitTextScale::of(context) : 1.0) + 2;
+}
+
+AppTabDividerPainter AppTabDividerPainter::of(const QWidget* context) {
+    return AppTabDividerPainter(AppTabStrip::styleOf(context).dividerColor);
+}
+
+void AppTabDividerPainter::paint(QPainter& p, QSizeF size) const {
+    p.save();
+    QPen pen(m_color);
+    pen.setWidthF(1);
+    p.setPen(pen);
+    const double y = size.height() - 0.5;
+    p.drawLine(QPointF(0, y), QPointF(size.width(), y));
+    p.restore();
+}
+
+AppTabButton::AppTabButton(const QString& label, int index, QWidget* parent) : QAbstractButton(parent), m_index(index) {
+    setObjectName(QStringLiteral("app_tab_%1").arg(index));
+    setText(label);
+    setCheckable(true);  // announced as a button with its selected state
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(label);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+}
+
+void AppTabButton::setSelectedTab(bool selected) {
+    m_selected = selected;
+    setChecked(selected);
+    update();
+}
+
+void AppTabButton::setTabStyle(const AppTabStyle& style, int tabHeight) {
+    m_style = style;
+    m_tabHeight = tabHeight;
+    updateGeometry();
+    update();
+}
+
+QFont AppTabButton::labelFont() const {
+    QFont f = font();
+    f.setPointSizeF(m_style.labelPointSize * KitTextScale::of(this));
+    f.setWeight(QFont::Medium);
+    return f;
+}
+
+QString AppTabButton::shownText() const {
+    return QFontMetrics(labelFont()).elidedText(text(), Qt::ElideRight, AppTabStrip::kMaxLabelWidth);
+}
+
+QSize AppTabButton::sizeHint() const {
+    const int w = QFontMetrics(labelFont()).horizontalAdvance(shownText());
+    return {std::min(w, AppTabStrip::kMaxLabelWidth) + 2 * m_style.labelInset, m_tabHeight};
+}
+
+void AppTabButton::enterEvent(QEnterEvent* e) {
+    m_hovered = true;
+    update();
+    QAbstractButton::enterEvent(e);
+}
+
+void AppTabButton::leaveEvent(QEvent* e) {
+    m_hovered = false;
+    update();
+    QAbstractButton::leaveEvent(e);
+}
+
+void AppTabButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (const auto over = m_style.overlay(m_selected, isDown(), m_hovered, hasFocus())) p.fillRect(rect(), *over);
+    p.setFont(labelFont());
+    p.setPen(m_selected ? m_style.selectedColor : m_style.unselectedColor);
+    const QRect label = rect().adjusted(m_style.labelInset, 0, -m_style.labelInset, -m_style.indicatorSpace);
+    p.drawText(label, Qt::AlignCenter | Qt::TextSingleLine, shownText());
+    if (m_selected) {
+        // Rounded on top, square below, along the bottom of the tab.
+        const qreal t = m_style.indicatorThickness, r = m_style.indicatorRadius;
+        const QRectF bar(0, height() - t, width(), t);
+        QPainterPath path;
+        path.moveTo(bar.bottomLeft());
+        path.lineTo(bar.left(), bar.top() + r);
+        path.arcTo(QRectF(bar.left(), bar.top(), 2 * r, 2 * r), 180, -90);
+        path.lineTo(bar.right() - r, bar.top());
+        path.arcTo(QRectF(bar.right() - 2 * r, bar.top(), 2 * r, 2 * r), 90, -90);
+        path.lineTo(bar.bottomRight());
+        path.closeSubpath();
+        p.fillPath(path, m_style.indicatorColor);
+    }
+}
+
+AppTabStrip::AppTabStrip(QStringList labels, int index, std::function<void(int)> onTap, bool divider, QMargins inset,
+                         TimeSource time, QWidget* parent)
+    : QWidget(parent),
+      m_labels(std::move(labels)),
+      m_index(index),
+      m_onTap(std::move(onTap)),
+      m_divider(divider),
+      m_time(std::move(time)) {
+    setObjectName(QStringLiteral("app_tab_strip"));
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 1);  // the divider's line stays clear of the row
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("app_tab_strip_scroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setStyleSheet(QStringLiteral("background: transparent;"));
+    m_row = new QWidget;
+    auto* row = new QHBoxLayout(m_row);
+    row->setContentsMargins(inset);
+    row->setSpacing(0);
+    for (int i = 0; i < m_labels.size(); ++i) {
+        auto* tab = new AppTabButton(m_labels.at(i), i, m_row);
+        connect(tab, &QAbstractButton::clicked, this, [this, tab, i] {
+            tab->setSelectedTab(i == m_index);  // a tap never changes the look by itself
+            if (m_onTap) m_onTap(i);
+        });
+        m_tabs.append(tab);
+        row->addWidget(tab);
+    }
+    row->addStretch(1);
+    m_scroll->setWidget(m_row);
+    box->addWidget(m_scroll);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_scrollAnim = std::make_unique<KitAnimation>(m_time, kRevealMs);
+    restyle();
+    if (m_index > 0) scheduleReveal(0);
+}
+
+AppTabStrip::~AppTabStrip() = default;
+
+void AppTabStrip::restyle() {
+    const AppTabStyle s = styleOf(this);
+    const int h = tabHeightFor(s.labelPointSize, KitTextScale::of(this));
+    for (int i = 0; i < m_tabs.size(); ++i) {
+        m_tabs.at(i)->setTabStyle(s, h);
+        m_tabs.at(i)->setSelectedTab(i == m_index);
+    }
+    setFixedHeight(h + 2);
+    update();
+}
+
+QSize AppTabStrip::sizeHint() const { return {m_row->sizeHint().width(), height(this)}; }
+
+AppTabButton* AppTabStrip::tab(int i) const { return i >= 0 && i < m_tabs.size() ? m_tabs.at(i) : nullptr; }
+
+int AppTabStrip::scrollOffset() const { return m_scroll->horizontalScrollBar()->value(); }
+
+void AppTabStrip::setIndex(int index) {
+    if (index == m_index) return;
+    m_index = index;
+    for (int i = 0; i < m_tabs.size(); ++i) m_tabs.at(i)->setSelectedTab(i == m_index);
+    scheduleReveal(kRevealMs);
+}
+
+void AppTabStrip::scheduleReveal(qint64 durationMs) {
+    m_revealPending = true;
+    m_pendingMs = durationMs;
+    // After the tabs have their sizes; a strip deleted first never runs it.
+    QTimer::singleShot(0, this, [this] {
+        if (m_revealPending && isVisible()) reveal(m_pendingMs);
+    });
+}
+
+void AppTabStrip::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (m_revealPending) scheduleReveal(m_pendingMs);
+}
+
+void AppTabStrip::reveal(qint64 durationMs) {
+    m_revealPending = false;
+    AppTabButton* t = tab(m_index);
+    if (!t) return;
+    if (QLayout* l = m_row->layout()) l->activate();
+    QScrollBar* bar = m_scroll->horizontalScrollBar();
+    const int centre = t->geometry().center().x() - m_scroll->viewport()->width() / 2;
+    const int target = std::clamp(centre, bar->minimum(), bar->maximum());
+    const int from = bar->value();
+    m_scrollAnim->stop();
+    if (durationMs <= 0 || KitMotion::reduced().get() || from == target) {
+        bar->setValue(target);
+        return;
+    }
+    QPointer<QScrollBar> guard(bar);
+    m_scrollAnim = std::make_unique<KitAnimation>(m_time, durationMs, [guard, from, target](double t) {
+        if (!guard) return;
+        const double eased = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(t);
+        guard->setValue(int(std::lround(from + (target - from) * eased)));
+    });
+    m_scrollAnim->animateTo(1.0);
+}
+
+void AppTabStrip::paintEvent(QPaintEvent*) {
+    if (!m_divider) return;
+    QPainter p(this);
+    AppTabDividerPainter(styleOf(this).dividerColor).paint(p, size());
+}
+
+}  // namespace zk

@@ -1,0 +1,136 @@
+// The one tab row of the app: text tabs that scroll sideways when they do not
+// fit, the selected one underlined and kept in view, a hairline under the row.
+// The strip never changes its selection itself: a tap reports the index and
+// the page passes the new index back. Object names: "app_tab_strip", each tab
+// "app_tab_" + index.
+#pragma once
+
+#include "core/clock.h"
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QMargins>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QPainter;
+class QScrollArea;
+class QHBoxLayout;
+
+namespace zk {
+
+class KitAnimation;
+
+struct AppTabStyle {
+    QColor selectedColor;
+    QColor unselectedColor;
+    qreal labelPointSize = 14;
+    QColor indicatorColor;
+    int indicatorThickness = 3;
+    int indicatorRadius = 3;
+    QColor dividerColor;
+    int dividerThickness = 1;
+    int labelInset = 16;  // left and right
+    int tabHeight = 46;
+    int indicatorSpace = 2;
+    QColor primary;
+    QColor onSurface;
+
+    // Pressed, then hovered, then focused; none otherwise.
+    std::optional<QColor> overlay(bool selected, bool pressed, bool hovered, bool focused) const;
+};
+
+// One line, 1 pixel, across the bottom of a box.
+class AppTabDividerPainter {
+public:
+    explicit AppTabDividerPainter(QColor color) : m_color(color) {}
+    static AppTabDividerPainter of(const QWidget* context);
+    QColor color() const { return m_color; }
+    double thickness() const { return 1; }
+    void paint(QPainter& p, QSizeF size) const;
+    bool shouldRepaint(const AppTabDividerPainter& old) const { return old.m_color != m_color; }
+
+private:
+    QColor m_color;
+};
+
+class AppTabButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    AppTabButton(const QString& label, int index, QWidget* parent = nullptr);
+    void setSelectedTab(bool selected);
+    void setTabStyle(const AppTabStyle& style, int tabHeight);
+    bool isSelectedTab() const { return m_selected; }
+    // The text as drawn: cut with an ellipsis at 160 pixels.
+    QString shownText() const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void enterEvent(QEnterEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+
+private:
+    QFont labelFont() const;
+    int m_index;
+    bool m_selected = false;
+    bool m_hovered = false;
+    AppTabStyle m_style;
+    int m_tabHeight = 46;
+};
+
+class AppTabStrip : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kMaxLabelWidth = 160;
+    static constexpr qint64 kRevealMs = 250;
+
+    AppTabStrip(QStringList labels, int index, std::function<void(int)> onTap, bool divider = true,
+                QMargins inset = {}, TimeSource time = {}, QWidget* parent = nullptr);
+    ~AppTabStrip() override;
+
+    static AppTabStyle styleOf(const QWidget* context);
+    // The tab height for a text scale, plus 2.
+    static int height(const QWidget* context);
+    // 46 + the growth of the label's size under the text scale (never below 0), times the line factor.
+    static int tabHeightFor(qreal pointSize, qreal textScale, qreal lineFactor = 1);
+
+    int index() const { return m_index; }
+    // The page passes the selection back; a new index scrolls it into view.
+    void setIndex(int index);
+    bool divider() const { return m_divider; }
+    AppTabButton* tab(int i) const;
+    int count() const { return int(m_tabs.size()); }
+    QScrollArea* scrollArea() const { return m_scroll; }
+    // Where the row is scrolled to.
+    int scrollOffset() const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void restyle();
+    void scheduleReveal(qint64 durationMs);
+    void reveal(qint64 durationMs);
+
+    QStringList m_labels;
+    int m_index;
+    std::function<void(int)> m_onTap;
+    bool m_divider;
+    TimeSource m_time;
+    QScrollArea* m_scroll = nullptr;
+    QWidget* m_row = nullptr;
+    QList<AppTabButton*> m_tabs;
+    std::unique_ptr<KitAnimation> m_scrollAnim;
+    bool m_revealPending = false;
+    qint64 m_pendingMs = 0;
+};
+
+}  // namespace zk
