@@ -5,6 +5,7 @@
 #include "support/block_fakes.h"
 #include "support/test_util.h"
 #include "widgets/app_block_editing.h"
+#include "widgets/app_block_view.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -519,6 +520,50 @@ TEST_F(BlockEditingTest, PreparedFileReleasedOnEveryPath) {
             EXPECT_TRUE(e->blocks().get().isEmpty());
         }
     }
+}
+
+}  // namespace
+}  // namespace zk
+
+// The viewer's plan.
+namespace zk {
+namespace {
+
+TEST(BlockViewTest, AspectRatiosAreClamped) {
+    struct Case {
+        int w, h;
+        bool video;
+        double aspect;
+    };
+    const Case cases[] = {{0, 600, false, 16.0 / 9.0}, {800, 0, false, 16.0 / 9.0}, {100, 1000, false, 0.4},
+                          {4000, 1000, false, 3.0}, {800, 600, false, 800.0 / 600.0}, {10, 1, true, 2.4},
+                          {1, 10, true, 0.5}, {0, 0, true, 16.0 / 9.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(c.w).arg(c.h).toStdString());
+        EXPECT_DOUBLE_EQ(c.video ? videoAspect(c.w, c.h) : imageAspect(c.w, c.h), c.aspect);
+    }
+}
+
+TEST(BlockViewTest, PlanKeepsOrderOrdinalsAndRegisteredExtras) {
+    AppBlockViewExtras::clearForTests();
+    auto block = [](const char* kind) {
+        AppViewBlock b;
+        b.kind = QString::fromLatin1(kind);
+        return b;
+    };
+    const QList<AppViewBlock> blocks = {block("p"),    block("img"),  block("video"), block("img"),
+                                        block("shop"), block("Quote"), block("q"),    block("h")};
+    auto roles = [&] {
+        QStringList out;
+        for (const AppViewItem& i : planBlockView(blocks))
+            out << QStringLiteral("%1:%2:%3").arg(int(i.role)).arg(i.blockIndex).arg(i.imageOrdinal);
+        return out.join(QLatin1Char(' '));
+    };
+    // Unregistered "shop" and the wrongly cased "Quote" give nothing; "q" is a quote.
+    EXPECT_EQ(roles(), QStringLiteral("0:0:-1 3:1:0 4:2:-1 3:3:1 2:6:-1 1:7:-1"));
+    AppBlockViewExtras::registerExtra([](QWidget*, const AppViewBlock&) { return nullptr; });
+    EXPECT_EQ(roles(), QStringLiteral("0:0:-1 3:1:0 4:2:-1 3:3:1 5:4:-1 2:6:-1 1:7:-1"));
+    AppBlockViewExtras::clearForTests();
 }
 
 }  // namespace
