@@ -9,11 +9,6 @@ namespace zk {
 namespace net_hooks_detail {
 constexpr const char* kPinProperty = "zkTlsPinFailure";
 
-std::unique_ptr<NetHooks>& slot() {
-    static std::unique_ptr<NetHooks> hooks = std::make_unique<NetHooks>();
-    return hooks;
-}
-
 void mark(QObject* o, const TlsPinException& e) {
     o->setProperty(kPinProperty, QStringList{e.host(), e.reason()});
 }
@@ -30,14 +25,6 @@ std::optional<TlsPinException> read(const QObject* o) {
 QNetworkAccessManager* NetHooks::createClient(QObject* parent) { return new QNetworkAccessManager(parent); }
 
 void NetHooks::prepareWebSocket(QWebSocket*, const QUrl&) {}
-
-NetHooks& NetHooks::current() { return *net_hooks_detail::slot(); }
-
-std::unique_ptr<NetHooks> NetHooks::install(std::unique_ptr<NetHooks> hooks) {
-    auto previous = std::move(net_hooks_detail::slot());
-    net_hooks_detail::slot() = hooks ? std::move(hooks) : std::make_unique<NetHooks>();
-    return previous;
-}
 
 void NetHooks::markPinFailure(QNetworkReply* reply, const TlsPinException& e) { net_hooks_detail::mark(reply, e); }
 std::optional<TlsPinException> NetHooks::pinFailureOf(const QNetworkReply* reply) {

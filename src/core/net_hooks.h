@@ -1,5 +1,6 @@
-// Process-wide hook through which every HTTP client and WebSocket of the app is
-// created, so that TLS pinning (installed at start-up) covers all of them.
+// The hook through which every HTTP client and WebSocket of the app is made,
+// so that TLS pinning covers all of them. The composition root registers the
+// pinning one as NetHooks and hands it to what opens connections.
 #pragma once
 
 #include <QString>
@@ -44,10 +45,6 @@ public:
     // Prepares a WebSocket before it opens url (pin checks on the handshake).
     // Throws TlsPinException when url must not be opened at all (proxy, plaintext).
     virtual void prepareWebSocket(QWebSocket* socket, const QUrl& url);
-
-    // The hook now in force, and its replacement (the previous one is handed back).
-    static NetHooks& current();
-    static std::unique_ptr<NetHooks> install(std::unique_ptr<NetHooks> hooks);
 
     // Pin failures travel on the failed reply as a dynamic property; the
     // transport turns them back into the exception.

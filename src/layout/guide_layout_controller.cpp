@@ -48,7 +48,7 @@ bool GuideLayoutController::onFormValid(const std::function<void()>& callback) {
 }
 
 std::optional<QString> GuideLayoutController::currentThen() {
-    Router* r = Router::instance();
+    Router* r = tryFind<Router>();
     const RoutePage* top = r ? r->top() : nullptr;
     if (!top || !top->query.contains(QStringLiteral("then"))) return std::nullopt;
     return top->query.value(QStringLiteral("then"));

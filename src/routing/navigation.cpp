@@ -13,7 +13,7 @@ const char* const kRoutePageProp = "zk_route_page";
 const char* const kPlainPageProp = "zk_plain_page";
 
 Router& router() {
-    Router* r = Router::instance();
+    Router* r = tryFind<Router>();
     if (!r) throw RouterError("the root router does not exist yet");
     return *r;
 }
@@ -30,11 +30,11 @@ int placeOf(const QObject* w) {
 }  // namespace navigation_detail
 
 QString currentRouteName() {
-    Router* r = Router::instance();
+    Router* r = tryFind<Router>();
     return r ? r->currentLocation() : QString();
 }
 
-Router* routeNotifier() { return Router::instance(); }
+Router* routeNotifier() { return tryFind<Router>(); }
 
 void safeBack(const QString& fallback, std::any result) {
     Router& r = navigation_detail::router();
@@ -42,7 +42,7 @@ void safeBack(const QString& fallback, std::any result) {
         r.back(std::move(result));
         return;
     }
-    if (RootNavigator* nav = RootNavigator::instance(); nav && nav->canPop()) {
+    if (RootNavigator* nav = tryFind<RootNavigator>(); nav && nav->canPop()) {
         nav->pop(std::move(result));
         return;
     }
@@ -74,7 +74,7 @@ QCoro::Task<std::any> openNext(QObject* context, std::any arguments, std::functi
     if (place == 1 || !openNextGuarded(route).isEmpty()) {
         co_return co_await navigation_detail::router().push(route, std::move(arguments));
     }
-    RootNavigator* nav = RootNavigator::instance();
+    RootNavigator* nav = tryFind<RootNavigator>();
     if (!nav) throw RouterError("no window to open a page in");
     QWidget* page = builder ? builder() : nullptr;
     if (!page) throw RouterError("no page to open for " + route.toStdString());
@@ -82,7 +82,7 @@ QCoro::Task<std::any> openNext(QObject* context, std::any arguments, std::functi
 }
 
 bool routeOnStack(const QString& route) {
-    Router* r = Router::instance();
+    Router* r = tryFind<Router>();
     return r && r->onStack(route);
 }
 

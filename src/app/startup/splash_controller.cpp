@@ -1,4 +1,5 @@
 #include "app/startup/splash_controller.h"
+#include "core/registry.h"
 
 #include "app/startup/auth_startup.h"
 #include "app/startup/platform_service.h"
@@ -58,7 +59,7 @@ QCoro::Task<> SplashController::initServices() {
     }
     if (h.setMediaCurrentSn) {
         h.setMediaCurrentSn([] {
-            SessionGateway* s = SessionGateway::current();
+            SessionGateway* s = tryFind<SessionGateway>();
             return s ? s->sn() : QString();
         });
     }
@@ -78,7 +79,9 @@ QCoro::Task<> SplashController::boot() {
         }
         co_await delay;
         if (!guard) co_return;
-        auto decide = AuthStartup::current().startup();
+        AuthStartup* landing = tryFind<AuthStartup>();
+        SignedOutStartup signedOut;
+        auto decide = landing ? landing->startup() : signedOut.startup();
         co_await decide;
     } catch (const AppLockUnavailable& e) {
         if (!guard) co_return;

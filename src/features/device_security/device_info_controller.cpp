@@ -1,4 +1,5 @@
 #include "features/device_security/device_info_controller.h"
+#include "core/registry.h"
 
 #include "core/controller/dialogs.h"
 #include "core/net/session_gateway.h"
@@ -74,11 +75,11 @@ void succeed(const QString& text) { SnackbarUtil::show(Result::fromMsgWithState(
 void fail(const QString& text) { SnackbarUtil::show(Result::fromMsgWithState(text, 0)); }
 
 QString activeSn() {
-    SessionGateway* s = SessionGateway::current();
+    SessionGateway* s = tryFind<SessionGateway>();
     return s && s->isLoggedIn() ? s->sn() : QString();
 }
 QString activeName() {
-    SessionGateway* s = SessionGateway::current();
+    SessionGateway* s = tryFind<SessionGateway>();
     return s && s->isLoggedIn() ? s->accountName() : QString();
 }
 

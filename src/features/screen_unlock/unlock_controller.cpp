@@ -1,4 +1,5 @@
 #include "features/screen_unlock/unlock_controller.h"
+#include "core/registry.h"
 
 #include "core/translator.h"
 
@@ -68,7 +69,7 @@ void UnlockController::onReady() {
 void UnlockController::onClose() {
     dialogIsOpen().set(false);
     if (m_bioRunning.get()) {
-        if (UnlockBiometrics* bio = UnlockBiometrics::current()) bio->cancelBiometric();
+        if (UnlockBiometrics* bio = tryFind<UnlockBiometrics>()) bio->cancelBiometric();
     }
     BaseController::onClose();
 }

@@ -68,9 +68,9 @@ QString PayAppbarWidget::titleText() const { return m_title->fullText(); }
 void PayAppbarWidget::goBack() {
     try {
         if (!m_backHome) {
-            const QString previous = RouteTracker::instance().previous.get();
-            if (!previous.isEmpty() && Router::instance()) {
-                Router::instance()->open(previous);
+            const QString previous = findOrPut<RouteTracker>().previous.get();
+            if (!previous.isEmpty() && tryFind<Router>()) {
+                tryFind<Router>()->open(previous);
                 return;
             }
         }

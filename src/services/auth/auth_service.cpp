@@ -1,4 +1,5 @@
 #include "services/auth/auth_service.h"
+#include "core/registry.h"
 
 #include "routing/boot_state.h"
 #include "routing/guards.h"
@@ -59,10 +60,10 @@ AuthUiPorts defaultPorts() {
     AuthUiPorts p;
     p.goShell = [](const QString& route) { zk::goShell(route); };
     p.push = [](const QString& route) {
-        if (Router* r = Router::instance()) r->open(route);
+        if (Router* r = tryFind<Router>()) r->open(route);
     };
     p.currentLocation = [] {
-        Router* r = Router::instance();
+        Router* r = tryFind<Router>();
         return r ? r->currentLocation() : QString();
     };
     p.closeDialogs = [] {};
@@ -145,10 +146,7 @@ AuthService::AuthService(DbSource db, AppLockService* appLock, QObject* parent)
       m_kex(new KeyExchangeClient(&m_userSafe, this)),
       m_ui(auth_service_detail::defaultPorts()) {}
 
-AuthService::~AuthService() {
-    if (SessionGateway::current() == this) SessionGateway::install(nullptr);
-    if (ScreenUnlockSession::current() == m_unlockSession.get()) ScreenUnlockSession::install(nullptr);
-}
+AuthService::~AuthService() = default;
 
 AuthService& AuthService::to() { return find<AuthService>(); }
 
@@ -253,8 +251,8 @@ void AuthService::attachLifecycle(AppLifecycle* lifecycle) {
 // --- start-up and gate
 
 QCoro::Task<> AuthService::startup() {
-    BootState::bootGateReleased = true;
-    std::optional<QString> link = BootState::takeDeepLink();
+    bootState().bootGateReleased = true;
+    std::optional<QString> link = bootState().takeDeepLink();
     if (!link) link = s_pendingDeepLink;
     bool hasAccounts = true;
     try {
@@ -515,7 +513,7 @@ QCoro::Task<> AuthService::finishSetup() {
 }
 
 void AuthService::requireSetup() {
-    if (!loggedIn.get() || BootState::shellSwitching) return;
+    if (!loggedIn.get() || bootState().shellSwitching) return;
     if (GuestRoutes::pathOf(m_ui.currentLocation()) == QLatin1String("/account_setup")) return;
     background(QStringLiteral("teardown"), teardownSession());
     goShell(QStringLiteral("/account_setup"));

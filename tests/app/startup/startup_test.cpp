@@ -64,16 +64,14 @@ protected:
     void SetUp() override {
         auto s = std::make_unique<ScriptedStartup>();
         startup = s.get();
-        AuthStartup::install(std::move(s));
+        Registry::instance().put<AuthStartup>(std::move(s));
         SplashController::setMinimumShow(std::chrono::milliseconds(30));
         // Local storage counts as open, so the splash does not touch the database.
         Registry::instance().put(std::make_unique<StorageService>(), {}, true);
     }
     void TearDown() override {
-        AuthStartup::install(nullptr);
         SplashController::setMinimumShow(std::chrono::milliseconds(1000));
         Registry::instance().clear();
-        BootState::resetForTests();
     }
     ScriptedStartup* startup = nullptr;
 };

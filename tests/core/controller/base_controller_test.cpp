@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/snackbar_recorder.h"
 #include "support/test_util.h"
 
 namespace zk {
@@ -109,20 +110,16 @@ class ControllerServicesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        KvBox::closeAll();
         KvBox::setDirectory(dir.path());
-    }
-    void TearDown() override {
-        BaseController::setServiceFinders({});
-        KvBox::closeAll();
-        KvBox::setDirectory({});
     }
     void installFinders() {
         // The real types live in other libraries; the controller only keeps the
         // addresses, so stand-ins do for the lookups.
-        BaseController::setServiceFinders(
-            {[this] { return reinterpret_cast<Themes*>(&themes); },
-             [this] { return reinterpret_cast<HttpProvider*>(&http); }});
+        registerServices(reinterpret_cast<HttpProvider*>(&http));
+    }
+    void registerServices(HttpProvider* provider) {
+        Registry::instance().put(std::make_unique<ControllerServices>(
+            ControllerServices{reinterpret_cast<Themes*>(&themes), provider}));
     }
     QTemporaryDir dir;
     FakeThemes themes;
@@ -140,9 +137,7 @@ TEST_F(ControllerServicesTest, OnInitFailsForEachMissingService) {
         EXPECT_THROW(c.onInit(), RegistryError);  // default box not open
     }
     KvBox::open();
-    BaseController::setServiceFinders({[this] { return reinterpret_cast<Themes*>(&themes); }, [] {
-                                           return static_cast<HttpProvider*>(nullptr);
-                                       }});
+    registerServices(nullptr);
     PageController c;
     try {
         c.onInit();
@@ -171,12 +166,12 @@ TEST_F(ControllerServicesTest, OnInitSetsTheServicesExactlyOnce) {
 
 TEST_F(ControllerServicesTest, TheHttpProviderIsFoundInTheRegistryByDefault) {
     KvBox::open();
-    BaseController::setServiceFinders({[this] { return reinterpret_cast<Themes*>(&themes); }, {}});
+    registerServices(nullptr);
     {
         PageController c;
         EXPECT_THROW(c.onInit(), RegistryError);
     }
-    HttpProvider* provider = Registry::instance().put(std::make_unique<HttpProvider>());
+    HttpProvider* provider = Registry::instance().put(std::make_unique<HttpProvider>(HttpProvider::Collaborators{}));
     PageController c;
     c.onInit();
     EXPECT_EQ(&c.httpProvider(), provider);
@@ -252,13 +247,12 @@ TEST(ControllerFrameTest, PostFrameActionsRunInOrderAndAtOnceDuringThePostFrameP
 
 TEST(ControllerSnackbarTest, ShowSnackBarMapsTheKindToSuccessOrFailure) {
     std::vector<std::pair<QString, int>> shown;
-    SnackbarUtil::setPresenter([&](const QString& text, int kind) { shown.emplace_back(text, kind); });
+    test::onToast([&](const QString& text, int kind) { shown.emplace_back(text, kind); });
     PageController c;
     c.showSnackBar(QStringLiteral("oops"));
     c.showSnackBar(QStringLiteral("done"), MessageType::success);
     c.showSnackBar(QStringLiteral("fyi"), MessageType::info);
     c.showSnackBar(QStringLiteral("careful"), MessageType::warn);
-    SnackbarUtil::setPresenter({});
     const std::vector<std::pair<QString, int>> want{{QStringLiteral("oops"), -1},
                                                     {QStringLiteral("done"), 1},
                                                     {QStringLiteral("fyi"), 1},

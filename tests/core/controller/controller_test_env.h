@@ -18,15 +18,11 @@ public:
         KvBox::open();
         // The real types live in other libraries; the controller only keeps the
         // addresses, so stand-ins do for the lookups.
-        BaseController::setServiceFinders({[this] { return reinterpret_cast<Themes*>(&m_themes); },
-                                           [this] { return reinterpret_cast<HttpProvider*>(&m_http); }});
+        Registry::instance().put(std::make_unique<ControllerServices>(ControllerServices{
+            reinterpret_cast<Themes*>(&m_themes), reinterpret_cast<HttpProvider*>(&m_http)}));
     }
-    ~ControllerEnv() {
-        Registry::instance().clear();
-        BaseController::setServiceFinders({});
-        KvBox::closeAll();
-        KvBox::setDirectory({});
-    }
+    // Its controllers go before the stand-ins they point at.
+    ~ControllerEnv() { Registry::instance().clear(); }
     ControllerEnv(const ControllerEnv&) = delete;
     ControllerEnv& operator=(const ControllerEnv&) = delete;
 

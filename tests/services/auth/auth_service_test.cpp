@@ -355,7 +355,7 @@ TEST_F(AuthServiceTest, StartupShowsTheGateForSavedAccounts) {
     loginAs("S1");
     auth = makeAuth();
     test::await(auth->startup());
-    EXPECT_TRUE(BootState::bootGateReleased);
+    EXPECT_TRUE(bootState().bootGateReleased);
     ASSERT_EQ(unlockRequests.size(), 1);
     EXPECT_EQ(unlockRequests[0].mode, UnlockMode::verify);
     EXPECT_EQ(unlockRequests[0].operation, UnlockOperat::read);
@@ -364,7 +364,7 @@ TEST_F(AuthServiceTest, StartupShowsTheGateForSavedAccounts) {
 
 TEST_F(AuthServiceTest, GuestStartDefersTheLockUntilALoginPage) {
     ASSERT_TRUE(FeatureGate::isOn(QStringLiteral("shop_preview")));
-    BootState::bootDeepLink = QStringLiteral("/shop/product?id=3");
+    bootState().bootDeepLink = QStringLiteral("/shop/product?id=3");
     test::await(auth->startup());
     EXPECT_TRUE(unlockRequests.isEmpty());
     EXPECT_EQ(shells, QStringList{QStringLiteral("/shop/product?id=3")});

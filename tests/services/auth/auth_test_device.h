@@ -24,7 +24,6 @@ struct AuthTestDevice {
         KvBox::closeAll();
         KvBox::setDirectory(dir.path());
         AuthService::resetStaticsForTests();
-        BootState::resetForTests();
         SessionHooks::instance().clear();
         db = std::make_unique<SqliteLocalDatabase>(dir.path());
         db->initDb();

@@ -246,7 +246,7 @@ void AuthenticatorView::hideEvent(QHideEvent* event) {
 
 QWidget* AuthenticatorView::openAddSheet() {
     namespace d = authenticator_view_detail;
-    OverlayHost* host = OverlayHost::instance();
+    OverlayHost* host = tryFind<OverlayHost>();
     if (!host) return nullptr;
     QVBoxLayout* col = nullptr;
     QWidget* sheet = d::sheetFrame(QString(), &col);
@@ -276,7 +276,7 @@ QWidget* AuthenticatorView::openAddSheet() {
 
 QWidget* AuthenticatorView::openManualSheet() {
     namespace d = authenticator_view_detail;
-    OverlayHost* host = OverlayHost::instance();
+    OverlayHost* host = tryFind<OverlayHost>();
     if (!host) return nullptr;
     QVBoxLayout* col = nullptr;
     QWidget* sheet = d::sheetFrame(zk::tr(QStringLiteral("totp_input")), &col);
@@ -319,7 +319,7 @@ QWidget* AuthenticatorView::openManualSheet() {
 
 QWidget* AuthenticatorView::openUriSheet() {
     namespace d = authenticator_view_detail;
-    OverlayHost* host = OverlayHost::instance();
+    OverlayHost* host = tryFind<OverlayHost>();
     if (!host) return nullptr;
     QVBoxLayout* col = nullptr;
     QWidget* sheet = d::sheetFrame(zk::tr(QStringLiteral("totp_paste_uri")), &col);

@@ -1,4 +1,5 @@
 #include "features/device_security/ui/device_info_view.h"
+#include "core/registry.h"
 
 #include "core/controller/ui/view_scope.h"
 #include "core/net/session_gateway.h"
@@ -470,7 +471,7 @@ DeviceInfoController* DeviceInfoView::controller() const { return m_controller.d
 
 QWidget* DeviceInfoView::buildHeader() {
     const ThemeColor& tc = presentThemeColor();
-    SessionGateway* session = SessionGateway::current();
+    SessionGateway* session = tryFind<SessionGateway>();
     const bool signedIn = session && session->isLoggedIn();
     const QString name = signedIn ? session->accountName() : QString();
     const QString sn = signedIn ? session->sn() : QString();

@@ -31,14 +31,11 @@ protected:
     void SetUp() override {
         StoreFixture::SetUp();
         ASSERT_TRUE(m_dir.isValid());
-        KvBox::closeAll();
         KvBox::setDirectory(m_dir.path());
         KvBox::open();
-        Registry::instance().clear();
         Themes* themes = Registry::instance().put(std::make_unique<Themes>(), {}, true);
-        BaseController::setServiceFinders({[themes] { return themes; },
-                                           [this] { return reinterpret_cast<HttpProvider*>(&m_httpStandIn); }});
-        Registry::instance().put<Dialogs>(std::unique_ptr<Dialogs>(new OverlayDialogs));
+        Registry::instance().put(std::make_unique<ControllerServices>(
+            ControllerServices{themes, reinterpret_cast<HttpProvider*>(&m_httpStandIn)}));
         // The process store is this fixture's store.
         Registry::instance().put<AuthenticatorStore>(std::move(store), {}, true);
         storeRef = &AuthenticatorStore::to();
@@ -48,6 +45,8 @@ protected:
         window->resize(480, 800);
         central->resize(480, 800);
         host = new OverlayHost(central);
+        Registry::instance().bind<OverlayHost>(host);
+        Registry::instance().put<Dialogs>(std::make_unique<OverlayDialogs>(host));
         window->show();
 
         guard.setClipboard({[this] { return std::optional<QString>(board); }, [this](const QString& t) { board = t; }});
@@ -58,10 +57,6 @@ protected:
         window.reset();
         QApplication::processEvents();
         Registry::instance().clear();
-        BaseController::setServiceFinders({});
-        KvBox::closeAll();
-        KvBox::setDirectory({});
-        AppPages::resetForTests();
     }
 
     AuthenticatorView* openPage(AuthenticatorController* c) {
@@ -179,7 +174,6 @@ TEST_F(AuthenticatorViewTest, HidingThePageStopsTheTick) {
 }
 
 TEST_F(AuthenticatorViewTest, TheRouteBuildsItsControllerAndPage) {
-    AppPages::resetForTests();
     registerAuthenticatorPage();
     const RouteEntry* entry = nullptr;
     for (const auto& e : AppPages::root().children) {

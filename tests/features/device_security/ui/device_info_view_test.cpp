@@ -43,7 +43,7 @@ class DeviceInfoViewTest : public DeviceSecurityFixture {
 protected:
     void SetUp() override {
         DeviceSecurityFixture::SetUp();
-        Translator::setCurrent(&texts);
+        Registry::instance().bind<Translator>(&texts);
         const ThemeData& theme = themeDataOf(Skins::light);
         m_oldSheet = qApp->styleSheet();
         QApplication::setPalette(theme.palette);
@@ -355,7 +355,6 @@ TEST_F(DeviceInfoViewTest, TheRouteBuildsItsControllerAndPage) {
     Registry::instance().put(std::make_unique<DeviceRepository>(provider.get()));
     Registry::instance().put(std::make_unique<TrustDeviceService>(&keys));
     Registry::instance().put(std::make_unique<PasskeyService>());
-    AppPages::resetForTests();
     registerDeviceInfoPage();
     const RouteEntry* entry = nullptr;
     for (const auto& shell : AppPages::root().children) {
@@ -378,7 +377,6 @@ TEST_F(DeviceInfoViewTest, TheRouteBuildsItsControllerAndPage) {
     EXPECT_TRUE(settle([&] { return posts("/device/approvals") == 1 && !c->approvalsLoading().get(); }));
     built.reset();
     Registry::instance().remove<DeviceInfoController>();
-    AppPages::resetForTests();
 }
 
 }  // namespace zk::test

@@ -72,8 +72,8 @@ protected:
     void SetUp() override {
         UnlockFixture::SetUp();
         themes = Registry::instance().put(std::make_unique<Themes>(), {}, true);
-        BaseController::setServiceFinders({[this] { return themes; },
-                                           [this] { return reinterpret_cast<HttpProvider*>(&m_httpStandIn); }});
+        Registry::instance().put(std::make_unique<ControllerServices>(
+            ControllerServices{themes, reinterpret_cast<HttpProvider*>(&m_httpStandIn)}));
         const ThemeData& data = themes->presentTheme();
         QApplication::setPalette(data.palette);
         QApplication::setFont(data.font());
@@ -83,10 +83,10 @@ protected:
         central = new QWidget(window.get());
         central->resize(480, 820);
         host = new OverlayHost(central);
+        Registry::instance().bind<OverlayHost>(host);
         window->show();
     }
     void TearDown() override {
-        Translator::setCurrent(nullptr);
         window.reset();
         QApplication::processEvents();
         qApp->setStyleSheet(QString());
@@ -359,7 +359,7 @@ TEST_F(UnlockUiTest, WithoutAWindowTheDialogFailsAtOnce) {
 
 TEST_F(UnlockUiTest, RenderTheLockScreen) {
     EnglishTexts english;
-    Translator::setCurrent(&english);
+    Registry::instance().bind<Translator>(&english);
     setLocked();
     useBiometrics();
     struct Shot {
