@@ -1,4 +1,6 @@
 # Reads the deployment file into a generated header of compiled-in settings.
+include(ZkDeploymentCheck)
+zk_check_deployment("${ZK_DEPLOYMENT}")
 file(READ "${ZK_DEPLOYMENT}" _zk_deploy_json)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${ZK_DEPLOYMENT}")
 

@@ -35,7 +35,8 @@ function(zk_add_pch)
 endfunction()
 
 # Sources of the given folders (relative to src/ or to the current folder),
-# with their sub-folders, split into logic and views.
+# with their sub-folders, split into logic and views. A sub-folder with a
+# CMakeLists.txt of its own builds itself and is left out.
 function(zk_collect_sources out_logic out_ui)
   set(_logic)
   set(_ui)
@@ -47,6 +48,11 @@ function(zk_collect_sources out_logic out_ui)
       message(FATAL_ERROR "zk: no folder ${_dir}")
     endif()
     file(GLOB_RECURSE _files CONFIGURE_DEPENDS ${_dir}/*.cpp ${_dir}/*.h ${_dir}/*.c)
+    file(GLOB_RECURSE _own LIST_DIRECTORIES false CONFIGURE_DEPENDS ${_dir}/*/CMakeLists.txt)
+    foreach(_o ${_own})
+      get_filename_component(_odir ${_o} DIRECTORY)
+      list(FILTER _files EXCLUDE REGEX "^${_odir}/")
+    endforeach()
     foreach(_f ${_files})
       if(_f MATCHES "/ui/")
         list(APPEND _ui ${_f})

@@ -29,6 +29,11 @@ STATIC_ALLOW = {
     "themes/theme_data.cpp:cache": "theme data computed once per skin and never changed",
     "themes/theme_color.cpp:cache": "colour roles computed once per skin and never changed",
     "crypto/crypto_primitives.cpp:kEmpty": "a writable empty buffer a C API wants for empty input; never written",
+    "platform/media/media_backend.cpp:value": "whether the media module was loaded into the process; a loaded library stays",
+    "platform/media/media_backend.cpp:backend": "the loaded media module's entry point, resolved once per process",
+    "platform/media/qt_backend/qt_media_backend.cpp:backend": "the module's one backend object, handed out through its C entry point",
+    "crypto/crypto_primitives.cpp:c": "an OpenSSL cipher fetched once and never changed",
+    "core/net_hooks.cpp:t": "the one-time TLS preparation before the first handshake, tied to Qt's process-wide default TLS configuration",
     "platform/pinning/tls_trust_roots.cpp:installed": "mirrors Qt's process-wide default TLS configuration, which outlives the registry",
 }
 

@@ -4,6 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
+  ca-certificates
   cmake ninja-build g++ ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins
   qt6-websockets-dev qt6-httpserver-dev qt6-multimedia-dev qt6-positioning-dev
@@ -22,6 +23,11 @@ for p in "${PACKAGES[@]}"; do
     missing+=("$p")
   fi
 done
+# Commands that may come from elsewhere (npm ships with other Node.js builds):
+# Debian's package only when the command is missing.
+for c in git npm; do
+  command -v "$c" >/dev/null 2>&1 || missing+=("$c")
+done
 
 if [ ${#missing[@]} -gt 0 ]; then
   echo "install: ${missing[*]}"
@@ -32,7 +38,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# npm fetches the post-quantum C sources at configure time.
+# npm (installed above) fetches the post-quantum C sources at configure time.
 if ! command -v npm >/dev/null 2>&1; then
   echo "install: npm is required to fetch the post-quantum sources" >&2
   exit 1

@@ -2,6 +2,8 @@
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslConfiguration>
 #include <QWebSocket>
 
 namespace zk {
@@ -20,11 +22,64 @@ std::optional<TlsPinException> read(const QObject* o) {
     if (parts.size() != 2) return std::nullopt;
     return TlsPinException(parts[0], parts[1]);
 }
+
+struct TlsPreparation {
+    std::function<void()> prepare;
+    bool needed = false;  // a TLS connection has asked for it
+    bool done = false;
+};
+TlsPreparation& tls() {
+    static TlsPreparation t;
+    return t;
+}
+
+// An HTTP client that prepares TLS before its first https request.
+class TlsReadyNetworkAccessManager : public QNetworkAccessManager {
+public:
+    using QNetworkAccessManager::QNetworkAccessManager;
+
+protected:
+    QNetworkReply* createRequest(Operation op, const QNetworkRequest& request, QIODevice* outgoingData) override {
+        if (request.url().scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0) NetHooks::prepareTls();
+        return QNetworkAccessManager::createRequest(op, request, outgoingData);
+    }
+};
+
 }  // namespace net_hooks_detail
 
-QNetworkAccessManager* NetHooks::createClient(QObject* parent) { return new QNetworkAccessManager(parent); }
+QNetworkAccessManager* NetHooks::createClient(QObject* parent) {
+    return new net_hooks_detail::TlsReadyNetworkAccessManager(parent);
+}
 
-void NetHooks::prepareWebSocket(QWebSocket*, const QUrl&) {}
+void NetHooks::prepareWebSocket(QWebSocket* socket, const QUrl& url) { prepareTls(socket, url); }
+
+void NetHooks::setTlsPreparation(std::function<void()> prepare) {
+    auto& t = net_hooks_detail::tls();
+    t.prepare = std::move(prepare);
+    t.done = false;
+    if (t.needed) prepareTls();
+}
+
+bool NetHooks::prepareTls() {
+    auto& t = net_hooks_detail::tls();
+    t.needed = true;
+    if (t.done || !t.prepare) return false;
+    t.done = true;
+    t.prepare();
+    return true;
+}
+
+void NetHooks::prepareTls(QWebSocket* socket, const QUrl& url) {
+    if (url.scheme().compare(QLatin1String("wss"), Qt::CaseInsensitive) != 0) return;
+    if (!prepareTls() || !socket) return;
+    // The socket copied the default configuration when it was made, before the
+    // roots were added to it.
+    QSslConfiguration config = socket->sslConfiguration();
+    config.setCaCertificates(QSslConfiguration::defaultConfiguration().caCertificates());
+    socket->setSslConfiguration(config);
+}
+
+void NetHooks::resetTlsPreparation() { net_hooks_detail::tls() = {}; }
 
 void NetHooks::markPinFailure(QNetworkReply* reply, const TlsPinException& e) { net_hooks_detail::mark(reply, e); }
 std::optional<TlsPinException> NetHooks::pinFailureOf(const QNetworkReply* reply) {

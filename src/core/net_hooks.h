@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,20 @@ public:
     // Prepares a WebSocket before it opens url (pin checks on the handshake).
     // Throws TlsPinException when url must not be opened at all (proxy, plaintext).
     virtual void prepareWebSocket(QWebSocket* socket, const QUrl& url);
+
+    // Work that must precede the process's first TLS handshake (installing the
+    // trust roots, whose system bundle is slow to read). It runs once, when the
+    // first https request or wss socket goes through these hooks, so a start-up
+    // without TLS never pays for it; set after that moment, it runs at once.
+    static void setTlsPreparation(std::function<void()> prepare);
+    // Runs the preparation unless it has run; every TLS path calls it first.
+    // True when it ran now.
+    static bool prepareTls();
+    // The same for a socket about to open url: for wss, a socket made before the
+    // preparation ran gets the trust roots it would have been made with.
+    static void prepareTls(QWebSocket* socket, const QUrl& url);
+    // Forgets that TLS was used and drops the preparation (tests).
+    static void resetTlsPreparation();
 
     // Pin failures travel on the failed reply as a dynamic property; the
     // transport turns them back into the exception.

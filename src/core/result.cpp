@@ -27,7 +27,7 @@ long long stateOf(const Json& map) {
 }
 }  // namespace result_detail
 
-Result Result::fromMap(const Json& map, QList<QByteArray> blobs) {
+Result Result::fromMap(const Json& map, ByteSlices blobs) {
     Result r;
     r.m_key = result_detail::textOf(map, "key");
     r.m_code = result_detail::textOf(map, "code");

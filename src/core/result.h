@@ -1,6 +1,7 @@
 // The outcome of every server call and the container of request bodies.
 #pragma once
 
+#include "core/byte_slice.h"
 #include "core/json.h"
 
 #include <QByteArray>
@@ -27,7 +28,7 @@ public:
     // to an older session. Callers show nothing more for it.
     Result() = default;
 
-    static Result fromMap(const Json& map, QList<QByteArray> blobs = {});
+    static Result fromMap(const Json& map, ByteSlices blobs = {});
     static Result fromMapWithRawData(const Json& map, std::optional<Json> rawdata);
     static Result fromError(const QString& message);
     static Result fromErrorCode(const QString& code, const QString& message);
@@ -46,7 +47,8 @@ public:
     // The reply's "value", unchanged; none when absent.
     const std::optional<Json>& value() const { return m_value; }
     const std::optional<Json>& rawdata() const { return m_rawdata; }
-    const QList<QByteArray>& blobs() const { return m_blobs; }
+    // Slices of the opened reply; toByteArray() when a QByteArray is needed.
+    const ByteSlices& blobs() const { return m_blobs; }
 
     // The empty failure of Result(): no key, code, message, value or blobs.
     bool isEmptyFailure() const {
@@ -67,7 +69,7 @@ private:
     QString m_message;
     std::optional<Json> m_value;
     std::optional<Json> m_rawdata;
-    QList<QByteArray> m_blobs;
+    ByteSlices m_blobs;
 };
 
 // A request or reply body: the plain payload, the sealed part as text ("" when

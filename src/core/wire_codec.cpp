@@ -50,11 +50,12 @@ QByteArray WireCodec::encode(const Json& map, const QList<QByteArray>& blobs) {
 
 bool WireCodec::isEncoded(QByteArrayView bytes) { return bytes.size() > 4 && bytes[0] == wire_detail::kVersion; }
 
-std::optional<WireMessage> WireCodec::decode(QByteArrayView bytes) {
-    if (!isEncoded(bytes)) return std::nullopt;
+std::optional<WireMessage> WireCodec::decode(const QByteArray& bytes) {
+    const QByteArrayView all(bytes);
+    if (!isEncoded(all)) return std::nullopt;
     qsizetype pos = 1;
     QByteArrayView jsonPart;
-    if (!wire_detail::readPart(bytes, pos, jsonPart)) return std::nullopt;
+    if (!wire_detail::readPart(all, pos, jsonPart)) return std::nullopt;
     WireMessage msg;
     if (!jsonPart.isEmpty()) {
         try {
@@ -66,10 +67,10 @@ std::optional<WireMessage> WireCodec::decode(QByteArrayView bytes) {
             return std::nullopt;
         }
     }
-    while (pos < bytes.size()) {
+    while (pos < all.size()) {
         QByteArrayView blob;
-        if (!wire_detail::readPart(bytes, pos, blob)) return std::nullopt;
-        msg.blobs.append(blob.toByteArray());
+        if (!wire_detail::readPart(all, pos, blob)) return std::nullopt;
+        msg.blobs.append(ByteSlice(bytes, blob.data() - all.data(), blob.size()));
     }
     return msg;
 }

@@ -3,6 +3,7 @@
 // then each blob, running to the end of the array.
 #pragma once
 
+#include "core/byte_slice.h"
 #include "core/json.h"
 
 #include <QByteArray>
@@ -15,7 +16,7 @@ namespace zk {
 
 struct WireMessage {
     Json map = Json::object();
-    QList<QByteArray> blobs;
+    ByteSlices blobs;  // slices of the decoded bytes, not copies
 };
 
 class WireCodec {
@@ -24,7 +25,8 @@ public:
     static QByteArray encode(const Json& map, const QList<QByteArray>& blobs = {});
     static bool isEncoded(QByteArrayView bytes);
     // None for anything that is not a complete, valid envelope. Never throws.
-    static std::optional<WireMessage> decode(QByteArrayView bytes);
+    // The blobs share the buffer of bytes, which they keep alive.
+    static std::optional<WireMessage> decode(const QByteArray& bytes);
 };
 
 }  // namespace zk

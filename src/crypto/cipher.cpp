@@ -2,6 +2,12 @@
 
 #include "crypto/crypto_primitives.h"
 
+#include <QScopeGuard>
+
+#include <sodium.h>
+
+#include <cstring>
+
 namespace zk {
 
 CipherState::CipherState(QByteArray header, const QByteArray& key_, const QByteArray& salt_)
@@ -27,32 +33,101 @@ QByteArray Cipher::toNonce(const QByteArray& salt, int w) {
     return QByteArray(w - salt.size(), '\0') + salt;
 }
 
+QByteArrayView Cipher::nonceOf(QByteArrayView salt, int w, char* padded) {
+    if (salt.size() >= w) return salt.first(w);
+    const qsizetype pad = w - salt.size();
+    std::memset(padded, 0, size_t(pad));
+    if (!salt.isEmpty()) std::memcpy(padded + pad, salt.data(), size_t(salt.size()));
+    return QByteArrayView(padded, w);
+}
+
+namespace cipher_detail {
+constexpr int kKeySize = 32;
+
+QByteArray derived(const Cipher& c, const QByteArray& key, const QByteArray& salt, const QByteArray& info) {
+    QByteArray out(kKeySize, Qt::Uninitialized);
+    c.deriveKeyTo(key, salt, info, out.data());
+    return out;
+}
+}  // namespace cipher_detail
+
 QByteArray AesGcmCipher::deriveKey(const QByteArray& key, const QByteArray& salt, const QByteArray& info) const {
-    return primitives::hkdfSha512(key, salt, info, 32);
+    return cipher_detail::derived(*this, key, salt, info);
+}
+
+void AesGcmCipher::deriveKeyTo(QByteArrayView key, QByteArrayView salt, QByteArrayView info, char* out) const {
+    primitives::hkdfSha512To(key, salt, info, out, cipher_detail::kKeySize);
 }
 
 QByteArray AesGcmCipher::seal(const CipherState& state, const QByteArray& plain) const {
-    return primitives::aesGcmSeal(state.key, toNonce(state.salt, 16), state.aad, plain);
+    QByteArray out(plain.size() + 16, Qt::Uninitialized);
+    sealTo(state.key, state.salt, state.aad, plain, out.data());
+    return out;
 }
 
 QByteArray AesGcmCipher::open(const CipherState& state, const QByteArray& body) const {
-    return primitives::aesGcmOpen(state.key, toNonce(state.salt, 16), state.aad, body);
+    if (body.size() < 16) throw CryptoRangeError("sealed body shorter than the 16-byte tag");
+    QByteArray out(body.size() - 16, Qt::Uninitialized);
+    openTo(state.key, state.salt, state.aad, body, out.data());
+    return out;
+}
+
+void AesGcmCipher::sealTo(QByteArrayView key, QByteArrayView salt, QByteArrayView aad, QByteArrayView plain,
+                          char* out) const {
+    char padded[16];
+    primitives::aesGcmSealTo(key, nonceOf(salt, 16, padded), aad, plain, out);
+}
+
+void AesGcmCipher::openTo(QByteArrayView key, QByteArrayView salt, QByteArrayView aad, QByteArrayView body,
+                          char* out) const {
+    char padded[16];
+    primitives::aesGcmOpenTo(key, nonceOf(salt, 16, padded), aad, body, out);
 }
 
 QByteArray XChaCha20Cipher::deriveKey(const QByteArray& key, const QByteArray& salt, const QByteArray& info) const {
-    QByteArray k1 = primitives::hkdfSha512(key, salt, info, 32);
-    WipeGuard guard(k1);
+    return cipher_detail::derived(*this, key, salt, info);
+}
+
+void XChaCha20Cipher::deriveKeyTo(QByteArrayView key, QByteArrayView salt, QByteArrayView info, char* out) const {
+    char k1[cipher_detail::kKeySize];
+    auto wipe = qScopeGuard([&] { sodium_memzero(k1, sizeof k1); });
+    primitives::hkdfSha512To(key, salt, info, k1, cipher_detail::kKeySize);
     // HChaCha20 input: the last 16 bytes of the salt, left-padded with zeros when shorter.
-    const QByteArray input = salt.size() >= 16 ? salt.right(16) : QByteArray(16 - salt.size(), '\0') + salt;
-    return primitives::hchacha20(k1, input);
+    char padded[16];
+    QByteArrayView input;
+    if (salt.size() >= 16) {
+        input = salt.last(16);
+    } else {
+        std::memset(padded, 0, sizeof padded);
+        if (!salt.isEmpty()) std::memcpy(padded + 16 - salt.size(), salt.data(), size_t(salt.size()));
+        input = QByteArrayView(padded, 16);
+    }
+    primitives::hchacha20To(QByteArrayView(k1, sizeof k1), input, out);
 }
 
 QByteArray XChaCha20Cipher::seal(const CipherState& state, const QByteArray& plain) const {
-    return primitives::xchachaSeal(state.key, toNonce(state.salt, 24), state.aad, plain);
+    QByteArray out(plain.size() + 16, Qt::Uninitialized);
+    sealTo(state.key, state.salt, state.aad, plain, out.data());
+    return out;
 }
 
 QByteArray XChaCha20Cipher::open(const CipherState& state, const QByteArray& body) const {
-    return primitives::xchachaOpen(state.key, toNonce(state.salt, 24), state.aad, body);
+    if (body.size() < 16) throw CryptoRangeError("sealed body shorter than the 16-byte tag");
+    QByteArray out(body.size() - 16, Qt::Uninitialized);
+    openTo(state.key, state.salt, state.aad, body, out.data());
+    return out;
+}
+
+void XChaCha20Cipher::sealTo(QByteArrayView key, QByteArrayView salt, QByteArrayView aad, QByteArrayView plain,
+                             char* out) const {
+    char padded[24];
+    primitives::xchachaSealTo(key, nonceOf(salt, 24, padded), aad, plain, out);
+}
+
+void XChaCha20Cipher::openTo(QByteArrayView key, QByteArrayView salt, QByteArrayView aad, QByteArrayView body,
+                             char* out) const {
+    char padded[24];
+    primitives::xchachaOpenTo(key, nonceOf(salt, 24, padded), aad, body, out);
 }
 
 }  // namespace zk

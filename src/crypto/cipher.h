@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -44,9 +45,20 @@ public:
     // Splits off the 16-byte tag; CryptoRangeError when shorter, CryptoAuthError on a mismatch.
     virtual QByteArray open(const CipherState& state, const QByteArray& body) const = 0;
 
+    // The same steps over caller-owned memory, so that one envelope is sealed or
+    // opened without intermediate copies: the 32-byte key goes to out; sealTo
+    // writes plain.size() + 16 bytes, openTo body.size() - 16 bytes.
+    virtual void deriveKeyTo(QByteArrayView key, QByteArrayView salt, QByteArrayView info, char* out) const = 0;
+    virtual void sealTo(QByteArrayView key, QByteArrayView salt, QByteArrayView aad, QByteArrayView plain,
+                        char* out) const = 0;
+    virtual void openTo(QByteArrayView key, QByteArrayView salt, QByteArrayView aad, QByteArrayView body,
+                        char* out) const = 0;
+
 protected:
     // The first w bytes of the salt, left-padded with zeros when it is shorter.
     static QByteArray toNonce(const QByteArray& salt, int w);
+    // The same as a view: on the salt itself when it is long enough, else on padded.
+    static QByteArrayView nonceOf(QByteArrayView salt, int w, char* padded);
 };
 
 class AesGcmCipher : public Cipher {
@@ -60,6 +72,11 @@ public:
     QString name() const override { return QStringLiteral("aesgcm"); }
     QByteArray seal(const CipherState& state, const QByteArray& plain) const override;
     QByteArray open(const CipherState& state, const QByteArray& body) const override;
+    void deriveKeyTo(QByteArrayView key, QByteArrayView salt, QByteArrayView info, char* out) const override;
+    void sealTo(QByteArrayView key, QByteArrayView salt, QByteArrayView aad, QByteArrayView plain,
+                char* out) const override;
+    void openTo(QByteArrayView key, QByteArrayView salt, QByteArrayView aad, QByteArrayView body,
+                char* out) const override;
 
 private:
     // Both engines are OpenSSL's, which is thread-safe; the flag records that the
@@ -75,6 +92,11 @@ public:
     QString name() const override { return QStringLiteral("xchacha20"); }
     QByteArray seal(const CipherState& state, const QByteArray& plain) const override;
     QByteArray open(const CipherState& state, const QByteArray& body) const override;
+    void deriveKeyTo(QByteArrayView key, QByteArrayView salt, QByteArrayView info, char* out) const override;
+    void sealTo(QByteArrayView key, QByteArrayView salt, QByteArrayView aad, QByteArrayView plain,
+                char* out) const override;
+    void openTo(QByteArrayView key, QByteArrayView salt, QByteArrayView aad, QByteArrayView body,
+                char* out) const override;
 };
 
 }  // namespace zk

@@ -9,6 +9,7 @@ extern "C" {
 }
 
 #include <QCryptographicHash>
+#include <QScopeGuard>
 
 #include <openssl/bn.h>
 #include <openssl/core_names.h>
@@ -20,9 +21,13 @@ extern "C" {
 #include <openssl/obj_mac.h>
 #include <openssl/param_build.h>
 #include <openssl/params.h>
+#include <openssl/sha.h>
 
 #include <sodium.h>
 
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
 #include <memory>
 
 namespace zk::primitives {
@@ -67,8 +72,13 @@ const unsigned char* uc(const QByteArray& b) { return reinterpret_cast<const uns
 unsigned char* uc(QByteArray& b) { return reinterpret_cast<unsigned char*>(b.data()); }
 
 void initSodium() {
-    if (sodium_init() < 0) throw CryptoLibraryError("libsodium cannot be initialised");
+    // sodium_init takes a lock on every call; once per process is enough.
+    static const bool ready = sodium_init() >= 0;
+    if (!ready) throw CryptoLibraryError("libsodium cannot be initialised");
 }
+
+const unsigned char* uc(QByteArrayView b) { return reinterpret_cast<const unsigned char*>(b.data()); }
+unsigned char* uc(char* p) { return reinterpret_cast<unsigned char*>(p); }
 
 Bn bnFrom(const QByteArray& bytes) {
     Bn bn(BN_bin2bn(uc(bytes), static_cast<int>(bytes.size()), nullptr));
@@ -244,28 +254,73 @@ QByteArray keccak256(const QByteArray& data) {
     return QCryptographicHash::hash(data, QCryptographicHash::Keccak_256);
 }
 
+namespace prim_detail {
+
+// HMAC-SHA512 (RFC 2104) of the parts, one after the other, into out (64 bytes).
+// Straight on OpenSSL's SHA-512 block functions: a per-message HKDF is eight
+// blocks, and the EVP layer's fetch and dispatch per call cost more than that.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+void hmacSha512(QByteArrayView key, std::initializer_list<QByteArrayView> parts, unsigned char* out) {
+    constexpr int kBlock = SHA512_CBLOCK;
+    // Everything derived from the key, wiped in one go.
+    struct Secrets {
+        unsigned char block[kBlock];
+        unsigned char pad[kBlock];
+        unsigned char inner[SHA512_DIGEST_LENGTH];
+        SHA512_CTX ctx;
+    } s;
+    auto clean = qScopeGuard([&s] { sodium_memzero(&s, sizeof s); });
+    std::memset(s.block, 0, sizeof s.block);
+    if (key.size() > kBlock) {
+        SHA512_Init(&s.ctx);
+        SHA512_Update(&s.ctx, key.data(), size_t(key.size()));
+        SHA512_Final(s.block, &s.ctx);
+    } else if (!key.isEmpty()) {
+        std::memcpy(s.block, key.data(), size_t(key.size()));
+    }
+    for (int i = 0; i < kBlock; ++i) s.pad[i] = s.block[i] ^ 0x36;
+    SHA512_Init(&s.ctx);
+    SHA512_Update(&s.ctx, s.pad, kBlock);
+    for (QByteArrayView part : parts) {
+        if (!part.isEmpty()) SHA512_Update(&s.ctx, part.data(), size_t(part.size()));
+    }
+    SHA512_Final(s.inner, &s.ctx);
+    for (int i = 0; i < kBlock; ++i) s.pad[i] = s.block[i] ^ 0x5c;
+    SHA512_Init(&s.ctx);
+    SHA512_Update(&s.ctx, s.pad, kBlock);
+    SHA512_Update(&s.ctx, s.inner, sizeof s.inner);
+    SHA512_Final(out, &s.ctx);
+}
+#pragma GCC diagnostic pop
+
+}  // namespace prim_detail
+
+void hkdfSha512To(QByteArrayView ikm, QByteArrayView salt, QByteArrayView info, char* out, int length) {
+    if (length <= 0 || length > 255 * 64) throw CryptoArgumentError("HKDF-SHA512: output length out of range");
+    // RFC 5869 over HMAC-SHA512: extract with the salt as the key, then expand.
+    unsigned char prk[64];
+    unsigned char t[64];
+    auto clean = qScopeGuard([&] {
+        sodium_memzero(prk, sizeof prk);
+        sodium_memzero(t, sizeof t);
+    });
+    hmacSha512(salt, {ikm}, prk);
+    const QByteArrayView key(reinterpret_cast<const char*>(prk), sizeof prk);
+    QByteArrayView previous;
+    unsigned char counter = 0;
+    for (int done = 0; done < length; done += 64) {
+        ++counter;
+        hmacSha512(key, {previous, info, QByteArrayView(reinterpret_cast<const char*>(&counter), 1)}, t);
+        std::memcpy(out + done, t, size_t(std::min(64, length - done)));
+        previous = QByteArrayView(reinterpret_cast<const char*>(t), sizeof t);
+    }
+}
+
 QByteArray hkdfSha512(const QByteArray& ikm, const QByteArray& salt, const QByteArray& info, int length) {
     if (length <= 0 || length > 255 * 64) throw CryptoArgumentError("HKDF-SHA512: output length out of range");
-    Kdf kdf(EVP_KDF_fetch(nullptr, "HKDF", nullptr));
-    KdfCtx ctx(kdf ? EVP_KDF_CTX_new(kdf.get()) : nullptr);
-    if (!ctx) fail("HKDF");
-    static char kEmpty[1] = {0};
-    OSSL_PARAM params[] = {
-        OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, const_cast<char*>("SHA512"), 0),
-        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_KEY, ikm.isEmpty() ? kEmpty : const_cast<char*>(ikm.constData()),
-                                          static_cast<size_t>(ikm.size())),
-        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SALT,
-                                          salt.isEmpty() ? kEmpty : const_cast<char*>(salt.constData()),
-                                          static_cast<size_t>(salt.size())),
-        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_INFO,
-                                          info.isEmpty() ? kEmpty : const_cast<char*>(info.constData()),
-                                          static_cast<size_t>(info.size())),
-        OSSL_PARAM_construct_end()};
     QByteArray out(length, Qt::Uninitialized);
-    if (EVP_KDF_derive(ctx.get(), uc(out), static_cast<size_t>(length), params) != 1) {
-        keybytes::wipe(out);
-        fail("HKDF-SHA512");
-    }
+    hkdfSha512To(ikm, salt, info, out.data(), length);
     return out;
 }
 
@@ -282,97 +337,185 @@ QByteArray pbkdf2Sha512(const QByteArray& password, const QByteArray& salt, int 
 
 namespace prim_detail {
 
-const EVP_CIPHER* gcmFor(const QByteArray& key) {
-    switch (key.size()) {
-    case 16: return EVP_aes_128_gcm();
-    case 24: return EVP_aes_192_gcm();
-    case 32: return EVP_aes_256_gcm();
+// Fetched once per process; the legacy EVP_aes_*_gcm() objects fetch on every init.
+const EVP_CIPHER* gcmFor(qsizetype keySize) {
+    static const auto fetch = [](const char* name) {
+        EVP_CIPHER* c = EVP_CIPHER_fetch(nullptr, name, nullptr);
+        if (!c) fail(std::string("cipher not available: ") + name);
+        return c;
+    };
+    switch (keySize) {
+    case 16: {
+        static EVP_CIPHER* c = fetch("AES-128-GCM");
+        return c;
+    }
+    case 24: {
+        static EVP_CIPHER* c = fetch("AES-192-GCM");
+        return c;
+    }
+    case 32: {
+        static EVP_CIPHER* c = fetch("AES-256-GCM");
+        return c;
+    }
     default: throw CryptoArgumentError("AES-GCM: key must be 16, 24 or 32 bytes");
     }
 }
 
-CipherCtx gcmInit(const QByteArray& key, const QByteArray& nonce, const QByteArray& aad, bool encrypt) {
-    const EVP_CIPHER* cipher = gcmFor(key);
+// One context per thread and key size, set up once: a new context per message
+// costs as much as sealing a kilobyte. Each use starts it over with that
+// message's key and nonce; a context that failed is dropped.
+struct GcmSlot {
+    CipherCtx ctx;
+    qsizetype ivLen = 0;
+};
+
+GcmSlot& gcmSlot(qsizetype keySize) {
+    thread_local GcmSlot slots[3];
+    return slots[(keySize - 16) / 8];
+}
+
+EVP_CIPHER_CTX* gcmInit(QByteArrayView key, QByteArrayView nonce, QByteArrayView aad, bool encrypt) {
+    const EVP_CIPHER* cipher = gcmFor(key.size());
     if (nonce.isEmpty()) throw CryptoArgumentError("AES-GCM: empty nonce");
-    CipherCtx ctx(EVP_CIPHER_CTX_new());
-    if (!ctx || EVP_CipherInit_ex(ctx.get(), cipher, nullptr, nullptr, nullptr, encrypt ? 1 : 0) != 1 ||
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(nonce.size()), nullptr) != 1 ||
-        EVP_CipherInit_ex(ctx.get(), nullptr, nullptr, uc(key), uc(nonce), encrypt ? 1 : 0) != 1) {
-        fail("AES-GCM init");
+    GcmSlot& slot = gcmSlot(key.size());
+    if (!slot.ctx) {
+        slot.ctx.reset(EVP_CIPHER_CTX_new());
+        slot.ivLen = 0;
+        if (!slot.ctx || EVP_CipherInit_ex2(slot.ctx.get(), cipher, nullptr, nullptr, encrypt ? 1 : 0, nullptr) != 1) {
+            slot.ctx.reset();
+            fail("AES-GCM init");
+        }
+    }
+    EVP_CIPHER_CTX* ctx = slot.ctx.get();
+    if (slot.ivLen != nonce.size()) {
+        size_t ivLen = size_t(nonce.size());
+        const OSSL_PARAM params[] = {OSSL_PARAM_construct_size_t(OSSL_CIPHER_PARAM_AEAD_IVLEN, &ivLen),
+                                     OSSL_PARAM_construct_end()};
+        if (EVP_CIPHER_CTX_set_params(ctx, params) != 1) {
+            slot.ctx.reset();
+            fail("AES-GCM nonce length");
+        }
+        slot.ivLen = nonce.size();
     }
     int len = 0;
-    if (!aad.isEmpty() && EVP_CipherUpdate(ctx.get(), nullptr, &len, uc(aad), static_cast<int>(aad.size())) != 1)
-        fail("AES-GCM aad");
+    if (EVP_CipherInit_ex2(ctx, nullptr, uc(key), uc(nonce), encrypt ? 1 : 0, nullptr) != 1 ||
+        (!aad.isEmpty() && EVP_CipherUpdate(ctx, nullptr, &len, uc(aad), static_cast<int>(aad.size())) != 1)) {
+        slot.ctx.reset();
+        fail("AES-GCM init");
+    }
     return ctx;
+}
+
+// A context left in an unknown state by a failure is not used again.
+[[noreturn]] void gcmFail(qsizetype keySize, const std::string& what) {
+    gcmSlot(keySize).ctx.reset();
+    fail(what);
+}
+
+// EVP lengths are int: long inputs go through in slices.
+bool gcmUpdate(EVP_CIPHER_CTX* ctx, unsigned char* out, const unsigned char* in, qsizetype n) {
+    constexpr qsizetype kSlice = qsizetype(1) << 30;
+    while (n > 0) {
+        const int step = static_cast<int>(std::min(n, kSlice));
+        int len = 0;
+        if (EVP_CipherUpdate(ctx, out, &len, in, step) != 1 || len != step) return false;
+        out += step;
+        in += step;
+        n -= step;
+    }
+    return true;
+}
+
+void checkXChaCha(QByteArrayView key, QByteArrayView nonce) {
+    if (key.size() != crypto_aead_xchacha20poly1305_ietf_KEYBYTES) throw CryptoArgumentError("XChaCha20: key must be 32 bytes");
+    if (nonce.size() != crypto_aead_xchacha20poly1305_ietf_NPUBBYTES) throw CryptoArgumentError("XChaCha20: nonce must be 24 bytes");
 }
 
 }  // namespace prim_detail
 
-QByteArray aesGcmSeal(const QByteArray& key, const QByteArray& nonce, const QByteArray& aad, const QByteArray& plain) {
-    CipherCtx ctx = gcmInit(key, nonce, aad, true);
-    QByteArray out(plain.size() + 16, Qt::Uninitialized);
-    int len = 0;
-    if (!plain.isEmpty() && EVP_EncryptUpdate(ctx.get(), uc(out), &len, uc(plain), static_cast<int>(plain.size())) != 1)
-        fail("AES-GCM encrypt");
+void aesGcmSealTo(QByteArrayView key, QByteArrayView nonce, QByteArrayView aad, QByteArrayView plain, char* out) {
+    EVP_CIPHER_CTX* ctx = gcmInit(key, nonce, aad, true);
+    if (!gcmUpdate(ctx, uc(out), uc(plain), plain.size())) gcmFail(key.size(), "AES-GCM encrypt");
     int fin = 0;
-    if (EVP_EncryptFinal_ex(ctx.get(), uc(out) + len, &fin) != 1 ||
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, 16, uc(out) + plain.size()) != 1) {
-        fail("AES-GCM final");
+    if (EVP_EncryptFinal_ex(ctx, uc(out) + plain.size(), &fin) != 1 ||
+        EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, 16, uc(out) + plain.size()) != 1) {
+        gcmFail(key.size(), "AES-GCM final");
     }
+}
+
+void aesGcmOpenTo(QByteArrayView key, QByteArrayView nonce, QByteArrayView aad, QByteArrayView body, char* out) {
+    if (body.size() < 16) throw CryptoRangeError("sealed body shorter than the 16-byte tag");
+    EVP_CIPHER_CTX* ctx = gcmInit(key, nonce, aad, false);
+    const qsizetype n = body.size() - 16;
+    if (!gcmUpdate(ctx, uc(out), uc(body), n)) gcmFail(key.size(), "AES-GCM decrypt");
+    unsigned char tag[16];
+    std::memcpy(tag, body.data() + n, 16);
+    if (EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, 16, tag) != 1) gcmFail(key.size(), "AES-GCM tag");
+    int fin = 0;
+    if (EVP_DecryptFinal_ex(ctx, uc(out) + n, &fin) != 1) {
+        ERR_clear_error();
+        if (n > 0) sodium_memzero(out, size_t(n));
+        throw CryptoAuthError();
+    }
+}
+
+QByteArray aesGcmSeal(const QByteArray& key, const QByteArray& nonce, const QByteArray& aad, const QByteArray& plain) {
+    QByteArray out(plain.size() + 16, Qt::Uninitialized);
+    aesGcmSealTo(key, nonce, aad, plain, out.data());
     return out;
 }
 
 QByteArray aesGcmOpen(const QByteArray& key, const QByteArray& nonce, const QByteArray& aad, const QByteArray& body) {
     if (body.size() < 16) throw CryptoRangeError("sealed body shorter than the 16-byte tag");
-    CipherCtx ctx = gcmInit(key, nonce, aad, false);
-    const qsizetype n = body.size() - 16;
-    QByteArray out(n, Qt::Uninitialized);
-    int len = 0;
-    if (n > 0 && EVP_DecryptUpdate(ctx.get(), uc(out), &len, uc(body), static_cast<int>(n)) != 1) fail("AES-GCM decrypt");
-    QByteArray tag = body.right(16);
-    if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, 16, uc(tag)) != 1) fail("AES-GCM tag");
-    int fin = 0;
-    if (EVP_DecryptFinal_ex(ctx.get(), uc(out) + len, &fin) != 1) {
-        ERR_clear_error();
-        keybytes::wipe(out);
-        throw CryptoAuthError();
-    }
+    QByteArray out(body.size() - 16, Qt::Uninitialized);
+    aesGcmOpenTo(key, nonce, aad, body, out.data());
     return out;
 }
 
-QByteArray xchachaSeal(const QByteArray& key, const QByteArray& nonce, const QByteArray& aad, const QByteArray& plain) {
+void xchachaSealTo(QByteArrayView key, QByteArrayView nonce, QByteArrayView aad, QByteArrayView plain, char* out) {
     initSodium();
-    if (key.size() != crypto_aead_xchacha20poly1305_ietf_KEYBYTES) throw CryptoArgumentError("XChaCha20: key must be 32 bytes");
-    if (nonce.size() != crypto_aead_xchacha20poly1305_ietf_NPUBBYTES) throw CryptoArgumentError("XChaCha20: nonce must be 24 bytes");
-    QByteArray out(plain.size() + crypto_aead_xchacha20poly1305_ietf_ABYTES, Qt::Uninitialized);
+    checkXChaCha(key, nonce);
     unsigned long long len = 0;
     crypto_aead_xchacha20poly1305_ietf_encrypt(uc(out), &len, uc(plain), static_cast<unsigned long long>(plain.size()),
                                                uc(aad), static_cast<unsigned long long>(aad.size()), nullptr, uc(nonce),
                                                uc(key));
-    return out;
 }
 
-QByteArray xchachaOpen(const QByteArray& key, const QByteArray& nonce, const QByteArray& aad, const QByteArray& body) {
+void xchachaOpenTo(QByteArrayView key, QByteArrayView nonce, QByteArrayView aad, QByteArrayView body, char* out) {
     initSodium();
     if (body.size() < 16) throw CryptoRangeError("sealed body shorter than the 16-byte tag");
-    if (key.size() != crypto_aead_xchacha20poly1305_ietf_KEYBYTES) throw CryptoArgumentError("XChaCha20: key must be 32 bytes");
-    if (nonce.size() != crypto_aead_xchacha20poly1305_ietf_NPUBBYTES) throw CryptoArgumentError("XChaCha20: nonce must be 24 bytes");
-    QByteArray out(body.size() - 16, Qt::Uninitialized);
+    checkXChaCha(key, nonce);
     unsigned long long len = 0;
     if (crypto_aead_xchacha20poly1305_ietf_decrypt(uc(out), &len, nullptr, uc(body),
                                                    static_cast<unsigned long long>(body.size()), uc(aad),
                                                    static_cast<unsigned long long>(aad.size()), uc(nonce), uc(key)) != 0) {
-        keybytes::wipe(out);
+        if (body.size() > 16) sodium_memzero(out, size_t(body.size() - 16));
         throw CryptoAuthError();
     }
+}
+
+QByteArray xchachaSeal(const QByteArray& key, const QByteArray& nonce, const QByteArray& aad, const QByteArray& plain) {
+    QByteArray out(plain.size() + crypto_aead_xchacha20poly1305_ietf_ABYTES, Qt::Uninitialized);
+    xchachaSealTo(key, nonce, aad, plain, out.data());
     return out;
 }
 
-QByteArray hchacha20(const QByteArray& key, const QByteArray& input16) {
+QByteArray xchachaOpen(const QByteArray& key, const QByteArray& nonce, const QByteArray& aad, const QByteArray& body) {
+    if (body.size() < 16) throw CryptoRangeError("sealed body shorter than the 16-byte tag");
+    QByteArray out(body.size() - 16, Qt::Uninitialized);
+    xchachaOpenTo(key, nonce, aad, body, out.data());
+    return out;
+}
+
+void hchacha20To(QByteArrayView key, QByteArrayView input16, char* out) {
     initSodium();
     if (key.size() != 32 || input16.size() != 16) throw CryptoArgumentError("HChaCha20: 32-byte key and 16-byte input");
-    QByteArray out(32, Qt::Uninitialized);
     crypto_core_hchacha20(uc(out), uc(input16), uc(key), nullptr);
+}
+
+QByteArray hchacha20(const QByteArray& key, const QByteArray& input16) {
+    QByteArray out(32, Qt::Uninitialized);
+    hchacha20To(key, input16, out.data());
     return out;
 }
 

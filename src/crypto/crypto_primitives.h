@@ -6,6 +6,7 @@
 #include "platform/keys/key_bytes.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace zk::primitives {
@@ -21,6 +22,8 @@ QByteArray blake2s256(const QByteArray& data, const QByteArray& key = {});
 QByteArray keccak256(const QByteArray& data);
 
 QByteArray hkdfSha512(const QByteArray& ikm, const QByteArray& salt, const QByteArray& info, int length);
+// The same into out (length bytes), without a fetch or an allocation per call.
+void hkdfSha512To(QByteArrayView ikm, QByteArrayView salt, QByteArrayView info, char* out, int length);
 QByteArray pbkdf2Sha512(const QByteArray& password, const QByteArray& salt, int iterations, int length);
 
 // AES-GCM (16-, 24- or 32-byte key, any non-empty nonce), 16-byte tag appended.
@@ -31,6 +34,16 @@ QByteArray aesGcmOpen(const QByteArray& key, const QByteArray& nonce, const QByt
 QByteArray xchachaSeal(const QByteArray& key, const QByteArray& nonce, const QByteArray& aad, const QByteArray& plain);
 QByteArray xchachaOpen(const QByteArray& key, const QByteArray& nonce, const QByteArray& aad, const QByteArray& body);
 QByteArray hchacha20(const QByteArray& key, const QByteArray& input16);
+
+// The AEADs into a buffer the caller sized: sealing writes plain.size() + 16
+// bytes (ciphertext, then tag), opening body.size() - 16 bytes, zero-filled again
+// when the tag does not match. out must not overlap the inputs.
+void aesGcmSealTo(QByteArrayView key, QByteArrayView nonce, QByteArrayView aad, QByteArrayView plain, char* out);
+void aesGcmOpenTo(QByteArrayView key, QByteArrayView nonce, QByteArrayView aad, QByteArrayView body, char* out);
+void xchachaSealTo(QByteArrayView key, QByteArrayView nonce, QByteArrayView aad, QByteArrayView plain, char* out);
+void xchachaOpenTo(QByteArrayView key, QByteArrayView nonce, QByteArrayView aad, QByteArrayView body, char* out);
+// 32 bytes into out.
+void hchacha20To(QByteArrayView key, QByteArrayView input16, char* out);
 
 struct RawKeyPair {
     QByteArray privateKey;

@@ -10,6 +10,12 @@
 
 #include <QStringDecoder>
 
+#include <pthread.h>
+#include <sodium.h>
+
+#include <atomic>
+#include <cstring>
+
 #include <map>
 
 namespace zk {
@@ -17,31 +23,82 @@ namespace zk {
 namespace crypto_util_detail {
 
 // One stateless cipher per id; each thread (background workers included) has its own.
-std::shared_ptr<Cipher> cachedCipher(int id) {
+const Cipher& cachedCipher(int id) {
     thread_local std::map<int, std::shared_ptr<Cipher>> cache;
     auto it = cache.find(id);
-    if (it != cache.end()) return it->second;
-    auto cipher = Cipher::create(QString::number(id));
-    cache.emplace(id, cipher);
-    return cipher;
+    if (it == cache.end()) it = cache.emplace(id, Cipher::create(QString::number(id))).first;
+    return *it->second;
+}
+
+}  // namespace crypto_util_detail
+
+namespace crypto_util_detail {
+
+// The per-message key on the stack, zero-filled when it goes.
+struct MessageKey {
+    char bytes[32];
+    ~MessageKey() { sodium_memzero(bytes, sizeof bytes); }
+    QByteArrayView view() const { return QByteArrayView(bytes, sizeof bytes); }
+};
+
+// Salts come from the system's random source a kilobyte at a time: one system
+// call serves 32 messages instead of one. Salts travel in the clear, so only
+// their uniqueness matters: a fork (whose child would replay the parent's
+// pool) empties every pool, and used bytes are wiped.
+std::atomic<unsigned> g_forks{0};
+
+struct SaltPool {
+    unsigned char bytes[1024];
+    size_t left = 0;
+    unsigned forks = 0;
+    ~SaltPool() { sodium_memzero(bytes, sizeof bytes); }
+};
+
+void randomInto(char* out, size_t n) {
+    static const bool ready = [] {
+        if (sodium_init() < 0) return false;
+        pthread_atfork(nullptr, nullptr, [] { g_forks.fetch_add(1, std::memory_order_relaxed); });
+        return true;
+    }();
+    if (!ready) throw CryptoLibraryError("libsodium cannot be initialised");
+    thread_local SaltPool pool;
+    const unsigned forks = g_forks.load(std::memory_order_relaxed);
+    if (pool.forks != forks) {
+        sodium_memzero(pool.bytes, sizeof pool.bytes);
+        pool.left = 0;
+        pool.forks = forks;
+    }
+    if (n > sizeof pool.bytes) {
+        randombytes_buf(out, n);
+        return;
+    }
+    if (pool.left < n) {
+        randombytes_buf(pool.bytes, sizeof pool.bytes);
+        pool.left = sizeof pool.bytes;
+    }
+    unsigned char* from = pool.bytes + (sizeof pool.bytes - pool.left);
+    std::memcpy(out, from, n);
+    sodium_memzero(from, n);
+    pool.left -= n;
 }
 
 }  // namespace crypto_util_detail
 
 QByteArray CryptoUtil::sealDataSync(const QByteArray& data, const QByteArray& key, int cipherId) {
-    const QByteArray salt = keybytes::random(32);
-    auto cipher = crypto_util_detail::cachedCipher(cipherId);
-    QByteArray messageKey = cipher->deriveKey(key, salt, cipher->info());
-    WipeGuard keyGuard(messageKey);
+    const Cipher& cipher = crypto_util_detail::cachedCipher(cipherId);
+    // One buffer of the final size: header and salt first, then the AEAD writes
+    // ciphertext and tag straight behind them.
     QByteArray envelope(data.size() + kOverhead, Qt::Uninitialized);
-    envelope[0] = '\x00';
-    envelope[1] = '\x01';
-    envelope[2] = static_cast<char>(cipherId & 0xff);
-    std::memcpy(envelope.data() + 3, salt.constData(), 32);
-    CipherState state(envelope.left(kHeaderSize), messageKey, salt);
-    const QByteArray body = cipher->seal(state, data);
-    state.dispose();
-    std::memcpy(envelope.data() + kHeaderSize, body.constData(), static_cast<size_t>(body.size()));
+    char* p = envelope.data();
+    p[0] = '\x00';
+    p[1] = '\x01';
+    p[2] = static_cast<char>(cipherId & 0xff);
+    crypto_util_detail::randomInto(p + 3, 32);
+    const QByteArrayView header(p, kHeaderSize);
+    const QByteArrayView salt(p + 3, 32);
+    crypto_util_detail::MessageKey messageKey;
+    cipher.deriveKeyTo(key, salt, cipher.info(), messageKey.bytes);
+    cipher.sealTo(messageKey.view(), salt, header, data, p + kHeaderSize);
     return envelope;
 }
 
@@ -52,14 +109,19 @@ QByteArray CryptoUtil::openDataSync(const QByteArray& sealed, const QByteArray& 
     if (b0 != 0 || b1 != 1)
         throw CryptoArgumentError("Unsupported frame version: " + std::to_string(b0) + std::to_string(b1));
     const int id = static_cast<uint8_t>(sealed.at(2));
-    std::shared_ptr<Cipher> cipher =
-        (portable && id == 1) ? std::make_shared<AesGcmCipher>(true) : crypto_util_detail::cachedCipher(id);
-    const QByteArray salt = sealed.mid(3, 32);
-    const QByteArray body = sealed.mid(kHeaderSize);
-    QByteArray messageKey = cipher->deriveKey(key, salt, cipher->info());
-    WipeGuard keyGuard(messageKey);
-    CipherState state(sealed.left(kHeaderSize), messageKey, salt);
-    return cipher->open(state, body);
+    // Opening on a worker asks for the portable AES-GCM, made for this call.
+    const AesGcmCipher portableAes(true);
+    const Cipher& cipher = (portable && id == 1) ? static_cast<const Cipher&>(portableAes) : crypto_util_detail::cachedCipher(id);
+    // Views on the sealed bytes: nothing is copied but the plaintext itself.
+    const QByteArrayView header(sealed.constData(), kHeaderSize);
+    const QByteArrayView salt(sealed.constData() + 3, 32);
+    const QByteArrayView body(sealed.constData() + kHeaderSize, sealed.size() - kHeaderSize);
+    crypto_util_detail::MessageKey messageKey;
+    cipher.deriveKeyTo(key, salt, cipher.info(), messageKey.bytes);
+    if (body.size() < 16) throw CryptoRangeError("sealed body shorter than the 16-byte tag");
+    QByteArray plain(body.size() - 16, Qt::Uninitialized);
+    cipher.openTo(messageKey.view(), salt, header, body, plain.data());
+    return plain;
 }
 
 QCoro::Task<QByteArray> CryptoUtil::sealData(QByteArray data, QByteArray key, int cipherId) {

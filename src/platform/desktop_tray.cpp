@@ -35,8 +35,9 @@ QCoro::Task<bool> DesktopTray::setAutostart(bool on) {
 }
 
 WindowForeground::WindowForeground(QObject* parent) : QObject(parent) {
-    // No state seen yet counts as the foreground; from then on the state decides.
+    // The present state counts from the start, not only the next change of it.
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        onStateChanged(app->applicationState());
         connect(app, &QGuiApplication::applicationStateChanged, this, &WindowForeground::onStateChanged);
     }
 }

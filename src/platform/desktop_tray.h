@@ -63,6 +63,7 @@ private:
 };
 
 // Follows the application's state: true while the window is in the foreground.
+// Without a GUI application there is no window to be behind, so it stays true.
 class WindowForeground : public QObject {
     Q_OBJECT
 public:

@@ -20,10 +20,20 @@ constexpr bool hostCanExportUserFile = true;      // not iOS
 constexpr bool hostCanShareFiles = false;         // no system share sheet on Linux
 constexpr bool hostHasDesktopSplashChannel = true;
 
-// Where the unread badge goes. No native screen channel and no registered tray
-// on this host, so the badge goes nowhere.
+// Where the unread badge goes: the screen channel, the desktop shell's tray, or
+// nowhere.
 enum class BadgeSink { channel, tray, none };
-constexpr BadgeSink badgeSink = BadgeSink::none;
+
+// What the screen channel's native side can do on this host: cover the window
+// (the privacy mask of ScreenHost), but neither keep it out of screenshots (no
+// X11 or Wayland way to) nor show a badge (no dock badge, no tray of ours).
+struct ScreenFacts {
+    bool canBlockScreenshot = false;
+    bool canPrivacyMask = true;
+    BadgeSink badgeSink = BadgeSink::none;
+};
+constexpr ScreenFacts hostScreenFacts{};
+constexpr BadgeSink badgeSink = hostScreenFacts.badgeSink;
 
 enum class DesktopVideoBackend { platformDefault };
 constexpr DesktopVideoBackend installDesktopVideoPlayer() { return DesktopVideoBackend::platformDefault; }

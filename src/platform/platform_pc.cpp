@@ -202,8 +202,10 @@ void PlatformPC::notifyImageConvertFail(const QString& message) {
 QCoro::Task<std::optional<QByteArray>> PlatformPC::videoPoster(QString path) {
     // Without a video backend the player is not even made.
     if (!supportsVideoPlayback()) co_return std::nullopt;
-    if (!m_frameGrabber) m_frameGrabber = std::make_shared<QtVideoFrameGrabber>();
+    // The media backend is loaded by the first poster asked for.
+    if (!m_frameGrabber) m_frameGrabber = qtVideoFrameGrabber();
     auto grabber = m_frameGrabber;  // kept alive by this frame whatever happens to the object
+    if (!grabber) co_return std::nullopt;
     std::optional<QImage> frame;
     try {
         frame = co_await grabber->firstFrame(path);

@@ -27,7 +27,27 @@ TEST(WireCodecTest, RoundTripKeepsOrderBlobsAndEmptyBlobs) {
     auto msg = WireCodec::decode(env);
     ASSERT_TRUE(msg);
     EXPECT_EQ(msg->map.dump(), map.dump());
-    EXPECT_EQ(msg->blobs, blobs);
+    EXPECT_EQ(msg->blobs, ByteSlices(blobs.begin(), blobs.end()));
+}
+
+TEST(WireCodecTest, BlobsAreSlicesOfTheDecodedBufferAndKeepItAlive) {
+    std::optional<WireMessage> msg;
+    const char* start = nullptr;
+    {
+        const QByteArray env = WireCodec::encode(Json{{"k", 1}}, {QByteArray("first"), QByteArray(1 << 20, 'm')});
+        start = env.constData();
+        msg = WireCodec::decode(env);
+    }  // the caller's array is gone; the slices still hold the buffer
+    ASSERT_TRUE(msg);
+    ASSERT_EQ(msg->blobs.size(), 2);
+    const qsizetype json = jsonBytes(Json{{"k", 1}}).size();
+    EXPECT_EQ(msg->blobs[0].data(), start + 5 + json + 4);  // no copy was made
+    EXPECT_EQ(msg->blobs[1].data(), start + 5 + json + 4 + 5 + 4);
+    EXPECT_EQ(msg->blobs[0], QByteArray("first"));
+    EXPECT_EQ(msg->blobs[1].toByteArray(), QByteArray(1 << 20, 'm'));
+    // A slice that is all of an array hands the array itself back.
+    const QByteArray whole("whole");
+    EXPECT_EQ(ByteSlice(whole).toByteArray().constData(), whole.constData());
 }
 
 TEST(WireCodecTest, ZeroLengthJsonIsAnEmptyMap) {

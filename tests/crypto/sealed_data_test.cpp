@@ -3,7 +3,12 @@
 #include "crypto/crypto_util.h"
 #include "crypto/settle.h"
 
+#include <QSet>
+
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace zk {
 namespace {
@@ -50,6 +55,40 @@ TEST(SealedDataLayout, OpensByTheStandardConstruction) {
     const QByteArray k1 = primitives::hkdfSha512(kKey, salt2, "xchacha20-encrypt", 32);
     const QByteArray k2 = primitives::hchacha20(k1, salt2.mid(16, 16));
     EXPECT_EQ(primitives::xchachaOpen(k2, salt2.left(24), env2.left(35), env2.mid(35)), plain);
+}
+
+// Salts never repeat: not across many seals, and not between a process and a
+// child forked from it, which starts with a copy of the parent's memory.
+TEST(SealedDataSalts, NeverRepeatAcrossSealsOrAFork) {
+    auto saltOf = [] { return CryptoUtil::sealDataSync(QByteArray("x"), kKey, 2).mid(3, 32); };
+    QSet<QByteArray> salts;
+    for (int i = 0; i < 100; ++i) salts.insert(saltOf());
+    EXPECT_EQ(salts.size(), 100);
+
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const QByteArray salt = saltOf();
+        const bool sent = ::write(fds[1], salt.constData(), 32) == 32;
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(fds[1]);
+    const QByteArray mine = saltOf();
+    char theirs[32];
+    ssize_t got = 0;
+    while (got < 32) {
+        const ssize_t n = ::read(fds[0], theirs + got, size_t(32 - got));
+        if (n <= 0) break;
+        got += n;
+    }
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_EQ(got, 32);
+    EXPECT_NE(QByteArray(theirs, 32), mine);
+    EXPECT_FALSE(salts.contains(mine));
 }
 
 TEST(SealedDataErrors, EveryOpenErrorIsReported) {

@@ -294,7 +294,7 @@ PeerReply TestPeer::answerSealed(const PeerRequest& request, const SealedCallHan
             opened = message.has_value();
             if (message) {
                 call.body = message->map;
-                call.blobs = message->blobs;
+                for (const ByteSlice& blob : message->blobs) call.blobs.append(blob.toByteArray());
             }
         } else if (opened) {
             auto json = parseJson(plain);
@@ -326,7 +326,9 @@ PeerReply TestPeer::sealReply(const SealedReply& reply, const PeerSession& sessi
         if (m_sessions->rotate(session.token, next)) headers.append({"token", next.toUtf8()});
     }
     PeerReply out;
-    if (m_replyForm == SealedReplyForm::binary || !reply.blobs.isEmpty()) {
+    if (reply.plain) {
+        out = PeerReply::json(jsonBytes(Json{{"encdata", ""}, {"rawdata", reply.map}}));
+    } else if (m_replyForm == SealedReplyForm::binary || !reply.blobs.isEmpty()) {
         const QByteArray plain = reply.blobs.isEmpty() ? jsonBytes(reply.map) : WireCodec::encode(reply.map, reply.blobs);
         out = PeerReply::bytes(CryptoUtil::sealDataSync(plain, session.key, session.cipherId));
     } else {

@@ -71,6 +71,7 @@ struct SealedReply {
     Json rawdata = "";          // travels beside "encdata" in the text form
     QList<QByteArray> blobs;    // not empty: the binary form with an envelope
     int status = 200;
+    bool plain = false;         // unsealed: {"encdata": "", "rawdata": map}
 
     static SealedReply success(const Json& value, const QString& key = QStringLiteral("system.success"));
     static SealedReply failure(ResponseCode code, const QString& key, const QString& message);

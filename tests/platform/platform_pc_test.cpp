@@ -9,6 +9,7 @@
 #include "support/test_util.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -290,8 +291,10 @@ TEST(DesktopTrayTest, SendsChangedMenusOnlyWhileReady) {
 }
 
 TEST(WindowForegroundTest, FollowsTheApplicationState) {
+    // Created while the application is not active, it says so at once.
+    ASSERT_NE(qGuiApp->applicationState(), Qt::ApplicationActive);
     WindowForeground fg;
-    EXPECT_TRUE(fg.value().get());
+    EXPECT_FALSE(fg.value().get());
     for (const auto state : {Qt::ApplicationInactive, Qt::ApplicationHidden, Qt::ApplicationSuspended}) {
         fg.onStateChanged(Qt::ApplicationActive);
         fg.onStateChanged(state);

@@ -1,6 +1,7 @@
 // The process entry: error hooks, the pins-missing check, then the composition
 // root. The splash page takes it from there.
 #include "app/startup/app_startup.h"
+#include "app/startup/single_instance.h"
 #include "app/startup/ui/app_composition.h"
 #include "app/startup/ui/startup_pages.h"
 #include "core/result.h"
@@ -8,6 +9,8 @@
 #include "layout/ui/root_window.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QDebug>
 #include <QMainWindow>
 
@@ -46,6 +49,8 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Zem Ko"));
     QApplication::setApplicationName(QStringLiteral("Zem Ko"));
     QApplication::setApplicationVersion(QStringLiteral(ZK_APP_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("zemko"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/deploy/linux/zemko.svg")));
 
     if (zk::AppStartup::tlsBlocked()) {
         // Nothing else starts in this process.
@@ -58,8 +63,14 @@ int main(int argc, char** argv) {
         return app.exec();
     }
     const QStringList args = QApplication::arguments();
+    const QString location = args.size() > 1 && zk::SingleInstance::acceptable(args.at(1)) ? args.at(1) : QString();
+    // One running copy per user: a later start hands its link over and quits.
+    zk::SingleInstance single(zk::SingleInstance::defaultFolder(), zk::SingleInstance::defaultName());
+    if (single.handOff(location)) return 0;
+    if (single.listen()) QObject::connect(&single, &zk::SingleInstance::received, &app, &zk::openLocation);
+
     zk::CompositionOptions options;
-    options.deepLink = args.size() > 1 ? args.at(1) : QString();
+    options.deepLink = location;
     options.exitAfterFirstFrame = qEnvironmentVariable("ZK_EXIT_AFTER_FIRST_FRAME") == QLatin1String("1");
     auto task = zk::composeApp(std::move(options));
     return app.exec();

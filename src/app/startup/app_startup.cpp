@@ -36,6 +36,7 @@
 #include "services/admin_pending/admin_pending_service.h"
 #include "services/app_lock/app_lock_service.h"
 #include "services/app_lock/screen_unlock_session.h"
+#include "services/app_lock/unlock_biometrics.h"
 #include "services/auth/auth_service.h"
 #include "services/auth/session_hooks.h"
 #include "services/authenticator/authenticator_store.h"
@@ -66,7 +67,8 @@ QCoro::Task<> AppStartup::init() {
     TlsPinOverrides* pins = pinning.get();
     NetHooks* net = pinning ? reg.put<NetHooks>(std::move(pinning), {}, true)
                             : reg.put(std::make_unique<NetHooks>(), {}, true);
-    const std::optional<TlsRootFailure> rootsFailure = installTlsTrustRoots();
+    // The roots go in before the first TLS connection; a failure is reported then.
+    installTlsTrustRoots();
     sweepTranscodeTemp(transcodeTempDir());
 
     KvBox& box = KvBox::defaultBox();
@@ -88,6 +90,7 @@ QCoro::Task<> AppStartup::init() {
     // needs: the transport's collaborators (session, sealer, staff signer) before it.
     auto* sealer = reg.put<BodySealer>(std::make_unique<CryptoBodySealer>(), {}, true);
     auto* lock = reg.put(std::make_unique<AppLockService>(secureStore), {}, true);
+    reg.bind<UnlockBiometrics>(lock, {}, true, lock);  // the lock screen's biometric step asks the app lock
     // Saved sessions live in the local database, opened by the splash.
     auto savedSessions = []() -> SqliteLocalDatabase* {
         return isRegistered<StorageService>() ? &StorageService::db() : nullptr;
@@ -155,8 +158,6 @@ QCoro::Task<> AppStartup::init() {
     reg.put(std::make_unique<FeatureRepository>(http), {}, true);
     auto* gate = reg.put(std::make_unique<FeatureGate>(), {}, true);
     co_await gate->init();
-    if (rootsFailure) NetDiag::fail(QStringLiteral("tls_roots"), QStringLiteral("local"), rootsFailure->error,
-                                    rootsFailure->detail);
 
     // Idle until the IM engine registers its device-code source.
     reg.put(std::make_unique<DeviceCodeWsService>(), {}, true);

@@ -1,7 +1,12 @@
 #include "core/net/app_lifecycle.h"
 
 #include <QDebug>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QWindow>
+
+#include <algorithm>
+#include <utility>
 
 namespace zk {
 
@@ -56,28 +61,87 @@ void AppLifecycle::stateChange(State state) {
     }
 }
 
-void AppLifecycle::attach(QGuiApplication* app) {
-    if (!app) return;
-    connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
-        switch (s) {
-        case Qt::ApplicationSuspended:
-            pause();
-            stateChange(State::paused);
-            break;
-        case Qt::ApplicationHidden:
-            hide();
-            stateChange(State::hidden);
-            break;
-        case Qt::ApplicationInactive:
-            inactive();
-            stateChange(State::inactive);
-            break;
-        case Qt::ApplicationActive:
-            resumed();
-            stateChange(State::resumed);
-            break;
-        }
+void AppLifecycle::enterPaused(bool wasActive) {
+    if (m_paused) return;
+    m_paused = true;
+    // Hidden counts as inactive from now on, even if focus has not moved yet.
+    if (wasActive) inactive();
+    hide();
+    pause();
+    stateChange(State::paused);
+}
+
+void AppLifecycle::leavePaused() {
+    if (!m_paused) return;
+    m_paused = false;
+    stateChange(State::resumed);
+}
+
+void AppLifecycle::applicationStateChanged(Qt::ApplicationState state) {
+    const Qt::ApplicationState before = std::exchange(m_appState, state);
+    switch (state) {
+    case Qt::ApplicationSuspended:
+    case Qt::ApplicationHidden:
+        enterPaused(before == Qt::ApplicationActive);
+        break;
+    case Qt::ApplicationInactive:
+        if (before != Qt::ApplicationActive) break;
+        inactive();
+        stateChange(State::inactive);
+        // Focus may not come back before the user quits: keep what was typed.
+        flushPending();
+        break;
+    case Qt::ApplicationActive:
+        resumed();
+        if (anyWindowOnScreen() || !m_windowSeen) leavePaused();
+        break;
+    }
+}
+
+bool AppLifecycle::anyWindowOnScreen() {
+    const QList<QWindow*> windows = QGuiApplication::topLevelWindows();
+    return std::any_of(windows.begin(), windows.end(), [](const QWindow* w) {
+        const Qt::WindowType type = w->type();
+        return (type == Qt::Window || type == Qt::Dialog) && w->isVisible() &&
+               !(w->windowStates() & Qt::WindowMinimized);
     });
+}
+
+void AppLifecycle::windowsChanged() {
+    if (anyWindowOnScreen()) {
+        m_windowSeen = true;
+        if (m_appState != Qt::ApplicationHidden && m_appState != Qt::ApplicationSuspended) leavePaused();
+    } else if (m_windowSeen) {
+        enterPaused(m_appState == Qt::ApplicationActive);
+    }
+}
+
+bool AppLifecycle::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::WindowStateChange:
+        // Qt has already updated the window's visibility and state when these arrive.
+        if (watched->isWindowType() && !static_cast<QWindow*>(watched)->parent()) windowsChanged();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void AppLifecycle::attach(QGuiApplication* app) {
+    if (!app || m_app == app) return;
+    m_app = app;
+    m_appState = app->applicationState();
+    m_windowSeen = anyWindowOnScreen();
+    connect(app, &QGuiApplication::applicationStateChanged, this, &AppLifecycle::applicationStateChanged);
+    connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+        if (m_paused) return;  // paused has saved everything already
+        detach();
+        stateChange(State::detached);
+    });
+    app->installEventFilter(this);
 }
 
 }  // namespace zk

@@ -2,6 +2,11 @@
 // inactive, saves pending page state and pauses background work when the app
 // is paused, and shows the app-lock screen on resume once the lock delay has
 // passed. The services it touches plug in through Hooks.
+//
+// A desktop never suspends the application, so attach() maps what a desktop
+// does: the application going inactive saves pending page state; its windows
+// all hidden or minimised pause it (save, interrupt media, stop presence);
+// a window shown again resumes it; quitting detaches it.
 #pragma once
 
 #include "core/registry.h"
@@ -9,6 +14,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <optional>
@@ -62,16 +68,33 @@ public:
     static bool shouldLock(const QDateTime& inactiveAt, const QDateTime& now, qint64 lockDelayMs, bool alreadyShown,
                            bool hasSecret, bool deferred = false);
 
-    // Follows the application's state changes.
+    // Follows the application's state and its top-level windows from now on,
+    // starting from their present state (which fires nothing).
     void attach(QGuiApplication* app);
+    // One change of the application's state, as attach() hands it over.
+    void applicationStateChanged(Qt::ApplicationState state);
+    // Looks at the top-level windows again: pauses when none is on screen any
+    // more, resumes when one is back.
+    void windowsChanged();
+    bool paused() const { return m_paused; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QDateTime now() const { return m_clock ? m_clock() : QDateTime::currentDateTime(); }
     void flushPending();
+    void enterPaused(bool wasActive);
+    void leavePaused();
+    static bool anyWindowOnScreen();
 
     QDateTime m_inactiveAt;
     Hooks m_hooks;
     std::function<QDateTime()> m_clock;
+    QPointer<QGuiApplication> m_app;
+    Qt::ApplicationState m_appState = Qt::ApplicationActive;
+    bool m_windowSeen = false;  // a window has been on screen: its absence can pause
+    bool m_paused = false;
 };
 
 }  // namespace zk

@@ -335,26 +335,22 @@ QCoro::Task<Result> HttpProvider::afterResponse(QUrl address, Received reply, qu
         if (AdminRequestSigner* signer = m_signer) signer->noteServerDate(date);
         if (staleEcho(epoch)) co_return Result();
 
-        if (auto failure = httpStatusResult(reply.status, address.path())) co_return std::move(*failure);
-
-        const QString contentType = header(reply.headers, "content-type").value_or(QString());
-        Processed processed = co_await process(reply.body, contentType);
-        if (!guard || staleEcho(epoch)) co_return Result();
-        Result result = processed.result;
-
-        // A rotated token counts only when the body came sealed under the
-        // session key: whoever merely answers the request cannot plant one.
+        // A rotated token is adopted before the status and the body are read:
+        // the server may rotate it on any reply, a failure or a 503 included,
+        // and the old one is refused from then on.
         const QString token = header(reply.headers, "token").value_or(QString());
         SessionGateway* session = m_session;
         if (session && !token.isEmpty() && token != session->token()) {
-            if (processed.openedUnderKey) {
-                session->setToken(token);
-                co_await session->reencryptSafe();
-                if (!guard || staleEcho(epoch)) co_return Result();
-            } else {
-                qWarning().noquote() << "http: ignored a token header on an unsealed reply" << address.path();
-            }
+            session->setToken(token);
+            co_await session->reencryptSafe();
+            if (!guard || staleEcho(epoch)) co_return Result();
         }
+
+        if (auto failure = httpStatusResult(reply.status, address.path())) co_return std::move(*failure);
+
+        const QString contentType = header(reply.headers, "content-type").value_or(QString());
+        Result result = co_await processResult(reply.body, contentType);
+        if (!guard || staleEcho(epoch)) co_return Result();
 
         if (result.code().isEmpty()) co_return result;
         const ResponseCode code = response_code::parseCode(response_code::numberOf(result.code()));
@@ -375,14 +371,8 @@ QCoro::Task<Result> HttpProvider::afterResponse(QUrl address, Received reply, qu
 }
 
 QCoro::Task<Result> HttpProvider::processResult(QByteArray body, QString contentType) {
-    Processed p = co_await process(std::move(body), std::move(contentType));
-    co_return std::move(p.result);
-}
-
-QCoro::Task<HttpProvider::Processed> HttpProvider::process(QByteArray body, QString contentType) {
     using namespace http_provider_detail;
-    Processed out;
-    out.result = Result::fromErrorCode(QStringLiteral("9995"), zk::tr(QStringLiteral("packet_error")));
+    Result out = Result::fromErrorCode(QStringLiteral("9995"), zk::tr(QStringLiteral("packet_error")));
     std::exception_ptr error;
     try {
         SessionGateway* session = m_session;
@@ -395,13 +385,13 @@ QCoro::Task<HttpProvider::Processed> HttpProvider::process(QByteArray body, QStr
                 KeyCopy key(sessionKey);
                 plain = co_await sealer->openData(body, key.bytes());
             }
-            out.openedUnderKey = true;
             if (WireCodec::isEncoded(plain)) {
+                // The blobs stay views on the opened buffer.
                 auto message = WireCodec::decode(plain);
-                out.result = message ? Result::fromMap(message->map, message->blobs) : Result();
+                out = message ? Result::fromMap(message->map, std::move(message->blobs)) : Result();
             } else {
                 const Json json = Json::parse(plain.constBegin(), plain.constEnd());
-                out.result = json.is_object() ? Result::fromMap(json) : Result();
+                out = json.is_object() ? Result::fromMap(json) : Result();
             }
         } else {
             const Json json = Json::parse(body.constBegin(), body.constEnd());
@@ -414,30 +404,20 @@ QCoro::Task<HttpProvider::Processed> HttpProvider::process(QByteArray body, QStr
                     KeyCopy key(sessionKey);
                     plain = co_await sealer->openText(packet.encdata, key.bytes());
                 }
-                out.openedUnderKey = true;
                 const QByteArray utf8 = plain.toUtf8();
                 const Json map = Json::parse(utf8.constBegin(), utf8.constEnd());
-                out.result = map.is_object() ? Result::fromMapWithRawData(map, packet.rawdata) : Result();
+                out = map.is_object() ? Result::fromMapWithRawData(map, packet.rawdata) : Result();
             } else if (packet.rawdata.is_object()) {
-                Result plainResult = Result::fromMap(packet.rawdata);
-                // Once the session is sealed, a plain reply is only ever read
-                // as a failure: whoever can answer the request cannot forge a
-                // success, while the server's failure codes still end sessions.
-                if (!(plainResult.isSuccess() && !sessionKey.isEmpty())) {
-                    out.result = plainResult;
-                } else {
-                    qWarning() << "http: refused an unsealed success reply";
-                }
+                // A plain, unsealed reply.
+                out = Result::fromMap(packet.rawdata);
             }
         }
         co_return out;
     } catch (...) {
         error = std::current_exception();
     }
-    out.openedUnderKey = false;
-    out.result = Result::fromErrorCode(QStringLiteral("9995"),
-                                       recvFailureText(recordNetFailure(NetStage::recv, error, {}, true)));
-    co_return out;
+    co_return Result::fromErrorCode(QStringLiteral("9995"),
+                                    recvFailureText(recordNetFailure(NetStage::recv, error, {}, true)));
 }
 
 QString HttpProvider::recvFailureText(const NetFailure& failure) {

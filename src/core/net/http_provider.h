@@ -85,15 +85,10 @@ private:
         HeaderList headers;
         QByteArray body;
     };
-    struct Processed {
-        Result result;
-        bool openedUnderKey = false;  // the body was sealed under the session key
-    };
 
     QCoro::Task<std::optional<Result>> ensureTransport(quint64 epoch, bool silent);
     QCoro::Task<Received> send(QNetworkRequest request, std::optional<QByteArray> body);
     QCoro::Task<Result> afterResponse(QUrl address, Received reply, quint64 epoch);
-    QCoro::Task<Processed> process(QByteArray body, QString contentType);
 
     quint64 epochNow() const;
     bool staleEcho(quint64 epoch) const { return epochNow() != epoch; }

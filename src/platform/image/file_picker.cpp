@@ -1,4 +1,6 @@
 #include "platform/image/file_picker.h"
+
+#include <QRegularExpression>
 #include <utility>
 
 #include <QFileInfo>
@@ -93,6 +95,37 @@ QCoro::Task<QList<PickedFileData>> FilePicker::pickFiles(PickFileType type, Pick
         if (!opts.allowMultiple) break;
     }
     co_return out;
+}
+
+QStringList filePickerNameFilters(PickFileType type, const QStringList& extensions) {
+    static const QStringList kImages = {"png", "jpg", "jpeg", "webp", "heic", "heif", "avif",
+                                        "bmp", "gif", "tif", "tiff", "ico", "dng"};
+    static const QStringList kVideos = {"mp4", "mov", "m4v", "webm", "mkv", "avi", "3gp"};
+    static const QStringList kAudio = {"mp3", "m4a", "aac", "wav", "ogg", "opus", "flac"};
+    auto filter = [](const QString& label, const QStringList& exts) {
+        QStringList globs;
+        for (const QString& e : exts) {
+            QString clean = e.trimmed();
+            if (clean.startsWith(QLatin1Char('.'))) clean.remove(0, 1);
+            // Dialog filter syntax must not be broken by what a caller passes.
+            clean.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9_+-]")));
+            if (!clean.isEmpty()) globs << QStringLiteral("*.") + clean;
+        }
+        globs.removeDuplicates();
+        return label + QStringLiteral(" (") + globs.join(QLatin1Char(' ')) + QLatin1Char(')');
+    };
+    const QString all = QStringLiteral("All files (*)");
+    switch (type) {
+    case PickFileType::image: return {filter(QStringLiteral("Images"), kImages), all};
+    case PickFileType::video: return {filter(QStringLiteral("Videos"), kVideos), all};
+    case PickFileType::media: return {filter(QStringLiteral("Images and videos"), kImages + kVideos), all};
+    case PickFileType::audio: return {filter(QStringLiteral("Audio"), kAudio), all};
+    case PickFileType::custom:
+        if (extensions.isEmpty()) return {all};
+        return {filter(QStringLiteral("Allowed files"), extensions)};
+    case PickFileType::any: break;
+    }
+    return {all};
 }
 
 QStringList wideImagePickerExts() {

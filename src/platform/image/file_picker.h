@@ -91,6 +91,10 @@ private:
     Notify m_notify;
 };
 
+// The host dialog's name filters for a pick: the type's extensions (the
+// given ones for custom), then "All files" for any type but custom.
+QStringList filePickerNameFilters(PickFileType type, const QStringList& extensions);
+
 // Extensions offered where the host picker has no gallery: the thirteen image
 // extensions in lower case, then in upper case.
 QStringList wideImagePickerExts();

@@ -48,6 +48,8 @@ public:
     virtual QCoro::Task<std::optional<QString>> read(QString key) = 0;
     virtual QCoro::Task<> write(QString key, QString value) = 0;
     virtual QCoro::Task<> remove(QString key) = 0;
+    // True when the entries are kept in files rather than the OS keyring.
+    virtual bool persisted() const { return false; }
 };
 
 // The app lock's sealing of per-account stores, usable only while the lock is open.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/rx.h"
+#include "platform/media/media_backend.h"
 
 #include <QObject>
 #include <QString>
@@ -47,16 +48,6 @@ private:
     qint64 m_lastTime = 0;
 };
 
-enum class TorchState { unavailable, off, on };
-
-// What the camera-scanner facility reports.
-struct CameraControllerState {
-    bool running = false;
-    bool starting = false;
-    std::optional<QString> errorCode;  // "permissionDenied", "unsupported", or another code
-    TorchState torch = TorchState::unavailable;
-    std::optional<int> cameraCount;
-};
 
 // The host's camera-scanner facility.
 class CameraScanController : public QObject {

@@ -5,9 +5,7 @@
 #include "platform/files/file_system_error.h"
 #include "platform/files/private_file.h"
 
-#include <QAudioOutput>
 #include <QDateTime>
-#include <QMediaPlayer>
 #include <QRandomGenerator>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
@@ -120,27 +118,12 @@ QString playableVideoExt(const QByteArray& bytes, const QString& name, const QSt
     return QStringLiteral("mp4");
 }
 
-QtVideoPlayer::QtVideoPlayer(const QString& path) : m_player(new QMediaPlayer), m_audio(new QAudioOutput(m_player)) {
-    m_player->setAudioOutput(m_audio);
-    m_player->setSource(QUrl::fromLocalFile(path));
-}
-
-QtVideoPlayer::~QtVideoPlayer() {
-    if (m_player) m_player->deleteLater();
-}
-
-QCoro::Task<> QtVideoPlayer::dispose() {
-    if (m_player) {
-        m_player->stop();
-        m_player->setSource(QUrl());  // lets go of the file
-        m_player->deleteLater();
-        m_player.clear();
-    }
-    co_return;
-}
-
 VideoPlayerFactory qtVideoPlayerFactory() {
-    return [](const QString& path) -> std::unique_ptr<VideoPlayer> { return std::make_unique<QtVideoPlayer>(path); };
+    return [](const QString& path) -> std::unique_ptr<VideoPlayer> {
+        MediaBackend* backend = mediaBackend();
+        if (!backend) throw std::runtime_error("no video backend");
+        return backend->openPlayer(path);
+    };
 }
 
 PlayableVideo::PlayableVideo(std::shared_ptr<VideoPlayer> player, std::function<QCoro::Task<>()> release,

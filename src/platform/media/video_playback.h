@@ -3,9 +3,9 @@
 // files open as random-access sources (VideoSource).
 #pragma once
 
-#include <QAudioOutput>
+#include "platform/media/media_backend.h"
+
 #include <QByteArray>
-#include <QMediaPlayer>
 #include <QFile>
 #include <QObject>
 #include <QPointer>
@@ -30,29 +30,10 @@ std::optional<QString> videoExtOfMime(const QString& mime);
 // The extension a player understands for these bytes, name and mime type.
 QString playableVideoExt(const QByteArray& bytes, const QString& name, const QString& mimeType);
 
-// A player opened on a file.
-class VideoPlayer {
-public:
-    virtual ~VideoPlayer() = default;
-    virtual QCoro::Task<> dispose() = 0;
-};
-
-// Qt Multimedia's player on a local file.
-class QtVideoPlayer : public VideoPlayer {
-public:
-    explicit QtVideoPlayer(const QString& path);
-    ~QtVideoPlayer() override;
-    QMediaPlayer* player() const { return m_player; }
-    QAudioOutput* audioOutput() const { return m_audio; }
-    QCoro::Task<> dispose() override;
-
-private:
-    QPointer<QMediaPlayer> m_player;
-    QPointer<QAudioOutput> m_audio;
-};
-
 // Makes a player for a file; throws when it cannot.
 using VideoPlayerFactory = std::function<std::unique_ptr<VideoPlayer>(const QString& path)>;
+// Players of the media backend (loaded by the first player made); without a
+// backend making one throws.
 VideoPlayerFactory qtVideoPlayerFactory();
 
 class PlayableVideo : public QObject {

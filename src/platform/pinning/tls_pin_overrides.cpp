@@ -157,6 +157,7 @@ QNetworkAccessManager* TlsPinOverrides::createClient(QObject* parent) {
 
 void TlsPinOverrides::prepareWebSocket(QWebSocket* socket, const QUrl& url) {
     using namespace tls_pin_detail;
+    NetHooks::prepareTls(socket, url);
     const QString host = url.host().toLower();
     // A socket that was pinned before keeps its handler; it follows the new host.
     socket->setProperty(kWsHostProperty, host);
@@ -232,6 +233,7 @@ QNetworkReply* PinnedNetworkAccessManager::createRequest(Operation op, const QNe
     const QUrl url = request.url();
     const QString scheme = url.scheme().toLower();
     const bool network = scheme == QLatin1String("http") || scheme == QLatin1String("https");
+    if (scheme == QLatin1String("https")) NetHooks::prepareTls();
     QNetworkRequest req(request);
     // Redirects are checked here too: a hop to a pinned host must obey its pins.
     if (network && !request.attribute(QNetworkRequest::RedirectPolicyAttribute).isValid()) {
@@ -333,13 +335,14 @@ void TlsPinOverrides::noteServerDateHeader(const QString& host, const QString& d
 
 std::optional<QDateTime> parseHttpDate(const QString& raw) {
     const QString text = raw.trimmed();
-    static const QRegularExpression imf(QStringLiteral(
-        "^(Mon|Tue|Wed|Thu|Fri|Sat|Sun), ([0-9]{2}) ([A-Z][a-z]{2}) ([0-9]{4}) ([0-9]{2}):([0-9]{2}):([0-9]{2}) GMT$"));
-    static const QRegularExpression rfc850(QStringLiteral(
-        "^(Monday|Tuesday|Wednesday|Thursday|Friday|Saturday|Sunday), ([0-9]{2})-([A-Z][a-z]{2})-([0-9]{2}) "
-        "([0-9]{2}):([0-9]{2}):([0-9]{2}) GMT$"));
-    static const QRegularExpression asctime(QStringLiteral(
-        "^(Mon|Tue|Wed|Thu|Fri|Sat|Sun) ([A-Z][a-z]{2}) ([ 0-9][0-9]) ([0-9]{2}):([0-9]{2}):([0-9]{2}) ([0-9]{4})$"));
+    // Whole-text patterns: "$" alone would also take a final newline.
+    static const QRegularExpression imf(QRegularExpression::anchoredPattern(QStringLiteral(
+        "(Mon|Tue|Wed|Thu|Fri|Sat|Sun), ([0-9]{2}) ([A-Z][a-z]{2}) ([0-9]{4}) ([0-9]{2}):([0-9]{2}):([0-9]{2}) GMT")));
+    static const QRegularExpression rfc850(QRegularExpression::anchoredPattern(QStringLiteral(
+        "(Monday|Tuesday|Wednesday|Thursday|Friday|Saturday|Sunday), ([0-9]{2})-([A-Z][a-z]{2})-([0-9]{2}) "
+        "([0-9]{2}):([0-9]{2}):([0-9]{2}) GMT")));
+    static const QRegularExpression asctime(QRegularExpression::anchoredPattern(QStringLiteral(
+        "(Mon|Tue|Wed|Thu|Fri|Sat|Sun) ([A-Z][a-z]{2}) ([ 0-9][0-9]) ([0-9]{2}):([0-9]{2}):([0-9]{2}) ([0-9]{4})")));
     static const QStringList months = {QStringLiteral("Jan"), QStringLiteral("Feb"), QStringLiteral("Mar"),
                                        QStringLiteral("Apr"), QStringLiteral("May"), QStringLiteral("Jun"),
                                        QStringLiteral("Jul"), QStringLiteral("Aug"), QStringLiteral("Sep"),

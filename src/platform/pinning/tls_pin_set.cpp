@@ -10,19 +10,21 @@ namespace zk {
 
 namespace tls_pin_set_detail {
 
+// Every pattern matches the whole text: "$" alone would also take a final newline.
 const QRegularExpression& hostPattern() {
-    static const QRegularExpression re(
-        QStringLiteral("^[a-z0-9]([a-z0-9-]*[a-z0-9])?(\\.[a-z0-9]([a-z0-9-]*[a-z0-9])?)*$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(
+        QStringLiteral("[a-z0-9]([a-z0-9-]*[a-z0-9])?(\\.[a-z0-9]([a-z0-9-]*[a-z0-9])?)*")));
     return re;
 }
 
 const QRegularExpression& pinPattern() {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9+/]{43}=$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9+/]{43}=")));
     return re;
 }
 
 std::optional<QDateTime> parseDate(const QString& text) {
-    static const QRegularExpression re(QStringLiteral("^([0-9]{4})-([0-9]{2})-([0-9]{2})$"));
+    static const QRegularExpression re(
+        QRegularExpression::anchoredPattern(QStringLiteral("([0-9]{4})-([0-9]{2})-([0-9]{2})")));
     const auto m = re.match(text);
     if (!m.hasMatch()) return std::nullopt;
     const int y = m.captured(1).toInt();

@@ -1,7 +1,12 @@
 #include "platform/pinning/tls_trust_roots.h"
 
+#include "core/net/net_failure.h"
+
+#include "core/net_hooks.h"
+
 #include "zk_deployment.h"
 
+#include <QDebug>
 #include <QRegularExpression>
 #include <QSslCertificate>
 
@@ -53,7 +58,14 @@ std::optional<TlsRootFailure> TlsTrustRootsOnce::install(const QStringList& pems
 }
 
 std::optional<TlsRootFailure> installTlsTrustRoots() {
-    return TlsTrustRootsOnce::install(splitPemCertificates(QString::fromLatin1(deployment::kTrustRootsPem)));
+    // Reading the system bundle is a good share of a start-up that may never
+    // open a TLS connection: the first one installs the roots.
+    NetHooks::setTlsPreparation([] {
+        const auto failure =
+            TlsTrustRootsOnce::install(splitPemCertificates(QString::fromLatin1(deployment::kTrustRootsPem)));
+        if (failure) NetDiag::fail(QStringLiteral("tls_roots"), QStringLiteral("local"), failure->error, failure->detail);
+    });
+    return std::nullopt;
 }
 
 }  // namespace zk

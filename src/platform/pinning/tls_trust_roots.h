@@ -1,5 +1,5 @@
-// Extra root certificates added to the process's default trust store once at
-// start-up (the deployment's roots, beside the system store).
+// Extra root certificates added to the process's default trust store once (the
+// deployment's roots, beside the system store).
 #pragma once
 
 #include <QSslConfiguration>
@@ -29,7 +29,9 @@ public:
     static std::optional<TlsRootFailure> install(const QStringList& pems);
 };
 
-// The compiled-in roots, added once.
+// The compiled-in roots, added once, right before the first TLS connection
+// made through the network hooks (NetHooks::prepareTls); a root that cannot be
+// added is logged then. Gives none: nothing is read at this point.
 std::optional<TlsRootFailure> installTlsTrustRoots();
 
 }  // namespace zk

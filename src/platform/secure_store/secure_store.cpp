@@ -1,6 +1,9 @@
 #include "platform/secure_store/secure_store.h"
 
 #include "core/async_util.h"
+#include "platform/files/file_system_error.h"
+#include "platform/files/posix_file_lock.h"
+#include "platform/files/private_file.h"
 
 #include <QByteArray>
 #include <QDebug>
@@ -12,7 +15,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,19 +27,48 @@ namespace secure_store_detail {
                            false);
 }
 
-// Writes the whole buffer, retrying short writes and interrupts.
-bool writeAll(int fd, const QByteArray& bytes) {
-    const char* p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= n;
+[[noreturn]] void refuse(const QString& path, const QString& why) {
+    throw SecureStoreError(("refused " + path + ": " + why).toStdString(), false);
+}
+
+QString describe(const FileSystemError& e) {
+    QString text = e.message() + QStringLiteral(" (") + e.path();
+    if (e.osError())
+        text += QStringLiteral(", %1: %2").arg(e.call(), QString::fromLocal8Bit(std::strerror(e.errorNumber())));
+    return text + QLatin1Char(')');
+}
+
+// The folder, when it is there, must be a directory of ours; its mode is then
+// set to 0700. With create it is made when missing; without, false means missing.
+bool checkFolder(const QString& dir, bool create) {
+    const QByteArray native = QFile::encodeName(dir);
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0) {
+        if (errno != ENOENT) failErrno(QStringLiteral("stat ") + dir);
+        if (!create) return false;
+    } else if (st.st_uid != ::geteuid()) {
+        refuse(dir, QStringLiteral("the folder belongs to user %1").arg(st.st_uid));
     }
+    try {
+        ensurePrivateDir(dir, true);
+    } catch (const FileSystemError& e) {
+        refuse(dir, describe(e));
+    }
+    return true;
+}
+
+// An entry is a regular file of ours with mode 0600, or it is not used at all.
+// False when it does not exist.
+bool checkEntry(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
+        if (errno == ENOENT) return false;
+        failErrno(QStringLiteral("stat ") + path);
+    }
+    if (!S_ISREG(st.st_mode)) refuse(path, QStringLiteral("not a regular file"));
+    if (st.st_uid != ::geteuid()) refuse(path, QStringLiteral("the file belongs to user %1").arg(st.st_uid));
+    if ((st.st_mode & 07777) != 0600)
+        refuse(path, QStringLiteral("mode %1, not 600").arg(st.st_mode & 07777, 0, 8));
     return true;
 }
 
@@ -102,60 +133,70 @@ QCoro::Task<> MemorySecureStore::remove(QString key) {
 
 // ---- files ----
 
-FileSecureStore::FileSecureStore(QString directory) : m_dir(std::move(directory)) {}
+FileSecureStore::FileSecureStore(QString directory, std::chrono::milliseconds lockTimeout)
+    : m_dir(std::move(directory)), m_lockTimeout(lockTimeout) {}
 
 QString FileSecureStore::pathOf(const QString& key) const {
     return m_dir + QLatin1Char('/') + QString::fromLatin1(key.toUtf8().toHex()) + QStringLiteral(".secret");
 }
 
+QString FileSecureStore::lockPath() const { return m_dir + QStringLiteral("/.lock"); }
+
 void FileSecureStore::ensureDirectory() const {
     if (m_dir.isEmpty()) throw SecureStoreError("no folder for the secure store", true);
-    if (!QDir().mkpath(m_dir)) secure_store_detail::failErrno(QStringLiteral("create ") + m_dir);
-    // The folder may predate us with looser rights; only the user may enter it.
-    if (::chmod(QFile::encodeName(m_dir).constData(), S_IRWXU) != 0)
-        secure_store_detail::failErrno(QStringLiteral("chmod ") + m_dir);
+    secure_store_detail::checkFolder(m_dir, true);
 }
 
+namespace secure_store_detail {
+QCoro::Task<PosixFileLock> lockFolder(QString lockPath, std::chrono::milliseconds timeout) {
+    try {
+        auto acquire = PosixFileLock::acquire(lockPath, timeout);
+        co_return co_await acquire;
+    } catch (const FileSystemError& e) {
+        refuse(lockPath, describe(e));
+    } catch (const FileTimeoutError& e) {
+        throw SecureStoreError(("secure storage is busy: " + lockPath + ": " + e.message()).toStdString(), false);
+    }
+}
+}  // namespace secure_store_detail
+
 QCoro::Task<std::optional<QString>> FileSecureStore::read(QString key) {
+    namespace ssd = secure_store_detail;
+    if (m_dir.isEmpty()) throw SecureStoreError("no folder for the secure store", true);
     const QString path = pathOf(key);
-    QFile f(path);
-    if (!f.exists()) co_return std::nullopt;
-    if (!f.open(QIODevice::ReadOnly))
-        throw SecureStoreError(("read " + path + ": " + f.errorString()).toStdString(), false);
-    co_return QString::fromUtf8(f.readAll());
+    if (!ssd::checkFolder(m_dir, false) || !ssd::checkEntry(path)) co_return std::nullopt;
+    try {
+        co_return readPrivateFile(path);
+    } catch (const FileSystemError& e) {
+        ssd::refuse(path, ssd::describe(e));
+    }
 }
 
 QCoro::Task<> FileSecureStore::write(QString key, QString value) {
+    namespace ssd = secure_store_detail;
     ensureDirectory();
     const QString path = pathOf(key);
-    const QByteArray target = QFile::encodeName(path);
-    const QByteArray temp = target + ".tmp";
-    ::unlink(temp.constData());
-    // Created 0600 from the start, so the text is never readable by others.
-    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (fd < 0) secure_store_detail::failErrno(QStringLiteral("open ") + path);
-    const bool ok = secure_store_detail::writeAll(fd, value.toUtf8()) && ::fsync(fd) == 0;
-    const int savedErrno = errno;
-    ::close(fd);
-    if (!ok) {
-        ::unlink(temp.constData());
-        errno = savedErrno;
-        secure_store_detail::failErrno(QStringLiteral("write ") + path);
+    auto locking = ssd::lockFolder(lockPath(), m_lockTimeout);
+    PosixFileLock lock = co_await locking;
+    try {
+        // A new 0600 file beside the target, flushed, then renamed over it.
+        writePrivateFileAtomic(path, value);
+    } catch (const FileSystemError& e) {
+        throw SecureStoreError(("write " + path + ": " + ssd::describe(e)).toStdString(), false);
     }
-    if (::rename(temp.constData(), target.constData()) != 0) {
-        const int e = errno;
-        ::unlink(temp.constData());
-        errno = e;
-        secure_store_detail::failErrno(QStringLiteral("rename ") + path);
-    }
-    co_return;
+    lock.release();
 }
 
 QCoro::Task<> FileSecureStore::remove(QString key) {
-    const QByteArray target = QFile::encodeName(pathOf(key));
-    if (::unlink(target.constData()) != 0 && errno != ENOENT)
-        secure_store_detail::failErrno(QStringLiteral("remove ") + pathOf(key));
-    co_return;
+    namespace ssd = secure_store_detail;
+    if (m_dir.isEmpty()) throw SecureStoreError("no folder for the secure store", true);
+    if (!ssd::checkFolder(m_dir, false)) co_return;
+    const QString path = pathOf(key);
+    auto locking = ssd::lockFolder(lockPath(), m_lockTimeout);
+    PosixFileLock lock = co_await locking;
+    const QByteArray target = QFile::encodeName(path);
+    if (::unlink(target.constData()) != 0 && errno != ENOENT) ssd::failErrno(QStringLiteral("remove ") + path);
+    lock.release();
 }
 
 // ---- keychain ----

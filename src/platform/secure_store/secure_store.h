@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -43,23 +44,30 @@ private:
     bool m_failing = false;
 };
 
-// One file per key in a folder only the user can enter. File names are the
-// hex form of the key, so no key can reach outside the folder.
+// One private file per key in a folder only the user can enter. File names
+// are the hex form of the key, so no key can reach outside the folder. Writes
+// and removals hold the folder's lock file, so two processes never interleave;
+// each write goes through a new 0600 file beside the target and one rename.
+// An entry file or folder of another owner, or an entry file whose mode is not
+// 0600, is refused: someone else may have read or planted it.
 class FileSecureStore : public SecureKeyStorage {
 public:
-    explicit FileSecureStore(QString directory);
+    explicit FileSecureStore(QString directory, std::chrono::milliseconds lockTimeout = std::chrono::seconds(5));
 
     QCoro::Task<std::optional<QString>> read(QString key) override;
     QCoro::Task<> write(QString key, QString value) override;
     QCoro::Task<> remove(QString key) override;
+    bool persisted() const override { return true; }
 
     const QString& directory() const { return m_dir; }
     QString pathOf(const QString& key) const;
+    QString lockPath() const;
 
 private:
     void ensureDirectory() const;
 
     QString m_dir;
+    std::chrono::milliseconds m_lockTimeout;
 };
 
 // Entries of the Secret Service (or whatever keyring QtKeychain reaches) under
@@ -92,7 +100,7 @@ public:
     QCoro::Task<> remove(QString key) override;
 
     // True once the fallback took over.
-    bool persisted() const { return m_state->useFallback; }
+    bool persisted() const override { return m_state->useFallback; }
 
 private:
     std::shared_ptr<SecureKeyStorage> m_primary;

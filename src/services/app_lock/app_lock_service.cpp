@@ -17,6 +17,13 @@ const QString kType = QStringLiteral("_lock_type");
 const QString kAfter = QStringLiteral("_lock_after");
 const QString kWrong = QStringLiteral("_lock_fails");
 const QString kDeviceKey = QStringLiteral("_dk");
+const QString kBio = QStringLiteral("_lock_bio");
+const QString kBioCheck = QStringLiteral("_lock_bio_check");
+const QString kBioFallback = QStringLiteral("_lock_bio_fallback");
+// Sealed with the app-lock key when biometrics are switched on; a released key
+// that opens it to this text is still the current one. Never change it.
+const QByteArray kBioCheckText = QByteArrayLiteral("zemko.applock.bio-check.v1");
+static_assert(sizeof("zemko.applock.bio-check.v1") - 1 == 26);
 
 std::optional<int> parseInt(const std::optional<QString>& text) {
     if (!text) return std::nullopt;
@@ -68,8 +75,9 @@ QString AutoLockPolicy::format(std::chrono::seconds delay) {
 
 AppLockKdf AppLockKdf::standard() { return AppLockKdf{&ald::standardDerive, &ald::standardVerify}; }
 
-AppLockService::AppLockService(std::shared_ptr<SecureKeyStorage> store, AppLockKdf kdf, QObject* parent)
-    : QObject(parent), m_store(std::move(store)), m_kdf(std::move(kdf)) {
+AppLockService::AppLockService(std::shared_ptr<SecureKeyStorage> store, AppLockKdf kdf,
+                               std::shared_ptr<const AppLockBio> bio, QObject* parent)
+    : QObject(parent), m_store(std::move(store)), m_kdf(std::move(kdf)), m_bio(bio ? std::move(bio) : hostAppLockBio()) {
     if (!m_kdf.derive || !m_kdf.verify) m_kdf = AppLockKdf::standard();
 }
 
@@ -97,7 +105,18 @@ QCoro::Task<> AppLockService::loadGeneration(int generation) {
         const auto after = co_await afterTask;
         auto wrongTask = store->read(ald::kWrong);
         const auto wrong = co_await wrongTask;
+        // Without a biometric store a stored switch means nothing.
+        std::optional<QString> bio;
+        if (m_bio->supported()) {
+            auto bioTask = store->read(ald::kBio);
+            bio = co_await bioTask;
+        }
+        auto fallbackTask = store->read(ald::kBioFallback);
+        const auto fallback = co_await fallbackTask;
         if (!guard || generation != m_loadGen) co_return;
+
+        bioEnabledState.set(bio == QStringLiteral("1"));
+        fallbackPendingState.set(fallback == QStringLiteral("1"));
 
         m_lockHash = pass.value_or(QString());
         if (const auto code = ald::parseInt(type)) m_unlockType = unlockTypeFromCode(*code);
@@ -146,6 +165,15 @@ QCoro::Task<> AppLockService::setPin(QString secret, UnlockType type) {
     AppLockKey derived = co_await deriveTask;
     secret.fill(QChar(u'\0'));
     device.fill(QChar(u'\0'));
+    if (!guard) {
+        keybytes::wipe(derived.key);
+        co_return;
+    }
+    // A new secret ends biometric unlock and a pending fallback.
+    auto clearBioTask = clearBio();
+    co_await clearBioTask;
+    auto clearFallbackTask = clearFallbackPending();
+    co_await clearFallbackTask;
     if (!guard) {
         keybytes::wipe(derived.key);
         co_return;
@@ -278,6 +306,11 @@ void AppLockService::lock() {
 QCoro::Task<> AppLockService::reset() {
     QPointer guard = this;
     lock();
+    auto clearBioTask = clearBio();
+    co_await clearBioTask;
+    auto clearFallbackTask = clearFallbackPending();
+    co_await clearFallbackTask;
+    if (!guard) co_return;
     m_lockHash.clear();
     m_wrongEntries.set(0);
     lockAfter.set(AutoLockPolicy::kDefault);
@@ -340,10 +373,187 @@ bool AppLockService::shouldLockOnResume(const QDateTime& inactiveAt, const QDate
                                     state->deferred);
 }
 
-bool AppLockService::storePersisted() const {
-    const auto* fallback = dynamic_cast<const FallbackSecureStore*>(m_store.get());
-    if (fallback) return fallback->persisted();
-    return dynamic_cast<const FileSecureStore*>(m_store.get()) != nullptr;
+QCoro::Task<> AppLockService::enableBiometric() {
+    if (!isKeyOpen() || !hasPin()) throw AppLockLocked();
+    if (!m_bio->supported()) throw AppLockBioException(AppLockBioError::unavailable);
+    QPointer guard = this;
+    auto store = m_store;
+    auto bio = m_bio;
+    QByteArray key = m_lockKey;
+    WipeGuard keyGuard(key);
+    auto sealTask = CryptoUtil::sealDataBase64(ald::kBioCheckText, key, kSealCipherId);
+    const QString sealed = co_await sealTask;
+    std::function<QCoro::Task<>()> storeKey = [bio, key]() -> QCoro::Task<> {
+        auto task = bio->store(key, zk::tr(QStringLiteral("app_lock_bio_reason_enable")));
+        co_await task;
+    };
+    auto promptTask = BioPromptGuard::run<void>(std::move(storeKey));
+    co_await promptTask;
+    if (!guard) co_return;
+    std::exception_ptr failure;
+    try {
+        auto checkTask = store->write(ald::kBioCheck, sealed);
+        co_await checkTask;
+        auto onTask = store->write(ald::kBio, QStringLiteral("1"));
+        co_await onTask;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        // Undo the half-made switch before the caller hears of it.
+        if (guard) {
+            auto undoTask = clearBio();
+            co_await undoTask;
+        }
+        std::rethrow_exception(failure);
+    }
+    if (!guard) co_return;
+    ++m_bioGen;
+    bioEnabledState.set(true);
 }
+
+QCoro::Task<> AppLockService::disableBiometric() {
+    auto task = clearBio();
+    co_await task;
+}
+
+QCoro::Task<> AppLockService::clearBio() {
+    ++m_bioGen;
+    bioEnabledState.set(false);
+    if (!m_bio->supported()) co_return;
+    auto store = m_store;
+    auto bio = m_bio;
+    try {
+        auto removeTask = bio->remove();
+        co_await removeTask;
+    } catch (...) {
+        // The store swallows its own errors; nothing to undo here.
+    }
+    if (!store) co_return;
+    try {
+        auto bioTask = store->remove(ald::kBio);
+        co_await bioTask;
+        auto checkTask = store->remove(ald::kBioCheck);
+        co_await checkTask;
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "app lock: could not remove the biometric entries:" << typeid(e).name();
+    }
+}
+
+QCoro::Task<BioUnlockResult> AppLockService::verifyBiometric(std::function<bool()> stillMine) {
+    if (!hasPin() || !bioEnabledState.get() || !m_bio->supported()) co_return BioUnlockResult::unavailable;
+    QPointer guard = this;
+    const int gen = m_bioGen;
+    auto store = m_store;
+    auto bio = m_bio;
+    std::optional<QString> sealed;
+    try {
+        auto readTask = store->read(ald::kBioCheck);
+        sealed = co_await readTask;
+    } catch (...) {
+        co_return BioUnlockResult::failed;
+    }
+    if (!guard) co_return BioUnlockResult::cancelled;
+    if (!sealed || sealed->isEmpty()) {
+        auto task = changed();
+        co_return co_await task;
+    }
+    if ((stillMine && !stillMine()) || m_bioGen != gen) co_return BioUnlockResult::cancelled;
+
+    QByteArray released;
+    std::optional<AppLockBioError> error;
+    try {
+        std::function<QCoro::Task<QByteArray>()> readKey = [bio]() -> QCoro::Task<QByteArray> {
+            auto task = bio->read(zk::tr(QStringLiteral("app_lock_bio_reason_unlock")));
+            co_return co_await task;
+        };
+        auto promptTask = BioPromptGuard::run<QByteArray>(std::move(readKey));
+        released = co_await promptTask;
+    } catch (const AppLockBioException& e) {
+        error = e.error();
+    } catch (...) {
+        error = AppLockBioError::failed;
+    }
+    WipeGuard releasedGuard(released);
+    if (!guard) co_return BioUnlockResult::cancelled;
+    if (error) {
+        switch (*error) {
+        case AppLockBioError::changed:
+        case AppLockBioError::notFound: {
+            auto task = changed();
+            co_return co_await task;
+        }
+        case AppLockBioError::cancelled: co_return BioUnlockResult::cancelled;
+        case AppLockBioError::lockout: co_return BioUnlockResult::lockout;
+        case AppLockBioError::unavailable: co_return BioUnlockResult::unavailable;
+        case AppLockBioError::failed: co_return BioUnlockResult::failed;
+        }
+        co_return BioUnlockResult::failed;
+    }
+    auto stillCurrent = [&] { return hasPin() && bioEnabledState.get() && m_bioGen == gen; };
+    if (!stillCurrent()) co_return BioUnlockResult::cancelled;
+    bool matches = false;
+    try {
+        auto openTask = CryptoUtil::openText(*sealed, released);
+        QString plain = co_await openTask;
+        matches = plain.toUtf8() == ald::kBioCheckText;
+    } catch (...) {
+        matches = false;
+    }
+    if (!guard) co_return BioUnlockResult::cancelled;
+    if (!matches) {
+        auto task = changed();
+        co_return co_await task;
+    }
+    co_return stillCurrent() ? BioUnlockResult::ok : BioUnlockResult::cancelled;
+}
+
+QCoro::Task<BioUnlockResult> AppLockService::changed() {
+    QPointer guard = this;
+    auto markTask = markFallbackPending();
+    const bool marked = co_await markTask;
+    if (!marked) co_return BioUnlockResult::failed;
+    if (!guard) co_return BioUnlockResult::changed;
+    auto clearTask = clearBio();
+    co_await clearTask;
+    co_return BioUnlockResult::changed;
+}
+
+void AppLockService::cancelBiometric() { QCoro::connect(m_bio->cancel(), this, [] {}); }
+
+QCoro::Task<AppLockBioStatus> AppLockService::bioStatus() const {
+    auto bio = m_bio;
+    auto task = bio->status();
+    co_return co_await task;
+}
+
+QCoro::Task<bool> AppLockService::markFallbackPending() {
+    QPointer guard = this;
+    auto store = m_store;
+    try {
+        if (!store) throw SecureStoreError("no secure storage", true);
+        auto task = store->write(ald::kBioFallback, QStringLiteral("1"));
+        co_await task;
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "app lock: could not store the fallback mark:" << typeid(e).name();
+        co_return false;
+    }
+    if (guard) fallbackPendingState.set(true);
+    co_return true;
+}
+
+QCoro::Task<> AppLockService::clearFallbackPending() {
+    fallbackPendingState.set(false);
+    auto store = m_store;
+    if (!store) co_return;
+    try {
+        auto task = store->remove(ald::kBioFallback);
+        co_await task;
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "app lock: could not remove the fallback mark:" << typeid(e).name();
+    }
+}
+
+bool AppLockService::storePersisted() const { return m_store && m_store->persisted(); }
 
 }  // namespace zk

@@ -7,7 +7,9 @@
 #include "core/registry.h"
 #include "core/rx.h"
 #include "crypto/crypto_util.h"
+#include "platform/channels/app_lock_bio.h"
 #include "platform/keys/admin_key_ports.h"
+#include "services/app_lock/unlock_biometrics.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -74,7 +76,13 @@ struct AppLockKdf {
     static AppLockKdf standard();
 };
 
-class AppLockService : public QObject, public Lifecycle, public AppLockCipher {
+// Biometric unlock was asked for while no lock is open or none is set.
+class AppLockLocked : public std::logic_error {
+public:
+    AppLockLocked() : std::logic_error("app lock is locked") {}
+};
+
+class AppLockService : public QObject, public Lifecycle, public AppLockCipher, public UnlockBiometrics {
     Q_OBJECT
 public:
     // Wrong entries in a row (kept across restarts) after which the lock is wiped.
@@ -84,8 +92,9 @@ public:
     enum class EntryResult { unlocked, wrong, wiped };
     enum class EntryMode { verify, unlock };
 
+    // bio: the host's biometric store; none gives this host's (hostAppLockBio).
     explicit AppLockService(std::shared_ptr<SecureKeyStorage> store, AppLockKdf kdf = AppLockKdf::standard(),
-                            QObject* parent = nullptr);
+                            std::shared_ptr<const AppLockBio> bio = nullptr, QObject* parent = nullptr);
     ~AppLockService() override;
 
     // The registered service; throws RegistryError when there is none.
@@ -130,8 +139,27 @@ public:
     bool shouldLockOnResume(const QDateTime& inactiveAt, const QDateTime& now, bool alreadyShown,
                             bool deferred = false) const;
 
+    // Biometric unlock. It only proves that the biometric store still holds the
+    // current key; the lock secret is still asked afterwards.
+    bool bioSupported() const override { return m_bio->supported(); }
+    bool bioEnabled() const override { return bioEnabledState.get(); }
+    bool fallbackPending() const override { return fallbackPendingState.get(); }
+    // AppLockLocked without an open key or a set secret; AppLockBioException
+    // (unavailable) without a biometric store; the store's own errors unchanged.
+    QCoro::Task<> enableBiometric();
+    QCoro::Task<> disableBiometric();
+    QCoro::Task<BioUnlockResult> verifyBiometric(std::function<bool()> stillMine) override;
+    void cancelBiometric() override;
+    QCoro::Task<AppLockBioStatus> bioStatus() const;
+    QCoro::Task<bool> markFallbackPending() override;
+    QCoro::Task<> clearFallbackPending() override;
+
     Rx<std::chrono::seconds> lockAfter{AutoLockPolicy::kDefault};
+    // The secret store keeps its entries in private files, not the keyring:
+    // settings show "app_lock_file_fallback_notice" while true.
     Rx<bool> secretsPersisted{false};
+    Rx<bool> bioEnabledState{false};
+    Rx<bool> fallbackPendingState{false};
 
 Q_SIGNALS:
     void wipedAfterWrongEntries();
@@ -145,9 +173,13 @@ private:
     void openKey(QByteArray key);
     QCoro::Task<> saveWrongEntries(int count);
     bool storePersisted() const;
+    QCoro::Task<> clearBio();
+    QCoro::Task<BioUnlockResult> changed();
 
     std::shared_ptr<SecureKeyStorage> m_store;
     AppLockKdf m_kdf;
+    std::shared_ptr<const AppLockBio> m_bio;
+    int m_bioGen = 0;
     QString m_lockHash;
     QByteArray m_lockKey;
     UnlockType m_unlockType = UnlockType::gesture;

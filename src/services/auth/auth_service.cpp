@@ -9,6 +9,7 @@
 #include "core/feature_gate/feature_gate.h"
 #include "core/kv_box.h"
 #include "core/net/app_lifecycle.h"
+#include "platform/channels/app_lock_bio.h"
 #include "core/net/http_provider.h"
 #include "core/net/response_code.h"
 #include "core/router/router.h"
@@ -228,6 +229,10 @@ void AuthService::wipeSession() {
 
 void AuthService::attachLifecycle(AppLifecycle* lifecycle) {
     QPointer<AuthService> self(this);
+    // The focus the app's own biometric prompt takes away never locks the app.
+    lifecycle->hooks().biometricExcuses = [](const QDateTime& inactiveAt, const QDateTime& now) {
+        return BioPromptGuard::excuses(inactiveAt, now);
+    };
     lifecycle->hooks().lockState = [self]() -> std::optional<AppLifecycle::LockState> {
         if (!self || !self->m_appLock) return std::nullopt;
         const bool shown = self->unlocking.get() || (self->m_ui.unlockShowing && self->m_ui.unlockShowing());

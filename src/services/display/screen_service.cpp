@@ -33,8 +33,6 @@ void logChannelFailure(const char* method, const std::exception& e) {
 }
 }  // namespace screen_service_detail
 
-ScreenService::ScreenService() : ScreenService(HostFacts{}) {}
-
 ScreenService::ScreenService(HostFacts facts) : m_facts(facts) {}
 
 ScreenService::~ScreenService() = default;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "core/registry.h"
+#include "platform/host_facts.h"
 #include "platform/channels/native_channel.h"
 
 #include <QMap>
@@ -52,16 +53,10 @@ public:
     static QString channelName() { return QStringLiteral("com.quelt.zemko/screen"); }
     static constexpr int kLeakRecordSize = 32;
 
-    enum class BadgeSink { channel, tray, none };
-    // Fixed facts of the host kind; the defaults are this host's.
-    struct HostFacts {
-        bool canBlockScreenshot = false;
-        bool canPrivacyMask = true;
-        BadgeSink badgeSink = BadgeSink::channel;
-    };
+    using HostFacts = ScreenFacts;
 
-    ScreenService();
-    explicit ScreenService(HostFacts facts);
+    // facts: what the host's screen channel can do (this host's by default).
+    explicit ScreenService(HostFacts facts = hostScreenFacts);
     ~ScreenService() override;
 
     static ScreenService& to();

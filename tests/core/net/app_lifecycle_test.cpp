@@ -1,4 +1,8 @@
 #include "core/net/app_lifecycle.h"
+#include "support/test_util.h"
+
+#include <QGuiApplication>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -67,6 +71,94 @@ TEST(AppLifecycleTest, PauseSavesEachPendingStateEvenWhenOneFails) {
     life.stateChange(AppLifecycle::State::hidden);
     life.stateChange(AppLifecycle::State::resumed);
     EXPECT_EQ(calls, (QStringList{"friend", "draft", "media-off", "presence-off", "media-on", "presence-on"}));
+}
+
+// Records the pause and resume steps the lifecycle takes.
+struct StepLog {
+    QStringList calls;
+    // pausesOnly: only the pause and resume steps, not the flush and lock check
+    // that focus changes (which the window system sends when it likes) also run.
+    void attachTo(AppLifecycle& life, bool pausesOnly = false) {
+        if (!pausesOnly) life.hooks().flushSteps = {[this] { calls << "flush"; }};
+        life.hooks().interruptMedia = [this] { calls << "media-off"; };
+        life.hooks().pausePresence = [this] { calls << "presence-off"; };
+        life.hooks().resumeMedia = [this] { calls << "media-on"; };
+        life.hooks().resumePresence = [this] { calls << "presence-on"; };
+        if (pausesOnly) return;
+        life.hooks().lockState = [this] {
+            calls << "lock-check";
+            return std::optional<AppLifecycle::LockState>();
+        };
+    }
+    QStringList take() { return std::exchange(calls, {}); }
+};
+
+TEST(AppLifecycleTest, HidingOrMinimisingTheLastWindowPausesAndShowingItResumes) {
+    QDateTime now(QDate(2026, 1, 1), QTime(12, 0, 0));
+    AppLifecycle life(now.addSecs(-100));
+    life.setClock([&] { return now; });
+    StepLog log;
+    log.attachTo(life, true);
+    life.attach(qGuiApp);
+    const QStringList pausing = {"media-off", "presence-off"};
+    const QStringList resuming = {"media-on", "presence-on"};
+
+    QWindow window;
+    window.resize(120, 80);
+    window.show();
+    EXPECT_TRUE(log.take().isEmpty());  // the first window only arms the pause
+
+    window.hide();
+    EXPECT_EQ(log.take(), pausing);
+    EXPECT_TRUE(life.paused());
+    window.show();
+    EXPECT_EQ(log.take(), resuming);
+
+    // A tool window or a second hide changes nothing.
+    QWindow tool;
+    tool.setFlags(Qt::Tool);
+    tool.show();
+    tool.hide();
+    EXPECT_TRUE(log.take().isEmpty());
+
+    window.showMinimized();
+    ASSERT_TRUE(test::spinUntil([&] { return life.paused(); }));
+    EXPECT_EQ(log.take(), pausing);
+    now = now.addSecs(5);
+    window.showNormal();
+    ASSERT_TRUE(test::spinUntil([&] { return !life.paused(); }));
+    EXPECT_EQ(log.take(), resuming);
+    window.hide();
+}
+
+TEST(AppLifecycleTest, DesktopApplicationStatesMapToInactivePauseAndResume) {
+    QDateTime now(QDate(2026, 1, 1), QTime(12, 0, 0));
+    AppLifecycle life(now.addSecs(-100));
+    life.setClock([&] { return now; });
+    StepLog log;
+    log.attachTo(life);
+
+    // Losing focus records the time and saves pending state, nothing more.
+    now = now.addSecs(10);
+    life.applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_EQ(life.inactiveAt(), now);
+    EXPECT_EQ(log.take(), QStringList{"flush"});
+    now = now.addSecs(10);
+    life.applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(log.take(), QStringList{"lock-check"});  // not paused: nothing to resume
+
+    // A hidden or suspended application pauses once and resumes on activation.
+    const QDateTime hiddenAt = now.addSecs(3);
+    now = hiddenAt;
+    life.applicationStateChanged(Qt::ApplicationHidden);
+    EXPECT_EQ(life.inactiveAt(), hiddenAt);  // hidden counts as inactive from then on
+    life.applicationStateChanged(Qt::ApplicationSuspended);
+    EXPECT_EQ(log.take(), (QStringList{"flush", "media-off", "presence-off"}));
+    now = now.addSecs(40);
+    life.applicationStateChanged(Qt::ApplicationInactive);  // on the way back: not a new absence
+    EXPECT_EQ(life.inactiveAt(), hiddenAt);
+    life.applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(log.take(), (QStringList{"lock-check", "media-on", "presence-on"}));
 }
 
 }  // namespace zk::test

@@ -64,7 +64,7 @@ TEST_F(HttpProviderTest, DataTravelsSealedAndBlobsInOneSealedEnvelope) {
     const auto message = WireCodec::decode(inner);
     ASSERT_TRUE(message);
     EXPECT_EQ(message->map, (Json{{"x", 2}}));
-    EXPECT_EQ(message->blobs, (QList<QByteArray>{QByteArray("blob-1"), QByteArray()}));
+    EXPECT_EQ(message->blobs, (ByteSlices{QByteArray("blob-1"), QByteArray()}));
 }
 
 TEST_F(HttpProviderTest, EachReplyFormIsReadByItsRules) {
@@ -83,7 +83,7 @@ TEST_F(HttpProviderTest, EachReplyFormIsReadByItsRules) {
         {"sealed envelope", sealedEnvelopeReply(kSuccess, {QByteArray("b1")}), true, "", "done"},
         {"text form with encdata", textReply(kSuccess, Json{{"raw", true}}), true, "", "done"},
         {"plain failure map", plainReply(failureMap), false, "1000", "bad amount"},
-        {"plain success map is refused", plainReply(kSuccess), false, "9995", "packet_error"},
+        {"plain success map", plainReply(kSuccess), true, "", "done"},
         {"text without a payload", peer::PeerReply::json(R"({"encdata":"","rawdata":"x"})"), false, "9995", "packet_error"},
         {"garbage text", peer::PeerReply::json("<html>oops"), false, "9995", "packet_error_code(code=recv:FormatException)"},
         {"state of the wrong type", plainReply(Json{{"state", "1"}}), false, "9995",
@@ -103,7 +103,7 @@ TEST_F(HttpProviderTest, EachReplyFormIsReadByItsRules) {
 
     peer.on(QStringLiteral("/api/v1/form"), sealedEnvelopeReply(kSuccess, {QByteArray("b1"), QByteArray("b2")}));
     const Result withBlobs = post(QStringLiteral("/form"));
-    EXPECT_EQ(withBlobs.blobs(), (QList<QByteArray>{QByteArray("b1"), QByteArray("b2")}));
+    EXPECT_EQ(withBlobs.blobs(), (ByteSlices{QByteArray("b1"), QByteArray("b2")}));
     EXPECT_EQ(withBlobs.value(), (Json{{"n", 5}}));
 
     peer.on(QStringLiteral("/api/v1/form"), textReply(kSuccess, Json{{"raw", true}}));
@@ -245,27 +245,34 @@ TEST_F(HttpProviderTest, ReplyOfAnOlderSessionGivesEmptyResult) {
     EXPECT_TRUE(toasts.isEmpty());
 }
 
-TEST_F(HttpProviderTest, RotatedTokenIsAdoptedOnlyFromASealedReply) {
-    auto sealed = sealedJsonReply(kSuccess);
-    sealed.headers = {{"Token", "tok-2"}};
-    peer.on(QStringLiteral("/api/v1/r"), sealed);
-    post(QStringLiteral("/r"));
-    EXPECT_EQ(session.tokenValue, QStringLiteral("tok-2"));
-    EXPECT_EQ(session.reencrypts, 1);
-
-    for (auto reply : {plainReply(Json{{"state", -1}, {"message", "no"}}), peer::PeerReply::json("garbage")}) {
-        reply.headers = {{"token", "tok-forged"}};
-        peer.on(QStringLiteral("/api/v1/r"), reply);
+TEST_F(HttpProviderTest, RotatedTokenIsAdoptedFromAnyReplyBeforeItsStatusAndBody) {
+    auto withToken = [](peer::PeerReply reply, const QByteArray& token) {
+        reply.headers = {{"Token", token}};
+        return reply;
+    };
+    auto status500 = sealedJsonReply(kSuccess);
+    status500.status = 500;
+    const struct {
+        const char* name;
+        peer::PeerReply reply;
+    } cases[] = {
+        {"sealed success", withToken(sealedJsonReply(kSuccess), "tok-2")},
+        {"plain failure", withToken(plainReply(Json{{"state", -1}, {"message", "no"}}), "tok-3")},
+        {"unreadable body", withToken(peer::PeerReply::json("garbage"), "tok-4")},
+        {"status 500", withToken(status500, "tok-5")},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        peer.on(QStringLiteral("/api/v1/r"), c.reply);
         post(QStringLiteral("/r"), std::nullopt, true);
-        EXPECT_EQ(session.tokenValue, QStringLiteral("tok-2"));
+        EXPECT_EQ(session.tokenValue, QString::fromLatin1(c.reply.headers.first().second));
+        EXPECT_EQ(session.reencrypts, ++n);
     }
-    auto status = sealedJsonReply(kSuccess);
-    status.status = 500;
-    status.headers = {{"token", "tok-forged"}};
-    peer.on(QStringLiteral("/api/v1/r"), status);
+    // The same token again is nothing new.
+    peer.on(QStringLiteral("/api/v1/r"), withToken(sealedJsonReply(kSuccess), "tok-5"));
     post(QStringLiteral("/r"), std::nullopt, true);
-    EXPECT_EQ(session.tokenValue, QStringLiteral("tok-2"));
-    EXPECT_EQ(session.reencrypts, 1);
+    EXPECT_EQ(session.reencrypts, n);
 }
 
 TEST_F(HttpProviderTest, StaffCallIsResentOnceOnClockSkew) {

@@ -187,7 +187,7 @@ TEST_F(SealedPeerTest, BlobsAndEmptyRequestsAreOpenedForTheHandler) {
     });
     const Result media = post(QStringLiteral("/media"));
     ASSERT_TRUE(media.isSuccess());
-    EXPECT_EQ(media.blobs(), (QList<QByteArray>{QByteArray("b1"), QByteArray("b2")}));
+    EXPECT_EQ(media.blobs(), (ByteSlices{QByteArray("b1"), QByteArray("b2")}));
 }
 
 TEST_F(SealedPeerTest, RefusedTokensGiveTheirAuthFailureAndEndTheSession) {
@@ -262,6 +262,58 @@ TEST_F(SealedPeerTest, RotatedTokenIsAdoptedAndTheOldOneRefused) {
     EXPECT_EQ(session.kexCalls, 1);
 }
 
+TEST_F(SealedPeerTest, TokenRotatedOnAFailureIsAdoptedSoTheNextCallGoesThrough) {
+    ASSERT_TRUE(post(QStringLiteral("/echo"), Json{{"n", 1}}).isSuccess());
+    struct Case {
+        const char* name;
+        peer::SealedReply reply;
+        QString code;
+    };
+    const peer::SealedReply low =
+        peer::SealedReply::failure(ResponseCode::customError, QStringLiteral("balance.low"), QStringLiteral("too low"));
+    peer::SealedReply busy = low;
+    busy.status = 503;
+    peer::SealedReply plain = low;
+    plain.plain = true;
+    const std::vector<Case> cases = {
+        {"503", busy, QStringLiteral("9998")},
+        {"plain failure", plain, QStringLiteral("1000")},
+        {"sealed failure", low, QStringLiteral("1000")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        peer.onSealedCall(QStringLiteral("/api/v1/flaky"), [&c](const peer::SealedCall&) { return c.reply; });
+        const QString old = session.token();
+        const QString next = QStringLiteral("tok-%1").arg(QString::fromLatin1(c.name).replace(QLatin1Char(' '), u'-'));
+        peer.rotateTokenOnNextReply(next);
+        const Result r = post(QStringLiteral("/flaky"));
+        EXPECT_TRUE(r.isFailure());
+        EXPECT_EQ(r.code(), c.code);
+        EXPECT_EQ(session.token(), next);
+        EXPECT_EQ(peer.sessions().refusal(old), ResponseCode::invalidToken);
+
+        // The next call carries the new token and is served.
+        const Result after = post(QStringLiteral("/echo"), Json{{"n", 2}});
+        EXPECT_TRUE(after.isSuccess()) << after.code().toStdString();
+        EXPECT_EQ(peer.requests().last().header("token"), next.toUtf8());
+    }
+    EXPECT_TRUE(session.logouts.isEmpty());
+    EXPECT_EQ(session.kexCalls, 1);
+}
+
+TEST_F(SealedPeerTest, PlainRawdataSuccessIsReadWithinASession) {
+    peer.onSealedCall(QStringLiteral("/api/v1/plain"), [](const peer::SealedCall&) {
+        peer::SealedReply reply = peer::SealedReply::success(Json{{"v", 7}});
+        reply.plain = true;
+        return reply;
+    });
+    const Result r = post(QStringLiteral("/plain"));
+    ASSERT_TRUE(r.isSuccess()) << r.code().toStdString();
+    EXPECT_EQ(r.key(), QStringLiteral("system.success"));
+    EXPECT_EQ(r.value(), (Json{{"v", 7}}));
+    EXPECT_EQ(peer.requests().last().header("token"), session.token().toUtf8());
+}
+
 TEST_F(SealedPeerTest, DefaultEndpointsAnswerSealedForTheSession) {
     peer::DefaultEndpoints::install(peer);
     kex.setSessionSn(QStringLiteral("10001"));
@@ -287,7 +339,7 @@ TEST_F(SealedPeerTest, DefaultEndpointsAnswerSealedForTheSession) {
         EXPECT_EQ(r.value(), c.value);
     }
     const Result time = post(QStringLiteral("/open/server-time"));
-    ASSERT_TRUE(time.isSuccess());  // a plain success would be refused within a session
+    ASSERT_TRUE(time.isSuccess());
     EXPECT_GT(time.value()->get<qint64>(), 1'600'000'000'000LL);
 
     // A guest session has no profile.

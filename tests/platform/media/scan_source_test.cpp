@@ -1,3 +1,4 @@
+#include "platform/media/ui/qt_camera_scan_controller.h"
 #include "platform/media/scan_source.h"
 
 #include "support/test_util.h"
@@ -180,6 +181,19 @@ TEST(ScanSourceTest, IdleSourceStartsOnResumeOnlyWhenThePageWantsCodes) {
     wants = true;
     life.resume();
     EXPECT_EQ(ctl->starts, 1);
+}
+
+// The media backend, and with it Qt Multimedia, is loaded when the camera is
+// first asked about, not when the scanner is made.
+TEST(QtCameraScanControllerTest, LoadsTheMediaBackendOnFirstUse) {
+    const bool before = mediaBackendLoaded();
+    QtCameraScanController controller(true);
+    EXPECT_EQ(mediaBackendLoaded(), before);
+    const CameraControllerState state = controller.state();  // this host's test machines have no camera
+    EXPECT_TRUE(mediaBackendLoaded());
+    EXPECT_FALSE(state.running);
+    ASSERT_NE(mediaBackend(), nullptr);
+    EXPECT_NE(mediaBackend()->camera(), nullptr);
 }
 
 }  // namespace zk

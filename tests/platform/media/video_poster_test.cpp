@@ -29,9 +29,10 @@ TEST(VideoPosterTest, EncodesAJpegFittedWithinTheBox) {
 // Only paths that are not files: the player itself needs the GStreamer plugins.
 TEST(VideoPosterTest, QtGrabberGivesNoneForWhatIsNoFile) {
     QTemporaryDir dir;
-    QtVideoFrameGrabber grabber(3000);
-    EXPECT_FALSE(test::await(grabber.firstFrame(dir.filePath(QStringLiteral("missing.mp4")))));
-    EXPECT_FALSE(test::await(grabber.firstFrame(dir.path())));
+    const auto grabber = qtVideoFrameGrabber(3000);
+    ASSERT_TRUE(grabber);  // the backend module is built with the media library
+    EXPECT_FALSE(test::await(grabber->firstFrame(dir.filePath(QStringLiteral("missing.mp4")))));
+    EXPECT_FALSE(test::await(grabber->firstFrame(dir.path())));
 }
 
 }  // namespace

@@ -50,6 +50,11 @@ TEST(TlsPinList, AnyFaultInvalidatesTheWholeList) {
         {"trailing dot host", entry(QStringLiteral("a.example."), {kPinA, kPinB})},
         {"pin without padding", entry(QStringLiteral("a.example"), {kPinA.left(43) + QLatin1Char('A'), kPinB})},
         {"bad date form", entry(QStringLiteral("a.example"), {kPinA, kPinB}, QStringLiteral("2030-1-31"))},
+        // Each part must be the whole text, not a match up to a final newline.
+        {"newline after host", entry(QStringLiteral("a.example\n"), {kPinA, kPinB})},
+        {"newline after pin", entry(QStringLiteral("a.example"), {kPinA, kPinB + QLatin1Char('\n')})},
+        {"newline after date", entry(QStringLiteral("a.example"), {kPinA, kPinB}, QStringLiteral("2030-01-31\n")) +
+                                   QLatin1Char(',') + entry(QStringLiteral("b.example"), {kPinA, kPinB})},
     };
     EXPECT_TRUE(parseTlsPins(good));
     for (const auto& c : cases) EXPECT_FALSE(parseTlsPins(c.text)) << c.name;

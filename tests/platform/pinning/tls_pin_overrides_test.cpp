@@ -5,6 +5,7 @@
 #include "support/test_util.h"
 
 #include <QNetworkProxy>
+#include <QNetworkReply>
 #include <QSslConfiguration>
 #include <QTimeZone>
 #include <QWebSocket>
@@ -247,6 +248,60 @@ TEST(TlsPinInstall, MakesAHookOfAValidListAndNoneOfAnInvalidOne) {
     QStringList reported;
     hook->setExpiryHook([&](const QString& host) { reported << host; });
     EXPECT_EQ(reported, QStringList{QStringLiteral("api.example.com")});
+}
+
+TEST(TlsPreparation, RunsOnceOnTheFirstTlsUseThroughAnyHook) {
+    const QString pinA = QByteArray(32, 'a').toBase64();
+    const QString pinB = QByteArray(32, 'b').toBase64();
+    const auto elsewhere = parseTlsPins(QStringLiteral("api.example.com=") + pinA + QLatin1Char('|') + pinB +
+                                        QStringLiteral("@2030-01-31"));
+    ASSERT_TRUE(elsewhere);
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<NetHooks>()> make;
+    };
+    const std::vector<Case> cases = {
+        {"default hooks", [] { return std::make_unique<NetHooks>(); }},
+        {"pinning hooks", [&] { return std::make_unique<TlsPinOverrides>(*elsewhere); }},
+    };
+    auto request = [](QNetworkAccessManager* nam, const char* url) {
+        delete nam->get(QNetworkRequest(QUrl(QString::fromLatin1(url))));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NetHooks::resetTlsPreparation();
+        int runs = 0;
+        NetHooks::setTlsPreparation([&runs] { ++runs; });
+        const auto hooks = c.make();
+        std::unique_ptr<QNetworkAccessManager> nam(hooks->createClient(nullptr));
+        QWebSocket socket;
+        hooks->prepareWebSocket(&socket, QUrl(QStringLiteral("ws://127.0.0.1:1/ke")));
+        request(nam.get(), "http://127.0.0.1:1/x");
+        EXPECT_EQ(runs, 0);  // nothing encrypted yet
+        request(nam.get(), "https://127.0.0.1:1/x");
+        EXPECT_EQ(runs, 1);
+        request(nam.get(), "https://127.0.0.1:1/y");
+        hooks->prepareWebSocket(&socket, QUrl(QStringLiteral("wss://127.0.0.1:1/ke")));
+        EXPECT_EQ(runs, 1);
+    }
+    // Set once TLS has been used, it runs at once.
+    int late = 0;
+    NetHooks::setTlsPreparation([&late] { ++late; });
+    EXPECT_EQ(late, 1);
+
+    // A socket made before the roots went in is handed them when it is prepared.
+    NetHooks::resetTlsPreparation();
+    const test::TestCert root = test::makeTestCert();
+    QWebSocket early;
+    NetHooks::setTlsPreparation([&root] {
+        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+        ASSERT_FALSE(addTlsTrustRoots(config, {QString::fromLatin1(root.cert.toPem())}));
+        QSslConfiguration::setDefaultConfiguration(config);
+    });
+    EXPECT_FALSE(early.sslConfiguration().caCertificates().contains(root.cert));
+    NetHooks().prepareWebSocket(&early, QUrl(QStringLiteral("wss://127.0.0.1:1/ke")));
+    EXPECT_TRUE(early.sslConfiguration().caCertificates().contains(root.cert));
+    NetHooks::resetTlsPreparation();
 }
 
 TEST(NetErrorDetail, ShortDetails) {

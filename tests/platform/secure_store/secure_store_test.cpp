@@ -1,3 +1,4 @@
+#include "platform/files/posix_file_lock.h"
 #include "platform/secure_store/secure_store.h"
 #include "support/test_util.h"
 
@@ -7,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace zk {
 namespace {
@@ -46,6 +49,96 @@ TEST(FileSecureStoreTest, KeepsEntriesInPrivateFilesInsideItsFolder) {
     EXPECT_FALSE(await(store.read(tricky)).has_value());
 }
 
+bool refused(QCoro::Task<std::optional<QString>>&& task) {
+    try {
+        await(std::move(task));
+    } catch (const SecureStoreError& e) {
+        return !e.unavailable() && QString::fromUtf8(e.what()).startsWith(QStringLiteral("refused "));
+    }
+    return false;
+}
+
+TEST(FileSecureStoreTest, RefusesEntriesAndFoldersItCannotTrust) {
+    QTemporaryDir tmp;
+    const QString dir = tmp.path() + QStringLiteral("/secure");
+    FileSecureStore store(dir);
+    const QString key = QStringLiteral("app_lock_pass");
+    const QString path = store.pathOf(key);
+    const QByteArray native = QFile::encodeName(path);
+    const QString other = tmp.path() + QStringLiteral("/planted");
+    const bool root = ::geteuid() == 0;
+    struct Case {
+        const char* name;
+        bool needsRoot;
+        std::function<void()> spoil;
+    };
+    const std::vector<Case> cases = {
+        {"readable by the group", false, [&] { ::chmod(native.constData(), 0640); }},
+        {"executable", false, [&] { ::chmod(native.constData(), 0700); }},
+        {"a symbolic link to a private file", false,
+         [&] {
+             QFile f(other);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("planted");
+             f.close();
+             ::chmod(QFile::encodeName(other).constData(), 0600);
+             ::unlink(native.constData());
+             ASSERT_EQ(::symlink(QFile::encodeName(other).constData(), native.constData()), 0);
+         }},
+        {"a file of another user", true, [&] { ASSERT_EQ(::chown(native.constData(), 65534, 65534), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsRoot && !root) continue;  // only root can hand a file to another user
+        await(store.write(key, QStringLiteral("secret")));
+        c.spoil();
+        EXPECT_TRUE(refused(store.read(key)));
+        // A fresh write replaces the entry with a private file of ours again.
+        await(store.write(key, QStringLiteral("renewed")));
+        EXPECT_EQ(await(store.read(key)), std::optional<QString>(QStringLiteral("renewed")));
+        EXPECT_EQ(modeOf(path), mode_t(0600));
+    }
+    QFile planted(other);
+    ASSERT_TRUE(planted.open(QIODevice::ReadOnly));
+    EXPECT_EQ(planted.readAll(), QByteArray("planted"));  // a link is never written through
+
+    if (root) {
+        // A folder of another user is not used at all.
+        ASSERT_EQ(::chown(QFile::encodeName(dir).constData(), 65534, 65534), 0);
+        EXPECT_TRUE(refused(store.read(key)));
+        EXPECT_THROW(await(store.write(key, QStringLiteral("x"))), SecureStoreError);
+        EXPECT_THROW(await(store.remove(key)), SecureStoreError);
+        EXPECT_TRUE(QFile::exists(path));
+    }
+}
+
+TEST(FileSecureStoreTest, ChangesWaitForTheFolderLock) {
+    QTemporaryDir tmp;
+    FileSecureStore store(tmp.path() + QStringLiteral("/secure"), std::chrono::milliseconds(40));
+    const QString key = QStringLiteral("sign_keys");
+    await(store.write(key, QStringLiteral("v1")));
+    PosixFileLock held = await(PosixFileLock::acquire(store.lockPath(), std::chrono::milliseconds(0)));
+    ASSERT_TRUE(held.held());
+    // Another process holds the folder: nothing changes, and the caller is told.
+    EXPECT_THROW(await(store.write(key, QStringLiteral("v2"))), SecureStoreError);
+    EXPECT_THROW(await(store.remove(key)), SecureStoreError);
+    EXPECT_EQ(await(store.read(key)), std::optional<QString>(QStringLiteral("v1")));  // reads need no lock
+    held.release();
+    await(store.write(key, QStringLiteral("v2")));
+    EXPECT_EQ(await(store.read(key)), std::optional<QString>(QStringLiteral("v2")));
+    EXPECT_EQ(modeOf(store.lockPath()), mode_t(0600));
+}
+
+TEST(SecureStoreTest, SaysWhetherEntriesAreKeptInFiles) {
+    QTemporaryDir tmp;
+    const std::shared_ptr<SecureKeyStorage> files = std::make_shared<FileSecureStore>(tmp.path());
+    const std::shared_ptr<SecureKeyStorage> memory = std::make_shared<MemorySecureStore>();
+    EXPECT_TRUE(files->persisted());
+    EXPECT_FALSE(memory->persisted());
+    const std::shared_ptr<SecureKeyStorage> keyring = std::make_shared<KeychainSecureStore>(QStringLiteral("x"));
+    EXPECT_FALSE(keyring->persisted());
+}
+
 class ScriptedStore : public MemorySecureStore {
 public:
     bool unavailable = false;
@@ -70,8 +163,9 @@ TEST(FallbackSecureStoreTest, SwitchesForGoodWhenNoKeyringEverAnswers) {
     auto fallback = std::make_shared<MemorySecureStore>();
     FallbackSecureStore store(primary, fallback);
     primary->unavailable = true;
+    EXPECT_FALSE(store.persisted());
     await(store.write(QStringLiteral("b"), QStringLiteral("2")));
-    EXPECT_TRUE(store.persisted());
+    EXPECT_TRUE(static_cast<const SecureKeyStorage&>(store).persisted());
     EXPECT_EQ(fallback->entries().value(QStringLiteral("b")), QStringLiteral("2"));
     primary->unavailable = false;
     const int before = primary->calls;

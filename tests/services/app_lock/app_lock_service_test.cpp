@@ -284,5 +284,156 @@ TEST_F(AppLockServiceTest, ResumeLocksOnlyAfterTheDelay) {
     EXPECT_TRUE(service->shouldLockOnResume(now, now.addSecs(5), false, true));
 }
 
+
+// A host biometric store that keeps the key it is given and answers reads as scripted.
+class ScriptedBio : public AppLockBio {
+public:
+    bool supported() const override { return true; }
+    QCoro::Task<AppLockBioStatus> status() const override { co_return AppLockBioStatus::ok; }
+    QCoro::Task<> store(const QByteArray& key, const QString&) const override {
+        if (failStore) throw AppLockBioException(*failStore);
+        held = key;
+        co_return;
+    }
+    QCoro::Task<QByteArray> read(const QString&) const override {
+        ++prompts;
+        if (failRead) throw AppLockBioException(*failRead);
+        co_return replaceWith.isEmpty() ? held : replaceWith;
+    }
+    QCoro::Task<> remove() const override {
+        held.clear();
+        co_return;
+    }
+    QCoro::Task<> cancel() const override { co_return; }
+
+    mutable QByteArray held;
+    mutable int prompts = 0;
+    QByteArray replaceWith;
+    std::optional<AppLockBioError> failStore;
+    std::optional<AppLockBioError> failRead;
+};
+
+class AppLockBioTest : public AppLockServiceTest {
+protected:
+    std::unique_ptr<AppLockService> makeWithBio() {
+        auto service = std::make_unique<AppLockService>(store, test::fastAppLockKdf(), bio);
+        test::await(service->load());
+        return service;
+    }
+    std::unique_ptr<AppLockService> openWithBio() {
+        auto service = makeWithBio();
+        test::await(service->setPin(QStringLiteral("right"), UnlockType::password));
+        test::await(service->enableBiometric());
+        return service;
+    }
+    static std::function<bool()> mine() {
+        return [] { return true; };
+    }
+
+    std::shared_ptr<ScriptedBio> bio = std::make_shared<ScriptedBio>();
+};
+
+TEST_F(AppLockServiceTest, ThisHostHasNoBiometricUnlock) {
+    test::await(store->write(QStringLiteral("_lock_bio"), QStringLiteral("1")));
+    auto service = make();
+    EXPECT_FALSE(service->bioSupported());
+    EXPECT_FALSE(service->bioEnabled());  // a stored switch means nothing here
+    EXPECT_EQ(test::await(service->bioStatus()), AppLockBioStatus::unsupported);
+    EXPECT_THROW(test::await(service->enableBiometric()), AppLockLocked);
+
+    test::await(service->setPin(QStringLiteral("right"), UnlockType::gesture));
+    try {
+        test::await(service->enableBiometric());
+        ADD_FAILURE() << "enabling biometrics on this host must fail";
+    } catch (const AppLockBioException& e) {
+        EXPECT_EQ(e.error(), AppLockBioError::unavailable);
+    }
+    EXPECT_EQ(test::await(service->verifyBiometric([] { return true; })), BioUnlockResult::unavailable);
+}
+
+TEST_F(AppLockBioTest, ProvesTheStoredKeyWithoutOpeningTheLock) {
+    auto service = openWithBio();
+    EXPECT_TRUE(service->bioEnabled());
+    EXPECT_EQ(store->entries().value(QStringLiteral("_lock_bio")), QStringLiteral("1"));
+    EXPECT_FALSE(store->entries().value(QStringLiteral("_lock_bio_check")).isEmpty());
+
+    auto restarted = makeWithBio();
+    EXPECT_TRUE(restarted->bioEnabled());
+    EXPECT_EQ(test::await(restarted->verifyBiometric(mine())), BioUnlockResult::ok);
+    EXPECT_FALSE(restarted->isKeyOpen());  // the secret is still asked afterwards
+    EXPECT_FALSE(restarted->fallbackPending());
+
+    // A screen that is no longer showing gets no prompt.
+    const int before = bio->prompts;
+    EXPECT_EQ(test::await(restarted->verifyBiometric([] { return false; })), BioUnlockResult::cancelled);
+    EXPECT_EQ(bio->prompts, before);
+}
+
+TEST_F(AppLockBioTest, StoreErrorsMapToResultsAndAChangedStoreForcesTheFallback) {
+    struct Case {
+        const char* name;
+        std::optional<AppLockBioError> readError;
+        bool wrongKey;
+        bool dropCheck;
+        BioUnlockResult expected;
+    };
+    const Case cases[] = {
+        {"changed", AppLockBioError::changed, false, false, BioUnlockResult::changed},
+        {"not found", AppLockBioError::notFound, false, false, BioUnlockResult::changed},
+        {"cancelled", AppLockBioError::cancelled, false, false, BioUnlockResult::cancelled},
+        {"lockout", AppLockBioError::lockout, false, false, BioUnlockResult::lockout},
+        {"unavailable", AppLockBioError::unavailable, false, false, BioUnlockResult::unavailable},
+        {"failed", AppLockBioError::failed, false, false, BioUnlockResult::failed},
+        {"another key released", std::nullopt, true, false, BioUnlockResult::changed},
+        {"check entry removed by hand", std::nullopt, false, true, BioUnlockResult::changed},
+    };
+    for (const Case& c : cases) {
+        store = std::make_shared<MemorySecureStore>();
+        bio = std::make_shared<ScriptedBio>();
+        auto service = openWithBio();
+        bio->failRead = c.readError;
+        if (c.wrongKey) bio->replaceWith = QByteArray(32, '\x5a');
+        if (c.dropCheck) test::await(store->remove(QStringLiteral("_lock_bio_check")));
+
+        EXPECT_EQ(test::await(service->verifyBiometric(mine())), c.expected) << c.name;
+        const bool changed = c.expected == BioUnlockResult::changed;
+        EXPECT_EQ(service->fallbackPending(), changed) << c.name;
+        EXPECT_EQ(service->bioEnabled(), !changed) << c.name;
+        EXPECT_EQ(store->entries().contains(QStringLiteral("_lock_bio_fallback")), changed) << c.name;
+        EXPECT_EQ(store->entries().contains(QStringLiteral("_lock_bio")), !changed) << c.name;
+        EXPECT_EQ(makeWithBio()->fallbackPending(), changed) << c.name << " (after a restart)";
+    }
+}
+
+TEST_F(AppLockBioTest, NewSecretResetAndFailedSwitchLeaveBiometricsOff) {
+    auto service = openWithBio();
+    EXPECT_TRUE(test::await(service->markFallbackPending()));
+    test::await(service->setPin(QStringLiteral("other"), UnlockType::gesture));
+    EXPECT_FALSE(service->bioEnabled());
+    EXPECT_FALSE(service->fallbackPending());
+    EXPECT_FALSE(store->entries().contains(QStringLiteral("_lock_bio_check")));
+    EXPECT_TRUE(bio->held.isEmpty());
+
+    test::await(service->enableBiometric());
+    test::await(service->reset());
+    EXPECT_FALSE(service->bioEnabled());
+    EXPECT_FALSE(store->entries().contains(QStringLiteral("_lock_bio")));
+
+    // The prompt refused: nothing written, the error reaches the settings page.
+    test::await(service->setPin(QStringLiteral("again"), UnlockType::gesture));
+    bio->failStore = AppLockBioError::cancelled;
+    EXPECT_THROW(test::await(service->enableBiometric()), AppLockBioException);
+    EXPECT_FALSE(service->bioEnabled());
+    EXPECT_FALSE(store->entries().contains(QStringLiteral("_lock_bio_check")));
+
+    // The store fails after the prompt: the switch is undone.
+    bio->failStore.reset();
+    store->setFailing(true);
+    EXPECT_ANY_THROW(test::await(service->enableBiometric()));
+    EXPECT_FALSE(service->bioEnabled());
+    EXPECT_FALSE(test::await(service->markFallbackPending()));
+    EXPECT_FALSE(service->fallbackPending());
+}
+
 }  // namespace
 }  // namespace zk

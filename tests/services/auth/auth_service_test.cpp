@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include "core/registry.h"
+#include "platform/channels/app_lock_bio.h"
 #include "platform/db/sqlite_local_database.h"
 #include "platform/secure_store/secure_store.h"
 #include "services/authenticator/authenticator_store.h"
@@ -405,6 +406,21 @@ TEST_F(AuthServiceTest, ResumeAfterTheLockDelayShowsTheLockScreen) {
     lifecycle.resumed();
     EXPECT_TRUE(unlockRequests.isEmpty());
     EXPECT_TRUE(lock->isKeyOpen());
+
+    // The focus the app's own biometric prompt took is excused, however long it took.
+    BioPromptGuard::resetForTests();
+    BioPromptGuard::setClock([&now] { return now; });
+    std::function<QCoro::Task<bool>()> prompt = [&now]() -> QCoro::Task<bool> {
+        now = now.addSecs(45);
+        co_return true;
+    };
+    lifecycle.inactive();
+    EXPECT_TRUE(test::await(BioPromptGuard::run<bool>(prompt)));
+    lifecycle.resumed();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(unlockRequests.isEmpty());
+    EXPECT_TRUE(lock->isKeyOpen());
+    BioPromptGuard::resetForTests();
 
     lifecycle.inactive();
     now = now.addSecs(30);

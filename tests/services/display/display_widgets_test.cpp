@@ -1,10 +1,15 @@
 #include "display_fixture.h"
 
+#include "platform/channels/screen_host.h"
 #include "services/display/desktop_shell_service.h"
+#include "services/display/screen_service.h"
+#include "support/test_util.h"
 #include "services/display/ui/theme_applier.h"
 #include "services/display/ui/desktop_privacy_mask.h"
 #include "themes/themes.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
@@ -51,6 +56,47 @@ TEST_F(PrivacyMaskTest, CoversTheWindowAndSwallowsClicksWhileAsked) {
     shell->privacyMask().set(false);
     EXPECT_EQ(clicksThrough(mask), 1);
     EXPECT_FALSE(m_maskVisible);
+}
+
+TEST_F(PrivacyMaskTest, AScreenHoldCoversTheWindowOnlyWhileItIsNotTheActiveOne) {
+    ScreenHost host;  // the screen channel's native side
+    ScreenService screen;
+    QWidget window;
+    window.resize(300, 200);
+    auto* secret = new QLabel(QStringLiteral("receive code 123 456"), &window);
+    secret->setGeometry(20, 20, 260, 40);
+    auto* mask = new DesktopPrivacyMask(&window, &host.maskRequested());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QWidget other;
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    auto activate = [](QWidget* w) {
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        QApplication::processEvents();
+    };
+    activate(&window);
+
+    auto hold = screen.holdSecure(QStringLiteral("balance_receive"), [] { return true; });
+    ASSERT_TRUE(test::spinUntil([&] { return host.maskRequested().get(); }));
+    EXPECT_FALSE(mask->covering());  // the user is looking at it
+    activate(&other);                // focus moves away
+    EXPECT_TRUE(mask->covering());
+    window.grab().save(test::shotPath(QStringLiteral("privacy_mask_covering")));
+    EXPECT_EQ(mask->geometry(), QRect(0, 0, 300, 200));
+    activate(&window);
+    EXPECT_FALSE(mask->covering());
+    window.setWindowState(Qt::WindowMinimized);
+    QApplication::processEvents();
+    EXPECT_TRUE(mask->covering());
+    window.setWindowState(Qt::WindowNoState);
+    activate(&window);
+
+    hold->release();
+    ASSERT_TRUE(test::spinUntil([&] { return !host.maskRequested().get(); }));
+    activate(&other);
+    EXPECT_FALSE(mask->covering());  // nothing sensitive left on screen
 }
 
 class ThemeApplierTest : public DisplayFixture {

@@ -96,7 +96,9 @@ TEST_F(ScreenTest, LeakRecordKeepsTheLast32) {
 }
 
 TEST_F(ScreenTest, BadgeParts) {
-    ScreenService screen;
+    ScreenService::HostFacts facts;
+    facts.badgeSink = BadgeSink::channel;
+    ScreenService screen(facts);
     screen.setBadgePart(QStringLiteral("shop"), -4);
     EXPECT_EQ(screen.badgeParts().value(QStringLiteral("shop")), 0);
     screen.setBadge(5);
@@ -106,6 +108,14 @@ TEST_F(ScreenTest, BadgeParts) {
     EXPECT_EQ(screen.badgeParts().keys(), QStringList{QStringLiteral("im")});
     EXPECT_EQ(calls, (QStringList{QStringLiteral("setBadge=0"), QStringLiteral("setBadge=5"),
                                   QStringLiteral("setBadge=7"), QStringLiteral("setBadge=5")}));
+}
+
+TEST_F(ScreenTest, ThisHostSendsNoBadgeAnywhere) {
+    ScreenService screen;
+    EXPECT_FALSE(screen.canBadge());
+    screen.setBadge(3);
+    EXPECT_EQ(screen.badgeTotal(), 3);
+    EXPECT_TRUE(calls.isEmpty());
 }
 
 class FakeTray : public DesktopTrayApi {
@@ -127,7 +137,7 @@ public:
 
 TEST_F(ScreenTest, TrayBadgeGoesToTheDesktopShell) {
     ScreenService::HostFacts facts;
-    facts.badgeSink = ScreenService::BadgeSink::tray;
+    facts.badgeSink = BadgeSink::tray;
     ScreenService screen(facts);
     screen.setBadge(3);  // no shell registered: nowhere
     auto tray = std::make_unique<FakeTray>();

@@ -1,9 +1,11 @@
 #include "app/startup/ui/app_composition.h"
 
 #include "app/startup/app_startup.h"
+#include "app/startup/platform_service.h"
 #include "app/startup/splash_controller.h"
 #include "app/startup/ui/app_pages_setup.h"
 #include "app/startup/ui/lock_screen_setup.h"
+#include "app/startup/ui/platform_ui_setup.h"
 #include "app/startup/ui/startup_pages.h"
 #include "app/ui/unavailable_page.h"
 #include "core/net/app_lifecycle.h"
@@ -13,6 +15,7 @@
 #include "core/translator.h"
 #include "layout/ui/page_view_host.h"
 #include "layout/ui/root_window.h"
+#include "platform/channels/screen_host.h"
 #include "platform/desktop_tray.h"
 #include "routing/app_pages.h"
 #include "routing/boot_state.h"
@@ -29,6 +32,8 @@
 #include "widgets/ui/overlay/snackbar_presenter.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QUrl>
 #include <QDebug>
 #include <QMainWindow>
 #include <QPointer>
@@ -99,6 +104,8 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
     new ThemeApplier(find<Themes>(), qApp);
     reg.put(std::make_unique<TextScaleService>(), {}, true);
     reg.put(std::make_unique<ContentWidthService>(), {}, true);
+    // The screen channel's native side before the service that calls it.
+    auto* screenHost = reg.put(std::make_unique<ScreenHost>(), {}, true);
     reg.put(std::make_unique<ScreenService>(), {}, true);
     find<AppLifecycle>().attach(qApp);
 
@@ -125,15 +132,41 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
     window->pages()->setFallback([](const RoutePage&, const RouteEntry* entry, QWidget* parent) -> QWidget* {
         return new UnavailablePage(entry->title.value_or(QString()), false, parent);
     });
-    new DesktopPrivacyMask(window->centralWidget());
+    new DesktopPrivacyMask(window->centralWidget(), &screenHost->maskRequested());
+    // The camera behind scanning and the file dialogs belong to the window.
+    installPlatformUi(PlatformService::to().pf(), [window = QPointer<QWidget>(window)]() -> QWidget* { return window; });
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(zk::tr(QStringLiteral("title")));
     window->resize(1180, 780);
+    window->setWindowIcon(QIcon(QStringLiteral(":/deploy/linux/zemko.svg")));
     bootState().bootGateArmed = true;
     router->open(QStringLiteral("/"));
-    if (options.deepLink.startsWith(QLatin1Char('/'))) router->open(options.deepLink);
+    const QString deepLink = routeOfLocation(options.deepLink);
+    if (!deepLink.isEmpty()) router->open(deepLink);
     deferFirstFrame(window, options.exitAfterFirstFrame);
     co_return window;
+}
+
+QString routeOfLocation(const QString& location) {
+    if (location.startsWith(QLatin1Char('/'))) return location;
+    const QUrl url(location);
+    if (!url.isValid() || url.scheme().compare(QLatin1String("zemko"), Qt::CaseInsensitive) != 0) return {};
+    QString route = QLatin1Char('/') + url.host() + url.path();
+    if (route.size() > 1 && route.endsWith(QLatin1Char('/'))) route.chop(1);
+    if (url.hasQuery()) route += QLatin1Char('?') + url.query(QUrl::FullyEncoded);
+    return route;
+}
+
+void openLocation(const QString& location) {
+    const QString route = routeOfLocation(location);
+    if (Router* router = tryFind<Router>(); router && !route.isEmpty() && route != QLatin1String("/")) {
+        router->open(route);
+    }
+    if (auto* window = dynamic_cast<QWidget*>(tryFind<RootNavigator>())) {
+        window->showNormal();
+        window->raise();
+        window->activateWindow();
+    }
 }
 
 }  // namespace zk

@@ -23,4 +23,10 @@ struct CompositionOptions {
 // instead and gives null.
 QCoro::Task<RootWindow*> composeApp(CompositionOptions options);
 
+// The route of a location: "/main/system" as it is, "zemko://main/system" as
+// "/main/system"; "" for anything else.
+QString routeOfLocation(const QString& location);
+// Opens a location handed over by a later start and brings the window up.
+void openLocation(const QString& location);
+
 }  // namespace zk

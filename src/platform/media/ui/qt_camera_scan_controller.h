@@ -1,18 +1,13 @@
-// The camera-scanner facility of this host: Qt Multimedia's camera feeding a
-// video sink, with frames decoded by ZXing on a background worker.
+// The camera-scanner facility of this host: the media backend's camera (made,
+// and the backend loaded, when the scanner first asks for it), with frames
+// shown in a preview and decoded by ZXing on a background worker.
 #pragma once
 
 #include "platform/media/scan_source.h"
 
 #include <QImage>
-#include <QPointer>
 
 #include <memory>
-
-class QCamera;
-class QMediaCaptureSession;
-class QVideoSink;
-class QVideoFrame;
 
 namespace zk {
 
@@ -33,16 +28,13 @@ Q_SIGNALS:
     void frameShown(const QImage& frame);
 
 private:
-    void onFrame(const QVideoFrame& frame);
-    void useDevice(int index);
+    // The camera, made on first use; none without a media backend.
+    CameraDevice* device() const;
+    void onFrame(const QImage& frame);
 
     bool m_withBarcodes;
-    std::unique_ptr<QMediaCaptureSession> m_session;
-    std::unique_ptr<QVideoSink> m_sink;
-    std::unique_ptr<QCamera> m_camera;
-    int m_deviceIndex = 0;
-    bool m_starting = false;
-    std::optional<QString> m_error;
+    mutable std::unique_ptr<CameraDevice> m_device;
+    mutable bool m_deviceTried = false;
     bool m_decoding = false;
     qint64 m_lastDecodeMs = 0;
 };

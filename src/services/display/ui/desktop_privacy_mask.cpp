@@ -2,24 +2,51 @@
 
 #include "services/display/desktop_shell_service.h"
 #include "themes/themes.h"
+#include "widgets/ui/app_icons.h"
 
+#include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
 namespace zk {
 
-DesktopPrivacyMask::DesktopPrivacyMask(QWidget* parent) : QWidget(parent) {
+DesktopPrivacyMask::DesktopPrivacyMask(QWidget* parent, const Rx<bool>* maskRequested) : QWidget(parent) {
     setObjectName(QStringLiteral("desktop_privacy_mask"));
     // The overlay host keeps widgets with this flag above its layers.
     setProperty("zkAboveOverlay", true);
     hide();
-    if (parent) parent->installEventFilter(this);
+    if (parent) {
+        parent->installEventFilter(this);
+        if (QWidget* top = parent->window(); top && top != parent) top->installEventFilter(this);
+    }
     if (auto* shell = tryFind<DesktopShellService>()) {
-        shell->privacyMask().subscribe(this, [this](const bool& on) { setCovering(on); });
+        shell->privacyMask().subscribe(this, [this](const bool& on) {
+            m_shellMask = on;
+            refresh();
+        });
+    }
+    if (maskRequested) {
+        maskRequested->subscribe(this, [this](const bool& on) {
+            m_holdMask = on;
+            refresh();
+        });
+    }
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(app, &QGuiApplication::applicationStateChanged, this, [this] { refresh(); });
     }
 }
+
+bool DesktopPrivacyMask::windowActive() const {
+    const QWidget* top = window();
+    if (!top || top == this) return false;
+    return top->isActiveWindow() && !(top->windowState() & Qt::WindowMinimized) &&
+           QGuiApplication::applicationState() == Qt::ApplicationActive;
+}
+
+void DesktopPrivacyMask::refresh() { setCovering(m_shellMask || (m_holdMask && !windowActive())); }
 
 void DesktopPrivacyMask::setCovering(bool on) {
     if (!on) {
@@ -32,6 +59,13 @@ void DesktopPrivacyMask::setCovering(bool on) {
 }
 
 bool DesktopPrivacyMask::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window()) {
+        const QEvent::Type t = event->type();
+        if (t == QEvent::WindowActivate || t == QEvent::WindowDeactivate || t == QEvent::WindowStateChange ||
+            t == QEvent::Hide || t == QEvent::Show) {
+            refresh();
+        }
+    }
     if (watched == parentWidget() && isVisible()) {
         if (event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
         if (event->type() == QEvent::ChildAdded) raise();
@@ -47,7 +81,12 @@ void DesktopPrivacyMask::wheelEvent(QWheelEvent* event) { event->accept(); }
 
 void DesktopPrivacyMask::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), presentThemeColor().surface());
+    const ThemeColor& tc = presentThemeColor();
+    p.fillRect(rect(), tc.surface());
+    // A lock in the middle says why the window went blank.
+    const int size = 48;
+    const QPixmap lock = AppIcons::pixmap(AppIcon::lock, tc.onSurfaceFaint(), size, devicePixelRatioF());
+    p.drawPixmap(QPoint((width() - size) / 2, (height() - size) / 2), lock);
 }
 
 }  // namespace zk

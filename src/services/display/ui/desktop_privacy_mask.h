@@ -1,8 +1,12 @@
-// Covers the whole window while the desktop shell asks for privacy, absorbing
-// every click. Without a registered DesktopShellService it never shows. It stays
-// above the overlay's layers (dialogs and cards) as well.
+// Covers the whole window, absorbing every click, while the desktop shell asks
+// for privacy, and while a page asks for the screen's privacy mask (a hold of
+// ScreenService) and the window is not the active one: unfocused, minimised or
+// being switched away from, when other programs and the task switcher capture
+// it. It stays above the overlay's layers (dialogs and cards) as well.
 // Object name: "desktop_privacy_mask".
 #pragma once
+
+#include "core/rx.h"
 
 #include <QWidget>
 
@@ -12,7 +16,10 @@ class DesktopPrivacyMask : public QWidget {
     Q_OBJECT
 public:
     // Fills parent (the window's central widget) and follows its size.
-    explicit DesktopPrivacyMask(QWidget* parent);
+    // maskRequested: the screen channel's mask request (none: never for a hold).
+    explicit DesktopPrivacyMask(QWidget* parent, const Rx<bool>* maskRequested = nullptr);
+
+    bool covering() const { return isVisibleTo(parentWidget()); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -24,7 +31,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void refresh();
     void setCovering(bool on);
+    bool windowActive() const;
+
+    bool m_shellMask = false;
+    bool m_holdMask = false;
 };
 
 }  // namespace zk

@@ -144,8 +144,10 @@ TEST_F(AuthenticatorViewTest, ListsAddsByLinkAndByHandCopiesAndRemoves) {
     auto* ok = child<QPushButton>(QStringLiteral("confirm_dialog_ok"));
     ASSERT_NE(ok, nullptr);
     ok->click();
-    ASSERT_TRUE(test::spinUntil([&] { return card(QStringLiteral("ACME:alice")) == nullptr; }));
-    EXPECT_NE(card(QStringLiteral("Zem Ko:bob")), nullptr);
+    // The list is built anew: the new cards are shown on a later turn of the loop.
+    ASSERT_TRUE(test::spinUntil([&] {
+        return card(QStringLiteral("ACME:alice")) == nullptr && card(QStringLiteral("Zem Ko:bob")) != nullptr;
+    }));
     EXPECT_EQ(ids(saved()), QStringList{QStringLiteral("Zem Ko:bob")});
 }
 

@@ -1,0 +1,264 @@
+// Sealing and the wire codec against the bare primitives they are built on:
+// seal + open of one body per cipher and size against the raw AEAD of the same
+// size, and decoding a 4 MiB reply against a 4 MiB copy. Prints each ratio
+// against its goal after the runs.
+#include "core/wire_codec.h"
+#include "crypto/crypto_util.h"
+
+#include <QByteArray>
+
+#include <benchmark/benchmark.h>
+#include <openssl/core_names.h>
+#include <openssl/evp.h>
+#include <sodium.h>
+
+#include <algorithm>
+#include <malloc.h>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kAesGcm = 1;
+constexpr int kXChaCha = 2;
+
+QByteArray filled(qsizetype n, char c) { return QByteArray(n, c); }
+
+// The raw AEADs as a caller of the libraries would use them for one body:
+// fixed key and nonce, a new buffer for the sealed bytes and one for the
+// opened bytes (as sealing and opening hand back), and for AES-GCM a new
+// context per body. What remains between raw and sealed is the envelope's own
+// work: the per-message key (HKDF-SHA512, eight SHA-512 blocks) and the header.
+// "raw/aesgcm-kept" keeps one context and starts it over for each body, as
+// sealing itself does: the cheapest way to run AES-GCM through OpenSSL.
+struct RawAesGcm {
+    explicit RawAesGcm(bool keep) : keep(keep) {
+        if (keep) ctx = fresh();
+    }
+    ~RawAesGcm() {
+        EVP_CIPHER_CTX_free(ctx);
+        EVP_CIPHER_free(cipher);
+    }
+
+    QByteArray seal(const QByteArray& plain) const {
+        QByteArray out(plain.size() + 16, Qt::Uninitialized);
+        auto* o = reinterpret_cast<unsigned char*>(out.data());
+        EVP_CIPHER_CTX* c = start(1);
+        int len = 0;
+        EVP_EncryptUpdate(c, o, &len, reinterpret_cast<const unsigned char*>(plain.constData()), int(plain.size()));
+        EVP_EncryptFinal_ex(c, o + len, &len);
+        EVP_CIPHER_CTX_ctrl(c, EVP_CTRL_GCM_GET_TAG, 16, o + plain.size());
+        done(c);
+        return out;
+    }
+    QByteArray open(const QByteArray& body) const {
+        const int n = int(body.size() - 16);
+        QByteArray out(n, Qt::Uninitialized);
+        auto* in = reinterpret_cast<const unsigned char*>(body.constData());
+        EVP_CIPHER_CTX* c = start(0);
+        int len = 0;
+        EVP_DecryptUpdate(c, reinterpret_cast<unsigned char*>(out.data()), &len, in, n);
+        EVP_CIPHER_CTX_ctrl(c, EVP_CTRL_GCM_SET_TAG, 16, const_cast<unsigned char*>(in + n));
+        const bool ok = EVP_DecryptFinal_ex(c, reinterpret_cast<unsigned char*>(out.data()) + len, &len) == 1;
+        done(c);
+        return ok ? out : QByteArray();
+    }
+
+private:
+    EVP_CIPHER_CTX* fresh() const {
+        EVP_CIPHER_CTX* c = EVP_CIPHER_CTX_new();
+        size_t ivLen = sizeof nonce;
+        const OSSL_PARAM params[] = {OSSL_PARAM_construct_size_t(OSSL_CIPHER_PARAM_AEAD_IVLEN, &ivLen),
+                                     OSSL_PARAM_construct_end()};
+        EVP_CipherInit_ex2(c, cipher, nullptr, nullptr, 1, params);
+        return c;
+    }
+    EVP_CIPHER_CTX* start(int enc) const {
+        EVP_CIPHER_CTX* c = keep ? ctx : fresh();
+        int len = 0;
+        EVP_CipherInit_ex2(c, nullptr, key, nonce, enc, nullptr);
+        EVP_CipherUpdate(c, nullptr, &len, aad, sizeof aad);
+        return c;
+    }
+    void done(EVP_CIPHER_CTX* c) const {
+        if (!keep) EVP_CIPHER_CTX_free(c);
+    }
+
+    bool keep;
+    EVP_CIPHER* cipher = EVP_CIPHER_fetch(nullptr, "AES-256-GCM", nullptr);
+    EVP_CIPHER_CTX* ctx = nullptr;
+    unsigned char key[32] = {7};
+    unsigned char nonce[16] = {9};
+    unsigned char aad[35] = {1};
+};
+
+void rawAesGcm(benchmark::State& state, bool keep) {
+    const RawAesGcm raw(keep);
+    const QByteArray plain = filled(state.range(0), 'p');
+    for (auto _ : state) {
+        const QByteArray sealed = raw.seal(plain);
+        const QByteArray opened = raw.open(sealed);
+        if (opened.size() != plain.size()) state.SkipWithError("tag mismatch");
+        benchmark::DoNotOptimize(opened.constData());
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+void rawXChaCha(benchmark::State& state) {
+    unsigned char key[32] = {7}, nonce[24] = {9}, aad[35] = {1};
+    const QByteArray plain = filled(state.range(0), 'p');
+    for (auto _ : state) {
+        QByteArray sealed(plain.size() + 16, Qt::Uninitialized);
+        unsigned long long len = 0;
+        crypto_aead_xchacha20poly1305_ietf_encrypt(reinterpret_cast<unsigned char*>(sealed.data()), &len,
+                                                   reinterpret_cast<const unsigned char*>(plain.constData()),
+                                                   plain.size(), aad, sizeof aad, nullptr, nonce, key);
+        QByteArray opened(plain.size(), Qt::Uninitialized);
+        if (crypto_aead_xchacha20poly1305_ietf_decrypt(reinterpret_cast<unsigned char*>(opened.data()), &len, nullptr,
+                                                       reinterpret_cast<const unsigned char*>(sealed.constData()),
+                                                       sealed.size(), aad, sizeof aad, nonce, key) != 0) {
+            state.SkipWithError("tag mismatch");
+        }
+        benchmark::DoNotOptimize(opened.constData());
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+void sealOpen(benchmark::State& state, int cipherId) {
+    const QByteArray key = filled(32, 'k');
+    const QByteArray plain = filled(state.range(0), 'p');
+    for (auto _ : state) {
+        const QByteArray sealed = zk::CryptoUtil::sealDataSync(plain, key, cipherId);
+        const QByteArray opened = zk::CryptoUtil::openDataSync(sealed, key);
+        benchmark::DoNotOptimize(opened.constData());
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+// A 4 MiB reply: a small map and blobs that fill the rest.
+QByteArray reply(int blobs) {
+    constexpr qsizetype kTotal = 4 << 20;
+    QList<QByteArray> parts;
+    const QByteArray map = zk::jsonBytes(zk::Json{{"state", 1}, {"key", "system.success"}, {"value", {{"n", blobs}}}});
+    const qsizetype each = (kTotal - 5 - map.size()) / blobs - 4;
+    for (int i = 0; i < blobs; ++i) parts.append(filled(each, char('a' + i % 26)));
+    return zk::WireCodec::encode(zk::Json{{"state", 1}, {"key", "system.success"}, {"value", {{"n", blobs}}}}, parts);
+}
+
+void decodeReply(benchmark::State& state) {
+    const QByteArray bytes = reply(int(state.range(0)));
+    for (auto _ : state) {
+        auto message = zk::WireCodec::decode(bytes);
+        benchmark::DoNotOptimize(message->blobs.constData());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+void copy4MiB(benchmark::State& state) {
+    const QByteArray bytes = filled(4 << 20, 'c');
+    for (auto _ : state) {
+        QByteArray copy(bytes.constData(), bytes.size());
+        benchmark::DoNotOptimize(copy.constData());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+// Each is run five times; the ratios compare medians, which a busy machine
+// disturbs less than single runs.
+constexpr int kRepetitions = 5;
+BENCHMARK_CAPTURE(rawAesGcm, aesgcm, false)
+    ->Name("raw/aesgcm")
+    ->Arg(1 << 10)
+    ->Arg(64 << 10)
+    ->Arg(1 << 20)
+    ->Repetitions(kRepetitions);
+BENCHMARK_CAPTURE(rawAesGcm, kept, true)
+    ->Name("raw/aesgcm-kept")
+    ->Arg(1 << 10)
+    ->Arg(64 << 10)
+    ->Arg(1 << 20)
+    ->Repetitions(kRepetitions);
+BENCHMARK(rawXChaCha)->Name("raw/xchacha20")->Arg(1 << 10)->Arg(64 << 10)->Arg(1 << 20)->Repetitions(kRepetitions);
+BENCHMARK_CAPTURE(sealOpen, aesgcm, kAesGcm)
+    ->Name("sealopen/aesgcm")
+    ->Arg(1 << 10)
+    ->Arg(64 << 10)
+    ->Arg(1 << 20)
+    ->Repetitions(kRepetitions);
+BENCHMARK_CAPTURE(sealOpen, xchacha20, kXChaCha)
+    ->Name("sealopen/xchacha20")
+    ->Arg(1 << 10)
+    ->Arg(64 << 10)
+    ->Arg(1 << 20)
+    ->Repetitions(kRepetitions);
+BENCHMARK(decodeReply)->Name("decode/4MiB")->Arg(16)->Arg(256)->Repetitions(kRepetitions);
+BENCHMARK(copy4MiB)->Name("copy/4MiB")->Repetitions(kRepetitions);
+
+// Keeps each benchmark's median CPU time per iteration so the ratios can be
+// printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred) {
+                const std::string& args = run.run_name.args;
+                m_cpu[run.run_name.function_name + (args.empty() ? "" : "/" + args)] = run.GetAdjustedCPUTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void printRatios() const {
+        std::printf("\nratios (median CPU time per iteration):\n");
+        const char* sizes[] = {"1024", "65536", "1048576"};
+        const char* labels[] = {"1 KiB", "64 KiB", "1 MiB"};
+        const double goals[] = {2.5, 1.25, 1.25};
+        for (const char* cipher : {"aesgcm", "xchacha20"}) {
+            for (int i = 0; i < 3; ++i) {
+                ratio(std::string("seal+open ") + labels[i] + " " + cipher, std::string("sealopen/") + cipher + "/" + sizes[i],
+                      std::string("raw/") + cipher + "/" + sizes[i], goals[i]);
+            }
+        }
+        std::printf("  against AES-GCM with one context kept:\n");
+        for (int i = 0; i < 3; ++i) {
+            ratio(std::string("seal+open ") + labels[i] + " aesgcm", std::string("sealopen/aesgcm/") + sizes[i],
+                  std::string("raw/aesgcm-kept/") + sizes[i], goals[i]);
+        }
+        for (const char* blobs : {"16", "256"}) {
+            ratio(std::string("decode 4 MiB reply, ") + blobs + " blobs", std::string("decode/4MiB/") + blobs,
+                  "copy/4MiB", 1.0);
+        }
+    }
+
+private:
+    void ratio(const std::string& what, const std::string& name, const std::string& base, double goal) const {
+        const auto a = m_cpu.find(name);
+        const auto b = m_cpu.find(base);
+        if (a == m_cpu.end() || b == m_cpu.end() || b->second <= 0) return;
+        const double r = a->second / b->second;
+        std::printf("  %-36s %6.2fx  (goal <= %.2fx)  %s\n", what.c_str(), r, goal, r <= goal ? "met" : "MISSED");
+    }
+
+    std::map<std::string, double> m_cpu;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (sodium_init() < 0) return 1;
+    // glibc hands a freed megabyte at the top of the heap back to the kernel,
+    // and the next call faults it in again page by page: that kernel work would
+    // swamp both sides of the 1 MiB ratios. Keep freed memory in the process.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    return 0;
+}

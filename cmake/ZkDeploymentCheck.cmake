@@ -1,0 +1,108 @@
+# Checks a deployment file before anything is compiled from it. Every fault
+# stops the configure step with a message that names the field, so a build
+# never carries an empty server address, app key or verification key.
+#
+# Included by ZkDeployment.cmake; also runs on its own in script mode:
+#   cmake -DZK_DEPLOYMENT=/path/to/deployment.json -P cmake/ZkDeploymentCheck.cmake
+
+# An ML-DSA-87 public key is 2592 bytes: 3456 characters of standard Base64.
+set(ZK_MLDSA87_PUBLIC_KEY_BYTES 2592)
+
+function(_zk_deploy_fail file field why)
+  message(FATAL_ERROR "Deployment file ${file}: \"${field}\" ${why}")
+endfunction()
+
+# The text field of the deployment JSON; fails when it is missing, not text or blank.
+function(_zk_deploy_text json file field out)
+  string(JSON _type ERROR_VARIABLE _err TYPE "${json}" ${field})
+  if(_err)
+    _zk_deploy_fail("${file}" ${field} "is missing")
+  endif()
+  if(NOT _type STREQUAL "STRING")
+    _zk_deploy_fail("${file}" ${field} "must be a text, not ${_type}")
+  endif()
+  string(JSON _v GET "${json}" ${field})
+  string(STRIP "${_v}" _stripped)
+  if(_stripped STREQUAL "")
+    _zk_deploy_fail("${file}" ${field} "is empty")
+  endif()
+  set(${out} "${_v}" PARENT_SCOPE)
+endfunction()
+
+# zk_check_deployment(<file>): stops with a message naming the first bad field.
+function(zk_check_deployment file)
+  if(NOT EXISTS "${file}" OR IS_DIRECTORY "${file}")
+    message(FATAL_ERROR "Deployment file ${file} does not exist")
+  endif()
+  file(READ "${file}" _json)
+  string(JSON _root ERROR_VARIABLE _err TYPE "${_json}")
+  if(_err)
+    message(FATAL_ERROR "Deployment file ${file} is not valid JSON: ${_err}")
+  endif()
+  if(NOT _root STREQUAL "OBJECT")
+    message(FATAL_ERROR "Deployment file ${file} must hold a JSON object, not ${_root}")
+  endif()
+
+  _zk_deploy_text("${_json}" "${file}" serverUri _uri)
+  if(NOT _uri MATCHES "^https?://(\\[[0-9A-Fa-f:.]+\\]|[A-Za-z0-9._~%-]+)(:[0-9]+)?/?$")
+    _zk_deploy_fail("${file}" serverUri "must be http:// or https:// with a host and an optional port, got \"${_uri}\"")
+  endif()
+
+  _zk_deploy_text("${_json}" "${file}" appKey _app)
+
+  _zk_deploy_text("${_json}" "${file}" serverVerifyKey _key)
+  if(NOT _key MATCHES "^[A-Za-z0-9+/]*=?=?$")
+    _zk_deploy_fail("${file}" serverVerifyKey "is not standard Base64")
+  endif()
+  string(LENGTH "${_key}" _len)
+  math(EXPR _rem "${_len} % 4")
+  if(NOT _rem EQUAL 0)
+    _zk_deploy_fail("${file}" serverVerifyKey "is not standard Base64 (length ${_len} is not a multiple of 4)")
+  endif()
+  set(_pad 0)
+  if(_key MATCHES "==$")
+    set(_pad 2)
+  elseif(_key MATCHES "=$")
+    set(_pad 1)
+  endif()
+  math(EXPR _bytes "${_len} / 4 * 3 - ${_pad}")
+  if(NOT _bytes EQUAL ZK_MLDSA87_PUBLIC_KEY_BYTES)
+    _zk_deploy_fail("${file}" serverVerifyKey
+                    "is not an ML-DSA-87 public key: it decodes to ${_bytes} bytes, not ${ZK_MLDSA87_PUBLIC_KEY_BYTES}")
+  endif()
+
+  # Optional fields: present means the right type.
+  string(JSON _type ERROR_VARIABLE _err TYPE "${_json}" tlsPins)
+  if(NOT _err AND NOT _type STREQUAL "STRING")
+    _zk_deploy_fail("${file}" tlsPins "must be a text, not ${_type}")
+  endif()
+  string(JSON _type ERROR_VARIABLE _err TYPE "${_json}" trustRoots)
+  if(NOT _err)
+    if(NOT _type STREQUAL "ARRAY")
+      _zk_deploy_fail("${file}" trustRoots "must be a list of PEM file names, not ${_type}")
+    endif()
+    get_filename_component(_dir "${file}" DIRECTORY)
+    string(JSON _n LENGTH "${_json}" trustRoots)
+    if(_n GREATER 0)
+      math(EXPR _last "${_n} - 1")
+      foreach(i RANGE ${_last})
+        string(JSON _t TYPE "${_json}" trustRoots ${i})
+        if(NOT _t STREQUAL "STRING")
+          _zk_deploy_fail("${file}" trustRoots "entry ${i} must be a file name, not ${_t}")
+        endif()
+        string(JSON _f GET "${_json}" trustRoots ${i})
+        if(NOT EXISTS "${_dir}/${_f}")
+          _zk_deploy_fail("${file}" trustRoots "entry ${i} names ${_dir}/${_f}, which does not exist")
+        endif()
+      endforeach()
+    endif()
+  endif()
+endfunction()
+
+if(CMAKE_SCRIPT_MODE_FILE AND CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+  if(NOT ZK_DEPLOYMENT)
+    message(FATAL_ERROR "Pass -DZK_DEPLOYMENT=/path/to/deployment.json")
+  endif()
+  zk_check_deployment("${ZK_DEPLOYMENT}")
+  message(STATUS "Deployment file ${ZK_DEPLOYMENT} is usable")
+endif()

@@ -1,0 +1,52 @@
+// A run of bytes inside a shared buffer. It keeps the buffer alive (QByteArray
+// is implicitly shared, so holding it costs a reference count) and copies
+// nothing: the blobs of a decoded envelope are slices of the opened reply.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+
+#include <ostream>
+
+namespace zk {
+
+class ByteSlice {
+public:
+    ByteSlice() = default;
+    // The whole array.
+    ByteSlice(QByteArray bytes) : m_buffer(std::move(bytes)), m_size(m_buffer.size()) {}  // NOLINT: implicit on purpose
+    // size bytes of buffer from offset; both must lie inside it.
+    ByteSlice(QByteArray buffer, qsizetype offset, qsizetype size)
+        : m_buffer(std::move(buffer)), m_offset(offset), m_size(size) {
+        Q_ASSERT(offset >= 0 && size >= 0 && offset + size <= m_buffer.size());
+    }
+
+    const char* data() const { return m_buffer.constData() + m_offset; }
+    qsizetype size() const { return m_size; }
+    bool isEmpty() const { return m_size == 0; }
+    QByteArrayView view() const { return QByteArrayView(data(), m_size); }
+    operator QByteArrayView() const { return view(); }  // NOLINT: a slice reads like a view
+
+    // A QByteArray of the bytes: the buffer itself when the slice is all of it,
+    // otherwise a copy.
+    QByteArray toByteArray() const {
+        if (m_offset == 0 && m_size == m_buffer.size()) return m_buffer;
+        return view().toByteArray();
+    }
+
+    friend bool operator==(const ByteSlice& a, const ByteSlice& b) { return a.view() == b.view(); }
+    friend bool operator!=(const ByteSlice& a, const ByteSlice& b) { return !(a == b); }
+    friend std::ostream& operator<<(std::ostream& os, const ByteSlice& s) {
+        return os << '"' << s.view().toByteArray().toStdString() << '"';
+    }
+
+private:
+    QByteArray m_buffer;
+    qsizetype m_offset = 0;
+    qsizetype m_size = 0;
+};
+
+using ByteSlices = QList<ByteSlice>;
+
+}  // namespace zk

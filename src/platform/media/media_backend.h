@@ -1,0 +1,85 @@
+// What the app needs of Qt Multimedia, behind plain interfaces. The module that
+// implements them (zk_media_qt, built from qt_backend/) is loaded the first time
+// a player, a poster frame or the camera is asked for, so a start that plays
+// nothing never maps the media and audio libraries.
+//
+// The interfaces hold no Qt meta-objects of their own: classes cross the module
+// boundary only as these abstract types.
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace zk {
+
+enum class TorchState { unavailable, off, on };
+
+// What the camera-scanner facility reports.
+struct CameraControllerState {
+    bool running = false;
+    bool starting = false;
+    std::optional<QString> errorCode;  // "permissionDenied", "unsupported", or another code
+    TorchState torch = TorchState::unavailable;
+    std::optional<int> cameraCount;
+};
+
+// A player opened on a file.
+class VideoPlayer {
+public:
+    virtual ~VideoPlayer() = default;
+    virtual QCoro::Task<> dispose() = 0;
+};
+
+// Takes the first picture of a video file.
+class VideoFrameGrabber {
+public:
+    virtual ~VideoFrameGrabber() = default;
+    // The first picture, or none when the file gives none; may throw.
+    virtual QCoro::Task<std::optional<QImage>> firstFrame(QString path) = 0;
+};
+
+// The host's cameras, one at a time.
+class CameraDevice {
+public:
+    struct Callbacks {
+        std::function<void()> changed;             // running, starting, torch or error moved
+        std::function<void(const QImage&)> frame;  // each picture, on the thread that made the device
+    };
+    virtual ~CameraDevice() = default;
+    virtual void setCallbacks(Callbacks callbacks) = 0;
+    // errorCode "unsupported" when there is no camera.
+    virtual CameraControllerState state() const = 0;
+    virtual QCoro::Task<> start() = 0;
+    virtual QCoro::Task<> stop() = 0;
+    virtual QCoro::Task<> toggleTorch() = 0;
+    virtual QCoro::Task<> switchCamera() = 0;
+};
+
+class MediaBackend {
+public:
+    virtual ~MediaBackend() = default;
+    // Throws when the file cannot be played.
+    virtual std::unique_ptr<VideoPlayer> openPlayer(const QString& path) = 0;
+    // Gives none after timeoutMs without a picture.
+    virtual std::unique_ptr<VideoFrameGrabber> frameGrabber(int timeoutMs) = 0;
+    virtual std::unique_ptr<CameraDevice> camera() = 0;
+};
+
+// The backend, loaded on the first call; none when the module cannot be loaded
+// (the reason is logged once).
+MediaBackend* mediaBackend();
+// Whether the module has been loaded in this process.
+bool mediaBackendLoaded();
+
+}  // namespace zk
+
+// The module's one entry point.
+extern "C" {
+using ZkMediaBackendEntry = zk::MediaBackend* (*)();
+}

@@ -1,0 +1,201 @@
+#include "platform/media/qt_backend/qt_media_backend.h"
+
+#include <QAudioOutput>
+#include <QCamera>
+#include <QCameraDevice>
+#include <QFileInfo>
+#include <QMediaCaptureSession>
+#include <QMediaDevices>
+#include <QMediaPlayer>
+#include <QTimer>
+#include <QUrl>
+#include <QVideoFrame>
+#include <QVideoSink>
+
+#include <qcoro/qcorosignal.h>
+
+namespace zk {
+
+// ---- players ----
+
+QtVideoPlayer::QtVideoPlayer(const QString& path) : m_player(new QMediaPlayer), m_audio(new QAudioOutput(m_player)) {
+    m_player->setAudioOutput(m_audio);
+    m_player->setSource(QUrl::fromLocalFile(path));
+}
+
+QtVideoPlayer::~QtVideoPlayer() {
+    if (m_player) m_player->deleteLater();
+}
+
+QCoro::Task<> QtVideoPlayer::dispose() {
+    if (m_player) {
+        m_player->stop();
+        m_player->setSource(QUrl());  // lets go of the file
+        m_player->deleteLater();
+        m_player.clear();
+    }
+    co_return;
+}
+
+// ---- poster frames ----
+
+VideoFrameCatch::VideoFrameCatch(const QString& path, int timeoutMs, QObject* parent)
+    : QObject(parent), m_path(path), m_timeoutMs(timeoutMs), m_sink(std::make_unique<QVideoSink>()),
+      m_player(std::make_unique<QMediaPlayer>()), m_timer(std::make_unique<QTimer>()) {
+    m_player->setVideoOutput(m_sink.get());
+    // Frames may come from the decoder's thread; this object's thread takes them.
+    connect(m_sink.get(), &QVideoSink::videoFrameChanged, this, &VideoFrameCatch::onFrame);
+    connect(m_player.get(), &QMediaPlayer::errorOccurred, this, [this] { finish(std::nullopt); });
+    connect(m_player.get(), &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus s) {
+        if (s == QMediaPlayer::InvalidMedia || s == QMediaPlayer::EndOfMedia) finish(std::nullopt);
+    });
+    m_timer->setSingleShot(true);
+    connect(m_timer.get(), &QTimer::timeout, this, [this] { finish(std::nullopt); });
+}
+
+VideoFrameCatch::~VideoFrameCatch() {
+    m_timer->stop();
+    m_player->disconnect(this);
+    m_sink->disconnect(this);
+    m_player->stop();
+    m_player->setVideoOutput(nullptr);
+}
+
+void VideoFrameCatch::start() {
+    m_timer->start(m_timeoutMs);
+    m_player->setSource(QUrl::fromLocalFile(m_path));
+    if (!m_done) m_player->play();
+}
+
+void VideoFrameCatch::onFrame(const QVideoFrame& frame) {
+    if (m_done || !frame.isValid()) return;
+    QImage image = frame.toImage();
+    if (image.isNull()) return;
+    finish(std::move(image));
+}
+
+void VideoFrameCatch::finish(std::optional<QImage> frame) {
+    if (m_done) return;
+    m_done = true;
+    m_frame = std::move(frame);
+    m_timer->stop();
+    QMetaObject::invokeMethod(this, &VideoFrameCatch::finished, Qt::QueuedConnection);
+}
+
+QCoro::Task<std::optional<QImage>> QtVideoFrameGrabber::firstFrame(QString path) {
+    if (!QFileInfo(path).isFile()) co_return std::nullopt;
+    auto catcher = std::make_unique<VideoFrameCatch>(path, m_timeoutMs);
+    catcher->start();
+    if (!catcher->isDone()) co_await qCoro(catcher.get(), &VideoFrameCatch::finished);
+    co_return catcher->frame();
+}
+
+// ---- camera ----
+
+QtCameraDevice::QtCameraDevice()
+    : m_session(std::make_unique<QMediaCaptureSession>()), m_sink(std::make_unique<QVideoSink>()) {
+    m_session->setVideoSink(m_sink.get());
+    connect(m_sink.get(), &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
+        if (!frame.isValid() || !m_callbacks.frame) return;
+        const QImage image = frame.toImage();
+        if (!image.isNull()) m_callbacks.frame(image);
+    });
+}
+
+QtCameraDevice::~QtCameraDevice() {
+    if (m_camera) m_camera->stop();
+    m_session->setCamera(nullptr);
+}
+
+void QtCameraDevice::changed() {
+    if (m_callbacks.changed) m_callbacks.changed();
+}
+
+CameraControllerState QtCameraDevice::state() const {
+    CameraControllerState s;
+    s.running = m_camera && m_camera->isActive();
+    s.starting = m_starting;
+    s.errorCode = m_error;
+    if (m_camera && m_camera->isTorchModeSupported(QCamera::TorchOn))
+        s.torch = m_camera->torchMode() == QCamera::TorchOn ? TorchState::on : TorchState::off;
+    s.cameraCount = static_cast<int>(QMediaDevices::videoInputs().size());
+    return s;
+}
+
+void QtCameraDevice::useDevice(int index) {
+    const auto devices = QMediaDevices::videoInputs();
+    if (devices.isEmpty()) return;
+    m_deviceIndex = index % devices.size();
+    if (m_camera) m_camera->stop();
+    m_camera = std::make_unique<QCamera>(devices[m_deviceIndex]);
+    connect(m_camera.get(), &QCamera::activeChanged, this, [this] { changed(); });
+    connect(m_camera.get(), &QCamera::errorOccurred, this, [this](QCamera::Error e, const QString&) {
+        if (e == QCamera::NoError) return;
+        m_error = QStringLiteral("cameraError");
+        changed();
+    });
+    m_session->setCamera(m_camera.get());
+}
+
+QCoro::Task<> QtCameraDevice::start() {
+    if (QMediaDevices::videoInputs().isEmpty()) {
+        m_error = QStringLiteral("unsupported");
+        changed();
+        co_return;
+    }
+    m_error.reset();
+    if (!m_camera) useDevice(m_deviceIndex);
+    if (m_camera->isActive()) co_return;
+    QPointer<QObject> guard = this;
+    m_starting = true;
+    changed();
+    QCamera* camera = m_camera.get();
+    camera->start();
+    if (!camera->isActive() && !m_error) co_await qCoro(camera, &QCamera::activeChanged, std::chrono::seconds(10));
+    if (!guard) co_return;
+    m_starting = false;
+    changed();
+}
+
+QCoro::Task<> QtCameraDevice::stop() {
+    if (m_camera) m_camera->stop();
+    m_starting = false;
+    changed();
+    co_return;
+}
+
+QCoro::Task<> QtCameraDevice::toggleTorch() {
+    if (m_camera && m_camera->isTorchModeSupported(QCamera::TorchOn)) {
+        m_camera->setTorchMode(m_camera->torchMode() == QCamera::TorchOn ? QCamera::TorchOff : QCamera::TorchOn);
+        changed();
+    }
+    co_return;
+}
+
+QCoro::Task<> QtCameraDevice::switchCamera() {
+    const auto count = QMediaDevices::videoInputs().size();
+    if (count < 2) co_return;
+    const bool wasActive = m_camera && m_camera->isActive();
+    useDevice(m_deviceIndex + 1);
+    if (wasActive) m_camera->start();
+    changed();
+}
+
+// ---- the backend ----
+
+std::unique_ptr<VideoPlayer> QtMediaBackend::openPlayer(const QString& path) {
+    return std::make_unique<QtVideoPlayer>(path);
+}
+
+std::unique_ptr<VideoFrameGrabber> QtMediaBackend::frameGrabber(int timeoutMs) {
+    return std::make_unique<QtVideoFrameGrabber>(timeoutMs);
+}
+
+std::unique_ptr<CameraDevice> QtMediaBackend::camera() { return std::make_unique<QtCameraDevice>(); }
+
+}  // namespace zk
+
+extern "C" Q_DECL_EXPORT zk::MediaBackend* zk_media_backend() {
+    static zk::QtMediaBackend backend;
+    return &backend;
+}

@@ -1,0 +1,95 @@
+# Runs the deployment check on broken deployment files and expects each to stop
+# with a message naming the bad field; the shipped default passes. One case
+# configures the whole project, so the check is known to guard the real step.
+#   cmake -DSOURCE_DIR=<repo> -DWORK_DIR=<scratch> -P deployment_check_test.cmake
+
+set(_check "${SOURCE_DIR}/cmake/ZkDeploymentCheck.cmake")
+file(REMOVE_RECURSE "${WORK_DIR}")
+file(MAKE_DIRECTORY "${WORK_DIR}")
+
+file(READ "${SOURCE_DIR}/deploy/default.json" _default)
+string(JSON _key GET "${_default}" serverVerifyKey)
+string(SUBSTRING "${_key}" 0 3452 _short_key)   # 2589 bytes
+string(SUBSTRING "${_key}" 1 -1 _key_tail)
+set(_bad_char_key "*${_key_tail}")
+set(_padded_key "${_key}AA==")                    # 2593 bytes
+
+function(_expect_refused name json field)
+  set(_file "${WORK_DIR}/${name}.json")
+  file(WRITE "${_file}" "${json}")
+  execute_process(COMMAND ${CMAKE_COMMAND} -DZK_DEPLOYMENT=${_file} -P ${_check}
+                  RESULT_VARIABLE _rc OUTPUT_VARIABLE _out ERROR_VARIABLE _err)
+  string(REGEX REPLACE "[ \t\n]+" " " _err "${_err}")
+  if(_rc EQUAL 0)
+    message(SEND_ERROR "${name}: accepted")
+  elseif(NOT _err MATCHES "${field}")
+    message(SEND_ERROR "${name}: refused without naming ${field}: ${_err}")
+  else()
+    message(STATUS "${name}: refused (${field})")
+  endif()
+endfunction()
+
+function(_doc out uri app key)
+  set(${out} "{\"serverUri\": ${uri}, \"appKey\": ${app}, \"serverVerifyKey\": ${key}, \"tlsPins\": \"\"}" PARENT_SCOPE)
+endfunction()
+
+set(U "\"https://api.example.com\"")
+set(A "\"app-key\"")
+set(K "\"${_key}\"")
+
+_doc(j "\"\"" ${A} ${K})
+_expect_refused(empty_uri "${j}" "\"serverUri\" is empty")
+_doc(j "\"ftp://api.example.com\"" ${A} ${K})
+_expect_refused(ftp_uri "${j}" "\"serverUri\" must be http")
+_doc(j "8080" ${A} ${K})
+_expect_refused(number_uri "${j}" "\"serverUri\" must be a text")
+_expect_refused(no_uri "{\"appKey\": ${A}, \"serverVerifyKey\": ${K}}" "\"serverUri\" is missing")
+_expect_refused(no_app_key "{\"serverUri\": ${U}, \"serverVerifyKey\": ${K}}" "\"appKey\" is missing")
+_doc(j ${U} "\"  \"" ${K})
+_expect_refused(blank_app_key "${j}" "\"appKey\" is empty")
+_expect_refused(no_verify_key "{\"serverUri\": ${U}, \"appKey\": ${A}}" "\"serverVerifyKey\" is missing")
+_doc(j ${U} ${A} "\"\"")
+_expect_refused(empty_verify_key "${j}" "\"serverVerifyKey\" is empty")
+_doc(j ${U} ${A} "\"${_short_key}\"")
+_expect_refused(short_verify_key "${j}" "\"serverVerifyKey\" is not an ML-DSA-87 public key: it decodes to 2589 bytes")
+_doc(j ${U} ${A} "\"${_padded_key}\"")
+_expect_refused(long_verify_key "${j}" "\"serverVerifyKey\" is not an ML-DSA-87 public key: it decodes to 2593 bytes")
+_doc(j ${U} ${A} "\"${_bad_char_key}\"")
+_expect_refused(undecodable_verify_key "${j}" "\"serverVerifyKey\" is not standard Base64")
+_doc(j ${U} ${A} "\"${_key}=\"")
+_expect_refused(misaligned_verify_key "${j}" "\"serverVerifyKey\" is not standard Base64")
+_expect_refused(not_json "{\"serverUri\": " "not valid JSON")
+_expect_refused(a_list "[1, 2]" "must hold a JSON object")
+_expect_refused(missing_root "{\"serverUri\": ${U}, \"appKey\": ${A}, \"serverVerifyKey\": ${K}, \"trustRoots\": [\"nowhere.pem\"]}"
+                "\"trustRoots\" entry 0 names")
+
+# The shipped default and a minimal good file pass.
+foreach(good "${SOURCE_DIR}/deploy/default.json" "${WORK_DIR}/good.json")
+  if(good MATCHES "good.json$")
+    _doc(j "\"https://[::1]:8443/\"" ${A} ${K})
+    file(WRITE "${good}" "${j}")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -DZK_DEPLOYMENT=${good} -P ${_check}
+                  RESULT_VARIABLE _rc ERROR_VARIABLE _err)
+  if(NOT _rc EQUAL 0)
+    message(SEND_ERROR "${good}: refused: ${_err}")
+  endif()
+endforeach()
+
+# The project's own configure step stops on a bad file, before generating anything.
+if(GENERATOR)
+  _doc(j ${U} ${A} "\"${_short_key}\"")
+  file(WRITE "${WORK_DIR}/configure.json" "${j}")
+  execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK_DIR}/build -G ${GENERATOR}
+                          -DZK_BUILD_TESTS=OFF -DZK_DEPLOYMENT=${WORK_DIR}/configure.json
+                  RESULT_VARIABLE _rc OUTPUT_VARIABLE _out ERROR_VARIABLE _err)
+  string(REGEX REPLACE "[ \t\n]+" " " _err "${_err}")
+  if(_rc EQUAL 0)
+    message(SEND_ERROR "configure: accepted a short verification key")
+  elseif(NOT _err MATCHES "\"serverVerifyKey\" is not an ML-DSA-87 public key")
+    message(SEND_ERROR "configure: failed for another reason: ${_err}")
+  elseif(EXISTS "${WORK_DIR}/build/generated/zk_deployment.h")
+    message(SEND_ERROR "configure: generated a header from a bad file")
+  endif()
+endif()
+file(REMOVE_RECURSE "${WORK_DIR}")
