@@ -4,6 +4,7 @@
 #include "app/startup/single_instance.h"
 #include "app/startup/ui/app_composition.h"
 #include "app/startup/ui/startup_pages.h"
+#include "core/registry.h"
 #include "core/result.h"
 #include "core/snackbar_util.h"
 #include "layout/ui/root_window.h"
@@ -73,5 +74,8 @@ int main(int argc, char** argv) {
     options.deepLink = location;
     options.exitAfterFirstFrame = qEnvironmentVariable("ZK_EXIT_AFTER_FIRST_FRAME") == QLatin1String("1");
     auto task = zk::composeApp(std::move(options));
-    return app.exec();
+    const int code = app.exec();
+    // Services go in reverse order while the application is still there.
+    zk::Registry::instance().clear();
+    return code;
 }
