@@ -41,17 +41,6 @@ STATIC_ALLOW = {
 # shrinks. A new mutable static goes in neither list.
 STATIC_NOT_MOVED_YET = {
     "services/device_code/device_code_popup.cpp:fn",
-    "services/auth/session_hooks.cpp:hooks",
-    "services/auth/auth_service.h:lockDeferred",
-    "services/auth/auth_service.h:afterLoginClock",
-    "services/auth/auth_service.h:s_unlockForLogin",
-    "services/auth/auth_service.h:s_unlockForLoginRoute",
-    "services/auth/auth_service.h:s_pendingDeepLink",
-    "services/auth/auth_service.h:s_afterLoginRoute",
-    "services/auth/auth_service.h:s_afterLoginAt",
-    "services/auth/session_hooks.h:s_owner",
-    "services/auth/session_hooks.h:s_clearMemory",
-    "services/auth/session_hooks.h:s_forgetAccount",
     "services/clipboard/clipboard_guard.cpp:guard",
     "app/startup/splash_controller.cpp:f",
     "app/startup/splash_controller.cpp:h",

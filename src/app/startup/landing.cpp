@@ -26,7 +26,7 @@ QCoro::Task<> AuthLanding::startup() {
     co_await run;
 }
 
-bool AuthGuideLoginGate::appLockDeferred() const { return AuthService::lockDeferred; }
+bool AuthGuideLoginGate::appLockDeferred() const { return AuthService::routeState().lockDeferred; }
 
 void AuthGuideLoginGate::unlockForLogin(std::optional<QString> then) {
     QPointer<AuthService> auth = AuthService::tryTo();
