@@ -36,27 +36,6 @@ STATIC_ALLOW = {
     "core/net_hooks.cpp:t": "the one-time TLS preparation before the first handshake, tied to Qt's process-wide default TLS configuration",
     "platform/pinning/tls_trust_roots.cpp:installed": "mirrors Qt's process-wide default TLS configuration, which outlives the registry",
 }
-
-# Statics not moved into the registry or a constructor yet; this list only
-# shrinks. A new mutable static goes in neither list.
-STATIC_NOT_MOVED_YET = {
-    "services/device_code/device_code_popup.cpp:fn",
-    "services/clipboard/clipboard_guard.cpp:guard",
-    "app/startup/splash_controller.cpp:f",
-    "app/startup/splash_controller.cpp:h",
-    "app/startup/splash_controller.cpp:ms",
-    "app/startup/startup_registries.cpp:s",
-    "locales/locales.cpp:hook",
-    "features/screen_unlock/app_lock_recheck.cpp:s",
-    "features/screen_unlock/app_lock_recheck.cpp:b",
-    "features/screen_unlock/unlock_controller.cpp:open",
-    "layout/guide_layout_controller.cpp:f",
-    "layout/ui/pay_appbar_widget.cpp:b",
-    "layout/ui/pay_layout_view.cpp:f",
-    "layout/ui/home_layout_view.cpp:p",
-    "widgets/ui/drawer_widget.cpp:b",
-    "widgets/ui/hide_during_video_fullscreen.cpp:flag",
-}
 FILE_SCOPE_USING = re.compile(r"^using namespace\s+(?!std::(\w+::)?\w*literals\b)[\w:]+\s*;")
 
 
@@ -126,7 +105,7 @@ def check(roots):
             rel = os.path.relpath(path, src_root)
             if not rel.startswith(".."):
                 name = mutable_static(line)
-                if name and f"{rel}:{name}" not in STATIC_ALLOW and f"{rel}:{name}" not in STATIC_NOT_MOVED_YET:
+                if name and f"{rel}:{name}" not in STATIC_ALLOW:
                     errors.append(f"{path}:{no}: mutable static '{name}' (put it in a registry entry or an owned "
                                   "object; scripts/check_sources.py lists the few that stay)")
     return errors

@@ -1,4 +1,5 @@
 #include "layout/guide_layout_controller.h"
+#include "core/registry.h"
 
 #include "core/router/router.h"
 #include "core/translator.h"
@@ -8,10 +9,10 @@
 namespace zk {
 
 namespace guide_layout_detail {
-GuideLayoutController::AccountFieldFactory& factory() {
-    static GuideLayoutController::AccountFieldFactory f;
-    return f;
-}
+struct GuideLayoutFactorySlot {
+    GuideLayoutController::AccountFieldFactory value;
+};
+GuideLayoutController::AccountFieldFactory& factory() { return findOrPut<GuideLayoutFactorySlot>().value; }
 }  // namespace guide_layout_detail
 
 void GuideLayoutController::setAccountFieldFactory(AccountFieldFactory factory) {

@@ -22,10 +22,10 @@ struct TableSlot {
 };
 std::map<QString, LangPack>& table() { return findOrPut<TableSlot>().value; }
 
-std::function<void()>& forLanguageHook() {
-    static std::function<void()> hook;
-    return hook;
-}
+struct LocalesForLanguageHookSlot {
+    std::function<void()> value;
+};
+std::function<void()>& forLanguageHook() { return findOrPut<LocalesForLanguageHookSlot>().value; }
 
 const LangPack* packOf(const QString& code) {
     auto& t = table();

@@ -15,18 +15,18 @@
 namespace zk {
 
 namespace splash_detail {
-std::function<void()>& firstFrameRelease() {
-    static std::function<void()> f;
-    return f;
-}
-LocalStartupHooks& hooks() {
-    static LocalStartupHooks h;
-    return h;
-}
-std::chrono::milliseconds& minimumShow() {
-    static std::chrono::milliseconds ms{1000};
-    return ms;
-}
+struct SplashFirstFrameReleaseSlot {
+    std::function<void()> value;
+};
+std::function<void()>& firstFrameRelease() { return findOrPut<SplashFirstFrameReleaseSlot>().value; }
+struct SplashHooksSlot {
+    LocalStartupHooks value;
+};
+LocalStartupHooks& hooks() { return findOrPut<SplashHooksSlot>().value; }
+struct SplashMinimumShowSlot {
+    std::chrono::milliseconds value{1000};
+};
+std::chrono::milliseconds& minimumShow() { return findOrPut<SplashMinimumShowSlot>().value; }
 }  // namespace splash_detail
 
 void SplashController::setFirstFrameRelease(std::function<void()> release) {

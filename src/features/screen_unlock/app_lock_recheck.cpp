@@ -16,14 +16,14 @@
 namespace zk {
 
 namespace app_lock_recheck_detail {
-AppLockRecheck::StepUp& stepUp() {
-    static AppLockRecheck::StepUp s;
-    return s;
-}
-AppLockRecheck::Begin& begin() {
-    static AppLockRecheck::Begin b;
-    return b;
-}
+struct AppLockRecheckStepUpSlot {
+    AppLockRecheck::StepUp value;
+};
+AppLockRecheck::StepUp& stepUp() { return findOrPut<AppLockRecheckStepUpSlot>().value; }
+struct AppLockRecheckBeginSlot {
+    AppLockRecheck::Begin value;
+};
+AppLockRecheck::Begin& begin() { return findOrPut<AppLockRecheckBeginSlot>().value; }
 
 QCoro::Task<Result> postThroughRegisteredProvider() {
     HttpProvider* provider = tryFind<HttpProvider>();

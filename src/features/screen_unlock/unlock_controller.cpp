@@ -17,10 +17,10 @@ UnlockController::UnlockController(std::shared_ptr<ScreenUnlock> request, QObjec
 
 UnlockController::~UnlockController() = default;
 
-Rx<bool>& UnlockController::dialogIsOpen() {
-    static Rx<bool> open{false};
-    return open;
-}
+struct UnlockControllerDialogIsOpenSlot {
+    Rx<bool> value{false};
+};
+Rx<bool>& UnlockController::dialogIsOpen() { return findOrPut<UnlockControllerDialogIsOpenSlot>().value; }
 
 UnlockController* UnlockController::registered() { return tryFind<UnlockController>(); }
 

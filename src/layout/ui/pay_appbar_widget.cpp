@@ -1,4 +1,5 @@
 #include "layout/ui/pay_appbar_widget.h"
+#include "core/registry.h"
 
 #include "routing/guards.h"
 #include "routing/routes.h"
@@ -17,10 +18,10 @@
 namespace zk {
 
 namespace pay_appbar_detail {
-PayAppbarWidget::SlotBuilder& userSlot() {
-    static PayAppbarWidget::SlotBuilder b;
-    return b;
-}
+struct PayAppbarUserSlotSlot {
+    PayAppbarWidget::SlotBuilder value;
+};
+PayAppbarWidget::SlotBuilder& userSlot() { return findOrPut<PayAppbarUserSlotSlot>().value; }
 }  // namespace pay_appbar_detail
 
 void PayAppbarWidget::setUserSlotBuilder(SlotBuilder builder) { pay_appbar_detail::userSlot() = std::move(builder); }

@@ -16,10 +16,10 @@ namespace zk {
 
 namespace device_code_popup_detail {
 
-std::function<qint64()>& clock() {
-    static std::function<qint64()> fn;
-    return fn;
-}
+struct DeviceCodePopupClockSlot {
+    std::function<qint64()> value;
+};
+std::function<qint64()>& clock() { return findOrPut<DeviceCodePopupClockSlot>().value; }
 
 qint64 nowSec() {
     if (const auto& fn = clock()) return fn();
