@@ -161,7 +161,6 @@ TEST_F(ShellControllerTest, GuideFormCheckAsksForTheCountryThenValidates) {
     form.ok = true;
     EXPECT_TRUE(guide.onFormValid([&] { ++submitted; }));
     EXPECT_EQ(submitted, 1);
-    GuideLayoutController::setAccountFieldFactory({});
 }
 
 TEST_F(ShellControllerTest, GuideAsksForTheDeferredAppLockWithTheThenTarget) {

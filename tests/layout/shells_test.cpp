@@ -189,7 +189,6 @@ TEST_F(ShellsTest, HomeShowsTheFirstTabOfThePlan) {
     HomeLayoutView::setParts({{}, {}, [] { return QStringLiteral("/home/my"); }});
     f.router->replaceAll(QStringLiteral("/home"));
     EXPECT_NE(f.pageShown(QStringLiteral("/home/my")), nullptr);
-    HomeLayoutView::setParts({});
 }
 
 TEST_F(ShellsTest, GuideHeadingFollowsThePageTitle) {
@@ -312,7 +311,6 @@ TEST_F(ShellsTest, PayTabsKeepTheScanButtonWhenHidden) {
     auto* pay = f.shellView<PayLayoutView>();
     EXPECT_TRUE(pay->scanFab()->isHidden());
     EXPECT_EQ(pay->scanFab()->parentWidget(), pay->tabs());
-    PayLayoutView::setScanShownProvider({});
 }
 
 }  // namespace

@@ -51,7 +51,6 @@ protected:
     }
     void TearDown() override {
         m_locales.reset();
-        Locales::setForLanguageHook({});
         Locales::unloadAll();
         QLocale::setDefault(m_savedLocale);
     }

@@ -45,10 +45,4 @@ void StartupRegistries::fillAll() {
     }
 }
 
-void StartupRegistries::resetForTests() {
-    auto& s = startup_registries_detail::state();
-    s.fillers.clear();
-    s.filled = false;
-}
-
 }  // namespace zk

@@ -70,7 +70,6 @@ protected:
         Registry::instance().put(std::make_unique<StorageService>(), {}, true);
     }
     void TearDown() override {
-        SplashController::setMinimumShow(std::chrono::milliseconds(1000));
         Registry::instance().clear();
     }
     ScriptedStartup* startup = nullptr;
@@ -106,7 +105,6 @@ TEST_F(SplashTest, FailureShowsErrorAndRetryRunsStartupAgain) {
 namespace zk {
 namespace {
 TEST(StartupRegistriesTest, FillersRunOnceInStartupOrder) {
-    StartupRegistries::resetForTests();
     QStringList ran;
     EXPECT_TRUE(StartupRegistries::setFiller(QStringLiteral("registerShopC15b"), [&] { ran << QStringLiteral("c15b"); }));
     EXPECT_TRUE(StartupRegistries::setFiller(QStringLiteral("registerBuiltinFlowForms"), [&] { ran << QStringLiteral("flow"); }));
@@ -114,7 +112,6 @@ TEST(StartupRegistriesTest, FillersRunOnceInStartupOrder) {
     StartupRegistries::fillAll();
     StartupRegistries::fillAll();
     EXPECT_EQ(ran, (QStringList{QStringLiteral("flow"), QStringLiteral("c15b")}));
-    StartupRegistries::resetForTests();
 
     PluginRegistry<int> forms;
     EXPECT_TRUE(forms.add(QStringLiteral("app_release"), 1));

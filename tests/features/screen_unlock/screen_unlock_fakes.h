@@ -155,17 +155,12 @@ protected:
         FastKdf::hold = false;
         test::onToast([this](const QString& text, int kind) { toasts << QStringLiteral("%1:%2").arg(kind).arg(text); });
         Registry::instance().bind<ScreenUnlockSession>(&session);
-        AppLockRecheck::setBegin({});
-        AppLockRecheck::setStepUp({});
         lock = Registry::instance().put(std::make_unique<AppLockService>(store, AppLockKdf{&FastKdf::derive, &FastKdf::verify}));
         test::await(lock->load());
         dialogs = static_cast<FakeDialogs*>(Registry::instance().put<Dialogs>(std::make_unique<FakeDialogs>()));
     }
     void TearDown() override {
         FastKdf::release();
-        UnlockController::dialogIsOpen().set(false);
-        AppLockRecheck::setBegin({});
-        AppLockRecheck::setStepUp({});
         env.reset();  // clears the registry
         QCoreApplication::processEvents();
     }

@@ -91,9 +91,6 @@ protected:
         Registry::instance().bind<SessionGateway>(&session);
         DeviceCodePopup::setClock([] { return qint64(1700000000); });
     }
-    void TearDown() override {
-        DeviceCodePopup::setClock({});
-    }
 
     KeyEchoTranslator translator;
     FakeSession session;

@@ -492,7 +492,6 @@ protected:
     void TearDown() override {
         if (svc) svc->onClose();
         svc.reset();
-        DeviceCodePopup::setClock({});
         Registry::instance().remove<DeviceRepository>();
         TransportFixture::TearDown();
     }
