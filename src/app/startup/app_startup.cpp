@@ -19,6 +19,7 @@
 #include "crypto/crypto_util.h"
 #include "layout/guide_layout_controller.h"
 #include "locales/locales.h"
+#include "platform/channels/screen_host.h"
 #include "platform/desktop_tray.h"
 #include "platform/files/app_temp_files.h"
 #include "platform/keys/admin_key_ports.h"
@@ -42,6 +43,9 @@
 #include "services/authenticator/authenticator_store.h"
 #include "services/device_code/device_code_ws_service.h"
 #include "services/device_trust/passkey_service.h"
+#include "services/display/content_width_service.h"
+#include "services/display/screen_service.h"
+#include "services/display/text_scale_service.h"
 #include "services/device_trust/store_access/sign_key_store_access.h"
 #include "services/device_trust/trust_device_service.h"
 #include "services/sign_keys/device_key_store.h"
@@ -146,6 +150,8 @@ QCoro::Task<> AppStartup::init() {
     reg.bind<Translator>(locales, {}, true, locales);
     auto* themes = reg.put(std::make_unique<Themes>(), {}, true);
     reg.put(std::make_unique<ControllerServices>(ControllerServices{themes, http}), {}, true);
+    reg.put(std::make_unique<TextScaleService>(), {}, true);
+    reg.put(std::make_unique<ContentWidthService>(), {}, true);
 
     // One repository per server area, all over the one transport.
     reg.put(std::make_unique<UserRepository>(http), {}, true);
@@ -159,6 +165,9 @@ QCoro::Task<> AppStartup::init() {
     auto* gate = reg.put(std::make_unique<FeatureGate>(), {}, true);
     co_await gate->init();
 
+    // The screen channel's native side before the service that calls it.
+    reg.put(std::make_unique<ScreenHost>(), {}, true);
+    reg.put(std::make_unique<ScreenService>(), {}, true);
     // Idle until the IM engine registers its device-code source.
     reg.put(std::make_unique<DeviceCodeWsService>(), {}, true);
     // Staff counts refresh when the window comes to the foreground.

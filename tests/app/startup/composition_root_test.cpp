@@ -34,6 +34,9 @@
 #include "services/auth/auth_service.h"
 #include "services/device_code/device_code_ws_service.h"
 #include "services/device_trust/trust_device_service.h"
+#include "services/display/content_width_service.h"
+#include "services/display/screen_service.h"
+#include "services/display/text_scale_service.h"
 #include "themes/themes.h"
 #include "support/test_util.h"
 
@@ -93,11 +96,14 @@ TEST_F(CompositionRootTest, ServicesComeUpInOrderOverOneTransport) {
         {"TrustDeviceService", typeid(TrustDeviceService)},
         {"Locales", typeid(Locales)},
         {"Themes", typeid(Themes)},
+        {"TextScaleService", typeid(TextScaleService)},
+        {"ContentWidthService", typeid(ContentWidthService)},
         {"UserRepository", typeid(UserRepository)},
         {"KycRepository", typeid(KycRepository)},
         {"DeviceRepository", typeid(DeviceRepository)},
         {"FeatureRepository", typeid(FeatureRepository)},
         {"FeatureGate", typeid(FeatureGate)},
+        {"ScreenService", typeid(ScreenService)},
         {"DeviceCodeWsService", typeid(DeviceCodeWsService)},
         {"AdminPendingService", typeid(AdminPendingService)},
     };

@@ -102,11 +102,6 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
     // The window's phase.
     Registry& reg = Registry::instance();
     new ThemeApplier(find<Themes>(), qApp);
-    reg.put(std::make_unique<TextScaleService>(), {}, true);
-    reg.put(std::make_unique<ContentWidthService>(), {}, true);
-    // The screen channel's native side before the service that calls it.
-    auto* screenHost = reg.put(std::make_unique<ScreenHost>(), {}, true);
-    reg.put(std::make_unique<ScreenService>(), {}, true);
     find<AppLifecycle>().attach(qApp);
 
     registerFoundationPages();
@@ -132,7 +127,7 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
     window->pages()->setFallback([](const RoutePage&, const RouteEntry* entry, QWidget* parent) -> QWidget* {
         return new UnavailablePage(entry->title.value_or(QString()), false, parent);
     });
-    new DesktopPrivacyMask(window->centralWidget(), &screenHost->maskRequested());
+    new DesktopPrivacyMask(window->centralWidget(), &find<ScreenHost>().maskRequested());
     // The camera behind scanning and the file dialogs belong to the window.
     installPlatformUi(PlatformService::to().pf(), [window = QPointer<QWidget>(window)]() -> QWidget* { return window; });
     window->setAttribute(Qt::WA_DeleteOnClose);
