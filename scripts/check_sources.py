@@ -5,6 +5,10 @@
   into one unit, so it would leak into the files after it.
 - Boost.Multiprecision only in core/text/big_int.h, and that header only in
   .cpp files: it costs seconds in every unit that sees it.
+- no mutable statics in src/ (a `static` variable without const or constexpr,
+  in a function, a namespace or a class) outside the allow-list below: process
+  state lives in registry entries or in objects the composition root builds,
+  so a test starts from an empty registry and resets nothing else.
 Usage: check_sources.py <src dir> [<tests dir> ...]
 """
 import os
@@ -15,6 +19,42 @@ NAMESPACE_OPEN = re.compile(r"^namespace\s*([\w:]*)\s*\{\s*$")
 NAMESPACE_CLOSE = re.compile(r"^\}\s*//\s*namespace")
 BOOST_MP = re.compile(r'^\s*#\s*include\s+<boost/multiprecision')
 BIG_INT = re.compile(r'^\s*#\s*include\s+"core/text/big_int\.h"')
+STATIC_DECL = re.compile(r"^\s*(?:inline\s+)?static\s+(?!_assert|_cast)(.*)$")
+IMMUTABLE = re.compile(r"^(?:inline\s+|thread_local\s+)*(?:const|constexpr|constinit\s+const)\b")
+
+# file (relative to src/) : name -> why it stays a mutable static.
+STATIC_ALLOW = {
+    "core/registry.cpp:r": "the registry itself: every other piece of process state lives in it",
+    "platform/media/video_transcoder.cpp:seq": "an atomic sequence number for temporary file names",
+    "themes/theme_data.cpp:cache": "theme data computed once per skin and never changed",
+    "themes/theme_color.cpp:cache": "colour roles computed once per skin and never changed",
+    "crypto/crypto_primitives.cpp:kEmpty": "a writable empty buffer a C API wants for empty input; never written",
+    "platform/media/media_backend.cpp:value": "whether the media module was loaded into the process; a loaded library stays",
+    "platform/media/media_backend.cpp:backend": "the loaded media module's entry point, resolved once per process",
+    "platform/media/qt_backend/qt_media_backend.cpp:backend": "the module's one backend object, handed out through its C entry point",
+    "crypto/crypto_primitives.cpp:c": "an OpenSSL cipher fetched once and never changed",
+    "core/net_hooks.cpp:t": "the one-time TLS preparation before the first handshake, tied to Qt's process-wide default TLS configuration",
+    "platform/pinning/tls_trust_roots.cpp:installed": "mirrors Qt's process-wide default TLS configuration, which outlives the registry",
+    # Media caches and kit pieces built alongside this rule; each leaves the list
+    # when it moves into the registry or its owner.
+    "services/files/avatar_cache.cpp:cache": "pending: written before this rule; moves into a registry entry or its owner",
+    "services/files/url_media_cache.cpp:list": "pending: written before this rule; moves into a registry entry or its owner",
+    "services/files/url_media_cache.cpp:account": "pending: written before this rule; moves into a registry entry or its owner",
+    "services/files/url_media_cache.cpp:layer": "pending: written before this rule; moves into a registry entry or its owner",
+    "services/files/url_media_cache.cpp:c": "pending: written before this rule; moves into a registry entry or its owner",
+    "services/files/image_saver.cpp:deps": "pending: written before this rule; moves into a registry entry or its owner",
+    "services/files/image_saver.cpp:saver": "pending: written before this rule; moves into a registry entry or its owner",
+    "core/cache/resident_cache.cpp:account": "pending: written before this rule; moves into a registry entry or its owner",
+    "core/media_cache/media_maintenance.cpp:s": "pending: written before this rule; moves into a registry entry or its owner",
+    "core/media_cache/media_cache.cpp:s": "pending: written before this rule; moves into a registry entry or its owner",
+    "widgets/app_voice_playback.cpp:one": "pending: written before this rule; moves into a registry entry or its owner",
+    "widgets/app_voice_playback.cpp:fn": "pending: written before this rule; moves into a registry entry or its owner",
+    "widgets/video_controls_state.cpp:prefs": "pending: written before this rule; moves into a registry entry or its owner",
+    "widgets/video_controls_state.cpp:fallback": "pending: written before this rule; moves into a registry entry or its owner",
+    "widgets/app_block_editing.cpp:map": "pending: written before this rule; moves into a registry entry or its owner",
+    "widgets/kit_motion.cpp:flag": "pending: written before this rule; moves into a registry entry or its owner",
+    "widgets/app_block_view.cpp:map": "pending: written before this rule; moves into a registry entry or its owner",
+}
 FILE_SCOPE_USING = re.compile(r"^using namespace\s+(?!std::(\w+::)?\w*literals\b)[\w:]+\s*;")
 
 
@@ -26,8 +66,43 @@ def sources(roots):
                     yield os.path.join(d, name)
 
 
+def strip_templates(text):
+    """Drops template argument lists (nested), so "std::function<void()> f" reads "std::function f"."""
+    out, depth = [], 0
+    for ch in text:
+        if ch == "<":
+            depth += 1
+        elif ch == ">" and depth:
+            depth -= 1
+        elif not depth:
+            out.append(ch)
+    return "".join(out)
+
+
+def mutable_static(line):
+    """The variable name of a mutable static declared on this line, else None."""
+    m = STATIC_DECL.match(line)
+    if not m:
+        return None
+    rest = m.group(1)
+    if IMMUTABLE.match(rest):
+        return None
+    head = strip_templates(rest)
+    # Up to the initialiser or the end of the declaration.
+    head = re.split(r"[=;{]", head, maxsplit=1)[0]
+    if "(" in head:
+        return None  # a function (or a function pointer, which is not used here)
+    names = re.findall(r"[A-Za-z_]\w*", head.replace("[", " [").split("[")[0])
+    if not names:
+        return None
+    if names[-1] in ("const", "constexpr"):
+        return None
+    return names[-1]
+
+
 def check(roots):
     errors = []
+    src_root = os.path.normpath(roots[0]) if roots else "src"
     for path in sources(roots):
         with open(path, encoding="utf-8", errors="replace") as f:
             lines = f.readlines()
@@ -46,6 +121,12 @@ def check(roots):
                 errors.append(f"{path}:{no}: core/text/big_int.h included from a header")
             if path.endswith(".cpp") and shared_scope and FILE_SCOPE_USING.match(line):
                 errors.append(f"{path}:{no}: file-scope using namespace (leaks into the next unity files)")
+            rel = os.path.relpath(path, src_root)
+            if not rel.startswith(".."):
+                name = mutable_static(line)
+                if name and f"{rel}:{name}" not in STATIC_ALLOW:
+                    errors.append(f"{path}:{no}: mutable static '{name}' (put it in a registry entry or an owned "
+                                  "object; scripts/check_sources.py lists the few that stay)")
     return errors
 
 

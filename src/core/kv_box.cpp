@@ -1,4 +1,5 @@
 #include "core/kv_box.h"
+#include "core/registry.h"
 
 #include <QDebug>
 #include <QDir>
@@ -14,14 +15,14 @@
 namespace zk {
 
 namespace kv_box_detail {
-QString& dir() {
-    static QString d;
-    return d;
-}
-std::map<QString, std::unique_ptr<KvBox>>& boxes() {
-    static std::map<QString, std::unique_ptr<KvBox>> b;
-    return b;
-}
+struct DirSlot {
+    QString value;
+};
+QString& dir() { return findOrPut<DirSlot>().value; }
+struct BoxesSlot {
+    std::map<QString, std::unique_ptr<KvBox>> value;
+};
+std::map<QString, std::unique_ptr<KvBox>>& boxes() { return findOrPut<BoxesSlot>().value; }
 QString fileName(const QString& name) {
     // Box names are fixed identifiers of the app; anything else is refused.
     return (name.isEmpty() ? QStringLiteral("default") : name) + QStringLiteral(".box.json");

@@ -1,5 +1,7 @@
 #include "core/net_hooks.h"
 
+#include "core/registry.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -10,11 +12,6 @@ namespace zk {
 
 namespace net_hooks_detail {
 constexpr const char* kPinProperty = "zkTlsPinFailure";
-
-std::unique_ptr<NetHooks>& slot() {
-    static std::unique_ptr<NetHooks> hooks = std::make_unique<NetHooks>();
-    return hooks;
-}
 
 void mark(QObject* o, const TlsPinException& e) {
     o->setProperty(kPinProperty, QStringList{e.host(), e.reason()});
@@ -86,14 +83,6 @@ void NetHooks::prepareTls(QWebSocket* socket, const QUrl& url) {
 
 void NetHooks::resetTlsPreparation() { net_hooks_detail::tls() = {}; }
 
-NetHooks& NetHooks::current() { return *net_hooks_detail::slot(); }
-
-std::unique_ptr<NetHooks> NetHooks::install(std::unique_ptr<NetHooks> hooks) {
-    auto previous = std::move(net_hooks_detail::slot());
-    net_hooks_detail::slot() = hooks ? std::move(hooks) : std::make_unique<NetHooks>();
-    return previous;
-}
-
 void NetHooks::markPinFailure(QNetworkReply* reply, const TlsPinException& e) { net_hooks_detail::mark(reply, e); }
 std::optional<TlsPinException> NetHooks::pinFailureOf(const QNetworkReply* reply) {
     return net_hooks_detail::read(reply);
@@ -101,6 +90,11 @@ std::optional<TlsPinException> NetHooks::pinFailureOf(const QNetworkReply* reply
 void NetHooks::markPinFailure(QWebSocket* socket, const TlsPinException& e) { net_hooks_detail::mark(socket, e); }
 std::optional<TlsPinException> NetHooks::pinFailureOf(const QWebSocket* socket) {
     return net_hooks_detail::read(socket);
+}
+
+QNetworkAccessManager* netClient(QObject* parent) {
+    if (NetHooks* hooks = tryFind<NetHooks>()) return hooks->createClient(parent);
+    return new QNetworkAccessManager(parent);
 }
 
 }  // namespace zk

@@ -1,5 +1,6 @@
-// Process-wide hook through which every HTTP client and WebSocket of the app is
-// created, so that TLS pinning (installed at start-up) covers all of them.
+// The hook through which every HTTP client and WebSocket of the app is made,
+// so that TLS pinning covers all of them. The composition root registers the
+// pinning one as NetHooks and hands it to what opens connections.
 #pragma once
 
 #include <QString>
@@ -60,10 +61,6 @@ public:
     // Forgets that TLS was used and drops the preparation (tests).
     static void resetTlsPreparation();
 
-    // The hook now in force, and its replacement (the previous one is handed back).
-    static NetHooks& current();
-    static std::unique_ptr<NetHooks> install(std::unique_ptr<NetHooks> hooks);
-
     // Pin failures travel on the failed reply as a dynamic property; the
     // transport turns them back into the exception.
     static void markPinFailure(QNetworkReply* reply, const TlsPinException& e);
@@ -71,5 +68,9 @@ public:
     static void markPinFailure(QWebSocket* socket, const TlsPinException& e);
     static std::optional<TlsPinException> pinFailureOf(const QWebSocket* socket);
 };
+
+// A new HTTP client from the registered network hooks (pinning applies), or a
+// plain one where none are registered (tests of single parts).
+QNetworkAccessManager* netClient(QObject* parent);
 
 }  // namespace zk

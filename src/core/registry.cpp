@@ -86,6 +86,23 @@ void Registry::clear() {
     m_scopeStack.clear();
 }
 
+std::vector<std::pair<std::type_index, QString>> Registry::entries() const {
+    std::vector<std::pair<std::type_index, QString>> out;
+    out.reserve(m_entries.size());
+    for (const auto& e : m_entries) out.emplace_back(e->key.type, e->key.tag);
+    return out;
+}
+
+void Registry::watchLifetime(const Key& k, const void* obj, QObject* lifetime) {
+    std::weak_ptr<int> alive = m_alive;
+    QObject::connect(lifetime, &QObject::destroyed, [this, alive, k, obj] {
+        if (alive.expired()) return;
+        // Only the binding of that very object goes; a later one stays.
+        Entry* e = lookup(k);
+        if (e && e->instance.get() == obj) removeKey(k, true);
+    });
+}
+
 int Registry::openScope() { return m_nextScope++; }
 
 void Registry::closeScope(int scope) {

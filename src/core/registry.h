@@ -14,6 +14,7 @@
 #include <memory>
 #include <stdexcept>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 namespace zk {
@@ -42,6 +43,26 @@ public:
         Entry e{key<T>(tag), permanent, nullptr, holder, hooksOf(raw), false};
         insert(std::move(e));
         return raw;
+    }
+
+    // Registers an object owned elsewhere under type I (an interface it
+    // implements, or its own type). The registry runs no hooks on it; the
+    // entry goes with lifetime (by default the object itself when it is a
+    // QObject). A null object removes the entry.
+    template <typename I>
+    I* bind(I* obj, const QString& tag = {}, bool permanent = false, QObject* lifetime = nullptr) {
+        if (!obj) {
+            removeKey(key<I>(tag), true);
+            return nullptr;
+        }
+        if constexpr (std::is_base_of_v<QObject, I>) {
+            if (!lifetime) lifetime = obj;
+        }
+        Entry e{key<I>(tag), permanent, nullptr, std::shared_ptr<void>(static_cast<void*>(obj), [](void*) {}), nullptr,
+                true};
+        insert(std::move(e));
+        if (lifetime) watchLifetime(key<I>(tag), obj, lifetime);
+        return obj;
     }
 
     // Registers a builder run on first lookup.
@@ -78,6 +99,15 @@ public:
         return static_cast<T*>(e->instance.get());
     }
 
+    // The entry of T, put (permanent) with T's default constructor when there
+    // is none. Process state behind a static facade lives this way: the
+    // composition root puts it first, and a cleared registry starts it afresh.
+    template <typename T>
+    T& findOrPut(const QString& tag = {}) {
+        if (T* p = tryFind<T>(tag)) return *p;
+        return *put(std::make_unique<T>(), tag, true);
+    }
+
     template <typename T>
     bool isRegistered(const QString& tag = {}) const {
         return lookupConst(key<T>(tag)) != nullptr;
@@ -98,6 +128,9 @@ public:
 
     // Tears down every entry in reverse order of registration.
     void clear();
+
+    // The types of the entries in registration order, each with its tag.
+    std::vector<std::pair<std::type_index, QString>> entries() const;
 
     struct Key {
         std::type_index type;
@@ -159,6 +192,7 @@ private:
     void build(Entry& e);
     bool removeKey(const Key& k, bool force);
     void closeEntry(Entry& e);
+    void watchLifetime(const Key& k, const void* obj, QObject* lifetime);
 
     std::vector<std::unique_ptr<Entry>> m_entries;  // registration order
     std::vector<int> m_scopeStack;
@@ -174,6 +208,10 @@ T& find(const QString& tag = {}) {
 template <typename T>
 T* tryFind(const QString& tag = {}) {
     return Registry::instance().tryFind<T>(tag);
+}
+template <typename T>
+T& findOrPut(const QString& tag = {}) {
+    return Registry::instance().findOrPut<T>(tag);
 }
 template <typename T>
 bool isRegistered(const QString& tag = {}) {

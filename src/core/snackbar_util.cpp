@@ -1,26 +1,22 @@
 #include "core/snackbar_util.h"
 
+#include "core/registry.h"
+
 #include <QDebug>
 
 namespace zk {
 
 namespace snackbar_detail {
-SnackbarUtil::Presenter& presenter() {
-    static SnackbarUtil::Presenter p;
-    return p;
-}
-SnackbarUtil::BannerHost*& bannerHost() {
-    static SnackbarUtil::BannerHost* h = nullptr;
-    return h;
-}
 void present(const QString& text, int kind) {
-    if (presenter()) {
-        presenter()(text, kind);
+    if (SnackbarHost* host = SnackbarUtil::host()) {
+        host->toast(text, kind);
     } else {
         qInfo().noquote() << "toast" << kind << text;
     }
 }
 }  // namespace snackbar_detail
+
+SnackbarHost* SnackbarUtil::host() { return tryFind<SnackbarHost>(); }
 
 void SnackbarUtil::show(const Result& result) {
     if (result.message().isEmpty()) return;
@@ -33,15 +29,15 @@ void SnackbarUtil::say(const QString& text, MessageType type) {
 }
 
 void SnackbarUtil::banner(const QString& message, const QString& title, BannerOptions options) {
-    if (BannerHost* host = snackbar_detail::bannerHost()) {
-        host->banner(message, title, std::move(options));
+    if (SnackbarHost* h = host()) {
+        h->banner(message, title, std::move(options));
     } else {
         qInfo().noquote() << "banner" << title << message;
     }
 }
 
 void SnackbarUtil::dismissTag(const QString& tag) {
-    if (BannerHost* host = snackbar_detail::bannerHost()) host->dismissTag(tag);
+    if (SnackbarHost* h = host()) h->dismissTag(tag);
 }
 
 bool SnackbarUtil::inBanner(const QObject* widget) {
@@ -51,10 +47,5 @@ bool SnackbarUtil::inBanner(const QObject* widget) {
     }
     return false;
 }
-
-void SnackbarUtil::setPresenter(Presenter p) { snackbar_detail::presenter() = std::move(p); }
-bool SnackbarUtil::hasPresenter() { return static_cast<bool>(snackbar_detail::presenter()); }
-void SnackbarUtil::setBannerHost(BannerHost* host) { snackbar_detail::bannerHost() = host; }
-SnackbarUtil::BannerHost* SnackbarUtil::bannerHost() { return snackbar_detail::bannerHost(); }
 
 }  // namespace zk

@@ -1,6 +1,6 @@
 // The one way to show a transient message. Layers below the UI call these; the
-// window installs the presenter that draws the cards. Without a presenter the
-// message goes to the debug log.
+// composition root registers the window's presenter as the SnackbarHost that
+// draws the cards. Without one the message goes to the debug log.
 #pragma once
 
 #include "core/result.h"
@@ -36,20 +36,19 @@ struct BannerOptions {
     QString tag;
 };
 
+// Where toasts and banners go; the window's presenter implements it.
+class SnackbarHost {
+public:
+    virtual ~SnackbarHost() = default;
+    // A toast of a plain text with the kind's value (see MessageType).
+    virtual void toast(const QString& text, int kindValue) = 0;
+    virtual void banner(const QString& message, const QString& title, BannerOptions options) = 0;
+    // Removes the held, inserted or shown card carrying tag.
+    virtual void dismissTag(const QString& tag) = 0;
+};
+
 class SnackbarUtil {
 public:
-    // Toast of a plain text with the kind's value (see MessageType).
-    using Presenter = std::function<void(const QString& text, int kindValue)>;
-
-    // Where banners go; the window's presenter implements it.
-    class BannerHost {
-    public:
-        virtual ~BannerHost() = default;
-        virtual void banner(const QString& message, const QString& title, BannerOptions options) = 0;
-        // Removes the held, inserted or shown card carrying tag.
-        virtual void dismissTag(const QString& tag) = 0;
-    };
-
     // Shows a result's message in the style of its kind; nothing for an empty message.
     static void show(const Result& result);
     static void say(const QString& text, MessageType type = MessageType::fail);
@@ -63,11 +62,8 @@ public:
     // The property a banner puts on the container of its content.
     static const char* bannerScopeProperty() { return "zkBannerScope"; }
 
-    static void setPresenter(Presenter presenter);
-    static bool hasPresenter();
-    // The host is not owned; pass null to remove it.
-    static void setBannerHost(BannerHost* host);
-    static BannerHost* bannerHost();
+    // The registered host, or null.
+    static SnackbarHost* host();
 };
 
 }  // namespace zk

@@ -1,19 +1,11 @@
 #include "core/translator.h"
 
+#include "core/registry.h"
+
 namespace zk {
 
-namespace translator_detail {
-Translator*& slot() {
-    static Translator* t = nullptr;
-    return t;
-}
-}  // namespace translator_detail
-
-Translator* Translator::current() { return translator_detail::slot(); }
-void Translator::setCurrent(Translator* translator) { translator_detail::slot() = translator; }
-
 QString tr(const QString& key, const QMap<QString, QString>& params) {
-    if (Translator* t = Translator::current()) return t->translate(key, params);
+    if (Translator* t = tryFind<Translator>()) return t->translate(key, params);
     if (params.isEmpty()) return key;
     QString out = key;
     for (auto it = params.begin(); it != params.end(); ++it) out.replace(QLatin1Char('@') + it.key(), it.value());
@@ -21,7 +13,7 @@ QString tr(const QString& key, const QMap<QString, QString>& params) {
 }
 
 QString presentLanguageCode() {
-    if (Translator* t = Translator::current()) return t->languageCode();
+    if (Translator* t = tryFind<Translator>()) return t->languageCode();
     return QStringLiteral("en_US");
 }
 

@@ -1,5 +1,5 @@
-// Text lookup for layers below the UI. The language packs install themselves as
-// the current translator; without one, keys stand for themselves.
+// Text lookup for layers below the UI. The composition root registers the
+// language packs as the Translator; without one, keys stand for themselves.
 #pragma once
 
 #include <QMap>
@@ -14,14 +14,11 @@ public:
     virtual QString languageCode() const = 0;
     // The text of key in the present language with "@name" parameters filled.
     virtual QString translate(const QString& key, const QMap<QString, QString>& params) const = 0;
-
-    static Translator* current();
-    static void setCurrent(Translator* translator);
 };
 
-// Translated text of key; the key itself when no translator is installed.
+// Translated text of key; the key itself when no translator is registered.
 QString tr(const QString& key, const QMap<QString, QString>& params = {});
-// The present language code; "en_US" when no translator is installed.
+// The present language code; "en_US" when no translator is registered.
 QString presentLanguageCode();
 
 }  // namespace zk

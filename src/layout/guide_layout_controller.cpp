@@ -1,4 +1,5 @@
 #include "layout/guide_layout_controller.h"
+#include "core/registry.h"
 
 #include "core/router/router.h"
 #include "core/translator.h"
@@ -8,10 +9,10 @@
 namespace zk {
 
 namespace guide_layout_detail {
-GuideLayoutController::AccountFieldFactory& factory() {
-    static GuideLayoutController::AccountFieldFactory f;
-    return f;
-}
+struct GuideLayoutFactorySlot {
+    GuideLayoutController::AccountFieldFactory value;
+};
+GuideLayoutController::AccountFieldFactory& factory() { return findOrPut<GuideLayoutFactorySlot>().value; }
 }  // namespace guide_layout_detail
 
 void GuideLayoutController::setAccountFieldFactory(AccountFieldFactory factory) {
@@ -48,7 +49,7 @@ bool GuideLayoutController::onFormValid(const std::function<void()>& callback) {
 }
 
 std::optional<QString> GuideLayoutController::currentThen() {
-    Router* r = Router::instance();
+    Router* r = tryFind<Router>();
     const RoutePage* top = r ? r->top() : nullptr;
     if (!top || !top->query.contains(QStringLiteral("then"))) return std::nullopt;
     return top->query.value(QStringLiteral("then"));

@@ -1,4 +1,5 @@
 #include "locales/locales.h"
+#include "core/registry.h"
 
 #include "core/kv_box.h"
 
@@ -16,15 +17,15 @@ namespace zk {
 namespace locales_detail {
 // Process-wide translation table: language code → pack. Ordered so that the
 // same-language fallback is stable.
-std::map<QString, LangPack>& table() {
-    static std::map<QString, LangPack> t;
-    return t;
-}
+struct TableSlot {
+    std::map<QString, LangPack> value;
+};
+std::map<QString, LangPack>& table() { return findOrPut<TableSlot>().value; }
 
-std::function<void()>& forLanguageHook() {
-    static std::function<void()> hook;
-    return hook;
-}
+struct LocalesForLanguageHookSlot {
+    std::function<void()> value;
+};
+std::function<void()>& forLanguageHook() { return findOrPut<LocalesForLanguageHookSlot>().value; }
 
 const LangPack* packOf(const QString& code) {
     auto& t = table();
@@ -145,12 +146,9 @@ Locales::Locales(const QLocale& deviceLocale) : m_device(deviceLocale) {
     m_packCode = code;
     m_present.set(code);
     loadPack(code);
-    Translator::setCurrent(this);
 }
 
-Locales::~Locales() {
-    if (Translator::current() == this) Translator::setCurrent(nullptr);
-}
+Locales::~Locales() = default;
 
 std::optional<QString> Locales::matchDeviceLocale() const {
     const QString language = normalizeLanguageCode(QLocale::languageToCode(m_device.language()));

@@ -3,7 +3,7 @@
 // Three packs are built in (compiled into the binary as Qt resources); further
 // packs are downloaded and kept in the key-value box "langs" together with their
 // metadata. The chosen language is stored under "locales:present" in the default
-// box. Locales installs itself as the current zk::Translator, so zk::tr() finds it.
+// box. The composition root registers Locales as the zk::Translator, so zk::tr() finds it.
 #pragma once
 
 #include "core/json.h"

@@ -1,5 +1,7 @@
 #include "platform/desktop_tray.h"
 
+#include "core/registry.h"
+
 #include <QGuiApplication>
 
 namespace zk {
@@ -42,9 +44,6 @@ WindowForeground::WindowForeground(QObject* parent) : QObject(parent) {
 
 void WindowForeground::onStateChanged(Qt::ApplicationState state) { m_value.set(state == Qt::ApplicationActive); }
 
-const Rx<bool>& hostWindowForeground() {
-    static WindowForeground* foreground = new WindowForeground(QCoreApplication::instance());
-    return foreground->value();
-}
+const Rx<bool>& hostWindowForeground() { return findOrPut<WindowForeground>().value(); }
 
 }  // namespace zk

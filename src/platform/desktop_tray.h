@@ -75,7 +75,7 @@ private:
     Rx<bool> m_value{true};
 };
 
-// The one process-wide foreground notifier, made on first use.
+// The one foreground notifier: the registered WindowForeground (made on first use).
 const Rx<bool>& hostWindowForeground();
 
 }  // namespace zk

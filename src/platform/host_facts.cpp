@@ -1,14 +1,15 @@
 #include "platform/host_facts.h"
+#include "core/registry.h"
 
 #include <QSysInfo>
 
 namespace zk {
 
 namespace host_facts_detail {
-bool& videoBackendSlot() {
-    static bool on = true;
-    return on;
-}
+struct VideoBackendSlotSlot {
+    bool value = true;
+};
+bool& videoBackendSlot() { return findOrPut<VideoBackendSlotSlot>().value; }
 }  // namespace host_facts_detail
 
 bool desktopVideoBackendAvailable() { return host_facts_detail::videoBackendSlot(); }

@@ -50,8 +50,12 @@ QByteArray readWholeFile(QString path) {
 }
 }  // namespace platform_pc_detail
 
-PlatformPC::PlatformPC(QObject* parent, QString databasesDir)
-    : QObject(parent), m_db(std::move(databasesDir)), m_deviceQuery(queryLinuxDevice) {
+PlatformPC::PlatformPC(Ports ports, QObject* parent)
+    : QObject(parent),
+      m_db(std::move(ports.databasesDir)),
+      m_deviceQuery(ports.deviceQuery ? std::move(ports.deviceQuery) : DeviceQuery(queryLinuxDevice)),
+      m_deriveDeviceId(std::move(ports.deviceIdDeriver)),
+      m_secureStorage(std::move(ports.secureStorage)) {
     m_hostName = hostPlatformName();
     m_push = desktopPush(this);
     installDesktopVideoPlayer();
@@ -113,7 +117,7 @@ QCoro::Task<DeviceInfo> PlatformPC::fetchDeviceInfo() {
 }
 
 QCoro::Task<QString> PlatformPC::getOrCreateDeviceKey() {
-    auto storage = m_secureStorage ? m_secureStorage : adminKeyEnvironment().secureStorage;
+    auto storage = m_secureStorage;
     if (!storage) throw std::runtime_error("secure key storage unavailable");
     const auto stored = co_await storage->read(QString::fromLatin1("_dk"));
     if (stored && !stored->isEmpty()) co_return std::move(*stored);
@@ -285,6 +289,6 @@ HostDeviceFacts queryLinuxDevice() {
     return facts;
 }
 
-PlatformPC* newPlatform(QObject* parent) { return new PlatformPC(parent); }
+PlatformPC* newPlatform(PlatformPC::Ports ports, QObject* parent) { return new PlatformPC(std::move(ports), parent); }
 
 }  // namespace zk

@@ -50,7 +50,19 @@ public:
     // The device id of a system GUID (the keyed hash of the security layer).
     using DeviceIdDeriver = std::function<QCoro::Task<QString>(QString guid)>;
 
-    explicit PlatformPC(QObject* parent = nullptr, QString databasesDir = {});
+    // What the host object is made with.
+    struct Ports {
+        // The keyed hash of the security layer; none leaves the device id empty.
+        DeviceIdDeriver deviceIdDeriver;
+        // The OS secure key storage (the app lock's device key); none: unavailable.
+        std::shared_ptr<SecureKeyStorage> secureStorage;
+        // Reads the host's facts; none: this Linux host's.
+        DeviceQuery deviceQuery;
+        // Where the database file lives; "" for the app's data folder.
+        QString databasesDir;
+    };
+
+    explicit PlatformPC(Ports ports = {}, QObject* parent = nullptr);
     ~PlatformPC() override;
 
     const QString& hostName() const { return m_hostName; }
@@ -62,11 +74,8 @@ public:
     // --- device description, fetched once per process ---
     QCoro::Task<DeviceInfo> getDeviceInfo();
     QCoro::Task<DeviceInfo> setDeviceInfo() { return getDeviceInfo(); }
-    void setDeviceQuery(DeviceQuery query) { m_deviceQuery = std::move(query); }
-    void setDeviceIdDeriver(DeviceIdDeriver deriver) { m_deriveDeviceId = std::move(deriver); }
 
     // --- secure key storage: the app lock's device key ---
-    void setSecureStorage(std::shared_ptr<SecureKeyStorage> storage) { m_secureStorage = std::move(storage); }
     QCoro::Task<QString> getOrCreateDeviceKey();
 
     // --- push (none on this host) ---
@@ -112,13 +121,15 @@ public:
     // --- video ---
     // A JPEG poster (within 320 by 320, quality 60) of the video's first frame; none on any failure.
     QCoro::Task<std::optional<QByteArray>> videoPoster(QString path);
+    // Test knob: the poster's frame grabber (Qt Multimedia's by default).
     void setVideoFrameGrabber(std::shared_ptr<VideoFrameGrabber> grabber) { m_frameGrabber = std::move(grabber); }
     // Duration and picture size from the file's MP4 header; none on any failure.
     QCoro::Task<std::optional<VideoMeta>> videoMeta(QString path);
 
     // --- camera scanning ---
     // A camera scan source for QR codes, and Code 128 too when barcodes is set.
-    // Throws while no camera factory is set (start-up sets the window's one).
+    // Throws while no camera factory is set (the composition root's UI phase
+    // sets Qt Multimedia's).
     std::unique_ptr<ScanSource> createScanSource(bool barcodes = false);
     using CameraFactory = std::function<std::unique_ptr<CameraScanController>(bool barcodes)>;
     void setCameraFactory(CameraFactory factory) { m_cameraFactory = std::move(factory); }
@@ -151,6 +162,6 @@ private:
 // Reads this Linux host's facts (machine id, DMI product name, host name, OS release).
 HostDeviceFacts queryLinuxDevice();
 // Makes the process's host-platform object (PlatformService.onInit calls it).
-PlatformPC* newPlatform(QObject* parent = nullptr);
+PlatformPC* newPlatform(PlatformPC::Ports ports, QObject* parent = nullptr);
 
 }  // namespace zk

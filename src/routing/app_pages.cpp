@@ -1,4 +1,5 @@
 #include "routing/app_pages.h"
+#include "core/registry.h"
 
 #include "routing/guards.h"
 #include "routing/route_features.h"
@@ -229,10 +230,7 @@ struct State {
     bool built = false;
 };
 
-State& state() {
-    static State s;
-    return s;
-}
+State& state() { return findOrPut<State>(); }
 
 // Staff consoles and the account set-up never open for a guest, even where the
 // table leaves the guard out (the server refuses their calls on its own too).

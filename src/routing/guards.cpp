@@ -13,21 +13,22 @@
 namespace zk {
 
 bool loggedInNow() {
-    SessionGateway* s = SessionGateway::current();
+    SessionGateway* s = tryFind<SessionGateway>();
     return s && s->isLoggedIn();
 }
 
 QString BootGate::redirect(const QString& location) {
-    if (!BootState::bootGateArmed || BootState::bootGateReleased) return location;
+    BootState& boot = bootState();
+    if (!boot.bootGateArmed || boot.bootGateReleased) return location;
     const int q = location.indexOf(QLatin1Char('?'));
     const QString path = q < 0 ? location : location.left(q);
     if (path.isEmpty() || path == Routes::root || path == Routes::splash) return location;
-    if (!BootState::bootDeepLink) BootState::bootDeepLink = location;
+    if (!boot.bootDeepLink) boot.bootDeepLink = location;
     return Routes::splash;
 }
 
 QString EnsureAuthMiddleware::redirect(const QString& location) {
-    if (BootState::shellSwitching || loggedInNow()) return location;
+    if (bootState().shellSwitching || loggedInNow()) return location;
     if (!location.isEmpty()) {
         const QString path = QUrl(location).path();
         if (m_guestAllowed.contains(path)) return location;
@@ -36,17 +37,12 @@ QString EnsureAuthMiddleware::redirect(const QString& location) {
 }
 
 QString EnsureNotAuthedMiddleware::redirect(const QString& location) {
-    if (BootState::shellSwitching) return location;
+    if (bootState().shellSwitching) return location;
     return loggedInNow() ? Routes::home : location;
 }
 
-RouteTracker& RouteTracker::instance() {
-    static RouteTracker tracker;
-    return tracker;
-}
-
 void RouteTracker::updateRoute() {
-    Router* router = Router::instance();
+    Router* router = tryFind<Router>();
     // Names, not locations: the same page with another query is no move.
     const QString name = router ? locationPath(router->currentLocation()) : QString();
     if (name == current.get()) return;
@@ -55,7 +51,7 @@ void RouteTracker::updateRoute() {
 }
 
 QString GlobalRouteTracker::redirect(const QString& location) {
-    RouteTracker::instance().updateRoute();
+    findOrPut<RouteTracker>().updateRoute();
     return location;
 }
 
@@ -94,16 +90,16 @@ QString offAllTarget(const QString& location) {
 }
 
 void goShell(const QString& target) {
-    Router* router = Router::instance();
+    Router* router = tryFind<Router>();
     if (!router) throw std::logic_error("no root router");
-    BootState::shellSwitching = true;
+    bootState().shellSwitching = true;
     try {
         router->replaceAll(offAllTarget(target));
     } catch (...) {
-        BootState::shellSwitching = false;
+        bootState().shellSwitching = false;
         throw;
     }
-    QTimer::singleShot(0, [] { BootState::shellSwitching = false; });
+    QTimer::singleShot(0, [] { bootState().shellSwitching = false; });
 }
 
 }  // namespace zk

@@ -10,7 +10,8 @@
 
 namespace zk {
 
-// Whether a user is signed in now (false before the session service exists).
+// Whether a user is signed in now: the registered SessionGateway's answer
+// (false before the session service exists).
 bool loggedInNow();
 
 class BootGate : public RouteGuard {
@@ -35,10 +36,10 @@ public:
     QString typeName() const override { return QStringLiteral("EnsureNotAuthedMiddleware"); }
 };
 
-// Remembers the current and the previous top route.
+// Remembers the current and the previous top route (a registry entry, kept
+// by the root's GlobalRouteTracker guard).
 class RouteTracker {
 public:
-    static RouteTracker& instance();
     Rx<QString> current;
     Rx<QString> previous;
     void updateRoute();

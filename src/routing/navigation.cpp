@@ -14,7 +14,7 @@ const char* const kPlainPageProp = "zk_plain_page";
 const char* const kNavigatorProp = "zk_navigator";
 
 Router& router() {
-    Router* r = Router::instance();
+    Router* r = tryFind<Router>();
     if (!r) throw RouterError("the root router does not exist yet");
     return *r;
 }
@@ -31,11 +31,11 @@ int placeOf(const QObject* w) {
 }  // namespace navigation_detail
 
 QString currentRouteName() {
-    Router* r = Router::instance();
+    Router* r = tryFind<Router>();
     return r ? locationPath(r->currentLocation()) : QString();
 }
 
-Router* routeNotifier() { return Router::instance(); }
+Router* routeNotifier() { return tryFind<Router>(); }
 
 void safeBack(const QString& fallback, std::any result) {
     Router& r = navigation_detail::router();
@@ -43,7 +43,7 @@ void safeBack(const QString& fallback, std::any result) {
         r.back(std::move(result));
         return;
     }
-    if (RootNavigator* nav = RootNavigator::instance(); nav && nav->canPop()) {
+    if (RootNavigator* nav = tryFind<RootNavigator>(); nav && nav->canPop()) {
         nav->pop(std::move(result));
         return;
     }
@@ -83,7 +83,7 @@ QCoro::Task<std::any> openNext(QObject* context, std::any arguments, std::functi
 }
 
 bool routeOnStack(const QString& route) {
-    Router* r = Router::instance();
+    Router* r = tryFind<Router>();
     return r && r->onStack(route);
 }
 
@@ -120,7 +120,7 @@ RootNavigator* nearestNavigator(const QObject* w) {
             if (auto* nav = static_cast<RootNavigator*>(v.value<void*>())) return nav;
         }
     }
-    return RootNavigator::instance();
+    return tryFind<RootNavigator>();
 }
 
 }  // namespace zk

@@ -1,6 +1,6 @@
 // The common moves of pages: going back without leaving the user on nothing,
 // opening an editor where its caller sits, and small questions about the
-// root stack. All of them reach the root router (Router::instance()).
+// root stack. All of them reach the root router, found in the registry.
 #pragma once
 
 #include "core/router/route.h"

@@ -1,6 +1,7 @@
 // What lies above the root stack of route pages in the window: dialogs and
 // sheets of the overlay host and plain pages pushed over every shell (pickers,
-// editors opened from a dialog). The root window implements it.
+// editors opened from a dialog). The root window implements it; the
+// composition root registers the window as the RootNavigator.
 #pragma once
 
 #include <QString>
@@ -17,10 +18,6 @@ namespace zk {
 class RootNavigator {
 public:
     virtual ~RootNavigator() = default;
-
-    // The window's navigator; null before the root window exists.
-    static RootNavigator* instance();
-    static void setInstance(RootNavigator* navigator);
 
     // Whether a dialog, sheet or plain page sits above the root page.
     virtual bool canPop() const = 0;

@@ -14,7 +14,7 @@ bool isGuidePage(const QString& path) {
 }
 
 bool knownRoute(const QString& location) {
-    Router* router = Router::instance();
+    Router* router = tryFind<Router>();
     if (!router) return false;
     const auto branch = router->match(location);
     return !branch.empty() && static_cast<bool>(branch.back()->page);

@@ -1,3 +1,4 @@
+#include "core/registry.h"
 #include "widgets/lang_names.h"
 
 #include "core/translator.h"
@@ -31,7 +32,7 @@ QString baseOf(const QString& key) { return key.section(QLatin1Char('_'), 0, 0);
 // The present locale as "language_REGION" with outdated subtags replaced; "zh"
 // when no language is known.
 QString presentLocaleKey() {
-    if (!Translator::current()) return QStringLiteral("zh");
+    if (!tryFind<Translator>()) return QStringLiteral("zh");
     return presentLanguageCode();
 }
 

@@ -17,7 +17,7 @@ namespace zk {
 namespace location_page_detail {
 
 QCoro::Task<GeoPosition> locateWithSource() {
-    PositionSource* source = PositionSource::current();
+    PositionSource* source = tryFind<PositionSource>();
     if (!source) throw LocationException(LocationFailReason::serviceOff);
     co_return co_await source->determinePosition(std::chrono::milliseconds(AppLocationHooks::kLocateTimeoutMs));
 }
@@ -144,7 +144,7 @@ bool AppLocationPageController::canConfirm() const {
 }
 
 QString AppLocationPageController::geocodingLanguage() {
-    if (!Translator::current()) return {};
+    if (!tryFind<Translator>()) return {};
     return normalizeLanguageCode(presentLanguageCode().section(QLatin1Char('_'), 0, 0).section(QLatin1Char('-'), 0, 0));
 }
 

@@ -14,12 +14,7 @@ namespace {
 class KvBoxTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        KvBox::closeAll();
         KvBox::setDirectory(dir.path());
-    }
-    void TearDown() override {
-        KvBox::closeAll();
-        KvBox::setDirectory({});
     }
     QTemporaryDir dir;
 };

@@ -67,7 +67,7 @@ void installLanguage() {
     auto pack = Locales::decodePack(f.readAll(), false);
     if (!pack) return;
     static gallery_window_detail::PackTranslator translator(std::move(*pack));
-    Translator::setCurrent(&translator);
+    Registry::instance().bind<Translator>(&translator, {}, true);
 }
 
 GalleryWindow::GalleryWindow(GalleryEnv env, QWidget* parent)

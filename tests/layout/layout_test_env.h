@@ -2,6 +2,9 @@
 // widget tests of the shells, the outlets and the back rules.
 #pragma once
 
+#include "layout/ui/page_view_host.h"
+#include "widgets/ui/overlay/overlay_host.h"
+
 #include "routing/guards.h"
 #include "core/controller/controller_test_env.h"
 #include "core/controller/frame_scheduler.h"
@@ -160,12 +163,14 @@ public:
         root->guards.push_back(std::make_shared<GlobalRouteTracker>());
 
         router = std::make_unique<Router>(root);
-        Router::setInstance(router.get());
+        Registry::instance().bind<Router>(router.get());
         window = std::make_unique<RootWindow>(router.get());
+        Registry::instance().bind<RootNavigator>(window.get(), {}, false, window.get());
+        Registry::instance().bind<OverlayHost>(window->overlay());
+        Registry::instance().bind<PageViewHost>(window->pages());
     }
     ~ShellFixture() {
         window.reset();
-        Router::setInstance(nullptr);
         router.reset();
     }
 

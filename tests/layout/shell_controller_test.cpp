@@ -161,7 +161,6 @@ TEST_F(ShellControllerTest, GuideFormCheckAsksForTheCountryThenValidates) {
     form.ok = true;
     EXPECT_TRUE(guide.onFormValid([&] { ++submitted; }));
     EXPECT_EQ(submitted, 1);
-    GuideLayoutController::setAccountFieldFactory({});
 }
 
 TEST_F(ShellControllerTest, GuideAsksForTheDeferredAppLockWithTheThenTarget) {
@@ -173,7 +172,7 @@ TEST_F(ShellControllerTest, GuideAsksForTheDeferredAppLockWithTheThenTarget) {
     login->name = QStringLiteral("/login");
     root->children = {login};
     Router router(root);
-    Router::setInstance(&router);
+    Registry::instance().bind<Router>(&router);
     router.open(QStringLiteral("/login?then=%2Fmain%2Fwallet"));
     reg.put(std::make_unique<GuideLayoutController>());
     ASSERT_TRUE(test::spinUntil([&] { return !gate->calls.empty(); }));
@@ -182,7 +181,6 @@ TEST_F(ShellControllerTest, GuideAsksForTheDeferredAppLockWithTheThenTarget) {
     reg.put(std::make_unique<GuideLayoutController>(), QStringLiteral("second"));
     QCoreApplication::processEvents();
     EXPECT_EQ(gate->calls.size(), 1u);
-    Router::setInstance(nullptr);
 }
 
 }  // namespace

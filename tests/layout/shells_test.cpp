@@ -151,7 +151,7 @@ TEST_F(ShellsTest, PayBackGoesHomeOrToThePreviousRoute) {
     EXPECT_EQ(f.router->currentLocation(), QStringLiteral("/other"));
     f.router->open(QStringLiteral("/pay/pay_home"));
     find<PayLayoutController>().backHome().set(false);
-    const QString previous = RouteTracker::instance().previous.get();
+    const QString previous = findOrPut<RouteTracker>().previous.get();
     EXPECT_EQ(previous, QStringLiteral("/top"));
     f.shellView<PayLayoutView>()->appbar()->backButton()->click();
     EXPECT_EQ(f.router->currentLocation(), previous);
@@ -190,7 +190,6 @@ TEST_F(ShellsTest, HomeShowsTheFirstTabOfThePlan) {
     HomeLayoutView::setParts({{}, {}, [] { return QStringLiteral("/home/my"); }});
     f.router->replaceAll(QStringLiteral("/home"));
     EXPECT_NE(f.pageShown(QStringLiteral("/home/my")), nullptr);
-    HomeLayoutView::setParts({});
 }
 
 TEST_F(ShellsTest, GuideHeadingFollowsThePageTitle) {
@@ -212,9 +211,9 @@ TEST_F(ShellsTest, SystemBackClosesDrawerThenDialogThenGoesBack) {
     auto* guide = f.shellView<GuideLayoutView>();
     guide->findChild<QToolButton*>(QStringLiteral("appbar_drawer"))->click();
     EXPECT_TRUE(guide->drawer()->isOpen());
-    OverlayHost::instance()->push(new QLabel(QStringLiteral("dialog")));
+    f.window->overlay()->push(new QLabel(QStringLiteral("dialog")));
     EXPECT_TRUE(f.window->systemBack());
-    EXPECT_FALSE(OverlayHost::instance()->hasOverlay());
+    EXPECT_FALSE(f.window->overlay()->hasOverlay());
     EXPECT_TRUE(guide->drawer()->isOpen());
     EXPECT_TRUE(f.window->systemBack());
     EXPECT_FALSE(guide->drawer()->isOpen());
@@ -276,9 +275,9 @@ TEST_F(ShellsTest, SafeBackTakesItsThreeSteps) {
     EXPECT_EQ(std::any_cast<QString>(*plainGot), QStringLiteral("picked"));
     EXPECT_EQ(f.router->currentLocation(), QStringLiteral("/top"));
     // A dialog above the root page closes too.
-    auto dialog = OverlayHost::instance()->open(new QLabel(QStringLiteral("d")));
+    auto dialog = f.window->overlay()->open(new QLabel(QStringLiteral("d")));
     safeBack(QStringLiteral("/home"), std::any(3));
-    EXPECT_FALSE(OverlayHost::instance()->hasOverlay());
+    EXPECT_FALSE(f.window->overlay()->hasOverlay());
     EXPECT_EQ(f.router->currentLocation(), QStringLiteral("/top"));
     // 3. Nothing above: the stack is replaced with the landing route.
     safeBack(QStringLiteral("/home"));
@@ -313,7 +312,6 @@ TEST_F(ShellsTest, PayTabsKeepTheScanButtonWhenHidden) {
     auto* pay = f.shellView<PayLayoutView>();
     EXPECT_TRUE(pay->scanFab()->isHidden());
     EXPECT_EQ(pay->scanFab()->parentWidget(), pay->tabs());
-    PayLayoutView::setScanShownProvider({});
 }
 
 }  // namespace
@@ -341,15 +339,16 @@ TEST(RootWindowTest, TheTitleFollowsTheLanguage) {
             return key + QLatin1Char('@') + lang;
         }
     } table;
-    Translator* before = Translator::current();
-    Translator::setCurrent(&table);
     ShellFixture f;
+    Registry::instance().bind<Translator>(&table);
+    QEvent first(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(f.window.get(), &first);
     EXPECT_EQ(f.window->windowTitle(), QStringLiteral("title@en_US"));
     table.lang = QStringLiteral("ms_MY");
     QEvent change(QEvent::LanguageChange);
     QCoreApplication::sendEvent(qApp, &change);  // as a language switch does; windows hear it posted
     EXPECT_TRUE(test::spinUntil([&] { return f.window->windowTitle() == QStringLiteral("title@ms_MY"); }, 1000));
-    Translator::setCurrent(before);
+    Registry::instance().remove<Translator>();
 }
 
 }  // namespace
@@ -361,7 +360,7 @@ namespace {
 TEST_F(ShellsTest, PageThatNavigatesWhileBuiltLeavesTheNewTopShown) {
     auto bounce = test::routeEntry(QStringLiteral("/bounce"));
     bounce->page = [](const RoutePage&, QWidget* parent) {
-        Router::instance()->replace(QStringLiteral("/top"));
+        tryFind<Router>()->replace(QStringLiteral("/top"));
         auto* l = new QLabel(parent);
         l->setObjectName(QStringLiteral("/bounce"));
         return l;

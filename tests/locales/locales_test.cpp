@@ -44,7 +44,6 @@ class LocalesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_savedLocale = QLocale();
-        KvBox::closeAll();
         KvBox::setDirectory(m_dir.path());
         Locales::unloadAll();
         Locales::preload();
@@ -52,15 +51,13 @@ protected:
     }
     void TearDown() override {
         m_locales.reset();
-        Locales::setForLanguageHook({});
         Locales::unloadAll();
-        KvBox::closeAll();
-        KvBox::setDirectory({});
         QLocale::setDefault(m_savedLocale);
     }
     Locales& make(const QLocale& device = QLocale(QLocale::French, QLocale::France)) {
         m_locales.reset();
         m_locales = std::make_unique<Locales>(device);
+        Registry::instance().bind<Translator>(m_locales.get(), {}, false, m_locales.get());
         return *m_locales;
     }
     // A new process: boxes reread from disk, only the built-in packs loaded.
@@ -80,7 +77,6 @@ protected:
 
 TEST_F(LocalesTest, LooksUpEachBuiltInLanguageAndFillsParameters) {
     Locales& loc = make();
-    ASSERT_EQ(Translator::current(), &loc);
     struct Case {
         QString code;
         QString cancel;

@@ -38,33 +38,38 @@ public:
 
 class PlatformPcTest : public ::testing::Test {
 protected:
+    PlatformPC::Ports ports(PlatformPC::Ports p = {}) {
+        p.databasesDir = m_dir.path();
+        return p;
+    }
     QTemporaryDir m_dir;
-    PlatformPC m_pf{nullptr, m_dir.path()};
+    PlatformPC m_pf{ports()};
 };
 
 TEST_F(PlatformPcTest, DeviceInfoIsFetchedOnceAndSharedByConcurrentCallers) {
     int queries = 0;
-    m_pf.setDeviceQuery([&] {
-        ++queries;
-        return HostDeviceFacts{QStringLiteral("guid-1"), QStringLiteral("ThinkPad"), QStringLiteral("desk"),
-                               QStringLiteral("12")};
-    });
     QStringList guids;
-    m_pf.setDeviceIdDeriver([&](QString guid) -> QCoro::Task<QString> {
-        guids << guid;
-        co_await QCoro::sleepFor(std::chrono::milliseconds(10));
-        co_return QString::fromLatin1("id-of-") + guid;
-    });
+    PlatformPC pf(ports({[&](QString guid) -> QCoro::Task<QString> {
+                             guids << guid;
+                             co_await QCoro::sleepFor(std::chrono::milliseconds(10));
+                             co_return QString::fromLatin1("id-of-") + guid;
+                         },
+                         nullptr,
+                         [&] {
+                             ++queries;
+                             return HostDeviceFacts{QStringLiteral("guid-1"), QStringLiteral("ThinkPad"),
+                                                    QStringLiteral("desk"), QStringLiteral("12")};
+                         }}));
     // Both callers ask before the first fetch has finished.
     std::optional<DeviceInfo> a, b;
-    auto ask = [&](std::optional<DeviceInfo>& out) -> QCoro::Task<> { out = co_await m_pf.getDeviceInfo(); };
+    auto ask = [&](std::optional<DeviceInfo>& out) -> QCoro::Task<> { out = co_await pf.getDeviceInfo(); };
     auto first = ask(a);
     auto second = ask(b);
     test::await(std::move(second));
     test::await(std::move(first));
     ASSERT_TRUE(a && b);
     EXPECT_EQ(*a, *b);
-    EXPECT_EQ(test::await(m_pf.setDeviceInfo()), *a);
+    EXPECT_EQ(test::await(pf.setDeviceInfo()), *a);
     EXPECT_EQ(queries, 1);
     EXPECT_EQ(guids, QStringList{QStringLiteral("guid-1")});
     EXPECT_EQ(*a, (DeviceInfo{QStringLiteral("id-of-guid-1"), 3, QStringLiteral("Linux"), QStringLiteral("ThinkPad"),
@@ -72,13 +77,12 @@ TEST_F(PlatformPcTest, DeviceInfoIsFetchedOnceAndSharedByConcurrentCallers) {
 }
 
 TEST_F(PlatformPcTest, DeviceInfoFallbacks) {
-    m_pf.setDeviceIdDeriver([](QString g) -> QCoro::Task<QString> { co_return g; });
-    m_pf.setDeviceQuery([]() -> HostDeviceFacts { throw std::runtime_error("no dmi"); });
-    const DeviceInfo failed = test::await(m_pf.getDeviceInfo());
+    PlatformPC pf(ports({[](QString g) -> QCoro::Task<QString> { co_return g; }, nullptr,
+                         []() -> HostDeviceFacts { throw std::runtime_error("no dmi"); }}));
+    const DeviceInfo failed = test::await(pf.getDeviceInfo());
     EXPECT_EQ(failed, (DeviceInfo{QString(), 3, QStringLiteral("Unknown"), QStringLiteral("unknown"),
                                   QStringLiteral("unknown"), QStringLiteral("0.0.0")}));
-    PlatformPC noGuid(nullptr, m_dir.path());
-    noGuid.setDeviceQuery([] { return HostDeviceFacts{}; });
+    PlatformPC noGuid(ports({{}, nullptr, [] { return HostDeviceFacts{}; }}));
     const DeviceInfo empty = test::await(noGuid.getDeviceInfo());
     EXPECT_TRUE(empty.deviceId.isEmpty());
     EXPECT_EQ(empty.osName, QStringLiteral("Linux"));
@@ -88,11 +92,11 @@ TEST_F(PlatformPcTest, DeviceInfoFallbacks) {
 TEST_F(PlatformPcTest, DeviceKeyIsMadeOnceAndReplacesAnEmptyItem) {
     auto storage = std::make_shared<MemorySecureStorage>();
     storage->items.insert(QStringLiteral("_dk"), QString());
-    m_pf.setSecureStorage(storage);
-    const QString key = test::await(m_pf.getOrCreateDeviceKey());
+    PlatformPC pf(ports({{}, storage}));
+    const QString key = test::await(pf.getOrCreateDeviceKey());
     EXPECT_EQ(key.size(), 44);
     EXPECT_EQ(QByteArray::fromBase64(key.toLatin1()).size(), 32);
-    EXPECT_EQ(test::await(m_pf.getOrCreateDeviceKey()), key);
+    EXPECT_EQ(test::await(pf.getOrCreateDeviceKey()), key);
     EXPECT_EQ(storage->writes, 1);
 }
 

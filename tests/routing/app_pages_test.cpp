@@ -27,19 +27,13 @@ int countGuards(const RouteEntry& e, const char* type) {
 class AppPagesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        AppPages::resetForTests();
-        BootState::resetForTests();
-        SessionGateway::install(&session);
+        Registry::instance().bind<SessionGateway>(&session);
         router = std::make_unique<Router>(AppPages::routes().front());
-        Router::setInstance(router.get());
+        Registry::instance().bind<Router>(router.get());
     }
     void TearDown() override {
-        Router::setInstance(nullptr);
         router.reset();
-        SessionGateway::install(nullptr);
-        BootState::resetForTests();
         Registry::instance().clear();
-        AppPages::resetForTests();
     }
     void useFeatures(const Json& features, const Json& units) {
         FeatureGateSources src;
@@ -122,13 +116,13 @@ TEST_F(AppPagesTest, FeatureOffRedirects) {
 
 TEST_F(AppPagesTest, BootGateKeepsDeepLinkAsLoginLocation) {
     useFeatures(Json{{"wallet", true}}, Json::object());
-    BootState::bootGateArmed = true;
+    bootState().bootGateArmed = true;
     EXPECT_EQ(open("/"), QStringLiteral("/"));
     EXPECT_EQ(open("/main/wallet?net=1"), QStringLiteral("/splash"));
-    EXPECT_EQ(BootState::bootDeepLink, QStringLiteral("/guide/login?then=%2Fmain%2Fwallet%3Fnet%3D1"));
+    EXPECT_EQ(bootState().bootDeepLink, QStringLiteral("/guide/login?then=%2Fmain%2Fwallet%3Fnet%3D1"));
     EXPECT_EQ(open("/news_detail?id=5"), QStringLiteral("/splash"));
-    EXPECT_EQ(BootState::bootDeepLink, QStringLiteral("/guide/login?then=%2Fmain%2Fwallet%3Fnet%3D1"));
-    BootState::bootGateReleased = true;
+    EXPECT_EQ(bootState().bootDeepLink, QStringLiteral("/guide/login?then=%2Fmain%2Fwallet%3Fnet%3D1"));
+    bootState().bootGateReleased = true;
     session.loggedIn = true;
     EXPECT_EQ(open("/main/wallet"), QStringLiteral("/main/wallet"));
 }

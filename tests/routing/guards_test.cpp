@@ -21,12 +21,9 @@ using FakeSession = test::SignedInFlagSession;
 class GuardsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        BootState::resetForTests();
-        SessionGateway::install(&session);
+        Registry::instance().bind<SessionGateway>(&session);
     }
     void TearDown() override {
-        SessionGateway::install(nullptr);
-        BootState::resetForTests();
         Registry::instance().clear();
     }
     // Registers a gate whose server snapshot has these flags and units.
@@ -48,17 +45,17 @@ protected:
 TEST_F(GuardsTest, BootGateHoldsFirstDeepLinkOnly) {
     BootGate gate;
     EXPECT_EQ(gate.redirect(QStringLiteral("/news_detail?id=5")), QStringLiteral("/news_detail?id=5"));  // not armed
-    BootState::bootGateArmed = true;
+    bootState().bootGateArmed = true;
     for (const char* pass : {"", "/", "/splash", "/splash?x=1"}) {
         EXPECT_EQ(gate.redirect(QString::fromUtf8(pass)), QString::fromUtf8(pass)) << pass;
     }
     EXPECT_EQ(gate.redirect(QStringLiteral("/news_detail?id=5")), QStringLiteral("/splash"));
     EXPECT_EQ(gate.redirect(QStringLiteral("/balance")), QStringLiteral("/splash"));
-    EXPECT_EQ(BootState::bootDeepLink, QStringLiteral("/news_detail?id=5"));
-    BootState::bootGateReleased = true;
+    EXPECT_EQ(bootState().bootDeepLink, QStringLiteral("/news_detail?id=5"));
+    bootState().bootGateReleased = true;
     EXPECT_EQ(gate.redirect(QStringLiteral("/main/wallet")), QStringLiteral("/main/wallet"));
-    EXPECT_EQ(BootState::takeDeepLink(), QStringLiteral("/news_detail?id=5"));
-    EXPECT_FALSE(BootState::bootDeepLink);
+    EXPECT_EQ(bootState().takeDeepLink(), QStringLiteral("/news_detail?id=5"));
+    EXPECT_FALSE(bootState().bootDeepLink);
 }
 
 TEST_F(GuardsTest, SignInGuards) {
@@ -75,7 +72,7 @@ TEST_F(GuardsTest, SignInGuards) {
     EXPECT_EQ(plain.redirect(QStringLiteral("/balance")), QStringLiteral("/balance"));
     EXPECT_EQ(notAuthed.redirect(QStringLiteral("/guide/login")), QStringLiteral("/home"));
     EXPECT_EQ(notAuthed.redirect(QStringLiteral("/guest")), QStringLiteral("/home"));
-    BootState::shellSwitching = true;
+    bootState().shellSwitching = true;
     EXPECT_EQ(notAuthed.redirect(QStringLiteral("/guest")), QStringLiteral("/guest"));
     session.loggedIn = false;
     EXPECT_EQ(plain.redirect(QStringLiteral("/balance")), QStringLiteral("/balance"));
@@ -161,8 +158,8 @@ TEST_F(GuardsTest, RouteTrackerRemembersPrevious) {
     }
     root->guards.push_back(std::make_shared<GlobalRouteTracker>());
     Router router(root);
-    Router::setInstance(&router);
-    auto& t = RouteTracker::instance();
+    Registry::instance().bind<Router>(&router);
+    auto& t = findOrPut<RouteTracker>();
     router.open(QStringLiteral("/a?x=1"));
     router.open(QStringLiteral("/b"));  // the tracker sees "/a" on top while "/b" resolves
     router.open(QStringLiteral("/b?y=2"));
@@ -171,7 +168,6 @@ TEST_F(GuardsTest, RouteTrackerRemembersPrevious) {
     EXPECT_EQ(t.previous.get(), QStringLiteral("/a"));
     t.updateRoute();
     EXPECT_EQ(t.previous.get(), QStringLiteral("/a"));
-    Router::setInstance(nullptr);
 }
 
 }  // namespace

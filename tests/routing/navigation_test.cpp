@@ -65,12 +65,11 @@ protected:
         root->children = {address, web};
         root->guards = {std::make_shared<NamedGuard>(QStringLiteral("GlobalRouteTracker"))};
         router = std::make_unique<Router>(root);
-        Router::setInstance(router.get());
+        Registry::instance().bind<Router>(router.get());
         editEntry = edit;
         shellEntry = address;
     }
     void TearDown() override {
-        Router::setInstance(nullptr);
         router.reset();
         Registry::instance().clear();
     }
@@ -137,7 +136,7 @@ public:
 
 TEST_F(NavigationTest, SafeBackStepsOnTheStackThenAboveThenLands) {
     FakeNavigator nav;
-    RootNavigator::setInstance(&nav);
+    Registry::instance().bind<RootNavigator>(&nav);
     router->open(QStringLiteral("/web"));
     router->open(QStringLiteral("/address/edit"));
     safeBack(QStringLiteral("/web"));
@@ -146,7 +145,6 @@ TEST_F(NavigationTest, SafeBackStepsOnTheStackThenAboveThenLands) {
     safeBack(QStringLiteral("/web"));
     EXPECT_TRUE(nav.open.empty());
     EXPECT_EQ(router->currentLocation(), QStringLiteral("/web"));
-    RootNavigator::setInstance(nullptr);
 }
 
 TEST_F(NavigationTest, FreePickTagSkipsTakenTags) {
@@ -160,7 +158,7 @@ TEST_F(NavigationTest, FreePickTagSkipsTakenTags) {
 
 TEST_F(NavigationTest, PickPageAnswersAndReleasesItsController) {
     FakeNavigator nav;
-    RootNavigator::setInstance(&nav);
+    Registry::instance().bind<RootNavigator>(&nav);
     Registry& reg = Registry::instance();
     const QString tag = freePickTag<PickCtrl>(QStringLiteral("fiat-pick"));
     auto* ctrl = reg.put(std::make_unique<PickCtrl>(), tag, true);
@@ -183,19 +181,17 @@ TEST_F(NavigationTest, PickPageAnswersAndReleasesItsController) {
     ASSERT_TRUE(test::spinUntil([&] { return got.has_value(); }));
     EXPECT_FALSE(got->has_value());
     EXPECT_EQ(reg.tryFind<PickCtrl>(tag), later);
-    RootNavigator::setInstance(nullptr);
 }
 
 TEST_F(NavigationTest, FailedPickPushReleasesAndFails) {
     FakeNavigator nav;
     nav.failPush = true;
-    RootNavigator::setInstance(&nav);
+    Registry::instance().bind<RootNavigator>(&nav);
     Registry& reg = Registry::instance();
     auto* ctrl = reg.put(std::make_unique<PickCtrl>(), QStringLiteral("select-pick"));
     EXPECT_THROW(test::await(pushPickPage<int, PickCtrl>(nullptr, ctrl, new QLabel, QStringLiteral("select-pick"))),
                  RouterError);
     EXPECT_FALSE(reg.isRegistered<PickCtrl>(QStringLiteral("select-pick")));
-    RootNavigator::setInstance(nullptr);
 }
 
 class RecordingWebHost : public WebPageHost {
@@ -231,7 +227,7 @@ namespace {
 
 TEST_F(NavigationTest, OpenNextStacksWhereTheCallerSits) {
     FakeNavigator nav;
-    RootNavigator::setInstance(&nav);
+    Registry::instance().bind<RootNavigator>(&nav);
     router->open(QStringLiteral("/web"));
     // From a route page: by name on the root stack.
     QWidget pageView;
@@ -269,7 +265,6 @@ TEST_F(NavigationTest, OpenNextStacksWhereTheCallerSits) {
     EXPECT_EQ(nearestNavigator(inDialog), &nav);
     dialogNav.pop({});
     nav.pop({});
-    RootNavigator::setInstance(nullptr);
 }
 
 }  // namespace

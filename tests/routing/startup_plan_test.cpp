@@ -21,9 +21,9 @@ protected:
             root->children.push_back(e);
         }
         router = std::make_unique<Router>(root);
-        Router::setInstance(router.get());
+        Registry::instance().bind<Router>(router.get());
     }
-    void TearDown() override { Router::setInstance(nullptr); }
+    void TearDown() override { Registry::instance().bind<Router>(nullptr); }
     std::unique_ptr<Router> router;
 };
 

@@ -144,13 +144,10 @@ TEST(ThemeDataTest, StyleSheetParsesForEverySkin) {
 class ThemesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        KvBox::closeAll();
         KvBox::setDirectory(m_dir.path());
     }
     void TearDown() override {
         Registry::instance().remove<Themes>({}, true);
-        KvBox::closeAll();
-        KvBox::setDirectory({});
     }
     QTemporaryDir m_dir;
 };

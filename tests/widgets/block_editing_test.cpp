@@ -1,6 +1,8 @@
 // The block editing state: text and extra blocks, the room rule, images and
 // videos added under the caller's limits, uploads, preparation outcomes, and
 // the prepared file released on every path.
+#include "core/registry.h"
+#include "support/snackbar_recorder.h"
 #include "core/snackbar_util.h"
 #include "support/block_fakes.h"
 #include "support/test_util.h"
@@ -38,11 +40,11 @@ AppBlockSetup newsSetup() {
 class BlockEditingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SnackbarUtil::setPresenter([this](const QString& text, int) { toasts << text; });
+        test::onToast([this](const QString& text, int) { toasts << text; });
         AppBlockEditorExtras::clearForTests();
     }
     void TearDown() override {
-        SnackbarUtil::setPresenter({});
+        Registry::instance().clear();
         AppBlockEditorExtras::clearForTests();
     }
     std::unique_ptr<AppBlockEditing> make() {

@@ -1,35 +1,14 @@
 #include "app/startup/app_startup.h"
 
 #include "app/startup/auth_startup.h"
-#include "app/startup/media_services.h"
+#include "app/startup/landing.h"
 #include "app/startup/media_files_startup.h"
-#include "app/startup/platform_service.h"
-#include "layout/guide_layout_controller.h"
-#include "services/admin_pending/admin_pending_service.h"
-#include "services/app_lock/screen_unlock_session.h"
-#include "features/screen_unlock/unlock_controller.h"
+#include "app/startup/media_services.h"
 #include "services/auth/auth_pass_hasher.h"
-#include "services/auth/auth_service.h"
-#include "services/auth/session_hooks.h"
-#include "services/device_trust/passkey_service.h"
-#include "services/device_trust/store_access/sign_key_store_access.h"
-#include "services/device_trust/trust_device_service.h"
-#include "services/device_code/device_code_ws_service.h"
-#include "services/sign_keys/device_key_store.h"
-#include "services/sign_keys/sign_key_store.h"
-#include "platform/platform_pc.h"
-#include "crypto/crypto_body_sealer.h"
-#include "app/startup/startup_registries.h"
-#include "services/authenticator/authenticator_store.h"
 #include "services/clipboard/clipboard_guard_port.h"
-#include "platform/keys/admin_key_ports.h"
-#include "services/app_lock/app_lock_service.h"
-#include "services/app_lock/unlock_biometrics.h"
-#include "platform/secure_store/secure_store.h"
-#include "repositories/device/device_repository.h"
-#include "repositories/kyc/kyc_repository.h"
-#include "repositories/user/user_repository.h"
-#include "services/staff_signing/admin_key_service.h"
+#include "widgets/app_voice_playback.h"
+#include "app/startup/platform_service.h"
+#include "app/startup/startup_registries.h"
 #include "core/controller/base_controller.h"
 #include "core/feature_gate/feature_gate.h"
 #include "core/feature_gate/feature_repository.h"
@@ -41,13 +20,43 @@
 #include "core/net/time_service.h"
 #include "core/net_hooks.h"
 #include "core/registry.h"
+#include "crypto/crypto_body_sealer.h"
+#include "crypto/crypto_util.h"
+#include "layout/guide_layout_controller.h"
 #include "locales/locales.h"
+#include "platform/channels/screen_host.h"
+#include "platform/desktop_tray.h"
+#include "platform/files/app_temp_files.h"
+#include "platform/keys/admin_key_ports.h"
+#include "platform/keys/native_admin_key.h"
+#include "platform/media/video_transcoder.h"
 #include "platform/pinning/net_error_detail.h"
 #include "platform/pinning/tls_pin_overrides.h"
 #include "platform/pinning/tls_pin_set.h"
 #include "platform/pinning/tls_trust_roots.h"
+#include "platform/platform_pc.h"
+#include "platform/secure_store/secure_store.h"
+#include "repositories/device/device_repository.h"
+#include "repositories/kyc/kyc_repository.h"
+#include "repositories/user/user_repository.h"
+#include "services/admin_pending/admin_pending_service.h"
+#include "services/app_lock/app_lock_service.h"
+#include "services/app_lock/screen_unlock_session.h"
+#include "services/app_lock/unlock_biometrics.h"
+#include "services/auth/auth_service.h"
+#include "services/auth/session_hooks.h"
+#include "services/authenticator/authenticator_store.h"
+#include "services/device_code/device_code_ws_service.h"
+#include "services/device_trust/passkey_service.h"
+#include "services/display/content_width_service.h"
+#include "services/display/screen_service.h"
+#include "services/display/text_scale_service.h"
+#include "services/device_trust/store_access/sign_key_store_access.h"
+#include "services/device_trust/trust_device_service.h"
+#include "services/sign_keys/device_key_store.h"
+#include "services/sign_keys/sign_key_store.h"
+#include "services/staff_signing/admin_key_service.h"
 #include "themes/themes.h"
-#include "widgets/app_voice_playback.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -55,100 +64,90 @@
 
 namespace zk {
 
-namespace app_startup_detail {
-
-// The landing after the splash, decided by the session service.
-class AuthServiceStartup : public AuthStartup {
-public:
-    QCoro::Task<> startup() override {
-        auto run = AuthService::to().startup();
-        co_await run;
-    }
-};
-
-// A login page reached while the start-up skipped the app lock asks for it first.
-class AuthGuideLoginGate : public GuideLoginGate {
-public:
-    bool appLockDeferred() const override { return AuthService::lockDeferred; }
-    void unlockForLogin(std::optional<QString> then) override {
-        QPointer<AuthService> auth = AuthService::tryTo();
-        if (!auth) return;
-        run(auth, std::move(then));
-    }
-
-private:
-    static QCoro::Task<> run(QPointer<AuthService> auth, std::optional<QString> then) {
-        try {
-            auto t = auth->unlockForLogin(std::move(then));
-            co_await t;
-        } catch (const std::exception& e) {
-            qWarning().noquote() << "unlock for login:" << e.what();
-        }
-    }
-};
-
-}  // namespace app_startup_detail
-
 bool AppStartup::tlsBlocked() { return tlsPinBlocks(); }
+
+QString AppStartup::transcodeTempDir() { return AppTempFiles().tempDirPath(); }
 
 QCoro::Task<> AppStartup::init() {
     Registry& reg = Registry::instance();
 
-    installTlsPinning();
-    const std::optional<TlsRootFailure> rootsFailure = installTlsTrustRoots();
-    if (rootsFailure) qWarning().noquote() << "tls_roots:" << rootsFailure->error << rootsFailure->detail;
+    // Every HTTP client and WebSocket is made through this hook, so pinning covers them.
+    std::unique_ptr<TlsPinOverrides> pinning = makeTlsPinning();
+    TlsPinOverrides* pins = pinning.get();
+    NetHooks* net = pinning ? reg.put<NetHooks>(std::move(pinning), {}, true)
+                            : reg.put(std::make_unique<NetHooks>(), {}, true);
+    // The roots go in before the first TLS connection; a failure is reported then.
+    installTlsTrustRoots();
+    sweepTranscodeTemp(transcodeTempDir());
 
     KvBox& box = KvBox::defaultBox();
-    attachTlsPinClock([&box] { return box.integer(QStringLiteral("tls_pin_trusted_ms")); },
-                      [&box](qint64 ms) { box.put(QStringLiteral("tls_pin_trusted_ms"), ms); });
-    // Every reply's date feeds the pin clock; failed replies get the pinning's detail.
-    ServerDateSink::install([](const QString& host, const std::optional<QString>& date) {
-        if (date) noteTlsServerDate(host, *date);
-    });
+    if (pins) {
+        pins->attachClock([&box] { return box.integer(QStringLiteral("tls_pin_trusted_ms")); },
+                          [&box](qint64 ms) { box.put(QStringLiteral("tls_pin_trusted_ms"), ms); });
+    }
     NetDiag::setDetailOf([](QNetworkReply::NetworkError e, const QString& m) { return ioNetErrorDetail(e, m); });
 
-    reg.put(std::make_unique<PlatformService>(), {}, true);
+    // The host object and the identity services share one secure store.
+    std::shared_ptr<SecureKeyStorage> secureStore = createSecureStore();
+    PlatformPC::Ports hostPorts;
+    // The id every device description and key-exchange proof carries.
+    hostPorts.deviceIdDeriver = [](QString guid) { return CryptoUtil::generateDeviceId(std::move(guid)); };
+    hostPorts.secureStorage = secureStore;
+    reg.put(std::make_unique<PlatformService>(std::move(hostPorts)), {}, true);
     auto* lifecycle = reg.put(std::make_unique<AppLifecycle>(QDateTime::currentDateTime()), {}, true);
     registerMediaServices(lifecycle);
     // A playing voice clip pauses when the app leaves the foreground.
     AppVoicePlayback::to().setLifecycle(lifecycle);
-    // Created through the network hook, so the pinning covers it.
-    auto* http = reg.put(std::make_unique<HttpProvider>(NetHooks::current().createClient(nullptr)), {}, true);
-    reg.put(std::make_unique<TimeService>(http), {}, true);
-    static CryptoBodySealer bodySealer;  // lives for the process, like the transport
-    BodySealer::install(&bodySealer);
 
-    // Identity services over one secure store.
-    static std::shared_ptr<SecureKeyStorage> secureStore = createSecureStore();
+    // needs: the transport's collaborators (session, sealer, staff signer) before it.
+    auto* sealer = reg.put<BodySealer>(std::make_unique<CryptoBodySealer>(), {}, true);
     auto* lock = reg.put(std::make_unique<AppLockService>(secureStore), {}, true);
-    UnlockBiometrics::install(lock);  // the lock screen's biometric step asks the app lock
-    // The session: saved sessions live in the local database, opened by the splash.
+    reg.bind<UnlockBiometrics>(lock, {}, true, lock);  // the lock screen's biometric step asks the app lock
+    // Saved sessions live in the local database, opened by the splash.
     auto savedSessions = []() -> SqliteLocalDatabase* {
         return isRegistered<StorageService>() ? &StorageService::db() : nullptr;
     };
     auto* auth = reg.put(std::make_unique<AuthService>(savedSessions, lock), {}, true);
+    reg.bind<SessionGateway>(auth, {}, true, auth);
+    reg.bind<ScreenUnlockSession>(auth->unlockSession(), {}, true, auth);
+    auto findAppLock = []() -> AppLockCipher* { return tryFind<AppLockService>(); };
+    auto* staffKeys = reg.put(std::make_unique<AdminKeyService>(createAdminKeyBackend(
+                                  AdminKeyEnvironment{DeviceKeyStore::sharedInstance(), secureStore, findAppLock})),
+                              {}, true);
+
+    HttpProvider::Collaborators transport;
+    transport.session = auth;
+    transport.sealer = sealer;
+    transport.signer = staffKeys;
+    transport.client = net->createClient(nullptr);
+    // Every reply's date feeds the pin clock.
+    transport.dateSink = [pins](const QString& host, const std::optional<QString>& date) {
+        if (pins && date) pins->noteServerDateHeader(host, *date);
+    };
+    auto* http = reg.put(std::make_unique<HttpProvider>(std::move(transport)), {}, true);
+    reg.put(std::make_unique<TimeService>(http), {}, true);
+
     KexHooks kexHooks = auth->kex().hooks();
+    kexHooks.net = net;
     kexHooks.deviceInfo = []() -> QCoro::Task<DeviceInfo> {
         auto info = PlatformService::to().pf().getDeviceInfo();
         co_return co_await std::move(info);
     };
     auth->kex().setHooks(kexHooks);
-    SessionGateway::install(auth);
-    ScreenUnlockSession::install(auth->unlockSession());
-    AuthStartup::install(std::make_unique<app_startup_detail::AuthServiceStartup>());
+    reg.bind<AuthStartup>(reg.put(std::make_unique<AuthLanding>(auth), {}, true), {}, true);
     auth->attachLifecycle(lifecycle);
-    reg.put<GuideLoginGate>(std::make_unique<app_startup_detail::AuthGuideLoginGate>(), {}, true);
+    reg.put<GuideLoginGate>(std::make_unique<AuthGuideLoginGate>(), {}, true);
     // The kit's password fields hash with the session's negotiated hasher.
     reg.put<SessionPassHasher>(std::make_unique<AuthPassHasher>(auth), {}, true);
+    // Kit components copy live codes through the clipboard guard.
+    reg.put<SecureClipboard>(std::make_unique<ClipboardGuardPort>(&ClipboardGuard::instance()), {}, true);
 
-    auto findAppLock = []() -> AppLockCipher* { return tryFind<AppLockService>(); };
     reg.put(std::make_unique<AuthenticatorStore>(secureStore, findAppLock), {}, true);
-    auto* signKeys = reg.put(std::make_unique<SignKeyStore>(secureStore.get(), lock, &DeviceKeyStore::instance()), {}, true);
+    auto* signKeys =
+        reg.put(std::make_unique<SignKeyStore>(secureStore.get(), lock, &DeviceKeyStore::instance()), {}, true);
     auto* keyAccess = reg.put<SignKeyAccess>(std::make_unique<SignKeyStoreAccess>(signKeys), {}, true);
     reg.put(std::make_unique<TrustDeviceService>(keyAccess), {}, true);
     reg.put(std::make_unique<PasskeyService>(), {}, true);
-    // Kit components copy live codes through the clipboard guard.
-    reg.put<SecureClipboard>(std::make_unique<ClipboardGuardPort>(&ClipboardGuard::instance()), {}, true);
     // Every active session makes sure this device's key is known to the server.
     SessionHooks::instance().addSessionActive(QStringLiteral("trust device"), [](QString) -> QCoro::Task<> {
         if (auto* trust = tryFind<TrustDeviceService>()) {
@@ -156,28 +155,37 @@ QCoro::Task<> AppStartup::init() {
             co_await run;
         }
     });
-    setAdminKeyEnvironment(AdminKeyEnvironment{DeviceKeyStore::sharedInstance(), secureStore, findAppLock});
-    AdminRequestSigner::install(&AdminKeyService::instance());
 
     KvBox::open(QStringLiteral("langs"));
     Locales::preload();
-    reg.put(std::make_unique<Locales>(), {}, true);
+    auto* locales = reg.put(std::make_unique<Locales>(), {}, true);
+    reg.bind<Translator>(locales, {}, true, locales);
     auto* themes = reg.put(std::make_unique<Themes>(), {}, true);
-    BaseController::setServiceFinders({[themes] { return themes; }, {}});
+    reg.put(std::make_unique<ControllerServices>(ControllerServices{themes, http}), {}, true);
+    reg.put(std::make_unique<TextScaleService>(), {}, true);
+    reg.put(std::make_unique<ContentWidthService>(), {}, true);
 
+    // One repository per server area, all over the one transport.
     reg.put(std::make_unique<UserRepository>(http), {}, true);
     reg.put(std::make_unique<KycRepository>(http), {}, true);
     reg.put(std::make_unique<DeviceRepository>(http), {}, true);
     registerMediaFileServices(http);
-    reg.put(std::make_unique<AdminPendingService>(http, auth->adminPendingSession()), {}, true);
-    // Idle until the IM engine installs its device-code source.
-    reg.put(std::make_unique<DeviceCodeWsService>(), {}, true);
 
     StartupRegistries::fillAll();
 
+    // needs: the feature gate before the admin pending counts and the device-code listener.
     reg.put(std::make_unique<FeatureRepository>(http), {}, true);
     auto* gate = reg.put(std::make_unique<FeatureGate>(), {}, true);
     co_await gate->init();
+
+    // The screen channel's native side before the service that calls it.
+    reg.put(std::make_unique<ScreenHost>(), {}, true);
+    reg.put(std::make_unique<ScreenService>(), {}, true);
+    // Idle until the IM engine registers its device-code source.
+    reg.put(std::make_unique<DeviceCodeWsService>(), {}, true);
+    // Staff counts refresh when the window comes to the foreground.
+    auto* foreground = reg.put(std::make_unique<WindowForeground>(), {}, true);
+    reg.put(std::make_unique<AdminPendingService>(http, auth->adminPendingSession(), &foreground->value()), {}, true);
 }
 
 }  // namespace zk

@@ -1,5 +1,9 @@
-// The composition root: services are registered here, once, in start-up order.
+// The composition root's first phase: every long-lived service that needs no
+// window, registered once, permanent, in start-up order. The window's phase
+// (app/startup/ui/app_composition.h) runs after it.
 #pragma once
+
+#include <QString>
 
 #include <qcoro/qcorotask.h>
 
@@ -13,8 +17,8 @@ public:
     // Registers every long-lived service, in order. Throws on a failure that
     // leaves the app unusable.
     static QCoro::Task<> init();
-    // Puts the pages and bindings of the routes built so far into the route tree.
-    static void registerPages();
+    // Where transcode files of earlier runs are swept from.
+    static QString transcodeTempDir();
 };
 
 }  // namespace zk

@@ -1,6 +1,6 @@
-// The start-up decision after the splash: where the user lands. The session
-// service of the identity layer replaces the default decision; until then the
-// device has no saved sign-in and the user lands as a guest.
+// The start-up decision after the splash: where the user lands. The composition
+// root registers the session service's landing as the AuthStartup; without one
+// the device has no saved sign-in and the user lands as a guest.
 #pragma once
 
 #include "routing/guards.h"
@@ -25,9 +25,6 @@ public:
     // Releases the boot gate, takes the remembered deep link and opens the
     // app-lock gate, the guest shell or the signed-in shell.
     virtual QCoro::Task<> startup() = 0;
-
-    static AuthStartup& current();
-    static void install(std::unique_ptr<AuthStartup> startup);
 };
 
 // The decision for a device without a saved sign-in.

@@ -6,7 +6,12 @@
 
 namespace zk {
 
-void PlatformService::onInit() { setPf(newPlatform(this)); }
+PlatformService::PlatformService(PlatformPC::Ports ports, QObject* parent)
+    : QObject(parent), m_ports(std::move(ports)) {}
+
+void PlatformService::onInit() {
+    if (!m_pf) setPf(newPlatform(std::move(m_ports), this));
+}
 
 void PlatformService::setPf(PlatformPC* pf) {
     if (m_pf) throw std::logic_error("pf is already set");

@@ -3,18 +3,19 @@
 #pragma once
 
 #include "core/registry.h"
+#include "platform/platform_pc.h"
 
 #include <QObject>
 
 namespace zk {
 
-class PlatformPC;
 class SqliteLocalDatabase;
 
 class PlatformService : public QObject, public Lifecycle {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    // ports: what the host object is made with (the device-id deriver, the secure store).
+    explicit PlatformService(PlatformPC::Ports ports = {}, QObject* parent = nullptr);
     // Creates the host-platform object.
     void onInit() override;
     // The host-platform object; throws std::logic_error before onInit.
@@ -23,6 +24,7 @@ public:
     static PlatformService& to() { return find<PlatformService>(); }
 
 private:
+    PlatformPC::Ports m_ports;
     PlatformPC* m_pf = nullptr;
 };
 

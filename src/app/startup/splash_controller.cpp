@@ -1,4 +1,5 @@
 #include "app/startup/splash_controller.h"
+#include "core/registry.h"
 
 #include "app/startup/auth_startup.h"
 #include "app/startup/platform_service.h"
@@ -14,18 +15,18 @@
 namespace zk {
 
 namespace splash_detail {
-std::function<void()>& firstFrameRelease() {
-    static std::function<void()> f;
-    return f;
-}
-LocalStartupHooks& hooks() {
-    static LocalStartupHooks h;
-    return h;
-}
-std::chrono::milliseconds& minimumShow() {
-    static std::chrono::milliseconds ms{1000};
-    return ms;
-}
+struct SplashFirstFrameReleaseSlot {
+    std::function<void()> value;
+};
+std::function<void()>& firstFrameRelease() { return findOrPut<SplashFirstFrameReleaseSlot>().value; }
+struct SplashHooksSlot {
+    LocalStartupHooks value;
+};
+LocalStartupHooks& hooks() { return findOrPut<SplashHooksSlot>().value; }
+struct SplashMinimumShowSlot {
+    std::chrono::milliseconds value{1000};
+};
+std::chrono::milliseconds& minimumShow() { return findOrPut<SplashMinimumShowSlot>().value; }
 }  // namespace splash_detail
 
 void SplashController::setFirstFrameRelease(std::function<void()> release) {
@@ -65,7 +66,7 @@ QCoro::Task<> SplashController::initServices() {
     }
     if (h.setMediaCurrentSn) {
         h.setMediaCurrentSn([] {
-            SessionGateway* s = SessionGateway::current();
+            SessionGateway* s = tryFind<SessionGateway>();
             return s ? s->sn() : QString();
         });
     }
@@ -86,7 +87,9 @@ QCoro::Task<> SplashController::boot() {
         }
         co_await delay;
         if (!guard) co_return;
-        auto decide = AuthStartup::current().startup();
+        AuthStartup* landing = tryFind<AuthStartup>();
+        SignedOutStartup signedOut;
+        auto decide = landing ? landing->startup() : signedOut.startup();
         co_await decide;
         if (guard) m_phase.set(Phase::ready);
     } catch (const AppLockUnavailable& e) {

@@ -1,4 +1,5 @@
 #include "app/startup/startup_registries.h"
+#include "core/registry.h"
 
 #include <QHash>
 
@@ -9,10 +10,10 @@ struct State {
     QHash<QString, std::function<void()>> fillers;
     bool filled = false;
 };
-State& state() {
-    static State s;
-    return s;
-}
+struct StartupRegistriesStateSlot {
+    State value;
+};
+State& state() { return findOrPut<StartupRegistriesStateSlot>().value; }
 }  // namespace startup_registries_detail
 
 const QStringList& StartupRegistries::order() {
@@ -42,12 +43,6 @@ void StartupRegistries::fillAll() {
         auto it = s.fillers.constFind(name);
         if (it != s.fillers.constEnd() && *it) (*it)();
     }
-}
-
-void StartupRegistries::resetForTests() {
-    auto& s = startup_registries_detail::state();
-    s.fillers.clear();
-    s.filled = false;
 }
 
 }  // namespace zk

@@ -38,9 +38,8 @@ public:
     static const QStringList& order();
     // Sets the filler of name (one of order()); false for an unknown name.
     static bool setFiller(const QString& name, std::function<void()> fill);
-    // Runs the fillers that are set, in order, once per process.
+    // Runs the fillers that are set, in order, once (until the registry is cleared).
     static void fillAll();
-    static void resetForTests();
 };
 
 }  // namespace zk

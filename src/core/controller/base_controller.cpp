@@ -18,11 +18,6 @@
 namespace zk {
 
 namespace base_controller_detail {
-BaseController::ServiceFinders& finders() {
-    static BaseController::ServiceFinders f;
-    return f;
-}
-
 template <typename T>
 void setOnce(T*& field, T* value, const char* name) {
     if (field) throw std::logic_error(std::string(name) + " is already set");
@@ -30,8 +25,7 @@ void setOnce(T*& field, T* value, const char* name) {
 }
 
 template <typename T>
-T* required(const std::function<T*()>& finder, const char* what) {
-    T* found = finder ? finder() : nullptr;
+T* required(T* found, const char* what) {
     if (!found) throw RegistryError(std::string("not registered: ") + what);
     return found;
 }
@@ -52,20 +46,16 @@ T& present(T* field, const char* name) {
 }
 }  // namespace base_controller_detail
 
-void BaseController::setServiceFinders(ServiceFinders finders) {
-    base_controller_detail::finders() = std::move(finders);
-}
-
 BaseController::BaseController(QObject* parent) : QObject(parent) {}
 
 BaseController::~BaseController() = default;
 
 void BaseController::onInit() {
     namespace d = base_controller_detail;
-    const auto& f = d::finders();
-    Themes* themes = d::required(f.themes, "Themes");
-    const std::function<HttpProvider*()> registered = [] { return tryFind<HttpProvider>(); };
-    HttpProvider* http = d::required(f.httpProvider ? f.httpProvider : registered, "HttpProvider");
+    const ControllerServices* services = tryFind<ControllerServices>();
+    Themes* themes = d::required(services ? services->themes : nullptr, "Themes");
+    HttpProvider* given = services ? services->httpProvider : nullptr;
+    HttpProvider* http = d::required(given ? given : tryFind<HttpProvider>(), "HttpProvider");
     if (!KvBox::isOpen(QString())) throw RegistryError("not registered: the default key-value box");
     d::setOnce(m_themes, themes, "themes");
     d::setOnce(m_httpProvider, http, "httpProvider");

@@ -39,19 +39,17 @@ struct FormProvider {
     bool isSet() const { return static_cast<bool>(state); }
 };
 
+// What page controllers find when they start. The themes service lives on a
+// floor above this one, so the composition root registers it here; the HTTP
+// provider is the registered one unless given.
+struct ControllerServices {
+    Themes* themes = nullptr;
+    HttpProvider* httpProvider = nullptr;
+};
+
 class BaseController : public QObject, public Lifecycle {
     Q_OBJECT
 public:
-    // How onInit finds the shared services. The HTTP provider is looked up in
-    // the registry unless a finder is given; the themes service lives in a
-    // library above this one, so start-up installs its finder. A finder that
-    // answers null means the service is not registered.
-    struct ServiceFinders {
-        std::function<Themes*()> themes;
-        std::function<HttpProvider*()> httpProvider;
-    };
-    static void setServiceFinders(ServiceFinders finders);
-
     explicit BaseController(QObject* parent = nullptr);
     ~BaseController() override;
 

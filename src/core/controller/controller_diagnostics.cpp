@@ -1,4 +1,5 @@
 #include "core/controller/controller_diagnostics.h"
+#include "core/registry.h"
 
 #include <QDebug>
 #include <QObject>
@@ -11,14 +12,14 @@
 namespace zk {
 
 namespace controller_diag_detail {
-ControllerDiagnostics::Note& closedHook() {
-    static ControllerDiagnostics::Note n;
-    return n;
-}
-ControllerDiagnostics::Note& unscopedHook() {
-    static ControllerDiagnostics::Note n;
-    return n;
-}
+struct ClosedHookSlot {
+    ControllerDiagnostics::Note value;
+};
+ControllerDiagnostics::Note& closedHook() { return findOrPut<ClosedHookSlot>().value; }
+struct UnscopedHookSlot {
+    ControllerDiagnostics::Note value;
+};
+ControllerDiagnostics::Note& unscopedHook() { return findOrPut<UnscopedHookSlot>().value; }
 }  // namespace controller_diag_detail
 
 QString ControllerDiagnostics::typeNameOf(const QObject& object) {

@@ -1,4 +1,5 @@
 #include "core/controller/frame_scheduler.h"
+#include "core/registry.h"
 
 #include <QDebug>
 
@@ -12,10 +13,7 @@ struct State {
     int flushing = 0;
     std::vector<std::function<void()>> queue;
 };
-State& state() {
-    static State s;
-    return s;
-}
+State& state() { return findOrPut<State>(); }
 }  // namespace frame_scheduler_detail
 
 FrameScheduler::Phase FrameScheduler::phase() {

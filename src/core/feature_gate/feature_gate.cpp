@@ -98,8 +98,9 @@ FeatureGate::FeatureGate(FeatureGateSources sources, QString platform, QObject* 
 
 FeatureGate::~FeatureGate() = default;
 
-Rx<FeatureFlags>& FeatureGate::unregistered() {
-    static Rx<FeatureFlags> empty;
+const Rx<FeatureFlags>& FeatureGate::unregistered() {
+    // Never set: the flags of a process without a gate.
+    static const Rx<FeatureFlags> empty;
     return empty;
 }
 

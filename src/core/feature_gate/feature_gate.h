@@ -114,7 +114,7 @@ private:
     std::shared_ptr<FeatureBuildRead> startBuildRead();
     QCoro::Task<std::optional<Json>> serverFetch(QString platform, qint64 build);
 
-    static Rx<FeatureFlags>& unregistered();
+    static const Rx<FeatureFlags>& unregistered();
 
     FeatureGateSources m_sources;
     FeatureCache m_cache;

@@ -1,4 +1,5 @@
 #include "core/net/app_build.h"
+#include "core/registry.h"
 
 #include <QCoreApplication>
 
@@ -13,10 +14,7 @@ struct State {
     std::chrono::milliseconds limit{1000};
     bool installedRead = false;
 };
-State& state() {
-    static State s;
-    return s;
-}
+State& state() { return findOrPut<State>(); }
 }  // namespace app_build_detail
 
 int AppBuild::build() { return app_build_detail::state().build; }

@@ -1,4 +1,5 @@
 #include "core/net/constants.h"
+#include "core/registry.h"
 
 #include "zk_deployment.h"
 
@@ -9,10 +10,10 @@ QUrl parsedDeployment() {
     static const QUrl url(QString::fromUtf8(deployment::kServerUri), QUrl::StrictMode);
     return url;
 }
-std::optional<QUrl>& overridden() {
-    static std::optional<QUrl> url;
-    return url;
-}
+struct OverriddenSlot {
+    std::optional<QUrl> value;
+};
+std::optional<QUrl>& overridden() { return findOrPut<OverriddenSlot>().value; }
 }  // namespace constants_detail
 
 QUrl Constants::server() {

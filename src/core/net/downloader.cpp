@@ -2,6 +2,7 @@
 
 #include "core/async_util.h"
 #include "core/net_hooks.h"
+#include "core/registry.h"
 #include "core/waker.h"
 
 #include <QDebug>
@@ -64,7 +65,7 @@ QCoro::Task<DownloadResult> Downloader::fetchTo(QUrl uri, DownloadSink sink, Dow
         result.message = QStringLiteral("not an http(s) address");
         co_return result;
     }
-    QNetworkAccessManager* client = NetHooks::current().createClient(nullptr);
+    QNetworkAccessManager* client = netClient(nullptr);
     if (progress) {
         progress->reset();
         progress->running.set(true);

@@ -1,4 +1,5 @@
 #include "core/net/http_provider.h"
+#include "core/registry.h"
 #include <utility>
 
 #include "core/net/app_build.h"
@@ -48,12 +49,6 @@ private:
     QByteArray m_bytes;
 };
 
-quint64 epochNow() {
-    SessionGateway* s = SessionGateway::current();
-    return s ? s->sessionEpoch() : 0;
-}
-bool staleEcho(quint64 epoch) { return epochNow() != epoch; }
-
 std::optional<QString> header(const HeaderList& headers, const QByteArray& name) {
     for (const auto& h : headers) {
         if (h.first.compare(name, Qt::CaseInsensitive) == 0) return QString::fromLatin1(h.second);
@@ -61,22 +56,14 @@ std::optional<QString> header(const HeaderList& headers, const QByteArray& name)
     return std::nullopt;
 }
 
+// When each notice was last shown; one pace for the whole process.
 struct NoticeClocks {
-    std::function<qint64()> clock;
     std::optional<qint64> blockedShown;
     std::optional<qint64> sessionShown;
 };
-NoticeClocks& notices() {
-    static NoticeClocks n;
-    return n;
-}
-qint64 noticeNow() {
-    auto& n = notices();
-    return n.clock ? n.clock() : QDateTime::currentMSecsSinceEpoch();
-}
+NoticeClocks& notices() { return findOrPut<NoticeClocks>(); }
 // Shows text unless the same notice was shown less than 5 seconds ago.
-void showThrottled(std::optional<qint64>& lastShown, const QString& text) {
-    const qint64 now = noticeNow();
+void showThrottled(std::optional<qint64>& lastShown, const QString& text, qint64 now) {
     if (lastShown && now - *lastShown < 5000) return;
     lastShown = now;
     SnackbarUtil::say(text, MessageType::fail);
@@ -109,9 +96,16 @@ Result failWith(const QString& text, bool silent) {
 
 }  // namespace http_provider_detail
 
-HttpProvider::HttpProvider(QNetworkAccessManager* client, QObject* parent) : QObject(parent) {
-    m_client = client ? client : NetHooks::current().createClient(this);
-}
+HttpProvider::HttpProvider(Collaborators c, QObject* parent)
+    : QObject(parent),
+      m_session(c.session),
+      m_sealer(c.sealer),
+      m_signer(c.signer),
+      m_dateSink(std::move(c.dateSink)),
+      m_clock(c.clock ? c.clock : &Clock::system()),
+      m_client(c.client ? c.client : new QNetworkAccessManager(this)) {}
+
+quint64 HttpProvider::epochNow() const { return m_session ? m_session->sessionEpoch() : 0; }
 
 HttpProvider::~HttpProvider() = default;
 
@@ -156,7 +150,7 @@ QCoro::Task<Result> HttpProvider::postApi(QString path, std::optional<DataPacket
             body = std::move(sealed.first);
             contentType = std::move(sealed.second);
         }
-        AdminRequestSigner* signer = AdminRequestSigner::current();
+        AdminRequestSigner* signer = m_signer;
         const bool staffPath = signer && signer->needsSign(address.path());
 
         Result result;
@@ -167,7 +161,7 @@ QCoro::Task<Result> HttpProvider::postApi(QString path, std::optional<DataPacket
             request.setRawHeader("Content-Type", body ? contentType.toLatin1() : kJsonContentType);
             bool signedRequest = false;
             if (staffPath) {
-                SessionGateway* session = SessionGateway::current();
+                SessionGateway* session = m_session;
                 auto sig = co_await signer->header(body.value_or(QByteArray()), session ? session->sn() : QString(),
                                                    session ? session->token() : QString(), address);
                 if (!guard) co_return Result();
@@ -184,7 +178,7 @@ QCoro::Task<Result> HttpProvider::postApi(QString path, std::optional<DataPacket
             if (staleEcho(epoch)) co_return Result();
             const bool resend = signedRequest && attempt == 0 &&
                                 result.key() == QLatin1String("sysadmin.device_clock_skew") &&
-                                AdminRequestSigner::current() == signer && signer->adoptServerTime(result.value());
+                                m_signer == signer && signer->adoptServerTime(result.value());
             if (!resend) break;
         }
         if (!silent && shouldToast(result)) SnackbarUtil::show(result);
@@ -209,7 +203,8 @@ QCoro::Task<Result> HttpProvider::postApi(QString path, std::optional<DataPacket
 QCoro::Task<std::optional<Result>> HttpProvider::ensureTransport(quint64 epoch, bool silent) {
     using namespace http_provider_detail;
     QPointer<HttpProvider> guard(this);
-    SessionGateway* session = SessionGateway::current();
+    SessionGateway* session = m_session;
+    const Clock* clock = m_clock;  // the notice after a sign-out may outlive this
     if (!session) {
         co_return failWith(zk::tr(QStringLiteral("local_component_error"), {{QStringLiteral("code"), QStringLiteral("prep")}}),
                            silent);
@@ -220,7 +215,7 @@ QCoro::Task<std::optional<Result>> HttpProvider::ensureTransport(quint64 epoch, 
         if (session->isLoggedIn()) {
             // A signed-in user without token or key has lost the session.
             co_await session->logout(ResponseCode::removeToken);
-            notifySessionInvalid();
+            notifySessionInvalid(clock->nowMs());
             co_return Result();
         }
         session->wipeSession();
@@ -258,8 +253,8 @@ QCoro::Task<std::pair<QByteArray, QString>> HttpProvider::sealRequest(Json data,
         if (!data.is_object()) throw std::invalid_argument("a request with blobs needs a map");
         plain = WireCodec::encode(data, blobs);
     }
-    SessionGateway* session = SessionGateway::current();
-    BodySealer* sealer = BodySealer::current();
+    SessionGateway* session = m_session;
+    BodySealer* sealer = m_sealer;
     if (!session || !sealer) throw StateError("no session sealer installed");
     http_provider_detail::KeyCopy key(session->sessionKey());
     QByteArray sealed = co_await sealer->sealData(plain, key.bytes(), session->cryptoAlgoId());
@@ -271,7 +266,7 @@ QNetworkRequest& HttpProvider::setRequestHeaders(QNetworkRequest& request) const
     for (const QByteArray& name : request.rawHeaderList()) {
         if (SafeHeaderUtil::isForbidden(name)) request.setRawHeader(name, QByteArray());
     }
-    SessionGateway* session = SessionGateway::current();
+    SessionGateway* session = m_session;
     const QString token = session ? session->token() : QString();
     if (!token.isEmpty()) request.setRawHeader("token", token.toUtf8());
     request.setRawHeader("lang", presentLanguageCode().toUtf8());
@@ -335,18 +330,19 @@ QCoro::Task<HttpProvider::Received> HttpProvider::send(QNetworkRequest request, 
 QCoro::Task<Result> HttpProvider::afterResponse(QUrl address, Received reply, quint64 epoch) {
     using namespace http_provider_detail;
     QPointer<HttpProvider> guard(this);
+    const Clock* clock = m_clock;
     std::exception_ptr error;
     try {
         const std::optional<QString> date = header(reply.headers, "date");
-        ServerDateSink::note(address.host(), date);
-        if (AdminRequestSigner* signer = AdminRequestSigner::current()) signer->noteServerDate(date);
+        if (m_dateSink) m_dateSink(address.host(), date);
+        if (AdminRequestSigner* signer = m_signer) signer->noteServerDate(date);
         if (staleEcho(epoch)) co_return Result();
 
         // A rotated token is adopted before the status and the body are read:
         // the server may rotate it on any reply, a failure or a 503 included,
         // and the old one is refused from then on.
         const QString token = header(reply.headers, "token").value_or(QString());
-        SessionGateway* session = SessionGateway::current();
+        SessionGateway* session = m_session;
         if (session && !token.isEmpty() && token != session->token()) {
             session->setToken(token);
             co_await session->reencryptSafe();
@@ -364,7 +360,7 @@ QCoro::Task<Result> HttpProvider::afterResponse(QUrl address, Received reply, qu
         if (staleEcho(epoch)) co_return Result();
         if (response_code::isAuthFailure(code) && !address.path().contains(QLatin1String("/auth/logout"))) {
             if (session) co_await session->logout(code);
-            notifyAccountBlocked(result.key());
+            notifyAccountBlocked(result.key(), clock->nowMs());
         } else if (code == ResponseCode::setupRequired) {
             if (session) session->requireSetup();
         }
@@ -373,7 +369,7 @@ QCoro::Task<Result> HttpProvider::afterResponse(QUrl address, Received reply, qu
         error = std::current_exception();
     }
     qWarning().noquote() << "http: reply of" << address.path() << errorText(error);
-    if (staleEcho(epoch)) co_return Result();
+    if (!guard || staleEcho(epoch)) co_return Result();
     co_return Result::fromError(recvFailureText(recordNetFailure(NetStage::recv, error)));
 }
 
@@ -382,8 +378,8 @@ QCoro::Task<Result> HttpProvider::processResult(QByteArray body, QString content
     Result out = Result::fromErrorCode(QStringLiteral("9995"), zk::tr(QStringLiteral("packet_error")));
     std::exception_ptr error;
     try {
-        SessionGateway* session = SessionGateway::current();
-        BodySealer* sealer = BodySealer::current();
+        SessionGateway* session = m_session;
+        BodySealer* sealer = m_sealer;
         const QByteArray sessionKey = session ? session->sessionKey() : QByteArray();
         if (contentType.toLower().startsWith(kOctetStream)) {
             if (!sealer) throw StateError("no session sealer installed");
@@ -502,7 +498,7 @@ bool showTlsPinFailure(std::exception_ptr error) {
     return pin;
 }
 
-void notifyAccountBlocked(const QString& key) {
+void notifyAccountBlocked(const QString& key, qint64 nowMs) {
     QString notice;
     if (key == QLatin1String("account.frozen")) {
         notice = QStringLiteral("account_frozen_notice");
@@ -511,20 +507,12 @@ void notifyAccountBlocked(const QString& key) {
     } else {
         return;
     }
-    http_provider_detail::showThrottled(http_provider_detail::notices().blockedShown, zk::tr(notice));
+    http_provider_detail::showThrottled(http_provider_detail::notices().blockedShown, zk::tr(notice), nowMs);
 }
 
-void notifySessionInvalid() {
+void notifySessionInvalid(qint64 nowMs) {
     http_provider_detail::showThrottled(http_provider_detail::notices().sessionShown,
-                                        zk::tr(QStringLiteral("login_session_invalid")));
-}
-
-void setNoticeClock(std::function<qint64()> clock) { http_provider_detail::notices().clock = std::move(clock); }
-
-void resetNoticeClocks() {
-    auto& n = http_provider_detail::notices();
-    n.blockedShown.reset();
-    n.sessionShown.reset();
+                                        zk::tr(QStringLiteral("login_session_invalid")), nowMs);
 }
 
 }  // namespace zk

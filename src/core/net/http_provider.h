@@ -4,9 +4,11 @@
 // been told whatever the transport had to say.
 #pragma once
 
+#include "core/clock.h"
 #include "core/json.h"
 #include "core/net/net_failure.h"
 #include "core/net/response_code.h"
+#include "core/net/session_gateway.h"
 #include "core/registry.h"
 #include "core/result.h"
 
@@ -32,14 +34,31 @@ class QNetworkReply;
 
 namespace zk {
 
+class AdminRequestSigner;
+class BodySealer;
+class SessionGateway;
+
 using HeaderList = QList<QPair<QByteArray, QByteArray>>;
 
 class HttpProvider : public QObject, public Lifecycle {
     Q_OBJECT
 public:
-    // Sends with client, or with a new client of the network hooks (so TLS
-    // pinning covers it) when none is given.
-    explicit HttpProvider(QNetworkAccessManager* client = nullptr, QObject* parent = nullptr);
+    // What the transport works with; none of them is owned. Without a session
+    // every call fails locally; without a signer staff paths go unsigned.
+    struct Collaborators {
+        SessionGateway* session = nullptr;
+        BodySealer* sealer = nullptr;
+        AdminRequestSigner* signer = nullptr;
+        // The HTTP client (made through the network hooks, so pinning covers
+        // it); a plain one when none is given.
+        QNetworkAccessManager* client = nullptr;
+        // Where each reply's "date" header goes besides the signer (the pin clock).
+        ServerDateSink dateSink;
+        // Paces the sign-in notices.
+        const Clock* clock = &Clock::system();
+    };
+
+    explicit HttpProvider(Collaborators collaborators, QObject* parent = nullptr);
     ~HttpProvider() override;
 
     QNetworkAccessManager* client() const { return m_client; }
@@ -71,6 +90,14 @@ private:
     QCoro::Task<Received> send(QNetworkRequest request, std::optional<QByteArray> body);
     QCoro::Task<Result> afterResponse(QUrl address, Received reply, quint64 epoch);
 
+    quint64 epochNow() const;
+    bool staleEcho(quint64 epoch) const { return epochNow() != epoch; }
+
+    SessionGateway* m_session;
+    BodySealer* m_sealer;
+    AdminRequestSigner* m_signer;
+    ServerDateSink m_dateSink;
+    const Clock* m_clock;
     QPointer<QNetworkAccessManager> m_client;
     std::chrono::milliseconds m_headersTimeout{15000};
     std::chrono::milliseconds m_bodyTimeout{15000};
@@ -100,13 +127,9 @@ bool isAuthFailure(const Result& result);
 std::optional<Result> httpStatusResult(int status, const QString& path);
 // Shows the pin notice and gives true for a pin failure (also inside a WebSocket error).
 bool showTlsPinFailure(std::exception_ptr error);
-// The frozen or banned notice, at most once per 5 seconds.
-void notifyAccountBlocked(const QString& key);
+// The frozen or banned notice, at most once per 5 seconds (nowMs: wall time).
+void notifyAccountBlocked(const QString& key, qint64 nowMs);
 // The session-invalid notice, at most once per 5 seconds.
-void notifySessionInvalid();
-
-// The clock of the two notices (milliseconds); tests replace it and reset the clocks.
-void setNoticeClock(std::function<qint64()> clock);
-void resetNoticeClocks();
+void notifySessionInvalid(qint64 nowMs);
 
 }  // namespace zk

@@ -1,4 +1,5 @@
 #include "core/net/local_tz.h"
+#include "core/registry.h"
 
 #include "core/async_util.h"
 
@@ -26,10 +27,7 @@ struct State {
     quint64 generation = 0;  // bumped by reset(); a refresh of an older one stores nothing
 };
 
-State& state() {
-    static State s;
-    return s;
-}
+State& state() { return findOrPut<State>(); }
 
 QDateTime now() {
     auto& s = state();

@@ -1,4 +1,5 @@
 #include "core/net/net_failure.h"
+#include "core/registry.h"
 
 #include "core/json.h"
 #include "core/result.h"
@@ -16,14 +17,14 @@ namespace zk {
 
 namespace net_failure_detail {
 
-NetDiag::Sink& sink() {
-    static NetDiag::Sink s;
-    return s;
-}
-NetDiag::DetailOf& detailHook() {
-    static NetDiag::DetailOf d;
-    return d;
-}
+struct SinkSlot {
+    NetDiag::Sink value;
+};
+NetDiag::Sink& sink() { return findOrPut<SinkSlot>().value; }
+struct DetailHookSlot {
+    NetDiag::DetailOf value;
+};
+NetDiag::DetailOf& detailHook() { return findOrPut<DetailHookSlot>().value; }
 
 // The error a WebSocket channel error wraps; other errors stay as they are.
 std::exception_ptr unwrap(std::exception_ptr e) {

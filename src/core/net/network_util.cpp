@@ -1,5 +1,7 @@
 #include "core/net/network_util.h"
 
+#include "core/registry.h"
+
 #include <QDebug>
 #include <QNetworkInformation>
 #include <QNetworkInterface>
@@ -9,10 +11,10 @@
 namespace zk {
 
 namespace network_util_detail {
-std::function<QList<NetworkUtil::ConnKind>()>& probe() {
-    static std::function<QList<NetworkUtil::ConnKind>()> p;
-    return p;
-}
+struct Probe {
+    std::function<QList<NetworkUtil::ConnKind>()> fn;
+};
+std::function<QList<NetworkUtil::ConnKind>()>& probe() { return findOrPut<Probe>().fn; }
 
 NetworkUtil::ConnKind kindOf(const QNetworkInterface& i) {
     switch (i.type()) {

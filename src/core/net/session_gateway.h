@@ -1,7 +1,8 @@
 // What the transport needs of the security and identity services: the session
 // (epoch, sign-in state, token, key, cipher), the key exchange and sign-out,
 // the body sealing, and the staff request signatures. Those services implement
-// these interfaces and install themselves; the transport only calls them.
+// these interfaces; the composition root hands them to the transport and
+// registers the session under SessionGateway for the guards.
 #pragma once
 
 #include "core/json.h"
@@ -54,10 +55,6 @@ public:
     virtual QCoro::Task<> reencryptSafe() = 0;
     // Opens the pending account set-up while signed in.
     virtual void requireSetup() = 0;
-
-    // The installed session (not owned); none before the identity services start.
-    static SessionGateway* current();
-    static void install(SessionGateway* gateway);
 };
 
 // Sealing of request and reply bodies under the session key.
@@ -70,9 +67,6 @@ public:
     virtual QCoro::Task<QByteArray> openData(QByteArray sealed, const QByteArray& key) = 0;
     // The plain text of a sealed text (the "encdata" of a text reply); throws likewise.
     virtual QCoro::Task<QString> openText(QString sealed, const QByteArray& key) = 0;
-
-    static BodySealer* current();
-    static void install(BodySealer* sealer);
 };
 
 // Staff request signatures ("X-Admin-Sig").
@@ -89,17 +83,9 @@ public:
 
     // The staff paths: "/api/v1/admin/..." and the file and staff-key calls that need a signature.
     static bool adminPathNeedsSign(const QString& path);
-
-    static AdminRequestSigner* current();
-    static void install(AdminRequestSigner* signer);
 };
 
 // Where a reply's "date" header goes besides the signer: the pin clock.
-class ServerDateSink {
-public:
-    using Fn = std::function<void(const QString& host, const std::optional<QString>& date)>;
-    static void install(Fn fn);
-    static void note(const QString& host, const std::optional<QString>& date);
-};
+using ServerDateSink = std::function<void(const QString& host, const std::optional<QString>& date)>;
 
 }  // namespace zk

@@ -30,11 +30,6 @@ QMap<QString, QString> locationQuery(const QString& location) {
 }
 
 namespace router_detail {
-Router*& slot() {
-    static Router* r = nullptr;
-    return r;
-}
-
 bool matchBranch(const RouteEntry& entry, const QString& parentPath, const QString& path,
                  std::vector<const RouteEntry*>& branch) {
     const QString full = fullPathOf(parentPath, entry.name);
@@ -51,7 +46,6 @@ bool matchBranch(const RouteEntry& entry, const QString& parentPath, const QStri
 Router::Router(RouteEntryPtr root, QObject* parent) : QObject(parent), m_root(std::move(root)) {}
 
 Router::~Router() {
-    if (router_detail::slot() == this) router_detail::slot() = nullptr;
     while (!m_stack.empty()) {
         auto page = std::move(m_stack.back());
         m_stack.pop_back();
@@ -59,8 +53,6 @@ Router::~Router() {
     }
 }
 
-Router* Router::instance() { return router_detail::slot(); }
-void Router::setInstance(Router* router) { router_detail::slot() = router; }
 
 std::vector<const RouteEntry*> Router::match(const QString& location) const {
     std::vector<const RouteEntry*> branch;

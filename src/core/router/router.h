@@ -34,10 +34,6 @@ public:
     explicit Router(RouteEntryPtr root, QObject* parent = nullptr);
     ~Router() override;
 
-    // The process-wide root router (set by the root view); null before it exists.
-    static Router* instance();
-    static void setInstance(Router* router);
-
     const RouteEntry& root() const { return *m_root; }
 
     // Resolves a location to its branch of the tree; empty when no route matches.

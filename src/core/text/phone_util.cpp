@@ -3,6 +3,7 @@
 #include "core/text/api_poster.h"
 #include "core/text/country_lang.h"
 #include "core/text/ecma_regex.h"
+#include "core/registry.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -100,10 +101,7 @@ QCoro::Task<PhoneCodeGuess> PhoneUtil::calculatePhoneCode(QString number, ApiPos
     co_return co_await PhoneCodeLocator::shared().calculate(std::move(number), provider);
 }
 
-PhoneCodeLocator& PhoneCodeLocator::shared() {
-    static PhoneCodeLocator locator;
-    return locator;
-}
+PhoneCodeLocator& PhoneCodeLocator::shared() { return findOrPut<PhoneCodeLocator>(); }
 
 QString PhoneCodeLocator::coordinateText(double value) {
     if (!std::isfinite(value)) return QString::number(value);
@@ -133,7 +131,7 @@ QCoro::Task<PhoneCodeGuess> PhoneCodeLocator::calculate(QString number, ApiPoste
     bool failed = false;
     try {
         if (!m_devicePosition) {
-            PositionSource* source = m_source ? m_source : PositionSource::current();
+            PositionSource* source = m_source ? m_source : tryFind<PositionSource>();
             if (!source) throw LocationException(LocationFailReason::serviceOff);
             const GeoPosition pos = co_await source->determinePosition(std::nullopt);
             if (!m_devicePosition) m_devicePosition = pos;

@@ -39,16 +39,16 @@ public:
     static std::optional<std::pair<QString, QString>> splitIntl(const QString& text);
     static QString getPhoneCode(const QString& isoCode);
     static bool isMybePhoneNumber(const QString& text);
-    // Never throws; uses the process-wide PhoneCodeLocator.
+    // Never throws; uses the shared PhoneCodeLocator.
     static QCoro::Task<PhoneCodeGuess> calculatePhoneCode(QString number, ApiPoster& provider);
 };
 
 // The memory behind calculatePhoneCode: the first device position and the first
-// position code obtained, kept for the life of the object (the shared one lives
-// for the process).
+// position code obtained, kept for the life of the object (the shared one is a
+// registry entry, so it lives for the process).
 class PhoneCodeLocator {
 public:
-    // source nullptr: the process-wide PositionSource at the time of each call.
+    // source nullptr: the registered PositionSource at the time of each call.
     explicit PhoneCodeLocator(PositionSource* source = nullptr) : m_source(source) {}
 
     QCoro::Task<PhoneCodeGuess> calculate(QString number, ApiPoster& provider);

@@ -1,6 +1,6 @@
 // The device position as the phone-code guess needs it. The location service of
-// the app installs the real source at start-up; without one, the position counts
-// as unavailable (location service off).
+// the app registers the real source as PositionSource at start-up; without one,
+// the position counts as unavailable (location service off).
 #pragma once
 
 #include <QString>
@@ -48,10 +48,6 @@ public:
     // The present position; with a time limit, the best accuracy within it.
     // Throws LocationException when the service is off or permission stays refused.
     virtual QCoro::Task<GeoPosition> determinePosition(std::optional<std::chrono::milliseconds> timeLimit) = 0;
-
-    // The process-wide source (not owned); nullptr until one is installed.
-    static PositionSource* current();
-    static void setCurrent(PositionSource* source);
 };
 
 }  // namespace zk

@@ -222,7 +222,7 @@ void AuthenticatorController::startScan() {
     const QString location = QStringLiteral("/totp_scan");
     if (m_navigate) {
         m_navigate(location);
-    } else if (Router* router = Router::instance()) {
+    } else if (Router* router = tryFind<Router>()) {
         router->open(location);
     }
 }

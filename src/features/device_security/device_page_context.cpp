@@ -60,12 +60,12 @@ QCoro::Task<> DevicePageContext::stepUp(Result refused, StepUpRequest request, S
 }
 
 QString DevicePageContext::activeSn() {
-    SessionGateway* s = SessionGateway::current();
+    SessionGateway* s = tryFind<SessionGateway>();
     return s && s->isLoggedIn() ? s->sn() : QString();
 }
 
 QString DevicePageContext::activeName() {
-    SessionGateway* s = SessionGateway::current();
+    SessionGateway* s = tryFind<SessionGateway>();
     return s && s->isLoggedIn() ? s->accountName() : QString();
 }
 

@@ -16,14 +16,14 @@
 namespace zk {
 
 namespace app_lock_recheck_detail {
-AppLockRecheck::StepUp& stepUp() {
-    static AppLockRecheck::StepUp s;
-    return s;
-}
-AppLockRecheck::Begin& begin() {
-    static AppLockRecheck::Begin b;
-    return b;
-}
+struct AppLockRecheckStepUpSlot {
+    AppLockRecheck::StepUp value;
+};
+AppLockRecheck::StepUp& stepUp() { return findOrPut<AppLockRecheckStepUpSlot>().value; }
+struct AppLockRecheckBeginSlot {
+    AppLockRecheck::Begin value;
+};
+AppLockRecheck::Begin& begin() { return findOrPut<AppLockRecheckBeginSlot>().value; }
 
 QCoro::Task<Result> postThroughRegisteredProvider() {
     HttpProvider* provider = tryFind<HttpProvider>();
@@ -66,7 +66,7 @@ void AppLockRecheck::setBegin(Begin begin) { app_lock_recheck_detail::begin() = 
 
 QCoro::Task<RecheckResult> AppLockRecheck::run(bool coldStart) {
     namespace d = app_lock_recheck_detail;
-    ScreenUnlockSession* session = ScreenUnlockSession::current();
+    ScreenUnlockSession* session = tryFind<ScreenUnlockSession>();
     bool haveAccount = false;
     if (session) {
         if (coldStart) {
@@ -120,7 +120,7 @@ QCoro::Task<bool> AppLockRecheck::localTotp() {
         auto load = store->ensureLoaded();
         const bool loaded = co_await load;
         if (!loaded) co_return true;
-        ScreenUnlockSession* session = ScreenUnlockSession::current();
+        ScreenUnlockSession* session = tryFind<ScreenUnlockSession>();
         const QString sn = session ? session->activeSn() : QString();
         co_return authenticatorHoldsAccountTotp(store->accounts().get(), sn);
     } catch (const std::exception& e) {
@@ -140,7 +140,7 @@ QCoro::Task<bool> AppLockRecheck::wipe() {
     auto ask = dialogs->confirmDialog(std::move(args));
     const bool confirmed = co_await ask;
     if (!confirmed) co_return false;
-    ScreenUnlockSession* session = ScreenUnlockSession::current();
+    ScreenUnlockSession* session = tryFind<ScreenUnlockSession>();
     if (!session) {
         qWarning() << "app lock wipe: no session service installed";
         co_return false;

@@ -13,7 +13,7 @@ namespace screen_unlock_detail {
 void successToast(const char* key) { SnackbarUtil::say(zk::tr(QString::fromLatin1(key)), MessageType::success); }
 
 QCoro::Task<> restoreSession() {
-    ScreenUnlockSession* session = ScreenUnlockSession::current();
+    ScreenUnlockSession* session = tryFind<ScreenUnlockSession>();
     if (!session) {
         qWarning() << "lock screen: no session service installed to restore the session";
         co_return;
@@ -50,7 +50,7 @@ BioGate ScreenUnlock::initialGate() const {
         m_operation == UnlockOperat::read || (m_operation == UnlockOperat::verify && !m_onVerified);
     if (!mayUseBio) return BioGate::none;
     if (!isRegistered<AppLockService>()) return BioGate::none;
-    const UnlockBiometrics* bio = UnlockBiometrics::current();
+    const UnlockBiometrics* bio = tryFind<UnlockBiometrics>();
     if (!bio) return BioGate::none;
     if (bio->fallbackPending()) return BioGate::fallback;
     if (bio->bioEnabled() && bio->bioSupported()) return BioGate::bio;
@@ -58,7 +58,7 @@ BioGate ScreenUnlock::initialGate() const {
 }
 
 bool ScreenUnlock::biometricAllowed() {
-    const UnlockBiometrics* bio = UnlockBiometrics::current();
+    const UnlockBiometrics* bio = tryFind<UnlockBiometrics>();
     return gate().get() == BioGate::bio && bio && bio->bioEnabled();
 }
 
@@ -112,7 +112,7 @@ QCoro::Task<bool> ScreenUnlock::verify(QString secret) {
 }
 
 QCoro::Task<> ScreenUnlock::lockWiped() {
-    ScreenUnlockSession* session = ScreenUnlockSession::current();
+    ScreenUnlockSession* session = tryFind<ScreenUnlockSession>();
     if (!session) {
         qWarning() << "lock screen: the app lock was wiped but no session service is installed";
         co_return;
@@ -142,7 +142,7 @@ QCoro::Task<> ScreenUnlock::save(QString secret) {
 QCoro::Task<BioUnlockResult> ScreenUnlock::checkBiometric(std::function<bool()> stillMine) {
     auto self = shared_from_this();
     if (!biometricAllowed()) co_return BioUnlockResult::unavailable;
-    UnlockBiometrics* bio = UnlockBiometrics::current();
+    UnlockBiometrics* bio = tryFind<UnlockBiometrics>();
     auto task = bio->verifyBiometric(stillMine);
     const BioUnlockResult result = co_await task;
     if (!(stillMine && stillMine()) || gate().get() != BioGate::bio) co_return result;
@@ -171,7 +171,7 @@ QCoro::Task<BioUnlockResult> ScreenUnlock::checkBiometric(std::function<bool()> 
 }
 
 QCoro::Task<> ScreenUnlock::enterFallback() {
-    UnlockBiometrics* bio = UnlockBiometrics::current();
+    UnlockBiometrics* bio = tryFind<UnlockBiometrics>();
     if (!bio) co_return;
     auto task = bio->markFallbackPending();
     // Only a stored mark moves on: a restart must start in the same step.
@@ -211,7 +211,7 @@ QCoro::Task<> ScreenUnlock::recheckAndFinish() {
 }
 
 QCoro::Task<> ScreenUnlock::finishFallback() {
-    if (UnlockBiometrics* bio = UnlockBiometrics::current()) {
+    if (UnlockBiometrics* bio = tryFind<UnlockBiometrics>()) {
         auto task = bio->clearFallbackPending();
         co_await task;
     }

@@ -1,4 +1,5 @@
 #include "features/screen_unlock/unlock_controller.h"
+#include "core/registry.h"
 
 #include "core/snackbar_util.h"
 #include "core/translator.h"
@@ -17,11 +18,12 @@ UnlockController::UnlockController(std::shared_ptr<ScreenUnlock> request, QObjec
 
 UnlockController::~UnlockController() = default;
 
+struct UnlockControllerDialogIsOpenSlot {
+    Rx<bool> value{false};
+};
+
 namespace unlock_controller_detail {
-Rx<bool>& dialogOpen() {
-    static Rx<bool> open{false};
-    return open;
-}
+Rx<bool>& dialogOpen() { return findOrPut<UnlockControllerDialogIsOpenSlot>().value; }
 
 // Logs a failure of the app lock and says what it means to the user.
 void reportFailure(const std::exception& e) {
@@ -93,7 +95,7 @@ void UnlockController::onReady() {
 void UnlockController::onClose() {
     setDialogOpen(false);
     if (m_bioRunning.get()) {
-        if (UnlockBiometrics* bio = UnlockBiometrics::current()) bio->cancelBiometric();
+        if (UnlockBiometrics* bio = tryFind<UnlockBiometrics>()) bio->cancelBiometric();
     }
     BaseController::onClose();
 }

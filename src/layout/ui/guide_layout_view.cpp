@@ -33,7 +33,7 @@ QPushButton* link(const QString& key, const QString& route, QWidget* parent) {
     b->setProperty("variant", QStringLiteral("link"));
     b->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     QObject::connect(b, &QPushButton::clicked, b, [route] {
-        if (Router* r = Router::instance()) {
+        if (Router* r = tryFind<Router>()) {
             try {
                 r->open(route);
             } catch (const std::exception& e) {

@@ -1,4 +1,5 @@
 #include "layout/ui/home_layout_view.h"
+#include "core/registry.h"
 
 #include "core/controller/ui/view_scope.h"
 #include "layout/root_layout_controller.h"
@@ -13,10 +14,10 @@
 namespace zk {
 
 namespace home_layout_detail {
-HomeLayoutView::Parts& parts() {
-    static HomeLayoutView::Parts p;
-    return p;
-}
+struct HomeLayoutPartsSlot {
+    HomeLayoutView::Parts value;
+};
+HomeLayoutView::Parts& parts() { return findOrPut<HomeLayoutPartsSlot>().value; }
 }  // namespace home_layout_detail
 
 void HomeLayoutView::setParts(Parts parts) { home_layout_detail::parts() = std::move(parts); }

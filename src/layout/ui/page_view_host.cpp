@@ -11,10 +11,6 @@
 namespace zk {
 
 namespace page_view_host_detail {
-PageViewHost*& slot() {
-    static PageViewHost* h = nullptr;
-    return h;
-}
 const char* const kTie = "zk_controller_tie";
 
 // Ties a shell view to the controller it shows.
@@ -32,15 +28,10 @@ void discard(QWidget* w) {
 }  // namespace page_view_host_detail
 
 PageViewHost::PageViewHost(Router* router, QObject* parent) : QObject(parent), m_router(router) {
-    page_view_host_detail::slot() = this;
     if (router) connect(router, &Router::pageRemoved, this, &PageViewHost::dropPage);
 }
 
-PageViewHost::~PageViewHost() {
-    if (page_view_host_detail::slot() == this) page_view_host_detail::slot() = nullptr;
-}
-
-PageViewHost* PageViewHost::instance() { return page_view_host_detail::slot(); }
+PageViewHost::~PageViewHost() = default;
 
 void PageViewHost::rebuildWhenGone(QWidget* view, BaseController* controller) {
     if (!view) return;

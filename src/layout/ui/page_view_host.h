@@ -27,7 +27,6 @@ public:
     explicit PageViewHost(Router* router, QObject* parent = nullptr);
     ~PageViewHost() override;
 
-    static PageViewHost* instance();
     Router* router() const { return m_router; }
 
     // The view of entry for page (built on first use, inside parent).

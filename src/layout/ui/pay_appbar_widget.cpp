@@ -1,4 +1,5 @@
 #include "layout/ui/pay_appbar_widget.h"
+#include "core/registry.h"
 
 #include "routing/guards.h"
 #include "routing/routes.h"
@@ -17,10 +18,10 @@
 namespace zk {
 
 namespace pay_appbar_detail {
-PayAppbarWidget::SlotBuilder& userSlot() {
-    static PayAppbarWidget::SlotBuilder b;
-    return b;
-}
+struct PayAppbarUserSlotSlot {
+    PayAppbarWidget::SlotBuilder value;
+};
+PayAppbarWidget::SlotBuilder& userSlot() { return findOrPut<PayAppbarUserSlotSlot>().value; }
 }  // namespace pay_appbar_detail
 
 void PayAppbarWidget::setUserSlotBuilder(SlotBuilder builder) { pay_appbar_detail::userSlot() = std::move(builder); }
@@ -67,9 +68,9 @@ QString PayAppbarWidget::titleText() const { return m_title->fullText(); }
 void PayAppbarWidget::goBack() {
     try {
         if (!m_backHome) {
-            const QString previous = RouteTracker::instance().previous.get();
-            if (!previous.isEmpty() && Router::instance()) {
-                Router::instance()->open(previous);
+            const QString previous = findOrPut<RouteTracker>().previous.get();
+            if (!previous.isEmpty() && tryFind<Router>()) {
+                tryFind<Router>()->open(previous);
                 return;
             }
         }

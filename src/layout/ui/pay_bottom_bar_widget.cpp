@@ -31,7 +31,7 @@ const QList<Tab>& tabs() {
 
 // Tabs switch in place inside the pay area; from elsewhere they open on top.
 void openTab(const QString& route) {
-    Router* r = Router::instance();
+    Router* r = tryFind<Router>();
     if (!r) return;
     try {
         const QString current = locationPath(r->currentLocation());

@@ -1,4 +1,5 @@
 #include "layout/ui/pay_layout_view.h"
+#include "core/registry.h"
 
 #include "core/controller/ui/view_scope.h"
 #include "layout/main_layout_controller.h"
@@ -14,10 +15,10 @@
 namespace zk {
 
 namespace pay_layout_detail {
-std::function<bool()>& scanShown() {
-    static std::function<bool()> f;
-    return f;
-}
+struct PayLayoutScanShownSlot {
+    std::function<bool()> value;
+};
+std::function<bool()>& scanShown() { return findOrPut<PayLayoutScanShownSlot>().value; }
 }  // namespace pay_layout_detail
 
 void PayLayoutView::setScanShownProvider(std::function<bool()> provider) {

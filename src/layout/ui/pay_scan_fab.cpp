@@ -27,7 +27,7 @@ PayScanFab::PayScanFab(bool scanShown, QWidget* parent) : QToolButton(parent) {
     setVisible(scanShown);
     connect(this, &QToolButton::clicked, this, [this] {
         refresh();
-        Router* r = Router::instance();
+        Router* r = tryFind<Router>();
         if (!r || locationPath(r->currentLocation()) == pay_scan_fab_detail::kScanRoute) return;
         try {
             r->open(pay_scan_fab_detail::kScanRoute);

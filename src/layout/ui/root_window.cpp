@@ -33,20 +33,10 @@ struct RootWindow::Plain {
     FlightSignal signal;
 };
 
-namespace root_window_detail {
-RootWindow::AreaWrapper& areaWrapper() {
-    static RootWindow::AreaWrapper w;
-    return w;
-}
-}  // namespace root_window_detail
-
-void RootWindow::setAreaWrapper(AreaWrapper wrapper) { root_window_detail::areaWrapper() = std::move(wrapper); }
-
-RootWindow::RootWindow(Router* router, QWidget* parent) : QMainWindow(parent) {
+RootWindow::RootWindow(Router* router, AreaWrapper areaWrapper, QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("root_window"));
     setWindowTitle(zk::tr(QStringLiteral("title")));
-    m_router = router ? router : Router::instance();
-    if (m_router && !Router::instance()) Router::setInstance(m_router);
+    m_router = router;
     m_pages = new PageViewHost(m_router, this);
 
     m_central = new QWidget(this);
@@ -61,9 +51,7 @@ RootWindow::RootWindow(Router* router, QWidget* parent) : QMainWindow(parent) {
     area->setContentsMargins(0, 0, 0, 0);
     m_plainHost = new QStackedWidget(m_central);
     m_plainHost->setObjectName(QStringLiteral("plain_pages"));
-    layers->addWidget(root_window_detail::areaWrapper() ? root_window_detail::areaWrapper()(m_pageArea, m_central)
-                                                         : m_pageArea,
-                      0, 0);
+    layers->addWidget(areaWrapper ? areaWrapper(m_pageArea, m_central) : m_pageArea, 0, 0);
     layers->addWidget(m_plainHost, 0, 0);
     m_plainHost->hide();
     setCentralWidget(m_central);
@@ -72,7 +60,6 @@ RootWindow::RootWindow(Router* router, QWidget* parent) : QMainWindow(parent) {
     applyTheme();
     if (Themes* themes = tryFind<Themes>()) themes->current().changes(this, [this](Skins) { applyTheme(); });
 
-    RootNavigator::setInstance(this);
     if (m_router) connect(m_router, &Router::changed, this, &RootWindow::refresh);
     qApp->installEventFilter(this);
     resize(1080, 760);
@@ -86,7 +73,6 @@ void RootWindow::changeEvent(QEvent* event) {
 
 RootWindow::~RootWindow() {
     qApp->removeEventFilter(this);
-    if (RootNavigator::instance() == this) RootNavigator::setInstance(nullptr);
     // Waiters of plain pages still open get no value. They resume on a later
     // turn, so their signals are kept until then.
     auto open = std::make_shared<std::vector<std::unique_ptr<Plain>>>(std::move(m_plain));

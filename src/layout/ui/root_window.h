@@ -35,15 +35,12 @@ public:
 class RootWindow : public QMainWindow, public RootNavigator {
     Q_OBJECT
 public:
-    // router: the root router (Router::instance() when null); it becomes the
-    // process's root router if there is none.
-    explicit RootWindow(Router* router = nullptr, QWidget* parent = nullptr);
-    ~RootWindow() override;
-
-    // Wraps the page area once (text scale and content width scopes); set
-    // before the window is built.
+    // Wraps the page area once (the text scale and content width scopes).
     using AreaWrapper = std::function<QWidget*(QWidget* area, QWidget* parent)>;
-    static void setAreaWrapper(AreaWrapper wrapper);
+
+    // router: the root router; areaWrapper: none leaves the page area bare.
+    explicit RootWindow(Router* router, AreaWrapper areaWrapper = {}, QWidget* parent = nullptr);
+    ~RootWindow() override;
 
     PageViewHost* pages() const { return m_pages; }
     OverlayHost* overlay() const { return m_overlay; }

@@ -79,7 +79,7 @@ std::vector<const RouteEntry*> ShellOutlet::shellPick(const std::vector<const Ro
 }
 
 void ShellOutlet::refresh() {
-    PageViewHost* host = PageViewHost::instance();
+    PageViewHost* host = tryFind<PageViewHost>();
     Router* r = host ? host->router() : nullptr;
     if (!r) return;
     // A copy: a page built below may navigate, and the stack may change under us.
@@ -153,7 +153,7 @@ ShellOutlet* ShellOutlet::outletOf(const QWidget* w) {
 }
 
 bool ShellOutlet::popPage(QWidget* view, std::any result) {
-    PageViewHost* host = PageViewHost::instance();
+    PageViewHost* host = tryFind<PageViewHost>();
     QPointer<Router> r = host ? host->router() : nullptr;
     if (!r || !view || view != currentView()) return false;
     if (popLocalHistory(view)) return false;

@@ -1,4 +1,5 @@
 #include "platform/channels/app_lock_bio.h"
+#include "core/registry.h"
 
 #include <QVariantMap>
 
@@ -25,10 +26,7 @@ struct GuardState {
     QDateTime now() const { return clock ? clock() : QDateTime::currentDateTime(); }
 };
 
-GuardState& guardState() {
-    static GuardState state;
-    return state;
-}
+GuardState& guardState() { return findOrPut<GuardState>(); }
 
 }  // namespace app_lock_bio_detail
 

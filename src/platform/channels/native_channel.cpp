@@ -1,18 +1,19 @@
 #include "platform/channels/native_channel.h"
+#include "core/registry.h"
 
 #include <QHash>
 
 namespace zk {
 
 namespace native_channel_detail {
-QHash<QString, NativeChannel::Handler>& nativeSides() {
-    static QHash<QString, NativeChannel::Handler> sides;
-    return sides;
-}
-QHash<QString, NativeChannel::CallHandler>& callHandlers() {
-    static QHash<QString, NativeChannel::CallHandler> handlers;
-    return handlers;
-}
+struct NativeSidesSlot {
+    QHash<QString, NativeChannel::Handler> value;
+};
+QHash<QString, NativeChannel::Handler>& nativeSides() { return findOrPut<NativeSidesSlot>().value; }
+struct CallHandlersSlot {
+    QHash<QString, NativeChannel::CallHandler> value;
+};
+QHash<QString, NativeChannel::CallHandler>& callHandlers() { return findOrPut<CallHandlersSlot>().value; }
 }  // namespace native_channel_detail
 
 QCoro::Task<QVariant> NativeChannel::invoke(const QString& method, const QVariant& args) const {

@@ -67,8 +67,4 @@ struct AdminKeyEnvironment {
     std::function<AppLockCipher*()> findAppLock;           // none or null answer: lock closed
 };
 
-// Installed once at start-up by the owners of the collaborators above.
-void setAdminKeyEnvironment(AdminKeyEnvironment env);
-const AdminKeyEnvironment& adminKeyEnvironment();
-
 }  // namespace zk

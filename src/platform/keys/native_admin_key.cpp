@@ -11,11 +11,6 @@ namespace zk {
 
 namespace admin_key_detail {
 
-AdminKeyEnvironment& processEnv() {
-    static AdminKeyEnvironment env;
-    return env;
-}
-
 struct SoftKey {
     QString privateKey;  // Base64 seed
     QString publicKey;   // Base64
@@ -81,15 +76,8 @@ void checkedSodium() {
 
 }  // namespace admin_key_detail
 
-void setAdminKeyEnvironment(AdminKeyEnvironment env) {
-    admin_key_detail::processEnv() = std::move(env);
-}
-const AdminKeyEnvironment& adminKeyEnvironment() {
-    return admin_key_detail::processEnv();
-}
-
-std::unique_ptr<NativeAdminKey> createAdminKeyBackend() {
-    return std::make_unique<NativeAdminKey>(admin_key_detail::processEnv());
+std::unique_ptr<NativeAdminKey> createAdminKeyBackend(AdminKeyEnvironment env) {
+    return std::make_unique<NativeAdminKey>(std::move(env));
 }
 
 NativeAdminKey::NativeAdminKey(AdminKeyEnvironment env) : m_env(std::move(env)) {}

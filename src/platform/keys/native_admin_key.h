@@ -49,6 +49,6 @@ private:
     AdminKeyEnvironment m_env;
 };
 
-std::unique_ptr<NativeAdminKey> createAdminKeyBackend();
+std::unique_ptr<NativeAdminKey> createAdminKeyBackend(AdminKeyEnvironment env);
 
 }  // namespace zk

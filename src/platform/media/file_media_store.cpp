@@ -1,6 +1,7 @@
 #include "platform/media/file_media_store.h"
 #include <utility>
 
+#include "core/registry.h"
 #include "platform/files/file_system_error.h"
 #include "platform/files/private_file.h"
 
@@ -638,9 +639,13 @@ std::unique_ptr<FileMediaStore> createMediaStore(std::function<void(const QStrin
     return std::make_unique<FileMediaStore>(std::move(s));
 }
 
-FileMediaStore& sharedMediaStore() {
-    static std::unique_ptr<FileMediaStore> store = createMediaStore();
-    return *store;
-}
+namespace file_media_store_detail {
+// The registry entry that holds the one store.
+struct SharedMediaStore {
+    std::unique_ptr<FileMediaStore> store = createMediaStore();
+};
+}  // namespace file_media_store_detail
+
+FileMediaStore& sharedMediaStore() { return *findOrPut<file_media_store_detail::SharedMediaStore>().store; }
 
 }  // namespace zk

@@ -1,4 +1,5 @@
 #include "platform/oauth/external_launchers.h"
+#include "core/registry.h"
 
 #include <QDebug>
 #include <QDesktopServices>
@@ -9,10 +10,10 @@
 namespace zk {
 
 namespace external_launchers_detail {
-UrlLauncher& launcherSlot() {
-    static UrlLauncher launcher;
-    return launcher;
-}
+struct LauncherSlotSlot {
+    UrlLauncher value;
+};
+UrlLauncher& launcherSlot() { return findOrPut<LauncherSlotSlot>().value; }
 
 bool isWebUrl(const QUrl& url) {
     const QString scheme = url.scheme().toLower();

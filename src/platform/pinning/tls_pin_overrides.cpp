@@ -139,16 +139,6 @@ private:
     std::shared_ptr<PinState> m_state;
 };
 
-TlsPinOverrides*& activeSlot() {
-    static TlsPinOverrides* active = nullptr;
-    return active;
-}
-
-TlsPinOverrides::ExpiryHook& pendingHookSlot() {
-    static TlsPinOverrides::ExpiryHook hook;
-    return hook;
-}
-
 }  // namespace tls_pin_detail
 
 // --- TlsPinOverrides ---------------------------------------------------------
@@ -159,9 +149,7 @@ TlsPinOverrides::TlsPinOverrides(const TlsPinList& sets, Clock clock)
     m_state->clock = std::move(clock);
 }
 
-TlsPinOverrides::~TlsPinOverrides() {
-    if (tls_pin_detail::activeSlot() == this) tls_pin_detail::activeSlot() = nullptr;
-}
+TlsPinOverrides::~TlsPinOverrides() = default;
 
 QNetworkAccessManager* TlsPinOverrides::createClient(QObject* parent) {
     return new PinnedNetworkAccessManager(m_state, parent);
@@ -169,7 +157,6 @@ QNetworkAccessManager* TlsPinOverrides::createClient(QObject* parent) {
 
 void TlsPinOverrides::prepareWebSocket(QWebSocket* socket, const QUrl& url) {
     using namespace tls_pin_detail;
-    if (m_previous) m_previous->prepareWebSocket(socket, url);
     NetHooks::prepareTls(socket, url);
     const QString host = url.host().toLower();
     // A socket that was pinned before keeps its handler; it follows the new host.
@@ -328,39 +315,22 @@ RefusedPinReply::RefusedPinReply(QNetworkAccessManager::Operation op, const QNet
         Qt::QueuedConnection);
 }
 
-// --- process-wide functions --------------------------------------------------
+// --- making the hook ---------------------------------------------------------
 
-TlsPinOverrides* installTlsPinning(const QString& pinText, TlsPinOverrides::Clock clock) {
+std::unique_ptr<TlsPinOverrides> makeTlsPinning(const QString& pinText, TlsPinOverrides::Clock clock) {
     const auto sets = parseTlsPins(pinText);
     if (!sets) {
         qDebug().noquote() << QStringLiteral("TLS_PINS 不合法，未启用证书锁定");
         return nullptr;
     }
-    auto hook = std::make_unique<TlsPinOverrides>(*sets, std::move(clock));
-    TlsPinOverrides* raw = hook.get();
-    if (tls_pin_detail::pendingHookSlot()) raw->setExpiryHook(tls_pin_detail::pendingHookSlot());
-    raw->setPrevious(NetHooks::install(std::move(hook)));
-    tls_pin_detail::activeSlot() = raw;
-    return raw;
+    return std::make_unique<TlsPinOverrides>(*sets, std::move(clock));
 }
 
-TlsPinOverrides* installTlsPinning() { return installTlsPinning(QString::fromUtf8(deployment::kTlsPins)); }
+std::unique_ptr<TlsPinOverrides> makeTlsPinning() { return makeTlsPinning(QString::fromUtf8(deployment::kTlsPins)); }
 
-TlsPinOverrides* activeTlsPinOverrides() { return tls_pin_detail::activeSlot(); }
-
-void attachTlsPinClock(TlsPinOverrides::TrustedReader reader, TlsPinOverrides::TrustedWriter writer) {
-    if (auto* active = activeTlsPinOverrides()) active->attachClock(std::move(reader), std::move(writer));
-}
-
-void noteTlsServerDate(const QString& host, const QString& dateHeader) {
-    auto* active = activeTlsPinOverrides();
-    if (!active || dateHeader.isEmpty()) return;
-    if (const auto date = parseHttpDate(dateHeader)) active->noteServerDate(host, *date);
-}
-
-void setTlsPinExpiredHook(TlsPinOverrides::ExpiryHook hook) {
-    tls_pin_detail::pendingHookSlot() = hook;
-    if (auto* active = activeTlsPinOverrides()) active->setExpiryHook(std::move(hook));
+void TlsPinOverrides::noteServerDateHeader(const QString& host, const QString& dateHeader) {
+    if (dateHeader.isEmpty()) return;
+    if (const auto date = parseHttpDate(dateHeader)) noteServerDate(host, *date);
 }
 
 std::optional<QDateTime> parseHttpDate(const QString& raw) {

@@ -1,4 +1,4 @@
-// The process-wide network hook that pins the listed hosts: HTTP clients and
+// The network hook that pins the listed hosts: HTTP clients and
 // WebSockets made through it reach a pinned host only directly, only over TLS
 // and only when the server's leaf certificate carries one of the pinned keys.
 // Pins expire by a clock that only pinned servers move forward.
@@ -34,8 +34,6 @@ public:
     QNetworkAccessManager* createClient(QObject* parent) override;
     void prepareWebSocket(QWebSocket* socket, const QUrl& url) override;
 
-    // The hook that was in force before this one; WebSockets pass through it first.
-    void setPrevious(std::unique_ptr<NetHooks> previous) { m_previous = std::move(previous); }
     // Called once, with the host, the first time a pin set is found expired.
     // A host noted before the hook is set is handed to it when it is set.
     void setExpiryHook(ExpiryHook hook);
@@ -43,14 +41,16 @@ public:
     // The present (not expired) pin set of a host, or none.
     std::optional<TlsPinSet> pinFor(const QString& host);
     void noteServerDate(const QString& host, const QDateTime& date);
+    // A reply's "date" header from host; only pinned hosts move the clock.
+    void noteServerDateHeader(const QString& host, const QString& dateHeader);
     std::optional<QDateTime> judgeNow();
     void checkExpiry();
     void resetTrustedCache();
+    // Gives the hook its persisted trusted time, then checks expiry.
     void attachClock(TrustedReader reader, TrustedWriter writer);
 
 private:
     std::shared_ptr<tls_pin_detail::PinState> m_state;
-    std::unique_ptr<NetHooks> m_previous;
 };
 
 // HTTP client of a pinning hook: refuses proxies and plain http to pinned hosts
@@ -84,20 +84,10 @@ protected:
     qint64 readData(char*, qint64) override { return -1; }
 };
 
-// Installs pinning for the compiled-in list (or the given text); an invalid
-// list leaves pinning off. Gives the installed hook, which stays owned by
-// NetHooks.
-TlsPinOverrides* installTlsPinning();
-TlsPinOverrides* installTlsPinning(const QString& pinText, TlsPinOverrides::Clock clock = {});
-// The installed hook, or none.
-TlsPinOverrides* activeTlsPinOverrides();
-
-// Gives the active hook its persisted trusted time, then checks expiry.
-void attachTlsPinClock(TlsPinOverrides::TrustedReader reader, TlsPinOverrides::TrustedWriter writer);
-// A "date" header learnt from host; only pinned hosts move the clock.
-void noteTlsServerDate(const QString& host, const QString& dateHeader);
-// Where the first expired host is reported (the error report service).
-void setTlsPinExpiredHook(TlsPinOverrides::ExpiryHook hook);
+// The pinning hook of the compiled-in list (or the given text); none for an
+// invalid list, which leaves pinning off.
+std::unique_ptr<TlsPinOverrides> makeTlsPinning();
+std::unique_ptr<TlsPinOverrides> makeTlsPinning(const QString& pinText, TlsPinOverrides::Clock clock = {});
 
 // An HTTP date in any of the three RFC 7231 forms, in UTC.
 std::optional<QDateTime> parseHttpDate(const QString& text);

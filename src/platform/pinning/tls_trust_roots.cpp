@@ -1,5 +1,7 @@
 #include "platform/pinning/tls_trust_roots.h"
 
+#include "core/net/net_failure.h"
+
 #include "core/net_hooks.h"
 
 #include "zk_deployment.h"
@@ -61,7 +63,7 @@ std::optional<TlsRootFailure> installTlsTrustRoots() {
     NetHooks::setTlsPreparation([] {
         const auto failure =
             TlsTrustRootsOnce::install(splitPemCertificates(QString::fromLatin1(deployment::kTrustRootsPem)));
-        if (failure) qWarning().noquote() << "tls_roots:" << failure->error << failure->detail;
+        if (failure) NetDiag::fail(QStringLiteral("tls_roots"), QStringLiteral("local"), failure->error, failure->detail);
     });
     return std::nullopt;
 }

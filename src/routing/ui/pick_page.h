@@ -24,7 +24,7 @@ template <typename T, typename C>
 QCoro::Task<std::optional<T>> pushPickPage(QWidget* context, C* controller, QWidget* page, QString tag) {
     Q_UNUSED(context);
     auto release = [controller, tag] { releasePickController<C>(controller, tag); };
-    RootNavigator* nav = RootNavigator::instance();
+    RootNavigator* nav = tryFind<RootNavigator>();
     if (!nav) {
         delete page;
         release();

@@ -1,7 +1,7 @@
 // What the lock screen needs of the session service: restoring the signed-in
 // session once the app-lock key is open, peeking at the saved session for the
 // server re-check, and removing the app lock. The session service implements
-// it and installs itself; the lock screen only calls it.
+// it; the composition root registers it as ScreenUnlockSession.
 #pragma once
 
 #include <QString>
@@ -30,9 +30,6 @@ public:
     // then deletes the app lock with them.
     virtual QCoro::Task<> deleteAppLockByUser() = 0;
 
-    // The installed session (not owned); null before the session service starts.
-    static ScreenUnlockSession* current();
-    static void install(ScreenUnlockSession* session);
 };
 
 }  // namespace zk

@@ -1,6 +1,6 @@
 // What the lock screen needs of the host's biometric unlock and of the stored
 // fallback mark. The app lock implements it where the host has a biometric
-// store; without an installed one biometric unlock is simply unsupported,
+// store; without a registered one biometric unlock is simply unsupported,
 // which is the case on this Linux host.
 #pragma once
 
@@ -31,9 +31,6 @@ public:
     // Cancels a prompt that is still open.
     virtual void cancelBiometric() = 0;
 
-    // The installed one (not owned), or null: no biometric unlock.
-    static UnlockBiometrics* current();
-    static void install(UnlockBiometrics* biometrics);
 };
 
 }  // namespace zk

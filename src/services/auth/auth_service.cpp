@@ -1,4 +1,5 @@
 #include "services/auth/auth_service.h"
+#include "core/registry.h"
 
 #include "routing/boot_state.h"
 #include "routing/guards.h"
@@ -60,10 +61,10 @@ AuthUiPorts defaultPorts() {
     AuthUiPorts p;
     p.goShell = [](const QString& route) { zk::goShell(route); };
     p.push = [](const QString& route) {
-        if (Router* r = Router::instance()) r->open(route);
+        if (Router* r = tryFind<Router>()) r->open(route);
     };
     p.currentLocation = [] {
-        Router* r = Router::instance();
+        Router* r = tryFind<Router>();
         return r ? r->currentLocation() : QString();
     };
     p.closeDialogs = [] {};
@@ -146,10 +147,7 @@ AuthService::AuthService(DbSource db, AppLockService* appLock, QObject* parent)
       m_kex(new KeyExchangeClient(&m_userSafe, this)),
       m_ui(auth_service_detail::defaultPorts()) {}
 
-AuthService::~AuthService() {
-    if (SessionGateway::current() == this) SessionGateway::install(nullptr);
-    if (ScreenUnlockSession::current() == m_unlockSession.get()) ScreenUnlockSession::install(nullptr);
-}
+AuthService::~AuthService() = default;
 
 AuthService& AuthService::to() { return find<AuthService>(); }
 
@@ -176,19 +174,19 @@ void AuthService::setUiPorts(AuthUiPorts ports) {
 // --- process-wide state
 
 std::optional<QString> AuthService::afterLoginRoute() {
-    if (!s_afterLoginRoute || !s_afterLoginAt.isValid()) return std::nullopt;
-    if (s_afterLoginAt.msecsTo(afterLoginClock()) > kAfterLoginMaxAgeMs) return std::nullopt;
-    return s_afterLoginRoute;
+    if (!routeState().afterLoginRoute || !routeState().afterLoginAt.isValid()) return std::nullopt;
+    if (routeState().afterLoginAt.msecsTo(routeState().afterLoginClock()) > kAfterLoginMaxAgeMs) return std::nullopt;
+    return routeState().afterLoginRoute;
 }
 
 void AuthService::setAfterLoginRoute(const std::optional<QString>& route) {
     if (!route) {
-        s_afterLoginRoute.reset();
-        s_afterLoginAt = QDateTime();
+        routeState().afterLoginRoute.reset();
+        routeState().afterLoginAt = QDateTime();
         return;
     }
-    s_afterLoginRoute = route;
-    s_afterLoginAt = afterLoginClock();
+    routeState().afterLoginRoute = route;
+    routeState().afterLoginAt = routeState().afterLoginClock();
 }
 
 QString AuthService::activeSn() { return KvBox::defaultBox().text(QString::fromLatin1(kActiveSnKey)); }
@@ -199,15 +197,6 @@ void AuthService::markActiveAccount() {
 
 void AuthService::clearActiveAccount() { KvBox::defaultBox().remove(QString::fromLatin1(kActiveSnKey)); }
 
-void AuthService::resetStaticsForTests() {
-    lockDeferred = false;
-    s_unlockForLogin = false;
-    s_unlockForLoginRoute.reset();
-    s_pendingDeepLink.reset();
-    s_afterLoginRoute.reset();
-    s_afterLoginAt = QDateTime();
-    afterLoginClock = [] { return QDateTime::currentDateTime(); };
-}
 
 void AuthService::goShell(const QString& route) { m_ui.goShell(route); }
 
@@ -238,7 +227,7 @@ void AuthService::attachLifecycle(AppLifecycle* lifecycle) {
     lifecycle->hooks().lockState = [self]() -> std::optional<AppLifecycle::LockState> {
         if (!self || !self->m_appLock) return std::nullopt;
         const bool shown = self->unlocking.get() || (self->m_ui.unlockShowing && self->m_ui.unlockShowing());
-        const bool deferred = lockDeferred && !self->m_appLock->isKeyOpen();
+        const bool deferred = routeState().lockDeferred && !self->m_appLock->isKeyOpen();
         return self->m_appLock->lifecycleLockState(shown, deferred);
     };
     lifecycle->hooks().showScreenUnlock = [self](AppLifecycle::UnlockKind) {
@@ -258,9 +247,9 @@ void AuthService::attachLifecycle(AppLifecycle* lifecycle) {
 // --- start-up and gate
 
 QCoro::Task<> AuthService::startup() {
-    BootState::bootGateReleased = true;
-    std::optional<QString> link = BootState::takeDeepLink();
-    if (!link) link = s_pendingDeepLink;
+    bootState().bootGateReleased = true;
+    std::optional<QString> link = bootState().takeDeepLink();
+    if (!link) link = routeState().pendingDeepLink;
     bool hasAccounts = true;
     try {
         hasAccounts = !db() || !db()->listUserSafe().empty();
@@ -269,14 +258,14 @@ QCoro::Task<> AuthService::startup() {
     }
     const StartupDecision d =
         StartupPlan::decide(GuestState::last(), hasAccounts, link, FeatureGate::isOn(QStringLiteral("shop_preview")));
-    s_pendingDeepLink = link;
+    routeState().pendingDeepLink = link;
     if (d.gate) {
         auto gate = startupGate();
         co_await gate;
         co_return;
     }
-    s_pendingDeepLink.reset();
-    lockDeferred = true;
+    routeState().pendingDeepLink.reset();
+    routeState().lockDeferred = true;
     pushSessionSettled(false);
     goShell(d.route);
 }
@@ -362,16 +351,16 @@ QCoro::Task<> AuthService::restoreSession() {
         loggedIn.set(true);
         if (enterSetupIfPending(true)) {
             pushSessionSettled(false);
-            s_pendingDeepLink.reset();
+            routeState().pendingDeepLink.reset();
             co_return;
         }
         onSessionActive();
-        const StartupLanding landing = StartupPlan::loggedInLanding(s_pendingDeepLink);
+        const StartupLanding landing = StartupPlan::loggedInLanding(routeState().pendingDeepLink);
         goShell(landing.shellRoute);
         pushSessionSettled(true);
-        s_pendingDeepLink.reset();
-        s_unlockForLogin = false;
-        s_unlockForLoginRoute.reset();
+        routeState().pendingDeepLink.reset();
+        routeState().unlockForLogin = false;
+        routeState().unlockForLoginRoute.reset();
         if (landing.pageOnTop) {
             const QString page = *landing.pageOnTop;
             auto frame = m_ui.afterFrame;
@@ -389,12 +378,12 @@ QCoro::Task<> AuthService::restoreSession() {
 }
 
 QString AuthService::loggedOutTarget() {
-    const bool unlockFor = s_unlockForLogin;
-    const std::optional<QString> route = s_unlockForLoginRoute;
-    const std::optional<QString> link = s_pendingDeepLink;
-    s_unlockForLogin = false;
-    s_unlockForLoginRoute.reset();
-    s_pendingDeepLink.reset();
+    const bool unlockFor = routeState().unlockForLogin;
+    const std::optional<QString> route = routeState().unlockForLoginRoute;
+    const std::optional<QString> link = routeState().pendingDeepLink;
+    routeState().unlockForLogin = false;
+    routeState().unlockForLoginRoute.reset();
+    routeState().pendingDeepLink.reset();
     return StartupPlan::loggedOutTarget(unlockFor, GuestState::last(), link,
                                         FeatureGate::isOn(QStringLiteral("shop_preview")), route);
 }
@@ -422,10 +411,10 @@ QCoro::Task<bool> AuthService::peekActiveSession() {
 }
 
 QCoro::Task<> AuthService::unlockForLogin(std::optional<QString> route) {
-    if (!lockDeferred || (m_appLock && m_appLock->isKeyOpen())) co_return;
-    lockDeferred = false;
-    s_unlockForLogin = true;
-    s_unlockForLoginRoute = route ? route : afterLoginRoute();
+    if (!routeState().lockDeferred || (m_appLock && m_appLock->isKeyOpen())) co_return;
+    routeState().lockDeferred = false;
+    routeState().unlockForLogin = true;
+    routeState().unlockForLoginRoute = route ? route : afterLoginRoute();
     bool unavailable = false;
     try {
         auto gate = startupGate();
@@ -434,9 +423,9 @@ QCoro::Task<> AuthService::unlockForLogin(std::optional<QString> route) {
         unavailable = true;
     }
     if (unavailable) {
-        s_unlockForLogin = false;
-        s_unlockForLoginRoute.reset();
-        lockDeferred = true;
+        routeState().unlockForLogin = false;
+        routeState().unlockForLoginRoute.reset();
+        routeState().lockDeferred = true;
         m_ui.showFailure(zk::tr(QStringLiteral("app_lock_storage_unavailable")));
     }
 }
@@ -471,7 +460,7 @@ QCoro::Task<> AuthService::login(Json reply) {
     const QString sn = m_userSafe.sn;
     loggedIn.set(true);
     GuestState::clearLast();
-    lockDeferred = false;
+    routeState().lockDeferred = false;
     if (!enterSetupIfPending(true)) {
         onSessionActive();
         goShell(Routes::home);
@@ -520,7 +509,7 @@ QCoro::Task<> AuthService::finishSetup() {
 }
 
 void AuthService::requireSetup() {
-    if (!loggedIn.get() || BootState::shellSwitching) return;
+    if (!loggedIn.get() || bootState().shellSwitching) return;
     if (GuestRoutes::pathOf(m_ui.currentLocation()) == QLatin1String("/account_setup")) return;
     background(QStringLiteral("teardown"), teardownSession());
     goShell(QStringLiteral("/account_setup"));

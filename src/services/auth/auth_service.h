@@ -70,6 +70,19 @@ struct AuthUiPorts {
     std::function<void(const QString& text)> showFailure;
 };
 
+// The app lock deferred at start-up and the routes waiting for a login; they
+// outlive one session service.
+struct AuthRouteState {
+    bool lockDeferred = false;
+    bool unlockForLogin = false;
+    std::optional<QString> unlockForLoginRoute;
+    std::optional<QString> pendingDeepLink;
+    std::optional<QString> afterLoginRoute;
+    QDateTime afterLoginAt;
+    // The clock of the after-login route's age.
+    std::function<QDateTime()> afterLoginClock = [] { return QDateTime::currentDateTime(); };
+};
+
 class AuthService : public QObject, public Lifecycle, public SessionGateway {
     Q_OBJECT
 public:
@@ -100,15 +113,13 @@ public:
     Rx<int> profileRevision{0};
     Rx<qint64> setupDeadline{0};
 
-    // Process-wide state.
-    static inline bool lockDeferred = false;
+    // What outlives one session service (a registry entry).
+    static AuthRouteState& routeState() { return findOrPut<AuthRouteState>(); }
     static std::optional<QString> afterLoginRoute();
     static void setAfterLoginRoute(const std::optional<QString>& route);
-    static inline std::function<QDateTime()> afterLoginClock = [] { return QDateTime::currentDateTime(); };
     static QString activeSn();
     void markActiveAccount();
     static void clearActiveAccount();
-    static void resetStaticsForTests();
 
     // The auto-lock: a resume after the lock delay shows the lock screen.
     void attachLifecycle(AppLifecycle* lifecycle);
@@ -204,11 +215,6 @@ private:
     std::function<void(bool)> m_imUnitApply;
     std::function<void()> m_imUnitDispose;
 
-    static inline bool s_unlockForLogin = false;
-    static inline std::optional<QString> s_unlockForLoginRoute;
-    static inline std::optional<QString> s_pendingDeepLink;
-    static inline std::optional<QString> s_afterLoginRoute;
-    static inline QDateTime s_afterLoginAt;
 };
 
 }  // namespace zk

@@ -1,11 +1,12 @@
 #include "services/auth/session_hooks.h"
 
+#include "core/registry.h"
+
 namespace zk {
 
-SessionHooks& SessionHooks::instance() {
-    static SessionHooks hooks;
-    return hooks;
-}
+SessionHooks& SessionHooks::instance() { return findOrPut<SessionHooks>(); }
+
+ShopMediaSession::State& ShopMediaSession::state() { return findOrPut<State>(); }
 
 void SessionHooks::addSessionActive(QString label, AccountStep step) { m_active.push_back({std::move(label), std::move(step)}); }
 void SessionHooks::addSessionReset(QString label, SyncStep step) { m_reset.push_back({std::move(label), std::move(step)}); }
@@ -28,18 +29,19 @@ void SessionHooks::clear() {
 }
 
 void ShopMediaSession::onSessionEnd() {
-    s_owner.clear();
-    if (s_clearMemory) s_clearMemory();
+    State& s = state();
+    s.owner.clear();
+    if (s.clearMemory) s.clearMemory();
 }
 
 void ShopMediaSession::onAccountRemoved(const QString& sn) {
-    if (!sn.isEmpty() && sn == s_owner) onSessionEnd();
-    if (s_forgetAccount) s_forgetAccount(sn);
+    if (!sn.isEmpty() && sn == state().owner) onSessionEnd();
+    if (const auto& forget = state().forgetAccount) forget(sn);
 }
 
 void ShopMediaSession::setClearers(std::function<void()> clearMemory, std::function<void(const QString&)> forgetAccount) {
-    s_clearMemory = std::move(clearMemory);
-    s_forgetAccount = std::move(forgetAccount);
+    state().clearMemory = std::move(clearMemory);
+    state().forgetAccount = std::move(forgetAccount);
 }
 
 }  // namespace zk

@@ -92,18 +92,23 @@ private:
 // account at a time; the shop registers how to drop it.
 class ShopMediaSession {
 public:
-    static QString owner() { return s_owner; }
-    static void setOwner(const QString& sn) { s_owner = sn; }
+    static QString owner() { return state().owner; }
+    static void setOwner(const QString& sn) { state().owner = sn; }
     // Drops the in-memory shop media state of the owner; the owner becomes none.
     static void onSessionEnd();
     // The account is gone from the device: its stored shop media key goes too.
     static void onAccountRemoved(const QString& sn);
     static void setClearers(std::function<void()> clearMemory, std::function<void(const QString& sn)> forgetAccount);
 
+    // A registry entry.
+    struct State {
+        QString owner;
+        std::function<void()> clearMemory;
+        std::function<void(const QString&)> forgetAccount;
+    };
+
 private:
-    static inline QString s_owner;
-    static inline std::function<void()> s_clearMemory;
-    static inline std::function<void(const QString&)> s_forgetAccount;
+    static State& state();
 };
 
 }  // namespace zk

@@ -1,5 +1,7 @@
 #include "services/clipboard/clipboard_guard.h"
 
+#include "core/registry.h"
+
 #include "platform/desktop_tray.h"
 
 #include <QClipboard>
@@ -45,10 +47,7 @@ ClipboardGuard::ClipboardGuard(QObject* parent)
 
 ClipboardGuard::~ClipboardGuard() = default;
 
-ClipboardGuard& ClipboardGuard::instance() {
-    static ClipboardGuard* guard = new ClipboardGuard(QCoreApplication::instance());
-    return *guard;
-}
+ClipboardGuard& ClipboardGuard::instance() { return findOrPut<ClipboardGuard>(); }
 
 void ClipboardGuard::copy(const QString& text, std::optional<qint64> expireAtMs, std::optional<qint64> nowMs) {
     m_timer.reset();

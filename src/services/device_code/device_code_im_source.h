@@ -1,6 +1,6 @@
 // What the device-code listener needs of the IM engine: the JSON events
 // received on the IM socket, its connection state and the IM device id of this
-// device. The IM engine implements this and installs it before the listener
+// device. The IM engine implements this and registers it before the listener
 // starts; without one the listener stays idle.
 #pragma once
 
@@ -29,9 +29,6 @@ public:
     // The "deviceid" the server gave this device's IM identity key; "" until known.
     virtual QString deviceId() const = 0;
 
-    // The installed source (not owned); none until the IM engine installs one.
-    static DeviceCodeImSource* current();
-    static void install(DeviceCodeImSource* source);
 };
 
 }  // namespace zk

@@ -1,4 +1,5 @@
 #include "services/device_code/device_code_popup.h"
+#include "core/registry.h"
 
 #include "core/net/session_gateway.h"
 #include "core/snackbar_util.h"
@@ -15,10 +16,10 @@ namespace zk {
 
 namespace device_code_popup_detail {
 
-std::function<qint64()>& clock() {
-    static std::function<qint64()> fn;
-    return fn;
-}
+struct DeviceCodePopupClockSlot {
+    std::function<qint64()> value;
+};
+std::function<qint64()>& clock() { return findOrPut<DeviceCodePopupClockSlot>().value; }
 
 qint64 nowSec() {
     if (const auto& fn = clock()) return fn();
@@ -108,12 +109,12 @@ int DeviceCodePopup::durationMs(const DeviceCodePopupData& data, qint64 nowSec) 
 }
 
 void DeviceCodePopup::handleVerifyCode(const Json& map) {
-    SessionGateway* session = SessionGateway::current();
+    SessionGateway* session = tryFind<SessionGateway>();
     if (!session) return;
     const auto data = read(map, session->isLoggedIn(), session->sn());
     if (!data) return;
     // Without a window the banner would only go to the log, and a code must not.
-    if (!SnackbarUtil::bannerHost()) return;
+    if (!SnackbarUtil::host()) return;
     const qint64 now = device_code_popup_detail::nowSec();
     BannerOptions options;
     options.durationMs = durationMs(*data, now);

@@ -1,4 +1,5 @@
 #include "services/device_code/device_code_ws_service.h"
+#include "core/registry.h"
 
 #include "core/net/session_gateway.h"
 #include "repositories/device/device_repository.h"
@@ -43,43 +44,43 @@ void fillDefaults(DeviceCodeHooks& h) {
     using ConnState = DeviceCodeImSource::ConnState;
     if (!h.events) {
         h.events = [](QObject* ctx, std::function<void(const Json&)> fn) {
-            DeviceCodeImSource* im = DeviceCodeImSource::current();
+            DeviceCodeImSource* im = tryFind<DeviceCodeImSource>();
             return im ? im->subscribeEvents(ctx, std::move(fn)) : QMetaObject::Connection();
         };
     }
     if (!h.connStates) {
         h.connStates = [](QObject* ctx, std::function<void(ConnState)> fn) {
-            DeviceCodeImSource* im = DeviceCodeImSource::current();
+            DeviceCodeImSource* im = tryFind<DeviceCodeImSource>();
             return im ? im->subscribeConnStates(ctx, std::move(fn)) : QMetaObject::Connection();
         };
     }
     if (!h.online) {
         h.online = [] {
-            DeviceCodeImSource* im = DeviceCodeImSource::current();
+            DeviceCodeImSource* im = tryFind<DeviceCodeImSource>();
             return im && im->connState() == ConnState::online;
         };
     }
     if (!h.loggedIn) {
         h.loggedIn = [] {
-            SessionGateway* s = SessionGateway::current();
+            SessionGateway* s = tryFind<SessionGateway>();
             return s && s->isLoggedIn();
         };
     }
     if (!h.mySn) {
         h.mySn = [] {
-            SessionGateway* s = SessionGateway::current();
+            SessionGateway* s = tryFind<SessionGateway>();
             return s ? s->sn() : QString();
         };
     }
     if (!h.sessionEpoch) {
         h.sessionEpoch = []() -> quint64 {
-            SessionGateway* s = SessionGateway::current();
+            SessionGateway* s = tryFind<SessionGateway>();
             return s ? s->sessionEpoch() : 0;
         };
     }
     if (!h.myDeviceId) {
         h.myDeviceId = [] {
-            DeviceCodeImSource* im = DeviceCodeImSource::current();
+            DeviceCodeImSource* im = tryFind<DeviceCodeImSource>();
             return im ? im->deviceId() : QString();
         };
     }

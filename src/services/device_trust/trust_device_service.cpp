@@ -1,4 +1,5 @@
 #include "services/device_trust/trust_device_service.h"
+#include "core/registry.h"
 
 #include "core/net/session_gateway.h"
 #include "core/snackbar_util.h"
@@ -33,12 +34,12 @@ struct SessionMark {
     quint64 epoch = 0;
 
     static SessionMark now() {
-        SessionGateway* g = SessionGateway::current();
+        SessionGateway* g = tryFind<SessionGateway>();
         return {g, g ? g->sessionEpoch() : 0};
     }
     bool signedIn() const { return gateway && gateway->isLoggedIn(); }
     bool stillCurrent() const {
-        SessionGateway* g = SessionGateway::current();
+        SessionGateway* g = tryFind<SessionGateway>();
         return g && g == gateway && g->sessionEpoch() == epoch && g->isLoggedIn();
     }
 };

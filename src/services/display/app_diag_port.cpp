@@ -1,14 +1,15 @@
 #include "services/display/app_diag_port.h"
+#include "core/registry.h"
 
 #include <QDebug>
 
 namespace zk {
 
 namespace app_diag_port_detail {
-AppDiagSink& sink() {
-    static AppDiagSink s;
-    return s;
-}
+struct SinkSlot {
+    AppDiagSink value;
+};
+AppDiagSink& sink() { return findOrPut<SinkSlot>().value; }
 }  // namespace app_diag_port_detail
 
 void setAppDiagSink(AppDiagSink sink) { app_diag_port_detail::sink() = std::move(sink); }

@@ -1,6 +1,7 @@
 #include "services/files/fetch_job.h"
 
 #include "core/net_hooks.h"
+#include "core/registry.h"
 #include "services/files/file_service.h"
 
 #include <QDebug>
@@ -31,7 +32,7 @@ qint64 FetchJob::deadlineMsFor(std::optional<qint64> length) {
 
 void FetchJob::start() {
     m_startMs = m_time.clock->monotonicMs();
-    m_client = NetHooks::current().createClient(this);
+    m_client = netClient(this);
     if (m_cancel) m_cancel->onCancel(this, [this] { fail(Failure::cancelled); });
     if (m_finished) return;
     armDeadline(std::nullopt);

@@ -276,7 +276,7 @@ QCoro::Task<bool> FileService::putPresigned(QString url, QByteArray body, PutHea
         log(QStringLiteral("file: presigned address refused (not http or https)"));
         co_return false;
     }
-    QNetworkAccessManager* client = NetHooks::current().createClient(nullptr);
+    QNetworkAccessManager* client = netClient(nullptr);
     QNetworkRequest request{QUrl(url)};
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     for (const auto& [name, value] : std::as_const(headers)) request.setRawHeader(name.toUtf8(), value.toUtf8());

@@ -2,6 +2,7 @@
 
 #include "core/async_util.h"
 #include "core/net_hooks.h"
+#include "core/registry.h"
 #include "core/waker.h"
 #include "platform/image/img_fmt.h"
 #include "services/files/file_service.h"
@@ -266,7 +267,7 @@ QCoro::Task<std::optional<QByteArray>> UrlMediaCache::fetchPublicImage(QString u
                                                                        QSet<QString> accept, TimeSource time) {
     if (cancel.isCancelled() || !FileService::isTransferUrl(url)) co_return std::nullopt;
     const QUrl requested(url);
-    QNetworkAccessManager* client = NetHooks::current().createClient(nullptr);
+    QNetworkAccessManager* client = netClient(nullptr);
     QNetworkRequest request(requested);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QPointer<QNetworkReply> reply = client->get(request);

@@ -254,7 +254,7 @@ QCoro::Task<KexOutcome> KeyExchangeClient::doKeyExchange() {
             if (auto r = weak.lock()) onText(r, message);
         });
 
-        NetHooks::current().prepareWebSocket(socket, url);
+        if (run->hooks.net) run->hooks.net->prepareWebSocket(socket, url);
         socket->open(url);
         Run* raw = run.get();
         std::function<bool()> readyOrFailed = [raw] { return raw->opened || raw->connectError || raw->closed(); };

@@ -5,6 +5,7 @@
 
 #include "core/async_util.h"
 #include "core/net/session_gateway.h"
+#include "core/net_hooks.h"
 #include "platform/device_info.h"
 #include "services/session/kex_agreement.h"
 
@@ -56,6 +57,7 @@ struct KexHooks {
     DeviceSource deviceInfo;        // default: fails (the start-up wiring provides the host's)
     NetworkCheck hasNetwork;        // default: NetworkUtil::hasNetwork
     Notice showFailure;             // default: a failure snackbar
+    NetHooks* net = nullptr;        // prepares the socket (pinning); none: opened as it is
     std::chrono::milliseconds timeout{15000};         // overall limit
     std::chrono::milliseconds connectTimeout{8000};   // socket ready
     std::chrono::milliseconds closeWait{15000};       // waiting for the run's end

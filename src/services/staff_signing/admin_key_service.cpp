@@ -59,11 +59,6 @@ AdminKeyService::AdminKeyService(std::unique_ptr<NativeAdminKey> backend, Random
       m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentMSecsSinceEpoch(); })),
       m_provider(provider ? std::move(provider) : ProviderFinder([] { return tryFind<HttpProvider>(); })) {}
 
-AdminKeyService& AdminKeyService::instance() {
-    static AdminKeyService service(createAdminKeyBackend());
-    return service;
-}
-
 qint64 AdminKeyService::nowMs() const { return m_clock() + m_offsetMs; }
 
 QString AdminKeyService::sumB64(const QByteArray& bytes) {

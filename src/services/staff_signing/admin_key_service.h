@@ -38,9 +38,6 @@ public:
     explicit AdminKeyService(std::unique_ptr<NativeAdminKey> backend, RandomSource random = {}, Clock clock = {},
                              ProviderFinder provider = {});
 
-    // The process-wide service over the platform backend; made on first use.
-    static AdminKeyService& instance();
-
     // needsSign is the transport's own rule (AdminRequestSigner::adminPathNeedsSign).
 
     // The header value for one request, or none when it goes unsigned.

@@ -1,3 +1,4 @@
+#include "core/registry.h"
 #include "widgets/ui/app_qr_card.h"
 
 #include "core/translator.h"
@@ -153,7 +154,7 @@ AppQrPage::AppQrPage(const QString& title, const QList<QWidget*>& children, QWid
     back->setIconSize(QSize(24, 24));
     back->setToolTip(zk::tr(QStringLiteral("back")));
     connect(back, &QToolButton::clicked, this, [] {
-        RootNavigator* nav = RootNavigator::instance();
+        RootNavigator* nav = tryFind<RootNavigator>();
         if (nav && nav->canPop()) nav->pop();
     });
     row->addWidget(back);
@@ -169,7 +170,7 @@ AppQrPage::AppQrPage(const QString& title, const QList<QWidget*>& children, QWid
 }
 
 QCoro::Task<> openAppQrPage(std::function<QList<QWidget*>()> builder, QString title) {
-    RootNavigator* nav = RootNavigator::instance();
+    RootNavigator* nav = tryFind<RootNavigator>();
     if (!nav) {
         qWarning() << "QR page: no window to show it in";
         co_return;

@@ -1,4 +1,5 @@
 #include "widgets/ui/drawer_widget.h"
+#include "core/registry.h"
 
 #include "themes/themes.h"
 
@@ -11,10 +12,10 @@
 namespace zk {
 
 namespace drawer_widget_detail {
-DrawerWidget::ContentBuilder& builder() {
-    static DrawerWidget::ContentBuilder b;
-    return b;
-}
+struct DrawerWidgetBuilderSlot {
+    DrawerWidget::ContentBuilder value;
+};
+DrawerWidget::ContentBuilder& builder() { return findOrPut<DrawerWidgetBuilderSlot>().value; }
 constexpr int kPanelWidth = 304;
 
 class Panel : public QWidget {

@@ -1,13 +1,14 @@
 #include "widgets/ui/hide_during_video_fullscreen.h"
+#include "core/registry.h"
 
 #include <QVBoxLayout>
 
 namespace zk {
 
-Rx<bool>& HideDuringVideoFullscreen::fullscreen() {
-    static Rx<bool> flag{false};
-    return flag;
-}
+struct HideDuringVideoFullscreenSlot {
+    Rx<bool> value{false};
+};
+Rx<bool>& HideDuringVideoFullscreen::fullscreen() { return findOrPut<HideDuringVideoFullscreenSlot>().value; }
 
 HideDuringVideoFullscreen::HideDuringVideoFullscreen(QWidget* child, QWidget* parent)
     : QWidget(parent), m_child(child) {

@@ -17,7 +17,7 @@ namespace {
 
 TEST(MediaFilesStartupTest, RegistersTheServicesAndResetsMemoryCachesPerAccount) {
     SessionHooks::instance().clear();
-    HttpProvider http;
+    HttpProvider http{HttpProvider::Collaborators{}};
     registerMediaFileServices(&http);
     auto& reg = Registry::instance();
     EXPECT_TRUE(reg.isRegistered<FileRepository>());

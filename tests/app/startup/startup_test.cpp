@@ -68,16 +68,13 @@ protected:
     void SetUp() override {
         auto s = std::make_unique<ScriptedStartup>();
         startup = s.get();
-        AuthStartup::install(std::move(s));
+        Registry::instance().put<AuthStartup>(std::move(s));
         SplashController::setMinimumShow(std::chrono::milliseconds(30));
         // Local storage counts as open, so the splash does not touch the database.
         Registry::instance().put(std::make_unique<StorageService>(), {}, true);
     }
     void TearDown() override {
-        AuthStartup::install(nullptr);
-        SplashController::setMinimumShow(std::chrono::milliseconds(1000));
         Registry::instance().clear();
-        BootState::resetForTests();
     }
     ScriptedStartup* startup = nullptr;
 };
@@ -112,7 +109,6 @@ TEST_F(SplashTest, FailureShowsErrorAndRetryRunsStartupAgain) {
 namespace zk {
 namespace {
 TEST(StartupRegistriesTest, FillersRunOnceInStartupOrder) {
-    StartupRegistries::resetForTests();
     QStringList ran;
     EXPECT_TRUE(StartupRegistries::setFiller(QStringLiteral("registerShopC15b"), [&] { ran << QStringLiteral("c15b"); }));
     EXPECT_TRUE(StartupRegistries::setFiller(QStringLiteral("registerBuiltinFlowForms"), [&] { ran << QStringLiteral("flow"); }));
@@ -120,7 +116,6 @@ TEST(StartupRegistriesTest, FillersRunOnceInStartupOrder) {
     StartupRegistries::fillAll();
     StartupRegistries::fillAll();
     EXPECT_EQ(ran, (QStringList{QStringLiteral("flow"), QStringLiteral("c15b")}));
-    StartupRegistries::resetForTests();
 
     PluginRegistry<int> forms;
     EXPECT_TRUE(forms.add(QStringLiteral("app_release"), 1));

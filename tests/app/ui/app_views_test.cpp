@@ -25,13 +25,8 @@ public:
 
 class AppViewsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        previous = Translator::current();
-        Translator::setCurrent(&translator);
-    }
-    void TearDown() override { Translator::setCurrent(previous); }
+    void SetUp() override { Registry::instance().bind<Translator>(&translator); }
     KeyTranslator translator;
-    Translator* previous = nullptr;
 };
 
 TEST_F(AppViewsTest, FeatureOffShowsDomainOrFeatureTexts) {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/snackbar_recorder.h"
 #include "support/test_util.h"
 
 namespace zk {
@@ -107,20 +108,17 @@ class ControllerServicesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        KvBox::closeAll();
         KvBox::setDirectory(dir.path());
     }
-    void TearDown() override {
-        BaseController::setServiceFinders({});
-        KvBox::closeAll();
-        KvBox::setDirectory({});
-    }
     void installFinders() {
-        BaseController::setServiceFinders({[this] { return &themes; }, [this] { return &http; }});
+        registerServices(&http);
+    }
+    void registerServices(HttpProvider* provider) {
+        Registry::instance().put(std::make_unique<ControllerServices>(ControllerServices{&themes, provider}));
     }
     QTemporaryDir dir;
     Themes themes;
-    HttpProvider http;
+    HttpProvider http{HttpProvider::Collaborators{}};
 };
 
 TEST_F(ControllerServicesTest, OnInitFailsForEachMissingService) {
@@ -134,7 +132,7 @@ TEST_F(ControllerServicesTest, OnInitFailsForEachMissingService) {
         EXPECT_THROW(c.onInit(), RegistryError);  // default box not open
     }
     KvBox::open();
-    BaseController::setServiceFinders({[this] { return &themes; }, [] { return static_cast<HttpProvider*>(nullptr); }});
+    registerServices(nullptr);
     PageController c;
     try {
         c.onInit();
@@ -163,12 +161,12 @@ TEST_F(ControllerServicesTest, OnInitSetsTheServicesExactlyOnce) {
 
 TEST_F(ControllerServicesTest, TheHttpProviderIsFoundInTheRegistryByDefault) {
     KvBox::open();
-    BaseController::setServiceFinders({[this] { return &themes; }, {}});
+    registerServices(nullptr);
     {
         PageController c;
         EXPECT_THROW(c.onInit(), RegistryError);
     }
-    HttpProvider* provider = Registry::instance().put(std::make_unique<HttpProvider>());
+    HttpProvider* provider = Registry::instance().put(std::make_unique<HttpProvider>(HttpProvider::Collaborators{}));
     PageController c;
     c.onInit();
     EXPECT_EQ(&c.httpProvider(), provider);
@@ -244,13 +242,12 @@ TEST(ControllerFrameTest, PostFrameActionsRunInOrderAndAtOnceDuringThePostFrameP
 
 TEST(ControllerSnackbarTest, ShowSnackBarMapsTheKindToSuccessOrFailure) {
     std::vector<std::pair<QString, int>> shown;
-    SnackbarUtil::setPresenter([&](const QString& text, int kind) { shown.emplace_back(text, kind); });
+    test::onToast([&](const QString& text, int kind) { shown.emplace_back(text, kind); });
     PageController c;
     c.showSnackBar(QStringLiteral("oops"));
     c.showSnackBar(QStringLiteral("done"), MessageType::success);
     c.showSnackBar(QStringLiteral("fyi"), MessageType::info);
     c.showSnackBar(QStringLiteral("careful"), MessageType::warn);
-    SnackbarUtil::setPresenter({});
     const std::vector<std::pair<QString, int>> want{{QStringLiteral("oops"), -1},
                                                     {QStringLiteral("done"), 1},
                                                     {QStringLiteral("fyi"), 1},

@@ -18,11 +18,11 @@ public:
         KvBox::closeAll();
         KvBox::setDirectory(m_dir.path());
         KvBox::open();
-        BaseController::setServiceFinders({[this] { return &m_themes; }, [this] { return &m_http; }});
+        Registry::instance().put(std::make_unique<ControllerServices>(ControllerServices{&m_themes, &m_http}));
     }
+    // Its controllers go before the services they point at.
     ~ControllerEnv() {
         Registry::instance().clear();
-        BaseController::setServiceFinders({});
         KvBox::closeAll();
         KvBox::setDirectory({});
     }
@@ -35,7 +35,7 @@ public:
 private:
     QTemporaryDir m_dir;
     Themes m_themes;
-    HttpProvider m_http;
+    HttpProvider m_http{HttpProvider::Collaborators{}};
 };
 
 }  // namespace zk::test

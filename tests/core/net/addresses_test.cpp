@@ -19,10 +19,6 @@ protected:
         zk::test::await(LocalTz::refresh());
         tzQuery = QStringLiteral("tz=Asia/Kuala_Lumpur&tz_offset=") + QString::number(LocalTz::offset());
     }
-    void TearDown() override {
-        Constants::overrideServer({});
-        LocalTz::reset();
-    }
     QString tzQuery;
 };
 

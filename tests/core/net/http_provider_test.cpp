@@ -210,17 +210,17 @@ TEST_F(HttpProviderTest, AuthFailureSignsOutAndThrottlesTheBlockedNotice) {
     EXPECT_EQ(session.logouts, (QList<std::optional<ResponseCode>>{ResponseCode::expiredToken}));
     EXPECT_EQ(toasts, QStringList{QStringLiteral("-1|account_frozen_notice")});  // the reply itself is not toasted
 
-    clockMs += 4999;
+    clock.advance(4999);
     post(QStringLiteral("/me"));
     EXPECT_EQ(toasts.size(), 1);
-    clockMs += 1;
+    clock.advance(1);
     post(QStringLiteral("/me"));
     EXPECT_EQ(toasts.size(), 2);
     EXPECT_EQ(session.logouts.size(), 3);
 
     // A plain (unsealed) failure still ends the session. The two blocked
     // notices share one clock.
-    clockMs += 5000;
+    clock.advance(5000);
     peer.on(QStringLiteral("/api/v1/me"), plainReply(Json{{"state", -1}, {"code", 1005}, {"key", "account.banned"}}));
     toasts.clear();
     post(QStringLiteral("/me"));
@@ -304,7 +304,7 @@ TEST_F(HttpProviderTest, RotatedTokenIsAdoptedFromAnyReplyBeforeItsStatusAndBody
 
 TEST_F(HttpProviderTest, StaffCallIsResentOnceOnClockSkew) {
     FakeSigner signer;
-    AdminRequestSigner::install(&signer);
+    provider = makeProvider(&signer);
     const Json skew = {{"state", -1}, {"key", "sysadmin.device_clock_skew"}, {"message", "clock"},
                        {"value", {{"servertime", 1700000000000LL}}}};
     int calls = 0;
@@ -332,7 +332,6 @@ TEST_F(HttpProviderTest, StaffCallIsResentOnceOnClockSkew) {
     post(QStringLiteral("/admin/users"), std::nullopt, true);
     EXPECT_EQ(peer.requests().size(), 1);
     EXPECT_FALSE(peer.requests()[0].hasHeader("X-Admin-Sig"));
-    AdminRequestSigner::install(nullptr);
 }
 
 TEST_F(HttpProviderTest, MissingSessionRunsTheKeyExchange) {
@@ -406,12 +405,12 @@ public:
 };
 
 TEST_F(HttpProviderTest, PinFailureShowsThePinNoticeEvenWhenSilent) {
-    auto previous = NetHooks::install(std::make_unique<PinRefusingHooks>());
-    HttpProvider pinned;  // its client comes from the installed hooks
+    PinRefusingHooks hooks;
+    QObject clientOwner;
+    auto pinned = makeProvider(nullptr, hooks.createClient(&clientOwner));  // its client comes from the hooks
     peer.on(QStringLiteral("/api/v1/p"), sealedJsonReply(kSuccess));
-    EXPECT_TRUE(zk::test::await(pinned.postApi(QStringLiteral("/p"), std::nullopt, true)).isEmptyFailure());
+    EXPECT_TRUE(zk::test::await(pinned->postApi(QStringLiteral("/p"), std::nullopt, true)).isEmptyFailure());
     EXPECT_EQ(toasts, QStringList{QStringLiteral("-1|network_pin_failed")});
-    NetHooks::install(std::move(previous));
 }
 
 TEST_F(HttpProviderTest, RepositoryPostWrapsDataInAPacket) {

@@ -14,6 +14,8 @@
 #include "core/translator.h"
 #include "core/wire_codec.h"
 #include "peer/test_peer.h"
+#include "support/manual_time.h"
+#include "support/snackbar_recorder.h"
 #include "support/test_util.h"
 
 #include <QCryptographicHash>
@@ -162,37 +164,26 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(peer.listen(0));
         Constants::overrideServer(peer.baseUrl());
-        Translator::setCurrent(&translator);
-        SessionGateway::install(&session);
-        BodySealer::install(&sealer);
-        AdminRequestSigner::install(nullptr);
+        Registry::instance().bind<Translator>(&translator);
+        Registry::instance().bind<SessionGateway>(&session);
         NetworkUtil::setProbe([this] { return networkKinds; });
         AppBuild::setBuild(217);
-        LocalTz::reset();
         LocalTz::setFetchName([]() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("Asia/Kuala_Lumpur"); });
         LocalTz::refresh();  // completes at once with the name above
-        resetNoticeClocks();
-        setNoticeClock([this] { return clockMs; });
         NetDiag::setSink([this](const QString& what, const QString& code, const QString&, const QString&) {
             diags << what + QLatin1Char('/') + code;
         });
-        SnackbarUtil::setPresenter([this](const QString& text, int kind) { toasts << QStringLiteral("%1|%2").arg(kind).arg(text); });
-        provider = std::make_unique<HttpProvider>();
-        provider->setTimeouts(std::chrono::milliseconds(400), std::chrono::milliseconds(400));
+        test::onToast([this](const QString& text, int kind) { toasts << QStringLiteral("%1|%2").arg(kind).arg(text); });
+        provider = makeProvider();
     }
-    void TearDown() override {
-        provider.reset();
-        SnackbarUtil::setPresenter({});
-        NetDiag::setSink({});
-        setNoticeClock({});
-        NetworkUtil::setProbe({});
-        AdminRequestSigner::install(nullptr);
-        BodySealer::install(nullptr);
-        SessionGateway::install(nullptr);
-        Translator::setCurrent(nullptr);
-        Constants::overrideServer({});
-        LocalTz::reset();
-        AppBuild::setBuild(0);
+    void TearDown() override { provider.reset(); }
+
+    // A transport over the fakes; signer and client as given.
+    std::unique_ptr<HttpProvider> makeProvider(AdminRequestSigner* signer = nullptr,
+                                               QNetworkAccessManager* client = nullptr) {
+        auto p = std::make_unique<HttpProvider>(HttpProvider::Collaborators{&session, &sealer, signer, client, {}, &clock});
+        p->setTimeouts(std::chrono::milliseconds(400), std::chrono::milliseconds(400));
+        return p;
     }
 
     Result post(const QString& path, std::optional<Json> data = std::nullopt, bool silent = false,
@@ -208,7 +199,7 @@ protected:
     peer::TestPeer peer;
     std::unique_ptr<HttpProvider> provider;
     QList<NetworkUtil::ConnKind> networkKinds{NetworkUtil::ConnKind::ethernet};
-    qint64 clockMs = 1'000'000;
+    test::ManualClock clock;
     QStringList toasts;
     QStringList diags;
 };

@@ -13,11 +13,9 @@ protected:
     void SetUp() override {
         TransportFixture::SetUp();
         ASSERT_TRUE(dir.isValid());
-        KvBox::closeAll();
         KvBox::setDirectory(dir.path());
     }
     void TearDown() override {
-        KvBox::closeAll();
         TransportFixture::TearDown();
     }
     QTemporaryDir dir;

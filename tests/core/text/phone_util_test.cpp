@@ -3,6 +3,7 @@
 #include "core/text/country_lang.h"
 #include "core/text/ecma_regex.h"
 #include "core/text/phone_util.h"
+#include "core/registry.h"
 
 #include <gtest/gtest.h>
 
@@ -227,8 +228,8 @@ TEST(PhoneCodeLocatorTest, FailedReplyWithCoordinatesHasNoFallback) {
     EXPECT_EQ(poster.paths.size(), 2);
 }
 
-TEST(PhoneCodeLocatorTest, NoInstalledSourceCountsAsServiceOff) {
-    ASSERT_EQ(PositionSource::current(), nullptr);
+TEST(PhoneCodeLocatorTest, NoRegisteredSourceCountsAsServiceOff) {
+    ASSERT_EQ(tryFind<PositionSource>(), nullptr);
     ScriptedPoster poster;
     poster.replies = {regionReply("CN")};
     PhoneCodeLocator locator;

@@ -1,5 +1,6 @@
 #include "core/text/time_format.h"
 
+#include "core/registry.h"
 #include "core/translator.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +22,7 @@ public:
 
 class TimeFormatTest : public ::testing::Test {
 protected:
-    void SetUp() override { Translator::setCurrent(&translator); }
-    void TearDown() override { Translator::setCurrent(nullptr); }
+    void SetUp() override { Registry::instance().bind<Translator>(&translator); }
 
     // Local time is UTC+8; "now" is Wednesday 2025-03-12 10:00 there.
     const QTimeZone zone{8 * 3600};

@@ -1,5 +1,6 @@
 #include "services/authenticator/authenticator_fakes.h"
 #include "core/controller/controller_test_env.h"
+#include "support/snackbar_recorder.h"
 #include "core/controller/dialogs.h"
 #include "core/snackbar_util.h"
 #include "features/authenticator/authenticator_controller.h"
@@ -32,7 +33,7 @@ protected:
     void SetUp() override {
         StoreFixture::SetUp();
         env = std::make_unique<test::ControllerEnv>();
-        SnackbarUtil::setPresenter([this](const QString& text, int kind) { snacks << QStringLiteral("%1:%2").arg(kind).arg(text); });
+        test::onToast([this](const QString& text, int kind) { snacks << QStringLiteral("%1:%2").arg(kind).arg(text); });
         auto owned = std::make_unique<FakeDialogs>();
         dialogs = owned.get();
         Registry::instance().put<Dialogs>(std::unique_ptr<Dialogs>(std::move(owned)));
@@ -42,7 +43,6 @@ protected:
     }
     void TearDown() override {
         controller.reset();
-        SnackbarUtil::setPresenter({});
         env.reset();
     }
 

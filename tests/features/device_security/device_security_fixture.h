@@ -60,14 +60,12 @@ protected:
         // still may take longer than the short timeouts of the transport tests.
         provider->setTimeouts(std::chrono::seconds(20), std::chrono::seconds(20));
         ASSERT_TRUE(m_dir.isValid());
-        SessionGateway::install(&named);
+        Registry::instance().bind<SessionGateway>(&named);
         named.loggedIn = true;
-        KvBox::closeAll();
         KvBox::setDirectory(m_dir.path());
         KvBox::open();
-        Registry::instance().clear();
         Themes* themes = Registry::instance().put(std::make_unique<Themes>(), {}, true);
-        BaseController::setServiceFinders({[themes] { return themes; }, [this] { return provider.get(); }});
+        Registry::instance().put(std::make_unique<ControllerServices>(ControllerServices{themes, provider.get()}));
         dialogs = new FakeDialogs;
         Registry::instance().put<Dialogs>(std::unique_ptr<Dialogs>(dialogs));
         peer.setFallback([](const peer::PeerRequest&) {
@@ -84,9 +82,6 @@ protected:
         NativeChannel::unregisterNativeSide(QString::fromLatin1(PasskeyChannel::kName));
         QCoreApplication::processEvents();
         Registry::instance().clear();
-        BaseController::setServiceFinders({});
-        KvBox::closeAll();
-        KvBox::setDirectory({});
         passkeys.reset();
         trust.reset();
         repo.reset();

@@ -15,6 +15,7 @@
 #include "platform/keys/key_bytes.h"
 #include "platform/secure_store/secure_store.h"
 #include "services/app_lock/app_lock_service.h"
+#include "support/snackbar_recorder.h"
 #include "support/test_util.h"
 
 #include <QCryptographicHash>
@@ -152,22 +153,14 @@ protected:
     void SetUp() override {
         env = std::make_unique<test::ControllerEnv>();
         FastKdf::hold = false;
-        SnackbarUtil::setPresenter([this](const QString& text, int kind) { toasts << QStringLiteral("%1:%2").arg(kind).arg(text); });
-        ScreenUnlockSession::install(&session);
-        AppLockRecheck::setBegin({});
-        AppLockRecheck::setStepUp({});
+        test::onToast([this](const QString& text, int kind) { toasts << QStringLiteral("%1:%2").arg(kind).arg(text); });
+        Registry::instance().bind<ScreenUnlockSession>(&session);
         lock = Registry::instance().put(std::make_unique<AppLockService>(store, AppLockKdf{&FastKdf::derive, &FastKdf::verify}));
         test::await(lock->load());
         dialogs = static_cast<FakeDialogs*>(Registry::instance().put<Dialogs>(std::make_unique<FakeDialogs>()));
     }
     void TearDown() override {
         FastKdf::release();
-        UnlockController::setDialogOpen(false);
-        UnlockBiometrics::install(nullptr);
-        ScreenUnlockSession::install(nullptr);
-        AppLockRecheck::setBegin({});
-        AppLockRecheck::setStepUp({});
-        SnackbarUtil::setPresenter({});
         env.reset();  // clears the registry
         QCoreApplication::processEvents();
     }
@@ -183,7 +176,7 @@ protected:
         return Registry::instance().put(std::make_unique<UnlockController>(std::move(request)));
     }
 
-    void useBiometrics() { UnlockBiometrics::install(&bio); }
+    void useBiometrics() { Registry::instance().bind<UnlockBiometrics>(&bio); }
 
     std::unique_ptr<test::ControllerEnv> env;
     std::shared_ptr<MemorySecureStore> store = std::make_shared<MemorySecureStore>();

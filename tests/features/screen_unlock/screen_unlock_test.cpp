@@ -157,7 +157,7 @@ TEST_F(ScreenUnlockTest, InitialGateFollowsTheRequestAndTheBiometricState) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        UnlockBiometrics::install(c.installed ? &bio : nullptr);
+        Registry::instance().bind<UnlockBiometrics>(c.installed ? &bio : nullptr);
         bio.enabled = c.enabled;
         bio.pending = c.pending;
         ScreenUnlock::VerifiedCallback cb;

@@ -47,7 +47,7 @@ TEST_F(UnlockControllerTest, BiometricOutcomesShowTheirToasts) {
           kFailKind + ":app_lock_bio_too_many(max=5,n=5)"}},
     };
     test::KeyEchoTranslator translator;
-    Translator::setCurrent(&translator);
+    Registry::instance().bind<Translator>(&translator);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         toasts.clear();
@@ -61,7 +61,6 @@ TEST_F(UnlockControllerTest, BiometricOutcomesShowTheirToasts) {
         EXPECT_EQ(toasts, c.toasts);
         EXPECT_FALSE(controller->bioRunning().get());
     }
-    Translator::setCurrent(nullptr);
 }
 
 TEST_F(UnlockControllerTest, APromptOutlivingItsScreenIsCancelledAndChangesNothing) {

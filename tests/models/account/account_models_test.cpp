@@ -1,3 +1,4 @@
+#include "core/registry.h"
 #include "core/translator.h"
 #include "models/account/device_info_text.h"
 #include "models/account/oauth_mode.h"
@@ -53,7 +54,7 @@ TEST(Pkce, ChallengeIsUnpaddedBase64UrlOfSha256) {
 
 TEST(SendChannel, TableOrderKeysAndLabels) {
     account_models_test_detail::PrefixTranslator translator;
-    Translator::setCurrent(&translator);
+    Registry::instance().bind<Translator>(&translator);
     QStringList ids;
     for (const auto& c : SendChannel::all()) {
         ids << c.id;
@@ -61,7 +62,6 @@ TEST(SendChannel, TableOrderKeysAndLabels) {
         EXPECT_EQ(c.label(), QStringLiteral("T:channel_") + c.id);
         EXPECT_FALSE(c.icon.isEmpty());
     }
-    Translator::setCurrent(nullptr);
     EXPECT_EQ(ids, (QStringList{"device", "sms", "whatsapp", "telegram", "email"}));
     EXPECT_EQ(SendChannel::byId(QStringLiteral("sms"))->labelKey, QStringLiteral("channel_sms"));
     EXPECT_FALSE(SendChannel::byId(QStringLiteral("fax")));

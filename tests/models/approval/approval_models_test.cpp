@@ -1,3 +1,4 @@
+#include "core/registry.h"
 #include "core/translator.h"
 #include "models/approval/approval_event.h"
 #include "models/approval/tx_summary.h"
@@ -286,14 +287,13 @@ TEST(ApprovalLabels, FallBackWhenUntranslatedOrBlank) {
     translator.texts = {{"approval_action_login", "Sign-in"}, {"approval_action_blank", "  "},
                         {"device_auth_title", "Approve request"},  {"action_pay", "Payment"},
                         {"action_unknown", "Other action"}};
-    Translator::setCurrent(&translator);
+    Registry::instance().bind<Translator>(&translator);
     EXPECT_EQ(approvalActionLabel("login"), QStringLiteral("Sign-in"));
     EXPECT_EQ(approvalActionLabel("blank"), QStringLiteral("Approve request"));
     EXPECT_EQ(approvalActionLabel("nope"), QStringLiteral("Approve request"));
     EXPECT_EQ(codeActionLabel("pay"), QStringLiteral("Payment"));
     EXPECT_EQ(codeActionLabel("nope"), QStringLiteral("Other action"));
     EXPECT_EQ(codeActionLabel(""), QStringLiteral("Other action"));
-    Translator::setCurrent(nullptr);
 }
 
 }  // namespace approval_models_test_detail

@@ -12,6 +12,7 @@
 #include "peer/default_endpoints.h"
 #include "peer/kex_peer.h"
 #include "peer/test_peer.h"
+#include "support/snackbar_recorder.h"
 #include "support/test_util.h"
 
 #include <QNetworkAccessManager>
@@ -67,12 +68,9 @@ protected:
         peer.attachKexPeer(&kex);
         ASSERT_TRUE(peer.listen(0));
         Constants::overrideServer(peer.baseUrl());
-        SessionGateway::install(&session);
-        BodySealer::install(&sealer);
-        AdminRequestSigner::install(nullptr);
         NetworkUtil::setProbe([] { return QList<NetworkUtil::ConnKind>{NetworkUtil::ConnKind::ethernet}; });
         AppBuild::setBuild(217);
-        SnackbarUtil::setPresenter([this](const QString& text, int kind) { toasts << QStringLiteral("%1|%2").arg(kind).arg(text); });
+        test::onToast([this](const QString& text, int kind) { toasts << QStringLiteral("%1|%2").arg(kind).arg(text); });
         KexHooks hooks;
         hooks.verify = verifyWithPeerKey;
         hooks.deviceInfo = testDevice;
@@ -81,8 +79,7 @@ protected:
         hooks.timeout = std::chrono::milliseconds(8000);
         hooks.closeWait = std::chrono::milliseconds(8000);
         session.client().setHooks(hooks);
-        provider = std::make_unique<HttpProvider>();
-        provider->setTimeouts(std::chrono::milliseconds(5000), std::chrono::milliseconds(5000));
+        provider = makeProvider(&sealer);
 
         peer.onSealedCall(QStringLiteral("/api/v1/echo"), [this](const peer::SealedCall& call) {
             seen.body = call.body;
@@ -94,14 +91,12 @@ protected:
                                                    {"blobs", call.blobs.size()}});
         });
     }
-    void TearDown() override {
-        provider.reset();
-        SnackbarUtil::setPresenter({});
-        NetworkUtil::setProbe({});
-        BodySealer::install(nullptr);
-        SessionGateway::install(nullptr);
-        Constants::overrideServer({});
-        AppBuild::setBuild(0);
+    void TearDown() override { provider.reset(); }
+
+    std::unique_ptr<HttpProvider> makeProvider(BodySealer* bodySealer) {
+        auto p = std::make_unique<HttpProvider>(HttpProvider::Collaborators{&session, bodySealer});
+        p->setTimeouts(std::chrono::milliseconds(5000), std::chrono::milliseconds(5000));
+        return p;
     }
 
     Result post(const QString& path, std::optional<Json> data = std::nullopt, QList<QByteArray> blobs = {}) {
@@ -240,7 +235,7 @@ TEST_F(SealedPeerTest, RefusedTokensGiveTheirAuthFailureAndEndTheSession) {
 
 TEST_F(SealedPeerTest, BodyThatDoesNotOpenIsRefusedAsAPacketError) {
     DamagingSealer damaging;
-    BodySealer::install(&damaging);
+    provider = makeProvider(&damaging);
     const Result r = post(QStringLiteral("/echo"), Json{{"x", 1}});
     EXPECT_TRUE(r.isFailure());
     EXPECT_EQ(r.code(), QStringLiteral("9995"));

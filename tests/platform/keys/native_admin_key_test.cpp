@@ -180,8 +180,7 @@ TEST_F(NativeAdminKeyTest, HardwareStoreIsUsedWhenSupported) {
 }
 
 TEST(AdminKeyBackend, DefaultEnvironmentHasNoStorage) {
-    setAdminKeyEnvironment({});
-    auto backend = createAdminKeyBackend();
+    auto backend = createAdminKeyBackend({});
     EXPECT_EQ(test::settle(backend->kind()), AdminKeyKind::software);
     EXPECT_THROW(test::settle(backend->publicKey()), AdminKeyUnavailable);
     EXPECT_EQ(adminKeyKindWire(AdminKeyKind::hardware), 1);

@@ -229,34 +229,27 @@ TEST_F(TlsPinNet, WebSocketRefusesProxyAndPlaintext) {
     }
 }
 
-TEST(TlsPinInstall, InstallsAValidListProcessWideAndIgnoresAnInvalidOne) {
-    ASSERT_EQ(activeTlsPinOverrides(), nullptr);
-    EXPECT_EQ(installTlsPinning(QStringLiteral("not a list")), nullptr);
-    EXPECT_EQ(activeTlsPinOverrides(), nullptr);
+TEST(TlsPinInstall, MakesAHookOfAValidListAndNoneOfAnInvalidOne) {
+    EXPECT_EQ(makeTlsPinning(QStringLiteral("not a list")), nullptr);
     const QString pinA = QByteArray(32, 'a').toBase64();
     const QString pinB = QByteArray(32, 'b').toBase64();
     QDateTime now(QDate(2029, 6, 1), QTime(12, 0), QTimeZone::utc());
-    TlsPinOverrides* hook = installTlsPinning(QStringLiteral("api.example.com=") + pinA + QLatin1Char('|') + pinB +
-                                                  QStringLiteral("@2030-01-31"),
-                                              [&] { return now; });
+    auto hook = makeTlsPinning(QStringLiteral("api.example.com=") + pinA + QLatin1Char('|') + pinB +
+                                   QStringLiteral("@2030-01-31"),
+                               [&] { return now; });
     ASSERT_NE(hook, nullptr);
-    EXPECT_EQ(activeTlsPinOverrides(), hook);
-    EXPECT_EQ(&NetHooks::current(), hook);
     QList<qint64> written;
-    attachTlsPinClock([] { return qint64(0); }, [&](qint64 v) { written << v; });
-    noteTlsServerDate(QStringLiteral("API.example.com"), QStringLiteral("Fri, 01 Jun 2029 11:00:00 GMT"));
-    noteTlsServerDate(QStringLiteral("api.example.com"), QStringLiteral("garbage"));
+    hook->attachClock([] { return qint64(0); }, [&](qint64 v) { written << v; });
+    hook->noteServerDateHeader(QStringLiteral("API.example.com"), QStringLiteral("Fri, 01 Jun 2029 11:00:00 GMT"));
+    hook->noteServerDateHeader(QStringLiteral("api.example.com"), QStringLiteral("garbage"));
     EXPECT_EQ(written, QList<qint64>{now.addSecs(-3600).toMSecsSinceEpoch()});
     // An expiry noted before the report hook exists reaches it once it is set.
     now = QDateTime(QDate(2030, 2, 1), QTime(0, 0), QTimeZone::utc());
-    noteTlsServerDate(QStringLiteral("api.example.com"), QStringLiteral("Fri, 01 Feb 2030 00:00:00 GMT"));
+    hook->noteServerDateHeader(QStringLiteral("api.example.com"), QStringLiteral("Fri, 01 Feb 2030 00:00:00 GMT"));
     EXPECT_FALSE(hook->pinFor(QStringLiteral("api.example.com")));
     QStringList reported;
-    setTlsPinExpiredHook([&](const QString& host) { reported << host; });
+    hook->setExpiryHook([&](const QString& host) { reported << host; });
     EXPECT_EQ(reported, QStringList{QStringLiteral("api.example.com")});
-    setTlsPinExpiredHook({});
-    NetHooks::install(nullptr);  // back to the plain hook; the pinning hook is gone
-    EXPECT_EQ(activeTlsPinOverrides(), nullptr);
 }
 
 TEST(TlsPreparation, RunsOnceOnTheFirstTlsUseThroughAnyHook) {

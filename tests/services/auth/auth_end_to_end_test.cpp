@@ -21,6 +21,7 @@
 #include "repositories/user/user_repository.h"
 #include "services/auth/session_hooks.h"
 #include "auth_test_device.h"
+#include "support/snackbar_recorder.h"
 #include "support/test_util.h"
 
 #include <QTemporaryDir>
@@ -49,9 +50,8 @@ protected:
         Constants::overrideServer(peer.baseUrl());
         NetworkUtil::setProbe([] { return QList<NetworkUtil::ConnKind>{NetworkUtil::ConnKind::ethernet}; });
         AppBuild::setBuild(217);
-        SnackbarUtil::setPresenter([this](const QString& text, int) { toasts << text; });
-        BodySealer::install(&sealer);
-        AdminRequestSigner::install(nullptr);
+        test::onToast([this](const QString& text, int) { toasts << text; });
+        Registry::instance().bind<BodySealer>(&sealer);
 
         auth = Registry::instance().put(std::make_unique<AuthService>(dev.db.get(), dev.lock.get()));
         auth->setUiPorts(dev.recordingPorts());
@@ -61,19 +61,17 @@ protected:
         hooks.timeout = std::chrono::milliseconds(8000);
         hooks.closeWait = std::chrono::milliseconds(8000);
         auth->kex().setHooks(hooks);
-        SessionGateway::install(auth);
-        provider = Registry::instance().put(std::make_unique<HttpProvider>());
+        Registry::instance().bind<SessionGateway>(auth);
+        makeTransport();
+    }
+    // The transport and the repository over the present session service.
+    void makeTransport() {
+        provider = Registry::instance().put(std::make_unique<HttpProvider>(HttpProvider::Collaborators{auth, &sealer}));
         provider->setTimeouts(std::chrono::milliseconds(5000), std::chrono::milliseconds(5000));
         Registry::instance().put(std::make_unique<UserRepository>(provider));
     }
     void TearDown() override {
         Registry::instance().clear();
-        SessionGateway::install(nullptr);
-        BodySealer::install(nullptr);
-        SnackbarUtil::setPresenter({});
-        NetworkUtil::setProbe({});
-        Constants::overrideServer({});
-        AppBuild::setBuild(0);
         dev.close();
     }
 
@@ -129,11 +127,11 @@ TEST_F(AuthEndToEndTest, LoginRestartAndForcedSignOut) {
 
     // A restart opens the saved session without a new exchange.
     const int exchanges = kex.connectionCount();
-    SessionGateway::install(nullptr);
     Registry::instance().remove<AuthService>({}, true);
     auth = Registry::instance().put(std::make_unique<AuthService>(dev.db.get(), dev.lock.get()));
     auth->setUiPorts(dev.recordingPorts());
-    SessionGateway::install(auth);
+    Registry::instance().bind<SessionGateway>(auth);
+    makeTransport();
     test::await(auth->restoreSession());
     ASSERT_TRUE(auth->loggedIn.get());
     ASSERT_TRUE(post(QStringLiteral("/user/my")).isSuccess());

@@ -180,7 +180,7 @@ TEST_F(AuthServiceTest, LoginOverSessionTearsDownFirstAndAdvancesEpoch) {
 
 TEST_F(AuthServiceTest, AfterLoginRouteExpiresAfterTenMinutes) {
     QDateTime now = QDateTime::currentDateTime();
-    AuthService::afterLoginClock = [&now] { return now; };
+    AuthService::routeState().afterLoginClock = [&now] { return now; };
     for (const auto& [age, opened] : std::vector<std::pair<int, bool>>{{600, true}, {601, false}}) {
         AuthService::setAfterLoginRoute(QStringLiteral("/home/my"));
         now = now.addSecs(age);
@@ -356,7 +356,7 @@ TEST_F(AuthServiceTest, StartupShowsTheGateForSavedAccounts) {
     loginAs("S1");
     auth = makeAuth();
     test::await(auth->startup());
-    EXPECT_TRUE(BootState::bootGateReleased);
+    EXPECT_TRUE(bootState().bootGateReleased);
     ASSERT_EQ(unlockRequests.size(), 1);
     EXPECT_EQ(unlockRequests[0].mode, UnlockMode::verify);
     EXPECT_EQ(unlockRequests[0].operation, UnlockOperat::read);
@@ -365,15 +365,15 @@ TEST_F(AuthServiceTest, StartupShowsTheGateForSavedAccounts) {
 
 TEST_F(AuthServiceTest, GuestStartDefersTheLockUntilALoginPage) {
     ASSERT_TRUE(FeatureGate::isOn(QStringLiteral("shop_preview")));
-    BootState::bootDeepLink = QStringLiteral("/shop/product?id=3");
+    bootState().bootDeepLink = QStringLiteral("/shop/product?id=3");
     test::await(auth->startup());
     EXPECT_TRUE(unlockRequests.isEmpty());
     EXPECT_EQ(shells, QStringList{QStringLiteral("/shop/product?id=3")});
-    EXPECT_TRUE(AuthService::lockDeferred);
+    EXPECT_TRUE(AuthService::routeState().lockDeferred);
 
     lock->lock();
     test::await(auth->unlockForLogin(QStringLiteral("/home/my")));
-    EXPECT_FALSE(AuthService::lockDeferred);
+    EXPECT_FALSE(AuthService::routeState().lockDeferred);
     ASSERT_EQ(unlockRequests.size(), 1);
     EXPECT_EQ(unlockRequests[0].operation, UnlockOperat::read);
     // After the unlock, with no account, the login page continues to the asked page.
@@ -388,9 +388,9 @@ TEST_F(AuthServiceTest, UnreadableLockStoreFailsStartupAndKeepsDeferral) {
     db->saveUserSafe(QStringLiteral("S1"), Json{{"name", ""}, {"encrypted", "x"}});
     EXPECT_THROW(test::await(auth->startup()), AppLockStoreUnavailable);
 
-    AuthService::lockDeferred = true;
+    AuthService::routeState().lockDeferred = true;
     test::await(auth->unlockForLogin(std::nullopt));
-    EXPECT_TRUE(AuthService::lockDeferred);
+    EXPECT_TRUE(AuthService::routeState().lockDeferred);
     EXPECT_EQ(failures.size(), 1);
 }
 
@@ -433,7 +433,7 @@ TEST_F(AuthServiceTest, ResumeAfterTheLockDelayShowsTheLockScreen) {
 
     // While the lock was deferred at start-up and never opened, a resume does not lock.
     unlockRequests.clear();
-    AuthService::lockDeferred = true;
+    AuthService::routeState().lockDeferred = true;
     lifecycle.inactive();
     now = now.addSecs(60);
     lifecycle.resumed();

@@ -23,9 +23,6 @@ struct AuthTestDevice {
         ASSERT_TRUE(dir.isValid());
         KvBox::closeAll();
         KvBox::setDirectory(dir.path());
-        AuthService::resetStaticsForTests();
-        BootState::resetForTests();
-        SessionHooks::instance().clear();
         db = std::make_unique<SqliteLocalDatabase>(dir.path());
         db->initDb();
         lock = std::make_unique<AppLockService>(store, fastAppLockKdf());
@@ -33,7 +30,6 @@ struct AuthTestDevice {
         await(lock->setPin(QStringLiteral("2580"), UnlockType::gesture));
     }
     void close() {
-        SessionHooks::instance().clear();
         KvBox::closeAll();
     }
 

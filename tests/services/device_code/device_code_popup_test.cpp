@@ -77,24 +77,19 @@ TEST(DeviceCodePopupTest, ReadsTheChannelAndExpiry) {
 
 class DeviceCodePopupHostTest : public ::testing::Test {
 protected:
-    class Banners : public SnackbarUtil::BannerHost {
+    class Banners : public SnackbarHost {
     public:
+        void toast(const QString&, int) override {}
         void banner(const QString& message, const QString&, BannerOptions) override { messages << message; }
         void dismissTag(const QString&) override {}
         QStringList messages;
     };
 
     void SetUp() override {
-        Translator::setCurrent(&translator);
+        Registry::instance().bind<Translator>(&translator);
         session.loggedIn = true;
-        SessionGateway::install(&session);
+        Registry::instance().bind<SessionGateway>(&session);
         DeviceCodePopup::setClock([] { return qint64(1700000000); });
-    }
-    void TearDown() override {
-        DeviceCodePopup::setClock({});
-        SnackbarUtil::setBannerHost(nullptr);
-        SessionGateway::install(nullptr);
-        Translator::setCurrent(nullptr);
     }
 
     KeyEchoTranslator translator;
@@ -105,7 +100,7 @@ protected:
 TEST_F(DeviceCodePopupHostTest, ShowsTheCodeInABannerAndNeverWithoutOne) {
     DeviceCodePopup::handleVerifyCode(codeMap());  // no window: not shown, not logged
 
-    SnackbarUtil::setBannerHost(&banners);
+    Registry::instance().bind<SnackbarHost>(&banners);
     Json other = codeMap();
     other["sn"] = "sn-2";
     DeviceCodePopup::handleVerifyCode(other);

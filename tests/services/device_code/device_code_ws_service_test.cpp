@@ -32,14 +32,12 @@ protected:
     void SetUp() override {
         session.loggedIn = true;
         session.snValue = QStringLiteral("sn-1");
-        DeviceCodeImSource::install(&im);
-        SessionGateway::install(&session);
+        Registry::instance().bind<DeviceCodeImSource>(&im);
+        Registry::instance().bind<SessionGateway>(&session);
     }
     void TearDown() override {
         if (svc) svc->onClose();
         svc.reset();
-        SessionGateway::install(nullptr);
-        DeviceCodeImSource::install(nullptr);
     }
 
     // Scripted collaborators; the IM source, the session and the popup keep their defaults.
@@ -440,8 +438,6 @@ TEST_F(DeviceCodeServiceTest, WithoutASigningKeyNothingIsTaken) {
 }
 
 TEST(DeviceCodeDefaultWiringTest, WithoutImOrSessionTheServiceStaysIdle) {
-    DeviceCodeImSource::install(nullptr);
-    SessionGateway::install(nullptr);
     DeviceCodeWsService svc;
     svc.onInit();
     EXPECT_FALSE(svc.renewalArmed());
@@ -451,7 +447,7 @@ TEST(DeviceCodeDefaultWiringTest, WithoutImOrSessionTheServiceStaysIdle) {
     // An IM source that is online, but nobody signed in.
     TestImSource im;
     im.state = ConnState::online;
-    DeviceCodeImSource::install(&im);
+    Registry::instance().bind<DeviceCodeImSource>(&im);
     DeviceCodeWsService second;
     second.onInit();
     EXPECT_EQ(im.eventSubscriptions, 1);
@@ -459,14 +455,18 @@ TEST(DeviceCodeDefaultWiringTest, WithoutImOrSessionTheServiceStaysIdle) {
     im.send(devcode(handle(1)));
     EXPECT_TRUE(second.seenHandles().isEmpty());
     second.onClose();
-    DeviceCodeImSource::install(nullptr);
 }
 
 // The default server calls and popup, end to end through the transport and the test peer.
 class DeviceCodeTransportTest : public TransportFixture {
 protected:
-    class Banners : public SnackbarUtil::BannerHost {
+    class Banners : public SnackbarHost {
     public:
+        // Toasts still go to the fixture's list.
+        void toast(const QString& text, int kind) override {
+            if (toastLog) *toastLog << QStringLiteral("%1|%2").arg(kind).arg(text);
+        }
+        QStringList* toastLog = nullptr;
         struct Shown {
             QString message;
             QString title;
@@ -484,16 +484,14 @@ protected:
         TransportFixture::SetUp();
         session.loggedIn = true;
         Registry::instance().put(std::make_unique<DeviceRepository>(provider.get()));
-        DeviceCodeImSource::install(&im);
-        SnackbarUtil::setBannerHost(&banners);
+        Registry::instance().bind<DeviceCodeImSource>(&im);
+        banners.toastLog = &toasts;
+        Registry::instance().bind<SnackbarHost>(&banners);
         DeviceCodePopup::setClock([] { return qint64(1700000000); });
     }
     void TearDown() override {
         if (svc) svc->onClose();
         svc.reset();
-        DeviceCodePopup::setClock({});
-        SnackbarUtil::setBannerHost(nullptr);
-        DeviceCodeImSource::install(nullptr);
         Registry::instance().remove<DeviceRepository>();
         TransportFixture::TearDown();
     }

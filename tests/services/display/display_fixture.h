@@ -15,14 +15,11 @@ class DisplayFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
-        KvBox::closeAll();
         KvBox::setDirectory(m_dir.path());
-        Registry::instance().clear();
     }
     void TearDown() override {
         Registry::instance().clear();
         QApplication::processEvents();
-        KvBox::closeAll();
     }
     // Reopens the boxes from disk, as a restart would.
     void restart() {

@@ -22,6 +22,7 @@
 #include "services/files/fetch_job.h"
 #include "services/files/file_service.h"
 #include "support/manual_time.h"
+#include "support/snackbar_recorder.h"
 #include "support/test_util.h"
 
 #include <gtest/gtest.h>
@@ -100,12 +101,9 @@ protected:
         ASSERT_TRUE(store.listen(0));
         kex.setSessionSn(QStringLiteral("sn-me"));
         Constants::overrideServer(peer.baseUrl());
-        SessionGateway::install(&session);
-        BodySealer::install(&sealer);
-        AdminRequestSigner::install(nullptr);
         NetworkUtil::setProbe([] { return QList<NetworkUtil::ConnKind>{NetworkUtil::ConnKind::ethernet}; });
         AppBuild::setBuild(217);
-        SnackbarUtil::setPresenter([this](const QString& text, int kind) { toasts << QStringLiteral("%1|%2").arg(kind).arg(text); });
+        test::onToast([this](const QString& text, int kind) { toasts << QStringLiteral("%1|%2").arg(kind).arg(text); });
         KexHooks hooks;
         hooks.verify = file_peer_fixture_detail::verifyWithPeerKey;
         hooks.deviceInfo = file_peer_fixture_detail::testDevice;
@@ -114,7 +112,7 @@ protected:
         hooks.timeout = std::chrono::milliseconds(8000);
         hooks.closeWait = std::chrono::milliseconds(8000);
         session.client().setHooks(hooks);
-        provider = std::make_unique<HttpProvider>();
+        provider = std::make_unique<HttpProvider>(HttpProvider::Collaborators{&session, &sealer});
         provider->setTimeouts(std::chrono::milliseconds(20000), std::chrono::milliseconds(20000));
         Registry::instance().put(std::make_unique<FileRepository>(provider.get()));
         service = std::make_unique<FileService>(time.source());
@@ -123,10 +121,7 @@ protected:
         service.reset();
         Registry::instance().remove<FileRepository>({}, true);
         provider.reset();
-        SnackbarUtil::setPresenter({});
         NetworkUtil::setProbe({});
-        BodySealer::install(nullptr);
-        SessionGateway::install(nullptr);
         Constants::overrideServer({});
         AppBuild::setBuild(0);
     }

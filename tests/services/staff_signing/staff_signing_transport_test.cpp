@@ -32,11 +32,10 @@ protected:
         signer = std::make_unique<AdminKeyService>(
             std::make_unique<NativeAdminKey>(env), AdminKeyService::RandomSource(), [] { return kLocalMs; },
             [this] { return provider.get(); });
-        AdminRequestSigner::install(signer.get());
+        provider = makeProvider(signer.get());
         session.snValue = QStringLiteral("S-77");
     }
     void TearDown() override {
-        AdminRequestSigner::install(nullptr);
         TransportFixture::TearDown();
     }
 

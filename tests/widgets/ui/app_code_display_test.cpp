@@ -1,3 +1,4 @@
+#include "support/snackbar_recorder.h"
 #include "core/registry.h"
 #include "core/rx.h"
 #include "core/snackbar_util.h"
@@ -39,10 +40,9 @@ protected:
     void SetUp() override {
         Registry::instance().clear();
         Registry::instance().put<SecureClipboard>(std::make_unique<RecordingClipboard>(&copies));
-        SnackbarUtil::setPresenter([this](const QString& text, int) { toasts << text; });
+        test::onToast([this](const QString& text, int) { toasts << text; });
     }
     void TearDown() override {
-        SnackbarUtil::setPresenter(nullptr);
         Registry::instance().clear();
     }
     // A 30-second code that expires 10 s from now.

@@ -550,7 +550,7 @@ TEST(AppQrCardTest, TheQrPageOpensAboveEveryShellAndItsBackButtonClosesIt) {
     EXPECT_EQ(built, 0);
 
     QrNavigator nav;
-    RootNavigator::setInstance(&nav);
+    Registry::instance().bind<RootNavigator>(&nav);
     auto open = openAppQrPage(builder, QStringLiteral("My code"));
     ASSERT_EQ(nav.pages.size(), 1u);
     QWidget* page = nav.pages.front();
@@ -560,7 +560,7 @@ TEST(AppQrCardTest, TheQrPageOpensAboveEveryShellAndItsBackButtonClosesIt) {
     page->findChild<QToolButton*>(QStringLiteral("app_qr_page_back"))->click();
     EXPECT_TRUE(nav.pages.empty());
     test::await(std::move(open));
-    RootNavigator::setInstance(nullptr);
+    Registry::instance().clear();
 }
 
 // ---- Circle entries

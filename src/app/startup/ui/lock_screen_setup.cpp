@@ -31,7 +31,7 @@ QCoro::Task<bool> showLockScreen(UnlockRequestSpec spec) {
 
 // Closes every open overlay (dialogs, sheets) on top of the page.
 void closeOverlays() {
-    OverlayHost* host = OverlayHost::instance();
+    OverlayHost* host = tryFind<OverlayHost>();
     for (int guard = 0; host && host->hasOverlay() && guard < 32; ++guard) {
         if (!host->closeTop()) break;
     }

@@ -243,7 +243,7 @@ void AuthenticatorView::followAdd(QWidget* sheet, QPushButton* submit, const QSt
 
 QWidget* AuthenticatorView::openAddSheet() {
     namespace d = authenticator_view_detail;
-    OverlayHost* host = OverlayHost::instance();
+    OverlayHost* host = tryFind<OverlayHost>();
     if (!host) return nullptr;
     QVBoxLayout* col = nullptr;
     QWidget* sheet = d::sheetFrame(QString(), &col);
@@ -273,7 +273,7 @@ QWidget* AuthenticatorView::openAddSheet() {
 
 QWidget* AuthenticatorView::openManualSheet() {
     namespace d = authenticator_view_detail;
-    OverlayHost* host = OverlayHost::instance();
+    OverlayHost* host = tryFind<OverlayHost>();
     if (!host) return nullptr;
     QVBoxLayout* col = nullptr;
     QWidget* sheet = d::sheetFrame(zk::tr(QStringLiteral("totp_input")), &col);
@@ -305,7 +305,7 @@ QWidget* AuthenticatorView::openManualSheet() {
 
 QWidget* AuthenticatorView::openUriSheet() {
     namespace d = authenticator_view_detail;
-    OverlayHost* host = OverlayHost::instance();
+    OverlayHost* host = tryFind<OverlayHost>();
     if (!host) return nullptr;
     QVBoxLayout* col = nullptr;
     QWidget* sheet = d::sheetFrame(zk::tr(QStringLiteral("totp_paste_uri")), &col);

@@ -400,7 +400,7 @@ QWidget* UnlockView::recheckStep() {
 }
 
 QCoro::Task<bool> showUnlockDialog(UnlockController* controller) {
-    OverlayHost* host = OverlayHost::instance();
+    OverlayHost* host = tryFind<OverlayHost>();
     if (!host || !controller) {
         qWarning() << "lock screen: no window to show it in";
         co_return false;

@@ -1,5 +1,6 @@
 #include "widgets/ui/overlay/overlay_dialogs.h"
 
+#include "core/registry.h"
 #include "core/translator.h"
 #include "themes/theme_color.h"
 #include "themes/themes.h"
@@ -22,11 +23,6 @@
 namespace zk {
 
 namespace overlay_dialogs_detail {
-
-AccountFieldBuilder& accountFieldBuilder() {
-    static AccountFieldBuilder builder;
-    return builder;
-}
 
 // A 22 by 22 circular indicator turning while it is shown.
 class BusySpinner : public QWidget {
@@ -179,7 +175,7 @@ QString progressText(qint64 received, qint64 total) {
 
 BusyCloser showBusy(const Rx<QString>& message, BusyOptions options) {
     using namespace overlay_dialogs_detail;
-    OverlayHost* host = OverlayHost::instance();
+    OverlayHost* host = tryFind<OverlayHost>();
     if (!host) return [] {};
 
     auto* body = new QWidget;
@@ -234,7 +230,8 @@ QFrame* confirmFrame(const ConfirmDialogArgs& args, QWidget* body) {
 }
 
 // The prompt's frame; focus receives the widget to focus once it is shown.
-QFrame* promptFrame(const QString& title, const PromptOptions& options, QWidget** focus) {
+QFrame* promptFrame(const QString& title, const PromptOptions& options, const AccountFieldBuilder& accountField,
+                    QWidget** focus) {
     auto* body = new QWidget;
     auto* col = new QVBoxLayout(body);
     col->setContentsMargins(0, 0, 0, 0);
@@ -273,8 +270,8 @@ QFrame* promptFrame(const QString& title, const PromptOptions& options, QWidget*
         edit->setText(options.initial);
         readText = [edit] { return edit->text(); };
         QWidget* field = edit;
-        if (options.account != UserNameType::none && accountFieldBuilder()) {
-            if (QWidget* built = accountFieldBuilder()(edit, options.account, title)) field = built;
+        if (options.account != UserNameType::none && accountField) {
+            if (QWidget* built = accountField(edit, options.account, title)) field = built;
         }
         col->addWidget(field);
         *focus = edit;
@@ -297,7 +294,7 @@ std::optional<QString> promptAnswer(const std::any& result) {
 }  // namespace overlay_dialogs_detail
 
 QCoro::Task<bool> confirmDialog(ConfirmDialogArgs args, QWidget* body) {
-    OverlayHost* host = OverlayHost::instance();
+    OverlayHost* host = tryFind<OverlayHost>();
     if (!host) {
         delete body;
         co_return false;
@@ -306,11 +303,12 @@ QCoro::Task<bool> confirmDialog(ConfirmDialogArgs args, QWidget* body) {
     co_return overlayResultIsTrue(result);
 }
 
-QCoro::Task<std::optional<QString>> promptDialog(QString title, PromptOptions options) {
-    OverlayHost* host = OverlayHost::instance();
+QCoro::Task<std::optional<QString>> promptDialog(QString title, PromptOptions options,
+                                                 AccountFieldBuilder accountField) {
+    OverlayHost* host = tryFind<OverlayHost>();
     if (!host) co_return std::nullopt;
     QWidget* focus = nullptr;
-    OverlayEntry* entry = host->push(overlay_dialogs_detail::promptFrame(title, options, &focus));
+    OverlayEntry* entry = host->push(overlay_dialogs_detail::promptFrame(title, options, accountField, &focus));
     if (focus) focus->setFocus(Qt::OtherFocusReason);
     OverlayResultAwaiter awaiter{entry->outcome()};  // named: see OverlayHost::open
     const std::any result = co_await awaiter;
@@ -339,7 +337,7 @@ QFrame* sheetFrame(QWidget* content) {
 }  // namespace overlay_dialogs_detail
 
 QCoro::Task<std::any> showSheet(QWidget* content, bool dismissible) {
-    OverlayHost* host = OverlayHost::instance();
+    OverlayHost* host = tryFind<OverlayHost>();
     if (!host) {
         delete content;
         co_return std::any();
@@ -349,10 +347,6 @@ QCoro::Task<std::any> showSheet(QWidget* content, bool dismissible) {
     o.barrierDismissible = dismissible;
     o.backClosable = dismissible;
     co_return co_await host->open(overlay_dialogs_detail::sheetFrame(content), o);
-}
-
-void setAccountFieldBuilder(AccountFieldBuilder builder) {
-    overlay_dialogs_detail::accountFieldBuilder() = std::move(builder);
 }
 
 void closeOverlay(QWidget* ctx, std::any result) {
@@ -389,12 +383,19 @@ bool overlayResultIsTrue(const std::any& result) {
     return false;
 }
 
+OverlayDialogs::OverlayDialogs(OverlayHost* host, AccountFieldBuilder accountField)
+    : m_host(host), m_accountField(std::move(accountField)) {}
+
 QCoro::Task<bool> OverlayDialogs::confirmDialog(ConfirmDialogArgs args) {
     co_return co_await zk::confirmDialog(std::move(args));
 }
 
+QCoro::Task<std::optional<QString>> OverlayDialogs::promptDialog(QString title, PromptOptions options) {
+    co_return co_await zk::promptDialog(std::move(title), std::move(options), m_accountField);
+}
+
 void OverlayDialogs::closeGetDialog(const QVariant& result) {
-    OverlayHost* host = OverlayHost::instance();
+    OverlayHost* host = m_host;
     if (!host) return;
     if (result.isNull()) {
         host->closeTop();

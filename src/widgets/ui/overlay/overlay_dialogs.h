@@ -1,6 +1,7 @@
 // Modal layers every page uses: the busy overlay, confirm and prompt dialogs, and
 // the close functions that only close an overlay that is still the one on top,
-// so that a late close never takes away something else. All on the UI thread.
+// so that a late close never takes away something else. They open on the
+// registered OverlayHost (the window's). All on the UI thread.
 //
 // Controls carry these object names: "dialog_title"; confirm: "confirm_dialog_ok",
 // "confirm_dialog_cancel"; prompt: "prompt_dialog_input", "prompt_dialog_ok",
@@ -14,6 +15,7 @@
 #include "widgets/user_name_controller.h"
 
 #include <QIcon>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 
@@ -27,6 +29,8 @@ class QLineEdit;
 class QWidget;
 
 namespace zk {
+
+class OverlayHost;
 
 // The download progress the busy overlay shows (the downloader's record offers it).
 class DownloadProgressSource {
@@ -69,13 +73,13 @@ struct PromptOptions {
     int maxLines = 1;
 };
 
-// Answers the text as typed on confirm, none when cancelled or dismissed.
-QCoro::Task<std::optional<QString>> promptDialog(QString title, PromptOptions options = {});
-
 // The UI kit's user-name field wrapped around the prompt's input for an account
 // kind; without one the plain input is shown.
 using AccountFieldBuilder = std::function<QWidget*(QLineEdit* input, UserNameType type, const QString& label)>;
-void setAccountFieldBuilder(AccountFieldBuilder builder);
+
+// Answers the text as typed on confirm, none when cancelled or dismissed.
+QCoro::Task<std::optional<QString>> promptDialog(QString title, PromptOptions options = {},
+                                                 AccountFieldBuilder accountField = {});
 
 // A bottom sheet over the page: content under a drag handle on a card with
 // rounded top corners. Answers what the sheet was closed with (empty when
@@ -97,9 +101,17 @@ bool overlayResultIsTrue(const std::any& result);
 // The Dialogs interface controllers use, over the window's overlay.
 class OverlayDialogs : public Dialogs {
 public:
+    // host: the window's overlay (not owned); accountField: the kit's user-name field.
+    explicit OverlayDialogs(OverlayHost* host, AccountFieldBuilder accountField = {});
+
     QCoro::Task<bool> confirmDialog(ConfirmDialogArgs args) override;
+    QCoro::Task<std::optional<QString>> promptDialog(QString title, PromptOptions options = {});
     // Closes the top overlay (also a busy one) with result.
     void closeGetDialog(const QVariant& result) override;
+
+private:
+    QPointer<OverlayHost> m_host;
+    AccountFieldBuilder m_accountField;
 };
 
 }  // namespace zk

@@ -10,13 +10,6 @@
 
 namespace zk {
 
-namespace overlay_host_detail {
-QList<QPointer<OverlayHost>>& hosts() {
-    static QList<QPointer<OverlayHost>> list;
-    return list;
-}
-}  // namespace overlay_host_detail
-
 // ---- OverlayEntry
 
 OverlayEntry::OverlayEntry(OverlayHost* host, QWidget* content, OverlayOptions options)
@@ -90,21 +83,10 @@ void OverlayEntry::paintEvent(QPaintEvent*) {
 
 OverlayHost::OverlayHost(QWidget* central) : QObject(central), m_central(central) {
     central->installEventFilter(this);
-    overlay_host_detail::hosts().append(this);
 }
 
 OverlayHost::~OverlayHost() {
-    overlay_host_detail::hosts().removeAll(this);
-    overlay_host_detail::hosts().removeAll(nullptr);
     if (m_central) m_central->removeEventFilter(this);
-}
-
-OverlayHost* OverlayHost::instance() {
-    auto& list = overlay_host_detail::hosts();
-    for (auto i = list.size() - 1; i >= 0; --i) {
-        if (list[i]) return list[i];
-    }
-    return nullptr;
 }
 
 OverlayEntry* OverlayHost::push(QWidget* content, OverlayOptions options) {

@@ -1,7 +1,8 @@
 // The window's overlay: modal entries (dialogs, sheets, the busy overlay) stacked
 // above the page area of the central widget, and the toast and banner cards above
 // them. Built by the root window over its central widget; follows its resizes
-// and keeps its layers on top when pages are added beneath.
+// and keeps its layers on top when pages are added beneath. The composition
+// root registers the window's host as OverlayHost.
 #pragma once
 
 #include <QColor>
@@ -83,9 +84,6 @@ class OverlayHost : public QObject {
 public:
     explicit OverlayHost(QWidget* central);
     ~OverlayHost() override;
-
-    // The host of the window (the newest one alive), or null.
-    static OverlayHost* instance();
 
     QWidget* central() const { return m_central; }
 

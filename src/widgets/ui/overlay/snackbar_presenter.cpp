@@ -81,7 +81,8 @@ ToastLook toastLookOf(int kindValue) {
     return look;
 }
 
-SnackbarPresenter::SnackbarPresenter(QObject* parent) : QObject(parent) {
+SnackbarPresenter::SnackbarPresenter(OverlayHost* host, const Rx<bool>* foreground, QObject* parent)
+    : QObject(parent), m_host(host) {
     // No state yet counts as in front; then the window is in front exactly while active.
     const Qt::ApplicationState state = QGuiApplication::applicationState();
     m_appForeground = std::make_unique<Rx<bool>>(state == Qt::ApplicationActive || state == Qt::ApplicationInactive);
@@ -89,35 +90,15 @@ SnackbarPresenter::SnackbarPresenter(QObject* parent) : QObject(parent) {
         connect(app, &QGuiApplication::applicationStateChanged, this,
                 [this](Qt::ApplicationState s) { m_appForeground->set(s == Qt::ApplicationActive); });
     }
-    m_foreground = m_appForeground.get();
-}
-
-SnackbarPresenter::~SnackbarPresenter() {
-    dropHeld();
-    uninstall();
-}
-
-void SnackbarPresenter::install() {
-    SnackbarUtil::setPresenter([this](const QString& text, int kind) { toast(text, kind); });
-    SnackbarUtil::setBannerHost(this);
-    m_installed = true;
-}
-
-void SnackbarPresenter::uninstall() {
-    if (!m_installed) return;
-    m_installed = false;
-    if (SnackbarUtil::bannerHost() == this) SnackbarUtil::setBannerHost(nullptr);
-    SnackbarUtil::setPresenter({});
-}
-
-void SnackbarPresenter::setForeground(const Rx<bool>* foreground) {
     m_foreground = foreground ? foreground : m_appForeground.get();
 }
+
+SnackbarPresenter::~SnackbarPresenter() { dropHeld(); }
 
 void SnackbarPresenter::toast(const QString& text, int kindValue) {
     if (text.trimmed().isEmpty()) return;
     if (!isRegistered<Themes>()) return;
-    if (!OverlayHost::instance()) return;
+    if (!m_host) return;
     const ToastLook look = toastLookOf(kindValue);
     SnackbarCardSpec spec;
     spec.cardColor = look.cardColor;
@@ -130,7 +111,7 @@ void SnackbarPresenter::toast(const QString& text, int kindValue) {
 }
 
 SnackbarCard* SnackbarPresenter::insert(SnackbarCardSpec spec) {
-    OverlayHost* host = OverlayHost::instance();
+    OverlayHost* host = m_host;
     if (!host || !host->central()) return nullptr;
     if (m_current) m_current->dismiss();
     auto* card = new SnackbarCard(host->central(), std::move(spec), m_timeScale, m_animations);
@@ -161,7 +142,7 @@ void SnackbarPresenter::runBanner(const std::shared_ptr<BannerRequest>& request)
             return;
         }
     }
-    OverlayHost* host = OverlayHost::instance();
+    OverlayHost* host = m_host;
     if (!host || !host->central()) {
         if (request->budget) request->budget->cancel();
         return;

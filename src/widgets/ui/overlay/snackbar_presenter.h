@@ -20,6 +20,7 @@
 
 namespace zk {
 
+class OverlayHost;
 struct SnackbarCardSpec;
 
 // The look of a toast kind.
@@ -34,19 +35,15 @@ ToastLook toastLookOf(int kindValue);
 // Black when the colour's relative luminance is above 0.5, otherwise white.
 QColor foregroundOn(const QColor& card);
 
-class SnackbarPresenter : public QObject, public SnackbarUtil::BannerHost {
+// The composition root registers it as the SnackbarHost.
+class SnackbarPresenter : public QObject, public SnackbarHost {
     Q_OBJECT
 public:
-    explicit SnackbarPresenter(QObject* parent = nullptr);
+    // host: the window's overlay; foreground: the window-foreground flag (must
+    // outlive the presenter; none: one that follows the application state).
+    explicit SnackbarPresenter(OverlayHost* host, const Rx<bool>* foreground = nullptr, QObject* parent = nullptr);
     ~SnackbarPresenter() override;
 
-    // Becomes SnackbarUtil's presenter and banner host.
-    void install();
-    void uninstall();
-
-    // The window-foreground flag (must outlive the presenter); by default one
-    // that follows the application state.
-    void setForeground(const Rx<bool>* foreground);
     // Multiplies display times and animations (tests shorten them).
     void setTimeScale(double scale) { m_timeScale = scale; }
     // Slide and fade of the cards (on by default).
@@ -54,7 +51,7 @@ public:
     // How long a held banner may wait (120 s).
     void setHoldBudgetMs(int ms) { m_holdBudgetMs = ms; }
 
-    void toast(const QString& text, int kindValue);
+    void toast(const QString& text, int kindValue) override;
     void banner(const QString& message, const QString& title, BannerOptions options) override;
     void dismissTag(const QString& tag) override;
 
@@ -74,6 +71,7 @@ private:
     void hold(const std::shared_ptr<BannerRequest>& request);
     void dropHeld();
 
+    QPointer<OverlayHost> m_host;
     const Rx<bool>* m_foreground = nullptr;
     std::unique_ptr<Rx<bool>> m_appForeground;
     QPointer<SnackbarCard> m_current;
@@ -81,7 +79,6 @@ private:
     double m_timeScale = 1.0;
     bool m_animations = true;
     int m_holdBudgetMs = 120000;
-    bool m_installed = false;
 };
 
 }  // namespace zk

@@ -33,14 +33,10 @@ protected:
     void SetUp() override {
         StoreFixture::SetUp();
         ASSERT_TRUE(m_dir.isValid());
-        KvBox::closeAll();
         KvBox::setDirectory(m_dir.path());
         KvBox::open();
-        Registry::instance().clear();
         Themes* themes = Registry::instance().put(std::make_unique<Themes>(), {}, true);
-        BaseController::setServiceFinders({[themes] { return themes; },
-                                           [this] { return &m_http; }});
-        Registry::instance().put<Dialogs>(std::unique_ptr<Dialogs>(new OverlayDialogs));
+        Registry::instance().put(std::make_unique<ControllerServices>(ControllerServices{themes, &m_http}));
         // The process store is this fixture's store.
         Registry::instance().put<AuthenticatorStore>(std::move(store), {}, true);
         storeRef = &AuthenticatorStore::to();
@@ -50,6 +46,8 @@ protected:
         window->resize(480, 800);
         central->resize(480, 800);
         host = new OverlayHost(central);
+        Registry::instance().bind<OverlayHost>(host);
+        Registry::instance().put<Dialogs>(std::make_unique<OverlayDialogs>(host));
         window->show();
 
         guard.setClipboard({[this] { return std::optional<QString>(board); }, [this](const QString& t) { board = t; }});
@@ -62,10 +60,6 @@ protected:
         QApplication::processEvents();
         ownedController.reset();
         Registry::instance().clear();
-        BaseController::setServiceFinders({});
-        KvBox::closeAll();
-        KvBox::setDirectory({});
-        AppPages::resetForTests();
     }
 
     AuthenticatorController& makeController() {
@@ -98,7 +92,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    HttpProvider m_http;
+    HttpProvider m_http{HttpProvider::Collaborators{}};
     AuthenticatorStore* storeRef = nullptr;
     std::unique_ptr<QWidget> window;
     QWidget* central = nullptr;
@@ -193,7 +187,6 @@ TEST_F(AuthenticatorViewTest, HidingThePageStopsTheTick) {
 }
 
 TEST_F(AuthenticatorViewTest, TheRouteBuildsItsControllerAndPage) {
-    AppPages::resetForTests();
     registerAuthenticatorPage();
     const RouteEntry* entry = nullptr;
     for (const auto& e : AppPages::root().children) {

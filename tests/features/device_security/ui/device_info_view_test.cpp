@@ -47,7 +47,7 @@ class DeviceInfoViewTest : public DeviceSecurityFixture {
 protected:
     void SetUp() override {
         DeviceSecurityFixture::SetUp();
-        Translator::setCurrent(&texts);
+        Registry::instance().bind<Translator>(&texts);
         const ThemeData& theme = themeDataOf(Skins::light);
         m_oldSheet = qApp->styleSheet();
         QApplication::setPalette(theme.palette);
@@ -396,7 +396,6 @@ TEST_F(DeviceInfoViewTest, TheRouteBuildsItsControllerAndPage) {
     Registry::instance().put(std::make_unique<DeviceRepository>(provider.get()));
     Registry::instance().put(std::make_unique<TrustDeviceService>(&keys));
     Registry::instance().put(std::make_unique<PasskeyService>());
-    AppPages::resetForTests();
     registerDeviceInfoPage();
     const RouteEntry* entry = nullptr;
     for (const auto& shell : AppPages::root().children) {
@@ -419,7 +418,6 @@ TEST_F(DeviceInfoViewTest, TheRouteBuildsItsControllerAndPage) {
     EXPECT_TRUE(settle([&] { return posts("/device/approvals") == 1 && !c.approvals().loading().get(); }));
     built.reset();
     Registry::instance().remove<DeviceInfoController>();
-    AppPages::resetForTests();
 }
 
 }  // namespace zk::test

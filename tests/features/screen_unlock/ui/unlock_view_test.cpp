@@ -72,8 +72,7 @@ protected:
     void SetUp() override {
         UnlockFixture::SetUp();
         themes = Registry::instance().put(std::make_unique<Themes>(), {}, true);
-        BaseController::setServiceFinders({[this] { return themes; },
-                                           [this] { return &m_http; }});
+        Registry::instance().put(std::make_unique<ControllerServices>(ControllerServices{themes, &m_http}));
         const ThemeData& data = themes->presentTheme();
         QApplication::setPalette(data.palette);
         QApplication::setFont(data.font());
@@ -83,10 +82,10 @@ protected:
         central = new QWidget(window.get());
         central->resize(480, 820);
         host = new OverlayHost(central);
+        Registry::instance().bind<OverlayHost>(host);
         window->show();
     }
     void TearDown() override {
-        Translator::setCurrent(nullptr);
         window.reset();
         QApplication::processEvents();
         qApp->setStyleSheet(QString());
@@ -119,7 +118,7 @@ protected:
     }
 
     Themes* themes = nullptr;
-    HttpProvider m_http;
+    HttpProvider m_http{HttpProvider::Collaborators{}};
     std::unique_ptr<QWidget> window;
     QWidget* central = nullptr;
     OverlayHost* host = nullptr;
@@ -343,7 +342,7 @@ TEST_F(UnlockUiTest, WithoutAWindowTheDialogFailsAtOnce) {
 
 TEST_F(UnlockUiTest, RenderTheLockScreen) {
     EnglishTexts english;
-    Translator::setCurrent(&english);
+    Registry::instance().bind<Translator>(&english);
     setLocked();
     useBiometrics();
     struct Shot {

@@ -60,7 +60,7 @@ TEST_F(DialogsTest, ConfirmAnswers) {
 }
 
 TEST_F(DialogsTest, ConfirmThroughTheControllersInterface) {
-    OverlayDialogs dialogs;
+    OverlayDialogs dialogs(m_host);
     auto task = dialogs.confirmDialog([] { auto a = titled(QStringLiteral("Log out")); a.confirmText = QStringLiteral("Yes"); a.danger = true; return a; }());
     EXPECT_EQ(control("confirm_dialog_ok")->text(), QStringLiteral("Yes"));
     EXPECT_EQ(control("confirm_dialog_cancel")->text(), zk::tr(QStringLiteral("cancel")));
@@ -186,7 +186,7 @@ TEST_F(DialogsTest, BusyCloserRules) {
     {
         // Already closed by someone else: the closer leaves the next overlay alone.
         BusyCloser close = showBusy(message);
-        OverlayDialogs().closeGetDialog({});
+        OverlayDialogs(m_host).closeGetDialog({});
         auto next = confirmDialog(titled(QStringLiteral("next")));
         close();
         EXPECT_TRUE(m_host->hasOverlay());

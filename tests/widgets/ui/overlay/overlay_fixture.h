@@ -27,9 +27,7 @@ class OverlayFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
-        KvBox::closeAll();
         KvBox::setDirectory(m_dir.path());
-        Registry::instance().clear();
         m_themes = Registry::instance().put(std::make_unique<Themes>(), {}, true);
         m_window = std::make_unique<QWidget>();
         m_central = new QWidget(m_window.get());
@@ -37,10 +35,10 @@ protected:
         m_central->resize(800, 600);
         m_window->show();
         m_host = new OverlayHost(m_central);
-        m_presenter = std::make_unique<SnackbarPresenter>();
+        Registry::instance().bind<OverlayHost>(m_host);
+        m_presenter = std::make_unique<SnackbarPresenter>(m_host, &m_foreground);
         m_presenter->setAnimations(false);
-        m_presenter->setForeground(&m_foreground);
-        m_presenter->install();
+        Registry::instance().bind<SnackbarHost>(m_presenter.get(), {}, false, m_presenter.get());
     }
 
     void TearDown() override {
@@ -48,7 +46,6 @@ protected:
         m_window.reset();
         QApplication::processEvents();
         Registry::instance().clear();
-        KvBox::closeAll();
     }
 
     // Cards leave after a few milliseconds.

@@ -1,0 +1,167 @@
+// The app's own start-up (not a test wiring) against the test peer: the
+// services come up in start-up order over one transport, and the key exchange
+// proves the device with the id derived from this host's machine id.
+#include "app/startup/app_startup.h"
+
+#include "app/startup/auth_startup.h"
+#include "app/startup/platform_service.h"
+#include "app/startup/ui/app_composition.h"
+#include "core/feature_gate/feature_gate.h"
+#include "core/feature_gate/feature_repository.h"
+#include "core/kv_box.h"
+#include "core/net/app_build.h"
+#include "core/net/app_lifecycle.h"
+#include "core/net/constants.h"
+#include "core/net/http_provider.h"
+#include "core/net/network_util.h"
+#include "core/net/session_gateway.h"
+#include "core/net/time_service.h"
+#include "core/net_hooks.h"
+#include "core/registry.h"
+#include "core/translator.h"
+#include "crypto/crypto_util.h"
+#include "locales/locales.h"
+#include "peer/default_endpoints.h"
+#include "peer/kex_peer.h"
+#include "peer/test_peer.h"
+#include "platform/desktop_tray.h"
+#include "platform/platform_pc.h"
+#include "repositories/device/device_repository.h"
+#include "repositories/kyc/kyc_repository.h"
+#include "repositories/user/user_repository.h"
+#include "services/admin_pending/admin_pending_service.h"
+#include "services/app_lock/app_lock_service.h"
+#include "services/auth/auth_service.h"
+#include "services/device_code/device_code_ws_service.h"
+#include "services/device_trust/trust_device_service.h"
+#include "services/display/content_width_service.h"
+#include "services/display/screen_service.h"
+#include "services/display/text_scale_service.h"
+#include "themes/themes.h"
+#include "support/test_util.h"
+
+#include <QSysInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <typeindex>
+
+namespace zk {
+namespace {
+
+class CompositionRootTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        KvBox::closeAll();
+        KvBox::setDirectory(dir.path());
+        peer.attachKexPeer(&kex);
+        ASSERT_TRUE(peer.listen(0));
+        peer::DefaultEndpoints::install(peer);
+        kex.setFreshTokens(true);
+        Constants::overrideServer(peer.baseUrl());
+        NetworkUtil::setProbe([] { return QList<NetworkUtil::ConnKind>{NetworkUtil::ConnKind::ethernet}; });
+        AppBuild::setBuild(217);
+    }
+    void TearDown() override {
+        Registry::instance().clear();
+        KvBox::closeAll();
+    }
+
+    // Where each type sits in the registration order; -1 when not registered.
+    static int position(std::type_index type) {
+        const auto entries = Registry::instance().entries();
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (entries[i].first == type && entries[i].second.isEmpty()) return static_cast<int>(i);
+        }
+        return -1;
+    }
+
+    QTemporaryDir dir;
+    peer::KexPeer kex;
+    peer::TestPeer peer;
+};
+
+TEST_F(CompositionRootTest, ServicesComeUpInOrderOverOneTransport) {
+    test::await(AppStartup::init());
+
+    const std::vector<std::pair<const char*, std::type_index>> order{
+        {"NetHooks", typeid(NetHooks)},
+        {"PlatformService", typeid(PlatformService)},
+        {"AppLifecycle", typeid(AppLifecycle)},
+        {"AppLockService", typeid(AppLockService)},
+        {"HttpProvider", typeid(HttpProvider)},
+        {"TimeService", typeid(TimeService)},
+        {"TrustDeviceService", typeid(TrustDeviceService)},
+        {"Locales", typeid(Locales)},
+        {"Themes", typeid(Themes)},
+        {"TextScaleService", typeid(TextScaleService)},
+        {"ContentWidthService", typeid(ContentWidthService)},
+        {"UserRepository", typeid(UserRepository)},
+        {"KycRepository", typeid(KycRepository)},
+        {"DeviceRepository", typeid(DeviceRepository)},
+        {"FeatureRepository", typeid(FeatureRepository)},
+        {"FeatureGate", typeid(FeatureGate)},
+        {"ScreenService", typeid(ScreenService)},
+        {"DeviceCodeWsService", typeid(DeviceCodeWsService)},
+        {"AdminPendingService", typeid(AdminPendingService)},
+    };
+    int previous = -1;
+    for (const auto& [name, type] : order) {
+        const int at = position(type);
+        EXPECT_GT(at, previous) << name << " is missing or out of order";
+        previous = std::max(previous, at);
+    }
+
+    // Every repository holds the one transport, and the transport the session service.
+    HttpProvider* http = &find<HttpProvider>();
+    EXPECT_EQ(find<UserRepository>().provider(), http);
+    EXPECT_EQ(find<KycRepository>().provider(), http);
+    EXPECT_EQ(find<DeviceRepository>().provider(), http);
+    EXPECT_EQ(find<FeatureRepository>().provider(), http);
+    EXPECT_EQ(tryFind<SessionGateway>(), static_cast<SessionGateway*>(&find<AuthService>()));
+    // The landing after the splash and the texts are the start-up's.
+    EXPECT_NE(tryFind<AuthStartup>(), nullptr);
+    EXPECT_EQ(tryFind<Translator>(), static_cast<Translator*>(&find<Locales>()));
+}
+
+TEST_F(CompositionRootTest, KeyExchangeProvesTheDeviceWithTheDerivedId) {
+    const QString machineId = QString::fromLatin1(QSysInfo::machineUniqueId());
+    if (machineId.isEmpty()) GTEST_SKIP() << "this host has no machine id";
+    const QString expected = test::await(CryptoUtil::generateDeviceId(machineId));
+    ASSERT_FALSE(expected.isEmpty());
+
+    test::await(AppStartup::init());
+    // The device description the pages show carries the same id.
+    EXPECT_EQ(test::await(PlatformService::to().pf().getDeviceInfo()).deviceId, expected);
+
+    const Result r = test::await(find<HttpProvider>().postApi(QStringLiteral("/open/server-time")));
+    ASSERT_TRUE(r.isSuccess()) << r.code().toStdString() << ' ' << r.message().toStdString();
+    ASSERT_EQ(kex.exchanges().size(), 1);
+    const QString proof = kex.exchanges().front().deviceProof;
+    EXPECT_TRUE(proof.startsWith(expected + QLatin1Char('|'))) << proof.toStdString();
+    EXPECT_FALSE(proof.contains(machineId)) << "the raw machine id left the host";
+}
+
+TEST(RouteOfLocationTest, RoutesAndZemkoLinksOnly) {
+    const struct {
+        const char* location;
+        const char* route;
+    } cases[] = {
+        {"/main/system", "/main/system"},
+        {"zemko://main/system", "/main/system"},
+        {"ZEMKO://main/system/", "/main/system"},
+        {"zemko://shop/product?id=3", "/shop/product?id=3"},
+        {"zemko://", "/"},
+        {"https://example.org/main", ""},
+        {"main/system", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(routeOfLocation(QString::fromUtf8(c.location)), QString::fromUtf8(c.route)) << c.location;
+    }
+}
+
+}  // namespace
+}  // namespace zk
