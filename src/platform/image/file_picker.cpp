@@ -1,4 +1,5 @@
 #include "platform/image/file_picker.h"
+#include "platform/image/img_fmt.h"
 
 #include <QRegularExpression>
 #include <utility>
@@ -98,8 +99,7 @@ QCoro::Task<QList<PickedFileData>> FilePicker::pickFiles(PickFileType type, Pick
 }
 
 QStringList filePickerNameFilters(PickFileType type, const QStringList& extensions) {
-    static const QStringList kImages = {"png", "jpg", "jpeg", "webp", "heic", "heif", "avif",
-                                        "bmp", "gif", "tif", "tiff", "ico", "dng"};
+    const QStringList& kImages = imageExtensions();
     static const QStringList kVideos = {"mp4", "mov", "m4v", "webm", "mkv", "avi", "3gp"};
     static const QStringList kAudio = {"mp3", "m4a", "aac", "wav", "ogg", "opus", "flac"};
     auto filter = [](const QString& label, const QStringList& exts) {

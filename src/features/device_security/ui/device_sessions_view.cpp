@@ -31,6 +31,16 @@ AppRecordRow* deviceRow(int devicetype, const QString& badgeText, const QString&
     args.padding = QMargins(0, 14, 0, 14);
     return new AppRecordRow(std::move(args));
 }
+// Busy while the first load runs; the empty state when nothing is listed.
+// True when the tab is done (no rows to build).
+bool showBusyOrEmpty(DeviceTabPage* page, bool loading, bool empty, AppIcon icon, const QString& key) {
+    page->setBusy(loading && empty);
+    if (!empty) return false;
+    auto* state = new AppEmptyState(icon, zk::tr(key));
+    state->setObjectName(key);
+    page->setContent({state});
+    return true;
+}
 }  // namespace device_sessions_view_detail
 
 DeviceSessionsView::DeviceSessionsView(DeviceSessionsController& controller, QWidget* parent)
@@ -47,13 +57,9 @@ void DeviceSessionsView::rebuild() {
     namespace d = device_sessions_view_detail;
     namespace parts = device_page_parts;
     const auto& items = m_controller.items().get();
-    m_page->setBusy(m_controller.loading().get() && items.isEmpty());
-    if (items.isEmpty()) {
-        auto* empty = new AppEmptyState(AppIcon::devices, zk::tr(QStringLiteral("device_no_active")));
-        empty->setObjectName(QStringLiteral("device_no_active"));
-        m_page->setContent({empty});
+    if (d::showBusyOrEmpty(m_page, m_controller.loading().get(), items.isEmpty(), AppIcon::devices,
+                           QStringLiteral("device_no_active")))
         return;
-    }
     DeviceSessionsController* ctl = &m_controller;
     QList<QWidget*> rows;
     for (const DeviceSession& s : items) {
@@ -83,13 +89,9 @@ void DeviceRecordsView::rebuild() {
     namespace d = device_sessions_view_detail;
     namespace parts = device_page_parts;
     const auto& items = m_controller.items().get();
-    m_page->setBusy(m_controller.loading().get() && items.isEmpty());
-    if (items.isEmpty()) {
-        auto* empty = new AppEmptyState(AppIcon::history, zk::tr(QStringLiteral("device_no_record")));
-        empty->setObjectName(QStringLiteral("device_no_record"));
-        m_page->setContent({empty});
+    if (d::showBusyOrEmpty(m_page, m_controller.loading().get(), items.isEmpty(), AppIcon::history,
+                           QStringLiteral("device_no_record")))
         return;
-    }
     DeviceRecordsController* ctl = &m_controller;
     QList<QWidget*> rows;
     for (const DeviceRecord& r : items) {
