@@ -19,7 +19,6 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLayoutItem>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,13 +31,6 @@
 namespace zk {
 
 namespace authenticator_view_detail {
-
-QLabel* roleLabel(const QString& text, const char* role, QWidget* parent = nullptr) {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);  // names come from outside; never rich text
-    l->setProperty("textRole", QString::fromLatin1(role));
-    return l;
-}
 
 QPushButton* filledButton(const QString& text, const QString& name, QWidget* parent = nullptr) {
     auto* b = new QPushButton(text, parent);
@@ -54,27 +46,6 @@ QPushButton* sheetOption(const QIcon& icon, const QString& text, const QString& 
     b->setProperty("variant", QStringLiteral("text"));
     b->setMinimumHeight(48);
     return b;
-}
-
-QWidget* sheetFrame(const QString& title, QVBoxLayout** column) {
-    auto* sheet = new QWidget;
-    sheet->setAutoFillBackground(true);
-    auto* col = new QVBoxLayout(sheet);
-    col->setContentsMargins(16, 16, 16, 16);
-    col->setSpacing(8);
-    if (!title.isEmpty()) {
-        auto* t = roleLabel(title, "title");
-        t->setAlignment(Qt::AlignCenter);
-        col->addWidget(t);
-    }
-    *column = col;
-    return sheet;
-}
-
-OverlayOptions bottomSheet() {
-    OverlayOptions o;
-    o.placement = OverlayOptions::Placement::bottom;
-    return o;
 }
 
 }  // namespace authenticator_view_detail
@@ -207,8 +178,6 @@ QWidget* AuthenticatorView::openAddSheet() {
     namespace d = authenticator_view_detail;
     OverlayHost* host = tryFind<OverlayHost>();
     if (!host) return nullptr;
-    QVBoxLayout* col = nullptr;
-    QWidget* sheet = d::sheetFrame(QString(), &col);
     QPointer<AuthenticatorView> self = this;
     auto* scan = d::sheetOption(AppIcons::icon(AppIcon::scan, presentThemeColor().soft()),
                                 zk::tr(QStringLiteral("totp_scan")), QStringLiteral("totp_scan"));
@@ -216,10 +185,7 @@ QWidget* AuthenticatorView::openAddSheet() {
                                  zk::tr(QStringLiteral("totp_input")), QStringLiteral("totp_input"));
     auto* paste = d::sheetOption(style()->standardIcon(QStyle::SP_DialogOpenButton),
                                  zk::tr(QStringLiteral("totp_paste_uri")), QStringLiteral("totp_paste_uri"));
-    col->addWidget(scan);
-    col->addWidget(input);
-    col->addWidget(paste);
-    col->addSpacing(8);
+    auto* sheet = new AppFormSheet({zk::tr(QStringLiteral("add")), {}, {scan, input, paste}, nullptr});
     connect(scan, &QPushButton::clicked, sheet, closeThen(sheet, [self] {
                 if (self) self->m_controller.startScan();
             }));
@@ -229,7 +195,7 @@ QWidget* AuthenticatorView::openAddSheet() {
     connect(paste, &QPushButton::clicked, sheet, closeThen(sheet, [self] {
                 if (self) self->openUriSheet();
             }));
-    host->push(sheet, d::bottomSheet());
+    AppFormSheet::present(sheet, host);
     return sheet;
 }
 
