@@ -42,5 +42,6 @@ ZK_GALLERY_SECTION(app_filter_group, "Filter blocks and choice chips") {
     tap.tapMode = true;
     tap.max = QStringLiteral("2026-12-31");
     page->add(QStringLiteral("Range of pickers"), new zk::AppFilterRange(tap));
+    for (auto* r : page->findChildren<zk::AppFilterRange*>()) r->setMinimumWidth(360);
     return page;
 }

@@ -12,7 +12,8 @@ ZK_GALLERY_SECTION(app_text_field, "Text field") {
     plain.label = QStringLiteral("Nickname");
     plain.hint = QStringLiteral("How others see you");
     plain.helperText = QStringLiteral("Shown on your profile");
-    page->add(QStringLiteral("Label, hint and helper line"), new zk::AppTextField(plain));
+    auto* nick = new zk::AppTextField(plain);
+    page->add(QStringLiteral("Label, hint and helper line"), nick);
 
     // The field controller lives as long as the section.
     zk::FormFieldOptions o;
@@ -41,5 +42,7 @@ ZK_GALLERY_SECTION(app_text_field, "Text field") {
     auto* readOnly = new zk::AppTextField(locked);
     readOnly->controller().setText(QStringLiteral("read-only text (no clear button)"));
     page->add(QStringLiteral("Read-only with the page's error"), readOnly);
+    // Fields as wide as a form column.
+    for (auto* f : page->findChildren<zk::AppTextField*>()) f->setMinimumWidth(360);
     return page;
 }
