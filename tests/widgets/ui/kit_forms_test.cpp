@@ -23,10 +23,13 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <any>
 
 namespace zk {
 namespace {
@@ -108,6 +111,32 @@ TEST_F(FormFrameTest, CloseActsOnlyOnTheTopEntryAndRespectsARefusedBack) {
     EXPECT_FALSE(title->closeButton()->closeEntry());
     EXPECT_FALSE(busy->isFinished());
     busy->finish();
+}
+
+TEST_F(FormFrameTest, OpenAnswersWhatTheSheetFinishesWith) {
+    struct Case {
+        const char* name;
+        bool finish;  // else the close button
+        std::optional<int> answer;
+    };
+    for (const Case& c : {Case{"finished with a value", true, 7}, Case{"closed", false, std::nullopt}}) {
+        SCOPED_TRACE(c.name);
+        auto* sheet = new AppFormSheet({QStringLiteral("Pick")});
+        QPointer<AppFormSheet> guard = sheet;
+        const bool finish = c.finish;
+        QTimer::singleShot(0, m_host, [guard, finish] {
+            if (!guard) return;
+            if (finish) {
+                guard->finish(7);
+            } else {
+                guard->titleRow()->closeButton()->click();
+            }
+        });
+        const std::any got = test::await(AppFormSheet::open(sheet));
+        ASSERT_EQ(got.has_value(), c.answer.has_value());
+        if (c.answer) EXPECT_EQ(std::any_cast<int>(got), *c.answer);
+        EXPECT_FALSE(m_host->hasOverlay());
+    }
 }
 
 TEST_F(FormFrameTest, FormSheetOrdersItsBodyAndCapsTheTitleAtHalfTheHeight) {
@@ -373,6 +402,27 @@ TEST(AppTextFieldTest, ClearButtonCounterAndLines) {
     hard.show();
     QTest::keyClicks(hard.lineEdit(), QStringLiteral("abcdefg"));
     EXPECT_EQ(hard.text(), QStringLiteral("abcde"));
+}
+
+TEST(AppTextFieldTest, FollowsAReplacedController) {
+    TextController first;
+    TextController second;
+    AppTextFieldArgs a;
+    a.controller = &first;
+    AppTextField field(a);
+    field.show();
+    field.setController(&second);
+    first.setText(QStringLiteral("old"));
+    EXPECT_FALSE(field.clearShown());  // the old controller no longer counts
+    second.setText(QStringLiteral("new"));
+    EXPECT_TRUE(field.clearShown());
+    EXPECT_EQ(field.text(), QStringLiteral("new"));
+    QTest::keyClick(field.lineEdit(), Qt::Key_S);
+    EXPECT_EQ(second.value(), QStringLiteral("news"));
+    EXPECT_EQ(first.value(), QStringLiteral("old"));
+    field.setController(nullptr);  // its own, empty
+    EXPECT_FALSE(field.clearShown());
+    EXPECT_EQ(field.text(), QString());
 }
 
 TEST(AppTextFieldTest, MenuEntriesFollowTheInputsState) {
