@@ -5,6 +5,8 @@
 #include "support/test_util.h"
 #include "widgets/date_time_wheel.h"
 #include "widgets/filter_sheet_rules.h"
+#include "widgets/form_field_controller.h"
+#include "widgets/text_input_formatter.h"
 #include "widgets/lang_names.h"
 #include "widgets/sort_toggle.h"
 
@@ -316,6 +318,93 @@ TEST(FilterSheetTest, RangeBoxesAndChipColumns) {
     for (const auto& g : grids) EXPECT_EQ(filterChipColumns(g.width, g.perRow, g.scale), g.columns) << g.width;
     EXPECT_NEAR(filterChipWidth(400, 3), (400 - 16) / 3.0 - 0.01, 1e-9);
     EXPECT_DOUBLE_EQ(filterChipWidth(4, 3), 0.0);
+}
+
+
+// What a paste or a keystroke leaves in a field bound to a field controller.
+TEST(FormFieldControllerTest, FormattersFilterTypedAndPastedText) {
+    struct Case {
+        const char* name;
+        FormFieldOptions options;
+        QString before;
+        QString pasted;
+        QString kept;
+    };
+    FormFieldOptions digits;
+    digits.allowPattern = QStringLiteral("[0-9]");
+    digits.minLength = 3;
+    digits.maxLength = 13;
+    FormFieldOptions short5;
+    short5.maxLength = 5;
+    const QList<Case> cases{
+        {"angle brackets and semicolon dropped", {}, QString(), QStringLiteral("<b>bob</b>;drop"),
+         QStringLiteral("bbob/bdrop")},
+        {"every forbidden character dropped, the backslash kept", {}, QStringLiteral("a"),
+         QStringLiteral("'\";{}[]<>`#%$|^=\\z"), QStringLiteral("a\\z")},
+        {"allow pattern keeps only digits", digits, QStringLiteral("1"), QStringLiteral("2a3-b4"),
+         QStringLiteral("1234")},
+        {"length limit cuts a long paste", short5, QStringLiteral("ab"), QStringLiteral("cdefgh"),
+         QStringLiteral("abcde")},
+        {"a full field stays as it was", short5, QStringLiteral("abcde"), QStringLiteral("x"),
+         QStringLiteral("abcde")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormFieldController f(QStringLiteral("Name"), {}, c.options);
+        const QString next = c.before + c.pasted;
+        const TextEditValue out =
+            applyFormatters(f.inputFormatters(), {c.before, int(c.before.size())}, {next, int(next.size())});
+        EXPECT_EQ(out.text, c.kept);
+        EXPECT_EQ(out.cursor, c.kept.size());
+    }
+    // The caret keeps its place among the kept characters.
+    FormFieldController plain(QStringLiteral("Name"));
+    const TextEditValue mid = applyFormatters(plain.inputFormatters(), {QStringLiteral("ab"), 1},
+                                              {QStringLiteral("a<;xb"), 4});
+    EXPECT_EQ(mid, (TextEditValue{QStringLiteral("axb"), 2}));
+    // A surrogate pair is never split by the limit.
+    const TextEditValue emoji =
+        lengthLimitFormatter(2)({QString(), 0}, {QStringLiteral("a\U0001F600"), 3});
+    EXPECT_EQ(emoji.text, QStringLiteral("a"));
+}
+
+TEST(FormFieldControllerTest, ValidationAnswersInOrder) {
+    FormFieldOptions optional;
+    optional.minLength = 0;
+    FormFieldOptions code;
+    code.allowPattern = QStringLiteral("[0-9]");
+    code.minLength = 3;
+    code.maxLength = 13;
+    FormFieldOptions noPatternShort;
+    noPatternShort.maxLength = 4;
+    struct Case {
+        FormFieldOptions options;
+        QString text;
+        std::optional<QString> error;
+    };
+    const QString limit64 = QStringLiteral("char_limit_lenth [3 - 64]");
+    const QList<Case> cases{
+        {{}, QString(), QStringLiteral("required")},
+        {{}, QStringLiteral("ab"), limit64},
+        {{}, QStringLiteral("abc"), std::nullopt},
+        {{}, QString(65, QLatin1Char('x')), limit64},
+        {{}, QString(64, QLatin1Char('x')), std::nullopt},
+        {optional, QString(), std::nullopt},
+        {noPatternShort, QStringLiteral("abcde"), QStringLiteral("char_limit_lenth [3 - 4]")},
+        {code, QStringLiteral("abc"), QStringLiteral("wrong_format")},
+        {code, QStringLiteral("ab1"), std::nullopt},  // one digit anywhere is enough
+        {code, QString(), QStringLiteral("required")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        FormFieldController f(QStringLiteral("Code"), {}, c.options);
+        EXPECT_EQ(f.textValid(c.text), c.error);
+    }
+    // An optional field with a pattern: the empty text never passes the pattern.
+    FormFieldOptions optionalCode = code;
+    optionalCode.minLength = 0;
+    EXPECT_EQ(FormFieldController(QStringLiteral("Code"), {}, optionalCode).textValid(QString()),
+              std::optional<QString>(QStringLiteral("wrong_format")));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
 #include <QToolButton>
 
 namespace zk {
@@ -72,7 +73,20 @@ AppSearchField::AppSearchField(AppSearchFieldArgs args, QWidget* parent) : QFram
     }
     row->addWidget(m_ends);
 
-    connect(m_input, &QLineEdit::textEdited, this, [this](const QString& text) {
+    connect(m_input, &QLineEdit::textEdited, this, [this](const QString& typed) {
+        QString text = typed;
+        if (!m_args.inputFormatters.isEmpty()) {
+            // Typed and pasted text passes the page's formatters before it lands.
+            const QString before = m_ctl ? m_ctl->value() : QString();
+            const TextEditValue kept = applyFormatters(m_args.inputFormatters, {before, int(before.size())},
+                                                       {typed, m_input->cursorPosition()});
+            if (kept.text != typed) {
+                m_input->setText(kept.text);
+                m_input->setCursorPosition(kept.cursor);
+            }
+            if (kept.text == before) return;
+            text = kept.text;
+        }
         if (m_ctl) m_ctl->setText(text);
         if (m_args.onChanged) m_args.onChanged(text);
     });
@@ -90,6 +104,20 @@ AppSearchField::AppSearchField(AppSearchFieldArgs args, QWidget* parent) : QFram
 }
 
 AppSearchField::~AppSearchField() { disconnect(m_listener); }
+
+QWidget* AppSearchField::pageBox(const QString& hint, std::function<void(const QString&)> onChanged,
+                                 TextController* controller, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    box->setObjectName(QStringLiteral("app_page_search_box"));
+    auto* col = new QVBoxLayout(box);
+    col->setContentsMargins(16, 8, 16, 8);
+    AppSearchFieldArgs args;
+    args.controller = controller;
+    args.hint = hint;
+    args.onChanged = std::move(onChanged);
+    col->addWidget(new AppSearchField(std::move(args), box));
+    return box;
+}
 
 TextController& AppSearchField::controller() const { return *m_ctl; }
 

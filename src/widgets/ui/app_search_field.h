@@ -6,6 +6,7 @@
 #pragma once
 
 #include "widgets/text_controller.h"
+#include "widgets/text_input_formatter.h"
 
 #include <QFrame>
 #include <QPointer>
@@ -34,6 +35,7 @@ struct AppSearchFieldArgs {
     std::function<void()> onTap;
     bool readOnly = false;
     bool autofocus = false;
+    QList<TextInputFormatter> inputFormatters;
     QWidget* trailing = nullptr;  // the field takes it
     QString fieldKey;
     std::function<void()> onFilter;
@@ -45,6 +47,13 @@ class AppSearchField : public QFrame {
 public:
     explicit AppSearchField(AppSearchFieldArgs args = {}, QWidget* parent = nullptr);
     ~AppSearchField() override;
+
+    // The search box at the top of a list page (chats, contacts, pick pages): a
+    // field with the page's hint reporting every keystroke at once (debouncing
+    // is the page controller's), padded 16 left and right and 8 above and below.
+    // Object name "app_page_search_box"; the field is its only child field.
+    static QWidget* pageBox(const QString& hint, std::function<void(const QString&)> onChanged,
+                            TextController* controller = nullptr, QWidget* parent = nullptr);
 
     // The caller's controller, or the field's own.
     TextController& controller() const;

@@ -14,7 +14,10 @@
 #include "widgets/ui/overlay/overlay_fixture.h"
 #include "widgets/ui/wheel_column.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -121,6 +124,34 @@ TEST(AppSearchFieldTest, FollowsAReplacedController) {
 
     field.setController(nullptr);  // back to its own, which kept no text
     EXPECT_TRUE(clearButton(field)->isHidden());
+}
+
+TEST(AppSearchFieldTest, FormattersFilterTypedAndPastedText) {
+    QStringList changes;
+    AppSearchFieldArgs args;
+    args.inputFormatters = {allowFormatter(QRegularExpression(QStringLiteral("[0-9]")))};
+    args.onChanged = [&](const QString& t) { changes << t; };
+    AppSearchField field(args);
+    field.show();
+    QTest::keyClicks(field.input(), QStringLiteral("1a"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("2b<3"));
+    field.input()->paste();
+    EXPECT_EQ(field.input()->text(), QStringLiteral("123"));
+    EXPECT_EQ(field.controller().value(), QStringLiteral("123"));
+    // A refused character reports nothing.
+    EXPECT_EQ(changes, QStringList({QStringLiteral("1"), QStringLiteral("123")}));
+
+    // The page search box reports every keystroke at once, inside its 16 / 8 padding.
+    QStringList typed;
+    std::unique_ptr<QWidget> box(AppSearchField::pageBox(QStringLiteral("contacts_search"),
+                                                         [&](const QString& t) { typed << t; }));
+    box->show();
+    auto* pageField = box->findChild<AppSearchField*>(QStringLiteral("app_search_field"));
+    ASSERT_NE(pageField, nullptr);
+    EXPECT_EQ(pageField->geometry().topLeft(), QPoint(16, 8));
+    EXPECT_EQ(pageField->input()->placeholderText(), QStringLiteral("contacts_search"));
+    QTest::keyClicks(pageField->input(), QStringLiteral("ab"));
+    EXPECT_EQ(typed, QStringList({QStringLiteral("a"), QStringLiteral("ab")}));
 }
 
 TEST(AppFilterButtonTest, BadgeAndTooltip) {

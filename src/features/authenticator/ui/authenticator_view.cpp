@@ -5,7 +5,11 @@
 #include "features/authenticator/authenticator_controller.h"
 #include "services/authenticator/authenticator_store.h"
 #include "themes/themes.h"
+#include "services/authenticator/totp_util.h"
+#include "widgets/ui/app_code_display.h"
 #include "widgets/ui/app_form_body.h"
+#include "widgets/ui/app_form_sheet.h"
+#include "widgets/ui/app_text_field.h"
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_status_panel.h"
@@ -15,10 +19,8 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLayoutItem>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
@@ -29,13 +31,6 @@
 namespace zk {
 
 namespace authenticator_view_detail {
-
-QLabel* roleLabel(const QString& text, const char* role, QWidget* parent = nullptr) {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);  // names come from outside; never rich text
-    l->setProperty("textRole", QString::fromLatin1(role));
-    return l;
-}
 
 QPushButton* filledButton(const QString& text, const QString& name, QWidget* parent = nullptr) {
     auto* b = new QPushButton(text, parent);
@@ -51,36 +46,6 @@ QPushButton* sheetOption(const QIcon& icon, const QString& text, const QString& 
     b->setProperty("variant", QStringLiteral("text"));
     b->setMinimumHeight(48);
     return b;
-}
-
-QLineEdit* sheetField(const QString& label, const QString& name, QVBoxLayout* col) {
-    col->addWidget(roleLabel(label, "secondary"));
-    auto* e = new QLineEdit;
-    e->setObjectName(name);
-    e->setPlaceholderText(label);
-    col->addWidget(e);
-    return e;
-}
-
-QWidget* sheetFrame(const QString& title, QVBoxLayout** column) {
-    auto* sheet = new QWidget;
-    sheet->setAutoFillBackground(true);
-    auto* col = new QVBoxLayout(sheet);
-    col->setContentsMargins(16, 16, 16, 16);
-    col->setSpacing(8);
-    if (!title.isEmpty()) {
-        auto* t = roleLabel(title, "title");
-        t->setAlignment(Qt::AlignCenter);
-        col->addWidget(t);
-    }
-    *column = col;
-    return sheet;
-}
-
-OverlayOptions bottomSheet() {
-    OverlayOptions o;
-    o.placement = OverlayOptions::Placement::bottom;
-    return o;
 }
 
 }  // namespace authenticator_view_detail
@@ -130,14 +95,14 @@ AuthenticatorView::AuthenticatorView(AuthenticatorController& controller, QWidge
 
     controller.accounts().changes(this, [this](const auto&) { rebuild(); });
     controller.codes().changes(this, [this](const auto&) { rebuild(); });
-    controller.nowTick().changes(this, [this](const auto&) { updateCountdowns(); });
+    // Every code display follows the controller's one tick.
+    controller.nowTick().changes(this, [this](const auto&) { Q_EMIT m_tick.changed(); });
     rebuild();
 }
 
 AuthenticatorView::~AuthenticatorView() = default;
 
 void AuthenticatorView::rebuild() {
-    m_countdowns.clear();
     while (QLayoutItem* item = m_listBox->takeAt(0)) {
         if (QWidget* w = item->widget()) {
             w->hide();
@@ -149,76 +114,44 @@ void AuthenticatorView::rebuild() {
     m_empty->setVisible(accounts.isEmpty());
     m_list->setVisible(!accounts.isEmpty());
     for (const auto& a : accounts) m_listBox->addWidget(buildCard(a));
-    updateCountdowns();
 }
 
 QWidget* AuthenticatorView::buildCard(const AuthenticatorAccount& account) {
-    namespace d = authenticator_view_detail;
     AuthenticatorController* c = &m_controller;
-    auto* card = new AppFormCard({}, QMargins(16, 12, 8, 12));
+    auto* card = new AppFormCard({}, QMargins(8, 4, 8, 8));
     card->setObjectName(account.id());
 
-    auto* label = d::roleLabel(account.displayName(), "tileSubtitle");
-    label->setObjectName(QStringLiteral("totp_label"));
-    card->addChild(label);
+    // The live code on the page's one tick; a copy takes the code of this
+    // moment and leaves the clipboard when its step ends.
+    AppCodeDisplayArgs args;
+    args.code = m_controller.codes().get().value(account.id());
+    args.source = CodeSource::totp;
+    // The end of the present step: the codes change (and the list is built
+    // anew) before the controller publishes the step's new end.
+    args.expiresAt = m_controller.snapshot(account).second;
+    args.periodMs = TotpUtil::kStepMs;
+    args.now = [c] { return c->nowMillis(); };
+    args.label = account.displayName();
+    args.tick = &m_tick;
+    args.tapToCopy = true;
+    args.snapshot = [c, account]() -> std::pair<std::optional<QString>, std::optional<qint64>> {
+        const auto [code, end] = c->snapshot(account);
+        return {code, end};
+    };
+    card->addChild(new AppCodeDisplay(std::move(args)));
 
     auto* row = new QWidget;
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
-    const QString code = m_controller.codes().get().value(account.id());
-    QString shown = code;
-    if (code.size() == 6 && code != AuthenticatorController::kNoCode) shown = code.left(3) + QLatin1Char(' ') + code.mid(3);
-    auto* codeButton = new QPushButton(shown);
-    codeButton->setObjectName(QStringLiteral("totp_code"));
-    codeButton->setProperty("variant", QStringLiteral("text"));
-    codeButton->setToolTip(zk::tr(QStringLiteral("copy")));
-    QFont big = codeButton->font();
-    big.setPointSizeF(big.pointSizeF() * 1.8);
-    big.setBold(true);
-    big.setLetterSpacing(QFont::AbsoluteSpacing, 2);
-    codeButton->setFont(big);
-    h->addWidget(codeButton);
     h->addStretch(1);
-
-    auto* remaining = d::roleLabel(QString(), "secondary");
-    remaining->setObjectName(QStringLiteral("totp_remaining"));
-    h->addWidget(remaining);
-
-    auto* copy = new QToolButton;
-    copy->setObjectName(QStringLiteral("totp_copy"));
-    copy->setToolTip(zk::tr(QStringLiteral("copy")));
-    copy->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    h->addWidget(copy);
-
     auto* remove = new QToolButton;
     remove->setObjectName(QStringLiteral("totp_remove"));
     remove->setToolTip(zk::tr(QStringLiteral("delete")));
     remove->setIcon(AppIcons::icon(AppIcon::close, presentThemeColor().dangerAction(), 20));
     h->addWidget(remove);
     card->addChild(row);
-
-    auto* progress = new QProgressBar;
-    progress->setObjectName(QStringLiteral("totp_progress"));
-    progress->setRange(0, 30);
-    progress->setTextVisible(false);
-    progress->setFixedHeight(3);
-    card->addChild(progress);
-
-    auto copyCode = [c, account] { c->copyCode(account); };
-    connect(codeButton, &QPushButton::clicked, card, copyCode);
-    connect(copy, &QToolButton::clicked, card, copyCode);
     connect(remove, &QToolButton::clicked, card, [c, account] { c->removeAccount(account); });
-    m_countdowns.push_back({remaining, progress});
     return card;
-}
-
-void AuthenticatorView::updateCountdowns() {
-    const qint64 left = m_controller.periodEnd().get() - m_controller.nowTick().get();
-    const int seconds = static_cast<int>(std::clamp<qint64>((left + 999) / 1000, 0, 30));
-    for (const auto& cd : m_countdowns) {
-        if (cd.label) cd.label->setText(QStringLiteral("%1s").arg(seconds));
-        if (cd.bar) cd.bar->setValue(seconds);
-    }
 }
 
 void AuthenticatorView::showEvent(QShowEvent* event) {
@@ -245,8 +178,6 @@ QWidget* AuthenticatorView::openAddSheet() {
     namespace d = authenticator_view_detail;
     OverlayHost* host = tryFind<OverlayHost>();
     if (!host) return nullptr;
-    QVBoxLayout* col = nullptr;
-    QWidget* sheet = d::sheetFrame(QString(), &col);
     QPointer<AuthenticatorView> self = this;
     auto* scan = d::sheetOption(AppIcons::icon(AppIcon::scan, presentThemeColor().soft()),
                                 zk::tr(QStringLiteral("totp_scan")), QStringLiteral("totp_scan"));
@@ -254,10 +185,7 @@ QWidget* AuthenticatorView::openAddSheet() {
                                  zk::tr(QStringLiteral("totp_input")), QStringLiteral("totp_input"));
     auto* paste = d::sheetOption(style()->standardIcon(QStyle::SP_DialogOpenButton),
                                  zk::tr(QStringLiteral("totp_paste_uri")), QStringLiteral("totp_paste_uri"));
-    col->addWidget(scan);
-    col->addWidget(input);
-    col->addWidget(paste);
-    col->addSpacing(8);
+    auto* sheet = new AppFormSheet({zk::tr(QStringLiteral("add")), {}, {scan, input, paste}, nullptr});
     connect(scan, &QPushButton::clicked, sheet, closeThen(sheet, [self] {
                 if (self) self->m_controller.startScan();
             }));
@@ -267,7 +195,7 @@ QWidget* AuthenticatorView::openAddSheet() {
     connect(paste, &QPushButton::clicked, sheet, closeThen(sheet, [self] {
                 if (self) self->openUriSheet();
             }));
-    host->push(sheet, d::bottomSheet());
+    AppFormSheet::present(sheet, host);
     return sheet;
 }
 
@@ -275,31 +203,37 @@ QWidget* AuthenticatorView::openManualSheet() {
     namespace d = authenticator_view_detail;
     OverlayHost* host = tryFind<OverlayHost>();
     if (!host) return nullptr;
-    QVBoxLayout* col = nullptr;
-    QWidget* sheet = d::sheetFrame(zk::tr(QStringLiteral("totp_input")), &col);
-    QLineEdit* issuer = d::sheetField(zk::tr(QStringLiteral("totp_issuer")), QStringLiteral("totp_issuer"), col);
-    issuer->setText(QStringLiteral("Zem Ko"));
-    QLineEdit* name = d::sheetField(zk::tr(QStringLiteral("totp_account_name")), QStringLiteral("totp_account_name"), col);
-    QLineEdit* secret = d::sheetField(zk::tr(QStringLiteral("totp_secret")), QStringLiteral("totp_secret"), col);
-    secret->setInputMethodHints(Qt::ImhPreferUppercase | Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
-    connect(secret, &QLineEdit::textEdited, secret, [secret](const QString& t) {
-        if (t == t.toUpper()) return;
-        const int pos = secret->cursorPosition();
-        secret->setText(t.toUpper());
-        secret->setCursorPosition(pos);
-    });
-    col->addWidget(d::roleLabel(zk::tr(QStringLiteral("totp_secret_hint")), "secondary"));
+    const auto field = [](const QString& labelKey, const QString& key) {
+        AppTextFieldArgs a;
+        a.label = zk::tr(labelKey);
+        a.hint = a.label;
+        a.fieldKey = key;
+        return a;
+    };
+    auto* issuer = new AppTextField(field(QStringLiteral("totp_issuer"), QStringLiteral("totp_issuer")));
+    issuer->controller().setText(QStringLiteral("Zem Ko"));
+    auto* name = new AppTextField(field(QStringLiteral("totp_account_name"), QStringLiteral("totp_account_name")));
+    AppTextFieldArgs secretArgs = field(QStringLiteral("totp_secret"), QStringLiteral("totp_secret"));
+    secretArgs.helperText = zk::tr(QStringLiteral("totp_secret_hint"));
+    // Keys are typed in capitals, wherever the caret stands.
+    secretArgs.inputFormatters = {[](const TextEditValue&, const TextEditValue& after) {
+        return TextEditValue{after.text.toUpper(), after.cursor};
+    }};
+    auto* secret = new AppTextField(std::move(secretArgs));
+    if (QLineEdit* e = secret->lineEdit()) {
+        e->setInputMethodHints(Qt::ImhPreferUppercase | Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
+    }
     auto* submit = d::filledButton(zk::tr(QStringLiteral("add")), QStringLiteral("totp_manual_add"));
-    col->addWidget(submit);
-    connect(issuer, &QLineEdit::returnPressed, name, qOverload<>(&QWidget::setFocus));
-    connect(name, &QLineEdit::returnPressed, secret, qOverload<>(&QWidget::setFocus));
+    auto* sheet = new AppFormSheet({zk::tr(QStringLiteral("totp_input")), {}, {issuer, name, secret}, submit});
+    connect(issuer->lineEdit(), &QLineEdit::returnPressed, name->lineEdit(), qOverload<>(&QWidget::setFocus));
+    connect(name->lineEdit(), &QLineEdit::returnPressed, secret->lineEdit(), qOverload<>(&QWidget::setFocus));
 
     AuthenticatorController* c = &m_controller;
     auto run = [c, issuer, name, secret] { c->addManual(name->text(), issuer->text(), secret->text()); };
     followAdd(sheet, submit, zk::tr(QStringLiteral("add")));
     connect(submit, &QPushButton::clicked, sheet, run);
-    connect(secret, &QLineEdit::returnPressed, sheet, run);
-    host->push(sheet, d::bottomSheet());
+    connect(secret->lineEdit(), &QLineEdit::returnPressed, sheet, run);
+    AppFormSheet::present(sheet, host);
     return sheet;
 }
 
@@ -307,19 +241,20 @@ QWidget* AuthenticatorView::openUriSheet() {
     namespace d = authenticator_view_detail;
     OverlayHost* host = tryFind<OverlayHost>();
     if (!host) return nullptr;
-    QVBoxLayout* col = nullptr;
-    QWidget* sheet = d::sheetFrame(zk::tr(QStringLiteral("totp_paste_uri")), &col);
-    QLineEdit* uri = d::sheetField(zk::tr(QStringLiteral("totp_uri")), QStringLiteral("totp_uri_input"), col);
-    uri->setPlaceholderText(QStringLiteral("otpauth://totp/..."));
+    AppTextFieldArgs a;
+    a.label = zk::tr(QStringLiteral("totp_uri"));
+    a.hint = QStringLiteral("otpauth://totp/...");
+    a.fieldKey = QStringLiteral("totp_uri_input");
+    auto* uri = new AppTextField(std::move(a));
     auto* submit = d::filledButton(zk::tr(QStringLiteral("add")), QStringLiteral("totp_uri_add"));
-    col->addWidget(submit);
+    auto* sheet = new AppFormSheet({zk::tr(QStringLiteral("totp_paste_uri")), {}, {uri}, submit});
 
     AuthenticatorController* c = &m_controller;
     auto run = [c, uri] { c->addFromUri(uri->text()); };
     followAdd(sheet, submit, QString());
     connect(submit, &QPushButton::clicked, sheet, run);
-    connect(uri, &QLineEdit::returnPressed, sheet, run);
-    host->push(sheet, d::bottomSheet());
+    connect(uri->lineEdit(), &QLineEdit::returnPressed, sheet, run);
+    AppFormSheet::present(sheet, host);
     return sheet;
 }
 

@@ -2,8 +2,9 @@
 // countdown, copy and remove, and the sheets that add accounts.
 //
 // Object names: "authenticator_view", "totp_empty", "totp_list", "totp_add";
-// a card carries the account's id, with "totp_label", "totp_code", "totp_copy",
-// "totp_remaining", "totp_progress" and "totp_remove" inside. Add sheet:
+// a card carries the account's id, with the code display ("app_code_display",
+// its "app_code_label", "app_code_value", "app_code_seconds", "app_code_copy")
+// and "totp_remove" inside. Add sheet:
 // "totp_scan", "totp_input", "totp_paste_uri". Manual sheet: "totp_issuer",
 // "totp_account_name", "totp_secret", "totp_manual_add". Link sheet:
 // "totp_uri_input", "totp_uri_add". Download action: "totp_download".
@@ -18,7 +19,6 @@
 #include <QWidget>
 
 class QLabel;
-class QProgressBar;
 class QPushButton;
 class QVBoxLayout;
 
@@ -45,14 +45,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    struct Countdown {
-        QPointer<QLabel> label;
-        QPointer<QProgressBar> bar;
-    };
-
     void rebuild();
     void followAdd(QWidget* sheet, QPushButton* submit, const QString& idleText);
-    void updateCountdowns();
     QWidget* buildCard(const AuthenticatorAccount& account);
 
     AuthenticatorController& m_controller;
@@ -60,7 +54,7 @@ private:
     QWidget* m_list = nullptr;
     QVBoxLayout* m_listBox = nullptr;
     QWidget* m_empty = nullptr;
-    QList<Countdown> m_countdowns;
+    RxNotifier m_tick;
 };
 
 }  // namespace zk

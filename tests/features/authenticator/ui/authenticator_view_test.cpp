@@ -10,6 +10,10 @@
 #include "support/manual_time.h"
 #include "features/authenticator/ui/register_authenticator_page.h"
 #include "services/clipboard/clipboard_guard.h"
+#include "services/clipboard/clipboard_guard_port.h"
+#include "widgets/secure_clipboard.h"
+#include "widgets/ui/app_code_display.h"
+#include "widgets/ui/elided_label.h"
 #include "themes/themes.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
 #include "widgets/ui/overlay/overlay_host.h"
@@ -51,7 +55,11 @@ protected:
         window->show();
 
         guard.setClipboard({[this] { return std::optional<QString>(board); }, [this](const QString& t) { board = t; }});
-        guard.setTimerFactory([](qint64, std::function<void()>) { return std::make_unique<ClipboardGuard::Timer>(); });
+        // The guard clears on the test's clock and timers; the page's code displays copy through it.
+        guard.setTimerFactory(time.source().oneShot);
+        guard.setClock([this] { return time.clock.nowMs(); });
+        guard.setForeground([this] { return &foreground; });
+        Registry::instance().put<SecureClipboard>(std::make_unique<ClipboardGuardPort>(&guard));
     }
 
     void TearDown() override {
@@ -99,6 +107,7 @@ protected:
     OverlayHost* host = nullptr;
     ClipboardGuard guard;
     QString board;
+    Rx<bool> foreground{true};
     test::ManualTime time{1111111109000};
     std::unique_ptr<AuthenticatorController> ownedController;
 };
@@ -124,15 +133,12 @@ TEST_F(AuthenticatorViewTest, ListsAddsByLinkAndByHandCopiesAndRemoves) {
     ASSERT_TRUE(test::spinUntil([&] { return card(QStringLiteral("ACME:alice")) != nullptr; }));
     EXPECT_FALSE(host->hasOverlay());
     QWidget* alice = card(QStringLiteral("ACME:alice"));
-    EXPECT_EQ(alice->findChild<QPushButton*>(QStringLiteral("totp_code"))->text(), QStringLiteral("081 804"));
-    EXPECT_EQ(alice->findChild<QLabel*>(QStringLiteral("totp_label"))->text(), QStringLiteral("ACME (alice)"));
-    EXPECT_EQ(alice->findChild<QLabel*>(QStringLiteral("totp_remaining"))->text(), QStringLiteral("1s"));
+    auto* display = alice->findChild<AppCodeDisplay*>(QStringLiteral("app_code_display"));
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(alice->findChild<QLabel*>(QStringLiteral("app_code_value"))->text(), QStringLiteral("081 804"));
+    EXPECT_EQ(alice->findChild<ElidedLabel*>(QStringLiteral("app_code_label"))->fullText(), QStringLiteral("ACME (alice)"));
+    EXPECT_EQ(display->remainingMs(), 1000);
     EXPECT_FALSE(child<QWidget>(QStringLiteral("totp_empty"))->isVisible());
-
-    // Copy through the guard.
-    alice->findChild<QToolButton*>(QStringLiteral("totp_copy"))->click();
-    EXPECT_EQ(board, QStringLiteral("081804"));
-    EXPECT_EQ(guard.pendingText(), std::optional<QString>(QStringLiteral("081804")));
 
     // Add by hand; the secret is normalised and the issuer defaults.
     child<QPushButton>(QStringLiteral("totp_add"))->click();
@@ -160,6 +166,41 @@ TEST_F(AuthenticatorViewTest, ListsAddsByLinkAndByHandCopiesAndRemoves) {
         return card(QStringLiteral("ACME:alice")) == nullptr && card(QStringLiteral("Zem Ko:bob")) != nullptr;
     }));
     EXPECT_EQ(ids(saved()), QStringList{QStringLiteral("Zem Ko:bob")});
+}
+
+TEST_F(AuthenticatorViewTest, ACopiedCodeLeavesTheClipboardWhenItsStepEnds) {
+    AuthenticatorController& controller = makeController();
+    openPage(&controller);
+    controller.addFromUri(QStringLiteral("otpauth://totp/ACME:alice?secret=") + kViewRfcSecret);
+    ASSERT_TRUE(test::spinUntil([&] { return card(QStringLiteral("ACME:alice")) != nullptr; }));
+
+    struct Case {
+        const char* name;
+        QString code;  // the code of that moment
+        qint64 leftMs;  // until its step ends
+    };
+    // The clock starts one second before a step ends; the second copy is made
+    // right at the start of the next step, when the first one was cleared.
+    const QList<Case> cases{
+        {"one second before the step ends", QStringLiteral("081804"), 1000},
+        {"at the start of the next step", QStringLiteral("050471"), 30000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QApplication::processEvents();
+        board.clear();
+        QWidget* alice = card(QStringLiteral("ACME:alice"));
+        ASSERT_NE(alice, nullptr);
+        alice->findChild<QToolButton*>(QStringLiteral("app_code_copy"))->click();
+        EXPECT_EQ(board, c.code);
+        EXPECT_EQ(guard.pendingText(), std::optional<QString>(c.code));
+        // Still there a moment before the expiry, gone at it.
+        time.advance(c.leftMs - 1);
+        EXPECT_EQ(board, c.code);
+        time.advance(1);
+        EXPECT_EQ(board, QString());
+        EXPECT_FALSE(guard.armed());
+    }
 }
 
 TEST_F(AuthenticatorViewTest, AnInvalidManualEntryKeepsTheSheetOpen) {

@@ -1,0 +1,73 @@
+#include "widgets/ui/wrap_layout.h"
+
+#include <QWidget>
+
+#include <algorithm>
+
+namespace zk {
+
+WrapLayout::WrapLayout(QWidget* parent, int gap, int runGap) : QLayout(parent), m_gap(gap), m_runGap(runGap) {
+    setContentsMargins(0, 0, 0, 0);
+}
+
+WrapLayout::~WrapLayout() {
+    while (QLayoutItem* item = takeAt(0)) delete item;
+}
+
+void WrapLayout::addItem(QLayoutItem* item) { m_items.append(item); }
+
+QLayoutItem* WrapLayout::takeAt(int index) {
+    if (index < 0 || index >= m_items.size()) return nullptr;
+    return m_items.takeAt(index);
+}
+
+int WrapLayout::heightForWidth(int width) const { return place(QRect(0, 0, width, 0), false); }
+
+QSize WrapLayout::minimumSize() const {
+    QSize s;
+    for (const QLayoutItem* item : m_items) s = s.expandedTo(item->minimumSize());
+    const QMargins m = contentsMargins();
+    return s + QSize(m.left() + m.right(), m.top() + m.bottom());
+}
+
+QSize WrapLayout::sizeHint() const {
+    // One run as wide as all items.
+    int w = 0;
+    int h = 0;
+    for (const QLayoutItem* item : m_items) {
+        if (item->isEmpty()) continue;
+        if (w > 0) w += m_gap;
+        w += item->sizeHint().width();
+        h = std::max(h, item->sizeHint().height());
+    }
+    const QMargins m = contentsMargins();
+    return QSize(w + m.left() + m.right(), h + m.top() + m.bottom());
+}
+
+void WrapLayout::setGeometry(const QRect& rect) {
+    QLayout::setGeometry(rect);
+    place(rect, true);
+}
+
+int WrapLayout::place(const QRect& rect, bool apply) const {
+    const QRect area = rect.marginsRemoved(contentsMargins());
+    int x = area.x();
+    int y = area.y();
+    int runHeight = 0;
+    for (QLayoutItem* item : m_items) {
+        if (item->isEmpty()) continue;
+        const QSize hint = item->sizeHint().boundedTo(QSize(std::max(0, area.width()), QWIDGETSIZE_MAX));
+        if (x > area.x() && x + hint.width() > area.x() + area.width()) {
+            x = area.x();
+            y += runHeight + m_runGap;
+            runHeight = 0;
+        }
+        if (apply) item->setGeometry(QRect(QPoint(x, y), hint));
+        x += hint.width() + m_gap;
+        runHeight = std::max(runHeight, hint.height());
+    }
+    const QMargins m = contentsMargins();
+    return y + runHeight - rect.y() + m.bottom();
+}
+
+}  // namespace zk
