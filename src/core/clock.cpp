@@ -1,5 +1,7 @@
 #include "core/clock.h"
 
+#include "core/registry.h"
+
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
@@ -45,6 +47,11 @@ private:
 const Clock& Clock::system() {
     static const clock_detail::SystemClock clock;
     return clock;
+}
+
+const Clock& Clock::registered() {
+    const TimeSource* time = tryFind<TimeSource>();
+    return time && time->clock ? *time->clock : system();
 }
 
 std::unique_ptr<PeriodicTimer> startPeriodic(qint64 intervalMs, std::function<void()> onTick) {

@@ -26,6 +26,9 @@ public:
 
     // The real clock (stateless).
     static const Clock& system();
+    // The clock of the registered TimeSource (the composition root puts one in
+    // first), else the real clock: for process-wide helpers nobody builds.
+    static const Clock& registered();
 };
 
 // A repeating callback; destroying the handle stops it (also from inside its own tick).

@@ -4,11 +4,14 @@
 #include "app/startup/landing.h"
 #include "app/startup/media_files_startup.h"
 #include "app/startup/media_services.h"
+#include "services/auth/accounts_service.h"
 #include "services/auth/auth_pass_hasher.h"
+#include "services/auth/auth_route_state.h"
 #include "services/clipboard/clipboard_guard_port.h"
 #include "widgets/app_voice_playback.h"
 #include "app/startup/platform_service.h"
 #include "app/startup/startup_registries.h"
+#include "core/clock.h"
 #include "core/controller/base_controller.h"
 #include "core/feature_gate/feature_gate.h"
 #include "core/feature_gate/feature_repository.h"
@@ -22,6 +25,7 @@
 #include "core/registry.h"
 #include "crypto/crypto_body_sealer.h"
 #include "crypto/crypto_util.h"
+#include "features/screen_unlock/app_lock_recheck.h"
 #include "layout/guide_layout_controller.h"
 #include "locales/locales.h"
 #include "platform/channels/screen_host.h"
@@ -36,6 +40,7 @@
 #include "platform/pinning/tls_trust_roots.h"
 #include "platform/platform_pc.h"
 #include "platform/secure_store/secure_store.h"
+#include "repositories/auth/auth_repository.h"
 #include "repositories/device/device_repository.h"
 #include "repositories/kyc/kyc_repository.h"
 #include "repositories/user/user_repository.h"
@@ -70,6 +75,8 @@ QString AppStartup::transcodeTempDir() { return AppTempFiles().tempDirPath(); }
 
 QCoro::Task<> AppStartup::init() {
     Registry& reg = Registry::instance();
+    // The one clock and timer factories of the services built here.
+    const TimeSource* time = reg.put(std::make_unique<TimeSource>(), {}, true);
 
     // Every HTTP client and WebSocket is made through this hook, so pinning covers them.
     std::unique_ptr<TlsPinOverrides> pinning = makeTlsPinning();
@@ -94,7 +101,7 @@ QCoro::Task<> AppStartup::init() {
     hostPorts.deviceIdDeriver = [](QString guid) { return CryptoUtil::generateDeviceId(std::move(guid)); };
     hostPorts.secureStorage = secureStore;
     reg.put(std::make_unique<PlatformService>(std::move(hostPorts)), {}, true);
-    auto* lifecycle = reg.put(std::make_unique<AppLifecycle>(QDateTime::currentDateTime()), {}, true);
+    auto* lifecycle = reg.put(std::make_unique<AppLifecycle>(time->clock), {}, true);
     registerMediaServices(lifecycle);
     // A playing voice clip pauses when the app leaves the foreground.
     AppVoicePlayback::to().setLifecycle(lifecycle);
@@ -107,9 +114,9 @@ QCoro::Task<> AppStartup::init() {
     auto savedSessions = []() -> SqliteLocalDatabase* {
         return isRegistered<StorageService>() ? &StorageService::db() : nullptr;
     };
-    auto* auth = reg.put(std::make_unique<AuthService>(savedSessions, lock), {}, true);
+    auto* routes = reg.put(std::make_unique<AuthRouteState>(time->clock), {}, true);
+    auto* auth = reg.put(std::make_unique<AuthService>(savedSessions, lock, routes), {}, true);
     reg.bind<SessionGateway>(auth, {}, true, auth);
-    reg.bind<ScreenUnlockSession>(auth->unlockSession(), {}, true, auth);
     auto findAppLock = []() -> AppLockCipher* { return tryFind<AppLockService>(); };
     auto* staffKeys = reg.put(std::make_unique<AdminKeyService>(createAdminKeyBackend(
                                   AdminKeyEnvironment{DeviceKeyStore::sharedInstance(), secureStore, findAppLock})),
@@ -120,12 +127,16 @@ QCoro::Task<> AppStartup::init() {
     transport.sealer = sealer;
     transport.signer = staffKeys;
     transport.client = net->createClient(nullptr);
+    transport.clock = time->clock;
     // Every reply's date feeds the pin clock.
     transport.dateSink = [pins](const QString& host, const std::optional<QString>& date) {
         if (pins && date) pins->noteServerDateHeader(host, *date);
     };
     auto* http = reg.put(std::make_unique<HttpProvider>(std::move(transport)), {}, true);
-    reg.put(std::make_unique<TimeService>(http), {}, true);
+    reg.put(std::make_unique<TimeService>(http, time->clock), {}, true);
+    reg.put(std::make_unique<AuthRepository>(http), {}, true);  // the session's own server calls
+    // The lock screen's server re-check; the step-up dialog comes with the authentication pages.
+    reg.put(std::make_unique<AppLockRecheck>(AppLockRecheck::beginOver(http)), {}, true);
 
     KexHooks kexHooks = auth->kex().hooks();
     kexHooks.net = net;
@@ -134,17 +145,22 @@ QCoro::Task<> AppStartup::init() {
         co_return co_await std::move(info);
     };
     auth->kex().setHooks(kexHooks);
-    reg.bind<AuthStartup>(reg.put(std::make_unique<AuthLanding>(auth), {}, true), {}, true);
     auth->attachLifecycle(lifecycle);
-    reg.put<GuideLoginGate>(std::make_unique<AuthGuideLoginGate>(), {}, true);
     // The kit's password fields hash with the session's negotiated hasher.
     reg.put<SessionPassHasher>(std::make_unique<AuthPassHasher>(auth), {}, true);
     // Kit components copy live codes through the clipboard guard.
-    reg.put<SecureClipboard>(std::make_unique<ClipboardGuardPort>(&ClipboardGuard::instance()), {}, true);
+    auto* clipboard = reg.put(std::make_unique<ClipboardGuard>(time->clock), {}, true);
+    reg.put<SecureClipboard>(std::make_unique<ClipboardGuardPort>(clipboard), {}, true);
 
-    reg.put(std::make_unique<AuthenticatorStore>(secureStore, findAppLock), {}, true);
+    auto* authenticator = reg.put(std::make_unique<AuthenticatorStore>(secureStore, findAppLock), {}, true);
     auto* signKeys =
         reg.put(std::make_unique<SignKeyStore>(secureStore.get(), lock, &DeviceKeyStore::instance()), {}, true);
+    // needs: the session and the key stores an account's removal and the wipe clear.
+    auto* accounts = reg.put(std::make_unique<AccountsService>(auth, signKeys, authenticator), {}, true);
+    auto* landing = reg.put(std::make_unique<AuthLanding>(auth, accounts), {}, true);
+    reg.bind<AuthStartup>(landing, {}, true, landing);
+    reg.bind<ScreenUnlockSession>(landing, {}, true, landing);
+    reg.put<GuideLoginGate>(std::make_unique<AuthGuideLoginGate>(landing), {}, true);
     auto* keyAccess = reg.put<SignKeyAccess>(std::make_unique<SignKeyStoreAccess>(signKeys), {}, true);
     reg.put(std::make_unique<TrustDeviceService>(keyAccess), {}, true);
     reg.put(std::make_unique<PasskeyService>(), {}, true);
@@ -182,10 +198,13 @@ QCoro::Task<> AppStartup::init() {
     reg.put(std::make_unique<ScreenHost>(), {}, true);
     reg.put(std::make_unique<ScreenService>(), {}, true);
     // Idle until the IM engine registers its device-code source.
-    reg.put(std::make_unique<DeviceCodeWsService>(), {}, true);
+    DeviceCodeHooks deviceCode;
+    deviceCode.time = *time;
+    reg.put(std::make_unique<DeviceCodeWsService>(std::move(deviceCode)), {}, true);
     // Staff counts refresh when the window comes to the foreground.
     auto* foreground = reg.put(std::make_unique<WindowForeground>(), {}, true);
-    reg.put(std::make_unique<AdminPendingService>(http, auth->adminPendingSession(), &foreground->value()), {}, true);
+    reg.put(std::make_unique<AdminPendingService>(http, auth->adminPendingSession(), &foreground->value(), time->clock),
+            {}, true);
 }
 
 }  // namespace zk

@@ -12,7 +12,7 @@
 
 namespace zk {
 
-void registerMediaServices(AppLifecycle* lifecycle) {
+LocalStartupHooks mediaStartupHooks() {
     LocalStartupHooks hooks;
     hooks.legacyStorageCleanup = []() -> QCoro::Task<> {
         LegacyStorageCleanup::run(StorageService::db(), [] { return QDateTime::currentMSecsSinceEpoch(); });
@@ -26,8 +26,10 @@ void registerMediaServices(AppLifecycle* lifecycle) {
         MediaCaches::enabled() = true;
     };
     hooks.scheduleMediaMaintenance = [] { MediaMaintenance::schedule(); };
-    SplashController::setLocalStartupHooks(std::move(hooks));
+    return hooks;
+}
 
+void registerMediaServices(AppLifecycle* lifecycle) {
     if (lifecycle) {
         lifecycle->hooks().interruptMedia = [] { MediaMaintenance::interrupt(); };
         lifecycle->hooks().resumeMedia = [] { MediaMaintenance::resume(); };

@@ -3,10 +3,14 @@
 // and resumes its maintenance.
 #pragma once
 
+#include "app/startup/splash_controller.h"
+
 namespace zk {
 
 class AppLifecycle;
 
 void registerMediaServices(AppLifecycle* lifecycle);
+// What the splash runs of the media pipeline once the local database is open.
+LocalStartupHooks mediaStartupHooks();
 
 }  // namespace zk

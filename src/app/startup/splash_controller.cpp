@@ -10,34 +10,14 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <utility>
+
 #include <qcoro/qcorotimer.h>
 
 namespace zk {
 
-namespace splash_detail {
-struct SplashFirstFrameReleaseSlot {
-    std::function<void()> value;
-};
-std::function<void()>& firstFrameRelease() { return findOrPut<SplashFirstFrameReleaseSlot>().value; }
-struct SplashHooksSlot {
-    LocalStartupHooks value;
-};
-LocalStartupHooks& hooks() { return findOrPut<SplashHooksSlot>().value; }
-struct SplashMinimumShowSlot {
-    std::chrono::milliseconds value{1000};
-};
-std::chrono::milliseconds& minimumShow() { return findOrPut<SplashMinimumShowSlot>().value; }
-}  // namespace splash_detail
-
-void SplashController::setFirstFrameRelease(std::function<void()> release) {
-    splash_detail::firstFrameRelease() = std::move(release);
-}
-
-void SplashController::setLocalStartupHooks(LocalStartupHooks hooks) { splash_detail::hooks() = std::move(hooks); }
-
-void SplashController::setMinimumShow(std::chrono::milliseconds ms) { splash_detail::minimumShow() = ms; }
-
-SplashController::SplashController(QObject* parent) : RootLayoutController(parent) {
+SplashController::SplashController(SplashDeps deps, QObject* parent)
+    : RootLayoutController(parent), m_deps(std::move(deps)) {
     // Start-up may have finished before this page opened (a later visit).
     if (isRegistered<StorageService>()) m_phase.set(Phase::ready);
 }
@@ -45,21 +25,18 @@ SplashController::SplashController(QObject* parent) : RootLayoutController(paren
 void SplashController::onReady() {
     RootLayoutController::onReady();
     if (isRegistered<StorageService>()) return;
-    if (auto& release = splash_detail::firstFrameRelease()) {
-        auto once = std::move(release);
-        release = nullptr;
-        once();
-    }
+    if (m_deps.firstFrameRelease) std::exchange(m_deps.firstFrameRelease, nullptr)();
     launch(boot());
 }
 
 void SplashController::retry() { launch(boot()); }
 
 QCoro::Task<> SplashController::initServices() {
+    // A copy: the hooks run after waits that may outlive this page.
+    const LocalStartupHooks h = m_deps.localStartup;
     PlatformPC& pf = PlatformService::to().pf();
     co_await pf.initDb();
     if (!isRegistered<StorageService>()) Registry::instance().put(std::make_unique<StorageService>(), {}, true);
-    const LocalStartupHooks& h = splash_detail::hooks();
     if (h.legacyStorageCleanup) {
         auto cleanup = h.legacyStorageCleanup();
         co_await cleanup;
@@ -80,7 +57,7 @@ QCoro::Task<> SplashController::boot() {
     m_phase.set(isRegistered<StorageService>() ? Phase::ready : Phase::loading);
     try {
         // Local start-up and the minimum show time run side by side.
-        auto delay = QCoro::sleepFor(splash_detail::minimumShow());
+        auto delay = QCoro::sleepFor(m_deps.minimumShow);
         if (!isRegistered<StorageService>()) {
             auto local = initServices();
             co_await local;

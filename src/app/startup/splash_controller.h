@@ -21,6 +21,15 @@ struct LocalStartupHooks {
     std::function<void()> scheduleMediaMaintenance;
 };
 
+// What the splash is built with (the composition root's).
+struct SplashDeps {
+    LocalStartupHooks localStartup;
+    // Lets the window draw its first frame (the start-up withholds it).
+    std::function<void()> firstFrameRelease;
+    // Shortest time the splash shows.
+    std::chrono::milliseconds minimumShow{1000};
+};
+
 class SplashController : public RootLayoutController {
     Q_OBJECT
 public:
@@ -28,7 +37,7 @@ public:
     // page opened) and the start-up decision moves on; failed: see bootError.
     enum class Phase { loading, ready, failed };
 
-    explicit SplashController(QObject* parent = nullptr);
+    explicit SplashController(SplashDeps deps = {}, QObject* parent = nullptr);
 
     const Rx<Phase>& phase() const { return m_phase; }
     // Why start-up failed; empty unless failed.
@@ -43,14 +52,10 @@ public:
     QCoro::Task<> boot();
 
     // Opens the local database and the media caches, then registers StorageService.
-    static QCoro::Task<> initServices();
-    // Lets the window draw its first frame (the start-up withholds it).
-    static void setFirstFrameRelease(std::function<void()> release);
-    static void setLocalStartupHooks(LocalStartupHooks hooks);
-    // Shortest time the splash shows (1 s; tests shorten it).
-    static void setMinimumShow(std::chrono::milliseconds ms);
+    QCoro::Task<> initServices();
 
 private:
+    SplashDeps m_deps;
     Rx<Phase> m_phase{Phase::loading};
     Rx<QString> m_bootError;
     Rx<bool> m_lockUnavailable{false};

@@ -10,7 +10,8 @@
 
 namespace zk {
 
-AppLifecycle::AppLifecycle(QDateTime startedAt, QObject* parent) : QObject(parent), m_inactiveAt(std::move(startedAt)) {}
+AppLifecycle::AppLifecycle(const Clock* clock, QObject* parent)
+    : QObject(parent), m_clock(clock), m_inactiveAt(clock->now()) {}
 
 void AppLifecycle::inactive() { m_inactiveAt = now(); }
 

@@ -9,6 +9,7 @@
 // a window shown again resumes it; quitting detaches it.
 #pragma once
 
+#include "core/clock.h"
 #include "core/registry.h"
 
 #include <QDateTime>
@@ -52,10 +53,10 @@ public:
         std::function<void()> resumePresence;
     };
 
-    explicit AppLifecycle(QDateTime startedAt = QDateTime::currentDateTime(), QObject* parent = nullptr);
+    // The app counts as inactive since it was built.
+    explicit AppLifecycle(const Clock* clock = &Clock::system(), QObject* parent = nullptr);
 
     Hooks& hooks() { return m_hooks; }
-    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
     const QDateTime& inactiveAt() const { return m_inactiveAt; }
 
     void inactive();
@@ -86,15 +87,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QDateTime now() const { return m_clock ? m_clock() : QDateTime::currentDateTime(); }
+    QDateTime now() const { return m_clock->now(); }
     void flushPending();
     void enterPaused(bool wasActive);
     void leavePaused();
     static bool anyWindowOnScreen();
 
+    const Clock* m_clock;
     QDateTime m_inactiveAt;
     Hooks m_hooks;
-    std::function<QDateTime()> m_clock;
     QPointer<QGuiApplication> m_app;
     Qt::ApplicationState m_appState = Qt::ApplicationActive;
     bool m_windowSeen = false;  // a window has been on screen: its absence can pause

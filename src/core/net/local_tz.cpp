@@ -1,4 +1,6 @@
 #include "core/net/local_tz.h"
+
+#include "core/clock.h"
 #include "core/registry.h"
 
 #include "core/async_util.h"
@@ -17,7 +19,6 @@ namespace zk {
 namespace local_tz_detail {
 
 struct State {
-    LocalTz::Clock clock;
     LocalTz::FetchName fetchName;
     std::chrono::milliseconds fetchTimeout{5000};
     QString cachedName;
@@ -29,10 +30,7 @@ struct State {
 
 State& state() { return findOrPut<State>(); }
 
-QDateTime now() {
-    auto& s = state();
-    return s.clock ? s.clock() : QDateTime::currentDateTime();
-}
+QDateTime now() { return Clock::registered().now(); }
 
 // One fetch's answer, handed over even when the waiter has given up.
 struct FetchBox {
@@ -130,13 +128,11 @@ QMap<QString, QString> LocalTz::params() {
     return {{QStringLiteral("tz"), n}, {QStringLiteral("tz_offset"), QString::number(offset())}};
 }
 
-void LocalTz::setClock(Clock clock) { local_tz_detail::state().clock = std::move(clock); }
 void LocalTz::setFetchName(FetchName fetch) { local_tz_detail::state().fetchName = std::move(fetch); }
 void LocalTz::setFetchTimeout(std::chrono::milliseconds timeout) { local_tz_detail::state().fetchTimeout = timeout; }
 
 void LocalTz::reset() {
     auto& s = local_tz_detail::state();
-    s.clock = {};
     s.fetchName = {};
     s.fetchTimeout = std::chrono::milliseconds(5000);
     s.cachedName.clear();

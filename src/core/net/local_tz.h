@@ -25,7 +25,6 @@ QCoro::Task<std::optional<QString>> fetchTzName();
 
 class LocalTz {
 public:
-    using Clock = std::function<QDateTime()>;
     using FetchName = std::function<QCoro::Task<std::optional<QString>>()>;
 
     static int offset();
@@ -38,8 +37,8 @@ public:
     // "tz" and "tz_offset".
     static QMap<QString, QString> params();
 
+    // Time comes from the registered clock (Clock::registered()).
     // Sources, replaceable for tests; reset() restores the defaults and drops the cache.
-    static void setClock(Clock clock);
     static void setFetchName(FetchName fetch);
     static void setFetchTimeout(std::chrono::milliseconds timeout);
     static void reset();

@@ -43,8 +43,8 @@ std::optional<qint64> serverMillis(const Json& value) {
 qint64 storedOffset(qint64 stored) { return (stored < -kMaxMillis || stored > kMaxMillis) ? 0 : stored; }
 }  // namespace time_service_detail
 
-TimeService::TimeService(HttpProvider* provider, QObject* parent)
-    : QObject(parent), m_provider(provider ? provider : &find<HttpProvider>()) {}
+TimeService::TimeService(HttpProvider* provider, const Clock* clock, QObject* parent)
+    : QObject(parent), m_provider(provider ? provider : &find<HttpProvider>()), m_clock(clock) {}
 
 TimeService& TimeService::to() { return find<TimeService>(); }
 
@@ -52,7 +52,7 @@ void TimeService::onInit() {
     m_offset = time_service_detail::storedOffset(KvBox::defaultBox().integer(time_service_detail::kOffsetKey, 0));
 }
 
-qint64 TimeService::localNow() const { return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch(); }
+qint64 TimeService::localNow() const { return m_clock->nowMs(); }
 
 qint64 TimeService::nowMillis() const { return localNow() + m_offset; }
 

@@ -2,6 +2,8 @@
 // codes follow the server's time. Kept across restarts in the default box.
 #pragma once
 
+#include "core/clock.h"
+
 #include "core/registry.h"
 #include "core/rx.h"
 
@@ -19,10 +21,9 @@ class HttpProvider;
 class TimeService : public QObject, public Lifecycle {
     Q_OBJECT
 public:
-    using Clock = std::function<qint64()>;  // local milliseconds since the epoch
-
-    // Uses the registered HttpProvider when none is given.
-    explicit TimeService(HttpProvider* provider = nullptr, QObject* parent = nullptr);
+    // Uses the registered HttpProvider when none is given; clock: the local wall clock.
+    explicit TimeService(HttpProvider* provider = nullptr, const Clock* clock = &Clock::system(),
+                         QObject* parent = nullptr);
 
     static TimeService& to();
 
@@ -34,15 +35,13 @@ public:
     qint64 offset() const { return m_offset; }
     Rx<bool>& synced() { return m_synced; }
 
-    void setClock(Clock clock) { m_clock = std::move(clock); }
-
 private:
     qint64 localNow() const;
 
     QPointer<HttpProvider> m_provider;
     qint64 m_offset = 0;
     Rx<bool> m_synced{false};
-    Clock m_clock;
+    const Clock* m_clock;
 };
 
 }  // namespace zk

@@ -16,19 +16,10 @@
 namespace zk {
 
 namespace app_lock_recheck_detail {
-struct AppLockRecheckStepUpSlot {
-    AppLockRecheck::StepUp value;
-};
-AppLockRecheck::StepUp& stepUp() { return findOrPut<AppLockRecheckStepUpSlot>().value; }
-struct AppLockRecheckBeginSlot {
-    AppLockRecheck::Begin value;
-};
-AppLockRecheck::Begin& begin() { return findOrPut<AppLockRecheckBeginSlot>().value; }
 
-QCoro::Task<Result> postThroughRegisteredProvider() {
-    HttpProvider* provider = tryFind<HttpProvider>();
+QCoro::Task<Result> postOver(QPointer<HttpProvider> provider) {
     if (!provider) {
-        qWarning() << "app lock re-check: no transport registered";
+        qWarning() << "app lock re-check: no transport";
         co_return Result();
     }
     AppLockRecheckRepository repo(provider);
@@ -61,11 +52,17 @@ bool AppLockRecheck::planHasTotpStep(const Json& plan) {
     return totp == steps->end() || !totp->is_boolean() || !totp->get<bool>();
 }
 
-void AppLockRecheck::setStepUp(StepUp stepUp) { app_lock_recheck_detail::stepUp() = std::move(stepUp); }
-void AppLockRecheck::setBegin(Begin begin) { app_lock_recheck_detail::begin() = std::move(begin); }
+AppLockRecheck::AppLockRecheck(Begin begin, StepUp stepUp) : m_begin(std::move(begin)), m_stepUp(std::move(stepUp)) {}
+
+AppLockRecheck::Begin AppLockRecheck::beginOver(HttpProvider* provider) {
+    QPointer<HttpProvider> guarded(provider);
+    return [guarded] { return app_lock_recheck_detail::postOver(guarded); };
+}
 
 QCoro::Task<RecheckResult> AppLockRecheck::run(bool coldStart) {
-    namespace d = app_lock_recheck_detail;
+    // Copies, taken before the first wait: the re-check may be replaced while this one runs.
+    const Begin post = m_begin;
+    const StepUp stepUp = m_stepUp;
     ScreenUnlockSession* session = tryFind<ScreenUnlockSession>();
     bool haveAccount = false;
     if (session) {
@@ -78,7 +75,7 @@ QCoro::Task<RecheckResult> AppLockRecheck::run(bool coldStart) {
     }
     if (!haveAccount) co_return RecheckResult::noAccount;
 
-    const Begin post = d::begin() ? d::begin() : Begin(&d::postThroughRegisteredProvider);
+    if (!post) co_return RecheckResult::failed;
     auto postTask = post();
     const Result reply = co_await postTask;
     if (reply.isSuccess()) co_return RecheckResult::ok;
@@ -89,7 +86,6 @@ QCoro::Task<RecheckResult> AppLockRecheck::run(bool coldStart) {
         auto local = localTotp();
         if (co_await local) co_return RecheckResult::totpOnDevice;
     }
-    const StepUp stepUp = d::stepUp();
     if (!stepUp) {
         qWarning() << "app lock re-check: no step-up dialog to answer the verification plan";
         co_return RecheckResult::failed;

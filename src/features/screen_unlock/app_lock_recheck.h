@@ -41,6 +41,7 @@ struct RecheckStepUpRequest {
     std::function<void(const Result&)> onBusinessError;
 };
 
+// The composition root registers one; the lock screen finds it.
 class AppLockRecheck {
 public:
     static constexpr const char* kValidateType = "verifyAppLock";
@@ -50,10 +51,16 @@ public:
     using Begin = std::function<QCoro::Task<Result>()>;
     using StepUp = std::function<QCoro::Task<>(RecheckStepUpRequest)>;
 
+    // begin posts the re-check; stepUp shows the step-up dialog (the
+    // authentication feature's). Without one a plan answers failed.
+    explicit AppLockRecheck(Begin begin, StepUp stepUp = {});
+    // The post over a transport.
+    static Begin beginOver(HttpProvider* provider);
+
     // coldStart: the lock screen was opened at start-up (the saved session is
     // peeked at rather than the signed-in flag read). Throws only what the
     // session or transport throw.
-    static QCoro::Task<RecheckResult> run(bool coldStart);
+    QCoro::Task<RecheckResult> run(bool coldStart);
     // True when the account's TOTP may live on this device (also when that
     // cannot be told).
     static QCoro::Task<bool> localTotp();
@@ -67,12 +74,9 @@ public:
     // without steps stands for the wallet signature alone.
     static bool planHasTotpStep(const Json& plan);
 
-    // The step-up dialog (the authentication feature installs it). Without one
-    // a plan answers failed.
-    static void setStepUp(StepUp stepUp);
-    // Replaces the post (tests); empty restores the repository over the
-    // registered HttpProvider.
-    static void setBegin(Begin begin);
+private:
+    Begin m_begin;
+    StepUp m_stepUp;
 };
 
 // Lower case with every white space, punctuation and symbol character removed.

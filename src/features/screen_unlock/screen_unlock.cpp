@@ -184,7 +184,9 @@ QCoro::Task<> ScreenUnlock::recheckAndFinish() {
     m_recheckFailed.set(false);
     RecheckResult result = RecheckResult::failed;
     try {
-        auto task = AppLockRecheck::run(m_operation == UnlockOperat::read);
+        AppLockRecheck* recheck = tryFind<AppLockRecheck>();
+        if (!recheck) throw std::logic_error("no app lock re-check registered");
+        auto task = recheck->run(m_operation == UnlockOperat::read);
         result = co_await task;
     } catch (const std::exception& e) {
         qWarning() << "app lock re-check failed:" << e.what();

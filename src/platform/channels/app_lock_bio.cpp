@@ -1,4 +1,5 @@
 #include "platform/channels/app_lock_bio.h"
+#include "core/clock.h"
 #include "core/registry.h"
 
 #include <QVariantMap>
@@ -22,8 +23,7 @@ struct GuardState {
     int running = 0;
     std::optional<QDateTime> started;
     std::optional<QDateTime> ended;
-    BioPromptGuard::Clock clock;
-    QDateTime now() const { return clock ? clock() : QDateTime::currentDateTime(); }
+    static QDateTime now() { return Clock::registered().now(); }
 };
 
 GuardState& guardState() { return findOrPut<GuardState>(); }
@@ -140,7 +140,6 @@ bool BioPromptGuard::excuses(const QDateTime& pausedAt, const QDateTime& now) {
     return s.ended && s.ended->msecsTo(now) < 2000;
 }
 
-void BioPromptGuard::setClock(Clock clock) { app_lock_bio_detail::guardState().clock = std::move(clock); }
 void BioPromptGuard::resetForTests() { app_lock_bio_detail::guardState() = {}; }
 int BioPromptGuard::running() { return app_lock_bio_detail::guardState().running; }
 

@@ -85,8 +85,6 @@ QString appLockBioWhyKey(AppLockBioStatus status);
 // Keeps the focus loss caused by a biometric prompt from locking the app.
 class BioPromptGuard {
 public:
-    using Clock = std::function<QDateTime()>;
-
     template <typename T>
     static QCoro::Task<T> run(std::function<QCoro::Task<T>()> action) {
         begin();
@@ -108,7 +106,7 @@ public:
     // Whether an absence that began at pausedAt was caused by a prompt.
     static bool excuses(const QDateTime& pausedAt, const QDateTime& now);
 
-    static void setClock(Clock clock);
+    // Time comes from the registered clock (Clock::registered()).
     static void resetForTests();
     static int running();
 

@@ -50,8 +50,6 @@ int saturatedAdd(int a, qint64 b) {
     return sum > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : int(sum);
 }
 
-qint64 systemNowMs() { return QDateTime::currentMSecsSinceEpoch(); }
-
 }  // namespace admin_pending_detail
 
 const QList<AdminPendingKind>& adminPendingKinds() {
@@ -117,12 +115,12 @@ std::optional<QString> adminPendingPushRoute(const Json& data) {
 }
 
 AdminPendingService::AdminPendingService(HttpProvider* provider, AdminPendingSession* session,
-                                         const Rx<bool>* foreground, QObject* parent)
+                                         const Rx<bool>* foreground, const Clock* clock, QObject* parent)
     : QObject(parent),
       m_provider(provider),
       m_session(session),
       m_foregroundSource(foreground),
-      m_now(&admin_pending_detail::systemNowMs) {}
+      m_clock(clock) {}
 
 AdminPendingService::~AdminPendingService() { QObject::disconnect(m_foregroundConnection); }
 
@@ -160,7 +158,7 @@ QCoro::Task<> AdminPendingService::refresh(bool force) {
         if (!m_counts.get().isEmpty()) m_counts.set({});
         co_return;
     }
-    const qint64 now = m_now();
+    const qint64 now = m_clock->nowMs();
     if (!force && m_lastFetch) {
         const qint64 elapsed = now - *m_lastFetch;
         // A clock set back counts as due rather than blocking fetches until it catches up.
@@ -213,10 +211,6 @@ int AdminPendingService::countOfRoute(const QString& route) const {
         if (route == QLatin1String(k.route))
             sum = admin_pending_detail::saturatedAdd(sum, m_counts.get().value(QLatin1String(k.kind), 0));
     return sum;
-}
-
-void AdminPendingService::setClock(std::function<qint64()> nowMs) {
-    m_now = nowMs ? std::move(nowMs) : std::function<qint64()>(&admin_pending_detail::systemNowMs);
 }
 
 }  // namespace zk

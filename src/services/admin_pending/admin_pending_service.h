@@ -3,6 +3,8 @@
 // that handles it, its label and its icon. A permanent service.
 #pragma once
 
+#include "core/clock.h"
+
 #include "core/json.h"
 #include "core/registry.h"
 #include "core/rx.h"
@@ -58,9 +60,10 @@ class AdminPendingService : public QObject, public Lifecycle {
 public:
     static constexpr qint64 kThrottleMs = 15000;
 
-    // foreground: the host window's foreground notifier (none: not followed).
-    AdminPendingService(HttpProvider* provider, AdminPendingSession* session,
-                        const Rx<bool>* foreground = nullptr, QObject* parent = nullptr);
+    // foreground: the host window's foreground notifier (none: not followed);
+    // clock: the wall clock of the throttle.
+    AdminPendingService(HttpProvider* provider, AdminPendingSession* session, const Rx<bool>* foreground = nullptr,
+                        const Clock* clock = &Clock::system(), QObject* parent = nullptr);
     ~AdminPendingService() override;
 
     static AdminPendingService& to();
@@ -83,8 +86,6 @@ public:
     static bool hasRoute(const std::optional<QString>& route);
     int countOfRoute(const QString& route) const;
 
-    // The clock of the throttle (epoch milliseconds); tests replace it.
-    void setClock(std::function<qint64()> nowMs);
 
 private:
     void onForeground(bool foreground);
@@ -97,7 +98,7 @@ private:
     std::optional<qint64> m_lastFetch;
     quint64 m_generation = 0;
     bool m_foreground = true;
-    std::function<qint64()> m_now;
+    const Clock* m_clock;
 };
 
 }  // namespace zk

@@ -10,18 +10,15 @@
 #include "core/kv_box.h"
 #include "core/net/app_lifecycle.h"
 #include "platform/channels/app_lock_bio.h"
-#include "core/net/http_provider.h"
 #include "core/net/response_code.h"
 #include "core/router/router.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
-#include "services/authenticator/authenticator_store.h"
 #include "platform/db/sqlite_local_database.h"
+#include "repositories/auth/auth_repository.h"
 #include "repositories/user/user_repository.h"
 #include "services/admin_pending/admin_pending_service.h"
-#include "services/app_lock/screen_unlock_session.h"
 #include "services/auth/session_hooks.h"
-#include "services/sign_keys/sign_key_store.h"
 
 #include <QDebug>
 #include <QSet>
@@ -34,12 +31,6 @@ QString rowText(const Json& row, const char* key) {
     auto it = row.find(key);
     if (it == row.end() || it->is_null()) return {};
     return jsonText(*it);
-}
-
-qint64 rowInt(const Json& row, const char* key) {
-    auto it = row.find(key);
-    if (it == row.end() || !it->is_number_integer()) return 0;
-    return it->get<qint64>();
 }
 
 // The setup deadline of a login reply: an integer or its text, below 1 is none.
@@ -78,33 +69,6 @@ AuthUiPorts defaultPorts() {
 
 }  // namespace auth_service_detail
 
-QList<AccountBrief> accountsFrom(const std::vector<Json>& rows, const QString& activeSn) {
-    QList<QString> order;
-    QHash<QString, Json> kept;
-    for (const Json& row : rows) {
-        if (!row.is_object()) continue;
-        const QString sn = auth_service_detail::rowText(row, "sn");
-        if (sn.isEmpty()) continue;
-        const qint64 at = auth_service_detail::rowInt(row, "updatedAt");
-        auto it = kept.find(sn);
-        if (it == kept.end()) {
-            order.append(sn);
-            kept.insert(sn, row);
-        } else if (auth_service_detail::rowInt(*it, "updatedAt") <= at) {
-            *it = row;
-        }
-    }
-    QList<AccountBrief> out;
-    for (const QString& sn : order) {
-        const Json& row = kept[sn];
-        out.append(AccountBrief{sn, auth_service_detail::rowText(row, "name"),
-                                auth_service_detail::rowInt(row, "updatedAt"), sn == activeSn});
-    }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const AccountBrief& a, const AccountBrief& b) { return a.updatedAt > b.updatedAt; });
-    return out;
-}
-
 class AuthService::PendingSession : public AdminPendingSession {
 public:
     explicit PendingSession(const AuthService* auth) : m_auth(auth) {}
@@ -117,46 +81,19 @@ private:
 
 AdminPendingSession* AuthService::adminPendingSession() const { return m_pendingSession.get(); }
 
-class AuthService::UnlockSession : public ScreenUnlockSession {
-public:
-    explicit UnlockSession(AuthService* auth) : m_auth(auth) {}
-    QCoro::Task<> restoreSession() override { return m_auth->restoreSession(); }
-    QCoro::Task<bool> peekActiveSession() override { return m_auth->peekActiveSession(); }
-    bool isLoggedIn() const override { return m_auth->loggedIn.get(); }
-    QString activeSn() const override {
-        return m_auth->m_userSafe.sn.isEmpty() ? AuthService::activeSn() : m_auth->m_userSafe.sn;
-    }
-    QCoro::Task<> deleteAppLock(bool keepWallets) override { return m_auth->deleteAppLock(keepWallets); }
-    QCoro::Task<> deleteAppLockByUser() override { return m_auth->deleteAppLockByUser(); }
+AuthService::AuthService(SqliteLocalDatabase* db, AppLockService* appLock, AuthRouteState* routes, QObject* parent)
+    : AuthService(DbSource([db] { return db; }), appLock, routes, parent) {}
 
-private:
-    AuthService* m_auth;
-};
-
-ScreenUnlockSession* AuthService::unlockSession() const { return m_unlockSession.get(); }
-
-AuthService::AuthService(SqliteLocalDatabase* db, AppLockService* appLock, QObject* parent)
-    : AuthService(DbSource([db] { return db; }), appLock, parent) {}
-
-AuthService::AuthService(DbSource db, AppLockService* appLock, QObject* parent)
+AuthService::AuthService(DbSource db, AppLockService* appLock, AuthRouteState* routes, QObject* parent)
     : QObject(parent),
       m_pendingSession(std::make_unique<PendingSession>(this)),
-      m_unlockSession(std::make_unique<UnlockSession>(this)),
       m_dbSource(std::move(db)),
+      m_routes(routes),
       m_appLock(appLock),
       m_kex(new KeyExchangeClient(&m_userSafe, this)),
       m_ui(auth_service_detail::defaultPorts()) {}
 
 AuthService::~AuthService() = default;
-
-AuthService& AuthService::to() { return find<AuthService>(); }
-
-AuthService* AuthService::tryTo() { return tryFind<AuthService>(); }
-
-bool AuthService::loggedInNow() {
-    AuthService* s = tryTo();
-    return s && s->loggedIn.get();
-}
 
 void AuthService::setUiPorts(AuthUiPorts ports) {
     AuthUiPorts d = auth_service_detail::defaultPorts();
@@ -172,22 +109,6 @@ void AuthService::setUiPorts(AuthUiPorts ports) {
 }
 
 // --- process-wide state
-
-std::optional<QString> AuthService::afterLoginRoute() {
-    if (!routeState().afterLoginRoute || !routeState().afterLoginAt.isValid()) return std::nullopt;
-    if (routeState().afterLoginAt.msecsTo(routeState().afterLoginClock()) > kAfterLoginMaxAgeMs) return std::nullopt;
-    return routeState().afterLoginRoute;
-}
-
-void AuthService::setAfterLoginRoute(const std::optional<QString>& route) {
-    if (!route) {
-        routeState().afterLoginRoute.reset();
-        routeState().afterLoginAt = QDateTime();
-        return;
-    }
-    routeState().afterLoginRoute = route;
-    routeState().afterLoginAt = routeState().afterLoginClock();
-}
 
 QString AuthService::activeSn() { return KvBox::defaultBox().text(QString::fromLatin1(kActiveSnKey)); }
 
@@ -227,7 +148,7 @@ void AuthService::attachLifecycle(AppLifecycle* lifecycle) {
     lifecycle->hooks().lockState = [self]() -> std::optional<AppLifecycle::LockState> {
         if (!self || !self->m_appLock) return std::nullopt;
         const bool shown = self->unlocking.get() || (self->m_ui.unlockShowing && self->m_ui.unlockShowing());
-        const bool deferred = routeState().lockDeferred && !self->m_appLock->isKeyOpen();
+        const bool deferred = self->m_routes->lockDeferred && !self->m_appLock->isKeyOpen();
         return self->m_appLock->lifecycleLockState(shown, deferred);
     };
     lifecycle->hooks().showScreenUnlock = [self](AppLifecycle::UnlockKind) {
@@ -244,45 +165,7 @@ void AuthService::attachLifecycle(AppLifecycle* lifecycle) {
     };
 }
 
-// --- start-up and gate
-
-QCoro::Task<> AuthService::startup() {
-    bootState().bootGateReleased = true;
-    std::optional<QString> link = bootState().takeDeepLink();
-    if (!link) link = routeState().pendingDeepLink;
-    bool hasAccounts = true;
-    try {
-        hasAccounts = !db() || !db()->listUserSafe().empty();
-    } catch (const std::exception& e) {
-        qWarning().noquote() << "auth: saved accounts unreadable:" << e.what();
-    }
-    const StartupDecision d =
-        StartupPlan::decide(GuestState::last(), hasAccounts, link, FeatureGate::isOn(QStringLiteral("shop_preview")));
-    routeState().pendingDeepLink = link;
-    if (d.gate) {
-        auto gate = startupGate();
-        co_await gate;
-        co_return;
-    }
-    routeState().pendingDeepLink.reset();
-    routeState().lockDeferred = true;
-    pushSessionSettled(false);
-    goShell(d.route);
-}
-
-QCoro::Task<> AuthService::startupGate() {
-    if (!m_appLock) throw AppLockStoreUnavailable();
-    auto load = m_appLock->loadForStartup();
-    co_await load;
-    UnlockRequestSpec request;
-    if (m_appLock && m_appLock->hasPin()) {
-        request = {UnlockMode::verify, UnlockOperat::read, m_appLock->unlockType()};
-    } else {
-        request = {UnlockMode::create, UnlockOperat::save, UnlockType::gesture};
-    }
-    auto show = showScreenUnlock(request);
-    co_await show;
-}
+// --- lock screen
 
 QCoro::Task<bool> AuthService::showScreenUnlock(UnlockRequestSpec request) {
     QPointer<AuthService> self(this);
@@ -308,7 +191,7 @@ QCoro::Task<bool> AuthService::showScreenUnlock(UnlockRequestSpec request) {
     co_return result;
 }
 
-QCoro::Task<std::optional<Json>> AuthService::readSafe(QString sn) {
+QCoro::Task<std::optional<Json>> AuthService::readSaved(QString sn) {
     if (sn.isEmpty() || !db()) co_return std::nullopt;
     std::optional<Json> row;
     try {
@@ -321,113 +204,41 @@ QCoro::Task<std::optional<Json>> AuthService::readSafe(QString sn) {
     co_return row;
 }
 
+QCoro::Task<Json> AuthService::unsealSaved(Json row) {
+    if (!m_appLock) throw AppLockClosed();
+    auto dec = m_appLock->decrypt(auth_service_detail::rowText(row, "encrypted"));
+    const QString plain = co_await dec;
+    std::optional<Json> map = parseJson(plain.toUtf8());
+    if (!map || !map->is_object()) throw std::runtime_error("saved session is not a map");
+    co_return std::move(*map);
+}
+
 QCoro::Task<> AuthService::applySafe(Json map) {
     invalidateKex();
     auto update = m_userSafe.update(std::move(map));
     co_await update;
 }
 
-QCoro::Task<> AuthService::restoreSession() {
+QCoro::Task<bool> AuthService::resume(Json map, bool navigateSetup) {
     QPointer<AuthService> self(this);
-    auto read = readSafe(activeSn());
-    const std::optional<Json> row = co_await read;
+    auto apply = applySafe(std::move(map));
+    co_await apply;
+    if (!self) co_return false;
+    loggedIn.set(true);
+    if (enterSetupIfPending(navigateSetup)) co_return false;
+    onSessionActive();
+    co_return true;
+}
+
+QCoro::Task<> AuthService::switchSession(Json map) {
+    QPointer<AuthService> self(this);
+    advanceEpoch();
+    SnackbarUtil::dismissTag(QString::fromLatin1(kVerifyCodeTag));
+    auto down = teardownSession();
+    co_await down;
     if (!self) co_return;
-    if (!row) {
-        pushSessionSettled(false);
-        goShell(loggedOutTarget());
-        co_return;
-    }
-    bool failed = false;
-    try {
-        if (!m_appLock) throw AppLockClosed();
-        auto dec = m_appLock->decrypt(auth_service_detail::rowText(*row, "encrypted"));
-        const QString plain = co_await dec;
-        if (!self) co_return;
-        std::optional<Json> map = parseJson(plain.toUtf8());
-        if (!map || !map->is_object()) throw std::runtime_error("saved session is not a map");
-        auto apply = applySafe(std::move(*map));
-        co_await apply;
-        if (!self) co_return;
-        loggedIn.set(true);
-        if (enterSetupIfPending(true)) {
-            pushSessionSettled(false);
-            routeState().pendingDeepLink.reset();
-            co_return;
-        }
-        onSessionActive();
-        const StartupLanding landing = StartupPlan::loggedInLanding(routeState().pendingDeepLink);
-        goShell(landing.shellRoute);
-        pushSessionSettled(true);
-        routeState().pendingDeepLink.reset();
-        routeState().unlockForLogin = false;
-        routeState().unlockForLoginRoute.reset();
-        if (landing.pageOnTop) {
-            const QString page = *landing.pageOnTop;
-            auto frame = m_ui.afterFrame;
-            auto push = m_ui.push;
-            frame([frame, push, page] { frame([push, page] { push(page); }); });
-        }
-    } catch (const std::exception& e) {
-        qWarning().noquote() << "auth: saved session not restored:" << e.what();
-        failed = true;
-    }
-    if (failed && self) {
-        pushSessionSettled(false);
-        goShell(loggedOutTarget());
-    }
-}
-
-QString AuthService::loggedOutTarget() {
-    const bool unlockFor = routeState().unlockForLogin;
-    const std::optional<QString> route = routeState().unlockForLoginRoute;
-    const std::optional<QString> link = routeState().pendingDeepLink;
-    routeState().unlockForLogin = false;
-    routeState().unlockForLoginRoute.reset();
-    routeState().pendingDeepLink.reset();
-    return StartupPlan::loggedOutTarget(unlockFor, GuestState::last(), link,
-                                        FeatureGate::isOn(QStringLiteral("shop_preview")), route);
-}
-
-QCoro::Task<bool> AuthService::peekActiveSession() {
-    QPointer<AuthService> self(this);
-    const QString sn = activeSn();
-    if (sn.isEmpty() || !m_appLock || !m_appLock->isKeyOpen()) co_return false;
-    try {
-        auto read = readSafe(sn);
-        const std::optional<Json> row = co_await read;
-        if (!self || !row) co_return false;
-        auto dec = m_appLock->decrypt(auth_service_detail::rowText(*row, "encrypted"));
-        const QString plain = co_await dec;
-        if (!self) co_return false;
-        std::optional<Json> map = parseJson(plain.toUtf8());
-        if (!map || !map->is_object()) co_return false;
-        auto apply = applySafe(std::move(*map));
-        co_await apply;
-        co_return true;
-    } catch (const std::exception& e) {
-        qWarning().noquote() << "auth: peek failed:" << e.what();
-    }
-    co_return false;
-}
-
-QCoro::Task<> AuthService::unlockForLogin(std::optional<QString> route) {
-    if (!routeState().lockDeferred || (m_appLock && m_appLock->isKeyOpen())) co_return;
-    routeState().lockDeferred = false;
-    routeState().unlockForLogin = true;
-    routeState().unlockForLoginRoute = route ? route : afterLoginRoute();
-    bool unavailable = false;
-    try {
-        auto gate = startupGate();
-        co_await gate;
-    } catch (const AppLockStoreUnavailable&) {
-        unavailable = true;
-    }
-    if (unavailable) {
-        routeState().unlockForLogin = false;
-        routeState().unlockForLoginRoute.reset();
-        routeState().lockDeferred = true;
-        m_ui.showFailure(zk::tr(QStringLiteral("app_lock_storage_unavailable")));
-    }
+    auto run = resume(std::move(map), false);
+    co_await run;
 }
 
 // --- login and session
@@ -460,7 +271,7 @@ QCoro::Task<> AuthService::login(Json reply) {
     const QString sn = m_userSafe.sn;
     loggedIn.set(true);
     GuestState::clearLast();
-    routeState().lockDeferred = false;
+    m_routes->lockDeferred = false;
     if (!enterSetupIfPending(true)) {
         onSessionActive();
         goShell(Routes::home);
@@ -493,7 +304,7 @@ QCoro::Task<> AuthService::reencryptSafe() {
 bool AuthService::enterSetupIfPending(bool navigate) {
     setupDeadline.set(m_userSafe.setupdeadline);
     if (m_userSafe.setupdeadline < 1) return false;
-    setAfterLoginRoute(std::nullopt);
+    m_routes->setAfterLoginRoute(std::nullopt);
     markActiveAccount();
     if (navigate) goShell(QStringLiteral("/account_setup"));
     return true;
@@ -579,8 +390,8 @@ void AuthService::guestMergeAfterLogin(bool wasGuest, const QString& sn) {
 }
 
 void AuthService::openAfterLogin() {
-    const std::optional<QString> route = afterLoginRoute();
-    setAfterLoginRoute(std::nullopt);
+    const std::optional<QString> route = m_routes->afterLoginRoute();
+    m_routes->setAfterLoginRoute(std::nullopt);
     if (!route || route->isEmpty()) return;
     const QString path = GuestRoutes::pathOf(*route);
     const bool allowed = StartupPlan::autoOpenable(*route) || path == QLatin1String("/home/services") ||
@@ -630,174 +441,11 @@ QCoro::Task<> AuthService::runBackground(QString label, QCoro::Task<> task) {
     }
 }
 
-// --- saved accounts
-
-QList<AccountBrief> AuthService::accounts() {
-    if (!db()) return {};
-    return accountsFrom(db()->listUserSafe(), m_userSafe.sn);
-}
-
-QCoro::Task<bool> AuthService::switchTo(QString sn) {
-    QPointer<AuthService> self(this);
-    if (sn.isEmpty() || sn == m_userSafe.sn) co_return true;
-    auto read = readSafe(sn);
-    const std::optional<Json> row = co_await read;
-    if (!self || !row) co_return false;
-    std::optional<Json> map;
-    try {
-        if (!m_appLock) throw AppLockClosed();
-        auto dec = m_appLock->decrypt(auth_service_detail::rowText(*row, "encrypted"));
-        const QString plain = co_await dec;
-        if (!self) co_return false;
-        map = parseJson(plain.toUtf8());
-        if (!map || !map->is_object()) throw std::runtime_error("saved session is not a map");
-    } catch (const std::exception& e) {
-        qWarning().noquote() << "auth: switch failed:" << e.what();
-        co_return false;
-    }
-    advanceEpoch();
-    SnackbarUtil::dismissTag(QString::fromLatin1(kVerifyCodeTag));
-    auto down = teardownSession();
-    co_await down;
-    if (!self) co_return false;
-    auto apply = applySafe(std::move(*map));
-    co_await apply;
-    if (!self) co_return false;
-    loggedIn.set(true);
-    if (!enterSetupIfPending(false)) onSessionActive();
-    co_return true;
-}
-
-QCoro::Task<> AuthService::removeAccount(QString sn) {
-    QPointer<AuthService> self(this);
-    if (sn.isEmpty()) co_return;
-    if (sn == m_userSafe.sn && loggedIn.get()) {
-        auto out = logout(std::nullopt);
-        co_await out;
-        if (!self) co_return;
-    }
-    for (const auto& step : SessionHooks::instance().clearAccount()) {
-        auto run = step.run(sn);
-        co_await run;
-        if (!self) co_return;
-    }
-    ShopMediaSession::onAccountRemoved(sn);
-    // The account's own keys go with it: its signing keys and authenticator entries.
-    if (auto* keys = tryFind<SignKeyStore>()) {
-        auto rm = keys->removeSn(sn);
-        co_await rm;
-        if (!self) co_return;
-    }
-    if (auto* auth = tryFind<AuthenticatorStore>()) {
-        auto rm = auth->clearAccount(sn);
-        co_await rm;
-        if (!self) co_return;
-    }
-    if (db()) db()->removeUserSafe(sn);
-}
-
-QCoro::Task<> AuthService::wipeStep(QString label, std::function<QCoro::Task<>()> action) {
-    try {
-        auto run = action();
-        co_await run;
-    } catch (const std::exception& e) {
-        qWarning().noquote() << "wipe: " + label << e.what();
-    } catch (...) {
-        qWarning().noquote() << "wipe: " + label;
-    }
-}
-
-QCoro::Task<> AuthService::wipeLocalData(bool keepWallets) {
-    QPointer<AuthService> self(this);
-    runSessionEnd(m_userSafe.sn);
-    if (loggedIn.get()) {
-        std::function<QCoro::Task<>()> down = [this] { return teardownSession(); };
-        auto step = wipeStep(QStringLiteral("teardown"), down);
-        co_await step;
-        if (!self) co_return;
-    }
-    QStringList sns;
-    if (!m_userSafe.sn.isEmpty()) sns.append(m_userSafe.sn);
-    std::function<QCoro::Task<>()> list = [this, &sns]() -> QCoro::Task<> {
-        if (!db()) co_return;
-        for (const Json& row : db()->listUserSafe()) {
-            const QString sn = auth_service_detail::rowText(row, "sn");
-            if (!sn.isEmpty() && !sns.contains(sn)) sns.append(sn);
-        }
-    };
-    auto listStep = wipeStep(QStringLiteral("list accounts"), list);
-    co_await listStep;
-    if (!self) co_return;
-    for (const auto& device : SessionHooks::instance().wipeDevice()) {
-        std::function<QCoro::Task<>()> run = [&device, sns, keepWallets] { return device.run(sns, keepWallets); };
-        auto step = wipeStep(device.label, run);
-        co_await step;
-        if (!self) co_return;
-    }
-    for (const QString& sn : std::as_const(sns)) {
-        for (const auto& acc : SessionHooks::instance().wipeAccount()) {
-            std::function<QCoro::Task<>()> run = [&acc, sn] { return acc.run(sn); };
-            auto step = wipeStep(acc.label + QLatin1Char(' ') + sn, run);
-            co_await step;
-            if (!self) co_return;
-        }
-    }
-    if (m_appLock) {
-        auto reset = m_appLock->reset();
-        co_await reset;
-        if (!self) co_return;
-    }
-    if (auto* auth = tryFind<AuthenticatorStore>()) {
-        auto clear = auth->clear();
-        co_await clear;
-        if (!self) co_return;
-    }
-    if (auto* keys = tryFind<SignKeyStore>()) {
-        auto clear = keys->clear();
-        co_await clear;
-        if (!self) co_return;
-    }
-    if (db()) db()->clearAllUserSafe();
-    auto reset = initData(unlocking.get());
-    co_await reset;
-}
-
-QCoro::Task<> AuthService::deleteAppLock(bool keepWallets) {
-    QPointer<AuthService> self(this);
-    auto wipe = wipeLocalData(keepWallets);
-    co_await wipe;
-    if (!self) co_return;
-    if (m_ui.replaceOpenUnlock && m_ui.replaceOpenUnlock()) co_return;
-    auto gate = startupGate();
-    co_await gate;
-}
-
-QCoro::Task<> AuthService::deleteAppLockByUser() {
-    QPointer<AuthService> self(this);
-    QStringList sns;
-    if (!m_userSafe.sn.isEmpty()) sns.append(m_userSafe.sn);
-    try {
-        if (db()) {
-            for (const Json& row : db()->listUserSafe()) {
-                const QString sn = auth_service_detail::rowText(row, "sn");
-                if (!sn.isEmpty() && !sns.contains(sn)) sns.append(sn);
-            }
-        }
-    } catch (const std::exception& e) {
-        qWarning().noquote() << "auth: listing accounts for the wipe failed:" << e.what();
-    }
-    auto ask = m_ui.confirmWalletWipe(sns);
-    const bool confirmed = co_await ask;
-    if (!self || !confirmed) co_return;
-    auto del = deleteAppLock(false);
-    co_await del;
-}
-
 // --- ending a session
 
 QCoro::Task<> AuthService::logout(std::optional<ResponseCode> code) {
     QPointer<AuthService> self(this);
-    setAfterLoginRoute(std::nullopt);
+    m_routes->setAfterLoginRoute(std::nullopt);
     if (m_loggingOut || !loggedIn.get()) co_return;
     m_loggingOut = true;
     const QString sn = m_userSafe.sn;
@@ -813,8 +461,9 @@ QCoro::Task<> AuthService::logout(std::optional<ResponseCode> code) {
             if (!self) co_return;
         }
         if (code && (*code == ResponseCode::reLogin || *code == ResponseCode::expiredToken) && loggedIn.get()) {
-            if (auto* http = tryFind<HttpProvider>()) {
-                auto post = http->postApi(QStringLiteral("/auth/logout"), std::nullopt, true);
+            // Built after the transport, which is built with this session.
+            if (auto* repo = tryFind<AuthRepository>()) {
+                auto post = repo->logout(true);
                 co_await post;
                 if (!self) co_return;
             }

@@ -1,7 +1,7 @@
 // The session service: the signed-in state of the whole client, the active
-// account's session record, the landing after the splash, the app-lock gate
-// that opens a saved session, login completion, the accounts kept on the
-// device (switching, removal, wipe) and the end of a session.
+// account's session record, the app-lock screen it opens, login completion and
+// the end of a session. The saved accounts are AccountsService's, the landing
+// after the splash is start-up's (AuthLanding).
 #pragma once
 
 #include "core/json.h"
@@ -10,6 +10,7 @@
 #include "core/rx.h"
 #include "services/app_lock/app_lock_service.h"
 #include "services/app_lock/unlock_types.h"
+#include "services/auth/auth_route_state.h"
 #include "services/session/key_exchange_client.h"
 #include "services/session/user_safe_store.h"
 
@@ -29,19 +30,7 @@
 namespace zk {
 
 class AdminPendingSession;
-class ScreenUnlockSession;
 class SqliteLocalDatabase;
-
-struct AccountBrief {
-    QString sn;
-    QString name;
-    qint64 updatedAt = 0;
-    bool active = false;
-    bool operator==(const AccountBrief&) const = default;
-};
-
-// One entry per sn (the newest row wins, the later of equal times), newest first.
-QList<AccountBrief> accountsFrom(const std::vector<Json>& rows, const QString& activeSn);
 
 // What the lock screen is asked to do.
 struct UnlockRequestSpec {
@@ -70,37 +59,18 @@ struct AuthUiPorts {
     std::function<void(const QString& text)> showFailure;
 };
 
-// The app lock deferred at start-up and the routes waiting for a login; they
-// outlive one session service.
-struct AuthRouteState {
-    bool lockDeferred = false;
-    bool unlockForLogin = false;
-    std::optional<QString> unlockForLoginRoute;
-    std::optional<QString> pendingDeepLink;
-    std::optional<QString> afterLoginRoute;
-    QDateTime afterLoginAt;
-    // The clock of the after-login route's age.
-    std::function<QDateTime()> afterLoginClock = [] { return QDateTime::currentDateTime(); };
-};
-
 class AuthService : public QObject, public Lifecycle, public SessionGateway {
     Q_OBJECT
 public:
     static constexpr const char* kActiveSnKey = "active_sn";
     static constexpr const char* kVerifyCodeTag = "push_verifycode";
-    static constexpr qint64 kAfterLoginMaxAgeMs = 600'000;
 
     // Where the saved sessions live; none while local storage is not open.
     using DbSource = std::function<SqliteLocalDatabase*()>;
-    // db and appLock are not owned and must outlive the service.
-    AuthService(SqliteLocalDatabase* db, AppLockService* appLock, QObject* parent = nullptr);
-    AuthService(DbSource db, AppLockService* appLock, QObject* parent = nullptr);
+    // db, appLock and routes are not owned and must outlive the service.
+    AuthService(SqliteLocalDatabase* db, AppLockService* appLock, AuthRouteState* routes, QObject* parent = nullptr);
+    AuthService(DbSource db, AppLockService* appLock, AuthRouteState* routes, QObject* parent = nullptr);
     ~AuthService() override;
-
-    static AuthService& to();
-    static AuthService* tryTo();
-    // The signed-in flag of the registered service; false without one.
-    static bool loggedInNow();
 
     void setUiPorts(AuthUiPorts ports);
     AuthUiPorts& uiPorts() { return m_ui; }
@@ -113,10 +83,10 @@ public:
     Rx<int> profileRevision{0};
     Rx<qint64> setupDeadline{0};
 
-    // What outlives one session service (a registry entry).
-    static AuthRouteState& routeState() { return findOrPut<AuthRouteState>(); }
-    static std::optional<QString> afterLoginRoute();
-    static void setAfterLoginRoute(const std::optional<QString>& route);
+    AuthRouteState& routes() const { return *m_routes; }
+    AppLockService* appLock() const { return m_appLock; }
+    SqliteLocalDatabase* db() const { return m_dbSource ? m_dbSource() : nullptr; }
+
     static QString activeSn();
     void markActiveAccount();
     static void clearActiveAccount();
@@ -124,13 +94,24 @@ public:
     // The auto-lock: a resume after the lock delay shows the lock screen.
     void attachLifecycle(AppLifecycle* lifecycle);
 
-    // --- start-up and gate
-    QCoro::Task<> startup();
-    QCoro::Task<> startupGate();
+    // Shows the lock screen for one request; a logout while it is open lands
+    // on the login page once it closes.
     QCoro::Task<bool> showScreenUnlock(UnlockRequestSpec request);
-    QCoro::Task<> restoreSession();
-    QCoro::Task<bool> peekActiveSession();
-    QCoro::Task<> unlockForLogin(std::optional<QString> route);
+
+    // --- saved session records
+    // The saved row of sn when it holds a sealed record; none when missing or unreadable.
+    QCoro::Task<std::optional<Json>> readSaved(QString sn);
+    // The record sealed in a saved row; throws when the app lock cannot open it.
+    QCoro::Task<Json> unsealSaved(Json row);
+    // Takes a record as the session's, not signed in yet.
+    QCoro::Task<> applySafe(Json map);
+    // Takes a record and signs it in: true when the session is active, false
+    // when it waits for the account setup (opened when navigateSetup).
+    QCoro::Task<bool> resume(Json map, bool navigateSetup);
+    // Ends the running session and signs another saved record in.
+    QCoro::Task<> switchSession(Json map);
+    // Tells push whether the app holds a session it may register.
+    void pushSessionSettled(bool loggedIn);
 
     // --- login and session
     QCoro::Task<> login(Json reply);
@@ -139,17 +120,11 @@ public:
     QCoro::Task<bool> refreshMy();
     int profileChanged();
 
-    // --- saved accounts
-    QList<AccountBrief> accounts();
-    QCoro::Task<bool> switchTo(QString sn);
-    QCoro::Task<> removeAccount(QString sn);
-    QCoro::Task<> wipeLocalData(bool keepWallets);
-    QCoro::Task<> deleteAppLock(bool keepWallets = false);
-    QCoro::Task<> deleteAppLockByUser();
-
     // --- ending a session
     QCoro::Task<> teardownSession();
     QCoro::Task<> initData(bool keepUnlocking);
+    // Closes the session's layers and caches (synchronous end steps).
+    void runSessionEnd(const QString& sn);
     bool loggingOut() const { return m_loggingOut; }
 
     // --- SessionGateway
@@ -172,39 +147,28 @@ public:
 
     // The view of this session that the staff pending counts read.
     AdminPendingSession* adminPendingSession() const;
-    // What the lock screen calls.
-    ScreenUnlockSession* unlockSession() const;
 
 Q_SIGNALS:
     void sessionActivated(const QString& sn);
     void sessionEnded();
 
 private:
-    QCoro::Task<> applySafe(Json map);
-    QCoro::Task<std::optional<Json>> readSafe(QString sn);
     bool enterSetupIfPending(bool navigate);
     void onSessionActive();
     void openAfterLogin();
     void guestMergeAfterLogin(bool wasGuest, const QString& sn);
-    QString loggedOutTarget();
-    void pushSessionSettled(bool loggedIn);
-    void runSessionEnd(const QString& sn);
     void startImUnit();
     void disposeImUnitWorker();
     void runSessionReset(const QString& sn);
     void background(const QString& label, QCoro::Task<> task);
     static QCoro::Task<> runBackground(QString label, QCoro::Task<> task);
-    QCoro::Task<> wipeStep(QString label, std::function<QCoro::Task<>()> action);
     void goShell(const QString& route);
 
     class PendingSession;
     friend class PendingSession;
-    class UnlockSession;
-    friend class UnlockSession;
-    std::unique_ptr<UnlockSession> m_unlockSession;
     std::unique_ptr<PendingSession> m_pendingSession;
-    SqliteLocalDatabase* db() const { return m_dbSource ? m_dbSource() : nullptr; }
     DbSource m_dbSource;
+    AuthRouteState* m_routes;
     QPointer<AppLockService> m_appLock;
     UserSafeStore m_userSafe;
     KeyExchangeClient* m_kex;
@@ -214,7 +178,6 @@ private:
     std::unique_ptr<QObject> m_unitWorker;
     std::function<void(bool)> m_imUnitApply;
     std::function<void()> m_imUnitDispose;
-
 };
 
 }  // namespace zk

@@ -35,7 +35,7 @@ void writeSystemClipboard(const QString& text) {
 
 }  // namespace clipboard_guard_detail
 
-ClipboardGuard::ClipboardGuard(QObject* parent)
+ClipboardGuard::ClipboardGuard(const Clock* clock, QObject* parent)
     : QObject(parent),
       m_enabled([] { return true; }),
       m_foreground([] { return &hostWindowForeground(); }),
@@ -43,7 +43,7 @@ ClipboardGuard::ClipboardGuard(QObject* parent)
           return startOneShot(delayMs, std::move(onFire), true);
       }),
       m_clipboard{&clipboard_guard_detail::readSystemClipboard, &clipboard_guard_detail::writeSystemClipboard},
-      m_clock([] { return QDateTime::currentMSecsSinceEpoch(); }) {}
+      m_clock(clock) {}
 
 ClipboardGuard::~ClipboardGuard() = default;
 
@@ -55,7 +55,7 @@ void ClipboardGuard::copy(const QString& text, std::optional<qint64> expireAtMs,
     m_text = text;
     qint64 delay = kDefaultDelayMs;
     if (expireAtMs) {
-        const qint64 now = nowMs ? *nowMs : m_clock();
+        const qint64 now = nowMs ? *nowMs : m_clock->nowMs();
         delay = std::clamp<qint64>(*expireAtMs - now, 0, kDefaultDelayMs);
     }
     QPointer<ClipboardGuard> self = this;

@@ -3,6 +3,7 @@
 // only while it still holds exactly that text and only with the window in front.
 #pragma once
 
+#include "core/clock.h"
 #include "core/one_shot_timer.h"
 
 #include "core/rx.h"
@@ -31,7 +32,8 @@ public:
     static constexpr qint64 kDefaultDelayMs = 60000;
     static constexpr qint64 kGiveUpMs = 600000;
 
-    explicit ClipboardGuard(QObject* parent = nullptr);
+    // clock: the wall clock expiries are judged against.
+    explicit ClipboardGuard(const Clock* clock = &Clock::system(), QObject* parent = nullptr);
     ~ClipboardGuard() override;
 
     // The process-wide guard.
@@ -43,12 +45,11 @@ public:
               std::optional<qint64> nowMs = std::nullopt);
 
     // Seams (defaults: always enabled, the host's foreground flag, QTimer, the
-    // application clipboard, the system clock).
+    // application clipboard).
     void setEnabled(std::function<bool()> enabled) { m_enabled = std::move(enabled); }
     void setForeground(std::function<const Rx<bool>*()> foreground) { m_foreground = std::move(foreground); }
     void setTimerFactory(TimerFactory factory) { m_timers = std::move(factory); }
     void setClipboard(ClipboardAccess access) { m_clipboard = std::move(access); }
-    void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
 
     // Inspection for the owner and tests.
     bool armed() const { return static_cast<bool>(m_timer); }
@@ -64,7 +65,7 @@ private:
     std::function<const Rx<bool>*()> m_foreground;
     TimerFactory m_timers;
     ClipboardAccess m_clipboard;
-    std::function<qint64()> m_clock;
+    const Clock* m_clock;
 
     std::unique_ptr<Timer> m_timer;
     std::optional<QString> m_text;

@@ -16,16 +16,6 @@ namespace zk {
 
 namespace device_code_popup_detail {
 
-struct DeviceCodePopupClockSlot {
-    std::function<qint64()> value;
-};
-std::function<qint64()>& clock() { return findOrPut<DeviceCodePopupClockSlot>().value; }
-
-qint64 nowSec() {
-    if (const auto& fn = clock()) return fn();
-    return QDateTime::currentSecsSinceEpoch();
-}
-
 QString textOf(const Json& map, const char* key) {
     const auto it = map.find(key);
     return it == map.end() ? QString() : jsonText(*it);
@@ -108,14 +98,14 @@ int DeviceCodePopup::durationMs(const DeviceCodePopupData& data, qint64 nowSec) 
     return static_cast<int>(std::min<qint64>(left, kMaxDurationMs / 1000) * 1000);
 }
 
-void DeviceCodePopup::handleVerifyCode(const Json& map) {
+void DeviceCodePopup::handleVerifyCode(const Json& map, const Clock& clock) {
     SessionGateway* session = tryFind<SessionGateway>();
     if (!session) return;
     const auto data = read(map, session->isLoggedIn(), session->sn());
     if (!data) return;
     // Without a window the banner would only go to the log, and a code must not.
     if (!SnackbarUtil::host()) return;
-    const qint64 now = device_code_popup_detail::nowSec();
+    const qint64 now = clock.nowSec();
     BannerOptions options;
     options.durationMs = durationMs(*data, now);
     // The code is usually asked for while another device is in front: wait for this window.
@@ -124,10 +114,6 @@ void DeviceCodePopup::handleVerifyCode(const Json& map) {
     options.tag = QString::fromLatin1(kBannerTag);
     SnackbarUtil::dismissTag(options.tag);  // a newer code replaces the older one
     SnackbarUtil::banner(message(*data, now), tr(QStringLiteral("verify_code_pushed_title")), std::move(options));
-}
-
-void DeviceCodePopup::setClock(std::function<qint64()> nowSec) {
-    device_code_popup_detail::clock() = std::move(nowSec);
 }
 
 }  // namespace zk

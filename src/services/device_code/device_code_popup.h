@@ -3,6 +3,7 @@
 // account and has the expected shape; anything else is ignored.
 #pragma once
 
+#include "core/clock.h"
 #include "core/json.h"
 
 #include <QString>
@@ -35,15 +36,13 @@ public:
     // "reqcode" not five digits.
     static std::optional<DeviceCodePopupData> read(const Json& map, bool loggedIn, const QString& activeSn);
 
-    // Shows map under the installed session; any other map is ignored.
-    static void handleVerifyCode(const Json& map);
+    // Shows map under the installed session; any other map is ignored. clock:
+    // the wall clock the expiry is counted on.
+    static void handleVerifyCode(const Json& map, const Clock& clock = Clock::system());
 
     // The banner's text lines and how long it stays, at nowSec (Unix seconds).
     static QString message(const DeviceCodePopupData& data, qint64 nowSec);
     static int durationMs(const DeviceCodePopupData& data, qint64 nowSec);
-
-    // The wall clock in Unix seconds; tests replace it (empty restores the system clock).
-    static void setClock(std::function<qint64()> nowSec);
 };
 
 }  // namespace zk

@@ -87,17 +87,10 @@ void fillDefaults(DeviceCodeHooks& h) {
     if (!h.sign) h.sign = &signWithAccountKey;
     if (!h.take) h.take = &takeFromRepository;
     if (!h.registerCapable) h.registerCapable = &registerWithRepository;
-    if (!h.showCode) h.showCode = &DeviceCodePopup::handleVerifyCode;
-    if (!h.timers) {
-        h.timers = [](qint64 delayMs, std::function<void()> onFire) -> std::unique_ptr<DeviceCodeTimer> {
-            return startOneShot(delayMs, std::move(onFire));
-        };
-    }
-    if (!h.nowMs) {
-        h.nowMs = [] {
-            using namespace std::chrono;
-            return static_cast<qint64>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-        };
+    if (!h.time.clock) h.time.clock = &Clock::system();
+    if (!h.time.oneShot) h.time.oneShot = TimeSource::system().oneShot;
+    if (!h.showCode) {
+        h.showCode = [clock = h.time.clock](const Json& map) { DeviceCodePopup::handleVerifyCode(map, *clock); };
     }
 }
 
@@ -228,7 +221,7 @@ void DeviceCodeWsService::schedule(qint64 delayMs, quint64 generation) {
     if (generation != m_generation) return;
     m_renewal.reset();
     QPointer<DeviceCodeWsService> guard = this;
-    m_renewal = m_hooks.timers(delayMs, [guard] {
+    m_renewal = m_hooks.time.oneShot(delayMs, [guard] {
         if (!guard) return;
         guard->m_renewal.reset();
         guard->registerCap();
@@ -265,7 +258,7 @@ void DeviceCodeWsService::onFrame(const Json& event) {
 }
 
 bool DeviceCodeWsService::admit(const QString& n) {
-    const qint64 now = m_hooks.nowMs();
+    const qint64 now = m_hooks.time.clock->monotonicMs();
     m_recent.removeIf([now](qint64 at) { return now - at >= kAdmissionWindowMs; });
     if (m_seen.contains(n)) return false;
     if (m_recent.size() >= kMaxAdmissionsPerWindow) return false;

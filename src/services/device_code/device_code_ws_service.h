@@ -5,6 +5,7 @@
 // fetches the code and hands it to the code popup. A permanent service.
 #pragma once
 
+#include "core/clock.h"
 #include "core/one_shot_timer.h"
 
 #include "core/json.h"
@@ -30,12 +31,11 @@ using DeviceCodeTimer = OneShotTimer;
 
 // Every collaborator of the service. Hooks left empty get the default wiring:
 // the installed DeviceCodeImSource, the installed SessionGateway, the
-// registered SignKeyStore and DeviceRepository, DeviceCodePopup, QTimer and a
-// monotonic clock. Awaited hooks are copied before each call, so a hook may
+// registered SignKeyStore and DeviceRepository and DeviceCodePopup; time (its
+// one-shot timers and steady clock) is the system's unless given. Awaited hooks are copied before each call, so a hook may
 // keep its state in its captures.
 struct DeviceCodeHooks {
     using ConnState = DeviceCodeImSource::ConnState;
-    using TimerFactory = std::function<std::unique_ptr<DeviceCodeTimer>(qint64 delayMs, std::function<void()> onFire)>;
 
     std::function<QMetaObject::Connection(QObject* ctx, std::function<void(const Json&)> fn)> events;
     std::function<QMetaObject::Connection(QObject* ctx, std::function<void(ConnState)> fn)> connStates;
@@ -49,8 +49,7 @@ struct DeviceCodeHooks {
     std::function<QCoro::Task<Result>(QString n, QString sign)> take;
     std::function<QCoro::Task<Result>(QString dev)> registerCapable;
     std::function<void(const Json& map)> showCode;
-    TimerFactory timers;
-    std::function<qint64()> nowMs;  // monotonic milliseconds
+    TimeSource time;
 };
 
 class DeviceCodeWsService : public QObject, public Lifecycle {

@@ -31,6 +31,13 @@
 #include "repositories/user/user_repository.h"
 #include "services/admin_pending/admin_pending_service.h"
 #include "services/app_lock/app_lock_service.h"
+#include "app/startup/landing.h"
+#include "core/clock.h"
+#include "features/screen_unlock/app_lock_recheck.h"
+#include "repositories/auth/auth_repository.h"
+#include "services/app_lock/screen_unlock_session.h"
+#include "services/auth/accounts_service.h"
+#include "services/auth/auth_route_state.h"
 #include "services/auth/auth_service.h"
 #include "services/device_code/device_code_ws_service.h"
 #include "services/device_trust/trust_device_service.h"
@@ -87,12 +94,19 @@ TEST_F(CompositionRootTest, ServicesComeUpInOrderOverOneTransport) {
     test::await(AppStartup::init());
 
     const std::vector<std::pair<const char*, std::type_index>> order{
+        {"TimeSource", typeid(TimeSource)},
         {"NetHooks", typeid(NetHooks)},
         {"PlatformService", typeid(PlatformService)},
         {"AppLifecycle", typeid(AppLifecycle)},
         {"AppLockService", typeid(AppLockService)},
+        {"AuthRouteState", typeid(AuthRouteState)},
+        {"AuthService", typeid(AuthService)},
         {"HttpProvider", typeid(HttpProvider)},
         {"TimeService", typeid(TimeService)},
+        {"AuthRepository", typeid(AuthRepository)},
+        {"AppLockRecheck", typeid(AppLockRecheck)},
+        {"AccountsService", typeid(AccountsService)},
+        {"AuthLanding", typeid(AuthLanding)},
         {"TrustDeviceService", typeid(TrustDeviceService)},
         {"Locales", typeid(Locales)},
         {"Themes", typeid(Themes)},
@@ -120,9 +134,14 @@ TEST_F(CompositionRootTest, ServicesComeUpInOrderOverOneTransport) {
     EXPECT_EQ(find<KycRepository>().provider(), http);
     EXPECT_EQ(find<DeviceRepository>().provider(), http);
     EXPECT_EQ(find<FeatureRepository>().provider(), http);
+    EXPECT_EQ(find<AuthRepository>().provider(), http);
     EXPECT_EQ(tryFind<SessionGateway>(), static_cast<SessionGateway*>(&find<AuthService>()));
-    // The landing after the splash and the texts are the start-up's.
-    EXPECT_NE(tryFind<AuthStartup>(), nullptr);
+    // The landing after the splash is also what the lock screen calls.
+    auto* landing = &find<AuthLanding>();
+    EXPECT_EQ(tryFind<AuthStartup>(), static_cast<AuthStartup*>(landing));
+    EXPECT_EQ(tryFind<ScreenUnlockSession>(), static_cast<ScreenUnlockSession*>(landing));
+    // One clock for the process: the helpers nobody builds read the registered one.
+    EXPECT_EQ(&Clock::registered(), find<TimeSource>().clock);
     EXPECT_EQ(tryFind<Translator>(), static_cast<Translator*>(&find<Locales>()));
 }
 

@@ -69,7 +69,6 @@ protected:
         auto s = std::make_unique<ScriptedStartup>();
         startup = s.get();
         Registry::instance().put<AuthStartup>(std::move(s));
-        SplashController::setMinimumShow(std::chrono::milliseconds(30));
         // Local storage counts as open, so the splash does not touch the database.
         Registry::instance().put(std::make_unique<StorageService>(), {}, true);
     }
@@ -81,7 +80,9 @@ protected:
 
 TEST_F(SplashTest, FailureShowsErrorAndRetryRunsStartupAgain) {
     startup->action = [] { throw std::runtime_error("keyring offline"); };
-    SplashController c;
+    SplashDeps deps;
+    deps.minimumShow = std::chrono::milliseconds(30);
+    SplashController c(deps);
     SplashView view(c);
     test::await(c.boot());
     EXPECT_EQ(c.bootError().get(), QStringLiteral("keyring offline"));

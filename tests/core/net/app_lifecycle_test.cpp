@@ -1,4 +1,5 @@
 #include "core/net/app_lifecycle.h"
+#include "support/manual_time.h"
 #include "support/test_util.h"
 
 #include <QGuiApplication>
@@ -28,9 +29,8 @@ TEST(AppLifecycleTest, LockOnlyOnceTheDelayHasFullyPassed) {
 }
 
 TEST(AppLifecycleTest, ResumeShowsTheUnlockScreenUnlessExcused) {
-    QDateTime now(QDate(2026, 1, 1), QTime(12, 0, 0));
-    AppLifecycle life(now);
-    life.setClock([&] { return now; });
+    test::ManualClock clock(QDateTime(QDate(2026, 1, 1), QTime(12, 0, 0)).toMSecsSinceEpoch());
+    AppLifecycle life(&clock);
     QList<AppLifecycle::UnlockKind> shown;
     bool excused = false;
     life.hooks().biometricExcuses = [&](const QDateTime&, const QDateTime&) { return excused; };
@@ -43,10 +43,10 @@ TEST(AppLifecycleTest, ResumeShowsTheUnlockScreenUnlessExcused) {
     life.hooks().showScreenUnlock = [&](AppLifecycle::UnlockKind k) { shown << k; };
 
     life.inactive();
-    now = now.addSecs(29);
+    clock.advance(29'000);
     life.resumed();
     EXPECT_TRUE(shown.isEmpty());
-    now = now.addSecs(1);
+    clock.advance(1'000);
     excused = true;
     life.resumed();
     EXPECT_TRUE(shown.isEmpty());
@@ -94,9 +94,10 @@ struct StepLog {
 };
 
 TEST(AppLifecycleTest, HidingOrMinimisingTheLastWindowPausesAndShowingItResumes) {
-    QDateTime now(QDate(2026, 1, 1), QTime(12, 0, 0));
-    AppLifecycle life(now.addSecs(-100));
-    life.setClock([&] { return now; });
+    // Started 100 s before the test's first moment.
+    test::ManualClock clock(QDateTime(QDate(2026, 1, 1), QTime(12, 0, 0)).toMSecsSinceEpoch() - 100'000);
+    AppLifecycle life(&clock);
+    clock.advance(100'000);
     StepLog log;
     log.attachTo(life, true);
     life.attach(qGuiApp);
@@ -124,7 +125,7 @@ TEST(AppLifecycleTest, HidingOrMinimisingTheLastWindowPausesAndShowingItResumes)
     window.showMinimized();
     ASSERT_TRUE(test::spinUntil([&] { return life.paused(); }));
     EXPECT_EQ(log.take(), pausing);
-    now = now.addSecs(5);
+    clock.advance(5'000);
     window.showNormal();
     ASSERT_TRUE(test::spinUntil([&] { return !life.paused(); }));
     EXPECT_EQ(log.take(), resuming);
@@ -132,29 +133,30 @@ TEST(AppLifecycleTest, HidingOrMinimisingTheLastWindowPausesAndShowingItResumes)
 }
 
 TEST(AppLifecycleTest, DesktopApplicationStatesMapToInactivePauseAndResume) {
-    QDateTime now(QDate(2026, 1, 1), QTime(12, 0, 0));
-    AppLifecycle life(now.addSecs(-100));
-    life.setClock([&] { return now; });
+    // Started 100 s before the test's first moment.
+    test::ManualClock clock(QDateTime(QDate(2026, 1, 1), QTime(12, 0, 0)).toMSecsSinceEpoch() - 100'000);
+    AppLifecycle life(&clock);
+    clock.advance(100'000);
     StepLog log;
     log.attachTo(life);
 
     // Losing focus records the time and saves pending state, nothing more.
-    now = now.addSecs(10);
+    clock.advance(10'000);
     life.applicationStateChanged(Qt::ApplicationInactive);
-    EXPECT_EQ(life.inactiveAt(), now);
+    EXPECT_EQ(life.inactiveAt(), clock.now());
     EXPECT_EQ(log.take(), QStringList{"flush"});
-    now = now.addSecs(10);
+    clock.advance(10'000);
     life.applicationStateChanged(Qt::ApplicationActive);
     EXPECT_EQ(log.take(), QStringList{"lock-check"});  // not paused: nothing to resume
 
     // A hidden or suspended application pauses once and resumes on activation.
-    const QDateTime hiddenAt = now.addSecs(3);
-    now = hiddenAt;
+    clock.advance(3'000);
+    const QDateTime hiddenAt = clock.now();
     life.applicationStateChanged(Qt::ApplicationHidden);
     EXPECT_EQ(life.inactiveAt(), hiddenAt);  // hidden counts as inactive from then on
     life.applicationStateChanged(Qt::ApplicationSuspended);
     EXPECT_EQ(log.take(), (QStringList{"flush", "media-off", "presence-off"}));
-    now = now.addSecs(40);
+    clock.advance(40'000);
     life.applicationStateChanged(Qt::ApplicationInactive);  // on the way back: not a new absence
     EXPECT_EQ(life.inactiveAt(), hiddenAt);
     life.applicationStateChanged(Qt::ApplicationActive);

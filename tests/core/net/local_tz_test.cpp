@@ -1,6 +1,8 @@
 #include "core/async_util.h"
 #include "core/net/local_tz.h"
 
+#include "core/registry.h"
+#include "support/manual_time.h"
 #include "support/test_util.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +48,7 @@ class LocalTzCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
         LocalTz::reset();
-        LocalTz::setClock([this] { return now; });
+        Registry::instance().put(std::make_unique<TimeSource>(time.source()));
         LocalTz::setFetchName([this]() -> QCoro::Task<std::optional<QString>> {
             ++fetches;
             if (hang) co_await qCoro(&gate, &FlightSignal::done);
@@ -55,7 +57,7 @@ protected:
     }
     void TearDown() override { LocalTz::reset(); }
 
-    QDateTime now = QDateTime::currentDateTime();
+    test::ManualTime time;
     int fetches = 0;
     bool hang = true;
     QString answer = QStringLiteral("Asia/Kuala_Lumpur");
@@ -74,10 +76,10 @@ TEST_F(LocalTzCacheTest, FirstReadingStartsOneRefreshAndLaterOnesUseTheCache) {
     EXPECT_EQ(headers.value(QStringLiteral("X-Tz-Offset")), QString::number(LocalTz::offset()));
     EXPECT_EQ(LocalTz::params().value(QStringLiteral("tz")), QStringLiteral("Asia/Kuala_Lumpur"));
 
-    now = now.addSecs(600);
+    time.clock.advance(600'000);
     EXPECT_EQ(LocalTz::name(), QStringLiteral("Asia/Kuala_Lumpur"));
     EXPECT_EQ(fetches, 1);
-    now = now.addSecs(1);
+    time.clock.advance(1000);
     EXPECT_EQ(LocalTz::name(), QStringLiteral("Asia/Kuala_Lumpur"));  // old name while refreshing
     EXPECT_EQ(fetches, 2);
     Q_EMIT gate.done();
@@ -89,7 +91,7 @@ TEST_F(LocalTzCacheTest, SilentServiceGivesEmptyNameAfterTheTimeOut) {
     zk::test::await(LocalTz::refresh());
     EXPECT_EQ(LocalTz::name(), QString());
     EXPECT_EQ(fetches, 1);
-    now = now.addSecs(300);
+    time.clock.advance(300'000);
     EXPECT_EQ(LocalTz::name(), QString());
     EXPECT_EQ(fetches, 1);  // not due again for 600 s
     Q_EMIT gate.done();  // a late answer changes nothing

@@ -22,13 +22,12 @@ protected:
 };
 
 TEST_F(TimeServiceTest, SyncTakesServerTimeMinusTheMidpointAndKeepsIt) {
-    qint64 local = 1'000'000'000;
+    test::ManualClock clock(1'000'000'000);
     peer.on(QStringLiteral("/api/v1/open/server-time"), [&](const peer::PeerRequest&) {
-        local += 200;  // the round trip
+        clock.advance(200);  // the round trip
         return sealedJsonReply(Json{{"state", 1}, {"value", 1'000'005'100}});
     });
-    TimeService service(provider.get());
-    service.setClock([&] { return local; });
+    TimeService service(provider.get(), &clock);
     service.onInit();
     EXPECT_EQ(service.offset(), 0);
     EXPECT_FALSE(service.synced().get());
@@ -36,7 +35,7 @@ TEST_F(TimeServiceTest, SyncTakesServerTimeMinusTheMidpointAndKeepsIt) {
     EXPECT_TRUE(zk::test::await(service.sync()));
     EXPECT_EQ(service.offset(), 5000);  // 1'000'005'100 - (1'000'000'000 + 1'000'000'200) / 2
     EXPECT_TRUE(service.synced().get());
-    EXPECT_EQ(service.nowMillis(), local + 5000);
+    EXPECT_EQ(service.nowMillis(), clock.nowMs() + 5000);
 
     TimeService restarted(provider.get());
     restarted.onInit();
@@ -67,8 +66,8 @@ TEST_F(TimeServiceTest, AStoredOffsetNoClockCanHoldIsDropped) {
     for (const Json& stored : {Json(1e300), Json(-1e300), Json(std::numeric_limits<qint64>::min())}) {
         SCOPED_TRACE(stored.dump());
         KvBox::defaultBox().put(QStringLiteral("server_time_offset_ms"), stored);
-        TimeService service(provider.get());
-        service.setClock([] { return qint64(1'700'000'000'000); });
+        test::ManualClock clock(1'700'000'000'000);
+        TimeService service(provider.get(), &clock);
         service.onInit();
         EXPECT_EQ(service.offset(), 0);
         EXPECT_EQ(service.nowMillis(), 1'700'000'000'000);

@@ -237,10 +237,11 @@ protected:
         setLocked();
         useBiometrics();
         bio.pending = true;
-        AppLockRecheck::setBegin([this]() -> QCoro::Task<Result> {
+        begin = [this]() -> QCoro::Task<Result> {
             ++posts;
             co_return std::as_const(reply);  // a copy: the member would be moved from
-        });
+        };
+        Registry::instance().put(std::make_unique<AppLockRecheck>(begin));
     }
 
     std::shared_ptr<ScreenUnlock> enterFallback(UnlockOperat op = UnlockOperat::read) {
@@ -258,6 +259,7 @@ protected:
     }
 
     Result reply = Result::fromMap(Json{{"state", 1}});
+    AppLockRecheck::Begin begin;
     int posts = 0;
 };
 
@@ -340,7 +342,7 @@ TEST_F(RecheckTest, APlanGoesToTheStepUpDialogUnlessTheTotpLivesOnThisDevice) {
     const Json planWithoutTotp{{"steps", {{"totpcode", true}}}};
     QList<RecheckStepUpRequest> shown;
     std::function<void(const RecheckStepUpRequest&)> answer;
-    AppLockRecheck::setStepUp([&](RecheckStepUpRequest r) -> QCoro::Task<> {
+    AppLockRecheck recheck(begin, [&](RecheckStepUpRequest r) -> QCoro::Task<> {
         shown << r;
         if (answer) answer(r);
         co_return;
@@ -352,7 +354,7 @@ TEST_F(RecheckTest, APlanGoesToTheStepUpDialogUnlessTheTotpLivesOnThisDevice) {
         r.onSuccess(Result::fromMap(Json{{"state", 1}}));
         r.onBusinessError(Result());  // a later answer is ignored
     };
-    EXPECT_EQ(await(AppLockRecheck::run(true)), RecheckResult::ok);
+    EXPECT_EQ(await(recheck.run(true)), RecheckResult::ok);
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].path, QStringLiteral("/user/applock-recheck"));
     EXPECT_EQ(shown[0].data, Json::object());
@@ -363,23 +365,22 @@ TEST_F(RecheckTest, APlanGoesToTheStepUpDialogUnlessTheTotpLivesOnThisDevice) {
 
     // Business refusal and a dialog closed without an answer.
     answer = [](const RecheckStepUpRequest& r) { r.onBusinessError(failure("verify.applock_fail_limit")); };
-    EXPECT_EQ(await(AppLockRecheck::run(true)), RecheckResult::failLimit);
+    EXPECT_EQ(await(recheck.run(true)), RecheckResult::failLimit);
     answer = nullptr;
-    EXPECT_EQ(await(AppLockRecheck::run(true)), RecheckResult::cancelled);
+    EXPECT_EQ(await(recheck.run(true)), RecheckResult::cancelled);
 
     // Without a TOTP step the device's authenticator is asked first; none
     // registered counts as holding it.
     shown.clear();
     reply = failure("verify.sbsv", planWithoutTotp);
-    EXPECT_EQ(await(AppLockRecheck::run(true)), RecheckResult::totpOnDevice);
+    EXPECT_EQ(await(recheck.run(true)), RecheckResult::totpOnDevice);
     reply = failure("verify.sbsv", Json::object());  // no steps: the wallet signature alone
-    EXPECT_EQ(await(AppLockRecheck::run(true)), RecheckResult::totpOnDevice);
+    EXPECT_EQ(await(recheck.run(true)), RecheckResult::totpOnDevice);
     EXPECT_TRUE(shown.isEmpty());
 
     // Without a step-up dialog the plan cannot be answered.
-    AppLockRecheck::setStepUp({});
     reply = failure("verify.sbsv", planWithTotp);
-    EXPECT_EQ(await(AppLockRecheck::run(true)), RecheckResult::failed);
+    EXPECT_EQ(await(AppLockRecheck(begin).run(true)), RecheckResult::failed);
 }
 
 TEST_F(RecheckTest, WipeIsOfferedOnlyAfterTheRecheckAndOnlyWhenConfirmed) {

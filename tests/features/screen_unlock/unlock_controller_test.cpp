@@ -133,6 +133,11 @@ TEST_F(RecheckRepositoryTest, BeginPostsAnEmptyObject) {
     ASSERT_EQ(peer.requests().size(), 1);
     EXPECT_EQ(peer.requests()[0].path, QStringLiteral("/api/v1/user/applock-recheck"));
     EXPECT_EQ(test::FakeSealer::open(peer.requests()[0].body, test::FakeSession::kKey), QByteArray("{}"));
+
+    // The lock screen's re-check posts the same over the transport it is built with.
+    EXPECT_TRUE(await(AppLockRecheck::beginOver(provider.get())()).isSuccess());
+    ASSERT_EQ(peer.requests().size(), 2);
+    EXPECT_EQ(peer.requests()[1].path, QStringLiteral("/api/v1/user/applock-recheck"));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/channels/apns_channel_push.h"
 #include "platform/channels/app_lock_bio.h"
+#include "core/registry.h"
+#include "support/manual_time.h"
 #include "support/test_util.h"
 
 #include <QSignalSpy>
@@ -136,14 +138,14 @@ TEST(AppLockBioChannel, ThisHostHasNoBiometrics) {
 
 TEST(BioPromptGuard, ExcusesOnlyAbsencesCausedByAPrompt) {
     BioPromptGuard::resetForTests();
-    const QDateTime t0 = QDateTime::currentDateTime();
-    QDateTime now = t0;
-    BioPromptGuard::setClock([&] { return now; });
+    test::ManualTime time;
+    Registry::instance().put(std::make_unique<TimeSource>(time.source()));
+    const QDateTime t0 = time.clock.now();
     EXPECT_FALSE(BioPromptGuard::excuses(t0, t0));  // no prompt yet
     QCoro::Task<int> prompt = BioPromptGuard::run<int>([&]() -> QCoro::Task<int> {
         EXPECT_EQ(BioPromptGuard::running(), 1);
         EXPECT_TRUE(BioPromptGuard::excuses(t0.addMSecs(500), t0.addSecs(5)));  // running
-        now = t0.addSecs(10);  // the prompt ends at t0 + 10 s
+        time.clock.advance(10'000);  // the prompt ends at t0 + 10 s
         co_return 7;
     });
     EXPECT_EQ(test::await(std::move(prompt)), 7);

@@ -79,8 +79,7 @@ class AdminPendingServiceTest : public TransportFixture {
 protected:
     void SetUp() override {
         TransportFixture::SetUp();
-        service = std::make_unique<AdminPendingService>(provider.get(), &staff, &foreground);
-        service->setClock([this] { return nowMs; });
+        service = std::make_unique<AdminPendingService>(provider.get(), &staff, &foreground, &clock);
         service->onInit();
         reply(Json::parse(R"([{"route":"flow_todo","count":2},{"route":"shop_qr_pending","count":3}])"));
     }
@@ -95,7 +94,7 @@ protected:
     const QString kPath = QStringLiteral("/api/v1/admin/pending/counts");
     FakeStaff staff;
     Rx<bool> foreground{true};
-    qint64 nowMs = 1'000'000;
+    test::ManualClock clock{1'000'000};
     std::unique_ptr<AdminPendingService> service;
 };
 
@@ -129,15 +128,15 @@ TEST_F(AdminPendingServiceTest, FetchesSilentlyWithAnEmptyMapAndSumsCounts) {
 
 TEST_F(AdminPendingServiceTest, ThrottleAndForce) {
     refresh();
-    nowMs += 14'999;
+    clock.advance(14'999);
     refresh();
     EXPECT_EQ(fetches(), 1);
     refresh(true);
     EXPECT_EQ(fetches(), 2);  // forced: always
-    nowMs += 15'000;
+    clock.advance(15'000);
     refresh();
     EXPECT_EQ(fetches(), 3);  // 15 s after the forced one
-    nowMs -= 3'600'000;       // clock set back an hour
+    clock.setWall(clock.nowMs() - 3'600'000);       // clock set back an hour
     refresh();
     EXPECT_EQ(fetches(), 4);
 }
@@ -197,7 +196,7 @@ TEST_F(AdminPendingServiceTest, ComingToTheForegroundRefreshesWithinTheThrottle)
 
     foreground.set(false);
     foreground.set(true);  // within 15 s: throttled
-    nowMs += 15'000;
+    clock.advance(15'000);
     foreground.set(true);  // no change of state: nothing
     QCoreApplication::processEvents();
     EXPECT_EQ(fetches(), 1);
@@ -207,7 +206,7 @@ TEST_F(AdminPendingServiceTest, ComingToTheForegroundRefreshesWithinTheThrottle)
     EXPECT_TRUE(spinUntil([this] { return fetches() == 2; }));
 
     service->onClose();
-    nowMs += 15'000;
+    clock.advance(15'000);
     foreground.set(false);
     foreground.set(true);
     QCoreApplication::processEvents();

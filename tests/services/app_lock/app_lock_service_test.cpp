@@ -4,6 +4,7 @@
 #include "platform/keys/key_bytes.h"
 #include "platform/secure_store/secure_store.h"
 #include "support/fast_app_lock_kdf.h"
+#include "support/manual_time.h"
 #include "support/test_util.h"
 
 #include <QCryptographicHash>
@@ -239,10 +240,9 @@ TEST_F(AppLockServiceTest, LockDelayIsValidatedStoredAndObservable) {
 
 TEST_F(AppLockServiceTest, ResumeLocksOnlyAfterTheDelay) {
     auto service = make();
-    const QDateTime start = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000);
-    QDateTime now = start;
-    AppLifecycle lifecycle(start);
-    lifecycle.setClock([&] { return now; });
+    test::ManualClock clock(1'700'000'000'000);
+    AppLifecycle lifecycle(&clock);
+    QDateTime now = clock.now();
     bool dialogOpen = false;
     std::vector<AppLifecycle::UnlockKind> shown;
     lifecycle.hooks().lockState = [&] { return service->lifecycleLockState(dialogOpen, false); };
@@ -266,8 +266,9 @@ TEST_F(AppLockServiceTest, ResumeLocksOnlyAfterTheDelay) {
         shown.clear();
         dialogOpen = c.dialog;
         lifecycle.inactive();
-        now = now.addSecs(c.away.count());
+        clock.advance(c.away.count() * 1000);
         lifecycle.resumed();
+        now = clock.now();
         EXPECT_EQ(!shown.empty(), c.expectLock) << c.name;
         EXPECT_EQ(service->shouldLockOnResume(now.addSecs(-c.away.count()), now, c.dialog), c.expectLock) << c.name;
         if (!shown.empty()) {

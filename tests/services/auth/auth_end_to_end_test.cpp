@@ -18,7 +18,9 @@
 #include "peer/test_peer.h"
 #include "platform/db/sqlite_local_database.h"
 #include "platform/secure_store/secure_store.h"
+#include "repositories/auth/auth_repository.h"
 #include "repositories/user/user_repository.h"
+#include "services/auth/accounts_service.h"
 #include "services/auth/session_hooks.h"
 #include "auth_test_device.h"
 #include "support/snackbar_recorder.h"
@@ -53,7 +55,7 @@ protected:
         test::onToast([this](const QString& text, int) { toasts << text; });
         Registry::instance().bind<BodySealer>(&sealer);
 
-        auth = Registry::instance().put(std::make_unique<AuthService>(dev.db.get(), dev.lock.get()));
+        auth = Registry::instance().put(std::make_unique<AuthService>(dev.db.get(), dev.lock.get(), &dev.routes));
         auth->setUiPorts(dev.recordingPorts());
         KexHooks hooks = auth->kex().hooks();  // the compiled-in server key is the peer's
         hooks.deviceInfo = e2eDevice;
@@ -64,11 +66,12 @@ protected:
         Registry::instance().bind<SessionGateway>(auth);
         makeTransport();
     }
-    // The transport and the repository over the present session service.
+    // The transport and the repositories over the present session service.
     void makeTransport() {
         provider = Registry::instance().put(std::make_unique<HttpProvider>(HttpProvider::Collaborators{auth, &sealer}));
         provider->setTimeouts(std::chrono::milliseconds(5000), std::chrono::milliseconds(5000));
         Registry::instance().put(std::make_unique<UserRepository>(provider));
+        Registry::instance().put(std::make_unique<AuthRepository>(provider));
     }
     void TearDown() override {
         Registry::instance().clear();
@@ -128,11 +131,14 @@ TEST_F(AuthEndToEndTest, LoginRestartAndForcedSignOut) {
     // A restart opens the saved session without a new exchange.
     const int exchanges = kex.connectionCount();
     Registry::instance().remove<AuthService>({}, true);
-    auth = Registry::instance().put(std::make_unique<AuthService>(dev.db.get(), dev.lock.get()));
+    auth = Registry::instance().put(std::make_unique<AuthService>(dev.db.get(), dev.lock.get(), &dev.routes));
     auth->setUiPorts(dev.recordingPorts());
     Registry::instance().bind<SessionGateway>(auth);
     makeTransport();
-    test::await(auth->restoreSession());
+    // What the landing does once the lock opens: the active account's saved record resumed.
+    const std::optional<Json> row = test::await(auth->readSaved(AuthService::activeSn()));
+    ASSERT_TRUE(row.has_value());
+    ASSERT_TRUE(test::await(auth->resume(test::await(auth->unsealSaved(*row)), true)));
     ASSERT_TRUE(auth->loggedIn.get());
     ASSERT_TRUE(post(QStringLiteral("/user/my")).isSuccess());
     EXPECT_EQ(kex.connectionCount(), exchanges);
@@ -143,7 +149,7 @@ TEST_F(AuthEndToEndTest, LoginRestartAndForcedSignOut) {
     EXPECT_FALSE(refused.isSuccess());
     EXPECT_FALSE(auth->loggedIn.get());
     EXPECT_EQ(shells.last(), QStringLiteral("/guide/login"));
-    EXPECT_EQ(auth->accounts().size(), 1);
+    EXPECT_EQ(AccountsService(auth, nullptr, nullptr).accounts().size(), 1);
     EXPECT_TRUE(dev.failures.isEmpty()) << dev.failures.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -1,3 +1,4 @@
+#include "services/auth/accounts_service.h"
 #include "services/auth/auth_service.h"
 
 #include "routing/boot_state.h"
@@ -70,43 +71,22 @@ protected:
                                                    keptWallets = keep;
                                                    co_return;
                                                });
-        auth = makeAuth();
+        restart();
     }
     void TearDown() override {
+        accounts.reset();
         auth.reset();
         dev.close();
     }
 
-    std::unique_ptr<AuthService> makeAuth() {
-        auto a = std::make_unique<AuthService>(db.get(), lock.get());
-        AuthUiPorts p = dev.recordingPorts();
-        p.showUnlock = [this](UnlockRequestSpec r) -> QCoro::Task<bool> {
-            unlockRequests.append(r);
-            co_return true;
-        };
-        a->setUiPorts(p);
-        return a;
+    // A fresh start over the same device; the accounts clear these key stores.
+    void restart(SignKeyStore* keys = nullptr, AuthenticatorStore* totp = nullptr) {
+        accounts.reset();
+        auth = dev.makeSession();
+        accounts = std::make_unique<AccountsService>(auth.get(), keys, totp);
     }
 
-    // A login follows a (guest) key exchange, which set the session's algorithms and key.
-    void guestExchange() {
-        KexTransport t;
-        t.kexAlgoId = 1;
-        t.handshakeSignAlgoId = 102;
-        t.cryptoAlgoId = 1;
-        t.passAlgoId = 1;
-        t.hashAlgoId = 5;
-        t.sessionKey = QByteArray(32, '\x5a');
-        t.token = QStringLiteral("guest");
-        auth->userSafe().adoptTransport(t);
-    }
-
-    void loginAs(const char* sn, Json extra = Json::object()) {
-        guestExchange();
-        Json reply = {{"token", std::string("tok-") + sn}, {"sn", sn}};
-        for (auto it = extra.begin(); it != extra.end(); ++it) reply[it.key()] = *it;
-        test::await(auth->login(reply));
-    }
+    void loginAs(const char* sn, Json extra = Json::object()) { test::AuthTestDevice::loginAs(*auth, sn, std::move(extra)); }
 
     test::AuthTestDevice dev;
     std::shared_ptr<MemorySecureStore>& store = dev.store;
@@ -116,10 +96,11 @@ protected:
     QStringList& pushed = dev.pushed;
     QStringList& failures = dev.failures;
     QString& location = dev.location;
+    QList<UnlockRequestSpec>& unlockRequests = dev.unlockRequests;
     std::unique_ptr<AuthService> auth;
+    std::unique_ptr<AccountsService> accounts;
     QStringList activated, stopped, cleared, wipedDevice;
     bool keptWallets = false;
-    QList<UnlockRequestSpec> unlockRequests;
 };
 
 TEST_F(AuthServiceTest, LoginActivatesAndSavesSealedRow) {
@@ -175,62 +156,38 @@ TEST_F(AuthServiceTest, LoginOverSessionTearsDownFirstAndAdvancesEpoch) {
     EXPECT_GT(auth->sessionEpoch(), epoch);
     EXPECT_EQ(stopped, (QStringList{QStringLiteral("push:S1"), QStringLiteral("im:S1")}));
     EXPECT_EQ(auth->sn(), QStringLiteral("S2"));
-    EXPECT_EQ(auth->accounts().size(), 2);
+    EXPECT_EQ(accounts->accounts().size(), 2);
 }
 
 TEST_F(AuthServiceTest, AfterLoginRouteExpiresAfterTenMinutes) {
-    QDateTime now = QDateTime::currentDateTime();
-    AuthService::routeState().afterLoginClock = [&now] { return now; };
+    AuthRouteState& routes = dev.routes;
+    const qint64 start = dev.clock.nowMs();
     for (const auto& [age, opened] : std::vector<std::pair<int, bool>>{{600, true}, {601, false}}) {
-        AuthService::setAfterLoginRoute(QStringLiteral("/home/my"));
-        now = now.addSecs(age);
-        EXPECT_EQ(AuthService::afterLoginRoute().has_value(), opened) << age;
-        now = now.addSecs(-age);
+        routes.setAfterLoginRoute(QStringLiteral("/home/my"));
+        dev.clock.setWall(start + age * 1000);
+        EXPECT_EQ(routes.afterLoginRoute().has_value(), opened) << age;
+        dev.clock.setWall(start);
     }
-    AuthService::setAfterLoginRoute(QStringLiteral("/home/my"));
+    routes.setAfterLoginRoute(QStringLiteral("/home/my"));
     loginAs("S1");
     EXPECT_EQ(pushed, QStringList{QStringLiteral("/home/my")});
-    EXPECT_FALSE(AuthService::afterLoginRoute().has_value());
-}
-
-TEST_F(AuthServiceTest, RestoreSessionAfterRestart) {
-    loginAs("S1");
-    auth = makeAuth();  // a fresh start over the same device
-    shells.clear();
-    test::await(auth->restoreSession());
-    EXPECT_TRUE(auth->loggedIn.get());
-    EXPECT_EQ(auth->token(), QStringLiteral("tok-S1"));
-    EXPECT_EQ(shells, QStringList{QStringLiteral("/home")});
-
-    // A removed or damaged row lands signed out and deletes nothing.
-    auth = makeAuth();
-    shells.clear();
-    db->saveUserSafe(QStringLiteral("S1"), Json{{"name", ""}, {"encrypted", "not sealed"}});
-    test::await(auth->restoreSession());
-    EXPECT_FALSE(auth->loggedIn.get());
-    EXPECT_EQ(shells, QStringList{QStringLiteral("/guide/login")});
-    EXPECT_TRUE(db->getUserSafe(QStringLiteral("S1")).has_value());
-
-    auth = makeAuth();
-    db->removeUserSafe(QStringLiteral("S1"));
-    test::await(auth->restoreSession());
-    EXPECT_FALSE(auth->loggedIn.get());
+    EXPECT_FALSE(routes.afterLoginRoute().has_value());
 }
 
 TEST_F(AuthServiceTest, SwitchBetweenSavedAccounts) {
     loginAs("S1");
     loginAs("S2");
     stopped.clear();
-    EXPECT_TRUE(test::await(auth->switchTo(QStringLiteral("S2"))));  // already active: nothing
+    EXPECT_TRUE(test::await(accounts->switchTo(QStringLiteral("S2"))));  // already active: nothing
     EXPECT_TRUE(stopped.isEmpty());
-    EXPECT_TRUE(test::await(auth->switchTo(QStringLiteral("S1"))));
+    EXPECT_TRUE(test::await(accounts->switchTo(QStringLiteral("S1"))));
     EXPECT_EQ(auth->sn(), QStringLiteral("S1"));
     EXPECT_EQ(auth->token(), QStringLiteral("tok-S1"));
     EXPECT_EQ(stopped, (QStringList{QStringLiteral("push:S2"), QStringLiteral("im:S2")}));
-    EXPECT_FALSE(test::await(auth->switchTo(QStringLiteral("nobody"))));
+    EXPECT_FALSE(test::await(accounts->switchTo(QStringLiteral("nobody"))));
 
     lock->lock();
-    EXPECT_FALSE(test::await(auth->switchTo(QStringLiteral("S2"))));
+    EXPECT_FALSE(test::await(accounts->switchTo(QStringLiteral("S2"))));
     EXPECT_EQ(auth->sn(), QStringLiteral("S1"));
     EXPECT_TRUE(auth->loggedIn.get());
 }
@@ -244,20 +201,20 @@ TEST_F(AuthServiceTest, LogoutRulesByCode) {
     EXPECT_TRUE(AuthService::activeSn().isEmpty());
     EXPECT_TRUE(auth->token().isEmpty());
     EXPECT_TRUE(auth->sessionKey().isEmpty());
-    EXPECT_EQ(auth->accounts().size(), 1);  // the account stays on the device
+    EXPECT_EQ(accounts->accounts().size(), 1);  // the account stays on the device
 
     // An authentication failure does not unregister push.
-    ASSERT_TRUE(test::await(auth->switchTo(QStringLiteral("S1"))));
+    ASSERT_TRUE(test::await(accounts->switchTo(QStringLiteral("S1"))));
     stopped.clear();
     test::await(auth->logout(ResponseCode::invalidToken));
     EXPECT_EQ(stopped, QStringList{QStringLiteral("im:S1")});
 
     // Signed out already: only the after-login route is cleared.
-    AuthService::setAfterLoginRoute(QStringLiteral("/im"));
+    dev.routes.setAfterLoginRoute(QStringLiteral("/im"));
     stopped.clear();
     test::await(auth->logout(std::nullopt));
     EXPECT_TRUE(stopped.isEmpty());
-    EXPECT_FALSE(AuthService::afterLoginRoute().has_value());
+    EXPECT_FALSE(dev.routes.afterLoginRoute().has_value());
 }
 
 TEST_F(AuthServiceTest, TwoLogoutsInOneBurstRunOnce) {
@@ -266,7 +223,7 @@ TEST_F(AuthServiceTest, TwoLogoutsInOneBurstRunOnce) {
     auth->uiPorts().afterFrame = [frames](std::function<void()> fn) { frames->push_back(std::move(fn)); };
     test::await(auth->logout(ResponseCode::expiredToken));
     EXPECT_TRUE(auth->loggingOut());
-    ASSERT_TRUE(test::await(auth->switchTo(QStringLiteral("S1"))));
+    ASSERT_TRUE(test::await(accounts->switchTo(QStringLiteral("S1"))));
     stopped.clear();
     test::await(auth->logout(ResponseCode::expiredToken));
     EXPECT_TRUE(stopped.isEmpty());
@@ -291,13 +248,13 @@ TEST_F(AuthServiceTest, LogoutWhileLockScreenOpenDefersLoginPage) {
 TEST_F(AuthServiceTest, RemoveAccountClearsItsDataOnly) {
     loginAs("S1");
     loginAs("S2");
-    test::await(auth->removeAccount(QStringLiteral("S1")));
+    test::await(accounts->removeAccount(QStringLiteral("S1")));
     EXPECT_EQ(cleared, QStringList{QStringLiteral("S1")});
     EXPECT_TRUE(auth->loggedIn.get());
     EXPECT_EQ(auth->sn(), QStringLiteral("S2"));
     EXPECT_FALSE(db->getUserSafe(QStringLiteral("S1")).has_value());
 
-    test::await(auth->removeAccount(QStringLiteral("S2")));  // the active one: logged out first
+    test::await(accounts->removeAccount(QStringLiteral("S2")));  // the active one: logged out first
     EXPECT_FALSE(auth->loggedIn.get());
     EXPECT_TRUE(db->listUserSafe().empty());
 }
@@ -307,6 +264,7 @@ TEST_F(AuthServiceTest, RemovingAnAccountRemovesItsKeysAndAuthenticatorEntries) 
         std::make_unique<SignKeyStore>(store.get(), lock.get(), &DeviceKeyStore::instance()));
     auto* totp = Registry::instance().put(std::make_unique<AuthenticatorStore>(
         store, [this]() -> AppLockCipher* { return lock.get(); }));
+    restart(keys, totp);
     loginAs("S1");
     loginAs("S2");
     for (const char* sn : {"S1", "S2"}) {
@@ -315,7 +273,7 @@ TEST_F(AuthServiceTest, RemovingAnAccountRemovesItsKeysAndAuthenticatorEntries) 
                                    QStringLiteral("JBSWY3DPEHPK3PXP")};
         test::await(totp->add(entry));
     }
-    test::await(auth->removeAccount(QStringLiteral("S1")));
+    test::await(accounts->removeAccount(QStringLiteral("S1")));
     EXPECT_EQ(test::await(keys->state({}, QStringLiteral("S1"))), SignKeyState::none);
     EXPECT_EQ(test::await(keys->state({}, QStringLiteral("S2"))), SignKeyState::software);
     ASSERT_EQ(totp->accounts().get().size(), 1);
@@ -330,88 +288,40 @@ TEST_F(AuthServiceTest, RemoveAccountStopsAtFirstFailure) {
         throw std::runtime_error("disk full");
         co_return;
     });
-    EXPECT_ANY_THROW(test::await(auth->removeAccount(QStringLiteral("S1"))));
+    EXPECT_ANY_THROW(test::await(accounts->removeAccount(QStringLiteral("S1"))));
     EXPECT_TRUE(db->getUserSafe(QStringLiteral("S1")).has_value());
 }
 
 TEST_F(AuthServiceTest, WipeLocalDataResetsDevice) {
     loginAs("S1");
     loginAs("S2");
-    test::await(auth->wipeLocalData(true));
+    test::await(accounts->wipeLocalData(true));
     EXPECT_TRUE(keptWallets);
     EXPECT_EQ(wipedDevice, (QStringList{QStringLiteral("S2"), QStringLiteral("S1")}));
     EXPECT_FALSE(auth->loggedIn.get());
     EXPECT_TRUE(db->listUserSafe().empty());
     EXPECT_FALSE(lock->hasPin());
-
-    // Deleting the lock then asks for a new one.
-    unlockRequests.clear();
-    test::await(auth->deleteAppLock(false));
-    ASSERT_EQ(unlockRequests.size(), 1);
-    EXPECT_EQ(unlockRequests[0].mode, UnlockMode::create);
-    EXPECT_EQ(unlockRequests[0].operation, UnlockOperat::save);
-}
-
-TEST_F(AuthServiceTest, StartupShowsTheGateForSavedAccounts) {
-    loginAs("S1");
-    auth = makeAuth();
-    test::await(auth->startup());
-    EXPECT_TRUE(bootState().bootGateReleased);
-    ASSERT_EQ(unlockRequests.size(), 1);
-    EXPECT_EQ(unlockRequests[0].mode, UnlockMode::verify);
-    EXPECT_EQ(unlockRequests[0].operation, UnlockOperat::read);
-    EXPECT_FALSE(auth->unlocking.get());
-}
-
-TEST_F(AuthServiceTest, GuestStartDefersTheLockUntilALoginPage) {
-    ASSERT_TRUE(FeatureGate::isOn(QStringLiteral("shop_preview")));
-    bootState().bootDeepLink = QStringLiteral("/shop/product?id=3");
-    test::await(auth->startup());
-    EXPECT_TRUE(unlockRequests.isEmpty());
-    EXPECT_EQ(shells, QStringList{QStringLiteral("/shop/product?id=3")});
-    EXPECT_TRUE(AuthService::routeState().lockDeferred);
-
-    lock->lock();
-    test::await(auth->unlockForLogin(QStringLiteral("/home/my")));
-    EXPECT_FALSE(AuthService::routeState().lockDeferred);
-    ASSERT_EQ(unlockRequests.size(), 1);
-    EXPECT_EQ(unlockRequests[0].operation, UnlockOperat::read);
-    // After the unlock, with no account, the login page continues to the asked page.
-    test::await(auth->restoreSession());
-    EXPECT_EQ(shells.last(), QStringLiteral("/guide/login?then=%2Fhome%2Fmy"));
-}
-
-TEST_F(AuthServiceTest, UnreadableLockStoreFailsStartupAndKeepsDeferral) {
-    store->setFailing(true);
-    lock = std::make_unique<AppLockService>(store, test::fastAppLockKdf());
-    auth = makeAuth();
-    db->saveUserSafe(QStringLiteral("S1"), Json{{"name", ""}, {"encrypted", "x"}});
-    EXPECT_THROW(test::await(auth->startup()), AppLockStoreUnavailable);
-
-    AuthService::routeState().lockDeferred = true;
-    test::await(auth->unlockForLogin(std::nullopt));
-    EXPECT_TRUE(AuthService::routeState().lockDeferred);
-    EXPECT_EQ(failures.size(), 1);
 }
 
 TEST_F(AuthServiceTest, ResumeAfterTheLockDelayShowsTheLockScreen) {
     loginAs("S1");
-    QDateTime now = QDateTime::currentDateTime();
-    AppLifecycle lifecycle(now);
-    lifecycle.setClock([&now] { return now; });
+    test::ManualClock& clock = dev.clock;
+    TimeSource time;
+    time.clock = &clock;  // the biometric prompt guard reads the registered clock
+    Registry::instance().put(std::make_unique<TimeSource>(time));
+    AppLifecycle lifecycle(&clock);
     auth->attachLifecycle(&lifecycle);
 
     lifecycle.inactive();
-    now = now.addSecs(29);
+    clock.advance(29'000);
     lifecycle.resumed();
     EXPECT_TRUE(unlockRequests.isEmpty());
     EXPECT_TRUE(lock->isKeyOpen());
 
     // The focus the app's own biometric prompt took is excused, however long it took.
     BioPromptGuard::resetForTests();
-    BioPromptGuard::setClock([&now] { return now; });
-    std::function<QCoro::Task<bool>()> prompt = [&now]() -> QCoro::Task<bool> {
-        now = now.addSecs(45);
+    std::function<QCoro::Task<bool>()> prompt = [&clock]() -> QCoro::Task<bool> {
+        clock.advance(45'000);
         co_return true;
     };
     lifecycle.inactive();
@@ -423,7 +333,7 @@ TEST_F(AuthServiceTest, ResumeAfterTheLockDelayShowsTheLockScreen) {
     BioPromptGuard::resetForTests();
 
     lifecycle.inactive();
-    now = now.addSecs(30);
+    clock.advance(30'000);
     lifecycle.resumed();
     ASSERT_TRUE(test::spinUntil([this] { return unlockRequests.size() == 1; }));
     EXPECT_EQ(unlockRequests[0].mode, UnlockMode::verify);
@@ -433,9 +343,9 @@ TEST_F(AuthServiceTest, ResumeAfterTheLockDelayShowsTheLockScreen) {
 
     // While the lock was deferred at start-up and never opened, a resume does not lock.
     unlockRequests.clear();
-    AuthService::routeState().lockDeferred = true;
+    dev.routes.lockDeferred = true;
     lifecycle.inactive();
-    now = now.addSecs(60);
+    clock.advance(60'000);
     lifecycle.resumed();
     QCoreApplication::processEvents();
     EXPECT_TRUE(unlockRequests.isEmpty());
@@ -460,7 +370,7 @@ TEST_F(AuthServiceTest, GuestMergeAndShopMediaFollowTheSession) {
     test::await(auth->logout(std::nullopt));
     EXPECT_TRUE(ShopMediaSession::owner().isEmpty());
     EXPECT_GT(memoryDrops, drops);
-    test::await(auth->removeAccount(QStringLiteral("S1")));
+    test::await(accounts->removeAccount(QStringLiteral("S1")));
     EXPECT_EQ(forgotten, QStringList{QStringLiteral("S1")});
 }
 

@@ -6,9 +6,11 @@
 #include "core/kv_box.h"
 #include "platform/db/sqlite_local_database.h"
 #include "platform/secure_store/secure_store.h"
+#include "services/auth/auth_route_state.h"
 #include "services/auth/auth_service.h"
 #include "services/auth/session_hooks.h"
 #include "support/fast_app_lock_kdf.h"
+#include "support/manual_time.h"
 #include "support/test_util.h"
 
 #include <QTemporaryDir>
@@ -47,11 +49,46 @@ struct AuthTestDevice {
         return p;
     }
 
+    // A session over this device whose lock screen records its request and answers yes.
+    std::unique_ptr<AuthService> makeSession() {
+        auto session = std::make_unique<AuthService>(db.get(), lock.get(), &routes);
+        AuthUiPorts p = recordingPorts();
+        p.showUnlock = [this](UnlockRequestSpec r) -> QCoro::Task<bool> {
+            unlockRequests.append(r);
+            co_return true;
+        };
+        session->setUiPorts(p);
+        return session;
+    }
+
+    // A login follows a (guest) key exchange, which set the session's algorithms and key.
+    static void guestExchange(AuthService& session) {
+        KexTransport t;
+        t.kexAlgoId = 1;
+        t.handshakeSignAlgoId = 102;
+        t.cryptoAlgoId = 1;
+        t.passAlgoId = 1;
+        t.hashAlgoId = 5;
+        t.sessionKey = QByteArray(32, '\x5a');
+        t.token = QStringLiteral("guest");
+        session.userSafe().adoptTransport(t);
+    }
+
+    static void loginAs(AuthService& session, const char* sn, Json extra = Json::object()) {
+        guestExchange(session);
+        Json reply = {{"token", std::string("tok-") + sn}, {"sn", sn}};
+        for (auto it = extra.begin(); it != extra.end(); ++it) reply[it.key()] = *it;
+        await(session.login(reply));
+    }
+
     QTemporaryDir dir;
     std::shared_ptr<MemorySecureStore> store = std::make_shared<MemorySecureStore>();
     std::unique_ptr<SqliteLocalDatabase> db;
     std::unique_ptr<AppLockService> lock;
+    ManualClock clock;
+    AuthRouteState routes{&clock};
     QStringList shells, pushed, failures;
+    QList<UnlockRequestSpec> unlockRequests;
     QString location;
 };
 

@@ -73,11 +73,11 @@ protected:
                             },
                             [this](const QString& t) { board = t; }});
         guard.setForeground([this] { return &foreground; });
-        guard.setClock([] { return qint64(1000000); });
     }
 
     ManualTimers timers;
-    ClipboardGuard guard;
+    test::ManualClock clock{1000000};
+    ClipboardGuard guard{&clock};
     QString board;
     bool readFails = false;
     Rx<bool> foreground{true};
@@ -189,13 +189,12 @@ TEST(ClipboardGuardSystemTest, ClearsTheApplicationClipboardWithRealTimers) {
 // code expires (a minute at most without an expiry).
 TEST(ClipboardGuardPortTest, ACodeCopiedFromTheDisplayLeavesTheClipboardAtItsExpiry) {
     test::ManualTime time;
-    ClipboardGuard guard;
+    ClipboardGuard guard(&time.clock);
     QString board;
     Rx<bool> foreground{true};
     guard.setTimerFactory(time.source().oneShot);
     guard.setClipboard({[&]() -> std::optional<QString> { return board; }, [&](const QString& t) { board = t; }});
     guard.setForeground([&] { return &foreground; });
-    guard.setClock([&] { return time.clock.nowMs(); });
     Registry::instance().clear();
     Registry::instance().put<SecureClipboard>(std::make_unique<ClipboardGuardPort>(&guard));
 

@@ -1,6 +1,8 @@
 #include "core/net/net_test_doubles.h"
 #include "services/device_code/device_code_popup.h"
 
+#include "support/manual_time.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -89,24 +91,24 @@ protected:
         Registry::instance().bind<Translator>(&translator);
         session.loggedIn = true;
         Registry::instance().bind<SessionGateway>(&session);
-        DeviceCodePopup::setClock([] { return qint64(1700000000); });
     }
 
     KeyEchoTranslator translator;
     FakeSession session;
     Banners banners;
+    test::ManualClock clock{1'700'000'000'000};
 };
 
 TEST_F(DeviceCodePopupHostTest, ShowsTheCodeInABannerAndNeverWithoutOne) {
-    DeviceCodePopup::handleVerifyCode(codeMap());  // no window: not shown, not logged
+    DeviceCodePopup::handleVerifyCode(codeMap(), clock);  // no window: not shown, not logged
 
     Registry::instance().bind<SnackbarHost>(&banners);
     Json other = codeMap();
     other["sn"] = "sn-2";
-    DeviceCodePopup::handleVerifyCode(other);
+    DeviceCodePopup::handleVerifyCode(other, clock);
     EXPECT_TRUE(banners.messages.isEmpty());
 
-    DeviceCodePopup::handleVerifyCode(codeMap());
+    DeviceCodePopup::handleVerifyCode(codeMap(), clock);
     ASSERT_EQ(banners.messages.size(), 1);
     EXPECT_EQ(banners.messages[0], QStringList({"devcode_popup_code(code=012345,reqcode=54321)",
                                                 "devcode_popup_channel(channel=channel_device)", "withdraw",
@@ -114,7 +116,7 @@ TEST_F(DeviceCodePopupHostTest, ShowsTheCodeInABannerAndNeverWithoutOne) {
                                        .join('\n'));
 
     session.loggedIn = false;
-    DeviceCodePopup::handleVerifyCode(codeMap());
+    DeviceCodePopup::handleVerifyCode(codeMap(), clock);
     EXPECT_EQ(banners.messages.size(), 1);
 }
 

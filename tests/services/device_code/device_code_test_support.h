@@ -66,7 +66,7 @@ public:
         std::shared_ptr<Entry> m_entry;
     };
 
-    DeviceCodeHooks::TimerFactory factory() {
+    OneShotTimerFactory factory() {
         return [this](qint64 delay, std::function<void()> fire) -> std::unique_ptr<DeviceCodeTimer> {
             auto e = std::make_shared<Entry>(Entry{delay, std::move(fire)});
             entries.push_back(e);

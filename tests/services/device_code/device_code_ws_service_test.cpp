@@ -5,6 +5,8 @@
 #include "services/device_code/device_code_ws_service.h"
 #include "services/device_code/device_code_test_support.h"
 
+#include "support/manual_time.h"
+
 #include <gtest/gtest.h>
 
 #include <QPair>
@@ -63,8 +65,8 @@ protected:
             return PendingCall::wait(call);
         };
         h.showCode = [this](const Json& map) { shown << map; };
-        h.timers = timers.factory();
-        h.nowMs = [this] { return clockMs; };
+        h.time.oneShot = timers.factory();
+        h.time.clock = &clock;
         return h;
     }
 
@@ -79,7 +81,7 @@ public:  // the table cases adjust these
     TestImSource im;
     FakeSession session;
     ManualTimers timers;
-    qint64 clockMs = 1000000;
+    test::ManualClock clock;
     std::unique_ptr<DeviceCodeWsService> svc;
 
     QStringList registered;
@@ -304,24 +306,23 @@ TEST_F(DeviceCodeServiceTest, DropsFramesThatAreNotForThisAccountAndDevice) {
 
 TEST_F(DeviceCodeServiceTest, AdmitsEachHandleOnceAndAtMostFiveAMinute) {
     start();
-    const qint64 t0 = clockMs;
     im.send(devcode(handle(1)));
     im.send(devcode(handle(1)));  // a replay
     EXPECT_EQ(takes.size(), 1);
 
-    clockMs = t0 + 10000;
+    clock.advance(10000);
     for (int i = 2; i <= 5; ++i) im.send(devcode(handle(i)));
     EXPECT_EQ(takes.size(), 5);
     im.send(devcode(handle(6)));  // the sixth within 60 s
     EXPECT_EQ(takes.size(), 5);
 
-    clockMs = t0 + 59999;
+    clock.advance(49999);  // 59.999 s after the first
     im.send(devcode(handle(6)));
     EXPECT_EQ(takes.size(), 5);
 
     // The first admission has left the window: room for one. The sixth was
     // refused for the rate, so it was not remembered as seen.
-    clockMs = t0 + 60000;
+    clock.advance(1);
     im.send(devcode(handle(1)));  // still a replay
     im.send(devcode(handle(6)));
     im.send(devcode(handle(7)));
@@ -334,7 +335,7 @@ TEST_F(DeviceCodeServiceTest, RemembersOnlyTheLastTenHandles) {
     start();
     for (int i = 1; i <= 11; ++i) {
         im.send(devcode(handle(i)));
-        clockMs += 60000;  // always room for one more
+        clock.advance(60000);  // always room for one more
     }
     ASSERT_EQ(takes.size(), 11);
     EXPECT_EQ(svc->seenHandles().size(), 10);
@@ -487,7 +488,6 @@ protected:
         Registry::instance().bind<DeviceCodeImSource>(&im);
         banners.toastLog = &toasts;
         Registry::instance().bind<SnackbarHost>(&banners);
-        DeviceCodePopup::setClock([] { return qint64(1700000000); });
     }
     void TearDown() override {
         if (svc) svc->onClose();
@@ -508,6 +508,7 @@ protected:
 
     TestImSource im;
     ManualTimers timers;
+    test::ManualClock clock{1'700'000'000'000};
     Banners banners;
     QStringList signed_;
     std::unique_ptr<DeviceCodeWsService> svc;
@@ -530,7 +531,8 @@ TEST_F(DeviceCodeTransportTest, RegistersTakesAndShowsTheCode) {
         signed_ << sn + QLatin1Char('#') + text;
         return readyValue(QStringLiteral("c2lnbmF0dXJl"));
     };
-    h.timers = timers.factory();
+    h.time.oneShot = timers.factory();
+    h.time.clock = &clock;
     im.state = ConnState::online;
     svc = std::make_unique<DeviceCodeWsService>(std::move(h));
     svc->onInit();

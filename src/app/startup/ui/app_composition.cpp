@@ -5,7 +5,9 @@
 #include "app/startup/splash_controller.h"
 #include "app/startup/ui/app_pages_setup.h"
 #include "app/startup/ui/image_capture_setup.h"
+#include "app/startup/media_services.h"
 #include "app/startup/ui/lock_screen_setup.h"
+#include "services/auth/auth_service.h"
 #include "app/startup/ui/platform_ui_setup.h"
 #include "app/startup/ui/startup_pages.h"
 #include "app/ui/unavailable_page.h"
@@ -75,16 +77,14 @@ private:
 };
 
 // The window stays hidden until the splash lets it draw (or, should the
-// splash never come, a moment later).
-void deferFirstFrame(RootWindow* window, bool exitAfterFirstFrame) {
-    QPointer<RootWindow> w(window);
-    auto release = [w, exitAfterFirstFrame] {
+// splash never come, a moment later): this shows the registered window once.
+std::function<void()> firstFrameRelease(bool exitAfterFirstFrame) {
+    return [exitAfterFirstFrame] {
+        auto* w = dynamic_cast<RootWindow*>(tryFind<RootNavigator>());
         if (!w || w->isVisible()) return;
         if (exitAfterFirstFrame) new FirstFrameExit(w);
         w->show();
     };
-    SplashController::setFirstFrameRelease(release);
-    QTimer::singleShot(3000, window, release);
 }
 
 }  // namespace app_composition_detail
@@ -105,7 +105,11 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
     new ThemeApplier(find<Themes>(), qApp);
     find<AppLifecycle>().attach(qApp);
 
-    registerFoundationPages();
+    const std::function<void()> release = firstFrameRelease(options.exitAfterFirstFrame);
+    SplashDeps splash;
+    splash.localStartup = mediaStartupHooks();
+    splash.firstFrameRelease = release;
+    registerFoundationPages(std::move(splash));
     auto* router = new Router(AppPages::routes().front(), qApp);
     reg.bind<Router>(router, {}, true);
     // Holds a page took on the screen end with the page.
@@ -122,7 +126,7 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
     reg.put<Dialogs>(std::make_unique<OverlayDialogs>(window->overlay()), {}, true);
     auto* presenter = new SnackbarPresenter(window->overlay(), &find<WindowForeground>().value(), window);
     reg.bind<SnackbarHost>(presenter, {}, true, presenter);
-    installLockScreen();
+    if (auto* session = tryFind<AuthService>()) installLockScreen(*session);
     installImageCapture();
 
     // A route whose builder fails shows the "not available yet" page.
@@ -139,7 +143,7 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
     router->open(QStringLiteral("/"));
     const QString deepLink = routeOfLocation(options.deepLink);
     if (!deepLink.isEmpty()) router->open(deepLink);
-    deferFirstFrame(window, options.exitAfterFirstFrame);
+    QTimer::singleShot(3000, window, release);
     co_return window;
 }
 

@@ -32,7 +32,7 @@ PageSpec shellPage(DepMode mode = DepMode::lazy) {
 }
 }  // namespace app_pages_setup_detail
 
-void registerFoundationPages() {
+void registerFoundationPages(SplashDeps splash) {
     using namespace app_pages_setup_detail;
     AppPages::setFallbackPage(&UnavailablePage::build);
     AppPages::setPage(RouteId::root, shellPage<RootLayoutView, RootLayoutController>());
@@ -40,7 +40,13 @@ void registerFoundationPages() {
     AppPages::setPage(RouteId::home, shellPage<HomeLayoutView, HomeLayoutController>());
     AppPages::setPage(RouteId::pay, shellPage<PayLayoutView, PayLayoutController>());
     AppPages::setPage(RouteId::main, shellPage<MainLayoutView, MainLayoutController>());
-    AppPages::setPage(RouteId::splash, shellPage<SplashView, SplashController>(DepMode::put));
+    PageSpec splashPage;
+    splashPage.page = [](const RoutePage&, QWidget* parent) -> QWidget* {
+        return new SplashView(find<SplashController>(), parent);
+    };
+    splashPage.bindings.push_back(bindController<SplashController>(
+        [splash] { return std::make_unique<SplashController>(splash); }, DepMode::put));
+    AppPages::setPage(RouteId::splash, std::move(splashPage));
     PageSpec featureOff;
     featureOff.page = [](const RoutePage& page, QWidget* parent) -> QWidget* {
         return new FeatureOffView(page.param(QStringLiteral("why")), parent);

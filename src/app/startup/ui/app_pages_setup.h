@@ -2,8 +2,11 @@
 // every other route shows the "not available yet" page until its feature lands.
 #pragma once
 
+#include "app/startup/splash_controller.h"
+
 namespace zk {
 
-void registerFoundationPages();
+// splash: what every splash controller is built with.
+void registerFoundationPages(SplashDeps splash = {});
 
 }  // namespace zk

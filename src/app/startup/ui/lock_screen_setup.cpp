@@ -39,15 +39,13 @@ void closeOverlays() {
 
 }  // namespace lock_screen_setup_detail
 
-void installLockScreen() {
-    AuthService* auth = AuthService::tryTo();
-    if (!auth) return;
-    AuthUiPorts ports = auth->uiPorts();
+void installLockScreen(AuthService& session) {
+    AuthUiPorts ports = session.uiPorts();
     ports.showUnlock = &lock_screen_setup_detail::showLockScreen;
     ports.closeDialogs = &lock_screen_setup_detail::closeOverlays;
     ports.replaceOpenUnlock = [] { return UnlockController::replaceOpenRequestWithCreate(); };
     ports.unlockShowing = [] { return UnlockController::dialogIsOpen().get(); };
-    auth->setUiPorts(std::move(ports));
+    session.setUiPorts(std::move(ports));
 }
 
 }  // namespace zk

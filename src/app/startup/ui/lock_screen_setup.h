@@ -3,7 +3,9 @@
 
 namespace zk {
 
+class AuthService;
+
 // Call once the overlay dialogs are registered.
-void installLockScreen();
+void installLockScreen(AuthService& session);
 
 }  // namespace zk

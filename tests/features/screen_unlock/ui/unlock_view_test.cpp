@@ -282,7 +282,7 @@ TEST_F(UnlockUiTest, TheRecheckStepOffersRetryOrOnlyTheWipe) {
     useBiometrics();
     bio.pending = true;
     Result reply = Result::fromMap(Json{{"state", -1}, {"key", "verify.other"}});
-    AppLockRecheck::setBegin([&reply]() -> QCoro::Task<Result> { co_return std::as_const(reply); });
+    Registry::instance().put(std::make_unique<AppLockRecheck>([&reply]() -> QCoro::Task<Result> { co_return std::as_const(reply); }));
     auto request = ScreenUnlock::create(UnlockMode::verify, UnlockOperat::read, UnlockType::gesture);
     UnlockController* ctl = openController(request);
     auto view = std::unique_ptr<UnlockView>(openView(ctl));
@@ -384,9 +384,9 @@ TEST_F(UnlockUiTest, RenderTheLockScreen) {
     // The final re-check answer.
     bio.enabled = false;
     bio.pending = true;
-    AppLockRecheck::setBegin([]() -> QCoro::Task<Result> {
+    Registry::instance().put(std::make_unique<AppLockRecheck>([]() -> QCoro::Task<Result> {
         co_return Result::fromMap(Json{{"state", -1}, {"key", "verify.applock_no_offdevice_factor"}});
-    });
+    }));
     Registry::instance().remove<UnlockController>();
     auto request = ScreenUnlock::create(UnlockMode::verify, UnlockOperat::read, UnlockType::gesture);
     UnlockController* ctl = openController(request);
