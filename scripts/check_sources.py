@@ -9,6 +9,9 @@
   in a function, a namespace or a class) outside the allow-list below: process
   state lives in registry entries or in objects the composition root builds,
   so a test starts from an empty registry and resets nothing else.
+- the transport's postApi is called only by repositories (src/repositories/)
+  and the network layer (src/core/net/): services and pages get typed records
+  from a repository, never a raw reply.
 Usage: check_sources.py <src dir> [<tests dir> ...]
 """
 import os
@@ -51,10 +54,11 @@ STATIC_ALLOW = {
     "widgets/app_voice_playback.cpp:fn": "pending: written before this rule; moves into a registry entry or its owner",
     "widgets/video_controls_state.cpp:prefs": "pending: written before this rule; moves into a registry entry or its owner",
     "widgets/video_controls_state.cpp:fallback": "pending: written before this rule; moves into a registry entry or its owner",
-    "widgets/app_block_editing.cpp:map": "pending: written before this rule; moves into a registry entry or its owner",
-    "widgets/kit_motion.cpp:flag": "pending: written before this rule; moves into a registry entry or its owner",
-    "widgets/app_block_view.cpp:map": "pending: written before this rule; moves into a registry entry or its owner",
 }
+POST_API = re.compile(r"\bpostApi\b")
+POST_API_HOMES = ("repositories/", "core/net/")
+# folder (relative to src/) -> why it still calls postApi itself.
+POST_API_ALLOW: dict[str, str] = {}
 FILE_SCOPE_USING = re.compile(r"^using namespace\s+(?!std::(\w+::)?\w*literals\b)[\w:]+\s*;")
 
 
@@ -122,6 +126,11 @@ def check(roots):
             if path.endswith(".cpp") and shared_scope and FILE_SCOPE_USING.match(line):
                 errors.append(f"{path}:{no}: file-scope using namespace (leaks into the next unity files)")
             rel = os.path.relpath(path, src_root)
+            if not rel.startswith("..") and POST_API.search(line.split("//", 1)[0]):
+                home = rel.replace(os.sep, "/")
+                if not home.startswith(POST_API_HOMES) and not home.startswith(tuple(POST_API_ALLOW)):
+                    errors.append(f"{path}:{no}: postApi outside src/repositories/ and src/core/net/ (add a "
+                                  "repository method that returns a typed record)")
             if not rel.startswith(".."):
                 name = mutable_static(line)
                 if name and f"{rel}:{name}" not in STATIC_ALLOW:

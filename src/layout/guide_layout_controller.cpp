@@ -8,25 +8,17 @@
 
 namespace zk {
 
-namespace guide_layout_detail {
-struct GuideLayoutFactorySlot {
-    GuideLayoutController::AccountFieldFactory value;
-};
-GuideLayoutController::AccountFieldFactory& factory() { return findOrPut<GuideLayoutFactorySlot>().value; }
-}  // namespace guide_layout_detail
-
-void GuideLayoutController::setAccountFieldFactory(AccountFieldFactory factory) {
-    guide_layout_detail::factory() = std::move(factory);
-}
+GuideLayoutController::GuideLayoutController(AccountFieldFactory accountField)
+    : m_makeAccountField(std::move(accountField)) {}
 
 GuideLayoutController::~GuideLayoutController() = default;
 
 void GuideLayoutController::onInit() {
     ShellController::onInit();
     updateTitle(zk::tr(QStringLiteral("login")));
-    if (const auto& make = guide_layout_detail::factory()) {
+    if (m_makeAccountField) {
         QPointer<GuideLayoutController> self = this;
-        m_userName = make(*this, m_accountText, [self] {
+        m_userName = m_makeAccountField(*this, m_accountText, [self] {
             if (self) self->onFormValid();
         });
     }

@@ -35,12 +35,12 @@ class GuideLayoutController : public ShellController {
     Q_OBJECT
 public:
     // Builds the account field over the shell's account text, with the shell's
-    // form check as its continue action. Installed by the UI kit.
+    // form check as its continue action (the route page passes the one of
+    // ShellParts; without one the shell has no account field).
     using AccountFieldFactory = std::function<std::unique_ptr<AccountField>(
         GuideLayoutController& owner, Rx<QString>& accountText, std::function<void()> onContinue)>;
-    static void setAccountFieldFactory(AccountFieldFactory factory);
 
-    using ShellController::ShellController;
+    explicit GuideLayoutController(AccountFieldFactory accountField = {});
     ~GuideLayoutController() override;
 
     ShellController* shell() const override { return liveShellOf<GuideLayoutController>(); }
@@ -63,6 +63,7 @@ private:
     Rx<QString> m_accountText;
     Rx<QString> m_accountKind{QStringLiteral("username")};
     Rx<QString> m_dialCode;
+    AccountFieldFactory m_makeAccountField;
     std::unique_ptr<AccountField> m_userName;
 };
 

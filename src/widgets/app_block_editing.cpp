@@ -20,9 +20,12 @@ namespace {
 
 std::atomic<int> g_blockNumber{0};
 
+struct AppBlockEditorExtrasMap {
+    QMap<QString, AppBlockEditorBuilder> map;
+};
+
 QMap<QString, AppBlockEditorBuilder>& editorExtras() {
-    static QMap<QString, AppBlockEditorBuilder> map;
-    return map;
+    return findOrPut<AppBlockEditorExtrasMap>().map;
 }
 
 int graphemes(const QString& text) {

@@ -1,14 +1,19 @@
 #include "widgets/app_block_view.h"
 
+#include "core/registry.h"
+
 #include <algorithm>
 
 namespace zk {
 
 namespace {
 
+struct AppBlockViewExtrasMap {
+    QMap<QString, AppBlockViewBuilder> map;
+};
+
 QMap<QString, AppBlockViewBuilder>& viewExtras() {
-    static QMap<QString, AppBlockViewBuilder> map;
-    return map;
+    return findOrPut<AppBlockViewExtrasMap>().map;
 }
 
 }  // namespace

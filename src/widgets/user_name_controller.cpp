@@ -212,12 +212,12 @@ QCoro::Task<> UserNameController::onChooseCountry() {
     args.selected = m_telCountry.get();
     args.title = zk::tr(QStringLiteral("country_region"));
     args.phoneCodes = true;
-    if (m_owner && m_options.transport && m_telCode.get().isEmpty()) {
-        ApiPoster* transport = m_options.transport;
+    if (m_owner && m_options.countryCodes && m_telCode.get().isEmpty()) {
+        CountryCodeSource* server = m_options.countryCodes;
         const QString number = m_text->value();
         // Not a coroutine itself: the picker may drop the callback while the guess runs.
-        args.prepare = [guard, transport, number](std::shared_ptr<CountryPickSession> session) {
-            return guessDialingCode(guard, transport, number, std::move(session));
+        args.prepare = [guard, server, number](std::shared_ptr<CountryPickSession> session) {
+            return guessDialingCode(guard, server, number, std::move(session));
         };
     }
     const std::optional<CountryLang> picked = co_await picker->pickCountry(std::move(args));
@@ -231,9 +231,9 @@ QCoro::Task<> UserNameController::onChooseCountry() {
     if (m_owner) m_owner->validateForm();
 }
 
-QCoro::Task<> UserNameController::guessDialingCode(QPointer<UserNameController> guard, ApiPoster* transport,
+QCoro::Task<> UserNameController::guessDialingCode(QPointer<UserNameController> guard, CountryCodeSource* server,
                                                    QString number, std::shared_ptr<CountryPickSession> session) {
-    const PhoneCodeGuess guess = co_await PhoneUtil::calculatePhoneCode(std::move(number), *transport);
+    const PhoneCodeGuess guess = co_await PhoneUtil::calculatePhoneCode(std::move(number), *server);
     if (!guard) co_return;
     if (!guess.positionCode.isEmpty()) guard->m_telCode.set(guess.positionCode);
     if (session && session->isOpen()) session->onTopCountry(guess.candidates);

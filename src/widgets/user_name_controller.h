@@ -20,7 +20,7 @@
 
 namespace zk {
 
-class ApiPoster;
+class CountryCodeSource;
 class BaseController;
 class CountryPickSession;
 
@@ -45,8 +45,9 @@ public:
         std::function<void(const CountryLang&)> onTelPicked;
         QString telCode;     // "+60"
         QString telCountry;  // "MY"
-        // The owner's transport for the dialing-code guess of the picker.
-        ApiPoster* transport = nullptr;
+        // The server's country guess for the picker's dialing code (the
+        // registered CountryCodeSource; none: no guess).
+        CountryCodeSource* countryCodes = nullptr;
     };
 
     // owner: the form's page controller, re-validated after a country choice.
@@ -100,8 +101,8 @@ private:
     std::optional<QString> phoneAccepted(const QString& text);
     // The picker's preparation: guesses the dialing code from the number and the
     // device position, and lifts the matching countries to the top.
-    static QCoro::Task<> guessDialingCode(QPointer<UserNameController> guard, ApiPoster* transport, QString number,
-                                         std::shared_ptr<CountryPickSession> session);
+    static QCoro::Task<> guessDialingCode(QPointer<UserNameController> guard, CountryCodeSource* server, QString number,
+                                          std::shared_ptr<CountryPickSession> session);
 
     QPointer<BaseController> m_owner;
     std::unique_ptr<TextController> m_ownText;

@@ -18,6 +18,7 @@
 #include "layout/ui/pay_layout_view.h"
 #include "layout/ui/root_layout_view.h"
 #include "layout/ui/root_window.h"
+#include "layout/ui/shell_parts.h"
 
 #include <QLabel>
 
@@ -125,7 +126,7 @@ public:
         }));
         auto pay = routeEntry(QStringLiteral("/pay"), {payHome, payMe, scan});
         pay->page = [](const RoutePage&, QWidget* parent) {
-            return new PayLayoutView(find<PayLayoutController>(), parent);
+            return new PayLayoutView(find<PayLayoutController>(), findOrPut<ShellParts>().pay, parent);
         };
         pay->bindings.push_back(lazyBinding<PayLayoutController>([] { return std::make_unique<PayLayoutController>(); }));
 
@@ -135,7 +136,8 @@ public:
         my->page = labelPage(QStringLiteral("/home/my"));
         auto home = routeEntry(QStringLiteral("/home"), {dashboard, my});
         home->page = [](const RoutePage&, QWidget* parent) {
-            return new HomeLayoutView(find<HomeLayoutController>(), parent);
+            const ShellParts& parts = findOrPut<ShellParts>();
+            return new HomeLayoutView(find<HomeLayoutController>(), parts.home, parts.drawer, parent);
         };
         home->bindings.push_back(lazyBinding<HomeLayoutController>([] { return std::make_unique<HomeLayoutController>(); }));
 
@@ -151,9 +153,10 @@ public:
         registrar->bindings.push_back(lazyBinding<GuidePageCtrl>([] { return std::make_unique<GuidePageCtrl>(); }));
         auto guide = routeEntry(QStringLiteral("/guide"), {login, registrar});
         guide->page = [](const RoutePage&, QWidget* parent) {
-            return new GuideLayoutView(find<GuideLayoutController>(), parent);
+            return new GuideLayoutView(find<GuideLayoutController>(), findOrPut<ShellParts>().drawer, parent);
         };
-        guide->bindings.push_back(lazyBinding<GuideLayoutController>([] { return std::make_unique<GuideLayoutController>(); }));
+        guide->bindings.push_back(lazyBinding<GuideLayoutController>(
+            [] { return std::make_unique<GuideLayoutController>(findOrPut<ShellParts>().accountField); }));
 
         root = routeEntry(QStringLiteral("/"), {splash, guide, home, pay, main, top, other});
         root->page = [](const RoutePage&, QWidget* parent) {

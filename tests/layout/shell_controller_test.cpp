@@ -145,9 +145,10 @@ public:
 
 TEST_F(ShellControllerTest, GuideFormCheckAsksForTheCountryThenValidates) {
     int chosen = 0;
-    GuideLayoutController::setAccountFieldFactory(
-        [&](GuideLayoutController&, Rx<QString>&, std::function<void()>) { return std::make_unique<CountingField>(&chosen); });
-    auto& guide = *reg.put(std::make_unique<GuideLayoutController>());
+    auto& guide = *reg.put(
+        std::make_unique<GuideLayoutController>([&](GuideLayoutController&, Rx<QString>&, std::function<void()>) {
+            return std::make_unique<CountingField>(&chosen);
+        }));
     EXPECT_EQ(guide.title().get(), QStringLiteral("login"));
     EXPECT_EQ(guide.accountKind().get(), QStringLiteral("username"));
     int submitted = 0;

@@ -187,7 +187,7 @@ TEST_F(ShellsTest, PickerScannerKeepsPayChrome) {
 TEST_F(ShellsTest, HomeShowsTheFirstTabOfThePlan) {
     f.router->open(QStringLiteral("/home"));
     EXPECT_NE(f.pageShown(QStringLiteral("/home/dashboard")), nullptr);
-    HomeLayoutView::setParts({{}, {}, [] { return QStringLiteral("/home/my"); }});
+    findOrPut<ShellParts>().home.firstTab = [] { return QStringLiteral("/home/my"); };
     f.router->replaceAll(QStringLiteral("/home"));
     EXPECT_NE(f.pageShown(QStringLiteral("/home/my")), nullptr);
 }
@@ -306,8 +306,41 @@ TEST_F(ShellsTest, FloatingLayersStepAsideForFullscreenVideoAndStayBelowPlainPag
     f.window->pop();
 }
 
+TEST_F(ShellsTest, ShellsBuildThePartsOtherAreasPutIn) {
+    ShellParts& parts = findOrPut<ShellParts>();
+    const auto named = [](const char* name) {
+        return [name](QWidget* parent) -> QWidget* {
+            auto* w = new QLabel(QString::fromLatin1(name), parent);
+            w->setObjectName(QString::fromLatin1(name));
+            return w;
+        };
+    };
+    parts.drawer = named("drawer_entries");
+    parts.pay.userSlot = named("user");
+    parts.home.bar = [](QWidget* parent, QWidget* centre) -> QWidget* {
+        auto* bar = new QLabel(QStringLiteral("bar"), parent);
+        bar->setObjectName(QStringLiteral("home_bar"));
+        if (centre) centre->setParent(bar);
+        return bar;
+    };
+    parts.home.centreFab = named("home_centre");
+
+    f.router->open(QStringLiteral("/guide/login"));
+    EXPECT_NE(f.shellView<GuideLayoutView>()->drawer()->findChild<QLabel*>(QStringLiteral("drawer_entries")), nullptr);
+    f.router->replaceAll(QStringLiteral("/home"));
+    auto* home = f.shellView<HomeLayoutView>();
+    EXPECT_NE(home->drawer()->findChild<QLabel*>(QStringLiteral("drawer_entries")), nullptr);
+    auto* bar = home->findChild<QLabel*>(QStringLiteral("home_bar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_NE(bar->findChild<QLabel*>(QStringLiteral("home_centre")), nullptr);
+    f.router->replaceAll(QStringLiteral("/pay/pay_home"));
+    auto* user = f.shellView<PayLayoutView>()->appbar()->findChild<QLabel*>(QStringLiteral("pay_appbar_user"));
+    ASSERT_NE(user, nullptr);
+    EXPECT_EQ(user->text(), QStringLiteral("user"));
+}
+
 TEST_F(ShellsTest, PayTabsKeepTheScanButtonWhenHidden) {
-    PayLayoutView::setScanShownProvider([] { return false; });
+    findOrPut<ShellParts>().pay.scanShown = [] { return false; };
     f.router->open(QStringLiteral("/pay/pay_home"));
     auto* pay = f.shellView<PayLayoutView>();
     EXPECT_TRUE(pay->scanFab()->isHidden());

@@ -4,9 +4,11 @@
 #pragma once
 
 #include "core/net/net_test_doubles.h"
+#include "core/reply.h"
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace zk::test {
@@ -18,6 +20,13 @@ struct RepoCallCase {
     std::optional<Json> body;  // none: the request has an empty body
     bool silent;
 };
+
+// The transport's outcome of a call that answers a record, for checkCalls.
+template <typename T>
+QCoro::Task<Result> resultOf(QCoro::Task<Reply<T>> call) {
+    const Reply<T> reply = co_await call;
+    co_return std::as_const(reply.result);
+}
 
 class RepositoryFixture : public TransportFixture {
 protected:

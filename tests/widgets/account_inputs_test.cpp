@@ -2,7 +2,7 @@
 // choice, and the password field's rules and hashing.
 #include "core/controller/base_controller.h"
 #include "core/registry.h"
-#include "core/text/api_poster.h"
+#include "core/text/country_code_source.h"
 #include "support/kit_fakes.h"
 #include "support/test_util.h"
 #include "widgets/country_picker.h"
@@ -164,13 +164,15 @@ public:
 };
 
 // Answers the country the server names for the device.
-class RegionPoster : public ApiPoster {
+class RegionServer : public CountryCodeSource {
 public:
-    QCoro::Task<Result> postApi(QString path, std::optional<DataPacket>, bool) override {
-        paths << path;
-        co_return Result::fromMap(Json{{"state", 1}, {"value", "MY"}});
+    QCoro::Task<Reply<QString>> countryCodeAt(std::optional<GeoPosition> at) override {
+        asked.push_back(at);
+        Reply<QString> r;
+        r.value = QStringLiteral("MY");
+        co_return r;
     }
-    QStringList paths;
+    std::vector<std::optional<GeoPosition>> asked;
 };
 
 TEST(UserNameControllerTest, CountryChoiceSetsTheCodeAndRevalidates) {
@@ -180,12 +182,12 @@ TEST(UserNameControllerTest, CountryChoiceSetsTheCodeAndRevalidates) {
     BaseController owner;
     CountingForm form;
     owner.setFormProvider(FormProvider{&form, [&form] { return &form; }});
-    RegionPoster server;
+    RegionServer server;
 
     QStringList told;
     Options o = opts(UserNameType::phone);
     o.onTelPicked = [&](const CountryLang& c) { told << c.isoCode; };
-    o.transport = &server;
+    o.countryCodes = &server;
     UserNameController u(&owner, nullptr, o);
 
     fake->pickIso.clear();  // closed without a choice; the guess still ran while it was open
@@ -204,7 +206,7 @@ TEST(UserNameControllerTest, CountryChoiceSetsTheCodeAndRevalidates) {
     EXPECT_EQ(told, QStringList{QStringLiteral("SG")});
     EXPECT_EQ(fake->asked.last(), QStringLiteral("SG"));
     EXPECT_EQ(form.runs, 3);
-    EXPECT_EQ(server.paths.size(), 1);  // the guess runs only while no code is chosen
+    EXPECT_EQ(server.asked.size(), 1u);  // the guess runs only while no code is chosen
     Registry::instance().remove<CountryPicker>();
 
     test::await(u.onChooseCountry());  // no picker: nothing happens

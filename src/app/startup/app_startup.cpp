@@ -40,9 +40,11 @@
 #include "platform/pinning/tls_trust_roots.h"
 #include "platform/platform_pc.h"
 #include "platform/secure_store/secure_store.h"
+#include "repositories/admin/admin_repository.h"
 #include "repositories/auth/auth_repository.h"
 #include "repositories/device/device_repository.h"
 #include "repositories/kyc/kyc_repository.h"
+#include "repositories/open/open_repository.h"
 #include "repositories/user/user_repository.h"
 #include "services/admin_pending/admin_pending_service.h"
 #include "services/app_lock/app_lock_service.h"
@@ -185,6 +187,10 @@ QCoro::Task<> AppStartup::init() {
     reg.put(std::make_unique<UserRepository>(http), {}, true);
     reg.put(std::make_unique<KycRepository>(http), {}, true);
     reg.put(std::make_unique<DeviceRepository>(http), {}, true);
+    reg.put(std::make_unique<AdminRepository>(http), {}, true);
+    // The open endpoints; the phone inputs' country guess asks them.
+    auto* openRepo = reg.put(std::make_unique<OpenRepository>(http), {}, true);
+    reg.bind<CountryCodeSource>(openRepo, {}, true);
     registerMediaFileServices(http);
 
     StartupRegistries::fillAll();
@@ -203,7 +209,8 @@ QCoro::Task<> AppStartup::init() {
     reg.put(std::make_unique<DeviceCodeWsService>(std::move(deviceCode)), {}, true);
     // Staff counts refresh when the window comes to the foreground.
     auto* foreground = reg.put(std::make_unique<WindowForeground>(), {}, true);
-    reg.put(std::make_unique<AdminPendingService>(http, auth->adminPendingSession(), &foreground->value(), time->clock),
+    reg.put(std::make_unique<AdminPendingService>(&find<AdminRepository>(), auth->adminPendingSession(),
+                                                  &foreground->value(), time->clock),
             {}, true);
 }
 

@@ -1,6 +1,6 @@
 #include "core/text/phone_util.h"
 
-#include "core/text/api_poster.h"
+#include "core/text/country_code_source.h"
 #include "core/text/country_lang.h"
 #include "core/text/ecma_regex.h"
 #include "core/registry.h"
@@ -97,8 +97,8 @@ bool PhoneUtil::isMybePhoneNumber(const QString& text) {
     return !text.isEmpty() && rx.match(text).hasMatch();
 }
 
-QCoro::Task<PhoneCodeGuess> PhoneUtil::calculatePhoneCode(QString number, ApiPoster& provider) {
-    co_return co_await PhoneCodeLocator::shared().calculate(std::move(number), provider);
+QCoro::Task<PhoneCodeGuess> PhoneUtil::calculatePhoneCode(QString number, CountryCodeSource& server) {
+    co_return co_await PhoneCodeLocator::shared().calculate(std::move(number), server);
 }
 
 PhoneCodeLocator& PhoneCodeLocator::shared() { return findOrPut<PhoneCodeLocator>(); }
@@ -111,16 +111,15 @@ QString PhoneCodeLocator::coordinateText(double value) {
     return s;
 }
 
-QCoro::Task<> PhoneCodeLocator::askServer(QString path, ApiPoster& provider) {
-    const Result r = co_await provider.postApi(std::move(path), std::nullopt, false);
-    if (!r.isSuccess() || !r.value() || r.value()->is_null()) co_return;
-    const QString region = jsonText(*r.value());
+QCoro::Task<> PhoneCodeLocator::askServer(std::optional<GeoPosition> at, CountryCodeSource& server) {
+    const Reply<QString> region = co_await server.countryCodeAt(at);
+    if (!region.value) co_return;
     // An unknown region leaves the code empty, so a later call asks again.
-    const QString code = PhoneUtil::getPhoneCode(region);
+    const QString code = PhoneUtil::getPhoneCode(*region.value);
     if (m_positionCode.isEmpty()) m_positionCode = code;
 }
 
-QCoro::Task<PhoneCodeGuess> PhoneCodeLocator::calculate(QString number, ApiPoster& provider) {
+QCoro::Task<PhoneCodeGuess> PhoneCodeLocator::calculate(QString number, CountryCodeSource& server) {
     PhoneCodeGuess guess;
     if (!number.isEmpty()) {
         for (const CountryLang& e : CountryLang::table()) {
@@ -137,9 +136,7 @@ QCoro::Task<PhoneCodeGuess> PhoneCodeLocator::calculate(QString number, ApiPoste
             if (!m_devicePosition) m_devicePosition = pos;
         }
         if (m_devicePosition && m_positionCode.isEmpty()) {
-            co_await askServer(QStringLiteral("/open/get-country-code/") + coordinateText(m_devicePosition->longitude) +
-                                   QLatin1Char('/') + coordinateText(m_devicePosition->latitude),
-                               provider);
+            co_await askServer(m_devicePosition, server);
         }
     } catch (...) {
         failed = true;
@@ -148,7 +145,7 @@ QCoro::Task<PhoneCodeGuess> PhoneCodeLocator::calculate(QString number, ApiPoste
     // without coordinates; a failed reply does not.
     if (failed && m_positionCode.isEmpty()) {
         try {
-            co_await askServer(QStringLiteral("/open/get-country-code/x/y"), provider);
+            co_await askServer(std::nullopt, server);
         } catch (...) {
         }
     }

@@ -13,7 +13,7 @@
 
 namespace zk {
 
-class ApiPoster;
+class CountryCodeSource;
 
 // What calculatePhoneCode proposes: the code of the country the server named for
 // the device ("" when none), and the codes whose pattern the number matches, in
@@ -40,7 +40,7 @@ public:
     static QString getPhoneCode(const QString& isoCode);
     static bool isMybePhoneNumber(const QString& text);
     // Never throws; uses the shared PhoneCodeLocator.
-    static QCoro::Task<PhoneCodeGuess> calculatePhoneCode(QString number, ApiPoster& provider);
+    static QCoro::Task<PhoneCodeGuess> calculatePhoneCode(QString number, CountryCodeSource& server);
 };
 
 // The memory behind calculatePhoneCode: the first device position and the first
@@ -51,7 +51,7 @@ public:
     // source nullptr: the registered PositionSource at the time of each call.
     explicit PhoneCodeLocator(PositionSource* source = nullptr) : m_source(source) {}
 
-    QCoro::Task<PhoneCodeGuess> calculate(QString number, ApiPoster& provider);
+    QCoro::Task<PhoneCodeGuess> calculate(QString number, CountryCodeSource& server);
 
     const std::optional<GeoPosition>& devicePosition() const { return m_devicePosition; }
     const QString& positionCode() const { return m_positionCode; }
@@ -63,7 +63,7 @@ public:
     static QString coordinateText(double value);
 
 private:
-    QCoro::Task<> askServer(QString path, ApiPoster& provider);
+    QCoro::Task<> askServer(std::optional<GeoPosition> at, CountryCodeSource& server);
 
     PositionSource* m_source;
     std::optional<GeoPosition> m_devicePosition;

@@ -1,7 +1,6 @@
 #include "features/authenticator/authenticator_controller.h"
 
 #include "core/controller/dialogs.h"
-#include "core/net/http_provider.h"
 #include "core/net/time_service.h"
 #include "core/router/router.h"
 #include "core/snackbar_util.h"
@@ -9,6 +8,7 @@
 #include "services/authenticator/authenticator_store.h"
 #include "services/authenticator/totp_util.h"
 #include "platform/oauth/external_launchers.h"
+#include "repositories/open/open_repository.h"
 #include "services/clipboard/clipboard_guard.h"
 
 #include <QDebug>
@@ -297,22 +297,14 @@ QCoro::Task<> AuthenticatorController::runDownload() {
     if (!m_totpInfo) {
         InfoFetcher fetch = m_fetchInfo;
         if (!fetch) {
-            QPointer<HttpProvider> http = &httpProvider();
-            fetch = [http]() -> QCoro::Task<Result> {
-                if (!http) co_return Result();
-                const QString path = QStringLiteral("/open/get-totp-info");
-                co_return co_await http->postApi(path);
-            };
+            OpenRepository* repo = tryFind<OpenRepository>();
+            if (!repo) co_return;
+            fetch = [repo] { return repo->totpInfo(); };
         }
-        const Result result = co_await fetch();
+        const Reply<TotpInfo> info = co_await fetch();
         if (!self) co_return;
-        if (!result.isSuccess() || !result.value() || !result.value()->is_object()) co_return;
-        try {
-            m_totpInfo = TotpInfo::fromJson(*result.value());
-        } catch (const std::exception& e) {
-            qWarning() << "authenticator: malformed download info:" << e.what();
-            co_return;
-        }
+        if (!info.value) co_return;
+        m_totpInfo = *info.value;
     }
     const QString link = m_totpInfo->mac.trimmed();
     if (!isWebLink(link)) {

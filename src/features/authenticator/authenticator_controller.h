@@ -4,7 +4,7 @@
 
 #include "core/clock.h"
 #include "core/controller/base_controller.h"
-#include "core/result.h"
+#include "core/reply.h"
 #include "services/authenticator/authenticator_account.h"
 
 #include <QMap>
@@ -33,7 +33,7 @@ public:
     enum class AddPhase { idle, adding, added };
 
     // Seams for the steps that reach the server, the host and the router.
-    using InfoFetcher = std::function<QCoro::Task<Result>()>;
+    using InfoFetcher = std::function<QCoro::Task<Reply<TotpInfo>>()>;
     using DownloadOpener = std::function<QCoro::Task<>(QString link)>;
     using Navigator = std::function<void(const QString& location)>;
 

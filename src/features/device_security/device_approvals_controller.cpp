@@ -4,7 +4,6 @@
 #include "features/device_security/approval_challenge.h"
 #include "features/device_security/device_page_context.h"
 #include "models/approval/tx_summary.h"
-#include "models/common/json_read.h"
 #include "repositories/device/device_repository.h"
 #include "services/device_trust/sign_key_access.h"
 
@@ -51,17 +50,11 @@ QCoro::Task<> DeviceApprovalsController::load(bool silent) {
             self->m_loading.set(false);
         }
     });
-    const Result r = co_await m_ctx->repo().pendingApprovals();
+    Reply<PendingApprovals> r = co_await m_ctx->repo().pendingApprovals();
     if (!self || !m_generation.isCurrent(ticket)) co_return;  // a newer load answers
-    if (r.isSuccess() && r.value() && r.value()->is_object()) {
-        const Json& value = *r.value();
-        const Json& trusted = json_read::at(value, "trusted");
-        QList<PendingApproval> items;
-        for (const Json& item : json_read::lenientList(json_read::at(value, "list"))) {
-            items.push_back(PendingApproval::fromJson(item));
-        }
-        m_deviceTrusted.set(trusted.is_boolean() && trusted.get<bool>());
-        m_items.set(items);
+    if (r.value) {
+        m_deviceTrusted.set(r.value->deviceTrusted);
+        m_items.set(std::move(r.value->list));
         startTick();
     } else {
         m_items.set({});

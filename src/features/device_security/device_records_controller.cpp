@@ -18,14 +18,10 @@ QCoro::Task<> DeviceRecordsController::load() {
     QPointer<DeviceRecordsController> self = this;
     const quint64 ticket = m_generation.next();
     BusyScope busy(this, m_loading);
-    const Result r = co_await m_ctx->repo().records();
+    Reply<QList<DeviceRecord>> r = co_await m_ctx->repo().records();
     if (!self || !m_generation.isCurrent(ticket)) co_return;
-    if (!r.isSuccess() || !r.value() || !r.value()->is_array()) co_return;
-    QList<DeviceRecord> items;
-    for (const Json& item : *r.value()) {
-        if (item.is_object()) items.push_back(DeviceRecord::fromJson(item));
-    }
-    m_items.set(items);
+    if (!r.value) co_return;
+    m_items.set(std::move(*r.value));
 }
 
 void DeviceRecordsController::remove(const DeviceRecord& record) {

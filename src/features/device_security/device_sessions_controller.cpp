@@ -18,14 +18,10 @@ QCoro::Task<> DeviceSessionsController::load() {
     QPointer<DeviceSessionsController> self = this;
     const quint64 ticket = m_generation.next();
     BusyScope busy(this, m_loading);
-    const Result r = co_await m_ctx->repo().sessions();
+    Reply<QList<DeviceSession>> r = co_await m_ctx->repo().sessions();
     if (!self || !m_generation.isCurrent(ticket)) co_return;
-    if (!r.isSuccess() || !r.value() || !r.value()->is_array()) co_return;
-    QList<DeviceSession> items;
-    for (const Json& item : *r.value()) {
-        if (item.is_object()) items.push_back(DeviceSession::fromJson(item));
-    }
-    m_items.set(items);
+    if (!r.value) co_return;
+    m_items.set(std::move(*r.value));
 }
 
 void DeviceSessionsController::logoutDevice(const DeviceSession& session) {

@@ -7,7 +7,7 @@
 #include "core/async_util.h"
 #include "core/controller/base_controller.h"
 #include "models/device/trusted_device.h"
-#include "services/device_trust/trust_records.h"
+#include "models/device/trust_records.h"
 #include "services/device_trust/trust_device_service.h"
 
 #include <QList>

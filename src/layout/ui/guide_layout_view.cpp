@@ -45,7 +45,9 @@ QPushButton* link(const QString& key, const QString& route, QWidget* parent) {
 }
 }  // namespace guide_layout_view_detail
 
-GuideLayoutView::GuideLayoutView(GuideLayoutController& controller, QWidget* parent) : QWidget(parent) {
+GuideLayoutView::GuideLayoutView(GuideLayoutController& controller, const DrawerWidget::ContentBuilder& drawer,
+                                 QWidget* parent)
+    : QWidget(parent) {
     setObjectName(QStringLiteral("guide_layout"));
     namespace d = guide_layout_view_detail;
     auto* frame = new QWidget;
@@ -89,7 +91,7 @@ GuideLayoutView::GuideLayoutView(GuideLayoutController& controller, QWidget* par
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(new ViewScope(&controller, frame, this));
-    m_drawer = new DrawerWidget(this);
+    m_drawer = new DrawerWidget(this, drawer);
     PageViewHost::rebuildWhenGone(this, &controller);
 }
 

@@ -3,11 +3,12 @@
 // the links to sign in, register and reset the password.
 #pragma once
 
+#include "widgets/ui/drawer_widget.h"
+
 #include <QWidget>
 
 namespace zk {
 
-class DrawerWidget;
 class GuideLayoutController;
 class ShellOutlet;
 class TitleWidget;
@@ -15,7 +16,9 @@ class TitleWidget;
 class GuideLayoutView : public QWidget {
     Q_OBJECT
 public:
-    explicit GuideLayoutView(GuideLayoutController& controller, QWidget* parent = nullptr);
+    // drawer builds the entries of the side drawer (the guest's).
+    GuideLayoutView(GuideLayoutController& controller, const DrawerWidget::ContentBuilder& drawer,
+                    QWidget* parent = nullptr);
     ShellOutlet* outlet() const { return m_outlet; }
     DrawerWidget* drawer() const { return m_drawer; }
     TitleWidget* heading() const { return m_heading; }

@@ -1,5 +1,4 @@
 #include "layout/ui/home_layout_view.h"
-#include "core/registry.h"
 
 #include "core/controller/ui/view_scope.h"
 #include "layout/root_layout_controller.h"
@@ -14,28 +13,24 @@
 namespace zk {
 
 namespace home_layout_detail {
-struct HomeLayoutPartsSlot {
-    HomeLayoutView::Parts value;
-};
-HomeLayoutView::Parts& parts() { return findOrPut<HomeLayoutPartsSlot>().value; }
-}  // namespace home_layout_detail
-
-void HomeLayoutView::setParts(Parts parts) { home_layout_detail::parts() = std::move(parts); }
-
-QString HomeLayoutView::firstTabRoute() {
-    const auto& first = home_layout_detail::parts().firstTab;
-    const QString route = first ? first() : QString();
+// The child "/home" shows first (asked on every build).
+QString firstTabRoute(const std::function<QString()>& firstTab) {
+    const QString route = firstTab ? firstTab() : QString();
     return route.isEmpty() ? QStringLiteral("/home/dashboard") : route;
 }
+}  // namespace home_layout_detail
 
-HomeLayoutView::HomeLayoutView(HomeLayoutController& controller, QWidget* parent) : QWidget(parent) {
+HomeLayoutView::HomeLayoutView(HomeLayoutController& controller, const Parts& parts,
+                               const DrawerWidget::ContentBuilder& drawer, QWidget* parent)
+    : QWidget(parent) {
     setObjectName(QStringLiteral("home_layout"));
-    const auto& parts = home_layout_detail::parts();
     auto* frame = new QWidget;
     auto* col = new QVBoxLayout(frame);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    m_outlet = new ShellOutlet(QStringLiteral("/home"), &HomeLayoutView::firstTabRoute, false, frame);
+    m_outlet = new ShellOutlet(
+        QStringLiteral("/home"), [first = parts.firstTab] { return home_layout_detail::firstTabRoute(first); }, false,
+        frame);
     col->addWidget(m_outlet, 1);
     if (parts.bar) {
         auto* barRow = new QWidget;
@@ -48,7 +43,7 @@ HomeLayoutView::HomeLayoutView(HomeLayoutController& controller, QWidget* parent
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(new ViewScope(&controller, frame, this));
-    m_drawer = new DrawerWidget(this);
+    m_drawer = new DrawerWidget(this, drawer);
     PageViewHost::rebuildWhenGone(this, &controller);
 }
 

@@ -1,8 +1,11 @@
 // The "/home" shell: the outlet over the home bar (with its centre button) and
-// the side drawer. The home bar, its centre button and the first tab come from
-// the home shell through setParts; until then the bar's slot stays empty and
-// the first tab is "/home/dashboard".
+// the side drawer. The home bar, its centre button, the first tab and the
+// drawer's entries come from the home shell through the parts the route page
+// passes; without them the bar's slot stays empty, the first tab is
+// "/home/dashboard" and the drawer is empty.
 #pragma once
+
+#include "widgets/ui/drawer_widget.h"
 
 #include <QWidget>
 
@@ -10,7 +13,6 @@
 
 namespace zk {
 
-class DrawerWidget;
 class HomeLayoutController;
 class ShellOutlet;
 
@@ -23,11 +25,9 @@ public:
         std::function<QWidget*(QWidget* parent)> centreFab;  // null when the plan has no centre cell
         std::function<QString()> firstTab;                   // first tab route of the desktop plan
     };
-    static void setParts(Parts parts);
-    // The child "/home" shows first (asked on every build).
-    static QString firstTabRoute();
-
-    explicit HomeLayoutView(HomeLayoutController& controller, QWidget* parent = nullptr);
+    // drawer builds the entries of the side drawer (the user's).
+    HomeLayoutView(HomeLayoutController& controller, const Parts& parts, const DrawerWidget::ContentBuilder& drawer,
+                   QWidget* parent = nullptr);
     ShellOutlet* outlet() const { return m_outlet; }
     DrawerWidget* drawer() const { return m_drawer; }
 

@@ -17,17 +17,8 @@
 
 namespace zk {
 
-namespace pay_appbar_detail {
-struct PayAppbarUserSlotSlot {
-    PayAppbarWidget::SlotBuilder value;
-};
-PayAppbarWidget::SlotBuilder& userSlot() { return findOrPut<PayAppbarUserSlotSlot>().value; }
-}  // namespace pay_appbar_detail
-
-void PayAppbarWidget::setUserSlotBuilder(SlotBuilder builder) { pay_appbar_detail::userSlot() = std::move(builder); }
-
-PayAppbarWidget::PayAppbarWidget(const Rx<bool>* backHome, const Rx<QList<ActionItem>>* items,
-                                 const Rx<QString>* title, QWidget* parent)
+PayAppbarWidget::PayAppbarWidget(const Rx<bool>* backHome, const Rx<QList<ActionItem>>* items, const Rx<QString>* title,
+                                 const SlotBuilder& userSlot, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("pay_appbar"));
     setFixedHeight(56);
@@ -52,8 +43,8 @@ PayAppbarWidget::PayAppbarWidget(const Rx<bool>* backHome, const Rx<QList<Action
     m_title->setFont(f);
     row->addSpacing(8);
     row->addWidget(m_title, 1);
-    if (const auto& build = pay_appbar_detail::userSlot()) {
-        if (QWidget* user = build(this)) {
+    if (userSlot) {
+        if (QWidget* user = userSlot(this)) {
             user->setObjectName(QStringLiteral("pay_appbar_user"));
             row->addWidget(user, 0);
         }

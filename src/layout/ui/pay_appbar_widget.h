@@ -1,6 +1,6 @@
 // The pay area's top bar (56 high): back button, the item buttons, the title
 // and, on the right, the signed-in user's name and avatar (supplied by the
-// session side through setUserSlotBuilder; empty until then).
+// session side through the shell's parts; empty without a builder).
 #pragma once
 
 #include "core/controller/action_item.h"
@@ -22,10 +22,9 @@ class PayAppbarWidget : public QWidget {
     Q_OBJECT
 public:
     using SlotBuilder = std::function<QWidget*(QWidget* parent)>;
-    static void setUserSlotBuilder(SlotBuilder builder);
 
     PayAppbarWidget(const Rx<bool>* backHome, const Rx<QList<ActionItem>>* items, const Rx<QString>* title,
-                    QWidget* parent = nullptr);
+                    const SlotBuilder& userSlot = {}, QWidget* parent = nullptr);
 
     QString titleText() const;
     QToolButton* backButton() const { return m_back; }

@@ -1,5 +1,4 @@
 #include "layout/ui/pay_layout_view.h"
-#include "core/registry.h"
 
 #include "core/controller/ui/view_scope.h"
 #include "layout/main_layout_controller.h"
@@ -14,27 +13,16 @@
 
 namespace zk {
 
-namespace pay_layout_detail {
-struct PayLayoutScanShownSlot {
-    std::function<bool()> value;
-};
-std::function<bool()>& scanShown() { return findOrPut<PayLayoutScanShownSlot>().value; }
-}  // namespace pay_layout_detail
-
-void PayLayoutView::setScanShownProvider(std::function<bool()> provider) {
-    pay_layout_detail::scanShown() = std::move(provider);
-}
-
-PayLayoutView::PayLayoutView(PayLayoutController& controller, QWidget* parent) : QWidget(parent) {
+PayLayoutView::PayLayoutView(PayLayoutController& controller, const Parts& parts, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("pay_layout"));
-    const auto& provider = pay_layout_detail::scanShown();
-    const bool scan = provider ? provider() : true;
+    const bool scan = parts.scanShown ? parts.scanShown() : true;
     auto* frame = new QWidget;
     auto* col = new QVBoxLayout(frame);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     // The pay bar shows the shell's leading items on the right of its title.
-    m_appbar = new PayAppbarWidget(&controller.backHome(), &controller.leadings(), &controller.title(), frame);
+    m_appbar =
+        new PayAppbarWidget(&controller.backHome(), &controller.leadings(), &controller.title(), parts.userSlot, frame);
     col->addWidget(m_appbar);
     m_outlet = new ShellOutlet(QStringLiteral("/pay"), [] { return QStringLiteral("/pay/pay_home"); }, false, frame);
     col->addWidget(m_outlet, 1);

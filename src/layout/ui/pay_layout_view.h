@@ -1,13 +1,14 @@
 // The "/pay" shell: the pay top bar, the outlet, the scan button and the pay tabs.
 #pragma once
 
+#include "layout/ui/pay_appbar_widget.h"
+
 #include <QWidget>
 
 #include <functional>
 
 namespace zk {
 
-class PayAppbarWidget;
 class PayBottomBarWidget;
 class PayLayoutController;
 class PayScanFab;
@@ -16,11 +17,13 @@ class ShellOutlet;
 class PayLayoutView : public QWidget {
     Q_OBJECT
 public:
-    // Whether the scan entry shows (the home bar service answers it); shown
-    // while nothing is installed.
-    static void setScanShownProvider(std::function<bool()> provider);
+    struct Parts {
+        // Whether the scan entry shows (the home bar service answers it); shown without one.
+        std::function<bool()> scanShown;
+        PayAppbarWidget::SlotBuilder userSlot;  // the bar's user name and avatar
+    };
 
-    explicit PayLayoutView(PayLayoutController& controller, QWidget* parent = nullptr);
+    PayLayoutView(PayLayoutController& controller, const Parts& parts, QWidget* parent = nullptr);
     ShellOutlet* outlet() const { return m_outlet; }
     PayAppbarWidget* appbar() const { return m_appbar; }
     PayBottomBarWidget* tabs() const { return m_tabs; }

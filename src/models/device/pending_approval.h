@@ -4,6 +4,7 @@
 #include "core/json.h"
 #include "models/approval/tx_summary.h"
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -29,6 +30,13 @@ struct PendingApproval {
     // One second less to go, never below 0.
     PendingApproval tick() const;
     QString actionLabel() const;
+};
+
+// The approvals waiting for the account, and whether this device is trusted
+// to decide them.
+struct PendingApprovals {
+    bool deviceTrusted = false;
+    QList<PendingApproval> list;
 };
 
 }  // namespace zk

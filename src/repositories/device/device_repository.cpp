@@ -4,6 +4,7 @@
 
 #include "core/async_util.h"
 #include "core/net/local_tz.h"
+#include "models/common/json_read.h"
 
 #include <memory>
 
@@ -34,6 +35,61 @@ QCoro::Task<> refreshZoneWithin(std::chrono::milliseconds wait) {
 
 Json text(const QString& s) { return Json(toStd(s)); }
 
+// The map items of a list value; none for any other value.
+template <typename T>
+std::optional<QList<T>> listOf(const std::optional<Json>& value) {
+    if (!value || !value->is_array()) return std::nullopt;
+    QList<T> out;
+    for (const Json& item : *value) {
+        if (item.is_object()) out.push_back(T::fromJson(item));
+    }
+    return out;
+}
+
+std::optional<PendingApprovals> readApprovals(const std::optional<Json>& value) {
+    std::optional<PendingApprovals> out;
+    if (!value || !value->is_object()) return out;
+    out.emplace();
+    const Json& trusted = json_read::at(*value, "trusted");
+    out->deviceTrusted = trusted.is_boolean() && trusted.get<bool>();
+    for (const Json& item : json_read::lenientList(json_read::at(*value, "list"))) {
+        out->list.push_back(PendingApproval::fromJson(item));
+    }
+    return out;
+}
+
+std::optional<QList<TrustedDevice>> readTrustedDevices(const std::optional<Json>& value) {
+    std::optional<QList<TrustedDevice>> out;
+    if (!value || !value->is_object()) return out;
+    out.emplace();
+    for (const Json& item : json_read::lenientList(json_read::at(*value, "list"))) {
+        out->push_back(TrustedDevice::fromJson(item));
+    }
+    return out;
+}
+
+std::optional<PendingTrustClaim> readTrustClaim(const std::optional<Json>& value) {
+    std::optional<PendingTrustClaim> out;
+    if (value && value->is_object()) out = PendingTrustClaim::fromJson(*value);
+    return out;
+}
+
+std::optional<bool> readPasskeyAvailable(const std::optional<Json>& value) {
+    if (!value || !value->is_object()) return std::optional<bool>(false);
+    const Json& flag = json_read::at(*value, "available");
+    return std::optional<bool>(flag.is_boolean() && flag.get<bool>());
+}
+
+std::optional<QList<PasskeyInfo>> readPasskeys(const std::optional<Json>& value) {
+    std::optional<QList<PasskeyInfo>> out;
+    if (!value || !value->is_object()) return out;
+    out.emplace();
+    for (const Json& item : json_read::lenientList(json_read::at(*value, "list"))) {
+        out->push_back(PasskeyInfo::fromJson(item));
+    }
+    return out;
+}
+
 }  // namespace device_repository_detail
 
 using device_repository_detail::text;
@@ -59,10 +115,10 @@ QCoro::Task<Result> DeviceRepository::takeDeviceCode(QString n, QString sign) {
     return post(QStringLiteral("/verify/devicecode/take"), Json{{"n", text(n)}, {"sign", text(sign)}}, true);
 }
 
-QCoro::Task<Result> DeviceRepository::pendingApprovals() { return post(QStringLiteral("/device/approvals")); }
-
-QCoro::Task<Result> DeviceRepository::pendingApprovalsSilent() {
-    return post(QStringLiteral("/device/approvals"), std::nullopt, true);
+QCoro::Task<Reply<PendingApprovals>> DeviceRepository::pendingApprovals(bool silent) {
+    Result r = co_await post(QStringLiteral("/device/approvals"), std::nullopt, silent);
+    Reply<PendingApprovals> reply = Reply<PendingApprovals>::of(std::move(r), &device_repository_detail::readApprovals);
+    co_return reply;
 }
 
 QCoro::Task<Result> DeviceRepository::approvalHistory() {
@@ -98,10 +154,16 @@ QCoro::Task<Result> DeviceRepository::trustRequest(QString publickey) {
     return post(QStringLiteral("/device/trust-request"), Json{{"publickey", text(publickey)}}, true);
 }
 
-QCoro::Task<Result> DeviceRepository::trustedDevices() { return post(QStringLiteral("/device/trusted")); }
+QCoro::Task<Reply<QList<TrustedDevice>>> DeviceRepository::trustedDevices() {
+    Result r = co_await post(QStringLiteral("/device/trusted"));
+    Reply<QList<TrustedDevice>> reply = Reply<QList<TrustedDevice>>::of(std::move(r), &device_repository_detail::readTrustedDevices);
+    co_return reply;
+}
 
-QCoro::Task<Result> DeviceRepository::trustClaimStatus() {
-    return post(QStringLiteral("/device/trust-claim-status"), std::nullopt, true);
+QCoro::Task<Reply<PendingTrustClaim>> DeviceRepository::trustClaimStatus() {
+    Result r = co_await post(QStringLiteral("/device/trust-claim-status"), std::nullopt, true);
+    Reply<PendingTrustClaim> reply = Reply<PendingTrustClaim>::of(std::move(r), &device_repository_detail::readTrustClaim);
+    co_return reply;
 }
 
 QCoro::Task<Result> DeviceRepository::claimTrust(QString publickey) {
@@ -114,21 +176,37 @@ QCoro::Task<Result> DeviceRepository::revokeTrust(QString deviceid) {
     return post(QStringLiteral("/device/trust-revoke"), Json{{"deviceid", text(deviceid)}});
 }
 
-QCoro::Task<Result> DeviceRepository::sessions() { return post(QStringLiteral("/device/sessions")); }
+QCoro::Task<Reply<QList<DeviceSession>>> DeviceRepository::sessions() {
+    Result r = co_await post(QStringLiteral("/device/sessions"));
+    Reply<QList<DeviceSession>> reply = Reply<QList<DeviceSession>>::of(std::move(r), &device_repository_detail::listOf<DeviceSession>);
+    co_return reply;
+}
 
 QCoro::Task<Result> DeviceRepository::logout(int devicetype) {
     return post(QStringLiteral("/device/logout"), Json{{"devicetype", devicetype}});
 }
 
-QCoro::Task<Result> DeviceRepository::records() { return post(QStringLiteral("/device/records")); }
+QCoro::Task<Reply<QList<DeviceRecord>>> DeviceRepository::records() {
+    Result r = co_await post(QStringLiteral("/device/records"));
+    Reply<QList<DeviceRecord>> reply = Reply<QList<DeviceRecord>>::of(std::move(r), &device_repository_detail::listOf<DeviceRecord>);
+    co_return reply;
+}
 
 QCoro::Task<Result> DeviceRepository::remove(QString deviceid) {
     return post(QStringLiteral("/device/remove"), Json{{"deviceid", text(deviceid)}});
 }
 
-QCoro::Task<Result> DeviceRepository::passkeyAvailable() { return post(QStringLiteral("/passkey/available")); }
+QCoro::Task<Reply<bool>> DeviceRepository::passkeyAvailable() {
+    Result r = co_await post(QStringLiteral("/passkey/available"));
+    Reply<bool> reply = Reply<bool>::of(std::move(r), &device_repository_detail::readPasskeyAvailable);
+    co_return reply;
+}
 
-QCoro::Task<Result> DeviceRepository::passkeyList() { return post(QStringLiteral("/passkey/list")); }
+QCoro::Task<Reply<QList<PasskeyInfo>>> DeviceRepository::passkeyList() {
+    Result r = co_await post(QStringLiteral("/passkey/list"));
+    Reply<QList<PasskeyInfo>> reply = Reply<QList<PasskeyInfo>>::of(std::move(r), &device_repository_detail::readPasskeys);
+    co_return reply;
+}
 
 QCoro::Task<Result> DeviceRepository::passkeyRegisterBegin(QString name) {
     return post(QStringLiteral("/passkey/register/begin"), Json{{"name", text(name)}});
@@ -140,6 +218,19 @@ QCoro::Task<Result> DeviceRepository::passkeyRegisterFinish(QString name, QStrin
 
 QCoro::Task<Result> DeviceRepository::passkeyDelete(QString id) {
     return post(QStringLiteral("/passkey/delete"), Json{{"id", text(id)}});
+}
+
+QCoro::Task<Result> DeviceRepository::staffKeyStatus(bool silent) {
+    return post(QStringLiteral("/device/staff-key/status"), Json::object(), silent);
+}
+
+QCoro::Task<Result> DeviceRepository::requestStaffKey(QString pubkey, int kind, bool persisted) {
+    return post(QStringLiteral("/device/staff-key/request"),
+                Json{{"pubkey", text(pubkey)}, {"kind", kind}, {"persisted", persisted}});
+}
+
+QCoro::Task<Result> DeviceRepository::cancelStaffKey() {
+    return post(QStringLiteral("/device/staff-key/cancel"), Json::object());
 }
 
 }  // namespace zk

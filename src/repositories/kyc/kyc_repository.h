@@ -1,10 +1,11 @@
-// The identity-verification endpoints. A successful getKyc carries the record
-// as its value (read it with KycInfo::fromJson).
+// The identity-verification endpoints.
 #pragma once
 
 #include "core/json.h"
 #include "core/net/base_repository.h"
+#include "core/reply.h"
 #include "core/result.h"
+#include "models/kyc/kyc_info.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -14,8 +15,8 @@ class KycRepository : public BaseRepository {
 public:
     explicit KycRepository(HttpProvider* provider);
 
-    // Silent.
-    QCoro::Task<Result> getKyc();
+    // Silent. No value unless the reply value is a map.
+    QCoro::Task<Reply<KycInfo>> getKyc();
     // Silent; the map of document fields.
     QCoro::Task<Result> saveDoc(Json fields);
     QCoro::Task<Result> commit();

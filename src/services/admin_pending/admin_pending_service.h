@@ -8,6 +8,7 @@
 #include "core/json.h"
 #include "core/registry.h"
 #include "core/rx.h"
+#include "models/admin/admin_pending_counts.h"
 
 #include <QList>
 #include <QMap>
@@ -23,7 +24,7 @@
 
 namespace zk {
 
-class HttpProvider;
+class AdminRepository;
 
 // What the counts need of the session service: the active account and its
 // staff role numbers (both read at the moment of use).
@@ -34,20 +35,6 @@ public:
     virtual QList<int> roles() const = 0;
 };
 
-struct AdminPendingKind {
-    const char* kind;
-    const char* route;
-    const char* labelKey;
-    const char* icon;  // Material icon name
-};
-
-// The fixed table, in the order badges and lists walk it.
-const QList<AdminPendingKind>& adminPendingKinds();
-
-// Kind → count from the reply value (a list of items, or a map with the list
-// under "items"); unknown kinds and counts not above 0 are left out, repeated
-// kinds are added up.
-QMap<QString, int> parseAdminPendingCounts(const Json& value);
 // The translated label of a kind; any other kind comes back unchanged.
 QString adminPendingLabel(const QString& kind);
 // The kind's icon name; the pending-actions icon for any other kind.
@@ -62,7 +49,7 @@ public:
 
     // foreground: the host window's foreground notifier (none: not followed);
     // clock: the wall clock of the throttle.
-    AdminPendingService(HttpProvider* provider, AdminPendingSession* session, const Rx<bool>* foreground = nullptr,
+    AdminPendingService(AdminRepository* repository, AdminPendingSession* session, const Rx<bool>* foreground = nullptr,
                         const Clock* clock = &Clock::system(), QObject* parent = nullptr);
     ~AdminPendingService() override;
 
@@ -90,7 +77,7 @@ public:
 private:
     void onForeground(bool foreground);
 
-    QPointer<HttpProvider> m_provider;
+    AdminRepository* m_repository;
     AdminPendingSession* m_session = nullptr;
     const Rx<bool>* m_foregroundSource = nullptr;
     QMetaObject::Connection m_foregroundConnection;

@@ -116,28 +116,4 @@ std::optional<AuthenticatorAccount> AuthenticatorAccount::fromOtpauthUri(const Q
     return out;
 }
 
-Json TotpInfo::toJson() const {
-    Json j = Json::object();
-    j["secret"] = secret.toStdString();
-    j["url"] = url.toStdString();
-    j["ios"] = ios.toStdString();
-    j["mac"] = mac.toStdString();
-    j["android"] = android.toStdString();
-    j["apkpure"] = apkpure.toStdString();
-    j["web"] = web.toStdString();
-    return j;
-}
-
-TotpInfo TotpInfo::fromJson(const Json& map) {
-    namespace d = authenticator_account_detail;
-    if (!map.is_object()) throw std::invalid_argument("totp info is not a map");
-    return {d::stringField(map, "secret"), d::stringField(map, "url"),     d::stringField(map, "ios"),
-            d::stringField(map, "mac"),    d::stringField(map, "android"), d::stringField(map, "apkpure"),
-            d::stringField(map, "web")};
-}
-
-size_t qHash(const TotpInfo& i, size_t seed) {
-    return qHashMulti(seed, i.secret, i.url, i.ios, i.mac, i.android, i.apkpure, i.web);
-}
-
 }  // namespace zk

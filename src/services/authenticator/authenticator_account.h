@@ -1,8 +1,9 @@
-// One saved authenticator entry, its otpauth reader, the outcome of adding one,
-// and the server's record about authenticator binding.
+// One saved authenticator entry, its otpauth reader and the outcome of adding
+// one (the server's record about authenticator apps is models/account/totp_info.h).
 #pragma once
 
 #include "core/json.h"
+#include "models/account/totp_info.h"
 
 #include <QHashFunctions>
 #include <QString>
@@ -34,23 +35,5 @@ struct AuthenticatorAccount {
 
     bool operator==(const AuthenticatorAccount&) const = default;
 };
-
-struct TotpInfo {
-    QString secret;
-    QString url;
-    QString ios;
-    QString mac;
-    QString android;
-    QString apkpure;
-    QString web;
-
-    Json toJson() const;
-    // Absent or null keys give ""; a non-string value throws std::invalid_argument.
-    static TotpInfo fromJson(const Json& map);
-
-    bool operator==(const TotpInfo&) const = default;
-};
-
-size_t qHash(const TotpInfo& info, size_t seed = 0);
 
 }  // namespace zk

@@ -1,7 +1,6 @@
 #include "services/device_trust/passkey_service.h"
 
 #include "core/platform_channel_error.h"
-#include "models/common/json_read.h"
 #include "platform/channels/native_channel.h"
 #include "repositories/device/device_repository.h"
 
@@ -41,23 +40,15 @@ QCoro::Task<bool> PasskeyService::platformReady() {
 
 QCoro::Task<> PasskeyService::refreshServerState() {
     QPointer<PasskeyService> self = this;
-    const Result r = co_await repo().passkeyAvailable();
+    const Reply<bool> r = co_await repo().passkeyAvailable();
     if (!self) co_return;
-    bool available = false;
-    if (r.isSuccess() && r.value() && r.value()->is_object()) {
-        const Json& flag = json_read::at(*r.value(), "available");
-        available = flag.is_boolean() && flag.get<bool>();
-    }
-    m_serverAvailable.set(available);
+    m_serverAvailable.set(r.value.value_or(false));
 }
 
 QCoro::Task<QList<PasskeyInfo>> PasskeyService::list() {
-    const Result r = co_await repo().passkeyList();
+    Reply<QList<PasskeyInfo>> r = co_await repo().passkeyList();
     QList<PasskeyInfo> out;
-    if (!r.isSuccess() || !r.value() || !r.value()->is_object()) co_return out;
-    for (const Json& item : json_read::lenientList(json_read::at(*r.value(), "list"))) {
-        out.push_back(PasskeyInfo::fromJson(item));
-    }
+    if (r.value) out = std::move(*r.value);
     co_return out;
 }
 

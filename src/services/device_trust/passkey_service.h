@@ -8,7 +8,7 @@
 #include "core/result.h"
 #include "core/rx.h"
 #include "services/device_trust/passkey_channel.h"
-#include "services/device_trust/trust_records.h"
+#include "models/device/trust_records.h"
 
 #include <QList>
 #include <QObject>

@@ -116,19 +116,15 @@ QCoro::Task<TrustState> TrustDeviceService::ensureTrusted(bool afterFallback) {
 }
 
 QCoro::Task<QList<TrustedDevice>> TrustDeviceService::trustedDevices() {
-    const Result r = co_await repo().trustedDevices();
+    Reply<QList<TrustedDevice>> r = co_await repo().trustedDevices();
     QList<TrustedDevice> out;
-    if (!r.isSuccess() || !r.value() || !r.value()->is_object()) co_return out;
-    for (const Json& item : json_read::lenientList(json_read::at(*r.value(), "list"))) {
-        out.push_back(TrustedDevice::fromJson(item));
-    }
+    if (r.value) out = std::move(*r.value);
     co_return out;
 }
 
 QCoro::Task<std::optional<PendingTrustClaim>> TrustDeviceService::claimStatus() {
-    const Result r = co_await repo().trustClaimStatus();
-    if (!r.isSuccess() || !r.value() || !r.value()->is_object()) co_return std::nullopt;
-    co_return PendingTrustClaim::fromJson(*r.value());
+    Reply<PendingTrustClaim> r = co_await repo().trustClaimStatus();
+    co_return std::move(r.value);
 }
 
 QCoro::Task<QString> TrustDeviceService::claimPublicKey() {

@@ -7,7 +7,7 @@
 #include "core/registry.h"
 #include "core/rx.h"
 #include "models/device/trusted_device.h"
-#include "services/device_trust/trust_records.h"
+#include "models/device/trust_records.h"
 
 #include <QList>
 #include <QObject>

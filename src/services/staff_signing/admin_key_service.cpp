@@ -1,6 +1,6 @@
 #include "services/staff_signing/admin_key_service.h"
 
-#include "core/net/http_provider.h"
+#include "repositories/device/device_repository.h"
 #include "core/registry.h"
 #include "core/translator.h"
 #include "platform/keys/key_bytes.h"
@@ -53,11 +53,11 @@ Result keyFailure(const char* translationKey) { return Result::fromError(zk::tr(
 }  // namespace admin_key_service_detail
 
 AdminKeyService::AdminKeyService(std::unique_ptr<NativeAdminKey> backend, RandomSource random, Clock clock,
-                                 ProviderFinder provider)
+                                 RepositoryFinder repository)
     : m_backend(std::move(backend)),
       m_random(random ? std::move(random) : RandomSource([](int n) { return keybytes::random(n); })),
       m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentMSecsSinceEpoch(); })),
-      m_provider(provider ? std::move(provider) : ProviderFinder([] { return tryFind<HttpProvider>(); })) {}
+      m_repository(repository ? std::move(repository) : RepositoryFinder([] { return tryFind<DeviceRepository>(); })) {}
 
 qint64 AdminKeyService::nowMs() const { return m_clock() + m_offsetMs; }
 
@@ -153,23 +153,28 @@ QCoro::Task<AdminLocalKey> AdminKeyService::localKey() {
     co_return out;
 }
 
-QCoro::Task<Result> AdminKeyService::post(QString path, Json data, bool silent) {
-    HttpProvider* provider = m_provider();
-    if (!provider) {
-        co_return Result::fromError(
+DeviceRepository* AdminKeyService::repository(Result& missing) const {
+    DeviceRepository* repo = m_repository();
+    if (!repo) {
+        missing = Result::fromError(
             zk::tr(QStringLiteral("local_component_error"), {{QStringLiteral("code"), QStringLiteral("prep")}}));
     }
-    auto task = provider->postApi(path, DataPacket(std::move(data)), silent);
-    co_return co_await task;
+    return repo;
 }
 
 QCoro::Task<Result> AdminKeyService::status() {
-    auto task = post(QStringLiteral("/device/staff-key/status"), Json::object(), true);
+    Result missing;
+    DeviceRepository* repo = repository(missing);
+    if (!repo) co_return missing;
+    auto task = repo->staffKeyStatus();
     co_return co_await task;
 }
 
 QCoro::Task<Result> AdminKeyService::cancel() {
-    auto task = post(QStringLiteral("/device/staff-key/cancel"), Json::object(), false);
+    Result missing;
+    DeviceRepository* repo = repository(missing);
+    if (!repo) co_return missing;
+    auto task = repo->cancelStaffKey();
     co_return co_await task;
 }
 
@@ -182,11 +187,10 @@ QCoro::Task<Result> AdminKeyService::apply() {
     const AdminKeyKind kind = co_await kindTask;
     auto persistedTask = m_backend->persisted();
     const bool persisted = co_await persistedTask;
-    Json data = Json::object();
-    data["pubkey"] = pub->toStdString();
-    data["kind"] = adminKeyKindWire(kind);
-    data["persisted"] = persisted;
-    auto task = post(QStringLiteral("/device/staff-key/request"), std::move(data), false);
+    Result missing;
+    DeviceRepository* repo = repository(missing);
+    if (!repo) co_return missing;
+    auto task = repo->requestStaffKey(*pub, adminKeyKindWire(kind), persisted);
     co_return co_await task;
 }
 

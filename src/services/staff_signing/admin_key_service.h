@@ -20,7 +20,7 @@
 
 namespace zk {
 
-class HttpProvider;
+class DeviceRepository;
 
 struct AdminLocalKey {
     AdminKeyKind kind = AdminKeyKind::software;
@@ -32,11 +32,13 @@ class AdminKeyService : public AdminRequestSigner {
 public:
     using RandomSource = std::function<QByteArray(int)>;
     using Clock = std::function<qint64()>;
-    using ProviderFinder = std::function<HttpProvider*()>;
+    // Found at each call: the transport (and with it the repository) is built
+    // after this signer, which it takes in its constructor.
+    using RepositoryFinder = std::function<DeviceRepository*()>;
 
-    // Defaults: the system CSPRNG, the system clock and the registered HttpProvider.
+    // Defaults: the system CSPRNG, the system clock and the registered DeviceRepository.
     explicit AdminKeyService(std::unique_ptr<NativeAdminKey> backend, RandomSource random = {}, Clock clock = {},
-                             ProviderFinder provider = {});
+                             RepositoryFinder repository = {});
 
     // needsSign is the transport's own rule (AdminRequestSigner::adminPathNeedsSign).
 
@@ -64,12 +66,13 @@ public:
     QCoro::Task<Result> cancel();
 
 private:
-    QCoro::Task<Result> post(QString path, Json data, bool silent);
+    // The repository, or none with the failure that says so.
+    DeviceRepository* repository(Result& missing) const;
 
     std::unique_ptr<NativeAdminKey> m_backend;
     RandomSource m_random;
     Clock m_clock;
-    ProviderFinder m_provider;
+    RepositoryFinder m_repository;
     qint64 m_offsetMs = 0;
     bool m_noKey = false;
 };

@@ -1,5 +1,4 @@
 #include "widgets/ui/drawer_widget.h"
-#include "core/registry.h"
 
 #include "themes/themes.h"
 
@@ -12,10 +11,6 @@
 namespace zk {
 
 namespace drawer_widget_detail {
-struct DrawerWidgetBuilderSlot {
-    DrawerWidget::ContentBuilder value;
-};
-DrawerWidget::ContentBuilder& builder() { return findOrPut<DrawerWidgetBuilderSlot>().value; }
 constexpr int kPanelWidth = 304;
 
 class Panel : public QWidget {
@@ -41,16 +36,14 @@ protected:
 };
 }  // namespace drawer_widget_detail
 
-void DrawerWidget::setContentBuilder(ContentBuilder builder) { drawer_widget_detail::builder() = std::move(builder); }
-
-DrawerWidget::DrawerWidget(QWidget* host) : QWidget(host) {
+DrawerWidget::DrawerWidget(QWidget* host, const ContentBuilder& content) : QWidget(host) {
     setObjectName(QStringLiteral("drawer"));
     m_panel = new drawer_widget_detail::Panel(this);
     m_panel->setObjectName(QStringLiteral("drawer_panel"));
     auto* box = new QVBoxLayout(m_panel);
     box->setContentsMargins(0, 16, 16, 16);
-    if (const auto& build = drawer_widget_detail::builder()) {
-        if (QWidget* content = build(m_panel)) box->addWidget(content);
+    if (content) {
+        if (QWidget* entries = content(m_panel)) box->addWidget(entries);
     }
     box->addStretch(1);
     if (host) host->installEventFilter(this);

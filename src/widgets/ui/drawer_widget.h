@@ -1,7 +1,7 @@
 // The side drawer of the home and guide shells: a panel with a rounded right
 // edge over a dimmed scrim, covering the shell it is made in. Its entries (the
-// user's or the guest's) come from the home shell through setContentBuilder;
-// until then the panel is empty. It opens only by call, not by dragging.
+// user's or the guest's) come from the shell that makes it; without a builder
+// the panel is empty. It opens only by call, not by dragging.
 #pragma once
 
 #include <QWidget>
@@ -14,10 +14,9 @@ class DrawerWidget : public QWidget {
     Q_OBJECT
 public:
     using ContentBuilder = std::function<QWidget*(QWidget* parent)>;
-    static void setContentBuilder(ContentBuilder builder);
 
-    // Covers host (its parent) while open.
-    explicit DrawerWidget(QWidget* host);
+    // Covers host (its parent) while open; content builds the panel's entries.
+    explicit DrawerWidget(QWidget* host, const ContentBuilder& content = {});
 
     bool isOpen() const { return m_open; }
     void open();

@@ -1,4 +1,4 @@
-#include "core/text/api_poster.h"
+#include "core/text/country_code_source.h"
 #include <utility>
 #include "core/text/country_lang.h"
 #include "core/text/ecma_regex.h"
@@ -144,19 +144,19 @@ TEST(PhoneUtilTest, SplitIntl) {
     }
 }
 
-// The transport's side: records the paths and answers from a queue (a success
-// with no value when the queue is empty).
-class ScriptedPoster : public ApiPoster {
+// The server's side: records the positions asked about and answers from a
+// queue (a reply without a value when the queue is empty).
+using Asked = std::vector<std::optional<GeoPosition>>;
+
+class ScriptedServer : public CountryCodeSource {
 public:
-    QCoro::Task<Result> postApi(QString path, std::optional<DataPacket> params, bool silent) override {
-        paths.append(path);
-        EXPECT_FALSE(params.has_value());
-        EXPECT_FALSE(silent);
-        if (replies.isEmpty()) co_return Result::fromMap(Json{{"state", 1}});
+    QCoro::Task<Reply<QString>> countryCodeAt(std::optional<GeoPosition> at) override {
+        asked.push_back(at);
+        if (replies.isEmpty()) co_return Reply<QString>{};
         co_return replies.takeFirst();
     }
-    QStringList paths;
-    QList<Result> replies;
+    Asked asked;
+    QList<Reply<QString>> replies;
 };
 
 class ScriptedPosition : public PositionSource {
@@ -172,70 +172,74 @@ public:
     int asked = 0;
 };
 
-Result regionReply(const char* iso) { return Result::fromMap(Json{{"state", 1}, {"value", iso}}); }
+Reply<QString> regionReply(const char* iso) {
+    Reply<QString> r;
+    r.value = QString::fromUtf8(iso);
+    return r;
+}
 
 TEST(PhoneCodeLocatorTest, CandidatesInTableOrderThenThePositionCode) {
     ScriptedPosition position;
     position.position = GeoPosition{3.139, 101.6869};
-    ScriptedPoster poster;
-    poster.replies = {regionReply("MY")};
+    ScriptedServer server;
+    server.replies = {regionReply("MY")};
     PhoneCodeLocator locator(&position);
 
-    const PhoneCodeGuess guess = test::await(locator.calculate(QStringLiteral("7911123456"), poster));
+    const PhoneCodeGuess guess = test::await(locator.calculate(QStringLiteral("7911123456"), server));
     EXPECT_EQ(guess.positionCode, QStringLiteral("+60"));
     EXPECT_EQ(guess.candidates, (QStringList{"+1", "+1", "+44", "+60"}));
-    EXPECT_EQ(poster.paths, QStringList{QStringLiteral("/open/get-country-code/101.6869/3.139")});
+    EXPECT_EQ(server.asked, (Asked{GeoPosition{3.139, 101.6869}}));
 
     // Both values are remembered: no further position request and no post.
-    const PhoneCodeGuess again = test::await(locator.calculate(QString(), poster));
+    const PhoneCodeGuess again = test::await(locator.calculate(QString(), server));
     EXPECT_EQ(again, (PhoneCodeGuess{QStringLiteral("+60"), {QStringLiteral("+60")}}));
     EXPECT_EQ(position.asked, 1);
-    EXPECT_EQ(poster.paths.size(), 1);
+    EXPECT_EQ(server.asked.size(), 1u);
 }
 
 TEST(PhoneCodeLocatorTest, ServiceOffFallsBackOnEveryCallUntilACodeIsKnown) {
     ScriptedPosition position;  // no position: location service off
-    ScriptedPoster poster;
-    poster.replies = {Result::fromMap(Json{{"state", 0}}), regionReply("ZZ"), regionReply("SG")};
+    ScriptedServer server;
+    server.replies = {Reply<QString>{}, regionReply("ZZ"), regionReply("SG")};
     PhoneCodeLocator locator(&position);
 
     for (int i = 0; i < 2; ++i) {
-        const PhoneCodeGuess g = test::await(locator.calculate(QStringLiteral("81234567"), poster));
+        const PhoneCodeGuess g = test::await(locator.calculate(QStringLiteral("81234567"), server));
         EXPECT_EQ(g, (PhoneCodeGuess{QString(), {QStringLiteral("+65")}}));
     }
-    const PhoneCodeGuess g = test::await(locator.calculate(QStringLiteral("81234567"), poster));
+    const PhoneCodeGuess g = test::await(locator.calculate(QStringLiteral("81234567"), server));
     EXPECT_EQ(g, (PhoneCodeGuess{QStringLiteral("+65"), {QStringLiteral("+65"), QStringLiteral("+65")}}));
-    test::await(locator.calculate(QString(), poster));
+    test::await(locator.calculate(QString(), server));
 
     EXPECT_EQ(position.asked, 4);  // no position is ever remembered, so every call asks
-    EXPECT_EQ(poster.paths, QStringList(3, QStringLiteral("/open/get-country-code/x/y")));
+    EXPECT_EQ(server.asked, Asked(3, std::nullopt));  // no position: the server answers from the address
     EXPECT_FALSE(locator.devicePosition().has_value());
 }
 
 TEST(PhoneCodeLocatorTest, FailedReplyWithCoordinatesHasNoFallback) {
     ScriptedPosition position;
     position.position = GeoPosition{-33.0, 151.25};
-    ScriptedPoster poster;
-    poster.replies = {Result()};
+    ScriptedServer server;
+    server.replies = {Reply<QString>{}};
     PhoneCodeLocator locator(&position);
 
-    const PhoneCodeGuess g = test::await(locator.calculate(QString(), poster));
+    const PhoneCodeGuess g = test::await(locator.calculate(QString(), server));
     EXPECT_EQ(g, PhoneCodeGuess{});
-    EXPECT_EQ(poster.paths, QStringList{QStringLiteral("/open/get-country-code/151.25/-33.0")});
+    EXPECT_EQ(server.asked, (Asked{GeoPosition{-33.0, 151.25}}));
     // The position stays remembered; the next call posts the coordinates again.
-    test::await(locator.calculate(QString(), poster));
+    test::await(locator.calculate(QString(), server));
     EXPECT_EQ(position.asked, 1);
-    EXPECT_EQ(poster.paths.size(), 2);
+    EXPECT_EQ(server.asked.size(), 2u);
 }
 
 TEST(PhoneCodeLocatorTest, NoRegisteredSourceCountsAsServiceOff) {
     ASSERT_EQ(tryFind<PositionSource>(), nullptr);
-    ScriptedPoster poster;
-    poster.replies = {regionReply("CN")};
+    ScriptedServer server;
+    server.replies = {regionReply("CN")};
     PhoneCodeLocator locator;
-    const PhoneCodeGuess g = test::await(locator.calculate(QStringLiteral("13812345678"), poster));
+    const PhoneCodeGuess g = test::await(locator.calculate(QStringLiteral("13812345678"), server));
     EXPECT_EQ(g.candidates, (QStringList{"+86", "+86"}));
-    EXPECT_EQ(poster.paths, QStringList{QStringLiteral("/open/get-country-code/x/y")});
+    EXPECT_EQ(server.asked, Asked{std::nullopt});
 }
 
 TEST(PhoneCodeLocatorTest, CoordinateTextIsShortestWithDecimalPoint) {

@@ -170,10 +170,10 @@ TEST_F(ControllerFixture, RemovalAsksFirst) {
 
 TEST_F(ControllerFixture, DownloadAsksTheServerOnceAndOpensOnlyWebLinks) {
     int fetches = 0;
-    std::optional<Result> reply;
-    controller->setInfoFetcher([&]() -> QCoro::Task<Result> {
+    Reply<TotpInfo> reply;
+    controller->setInfoFetcher([&]() -> QCoro::Task<Reply<TotpInfo>> {
         ++fetches;
-        co_return reply ? *reply : Result();
+        co_return reply;
     });
     QStringList opened;
     controller->setDownloadOpener([&](QString link) -> QCoro::Task<> {
@@ -185,7 +185,7 @@ TEST_F(ControllerFixture, DownloadAsksTheServerOnceAndOpensOnlyWebLinks) {
     EXPECT_EQ(fetches, 1);
     EXPECT_FALSE(controller->totpInfo().has_value());
 
-    reply = Result::fromMap(Json::parse(R"({"state":1,"value":{"mac":"https://example.com/app","ios":"x"}})"));
+    reply.value = TotpInfo{.ios = QStringLiteral("x"), .mac = QStringLiteral("https://example.com/app")};
     download(*controller);
     download(*controller);
     EXPECT_EQ(fetches, 2);
@@ -194,9 +194,10 @@ TEST_F(ControllerFixture, DownloadAsksTheServerOnceAndOpensOnlyWebLinks) {
     for (const char* link : {"javascript:alert(1)", "file:///etc/passwd", "smb://host/share", "https://", "http://u:p@host/",
                              ""}) {
         AuthenticatorController fresh(store.get());
-        fresh.setInfoFetcher([link]() -> QCoro::Task<Result> {
-            Json value = {{"mac", link}};
-            co_return Result::fromMap(Json{{"state", 1}, {"value", value}});
+        fresh.setInfoFetcher([link]() -> QCoro::Task<Reply<TotpInfo>> {
+            Reply<TotpInfo> r;
+            r.value = TotpInfo{.mac = QString::fromUtf8(link)};
+            co_return r;
         });
         bool called = false;
         fresh.setDownloadOpener([&](QString) -> QCoro::Task<> {

@@ -1,6 +1,7 @@
 #include "core/async_util.h"
 #include "models/device/device_record.h"
 #include "models/device/pending_approval.h"
+#include "models/device/trusted_device.h"
 #include "repositories/device/device_repository.h"
 #include "repositories/repo_test_support.h"
 
@@ -16,8 +17,8 @@ TEST_F(DeviceRepositoryTest, EveryCallPostsItsPathBodyAndSilence) {
          Json{{"dev", "dev-1"}}, true},
         {"take device code", [&] { return repo.takeDeviceCode("AbCdEfGhIjKlMnOpQrStU_", "sig"); },
          "/verify/devicecode/take", Json{{"n", "AbCdEfGhIjKlMnOpQrStU_"}, {"sign", "sig"}}, true},
-        {"approvals", [&] { return repo.pendingApprovals(); }, "/device/approvals", none, false},
-        {"approvals, silent", [&] { return repo.pendingApprovalsSilent(); }, "/device/approvals", none, true},
+        {"approvals", [&] { return resultOf(repo.pendingApprovals()); }, "/device/approvals", none, false},
+        {"approvals, silent", [&] { return resultOf(repo.pendingApprovals(true)); }, "/device/approvals", none, true},
         {"approval history", [&] { return repo.approvalHistory(); }, "/device/approval-history", none, true},
         {"approve", [&] { return repo.resolveApproval("7", true, "c2ln"); }, "/device/approve",
          Json{{"id", "7"}, {"approve", true}, {"signature", "c2ln"}}, false},
@@ -32,22 +33,28 @@ TEST_F(DeviceRepositoryTest, EveryCallPostsItsPathBodyAndSilence) {
         {"QR reject", [&] { return repo.qrReject("q1"); }, "/auth/qr/reject", Json{{"id", "q1"}}, false},
         {"trust request", [&] { return repo.trustRequest("ed25519:AAA="); }, "/device/trust-request",
          Json{{"publickey", "ed25519:AAA="}}, true},
-        {"trusted devices", [&] { return repo.trustedDevices(); }, "/device/trusted", none, false},
-        {"trust claim status", [&] { return repo.trustClaimStatus(); }, "/device/trust-claim-status", none, true},
+        {"trusted devices", [&] { return resultOf(repo.trustedDevices()); }, "/device/trusted", none, false},
+        {"trust claim status", [&] { return resultOf(repo.trustClaimStatus()); }, "/device/trust-claim-status", none,
+         true},
         {"claim trust", [&] { return repo.claimTrust("pk"); }, "/device/trust-claim", Json{{"publickey", "pk"}}, false},
         {"cancel claim", [&] { return repo.cancelTrustClaim(); }, "/device/trust-claim-cancel", none, false},
-        {"revoke trust", [&] { return repo.revokeTrust("d1"); }, "/device/trust-revoke", Json{{"deviceid", "d1"}}, false},
-        {"sessions", [&] { return repo.sessions(); }, "/device/sessions", none, false},
+        {"revoke trust", [&] { return repo.revokeTrust("d1"); }, "/device/trust-revoke", Json{{"deviceid", "d1"}},
+         false},
+        {"sessions", [&] { return resultOf(repo.sessions()); }, "/device/sessions", none, false},
         {"log out a device type", [&] { return repo.logout(2); }, "/device/logout", Json{{"devicetype", 2}}, false},
-        {"records", [&] { return repo.records(); }, "/device/records", none, false},
+        {"records", [&] { return resultOf(repo.records()); }, "/device/records", none, false},
         {"remove", [&] { return repo.remove("d1"); }, "/device/remove", Json{{"deviceid", "d1"}}, false},
-        {"passkey available", [&] { return repo.passkeyAvailable(); }, "/passkey/available", none, false},
-        {"passkey list", [&] { return repo.passkeyList(); }, "/passkey/list", none, false},
+        {"passkey available", [&] { return resultOf(repo.passkeyAvailable()); }, "/passkey/available", none, false},
+        {"passkey list", [&] { return resultOf(repo.passkeyList()); }, "/passkey/list", none, false},
         {"passkey begin", [&] { return repo.passkeyRegisterBegin("laptop"); }, "/passkey/register/begin",
          Json{{"name", "laptop"}}, false},
         {"passkey finish", [&] { return repo.passkeyRegisterFinish("laptop", "{\"id\":1}"); },
          "/passkey/register/finish", Json{{"name", "laptop"}, {"response", "{\"id\":1}"}}, false},
         {"passkey delete", [&] { return repo.passkeyDelete("pk1"); }, "/passkey/delete", Json{{"id", "pk1"}}, false},
+        {"staff key status", [&] { return repo.staffKeyStatus(); }, "/device/staff-key/status", Json::object(), true},
+        {"staff key request", [&] { return repo.requestStaffKey("ed25519:AAA=", 2, false); },
+         "/device/staff-key/request", Json{{"pubkey", "ed25519:AAA="}, {"kind", 2}, {"persisted", false}}, false},
+        {"staff key cancel", [&] { return repo.cancelStaffKey(); }, "/device/staff-key/cancel", Json::object(), false},
     });
 }
 
@@ -108,19 +115,59 @@ TEST_F(DeviceRepositoryTest, RepliesDecodeIntoDeviceRecords) {
             sealedJsonReply(Json::parse(R"({"state":1,"value":{"trusted":true,"list":[
                 {"id":"5","action":"login","expirein":60,"state":1},
                 {"id":6,"action":"pay","expirein":30,"tx":{"text":"tx2"}}]}})")));
-    const Result r = zk::test::await(repo.pendingApprovals());
-    ASSERT_TRUE(r.isSuccess());
-    std::vector<PendingApproval> list;
-    for (const auto& item : (*r.value())["list"]) list.push_back(PendingApproval::fromJson(item));
-    ASSERT_EQ(list.size(), 2u);
+    const Reply<PendingApprovals> r = zk::test::await(repo.pendingApprovals());
+    ASSERT_TRUE(r.ok());
+    EXPECT_TRUE(r.value->deviceTrusted);
+    const QList<PendingApproval>& list = r.value->list;
+    ASSERT_EQ(list.size(), 2);
     EXPECT_EQ(list[1].id, QStringLiteral("6"));
     EXPECT_TRUE(list[1].tx);
 
-    peer.on(QStringLiteral("/api/v1/device/records"),
-            sealedJsonReply(Json::parse(R"({"state":1,"value":[{"deviceid":"d1","devicetype":3,"isprimary":true}]})")));
-    const Result records = zk::test::await(repo.records());
-    ASSERT_TRUE(records.isSuccess());
-    EXPECT_TRUE(DeviceRecord::fromJson((*records.value())[0]).isprimary);
+    peer.on(
+        QStringLiteral("/api/v1/device/records"),
+        sealedJsonReply(Json::parse(R"({"state":1,"value":[{"deviceid":"d1","devicetype":3,"isprimary":true},7]})")));
+    const Reply<QList<DeviceRecord>> records = zk::test::await(repo.records());
+    ASSERT_TRUE(records.ok());
+    ASSERT_EQ(records.value->size(), 1);  // the item that is no map is skipped
+    EXPECT_TRUE(records.value->first().isprimary);
+
+    peer.on(QStringLiteral("/api/v1/device/trusted"),
+            sealedJsonReply(Json::parse(R"({"state":1,"value":{"list":[{"deviceid":"t1","current":true}]}})")));
+    const Reply<QList<TrustedDevice>> trusted = zk::test::await(repo.trustedDevices());
+    ASSERT_TRUE(trusted.ok());
+    ASSERT_EQ(trusted.value->size(), 1);
+    EXPECT_EQ(trusted.value->first().deviceid, QStringLiteral("t1"));
+}
+
+// Whether a typed call answered a record, and whether the transport saw a success.
+template <typename T>
+QCoro::Task<std::pair<bool, bool>> shapeOf(QCoro::Task<Reply<T>> call) {
+    const Reply<T> reply = co_await call;
+    co_return std::make_pair(reply.ok(), reply.result.isSuccess());
+}
+
+TEST_F(DeviceRepositoryTest, RepliesOfTheWrongShapeGiveNoRecord) {
+    DeviceRepository repo(provider.get());
+    struct Case {
+        const char* path;
+        const char* reply;
+        std::function<QCoro::Task<std::pair<bool, bool>>()> call;
+    };
+    const std::vector<Case> cases = {
+        {"/device/approvals", R"({"state":1,"value":[]})", [&] { return shapeOf(repo.pendingApprovals()); }},
+        {"/device/approvals", R"({"state":1})", [&] { return shapeOf(repo.pendingApprovals()); }},
+        {"/device/trusted", R"({"state":1,"value":"x"})", [&] { return shapeOf(repo.trustedDevices()); }},
+        {"/device/sessions", R"({"state":1,"value":{"list":[]}})", [&] { return shapeOf(repo.sessions()); }},
+        {"/device/records", R"({"state":1,"value":null})", [&] { return shapeOf(repo.records()); }},
+        {"/device/trust-claim-status", R"({"state":1,"value":null})", [&] { return shapeOf(repo.trustClaimStatus()); }},
+        {"/passkey/list", R"({"state":1,"value":[]})", [&] { return shapeOf(repo.passkeyList()); }},
+    };
+    for (const auto& c : cases) {
+        peer.on(QStringLiteral("/api/v1") + QLatin1String(c.path), sealedJsonReply(Json::parse(c.reply)));
+        const auto [ok, success] = zk::test::await(c.call());
+        EXPECT_FALSE(ok) << c.path << " " << c.reply;
+        EXPECT_TRUE(success) << c.path << " " << c.reply;  // the transport took it as a success
+    }
 }
 
 }  // namespace zk::test

@@ -10,7 +10,7 @@ TEST_F(KycRepositoryTest, EveryCallPostsItsPathBodyAndSilence) {
     KycRepository repo(provider.get());
     const Json doc = {{"doctype", 1}, {"country", "MY"}, {"idno", "900101-01-1234"}};
     checkCalls({
-        {"get", [&] { return repo.getKyc(); }, "/user/get-kyc", std::nullopt, true},
+        {"get", [&] { return resultOf(repo.getKyc()); }, "/user/get-kyc", std::nullopt, true},
         {"save document", [&] { return repo.saveDoc(doc); }, "/user/kyc-save-doc", doc, true},
         {"commit", [&] { return repo.commit(); }, "/user/kyc-commit", std::nullopt, false},
         {"discard", [&] { return repo.discard(); }, "/user/kyc-discard", std::nullopt, false},
@@ -23,10 +23,9 @@ TEST_F(KycRepositoryTest, RecordIsReadFromTheReplyValue) {
             sealedJsonReply(Json{{"state", 1},
                                  {"value", {{"sn", "100000000000000001"}, {"state", 1}, {"editable", false},
                                             {"steps", Json::array({Json{{"step", 1}, {"status", "done"}}})}}}}));
-    const Result r = zk::test::await(repo.getKyc());
-    ASSERT_TRUE(r.isSuccess());
-    ASSERT_TRUE(r.value());
-    const KycInfo info = KycInfo::fromJson(*r.value());
+    const Reply<KycInfo> r = zk::test::await(repo.getKyc());
+    ASSERT_TRUE(r.ok());
+    const KycInfo& info = *r.value;
     EXPECT_EQ(info.sn(), QStringLiteral("100000000000000001"));
     EXPECT_FALSE(info.editable());
     ASSERT_EQ(info.steps().size(), 1);

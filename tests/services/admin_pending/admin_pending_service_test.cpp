@@ -1,4 +1,5 @@
 #include "core/net/net_test_doubles.h"
+#include "repositories/admin/admin_repository.h"
 #include "services/admin_pending/admin_pending_service.h"
 
 namespace zk::test {
@@ -79,7 +80,8 @@ class AdminPendingServiceTest : public TransportFixture {
 protected:
     void SetUp() override {
         TransportFixture::SetUp();
-        service = std::make_unique<AdminPendingService>(provider.get(), &staff, &foreground, &clock);
+        repo = std::make_unique<AdminRepository>(provider.get());
+        service = std::make_unique<AdminPendingService>(repo.get(), &staff, &foreground, &clock);
         service->onInit();
         reply(Json::parse(R"([{"route":"flow_todo","count":2},{"route":"shop_qr_pending","count":3}])"));
     }
@@ -95,6 +97,7 @@ protected:
     FakeStaff staff;
     Rx<bool> foreground{true};
     test::ManualClock clock{1'000'000};
+    std::unique_ptr<AdminRepository> repo;
     std::unique_ptr<AdminPendingService> service;
 };
 

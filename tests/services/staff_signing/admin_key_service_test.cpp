@@ -35,7 +35,7 @@ protected:
                 EXPECT_EQ(n, 8);
                 return kNonceBytes;
             },
-            [this] { return localMs; }, [] { return static_cast<HttpProvider*>(nullptr); });
+            [this] { return localMs; }, [] { return static_cast<DeviceRepository*>(nullptr); });
     }
     // Enrols a software key through a separate backend and gives its public key bytes.
     QByteArray enrolSoftwareKey() {

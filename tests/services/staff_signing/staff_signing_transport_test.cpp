@@ -4,6 +4,7 @@
 #include "core/net/net_test_doubles.h"
 #include "crypto/settle.h"
 #include "platform/keys/key_bytes.h"
+#include "repositories/device/device_repository.h"
 
 #include <QStringList>
 
@@ -31,8 +32,9 @@ protected:
         pub = keybytes::fromBase64(pubText->mid(8));
         signer = std::make_unique<AdminKeyService>(
             std::make_unique<NativeAdminKey>(env), AdminKeyService::RandomSource(), [] { return kLocalMs; },
-            [this] { return provider.get(); });
+            [this] { return repo.get(); });
         provider = makeProvider(signer.get());
+        repo = std::make_unique<DeviceRepository>(provider.get());
         session.snValue = QStringLiteral("S-77");
     }
     void TearDown() override {
@@ -59,6 +61,7 @@ protected:
     PrefixAppLock lock;
     QByteArray pub;
     std::unique_ptr<AdminKeyService> signer;
+    std::unique_ptr<DeviceRepository> repo;
 };
 
 TEST_F(StaffSigningTransportTest, ClockSkewIsResentOnceWithAFreshSignature) {

@@ -18,6 +18,7 @@
 #include "core/translator.h"
 #include "layout/ui/page_view_host.h"
 #include "layout/ui/root_window.h"
+#include "layout/ui/shell_parts.h"
 #include "platform/channels/screen_host.h"
 #include "platform/desktop_tray.h"
 #include "routing/app_pages.h"
@@ -105,6 +106,8 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
     new ThemeApplier(find<Themes>(), qApp);
     find<AppLifecycle>().attach(qApp);
 
+    // Areas that own a part of a shell fill it before the first shell is built.
+    reg.put(std::make_unique<ShellParts>(), {}, true);
     const std::function<void()> release = firstFrameRelease(options.exitAfterFirstFrame);
     SplashDeps splash;
     splash.localStartup = mediaStartupHooks();

@@ -16,6 +16,7 @@
 #include "layout/ui/main_layout_view.h"
 #include "layout/ui/pay_layout_view.h"
 #include "layout/ui/root_layout_view.h"
+#include "layout/ui/shell_parts.h"
 
 namespace zk {
 
@@ -30,15 +31,52 @@ PageSpec shellPage(DepMode mode = DepMode::lazy) {
     spec.bindings.push_back(bindController<Controller>([] { return std::make_unique<Controller>(); }, mode));
     return spec;
 }
+
+// The parts other areas put into the shells, as they stand when a shell is built.
+ShellParts shellParts() {
+    const ShellParts* parts = tryFind<ShellParts>();
+    return parts ? *parts : ShellParts{};
+}
+
+PageSpec guidePage() {
+    PageSpec spec;
+    spec.page = [](const RoutePage&, QWidget* parent) -> QWidget* {
+        return new GuideLayoutView(find<GuideLayoutController>(), shellParts().drawer, parent);
+    };
+    spec.bindings.push_back(bindController<GuideLayoutController>(
+        [] { return std::make_unique<GuideLayoutController>(shellParts().accountField); }, DepMode::lazy));
+    return spec;
+}
+
+PageSpec homePage() {
+    PageSpec spec;
+    spec.bindings.push_back(
+        bindController<HomeLayoutController>([] { return std::make_unique<HomeLayoutController>(); }));
+    spec.page = [](const RoutePage&, QWidget* parent) -> QWidget* {
+        const ShellParts parts = shellParts();
+        return new HomeLayoutView(find<HomeLayoutController>(), parts.home, parts.drawer, parent);
+    };
+    return spec;
+}
+
+PageSpec payPage() {
+    PageSpec spec;
+    spec.bindings.push_back(
+        bindController<PayLayoutController>([] { return std::make_unique<PayLayoutController>(); }));
+    spec.page = [](const RoutePage&, QWidget* parent) -> QWidget* {
+        return new PayLayoutView(find<PayLayoutController>(), shellParts().pay, parent);
+    };
+    return spec;
+}
 }  // namespace app_pages_setup_detail
 
 void registerFoundationPages(SplashDeps splash) {
     using namespace app_pages_setup_detail;
     AppPages::setFallbackPage(&UnavailablePage::build);
     AppPages::setPage(RouteId::root, shellPage<RootLayoutView, RootLayoutController>());
-    AppPages::setPage(RouteId::guide, shellPage<GuideLayoutView, GuideLayoutController>());
-    AppPages::setPage(RouteId::home, shellPage<HomeLayoutView, HomeLayoutController>());
-    AppPages::setPage(RouteId::pay, shellPage<PayLayoutView, PayLayoutController>());
+    AppPages::setPage(RouteId::guide, guidePage());
+    AppPages::setPage(RouteId::home, homePage());
+    AppPages::setPage(RouteId::pay, payPage());
     AppPages::setPage(RouteId::main, shellPage<MainLayoutView, MainLayoutController>());
     PageSpec splashPage;
     splashPage.page = [](const RoutePage&, QWidget* parent) -> QWidget* {

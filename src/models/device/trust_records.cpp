@@ -1,4 +1,4 @@
-#include "services/device_trust/trust_records.h"
+#include "models/device/trust_records.h"
 
 #include "models/common/json_read.h"
 

@@ -1,0 +1,23 @@
+// What areas put into shells they do not own: the home bar, its centre button
+// and first tab, the drawer's entries, the pay bar's user slot and scan entry,
+// and the guide pages' account field. The window phase registers an empty one
+// before the first shell is built (no home bar, "/home/dashboard" first, an empty
+// drawer, no user slot, the scan entry shown, no account field); an area that
+// owns a part fills it in its start-up step, and the shells' route pages hand
+// the parts to the views and controllers they build.
+#pragma once
+
+#include "layout/guide_layout_controller.h"
+#include "layout/ui/home_layout_view.h"
+#include "layout/ui/pay_layout_view.h"
+
+namespace zk {
+
+struct ShellParts {
+    HomeLayoutView::Parts home;
+    DrawerWidget::ContentBuilder drawer;  // the home's and the guide's drawer
+    PayLayoutView::Parts pay;
+    GuideLayoutController::AccountFieldFactory accountField;
+};
+
+}  // namespace zk
