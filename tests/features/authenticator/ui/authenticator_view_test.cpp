@@ -55,9 +55,8 @@ protected:
         window->show();
 
         guard.setClipboard({[this] { return std::optional<QString>(board); }, [this](const QString& t) { board = t; }});
-        // The guard clears on the test's clock and timers; the page's code displays copy through it.
+        // The guard clears on the test's timers; the page's code displays copy through it.
         guard.setTimerFactory(time.source().oneShot);
-        guard.setClock([this] { return time.clock.nowMs(); });
         guard.setForeground([this] { return &foreground; });
         Registry::instance().put<SecureClipboard>(std::make_unique<ClipboardGuardPort>(&guard));
     }
@@ -105,10 +104,11 @@ protected:
     std::unique_ptr<QWidget> window;
     QWidget* central = nullptr;
     OverlayHost* host = nullptr;
-    ClipboardGuard guard;
+    test::ManualTime time{1111111109000};
+    // The guard clears on the test's clock.
+    ClipboardGuard guard{&time.clock};
     QString board;
     Rx<bool> foreground{true};
-    test::ManualTime time{1111111109000};
     std::unique_ptr<AuthenticatorController> ownedController;
 };
 
