@@ -3,6 +3,7 @@
 #include "core/registry.h"
 #include "core/translator.h"
 #include "widgets/ui/app_key_fingerprint.h"
+#include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_star_rating.h"
 #include "widgets/ui/app_step_timeline.h"
 #include "widgets/ui/elided_label.h"
@@ -279,6 +280,54 @@ TEST(AppStepTimelineTest, RailsJoinStepsAndEmptyPartsStayOut) {
     ASSERT_NE(rail, nullptr);
     EXPECT_FALSE(rail->hasLine());
     EXPECT_EQ(single.rows()[0]->layout()->itemAt(1)->layout()->contentsMargins().bottom(), 0);
+}
+
+// ---- Record and action rows
+
+TEST(AppRecordRowTest, ChevronFollowsTheTapUnlessToldAndTheValueKeepsToItsShare) {
+    struct Case {
+        bool tap;
+        std::optional<bool> chevron;
+        bool shown;
+    } cases[] = {{true, std::nullopt, true}, {true, false, false}, {false, true, true},
+                 {false, std::nullopt, false}, {true, true, true}};
+    for (const auto& c : cases) {
+        int taps = 0;
+        AppRecordRowArgs a;
+        a.titleText = QStringLiteral("Order <b>");
+        if (c.tap) a.onTap = [&] { ++taps; };
+        a.chevron = c.chevron;
+        AppRecordRow row(a);
+        row.resize(300, 44);
+        row.show();
+        EXPECT_EQ(row.hasChevron(), c.shown) << c.tap;
+        EXPECT_EQ(row.findChild<QWidget*>(QStringLiteral("app_row_chevron")) != nullptr, c.shown);
+        QTest::mouseClick(&row, Qt::LeftButton);
+        EXPECT_EQ(taps, c.tap ? 1 : 0) << "a chevron without an action does nothing";
+        EXPECT_EQ(row.findChild<QLabel*>(QStringLiteral("app_record_title"))->textFormat(), Qt::PlainText);
+
+        AppActionRowArgs action;
+        action.label = QStringLiteral("Settings");
+        if (c.tap) action.onTap = [] {};
+        action.chevron = c.chevron.value_or(false);
+        AppActionRow actionRow(action);
+        EXPECT_EQ(actionRow.hasChevron(), c.tap && c.chevron.value_or(false)) << "no action, no chevron";
+    }
+
+    // A value wider than half the row keeps to half the width left after the leading part.
+    AppRecordRowArgs a;
+    a.leading = new QLabel(QStringLiteral("L"));
+    a.leading->setFixedWidth(40);
+    a.titleText = QStringLiteral("Amount");
+    a.trailing = new QLabel(QString(200, QLatin1Char('9')));
+    a.trailingKey = QStringLiteral("amount_value");
+    AppRecordRow row(a);
+    row.resize(400, 44);
+    row.show();
+    auto* value = row.findChild<QWidget*>(QStringLiteral("amount_value"));
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->maximumWidth(), (400 - 40 - 12) / 2);
+    EXPECT_LE(value->width(), (400 - 40 - 12) / 2);
 }
 
 // ---- Key fingerprint and icon label
