@@ -447,6 +447,21 @@ void draw(QPainter& p, AppIcon kind) {
             p.drawLine(QPointF(8.7, 10.7), QPointF(15.3, 6.8));
             p.drawLine(QPointF(8.7, 13.3), QPointF(15.3, 17.2));
             break;
+        case AppIcon::groups:
+            p.drawEllipse(QPointF(12, 8), 3, 3);
+            p.drawArc(QRectF(6, 14, 12, 10), 0, 180 * 16);
+            p.drawEllipse(QPointF(5, 10), 2, 2);
+            p.drawEllipse(QPointF(19, 10), 2, 2);
+            p.drawLine(QPointF(2, 19), QPointF(2.5, 16));
+            p.drawLine(QPointF(22, 19), QPointF(21.5, 16));
+            break;
+        case AppIcon::business:
+            p.drawRect(QRectF(4, 6, 9, 14));
+            p.drawRect(QRectF(13, 10, 7, 10));
+            p.drawLine(QPointF(7, 10), QPointF(10, 10));
+            p.drawLine(QPointF(7, 14), QPointF(10, 14));
+            p.drawLine(QPointF(16, 14), QPointF(17, 14));
+            break;
     }
 }
 

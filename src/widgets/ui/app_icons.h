@@ -21,9 +21,11 @@ enum class AppIcon {
     search, filter, filterFilled, cancel, translate, dropDown,
     // Codes, shop and sharing.
     arrowForward, copy, mail, sms, phoneLock, storefront, chatBubble, cart, download, share,
+    // Account kinds.
+    groups, business,
 };
 // Number of glyphs (keep it after the last one).
-inline constexpr int kAppIconCount = int(AppIcon::share) + 1;
+inline constexpr int kAppIconCount = int(AppIcon::business) + 1;
 
 class AppIcons {
 public:

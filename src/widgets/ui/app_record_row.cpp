@@ -122,6 +122,9 @@ AppRecordRow::AppRecordRow(AppRecordRowArgs args, QWidget* parent)
             value->addWidget(w, 0, Qt::AlignRight);
         }
         m_trailing->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+        // A set minimum overrides the labels' own, so a long value cannot push
+        // the row wider than its place; resizeEvent caps it to its share.
+        m_trailing->setMinimumWidth(1);
         row->addSpacing(args.trailingGap);
         row->addWidget(m_trailing, 0, align);
     }

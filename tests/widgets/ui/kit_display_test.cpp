@@ -1,0 +1,395 @@
+// The kit's display pieces: star rating, account tier badge, step timeline,
+// key fingerprint and icon label.
+#include "core/registry.h"
+#include "core/translator.h"
+#include "widgets/ui/app_key_fingerprint.h"
+#include "widgets/ui/app_record_row.h"
+#include "widgets/ui/app_star_rating.h"
+#include "widgets/ui/app_step_timeline.h"
+#include "widgets/ui/elided_label.h"
+#include "widgets/ui/icon_label.h"
+#include "widgets/ui/tier_badge.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace zk {
+namespace {
+
+// Shows the key and its parameters, so that tests see what was asked for.
+class EchoTranslator : public Translator {
+public:
+    EchoTranslator() { Registry::instance().bind<Translator>(this); }
+    ~EchoTranslator() override { Registry::instance().bind<Translator>(nullptr); }
+    QString languageCode() const override { return QStringLiteral("en_US"); }
+    QString translate(const QString& key, const QMap<QString, QString>& params) const override {
+        QStringList parts{key};
+        for (auto it = params.begin(); it != params.end(); ++it) parts << it.key() + QLatin1Char('=') + it.value();
+        return parts.join(QLatin1Char(' '));
+    }
+};
+
+// ---- Star rating
+
+AppStarRatingArgs stars(double value, int size = 16, int count = 5) {
+    AppStarRatingArgs a;
+    a.value = value;
+    a.size = size;
+    a.count = count;
+    return a;
+}
+
+AppStarRatingArgs starInput(double value, std::function<void(int)> onChanged, int size = 32, int count = 5) {
+    AppStarRatingArgs a = stars(value, size, count);
+    a.onChanged = std::move(onChanged);
+    return a;
+}
+
+QString shape(const AppStarRating& r) {
+    QString s;
+    for (int k = 1; k <= r.count(); ++k) {
+        const auto st = r.star(k);
+        s += st == AppStarRating::Star::full ? QLatin1Char('F') : st == AppStarRating::Star::half ? QLatin1Char('H') : QLatin1Char('-');
+    }
+    return s;
+}
+
+TEST(AppStarRatingTest, DisplayRoundsToHalvesAndLabelsThem) {
+    EchoTranslator echo;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double value;
+        int count;
+        int halves;
+        const char* shape;
+        const char* n;
+    } cases[] = {
+        {3.5, 5, 7, "FFFH-", "3.5"}, {3.24, 5, 6, "FFF--", "3"}, {3.25, 5, 7, "FFFH-", "3.5"},
+        {7, 5, 10, "FFFFF", "5"},    {-2, 5, 0, "-----", "0"},   {0.25, 5, 1, "H----", "0.5"},
+        {1, 1, 2, "F", "1"},         {nan, 5, 0, "-----", "0"},  {4, 5, 8, "FFFF-", "4"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AppStarRating::halves(c.count, c.value), c.halves) << c.value;
+        AppStarRating row(stars(c.value, 16, c.count));
+        EXPECT_EQ(shape(row), QString::fromLatin1(c.shape)) << c.value;
+        const QString label = QStringLiteral("ugc_stars_of max=%1 n=%2").arg(c.count).arg(QString::fromLatin1(c.n));
+        EXPECT_EQ(AppStarRating::label(c.count, c.value), label) << c.value;
+        EXPECT_EQ(row.accessibleName(), label);
+        EXPECT_EQ(row.sizeHint(), QSize(16 * c.count, 16));
+        EXPECT_EQ(row.findChild<QWidget*>(QStringLiteral("star-1")), nullptr) << "display stars carry no keys";
+    }
+}
+
+TEST(AppStarRatingTest, InputPicksWholeStarsByTapAndDrag) {
+    QList<int> picked;
+    AppStarRating row(starInput(2.5, [&](int n) { picked << n; }));
+    row.resize(150, 48);
+    row.show();
+    EXPECT_EQ(row.current(), 3);
+    EXPECT_EQ(shape(row), QStringLiteral("FFF--"));
+    EXPECT_DOUBLE_EQ(row.cellWidth(), 30);
+    EXPECT_DOUBLE_EQ(row.drawnStarSize(), 24);
+    for (int k = 1; k <= 5; ++k) {
+        auto* cell = row.findChild<QWidget*>(QStringLiteral("star-%1").arg(k));
+        ASSERT_NE(cell, nullptr) << k;
+        EXPECT_EQ(cell->geometry(), QRect((k - 1) * 30, 0, 30, 48));
+    }
+
+    struct Tap {
+        int x;
+        QList<int> calls;
+    } taps[] = {{95, {4}}, {2, {1}}, {149, {5}}, {75, {}} /* the current star */};
+    for (const auto& t : taps) {
+        picked.clear();
+        QTest::mouseClick(&row, Qt::LeftButton, {}, QPoint(t.x, 24));
+        EXPECT_EQ(picked, t.calls) << t.x;
+    }
+
+    // A drag inside one cell reports once; beyond the last star it picks the last.
+    picked.clear();
+    QTest::mousePress(&row, Qt::LeftButton, {}, QPoint(10, 24));
+    for (int x : {35, 40, 50, 58}) QTest::mouseMove(&row, QPoint(x, 24));
+    QTest::mouseMove(&row, QPoint(400, 24));
+    QTest::mouseRelease(&row, Qt::LeftButton, {}, QPoint(400, 24));
+    EXPECT_EQ(picked, (QList<int>{2, 5}));
+
+    // Stars smaller than the cell keep their size; a wide row caps cells at 48.
+    AppStarRating small(starInput(0, [](int) {}, 16));
+    small.resize(1000, 48);
+    EXPECT_DOUBLE_EQ(small.cellWidth(), 48);
+    EXPECT_DOUBLE_EQ(small.drawnStarSize(), 16);
+    EXPECT_EQ(small.pickAt(1000), 5);
+}
+
+TEST(AppStarRatingTest, StepActionsStayWithinOneAndCount) {
+    EchoTranslator echo;
+    struct Case {
+        double value;
+        int count;
+        bool up, down;
+        int upTo, downTo;
+    } cases[] = {{3, 5, true, true, 4, 2}, {5, 5, false, true, 0, 4}, {1, 5, true, false, 2, 0},
+                 {1, 1, false, false, 0, 0}, {0, 5, true, false, 1, 0}};
+    for (const auto& c : cases) {
+        QList<int> calls;
+        AppStarRating row(starInput(c.value, [&](int n) { calls << n; }, 32, c.count));
+        EXPECT_EQ(row.accessibleName(), QStringLiteral("ugc_stars_input"));
+        EXPECT_EQ(row.increase(), c.up) << c.value;
+        EXPECT_EQ(row.decrease(), c.down) << c.value;
+        QList<int> want;
+        if (c.up) want << c.upTo;
+        if (c.down) want << c.downTo;
+        EXPECT_EQ(calls, want) << c.value;
+    }
+    // Keys go through the same steps.
+    QList<int> calls;
+    AppStarRating row(starInput(3, [&](int n) { calls << n; }));
+    QTest::keyClick(&row, Qt::Key_Right);
+    QTest::keyClick(&row, Qt::Key_Left);
+    EXPECT_EQ(calls, (QList<int>{4, 2}));
+    row.setValue(4);
+    EXPECT_EQ(row.accessibleDescription(), QStringLiteral("ugc_stars_of max=5 n=4"));
+}
+
+// ---- Tier badge
+
+TEST(TierBadgeTest, ShowsWhatTheAccountEarns) {
+    EchoTranslator echo;
+    struct Case {
+        int code;
+        int rank;
+        bool pro;
+        bool shown;
+        int tier;
+        const char* name;
+    } cases[] = {
+        {1, 1, false, false, 0, "tier_personal tier_level n=1"},
+        {1, 0, false, false, 0, "tier_personal tier_level n=1"},
+        {1, -3, false, false, 0, "tier_personal tier_level n=1"},
+        {1, 2, false, true, 0, "tier_personal tier_level n=2"},
+        {1, 1, true, true, 0, "tier_personal tier_level n=1 tier_pro"},
+        {3, 0, false, true, 0, "tier_company tier_level n=1"},
+        {2, 15, false, true, 4, "tier_group tier_level n=10"},
+        {4, 5, true, true, 2, "tier_merchant tier_level n=5 tier_pro"},
+        {0, 9, true, false, 4, " tier_level n=9 tier_pro"},
+        {99, 9, false, false, 4, " tier_level n=9"},
+    };
+    for (const auto& c : cases) {
+        QWidget host;
+        TierBadge badge(c.code, c.rank, c.pro, 24, &host);
+        EXPECT_EQ(!badge.isHidden(), c.shown) << c.code << " " << c.rank;
+        EXPECT_EQ(TierBadge::tierOf(c.rank), c.tier) << c.rank;
+        EXPECT_EQ(badge.accessibleName(), QString::fromLatin1(c.name));
+        // The "V" mark overhangs by 0.16 of the size; a hidden badge takes no space.
+        const QSize size = !c.shown ? QSize(0, 0) : c.pro ? QSize(28, 28) : QSize(24, 24);
+        EXPECT_EQ(badge.sizeHint(), size) << c.code << " " << c.rank;
+    }
+    EXPECT_EQ(accountTypeOf(accountTypeCode(AccountType::merchant)), AccountType::merchant);
+    EXPECT_EQ(accountTypeCode(AccountType::undefined), 0);
+}
+
+TEST(TierBadgeTest, HigherTiersDarkenInLightThemesAndLightenInDarkOnes) {
+    for (AccountType type : {AccountType::personal, AccountType::group, AccountType::company, AccountType::merchant,
+                             AccountType::undefined}) {
+        for (bool dark : {false, true}) {
+            double previous = dark ? 0 : 1;
+            for (int rank : {1, 3, 5, 7, 9}) {
+                const double l = TierBadge::colorFor(type, rank, dark).lightnessF();
+                if (rank > 1) {
+                    // 0.07 a tier, unless clamped at 0.18 … 0.82.
+                    const double step = dark ? l - previous : previous - l;
+                    if (l > 0.181 && l < 0.819) {
+                        EXPECT_NEAR(step, 0.07, 0.006) << int(type) << " " << rank;
+                    }
+                    EXPECT_GE(step, -0.001);
+                }
+                EXPECT_GE(l, 0.18 - 0.005);
+                EXPECT_LE(l, 0.82 + 0.005);
+                previous = l;
+            }
+        }
+    }
+    // An unknown type takes the personal colour; light tier 0 is base + 0.14.
+    EXPECT_EQ(TierBadge::colorFor(AccountType::undefined, 4, true), TierBadge::colorFor(AccountType::personal, 4, true));
+    const double base = QColor::fromRgba(0xFF1E88E5).lightnessF();
+    EXPECT_NEAR(TierBadge::colorFor(AccountType::personal, 1, false).lightnessF(), base + 0.14, 0.006);
+    EXPECT_NEAR(TierBadge::colorFor(AccountType::personal, 10, true).lightnessF(), base + 0.14, 0.006);
+
+    EXPECT_EQ(TierBadge::onColor(Qt::white), QColor(0, 0, 0, 222));
+    EXPECT_EQ(TierBadge::onColor(QColor(0xFF1E88E5)), QColor(Qt::white));
+    EXPECT_EQ(TierBadge::onColor(QColor(0xFFFFEB3B)), QColor(0, 0, 0, 222));
+}
+
+// ---- Step timeline
+
+AppStepEntry step(const QString& title, const QString& time, const QString& subtitle = {}, const QString& note = {}) {
+    AppStepEntry e;
+    e.title = title;
+    e.time = time;
+    e.subtitle = subtitle;
+    e.note = note;
+    return e;
+}
+
+TEST(AppStepTimelineTest, RailsJoinStepsAndEmptyPartsStayOut) {
+    int taps = 0;
+    QList<AppStepEntry> entries{step(QStringLiteral("Placed"), QStringLiteral("09:05")),
+                                step(QStringLiteral("Paid <b>"), QString(), QStringLiteral("Wallet"),
+                                     QStringLiteral("Ships in two days")),
+                                step(QStringLiteral("Done"), QStringLiteral("10:00"))};
+    entries[1].onTap = [&] { ++taps; };
+    entries[1].key = QStringLiteral("step-paid");
+    AppStepTimeline timeline(entries);
+    timeline.resize(360, timeline.sizeHint().height());
+    timeline.show();
+
+    struct Want {
+        bool line;
+        int bottom;
+        bool subtitle, note;
+    } want[] = {{true, 16, false, false}, {true, 16, true, true}, {false, 0, false, false}};
+    ASSERT_EQ(timeline.rows().size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QWidget* row = timeline.rows()[i];
+        auto* rail = row->findChild<AppStepRail*>(QStringLiteral("app_step_rail"));
+        ASSERT_NE(rail, nullptr);
+        EXPECT_EQ(rail->hasLine(), want[i].line) << i;
+        EXPECT_EQ(row->layout()->itemAt(1)->layout()->contentsMargins().bottom(), want[i].bottom) << i;
+        // The rail spans the whole row, gap included, so its line reaches the next icon.
+        EXPECT_EQ(rail->height(), row->height()) << i;
+        EXPECT_EQ(row->findChild<QLabel*>(QStringLiteral("app_step_subtitle")) != nullptr, want[i].subtitle) << i;
+        EXPECT_EQ(row->findChild<QLabel*>(QStringLiteral("app_step_note")) != nullptr, want[i].note) << i;
+        auto* time = row->findChild<QLabel*>(QStringLiteral("app_step_time"));
+        ASSERT_NE(time, nullptr) << "the time line stays even when empty";
+        for (auto* label : row->findChildren<QLabel*>()) EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    }
+    auto* paid = timeline.findChild<QWidget*>(QStringLiteral("step-paid"));
+    ASSERT_EQ(paid, timeline.rows()[1]);
+    QTest::mouseClick(paid, Qt::LeftButton);
+    QTest::mouseClick(timeline.rows()[0], Qt::LeftButton);
+    EXPECT_EQ(taps, 1);
+
+    AppStepTimeline single({step(QStringLiteral("Only"), QStringLiteral("10:00"))});
+    auto* rail = single.findChild<AppStepRail*>();
+    ASSERT_NE(rail, nullptr);
+    EXPECT_FALSE(rail->hasLine());
+    EXPECT_EQ(single.rows()[0]->layout()->itemAt(1)->layout()->contentsMargins().bottom(), 0);
+}
+
+// ---- Record and action rows
+
+TEST(AppRecordRowTest, ChevronFollowsTheTapUnlessToldAndTheValueKeepsToItsShare) {
+    struct Case {
+        bool tap;
+        std::optional<bool> chevron;
+        bool shown;
+    } cases[] = {{true, std::nullopt, true}, {true, false, false}, {false, true, true},
+                 {false, std::nullopt, false}, {true, true, true}};
+    for (const auto& c : cases) {
+        int taps = 0;
+        AppRecordRowArgs a;
+        a.titleText = QStringLiteral("Order <b>");
+        if (c.tap) a.onTap = [&] { ++taps; };
+        a.chevron = c.chevron;
+        AppRecordRow row(a);
+        row.resize(300, 44);
+        row.show();
+        EXPECT_EQ(row.hasChevron(), c.shown) << c.tap;
+        EXPECT_EQ(row.findChild<QWidget*>(QStringLiteral("app_row_chevron")) != nullptr, c.shown);
+        QTest::mouseClick(&row, Qt::LeftButton);
+        EXPECT_EQ(taps, c.tap ? 1 : 0) << "a chevron without an action does nothing";
+        EXPECT_EQ(row.findChild<QLabel*>(QStringLiteral("app_record_title"))->textFormat(), Qt::PlainText);
+
+        AppActionRowArgs action;
+        action.label = QStringLiteral("Settings");
+        if (c.tap) action.onTap = [] {};
+        action.chevron = c.chevron.value_or(false);
+        AppActionRow actionRow(action);
+        EXPECT_EQ(actionRow.hasChevron(), c.tap && c.chevron.value_or(false)) << "no action, no chevron";
+    }
+
+    // A value wider than half the row keeps to half the width left after the leading part.
+    AppRecordRowArgs a;
+    a.leading = new QLabel(QStringLiteral("L"));
+    a.leading->setFixedWidth(40);
+    a.titleText = QStringLiteral("Amount");
+    a.trailing = new QLabel(QString(200, QLatin1Char('9')));
+    a.trailingKey = QStringLiteral("amount_value");
+    AppRecordRow row(a);
+    row.resize(400, 44);
+    row.show();
+    auto* value = row.findChild<QWidget*>(QStringLiteral("amount_value"));
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->maximumWidth(), (400 - 40 - 12) / 2);
+    EXPECT_LE(value->width(), (400 - 40 - 12) / 2);
+}
+
+// ---- Key fingerprint and icon label
+
+TEST(AppKeyFingerprintTest, GroupsOfFourFromTheFirstThirtyTwo) {
+    const QString hex64 = QStringLiteral("9f2c41d07be3a85c6e1f0d2a4b7c9e3f55aa01bc23de45f6789abcdef0123456");
+    struct Case {
+        QString fingerprint;
+        QStringList groups;
+    } cases[] = {
+        {hex64,
+         {QStringLiteral("9f2c"), QStringLiteral("41d0"), QStringLiteral("7be3"), QStringLiteral("a85c"),
+          QStringLiteral("6e1f"), QStringLiteral("0d2a"), QStringLiteral("4b7c"), QStringLiteral("9e3f")}},
+        {QStringLiteral("0123456789"), {QStringLiteral("0123"), QStringLiteral("4567"), QStringLiteral("89")}},
+        {QStringLiteral("abcd"), {QStringLiteral("abcd")}},
+        {QString(), {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AppKeyFingerprint::groups(c.fingerprint), c.groups) << c.fingerprint.toStdString();
+        AppKeyFingerprint view(c.fingerprint);
+        const auto labels = view.findChildren<QLabel*>(QStringLiteral("app_fingerprint_group"));
+        ASSERT_EQ(labels.size(), c.groups.size());
+        for (int i = 0; i < labels.size(); ++i) {
+            EXPECT_EQ(labels[i]->text(), c.groups[i]);
+            EXPECT_EQ(labels[i]->textFormat(), Qt::PlainText);
+        }
+        EXPECT_EQ(view.accessibleName(), c.groups.join(QLatin1Char(' ')));
+    }
+
+    // Wide: one line; narrow: one group a line, 4 points apart.
+    AppKeyFingerprint view(hex64);
+    view.show();
+    const auto labels = view.groupLabels();
+    const int w = labels[0]->width();
+    const int h = labels[0]->height();
+    view.resize(view.sizeHint().width(), view.heightForWidth(view.sizeHint().width()));
+    EXPECT_EQ(view.height(), h);
+    EXPECT_EQ(labels[7]->x(), 7 * (w + 12));
+    view.resize(w, view.heightForWidth(w));
+    EXPECT_EQ(view.height(), 8 * h + 7 * 4);
+    EXPECT_EQ(labels[7]->pos(), QPoint(0, 7 * (h + 4)));
+}
+
+TEST(IconLabelTest, TheLabelShrinksAndTheIconKeepsItsSize) {
+    IconLabel wide(AppIcon::globe, QStringLiteral("Region <b>"));
+    wide.resize(wide.sizeHint());
+    wide.show();
+    auto* text = wide.findChild<ElidedLabel*>(QStringLiteral("icon_label_text"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->shownText(), QStringLiteral("Region <b>"));
+    EXPECT_EQ(text->textFormat(), Qt::PlainText);
+
+    IconLabel narrow(AppIcon::key, QStringLiteral("A label too long for its narrow place"));
+    narrow.resize(80, narrow.sizeHint().height());
+    narrow.show();
+    auto* icon = narrow.findChild<QLabel*>(QStringLiteral("icon_label_icon"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->size(), QSize(18, 18));
+    auto* cut = narrow.findChild<ElidedLabel*>(QStringLiteral("icon_label_text"));
+    EXPECT_TRUE(cut->shownText().endsWith(QStringLiteral("…")));
+    EXPECT_EQ(cut->x(), 18 + 6);
+}
+
+}  // namespace
+}  // namespace zk
