@@ -7,6 +7,16 @@ if(NOT _rc EQUAL 0)
   file(WRITE "${OUT}" "add_test(${NAME}_LIST_FAILED \"${EXE}\" --gtest_list_tests)\n")
   return()
 endif()
+# ZK_TEST_WHOLE set in the environment: one test per executable instead, every
+# suite in one process (as the executable runs by hand), so that state one test
+# leaves behind for the next shows up.
+if(NOT "$ENV{ZK_TEST_WHOLE}" STREQUAL "")
+  file(WRITE "${OUT}"
+    "add_test(\"${NAME}\" \"${EXE}\")\n"
+    "set_tests_properties(\"${NAME}\" PROPERTIES TIMEOUT 900"
+    " ENVIRONMENT \"QT_QPA_PLATFORM=offscreen;ZK_TEST_DATA=${DATA}\")\n")
+  return()
+endif()
 string(REPLACE "\n" ";" _lines "${_out}")
 set(_text "")
 foreach(_line IN LISTS _lines)

@@ -11,6 +11,7 @@
 #include "core/net_hooks.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
+#include "core/waker.h"
 #include "core/wire_codec.h"
 
 #include <QDateTime>
@@ -21,7 +22,6 @@
 #include <QScopeGuard>
 #include <QTimer>
 
-#include <qcoro/qcorosignal.h>
 #include <sodium.h>
 
 #include <array>
@@ -292,13 +292,15 @@ QCoro::Task<HttpProvider::Received> HttpProvider::send(QNetworkRequest request, 
     const auto headersTimeout = m_headersTimeout;
     const auto bodyTimeout = m_bodyTimeout;
 
-    ReplyTicker ticker;
+    // Several of these fire in one turn (headers and end together, the end and
+    // the reply's deletion): the waker resumes this loop once for all of them.
+    Waker wake;
     QTimer clock;
     clock.setSingleShot(true);
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, &ticker, &ReplyTicker::tick);
-    QObject::connect(reply, &QNetworkReply::finished, &ticker, &ReplyTicker::tick);
-    QObject::connect(reply, &QObject::destroyed, &ticker, &ReplyTicker::tick);
-    QObject::connect(&clock, &QTimer::timeout, &ticker, &ReplyTicker::tick);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &wake, &Waker::notify);
+    QObject::connect(reply, &QNetworkReply::finished, &wake, &Waker::notify);
+    QObject::connect(reply, &QObject::destroyed, &wake, &Waker::notify);
+    QObject::connect(&clock, &QTimer::timeout, &wake, &Waker::notify);
 
     clock.start(headersTimeout);
     while (!headersIn(reply)) {
@@ -306,7 +308,7 @@ QCoro::Task<HttpProvider::Received> HttpProvider::send(QNetworkRequest request, 
             reply->abort();
             throw NetTimeoutError(QStringLiteral("no reply headers within %1 ms").arg(headersTimeout.count()));
         }
-        co_await qCoro(&ticker, &ReplyTicker::tick);
+        co_await wake.next();
     }
     if (!reply) throw HttpClientError(QStringLiteral("the request was dropped"));
     clock.start(bodyTimeout);
@@ -315,7 +317,7 @@ QCoro::Task<HttpProvider::Received> HttpProvider::send(QNetworkRequest request, 
             reply->abort();
             throw NetTimeoutError(QStringLiteral("no complete reply body within %1 ms").arg(bodyTimeout.count()));
         }
-        co_await qCoro(&ticker, &ReplyTicker::tick);
+        co_await wake.next();
     }
     if (!reply) throw HttpClientError(QStringLiteral("the request was dropped"));
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

@@ -103,15 +103,6 @@ private:
     std::chrono::milliseconds m_bodyTimeout{15000};
 };
 
-// Ticks whenever a reply moves on or its clock runs out.
-class ReplyTicker : public QObject {
-    Q_OBJECT
-public:
-    using QObject::QObject;
-Q_SIGNALS:
-    void tick();
-};
-
 class SafeHeaderUtil {
 public:
     // A copy without the header names that a browser forbids.

@@ -45,10 +45,13 @@ bool matchBranch(const RouteEntry& entry, const QString& parentPath, const QStri
 
 Router::Router(RouteEntryPtr root, QObject* parent) : QObject(parent), m_root(std::move(root)) {}
 
+// The pages still held leave as back() would take them, top first, so their
+// views and whatever else follows pageRemoved end with them.
 Router::~Router() {
     while (!m_stack.empty()) {
         auto page = std::move(m_stack.back());
         m_stack.pop_back();
+        Q_EMIT pageRemoved(page->id);
         Registry::instance().closeScope(page->scope);
     }
 }

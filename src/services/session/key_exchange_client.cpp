@@ -8,12 +8,13 @@
 #include "core/net_hooks.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
+#include "core/waker.h"
 #include "crypto/crypto_util.h"
 #include "models/account/device_info_text.h"
 #include "platform/keys/key_bytes.h"
 #include "services/session/hs_frame.h"
 
-#include <QDeadlineTimer>
+#include <QTimer>
 #include <QWebSocket>
 
 #include <qcoro/qcorosignal.h>
@@ -105,14 +106,21 @@ struct KeyExchangeClient::Race {
 
 namespace key_exchange_detail {
 
-// Waits until cond holds, at most limit; false when the time ran out.
+// Waits until cond holds, at most limit; false when the time ran out. A
+// socket reports several changes in one turn (an error, then the disconnect):
+// the waker resumes this loop once for all of them.
 QCoro::Task<bool> waitUntil(FlightSignal* changed, std::function<bool()> cond, std::chrono::milliseconds limit) {
-    QDeadlineTimer deadline(limit);
+    if (limit.count() <= 0) co_return cond();
+    Waker wake;
+    QTimer clock;
+    clock.setSingleShot(true);
+    clock.setTimerType(Qt::PreciseTimer);
+    QObject::connect(changed, &FlightSignal::done, &wake, &Waker::notify);
+    QObject::connect(&clock, &QTimer::timeout, &wake, &Waker::notify);
+    clock.start(limit);
     while (!cond()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline.remainingTimeAsDuration());
-        if (left.count() <= 0) co_return false;
-        auto wait = qCoro(changed, &FlightSignal::done, left);
-        co_await wait;
+        if (!clock.isActive()) co_return false;
+        co_await wake.next();
     }
     co_return true;
 }

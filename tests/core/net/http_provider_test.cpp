@@ -7,6 +7,8 @@
 #include <QNetworkReply>
 #include <QTimer>
 
+#include <cstring>
+
 namespace zk::test {
 
 namespace http_provider_test_detail {
@@ -174,6 +176,66 @@ TEST_F(HttpProviderTest, ClientClosedWhileAReplyIsAwaitedFailsTheCall) {
     delete provider->client();
     const Result r = zk::test::await(std::move(task));
     EXPECT_TRUE(r.isFailure());
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A reply complete as it arrives: its headers and its end are announced in
+// the same turn, so the transport's wait hears two signals before it runs.
+class InstantReply : public QNetworkReply {
+public:
+    InstantReply(const QNetworkRequest& request, QByteArray body, QObject* parent)
+        : QNetworkReply(parent), m_body(std::move(body)) {
+        setRequest(request);
+        setUrl(request.url());
+        setOperation(QNetworkAccessManager::PostOperation);
+        open(QIODevice::ReadOnly);
+        QTimer::singleShot(0, this, [this] {
+            setAttribute(QNetworkRequest::HttpStatusCodeAttribute, 200);
+            setRawHeader("Content-Type", "application/json");
+            Q_EMIT metaDataChanged();
+            setFinished(true);
+            Q_EMIT finished();
+        });
+    }
+    void abort() override {}
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return m_body.size() - m_read + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char* data, qint64 max) override {
+        const qint64 n = std::min<qint64>(max, m_body.size() - m_read);
+        if (n <= 0) return isFinished() ? -1 : 0;
+        std::memcpy(data, m_body.constData() + m_read, static_cast<size_t>(n));
+        m_read += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_body;
+    qint64 m_read = 0;
+};
+
+class InstantClient : public QNetworkAccessManager {
+public:
+    using QNetworkAccessManager::QNetworkAccessManager;
+
+protected:
+    QNetworkReply* createRequest(Operation, const QNetworkRequest& request, QIODevice*) override {
+        return new InstantReply(request, jsonBytes(Json{{"encdata", ""}, {"rawdata", kSuccess}}), this);
+    }
+};
+
+TEST_F(HttpProviderTest, HeadersAndEndInOneTurnResumeTheCallOnce) {
+    QObject clientOwner;
+    auto instant = makeProvider(nullptr, new InstantClient(&clientOwner));
+    for (int i = 0; i < 3; ++i) {
+        const Result r = zk::test::await(instant->postApi(QStringLiteral("/instant"), std::nullopt, true));
+        EXPECT_TRUE(r.isSuccess()) << i;
+        EXPECT_EQ(r.value(), (Json{{"n", 5}})) << i;
+    }
+    // Whatever the turn still held for the finished calls runs now, and touches nothing gone.
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

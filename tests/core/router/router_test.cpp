@@ -132,5 +132,23 @@ TEST_F(RouterTest, ReplacedPageResolvesItsWaiterWithNothing) {
     EXPECT_EQ(router->currentLocation(), QStringLiteral("/login"));
 }
 
+TEST_F(RouterTest, DestroyedRouterRemovesItsPagesTopFirst) {
+    signedIn = true;
+    router->open(QStringLiteral("/splash"));
+    router->open(QStringLiteral("/main/system"));
+    router->open(QStringLiteral("/main/settings"));
+    std::vector<int> stackIds;
+    for (const auto& p : router->stack()) stackIds.push_back(p->id);
+    // Each page is still bound when it is announced: its view can reach its controller.
+    std::vector<std::pair<int, bool>> removed;
+    QObject::connect(router.get(), &Router::pageRemoved, [&](int id) {
+        removed.emplace_back(id, Registry::instance().isRegistered<PageCtrl>(QStringLiteral("settings")));
+    });
+    router.reset();
+    EXPECT_EQ(removed, (std::vector<std::pair<int, bool>>{{stackIds[2], true}, {stackIds[1], false}, {stackIds[0], false}}));
+    EXPECT_FALSE(Registry::instance().isRegistered<PageCtrl>(QStringLiteral("settings")));
+    EXPECT_FALSE(Registry::instance().isRegistered<PageCtrl>(QStringLiteral("main")));
+}
+
 }  // namespace
 }  // namespace zk
