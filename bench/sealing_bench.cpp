@@ -166,8 +166,8 @@ void copy4MiB(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
-// Each is run five times; the ratios compare medians, which a busy machine
-// disturbs less than single runs.
+// Each is run five times, interleaved with the others; the ratios compare
+// medians, which a busy machine disturbs less than single runs.
 constexpr int kRepetitions = 5;
 BENCHMARK_CAPTURE(rawAesGcm, aesgcm, false)
     ->Name("raw/aesgcm")
@@ -254,8 +254,15 @@ int main(int argc, char** argv) {
     // swamp both sides of the 1 MiB ratios. Keep freed memory in the process.
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // Repetitions of all benchmarks run interleaved in random order, so a load
+    // that comes and goes on a busy machine falls on both sides of each ratio.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = int(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios();

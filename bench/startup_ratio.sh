@@ -12,7 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${ZK_BENCH_BUILD:-build-bench}
-app=${ZK_BENCH_APP:-$build/src/app/zemko}
+app=${ZK_BENCH_APP:-$build/src/zemko}
 bare=$build/bench/zk_bench_bare_window
 probe=$(realpath "$build/bench/libzk_first_frame_probe.so")
 runs=${1:-15}

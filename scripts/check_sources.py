@@ -37,6 +37,7 @@ STATIC_ALLOW = {
     "platform/media/qt_backend/qt_media_backend.cpp:backend": "the module's one backend object, handed out through its C entry point",
     "crypto/crypto_primitives.cpp:c": "an OpenSSL cipher fetched once and never changed",
     "core/net_hooks.cpp:t": "the one-time TLS preparation before the first handshake, tied to Qt's process-wide default TLS configuration",
+    "core/uncaught_error.cpp:previous": "the message handler before the toolkit hook; Qt's handler is process-wide",
     "platform/pinning/tls_trust_roots.cpp:installed": "mirrors Qt's process-wide default TLS configuration, which outlives the registry",
     # Media caches and kit pieces built alongside this rule; each leaves the list
     # when it moves into the registry or its owner.

@@ -261,12 +261,41 @@ namespace prim_detail {
 // blocks, and the EVP layer's fetch and dispatch per call cost more than that.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+constexpr int kSha512Block = SHA512_CBLOCK;
+// The longest tail that fits one final block beside its 0x80 and 16-byte length.
+constexpr size_t kSha512ShortTail = kSha512Block - 17;
+
+// SHA-512 of one full block followed by a short tail (at most kSha512ShortTail
+// bytes): exactly two compressions, the padding written here instead of going
+// through SHA512_Update's buffering and SHA512_Final. last is scratch space.
+void sha512BlockAndTail(SHA512_CTX& ctx, const unsigned char* block, std::initializer_list<QByteArrayView> tail,
+                        size_t tailSize, unsigned char* last, unsigned char* out) {
+    SHA512_Init(&ctx);
+    SHA512_Transform(&ctx, block);
+    unsigned char* p = last;
+    for (QByteArrayView part : tail) {
+        if (part.isEmpty()) continue;
+        std::memcpy(p, part.data(), size_t(part.size()));
+        p += part.size();
+    }
+    *p++ = 0x80;
+    std::memset(p, 0, size_t(last + kSha512Block - 8 - p));
+    // The message length in bits, big-endian; its upper 64 bits are zero here.
+    const quint64 bits = quint64(kSha512Block + tailSize) * 8;
+    for (int i = 0; i < 8; ++i) last[kSha512Block - 1 - i] = static_cast<unsigned char>(bits >> (8 * i));
+    SHA512_Transform(&ctx, last);
+    for (int i = 0; i < 8; ++i) {
+        for (int b = 0; b < 8; ++b) out[8 * i + b] = static_cast<unsigned char>(ctx.h[i] >> (56 - 8 * b));
+    }
+}
+
 void hmacSha512(QByteArrayView key, std::initializer_list<QByteArrayView> parts, unsigned char* out) {
-    constexpr int kBlock = SHA512_CBLOCK;
+    constexpr int kBlock = kSha512Block;
     // Everything derived from the key, wiped in one go.
     struct Secrets {
         unsigned char block[kBlock];
         unsigned char pad[kBlock];
+        unsigned char last[kBlock];
         unsigned char inner[SHA512_DIGEST_LENGTH];
         SHA512_CTX ctx;
     } s;
@@ -279,18 +308,23 @@ void hmacSha512(QByteArrayView key, std::initializer_list<QByteArrayView> parts,
     } else if (!key.isEmpty()) {
         std::memcpy(s.block, key.data(), size_t(key.size()));
     }
+    size_t total = 0;
+    for (QByteArrayView part : parts) total += size_t(part.size());
     for (int i = 0; i < kBlock; ++i) s.pad[i] = s.block[i] ^ 0x36;
-    SHA512_Init(&s.ctx);
-    SHA512_Update(&s.ctx, s.pad, kBlock);
-    for (QByteArrayView part : parts) {
-        if (!part.isEmpty()) SHA512_Update(&s.ctx, part.data(), size_t(part.size()));
+    if (total <= kSha512ShortTail) {
+        // The per-message HKDF's case: every hash is one key block and a short tail.
+        sha512BlockAndTail(s.ctx, s.pad, parts, total, s.last, s.inner);
+    } else {
+        SHA512_Init(&s.ctx);
+        SHA512_Update(&s.ctx, s.pad, kBlock);
+        for (QByteArrayView part : parts) {
+            if (!part.isEmpty()) SHA512_Update(&s.ctx, part.data(), size_t(part.size()));
+        }
+        SHA512_Final(s.inner, &s.ctx);
     }
-    SHA512_Final(s.inner, &s.ctx);
     for (int i = 0; i < kBlock; ++i) s.pad[i] = s.block[i] ^ 0x5c;
-    SHA512_Init(&s.ctx);
-    SHA512_Update(&s.ctx, s.pad, kBlock);
-    SHA512_Update(&s.ctx, s.inner, sizeof s.inner);
-    SHA512_Final(out, &s.ctx);
+    const QByteArrayView inner(reinterpret_cast<const char*>(s.inner), sizeof s.inner);
+    sha512BlockAndTail(s.ctx, s.pad, {inner}, sizeof s.inner, s.last, out);
 }
 #pragma GCC diagnostic pop
 

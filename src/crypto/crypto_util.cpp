@@ -41,14 +41,14 @@ struct MessageKey {
     QByteArrayView view() const { return QByteArrayView(bytes, sizeof bytes); }
 };
 
-// Salts come from the system's random source a kilobyte at a time: one system
-// call serves 32 messages instead of one. Salts travel in the clear, so only
+// Salts come from the system's random source four kilobytes at a time: one
+// system call serves 128 messages instead of one. Salts travel in the clear, so only
 // their uniqueness matters: a fork (whose child would replay the parent's
 // pool) empties every pool, and used bytes are wiped.
 std::atomic<unsigned> g_forks{0};
 
 struct SaltPool {
-    unsigned char bytes[1024];
+    unsigned char bytes[4096];
     size_t left = 0;
     unsigned forks = 0;
     ~SaltPool() { sodium_memzero(bytes, sizeof bytes); }

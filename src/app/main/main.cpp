@@ -5,47 +5,33 @@
 #include "app/startup/ui/app_composition.h"
 #include "app/startup/ui/startup_pages.h"
 #include "core/registry.h"
-#include "core/result.h"
-#include "core/snackbar_util.h"
+#include "core/uncaught_error.h"
 #include "layout/ui/root_window.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QDebug>
 #include <QMainWindow>
 
 #include <qcoro/qcorotask.h>
 
-#include <exception>
-
 namespace {
 
-void showUnexpectedError() {
-    zk::SnackbarUtil::show(zk::Result::fromError(QStringLiteral("An unexpected error occurred. Please try again.")));
-}
-
-// Uncaught errors of the event loop are printed and shown, never fatal.
+// An exception escaping an event handler is reported like every uncaught
+// error and the event counts as not handled; the app goes on.
 class GuardedApplication : public QApplication {
 public:
     using QApplication::QApplication;
     bool notify(QObject* receiver, QEvent* event) override {
-        try {
-            return QApplication::notify(receiver, event);
-        } catch (const std::exception& e) {
-            qCritical().noquote() << "未捕获异常:" << e.what();
-            showUnexpectedError();
-        } catch (...) {
-            qCritical().noquote() << "未捕获异常: unknown";
-            showUnexpectedError();
-        }
-        return false;
+        return zk::UncaughtError::guard([&] { return QApplication::notify(receiver, event); }, false,
+                                        QStringLiteral("event"));
     }
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    zk::UncaughtError::installToolkitHook();
     GuardedApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Zem Ko"));
     QApplication::setApplicationName(QStringLiteral("Zem Ko"));
@@ -73,7 +59,8 @@ int main(int argc, char** argv) {
     zk::CompositionOptions options;
     options.deepLink = location;
     options.exitAfterFirstFrame = qEnvironmentVariable("ZK_EXIT_AFTER_FIRST_FRAME") == QLatin1String("1");
-    auto task = zk::composeApp(std::move(options));
+    // What the window's phase lets escape is reported like any uncaught error.
+    zk::runDetached(zk::composeApp(std::move(options)), QStringLiteral("start-up"));
     const int code = app.exec();
     // Services go in reverse order while the application is still there.
     zk::Registry::instance().clear();

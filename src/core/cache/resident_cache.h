@@ -7,6 +7,7 @@
 
 #include "core/async_util.h"
 #include "core/clock.h"
+#include "core/uncaught_error.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -223,7 +224,7 @@ private:
             if (!v) co_return std::any();
             co_return std::any(std::move(*v));
         };
-        QCoro::connect(refreshAny(zone, key, std::move(anyLoader)), this, [] {});
+        runDetached(refreshAny(zone, key, std::move(anyLoader)), QStringLiteral("ResidentCache::refresh"));
     }
 
     const Clock* m_clock;

@@ -8,6 +8,7 @@
 #include "core/net/http_provider.h"
 #include "core/result.h"
 #include "core/translator.h"
+#include "core/uncaught_error.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -28,15 +29,6 @@ template <typename T>
 T* required(T* found, const char* what) {
     if (!found) throw RegistryError(std::string("not registered: ") + what);
     return found;
-}
-
-QCoro::Task<> reportingErrors(QCoro::Task<> task, QString owner) {
-    try {
-        co_await task;
-    } catch (const std::exception& e) {
-        qWarning() << owner << "failed:" << e.what();
-        SnackbarUtil::say(zk::tr(QStringLiteral("unexpected_error")), MessageType::error);
-    }
 }
 
 template <typename T>
@@ -104,8 +96,7 @@ bool BaseController::validateForm() const {
 void BaseController::afterFrame(std::function<void()> action) { FrameScheduler::runAfterFrame(std::move(action)); }
 
 void BaseController::launch(QCoro::Task<> task) {
-    auto reported = base_controller_detail::reportingErrors(std::move(task), QString::fromUtf8(metaObject()->className()));
-    QCoro::connect(std::move(reported), this, [] {});
+    runDetached(std::move(task), QString::fromUtf8(metaObject()->className()));
 }
 
 void BaseController::showSnackBar(const QString& text, MessageType mt) const {

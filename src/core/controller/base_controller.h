@@ -91,7 +91,7 @@ public:
     // Runs a task the controller started for an intent and that nobody awaits
     // (views call void intents; the controller launches the work). The task
     // checks its own guard after every co_await; an error it lets escape is
-    // logged and shown as "unexpected_error" instead of being lost.
+    // reported as uncaught (UncaughtError) instead of being lost.
     void launch(QCoro::Task<> task);
     void showSnackBar(const QString& text, MessageType mt = MessageType::fail) const;
     void closeGetDialog(const QVariant& result = {}) const;

@@ -5,6 +5,7 @@
 #include "core/router/router.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
+#include "core/uncaught_error.h"
 #include "services/authenticator/authenticator_store.h"
 #include "services/authenticator/totp_util.h"
 #include "platform/oauth/external_launchers.h"
@@ -74,10 +75,10 @@ void AuthenticatorController::onInit() {
     addDisposer([self = QPointer<AuthenticatorController>(this)] {
         if (self) self->pauseTick();
     });
-    QCoro::connect(m_store->reload(), this, [] {});
+    runDetached(m_store->reload(), QStringLiteral("AuthenticatorController::reload"));
     if (m_sync) {
         auto sync = m_sync;
-        QCoro::connect(sync(), this, [](bool) {});
+        runDetached(sync(), QStringLiteral("AuthenticatorController::sync"));
     }
     tick();
     startTimer();

@@ -318,6 +318,8 @@ RefusedPinReply::RefusedPinReply(QNetworkAccessManager::Operation op, const QNet
 // --- making the hook ---------------------------------------------------------
 
 std::unique_ptr<TlsPinOverrides> makeTlsPinning(const QString& pinText, TlsPinOverrides::Clock clock) {
+    // No list at all is a deployment without pins: nothing to enable, nothing wrong.
+    if (pinText.trimmed().isEmpty()) return nullptr;
     const auto sets = parseTlsPins(pinText);
     if (!sets) {
         qDebug().noquote() << QStringLiteral("TLS_PINS 不合法，未启用证书锁定");

@@ -1,6 +1,7 @@
 #include "services/app_lock/app_lock_service.h"
 
 #include "core/translator.h"
+#include "core/uncaught_error.h"
 #include "platform/keys/key_bytes.h"
 #include "platform/secure_store/secure_store.h"
 
@@ -85,7 +86,7 @@ AppLockService::~AppLockService() { keybytes::wipe(m_lockKey); }
 
 AppLockService& AppLockService::to() { return Registry::instance().find<AppLockService>(); }
 
-void AppLockService::onInit() { QCoro::connect(load(), this, [] {}); }
+void AppLockService::onInit() { runDetached(load(), QStringLiteral("AppLockService::load")); }
 
 QCoro::Task<> AppLockService::load() {
     auto task = loadGeneration(++m_loadGen);
@@ -519,7 +520,7 @@ QCoro::Task<BioUnlockResult> AppLockService::changed() {
     co_return BioUnlockResult::changed;
 }
 
-void AppLockService::cancelBiometric() { QCoro::connect(m_bio->cancel(), this, [] {}); }
+void AppLockService::cancelBiometric() { runDetached(m_bio->cancel(), QStringLiteral("AppLockService::cancelBiometric")); }
 
 QCoro::Task<AppLockBioStatus> AppLockService::bioStatus() const {
     auto bio = m_bio;

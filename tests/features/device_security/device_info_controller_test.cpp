@@ -1,4 +1,5 @@
 #include "device_security_fixture.h"
+#include "core/uncaught_error.h"
 #include "features/device_security/approval_challenge.h"
 #include "models/common/json_read.h"
 
@@ -138,7 +139,7 @@ TEST_F(DeviceInfoControllerTest, ApprovalsCountDownAndLeaveAtZero) {
     EXPECT_FALSE(approvals().loading().get());
     toasts.clear();
     approvals().reload();
-    EXPECT_TRUE(settle([&] { return toasts.contains(QStringLiteral("-2|unexpected_error")); }));
+    EXPECT_TRUE(settle([&] { return toasts.contains(QStringLiteral("-1|") + UncaughtError::userText()); }));
     EXPECT_FALSE(approvals().loading().get());
 }
 

@@ -2,6 +2,7 @@
 #include "platform/pinning/tls_pin_overrides.h"
 #include "platform/pinning/tls_trust_roots.h"
 #include "test_tls_fixture.h"
+#include "support/log_capture.h"
 #include "support/test_util.h"
 
 #include <QNetworkProxy>
@@ -226,6 +227,19 @@ TEST_F(TlsPinNet, WebSocketRefusesProxyAndPlaintext) {
     } catch (const TlsPinException& e) {
         EXPECT_EQ(e.reason(), QStringLiteral("proxy"));
         EXPECT_STREQ(e.what(), "TlsPinException(127.0.0.1, proxy)");
+    }
+}
+
+TEST(TlsPinInstall, AnEmptyListLeavesPinningOffSilentlyAndAMalformedOneIsLogged) {
+    const struct {
+        QString text;
+        int logged;
+    } cases[] = {{QString(), 0}, {QStringLiteral(" \n "), 0}, {QStringLiteral("not a list"), 1},
+                 {QStringLiteral("api.example.com=@2030-01-31"), 1}};
+    for (const auto& c : cases) {
+        test::LogCapture log;
+        EXPECT_EQ(makeTlsPinning(c.text), nullptr) << c.text.toStdString();
+        EXPECT_EQ(log.containing(QStringLiteral("TLS_PINS")).size(), c.logged) << c.text.toStdString();
     }
 }
 
