@@ -48,7 +48,7 @@ struct PickedVideo {
     QString name;
 };
 
-struct VideoMeta {
+struct PickedVideoMeta {
     int width = 0;
     int height = 0;
     int seconds = 0;
@@ -64,7 +64,7 @@ public:
     virtual QCoro::Task<QByteArray> compressJpeg(QByteArray bytes, int quality, int minWidth, int minHeight) = 0;
     // The size from the image header; invalid when it cannot be decoded.
     virtual QSize imageSize(const QByteArray& bytes) = 0;
-    virtual QCoro::Task<std::optional<VideoMeta>> videoMeta(QString path) = 0;
+    virtual QCoro::Task<std::optional<PickedVideoMeta>> videoMeta(QString path) = 0;
     // A JPEG frame of the video, or none.
     virtual QCoro::Task<std::optional<QByteArray>> videoPoster(QString path) = 0;
     // A confirmation dialog; true when the user confirmed.

@@ -4,9 +4,9 @@
 #include "app/startup/landing.h"
 #include "app/startup/media_files_startup.h"
 #include "app/startup/media_services.h"
+#include "app/startup/video_services.h"
 #include "services/auth/auth_pass_hasher.h"
 #include "services/clipboard/clipboard_guard_port.h"
-#include "widgets/app_voice_playback.h"
 #include "app/startup/platform_service.h"
 #include "app/startup/startup_registries.h"
 #include "core/controller/base_controller.h"
@@ -96,8 +96,7 @@ QCoro::Task<> AppStartup::init() {
     reg.put(std::make_unique<PlatformService>(std::move(hostPorts)), {}, true);
     auto* lifecycle = reg.put(std::make_unique<AppLifecycle>(QDateTime::currentDateTime()), {}, true);
     registerMediaServices(lifecycle);
-    // A playing voice clip pauses when the app leaves the foreground.
-    AppVoicePlayback::to().setLifecycle(lifecycle);
+    registerVideoServices(lifecycle);  // needs: the life cycle
 
     // needs: the transport's collaborators (session, sealer, staff signer) before it.
     auto* sealer = reg.put<BodySealer>(std::make_unique<CryptoBodySealer>(), {}, true);

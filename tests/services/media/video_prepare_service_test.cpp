@@ -368,7 +368,7 @@ TEST(VideoPrepareTest, CancelStopsTheWorkDeletesTheOutputAndReportsNothingMore) 
         QCoreApplication::processEvents();
         EXPECT_EQ(rig.progress.size(), reports) << "nothing is reported after a cancel";
         EXPECT_EQ(rig.native->starts.size(), when == When::beforeStart ? 0 : 1);
-        if (!dst.isEmpty()) EXPECT_FALSE(QFile::exists(dst));
+        if (!dst.isEmpty()) EXPECT_TRUE(test::spinUntil([&] { return !QFile::exists(dst); }, 2000));  // deleted off the main thread
         EXPECT_TRUE(rig.leftovers().isEmpty());
     }
 }
