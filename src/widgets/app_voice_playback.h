@@ -58,9 +58,10 @@ public:
     AppVoicePlayback(Factory factory, AppLifecycle* lifecycle, QObject* parent = nullptr);
     ~AppVoicePlayback() override;
 
-    // Makes the audio player on first use; without one no clip starts.
+    // Test knobs: the app passes both to the constructor. The factory makes the
+    // audio player on first use (without one no clip starts); the life cycle is
+    // followed while a player exists.
     void setFactory(Factory factory) { m_factory = std::move(factory); }
-    // The life cycle followed while a player exists (set once at start-up).
     void setLifecycle(AppLifecycle* lifecycle);
     // Whether playback can be offered; true once the host is up (always, here).
     static std::function<bool()>& canPlay();

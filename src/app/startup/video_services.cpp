@@ -29,7 +29,13 @@ void registerVideoServices(AppLifecycle* lifecycle) {
 
     // A playing voice clip pauses when the app leaves the foreground.
     auto factory = []() -> std::unique_ptr<VoiceClipPlayer> { return std::make_unique<BackendVoiceClipPlayer>(); };
-    reg.put(std::make_unique<AppVoicePlayback>(factory, lifecycle), {}, true);
+    if (auto* early = reg.tryFind<AppVoicePlayback>()) {
+        // Something asked for the playback before start-up got here: equip that one.
+        early->setFactory(factory);
+        early->setLifecycle(lifecycle);
+    } else {
+        reg.put(std::make_unique<AppVoicePlayback>(factory, lifecycle), {}, true);
+    }
 }
 
 }  // namespace zk

@@ -1,5 +1,6 @@
 #include "services/media/video_prepare_service.h"
 
+#include "core/registry.h"
 #include "core/translator.h"
 #include "core/waker.h"
 #include "platform/files/app_temp_files.h"
@@ -459,14 +460,17 @@ QString videoPrepOriginalHint() { return tr(QStringLiteral("video_prep_original_
 VideoPrepareService::Deps VideoPrepareService::appDeps(AppTempFiles* temp, std::shared_ptr<VideoTranscoder> transcoder) {
     Deps deps;
     deps.transcoder = std::move(transcoder);
+    // The given temporary files, or whichever the registry holds once those are gone.
     QPointer<AppTempFiles> guard = temp;
-    deps.newOutputPath = [guard]() -> QString {
-        if (!guard) throw FileSystemError(QStringLiteral("no temporary directory"), {});
-        return guard->newTempPath(QStringLiteral("vtx_"), QStringLiteral(".mp4"));
+    const auto current = [guard]() -> AppTempFiles* { return guard ? guard.data() : tryFind<AppTempFiles>(); };
+    deps.newOutputPath = [current]() -> QString {
+        AppTempFiles* files = current();
+        if (!files) throw FileSystemError(QStringLiteral("no temporary directory"), {});
+        return files->newTempPath(QStringLiteral("vtx_"), QStringLiteral(".mp4"));
     };
-    deps.deleteOutput = [guard](const QString& path) {
-        if (guard) {
-            auto releasing = guard->releaseAppTemp(path);  // runs on; a failed delete is retried later
+    deps.deleteOutput = [current](const QString& path) {
+        if (AppTempFiles* files = current()) {
+            auto releasing = files->releaseAppTemp(path);  // runs on; a failed delete is retried later
         } else {
             deleteTranscodeOutput(path);
         }
