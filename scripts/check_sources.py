@@ -51,10 +51,6 @@ STATIC_ALLOW = {
     "core/cache/resident_cache.cpp:account": "pending: written before this rule; moves into a registry entry or its owner",
     "core/media_cache/media_maintenance.cpp:s": "pending: written before this rule; moves into a registry entry or its owner",
     "core/media_cache/media_cache.cpp:s": "pending: written before this rule; moves into a registry entry or its owner",
-    "widgets/app_voice_playback.cpp:one": "pending: written before this rule; moves into a registry entry or its owner",
-    "widgets/app_voice_playback.cpp:fn": "pending: written before this rule; moves into a registry entry or its owner",
-    "widgets/video_controls_state.cpp:prefs": "pending: written before this rule; moves into a registry entry or its owner",
-    "widgets/video_controls_state.cpp:fallback": "pending: written before this rule; moves into a registry entry or its owner",
 }
 POST_API = re.compile(r"\bpostApi\b")
 POST_API_HOMES = ("repositories/", "core/net/")

@@ -435,7 +435,7 @@ QCoro::Task<> AppBlockEditing::addPickedVideo(PickedVideo file) {
     QObject::connect(task.get(), &VideoPrepareTask::finished, wake.get(), [wake] { Q_EMIT wake->changed(); });
     block_detail::PendingEntry pending(m_pending, guard.data(), block);
 
-    std::optional<VideoMeta> meta;
+    std::optional<PickedVideoMeta> meta;
     try {
         meta = co_await m_services.platform->videoMeta(file.path);
     } catch (...) {

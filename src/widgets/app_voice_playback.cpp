@@ -1,5 +1,7 @@
 #include "widgets/app_voice_playback.h"
 
+#include "core/registry.h"
+
 #include <algorithm>
 
 namespace zk {
@@ -13,29 +15,32 @@ QCoro::Task<> quietly(QCoro::Task<> task) {
     }
 }
 
+// The replaceable availability answers; this host offers both.
+struct VoiceHooksSlot {
+    std::function<bool()> canPlay = [] { return true; };
+    std::function<bool()> canRecord = [] { return true; };
+};
+
 }  // namespace
 
 AppVoicePlayback& AppVoicePlayback::to() {
-    static AppVoicePlayback* one = new AppVoicePlayback;  // lives for the process
-    return *one;
+    // The entry start-up puts (with its player factory and life cycle), else a bare one.
+    return findOrPut<AppVoicePlayback>();
 }
 
 AppVoicePlayback::AppVoicePlayback(QObject* parent) : QObject(parent) {}
+
+AppVoicePlayback::AppVoicePlayback(Factory factory, AppLifecycle* lifecycle, QObject* parent)
+    : QObject(parent), m_factory(std::move(factory)), m_lifecycle(lifecycle) {}
 
 AppVoicePlayback::~AppVoicePlayback() {
     if (m_lifecycleConn) disconnect(m_lifecycleConn);
     if (m_player) m_player->setListeners({});
 }
 
-std::function<bool()>& AppVoicePlayback::canPlay() {
-    static std::function<bool()> fn = [] { return true; };
-    return fn;
-}
+std::function<bool()>& AppVoicePlayback::canPlay() { return findOrPut<VoiceHooksSlot>().canPlay; }
 
-std::function<bool()>& AppVoiceRecorder::supported() {
-    static std::function<bool()> fn = [] { return true; };
-    return fn;
-}
+std::function<bool()>& AppVoiceRecorder::supported() { return findOrPut<VoiceHooksSlot>().canRecord; }
 
 void AppVoicePlayback::setLifecycle(AppLifecycle* lifecycle) {
     const bool was = bool(m_lifecycleConn);

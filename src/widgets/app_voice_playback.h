@@ -1,7 +1,8 @@
 // The one voice-clip player of the app: at most one clip sounds at a time, its
 // state is published as one AppVoiceNow record every clip listens to, and it
 // pauses when the app leaves the foreground. The audio player comes from the
-// media layer through VoiceClipPlayer (installed as factory at start-up).
+// media layer through VoiceClipPlayer (start-up registers the playback with
+// its factory and life cycle).
 #pragma once
 
 #include "core/net/app_lifecycle.h"
@@ -51,13 +52,16 @@ class AppVoicePlayback : public QObject {
 public:
     using Factory = std::function<std::unique_ptr<VoiceClipPlayer>()>;
 
+    // The app's one playback, a registry entry.
     static AppVoicePlayback& to();
     explicit AppVoicePlayback(QObject* parent = nullptr);
+    AppVoicePlayback(Factory factory, AppLifecycle* lifecycle, QObject* parent = nullptr);
     ~AppVoicePlayback() override;
 
-    // Makes the audio player on first use; without one no clip starts.
+    // Test knobs: the app passes both to the constructor. The factory makes the
+    // audio player on first use (without one no clip starts); the life cycle is
+    // followed while a player exists.
     void setFactory(Factory factory) { m_factory = std::move(factory); }
-    // The life cycle followed while a player exists (set once at start-up).
     void setLifecycle(AppLifecycle* lifecycle);
     // Whether playback can be offered; true once the host is up (always, here).
     static std::function<bool()>& canPlay();

@@ -48,7 +48,7 @@ struct PickedVideo {
     QString name;
 };
 
-struct VideoMeta {
+struct PickedVideoMeta {
     int width = 0;
     int height = 0;
     int seconds = 0;
@@ -64,7 +64,7 @@ public:
     virtual QCoro::Task<QByteArray> compressJpeg(QByteArray bytes, int quality, int minWidth, int minHeight) = 0;
     // The size from the image header; invalid when it cannot be decoded.
     virtual QSize imageSize(const QByteArray& bytes) = 0;
-    virtual QCoro::Task<std::optional<VideoMeta>> videoMeta(QString path) = 0;
+    virtual QCoro::Task<std::optional<PickedVideoMeta>> videoMeta(QString path) = 0;
     // A JPEG frame of the video, or none.
     virtual QCoro::Task<std::optional<QByteArray>> videoPoster(QString path) = 0;
     // A confirmation dialog; true when the user confirmed.
@@ -75,10 +75,24 @@ public:
 
 enum class VideoScene { im, news, shop, ugc };
 
+// Where a video goes and what it may be there: the upload cap and the
+// containers (lower-case extensions) sent without transcoding.
 struct VideoLimits {
     VideoScene scene = VideoScene::ugc;
     qint64 maxBytes = 0;
     QStringList containers;
+
+    static constexpr qint64 kImMaxBytes = 52428800;     // the "video" file sort
+    static constexpr qint64 kShopMaxBytes = 104857600;  // the "shop_priv" file sort
+    static VideoLimits im() { return {VideoScene::im, kImMaxBytes, {"mp4", "mov", "m4v"}}; }
+    static VideoLimits ugc(qint64 maxBytes) { return {VideoScene::ugc, maxBytes, {"mp4", "mov"}}; }
+    static VideoLimits shop() { return {VideoScene::shop, kShopMaxBytes, {"mp4", "mov"}}; }
+    // The news settings' video cap and types.
+    static VideoLimits news(qint64 maxBytes, const QStringList& types) {
+        QStringList lower;
+        for (const QString& t : types) lower << t.toLower();
+        return {VideoScene::news, maxBytes, lower};
+    }
 };
 
 enum class VideoPrepStage { probing, transcoding, verifying, uploading };
@@ -86,6 +100,7 @@ enum class VideoPrepStage { probing, transcoding, verifying, uploading };
 struct VideoPrepProgress {
     VideoPrepStage stage = VideoPrepStage::probing;
     double fraction = 0;
+    int attempt = 1;  // the transcode round, 1 or 2
 };
 
 // The file to upload. A transcode output is a temporary file of ours: release
@@ -123,8 +138,13 @@ enum class PrepareKind { ready, blocked, tooLong, failed, interrupted, cancelled
 struct PrepareOutcome {
     PrepareKind kind = PrepareKind::failed;
     PreparedVideoPtr video;  // with ready only
-    QString reason;          // with blocked
-    qint64 size = 0;         // with blocked
+    // blocked: "cannotTranscode", "hdr", "tooLarge" or "unavailable";
+    // failed: the reason code ("source_unreadable", "busy", a transcoder code, ...).
+    QString reason;
+    qint64 size = 0;  // the cap: with blocked "tooLarge" and with tooLong
+    qint64 sourceBytes = 0;  // with tooLong: the picked file's size
+    QString detail;          // with failed: the error's type name or the transcoder's message
+    bool retryable = false;  // with failed: only "busy"
 };
 
 // One preparation. The service completes it once; cancel stops the work and

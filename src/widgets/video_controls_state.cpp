@@ -1,5 +1,7 @@
 #include "widgets/video_controls_state.h"
 
+#include "core/video_volume_prefs.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -16,29 +18,7 @@ QCoro::Task<> quietly(QCoro::Task<> task) {
     }
 }
 
-class MemoryVolumePrefs : public VideoVolumePrefs {
-public:
-    Choice read() const override { return m_choice; }
-    void write(bool muted, double volume) override { m_choice = {volume, muted}; }
-
-private:
-    Choice m_choice;
-};
-
-VideoVolumePrefs*& installedPrefs() {
-    static VideoVolumePrefs* prefs = nullptr;
-    return prefs;
-}
-
 }  // namespace
-
-VideoVolumePrefs& VideoVolumePrefs::instance() {
-    static MemoryVolumePrefs fallback;
-    VideoVolumePrefs* p = installedPrefs();
-    return p ? *p : fallback;
-}
-
-void VideoVolumePrefs::install(VideoVolumePrefs* prefs) { installedPrefs() = prefs; }
 
 VideoControlsState::VideoControlsState(VideoPlayerPort* player, TimeSource time, Rx<bool>* fullscreenFlag, bool layer,
                                        QObject* parent)
@@ -333,10 +313,10 @@ void VideoControlsState::setVolumeValue(double v) {
     if (std::abs(v - m_applied) >= 0.01 || v <= 0 || v >= 1) applyVolume();
 }
 
-void VideoControlsState::saveVolume() { VideoVolumePrefs::instance().write(m_muted, m_volume); }
+void VideoControlsState::saveVolume() { VideoVolumePrefs::write(m_muted, m_volume); }
 
 void VideoControlsState::readVolume() {
-    const VideoVolumePrefs::Choice c = VideoVolumePrefs::instance().read();
+    const VideoVolume c = VideoVolumePrefs::read();
     m_volume = std::clamp(c.volume, 0.0, 1.0);
     m_muted = c.muted;
 }

@@ -1,13 +1,16 @@
-// What the video controls need of a player, and where the chosen volume is
-// remembered. The media layer adapts its player to VideoPlayerPort; the owner
-// of the page creates and disposes the player.
+// What the video controls need of a player. The media layer adapts its player
+// to VideoPlayerPort; the owner of the page creates and disposes the player.
+// The chosen volume is remembered in VideoVolumePrefs (core/video_volume_prefs.h).
 #pragma once
 
+#include <QImage>
+#include <QString>
 #include <QtGlobal>
 
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -38,21 +41,23 @@ public:
     virtual QCoro::Task<> setVolume(double volume) = 0;
 };
 
-// The volume and mute choice kept across videos; the media layer registers the
-// stored one. Without one the choice lasts for the process.
-class VideoVolumePrefs {
+// A player opened for a video view: the port, plus what its owner does with it.
+class OpenedVideoPlayer : public VideoPlayerPort {
 public:
-    struct Choice {
-        double volume = 1.0;
-        bool muted = false;
-    };
-    virtual ~VideoVolumePrefs() = default;
-    virtual Choice read() const = 0;
-    virtual void write(bool muted, double volume) = 0;
+    virtual void play() = 0;
+    // Each picture while playing, on the UI thread.
+    virtual void setOnFrame(std::function<void(const QImage&)> onFrame) = 0;
+    // Stops and lets go of the file; the owner calls it before dropping the player.
+    virtual QCoro::Task<> dispose() = 0;
+};
 
-    static VideoVolumePrefs& instance();
-    // Replaces the process-wide prefs (null restores the in-memory default).
-    static void install(VideoVolumePrefs* prefs);
+// Opens players on local files; the media layer registers the real one at
+// start-up, tests and the gallery register fakes.
+class VideoPlayerSource {
+public:
+    virtual ~VideoPlayerSource() = default;
+    // Throws when the file cannot be opened.
+    virtual std::unique_ptr<OpenedVideoPlayer> open(const QString& path) = 0;
 };
 
 }  // namespace zk

@@ -95,7 +95,7 @@ public:
     QSize imageSize(const QByteArray& bytes) override {
         return bytes.startsWith("bad") ? QSize() : QSize(800, 600);
     }
-    QCoro::Task<std::optional<VideoMeta>> videoMeta(QString) override { co_return std::as_const(meta); }
+    QCoro::Task<std::optional<PickedVideoMeta>> videoMeta(QString) override { co_return std::as_const(meta); }
     QCoro::Task<std::optional<QByteArray>> videoPoster(QString) override {
         co_await posterGate.pass();
         co_return std::as_const(poster);
@@ -115,7 +115,7 @@ public:
     QList<PickImageOptions> pickOptions;
     std::optional<PickedVideo> video = PickedVideo{QStringLiteral("/videos/clip.mov"), QStringLiteral("clip.mov")};
     int videoPicks = 0;
-    std::optional<VideoMeta> meta;
+    std::optional<PickedVideoMeta> meta;
     std::optional<QByteArray> poster = QByteArray("poster");
     StepGate posterGate;
     QStringList confirms;

@@ -398,7 +398,7 @@ TEST_F(BlockEditingTest, RefusalsBeforeAndAfterTheBlockIsListed) {
 }
 
 TEST_F(BlockEditingTest, TranscodedVideoClimbsToDoneAndReleasesItsFile) {
-    platform.meta = VideoMeta{640, 360, 9};
+    platform.meta = PickedVideoMeta{640, 360, 9};
     uploads.gate.held = true;
     auto e = make();
     auto op = e->addVideo();

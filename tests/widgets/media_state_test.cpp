@@ -1,8 +1,12 @@
+#include "core/kv_box.h"
+#include "core/video_volume_prefs.h"
 #include "support/manual_time.h"
 #include "support/media_fakes.h"
 #include "support/test_util.h"
 #include "widgets/app_voice_playback.h"
 #include "widgets/video_controls_state.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -25,7 +29,13 @@ VideoPlayerValue playingAt(qint64 posUs, qint64 durUs = 60 * kSec) {
 
 class VideoControlsTest : public ::testing::Test {
 protected:
-    void SetUp() override { VideoVolumePrefs::instance().write(false, 1.0); }
+    void SetUp() override {
+        KvBox::closeAll();
+        KvBox::setDirectory(boxes.path());
+        VideoVolumePrefs::write(false, 1.0);
+    }
+    void TearDown() override { KvBox::closeAll(); }
+    QTemporaryDir boxes;  // the remembered volume lives in the default box
     std::unique_ptr<VideoControlsState> make(bool layer = false) {
         return std::make_unique<VideoControlsState>(&player, time.source(), &fullscreen, layer);
     }
@@ -205,17 +215,17 @@ TEST_F(VideoControlsTest, MuteAndVolumeSteps) {
         double sent;
     } mutes[] = {{0.0, false, 1.0, false, 1.0}, {0.3, true, 0.3, false, 0.3}, {0.3, false, 0.3, true, 0.0}};
     for (const auto& m : mutes) {
-        VideoVolumePrefs::instance().write(m.muted, m.volume);
+        VideoVolumePrefs::write(m.muted, m.volume);
         FakeVideoPlayer p;
         VideoControlsState s(&p, time.source(), &fullscreen);
         s.toggleMute();
         EXPECT_DOUBLE_EQ(s.volume(), m.volumeAfter);
         EXPECT_EQ(s.muted(), m.mutedAfter);
         EXPECT_DOUBLE_EQ(p.volumes.last(), m.sent);
-        EXPECT_EQ(VideoVolumePrefs::instance().read().muted, m.mutedAfter);
+        EXPECT_EQ(VideoVolumePrefs::read().muted, m.mutedAfter);
     }
 
-    VideoVolumePrefs::instance().write(false, 0.5);
+    VideoVolumePrefs::write(false, 0.5);
     auto s = make();
     EXPECT_EQ(player.volumes, QList<double>{0.5});
     s->openVol();
@@ -226,7 +236,7 @@ TEST_F(VideoControlsTest, MuteAndVolumeSteps) {
     EXPECT_TRUE(s->volOpen());  // no close during a bar drag
     s->volDragEnd();
     EXPECT_DOUBLE_EQ(player.volumes.last(), 0.505);
-    EXPECT_DOUBLE_EQ(VideoVolumePrefs::instance().read().volume, 0.505);
+    EXPECT_DOUBLE_EQ(VideoVolumePrefs::read().volume, 0.505);
     s->volDragStart(0.2);
     EXPECT_DOUBLE_EQ(player.volumes.last(), 0.2);
     s->volDragUpdate(0.0);
@@ -284,7 +294,7 @@ TEST_F(VideoControlsTest, FullscreenLayerIsPublishedAndLeftOnBackgroundAndRoute)
 }
 
 TEST_F(VideoControlsTest, ReplacingThePlayerDropsThePopupAndAppliesTheVolume) {
-    VideoVolumePrefs::instance().write(false, 0.4);
+    VideoVolumePrefs::write(false, 0.4);
     FakeVideoPlayer other;  // outlives the controls, as the page's player does
     auto s = make();
     s->openVol();

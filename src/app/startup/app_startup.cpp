@@ -5,10 +5,10 @@
 #include "app/startup/media_files_startup.h"
 #include "app/startup/media_services.h"
 #include "services/auth/accounts_service.h"
+#include "app/startup/video_services.h"
 #include "services/auth/auth_pass_hasher.h"
 #include "services/auth/auth_route_state.h"
 #include "services/clipboard/clipboard_guard_port.h"
-#include "widgets/app_voice_playback.h"
 #include "app/startup/platform_service.h"
 #include "app/startup/startup_registries.h"
 #include "core/clock.h"
@@ -105,8 +105,7 @@ QCoro::Task<> AppStartup::init() {
     reg.put(std::make_unique<PlatformService>(std::move(hostPorts)), {}, true);
     auto* lifecycle = reg.put(std::make_unique<AppLifecycle>(time->clock), {}, true);
     registerMediaServices(lifecycle);
-    // A playing voice clip pauses when the app leaves the foreground.
-    AppVoicePlayback::to().setLifecycle(lifecycle);
+    registerVideoServices(lifecycle);  // needs: the life cycle
 
     // needs: the transport's collaborators (session, sealer, staff signer) before it.
     auto* sealer = reg.put<BodySealer>(std::make_unique<CryptoBodySealer>(), {}, true);

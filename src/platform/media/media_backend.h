@@ -35,6 +35,7 @@ struct VideoPlayerReading {
     bool playing = false;
     bool buffering = false;
     bool ended = false;  // the end of the media was reached
+    bool failed = false;  // the media cannot be played
     qint64 positionMs = 0;
     qint64 durationMs = 0;
     qint64 bufferedEndMs = 0;

@@ -1,15 +1,21 @@
-// Client side of the native video transcoder. This host has no native
-// transcoder, so defaultVideoTranscoder() answers "unimplemented"; the output
-// naming, the argument checks and the sweep of stale "vtx_" files are real.
+// Client side of the native video transcoder: the job protocol over the host's
+// method channel and its progress events, the output naming, the argument
+// checks and the sweep of stale "vtx_" files. This host registers no native
+// side, so the channel transcoder answers "unimplemented".
 #pragma once
 
 #include "core/json.h"
+#include "core/one_shot_timer.h"
 
 #include <QObject>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
 
+#include <QPointer>
+#include <QVariant>
+
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -101,7 +107,74 @@ private:
     QString m_reason;
 };
 
-// The transcoder of this host: none, reason "unimplemented".
+class ChannelTranscodeJob;
+
+// The transcoder behind the native channel. One job runs at a time; a second
+// start while one runs is finished at once as failed "busy".
+class ChannelVideoTranscoder : public VideoTranscoder {
+public:
+    static const QString kChannel;
+    static const QString kProgressChannel;
+    static constexpr qint64 kCancelGraceMs = 5000;
+
+    struct Deps {
+        // Times the grace a cancelled job gets to end.
+        OneShotTimerFactory timers;
+        // Removes an output the job leaves behind (default deleteTranscodeOutput).
+        std::function<void(const QString&)> deleteOutput;
+    };
+    ChannelVideoTranscoder();
+    explicit ChannelVideoTranscoder(Deps deps);
+    ~ChannelVideoTranscoder() override;
+
+    QCoro::Task<TranscodeAvailability> probe() override;
+    std::shared_ptr<TranscodeJob> start(const QString& sourcePath, const QString& outputPath,
+                                        const TranscodeSpec& spec) override;
+    // A job of this transcoder has started and not ended.
+    bool busy() const;
+
+private:
+    Deps m_deps;
+    QPointer<ChannelTranscodeJob> m_running;
+};
+
+// A job of the channel transcoder: progress events of its id only, never
+// decreasing, 1.0 sent at an ok end; cancel asks the native side and ends the
+// job as cancelled when it does not end within the grace.
+class ChannelTranscodeJob : public TranscodeJob {
+    Q_OBJECT
+public:
+    ChannelTranscodeJob(QString jobId, QString sourcePath, QString outputPath, ChannelVideoTranscoder::Deps deps,
+                        QObject* parent = nullptr);
+    ~ChannelTranscodeJob() override;
+    QString jobId() const override { return m_jobId; }
+    std::optional<TranscodeResult> result() const override { return m_result; }
+    void cancel() override;
+
+    // Sends "start" and waits for its reply.
+    QCoro::Task<> run(QVariantMap args);
+    void onEvent(const QVariant& event);
+
+private:
+    QCoro::Task<> askCancel();
+    void finish(TranscodeResult result);
+
+    QString m_jobId;
+    QString m_source;
+    QString m_output;
+    ChannelVideoTranscoder::Deps m_deps;
+    std::optional<TranscodeResult> m_result;
+    double m_last = -1;
+    bool m_cancelRequested = false;
+    std::unique_ptr<OneShotTimer> m_cancelGrace;
+};
+
+// The native reply to "start" read as a result (paths scrubbed from messages).
+TranscodeResult transcodeResultOfReply(const QVariant& reply, const QString& sourcePath, const QString& outputPath);
+// A native message without the job's paths and file names, on one line.
+QString scrubTranscodeMessage(QString message, const QString& sourcePath, const QString& outputPath);
+
+// The transcoder of this host: the channel transcoder.
 std::unique_ptr<VideoTranscoder> defaultVideoTranscoder();
 
 // ms + "-" + process-wide sequence + "-" + random hex.

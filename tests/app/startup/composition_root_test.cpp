@@ -25,6 +25,7 @@
 #include "peer/kex_peer.h"
 #include "peer/test_peer.h"
 #include "platform/desktop_tray.h"
+#include "platform/media/mp4_test_fixture.h"
 #include "platform/platform_pc.h"
 #include "repositories/device/device_repository.h"
 #include "repositories/kyc/kyc_repository.h"
@@ -44,9 +45,13 @@
 #include "services/display/content_width_service.h"
 #include "services/display/screen_service.h"
 #include "services/display/text_scale_service.h"
+#include "services/media/video_prepare_service.h"
+#include "widgets/app_voice_playback.h"
+#include "widgets/video_player_port.h"
 #include "themes/themes.h"
 #include "support/test_util.h"
 
+#include <QFile>
 #include <QSysInfo>
 #include <QTemporaryDir>
 
@@ -143,6 +148,28 @@ TEST_F(CompositionRootTest, ServicesComeUpInOrderOverOneTransport) {
     // One clock for the process: the helpers nobody builds read the registered one.
     EXPECT_EQ(&Clock::registered(), find<TimeSource>().clock);
     EXPECT_EQ(tryFind<Translator>(), static_cast<Translator*>(&find<Locales>()));
+}
+
+TEST_F(CompositionRootTest, TheKitsVideoAndVoicePortsAreFilled) {
+    test::await(AppStartup::init());
+    auto* prepare = tryFind<VideoPrepare>();
+    ASSERT_NE(prepare, nullptr);
+    EXPECT_EQ(prepare, static_cast<VideoPrepare*>(&find<VideoPrepareService>()));
+    EXPECT_NE(tryFind<VideoPlayerSource>(), nullptr);
+    EXPECT_EQ(&AppVoicePlayback::to(), tryFind<AppVoicePlayback>()) << "the playback start-up registered";
+
+    // This host has no native transcoder: a video that needs one is refused with the chat's message.
+    const QString path = dir.filePath("picked.mp4");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(mp4_fixture::videoFile({.codec = "hvc1"}));
+    }
+    auto task = prepare->start(PickedVideo{path, "picked.mp4"}, VideoLimits::im(), {});
+    const PrepareOutcome out = test::await(awaitOutcome(task));
+    EXPECT_EQ(prepareOutcomeText(out), "PrepareBlocked(cannotTranscode)");
+    EXPECT_EQ(prepare->message(out, VideoScene::im), tr("video_prep_blocked_im"));
+    EXPECT_NE(tr("video_prep_blocked_im"), "video_prep_blocked_im") << "the text is in the language pack";
 }
 
 TEST_F(CompositionRootTest, KeyExchangeProvesTheDeviceWithTheDerivedId) {

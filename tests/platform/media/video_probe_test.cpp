@@ -13,6 +13,13 @@ namespace video_probe_test {
 using mp4_fixture::box;
 using mp4_fixture::u32;
 using mp4_fixture::u64;
+using mp4_fixture::audioEntry;
+using mp4_fixture::avcC;
+using mp4_fixture::esds;
+using mp4_fixture::mdhd;
+using mp4_fixture::stts;
+using mp4_fixture::track;
+using mp4_fixture::visualEntry;
 
 class MemoryReader : public Mp4ByteReader {
 public:
@@ -95,46 +102,12 @@ QByteArray sps(const SpsSpec& s) {
     return QByteArray(1, char(0x67)) + w.bytes();
 }
 
-QByteArray avcC(int profile, const QByteArray& spsNal) {
-    return box("avcC", QByteArray::fromHex("01") + char(profile) + char(0) + char(40) + char(0xFF) + char(0xE1) +
-                           mp4_fixture::u32(0).left(0) + char(spsNal.size() >> 8) + char(spsNal.size() & 0xFF) +
-                           spsNal + char(0));
-}
 
-QByteArray visualEntry(const char* codec, int w, int h, const QByteArray& children) {
-    QByteArray p(78, '\0');
-    p[24] = char(w >> 8);
-    p[25] = char(w & 0xFF);
-    p[26] = char(h >> 8);
-    p[27] = char(h & 0xFF);
-    return box(codec, p + children);
-}
 
-QByteArray esds(int objectType, std::optional<int> aot) {
-    QByteArray dec = QByteArray(1, char(objectType)) + QByteArray(12, '\0');
-    if (aot) dec += QByteArray(1, char(5)) + char(2) + char(*aot << 3) + char(0);
-    QByteArray es = QByteArray::fromHex("0000") + char(0) + QByteArray(1, char(4)) + char(dec.size()) + dec;
-    return box("esds", u32(0) + QByteArray(1, char(3)) + char(es.size()) + es);
-}
 
-QByteArray audioEntry(const char* codec, const QByteArray& children) { return box(codec, QByteArray(28, '\0') + children); }
 
-QByteArray mdhd(quint32 timescale, quint32 duration) {
-    return box("mdhd", u32(0) + u32(0) + u32(0) + u32(timescale) + u32(duration) + u32(0));
-}
 
-QByteArray stts(const QList<QPair<quint32, quint32>>& entries) {
-    QByteArray b = u32(0) + u32(entries.size());
-    for (const auto& [n, d] : entries) b += u32(n) + u32(d);
-    return box("stts", b);
-}
 
-QByteArray track(const char* handler, const QByteArray& header, const QByteArray& media, const QByteArray& entry,
-                 const QByteArray& times = {}) {
-    const QByteArray stsd = entry.isEmpty() ? QByteArray() : box("stsd", u32(0) + u32(1) + entry);
-    return box("trak", header + box("mdia", media + mp4_fixture::hdlr(handler) +
-                                                box("minf", box("stbl", stsd + times))));
-}
 
 QByteArray ftyp(const char* brand = "isom") { return box("ftyp", QByteArray(brand) + u32(0x200) + "isomavc1"); }
 

@@ -1,14 +1,19 @@
 #include "platform/media/video_transcoder.h"
 
+#include "support/manual_time.h"
+#include "support/scripted_transcoder.h"
 #include "support/test_util.h"
 
 #include <QDateTime>
+#include <QSignalSpy>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 #include <sys/stat.h>
 #include <utime.h>
@@ -103,6 +108,185 @@ TEST(VideoTranscoderTest, DeletesAndSweepsOnlyVtxFiles) {
     deleteTranscodeOutput(dir.filePath("vtx_new.mp4"));
     EXPECT_FALSE(QFile::exists(dir.filePath("vtx_new.mp4")));
     deleteTranscodeOutput(dir.filePath("vtx_absent.mp4"));  // no error
+}
+
+namespace video_transcoder_test_ns {
+
+struct ChannelRig {
+    QTemporaryDir dir;
+    test::ManualTime time;
+    test::ScriptedTranscoder native;
+    QStringList deleted;
+    ChannelVideoTranscoder tx{ChannelVideoTranscoder::Deps{time.source().oneShot, [this](const QString& p) {
+                                                               deleted << p;
+                                                               deleteTranscodeOutput(p);
+                                                           }}};
+    QString src() const { return dir.filePath("in.mov"); }
+    QString dst() {
+        const QString out = dir.filePath("vtx_out.mp4");
+        touch(out, 0, QDateTime::currentMSecsSinceEpoch());
+        return out;
+    }
+    static TranscodeSpec spec() { return TranscodeSpec{.videoBitrate = 2500000, .maxLongEdge = 1280, .allowMain = true}; }
+};
+
+}  // namespace video_transcoder_test_ns
+
+TEST(VideoTranscoderTest, ChannelProbeReadsEveryAnswer) {
+    struct Case {
+        const char* name;
+        QVariant reply;
+        std::optional<QString> error;
+        bool native;
+        QString expected;
+    };
+    const QList<Case> cases = {
+        {"available", QVariantMap{{"available", true}}, {}, true, "TranscodeAvailability(yes)"},
+        {"known code", QVariantMap{{"available", false}, {"code", "busy"}}, {}, true, "TranscodeAvailability(no: busy)"},
+        {"unknown code", QVariantMap{{"code", "E_GPU"}}, {}, true, "TranscodeAvailability(no: unknown)"},
+        {"no code", QVariantMap{}, {}, true, "TranscodeAvailability(no: unavailable)"},
+        {"available as text", QVariantMap{{"available", "true"}}, {}, true, "TranscodeAvailability(no: unavailable)"},
+        {"not a map", QVariant(7), {}, true, "TranscodeAvailability(no: unavailable)"},
+        {"platform error", {}, QString("no_space"), true, "TranscodeAvailability(no: no_space)"},
+        {"odd platform error", {}, QString("E_X"), true, "TranscodeAvailability(no: unknown)"},
+        {"no native side", {}, {}, false, "TranscodeAvailability(no: unimplemented)"},
+    };
+    for (const auto& c : cases) {
+        std::optional<test::ScriptedTranscoder> native;
+        if (c.native) {
+            native.emplace();
+            native->probeReply = c.reply;
+            native->probeError = c.error;
+        }
+        ChannelVideoTranscoder tx;
+        EXPECT_EQ(test::await(tx.probe()).toString(), c.expected) << c.name;
+        if (native) EXPECT_EQ(native->probes, 1) << c.name;
+    }
+}
+
+TEST(VideoTranscoderTest, ChannelJobSendsStartFiltersProgressAndHoldsTheOneSlot) {
+    video_transcoder_test_ns::ChannelRig rig;
+    rig.native.onStart = [](const QVariantMap&) { return test::ScriptedTranscoder::Answer::hold(); };
+    const QString dst = rig.dst();
+    auto job = rig.tx.start(rig.src(), dst, rig.spec());
+    QList<double> seen;
+    QObject::connect(job.get(), &TranscodeJob::progress, [&seen](double v) { seen << v; });
+    ASSERT_EQ(rig.native.starts.size(), 1);
+    const QVariantMap args = rig.native.starts.first();
+    EXPECT_EQ(args.value("v").toInt(), 1);
+    EXPECT_EQ(args.value("jobId").toString(), job->jobId());
+    EXPECT_EQ(args.value("src").toString(), rig.src());
+    EXPECT_EQ(args.value("dst").toString(), dst);
+    EXPECT_EQ(args.value("spec").toMap().value("maxLongEdge").toInt(), 1280);
+    EXPECT_EQ(args.value("spec").toMap().value("videoBitrate").toInt(), 2500000);
+    EXPECT_EQ(args.value("spec").toMap().value("container").toString(), "mp4");
+
+    // Another job's event, text, NaN and steps back are dropped; values are clamped.
+    rig.native.progress(0.2);
+    rig.native.progress(0.9, QString("other-job"));
+    rig.native.progress(QString("0.5"));
+    rig.native.progress(std::numeric_limits<double>::quiet_NaN());
+    rig.native.progress(0.1);
+    rig.native.progress(-3);
+    rig.native.progress(0.6);
+    rig.native.progress(0.6);
+
+    // One job at a time: a second start is finished "busy" without a native call.
+    auto second = rig.tx.start(rig.src(), rig.dir.filePath("vtx_b.mp4"), rig.spec());
+    EXPECT_EQ(second->result()->toString(), "TranscodeResult(failed, busy)");
+    EXPECT_EQ(rig.native.starts.size(), 1);
+    EXPECT_TRUE(rig.tx.busy());
+
+    rig.native.end(QVariantMap{{"status", "ok"}});
+    EXPECT_EQ(test::await(job->done()).toString(), "TranscodeResult(ok)");
+    EXPECT_EQ(seen, (QList<double>{0.2, 0.6, 0.6, 1.0}));
+    EXPECT_TRUE(QFile::exists(dst)) << "an ok output stays";
+    EXPECT_FALSE(rig.tx.busy());
+    rig.native.progress(0.9);  // after the end nothing more is passed on
+    EXPECT_EQ(seen.size(), 4);
+
+    // Out-of-bounds arguments never reach the native side.
+    auto bad = rig.tx.start(rig.src(), rig.dir.filePath("out.mp4"), rig.spec());
+    EXPECT_EQ(bad->result()->toString(), "TranscodeResult(failed, bad_args)");
+    EXPECT_EQ(rig.native.starts.size(), 1);
+}
+
+TEST(VideoTranscoderTest, ChannelJobEndsReadRepliesAndDeleteFailedOutputs) {
+    using Answer = test::ScriptedTranscoder::Answer;
+    struct Case {
+        const char* name;
+        Answer answer;
+        QString expected;
+        bool outputKept;
+    };
+    const QString src = "/videos/holiday.mov";
+    const QList<Case> cases = {
+        {"ok", Answer::ok(), "TranscodeResult(ok)", true},
+        {"cancelled", {QVariantMap{{"status", "cancelled"}}, {}}, "TranscodeResult(cancelled)", false},
+        {"interrupted", {QVariantMap{{"status", "interrupted"}}, {}}, "TranscodeResult(interrupted)", false},
+        {"known code, paths scrubbed", Answer::failed("io_error", "cannot write DST from /videos/holiday.mov (holiday.mov)"),
+         "TranscodeResult(failed, io_error, cannot write <dst> from <src> (<src-name>))", false},
+        {"unknown code", Answer::failed("E42", "gpu lost"), "TranscodeResult(failed, unknown, code E42 gpu lost)", false},
+        {"keeps output: unavailable", Answer::failed("unavailable"), "TranscodeResult(failed, unavailable)", true},
+        {"not a map", {QVariant(QString("done")), {}}, "TranscodeResult(failed, internal, bad reply)", false},
+        {"odd status", {QVariantMap{{"status", "paused"}}, {}}, "TranscodeResult(failed, internal, bad status: paused)",
+         false},
+        {"platform error", {{}, QString("no_space")}, "TranscodeResult(failed, no_space, start failed)", false},
+    };
+    for (const auto& c : cases) {
+        video_transcoder_test_ns::ChannelRig rig;
+        const QString dst = rig.dst();
+        Answer answer = c.answer;
+        if (answer.reply.typeId() == QMetaType::QVariantMap) {
+            QVariantMap m = answer.reply.toMap();
+            m["message"] = m.value("message").toString().replace("DST", dst);
+            answer.reply = m;
+        }
+        rig.native.onStart = [answer](const QVariantMap&) { return answer; };
+        auto job = rig.tx.start(src, dst, rig.spec());
+        EXPECT_EQ(test::await(job->done()).toString(), c.expected) << c.name;
+        EXPECT_EQ(QFile::exists(dst), c.outputKept) << c.name;
+        EXPECT_EQ(rig.deleted.size(), c.outputKept ? 0 : 1) << c.name;
+        EXPECT_FALSE(rig.tx.busy()) << c.name;
+    }
+}
+
+TEST(VideoTranscoderTest, ChannelCancelEndsTheJobOnEveryPath) {
+    enum class Native { endsCancelled, ignores, callFails, endsOk };
+    struct Case {
+        const char* name;
+        Native native;
+    };
+    const QList<Case> cases = {{"native ends it", Native::endsCancelled},
+                               {"native ignores it: grace runs out", Native::ignores},
+                               {"cancel call fails", Native::callFails},
+                               {"ok after the request", Native::endsOk}};
+    for (const auto& c : cases) {
+        video_transcoder_test_ns::ChannelRig rig;
+        rig.native.onStart = [](const QVariantMap&) { return test::ScriptedTranscoder::Answer::hold(); };
+        rig.native.cancelEndsJob = c.native == Native::endsCancelled;
+        rig.native.cancelFails = c.native == Native::callFails;
+        const QString dst = rig.dst();
+        auto job = rig.tx.start(rig.src(), dst, rig.spec());
+        job->cancel();
+        job->cancel();  // once only
+        ASSERT_EQ(rig.native.cancels.size(), 1) << c.name;
+        EXPECT_EQ(rig.native.cancels.first().value("jobId").toString(), job->jobId()) << c.name;
+        EXPECT_EQ(rig.native.cancels.first().value("v").toInt(), 1) << c.name;
+        if (c.native == Native::ignores) {
+            rig.time.advance(ChannelVideoTranscoder::kCancelGraceMs - 1);
+            EXPECT_FALSE(job->result()) << c.name;
+            rig.time.advance(1);
+        }
+        if (c.native == Native::endsOk) rig.native.end(QVariantMap{{"status", "ok"}});
+        EXPECT_EQ(test::await(job->done()).toString(), "TranscodeResult(cancelled)") << c.name;
+        EXPECT_FALSE(QFile::exists(dst)) << c.name;
+        EXPECT_FALSE(rig.tx.busy()) << c.name;
+        EXPECT_EQ(rig.time.live(), 0) << c.name;
+        if (rig.native.holding()) rig.native.end(QVariantMap{{"status", "ok"}});  // a late reply changes nothing
+        test::spinUntil([&] { return !rig.native.holding(); });
+        EXPECT_EQ(job->result()->toString(), "TranscodeResult(cancelled)") << c.name;
+    }
 }
 
 }  // namespace zk

@@ -31,6 +31,7 @@ QtVideoPlayer::QtVideoPlayer(const QString& path)
     QObject::connect(m_player, &QMediaPlayer::playbackStateChanged, m_player, report);
     QObject::connect(m_player, &QMediaPlayer::mediaStatusChanged, m_player, report);
     QObject::connect(m_player, &QMediaPlayer::bufferProgressChanged, m_player, report);
+    QObject::connect(m_player, &QMediaPlayer::errorOccurred, m_player, report);
     QObject::connect(m_sink.data(), &QVideoSink::videoFrameChanged, m_player, [this](const QVideoFrame& frame) {
         if (!frame.isValid()) return;
         const QSize size = frame.size();
@@ -57,6 +58,7 @@ VideoPlayerReading QtVideoPlayer::reading() const {
     r.playing = m_player->playbackState() == QMediaPlayer::PlayingState;
     r.buffering = status == QMediaPlayer::BufferingMedia || status == QMediaPlayer::StalledMedia;
     r.ended = status == QMediaPlayer::EndOfMedia;
+    r.failed = status == QMediaPlayer::InvalidMedia || m_player->error() != QMediaPlayer::NoError;
     r.positionMs = m_player->position();
     r.durationMs = std::max<qint64>(0, m_player->duration());
     // Local files are whole once loaded; a partial buffer shows as its share of the duration.

@@ -1,0 +1,321 @@
+// The media backend's player behind the kit's ports: over a scripted backend
+// player, and once over the real backend when its module loads here.
+#include "services/media/backend_players.h"
+
+#include "core/kv_box.h"
+#include "core/video_volume_prefs.h"
+#include "support/manual_time.h"
+#include "support/test_util.h"
+#include "widgets/app_voice_playback.h"
+#include "widgets/video_controls_state.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+namespace zk {
+namespace backend_players_test {
+
+class ScriptedPlayer : public VideoPlayer {
+public:
+    struct Log {
+        QStringList calls;
+        int disposed = 0;
+    };
+    explicit ScriptedPlayer(std::shared_ptr<Log> log) : m_log(std::move(log)) {}
+    QCoro::Task<> dispose() override {
+        ++m_log->disposed;
+        co_return;
+    }
+    VideoPlayerReading reading() const override { return r; }
+    void setOnChange(std::function<void()> fn) override { onChange = std::move(fn); }
+    void setOnFrame(std::function<void(const QImage&)> fn) override { onFrame = std::move(fn); }
+    void play() override { m_log->calls << "play"; }
+    void pause() override { m_log->calls << "pause"; }
+    void seek(qint64 ms) override { m_log->calls << QStringLiteral("seek %1").arg(ms); }
+    void setVolume(double v) override { m_log->calls << QStringLiteral("volume %1").arg(v); }
+    void set(const VideoPlayerReading& next) {
+        r = next;
+        if (onChange) onChange();
+    }
+
+    VideoPlayerReading r;
+    std::function<void()> onChange;
+    std::function<void(const QImage&)> onFrame;
+
+private:
+    std::shared_ptr<Log> m_log;
+};
+
+// A factory that hands out scripted players and remembers the paths asked for.
+struct Players {
+    std::shared_ptr<ScriptedPlayer::Log> log = std::make_shared<ScriptedPlayer::Log>();
+    QStringList opened;
+    ScriptedPlayer* last = nullptr;
+    bool refuse = false;
+    VideoPlayerFactory factory() {
+        return [this](const QString& path) -> std::unique_ptr<VideoPlayer> {
+            opened << path;
+            if (refuse) throw std::runtime_error("cannot open");
+            auto p = std::make_unique<ScriptedPlayer>(log);
+            last = p.get();
+            return p;
+        };
+    }
+};
+
+VideoPlayerReading loaded(qint64 positionMs, qint64 durationMs = 4000) {
+    VideoPlayerReading r;
+    r.loaded = true;
+    r.positionMs = positionMs;
+    r.durationMs = durationMs;
+    return r;
+}
+
+// A second of 8 kHz mono 16-bit silence.
+QByteArray silentWav() {
+    const quint32 rate = 8000, samples = 8000, dataBytes = samples * 2;
+    auto le32 = [](quint32 v) {
+        QByteArray b(4, '\0');
+        qToLittleEndian(v, b.data());
+        return b;
+    };
+    auto le16 = [](quint16 v) {
+        QByteArray b(2, '\0');
+        qToLittleEndian(v, b.data());
+        return b;
+    };
+    return "RIFF" + le32(36 + dataBytes) + "WAVEfmt " + le32(16) + le16(1) + le16(1) + le32(rate) + le32(rate * 2) +
+           le16(2) + le16(16) + "data" + le32(dataBytes) + QByteArray(int(dataBytes), '\0');
+}
+
+TEST(BackendVideoPlayerPortTest, ReadingsMapOntoThePortAndCallsPassThrough) {
+    struct Case {
+        const char* name;
+        VideoPlayerReading reading;
+        bool initialized, playing, buffering, completed;
+        qint64 positionUs, durationUs;
+        std::vector<std::pair<qint64, qint64>> buffered;
+    };
+    VideoPlayerReading playing = loaded(1500, 60000);
+    playing.playing = true;
+    playing.bufferedEndMs = 30000;
+    playing.aspectRatio = 16.0 / 9;
+    VideoPlayerReading ended = loaded(60000, 60000);
+    ended.ended = true;
+    ended.bufferedEndMs = 60000;
+    VideoPlayerReading stalled = loaded(2000, 60000);
+    stalled.playing = true;
+    stalled.buffering = true;
+    const QList<Case> cases = {
+        {"nothing loaded", VideoPlayerReading{}, false, false, false, false, 0, 0, {}},
+        {"playing, half buffered", playing, true, true, false, false, 1'500'000, 60'000'000, {{0, 30'000'000}}},
+        {"at the end", ended, true, false, false, true, 60'000'000, 60'000'000, {{0, 60'000'000}}},
+        {"stalled", stalled, true, true, true, false, 2'000'000, 60'000'000, {}},
+    };
+    for (const auto& c : cases) {
+        const VideoPlayerValue v = BackendVideoPlayerPort::valueOf(c.reading);
+        EXPECT_EQ(v.initialized, c.initialized) << c.name;
+        EXPECT_EQ(v.playing, c.playing) << c.name;
+        EXPECT_EQ(v.buffering, c.buffering) << c.name;
+        EXPECT_EQ(v.completed, c.completed) << c.name;
+        EXPECT_EQ(v.positionUs, c.positionUs) << c.name;
+        EXPECT_EQ(v.durationUs, c.durationUs) << c.name;
+        EXPECT_EQ(v.bufferedUs, c.buffered) << c.name;
+        EXPECT_TRUE(VideoControlsState::completed(v) == (c.completed)) << c.name;
+    }
+    EXPECT_DOUBLE_EQ(BackendVideoPlayerPort::valueOf(playing).aspectRatio, 16.0 / 9);
+
+    Players players;
+    BackendVideoPlayers source(players.factory());
+    std::unique_ptr<OpenedVideoPlayer> port = source.open("/videos/a.mp4");
+    EXPECT_EQ(players.opened, QStringList{"/videos/a.mp4"});
+    int first = 0, second = 0;
+    int secondToken = -1;
+    port->addListener([&] {
+        ++first;
+        port->removeListener(secondToken);  // a listener may remove another one
+    });
+    secondToken = port->addListener([&] { ++second; });
+    players.last->set(playing);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 0);
+    EXPECT_EQ(port->value().positionUs, 1'500'000);
+    test::await(port->seekTo(750));
+    test::await(port->pause());
+    test::await(port->setVolume(0.25));
+    port->play();
+    EXPECT_EQ(players.log->calls, (QStringList{"seek 750", "pause", "volume 0.25", "play"}));
+    test::await(port->dispose());
+    test::await(port->dispose());
+    EXPECT_EQ(players.log->disposed, 1);
+    EXPECT_FALSE(port->value().initialized);
+    players.refuse = true;
+    EXPECT_THROW(source.open("/videos/b.mp4"), std::runtime_error);
+}
+
+TEST(BackendVideoPlayerPortTest, VideoControlsDriveTheAdaptedPlayer) {
+    QTemporaryDir boxes;
+    KvBox::closeAll();
+    KvBox::setDirectory(boxes.path());
+    VideoVolumePrefs::write(false, 0.5);
+    test::ManualTime time;
+    Rx<bool> fullscreen{false};
+    Players players;
+    BackendVideoPlayers source(players.factory());
+    auto port = source.open("/videos/a.mp4");
+    players.last->set(loaded(0, 60000));
+    {
+        VideoControlsState controls(port.get(), time.source(), &fullscreen);
+        EXPECT_EQ(players.log->calls, QStringList{"volume 0.5"}) << "the remembered volume is applied";
+        controls.setOnPlay([&port]() -> QCoro::Task<> {
+            port->play();
+            co_return;
+        });
+        test::await(controls.center());
+        EXPECT_EQ(players.log->calls.last(), "play");
+        VideoPlayerReading now = loaded(1000, 60000);
+        now.playing = true;
+        const int before = controls.rebuilds();
+        players.last->set(now);
+        EXPECT_TRUE(controls.playing());
+        EXPECT_GT(controls.rebuilds(), before);
+        test::await(controls.seek(30000));
+        test::await(controls.center());
+        EXPECT_EQ(players.log->calls.mid(2), (QStringList{"seek 30000", "pause"}));
+        controls.toggleMute();
+        EXPECT_EQ(players.log->calls.last(), "volume 0");
+        EXPECT_TRUE(VideoVolumePrefs::read().muted);
+    }
+    KvBox::closeAll();
+}
+
+TEST(BackendVoiceClipPlayerTest, LoadsLocalClipsAndReportsPositionAndEndOnce) {
+    test::ManualTime time;
+    Players players;
+    BackendVoiceClipPlayer clip(players.factory(), time.source().oneShot);
+
+    // Only local files: nothing is opened for other addresses.
+    for (const QString url : {"https://media.example/v.m4a", "relative/v.m4a", "qrc:/v.m4a"})
+        EXPECT_THROW(test::await(clip.load(url)), std::invalid_argument) << url.toStdString();
+    EXPECT_TRUE(players.opened.isEmpty());
+    EXPECT_EQ(BackendVoiceClipPlayer::localPath("file:///tmp/v%20a.m4a"), "/tmp/v a.m4a");
+
+    struct Case {
+        const char* name;
+        std::function<void(ScriptedPlayer&)> answer;  // what the player does while the load waits
+        std::optional<qint64> duration;                // none: the load fails
+    };
+    const QList<Case> cases = {
+        {"loads", [](ScriptedPlayer& p) { p.set(loaded(0, 4200)); }, 4200},
+        {"loads without a duration", [](ScriptedPlayer& p) { p.set(loaded(0, 0)); }, std::nullopt},
+        {"cannot play the file", [](ScriptedPlayer& p) {
+             VideoPlayerReading bad;
+             bad.failed = true;
+             p.set(bad);
+         },
+         std::nullopt},
+        {"never loads", {}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto loading = clip.load("/clips/a.m4a");  // lets go of the player before it first
+        const int disposedBefore = players.log->disposed;
+        ASSERT_NE(players.last, nullptr);
+        const bool fails = QString(c.name) == "cannot play the file" || QString(c.name) == "never loads";
+        if (c.answer) c.answer(*players.last);
+        if (!c.answer) time.advance(BackendVoiceClipPlayer::kLoadTimeoutMs);
+        if (fails) {
+            EXPECT_THROW(test::await(std::move(loading)), std::runtime_error) << c.name;
+            EXPECT_EQ(players.log->disposed, disposedBefore + 1) << c.name << ": the failed player is let go";
+        } else {
+            EXPECT_EQ(test::await(std::move(loading)), c.duration) << c.name;
+        }
+        EXPECT_EQ(time.live(), 0) << c.name;
+    }
+
+    // Position reports and one end per reaching it.
+    auto loading = clip.load("file:///clips/b.m4a");
+    players.last->set(loaded(0, 3000));
+    ASSERT_EQ(test::await(std::move(loading)), 3000);
+    QList<qint64> positions;
+    int ends = 0;
+    clip.setListeners({[&](qint64 ms) { positions << ms; }, [&] { ++ends; }});
+    clip.start();
+    players.last->set(loaded(1000, 3000));
+    players.last->set(loaded(1000, 3000));  // same position: not repeated
+    VideoPlayerReading end = loaded(3000, 3000);
+    end.ended = true;
+    players.last->set(end);
+    players.last->set(end);
+    EXPECT_EQ(positions, (QList<qint64>{1000, 3000}));
+    EXPECT_EQ(ends, 1);
+    test::await(clip.stop());
+    EXPECT_EQ(players.log->calls.mid(players.log->calls.size() - 3), (QStringList{"play", "pause", "seek 0"}));
+    players.last->set(loaded(0, 3000));
+    players.last->set(end);
+    EXPECT_EQ(ends, 2) << "replayed to the end";
+    test::await(clip.dispose());
+    EXPECT_EQ(players.opened.last(), "/clips/b.m4a");
+}
+
+TEST(BackendVoiceClipPlayerTest, TheAppPlaybackPlaysThroughTheBackendPlayer) {
+    Players players;
+    test::ManualTime time;
+    AppVoicePlayback playback([&]() -> std::unique_ptr<VoiceClipPlayer> {
+        return std::make_unique<BackendVoiceClipPlayer>(players.factory(), time.source().oneShot);
+    }, nullptr);
+    auto toggling = playback.toggle("clip-1", "/clips/one.m4a");
+    ASSERT_TRUE(test::spinUntil([&] { return players.last != nullptr; }));
+    players.last->set(loaded(0, 2500));
+    EXPECT_TRUE(test::await(std::move(toggling)));
+    EXPECT_EQ(playback.now().get(), (AppVoiceNow{"clip-1", 0, 2500, true}));
+    players.last->set(loaded(1200, 2500));
+    EXPECT_EQ(playback.now().get()->positionMs, 1200);
+    VideoPlayerReading end = loaded(2500, 2500);
+    end.ended = true;
+    players.last->set(end);
+    EXPECT_FALSE(playback.now().get()) << "the end of the clip clears the state";
+    test::await(playback.release());
+    EXPECT_EQ(players.log->disposed, 1);
+}
+
+TEST(BackendVoiceClipPlayerTest, RealBackendLoadsAClip) {
+    if (!mediaBackend()) GTEST_SKIP() << "the media backend module does not load here";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("silence.wav");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(silentWav());
+    }
+    BackendVoiceClipPlayer clip;
+    std::optional<qint64> duration;
+    try {
+        duration = test::await(clip.load(path));
+    } catch (const std::exception& e) {
+        test::await(clip.dispose());
+        GTEST_SKIP() << "the backend plays nothing here: " << e.what();
+    }
+    ASSERT_TRUE(duration.has_value());
+    EXPECT_NEAR(double(*duration), 1000.0, 100.0);
+    test::await(clip.dispose());
+
+    const QString junk = dir.filePath("junk.wav");
+    {
+        QFile f(junk);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(64, 'x'));
+    }
+    EXPECT_THROW(test::await(clip.load(junk)), std::runtime_error);
+
+    BackendVideoPlayers source;
+    auto port = source.open(path);
+    ASSERT_TRUE(test::spinUntil([&] { return port->value().initialized; }, 10000));
+    EXPECT_NEAR(double(port->value().durationUs), 1'000'000.0, 100'000.0);
+    test::await(port->dispose());
+}
+
+}  // namespace backend_players_test
+}  // namespace zk
