@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/async_util.h"
+#include "core/cache/lru_map.h"
 #include "core/clock.h"
 
 #include <QDateTime>
@@ -19,7 +20,6 @@
 
 #include <any>
 #include <functional>
-#include <list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -191,11 +191,7 @@ private:
         qint64 fetchedAtMs = 0;
         bool stale = false;
     };
-    using Bucket = std::list<std::pair<QString, Entry>>;
-    struct Zone {
-        Bucket order;  // front: least recently used
-        QHash<QString, Bucket::iterator> index;
-    };
+    using Zone = LruMap<Entry>;
     struct Flight {
         std::any value;
         bool finished = false;

@@ -11,7 +11,7 @@ struct VideoVolume {
     bool operator==(const VideoVolume&) const = default;
 };
 
-class VideoVolumePrefs {
+class StoredVideoVolume {
 public:
     static VideoVolume read();
     // A volume that is not finite writes nothing, not even the flag.

@@ -1,4 +1,4 @@
-#include "core/video_volume_prefs.h"
+#include "core/stored_video_volume.h"
 
 #include "core/kv_box.h"
 
@@ -7,15 +7,15 @@
 
 namespace zk {
 
-namespace video_volume_prefs_detail {
+namespace stored_video_volume_detail {
 const QString kVolume = QStringLiteral("video_volume");
 const QString kMuted = QStringLiteral("video_muted");
-}  // namespace video_volume_prefs_detail
+}  // namespace stored_video_volume_detail
 
-VideoVolume VideoVolumePrefs::read() {
+VideoVolume StoredVideoVolume::read() {
     VideoVolume out;
     try {
-        const auto v = KvBox::defaultBox().get(video_volume_prefs_detail::kVolume);
+        const auto v = KvBox::defaultBox().get(stored_video_volume_detail::kVolume);
         if (v && v->is_number()) {
             const double d = v->get<double>();
             if (std::isfinite(d) && d >= 0.0 && d <= 1.0) out.volume = d;
@@ -24,7 +24,7 @@ VideoVolume VideoVolumePrefs::read() {
         return {};
     }
     try {
-        const auto m = KvBox::defaultBox().get(video_volume_prefs_detail::kMuted);
+        const auto m = KvBox::defaultBox().get(stored_video_volume_detail::kMuted);
         if (m && m->is_boolean()) out.muted = m->get<bool>();
     } catch (...) {
         out.muted = false;
@@ -32,12 +32,12 @@ VideoVolume VideoVolumePrefs::read() {
     return out;
 }
 
-void VideoVolumePrefs::write(bool muted, double volume) {
+void StoredVideoVolume::write(bool muted, double volume) {
     if (!std::isfinite(volume)) return;
     try {
         KvBox& box = KvBox::defaultBox();
-        box.put(video_volume_prefs_detail::kVolume, std::clamp(volume, 0.0, 1.0));
-        box.put(video_volume_prefs_detail::kMuted, muted);
+        box.put(stored_video_volume_detail::kVolume, std::clamp(volume, 0.0, 1.0));
+        box.put(stored_video_volume_detail::kMuted, muted);
     } catch (...) {
     }
 }

@@ -1,5 +1,5 @@
 #include "core/kv_box.h"
-#include "core/video_volume_prefs.h"
+#include "core/stored_video_volume.h"
 
 #include <QTemporaryDir>
 
@@ -8,9 +8,9 @@
 #include <limits>
 
 namespace zk {
-namespace video_volume_prefs_test {
+namespace stored_video_volume_test {
 
-class VideoVolumePrefsTest : public ::testing::Test {
+class StoredVideoVolumeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         KvBox::closeAll();
@@ -20,7 +20,7 @@ protected:
     QTemporaryDir tmp;
 };
 
-TEST_F(VideoVolumePrefsTest, StoredValuesReadBackOrFallBack) {
+TEST_F(StoredVideoVolumeTest, StoredValuesReadBackOrFallBack) {
     struct Case {
         const char* name;
         Json volume;
@@ -40,19 +40,19 @@ TEST_F(VideoVolumePrefsTest, StoredValuesReadBackOrFallBack) {
         KvBox::defaultBox().clear();
         if (!c.volume.is_null()) KvBox::defaultBox().put("video_volume", c.volume);
         if (!c.muted.is_null()) KvBox::defaultBox().put("video_muted", c.muted);
-        EXPECT_EQ(VideoVolumePrefs::read(), c.expected) << c.name;
+        EXPECT_EQ(StoredVideoVolume::read(), c.expected) << c.name;
     }
 }
 
-TEST_F(VideoVolumePrefsTest, WritesClampAndRefuseNonFinite) {
-    VideoVolumePrefs::write(true, 1.7);
+TEST_F(StoredVideoVolumeTest, WritesClampAndRefuseNonFinite) {
+    StoredVideoVolume::write(true, 1.7);
     EXPECT_EQ(KvBox::defaultBox().get("video_volume"), Json(1.0));
-    EXPECT_EQ(VideoVolumePrefs::read(), (VideoVolume{true, 1.0}));
-    VideoVolumePrefs::write(false, std::numeric_limits<double>::quiet_NaN());
-    EXPECT_EQ(VideoVolumePrefs::read(), (VideoVolume{true, 1.0})) << "nothing written, not even the flag";
-    VideoVolumePrefs::write(false, -3);
-    EXPECT_EQ(VideoVolumePrefs::read(), (VideoVolume{false, 0.0}));
+    EXPECT_EQ(StoredVideoVolume::read(), (VideoVolume{true, 1.0}));
+    StoredVideoVolume::write(false, std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(StoredVideoVolume::read(), (VideoVolume{true, 1.0})) << "nothing written, not even the flag";
+    StoredVideoVolume::write(false, -3);
+    EXPECT_EQ(StoredVideoVolume::read(), (VideoVolume{false, 0.0}));
 }
 
-}  // namespace video_volume_prefs_test
+}  // namespace stored_video_volume_test
 }  // namespace zk
