@@ -1,12 +1,17 @@
 // Text keys to values in use order, least recently used first: the index of
-// the memory caches. Entries live in one vector linked by position, and freed
+// the memory caches. Entries live in one vector linked by position and freed
 // places are reused, so a steady stream of inserts and evictions allocates
-// nothing (a list node per entry made every miss pay for the allocator).
+// nothing; the key index is an open-addressing table of (hash, position)
+// cells, so a look-up or an eviction touches one small cell before the entry
+// (a list node per entry and a node-based hash made every miss at 100,000
+// entries pay for the allocator and several cache misses).
 #pragma once
 
 #include <QHash>
+#include <QHashFunctions>
 #include <QString>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -15,24 +20,24 @@ namespace zk {
 template <typename V>
 class LruMap {
 public:
-    qsizetype size() const { return m_index.size(); }
-    bool isEmpty() const { return m_index.isEmpty(); }
-    bool contains(const QString& key) const { return m_index.contains(key); }
+    qsizetype size() const { return m_count; }
+    bool isEmpty() const { return m_count == 0; }
+    bool contains(const QString& key) const { return cellOf(key, hashOf(key)) >= 0; }
 
     // The value, or null; the order stays.
     V* find(const QString& key) {
-        const auto it = m_index.constFind(key);
-        return it == m_index.constEnd() ? nullptr : &m_slots[size_t(*it)].value;
+        const qsizetype c = cellOf(key, hashOf(key));
+        return c < 0 ? nullptr : &m_slots[size_t(m_cells[size_t(c)].slot)].value;
     }
     const V* find(const QString& key) const {
-        const auto it = m_index.constFind(key);
-        return it == m_index.constEnd() ? nullptr : &m_slots[size_t(*it)].value;
+        const qsizetype c = cellOf(key, hashOf(key));
+        return c < 0 ? nullptr : &m_slots[size_t(m_cells[size_t(c)].slot)].value;
     }
     // The value, now the most recent entry; null when missing.
     V* touch(const QString& key) {
-        const auto it = m_index.constFind(key);
-        if (it == m_index.constEnd()) return nullptr;
-        const int at = *it;
+        const qsizetype c = cellOf(key, hashOf(key));
+        if (c < 0) return nullptr;
+        const int at = m_cells[size_t(c)].slot;
         unlink(at);
         linkBack(at);
         return &m_slots[size_t(at)].value;
@@ -40,10 +45,10 @@ public:
     // Stores value as the most recent entry. When the key had one, its value
     // is moved into *previous (when given) and true is returned.
     bool put(const QString& key, V value, V* previous = nullptr) {
-        const qsizetype before = m_index.size();
-        int& place = m_index[key];  // one hash for both the look-up and the insert
-        if (m_index.size() == before) {
-            const int at = place;
+        const quint32 h = hashOf(key);
+        const qsizetype c = cellOf(key, h);
+        if (c >= 0) {
+            const int at = m_cells[size_t(c)].slot;
             unlink(at);
             if (previous) *previous = std::move(m_slots[size_t(at)].value);
             m_slots[size_t(at)].value = std::move(value);
@@ -51,24 +56,27 @@ public:
             return true;
         }
         const int at = allocate(key, std::move(value));
-        place = at;
+        m_slots[size_t(at)].hash = h;
+        insertCell(h, at);
         linkBack(at);
         return false;
     }
     // The least recently used entry; only when not empty.
     const QString& oldestKey() const { return m_slots[size_t(m_head)].key; }
     const V& oldest() const { return m_slots[size_t(m_head)].value; }
-    void popOldest() { release(m_head, m_index.find(m_slots[size_t(m_head)].key)); }
+    void popOldest() { release(m_head, cellOfSlot(m_head)); }
     // Moves the key's value into *out (when given); false when missing.
     bool take(const QString& key, V* out = nullptr) {
-        auto it = m_index.find(key);
-        if (it == m_index.end()) return false;
-        if (out) *out = std::move(m_slots[size_t(*it)].value);
-        release(*it, it);
+        const qsizetype c = cellOf(key, hashOf(key));
+        if (c < 0) return false;
+        const int at = m_cells[size_t(c)].slot;
+        if (out) *out = std::move(m_slots[size_t(at)].value);
+        release(at, c);
         return true;
     }
     void clear() {
-        m_index.clear();
+        m_cells.clear();
+        m_count = 0;
         m_slots.clear();
         m_free = m_head = m_tail = kNone;
     }
@@ -96,7 +104,59 @@ private:
         V value{};
         int prev = kNone;
         int next = kNone;
+        quint32 hash = 0;
     };
+    struct Cell {
+        quint32 hash = 0;
+        int slot = kNone;
+    };
+
+    quint32 hashOf(const QString& key) const { return quint32(qHash(key, m_seed)); }
+    size_t mask() const { return m_cells.size() - 1; }
+    qsizetype cellOf(const QString& key, quint32 h) const {
+        if (m_cells.empty()) return -1;
+        for (size_t i = h & mask();; i = (i + 1) & mask()) {
+            const Cell& c = m_cells[i];
+            if (c.slot == kNone) return -1;
+            if (c.hash == h && m_slots[size_t(c.slot)].key == key) return qsizetype(i);
+        }
+    }
+    qsizetype cellOfSlot(int at) const {
+        for (size_t i = m_slots[size_t(at)].hash & mask();; i = (i + 1) & mask())
+            if (m_cells[i].slot == at) return qsizetype(i);
+    }
+    void insertCell(quint32 h, int at) {
+        if (size_t(m_count + 1) * 2 > m_cells.size()) grow();
+        size_t i = h & mask();
+        while (m_cells[i].slot != kNone) i = (i + 1) & mask();
+        m_cells[i] = Cell{h, at};
+        ++m_count;
+    }
+    void grow() {
+        std::vector<Cell> old = std::move(m_cells);
+        m_cells.assign(std::max<size_t>(16, old.size() * 2), Cell{});
+        for (const Cell& c : old) {
+            if (c.slot == kNone) continue;
+            size_t i = c.hash & mask();
+            while (m_cells[i].slot != kNone) i = (i + 1) & mask();
+            m_cells[i] = c;
+        }
+    }
+    // Linear probing without tombstones: later cells of the run move back.
+    void eraseCell(size_t i) {
+        size_t j = i;
+        for (;;) {
+            j = (j + 1) & mask();
+            if (m_cells[j].slot == kNone) break;
+            const size_t home = m_cells[j].hash & mask();
+            const bool between = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+            if (between) continue;
+            m_cells[i] = m_cells[j];
+            i = j;
+        }
+        m_cells[i] = Cell{};
+        --m_count;
+    }
 
     int allocate(const QString& key, V value) {
         if (m_free != kNone) {
@@ -110,9 +170,9 @@ private:
         m_slots.push_back(Slot{key, std::move(value), kNone, kNone});
         return int(m_slots.size() - 1);
     }
-    void release(int at, typename QHash<QString, int>::iterator it) {
+    void release(int at, qsizetype cell) {
         unlink(at);
-        m_index.erase(it);
+        eraseCell(size_t(cell));
         Slot& s = m_slots[size_t(at)];
         s.key = QString();
         s.value = V{};
@@ -145,7 +205,9 @@ private:
         m_tail = at;
     }
 
-    QHash<QString, int> m_index;
+    std::vector<Cell> m_cells;
+    qsizetype m_count = 0;
+    size_t m_seed = QHashSeed::globalSeed();
     std::vector<Slot> m_slots;
     int m_free = kNone;
     int m_head = kNone;

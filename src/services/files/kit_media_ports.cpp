@@ -22,18 +22,18 @@ std::optional<QString> keyOf(const std::optional<FileRecord>& record) {
 class FileBlockUploads : public BlockUploads {
 public:
     QCoro::Task<std::optional<QString>> upload(QByteArray bytes, QString contentType, QString name, QString sort,
-                                              UploadProgress progress) override {
+                                               UploadProgress progress) override {
         auto* files = tryFind<FileService>();
         if (!files) co_return std::nullopt;
         FileUploadOptions options;
         options.onProgress = std::move(progress);
-        std::optional<FileRecord> record = co_await files->upload(std::move(bytes), std::move(contentType),
-                                                                  std::move(name), std::move(sort), options);
+        std::optional<FileRecord> record =
+            co_await files->upload(std::move(bytes), std::move(contentType), std::move(name), std::move(sort), options);
         co_return keyOf(record);
     }
     QCoro::Task<std::optional<QString>> uploadScoped(bool allowPlain, QByteArray bytes, QString contentType,
-                                                    QMap<QString, QString> scope, QString name, QString sort,
-                                                    UploadProgress progress) override {
+                                                     QMap<QString, QString> scope, QString name, QString sort,
+                                                     UploadProgress progress) override {
         auto* files = tryFind<FileService>();
         if (!files) co_return std::nullopt;
         Json scopeJson = Json::object();

@@ -10,7 +10,7 @@ namespace media_cache_disks_detail {
 
 QCoro::Task<std::any> judge(std::function<bool(const QByteArray&)> valid, QByteArray bytes) {
     // An empty answer tells the cache the stored bytes are corrupt, so it drops them.
-    co_return valid && valid(bytes) ? std::any(true) : std::any();
+    co_return valid&& valid(bytes) ? std::any(true) : std::any();
 }
 
 MediaValidator validatorOf(std::function<bool(const QByteArray&)> valid) {
@@ -18,7 +18,9 @@ MediaValidator validatorOf(std::function<bool(const QByteArray&)> valid) {
 }
 
 // The avatar cache reads stored copies only; a miss never downloads.
-QCoro::Task<FetchResult> noDownload(MediaFetchArgs) { co_return FetchResult::of(FetchStatus::network); }
+QCoro::Task<FetchResult> noDownload(MediaFetchArgs) {
+    co_return FetchResult::of(FetchStatus::network);
+}
 
 }  // namespace media_cache_disks_detail
 
@@ -30,8 +32,8 @@ std::shared_ptr<MediaCache> mediaCacheOfPartition(const QString& name) {
     throw std::runtime_error("no media partition " + name.toStdString());
 }
 
-QCoro::Task<std::optional<QByteArray>> MediaCacheUrlDisk::get(QString partition, QString url, Fill fill,
-                                                              Validate valid, DownloadCancel cancel) {
+QCoro::Task<std::optional<QByteArray>> MediaCacheUrlDisk::get(QString partition, QString url, Fill fill, Validate valid,
+                                                              DownloadCancel cancel) {
     std::shared_ptr<MediaCache> cache = mediaCacheOfPartition(partition);
     MediaFetch fetch = [fill = std::move(fill)](MediaFetchArgs args) { return fill(std::move(args.cancel)); };
     MediaGetOptions options;

@@ -80,7 +80,9 @@ QString errorText(std::exception_ptr error) {
 
 }  // namespace storage_usage_detail
 
-StorageCategories& StorageCategories::to() { return findOrPut<StorageCategories>(); }
+StorageCategories& StorageCategories::to() {
+    return findOrPut<StorageCategories>();
+}
 
 void StorageCategories::add(StorageCategorySource source) {
     for (StorageCategorySource& s : m_sources) {
@@ -203,7 +205,9 @@ QCoro::Task<QList<StorageCategory>> StorageUsageService::scan() {
     co_return rows;
 }
 
-QCoro::Task<> StorageUsageService::clear(QString id, bool resync) { co_await clearCategory(std::move(id), resync); }
+QCoro::Task<> StorageUsageService::clear(QString id, bool resync) {
+    co_await clearCategory(std::move(id), resync);
+}
 
 QCoro::Task<> StorageUsageService::clearCategory(QString id, bool resync) {
     using namespace storage_usage_detail;

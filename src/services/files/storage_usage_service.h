@@ -6,7 +6,6 @@
 // step of the local-data wipe.
 #pragma once
 
-
 #include <QList>
 #include <QObject>
 #include <QString>

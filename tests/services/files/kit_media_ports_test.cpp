@@ -37,14 +37,14 @@ TEST_F(KitMediaPortsTest, UploadsGiveTheStoredFileKey) {
     BlockUploads* uploads = tryFind<BlockUploads>();
     ASSERT_NE(uploads, nullptr);
     QList<double> progress;
-    const auto key = await(uploads->upload(pattern(3000), "image/png", "a.png", "ugc",
-                                           [&](double f) { progress << f; }));
+    const auto key =
+        await(uploads->upload(pattern(3000), "image/png", "a.png", "ugc", [&](double f) { progress << f; }));
     ASSERT_TRUE(key);
     EXPECT_TRUE(files.files().contains(*key));
     EXPECT_EQ(progress.last(), 1.0);
 
-    const auto scoped = await(uploads->uploadScoped(false, pattern(2000), "image/png", {{"storeId", "s-1"}}, "b.png",
-                                                    "ugc", {}));
+    const auto scoped =
+        await(uploads->uploadScoped(false, pattern(2000), "image/png", {{"storeId", "s-1"}}, "b.png", "ugc", {}));
     ASSERT_TRUE(scoped);
     EXPECT_TRUE(files.files().contains(*scoped));
     EXPECT_NE(*scoped, *key);

@@ -28,8 +28,8 @@ TEST(StorageUsageFormatTest, BytesAsText) {
         qint64 bytes;
         const char* text;
     } cases[] = {
-        {0, "0 KB"},           {1023, "0 KB"},          {1024, "1.0 KB"},    {1536, "1.5 KB"},
-        {10'240, "10 KB"},     {1'048'576, "1.0 MB"},   {10'485'759, "10.0 MB"}, {5LL << 50, "5120 TB"},
+        {0, "0 KB"},       {1023, "0 KB"},        {1024, "1.0 KB"},        {1536, "1.5 KB"},
+        {10'240, "10 KB"}, {1'048'576, "1.0 MB"}, {10'485'759, "10.0 MB"}, {5LL << 50, "5120 TB"},
     };
     for (const auto& c : cases) EXPECT_EQ(StorageUsageService::formatBytes(c.bytes), QString(c.text)) << c.bytes;
 }
