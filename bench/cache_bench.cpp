@@ -1,6 +1,8 @@
 // The memory caches per operation at 1,000 and 100,000 entries: ByteLru get
-// and put, ResidentCache read and put. Each operation should cost about the
-// same at both sizes (within 2x): the caches are hash maps with a use order.
+// (held and absent keys) and put, ResidentCache read and put. Each operation
+// should cost about the same at both sizes (within 2x): the caches are hash
+// maps with a use order kept in one vector, so a put that evicts allocates
+// nothing.
 #include "core/cache/byte_lru.h"
 #include "core/cache/resident_cache.h"
 
@@ -26,6 +28,20 @@ void byteLruGet(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(lru.get(keys[i]));
+        i = (i + 7919) % n;
+    }
+}
+
+// Look-ups of keys that are not held.
+void byteLruMiss(benchmark::State& state) {
+    const int n = int(state.range(0));
+    const QStringList keys = keysOf(n * 2);
+    zk::ByteLru lru(qint64(n) * 64);
+    const QByteArray bytes(64, 'x');
+    for (int i = 0; i < n; ++i) lru.put(keys[i], bytes);
+    int i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(lru.get(keys[n + i]));
         i = (i + 7919) % n;
     }
 }
@@ -72,6 +88,7 @@ void residentPut(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(byteLruGet)->Arg(1'000)->Arg(100'000);
+BENCHMARK(byteLruMiss)->Arg(1'000)->Arg(100'000);
 BENCHMARK(byteLruPut)->Arg(1'000)->Arg(100'000);
 BENCHMARK(residentRead)->Arg(1'000)->Arg(100'000);
 BENCHMARK(residentPut)->Arg(1'000)->Arg(100'000);

@@ -39,18 +39,6 @@ STATIC_ALLOW = {
     "core/net_hooks.cpp:t": "the one-time TLS preparation before the first handshake, tied to Qt's process-wide default TLS configuration",
     "core/uncaught_error.cpp:previous": "the message handler before the toolkit hook; Qt's handler is process-wide",
     "platform/pinning/tls_trust_roots.cpp:installed": "mirrors Qt's process-wide default TLS configuration, which outlives the registry",
-    # Media caches and kit pieces built alongside this rule; each leaves the list
-    # when it moves into the registry or its owner.
-    "services/files/avatar_cache.cpp:cache": "pending: written before this rule; moves into a registry entry or its owner",
-    "services/files/url_media_cache.cpp:list": "pending: written before this rule; moves into a registry entry or its owner",
-    "services/files/url_media_cache.cpp:account": "pending: written before this rule; moves into a registry entry or its owner",
-    "services/files/url_media_cache.cpp:layer": "pending: written before this rule; moves into a registry entry or its owner",
-    "services/files/url_media_cache.cpp:c": "pending: written before this rule; moves into a registry entry or its owner",
-    "services/files/image_saver.cpp:deps": "pending: written before this rule; moves into a registry entry or its owner",
-    "services/files/image_saver.cpp:saver": "pending: written before this rule; moves into a registry entry or its owner",
-    "core/cache/resident_cache.cpp:account": "pending: written before this rule; moves into a registry entry or its owner",
-    "core/media_cache/media_maintenance.cpp:s": "pending: written before this rule; moves into a registry entry or its owner",
-    "core/media_cache/media_cache.cpp:s": "pending: written before this rule; moves into a registry entry or its owner",
 }
 POST_API = re.compile(r"\bpostApi\b")
 POST_API_HOMES = ("repositories/", "core/net/")

@@ -8,7 +8,6 @@
 #include "platform/db/legacy_storage_cleanup.h"
 #include "platform/media/file_media_store.h"
 #include "platform/media/media_cache_store.h"
-#include "services/auth/session_hooks.h"
 
 namespace zk {
 
@@ -34,13 +33,8 @@ void registerMediaServices(AppLifecycle* lifecycle) {
         lifecycle->hooks().interruptMedia = [] { MediaMaintenance::interrupt(); };
         lifecycle->hooks().resumeMedia = [] { MediaMaintenance::resume(); };
     }
-
-    auto& session = SessionHooks::instance();
-    session.addClearAccount(QStringLiteral("media cache"),
-                            [](QString sn) -> QCoro::Task<> { co_await MediaCaches::removeAccount(sn); });
-    session.addWipeDevice(QStringLiteral("media cache"), [](QStringList, bool) -> QCoro::Task<> {
-        co_await MediaCacheCleanup::wipeAll();
-    });
+    // The session's removal and wipe steps of the media cache come with the
+    // caches above it (registerMediaFileServices), in their order.
 }
 
 }  // namespace zk

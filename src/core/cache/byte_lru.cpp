@@ -4,41 +4,30 @@ namespace zk {
 
 void ByteLru::put(const QString& key, QByteArray bytes) {
     if (bytes.size() > m_maxBytes) return;
-    if (const auto it = m_index.constFind(key); it != m_index.constEnd()) {
-        m_total -= it.value()->second.size();
-        m_entries.erase(it.value());
-    }
-    m_total += bytes.size();
-    m_entries.emplace_back(key, std::move(bytes));
-    m_index.insert(key, std::prev(m_entries.end()));
-    while (m_total > m_maxBytes && !m_entries.empty()) {
-        auto& oldest = m_entries.front();
-        m_total -= oldest.second.size();
-        m_index.remove(oldest.first);
-        m_entries.pop_front();
+    const qint64 size = bytes.size();
+    QByteArray previous;
+    if (m_entries.put(key, std::move(bytes), &previous)) m_total -= previous.size();
+    m_total += size;
+    while (m_total > m_maxBytes && !m_entries.isEmpty()) {
+        m_total -= m_entries.oldest().size();
+        m_entries.popOldest();
     }
 }
 
 std::optional<QByteArray> ByteLru::get(const QString& key) {
-    const auto it = m_index.constFind(key);
-    if (it == m_index.constEnd()) return std::nullopt;
-    m_entries.splice(m_entries.end(), m_entries, it.value());
-    return it.value()->second;
+    if (const QByteArray* bytes = m_entries.touch(key)) return *bytes;
+    return std::nullopt;
 }
 
 std::optional<QByteArray> ByteLru::remove(const QString& key) {
-    const auto it = m_index.constFind(key);
-    if (it == m_index.constEnd()) return std::nullopt;
-    QByteArray bytes = std::move(it.value()->second);
-    m_entries.erase(it.value());
-    m_index.erase(it);
+    QByteArray bytes;
+    if (!m_entries.take(key, &bytes)) return std::nullopt;
     m_total -= bytes.size();
     return bytes;
 }
 
 void ByteLru::clear() {
     m_entries.clear();
-    m_index.clear();
     m_total = 0;
 }
 

@@ -2,13 +2,12 @@
 // first, evicting the oldest entries when the budget is passed. UI thread only.
 #pragma once
 
+#include "core/cache/lru_map.h"
+
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 
-#include <list>
 #include <optional>
-#include <utility>
 
 namespace zk {
 
@@ -23,18 +22,16 @@ public:
     std::optional<QByteArray> get(const QString& key);
     std::optional<QByteArray> remove(const QString& key);
     // Does not change the order.
-    bool containsKey(const QString& key) const { return m_index.contains(key); }
-    qsizetype length() const { return m_index.size(); }
+    bool containsKey(const QString& key) const { return m_entries.contains(key); }
+    qsizetype length() const { return m_entries.size(); }
     qint64 total() const { return m_total; }
     qint64 maxBytes() const { return m_maxBytes; }
     void clear();
 
 private:
-    using Entries = std::list<std::pair<QString, QByteArray>>;
     qint64 m_maxBytes;
     qint64 m_total = 0;
-    Entries m_entries;  // front: least recently used
-    QHash<QString, Entries::iterator> m_index;
+    LruMap<QByteArray> m_entries;
 };
 
 // Bytes of the text's UTF-8 encoding, counted without encoding it (a lone

@@ -7,10 +7,12 @@
 namespace zk {
 
 namespace resident_cache_detail {
-QString& rememberedAccount() {
-    static QString account;
-    return account;
-}
+// The account the hooks last saw; a registry entry of its own, since it
+// outlives the cache when none is built yet.
+struct RememberedAccount {
+    QString value;
+};
+QString& rememberedAccount() { return findOrPut<RememberedAccount>().value; }
 }  // namespace resident_cache_detail
 
 QString toString(ResidentChangeKind kind) {
@@ -76,54 +78,40 @@ bool ResidentCache::freshOf(const ResidentZone& zone, const Entry& e) const {
 
 ResidentCache::Entry* ResidentCache::lookup(const QString& zone, const QString& key) {
     auto z = m_buckets.find(zone);
-    if (z == m_buckets.end()) return nullptr;
-    auto it = z->index.constFind(key);
-    if (it == z->index.constEnd()) return nullptr;
-    return &it.value()->second;
+    return z == m_buckets.end() ? nullptr : z->find(key);
 }
 
 ResidentCache::Entry* ResidentCache::touch(const QString& zone, const QString& key) {
     auto z = m_buckets.find(zone);
-    if (z == m_buckets.end()) return nullptr;
-    auto it = z->index.constFind(key);
-    if (it == z->index.constEnd()) return nullptr;
-    z->order.splice(z->order.end(), z->order, it.value());
-    return &it.value()->second;
+    return z == m_buckets.end() ? nullptr : z->touch(key);
 }
 
 bool ResidentCache::isFresh(const ResidentZone& zone, const QString& key) const {
     auto z = m_buckets.constFind(zone.name);
     if (z == m_buckets.constEnd()) return false;
-    auto it = z->index.constFind(key);
-    return it != z->index.constEnd() && freshOf(zone, it.value()->second);
+    const Entry* e = z->find(key);
+    return e && freshOf(zone, *e);
 }
 
 int ResidentCache::length(const ResidentZone& zone) const {
     auto z = m_buckets.constFind(zone.name);
-    return z == m_buckets.constEnd() ? 0 : int(z->index.size());
+    return z == m_buckets.constEnd() ? 0 : int(z->size());
 }
 
 QStringList ResidentCache::keys(const ResidentZone& zone, const QString& prefix) const {
     QStringList out;
     auto z = m_buckets.constFind(zone.name);
     if (z == m_buckets.constEnd()) return out;
-    for (const auto& [key, entry] : z->order)
+    z->forEach([&](const QString& key, const Entry&) {
         if (key.startsWith(prefix)) out.append(key);
+    });
     return out;
 }
 
 void ResidentCache::putAny(const ResidentZone& zone, const QString& key, std::any value) {
     Zone& z = m_buckets[zone.name];
-    if (auto it = z.index.constFind(key); it != z.index.constEnd()) {
-        z.order.erase(it.value());
-        z.index.erase(it);
-    }
-    z.order.emplace_back(key, Entry{std::move(value), m_clock->nowMs(), false});
-    z.index.insert(key, std::prev(z.order.end()));
-    while (z.index.size() > std::max(zone.maxEntries, 0) && !z.order.empty()) {
-        z.index.remove(z.order.front().first);
-        z.order.pop_front();
-    }
+    z.put(key, Entry{std::move(value), m_clock->nowMs(), false});
+    while (z.size() > std::max(zone.maxEntries, 0)) z.popOldest();
 }
 
 quint64 ResidentCache::tagOf(const QString& zone, const QString& key) const {
@@ -134,8 +122,9 @@ void ResidentCache::forEachEntry(const QString& zone, const QString& prefix,
                                  const std::function<void(const QString&, std::any&)>& fn) {
     auto z = m_buckets.find(zone);
     if (z == m_buckets.end()) return;
-    for (auto& [key, entry] : z->order)
+    z->forEach([&](const QString& key, Entry& entry) {
         if (key.startsWith(prefix)) fn(key, entry.value);
+    });
 }
 
 QCoro::Task<std::any> ResidentCache::fetchAny(ResidentZone zone, QString key, AnyLoader loader, AnyMerge merge) {
@@ -196,16 +185,16 @@ QCoro::Task<> ResidentCache::refreshAny(ResidentZone zone, QString key, AnyLoade
 void ResidentCache::invalidate(const ResidentZone& zone, const std::optional<QString>& key, const QString& prefix) {
     auto z = m_buckets.find(zone.name);
     if (z != m_buckets.end()) {
-        for (auto& [k, entry] : z->order)
+        z->forEach([&](const QString& k, Entry& entry) {
             if (key ? k == *key : k.startsWith(prefix)) entry.stale = true;
+        });
     }
     if (key) {
         m_keyTags[idOf(zone.name, *key)] += 1;
     } else if (!prefix.isEmpty()) {
         const QString base = idOf(zone.name, prefix);
         QSet<QString> ids;
-        if (z != m_buckets.end())
-            for (const auto& [k, entry] : z->order) ids.insert(idOf(zone.name, k));
+        if (z != m_buckets.end()) z->forEach([&](const QString& k, const Entry&) { ids.insert(idOf(zone.name, k)); });
         for (auto it = m_flights.cbegin(); it != m_flights.cend(); ++it) ids.insert(it.key());
         for (const QString& id : std::as_const(ids))
             if (id.startsWith(base)) m_keyTags[id] += 1;
@@ -219,13 +208,9 @@ void ResidentCache::remove(const ResidentZone& zone, const std::optional<QString
     auto z = m_buckets.find(zone.name);
     if (z == m_buckets.end()) return;
     if (key) {
-        auto it = z->index.constFind(*key);
-        if (it == z->index.constEnd()) return;
-        z->order.erase(it.value());
-        z->index.erase(it);
+        if (!z->take(*key)) return;
     } else {
-        z->order.clear();
-        z->index.clear();
+        z->clear();
     }
     emitChange({ResidentChangeKind::removed, zone.name, key, std::nullopt});
 }

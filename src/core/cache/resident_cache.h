@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/async_util.h"
+#include "core/cache/lru_map.h"
 #include "core/clock.h"
 #include "core/uncaught_error.h"
 
@@ -20,7 +21,6 @@
 
 #include <any>
 #include <functional>
-#include <list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -192,11 +192,7 @@ private:
         qint64 fetchedAtMs = 0;
         bool stale = false;
     };
-    using Bucket = std::list<std::pair<QString, Entry>>;
-    struct Zone {
-        Bucket order;  // front: least recently used
-        QHash<QString, Bucket::iterator> index;
-    };
+    using Zone = LruMap<Entry>;
     struct Flight {
         std::any value;
         bool finished = false;

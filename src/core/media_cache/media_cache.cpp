@@ -2,6 +2,7 @@
 
 #include "core/kv_box.h"
 #include "core/media_cache/media_maintenance.h"
+#include "core/registry.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -45,10 +46,8 @@ struct State {
     std::function<void()> interruptMaintenance = [] { MediaMaintenance::interrupt(false); };
 };
 
-State& state() {
-    static State s;
-    return s;
-}
+// A registry entry, so a cleared registry starts the caches afresh.
+State& state() { return findOrPut<State>(); }
 
 bool isMismatch(const std::any& v) { return v.has_value() && v.type() == typeid(MediaMismatch); }
 bool isValid(const std::any& v) { return v.has_value() && !isMismatch(v); }

@@ -1,6 +1,7 @@
 #include "core/media_cache/media_maintenance.h"
 
 #include "core/media_cache/media_cache.h"
+#include "core/registry.h"
 
 #include <QDebug>
 #include <QMap>
@@ -31,10 +32,8 @@ struct State {
     std::shared_ptr<Completer<Outcome>> running;
 };
 
-State& state() {
-    static State s;
-    return s;
-}
+// A registry entry, so a cleared registry starts maintenance afresh.
+State& state() { return findOrPut<State>(); }
 
 const QString kMaintAt = QStringLiteral("media.maint_at");
 const QString kOrphanAt = QStringLiteral("media.orphan_at");
@@ -229,7 +228,7 @@ QCoro::Task<MediaMaintReport> runOnce() {
         GetStorageMediaPrefs::writeInt(kOrphanAt, now);
     }
     GetStorageMediaPrefs::writeInt(kMaintAt, now);
-    s.doneThisLaunch = true;
+    state().doneThisLaunch = true;  // looked up again: the entry may have been replaced meanwhile
     co_return std::as_const(run.report);
 }
 

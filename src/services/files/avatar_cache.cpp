@@ -1,6 +1,7 @@
 #include "services/files/avatar_cache.h"
 
 #include "core/async_util.h"
+#include "core/registry.h"
 #include "platform/db/sqlite_local_database.h"
 #include "services/files/file_service.h"
 
@@ -12,10 +13,12 @@ namespace zk {
 
 namespace avatar_cache_detail {
 
-AvatarCache*& current() {
-    static AvatarCache* cache = nullptr;
-    return cache;
-}
+// The registry entry that owns the one cache.
+struct Holder {
+    std::unique_ptr<AvatarCache> cache;
+};
+
+std::unique_ptr<AvatarCache>& current() { return findOrPut<Holder>().cache; }
 
 bool starts(const QByteArray& b, const char* text, qsizetype at = 0) {
     const qsizetype n = qsizetype(qstrlen(text));
@@ -33,17 +36,15 @@ struct AvatarCache::Inflight {
 AvatarCache::AvatarCache(TtlMap<QString, QString>::Now now) : m_missingNow(std::move(now)), m_missing(m_missingNow) {}
 
 AvatarCache& AvatarCache::instance() {
-    AvatarCache*& c = avatar_cache_detail::current();
-    if (!c) c = new AvatarCache([] { return std::chrono::steady_clock::now(); });
+    std::unique_ptr<AvatarCache>& c = avatar_cache_detail::current();
+    if (!c) c.reset(new AvatarCache([] { return std::chrono::steady_clock::now(); }));
     return *c;
 }
 
 void AvatarCache::setHooks(AvatarCacheHooks hooks) { instance().m_hooks = std::move(hooks); }
 
 void AvatarCache::reset(TtlMap<QString, QString>::Now now) {
-    AvatarCache*& c = avatar_cache_detail::current();
-    delete c;
-    c = new AvatarCache(std::move(now));
+    avatar_cache_detail::current().reset(new AvatarCache(std::move(now)));
 }
 
 bool AvatarCache::looksLikeImage(const QByteArray& b) {

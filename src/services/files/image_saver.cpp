@@ -14,26 +14,24 @@ namespace zk {
 
 namespace image_saver_detail {
 
-ImageSaverDeps& defaults() {
-    static ImageSaverDeps deps = [] {
-        ImageSaverDeps d;
-        d.toast = [](const QString& text, bool success) {
-            SnackbarUtil::say(text, success ? MessageType::success : MessageType::error);
-        };
-        d.askSettings = []() -> QCoro::Task<bool> {
-            auto* dialogs = tryFind<Dialogs>();
-            if (!dialogs) co_return false;
-            ConfirmDialogArgs args;
-            args.title = zk::tr(QStringLiteral("image_save_denied_title"));
-            args.content = zk::tr(QStringLiteral("image_save_denied_desc"));
-            args.confirmText = zk::tr(QStringLiteral("image_save_open_settings"));
-            const bool yes = co_await dialogs->confirmDialog(args);
-            co_return yes;
-        };
-        d.openSettings = []() -> QCoro::Task<bool> { co_return false; };
-        return d;
-    }();
-    return deps;
+// What the saver does before start-up hands it the host's saving.
+ImageSaverDeps defaultDeps() {
+    ImageSaverDeps d;
+    d.toast = [](const QString& text, bool success) {
+        SnackbarUtil::say(text, success ? MessageType::success : MessageType::error);
+    };
+    d.askSettings = []() -> QCoro::Task<bool> {
+        auto* dialogs = tryFind<Dialogs>();
+        if (!dialogs) co_return false;
+        ConfirmDialogArgs args;
+        args.title = zk::tr(QStringLiteral("image_save_denied_title"));
+        args.content = zk::tr(QStringLiteral("image_save_denied_desc"));
+        args.confirmText = zk::tr(QStringLiteral("image_save_open_settings"));
+        const bool yes = co_await dialogs->confirmDialog(args);
+        co_return yes;
+    };
+    d.openSettings = []() -> QCoro::Task<bool> { co_return false; };
+    return d;
 }
 
 // The task's value, or none when it fails or the limit passes first (the task
@@ -70,15 +68,13 @@ QCoro::Task<std::optional<T>> withinLimit(QCoro::Task<T> task, qint64 limitMs, c
 
 }  // namespace image_saver_detail
 
+ImageSaver::ImageSaver() : ImageSaver(image_saver_detail::defaultDeps()) {}
+
 ImageSaver::ImageSaver(ImageSaverDeps deps, QObject* parent) : QObject(parent), m_deps(std::move(deps)) {}
 
-ImageSaver& ImageSaver::instance() {
-    static auto* saver = new ImageSaver(image_saver_detail::defaults());
-    return *saver;
-}
+ImageSaver& ImageSaver::instance() { return findOrPut<ImageSaver>(); }
 
 void ImageSaver::setDefaultDeps(ImageSaverDeps deps) {
-    image_saver_detail::defaults() = deps;
     instance().m_deps = std::move(deps);
 }
 

@@ -36,9 +36,11 @@ struct ImageSaverDeps {
 class ImageSaver : public QObject {
     Q_OBJECT
 public:
+    // With the dependencies it has before start-up sets them.
+    ImageSaver();
     explicit ImageSaver(ImageSaverDeps deps, QObject* parent = nullptr);
 
-    // The shared saver; its dependencies are set at start-up.
+    // The shared saver, a registry entry; its dependencies are set at start-up.
     static ImageSaver& instance();
     static void setDefaultDeps(ImageSaverDeps deps);
 

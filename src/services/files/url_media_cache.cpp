@@ -12,6 +12,8 @@
 #include <QNetworkRequest>
 #include <QPointer>
 
+#include <array>
+
 #include <qcoro/qcorosignal.h>
 
 namespace zk {
@@ -20,20 +22,24 @@ namespace url_media_cache_detail {
 
 constexpr qint64 kMiB = 1024 * 1024;
 
-QList<UrlMediaCache*>& instances() {
-    static QList<UrlMediaCache*> list;
-    return list;
-}
+// The registry entry of the URL caches: every cache made, the eight shared
+// ones (made on first use), the hooks' remembered account and the disk layer.
+struct Caches {
+    Caches() = default;
+    Caches(const Caches&) = delete;
+    Caches& operator=(const Caches&) = delete;
+    ~Caches() {
+        // The shared caches go first; their destructors find no entry to leave.
+        all.clear();
+        for (auto& c : shared) c.reset();
+    }
+    QList<UrlMediaCache*> all;
+    std::array<std::unique_ptr<UrlMediaCache>, 8> shared;
+    QString account;
+    UrlDiskLayer* disk = nullptr;
+};
 
-QString& rememberedAccount() {
-    static QString account;
-    return account;
-}
-
-UrlDiskLayer*& diskLayer() {
-    static UrlDiskLayer* layer = nullptr;
-    return layer;
-}
+Caches& caches() { return findOrPut<Caches>(); }
 
 bool stoppedNow(bool overall, bool gap, const DownloadCancel& cancel, const QPointer<QNetworkReply>& reply) {
     return overall || gap || cancel.isCancelled() || !reply;
@@ -73,54 +79,64 @@ struct UrlMediaCache::Flight {
 
 UrlMediaCache::UrlMediaCache(UrlMediaCacheConfig config, TimeSource time, QObject* parent)
     : QObject(parent), m_config(std::move(config)), m_time(std::move(time)), m_lru(m_config.memoryBytes) {
-    url_media_cache_detail::instances().append(this);
+    url_media_cache_detail::caches().all.append(this);
 }
 
-UrlMediaCache::~UrlMediaCache() { url_media_cache_detail::instances().removeAll(this); }
+UrlMediaCache::~UrlMediaCache() {
+    // Never makes the entry: a cache may go while the registry is being cleared.
+    if (auto* set = tryFind<url_media_cache_detail::Caches>()) set->all.removeAll(this);
+}
+
+namespace url_media_cache_detail {
+
+UrlMediaCache& shared(int slot, const std::function<UrlMediaCacheConfig()>& config) {
+    std::unique_ptr<UrlMediaCache>& c = caches().shared.at(size_t(slot));
+    if (!c) c = std::make_unique<UrlMediaCache>(config());
+    return *c;
+}
+
+}  // namespace url_media_cache_detail
 
 UrlMediaCache& UrlMediaCache::ugcFull() {
-    static auto* c = new UrlMediaCache(url_media_cache_detail::picture("ugc_full", 48 * url_media_cache_detail::kMiB));
-    return *c;
+    using namespace url_media_cache_detail;
+    return shared(0, [] { return picture("ugc_full", 48 * kMiB); });
 }
 UrlMediaCache& UrlMediaCache::ugcThumbs() {
-    static auto* c = new UrlMediaCache(url_media_cache_detail::picture("ugc", 24 * url_media_cache_detail::kMiB));
-    return *c;
+    using namespace url_media_cache_detail;
+    return shared(1, [] { return picture("ugc", 24 * kMiB); });
 }
 UrlMediaCache& UrlMediaCache::newsFull() {
-    static auto* c = new UrlMediaCache(url_media_cache_detail::picture("news_full", 48 * url_media_cache_detail::kMiB));
-    return *c;
+    using namespace url_media_cache_detail;
+    return shared(2, [] { return picture("news_full", 48 * kMiB); });
 }
 UrlMediaCache& UrlMediaCache::newsThumbs() {
-    static auto* c = new UrlMediaCache(url_media_cache_detail::picture("news", 24 * url_media_cache_detail::kMiB));
-    return *c;
+    using namespace url_media_cache_detail;
+    return shared(3, [] { return picture("news", 24 * kMiB); });
 }
 UrlMediaCache& UrlMediaCache::shopIcons() {
     using namespace url_media_cache_detail;
-    static auto* c = new UrlMediaCache(icon("shop_icon", 4 * kMiB, kMiB, kIcons, 300'000));
-    return *c;
+    return shared(4, [] { return icon("shop_icon", 4 * kMiB, kMiB, kIcons, 300'000); });
 }
 UrlMediaCache& UrlMediaCache::bankLogos() {
     using namespace url_media_cache_detail;
-    static auto* c = new UrlMediaCache(icon("bank_logo", 2 * kMiB, 512 * 1024, kIcons, 300'000));
-    return *c;
+    return shared(5, [] { return icon("bank_logo", 2 * kMiB, 512 * 1024, kIcons, 300'000); });
 }
 UrlMediaCache& UrlMediaCache::walletIcons() {
     using namespace url_media_cache_detail;
-    static auto* c = new UrlMediaCache(icon("wallet_icon", 2 * kMiB, 512 * 1024, {"image/png", "image/webp"}, std::nullopt));
-    return *c;
+    return shared(6, [] { return icon("wallet_icon", 2 * kMiB, 512 * 1024, {"image/png", "image/webp"}, std::nullopt); });
 }
 UrlMediaCache& UrlMediaCache::appIcons() {
     using namespace url_media_cache_detail;
-    static auto* c = new UrlMediaCache(icon("app_icon", 4 * kMiB, 512 * 1024,
-                                            {"image/png", "image/jpeg", "image/webp", "image/gif", "image/x-icon",
-                                             "image/vnd.microsoft.icon"},
-                                            std::nullopt));
-    return *c;
+    return shared(7, [] {
+        return icon("app_icon", 4 * kMiB, 512 * 1024,
+                    {"image/png", "image/jpeg", "image/webp", "image/gif", "image/x-icon", "image/vnd.microsoft.icon"},
+                    std::nullopt);
+    });
 }
 
-QList<UrlMediaCache*> UrlMediaCache::all() { return url_media_cache_detail::instances(); }
+QList<UrlMediaCache*> UrlMediaCache::all() { return url_media_cache_detail::caches().all; }
 
-void UrlMediaCache::setDiskLayer(UrlDiskLayer* layer) { url_media_cache_detail::diskLayer() = layer; }
+void UrlMediaCache::setDiskLayer(UrlDiskLayer* layer) { url_media_cache_detail::caches().disk = layer; }
 
 qint64 UrlMediaCache::publicImageDeadlineMs(qint64 bytes, std::optional<qint64> minRate) {
     if (!minRate || *minRate < 1) return 15'000;
@@ -201,7 +217,7 @@ QCoro::Task<std::optional<QByteArray>> UrlMediaCache::loadWork(QString url, bool
     const quint64 gen = m_memGen;
     const quint64 onlyGen = m_memOnlyGen;
     std::optional<QByteArray> bytes;
-    UrlDiskLayer* layer = url_media_cache_detail::diskLayer();
+    UrlDiskLayer* layer = url_media_cache_detail::caches().disk;
     bool viaDisk = persist && layer;
     if (viaDisk) {
         UrlDiskLayer::Fill fill = [guard, url](DownloadCancel t) {
@@ -353,7 +369,7 @@ void UrlMediaCache::clearMemory() {
 
 QCoro::Task<> UrlMediaCache::clear() {
     clearMemory();
-    UrlDiskLayer* layer = url_media_cache_detail::diskLayer();
+    UrlDiskLayer* layer = url_media_cache_detail::caches().disk;
     if (!layer) co_return;
     try {
         co_await layer->clear(m_config.partition);
@@ -362,15 +378,16 @@ QCoro::Task<> UrlMediaCache::clear() {
 }
 
 void UrlMediaCache::forSession() {
-    url_media_cache_detail::rememberedAccount().clear();
-    for (UrlMediaCache* c : url_media_cache_detail::instances()) c->dropMemoryOnly();
+    url_media_cache_detail::Caches& set = url_media_cache_detail::caches();
+    set.account.clear();
+    for (UrlMediaCache* c : std::as_const(set.all)) c->dropMemoryOnly();
 }
 
 void UrlMediaCache::forAccount(const QString& account) {
-    QString& remembered = url_media_cache_detail::rememberedAccount();
-    if (account == remembered) return;
-    remembered = account;
-    for (UrlMediaCache* c : url_media_cache_detail::instances()) c->dropMemoryOnly();
+    url_media_cache_detail::Caches& set = url_media_cache_detail::caches();
+    if (account == set.account) return;
+    set.account = account;
+    for (UrlMediaCache* c : std::as_const(set.all)) c->dropMemoryOnly();
 }
 
 }  // namespace zk

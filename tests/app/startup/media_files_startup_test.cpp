@@ -1,57 +1,172 @@
+// The file pipeline's start-up: the services it registers, and the caches'
+// steps in the session's life run by the real session service over the real
+// local database and media store in a temporary folder.
 #include "app/startup/media_files_startup.h"
 
+#include "app/startup/media_services.h"
+#include "app/startup/platform_service.h"
 #include "core/cache/resident_cache.h"
+#include "core/media_cache/media_cache.h"
 #include "core/net/http_provider.h"
 #include "core/registry.h"
+#include "platform/db/sqlite_local_database.h"
+#include "platform/files/app_temp_files.h"
+#include "platform/media/file_media_store.h"
+#include "platform/media/media_cache_store.h"
 #include "repositories/files/file_repository.h"
+#include "services/auth/auth_test_device.h"
 #include "services/auth/session_hooks.h"
 #include "services/files/avatar_cache.h"
 #include "services/files/file_service.h"
+#include "services/files/media_cache_disks.h"
+#include "services/files/storage_usage_service.h"
 #include "services/files/url_media_cache.h"
 #include "support/test_util.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
 namespace zk {
-namespace {
+namespace media_files_startup_test {
 
-TEST(MediaFilesStartupTest, RegistersTheServicesAndResetsMemoryCachesPerAccount) {
-    SessionHooks::instance().clear();
+TEST(MediaFilesStartupTest, RegistersTheServicesAndTheDiskLayers) {
     HttpProvider http{HttpProvider::Collaborators{}};
     registerMediaFileServices(&http);
     auto& reg = Registry::instance();
     EXPECT_TRUE(reg.isRegistered<FileRepository>());
     EXPECT_TRUE(reg.isRegistered<FileService>());
-
-    const ResidentZone zone{"z", 300'000, 4};
-    ResidentCache& resident = ResidentCache::to();
-    const auto reset = [](const QString& sn) {
-        for (const auto& step : SessionHooks::instance().sessionReset()) step.run(sn);
-    };
-    reset("sn-a");  // a session of sn-a becomes active
-    resident.put(zone, "k", 1);
-    test::await(AvatarCache::put("sn-peer", "fk", QByteArray::fromHex("89504e470d0a1a0a") + "rest"));
-    reset("sn-a");  // the same account again keeps the resident data
-    EXPECT_EQ(resident.peek<int>(zone, "k"), 1);
-    EXPECT_EQ(AvatarCache::memory("sn-peer"), std::nullopt);  // avatars are per session
-    resident.put(zone, "k", 2);
-    reset("sn-b");  // another account: nothing of sn-a stays
-    EXPECT_EQ(resident.peek<int>(zone, "k"), std::nullopt);
-    resident.put(zone, "k", 3);
-    reset(QString());  // sign-out
-    EXPECT_EQ(resident.peek<int>(zone, "k"), std::nullopt);
-
-    // Removal and wipe steps are in place.
-    EXPECT_FALSE(SessionHooks::instance().clearAccount().empty());
-    EXPECT_FALSE(SessionHooks::instance().wipeDevice().empty());
-    for (const auto& step : SessionHooks::instance().wipeDevice()) test::await(step.run({"sn-a"}, false));
-
-    SessionHooks::instance().clear();
-    AvatarCache::reset();
-    reg.remove<FileService>({}, true);
-    reg.remove<FileRepository>({}, true);
-    reg.remove<ResidentCache>({}, true);
+    EXPECT_TRUE(reg.isRegistered<StorageUsageService>());
+    EXPECT_TRUE(reg.isRegistered<MediaCacheUrlDisk>());
+    EXPECT_TRUE(reg.isRegistered<MediaCacheAvatarDisk>());
 }
 
-}  // namespace
+class MediaFilesSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dev.open();
+        auto& reg = Registry::instance();
+        PlatformPC::Ports ports;
+        ports.databasesDir = dev.dir.path() + "/db";
+        QDir().mkpath(ports.databasesDir);
+        reg.put(std::make_unique<PlatformService>(std::move(ports)), {}, true);
+        test::await(PlatformService::to().pf().initDb());
+        reg.put(std::make_unique<StorageService>(), {}, true);
+        QDir().mkpath(dev.dir.path() + "/tmp");
+        reg.put(std::make_unique<AppTempFiles>(dev.dir.path() + "/tmp"), {}, true);
+
+        MediaStoreSettings settings;
+        const QString support = dev.dir.path() + "/support";
+        QDir().mkpath(support);
+        settings.appDir = [support] { return support; };
+        files = std::make_unique<FileMediaStore>(settings);
+        MediaCaches::install(std::make_shared<MediaCacheStore>(StorageService::db(), *files));
+        MediaCaches::enabled() = true;
+
+        registerMediaServices(nullptr);
+        registerMediaFileServices(&http);
+        auth = reg.put(std::make_unique<AuthService>(&StorageService::db(), dev.lock.get()), {}, true);
+        auth->setUiPorts(dev.recordingPorts());
+    }
+    void TearDown() override {
+        for (const auto& c : MediaCaches::caches())
+            EXPECT_TRUE(test::spinUntil([&] { return c->flights() == 0 && c->runningOps() == 0; }));
+        Registry::instance().clear();
+        dev.close();
+    }
+
+    void loginAs(const char* sn) {
+        KexTransport t;
+        t.kexAlgoId = 1;
+        t.handshakeSignAlgoId = 102;
+        t.cryptoAlgoId = 1;
+        t.passAlgoId = 1;
+        t.hashAlgoId = 5;
+        t.sessionKey = QByteArray(32, '\x5a');
+        t.token = QStringLiteral("guest");
+        auth->userSafe().adoptTransport(t);
+        test::await(auth->login(Json{{"token", std::string("tok-") + sn}, {"sn", sn}}));
+        ASSERT_EQ(auth->sn(), QString::fromLatin1(sn));
+    }
+
+    // What the signed-in account caches: a decoded reply, a chat attachment
+    // and a partner's avatar (memory, disk and key record).
+    void cacheAs(const QString& sn) {
+        ResidentCache::to().put(kZone, "me", sn);
+        ASSERT_TRUE(test::await(imCache()->put("att-" + sn, sealedBytes(), sn)));
+        test::await(AvatarCache::put("partner", "fk-" + sn, kPng));
+    }
+
+    static std::shared_ptr<MediaCache> imCache() { return MediaCaches::of(toCachePartition(MediaPartitions::im())); }
+    static QByteArray sealedBytes() { return QByteArray::fromHex("000102") + QByteArray(61, 's'); }
+
+    bool hasRow(const char* ns, const QString& sn, const QString& key) {
+        return MediaCaches::port().rowGet(QString::fromLatin1(ns), sn, key).has_value();
+    }
+    bool hasKeyRecord(const QString& sn) {
+        return StorageService::db().get("avatar:" + sn + ":key:partner").has_value();
+    }
+    // Every trace of sn's data: media rows (attachment, avatar) and the avatar key record.
+    QList<bool> tracesOf(const QString& sn) {
+        return {hasRow("im", sn, "att-" + sn), hasRow("avatar", sn, "fk-" + sn), hasKeyRecord(sn)};
+    }
+
+    const ResidentZone kZone{"profile", 300'000, 8};
+    const QByteArray kPng = QByteArray::fromHex("89504e470d0a1a0a") + QByteArray(24, 'p');
+    const QList<bool> kAll{true, true, true};
+    const QList<bool> kNone{false, false, false};
+    test::AuthTestDevice dev;
+    HttpProvider http{HttpProvider::Collaborators{}};
+    std::unique_ptr<FileMediaStore> files;
+    AuthService* auth = nullptr;
+};
+
+TEST_F(MediaFilesSessionTest, SwitchSignOutRemovalAndWipeLeaveNoOtherAccountsData) {
+    loginAs("S1");
+    cacheAs("S1");
+    ASSERT_EQ(tracesOf("S1"), kAll);
+    ASSERT_EQ(AvatarCache::memory("partner"), kPng);
+
+    // Account switch: nothing of S1 is served to S2; S1's disk data waits for S1.
+    loginAs("S2");
+    EXPECT_EQ(ResidentCache::to().peek<QString>(kZone, "me"), std::nullopt);
+    EXPECT_EQ(AvatarCache::memory("partner"), std::nullopt);
+    EXPECT_EQ(test::await(AvatarCache::cachedKeyFor("partner")), QString()) << "S1's key record read as S2's";
+    EXPECT_EQ(tracesOf("S1"), kAll);
+    cacheAs("S2");
+
+    // Removing S1 while S2 is signed in takes all of S1's and nothing of S2's.
+    test::await(auth->removeAccount("S1"));
+    EXPECT_EQ(tracesOf("S1"), kNone);
+    EXPECT_EQ(tracesOf("S2"), kAll);
+    EXPECT_EQ(ResidentCache::to().peek<QString>(kZone, "me"), QString("S2"));
+    EXPECT_EQ(AvatarCache::memory("partner"), kPng);
+
+    // Sign-out empties the memory layers; the disk keeps S2's own data.
+    test::await(auth->logout(std::nullopt));
+    EXPECT_EQ(ResidentCache::to().peek<QString>(kZone, "me"), std::nullopt);
+    EXPECT_EQ(AvatarCache::memory("partner"), std::nullopt);
+    EXPECT_EQ(tracesOf("S2"), kAll);
+
+    // The wipe leaves nothing of anyone.
+    loginAs("S2");
+    ResidentCache::to().put(kZone, "me", QString("S2"));
+    test::await(AvatarCache::put("partner", "fk-S2", kPng));
+    test::await(auth->wipeLocalData(false));
+    EXPECT_EQ(tracesOf("S2"), kNone);
+    EXPECT_EQ(ResidentCache::to().peek<QString>(kZone, "me"), std::nullopt);
+    EXPECT_EQ(AvatarCache::memory("partner"), std::nullopt);
+}
+
+TEST_F(MediaFilesSessionTest, RemovingTheSignedInAccountSignsOutAndClearsIt) {
+    loginAs("S1");
+    cacheAs("S1");
+    test::await(auth->removeAccount("S1"));
+    EXPECT_FALSE(auth->loggedIn.get());
+    EXPECT_EQ(tracesOf("S1"), kNone);
+    EXPECT_EQ(ResidentCache::to().peek<QString>(kZone, "me"), std::nullopt);
+    EXPECT_EQ(AvatarCache::memory("partner"), std::nullopt);
+}
+
+}  // namespace media_files_startup_test
 }  // namespace zk
