@@ -20,6 +20,8 @@ target_include_directories(zk_base INTERFACE ${CMAKE_SOURCE_DIR}/src ${CMAKE_BIN
 add_library(zk_base_ui INTERFACE)
 target_link_libraries(zk_base_ui INTERFACE zk_base Qt6::Widgets)
 
+# The anchors of the precompiled headers hold no QObject: no moc unit for them
+# (every unit, even an empty one, pays for loading its header).
 function(zk_add_pch)
   add_library(zk_pch STATIC ${CMAKE_SOURCE_DIR}/cmake/pch_dummy.cpp)
   target_link_libraries(zk_pch PUBLIC zk_base)
@@ -31,7 +33,9 @@ function(zk_add_pch)
     add_library(zk_test_pch STATIC ${CMAKE_SOURCE_DIR}/cmake/pch_dummy.cpp)
     target_link_libraries(zk_test_pch PUBLIC zk_base_ui GTest::gtest GTest::gmock)
     target_precompile_headers(zk_test_pch PRIVATE ${CMAKE_SOURCE_DIR}/tests/test_pch.h)
+    set_target_properties(zk_test_pch PROPERTIES AUTOMOC OFF)
   endif()
+  set_target_properties(zk_pch zk_pch_ui PROPERTIES AUTOMOC OFF)
 endfunction()
 
 # Sources of the given folders (relative to src/ or to the current folder),
