@@ -14,6 +14,7 @@
 #include "platform/media/file_media_store.h"
 #include "platform/media/media_cache_store.h"
 #include "repositories/files/file_repository.h"
+#include "services/auth/accounts_service.h"
 #include "services/auth/auth_test_device.h"
 #include "services/auth/session_hooks.h"
 #include "services/files/avatar_cache.h"
@@ -65,8 +66,9 @@ protected:
 
         registerMediaServices(nullptr);
         registerMediaFileServices(&http);
-        auth = reg.put(std::make_unique<AuthService>(&StorageService::db(), dev.lock.get()), {}, true);
+        auth = reg.put(std::make_unique<AuthService>(&StorageService::db(), dev.lock.get(), &dev.routes), {}, true);
         auth->setUiPorts(dev.recordingPorts());
+        accounts = reg.put(std::make_unique<AccountsService>(auth, nullptr, nullptr), {}, true);
     }
     void TearDown() override {
         for (const auto& c : MediaCaches::caches())
@@ -119,6 +121,7 @@ protected:
     HttpProvider http{HttpProvider::Collaborators{}};
     std::unique_ptr<FileMediaStore> files;
     AuthService* auth = nullptr;
+    AccountsService* accounts = nullptr;
 };
 
 TEST_F(MediaFilesSessionTest, SwitchSignOutRemovalAndWipeLeaveNoOtherAccountsData) {
@@ -136,7 +139,7 @@ TEST_F(MediaFilesSessionTest, SwitchSignOutRemovalAndWipeLeaveNoOtherAccountsDat
     cacheAs("S2");
 
     // Removing S1 while S2 is signed in takes all of S1's and nothing of S2's.
-    test::await(auth->removeAccount("S1"));
+    test::await(accounts->removeAccount("S1"));
     EXPECT_EQ(tracesOf("S1"), kNone);
     EXPECT_EQ(tracesOf("S2"), kAll);
     EXPECT_EQ(ResidentCache::to().peek<QString>(kZone, "me"), QString("S2"));
@@ -152,7 +155,7 @@ TEST_F(MediaFilesSessionTest, SwitchSignOutRemovalAndWipeLeaveNoOtherAccountsDat
     loginAs("S2");
     ResidentCache::to().put(kZone, "me", QString("S2"));
     test::await(AvatarCache::put("partner", "fk-S2", kPng));
-    test::await(auth->wipeLocalData(false));
+    test::await(accounts->wipeLocalData(false));
     EXPECT_EQ(tracesOf("S2"), kNone);
     EXPECT_EQ(ResidentCache::to().peek<QString>(kZone, "me"), std::nullopt);
     EXPECT_EQ(AvatarCache::memory("partner"), std::nullopt);
@@ -161,7 +164,7 @@ TEST_F(MediaFilesSessionTest, SwitchSignOutRemovalAndWipeLeaveNoOtherAccountsDat
 TEST_F(MediaFilesSessionTest, RemovingTheSignedInAccountSignsOutAndClearsIt) {
     loginAs("S1");
     cacheAs("S1");
-    test::await(auth->removeAccount("S1"));
+    test::await(accounts->removeAccount("S1"));
     EXPECT_FALSE(auth->loggedIn.get());
     EXPECT_EQ(tracesOf("S1"), kNone);
     EXPECT_EQ(ResidentCache::to().peek<QString>(kZone, "me"), std::nullopt);
