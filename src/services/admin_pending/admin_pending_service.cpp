@@ -3,8 +3,6 @@
 #include "core/translator.h"
 #include "repositories/admin/admin_repository.h"
 
-#include <QDateTime>
-
 namespace zk {
 
 QString adminPendingLabel(const QString& kind) {

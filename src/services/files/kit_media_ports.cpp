@@ -1,12 +1,10 @@
 #include "services/files/kit_media_ports.h"
 
 #include "core/registry.h"
-#include "core/video_volume_prefs.h"
 #include "services/files/file_service.h"
 #include "services/files/url_media_cache.h"
 #include "widgets/bank_logo.h"
 #include "widgets/block_media_services.h"
-#include "widgets/video_player_port.h"
 
 namespace zk {
 
