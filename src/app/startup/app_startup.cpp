@@ -42,7 +42,9 @@
 #include "platform/secure_store/secure_store.h"
 #include "repositories/admin/admin_repository.h"
 #include "repositories/auth/auth_repository.h"
+#include "repositories/account/account_repository.h"
 #include "repositories/device/device_repository.h"
+#include "repositories/wallet_login/wallet_login_repository.h"
 #include "repositories/kyc/kyc_repository.h"
 #include "repositories/open/open_repository.h"
 #include "repositories/user/user_repository.h"
@@ -186,6 +188,8 @@ QCoro::Task<> AppStartup::init() {
     reg.put(std::make_unique<UserRepository>(http), {}, true);
     reg.put(std::make_unique<KycRepository>(http), {}, true);
     reg.put(std::make_unique<DeviceRepository>(http), {}, true);
+    reg.put(std::make_unique<AccountRepository>(http), {}, true);  // sign-in, captcha, step-up posts
+    reg.put(std::make_unique<WalletLoginRepository>(http), {}, true);
     reg.put(std::make_unique<AdminRepository>(http), {}, true);
     // The open endpoints; the phone inputs' country guess asks them.
     auto* openRepo = reg.put(std::make_unique<OpenRepository>(http), {}, true);

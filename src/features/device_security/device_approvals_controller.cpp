@@ -1,7 +1,7 @@
 #include "features/device_security/device_approvals_controller.h"
 
 #include "core/translator.h"
-#include "features/device_security/approval_challenge.h"
+#include "services/step_up/approval_challenge.h"
 #include "features/device_security/device_page_context.h"
 #include "models/approval/tx_summary.h"
 #include "repositories/device/device_repository.h"

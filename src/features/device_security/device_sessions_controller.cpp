@@ -49,8 +49,8 @@ QCoro::Task<bool> DeviceSessionsController::logout(DeviceSession session) {
         co_return true;
     }
     StepUpVerifier::Completion done = [self](Json) { return self ? self->onLogoutFinish() : doneTask(); };
-    StepUpRequest request{QStringLiteral("/device/logout"), Json{{"devicetype", session.devicetype}}, {},
-                          ValidateType::verifyUserSafe, {}};
+    auto request = StepUpRequest::of(QStringLiteral("/device/logout"), Json{{"devicetype", session.devicetype}},
+                                     ValidateType::verifyUserSafe);
     auto ctx = m_ctx;
     co_await ctx->stepUp(r, std::move(request), std::move(done), false);
     co_return true;

@@ -87,8 +87,8 @@ QCoro::Task<bool> DeviceTrustController::revokeTask(TrustedDevice device) {
         co_return true;
     }
     StepUpVerifier::Completion done = [self](Json) { return self ? self->onRevokeFinish() : doneTask(); };
-    StepUpRequest request{QStringLiteral("/device/trust-revoke"), Json{{"deviceid", toStd(device.deviceid)}}, {},
-                          ValidateType::trustRevoke, {}};
+    auto request = StepUpRequest::of(QStringLiteral("/device/trust-revoke"), Json{{"deviceid", toStd(device.deviceid)}},
+                                     ValidateType::trustRevoke);
     auto ctx = m_ctx;
     co_await ctx->stepUp(r, std::move(request), std::move(done), false);
     co_return true;
@@ -146,8 +146,8 @@ QCoro::Task<> DeviceTrustController::doClaimTrust() {
         co_return;
     }
     StepUpVerifier::Completion done = [self](Json) { return self ? self->onClaimFinish() : doneTask(); };
-    StepUpRequest request{QStringLiteral("/device/trust-claim"), Json{{"publickey", toStd(key)}}, {},
-                          ValidateType::trustClaim, {}};
+    auto request = StepUpRequest::of(QStringLiteral("/device/trust-claim"), Json{{"publickey", toStd(key)}},
+                                     ValidateType::trustClaim);
     auto ctx = m_ctx;
     co_await ctx->stepUp(r, std::move(request), std::move(done), false);
 }
@@ -226,8 +226,8 @@ QCoro::Task<bool> DeviceTrustController::addPasskeyTask() {
     StepUpVerifier::Completion done = [self, name](Json options) {
         return self ? self->passkeyCreate(name, std::move(options)) : doneTask();
     };
-    StepUpRequest request{QStringLiteral("/passkey/register/begin"), Json{{"name", toStd(name)}}, {},
-                          ValidateType::trustRevoke, {}};
+    auto request = StepUpRequest::of(QStringLiteral("/passkey/register/begin"), Json{{"name", toStd(name)}},
+                                     ValidateType::trustRevoke);
     auto ctx = m_ctx;
     co_await ctx->stepUp(r, std::move(request), std::move(done), true);
     co_return true;
@@ -250,9 +250,9 @@ QCoro::Task<> DeviceTrustController::passkeyCreate(QString name, Json options) {
     StepUpVerifier::Completion done = [self](Json) {
         return self ? self->onPasskeyDone(zk::tr(QStringLiteral("passkey_added"))) : doneTask();
     };
-    StepUpRequest request{QStringLiteral("/passkey/register/finish"),
-                          Json{{"name", toStd(name)}, {"response", toStd(*response)}}, {}, ValidateType::trustRevoke,
-                          {}};
+    auto request = StepUpRequest::of(QStringLiteral("/passkey/register/finish"),
+                                     Json{{"name", toStd(name)}, {"response", toStd(*response)}},
+                                     ValidateType::trustRevoke);
     auto ctx = m_ctx;
     co_await ctx->stepUp(r, std::move(request), std::move(done), true);
 }
@@ -283,8 +283,8 @@ QCoro::Task<bool> DeviceTrustController::removePasskeyTask(PasskeyInfo passkey) 
     StepUpVerifier::Completion done = [self](Json) {
         return self ? self->onPasskeyDone(zk::tr(QStringLiteral("passkey_deleted"))) : doneTask();
     };
-    StepUpRequest request{QStringLiteral("/passkey/delete"), Json{{"id", toStd(passkey.id)}}, {},
-                          ValidateType::trustRevoke, {}};
+    auto request = StepUpRequest::of(QStringLiteral("/passkey/delete"), Json{{"id", toStd(passkey.id)}},
+                                     ValidateType::trustRevoke);
     auto ctx = m_ctx;
     co_await ctx->stepUp(r, std::move(request), std::move(done), true);
     co_return true;

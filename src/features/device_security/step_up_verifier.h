@@ -4,32 +4,15 @@
 // shows the server's message.
 #pragma once
 
-#include "core/json.h"
-#include "core/result.h"
-
-#include <QString>
+#include "services/step_up/step_up_request.h"
 
 #include <qcoro/qcorotask.h>
 
-#include <functional>
-
 namespace zk {
-
-// What the plan guards.
-enum class ValidateType { verifyUserSafe, trustRevoke, trustClaim };
-
-struct StepUpRequest {
-    QString path;   // the API path to post again ("/device/logout")
-    Json data;      // the same data as the refused call
-    Json plan;      // the refused reply's value: the verification plan
-    ValidateType type = ValidateType::verifyUserSafe;
-    Result refused; // the refused reply itself
-};
 
 class StepUpVerifier {
 public:
-    // Called with the value of the accepted re-post as a map ({} when it had none).
-    using Completion = std::function<QCoro::Task<>(Json value)>;
+    using Completion = StepUpCompletion;
 
     virtual ~StepUpVerifier() = default;
     // True while a step-up dialog is open; a second one is not stacked on it.

@@ -92,19 +92,21 @@ QCoro::Task<RecheckResult> AppLockRecheck::run(bool coldStart) {
     }
     // The first answer wins; a dialog closed without one is a cancel.
     auto answer = std::make_shared<std::optional<RecheckResult>>();
-    RecheckStepUpRequest request;
+    StepUpRequest request;
     request.path = QString::fromLatin1(AppLockRecheckRepository::kPath);
     request.data = Json::object();
     request.plan = plan;
-    request.validateType = QString::fromLatin1(kValidateType);
+    request.type = kValidateType;
+    request.refused = reply;
     request.businessKeys = {QString::fromLatin1(kFailLimitKey), QString::fromLatin1(kNoFactorKey)};
-    request.onSuccess = [answer](const Result&) {
-        if (!*answer) *answer = RecheckResult::ok;
-    };
     request.onBusinessError = [answer](const Result& failure) {
         if (!*answer) *answer = resultOfKey(failure.key());
     };
-    auto dialog = stepUp(std::move(request));
+    StepUpCompletion onFinish = [answer](Json) -> QCoro::Task<> {
+        if (!*answer) *answer = RecheckResult::ok;
+        co_return;
+    };
+    auto dialog = stepUp(std::move(request), std::move(onFinish));
     co_await dialog;
     co_return answer->value_or(RecheckResult::cancelled);
 }

@@ -7,6 +7,7 @@
 #include "core/net/base_repository.h"
 #include "core/result.h"
 #include "services/authenticator/authenticator_account.h"
+#include "services/step_up/step_up_request.h"
 
 #include <QList>
 #include <QString>
@@ -28,28 +29,18 @@ public:
     QCoro::Task<Result> begin();
 };
 
-// One step-up dialog for a verification plan: re-posts path with data until the
-// server accepts (onSuccess) or refuses with one of businessKeys
-// (onBusinessError); completes when the dialog closes.
-struct RecheckStepUpRequest {
-    QString path;
-    Json data;
-    Json plan;
-    QString validateType;
-    QStringList businessKeys;
-    std::function<void(const Result&)> onSuccess;
-    std::function<void(const Result&)> onBusinessError;
-};
-
 // The composition root registers one; the lock screen finds it.
 class AppLockRecheck {
 public:
-    static constexpr const char* kValidateType = "verifyAppLock";
+    static constexpr ValidateType kValidateType = ValidateType::verifyAppLock;
     static constexpr const char* kFailLimitKey = "verify.applock_fail_limit";
     static constexpr const char* kNoFactorKey = "verify.applock_no_offdevice_factor";
 
     using Begin = std::function<QCoro::Task<Result>()>;
-    using StepUp = std::function<QCoro::Task<>(RecheckStepUpRequest)>;
+    // One step-up dialog for the plan: re-posts path with data until the server
+    // accepts (the completion) or refuses with one of businessKeys
+    // (onBusinessError); completes when the dialog closes.
+    using StepUp = std::function<QCoro::Task<>(StepUpRequest, StepUpCompletion)>;
 
     // begin posts the re-check; stepUp shows the step-up dialog (the
     // authentication feature's). Without one a plan answers failed.

@@ -134,8 +134,23 @@ QCoro::Task<Result> DeviceRepository::approvalInfo(QString id) {
     return post(QStringLiteral("/device/approve-info"), Json{{"id", text(id)}});
 }
 
-QCoro::Task<Result> DeviceRepository::requestApproval(QString account) {
-    return post(QStringLiteral("/device/request-approval"), Json{{"account", text(account)}});
+QCoro::Task<Reply<ApprovalTicket>> DeviceRepository::requestApproval(QString account) {
+    auto call = post(QStringLiteral("/device/request-approval"), Json{{"account", device_repository_detail::text(account)}});
+    const Result result = co_await call;
+    auto out = Reply<ApprovalTicket>::of(result, [](const std::optional<Json>& value) {
+        return value && value->is_object() ? std::optional(ApprovalTicket::fromJson(*value)) : std::nullopt;
+    });
+    co_return out;
+}
+
+QCoro::Task<Reply<ApprovalWatch>> DeviceRepository::approveWatch(QString id, QString account) {
+    auto call = post(QStringLiteral("/device/approve-watch"),
+                     Json{{"id", device_repository_detail::text(id)}, {"account", device_repository_detail::text(account)}});
+    const Result result = co_await call;
+    auto out = Reply<ApprovalWatch>::of(result, [](const std::optional<Json>& value) {
+        return value && value->is_object() ? std::optional(ApprovalWatch::fromJson(*value)) : std::nullopt;
+    });
+    co_return out;
 }
 
 QCoro::Task<Result> DeviceRepository::qrScan(QString id) {

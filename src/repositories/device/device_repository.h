@@ -14,6 +14,7 @@
 #include "models/device/pending_approval.h"
 #include "models/device/trust_records.h"
 #include "models/device/trusted_device.h"
+#include "models/step_up/step_up_records.h"
 
 #include <QList>
 
@@ -41,7 +42,11 @@ public:
     // signature is sent as "" when rejecting.
     QCoro::Task<Result> resolveApproval(QString id, bool approve, QString signature);
     QCoro::Task<Result> approvalInfo(QString id);
-    QCoro::Task<Result> requestApproval(QString account);
+    // Asks another trusted device of the account to approve; no value unless
+    // the reply value is a map (a refusal's cool-down: approvalCooldownOf).
+    QCoro::Task<Reply<ApprovalTicket>> requestApproval(QString account);
+    // One look at a pending request; no value unless the reply value is a map.
+    QCoro::Task<Reply<ApprovalWatch>> approveWatch(QString id, QString account);
 
     QCoro::Task<Result> qrScan(QString id);
     QCoro::Task<Result> qrConfirm(QString id, QString signature);

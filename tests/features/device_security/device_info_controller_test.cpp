@@ -1,6 +1,6 @@
 #include "device_security_fixture.h"
 #include "core/uncaught_error.h"
-#include "features/device_security/approval_challenge.h"
+#include "services/step_up/approval_challenge.h"
 #include "models/common/json_read.h"
 
 namespace zk::test {

@@ -340,33 +340,35 @@ TEST_F(RecheckTest, RetryRunsOnlyAfterARetryableFailureAndCanPass) {
 TEST_F(RecheckTest, APlanGoesToTheStepUpDialogUnlessTheTotpLivesOnThisDevice) {
     const Json planWithTotp{{"steps", {{"totpcode", false}, {"walletsign", true}}}};
     const Json planWithoutTotp{{"steps", {{"totpcode", true}}}};
-    QList<RecheckStepUpRequest> shown;
-    std::function<void(const RecheckStepUpRequest&)> answer;
-    AppLockRecheck recheck(begin, [&](RecheckStepUpRequest r) -> QCoro::Task<> {
+    QList<StepUpRequest> shown;
+    // true: the dialog finishes; false: it stops on a business failure; none: closed.
+    std::optional<bool> answer;
+    AppLockRecheck recheck(begin, [&](StepUpRequest r, StepUpCompletion done) -> QCoro::Task<> {
         shown << r;
-        if (answer) answer(r);
-        co_return;
+        if (answer == true) {
+            co_await done(Json::object());
+            r.onBusinessError(Result());  // a later answer is ignored
+        } else if (answer == false) {
+            r.onBusinessError(failure("verify.applock_fail_limit"));
+        }
     });
 
     // Plan with a TOTP step: straight to the dialog, which passes.
     reply = failure("verify.sbsv", planWithTotp);
-    answer = [](const RecheckStepUpRequest& r) {
-        r.onSuccess(Result::fromMap(Json{{"state", 1}}));
-        r.onBusinessError(Result());  // a later answer is ignored
-    };
+    answer = true;
     EXPECT_EQ(await(recheck.run(true)), RecheckResult::ok);
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].path, QStringLiteral("/user/applock-recheck"));
     EXPECT_EQ(shown[0].data, Json::object());
     EXPECT_EQ(shown[0].plan, planWithTotp);
-    EXPECT_EQ(shown[0].validateType, QStringLiteral("verifyAppLock"));
+    EXPECT_EQ(shown[0].type, ValidateType::verifyAppLock);
     EXPECT_EQ(shown[0].businessKeys,
               (QStringList{QStringLiteral("verify.applock_fail_limit"), QStringLiteral("verify.applock_no_offdevice_factor")}));
 
     // Business refusal and a dialog closed without an answer.
-    answer = [](const RecheckStepUpRequest& r) { r.onBusinessError(failure("verify.applock_fail_limit")); };
+    answer = false;
     EXPECT_EQ(await(recheck.run(true)), RecheckResult::failLimit);
-    answer = nullptr;
+    answer.reset();
     EXPECT_EQ(await(recheck.run(true)), RecheckResult::cancelled);
 
     // Without a TOTP step the device's authenticator is asked first; none

@@ -1,4 +1,4 @@
-#include "features/device_security/approval_challenge.h"
+#include "services/step_up/approval_challenge.h"
 
 #include "core/translator.h"
 

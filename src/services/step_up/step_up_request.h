@@ -1,0 +1,45 @@
+// What a caller hands the step-up dialog after a sensitive call was answered
+// with a verification plan: the same path and body to post again, the plan,
+// the operation, and how business failures end the dialog.
+#pragma once
+
+#include "core/json.h"
+#include "core/result.h"
+#include "services/step_up/validate_type.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
+namespace zk {
+
+// Called with the value of the accepted re-post as a map ({} when it had none).
+using StepUpCompletion = std::function<QCoro::Task<>(Json value)>;
+
+struct StepUpRequest {
+    QString path;                // the API path to post again ("/device/logout")
+    Json data = Json::object();  // the same body as the refused call
+    Json plan;                   // the refused reply's value: the verification plan
+    ValidateType type = ValidateType::verifyUserSafe;
+    Result refused;              // the refused reply itself
+    // The operation binds a new address or authenticator (false: removes one).
+    bool binding = true;
+    // "verify." keys that end the dialog instead of counting as a wrong answer.
+    QStringList businessKeys;
+    // Called with the failure that ended the dialog; without it such failures
+    // leave the dialog open.
+    std::function<void(const Result&)> onBusinessError;
+
+    static StepUpRequest of(QString path, Json data, ValidateType type) {
+        StepUpRequest r;
+        r.path = std::move(path);
+        r.data = std::move(data);
+        r.type = type;
+        return r;
+    }
+};
+
+}  // namespace zk

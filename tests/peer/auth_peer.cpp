@@ -1,0 +1,142 @@
+#include "peer/auth_peer.h"
+
+#include "core/net/response_code.h"
+#include "peer/test_peer.h"
+
+namespace zk::peer {
+
+namespace auth_peer_detail {
+
+constexpr const char* kStepKeys[] = {"captcha",   "devicesign", "loginpwd", "tradingpwd",
+                                     "emailcode", "mobilecode", "totpcode", "walletsign"};
+
+Json failure(const char* key, const QString& message, const Json& value = nullptr, int code = 1000) {
+    Json r{{"state", -1}, {"key", key}, {"code", code}, {"message", toStd(message)}};
+    if (!value.is_null()) r["value"] = value;
+    return r;
+}
+
+Json success(const Json& value) { return Json{{"state", 1}, {"key", "system.success"}, {"value", value}}; }
+
+QString textOf(const Json& body, const char* key) {
+    if (!body.is_object()) return {};
+    const auto it = body.find(key);
+    return it != body.end() && it->is_string() ? toQString(it->get<std::string>()) : QString();
+}
+
+}  // namespace auth_peer_detail
+
+namespace ap = auth_peer_detail;
+
+AuthPeer::AuthPeer(std::function<qint64()> now) : m_now(std::move(now)) {}
+
+void AuthPeer::scriptPlan(const QString& path, PlanScript script) {
+    PlanState s;
+    s.toDo = script.toDo;
+    s.script = std::move(script);
+    m_plans.insert(path, std::move(s));
+}
+
+QStringList AuthPeer::toDo(const QString& path) const { return m_plans.value(path).toDo; }
+
+void AuthPeer::approve(const QString& id, const QString& signature) {
+    auto it = m_approvals.find(id);
+    if (it == m_approvals.end()) return;
+    it->state = 2;
+    it->signature = signature;
+}
+
+void AuthPeer::reject(const QString& id) {
+    auto it = m_approvals.find(id);
+    if (it != m_approvals.end()) it->state = 3;
+}
+
+Json AuthPeer::planValue(const PlanState& s) const {
+    Json value = s.script.plan.is_object() ? s.script.plan : Json::object();
+    Json steps = Json::object();
+    for (const char* key : ap::kStepKeys) steps[key] = !s.toDo.contains(QString::fromLatin1(key));
+    value["steps"] = steps;
+    return value;
+}
+
+Json AuthPeer::answerPlan(PlanState& s, const Json& body) {
+    const bool isStep = body.is_object() && body.contains("stepname");
+    const QString name = ap::textOf(body, "stepname");
+    if (!isStep) {
+        // The call as first posted: the plan, afresh.
+        s.toDo = s.script.toDo;
+        s.expiredSent = 0;
+        return ap::failure("verify.required", QStringLiteral("verification required"), planValue(s));
+    }
+    if (name.isEmpty()) {
+        s.toDo = s.script.toDo;
+        return ap::failure("verify.required", QStringLiteral("verification required"), planValue(s));
+    }
+    if (s.expiredSent < s.script.verifyExpired) {
+        ++s.expiredSent;
+        return ap::failure("verify.expired", QStringLiteral("verification expired"), nullptr,
+                           response_code::value(ResponseCode::verifyExpired));
+    }
+    if (name == QLatin1String("skipdevice")) {
+        s.toDo.removeAll(QStringLiteral("devicesign"));
+        if (!s.toDo.contains(QStringLiteral("totpcode"))) s.toDo << QStringLiteral("totpcode");
+        return ap::failure("verify.required", QStringLiteral("verification required"), planValue(s));
+    }
+    const QString expected = s.script.accepted.value(name);
+    const QString given = ap::textOf(body, "stepvalue");
+    const bool right = s.toDo.contains(name) && !expected.isEmpty() &&
+                       (expected == QLatin1String("*") || expected == given);
+    if (!right) {
+        if (name == QLatin1String("loginpwd") && !s.script.lockKey.isEmpty())
+            return ap::failure(s.script.lockKey.toUtf8().constData(), s.script.lockMessage);
+        return ap::failure("verify.wrong_answer", QStringLiteral("wrong answer"), planValue(s));
+    }
+    s.toDo.removeAll(name);
+    if (s.toDo.isEmpty()) return ap::success(s.script.finalValue);
+    return ap::failure("verify.required", QStringLiteral("verification required"), planValue(s));
+}
+
+Json AuthPeer::answerApproval(const QString& path, const Json& body) {
+    const qint64 now = m_now();
+    if (path == QLatin1String("/device/request-approval")) {
+        if (m_refuseCooldown > 0) {
+            const int cd = m_refuseCooldown;
+            m_refuseCooldown = 0;
+            return ap::failure("device.approval_cooldown", QStringLiteral("try again later"), Json{{"expirein", cd}});
+        }
+        m_lastId = QString::number(m_nextId++);
+        m_approvals.insert(m_lastId, Approval{now + qint64(m_ttl) * 1000, 0, {}});
+        return ap::success(Json{{"id", toStd(m_lastId)}, {"pushed", true}, {"ttl", m_ttl}});
+    }
+    ++m_watches;
+    m_watchTimes << now;
+    const auto it = m_approvals.find(ap::textOf(body, "id"));
+    if (it == m_approvals.end()) return ap::failure("device.approval_unknown", QStringLiteral("no such request"));
+    const qint64 left = std::max<qint64>(0, (it->expiresMs - now) / 1000);
+    if (left == 0 && it->state == 0) return ap::failure("device.approval_expired", QString());
+    Json value{{"expirein", left}, {"state", it->state}};
+    if (it->state == 2) value["signature"] = toStd(it->signature);
+    return ap::success(value);
+}
+
+std::optional<Json> AuthPeer::answer(const QString& path, const Json& body) {
+    auto it = m_plans.find(path);
+    if (it != m_plans.end()) return answerPlan(*it, body);
+    if (path == QLatin1String("/device/request-approval") || path == QLatin1String("/device/approve-watch"))
+        return answerApproval(path, body);
+    return std::nullopt;
+}
+
+void AuthPeer::attachSealed(TestPeer& peer) {
+    QStringList paths = m_plans.keys();
+    paths << QStringLiteral("/device/request-approval") << QStringLiteral("/device/approve-watch");
+    for (const QString& path : paths) {
+        peer.onSealedCall(QStringLiteral("/api/v1") + path, [this, path](const SealedCall& call) {
+            SealedReply reply;
+            reply.map = answer(path, call.body).value_or(Json::object());
+            return reply;
+        });
+    }
+}
+
+}  // namespace zk::peer

@@ -1,0 +1,90 @@
+// The step-up side of the test server: scriptable verification plans on any
+// path and the device approval request and watch. Transport-agnostic: answer()
+// gives the reply map of one call, which the caller seals its own way
+// (attachSealed serves it through the peer's sealed handlers).
+#pragma once
+
+#include "core/json.h"
+
+#include <QHash>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace zk::peer {
+
+class TestPeer;
+
+class AuthPeer {
+public:
+    struct PlanScript {
+        // The plan's fields besides "steps" (sn, challenge, nonces, trusted, tx ...).
+        Json plan = Json::object();
+        // The steps to do, in no particular order ("captcha", "devicesign", ...).
+        QStringList toDo;
+        // The answer each step accepts ("stepvalue"); "*" accepts any.
+        QMap<QString, QString> accepted;
+        // The first this many step posts after the start are answered
+        // "verification expired".
+        int verifyExpired = 0;
+        // A wrong login-password answer is refused with this lock (key, message).
+        QString lockKey;
+        QString lockMessage;
+        // The value of the final success.
+        Json finalValue = Json{{"ok", true}};
+    };
+
+    // now: the clock approvals expire on (milliseconds).
+    explicit AuthPeer(std::function<qint64()> now);
+
+    void scriptPlan(const QString& path, PlanScript script);
+    // The steps the plan of path still asks for.
+    QStringList toDo(const QString& path) const;
+
+    // Approvals.
+    void setApprovalTtl(int seconds) { m_ttl = seconds; }
+    // The next request is refused with a cool-down of that many seconds.
+    void refuseNextApproval(int cooldownSeconds) { m_refuseCooldown = cooldownSeconds; }
+    void approve(const QString& id, const QString& signature);
+    void reject(const QString& id);
+    QString lastApprovalId() const { return m_lastId; }
+    int watchCount() const { return m_watches; }
+    // Clock times (ms) of the watch requests.
+    const QList<qint64>& watchTimes() const { return m_watchTimes; }
+
+    // The reply map of one call, or none when nothing here serves the path.
+    std::optional<Json> answer(const QString& path, const Json& body);
+    // Serves every scripted path and the approval endpoints as sealed handlers.
+    void attachSealed(TestPeer& peer);
+
+private:
+    struct PlanState {
+        PlanScript script;
+        QStringList toDo;
+        int expiredSent = 0;
+    };
+    struct Approval {
+        qint64 expiresMs = 0;
+        int state = 0;
+        QString signature;
+    };
+
+    Json planValue(const PlanState& s) const;
+    Json answerPlan(PlanState& s, const Json& body);
+    Json answerApproval(const QString& path, const Json& body);
+
+    std::function<qint64()> m_now;
+    QHash<QString, PlanState> m_plans;
+    QHash<QString, Approval> m_approvals;
+    int m_ttl = 90;
+    int m_refuseCooldown = 0;
+    int m_nextId = 1;
+    QString m_lastId;
+    int m_watches = 0;
+    QList<qint64> m_watchTimes;
+};
+
+}  // namespace zk::peer
