@@ -1,5 +1,6 @@
 // The records the device and approval pages read from replies, through the
-// shared lenient and strict readers, and the payment summary they carry.
+// shared lenient and strict readers, the payment summary they carry, and the
+// verification plan and step-up records.
 #include "core/json.h"
 #include "fuzz_util.h"
 #include "models/approval/approval_event.h"
@@ -8,6 +9,8 @@
 #include "models/device/device_record.h"
 #include "models/device/pending_approval.h"
 #include "models/device/trusted_device.h"
+#include "models/step_up/sbsv_info.h"
+#include "models/step_up/step_up_records.h"
 
 #include <QTimeZone>
 
@@ -44,6 +47,16 @@ void readRecord(const zk::Json& map) {
     } catch (const ModelTypeError&) {
     }
     TrustedDevice::fromJson(map, kBasis).display();
+    try {
+        const SbsvInfo plan = SbsvInfo::fromJson(map);
+        ZK_FUZZ_CHECK(SbsvInfo::fromJson(plan.toJson()).toJson() == plan.toJson());
+        plan.toString();
+    } catch (const ModelTypeError&) {
+    }
+    ApprovalTicket::fromJson(map);
+    ApprovalWatch::fromJson(map);
+    WalletLoginConfig::fromJson(map);
+    WalletLoginRow::listOf(map);
 
     json_read::lenientBool(map);
     json_read::lenientStr(map);
