@@ -3,6 +3,7 @@
 #include "core/registry.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
+#include "core/waker.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -420,19 +421,21 @@ QCoro::Task<> AppBlockEditing::addPickedVideo(PickedVideo file) {
     AppEditMedia fields;
     fields.state = AppMediaState::transcoding;
     auto block = AppEditBlock::media(QStringLiteral("video"), std::move(fields));
-    auto wake = std::make_shared<RxNotifier>();
+    // The transcode start and the outcome may both arrive before the cover
+    // wait runs again; the waker folds them into one resume.
+    auto wake = std::make_shared<Waker>();
     auto started = std::make_shared<bool>(false);
     const std::function<void()> onTranscoding = [wake, started] {
         if (*started) return;
         *started = true;
-        Q_EMIT wake->changed();
+        wake->notify();
     };
     auto task = startPrep(block, file, onTranscoding);
     if (!task) {
         block->state = AppMediaState::failed;
         co_return;
     }
-    QObject::connect(task.get(), &VideoPrepareTask::finished, wake.get(), [wake] { Q_EMIT wake->changed(); });
+    QObject::connect(task.get(), &VideoPrepareTask::finished, wake.get(), &Waker::notify);
     block_detail::PendingEntry pending(m_pending, guard.data(), block);
 
     std::optional<PickedVideoMeta> meta;
@@ -462,7 +465,7 @@ QCoro::Task<> AppBlockEditing::addPickedVideo(PickedVideo file) {
         if (poster && poster->isEmpty()) poster.reset();
     }
     if (!poster && !m_disposed) {
-        if (!task->outcome() && !*started) co_await qCoro(wake.get(), &RxNotifier::changed);
+        while (!task->outcome() && !*started) co_await wake->next();
         if (!guard) {
             dropVideo(block);
             co_return;

@@ -18,7 +18,6 @@ QCoro::Task<> quietly(QCoro::Task<> task) {
 // The replaceable availability answers; this host offers both.
 struct VoiceHooksSlot {
     std::function<bool()> canPlay = [] { return true; };
-    std::function<bool()> canRecord = [] { return true; };
 };
 
 }  // namespace
@@ -39,8 +38,6 @@ AppVoicePlayback::~AppVoicePlayback() {
 }
 
 std::function<bool()>& AppVoicePlayback::canPlay() { return findOrPut<VoiceHooksSlot>().canPlay; }
-
-std::function<bool()>& AppVoiceRecorder::supported() { return findOrPut<VoiceHooksSlot>().canRecord; }
 
 void AppVoicePlayback::setLifecycle(AppLifecycle* lifecycle) {
     const bool was = bool(m_lifecycleConn);

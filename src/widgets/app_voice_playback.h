@@ -94,9 +94,4 @@ private:
     int m_generation = 0;
 };
 
-// Whether voice recording can be offered; replaceable, true here.
-struct AppVoiceRecorder {
-    static std::function<bool()>& supported();
-};
-
 }  // namespace zk

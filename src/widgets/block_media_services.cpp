@@ -7,6 +7,16 @@
 
 namespace zk {
 
+QString videoPrepStageKey(VideoPrepStage stage) {
+    switch (stage) {
+    case VideoPrepStage::probing:
+    case VideoPrepStage::verifying: return QStringLiteral("video_prep_checking");
+    case VideoPrepStage::transcoding: return QStringLiteral("video_prep_transcoding");
+    case VideoPrepStage::uploading: return QStringLiteral("video_prep_uploading");
+    }
+    return {};
+}
+
 PreparedVideo::PreparedVideo(Info info, std::function<void()> onRelease)
     : m_info(std::move(info)), m_onRelease(std::move(onRelease)) {}
 

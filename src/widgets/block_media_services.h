@@ -97,6 +97,9 @@ struct VideoLimits {
 
 enum class VideoPrepStage { probing, transcoding, verifying, uploading };
 
+// The translation key of a stage's label.
+QString videoPrepStageKey(VideoPrepStage stage);
+
 struct VideoPrepProgress {
     VideoPrepStage stage = VideoPrepStage::probing;
     double fraction = 0;

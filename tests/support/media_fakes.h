@@ -6,8 +6,11 @@
 #include "core/async_util.h"
 #include "widgets/app_voice_playback.h"
 #include "widgets/video_player_port.h"
+#include "widgets/voice_recorder_state.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -115,6 +118,58 @@ public:
         co_return;
     }
     void setListeners(Listeners listeners) override { m_log->listeners = std::move(listeners); }
+
+private:
+    std::shared_ptr<Log> m_log;
+};
+
+// A record engine writing a real file per recording into a temporary folder:
+// stop reads and deletes it, cancel deletes it. Starts can be refused and the
+// stop held.
+class FakeRecordEngine : public VoiceRecordEngine {
+public:
+    struct Log {
+        QStringList calls;
+        bool refuse = false;
+        QByteArray content = QByteArray("ftypM4A-audio");
+        std::shared_ptr<HeldReply> stopReply;  // set: stop waits for it
+        std::function<void(double)> onLevel;
+        QString path;  // the file being written
+        QStringList files;  // every file written
+        QTemporaryDir dir;
+    };
+    explicit FakeRecordEngine(std::shared_ptr<Log> log) : m_log(std::move(log)) {}
+
+    QCoro::Task<bool> start() override {
+        m_log->calls << QStringLiteral("start");
+        if (m_log->refuse || !m_log->path.isEmpty()) co_return false;
+        m_log->path = m_log->dir.filePath(QStringLiteral("voice_%1.m4a").arg(m_log->files.size()));
+        m_log->files << m_log->path;
+        QFile f(m_log->path);
+        if (f.open(QIODevice::WriteOnly)) f.write(m_log->content);
+        co_return true;
+    }
+    QCoro::Task<std::optional<QByteArray>> stop() override {
+        m_log->calls << QStringLiteral("stop");
+        if (auto reply = m_log->stopReply; reply && !reply->done) co_await qCoro(&reply->signal, &FlightSignal::done);
+        const QString path = std::exchange(m_log->path, {});
+        QFile f(path);
+        if (path.isEmpty() || !f.open(QIODevice::ReadOnly)) co_return std::nullopt;
+        QByteArray bytes = f.readAll();
+        f.close();
+        QFile::remove(path);
+        co_return bytes;
+    }
+    QCoro::Task<> cancel() override {
+        m_log->calls << QStringLiteral("cancel");
+        if (const QString path = std::exchange(m_log->path, {}); !path.isEmpty()) QFile::remove(path);
+        co_return;
+    }
+    void setOnLevel(std::function<void(double)> onLevel) override { m_log->onLevel = std::move(onLevel); }
+    QCoro::Task<> dispose() override {
+        m_log->calls << QStringLiteral("dispose");
+        co_return;
+    }
 
 private:
     std::shared_ptr<Log> m_log;

@@ -356,6 +356,52 @@ TEST_F(BlockEditingTest, SecondVideoWhileTheFirstWaitsForItsCover) {
     EXPECT_FALSE(QFile::exists(late->info().path));
 }
 
+// While a video without a poster waits to learn whether it can be prepared,
+// the transcode start and the outcome may both arrive before it runs again:
+// it must go on once, not once per report.
+TEST_F(BlockEditingTest, CoverWaitResumesOnceWhenStartAndOutcomeArriveTogether) {
+    struct Case {
+        const char* name;
+        PrepareKind kind;
+        bool asksCover;
+        QStringList toasts;
+    };
+    const Case cases[] = {
+        {"refused", PrepareKind::blocked, false, {QStringLiteral("prep_blocked")}},
+        {"ready", PrepareKind::ready, true, {QStringLiteral("need_cover")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        toasts.clear();
+        platform.confirms.clear();
+        platform.poster.reset();
+        platform.confirmGate.held = true;
+        platform.confirmAnswer = false;
+        auto e = make();
+        auto op = e->addPickedVideo(PickedVideo{QStringLiteral("/videos/clip.mov"), QStringLiteral("clip.mov")});
+        ASSERT_TRUE(platform.confirms.isEmpty());
+        PreparedVideoPtr video = c.kind == PrepareKind::ready ? prepare.makeVideo(true) : nullptr;
+        prepare.last().progress({VideoPrepStage::transcoding, 0.1});
+        prepare.last().task->complete({c.kind, video, {}, 0});
+        if (c.asksCover) {
+            ASSERT_TRUE(test::spinUntil([&] { return !platform.confirms.isEmpty(); }));
+            // A second resume would land here, inside the cover dialog's wait.
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(platform.confirms.size(), 1);
+            platform.confirmGate.open();
+        }
+        test::await(std::move(op));
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(e->blocks().get().isEmpty());
+        EXPECT_EQ(e->videoCount(), 0);
+        EXPECT_EQ(platform.confirms.size(), c.asksCover ? 1 : 0);
+        EXPECT_EQ(toasts, c.toasts);
+        if (video) EXPECT_TRUE(video->released());
+    }
+}
+
 TEST_F(BlockEditingTest, RefusalsBeforeAndAfterTheBlockIsListed) {
     struct Case {
         const char* name;

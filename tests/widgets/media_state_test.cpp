@@ -5,6 +5,7 @@
 #include "support/test_util.h"
 #include "widgets/app_voice_playback.h"
 #include "widgets/video_controls_state.h"
+#include "widgets/voice_recorder_state.h"
 
 #include <QTemporaryDir>
 
@@ -384,7 +385,154 @@ TEST_F(VoicePlaybackTest, OneClipAtATimeFailuresAndTheEnd) {
     playback.detach();
     EXPECT_FALSE(playback.hasPlayer());
     EXPECT_TRUE(AppVoicePlayback::canPlay()());
-    EXPECT_TRUE(AppVoiceRecorder::supported()());
+    EXPECT_TRUE(VoiceRecorderState::supported()());
+}
+
+class VoiceRecorderTest : public ::testing::Test {
+protected:
+    std::unique_ptr<VoiceRecorderState> make(int maxSeconds) {
+        auto state = std::make_unique<VoiceRecorderState>(
+            maxSeconds, time.source(), [this](AppVoiceDraft d) { drafts.push_back(std::move(d)); },
+            [this] { return std::make_unique<test::FakeRecordEngine>(log); });
+        QObject::connect(state.get(), &VoiceRecorderState::failed, [this](const QString& t) { failures << t; });
+        return state;
+    }
+    // Starts and records for ms with one level sample per 100 ms.
+    void record(VoiceRecorderState& r, qint64 ms, double level = 0.5) {
+        test::await(r.start());
+        ASSERT_TRUE(r.recording());
+        for (qint64 t = 0; t < ms; t += 100) {
+            time.advance(std::min<qint64>(100, ms - t));
+            if (log->onLevel) log->onLevel(level);
+        }
+    }
+
+    test::ManualTime time;
+    std::shared_ptr<test::FakeRecordEngine::Log> log = std::make_shared<test::FakeRecordEngine::Log>();
+    std::vector<AppVoiceDraft> drafts;
+    QStringList failures;
+};
+
+TEST_F(VoiceRecorderTest, MaximumIsClampedAndReachedByItself) {
+    const struct {
+        int asked, max;
+        QString clock;
+    } cases[] = {{200, 120, QStringLiteral("00:00 / 02:00")},
+                 {3, 5, QStringLiteral("00:00 / 00:05")},
+                 {60, 60, QStringLiteral("00:00 / 01:00")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        drafts.clear();
+        auto r = make(c.asked);
+        EXPECT_EQ(r->maxSeconds(), c.max);
+        test::await(r->start());
+        EXPECT_EQ(r->clockText(), c.clock);
+        // The ticker ends it within one 200 ms tick of the maximum.
+        time.advance(c.max * 1000 - 200);
+        EXPECT_TRUE(r->recording());
+        time.advance(200);
+        ASSERT_TRUE(test::spinUntil([&] { return !r->recording(); }));
+        ASSERT_EQ(drafts.size(), 1u);
+        EXPECT_EQ(drafts[0].seconds, c.max);
+        EXPECT_EQ(drafts[0].bytes, log->content);
+        EXPECT_EQ(time.live(), 0);  // the ticker is gone
+    }
+    EXPECT_TRUE(failures.isEmpty());
+}
+
+TEST_F(VoiceRecorderTest, ShortRecordingsAreRefusedAndLengthsRounded) {
+    const struct {
+        qint64 ms;
+        std::optional<int> seconds;  // none: refused as too short
+    } cases[] = {{800, std::nullopt}, {999, std::nullopt}, {1000, 1}, {1400, 1}, {1600, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ms);
+        drafts.clear();
+        failures.clear();
+        auto r = make(60);
+        record(*r, c.ms);
+        test::await(r->finish());
+        EXPECT_FALSE(r->recording());
+        EXPECT_FALSE(r->busy());
+        EXPECT_FALSE(QFile::exists(log->files.last()));
+        if (c.seconds) {
+            ASSERT_EQ(drafts.size(), 1u);
+            EXPECT_EQ(drafts[0].seconds, *c.seconds);
+            EXPECT_EQ(drafts[0].wave.size(), 64u);
+            EXPECT_TRUE(failures.isEmpty());
+        } else {
+            EXPECT_TRUE(drafts.empty());
+            EXPECT_EQ(failures, QStringList{QStringLiteral("ugc_voice_too_short")});
+        }
+    }
+    // An empty file is refused as well.
+    log->content.clear();
+    failures.clear();
+    auto r = make(60);
+    record(*r, 3000);
+    test::await(r->finish());
+    EXPECT_EQ(failures, QStringList{QStringLiteral("ugc_voice_too_short")});
+}
+
+TEST_F(VoiceRecorderTest, RefusalCancelAndLeavingDeleteTheFile) {
+    log->refuse = true;
+    auto r = make(60);
+    test::await(r->start());
+    EXPECT_FALSE(r->recording());
+    EXPECT_FALSE(r->busy());
+    EXPECT_EQ(failures, QStringList{QStringLiteral("ugc_voice_no_permission")});
+
+    // Cancel: nothing delivered, the file gone, back to the start button.
+    log->refuse = false;
+    record(*r, 2000);
+    const QString first = log->files.last();
+    EXPECT_TRUE(QFile::exists(first));
+    test::await(r->cancel());
+    EXPECT_FALSE(r->recording());
+    EXPECT_FALSE(QFile::exists(first));
+    EXPECT_TRUE(drafts.empty());
+    EXPECT_EQ(time.live(), 0);
+
+    // While finishing, a second finish, a cancel and a start change nothing.
+    record(*r, 2000);
+    log->stopReply = std::make_shared<test::HeldReply>();
+    auto finishing = r->finish();
+    EXPECT_TRUE(r->busy());
+    test::await(r->finish());
+    test::await(r->cancel());
+    test::await(r->start());
+    EXPECT_EQ(log->calls.count(QStringLiteral("stop")), 1);
+    EXPECT_EQ(log->calls.count(QStringLiteral("cancel")), 1);
+    log->stopReply->open();
+    test::await(std::move(finishing));
+    ASSERT_EQ(drafts.size(), 1u);
+    log->stopReply.reset();
+
+    // Leaving the page while recording cancels (deleting the file) and disposes.
+    record(*r, 1500);
+    const QString last = log->files.last();
+    r.reset();
+    ASSERT_TRUE(test::spinUntil([&] { return log->calls.endsWith(QStringLiteral("dispose")); }));
+    EXPECT_FALSE(QFile::exists(last));
+    EXPECT_EQ(log->calls.count(QStringLiteral("cancel")), 2);
+    EXPECT_EQ(drafts.size(), 1u);
+}
+
+TEST(VoiceRecorderWave, CompressTakesTheLoudestLevelPerSlot) {
+    EXPECT_EQ(VoiceRecorderState::compress({}), std::vector<int>(64, 0));
+    std::vector<double> ten;
+    for (int i = 0; i < 10; ++i) ten.push_back(i / 10.0);
+    const auto wave = VoiceRecorderState::compress(ten);
+    ASSERT_EQ(wave.size(), 64u);
+    for (int i = 0; i < 64; ++i) EXPECT_EQ(wave[size_t(i)], int(std::lround(ten[size_t(i * 10 / 64)] * 255))) << i;
+    // More levels than slots: each slot holds the loudest of its share; out-of-range levels are clamped.
+    std::vector<double> many(128, 0.1);
+    many[3] = 0.9;
+    many[127] = 2.0;
+    const auto folded = VoiceRecorderState::compress(many);
+    EXPECT_EQ(folded[1], 230);
+    EXPECT_EQ(folded[2], 26);
+    EXPECT_EQ(folded[63], 255);
 }
 
 }  // namespace

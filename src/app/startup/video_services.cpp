@@ -5,10 +5,12 @@
 #include "platform/files/app_temp_files.h"
 #include "platform/media/video_transcoder.h"
 #include "services/media/backend_players.h"
+#include "services/media/backend_voice_record_engine.h"
 #include "services/media/video_prepare_service.h"
 #include "widgets/app_voice_playback.h"
 #include "widgets/block_media_services.h"
 #include "widgets/video_player_port.h"
+#include "widgets/voice_recorder_state.h"
 
 namespace zk {
 
@@ -26,6 +28,12 @@ void registerVideoServices(AppLifecycle* lifecycle) {
 
     // Video views open the backend's players; the module loads with the first one.
     reg.put<VideoPlayerSource>(std::make_unique<BackendVideoPlayers>(), {}, true);
+
+    // Voice notes are recorded into the app's temporary files; the backend loads with the first recording.
+    const TimeSource* time = reg.tryFind<TimeSource>();
+    reg.put<VoiceRecordEngineSource>(std::make_unique<BackendVoiceRecordEngines>(BackendVoiceRecordEngine::appDeps(
+                                         temp, time ? *time : TimeSource::system())),
+                                     {}, true);
 
     // A playing voice clip pauses when the app leaves the foreground.
     auto factory = []() -> std::unique_ptr<VoiceClipPlayer> { return std::make_unique<BackendVoiceClipPlayer>(); };

@@ -84,6 +84,21 @@ public:
     virtual QCoro::Task<> switchCamera() = 0;
 };
 
+// Records the microphone into a file: AAC-LC in MPEG-4, 32 kbit/s, 16 kHz mono.
+class AudioRecorder {
+public:
+    virtual ~AudioRecorder() = default;
+    // Starts writing to path; false when already recording, when there is no
+    // microphone or when it cannot be opened.
+    virtual bool start(const QString& path) = 0;
+    // Stops; onStopped runs once from the event loop when the file is closed
+    // (or recording failed), at once when nothing records.
+    virtual void stop(std::function<void()> onStopped) = 0;
+    virtual bool recording() const = 0;
+    // The loudest input since the last call in dBFS; -160 for silence.
+    virtual double takeLevelDb() = 0;
+};
+
 class MediaBackend {
 public:
     virtual ~MediaBackend() = default;
@@ -92,6 +107,8 @@ public:
     // Gives none after timeoutMs without a picture.
     virtual std::unique_ptr<VideoFrameGrabber> frameGrabber(int timeoutMs) = 0;
     virtual std::unique_ptr<CameraDevice> camera() = 0;
+    // None when this backend cannot record.
+    virtual std::unique_ptr<AudioRecorder> audioRecorder() { return nullptr; }
 };
 
 // The backend, loaded on the first call; none when the module cannot be loaded

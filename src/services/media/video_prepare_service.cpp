@@ -445,15 +445,7 @@ std::optional<QString> videoPrepMessage(const PrepareOutcome& o, VideoScene scen
     return std::nullopt;
 }
 
-QString videoPrepStageText(VideoPrepStage stage) {
-    switch (stage) {
-    case VideoPrepStage::probing:
-    case VideoPrepStage::verifying: return tr(QStringLiteral("video_prep_checking"));
-    case VideoPrepStage::transcoding: return tr(QStringLiteral("video_prep_transcoding"));
-    case VideoPrepStage::uploading: return tr(QStringLiteral("video_prep_uploading"));
-    }
-    return {};
-}
+QString videoPrepStageText(VideoPrepStage stage) { return tr(videoPrepStageKey(stage)); }
 
 QString videoPrepOriginalHint() { return tr(QStringLiteral("video_prep_original_hint")); }
 

@@ -447,6 +447,62 @@ void draw(QPainter& p, AppIcon kind) {
             p.drawLine(QPointF(8.7, 10.7), QPointF(15.3, 6.8));
             p.drawLine(QPointF(8.7, 13.3), QPointF(15.3, 17.2));
             break;
+        case AppIcon::play: {
+            QPainterPath path;
+            path.moveTo(8, 5);
+            path.lineTo(19, 12);
+            path.lineTo(8, 19);
+            path.closeSubpath();
+            p.drawPath(path);
+            break;
+        }
+        case AppIcon::pause:
+            p.drawLine(QPointF(8.5, 5), QPointF(8.5, 19));
+            p.drawLine(QPointF(15.5, 5), QPointF(15.5, 19));
+            break;
+        case AppIcon::volume:
+        case AppIcon::volumeOff: {
+            QPainterPath path;
+            path.moveTo(4, 9.5);
+            path.lineTo(8, 9.5);
+            path.lineTo(12.5, 5);
+            path.lineTo(12.5, 19);
+            path.lineTo(8, 14.5);
+            path.lineTo(4, 14.5);
+            path.closeSubpath();
+            p.drawPath(path);
+            if (kind == AppIcon::volume) {
+                p.drawArc(QRectF(11, 8.5, 6, 7), -60 * 16, 120 * 16);
+                p.drawArc(QRectF(11, 5, 10, 14), -60 * 16, 120 * 16);
+            } else {
+                p.drawLine(QPointF(15.5, 9.5), QPointF(20.5, 14.5));
+                p.drawLine(QPointF(20.5, 9.5), QPointF(15.5, 14.5));
+            }
+            break;
+        }
+        case AppIcon::fullscreen:
+            p.drawPolyline(QPolygonF({QPointF(4, 9), QPointF(4, 4), QPointF(9, 4)}));
+            p.drawPolyline(QPolygonF({QPointF(15, 4), QPointF(20, 4), QPointF(20, 9)}));
+            p.drawPolyline(QPolygonF({QPointF(20, 15), QPointF(20, 20), QPointF(15, 20)}));
+            p.drawPolyline(QPolygonF({QPointF(9, 20), QPointF(4, 20), QPointF(4, 15)}));
+            break;
+        case AppIcon::fullscreenExit:
+            p.drawPolyline(QPolygonF({QPointF(4, 9), QPointF(9, 9), QPointF(9, 4)}));
+            p.drawPolyline(QPolygonF({QPointF(15, 4), QPointF(15, 9), QPointF(20, 9)}));
+            p.drawPolyline(QPolygonF({QPointF(20, 15), QPointF(15, 15), QPointF(15, 20)}));
+            p.drawPolyline(QPolygonF({QPointF(9, 20), QPointF(9, 15), QPointF(4, 15)}));
+            break;
+        case AppIcon::mic:
+            p.drawRoundedRect(QRectF(9, 3, 6, 11), 3, 3);
+            p.drawArc(QRectF(5.5, 6, 13, 11.5), 180 * 16, 180 * 16);
+            p.drawLine(QPointF(12, 17.5), QPointF(12, 21));
+            break;
+        case AppIcon::dot:
+            p.save();
+            p.setBrush(p.pen().color());
+            p.drawEllipse(QPointF(12, 12), 6, 6);
+            p.restore();
+            break;
         case AppIcon::groups:
             p.drawEllipse(QPointF(12, 8), 3, 3);
             p.drawArc(QRectF(6, 14, 12, 10), 0, 180 * 16);

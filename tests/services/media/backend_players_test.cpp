@@ -1,6 +1,7 @@
 // The media backend's player behind the kit's ports: over a scripted backend
 // player, and once over the real backend when its module loads here.
 #include "services/media/backend_players.h"
+#include "services/media/backend_voice_record_engine.h"
 
 #include "core/kv_box.h"
 #include "core/video_volume_prefs.h"
@@ -8,8 +9,13 @@
 #include "support/test_util.h"
 #include "widgets/app_voice_playback.h"
 #include "widgets/video_controls_state.h"
+#include "widgets/voice_recorder_state.h"
 
+#include "platform/files/app_temp_files.h"
+
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -315,6 +321,157 @@ TEST(BackendVoiceClipPlayerTest, RealBackendLoadsAClip) {
     ASSERT_TRUE(test::spinUntil([&] { return port->value().initialized; }, 10000));
     EXPECT_NEAR(double(port->value().durationUs), 1'000'000.0, 100'000.0);
     test::await(port->dispose());
+}
+
+// A backend recorder that writes its file at once and reports its stop when told.
+class ScriptedRecorder : public AudioRecorder {
+public:
+    struct Log {
+        QStringList paths;
+        bool refuse = false;
+        bool reportStop = true;
+        double levelDb = -30;
+        std::function<void()> pendingStop;
+    };
+    explicit ScriptedRecorder(std::shared_ptr<Log> log) : m_log(std::move(log)) {}
+    bool start(const QString& path) override {
+        if (m_recording) return false;
+        m_log->paths << path;
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly)) return false;
+        f.write("m4a-bytes");
+        if (m_log->refuse) return false;
+        m_recording = true;
+        return true;
+    }
+    void stop(std::function<void()> onStopped) override {
+        m_recording = false;
+        if (m_log->reportStop) {
+            onStopped();
+        } else {
+            m_log->pendingStop = std::move(onStopped);
+        }
+    }
+    bool recording() const override { return m_recording; }
+    double takeLevelDb() override { return m_log->levelDb; }
+
+private:
+    std::shared_ptr<Log> m_log;
+    bool m_recording = false;
+};
+
+class BackendVoiceRecordEngineTest : public ::testing::Test {
+protected:
+    std::unique_ptr<BackendVoiceRecordEngine> make() {
+        BackendVoiceRecordEngine::Deps deps;
+        deps.recorders = [this] { return std::make_unique<ScriptedRecorder>(log); };
+        deps.newPath = [this] { return dir.filePath(QStringLiteral("voice_%1.m4a").arg(++n)); };
+        deps.deletePath = [this](const QString& path) {
+            deleted << path;
+            QFile::remove(path);
+        };
+        deps.time = time.source();
+        return std::make_unique<BackendVoiceRecordEngine>(deps);
+    }
+    QTemporaryDir dir;
+    test::ManualTime time;
+    std::shared_ptr<ScriptedRecorder::Log> log = std::make_shared<ScriptedRecorder::Log>();
+    QStringList deleted;
+    int n = 0;
+};
+
+TEST_F(BackendVoiceRecordEngineTest, FilesAreReadOnceAndAlwaysDeleted) {
+    EXPECT_DOUBLE_EQ(BackendVoiceRecordEngine::levelOf(-60), 0.0);
+    EXPECT_DOUBLE_EQ(BackendVoiceRecordEngine::levelOf(-30), 0.5);
+    EXPECT_DOUBLE_EQ(BackendVoiceRecordEngine::levelOf(0), 1.0);
+    EXPECT_DOUBLE_EQ(BackendVoiceRecordEngine::levelOf(-160), 0.0);
+    EXPECT_DOUBLE_EQ(BackendVoiceRecordEngine::levelOf(6), 1.0);
+
+    auto engine = make();
+    QList<double> levels;
+    engine->setOnLevel([&](double v) { levels << v; });
+    ASSERT_TRUE(test::await(engine->start()));
+    EXPECT_FALSE(test::await(engine->start()));  // already recording
+    time.advance(300);
+    EXPECT_EQ(levels, (QList<double>{0.5, 0.5, 0.5}));
+    const auto bytes = test::await(engine->stop());
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(*bytes, QByteArray("m4a-bytes"));
+    EXPECT_EQ(deleted, QStringList{log->paths.last()});
+    EXPECT_FALSE(QFile::exists(log->paths.last()));
+    time.advance(300);
+    EXPECT_EQ(levels.size(), 3);  // no levels after the stop
+
+    // Cancel deletes without reading; a stop with nothing recorded gives none.
+    ASSERT_TRUE(test::await(engine->start()));
+    test::await(engine->cancel());
+    EXPECT_FALSE(QFile::exists(log->paths.last()));
+    EXPECT_EQ(deleted.size(), 2);
+    EXPECT_FALSE(test::await(engine->stop()));
+
+    // A refused start leaves no file behind.
+    log->refuse = true;
+    EXPECT_FALSE(test::await(engine->start()));
+    EXPECT_FALSE(QFile::exists(log->paths.last()));
+
+    // A recorder that never reports its stop: the stop gives up after 5 s.
+    log->refuse = false;
+    log->reportStop = false;
+    ASSERT_TRUE(test::await(engine->start()));
+    auto stopping = engine->stop();
+    time.advance(BackendVoiceRecordEngine::kStopTimeoutMs);
+    const auto late = test::await(std::move(stopping));
+    EXPECT_TRUE(late);
+    EXPECT_FALSE(QFile::exists(log->paths.last()));
+    if (log->pendingStop) log->pendingStop();  // a report after the time-out changes nothing
+
+    // An engine dropped while recording deletes its file.
+    log->reportStop = true;
+    ASSERT_TRUE(test::await(engine->start()));
+    const QString last = log->paths.last();
+    engine.reset();
+    EXPECT_FALSE(QFile::exists(last));
+}
+
+TEST_F(BackendVoiceRecordEngineTest, NoRecorderOrNoFileRefusesTheStart) {
+    BackendVoiceRecordEngine::Deps deps;
+    deps.recorders = [] { return nullptr; };
+    deps.newPath = [this] { return dir.filePath(QStringLiteral("voice_x.m4a")); };
+    deps.time = time.source();
+    EXPECT_FALSE(test::await(BackendVoiceRecordEngine(deps).start()));
+    deps.recorders = [this] { return std::make_unique<ScriptedRecorder>(log); };
+    deps.newPath = []() -> QString { throw std::runtime_error("no directory"); };
+    EXPECT_FALSE(test::await(BackendVoiceRecordEngine(deps).start()));
+    EXPECT_TRUE(log->paths.isEmpty());
+}
+
+// The app's engine writes among the app's temporary files, not at a guessable name.
+TEST_F(BackendVoiceRecordEngineTest, AppPathsAreFreshEntriesOfTheTemporaryFiles) {
+    AppTempFiles temp(dir.path());
+    const auto deps = BackendVoiceRecordEngine::appDeps(&temp, time.source());
+    const QString a = deps.newPath();
+    const QString b = deps.newPath();
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(temp.isReleasableAppTemp(a));
+    EXPECT_TRUE(QFileInfo(a).fileName().startsWith(QStringLiteral("voice_")));
+    EXPECT_TRUE(a.endsWith(QStringLiteral(".m4a")));
+    EXPECT_EQ(QFileInfo(a).absolutePath(), temp.tempDirPath());
+}
+
+TEST(BackendVoiceRecordEngineRealTest, RecordsWhereTheHostHasAMicrophone) {
+    MediaBackend* backend = mediaBackend();
+    if (!backend) GTEST_SKIP() << "the media backend module does not load here";
+    QTemporaryDir dir;
+    AppTempFiles temp(dir.path());
+    BackendVoiceRecordEngine engine(BackendVoiceRecordEngine::appDeps(&temp, TimeSource::system()));
+    if (!test::await(engine.start())) GTEST_SKIP() << "no microphone here";
+    QElapsedTimer wait;
+    wait.start();
+    test::spinUntil([&] { return wait.elapsed() >= 1200; }, 3000);
+    const auto bytes = test::await(engine.stop());
+    ASSERT_TRUE(bytes);
+    EXPECT_FALSE(bytes->isEmpty());
+    test::await(engine.dispose());
 }
 
 }  // namespace backend_players_test

@@ -1,4 +1,13 @@
+#include "core/kv_box.h"
+#include "core/video_volume_prefs.h"
 #include "support/manual_time.h"
+#include "support/media_fakes.h"
+#include "support/snackbar_recorder.h"
+#include "support/test_util.h"
+#include "widgets/ui/app_video_controls.h"
+#include "widgets/ui/app_voice_clip.h"
+#include "widgets/ui/app_voice_recorder.h"
+#include "widgets/ui/hide_during_video_fullscreen.h"
 #include "widgets/kit_motion.h"
 #include "widgets/ui/app_tab_strip.h"
 #include "widgets/ui/app_wave_painter.h"
@@ -8,7 +17,13 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -176,6 +191,295 @@ TEST_F(AppTabStripTest, DividerDrawnOnlyWhenAsked) {
         const QColor above = img.pixelColor(img.width() - 5, img.height() - 2);
         EXPECT_EQ(bottom != above, divider) << divider;
     }
+}
+
+class AppVideoControlsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        KvBox::closeAll();
+        KvBox::setDirectory(boxes.path());
+        VideoVolumePrefs::write(false, 0.8);
+        player.v.initialized = true;
+        player.v.durationUs = 100'000'000;
+    }
+    void TearDown() override { KvBox::closeAll(); }
+    std::unique_ptr<AppVideoControls> make() {
+        AppVideoControlsArgs args;
+        args.player = &player;
+        args.time = time.source();
+        args.lifecycle = &lifecycle;
+        auto c = std::make_unique<AppVideoControls>(args);
+        c->resize(640, 360);
+        c->show();
+        QApplication::processEvents();
+        return c;
+    }
+    template <typename W = QWidget>
+    static W* child(QWidget* root, const char* name) {
+        return root->findChild<W*>(QString::fromLatin1(name));
+    }
+
+    QTemporaryDir boxes;
+    test::ManualTime time;
+    test::FakeVideoPlayer player;
+    AppLifecycle lifecycle;
+};
+
+TEST_F(AppVideoControlsTest, SeekBarDragsOnlyBeyondEighteenPixels) {
+    auto c = make();
+    auto* seek = child<VideoSeekBar>(c.get(), "video-seek");
+    ASSERT_TRUE(seek);
+    const int y = seek->height() / 2;
+    const struct {
+        int move;
+        bool drags;
+    } cases[] = {{10, false}, {18, false}, {19, true}, {-25, true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.move);
+        player.seeks.clear();
+        const QPoint from(seek->width() / 2, y);
+        QTest::mousePress(seek, Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(k.move, 0)), seek->mapToGlobal(from + QPoint(k.move, 0)),
+                         Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(seek, &move);
+        EXPECT_EQ(c->state().dragMs().has_value(), k.drags);
+        EXPECT_EQ(seek->dragging(), k.drags);
+        QTest::mouseRelease(seek, Qt::LeftButton, {}, from + QPoint(k.move, 0));
+        // A tap seeks where it was released; a drag where it was dragged to.
+        const double expected = VideoControlsState::trackPosition(from.x() + k.move - 8, seek->width() - 16, 100'000);
+        ASSERT_EQ(player.seeks.size(), 1);
+        EXPECT_NEAR(double(player.seeks[0]), expected, 1.0);
+    }
+}
+
+TEST_F(AppVideoControlsTest, VolumePopupClosesOutsideAndAfterThreeSeconds) {
+    auto c = make();
+    auto* volume = child<QToolButton>(c.get(), "video-volume");
+    QTest::mouseClick(volume, Qt::LeftButton);
+    ASSERT_TRUE(c->state().volOpen());
+    ASSERT_TRUE(c->volumePopup());
+    EXPECT_TRUE(c->volumePopup()->isVisible());
+    VideoVolumeBarrier* barrier = c->volumeBarrier();
+    ASSERT_TRUE(barrier);
+    // The volume button is a hole in the barrier: its press reaches the button.
+    const QPoint onButton = volume->mapTo(c.get(), volume->rect().center());
+    EXPECT_TRUE(barrier->hole().contains(onButton));
+    EXPECT_FALSE(barrier->mask().contains(onButton));
+    EXPECT_EQ(QApplication::widgetAt(c->mapToGlobal(onButton)), volume);
+
+    // A press anywhere else closes it.
+    QTest::mousePress(barrier, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_FALSE(c->state().volOpen());
+    QApplication::processEvents();
+    EXPECT_FALSE(c->volumePopup());
+
+    // Three seconds without volume activity close it; a tap on the bar restarts the wait.
+    QTest::mouseClick(volume, Qt::LeftButton);
+    ASSERT_TRUE(c->volumePopup());
+    time.advance(2000);
+    QWidget* popup = c->volumePopup();
+    QTest::mouseClick(popup, Qt::LeftButton, {}, QPoint(popup->width() / 2, 8));
+    EXPECT_NEAR(c->state().volume(), 1.0, 1e-9);
+    time.advance(2999);
+    EXPECT_TRUE(c->state().volOpen());
+    time.advance(1);
+    EXPECT_FALSE(c->state().volOpen());
+    QApplication::processEvents();
+    EXPECT_FALSE(c->volumePopup());
+
+    // The button closes what it opened.
+    QTest::mouseClick(volume, Qt::LeftButton);
+    QTest::mouseClick(volume, Qt::LeftButton);
+    EXPECT_FALSE(c->state().volOpen());
+}
+
+TEST_F(AppVideoControlsTest, FullScreenIsLeftOnBackAndBackgrounding) {
+    Rx<bool>& flag = HideDuringVideoFullscreen::fullscreen();
+    auto c = make();
+    auto* button = child<QToolButton>(c.get(), "video-fullscreen");
+    const auto enter = [&] {
+        QTest::mouseClick(button, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_TRUE(c->fullscreenWindow());
+        EXPECT_TRUE(c->fullscreenWindow()->isVisible());
+        EXPECT_TRUE(flag.get());
+        ASSERT_TRUE(c->fullscreenControls());
+        EXPECT_TRUE(c->fullscreenControls()->state().isLayer());
+    };
+    const auto left = [&] {
+        QApplication::processEvents();
+        EXPECT_FALSE(c->fullscreenWindow());
+        EXPECT_FALSE(flag.get());
+        EXPECT_FALSE(c->state().layerOpen());
+    };
+    // Back (Escape) in the full-screen window.
+    enter();
+    QTest::keyClick(c->fullscreenWindow(), Qt::Key_Escape);
+    left();
+    // The copy's own button.
+    enter();
+    QTest::mouseClick(child<QToolButton>(c->fullscreenControls(), "video-fullscreen"), Qt::LeftButton);
+    left();
+    // The app going to the background; an inactive window does not count.
+    enter();
+    lifecycle.stateChange(AppLifecycle::State::inactive);
+    EXPECT_TRUE(flag.get());
+    lifecycle.stateChange(AppLifecycle::State::hidden);
+    left();
+    // The page going away while full screen.
+    enter();
+    QPointer<QWidget> window = c->fullscreenWindow();
+    c.reset();
+    QApplication::processEvents();
+    EXPECT_FALSE(window);
+    EXPECT_FALSE(flag.get());
+    EXPECT_EQ(player.listeners(), 0);
+}
+
+class AppVoiceRecorderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::onToast([this](const QString& text, int) { toasts << text; });
+    }
+    std::unique_ptr<AppVoiceRecorder> make(int maxSeconds = 60) {
+        auto r = std::make_unique<AppVoiceRecorder>([this](AppVoiceDraft d) { drafts.push_back(std::move(d)); },
+                                                    maxSeconds, nullptr, time.source(),
+                                                    [this] { return std::make_unique<test::FakeRecordEngine>(log); });
+        r->show();
+        QApplication::processEvents();
+        return r;
+    }
+    QPushButton* button(AppVoiceRecorder* r, const char* name) {
+        return r->findChild<QPushButton*>(QString::fromLatin1(name));
+    }
+
+    test::ManualTime time;
+    std::shared_ptr<test::FakeRecordEngine::Log> log = std::make_shared<test::FakeRecordEngine::Log>();
+    std::vector<AppVoiceDraft> drafts;
+    QStringList toasts;
+};
+
+TEST_F(AppVoiceRecorderTest, RecordsCancelsAndReportsFailures) {
+    auto r = make(3);
+    auto* start = button(r.get(), "voice-rec-start");
+    auto* clock = r->findChild<QLabel*>(QStringLiteral("voice-rec-clock"));
+    ASSERT_TRUE(start && clock);
+    EXPECT_TRUE(start->isVisible());
+    EXPECT_FALSE(clock->isVisible());
+
+    // Recording: the clock runs against the clamped maximum.
+    QTest::mouseClick(start, Qt::LeftButton);
+    ASSERT_TRUE(test::spinUntil([&] { return r->state().recording(); }));
+    EXPECT_FALSE(start->isVisible());
+    EXPECT_TRUE(clock->isVisible());
+    EXPECT_EQ(clock->textFormat(), Qt::PlainText);
+    time.advance(2000);
+    EXPECT_EQ(clock->text(), QStringLiteral("00:02 / 00:05"));
+
+    // Cancel deletes the file and delivers nothing.
+    QTest::mouseClick(button(r.get(), "voice-rec-cancel"), Qt::LeftButton);
+    ASSERT_TRUE(test::spinUntil([&] { return !r->state().recording(); }));
+    EXPECT_FALSE(QFile::exists(log->files.last()));
+    EXPECT_TRUE(drafts.empty());
+    EXPECT_TRUE(start->isVisible());
+
+    // Done under a second: refused with the too-short text.
+    QTest::mouseClick(start, Qt::LeftButton);
+    ASSERT_TRUE(test::spinUntil([&] { return r->state().recording(); }));
+    time.advance(800);
+    QTest::mouseClick(button(r.get(), "voice-rec-done"), Qt::LeftButton);
+    ASSERT_TRUE(test::spinUntil([&] { return !r->state().recording(); }));
+    EXPECT_TRUE(drafts.empty());
+    EXPECT_EQ(toasts, QStringList{QStringLiteral("ugc_voice_too_short")});
+
+    // A refused microphone.
+    log->refuse = true;
+    QTest::mouseClick(start, Qt::LeftButton);
+    ASSERT_TRUE(test::spinUntil([&] { return toasts.size() == 2; }));
+    EXPECT_EQ(toasts.last(), QStringLiteral("ugc_voice_no_permission"));
+
+    // Disabled: the start button is inactive.
+    r->setRecordEnabled(false);
+    EXPECT_FALSE(start->isEnabled());
+}
+
+class AppVoiceClipTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::onToast([this](const QString& text, int) { toasts << text; });
+        playback.setFactory([this] { return std::make_unique<test::FakeClipPlayer>(log); });
+    }
+    std::unique_ptr<AppVoiceClip> clip(const char* id, int seconds = 4) {
+        auto c = std::make_unique<AppVoiceClip>(QString::fromLatin1(id),
+                                                QStringLiteral("file:///") + QString::fromLatin1(id) + ".m4a",
+                                                seconds, std::vector<int>(64, 128), nullptr, &playback);
+        c->show();
+        return c;
+    }
+    static QToolButton* button(AppVoiceClip* c) {
+        return c->findChild<QToolButton*>(QStringLiteral("voice-play-") + c->id());
+    }
+
+    std::shared_ptr<test::FakeClipPlayer::Log> log = std::make_shared<test::FakeClipPlayer::Log>();
+    AppVoicePlayback playback;
+    QStringList toasts;
+};
+
+TEST_F(AppVoiceClipTest, OneClipPlaysAndTheRowFollowsIt) {
+    for (const auto& [seconds, width] : {std::pair{0, 120}, {10, 140}, {60, 240}, {600, 240}})
+        EXPECT_EQ(AppVoiceClip::widthFor(seconds), width) << seconds;
+
+    auto a = clip("a");
+    auto b = clip("b");
+    EXPECT_EQ(playback.attached(), 2);
+    QTest::mouseClick(button(a.get()), Qt::LeftButton);
+    ASSERT_TRUE(test::spinUntil([&] { return a->isPlaying(); }));
+    EXPECT_TRUE(button(a.get())->property("playing").toBool());
+    log->listeners.position(1000);
+    EXPECT_DOUBLE_EQ(a->progress(), 0.25);
+    EXPECT_DOUBLE_EQ(b->progress(), 0.0);
+
+    // B starts: A goes back to play with no progress.
+    QTest::mouseClick(button(b.get()), Qt::LeftButton);
+    ASSERT_TRUE(test::spinUntil([&] { return b->isPlaying(); }));
+    EXPECT_FALSE(a->isCurrent());
+    EXPECT_FALSE(button(a.get())->property("playing").toBool());
+    EXPECT_DOUBLE_EQ(a->progress(), 0.0);
+
+    // Covered by another page: paused, progress kept.
+    log->listeners.position(2000);
+    b->routeCovered();
+    ASSERT_TRUE(test::spinUntil([&] { return !b->isPlaying(); }));
+    EXPECT_TRUE(b->isCurrent());
+    EXPECT_DOUBLE_EQ(b->progress(), 0.5);
+
+    // The end: nothing current.
+    QTest::mouseClick(button(b.get()), Qt::LeftButton);
+    ASSERT_TRUE(test::spinUntil([&] { return b->isPlaying(); }));
+    log->listeners.ended();
+    EXPECT_FALSE(b->isCurrent());
+
+    // A failed load shows the failure text.
+    log->failLoad = true;
+    QTest::mouseClick(button(a.get()), Qt::LeftButton);
+    ASSERT_TRUE(test::spinUntil([&] { return !toasts.isEmpty(); }));
+    EXPECT_EQ(toasts, QStringList{QStringLiteral("ugc_voice_failed")});
+    EXPECT_FALSE(a->isCurrent());
+
+    // The playing clip leaving releases the player; so does the last clip.
+    log->failLoad = false;
+    QTest::mouseClick(button(a.get()), Qt::LeftButton);
+    ASSERT_TRUE(test::spinUntil([&] { return a->isPlaying(); }));
+    a.reset();
+    ASSERT_TRUE(test::spinUntil([&] { return !playback.hasPlayer(); }));
+    EXPECT_FALSE(playback.now().get());
+    QTest::mouseClick(button(b.get()), Qt::LeftButton);
+    ASSERT_TRUE(test::spinUntil([&] { return b->isPlaying(); }));
+    b->setClip(QStringLiteral("c"), QStringLiteral("file:///c.m4a"), 3, {});
+    ASSERT_TRUE(test::spinUntil([&] { return !playback.hasPlayer(); }));
+    EXPECT_TRUE(button(b.get()));
+    b.reset();
+    EXPECT_EQ(playback.attached(), 0);
 }
 
 }  // namespace

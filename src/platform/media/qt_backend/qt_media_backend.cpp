@@ -1,8 +1,15 @@
 #include "platform/media/qt_backend/qt_media_backend.h"
 
+#include <QAudioDevice>
+#include <QAudioFormat>
+#include <QAudioInput>
 #include <QAudioOutput>
+#include <QAudioSource>
+#include <QMediaFormat>
+#include <QMediaRecorder>
 #include <QCamera>
 #include <QCameraDevice>
+#include <QDebug>
 #include <QFileInfo>
 #include <QMediaCaptureSession>
 #include <QMediaDevices>
@@ -15,6 +22,8 @@
 #include <qcoro/qcorosignal.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 namespace zk {
 
@@ -263,6 +272,133 @@ std::unique_ptr<VideoFrameGrabber> QtMediaBackend::frameGrabber(int timeoutMs) {
 }
 
 std::unique_ptr<CameraDevice> QtMediaBackend::camera() { return std::make_unique<QtCameraDevice>(); }
+
+std::unique_ptr<AudioRecorder> QtMediaBackend::audioRecorder() { return std::make_unique<QtAudioRecorder>(); }
+
+QtAudioRecorder::QtAudioRecorder() = default;
+
+QtAudioRecorder::~QtAudioRecorder() {
+    m_onStopped = nullptr;
+    if (m_recorder && m_recorder->recorderState() != QMediaRecorder::StoppedState) m_recorder->stop();
+    teardown();
+}
+
+void QtAudioRecorder::teardown() {
+    m_context.reset();
+    if (m_levels) m_levels->stop();
+    m_levelDevice = nullptr;
+    m_levels.reset();
+    m_recorder.reset();
+    m_session.reset();
+    m_input.reset();
+}
+
+bool QtAudioRecorder::recording() const {
+    return m_recorder && m_recorder->recorderState() != QMediaRecorder::StoppedState;
+}
+
+bool QtAudioRecorder::start(const QString& path) {
+    if (recording()) return false;
+    teardown();
+    const QAudioDevice device = QMediaDevices::defaultAudioInput();
+    if (device.isNull()) return false;
+    m_context = std::make_unique<QObject>();
+    m_session = std::make_unique<QMediaCaptureSession>();
+    m_input = std::make_unique<QAudioInput>(device);
+    m_recorder = std::make_unique<QMediaRecorder>();
+    m_session->setAudioInput(m_input.get());
+    m_session->setRecorder(m_recorder.get());
+    QMediaFormat format(QMediaFormat::MPEG4);
+    format.setAudioCodec(QMediaFormat::AudioCodec::AAC);
+    m_recorder->setMediaFormat(format);
+    m_recorder->setEncodingMode(QMediaRecorder::ConstantBitRateEncoding);
+    m_recorder->setAudioBitRate(32000);
+    m_recorder->setAudioSampleRate(16000);
+    m_recorder->setAudioChannelCount(1);
+    m_recorder->setOutputLocation(QUrl::fromLocalFile(path));
+    QObject::connect(m_recorder.get(), &QMediaRecorder::recorderStateChanged, m_context.get(),
+                     [this](QMediaRecorder::RecorderState state) {
+                         if (state == QMediaRecorder::StoppedState) stopped();
+                     });
+    QObject::connect(m_recorder.get(), &QMediaRecorder::errorOccurred, m_context.get(),
+                     [this](QMediaRecorder::Error, const QString& text) {
+                         qWarning().noquote() << QStringLiteral("voice recorder:") << text;
+                         stopped();
+                     });
+    m_recorder->record();
+    if (m_recorder->error() != QMediaRecorder::NoError) {
+        teardown();
+        return false;
+    }
+    // Levels only: a failing source leaves the recording without a waveform.
+    QAudioFormat levelFormat;
+    levelFormat.setSampleRate(16000);
+    levelFormat.setChannelCount(1);
+    levelFormat.setSampleFormat(QAudioFormat::Int16);
+    if (!device.isFormatSupported(levelFormat)) levelFormat = device.preferredFormat();
+    m_levels = std::make_unique<QAudioSource>(device, levelFormat);
+    m_levelDevice = m_levels->start();
+    if (m_levelDevice) QObject::connect(m_levelDevice, &QIODevice::readyRead, m_context.get(), [this] { readLevels(); });
+    m_peak = 0;
+    return true;
+}
+
+void QtAudioRecorder::readLevels() {
+    if (!m_levelDevice || !m_levels) return;
+    const QByteArray data = m_levelDevice->readAll();
+    const QAudioFormat f = m_levels->format();
+    const int bytes = f.bytesPerSample();
+    if (bytes <= 0) return;
+    for (qsizetype i = 0; i + bytes <= data.size(); i += bytes) {
+        const char* at = data.constData() + i;
+        double v = 0;
+        switch (f.sampleFormat()) {
+        case QAudioFormat::UInt8: v = (quint8(*at) - 128) / 128.0; break;
+        case QAudioFormat::Int16: {
+            qint16 x;
+            std::memcpy(&x, at, sizeof x);
+            v = x / 32768.0;
+            break;
+        }
+        case QAudioFormat::Int32: {
+            qint32 x;
+            std::memcpy(&x, at, sizeof x);
+            v = x / 2147483648.0;
+            break;
+        }
+        case QAudioFormat::Float: {
+            float x;
+            std::memcpy(&x, at, sizeof x);
+            v = x;
+            break;
+        }
+        default: return;
+        }
+        m_peak = std::max(m_peak, std::min(1.0, std::abs(v)));
+    }
+}
+
+double QtAudioRecorder::takeLevelDb() {
+    const double peak = std::exchange(m_peak, 0.0);
+    if (peak <= 1e-8) return -160.0;
+    return std::max(-160.0, 20.0 * std::log10(peak));
+}
+
+void QtAudioRecorder::stop(std::function<void()> onStopped) {
+    if (m_levels) m_levels->stop();
+    m_levelDevice = nullptr;
+    if (!recording()) {
+        if (onStopped) QTimer::singleShot(0, std::move(onStopped));
+        return;
+    }
+    m_onStopped = std::move(onStopped);
+    m_recorder->stop();
+}
+
+void QtAudioRecorder::stopped() {
+    // Reported from the event loop, never inside the recorder's own call.
+    if (auto done = std::exchange(m_onStopped, nullptr)) QTimer::singleShot(0, std::move(done));
+}
 
 }  // namespace zk
 

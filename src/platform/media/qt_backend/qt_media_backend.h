@@ -10,7 +10,11 @@
 
 #include <memory>
 
+class QAudioInput;
 class QAudioOutput;
+class QAudioSource;
+class QIODevice;
+class QMediaRecorder;
 class QCamera;
 class QMediaCaptureSession;
 class QMediaPlayer;
@@ -111,8 +115,35 @@ private:
     std::optional<QString> m_error;
 };
 
+// Qt Multimedia's recorder, with the input levels read from a parallel audio
+// source on the same microphone.
+class QtAudioRecorder : public AudioRecorder {
+public:
+    QtAudioRecorder();
+    ~QtAudioRecorder() override;
+    bool start(const QString& path) override;
+    void stop(std::function<void()> onStopped) override;
+    bool recording() const override;
+    double takeLevelDb() override;
+
+private:
+    void stopped();
+    void readLevels();
+    void teardown();
+
+    std::unique_ptr<QObject> m_context;  // receives the recorder's signals; deleted first
+    std::unique_ptr<QMediaCaptureSession> m_session;
+    std::unique_ptr<QAudioInput> m_input;
+    std::unique_ptr<QMediaRecorder> m_recorder;
+    std::unique_ptr<QAudioSource> m_levels;
+    QIODevice* m_levelDevice = nullptr;
+    std::function<void()> m_onStopped;
+    double m_peak = 0;  // 0..1 since the last take
+};
+
 class QtMediaBackend : public MediaBackend {
 public:
+    std::unique_ptr<AudioRecorder> audioRecorder() override;
     std::unique_ptr<VideoPlayer> openPlayer(const QString& path) override;
     std::unique_ptr<VideoFrameGrabber> frameGrabber(int timeoutMs) override;
     std::unique_ptr<CameraDevice> camera() override;
