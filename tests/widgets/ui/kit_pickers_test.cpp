@@ -5,6 +5,7 @@
 #include "support/test_util.h"
 #include "widgets/ui/app_country_field.h"
 #include "widgets/ui/app_dict_field.h"
+#include "widgets/ui/app_filter_group.h"
 #include "widgets/ui/app_lang_field.h"
 #include "widgets/ui/app_location_field.h"
 #include "widgets/ui/app_search_field.h"
@@ -310,6 +311,49 @@ TEST_F(PickersTest, DictFieldLoadsByNameAndPicksCodes) {
     EXPECT_EQ(changed, QStringList{QStringLiteral("fashion")});
     settle();
     EXPECT_FALSE(Registry::instance().isRegistered<AppDictPickController>(QStringLiteral("dict-pick")));
+}
+
+TEST_F(PickersTest, DictSheetAndChipsFollowTheDictionary) {
+    test::FakeDictService dicts;
+    Registry::instance().bind<DictService>(&dicts);
+    dicts.put(DictTree{QStringLiteral("cat"), 1, 2, {item("food", "Food", {item("cafe", "Cafés")}), item("tools", "Tools")}});
+    // A short flat list opens the sheet, which takes a newer dictionary in place.
+    std::optional<std::optional<QString>> got;
+    const DictOptionArgs whole;
+    auto pick = [&]() -> QCoro::Task<> {
+        got = co_await pickDictItem(nullptr, QStringLiteral("cat"), QStringLiteral("T"), whole);
+    };
+    DictOptionArgs leaves;
+    leaves.root = QStringLiteral("food");
+    auto sheetPick = [&]() -> QCoro::Task<> {
+        got = co_await pickDictItem(nullptr, QStringLiteral("cat"), QStringLiteral("T"), leaves);
+    };
+    auto task = sheetPick();
+    ASSERT_NE(find(QStringLiteral("dict-sheet-list")), nullptr);
+    EXPECT_EQ(find(QStringLiteral("dict-opt-tea")), nullptr);
+    dicts.put(DictTree{QStringLiteral("cat"), 2, 2,
+                       {item("food", "Food", {item("cafe", "Cafés"), item("tea", "Tea houses")}), item("tools", "Tools")}});
+    settle();
+    ASSERT_NE(find(QStringLiteral("dict-opt-tea")), nullptr);
+    QTest::mouseClick(find(QStringLiteral("dict-opt-tea")), Qt::LeftButton);
+    ASSERT_TRUE(test::spinUntil([&] { return got.has_value(); }));
+    EXPECT_EQ(got->value_or(QString()), QStringLiteral("tea"));
+    got.reset();
+    auto treePick = pick();  // a tree: the page
+    ASSERT_NE(page(), nullptr);
+    EXPECT_TRUE(keys().contains(QStringLiteral("dict-group-food")));
+    nav.pop({});
+    ASSERT_TRUE(test::spinUntil([&] { return got.has_value(); }));
+    EXPECT_FALSE(got->has_value());
+
+    // Two levels: chips; a chosen top item shows its children with their own "all".
+    QStringList picked;
+    AppDictPicker chips({QStringLiteral("cat"), QStringLiteral("cafe"), [&](const QString& c) { picked << c; }});
+    ASSERT_NE(chips.findChild<AppFilterChip*>(QStringLiteral("dict_sub_chip_food")), nullptr);  // "all" of Food
+    EXPECT_TRUE(chips.findChild<AppFilterChip*>(QStringLiteral("dict_chip_food"))->isSelected());
+    EXPECT_EQ(chips.findChild<AppDictDrillField*>(), nullptr);
+    chips.findChild<AppFilterChip*>(QStringLiteral("dict_chip_all"))->click();
+    EXPECT_EQ(picked, QStringList{QString()});
 }
 
 TEST_F(PickersTest, DrillFieldShowsThePathAndOpensAtTheParent) {
