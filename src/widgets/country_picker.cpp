@@ -2,6 +2,10 @@
 
 #include "core/translator.h"
 
+#include <QSet>
+
+#include <algorithm>
+
 namespace zk {
 
 std::optional<CountryLang> countryByCode(const QString& region) {
@@ -26,6 +30,33 @@ std::optional<CountryLang> telCountryOf(const QString& code, const QString& regi
         if (!first) first = c;
     }
     return first;
+}
+
+QString countryFieldText(const QString& code) {
+    const auto country = countryByCode(code);
+    if (!country) return code;
+    return countryName(*country) + QStringLiteral("  (") + country->isoCode + QLatin1Char(')');
+}
+
+AppSelectOptions<QString> countryPickOptions() {
+    QList<const CountryLang*> unique;
+    QSet<QString> seen;
+    for (const CountryLang& c : CountryLang::table()) {
+        if (c.isoCode.isEmpty() || seen.contains(c.isoCode)) continue;
+        seen.insert(c.isoCode);
+        unique.append(&c);
+    }
+    QList<std::pair<QString, const CountryLang*>> named;
+    named.reserve(unique.size());
+    for (const CountryLang* c : unique) named.append({countryName(*c), c});
+    std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    AppSelectOptions<QString> out;
+    out.reserve(std::size_t(named.size()));
+    for (const auto& [name, c] : named) {
+        const QString sub = name == c->nameEn ? c->isoCode : c->isoCode + QStringLiteral(" · ") + c->nameEn;
+        out.push_back({c->isoCode, name, sub, {}, {}});
+    }
+    return out;
 }
 
 }  // namespace zk

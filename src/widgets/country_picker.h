@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/text/country_lang.h"
+#include "widgets/app_select_option.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,14 @@ QString countryName(const CountryLang& country);
 // The country of a dialing code ("+1"): the entry with that code and region, else
 // the first entry with that code in table order; none for an empty code.
 std::optional<CountryLang> telCountryOf(const QString& code, const QString& region);
+
+// The country field's text: the display name, two spaces and the code in
+// brackets ("Malaysia  (MY)"); the bare code when the table lacks it.
+QString countryFieldText(const QString& code);
+// The options of the multiple country pick: one per code (first entry kept),
+// sorted by display name; the subtitle is the code, with " · " and the English
+// name when the display name is another, so a search finds either.
+AppSelectOptions<QString> countryPickOptions();
 
 // A picker while it is open; a preparation step may reorder it.
 class CountryPickSession {

@@ -235,7 +235,9 @@ QCoro::Task<> UserNameController::guessDialingCode(QPointer<UserNameController> 
                                                    QString number, std::shared_ptr<CountryPickSession> session) {
     const PhoneCodeGuess guess = co_await PhoneUtil::calculatePhoneCode(std::move(number), *server);
     if (!guard) co_return;
-    if (!guess.positionCode.isEmpty()) guard->m_telCode.set(guess.positionCode);
+    // The guess only fills a code still empty: a country the user picked while
+    // it ran stays.
+    if (!guess.positionCode.isEmpty() && guard->m_telCode.get().isEmpty()) guard->m_telCode.set(guess.positionCode);
     if (session && session->isOpen()) session->onTopCountry(guess.candidates);
 }
 

@@ -5,17 +5,23 @@
 #include "core/rx.h"
 #include "widgets/country_picker.h"
 #include "widgets/dict_service.h"
+#include "widgets/fiat_picker.h"
+#include "routing/root_navigator.h"
 #include "widgets/location_services.h"
 #include "widgets/session_pass_hasher.h"
 #include "widgets/translate_service.h"
 
 #include <QMap>
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 #include <QSet>
 #include <QStringList>
 
 #include <qcoro/qcorosignal.h>
 
+#include <any>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -140,6 +146,81 @@ private:
         void onTopCountry(const QStringList& codes) override { topped = codes; }
         QStringList topped;
     };
+};
+
+// Answers the codes set beforehand; records what it was asked.
+class FakeFiatPicker : public FiatPicker {
+public:
+    QCoro::Task<std::optional<QString>> pickFiatCurrency(QString value, FiatPickArgs args) override {
+        asked << value;
+        lastArgs = args;
+        co_return answer;
+    }
+    QCoro::Task<std::optional<QStringList>> pickFiatCurrencies(QStringList values, FiatPickArgs args) override {
+        askedMulti << values;
+        lastArgs = args;
+        co_return answers;
+    }
+    std::optional<QString> answer;
+    std::optional<QStringList> answers;
+    QStringList asked;
+    QList<QStringList> askedMulti;
+    FiatPickArgs lastArgs;
+};
+
+class FakeLanguagePicker : public LanguagePicker {
+public:
+    QCoro::Task<std::optional<QString>> pickLanguage(QString value, std::optional<QStringList> only, QString) override {
+        asked << value;
+        lastOnly = only;
+        co_return answer;
+    }
+    std::optional<QString> answer;
+    QStringList asked;
+    std::optional<QStringList> lastOnly;
+};
+
+// A window stand-in for pick pages: plain pages stacked above the root page,
+// each closed by pop() with its answer.
+class FakeNavigator : public QObject, public RootNavigator {
+public:
+    struct Open {
+        QPointer<QWidget> page;
+        std::function<void()> disposed;
+        std::shared_ptr<std::any> result = std::make_shared<std::any>();
+        std::shared_ptr<RxNotifier> done = std::make_shared<RxNotifier>();
+    };
+    ~FakeNavigator() override {
+        while (!open.empty()) pop({});
+    }
+    bool canPop() const override { return !open.empty(); }
+    bool pop(std::any result) override {
+        if (open.empty()) return false;
+        Open o = open.back();
+        open.pop_back();
+        *o.result = std::move(result);
+        // The page may be closing itself from one of its own handlers.
+        if (o.page) o.page->deleteLater();
+        if (o.disposed) o.disposed();
+        Q_EMIT o.done->changed();
+        return true;
+    }
+    QCoro::Task<std::any> pushPlain(QString name, std::any, QWidget* page, std::function<void()> onDisposed) override {
+        names << name;
+        Open o;
+        o.page = page;
+        o.disposed = std::move(onDisposed);
+        page->resize(480, 640);
+        page->show();
+        open.push_back(o);
+        auto done = o.done;
+        auto result = o.result;
+        co_await qCoro(done.get(), &RxNotifier::changed);
+        co_return std::any(*result);
+    }
+    QWidget* top() const { return open.empty() ? nullptr : open.back().page.data(); }
+    std::vector<Open> open;
+    QStringList names;
 };
 
 class FakePassHasher : public SessionPassHasher {

@@ -175,6 +175,66 @@ public:
     std::vector<std::optional<GeoPosition>> asked;
 };
 
+// The server's country guess waits for release().
+class HeldRegionServer : public CountryCodeSource {
+public:
+    QCoro::Task<Reply<QString>> countryCodeAt(std::optional<GeoPosition>) override {
+        ++asked;
+        co_await gate.pass();
+        Reply<QString> r;
+        r.value = QStringLiteral("MY");
+        co_return r;
+    }
+    test::ReplyGate gate;
+    int asked = 0;
+};
+
+// Answers at once with a country while the preparation still runs.
+class QuickPicker : public CountryPicker {
+public:
+    struct Closed : CountryPickSession {
+        bool isOpen() const override { return false; }
+        void onTopCountry(const QStringList&) override { ++topped; }
+        int topped = 0;
+    };
+    QCoro::Task<std::optional<CountryLang>> pickCountry(CountryPickArgs args) override {
+        if (args.prepare) preparing.push_back(args.prepare(session));
+        co_return countryByCode(pick);
+    }
+    QString pick;
+    std::shared_ptr<Closed> session = std::make_shared<Closed>();
+    std::vector<QCoro::Task<>> preparing;
+};
+
+TEST(UserNameControllerTest, ALateDialingCodeGuessNeverReplacesAPickedCountry) {
+    auto owned = std::make_unique<QuickPicker>();
+    QuickPicker* picker = owned.get();
+    Registry::instance().put<CountryPicker>(std::move(owned));
+    BaseController owner;
+    HeldRegionServer server;
+    server.gate.held = true;
+    Options o = opts(UserNameType::phone);
+    o.countryCodes = &server;
+
+    struct Case {
+        const char* pick;
+        const char* code;  // after the guess arrives
+    } cases[] = {{"SG", "+65"}, {"", "+60"}};  // picked: kept; closed without a choice: the guess fills in
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pick);
+        UserNameController u(&owner, nullptr, o);
+        picker->pick = QString::fromUtf8(c.pick);
+        test::await(u.onChooseCountry());
+        ASSERT_TRUE(test::spinUntil([&] { return server.asked > 0; }));
+        server.gate.release();
+        ASSERT_TRUE(test::spinUntil([&] { return picker->preparing.back().isReady(); }));
+        EXPECT_EQ(u.telCode().get(), QString::fromUtf8(c.code));
+        EXPECT_EQ(picker->session->topped, 0);  // the picker has closed
+        server.gate.held = true;
+    }
+    Registry::instance().remove<CountryPicker>();
+}
+
 TEST(UserNameControllerTest, CountryChoiceSetsTheCodeAndRevalidates) {
     auto picker = std::make_unique<test::FakeCountryPicker>();
     test::FakeCountryPicker* fake = picker.get();
