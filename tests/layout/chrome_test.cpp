@@ -177,8 +177,7 @@ protected:
     QStringList entries(DrawerWidget* d) {
         QStringList out;
         for (auto* b : d->panel()->findChildren<QToolButton*>()) {
-            if (b->objectName().startsWith(QLatin1String("drawer_")) && b->objectName() != QLatin1String("drawer_sn") &&
-                b->isVisibleTo(d))
+            if (b->objectName().startsWith(QLatin1String("drawer_")) && b->isVisibleTo(d))
                 out << b->objectName();
         }
         return out;
@@ -258,7 +257,13 @@ TEST_F(ChromeShellTest, SignedInFaceFollowsTheProfileAndTheSession) {
     auto* name = d->findChild<ElidedLabel*>(QStringLiteral("drawer_name"));
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->fullText(), zk::tr(QStringLiteral("nick")));
-    EXPECT_TRUE(d->findChild<QToolButton*>(QStringLiteral("drawer_sn"))->text().endsWith(QStringLiteral(": S123")));
+    EXPECT_TRUE(d->findChild<ElidedLabel*>(QStringLiteral("drawer_sn_text"))->fullText().endsWith(QStringLiteral(": S123")));
+    // The row copies the serial number.
+    QStringList toasts;
+    test::onToast([&](const QString& text, int) { toasts << text; });
+    QTest::mouseClick(d->findChild<QWidget*>(QStringLiteral("drawer_sn")), Qt::LeftButton, {}, QPoint(4, 4));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("S123"));
+    EXPECT_EQ(toasts.size(), 1);
     // The name arrives later: the open drawer shows it.
     KitAccountInfo next = sess().info;
     next.name = QStringLiteral("Cy");

@@ -82,7 +82,7 @@ AvatarWidget::AvatarWidget(AvatarController& controller, bool editable, int size
         if (m_edit) m_edit->raise();
         update();
     });
-    controller.bytes().subscribe(this, [this](const QByteArray& bytes) { setPicture(bytes); });
+    controller.bytes().subscribe(this, [this](const QByteArray& bytes) { takePicture(bytes); });
 }
 
 AvatarContent AvatarWidget::content() const {
@@ -92,7 +92,7 @@ AvatarContent AvatarWidget::content() const {
 
 QSize AvatarWidget::sizeHint() const { return size(); }
 
-void AvatarWidget::setPicture(const QByteArray& bytes) {
+void AvatarWidget::takePicture(const QByteArray& bytes) {
     m_picture = bytes.isEmpty() ? QImage() : cappedImage(bytes, MeAvatar::kDecodeSide);
     update();
 }

@@ -41,7 +41,7 @@ protected:
     void resizeEvent(QResizeEvent*) override;
 
 private:
-    void setPicture(const QByteArray& bytes);
+    void takePicture(const QByteArray& bytes);
 
     AvatarController& m_controller;
     int m_size;

@@ -90,6 +90,18 @@ private:
     bool m_gradient;
 };
 
+// A plain row that is one tap target.
+class TapRow : public QWidget {
+public:
+    using QWidget::QWidget;
+    std::function<void()> onTap;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (onTap && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) onTap();
+    }
+};
+
 QColor mutedColor() {
     const ThemeColor& tc = presentThemeColor();
     QColor c = tc.primary();
@@ -216,31 +228,38 @@ QWidget* DrawerWidget::meHeader(QWidget* parent) {
     nf.setBold(true);
     name->setFont(nf);
     col->addWidget(name);
-    auto* snRow = new QToolButton(header);
+    // The serial-number row: one tap target (text, then a small copy icon).
+    auto* snRow = new TapRow(header);
+    snRow->onTap = [snRow] { copySn(snRow->property("sn").toString()); };
     snRow->setObjectName(QStringLiteral("drawer_sn"));
-    snRow->setAutoRaise(true);
-    snRow->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    snRow->setLayoutDirection(Qt::RightToLeft);  // the copy icon after the text
-    snRow->setIcon(AppIcons::icon(AppIcon::copy, presentThemeColor().onSurfaceFaint(), 14));
-    snRow->setIconSize(QSize(14, 14));
     snRow->setCursor(Qt::PointingHandCursor);
+    snRow->setAccessibleDescription(zk::tr(QStringLiteral("copy")));
+    auto* snBox = new QHBoxLayout(snRow);
+    snBox->setContentsMargins(0, 0, 0, 0);
+    snBox->setSpacing(4);
+    auto* snText = new ElidedLabel(QString(), snRow);
+    snText->setObjectName(QStringLiteral("drawer_sn_text"));
     {
-        QPalette pal = snRow->palette();
-        pal.setColor(QPalette::ButtonText, mutedColor());
-        snRow->setPalette(pal);
-        QFont f = snRow->font();
+        QPalette pal = snText->palette();
+        pal.setColor(QPalette::WindowText, mutedColor());
+        snText->setPalette(pal);
+        QFont f = snText->font();
         f.setStyleHint(QFont::Monospace);  // tabular figures
-        snRow->setFont(f);
+        snText->setFont(f);
     }
+    snBox->addWidget(snText, 1);
+    auto* copyIcon = new QLabel(snRow);
+    copyIcon->setPixmap(AppIcons::pixmap(AppIcon::copy, presentThemeColor().onSurfaceFaint(), 14, devicePixelRatioF()));
+    snBox->addWidget(copyIcon, 0);
+    snBox->addStretch(1);
     col->addWidget(snRow, 0, Qt::AlignLeft);
     // The texts follow every profile change, read afresh from the session.
-    const auto fill = [name, snRow] {
+    const auto fill = [name, snRow, snText] {
         KitAccountInfo account;
         if (KitSession* s = tryFind<KitSession>()) account = s->account();
         name->setFullText(account.name.isEmpty() ? zk::tr(QStringLiteral("nick")) : account.name);
-        snRow->setText(zk::tr(QStringLiteral("sn")) + QStringLiteral(": ") + account.sn);
+        snText->setFullText(zk::tr(QStringLiteral("sn")) + QStringLiteral(": ") + account.sn);
         snRow->setAccessibleName(zk::tr(QStringLiteral("sn")) + QLatin1Char(' ') + account.sn);
-        snRow->setAccessibleDescription(zk::tr(QStringLiteral("copy")));
         snRow->setProperty("sn", account.sn);
     };
     if (KitSession* s = tryFind<KitSession>()) {
@@ -248,7 +267,6 @@ QWidget* DrawerWidget::meHeader(QWidget* parent) {
     } else {
         fill();
     }
-    connect(snRow, &QToolButton::clicked, snRow, [snRow] { copySn(snRow->property("sn").toString()); });
     return header;
 }
 
