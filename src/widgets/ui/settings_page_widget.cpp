@@ -68,7 +68,9 @@ SettingsHeaderWidget::SettingsHeaderWidget(QWidget* parent) : QFrame(parent) {
     auto* names = new QWidget(this);
     auto* wrap = new WrapLayout(names, 8, 2);
     wrap->setContentsMargins(0, 0, 0, 0);
-    auto* name = new ElidedLabel(account.name.isEmpty() ? zk::tr(QStringLiteral("nick")) : account.name, names);
+    // A plain label: the wrap lays it out at its full width and moves the serial number below when short of room.
+    auto* name = new QLabel(account.name.isEmpty() ? zk::tr(QStringLiteral("nick")) : account.name, names);
+    name->setTextFormat(Qt::PlainText);
     name->setObjectName(QStringLiteral("settings_header_name"));
     QFont nf = name->font();
     nf.setPointSizeF(14);

@@ -331,9 +331,10 @@ TEST_F(AvatarTest, SettingsHeaderShowsTheAntiPhishingCodeOrTheHint) {
         sess().setProfile(info);
         sess().signedIn.set(true);
         SettingsHeaderWidget header;
-        auto* name = header.findChild<ElidedLabel*>(QStringLiteral("settings_header_name"));
+        auto* name = header.findChild<QLabel*>(QStringLiteral("settings_header_name"));
         ASSERT_NE(name, nullptr);
-        EXPECT_EQ(name->fullText(), info.name.isEmpty() ? zk::tr(QStringLiteral("nick")) : info.name);
+        EXPECT_EQ(name->text(), info.name.isEmpty() ? zk::tr(QStringLiteral("nick")) : info.name);
+        EXPECT_EQ(name->textFormat(), Qt::PlainText);
         auto* code = header.findChild<ElidedLabel*>(QStringLiteral("settings_header_antiphish_text"));
         ASSERT_NE(code, nullptr);
         EXPECT_EQ(code->fullText(), QString::fromLatin1(c.antiphish).isEmpty()
