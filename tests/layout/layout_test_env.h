@@ -137,7 +137,7 @@ public:
         auto home = routeEntry(QStringLiteral("/home"), {dashboard, my});
         home->page = [](const RoutePage&, QWidget* parent) {
             const ShellParts& parts = findOrPut<ShellParts>();
-            return new HomeLayoutView(find<HomeLayoutController>(), parts.home, parts.drawer, parent);
+            return new HomeLayoutView(find<HomeLayoutController>(), parts.home, parts.myQrCode, parent);
         };
         home->bindings.push_back(lazyBinding<HomeLayoutController>([] { return std::make_unique<HomeLayoutController>(); }));
 
@@ -153,7 +153,7 @@ public:
         registrar->bindings.push_back(lazyBinding<GuidePageCtrl>([] { return std::make_unique<GuidePageCtrl>(); }));
         auto guide = routeEntry(QStringLiteral("/guide"), {login, registrar});
         guide->page = [](const RoutePage&, QWidget* parent) {
-            return new GuideLayoutView(find<GuideLayoutController>(), findOrPut<ShellParts>().drawer, parent);
+            return new GuideLayoutView(find<GuideLayoutController>(), findOrPut<ShellParts>().myQrCode, parent);
         };
         guide->bindings.push_back(lazyBinding<GuideLayoutController>(
             [] { return std::make_unique<GuideLayoutController>(findOrPut<ShellParts>().accountField); }));

@@ -12,6 +12,7 @@
 #include "widgets/ui/overlay/overlay_host.h"
 #include "layout/ui/pay_appbar_widget.h"
 #include "layout/ui/pay_bottom_bar_widget.h"
+#include "widgets/ui/list_builders.h"
 #include "widgets/ui/title_widget.h"
 
 #include <QKeyEvent>
@@ -158,21 +159,21 @@ TEST_F(ShellsTest, PayBackGoesHomeOrToThePreviousRoute) {
     EXPECT_EQ(f.router->depth(), 4);
 }
 
-TEST_F(ShellsTest, PayTabsFollowTheRouteAndTheFeatures) {
+TEST_F(ShellsTest, PayTabsFollowTheRouteAndSwitchInPlace) {
     f.router->open(QStringLiteral("/pay/pay_home"));
     auto* tabs = f.shellView<PayLayoutView>()->tabs();
-    QStringList want{QStringLiteral("/pay/pay_home")};
-    if (FeatureGate::isOn(QStringLiteral("balance"))) want << QStringLiteral("/pay/pay_bill");
-    if (FeatureGate::isOn(QStringLiteral("wallet"))) want << QStringLiteral("/pay/pay_wallet");
-    want << QStringLiteral("/pay/pay_me");
-    EXPECT_EQ(tabs->tabRoutes(), want);
-    EXPECT_EQ(tabs->selectedRoute(), QStringLiteral("/pay/pay_home"));
-    auto* me = tabs->findChild<QAbstractButton*>(QStringLiteral("pay_tab_pay_me"));
+    QStringList want;
+    for (const PayTab& tab : PayBottomBarWidget::visibleTabs()) want << tab.route;
+    EXPECT_EQ(want.front(), QStringLiteral("/pay/pay_home"));
+    EXPECT_EQ(want.back(), QStringLiteral("/pay/pay_me"));
+    auto* home = tabs->findChild<NavItem*>(QStringLiteral("pay_tab_/pay/pay_home"));
+    ASSERT_NE(home, nullptr);
+    EXPECT_TRUE(home->isSelected());
+    auto* me = tabs->findChild<QAbstractButton*>(QStringLiteral("pay_tab_/pay/pay_me"));
     ASSERT_NE(me, nullptr);
     me->click();
     EXPECT_EQ(f.router->currentLocation(), QStringLiteral("/pay/pay_me"));
     EXPECT_EQ(f.router->depth(), 1);  // tabs switch in place
-    EXPECT_EQ(f.shellView<PayLayoutView>()->tabs()->selectedRoute(), QStringLiteral("/pay/pay_me"));
 }
 
 TEST_F(ShellsTest, PickerScannerKeepsPayChrome) {
@@ -315,8 +316,6 @@ TEST_F(ShellsTest, ShellsBuildThePartsOtherAreasPutIn) {
             return w;
         };
     };
-    parts.drawer = named("drawer_entries");
-    parts.pay.userSlot = named("user");
     parts.home.bar = [](QWidget* parent, QWidget* centre) -> QWidget* {
         auto* bar = new QLabel(QStringLiteral("bar"), parent);
         bar->setObjectName(QStringLiteral("home_bar"));
@@ -325,18 +324,11 @@ TEST_F(ShellsTest, ShellsBuildThePartsOtherAreasPutIn) {
     };
     parts.home.centreFab = named("home_centre");
 
-    f.router->open(QStringLiteral("/guide/login"));
-    EXPECT_NE(f.shellView<GuideLayoutView>()->drawer()->findChild<QLabel*>(QStringLiteral("drawer_entries")), nullptr);
     f.router->replaceAll(QStringLiteral("/home"));
     auto* home = f.shellView<HomeLayoutView>();
-    EXPECT_NE(home->drawer()->findChild<QLabel*>(QStringLiteral("drawer_entries")), nullptr);
     auto* bar = home->findChild<QLabel*>(QStringLiteral("home_bar"));
     ASSERT_NE(bar, nullptr);
     EXPECT_NE(bar->findChild<QLabel*>(QStringLiteral("home_centre")), nullptr);
-    f.router->replaceAll(QStringLiteral("/pay/pay_home"));
-    auto* user = f.shellView<PayLayoutView>()->appbar()->findChild<QLabel*>(QStringLiteral("pay_appbar_user"));
-    ASSERT_NE(user, nullptr);
-    EXPECT_EQ(user->text(), QStringLiteral("user"));
 }
 
 TEST_F(ShellsTest, PayTabsKeepTheScanButtonWhenHidden) {
@@ -344,7 +336,7 @@ TEST_F(ShellsTest, PayTabsKeepTheScanButtonWhenHidden) {
     f.router->open(QStringLiteral("/pay/pay_home"));
     auto* pay = f.shellView<PayLayoutView>();
     EXPECT_TRUE(pay->scanFab()->isHidden());
-    EXPECT_EQ(pay->scanFab()->parentWidget(), pay->tabs());
+    EXPECT_EQ(pay->tabs()->findChild<QWidget*>(QStringLiteral("pay_tab_scan")), nullptr);
 }
 
 }  // namespace

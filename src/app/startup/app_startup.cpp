@@ -2,6 +2,7 @@
 
 #include "app/startup/auth_startup.h"
 #include "app/startup/landing.h"
+#include "app/startup/kit_account_ports.h"
 #include "app/startup/media_files_startup.h"
 #include "app/startup/media_services.h"
 #include "services/auth/accounts_service.h"
@@ -195,6 +196,8 @@ QCoro::Task<> AppStartup::init() {
     auto* openRepo = reg.put(std::make_unique<OpenRepository>(http), {}, true);
     reg.bind<CountryCodeSource>(openRepo, {}, true);
     registerMediaFileServices(http);
+    // needs: the session, the avatar cache's hooks (its reset runs first) and the user repository.
+    registerKitAccountPorts(auth);
 
     StartupRegistries::fillAll();
 

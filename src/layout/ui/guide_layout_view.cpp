@@ -45,7 +45,7 @@ QPushButton* link(const QString& key, const QString& route, QWidget* parent) {
 }
 }  // namespace guide_layout_view_detail
 
-GuideLayoutView::GuideLayoutView(GuideLayoutController& controller, const DrawerWidget::ContentBuilder& drawer,
+GuideLayoutView::GuideLayoutView(GuideLayoutController& controller, const DrawerWidget::MyQrCode& myQrCode,
                                  QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("guide_layout"));
@@ -91,7 +91,7 @@ GuideLayoutView::GuideLayoutView(GuideLayoutController& controller, const Drawer
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(new ViewScope(&controller, frame, this));
-    m_drawer = new DrawerWidget(this, drawer);
+    m_drawer = new DrawerWidget(this, myQrCode);
     PageViewHost::rebuildWhenGone(this, &controller);
 }
 

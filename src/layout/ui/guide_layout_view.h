@@ -16,8 +16,8 @@ class TitleWidget;
 class GuideLayoutView : public QWidget {
     Q_OBJECT
 public:
-    // drawer builds the entries of the side drawer (the guest's).
-    GuideLayoutView(GuideLayoutController& controller, const DrawerWidget::ContentBuilder& drawer,
+    // myQrCode opens the user's QR code page from the drawer (no entry without it).
+    GuideLayoutView(GuideLayoutController& controller, const DrawerWidget::MyQrCode& myQrCode,
                     QWidget* parent = nullptr);
     ShellOutlet* outlet() const { return m_outlet; }
     DrawerWidget* drawer() const { return m_drawer; }

@@ -21,7 +21,7 @@ QString firstTabRoute(const std::function<QString()>& firstTab) {
 }  // namespace home_layout_detail
 
 HomeLayoutView::HomeLayoutView(HomeLayoutController& controller, const Parts& parts,
-                               const DrawerWidget::ContentBuilder& drawer, QWidget* parent)
+                               const DrawerWidget::MyQrCode& myQrCode, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("home_layout"));
     auto* frame = new QWidget;
@@ -43,7 +43,7 @@ HomeLayoutView::HomeLayoutView(HomeLayoutController& controller, const Parts& pa
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(new ViewScope(&controller, frame, this));
-    m_drawer = new DrawerWidget(this, drawer);
+    m_drawer = new DrawerWidget(this, myQrCode);
     PageViewHost::rebuildWhenGone(this, &controller);
 }
 

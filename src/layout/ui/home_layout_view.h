@@ -1,8 +1,8 @@
 // The "/home" shell: the outlet over the home bar (with its centre button) and
 // the side drawer. The home bar, its centre button, the first tab and the
-// drawer's entries come from the home shell through the parts the route page
-// passes; without them the bar's slot stays empty, the first tab is
-// "/home/dashboard" and the drawer is empty.
+// drawer's QR code entry come from the home shell through the parts the route
+// page passes; without them the bar's slot stays empty, the first tab is
+// "/home/dashboard" and the drawer has no QR code entry.
 #pragma once
 
 #include "widgets/ui/drawer_widget.h"
@@ -25,8 +25,8 @@ public:
         std::function<QWidget*(QWidget* parent)> centreFab;  // null when the plan has no centre cell
         std::function<QString()> firstTab;                   // first tab route of the desktop plan
     };
-    // drawer builds the entries of the side drawer (the user's).
-    HomeLayoutView(HomeLayoutController& controller, const Parts& parts, const DrawerWidget::ContentBuilder& drawer,
+    // myQrCode opens the user's QR code page from the drawer (no entry without it).
+    HomeLayoutView(HomeLayoutController& controller, const Parts& parts, const DrawerWidget::MyQrCode& myQrCode,
                    QWidget* parent = nullptr);
     ShellOutlet* outlet() const { return m_outlet; }
     DrawerWidget* drawer() const { return m_drawer; }

@@ -9,16 +9,20 @@
 #include "themes/themes.h"
 #include "widgets/ui/app_icons.h"
 #include "layout/ui/appbar_widget.h"
+#include "widgets/avatar_controller.h"
+#include "widgets/kit_account.h"
+#include "widgets/ui/avatar_widget.h"
 #include "widgets/ui/elided_label.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QToolButton>
 
 namespace zk {
 
 PayAppbarWidget::PayAppbarWidget(const Rx<bool>* backHome, const Rx<QList<ActionItem>>* items, const Rx<QString>* title,
-                                 const SlotBuilder& userSlot, QWidget* parent)
+                                 QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("pay_appbar"));
     setFixedHeight(56);
@@ -43,12 +47,16 @@ PayAppbarWidget::PayAppbarWidget(const Rx<bool>* backHome, const Rx<QList<Action
     m_title->setFont(f);
     row->addSpacing(8);
     row->addWidget(m_title, 1);
-    if (userSlot) {
-        if (QWidget* user = userSlot(this)) {
-            user->setObjectName(QStringLiteral("pay_appbar_user"));
-            row->addWidget(user, 0);
-        }
-    }
+    const KitSession* session = tryFind<KitSession>();
+    auto* name = new QLabel(session && session->loggedIn().get() ? session->account().name : QString(), this);
+    name->setObjectName(QStringLiteral("pay_appbar_name"));
+    name->setTextFormat(Qt::PlainText);
+    row->addWidget(name, 0);
+    row->addSpacing(8);
+    auto* avatar = new AvatarWidget(AvatarController::shared(), false, 32, this);
+    avatar->setObjectName(QStringLiteral("pay_appbar_avatar"));
+    row->addWidget(avatar, 0);
+    row->addSpacing(8);
     if (backHome) backHome->subscribe(this, [this](bool on) { m_backHome = on; });
     if (items) items->subscribe(this, [this](const QList<ActionItem>& list) { setItems(list); });
     if (title) title->subscribe(this, [this](const QString& t) { m_title->setFullText(t); });

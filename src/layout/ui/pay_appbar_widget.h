@@ -1,6 +1,10 @@
 // The pay area's top bar (56 high): back button, the item buttons, the title
-// and, on the right, the signed-in user's name and avatar (supplied by the
-// session side through the shell's parts; empty without a builder).
+// and, on the right, the signed-in user's name (read when the bar is built)
+// and avatar. The avatar follows AvatarController::shared(), so an account
+// switch refreshes it with every other avatar.
+//
+// Object names: "pay_appbar_back", "pay_appbar_item_<i>", "pay_appbar_title",
+// "pay_appbar_name", "pay_appbar_avatar".
 #pragma once
 
 #include "core/controller/action_item.h"
@@ -9,7 +13,6 @@
 #include <QList>
 #include <QWidget>
 
-#include <functional>
 
 class QHBoxLayout;
 class QToolButton;
@@ -21,10 +24,8 @@ class ElidedLabel;
 class PayAppbarWidget : public QWidget {
     Q_OBJECT
 public:
-    using SlotBuilder = std::function<QWidget*(QWidget* parent)>;
-
     PayAppbarWidget(const Rx<bool>* backHome, const Rx<QList<ActionItem>>* items, const Rx<QString>* title,
-                    const SlotBuilder& userSlot = {}, QWidget* parent = nullptr);
+                    QWidget* parent = nullptr);
 
     QString titleText() const;
     QToolButton* backButton() const { return m_back; }

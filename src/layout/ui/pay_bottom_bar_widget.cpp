@@ -1,104 +1,144 @@
 #include "layout/ui/pay_bottom_bar_widget.h"
 
-#include "routing/navigation.h"
 #include "core/feature_gate/feature_gate.h"
 #include "core/router/router.h"
 #include "core/translator.h"
-#include "widgets/ui/app_icons.h"
-#include "widgets/ui/list_builders.h"
+#include "routing/navigation.h"
+#include "themes/themes.h"
+#include "widgets/ui/bottom_bar_widget.h"
 
 #include <QDebug>
-#include <QHBoxLayout>
+#include <QVBoxLayout>
 
 namespace zk {
 
 namespace pay_bottom_bar_detail {
-struct Tab {
-    QString route;
-    AppIcon icon;
-    QString labelKey;
-    QString feature;  // "" when always shown
-};
-const QList<Tab>& tabs() {
-    static const QList<Tab> all = {
-        {QStringLiteral("/pay/pay_home"), AppIcon::home, QStringLiteral("pay_home"), QString()},
-        {QStringLiteral("/pay/pay_bill"), AppIcon::bill, QStringLiteral("balance_bill_title"), QStringLiteral("balance")},
+
+const QList<PayTab>& table() {
+    static const QList<PayTab> all = {
+        {QStringLiteral("/pay/pay_home"), AppIcon::home, QStringLiteral("home"), QString()},
+        {QStringLiteral("/pay/pay_bill"), AppIcon::bill, QStringLiteral("balance_bill"), QStringLiteral("balance")},
         {QStringLiteral("/pay/pay_wallet"), AppIcon::wallet, QStringLiteral("wallet"), QStringLiteral("wallet")},
         {QStringLiteral("/pay/pay_me"), AppIcon::person, QStringLiteral("my"), QString()},
     };
     return all;
 }
 
-// Tabs switch in place inside the pay area; from elsewhere they open on top.
-void openTab(const QString& route) {
-    Router* r = tryFind<Router>();
-    if (!r) return;
-    try {
-        const QString current = locationPath(r->currentLocation());
-        if (current == route) return;
-        if (current.startsWith(QLatin1String("/pay/"))) {
-            r->replace(route);
-        } else {
-            r->open(route);
-        }
-    } catch (const std::exception& e) {
-        qWarning() << "pay tabs: cannot open" << route << e.what();
-    }
+// route is target itself or target with a query.
+bool isAt(const QString& route, const QString& target) {
+    return route == target || route.startsWith(target + QLatin1Char('?'));
 }
+
+// The route on top of the root stack, with its query.
+QString currentLocationText() {
+    Router* r = tryFind<Router>();
+    return r ? r->currentLocation() : QString();
+}
+
 }  // namespace pay_bottom_bar_detail
 
-PayBottomBarWidget::PayBottomBarWidget(bool scanShown, QWidget* parent) : QWidget(parent), m_scanShown(scanShown) {
+PayBottomBarWidget::PayBottomBarWidget(ScanShown scanShown, QWidget* parent)
+    : QWidget(parent), m_scanShown(std::move(scanShown)) {
     setObjectName(QStringLiteral("pay_bottom_bar"));
-    m_row = new QHBoxLayout(this);
-    m_row->setContentsMargins(8, 4, 8, 4);
-    m_row->setSpacing(0);
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
     if (Router* r = routeNotifier()) connect(r, &Router::changed, this, &PayBottomBarWidget::rebuild);
     FeatureGate::watch(this, [this] { rebuild(); });
     rebuild();
 }
 
-void PayBottomBarWidget::setCenterWidget(QWidget* centre) {
-    m_centre = centre;
-    if (m_centre) m_centre->setParent(this);
-    rebuild();
+BottomBarWidget* PayBottomBarWidget::bar() const { return m_bar; }
+
+QList<PayTab> PayBottomBarWidget::visibleTabs() {
+    QList<PayTab> out;
+    for (const PayTab& tab : pay_bottom_bar_detail::table()) {
+        if (tab.feature.isEmpty() || FeatureGate::isOn(tab.feature)) out << tab;
+    }
+    return out;
 }
 
-QStringList PayBottomBarWidget::tabRoutes() const { return m_routes; }
-QString PayBottomBarWidget::selectedRoute() const { return m_selected; }
+PayBottomBarWidget::Layout PayBottomBarWidget::layoutOf(int count, bool scanShown) {
+    if (!scanShown) return {};
+    if (count % 2 == 1) return {false, (count + 1) / 2};
+    return {true, std::nullopt};
+}
+
+bool PayBottomBarWidget::onScan(const QString& route) { return pay_bottom_bar_detail::isAt(route, kScanRoute); }
+
+bool PayBottomBarWidget::isTab(const QString& route) {
+    for (const PayTab& tab : pay_bottom_bar_detail::table()) {
+        if (pay_bottom_bar_detail::isAt(route, tab.route)) return true;
+    }
+    return false;
+}
+
+PayTabNav PayBottomBarWidget::navOf(const QString& current, const QString& target) {
+    if (pay_bottom_bar_detail::isAt(current, target)) return PayTabNav::none;
+    return isTab(current) ? PayTabNav::replace : PayTabNav::push;
+}
+
+void PayBottomBarWidget::go(const QString& current, const QString& target) {
+    const PayTabNav nav = navOf(current, target);
+    Router* r = tryFind<Router>();
+    if (nav == PayTabNav::none || !r) return;
+    try {
+        if (nav == PayTabNav::replace) {
+            r->replace(target);
+        } else {
+            r->open(target);
+        }
+    } catch (const std::exception& e) {
+        qWarning() << "pay tabs: cannot open" << target << e.what();
+    }
+}
+
+void PayBottomBarWidget::openScan(const QString& route) {
+    Router* r = tryFind<Router>();
+    if (onScan(route) || !r) return;
+    try {
+        r->open(kScanRoute);
+    } catch (const std::exception& e) {
+        qWarning() << "pay tabs: cannot open the scanner" << e.what();
+    }
+}
 
 void PayBottomBarWidget::rebuild() {
-    while (QLayoutItem* it = m_row->takeAt(0)) {
-        // The centre widget stays this bar's child; the tabs are made anew.
-        if (QWidget* w = it->widget(); w && w != m_centre) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete it;
+    const QString current = pay_bottom_bar_detail::currentLocationText();
+    const QColor fg = presentThemeColor().primary();
+    QList<BottomBarItem> items;
+    const QList<PayTab> tabs = visibleTabs();
+    for (const PayTab& tab : tabs) {
+        BottomBarItem item;
+        item.icon = AppIcons::icon(tab.icon, fg);
+        item.label = zk::tr(tab.labelKey);
+        item.onTap = [current, route = tab.route] { go(current, route); };
+        item.selected = pay_bottom_bar_detail::isAt(current, tab.route);
+        item.key = QStringLiteral("pay_tab_") + tab.route;
+        items << item;
     }
-    m_routes.clear();
-    QList<QPair<QString, int>> prefixes;
-    for (const auto& tab : pay_bottom_bar_detail::tabs()) {
-        if (!tab.feature.isEmpty() && !FeatureGate::isOn(tab.feature)) continue;
-        prefixes.append({tab.route, static_cast<int>(m_routes.size())});
-        m_routes << tab.route;
+    const Layout plan = layoutOf(static_cast<int>(tabs.size()), m_scanShown ? m_scanShown() : true);
+    if (plan.scanAt) {
+        BottomBarItem scan;
+        scan.icon = AppIcons::icon(AppIcon::scan, fg);
+        scan.label = zk::tr(QStringLiteral("home_bar_scan"));
+        scan.onTap = [current] { openScan(current); };
+        scan.selected = onScan(current);
+        scan.key = QStringLiteral("pay_tab_scan");
+        items.insert(*plan.scanAt, scan);
     }
-    const int selected = tabOfRoute(prefixes, locationPath(currentRouteName()));
-    m_selected = selected >= 0 ? m_routes.value(selected) : QString();
-    const int half = (static_cast<int>(m_routes.size()) + 1) / 2;
-    int index = 0;
-    for (const auto& tab : pay_bottom_bar_detail::tabs()) {
-        if (!m_routes.contains(tab.route)) continue;
-        if (index == half && m_scanShown && m_centre) m_row->addWidget(m_centre, 0, Qt::AlignCenter);
-        const bool isSel = index == selected;
-        auto* item = ListBuilders::buildBottomNavItem(
-            AppIcons::icon(tab.icon, Qt::black), zk::tr(tab.labelKey),
-            [route = tab.route] { pay_bottom_bar_detail::openTab(route); }, isSel, false, this);
-        item->setObjectName(QStringLiteral("pay_tab_") + tab.route.section(QLatin1Char('/'), -1));
-        m_row->addWidget(item, 1);
-        ++index;
+    std::optional<QList<BottomBarItem>> right;
+    if (plan.split) {
+        const auto half = items.size() / 2;
+        right = items.mid(half);
+        items = items.mid(0, half);
     }
-    if (index <= half && m_scanShown && m_centre) m_row->addWidget(m_centre, 0, Qt::AlignCenter);
-    if (m_centre) m_centre->setVisible(m_scanShown);
+    if (m_bar) {
+        m_bar->hide();
+        m_bar->deleteLater();
+    }
+    m_bar = new BottomBarWidget(items, right, this);
+    layout()->addWidget(m_bar);
 }
 
 }  // namespace zk

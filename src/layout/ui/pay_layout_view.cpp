@@ -15,21 +15,18 @@ namespace zk {
 
 PayLayoutView::PayLayoutView(PayLayoutController& controller, const Parts& parts, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("pay_layout"));
-    const bool scan = parts.scanShown ? parts.scanShown() : true;
     auto* frame = new QWidget;
     auto* col = new QVBoxLayout(frame);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     // The pay bar shows the shell's leading items on the right of its title.
-    m_appbar =
-        new PayAppbarWidget(&controller.backHome(), &controller.leadings(), &controller.title(), parts.userSlot, frame);
+    m_appbar = new PayAppbarWidget(&controller.backHome(), &controller.leadings(), &controller.title(), frame);
     col->addWidget(m_appbar);
     m_outlet = new ShellOutlet(QStringLiteral("/pay"), [] { return QStringLiteral("/pay/pay_home"); }, false, frame);
     col->addWidget(m_outlet, 1);
-    m_tabs = new PayBottomBarWidget(scan);
-    m_fab = new PayScanFab(scan);
-    m_tabs->setCenterWidget(m_fab);
-    col->addWidget(BottomBarWidget::frame(m_tabs, frame));
+    m_tabs = new PayBottomBarWidget(parts.scanShown);
+    m_fab = new PayScanFab(parts.scanShown);
+    col->addWidget(BottomBarWidget::frame(m_tabs, frame, m_fab));
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(new ViewScope(&controller, frame, this));

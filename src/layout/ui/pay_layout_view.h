@@ -20,7 +20,6 @@ public:
     struct Parts {
         // Whether the scan entry shows (the home bar service answers it); shown without one.
         std::function<bool()> scanShown;
-        PayAppbarWidget::SlotBuilder userSlot;  // the bar's user name and avatar
     };
 
     PayLayoutView(PayLayoutController& controller, const Parts& parts, QWidget* parent = nullptr);

@@ -1,44 +1,46 @@
 #include "layout/ui/pay_scan_fab.h"
 
-#include "routing/navigation.h"
+#include "core/feature_gate/feature_gate.h"
+#include "core/registry.h"
 #include "core/router/router.h"
-#include "core/translator.h"
-#include "themes/themes.h"
-#include "widgets/ui/app_icons.h"
+#include "routing/navigation.h"
+#include "widgets/ui/bottom_bar_widget.h"
 
-#include <QDebug>
+#include <QVBoxLayout>
 
 namespace zk {
 
-namespace pay_scan_fab_detail {
-const QString kScanRoute = QStringLiteral("/pay/scan");
-}
-
-PayScanFab::PayScanFab(bool scanShown, QWidget* parent) : QToolButton(parent) {
+PayScanFab::PayScanFab(PayBottomBarWidget::ScanShown scanShown, QWidget* parent)
+    : QWidget(parent), m_scanShown(std::move(scanShown)) {
     setObjectName(QStringLiteral("pay_scan_fab"));
-    setCheckable(true);
-    setFixedSize(56, 56);
-    setIconSize(QSize(28, 28));
-    setToolTip(zk::tr(QStringLiteral("scan")));
-    setCursor(Qt::PointingHandCursor);
-    const ThemeColor& tc = presentThemeColor();
-    setIcon(AppIcons::icon(AppIcon::scan, tc.onPrimary(), 28));
-    setProperty("kit", QStringLiteral("fab"));
-    setVisible(scanShown);
-    connect(this, &QToolButton::clicked, this, [this] {
-        refresh();
-        Router* r = tryFind<Router>();
-        if (!r || locationPath(r->currentLocation()) == pay_scan_fab_detail::kScanRoute) return;
-        try {
-            r->open(pay_scan_fab_detail::kScanRoute);
-        } catch (const std::exception& e) {
-            qWarning() << "scan button:" << e.what();
-        }
-    });
-    if (Router* r = routeNotifier()) connect(r, &Router::changed, this, &PayScanFab::refresh);
-    refresh();
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    if (Router* r = routeNotifier()) connect(r, &Router::changed, this, &PayScanFab::rebuild);
+    FeatureGate::watch(this, [this] { rebuild(); });
+    rebuild();
 }
 
-void PayScanFab::refresh() { setChecked(locationPath(currentRouteName()) == pay_scan_fab_detail::kScanRoute); }
+void PayScanFab::rebuild() {
+    const bool wanted = m_scanShown ? m_scanShown() : true;
+    const auto plan = PayBottomBarWidget::layoutOf(static_cast<int>(PayBottomBarWidget::visibleTabs().size()), wanted);
+    Router* r = tryFind<Router>();
+    const QString current = r ? r->currentLocation() : QString();
+    if (m_button) {
+        m_button->hide();
+        m_button->deleteLater();
+    }
+    if (plan.split) {
+        m_button = AppNavCenterButton::scan(
+            QStringLiteral("pay_tab_scan"), [current] { PayBottomBarWidget::openScan(current); },
+            PayBottomBarWidget::onScan(current), this);
+        layout()->addWidget(m_button);
+    }
+    setVisible(plan.split);
+    updateGeometry();
+}
+
+AppNavCenterButton* PayScanFab::button() const { return m_button; }
+
+QSize PayScanFab::sizeHint() const { return m_button ? m_button->sizeHint() : QSize(0, 0); }
 
 }  // namespace zk

@@ -1,8 +1,8 @@
 // What areas put into shells they do not own: the home bar, its centre button
-// and first tab, the drawer's entries, the pay bar's user slot and scan entry,
-// and the guide pages' account field. The window phase registers an empty one
-// before the first shell is built (no home bar, "/home/dashboard" first, an empty
-// drawer, no user slot, the scan entry shown, no account field); an area that
+// and first tab, the drawer's QR code entry, the pay bar's scan entry, and the
+// guide pages' account field. The window phase registers an empty one before
+// the first shell is built (no home bar, "/home/dashboard" first, no QR code
+// entry in the drawer, the scan entry shown, no account field); an area that
 // owns a part fills it in its start-up step, and the shells' route pages hand
 // the parts to the views and controllers they build.
 #pragma once
@@ -15,7 +15,7 @@ namespace zk {
 
 struct ShellParts {
     HomeLayoutView::Parts home;
-    DrawerWidget::ContentBuilder drawer;  // the home's and the guide's drawer
+    DrawerWidget::MyQrCode myQrCode;  // the drawer's "my QR code" entry (home and guide)
     PayLayoutView::Parts pay;
     GuideLayoutController::AccountFieldFactory accountField;
 };

@@ -1,6 +1,7 @@
 #include "widgets/ui/app_error_state.h"
 
 #include "core/translator.h"
+#include "core/util/load_fail.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_form_body.h"
 
@@ -107,6 +108,90 @@ AppErrorState::AppErrorState(AppErrorStateArgs args, QWidget* parent) : QWidget(
         col->addWidget(extra);
     }
     outer->addWidget(new AppFormBody({content}));
+}
+
+AppDeniedState::AppDeniedState(bool compact, const QString& textKey, QWidget* parent) : QWidget(parent) {
+    namespace d = app_error_state_detail;
+    setObjectName(QStringLiteral("app_denied_state"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    const QString text = zk::tr(textKey);
+    if (compact) {
+        auto* empty = new AppEmptyState(AppIcon::lock, text, this);
+        m_text = empty->messageLabel();
+        outer->addWidget(empty);
+        return;
+    }
+    auto* content = new QWidget;
+    auto* col = new QVBoxLayout(content);
+    col->setContentsMargins(8, 48, 8, 0);
+    col->setSpacing(16);
+    col->addWidget(d::icon(AppIcon::lock, presentThemeColor().muted(), 48, content), 0, Qt::AlignHCenter);
+    m_text = d::mutedText(text, 14, content);
+    m_text->setObjectName(QStringLiteral("app_perm_denied_text"));
+    col->addWidget(m_text);
+    outer->addWidget(new AppFormBody({content}));
+}
+
+std::optional<QString> AppLoadFailState::lockOf(const AppLoadFailStateArgs& args) {
+    const QString key = !args.result.key().isEmpty() ? args.result.key()
+                        : args.error                  ? loadFailKey(args.error)
+                                                      : QString();
+    return lockTextOfKey(key);
+}
+
+AppLoadFailState::AppLoadFailState(AppLoadFailStateArgs args, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("app_load_fail_state"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    if (const std::optional<QString> lock = lockOf(args)) {
+        // A refused load is not retried from here.
+        m_denied = true;
+        auto* denied = new AppDeniedState(args.compact, *lock, this);
+        denied->setObjectName(args.deniedKey);
+        outer->addWidget(denied);
+        return;
+    }
+    AppErrorStateArgs error;
+    error.message = args.message;
+    error.onRetry = std::move(args.onRetry);
+    error.compact = args.compact;
+    error.messageKey = args.messageKey;
+    error.retryKey = args.retryKey;
+    error.extras = args.extras;
+    outer->addWidget(new AppErrorState(std::move(error), this));
+}
+
+QString AppScanUnavailable::messageKeyOf(ScanUnavailablePhase phase, const QString& deniedKey) {
+    switch (phase) {
+        case ScanUnavailablePhase::denied: return deniedKey;
+        case ScanUnavailablePhase::noCamera: return QStringLiteral("scan_camera_none");
+        case ScanUnavailablePhase::busy: return QStringLiteral("scan_camera_busy");
+        case ScanUnavailablePhase::failed: break;
+    }
+    return QStringLiteral("scan_camera_failed");
+}
+
+AppScanUnavailable::AppScanUnavailable(AppScanUnavailableArgs args, QWidget* parent) : QWidget(parent) {
+    namespace d = app_error_state_detail;
+    setObjectName(QStringLiteral("app_scan_unavailable"));
+    AppErrorStateArgs error;
+    error.message = zk::tr(messageKeyOf(args.phase, args.deniedKey));
+    error.messageKey = QStringLiteral("scan_error_text");
+    error.onRetry = std::move(args.onRetry);
+    error.retryKey = QStringLiteral("scan_error_retry");
+    error.actionLabel = zk::tr(QStringLiteral("scan_from_image"));
+    error.onAction = std::move(args.onPickImage);
+    error.actionKey = QStringLiteral("scan_error_pick");
+    if (args.phase == ScanUnavailablePhase::denied && args.onOpenSettings) {
+        error.extras << d::button(zk::tr(QStringLiteral("scan_open_camera_settings")),
+                                  QStringLiteral("scan_error_settings"), "text", std::move(args.onOpenSettings),
+                                  nullptr);
+    }
+    error.extras << args.extras;
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new AppErrorState(std::move(error), this));
 }
 
 }  // namespace zk

@@ -5,6 +5,7 @@
 #include <QPixmap>
 
 #include <array>
+#include <cmath>
 
 namespace zk {
 
@@ -517,6 +518,46 @@ void draw(QPainter& p, AppIcon kind) {
             p.drawLine(QPointF(7, 10), QPointF(10, 10));
             p.drawLine(QPointF(7, 14), QPointF(10, 14));
             p.drawLine(QPointF(16, 14), QPointF(17, 14));
+            break;
+        case AppIcon::qrCode:
+            p.drawRect(QRectF(4, 4, 6, 6));
+            p.drawRect(QRectF(14, 4, 6, 6));
+            p.drawRect(QRectF(4, 14, 6, 6));
+            p.drawLine(QPointF(14, 14), QPointF(14, 20));
+            p.drawLine(QPointF(17, 14), QPointF(20, 14));
+            p.drawLine(QPointF(17, 17), QPointF(17, 20));
+            p.drawLine(QPointF(20, 17), QPointF(20, 20));
+            break;
+        case AppIcon::settings: {
+            p.drawEllipse(QPointF(12, 12), 3, 3);
+            for (int i = 0; i < 8; ++i) {
+                const double a = i * M_PI / 4;
+                p.drawLine(QPointF(12 + 6 * std::cos(a), 12 + 6 * std::sin(a)),
+                           QPointF(12 + 8.5 * std::cos(a), 12 + 8.5 * std::sin(a)));
+            }
+            p.drawEllipse(QPointF(12, 12), 6, 6);
+            break;
+        }
+        case AppIcon::login: {
+            QPainterPath door;
+            door.moveTo(14, 4);
+            door.lineTo(19.5, 4);
+            door.lineTo(19.5, 20);
+            door.lineTo(14, 20);
+            p.drawPath(door);
+            p.drawLine(QPointF(4, 12), QPointF(15, 12));
+            p.drawLine(QPointF(11, 8), QPointF(15, 12));
+            p.drawLine(QPointF(15, 12), QPointF(11, 16));
+            break;
+        }
+        case AppIcon::personOff:
+            p.drawEllipse(QPointF(12, 8), 4, 4);
+            p.drawArc(QRectF(4, 14, 16, 12), 0, 180 * 16);
+            p.drawLine(QPointF(4, 4), QPointF(20, 20));
+            break;
+        case AppIcon::apps:
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c) p.drawRect(QRectF(4 + c * 6.5, 4 + r * 6.5, 3, 3));
             break;
     }
 }

@@ -25,9 +25,11 @@ enum class AppIcon {
     play, pause, volume, volumeOff, fullscreen, fullscreenExit, mic, dot,
     // Account kinds.
     groups, business,
+    // Chrome: the drawer and the avatars.
+    qrCode, settings, login, personOff, apps,
 };
 // Number of glyphs (keep it after the last one).
-inline constexpr int kAppIconCount = int(AppIcon::business) + 1;
+inline constexpr int kAppIconCount = int(AppIcon::apps) + 1;
 
 class AppIcons {
 public:

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -43,8 +44,22 @@ public:
         if (m_centre) {
             m_centre->setParent(this);
             m_centre->raise();
+            m_centre->installEventFilter(this);
         }
         applyHeight();
+    }
+
+    // A centre button that hides (the pay bar's, when the bar is not split)
+    // takes its notch and rise with it.
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == m_centre && (e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent ||
+                                    e->type() == QEvent::LayoutRequest)) {
+            if (auto* box = layout()) box->setContentsMargins(0, rise(), 0, 0);
+            applyHeight();
+            placeCentre();
+            update();
+        }
+        return QWidget::eventFilter(watched, e);
     }
 
 protected:
@@ -63,7 +78,7 @@ protected:
         const double top = rise();
         QPainterPath bar;
         bar.addRect(QRectF(0, top, width(), height() - top));
-        if (m_centre) {
+        if (hasCentre()) {
             // The notch: a circle around the button with a margin of 4.
             const QPointF c = centreOf();
             const double r = AppNavCenterButton::kDiameter / 2.0 + 4;
@@ -73,7 +88,7 @@ protected:
         }
         p.fillPath(bar, tc.surface());
         p.setPen(QPen(tc.divider(), 1));
-        if (m_centre) {
+        if (hasCentre()) {
             const QPointF c = centreOf();
             const double r = AppNavCenterButton::kDiameter / 2.0 + 4;
             const double dx = std::sqrt(std::max(0.0, r * r - (top - c.y()) * (top - c.y())));
@@ -88,19 +103,20 @@ protected:
     }
 
 private:
-    int rise() const { return m_centre ? BottomBarWidget::kCentreRise : 0; }
+    bool hasCentre() const { return m_centre && !m_centre->isHidden(); }
+    int rise() const { return hasCentre() ? BottomBarWidget::kCentreRise : 0; }
     // The button sits 12 below the bar's top edge.
     QPointF centreOf() const { return QPointF(width() / 2.0, rise() + 12.0); }
     void applyHeight() { setFixedHeight(rise() + BottomBarWidget::heightFor(KitTextScale::of(this))); }
     void placeCentre() {
-        if (!m_centre) return;
+        if (!hasCentre()) return;
         const QSize s = m_centre->sizeHint();
         const QPointF c = centreOf();
         m_centre->setGeometry(int(std::round(c.x() - s.width() / 2.0)), int(std::round(c.y() - s.height() / 2.0)),
                               s.width(), s.height());
     }
 
-    QWidget* m_centre;
+    QPointer<QWidget> m_centre;
 };
 
 }  // namespace bottom_bar_detail

@@ -215,6 +215,7 @@ TEST(AppbarWidgetTest, TitleThatFitsIsNotCut) {
 }  // namespace zk
 
 #include "widgets/ui/picked_image_thumb.h"
+#include "support/test_util.h"
 
 #include <QAbstractButton>
 #include <QBuffer>

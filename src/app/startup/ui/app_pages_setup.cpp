@@ -41,7 +41,7 @@ ShellParts shellParts() {
 PageSpec guidePage() {
     PageSpec spec;
     spec.page = [](const RoutePage&, QWidget* parent) -> QWidget* {
-        return new GuideLayoutView(find<GuideLayoutController>(), shellParts().drawer, parent);
+        return new GuideLayoutView(find<GuideLayoutController>(), shellParts().myQrCode, parent);
     };
     spec.bindings.push_back(bindController<GuideLayoutController>(
         [] { return std::make_unique<GuideLayoutController>(shellParts().accountField); }, DepMode::lazy));
@@ -54,7 +54,7 @@ PageSpec homePage() {
         bindController<HomeLayoutController>([] { return std::make_unique<HomeLayoutController>(); }));
     spec.page = [](const RoutePage&, QWidget* parent) -> QWidget* {
         const ShellParts parts = shellParts();
-        return new HomeLayoutView(find<HomeLayoutController>(), parts.home, parts.drawer, parent);
+        return new HomeLayoutView(find<HomeLayoutController>(), parts.home, parts.myQrCode, parent);
     };
     return spec;
 }

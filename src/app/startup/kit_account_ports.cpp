@@ -1,0 +1,105 @@
+#include "app/startup/kit_account_ports.h"
+
+#include "app/startup/platform_service.h"
+#include "core/registry.h"
+#include "core/snackbar_util.h"
+#include "core/uncaught_error.h"
+#include "models/files/file_record.h"
+#include "platform/platform_pc.h"
+#include "repositories/user/user_repository.h"
+#include "services/auth/auth_service.h"
+#include "services/auth/session_hooks.h"
+#include "services/files/avatar_cache.h"
+#include "services/files/file_service.h"
+#include "widgets/avatar_controller.h"
+#include "widgets/kit_account.h"
+
+#include <QPointer>
+
+namespace zk {
+
+namespace kit_account_ports_detail {
+
+class AuthKitSession : public KitSession {
+public:
+    explicit AuthKitSession(AuthService* auth) : m_auth(auth) {}
+
+    const Rx<bool>& loggedIn() const override { return m_auth->loggedIn; }
+    const Rx<int>& profileRevision() const override { return m_auth->profileRevision; }
+    KitAccountInfo account() const override {
+        const UserSafeStore& safe = m_auth->userSafe();
+        KitAccountInfo info;
+        info.sn = safe.sn;
+        info.name = safe.name;
+        info.antiphish = safe.antiphish;
+        info.type = static_cast<int>(safe.type);
+        info.rank = static_cast<int>(safe.rank);
+        info.pro = safe.pro != 0;
+        return info;
+    }
+    void refreshProfile() override { runDetached(refresh(m_auth), QStringLiteral("profile refresh")); }
+    QCoro::Task<> logout() override {
+        QPointer<AuthService> auth = m_auth;
+        if (auth) co_await auth->logout(std::nullopt);
+    }
+
+private:
+    static QCoro::Task<> refresh(QPointer<AuthService> auth) {
+        if (!auth) co_return;
+        co_await auth->refreshMy();
+    }
+
+    AuthService* m_auth;
+};
+
+class CacheAvatarSource : public AvatarSource {
+public:
+    std::optional<QByteArray> memory(const QString& sn) override { return AvatarCache::memory(sn); }
+    QCoro::Task<> load(QString sn, OnBytes onBytes) override {
+        co_await AvatarCache::load(std::move(sn), std::move(onBytes));
+    }
+    QCoro::Task<std::optional<PickedAvatar>> pick() override {
+        PickOptions options;
+        options.allowMultiple = false;
+        options.forceJpeg = true;
+        options.shouldCompress = true;
+        options.width = 96;
+        options.height = 96;
+        options.maxSize = FileSort::maxSizeOf(QStringLiteral("avatar"));
+        QList<PickedFileData> picked = co_await PlatformService::to().pf().pickFiles(PickFileType::image, options);
+        if (picked.isEmpty()) co_return std::nullopt;
+        co_return PickedAvatar{picked.front().bytes, picked.front().name};
+    }
+    QCoro::Task<std::optional<QString>> upload(QByteArray bytes, QString contentType, QString name) override {
+        auto* files = tryFind<FileService>();
+        if (!files) co_return std::nullopt;
+        std::optional<FileRecord> record =
+            co_await files->upload(std::move(bytes), std::move(contentType), std::move(name), QStringLiteral("avatar"));
+        if (!record || record->filekey.isEmpty()) co_return std::nullopt;
+        co_return std::move(record->filekey);
+    }
+    QCoro::Task<> put(QString sn, QString fileKey, QByteArray bytes) override {
+        co_await AvatarCache::put(std::move(sn), std::move(fileKey), std::move(bytes));
+    }
+    QCoro::Task<> updateAvatar(QString fileKey) override {
+        Result result = co_await find<UserRepository>().updateAvatar(std::move(fileKey));
+        // A refusal is the server's to explain; the picture stays the device's.
+        if (!result.isSuccess()) SnackbarUtil::show(result);
+    }
+};
+
+}  // namespace kit_account_ports_detail
+
+void registerKitAccountPorts(AuthService* auth) {
+    using namespace kit_account_ports_detail;
+    auto& reg = Registry::instance();
+    reg.put<KitSession>(std::make_unique<AuthKitSession>(auth), {}, true);
+    reg.put<AvatarSource>(std::make_unique<CacheAvatarSource>(), {}, true);
+    // After the media caches' reset (added before): the avatar empties, then
+    // loads the new account's picture.
+    SessionHooks::instance().addSessionReset(QStringLiteral("own avatar"), [](QString) {
+        AvatarController::forSession();
+    });
+}
+
+}  // namespace zk

@@ -1,0 +1,13 @@
+// The session's and the media layer's side of the kit's account interfaces
+// (KitSession, AvatarSource), and the session hook that refreshes the shared
+// avatar controller on every account change.
+#pragma once
+
+namespace zk {
+
+class AuthService;
+
+// Registers the two ports as permanent entries; auth must outlive them.
+void registerKitAccountPorts(AuthService* auth);
+
+}  // namespace zk

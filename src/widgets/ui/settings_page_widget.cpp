@@ -1,0 +1,194 @@
+#include "widgets/ui/settings_page_widget.h"
+
+#include "core/registry.h"
+#include "core/translator.h"
+#include "themes/themes.h"
+#include "widgets/avatar_controller.h"
+#include "widgets/kit_account.h"
+#include "widgets/ui/app_form_card.h"
+#include "widgets/ui/app_icons.h"
+#include "widgets/ui/app_notice.h"
+#include "widgets/ui/app_page_frame.h"
+#include "widgets/ui/avatar_widget.h"
+#include "widgets/ui/elided_label.h"
+#include "widgets/ui/wrap_layout.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace zk {
+
+namespace settings_page_detail {
+
+QColor muted() {
+    const ThemeColor& tc = presentThemeColor();
+    QColor c = tc.primary();
+    c.setAlpha(tc.isDark() ? 200 : 160);
+    return c;
+}
+
+QLabel* text(const QString& value, qreal points, const QColor& color, QWidget* parent) {
+    auto* l = new QLabel(value, parent);
+    l->setTextFormat(Qt::PlainText);
+    QFont f = l->font();
+    f.setPointSizeF(points);
+    l->setFont(f);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, color);
+    l->setPalette(pal);
+    return l;
+}
+
+QLabel* icon(AppIcon kind, int size, const QColor& color, QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setPixmap(AppIcons::pixmap(kind, color, size, l->devicePixelRatioF()));
+    l->setFixedSize(size, size);
+    return l;
+}
+
+}  // namespace settings_page_detail
+
+SettingsHeaderWidget::SettingsHeaderWidget(QWidget* parent) : QFrame(parent) {
+    using namespace settings_page_detail;
+    setObjectName(QStringLiteral("settings_header"));
+    KitAccountInfo account;
+    if (KitSession* s = tryFind<KitSession>(); s && s->loggedIn().get()) account = s->account();
+    const ThemeColor& tc = presentThemeColor();
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 14, 14, 14);
+    row->setSpacing(12);
+    auto* avatar = new AvatarWidget(AvatarController::shared(), false, 44, this);
+    avatar->setObjectName(QStringLiteral("settings_header_avatar"));
+    row->addWidget(avatar, 0, Qt::AlignTop);
+    auto* col = new QVBoxLayout;
+    col->setSpacing(4);
+    auto* names = new QWidget(this);
+    auto* wrap = new WrapLayout(names, 8, 2);
+    wrap->setContentsMargins(0, 0, 0, 0);
+    // A plain label: the wrap lays it out at its full width and moves the serial number below when short of room.
+    auto* name = new QLabel(account.name.isEmpty() ? zk::tr(QStringLiteral("nick")) : account.name, names);
+    name->setTextFormat(Qt::PlainText);
+    name->setObjectName(QStringLiteral("settings_header_name"));
+    QFont nf = name->font();
+    nf.setPointSizeF(14);
+    nf.setWeight(QFont::DemiBold);
+    name->setFont(nf);
+    wrap->addWidget(name);
+    QLabel* sn = text(account.sn, 12, muted(), names);
+    sn->setObjectName(QStringLiteral("settings_header_sn"));
+    sn->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    wrap->addWidget(sn);
+    col->addWidget(names);
+    // The anti-phishing row: the code itself, or a hint that none is set.
+    auto* anti = new QWidget(this);
+    anti->setObjectName(QStringLiteral("settings_header_antiphish"));
+    auto* antiRow = new QHBoxLayout(anti);
+    antiRow->setContentsMargins(0, 0, 0, 0);
+    antiRow->setSpacing(4);
+    const bool set = !account.antiphish.isEmpty();
+    const QColor color = set ? tc.primary() : muted();
+    antiRow->addWidget(icon(set ? AppIcon::verifiedUser : AppIcon::shield, 13, color, anti));
+    auto* code = new ElidedLabel(set ? account.antiphish : zk::tr(QStringLiteral("antiphish_unset_hint")), anti);
+    code->setObjectName(QStringLiteral("settings_header_antiphish_text"));
+    QFont cf = code->font();
+    cf.setPointSizeF(12);
+    cf.setItalic(!set);
+    code->setFont(cf);
+    QPalette pal = code->palette();
+    pal.setColor(QPalette::WindowText, color);
+    code->setPalette(pal);
+    antiRow->addWidget(code, 1);
+    col->addWidget(anti);
+    row->addLayout(col, 1);
+}
+
+void SettingsHeaderWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor tint = presentThemeColor().primary();
+    tint.setAlphaF(0.06);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), 12, 12);
+    p.fillPath(path, tint);
+}
+
+SettingsPageWidget::SettingsPageWidget(SettingsPageArgs args, QWidget* parent) : QScrollArea(parent) {
+    using namespace settings_page_detail;
+    setObjectName(QStringLiteral("settings_page"));
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("settings_page_body"));
+    auto* col = new QVBoxLayout(body);
+    col->setSpacing(0);
+    col->setContentsMargins(kSide, 0, kSide, 32);
+    col->addWidget(new SettingsHeaderWidget(body));
+
+    col->addSpacing(16);
+    auto* title = new QLabel(args.title, body);
+    title->setObjectName(QStringLiteral("settings_page_title"));
+    title->setTextFormat(Qt::PlainText);
+    title->setWordWrap(true);
+    QFont tf = title->font();
+    tf.setPointSizeF(16);
+    tf.setBold(true);
+    title->setFont(tf);
+    col->addWidget(title);
+    if (!args.subtitle.isEmpty()) {
+        QLabel* sub = text(args.subtitle, 12, muted(), body);
+        sub->setObjectName(QStringLiteral("settings_page_subtitle"));
+        sub->setWordWrap(true);
+        col->addSpacing(4);
+        col->addWidget(sub);
+    }
+    if (!args.children.isEmpty()) {
+        auto* card = new AppFormCard(args.children, QMargins(16, 18, 16, 18), body);
+        card->setObjectName(QStringLiteral("settings_page_card"));
+        col->addSpacing(16);
+        col->addWidget(card);
+    }
+    if (!args.footer.isEmpty()) {
+        auto* footer = new QWidget(body);
+        footer->setObjectName(QStringLiteral("settings_page_footer"));
+        auto* row = new QHBoxLayout(footer);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(6);
+        row->addWidget(icon(AppIcon::info, 14, muted(), footer), 0, Qt::AlignTop);
+        QLabel* note = text(args.footer, 12, muted(), footer);
+        note->setWordWrap(true);
+        row->addWidget(note, 1);
+        col->addSpacing(12);
+        col->addWidget(footer);
+    }
+    if (!args.actions.isEmpty()) {
+        col->addSpacing(kActionsGap);
+        for (int i = 0; i < args.actions.size(); ++i) {
+            if (i > 0) col->addSpacing(kActionSpacing);
+            QWidget* action = args.actions[i];
+            action->setSizePolicy(QSizePolicy::Expanding, action->sizePolicy().verticalPolicy());
+            col->addWidget(action);
+        }
+    }
+    if (!args.warning.isEmpty()) {
+        AppNoticeArgs notice;
+        notice.icon = AppIcon::shield;
+        notice.message = args.warning;
+        notice.warn = true;
+        notice.valueKey = QStringLiteral("settings_page_warning");
+        auto* warning = new AppNotice(notice, body);
+        warning->setObjectName(QStringLiteral("settings_page_warning"));
+        col->addSpacing(kActionsGap);
+        col->addWidget(warning);
+    }
+    col->addStretch(1);
+    setWidget(body);
+    // The content-width limit: its side insets come on top of the 16 of every block.
+    AppPageFrame::scroll(this, [col](QMargins insets) {
+        col->setContentsMargins(insets.left() + kSide, insets.top(), insets.right() + kSide, insets.bottom() + 32);
+    });
+}
+
+}  // namespace zk

@@ -1,0 +1,52 @@
+// The body the account and security pages share: a header card naming the
+// signed-in account (with its anti-phishing code, so every genuine settings
+// page shows the code the user chose), a title block, one card of the page's
+// rows, a footer note, the page's buttons and an optional warning. Absent
+// parts leave no gap. The body keeps no state and calls no server.
+//
+// Object names: "settings_page", "settings_page_title", "settings_page_subtitle",
+// "settings_page_card", "settings_page_footer", "settings_page_warning";
+// header: "settings_header", "settings_header_name", "settings_header_sn",
+// "settings_header_antiphish", "settings_header_avatar".
+#pragma once
+
+#include <QList>
+#include <QScrollArea>
+#include <QString>
+#include <QWidget>
+
+namespace zk {
+
+struct SettingsPageArgs {
+    QString title;
+    QString subtitle;             // "" for none
+    QList<QWidget*> children;     // the card's rows; none for no card
+    QString footer;               // "" for none
+    QList<QWidget*> actions;      // the page's buttons, full width
+    QString warning;              // "" for none
+};
+
+class SettingsHeaderWidget : public QFrame {
+    Q_OBJECT
+public:
+    // Reads the registered KitSession's account as it builds.
+    explicit SettingsHeaderWidget(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+};
+
+class SettingsPageWidget : public QScrollArea {
+    Q_OBJECT
+public:
+    static constexpr int kSide = 16;
+    static constexpr int kActionsGap = 24;
+    static constexpr int kActionSpacing = 12;
+
+    explicit SettingsPageWidget(SettingsPageArgs args, QWidget* parent = nullptr);
+
+    // The column the blocks stand in, top to bottom.
+    QWidget* body() const { return widget(); }
+};
+
+}  // namespace zk
