@@ -8,6 +8,25 @@
 
 namespace zk {
 
+namespace update_check_detail {
+QString primaryTag(const QString& lang) {
+    QString l = lang.trimmed().toLower();
+    l.replace(QLatin1Char('-'), QLatin1Char('_'));
+    const qsizetype cut = l.indexOf(QLatin1Char('_'));
+    return cut < 0 ? l : l.left(cut);
+}
+}  // namespace update_check_detail
+
+bool updateNotesNeedTranslation(const QString& lang, const QString& appLang) {
+    if (lang.trimmed().isEmpty()) return false;
+    return update_check_detail::primaryTag(lang) != update_check_detail::primaryTag(appLang);
+}
+
+bool canTranslateNotes(const UpdateInfo& info, const QString& appLang, bool translatorRegistered, bool signedIn) {
+    return !info.notes.trimmed().isEmpty() && !info.releaseId.isEmpty() &&
+           updateNotesNeedTranslation(info.lang, appLang) && translatorRegistered && signedIn;
+}
+
 UpdateCheckController::UpdateCheckController(UpdateService* service, UpdateCheckPorts ports, QObject* parent)
     : QObject(parent), m_service(service), m_ports(std::move(ports)) {
     if (!m_ports.toast) m_ports.toast = [](const Result& r) { SnackbarUtil::show(r); };

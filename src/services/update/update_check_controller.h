@@ -20,6 +20,14 @@ namespace zk {
 
 class UpdateService;
 
+// Whether content in lang is offered translated to a reader of appLang: the
+// primary language subtags differ ("zh_TW" is not offered to "zh_CN").
+bool updateNotesNeedTranslation(const QString& lang, const QString& appLang);
+// Whether the release notes are offered for translation: there are notes and a
+// release id, their language differs from the app's, a translation service is
+// registered and someone is signed in.
+bool canTranslateNotes(const UpdateInfo& info, const QString& appLang, bool translatorRegistered, bool signedIn);
+
 struct UpdateCheckPorts {
     // The confirmation dialog with the release notes; true when confirmed.
     std::function<QCoro::Task<bool>(UpdateInfo info)> confirm;

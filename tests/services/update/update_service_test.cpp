@@ -1,10 +1,12 @@
 #include "platform/files/file_stream_io.h"
 #include "services/diagnostics/diag_fixture.h"
+#include "services/update/ui/update_notes_view.h"
 #include "services/update/update_check_controller.h"
 #include "services/update/update_service.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 
 namespace zk::test {
 
@@ -302,6 +304,51 @@ TEST_F(UpdateCheckTest, AFoundUpdateIsConfirmedDownloadedAndVerified) {
     app.versionValue["url"] = toStd(url("gone.AppImage"));
     zk::test::await(flow->run());
     EXPECT_EQ(shown, QStringList{QStringLiteral("-1|update_download_failed")});
+}
+
+TEST_F(UpdateServiceTest, NotesViewShowsSizeNotesAndTheForcedNotice) {
+    UpdateInfo info;
+    info.size = 5'242'880;
+    info.notes = QStringLiteral("  <b>Fixes</b>  ");
+    info.force = true;
+    UpdateNotesView view(info, false);
+    EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("update_size"))->text(), QStringLiteral("update_size(n=5.0)"));
+    auto* notes = view.findChild<QLabel*>(QStringLiteral("update_notes"));
+    ASSERT_TRUE(notes);
+    EXPECT_EQ(notes->text(), QStringLiteral("<b>Fixes</b>"));
+    EXPECT_EQ(notes->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(view.findChild<QLabel*>(QStringLiteral("update_forced")));
+    EXPECT_FALSE(view.translation());
+
+    UpdateNotesView plain(UpdateInfo{}, false);
+    EXPECT_EQ(plain.findChild<QLabel*>(QStringLiteral("update_size"))->text(), QStringLiteral("update_size(n=0.0)"));
+    EXPECT_FALSE(plain.findChild<QLabel*>(QStringLiteral("update_notes")));
+    EXPECT_FALSE(plain.findChild<QLabel*>(QStringLiteral("update_forced")));
+}
+
+TEST(UpdateNotesTranslation, OfferedOnlyForAnotherLanguageWithEverythingInPlace) {
+    UpdateInfo info;
+    info.notes = QStringLiteral(" notes ");
+    info.releaseId = QStringLiteral("r1");
+    info.lang = QStringLiteral("zh-TW");
+    struct Case {
+        const char* lang;
+        const char* appLang;
+        bool need;
+    };
+    for (const Case& c : std::vector<Case>{{"zh_TW", "zh_CN", false}, {"en", "ms_MY", true}, {"", "en_US", false},
+                                           {"EN-us", "en_US", false}}) {
+        EXPECT_EQ(updateNotesNeedTranslation(QString::fromUtf8(c.lang), QString::fromUtf8(c.appLang)), c.need) << c.lang;
+    }
+    EXPECT_TRUE(canTranslateNotes(info, QStringLiteral("en_US"), true, true));
+    EXPECT_FALSE(canTranslateNotes(info, QStringLiteral("en_US"), false, true));
+    EXPECT_FALSE(canTranslateNotes(info, QStringLiteral("en_US"), true, false));
+    EXPECT_FALSE(canTranslateNotes(info, QStringLiteral("zh_CN"), true, true));
+    info.releaseId.clear();
+    EXPECT_FALSE(canTranslateNotes(info, QStringLiteral("en_US"), true, true));
+    info.releaseId = QStringLiteral("r1");
+    info.notes = QStringLiteral("  ");
+    EXPECT_FALSE(canTranslateNotes(info, QStringLiteral("en_US"), true, true));
 }
 
 }  // namespace zk::test

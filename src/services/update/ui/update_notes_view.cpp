@@ -1,6 +1,12 @@
 #include "services/update/ui/update_notes_view.h"
 
+#include "core/net/session_gateway.h"
+#include "core/registry.h"
 #include "core/translator.h"
+#include "core/uncaught_error.h"
+#include "widgets/translate_handle.h"
+#include "widgets/translate_service.h"
+#include "widgets/ui/app_translate_bar.h"
 #include "platform/oauth/external_launchers.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
 
@@ -38,7 +44,7 @@ QString UpdateNotesView::sizeText(qint64 bytes) {
     return QString::number(double(std::max<qint64>(bytes, 0)) / 1'048'576.0, 'f', 1);
 }
 
-UpdateNotesView::UpdateNotesView(const UpdateInfo& info, QWidget* parent) : QWidget(parent) {
+UpdateNotesView::UpdateNotesView(const UpdateInfo& info, bool translatable, QWidget* parent) : QWidget(parent) {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -51,6 +57,15 @@ UpdateNotesView::UpdateNotesView(const UpdateInfo& info, QWidget* parent) : QWid
         QFont f = label->font();
         f.setPixelSize(14);
         label->setFont(f);
+        if (translatable) {
+            m_tr = new TranslateHandle(TranslateHandle::updateNotes, info.releaseId, nullptr, this);
+            col->addWidget(new AppTranslateBar(m_tr, {}, this));
+            TranslateHandle* tr = m_tr;
+            auto follow = [label, tr, notes](const auto&) { label->setText(tr->t(QStringLiteral("notes"), notes)); };
+            m_tr->showing().changes(label, follow);
+            m_tr->translations().changes(label, follow);
+            runDetached(m_tr->restore(), QStringLiteral("update notes"));
+        }
         col->addWidget(label);
     }
     if (info.force) {
@@ -66,7 +81,10 @@ UpdateCheckPorts updateCheckUiPorts() {
         args.title = zk::tr(QStringLiteral("update_found"), {{QStringLiteral("v"), info.version}});
         args.confirmText = zk::tr(QStringLiteral("update_download"));
         args.cancelText = zk::tr(info.force ? QStringLiteral("close") : QStringLiteral("cancel"));
-        auto asking = confirmDialog(args, new UpdateNotesView(info));
+        auto* session = tryFind<SessionGateway>();
+        const bool translatable = canTranslateNotes(info, presentLanguageCode(), tryFind<TranslateService>() != nullptr,
+                                                    session && session->isLoggedIn());
+        auto asking = confirmDialog(args, new UpdateNotesView(info, translatable));
         co_return co_await asking;
     };
     ports.busy = [](const Rx<QString>& text, QString hint, DownloadProgress* progress,

@@ -11,13 +11,21 @@
 
 namespace zk {
 
+class TranslateHandle;
+
 class UpdateNotesView : public QWidget {
     Q_OBJECT
 public:
-    explicit UpdateNotesView(const UpdateInfo& info, QWidget* parent = nullptr);
+    // translatable: canTranslateNotes of info (then a translate bar sits above the notes).
+    UpdateNotesView(const UpdateInfo& info, bool translatable, QWidget* parent = nullptr);
+
+    TranslateHandle* translation() const { return m_tr; }
 
     // The size in mebibytes with one decimal ("5.0").
     static QString sizeText(qint64 bytes);
+
+private:
+    TranslateHandle* m_tr = nullptr;
 };
 
 // The check's dialogs and the external opener, over the window's overlay.
