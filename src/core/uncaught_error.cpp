@@ -1,6 +1,7 @@
 #include "core/uncaught_error.h"
 
 #include "core/result.h"
+#include "core/registry.h"
 #include "core/snackbar_util.h"
 
 #include <QCoreApplication>
@@ -40,7 +41,15 @@ void toolkitHook(QtMsgType type, const QMessageLogContext& context, const QStrin
     }
 }
 
+struct RecorderSlot {
+    UncaughtError::Recorder recorder;
+};
+
 }  // namespace uncaught_error_detail
+
+void UncaughtError::setRecorder(Recorder recorder) {
+    findOrPut<uncaught_error_detail::RecorderSlot>().recorder = std::move(recorder);
+}
 
 QString UncaughtError::describe(const std::exception_ptr& error) {
     if (!error) return QStringLiteral("no error");
@@ -83,6 +92,13 @@ void UncaughtError::report(const std::exception_ptr& error, const QString& where
         qCritical().noquote() << QStringLiteral("未捕获异常: ") + (where.isEmpty() ? text : where + QStringLiteral(": ") + text);
         // Nothing is shown while the application goes down: there is no window to show it in.
         if (QCoreApplication::closingDown() || !QCoreApplication::instance()) return;
+        if (auto* slot = Registry::instance().tryFind<uncaught_error_detail::RecorderSlot>(); slot && slot->recorder) {
+            try {
+                slot->recorder(error, where);
+            } catch (...) {
+                qCritical().noquote() << QStringLiteral("未捕获异常没记下来");
+            }
+        }
         try {
             SnackbarUtil::show(Result::fromError(userText()));
         } catch (const std::exception& e) {

@@ -9,6 +9,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <exception>
+#include <functional>
 #include <utility>
 
 namespace zk {
@@ -41,6 +42,11 @@ public:
     // (sixteen or more letters, digits and "+/_-", with any base64 padding,
     // holding both a letter and a digit).
     static QString scrub(const QString& text);
+
+    // Where uncaught errors are also recorded (the local error log), with
+    // where they were caught; none by default. Never called while going down.
+    using Recorder = std::function<void(const std::exception_ptr& error, const QString& where)>;
+    static void setRecorder(Recorder recorder);
 
     // Installs the toolkit's error hook: every message is passed on to the
     // handler that was installed before (Qt's own printing when none was), and

@@ -219,6 +219,7 @@ constexpr const char* kRoutePaths[] = {
     "/guest",
     "/web",
     "/address/edit",
+    "/error_log",
 };
 static_assert(std::size(kRoutePaths) == kRouteIdCount, "one path per RouteId");
 

@@ -43,8 +43,9 @@ enum class RouteId {
     guest,
     web,
     addressEdit,
+    errorLog,
 };
-inline constexpr int kRouteIdCount = static_cast<int>(RouteId::addressEdit) + 1;
+inline constexpr int kRouteIdCount = static_cast<int>(RouteId::errorLog) + 1;
 
 // The full path of a route ("/main/device_info").
 QString routePath(RouteId id);

@@ -1,6 +1,7 @@
 #include "app/startup/app_startup.h"
 
 #include "app/startup/auth_startup.h"
+#include "app/startup/diagnostics_startup.h"
 #include "app/startup/landing.h"
 #include "app/startup/kit_account_ports.h"
 #include "app/startup/media_files_startup.h"
@@ -138,6 +139,9 @@ QCoro::Task<> AppStartup::init() {
     };
     auto* http = reg.put(std::make_unique<HttpProvider>(std::move(transport)), {}, true);
     reg.put(std::make_unique<TimeService>(http, time->clock), {}, true);
+    // needs: the transport and the session; before every later service, so the
+    // error log records what they report and requests carry the build number.
+    registerDiagnosticsServices(http, &auth->loggedIn, pins, *time);
     reg.put(std::make_unique<AuthRepository>(http), {}, true);  // the session's own server calls
     // The lock screen's server re-check; the step-up dialog comes with the authentication pages.
     reg.put(std::make_unique<AppLockRecheck>(AppLockRecheck::beginOver(http)), {}, true);

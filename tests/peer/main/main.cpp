@@ -3,6 +3,7 @@
 // replies on the same port, and the file area with its object store on a
 // second loopback port.
 // Usage: zemko-peer [--port N] [--sn SN] [--kex ID] [--cipher ID]
+#include "peer/app_peer.h"
 #include "peer/default_endpoints.h"
 #include "peer/file_peer.h"
 #include "peer/object_store.h"
@@ -64,6 +65,11 @@ int main(int argc, char** argv) {
     zk::peer::TestPeer peer;
     peer.attachKexPeer(&kexPeer);
     zk::peer::DefaultEndpoints::install(peer);
+    // The update check finds a verified package on this peer.
+    zk::peer::AppPeer appPeer;
+    appPeer.install(peer);
+    const QByteArray package = zk::peer::AppPeer::sampleBytes(256 * 1024);
+    zk::peer::AppPeer::addPackage(peer, QStringLiteral("zemko-9.9.9.AppImage"), package);
     zk::peer::ObjectStore store;
     if (!store.listen(0)) {
         QTextStream(stderr) << "cannot open the object store port\n";
@@ -85,6 +91,13 @@ int main(int argc, char** argv) {
         QTextStream(stderr) << "cannot listen on 127.0.0.1:" << *port << '\n';
         return 1;
     }
+    appPeer.versionValue = zk::Json{{"mode", "pkg"},
+                                    {"hasupdate", true},
+                                    {"version", "9.9.9"},
+                                    {"size", package.size()},
+                                    {"sha256", zk::toStd(zk::peer::AppPeer::sha256Hex(package))},
+                                    {"notes", "A test release of the peer."},
+                                    {"url", zk::toStd(peer.baseUrl().toString() + "/pkg/zemko-9.9.9.AppImage")}};
     QTextStream(stdout) << "zemko-peer listening on " << peer.baseUrl().toString() << ", object store on "
                         << store.baseUrl().toString() << '\n' << Qt::flush;
     return app.exec();

@@ -4,6 +4,7 @@
 #include "app/startup/platform_service.h"
 #include "app/startup/splash_controller.h"
 #include "app/startup/ui/app_pages_setup.h"
+#include "app/startup/ui/diagnostics_ui_setup.h"
 #include "app/startup/ui/image_capture_setup.h"
 #include "app/startup/media_services.h"
 #include "app/startup/ui/lock_screen_setup.h"
@@ -131,6 +132,7 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
     reg.bind<SnackbarHost>(presenter, {}, true, presenter);
     if (auto* session = tryFind<AuthService>()) installLockScreen(*session);
     installImageCapture();
+    registerUpdateCheck();  // needs: the window's overlay
 
     // A route whose builder fails shows the "not available yet" page.
     window->pages()->setFallback([](const RoutePage&, const RouteEntry* entry, QWidget* parent) -> QWidget* {

@@ -8,6 +8,7 @@
 #include "app/ui/unavailable_page.h"
 #include "features/authenticator/ui/register_authenticator_page.h"
 #include "features/device_security/ui/register_device_info_page.h"
+#include "features/error_log/ui/register_error_log_page.h"
 #include "layout/guide_layout_controller.h"
 #include "layout/main_layout_controller.h"
 #include "layout/root_layout_controller.h"
@@ -91,6 +92,7 @@ void registerFoundationPages(SplashDeps splash) {
     };
     AppPages::setPage(RouteId::featureOff, std::move(featureOff));
     registerAuthenticatorPage();
+    registerErrorLogPage();
     registerDeviceInfoPage();
 }
 

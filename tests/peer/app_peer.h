@@ -1,0 +1,43 @@
+// The app's own endpoints on the test peer: the update check "/app/version",
+// the error reports "/feedback/error" (each posted chunk recorded, failures
+// scripted) and plain GETs of update packages below "/pkg/".
+#pragma once
+
+#include "core/json.h"
+#include "peer/test_peer.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+namespace zk::peer {
+
+class AppPeer {
+public:
+    // The value of the "/app/version" reply; null answers a success without one.
+    Json versionValue = Json{{"mode", "none"}, {"hasupdate", false}};
+    QList<Json> versionRequests;
+
+    // Every posted {"reports": [...]} array, in order.
+    QList<Json> reportChunks;
+    // The n-th post (1-based) fails with the ordinary failure; 0: none.
+    int failPost = 0;
+    // Every post answers "feedback.error_report_off" with this message.
+    bool reportsOff = false;
+    QString offMessage;
+
+
+    SealedReply answerVersion(const Json& body);
+    SealedReply answerFeedback(const Json& body);
+    // Sealed handlers on "/api/v1/app/version" and "/api/v1/feedback/error".
+    void install(TestPeer& peer);
+    // Serves bytes as a plain GET of "/pkg/" + name (name as it appears in the path).
+    static void addPackage(TestPeer& peer, const QString& name, const QByteArray& bytes);
+
+    // A package of n bytes and its SHA-256 in lower-case hex.
+    static QByteArray sampleBytes(int n);
+    static QString sha256Hex(const QByteArray& bytes);
+};
+
+}  // namespace zk::peer
