@@ -169,7 +169,7 @@ TEST(DictOptionsTest, PickControllerReadsTheDictionaryLive) {
     AppDictPickController c(QStringLiteral("cat"), {}, QStringLiteral("Category"));
     EXPECT_EQ(c.keyPrefix(), QStringLiteral("dict-"));
     EXPECT_TRUE(c.rows().empty());  // still loading
-    service->put(DictTree{QStringLiteral("cat"), 1, 1, {item("a"), item("b")}});
+    service->put(DictTree{QStringLiteral("cat"), QStringLiteral("1"), 1, {item("a"), item("b")}});
     EXPECT_EQ(c.rows().size(), 2u);
     // Short leaf lists open the sheet for one code; several codes always open the page.
     EXPECT_TRUE(selectUseSheet(dictOptionsNow(QStringLiteral("cat"))));
