@@ -1,5 +1,6 @@
 #include "app/startup/app_startup.h"
 
+#include "app/startup/app_data_startup.h"
 #include "app/startup/auth_startup.h"
 #include "app/startup/landing.h"
 #include "app/startup/media_files_startup.h"
@@ -191,6 +192,7 @@ QCoro::Task<> AppStartup::init() {
     auto* openRepo = reg.put(std::make_unique<OpenRepository>(http), {}, true);
     reg.bind<CountryCodeSource>(openRepo, {}, true);
     registerMediaFileServices(http);
+    registerAppDataServices(http, locales, *time);
 
     StartupRegistries::fillAll();
 

@@ -14,7 +14,23 @@ bool mutual(const QString& a, const QString& b) {
     return x.contains(y) || y.contains(x);
 }
 
+class ControllerSession : public CountryPickSession {
+public:
+    explicit ControllerSession(CountryController* c) : m_controller(c) {}
+    bool isOpen() const override { return m_controller && m_controller->isOpen(); }
+    void onTopCountry(const QStringList& keys) override {
+        if (isOpen()) m_controller->onTopCountry(keys);
+    }
+
+private:
+    QPointer<CountryController> m_controller;
+};
+
 }  // namespace country_controller_detail
+
+std::shared_ptr<CountryPickSession> CountryController::session() {
+    return std::make_shared<country_controller_detail::ControllerSession>(this);
+}
 
 CountryController::CountryController(Options options, QObject* parent)
     : QObject(parent), m_options(std::move(options)) {}

@@ -9,12 +9,15 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace zk {
 
-class CountryController : public QObject, public Lifecycle, public CountryPickSession {
+class CountryController : public QObject, public Lifecycle {
     Q_OBJECT
 public:
     struct Options {
@@ -45,8 +48,11 @@ public:
     void onSearch(const QString& text);
     // Rebuilds the list from the whole table with the rows whose key field is one
     // of keys in front (in reverse table order); an empty list changes nothing.
-    void onTopCountry(const QStringList& keys) override;
-    bool isOpen() const override { return m_open; }
+    void onTopCountry(const QStringList& keys);
+    bool isOpen() const { return m_open; }
+    // A handle for a caller's preparation step; it sees the picker closed once
+    // the controller is closed or gone.
+    std::shared_ptr<CountryPickSession> session();
 
 private:
     Options m_options;
