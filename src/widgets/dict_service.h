@@ -27,8 +27,8 @@ struct DictItem {
 
 struct DictTree {
     QString name;
-    int version = 0;
-    int maxDepth = 0;
+    QString version;   // opaque; "" when the server sent none
+    int maxDepth = 1;  // as the server declared it; depth() counts what is there
     QList<DictItem> items{};
 
     // The chain from a top-level item down to the item with that code (groups

@@ -1,9 +1,10 @@
 // Picked places: a full postal address with coordinates (LocationValue), a
 // coarse place a buyer browses by (AppBrowsePlace), a geocoding result
-// (LocationCandidate) and the coordinate texts they use.
+// (LocationCandidate, models/location/) and the coordinate texts they use.
 #pragma once
 
 #include "core/json.h"
+#include "models/location/location_candidate.h"
 
 #include <QList>
 #include <QString>
@@ -51,26 +52,6 @@ struct AppBrowsePlace {
     static std::optional<AppBrowsePlace> fromJson(const Json& value);
 };
 size_t qHash(const AppBrowsePlace& v, size_t seed = 0);
-
-// One geocoding result; every text trimmed.
-struct LocationCandidate {
-    QString label;
-    QString full;
-    QString lat;
-    QString lon;
-    QString street;
-    QString district;
-    QString city;
-    QString state;
-    QString countryCode;
-    QString postcode;
-    bool operator==(const LocationCandidate&) const = default;
-};
-
-struct LocationSearchResult {
-    QList<LocationCandidate> candidates;  // at most 5, each with coordinates
-    std::optional<QString> error;         // the server's message, or the "loc_search_failed" text
-};
 
 // 6 decimals, trailing zeros and a bare point dropped, "-0" as "0" (3.14, 3, 0).
 QString coordWire(double x);

@@ -141,7 +141,7 @@ QStringList values(const AppSelectOptions<QString>& options) {
 }
 
 TEST(DictOptionsTest, PreferRootFilterAndWholeGroup) {
-    const DictTree tree{QStringLiteral("d"), 1, 2, {item("a"), item("b", {item("x"), item("y")}), item("c"), item("d")}};
+    const DictTree tree{QStringLiteral("d"), QStringLiteral("1"), 2, {item("a"), item("b", {item("x"), item("y")}), item("c"), item("d")}};
     struct Case {
         const char* what;
         DictOptionArgs args;
@@ -169,7 +169,7 @@ TEST(DictOptionsTest, PickControllerReadsTheDictionaryLive) {
     AppDictPickController c(QStringLiteral("cat"), {}, QStringLiteral("Category"));
     EXPECT_EQ(c.keyPrefix(), QStringLiteral("dict-"));
     EXPECT_TRUE(c.rows().empty());  // still loading
-    service->put(DictTree{QStringLiteral("cat"), 1, 1, {item("a"), item("b")}});
+    service->put(DictTree{QStringLiteral("cat"), QStringLiteral("1"), 1, {item("a"), item("b")}});
     EXPECT_EQ(c.rows().size(), 2u);
     // Short leaf lists open the sheet for one code; several codes always open the page.
     EXPECT_TRUE(selectUseSheet(dictOptionsNow(QStringLiteral("cat"))));
@@ -178,7 +178,7 @@ TEST(DictOptionsTest, PickControllerReadsTheDictionaryLive) {
 }
 
 TEST(DictChipPickerTest, PathDepthAndChipRows) {
-    const DictTree two{QStringLiteral("apps_category"), 1, 2, {item("t", {item("c1"), item("c2")}), item("u")}};
+    const DictTree two{QStringLiteral("apps_category"), QStringLiteral("1"), 2, {item("t", {item("c1"), item("c2")}), item("u")}};
     EXPECT_EQ(two.depth(), 2);
     EXPECT_EQ(DictTree{}.depth(), 0);
     EXPECT_EQ(DictTree({{}, 0, 0, {item("a")}}).depth(), 1);
@@ -210,7 +210,7 @@ TEST(DictChipPickerTest, PathDepthAndChipRows) {
 }
 
 TEST(DictChipPickerTest, DrillSheetWalksTheLevels) {
-    const DictTree deep{QStringLiteral("apps_category"), 1, 3,
+    const DictTree deep{QStringLiteral("apps_category"), QStringLiteral("1"), 3,
                         {item("a", {item("a1", {item("a1x"), item("a1y")}), item("a2")}), item("b")}};
     ASSERT_TRUE(dictUsesDrill(deep));
     EXPECT_EQ(dictDrillText(deep, QStringLiteral("a1x")), QStringLiteral("N-a / N-a1 / N-a1x"));

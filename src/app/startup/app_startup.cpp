@@ -1,5 +1,6 @@
 #include "app/startup/app_startup.h"
 
+#include "app/startup/app_data_startup.h"
 #include "app/startup/auth_startup.h"
 #include "app/startup/diagnostics_startup.h"
 #include "app/startup/landing.h"
@@ -202,6 +203,7 @@ QCoro::Task<> AppStartup::init() {
     registerMediaFileServices(http);
     // needs: the session, the avatar cache's hooks (its reset runs first) and the user repository.
     registerKitAccountPorts(auth);
+    registerAppDataServices(http, locales, *time);
 
     StartupRegistries::fillAll();
 

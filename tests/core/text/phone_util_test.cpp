@@ -14,7 +14,7 @@ namespace {
 
 TEST(CountryLangTest, TableStartsWithUnitedStatesThenCanada) {
     const auto& t = CountryLang::table();
-    ASSERT_GE(t.size(), 2);
+    ASSERT_EQ(t.size(), 243);
     EXPECT_EQ(t[0].phoneCode, QStringLiteral("+1"));
     EXPECT_EQ(t[0].isoCode, QStringLiteral("US"));
     EXPECT_EQ(t[0].phonePattern, QStringLiteral("^[2-9][0-9]{9}$"));
@@ -187,7 +187,9 @@ TEST(PhoneCodeLocatorTest, CandidatesInTableOrderThenThePositionCode) {
 
     const PhoneCodeGuess guess = test::await(locator.calculate(QStringLiteral("7911123456"), server));
     EXPECT_EQ(guess.positionCode, QStringLiteral("+60"));
-    EXPECT_EQ(guess.candidates, (QStringList{"+1", "+1", "+44", "+60"}));
+    // Every row whose pattern takes the number, then the position's code.
+    EXPECT_EQ(guess.candidates,
+              (QStringList{"+1", "+44", "+44", "+44", "+44", "+52", "+54", "+7", "+91", "+964", "+60"}));
     EXPECT_EQ(server.asked, (Asked{GeoPosition{3.139, 101.6869}}));
 
     // Both values are remembered: no further position request and no post.
@@ -203,12 +205,14 @@ TEST(PhoneCodeLocatorTest, ServiceOffFallsBackOnEveryCallUntilACodeIsKnown) {
     server.replies = {Reply<QString>{}, regionReply("ZZ"), regionReply("SG")};
     PhoneCodeLocator locator(&position);
 
+    const QStringList byPattern{"+216", "+223", "+227", "+229", "+231", "+232", "+374", "+45",
+                                "+504", "+505", "+506", "+65",  "+852", "+855", "+961", "+976"};
     for (int i = 0; i < 2; ++i) {
         const PhoneCodeGuess g = test::await(locator.calculate(QStringLiteral("81234567"), server));
-        EXPECT_EQ(g, (PhoneCodeGuess{QString(), {QStringLiteral("+65")}}));
+        EXPECT_EQ(g, (PhoneCodeGuess{QString(), byPattern}));
     }
     const PhoneCodeGuess g = test::await(locator.calculate(QStringLiteral("81234567"), server));
-    EXPECT_EQ(g, (PhoneCodeGuess{QStringLiteral("+65"), {QStringLiteral("+65"), QStringLiteral("+65")}}));
+    EXPECT_EQ(g, (PhoneCodeGuess{QStringLiteral("+65"), byPattern + QStringList{QStringLiteral("+65")}}));
     test::await(locator.calculate(QString(), server));
 
     EXPECT_EQ(position.asked, 4);  // no position is ever remembered, so every call asks
@@ -238,7 +242,7 @@ TEST(PhoneCodeLocatorTest, NoRegisteredSourceCountsAsServiceOff) {
     server.replies = {regionReply("CN")};
     PhoneCodeLocator locator;
     const PhoneCodeGuess g = test::await(locator.calculate(QStringLiteral("13812345678"), server));
-    EXPECT_EQ(g.candidates, (QStringList{"+86", "+86"}));
+    EXPECT_EQ(g.candidates, (QStringList{"+86", "+86"}));  // the pattern's, then the position's
     EXPECT_EQ(server.asked, Asked{std::nullopt});
 }
 

@@ -5,6 +5,7 @@
 // Usage: zemko-peer [--port N] [--sn SN] [--kex ID] [--cipher ID]
 #include "peer/app_peer.h"
 #include "peer/default_endpoints.h"
+#include "peer/data_peer.h"
 #include "peer/file_peer.h"
 #include "peer/object_store.h"
 #include "peer/kex_peer.h"
@@ -76,6 +77,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     zk::peer::FilePeer files(peer, store);
+    zk::peer::DataPeer data;
+    data.install(peer);
+    data.installDemo();
     QObject::connect(&store.http(), &zk::peer::TestPeer::requestReceived, [](const zk::peer::PeerRequest& r) {
         QTextStream(stdout) << "store " << r.method << ' ' << r.path << '\n' << Qt::flush;
     });

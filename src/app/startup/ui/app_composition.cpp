@@ -1,4 +1,5 @@
 #include "app/startup/ui/app_composition.h"
+#include "services/country/ui/country_pick_service.h"
 
 #include "app/startup/app_startup.h"
 #include "app/startup/platform_service.h"
@@ -124,6 +125,8 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
         return new TextScaleScope(new ContentWidthScope(area), parent);
     });
     reg.bind<RootNavigator>(window, {}, true, window);
+    // The kit's country fields open their picker above every shell.
+    reg.put<CountryPicker>(std::make_unique<CountryPickService>(), {}, true);
     reg.bind<OverlayHost>(window->overlay(), {}, true);
     reg.bind<PageViewHost>(window->pages(), {}, true);
     // needs: the window's overlay for dialogs, toasts and the lock screen.

@@ -1,0 +1,58 @@
+#include "app/startup/app_data_startup.h"
+
+#include "app/startup/platform_service.h"
+#include "core/clock.h"
+#include "core/kv_box.h"
+#include "core/net/session_gateway.h"
+#include "core/registry.h"
+#include "locales/locales.h"
+#include "repositories/admin/sysadmin_repository.h"
+#include "repositories/dict/dict_repository.h"
+#include "repositories/location/location_repository.h"
+#include "repositories/translate/translate_repository.h"
+#include "services/auth/session_hooks.h"
+#include "services/dict/server_dict_service.h"
+#include "services/location/location_places.h"
+#include "services/location/location_util.h"
+#include "services/location/search_history_store.h"
+#include "services/translate/server_translate_service.h"
+
+namespace zk {
+
+void registerAppDataServices(HttpProvider* http, Locales* locales, const TimeSource& time) {
+    Registry& reg = Registry::instance();
+    reg.put(std::make_unique<SysadminRepository>(http), {}, true);
+
+    // needs: the languages, whose switch reloads every dictionary.
+    auto* dictRepo = reg.put(std::make_unique<DictRepository>(http), {}, true);
+    auto* dicts = reg.put(std::make_unique<ServerDictService>(dictRepo, &KvBox::defaultBox(),
+                                                              locales ? &locales->present() : nullptr, time.clock),
+                          {}, true);
+    reg.bind<DictService>(dicts, {}, true, dicts);
+
+    ServerTranslateService::Deps translate;
+    translate.repo = reg.put(std::make_unique<TranslateRepository>(http), {}, true);
+    translate.accountSn = [] {
+        auto* session = tryFind<SessionGateway>();
+        return session ? session->sn() : QString();
+    };
+    // The local database is opened by the splash; remembered choices wait for it.
+    translate.database = []() -> SqliteLocalDatabase* {
+        return isRegistered<StorageService>() ? &StorageService::db() : nullptr;
+    };
+    auto* translations = reg.put(std::make_unique<ServerTranslateService>(std::move(translate)), {}, true);
+    reg.bind<TranslateService>(translations, {}, true, translations);
+
+    auto* places = reg.put(std::make_unique<LocationRepository>(http, time.oneShot), {}, true);
+    reg.put<LocationGeocoder>(std::make_unique<LocationPlaces>(places), {}, true);
+    reg.put<LocationSettings>(std::make_unique<DesktopLocationSettings>(), {}, true);
+    auto* position = reg.put(std::make_unique<LocationUtil>(), {}, true);
+    reg.bind<PositionSource>(position, {}, true, position);
+
+    SessionHooks::instance().addClearAccount(QStringLiteral("search history"), [](QString sn) -> QCoro::Task<> {
+        SearchHistoryStore::clearAccount(sn);
+        co_return;
+    });
+}
+
+}  // namespace zk

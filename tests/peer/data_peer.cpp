@@ -1,0 +1,104 @@
+#include "peer/data_peer.h"
+
+#include "core/net/response_code.h"
+
+namespace zk::peer {
+
+namespace data_peer_detail {
+
+Json ok(Json value) { return Json{{"state", 1}, {"key", "system.success"}, {"value", std::move(value)}}; }
+
+Json failed(const char* key, const char* message) {
+    return Json{{"state", -1}, {"code", static_cast<int>(ResponseCode::notFound)}, {"key", key}, {"message", message}};
+}
+
+QString textAt(const Json& body, const char* key) {
+    if (!body.is_object()) return {};
+    auto it = body.find(key);
+    if (it == body.end()) return {};
+    if (it->is_string()) return QString::fromStdString(it->get<std::string>());
+    return QString::fromStdString(it->dump());
+}
+
+}  // namespace data_peer_detail
+
+QStringList DataPeer::paths() {
+    return {QStringLiteral("/api/v1/dict/get"), QStringLiteral("/api/v1/translate"),
+            QStringLiteral("/api/v1/location/search"), QStringLiteral("/api/v1/location/reverse")};
+}
+
+void DataPeer::putDict(const QString& name, const QString& lang, Json tree) {
+    m_dicts.insert(name + QLatin1Char('|') + lang, std::move(tree));
+}
+
+void DataPeer::putTexts(int type, const QString& id, const QString& lang, Json texts) {
+    m_texts.insert(QString::number(type) + QLatin1Char(':') + id + QLatin1Char(':') + lang, std::move(texts));
+}
+
+void DataPeer::putPlaces(const QString& q, Json items) { m_places.insert(q, std::move(items)); }
+
+Json DataPeer::answer(const QString& path, const Json& body, const QString& lang) {
+    calls.append(Call{path, body, lang});
+    if (onCall) onCall(path, body);
+    const QString p = path.startsWith(QStringLiteral("/api/v1")) ? path.mid(7) : path;
+    if (p == QLatin1String("/dict/get")) return dict(body, lang);
+    if (p == QLatin1String("/translate")) return translate(body, lang);
+    if (p == QLatin1String("/location/search")) return search(body);
+    if (p == QLatin1String("/location/reverse")) return reverseReply();
+    return data_peer_detail::failed("system.not_found", "not served");
+}
+
+Json DataPeer::dict(const Json& body, const QString& lang) const {
+    const QString name = data_peer_detail::textAt(body, "name");
+    auto it = m_dicts.constFind(name + QLatin1Char('|') + lang);
+    if (it == m_dicts.constEnd()) return data_peer_detail::failed("dict.not_found", "no such dictionary");
+    const QString held = data_peer_detail::textAt(body, "version");
+    if (!held.isEmpty() && held == data_peer_detail::textAt(*it, "version")) {
+        return data_peer_detail::ok(Json{{"unchanged", true}});
+    }
+    return data_peer_detail::ok(*it);
+}
+
+Json DataPeer::translate(const Json& body, const QString& lang) const {
+    const QString key = data_peer_detail::textAt(body, "type") + QLatin1Char(':') +
+                        data_peer_detail::textAt(body, "id") + QLatin1Char(':') +
+                        data_peer_detail::textAt(body, "lang");
+    Q_UNUSED(lang);
+    auto it = m_texts.constFind(key);
+    if (it == m_texts.constEnd()) return data_peer_detail::failed("translate.failed", "cannot translate");
+    return data_peer_detail::ok(Json{{"texts", *it}});
+}
+
+Json DataPeer::search(const Json& body) const {
+    auto it = m_places.constFind(data_peer_detail::textAt(body, "q"));
+    return data_peer_detail::ok(Json{{"items", it == m_places.constEnd() ? Json::array() : *it}});
+}
+
+Json DataPeer::reverseReply() const {
+    if (reverse.is_null()) return data_peer_detail::failed("location.not_found", "no address here");
+    return data_peer_detail::ok(reverse);
+}
+
+void DataPeer::install(TestPeer& api) {
+    for (const QString& path : paths()) {
+        api.onSealedCall(path, [this, path](const SealedCall& call) {
+            SealedReply reply;
+            reply.map = answer(path, call.body, QString::fromUtf8(call.request.header("lang")));
+            return reply;
+        });
+    }
+}
+
+void DataPeer::installDemo() {
+    const Json categories = Json::parse(R"({"name":"shop_category","version":"1","maxdepth":2,"items":[
+        {"id":"food","name":"Food","children":[{"id":"fruit","name":"Fruit","children":[]},
+                                              {"id":"drinks","name":"Drinks","children":[]}]},
+        {"id":"home","name":"Home","children":[]}]})");
+    for (const char* lang : {"en_US", "zh_CN", "ms_MY"}) putDict(QStringLiteral("shop_category"), QString::fromLatin1(lang), categories);
+    putPlaces(QStringLiteral("kl"), Json::parse(R"([{"line":"Kuala Lumpur City Centre","full":"Kuala Lumpur City Centre, 50088 Kuala Lumpur, Malaysia",
+        "lat":"3.1579","lon":"101.7116","city":"Kuala Lumpur","state":"Wilayah Persekutuan","countrycode":"MY","postcode":50088}])"));
+    reverse = Json::parse(R"({"line":"Jalan Ampang","full":"Jalan Ampang, 50450 Kuala Lumpur, Malaysia","lat":"3.1579",
+        "lon":"101.7116","countrycode":"MY","attribution":"map data: test peer"})");
+}
+
+}  // namespace zk::peer

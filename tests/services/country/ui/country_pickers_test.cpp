@@ -1,0 +1,148 @@
+#include "core/async_util.h"
+#include "core/registry.h"
+#include "core/translator.h"
+#include "routing/root_navigator.h"
+#include "services/country/country_controller.h"
+#include "services/country/fiat_controller.h"
+#include "services/country/ui/country_pick_service.h"
+#include "services/country/ui/country_pick_views.h"
+#include "support/test_util.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace zk {
+namespace {
+
+// Keeps pushed pages until the test (or the page) pops them.
+class PickNavigator : public RootNavigator {
+public:
+    struct Open {
+        QPointer<QWidget> page;
+        std::function<void()> disposed;
+        std::shared_ptr<FlightSignal> signal = std::make_shared<FlightSignal>();
+        std::shared_ptr<std::any> result = std::make_shared<std::any>();
+    };
+    std::vector<Open> open;
+    bool canPop() const override { return !open.empty(); }
+    bool pop(std::any result) override {
+        if (open.empty()) return false;
+        Open o = open.back();
+        open.pop_back();
+        *o.result = std::move(result);
+        delete o.page.data();
+        if (o.disposed) o.disposed();
+        Q_EMIT o.signal->done();
+        return true;
+    }
+    QCoro::Task<std::any> pushPlain(QString, std::any, QWidget* page, std::function<void()> onDisposed) override {
+        Open o;
+        o.page = page;
+        o.disposed = std::move(onDisposed);
+        open.push_back(o);
+        auto signal = o.signal;
+        auto result = o.result;
+        co_await qCoro(signal.get(), &FlightSignal::done);
+        co_return std::any(*result);
+    }
+};
+
+class EnglishOnly : public Translator {
+public:
+    QString languageCode() const override { return QStringLiteral("en_US"); }
+    QString translate(const QString& key, const QMap<QString, QString>&) const override { return key; }
+};
+
+class CountryPickersTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Registry::instance().bind<Translator>(&texts);
+        Registry::instance().bind<RootNavigator>(&nav);
+    }
+    template <typename T>
+    T* pageChild(const QString& name) {
+        return nav.open.back().page->findChild<T*>(name);
+    }
+
+    EnglishOnly texts;
+    PickNavigator nav;
+};
+
+TEST_F(CountryPickersTest, CountryPickReturnsTheTappedRowAndReleasesItsController) {
+    CountryPickService picker;
+    CountryPickArgs args;
+    args.selected = QStringLiteral("MY");
+    args.phoneCodes = true;
+    std::shared_ptr<CountryPickSession> session;
+    args.prepare = [&](std::shared_ptr<CountryPickSession> s) -> QCoro::Task<> {
+        session = std::move(s);
+        co_return;
+    };
+    auto pick = picker.pickCountry(args);
+    ASSERT_EQ(nav.open.size(), 1u);
+    EXPECT_TRUE(Registry::instance().isRegistered<CountryController>(QStringLiteral("country-pick")));
+    ASSERT_TRUE(session && session->isOpen());
+    session->onTopCountry({QStringLiteral("+60")});
+    auto* first = nav.open.back().page->findChild<QWidget*>(QStringLiteral("pick_list"));
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(pageChild<QWidget>(QStringLiteral("country-US-+1")));
+    EXPECT_TRUE(pageChild<QWidget>(QStringLiteral("country-PR-+1939")));  // every row of a region
+    EXPECT_EQ(pageChild<QLabel>(QStringLiteral("pick_title"))->text(), QStringLiteral("country_region"));
+
+    auto* my = pageChild<QWidget>(QStringLiteral("country-MY-+60"));
+    ASSERT_TRUE(my);
+    QTest::mouseClick(my, Qt::LeftButton);
+    const std::optional<CountryLang> chosen = test::await(std::move(pick));
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->isoCode, QStringLiteral("MY"));
+    EXPECT_FALSE(Registry::instance().isRegistered<CountryController>(QStringLiteral("country-pick")));
+    EXPECT_FALSE(session->isOpen());
+    session->onTopCountry({QStringLiteral("+1")});  // a late preparation touches nothing
+
+    auto again = picker.pickCountry({});
+    QTest::mouseClick(pageChild<QToolButton>(QStringLiteral("pick_back")), Qt::LeftButton);
+    EXPECT_FALSE(test::await(std::move(again)));
+}
+
+TEST_F(CountryPickersTest, FiatPicksInBothModes) {
+    FiatPickArgs single;
+    single.value = QStringLiteral("eur");
+    single.quotable = {QStringLiteral("USD")};
+    auto pick = pickFiatCurrency(single);
+    EXPECT_TRUE(Registry::instance().isRegistered<FiatController>(QStringLiteral("fiat-pick")));
+    auto* usdSub = pageChild<QLabel>(QStringLiteral("fiat-sub-USD"));
+    ASSERT_TRUE(usdSub);
+    EXPECT_FALSE(usdSub->text().startsWith(QStringLiteral("fiat_no_quote")));
+    EXPECT_TRUE(pageChild<QLabel>(QStringLiteral("fiat-sub-EUR"))->text().startsWith(QStringLiteral("fiat_no_quote · ")));
+    QTest::mouseClick(pageChild<QWidget>(QStringLiteral("fiat-JPY")), Qt::LeftButton);
+    EXPECT_EQ(test::await(std::move(pick)), QStringLiteral("JPY"));
+
+    FiatPickArgs multi;
+    multi.values = {QStringLiteral("jpy"), QStringLiteral("QQQ")};
+    multi.allowed = {QStringLiteral("usd"), QStringLiteral("JPY"), QStringLiteral("XYZ")};
+    auto picks = pickFiatCurrencies(multi);
+    auto* done = pageChild<QPushButton>(QStringLiteral("fiat-done"));
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(done->isEnabled());
+    EXPECT_FALSE(pageChild<QLabel>(QStringLiteral("fiat-sub-XYZ")));  // no countries, no quote mark
+    pageChild<QCheckBox>(QStringLiteral("fiat-check-JPY"))->setChecked(false);
+    EXPECT_FALSE(done->isEnabled());
+    QTest::mouseClick(pageChild<QWidget>(QStringLiteral("fiat-USD")), Qt::LeftButton);
+    EXPECT_TRUE(pageChild<QCheckBox>(QStringLiteral("fiat-check-USD"))->isChecked());
+    pageChild<QCheckBox>(QStringLiteral("fiat-check-XYZ"))->setChecked(true);
+    QTest::mouseClick(done, Qt::LeftButton);
+    EXPECT_EQ(test::await(std::move(picks)), (QStringList{"USD", "XYZ"}));
+    EXPECT_FALSE(Registry::instance().isRegistered<FiatController>(QStringLiteral("fiat-pick")));
+
+    auto left = pickFiatCurrencies({});
+    QTest::mouseClick(pageChild<QToolButton>(QStringLiteral("pick_back")), Qt::LeftButton);
+    EXPECT_FALSE(test::await(std::move(left)));
+}
+
+}  // namespace
+}  // namespace zk
