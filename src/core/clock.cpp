@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 
 namespace zk {
@@ -16,6 +17,11 @@ namespace clock_detail {
 class SystemClock : public Clock {
 public:
     qint64 nowMs() const override { return QDateTime::currentMSecsSinceEpoch(); }
+    qint64 nowUs() const override {
+        return std::chrono::duration_cast<std::chrono::microseconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    }
     qint64 monotonicMs() const override {
         // QElapsedTimer's reference is the monotonic clock's zero.
         QElapsedTimer t;

@@ -20,6 +20,9 @@ public:
     virtual qint64 nowMs() const = 0;
     // Steady time for durations and deadlines; never goes back.
     virtual qint64 monotonicMs() const = 0;
+    // Wall time in microseconds, for stamps that order events within a
+    // millisecond; clocks without the resolution give nowMs() * 1000.
+    virtual qint64 nowUs() const { return nowMs() * 1000; }
 
     qint64 nowSec() const { return nowMs() / 1000; }
     QDateTime now() const { return QDateTime::fromMSecsSinceEpoch(nowMs()); }

@@ -52,7 +52,7 @@ QByteArray readWholeFile(QString path) {
 
 PlatformPC::PlatformPC(Ports ports, QObject* parent)
     : QObject(parent),
-      m_db(std::move(ports.databasesDir)),
+      m_db(std::move(ports.databasesDir), ports.time.clock ? *ports.time.clock : Clock::system()),
       m_deviceQuery(ports.deviceQuery ? std::move(ports.deviceQuery) : DeviceQuery(queryLinuxDevice)),
       m_deriveDeviceId(std::move(ports.deviceIdDeriver)),
       m_secureStorage(std::move(ports.secureStorage)) {

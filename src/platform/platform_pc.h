@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/async_util.h"
+#include "core/clock.h"
 #include "platform/channels/apns_channel_push.h"
 #include "platform/db/sqlite_local_database.h"
 #include "platform/device_info.h"
@@ -60,6 +61,8 @@ public:
         DeviceQuery deviceQuery;
         // Where the database file lives; "" for the app's data folder.
         QString databasesDir;
+        // The clock of the database's row times and stamps.
+        TimeSource time;
     };
 
     explicit PlatformPC(Ports ports = {}, QObject* parent = nullptr);

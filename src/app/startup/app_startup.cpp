@@ -107,6 +107,7 @@ QCoro::Task<> AppStartup::init() {
     // The id every device description and key-exchange proof carries.
     hostPorts.deviceIdDeriver = [](QString guid) { return CryptoUtil::generateDeviceId(std::move(guid)); };
     hostPorts.secureStorage = secureStore;
+    hostPorts.time = *time;
     reg.put(std::make_unique<PlatformService>(std::move(hostPorts)), {}, true);
     auto* lifecycle = reg.put(std::make_unique<AppLifecycle>(time->clock), {}, true);
     registerMediaServices(lifecycle);

@@ -70,7 +70,8 @@ void registerMediaFileServices(HttpProvider* http) {
     ImageSaver::setDefaultDeps(std::move(saver));
 
     // The kit's media neighbours.
-    registerKitMediaPorts();
+    const TimeSource* time = reg.tryFind<TimeSource>();  // the start-up's one, put first
+    registerKitMediaPorts(time ? *time : TimeSource{});
 
     // Storage usage: the categories this build holds, and the wipe's "caches" step.
     // The app's temporary files, unless a test put its own folder first.

@@ -38,6 +38,26 @@ QString PresignUpload::toString() const {
         .arg(url, filekey, contentkey, QString::number(expires), file_record_detail::boolText(isPublic));
 }
 
+UploadPresign UploadPresign::fromJson(const Json& map) {
+    UploadPresign r;
+    r.presign = PresignUpload::fromJson(map);
+    r.headers = headersOf(map);
+    const Json& plain = json_read::at(map, "plain");
+    r.plain = plain.is_boolean() && plain.get<bool>();
+    return r;
+}
+
+PutHeaders UploadPresign::headersOf(const Json& map) {
+    PutHeaders out;
+    const Json& headers = json_read::at(map, "headers");
+    if (!headers.is_object()) return out;
+    for (const auto& [name, value] : headers.items()) {
+        if (name.empty() || !value.is_string()) continue;
+        out.append({QString::fromStdString(name), QString::fromStdString(value.get<std::string>())});
+    }
+    return out;
+}
+
 PresignDownload PresignDownload::fromJson(const Json& map) {
     using namespace json_read;
     file_record_detail::requireObject(map, "a presign-download reply");

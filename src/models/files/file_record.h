@@ -5,6 +5,8 @@
 
 #include "core/json.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <cstddef>
@@ -22,6 +24,21 @@ struct PresignUpload {
     Json toJson() const;
     QString toString() const;
     bool operator==(const PresignUpload&) const = default;
+};
+
+using PutHeaders = QList<QPair<QString, QString>>;
+
+// A presign-upload reply whole: the record and the two fields only the
+// upload reads, the headers the PUT must send and the scoped "plain" flag.
+struct UploadPresign {
+    PresignUpload presign;
+    PutHeaders headers;
+    bool plain = false;  // "plain" exactly true
+
+    // Throws as PresignUpload::fromJson.
+    static UploadPresign fromJson(const Json& map);
+    // "headers" when a map: its entries with a name and a text value, in order.
+    static PutHeaders headersOf(const Json& map);
 };
 
 struct PresignDownload {

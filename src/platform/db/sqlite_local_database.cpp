@@ -7,7 +7,6 @@
 
 #include <sqlite3.h>
 
-#include <chrono>
 #include <set>
 #include <stdexcept>
 
@@ -117,23 +116,12 @@ QString SqliteLocalDatabase::defaultDatabasesDir() {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/databases");
 }
 
-SqliteLocalDatabase::SqliteLocalDatabase(QString databasesDir)
-    : m_dir(databasesDir.isEmpty() ? defaultDatabasesDir() : std::move(databasesDir)),
-      m_nowMs([] { return QDateTime::currentMSecsSinceEpoch(); }),
-      m_nowUs([] {
-          return static_cast<qint64>(std::chrono::duration_cast<std::chrono::microseconds>(
-                                         std::chrono::system_clock::now().time_since_epoch())
-                                         .count());
-      }) {}
+SqliteLocalDatabase::SqliteLocalDatabase(QString databasesDir, const Clock& clock)
+    : m_dir(databasesDir.isEmpty() ? defaultDatabasesDir() : std::move(databasesDir)), m_clock(&clock) {}
 
 SqliteLocalDatabase::~SqliteLocalDatabase() = default;
 
 QString SqliteLocalDatabase::path() const { return m_dir + QLatin1Char('/') + fileName(); }
-
-void SqliteLocalDatabase::setClock(std::function<qint64()> nowMs, std::function<qint64()> nowUs) {
-    if (nowMs) m_nowMs = std::move(nowMs);
-    if (nowUs) m_nowUs = std::move(nowUs);
-}
 
 SqliteDb& SqliteLocalDatabase::connection() {
     if (!m_db.isOpen()) throw std::logic_error("local database used before initDb");
@@ -177,7 +165,7 @@ void SqliteLocalDatabase::insert(const QString& key, const Json& map) {
     auto& db = connection();
     auto st = db.prepare(
         QStringLiteral("INSERT OR REPLACE INTO api_data (key, value, timestamp) VALUES (?1, ?2, ?3)"));
-    st.bind(1, key).bind(2, QString::fromStdString(map.dump())).bind(3, m_nowMs());
+    st.bind(1, key).bind(2, QString::fromStdString(map.dump())).bind(3, m_clock->nowMs());
     st.run();
 }
 
@@ -227,7 +215,7 @@ void SqliteLocalDatabase::saveUserSafe(const QString& sn, const Json& record) {
     auto st = connection().prepare(QStringLiteral(
         "INSERT OR REPLACE INTO user_safe (sn, name, unlock_type, pass_hashed, encrypted, updated_at) "
         "VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
-    st.bindAll(sn, name, unlockType, passHashed, encrypted, m_nowMs());
+    st.bindAll(sn, name, unlockType, passHashed, encrypted, m_clock->nowMs());
     st.run();
 }
 
@@ -274,7 +262,7 @@ qint64 SqliteLocalDatabase::userSafeBytes() {
 // --- translate_on ---
 
 qint64 SqliteLocalDatabase::nextTranslateStamp() {
-    qint64 now = m_nowUs();
+    qint64 now = m_clock->nowUs();
     if (now <= m_lastTranslateStamp) now = m_lastTranslateStamp + 1;
     m_lastTranslateStamp = now;
     return now;

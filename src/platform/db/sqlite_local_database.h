@@ -9,6 +9,7 @@
 // before initDb).
 #pragma once
 
+#include "core/clock.h"
 #include "core/json.h"
 #include "platform/db/sqlite_db.h"
 
@@ -16,7 +17,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -30,7 +30,8 @@ public:
     static QString defaultDatabasesDir();
 
     // databasesDir: the folder of the file; empty means defaultDatabasesDir().
-    explicit SqliteLocalDatabase(QString databasesDir = {});
+    // clock: the times of rows and the stamps of translation switches.
+    explicit SqliteLocalDatabase(QString databasesDir = {}, const Clock& clock = Clock::system());
     ~SqliteLocalDatabase();
     SqliteLocalDatabase(const SqliteLocalDatabase&) = delete;
     SqliteLocalDatabase& operator=(const SqliteLocalDatabase&) = delete;
@@ -42,9 +43,6 @@ public:
     QString path() const;
     // The open connection; throws std::logic_error before initDb.
     SqliteDb& connection();
-
-    // Clock of the translation stamps and row times, replaceable in tests.
-    void setClock(std::function<qint64()> nowMs, std::function<qint64()> nowUs);
 
     // --- api_data ---
     // Writes the map (a JSON object) under key, replacing an existing row.
@@ -96,8 +94,7 @@ private:
     QString m_dir;
     SqliteDb m_db;
     qint64 m_lastTranslateStamp = 0;
-    std::function<qint64()> m_nowMs;
-    std::function<qint64()> m_nowUs;
+    const Clock* m_clock;
 };
 
 }  // namespace zk

@@ -1,12 +1,17 @@
 // The server's file area: presigned upload and download addresses, commits,
 // deletes, the avatar list and the avatars of users and groups. Chat sorts go
-// to the "/im/file/" paths. Calls never throw and never touch file bytes.
+// to the "/im/file/" paths. Calls never touch file bytes. Reads answer their
+// record, none when the reply value has the wrong shape; a record field of
+// the wrong JSON type throws ModelTypeError to the caller.
 #pragma once
 
 #include "core/json.h"
 #include "core/net/base_repository.h"
+#include "core/reply.h"
 #include "core/result.h"
+#include "models/files/file_record.h"
 
+#include <QList>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -20,15 +25,24 @@ public:
     // The path of a call about a file of that sort.
     static QString pathFor(const QString& path, const QString& sort);
 
-    QCoro::Task<Result> presignUpload(QString convId, int convType, QString name, qint64 size, QString sort);
-    QCoro::Task<Result> presignUploadScoped(Json scope, QString name, qint64 size, QString sort);
-    QCoro::Task<Result> commit(QString contentType, QString convId, int convType, QString fileKey, QString name,
-                               QString sort);
-    QCoro::Task<Result> commitScoped(QString contentType, Json scope, QString fileKey, QString name, QString sort);
-    QCoro::Task<Result> presignDownload(QString fileKey, QString convId, int convType, QString sort);
-    QCoro::Task<Result> presignAvatar(QString sn);
-    QCoro::Task<Result> presignGroupAvatar(QString groupId);
-    QCoro::Task<Result> list();
+    // No value unless the reply value is a map.
+    QCoro::Task<Reply<UploadPresign>> presignUpload(QString convId, int convType, QString name, qint64 size,
+                                                    QString sort);
+    QCoro::Task<Reply<UploadPresign>> presignUploadScoped(Json scope, QString name, qint64 size, QString sort);
+    // No value unless the reply value is a map.
+    QCoro::Task<Reply<FileRecord>> commit(QString contentType, QString convId, int convType, QString fileKey,
+                                          QString name, QString sort);
+    QCoro::Task<Reply<FileRecord>> commitScoped(QString contentType, Json scope, QString fileKey, QString name,
+                                                QString sort);
+    // No value unless the reply value is a map.
+    QCoro::Task<Reply<PresignDownload>> presignDownload(QString fileKey, QString convId, int convType, QString sort);
+    // The avatar's presigned address: "url" of a map when it is text (other
+    // fields are not read); no value otherwise. Never throws for the reply.
+    QCoro::Task<Reply<QString>> presignAvatar(QString sn);
+    QCoro::Task<Reply<QString>> presignGroupAvatar(QString groupId);
+    // No value unless the reply value is a list; items that are no map, or
+    // that have a field of the wrong type, are skipped.
+    QCoro::Task<Reply<QList<FileRecord>>> list();
     QCoro::Task<Result> remove(QString fileKey, QString sort, bool silent = false);
 };
 

@@ -1,24 +1,72 @@
 #include "repositories/user/user_repository.h"
 
 #include "core/net/http_provider.h"
+#include "models/common/json_read.h"
 
 namespace zk {
 
-UserRepository::UserRepository(HttpProvider* provider) : BaseRepository(provider) {}
+namespace user_repository_detail {
 
-QCoro::Task<Result> UserRepository::my() { return post(QStringLiteral("/user/my")); }
-
-QCoro::Task<Result> UserRepository::getProfile() { return post(QStringLiteral("/user/get-profile")); }
-
-QCoro::Task<Result> UserRepository::getUsername() { return post(QStringLiteral("/user/get-username")); }
-
-QCoro::Task<Result> UserRepository::getAntiPhish() { return post(QStringLiteral("/user/get-antiphish")); }
-
-QCoro::Task<Result> UserRepository::getBindState(int type) {
-    return post(QStringLiteral("/user/get-bind-state"), Json{{"type", type}});
+// The record of a map value; none for any other value.
+template <typename T>
+std::optional<T> mapOf(const std::optional<Json>& value) {
+    std::optional<T> out;
+    if (value && value->is_object()) out = T::fromJson(*value);
+    return out;
 }
 
-QCoro::Task<Result> UserRepository::bindAction(QString path) { return post(std::move(path), Json::object()); }
+std::optional<QString> readAntiPhish(const std::optional<Json>& value) {
+    std::optional<QString> out;
+    if (value && value->is_object()) out = json_read::lenientStr(json_read::at(*value, "antiphish"));
+    return out;
+}
+
+std::optional<BindState> readBindAnswer(const std::optional<Json>& value) {
+    return BindState::fromJson(value && value->is_object() ? *value : Json::object());
+}
+
+}  // namespace user_repository_detail
+
+UserRepository::UserRepository(HttpProvider* provider) : BaseRepository(provider) {}
+
+QCoro::Task<Reply<AccountRecord>> UserRepository::my() {
+    Result r = co_await post(QStringLiteral("/user/my"));
+    Reply<AccountRecord> reply =
+        Reply<AccountRecord>::of(std::move(r), &user_repository_detail::mapOf<AccountRecord>);
+    co_return reply;
+}
+
+QCoro::Task<Reply<UserProfile>> UserRepository::getProfile() {
+    Result r = co_await post(QStringLiteral("/user/get-profile"));
+    Reply<UserProfile> reply = Reply<UserProfile>::of(std::move(r), &user_repository_detail::mapOf<UserProfile>);
+    co_return reply;
+}
+
+QCoro::Task<Reply<UsernameState>> UserRepository::getUsername() {
+    Result r = co_await post(QStringLiteral("/user/get-username"));
+    Reply<UsernameState> reply =
+        Reply<UsernameState>::of(std::move(r), &user_repository_detail::mapOf<UsernameState>);
+    co_return reply;
+}
+
+QCoro::Task<Reply<QString>> UserRepository::getAntiPhish() {
+    Result r = co_await post(QStringLiteral("/user/get-antiphish"));
+    Reply<QString> reply = Reply<QString>::of(std::move(r), &user_repository_detail::readAntiPhish);
+    co_return reply;
+}
+
+QCoro::Task<Reply<BindState>> UserRepository::getBindState(int type) {
+    Json body{{"type", type}};
+    Result r = co_await post(QStringLiteral("/user/get-bind-state"), std::move(body));
+    Reply<BindState> reply = Reply<BindState>::of(std::move(r), &user_repository_detail::mapOf<BindState>);
+    co_return reply;
+}
+
+QCoro::Task<Reply<BindState>> UserRepository::bindAction(QString path) {
+    Result r = co_await post(std::move(path), Json::object());
+    Reply<BindState> reply = Reply<BindState>::of(std::move(r), &user_repository_detail::readBindAnswer);
+    co_return reply;
+}
 
 QCoro::Task<Result> UserRepository::updateAvatar(QString avatar) {
     return post(QStringLiteral("/user/update-avatar"), Json{{"avatar", toStd(avatar)}});

@@ -1,12 +1,15 @@
 // The "/user/" endpoints: the signed-in account's record, profile, user name,
 // anti-phishing code, credential bindings, passwords, avatar and deletion.
 // Every call is an ordinary (not silent) post; a failed reply may carry a
-// step-up plan that the calling page answers.
+// step-up plan that the calling page answers. Reads answer their record,
+// none when the reply value is no map.
 #pragma once
 
 #include "core/json.h"
 #include "core/net/base_repository.h"
+#include "core/reply.h"
 #include "core/result.h"
+#include "models/account/user_records.h"
 
 #include <QString>
 
@@ -18,14 +21,16 @@ class UserRepository : public BaseRepository {
 public:
     explicit UserRepository(HttpProvider* provider);
 
-    QCoro::Task<Result> my();
-    QCoro::Task<Result> getProfile();
-    QCoro::Task<Result> getUsername();
-    QCoro::Task<Result> getAntiPhish();
-    // The reply value carries "bound".
-    QCoro::Task<Result> getBindState(int type);
+    // A field of the wrong JSON type throws ModelTypeError.
+    QCoro::Task<Reply<AccountRecord>> my();
+    QCoro::Task<Reply<UserProfile>> getProfile();
+    QCoro::Task<Reply<UsernameState>> getUsername();
+    // The phrase: "antiphish" as text.
+    QCoro::Task<Reply<QString>> getAntiPhish();
+    QCoro::Task<Reply<BindState>> getBindState(int type);
     // "/user/bind-totp", "/user/unbind-phone" and the like, with an empty map.
-    QCoro::Task<Result> bindAction(QString path);
+    // Every success has a value: a reply value that is no map reads as unbound.
+    QCoro::Task<Reply<BindState>> bindAction(QString path);
     QCoro::Task<Result> updateAvatar(QString avatar);
     // {"name", "remark"}
     QCoro::Task<Result> updateProfile(Json map);

@@ -331,9 +331,9 @@ QCoro::Task<bool> AuthService::refreshMy() {
     auto* repo = tryFind<UserRepository>();
     if (!loggedIn.get() || !repo) co_return false;
     auto call = repo->my();
-    const Result r = co_await call;
-    if (!self || r.state() < 1 || !r.value() || !r.value()->is_object()) co_return false;
-    m_userSafe.updateMy(*r.value());
+    const Reply<AccountRecord> r = co_await call;
+    if (!self || !r.ok()) co_return false;
+    m_userSafe.updateMy(*r.value);
     auto save = reencryptSafe();
     co_await save;
     if (!self) co_return false;

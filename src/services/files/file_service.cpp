@@ -5,6 +5,7 @@
 #include "core/registry.h"
 #include "core/result.h"
 #include "crypto/crypto_util.h"
+#include "models/common/json_read.h"
 #include "platform/keys/key_bytes.h"
 #include "repositories/files/file_repository.h"
 #include "services/files/fetch_job.h"
@@ -132,15 +133,7 @@ bool FileService::isTransferUrl(const QString& url) {
     return u.isValid() && !u.host().isEmpty() && (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
 }
 
-PutHeaders FileService::presignedPutHeadersOf(const Json& reply) {
-    PutHeaders out;
-    if (!reply.is_object() || !reply.contains("headers") || !reply["headers"].is_object()) return out;
-    for (const auto& [name, value] : reply["headers"].items()) {
-        if (name.empty() || !value.is_string()) continue;
-        out.append({QString::fromStdString(name), QString::fromStdString(value.get<std::string>())});
-    }
-    return out;
-}
+PutHeaders FileService::presignedPutHeadersOf(const Json& reply) { return UploadPresign::headersOf(reply); }
 
 QString FileService::s3ErrorCode(const QString& body) {
     static const QRegularExpression kCode(QStringLiteral("<Code>([A-Za-z0-9._-]{1,64})</Code>"));
@@ -196,23 +189,23 @@ QCoro::Task<std::optional<FileRecord>> FileService::uploadWith(QByteArray bytes,
     using namespace file_service_detail;
     QPointer<FileService> guard = this;
     reportProgress(onProgress, 0.0);
-    const Result presigned = co_await presign();
-    if (!guard || presigned.isFailure() || !presigned.value() || !presigned.value()->is_object())
-        co_return std::nullopt;
-    const Json& reply = *presigned.value();
-    PresignUpload p;
+    std::optional<UploadPresign> presigned;
     try {
-        p = PresignUpload::fromJson(reply);
-    } catch (const std::exception& e) {
+        auto call = presign();
+        Reply<UploadPresign> reply = co_await call;
+        presigned = std::move(reply.value);
+    } catch (const ModelTypeError& e) {
         log(QStringLiteral("file: presign reply unreadable ") + errorTypeOf(e));
         co_return std::nullopt;
     }
+    if (!guard || !presigned) co_return std::nullopt;
+    const PresignUpload& p = presigned->presign;
     if (p.url.isEmpty()) co_return std::nullopt;
     if (!isTransferUrl(p.url)) {
         log(QStringLiteral("file: presigned address refused (not http or https)"));
         co_return std::nullopt;
     }
-    const PutHeaders headers = presignedPutHeadersOf(reply);
+    const PutHeaders& headers = presigned->headers;
     reportProgress(onProgress, 0.1);
 
     // A caller's own key always seals; without one the server decides.
@@ -222,7 +215,7 @@ QCoro::Task<std::optional<FileRecord>> FileService::uploadWith(QByteArray bytes,
         key = QByteArray(contentKey->constData(), contentKey->size());
     } else if (p.isPublic) {
         plain = true;
-    } else if (allowPlain && reply.contains("plain") && reply["plain"].is_boolean() && reply["plain"].get<bool>()) {
+    } else if (allowPlain && presigned->plain) {
         plain = true;
     } else if (!p.contentkey.isEmpty()) {
         key = decodeKey(p.contentkey);
@@ -245,21 +238,25 @@ QCoro::Task<std::optional<FileRecord>> FileService::uploadWith(QByteArray bytes,
     if (!guard || !put) co_return std::nullopt;
     reportProgress(onProgress, 0.9);
 
-    Result committed = co_await commit(p.filekey);
-    if (!guard) co_return std::nullopt;
-    if (committed.isFailure()) {
-        committed = co_await commit(p.filekey);
-        if (!guard) co_return std::nullopt;
-    }
-    reportProgress(onProgress, 1.0);
-    if (committed.isFailure() || !committed.value() || !committed.value()->is_object()) co_return std::nullopt;
-    FileRecord record;
+    // A failed commit is tried once more; a reply that cannot be read is not.
+    std::optional<FileRecord> committed;
     try {
-        record = FileRecord::fromJson(*committed.value());
-    } catch (const std::exception& e) {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            auto call = commit(p.filekey);
+            Reply<FileRecord> reply = co_await call;
+            if (!guard) co_return std::nullopt;
+            committed = std::move(reply.value);
+            if (reply.result.isSuccess()) break;
+        }
+    } catch (const ModelTypeError& e) {
+        if (!guard) co_return std::nullopt;
+        reportProgress(onProgress, 1.0);
         log(QStringLiteral("file: commit reply unreadable ") + errorTypeOf(e));
         co_return std::nullopt;
     }
+    reportProgress(onProgress, 1.0);
+    if (!committed) co_return std::nullopt;
+    const FileRecord record = std::move(*committed);
     if (!plain && onSealed) {
         try {
             QCoro::connect(runOnSealed(onSealed, body, record), this, [] {});
@@ -314,16 +311,17 @@ QCoro::Task<std::optional<QByteArray>> FileService::download(QString fileKey, Do
     QPointer<FileService> guard = this;
     const FileProgress& onProgress = options.onProgress;
     reportProgress(onProgress, 0.0);
-    const Result presigned = co_await repo->presignDownload(fileKey, options.convId, options.convType, options.sort);
-    if (!guard || presigned.isFailure() || !presigned.value() || !presigned.value()->is_object())
-        co_return std::nullopt;
-    PresignDownload p;
+    std::optional<PresignDownload> presigned;
     try {
-        p = PresignDownload::fromJson(*presigned.value());
-    } catch (const std::exception& e) {
+        auto call = repo->presignDownload(fileKey, options.convId, options.convType, options.sort);
+        Reply<PresignDownload> reply = co_await call;
+        presigned = std::move(reply.value);
+    } catch (const ModelTypeError& e) {
         log(QStringLiteral("file: presign reply unreadable ") + errorTypeOf(e));
         co_return std::nullopt;
     }
+    if (!guard || !presigned) co_return std::nullopt;
+    const PresignDownload p = std::move(*presigned);
     if (p.url.isEmpty()) co_return std::nullopt;
     const DecryptPlan plan = decryptPlanFor(p, options.contentKey);
     if (plan == DecryptPlan::none) co_return std::nullopt;
@@ -464,27 +462,23 @@ QCoro::Task<ImPresign> FileService::presignIm(QString fileKey, QString convId, i
     ImPresign out;
     FileRepository* repo = repository();
     if (!repo) co_return out;
-    const Result r = co_await repo->presignDownload(std::move(fileKey), std::move(convId), convType, std::move(sort));
-    if (r.isFailure() || !r.value() || !r.value()->is_object()) co_return out;
-    PresignDownload p = PresignDownload::fromJson(*r.value());  // a field of the wrong type reaches the caller
-    if (!p.url.isEmpty()) out.presign = std::move(p);
+    // A field of the wrong type reaches the caller.
+    auto call = repo->presignDownload(std::move(fileKey), std::move(convId), convType, std::move(sort));
+    Reply<PresignDownload> r = co_await call;
+    if (r.value && !r.value->url.isEmpty()) out.presign = std::move(r.value);
     co_return out;
 }
 
-QCoro::Task<std::optional<QByteArray>> FileService::avatarBytes(Result presigned) {
-    if (presigned.isFailure() || !presigned.value() || !presigned.value()->is_object()) co_return std::nullopt;
-    const Json& v = *presigned.value();
-    if (!v.contains("url") || !v["url"].is_string()) co_return std::nullopt;
-    const QString url = QString::fromStdString(v["url"].get<std::string>());
-    if (url.isEmpty()) co_return std::nullopt;
-    co_return co_await getPresigned(url);
+QCoro::Task<std::optional<QByteArray>> FileService::avatarBytes(Reply<QString> presigned) {
+    if (!presigned.value || presigned.value->isEmpty()) co_return std::nullopt;
+    co_return co_await getPresigned(*presigned.value);
 }
 
 QCoro::Task<std::optional<QByteArray>> FileService::downloadAvatar(QString sn) {
     FileRepository* repo = repository();
     if (!repo) co_return std::nullopt;
     QPointer<FileService> guard = this;
-    Result r = co_await repo->presignAvatar(std::move(sn));
+    Reply<QString> r = co_await repo->presignAvatar(std::move(sn));
     if (!guard) co_return std::nullopt;
     co_return co_await avatarBytes(std::move(r));
 }
@@ -493,7 +487,7 @@ QCoro::Task<std::optional<QByteArray>> FileService::downloadGroupAvatar(QString 
     FileRepository* repo = repository();
     if (!repo) co_return std::nullopt;
     QPointer<FileService> guard = this;
-    Result r = co_await repo->presignGroupAvatar(std::move(groupId));
+    Reply<QString> r = co_await repo->presignGroupAvatar(std::move(groupId));
     if (!guard) co_return std::nullopt;
     co_return co_await avatarBytes(std::move(r));
 }
@@ -502,15 +496,9 @@ QCoro::Task<QList<FileRecord>> FileService::list() {
     QList<FileRecord> out;
     FileRepository* repo = repository();
     if (!repo) co_return out;
-    const Result r = co_await repo->list();
-    if (r.isFailure() || !r.value() || !r.value()->is_array()) co_return out;
-    for (const Json& item : *r.value()) {
-        if (!item.is_object()) continue;
-        try {
-            out.append(FileRecord::fromJson(item));
-        } catch (...) {
-        }
-    }
+    auto call = repo->list();
+    Reply<QList<FileRecord>> r = co_await call;
+    if (r.value) out = std::move(*r.value);
     co_return out;
 }
 

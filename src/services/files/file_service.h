@@ -9,6 +9,7 @@
 
 #include "core/clock.h"
 #include "core/json.h"
+#include "core/reply.h"
 #include "core/media_cache/download_cancel.h"
 #include "models/files/file_record.h"
 
@@ -27,7 +28,6 @@
 namespace zk {
 
 class FileRepository;
-class Result;
 
 enum class DecryptPlan { none, raw, callerKey, serverKey };
 QString toString(DecryptPlan plan);
@@ -35,8 +35,6 @@ QString toString(DecryptPlan plan);
 struct ImPresign {
     std::optional<PresignDownload> presign;
 };
-
-using PutHeaders = QList<QPair<QString, QString>>;
 
 using FileProgress = std::function<void(double)>;
 using FileOnBytes = std::function<void(qint64 received, std::optional<qint64> total)>;
@@ -113,14 +111,14 @@ public:
     static QString errorTypeOf(const std::exception& e);
 
 private:
-    using Step = std::function<QCoro::Task<Result>()>;
-    using Commit = std::function<QCoro::Task<Result>(QString fileKey)>;
+    using Step = std::function<QCoro::Task<Reply<UploadPresign>>()>;
+    using Commit = std::function<QCoro::Task<Reply<FileRecord>>(QString fileKey)>;
     QCoro::Task<std::optional<FileRecord>> uploadWith(QByteArray bytes, Commit commit, Progress onProgress,
                                                       Step presign, bool allowPlain,
                                                       std::optional<QByteArray> contentKey, OnSealed onSealed);
     QCoro::Task<FetchResult> fetch(QString url, bool allowEmpty, std::optional<DownloadCancel> cancel,
                                    OnBytes onBytes, std::optional<qint64> maxBytes, MediaPartFile* toFile);
-    QCoro::Task<std::optional<QByteArray>> avatarBytes(Result presigned);
+    QCoro::Task<std::optional<QByteArray>> avatarBytes(Reply<QString> presigned);
     FileRepository* repository() const;
 
     TimeSource m_time;

@@ -44,27 +44,43 @@ public:
     }
 };
 
-// Logos through UrlMediaCache::bankLogos(). The kit's cancel is a plain flag
-// with no signal: a cancelled load's answer is dropped, and the shared
-// download finishes for the other callers.
+// Logos through UrlMediaCache::bankLogos(), which shares one download per
+// address and stops it when its last waiting caller cancels. The kit's cancel
+// is a plain flag with no signal, so each waiting load watches its flag on a
+// periodic timer and hands a raised one on as its own download cancel.
 class UrlBankLogoSource : public BankLogoSource {
 public:
+    explicit UrlBankLogoSource(TimeSource time) : m_time(std::move(time)) {}
+
     std::optional<QByteArray> memory(const QString& url) override { return UrlMediaCache::bankLogos().memory(url); }
     QCoro::Task<std::optional<QByteArray>> load(QString url, std::shared_ptr<BankLogoCancel> cancel) override {
         if (cancel && cancel->isCancelled()) co_return std::nullopt;
-        std::optional<QByteArray> bytes = co_await UrlMediaCache::bankLogos().load(std::move(url), DownloadCancel());
+        DownloadCancel mine;
+        std::unique_ptr<PeriodicTimer> watch;
+        if (cancel) {
+            auto onTick = [cancel, mine]() mutable {
+                if (cancel->isCancelled()) mine.cancel();
+            };
+            watch = m_time.periodic(kBankLogoCancelPollMs, std::move(onTick));
+        }
+        auto call = UrlMediaCache::bankLogos().load(std::move(url), mine);
+        std::optional<QByteArray> bytes = co_await call;
+        watch.reset();
         if (cancel && cancel->isCancelled()) co_return std::nullopt;
         co_return bytes;
     }
+
+private:
+    TimeSource m_time;
 };
 
 }  // namespace kit_media_ports_detail
 
-void registerKitMediaPorts() {
+void registerKitMediaPorts(TimeSource time) {
     using namespace kit_media_ports_detail;
     auto& reg = Registry::instance();
     reg.bind<BlockUploads>(reg.put(std::make_unique<FileBlockUploads>(), {}, true), {}, true);
-    reg.bind<BankLogoSource>(reg.put(std::make_unique<UrlBankLogoSource>(), {}, true), {}, true);
+    reg.bind<BankLogoSource>(reg.put(std::make_unique<UrlBankLogoSource>(std::move(time)), {}, true), {}, true);
 }
 
 }  // namespace zk

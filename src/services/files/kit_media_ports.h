@@ -8,9 +8,15 @@
 // ports through this function only.
 #pragma once
 
+#include "core/clock.h"
+
 namespace zk {
 
-// Registers the two ports as permanent entries.
-void registerKitMediaPorts();
+// How often a waiting logo load looks at its caller's cancel flag.
+inline constexpr qint64 kBankLogoCancelPollMs = 250;
+
+// Registers the two ports as permanent entries; time runs the logo loads'
+// cancel watch.
+void registerKitMediaPorts(TimeSource time = {});
 
 }  // namespace zk

@@ -58,65 +58,6 @@ UserSafeTypeError::UserSafeTypeError(const QString& key, const char* expected)
 UserSafeLateInit::UserSafeLateInit(const char* field)
     : std::logic_error(std::string("LateInitializationError: Field '") + field + "' has not been initialized.") {}
 
-QList<int> UserBinds::parse(const Json& value) {
-    const QString text = value.is_null() ? QString() : jsonText(value);
-    if (text.size() != 6 && text.size() != 7) return allBound();
-    QList<int> out;
-    for (QChar c : text) {
-        if (c != QLatin1Char('0') && c != QLatin1Char('1')) return allBound();
-        out.append(c == QLatin1Char('1') ? 1 : 0);
-    }
-    if (out.size() == 6) out.append(0);
-    return out;
-}
-
-QString UserBinds::text(const QList<int>& binds) {
-    QString s;
-    for (int b : binds) s += QString::number(b);
-    return s;
-}
-
-SetupState SetupState::fromJson(const Json& map) {
-    auto flag = [&map](const char* key) {
-        const Json* v = user_safe_detail::field(map, key);
-        return v && v->is_boolean() && v->get<bool>();
-    };
-    SetupState s;
-    s.hasAntiPhish = flag("hasantiphish");
-    s.hasUname = flag("hasuname");
-    s.hasProfile = flag("hasprofile");
-    s.hasKyc = flag("haskyc");
-    return s;
-}
-
-Json SetupState::toJson() const {
-    return Json{{"hasantiphish", hasAntiPhish}, {"hasuname", hasUname}, {"hasprofile", hasProfile}, {"haskyc", hasKyc}};
-}
-
-SetupState SetupState::copyWith(std::optional<bool> antiPhish, std::optional<bool> profile,
-                                std::optional<bool> uname) const {
-    SetupState s = *this;
-    if (antiPhish) s.hasAntiPhish = *antiPhish;
-    if (profile) s.hasProfile = *profile;
-    if (uname) s.hasUname = *uname;
-    return s;
-}
-
-QList<int> intListOf(const Json& value) {
-    QList<int> out;
-    if (!value.is_array()) return out;
-    for (const Json& e : value) {
-        if (e.is_number_integer()) {
-            const qint64 v = e.get<qint64>();
-            if (v >= INT_MIN && v <= INT_MAX) out.append(static_cast<int>(v));
-            continue;
-        }
-        const auto parsed = user_safe_detail::decimal(jsonText(e));
-        if (parsed && *parsed >= INT_MIN && *parsed <= INT_MAX) out.append(static_cast<int>(*parsed));
-    }
-    return out;
-}
-
 UserSafeStore::UserSafeStore() = default;
 
 UserSafeStore::~UserSafeStore() { keybytes::wipe(m_shareSecret); }
@@ -208,19 +149,17 @@ void UserSafeStore::restoreProfile(const Json& map) {
     binds = UserBinds::parse(b ? *b : Json());
 }
 
-void UserSafeStore::updateMy(const Json& map) {
-    if (user_safe_detail::field(map, "sn")) sn = user_safe_detail::textOf(map, "sn");
-    name = user_safe_detail::textOf(map, "name");
-    remark = user_safe_detail::textOf(map, "remark");
-    type = user_safe_detail::intOf(map, "type");
-    rank = user_safe_detail::intOf(map, "rank");
-    pro = user_safe_detail::intOf(map, "pro");
-    const Json* r = user_safe_detail::field(map, "roles");
-    roles = r ? intListOf(*r) : QList<int>();
-    antiphish = user_safe_detail::textOf(map, "antiphish");
-    setup = SetupState::fromJson(map);
-    const Json* b = user_safe_detail::field(map, "binds");
-    binds = UserBinds::parse(b ? *b : Json());
+void UserSafeStore::updateMy(const AccountRecord& my) {
+    if (my.sn) sn = *my.sn;
+    name = my.name;
+    remark = my.remark;
+    type = my.type;
+    rank = my.rank;
+    pro = my.pro;
+    roles = my.roles;
+    antiphish = my.antiphish;
+    setup = my.setup;
+    binds = my.binds;
 }
 
 void UserSafeStore::applyLoginTier(const Json& map) {

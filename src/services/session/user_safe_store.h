@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/json.h"
+#include "models/account/user_records.h"
 #include "services/session/key_exchange_client.h"
 
 #include <QByteArray>
@@ -37,29 +38,6 @@ public:
     explicit UserSafeLateInit(const char* field);
 };
 
-struct UserBinds {
-    // Every factor bound except wallet login.
-    static QList<int> allBound() { return {1, 1, 1, 1, 1, 1, 0}; }
-    static QList<int> parse(const Json& value);
-    static QString text(const QList<int>& binds);
-};
-
-struct SetupState {
-    bool hasAntiPhish = false;
-    bool hasUname = false;
-    bool hasProfile = false;
-    bool hasKyc = false;
-
-    static SetupState fromJson(const Json& map);
-    Json toJson() const;
-    SetupState copyWith(std::optional<bool> antiPhish = {}, std::optional<bool> profile = {},
-                        std::optional<bool> uname = {}) const;
-    bool operator==(const SetupState&) const = default;
-};
-
-// Integers of a JSON list; elements that are neither integers nor decimal texts are dropped.
-QList<int> intListOf(const Json& value);
-
 class UserSafeStore : public KexSessionStore {
 public:
     UserSafeStore();
@@ -91,7 +69,9 @@ public:
     Json toMap() const;
     // Loads a saved record; throws on an unsupported cipher or a wrongly typed value.
     QCoro::Task<bool> update(Json map);
-    void updateMy(const Json& map);
+    // Applies the server's answer about the account (invcode, avatar and
+    // setupdeadline stay as they are; sn only when the answer names one).
+    void updateMy(const AccountRecord& my);
     void applyLoginTier(const Json& map);
     // Takes the transport part of a finished exchange; zero-fills the source's key.
     void adoptTransport(UserSafeStore& source, const QString& newToken);

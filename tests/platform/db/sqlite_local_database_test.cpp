@@ -41,11 +41,23 @@ const char* const kV3Extra =
     "CREATE INDEX ix_translate_on_used ON translate_on (sn, used_at);"
     "INSERT INTO translate_on VALUES ('10001', 'm1', 3);";
 
+// Wall time set by the test; microseconds from a script when one is given.
+class ScriptedClock : public Clock {
+public:
+    qint64 nowMs() const override { return ms; }
+    qint64 monotonicMs() const override { return ms; }
+    qint64 nowUs() const override { return next < us.size() ? us[next++] : ms * 1000; }
+
+    qint64 ms = 1'700'000'000'000;
+    QList<qint64> us;
+    mutable int next = 0;
+};
+
 class LocalDbTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        db = std::make_unique<SqliteLocalDatabase>(dir.path());
+        db = std::make_unique<SqliteLocalDatabase>(dir.path(), clock);
     }
     // Writes a database file as an earlier release left it.
     void writeOldFile(const QString& sql, int version) {
@@ -62,6 +74,7 @@ protected:
         return st.step() ? st.int64(0) : -1;
     }
 
+    ScriptedClock clock;
     QTemporaryDir dir;
     std::unique_ptr<SqliteLocalDatabase> db;
 };
@@ -159,12 +172,11 @@ TEST_F(LocalDbTest, OperationsBeforeInitFail) {
 
 TEST_F(LocalDbTest, KeyValueRows) {
     open();
-    qint64 nowMs = 1000;
-    db->setClock([&] { return nowMs; }, {});
+    clock.ms = 1000;
     EXPECT_EQ(db->get(QStringLiteral("missing")), std::nullopt);
 
     db->insert(QStringLiteral("k"), Json{{"v", 1}});
-    nowMs = 2000;
+    clock.ms = 2000;
     db->insert(QStringLiteral("k"), Json{{"v", 2}, {"big", 9007199254740993LL}});
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM api_data WHERE key = 'k'")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT timestamp FROM api_data WHERE key = 'k'")), 2000);
@@ -223,17 +235,16 @@ TEST_F(LocalDbTest, PrefixDeletionMatchesExactlyThePrefix) {
 
 TEST_F(LocalDbTest, AccountSafeRecords) {
     open();
-    qint64 nowMs = 100;
-    db->setClock([&] { return nowMs; }, {});
+    clock.ms = 100;
     db->saveUserSafe(QStringLiteral("a"), Json::object());
     EXPECT_EQ(*db->getUserSafe(QStringLiteral("a")),
               (Json{{"sn", "a"}, {"name", ""}, {"unlockType", 0}, {"passHashed", ""}, {"encrypted", ""},
                     {"updatedAt", 100}}));
 
-    nowMs = 300;
+    clock.ms = 300;
     db->saveUserSafe(QStringLiteral("b"), Json{{"sn", "ignored"}, {"name", "Bo"}, {"unlockType", 2},
                                                {"passHashed", nullptr}, {"encrypted", "sealed"}});
-    nowMs = 200;
+    clock.ms = 200;
     db->saveUserSafe(QStringLiteral("c"), Json{{"name", "Cé"}});
     const auto list = db->listUserSafe();
     ASSERT_EQ(list.size(), 3u);
@@ -323,9 +334,7 @@ TEST_F(LocalDbTest, TranslationSwitchesKeepTheMostRecentPerAccount) {
 
 TEST_F(LocalDbTest, TranslationStampsRiseEvenWhenTheClockStandsOrGoesBack) {
     open();
-    QList<qint64> clock{5000, 5000, 4000, 6000};
-    int next = 0;
-    db->setClock({}, [&] { return clock[next++]; });
+    clock.us = {5000, 5000, 4000, 6000};
     for (int i = 0; i < 4; ++i) db->putTranslateOn(QStringLiteral("a"), QStringLiteral("e%1").arg(i), 500);
     QList<qint64> stamps;
     auto st = db->connection().prepare(QStringLiteral("SELECT used_at FROM translate_on ORDER BY entry"));

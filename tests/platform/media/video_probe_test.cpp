@@ -219,6 +219,16 @@ TEST(VideoProbeTest, HostileAndLargeFiles) {
     EXPECT_TRUE(huge.readable);
     EXPECT_EQ(huge.codec, "avc1");
 
+    // Boxes nested 17 deep inside the sample entry, the track and moov are
+    // not descended: the video reads as it does without them.
+    QByteArray nest = box("free", "x");
+    for (int i = 1; i < 17; ++i) nest = box(i % 2 ? "stbl" : "trak", nest);  // a trak outermost
+    const auto nested = probe(movie(mvhd(1000, 10000) + nest +
+                                    videoTrack(visualEntry("avc1", 1920, 1080, avcC(77, sps({})) + nest))));
+    EXPECT_TRUE(nested.readable);
+    EXPECT_EQ(nested.codec, "avc1");
+    EXPECT_EQ(verdict(nested), verdict(probe(movie(mvhd(1000, 10000) + videoTrack(main)))));
+
     // A moov above 256 KiB is parsed on a worker with the same answer.
     const auto big = probe(movie(mvhd(1000, 10000) + videoTrack(main) + aacTrack() + box("free", QByteArray(300000, 0))));
     EXPECT_EQ(verdict(big), "VideoVerdict(ok)");

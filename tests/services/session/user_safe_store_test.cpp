@@ -105,8 +105,8 @@ TEST(UserSafeStoreTest, ServerAnswersAndTier) {
     UserSafeStore s;
     s.sn = QStringLiteral("keep");
     s.invcode = QStringLiteral("INV");
-    s.updateMy(Json{{"name", "N"}, {"pro", 2}, {"roles", Json::array({1, "2", "x", 3.0})}, {"binds", "000000"},
-                    {"hasuname", true}, {"hasprofile", "true"}});
+    s.updateMy(AccountRecord::fromJson(Json{{"name", "N"}, {"pro", 2}, {"roles", Json::array({1, "2", "x", 3.0})},
+                                            {"binds", "000000"}, {"hasuname", true}, {"hasprofile", "true"}}));
     EXPECT_EQ(s.sn, QStringLiteral("keep"));
     EXPECT_EQ(s.invcode, QStringLiteral("INV"));
     EXPECT_EQ(s.roles, (QList<int>{1, 2}));
