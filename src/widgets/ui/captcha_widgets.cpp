@@ -63,11 +63,8 @@ ChooseWidget::ChooseWidget(CaptchaStep& captcha, QWidget* parent)
     : QWidget(parent), m_controller(new ChooseController(captcha, this)) {
     setObjectName(QStringLiteral("choose_widget"));
     const ThemeColor& tc = presentThemeColor();
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    // Placed by hand: the parts take the display width, never widening the parent.
     m_area = new TapArea(this);
-    col->addWidget(m_area, 0, Qt::AlignHCenter);
 
     m_promptRow = new QWidget(this);
     auto* row = new QHBoxLayout(m_promptRow);
@@ -85,8 +82,6 @@ ChooseWidget::ChooseWidget(CaptchaStep& captcha, QWidget* parent)
     m_confirm->setCursor(Qt::PointingHandCursor);
     connect(m_confirm, &QToolButton::clicked, this, [this] { m_controller->onConfirm(); });
     row->addWidget(m_confirm);
-    col->addWidget(m_promptRow, 0, Qt::AlignHCenter);
-    col->addStretch(1);
 
     captcha.images().subscribe(this, [this](const QList<QByteArray>& images) { decode(images); });
     m_controller->points().changes(this, [this](const QList<double>&) { m_area->update(); });
@@ -119,9 +114,13 @@ void ChooseWidget::resizeEvent(QResizeEvent* e) {
 void ChooseWidget::relayout() {
     const int w = captcha_widgets_detail::displayWidthOf(width(), kMaxWidth);
     m_width = w;
-    const QSizeF shown = tapSize();
-    m_area->setFixedSize(w, static_cast<int>(std::lround(shown.height())));
-    m_promptRow->setFixedSize(w, kPromptHeight);
+    const int h = static_cast<int>(std::lround(tapSize().height()));
+    const int x = std::max(0, (width() - w) / 2);
+    m_area->setGeometry(x, 0, w, h);
+    m_promptRow->setGeometry(x, h, w, kPromptHeight);
+    const int want = h + (m_promptRow->isVisibleTo(this) ? kPromptHeight : 0);
+    if (minimumHeight() != want) setMinimumHeight(want);
+    updateGeometry();
     m_area->update();
 }
 
@@ -193,9 +192,7 @@ private:
 SlideWidget::SlideWidget(CaptchaStep& captcha, QWidget* parent)
     : QWidget(parent), m_controller(new SlideController(captcha, this)) {
     setObjectName(QStringLiteral("slide_widget"));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
+    // Placed by hand: the parts take the display width, never widening the parent.
     m_pictureBox = new QWidget(this);
     m_bg = new QLabel(m_pictureBox);
     m_bg->setObjectName(QStringLiteral("slide_bg"));
@@ -203,7 +200,6 @@ SlideWidget::SlideWidget(CaptchaStep& captcha, QWidget* parent)
     m_piece = new QLabel(m_pictureBox);
     m_piece->setObjectName(QStringLiteral("slide_block"));
     m_piece->setScaledContents(true);
-    col->addWidget(m_pictureBox, 0, Qt::AlignHCenter);
 
     m_track = new Track(this);
     m_handle = new QLabel(m_track);
@@ -211,8 +207,6 @@ SlideWidget::SlideWidget(CaptchaStep& captcha, QWidget* parent)
     m_handle->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_handle->setAutoFillBackground(true);
     m_grab = new Grab(this, m_track);
-    col->addWidget(m_track, 0, Qt::AlignHCenter);
-    col->addStretch(1);
 
     captcha.images().subscribe(this, [this](const QList<QByteArray>& images) { decode(images); });
     captcha.meta().changes(this, [this](const Json&) { relayout(); });
@@ -243,9 +237,12 @@ void SlideWidget::relayout() {
                               ? SlideController::kNominalHeight / SlideController::kNominalWidth
                               : double(m_background.height()) / m_background.width();
     const int h = static_cast<int>(std::lround(w * aspect));
-    m_pictureBox->setFixedSize(w, h);
+    const int x = std::max(0, (width() - w) / 2);
+    m_pictureBox->setGeometry(x, 0, w, h);
     m_bg->setGeometry(0, 0, w, h);
-    m_track->setFixedSize(w, kTrackHeight);
+    m_track->setGeometry(x, h, w, kTrackHeight);
+    if (minimumHeight() != h + kTrackHeight) setMinimumHeight(h + kTrackHeight);
+    updateGeometry();
 
     const ThemeColor& tc = presentThemeColor();
     QPalette pal = m_handle->palette();

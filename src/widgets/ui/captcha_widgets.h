@@ -40,6 +40,7 @@ public:
     // The size taps are measured against: the picture's shown size, W by W before it is decoded.
     QSizeF tapSize() const;
     const QImage& picture() const { return m_picture; }
+    QSize sizeHint() const override { return {kMaxWidth, static_cast<int>(tapSize().height()) + kPromptHeight}; }
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -71,6 +72,7 @@ public:
 
     SlideController& controller() const { return *m_controller; }
     int displayWidth() const { return m_width; }
+    QSize sizeHint() const override { return {kMaxWidth, minimumHeight()}; }
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

@@ -1,3 +1,4 @@
+#include "support/test_util.h"
 #include "widgets/ui/app_content_width.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_icons.h"
