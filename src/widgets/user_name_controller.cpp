@@ -235,7 +235,8 @@ QCoro::Task<> UserNameController::guessDialingCode(QPointer<UserNameController> 
                                                    QString number, std::shared_ptr<CountryPickSession> session) {
     const PhoneCodeGuess guess = co_await PhoneUtil::calculatePhoneCode(std::move(number), *server);
     if (!guard) co_return;
-    if (!guess.positionCode.isEmpty()) guard->m_telCode.set(guess.positionCode);
+    // A code the user picked while the guess ran stays.
+    if (!guess.positionCode.isEmpty() && guard->m_telCode.get().isEmpty()) guard->m_telCode.set(guess.positionCode);
     if (session && session->isOpen()) session->onTopCountry(guess.candidates);
 }
 

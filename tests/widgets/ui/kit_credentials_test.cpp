@@ -10,7 +10,13 @@
 #include "support/test_util.h"
 #include "themes/themes.h"
 #include "widgets/captcha_controllers.h"
+#include "core/controller/base_controller.h"
+#include "core/controller/ui/form_scope.h"
+#include "core/net/constants.h"
+#include "widgets/ui/agreement_widget.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/password_widget.h"
+#include "widgets/ui/user_name_widget.h"
 #include "widgets/ui/captcha_widgets.h"
 #include "widgets/ui/send_channel_sheet.h"
 #include "widgets/ui/verify_code_widget.h"
@@ -18,6 +24,7 @@
 #include "widgets/verify_code_controller.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QBuffer>
 #include <QClipboard>
 #include <QImage>
@@ -508,6 +515,158 @@ TEST_F(CaptchaTest, TheSlideWidgetAnswersADragAndNotATap) {
     QTest::mouseRelease(grab, Qt::LeftButton, {}, QPoint(25, 24));
     EXPECT_EQ(captcha.answers, QStringList({"250.0"}));
     EXPECT_EQ(piece->x(), 0);
+}
+
+// ---- the account fields
+
+class AccountFieldTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        KvBox::setDirectory(m_dir.path());
+        Registry::instance().put(std::make_unique<Themes>(), {}, true);
+    }
+    void TearDown() override { Registry::instance().clear(); }
+
+    static QString errorOf(QWidget* w) {
+        auto* e = w->findChild<QLabel*>(QStringLiteral("app_text_field_error"));
+        return e && !e->isHidden() ? e->text() : QString();
+    }
+    static void type(AppTextField* f, const QString& text) {
+        f->lineEdit()->clear();
+        QTest::keyClicks(f->lineEdit(), text);
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(AccountFieldTest, TheUserNameFieldDetectsTheKindAndValidatesAsTyped) {
+    struct Case {
+        const char* name;
+        UserNameType mustType;
+        bool landline;
+        const char* telCode;
+        const char* text;
+        const char* type;
+        const char* error;
+        const char* account;  // after a pass
+    };
+    const Case cases[] = {
+        {"user name", UserNameType::none, false, "", "ab_1", "username", "", "ab_1"},
+        {"too short a user name", UserNameType::none, false, "", "ab", "username", "wrong_format [username]", ""},
+        {"e-mail", UserNameType::none, false, "", "me@mail.example.com", "email", "", "me@mail.example.com"},
+        {"two at signs", UserNameType::none, false, "", "@@", "none", "wrong_format", ""},
+        {"phone without a code", UserNameType::none, false, "", "0123456789", "phone", "required [country_region]", ""},
+        {"phone with +60", UserNameType::none, false, "+60", "123456789", "phone", "", "+60123456789"},
+        {"landline without a code", UserNameType::phone, true, "", "03-1234 5678", "none", "wrong_format [phone_number]", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserNameController::Options o;
+        o.mustType = c.mustType;
+        o.landline = c.landline;
+        o.telCode = QString::fromLatin1(c.telCode);
+        UserNameController ctl(nullptr, nullptr, o);
+        UserNameWidget w(ctl);
+        w.show();
+        type(w.field(), QString::fromLatin1(c.text));
+        EXPECT_EQ(ctl.type().get(), QString::fromLatin1(c.type));
+        EXPECT_EQ(errorOf(&w), QString::fromLatin1(c.error));
+        if (*c.account) EXPECT_EQ(ctl.userName().get(), QString::fromLatin1(c.account));
+        EXPECT_EQ(w.findChild<QToolButton*>(QStringLiteral("user_name_input_tel"))->isVisibleTo(&w),
+                  w.shownKind() == UserNameType::phone);
+    }
+
+    // A page that validates itself: its error shows and the field never validates.
+    UserNameController ctl(nullptr, nullptr, UserNameController::Options{});
+    UserNameWidgetArgs a;
+    a.selfValidate = false;
+    a.errorText = QStringLiteral("taken");
+    a.errorKey = QStringLiteral("name_error");
+    a.fieldKey = QStringLiteral("account");
+    UserNameWidget w(ctl, a);
+    w.show();
+    type(w.field(), QStringLiteral("@@"));
+    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("name_error"))->text(), QStringLiteral("taken"));
+    EXPECT_TRUE(w.findChild<QToolButton*>(QStringLiteral("account_tel")));
+    // Clearing empties the text and forgets the kind.
+    w.findChild<QToolButton*>(QStringLiteral("app_text_field_clear"))->click();
+    EXPECT_EQ(ctl.text().value(), QString());
+    EXPECT_EQ(ctl.type().get(), QStringLiteral("none"));
+}
+
+TEST_F(AccountFieldTest, ThePasswordFieldHidesLimitsAndChecksTheRules) {
+    TextController first;
+    PasswordController pwd(&first);
+    PasswordController confirm(nullptr, nullptr, &first);
+    PasswordWidget a(pwd);
+    PasswordWidgetArgs ca;
+    ca.fieldKey = QStringLiteral("confirm_input");
+    PasswordWidget b(confirm, ca);
+    a.show();
+    b.show();
+    EXPECT_EQ(a.field()->lineEdit()->echoMode(), QLineEdit::Password);
+    a.toggle()->click();
+    EXPECT_EQ(a.field()->lineEdit()->echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(a.toggle()->accessibleName(), QStringLiteral("password_hide"));
+
+    type(a.field(), QStringLiteral("abc"));
+    EXPECT_EQ(errorOf(&a), QStringLiteral("contain_uppercase"));
+    type(a.field(), QStringLiteral("Abcdef1!"));
+    EXPECT_EQ(errorOf(&a), QString());
+    type(b.field(), QStringLiteral("Abcdef1?"));
+    EXPECT_EQ(errorOf(&b), QStringLiteral("newWithConfirmErr"));
+    type(b.field(), QStringLiteral("abc"));
+    EXPECT_EQ(errorOf(&b), QStringLiteral("contain_uppercase"));
+    type(a.field(), QString(40, QLatin1Char('A')));
+    EXPECT_EQ(pwd.text().value().size(), 32);
+
+    // The page's lock notice takes the error's place.
+    PasswordController locked;
+    PasswordWidgetArgs la;
+    la.errorText = QStringLiteral("wrong");
+    la.lockedWait = new QLabel(QStringLiteral("wait 5 min"));
+    la.lockedWait->setObjectName(QStringLiteral("locked_wait"));
+    PasswordWidget l(locked, la);
+    l.show();
+    EXPECT_EQ(errorOf(&l), QString());
+    EXPECT_TRUE(l.findChild<QLabel*>(QStringLiteral("locked_wait"))->isVisible());
+}
+
+TEST_F(AccountFieldTest, TheAgreementHoldsTheFormUntilTickedAndLinksOpenWithoutTicking) {
+    BaseController page;
+    Rx<bool> accepted(false);
+    QList<QUrl> opened;
+    AgreementWidgetArgs args;
+    args.openUrl = [&](const QUrl& u) { opened << u; };
+    auto* content = new QWidget;
+    auto* col = new QVBoxLayout(content);
+    auto* agreement = new AgreementWidget(accepted, args);
+    col->addWidget(new AuthFieldBox(new QLabel(QStringLiteral("field"))));
+    col->addWidget(agreement);
+    FormScope form(&page, content);
+    form.show();
+    QApplication::processEvents();
+
+    EXPECT_FALSE(page.validateForm());
+    EXPECT_TRUE(agreement->showsError());
+    auto* check = agreement->findChild<QCheckBox*>(QStringLiteral("agreement_check"));
+    check->click();
+    EXPECT_TRUE(accepted.get());
+    EXPECT_FALSE(agreement->showsError());
+    EXPECT_TRUE(page.validateForm());
+
+    Constants::overrideServer(QUrl(QStringLiteral("http://127.0.0.1:8123")));
+    QTest::mouseClick(agreement->findChild<QLabel*>(QStringLiteral("agreement_privacy_policy")), Qt::LeftButton);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].scheme(), QStringLiteral("http"));
+    EXPECT_TRUE(opened[0].path().contains(QStringLiteral("/api/v1/protocol/privacy"))) << opened[0].toString().toStdString();
+    EXPECT_TRUE(accepted.get());
+    QTest::mouseClick(agreement->findChild<QLabel*>(QStringLiteral("agreement_login_used")), Qt::LeftButton);
+    EXPECT_FALSE(accepted.get());
+    EXPECT_FALSE(check->isChecked());
+    EXPECT_TRUE(agreement->showsError());
+    Constants::overrideServer({});
 }
 
 }  // namespace
