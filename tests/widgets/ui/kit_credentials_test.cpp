@@ -14,11 +14,13 @@
 #include "core/controller/ui/form_scope.h"
 #include "core/net/constants.h"
 #include "widgets/ui/agreement_widget.h"
+#include "widgets/ui/app_qr_image.h"
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/password_widget.h"
 #include "widgets/ui/user_name_widget.h"
 #include "widgets/ui/captcha_widgets.h"
 #include "widgets/ui/send_channel_sheet.h"
+#include "widgets/ui/totp_widget.h"
 #include "widgets/ui/verify_code_widget.h"
 #include "widgets/ui/overlay/overlay_host.h"
 #include "widgets/verify_code_controller.h"
@@ -667,6 +669,54 @@ TEST_F(AccountFieldTest, TheAgreementHoldsTheFormUntilTickedAndLinksOpenWithoutT
     EXPECT_FALSE(check->isChecked());
     EXPECT_TRUE(agreement->showsError());
     Constants::overrideServer({});
+}
+
+class FakeTotpSetup : public TotpSetup {
+public:
+    FakeTotpSetup() {
+        TotpInfo info;
+        info.secret = QStringLiteral("JBSWY3DPEHPK3PXP");
+        info.url = QStringLiteral("otpauth://totp/a?secret=JBSWY3DPEHPK3PXP");
+        m_info.set(info);
+    }
+    const Rx<TotpInfo>& info() const override { return m_info; }
+    void addLocalTwoFa() override { calls << QStringLiteral("add"); }
+    void copySecret() override { calls << QStringLiteral("copy"); }
+    void openDownload() override { calls << QStringLiteral("download"); }
+    QStringList calls;
+    Rx<TotpInfo> m_info;
+};
+
+TEST_F(AccountFieldTest, TheAuthenticatorCardsPageAndRunTheirActions) {
+    FakeTotpSetup setup;
+    TotpWidget w(setup);
+    w.show();
+    auto* prev = w.findChild<QToolButton*>(QStringLiteral("totp_prev"));
+    auto* next = w.findChild<QToolButton*>(QStringLiteral("totp_next"));
+    EXPECT_FALSE(prev->isEnabled());
+    EXPECT_TRUE(next->isEnabled());
+    QTest::mouseClick(w.findChild<QWidget*>(QStringLiteral("totp_page_0")), Qt::LeftButton);
+    EXPECT_EQ(setup.calls, QStringList({"add"}));
+
+    // A sideways drag to the left shows the next card.
+    auto* pages = w.findChild<QWidget*>(QStringLiteral("totp_page_0"));
+    QTest::mousePress(pages, Qt::LeftButton, {}, QPoint(200, 100));
+    QTest::mouseRelease(pages, Qt::LeftButton, {}, QPoint(100, 100));
+    EXPECT_EQ(w.page().get(), 1);
+    EXPECT_EQ(setup.calls.size(), 1);
+    next->click();
+    EXPECT_EQ(w.page().get(), 2);
+    auto* qr = w.findChild<AppQrImage*>(QStringLiteral("totp_qr"));
+    ASSERT_TRUE(qr);
+    EXPECT_EQ(qr->data(), setup.info().get().url);
+    next->click();
+    EXPECT_EQ(w.page().get(), 3);
+    EXPECT_FALSE(next->isEnabled());
+    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("totp_secret"))->text(), QStringLiteral("JBSWY3DPEHPK3PXP"));
+    QTest::mouseClick(w.findChild<QWidget*>(QStringLiteral("totp_page_3")), Qt::LeftButton);
+    EXPECT_EQ(setup.calls.last(), QStringLiteral("copy"));
+    prev->click();
+    EXPECT_EQ(w.page().get(), 2);
 }
 
 }  // namespace
