@@ -126,8 +126,9 @@ QCoro::Task<std::optional<SendChannel>> showSendChannelSheet(QList<SendChannel> 
     OverlayEntry* entry = host->push(new SendChannelSheet(channels, disabledReasons), options);
     OverlayResultAwaiter waiter{entry->outcome()};
     const std::any answer = co_await waiter;
-    if (const auto* channel = std::any_cast<SendChannel>(&answer)) co_return *channel;
-    co_return std::nullopt;
+    std::optional<SendChannel> picked;
+    if (const auto* channel = std::any_cast<SendChannel>(&answer)) picked = *channel;
+    co_return picked;
 }
 
 }  // namespace zk
