@@ -1,6 +1,7 @@
 #include "peer/default_endpoints.h"
 
 #include "peer/test_peer.h"
+#include "peer/verify_peer.h"
 
 #include <QDateTime>
 
@@ -60,6 +61,8 @@ void DefaultEndpoints::install(TestPeer& peer) {
     emptyValue(peer, "/api/v1/device/trust-claim-status", Json());  // no pending claim
     emptyValue(peer, "/api/v1/passkey/available", Json{{"available", false}});
     emptyValue(peer, "/api/v1/passkey/list", Json{{"list", Json::array()}});
+    // Codes are "sent" at once; the request code comes back.
+    VerifyPeer().install(peer);
     peer.on(QStringLiteral("/health"), PeerReply::json(R"({"ok":true})"));
 
     peer.setSealedFallback([](const SealedCall& call) {

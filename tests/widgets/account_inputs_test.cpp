@@ -9,6 +9,8 @@
 #include "widgets/password_controller.h"
 #include "widgets/user_name_controller.h"
 
+#include <qcoro/qcorosignal.h>
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -271,6 +273,55 @@ TEST(UserNameControllerTest, CountryChoiceSetsTheCodeAndRevalidates) {
 
     test::await(u.onChooseCountry());  // no picker: nothing happens
     EXPECT_EQ(form.runs, 3);
+}
+
+// Answers once the test opens its gate.
+class GatedServer : public CountryCodeSource {
+public:
+    QCoro::Task<Reply<QString>> countryCodeAt(std::optional<GeoPosition>) override {
+        co_await qCoro(&gate, &QObject::objectNameChanged);
+        Reply<QString> r;
+        r.value = QStringLiteral("MY");
+        co_return r;
+    }
+    QObject gate;
+};
+
+// Picks at once and leaves the preparation running.
+class EagerPicker : public CountryPicker {
+public:
+    QCoro::Task<std::optional<CountryLang>> pickCountry(CountryPickArgs args) override {
+        if (args.prepare) pending.emplace(args.prepare(std::make_shared<Session>()));
+        for (const CountryLang& c : CountryLang::table()) {
+            if (c.isoCode == QStringLiteral("SG")) co_return c;
+        }
+        co_return std::nullopt;
+    }
+    std::optional<QCoro::Task<>> pending;
+
+private:
+    struct Session : CountryPickSession {
+        bool isOpen() const override { return false; }
+        void onTopCountry(const QStringList&) override {}
+    };
+};
+
+TEST(UserNameControllerTest, AGuessArrivingAfterAPickNeverReplacesIt) {
+    auto picker = std::make_unique<EagerPicker>();
+    EagerPicker* eager = picker.get();
+    Registry::instance().put<CountryPicker>(std::move(picker));
+    BaseController owner;
+    GatedServer server;
+    Options o = opts(UserNameType::phone);
+    o.countryCodes = &server;
+    UserNameController u(&owner, nullptr, o);
+    test::await(u.onChooseCountry());
+    EXPECT_EQ(u.telCode().get(), QStringLiteral("+65"));
+    ASSERT_TRUE(eager->pending.has_value());
+    server.gate.setObjectName(QStringLiteral("open"));  // the guess ("+60") arrives now
+    test::await(std::move(*eager->pending));
+    EXPECT_EQ(u.telCode().get(), QStringLiteral("+65"));
+    Registry::instance().remove<CountryPicker>();
 }
 
 TEST(PasswordControllerTest, RulesTable) {

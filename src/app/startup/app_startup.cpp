@@ -51,6 +51,7 @@
 #include "repositories/kyc/kyc_repository.h"
 #include "repositories/open/open_repository.h"
 #include "repositories/user/user_repository.h"
+#include "repositories/verify/verify_repository.h"
 #include "services/admin_pending/admin_pending_service.h"
 #include "services/app_lock/app_lock_service.h"
 #include "services/app_lock/screen_unlock_session.h"
@@ -201,6 +202,9 @@ QCoro::Task<> AppStartup::init() {
     // The open endpoints; the phone inputs' country guess asks them.
     auto* openRepo = reg.put(std::make_unique<OpenRepository>(http), {}, true);
     reg.bind<CountryCodeSource>(openRepo, {}, true);
+    // The kit's code inputs send their codes through it.
+    auto* verifyRepo = reg.put(std::make_unique<VerifyRepository>(http), {}, true);
+    reg.bind<VerifyCodeSender>(verifyRepo, {}, true);
     registerMediaFileServices(http);
     // needs: the session, the avatar cache's hooks (its reset runs first) and the user repository.
     registerKitAccountPorts(auth);
