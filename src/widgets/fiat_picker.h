@@ -12,19 +12,23 @@
 
 namespace zk {
 
+// What a caller of the currency picker passes.
 struct FiatPickArgs {
-    QString title;
-    QStringList allowed;   // offered currencies; empty: all
-    QStringList quotable;
+    QString value{};          // single mode: the current code
+    bool multi = false;
+    QStringList values{};     // multiple mode: the current codes
+    QString title{};          // translation key or text; "" gives "fiat_currency"
+    QStringList allowed{};    // when not empty, only these are listed
+    QStringList quotable{};   // when not empty, every other code has no quote
 };
 
 class FiatPicker {
 public:
     virtual ~FiatPicker() = default;
     // The chosen code, none when closed without a choice.
-    virtual QCoro::Task<std::optional<QString>> pickFiatCurrency(QString value, FiatPickArgs args) = 0;
+    virtual QCoro::Task<std::optional<QString>> pickFiatCurrency(FiatPickArgs args) = 0;
     // The ticked codes, none when left with back.
-    virtual QCoro::Task<std::optional<QStringList>> pickFiatCurrencies(QStringList values, FiatPickArgs args) = 0;
+    virtual QCoro::Task<std::optional<QStringList>> pickFiatCurrencies(FiatPickArgs args) = 0;
 };
 
 // Trimmed, upper case, empty and repeated codes dropped, order kept.

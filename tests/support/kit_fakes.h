@@ -151,13 +151,13 @@ private:
 // Answers the codes set beforehand; records what it was asked.
 class FakeFiatPicker : public FiatPicker {
 public:
-    QCoro::Task<std::optional<QString>> pickFiatCurrency(QString value, FiatPickArgs args) override {
-        asked << value;
+    QCoro::Task<std::optional<QString>> pickFiatCurrency(FiatPickArgs args) override {
+        asked << args.value;
         lastArgs = args;
         co_return answer;
     }
-    QCoro::Task<std::optional<QStringList>> pickFiatCurrencies(QStringList values, FiatPickArgs args) override {
-        askedMulti << values;
+    QCoro::Task<std::optional<QStringList>> pickFiatCurrencies(FiatPickArgs args) override {
+        askedMulti << args.values;
         lastArgs = args;
         co_return answers;
     }

@@ -6,6 +6,7 @@
 #include "core/registry.h"
 #include "core/rx.h"
 #include "services/country/fiat_currency.h"
+#include "widgets/fiat_picker.h"
 
 #include <QList>
 #include <QObject>
@@ -16,15 +17,6 @@
 #include <optional>
 
 namespace zk {
-
-struct FiatPickArgs {
-    QString value{};          // single mode: the current code
-    bool multi = false;
-    QStringList values{};     // multiple mode: the current codes
-    QString title{};          // translation key or text; "" gives "fiat_currency"
-    QStringList allowed{};    // when not empty, only these are listed
-    QStringList quotable{};   // when not empty, every other code has no quote
-};
 
 class FiatController : public QObject, public Lifecycle {
     Q_OBJECT

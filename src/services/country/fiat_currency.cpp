@@ -108,13 +108,4 @@ QString defaultFiatForLocale(const std::optional<QString>& localeTag) {
     return row ? row->currencyCode.toUpper() : QStringLiteral("USD");
 }
 
-QStringList normalizeFiatCodes(const QStringList& codes) {
-    QStringList out;
-    for (const QString& c : codes) {
-        const QString code = c.trimmed().toUpper();
-        if (!code.isEmpty() && !out.contains(code)) out.append(code);
-    }
-    return out;
-}
-
 }  // namespace zk

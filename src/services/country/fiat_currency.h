@@ -3,6 +3,8 @@
 // callers pass them.
 #pragma once
 
+#include "widgets/fiat_picker.h"  // normalizeFiatCodes
+
 #include "core/text/country_lang.h"
 
 #include <QList>
@@ -38,7 +40,5 @@ std::optional<FiatCurrency> fiatByCode(const QString& code);
 // the toolkit's current locale. A language without a region takes the region
 // of its first entry in the app's language table; an unknown region gives "USD".
 QString defaultFiatForLocale(const std::optional<QString>& localeTag = std::nullopt);
-// Trimmed, upper-cased, without empty texts and repeats, in first-seen order.
-QStringList normalizeFiatCodes(const QStringList& codes);
 
 }  // namespace zk

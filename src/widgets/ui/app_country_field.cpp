@@ -111,9 +111,14 @@ QCoro::Task<> AppFiatField::pick() {
     auto* picker = tryFind<FiatPicker>();
     if (!picker) co_return;
     QPointer<AppFiatField> guard = this;
-    FiatPickArgs fa{m_args.label, m_args.allowed, m_args.quotable};
+    FiatPickArgs fa;
+    fa.value = m_args.value;
+    fa.values = m_args.values;
+    fa.title = m_args.label;
+    fa.allowed = m_args.allowed;
+    fa.quotable = m_args.quotable;
     if (m_args.multi) {
-        const std::optional<QStringList> picked = co_await picker->pickFiatCurrencies(m_args.values, std::move(fa));
+        const std::optional<QStringList> picked = co_await picker->pickFiatCurrencies(std::move(fa));
         if (!guard || !picked || picked->isEmpty()) co_return;
         QStringList upper;
         for (const QString& c : *picked) upper << c.toUpper();
@@ -123,7 +128,7 @@ QCoro::Task<> AppFiatField::pick() {
         if (m_args.onChangedMulti) m_args.onChangedMulti(upper);
         co_return;
     }
-    const std::optional<QString> picked = co_await picker->pickFiatCurrency(m_args.value, std::move(fa));
+    const std::optional<QString> picked = co_await picker->pickFiatCurrency(std::move(fa));
     if (!guard || !picked) co_return;
     const QString code = picked->toUpper();
     if (code == m_args.value.trimmed().toUpper()) co_return;

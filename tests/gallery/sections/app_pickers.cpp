@@ -17,10 +17,10 @@ DictItem item(const char* id, const char* name, QList<DictItem> children = {}) {
 void registerDicts(QObject* owner) {
     if (tryFind<DictService>()) return;
     auto* fake = new test::FakeDictService;
-    fake->put(DictTree{QStringLiteral("apps_category"), 1, 2,
+    fake->put(DictTree{QStringLiteral("apps_category"), QStringLiteral("1"), 2,
                        {item("food", "Food", {item("cafe", "Cafés"), item("bakery", "Bakeries")}),
                         item("travel", "Travel"), item("tools", "Tools")}});
-    fake->put(DictTree{QStringLiteral("shop_kind"), 1, 3,
+    fake->put(DictTree{QStringLiteral("shop_kind"), QStringLiteral("1"), 3,
                        {item("retail", "Retail",
                              {item("grocery", "Grocery", {item("fruit", "Fruit"), item("dairy", "Dairy")}),
                               item("fashion", "Fashion")}),

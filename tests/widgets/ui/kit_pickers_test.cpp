@@ -281,7 +281,7 @@ DictItem item(const char* id, const char* name, QList<DictItem> children = {}) {
 TEST_F(PickersTest, DictFieldLoadsByNameAndPicksCodes) {
     test::FakeDictService dicts;
     Registry::instance().bind<DictService>(&dicts);
-    dicts.put(DictTree{QStringLiteral("kind"), 1, 3,
+    dicts.put(DictTree{QStringLiteral("kind"), QStringLiteral("1"), 3,
                        {item("retail", "Retail", {item("grocery", "Grocery", {item("fruit", "Fruit")}), item("fashion", "Fashion")}),
                         item("service", "Services")}});
     QStringList changed;
@@ -316,7 +316,7 @@ TEST_F(PickersTest, DictFieldLoadsByNameAndPicksCodes) {
 TEST_F(PickersTest, DictSheetAndChipsFollowTheDictionary) {
     test::FakeDictService dicts;
     Registry::instance().bind<DictService>(&dicts);
-    dicts.put(DictTree{QStringLiteral("cat"), 1, 2, {item("food", "Food", {item("cafe", "Cafés")}), item("tools", "Tools")}});
+    dicts.put(DictTree{QStringLiteral("cat"), QStringLiteral("1"), 2, {item("food", "Food", {item("cafe", "Cafés")}), item("tools", "Tools")}});
     // A short flat list opens the sheet, which takes a newer dictionary in place.
     std::optional<std::optional<QString>> got;
     const DictOptionArgs whole;
@@ -331,7 +331,7 @@ TEST_F(PickersTest, DictSheetAndChipsFollowTheDictionary) {
     auto task = sheetPick();
     ASSERT_NE(find(QStringLiteral("dict-sheet-list")), nullptr);
     EXPECT_EQ(find(QStringLiteral("dict-opt-tea")), nullptr);
-    dicts.put(DictTree{QStringLiteral("cat"), 2, 2,
+    dicts.put(DictTree{QStringLiteral("cat"), QStringLiteral("2"), 2,
                        {item("food", "Food", {item("cafe", "Cafés"), item("tea", "Tea houses")}), item("tools", "Tools")}});
     settle();
     ASSERT_NE(find(QStringLiteral("dict-opt-tea")), nullptr);
@@ -357,7 +357,7 @@ TEST_F(PickersTest, DictSheetAndChipsFollowTheDictionary) {
 }
 
 TEST_F(PickersTest, DrillFieldShowsThePathAndOpensAtTheParent) {
-    const DictTree tree{QStringLiteral("kind"), 1, 3,
+    const DictTree tree{QStringLiteral("kind"), QStringLiteral("1"), 3,
                         {item("retail", "Retail", {item("grocery", "Grocery", {item("fruit", "Fruit")})}), item("service", "Services")}};
     QStringList picked;
     auto* none = new AppDictDrillField({QStringLiteral("kind"), QString(), [&](const QString& c) { picked << c; }}, tree, m_central);
@@ -415,7 +415,7 @@ TEST_F(PickersTest, CountryFieldTextsAndUnchangedSets) {
     a.values = {QStringLiteral("SG"), QStringLiteral("MY")};
     a.onChangedMulti = [&](const QStringList&) { ++calls; };
     AppCountryField field(a);
-    EXPECT_EQ(field.text(), QStringLiteral("Singapore  (SG), Malaysia  (MY)"));
+    EXPECT_EQ(field.text(), QStringLiteral("Republic of Singapore  (SG), Malaysia  (MY)"));
     auto task = field.pick();
     ASSERT_NE(page(), nullptr);
     EXPECT_EQ(page()->objectName(), QStringLiteral("country-multi-pick-page"));

@@ -127,6 +127,7 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
     reg.bind<RootNavigator>(window, {}, true, window);
     // The kit's country fields open their picker above every shell.
     reg.put<CountryPicker>(std::make_unique<CountryPickService>(), {}, true);
+    reg.put<FiatPicker>(std::make_unique<FiatPickService>(), {}, true);
     reg.bind<OverlayHost>(window->overlay(), {}, true);
     reg.bind<PageViewHost>(window->pages(), {}, true);
     // needs: the window's overlay for dialogs, toasts and the lock screen.

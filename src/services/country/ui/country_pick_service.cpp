@@ -62,4 +62,16 @@ QCoro::Task<std::optional<QStringList>> pickFiatCurrencies(FiatPickArgs args) {
     co_return out;
 }
 
+QCoro::Task<std::optional<QString>> FiatPickService::pickFiatCurrency(FiatPickArgs args) {
+    auto pick = zk::pickFiatCurrency(std::move(args));
+    std::optional<QString> out = co_await pick;
+    co_return out;
+}
+
+QCoro::Task<std::optional<QStringList>> FiatPickService::pickFiatCurrencies(FiatPickArgs args) {
+    auto pick = zk::pickFiatCurrencies(std::move(args));
+    std::optional<QStringList> out = co_await pick;
+    co_return out;
+}
+
 }  // namespace zk

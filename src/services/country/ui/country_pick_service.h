@@ -17,6 +17,13 @@ public:
     QCoro::Task<std::optional<CountryLang>> pickCountry(CountryPickArgs args) override;
 };
 
+// The currency pick page as the kit's fields open it.
+class FiatPickService : public FiatPicker {
+public:
+    QCoro::Task<std::optional<QString>> pickFiatCurrency(FiatPickArgs args) override;
+    QCoro::Task<std::optional<QStringList>> pickFiatCurrencies(FiatPickArgs args) override;
+};
+
 // The chosen code, none when the user leaves.
 QCoro::Task<std::optional<QString>> pickFiatCurrency(FiatPickArgs args);
 // The checked codes, none when the user leaves with back.
