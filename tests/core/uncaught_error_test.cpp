@@ -1,5 +1,7 @@
 #include "core/uncaught_error.h"
 
+#include "core/async_util.h"
+
 #include "support/log_capture.h"
 #include "support/snackbar_recorder.h"
 #include "support/test_util.h"
@@ -46,8 +48,9 @@ TEST(UncaughtErrorTest, ScrubMasksWhatMayBeSecret) {
     for (const auto& c : cases) EXPECT_EQ(UncaughtError::scrub(c.text), c.scrubbed) << c.text.toStdString();
 }
 
-QCoro::Task<> failAfter(QObject* trigger, QString message) {
-    co_await qCoro(trigger, &QObject::objectNameChanged);
+// A public signal: awaiting a private one trips UBSan inside the toolkit's headers.
+QCoro::Task<> failAfter(FlightSignal* trigger, QString message) {
+    co_await qCoro(trigger, &FlightSignal::done);
     throw std::runtime_error(message.toStdString());
 }
 
@@ -61,10 +64,10 @@ TEST(UncaughtErrorTest, AnErrorOfATaskNobodyAwaitsIsReportedOnce) {
     {
         // It fails later, from the event loop, long after its starter returned.
         Reports reports;
-        QObject trigger;
+        FlightSignal trigger;
         runDetached(failAfter(&trigger, QStringLiteral("lost ") + kSecret), QStringLiteral("Loader"));
         EXPECT_TRUE(reports.toasts.isEmpty());
-        trigger.setObjectName(QStringLiteral("go"));
+        Q_EMIT trigger.done();
         ASSERT_TRUE(test::spinUntil([&] { return !reports.toasts.isEmpty(); }));
         QCoreApplication::processEvents();
         EXPECT_EQ(reports.toasts, QStringList{expectedToast});

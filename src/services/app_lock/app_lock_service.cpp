@@ -96,6 +96,7 @@ QCoro::Task<> AppLockService::load() {
 QCoro::Task<> AppLockService::loadGeneration(int generation) {
     QPointer guard = this;
     auto store = m_store;  // keeps the store alive while we wait
+    auto bioSource = m_bio;  // the service may be gone when the reads come back
     try {
         if (!store) throw SecureStoreError("no secure storage", true);
         auto passTask = store->read(ald::kPass);
@@ -108,7 +109,7 @@ QCoro::Task<> AppLockService::loadGeneration(int generation) {
         const auto wrong = co_await wrongTask;
         // Without a biometric store a stored switch means nothing.
         std::optional<QString> bio;
-        if (m_bio->supported()) {
+        if (bioSource && bioSource->supported()) {
             auto bioTask = store->read(ald::kBio);
             bio = co_await bioTask;
         }

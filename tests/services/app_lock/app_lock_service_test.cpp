@@ -1,5 +1,6 @@
 #include "services/app_lock/app_lock_service.h"
 
+#include "core/async_util.h"
 #include "core/net/app_lifecycle.h"
 #include "platform/keys/key_bytes.h"
 #include "platform/secure_store/secure_store.h"
@@ -9,6 +10,8 @@
 
 #include <QCryptographicHash>
 #include <QSignalSpy>
+
+#include <qcoro/qcorosignal.h>
 
 #include <gtest/gtest.h>
 
@@ -168,6 +171,31 @@ TEST_F(AppLockServiceTest, StoreFailuresAreNotCountedAsWrongEntries) {
     EXPECT_ANY_THROW(test::await(service->enter(QStringLiteral("right"))));
     EXPECT_EQ(service->wrongEntries(), 0);
     EXPECT_TRUE(service->hasPin());
+}
+
+// Reads answer only when the test lets them, from the event loop.
+class HeldSecureStore : public MemorySecureStore {
+public:
+    QCoro::Task<std::optional<QString>> read(QString key) override {
+        co_await qCoro(&release, &FlightSignal::done);
+        auto inner = MemorySecureStore::read(std::move(key));
+        co_return co_await inner;
+    }
+    FlightSignal release;
+};
+
+TEST_F(AppLockServiceTest, AServiceGoneWhileItsLoadWaitsIsNotTouched) {
+    auto held = std::make_shared<HeldSecureStore>();
+    auto service = std::make_unique<AppLockService>(held, test::fastAppLockKdf());
+    auto load = service->load();
+    bool ended = false;
+    load.then([&] { ended = true; });
+    service.reset();
+    // Each read resumes the load once; none may reach the destroyed service.
+    EXPECT_TRUE(test::spinUntil([&] {
+        Q_EMIT held->release.done();
+        return ended;
+    }));
 }
 
 TEST_F(AppLockServiceTest, UnreadableStoreMakesTheLockUnavailable) {

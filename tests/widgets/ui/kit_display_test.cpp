@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <cmath>
 #include <limits>
 
@@ -108,7 +110,9 @@ TEST(AppStarRatingTest, InputPicksWholeStarsByTapAndDrag) {
     for (const auto& t : taps) {
         picked.clear();
         QTest::mouseClick(&row, Qt::LeftButton, {}, QPoint(t.x, 24));
-        EXPECT_EQ(picked, t.calls) << t.x;
+        // As vectors: the toolkit's own comparison of two empty lists trips UBSan.
+        EXPECT_EQ(std::vector<int>(picked.begin(), picked.end()), std::vector<int>(t.calls.begin(), t.calls.end()))
+            << t.x;
     }
 
     // A drag inside one cell reports once; beyond the last star it picks the last.
