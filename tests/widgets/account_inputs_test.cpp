@@ -1,5 +1,6 @@
 // The account-name input's detection, validation, prefilling and country
 // choice, and the password field's rules and hashing.
+#include "core/async_util.h"
 #include "core/controller/base_controller.h"
 #include "core/registry.h"
 #include "core/text/country_code_source.h"
@@ -279,12 +280,12 @@ TEST(UserNameControllerTest, CountryChoiceSetsTheCodeAndRevalidates) {
 class GatedServer : public CountryCodeSource {
 public:
     QCoro::Task<Reply<QString>> countryCodeAt(std::optional<GeoPosition>) override {
-        co_await qCoro(&gate, &QObject::objectNameChanged);
+        co_await qCoro(&gate, &FlightSignal::done);
         Reply<QString> r;
         r.value = QStringLiteral("MY");
         co_return r;
     }
-    QObject gate;
+    FlightSignal gate;  // a public signal: awaiting a private one trips UBSan in the toolkit's headers
 };
 
 // Picks at once and leaves the preparation running.
@@ -318,7 +319,7 @@ TEST(UserNameControllerTest, AGuessArrivingAfterAPickNeverReplacesIt) {
     test::await(u.onChooseCountry());
     EXPECT_EQ(u.telCode().get(), QStringLiteral("+65"));
     ASSERT_TRUE(eager->pending.has_value());
-    server.gate.setObjectName(QStringLiteral("open"));  // the guess ("+60") arrives now
+    Q_EMIT server.gate.done();  // the guess ("+60") arrives now
     test::await(std::move(*eager->pending));
     EXPECT_EQ(u.telCode().get(), QStringLiteral("+65"));
     Registry::instance().remove<CountryPicker>();

@@ -38,7 +38,8 @@ QCoro::Task<Reply<QString>> WalletLoginRepository::start() {
     auto call = post(QStringLiteral("/auth/wallet/start"), wallet_login_repository_detail::platformOnly());
     const Result result = co_await call;
     auto out = Reply<QString>::of(result, [](const std::optional<Json>& value) -> std::optional<QString> {
-        const Json& handle = json_read::at(value.value_or(Json()), "handle");
+        const Json reply = value.value_or(Json());  // the field refers into it
+        const Json& handle = json_read::at(reply, "handle");
         if (!handle.is_string() || handle.get<std::string>().empty()) return std::nullopt;
         return toQString(handle.get<std::string>());
     });
