@@ -1,27 +1,9 @@
-// The step-up verification a page asks for when the server answers a
-// sensitive call with a verification plan instead of a success. The
-// authentication services register the implementation; without one the page
-// shows the server's message.
+// The stand-in for the step-up verifier while none is registered.
 #pragma once
 
-#include "services/step_up/step_up_request.h"
-
-#include <qcoro/qcorotask.h>
+#include "services/step_up/step_up_verifier.h"
 
 namespace zk {
-
-class StepUpVerifier {
-public:
-    using Completion = StepUpCompletion;
-
-    virtual ~StepUpVerifier() = default;
-    // True while a step-up dialog is open; a second one is not stacked on it.
-    virtual bool dialogOpen() const = 0;
-    // Shows the dialog for the plan and posts the same path and data again until
-    // the server accepts; then closes and runs onSuccess. Completes when the
-    // dialog has closed.
-    virtual QCoro::Task<> showValidate(StepUpRequest request, Completion onSuccess) = 0;
-};
 
 // The stand-in while no verifier is registered: the refused reply's message as
 // a failure snackbar.
