@@ -98,8 +98,71 @@ QString Locales::builtinAssetPath(const QString& code) {
 
 QString Locales::resourcePath(const QString& assetPath) { return QStringLiteral(":/") + assetPath; }
 
-std::optional<LangPack> Locales::decodePack(const QByteArray& json, bool strict) {
-    if (strict && json.size() > kMaxPackBytes) return std::nullopt;
+namespace locales_detail {
+
+// Reads a pack's flat object straight into the table. The document model keeps
+// keys in order and looks each new key up in a list, which grows with the
+// square of the pack; a pack needs neither. Stops at the first nested value,
+// which the caller reads the slow way.
+class PackReader {
+public:
+    using number_integer_t = Json::number_integer_t;
+    using number_unsigned_t = Json::number_unsigned_t;
+    using number_float_t = Json::number_float_t;
+    using string_t = Json::string_t;
+    using binary_t = Json::binary_t;
+
+    explicit PackReader(LangPack& pack) : m_pack(pack) {}
+
+    bool null() { return m_strict ? false : put(QString()); }
+    bool boolean(bool v) { return put(v ? QStringLiteral("true") : QStringLiteral("false")); }
+    bool number_integer(number_integer_t v) { return put(QString::number(v)); }
+    bool number_unsigned(number_unsigned_t v) { return put(QString::number(v)); }
+    bool number_float(number_float_t v, const string_t&) { return put(jsonText(Json(v))); }
+    bool string(string_t& v) { return put(QString::fromStdString(v)); }
+    bool binary(binary_t&) { return false; }
+    bool key(string_t& v) {
+        m_key = QString::fromStdString(v);
+        return true;
+    }
+    bool start_object(std::size_t) {
+        if (m_depth++ == 0) return true;
+        m_nested = true;
+        return false;
+    }
+    bool end_object() {
+        --m_depth;
+        return true;
+    }
+    bool start_array(std::size_t) {
+        m_nested = m_depth > 0;
+        return false;
+    }
+    bool end_array() { return false; }
+    template <typename Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception&) {
+        return false;
+    }
+
+    void setStrict(bool strict) { m_strict = strict; }
+    bool nested() const { return m_nested; }
+
+private:
+    bool put(QString text) {
+        if (m_depth != 1) return false;  // a bare value is no pack
+        m_pack.insert(m_key, std::move(text));
+        return true;
+    }
+
+    LangPack& m_pack;
+    QString m_key;
+    int m_depth = 0;
+    bool m_strict = false;
+    bool m_nested = false;
+};
+
+// The document-model reading, for a pack with nested values (written as JSON text).
+std::optional<LangPack> decodeNestedPack(const QByteArray& json) {
     auto parsed = parseJson(json);
     if (!parsed || !parsed->is_object()) return std::nullopt;
     LangPack pack;
@@ -109,12 +172,26 @@ std::optional<LangPack> Locales::decodePack(const QByteArray& json, bool strict)
         QString text;
         if (v.is_string() || v.is_number() || v.is_boolean()) {
             text = jsonText(v);
-        } else if (strict) {
-            return std::nullopt;
-        } else {
-            text = v.is_null() ? QString() : QString::fromStdString(v.dump());
+        } else if (!v.is_null()) {
+            text = QString::fromStdString(v.dump());
         }
         pack.insert(QString::fromStdString(it.key()), text);
+    }
+    return pack;
+}
+
+}  // namespace locales_detail
+
+std::optional<LangPack> Locales::decodePack(const QByteArray& json, bool strict) {
+    if (strict && json.size() > kMaxPackBytes) return std::nullopt;
+    LangPack pack;
+    locales_detail::PackReader reader(pack);
+    reader.setStrict(strict);
+    const char* first = json.constData();
+    const bool ok = Json::sax_parse(first, first + json.size(), &reader);
+    if (!ok) {
+        if (strict || !reader.nested()) return std::nullopt;
+        return locales_detail::decodeNestedPack(json);
     }
     if (strict && pack.isEmpty()) return std::nullopt;
     return pack;

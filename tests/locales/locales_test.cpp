@@ -282,6 +282,36 @@ TEST_F(LocalesTest, UnreadableStoredPackIsRemovedWithItsMetadata) {
     EXPECT_FALSE(Locales::decodePack(deep, true).has_value());
 }
 
+TEST(LangPackDecode, FlatPacksAndTheirFailures) {
+    struct Case {
+        const char* json;
+        bool strict;
+        std::optional<LangPack> want;
+    };
+    const LangPack scalars{{"a", "x"}, {"n", "42"}, {"f", "1.5"}, {"b", "true"}, {"u", "18446744073709551615"}};
+    const Case cases[] = {
+        {R"({"a":"x","n":42,"f":1.5,"b":true,"u":18446744073709551615})", true, scalars},
+        {R"({"a":"x","n":42,"f":1.5,"b":true,"u":18446744073709551615})", false, scalars},
+        {R"({"a":"first","a":"last"})", true, LangPack{{"a", "last"}}},
+        {R"({"a":null})", false, LangPack{{"a", QString()}}},
+        {R"({"a":null})", true, std::nullopt},
+        {R"({"a":{"y":1,"x":[2]},"b":"t"})", false, LangPack{{"a", R"({"y":1,"x":[2]})"}, {"b", "t"}}},
+        {R"({"a":{"y":1},"b":"t"})", true, std::nullopt},
+        {R"({"a":[1]})", true, std::nullopt},
+        {R"({})", true, std::nullopt},
+        {R"({})", false, LangPack{}},
+        {R"(["a"])", false, std::nullopt},
+        {R"("a")", false, std::nullopt},
+        {R"({"a":"x",})", false, std::nullopt},
+        {R"({"a":"x"} trailing)", false, std::nullopt},
+        {"", false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.json) + (c.strict ? " strict" : " lenient"));
+        EXPECT_EQ(Locales::decodePack(QByteArray(c.json), c.strict), c.want);
+    }
+}
+
 TEST_F(LocalesTest, SavedPackWithoutTagHasNoEtag) {
     Locales& loc = make();
     ASSERT_TRUE(loc.saveDownloaded("th_TH", {{"cancel", "ยกเลิก"}}, ""));

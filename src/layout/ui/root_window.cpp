@@ -6,7 +6,6 @@
 #include "core/router/router.h"
 #include "core/registry.h"
 #include "core/translator.h"
-#include "themes/themes.h"
 #include "layout/ui/page_view_host.h"
 #include "layout/ui/shell_outlet.h"
 #include "widgets/ui/drawer_widget.h"
@@ -57,9 +56,6 @@ RootWindow::RootWindow(Router* router, AreaWrapper areaWrapper, QWidget* parent)
     setCentralWidget(m_central);
     m_overlay = new OverlayHost(m_central);
 
-    applyTheme();
-    if (Themes* themes = tryFind<Themes>()) themes->current().changes(this, [this](Skins) { applyTheme(); });
-
     if (m_router) connect(m_router, &Router::changed, this, &RootWindow::refresh);
     qApp->installEventFilter(this);
     resize(1080, 760);
@@ -83,16 +79,6 @@ RootWindow::~RootWindow() {
         Q_EMIT p->signal.done();
     }
     QTimer::singleShot(0, qApp, [open] {});
-}
-
-// The light theme mode throughout: a dark skin is a theme of its own.
-void RootWindow::applyTheme() {
-    Themes* themes = tryFind<Themes>();
-    if (!themes) return;
-    const ThemeData& data = themes->presentTheme();
-    QApplication::setPalette(data.palette);
-    QApplication::setFont(data.font());
-    qApp->setStyleSheet(data.styleSheet);
 }
 
 void RootWindow::addFloatingLayer(QWidget* layer, bool hideDuringVideo) {

@@ -72,7 +72,6 @@ protected:
 
 private:
     struct Plain;
-    void applyTheme();
     void build();
     void closePlain(Plain* plain, std::any result);
 

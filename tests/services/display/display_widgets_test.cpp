@@ -110,21 +110,32 @@ protected:
 
 TEST_F(ThemeApplierTest, AppliesThePresentSkinAndFollowsSwitches) {
     auto* themes = Registry::instance().put(std::make_unique<Themes>(), {}, true);
-    ThemeApplier applier(*themes);
+    Rx<QString> language{QStringLiteral("en_US")};
+    ThemeApplier applier(*themes, language);
     EXPECT_EQ(QApplication::palette().color(QPalette::Window).rgba(), 0xFFFFFFFFu);
     EXPECT_EQ(qApp->styleSheet(), themeDataOf(Skins::light).styleSheet);
+    // Outside Chinese only the platform's family: the system's matching finds
+    // fallbacks when a character needs one.
+    const QStringList plain = QApplication::font().families();
+    EXPECT_EQ(plain, appliedFontFamilies(QStringLiteral("en_US")));
+    for (const QString& cjk : themeFontFamilies()) EXPECT_FALSE(plain.contains(cjk)) << cjk.toStdString();
+
+    // A Chinese interface adds the Chinese fallbacks in order, after the platform's family.
+    language.set(QStringLiteral("zh_CN"));
     const QStringList families = QApplication::font().families();
     const QStringList fallbacks = themeFontFamilies();
-    // The platform's family first, then the Chinese fallbacks in order.
     ASSERT_GE(families.size(), fallbacks.size());
     EXPECT_EQ(families.mid(families.size() - fallbacks.size()), fallbacks);
-    EXPECT_EQ(families, appliedFontFamilies());
+    EXPECT_EQ(families, appliedFontFamilies(QStringLiteral("zh_CN")));
 
     themes->updateTheme(Skins::dark);
     EXPECT_EQ(QApplication::palette().color(QPalette::Window).rgba(), 0xFF2C2C2Cu);
     EXPECT_EQ(qApp->styleSheet(), themeDataOf(Skins::dark).styleSheet);
     // Applying again does not pile up families.
     EXPECT_EQ(QApplication::font().families(), families);
+
+    language.set(QStringLiteral("en_US"));
+    EXPECT_EQ(QApplication::font().families(), plain);
 }
 
 }  // namespace zk::display_test

@@ -31,6 +31,7 @@
 #include "services/display/ui/content_width_scope.h"
 #include "services/display/ui/desktop_privacy_mask.h"
 #include "services/display/ui/text_scale_scope.h"
+#include "locales/locales.h"
 #include "services/display/ui/theme_applier.h"
 #include "themes/themes.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
@@ -105,7 +106,7 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
 
     // The window's phase.
     Registry& reg = Registry::instance();
-    new ThemeApplier(find<Themes>(), qApp);
+    new ThemeApplier(find<Themes>(), find<Locales>().present(), qApp);
     find<AppLifecycle>().attach(qApp);
 
     // Areas that own a part of a shell fill it before the first shell is built.
