@@ -20,6 +20,9 @@
 #include <qcoro/qcorotask.h>
 
 #include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -153,18 +156,68 @@ void peakMemoryOfStreamedDownload() {
                 int(r.status), qint64(r.received), peak, rssBefore, peak - rssBefore);
 }
 
-}  // namespace
+// Five repetitions of each, interleaved in random order, on wall time: the
+// service seals and opens on worker threads, whose time the calling thread's
+// CPU clock does not see.
+constexpr int kRepetitions = 5;
+BENCHMARK(rawSeal)->Arg(1 << 20)->Arg(50 << 20)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRepetitions);
+BENCHMARK(seal)->Arg(1 << 20)->Arg(50 << 20)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRepetitions);
+BENCHMARK(sealAndPut)->Arg(1 << 20)->Arg(50 << 20)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRepetitions);
+BENCHMARK(rawOpen)->Arg(1 << 20)->Arg(50 << 20)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRepetitions);
+BENCHMARK(openSealed)->Arg(1 << 20)->Arg(50 << 20)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRepetitions);
 
-BENCHMARK(rawSeal)->Arg(1 << 20)->Arg(50 << 20)->Unit(benchmark::kMillisecond);
-BENCHMARK(seal)->Arg(1 << 20)->Arg(50 << 20)->Unit(benchmark::kMillisecond);
-BENCHMARK(sealAndPut)->Arg(1 << 20)->Arg(50 << 20)->Unit(benchmark::kMillisecond);
-BENCHMARK(rawOpen)->Arg(1 << 20)->Arg(50 << 20)->Unit(benchmark::kMillisecond);
-BENCHMARK(openSealed)->Arg(1 << 20)->Arg(50 << 20)->Unit(benchmark::kMillisecond);
+// Keeps each benchmark's median wall time per iteration for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred) {
+                m_wall[run.run_name.function_name + "/" + run.run_name.args] = run.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void printRatios() const {
+        std::printf("\nratios (median wall time per iteration):\n");
+        for (const char* size : {"1048576", "52428800"}) {
+            const std::string label = std::string(size) == "1048576" ? "1 MiB" : "50 MiB";
+            ratio("seal " + label, std::string("seal/") + size, std::string("rawSeal/") + size, 1.25);
+            ratio("openSealed " + label, std::string("openSealed/") + size, std::string("rawOpen/") + size, 1.25);
+            ratio("seal + PUT to loopback " + label, std::string("sealAndPut/") + size, std::string("rawSeal/") + size, 0);
+        }
+    }
+
+private:
+    void ratio(const std::string& what, const std::string& name, const std::string& base, double goal) const {
+        const auto a = m_wall.find(name);
+        const auto b = m_wall.find(base);
+        if (a == m_wall.end() || b == m_wall.end() || b->second <= 0) return;
+        const double r = a->second / b->second;
+        if (goal > 0) {
+            std::printf("  %-32s %7.2fx  (goal <= %.2fx)  %s\n", what.c_str(), r, goal, r <= goal ? "met" : "MISSED");
+        } else {
+            std::printf("  %-32s %7.2fx  (the transfer, no goal)\n", what.c_str(), r);
+        }
+    }
+
+    std::map<std::string, double> m_wall;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = int(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
     benchmark::Shutdown();
     peakMemoryOfStreamedDownload();
     return 0;
