@@ -14,4 +14,4 @@ if [ -z "${ZK_NO_PEER:-}" ] && [ -x build/tests/peer/zemko-peer ]; then
   trap '[ -n "$peer_pid" ] && kill "$peer_pid" 2>/dev/null || true' EXIT
   trap 'exit 130' INT TERM
 fi
-build/src/app/zemko "$@"
+build/src/zemko "$@"
