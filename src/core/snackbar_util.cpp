@@ -3,6 +3,7 @@
 #include "core/registry.h"
 
 #include <QDebug>
+#include <QVariant>
 
 namespace zk {
 
