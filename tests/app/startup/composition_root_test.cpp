@@ -239,7 +239,8 @@ TEST_F(CompositionRootTest, HomeBarComesFromTheServerAndLandsOnItsFirstTab) {
     Registry::instance().bind<SessionGateway>(&signedIn);
     ShellParts parts;
     fillHomeBarParts(parts);
-    ASSERT_TRUE(parts.home.firstTab && parts.home.bar && parts.home.centreFab);
+    ASSERT_TRUE(parts.home.firstTab && parts.home.bar && parts.home.centreFab && parts.pay.scanShown);
+    EXPECT_TRUE(parts.pay.scanShown());
     EXPECT_EQ(parts.home.firstTab(), QStringLiteral("/home/dashboard"));  // nothing held yet
     ASSERT_TRUE(test::await(service.refresh(3)));
     EXPECT_EQ(home.count(QStringLiteral("/user/home/get")), 1);

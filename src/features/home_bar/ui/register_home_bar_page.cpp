@@ -32,6 +32,8 @@ void fillHomeBarParts(ShellParts& parts) {
     parts.home.bar = [](QWidget* parent, QWidget* centre) -> QWidget* {
         return new HomeBarWidget(find<HomeBarService>(), qobject_cast<HomeBarCenterFab*>(centre), parent);
     };
+    // The pay bar shows its own scan entry only while the home bar could show one.
+    parts.pay.scanShown = &HomeBarService::scanShown;
     parts.home.firstTab = [] {
         HomeBarService& service = find<HomeBarService>();
         return HomeBarService::firstTabRoute(service.planFor(register_home_bar_page_detail::windowType()));

@@ -1,6 +1,6 @@
-// The home bar's parts of the home shell (the bar, its centre button and the
-// first tab) and the editor's page "/main/home_bar". Both need the registered
-// HomeBarService.
+// The home bar's parts of the shells (the bar, its centre button, the first
+// tab, the pay bar's scan test) and the editor's page "/main/home_bar". Both
+// need the registered HomeBarService.
 #pragma once
 
 namespace zk {

@@ -1,5 +1,7 @@
 #include "features/home_bar/home_bar_controller.h"
+#include "features/home_bar/ui/home_bar_add_sheet.h"
 #include "features/home_bar/ui/home_bar_view.h"
+#include "widgets/ui/overlay/overlay_host.h"
 #include "features/home_bar/ui/home_bar_widget.h"
 #include "layout/page_chrome.h"
 #include "services/home_bar/home_bar_fixture.h"
@@ -9,6 +11,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -123,6 +126,46 @@ TEST_F(HomeBarUiTest, EditorShowsRowsBadgesAndDisablesEverythingWhileBusy) {
     EXPECT_EQ(desc->text(), QStringLiteral("home_bar_center_even"));
     EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("home_bar_count"))->text(),
               QStringLiteral("home_bar_count(max=11,n=2)"));
+}
+
+TEST_F(HomeBarUiTest, AddSheetAddsAServiceOrSaysWhyItCannot) {
+    home.putBar(QStringLiteral("1001"), kPc, userBar({44, 46}, 2));
+    QWidget window;
+    window.resize(800, 600);
+    auto* central = new QWidget(&window);
+    central->resize(800, 600);
+    window.show();
+    auto* host = new OverlayHost(central);
+    // Answers the sheet once it shows: taps the row when it is enabled, else closes.
+    QStringList seen;
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* row = window.findChild<QToolButton*>(QStringLiteral("home_bar_add_to_home"));
+        if (!row || !row->isVisible()) return;
+        seen << (row->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled"));
+        if (row->isEnabled()) {
+            row->click();
+        } else if (auto* close = window.findChild<QAbstractButton*>(QStringLiteral("app_form_sheet_close"))) {
+            close->click();
+        }
+    });
+    answer.start();
+    auto ask = [&](qint64 id, bool miniApp = false) {
+        await(openHomeBarAddSheet(central, HomeBarAddEntry{id, QStringLiteral("Settings"), miniApp}, service.get(), host));
+        QCoreApplication::processEvents();
+    };
+    ask(60);
+    EXPECT_EQ(seen, QStringList{QStringLiteral("enabled")});
+    EXPECT_EQ(home.bar(QStringLiteral("1001"), kPc)["items"].dump(), "[44,46,60]");
+    EXPECT_EQ(toasts.last(), QStringLiteral("1|home_bar_added"));
+    ask(44);  // already there: the row is off
+    EXPECT_EQ(seen.last(), QStringLiteral("disabled"));
+    seen.clear();
+    ask(77);      // nothing to show
+    ask(100001, true);  // mini-apps never
+    EXPECT_TRUE(seen.isEmpty());
+    EXPECT_EQ(home.count(QStringLiteral("/user/home/set")), 1);
 }
 
 }  // namespace
