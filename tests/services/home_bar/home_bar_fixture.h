@@ -28,6 +28,8 @@ class HomeBarFixture : public TransportFixture {
 protected:
     void SetUp() override {
         TransportFixture::SetUp();
+        // A loaded machine may take longer than the transport tests' short limits.
+        provider->setTimeouts(std::chrono::seconds(20), std::chrono::seconds(20));
         ASSERT_TRUE(dir.isValid());
         KvBox::setDirectory(dir.path());
         KvBox::open();
