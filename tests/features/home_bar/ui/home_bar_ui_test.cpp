@@ -67,14 +67,14 @@ TEST_F(HomeBarUiTest, BarSplitsAroundTheCentreButtonAndFollowsTheConfiguration) 
     ASSERT_TRUE(fab->button());
     EXPECT_EQ(fab->button()->objectName(), QStringLiteral("home_bar_center_3"));
     EXPECT_EQ(fab->parentWidget(), bar->bar()->gap());
-    window.grab().save(shotPath(QStringLiteral("home_bar_split.png")));
+    window.grab().save(shotPath(QStringLiteral("home_bar_split")));
 
     // The server's bar arrives: four cells stand in one row, no centre button.
     home.putBar(QStringLiteral("1001"), kPc, userBar({46, 45, 44, 49}, 2));
     settle(1);
     EXPECT_TRUE(spinUntil([&] { return barKeys(*bar) == QStringLiteral("46,45,44,49"); }));
     EXPECT_FALSE(fab->button());
-    window.grab().save(shotPath(QStringLiteral("home_bar_row.png")));
+    window.grab().save(shotPath(QStringLiteral("home_bar_row")));
 }
 
 TEST_F(HomeBarUiTest, EditorShowsRowsBadgesAndDisablesEverythingWhileBusy) {
@@ -112,7 +112,7 @@ TEST_F(HomeBarUiTest, EditorShowsRowsBadgesAndDisablesEverythingWhileBusy) {
     EXPECT_EQ(add->property("mark").toString(), QStringLiteral("home_bar_add_60"));
     EXPECT_EQ(view.findChild<QToolButton*>(QStringLiteral("home_bar_add_row_44"))->property("mark").toString(),
               QStringLiteral("home_bar_in_44"));
-    view.grab().save(shotPath(QStringLiteral("home_bar_editor.png")));
+    view.grab().save(shotPath(QStringLiteral("home_bar_editor")));
 
     // Removing one leaves two cells: the switch turns off and says why.
     static_cast<QAbstractButton*>(find(QStringLiteral("home_bar_remove_44")))->click();
