@@ -213,6 +213,7 @@ constexpr const char* kRoutePaths[] = {
     "/main/system",
     "/main/scan_result",
     "/main/device_info",
+    "/main/home_bar",
     "/authenticator",
     "/totp_scan",
     "/feature_off",

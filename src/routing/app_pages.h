@@ -37,6 +37,7 @@ enum class RouteId {
     mainSystem,
     mainScanResult,
     mainDeviceInfo,
+    mainHomeBar,
     authenticator,
     totpScan,
     featureOff,

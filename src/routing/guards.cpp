@@ -55,19 +55,34 @@ QString GlobalRouteTracker::redirect(const QString& location) {
     return location;
 }
 
-QString GuestRoutes::pathOf(const QString& location) { return locationPath(location); }
+QString GuestRoutes::pathOf(const QString& location) {
+    // The fragment goes first: a "?" inside it starts no query.
+    const int hash = location.indexOf(QLatin1Char('#'));
+    const QString noFragment = hash < 0 ? location : location.left(hash);
+    const int q = noFragment.indexOf(QLatin1Char('?'));
+    return q < 0 ? noFragment : noFragment.left(q);
+}
+
+bool GuestRoutes::isGuide(const QString& location) {
+    const QString path = pathOf(location);
+    return path == QLatin1String("/guide") || path.startsWith(QLatin1String("/guide/"));
+}
+
+bool GuestRoutes::isShopOpen(const QString& location) {
+    static const QSet<QString> open = {
+        QStringLiteral("/guest"),      QStringLiteral("/shop/home"),    QStringLiteral("/shop/search"),
+        QStringLiteral("/shop/browse"), QStringLiteral("/shop/store"),   QStringLiteral("/shop/product"),
+        QStringLiteral("/shop/fav"),    QStringLiteral("/shop/checkout"),
+    };
+    return open.contains(pathOf(location));
+}
 
 bool GuestRoutes::isHomeShop(const QString& location) { return pathOf(location) == QLatin1String("/shop/home"); }
 
 bool GuestRoutes::landable(const QString& location) {
-    static const QSet<QString> exact = {
-        QStringLiteral("/guest"),       QStringLiteral("/shop/home"),     QStringLiteral("/shop/search"),
-        QStringLiteral("/shop/browse"), QStringLiteral("/shop/store"),    QStringLiteral("/shop/product"),
-        QStringLiteral("/shop/fav"),    QStringLiteral("/shop/checkout"), QStringLiteral("/guide"),
-        QStringLiteral("/splash"),      QStringLiteral("/feature_off"),   QStringLiteral("/main/system"),
-    };
     const QString path = pathOf(location);
-    return exact.contains(path) || path.startsWith(QLatin1String("/guide/"));
+    return isShopOpen(path) || isGuide(path) || path == QLatin1String("/splash") ||
+           path == QLatin1String("/feature_off") || path == QLatin1String("/main/system");
 }
 
 QString GuestRoutes::guestRoot() {

@@ -5,8 +5,12 @@
 #include "core/router/route.h"
 #include "core/rx.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
+
+#include <optional>
+#include <vector>
 
 namespace zk {
 
@@ -25,6 +29,8 @@ public:
     explicit EnsureAuthMiddleware(QSet<QString> guestAllowed = {}) : m_guestAllowed(std::move(guestAllowed)) {}
     QString redirect(const QString& location) override;
     QString typeName() const override { return QStringLiteral("EnsureAuthMiddleware"); }
+    // Paths a guest may open under this guard.
+    const QSet<QString>& guestAllowed() const { return m_guestAllowed; }
 
 private:
     QSet<QString> m_guestAllowed;
@@ -51,12 +57,27 @@ public:
     QString typeName() const override { return QStringLiteral("GlobalRouteTracker"); }
 };
 
-// Where a signed-out user may land, and the guest root.
+// Where a signed-out user may land, the guest root, and which routes a deep
+// link or a return target may name (routing/startup_plan.cpp).
 struct GuestRoutes {
+    // The route cut before its first "#", then before its first "?".
     static QString pathOf(const QString& location);
+    static bool isGuide(const QString& location);
+    static bool isShopOpen(const QString& location);
     static bool isHomeShop(const QString& location);
     static bool landable(const QString& location);
     static QString guestRoot();
+
+    // Full path of every route of the tree to the guards that apply to it,
+    // a child's list being its parent's followed by its own. Built on first use.
+    static const QHash<QString, std::vector<RouteGuardPtr>>& table();
+    static bool isRegistered(const QString& location);
+    // A login guard applies and does not let guests through to this path.
+    static bool needsLogin(const QString& location);
+    // The trimmed text when it is a safe page to return to after login.
+    static std::optional<QString> returnTarget(const QString& text);
+    // The "then" parameter of the current route, none without one.
+    static std::optional<QString> currentThen();
 };
 
 // The landing location when the whole stack is replaced.

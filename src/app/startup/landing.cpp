@@ -44,7 +44,7 @@ QCoro::Task<> AuthLanding::startup() {
     }
     const StartupDecision d = StartupPlan::decide(GuestState::last(), hasAccounts, link, landing_detail::shopPreview());
     routes().pendingDeepLink = link;
-    if (d.gate) {
+    if (d.lock) {
         auto gate = startupGate();
         co_await gate;
         co_return;
@@ -134,13 +134,13 @@ QCoro::Task<> AuthLanding::restoreSession() {
         }
         const StartupLanding landing = StartupPlan::loggedInLanding(routes().pendingDeepLink);
         const AuthUiPorts& ui = session->uiPorts();
-        ui.goShell(landing.shellRoute);
+        ui.goShell(landing.route);
         session->pushSessionSettled(true);
         routes().pendingDeepLink.reset();
         routes().unlockForLogin = false;
         routes().unlockForLoginRoute.reset();
-        if (landing.pageOnTop) {
-            const QString page = *landing.pageOnTop;
+        if (landing.then) {
+            const QString page = *landing.then;
             auto frame = ui.afterFrame;
             auto push = ui.push;
             frame([frame, push, page] { frame([push, page] { push(page); }); });

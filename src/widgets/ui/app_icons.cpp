@@ -559,6 +559,232 @@ void draw(QPainter& p, AppIcon kind) {
             for (int r = 0; r < 3; ++r)
                 for (int c = 0; c < 3; ++c) p.drawRect(QRectF(4 + c * 6.5, 4 + r * 6.5, 3, 3));
             break;
+        case AppIcon::notifications: {
+            QPainterPath bell;
+            bell.moveTo(6, 17);
+            bell.lineTo(6, 11);
+            bell.cubicTo(6, 7, 8.5, 5, 12, 5);
+            bell.cubicTo(15.5, 5, 18, 7, 18, 11);
+            bell.lineTo(18, 17);
+            bell.closeSubpath();
+            p.drawPath(bell);
+            p.drawLine(QPointF(4, 17), QPointF(20, 17));
+            p.drawLine(QPointF(12, 3), QPointF(12, 5));
+            p.drawArc(QRectF(10, 18, 4, 3), 180 * 16, 180 * 16);
+            break;
+        }
+        case AppIcon::campaign:
+            p.drawPolygon(QPolygonF({QPointF(4, 10), QPointF(9, 10), QPointF(16, 5), QPointF(16, 19), QPointF(9, 14),
+                                     QPointF(4, 14)}));
+            p.drawLine(QPointF(7, 14), QPointF(8.5, 20));
+            p.drawLine(QPointF(19, 12), QPointF(21, 12));
+            p.drawLine(QPointF(18.5, 8), QPointF(20.5, 6.5));
+            p.drawLine(QPointF(18.5, 16), QPointF(20.5, 17.5));
+            break;
+        case AppIcon::payments:
+            p.drawRect(QRectF(2.5, 6, 16, 10));
+            p.drawEllipse(QPointF(10.5, 11), 2.5, 2.5);
+            p.drawPolyline(QPolygonF({QPointF(21.5, 9), QPointF(21.5, 19), QPointF(6, 19)}));
+            break;
+        case AppIcon::accountBalance:
+            p.drawPolygon(QPolygonF({QPointF(3, 9), QPointF(12, 4), QPointF(21, 9)}));
+            for (int x : {6, 10, 14, 18}) p.drawLine(QPointF(x, 11), QPointF(x, 17));
+            p.drawLine(QPointF(3, 20), QPointF(21, 20));
+            break;
+        case AppIcon::backup: {
+            QPainterPath cloud;
+            cloud.moveTo(7, 19);
+            cloud.cubicTo(2, 19, 2, 12, 6.5, 11.5);
+            cloud.cubicTo(7.5, 5, 16.5, 5, 17.5, 10.5);
+            cloud.cubicTo(22, 11, 22, 19, 17, 19);
+            cloud.closeSubpath();
+            p.drawPath(cloud);
+            p.drawLine(QPointF(12, 17), QPointF(12, 11));
+            p.drawPolyline(QPolygonF({QPointF(9.5, 13.5), QPointF(12, 11), QPointF(14.5, 13.5)}));
+            break;
+        }
+        case AppIcon::feedback:
+            p.drawPolygon(QPolygonF({QPointF(4, 4), QPointF(20, 4), QPointF(20, 16), QPointF(8, 16), QPointF(4, 20)}));
+            p.drawLine(QPointF(12, 7), QPointF(12, 11));
+            p.drawPoint(QPointF(12, 13.5));
+            break;
+        case AppIcon::supportAgent:
+            p.drawEllipse(QPointF(12, 11), 4.5, 4.5);
+            p.drawArc(QRectF(4.5, 3, 15, 15), 0, 180 * 16);
+            p.drawLine(QPointF(4.5, 10.5), QPointF(4.5, 14));
+            p.drawLine(QPointF(19.5, 10.5), QPointF(19.5, 14));
+            p.drawPolyline(QPolygonF({QPointF(19.5, 14), QPointF(19.5, 16.5), QPointF(14, 18)}));
+            p.drawLine(QPointF(5, 21), QPointF(19, 21));
+            break;
+        case AppIcon::newspaper:
+            p.drawRect(QRectF(3, 5, 18, 14));
+            p.drawRect(QRectF(6, 8, 5, 4));
+            p.drawLine(QPointF(13, 8), QPointF(18, 8));
+            p.drawLine(QPointF(13, 12), QPointF(18, 12));
+            p.drawLine(QPointF(6, 15.5), QPointF(18, 15.5));
+            break;
+        case AppIcon::adminPanel:
+            p.drawPath(shieldPath());
+            p.drawEllipse(QPointF(12, 10), 2, 2);
+            p.drawArc(QRectF(8, 13, 8, 6), 0, 180 * 16);
+            break;
+        case AppIcon::manageAccounts:
+            p.drawEllipse(QPointF(10, 8), 4, 4);
+            p.drawArc(QRectF(2, 14, 14, 12), 30 * 16, 150 * 16);
+            p.drawEllipse(QPointF(18, 17), 2, 2);
+            for (int i = 0; i < 6; ++i) {
+                const double a = i * M_PI / 3;
+                p.drawLine(QPointF(18 + 2.5 * std::cos(a), 17 + 2.5 * std::sin(a)),
+                           QPointF(18 + 4 * std::cos(a), 17 + 4 * std::sin(a)));
+            }
+            break;
+        case AppIcon::tune:
+            for (auto [y, x] : {std::pair{6, 15}, {12, 8}, {18, 13}}) {
+                p.drawLine(QPointF(3, y), QPointF(21, y));
+                p.drawLine(QPointF(x, y - 2.5), QPointF(x, y + 2.5));
+            }
+            break;
+        case AppIcon::category:
+            p.drawPolygon(QPolygonF({QPointF(12, 3), QPointF(17, 10), QPointF(7, 10)}));
+            p.drawEllipse(QPointF(17, 17), 3.5, 3.5);
+            p.drawRect(QRectF(3.5, 13.5, 7, 7));
+            break;
+        case AppIcon::accountTree:
+            p.drawRect(QRectF(3, 4, 6, 5));
+            p.drawRect(QRectF(15, 4, 6, 5));
+            p.drawRect(QRectF(15, 15, 6, 5));
+            p.drawLine(QPointF(9, 6.5), QPointF(15, 6.5));
+            p.drawPolyline(QPolygonF({QPointF(12, 6.5), QPointF(12, 17.5), QPointF(15, 17.5)}));
+            break;
+        case AppIcon::pendingActions:
+            p.drawRoundedRect(QRectF(5, 4, 12, 17), 1.5, 1.5);
+            p.drawRect(QRectF(8, 2.5, 6, 3));
+            p.drawEllipse(QPointF(17, 17), 4, 4);
+            p.drawPolyline(QPolygonF({QPointF(17, 15), QPointF(17, 17), QPointF(18.5, 18)}));
+            break;
+        case AppIcon::lockPerson:
+            p.drawRoundedRect(QRectF(4, 10, 16, 11), 2, 2);
+            p.drawArc(QRectF(8, 4, 8, 10), 0, 180 * 16);
+            p.drawEllipse(QPointF(12, 14), 1.5, 1.5);
+            p.drawArc(QRectF(9, 16.5, 6, 5), 0, 180 * 16);
+            break;
+        case AppIcon::factCheck:
+            p.drawRect(QRectF(3, 5, 18, 14));
+            p.drawLine(QPointF(6, 9), QPointF(11, 9));
+            p.drawLine(QPointF(6, 13), QPointF(11, 13));
+            p.drawPolyline(QPolygonF({QPointF(13, 12), QPointF(15, 14), QPointF(19, 9.5)}));
+            break;
+        case AppIcon::hub:
+            p.drawEllipse(QPointF(12, 12), 3, 3);
+            for (QPointF end : {QPointF(12, 3.5), QPointF(4.5, 17), QPointF(19.5, 17)}) {
+                p.drawEllipse(end, 1.8, 1.8);
+                p.drawLine(QPointF(12 + (end.x() - 12) * 0.35, 12 + (end.y() - 12) * 0.35),
+                           QPointF(12 + (end.x() - 12) * 0.78, 12 + (end.y() - 12) * 0.78));
+            }
+            break;
+        case AppIcon::toggleOn:
+            p.drawRoundedRect(QRectF(2.5, 7, 19, 10), 5, 5);
+            p.save();
+            p.setBrush(color);
+            p.drawEllipse(QPointF(16.5, 12), 3, 3);
+            p.restore();
+            break;
+        case AppIcon::power:
+            p.drawArc(QRectF(4.5, 5, 15, 15), 125 * 16, 290 * 16);
+            p.drawLine(QPointF(12, 3), QPointF(12, 11));
+            break;
+        case AppIcon::assignment:
+            p.drawRoundedRect(QRectF(5, 4, 14, 17), 1.5, 1.5);
+            p.drawRect(QRectF(9, 2.5, 6, 3));
+            for (double y : {10.0, 13.5, 17.0}) p.drawLine(QPointF(8, y), QPointF(16, y));
+            break;
+        case AppIcon::bugReport:
+            p.drawRoundedRect(QRectF(8, 8, 8, 12), 4, 4);
+            p.drawArc(QRectF(9, 4, 6, 6), 0, 180 * 16);
+            for (double y : {11.0, 14.5, 18.0}) {
+                p.drawLine(QPointF(4, y), QPointF(8, y));
+                p.drawLine(QPointF(16, y), QPointF(20, y));
+            }
+            p.drawLine(QPointF(12, 11), QPointF(12, 18));
+            break;
+        case AppIcon::listAlt:
+            p.drawRoundedRect(QRectF(3.5, 4, 17, 16), 2.5, 2.5);
+            for (int y : {8, 12, 16}) {
+                p.drawPoint(QPointF(7.5, y));
+                p.drawLine(QPointF(10, y), QPointF(17, y));
+            }
+            break;
+        case AppIcon::store:
+            p.drawLine(QPointF(4, 4.5), QPointF(20, 4.5));
+            p.drawPolyline(QPolygonF({QPointF(3, 10), QPointF(4, 7), QPointF(20, 7), QPointF(21, 10), QPointF(3, 10)}));
+            p.drawPolyline(QPolygonF({QPointF(5, 10), QPointF(5, 20), QPointF(19, 20), QPointF(19, 10)}));
+            p.drawRect(QRectF(8, 13, 5, 7));
+            break;
+        case AppIcon::toll:
+            p.drawEllipse(QPointF(14, 12), 7, 7);
+            p.drawArc(QRectF(2, 5, 14, 14), 100 * 16, 160 * 16);
+            break;
+        case AppIcon::inventory:
+            p.drawRect(QRectF(3, 4, 18, 5));
+            p.drawPolyline(QPolygonF({QPointF(4.5, 9), QPointF(4.5, 20), QPointF(19.5, 20), QPointF(19.5, 9)}));
+            p.drawLine(QPointF(10, 13), QPointF(14, 13));
+            break;
+        case AppIcon::libraryBooks:
+            p.drawRect(QRectF(7, 3, 14, 14));
+            p.drawPolyline(QPolygonF({QPointF(3, 7), QPointF(3, 21), QPointF(17, 21)}));
+            for (int y : {7, 10, 13}) p.drawLine(QPointF(10, y), QPointF(18, y));
+            break;
+        case AppIcon::gavel:
+            p.save();
+            p.translate(11, 9);
+            p.rotate(45);
+            p.drawRect(QRectF(-5, -2.5, 10, 5));
+            p.drawLine(QPointF(0, 2.5), QPointF(0, 12));
+            p.restore();
+            p.drawLine(QPointF(4, 21), QPointF(14, 21));
+            break;
+        case AppIcon::forum:
+            p.drawPolygon(QPolygonF({QPointF(3, 4), QPointF(15, 4), QPointF(15, 13), QPointF(7, 13), QPointF(3, 16.5)}));
+            p.drawPolyline(QPolygonF({QPointF(18, 8), QPointF(21, 8), QPointF(21, 20), QPointF(17.5, 17),
+                                      QPointF(9, 17), QPointF(9, 15.5)}));
+            break;
+        case AppIcon::policy:
+            p.drawPath(shieldPath());
+            p.drawEllipse(QPointF(11.5, 11), 2.5, 2.5);
+            p.drawLine(QPointF(13.3, 12.8), QPointF(16, 15.5));
+            break;
+        case AppIcon::message:
+            p.drawPolygon(QPolygonF({QPointF(3, 4), QPointF(21, 4), QPointF(21, 17), QPointF(7, 17), QPointF(3, 20.5)}));
+            p.drawLine(QPointF(7, 8.5), QPointF(17, 8.5));
+            p.drawLine(QPointF(7, 12.5), QPointF(14, 12.5));
+            break;
+        case AppIcon::localOffer:
+            p.drawPolygon(QPolygonF({QPointF(3, 3.5), QPointF(12, 3.5), QPointF(20.5, 12), QPointF(12, 20.5),
+                                     QPointF(3.5, 12)}));
+            p.drawEllipse(QPointF(7.5, 8), 1.5, 1.5);
+            break;
+        case AppIcon::insights:
+            p.drawPolyline(QPolygonF({QPointF(3, 18), QPointF(8.5, 11.5), QPointF(13, 15), QPointF(20, 7)}));
+            p.drawLine(QPointF(17.5, 3), QPointF(17.5, 5));
+            p.drawLine(QPointF(16.5, 4), QPointF(18.5, 4));
+            break;
+        case AppIcon::removeCircle:
+            p.drawEllipse(QPointF(12, 12), 8.5, 8.5);
+            p.drawLine(QPointF(8, 12), QPointF(16, 12));
+            break;
+        case AppIcon::dragIndicator:
+            p.save();
+            p.setBrush(color);
+            for (int y : {7, 12, 17})
+                for (int x : {9, 15}) p.drawEllipse(QPointF(x, y), 1.2, 1.2);
+            p.restore();
+            break;
+        case AppIcon::addToHome:
+            p.drawRoundedRect(QRectF(6, 2.5, 12, 19), 2, 2);
+            p.drawLine(QPointF(10, 18.5), QPointF(14, 18.5));
+            p.drawLine(QPointF(12, 7.5), QPointF(12, 13.5));
+            p.drawLine(QPointF(9, 10.5), QPointF(15, 10.5));
+            break;
     }
 }
 

@@ -27,9 +27,16 @@ enum class AppIcon {
     groups, business,
     // Chrome: the drawer and the avatars.
     qrCode, settings, login, personOff, apps,
+    // Services of the home bar and the catalogue.
+    notifications, campaign, payments, accountBalance, backup, feedback, supportAgent, newspaper, adminPanel,
+    manageAccounts, tune, category, accountTree, pendingActions, lockPerson, factCheck, hub, toggleOn, power,
+    assignment, bugReport, listAlt, store, toll, inventory, libraryBooks, gavel, forum, policy, message, localOffer,
+    insights,
+    // Editing lists.
+    removeCircle, dragIndicator, addToHome,
 };
 // Number of glyphs (keep it after the last one).
-inline constexpr int kAppIconCount = int(AppIcon::apps) + 1;
+inline constexpr int kAppIconCount = int(AppIcon::addToHome) + 1;
 
 class AppIcons {
 public:

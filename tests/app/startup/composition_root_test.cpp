@@ -22,6 +22,12 @@
 #include "crypto/crypto_util.h"
 #include "locales/locales.h"
 #include "peer/default_endpoints.h"
+#include "peer/home_peer.h"
+#include "features/home_bar/ui/register_home_bar_page.h"
+#include "layout/ui/shell_parts.h"
+#include "repositories/home/home_bar_repository.h"
+#include "services/auth/session_hooks.h"
+#include "services/home_bar/home_bar_service.h"
 #include "peer/kex_peer.h"
 #include "peer/test_peer.h"
 #include "platform/desktop_tray.h"
@@ -188,6 +194,59 @@ TEST_F(CompositionRootTest, KeyExchangeProvesTheDeviceWithTheDerivedId) {
     const QString proof = kex.exchanges().front().deviceProof;
     EXPECT_TRUE(proof.startsWith(expected + QLatin1Char('|'))) << proof.toStdString();
     EXPECT_FALSE(proof.contains(machineId)) << "the raw machine id left the host";
+}
+
+// The app's session as an account that is signed in: the home bar asks the
+// registered gateway who that is; everything else goes to the real session.
+class SignedInAs : public SessionGateway {
+public:
+    SignedInAs(SessionGateway& real, QString sn) : m_real(real), m_sn(std::move(sn)) {}
+    quint64 sessionEpoch() const override { return m_real.sessionEpoch(); }
+    bool isLoggedIn() const override { return true; }
+    QString sn() const override { return m_sn; }
+    QString token() const override { return m_real.token(); }
+    QByteArray sessionKey() const override { return m_real.sessionKey(); }
+    int cryptoAlgoId() const override { return m_real.cryptoAlgoId(); }
+    void wipeSession() override { m_real.wipeSession(); }
+    void setToken(const QString& t) override { m_real.setToken(t); }
+    QCoro::Task<KexOutcome> keyExchange() override { return m_real.keyExchange(); }
+    QCoro::Task<> logout(std::optional<ResponseCode> code) override { return m_real.logout(code); }
+    QCoro::Task<> reencryptSafe() override { return m_real.reencryptSafe(); }
+    void requireSetup() override { m_real.requireSetup(); }
+
+private:
+    SessionGateway& m_real;
+    QString m_sn;
+};
+
+TEST_F(CompositionRootTest, HomeBarComesFromTheServerAndLandsOnItsFirstTab) {
+    peer::HomePeer home;
+    home.install(peer);
+    kex.setSessionSn(QStringLiteral("1001"));
+    Json bar = peer::HomePeer::platformBar(3, 4);
+    bar["items"] = Json::array({45, 46, 44});
+    home.putBar(QStringLiteral("1001"), 3, bar);
+    test::await(AppStartup::init());
+
+    HomeBarService& service = find<HomeBarService>();
+    EXPECT_EQ(find<HomeBarRepository>().provider(), &find<HttpProvider>());
+    QStringList clears;
+    for (const auto& step : SessionHooks::instance().clearAccount()) clears << step.label;
+    for (const auto& step : SessionHooks::instance().wipeAccount()) clears << step.label;
+    EXPECT_EQ(clears.count(QStringLiteral("home bar")), 2);
+
+    SignedInAs signedIn(find<AuthService>(), QStringLiteral("1001"));
+    Registry::instance().bind<SessionGateway>(&signedIn);
+    ShellParts parts;
+    fillHomeBarParts(parts);
+    ASSERT_TRUE(parts.home.firstTab && parts.home.bar && parts.home.centreFab && parts.pay.scanShown);
+    EXPECT_TRUE(parts.pay.scanShown());
+    EXPECT_EQ(parts.home.firstTab(), QStringLiteral("/home/dashboard"));  // nothing held yet
+    ASSERT_TRUE(test::await(service.refresh(3)));
+    EXPECT_EQ(home.count(QStringLiteral("/user/home/get")), 1);
+    EXPECT_EQ(parts.home.firstTab(), QStringLiteral("/home/my"));
+    EXPECT_EQ(service.planFor(3).ids(), (QList<qint64>{45, 46, 44}));
+    Registry::instance().bind<SessionGateway>(&find<AuthService>());
 }
 
 TEST(RouteOfLocationTest, RoutesAndZemkoLinksOnly) {

@@ -9,6 +9,7 @@
 #include "models/device/device_record.h"
 #include "models/device/pending_approval.h"
 #include "models/device/trusted_device.h"
+#include "models/home/home_bar_config.h"
 #include "models/step_up/sbsv_info.h"
 #include "models/step_up/step_up_records.h"
 
@@ -52,6 +53,10 @@ void readRecord(const zk::Json& map) {
         ZK_FUZZ_CHECK(SbsvInfo::fromJson(plan.toJson()).toJson() == plan.toJson());
         plan.toString();
     } catch (const ModelTypeError&) {
+    }
+    if (const auto bar = HomeBarConfig::fromMap(map)) {
+        ZK_FUZZ_CHECK(bar->max >= 1 && bar->max <= HomeBarConfig::kMaxCells && !bar->items.isEmpty());
+        ZK_FUZZ_CHECK(HomeBarConfig::fromMap(bar->toMap()) == *bar);
     }
     ApprovalTicket::fromJson(map);
     ApprovalWatch::fromJson(map);

@@ -7,6 +7,7 @@
 #include "peer/default_endpoints.h"
 #include "peer/data_peer.h"
 #include "peer/file_peer.h"
+#include "peer/home_peer.h"
 #include "peer/object_store.h"
 #include "peer/kex_peer.h"
 #include "peer/test_peer.h"
@@ -80,6 +81,8 @@ int main(int argc, char** argv) {
     zk::peer::DataPeer data;
     data.install(peer);
     data.installDemo();
+    zk::peer::HomePeer home;
+    home.install(peer);
     QObject::connect(&store.http(), &zk::peer::TestPeer::requestReceived, [](const zk::peer::PeerRequest& r) {
         QTextStream(stdout) << "store " << r.method << ' ' << r.path << '\n' << Qt::flush;
     });

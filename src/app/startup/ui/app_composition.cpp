@@ -5,6 +5,8 @@
 #include "app/startup/platform_service.h"
 #include "app/startup/splash_controller.h"
 #include "app/startup/ui/app_pages_setup.h"
+#include "features/home_bar/ui/register_home_bar_page.h"
+#include "services/home_bar/home_bar_service.h"
 #include "app/startup/ui/diagnostics_ui_setup.h"
 #include "app/startup/ui/image_capture_setup.h"
 #include "app/startup/media_services.h"
@@ -110,7 +112,8 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
     find<AppLifecycle>().attach(qApp);
 
     // Areas that own a part of a shell fill it before the first shell is built.
-    reg.put(std::make_unique<ShellParts>(), {}, true);
+    auto* shellParts = reg.put(std::make_unique<ShellParts>(), {}, true);
+    if (tryFind<HomeBarService>()) fillHomeBarParts(*shellParts);
     const std::function<void()> release = firstFrameRelease(options.exitAfterFirstFrame);
     SplashDeps splash;
     splash.localStartup = mediaStartupHooks();

@@ -9,6 +9,8 @@
 #include "features/authenticator/ui/register_authenticator_page.h"
 #include "features/device_security/ui/register_device_info_page.h"
 #include "features/error_log/ui/register_error_log_page.h"
+#include "features/guest/ui/guest_shell_view.h"
+#include "features/home_bar/ui/register_home_bar_page.h"
 #include "layout/guide_layout_controller.h"
 #include "layout/main_layout_controller.h"
 #include "layout/root_layout_controller.h"
@@ -94,6 +96,8 @@ void registerFoundationPages(SplashDeps splash) {
     registerAuthenticatorPage();
     registerErrorLogPage();
     registerDeviceInfoPage();
+    registerHomeBarPage();
+    registerGuestPage();
 }
 
 }  // namespace zk

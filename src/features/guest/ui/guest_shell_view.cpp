@@ -1,0 +1,90 @@
+#include "features/guest/ui/guest_shell_view.h"
+
+#include "core/feature_gate/feature_gate.h"
+#include "core/router/router.h"
+#include "core/translator.h"
+#include "routing/app_pages.h"
+#include "routing/routes.h"
+#include "routing/startup_plan.h"
+#include "themes/themes.h"
+#include "widgets/ui/app_icons.h"
+#include "widgets/ui/app_status_panel.h"
+
+#include <QDebug>
+#include <QFontMetrics>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace zk {
+
+GuestShellView::GuestShellView(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("guest_shell"));
+    auto* signIn = new QPushButton(zk::tr(QStringLiteral("login")));
+    signIn->setObjectName(QStringLiteral("guest_sign_in"));
+    signIn->setProperty("variant", QStringLiteral("filled"));
+    connect(signIn, &QPushButton::clicked, this, [] {
+        Router* r = tryFind<Router>();
+        if (!r) return;
+        try {
+            r->open(Routes::guideLogin);
+        } catch (const std::exception& e) {
+            qWarning() << "guest: cannot open the login page" << e.what();
+        }
+    });
+    AppStatusPanelArgs args;
+    args.icon = AppIcons::icon(AppIcon::storefront, presentThemeColor().primary(), AppStatusPanel::kIconSize);
+    args.iconColor = presentThemeColor().primary();
+    args.title = zk::tr(QStringLiteral("shop_preview"));
+    args.description = zk::tr(QStringLiteral("guest_placeholder"));
+    args.actions = {signIn};
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(24, 48, 24, 24);
+    box->addWidget(new AppStatusPanel(args));
+    box->addStretch(1);
+}
+
+void GuestShellView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_marked) return;
+    m_marked = true;
+    GuestState::markEntered();
+}
+
+GuestBrowseButton::GuestBrowseButton(QWidget* parent) : QWidget(parent) {
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    FeatureGate::watch(this, [this] { rebuild(); });
+    rebuild();
+}
+
+void GuestBrowseButton::rebuild() {
+    const bool on = FeatureGate::isOn(QStringLiteral("shop_preview"));
+    if (!on) {
+        delete m_button.data();  // not from the button's own signal
+        return;
+    }
+    if (m_button) return;
+    m_button = new QPushButton(this);
+    m_button->setObjectName(QStringLiteral("guest_browse"));
+    m_button->setProperty("variant", QStringLiteral("text"));
+    m_button->setMaximumWidth(kMaxWidth);
+    const QString text = zk::tr(QStringLiteral("guest_browse"));
+    m_button->setText(QFontMetrics(m_button->font()).elidedText(text, Qt::ElideRight, kMaxWidth - 24));
+    m_button->setToolTip(text);
+    connect(m_button, &QPushButton::clicked, this, [] {
+        try {
+            GuestState::enter();
+        } catch (const std::exception& e) {
+            qWarning() << "guest: cannot enter" << e.what();
+        }
+    });
+    layout()->addWidget(m_button);
+}
+
+void registerGuestPage() {
+    PageSpec entry;
+    entry.page = [](const RoutePage&, QWidget* parent) -> QWidget* { return new GuestShellView(parent); };
+    AppPages::setPage(RouteId::guest, std::move(entry));
+}
+
+}  // namespace zk

@@ -1,0 +1,78 @@
+// The home bar editor ("/main/home_bar"): the cells of the bar of this
+// device's type, which of them are locked and which is the centre, and the
+// user's edits (add, remove, reorder, the centre switch, reset), each saved to
+// the server at once. Every control waits while a load or a save runs; a
+// failed save puts the list back, a conflict shows the server's bar.
+#pragma once
+
+#include "core/controller/base_controller.h"
+#include "services/home_bar/home_bar_plan.h"
+
+#include <QList>
+
+#include <memory>
+
+namespace zk {
+
+class HomeBarService;
+class PageChrome;
+struct HomeBarConfig;
+
+struct HomeBarDeps {
+    HomeBarService* service = nullptr;  // the registered one when null
+    PageChrome* chrome = nullptr;       // the "/main" shell's when null
+    int screenType = 0;                 // 0: the type of the app's window
+};
+
+class HomeBarController : public BaseController {
+    Q_OBJECT
+public:
+    explicit HomeBarController(HomeBarDeps deps = {}, QObject* parent = nullptr);
+    ~HomeBarController() override;
+    void onInit() override;
+
+    int screenType() const { return m_screenType; }
+    const Rx<QList<HomeBarCell>>& cells() const { return m_cells; }
+    const Rx<int>& max() const { return m_max; }
+    const Rx<QList<qint64>>& locked() const { return m_locked; }
+    const Rx<int>& centerPref() const { return m_centerPref; }
+    const Rx<bool>& centerOn() const { return m_centerOn; }
+    const Rx<bool>& busy() const { return m_busy; }
+    const QList<qint64>& hiddenIds() const { return m_hiddenIds; }
+
+    int count() const { return int(m_cells.get().size() + m_hiddenIds.size()); }
+    bool full() const { return count() >= m_max.get(); }
+    bool inBar(qint64 id) const;
+    bool isLocked(qint64 id) const { return m_locked.get().contains(id); }
+    bool hasMiddle() const;
+    int middleIndex() const;
+    // What the add section offers: the services the held bar knows and the
+    // built-in cells, each that can show now, in that order.
+    QList<HomeBarCell> addable() const;
+
+    void add(qint64 id);
+    void remove(qint64 id);
+    void reorder(int from, int to);
+    void setCenter(bool on);
+    void resetDefault();
+
+private:
+    HomeBarConfig held() const;
+    void sync(const HomeBarConfig& config);
+    QCoro::Task<> reload();
+    QCoro::Task<> commit(QList<HomeBarCell> next, std::optional<int> centerPref = std::nullopt, bool keepItems = false);
+    QCoro::Task<> runReset();
+
+    HomeBarDeps m_deps;
+    std::unique_ptr<PageChrome> m_ownChrome;
+    int m_screenType = 0;
+    Rx<QList<HomeBarCell>> m_cells;
+    Rx<int> m_max{0};
+    Rx<QList<qint64>> m_locked;
+    Rx<int> m_centerPref{-1};
+    Rx<bool> m_centerOn{true};
+    Rx<bool> m_busy{true};
+    QList<qint64> m_hiddenIds;
+};
+
+}  // namespace zk

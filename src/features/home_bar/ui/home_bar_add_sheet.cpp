@@ -1,0 +1,64 @@
+#include "features/home_bar/ui/home_bar_add_sheet.h"
+
+#include "core/registry.h"
+#include "core/snackbar_util.h"
+#include "core/translator.h"
+#include "platform/host_facts.h"
+#include "services/home_bar/home_bar_service.h"
+#include "themes/themes.h"
+#include "widgets/ui/app_form_sheet.h"
+#include "widgets/ui/app_icons.h"
+
+#include <QToolButton>
+
+namespace zk {
+
+QCoro::Task<> openHomeBarAddSheet(QPointer<QWidget> context, HomeBarAddEntry entry, HomeBarService* given,
+                                  OverlayHost* host) {
+    if (entry.miniApp || !context) co_return;
+    QPointer<HomeBarService> service = given ? given : tryFind<HomeBarService>();
+    if (!service) co_return;
+    const QWidget* top = context->window();
+    const int type = layoutTypeOf(top ? top->size() : QSize());
+    auto refresh = service->refresh(type);
+    co_await refresh;
+    if (!context || !service) co_return;
+    const HomeBarAddState state = service->addState(type, entry.id);
+    if (state == HomeBarAddState::unavailable) co_return;
+
+    auto* row = new QToolButton;
+    row->setObjectName(QStringLiteral("home_bar_add_to_home"));
+    row->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    row->setIcon(AppIcons::icon(AppIcon::addToHome, presentThemeColor().primary()));
+    QString text = zk::tr(QStringLiteral("home_bar_add_to_home"));
+    if (state == HomeBarAddState::inBar) text += u'\n' + zk::tr(QStringLiteral("home_bar_in_bar"));
+    if (state == HomeBarAddState::full) {
+        const int max = service->configFor(type, false).max;
+        text += u'\n' + zk::tr(QStringLiteral("home_bar_full"), {{QStringLiteral("max"), QString::number(max)}});
+    }
+    row->setText(text);
+    row->setEnabled(state == HomeBarAddState::ok);
+    row->setAutoRaise(true);
+    row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* sheet = new AppFormSheet({entry.title, {}, {row}});
+    QPointer<AppFormSheet> sheetGuard = sheet;
+    QObject::connect(row, &QToolButton::clicked, sheet, [sheetGuard] {
+        if (sheetGuard) sheetGuard->finish(true);
+    });
+    auto open = AppFormSheet::open(sheet, host);
+    const std::any answer = co_await open;
+    if (!service || !answer.has_value()) co_return;
+    auto add = service->add(type, entry.id);
+    const HomeBarSave saved = co_await add;
+    if (saved.ok) {
+        SnackbarUtil::say(zk::tr(QStringLiteral("home_bar_added")), MessageType::success);
+    } else if (saved.conflict) {
+        SnackbarUtil::say(saved.message.isEmpty() ? zk::tr(QStringLiteral("home_bar_conflict")) : saved.message,
+                          MessageType::warn);
+    } else {
+        SnackbarUtil::say(saved.message.isEmpty() ? zk::tr(QStringLiteral("home_bar_save_failed")) : saved.message,
+                          MessageType::fail);
+    }
+}
+
+}  // namespace zk

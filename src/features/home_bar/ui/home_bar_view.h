@@ -1,0 +1,41 @@
+// The home bar editor's page: the bar's rows (remove buttons, drag handles,
+// locked and centre badges), the centre switch, the services that can be
+// added, and the reset button. Every control is off while the controller is
+// busy.
+//
+// Object names: "home_bar_list", "home_bar_count", "home_bar_hint",
+// "home_bar_row_<id>", "home_bar_locked_<id>", "home_bar_middle_<id>",
+// "home_bar_remove_<id>", "home_bar_drag_<id>", "home_bar_center",
+// "home_bar_center_desc", "home_bar_full", "home_bar_add_row_<id>",
+// "home_bar_in_<id>" / "home_bar_add_<id>", "home_bar_reset".
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace zk {
+
+class HomeBarController;
+
+class HomeBarView : public QWidget {
+    Q_OBJECT
+public:
+    explicit HomeBarView(HomeBarController& controller, QWidget* parent = nullptr);
+    // The row index under a point of the rows' area, for the drag handles.
+    int rowAt(const QPoint& globalPos) const;
+
+private:
+    void render();
+    QWidget* buildRow(int index);
+    QWidget* buildFooter();
+
+    HomeBarController& m_controller;
+    QVBoxLayout* m_column;
+    QPointer<QWidget> m_content;
+    QPointer<QWidget> m_rows;
+    bool m_pending = false;
+};
+
+}  // namespace zk

@@ -1,0 +1,213 @@
+#include "features/home_bar/ui/home_bar_widget.h"
+
+#include "core/feature_gate/feature_gate.h"
+#include "core/router/router.h"
+#include "platform/host_facts.h"
+#include "routing/navigation.h"
+#include "services/home_bar/home_bar_service.h"
+#include "themes/themes.h"
+#include "widgets/ui/bottom_bar_widget.h"
+
+#include <QDebug>
+#include <QHash>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace zk {
+
+namespace home_bar_widget_detail {
+
+QString currentRoute() {
+    Router* r = tryFind<Router>();
+    return r ? locationPath(r->currentLocation()) : QString();
+}
+
+// Rebuilds target on route changes, bar changes and feature switches.
+void follow(QWidget* target, HomeBarService& service, const std::function<void()>& rebuild) {
+    if (Router* r = routeNotifier()) QObject::connect(r, &Router::changed, target, rebuild);
+    service.version().changes(target, [rebuild](const int&) { rebuild(); });
+    FeatureGate::watch(target, rebuild);
+}
+
+}  // namespace home_bar_widget_detail
+
+AppIcon HomeBarWidget::iconOf(const QString& name) {
+    static const QHash<QString, AppIcon> table = {
+        {"notifications", AppIcon::notifications},
+        {"campaign", AppIcon::campaign},
+        {"qr_code_scanner", AppIcon::scan},
+        {"qr_code", AppIcon::qrCode},
+        {"payments", AppIcon::payments},
+        {"account_balance", AppIcon::accountBalance},
+        {"backup", AppIcon::backup},
+        {"feedback", AppIcon::feedback},
+        {"security", AppIcon::shield},
+        {"settings", AppIcon::settings},
+        {"devices", AppIcon::devices},
+        {"support_agent", AppIcon::supportAgent},
+        {"newspaper", AppIcon::newspaper},
+        {"apps", AppIcon::apps},
+        {"verified_user", AppIcon::verifiedUser},
+        {"admin_panel_settings", AppIcon::adminPanel},
+        {"manage_accounts", AppIcon::manageAccounts},
+        {"tune", AppIcon::tune},
+        {"category", AppIcon::category},
+        {"account_tree", AppIcon::accountTree},
+        {"pending_actions", AppIcon::pendingActions},
+        {"lock_person", AppIcon::lockPerson},
+        {"fact_check", AppIcon::factCheck},
+        {"hub", AppIcon::hub},
+        {"toggle_on", AppIcon::toggleOn},
+        {"power_settings_new", AppIcon::power},
+        {"assignment", AppIcon::assignment},
+        {"bug_report", AppIcon::bugReport},
+        {"phonelink_lock", AppIcon::phoneLock},
+        {"list_alt", AppIcon::listAlt},
+        {"storefront", AppIcon::storefront},
+        {"store", AppIcon::store},
+        {"toll", AppIcon::toll},
+        {"inventory", AppIcon::inventory},
+        {"library_books", AppIcon::libraryBooks},
+        {"gavel", AppIcon::gavel},
+        {"forum", AppIcon::forum},
+        {"policy", AppIcon::policy},
+        {"message", AppIcon::message},
+        {"person", AppIcon::person},
+        {"account_balance_wallet", AppIcon::wallet},
+        {"local_offer", AppIcon::localOffer},
+        {"insights", AppIcon::insights},
+    };
+    return table.value(name, AppIcon::apps);
+}
+
+int HomeBarWidget::indexOfRoute(const HomeBarPlan& plan, const QString& route) {
+    int best = -1;
+    qsizetype bestLength = -1;
+    for (int i = 0; i < plan.cells.size(); ++i) {
+        const QString& r = plan.cells[i].route;
+        if (r.isEmpty()) continue;
+        const bool match = route == r || (route.startsWith(r) && route.at(r.size()) == u'/');
+        if (match && r.size() > bestLength) {
+            best = i;
+            bestLength = r.size();
+        }
+    }
+    return best;
+}
+
+void HomeBarWidget::open(const HomeBarCell& cell) {
+    Router* r = tryFind<Router>();
+    if (!r || cell.route.isEmpty()) return;
+    try {
+        r->open(cell.route);
+    } catch (const std::exception& e) {
+        qWarning() << "home bar: cannot open" << cell.route << e.what();
+    }
+}
+
+HomeBarPlan HomeBarWidget::planOf(HomeBarService& service, const QWidget* w) {
+    const QWidget* top = w ? w->window() : nullptr;
+    return service.planFor(layoutTypeOf(top ? top->size() : QSize()));
+}
+
+HomeBarWidget::HomeBarWidget(HomeBarService& service, HomeBarCenterFab* fab, QWidget* parent)
+    : QWidget(parent), m_service(service), m_fab(fab) {
+    setObjectName(QStringLiteral("home_bar"));
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    home_bar_widget_detail::follow(this, m_service, [this] { rebuild(); });
+    rebuild();
+}
+
+BottomBarWidget* HomeBarWidget::bar() const { return m_bar; }
+
+void HomeBarWidget::rebuild() {
+    const HomeBarPlan plan = planOf(m_service, this);
+    const int selected = indexOfRoute(plan, home_bar_widget_detail::currentRoute());
+    const QColor fg = presentThemeColor().primary();
+    QList<BottomBarItem> items;
+    for (int i = 0; i < plan.cells.size(); ++i) {
+        const HomeBarCell& cell = plan.cells[i];
+        BottomBarItem item;
+        item.icon = AppIcons::icon(iconOf(cell.icon), fg);
+        item.label = cell.title;
+        item.onTap = [cell] { open(cell); };
+        item.selected = i == selected;
+        // The chats' unread dot follows the IM engine's unread total, which is 0 until it runs.
+        item.dot = false;
+        item.key = QStringLiteral("home_bar_cell_") + QString::number(cell.id);
+        items << item;
+    }
+    if (m_fab) {
+        m_fab->hide();
+        m_fab->setParent(this);
+    }
+    if (m_bar) {
+        m_bar->hide();
+        m_bar->deleteLater();
+    }
+    if (plan.center < 0) {
+        m_bar = new BottomBarWidget(items, std::nullopt, this);
+    } else {
+        m_bar = new BottomBarWidget(items.mid(0, plan.center), items.mid(plan.center + 1), this);
+        if (m_fab && m_bar->gap()) {
+            auto* dock = new QVBoxLayout(m_bar->gap());
+            dock->setContentsMargins(0, 0, 0, 0);
+            dock->addWidget(m_fab, 0, Qt::AlignCenter);
+            m_fab->show();
+        }
+    }
+    layout()->addWidget(m_bar);
+}
+
+HomeBarCenterFab::HomeBarCenterFab(HomeBarService& service, QWidget* parent) : QWidget(parent), m_service(service) {
+    setObjectName(QStringLiteral("home_bar_center"));
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    home_bar_widget_detail::follow(this, m_service, [this] { rebuild(); });
+    rebuild();
+}
+
+AppNavCenterButton* HomeBarCenterFab::button() const { return m_button; }
+
+void HomeBarCenterFab::rebuild() {
+    const HomeBarPlan plan = HomeBarWidget::planOf(m_service, this);
+    if (m_button) {
+        m_button->hide();
+        m_button->deleteLater();
+    }
+    if (plan.center < 0) {
+        updateGeometry();
+        return;
+    }
+    const HomeBarCell cell = plan.cells[plan.center];
+    const bool selected = HomeBarWidget::indexOfRoute(plan, home_bar_widget_detail::currentRoute()) == plan.center;
+    m_button = new AppNavCenterButton(HomeBarWidget::iconOf(cell.icon), [cell] { HomeBarWidget::open(cell); },
+                                      cell.title, false, selected, this);
+    m_button->setObjectName(QStringLiteral("home_bar_center_") + QString::number(cell.id));
+    layout()->addWidget(m_button);
+    updateGeometry();
+}
+
+QSize HomeBarCenterFab::sizeHint() const { return m_button ? m_button->sizeHint() : QSize(0, 0); }
+
+ServiceBoxIcon::ServiceBoxIcon(AppIcon glyph, int size, QWidget* parent)
+    : QWidget(parent), m_glyph(glyph), m_size(size) {
+    setFixedSize(size, size);
+}
+
+void ServiceBoxIcon::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor fill = presentThemeColor().primary();
+    fill.setAlphaF(0.12);
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawRoundedRect(rect(), m_size / 5.0, m_size / 5.0);
+    const int glyph = int(std::round(m_size * 0.55));
+    const QPixmap pm = AppIcons::pixmap(m_glyph, presentThemeColor().primary(), glyph, devicePixelRatioF());
+    p.drawPixmap((m_size - glyph) / 2, (m_size - glyph) / 2, pm);
+}
+
+}  // namespace zk

@@ -1,0 +1,76 @@
+// The home shell's bottom bar and its raised centre button, drawn from the
+// plan of the window's device type; both rebuild on every route change, every
+// change of the bar's configuration and every feature switch. Also the icon
+// vocabulary of home bar cells and the boxed service icon.
+//
+// Object names: "home_bar" (the bar), "home_bar_cell_<id>" (its items),
+// "home_bar_center_<id>" (the centre button).
+#pragma once
+
+#include "services/home_bar/home_bar_plan.h"
+#include "widgets/ui/app_icons.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace zk {
+
+class BottomBarWidget;
+class AppNavCenterButton;
+class HomeBarService;
+
+class HomeBarCenterFab : public QWidget {
+    Q_OBJECT
+public:
+    explicit HomeBarCenterFab(HomeBarService& service, QWidget* parent = nullptr);
+    // Null without a centre cell.
+    AppNavCenterButton* button() const;
+    void rebuild();
+    QSize sizeHint() const override;
+
+private:
+    HomeBarService& m_service;
+    QPointer<AppNavCenterButton> m_button;
+};
+
+class HomeBarWidget : public QWidget {
+    Q_OBJECT
+public:
+    // fab (may be null) is placed in the gap of a split bar.
+    HomeBarWidget(HomeBarService& service, HomeBarCenterFab* fab, QWidget* parent = nullptr);
+
+    // The glyph of an icon name; the "apps" glyph for an unknown or empty name.
+    static AppIcon iconOf(const QString& name);
+    // The cell whose route is the longest equal to route or followed in it by "/"; -1 for none.
+    static int indexOfRoute(const HomeBarPlan& plan, const QString& route);
+    // Pushes the cell's route.
+    static void open(const HomeBarCell& cell);
+    // The plan of the device type of the window of w.
+    static HomeBarPlan planOf(HomeBarService& service, const QWidget* w);
+
+    BottomBarWidget* bar() const;
+    void rebuild();
+
+private:
+    HomeBarService& m_service;
+    QPointer<HomeBarCenterFab> m_fab;
+    QPointer<BottomBarWidget> m_bar;
+};
+
+// A square with corners rounded by a fifth of its side, the primary colour at
+// 12% behind the glyph at 55% of the side.
+class ServiceBoxIcon : public QWidget {
+    Q_OBJECT
+public:
+    ServiceBoxIcon(AppIcon glyph, int size, QWidget* parent = nullptr);
+    AppIcon glyph() const { return m_glyph; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    AppIcon m_glyph;
+    int m_size;
+};
+
+}  // namespace zk

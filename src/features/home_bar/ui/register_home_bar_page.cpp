@@ -1,0 +1,55 @@
+#include "features/home_bar/ui/register_home_bar_page.h"
+
+#include "core/controller/base_binding.h"
+#include "features/home_bar/home_bar_controller.h"
+#include "features/home_bar/ui/home_bar_view.h"
+#include "features/home_bar/ui/home_bar_widget.h"
+#include "layout/ui/shell_parts.h"
+#include "platform/host_facts.h"
+#include "routing/app_pages.h"
+#include "services/home_bar/home_bar_service.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+
+namespace zk {
+
+namespace register_home_bar_page_detail {
+
+// The layout type of the app's window, or the host's before it shows.
+int windowType() {
+    for (const QWindow* w : QGuiApplication::topLevelWindows())
+        if (w->isVisible()) return layoutTypeOf(w->size());
+    return hostHandshakeDeviceType;
+}
+
+}  // namespace register_home_bar_page_detail
+
+void fillHomeBarParts(ShellParts& parts) {
+    parts.home.centreFab = [](QWidget* parent) -> QWidget* {
+        return new HomeBarCenterFab(find<HomeBarService>(), parent);
+    };
+    parts.home.bar = [](QWidget* parent, QWidget* centre) -> QWidget* {
+        return new HomeBarWidget(find<HomeBarService>(), qobject_cast<HomeBarCenterFab*>(centre), parent);
+    };
+    // The pay bar shows its own scan entry only while the home bar could show one.
+    parts.pay.scanShown = &HomeBarService::scanShown;
+    parts.home.firstTab = [] {
+        HomeBarService& service = find<HomeBarService>();
+        return HomeBarService::firstTabRoute(service.planFor(register_home_bar_page_detail::windowType()));
+    };
+}
+
+void registerHomeBarPage() {
+    PageSpec entry;
+    // One controller per visit, released with the route.
+    entry.bindings.push_back(RouteBinding{[](const RoutePage&) {
+        BaseBinding<HomeBarController>([] { return std::make_unique<HomeBarController>(); }, DepMode::create).apply();
+    }});
+    entry.page = [](const RoutePage&, QWidget* parent) -> QWidget* {
+        return new HomeBarView(find<HomeBarController>(), parent);
+    };
+    AppPages::setPage(RouteId::mainHomeBar, std::move(entry));
+}
+
+}  // namespace zk

@@ -1,0 +1,109 @@
+// The home bar configuration of the signed-in account per device type: from
+// memory (the resident zone "home_bar"), the device (HomeBarPrefs) or the
+// server, in that order, with the built-in bar when none has one. It refreshes
+// in the background at most once per key per 30 s, saves with the version it
+// holds, resets to the platform's default, and counts every change views may
+// show in version. A reply that arrives for an account no longer signed in is
+// dropped.
+#pragma once
+
+#include "core/cache/resident_cache.h"
+#include "core/clock.h"
+#include "core/rx.h"
+#include "models/home/home_bar_config.h"
+#include "services/home_bar/home_bar_plan.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+
+#include <qcoro/qcorotask.h>
+
+namespace zk {
+
+class HomeBarRepository;
+
+struct HomeBarSave {
+    bool ok = false;
+    bool conflict = false;  // the server's configuration was adopted
+    QString message;        // the server's, "" when none
+
+    static HomeBarSave saved() { return {true, false, {}}; }
+    static HomeBarSave failed(QString message = {}) { return {false, false, std::move(message)}; }
+};
+
+enum class HomeBarAddState { ok, inBar, full, unavailable };
+
+// The device copies, one per account and device type, in the default box.
+struct HomeBarPrefs {
+    static constexpr int kMaxDeviceType = 9;
+    // "home_bar:<sn>:<device type>".
+    static QString key(const QString& sn, int deviceType);
+    // None for an empty sn, a missing entry or one that does not read.
+    static std::optional<HomeBarConfig> read(const QString& sn, int deviceType);
+    static void write(const QString& sn, int deviceType, const HomeBarConfig& config);
+    // Removes the entries of device types 0 to 9; never fails.
+    static QCoro::Task<> clearAccount(QString sn);
+};
+
+class HomeBarService : public QObject {
+    Q_OBJECT
+public:
+    static constexpr qint64 kFetchGapMs = 30'000;
+    static inline const ResidentZone kZone{QStringLiteral("home_bar"), 300'000, 4};
+
+    struct BuiltinCell {
+        qint64 id;
+        const char* route;
+        const char* icon;
+        const char* titleKey;
+    };
+    static const QList<BuiltinCell>& builtinCells();
+
+    HomeBarService(HomeBarRepository* repository, const Clock* clock, QObject* parent = nullptr);
+
+    // The registered service.
+    static HomeBarService& to();
+
+    // "<sn>|<device type>".
+    static QString keyOf(const QString& sn, int deviceType);
+    // The visible cell of an id: a catalogue entry the configuration carries,
+    // else a built-in cell whose route's features are all on.
+    static std::optional<HomeBarCell> cellOf(qint64 id, const HomeBarConfig* config = nullptr);
+    // The plan's ids, then the configured ids a switched-off feature hides now.
+    static QList<qint64> editIds(const HomeBarConfig& config);
+    // The first cell on a tab of "/home", else "/home/dashboard".
+    static QString firstTabRoute(const HomeBarPlan& plan);
+    // Whether the scan cell (3) can show now.
+    static bool scanShown();
+    // The name key of a device type ("dev_pc" for 3).
+    static QString deviceTypeKey(int deviceType);
+
+    // Grows by one whenever a configuration that views may show changes.
+    const Rx<int>& version() const { return m_version; }
+
+    HomeBarConfig configFor(int deviceType, bool refresh = true);
+    HomeBarPlan planFor(int deviceType);
+    // Fetches the server's configuration now; none on failure.
+    QCoro::Task<std::optional<HomeBarConfig>> refresh(int deviceType);
+    // ids none saves only the centre preference; centerPref none sends the held one.
+    QCoro::Task<HomeBarSave> save(int deviceType, std::optional<QList<qint64>> ids,
+                                  std::optional<int> centerPref = std::nullopt);
+    QCoro::Task<HomeBarSave> reset(int deviceType);
+    HomeBarAddState addState(int deviceType, qint64 id);
+    QCoro::Task<HomeBarSave> add(int deviceType, qint64 id);
+
+private:
+    static QString signedInSn();
+    QCoro::Task<> backgroundFetch(QString sn, int deviceType, std::optional<HomeBarConfig> candidate);
+    QCoro::Task<std::optional<HomeBarConfig>> fetch(QString sn, int deviceType);
+    void store(const QString& sn, int deviceType, const HomeBarConfig& config);
+    ResidentCache& cache() const;
+
+    HomeBarRepository* m_repository;
+    const Clock* m_clock;
+    Rx<int> m_version{0};
+    QHash<QString, qint64> m_lastFetch;  // cache key to the start of a fetch not yet answered
+};
+
+}  // namespace zk

@@ -1,0 +1,172 @@
+#include "features/home_bar/home_bar_controller.h"
+#include "features/home_bar/ui/home_bar_add_sheet.h"
+#include "features/home_bar/ui/home_bar_view.h"
+#include "widgets/ui/overlay/overlay_host.h"
+#include "features/home_bar/ui/home_bar_widget.h"
+#include "layout/page_chrome.h"
+#include "services/home_bar/home_bar_fixture.h"
+#include "widgets/ui/app_badge.h"
+#include "widgets/ui/bottom_bar_widget.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace zk::test {
+namespace {
+
+HomeBarPlan planOf(std::initializer_list<const char*> routes) {
+    HomeBarPlan p;
+    qint64 id = 1;
+    for (const char* r : routes) p.cells << HomeBarCell{id++, QString::fromLatin1(r), {}, {}};
+    return p;
+}
+
+TEST(HomeBarElementTest, RoutesSelectTheLongestCellAndIconsFallBackToApps) {
+    struct Case {
+        const char* route;
+        int index;
+    };
+    const HomeBarPlan plan = planOf({"/im", "/home/my", "", "/im/settings", "/im"});
+    for (const Case& c : {Case{"/im", 0}, Case{"/im/list", 0}, Case{"/im/settings/x", 3}, Case{"/imx", -1},
+                          Case{"/home", -1}, Case{"/home/my", 1}, Case{"", -1}})
+        EXPECT_EQ(HomeBarWidget::indexOfRoute(plan, QString::fromLatin1(c.route)), c.index) << c.route;
+    EXPECT_EQ(HomeBarWidget::iconOf(QStringLiteral("qr_code")), AppIcon::qrCode);
+    EXPECT_EQ(HomeBarWidget::iconOf(QStringLiteral("inventory")), AppIcon::inventory);
+    EXPECT_EQ(HomeBarWidget::iconOf(QStringLiteral("no_such_icon")), AppIcon::apps);
+    EXPECT_EQ(HomeBarWidget::iconOf(QString()), AppIcon::apps);
+}
+
+class HomeBarUiTest : public HomeBarFixture {
+protected:
+    // The items' keys, left half | right half.
+    static QString barKeys(const HomeBarWidget& w) {
+        QStringList left, right;
+        const BottomBarWidget* bar = w.bar();
+        for (QWidget* c : bar->findChildren<QWidget*>()) {
+            if (!c->objectName().startsWith(QLatin1String("home_bar_cell_")) || c->isHidden()) continue;
+            const bool onRight = bar->isSplit() && c->mapTo(bar, QPoint(0, 0)).x() > bar->gap()->x();
+            (onRight ? right : left) << c->objectName().mid(14);
+        }
+        return left.join(u',') + (bar->isSplit() ? QStringLiteral("|") + right.join(u',') : QString());
+    }
+    ShellChrome chrome;
+};
+
+TEST_F(HomeBarUiTest, BarSplitsAroundTheCentreButtonAndFollowsTheConfiguration) {
+    QWidget window;
+    window.resize(800, 600);
+    auto* fab = new HomeBarCenterFab(*service, &window);
+    auto* bar = new HomeBarWidget(*service, fab, &window);
+    window.show();
+    EXPECT_EQ(barKeys(*bar), QStringLiteral("44,49|45,46"));
+    ASSERT_TRUE(fab->button());
+    EXPECT_EQ(fab->button()->objectName(), QStringLiteral("home_bar_center_3"));
+    EXPECT_EQ(fab->parentWidget(), bar->bar()->gap());
+    window.grab().save(shotPath(QStringLiteral("home_bar_split")));
+
+    // The server's bar arrives: four cells stand in one row, no centre button.
+    home.putBar(QStringLiteral("1001"), kPc, userBar({46, 45, 44, 49}, 2));
+    settle(1);
+    EXPECT_TRUE(spinUntil([&] { return barKeys(*bar) == QStringLiteral("46,45,44,49"); }));
+    EXPECT_FALSE(fab->button());
+    window.grab().save(shotPath(QStringLiteral("home_bar_row")));
+}
+
+TEST_F(HomeBarUiTest, EditorShowsRowsBadgesAndDisablesEverythingWhileBusy) {
+    home.putBar(QStringLiteral("1001"), kPc, userBar({44, 46, 49}, 2));
+    HomeBarDeps deps;
+    deps.service = service.get();
+    deps.chrome = &chrome;
+    deps.screenType = kPc;
+    HomeBarController controller(deps);
+    controller.onInit();
+    HomeBarView view(controller);
+    view.resize(420, 900);
+    view.show();
+    auto find = [&](const QString& name) { return view.findChild<QWidget*>(name); };
+    // Busy: the held (built-in) bar with every control off.
+    ASSERT_TRUE(find(QStringLiteral("home_bar_reset")));
+    EXPECT_FALSE(find(QStringLiteral("home_bar_reset"))->isEnabled());
+    EXPECT_FALSE(find(QStringLiteral("home_bar_remove_44"))->isEnabled());
+
+    EXPECT_TRUE(spinUntil([&] { return !controller.busy().get() && find(QStringLiteral("home_bar_row_49")) &&
+                                       find(QStringLiteral("home_bar_reset"))->isEnabled(); }));
+    EXPECT_FALSE(find(QStringLiteral("home_bar_row_3")));
+    EXPECT_TRUE(find(QStringLiteral("home_bar_locked_46")));
+    EXPECT_FALSE(find(QStringLiteral("home_bar_remove_46")));  // locked: no remove, but a handle
+    EXPECT_TRUE(find(QStringLiteral("home_bar_drag_46")));
+    EXPECT_TRUE(find(QStringLiteral("home_bar_middle_46")));  // the second of three
+    EXPECT_TRUE(find(QStringLiteral("home_bar_remove_44"))->isEnabled());
+    auto* center = view.findChild<QCheckBox*>(QStringLiteral("home_bar_center"));
+    ASSERT_TRUE(center);
+    EXPECT_TRUE(center->isChecked());
+    EXPECT_TRUE(center->isEnabled());
+    auto* add = view.findChild<QToolButton*>(QStringLiteral("home_bar_add_row_60"));
+    ASSERT_TRUE(add);
+    EXPECT_TRUE(add->isEnabled());
+    EXPECT_EQ(add->property("mark").toString(), QStringLiteral("home_bar_add_60"));
+    EXPECT_EQ(view.findChild<QToolButton*>(QStringLiteral("home_bar_add_row_44"))->property("mark").toString(),
+              QStringLiteral("home_bar_in_44"));
+    view.grab().save(shotPath(QStringLiteral("home_bar_editor")));
+
+    // Removing one leaves two cells: the switch turns off and says why.
+    static_cast<QAbstractButton*>(find(QStringLiteral("home_bar_remove_44")))->click();
+    EXPECT_TRUE(spinUntil([&] { return !controller.busy().get() && !find(QStringLiteral("home_bar_row_44")); }));
+    EXPECT_TRUE(spinUntil([&] {
+        auto* c = view.findChild<QCheckBox*>(QStringLiteral("home_bar_center"));
+        return c && !c->isChecked() && !c->isEnabled();
+    }));
+    EXPECT_EQ(home.bar(QStringLiteral("1001"), kPc)["items"].dump(), "[46,49]");
+    const auto* desc = view.findChild<QLabel*>(QStringLiteral("home_bar_center_desc"));
+    EXPECT_EQ(desc->text(), QStringLiteral("home_bar_center_even"));
+    EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("home_bar_count"))->text(),
+              QStringLiteral("home_bar_count(max=11,n=2)"));
+}
+
+TEST_F(HomeBarUiTest, AddSheetAddsAServiceOrSaysWhyItCannot) {
+    home.putBar(QStringLiteral("1001"), kPc, userBar({44, 46}, 2));
+    QWidget window;
+    window.resize(800, 600);
+    auto* central = new QWidget(&window);
+    central->resize(800, 600);
+    window.show();
+    auto* host = new OverlayHost(central);
+    // Answers the sheet once it shows: taps the row when it is enabled, else closes.
+    QStringList seen;
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* row = window.findChild<QToolButton*>(QStringLiteral("home_bar_add_to_home"));
+        if (!row || !row->isVisible()) return;
+        seen << (row->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled"));
+        if (row->isEnabled()) {
+            row->click();
+        } else if (auto* close = window.findChild<QAbstractButton*>(QStringLiteral("app_form_sheet_close"))) {
+            close->click();
+        }
+    });
+    answer.start();
+    auto ask = [&](qint64 id, bool miniApp = false) {
+        await(openHomeBarAddSheet(central, HomeBarAddEntry{id, QStringLiteral("Settings"), miniApp}, service.get(), host));
+        QCoreApplication::processEvents();
+    };
+    ask(60);
+    EXPECT_EQ(seen, QStringList{QStringLiteral("enabled")});
+    EXPECT_EQ(home.bar(QStringLiteral("1001"), kPc)["items"].dump(), "[44,46,60]");
+    EXPECT_EQ(toasts.last(), QStringLiteral("1|home_bar_added"));
+    ask(44);  // already there: the row is off
+    EXPECT_EQ(seen.last(), QStringLiteral("disabled"));
+    seen.clear();
+    ask(77);      // nothing to show
+    ask(100001, true);  // mini-apps never
+    EXPECT_TRUE(seen.isEmpty());
+    EXPECT_EQ(home.count(QStringLiteral("/user/home/set")), 1);
+}
+
+}  // namespace
+}  // namespace zk::test
