@@ -8,6 +8,7 @@
 #include "peer/data_peer.h"
 #include "peer/file_peer.h"
 #include "peer/object_store.h"
+#include "peer/system_peer.h"
 #include "peer/kex_peer.h"
 #include "peer/test_peer.h"
 
@@ -80,6 +81,10 @@ int main(int argc, char** argv) {
     zk::peer::DataPeer data;
     data.install(peer);
     data.installDemo();
+    // Feedback and downloadable language packs.
+    zk::peer::SystemPeer system;
+    system.install(peer);
+    system.installDemo(peer);
     QObject::connect(&store.http(), &zk::peer::TestPeer::requestReceived, [](const zk::peer::PeerRequest& r) {
         QTextStream(stdout) << "store " << r.method << ' ' << r.path << '\n' << Qt::flush;
     });
