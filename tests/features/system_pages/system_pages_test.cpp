@@ -10,6 +10,8 @@
 #include "services/display/content_width_service.h"
 #include "themes/theme_color.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -204,7 +206,7 @@ protected:
             auto posting = repo->submitFeedback(std::move(body));
             co_return co_await posting;
         };
-        p.pickImages = [this]() -> QCoro::Task<QList<FeedbackImage>> { co_return picks; };
+        p.pickImages = [this]() -> QCoro::Task<QList<FeedbackImage>> { co_return QList<FeedbackImage>(picks); };
         p.busy = [this](const Rx<QString>& caption) {
             captions << caption.get();
             caption.changes(&holder, [this](const QString& t) { captions << t; });
@@ -325,6 +327,27 @@ TEST_F(FeedbackTest, LeavingAsksOnlyWithEntries) {
     auto* submit = view.findChild<QPushButton*>(QStringLiteral("feedback_submit"));
     ASSERT_TRUE(submit);
     EXPECT_TRUE(submit->isEnabled());
+
+    // Two pictures: two thumbnails and the add tile; a third hides the tile.
+    QImage red(64, 48, QImage::Format_RGB32);
+    red.fill(Qt::darkRed);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    red.save(&buffer, "JPEG");
+    picks = {FeedbackImage{QStringLiteral("a.jpg"), jpeg, QStringLiteral("jpg")},
+             FeedbackImage{QStringLiteral("b.jpg"), jpeg, QStringLiteral("jpg")}};
+    await(c.pickImagesTask());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(view.findChildren<QWidget*>(QStringLiteral("feedback_thumb")).size(), 2);
+    EXPECT_TRUE(view.findChild<QWidget*>(QStringLiteral("feedback_add")));
+    view.resize(520, 900);
+    view.show();
+    EXPECT_TRUE(view.grab().save(shotPath(QStringLiteral("feedback"))));
+    const FeedbackImage third = picks.first();
+    picks = {third};
+    await(c.pickImagesTask());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(view.findChild<QWidget*>(QStringLiteral("feedback_add")));
 }
 
 }  // namespace zk::test
