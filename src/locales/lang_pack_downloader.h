@@ -14,6 +14,7 @@ struct LangPackDownload {
     enum class Status {
         Fresh,        // body holds the pack, etag its entity tag (may be empty)
         NotModified,  // the stored pack with the given tag is still current
+        NotFound,     // the server has no pack for the code
         Failed,       // nothing usable arrived; error says why
     };
     Status status = Status::Failed;

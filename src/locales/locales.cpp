@@ -369,6 +369,8 @@ QCoro::Task<Locales::DownloadOutcome> Locales::downloadPack(QString code) {
         case LangPackDownload::Status::NotModified:
             if (!stored || knownEtag.isEmpty()) co_return DownloadOutcome::Failed;
             co_return loadPack(code) ? DownloadOutcome::Unchanged : DownloadOutcome::Failed;
+        case LangPackDownload::Status::NotFound:
+            co_return DownloadOutcome::NotFound;
         case LangPackDownload::Status::Failed:
             qWarning() << "locales: pack download failed:" << code << got.error;
             co_return DownloadOutcome::Failed;

@@ -49,6 +49,7 @@ public:
         Unchanged,  // the server said the stored pack is current
         Refused,    // the download arrived damaged; nothing changed
         Failed,     // the download failed; nothing changed
+        NotFound,   // the server has no pack for the code; nothing changed
         NoSource,   // no downloader is wired
     };
 
@@ -107,6 +108,7 @@ public:
 
     // The source of downloadable packs; without one downloadPack answers NoSource.
     void setDownloader(std::shared_ptr<LangPackDownloader> downloader) { m_downloader = std::move(downloader); }
+    const std::shared_ptr<LangPackDownloader>& downloader() const { return m_downloader; }
     // Downloads the pack of code (sending the stored entity tag) and stores it.
     // A damaged download is refused and the packs in use stay as they are.
     QCoro::Task<DownloadOutcome> downloadPack(QString code);

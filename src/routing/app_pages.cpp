@@ -221,6 +221,13 @@ constexpr const char* kRoutePaths[] = {
     "/web",
     "/address/edit",
     "/error_log",
+    "/languages",
+    "/themes",
+    "/text_scale",
+    "/content_width",
+    "/feedback",
+    "/main/home_bar",
+    "/main/storage",
 };
 static_assert(std::size(kRoutePaths) == kRouteIdCount, "one path per RouteId");
 

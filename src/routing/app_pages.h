@@ -45,8 +45,15 @@ enum class RouteId {
     web,
     addressEdit,
     errorLog,
+    languages,
+    themes,
+    textScale,
+    contentWidth,
+    feedback,
+    mainHomeBar,
+    mainStorage,
 };
-inline constexpr int kRouteIdCount = static_cast<int>(RouteId::errorLog) + 1;
+inline constexpr int kRouteIdCount = static_cast<int>(RouteId::mainStorage) + 1;
 
 // The full path of a route ("/main/device_info").
 QString routePath(RouteId id);

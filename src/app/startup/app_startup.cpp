@@ -43,6 +43,7 @@
 #include "platform/pinning/tls_pin_set.h"
 #include "platform/pinning/tls_trust_roots.h"
 #include "platform/platform_pc.h"
+#include "services/locales/lang_pack_source.h"
 #include "platform/secure_store/secure_store.h"
 #include "repositories/admin/admin_repository.h"
 #include "repositories/auth/auth_repository.h"
@@ -188,6 +189,7 @@ QCoro::Task<> AppStartup::init() {
     Locales::preload();
     auto* locales = reg.put(std::make_unique<Locales>(), {}, true);
     reg.bind<Translator>(locales, {}, true, locales);
+    locales->setDownloader(LangPackSource::forServer(*time));
     auto* themes = reg.put(std::make_unique<Themes>(), {}, true);
     reg.put(std::make_unique<ControllerServices>(ControllerServices{themes, http}), {}, true);
     reg.put(std::make_unique<TextScaleService>(), {}, true);

@@ -28,14 +28,17 @@ QStringList fullPaths(const std::vector<const RouteEntry*>& branch) {
 }
 
 // The newest-last stack of a page's local back steps, kept on the page.
+// It has no meta-object of its own, so it is found by name: a typed lookup
+// would take the page's first child of any kind (its layout).
 class LocalHistory : public QObject {
 public:
-    using QObject::QObject;
+    explicit LocalHistory(QObject* parent) : QObject(parent) { setObjectName(name()); }
+    static QString name() { return QStringLiteral("zk_local_history"); }
     std::vector<std::function<void()>> entries;
 };
 LocalHistory* historyOf(const QWidget* page, bool create) {
     if (!page) return nullptr;
-    auto* h = page->findChild<LocalHistory*>(QString(), Qt::FindDirectChildrenOnly);
+    auto* h = static_cast<LocalHistory*>(page->findChild<QObject*>(LocalHistory::name(), Qt::FindDirectChildrenOnly));
     if (!h && create) h = new LocalHistory(const_cast<QWidget*>(page));
     return h;
 }

@@ -21,4 +21,8 @@ QCoro::Task<Result> AppRepository::postErrorReports(Json reports) {
     co_return co_await post(QStringLiteral("/feedback/error"), std::move(body), true);
 }
 
+QCoro::Task<Result> AppRepository::submitFeedback(Json feedback) {
+    co_return co_await post(QStringLiteral("/feedback/submit"), std::move(feedback));
+}
+
 }  // namespace zk

@@ -1,4 +1,4 @@
-// The app's own server calls: the update check and the error reports. Calls
+// The app's own server calls: the update check, the error reports and feedback. Calls
 // never throw.
 #pragma once
 
@@ -19,6 +19,8 @@ public:
     virtual QCoro::Task<Reply<UpdateInfo>> version(Json request);
     // "/feedback/error" with {"reports": reports}; silent.
     virtual QCoro::Task<Result> postErrorReports(Json reports);
+    // "/feedback/submit" with the feedback's map; not silent.
+    virtual QCoro::Task<Result> submitFeedback(Json feedback);
 };
 
 }  // namespace zk

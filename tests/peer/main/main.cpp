@@ -9,6 +9,7 @@
 #include "peer/file_peer.h"
 #include "peer/home_peer.h"
 #include "peer/object_store.h"
+#include "peer/system_peer.h"
 #include "peer/kex_peer.h"
 #include "peer/test_peer.h"
 
@@ -83,6 +84,10 @@ int main(int argc, char** argv) {
     data.installDemo();
     zk::peer::HomePeer home;
     home.install(peer);
+    // Feedback and downloadable language packs.
+    zk::peer::SystemPeer system;
+    system.install(peer);
+    system.installDemo(peer);
     QObject::connect(&store.http(), &zk::peer::TestPeer::requestReceived, [](const zk::peer::PeerRequest& r) {
         QTextStream(stdout) << "store " << r.method << ' ' << r.path << '\n' << Qt::flush;
     });

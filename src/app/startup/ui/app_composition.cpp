@@ -1,5 +1,6 @@
 #include "app/startup/ui/app_composition.h"
 #include "services/country/ui/country_pick_service.h"
+#include "features/system_pages/ui/register_system_pages.h"
 
 #include "app/startup/app_startup.h"
 #include "app/startup/platform_service.h"
@@ -8,6 +9,8 @@
 #include "features/home_bar/ui/register_home_bar_page.h"
 #include "services/home_bar/home_bar_service.h"
 #include "app/startup/ui/diagnostics_ui_setup.h"
+#include "features/error_log/ui/register_error_log_page.h"
+#include "services/system_pages/system_page_parts.h"
 #include "app/startup/ui/image_capture_setup.h"
 #include "app/startup/media_services.h"
 #include "app/startup/ui/lock_screen_setup.h"
@@ -132,6 +135,7 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
     // The kit's country fields open their picker above every shell.
     reg.put<CountryPicker>(std::make_unique<CountryPickService>(), {}, true);
     reg.put<FiatPicker>(std::make_unique<FiatPickService>(), {}, true);
+    reg.put<LanguagePicker>(std::make_unique<LanguagePickService>(), {}, true);
     reg.bind<OverlayHost>(window->overlay(), {}, true);
     reg.bind<PageViewHost>(window->pages(), {}, true);
     // needs: the window's overlay for dialogs, toasts and the lock screen.
@@ -141,6 +145,7 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
     if (auto* session = tryFind<AuthService>()) installLockScreen(*session);
     installImageCapture();
     registerUpdateCheck();  // needs: the window's overlay
+    findOrPut<SystemPageParts>().uploadErrorLogs = &uploadErrorLogsAsked;
 
     // A route whose builder fails shows the "not available yet" page.
     window->pages()->setFallback([](const RoutePage&, const RouteEntry* entry, QWidget* parent) -> QWidget* {

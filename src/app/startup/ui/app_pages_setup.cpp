@@ -11,6 +11,7 @@
 #include "features/error_log/ui/register_error_log_page.h"
 #include "features/guest/ui/guest_shell_view.h"
 #include "features/home_bar/ui/register_home_bar_page.h"
+#include "features/system_pages/ui/register_system_pages.h"
 #include "layout/guide_layout_controller.h"
 #include "layout/main_layout_controller.h"
 #include "layout/root_layout_controller.h"
@@ -98,6 +99,7 @@ void registerFoundationPages(SplashDeps splash) {
     registerDeviceInfoPage();
     registerHomeBarPage();
     registerGuestPage();
+    registerSystemPages();
 }
 
 }  // namespace zk

@@ -50,6 +50,13 @@ void openDetail(QWidget* from, const ErrorLog& entry) {
 
 }  // namespace register_error_log_page_detail
 
+QCoro::Task<> uploadErrorLogsAsked() {
+    auto* service = tryFind<ErrorReportService>();
+    if (!service) co_return;
+    auto uploading = uploadErrorLogs(*service, register_error_log_page_detail::uiPorts());
+    co_await uploading;
+}
+
 void registerErrorLogPage() {
     namespace d = register_error_log_page_detail;
     PageSpec entry;
