@@ -150,7 +150,11 @@ AppTextField::AppTextField(AppTextFieldArgs args, QWidget* parent) : QWidget(par
         auto* le = new QLineEdit(this);
         le->setPlaceholderText(m_args.hint);
         le->setReadOnly(m_args.readOnly);
-        if (m_args.obscureText) le->setEchoMode(QLineEdit::Password);
+        if (m_args.obscureText) {
+            le->setEchoMode(QLineEdit::Password);
+            // The small bullet: the style's default black circle dwarfs the text.
+            le->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 8226; }"));
+        }
         connect(le, &QLineEdit::textChanged, this, [this] {
             if (!m_syncing) userEdited();
         });

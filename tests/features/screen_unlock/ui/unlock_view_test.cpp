@@ -51,6 +51,7 @@ public:
             {"unlock_password", "App-lock password"},
             {"confirm_password", "Repeat the password"},
             {"drawingTrepaintips", "Draw again"},
+            {"junction", "Connect at least six dots"},
             {"app_lock_password_enter", "Password"},
             {"confirm", "Confirm"},
             {"app_lock_fallback_notice",
