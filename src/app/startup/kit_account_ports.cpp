@@ -9,8 +9,11 @@
 #include "repositories/user/user_repository.h"
 #include "services/auth/auth_service.h"
 #include "services/auth/session_hooks.h"
+#include "services/authenticator/authenticator_store.h"
+#include "services/authenticator/totp_util.h"
 #include "services/files/avatar_cache.h"
 #include "services/files/file_service.h"
+#include "widgets/authenticator_codes.h"
 #include "widgets/avatar_controller.h"
 #include "widgets/kit_account.h"
 
@@ -88,6 +91,33 @@ public:
     }
 };
 
+// The code fields' view of the app's own authenticator: a matching account's
+// name and its codes, the secret kept here.
+class StoreAuthenticatorCodes : public AuthenticatorCodes {
+public:
+    QCoro::Task<std::optional<KitTotpAccount>> find(QString account, QString sn) override {
+        QPointer<AuthenticatorStore> store = tryFind<AuthenticatorStore>();
+        if (!store) co_return std::nullopt;
+        auto load = store->ensureLoaded();
+        const bool loaded = co_await load;
+        if (!store || !loaded) co_return std::nullopt;
+        for (const AuthenticatorAccount& a : store->accounts().get()) {
+            if (!a.matches(account, sn)) continue;
+            KitTotpAccount found;
+            found.displayName = a.displayName();
+            found.codeAt = [secret = a.secret](qint64 nowMs) -> std::optional<QString> {
+                try {
+                    return TotpUtil::generate(secret, nowMs);
+                } catch (const TotpFormatError&) {
+                    return std::nullopt;
+                }
+            };
+            co_return found;
+        }
+        co_return std::nullopt;
+    }
+};
+
 }  // namespace kit_account_ports_detail
 
 void registerKitAccountPorts(AuthService* auth) {
@@ -95,6 +125,7 @@ void registerKitAccountPorts(AuthService* auth) {
     auto& reg = Registry::instance();
     reg.put<KitSession>(std::make_unique<AuthKitSession>(auth), {}, true);
     reg.put<AvatarSource>(std::make_unique<CacheAvatarSource>(), {}, true);
+    reg.put<AuthenticatorCodes>(std::make_unique<StoreAuthenticatorCodes>(), {}, true);
     // After the media caches' reset (added before): the avatar empties, then
     // loads the new account's picture.
     SessionHooks::instance().addSessionReset(QStringLiteral("own avatar"), [](QString) {

@@ -1,5 +1,5 @@
 // The session's and the media layer's side of the kit's account interfaces
-// (KitSession, AvatarSource), and the session hook that refreshes the shared
+// (KitSession, AvatarSource, AuthenticatorCodes), and the session hook that refreshes the shared
 // avatar controller on every account change.
 #pragma once
 
@@ -7,7 +7,7 @@ namespace zk {
 
 class AuthService;
 
-// Registers the two ports as permanent entries; auth must outlive them.
+// Registers the three ports as permanent entries; auth must outlive them.
 void registerKitAccountPorts(AuthService* auth);
 
 }  // namespace zk

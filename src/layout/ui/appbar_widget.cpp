@@ -9,7 +9,10 @@
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QResizeEvent>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace zk {
 
@@ -34,10 +37,11 @@ AppbarWidget::AppbarWidget(AppbarArgs args, QWidget* parent) : QWidget(parent), 
     const QColor fg = presentThemeColor().primary();
 
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(4, 0, 4, 0);
+    row->setContentsMargins(12, 0, 12, 0);
     row->setSpacing(0);
 
     auto* left = new QWidget(this);
+    m_left = left;
     auto* leftBox = new QHBoxLayout(left);
     leftBox->setContentsMargins(0, 0, 0, 0);
     leftBox->setSpacing(0);
@@ -84,9 +88,11 @@ AppbarWidget::AppbarWidget(AppbarArgs args, QWidget* parent) : QWidget(parent), 
     m_title->setFont(f);
     centreBox->addWidget(m_title, 0);
     centreBox->addStretch(1);
+    m_centreBox = centreBox;
     row->addWidget(centre, 1);
 
     auto* right = new QWidget(this);
+    m_right = right;
     auto* rightBox = new QHBoxLayout(right);
     rightBox->setContentsMargins(0, 0, 0, 0);
     rightBox->setSpacing(0);
@@ -107,25 +113,41 @@ AppbarWidget::AppbarWidget(AppbarArgs args, QWidget* parent) : QWidget(parent), 
         m_args.title->subscribe(this, [this](const QString& t) {
             m_title->setFullText(t);
             m_title->setMinimumWidth(0);
+            if (m_titleSlot) rebuildTitleSlot();
         });
     }
     if (m_args.leadings) {
         m_args.leadings->subscribe(
-            this, [this](const QList<ActionItem>& items) { setItems(m_leadingBox, items, QStringLiteral("appbar_leading_")); });
+            this, [this](const QList<ActionItem>& items) { setItems(m_leadingBox, items, QStringLiteral("appbar_leading_"), true); });
     }
     if (m_args.actions) {
         m_args.actions->subscribe(
-            this, [this](const QList<ActionItem>& items) { setItems(m_actionBox, items, QStringLiteral("appbar_action_")); });
+            this, [this](const QList<ActionItem>& items) { setItems(m_actionBox, items, QStringLiteral("appbar_action_"), false); });
     }
     if (m_args.menus) m_args.menus->subscribe(this, [this](const QList<MenuItem>& items) { setMenus(items); });
     if (m_args.titleAvatar && m_args.avatarBuilder) {
         m_args.titleAvatar->subscribe(this, [this](const std::optional<TitleAvatar>& a) { setAvatar(a); });
     }
+    balanceSides();
+}
+
+void AppbarWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    balanceSides();
+}
+
+void AppbarWidget::balanceSides() {
+    m_left->setMinimumWidth(0);
+    m_right->setMinimumWidth(0);
+    const int side = std::max(m_left->sizeHint().width(), m_right->sizeHint().width());
+    m_left->setMinimumWidth(side);
+    m_right->setMinimumWidth(side);
 }
 
 QString AppbarWidget::titleText() const { return m_title->fullText(); }
 
-void AppbarWidget::setItems(QHBoxLayout* box, const QList<ActionItem>& items, const QString& prefix) {
+void AppbarWidget::setItems(QHBoxLayout* box, const QList<ActionItem>& items, const QString& prefix,
+                            bool tooltips) {
     while (QLayoutItem* it = box->takeAt(0)) {
         if (QWidget* w = it->widget()) {
             w->hide();
@@ -135,11 +157,14 @@ void AppbarWidget::setItems(QHBoxLayout* box, const QList<ActionItem>& items, co
     }
     for (int i = 0; i < items.size(); ++i) {
         const ActionItem item = items[i];
-        auto* b = iconButton(item.icon(), item.tooltip(), this);
+        auto* b = iconButton(item.icon(), tooltips ? item.tooltip() : QString(), this);
+        if (!tooltips) b->setAccessibleName(item.tooltip());
         b->setObjectName(prefix + QString::number(i));
         connect(b, &QToolButton::clicked, this, [item] { item.tap(); });
         box->addWidget(b);
+        b->show();  // counted in the side's width at once
     }
+    balanceSides();
 }
 
 void AppbarWidget::setMenus(const QList<MenuItem>& items) {
@@ -151,6 +176,7 @@ void AppbarWidget::setMenus(const QList<MenuItem>& items) {
         });
     }
     m_menuButton->setVisible(!items.isEmpty());
+    balanceSides();
 }
 
 void AppbarWidget::setAvatar(const std::optional<TitleAvatar>& avatar) {
@@ -161,9 +187,25 @@ void AppbarWidget::setAvatar(const std::optional<TitleAvatar>& avatar) {
         }
         delete it;
     }
-    if (avatar && m_args.avatarBuilder) {
-        if (QWidget* w = m_args.avatarBuilder(*avatar, this)) m_avatarBox->addWidget(w);
+    m_avatar = avatar;
+    QWidget* built = avatar && m_args.avatarBuilder ? m_args.avatarBuilder(*avatar, this) : nullptr;
+    if (built) m_avatarBox->addWidget(built);
+    // Beside an avatar the title row keeps 56 points off both sides.
+    m_centreBox->setContentsMargins(built ? 56 : 8, 0, built ? 56 : 8, 0);
+    rebuildTitleSlot();
+}
+
+void AppbarWidget::rebuildTitleSlot() {
+    if (m_titleSlot) {
+        m_titleSlot->hide();
+        m_titleSlot->deleteLater();
+        m_titleSlot = nullptr;
     }
+    if (m_avatar && m_args.avatarBuilder && m_args.titleBuilder) {
+        m_titleSlot = m_args.titleBuilder(*m_avatar, m_title->fullText(), this);
+    }
+    if (m_titleSlot) m_centreBox->insertWidget(m_centreBox->indexOf(m_title), m_titleSlot);
+    m_title->setVisible(!m_titleSlot);
 }
 
 }  // namespace zk

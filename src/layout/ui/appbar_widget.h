@@ -1,6 +1,7 @@
 // The standard top bar (56 high): back button and leading items on the left,
-// the title in the centre, action items and an overflow menu on the right. It
-// follows the observable values it is given.
+// the title centred on the whole bar, action items and an overflow menu on the
+// right. It follows the observable values it is given. Leading items show their
+// tooltips; action items do not.
 #pragma once
 
 #include "core/controller/action_item.h"
@@ -34,6 +35,8 @@ struct AppbarArgs {
     std::function<void()> onDrawer;
     const Rx<std::optional<TitleAvatar>>* titleAvatar = nullptr;
     std::function<QWidget*(const TitleAvatar&, QWidget* parent)> avatarBuilder;
+    // Beside the avatar, replaces the plain title (given its text); null: the plain title.
+    std::function<QWidget*(const TitleAvatar&, const QString& title, QWidget* parent)> titleBuilder;
 };
 
 class AppbarWidget : public QWidget {
@@ -48,16 +51,27 @@ public:
     // A flat 40 by 40 icon button with a tooltip, as every bar uses.
     static QToolButton* iconButton(const QIcon& icon, const QString& tooltip, QWidget* parent);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
-    void setItems(QHBoxLayout* box, const QList<ActionItem>& items, const QString& prefix);
+    void setItems(QHBoxLayout* box, const QList<ActionItem>& items, const QString& prefix, bool tooltips);
     void setMenus(const QList<MenuItem>& items);
     void setAvatar(const std::optional<TitleAvatar>& avatar);
+    void rebuildTitleSlot();
+    // The two sides take the same width, so the title sits in the bar's middle.
+    void balanceSides();
 
     AppbarArgs m_args;
     QToolButton* m_back = nullptr;
     QHBoxLayout* m_leadingBox;
     QHBoxLayout* m_actionBox;
     QHBoxLayout* m_avatarBox;
+    QHBoxLayout* m_centreBox = nullptr;
+    QWidget* m_left = nullptr;
+    QWidget* m_right = nullptr;
+    QWidget* m_titleSlot = nullptr;  // what titleBuilder made, else null
+    std::optional<TitleAvatar> m_avatar;
     ElidedLabel* m_title;
     QToolButton* m_menuButton;
     QMenu* m_menu;

@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QAbstractTextDocumentLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -21,9 +22,34 @@
 
 #include <algorithm>
 
+#include <cmath>
+
 namespace zk {
 
 namespace app_text_field_detail {
+
+// Runs fn when the watched widget is polished or shown, or its font or style changes.
+class OnFontChange : public QObject {
+public:
+    OnFontChange(std::function<void()> fn, QObject* parent) : QObject(parent), m_fn(std::move(fn)) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        switch (e->type()) {
+            case QEvent::FontChange:
+            case QEvent::StyleChange:
+            case QEvent::Polish:
+            case QEvent::Show:
+                m_fn();
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_fn;
+};
+
 
 QLabel* line(const QString& name, const char* role, QWidget* parent) {
     auto* l = new QLabel(parent);
@@ -101,11 +127,21 @@ AppTextField::AppTextField(AppTextFieldArgs args, QWidget* parent) : QWidget(par
         pe->setTabChangesFocus(true);
         pe->setPlaceholderText(m_args.hint);
         pe->setReadOnly(m_args.readOnly);
-        const int step = pe->fontMetrics().lineSpacing();
-        const int chrome = 2 * (pe->frameWidth() + int(pe->document()->documentMargin())) + 2;
         const int minLines = std::max(1, m_args.minLines.value_or(m_args.maxLines ? std::min(*m_args.maxLines, 3) : 3));
-        pe->setMinimumHeight(step * minLines + chrome);
-        if (m_args.maxLines) pe->setMaximumHeight(step * *m_args.maxLines + chrome);
+        const std::optional<int> maxLines = m_args.maxLines;
+        // As tall as its lines, from minLines up to maxLines (then it scrolls);
+        // measured again when the text, the width or the font changes.
+        const auto fit = [pe, minLines, maxLines] {
+            const int step = pe->fontMetrics().lineSpacing();
+            const int chrome = 2 * (pe->frameWidth() + int(pe->document()->documentMargin())) + 2;
+            int lines = std::max(minLines, int(std::ceil(pe->document()->size().height())));
+            if (maxLines) lines = std::min(lines, std::max(minLines, *maxLines));
+            pe->setFixedHeight(step * lines + chrome);
+        };
+        pe->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        connect(pe->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, pe, fit);
+        pe->installEventFilter(new app_text_field_detail::OnFontChange(fit, pe));
+        fit();
         connect(pe, &QPlainTextEdit::textChanged, this, [this] {
             if (!m_syncing) userEdited();
         });
@@ -114,7 +150,11 @@ AppTextField::AppTextField(AppTextFieldArgs args, QWidget* parent) : QWidget(par
         auto* le = new QLineEdit(this);
         le->setPlaceholderText(m_args.hint);
         le->setReadOnly(m_args.readOnly);
-        if (m_args.obscureText) le->setEchoMode(QLineEdit::Password);
+        if (m_args.obscureText) {
+            le->setEchoMode(QLineEdit::Password);
+            // The small bullet: the style's default black circle dwarfs the text.
+            le->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 8226; }"));
+        }
         connect(le, &QLineEdit::textChanged, this, [this] {
             if (!m_syncing) userEdited();
         });

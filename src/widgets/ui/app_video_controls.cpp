@@ -55,7 +55,47 @@ protected:
 
 // The seek bar.
 
-VideoSeekBar::VideoSeekBar(VideoControlsState& state, QWidget* parent) : QWidget(parent), m_state(state) {
+// The press, drag threshold and release both bars share.
+VideoTrackBar::VideoTrackBar(VideoControlsState& state, Qt::Orientation axis, QWidget* parent)
+    : QWidget(parent), m_state(state), m_axis(axis) {}
+
+double VideoTrackBar::along(const QMouseEvent* e) const {
+    return m_axis == Qt::Horizontal ? e->position().x() : e->position().y();
+}
+
+void VideoTrackBar::mousePressEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton || !acceptsPress()) return;
+    m_pressAt = along(e);
+    m_dragging = false;
+    e->accept();
+}
+
+void VideoTrackBar::mouseMoveEvent(QMouseEvent* e) {
+    if (!m_pressAt) return;
+    const double at = along(e);
+    if (!m_dragging) {
+        // A small movement stays a tap.
+        if (std::abs(at - *m_pressAt) <= kDragSlop) return;
+        m_dragging = true;
+        dragStart(at);
+        return;
+    }
+    dragUpdate(at);
+}
+
+void VideoTrackBar::mouseReleaseEvent(QMouseEvent* e) {
+    if (!m_pressAt) return;
+    const bool dragged = std::exchange(m_dragging, false);
+    m_pressAt.reset();
+    if (dragged) {
+        dragEnd();
+    } else {
+        tap(along(e));
+    }
+}
+
+VideoSeekBar::VideoSeekBar(VideoControlsState& state, QWidget* parent)
+    : VideoTrackBar(state, Qt::Horizontal, parent) {
     setObjectName(QStringLiteral("video-seek"));
     setMinimumHeight(24);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -91,40 +131,16 @@ void VideoSeekBar::paintEvent(QPaintEvent*) {
     }
 }
 
-void VideoSeekBar::mousePressEvent(QMouseEvent* e) {
-    if (e->button() != Qt::LeftButton || !m_state.trackEnabled()) return;
-    m_pressX = e->position().x();
-    m_dragging = false;
-    e->accept();
-}
-
-void VideoSeekBar::mouseMoveEvent(QMouseEvent* e) {
-    if (!m_pressX) return;
-    const double x = e->position().x();
-    if (!m_dragging) {
-        // A small movement stays a tap.
-        if (std::abs(x - *m_pressX) <= kDragSlop) return;
-        m_dragging = true;
-        m_state.seekDragStart(msAt(x));
-        return;
-    }
-    m_state.seekDragUpdate(msAt(x));
-}
-
-void VideoSeekBar::mouseReleaseEvent(QMouseEvent* e) {
-    if (!m_pressX) return;
-    const bool dragged = std::exchange(m_dragging, false);
-    m_pressX.reset();
-    if (dragged) {
-        m_state.seekDragEnd();
-    } else {
-        m_state.seekTap(msAt(e->position().x()));
-    }
-}
+bool VideoSeekBar::acceptsPress() const { return m_state.trackEnabled(); }
+void VideoSeekBar::dragStart(double at) { m_state.seekDragStart(msAt(at)); }
+void VideoSeekBar::dragUpdate(double at) { m_state.seekDragUpdate(msAt(at)); }
+void VideoSeekBar::dragEnd() { m_state.seekDragEnd(); }
+void VideoSeekBar::tap(double at) { m_state.seekTap(msAt(at)); }
 
 // The volume bar.
 
-VideoVolumeBar::VideoVolumeBar(VideoControlsState& state, QWidget* parent) : QWidget(parent), m_state(state) {
+VideoVolumeBar::VideoVolumeBar(VideoControlsState& state, QWidget* parent)
+    : VideoTrackBar(state, Qt::Vertical, parent) {
     setObjectName(QStringLiteral("video-volume-bar"));
     setCursor(Qt::PointingHandCursor);
 }
@@ -151,35 +167,10 @@ void VideoVolumeBar::paintEvent(QPaintEvent*) {
     p.drawEllipse(QPointF(width() / 2.0, kTrackMargin + h * (1 - v)), 6, 6);
 }
 
-void VideoVolumeBar::mousePressEvent(QMouseEvent* e) {
-    if (e->button() != Qt::LeftButton) return;
-    m_pressY = e->position().y();
-    m_dragging = false;
-    e->accept();
-}
-
-void VideoVolumeBar::mouseMoveEvent(QMouseEvent* e) {
-    if (!m_pressY) return;
-    const double y = e->position().y();
-    if (!m_dragging) {
-        if (std::abs(y - *m_pressY) <= VideoSeekBar::kDragSlop) return;
-        m_dragging = true;
-        m_state.volDragStart(valueAt(y));
-        return;
-    }
-    m_state.volDragUpdate(valueAt(y));
-}
-
-void VideoVolumeBar::mouseReleaseEvent(QMouseEvent* e) {
-    if (!m_pressY) return;
-    const bool dragged = std::exchange(m_dragging, false);
-    m_pressY.reset();
-    if (dragged) {
-        m_state.volDragEnd();
-    } else {
-        m_state.volTap(valueAt(e->position().y()));
-    }
-}
+void VideoVolumeBar::dragStart(double at) { m_state.volDragStart(valueAt(at)); }
+void VideoVolumeBar::dragUpdate(double at) { m_state.volDragUpdate(valueAt(at)); }
+void VideoVolumeBar::dragEnd() { m_state.volDragEnd(); }
+void VideoVolumeBar::tap(double at) { m_state.volTap(valueAt(at)); }
 
 // The barrier behind the volume popup.
 

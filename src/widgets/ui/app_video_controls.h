@@ -17,32 +17,60 @@ namespace zk {
 
 class AppLifecycle;
 
-// A horizontal bar of one thickness for the played, buffered and remaining
-// parts. A press that moves more than 18 pixels drags; anything less is a tap.
-class VideoSeekBar : public QWidget {
+// A track a press taps or drags along one axis: a press that moves more than
+// 18 pixels along it drags (start, updates, end); anything less is a tap where
+// it was released. Subclasses turn a position into their value.
+class VideoTrackBar : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kDragSlop = 18;
-    VideoSeekBar(VideoControlsState& state, QWidget* parent = nullptr);
-    QSize sizeHint() const override { return {200, 24}; }
     bool dragging() const { return m_dragging; }
 
 protected:
-    void paintEvent(QPaintEvent*) override;
+    VideoTrackBar(VideoControlsState& state, Qt::Orientation axis, QWidget* parent);
+    // Whether a press may start now.
+    virtual bool acceptsPress() const { return true; }
+    // Position along the axis (pixels) of the drag and the tap.
+    virtual void dragStart(double at) = 0;
+    virtual void dragUpdate(double at) = 0;
+    virtual void dragEnd() = 0;
+    virtual void tap(double at) = 0;
+
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
 
-private:
-    double msAt(double x) const;
-
     VideoControlsState& m_state;
-    std::optional<double> m_pressX;
+
+private:
+    double along(const QMouseEvent* e) const;
+
+    Qt::Orientation m_axis;
+    std::optional<double> m_pressAt;
     bool m_dragging = false;
 };
 
+// A horizontal bar of one thickness for the played, buffered and remaining parts.
+class VideoSeekBar : public VideoTrackBar {
+    Q_OBJECT
+public:
+    VideoSeekBar(VideoControlsState& state, QWidget* parent = nullptr);
+    QSize sizeHint() const override { return {200, 24}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    bool acceptsPress() const override;
+    void dragStart(double at) override;
+    void dragUpdate(double at) override;
+    void dragEnd() override;
+    void tap(double at) override;
+
+private:
+    double msAt(double x) const;
+};
+
 // The vertical volume bar inside the popup (top: full volume).
-class VideoVolumeBar : public QWidget {
+class VideoVolumeBar : public VideoTrackBar {
     Q_OBJECT
 public:
     VideoVolumeBar(VideoControlsState& state, QWidget* parent = nullptr);
@@ -50,16 +78,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
+    void dragStart(double at) override;
+    void dragUpdate(double at) override;
+    void dragEnd() override;
+    void tap(double at) override;
 
 private:
     double valueAt(double y) const;
-
-    VideoControlsState& m_state;
-    std::optional<double> m_pressY;
-    bool m_dragging = false;
 };
 
 // Fills the window behind the volume popup: a press anywhere closes the popup,

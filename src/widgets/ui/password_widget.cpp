@@ -6,6 +6,7 @@
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_text_field.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -65,6 +66,8 @@ PasswordWidget::PasswordWidget(PasswordController& controller, PasswordWidgetArg
     }
     if (m_args.lockedWait) {
         if (m_args.width) m_args.lockedWait->setFixedWidth(*m_args.width);
+        // A notice held to the field's width wraps rather than being cut.
+        if (auto* label = qobject_cast<QLabel*>(m_args.lockedWait)) label->setWordWrap(true);
         box->addWidget(m_args.lockedWait, 0, Qt::AlignHCenter);
     }
     m_controller.obscure().subscribe(this, [this](bool obscured) { showObscured(obscured); });

@@ -150,8 +150,12 @@ VerifyCodeWidget::VerifyCodeWidget(VerifyCodeController& controller, VerifyCodeW
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 10, 0, 10);
     m_column->setSpacing(8);
-    m_field->setFixedWidth(kWidth);
-    m_column->addWidget(m_field, 0, Qt::AlignHCenter);
+    if (m_args.width > 0) {
+        m_field->setFixedWidth(m_args.width);
+        m_column->addWidget(m_field, 0, Qt::AlignHCenter);
+    } else {
+        m_column->addWidget(m_field);
+    }
 
     if (m_args.showSend) m_args.showSend->changes(this, [this](const bool&) { refreshSendArea(); });
     m_controller.countdown().changes(this, [this](const int&) { refreshSendArea(); });
@@ -183,8 +187,12 @@ void VerifyCodeWidget::showReqCode(const QString& code) {
     delete m_notice.data();
     if (code.isEmpty()) return;
     m_notice = new VerifyReqCodeNotice(code, this);
-    m_notice->setFixedWidth(kWidth);
-    m_column->addWidget(m_notice, 0, Qt::AlignHCenter);
+    if (m_args.width > 0) {
+        m_notice->setFixedWidth(m_args.width);
+        m_column->addWidget(m_notice, 0, Qt::AlignHCenter);
+    } else {
+        m_column->addWidget(m_notice);
+    }
 }
 
 QList<SendChannel> VerifyCodeWidget::channels() const {

@@ -55,6 +55,8 @@ struct VerifyCodeWidgetArgs {
     std::function<QList<SendChannel>()> channelsOf;
     // Where the channel sheet opens (null: the registered host).
     OverlayHost* host = nullptr;
+    // The field's width; 0: the whole width given (pages).
+    int width = 300;
 };
 
 class VerifyCodeWidget : public QWidget {

@@ -21,6 +21,11 @@
 #include "widgets/ui/captcha_widgets.h"
 #include "widgets/ui/send_channel_sheet.h"
 #include "widgets/ui/totp_widget.h"
+#include "widgets/ui/totp_code_widget.h"
+#include "widgets/ui/app_code_display.h"
+#include "widgets/authenticator_codes.h"
+#include "widgets/secure_clipboard.h"
+#include "core/waker.h"
 #include "widgets/ui/verify_code_widget.h"
 #include "widgets/ui/overlay/overlay_host.h"
 #include "widgets/verify_code_controller.h"
@@ -717,6 +722,237 @@ TEST_F(AccountFieldTest, TheAuthenticatorCardsPageAndRunTheirActions) {
     EXPECT_EQ(setup.calls.last(), QStringLiteral("copy"));
     prev->click();
     EXPECT_EQ(w.page().get(), 2);
+}
+
+// ---- the authenticator code input
+
+// Saved accounts by name and sn; each lookup waits until the test releases it.
+class HeldCodes : public QObject, public AuthenticatorCodes {
+public:
+    struct Saved {
+        QString account, sn, name;
+        bool broken = false;
+    };
+    QList<Saved> saved;
+    QList<QPointer<Waker>> pending;
+    QList<std::pair<QString, QString>> asked;
+
+    QCoro::Task<std::optional<KitTotpAccount>> find(QString account, QString sn) override {
+        asked.append({account, sn});
+        QPointer<Waker> waker = new Waker(this);
+        pending.append(waker);
+        auto next = waker->next();
+        co_await next;
+        for (const Saved& s : saved) {
+            const bool hit = (!s.account.isEmpty() && (s.account == account || s.account == sn)) ||
+                             (!s.sn.isEmpty() && (s.sn == account || s.sn == sn));
+            if (!hit) continue;
+            KitTotpAccount a;
+            a.displayName = s.name;
+            const bool broken = s.broken;
+            a.codeAt = [broken](qint64 nowMs) -> std::optional<QString> {
+                if (broken) return std::nullopt;
+                return QString::number(100000 + nowMs / 30000 % 900000);
+            };
+            co_return a;
+        }
+        co_return std::nullopt;
+    }
+    void releaseAll() {
+        for (auto& w : std::exchange(pending, {})) {
+            if (w) w->notify();
+        }
+        QApplication::processEvents();
+    }
+};
+
+class CountingClipboard : public SecureClipboard {
+public:
+    void copy(const QString& text, std::optional<qint64>, std::optional<qint64>) override { copied << text; }
+    QStringList copied;
+};
+
+class TotpCodeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        KvBox::setDirectory(m_dir.path());
+        auto& reg = Registry::instance();
+        reg.put(std::make_unique<Themes>(), {}, true);
+        codes = static_cast<HeldCodes*>(reg.put<AuthenticatorCodes>(std::make_unique<HeldCodes>(), {}, true));
+        clipboard =
+            static_cast<CountingClipboard*>(reg.put<SecureClipboard>(std::make_unique<CountingClipboard>(), {}, true));
+        m_time.clock.setWall(1'700'000'020'000);  // 10 s into a 30-second step
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(600, 500);
+        m_host = new OverlayHost(m_window.get());
+        VerifyCodeOptions o;
+        o.time = m_time.source();
+        m_controller = new VerifyCodeController(nullptr, nullptr, o, m_window.get());
+    }
+    void TearDown() override {
+        m_window.reset();
+        QApplication::processEvents();
+        Registry::instance().clear();
+    }
+    TotpCodeWidget* build(const QString& account, const QString& sn) {
+        TotpCodeWidgetArgs a;
+        a.account = account;
+        a.sn = sn;
+        a.label = QStringLiteral("Authenticator code");
+        a.host = m_host;
+        a.time = m_time.source();
+        auto* w = new TotpCodeWidget(*m_controller, a, m_window.get());
+        w->move(0, 0);
+        w->show();
+        m_window->show();
+        QApplication::setActiveWindow(m_window.get());
+        QApplication::processEvents();
+        // Whatever the activation asked is dropped: each test starts unfocused.
+        focusOut(w);
+        codes->releaseAll();
+        codes->asked.clear();
+        return w;
+    }
+    static QLineEdit* edit(TotpCodeWidget* w) { return w->codeField()->field()->lineEdit(); }
+    // Focus changes are told to the field directly: the platform's own
+    // activation may or may not give it the focus.
+    static void focusIn(TotpCodeWidget* w) {
+        QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
+        QApplication::sendEvent(edit(w), &in);
+    }
+    static void focusOut(TotpCodeWidget* w) {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(edit(w), &out);
+    }
+    QList<QWidget*> panels() const {
+        QList<QWidget*> out;
+        for (QWidget* p : m_window->findChildren<QWidget*>(QStringLiteral("totp_code_panel"))) {
+            if (p->isVisible()) out << p;
+        }
+        return out;
+    }
+    static QString shownCode(QWidget* panel) {
+        auto* v = panel->findChild<QLabel*>(QStringLiteral("app_code_value"));
+        return v ? v->text().remove(QLatin1Char(' ')) : QString();
+    }
+    QString codeAt(qint64 ms) const { return QString::number(100000 + ms / 30000 % 900000); }
+
+    QTemporaryDir m_dir;
+    HeldCodes* codes = nullptr;
+    CountingClipboard* clipboard = nullptr;
+    test::ManualTime m_time;
+    std::unique_ptr<QWidget> m_window;
+    OverlayHost* m_host = nullptr;
+    VerifyCodeController* m_controller = nullptr;
+};
+
+TEST_F(TotpCodeTest, APanelShowsOnlyForASavedAccountWhileTheFieldHasTheFocus) {
+    struct Case {
+        const char* name;
+        QString account, sn;
+        bool focusedAtAnswer;
+        bool panel;
+    };
+    codes->saved = {{QStringLiteral("alice"), QStringLiteral("ZK002"), QStringLiteral("Zem Ko (alice)")}};
+    const Case cases[] = {
+        {"no saved account", QStringLiteral("bob"), QStringLiteral("ZK009"), true, false},
+        {"found by its name", QStringLiteral("alice"), QString(), true, true},
+        {"found by its sn, no name given", QString(), QStringLiteral("ZK002"), true, true},
+        {"focus lost before the answer", QStringLiteral("alice"), QString(), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* w = build(c.account, c.sn);
+        focusIn(w);
+        ASSERT_EQ(codes->pending.size(), 1);
+        EXPECT_EQ(codes->asked.last(), std::make_pair(c.account, c.sn));
+        if (!c.focusedAtAnswer) focusOut(w);
+        codes->releaseAll();
+        ASSERT_EQ(panels().size(), c.panel ? 1 : 0);
+        if (c.panel) {
+            QWidget* panel = panels().first();
+            EXPECT_EQ(shownCode(panel), codeAt(m_time.clock.nowMs()));
+            // Floats 12 points off the host's sides and bottom.
+            EXPECT_EQ(panel->x(), 12);
+            EXPECT_EQ(panel->width(), m_window->width() - 24);
+            EXPECT_EQ(panel->geometry().bottom(), m_window->height() - 1 - 12);
+            focusOut(w);
+            QApplication::processEvents();
+            EXPECT_TRUE(panels().isEmpty());
+        }
+        delete w;
+        QApplication::processEvents();
+        codes->asked.clear();
+    }
+}
+
+TEST_F(TotpCodeTest, QuickFocusChangesNeverStackTwoPanels) {
+    codes->saved = {{QStringLiteral("alice"), QString(), QStringLiteral("alice")}};
+    auto* w = build(QStringLiteral("alice"), QString());
+    focusIn(w);
+    focusOut(w);
+    focusIn(w);
+    QFocusEvent again(QEvent::FocusIn, Qt::OtherFocusReason);  // a second gain without a loss
+    QApplication::sendEvent(edit(w), &again);
+    codes->releaseAll();
+    EXPECT_EQ(panels().size(), 1);
+    // A later gain while the panel is up asks nothing new.
+    QApplication::sendEvent(edit(w), &again);
+    codes->releaseAll();
+    EXPECT_EQ(panels().size(), 1);
+}
+
+TEST_F(TotpCodeTest, CopyingFillsTheFieldClosesThePanelAndKeepsTheFocus) {
+    codes->saved = {{QStringLiteral("alice"), QString(), QStringLiteral("alice")}};
+    auto* w = build(QStringLiteral("alice"), QString());
+    focusIn(w);
+    const bool realFocus = edit(w)->hasFocus();
+    codes->releaseAll();
+    ASSERT_EQ(panels().size(), 1);
+    auto* display = panels().first()->findChild<AppCodeDisplay*>(QStringLiteral("app_code_display"));
+    ASSERT_NE(display, nullptr);
+    QTest::mouseClick(display, Qt::LeftButton, {}, display->rect().center());
+    QApplication::processEvents();
+    const QString expected = codeAt(m_time.clock.nowMs());
+    EXPECT_EQ(clipboard->copied, QStringList{expected});
+    EXPECT_EQ(edit(w)->text(), expected);
+    EXPECT_TRUE(panels().isEmpty());
+    if (realFocus) {
+        EXPECT_TRUE(edit(w)->hasFocus());
+    }
+}
+
+TEST_F(TotpCodeTest, TheNextStepBringsTheNextCodeAndABrokenSecretThePlaceholder) {
+    codes->saved = {{QStringLiteral("alice"), QString(), QStringLiteral("alice")},
+                    {QStringLiteral("bad"), QString(), QStringLiteral("bad"), true}};
+    auto* w = build(QStringLiteral("alice"), QString());
+    focusIn(w);
+    codes->releaseAll();
+    ASSERT_EQ(panels().size(), 1);
+    QWidget* panel = panels().first();
+    const QString first = shownCode(panel);
+    m_time.advance(20'000);  // the step ends
+    QApplication::processEvents();
+    EXPECT_NE(shownCode(panel), first);
+    EXPECT_EQ(shownCode(panel), codeAt(m_time.clock.nowMs()));
+    auto* display = panel->findChild<AppCodeDisplay*>(QStringLiteral("app_code_display"));
+    ASSERT_NE(display, nullptr);
+    EXPECT_FALSE(display->isExpired());
+    EXPECT_EQ(display->remainingMs(), 30'000);
+    delete w;
+    QApplication::processEvents();
+
+    auto* bad = build(QStringLiteral("bad"), QString());
+    focusIn(bad);
+    codes->releaseAll();
+    ASSERT_EQ(panels().size(), 1);
+    auto* broken = panels().first()->findChild<AppCodeDisplay*>(QStringLiteral("app_code_display"));
+    EXPECT_EQ(broken->args().code, TotpSnackContent::kPlaceholder);
+    broken->copy();
+    EXPECT_TRUE(clipboard->copied.isEmpty());
+    EXPECT_TRUE(edit(bad)->text().isEmpty());
+    EXPECT_EQ(panels().size(), 1);
 }
 
 }  // namespace

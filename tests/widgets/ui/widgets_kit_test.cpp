@@ -48,10 +48,13 @@ TEST(AppbarWidgetTest, FollowsItsObservableChrome) {
     leadings.set({ActionItem(QIcon(), [] {}, QStringLiteral("lead"))});
     auto* second = bar.findChild<QToolButton*>(QStringLiteral("appbar_action_1"));
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(second->toolTip(), QStringLiteral("share"));
+    // Leading items show their tooltips, actions do not.
+    EXPECT_TRUE(second->toolTip().isEmpty());
     bar.findChild<QToolButton*>(QStringLiteral("appbar_action_0"))->click();
     EXPECT_EQ(taps, 1);
-    EXPECT_NE(bar.findChild<QToolButton*>(QStringLiteral("appbar_leading_0")), nullptr);
+    auto* lead = bar.findChild<QToolButton*>(QStringLiteral("appbar_leading_0"));
+    ASSERT_NE(lead, nullptr);
+    EXPECT_EQ(lead->toolTip(), QStringLiteral("lead"));
 
     auto* menuButton = bar.findChild<QToolButton*>(QStringLiteral("appbar_menu"));
     EXPECT_TRUE(menuButton->isHidden());
@@ -63,6 +66,72 @@ TEST(AppbarWidgetTest, FollowsItsObservableChrome) {
 
     bar.backButton()->click();
     EXPECT_EQ(backs, 1);
+}
+
+TEST(AppbarWidgetTest, TheTitleStaysCentredAndBesideAnAvatarTakesTheBuiltTitle) {
+    Rx<QString> title{QStringLiteral("Chat")};
+    Rx<QList<ActionItem>> actions;
+    Rx<std::optional<TitleAvatar>> avatar;
+    AppbarArgs args;
+    args.title = &title;
+    args.actions = &actions;
+    args.backAction = [] {};
+    args.titleAvatar = &avatar;
+    args.avatarBuilder = [](const TitleAvatar&, QWidget* parent) {
+        auto* w = new QWidget(parent);
+        w->setObjectName(QStringLiteral("built_avatar"));
+        w->setFixedSize(32, 32);
+        return w;
+    };
+    bool builderAnswers = true;
+    args.titleBuilder = [&](const TitleAvatar&, const QString& text, QWidget* parent) -> QWidget* {
+        if (!builderAnswers) return nullptr;
+        auto* l = new QLabel(text + QStringLiteral(" *"), parent);
+        l->setObjectName(QStringLiteral("built_title"));
+        return l;
+    };
+    QWidget host;
+    auto* box = new QVBoxLayout(&host);
+    box->setContentsMargins(0, 0, 0, 0);
+    auto* bar = new AppbarWidget(std::move(args), &host);
+    box->addWidget(bar);
+    host.resize(600, 56);
+    host.show();
+    // Three actions on the right, the back button alone on the left.
+    actions.set({ActionItem(QIcon(), [] {}), ActionItem(QIcon(), [] {}), ActionItem(QIcon(), [] {})});
+    QApplication::processEvents();
+    auto* label = bar->findChild<ElidedLabel*>(QStringLiteral("appbar_title"));
+    ASSERT_NE(label, nullptr);
+    const int middle = label->mapTo(bar, label->rect().center()).x();
+    EXPECT_NEAR(middle, bar->width() / 2, 2);
+    EXPECT_EQ(bar->height(), 56);
+
+    TitleAvatar who;
+    avatar.set(who);
+    QApplication::processEvents();
+    ASSERT_NE(bar->findChild<QWidget*>(QStringLiteral("built_avatar")), nullptr);
+    const auto builtTitle = [bar]() -> QLabel* {
+        for (QLabel* l : bar->findChildren<QLabel*>(QStringLiteral("built_title"))) {
+            if (!l->isHidden()) return l;
+        }
+        return nullptr;
+    };
+    QLabel* built = builtTitle();
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(built->text(), QStringLiteral("Chat *"));
+    EXPECT_TRUE(label->isHidden());
+    title.set(QStringLiteral("Group"));
+    QApplication::processEvents();
+    built = builtTitle();
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(built->text(), QStringLiteral("Group *"));
+    // A builder that answers nothing leaves the plain title.
+    builderAnswers = false;
+    who.name = QStringLiteral("someone else");
+    avatar.set(who);
+    QApplication::processEvents();
+    EXPECT_FALSE(label->isHidden());
+    EXPECT_EQ(label->fullText(), QStringLiteral("Group"));
 }
 
 TEST(AppbarWidgetTest, OutlivesTheValuesItFollowed) {

@@ -13,6 +13,7 @@
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_status_panel.h"
+#include "widgets/ui/app_swipe_delete.h"
 #include "layout/ui/appbar_widget.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
 #include "widgets/ui/overlay/overlay_host.h"
@@ -61,7 +62,7 @@ AuthenticatorView::AuthenticatorView(AuthenticatorController& controller, QWidge
 
     const ThemeColor& tc = presentThemeColor();
     AuthenticatorController* c = &controller;
-    m_actions.set({ActionItem(style()->standardIcon(QStyle::SP_ArrowDown), [c] { c->downloadGoogleAuthenticator(); },
+    m_actions.set({ActionItem(AppIcons::icon(AppIcon::download, tc.primary()), [c] { c->downloadGoogleAuthenticator(); },
                               zk::tr(QStringLiteral("download_google_authenticator")))});
     AppbarArgs bar;
     bar.title = &controller.title();
@@ -75,7 +76,7 @@ AuthenticatorView::AuthenticatorView(AuthenticatorController& controller, QWidge
     m_listBox->setSpacing(12);
 
     AppStatusPanelArgs empty;
-    empty.icon = style()->standardIcon(QStyle::SP_VistaShield);
+    empty.icon = AppIcons::icon(AppIcon::shield, tc.soft(), 64);
     empty.iconColor = tc.soft();
     empty.title = zk::tr(QStringLiteral("totp_empty"));
     empty.valueKey = QStringLiteral("totp_empty");
@@ -140,18 +141,15 @@ QWidget* AuthenticatorView::buildCard(const AuthenticatorAccount& account) {
     };
     card->addChild(new AppCodeDisplay(std::move(args)));
 
-    auto* row = new QWidget;
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->addStretch(1);
-    auto* remove = new QToolButton;
-    remove->setObjectName(QStringLiteral("totp_remove"));
-    remove->setToolTip(zk::tr(QStringLiteral("delete")));
-    remove->setIcon(AppIcons::icon(AppIcon::close, presentThemeColor().dangerAction(), 20));
-    h->addWidget(remove);
-    card->addChild(row);
-    connect(remove, &QToolButton::clicked, card, [c, account] { c->removeAccount(account); });
-    return card;
+    // Dragged aside (or held) the card offers its removal, which asks first.
+    AppSwipeDeleteArgs swipe;
+    swipe.child = card;
+    swipe.radius = 12;
+    swipe.longPress = true;
+    swipe.onDelete = [c, account] { c->removeAccount(account); };
+    auto* row = new AppSwipeDelete(std::move(swipe));
+    row->setObjectName(QStringLiteral("totp_row"));
+    return row;
 }
 
 void AuthenticatorView::showEvent(QShowEvent* event) {
@@ -181,9 +179,9 @@ QWidget* AuthenticatorView::openAddSheet() {
     QPointer<AuthenticatorView> self = this;
     auto* scan = d::sheetOption(AppIcons::icon(AppIcon::scan, presentThemeColor().soft()),
                                 zk::tr(QStringLiteral("totp_scan")), QStringLiteral("totp_scan"));
-    auto* input = d::sheetOption(style()->standardIcon(QStyle::SP_FileDialogContentsView),
+    auto* input = d::sheetOption(AppIcons::icon(AppIcon::key, presentThemeColor().soft()),
                                  zk::tr(QStringLiteral("totp_input")), QStringLiteral("totp_input"));
-    auto* paste = d::sheetOption(style()->standardIcon(QStyle::SP_DialogOpenButton),
+    auto* paste = d::sheetOption(AppIcons::icon(AppIcon::copy, presentThemeColor().soft()),
                                  zk::tr(QStringLiteral("totp_paste_uri")), QStringLiteral("totp_paste_uri"));
     auto* sheet = new AppFormSheet({zk::tr(QStringLiteral("add")), {}, {scan, input, paste}, nullptr});
     connect(scan, &QPushButton::clicked, sheet, closeThen(sheet, [self] {

@@ -11,38 +11,16 @@
 #include "themes/themes.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_divider.h"
+#include "widgets/ui/settings_page_widget.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
 
 namespace zk {
 
-namespace device_info_view_detail {
-// The account's initial in a round tile.
-QPixmap avatar(const QString& name, const QFont& base) {
-    const ThemeColor& tc = presentThemeColor();
-    constexpr int kSize = 44;
-    QPixmap pm(QSize(kSize, kSize) * 2);
-    pm.setDevicePixelRatio(2);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(tc.avatarBg());
-    p.drawEllipse(QRectF(0, 0, kSize, kSize));
-    QFont f = base;
-    f.setPointSizeF(16);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(tc.primary());
-    p.drawText(QRectF(0, 0, kSize, kSize), Qt::AlignCenter, name.left(1).toUpper());
-    return pm;
-}
-}  // namespace device_info_view_detail
 
 DeviceInfoView::DeviceInfoView(DeviceInfoController& controller, QWidget* parent)
     : QWidget(parent), m_controller(controller) {
@@ -95,35 +73,8 @@ DeviceInfoView::DeviceInfoView(DeviceInfoController& controller, QWidget* parent
 DeviceInfoView::~DeviceInfoView() = default;
 
 QWidget* DeviceInfoView::buildHeader() {
-    namespace parts = device_page_parts;
-    const QString name = m_controller.accountName().get();
-    const QString shown = name.isEmpty() ? zk::tr(QStringLiteral("nick")) : name;
-
-    auto* header = new QWidget;
-    header->setObjectName(QStringLiteral("settings_header"));
-    auto* h = new QHBoxLayout(header);
-    h->setContentsMargins(20, 16, 20, 12);
-    h->setSpacing(14);
-    auto* avatar = new QLabel;
-    avatar->setPixmap(device_info_view_detail::avatar(shown, font()));
-    avatar->setFixedSize(44, 44);
-    h->addWidget(avatar);
-    auto* col = new QVBoxLayout;
-    col->setSpacing(2);
-    QLabel* nameLabel = parts::plainText(shown, 14, false);
-    QFont f = nameLabel->font();
-    f.setWeight(QFont::DemiBold);
-    nameLabel->setFont(f);
-    nameLabel->setObjectName(QStringLiteral("settings_header_name"));
-    col->addWidget(nameLabel);
-    QLabel* snLabel = parts::footnote(m_controller.accountSn().get());
-    snLabel->setContentsMargins(0, 0, 0, 0);
-    snLabel->setWordWrap(false);
-    snLabel->setObjectName(QStringLiteral("settings_header_sn"));
-    snLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    col->addWidget(snLabel);
-    h->addLayout(col, 1);
-    return header;
+    // The kit's header names the signed-in account with its anti-phishing code.
+    return new SettingsHeaderWidget;
 }
 
 void DeviceInfoView::updateCountBadge() {

@@ -21,8 +21,9 @@ namespace zk {
 namespace device_trust_view_detail {
 namespace parts = device_page_parts;
 
-// The trailing part of a trusted row takes at most this share of the row.
-constexpr double kUntrustShare = 0.35;
+// The trailing part of a trusted row takes at most this share of the row:
+// enough for the whole remove label on a narrow window, the name is cut first.
+constexpr double kUntrustShare = 0.45;
 }  // namespace device_trust_view_detail
 
 DeviceTrustView::DeviceTrustView(DeviceTrustController& controller, QWidget* parent)

@@ -1,5 +1,6 @@
 #include "features/screen_unlock/ui/gesture_widget.h"
 
+#include "core/snackbar_util.h"
 #include "core/translator.h"
 #include "features/screen_unlock/ui/unlock_entry_support.h"
 #include "themes/themes.h"
@@ -16,6 +17,10 @@ namespace zk {
 
 // ---- GestureController
 
+GestureController::GestureController(double size, UnlockMode mode) : m_size(size), m_mode(mode) {
+    setTitle(mode == UnlockMode::create ? QStringLiteral("drawNewPwd") : QStringLiteral("unlockPattPwd"));
+}
+
 QPointF GestureController::centreOf(int index) const {
     const int row = index / 3;
     const int column = index % 3;
@@ -25,7 +30,9 @@ QPointF GestureController::centreOf(int index) const {
 std::optional<int> GestureController::hit(QPointF p) const {
     for (int i = 0; i < 9; ++i) {
         const QPointF c = centreOf(i);
-        if (std::abs(p.x() - c.x()) <= kHitRange && std::abs(p.y() - c.y()) <= kHitRange) return i;
+        // The squares' edges belong to them; the tolerance absorbs the thirds of the grid.
+        constexpr double kEdge = kHitRange + 1e-9;
+        if (std::abs(p.x() - c.x()) <= kEdge && std::abs(p.y() - c.y()) <= kEdge) return i;
     }
     return std::nullopt;
 }
@@ -35,9 +42,73 @@ void GestureController::track(QPointF p) {
     if (const auto i = hit(p); i && !m_path.contains(*i)) m_path.append(*i);
 }
 
+void GestureController::down(QPointF p) {
+    setTitle(QStringLiteral("junction"));
+    clear();
+    track(p);
+}
+
+void GestureController::move(QPointF p) {
+    const qsizetype before = m_path.size();
+    track(p);
+    if (m_path.size() != before && m_path.size() >= kMinDots) setTitle(QStringLiteral("finishLetgo"));
+}
+
+GestureController::Release GestureController::up(bool busy) {
+    if (m_path.isEmpty()) return {};
+    // The loose end snaps to the last dot.
+    m_finger = centreOf(m_path.last());
+    if (m_path.size() < kMinDots) {
+        setTitle(QStringLiteral("junction"), true);
+        clear();
+        return {};
+    }
+    const QString pattern = secretOf(m_path);
+    if (m_mode != UnlockMode::create) {
+        // The drawing stays on the pad while the attempt runs.
+        if (busy) return {};
+        return {Release::Kind::verify, pattern};
+    }
+    if (m_first.isEmpty()) {
+        m_first = pattern;
+        setTitle(QStringLiteral("drawReNewPwd"));
+        clear();
+        return {};
+    }
+    if (pattern == m_first) {
+        if (busy) return {};
+        return {Release::Kind::save, pattern};
+    }
+    // The first drawing stays: the next one is compared with it again.
+    setTitle(QStringLiteral("drawReNewPwd"));
+    clear();
+    return {Release::Kind::differs, {}};
+}
+
 void GestureController::clear() {
     m_path.clear();
     m_finger = {};
+}
+
+void GestureController::verifyFailed() {
+    setTitle(QStringLiteral("drawingTrepaintips"), true);
+    clear();
+}
+
+void GestureController::repaint() {
+    m_first.clear();
+    clear();
+    setTitle(QStringLiteral("drawNewPwd"));
+}
+
+void GestureController::saveFailed() {
+    m_mode = UnlockMode::create;
+    repaint();
+}
+
+void GestureController::setTitle(const QString& key, bool error) {
+    m_title = key;
+    m_titleError = error;
 }
 
 QList<QPointF> GestureController::pathCentres() const {
@@ -84,29 +155,25 @@ protected:
     void mousePressEvent(QMouseEvent* e) override {
         if (e->button() != Qt::LeftButton) return;
         m_tracking = true;
-        m_owner->controller().clear();
-        follow(e->position());
+        m_owner->controller().down(e->position());
+        follow();
     }
     void mouseMoveEvent(QMouseEvent* e) override {
-        if (m_tracking) follow(e->position());
+        if (!m_tracking) return;
+        m_owner->controller().move(e->position());
+        follow();
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (!m_tracking || e->button() != Qt::LeftButton) return;
         m_tracking = false;
-        GestureController& c = m_owner->controller();
-        // The path stays on screen while it is checked, without the trailing line.
-        const QList<QPointF> centres = c.pathCentres();
-        m_line->setPath(centres, centres.isEmpty() ? QPointF() : centres.last());
-        m_owner->finishPath(c.path());
+        m_owner->released();
     }
 
 private:
-    void follow(QPointF pos) {
+    void follow() {
         GestureController& c = m_owner->controller();
-        const qsizetype before = c.path().size();
-        c.track(pos);
         m_line->setPath(c.pathCentres(), c.finger());
-        if (before == 0 && !c.path().isEmpty()) m_owner->beginDrawing();
+        m_owner->showTitle();
         update();
     }
 
@@ -118,11 +185,14 @@ private:
 // ---- GestureWidget
 
 GestureWidget::GestureWidget(int size, UnlockController& unlock, QWidget* parent)
-    : QWidget(parent), m_unlock(unlock), m_request(unlock.current().get()), m_controller(size) {
+    : QWidget(parent),
+      m_unlock(unlock),
+      m_request(unlock.current().get()),
+      m_controller(size, m_request->mode()) {
     setObjectName(QStringLiteral("gesture_widget"));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(12);
+    col->setSpacing(0);
 
     m_prompt = new QLabel(this);
     m_prompt->setObjectName(QStringLiteral("gesture_prompt"));
@@ -133,42 +203,44 @@ GestureWidget::GestureWidget(int size, UnlockController& unlock, QWidget* parent
     f.setPointSizeF(f.pointSizeF() * 1.1);
     m_prompt->setFont(f);
     col->addWidget(m_prompt);
+    col->addSpacing(10);
 
     m_pad = new GesturePad(this, &m_line, this);
     col->addWidget(m_pad, 0, Qt::AlignHCenter);
+    col->addSpacing(24);
 
     if (m_request->mode() == UnlockMode::verify) {
         m_wipe = unlockWipeButton(QStringLiteral("gesture_wipe"), unlock, this);
+        m_wipe->setFixedWidth(300);
         col->addWidget(m_wipe, 0, Qt::AlignHCenter);
+    } else {
+        m_repaint = new QPushButton(zk::tr(QStringLiteral("drawingTrepaintips")), this);
+        m_repaint->setObjectName(QStringLiteral("gesture_repaint"));
+        m_repaint->setProperty("variant", QStringLiteral("filled"));
+        m_repaint->setCursor(Qt::PointingHandCursor);
+        m_repaint->setFixedWidth(300);
+        m_repaint->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        connect(m_repaint, &QPushButton::clicked, this, [this] {
+            m_controller.repaint();
+            clearPad();
+            showTitle();
+        });
+        col->addWidget(m_repaint, 0, Qt::AlignHCenter);
     }
-    resetPrompt();
+    showTitle();
     unlock.entryOutcome().changes(this, [this](const UnlockController::EntryOutcome& o) { onOutcome(o); });
-}
-
-void GestureWidget::beginDrawing() {
-    // While drawing, the prompt says how to finish.
-    if (!m_unlock.entryBusy().get()) setPrompt(QStringLiteral("finishLetgo"), false);
 }
 
 GestureWidget::~GestureWidget() = default;
 
 QString GestureWidget::promptText() const { return m_prompt->text(); }
 
-void GestureWidget::setPrompt(const QString& key, bool error) {
-    m_error = error;
-    m_prompt->setText(zk::tr(key));
+void GestureWidget::showTitle() {
+    m_prompt->setText(zk::tr(m_controller.titleKey()));
     const ThemeColor& tc = presentThemeColor();
     QPalette pal = m_prompt->palette();
-    pal.setColor(QPalette::WindowText, error ? tc.dangerAction() : tc.primary());
+    pal.setColor(QPalette::WindowText, m_controller.titleIsError() ? tc.dangerAction() : tc.primary());
     m_prompt->setPalette(pal);
-}
-
-void GestureWidget::resetPrompt() {
-    if (m_request->mode() == UnlockMode::create) {
-        setPrompt(m_first.isEmpty() ? QStringLiteral("drawNewPwd") : QStringLiteral("drawReNewPwd"), false);
-    } else {
-        setPrompt(QStringLiteral("unlockPattPwd"), false);
-    }
 }
 
 void GestureWidget::clearPad() {
@@ -179,37 +251,37 @@ void GestureWidget::clearPad() {
 }
 
 void GestureWidget::finishPath(const QList<int>& path) {
-    if (m_unlock.entryBusy().get()) {
-        clearPad();
-        return;
+    if (path.isEmpty()) return;
+    m_controller.down(m_controller.centreOf(path.first()));
+    for (int i : path) m_controller.move(m_controller.centreOf(i));
+    released();
+}
+
+void GestureWidget::released() {
+    const bool busy = m_unlock.entryBusy().get() || m_request->busy();
+    const GestureController::Release r = m_controller.up(busy);
+    const QList<QPointF> centres = m_controller.pathCentres();
+    if (centres.isEmpty()) {
+        m_line.clear();
+    } else {
+        m_line.setPath(centres, m_controller.finger());
     }
-    if (path.size() < GestureController::kMinDots) {
-        clearPad();
-        if (path.isEmpty()) resetPrompt();
-        else setPrompt(QStringLiteral("junction"), true);
-        return;
+    showTitle();
+    m_pad->update();
+    using Kind = GestureController::Release::Kind;
+    switch (r.kind) {
+        case Kind::verify:
+            m_unlock.verifySecret(r.pattern);
+            break;
+        case Kind::save:
+            m_unlock.saveSecret(r.pattern, UnlockType::gesture);
+            break;
+        case Kind::differs:
+            SnackbarUtil::say(zk::tr(QStringLiteral("drawDiff")), MessageType::fail);
+            break;
+        case Kind::none:
+            break;
     }
-    const QString secret = GestureController::secretOf(path);
-    if (m_request->mode() == UnlockMode::create) {
-        clearPad();
-        if (m_first.isEmpty()) {
-            m_first = secret;
-            setPrompt(QStringLiteral("drawReNewPwd"), false);
-            return;
-        }
-        if (m_first != secret) {
-            m_first.clear();
-            setPrompt(QStringLiteral("drawDiff"), true);
-            return;
-        }
-        m_unlock.saveSecret(secret, UnlockType::gesture);
-        return;
-    }
-    if (m_request->busy()) {
-        clearPad();
-        return;
-    }
-    m_unlock.verifySecret(secret);
 }
 
 void GestureWidget::onOutcome(const UnlockController::EntryOutcome& outcome) {
@@ -217,16 +289,21 @@ void GestureWidget::onOutcome(const UnlockController::EntryOutcome& outcome) {
     switch (outcome.kind) {
         case Kind::saveFailed:
             // Nothing was stored: ask for the new pattern again.
-            m_first.clear();
-            resetPrompt();
+            m_controller.saveFailed();
+            clearPad();
+            showTitle();
             break;
         case Kind::wrong:
+            m_controller.verifyFailed();
             clearPad();
-            setPrompt(QStringLiteral("unlockPattErr"), true);
+            showTitle();
+            SnackbarUtil::say(zk::tr(QStringLiteral("unlockPattErr")), MessageType::fail);
             break;
         case Kind::failed:
+            // The failure was reported where it happened.
+            m_controller.verifyFailed();
             clearPad();
-            resetPrompt();
+            showTitle();
             break;
         case Kind::none:
         case Kind::saved:

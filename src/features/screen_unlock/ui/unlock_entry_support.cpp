@@ -2,18 +2,16 @@
 
 #include "core/translator.h"
 #include "features/screen_unlock/unlock_controller.h"
+#include "widgets/ui/app_record_row.h"
 
 #include <QPushButton>
 
 namespace zk {
 
 QPushButton* unlockWipeButton(const QString& objectName, UnlockController& controller, QWidget* parent) {
-    auto* b = new QPushButton(zk::tr(QStringLiteral("app_lock_wipe")), parent);
-    b->setObjectName(objectName);
-    b->setProperty("variant", QStringLiteral("dangerText"));
-    b->setCursor(Qt::PointingHandCursor);
     UnlockController* c = &controller;
-    QObject::connect(b, &QPushButton::clicked, b, [c] { c->wipeAppLock(); });
+    auto* b = new AppRejectButton(zk::tr(QStringLiteral("app_lock_wipe")), [c] { c->wipeAppLock(); }, parent);
+    b->setObjectName(objectName);
     controller.wipeBusy().subscribe(b, [b](bool busy) { b->setEnabled(!busy); });
     return b;
 }

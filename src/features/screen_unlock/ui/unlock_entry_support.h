@@ -10,7 +10,7 @@ namespace zk {
 
 class UnlockController;
 
-// A danger text button "app_lock_wipe" that confirms and deletes the app lock;
+// The kit's danger button "app_lock_wipe" that confirms and deletes the app lock;
 // it waits while a wipe runs.
 QPushButton* unlockWipeButton(const QString& objectName, UnlockController& controller, QWidget* parent = nullptr);
 

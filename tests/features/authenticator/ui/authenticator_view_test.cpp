@@ -13,6 +13,7 @@
 #include "services/clipboard/clipboard_guard_port.h"
 #include "widgets/secure_clipboard.h"
 #include "widgets/ui/app_code_display.h"
+#include "widgets/ui/app_swipe_delete.h"
 #include "widgets/ui/elided_label.h"
 #include "themes/themes.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QAbstractButton>
 #include <QToolButton>
 
 namespace zk::authenticator_test {
@@ -156,8 +158,14 @@ TEST_F(AuthenticatorViewTest, ListsAddsByLinkAndByHandCopiesAndRemoves) {
     EXPECT_EQ(storeRef->accounts().get().size(), 2);
     EXPECT_EQ(saved(), storeRef->accounts().get());
 
-    // Remove after confirming.
-    card(QStringLiteral("ACME:alice"))->findChild<QToolButton*>(QStringLiteral("totp_remove"))->click();
+    // Remove after dragging the row aside and confirming.
+    AppSwipeDelete* row = nullptr;
+    for (QWidget* w = card(QStringLiteral("ACME:alice")); w && !row; w = w->parentWidget()) {
+        row = qobject_cast<AppSwipeDelete*>(w);
+    }
+    ASSERT_NE(row, nullptr);
+    row->open();
+    row->action()->click();
     auto* ok = child<QPushButton>(QStringLiteral("confirm_dialog_ok"));
     ASSERT_NE(ok, nullptr);
     ok->click();

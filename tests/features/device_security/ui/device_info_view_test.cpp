@@ -4,6 +4,7 @@
 #include "features/device_security/ui/device_info_view.h"
 #include "features/device_security/ui/register_device_info_page.h"
 #include "themes/theme_data.h"
+#include "support/chrome_fakes.h"
 #include "support/test_util.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_logo_busy.h"
@@ -153,6 +154,12 @@ TEST_F(DeviceInfoViewTest, EveryTabShowsWhatTheServerListed) {
     hostWithPasskeys();
     named.name = QStringLiteral("Tan Wei Ming");
     named.snValue = QStringLiteral("1029384756");
+    // The header is the kit's: it names the account the kit's session reports.
+    auto* kit = static_cast<test::FakeKitSession*>(
+        Registry::instance().put<KitSession>(std::make_unique<test::FakeKitSession>()));
+    kit->info.name = named.name;
+    kit->info.sn = named.snValue;
+    kit->signedIn.set(true);
     openView();
     waitIdle();
     shot(QStringLiteral("approvals"));

@@ -1,4 +1,5 @@
 #include "../screen_unlock_fakes.h"
+#include "support/snackbar_recorder.h"
 
 #include "core/controller/base_controller.h"
 #include "core/kv_box.h"
@@ -47,6 +48,10 @@ public:
             {"app_lock_wipe", "Remove the app lock"},
             {"app_lock_password_new", "New password"},
             {"app_lock_password_again", "Repeat the password"},
+            {"unlock_password", "App-lock password"},
+            {"confirm_password", "Repeat the password"},
+            {"drawingTrepaintips", "Draw again"},
+            {"junction", "Connect at least six dots"},
             {"app_lock_password_enter", "Password"},
             {"confirm", "Confirm"},
             {"app_lock_fallback_notice",
@@ -132,11 +137,12 @@ TEST(GestureControllerTest, DotsSitOnTheGridAndAreChosenOnce) {
         QPointF p;
         std::optional<int> dot;
     } cases[] = {
-        {c.centreOf(0), 0}, {c.centreOf(0) + QPointF(26.9, -26.9), 0}, {c.centreOf(0) + QPointF(27.5, 0), std::nullopt},
+        {c.centreOf(0), 0}, {c.centreOf(0) + QPointF(27, -27), 0}, {c.centreOf(8) + QPointF(-27, 27), 8}, {c.centreOf(0) + QPointF(27.5, 0), std::nullopt},
         {{175, 175}, 4}, {{292, 292}, 8}, {{117, 117}, std::nullopt},
     };
     for (const auto& k : cases) EXPECT_EQ(c.hit(k.p), k.dot) << k.p.x() << "," << k.p.y();
-    for (int i : {0, 1, 1, 4, 0, 8}) c.track(c.centreOf(i));
+    c.down(c.centreOf(0));
+    for (int i : {1, 1, 4, 0, 8}) c.move(c.centreOf(i));
     EXPECT_EQ(c.path(), (QList<int>{0, 1, 4, 8}));
     EXPECT_EQ(GestureController::secretOf(c.path()), QStringLiteral("0148"));
     const auto dots = c.dots();
@@ -144,26 +150,117 @@ TEST(GestureControllerTest, DotsSitOnTheGridAndAreChosenOnce) {
     EXPECT_FALSE(dots[2].chosen);
 }
 
+TEST(GestureControllerTest, HintsFollowTheDrawingAndTheLooseEndSnapsToTheLastDot) {
+    GestureController c(350, UnlockMode::verify);
+    EXPECT_EQ(c.titleKey(), QStringLiteral("unlockPattPwd"));
+    c.down(c.centreOf(0));
+    EXPECT_EQ(c.titleKey(), QStringLiteral("junction"));
+    const QList<int> rest{1, 2, 5, 8, 7};
+    for (int k = 0; k < rest.size(); ++k) {
+        c.move(c.centreOf(rest[k]) + QPointF(20, 0));
+        // "finishLetgo" from the sixth dot on, not before.
+        EXPECT_EQ(c.titleKey(), k == 4 ? QStringLiteral("finishLetgo") : QStringLiteral("junction")) << k;
+    }
+    c.move({340, 10});  // off every dot: the line follows, the path does not grow
+    EXPECT_EQ(c.finger(), QPointF(340, 10));
+    const auto r = c.up(false);
+    EXPECT_EQ(r.kind, GestureController::Release::Kind::verify);
+    EXPECT_EQ(r.pattern, QStringLiteral("012587"));
+    EXPECT_EQ(c.finger(), c.centreOf(7));
+    EXPECT_EQ(c.path().size(), 6);  // stays on the pad while checked
+    // A release while an attempt runs is ignored and stays on the pad.
+    EXPECT_EQ(c.up(true).kind, GestureController::Release::Kind::none);
+    EXPECT_EQ(c.path().size(), 6);
+    c.verifyFailed();
+    EXPECT_EQ(c.titleKey(), QStringLiteral("drawingTrepaintips"));
+    EXPECT_TRUE(c.path().isEmpty());
+    // Nine dots at most, and five are refused.
+    c.down(c.centreOf(0));
+    for (int i = 0; i < 9; ++i) c.move(c.centreOf(i));
+    EXPECT_EQ(c.path().size(), 9);
+    c.down(c.centreOf(0));
+    for (int i : {1, 2, 5, 8}) c.move(c.centreOf(i));
+    EXPECT_EQ(c.up(false).kind, GestureController::Release::Kind::none);
+    EXPECT_EQ(c.titleKey(), QStringLiteral("junction"));
+    EXPECT_TRUE(c.path().isEmpty());
+}
+
+TEST(GestureControllerTest, CreatingComparesEveryLaterDrawingWithTheFirst) {
+    using Kind = GestureController::Release::Kind;
+    const QString a = QStringLiteral("012587"), b = QStringLiteral("036785");
+    struct Step {
+        QString drawing;  // "" : the repaint button
+        Kind kind;
+        const char* title;
+        const char* first;
+    };
+    struct Case {
+        const char* name;
+        QList<Step> steps;
+    } cases[] = {
+        {"equal at once", {{a, Kind::none, "drawReNewPwd", "012587"}, {a, Kind::save, "finishLetgo", "012587"}}},
+        {"third compared with the first",
+         {{a, Kind::none, "drawReNewPwd", "012587"},
+          {b, Kind::differs, "drawReNewPwd", "012587"},
+          {b, Kind::differs, "drawReNewPwd", "012587"},
+          {a, Kind::save, "finishLetgo", "012587"}}},
+        {"too short keeps the first",
+         {{a, Kind::none, "drawReNewPwd", "012587"},
+          {QStringLiteral("0125"), Kind::none, "junction", "012587"},
+          {a, Kind::save, "finishLetgo", "012587"}}},
+        {"repaint discards the first",
+         {{a, Kind::none, "drawReNewPwd", "012587"},
+          {QString(), Kind::none, "drawNewPwd", ""},
+          {b, Kind::none, "drawReNewPwd", "036785"},
+          {b, Kind::save, "finishLetgo", "036785"}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        GestureController c(350, UnlockMode::create);
+        EXPECT_EQ(c.titleKey(), QStringLiteral("drawNewPwd"));
+        for (const Step& s : k.steps) {
+            SCOPED_TRACE(s.drawing.toStdString());
+            GestureController::Release r;
+            if (s.drawing.isEmpty()) {
+                c.repaint();
+            } else {
+                c.down(c.centreOf(s.drawing[0].digitValue()));
+                for (QChar d : s.drawing) c.move(c.centreOf(d.digitValue()));
+                r = c.up(false);
+            }
+            EXPECT_EQ(r.kind, s.kind);
+            if (s.kind == Kind::save) {
+                EXPECT_EQ(r.pattern, s.drawing);
+            }
+            EXPECT_EQ(c.titleKey(), QString::fromLatin1(s.title));
+            EXPECT_EQ(c.firstPattern(), QString::fromLatin1(s.first));
+        }
+    }
+}
+
 TEST_F(UnlockUiTest, PatternPadCreatesThenChecks) {
+    QStringList toasts;
+    test::onToast([&](const QString& text, int) { toasts << text; });
     auto request = ScreenUnlock::create(UnlockMode::create, UnlockOperat::save, UnlockType::gesture);
     GestureWidget pad(350, *openController(request));
     pad.show();
+    EXPECT_NE(pad.findChild<QPushButton*>(QStringLiteral("gesture_repaint")), nullptr);
+    EXPECT_EQ(pad.findChild<QPushButton*>(QStringLiteral("gesture_wipe")), nullptr);  // not while creating
     const QList<int> z{0, 1, 2, 4, 6, 7, 8};
     pad.finishPath({0, 1, 2});
-    EXPECT_EQ(pad.promptText(), QStringLiteral("junction"));
+    EXPECT_EQ(pad.controller().titleKey(), QStringLiteral("junction"));
     EXPECT_TRUE(pad.promptIsError());
     pad.finishPath(z);
-    EXPECT_EQ(pad.promptText(), QStringLiteral("drawReNewPwd"));
+    EXPECT_EQ(pad.controller().titleKey(), QStringLiteral("drawReNewPwd"));
     pad.finishPath({0, 3, 6, 7, 8, 5});
-    EXPECT_EQ(pad.promptText(), QStringLiteral("drawDiff"));
+    EXPECT_EQ(pad.controller().titleKey(), QStringLiteral("drawReNewPwd"));
+    EXPECT_EQ(toasts, QStringList{QStringLiteral("drawDiff")});
     EXPECT_FALSE(lock->hasPin());
-    pad.finishPath(z);
-    pad.finishPath(z);
+    pad.finishPath(z);  // compared with the first drawing, not the refused one
     ASSERT_TRUE(test::spinUntil([&] { return session.restores == 1; }));
     EXPECT_TRUE(lock->hasPin());
     EXPECT_EQ(lock->unlockType(), UnlockType::gesture);
     EXPECT_EQ(request->mode(), UnlockMode::verify);
-    EXPECT_EQ(pad.findChild<QPushButton*>(QStringLiteral("gesture_wipe")), nullptr);  // not while creating
 
     // Checking, with the pointer on the pad.
     lock->lock();
@@ -174,9 +271,11 @@ TEST_F(UnlockUiTest, PatternPadCreatesThenChecks) {
     QWidget* surface = verify.findChild<QWidget*>(QStringLiteral("gesture_pad"));
     ASSERT_NE(surface, nullptr);
     EXPECT_EQ(surface->size(), QSize(350, 350));
-    EXPECT_EQ(verify.promptText(), QStringLiteral("unlockPattPwd"));
+    EXPECT_EQ(verify.controller().titleKey(), QStringLiteral("unlockPattPwd"));
+    toasts.clear();
     drag(surface, {0, 3, 6, 7, 8, 5}, verify.controller());
-    ASSERT_TRUE(test::spinUntil([&] { return verify.promptText() == QStringLiteral("unlockPattErr"); }));
+    ASSERT_TRUE(test::spinUntil([&] { return verify.controller().titleKey() == QStringLiteral("drawingTrepaintips"); }));
+    EXPECT_EQ(toasts, QStringList{QStringLiteral("unlockPattErr")});
     EXPECT_TRUE(verify.controller().path().isEmpty());  // cleared for the next try
     EXPECT_EQ(check->failCount(), 2);
     drag(surface, z, verify.controller());
@@ -191,7 +290,8 @@ TEST_F(UnlockUiTest, PasswordFormKeepsTheRulesAndChecks) {
     auto* input = form.findChild<QLineEdit*>(QStringLiteral("mixed_pass_input"));
     auto* again = form.findChild<QLineEdit*>(QStringLiteral("mixed_pass_confirm"));
     ASSERT_TRUE(input && again);
-    EXPECT_EQ(input->maxLength(), 32);
+    QTest::keyClicks(input, QString(40, QLatin1Char('a')));
+    EXPECT_EQ(input->text().size(), 32);
     EXPECT_EQ(input->echoMode(), QLineEdit::Password);
     struct Case {
         const char* password;
@@ -200,7 +300,7 @@ TEST_F(UnlockUiTest, PasswordFormKeepsTheRulesAndChecks) {
     } cases[] = {
         {"", "", "required"},
         {"abcdefg1!", "abcdefg1!", "contain_uppercase"},
-        {"Abcdef1!~", "", "newWithConfirmErr"},
+        {"Abcdef1!~", "Abcdef1!!", "newWithConfirmErr"},
         {"Abcdef1~", "Abcdef1~", "contain_special"},
         {"Abcde1!", "Abcde1!", "contain_8_chars"},
     };
@@ -217,21 +317,32 @@ TEST_F(UnlockUiTest, PasswordFormKeepsTheRulesAndChecks) {
     ASSERT_TRUE(test::spinUntil([&] { return session.restores == 1; }));
     EXPECT_EQ(lock->unlockType(), UnlockType::password);
 
-    auto* eye = input->findChild<QAction*>(QStringLiteral("password_toggle"));
+    auto* eye = form.findChild<QToolButton*>(QStringLiteral("password_toggle"));
     ASSERT_NE(eye, nullptr);
-    eye->trigger();
+    eye->click();
     EXPECT_EQ(input->echoMode(), QLineEdit::Normal);
 
+    QStringList toasts;
+    test::onToast([&](const QString& text, int) { toasts << text; });
     auto check = ScreenUnlock::create(UnlockMode::verify, UnlockOperat::verify, UnlockType::password);
     Registry::instance().remove<UnlockController>();
     MixedPassWidget verify(*openController(check));
     EXPECT_EQ(verify.findChild<QLineEdit*>(QStringLiteral("mixed_pass_confirm")), nullptr);
+    EXPECT_NE(verify.findChild<QPushButton*>(QStringLiteral("mixed_pass_wipe")), nullptr);
     auto* field = verify.findChild<QLineEdit*>(QStringLiteral("mixed_pass_input"));
+    // Nothing typed: no attempt.
+    verify.submit();
+    EXPECT_EQ(verify.errorText(), QStringLiteral("required"));
+    EXPECT_EQ(check->failCount(), 1);
+    // A wrong password toasts and stays as typed; a saved password is checked
+    // as it is, whatever the rules say now.
     field->setText(QStringLiteral("nope"));
     verify.submit();
-    ASSERT_TRUE(test::spinUntil([&] { return !verify.errorText().isEmpty(); }));
-    EXPECT_EQ(verify.errorText(), QStringLiteral("unlockPassErr"));
-    EXPECT_TRUE(field->text().isEmpty());
+    ASSERT_TRUE(test::spinUntil([&] { return !toasts.isEmpty(); }));
+    EXPECT_EQ(toasts, QStringList{QStringLiteral("unlockPassErr")});
+    EXPECT_EQ(check->failCount(), 2);
+    EXPECT_EQ(field->text(), QStringLiteral("nope"));
+    EXPECT_TRUE(verify.errorText().isEmpty());
 }
 
 TEST_F(UnlockUiTest, TheViewShowsTheStepOfTheRequest) {
