@@ -1,0 +1,28 @@
+// The sign-in page: the account, the agreement, "login", then "or" and the
+// button that opens the more sign-in options sheet.
+#pragma once
+
+#include <QWidget>
+
+class QPushButton;
+
+namespace zk {
+
+class LoginController;
+
+class LoginView : public QWidget {
+    Q_OBJECT
+public:
+    explicit LoginView(LoginController& controller, QWidget* parent = nullptr);
+    QPushButton* loginButton() const { return m_login; }
+    QPushButton* moreButton() const { return m_more; }
+
+private:
+    QPushButton* m_login = nullptr;
+    QPushButton* m_more = nullptr;
+};
+
+// A button of the signed-out pages, 300 points wide.
+QPushButton* guideButton(const QString& key, const QString& objectName, const QString& variant, QWidget* parent);
+
+}  // namespace zk
