@@ -333,6 +333,8 @@ TEST_F(GuideAuthTest, ResetStoresTheNewPasswordAndEndsOnLogin) {
 TEST_F(GuideAuthTest, FormChecksStopThePostsOnThePages) {
     LoginController* login = open<LoginController>();
     LoginView view(*login);
+    view.show();
+    QCoreApplication::processEvents();
     auto* input = view.findChild<QLineEdit*>();
     ASSERT_NE(input, nullptr);
     input->setText(QStringLiteral("alice"));
@@ -373,7 +375,7 @@ TEST_F(GuideAuthTest, ReturnTargetsAndMoreSheetAnswers) {
 
     LoginController* login = open<LoginController>();
     login->onMoreAnswer(QStringLiteral("google"));
-    login->onMoreAnswer(QStringLiteral("walletlogin:local"));  // feature off: nothing
+    login->onMoreAnswer(QStringLiteral("walletlogin:paper"));  // no such kind: nothing
     login->onMoreAnswer(std::nullopt);
     EXPECT_EQ(toasts, QStringList{zk::tr(QStringLiteral("oauth_unsupported"))});
 }

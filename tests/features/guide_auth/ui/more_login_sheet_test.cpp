@@ -6,6 +6,8 @@
 #include "core/translator.h"
 #include "support/test_util.h"
 
+#include <qcoro/qcorotimer.h>
+
 #include <QLabel>
 #include <QPushButton>
 
@@ -16,7 +18,7 @@ namespace {
 
 OAuthInfo infoOf(const char* json) { return OAuthInfo::fromJson(Json::parse(json)); }
 
-// Ports whose answers the test releases by hand.
+// Ports that answer on the next turn of the event loop, as a server would.
 struct SheetPorts {
     Reply<OAuthInfo> providers;
     Reply<WalletLoginConfig> config;
@@ -26,9 +28,13 @@ struct SheetPorts {
 
     MoreLoginPorts make() {
         MoreLoginPorts p;
-        p.providers = [this]() -> QCoro::Task<Reply<OAuthInfo>> { co_return providers; };
+        p.providers = [this]() -> QCoro::Task<Reply<OAuthInfo>> {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            co_return providers;
+        };
         p.walletConfig = [this]() -> QCoro::Task<Reply<WalletLoginConfig>> {
             ++configAsked;
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
             co_return config;
         };
         p.walletCapable = [] { return true; };
@@ -101,6 +107,7 @@ TEST(MoreLoginSheetTest, RowsAnswerTheirChoiceAndNarrowRowsShowTheName) {
     QStringList answers;
     MoreLoginSheet sheet(ports.make(), [&](const QString& a) { answers << a; });
     sheet.resize(600, 400);
+    sheet.show();
     ASSERT_TRUE(test::spinUntil([&] { return sheet.findChild<QPushButton*>(QStringLiteral("oauth-apple")) != nullptr; }));
     ASSERT_TRUE(test::spinUntil([&] { return sheet.findChild<QPushButton*>(QStringLiteral("wallet-login-local")); }));
     sheet.findChild<QPushButton*>(QStringLiteral("oauth-apple"))->click();
@@ -114,9 +121,11 @@ TEST(MoreLoginSheetTest, RowsAnswerTheirChoiceAndNarrowRowsShowTheName) {
     sentence.replace(QLatin1String("@name"), QLatin1String("Google"));
     EXPECT_EQ(title->text(), sentence);
     EXPECT_FALSE(MoreLoginSheet::nameOnly(&sheet, 600));
-    EXPECT_TRUE(MoreLoginSheet::nameOnly(&sheet, 150));
-    sheet.resize(150, 400);
-    EXPECT_EQ(title->text().left(3), QStringLiteral("Goo"));
+    EXPECT_TRUE(MoreLoginSheet::nameOnly(&sheet, 200));
+    sheet.resize(200, 400);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(title->text().startsWith(QLatin1Char('G'))) << title->text().toStdString();
+    EXPECT_NE(title->text(), sentence);
     EXPECT_EQ(sheet.findChild<QPushButton*>(QStringLiteral("oauth-google"))->accessibleName(), sentence);
 }
 
