@@ -37,7 +37,7 @@ QCoro::Task<> RegistrarController::registerTask() {
     // The flag goes down on every way out, also when something throws.
     std::exception_ptr failure;
     try {
-        auto steps = registerSteps(name);
+        auto steps = submitRegistration(name);
         co_await steps;
     } catch (...) {
         failure = std::current_exception();
@@ -46,7 +46,7 @@ QCoro::Task<> RegistrarController::registerTask() {
     if (failure) std::rethrow_exception(failure);
 }
 
-QCoro::Task<> RegistrarController::registerSteps(QString name) {
+QCoro::Task<> RegistrarController::submitRegistration(QString name) {
     QPointer<RegistrarController> self(this);
     auto hashing = hashNewPassword(*m_password);
     const QString pwd = co_await hashing;

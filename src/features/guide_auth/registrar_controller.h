@@ -33,7 +33,7 @@ public:
     QCoro::Task<> onFinish(Json reply);
 
 private:
-    QCoro::Task<> registerSteps(QString name);
+    QCoro::Task<> submitRegistration(QString name);
 
     std::unique_ptr<PasswordController> m_password;
     std::unique_ptr<FormFieldController> m_promotion;

@@ -17,10 +17,25 @@ QPushButton* guideButton(const QString& key, const QString& objectName, const QS
     auto* b = new QPushButton(zk::tr(key), parent);
     b->setObjectName(objectName);
     b->setProperty("variant", variant);
-    b->setFixedWidth(AuthFieldBox::kWidth);
     b->setMinimumHeight(44);
     b->setCursor(Qt::PointingHandCursor);
     return b;
+}
+
+void addCentred(QVBoxLayout* col, QWidget* w, int width) {
+    // The style sheet's minimum width of buttons wins over a fixed width, so a
+    // box of the field width holds the widget and the widget fills it.
+    auto* holder = new QWidget(w->parentWidget());
+    holder->setFixedWidth(width);
+    auto* fill = new QHBoxLayout(holder);
+    fill->setContentsMargins(0, 0, 0, 0);
+    w->setParent(holder);
+    fill->addWidget(w);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(holder);
+    row->addStretch(1);
+    col->addLayout(row);
 }
 
 LoginView::LoginView(LoginController& controller, QWidget* parent) : QWidget(parent) {
@@ -30,14 +45,14 @@ LoginView::LoginView(LoginController& controller, QWidget* parent) : QWidget(par
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     if (GuideAccountField* field = controller.accountField())
-        col->addWidget(new UserNameWidget(field->controller(), {}, content), 0, Qt::AlignHCenter);
-    col->addWidget(new AgreementWidget(controller.agreed(), {}, content), 0, Qt::AlignHCenter);
+        addCentred(col, new UserNameWidget(field->controller(), {}, content));
+    addCentred(col, new AgreementWidget(controller.agreed(), {}, content));
     col->addSpacing(15);
     m_login = guideButton(QStringLiteral("login"), QStringLiteral("login_button"), QStringLiteral("filled"), content);
-    col->addWidget(m_login, 0, Qt::AlignHCenter);
-    col->addWidget(new DividerWidget(zk::tr(QStringLiteral("or")), 40, content), 0, Qt::AlignHCenter);
+    addCentred(col, m_login);
+    col->addWidget(new DividerWidget(zk::tr(QStringLiteral("or")), 40, content));
     m_more = guideButton(QStringLiteral("login_more"), QStringLiteral("login-more"), QStringLiteral("outlined"), content);
-    col->addWidget(m_more, 0, Qt::AlignHCenter);
+    addCentred(col, m_more);
     col->addStretch(1);
 
     connect(m_login, &QPushButton::clicked, this, [&controller] { controller.onLogin(); });

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QPushButton;
+class QVBoxLayout;
 
 namespace zk {
 
@@ -22,7 +23,9 @@ private:
     QPushButton* m_more = nullptr;
 };
 
-// A button of the signed-out pages, 300 points wide.
+// A button of the signed-out pages (put it in with addCentred).
 QPushButton* guideButton(const QString& key, const QString& objectName, const QString& variant, QWidget* parent);
+// Adds w centred in a box of that width, which w fills.
+void addCentred(QVBoxLayout* col, QWidget* w, int width = 300);
 
 }  // namespace zk

@@ -13,7 +13,9 @@
 #include "widgets/ui/app_tab_strip.h"
 #include "widgets/ui/overlay/overlay_host.h"
 
+#include <QAbstractButton>
 #include <QFontMetrics>
+#include <QPainter>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -58,14 +60,15 @@ QWidget* soon(QWidget* parent) {
     return s;
 }
 
-// A tappable row: badge, one-line title, chevron.
-class ProviderRow : public QPushButton {
+// A tappable row: badge, one-line title, chevron. A plain button, so the
+// style sheet's button padding leaves the 40-point badge whole.
+class ProviderRow : public QAbstractButton {
 public:
-    ProviderRow(const QString& provider, QWidget* parent) : QPushButton(parent) {
+    ProviderRow(const QString& provider, QWidget* parent) : QAbstractButton(parent) {
         setObjectName(QStringLiteral("oauth-") + provider);
-        setProperty("variant", QStringLiteral("text"));
         setCursor(Qt::PointingHandCursor);
-        setMinimumHeight(56);
+        setFixedHeight(56);
+        setAttribute(Qt::WA_Hover);
         setAccessibleName(sentenceOf(oauthDisplayName(provider)));
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(16, 8, 16, 8);
@@ -84,7 +87,17 @@ public:
         arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(arrow);
     }
+    QSize sizeHint() const override { return {240, 56}; }
     QLabel* title = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!underMouse() && !isDown()) return;
+        QPainter p(this);
+        QColor shade = presentThemeColor().isDark() ? QColor(Qt::white) : QColor(Qt::black);
+        shade.setAlpha(isDown() ? 30 : 15);
+        p.fillRect(rect(), shade);
+    }
 };
 
 QPushButton* walletTile(const QString& key, const QString& name, AppIcon icon, QWidget* parent) {
@@ -177,7 +190,7 @@ void MoreLoginSheet::fillProviders(const std::optional<QStringList>& providers) 
         for (const QString& id : *providers) {
             auto* row = new d::ProviderRow(id, m_providersPage);
             m_titles << qMakePair(id, row->title);
-            connect(row, &QPushButton::clicked, this, [this, id] {
+            connect(row, &QAbstractButton::clicked, this, [this, id] {
                 if (m_onAnswer) m_onAnswer(id);
             });
             col->addWidget(row);
@@ -255,13 +268,15 @@ MoreLoginPorts defaultMoreLoginPorts() {
 QCoro::Task<std::optional<QString>> showMoreLoginSheet(MoreLoginPorts ports, OverlayHost* host) {
     if (!host) host = tryFind<OverlayHost>();
     if (!host) co_return std::nullopt;
-    auto* sheet = new MoreLoginSheet(std::move(ports), {});
+    // The pick closes the sheet's entry with its answer.
+    auto shownIn = std::make_shared<QPointer<OverlayEntry>>();
+    auto* sheet = new MoreLoginSheet(std::move(ports), [shownIn](const QString& answer) {
+        if (*shownIn) (*shownIn)->finish(answer);
+    });
     OverlayOptions options;
     options.placement = OverlayOptions::Placement::bottom;
     OverlayEntry* entry = host->push(sheet, options);
-    sheet->setAnswerHandler([entry = QPointer<OverlayEntry>(entry)](const QString& answer) {
-        if (entry) entry->finish(answer);
-    });
+    *shownIn = entry;
     OverlayResultAwaiter waiting{entry->outcome()};
     const std::any result = co_await waiting;
     if (const QString* answer = std::any_cast<QString>(&result); answer && !answer->isEmpty())

@@ -34,7 +34,6 @@ public:
     MoreLoginSheet(MoreLoginPorts ports, std::function<void(const QString&)> onAnswer, QWidget* parent = nullptr);
 
     MoreLoginState& state() const { return *m_state; }
-    void setAnswerHandler(std::function<void(const QString&)> onAnswer) { m_onAnswer = std::move(onAnswer); }
     // Whether rows must show the bare provider name for this width.
     static bool nameOnly(const QWidget* context, int maxWidth);
 

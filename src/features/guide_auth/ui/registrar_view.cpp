@@ -21,17 +21,17 @@ RegistrarView::RegistrarView(RegistrarController& controller, QWidget* parent) :
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     if (GuideAccountField* field = controller.accountField())
-        col->addWidget(new UserNameWidget(field->controller(), {}, content), 0, Qt::AlignHCenter);
+        addCentred(col, new UserNameWidget(field->controller(), {}, content));
     PasswordWidgetArgs pwd;
     pwd.label = zk::tr(QStringLiteral("password"));
     pwd.fieldKey = QStringLiteral("registrar_password");
-    col->addWidget(new PasswordWidget(controller.passwordCtrl(), pwd, content), 0, Qt::AlignHCenter);
+    addCentred(col, new PasswordWidget(controller.passwordCtrl(), pwd, content));
     AppTextField* code = AppTextField::rule(controller.promotionCtrl());
     code->setObjectName(QStringLiteral("registrar_invcode"));
-    col->addWidget(new AuthFieldBox(code, content), 0, Qt::AlignHCenter);
+    addCentred(col, new AuthFieldBox(code, content));
     col->addSpacing(15);
     m_next = guideButton(QStringLiteral("next"), QStringLiteral("registrar_next"), QStringLiteral("filled"), content);
-    col->addWidget(m_next, 0, Qt::AlignHCenter);
+    addCentred(col, m_next);
     col->addStretch(1);
 
     connect(m_next, &QPushButton::clicked, this, [&controller] { controller.onRegister(); });

@@ -19,18 +19,18 @@ ResetPasswordView::ResetPasswordView(ResetPasswordController& controller, QWidge
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     if (GuideAccountField* field = controller.accountField())
-        col->addWidget(new UserNameWidget(field->controller(), {}, content), 0, Qt::AlignHCenter);
+        addCentred(col, new UserNameWidget(field->controller(), {}, content));
     PasswordWidgetArgs pwd;
     pwd.label = zk::tr(QStringLiteral("new_password"));
     pwd.fieldKey = QStringLiteral("reset_new_password");
-    col->addWidget(new PasswordWidget(controller.pwdCtrl(), pwd, content), 0, Qt::AlignHCenter);
+    addCentred(col, new PasswordWidget(controller.pwdCtrl(), pwd, content));
     PasswordWidgetArgs confirm;
     confirm.label = zk::tr(QStringLiteral("confirm_password"));
     confirm.fieldKey = QStringLiteral("reset_confirm_password");
-    col->addWidget(new PasswordWidget(controller.confirmPwdCtrl(), confirm, content), 0, Qt::AlignHCenter);
+    addCentred(col, new PasswordWidget(controller.confirmPwdCtrl(), confirm, content));
     col->addSpacing(15);
     m_next = guideButton(QStringLiteral("next"), QStringLiteral("reset_next"), QStringLiteral("filled"), content);
-    col->addWidget(m_next, 0, Qt::AlignHCenter);
+    addCentred(col, m_next);
     col->addStretch(1);
 
     connect(m_next, &QPushButton::clicked, this, [&controller] { controller.onReset(); });

@@ -108,9 +108,9 @@ TEST(MoreLoginSheetTest, RowsAnswerTheirChoiceAndNarrowRowsShowTheName) {
     MoreLoginSheet sheet(ports.make(), [&](const QString& a) { answers << a; });
     sheet.resize(600, 400);
     sheet.show();
-    ASSERT_TRUE(test::spinUntil([&] { return sheet.findChild<QPushButton*>(QStringLiteral("oauth-apple")) != nullptr; }));
+    ASSERT_TRUE(test::spinUntil([&] { return sheet.findChild<QAbstractButton*>(QStringLiteral("oauth-apple")) != nullptr; }));
     ASSERT_TRUE(test::spinUntil([&] { return sheet.findChild<QPushButton*>(QStringLiteral("wallet-login-local")); }));
-    sheet.findChild<QPushButton*>(QStringLiteral("oauth-apple"))->click();
+    sheet.findChild<QAbstractButton*>(QStringLiteral("oauth-apple"))->click();
     sheet.findChild<QPushButton*>(QStringLiteral("wallet-login-local"))->click();
     EXPECT_EQ(answers, (QStringList{"apple", "walletlogin:local"}));
     EXPECT_EQ(sheet.findChild<QPushButton*>(QStringLiteral("wallet-login-external")), nullptr);
@@ -126,7 +126,7 @@ TEST(MoreLoginSheetTest, RowsAnswerTheirChoiceAndNarrowRowsShowTheName) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(title->text().startsWith(QLatin1Char('G'))) << title->text().toStdString();
     EXPECT_NE(title->text(), sentence);
-    EXPECT_EQ(sheet.findChild<QPushButton*>(QStringLiteral("oauth-google"))->accessibleName(), sentence);
+    EXPECT_EQ(sheet.findChild<QAbstractButton*>(QStringLiteral("oauth-google"))->accessibleName(), sentence);
 }
 
 TEST(MoreLoginSheetTest, BadgesDrawTheLogoOrTheInitial) {
