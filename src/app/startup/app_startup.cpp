@@ -49,6 +49,7 @@
 #include "repositories/auth/auth_repository.h"
 #include "repositories/account/account_repository.h"
 #include "repositories/device/device_repository.h"
+#include "repositories/oauth/oauth_repository.h"
 #include "repositories/wallet_login/wallet_login_repository.h"
 #include "repositories/kyc/kyc_repository.h"
 #include "repositories/open/open_repository.h"
@@ -201,6 +202,7 @@ QCoro::Task<> AppStartup::init() {
     reg.put(std::make_unique<DeviceRepository>(http), {}, true);
     reg.put(std::make_unique<AccountRepository>(http), {}, true);  // sign-in, captcha, step-up posts
     reg.put(std::make_unique<WalletLoginRepository>(http), {}, true);
+    reg.put(std::make_unique<OAuthRepository>(http), {}, true);  // the sign-in providers
     reg.put(std::make_unique<AdminRepository>(http), {}, true);
     // The open endpoints; the phone inputs' country guess asks them.
     auto* openRepo = reg.put(std::make_unique<OpenRepository>(http), {}, true);

@@ -2,8 +2,12 @@
 // something to talk to by hand: the key exchange on "/api/v1/KE" and sealed
 // replies on the same port, and the file area with its object store on a
 // second loopback port.
-// Usage: zemko-peer [--port N] [--sn SN] [--kex ID] [--cipher ID]
+// Usage: zemko-peer [--port N] [--sn SN] [--kex ID] [--cipher ID] [--account NAME --password TEXT]
+// Verification codes of sign-in, registration and reset are printed as
+// "code <channel> <account> <code>".
+#include "peer/account_peer.h"
 #include "peer/app_peer.h"
+#include "peer/auth_peer.h"
 #include "peer/default_endpoints.h"
 #include "peer/data_peer.h"
 #include "peer/file_peer.h"
@@ -15,7 +19,10 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QTextStream>
+
+#include <qcoro/qcorotask.h>
 
 namespace zemko_peer_main {
 
@@ -51,8 +58,19 @@ int main(int argc, char** argv) {
     parser.addOption(portOption);
     parser.addOption(snOption);
     parser.addOption(kexOption);
+    QCommandLineOption accountOption(QStringLiteral("account"),
+                                     QStringLiteral("An account to sign in with (needs --password)."),
+                                     QStringLiteral("NAME"));
+    QCommandLineOption passwordOption(QStringLiteral("password"), QStringLiteral("The password of --account."),
+                                      QStringLiteral("TEXT"));
     parser.addOption(cipherOption);
+    parser.addOption(accountOption);
+    parser.addOption(passwordOption);
     parser.process(app);
+    if (parser.isSet(accountOption) != parser.isSet(passwordOption)) {
+        QTextStream(stderr) << "--account and --password go together\n";
+        return 2;
+    }
 
     const auto port = intOption(parser, portOption, 0, 65535);
     const auto kex = intOption(parser, kexOption, 1, 255);
@@ -88,6 +106,17 @@ int main(int argc, char** argv) {
     zk::peer::SystemPeer system;
     system.install(peer);
     system.installDemo(peer);
+    // Sign-in, registration and reset behind verification plans; approvals.
+    zk::peer::AuthPeer plans([] { return QDateTime::currentMSecsSinceEpoch(); });
+    plans.attachSealed(peer);
+    zk::peer::AccountPeer accounts(plans);
+    accounts.install(peer);
+    if (parser.isSet(accountOption)) {
+        const QString name = parser.value(accountOption).trimmed();
+        const QString verifier = QCoro::waitFor(zk::peer::AccountPeer::verifierOf(parser.value(passwordOption)));
+        QTextStream(stdout) << "account " << name << " sn " << accounts.addAccount(name, verifier) << '\n'
+                            << Qt::flush;
+    }
     QObject::connect(&store.http(), &zk::peer::TestPeer::requestReceived, [](const zk::peer::PeerRequest& r) {
         QTextStream(stdout) << "store " << r.method << ' ' << r.path << '\n' << Qt::flush;
     });

@@ -12,6 +12,7 @@
 #include "features/guest/ui/guest_shell_view.h"
 #include "features/home_bar/ui/register_home_bar_page.h"
 #include "features/system_pages/ui/register_system_pages.h"
+#include "features/guide_auth/ui/register_guide_auth_pages.h"
 #include "layout/guide_layout_controller.h"
 #include "layout/main_layout_controller.h"
 #include "layout/root_layout_controller.h"
@@ -100,6 +101,7 @@ void registerFoundationPages(SplashDeps splash) {
     registerHomeBarPage();
     registerGuestPage();
     registerSystemPages();
+    registerGuideAuthPages();
 }
 
 }  // namespace zk

@@ -1,0 +1,110 @@
+#include "features/guide_auth/login_controller.h"
+
+#include "core/feature_gate/feature_gate.h"
+#include "core/translator.h"
+#include "core/uncaught_error.h"
+#include "repositories/account/account_repository.h"
+#include "routing/app_pages.h"
+#include "routing/guards.h"
+#include "services/auth/auth_service.h"
+
+#include <QPointer>
+
+namespace zk {
+
+std::optional<QString> acceptedReturnTarget(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.size() > 2048 || !t.startsWith(QLatin1Char('/')) || t.startsWith(QLatin1String("//")) ||
+        t.contains(QLatin1Char('\\')) || t.contains(QLatin1Char('\t')) || t.contains(QLatin1String("://")))
+        return std::nullopt;
+    const QString path = GuestRoutes::pathOf(t);
+    if (path == QLatin1String("/home") || path == QLatin1String("/splash") || path == QLatin1String("/guest") ||
+        path == QLatin1String("/guide") || path.startsWith(QLatin1String("/guide/")))
+        return std::nullopt;
+    if (path == QLatin1String("/home/services") && path != t) return std::nullopt;
+    if (!AppPages::allPaths().contains(path)) return std::nullopt;
+    return t;
+}
+
+LoginController::LoginController(GuideAuthDeps deps) : GuideAuthPage(std::move(deps), QStringLiteral("login")) {}
+
+void LoginController::onInit() {
+    GuideAuthPage::onInit();
+    if (FeatureGate* gate = tryFind<FeatureGate>()) runDetached(gate->reload(), QStringLiteral("login feature reload"));
+    if (const std::optional<QString> then = currentThen(); then && deps().auth)
+        deps().auth->routes().setAfterLoginRoute(acceptedReturnTarget(*then));
+}
+
+void LoginController::onLogin() { launch(loginTask()); }
+
+QCoro::Task<> LoginController::loginTask() {
+    if (m_busy.get() || !onFormValid()) co_return;
+    const QString name = account();
+    if (name.isEmpty()) co_return;
+    QPointer<LoginController> self(this);
+    m_busy.set(true);
+    auto posting = deps().repo->login(name);
+    const Result first = co_await posting;
+    if (!self) co_return;
+    if (pageGone()) {
+        m_busy.set(false);
+        co_return;
+    }
+    StepUpCompletion done = [self](Json reply) { return self ? self->onFinish(std::move(reply)) : noTask(); };
+    auto answering = answerPlan(QStringLiteral("/auth/login"), Json{{"account", toStd(name)}}, first,
+                                ValidateType::verifyLogin, std::move(done));
+    co_await answering;
+    if (self) m_busy.set(false);
+}
+
+QCoro::Task<> LoginController::onFinish(Json reply) {
+    const QString name = account();
+    const QString sn = replyText(reply, "sn");
+    AuthService* auth = deps().auth;
+    const auto toast = deps().toast;
+    auto binding = bindToSn(name, sn);
+    co_await binding;
+    if (!auth) co_return;
+    try {
+        auto signingIn = auth->login(std::move(reply));
+        co_await signingIn;
+    } catch (const std::exception&) {
+        // A final reply without a session: nothing was signed in.
+        if (toast) toast(zk::tr(QStringLiteral("signin_reply_unreadable")), MessageType::fail);
+    }
+}
+
+void LoginController::openMore() {
+    if (deps().moreSheet) launch(moreTask());
+}
+
+QCoro::Task<> LoginController::moreTask() {
+    QPointer<LoginController> self(this);
+    auto showing = deps().moreSheet();
+    const std::optional<QString> answer = co_await showing;
+    if (self && !pageGone()) onMoreAnswer(answer);
+}
+
+void LoginController::onMoreAnswer(const std::optional<QString>& answer) {
+    if (!answer || answer->isEmpty()) return;
+    const QString prefix = QString::fromLatin1(kWalletPrefix);
+    if (answer->startsWith(prefix)) {
+        onWalletLogin(answer->mid(prefix.size()));
+    } else {
+        onOAuth(*answer);
+    }
+}
+
+void LoginController::onOAuth(const QString& provider) {
+    if (provider.isEmpty()) return;
+    say(QStringLiteral("oauth_unsupported"));
+}
+
+void LoginController::onWalletLogin(const QString& kind) {
+    if (!FeatureGate::isOn(QStringLiteral("wallet_login"))) return;
+    if (kind == QLatin1String("local") && !FeatureGate::isOn(QStringLiteral("wallet"))) return;
+    if (kind != QLatin1String("local") && kind != QLatin1String("external")) return;
+    say(QStringLiteral("coming_soon"), MessageType::info);
+}
+
+}  // namespace zk

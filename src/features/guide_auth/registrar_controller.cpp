@@ -1,0 +1,90 @@
+#include "features/guide_auth/registrar_controller.h"
+
+#include "core/translator.h"
+#include "repositories/account/account_repository.h"
+#include "routing/routes.h"
+#include "services/auth/auth_service.h"
+#include "services/sign_keys/sign_key_store.h"
+
+#include <QPointer>
+
+namespace zk {
+
+RegistrarController::RegistrarController(GuideAuthDeps deps) : GuideAuthPage(std::move(deps), QStringLiteral("register")) {
+    FormFieldOptions code;
+    code.minLength = kCodeMin;
+    code.maxLength = kCodeMax;
+    code.allowPattern = QStringLiteral("[0-9]");
+    m_promotion = std::make_unique<FormFieldController>(zk::tr(QStringLiteral("promotion_Code")), this->deps().badgeIcon, code);
+    m_password = std::make_unique<PasswordController>(nullptr, &m_promotion->focusNode());
+}
+
+RegistrarController::~RegistrarController() = default;
+
+void RegistrarController::onInit() {
+    GuideAuthPage::onInit();
+    if (GuideAccountField* field = accountField()) field->controller().setNextFocusNode(m_password->focusNode());
+}
+
+void RegistrarController::onRegister() { launch(registerTask()); }
+
+QCoro::Task<> RegistrarController::registerTask() {
+    if (m_busy.get() || !onFormValid()) co_return;
+    const QString name = account();
+    if (name.isEmpty()) co_return;
+    QPointer<RegistrarController> self(this);
+    m_busy.set(true);
+    // The flag goes down on every way out, also when something throws.
+    std::exception_ptr failure;
+    try {
+        auto steps = submitRegistration(name);
+        co_await steps;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self) m_busy.set(false);
+    if (failure) std::rethrow_exception(failure);
+}
+
+QCoro::Task<> RegistrarController::submitRegistration(QString name) {
+    QPointer<RegistrarController> self(this);
+    auto hashing = hashNewPassword(*m_password);
+    const QString pwd = co_await hashing;
+    if (!self || pageGone()) co_return;
+    QString publicKey;
+    if (SignKeyStore* keys = deps().keys) {
+        auto making = keys->generateAndStore(name);
+        publicKey = co_await making;
+        if (!self || pageGone()) co_return;
+    }
+    Json body{{"account", toStd(name)},
+              {"pwd", toStd(pwd)},
+              {"invcode", toStd(m_promotion->controller().value().trimmed())},
+              {"publickey", toStd(publicKey)}};
+    auto posting = deps().repo->registerAccount(body);
+    const Result first = co_await posting;
+    if (!self || pageGone()) co_return;
+    StepUpCompletion done = [self](Json reply) { return self ? self->onFinish(std::move(reply)) : noTask(); };
+    auto answering = answerPlan(QStringLiteral("/auth/register"), std::move(body), first, ValidateType::verifyRegistrar,
+                                std::move(done));
+    co_await answering;
+}
+
+QCoro::Task<> RegistrarController::onFinish(Json reply) {
+    const QString name = account();
+    const QString sn = replyText(reply, "sn");
+    const QString token = replyText(reply, "token");
+    AuthService* auth = deps().auth;
+    const auto replaceAll = deps().replaceAll;
+    auto binding = bindToSn(name, sn);
+    co_await binding;
+    if (!sn.isEmpty() && !token.isEmpty() && auth) {
+        auto signingIn = auth->login(std::move(reply));
+        co_await signingIn;
+        co_return;
+    }
+    // The account exists without a session: sign in as usual.
+    if (replaceAll) replaceAll(Routes::guideLogin);
+}
+
+}  // namespace zk

@@ -1,0 +1,46 @@
+#include "features/guide_auth/ui/register_guide_auth_pages.h"
+
+#include "core/controller/base_binding.h"
+#include "features/guide_auth/login_controller.h"
+#include "features/guide_auth/registrar_controller.h"
+#include "features/guide_auth/reset_password_controller.h"
+#include "features/guide_auth/ui/login_view.h"
+#include "features/guide_auth/ui/more_login_sheet.h"
+#include "features/guide_auth/ui/registrar_view.h"
+#include "features/guide_auth/ui/reset_password_view.h"
+#include "routing/app_pages.h"
+#include "themes/themes.h"
+#include "widgets/ui/app_icons.h"
+
+namespace zk {
+
+namespace register_guide_auth_pages_detail {
+
+GuideAuthDeps pageDeps() {
+    GuideAuthDeps deps;
+    deps.badgeIcon = AppIcons::icon(AppIcon::verifiedUser, presentThemeColor().primary(), 24);
+    deps.moreSheet = [] { return showMoreLoginSheet(defaultMoreLoginPorts()); };
+    return deps;
+}
+
+// One controller per visit, released with the route.
+template <typename Controller, typename View>
+PageSpec page() {
+    PageSpec entry;
+    entry.bindings.push_back(RouteBinding{[](const RoutePage&) {
+        BaseBinding<Controller>([] { return std::make_unique<Controller>(pageDeps()); }, DepMode::create).apply();
+    }});
+    entry.page = [](const RoutePage&, QWidget* parent) -> QWidget* { return new View(find<Controller>(), parent); };
+    return entry;
+}
+
+}  // namespace register_guide_auth_pages_detail
+
+void registerGuideAuthPages() {
+    namespace d = register_guide_auth_pages_detail;
+    AppPages::setPage(RouteId::guideLogin, d::page<LoginController, LoginView>());
+    AppPages::setPage(RouteId::guideRegistrar, d::page<RegistrarController, RegistrarView>());
+    AppPages::setPage(RouteId::guideResetPassword, d::page<ResetPasswordController, ResetPasswordView>());
+}
+
+}  // namespace zk

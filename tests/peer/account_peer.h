@@ -1,0 +1,76 @@
+// The account side of the test server: in-memory accounts with their password
+// verifiers, sign-in, registration and password reset behind verification
+// plans (scripted through AuthPeer), the captcha pictures, e-mail and SMS codes
+// (printed through the code sink) and authenticator secrets. A finished
+// sign-in moves the caller's session to the account's token and account.
+#pragma once
+
+#include "core/json.h"
+
+#include <QHash>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+namespace zk::peer {
+
+class AuthPeer;
+class TestPeer;
+struct SealedCall;
+struct SealedReply;
+
+class AccountPeer {
+public:
+    struct Account {
+        QString name;
+        QString sn;
+        QString verifier;  // base64(salt) ":" base64(hash), as the client hashes it
+        QString publicKey;
+    };
+
+    // plans: scripts the plans of the account paths (must outlive this).
+    explicit AccountPeer(AuthPeer& plans);
+
+    // The verifier text of a password under a fresh salt, hashed as clients of
+    // a session with that password algorithm do (1: Argon2id).
+    static QCoro::Task<QString> verifierOf(QString password, int passAlgoId = 1);
+
+    // Adds (or replaces) an account; answers its sn.
+    QString addAccount(const QString& name, const QString& verifier);
+    std::optional<Account> account(const QString& name) const;
+    int accountCount() const { return static_cast<int>(m_accounts.size()); }
+
+    // Where codes go (default: stdout), as "code <purpose> <account> <code>".
+    void setCodeSink(std::function<void(const QString& line)> sink) { m_sink = std::move(sink); }
+    // The last code sent for an account and channel ("email", "sms"); "" when none.
+    QString lastCode(const QString& account, const QString& channel = QStringLiteral("email")) const;
+    // Plans ask for a captcha (default) or not.
+    void setCaptcha(bool on) { m_captcha = on; }
+
+    // Serves "/auth/login", "/auth/register", "/auth/reset-password",
+    // "/captcha/generate", "/auth/send-email", "/auth/send-sms" and
+    // "/auth/generate-totp" and the identity providers ("/auth/oauth/providers")
+    // on api's sealed paths.
+    void install(TestPeer& api);
+
+    SealedReply answer(const QString& path, const SealedCall& call, TestPeer& api);
+
+private:
+    QString newCode(const QString& account, const QString& channel);
+    Json firstPost(const QString& path, const Json& body);
+    Json loginReply(const Account& account) const;
+    void finish(const QString& path, const Json& body, const SealedCall& call, TestPeer& api, Json& reply);
+
+    AuthPeer& m_plans;
+    QHash<QString, Account> m_accounts;  // by name
+    QHash<QString, QString> m_codes;     // channel + ":" + account -> code
+    std::function<void(const QString&)> m_sink;
+    bool m_captcha = true;
+    int m_nextSn = 20001;
+    int m_codeCounter = 0;
+};
+
+}  // namespace zk::peer
