@@ -1,5 +1,5 @@
 // The memory caches per operation at 1,000 and 100,000 entries: ByteLru get
-// (held and absent keys) and put, ResidentCache read and put. Look-ups walk
+// (held and absent keys), containsKey and put, ResidentCache read and put. Look-ups walk
 // the keys in one shuffled order, built before the timed loop, so both sizes
 // see the same pattern. The goal is within 2x per operation between the sizes;
 // at 100,000 entries a random look-up reads the table cell, the entry and the
@@ -51,6 +51,22 @@ void byteLruGet(benchmark::State& state) {
     size_t i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(lru.get(keys[i]));
+        if (++i == keys.size()) i = 0;
+    }
+}
+
+// The held-key look-up of get without the use-order update: at 100,000
+// entries it costs what get costs, so the order update is not what is slow
+// there; reading the cell, the entry and the stored key's text is.
+void byteLruContains(benchmark::State& state) {
+    const int n = int(state.range(0));
+    zk::ByteLru lru(qint64(n) * 64);
+    const QByteArray bytes(64, 'x');
+    for (const QString& k : inOrder(0, n)) lru.put(k, bytes);
+    const std::vector<QString> keys = accessOrder(0, n);
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(lru.containsKey(keys[i]));
         if (++i == keys.size()) i = 0;
     }
 }
@@ -111,6 +127,7 @@ void residentPut(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(byteLruGet)->Arg(1'000)->Arg(100'000);
+BENCHMARK(byteLruContains)->Arg(1'000)->Arg(100'000);
 BENCHMARK(byteLruMiss)->Arg(1'000)->Arg(100'000);
 BENCHMARK(byteLruPut)->Arg(1'000)->Arg(100'000);
 BENCHMARK(residentRead)->Arg(1'000)->Arg(100'000);

@@ -72,6 +72,7 @@
 #include "services/sign_keys/device_key_store.h"
 #include "services/sign_keys/sign_key_store.h"
 #include "services/staff_signing/admin_key_service.h"
+#include "app/startup/push_startup.h"
 #include "themes/themes.h"
 
 #include <QDateTime>
@@ -223,6 +224,8 @@ QCoro::Task<> AppStartup::init() {
     auto* gate = reg.put(std::make_unique<FeatureGate>(), {}, true);
     co_await gate->init();
 
+    // needs: the host object; before the device-code listener, which hands it codes.
+    registerPushService();
     // The screen channel's native side before the service that calls it.
     reg.put(std::make_unique<ScreenHost>(), {}, true);
     reg.put(std::make_unique<ScreenService>(), {}, true);

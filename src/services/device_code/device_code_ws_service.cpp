@@ -3,7 +3,7 @@
 
 #include "core/net/session_gateway.h"
 #include "repositories/device/device_repository.h"
-#include "services/device_code/device_code_popup.h"
+#include "services/push/push_service.h"
 #include "services/sign_keys/sign_key_store.h"
 
 #include <QDebug>
@@ -90,7 +90,9 @@ void fillDefaults(DeviceCodeHooks& h) {
     if (!h.time.clock) h.time.clock = &Clock::system();
     if (!h.time.oneShot) h.time.oneShot = TimeSource::system().oneShot;
     if (!h.showCode) {
-        h.showCode = [clock = h.time.clock](const Json& map) { DeviceCodePopup::handleVerifyCode(map, *clock); };
+        h.showCode = [](const Json& map) {
+            if (auto* push = tryFind<PushService>()) push->handleVerifyCode(map);
+        };
     }
 }
 

@@ -2,7 +2,7 @@
 // this device registered as able to receive device codes while the IM socket
 // is online, listens there for "devcode" notices that carry a one-time handle,
 // proves with the account's signing key that it is the addressed device,
-// fetches the code and hands it to the code popup. A permanent service.
+// fetches the code and hands it to the push service's code banner. A permanent service.
 #pragma once
 
 #include "core/clock.h"
@@ -31,7 +31,7 @@ using DeviceCodeTimer = OneShotTimer;
 
 // Every collaborator of the service. Hooks left empty get the default wiring:
 // the installed DeviceCodeImSource, the installed SessionGateway, the
-// registered SignKeyStore and DeviceRepository and DeviceCodePopup; time (its
+// registered SignKeyStore and DeviceRepository, and PushService for the code; time (its
 // one-shot timers and steady clock) is the system's unless given. Awaited hooks are copied before each call, so a hook may
 // keep its state in its captures.
 struct DeviceCodeHooks {

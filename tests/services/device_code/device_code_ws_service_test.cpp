@@ -1,7 +1,7 @@
 #include "core/net/net_test_doubles.h"
 #include "core/registry.h"
 #include "repositories/device/device_repository.h"
-#include "services/device_code/device_code_popup.h"
+#include "services/push/push_service.h"
 #include "services/device_code/device_code_ws_service.h"
 #include "services/device_code/device_code_test_support.h"
 
@@ -509,7 +509,12 @@ protected:
     TestImSource im;
     ManualTimers timers;
     test::ManualClock clock{1'700'000'000'000};
+    struct Codes : PushCodePresenter {
+        void present(const PushedCode& code, const Rx<bool>*) override { shown.push_back(code); }
+        std::vector<PushedCode> shown;
+    };
     Banners banners;
+    Codes codes;
     QStringList signed_;
     std::unique_ptr<DeviceCodeWsService> svc;
 };
@@ -534,6 +539,11 @@ TEST_F(DeviceCodeTransportTest, RegistersTakesAndShowsTheCode) {
     h.time.oneShot = timers.factory();
     h.time.clock = &clock;
     im.state = ConnState::online;
+    // The code goes to the push service's presenter.
+    PushHooks pushHooks;
+    pushHooks.serverNowMs = [this] { return clock.nowMs(); };
+    Registry::instance().put(std::make_unique<PushService>(std::move(pushHooks)));
+    Registry::instance().bind<PushCodePresenter>(&codes);
     svc = std::make_unique<DeviceCodeWsService>(std::move(h));
     svc->onInit();
 
@@ -544,22 +554,22 @@ TEST_F(DeviceCodeTransportTest, RegistersTakesAndShowsTheCode) {
     EXPECT_EQ(bodyOf(*capable).dump(), R"({"dev":"dev-1"})");
 
     im.send(devcode("AbCdEfGhIjKlMnOpQrSt_-"));
-    ASSERT_TRUE(spinUntil([&] { return !banners.shown.empty(); }));
+    ASSERT_TRUE(spinUntil([&] { return !codes.shown.empty(); }));
     EXPECT_EQ(signed_, QStringList{"sn-1#sn-1|devcode|AbCdEfGhIjKlMnOpQrSt_-"});
     const auto* take = requestTo("/verify/devicecode/take");
     ASSERT_NE(take, nullptr);
     EXPECT_EQ(bodyOf(*take).dump(), R"({"n":"AbCdEfGhIjKlMnOpQrSt_-","sign":"c2lnbmF0dXJl"})");
     EXPECT_TRUE(toasts.isEmpty()) << toasts.join(';').toStdString();  // both calls are silent
 
-    const auto& b = banners.shown.front();
-    EXPECT_EQ(b.title, "verify_code_pushed_title");
-    EXPECT_EQ(b.message, QStringList({"devcode_popup_code(code=123456,reqcode=54321)",
-                                      "devcode_popup_channel(channel=channel_email)", "withdraw", "Pay 10 USD",
-                                      "devcode_popup_expires(seconds=120)", "verify_code_pushed_warn"})
-                             .join('\n'));
-    EXPECT_EQ(b.options.tag, DeviceCodePopup::kBannerTag);
-    EXPECT_EQ(b.options.durationMs, 120000);
-    EXPECT_EQ(banners.dismissed, QStringList{DeviceCodePopup::kBannerTag});
+    ASSERT_EQ(codes.shown.size(), 1u);
+    const PushedCode& shown = codes.shown.front();
+    EXPECT_EQ(shown.code, "123456");
+    EXPECT_EQ(shown.reqcode, "54321");
+    EXPECT_EQ(shown.source, PushCodeChannel::email);
+    EXPECT_EQ(shown.action, "withdraw");
+    EXPECT_EQ(shown.txLine, "Pay 10 USD");
+    EXPECT_EQ(shown.expiresAtMs, 1'700'000'120'000);
+    EXPECT_EQ(shown.validForMs, 120'000);
 }
 
 }  // namespace device_code_ws_test

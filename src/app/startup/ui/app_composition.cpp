@@ -15,6 +15,7 @@
 #include "app/startup/media_services.h"
 #include "app/startup/ui/lock_screen_setup.h"
 #include "services/auth/auth_service.h"
+#include "services/push/ui/push_code_banner.h"
 #include "app/startup/ui/platform_ui_setup.h"
 #include "app/startup/ui/startup_pages.h"
 #include "app/ui/unavailable_page.h"
@@ -142,6 +143,7 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
     reg.put<Dialogs>(std::make_unique<OverlayDialogs>(window->overlay()), {}, true);
     auto* presenter = new SnackbarPresenter(window->overlay(), &find<WindowForeground>().value(), window);
     reg.bind<SnackbarHost>(presenter, {}, true, presenter);
+    reg.put<PushCodePresenter>(std::make_unique<PushCodeBanner>(), {}, true);
     if (auto* session = tryFind<AuthService>()) installLockScreen(*session);
     installImageCapture();
     registerUpdateCheck();  // needs: the window's overlay
