@@ -226,7 +226,6 @@ constexpr const char* kRoutePaths[] = {
     "/text_scale",
     "/content_width",
     "/feedback",
-    "/main/home_bar",
     "/main/storage",
 };
 static_assert(std::size(kRoutePaths) == kRouteIdCount, "one path per RouteId");

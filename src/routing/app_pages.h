@@ -50,7 +50,6 @@ enum class RouteId {
     textScale,
     contentWidth,
     feedback,
-    mainHomeBar,
     mainStorage,
 };
 inline constexpr int kRouteIdCount = static_cast<int>(RouteId::mainStorage) + 1;
