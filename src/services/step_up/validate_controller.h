@@ -82,6 +82,8 @@ public:
     const Rx<bool>& restarting() const { return m_restarting; }
     const SbsvInfo& sbsv() const { return m_sbsv; }
     const QString& account() const { return m_account; }
+    const ValidateArgs& args() const { return m_args; }
+    const Json& baseParams() const { return m_args.baseParams; }
     // Inputs the view binds both ways.
     Rx<QString>& passwordText() { return m_passwordText; }
     Rx<QString>& tradingText() { return m_tradingText; }
@@ -131,7 +133,6 @@ public:
 
     // The main button.
     void nextOrSubmit();
-    void setStepFinish(const QString& name);
     // Moves on by one tab when the shown step is done.
     void tabAnimateTo();
     void selectStep(int index);
@@ -154,6 +155,8 @@ private:
     QString planSn() const;
 
     // Steps.
+    // Marks every step of that name done and recounts the finished ones.
+    void setStepFinish(const QString& name);
     void buildInitialSteps();
     void addValidateStep(const SbsvInfo& plan);
     void rebuildStepsFrom(const SbsvInfo& plan);

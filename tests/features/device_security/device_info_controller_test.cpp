@@ -311,7 +311,7 @@ TEST_F(DeviceInfoControllerTest, RepeatedTapsRunOneAction) {
 }
 
 TEST_F(DeviceInfoControllerTest, LogoutRefusedWithAPlanGoesThroughStepUp) {
-    answer("/device/logout", refused(Json{{"steps", Json::array({"totp"})}}));
+    answer("/device/logout", refused(Json{{"steps", Json{{"totpcode", false}}}}));
     answer("/device/sessions", ok(Json::array()));
     make();
     DeviceSession other;
@@ -321,7 +321,7 @@ TEST_F(DeviceInfoControllerTest, LogoutRefusedWithAPlanGoesThroughStepUp) {
     ASSERT_EQ(stepUp.requests.size(), 1);
     EXPECT_EQ(stepUp.requests[0].path, QStringLiteral("/device/logout"));
     EXPECT_EQ(stepUp.requests[0].data, (Json{{"devicetype", 1}}));
-    EXPECT_EQ(stepUp.requests[0].plan, (Json{{"steps", Json::array({"totp"})}}));
+    EXPECT_EQ(stepUp.requests[0].plan, (Json{{"steps", Json{{"totpcode", false}}}}));
     EXPECT_EQ(stepUp.requests[0].type, ValidateType::verifyUserSafe);
 
     // With a dialog already open, or a refusal without a plan, nothing more happens.

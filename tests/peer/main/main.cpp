@@ -4,6 +4,7 @@
 // second loopback port.
 // Usage: zemko-peer [--port N] [--sn SN] [--kex ID] [--cipher ID]
 #include "peer/app_peer.h"
+#include "peer/auth_peer.h"
 #include "peer/default_endpoints.h"
 #include "peer/data_peer.h"
 #include "peer/file_peer.h"
@@ -13,6 +14,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QTextStream>
 
 namespace zemko_peer_main {
@@ -80,6 +82,10 @@ int main(int argc, char** argv) {
     zk::peer::DataPeer data;
     data.install(peer);
     data.installDemo();
+    // Verification plans on the lock screen's re-check and on signing out a device.
+    zk::peer::AuthPeer auth([] { return QDateTime::currentMSecsSinceEpoch(); });
+    auth.scriptDemoPlans();
+    auth.attachSealed(peer);
     QObject::connect(&store.http(), &zk::peer::TestPeer::requestReceived, [](const zk::peer::PeerRequest& r) {
         QTextStream(stdout) << "store " << r.method << ' ' << r.path << '\n' << Qt::flush;
     });
@@ -102,6 +108,8 @@ int main(int argc, char** argv) {
                                     {"sha256", zk::toStd(zk::peer::AppPeer::sha256Hex(package))},
                                     {"notes", "A test release of the peer."},
                                     {"url", zk::toStd(peer.baseUrl().toString() + "/pkg/zemko-9.9.9.AppImage")}};
+    QTextStream(stdout) << "step-up plans: any login password, authenticator code " << zk::peer::AuthPeer::kDemoCode
+                        << '\n';
     QTextStream(stdout) << "zemko-peer listening on " << peer.baseUrl().toString() << ", object store on "
                         << store.baseUrl().toString() << '\n' << Qt::flush;
     return app.exec();

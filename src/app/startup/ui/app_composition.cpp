@@ -12,6 +12,7 @@
 #include "services/auth/auth_service.h"
 #include "app/startup/ui/platform_ui_setup.h"
 #include "app/startup/ui/startup_pages.h"
+#include "app/startup/ui/step_up_setup.h"
 #include "app/ui/unavailable_page.h"
 #include "core/net/app_lifecycle.h"
 #include "core/registry.h"
@@ -137,6 +138,7 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
     if (auto* session = tryFind<AuthService>()) installLockScreen(*session);
     installImageCapture();
     registerUpdateCheck();  // needs: the window's overlay
+    registerStepUpDialog(window);  // needs: the window's overlay and the lock re-check
 
     // A route whose builder fails shows the "not available yet" page.
     window->pages()->setFallback([](const RoutePage&, const RouteEntry* entry, QWidget* parent) -> QWidget* {
