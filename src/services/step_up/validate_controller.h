@@ -84,6 +84,8 @@ public:
     const QString& account() const { return m_account; }
     const ValidateArgs& args() const { return m_args; }
     const Json& baseParams() const { return m_args.baseParams; }
+    // The plan's account sn, else the signed-in account's.
+    QString planSn() const;
     // Inputs the view binds both ways.
     Rx<QString>& passwordText() { return m_passwordText; }
     Rx<QString>& tradingText() { return m_tradingText; }
@@ -152,7 +154,6 @@ private:
     QString tr(const QString& key) const;
     void toast(const QString& text, MessageType type = MessageType::fail) const;
     qint64 nowMs() const;
-    QString planSn() const;
 
     // Steps.
     // Marks every step of that name done and recounts the finished ones.

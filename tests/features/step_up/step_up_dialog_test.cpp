@@ -365,6 +365,7 @@ TEST_F(StepUpDialogTest, EveryKindOfStepDraws) {
         if (c.name == QLatin1String("captcha_slide")) EXPECT_NE(v.findChild<SlideWidget*>(), nullptr);
         if (c.name == QLatin1String("captcha_choose")) EXPECT_NE(v.findChild<ChooseWidget*>(), nullptr);
         EXPECT_LE(v.width(), ValidateView::kMaxWidth);
+        settle();  // the overlay lays the grown dialog out on the next turn
         const QImage shot = v.grab().toImage();
         ASSERT_FALSE(shot.isNull());
         shot.save(shotPath(QStringLiteral("step_up_") + c.name));

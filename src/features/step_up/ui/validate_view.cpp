@@ -12,6 +12,7 @@
 #include "widgets/ui/app_tab_strip.h"
 #include "widgets/ui/captcha_widgets.h"
 #include "widgets/ui/image_rotation_widget.h"
+#include "widgets/ui/overlay/overlay_host.h"
 #include "widgets/ui/password_widget.h"
 #include "widgets/ui/slide_confirm.h"
 #include "widgets/ui/totp_widget.h"
@@ -101,6 +102,7 @@ ValidateView::ValidateView(ValidateController& controller, ValidateInputs& input
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     m_body = scroll;
+    m_scroll = scroll;
     auto* inner = new QWidget;
     auto* col = new QVBoxLayout(inner);
     col->setContentsMargins(0, 4, 0, 0);
@@ -208,6 +210,14 @@ void ValidateView::rebuild() {
     if (parts & structure) rebuildStructure();
     if (parts & step) rebuildStep();
     if (parts & action) rebuildAction();
+    // The scroll area would stop at a few lines: the dialog grows with its step
+    // up to what the window leaves, and scrolls beyond that.
+    if (QWidget* inner = m_scroll->widget()) {
+        if (inner->layout()) inner->layout()->activate();
+        int cap = 640;
+        if (m_host && m_host->central()) cap = std::max(240, m_host->central()->height() - 48 - 40);
+        m_scroll->setMinimumHeight(std::min(inner->layout() ? inner->layout()->sizeHint().height() : inner->sizeHint().height(), cap));
+    }
 }
 
 QString ValidateView::progressText() const {
@@ -361,7 +371,7 @@ QWidget* ValidateView::deviceView() {
     row->addWidget(title, 1);
     col->addLayout(row);
     col->addSpacing(12);
-    const QString sn = m_controller.sbsv().sn.isEmpty() ? QString() : m_controller.sbsv().sn;
+    const QString sn = m_controller.planSn();
     col->addWidget(vv::plain(zk::tr(QStringLiteral("sn")) + QStringLiteral(": ") + sn, QStringLiteral("step_up_device_sn"), true));
     col->addSpacing(6);
     col->addWidget(vv::plain(zk::tr(QStringLiteral("device")) + QStringLiteral(": ") + QSysInfo::machineHostName(),

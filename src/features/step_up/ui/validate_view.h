@@ -11,6 +11,7 @@
 #include <functional>
 
 class QLabel;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace zk {
@@ -58,6 +59,7 @@ private:
 
     QWidget* m_busy = nullptr;
     QWidget* m_body = nullptr;
+    QScrollArea* m_scroll = nullptr;
     QLabel* m_progressTotal = nullptr;
     QLabel* m_progressDone = nullptr;
     QWidget* m_progress = nullptr;
