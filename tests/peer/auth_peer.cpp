@@ -37,6 +37,17 @@ void AuthPeer::scriptPlan(const QString& path, PlanScript script) {
     m_plans.insert(path, std::move(s));
 }
 
+void AuthPeer::scriptDemoPlans() {
+    for (const char* path : {"/user/applock-recheck", "/device/logout"}) {
+        PlanScript script;
+        script.plan = Json{{"pwdnonce", "c2FsdHNhbHRzYWx0c2FsdA=="}, {"trusted", false}};
+        script.toDo = {QStringLiteral("loginpwd"), QStringLiteral("totpcode")};
+        script.accepted = {{QStringLiteral("loginpwd"), QStringLiteral("*")},
+                           {QStringLiteral("totpcode"), QString::fromLatin1(kDemoCode)}};
+        scriptPlan(QString::fromLatin1(path), std::move(script));
+    }
+}
+
 QStringList AuthPeer::toDo(const QString& path) const { return m_plans.value(path).toDo; }
 
 void AuthPeer::approve(const QString& id, const QString& signature) {

@@ -41,6 +41,11 @@ public:
     explicit AuthPeer(std::function<qint64()> now);
 
     void scriptPlan(const QString& path, PlanScript script);
+    // The plans zemko-peer answers by hand: the lock screen's re-check and
+    // signing out another device each ask for the login password (any answer)
+    // and an authenticator code (kDemoCode).
+    static constexpr const char* kDemoCode = "246810";
+    void scriptDemoPlans();
     // The steps the plan of path still asks for.
     QStringList toDo(const QString& path) const;
 

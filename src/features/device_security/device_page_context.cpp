@@ -9,6 +9,7 @@
 #include "services/device_trust/passkey_service.h"
 #include "services/device_trust/sign_key_access.h"
 #include "services/device_trust/trust_device_service.h"
+#include "services/step_up/step_up_entry.h"
 
 namespace zk {
 
@@ -34,10 +35,8 @@ SignKeyAccess* DevicePageContext::signKeys() const {
 
 PageChrome& DevicePageContext::chrome() const { return *m_deps.chrome; }
 
-StepUpVerifier& DevicePageContext::stepUpVerifier() const {
-    if (m_deps.stepUp) return *m_deps.stepUp;
-    if (auto* registered = tryFind<StepUpVerifier>()) return *registered;
-    return *m_messageStepUp;
+StepUpVerifier* DevicePageContext::stepUpVerifier() const {
+    return m_deps.stepUp ? m_deps.stepUp : tryFind<StepUpVerifier>();
 }
 
 QCoro::Task<bool> DevicePageContext::confirm(ConfirmDialogArgs args) {
@@ -49,14 +48,17 @@ QCoro::Task<bool> DevicePageContext::confirm(ConfirmDialogArgs args) {
 QCoro::Task<> DevicePageContext::stepUp(Result refused, StepUpRequest request, StepUpVerifier::Completion done,
                                         bool showRefusal) const {
     // Nothing here is touched after the dialog: the page may be gone by then.
-    StepUpVerifier& verifier = stepUpVerifier();
-    if (refused.value() && refused.value()->is_object() && !verifier.dialogOpen()) {
-        request.plan = *refused.value();
+    StepUpVerifier* verifier = stepUpVerifier();
+    const std::optional<Json> plan = planFromFirstReply(refused);
+    if (plan && verifier) {
+        // A caller that meets a plan while a dialog is up gets no second one.
+        if (verifier->dialogOpen()) co_return;
+        request.plan = *plan;
         request.refused = refused;
-        co_await verifier.showValidate(std::move(request), std::move(done));
+        co_await verifier->showValidate(std::move(request), std::move(done));
         co_return;
     }
-    if (showRefusal) SnackbarUtil::show(refused);
+    if (showRefusal || plan) SnackbarUtil::show(refused);
 }
 
 QString DevicePageContext::activeSn() {

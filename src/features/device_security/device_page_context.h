@@ -6,7 +6,7 @@
 #include "core/json.h"
 #include "core/result.h"
 #include "core/rx.h"
-#include "features/device_security/step_up_verifier.h"
+#include "services/step_up/step_up_verifier.h"
 
 #include <QIcon>
 #include <QPointer>
@@ -41,7 +41,7 @@ struct DeviceInfoDeps {
     TrustDeviceService* trust = nullptr;
     PasskeyService* passkeys = nullptr;
     SignKeyAccess* signKeys = nullptr;  // default: the trust service's
-    StepUpVerifier* stepUp = nullptr;   // default: the registered one, else MessageStepUp
+    StepUpVerifier* stepUp = nullptr;   // default: the registered one
     PageChrome* chrome = nullptr;       // default: the "/main" shell's
     TimeSource time;
     TextPrompt prompt;
@@ -72,7 +72,8 @@ public:
     static QCoro::Task<bool> confirm(ConfirmDialogArgs args);
     // The step-up rule: a refused call whose value is a map opens the step-up
     // dialog (unless one is open already) and runs done once the same call has
-    // gone through; otherwise the refusal is shown when showRefusal is set.
+    // gone through; otherwise the refusal is shown when showRefusal is set, and
+    // always when no dialog can answer the plan.
     QCoro::Task<> stepUp(Result refused, StepUpRequest request, StepUpVerifier::Completion done,
                          bool showRefusal) const;
 
@@ -82,11 +83,11 @@ public:
     static void fail(const QString& text);
 
 private:
-    StepUpVerifier& stepUpVerifier() const;
+    // The dialog that answers plans; null when none is registered.
+    StepUpVerifier* stepUpVerifier() const;
 
     DeviceInfoDeps m_deps;
     std::unique_ptr<PageChrome> m_ownChrome;
-    std::unique_ptr<MessageStepUp> m_messageStepUp = std::make_unique<MessageStepUp>();
 };
 
 // A task that is already done, for callbacks whose controller is gone.

@@ -6,6 +6,7 @@
 #include "core/translator.h"
 #include "services/authenticator/authenticator_store.h"
 #include "services/app_lock/screen_unlock_session.h"
+#include "services/step_up/step_up_verifier.h"
 
 #include <QDebug>
 
@@ -25,6 +26,14 @@ QCoro::Task<Result> postOver(QPointer<HttpProvider> provider) {
     AppLockRecheckRepository repo(provider);
     auto task = repo.begin();
     co_return co_await task;
+}
+
+// The registered step-up dialog, for a re-check built without one.
+QCoro::Task<> registeredStepUp(StepUpRequest request, StepUpCompletion onFinish) {
+    StepUpVerifier* verifier = tryFind<StepUpVerifier>();
+    if (!verifier) co_return;
+    auto shown = verifier->showValidate(std::move(request), std::move(onFinish));
+    co_await shown;
 }
 
 // The product's display name, which an authenticator entry without an account
@@ -62,7 +71,7 @@ AppLockRecheck::Begin AppLockRecheck::beginOver(HttpProvider* provider) {
 QCoro::Task<RecheckResult> AppLockRecheck::run(bool coldStart) {
     // Copies, taken before the first wait: the re-check may be replaced while this one runs.
     const Begin post = m_begin;
-    const StepUp stepUp = m_stepUp;
+    StepUp stepUp = m_stepUp;
     ScreenUnlockSession* session = tryFind<ScreenUnlockSession>();
     bool haveAccount = false;
     if (session) {
@@ -87,8 +96,11 @@ QCoro::Task<RecheckResult> AppLockRecheck::run(bool coldStart) {
         if (co_await local) co_return RecheckResult::totpOnDevice;
     }
     if (!stepUp) {
-        qWarning() << "app lock re-check: no step-up dialog to answer the verification plan";
-        co_return RecheckResult::failed;
+        if (!tryFind<StepUpVerifier>()) {
+            qWarning() << "app lock re-check: no step-up dialog to answer the verification plan";
+            co_return RecheckResult::failed;
+        }
+        stepUp = app_lock_recheck_detail::registeredStepUp;
     }
     // The first answer wins; a dialog closed without one is a cancel.
     auto answer = std::make_shared<std::optional<RecheckResult>>();

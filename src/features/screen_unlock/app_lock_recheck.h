@@ -42,9 +42,11 @@ public:
     // (onBusinessError); completes when the dialog closes.
     using StepUp = std::function<QCoro::Task<>(StepUpRequest, StepUpCompletion)>;
 
-    // begin posts the re-check; stepUp shows the step-up dialog (the
-    // authentication feature's). Without one a plan answers failed.
+    // begin posts the re-check; stepUp shows the step-up dialog. Without one
+    // the registered StepUpVerifier answers a plan (failed only when there is none).
     explicit AppLockRecheck(Begin begin, StepUp stepUp = {});
+    // Installs the step-up dialog (the composition root, once the window is up).
+    void setStepUp(StepUp stepUp) { m_stepUp = std::move(stepUp); }
     // The post over a transport.
     static Begin beginOver(HttpProvider* provider);
 

@@ -5,6 +5,7 @@
 
 #include "core/json.h"
 #include "core/result.h"
+#include "services/step_up/step_up_rules.h"
 #include "services/step_up/validate_type.h"
 
 #include <QString>
@@ -13,6 +14,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <optional>
 
 namespace zk {
 
@@ -32,6 +34,16 @@ struct StepUpRequest {
     // Called with the failure that ended the dialog; without it such failures
     // leave the dialog open.
     std::function<void(const Result&)> onBusinessError;
+    // Further entries of the last post, asked once before it; none cancels.
+    std::function<QCoro::Task<std::optional<Json>>()> finalParams;
+    // Runs just before the last post.
+    std::function<void()> onBeforeSubmit;
+    // Runs when an expired verification starts the plan again.
+    std::function<void()> onRestart;
+    // Given the accepted reply's byte buffers (zero-filled when nobody takes them).
+    std::function<void(const QList<QByteArray>& blobs)> onFinishBlobs;
+    // The caller's check of the transaction summary the plan shows.
+    step_up::TxGuard txGuard;
 
     static StepUpRequest of(QString path, Json data, ValidateType type) {
         StepUpRequest r;

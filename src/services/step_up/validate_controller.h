@@ -82,6 +82,10 @@ public:
     const Rx<bool>& restarting() const { return m_restarting; }
     const SbsvInfo& sbsv() const { return m_sbsv; }
     const QString& account() const { return m_account; }
+    const ValidateArgs& args() const { return m_args; }
+    const Json& baseParams() const { return m_args.baseParams; }
+    // The plan's account sn, else the signed-in account's.
+    QString planSn() const;
     // Inputs the view binds both ways.
     Rx<QString>& passwordText() { return m_passwordText; }
     Rx<QString>& tradingText() { return m_tradingText; }
@@ -131,7 +135,6 @@ public:
 
     // The main button.
     void nextOrSubmit();
-    void setStepFinish(const QString& name);
     // Moves on by one tab when the shown step is done.
     void tabAnimateTo();
     void selectStep(int index);
@@ -151,9 +154,10 @@ private:
     QString tr(const QString& key) const;
     void toast(const QString& text, MessageType type = MessageType::fail) const;
     qint64 nowMs() const;
-    QString planSn() const;
 
     // Steps.
+    // Marks every step of that name done and recounts the finished ones.
+    void setStepFinish(const QString& name);
     void buildInitialSteps();
     void addValidateStep(const SbsvInfo& plan);
     void rebuildStepsFrom(const SbsvInfo& plan);

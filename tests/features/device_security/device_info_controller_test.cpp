@@ -311,7 +311,7 @@ TEST_F(DeviceInfoControllerTest, RepeatedTapsRunOneAction) {
 }
 
 TEST_F(DeviceInfoControllerTest, LogoutRefusedWithAPlanGoesThroughStepUp) {
-    answer("/device/logout", refused(Json{{"steps", Json::array({"totp"})}}));
+    answer("/device/logout", refused(Json{{"steps", Json{{"totpcode", false}}}}));
     answer("/device/sessions", ok(Json::array()));
     make();
     DeviceSession other;
@@ -321,7 +321,7 @@ TEST_F(DeviceInfoControllerTest, LogoutRefusedWithAPlanGoesThroughStepUp) {
     ASSERT_EQ(stepUp.requests.size(), 1);
     EXPECT_EQ(stepUp.requests[0].path, QStringLiteral("/device/logout"));
     EXPECT_EQ(stepUp.requests[0].data, (Json{{"devicetype", 1}}));
-    EXPECT_EQ(stepUp.requests[0].plan, (Json{{"steps", Json::array({"totp"})}}));
+    EXPECT_EQ(stepUp.requests[0].plan, (Json{{"steps", Json{{"totpcode", false}}}}));
     EXPECT_EQ(stepUp.requests[0].type, ValidateType::verifyUserSafe);
 
     // With a dialog already open, or a refusal without a plan, nothing more happens.
@@ -377,7 +377,7 @@ TEST_F(DeviceInfoControllerTest, TrustedTabLoadsAndEmptiesOnFailure) {
     EXPECT_EQ(dialogs->asked.last().content, QStringLiteral("device_untrust_confirm(d=X2)"));
     EXPECT_EQ(lastBody("/device/trust-revoke"), (Json{{"deviceid", "d2"}}));
     d.current = true;
-    answer("/device/trust-revoke", refused(Json{{"steps", Json::array()}}));
+    answer("/device/trust-revoke", refused(Json{{"steps", Json::object()}}));
     trusted().revoke(d);
     EXPECT_TRUE(settle([&] { return stepUp.requests.size() == 1 && idle(); }));
     EXPECT_EQ(dialogs->asked.last().content, QStringLiteral("device_untrust_self_confirm"));
@@ -425,7 +425,7 @@ TEST_F(DeviceInfoControllerTest, ClaimingAndCancellingTrust) {
     EXPECT_FALSE(trusted().pendingClaim().get());
 
     // Asked for a verification first; trusted at once once it passed.
-    answer("/device/trust-claim", refused(Json{{"steps", Json::array()}}));
+    answer("/device/trust-claim", refused(Json{{"steps", Json::object()}}));
     trusted().claimTrust();
     EXPECT_TRUE(settle([&] { return toasts.contains(QStringLiteral("1|trust_self_granted")) && idle(); }));
     ASSERT_EQ(stepUp.requests.size(), 1);
@@ -472,7 +472,7 @@ TEST_F(DeviceInfoControllerTest, PasskeysOnAPlatformWithoutThem) {
     answer("/passkey/delete", refused());
     trusted().removePasskey(trusted().passkeyItems().get().first());
     EXPECT_TRUE(settle([&] { return toasts.count(QStringLiteral("-1|refused")) == 2; }));  // the transport's, then the page's
-    answer("/passkey/delete", refused(Json{{"steps", Json::array()}}));
+    answer("/passkey/delete", refused(Json{{"steps", Json::object()}}));
     trusted().removePasskey(trusted().passkeyItems().get().first());
     EXPECT_TRUE(settle([&] { return stepUp.requests.size() == 1 && idle(); }));
     EXPECT_EQ(stepUp.requests[0].data, (Json{{"id", "k1"}}));
@@ -497,7 +497,7 @@ TEST_F(DeviceInfoControllerTest, PasskeyRegistrationWithAHost) {
     EXPECT_TRUE(trusted().passkeyReady().get());
 
     // Begin asks for a verification first; its value, once it passed, is the options.
-    answer("/passkey/register/begin", refused(Json{{"steps", Json::array()}}));
+    answer("/passkey/register/begin", refused(Json{{"steps", Json::object()}}));
     stepUp.acceptWith = Json{{"challenge", "Y2g"}};
     promptAnswer = QStringLiteral("Laptop");
     trusted().addPasskey();

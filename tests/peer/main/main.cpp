@@ -106,8 +106,10 @@ int main(int argc, char** argv) {
     zk::peer::SystemPeer system;
     system.install(peer);
     system.installDemo(peer);
-    // Sign-in, registration and reset behind verification plans; approvals.
+    // Sign-in, registration and reset behind verification plans; approvals; plans on
+    // the lock screen's re-check and on signing out a device.
     zk::peer::AuthPeer plans([] { return QDateTime::currentMSecsSinceEpoch(); });
+    plans.scriptDemoPlans();
     plans.attachSealed(peer);
     zk::peer::AccountPeer accounts(plans);
     accounts.install(peer);
@@ -139,6 +141,8 @@ int main(int argc, char** argv) {
                                     {"sha256", zk::toStd(zk::peer::AppPeer::sha256Hex(package))},
                                     {"notes", "A test release of the peer."},
                                     {"url", zk::toStd(peer.baseUrl().toString() + "/pkg/zemko-9.9.9.AppImage")}};
+    QTextStream(stdout) << "step-up plans: any login password, authenticator code " << zk::peer::AuthPeer::kDemoCode
+                        << '\n';
     QTextStream(stdout) << "zemko-peer listening on " << peer.baseUrl().toString() << ", object store on "
                         << store.baseUrl().toString() << '\n' << Qt::flush;
     return app.exec();

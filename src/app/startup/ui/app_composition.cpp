@@ -18,6 +18,7 @@
 #include "services/push/ui/push_code_banner.h"
 #include "app/startup/ui/platform_ui_setup.h"
 #include "app/startup/ui/startup_pages.h"
+#include "app/startup/ui/step_up_setup.h"
 #include "app/ui/unavailable_page.h"
 #include "core/net/app_lifecycle.h"
 #include "core/registry.h"
@@ -148,6 +149,7 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
     installImageCapture();
     registerUpdateCheck();  // needs: the window's overlay
     findOrPut<SystemPageParts>().uploadErrorLogs = &uploadErrorLogsAsked;
+    registerStepUpDialog(window);  // needs: the window's overlay and the lock re-check
 
     // A route whose builder fails shows the "not available yet" page.
     window->pages()->setFallback([](const RoutePage&, const RouteEntry* entry, QWidget* parent) -> QWidget* {

@@ -1,0 +1,148 @@
+// The step-up dialog as the app puts it together: the composition root
+// registers it and installs it in the lock screen's re-check, and a plan on
+// "/device/logout" or "/user/applock-recheck" from the test peer opens the
+// real dialog, which is driven by its controls until the server accepts.
+#include "app/startup/ui/app_composition.h"
+
+#include "core/kv_box.h"
+#include "core/net/app_build.h"
+#include "core/net/constants.h"
+#include "core/net/network_util.h"
+#include "core/registry.h"
+#include "features/device_security/device_page_context.h"
+#include "features/screen_unlock/app_lock_recheck.h"
+#include "features/step_up/ui/step_up_dialog.h"
+#include "features/step_up/ui/validate_view.h"
+#include "layout/ui/root_window.h"
+#include "peer/auth_peer.h"
+#include "peer/default_endpoints.h"
+#include "peer/kex_peer.h"
+#include "peer/test_peer.h"
+#include "repositories/device/device_repository.h"
+#include "services/app_lock/screen_unlock_session.h"
+#include "support/test_util.h"
+#include "widgets/ui/app_text_field.h"
+#include "widgets/ui/password_widget.h"
+#include "widgets/ui/verify_code_widget.h"
+
+#include <QDateTime>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace zk {
+namespace {
+
+class StepUpWiringTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        KvBox::closeAll();
+        KvBox::setDirectory(dir.path());
+        peer.attachKexPeer(&kex);
+        ASSERT_TRUE(peer.listen(0));
+        peer::DefaultEndpoints::install(peer);
+        auth.scriptDemoPlans();
+        auth.attachSealed(peer);
+        kex.setFreshTokens(true);
+        Constants::overrideServer(peer.baseUrl());
+        NetworkUtil::setProbe([] { return QList<NetworkUtil::ConnKind>{NetworkUtil::ConnKind::ethernet}; });
+        AppBuild::setBuild(217);
+    }
+    void TearDown() override {
+        if (window) window->close();
+        QCoreApplication::processEvents();
+        Registry::instance().clear();
+        KvBox::closeAll();
+    }
+
+    // The dialog shown now, once it is up.
+    ValidateView* dialogView() {
+        ValidateView* v = nullptr;
+        test::spinUntil([&] {
+            auto* d = dynamic_cast<StepUpDialog*>(tryFind<StepUpVerifier>());
+            v = d ? d->view() : nullptr;
+            return v && v->isVisible() && v->findChild<QPushButton*>(QStringLiteral("step_up_submit"));
+        });
+        return v;
+    }
+    // Answers the demo plan: any login password, then the authenticator code.
+    void answerDemoPlan(const QString& path) {
+        ValidateView* v = dialogView();
+        ASSERT_NE(v, nullptr);
+        v->flush();
+        // The authenticator code comes first.
+        auto* code = v->findChild<VerifyCodeWidget*>();
+        ASSERT_NE(code, nullptr);
+        code->field()->lineEdit()->setText(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+        v->findChild<QPushButton*>(QStringLiteral("step_up_submit"))->click();
+        ASSERT_TRUE(test::spinUntil([&] { return !auth.toDo(path).contains(QStringLiteral("totpcode")); }, 15000));
+        ASSERT_TRUE(test::spinUntil([&] { return v->findChild<PasswordWidget*>() != nullptr; }));
+        v->findChild<PasswordWidget*>()->field()->lineEdit()->setText(QStringLiteral("Passw0rd!"));
+        ASSERT_TRUE(test::spinUntil([&] {
+            auto* b = v->findChild<QPushButton*>(QStringLiteral("step_up_submit"));
+            return b && b->isEnabled();
+        }));
+        v->findChild<QPushButton*>(QStringLiteral("step_up_submit"))->click();
+    }
+
+    QTemporaryDir dir;
+    peer::KexPeer kex;
+    peer::TestPeer peer;
+    peer::AuthPeer auth{[] { return QDateTime::currentMSecsSinceEpoch(); }};
+    QPointer<RootWindow> window;
+};
+
+TEST_F(StepUpWiringTest, PlansOnDeviceLogoutAndTheLockRecheckOpenTheRealDialogAndFinish) {
+    window = test::await(composeApp({}));
+    ASSERT_NE(window, nullptr);
+    auto* dialog = dynamic_cast<StepUpDialog*>(tryFind<StepUpVerifier>());
+    ASSERT_NE(dialog, nullptr) << "the composition root registers the dialog";
+
+    // Signing out another device: the device page's step-up rule.
+    const Result refused = test::await(find<DeviceRepository>().logout(1));
+    ASSERT_TRUE(refused.value() && refused.value()->is_object()) << refused.key().toStdString();
+    DeviceInfoDeps deps;
+    class NoChrome : public PageChrome {
+        void enterPage() override {}
+        void setTitle(const QString&) override {}
+        void setActions(QList<ActionItem>) override {}
+        void setLeadings(QList<ActionItem>) override {}
+    } chrome;
+    deps.chrome = &chrome;
+    DevicePageContext ctx(deps);
+    bool loggedOut = false;
+    StepUpVerifier::Completion done = [&loggedOut](Json value) -> QCoro::Task<> {
+        loggedOut = value.value("ok", false);
+        co_return;
+    };
+    auto logout = ctx.stepUp(refused, StepUpRequest::of(QStringLiteral("/device/logout"), Json{{"devicetype", 1}},
+                                                        ValidateType::verifyUserSafe),
+                             done, true);
+    answerDemoPlan(QStringLiteral("/device/logout"));
+    ASSERT_TRUE(test::spinUntil([&] { return !dialog->dialogOpen(); }, 15000));
+    test::await(std::move(logout));
+    EXPECT_TRUE(loggedOut);
+
+    // The lock screen's re-check answers its plan through the same dialog. The
+    // account is the one a saved session would bring back once the lock opens.
+    class SavedAccount : public ScreenUnlockSession {
+    public:
+        QCoro::Task<> restoreSession() override { co_return; }
+        QCoro::Task<bool> peekActiveSession() override { co_return true; }
+        bool isLoggedIn() const override { return true; }
+        QString activeSn() const override { return QStringLiteral("10001"); }
+        QCoro::Task<> deleteAppLock(bool) override { co_return; }
+        QCoro::Task<> deleteAppLockByUser() override { co_return; }
+    } saved;
+    Registry::instance().bind<ScreenUnlockSession>(&saved);
+    auto run = find<AppLockRecheck>().run(false);
+    answerDemoPlan(QStringLiteral("/user/applock-recheck"));
+    EXPECT_EQ(test::await(std::move(run)), RecheckResult::ok);
+    EXPECT_FALSE(dialog->dialogOpen());
+}
+
+}  // namespace
+}  // namespace zk
