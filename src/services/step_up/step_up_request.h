@@ -13,8 +13,11 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 
 namespace zk {
+
+class WalletSignSource;
 
 // Called with the value of the accepted re-post as a map ({} when it had none).
 using StepUpCompletion = std::function<QCoro::Task<>(Json value)>;
@@ -32,6 +35,8 @@ struct StepUpRequest {
     // Called with the failure that ended the dialog; without it such failures
     // leave the dialog open.
     std::function<void(const Result&)> onBusinessError;
+    // The wallet signature step offers exactly these sources when not empty.
+    QList<std::shared_ptr<WalletSignSource>> walletSign;
 
     static StepUpRequest of(QString path, Json data, ValidateType type) {
         StepUpRequest r;

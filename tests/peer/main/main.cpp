@@ -10,6 +10,7 @@
 #include "peer/object_store.h"
 #include "peer/kex_peer.h"
 #include "peer/test_peer.h"
+#include "peer/wallet_login_peer.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -79,6 +80,9 @@ int main(int argc, char** argv) {
     zk::peer::FilePeer files(peer, store);
     zk::peer::DataPeer data;
     data.install(peer);
+    // Wallet login: a wallet without an account opens one on its first sign-in.
+    zk::peer::WalletLoginPeer walletLogin(peer);
+    walletLogin.attach();
     data.installDemo();
     QObject::connect(&store.http(), &zk::peer::TestPeer::requestReceived, [](const zk::peer::PeerRequest& r) {
         QTextStream(stdout) << "store " << r.method << ' ' << r.path << '\n' << Qt::flush;

@@ -9,6 +9,7 @@
 #include "features/authenticator/ui/register_authenticator_page.h"
 #include "features/device_security/ui/register_device_info_page.h"
 #include "features/error_log/ui/register_error_log_page.h"
+#include "features/wallet_login/ui/register_wallet_login_page.h"
 #include "layout/guide_layout_controller.h"
 #include "layout/main_layout_controller.h"
 #include "layout/root_layout_controller.h"
@@ -94,6 +95,7 @@ void registerFoundationPages(SplashDeps splash) {
     registerAuthenticatorPage();
     registerErrorLogPage();
     registerDeviceInfoPage();
+    registerWalletLoginPages();
 }
 
 }  // namespace zk
