@@ -2,6 +2,9 @@
 // flow is discarded and its key wiped on every path; the view's buttons.
 #include "features/wallet_login/wallet_login_local_controller.h"
 #include "features/wallet_login/ui/wallet_login_local_view.h"
+#include "features/wallet_login/ui/wallet_sign_step.h"
+#include "services/step_up/validate_controller.h"
+#include "support/manual_time.h"
 
 #include "core/kv_box.h"
 #include "core/net/http_provider.h"
@@ -154,6 +157,88 @@ TEST_F(WalletLoginLocalTest, OneStartAtATimeAndTheViewFollowsBusy) {
     EXPECT_EQ(modes, QStringList{"import"});
     EXPECT_TRUE(import->isEnabled());
     EXPECT_EQ(stash.discarded, stash.made);
+}
+
+class NamedSource : public WalletSignSource {
+public:
+    explicit NamedSource(QString kind) : m_kind(std::move(kind)) {}
+    QString kind() const override { return m_kind; }
+    QCoro::Task<QString> sign(WalletChallenge) override {
+        ++signs;
+        co_await qCoro(&gate, &FlightSignal::done);
+        co_return QStringLiteral("{proof}");
+    }
+    FlightSignal gate;
+    int signs = 0;
+
+private:
+    QString m_kind;
+};
+
+TEST_F(WalletLoginLocalTest, WalletStepShowsSourcesStatesAndSigns) {
+    ManualTime time;
+    const auto makeController = [&](std::optional<WalletSignSources> given, WalletSignState::Loader loader) {
+        ValidateArgs args;
+        args.apiPath = QStringLiteral("/wallet-login/prove");
+        args.baseParams = Json{{"account", "a"}};
+        Json steps{{"captcha", true},   {"devicesign", true}, {"loginpwd", true}, {"tradingpwd", true},
+                   {"emailcode", true}, {"mobilecode", true}, {"totpcode", true}, {"walletsign", false}};
+        args.sbsv = SbsvInfo::fromJson(Json{{"walletchallenge", {{"nonce", "n"}}}, {"steps", steps}});
+        args.validType = ValidateType::walletLink;
+        args.walletSign = std::move(given);
+        args.walletSignLoader = std::move(loader);
+        StepUpPorts ports;
+        ports.post = [](QString, Json) -> QCoro::Task<Result> {
+            co_return Result::fromMap(Json{{"state", -1}, {"key", "verify.x"}, {"code", 1}, {"message", "no"}});
+        };
+        ports.signedInSn = [] { return QStringLiteral("5"); };
+        ports.hashPassword = [](QString t, QString) -> QCoro::Task<QString> { co_return t; };
+        ports.toast = [](const QString&, MessageType) {};
+        ports.time = time.source();
+        auto c = std::make_unique<ValidateController>(args, ports);
+        c->onInit();
+        return c;
+    };
+    {
+        SCOPED_TRACE("two sources: the first filled; all disabled and a notice while signing");
+        auto local = std::make_shared<NamedSource>(QStringLiteral("local"));
+        auto external = std::make_shared<NamedSource>(QStringLiteral("external"));
+        auto c = makeController(WalletSignSources{local, external}, {});
+        WalletSignStep step(*c);
+        auto* first = step.findChild<QPushButton*>(QStringLiteral("wallet_sign_local"));
+        auto* second = step.findChild<QPushButton*>(QStringLiteral("wallet_sign_external"));
+        ASSERT_TRUE(first && second);
+        EXPECT_EQ(first->property("variant").toString(), QStringLiteral("filled"));
+        EXPECT_EQ(second->property("variant").toString(), QStringLiteral("outlined"));
+        second->click();
+        ASSERT_TRUE(spinUntil([&] { return step.findChild<QWidget*>(QStringLiteral("wallet_sign_signing")) != nullptr; }));
+        EXPECT_FALSE(step.findChild<QPushButton*>(QStringLiteral("wallet_sign_local"))->isEnabled());
+        EXPECT_FALSE(step.findChild<QPushButton*>(QStringLiteral("wallet_sign_external"))->isEnabled());
+        Q_EMIT external->gate.done();
+        ASSERT_TRUE(spinUntil([&] { return step.findChild<QWidget*>(QStringLiteral("wallet_sign_error")) != nullptr; }));
+        EXPECT_TRUE(step.findChild<QPushButton*>(QStringLiteral("wallet_sign_local"))->isEnabled());
+        EXPECT_EQ(external->signs, 1);
+    }
+    {
+        SCOPED_TRACE("loading, then failed with retry, then no source");
+        FlightSignal loaded;
+        bool fail = true;
+        auto c = makeController(std::nullopt, [&]() -> QCoro::Task<WalletSignSources> {
+            co_await qCoro(&loaded, &FlightSignal::done);
+            if (fail) throw WalletSignSourcesUnavailable();
+            co_return WalletSignSources{};
+        });
+        WalletSignStep step(*c);
+        EXPECT_TRUE(step.findChild<QWidget*>(QStringLiteral("wallet_sign_loading")));
+        Q_EMIT loaded.done();
+        ASSERT_TRUE(spinUntil([&] { return step.findChild<QWidget*>(QStringLiteral("wallet_sign_load_failed")) != nullptr; }));
+        fail = false;
+        auto* retry = step.findChild<QPushButton*>(QStringLiteral("wallet_sign_retry"));
+        ASSERT_TRUE(retry);
+        retry->click();
+        Q_EMIT loaded.done();
+        ASSERT_TRUE(spinUntil([&] { return step.findChild<QWidget*>(QStringLiteral("wallet_sign_none")) != nullptr; }));
+    }
 }
 
 }  // namespace zk::test

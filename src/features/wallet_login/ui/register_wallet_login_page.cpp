@@ -4,6 +4,7 @@
 #include "core/registry.h"
 #include "core/translator.h"
 #include "features/wallet_login/ui/wallet_login_local_view.h"
+#include "features/wallet_login/ui/wallet_sign_step.h"
 #include "features/wallet_login/wallet_login_local_controller.h"
 #include "routing/app_pages.h"
 #include "services/step_up/wallet_ports.h"
@@ -53,6 +54,9 @@ public:
 
 void registerWalletLoginPages() {
     auto& reg = Registry::instance();
+    // The step-up dialog shows the wallet step through this.
+    if (!reg.isRegistered<WalletSignStepViews>())
+        reg.put<WalletSignStepViews>(std::make_unique<WalletSignStepMaker>(), {}, true);
     if (!reg.isRegistered<WalletRegisterConfirm>())
         reg.put<WalletRegisterConfirm>(std::make_unique<register_wallet_login_page_detail::ConfirmSheet>(), {}, true);
     PageSpec entry;
