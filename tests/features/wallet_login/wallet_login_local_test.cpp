@@ -145,6 +145,8 @@ TEST_F(WalletLoginLocalTest, OneStartAtATimeAndTheViewFollowsBusy) {
     auto* create = view.findChild<QPushButton*>(QStringLiteral("wallet-login-create"));
     ASSERT_TRUE(import && create);
     ASSERT_TRUE(view.findChild<QWidget*>(QStringLiteral("wallet-login-notice")));
+    view.resize(420, 360);
+    view.grab().save(shotPath(QStringLiteral("wallet_login_local")));
 
     import->click();
     ASSERT_TRUE(spinUntil([&] { return ctl.busy().get(); }));
@@ -210,6 +212,8 @@ TEST_F(WalletLoginLocalTest, WalletStepShowsSourcesStatesAndSigns) {
         ASSERT_TRUE(first && second);
         EXPECT_EQ(first->property("variant").toString(), QStringLiteral("filled"));
         EXPECT_EQ(second->property("variant").toString(), QStringLiteral("outlined"));
+        step.resize(360, 140);
+        step.grab().save(shotPath(QStringLiteral("wallet_sign_step")));
         second->click();
         ASSERT_TRUE(spinUntil([&] { return step.findChild<QWidget*>(QStringLiteral("wallet_sign_signing")) != nullptr; }));
         EXPECT_FALSE(step.findChild<QPushButton*>(QStringLiteral("wallet_sign_local"))->isEnabled());

@@ -51,7 +51,7 @@ WalletLoginLocalView::WalletLoginLocalView(WalletLoginLocalController& controlle
     auto* row = new QHBoxLayout(centred);
     row->setContentsMargins(16, 0, 16, 0);
     row->addStretch(1);
-    row->addWidget(column, 1);
+    row->addWidget(column, 100);  // up to its 300 points; the sides share the rest
     row->addStretch(1);
 
     auto* scroll = new QScrollArea;
