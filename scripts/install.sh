@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need. Idempotent: only
 # missing packages are installed, and apt-get update runs only when needed.
-# With --fuzz, also the compiler of the fuzz preset (clang 14 and libFuzzer).
+# With --fuzz, also the compiler of the fuzz preset (clang 14 and libFuzzer);
+# with --dev, the tools that regenerate test fixtures (python3-pycryptodome for
+# tests/data/wallet_login/make_fixtures.py).
 set -euo pipefail
 
 PACKAGES=(
@@ -19,6 +21,9 @@ PACKAGES=(
 )
 if [ "${1:-}" = "--fuzz" ]; then
   PACKAGES+=(clang clang-14 libclang-rt-14-dev)
+fi
+if [ "${1:-}" = "--dev" ]; then
+  PACKAGES+=(python3-pycryptodome)
 fi
 
 missing=()

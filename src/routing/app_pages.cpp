@@ -200,6 +200,7 @@ constexpr const char* kRoutePaths[] = {
     "/guide/login",
     "/guide/registrar",
     "/guide/reset_password",
+    "/guide/wallet_login_local",
     "/home",
     "/home/dashboard",
     "/pay",

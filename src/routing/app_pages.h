@@ -24,6 +24,7 @@ enum class RouteId {
     guideLogin,
     guideRegistrar,
     guideResetPassword,
+    guideWalletLoginLocal,
     home,
     homeDashboard,
     pay,

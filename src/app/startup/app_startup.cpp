@@ -51,6 +51,7 @@
 #include "repositories/device/device_repository.h"
 #include "repositories/oauth/oauth_repository.h"
 #include "repositories/wallet_login/wallet_login_repository.h"
+#include "services/step_up/wallet_ports.h"
 #include "repositories/kyc/kyc_repository.h"
 #include "repositories/open/open_repository.h"
 #include "repositories/user/user_repository.h"
@@ -204,6 +205,8 @@ QCoro::Task<> AppStartup::init() {
     reg.put(std::make_unique<AccountRepository>(http), {}, true);  // sign-in, captcha, step-up posts
     reg.put(std::make_unique<WalletLoginRepository>(http), {}, true);
     reg.put(std::make_unique<OAuthRepository>(http), {}, true);  // the sign-in providers
+    // The wallet areas' ports: "not available on this device" until they register their own.
+    registerWalletPortDefaults();
     reg.put(std::make_unique<AdminRepository>(http), {}, true);
     // The open endpoints; the phone inputs' country guess asks them.
     auto* openRepo = reg.put(std::make_unique<OpenRepository>(http), {}, true);

@@ -15,8 +15,11 @@
 
 #include <functional>
 #include <optional>
+#include <memory>
 
 namespace zk {
+
+class WalletSignSource;
 
 // Called with the value of the accepted re-post as a map ({} when it had none).
 using StepUpCompletion = std::function<QCoro::Task<>(Json value)>;
@@ -44,6 +47,8 @@ struct StepUpRequest {
     std::function<void(const QList<QByteArray>& blobs)> onFinishBlobs;
     // The caller's check of the transaction summary the plan shows.
     step_up::TxGuard txGuard;
+    // The wallet signature step offers exactly these sources when not empty.
+    QList<std::shared_ptr<WalletSignSource>> walletSign;
 
     static StepUpRequest of(QString path, Json data, ValidateType type) {
         StepUpRequest r;

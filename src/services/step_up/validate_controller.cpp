@@ -47,7 +47,11 @@ QString numberText(double v) { return QString::number(v, 'g', 17); }
 namespace d = validate_controller_detail;
 
 ValidateController::ValidateController(ValidateArgs args, StepUpPorts ports, QObject* parent)
-    : BaseController(parent), m_args(std::move(args)), m_ports(ports.withDefaults()), m_sbsv(m_args.sbsv) {}
+    : BaseController(parent),
+      m_args(std::move(args)),
+      m_ports(ports.withDefaults()),
+      m_sbsv(m_args.sbsv),
+      m_wallet(m_args.walletSign, m_args.walletSignLoader) {}
 
 ValidateController::~ValidateController() = default;
 
@@ -63,6 +67,7 @@ void ValidateController::onClose() {
     m_watchTimer.reset();
     m_keyRecheckTimer.reset();
     m_approvalWaiting.set(false);
+    m_wallet.close();
     BaseController::onClose();
 }
 
@@ -106,6 +111,7 @@ void ValidateController::addValidateStep(const SbsvInfo& plan) {
         steps << ValidateStep{name, false};
         // Every build of the authenticator step shows a fresh secret.
         if (name == verify_name::authenticator) refreshOtp();
+        if (name == verify_name::walletsign) m_wallet.ensure(m_args.validType);
     }
     m_steps.set(steps);
     m_stepIndex.set(0);
@@ -281,9 +287,10 @@ QCoro::Task<std::optional<Json>> ValidateController::getParams(QString name) {
     } else if (name == verify_name::totpcode) {
         value = m_totpCodeText.get();
     } else if (name == verify_name::walletsign) {
-        // No wallet sign source is wired into this dialog yet.
-        toast(tr(QStringLiteral("wallet_sign_failed")));
-        co_return std::nullopt;
+        auto signing = m_wallet.sign(m_sbsv.walletchallenge);
+        const std::optional<QString> proof = co_await signing;
+        if (!self || gone() || !proof) co_return std::nullopt;
+        value = *proof;
     }
     Json body = step_up::stepPostBody(passwordHash, name, value, m_args.baseParams);
     co_return body;
@@ -363,6 +370,22 @@ QCoro::Task<> ValidateController::submitStep(QString name) {
             tabAnimateTo();
             co_return;
         }
+        if (name == verify_name::walletsign) {
+            if (plan.steps.done(name)) {
+                stepPassed(name);
+                m_wallet.setIdle();
+                if (m_args.validType == ValidateType::walletLogin) {
+                    rebuildStepsFrom(plan);
+                    co_return;
+                }
+            } else if (step_up::isLockKey(key)) {
+                m_wallet.setIdle();
+                tabAnimateTo();
+                co_return;
+            } else {
+                m_wallet.setFailed(reply.message());
+            }
+        }
         if (name == verify_name::devicesign) {
             m_deviceTrusted.set(false);
             if (m_deviceError.get().isEmpty())
@@ -371,8 +394,28 @@ QCoro::Task<> ValidateController::submitStep(QString name) {
         }
     } else if (step_up::isLockKey(key) && !reply.message().isEmpty()) {
         applyLock(0, key, reply.message());
+        if (name == verify_name::walletsign) {
+            m_wallet.setIdle();
+            tabAnimateTo();
+            co_return;
+        }
+    } else if (name == verify_name::walletsign) {
+        m_wallet.setFailed(reply.message());
     }
     tabAnimateTo();
+}
+
+void ValidateController::submitWalletSign(WalletSignSourcePtr source) { launch(submitWalletSignTask(std::move(source))); }
+
+QCoro::Task<> ValidateController::submitWalletSignTask(WalletSignSourcePtr source) {
+    if (m_wallet.signing() || gone() || lockedFor(verify_name::walletsign) || m_restarting.get() ||
+        !hasStep(verify_name::walletsign))
+        co_return;
+    QPointer<ValidateController> self(this);
+    m_wallet.choose(std::move(source));
+    auto posting = submitStep(verify_name::walletsign);
+    co_await posting;
+    if (self && !gone() && m_wallet.signing()) m_wallet.setIdle();
 }
 
 void ValidateController::nextOrSubmit() {
@@ -452,6 +495,7 @@ void ValidateController::resetForRestart() {
     m_deviceError.set({});
     m_fallbackUsed = false;
     m_unreachable.clear();
+    m_wallet.reset();
     m_finalParamsValue.reset();
     applyLock(0, {});
     for (auto* text : {&m_passwordText, &m_tradingText, &m_emailCodeText, &m_smsCodeText, &m_totpCodeText})

@@ -14,6 +14,7 @@
 #include "services/step_up/step_up_ports.h"
 #include "services/step_up/step_up_rules.h"
 #include "services/step_up/validate_type.h"
+#include "services/step_up/wallet_sign_state.h"
 
 #include <QByteArray>
 #include <QList>
@@ -54,6 +55,10 @@ struct ValidateArgs {
     std::function<void()> onRestart;
     // Closes the dialog that shows the controller (before any outcome callback).
     std::function<void()> closeDialog;
+    // The wallet step offers exactly these when given.
+    std::optional<WalletSignSources> walletSign;
+    // Loads the account's sources when none were given (tests).
+    WalletSignState::Loader walletSignLoader;
 };
 
 class ValidateController : public BaseController {
@@ -129,6 +134,14 @@ public:
     const step_up::StepUpLock& lock() const { return m_lock; }
     bool lockNoticeFor(const QString& name) const;
     bool lockedFor(const QString& name) const;
+
+    // Wallet step.
+    const WalletSignState& walletSign() const { return m_wallet; }
+    void submitWalletSign(WalletSignSourcePtr source);
+    QCoro::Task<> submitWalletSignTask(WalletSignSourcePtr source);
+    void retryWalletSignSources() {
+        if (!gone()) m_wallet.retry(m_args.validType);
+    }
 
     // The channels a code step offers now.
     QList<SendChannel> channelsFor(const QString& stepName) const;
@@ -232,6 +245,8 @@ private:
     std::unique_ptr<OneShotTimer> m_keyRecheckTimer;
     int m_keyRechecks = 0;
     bool m_fallbackUsed = false;
+
+    WalletSignState m_wallet;
 
     step_up::StepUpLock m_lock;
     Rx<qint64> m_lockUntil{0};

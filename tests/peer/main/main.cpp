@@ -16,6 +16,7 @@
 #include "peer/system_peer.h"
 #include "peer/kex_peer.h"
 #include "peer/test_peer.h"
+#include "peer/wallet_login_peer.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -99,6 +100,9 @@ int main(int argc, char** argv) {
     zk::peer::FilePeer files(peer, store);
     zk::peer::DataPeer data;
     data.install(peer);
+    // Wallet login: a wallet without an account opens one on its first sign-in.
+    zk::peer::WalletLoginPeer walletLogin(peer);
+    walletLogin.attach();
     data.installDemo();
     zk::peer::HomePeer home;
     home.install(peer);

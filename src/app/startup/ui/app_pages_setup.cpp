@@ -13,6 +13,7 @@
 #include "features/home_bar/ui/register_home_bar_page.h"
 #include "features/system_pages/ui/register_system_pages.h"
 #include "features/guide_auth/ui/register_guide_auth_pages.h"
+#include "features/wallet_login/ui/register_wallet_login_page.h"
 #include "layout/guide_layout_controller.h"
 #include "layout/main_layout_controller.h"
 #include "layout/root_layout_controller.h"
@@ -102,6 +103,7 @@ void registerFoundationPages(SplashDeps splash) {
     registerGuestPage();
     registerSystemPages();
     registerGuideAuthPages();
+    registerWalletLoginPages();
 }
 
 }  // namespace zk

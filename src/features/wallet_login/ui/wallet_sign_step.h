@@ -1,0 +1,33 @@
+// The wallet-signature step of the step-up dialog: a spinner while the
+// account's sources load, the load-failed panel with retry, or one button per
+// source with the signing and error notices above them.
+#pragma once
+
+#include "services/step_up/wallet_sign_step_view.h"
+
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace zk {
+
+class WalletSignStep : public QWidget {
+    Q_OBJECT
+public:
+    explicit WalletSignStep(ValidateController& controller, QWidget* parent = nullptr);
+
+private:
+    void rebuild();
+
+    ValidateController& m_controller;
+    QVBoxLayout* m_column = nullptr;
+};
+
+class WalletSignStepMaker : public WalletSignStepViews {
+public:
+    QWidget* make(ValidateController& controller, QWidget* parent) override {
+        return new WalletSignStep(controller, parent);
+    }
+};
+
+}  // namespace zk

@@ -1,0 +1,264 @@
+#include "services/step_up/wallet_login_flow.h"
+
+#include "core/registry.h"
+#include "core/translator.h"
+#include "models/common/json_read.h"
+#include "repositories/wallet_login/wallet_login_repository.h"
+#include "services/auth/auth_service.h"
+#include "services/sign_keys/sign_key_store.h"
+#include "services/step_up/step_up_verifier.h"
+
+#include <QDebug>
+
+#include <typeinfo>
+
+namespace zk {
+
+namespace wallet_login_flow_detail {
+
+template <typename T>
+T& need(const char* what) {
+    if (T* p = Registry::instance().tryFind<T>()) return *p;
+    throw std::runtime_error(std::string("wallet login: no ") + what);
+}
+
+QString textOf(const Json& map, const char* key) {
+    const Json& v = json_read::at(map, key);
+    return v.is_null() ? QString() : json_read::anyText(v);
+}
+
+}  // namespace wallet_login_flow_detail
+
+WalletLoginHooks WalletLoginHooks::withDefaults() const {
+    namespace d = wallet_login_flow_detail;
+    WalletLoginHooks h = *this;
+    auto& reg = Registry::instance();
+    if (!h.repo) h.repo = reg.tryFind<WalletLoginRepository>();
+    if (!h.stash) h.stash = reg.tryFind<WalletPreloginStash>();
+    if (!h.vault) h.vault = reg.tryFind<WalletVault>();
+    if (!h.openValidate)
+        h.openValidate = [](StepUpRequest request, StepUpCompletion onFinish) -> QCoro::Task<> {
+            auto* verifier = Registry::instance().tryFind<StepUpVerifier>();
+            if (!verifier) throw std::runtime_error("wallet login: no step-up dialog");
+            auto showing = verifier->showValidate(std::move(request), std::move(onFinish));
+            co_await showing;
+        };
+    if (!h.makeKey)
+        h.makeKey = [](QString loginName) { return d::need<SignKeyStore>("sign keys").generateAndStore(loginName); };
+    if (!h.bindKey)
+        h.bindKey = [](QString loginName, QString sn) { return d::need<SignKeyStore>("sign keys").bindSn(loginName, sn); };
+    if (!h.dropKey) h.dropKey = [](QString loginName) { return d::need<SignKeyStore>("sign keys").remove(loginName); };
+    if (!h.completeLogin) h.completeLogin = [](Json reply) { return d::need<AuthService>("session").login(reply); };
+    if (!h.confirmRegister)
+        h.confirmRegister = [](QString address) -> QCoro::Task<bool> {
+            auto* confirm = Registry::instance().tryFind<WalletRegisterConfirm>();
+            if (!confirm) co_return false;
+            auto asking = confirm->confirm(address);
+            co_return co_await asking;
+        };
+    if (!h.registerAddresses)
+        h.registerAddresses = [](QString sn, WalletUnlock unlock) {
+            return d::need<WalletAddressRegistrar>("address registrar").registerAddresses(sn, unlock);
+        };
+    if (!h.say) h.say = [](const QString& text, MessageType type) { SnackbarUtil::say(text, type); };
+    return h;
+}
+
+// One run's state, shared with its coroutine so that the cleanup runs even
+// when the owner went away meanwhile.
+struct WalletLoginFlow::Run {
+    WalletSignSourcePtr source;
+    WalletPreloginSessionPtr local;
+    QString handle;
+    bool adopted = false;
+};
+
+WalletLoginFlow::WalletLoginFlow(WalletLoginHooks hooks)
+    : m_hooks(std::make_shared<const WalletLoginHooks>(hooks.withDefaults())) {}
+
+WalletLoginFlow::~WalletLoginFlow() { m_live.kill(); }
+
+QCoro::Task<> WalletLoginFlow::runExternal(std::shared_ptr<ExtLoginSigner> signer) {
+    auto running = run(std::make_shared<ExternalWalletSignSource>(std::move(signer)), nullptr);
+    co_await running;
+}
+
+QCoro::Task<> WalletLoginFlow::runLocal(WalletPreloginSessionPtr session) {
+    if (!session) co_return;
+    auto source = std::make_shared<LocalWalletSignSource>(m_hooks->vault, session->stagingSn(), session->unlock());
+    auto running = run(std::move(source), session);
+    co_await running;
+}
+
+QCoro::Task<> WalletLoginFlow::run(WalletSignSourcePtr source, WalletPreloginSessionPtr local) {
+    if (m_running) {
+        // The first run goes on; a second wallet must not linger.
+        if (local && local != m_session) {
+            auto dropping = drop(m_hooks, local);
+            co_await dropping;
+        }
+        co_return;
+    }
+    m_running = true;
+    m_session = local;
+    auto state = std::make_shared<Run>();
+    state->source = std::move(source);
+    state->local = std::move(local);
+    const auto hooks = m_hooks;
+    const std::weak_ptr<int> alive = m_live.token();
+
+    try {
+        auto stepping = steps(hooks, state);
+        co_await stepping;
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "walletlogin: failed" << typeid(e).name();
+        hooks->say(tr(QStringLiteral("wallet_login_failed")), MessageType::fail);
+    }
+    if (state->local) {
+        if (!state->adopted && hooks->stash) {
+            try {
+                auto discarding = hooks->stash->discard(state->local->stagingSn());
+                co_await discarding;
+            } catch (...) {
+            }
+        }
+        state->local->wipe();
+    }
+    if (alive.expired()) co_return;
+    m_session.reset();
+    m_running = false;
+}
+
+QCoro::Task<> WalletLoginFlow::steps(std::shared_ptr<const WalletLoginHooks> hooks, std::shared_ptr<Run> state) {
+    namespace d = wallet_login_flow_detail;
+    if (!hooks->repo) throw std::runtime_error("wallet login: no repository");
+    auto starting = hooks->repo->start();
+    const Reply<QString> handle = co_await starting;
+    if (!handle.value || handle.value->isEmpty()) co_return;  // the transport showed the failure
+    state->handle = *handle.value;
+
+    const Json body = Json{{"account", toStd(state->handle)}};
+    auto beginning = hooks->repo->begin(QString::fromLatin1(WalletLoginRepository::kLoginPath), body);
+    const Result first = co_await beginning;
+    if (!first.value() || !first.value()->is_object()) co_return;
+
+    StepUpRequest request =
+        StepUpRequest::of(QString::fromLatin1(WalletLoginRepository::kLoginPath), body, ValidateType::walletLogin);
+    request.plan = *first.value();
+    request.refused = first;
+    request.walletSign = {state->source};
+    request.onBusinessError = [](const Result&) {};
+    auto finalReply = std::make_shared<std::optional<Json>>();
+    StepUpCompletion onFinish = [finalReply](Json value) -> QCoro::Task<> {
+        *finalReply = std::move(value);
+        co_return;
+    };
+    auto dialog = hooks->openValidate(std::move(request), std::move(onFinish));
+    co_await dialog;
+    if (!*finalReply) co_return;
+    const Json reply = finalReply->value();
+
+    if (d::textOf(reply, "walletmode") == QLatin1String("confirm")) {
+        const QString token = d::textOf(reply, "confirm");
+        const QString address = d::textOf(reply, "address");
+        if (token.isEmpty() || address.isEmpty()) {
+            hooks->say(tr(QStringLiteral("wallet_login_failed")), MessageType::fail);
+            co_return;
+        }
+        auto asking = hooks->confirmRegister(address);
+        if (!co_await asking) co_return;
+        Result registered;
+        std::exception_ptr error;
+        try {
+            auto making = hooks->makeKey(token);
+            const QString publicKey = co_await making;
+            auto posting = hooks->repo->registerWallet(
+                Json{{"confirm", toStd(token)}, {"publickey", toStd(publicKey)}, {"invcode", ""}});
+            registered = co_await posting;
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (error) {
+            auto dropping = hooks->dropKey(token);
+            co_await dropping;
+            std::rethrow_exception(error);
+        }
+        if (registered.isSuccess() && registered.value() && registered.value()->is_object()) {
+            auto finishing = finish(hooks, state, token, *registered.value(), address, true);
+            co_await finishing;
+        } else {
+            auto dropping = hooks->dropKey(token);
+            co_await dropping;
+        }
+        co_return;
+    }
+    const Json& confirmed = json_read::at(reply, "address");
+    const QString address = confirmed.is_string() ? toQString(confirmed.get<std::string>()) : QString();
+    auto finishing = finish(hooks, state, state->handle, reply, address, false);
+    co_await finishing;
+}
+
+QCoro::Task<> WalletLoginFlow::finish(std::shared_ptr<const WalletLoginHooks> hooks, std::shared_ptr<Run> state,
+                                      QString account, Json reply, QString confirmedAddress, bool isNew) {
+    namespace d = wallet_login_flow_detail;
+    const QString sn = d::textOf(reply, "sn");
+    std::exception_ptr error;
+    try {
+        if (isNew) {
+            auto binding = hooks->bindKey(account, sn);
+            co_await binding;
+        }
+        auto completing = hooks->completeLogin(reply);
+        co_await completing;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (error) {
+        if (isNew) {
+            auto dropping = hooks->dropKey(account);
+            co_await dropping;
+        }
+        std::rethrow_exception(error);
+    }
+    if (isNew) hooks->say(tr(QStringLiteral("wallet_login_new_account")), MessageType::success);
+    if (!state->local || !hooks->stash) co_return;
+
+    auto adopting = hooks->stash->adopt(state->local, sn, confirmedAddress);
+    const AdoptOutcome outcome = co_await adopting;
+    // From here on the staged wallet belongs to the adoption.
+    state->adopted = true;
+    switch (outcome) {
+    case AdoptOutcome::adopted:
+        try {
+            auto registering = hooks->registerAddresses(sn, state->local->unlock());
+            co_await registering;
+        } catch (...) {
+            // Registration is retried from the wallet pages; the login stands.
+        }
+        break;
+    case AdoptOutcome::sameWallet:
+        break;
+    case AdoptOutcome::differentWallet:
+        hooks->say(tr(QStringLiteral("wallet_login_conflict")), MessageType::warn);
+        break;
+    case AdoptOutcome::failed:
+        hooks->say(tr(QStringLiteral("wallet_login_adopt_failed")), MessageType::warn);
+        break;
+    case AdoptOutcome::pending:
+        hooks->say(tr(QStringLiteral("wallet_login_adopt_pending")), MessageType::warn);
+        break;
+    }
+}
+
+QCoro::Task<> WalletLoginFlow::drop(std::shared_ptr<const WalletLoginHooks> hooks, WalletPreloginSessionPtr session) {
+    if (hooks->stash) {
+        try {
+            auto discarding = hooks->stash->discard(session->stagingSn());
+            co_await discarding;
+        } catch (...) {
+        }
+    }
+    session->wipe();
+}
+
+}  // namespace zk
