@@ -1,6 +1,7 @@
 #include "app/startup/app_startup.h"
 
 #include "app/startup/app_data_startup.h"
+#include "app/startup/web_host_startup.h"
 #include "app/startup/auth_startup.h"
 #include "app/startup/diagnostics_startup.h"
 #include "app/startup/landing.h"
@@ -209,6 +210,7 @@ QCoro::Task<> AppStartup::init() {
     // needs: the session, the avatar cache's hooks (its reset runs first) and the user repository.
     registerKitAccountPorts(auth);
     registerAppDataServices(http, locales, *time);
+    registerWebHost(&auth->unlocking, *time);
 
     StartupRegistries::fillAll();
 

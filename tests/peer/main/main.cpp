@@ -10,6 +10,7 @@
 #include "peer/object_store.h"
 #include "peer/kex_peer.h"
 #include "peer/test_peer.h"
+#include "peer/web_peer.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -80,6 +81,8 @@ int main(int argc, char** argv) {
     zk::peer::DataPeer data;
     data.install(peer);
     data.installDemo();
+    // Public documents and link test pages for the in-app web page.
+    zk::peer::WebPeer::install(peer);
     QObject::connect(&store.http(), &zk::peer::TestPeer::requestReceived, [](const zk::peer::PeerRequest& r) {
         QTextStream(stdout) << "store " << r.method << ' ' << r.path << '\n' << Qt::flush;
     });

@@ -7,6 +7,7 @@
 #include "app/startup/ui/app_pages_setup.h"
 #include "app/startup/ui/diagnostics_ui_setup.h"
 #include "app/startup/ui/image_capture_setup.h"
+#include "app/startup/ui/web_host_setup.h"
 #include "app/startup/media_services.h"
 #include "app/startup/ui/lock_screen_setup.h"
 #include "services/auth/auth_service.h"
@@ -136,6 +137,7 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
     reg.bind<SnackbarHost>(presenter, {}, true, presenter);
     if (auto* session = tryFind<AuthService>()) installLockScreen(*session);
     installImageCapture();
+    installWebLayers(window);
     registerUpdateCheck();  // needs: the window's overlay
 
     // A route whose builder fails shows the "not available yet" page.
