@@ -32,12 +32,14 @@ QByteArray WebPeer::documentHtml(const QString& doc, const QString& lang) {
 }
 
 QByteArray WebPeer::linksHtml() {
+    // Each link a block 80 high from the top, so a test clicks it by position.
     return QByteArrayLiteral(
-        "<!doctype html><html><head><meta charset=\"utf-8\"><title>Links</title></head><body>"
-        "<h1>Links</h1>"
-        "<p><a id=\"intent\" href=\"intent://scan/#Intent;scheme=zxing;package=com.example;end\">intent link</a></p>"
-        "<p><a id=\"file\" href=\"file:///etc/hostname\">file link</a></p>"
-        "<p><a id=\"mailto\" href=\"mailto:support@example.com?subject=Hello\">mail link</a></p>"
+        "<!doctype html><html><head><meta charset=\"utf-8\"><title>Links</title>"
+        "<style>body{margin:0;font-family:sans-serif}a{display:block;height:80px;line-height:80px;"
+        "padding-left:16px;border-bottom:1px solid #ccc}</style></head><body>"
+        "<a id=\"mailto\" href=\"mailto:support@example.com?subject=Hello\">mail link</a>"
+        "<a id=\"intent\" href=\"intent://scan/#Intent;scheme=zxing;package=com.example;end\">intent link</a>"
+        "<a id=\"file\" href=\"file:///etc/hostname\">file link</a>"
         "<iframe id=\"frame\" src=\"about:blank\" width=\"300\" height=\"60\"></iframe>"
         "</body></html>");
 }

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QStackedWidget>
 #include <QTest>
+#include "support/test_util.h"
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -116,15 +117,15 @@ TEST(WebPageView, SheetCoversTheLiveViewAndATapOutsideClosesIt) {
     view->setGeometry(0, 0, 800, 600);
     central.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&central));
-    QTRY_VERIFY(f.host->liveVisible().get());
-    QTRY_COMPARE(f.host->bounds().get(), QRect(0, 0, 800, 600));
+    ASSERT_TRUE(test::spinUntil([&] { return f.host->liveVisible().get(); })) << "f.host->liveVisible().get()";
+    ASSERT_TRUE(test::spinUntil([&] { return f.host->bounds().get() == QRect(0, 0, 800, 600); })) << "f.host->bounds().get()";
     ASSERT_TRUE(static_cast<bool>(f.ctrl->onMore));
 
     f.ctrl->onMore();  // the capsule's "more"
     ASSERT_TRUE(overlay->hasOverlay());
     EXPECT_TRUE(f.ctrl->sheetOpen().get());
     EXPECT_FALSE(f.host->liveVisible().get());
-    QTRY_VERIFY(!layer->isVisible());
+    ASSERT_TRUE(test::spinUntil([&] { return !layer->isVisible(); })) << "!layer->isVisible()";
     EXPECT_TRUE(view->tapCatcher()->isVisible());
     auto* sheet = overlay->top()->content();
     for (const char* name : {"web_more_share", "web_more_copy_link", "web_more_open_in_browser", "web_more_refresh"})
@@ -132,16 +133,16 @@ TEST(WebPageView, SheetCoversTheLiveViewAndATapOutsideClosesIt) {
 
     // The catcher takes the tap over the page and closes the sheet.
     QTest::mouseClick(view->tapCatcher(), Qt::LeftButton, {}, QPoint(400, 100));
-    QTRY_VERIFY(!overlay->hasOverlay());
-    QTRY_VERIFY(!f.ctrl->sheetOpen().get());
+    ASSERT_TRUE(test::spinUntil([&] { return !overlay->hasOverlay(); })) << "!overlay->hasOverlay()";
+    ASSERT_TRUE(test::spinUntil([&] { return !f.ctrl->sheetOpen().get(); })) << "!f.ctrl->sheetOpen().get()";
     EXPECT_FALSE(view->tapCatcher()->isVisible());
-    QTRY_VERIFY(layer->isVisible());
+    ASSERT_TRUE(test::spinUntil([&] { return layer->isVisible(); })) << "layer->isVisible()";
 
     // Refresh closes the sheet and reloads.
     f.ctrl->onMore();
     ASSERT_TRUE(overlay->hasOverlay());
     overlay->top()->content()->findChild<QToolButton*>("web_more_refresh")->click();
-    QTRY_VERIFY(!overlay->hasOverlay());
+    ASSERT_TRUE(test::spinUntil([&] { return !overlay->hasOverlay(); })) << "!overlay->hasOverlay()";
     EXPECT_EQ(f.factory.last()->reloads, 1);
     delete view;
 }

@@ -120,6 +120,14 @@ GuardedWebPage::GuardedWebPage(QWebEngineProfile* profile, std::function<bool(co
 
 bool GuardedWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
     if (m_decide && !m_decide(url, isMainFrame)) return false;
+    // The engine hands an accepted link of a scheme it does not show itself
+    // to the desktop without asking anyone: such links leave the app only
+    // through the app's own confirmation.
+    const QString s = url.scheme().toLower();
+    const bool shownHere = s.isEmpty() || s == QLatin1String("http") || s == QLatin1String("https") ||
+                           s == QLatin1String("data") || s == QLatin1String("javascript") ||
+                           s == QLatin1String("about") || s == QLatin1String("blob");
+    if (!shownHere) return false;
     return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
 }
 
