@@ -14,7 +14,7 @@ void installWebLayers(RootWindow* window) {
     if (!window || !router) return;
     window->addFloatingLayer(new WebLiveLayer(&router->host()), false);
     window->addFloatingLayer(new WebChromeLayer(router), false);
-    window->addFloatingLayer(new WebBubbleLayer(router), true);
+    window->addFloatingLayer(new WebBubbleLayer(router), false);  // hides itself during full-screen video
     if (Router* r = routeNotifier()) {
         QObject::connect(r, &Router::changed, &router->host(),
                          [host = &router->host()] { host->onRouteChanged(currentRouteName()); });

@@ -7,6 +7,7 @@
 #include "themes/theme_color.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_icons.h"
+#include "widgets/ui/hide_during_video_fullscreen.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -98,7 +99,6 @@ void WebLiveLayer::sync() {
     place();
     if (m_host->liveVisible().get() && m_view) {
         show();
-        raise();
         m_view->widget()->show();
     } else {
         // Kept alive, out of sight and deaf to pointers.
@@ -271,7 +271,6 @@ void WebChromeLayer::sync() {
     if (m_host->ctrl().progress().get() < 1.0) mask += QRect(page.left(), page.top(), page.width(), 3);
     setMask(mask);
     show();
-    raise();
     update();
 }
 
@@ -355,6 +354,9 @@ WebBubbleLayer::WebBubbleLayer(WebHostRouter* router, QWidget* parent)
     auto again = [this](const auto&) { sync(); };
     m_host->bubbleVisible().changes(this, std::function<void(const bool&)>(again));
     m_host->shot().changes(this, std::function<void(const QByteArray&)>(again));
+    // Hidden while a video plays full screen, by itself: the kit's wrapper for
+    // that would take the clicks over the whole page area.
+    HideDuringVideoFullscreen::fullscreen().changes(this, std::function<void(const bool&)>(again));
 }
 
 void WebBubbleLayer::resizeEvent(QResizeEvent* e) {
@@ -363,7 +365,7 @@ void WebBubbleLayer::resizeEvent(QResizeEvent* e) {
 }
 
 void WebBubbleLayer::sync() {
-    if (!m_host->bubbleVisible().get()) {
+    if (!m_host->bubbleVisible().get() || HideDuringVideoFullscreen::fullscreen().get()) {
         hide();
         return;
     }
@@ -382,7 +384,6 @@ void WebBubbleLayer::sync() {
     m_bubble->move(width() - kWidth - 16, height() - kHeight - 96);
     setMask(QRegion(m_bubble->geometry()));
     show();
-    raise();
 }
 
 }  // namespace zk

@@ -1,7 +1,8 @@
 // The web host's layers over the pages, each filling the window's page area
 // and taking pointer events only where it draws: the live web view placed on
 // the web page's rectangle, its chrome (load progress and the capsule) and the
-// minimised page's bubble. The app adds them through RootWindow::addFloatingLayer.
+// minimised page's bubble. The app adds them through RootWindow::addFloatingLayer,
+// in that order, which is their stacking order: none of them raises itself.
 #pragma once
 
 #include "services/web_host/web_capsule.h"
