@@ -21,4 +21,4 @@ if [ "$(id -u)" -eq 0 ]; then
   export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:---disable-gpu}"
   export LIBGL_ALWAYS_SOFTWARE=1
 fi
-build/src/app/zemko "$@"
+build/src/zemko "$@"

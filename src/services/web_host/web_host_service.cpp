@@ -5,9 +5,11 @@
 #include "platform/webview/web_view_port.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
+#include "services/web_host/float_bubble.h"
 #include "services/web_host/web_controller.h"
 
 #include <QBuffer>
+#include <QPointer>
 #include <QDebug>
 #include <QImage>
 #include <QUrl>
@@ -22,12 +24,21 @@ WebHostService::WebHostService(WebController* ctrl, const Rx<bool>* covering, QO
     m_floatRoute.changes(this, std::function<void(const QString&)>(again));
     m_ctrl->sheetOpen().changes(this, std::function<void(const bool&)>(again));
     if (m_covering) m_covering->changes(this, std::function<void(const bool&)>(again));
+    // Another bubble taking the slot closes the minimised page.
+    QPointer<WebHostService> self(this);
+    BubbleSlots::shared().registerBubble(QStringLiteral("web"), [self] {
+        if (!self || self->m_mode.get() != WebMode::bubble) return;
+        if (auto* router = tryFind<WebHostRouter>(); router && &router->host() == self.data())
+            router->close();
+        else
+            self->close();
+    });
 }
 
 void WebHostService::recompute() {
     const bool covered = (m_covering && m_covering->get()) || m_ctrl->sheetOpen().get();
     m_liveVisible.set(m_mode.get() == WebMode::page && m_claimed.get() && !covered);
-    m_bubbleVisible.set(m_mode.get() == WebMode::bubble);
+    m_bubbleVisible.set(m_mode.get() == WebMode::bubble && !isSensitiveRoute(m_floatRoute.get()));
 }
 
 QString WebHostService::url() const { return m_args.get().value(QStringLiteral("value")).toString(); }
@@ -46,6 +57,7 @@ void WebHostService::open(const QVariantMap& args) {
 
 void WebHostService::minimize(const QByteArray& picture) {
     if (m_mode.get() != WebMode::page) return;
+    BubbleSlots::shared().claim(QStringLiteral("web"));
     m_shot.set(picture);
     m_mode.set(WebMode::bubble);
     if (closePage) {

@@ -6,6 +6,7 @@
 #include "core/registry.h"
 #include "platform/webview/web_nav_policy.h"
 #include "services/web_host/ui/web_layers.h"
+#include "services/web_host/float_bubble.h"
 #include "services/web_host/web_capsule.h"
 #include "services/web_host/web_controller.h"
 #include "services/web_host/web_host_service.h"
@@ -358,6 +359,45 @@ TEST(WebCapsule, PrefsReadOnlyWellFormedPlaces) {
     WebCapsulePrefs::write(false, std::nan(""));
     EXPECT_EQ(WebCapsulePrefs::read(), (CapsuleRest{true, 120}));
     KvBox::closeAll();
+}
+
+TEST(FloatBubble, SensitiveRoutesEdgesAndOneBubbleAtATime) {
+    const std::pair<const char*, bool> routes[] = {
+        {"", false},
+        {"/balance_transfer", true},
+        {"/balance_transfer/confirm", true},
+        {"/balance_transferx", false},
+        {"/main/wallet", true},
+        {"/main/wallet_send", true},
+        {"/main/walletish", false},
+        {"/guide/login", true},
+        {"/main/system", false},
+        {"/web", false},
+    };
+    for (const auto& [route, sensitive] : routes) EXPECT_EQ(isSensitiveRoute(route), sensitive) << route;
+
+    const QSizeF bubble(108, 148), screen(800, 600);
+    EXPECT_EQ(snapToEdge({300, 10}, bubble, screen), QPointF(12, 60));     // 300 + 54 < 400: left; y at least 60
+    EXPECT_EQ(snapToEdge({346, 900}, bubble, screen), QPointF(680, 362));  // centre counts as right; 600 - 148 - 90
+    EXPECT_EQ(snapToEdge({0, 100}, bubble, QSizeF(100, 100)), QPointF(12, 60));  // too small: both floors
+
+    // The web bubble gives way to another slot's claim, and hides on sensitive routes.
+    WebController ctrl;
+    WebHostService host(&ctrl);
+    QStringList closed;
+    BubbleSlots::shared().registerBubble("chat", [&] { closed << "chat"; });
+    host.open({{"value", "https://a.example/"}});
+    host.minimize("p");  // takes the slot: the chat bubble closes
+    EXPECT_EQ(closed, QStringList{"chat"});
+    EXPECT_TRUE(host.bubbleVisible().get());
+    host.onRouteChanged("/main/wallet_send");
+    EXPECT_FALSE(host.bubbleVisible().get());
+    EXPECT_EQ(host.mode().get(), WebMode::bubble);  // only hidden
+    host.onRouteChanged("/home");
+    EXPECT_TRUE(host.bubbleVisible().get());
+    BubbleSlots::shared().claim("chat");  // a chat minimised
+    EXPECT_EQ(host.mode().get(), WebMode::none);
+    EXPECT_EQ(closed, QStringList{"chat"});
 }
 
 }  // namespace

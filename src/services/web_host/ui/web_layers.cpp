@@ -2,6 +2,7 @@
 
 #include "core/translator.h"
 #include "platform/webview/web_view_port.h"
+#include "services/web_host/float_bubble.h"
 #include "services/web_host/web_controller.h"
 #include "services/web_host/web_host_service.h"
 #include "themes/theme_color.h"
@@ -290,21 +291,48 @@ void WebChromeLayer::paintEvent(QPaintEvent*) {
 
 namespace web_bubble_detail {
 
+// A tap restores; a drag moves the shared bubble position and snaps it to an edge.
 class BubbleTap : public QObject {
 public:
-    BubbleTap(QWidget* target, std::function<void()> onTap) : QObject(target), m_onTap(std::move(onTap)) {
+    BubbleTap(QWidget* target, std::function<void()> onTap, std::function<void(QPointF)> onMove,
+              std::function<void()> onDrop)
+        : QObject(target), m_onTap(std::move(onTap)), m_onMove(std::move(onMove)), m_onDrop(std::move(onDrop)) {
         target->installEventFilter(this);
     }
     bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
-            m_onTap();
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+            if (static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton) return false;
+            m_press = static_cast<QMouseEvent*>(e)->globalPosition();
+            m_last = *m_press;
+            m_dragging = false;
+            return true;
+        case QEvent::MouseMove: {
+            if (!m_press) return false;
+            const QPointF at = static_cast<QMouseEvent*>(e)->globalPosition();
+            if (!m_dragging && (at - *m_press).manhattanLength() < 6) return true;
+            m_dragging = true;
+            m_onMove(at - m_last);
+            m_last = at;
             return true;
         }
-        return false;
+        case QEvent::MouseButtonRelease:
+            if (!m_press) return false;
+            m_press.reset();
+            if (m_dragging) m_onDrop();
+            else m_onTap();
+            return true;
+        default: return false;
+        }
     }
 
 private:
     std::function<void()> m_onTap;
+    std::function<void(QPointF)> m_onMove;
+    std::function<void()> m_onDrop;
+    std::optional<QPointF> m_press;
+    QPointF m_last;
+    bool m_dragging = false;
 };
 
 }  // namespace web_bubble_detail
@@ -344,9 +372,16 @@ WebBubbleLayer::WebBubbleLayer(WebHostRouter* router, QWidget* parent)
     connect(close, &QToolButton::clicked, this, [r] {
         if (r) r->close();
     });
-    new web_bubble_detail::BubbleTap(m_bubble, [r] {
-        if (r) r->restore();
-    });
+    new web_bubble_detail::BubbleTap(
+        m_bubble,
+        [r] {
+            if (r) r->restore();
+        },
+        [this](QPointF delta) { BubbleSlots::shared().bubbleAt.set(placed() + delta); },
+        [this] {
+            BubbleSlots::shared().bubbleAt.set(
+                snapToEdge(placed(), QSizeF(kWidth, kHeight), QSizeF(size())));
+        });
     // Rounded corners of radius 14.
     QPainterPath path;
     path.addRoundedRect(QRectF(0, 0, kWidth, kHeight), 14, 14);
@@ -357,6 +392,14 @@ WebBubbleLayer::WebBubbleLayer(WebHostRouter* router, QWidget* parent)
     // Hidden while a video plays full screen, by itself: the kit's wrapper for
     // that would take the clicks over the whole page area.
     HideDuringVideoFullscreen::fullscreen().changes(this, std::function<void(const bool&)>(again));
+    BubbleSlots::shared().bubbleAt.changes(this, std::function<void(const QPointF&)>(again));
+}
+
+QPointF WebBubbleLayer::placed() const {
+    const QPointF at = BubbleSlots::shared().bubbleAt.get();
+    if (at.x() >= 0) return at;
+    // Not placed yet: the right edge, 35 % down.
+    return snapToEdge(QPointF(width(), 0.35 * height()), QSizeF(kWidth, kHeight), QSizeF(size()));
 }
 
 void WebBubbleLayer::resizeEvent(QResizeEvent* e) {
@@ -381,7 +424,7 @@ void WebBubbleLayer::sync() {
     }
     m_hostLabel->setText(m_hostLabel->fontMetrics().elidedText(m_host->host(), Qt::ElideRight, kWidth - 8));
     m_hostLabel->setGeometry(0, kHeight - 22, kWidth, 22);
-    m_bubble->move(width() - kWidth - 16, height() - kHeight - 96);
+    m_bubble->move(placed().toPoint());
     setMask(QRegion(m_bubble->geometry()));
     show();
 }

@@ -103,6 +103,8 @@ public:
 
     WebBubbleLayer(WebHostRouter* router, QWidget* parent = nullptr);
     QWidget* bubble() const { return m_bubble; }
+    // The bubble's top-left corner in this layer.
+    QPointF placed() const;
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
