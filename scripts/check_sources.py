@@ -34,6 +34,7 @@ STATIC_ALLOW = {
     "crypto/crypto_primitives.cpp:kEmpty": "a writable empty buffer a C API wants for empty input; never written",
     "platform/media/media_backend.cpp:value": "whether the media module was loaded into the process; a loaded library stays",
     "platform/media/media_backend.cpp:backend": "the loaded media module's entry point, resolved once per process",
+    "platform/webview/web_view_port.cpp:loadedFactory": "the loaded web view plugin's factory, resolved once per process; a loaded plugin stays",
     "platform/media/qt_backend/qt_media_backend.cpp:backend": "the module's one backend object, handed out through its C entry point",
     "crypto/crypto_primitives.cpp:c": "an OpenSSL cipher fetched once and never changed",
     "core/net_hooks.cpp:t": "the one-time TLS preparation before the first handshake, tied to Qt's process-wide default TLS configuration",

@@ -10,7 +10,7 @@ PACKAGES=(
   ca-certificates
   cmake ninja-build g++ ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins
-  qt6-websockets-dev qt6-httpserver-dev qt6-multimedia-dev qt6-positioning-dev
+  qt6-websockets-dev qt6-httpserver-dev qt6-multimedia-dev qt6-positioning-dev qt6-webengine-dev
   qcoro-qt6-dev qtkeychain-qt6-dev
   nlohmann-json3-dev libboost-dev libsqlite3-dev
   libsodium-dev libssl-dev libsecp256k1-dev libargon2-dev

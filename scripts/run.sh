@@ -14,4 +14,11 @@ if [ -z "${ZK_NO_PEER:-}" ] && [ -x build/tests/peer/zemko-peer ]; then
   trap '[ -n "$peer_pid" ] && kill "$peer_pid" 2>/dev/null || true' EXIT
   trap 'exit 130' INT TERM
 fi
+# The in-app web view's engine will not run its sandbox as root: without one,
+# and with software GL, only then.
+if [ "$(id -u)" -eq 0 ]; then
+  export QTWEBENGINE_DISABLE_SANDBOX=1
+  export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:---disable-gpu}"
+  export LIBGL_ALWAYS_SOFTWARE=1
+fi
 build/src/zemko "$@"

@@ -2,6 +2,7 @@
 
 #include "app/startup/app_data_startup.h"
 #include "app/startup/home_bar_startup.h"
+#include "app/startup/web_host_startup.h"
 #include "app/startup/auth_startup.h"
 #include "app/startup/diagnostics_startup.h"
 #include "app/startup/landing.h"
@@ -219,6 +220,7 @@ QCoro::Task<> AppStartup::init() {
     registerKitAccountPorts(auth);
     registerAppDataServices(http, locales, *time);
     registerHomeBarServices(http, time->clock);  // needs: the transport and the session's hooks
+    registerWebHost(&auth->unlocking, *time);
 
     StartupRegistries::fillAll();
 

@@ -17,6 +17,7 @@
 #include "peer/kex_peer.h"
 #include "peer/test_peer.h"
 #include "peer/wallet_login_peer.h"
+#include "peer/web_peer.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -123,6 +124,8 @@ int main(int argc, char** argv) {
         QTextStream(stdout) << "account " << name << " sn " << accounts.addAccount(name, verifier) << '\n'
                             << Qt::flush;
     }
+    // Public documents and link test pages for the in-app web page.
+    zk::peer::WebPeer::install(peer);
     QObject::connect(&store.http(), &zk::peer::TestPeer::requestReceived, [](const zk::peer::PeerRequest& r) {
         QTextStream(stdout) << "store " << r.method << ' ' << r.path << '\n' << Qt::flush;
     });

@@ -12,6 +12,7 @@
 #include "features/error_log/ui/register_error_log_page.h"
 #include "services/system_pages/system_page_parts.h"
 #include "app/startup/ui/image_capture_setup.h"
+#include "app/startup/ui/web_host_setup.h"
 #include "app/startup/media_services.h"
 #include "app/startup/ui/lock_screen_setup.h"
 #include "services/auth/auth_service.h"
@@ -147,6 +148,7 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
     reg.put<PushCodePresenter>(std::make_unique<PushCodeBanner>(), {}, true);
     if (auto* session = tryFind<AuthService>()) installLockScreen(*session);
     installImageCapture();
+    installWebLayers(window);
     registerUpdateCheck();  // needs: the window's overlay
     findOrPut<SystemPageParts>().uploadErrorLogs = &uploadErrorLogsAsked;
     registerStepUpDialog(window);  // needs: the window's overlay and the lock re-check

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace zk {
+
+class RootWindow;
+
+// The web host's live, chrome and bubble layers over the window's pages, and
+// the route callback that tells the host the route on top.
+void installWebLayers(RootWindow* window);
+
+}  // namespace zk

@@ -1,0 +1,404 @@
+// The web host's rules and state: the navigation policy, the controller's
+// address checks, progress and external links, the host's modes and claims,
+// the live layer's one view per open and the session's profile, and the
+// capsule's numbers.
+#include "core/kv_box.h"
+#include "core/registry.h"
+#include "platform/webview/web_nav_policy.h"
+#include "services/web_host/ui/web_layers.h"
+#include "services/web_host/float_bubble.h"
+#include "services/web_host/web_capsule.h"
+#include "services/web_host/web_controller.h"
+#include "services/web_host/web_host_service.h"
+#include "support/manual_time.h"
+#include "services/web_host/web_fakes.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace zk {
+namespace {
+
+TEST(WebNavPolicy, SchemeFrameAndHandlerTable) {
+    struct Row {
+        const char* scheme;
+        bool main;
+        bool handles;
+        WebNav want;
+    };
+    const Row rows[] = {
+        {"", true, true, WebNav::allow},  // no address
+        {"https", true, true, WebNav::allow},
+        {"http", false, false, WebNav::allow},
+        {"about", true, true, WebNav::allow},
+        {"data", true, true, WebNav::allow},
+        {"javascript", true, true, WebNav::allow},
+        {"intent", false, false, WebNav::cancel},  // any frame
+        {"intent", true, true, WebNav::cancel},
+        {"file", false, true, WebNav::cancel},
+        {"FILE", true, true, WebNav::cancel},
+        {"content", true, true, WebNav::cancel},
+        {"chrome", true, true, WebNav::cancel},
+        {"chrome-extension", false, true, WebNav::cancel},
+        {"devtools", true, false, WebNav::cancel},
+        {"mailto", true, true, WebNav::handToSystem},
+        {"MailTo", true, true, WebNav::handToSystem},
+        {"mailto", true, false, WebNav::allow},  // nothing opens it: the view's own business
+        {"mailto", false, true, WebNav::allow},  // sub-frames never ask
+        {"tg", true, true, WebNav::handToSystem},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(webNavigation(QString::fromLatin1(r.scheme), r.main, r.handles), r.want)
+            << r.scheme << " main=" << r.main << " handles=" << r.handles;
+    }
+    EXPECT_TRUE(webNavAsksSystem(QStringLiteral("mailto"), true));
+    EXPECT_FALSE(webNavAsksSystem(QStringLiteral("mailto"), false));
+    EXPECT_FALSE(webNavAsksSystem(QStringLiteral("https"), true));
+    EXPECT_FALSE(webNavAsksSystem(QStringLiteral("file"), true));
+    // Malformed schemes never reach the process.
+    EXPECT_FALSE(systemOpensScheme(QStringLiteral("bad scheme")));
+    EXPECT_FALSE(systemOpensScheme(QStringLiteral("../x")));
+    EXPECT_FALSE(systemOpensScheme(QString()));
+}
+
+TEST(WebController, LoadKeepsOnlyWebAddressesAndLocksTitleOnTrue) {
+    const std::pair<const char*, const char*> urls[] = {
+        {"  HTTPS://Example.com/a?b=1 ", "HTTPS://Example.com/a?b=1"},
+        {"http://127.0.0.1:8080/x", "http://127.0.0.1:8080/x"},
+        {"https:///nohost", ""},
+        {"ftp://example.com/f", ""},
+        {"javascript:alert(1)", ""},
+        {"file:///etc/passwd", ""},
+        {"", ""},
+    };
+    for (const auto& [in, out] : urls) EXPECT_EQ(WebController::safeInitialUrl(QString::fromUtf8(in)), out) << in;
+
+    WebController c;
+    c.load({{"value", "https://a.example/p"}, {"title", "Given"}, {"locktitle", "true"}});
+    EXPECT_EQ(c.url().get(), "https://a.example/p");
+    EXPECT_FALSE(c.lockTitle());
+    c.onTitleChanged("From page");
+    EXPECT_EQ(c.title().get(), "From page");
+
+    c.load({{"title", "Given"}, {"locktitle", true}});
+    EXPECT_EQ(c.url().get(), "");  // a missing value
+    EXPECT_TRUE(c.lockTitle());
+    c.onTitleChanged("From page");
+    EXPECT_EQ(c.title().get(), "Given");
+    c.reset();
+    EXPECT_FALSE(c.lockTitle());
+    EXPECT_EQ(c.title().get(), "");
+}
+
+TEST(WebController, ProgressCompletesTwoSecondsAfterTheLastStop) {
+    test::ManualTime time;
+    WebControllerPorts ports;
+    ports.timers = time.source().oneShot;
+    WebController c(ports);
+    c.load({{"value", "https://a.example/"}});
+    c.onLoadStart(QUrl("https://a.example/"));
+    c.onProgressChanged(40);
+    EXPECT_DOUBLE_EQ(c.progress().get(), 0.4);
+    c.onLoadStop(QUrl("https://a.example/next"));
+    EXPECT_EQ(c.url().get(), "https://a.example/next");
+    time.advance(1500);
+    c.onLoadStart(QUrl("https://a.example/again"));  // does not cancel the pending completion
+    c.onLoadStop(QUrl());                            // restarts the two seconds
+    time.advance(1999);
+    EXPECT_LT(c.progress().get(), 1.0);
+    time.advance(1);
+    EXPECT_DOUBLE_EQ(c.progress().get(), 1.0);
+    EXPECT_EQ(c.url().get(), "https://a.example/again");
+}
+
+TEST(WebController, ErrorLineIsScrubbedAndExternalLinksNeedTheUser) {
+    QStringList log;
+    QStringList asked;
+    QStringList checked;
+    QList<QUrl> opened;
+    bool agree = false;
+    WebControllerPorts ports;
+    ports.log = [&](const QString& line) { log << line; };
+    ports.systemOpens = [&](const QString& scheme) {
+        checked << scheme;
+        return scheme == QLatin1String("mailto");
+    };
+    ports.confirmExternal = [&](QString scheme, QUrl) -> QCoro::Task<bool> {
+        asked << scheme;
+        co_return agree;
+    };
+    ports.openExternal = [&](const QUrl& u) { opened << u; };
+    WebController c(ports);
+
+    c.onReceivedError(QUrl("https://user:pw@example.com/a?token=secret"), "connection -2", "refused");
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_EQ(log[0], QStringLiteral("web[error] «url:example.com» -> connection -2 refused"));
+
+    const QUrl mail("mailto:alice@example.com");
+    EXPECT_FALSE(c.shouldOverrideUrlLoading(mail, true));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(asked, QStringList{"mailto"});
+    EXPECT_TRUE(opened.isEmpty());  // refused
+    agree = true;
+    EXPECT_FALSE(c.shouldOverrideUrlLoading(mail, true));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(opened, QList<QUrl>{mail});
+
+    checked.clear();
+    EXPECT_TRUE(c.shouldOverrideUrlLoading(mail, false));  // sub-frame: never asks
+    EXPECT_FALSE(c.shouldOverrideUrlLoading(QUrl("intent://x#Intent;end"), false));
+    EXPECT_TRUE(c.shouldOverrideUrlLoading(QUrl("weird:thing"), true));  // no handler: left to the view
+    EXPECT_TRUE(c.shouldOverrideUrlLoading(QUrl("https://a.example/"), true));
+    EXPECT_EQ(checked, QStringList{"weird"});
+    EXPECT_EQ(asked.size(), 2);
+}
+
+TEST(WebHostService, ModesClaimsAndCovering) {
+    Rx<bool> lock{false};
+    WebController ctrl;
+    WebHostService host(&ctrl, &lock);
+    int pops = 0;
+    host.closePage = [&] { ++pops; };
+
+    host.minimize("x");  // not open: nothing
+    EXPECT_EQ(host.mode().get(), WebMode::none);
+    host.open({{"value", "https://Shop.Example.com/a"}});
+    EXPECT_EQ(host.mode().get(), WebMode::page);
+    EXPECT_EQ(host.viewSeq().get(), 1);
+    EXPECT_EQ(host.host(), "shop.example.com");
+    EXPECT_FALSE(host.liveVisible().get());  // no page claimed yet
+    const int first = host.claimPage();
+    EXPECT_TRUE(host.liveVisible().get());
+    lock.set(true);
+    EXPECT_FALSE(host.liveVisible().get());
+    lock.set(false);
+    ctrl.sheetOpen().set(true);
+    EXPECT_FALSE(host.liveVisible().get());
+    ctrl.sheetOpen().set(false);
+    const int second = host.claimPage();
+    host.releasePage(first);  // an older claim changes nothing
+    EXPECT_TRUE(host.claimed().get());
+    host.releasePage(second);
+    EXPECT_FALSE(host.claimed().get());
+    host.claimPage();
+
+    host.minimize("picture");
+    EXPECT_EQ(host.mode().get(), WebMode::bubble);
+    EXPECT_EQ(host.shot().get(), "picture");
+    EXPECT_EQ(pops, 1);
+    EXPECT_TRUE(host.bubbleVisible().get());
+    EXPECT_FALSE(host.liveVisible().get());
+    host.minimize("again");  // already a bubble
+    EXPECT_EQ(pops, 1);
+    host.restore();
+    EXPECT_EQ(host.mode().get(), WebMode::page);
+    EXPECT_EQ(host.shot().get(), "picture");
+    host.open({{"value", "https://b.example/"}});  // a new page drops the old picture
+    EXPECT_TRUE(host.shot().get().isEmpty());
+    EXPECT_EQ(host.viewSeq().get(), 2);
+    host.close();
+    EXPECT_EQ(host.mode().get(), WebMode::none);
+    EXPECT_TRUE(host.args().get().isEmpty());
+}
+
+struct LiveFixture {
+    test::FakeWebFactory factory;
+    WebController* ctrl = nullptr;
+    WebHostService* host = nullptr;
+    WebHostRouter* router = nullptr;
+    QWidget window;
+    WebLiveLayer* layer = nullptr;
+    int pushes = 0;
+    int backs = 0;
+
+    LiveFixture() {
+        Registry& reg = Registry::instance();
+        ctrl = reg.put(std::make_unique<WebController>(), {}, true);
+        host = reg.put(std::make_unique<WebHostService>(ctrl), {}, true);
+        WebHostRouterPorts ports;
+        ports.pushWebPage = [this] { ++pushes; };
+        ports.back = [this] { ++backs; };
+        router = reg.put(std::make_unique<WebHostRouter>(host, ports), {}, true);
+        window.resize(800, 600);
+        layer = new WebLiveLayer(host, &factory, &window);
+        layer->setGeometry(0, 0, 800, 600);
+        window.show();
+        host->bounds().set(QRect(0, 50, 800, 550));
+    }
+    void settle() { QCoreApplication::processEvents(); }
+};
+
+TEST(WebHostRouter, OneViewPerOpenKeptWhileMinimisedGoneAtClose) {
+    LiveFixture f;
+    f.router->open({{"value", "https://a.example/doc"}, {"title", "Doc"}, {"back", true}});
+    f.host->claimPage();
+    f.settle();
+    EXPECT_EQ(f.pushes, 1);
+    ASSERT_EQ(f.factory.views.size(), 1u);
+    test::FakeWebView* first = f.factory.last();
+    EXPECT_EQ(f.ctrl->webView(), first);
+    EXPECT_EQ(first->loads, std::vector<QUrl>{QUrl("https://a.example/doc")});
+    EXPECT_TRUE(f.layer->isVisible());
+    EXPECT_EQ(first->widget()->geometry(), QRect(0, 50, 800, 550));
+
+    // Covered: hidden, alive.
+    f.ctrl->sheetOpen().set(true);
+    f.settle();
+    EXPECT_FALSE(f.layer->isVisible());
+    EXPECT_EQ(f.factory.last(), first);
+    f.ctrl->sheetOpen().set(false);
+
+    first->picture = QImage(40, 30, QImage::Format_RGB32);
+    first->picture.fill(Qt::red);
+    f.router->minimize();
+    f.settle();
+    EXPECT_EQ(f.host->mode().get(), WebMode::bubble);
+    EXPECT_FALSE(f.host->shot().get().isEmpty());
+    EXPECT_EQ(f.factory.views.size(), 1u);
+    f.router->restore();
+    f.settle();
+    EXPECT_EQ(f.pushes, 2);
+    EXPECT_EQ(f.factory.last(), first);  // same content back
+
+    // A failed screenshot keeps the last one.
+    const QByteArray kept = f.host->shot().get();
+    first->picture = QImage();
+    f.router->captureShot();
+    EXPECT_EQ(f.host->shot().get(), kept);
+
+    f.router->open({{"value", "https://b.example/"}});
+    f.settle();
+    ASSERT_EQ(f.factory.views.size(), 1u);
+    EXPECT_NE(f.factory.last()->loads.front(), QUrl("https://a.example/doc"));
+    EXPECT_EQ(f.factory.last()->loads.front(), QUrl("https://b.example/"));
+
+    f.router->closeFromCapsule();
+    EXPECT_EQ(f.backs, 1);
+    f.router->close();
+    f.settle();
+    EXPECT_TRUE(f.factory.views.empty());
+    EXPECT_EQ(f.ctrl->webView(), nullptr);
+    EXPECT_EQ(f.ctrl->url().get(), "");
+}
+
+TEST(WebHostRouter, EachSessionGetsAFreshProfile) {
+    LiveFixture f;
+    f.router->open({{"value", "https://a.example/"}});
+    f.host->claimPage();
+    f.settle();
+    f.router->open({{"value", "https://b.example/"}});  // same session, same profile
+    f.settle();
+    EXPECT_EQ(f.factory.profilesMade, 1);
+    closeWebOnSessionEnd();
+    f.settle();
+    EXPECT_EQ(f.host->mode().get(), WebMode::none);
+    EXPECT_EQ(f.factory.profilesAlive, 0);  // the old account's cookies are gone
+    f.router->open({{"value", "https://a.example/"}});
+    f.host->claimPage();
+    f.settle();
+    EXPECT_EQ(f.factory.profilesMade, 2);
+    EXPECT_EQ(f.factory.profilesAlive, 1);
+}
+
+TEST(WebCapsule, AreaClampRestAndSnapNumbers) {
+    const CapsuleArea a = webCapsuleArea(QRectF(0, 0, 800, 600), QSizeF(800, 600));
+    EXPECT_EQ(a, (CapsuleArea{12, 16, 788, 588}));
+    // Insets that reach into the page push the area in.
+    EXPECT_EQ(webCapsuleArea(QRectF(0, 0, 800, 600), QSizeF(800, 600), WindowInsets{10, 30, 5, 40}),
+              (CapsuleArea{22, 46, 783, 548}));
+    EXPECT_EQ(webCapsuleArea(QRectF(0, 100, 800, 500), QSizeF(800, 600), WindowInsets{0, 30, 0, 0}),
+              (CapsuleArea{12, 16, 788, 488}));
+
+    struct Snap {
+        double x, y;
+        CapsuleRest rest;
+        QPointF resting;
+    };
+    const Snap snaps[] = {
+        {300, 200, {false, 200}, {12, 200}},
+        {330, 200, {true, 200}, {643, 200}},
+        {327.5, 5, {true, 16}, {643, 16}},       // the centre counts as right; y clamped
+        {-50, 900, {false, 540}, {12, 540}},     // 588 - 48
+    };
+    for (const Snap& s : snaps) {
+        const CapsuleRest r = snapCapsule({s.x, s.y}, a);
+        EXPECT_EQ(r, s.rest) << s.x;
+        EXPECT_EQ(restingCapsule(r, a), s.resting) << s.x;
+    }
+    EXPECT_EQ(restingCapsule(std::nullopt, a), QPointF(643, 16));
+    // Too small: the ranges collapse to the area's left and top.
+    const CapsuleArea tiny = webCapsuleArea(QRectF(0, 0, 100, 40), QSizeF(100, 40));
+    EXPECT_EQ(clampCapsule({50, 50}, tiny), QPointF(12, 16));
+}
+
+TEST(WebCapsule, PrefsReadOnlyWellFormedPlaces) {
+    QTemporaryDir dir;
+    KvBox::closeAll();
+    KvBox::setDirectory(dir.path());
+    const std::pair<Json, std::optional<CapsuleRest>> rows[] = {
+        {Json{{"right", "yes"}, {"top", 40}}, std::nullopt},
+        {Json{{"right", true}}, std::nullopt},
+        {Json{{"right", false}, {"top", "40"}}, std::nullopt},
+        {Json::array({true, 40}), std::nullopt},
+        {Json{{"right", false}, {"top", 40.5}}, CapsuleRest{false, 40.5}},
+    };
+    for (const auto& [stored, want] : rows) {
+        KvBox::defaultBox().put(WebCapsulePrefs::kKey, stored);
+        EXPECT_EQ(WebCapsulePrefs::read(), want) << stored.dump();
+    }
+    WebCapsulePrefs::write(true, 120);
+    EXPECT_EQ(WebCapsulePrefs::read(), (CapsuleRest{true, 120}));
+    WebCapsulePrefs::write(false, std::numeric_limits<double>::infinity());
+    WebCapsulePrefs::write(false, std::nan(""));
+    EXPECT_EQ(WebCapsulePrefs::read(), (CapsuleRest{true, 120}));
+    KvBox::closeAll();
+}
+
+TEST(FloatBubble, SensitiveRoutesEdgesAndOneBubbleAtATime) {
+    const std::pair<const char*, bool> routes[] = {
+        {"", false},
+        {"/balance_transfer", true},
+        {"/balance_transfer/confirm", true},
+        {"/balance_transferx", false},
+        {"/main/wallet", true},
+        {"/main/wallet_send", true},
+        {"/main/walletish", false},
+        {"/guide/login", true},
+        {"/main/system", false},
+        {"/web", false},
+    };
+    for (const auto& [route, sensitive] : routes) EXPECT_EQ(isSensitiveRoute(route), sensitive) << route;
+
+    const QSizeF bubble(108, 148), screen(800, 600);
+    EXPECT_EQ(snapToEdge({300, 10}, bubble, screen), QPointF(12, 60));     // 300 + 54 < 400: left; y at least 60
+    EXPECT_EQ(snapToEdge({346, 900}, bubble, screen), QPointF(680, 362));  // centre counts as right; 600 - 148 - 90
+    EXPECT_EQ(snapToEdge({0, 100}, bubble, QSizeF(100, 100)), QPointF(12, 60));  // too small: both floors
+
+    // The web bubble gives way to another slot's claim, and hides on sensitive routes.
+    WebController ctrl;
+    WebHostService host(&ctrl);
+    QStringList closed;
+    BubbleSlots::shared().registerBubble("chat", [&] { closed << "chat"; });
+    host.open({{"value", "https://a.example/"}});
+    host.minimize("p");  // takes the slot: the chat bubble closes
+    EXPECT_EQ(closed, QStringList{"chat"});
+    EXPECT_TRUE(host.bubbleVisible().get());
+    host.onRouteChanged("/main/wallet_send");
+    EXPECT_FALSE(host.bubbleVisible().get());
+    EXPECT_EQ(host.mode().get(), WebMode::bubble);  // only hidden
+    host.onRouteChanged("/home");
+    EXPECT_TRUE(host.bubbleVisible().get());
+    BubbleSlots::shared().claim("chat");  // a chat minimised
+    EXPECT_EQ(host.mode().get(), WebMode::none);
+    EXPECT_EQ(closed, QStringList{"chat"});
+}
+
+}  // namespace
+}  // namespace zk
