@@ -87,7 +87,9 @@ struct Patterns {
     QRegularExpression greedy = rx(greedySrc);
     QRegularExpression greedyAt = rx(greedySrc);
     QRegularExpression driveAt = rx(QStringLiteral(R"([A-Za-z]:[\\/])"));
-    QRegularExpression unixPath = rx(QStringLiteral(R"(~?/(?:[^\s/:"'()<>«»\[\],;]+/)+[^\s/:"'()<>«»\[\],;]*)"));
+    // Runs of slashes count as one: a doubled slash inside a path must not end it
+    // and leave the rest for a second pass.
+    QRegularExpression unixPath = rx(QStringLiteral(R"(~?/+(?:[^\s/:"'()<>«»\[\],;]+/+)+[^\s/:"'()<>«»\[\],;]*)"));
     QRegularExpression spacedTail = rx(QStringLiteral(R"((?: (?:[^\s/\\"'«»()]|\([^\n/\\"'«»()]*\))+){0,5} )"
                                                       R"((?:[^\s/\\"'«»()]|\([^\n/\\"'«»()]*\))*\.[A-Za-z][A-Za-z0-9]{0,7}\b)"));
     QRegularExpression codeFile =

@@ -31,6 +31,8 @@ TEST(AppDiagScrub, RedactsByTheTableAndAgainChangesNothing) {
         {"(/home/bob/x (1)/y.cc:5)", "(«path»/y.cc:5)"},
         {"open /Users/alice/src/main.cc:12:5 failed", "open «path»"},
         {"read /var/folders/ab/cache/img.png failed", "read «path» failed"},
+        {"read /var/folders//ab/cache/img.png failed", "read «path» failed"},
+        {"a // b", nullptr},
         {"post /api/v1/balance/transfer failed", nullptr},
         {"path a/b/c", nullptr},
         {"fe80::1%en0 down", "«ip» down"},
