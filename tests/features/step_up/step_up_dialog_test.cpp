@@ -9,6 +9,7 @@
 #include "features/step_up/ui/validate_view.h"
 #include "services/clipboard/clipboard_guard.h"
 #include "services/step_up/step_up_entry.h"
+#include "services/step_up/wallet_sign_step_view.h"
 #include "support/manual_time.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_notice.h"
@@ -351,6 +352,16 @@ TEST_F(StepUpDialogTest, EveryKindOfStepDraws) {
         {"totp", sd::planToDo({"totpcode"}), ValidateType::updateTotp, nullptr, {}},
         {"locked", sd::planToDo({"loginpwd"}, {{"lockuntil", future}}), ValidateType::verifyUserSafe,
          "step_up_lock_notice", {}},
+        // Without the wallet area's step view no source can sign here; with it, its view shows.
+        {"wallet_unavailable", sd::planToDo({"walletsign"}), ValidateType::verifyUserSafe, "step_up_wallet_unavailable", {}},
+        {"wallet", sd::planToDo({"walletsign"}), ValidateType::verifyUserSafe, "wallet_step_probe", {}},
+    };
+    struct ProbeWalletStep : WalletSignStepViews {
+        QWidget* make(ValidateController&, QWidget* parent) override {
+            auto* w = new QLabel(QStringLiteral("wallet"), parent);
+            w->setObjectName(QStringLiteral("wallet_step_probe"));
+            return w;
+        }
     };
     central.show();
     for (const auto& c : cases) {
@@ -358,6 +369,7 @@ TEST_F(StepUpDialogTest, EveryKindOfStepDraws) {
         challenge = c.challenge;
         StepUpRequest r = request(c.plan);
         r.type = c.type;
+        if (c.name == QLatin1String("wallet")) Registry::instance().put<WalletSignStepViews>(std::make_unique<ProbeWalletStep>(), {}, true);
         auto task = dialog->showValidate(r, recorder());
         settle();
         ValidateView& v = view();

@@ -33,6 +33,7 @@ ValidateArgs argsOf(const StepUpRequest& r, const SbsvInfo& plan) {
     a.finalParams = r.finalParams;
     a.onBeforeSubmit = r.onBeforeSubmit;
     a.onRestart = r.onRestart;
+    if (!r.walletSign.isEmpty()) a.walletSign = WalletSignSources(r.walletSign.begin(), r.walletSign.end());
     return a;
 }
 

@@ -1,9 +1,11 @@
 #include "features/step_up/ui/validate_view.h"
 
 #include "core/controller/ui/form_scope.h"
+#include "core/registry.h"
 #include "core/translator.h"
 #include "services/step_up/step_up_entry.h"
 #include "services/step_up/step_up_rules.h"
+#include "services/step_up/wallet_sign_step_view.h"
 #include "themes/theme_color.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_divider.h"
@@ -327,7 +329,8 @@ QWidget* ValidateView::stepView(const QString& name) {
         args.channelsOf = [ctl, name]() -> QList<SendChannel> { return ctl ? ctl->channelsFor(name) : QList<SendChannel>{}; };
     }
     if (code) return framed(new VerifyCodeWidget(*code, args));
-    // A wallet signature needs a sign source, which this dialog is not given yet.
+    // The wallet area draws its step; without it no source can sign here.
+    if (auto* wallet = tryFind<WalletSignStepViews>()) return framed(wallet->make(m_controller, this));
     return framed(vv::plain(zk::tr(QStringLiteral("wallet_sign_failed")), QStringLiteral("step_up_wallet_unavailable")));
 }
 
