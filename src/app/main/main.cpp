@@ -32,8 +32,6 @@ public:
 
 int main(int argc, char** argv) {
     zk::UncaughtError::installToolkitHook();
-    // The web view module (loaded with the first web page) shares GL contexts.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     GuardedApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Zem Ko"));
     QApplication::setApplicationName(QStringLiteral("Zem Ko"));

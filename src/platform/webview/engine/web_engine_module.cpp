@@ -1,8 +1,14 @@
 #include "platform/webview/engine/web_engine_module.h"
 
+#include <QGuiApplication>
+#include <QOpenGLContext>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+
+// Qt's own setter of the context every GL context shares with: exported by Qt
+// GUI for modules like this one, declared in no public header.
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
 
 namespace zk {
 
@@ -129,6 +135,18 @@ bool GuardedWebPage::acceptNavigationRequest(const QUrl& url, NavigationType typ
                            s == QLatin1String("about") || s == QLatin1String("blob");
     if (!shownHere) return false;
     return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+}
+
+WebEngineModule::WebEngineModule() {
+    // The engine draws through GL contexts shared with the application's. Asking
+    // Qt for that share before the application starts would make every start pay
+    // for a GL context; the first web page makes the same context here instead,
+    // before the engine makes any of its own.
+    if (!QOpenGLContext::globalShareContext()) {
+        auto* share = new QOpenGLContext(qApp);
+        share->create();
+        qt_gl_set_global_share_context(share);
+    }
 }
 
 std::shared_ptr<WebProfile> WebEngineModule::newProfile() {

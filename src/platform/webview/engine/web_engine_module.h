@@ -32,6 +32,7 @@ class WebEngineModule : public QObject, public WebViewFactory {
     Q_PLUGIN_METADATA(IID ZkWebViewFactory_iid)
     Q_INTERFACES(zk::WebViewFactory)
 public:
+    WebEngineModule();
     std::shared_ptr<WebProfile> newProfile() override;
     std::unique_ptr<EmbeddedWebView> createView(std::shared_ptr<WebProfile> profile, WebViewCallbacks callbacks,
                                                 QWidget* parent) override;
