@@ -533,10 +533,18 @@ DiagError DiagError::of(const std::exception_ptr& error) {
 QString AppDiag::scrub(const QString& input) {
     if (input.isEmpty()) return input;
     try {
-        const QString text = diag::validUtf16(input);
-        QString s = diag::outsideHolders(text, diag::passLinks);
-        s = diag::outsideHolders(s, diag::scrubPart);
-        return diag::outsideHolders(s, diag::redactPart);
+        // A placeholder can turn what stood beside it into something the passes
+        // redact ("x3s/b/" is a word until "x3s" becomes an address), so the passes
+        // run again until nothing changes: scrubbing a scrubbed text changes nothing.
+        QString s = diag::validUtf16(input);
+        for (int round = 0; round < 4; ++round) {
+            QString next = diag::outsideHolders(s, diag::passLinks);
+            next = diag::outsideHolders(next, diag::scrubPart);
+            next = diag::outsideHolders(next, diag::redactPart);
+            if (next == s) break;
+            s = std::move(next);
+        }
+        return s;
     } catch (...) {
         // A text that could not be redacted is not kept at all.
         return QStringLiteral("«tok»");

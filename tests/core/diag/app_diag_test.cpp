@@ -33,6 +33,7 @@ TEST(AppDiagScrub, RedactsByTheTableAndAgainChangesNothing) {
         {"read /var/folders/ab/cache/img.png failed", "read «path» failed"},
         {"read /var/folders//ab/cache/img.png failed", "read «path» failed"},
         {"a // b", nullptr},
+        {"zzzzzzzzzzzzzzzzzzzzzzz3s/b/", "«addr»«path»"},
         {"post /api/v1/balance/transfer failed", nullptr},
         {"path a/b/c", nullptr},
         {"fe80::1%en0 down", "«ip» down"},
