@@ -232,6 +232,12 @@ struct LiveFixture {
         window.show();
         host->bounds().set(QRect(0, 50, 800, 550));
     }
+    // The registered host keeps the fake profile and views, which report to the
+    // factory: they go before it does.
+    ~LiveFixture() {
+        Registry::instance().clear();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     void settle() { QCoreApplication::processEvents(); }
 };
 
