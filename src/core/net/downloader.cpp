@@ -1,6 +1,7 @@
 #include "core/net/downloader.h"
 
 #include "core/async_util.h"
+#include "core/diag/app_diag.h"
 #include "core/net_hooks.h"
 #include "core/registry.h"
 #include "core/waker.h"
@@ -61,7 +62,7 @@ QCoro::Task<DownloadResult> Downloader::fetchTo(QUrl uri, DownloadSink sink, Dow
     DownloadResult result;
     const QString scheme = uri.scheme().toLower();
     if (!uri.isValid() || uri.host().isEmpty() || (scheme != QLatin1String("https") && scheme != QLatin1String("http"))) {
-        qWarning().noquote() << "downloader: " + uri.toString() + " -> not an http(s) address";
+        qWarning().noquote() << "downloader: " + AppDiag::scrub(uri.toString()) + " -> not an http(s) address";
         result.message = QStringLiteral("not an http(s) address");
         co_return result;
     }
@@ -144,7 +145,7 @@ QCoro::Task<DownloadResult> Downloader::fetchTo(QUrl uri, DownloadSink sink, Dow
             result.message = kTimeout;
         } else {
             result.message = QString::fromUtf8(e.what());
-            qWarning().noquote() << "downloader: " + uri.toString() + " -> " + result.message;
+            qWarning().noquote() << "downloader: " + AppDiag::scrub(uri.toString()) + " -> " + result.message;
         }
     }
     timer.reset();

@@ -8,6 +8,7 @@
 #include "routing/guards.h"
 #include "services/auth/auth_service.h"
 #include "services/authenticator/authenticator_store.h"
+#include "services/step_up/step_up_entry.h"
 #include "services/sign_keys/sign_key_store.h"
 #include "services/step_up/step_up_verifier.h"
 #include "services/session/user_safe_store.h"
@@ -20,11 +21,6 @@
 namespace zk {
 
 QCoro::Task<> noTask() { co_return; }
-
-std::optional<Json> firstReplyPlan(const Result& reply) {
-    if (reply.isSuccess() || !SbsvInfo::planOf(reply)) return std::nullopt;
-    return *reply.value();
-}
 
 QString replyText(const Json& value, const char* key) {
     if (!value.is_object()) return {};
@@ -88,7 +84,7 @@ void GuideAuthPage::say(const QString& key, MessageType type) const {
 
 QCoro::Task<bool> GuideAuthPage::answerPlan(QString path, Json body, Result first, ValidateType type,
                                             StepUpCompletion done) {
-    const std::optional<Json> plan = firstReplyPlan(first);
+    const std::optional<Json> plan = planFromFirstReply(first);
     if (!plan) {
         // A failure was shown by the transport; anything else cannot go on.
         if (first.isSuccess() || (first.value() && first.value()->is_object())) say(QStringLiteral("signin_reply_unreadable"));

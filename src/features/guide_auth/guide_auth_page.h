@@ -54,9 +54,6 @@ QString replyText(const Json& value, const char* key);
 // A finished task, for a completion whose page is gone.
 QCoro::Task<> noTask();
 
-// The plan of a first reply: only a failure whose value reads as a plan.
-std::optional<Json> firstReplyPlan(const Result& reply);
-
 // The account field of a guide page: the kit's user-name state over the
 // shell's account text, kind and dialing code.
 class GuideAccountField : public AccountField {
