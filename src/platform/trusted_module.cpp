@@ -1,0 +1,41 @@
+#include "platform/trusted_module.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zk {
+
+bool trustedModuleFile(const QString& path, QString* why) {
+    auto ownedAndClosed = [why](const QByteArray& native, const char* what) {
+        struct stat st {};
+        if (::stat(native.constData(), &st) != 0) {
+            *why = QString::fromLatin1(what) + QStringLiteral(" missing");
+            return false;
+        }
+        if (st.st_uid != 0 && st.st_uid != ::geteuid()) {
+            *why = QString::fromLatin1(what) + QStringLiteral(" of another user");
+            return false;
+        }
+        if (st.st_mode & (S_IWGRP | S_IWOTH)) {
+            *why = QString::fromLatin1(what) + QStringLiteral(" writable by others");
+            return false;
+        }
+        return true;
+    };
+    const QByteArray file = QFile::encodeName(path);
+    const QByteArray dir = QFile::encodeName(path.section(QLatin1Char('/'), 0, -2));
+    return ownedAndClosed(file, "module") && ownedAndClosed(dir, "module folder");
+}
+
+QStringList moduleCandidates(const char* name, const QStringList& dirs) {
+    QStringList candidates;
+    if (QCoreApplication::instance())
+        candidates << QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(name);
+    for (const QString& dir : dirs) candidates << dir + QLatin1Char('/') + QLatin1String(name);
+    return candidates;
+}
+
+}  // namespace zk
