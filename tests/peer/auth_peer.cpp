@@ -3,6 +3,8 @@
 #include "core/net/response_code.h"
 #include "peer/test_peer.h"
 
+#include <stdexcept>
+
 namespace zk::peer {
 
 namespace auth_peer_detail {
@@ -45,6 +47,43 @@ void AuthPeer::scriptDemoPlans() {
         script.accepted = {{QStringLiteral("loginpwd"), QStringLiteral("*")},
                            {QStringLiteral("totpcode"), QString::fromLatin1(kDemoCode)}};
         scriptPlan(QString::fromLatin1(path), std::move(script));
+    }
+}
+
+void AuthPeer::scriptFromJson(const Json& list) {
+    if (!list.is_array()) throw std::invalid_argument("plans: a list of objects");
+    for (const Json& entry : list) {
+        if (!entry.is_object()) throw std::invalid_argument("plans: an entry that is no object");
+        const QString path = ap::textOf(entry, "path");
+        if (!path.startsWith(u'/')) throw std::invalid_argument("plans: \"path\" must begin with /");
+        if (entry.contains("value")) {
+            m_values.insert(path, entry["value"]);
+            continue;
+        }
+        PlanScript script;
+        if (entry.contains("plan")) {
+            if (!entry["plan"].is_object()) throw std::invalid_argument("plans: \"plan\" must be an object");
+            script.plan = entry["plan"];
+        }
+        const Json todo = entry.value("todo", Json::array());
+        if (!todo.is_array()) throw std::invalid_argument("plans: \"todo\" must be a list");
+        for (const Json& step : todo) {
+            if (!step.is_string()) throw std::invalid_argument("plans: \"todo\" holds texts");
+            script.toDo << toQString(step.get<std::string>());
+        }
+        const Json accepted = entry.value("accepted", Json::object());
+        if (!accepted.is_object()) throw std::invalid_argument("plans: \"accepted\" must be an object");
+        for (auto it = accepted.begin(); it != accepted.end(); ++it) {
+            if (!it->is_string()) throw std::invalid_argument("plans: \"accepted\" holds texts");
+            script.accepted.insert(toQString(it.key()), toQString(it->get<std::string>()));
+        }
+        const Json expired = entry.value("verifyexpired", Json(0));
+        if (!expired.is_number_integer()) throw std::invalid_argument("plans: \"verifyexpired\" must be a number");
+        script.verifyExpired = expired.get<int>();
+        script.lockKey = ap::textOf(entry, "lockkey");
+        script.lockMessage = ap::textOf(entry, "lockmessage");
+        if (entry.contains("final")) script.finalValue = entry["final"];
+        scriptPlan(path, std::move(script));
     }
 }
 
@@ -121,8 +160,13 @@ Json AuthPeer::answerApproval(const QString& path, const Json& body) {
     }
     ++m_watches;
     m_watchTimes << now;
-    const auto it = m_approvals.find(ap::textOf(body, "id"));
+    const QString id = ap::textOf(body, "id");
+    const auto it = m_approvals.find(id);
     if (it == m_approvals.end()) return ap::failure("device.approval_unknown", QStringLiteral("no such request"));
+    if (m_autoApproveAfter > 0 && ++m_watchesOf[id] >= m_autoApproveAfter && it->state == 0) {
+        it->state = 2;
+        it->signature = m_autoSignature;
+    }
     const qint64 left = std::max<qint64>(0, (it->expiresMs - now) / 1000);
     if (left == 0 && it->state == 0) return ap::failure("device.approval_expired", QString());
     Json value{{"expirein", left}, {"state", it->state}};
@@ -133,13 +177,14 @@ Json AuthPeer::answerApproval(const QString& path, const Json& body) {
 std::optional<Json> AuthPeer::answer(const QString& path, const Json& body) {
     auto it = m_plans.find(path);
     if (it != m_plans.end()) return answerPlan(*it, body);
+    if (const auto v = m_values.constFind(path); v != m_values.constEnd()) return ap::success(*v);
     if (path == QLatin1String("/device/request-approval") || path == QLatin1String("/device/approve-watch"))
         return answerApproval(path, body);
     return std::nullopt;
 }
 
 void AuthPeer::attachSealed(TestPeer& peer) {
-    QStringList paths = m_plans.keys();
+    QStringList paths = m_plans.keys() + m_values.keys();
     paths << QStringLiteral("/device/request-approval") << QStringLiteral("/device/approve-watch");
     for (const QString& path : paths) {
         peer.onSealedCall(QStringLiteral("/api/v1") + path, [this, path](const SealedCall& call) {

@@ -37,6 +37,18 @@ public:
         Json finalValue = Json{{"ok", true}};
     };
 
+    // Plans from a list of {"path", "plan", "todo", "accepted", "verifyexpired",
+    // "lockkey", "lockmessage", "final"} objects (zemko-peer --plans FILE); an
+    // entry {"path", "value"} answers its path with that success value instead.
+    // Throws std::invalid_argument naming what is wrong.
+    void scriptFromJson(const Json& list);
+    // Approvals are approved by another device after this many watch requests
+    // with this signature (0: never by themselves).
+    void setAutoApprove(int afterWatches, const QString& signature) {
+        m_autoApproveAfter = afterWatches;
+        m_autoSignature = signature;
+    }
+
     // now: the clock approvals expire on (milliseconds).
     explicit AuthPeer(std::function<qint64()> now);
 
@@ -83,12 +95,16 @@ private:
 
     std::function<qint64()> m_now;
     QHash<QString, PlanState> m_plans;
+    QHash<QString, Json> m_values;
     QHash<QString, Approval> m_approvals;
     int m_ttl = 90;
     int m_refuseCooldown = 0;
     int m_nextId = 1;
     QString m_lastId;
     int m_watches = 0;
+    int m_autoApproveAfter = 0;
+    QString m_autoSignature;
+    QHash<QString, int> m_watchesOf;
     QList<qint64> m_watchTimes;
 };
 

@@ -4,7 +4,6 @@
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "repositories/account/account_repository.h"
-#include "routing/app_pages.h"
 #include "routing/guards.h"
 #include "services/auth/auth_service.h"
 
@@ -12,27 +11,13 @@
 
 namespace zk {
 
-std::optional<QString> acceptedReturnTarget(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty() || t.size() > 2048 || !t.startsWith(QLatin1Char('/')) || t.startsWith(QLatin1String("//")) ||
-        t.contains(QLatin1Char('\\')) || t.contains(QLatin1Char('\t')) || t.contains(QLatin1String("://")))
-        return std::nullopt;
-    const QString path = GuestRoutes::pathOf(t);
-    if (path == QLatin1String("/home") || path == QLatin1String("/splash") || path == QLatin1String("/guest") ||
-        path == QLatin1String("/guide") || path.startsWith(QLatin1String("/guide/")))
-        return std::nullopt;
-    if (path == QLatin1String("/home/services") && path != t) return std::nullopt;
-    if (!AppPages::allPaths().contains(path)) return std::nullopt;
-    return t;
-}
-
 LoginController::LoginController(GuideAuthDeps deps) : GuideAuthPage(std::move(deps), QStringLiteral("login")) {}
 
 void LoginController::onInit() {
     GuideAuthPage::onInit();
     if (FeatureGate* gate = tryFind<FeatureGate>()) runDetached(gate->reload(), QStringLiteral("login feature reload"));
     if (const std::optional<QString> then = currentThen(); then && deps().auth)
-        deps().auth->routes().setAfterLoginRoute(acceptedReturnTarget(*then));
+        deps().auth->routes().setAfterLoginRoute(GuestRoutes::returnTarget(*then));
 }
 
 void LoginController::onLogin() { launch(loginTask()); }

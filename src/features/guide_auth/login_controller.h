@@ -13,10 +13,6 @@
 
 namespace zk {
 
-// A "then" location the login may continue to, trimmed; none when it is not a
-// page of this app that a signed-in user may be sent to.
-std::optional<QString> acceptedReturnTarget(const QString& text);
-
 class LoginController : public GuideAuthPage {
     Q_OBJECT
 public:

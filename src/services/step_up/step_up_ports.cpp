@@ -7,6 +7,8 @@
 #include "platform/platform_pc.h"
 #include "repositories/account/account_repository.h"
 #include "repositories/device/device_repository.h"
+#include "services/auth/auth_service.h"
+#include "services/step_up/step_up_rules.h"
 #include "services/device_trust/trust_device_service.h"
 #include "widgets/session_pass_hasher.h"
 
@@ -78,6 +80,11 @@ StepUpPorts StepUpPorts::withDefaults() const {
             auto* s = tryFind<SessionGateway>();
             return s && s->isLoggedIn() ? s->sn() : QString();
         };
+    if (!p.signedInHasOtherFactor)
+        p.signedInHasOtherFactor = [] {
+            auto* auth = tryFind<AuthService>();
+            return auth && auth->loggedIn.get() && (auth->userSafe().hasTotp() || auth->userSafe().hasWalletLogin());
+        };
     if (!p.deviceInfo)
         p.deviceInfo = []() -> QCoro::Task<QString> {
             auto* platform = tryFind<PlatformPC>();
@@ -85,6 +92,14 @@ StepUpPorts StepUpPorts::withDefaults() const {
             auto read = platform->getDeviceInfo();
             const DeviceInfo info = co_await read;
             co_return deviceInfoText(info);
+        };
+    if (!p.deviceLabel)
+        p.deviceLabel = []() -> QCoro::Task<QString> {
+            auto* platform = tryFind<PlatformPC>();
+            if (!platform) co_return QString();
+            auto read = platform->getDeviceInfo();
+            const DeviceInfo info = co_await read;
+            co_return step_up::deviceLabelOf(info.deviceName, info.osVersion, info.model);
         };
     if (!p.fallbackTrust) p.fallbackTrust = d::trustAfterFallback;
     if (!p.toast) p.toast = [](const QString& text, MessageType type) { SnackbarUtil::say(text, type); };

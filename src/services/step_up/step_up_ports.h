@@ -34,8 +34,14 @@ struct StepUpPorts {
     std::function<QCoro::Task<QString>(QString text, QString salt)> hashPassword;
     // The signed-in account's sn; "" when nobody is signed in.
     std::function<QString()> signedInSn;
+    // The signed-in account has an authenticator or a wallet login bound, so
+    // a plan can be answered without this device's key.
+    std::function<bool()> signedInHasOtherFactor;
     // The text form of this device's description.
     std::function<QCoro::Task<QString>()> deviceInfo;
+    // What the device step names this device by: its name, OS version and
+    // model, the blank ones left out, joined by " · ".
+    std::function<QCoro::Task<QString>()> deviceLabel;
     // Re-establishes this device's trust after a dialog that skipped the device step.
     std::function<QCoro::Task<>()> fallbackTrust;
     std::function<void(const QString& text, MessageType type)> toast;

@@ -174,4 +174,11 @@ QString approvalMessage(const QString& sn, ValidateType type, const QString& cha
     return approvalChallengeTx(sn, purposeWord(type), challenge, TxSummary::textOf(tx));
 }
 
+QString deviceLabelOf(const QString& name, const QString& osVersion, const QString& model) {
+    QStringList parts;
+    for (const QString& part : {name, osVersion, model})
+        if (!part.trimmed().isEmpty()) parts << part.trimmed();
+    return parts.join(QStringLiteral(" · "));
+}
+
 }  // namespace zk::step_up

@@ -109,5 +109,9 @@ Json restartBody(const Json& baseParams);
 QString approvalMessage(const QString& sn, ValidateType type, const QString& challenge,
                         const std::optional<TxSummary>& tx);
 
+// What the device step names this device by: its name, OS version and model,
+// each trimmed, the blank ones left out, joined by " · ".
+QString deviceLabelOf(const QString& name, const QString& osVersion, const QString& model);
+
 }  // namespace step_up
 }  // namespace zk

@@ -11,6 +11,7 @@
 #include <QDebug>
 
 #include <climits>
+#include <typeinfo>
 
 namespace zk {
 
@@ -376,6 +377,13 @@ QCoro::Task<> ValidateController::submitStep(QString name) {
                 m_wallet.setIdle();
                 if (m_args.validType == ValidateType::walletLogin) {
                     rebuildStepsFrom(plan);
+                    // The tabs settle at once here: the device step may sign now.
+                    try {
+                        auto signing = autoSignTask();
+                        co_await signing;
+                    } catch (const std::exception& e) {
+                        qWarning() << "validate: wallet login auto sign failed" << typeid(e).name();
+                    }
                     co_return;
                 }
             } else if (step_up::isLockKey(key)) {
@@ -416,6 +424,28 @@ QCoro::Task<> ValidateController::submitWalletSignTask(WalletSignSourcePtr sourc
     auto posting = submitStep(verify_name::walletsign);
     co_await posting;
     if (self && !gone() && m_wallet.signing()) m_wallet.setIdle();
+}
+
+void ValidateController::maybeAutoSign() { launch(autoSignTask()); }
+
+QCoro::Task<> ValidateController::autoSignTask() {
+    const ValidateType t = m_args.validType;
+    if (t != ValidateType::oauthLogin && t != ValidateType::oauthBind && t != ValidateType::walletLogin) co_return;
+    const auto signable = [this] {
+        if (m_autoSignTried || gone() || !m_deviceTrusted.get()) return false;
+        const auto steps = m_steps.get();
+        const int i = m_stepIndex.get();
+        return i >= 0 && i < steps.size() && steps[i].name == verify_name::devicesign && !steps[i].done;
+    };
+    if (!signable()) co_return;
+    QPointer<ValidateController> self(this);
+    auto asking = m_ports.keyState(m_account, planSn());
+    const SignKeyState state = co_await asking;
+    if (!self || !signable()) co_return;
+    if (state != SignKeyState::hardware && state != SignKeyState::software) co_return;
+    m_autoSignTried = true;
+    auto posting = submitStep(verify_name::devicesign);
+    co_await posting;
 }
 
 void ValidateController::nextOrSubmit() {
@@ -587,6 +617,28 @@ void ValidateController::keyAvailableAgain() {
     if (!m_keyUnavailable.get()) return;
     m_keyUnavailable.set(false);
     if (m_deviceError.get() == tr(QStringLiteral("device_key_unavailable"))) m_deviceError.set({});
+}
+
+void ValidateController::loadDeviceLabel() { launch(loadDeviceLabelTask()); }
+
+QCoro::Task<> ValidateController::loadDeviceLabelTask() {
+    if (gone() || !m_ports.deviceLabel) co_return;
+    QPointer<ValidateController> self(this);
+    QString label;
+    try {
+        auto reading = m_ports.deviceLabel();
+        label = co_await reading;
+    } catch (const std::exception& e) {
+        qWarning() << "step-up: no device description:" << typeid(e).name();
+        co_return;
+    }
+    if (self && !gone()) m_deviceLabel.set(label);
+}
+
+bool ValidateController::fallbackOnKeyUnavailable() const {
+    if (m_args.validType == ValidateType::walletLogin) return false;
+    if (m_ports.signedInSn().isEmpty()) return true;
+    return m_ports.signedInHasOtherFactor && m_ports.signedInHasOtherFactor();
 }
 
 void ValidateController::requestTrustApproval() { launch(requestApprovalTask()); }

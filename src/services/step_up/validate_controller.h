@@ -123,6 +123,12 @@ public:
     const Rx<bool>& approvalPushed() const { return m_approvalPushed; }
     const Rx<int>& approvalSeconds() const { return m_approvalSeconds; }
     bool fallbackUsed() const { return m_fallbackUsed; }
+    const Rx<QString>& deviceLabel() const { return m_deviceLabel; }
+    // Fills deviceLabel; any failure leaves it empty.
+    void loadDeviceLabel();
+    QCoro::Task<> loadDeviceLabelTask();
+    // Skipping the device step is a way out while the key is unavailable.
+    bool fallbackOnKeyUnavailable() const;
     void requestTrustApproval();
     void skipDeviceAuth();
 
@@ -145,6 +151,12 @@ public:
 
     // The channels a code step offers now.
     QList<SendChannel> channelsFor(const QString& stepName) const;
+
+    // Once shown: a sign-in by OAuth or wallet signs its device step without a
+    // press when this device holds a usable key.
+    void maybeAutoSign();
+    QCoro::Task<> autoSignTask();
+    bool autoSignTried() const { return m_autoSignTried; }
 
     // The main button.
     void nextOrSubmit();
@@ -221,6 +233,7 @@ private:
     int m_restartCount = 0;
     std::optional<Json> m_finalParamsValue;
     bool m_captchaStarted = false;
+    bool m_autoSignTried = false;
 
     Rx<QString> m_passwordText, m_tradingText, m_emailCodeText, m_smsCodeText, m_totpCodeText;
     QSet<QString> m_unreachable;
@@ -235,6 +248,7 @@ private:
     Rx<bool> m_deviceTrusted{false};
     Rx<bool> m_keyUnavailable{false};
     Rx<QString> m_deviceError;
+    Rx<QString> m_deviceLabel;
     Rx<QString> m_approvalId;
     Rx<bool> m_approvalWaiting{false};
     Rx<bool> m_approvalPushed{true};

@@ -10,6 +10,8 @@
 
 #include "core/controller/base_controller.h"
 #include "core/translator.h"
+#include "core/router/router.h"
+#include "routing/app_pages.h"
 #include "support/snackbar_recorder.h"
 #include "core/net/app_build.h"
 #include "core/net/constants.h"
@@ -35,6 +37,7 @@
 #include "widgets/user_name_controller.h"
 
 #include <QLineEdit>
+#include <QUrlQuery>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -368,10 +371,35 @@ TEST_F(GuideAuthTest, FormChecksStopThePostsOnThePages) {
 }
 
 TEST_F(GuideAuthTest, ReturnTargetsAndMoreSheetAnswers) {
-    EXPECT_EQ(acceptedReturnTarget(QStringLiteral(" /main/system ")), QStringLiteral("/main/system"));
-    for (const char* refused : {"//evil.example/x", "https://x.example/", "/guide/login", "/home", "/splash", "/nope",
-                                "/main\\system", ""})
-        EXPECT_FALSE(acceptedReturnTarget(QString::fromLatin1(refused)).has_value()) << refused;
+    // The "then" of the login route becomes the after-login route only when it
+    // is a page a sign-in may continue to; anything else clears an earlier one.
+    Router router(AppPages::routes().front());
+    Registry::instance().bind<Router>(&router);
+    struct Case {
+        const char* then;
+        std::optional<QString> expected;
+    } cases[] = {
+        {" /shop/product?id=7 ", QStringLiteral("/shop/product?id=7")},
+        {"//evil.example/shop/product", std::nullopt},
+        {"https://evil.example/shop/product", std::nullopt},
+        {"/shop\\product", std::nullopt},
+        {"/guide/registrar", std::nullopt},
+        {"/home", std::nullopt},
+        {"/nowhere", std::nullopt},
+        {"/balance_transfer", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.then);
+        auth->routes().setAfterLoginRoute(QStringLiteral("/im"));
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("then"), QString::fromLatin1(c.then));
+        router.replaceAll(QStringLiteral("/guide/login?") + query.toString(QUrl::FullyEncoded));
+        ASSERT_EQ(GuideLayoutController::currentThen(), QString::fromLatin1(c.then));
+        open<LoginController>();
+        EXPECT_EQ(auth->routes().afterLoginRoute(), c.expected);
+    }
+    pages.clear();
+    Registry::instance().remove<Router>();
 
     LoginController* login = open<LoginController>();
     login->onMoreAnswer(QStringLiteral("google"));

@@ -46,6 +46,17 @@ Json planToDo(std::initializer_list<const char*> names, Json extra = Json::objec
     extra["steps"] = steps;
     return extra;
 }
+// A transfer of 1.5 USDT to 12345678; badTx's amount disagrees with its text.
+Json goodTx() {
+    return Json{{"text", "tx2|transfer|USDT|1500000|12****78|0123456789abcdef"},
+                {"op", "transfer"}, {"asset", "USDT"}, {"amount", "1500000"}, {"decimals", 6},
+                {"payee", "12****78"}, {"payee_sn", "12345678"}, {"payee_nick", "Bob"}};
+}
+Json badTx() {
+    Json tx = goodTx();
+    tx["amount"] = "1";
+    return tx;
+}
 
 // The dialog as userStepUp sees it: accepts, refuses or is left.
 struct ScriptedDialog {
@@ -130,6 +141,7 @@ protected:
         };
         p.signedInSn = [] { return QStringLiteral("sn-1"); };
         p.deviceInfo = []() -> QCoro::Task<QString> { co_return QStringLiteral("dev"); };
+        p.deviceLabel = []() -> QCoro::Task<QString> { co_return QStringLiteral("desk · 12 · box"); };
         p.fallbackTrust = []() -> QCoro::Task<> { co_return; };
         p.toast = [this](const QString& text, MessageType) { said << text; };
         p.time = time.source();
@@ -349,6 +361,11 @@ TEST_F(StepUpDialogTest, EveryKindOfStepDraws) {
         {"captcha_choose", sd::planToDo({"captcha"}), ValidateType::verifyUserSafe, nullptr,
          CaptchaChallenge{2, Json::object(), {png({300, 400}, QColor(0x60, 0x90, 0x60)), png({120, 36}, Qt::white)}}},
         {"approval", sd::planToDo({"devicesign", "loginpwd"}), ValidateType::verifyUserSafe, "step_up_slide", {}},
+        // The device step shows the payment it approves, or only the invalid notice.
+        {"tx", sd::planToDo({"devicesign", "loginpwd"}, {{"tx", sd::goodTx()}}), ValidateType::verifyUserSafe,
+         "tx_summary_op", {}},
+        {"tx_invalid", sd::planToDo({"devicesign", "loginpwd"}, {{"tx", sd::badTx()}}), ValidateType::verifyUserSafe,
+         "tx_summary_invalid", {}},
         {"totp", sd::planToDo({"totpcode"}), ValidateType::updateTotp, nullptr, {}},
         {"locked", sd::planToDo({"loginpwd"}, {{"lockuntil", future}}), ValidateType::verifyUserSafe,
          "step_up_lock_notice", {}},
@@ -376,6 +393,12 @@ TEST_F(StepUpDialogTest, EveryKindOfStepDraws) {
         if (c.expect) EXPECT_NE(v.findChild<QWidget*>(QString::fromLatin1(c.expect)), nullptr);
         if (c.name == QLatin1String("captcha_slide")) EXPECT_NE(v.findChild<SlideWidget*>(), nullptr);
         if (c.name == QLatin1String("captcha_choose")) EXPECT_NE(v.findChild<ChooseWidget*>(), nullptr);
+        if (c.name == QLatin1String("tx")) {
+            EXPECT_EQ(v.findChild<QLabel*>(QStringLiteral("tx_summary_amount"))->text(), QStringLiteral("USDT 1.500000"));
+            EXPECT_EQ(v.findChild<QLabel*>(QStringLiteral("step_up_device_name"))->text(),
+                      zk::tr(QStringLiteral("device")) + QStringLiteral(": desk · 12 · box"));
+        }
+        if (c.name == QLatin1String("tx_invalid")) EXPECT_EQ(v.findChild<QWidget*>(QStringLiteral("tx_summary_op")), nullptr);
         EXPECT_LE(v.width(), ValidateView::kMaxWidth);
         settle();  // the overlay lays the grown dialog out on the next turn
         const QImage shot = v.grab().toImage();

@@ -3,6 +3,7 @@
 // replies on the same port, and the file area with its object store on a
 // second loopback port.
 // Usage: zemko-peer [--port N] [--sn SN] [--kex ID] [--cipher ID] [--account NAME --password TEXT]
+//                   [--plans FILE] [--auto-approve N]
 // Verification codes of sign-in, registration and reset are printed as
 // "code <channel> <account> <code>".
 #include "peer/account_peer.h"
@@ -21,6 +22,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QDateTime>
 #include <QTextStream>
 
@@ -68,6 +70,14 @@ int main(int argc, char** argv) {
     parser.addOption(cipherOption);
     parser.addOption(accountOption);
     parser.addOption(passwordOption);
+    QCommandLineOption plansOption(QStringLiteral("plans"),
+                                   QStringLiteral("JSON list of step-up plans to answer on their paths."),
+                                   QStringLiteral("FILE"));
+    QCommandLineOption approveOption(QStringLiteral("auto-approve"),
+                                     QStringLiteral("Device approvals are approved after N watch requests."),
+                                     QStringLiteral("N"), QStringLiteral("0"));
+    parser.addOption(plansOption);
+    parser.addOption(approveOption);
     parser.process(app);
     if (parser.isSet(accountOption) != parser.isSet(passwordOption)) {
         QTextStream(stderr) << "--account and --password go together\n";
@@ -115,6 +125,21 @@ int main(int argc, char** argv) {
     // the lock screen's re-check and on signing out a device.
     zk::peer::AuthPeer plans([] { return QDateTime::currentMSecsSinceEpoch(); });
     plans.scriptDemoPlans();
+    if (parser.isSet(plansOption)) {
+        QFile file(parser.value(plansOption));
+        try {
+            if (!file.open(QIODevice::ReadOnly)) throw std::invalid_argument("cannot read the file");
+            plans.scriptFromJson(zk::Json::parse(file.readAll().toStdString()));
+        } catch (const std::exception& e) {
+            QTextStream(stderr) << "--plans: " << e.what() << '\n';
+            return 2;
+        }
+    }
+    if (const auto approveAfter = intOption(parser, approveOption, 0, 1000); !approveAfter) {
+        return 2;
+    } else {
+        plans.setAutoApprove(*approveAfter, QStringLiteral("approved-elsewhere"));
+    }
     plans.attachSealed(peer);
     zk::peer::AccountPeer accounts(plans);
     accounts.install(peer);

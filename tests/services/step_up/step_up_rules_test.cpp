@@ -282,5 +282,11 @@ TEST(StepUpRulesTest, ApprovalMessage) {
     EXPECT_EQ(approvalMessage("sn-1", ValidateType::verifyLogin, "ch", std::nullopt), QStringLiteral("sn-1|login|ch"));
 }
 
+TEST(StepUpRulesTest, DeviceLabel) {
+    EXPECT_EQ(deviceLabelOf(" my box ", "6.1", "Model A"), QStringLiteral("my box · 6.1 · Model A"));
+    EXPECT_EQ(deviceLabelOf("my box", "  ", "Model A"), QStringLiteral("my box · Model A"));
+    EXPECT_EQ(deviceLabelOf("", "", ""), QString());
+}
+
 }  // namespace step_up_rules_test_detail
 }  // namespace zk

@@ -66,6 +66,7 @@ struct FakePorts {
     int trustCalls = 0;
     QStringList toasts;
     QString sn = QStringLiteral("sn-1");
+    bool otherFactor = false;
 
     StepUpPorts make(ManualTime& time) {
         StepUpPorts p;
@@ -126,6 +127,7 @@ struct FakePorts {
             co_return QStringLiteral("H(%1,%2)").arg(text, salt);
         };
         p.signedInSn = [this] { return sn; };
+        p.signedInHasOtherFactor = [this] { return otherFactor; };
         p.deviceInfo = []() -> QCoro::Task<QString> { co_return QStringLiteral("dev|desktop"); };
         p.fallbackTrust = [this]() -> QCoro::Task<> {
             ++trustCalls;
@@ -593,6 +595,70 @@ TEST_F(ValidateControllerTest, LocalKeyChecksAndSkip) {
     EXPECT_EQ(controller->deviceError().get(), QStringLiteral("device_auth_skip_failed"));
 }
 
+TEST_F(ValidateControllerTest, AutoSignOnlyForSignInsWithAUsableKey) {
+    struct Case {
+        const char* name;
+        ValidateType type;
+        bool trusted;
+        SignKeyState key;
+        bool posts;
+    } cases[] = {
+        {"oauth sign-in, software key", ValidateType::oauthLogin, true, SignKeyState::software, true},
+        {"oauth link, hardware key", ValidateType::oauthBind, true, SignKeyState::hardware, true},
+        {"wallet sign-in", ValidateType::walletLogin, true, SignKeyState::software, true},
+        {"any other operation", ValidateType::verifyUserSafe, true, SignKeyState::software, false},
+        {"untrusted device", ValidateType::oauthLogin, false, SignKeyState::software, false},
+        {"key unavailable", ValidateType::oauthLogin, true, SignKeyState::unavailable, false},
+        {"no key", ValidateType::oauthLogin, true, SignKeyState::none, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fakes.posts.clear();
+        fakes.keyState = c.key;
+        fakes.replies = {failure("verify.required", plan(stepsToDo({"emailcode"})))};
+        open(plan(stepsToDo({"devicesign", "emailcode"}), {{"trusted", c.trusted}, {"challenge", "ch"}}), c.type);
+        await(controller->autoSignTask());
+        EXPECT_EQ(fakes.posts.size(), c.posts ? 1 : 0);
+        EXPECT_EQ(controller->autoSignTried(), c.posts);
+        if (!c.posts) continue;
+        EXPECT_EQ(fakes.posts[0]["stepname"], "devicesign");
+        EXPECT_EQ(fakes.posts[0]["stepvalue"], "SIG");
+        // Once per dialog: a second showing signs nothing.
+        await(controller->autoSignTask());
+        EXPECT_EQ(fakes.posts.size(), 1);
+    }
+
+    // A shown step other than the device step is never signed by itself.
+    fakes.posts.clear();
+    fakes.keyState = SignKeyState::software;
+    open(plan(stepsToDo({"emailcode", "devicesign"}), {{"trusted", true}}), ValidateType::oauthLogin);
+    show(verify_name::emailcode);
+    await(controller->autoSignTask());
+    EXPECT_TRUE(fakes.posts.isEmpty());
+}
+
+TEST_F(ValidateControllerTest, SkippingHelpsAnUnavailableKeyOnlyWhereAnotherFactorAnswers) {
+    struct Case {
+        const char* name;
+        ValidateType type;
+        QString signedIn;
+        bool otherFactor;
+        bool helps;
+    } cases[] = {
+        {"wallet sign-in", ValidateType::walletLogin, QString(), true, false},
+        {"nobody signed in", ValidateType::oauthLogin, QString(), false, true},
+        {"signed in with an authenticator or wallet login", ValidateType::verifyUserSafe, QStringLiteral("sn-1"), true, true},
+        {"signed in with neither", ValidateType::verifyUserSafe, QStringLiteral("sn-1"), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fakes.sn = c.signedIn;
+        fakes.otherFactor = c.otherFactor;
+        open(plan(stepsToDo({"devicesign", "emailcode"}), {{"trusted", true}}), c.type);
+        EXPECT_EQ(controller->fallbackOnKeyUnavailable(), c.helps);
+    }
+}
+
 // The controller through the real transport and repositories against the
 // peer's scripted plan and approvals, on the manual clock.
 class ValidateAgainstPeerTest : public ValidateControllerTest {
@@ -677,6 +743,33 @@ TEST_F(ValidateAgainstPeerTest, AnswersAPlanRestartingOnceThenAborting) {
     ASSERT_TRUE(idle());
     ASSERT_EQ(aborted.size(), 1);
     EXPECT_EQ(response_code::numberOf(aborted[0].code()), 1006);
+}
+
+TEST_F(ValidateAgainstPeerTest, PlansScriptedFromJsonAndApprovedByAnotherDevice) {
+    // What zemko-peer --plans reads; a malformed list is refused whole.
+    const char* bad[] = {R"({"path": "/x"})", R"([{"path": "x"}])", R"([{"path": "/x", "todo": "loginpwd"}])",
+                         R"([{"path": "/x", "accepted": {"loginpwd": 1}}])", R"([{"path": "/x", "plan": []}])",
+                         R"([{"path": "/x", "verifyexpired": "1"}])"};
+    for (const char* text : bad) EXPECT_THROW(auth.scriptFromJson(Json::parse(text)), std::invalid_argument) << text;
+    auth.scriptFromJson(Json::parse(R"([{"path": "/device/logout", "plan": {"sn": "sn-1", "trusted": false},
+        "todo": ["devicesign", "totpcode"], "accepted": {"devicesign": "elsewhere", "totpcode": "246810"},
+        "final": {"loggedout": true}}, {"path": "/device/sessions", "value": [{"devicetype": 2}]}])"));
+    EXPECT_EQ(auth.answer("/device/sessions", Json::object()).value()["value"], Json::parse(R"([{"devicetype": 2}])"));
+    auth.setAutoApprove(2, QStringLiteral("elsewhere"));
+
+    auto& c = openOnPeer(firstPost());
+    EXPECT_EQ(tabs(), (QStringList{"devicesign", "totpcode"}));
+    await(c.requestApprovalTask());
+    ASSERT_TRUE(c.approvalWaiting().get());
+    // The second watch request, a second later, finds it approved; the signature is posted.
+    ASSERT_TRUE(spinUntil([&] {
+        time.advance(100);
+        return auth.toDo("/device/logout") == QStringList{"totpcode"};
+    }));
+    EXPECT_EQ(auth.watchCount(), 2);
+    c.totpCodeText().set(QStringLiteral("246810"));
+    await(c.submitStep(verify_name::totpcode));
+    EXPECT_EQ(finished, (QList<Json>{Json{{"loggedout", true}}}));
 }
 
 TEST_F(ValidateAgainstPeerTest, ApprovalOnTheFakeClock) {

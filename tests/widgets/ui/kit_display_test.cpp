@@ -9,6 +9,7 @@
 #include "widgets/ui/elided_label.h"
 #include "widgets/ui/icon_label.h"
 #include "widgets/ui/tier_badge.h"
+#include "widgets/ui/tx_summary_card.h"
 
 #include <QLabel>
 #include <QLayout>
@@ -393,6 +394,67 @@ TEST(IconLabelTest, TheLabelShrinksAndTheIconKeepsItsSize) {
     auto* cut = narrow.findChild<ElidedLabel*>(QStringLiteral("icon_label_text"));
     EXPECT_TRUE(cut->shownText().endsWith(QStringLiteral("…")));
     EXPECT_EQ(cut->x(), 18 + 6);
+}
+
+// ---- Transaction summary card
+
+TxSummary summaryOf(const char* op, const char* asset, const char* amount, int decimals, const char* payee,
+                    const char* payeeSn) {
+    Json map{{"text", std::string("tx2|") + op + "|" + asset + "|" + amount + "|" + payee + "|0123456789abcdef"},
+             {"op", op}, {"asset", asset}, {"amount", amount}, {"decimals", decimals}, {"payee", payee},
+             {"payee_sn", payeeSn}};
+    return TxSummary::fromJson(map);
+}
+
+TEST(TxSummaryCardTest, ShowsTheSignedPaymentOrOnlyTheInvalidNotice) {
+    EchoTranslator texts;
+    auto labelText = [](const QWidget& card, const char* key) {
+        const auto* l = card.findChild<QLabel*>(QString::fromLatin1(key));
+        return l ? l->text() : QStringLiteral("<none>");
+    };
+    TxSummary transfer = summaryOf("transfer", "USDT", "150", 2, "12****78", "12345678");
+    transfer.symbol = QStringLiteral("$");
+    TxSummary noSymbol = summaryOf("transfer", "USDT", "150", 2, "12****78", "12345678");
+    noSymbol.payeeNick = QStringLiteral("Bob");
+    noSymbol.payeeName = QStringLiteral("Robert Roe");
+    TxSummary points = summaryOf("scanpay", "PTS", "150", 2, "12****78", "12345678");
+    TxSummary shop = summaryOf("shoppay", "USDT", "150", 2, "shop", "");
+    shop.payeeNick = QStringLiteral("Corner Shop");
+    TxSummary fiveFields = transfer;
+    fiveFields.text = QStringLiteral("tx2|transfer|USDT|150|12****78");
+    TxSummary disagrees = transfer;
+    disagrees.amount = QStringLiteral("151");
+    struct Case {
+        const char* name;
+        TxSummary tx;
+        QString op, payee, sn, realname, amount;
+    } cases[] = {
+        {"transfer with a symbol", transfer, "approval_tx_op_transfer", "approval_tx_payee 12345678", "sn 12345678",
+         "<none>", "$1.50"},
+        {"no symbol: the asset and a blank", noSymbol, "approval_tx_op_transfer", "approval_tx_payee Bob",
+         "sn 12345678", "approval_tx_realname name=Robert Roe", "USDT 1.50"},
+        {"points", points, "approval_tx_op_scanpay", "approval_tx_payee 12345678", "sn 12345678", "<none>",
+         "1.5 balance_points"},
+        {"shop payment: no sn line", shop, "approval_tx_op_shoppay", "approval_tx_payee_shop name=Corner Shop",
+         "<none>", "<none>", "USDT 1.50"},
+        {"five fields", fiveFields, "<none>", "<none>", "<none>", "<none>", "<none>"},
+        {"fields disagree with the text", disagrees, "<none>", "<none>", "<none>", "<none>", "<none>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool embedded : {false, true}) {
+            TxSummaryCard card(c.tx, embedded);
+            EXPECT_EQ(card.objectName(), QStringLiteral("tx_summary_card"));
+            EXPECT_EQ(labelText(card, "tx_summary_title"), QStringLiteral("approval_tx_title"));
+            EXPECT_EQ(labelText(card, "tx_summary_op"), c.op);
+            EXPECT_EQ(labelText(card, "tx_summary_payee"), c.payee);
+            EXPECT_EQ(labelText(card, "tx_summary_sn"), c.sn);
+            EXPECT_EQ(labelText(card, "tx_summary_realname"), c.realname);
+            EXPECT_EQ(labelText(card, "tx_summary_amount"), c.amount);
+            EXPECT_EQ(card.findChild<QWidget*>(QStringLiteral("tx_summary_invalid")) != nullptr, !c.tx.valid());
+        }
+    }
+    EXPECT_EQ(TxSummaryCard::opLabel(QStringLiteral("refund")), QStringLiteral("approval_tx_invalid"));
 }
 
 }  // namespace

@@ -18,13 +18,13 @@
 #include "widgets/ui/password_widget.h"
 #include "widgets/ui/slide_confirm.h"
 #include "widgets/ui/totp_widget.h"
+#include "widgets/ui/tx_summary_card.h"
 #include "widgets/ui/verify_code_widget.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSysInfo>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -185,6 +185,7 @@ ValidateView::ValidateView(ValidateController& controller, ValidateInputs& input
     m_controller.deviceTrusted().changes(this, [this](const bool&) { schedule(step | action); });
     m_controller.deviceError().changes(this, [this](const QString&) { schedule(step); });
     m_controller.keyUnavailable().changes(this, [this](const bool&) { schedule(step); });
+    m_controller.deviceLabel().changes(this, [this](const QString&) { schedule(step); });
     m_controller.captchaType().changes(this, [this](const int&) { schedule(step); });
     m_controller.captchaImages().changes(this, [this](const auto&) { schedule(step); });
     m_pending = structure | step | action;
@@ -192,6 +193,17 @@ ValidateView::ValidateView(ValidateController& controller, ValidateInputs& input
 }
 
 ValidateView::~ValidateView() = default;
+
+void ValidateView::showEvent(QShowEvent* event) {
+    QFrame::showEvent(event);
+    if (m_shownOnce) return;
+    m_shownOnce = true;
+    // After the first frame that shows the dialog.
+    QPointer<ValidateController> ctl(&m_controller);
+    QTimer::singleShot(0, this, [ctl] {
+        if (ctl) ctl->maybeAutoSign();
+    });
+}
 
 void ValidateView::schedule(int parts) {
     m_pending |= parts;
@@ -350,15 +362,7 @@ QWidget* ValidateView::deviceView() {
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     if (const auto tx = m_controller.shownTx()) {
-        QStringList lines;
-        if (!tx->text.isEmpty()) lines << tx->text;
-        if (!tx->amount.isEmpty()) lines << (tx->amount + QLatin1Char(' ') + tx->symbol).trimmed();
-        const QString payee = !tx->payeeName.isEmpty() ? tx->payeeName : tx->payeeNick;
-        if (!payee.isEmpty()) lines << payee;
-        AppNoticeArgs notice;
-        notice.message = lines.join(QLatin1Char('\n'));
-        notice.valueKey = QStringLiteral("step_up_tx");
-        col->addWidget(new AppNotice(notice));
+        col->addWidget(new TxSummaryCard(*tx));
         col->addSpacing(12);
     }
     auto* row = new QHBoxLayout;
@@ -377,7 +381,11 @@ QWidget* ValidateView::deviceView() {
     const QString sn = m_controller.planSn();
     col->addWidget(vv::plain(zk::tr(QStringLiteral("sn")) + QStringLiteral(": ") + sn, QStringLiteral("step_up_device_sn"), true));
     col->addSpacing(6);
-    col->addWidget(vv::plain(zk::tr(QStringLiteral("device")) + QStringLiteral(": ") + QSysInfo::machineHostName(),
+    if (!m_deviceLabelAsked) {
+        m_deviceLabelAsked = true;
+        m_controller.loadDeviceLabel();
+    }
+    col->addWidget(vv::plain(zk::tr(QStringLiteral("device")) + QStringLiteral(": ") + m_controller.deviceLabel().get(),
                              QStringLiteral("step_up_device_name"), true));
     col->addSpacing(12);
     const QString error = m_controller.deviceError().get();
@@ -400,9 +408,8 @@ QWidget* ValidateView::deviceView() {
                                                                            : QStringLiteral("approval_waiting_manual")),
                                  QStringLiteral("step_up_device_waiting"), true));
     }
-    // Skipping is a way out of an unavailable key except for a wallet sign-in.
-    const bool skipHelps = m_controller.args().validType != ValidateType::walletLogin;
-    const bool hideEscape = m_controller.deviceTrusted().get() && !(m_controller.keyUnavailable().get() && skipHelps);
+    const bool hideEscape = m_controller.deviceTrusted().get() &&
+                            !(m_controller.keyUnavailable().get() && m_controller.fallbackOnKeyUnavailable());
     if (!hideEscape) {
         auto* skip = new QPushButton(AppIcons::icon(AppIcon::info, tc.link(), 18), zk::tr(QStringLiteral("device_auth_not_here")));
         skip->setObjectName(QStringLiteral("step_up_skip_device"));

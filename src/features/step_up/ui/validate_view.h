@@ -36,6 +36,9 @@ public:
     // Rebuilds what changed at once instead of on the next turn (tests).
     void flush();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     enum Part { structure = 1, step = 2, action = 4 };
     void schedule(int parts);
@@ -54,6 +57,8 @@ private:
     QPointer<OverlayHost> m_host;
     std::function<void()> m_onClose;
     Rx<bool> m_sendShown{true};  // the code steps always offer sending
+    bool m_shownOnce = false;
+    bool m_deviceLabelAsked = false;
     int m_pending = 0;
     bool m_queued = false;
 
