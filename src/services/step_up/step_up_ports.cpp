@@ -3,12 +3,9 @@
 #include "core/net/session_gateway.h"
 #include "core/registry.h"
 #include "core/uncaught_error.h"
-#include "models/account/device_info_text.h"
-#include "platform/platform_pc.h"
 #include "repositories/account/account_repository.h"
 #include "repositories/device/device_repository.h"
 #include "services/auth/auth_service.h"
-#include "services/step_up/step_up_rules.h"
 #include "services/device_trust/trust_device_service.h"
 #include "widgets/session_pass_hasher.h"
 
@@ -85,22 +82,9 @@ StepUpPorts StepUpPorts::withDefaults() const {
             auto* auth = tryFind<AuthService>();
             return auth && auth->loggedIn.get() && (auth->userSafe().hasTotp() || auth->userSafe().hasWalletLogin());
         };
-    if (!p.deviceInfo)
-        p.deviceInfo = []() -> QCoro::Task<QString> {
-            auto* platform = tryFind<PlatformPC>();
-            if (!platform) co_return QString();
-            auto read = platform->getDeviceInfo();
-            const DeviceInfo info = co_await read;
-            co_return deviceInfoText(info);
-        };
-    if (!p.deviceLabel)
-        p.deviceLabel = []() -> QCoro::Task<QString> {
-            auto* platform = tryFind<PlatformPC>();
-            if (!platform) co_return QString();
-            auto read = platform->getDeviceInfo();
-            const DeviceInfo info = co_await read;
-            co_return step_up::deviceLabelOf(info.deviceName, info.osVersion, info.model);
-        };
+    // The host's description is handed in by start-up; without it, none.
+    if (!p.deviceInfo) p.deviceInfo = []() -> QCoro::Task<QString> { co_return QString(); };
+    if (!p.deviceLabel) p.deviceLabel = []() -> QCoro::Task<QString> { co_return QString(); };
     if (!p.fallbackTrust) p.fallbackTrust = d::trustAfterFallback;
     if (!p.toast) p.toast = [](const QString& text, MessageType type) { SnackbarUtil::say(text, type); };
     return p;

@@ -37,7 +37,7 @@ struct StepUpPorts {
     // The signed-in account has an authenticator or a wallet login bound, so
     // a plan can be answered without this device's key.
     std::function<bool()> signedInHasOtherFactor;
-    // The text form of this device's description.
+    // The text form of this device's description (start-up hands in the host's).
     std::function<QCoro::Task<QString>()> deviceInfo;
     // What the device step names this device by: its name, OS version and
     // model, the blank ones left out, joined by " · ".

@@ -3,6 +3,7 @@
 #include "themes/themes.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <cmath>
@@ -38,7 +39,9 @@ QRect DividerWidget::captionRect() const {
     if (m_text.isEmpty()) return QRect(left + rowWidth / 2, 0, 0, height());
     const QWidget* top = window();
     const int limit = captionMaxWidth(top ? top->width() : 0);
-    const int w = std::min(limit, fontMetrics().horizontalAdvance(m_text));
+    // The whole advance, rounded up: a width rounded down elides a text that fits.
+    const int advance = static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(m_text)));
+    const int w = std::min(limit, advance);
     return QRect(left + (rowWidth - w) / 2, 0, w, height());
 }
 

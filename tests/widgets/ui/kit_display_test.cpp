@@ -2,6 +2,7 @@
 // key fingerprint and icon label.
 #include "core/registry.h"
 #include "core/translator.h"
+#include "widgets/ui/app_divider.h"
 #include "widgets/ui/app_key_fingerprint.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_star_rating.h"
@@ -394,6 +395,22 @@ TEST(IconLabelTest, TheLabelShrinksAndTheIconKeepsItsSize) {
     auto* cut = narrow.findChild<ElidedLabel*>(QStringLiteral("icon_label_text"));
     EXPECT_TRUE(cut->shownText().endsWith(QStringLiteral("…")));
     EXPECT_EQ(cut->x(), 18 + 6);
+}
+
+// ---- Divider caption
+
+TEST(DividerWidgetTest, ShortCaptionsAreNeverCut) {
+    // Fractional advances: a width rounded down would cut "or" to an ellipsis.
+    for (const char* text : {"or", "OR", "or continue", "ou"}) {
+        for (int px : {11, 12, 13, 14, 15}) {
+            DividerWidget d(QString::fromLatin1(text), 40);
+            QFont f = d.font();
+            f.setPixelSize(px);
+            d.setFont(f);
+            d.resize(600, 40);
+            EXPECT_EQ(d.shownText(), QString::fromLatin1(text)) << text << " at " << px;
+        }
+    }
 }
 
 // ---- Transaction summary card

@@ -29,6 +29,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace zk {
 
 namespace validate_view_detail {
@@ -91,7 +93,7 @@ ValidateView::ValidateView(ValidateController& controller, ValidateInputs& input
     setStyleSheet(QStringLiteral("QFrame#step_up_dialog { background-color: %1; border-radius: 16px; }")
                       .arg(theme_colors::css(tc.surface().rgba())));
     setMaximumWidth(kMaxWidth);
-    setMinimumWidth(340);
+    setMinimumWidth(std::min(340, int(kMaxWidth)));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(20, 20, 20, 20);
     m_busy = vv::busyBox(QStringLiteral("step_up_busy"));
@@ -224,14 +226,30 @@ void ValidateView::rebuild() {
     if (parts & structure) rebuildStructure();
     if (parts & step) rebuildStep();
     if (parts & action) rebuildAction();
+    // The scroll area never scrolls sideways: the dialog takes its full width
+    // (or what the window leaves, with 16 points each side) so that no step
+    // is cut at the right.
+    if (m_host && m_host->central()) setMinimumWidth(std::clamp(m_host->central()->width() - 32, 280, int(kMaxWidth)));
     // The scroll area would stop at a few lines: the dialog grows with its step
     // up to what the window leaves, and scrolls beyond that.
-    if (QWidget* inner = m_scroll->widget()) {
-        if (inner->layout()) inner->layout()->activate();
-        int cap = 640;
-        if (m_host && m_host->central()) cap = std::max(240, m_host->central()->height() - 48 - 40);
-        m_scroll->setMinimumHeight(std::min(inner->layout() ? inner->layout()->sizeHint().height() : inner->sizeHint().height(), cap));
-    }
+    fitHeight();
+    // Wrapped texts settle their height once laid out: measure again then.
+    QTimer::singleShot(0, this, [this] { fitHeight(); });
+}
+
+void ValidateView::fitHeight() {
+    QWidget* inner = m_scroll->widget();
+    if (!inner) return;
+    QLayout* l = inner->layout();
+    if (l) l->activate();
+    int cap = 640;
+    if (m_host && m_host->central()) cap = std::max(240, m_host->central()->height() - 48 - 40);
+    // Wrapped labels are as tall as the width they get: the dialog's, less its padding.
+    const int width = std::max(minimumWidth(), this->width()) - 40;
+    const int want = !l ? inner->sizeHint().height()
+                     : l->hasHeightForWidth() ? l->totalHeightForWidth(width)
+                                              : l->sizeHint().height();
+    m_scroll->setMinimumHeight(std::min(want, cap));
 }
 
 QString ValidateView::progressText() const {

@@ -43,6 +43,8 @@ private:
     enum Part { structure = 1, step = 2, action = 4 };
     void schedule(int parts);
     void rebuild();
+    // The scroll area as tall as its content, up to what the window leaves.
+    void fitHeight();
     void rebuildStructure();
     void rebuildStep();
     void rebuildAction();
