@@ -7,6 +7,7 @@
 #include "features/guide_auth/reset_password_controller.h"
 #include "features/guide_auth/ui/login_view.h"
 #include "features/guide_auth/ui/registrar_view.h"
+#include "features/guide_auth/ui/reset_password_view.h"
 
 #include "core/controller/base_controller.h"
 #include "core/translator.h"
@@ -34,11 +35,13 @@
 #include "themes/themes.h"
 #include "widgets/ui/agreement_widget.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/password_widget.h"
 #include "widgets/user_name_controller.h"
 
 #include <QLineEdit>
 #include <QUrlQuery>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -368,6 +371,17 @@ TEST_F(GuideAuthTest, FormChecksStopThePostsOnThePages) {
     ResetPasswordController* reset = open<ResetPasswordController>();
     reset->confirmPwdCtrl().text().setText(QStringLiteral("Other#Pass3"));
     EXPECT_EQ(reset->pwdCtrl().onPasswordValid(QStringLiteral("New#Pass2")), zk::tr(QStringLiteral("newWithConfirmErr")));
+
+    // On the page, the "differ" error under the new password goes once the confirmation agrees.
+    ResetPasswordView resetView(*reset);
+    resetView.show();
+    const auto fields = resetView.findChildren<PasswordWidget*>();
+    ASSERT_EQ(fields.size(), 2);
+    fields[1]->field()->lineEdit()->clear();
+    QTest::keyClicks(fields[0]->field()->lineEdit(), QStringLiteral("New#Pass2"));
+    EXPECT_EQ(fields[0]->field()->shownError(), zk::tr(QStringLiteral("newWithConfirmErr")));
+    QTest::keyClicks(fields[1]->field()->lineEdit(), QStringLiteral("New#Pass2"));
+    EXPECT_EQ(fields[0]->field()->shownError(), std::nullopt);
 }
 
 TEST_F(GuideAuthTest, ReturnTargetsAndMoreSheetAnswers) {

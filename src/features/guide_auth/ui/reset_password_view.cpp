@@ -4,9 +4,12 @@
 #include "core/translator.h"
 #include "features/guide_auth/reset_password_controller.h"
 #include "features/guide_auth/ui/login_view.h"
+#include "widgets/text_controller.h"
+#include "widgets/ui/app_text_field.h"
 #include "widgets/ui/password_widget.h"
 #include "widgets/ui/user_name_widget.h"
 
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -23,7 +26,17 @@ ResetPasswordView::ResetPasswordView(ResetPasswordController& controller, QWidge
     PasswordWidgetArgs pwd;
     pwd.label = zk::tr(QStringLiteral("new_password"));
     pwd.fieldKey = QStringLiteral("reset_new_password");
-    addCentred(col, new PasswordWidget(controller.pwdCtrl(), pwd, content));
+    auto* newPassword = new PasswordWidget(controller.pwdCtrl(), pwd, content);
+    addCentred(col, newPassword);
+    // The new password's check compares it with the confirmation: an error it
+    // shows is checked again as the confirmation is typed, so it never stays
+    // after the two agree.
+    if (const TextController* confirmText = controller.pwdCtrl().confirmText()) {
+        QPointer<PasswordWidget> guard(newPassword);
+        confirmText->text().changes(newPassword, [guard](const QString&) {
+            if (guard && guard->field()->shownError()) guard->field()->validate();
+        });
+    }
     PasswordWidgetArgs confirm;
     confirm.label = zk::tr(QStringLiteral("confirm_password"));
     confirm.fieldKey = QStringLiteral("reset_confirm_password");
