@@ -756,6 +756,7 @@ TEST_F(ValidateAgainstPeerTest, PlansScriptedFromJsonAndApprovedByAnotherDevice)
         "final": {"loggedout": true}}, {"path": "/device/sessions", "value": [{"devicetype": 2}]}])"));
     EXPECT_EQ(auth.answer("/device/sessions", Json::object()).value()["value"], Json::parse(R"([{"devicetype": 2}])"));
     auth.setAutoApprove(2, QStringLiteral("elsewhere"));
+    auth.setApprovalTtl(3600);  // the clock below runs ahead of the network: no expiry meanwhile
 
     auto& c = openOnPeer(firstPost());
     EXPECT_EQ(tabs(), (QStringList{"devicesign", "totpcode"}));

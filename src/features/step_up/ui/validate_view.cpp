@@ -10,6 +10,7 @@
 #include "themes/themes.h"
 #include "widgets/ui/app_divider.h"
 #include "widgets/ui/app_icons.h"
+#include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_tab_strip.h"
 #include "widgets/ui/captcha_widgets.h"
@@ -422,9 +423,14 @@ QWidget* ValidateView::deviceView() {
     const bool waiting = m_controller.approvalWaiting().get();
     if (waiting) {
         col->addSpacing(12);
-        col->addWidget(vv::plain(zk::tr(m_controller.approvalPushed().get() ? QStringLiteral("approval_waiting_tip")
+        auto* waitRow = new QHBoxLayout;
+        waitRow->setSpacing(10);
+        waitRow->addWidget(new AppInlineSpinner, 0, Qt::AlignTop);
+        waitRow->addWidget(vv::plain(zk::tr(m_controller.approvalPushed().get() ? QStringLiteral("approval_waiting_tip")
                                                                            : QStringLiteral("approval_waiting_manual")),
-                                 QStringLiteral("step_up_device_waiting"), true));
+                                 QStringLiteral("step_up_device_waiting"), true),
+                           1);
+        col->addLayout(waitRow);
     }
     const bool hideEscape = m_controller.deviceTrusted().get() &&
                             !(m_controller.keyUnavailable().get() && m_controller.fallbackOnKeyUnavailable());
