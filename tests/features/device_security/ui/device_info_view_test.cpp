@@ -7,7 +7,7 @@
 #include "support/chrome_fakes.h"
 #include "support/test_util.h"
 #include "widgets/ui/app_badge.h"
-#include "widgets/ui/app_logo_busy.h"
+#include "widgets/ui/app_tab_strip.h"
 #include "widgets/ui/app_logo_busy.h"
 
 #include <QApplication>
@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QAbstractScrollArea>
-#include <QTabBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -77,7 +76,7 @@ protected:
         return view;
     }
     void pickTab(int index) {
-        view->tabBar()->setCurrentIndex(index);
+        QTest::mouseClick(view->tabStrip()->tab(index), Qt::LeftButton);
         QApplication::processEvents();
     }
     template <typename T = QWidget>
