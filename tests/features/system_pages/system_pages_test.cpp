@@ -10,7 +10,9 @@
 #include "services/diagnostics/error_report_service.h"
 #include "services/display/content_width_service.h"
 #include "themes/theme_color.h"
+#include "themes/themes.h"
 #include "widgets/ui/app_switch.h"
+#include "widgets/ui/list_builders.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -196,6 +198,33 @@ TEST_F(SystemViewTest, ErrorReportSwitchFollowsTheServiceByPointerKeyboardAndRow
         EXPECT_EQ(logRow(), step.on) << step.how;
         EXPECT_EQ(sw()->isChecked(), step.on) << step.how;
     }
+}
+
+TEST_F(SystemViewTest, ANewSkinRedrawsTheRowsInItsColour) {
+    QTemporaryDir dir;
+    KvBox::closeAll();
+    KvBox::setDirectory(dir.path());
+    auto* themes = Registry::instance().put(std::make_unique<Themes>());
+    {
+        SystemController controller(deps());
+        SystemView view(controller);
+        view.resize(420, 2400);
+        view.show();
+        const auto iconOf = [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            auto* row = view.findChild<ListRow*>(QStringLiteral("sys_languages"));
+            auto* icon = row ? row->findChild<QLabel*>(QStringLiteral("list_row_icon")) : nullptr;
+            return icon ? icon->pixmap().toImage() : QImage();
+        };
+        const QImage light = iconOf();
+        ASSERT_FALSE(light.isNull());
+        const int before = controller.revision().get();
+        themes->updateTheme(Skins::blue);
+        EXPECT_GT(controller.revision().get(), before);
+        EXPECT_NE(iconOf(), light);
+    }
+    Registry::instance().remove<Themes>();
+    KvBox::closeAll();
 }
 
 TEST(ThemesPage, BadgesAndSwitch) {

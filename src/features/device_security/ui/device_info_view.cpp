@@ -19,7 +19,7 @@
 namespace zk {
 
 DeviceInfoView::DeviceInfoView(DeviceInfoController& controller, QWidget* parent)
-    : QWidget(parent), m_controller(controller) {
+    : QWidget(parent), m_controller(controller), m_alive(&controller) {
     setObjectName(QStringLiteral("device_info_view"));
     auto* content = new QWidget;
     auto* col = new QVBoxLayout(content);
@@ -73,7 +73,7 @@ void DeviceInfoView::showEvent(QShowEvent* event) {
         m_shownOnce = true;  // the controller started its timers itself
         return;
     }
-    if (m_hidden) m_controller.resumeTimers();
+    if (m_hidden && m_alive) m_controller.resumeTimers();
     m_hidden = false;
 }
 
@@ -81,7 +81,7 @@ void DeviceInfoView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     if (!m_shownOnce || m_hidden) return;
     m_hidden = true;
-    m_controller.pauseTimers();
+    if (m_alive) m_controller.pauseTimers();
 }
 
 }  // namespace zk

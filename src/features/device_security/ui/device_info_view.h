@@ -8,6 +8,7 @@
 // tabs' own names are listed in their views.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QStackedWidget;
@@ -35,6 +36,8 @@ private:
     void updateCountBadge();
 
     DeviceInfoController& m_controller;
+    // The route may close the controller before its page is hidden for the last time.
+    QPointer<DeviceInfoController> m_alive;
     AppTabStrip* m_tabs = nullptr;
     QStackedWidget* m_stack = nullptr;
     bool m_shownOnce = false;

@@ -15,6 +15,7 @@
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_switch.h"
+#include "widgets/ui/elided_label.h"
 #include "widgets/ui/list_builders.h"
 
 #include <QGuiApplication>
@@ -119,6 +120,8 @@ QWidget* systemPageBar(const QString& titleKey, std::function<void()> back, QWid
 
 SystemView::SystemView(SystemController& controller, QWidget* parent) : QWidget(parent), m_controller(controller) {
     setObjectName(QStringLiteral("system_view"));
+    // Pages open over the page before: each paints its whole area, margins included.
+    setAutoFillBackground(true);
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -165,15 +168,19 @@ void SystemView::rebuild() {
                 sw->setObjectName(QStringLiteral("sys_error_report_switch"));
                 sw->setAccessibleName(zk::tr(QStringLiteral("error_report")));
                 connect(sw, &AppSwitch::toggled, c, [c](bool on) { c->setReporting(on); });
+                // Lined up with the plain rows: the icon at 24, the title at 14 points, regular.
                 AppRecordRowArgs a;
                 a.leading = new QLabel;
-                static_cast<QLabel*>(a.leading)->setPixmap(AppIcons::pixmap(AppIcon::bugReport, iconColor, 22));
-                a.titleText = zk::tr(QStringLiteral("error_report"));
+                static_cast<QLabel*>(a.leading)->setPixmap(AppIcons::pixmap(AppIcon::bugReport, iconColor, 24));
+                auto* title = new ElidedLabel(zk::tr(QStringLiteral("error_report")));
+                title->setFont(d::sized(title->font(), 14));
+                a.title = title;
                 a.subtitleText = c->reportSubtitle();
                 a.subtitleLines = c->reporting() ? 3 : 2;
                 a.trailing = sw;
                 a.chevron = false;
-                a.padding = QMargins(16, 10, 16, 10);
+                a.padding = QMargins(16, 8, 12, 8);
+                a.leadingGap = 16;
                 a.onTap = [sw] { sw->click(); };
                 row = new AppRecordRow(std::move(a));
             } else {
@@ -205,6 +212,7 @@ void SystemView::rebuild() {
 ThemesView::ThemesView(ThemesController& controller, Themes* themes, QWidget* parent) : QWidget(parent) {
     namespace d = system_views_detail;
     setObjectName(QStringLiteral("themes_view"));
+    setAutoFillBackground(true);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -251,6 +259,7 @@ TextScaleView::TextScaleView(TextScaleService& service, QWidget* parent)
     : QWidget(parent), m_service(service), m_pending(service.level().get()) {
     namespace d = system_views_detail;
     setObjectName(QStringLiteral("text_scale_view"));
+    setAutoFillBackground(true);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -317,6 +326,7 @@ void TextScaleView::showPending() {
 ContentWidthView::ContentWidthView(ContentWidthService& service, QWidget* parent) : QWidget(parent), m_service(service) {
     namespace d = system_views_detail;
     setObjectName(QStringLiteral("content_width_view"));
+    setAutoFillBackground(true);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);

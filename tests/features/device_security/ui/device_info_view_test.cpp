@@ -395,6 +395,13 @@ TEST_F(DeviceInfoViewTest, CoveredPageStopsTheApprovalTimers) {
     view->show();  // shown again: polling resumes with a silent re-read
     EXPECT_TRUE(approvals().pollRunning());
     EXPECT_TRUE(settle([&] { return posts("/device/approvals") == 2; }));
+
+    // The route may close the controller while its page still shows: hiding
+    // the page afterwards touches nothing of the controller's.
+    controller.reset();
+    view->hide();
+    view->show();
+    EXPECT_TRUE(view->isVisible());
 }
 
 TEST_F(DeviceInfoViewTest, TheRouteBuildsItsControllerAndPage) {
