@@ -21,7 +21,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QTest>
-#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -176,7 +175,7 @@ protected:
     }
     QStringList entries(DrawerWidget* d) {
         QStringList out;
-        for (auto* b : d->panel()->findChildren<QToolButton*>()) {
+        for (auto* b : d->panel()->findChildren<QAbstractButton*>()) {
             if (b->objectName().startsWith(QLatin1String("drawer_")) && b->isVisibleTo(d))
                 out << b->objectName();
         }
@@ -229,7 +228,7 @@ TEST_F(ChromeShellTest, GuestFaceOffersLoginAndItsEntriesNavigate) {
     EXPECT_EQ(d->findChild<QWidget*>(QStringLiteral("drawer_me_header")), nullptr);
     EXPECT_EQ(entries(d), (QStringList{QStringLiteral("drawer_authenticator"), QStringLiteral("drawer_system"),
                                        QStringLiteral("drawer_login")}));
-    d->findChild<QToolButton*>(QStringLiteral("drawer_login"))->click();
+    d->findChild<QAbstractButton*>(QStringLiteral("drawer_login"))->click();
     EXPECT_FALSE(d->isOpen());
     EXPECT_EQ(f.router->currentLocation(), QStringLiteral("/guide/login"));
 
@@ -273,7 +272,7 @@ TEST_F(ChromeShellTest, SignedInFaceFollowsTheProfileAndTheSession) {
     d->open();
     EXPECT_EQ(sess().refreshes, 1);  // a named user is not refreshed
 
-    d->findChild<QToolButton*>(QStringLiteral("drawer_my_qrcode"))->click();
+    d->findChild<QAbstractButton*>(QStringLiteral("drawer_my_qrcode"))->click();
     EXPECT_EQ(qrOpened, 1);
     EXPECT_FALSE(d->isOpen());
 
@@ -292,7 +291,7 @@ TEST_F(ChromeShellTest, WithoutAQrOpenerTheEntryIsLeftOut) {
     DrawerWidget* d = openDrawer(QStringLiteral("/guide"));
     ASSERT_NE(d, nullptr);
     EXPECT_FALSE(entries(d).contains(QStringLiteral("drawer_my_qrcode")));
-    d->findChild<QToolButton*>(QStringLiteral("drawer_user_settings"))->click();
+    d->findChild<QAbstractButton*>(QStringLiteral("drawer_user_settings"))->click();
     EXPECT_FALSE(d->isOpen());
     EXPECT_EQ(f.router->currentLocation(), QStringLiteral("/main/settings"));
 }
@@ -301,14 +300,14 @@ TEST_F(ChromeShellTest, LogoutAsksFirstAndACancelKeepsTheSession) {
     signIn(QStringLiteral("S1"), QStringLiteral("Ann"));
     DrawerWidget* d = openDrawer(QStringLiteral("/home"));
     ASSERT_NE(d, nullptr);
-    d->findChild<QToolButton*>(QStringLiteral("drawer_logout"))->click();
+    d->findChild<QAbstractButton*>(QStringLiteral("drawer_logout"))->click();
     QAbstractButton* cancel = nullptr;
     ASSERT_TRUE(test::spinUntil([&] { return (cancel = shownButton(QStringLiteral("confirm_dialog_cancel"))); }));
     cancel->click();
     QCoreApplication::processEvents();
     EXPECT_TRUE(d->isOpen());
     EXPECT_EQ(sess().logouts, 0);
-    d->findChild<QToolButton*>(QStringLiteral("drawer_logout"))->click();
+    d->findChild<QAbstractButton*>(QStringLiteral("drawer_logout"))->click();
     QAbstractButton* ok = nullptr;
     ASSERT_TRUE(test::spinUntil([&] { return (ok = shownButton(QStringLiteral("confirm_dialog_ok"))); }));
     ok->click();

@@ -10,6 +10,7 @@
 #include "services/diagnostics/error_report_service.h"
 #include "services/update/update_check_controller.h"
 #include "services/update/update_service.h"
+#include "themes/themes.h"
 
 #include <QHash>
 
@@ -140,6 +141,8 @@ SystemController::SystemController(SystemDeps deps, QObject* parent) : BaseContr
         m_deps.reports->enabled().changes(this, bump);
         m_deps.reports->logs().changes(this, bump);
     }
+    // The rows' icons are drawn in the skin's colour: a new skin redraws them.
+    if (auto* themes = tryFind<Themes>()) themes->current().changes(this, bump);
     if (m_deps.updates) {
         m_deps.updates->version().changes(this, bump);
         m_deps.updates->build().changes(this, bump);

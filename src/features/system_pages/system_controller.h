@@ -71,7 +71,7 @@ class SystemController : public BaseController {
 public:
     explicit SystemController(SystemDeps deps, QObject* parent = nullptr);
 
-    // Raised whenever the layout or a row's text may have changed.
+    // Raised whenever the layout, a row's text or the skin may have changed.
     const Rx<int>& revision() const { return m_revision; }
     bool guest() const;
     SystemFacts facts() const;

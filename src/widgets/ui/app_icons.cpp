@@ -785,6 +785,61 @@ void draw(QPainter& p, AppIcon kind) {
             p.drawLine(QPointF(12, 7.5), QPointF(12, 13.5));
             p.drawLine(QPointF(9, 10.5), QPointF(15, 10.5));
             break;
+        case AppIcon::textSize:
+            // A large T and a small one.
+            p.drawLine(QPointF(3, 5), QPointF(13, 5));
+            p.drawLine(QPointF(8, 5), QPointF(8, 19));
+            p.drawLine(QPointF(14, 11), QPointF(21, 11));
+            p.drawLine(QPointF(17.5, 11), QPointF(17.5, 19));
+            break;
+        case AppIcon::darkMode: {
+            // A crescent: a disc with a smaller one taken out at the top right.
+            QPainterPath disc;
+            disc.addEllipse(QPointF(12, 12), 8.5, 8.5);
+            QPainterPath bite;
+            bite.addEllipse(QPointF(17, 7), 7, 7);
+            p.drawPath(disc.subtracted(bite));
+            break;
+        }
+        case AppIcon::contentWidth:
+            p.drawLine(QPointF(3, 5), QPointF(3, 19));
+            p.drawLine(QPointF(21, 5), QPointF(21, 19));
+            p.drawLine(QPointF(7, 12), QPointF(17, 12));
+            p.drawPolyline(QPolygonF({QPointF(10, 9), QPointF(7, 12), QPointF(10, 15)}));
+            p.drawPolyline(QPolygonF({QPointF(14, 9), QPointF(17, 12), QPointF(14, 15)}));
+            break;
+        case AppIcon::folder:
+            p.drawPolygon(QPolygonF({QPointF(3, 5.5), QPointF(9.5, 5.5), QPointF(11.5, 8), QPointF(21, 8),
+                                     QPointF(21, 19), QPointF(3, 19)}));
+            break;
+        case AppIcon::systemUpdate:
+            p.drawRoundedRect(QRectF(6, 2.5, 12, 19), 2, 2);
+            p.drawLine(QPointF(12, 7), QPointF(12, 15));
+            p.drawPolyline(QPolygonF({QPointF(9, 12), QPointF(12, 15), QPointF(15, 12)}));
+            break;
+        case AppIcon::cloudUpload: {
+            QPainterPath cloud;
+            cloud.moveTo(7, 18.5);
+            cloud.cubicTo(3.5, 18.5, 2.5, 13, 6.5, 12.2);
+            cloud.cubicTo(7, 7.5, 14.5, 6, 16.5, 10.5);
+            cloud.cubicTo(21.5, 10.5, 22, 18.5, 17, 18.5);
+            cloud.closeSubpath();
+            p.drawPath(cloud);
+            p.drawLine(QPointF(12, 16), QPointF(12, 11.5));
+            p.drawPolyline(QPolygonF({QPointF(9.8, 13.7), QPointF(12, 11.5), QPointF(14.2, 13.7)}));
+            break;
+        }
+        case AppIcon::article:
+            p.drawRoundedRect(QRectF(4, 4, 16, 16), 2, 2);
+            p.drawLine(QPointF(8, 9), QPointF(16, 9));
+            p.drawLine(QPointF(8, 12.5), QPointF(16, 12.5));
+            p.drawLine(QPointF(8, 16), QPointF(13, 16));
+            break;
+        case AppIcon::note:
+            // A sheet with its bottom-right corner folded.
+            p.drawPolygon(QPolygonF({QPointF(4, 4), QPointF(20, 4), QPointF(20, 14), QPointF(14, 20), QPointF(4, 20)}));
+            p.drawPolyline(QPolygonF({QPointF(14, 20), QPointF(14, 14), QPointF(20, 14)}));
+            break;
     }
 }
 

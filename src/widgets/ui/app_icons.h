@@ -34,9 +34,11 @@ enum class AppIcon {
     insights,
     // Editing lists.
     removeCircle, dragIndicator, addToHome,
+    // The system page: display settings, storage and documents.
+    textSize, darkMode, contentWidth, folder, systemUpdate, cloudUpload, article, note,
 };
 // Number of glyphs (keep it after the last one).
-inline constexpr int kAppIconCount = int(AppIcon::addToHome) + 1;
+inline constexpr int kAppIconCount = int(AppIcon::note) + 1;
 
 class AppIcons {
 public:

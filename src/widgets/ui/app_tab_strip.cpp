@@ -1,6 +1,7 @@
 #include "widgets/ui/app_tab_strip.h"
 
 #include "themes/themes.h"
+#include "widgets/ui/app_badge.h"
 #include "widgets/kit_animation.h"
 #include "widgets/kit_motion.h"
 #include "widgets/ui/text_scale.h"
@@ -94,6 +95,7 @@ void AppTabButton::setTabStyle(const AppTabStyle& style, int tabHeight) {
     m_style = style;
     m_tabHeight = tabHeight;
     updateGeometry();
+    placeBadge();
     update();
 }
 
@@ -108,9 +110,50 @@ QString AppTabButton::shownText() const {
     return QFontMetrics(labelFont()).elidedText(text(), Qt::ElideRight, AppTabStrip::kMaxLabelWidth);
 }
 
-QSize AppTabButton::sizeHint() const {
-    const int w = QFontMetrics(labelFont()).horizontalAdvance(shownText());
-    return {std::min(w, AppTabStrip::kMaxLabelWidth) + 2 * m_style.labelInset, m_tabHeight};
+AppBadge* AppTabButton::countBadge() {
+    if (!m_badge) {
+        m_badge = new AppBadge(QString(), BadgeTone::primary, std::nullopt, this);
+        m_badge->setObjectName(QStringLiteral("app_tab_count_%1").arg(m_index));
+        m_badge->setAttribute(Qt::WA_TransparentForMouseEvents);  // a tap on the count is a tap on the tab
+        m_badge->hide();
+    }
+    return m_badge;
+}
+
+void AppTabButton::setCount(int count) {
+    AppBadge* badge = countBadge();
+    badge->setText(count > 0 ? QString::number(count) : QString());
+    badge->setVisible(count > 0);
+    setAccessibleName(count > 0 ? text() + QLatin1Char(' ') + badge->text() : text());
+    updateGeometry();
+    placeBadge();
+    update();
+}
+
+bool AppTabButton::badgeShown() const { return m_badge && !m_badge->isHidden(); }
+
+int AppTabButton::contentWidth() const {
+    const int label = std::min(QFontMetrics(labelFont()).horizontalAdvance(shownText()), AppTabStrip::kMaxLabelWidth);
+    return label + (badgeShown() ? kBadgeGap + m_badge->sizeHint().width() : 0);
+}
+
+QSize AppTabButton::sizeHint() const { return {contentWidth() + 2 * m_style.labelInset, m_tabHeight}; }
+
+void AppTabButton::resizeEvent(QResizeEvent* e) {
+    QAbstractButton::resizeEvent(e);
+    placeBadge();
+}
+
+void AppTabButton::placeBadge() {
+    if (!badgeShown()) return;
+    const QSize b = m_badge->sizeHint();
+    // Never wider than the tab leaves it: the badge cuts its own text.
+    const int room = std::max(0, width() - 2 * m_style.labelInset);
+    const int w = std::min(b.width(), room);
+    const int left = std::max(m_style.labelInset, (width() - contentWidth()) / 2);
+    const int x = std::min(left + contentWidth() - b.width(), width() - m_style.labelInset - w);
+    const int y = (height() - m_style.indicatorSpace - b.height()) / 2;
+    m_badge->setGeometry(std::max(0, x), y, w, b.height());
 }
 
 void AppTabButton::enterEvent(QEnterEvent* e) {
@@ -131,8 +174,17 @@ void AppTabButton::paintEvent(QPaintEvent*) {
     if (const auto over = m_style.overlay(m_selected, isDown(), m_hovered, hasFocus())) p.fillRect(rect(), *over);
     p.setFont(labelFont());
     p.setPen(m_selected ? m_style.selectedColor : m_style.unselectedColor);
-    const QRect label = rect().adjusted(m_style.labelInset, 0, -m_style.labelInset, -m_style.indicatorSpace);
-    p.drawText(label, Qt::AlignCenter | Qt::TextSingleLine, shownText());
+    QRect label = rect().adjusted(m_style.labelInset, 0, -m_style.labelInset, -m_style.indicatorSpace);
+    if (badgeShown()) {
+        // The label starts the centred pair and ends where the badge begins.
+        label.setLeft(std::max(label.left(), (width() - contentWidth()) / 2));
+        label.setRight(m_badge->geometry().left() - kBadgeGap);
+        p.drawText(label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                   QFontMetrics(labelFont()).elidedText(text(), Qt::ElideRight,
+                                                        std::min(label.width(), AppTabStrip::kMaxLabelWidth)));
+    } else {
+        p.drawText(label, Qt::AlignCenter | Qt::TextSingleLine, shownText());
+    }
     if (m_selected) {
         // Rounded on top, square below, along the bottom of the tab.
         const qreal t = m_style.indicatorThickness, r = m_style.indicatorRadius;
@@ -205,6 +257,16 @@ void AppTabStrip::restyle() {
 QSize AppTabStrip::sizeHint() const { return {m_row->sizeHint().width(), height(this)}; }
 
 AppTabButton* AppTabStrip::tab(int i) const { return i >= 0 && i < m_tabs.size() ? m_tabs.at(i) : nullptr; }
+
+void AppTabStrip::setCount(int i, int count) {
+    if (AppTabButton* t = tab(i)) t->setCount(count);
+    if (QLayout* l = m_row->layout()) l->invalidate();
+}
+
+AppBadge* AppTabStrip::countBadge(int i) const {
+    AppTabButton* t = tab(i);
+    return t ? t->countBadge() : nullptr;
+}
 
 int AppTabStrip::scrollOffset() const { return m_scroll->horizontalScrollBar()->value(); }
 

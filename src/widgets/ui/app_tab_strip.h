@@ -1,8 +1,9 @@
 // The one tab row of the app: text tabs that scroll sideways when they do not
 // fit, the selected one underlined and kept in view, a hairline under the row.
 // The strip never changes its selection itself: a tap reports the index and
-// the page passes the new index back. Object names: "app_tab_strip", each tab
-// "app_tab_" + index.
+// the page passes the new index back. A tab may carry a count after its label
+// (the kit's badge, hidden at 0). Object names: "app_tab_strip", each tab
+// "app_tab_" + index, its count "app_tab_count_" + index.
 #pragma once
 
 #include "core/clock.h"
@@ -24,6 +25,7 @@ class QHBoxLayout;
 
 namespace zk {
 
+class AppBadge;
 class KitAnimation;
 
 struct AppTabStyle {
@@ -68,16 +70,28 @@ public:
     bool isSelectedTab() const { return m_selected; }
     // The text as drawn: cut with an ellipsis at 160 pixels.
     QString shownText() const;
+    // The count after the label, in decimal; 0 or less hides it.
+    void setCount(int count);
+    // Made on first use.
+    AppBadge* countBadge();
     QSize sizeHint() const override;
+
+    static constexpr int kBadgeGap = 6;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     void enterEvent(QEnterEvent* e) override;
     void leaveEvent(QEvent* e) override;
 
 private:
     QFont labelFont() const;
+    bool badgeShown() const;
+    // The label and the badge beside it, centred together.
+    int contentWidth() const;
+    void placeBadge();
     int m_index;
+    AppBadge* m_badge = nullptr;
     bool m_selected = false;
     bool m_hovered = false;
     AppTabStyle m_style;
@@ -105,6 +119,11 @@ public:
     void setIndex(int index);
     bool divider() const { return m_divider; }
     AppTabButton* tab(int i) const;
+    // A count after tab i's label, in a badge; 0 or less hides it.
+    void setCount(int i, int count);
+    // Tab i's count badge (made on first use), so a page can name it; null
+    // for no such tab.
+    AppBadge* countBadge(int i) const;
     int count() const { return int(m_tabs.size()); }
     QScrollArea* scrollArea() const { return m_scroll; }
     // Where the row is scrolled to.

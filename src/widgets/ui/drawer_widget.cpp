@@ -12,11 +12,14 @@
 #include "widgets/ui/app_divider.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/avatar_widget.h"
+#include "widgets/ui/clamped_label.h"
 #include "widgets/ui/elided_label.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
 
+#include <QAbstractButton>
 #include <QClipboard>
 #include <QDebug>
+#include <QEnterEvent>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -25,7 +28,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -109,35 +111,75 @@ QColor mutedColor() {
     return c;
 }
 
-// A row at least 52 high: the icon at 22 and the label at 14.
-QToolButton* item(AppIcon icon, const QString& label, const QString& key, std::optional<QColor> color,
-                  std::function<void()> onTap, QWidget* parent) {
-    auto* b = new QToolButton(parent);
+// A row at least 52 high: the icon at 22 and the label at 14 on one line,
+// cut with an ellipsis; the whole row is one tap target with rounded ink.
+class Item : public QAbstractButton {
+public:
+    Item(AppIcon icon, const QString& label, std::optional<QColor> color, QWidget* parent)
+        : QAbstractButton(parent), m_icon(icon), m_color(color) {
+        setText(label);
+        setAccessibleName(label);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        QFont f = font();
+        f.setPointSizeF(14);
+        f.setWeight(QFont::Normal);
+        setFont(f);
+        setMinimumHeight(52);
+    }
+    QSize sizeHint() const override {
+        return {kPad + 22 + kGap + fontMetrics().horizontalAdvance(text()) + kPad,
+                std::max(52, fontMetrics().height() + 16)};
+    }
+    QSize minimumSizeHint() const override { return {kPad + 22 + kGap + kPad, 52}; }
+
+protected:
+    void enterEvent(QEnterEvent* e) override {
+        m_hovered = true;
+        update();
+        QAbstractButton::enterEvent(e);
+    }
+    void leaveEvent(QEvent* e) override {
+        m_hovered = false;
+        update();
+        QAbstractButton::leaveEvent(e);
+    }
+    void paintEvent(QPaintEvent*) override {
+        const ThemeColor& tc = presentThemeColor();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (isDown() || m_hovered || hasFocus()) {
+            QColor ink = tc.primary();
+            ink.setAlphaF(isDown() ? 0.12 : 0.06);
+            p.setPen(Qt::NoPen);
+            p.setBrush(ink);
+            p.drawRoundedRect(QRectF(rect()), 12, 12);
+        }
+        QColor iconColor = m_color.value_or(tc.primary());
+        if (!m_color) iconColor.setAlphaF(0.8);
+        const int y = (height() - 22) / 2;
+        p.drawPixmap(kPad, y, AppIcons::pixmap(m_icon, iconColor, 22, devicePixelRatioF()));
+        const QRect label(kPad + 22 + kGap, 0, std::max(0, width() - kPad - 22 - kGap - kPad), height());
+        p.setPen(m_color.value_or(palette().color(QPalette::WindowText)));
+        p.setFont(font());
+        p.drawText(label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                   fontMetrics().elidedText(text(), Qt::ElideRight, label.width()));
+    }
+
+private:
+    static constexpr int kPad = 12;
+    static constexpr int kGap = 16;
+    AppIcon m_icon;
+    std::optional<QColor> m_color;
+    bool m_hovered = false;
+};
+
+QAbstractButton* item(AppIcon icon, const QString& label, const QString& key, std::optional<QColor> color,
+                      std::function<void()> onTap, QWidget* parent) {
+    auto* b = new Item(icon, label, color, parent);
     b->setObjectName(key);
-    QColor iconColor = presentThemeColor().primary();
-    if (color) {
-        iconColor = *color;
-    } else {
-        iconColor.setAlphaF(0.8);
-    }
-    b->setIcon(AppIcons::icon(icon, iconColor, 22));
-    b->setIconSize(QSize(22, 22));
-    b->setText(label);
-    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    b->setAutoRaise(true);
-    b->setMinimumHeight(52);
-    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    b->setCursor(Qt::PointingHandCursor);
-    QFont f = b->font();
-    f.setPointSizeF(14);
-    f.setWeight(QFont::Normal);
-    b->setFont(f);
-    if (color) {
-        QPalette pal = b->palette();
-        pal.setColor(QPalette::ButtonText, *color);
-        b->setPalette(pal);
-    }
-    QObject::connect(b, &QToolButton::clicked, b, [onTap = std::move(onTap)] { onTap(); });
+    QObject::connect(b, &QAbstractButton::clicked, b, [onTap = std::move(onTap)] { onTap(); });
     return b;
 }
 
@@ -297,12 +339,10 @@ QWidget* DrawerWidget::guestHeader(QWidget* parent) {
     pf.setBold(true);
     product->setFont(pf);
     col->addWidget(product);
-    auto* hint = new QLabel(zk::tr(QStringLiteral("drawer_guest_hint")), header);
+    // At most two lines, the second cut with an ellipsis.
+    auto* hint = new ClampedLabel(zk::tr(QStringLiteral("drawer_guest_hint")), 2, header);
     hint->setObjectName(QStringLiteral("drawer_guest_hint"));
-    hint->setTextFormat(Qt::PlainText);
-    hint->setWordWrap(true);
-    hint->setProperty("textRole", QStringLiteral("secondary"));
-    hint->setMaximumHeight(2 * hint->fontMetrics().lineSpacing() + 2);
+    hint->setColor(mutedColor());
     col->addWidget(hint);
     return header;
 }

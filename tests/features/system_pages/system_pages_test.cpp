@@ -7,8 +7,12 @@
 #include "features/system_pages/ui/system_views.h"
 #include "peer/system_peer.h"
 #include "repositories/app/app_repository.h"
+#include "services/diagnostics/error_report_service.h"
 #include "services/display/content_width_service.h"
 #include "themes/theme_color.h"
+#include "themes/themes.h"
+#include "widgets/ui/app_switch.h"
+#include "widgets/ui/list_builders.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -145,6 +149,82 @@ TEST_F(SystemViewTest, ShowsTheRowsOfGuestsAndUsersAndEveryRowOpens) {
     bool found = false;
     for (QLabel* l : lock->findChildren<QLabel*>()) found = found || l->text() == QStringLiteral("01:05");
     EXPECT_TRUE(found);
+}
+
+TEST_F(SystemViewTest, ErrorReportSwitchFollowsTheServiceByPointerKeyboardAndRow) {
+    ErrorReportService reports{ErrorReportDeps{}};
+    SystemDeps d = deps();
+    d.reports = &reports;
+    SystemController controller(std::move(d));
+    SystemView view(controller);
+    view.resize(420, 2400);
+    view.show();
+    // A rebuild hides the old rows and deletes them later, and new rows show on
+    // the next turn: look at the shown ones.
+    const auto shown = [&]<typename T>(T*, const char* name) -> T* {
+        QCoreApplication::sendPostedEvents();
+        for (T* w : view.findChildren<T*>(QString::fromLatin1(name)))
+            if (w->isVisibleTo(&view)) return w;
+        return nullptr;
+    };
+    const auto sw = [&] { return shown(static_cast<AppSwitch*>(nullptr), "sys_error_report_switch"); };
+    const auto logRow = [&] { return shown(static_cast<QWidget*>(nullptr), "sys_error_log") != nullptr; };
+    ASSERT_TRUE(sw());
+    EXPECT_FALSE(sw()->isChecked());
+    EXPECT_FALSE(logRow());
+
+    // Each way of flipping it reaches the service, and the list follows: the
+    // log row shows exactly while reporting is on.
+    struct Step {
+        const char* how;
+        bool on;
+    } steps[] = {{"click", true}, {"space", false}, {"return", true}, {"row", false}};
+    for (const Step& step : steps) {
+        const QString how = QString::fromLatin1(step.how);
+        AppSwitch* s = sw();
+        ASSERT_TRUE(s) << step.how;
+        if (how == QLatin1String("click")) {
+            QTest::mouseClick(s, Qt::LeftButton);
+        } else if (how == QLatin1String("space")) {
+            QTest::keyClick(s, Qt::Key_Space);
+        } else if (how == QLatin1String("return")) {
+            QTest::keyClick(s, Qt::Key_Return);
+        } else {
+            QWidget* row = shown(static_cast<QWidget*>(nullptr), "sys_error_report");
+            ASSERT_TRUE(row);
+            QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(20, row->height() / 2));
+        }
+        EXPECT_EQ(reports.enabled().get(), step.on) << step.how;
+        EXPECT_EQ(logRow(), step.on) << step.how;
+        EXPECT_EQ(sw()->isChecked(), step.on) << step.how;
+    }
+}
+
+TEST_F(SystemViewTest, ANewSkinRedrawsTheRowsInItsColour) {
+    QTemporaryDir dir;
+    KvBox::closeAll();
+    KvBox::setDirectory(dir.path());
+    auto* themes = Registry::instance().put(std::make_unique<Themes>());
+    {
+        SystemController controller(deps());
+        SystemView view(controller);
+        view.resize(420, 2400);
+        view.show();
+        const auto iconOf = [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            auto* row = view.findChild<ListRow*>(QStringLiteral("sys_languages"));
+            auto* icon = row ? row->findChild<QLabel*>(QStringLiteral("list_row_icon")) : nullptr;
+            return icon ? icon->pixmap().toImage() : QImage();
+        };
+        const QImage light = iconOf();
+        ASSERT_FALSE(light.isNull());
+        const int before = controller.revision().get();
+        themes->updateTheme(Skins::blue);
+        EXPECT_GT(controller.revision().get(), before);
+        EXPECT_NE(iconOf(), light);
+    }
+    Registry::instance().remove<Themes>();
+    KvBox::closeAll();
 }
 
 TEST(ThemesPage, BadgesAndSwitch) {

@@ -28,6 +28,10 @@ ZK_GALLERY_SECTION(app_tab_strip, "Tab strip") {
     };
     page->add(QStringLiteral("Four tabs, the second selected"), demo(few, 1, true));
     page->add(QStringLiteral("Ten tabs scrolling, the seventh centred"), demo(many, 6, true));
+    auto* counted = demo(few, 0, true);
+    counted->setCount(0, 3);
+    counted->setCount(1, 128);
+    page->add(QStringLiteral("Counts after the first two labels"), counted);
     page->add(QStringLiteral("A long label cut at 160 pixels, no divider"),
               demo({QStringLiteral("Orders waiting for the merchant's confirmation"), QStringLiteral("Done")}, 0,
                    false));

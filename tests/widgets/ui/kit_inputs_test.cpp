@@ -6,6 +6,7 @@
 #include "widgets/ui/app_filter_button.h"
 #include "widgets/ui/app_search_field.h"
 #include "widgets/ui/app_sort_toggle.h"
+#include "widgets/ui/app_switch.h"
 #include "widgets/ui/app_translate_bar.h"
 #include "widgets/ui/date_time_wheel_sheet.h"
 #include "widgets/ui/gap_between.h"
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
 #include <QToolButton>
@@ -33,6 +35,55 @@ namespace zk {
 namespace {
 
 QToolButton* clearButton(const AppSearchField& f) { return f.findChild<QToolButton*>(QStringLiteral("search_clear")); }
+
+TEST(AppSwitchTest, PointerAndKeysFlipItAndToggledReportsEachChange) {
+    AppSwitch sw(true);
+    sw.resize(sw.sizeHint());
+    sw.show();
+    EXPECT_EQ(sw.objectName(), QStringLiteral("app_switch"));
+    EXPECT_TRUE(sw.isChecked());
+    EXPECT_EQ(sw.focusPolicy(), Qt::StrongFocus);  // reached with Tab
+    QSignalSpy toggled(&sw, &AppSwitch::toggled);
+
+    struct Case {
+        const char* how;
+        Qt::Key key;  // Qt::Key_unknown: a click
+        bool flips;
+    } cases[] = {{"click", Qt::Key_unknown, true}, {"space", Qt::Key_Space, true}, {"return", Qt::Key_Return, true},
+                 {"enter", Qt::Key_Enter, true},   {"letter", Qt::Key_A, false},     {"tab", Qt::Key_Tab, false}};
+    bool on = true;
+    for (const auto& c : cases) {
+        toggled.clear();
+        if (c.key == Qt::Key_unknown) {
+            QTest::mouseClick(&sw, Qt::LeftButton);
+        } else {
+            QTest::keyClick(&sw, c.key);
+        }
+        if (c.flips) on = !on;
+        EXPECT_EQ(sw.isChecked(), on) << c.how;
+        ASSERT_EQ(toggled.size(), c.flips ? 1 : 0) << c.how;
+        if (c.flips) EXPECT_EQ(toggled.first().first().toBool(), on) << c.how;
+    }
+
+    // Disabled, nothing flips it; setting it from code reports once, and not again for the same value.
+    sw.setEnabled(false);
+    toggled.clear();
+    QTest::mouseClick(&sw, Qt::LeftButton);
+    QTest::keyClick(&sw, Qt::Key_Space);
+    QTest::keyClick(&sw, Qt::Key_Return);
+    sw.click();
+    EXPECT_EQ(sw.isChecked(), on);
+    EXPECT_TRUE(toggled.isEmpty());
+    sw.setChecked(!on);
+    sw.setChecked(!on);
+    EXPECT_EQ(toggled.size(), 1);
+
+    // On and off draw differently: the thumb moves to the other end.
+    sw.setEnabled(true);
+    const QImage a = sw.grab().toImage();
+    sw.toggle();
+    EXPECT_NE(sw.grab().toImage(), a);
+}
 
 TEST(AppSearchFieldTest, ClearButtonFollowsTheText) {
     QStringList changes;

@@ -9,6 +9,7 @@
 #include "widgets/ui/app_voice_recorder.h"
 #include "widgets/ui/hide_during_video_fullscreen.h"
 #include "widgets/kit_motion.h"
+#include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_tab_strip.h"
 #include "widgets/ui/app_wave_painter.h"
 
@@ -180,6 +181,44 @@ TEST_F(AppTabStripTest, SelectedTabIsRevealed) {
     auto gone = std::make_unique<AppTabStrip>(QStringList{QStringLiteral("a"), QStringLiteral("b")}, 1, [](int) {});
     gone.reset();
     QApplication::processEvents();
+}
+
+TEST_F(AppTabStripTest, CountBadgeFollowsTheCountAndHidesAtZero) {
+    auto strip = make(0);
+    AppTabButton* tab = strip->tab(1);
+    const int bare = tab->sizeHint().width();
+    AppBadge* badge = strip->countBadge(1);
+    ASSERT_TRUE(badge);
+    EXPECT_EQ(badge->objectName(), QStringLiteral("app_tab_count_1"));
+    EXPECT_FALSE(badge->isVisibleTo(strip.get()));
+    EXPECT_EQ(strip->countBadge(40), nullptr);
+    strip->setCount(40, 3);  // no such tab: nothing happens
+
+    struct Case {
+        int count;
+        bool shown;
+        const char* text;
+    } cases[] = {{3, true, "3"}, {0, false, ""}, {128, true, "128"}, {-2, false, ""}, {1, true, "1"}};
+    for (const auto& c : cases) {
+        strip->setCount(1, c.count);
+        QApplication::processEvents();
+        EXPECT_EQ(badge->isVisibleTo(strip.get()), c.shown) << c.count;
+        EXPECT_EQ(badge->text(), QString::fromLatin1(c.text)) << c.count;
+        if (c.shown) {
+            // The tab grows by the badge and a 6-pixel gap, and the badge sits inside it, clear of the label.
+            EXPECT_EQ(tab->sizeHint().width(), bare + AppTabButton::kBadgeGap + badge->sizeHint().width()) << c.count;
+            EXPECT_TRUE(tab->rect().contains(badge->geometry())) << c.count;
+            EXPECT_EQ(tab->accessibleName(), QStringLiteral("Tab 1 ") + badge->text());
+        } else {
+            EXPECT_EQ(tab->sizeHint().width(), bare) << c.count;
+            EXPECT_EQ(tab->accessibleName(), QStringLiteral("Tab 1"));
+        }
+    }
+    // A tap on the count is a tap on its tab.
+    strip->setCount(1, 7);
+    QApplication::processEvents();
+    QTest::mouseClick(tab, Qt::LeftButton, {}, badge->geometry().center());
+    EXPECT_EQ(taps, QList<int>{1});
 }
 
 TEST_F(AppTabStripTest, DividerDrawnOnlyWhenAsked) {

@@ -220,7 +220,7 @@ TEST(KitTest, ContentWidthReachesPagesBelow) {
 // would come back blank, and two kinds with one drawing are one kind too many.
 TEST(AppIconsTest, EveryGlyphIsDrawnAndDistinct) {
     QSet<QByteArray> seen;
-    for (int k = 0; k <= int(AppIcon::dropDown); ++k) {
+    for (int k = 0; k < kAppIconCount; ++k) {
         SCOPED_TRACE(k);
         const QImage img = AppIcons::pixmap(AppIcon(k), Qt::black, 48).toImage().convertToFormat(QImage::Format_ARGB32);
         ASSERT_EQ(img.size(), QSize(48, 48));

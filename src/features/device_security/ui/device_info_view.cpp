@@ -10,20 +10,16 @@
 #include "features/device_security/ui/device_trust_view.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_badge.h"
-#include "widgets/ui/app_divider.h"
+#include "widgets/ui/app_tab_strip.h"
 #include "widgets/ui/settings_page_widget.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QStackedWidget>
-#include <QTabBar>
 #include <QVBoxLayout>
 
 namespace zk {
 
-
 DeviceInfoView::DeviceInfoView(DeviceInfoController& controller, QWidget* parent)
-    : QWidget(parent), m_controller(controller) {
+    : QWidget(parent), m_controller(controller), m_alive(&controller) {
     setObjectName(QStringLiteral("device_info_view"));
     auto* content = new QWidget;
     auto* col = new QVBoxLayout(content);
@@ -31,25 +27,16 @@ DeviceInfoView::DeviceInfoView(DeviceInfoController& controller, QWidget* parent
     col->setSpacing(0);
     col->addWidget(buildHeader());
 
-    m_tabBar = new QTabBar;
-    m_tabBar->setObjectName(QStringLiteral("device_tab_bar"));
-    m_tabBar->setExpanding(false);
-    m_tabBar->setUsesScrollButtons(true);
-    // Full labels; the bar scrolls when they do not all fit.
-    m_tabBar->setElideMode(Qt::ElideNone);
-    m_tabBar->setDrawBase(false);
+    QStringList labels;
     for (const char* key : {"device_tab_approval", "device_tab_active", "device_tab_trusted", "device_tab_history"}) {
-        m_tabBar->addTab(zk::tr(QString::fromLatin1(key)));
+        labels << zk::tr(QString::fromLatin1(key));
     }
-    m_countBadge = new AppBadge(QString(), BadgeTone::primary, std::nullopt, this);
-    m_countBadge->setObjectName(QStringLiteral("device_tab_approval_count"));
-    m_countBadge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    m_countBadge->hide();
-    auto* barRow = new QWidget;
-    auto* barBox = new QHBoxLayout(barRow);
-    barBox->setContentsMargins(8, 0, 8, 0);
-    barBox->addWidget(m_tabBar, 1);
-    col->addWidget(barRow);
+    DeviceInfoController* c = &controller;
+    m_tabs = new AppTabStrip(labels, controller.tabIndex().get(), [c](int index) { c->selectTab(index); }, true,
+                             QMargins(8, 0, 8, 0));
+    m_tabs->setObjectName(QStringLiteral("device_tab_bar"));
+    m_tabs->countBadge(0)->setObjectName(QStringLiteral("device_tab_approval_count"));
+    col->addWidget(m_tabs);
 
     m_stack = new QStackedWidget;
     m_stack->addWidget(new DeviceApprovalsView(controller.approvals()));
@@ -62,9 +49,8 @@ DeviceInfoView::DeviceInfoView(DeviceInfoController& controller, QWidget* parent
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(new ViewScope(&controller, content, this));
 
-    connect(m_tabBar, &QTabBar::currentChanged, this, [this](int index) { m_controller.selectTab(index); });
     controller.tabIndex().subscribe(this, [this](int index) {
-        if (m_tabBar->currentIndex() != index) m_tabBar->setCurrentIndex(index);
+        m_tabs->setIndex(index);
         m_stack->setCurrentIndex(index);
     });
     controller.approvals().items().subscribe(this, [this](const auto&) { updateCountBadge(); });
@@ -78,19 +64,7 @@ QWidget* DeviceInfoView::buildHeader() {
 }
 
 void DeviceInfoView::updateCountBadge() {
-    const int n = static_cast<int>(m_controller.approvals().items().get().size());
-    m_countBadge->setText(QString::number(n));
-    m_countBadge->resize(m_countBadge->sizeHint());
-    // The tab bar sizes a tab for its button when the button is set; without
-    // pending approvals the label stands alone.
-    m_tabBar->setTabButton(0, QTabBar::RightSide, nullptr);
-    if (n > 0) {
-        m_tabBar->setTabButton(0, QTabBar::RightSide, m_countBadge);
-        m_countBadge->show();
-    } else {
-        m_countBadge->setParent(this);
-        m_countBadge->hide();
-    }
+    m_tabs->setCount(0, static_cast<int>(m_controller.approvals().items().get().size()));
 }
 
 void DeviceInfoView::showEvent(QShowEvent* event) {
@@ -99,7 +73,7 @@ void DeviceInfoView::showEvent(QShowEvent* event) {
         m_shownOnce = true;  // the controller started its timers itself
         return;
     }
-    if (m_hidden) m_controller.resumeTimers();
+    if (m_hidden && m_alive) m_controller.resumeTimers();
     m_hidden = false;
 }
 
@@ -107,7 +81,7 @@ void DeviceInfoView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     if (!m_shownOnce || m_hidden) return;
     m_hidden = true;
-    m_controller.pauseTimers();
+    if (m_alive) m_controller.pauseTimers();
 }
 
 }  // namespace zk

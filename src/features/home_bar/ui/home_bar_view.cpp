@@ -9,8 +9,9 @@
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_page_frame.h"
+#include "widgets/ui/app_record_row.h"
+#include "widgets/ui/app_switch.h"
 
-#include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -208,16 +209,22 @@ QWidget* HomeBarView::buildFooter() {
 
     col->addWidget(new AppFormSection(zk::tr(QStringLiteral("home_bar_center_group"))));
     const bool middle = m_controller.hasMiddle();
-    auto* center = new QCheckBox(zk::tr(QStringLiteral("home_bar_center")));
+    auto* center = new AppSwitch(middle && m_controller.centerOn().get());
     center->setObjectName(QStringLiteral("home_bar_center"));
-    center->setChecked(middle && m_controller.centerOn().get());
+    center->setAccessibleName(zk::tr(QStringLiteral("home_bar_center")));
     center->setEnabled(middle && !busy);
-    connect(center, &QCheckBox::clicked, this, [this](bool on) { m_controller.setCenter(on); });
+    connect(center, &AppSwitch::clicked, this, [this](bool on) { m_controller.setCenter(on); });
+    AppRecordRowArgs line;
+    line.titleText = zk::tr(QStringLiteral("home_bar_center"));
+    line.trailing = center;
+    line.chevron = false;
+    line.padding = QMargins(0, 4, 0, 4);
+    line.onTap = [center] { center->click(); };  // a disabled switch ignores it
     auto* desc = label(zk::tr(middle ? QStringLiteral("home_bar_center_desc") : QStringLiteral("home_bar_center_even")),
                        "secondary");
     desc->setObjectName(QStringLiteral("home_bar_center_desc"));
     desc->setWordWrap(true);
-    col->addWidget(new AppFormCard({center, desc}));
+    col->addWidget(new AppFormCard({new AppRecordRow(std::move(line)), desc}));
 
     col->addWidget(new AppFormSection(zk::tr(QStringLiteral("home_bar_add_title"))));
     const bool full = m_controller.full();

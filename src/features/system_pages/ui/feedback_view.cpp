@@ -26,6 +26,7 @@ namespace zk {
 
 FeedbackView::FeedbackView(FeedbackController& controller, QWidget* parent) : QWidget(parent), m_controller(controller) {
     setObjectName(QStringLiteral("feedback_view"));
+    setAutoFillBackground(true);
     FeedbackController* c = &controller;
     auto* content = new QWidget;
     auto* col = new QVBoxLayout(content);

@@ -54,6 +54,7 @@ LanguagesView::LanguagesView(LanguagesController& controller, std::function<void
                              QWidget* parent)
     : QWidget(parent), m_controller(controller), m_close(std::move(close)) {
     setObjectName(QStringLiteral("languages_view"));
+    setAutoFillBackground(true);
     auto* content = new QWidget;
     auto* col = new QVBoxLayout(content);
     col->setContentsMargins(0, 0, 0, 0);

@@ -14,9 +14,10 @@
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_record_row.h"
+#include "widgets/ui/app_switch.h"
+#include "widgets/ui/elided_label.h"
 #include "widgets/ui/list_builders.h"
 
-#include <QCheckBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHash>
@@ -81,19 +82,19 @@ const QHash<QString, RowLook>& rowLooks() {
         {QStringLiteral("sys_auto_lock"), {AppIcon::lock, "auto_lock_screen"}},
         {QStringLiteral("sys_ugc_mutes"), {AppIcon::eyeOff, "ugc_mutes_title"}},
         {QStringLiteral("sys_languages"), {AppIcon::globe, "languages"}},
-        {QStringLiteral("sys_theme"), {AppIcon::pattern, "theme"}},
+        {QStringLiteral("sys_theme"), {AppIcon::darkMode, "theme"}},
         {QStringLiteral("sys_home_bar"), {AppIcon::apps, "home_bar"}},
-        {QStringLiteral("sys_text_scale"), {AppIcon::search, "text_scale"}},
-        {QStringLiteral("sys_content_width"), {AppIcon::fullscreen, "content_width"}},
-        {QStringLiteral("sys_storage"), {AppIcon::download, "storage_title"}},
-        {QStringLiteral("sys_check_update"), {AppIcon::refresh, "check_update"}},
-        {QStringLiteral("sys_feedback"), {AppIcon::chatBubble, "feedback_entry"}},
-        {QStringLiteral("sys_error_log"), {AppIcon::history, "error_log_view"}},
-        {QStringLiteral("sys_error_upload"), {AppIcon::share, "error_log_upload"}},
+        {QStringLiteral("sys_text_scale"), {AppIcon::textSize, "text_scale"}},
+        {QStringLiteral("sys_content_width"), {AppIcon::contentWidth, "content_width"}},
+        {QStringLiteral("sys_storage"), {AppIcon::folder, "storage_title"}},
+        {QStringLiteral("sys_check_update"), {AppIcon::systemUpdate, "check_update"}},
+        {QStringLiteral("sys_feedback"), {AppIcon::feedback, "feedback_entry"}},
+        {QStringLiteral("sys_error_log"), {AppIcon::listAlt, "error_log_view"}},
+        {QStringLiteral("sys_error_upload"), {AppIcon::cloudUpload, "error_log_upload"}},
         {QStringLiteral("sys_website"), {AppIcon::globe, "official_website"}},
-        {QStringLiteral("sys_agreement"), {AppIcon::bill, "user_agreement"}},
-        {QStringLiteral("sys_privacy"), {AppIcon::shield, "privacy_policy"}},
-        {QStringLiteral("sys_terms"), {AppIcon::bill, "service_terms"}},
+        {QStringLiteral("sys_agreement"), {AppIcon::article, "user_agreement"}},
+        {QStringLiteral("sys_privacy"), {AppIcon::policy, "privacy_policy"}},
+        {QStringLiteral("sys_terms"), {AppIcon::note, "service_terms"}},
     };
     return looks;
 }
@@ -119,6 +120,8 @@ QWidget* systemPageBar(const QString& titleKey, std::function<void()> back, QWid
 
 SystemView::SystemView(SystemController& controller, QWidget* parent) : QWidget(parent), m_controller(controller) {
     setObjectName(QStringLiteral("system_view"));
+    // Pages open over the page before: each paints its whole area, margins included.
+    setAutoFillBackground(true);
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -161,20 +164,24 @@ void SystemView::rebuild() {
             } else if (key == QLatin1String("sys_shop_no_image")) {
                 row = parts.shopNoImageTile(nullptr);
             } else if (key == QLatin1String("sys_error_report")) {
-                auto* sw = new QCheckBox;
+                auto* sw = new AppSwitch(c->reporting());
                 sw->setObjectName(QStringLiteral("sys_error_report_switch"));
-                sw->setChecked(c->reporting());
-                connect(sw, &QCheckBox::toggled, c, [c](bool on) { c->setReporting(on); });
+                sw->setAccessibleName(zk::tr(QStringLiteral("error_report")));
+                connect(sw, &AppSwitch::toggled, c, [c](bool on) { c->setReporting(on); });
+                // Lined up with the plain rows: the icon at 24, the title at 14 points, regular.
                 AppRecordRowArgs a;
                 a.leading = new QLabel;
-                static_cast<QLabel*>(a.leading)->setPixmap(AppIcons::pixmap(AppIcon::warning, iconColor, 22));
-                a.titleText = zk::tr(QStringLiteral("error_report"));
+                static_cast<QLabel*>(a.leading)->setPixmap(AppIcons::pixmap(AppIcon::bugReport, iconColor, 24));
+                auto* title = new ElidedLabel(zk::tr(QStringLiteral("error_report")));
+                title->setFont(d::sized(title->font(), 14));
+                a.title = title;
                 a.subtitleText = c->reportSubtitle();
                 a.subtitleLines = c->reporting() ? 3 : 2;
                 a.trailing = sw;
                 a.chevron = false;
-                a.padding = QMargins(16, 10, 16, 10);
-                a.onTap = [sw] { sw->toggle(); };
+                a.padding = QMargins(16, 8, 12, 8);
+                a.leadingGap = 16;
+                a.onTap = [sw] { sw->click(); };
                 row = new AppRecordRow(std::move(a));
             } else {
                 const d::RowLook look = d::rowLooks().value(key, d::RowLook{AppIcon::info, ""});
@@ -205,6 +212,7 @@ void SystemView::rebuild() {
 ThemesView::ThemesView(ThemesController& controller, Themes* themes, QWidget* parent) : QWidget(parent) {
     namespace d = system_views_detail;
     setObjectName(QStringLiteral("themes_view"));
+    setAutoFillBackground(true);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -251,6 +259,7 @@ TextScaleView::TextScaleView(TextScaleService& service, QWidget* parent)
     : QWidget(parent), m_service(service), m_pending(service.level().get()) {
     namespace d = system_views_detail;
     setObjectName(QStringLiteral("text_scale_view"));
+    setAutoFillBackground(true);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -317,6 +326,7 @@ void TextScaleView::showPending() {
 ContentWidthView::ContentWidthView(ContentWidthService& service, QWidget* parent) : QWidget(parent), m_service(service) {
     namespace d = system_views_detail;
     setObjectName(QStringLiteral("content_width_view"));
+    setAutoFillBackground(true);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);

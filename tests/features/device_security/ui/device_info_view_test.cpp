@@ -7,7 +7,7 @@
 #include "support/chrome_fakes.h"
 #include "support/test_util.h"
 #include "widgets/ui/app_badge.h"
-#include "widgets/ui/app_logo_busy.h"
+#include "widgets/ui/app_tab_strip.h"
 #include "widgets/ui/app_logo_busy.h"
 
 #include <QApplication>
@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QAbstractScrollArea>
-#include <QTabBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -77,7 +76,7 @@ protected:
         return view;
     }
     void pickTab(int index) {
-        view->tabBar()->setCurrentIndex(index);
+        QTest::mouseClick(view->tabStrip()->tab(index), Qt::LeftButton);
         QApplication::processEvents();
     }
     template <typename T = QWidget>
@@ -396,6 +395,13 @@ TEST_F(DeviceInfoViewTest, CoveredPageStopsTheApprovalTimers) {
     view->show();  // shown again: polling resumes with a silent re-read
     EXPECT_TRUE(approvals().pollRunning());
     EXPECT_TRUE(settle([&] { return posts("/device/approvals") == 2; }));
+
+    // The route may close the controller while its page still shows: hiding
+    // the page afterwards touches nothing of the controller's.
+    controller.reset();
+    view->hide();
+    view->show();
+    EXPECT_TRUE(view->isVisible());
 }
 
 TEST_F(DeviceInfoViewTest, TheRouteBuildsItsControllerAndPage) {

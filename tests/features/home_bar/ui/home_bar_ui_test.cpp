@@ -7,9 +7,9 @@
 #include "services/home_bar/home_bar_fixture.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/bottom_bar_widget.h"
+#include "widgets/ui/app_switch.h"
 
 #include <QAbstractButton>
-#include <QCheckBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -102,7 +102,7 @@ TEST_F(HomeBarUiTest, EditorShowsRowsBadgesAndDisablesEverythingWhileBusy) {
     EXPECT_TRUE(find(QStringLiteral("home_bar_drag_46")));
     EXPECT_TRUE(find(QStringLiteral("home_bar_middle_46")));  // the second of three
     EXPECT_TRUE(find(QStringLiteral("home_bar_remove_44"))->isEnabled());
-    auto* center = view.findChild<QCheckBox*>(QStringLiteral("home_bar_center"));
+    auto* center = view.findChild<AppSwitch*>(QStringLiteral("home_bar_center"));
     ASSERT_TRUE(center);
     EXPECT_TRUE(center->isChecked());
     EXPECT_TRUE(center->isEnabled());
@@ -118,7 +118,7 @@ TEST_F(HomeBarUiTest, EditorShowsRowsBadgesAndDisablesEverythingWhileBusy) {
     static_cast<QAbstractButton*>(find(QStringLiteral("home_bar_remove_44")))->click();
     EXPECT_TRUE(spinUntil([&] { return !controller.busy().get() && !find(QStringLiteral("home_bar_row_44")); }));
     EXPECT_TRUE(spinUntil([&] {
-        auto* c = view.findChild<QCheckBox*>(QStringLiteral("home_bar_center"));
+        auto* c = view.findChild<AppSwitch*>(QStringLiteral("home_bar_center"));
         return c && !c->isChecked() && !c->isEnabled();
     }));
     EXPECT_EQ(home.bar(QStringLiteral("1001"), kPc)["items"].dump(), "[46,49]");
