@@ -48,6 +48,9 @@ QCoro::Task<> registerAppsService(const Clock* clock) {
     SessionHooks::instance().addSessionEnd(QStringLiteral("apps"), [](QString) {
         if (auto* s = tryFind<AppsService>()) s->forSession();
     });
+    // The stored lists of an account go with it.
+    SessionHooks::instance().addClearAccount(QStringLiteral("apps"), &AppsService::clearAccount);
+    SessionHooks::instance().addWipeAccount(QStringLiteral("apps"), &AppsService::clearAccount);
 }
 
 }  // namespace zk

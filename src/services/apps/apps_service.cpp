@@ -228,6 +228,19 @@ void AppsService::loadLocal() {
     }
 }
 
+QCoro::Task<> AppsService::clearAccount(QString sn) {
+    if (sn.isEmpty()) co_return;
+    try {
+        KvBox& box = KvBox::open(QString::fromLatin1(kBox));
+        const QString prefix = sn + u':';
+        for (const QString& key : box.keys())
+            if (key.startsWith(prefix) || key == QStringLiteral("scoped:") + sn) box.remove(key);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "apps: stored entries of an account not removed:" << e.what();
+    }
+    if (AppsService* self = tryFind<AppsService>(); self && signedInSn() == sn) self->forSession();
+}
+
 // ---- saving ----
 
 void AppsService::saveCatalog() {

@@ -147,6 +147,10 @@ public:
     QCoro::Task<std::optional<AppScore>> scoreApp(qint64 id, int score);
     QCoro::Task<PublicAppsPage> publicList(qint64 categoryId, int page, QString q);
 
+    // Removes an account's entries from the box (its removal from the device,
+    // the local data wipe); the shared public lists stay. Never fails.
+    static QCoro::Task<> clearAccount(QString sn);
+
     // Keys of the box: "<sn>:<name>", "" without an account.
     static QString accountKey(const QString& sn, const QString& name);
     static QString catalogName(const QString& lang) { return QStringLiteral("catalog:") + lang; }

@@ -269,6 +269,10 @@ TEST_F(CompositionRootTest, CatalogueFollowsTheSessionAndOpensAMiniAppAtTheServe
     for (const auto& step : SessionHooks::instance().sessionEnd()) ends << step.label;
     EXPECT_TRUE(active.contains(QStringLiteral("apps")));
     EXPECT_TRUE(ends.contains(QStringLiteral("apps")));
+    QStringList clears;
+    for (const auto& step : SessionHooks::instance().clearAccount()) clears << step.label;
+    for (const auto& step : SessionHooks::instance().wipeAccount()) clears << step.label;
+    EXPECT_EQ(clears.count(QStringLiteral("apps")), 2);
 
     SignedInAs signedIn(find<AuthService>(), QStringLiteral("1001"));
     Registry::instance().bind<SessionGateway>(&signedIn);

@@ -361,6 +361,16 @@ TEST_F(AppsServiceTest, StoredEntriesMoveToTheFirstAccountAndBadOnesAreDropped) 
     for (const char* key : {"1001:mine", "1001:apps", "1001:recent", "public:en_US"})
         EXPECT_FALSE(box().contains(QString::fromLatin1(key))) << key;
     EXPECT_TRUE(box().contains(QStringLiteral("scoped:1001")));
+
+    // Removing an account from the device takes its entries and nothing else.
+    ASSERT_TRUE(await(service->refreshCatalog()));
+    ASSERT_TRUE(await(service->refreshPublic()));
+    box().put(QStringLiteral("2002:mine"), Json::array({60}));
+    box().put(QStringLiteral("10010:mine"), Json::array({60}));
+    await(AppsService::clearAccount(QStringLiteral("1001")));
+    QStringList left = box().keys();
+    left.sort();
+    EXPECT_EQ(left, (QStringList{"10010:mine", "2002:mine", "public:en_US", "scoped:2002"}));
 }
 
 }  // namespace
