@@ -28,6 +28,7 @@
 #include "support/fake_browser.h"
 #include "support/test_util.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/overlay/overlay_host.h"
 #include "widgets/ui/verify_code_widget.h"
 
 #include <QDateTime>
@@ -120,6 +121,15 @@ TEST_F(OAuthWiringTest, AFlowWithTheSystemsHooksRegistersANewAccountThroughTheBr
     EXPECT_FALSE(oauth.lastPublicKey().isEmpty());
     EXPECT_EQ(peer.sessions().find(session.token())->sn, session.sn());
     EXPECT_EQ(test::await(find<SignKeyStore>().state(QString(), session.sn())), SignKeyState::software);
+    // Nothing of the sign-in stays on the window (the lock's set-up, never drawn here, does).
+    auto& overlay = find<OverlayHost>();
+    const auto ours = [&] {
+        QStringList open;
+        for (OverlayEntry* e : overlay.entries())
+            if (e->content() && !e->content()->inherits("zk::UnlockView")) open << e->content()->metaObject()->className();
+        return open;
+    };
+    EXPECT_TRUE(test::spinUntil([&] { return ours().isEmpty(); }, 3000)) << ours().join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(OAuthWiringTest, TheWaitingOverlaysCancelEndsTheSignIn) {
