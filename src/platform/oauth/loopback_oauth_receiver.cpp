@@ -3,10 +3,8 @@
 #include "platform/oauth/external_launchers.h"
 
 #include <QTcpSocket>
-#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
-
 
 namespace zk {
 

@@ -2,8 +2,9 @@
 // the browser back to http://127.0.0.1:<port>/oauth/cb with the result.
 // It listens on 127.0.0.1 only and accepts one redirect. The receiver itself
 // checks the "state" of the authorisation it launched against the callback's
-// (in constant time), so a forged callback can neither complete nor end the
-// sign-in.
+// (in constant time), so a forged callback cannot complete the sign-in, nor
+// end it with a state of its own; an "error" without any state ends it, since
+// providers may leave the state out of an error.
 #pragma once
 
 #include "core/one_shot_timer.h"
