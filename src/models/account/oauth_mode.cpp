@@ -1,14 +1,10 @@
 #include "models/account/oauth_mode.h"
 
+#include "models/common/json_read.h"
+
 namespace zk {
 
 namespace oauth_mode_detail {
-
-QString textOf(const Json& v) {
-    if (v.is_string()) return toQString(v.get<std::string>());
-    if (v.is_number_integer()) return QString::number(v.get<qint64>());
-    return {};
-}
 
 QStringList textsOf(const Json& value, const char* key) {
     QStringList out;
@@ -57,7 +53,7 @@ OAuthInfo OAuthInfo::fromJson(const Json& value) {
             if (!it.value().is_object()) continue;
             QHash<QString, QString> settings;
             for (auto s = it.value().begin(); s != it.value().end(); ++s)
-                settings.insert(toQString(s.key()), d::textOf(s.value()));
+                settings.insert(toQString(s.key()), json_read::anyText(s.value()));
             info.clients.insert(toQString(it.key()), settings);
         }
     }

@@ -1,17 +1,12 @@
 #include "repositories/oauth/oauth_repository.h"
 
+#include "models/common/json_read.h"
+
 namespace zk {
 
 namespace oauth_repository_detail {
 
-QString textAt(const Json& value, const char* key) {
-    if (!value.is_object()) return {};
-    const auto it = value.find(key);
-    if (it == value.end()) return {};
-    if (it->is_string()) return toQString(it->get<std::string>());
-    if (it->is_number_integer()) return QString::number(it->get<qint64>());
-    return {};
-}
+QString textAt(const Json& value, const char* key) { return json_read::anyText(json_read::at(value, key)); }
 
 bool isStepPath(const QString& path) {
     return path == QLatin1String("/auth/oauth/email") || path == QLatin1String("/auth/oauth/login") ||

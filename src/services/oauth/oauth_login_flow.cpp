@@ -6,6 +6,7 @@
 #include "models/account/device_info_text.h"
 #include "models/account/oauth_mode.h"
 #include "models/account/pkce.h"
+#include "models/common/json_read.h"
 #include "platform/host_facts.h"
 #include "platform/oauth/loopback_oauth_receiver.h"
 #include "platform/platform_pc.h"
@@ -49,14 +50,7 @@ ReceiverPtr takePrimed(const QString& provider) {
     return out;
 }
 
-QString textAt(const Json& value, const char* key) {
-    if (!value.is_object()) return {};
-    const auto it = value.find(key);
-    if (it == value.end()) return {};
-    if (it->is_string()) return toQString(it->get<std::string>());
-    if (it->is_number_integer()) return QString::number(it->get<qint64>());
-    return {};
-}
+QString textAt(const Json& value, const char* key) { return json_read::anyText(json_read::at(value, key)); }
 
 template <typename T>
 T& need(const char* what) {
