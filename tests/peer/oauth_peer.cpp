@@ -50,6 +50,16 @@ void OAuthPeer::install() {
         m_api.onSealedCall(QStringLiteral("/api/v1") + p, [this, p](const SealedCall& call) { return answer(p, call); });
     }
     m_api.on(QStringLiteral("/oauth/authorize"), [this](const PeerRequest& request) { return authorize(request); });
+    // "Send" in a plan's e-mail step: a pending identity's code again, any other account's as before.
+    m_api.onSealedCall(QStringLiteral("/api/v1/auth/send-email"), [this](const SealedCall& call) {
+        const QString account = opd::textOf(call.body, "account");
+        if (!m_codesByAccount.contains(account) || account.isEmpty())
+            return m_accounts.answer(QStringLiteral("/auth/send-email"), call, m_api);
+        m_sink(QStringLiteral("code email %1 %2").arg(account, m_codesByAccount.value(account)));
+        SealedReply out;
+        out.map = opd::success(Json{{"reqcode", toStd(QString::number(++m_counter))}});
+        return out;
+    });
 }
 
 Json OAuthPeer::start(const Json& body, const QString& linkSn) {
@@ -114,6 +124,7 @@ Json OAuthPeer::plan(const QString& path, const Json& body, Json finalValue) {
     AuthPeer::PlanScript script;
     const QString code = QString::number(100000 + int(keybytes::random(2).toHex().toUInt(nullptr, 16) % 900000));
     m_codes.insert(path, code);
+    m_codesByAccount.insert(opd::textOf(body, "account"), code);
     const QString who = opd::textOf(body, "email").isEmpty() ? opd::textOf(body, "account") : opd::textOf(body, "email");
     m_sink(QStringLiteral("code email %1 %2").arg(who.isEmpty() ? path : who, code));
     script.toDo << QStringLiteral("emailcode");

@@ -34,7 +34,8 @@ public:
     // steps' plans. Both must outlive this.
     OAuthPeer(TestPeer& api, AccountPeer& accounts, AuthPeer& plans);
 
-    // Serves the endpoints (sealed) and the authorisation page (plain GET).
+    // Serves the endpoints (sealed) and the authorisation page (plain GET);
+    // after AccountPeer::install, whose "/auth/send-email" it wraps.
     void install();
 
     // The providers answer.
@@ -85,6 +86,7 @@ private:
     QHash<QString, QString> m_linkWaiting; // sn -> identity whose callback went through
     QHash<QString, QStringList> m_links;   // sn -> identities
     QHash<QString, QString> m_codes;       // path -> last code
+    QHash<QString, QString> m_codesByAccount;  // handle -> last code
     QHash<QString, QString> m_finishSn;    // path + handle -> sn a finished step signs in as
     std::function<void(const QString&)> m_sink;
     QString m_lastPublicKey;

@@ -21,6 +21,7 @@
 #include "peer/test_peer.h"
 #include "repositories/account/account_repository.h"
 #include "repositories/oauth/oauth_repository.h"
+#include "repositories/verify/verify_repository.h"
 #include "services/auth/auth_test_device.h"
 #include "services/authenticator/authenticator_store.h"
 #include "services/sign_keys/device_key_store.h"
@@ -212,6 +213,12 @@ TEST_F(OAuthLoginFlowTest, RegistrationRefusesAForgedRedirectThenSignsInAsTheNew
     EXPECT_EQ(test::await(keys->state(handle, QString())), SignKeyState::none);
     EXPECT_FALSE(flow.running());
     EXPECT_TRUE(toasts.isEmpty()) << toasts.join(QLatin1Char('|')).toStdString();
+
+    // The step's "Send" asks the peer for the pending identity's code again.
+    VerifyRepository verify(provider);
+    const Result sent = test::await(verify.sendVerifyCode(QStringLiteral("/auth/send-email"), Json{{"account", toStd(handle)}}, false));
+    EXPECT_TRUE(sent.isSuccess()) << sent.message().toStdString();
+    EXPECT_EQ(printed.last(), QStringLiteral("code email %1 %2").arg(handle, oauth.lastCode(QStringLiteral("/auth/oauth/register"))));
 }
 
 TEST_F(OAuthLoginFlowTest, LoginAndTheEmailStepThenBindEndInTheExistingAccount) {
