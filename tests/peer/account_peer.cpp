@@ -175,10 +175,6 @@ SealedReply AccountPeer::answer(const QString& path, const SealedCall& call, Tes
         }
         return out;
     }
-    if (path == QLatin1String("/auth/oauth/providers")) {
-        out.map = apd::success(Json{{"providers", Json::array({"google", "apple", "microsoft"})}, {"native", Json::array()}});
-        return out;
-    }
     if (path == QLatin1String("/auth/generate-totp")) {
         const char* kBase32 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ234567";
         QString secret;
@@ -206,7 +202,7 @@ SealedReply AccountPeer::answer(const QString& path, const SealedCall& call, Tes
 
 void AccountPeer::install(TestPeer& api) {
     for (const char* path : {"/auth/login", "/auth/register", "/auth/reset-password", "/captcha/generate",
-                             "/auth/send-email", "/auth/send-sms", "/auth/generate-totp", "/auth/oauth/providers"}) {
+                             "/auth/send-email", "/auth/send-sms", "/auth/generate-totp"}) {
         const QString p = QString::fromLatin1(path);
         api.onSealedCall(QStringLiteral("/api/v1") + p,
                          [this, p, &api](const SealedCall& call) { return answer(p, call, api); });

@@ -52,8 +52,7 @@ public:
 
     // Serves "/auth/login", "/auth/register", "/auth/reset-password",
     // "/captcha/generate", "/auth/send-email", "/auth/send-sms" and
-    // "/auth/generate-totp" and the identity providers ("/auth/oauth/providers")
-    // on api's sealed paths.
+    // "/auth/generate-totp" on api's sealed paths.
     void install(TestPeer& api);
 
     SealedReply answer(const QString& path, const SealedCall& call, TestPeer& api);

@@ -10,6 +10,7 @@
 #include "app/startup/kit_account_ports.h"
 #include "app/startup/media_files_startup.h"
 #include "app/startup/media_services.h"
+#include "app/startup/oauth_startup.h"
 #include "services/auth/accounts_service.h"
 #include "app/startup/video_services.h"
 #include "services/auth/auth_pass_hasher.h"
@@ -206,7 +207,8 @@ QCoro::Task<> AppStartup::init() {
     reg.put(std::make_unique<DeviceRepository>(http), {}, true);
     reg.put(std::make_unique<AccountRepository>(http), {}, true);  // sign-in, captcha, step-up posts
     reg.put(std::make_unique<WalletLoginRepository>(http), {}, true);
-    reg.put(std::make_unique<OAuthRepository>(http), {}, true);  // the sign-in providers
+    reg.put(std::make_unique<OAuthRepository>(http), {}, true);  // sign-in with an identity provider
+    registerOAuthDiagSink();  // needs: the error log
     // The wallet areas' ports: "not available on this device" until they register their own.
     registerWalletPortDefaults();
     reg.put(std::make_unique<AdminRepository>(http), {}, true);

@@ -6,21 +6,6 @@
 
 namespace zk {
 
-const QList<QPair<QString, QString>>& oauthProviderNames() {
-    static const QList<QPair<QString, QString>> names = {
-        {QStringLiteral("google"), QStringLiteral("Google")},
-        {QStringLiteral("apple"), QStringLiteral("Apple")},
-        {QStringLiteral("microsoft"), QStringLiteral("Microsoft")},
-    };
-    return names;
-}
-
-QString oauthDisplayName(const QString& provider) {
-    for (const auto& [id, name] : oauthProviderNames())
-        if (id == provider) return name;
-    return {};
-}
-
 QStringList providersToOffer(const OAuthInfo& info) {
     QStringList out;
     for (const QString& id : info.providers) {
@@ -75,6 +60,10 @@ QCoro::Task<> MoreLoginState::loadCrypto() {
     if (!self) co_return;
     m_crypto.set(entries);
     if (!m_touched && entries.any()) m_tab.set(kCryptoTab);
+}
+
+void MoreLoginState::primeProvider(const QString& provider) const {
+    if (m_ports.prime) m_ports.prime(provider);
 }
 
 void MoreLoginState::selectTab(int index) {

@@ -19,11 +19,6 @@
 
 namespace zk {
 
-// The known providers, id and display name, in this order.
-const QList<QPair<QString, QString>>& oauthProviderNames();
-// The display name of a known provider, "" for any other id.
-QString oauthDisplayName(const QString& provider);
-
 // The known providers of the answer, in the server's order, that may sign in here.
 QStringList providersToOffer(const OAuthInfo& info);
 
@@ -40,6 +35,8 @@ struct MoreLoginPorts {
     // This host can sign with its own wallet.
     std::function<bool()> walletCapable;
     std::function<bool(const QString& feature)> featureOn;
+    // Opens the loopback receiver of a picked provider ahead of its sign-in.
+    std::function<void(const QString& provider)> prime;
 };
 
 class MoreLoginState : public QObject {
@@ -63,6 +60,8 @@ public:
     bool touched() const { return m_touched; }
     // A tab the user picked.
     void selectTab(int index);
+    // A provider the user picked: its receiver opens now.
+    void primeProvider(const QString& provider) const;
 
 private:
     MoreLoginPorts m_ports;

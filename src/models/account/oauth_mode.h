@@ -1,24 +1,43 @@
-// Whether an OAuth provider may be used in the browser.
+// The identity providers the server offers and how each may sign in here.
 #pragma once
 
 #include "core/json.h"
 
+#include <QHash>
+#include <QList>
+#include <QPair>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
 namespace zk {
 
-enum class OAuthMode { browser, none };
+enum class OAuthMode { native, browser, none };
 
-// The providers the server allows on the web, from the provider information of
-// "/auth/oauth/providers" ("web", a list of names); none when the key is absent
-// or not a list. Non-text entries are ignored.
-std::optional<QSet<QString>> oauthWebProviders(const Json& providerInfo);
+// "OAuthMode." followed by the name.
+QString oauthModeText(OAuthMode mode);
 
-// none when a web set is given and lacks the provider; otherwise browser.
-OAuthMode oauthEffectiveMode(const std::optional<QSet<QString>>& webProviders, const QString& provider);
-OAuthMode oauthEffectiveMode(const Json& providerInfo, const QString& provider);
+// The known providers, id and display name, in this order.
+const QList<QPair<QString, QString>>& oauthProviderNames();
+// The display name of a known provider, "" for any other id.
+QString oauthDisplayName(const QString& provider);
+
+// The providers answer of "/auth/oauth/providers".
+struct OAuthInfo {
+    QStringList providers;                        // in the server's order
+    QSet<QString> native;
+    QHash<QString, QHash<QString, QString>> clients;
+    std::optional<QSet<QString>> web;             // none when the answer has no "web"
+
+    // Never throws: entries of the wrong kind read as empty; a "web" key that
+    // is not a list is an empty set.
+    static OAuthInfo fromJson(const Json& value);
+};
+
+// none when "web" is present and does not name the provider, else browser
+// (this host has no native sign-in).
+OAuthMode oauthEffectiveMode(const OAuthInfo& info, const QString& provider);
 
 }  // namespace zk

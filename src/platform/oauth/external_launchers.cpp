@@ -1,4 +1,5 @@
 #include "platform/oauth/external_launchers.h"
+#include "core/diag/app_diag.h"
 #include "core/registry.h"
 
 #include <QDebug>
@@ -40,7 +41,8 @@ bool ExternalBrowserLauncher::allowsExternal(const QString& url) {
 
 QCoro::Task<bool> ExternalBrowserLauncher::openExternalUrl(const QString& url) {
     if (!allowsExternal(url)) {
-        qWarning().noquote() << QString::fromUtf8("external: 拒绝打开非 http(s) 地址 ") + url;
+        // A sign-in address carries its state: only the scrubbed form is logged.
+        qWarning().noquote() << QString::fromUtf8("external: 拒绝打开非 http(s) 地址 ") + AppDiag::scrub(url);
         co_return false;
     }
     co_return launchExternal(QUrl(url, QUrl::StrictMode));

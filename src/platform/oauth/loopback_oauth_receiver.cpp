@@ -3,11 +3,8 @@
 #include "platform/oauth/external_launchers.h"
 
 #include <QTcpSocket>
-#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
-
-#include <qcoro/qcorosignal.h>
 
 namespace zk {
 
@@ -66,11 +63,14 @@ QString LoopbackOAuthReceiver::redirect() const {
 
 QCoro::Task<bool> LoopbackOAuthReceiver::launch(const QString& url) {
     const QUrl parsed(url, QUrl::StrictMode);
-    if (!parsed.isValid()) co_return false;
+    if (!parsed.isValid() || !ExternalBrowserLauncher::allowsExternal(url)) co_return false;
     if (m_expectedState.isEmpty()) {
         m_expectedState = QUrlQuery(parsed).queryItemValue(QString::fromLatin1("state"), QUrl::FullyDecoded);
     }
-    co_return launchExternal(parsed);
+    // Without a state nothing could tell our redirect from a forged one.
+    if (m_expectedState.isEmpty()) co_return false;
+    auto opening = ExternalBrowserLauncher::openExternalUrl(url);
+    co_return co_await opening;
 }
 
 bool LoopbackOAuthReceiver::stateAccepted(const QMap<QString, QString>& params) const {
@@ -127,16 +127,20 @@ void LoopbackOAuthReceiver::complete(std::optional<OAuthCallback> result) {
     Q_EMIT completed();
 }
 
-QCoro::Task<std::optional<OAuthCallback>> LoopbackOAuthReceiver::wait(std::chrono::milliseconds timeout) {
+QCoro::Task<std::optional<OAuthCallback>> LoopbackOAuthReceiver::wait(std::chrono::milliseconds timeout,
+                                                                       OneShotTimerFactory timers) {
     if (m_done) co_return std::as_const(m_result);  // a copy: the result stays for later waiters
     QPointer<LoopbackOAuthReceiver> self = this;
-    OAuthWaitRelay relay;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &relay, &OAuthWaitRelay::fire);
-    QObject::connect(this, &LoopbackOAuthReceiver::completed, &relay, &OAuthWaitRelay::fire);
-    timer.start(timeout);
-    co_await qCoro(&relay, &OAuthWaitRelay::fire);
+    // Completion and the time limit may both fire before the waiter runs.
+    Waker waker;
+    QPointer<Waker> wake = &waker;
+    const QMetaObject::Connection done = connect(this, &LoopbackOAuthReceiver::completed, &waker, &Waker::notify);
+    const auto fire = [wake] {
+        if (wake) wake->notify();
+    };
+    const auto limit = timers ? timers(timeout.count(), fire) : startOneShot(timeout.count(), fire);
+    co_await waker.next();
+    disconnect(done);
     if (!self || !self->m_done) co_return std::nullopt;
     co_return std::as_const(self->m_result);
 }

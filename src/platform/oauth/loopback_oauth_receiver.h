@@ -1,8 +1,14 @@
 // The loopback HTTP receiver of browser sign-in (RFC 8252): the provider sends
 // the browser back to http://127.0.0.1:<port>/oauth/cb with the result.
-// The receiver itself checks the "state" it was given against the callback's,
-// so a forged callback can neither complete nor end the sign-in.
+// It listens on 127.0.0.1 only and accepts one redirect. The receiver itself
+// checks the "state" of the authorisation it launched against the callback's
+// (in constant time), so a forged callback cannot complete the sign-in, nor
+// end it with a state of its own; an "error" without any state ends it, since
+// providers may leave the state out of an error.
 #pragma once
+
+#include "core/one_shot_timer.h"
+#include "core/waker.h"
 
 #include <QMap>
 #include <QObject>
@@ -39,9 +45,12 @@ public:
     // The state this attempt expects back; launch() takes it from the
     // authorisation URL's "state" when none was given.
     void expectState(const QString& state) { m_expectedState = state; }
+    // Opens an http(s) authorisation address in the system browser; false
+    // when it is not one, carries no state to check, or the browser fails.
     QCoro::Task<bool> launch(const QString& url);
-    // The callback, or none on time-out or close.
-    QCoro::Task<std::optional<OAuthCallback>> wait(std::chrono::milliseconds timeout);
+    // The callback, or none on time-out or close; the time limit runs on
+    // timers (the system's when empty).
+    QCoro::Task<std::optional<OAuthCallback>> wait(std::chrono::milliseconds timeout, OneShotTimerFactory timers = {});
     void close();
     bool isClosed() const { return m_closed; }
 
@@ -59,15 +68,6 @@ private:
     bool m_done = false;
     bool m_closed = false;
     std::optional<OAuthCallback> m_result;
-};
-
-// Wakes one waiter on completion or on its own time-out.
-class OAuthWaitRelay : public QObject {
-    Q_OBJECT
-public:
-    using QObject::QObject;
-Q_SIGNALS:
-    void fire();
 };
 
 }  // namespace zk

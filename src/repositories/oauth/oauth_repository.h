@@ -1,45 +1,69 @@
-// The identity-provider endpoints: which providers the server offers and how
-// each may sign in. Never throws for a server failure.
+// The identity-provider endpoints: the providers the server offers, the
+// browser authorisation of a sign-in or of a link to the signed-in account,
+// and the sign-in's next steps (e-mail, login, bind, register). Never throws
+// for a server failure.
 #pragma once
 
 #include "core/json.h"
 #include "core/net/base_repository.h"
 #include "core/reply.h"
+#include "models/account/oauth_mode.h"
 
-#include <QHash>
-#include <QSet>
 #include <QString>
-#include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
-#include <optional>
-
 namespace zk {
 
-enum class OAuthMode { native, browser, none };
+// What the server wants after the browser came back: "next" ("email",
+// "login", "bind" or "register") and "handle", its name for the pending
+// identity, which goes back as "account".
+struct OAuthNext {
+    QString next;
+    QString handle;
+    Json value = Json::object();  // the whole answer, for the step-up dialog
 
-// The providers answer.
-struct OAuthInfo {
-    QStringList providers;                        // in the server's order
-    QSet<QString> native;
-    QHash<QString, QHash<QString, QString>> clients;
-    std::optional<QSet<QString>> web;             // none when the answer has no "web"
-
-    // Never throws: entries of the wrong kind read as empty.
-    static OAuthInfo fromJson(const Json& value);
+    // none unless value is a map.
+    static std::optional<OAuthNext> fromJson(const Json& value);
 };
 
-// none when "web" is present and does not name the provider, else browser
-// (this host has no native sign-in).
-OAuthMode oauthEffectiveMode(const OAuthInfo& info, const QString& provider);
+// The browser side of one authorisation.
+struct OAuthStartArgs {
+    QString provider;
+    QString redirect;
+    QString challenge;  // PKCE, S256
+};
+
+struct OAuthCallbackArgs {
+    QString provider;
+    QString code;
+    QString state;
+    QString verifier;
+    QString redirect;
+    QString deviceInfo;  // sign-in only
+};
 
 class OAuthRepository : public BaseRepository {
 public:
     using BaseRepository::BaseRepository;
 
-    // "/auth/oauth/providers"; silent by default. An empty answer on failure.
+    // "/auth/oauth/providers"; silent by default.
     QCoro::Task<Reply<OAuthInfo>> providers(bool silent = true);
+    // "/auth/oauth/start" (or "/identity/link/start" for a link): the address
+    // to open, "" when the answer has none.
+    QCoro::Task<Reply<QString>> start(OAuthStartArgs args, bool link = false);
+    // "/auth/oauth/callback".
+    QCoro::Task<Reply<OAuthNext>> callback(OAuthCallbackArgs args);
+    // "/identity/link/callback".
+    QCoro::Task<Result> linkCallback(OAuthCallbackArgs args);
+    // The sign-in's next steps, each answered through a verification plan:
+    // "/auth/oauth/email", "/auth/oauth/login", "/auth/oauth/bind" and
+    // "/auth/oauth/register" with body as given.
+    QCoro::Task<Result> step(QString path, Json body);
+    // "/identity/link": commits the identity whose callback went through.
+    QCoro::Task<Result> commitLink();
+    // "/identity/list": the account's linked identities.
+    QCoro::Task<Result> links(bool silent = false);
 };
 
 }  // namespace zk

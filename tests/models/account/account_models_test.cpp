@@ -76,7 +76,7 @@ TEST(OAuthEffectiveMode, WebSetDecides) {
     };
     const std::vector<Case> cases = {
         {"no web set", Json{{"providers", Json::array({"google"})}}, "google", OAuthMode::browser},
-        {"web null", Json{{"web", nullptr}}, "google", OAuthMode::browser},
+        {"web not a list", Json{{"web", nullptr}}, "google", OAuthMode::none},
         {"not a map", Json::array(), "google", OAuthMode::browser},
         {"empty web set", Json{{"web", Json::array()}}, "google", OAuthMode::none},
         {"listed", Json{{"web", Json::array({"apple", "google"})}}, "google", OAuthMode::browser},
@@ -85,9 +85,22 @@ TEST(OAuthEffectiveMode, WebSetDecides) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(oauthEffectiveMode(c.info, QString::fromLatin1(c.provider)), c.mode);
+        EXPECT_EQ(oauthEffectiveMode(OAuthInfo::fromJson(c.info), QString::fromLatin1(c.provider)), c.mode);
     }
-    EXPECT_EQ(oauthEffectiveMode(std::optional<QSet<QString>>{}, QStringLiteral("x")), OAuthMode::browser);
+    EXPECT_EQ(oauthModeText(OAuthMode::browser), QStringLiteral("OAuthMode.browser"));
+}
+
+TEST(OAuthInfo, ReadsTheProvidersAnswer) {
+    const OAuthInfo info = OAuthInfo::fromJson(Json{{"providers", Json::array({"google", 7, "apple"})},
+                                                    {"native", "google"},
+                                                    {"clients", Json{{"google", Json{{"id", "c1"}, {"n", 2}}}, {"x", 1}}}});
+    EXPECT_EQ(info.providers, (QStringList{QStringLiteral("google"), QStringLiteral("apple")}));
+    EXPECT_TRUE(info.native.isEmpty());
+    EXPECT_EQ(info.clients.size(), 1);
+    EXPECT_EQ(info.clients.value(QStringLiteral("google")).value(QStringLiteral("n")), QStringLiteral("2"));
+    EXPECT_FALSE(info.web.has_value());
+    EXPECT_EQ(oauthDisplayName(QStringLiteral("microsoft")), QStringLiteral("Microsoft"));
+    EXPECT_EQ(oauthDisplayName(QStringLiteral("github")), QString());
 }
 
 }  // namespace zk::test

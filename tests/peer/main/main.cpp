@@ -7,6 +7,7 @@
 // Verification codes of sign-in, registration and reset are printed as
 // "code <channel> <account> <code>".
 #include "peer/account_peer.h"
+#include "peer/oauth_peer.h"
 #include "peer/app_peer.h"
 #include "peer/apps_peer.h"
 #include "peer/auth_peer.h"
@@ -153,6 +154,12 @@ int main(int argc, char** argv) {
         QTextStream(stdout) << "account " << name << " sn " << accounts.addAccount(name, verifier) << '\n'
                             << Qt::flush;
     }
+    // Sign-in with an identity provider: the fake authorisation page signs the
+    // seeded account in, or registers a new one without it.
+    zk::peer::OAuthPeer oauth(peer, accounts, plans);
+    oauth.existingAccount = parser.value(accountOption).trimmed();
+    oauth.next = oauth.existingAccount.isEmpty() ? QStringLiteral("register") : QStringLiteral("login");
+    oauth.install();
     // Public documents and link test pages for the in-app web page.
     zk::peer::WebPeer::install(peer);
     QObject::connect(&store.http(), &zk::peer::TestPeer::requestReceived, [](const zk::peer::PeerRequest& r) {

@@ -75,6 +75,26 @@ TEST_F(LoopbackOAuth, MatchingCallbackCompletesOnceAndTheReceiverCloses) {
     EXPECT_TRUE(test::spinUntil([&] { return r.isClosed(); }));
 }
 
+TEST_F(LoopbackOAuth, LaunchesOnlyWebAddressesWithAStateToCheck) {
+    const struct {
+        const char* url;
+        bool opened;
+    } cases[] = {
+        {"https://idp.example/auth?state=s1", true},
+        {"https://idp.example/auth?client_id=c", false},  // nothing could tell a forged redirect apart
+        {"file:///tmp/x?state=s1", false},
+        {"zemko://auth?state=s1", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<LoopbackOAuthReceiver> r(LoopbackOAuthReceiver::open());
+        ASSERT_TRUE(r);
+        m_launched.clear();
+        EXPECT_EQ(test::await(r->launch(QString::fromLatin1(c.url))), c.opened) << c.url;
+        EXPECT_EQ(m_launched.size(), c.opened ? 1 : 0) << c.url;
+    }
+}
+
 TEST_F(LoopbackOAuth, OnlyOneOfTwoRacingCallbacksIsAccepted) {
     m_receiver->expectState(QStringLiteral("st"));
     QTcpSocket a, b;

@@ -20,6 +20,7 @@
 #include "app/startup/ui/platform_ui_setup.h"
 #include "app/startup/ui/startup_pages.h"
 #include "app/startup/ui/step_up_setup.h"
+#include "services/oauth/ui/overlay_oauth_prompts.h"
 #include "app/ui/unavailable_page.h"
 #include "core/net/app_lifecycle.h"
 #include "core/registry.h"
@@ -152,6 +153,7 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
     registerUpdateCheck();  // needs: the window's overlay
     findOrPut<SystemPageParts>().uploadErrorLogs = &uploadErrorLogsAsked;
     registerStepUpDialog(window);  // needs: the window's overlay and the lock re-check
+    registerOAuthPrompts();  // the sign-in's waiting overlay and e-mail prompt
 
     // A route whose builder fails shows the "not available yet" page.
     window->pages()->setFallback([](const RoutePage&, const RouteEntry* entry, QWidget* parent) -> QWidget* {

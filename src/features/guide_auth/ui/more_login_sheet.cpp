@@ -5,6 +5,7 @@
 #include "core/translator.h"
 #include "features/guide_auth/ui/app_oauth_icon.h"
 #include "repositories/oauth/oauth_repository.h"
+#include "services/oauth/oauth_login_flow.h"
 #include "repositories/wallet_login/wallet_login_repository.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_error_state.h"
@@ -191,6 +192,7 @@ void MoreLoginSheet::fillProviders(const std::optional<QStringList>& providers) 
             auto* row = new d::ProviderRow(id, m_providersPage);
             m_titles << qMakePair(id, row->title);
             connect(row, &QAbstractButton::clicked, this, [this, id] {
+                m_state->primeProvider(id);
                 if (m_onAnswer) m_onAnswer(id);
             });
             col->addWidget(row);
@@ -262,6 +264,7 @@ MoreLoginPorts defaultMoreLoginPorts() {
     // No wallet signs on this host yet.
     ports.walletCapable = [] { return false; };
     ports.featureOn = [](const QString& key) { return FeatureGate::isOn(key); };
+    ports.prime = [](const QString& provider) { OAuthLoginFlow::prime(provider); };
     return ports;
 }
 

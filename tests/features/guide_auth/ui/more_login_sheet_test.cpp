@@ -104,8 +104,10 @@ TEST(MoreLoginSheetTest, RowsAnswerTheirChoiceAndNarrowRowsShowTheName) {
     ports.walletLogin = true;
     ports.providers.value = infoOf(R"({"providers": ["google", "apple"]})");
     ports.config.value = WalletLoginConfig::fromJson(Json{{"enable", true}});
-    QStringList answers;
-    MoreLoginSheet sheet(ports.make(), [&](const QString& a) { answers << a; });
+    QStringList answers, primed;
+    MoreLoginPorts withPrime = ports.make();
+    withPrime.prime = [&](const QString& provider) { primed << provider; };
+    MoreLoginSheet sheet(withPrime, [&](const QString& a) { answers << a; });
     sheet.resize(600, 400);
     sheet.show();
     ASSERT_TRUE(test::spinUntil([&] { return sheet.findChild<QAbstractButton*>(QStringLiteral("oauth-apple")) != nullptr; }));
@@ -113,6 +115,7 @@ TEST(MoreLoginSheetTest, RowsAnswerTheirChoiceAndNarrowRowsShowTheName) {
     sheet.findChild<QAbstractButton*>(QStringLiteral("oauth-apple"))->click();
     sheet.findChild<QPushButton*>(QStringLiteral("wallet-login-local"))->click();
     EXPECT_EQ(answers, (QStringList{"apple", "walletlogin:local"}));
+    EXPECT_EQ(primed, QStringList{"apple"});  // a picked provider's receiver opens at once
     EXPECT_EQ(sheet.findChild<QPushButton*>(QStringLiteral("wallet-login-external")), nullptr);
 
     auto* title = sheet.findChild<QLabel*>(QStringLiteral("oauth-title-google"));

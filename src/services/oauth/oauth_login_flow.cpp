@@ -1,0 +1,375 @@
+#include "services/oauth/oauth_login_flow.h"
+
+#include "core/clock.h"
+#include "core/registry.h"
+#include "core/translator.h"
+#include "models/account/device_info_text.h"
+#include "models/account/oauth_mode.h"
+#include "models/account/pkce.h"
+#include "models/common/json_read.h"
+#include "platform/host_facts.h"
+#include "platform/oauth/loopback_oauth_receiver.h"
+#include "platform/platform_pc.h"
+#include "repositories/oauth/oauth_repository.h"
+#include "services/auth/auth_service.h"
+#include "services/authenticator/authenticator_store.h"
+#include "services/oauth/oauth_prompts.h"
+#include "services/sign_keys/sign_key_store.h"
+#include "services/step_up/step_up_entry.h"
+#include "services/step_up/step_up_verifier.h"
+
+#include <map>
+#include <stdexcept>
+
+namespace zk {
+
+namespace oauth_login_flow_detail {
+
+// Closing first ends a pending wait; deleting later lets a receiver that is
+// inside its own socket handler finish it.
+struct ReceiverCloser {
+    void operator()(LoopbackOAuthReceiver* receiver) const {
+        if (!receiver) return;
+        receiver->close();
+        receiver->deleteLater();
+    }
+};
+using ReceiverPtr = std::unique_ptr<LoopbackOAuthReceiver, ReceiverCloser>;
+
+// The receivers opened when a provider was picked, shared by every flow.
+struct OAuthPrimed {
+    std::map<QString, ReceiverPtr> byProvider;
+};
+
+ReceiverPtr takePrimed(const QString& provider) {
+    auto& primed = findOrPut<OAuthPrimed>().byProvider;
+    const auto it = primed.find(provider);
+    if (it == primed.end()) return {};
+    ReceiverPtr out = std::move(it->second);
+    primed.erase(it);
+    return out;
+}
+
+QString textAt(const Json& value, const char* key) { return json_read::anyText(json_read::at(value, key)); }
+
+template <typename T>
+T& need(const char* what) {
+    T* found = tryFind<T>();
+    if (!found) throw std::runtime_error(std::string("oauth sign-in: no ") + what);
+    return *found;
+}
+
+QCoro::Task<> nothing() { co_return; }
+
+}  // namespace oauth_login_flow_detail
+
+namespace olf = oauth_login_flow_detail;
+
+OAuthLoginHooks OAuthLoginHooks::withDefaults() const {
+    OAuthLoginHooks h = *this;
+    if (!h.repo) h.repo = tryFind<OAuthRepository>();
+    if (!h.prompts) h.prompts = tryFind<OAuthPrompts>();
+    if (!h.openValidate)
+        h.openValidate = [](StepUpRequest request, StepUpCompletion onFinish) -> QCoro::Task<> {
+            auto* verifier = tryFind<StepUpVerifier>();
+            if (!verifier) throw std::runtime_error("oauth sign-in: no step-up dialog");
+            if (verifier->dialogOpen()) co_return;  // no second dialog over an open one
+            auto showing = verifier->showValidate(std::move(request), std::move(onFinish));
+            co_await showing;
+        };
+    if (!h.makeKey)
+        h.makeKey = [](QString handle) { return olf::need<SignKeyStore>("sign keys").generateAndStore(handle); };
+    if (!h.dropKey) h.dropKey = [](QString handle) { return olf::need<SignKeyStore>("sign keys").remove(handle); };
+    if (!h.bindKey)
+        h.bindKey = [](QString handle, QString sn) { return olf::need<SignKeyStore>("sign keys").bindSn(handle, sn); };
+    if (!h.bindTotp)
+        h.bindTotp = [](QString handle, QString sn) -> QCoro::Task<> {
+            auto* store = tryFind<AuthenticatorStore>();
+            if (!store) co_return;
+            auto moving = store->bindSn(std::move(handle), std::move(sn));
+            co_await moving;
+        };
+    if (!h.completeLogin) h.completeLogin = [](Json reply) { return olf::need<AuthService>("session").login(reply); };
+    if (!h.deviceInfo)
+        h.deviceInfo = []() -> QCoro::Task<QString> {
+            auto* platform = tryFind<PlatformPC>();
+            if (!platform) co_return QString();
+            auto reading = platform->getDeviceInfo();
+            const DeviceInfo info = co_await reading;
+            co_return deviceInfoText(info);
+        };
+    if (!h.googleAllowed) h.googleAllowed = hostHasOfficialGoogleServices;
+    if (!h.say) h.say = [](const QString& key, MessageType type) { SnackbarUtil::say(zk::tr(key), type); };
+    if (!h.timers) {
+        const TimeSource* time = tryFind<TimeSource>();
+        h.timers = time ? time->oneShot : TimeSource::system().oneShot;
+    }
+    return h;
+}
+
+// One run's receiver and overlay, shared with its coroutine so that the
+// clean-up runs even when the owner went away meanwhile.
+struct OAuthLoginFlow::Run {
+    QString provider;
+    olf::ReceiverPtr receiver;
+    std::function<void()> closeBusy;
+
+    void closeWaiting() {
+        if (auto close = std::exchange(closeBusy, {})) close();
+    }
+    void closeReceiver() {
+        if (receiver) receiver->close();
+    }
+};
+
+OAuthLoginFlow::OAuthLoginFlow(OAuthLoginHooks hooks)
+    : m_hooks(std::make_shared<const OAuthLoginHooks>(hooks.withDefaults())) {}
+
+OAuthLoginFlow::~OAuthLoginFlow() {
+    m_live.kill();
+    if (m_run) m_run->closeReceiver();
+}
+
+void OAuthLoginFlow::prime(const QString& provider) {
+    olf::ReceiverPtr receiver(LoopbackOAuthReceiver::open());
+    auto& primed = findOrPut<olf::OAuthPrimed>().byProvider;
+    primed[provider] = std::move(receiver);  // an earlier one closes
+}
+
+bool OAuthLoginFlow::isPrimed(const QString& provider) {
+    const auto& primed = findOrPut<olf::OAuthPrimed>().byProvider;
+    const auto it = primed.find(provider);
+    return it != primed.end() && it->second;
+}
+
+QCoro::Task<> OAuthLoginFlow::run(QString provider) {
+    if (m_run) {
+        // The first run goes on with the receiver it took.
+        olf::takePrimed(provider).reset();
+        co_return;
+    }
+    auto state = std::make_shared<Run>();
+    state->provider = provider;
+    m_run = state;
+    const std::weak_ptr<int> alive = m_live.token();
+    std::exception_ptr error;
+    try {
+        auto running = steps(m_hooks, state);
+        co_await running;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    state->closeWaiting();
+    state->receiver.reset();
+    olf::takePrimed(provider).reset();
+    if (!alive.expired() && m_run == state) m_run.reset();
+    if (error) std::rethrow_exception(error);
+}
+
+QCoro::Task<> OAuthLoginFlow::steps(HooksPtr hooks, std::shared_ptr<Run> run) {
+    if (run->provider == QLatin1String("google")) {
+        auto asking = hooks->googleAllowed();
+        if (!co_await asking) {
+            hooks->say(QStringLiteral("oauth_google_no_gms"), MessageType::warn);
+            co_return;
+        }
+    }
+    if (!hooks->repo) throw std::runtime_error("oauth sign-in: no repository");
+    auto listing = hooks->repo->providers(true);
+    const Reply<OAuthInfo> info = co_await listing;
+    switch (oauthEffectiveMode(info.value.value_or(OAuthInfo{}), run->provider)) {
+    case OAuthMode::browser: {
+        auto browsing = browser(hooks, run);
+        co_await browsing;
+        co_return;
+    }
+    case OAuthMode::native:  // this host has no native sign-in
+    case OAuthMode::none: break;
+    }
+    hooks->say(QStringLiteral("oauth_unsupported"), MessageType::fail);
+}
+
+QCoro::Task<> OAuthLoginFlow::browser(HooksPtr hooks, std::shared_ptr<Run> run) {
+    run->receiver = olf::takePrimed(run->provider);
+    if (!run->receiver) run->receiver.reset(LoopbackOAuthReceiver::open());
+    if (!run->receiver) {
+        hooks->say(QStringLiteral("oauth_open_failed"), MessageType::fail);
+        co_return;
+    }
+    const Pkce pkce = Pkce::create();
+    const QString redirect = run->receiver->redirect();
+    auto starting = hooks->repo->start(OAuthStartArgs{run->provider, redirect, pkce.challenge}, hooks->forLink);
+    const Reply<QString> started = co_await starting;
+    const QString address = started.value.value_or(QString());
+    if (!started.result.isSuccess() || address.isEmpty()) {
+        run->closeReceiver();
+        co_return;
+    }
+    // The receiver learns the state of the address it opens and accepts no other.
+    auto launching = run->receiver->launch(address);
+    if (!co_await launching) {
+        hooks->say(QStringLiteral("oauth_browser_failed"), MessageType::fail);
+        run->closeReceiver();
+        co_return;
+    }
+    const std::weak_ptr<Run> weak = run;
+    if (hooks->prompts)
+        run->closeBusy = hooks->prompts->showWaiting([weak] {
+            if (auto r = weak.lock()) r->closeReceiver();
+        });
+    auto waiting = run->receiver->wait(hooks->waitLimit, hooks->timers);
+    const std::optional<OAuthCallback> redirected = co_await waiting;
+    run->closeWaiting();
+    if (!redirected) {
+        run->closeReceiver();
+        co_return;
+    }
+    if (!redirected->error().isEmpty()) {
+        hooks->say(QStringLiteral("oauth_denied"), MessageType::fail);
+        run->closeReceiver();
+        co_return;
+    }
+    OAuthCallbackArgs args{run->provider, redirected->code(), redirected->state(), pkce.verifier, redirect, {}};
+    if (hooks->forLink) {
+        auto posting = hooks->repo->linkCallback(std::move(args));
+        const Result linked = co_await posting;
+        run->closeReceiver();
+        if (!linked.isSuccess()) co_return;
+        auto committing = afterLink(hooks);
+        co_await committing;
+        co_return;
+    }
+    auto describing = hooks->deviceInfo();
+    args.deviceInfo = co_await describing;
+    auto posting = hooks->repo->callback(std::move(args));
+    const Reply<OAuthNext> next = co_await posting;
+    run->closeReceiver();
+    if (!next.result.isSuccess() || !next.value) co_return;
+    auto continuing = afterCallback(hooks, run, next.value->value);
+    co_await continuing;
+}
+
+QCoro::Task<> OAuthLoginFlow::afterCallback(HooksPtr hooks, std::shared_ptr<Run> run, Json value) {
+    Q_UNUSED(run);
+    if (olf::textAt(value, "next") == QLatin1String("email")) {
+        if (!hooks->prompts) co_return;
+        auto asking = hooks->prompts->askEmail(kEmailMax);
+        const std::optional<QString> typed = co_await asking;
+        const QString email = typed ? typed->trimmed().left(kEmailMax) : QString();
+        if (email.isEmpty()) co_return;
+        const QString path = QStringLiteral("/auth/oauth/email");
+        const Json body{{"account", toStd(olf::textAt(value, "handle"))}, {"email", toStd(email)}};
+        auto posting = hooks->repo->step(path, body);
+        const Result first = co_await posting;
+        auto kept = std::make_shared<std::optional<Json>>();
+        StepUpCompletion keep = [kept](Json accepted) {
+            *kept = std::move(accepted);
+            return olf::nothing();
+        };
+        // A business failure closes the dialog instead of leaving it open.
+        auto answering = answer(hooks, path, body, first, ValidateType::oauthEmail, std::move(keep), [](const Result&) {});
+        co_await answering;
+        if (!*kept) co_return;
+        value = std::move(**kept);
+    }
+    auto verifying = verify(hooks, std::move(value));
+    co_await verifying;
+}
+
+QCoro::Task<> OAuthLoginFlow::verify(HooksPtr hooks, Json value) {
+    const QString handle = olf::textAt(value, "handle");
+    if (handle.isEmpty()) co_return;
+    Json body{{"account", toStd(handle)}};
+    const QString next = olf::textAt(value, "next");
+    QString path;
+    ValidateType type = ValidateType::oauthLogin;
+    if (next == QLatin1String("login")) {
+        path = QStringLiteral("/auth/oauth/login");
+    } else if (next == QLatin1String("bind")) {
+        path = QStringLiteral("/auth/oauth/bind");
+        type = ValidateType::oauthBind;
+    } else if (next == QLatin1String("register")) {
+        path = QStringLiteral("/auth/oauth/register");
+        type = ValidateType::oauthRegister;
+    } else {
+        co_return;
+    }
+    bool madeKey = false;
+    auto finished = std::make_shared<bool>(false);
+    std::exception_ptr error;
+    try {
+        if (type == ValidateType::oauthRegister) {
+            madeKey = true;
+            auto making = hooks->makeKey(handle);
+            body["publickey"] = toStd(co_await making);
+            body["invcode"] = "";
+        }
+        auto posting = hooks->repo->step(path, body);
+        const Result first = co_await posting;
+        StepUpCompletion done = [hooks, handle, madeKey, finished](Json accepted) {
+            *finished = true;
+            return finish(hooks, handle, std::move(accepted), madeKey);
+        };
+        auto answering = answer(hooks, path, body, first, type, std::move(done));
+        co_await answering;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    // A key made for a registration that did not finish has no account.
+    if (madeKey && !*finished) {
+        auto dropping = hooks->dropKey(handle);
+        co_await dropping;
+    }
+    if (error) std::rethrow_exception(error);
+}
+
+QCoro::Task<> OAuthLoginFlow::finish(HooksPtr hooks, QString handle, Json reply, bool madeKey) {
+    const QString sn = olf::textAt(reply, "sn");
+    if (madeKey) {
+        auto binding = hooks->bindKey(handle, sn);
+        co_await binding;
+    } else {
+        auto dropping = hooks->dropKey(handle);
+        co_await dropping;
+    }
+    auto moving = hooks->bindTotp(handle, sn);
+    co_await moving;
+    auto signingIn = hooks->completeLogin(std::move(reply));
+    co_await signingIn;
+}
+
+QCoro::Task<> OAuthLoginFlow::afterLink(HooksPtr hooks) {
+    auto committing = hooks->repo->commitLink();
+    const Result committed = co_await committing;
+    if (committed.isSuccess()) {
+        if (hooks->onLinked) hooks->onLinked();
+        co_return;
+    }
+    StepUpCompletion done = [hooks](Json) {
+        if (hooks->onLinked) hooks->onLinked();
+        return olf::nothing();
+    };
+    auto answering = answer(hooks, QStringLiteral("/identity/link"), Json::object(), committed,
+                            ValidateType::verifyUserSafe, std::move(done));
+    co_await answering;
+}
+
+QCoro::Task<bool> OAuthLoginFlow::answer(HooksPtr hooks, QString path, Json body, Result first, ValidateType type,
+                                         StepUpCompletion onFinish, std::function<void(const Result&)> onBusinessError) {
+    const std::optional<Json> plan = planFromFirstReply(first);
+    if (!plan) {
+        // A failure was shown by the transport; anything else cannot go on.
+        if (first.isSuccess() || (first.value() && first.value()->is_object()))
+            hooks->say(QStringLiteral("signin_reply_unreadable"), MessageType::fail);
+        co_return false;
+    }
+    StepUpRequest request = StepUpRequest::of(std::move(path), std::move(body), type);
+    request.plan = *plan;
+    request.refused = first;
+    request.onBusinessError = std::move(onBusinessError);
+    auto showing = hooks->openValidate(std::move(request), std::move(onFinish));
+    co_await showing;
+    co_return true;
+}
+
+}  // namespace zk

@@ -1,0 +1,154 @@
+// Sign-in with an identity provider as the app puts it together: a flow with
+// the system's own hooks finds what the composition root registered (the
+// repository, the waiting overlay, the step-up dialog, the key store and the
+// session). The overlay shows while the (fake) browser is out, a forged
+// redirect is refused, and the real dialog answers the registration's plan
+// with the e-mail code the peer printed.
+#include "app/startup/ui/app_composition.h"
+
+#include "core/kv_box.h"
+#include "core/net/app_build.h"
+#include "core/net/constants.h"
+#include "core/net/network_util.h"
+#include "core/registry.h"
+#include "features/step_up/ui/step_up_dialog.h"
+#include "features/step_up/ui/validate_view.h"
+#include "layout/ui/root_window.h"
+#include "peer/account_peer.h"
+#include "peer/auth_peer.h"
+#include "peer/default_endpoints.h"
+#include "peer/kex_peer.h"
+#include "peer/oauth_peer.h"
+#include "peer/test_peer.h"
+#include "core/translator.h"
+#include "services/app_lock/app_lock_service.h"
+#include "services/auth/auth_service.h"
+#include "services/oauth/oauth_login_flow.h"
+#include "services/sign_keys/sign_key_store.h"
+#include "support/fake_browser.h"
+#include "support/test_util.h"
+#include "widgets/ui/app_text_field.h"
+#include "widgets/ui/overlay/overlay_host.h"
+#include "widgets/ui/verify_code_widget.h"
+
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace zk {
+namespace {
+
+class OAuthWiringTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        KvBox::closeAll();
+        KvBox::setDirectory(dir.path());
+        peer.attachKexPeer(&kex);
+        ASSERT_TRUE(peer.listen(0));
+        peer::DefaultEndpoints::install(peer);
+        plans.attachSealed(peer);
+        accounts.install(peer);
+        oauth.install();
+        oauth.setCodeSink([](const QString&) {});
+        kex.setFreshTokens(true);
+        Constants::overrideServer(peer.baseUrl());
+        NetworkUtil::setProbe([] { return QList<NetworkUtil::ConnKind>{NetworkUtil::ConnKind::ethernet}; });
+        AppBuild::setBuild(217);
+    }
+    void TearDown() override {
+        if (window) window->close();
+        QCoreApplication::processEvents();
+        Registry::instance().clear();
+        KvBox::closeAll();
+    }
+    // A visible widget of that name, once there is one (none after a short wait).
+    template <typename T>
+    T* shown(const QString& name, int waitMs = 5000) {
+        T* found = nullptr;
+        test::spinUntil([&] {
+            for (T* w : window->findChildren<T*>(name))
+                if (w->isVisible()) found = w;
+            return found != nullptr;
+        }, waitMs);
+        return found;
+    }
+
+    QTemporaryDir dir;
+    peer::KexPeer kex;
+    peer::TestPeer peer;
+    peer::AuthPeer plans{[] { return QDateTime::currentMSecsSinceEpoch(); }};
+    peer::AccountPeer accounts{plans};
+    peer::OAuthPeer oauth{peer, accounts, plans};
+    test::FakeBrowser browser;
+    QPointer<RootWindow> window;
+};
+
+TEST_F(OAuthWiringTest, AFlowWithTheSystemsHooksRegistersANewAccountThroughTheBrowser) {
+    window = test::await(composeApp({}));
+    ASSERT_NE(window, nullptr);
+    // The device's app lock, which the new account's key is sealed with.
+    test::await(find<AppLockService>().setPin(QStringLiteral("2580"), UnlockType::gesture));
+    browser.forgeFirst = true;
+    OAuthLoginFlow::prime(QStringLiteral("google"));  // as the sheet does on a pick
+    OAuthLoginFlow flow;
+    auto running = flow.run(QStringLiteral("google"));
+
+    // The real dialog asks for the code of the registration's plan.
+    ValidateView* view = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* d = dynamic_cast<StepUpDialog*>(tryFind<StepUpVerifier>());
+        view = d ? d->view() : nullptr;
+        return view && view->isVisible() && view->findChild<VerifyCodeWidget*>() != nullptr;
+    }, 20000));
+    EXPECT_EQ(browser.loopback, (QList<int>{404, 200}));
+    EXPECT_EQ(shown<QLabel>(QStringLiteral("busy_dialog_message"), 0), nullptr) << "the waiting overlay is gone";
+    view->flush();
+    view->findChild<VerifyCodeWidget*>()->field()->lineEdit()->setText(oauth.lastCode(QStringLiteral("/auth/oauth/register")));
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* b = view->findChild<QPushButton*>(QStringLiteral("step_up_submit"));
+        return b && b->isEnabled();
+    }));
+    view->findChild<QPushButton*>(QStringLiteral("step_up_submit"))->click();
+    test::await(std::move(running));
+
+    auto& session = find<AuthService>();
+    ASSERT_TRUE(session.loggedIn.get());
+    EXPECT_FALSE(oauth.lastPublicKey().isEmpty());
+    EXPECT_EQ(peer.sessions().find(session.token())->sn, session.sn());
+    EXPECT_EQ(test::await(find<SignKeyStore>().state(QString(), session.sn())), SignKeyState::software);
+    // Nothing of the sign-in stays on the window (the lock's set-up, never drawn here, does).
+    auto& overlay = find<OverlayHost>();
+    const auto ours = [&] {
+        QStringList open;
+        for (OverlayEntry* e : overlay.entries())
+            if (e->content() && !e->content()->inherits("zk::UnlockView")) open << e->content()->metaObject()->className();
+        return open;
+    };
+    EXPECT_TRUE(test::spinUntil([&] { return ours().isEmpty(); }, 3000)) << ours().join(QLatin1Char(' ')).toStdString();
+}
+
+TEST_F(OAuthWiringTest, TheWaitingOverlaysCancelEndsTheSignIn) {
+    window = test::await(composeApp({}));
+    ASSERT_NE(window, nullptr);
+    browser.comesBack = false;
+    OAuthLoginFlow flow;
+    auto running = flow.run(QStringLiteral("apple"));
+    auto* message = shown<QLabel>(QStringLiteral("busy_dialog_message"));
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->text(), zk::tr(QStringLiteral("oauth_waiting")));
+    auto* cancel = shown<QPushButton>(QStringLiteral("busy_dialog_cancel"));
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();
+    test::await(std::move(running));
+    EXPECT_FALSE(flow.running());
+    EXPECT_EQ(peer.countFor(QStringLiteral("/api/v1/auth/oauth/callback")), 0);
+    EXPECT_FALSE(find<AuthService>().loggedIn.get());
+}
+
+}  // namespace
+}  // namespace zk
