@@ -18,6 +18,7 @@ class QToolButton;
 
 namespace zk {
 
+class BubbleShell;
 class EmbeddedWebView;
 class WebHostRouter;
 class WebHostService;
@@ -102,7 +103,7 @@ public:
     static constexpr int kHeight = 148;
 
     WebBubbleLayer(WebHostRouter* router, QWidget* parent = nullptr);
-    QWidget* bubble() const { return m_bubble; }
+    BubbleShell* bubble() const { return m_bubble; }
     // The bubble's top-left corner in this layer.
     QPointF placed() const;
 
@@ -114,7 +115,7 @@ private:
 
     WebHostRouter* m_router;
     WebHostService* m_host;
-    QWidget* m_bubble;
+    BubbleShell* m_bubble;
     QLabel* m_picture;
     QLabel* m_hostLabel;
 };
