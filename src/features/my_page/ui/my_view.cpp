@@ -138,18 +138,13 @@ MyHeaderCard::MyHeaderCard(MyController& controller, QWidget* parent) : QWidget(
     m_blocks->addWidget(info, 1);
     row->addWidget(blocksHolder, 1);
 
-    // 44 kept free at the right: the chevron, centred, 12 from the edge.
+    // 44 kept free at the right: the QR button at the top, the chevron centred, 12 from the edge.
     auto* right = new QWidget(m_tap);
     right->setFixedWidth(44);
     auto* rightCol = new QVBoxLayout(right);
-    rightCol->setContentsMargins(0, 0, 8, 0);
-    auto* chevron = new QLabel(right);
-    chevron->setPixmap(AppIcons::pixmap(AppIcon::chevronRight, tc.soft(), 18));
-    rightCol->addWidget(chevron, 0, Qt::AlignRight | Qt::AlignVCenter);
-    row->addWidget(right);
-
-    // The QR button at the top-right corner.
-    auto* qr = new QToolButton(card);
+    rightCol->setContentsMargins(0, 0, 0, 0);
+    rightCol->setSpacing(0);
+    auto* qr = new QToolButton(right);
     qr->setObjectName(QStringLiteral("my_header_qr"));
     qr->setAutoRaise(true);
     qr->setIcon(AppIcons::icon(AppIcon::qrCode, tc.primary(), 22));
@@ -158,8 +153,15 @@ MyHeaderCard::MyHeaderCard(MyController& controller, QWidget* parent) : QWidget(
     qr->setAccessibleName(zk::tr(QStringLiteral("my_qrcode")));
     qr->setCursor(Qt::PointingHandCursor);
     connect(qr, &QToolButton::clicked, this, [this] { runDetached(openMyQrcode(window()), QStringLiteral("my qr code")); });
-    card->installEventFilter(this);
-    qr->raise();
+    rightCol->addWidget(qr, 0, Qt::AlignRight | Qt::AlignTop);
+    rightCol->addStretch(1);
+    auto* chevron = new QLabel(right);
+    chevron->setPixmap(AppIcons::pixmap(AppIcon::chevronRight, tc.soft(), 18));
+    rightCol->addWidget(chevron, 0, Qt::AlignRight);
+    rightCol->addStretch(1);
+    rightCol->addSpacing(qr->sizeHint().height());
+    row->addWidget(right);
+    row->addSpacing(8);
 }
 
 bool MyHeaderCard::eventFilter(QObject* watched, QEvent* e) {
@@ -167,12 +169,6 @@ bool MyHeaderCard::eventFilter(QObject* watched, QEvent* e) {
         static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton && m_tap->rect().contains(static_cast<QMouseEvent*>(e)->position().toPoint())) {
         my_view_detail::go(RouteId::mainProfile);
         return true;
-    }
-    if (e->type() == QEvent::Resize && watched != m_tap) {
-        if (auto* qr = findChild<QToolButton*>(QStringLiteral("my_header_qr"))) {
-            auto* card = static_cast<QWidget*>(watched);
-            qr->move(card->width() - qr->sizeHint().width() - 6, 6);
-        }
     }
     return QWidget::eventFilter(watched, e);
 }

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QTextBoundaryFinder>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -126,6 +127,11 @@ QString ChatBubbleLayer::avatarLetter() const { return isVisible() ? m_avatar->l
 void ChatBubbleLayer::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     sync();
+}
+
+void ChatBubbleLayer::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    QTimer::singleShot(0, this, [this] { sync(); });
 }
 
 void ChatBubbleLayer::sync() {

@@ -34,6 +34,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    // Whoever shows the layer does not decide whether the bubble is due: the
+    // layer checks again on the next turn.
+    void showEvent(QShowEvent* e) override;
 
 private:
     void sync();

@@ -338,6 +338,11 @@ void WebBubbleLayer::resizeEvent(QResizeEvent* e) {
     sync();
 }
 
+void WebBubbleLayer::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    QTimer::singleShot(0, this, [this] { sync(); });
+}
+
 void WebBubbleLayer::sync() {
     if (!m_host->bubbleVisible().get() || HideDuringVideoFullscreen::fullscreen().get()) {
         hide();

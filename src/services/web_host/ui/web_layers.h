@@ -109,6 +109,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    // Whoever shows the layer (the window adding it) does not decide whether a
+    // bubble is due: the layer checks again on the next turn.
+    void showEvent(QShowEvent* e) override;
 
 private:
     void sync();
