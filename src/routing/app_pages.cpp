@@ -228,6 +228,14 @@ constexpr const char* kRoutePaths[] = {
     "/content_width",
     "/feedback",
     "/main/storage",
+    "/home/my",
+    "/home/services",
+    "/main/profile",
+    "/shop/home",
+    "/support",
+    "/im/chat",
+    "/search",
+    "/main/notice",
 };
 static_assert(std::size(kRoutePaths) == kRouteIdCount, "one path per RouteId");
 

@@ -52,8 +52,16 @@ enum class RouteId {
     contentWidth,
     feedback,
     mainStorage,
+    homeMy,
+    homeServices,
+    mainProfile,
+    shopHome,
+    support,
+    imChat,
+    search,
+    mainNotice,
 };
-inline constexpr int kRouteIdCount = static_cast<int>(RouteId::mainStorage) + 1;
+inline constexpr int kRouteIdCount = static_cast<int>(RouteId::mainNotice) + 1;
 
 // The full path of a route ("/main/device_info").
 QString routePath(RouteId id);

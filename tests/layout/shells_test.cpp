@@ -2,6 +2,7 @@
 #include "routing/guards.h"
 #include "routing/navigation.h"
 #include "core/feature_gate/feature_gate.h"
+#include "layout/ui/home_header.h"
 #include "layout/ui/shell_outlet.h"
 #include "layout_test_env.h"
 #include "layout/ui/appbar_widget.h"
@@ -329,6 +330,21 @@ TEST_F(ShellsTest, ShellsBuildThePartsOtherAreasPutIn) {
     auto* bar = home->findChild<QLabel*>(QStringLiteral("home_bar"));
     ASSERT_NE(bar, nullptr);
     EXPECT_NE(bar->findChild<QLabel*>(QStringLiteral("home_centre")), nullptr);
+}
+
+TEST_F(ShellsTest, HomeHeaderOpensTheDrawerOfItsShell) {
+    f.router->replaceAll(QStringLiteral("/home"));
+    auto* home = f.shellView<HomeLayoutView>();
+    ASSERT_NE(home, nullptr);
+    auto* header = new HomeHeader(home->outlet());
+    ASSERT_FALSE(home->drawer()->isOpen());
+    auto* avatar = header->findChild<QToolButton*>(QStringLiteral("home_header_avatar"));
+    ASSERT_NE(avatar, nullptr);
+    avatar->click();
+    EXPECT_TRUE(home->drawer()->isOpen());
+    EXPECT_NE(header->findChild<QToolButton*>(QStringLiteral("home-notice")), nullptr);
+    HomeHeader alone;
+    EXPECT_FALSE(alone.openDrawer()) << "outside a home shell";
 }
 
 TEST_F(ShellsTest, PayTabsKeepTheScanButtonWhenHidden) {

@@ -225,6 +225,8 @@ QCoro::Task<> AppStartup::init() {
     registerAppDataServices(http, locales, *time);
     registerHomeBarServices(http, time->clock);  // needs: the transport and the session's hooks
     registerWebHost(&auth->unlocking, *time);
+    auto chatFloat = registerChatFloat(&auth->loggedIn);  // needs: the web host's bubble slot
+    co_await chatFloat;
 
     StartupRegistries::fillAll();
 

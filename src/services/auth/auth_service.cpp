@@ -269,6 +269,13 @@ QCoro::Task<> AuthService::login(Json reply) {
     co_await save;
     if (!self) co_return;
     const QString sn = m_userSafe.sn;
+    for (const auto& step : SessionHooks::instance().newLogin()) {
+        try {
+            step.run(sn);
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "new login" << step.label << "failed:" << e.what();
+        }
+    }
     loggedIn.set(true);
     GuestState::clearLast();
     m_routes->lockDeferred = false;

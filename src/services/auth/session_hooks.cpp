@@ -11,6 +11,7 @@ ShopMediaSession::State& ShopMediaSession::state() { return findOrPut<State>(); 
 void SessionHooks::addSessionActive(QString label, AccountStep step) { m_active.push_back({std::move(label), std::move(step)}); }
 void SessionHooks::addSessionReset(QString label, SyncStep step) { m_reset.push_back({std::move(label), std::move(step)}); }
 void SessionHooks::addSessionEnd(QString label, SyncStep step) { m_end.push_back({std::move(label), std::move(step)}); }
+void SessionHooks::addNewLogin(QString label, SyncStep step) { m_newLogin.push_back({std::move(label), std::move(step)}); }
 void SessionHooks::addSessionStop(QString label, AccountStep step, bool skipOnAuthFailure) {
     m_stop.push_back({std::move(label), std::move(step), skipOnAuthFailure});
 }

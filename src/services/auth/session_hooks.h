@@ -35,6 +35,10 @@ public:
     void addSessionReset(QString label, SyncStep step);
     // Synchronous closing of the session's layers (web host, floating chat) and caches at its end.
     void addSessionEnd(QString label, SyncStep step);
+    // Synchronous steps when a login starts a new session (not when a saved one
+    // is restored): what the device kept of an earlier session (a minimised
+    // chat) must not reach the account signing in.
+    void addNewLogin(QString label, SyncStep step);
     // Awaited at logout and teardown while the ending session still holds (push unregister, IM stop).
     // skipOnAuthFailure: not run when the server already refused the session.
     void addSessionStop(QString label, AccountStep step, bool skipOnAuthFailure = false);
@@ -62,6 +66,7 @@ public:
     const std::vector<Labelled<AccountStep>>& sessionActive() const { return m_active; }
     const std::vector<Labelled<SyncStep>>& sessionReset() const { return m_reset; }
     const std::vector<Labelled<SyncStep>>& sessionEnd() const { return m_end; }
+    const std::vector<Labelled<SyncStep>>& newLogin() const { return m_newLogin; }
     struct Stop {
         QString label;
         AccountStep run;
@@ -79,6 +84,7 @@ private:
     std::vector<Labelled<AccountStep>> m_active;
     std::vector<Labelled<SyncStep>> m_reset;
     std::vector<Labelled<SyncStep>> m_end;
+    std::vector<Labelled<SyncStep>> m_newLogin;
     std::vector<Stop> m_stop;
     std::vector<Labelled<AccountStep>> m_clear;
     std::vector<Labelled<AccountStep>> m_wipeAccount;

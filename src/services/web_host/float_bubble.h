@@ -1,6 +1,6 @@
-// What the floating bubbles share (the minimised web page here, a minimised
-// chat when the chat side adds it): one bubble at a time through named slots,
-// one position, the edge it snaps to, and the routes on which no bubble shows.
+// What the floating bubbles share (the minimised web page and the minimised
+// chat): one bubble at a time through named slots, one position, the edge it
+// snaps to, the route shown now and the routes on which no bubble shows.
 #pragma once
 
 #include "core/rx.h"
@@ -22,7 +22,8 @@ bool isSensitiveRoute(const QString& route);
 // Where a bubble of size dropped at p rests in a window of screen's size.
 QPointF snapToEdge(const QPointF& p, const QSizeF& size, const QSizeF& screen);
 
-// The slots ("web", "chat") and the bubbles' one position (a registry entry).
+// The slots ("web", "chat"), the bubbles' one position and the route they
+// float over (a registry entry).
 class BubbleSlots {
 public:
     static BubbleSlots& shared();
@@ -34,6 +35,8 @@ public:
 
     // The bubble's top-left corner in the window; x < 0 while not placed.
     Rx<QPointF> bubbleAt{QPointF(-1, -1)};
+    // The route on top, as the app's route callback reports it.
+    Rx<QString> floatRoute;
 
 private:
     std::vector<std::pair<QString, std::function<void()>>> m_closers;

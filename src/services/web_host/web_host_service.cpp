@@ -5,6 +5,7 @@
 #include "platform/webview/web_view_port.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
+#include "services/chat_float/chat_float_service.h"
 #include "services/web_host/float_bubble.h"
 #include "services/web_host/web_controller.h"
 
@@ -21,7 +22,7 @@ WebHostService::WebHostService(WebController* ctrl, const Rx<bool>* covering, QO
     auto again = [this](const auto&) { recompute(); };
     m_mode.changes(this, std::function<void(const WebMode&)>(again));
     m_claimed.changes(this, std::function<void(const bool&)>(again));
-    m_floatRoute.changes(this, std::function<void(const QString&)>(again));
+    BubbleSlots::shared().floatRoute.changes(this, std::function<void(const QString&)>(again));
     m_ctrl->sheetOpen().changes(this, std::function<void(const bool&)>(again));
     if (m_covering) m_covering->changes(this, std::function<void(const bool&)>(again));
     // Another bubble taking the slot closes the minimised page.
@@ -38,7 +39,7 @@ WebHostService::WebHostService(WebController* ctrl, const Rx<bool>* covering, QO
 void WebHostService::recompute() {
     const bool covered = (m_covering && m_covering->get()) || m_ctrl->sheetOpen().get();
     m_liveVisible.set(m_mode.get() == WebMode::page && m_claimed.get() && !covered);
-    m_bubbleVisible.set(m_mode.get() == WebMode::bubble && !isSensitiveRoute(m_floatRoute.get()));
+    m_bubbleVisible.set(m_mode.get() == WebMode::bubble && !isSensitiveRoute(floatRoute().get()));
 }
 
 QString WebHostService::url() const { return m_args.get().value(QStringLiteral("value")).toString(); }
@@ -86,8 +87,10 @@ void WebHostService::releasePage(int number) {
     if (number == m_pageSeq) m_claimed.set(false);
 }
 
+const Rx<QString>& WebHostService::floatRoute() const { return BubbleSlots::shared().floatRoute; }
+
 QString WebHostService::onRouteChanged(const QString& route) {
-    m_floatRoute.set(route);
+    BubbleSlots::shared().floatRoute.set(route);
     return route;
 }
 
@@ -153,6 +156,7 @@ void WebHostRouter::captureShot() {
 void closeWebOnSessionEnd() {
     if (auto* router = tryFind<WebHostRouter>()) router->close();
     if (auto* host = tryFind<WebHostService>()) host->dropProfile();
+    if (auto* chat = tryFind<ChatFloatService>()) chat->clear();
 }
 
 }  // namespace zk

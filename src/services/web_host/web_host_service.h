@@ -44,7 +44,7 @@ public:
     const Rx<bool>& liveVisible() const { return m_liveVisible; }
     const Rx<bool>& bubbleVisible() const { return m_bubbleVisible; }
     // The route on top, as the app's route callback reports it.
-    const Rx<QString>& floatRoute() const { return m_floatRoute; }
+    const Rx<QString>& floatRoute() const;
     int pageSeq() const { return m_pageSeq; }
 
     QString url() const;
@@ -87,7 +87,6 @@ private:
     Rx<bool> m_claimed{false};
     Rx<bool> m_liveVisible{false};
     Rx<bool> m_bubbleVisible{false};
-    Rx<QString> m_floatRoute;
     int m_pageSeq = 0;
     std::shared_ptr<WebProfile> m_profile;
 };
@@ -122,7 +121,7 @@ private:
 
 // The session ends (teardown, logout, wipe) or a new one becomes active:
 // closes the web host and drops its profile, so the next account's pages
-// never see the last one's cookies.
+// never see the last one's cookies, and clears the minimised chat.
 void closeWebOnSessionEnd();
 
 }  // namespace zk

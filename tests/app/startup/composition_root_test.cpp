@@ -29,6 +29,8 @@
 #include "repositories/apps/apps_repository.h"
 #include "repositories/home/home_bar_repository.h"
 #include "services/auth/session_hooks.h"
+#include "services/chat_float/chat_float_service.h"
+#include "services/web_host/web_host_service.h"
 #include "services/apps/apps_service.h"
 #include "services/home_bar/home_bar_service.h"
 #include "services/web_host/web_controller.h"
@@ -251,6 +253,36 @@ TEST_F(CompositionRootTest, HomeBarComesFromTheServerAndLandsOnItsFirstTab) {
     EXPECT_EQ(parts.home.firstTab(), QStringLiteral("/home/my"));
     EXPECT_EQ(service.planFor(3).ids(), (QList<qint64>{45, 46, 44}));
     Registry::instance().bind<SessionGateway>(&find<AuthService>());
+}
+
+TEST_F(CompositionRootTest, MinimisedChatComesBackAfterARestartForTheSameSessionOnly) {
+    // What the last run left: a minimised chat.
+    KvBox::open(QString::fromLatin1(ChatFloatService::kBox))
+        .put(QString::fromLatin1(ChatFloatService::kKey), Json{{"convtype", 1}, {"id", "10023"}, {"name", "Ann"}});
+    KvBox::closeAll();
+    test::await(AppStartup::init());
+
+    EXPECT_GT(position(typeid(ChatFloatService)), position(typeid(WebHostRouter))) << "after the web host";
+    ChatFloatService& chat = find<ChatFloatService>();
+    ASSERT_TRUE(chat.conv().get().has_value());
+    EXPECT_EQ(chat.conv().get()->key(), "1:10023");
+    EXPECT_FALSE(chat.bubbleVisible().get()) << "nobody is signed in yet";
+    find<AuthService>().loggedIn.set(true);  // the saved session restored
+    EXPECT_TRUE(chat.bubbleVisible().get());
+
+    // A login of a new session drops it; so does the end of a session.
+    QStringList steps;
+    for (const auto& step : SessionHooks::instance().newLogin()) {
+        steps << step.label;
+        step.run(QStringLiteral("20001"));
+    }
+    EXPECT_TRUE(steps.contains(QStringLiteral("chat float")));
+    EXPECT_FALSE(chat.conv().get().has_value());
+    chat.minimize(1, QStringLiteral("10023"), QStringLiteral("Ann"));
+    find<AuthService>().runSessionEnd(QStringLiteral("20001"));
+    EXPECT_FALSE(chat.conv().get().has_value());
+    EXPECT_FALSE(KvBox::open(QString::fromLatin1(ChatFloatService::kBox)).contains(QString::fromLatin1(ChatFloatService::kKey)));
+    find<AuthService>().loggedIn.set(false);
 }
 
 TEST_F(CompositionRootTest, CatalogueFollowsTheSessionAndOpensAMiniAppAtTheServersUrl) {

@@ -159,6 +159,19 @@ TEST_F(AuthServiceTest, LoginOverSessionTearsDownFirstAndAdvancesEpoch) {
     EXPECT_EQ(accounts->accounts().size(), 2);
 }
 
+TEST_F(AuthServiceTest, NewLoginStepsRunForALoginButNotForASavedSession) {
+    QStringList fresh;
+    SessionHooks::instance().addNewLogin(QStringLiteral("probe"), [&](QString sn) {
+        fresh << sn + (activated.contains(sn) ? QStringLiteral(":active") : QString());
+    });
+    loginAs("S1");
+    loginAs("S2");
+    // Each ran before its session became active.
+    EXPECT_EQ(fresh, (QStringList{QStringLiteral("S1"), QStringLiteral("S2")}));
+    EXPECT_TRUE(test::await(accounts->switchTo(QStringLiteral("S1"))));  // a saved session resumed
+    EXPECT_EQ(fresh.size(), 2);
+}
+
 TEST_F(AuthServiceTest, AfterLoginRouteExpiresAfterTenMinutes) {
     AuthRouteState& routes = dev.routes;
     const qint64 start = dev.clock.nowMs();

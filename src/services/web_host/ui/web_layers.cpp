@@ -3,6 +3,7 @@
 #include "core/translator.h"
 #include "platform/webview/web_view_port.h"
 #include "services/web_host/float_bubble.h"
+#include "services/web_host/ui/bubble_shell.h"
 #include "services/web_host/web_controller.h"
 #include "services/web_host/web_host_service.h"
 #include "themes/theme_color.h"
@@ -289,67 +290,16 @@ void WebChromeLayer::paintEvent(QPaintEvent*) {
 
 // --- bubble layer -----------------------------------------------------------
 
-namespace web_bubble_detail {
-
-// A tap restores; a drag moves the shared bubble position and snaps it to an edge.
-class BubbleTap : public QObject {
-public:
-    BubbleTap(QWidget* target, std::function<void()> onTap, std::function<void(QPointF)> onMove,
-              std::function<void()> onDrop)
-        : QObject(target), m_onTap(std::move(onTap)), m_onMove(std::move(onMove)), m_onDrop(std::move(onDrop)) {
-        target->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* e) override {
-        switch (e->type()) {
-        case QEvent::MouseButtonPress:
-            if (static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton) return false;
-            m_press = static_cast<QMouseEvent*>(e)->globalPosition();
-            m_last = *m_press;
-            m_dragging = false;
-            return true;
-        case QEvent::MouseMove: {
-            if (!m_press) return false;
-            const QPointF at = static_cast<QMouseEvent*>(e)->globalPosition();
-            if (!m_dragging && (at - *m_press).manhattanLength() < 6) return true;
-            m_dragging = true;
-            m_onMove(at - m_last);
-            m_last = at;
-            return true;
-        }
-        case QEvent::MouseButtonRelease:
-            if (!m_press) return false;
-            m_press.reset();
-            if (m_dragging) m_onDrop();
-            else m_onTap();
-            return true;
-        default: return false;
-        }
-    }
-
-private:
-    std::function<void()> m_onTap;
-    std::function<void(QPointF)> m_onMove;
-    std::function<void()> m_onDrop;
-    std::optional<QPointF> m_press;
-    QPointF m_last;
-    bool m_dragging = false;
-};
-
-}  // namespace web_bubble_detail
-
 WebBubbleLayer::WebBubbleLayer(WebHostRouter* router, QWidget* parent)
     : QWidget(parent), m_router(router), m_host(&router->host()) {
     setObjectName(QStringLiteral("web_bubble_layer"));
     hide();
-    m_bubble = new QWidget(this);
-    m_bubble->setObjectName(QStringLiteral("web_bubble"));
-    m_bubble->setFixedSize(kWidth, kHeight);
-    m_bubble->setCursor(Qt::PointingHandCursor);
-    m_picture = new QLabel(m_bubble);
+    auto* content = new QWidget;
+    m_picture = new QLabel(content);
     m_picture->setGeometry(0, 0, kWidth, kHeight);
     m_picture->setAlignment(Qt::AlignCenter);
     m_picture->setAutoFillBackground(true);
-    m_hostLabel = new QLabel(m_bubble);
+    m_hostLabel = new QLabel(content);
     m_hostLabel->setObjectName(QStringLiteral("web_bubble_host"));
     m_hostLabel->setTextFormat(Qt::PlainText);
     m_hostLabel->setAlignment(Qt::AlignCenter);
@@ -362,30 +312,16 @@ WebBubbleLayer::WebBubbleLayer(WebHostRouter* router, QWidget* parent)
     QFont small = m_hostLabel->font();
     small.setPointSize(10);
     m_hostLabel->setFont(small);
-    auto* close = new QToolButton(m_bubble);
-    close->setObjectName(QStringLiteral("web_bubble_close"));
-    close->setIcon(AppIcons::icon(AppIcon::close, Qt::white, 14));
-    close->setAccessibleName(zk::tr(QStringLiteral("close")));
-    close->setAutoRaise(true);
-    close->setGeometry(kWidth - 26, 2, 24, 24);
     QPointer<WebHostRouter> r(router);
-    connect(close, &QToolButton::clicked, this, [r] {
-        if (r) r->close();
-    });
-    new web_bubble_detail::BubbleTap(
-        m_bubble,
+    m_bubble = new BubbleShell(
+        QStringLiteral("web_bubble"), QSize(kWidth, kHeight), 14, content,
         [r] {
             if (r) r->restore();
         },
-        [this](QPointF delta) { BubbleSlots::shared().bubbleAt.set(placed() + delta); },
-        [this] {
-            BubbleSlots::shared().bubbleAt.set(
-                snapToEdge(placed(), QSizeF(kWidth, kHeight), QSizeF(size())));
-        });
-    // Rounded corners of radius 14.
-    QPainterPath path;
-    path.addRoundedRect(QRectF(0, 0, kWidth, kHeight), 14, 14);
-    m_bubble->setMask(QRegion(path.toFillPolygon().toPolygon()));
+        [r] {
+            if (r) r->close();
+        },
+        this);
     auto again = [this](const auto&) { sync(); };
     m_host->bubbleVisible().changes(this, std::function<void(const bool&)>(again));
     m_host->shot().changes(this, std::function<void(const QByteArray&)>(again));
@@ -395,16 +331,16 @@ WebBubbleLayer::WebBubbleLayer(WebHostRouter* router, QWidget* parent)
     BubbleSlots::shared().bubbleAt.changes(this, std::function<void(const QPointF&)>(again));
 }
 
-QPointF WebBubbleLayer::placed() const {
-    const QPointF at = BubbleSlots::shared().bubbleAt.get();
-    if (at.x() >= 0) return at;
-    // Not placed yet: the right edge, 35 % down.
-    return snapToEdge(QPointF(width(), 0.35 * height()), QSizeF(kWidth, kHeight), QSizeF(size()));
-}
+QPointF WebBubbleLayer::placed() const { return m_bubble->placed(); }
 
 void WebBubbleLayer::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     sync();
+}
+
+void WebBubbleLayer::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    QTimer::singleShot(0, this, [this] { sync(); });
 }
 
 void WebBubbleLayer::sync() {
@@ -424,7 +360,7 @@ void WebBubbleLayer::sync() {
     }
     m_hostLabel->setText(m_hostLabel->fontMetrics().elidedText(m_host->host(), Qt::ElideRight, kWidth - 8));
     m_hostLabel->setGeometry(0, kHeight - 22, kWidth, 22);
-    m_bubble->move(placed().toPoint());
+    m_bubble->place();
     setMask(QRegion(m_bubble->geometry()));
     show();
 }

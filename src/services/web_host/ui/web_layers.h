@@ -18,6 +18,7 @@ class QToolButton;
 
 namespace zk {
 
+class BubbleShell;
 class EmbeddedWebView;
 class WebHostRouter;
 class WebHostService;
@@ -102,19 +103,22 @@ public:
     static constexpr int kHeight = 148;
 
     WebBubbleLayer(WebHostRouter* router, QWidget* parent = nullptr);
-    QWidget* bubble() const { return m_bubble; }
+    BubbleShell* bubble() const { return m_bubble; }
     // The bubble's top-left corner in this layer.
     QPointF placed() const;
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    // Whoever shows the layer (the window adding it) does not decide whether a
+    // bubble is due: the layer checks again on the next turn.
+    void showEvent(QShowEvent* e) override;
 
 private:
     void sync();
 
     WebHostRouter* m_router;
     WebHostService* m_host;
-    QWidget* m_bubble;
+    BubbleShell* m_bubble;
     QLabel* m_picture;
     QLabel* m_hostLabel;
 };

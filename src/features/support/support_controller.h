@@ -1,0 +1,55 @@
+// The support page ("/support"): hands the user over to the chat with the
+// support account the catalogue names, with a hint when the user has blocked
+// that account; without a support account, or when the chat has not replaced
+// the page within 5 s, it falls back to the feedback page with a toast.
+#pragma once
+
+#include "core/controller/base_controller.h"
+#include "core/one_shot_timer.h"
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+
+namespace zk {
+
+struct SupportDeps {
+    // The catalogue's support account ("" when it names none; default: AppsService).
+    std::function<QString()> supportId;
+    // Default: the app's timers.
+    OneShotTimerFactory timers;
+    // The route on top (default: currentRouteName) and replacing it (default: the root router).
+    std::function<QString()> currentRoute;
+    std::function<void(const QString& route)> replaceRoute;
+};
+
+class SupportController : public BaseController {
+    Q_OBJECT
+public:
+    static constexpr qint64 kGiveUpMs = 5000;
+
+    explicit SupportController(SupportDeps deps = {}, QObject* parent = nullptr);
+
+    // The hand-over, once after the page first shows.
+    void onReady() override;
+    void onClose() override;
+
+    // Whether the user has blocked the account id; false without an IM engine
+    // or when its list cannot be loaded.
+    static QCoro::Task<bool> supportBlocked(QString id);
+    // Toasts the hint when blocked. Static: the chat replaces the page (and
+    // ends this controller) long before the list may have loaded.
+    static QCoro::Task<> hintIfBlocked(QString id);
+    // Only while "/support" is still on top: the toast, then "/feedback".
+    void giveUp();
+    bool giveUpArmed() const { return m_giveUp != nullptr; }
+
+private:
+    SupportDeps m_deps;
+    std::unique_ptr<OneShotTimer> m_giveUp;
+};
+
+}  // namespace zk

@@ -1,0 +1,40 @@
+// What pages outside the chat need of the IM side: opening a conversation in
+// the chat room and the user's block list. The IM engine and the chat room
+// register these when they come; until then nothing can open a chat (the user
+// is told so instead of landing on an empty page) and nobody counts as blocked.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+namespace zk {
+
+struct ChatRoomArgs {
+    int convtype = 1;  // 2 is a group, anything else a direct chat
+    QString id;        // the peer's sn for a direct chat, the group id for a group
+    QString name;      // the title shown until the chat loads its own
+};
+
+class ChatRoomOpener {
+public:
+    virtual ~ChatRoomOpener() = default;
+    // Shows the conversation; replaceCurrent replaces the page on top instead of pushing.
+    virtual void openChat(const ChatRoomArgs& args, bool replaceCurrent) = 0;
+};
+
+class ImBlockList {
+public:
+    virtual ~ImBlockList() = default;
+    // The serial numbers of the blocked contacts held now (empty until loaded).
+    virtual QStringList blockedSns() const = 0;
+    // Loads the list from the server; throws when that fails.
+    virtual QCoro::Task<> loadBlocked() = 0;
+};
+
+// Opens the chat through the registered opener; false, after the toast
+// "chat_unavailable", when there is none.
+bool openChatRoom(const ChatRoomArgs& args, bool replaceCurrent = false);
+
+}  // namespace zk

@@ -1,0 +1,125 @@
+#include "services/chat_float/chat_float_service.h"
+
+#include "core/kv_box.h"
+#include "core/registry.h"
+#include "routing/chat_room.h"
+#include "services/web_host/float_bubble.h"
+
+#include <QPointer>
+
+#include <cmath>
+
+namespace zk {
+
+namespace chat_float_detail {
+
+// A stored id or name as text: "" when absent or null, numbers by their text.
+QString textOf(const Json& j, const char* key) {
+    const auto it = j.find(key);
+    if (it == j.end() || it->is_null()) return {};
+    return jsonText(*it);
+}
+
+}  // namespace chat_float_detail
+
+Json FloatConv::toJson() const { return Json{{"convtype", convtype}, {"id", toStd(id)}, {"name", toStd(name)}}; }
+
+std::optional<FloatConv> FloatConv::fromJson(const Json& j) {
+    if (!j.is_object()) return std::nullopt;
+    FloatConv c;
+    if (const auto it = j.find("convtype"); it != j.end()) {
+        if (it->is_number_integer()) {
+            c.convtype = it->get<int>();
+        } else if (it->is_number_float()) {
+            const double d = it->get<double>();
+            if (!std::isfinite(d) || std::abs(d) > 1e9) return std::nullopt;
+            c.convtype = int(std::trunc(d));
+        } else {
+            return std::nullopt;
+        }
+    }
+    c.id = chat_float_detail::textOf(j, "id");
+    c.name = chat_float_detail::textOf(j, "name");
+    return c;
+}
+
+QString bubbleCountText(int count) {
+    if (count <= 0) return {};
+    return count >= 100 ? QStringLiteral("99+") : QString::number(count);
+}
+
+ChatFloatService::ChatFloatService(const Rx<bool>* signedIn, QObject* parent) : QObject(parent), m_signedIn(signedIn) {
+    auto again = [this](const auto&) { recompute(); };
+    m_conv.changes(this, std::function<void(const std::optional<FloatConv>&)>(again));
+    BubbleSlots::shared().floatRoute.changes(this, std::function<void(const QString&)>(again));
+    if (m_signedIn) m_signedIn->changes(this, std::function<void(const bool&)>(again));
+}
+
+ChatFloatService& ChatFloatService::to() { return find<ChatFloatService>(); }
+
+QCoro::Task<ChatFloatService*> ChatFloatService::init() {
+    restore();
+    QPointer<ChatFloatService> self(this);
+    BubbleSlots::shared().registerBubble(QStringLiteral("chat"), [self] {
+        if (self) self->clear();
+    });
+    co_return this;
+}
+
+void ChatFloatService::restore() {
+    KvBox& box = KvBox::open(QString::fromLatin1(kBox));
+    const std::optional<Json> stored = box.get(QString::fromLatin1(kKey));
+    if (!stored) return;
+    std::optional<FloatConv> c = FloatConv::fromJson(*stored);
+    // Without an id there is nothing to open again.
+    if (!c || c->id.isEmpty()) {
+        box.remove(QString::fromLatin1(kKey));
+        return;
+    }
+    m_conv.set(std::move(c));
+}
+
+void ChatFloatService::save() {
+    if (!m_conv.get()) return;
+    KvBox::open(QString::fromLatin1(kBox)).put(QString::fromLatin1(kKey), m_conv.get()->toJson());
+}
+
+void ChatFloatService::recompute() {
+    const bool signedIn = !m_signedIn || m_signedIn->get();
+    m_visible.set(m_conv.get().has_value() && signedIn && !isSensitiveRoute(BubbleSlots::shared().floatRoute.get()));
+}
+
+void ChatFloatService::minimize(int convtype, const QString& id, const QString& name) {
+    if (id.isEmpty()) return;
+    BubbleSlots::shared().claim(QStringLiteral("chat"));
+    m_conv.set(FloatConv{convtype, id, name});
+    save();
+}
+
+void ChatFloatService::clear() {
+    m_conv.set(std::nullopt);
+    KvBox::open(QString::fromLatin1(kBox)).remove(QString::fromLatin1(kKey));
+}
+
+void ChatFloatService::open() {
+    const std::optional<FloatConv>& c = m_conv.get();
+    if (!c) return;
+    openChatRoom(ChatRoomArgs{c->convtype, c->id, c->name});
+}
+
+QString ChatFloatService::avatarKey() const {
+    const ChatFloatIm* im = tryFind<ChatFloatIm>();
+    return m_conv.get() && im ? im->avatarKey(*m_conv.get()) : QString();
+}
+
+QString ChatFloatService::avatarRemark() const {
+    const ChatFloatIm* im = tryFind<ChatFloatIm>();
+    return m_conv.get() && im && !m_conv.get()->isGroup() ? im->avatarRemark(*m_conv.get()) : QString();
+}
+
+int ChatFloatService::unread() const {
+    const ChatFloatIm* im = tryFind<ChatFloatIm>();
+    return m_conv.get() && im ? std::max(0, im->unread(*m_conv.get())) : 0;
+}
+
+}  // namespace zk
