@@ -34,9 +34,11 @@ enum class AppIcon {
     insights,
     // Editing lists.
     removeCircle, dragIndicator, addToHome,
+    // The services page's marks.
+    addCircle, checkCircle, edit,
 };
 // Number of glyphs (keep it after the last one).
-inline constexpr int kAppIconCount = int(AppIcon::addToHome) + 1;
+inline constexpr int kAppIconCount = int(AppIcon::edit) + 1;
 
 class AppIcons {
 public:
