@@ -5,18 +5,17 @@
 namespace zk::test {
 namespace {
 
-using namespace services_rules;
 
 TEST(ServicesRulesTest, CountLabelsAndRowHeights) {
-    EXPECT_EQ(countLabel(1), QStringLiteral("1"));
-    EXPECT_EQ(countLabel(99), QStringLiteral("99"));
-    EXPECT_EQ(countLabel(100), QStringLiteral("99+"));
-    EXPECT_EQ(countLabel(12345), QStringLiteral("99+"));
-    EXPECT_EQ(tileHeight(1), 82);  // 12 x 1.5 + 64
-    EXPECT_EQ(tileHeight(2), 100);
-    EXPECT_EQ(catalogRowHeight(1, false, false), 84);  // 13 x 1.5 + 64 = 83.5
-    EXPECT_EQ(catalogRowHeight(1, true, false), 102);  // + 11 x 1.5 + 2
-    EXPECT_EQ(catalogRowHeight(1, true, true), 125);   // + 11 x 1.5 + 2 + 4, rounded up
+    EXPECT_EQ(services_rules::countLabel(1), QStringLiteral("1"));
+    EXPECT_EQ(services_rules::countLabel(99), QStringLiteral("99"));
+    EXPECT_EQ(services_rules::countLabel(100), QStringLiteral("99+"));
+    EXPECT_EQ(services_rules::countLabel(12345), QStringLiteral("99+"));
+    EXPECT_EQ(services_rules::tileHeight(1), 82);  // 12 x 1.5 + 64
+    EXPECT_EQ(services_rules::tileHeight(2), 100);
+    EXPECT_EQ(services_rules::catalogRowHeight(1, false, false), 84);  // 13 x 1.5 + 64 = 83.5
+    EXPECT_EQ(services_rules::catalogRowHeight(1, true, false), 102);  // + 11 x 1.5 + 2
+    EXPECT_EQ(services_rules::catalogRowHeight(1, true, true), 125);   // + 11 x 1.5 + 2 + 4, rounded up
 }
 
 TEST(ServicesRulesTest, CatalogColumnsFollowTheWidthAndYieldOnlyToLargeText) {
@@ -33,7 +32,7 @@ TEST(ServicesRulesTest, CatalogColumnsFollowTheWidthAndYieldOnlyToLargeText) {
         {10, 300, 2}, {10, 90, 1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(catalogColsFor(c.scale, c.width), c.cols) << c.scale << " x " << c.width;
+        EXPECT_EQ(services_rules::catalogColsFor(c.scale, c.width), c.cols) << c.scale << " x " << c.width;
 }
 
 TEST(ServicesRulesTest, FavouriteColumnsStayBetweenTwoAndFour) {
@@ -43,7 +42,7 @@ TEST(ServicesRulesTest, FavouriteColumnsStayBetweenTwoAndFour) {
         int cols;
     };
     const Case cases[] = {{1, 138, 2}, {1, 300, 4}, {1, 100, 2}, {1, 1000, 4}, {1, 212, 3}, {3, 300, 2}};
-    for (const Case& c : cases) EXPECT_EQ(favColsFor(c.scale, c.width), c.cols) << c.scale << " x " << c.width;
+    for (const Case& c : cases) EXPECT_EQ(services_rules::favColsFor(c.scale, c.width), c.cols) << c.scale << " x " << c.width;
 }
 
 TEST(ServicesRulesTest, FavouritePaging) {
@@ -56,7 +55,7 @@ TEST(ServicesRulesTest, FavouritePaging) {
     const Case cases[] = {{0, 4, 0, 0}, {3, 4, 1, 1}, {4, 4, 1, 1}, {5, 4, 1, 2},
                           {8, 4, 1, 2}, {9, 4, 2, 2}, {17, 4, 3, 2}, {5, 2, 2, 2}};
     for (const Case& c : cases) {
-        const FavPaging p = favPaging(c.n, c.cols);
+        const services_rules::FavPaging p = services_rules::favPaging(c.n, c.cols);
         EXPECT_EQ(p.pages, c.pages) << c.n << "/" << c.cols;
         EXPECT_EQ(p.rows, c.rows) << c.n << "/" << c.cols;
         if (c.n) {
@@ -65,7 +64,7 @@ TEST(ServicesRulesTest, FavouritePaging) {
     }
 }
 
-ServiceItem item(qint64 id, const char* route) {
+ServiceItem catalogItem(qint64 id, const char* route) {
     ServiceItem i;
     i.id = id;
     i.name = QStringLiteral("s%1").arg(id);
@@ -77,16 +76,16 @@ TEST(ServicesRulesTest, ThePageNeverOffersItself) {
     MiniApp app;
     app.id = 100001;
     app.name = QStringLiteral("app");
-    const QList<ServiceEntry> entries{ServiceEntry::ofItem(item(1, "/main/notice")),
-                                      ServiceEntry::ofItem(item(2, "/home/services")), ServiceEntry::ofApp(app)};
-    const QList<ServiceEntry> shown = withoutSelf(entries);
+    const QList<ServiceEntry> entries{ServiceEntry::ofItem(catalogItem(1, "/main/notice")),
+                                      ServiceEntry::ofItem(catalogItem(2, "/home/services")), ServiceEntry::ofApp(app)};
+    const QList<ServiceEntry> shown = services_rules::withoutSelf(entries);
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown[0].id, 1);
     EXPECT_EQ(shown[1].id, 100001);
 
-    ServiceSort onlySelf{7, QStringLiteral("Launcher"), 0, false, {item(2, "/home/services")}};
-    ServiceSort mixed{8, QStringLiteral("Tools"), 1, false, {item(2, "/home/services"), item(3, "/feedback")}};
-    const QList<ServiceSort> sorts = systemSorts({onlySelf, mixed});
+    ServiceSort onlySelf{7, QStringLiteral("Launcher"), 0, false, {catalogItem(2, "/home/services")}};
+    ServiceSort mixed{8, QStringLiteral("Tools"), 1, false, {catalogItem(2, "/home/services"), catalogItem(3, "/feedback")}};
+    const QList<ServiceSort> sorts = services_rules::systemSorts({onlySelf, mixed});
     ASSERT_EQ(sorts.size(), 1);  // a category of only the services page is dropped
     EXPECT_EQ(sorts[0].id, 8);
     ASSERT_EQ(sorts[0].services.size(), 1);
@@ -94,9 +93,9 @@ TEST(ServicesRulesTest, ThePageNeverOffersItself) {
 }
 
 TEST(ServicesRulesTest, PendingRowsKeepTheCardsOrderAndSkipEmptyKinds) {
-    EXPECT_TRUE(pendingRows({}).isEmpty());
-    EXPECT_TRUE(pendingRows({{QStringLiteral("flow_todo"), 0}, {QStringLiteral("sys_devices"), -1}}).isEmpty());
-    const QList<PendingRow> rows = pendingRows({{QStringLiteral("sys_devices"), 2},
+    EXPECT_TRUE(services_rules::pendingRows({}).isEmpty());
+    EXPECT_TRUE(services_rules::pendingRows({{QStringLiteral("flow_todo"), 0}, {QStringLiteral("sys_devices"), -1}}).isEmpty());
+    const QList<services_rules::PendingRow> rows = services_rules::pendingRows({{QStringLiteral("sys_devices"), 2},
                                                 {QStringLiteral("shop_qr_pending"), 120},
                                                 {QStringLiteral("flow_todo"), 3},
                                                 {QStringLiteral("unknown"), 9}});

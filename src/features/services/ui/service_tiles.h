@@ -8,14 +8,17 @@
 // "service_grid_empty" the empty text of a ServiceGrid.
 #pragma once
 
+#include "core/media_cache/download_cancel.h"
 #include "models/apps/service_entry.h"
 
 #include <QFrame>
+#include <QImage>
 #include <QList>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QGridLayout;
 class QLabel;
@@ -54,16 +57,24 @@ class AppLetterIcon : public QWidget {
     Q_OBJECT
 public:
     AppLetterIcon(const QString& url, const QString& name, int size, QWidget* parent = nullptr);
+    ~AppLetterIcon() override;
     // The letter shown without a picture: the first whole character of the
     // trimmed name, "?" for a blank name.
     static QString letterOf(const QString& name);
+    bool hasPicture() const { return !m_picture.isNull(); }
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    QCoro::Task<> load();
+    void showPicture(const QByteArray& bytes);
+
+    QString m_url;
     QString m_name;
     int m_size;
+    QImage m_picture;
+    std::shared_ptr<DownloadCancel> m_cancel;
 };
 
 // The icon of an entry at a size: boxed (the service box) or plain (the glyph

@@ -6,7 +6,10 @@
 #include "features/services/ui/services_view.h"
 #include "layout/ui/home_page_ports.h"
 
+#include <QApplication>
+#include <QScrollArea>
 #include <QStackedWidget>
+#include <QWheelEvent>
 #include <QTest>
 #include <QToolButton>
 
@@ -44,6 +47,9 @@ TEST_F(ServicesViewTest, ThePageShowsTheCatalogueButNeverItself) {
 
     EXPECT_TRUE(view.findChild<QWidget*>(QStringLiteral("services_tabs_true")) ||
                 view.findChild<QWidget*>(QStringLiteral("services_tabs_false")));
+    // Nothing of the page shows as a window of its own.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_TRUE(w == &view || !w->isVisible()) << w->metaObject()->className() << " " << w->objectName().toStdString();
     EXPECT_EQ(names(&view, QStringLiteral("services_base_")), QStringList({"11", "grid"}));
     EXPECT_EQ(names(&view, QStringLiteral("services_mine_")), QStringList({"11", "21", "grid", "list"}));
     // The system tab: the category of only the services page is gone, an
@@ -75,6 +81,18 @@ TEST_F(ServicesViewTest, ThePageShowsTheCatalogueButNeverItself) {
     tile->tap();
     ASSERT_TRUE(spinUntil([&] { return opened.contains(QStringLiteral("/feedback")); }));
     EXPECT_EQ(apps->recent().get().value(0), 21);
+
+    // Scrolling up at the top of a tab pulls; past 80 points letting go reloads everything.
+    view.selectTab(0);
+    auto* list = view.findChild<QScrollArea*>(QStringLiteral("services_mine_list"));
+    ASSERT_TRUE(list);
+    const int catalogs = count("/apps/catalog");
+    const QPointF at(10, 10);
+    QWheelEvent wheel(at, list->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 360), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(list->viewport(), &wheel);
+    ASSERT_TRUE(spinUntil([&] { return count("/apps/catalog") > catalogs; }));
+    EXPECT_GT(count("/apps/mine/get"), 1);
 }
 
 TEST_F(ServicesViewTest, OwnMiniAppsShowTheirHostAndReviewState) {
