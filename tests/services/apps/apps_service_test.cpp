@@ -38,6 +38,7 @@ TEST_F(AppsServiceTest, CatalogueShowsFromTheBoxAfterAnOfflineRestart) {
     EXPECT_EQ(service->mineEntries().last().name, QStringLiteral("Calculator"));
     const QString version = service->version();
     EXPECT_EQ(apps.calls.first().body, (Json{{"version", ""}}));  // nothing held: the whole catalogue
+    EXPECT_EQ(apps.calls.at(1).body, Json::object());             // the list is asked with no fields
     EXPECT_TRUE(service->isSupport(QStringLiteral("900002")));
 
     // The server goes away; a new process shows what the box holds.
@@ -59,6 +60,15 @@ TEST_F(AppsServiceTest, CatalogueShowsFromTheBoxAfterAnOfflineRestart) {
     ASSERT_TRUE(await(service->refreshCatalog()));
     EXPECT_EQ(apps.calls.last().body, (Json{{"version", version.toStdString()}}));
     EXPECT_EQ(service->sorts().get().size(), 4);
+    // An unchanged catalogue still brings a new support list, which is kept.
+    apps.supports = QStringList{QStringLiteral("900003")};
+    ASSERT_TRUE(await(service->refreshCatalog()));
+    EXPECT_EQ(service->version(), version);
+    EXPECT_TRUE(service->isSupport(QStringLiteral("900003")));
+    EXPECT_FALSE(service->isSupport(QStringLiteral("900002")));
+    EXPECT_TRUE(service->isSupport(QStringLiteral("900001")));  // the current support id
+    service = makeService();
+    EXPECT_EQ(service->supports().get(), QStringList{QStringLiteral("900003")});
 }
 
 TEST_F(AppsServiceTest, CatalogueFollowsALanguageSwitch) {
@@ -143,15 +153,25 @@ TEST_F(AppsServiceTest, MiniAppOpensOnlyAtTheUrlTheOpenReplyGives) {
     EXPECT_EQ(statusOf(*url), 200);
     EXPECT_EQ(statusOf(peer.baseUrl().toString() + QStringLiteral("/apps/web/100001")), 403);
 
-    // Refusals: an unknown app, a reply naming another app.
+    // Refusals: an unknown app, a reply naming another app, an address that is no web page.
     const int mineGets = apps.count(QStringLiteral("/apps/mine/get"));
     MiniApp gone = cached;
     gone.id = 100099;
     EXPECT_FALSE(await(service->openApp(gone)));
     apps.openAsId = 100002;
     EXPECT_FALSE(await(service->openApp(cached)));
+    peer::AppsPeer::App script;
+    script.id = 100060;
+    script.name = QStringLiteral("Script");
+    script.url = QStringLiteral("javascript:alert(1)");
+    script.isPublic = true;
+    apps.addApp(script);
+    MiniApp scripted = cached;
+    scripted.id = script.id;
+    EXPECT_FALSE(await(service->openApp(scripted)));
     EXPECT_EQ(webOpens.size(), 1);
-    EXPECT_EQ(apps.count(QStringLiteral("/apps/mine/get")), mineGets + 2);
+    EXPECT_EQ(service->recent().get(), (Ids{100001}));
+    EXPECT_EQ(apps.count(QStringLiteral("/apps/mine/get")), mineGets + 3);
     EXPECT_TRUE(toasts.contains(QStringLiteral("-1|This app is not available.")));
 
     // With the feature off nothing is asked.
