@@ -301,8 +301,8 @@ TEST_F(CompositionRootTest, TheServicesPageShowsTheServersCatalogue) {
     peer::AppsPeer catalogue;
     catalogue.install(peer);
     kex.setSessionSn(QStringLiteral("1001"));
-    registerServicesPage();  // pages are set before the route tree is first read
     test::await(AppStartup::init());
+    registerServicesPage();  // as the window phase does, after the first phase
     SignedInAs signedIn(find<AuthService>(), QStringLiteral("1001"));
     Registry::instance().bind<SessionGateway>(&signedIn);
     find<AppsService>().forSession();

@@ -12,6 +12,7 @@
 #include "widgets/ui/text_scale.h"
 
 #include <QEnterEvent>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
@@ -52,6 +53,13 @@ ScaledLabel::ScaledLabel(const QString& text, double points, QWidget* parent, bo
 void ScaledLabel::setFullText(const QString& text) {
     m_full = text;
     refit();
+}
+
+QSize ScaledLabel::sizeHint() const {
+    const QSize s = QLabel::sizeHint();
+    if (!m_elide) return s;
+    const QMargins m = contentsMargins();
+    return {QFontMetrics(font()).horizontalAdvance(m_full) + m.left() + m.right() + 2, s.height()};
 }
 
 QSize ScaledLabel::minimumSizeHint() const {
@@ -293,6 +301,18 @@ void TapTarget::enterEvent(QEnterEvent* e) {
     QFrame::enterEvent(e);
 }
 
+void TapTarget::focusInEvent(QFocusEvent* e) {
+    m_keyboardFocus = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason;
+    update();
+    QFrame::focusInEvent(e);
+}
+
+void TapTarget::focusOutEvent(QFocusEvent* e) {
+    m_keyboardFocus = false;
+    update();
+    QFrame::focusOutEvent(e);
+}
+
 void TapTarget::leaveEvent(QEvent* e) {
     m_hovered = false;
     m_hold.stop();
@@ -326,7 +346,7 @@ void ServiceTile::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(fill);
     p.drawRoundedRect(rect(), 12, 12);
-    if (hasFocus()) {
+    if (keyboardFocus()) {
         p.setPen(QPen(presentThemeColor().primary(), 1.5));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 11, 11);

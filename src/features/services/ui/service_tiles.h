@@ -35,6 +35,8 @@ public:
     ScaledLabel(const QString& text, double points, QWidget* parent = nullptr, bool elide = true);
     const QString& fullText() const { return m_full; }
     void setFullText(const QString& text);
+    // As wide as the whole text; an eliding label may be given less.
+    QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
@@ -126,7 +128,11 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void enterEvent(QEnterEvent* e) override;
     void leaveEvent(QEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
     bool hovered() const { return m_hovered; }
+    // Focus that came from the keyboard, which is the only focus drawn.
+    bool keyboardFocus() const { return m_keyboardFocus && hasFocus(); }
 
 private:
     std::function<void()> m_onTap;
@@ -134,6 +140,7 @@ private:
     QTimer m_hold;
     bool m_held = false;
     bool m_hovered = false;
+    bool m_keyboardFocus = false;
 };
 
 // A card (radius 12, the low surface colour) holding the entry's 28-point

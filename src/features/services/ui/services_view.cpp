@@ -495,7 +495,7 @@ QWidget* ServicesView::buildAppsTab() {
             subRow->setSpacing(6);
             auto* host = new ScaledLabel(AppsService::hostOf(app.url), 9, row);
             host->setProperty("textRole", QStringLiteral("secondary"));
-            subRow->addWidget(host, 1);
+            subRow->addWidget(host);
             if (app.isPublic) {
                 const bool approved = app.state == 2;
                 const bool rejected = app.state == 3;
@@ -507,6 +507,7 @@ QWidget* ServicesView::buildAppsTab() {
                 state->setObjectName(QStringLiteral("apps_state_") + QString::number(app.state));
                 subRow->addWidget(state);
             }
+            subRow->addStretch(1);
             texts->addLayout(subRow);
             h->addLayout(texts, 1);
 
@@ -514,8 +515,10 @@ QWidget* ServicesView::buildAppsTab() {
             menuButton->setObjectName(QStringLiteral("apps_menu_") + id);
             menuButton->setAutoRaise(true);
             menuButton->setIcon(AppIcons::icon(AppIcon::more, presentThemeColor().soft()));
-            menuButton->setPopupMode(QToolButton::InstantPopup);
             auto* menu = new QMenu(menuButton);
+            connect(menuButton, &QToolButton::clicked, menu, [menuButton, menu] {
+                menu->popup(menuButton->mapToGlobal(QPoint(0, menuButton->height())));
+            });
             if (m_sheets->canEditApps()) {
                 QAction* edit = menu->addAction(zk::tr(QStringLiteral("apps_edit")));
                 edit->setObjectName(QStringLiteral("edit"));
@@ -524,7 +527,6 @@ QWidget* ServicesView::buildAppsTab() {
             QAction* del = menu->addAction(zk::tr(QStringLiteral("apps_delete")));
             del->setObjectName(QStringLiteral("delete"));
             connect(del, &QAction::triggered, this, [this, app] { m_controller.remove(app); });
-            menuButton->setMenu(menu);
             h->addWidget(menuButton);
 
             auto* toggle = new QToolButton(row);

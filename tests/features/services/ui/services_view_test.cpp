@@ -5,8 +5,14 @@
 #include "features/services/ui/service_tiles.h"
 #include "features/services/ui/services_view.h"
 #include "layout/ui/home_page_ports.h"
+#include "themes/theme_data.h"
+#include "widgets/ui/app_form_sheet.h"
+#include "themes/themes.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QWheelEvent>
@@ -178,6 +184,131 @@ TEST(ServicesTilesTest, CountBadgeLettersAndTheListEditor) {
     list.removeAt(0);
     list.removeAt(0);  // nothing left to remove
     EXPECT_TRUE(list.ids().isEmpty());
+}
+
+}  // namespace
+}  // namespace zk::test
+
+namespace zk::test {
+namespace {
+
+// The English pack, for pictures a person looks at.
+class EnglishPack : public Translator {
+public:
+    EnglishPack() {
+        QFile f(dataPath(QStringLiteral("../../assets/langs/en_US.json")));
+        if (f.open(QIODevice::ReadOnly))
+            if (const auto pack = parseJson(f.readAll()))
+                for (const auto& [k, v] : pack->items())
+                    if (v.is_string()) m_texts.insert(QString::fromStdString(k), QString::fromStdString(v.get<std::string>()));
+    }
+    QString languageCode() const override { return QStringLiteral("en_US"); }
+    QString translate(const QString& key, const QMap<QString, QString>& params) const override {
+        QString text = m_texts.value(key, key);
+        for (auto it = params.begin(); it != params.end(); ++it) text.replace(QLatin1Char('@') + it.key(), it.value());
+        return text;
+    }
+
+private:
+    QHash<QString, QString> m_texts;
+};
+
+// Pictures of the page in the light skin (ZK_TEST_SHOTS names the folder to keep them).
+class ServicesShotsTest : public ServicesFixture {
+protected:
+    void SetUp() override {
+        ServicesFixture::SetUp();
+        Registry::instance().bind<Translator>(&english);
+        const ThemeData& theme = themeDataOf(Skins::light);
+        oldSheet = qApp->styleSheet();
+        QApplication::setPalette(theme.palette);
+        qApp->setStyleSheet(theme.styleSheet);
+        const auto svc = [](qint64 id, const char* name, const char* icon, const char* route) {
+            return Json{{"id", id}, {"name", name}, {"icon", icon}, {"route", route}, {"minbuild", 0}, {"seq", id}};
+        };
+        sorts = Json::array(
+            {Json{{"id", 1}, {"name", "Base"}, {"seq", 0}, {"fixed", true},
+                  {"services", Json::array({svc(11, "Notices", "notifications", "/main/notice"),
+                                            svc(12, "Announcements", "campaign", "/main/announce"),
+                                            svc(13, "Scan", "qr_code_scanner", "/pay/scan"),
+                                            svc(14, "Services", "apps", "/home/services")})}},
+             Json{{"id", 2}, {"name", "Money"}, {"seq", 1}, {"fixed", false},
+                  {"services", Json::array({svc(21, "Balance", "account_balance", "/balance"),
+                                            svc(22, "Wallet", "account_balance_wallet", "/main/wallet"),
+                                            svc(23, "Receive", "qr_code", "/pay/receive"),
+                                            svc(24, "Pay", "payments", "/pay/payment")})}},
+             Json{{"id", 3}, {"name", "Account and device"}, {"seq", 2}, {"fixed", false},
+                  {"services", Json::array({svc(31, "Settings", "settings", "/main/settings"),
+                                            svc(32, "System", "tune", "/main/system"),
+                                            svc(33, "This device", "devices", "/main/device_info"),
+                                            svc(34, "Chat backup", "backup", "/im/backup"),
+                                            svc(35, "Feedback", "feedback", "/feedback"),
+                                            svc(36, "Support", "support_agent", "/support")})}}});
+        mine = {21, 22, 31, 35, 100001, 23, 24, 32, 33};
+        myApps = Json::array({app(100001, "Calculator", true, 2), app(100002, "Team notes", true, 1),
+                              app(100003, "Timer")});
+        loadAll();
+    }
+    void TearDown() override {
+        qApp->setStyleSheet(oldSheet);
+        ServicesFixture::TearDown();
+    }
+    static void settle() {
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    }
+    static void save(QWidget& w, const char* name) {
+        settle();
+        EXPECT_TRUE(w.grab().save(shotPath(QString::fromLatin1(name))));
+    }
+
+    EnglishPack english;
+    QString oldSheet;
+};
+
+TEST_F(ServicesShotsTest, PageTabsEditorAndFavourites) {
+    ServicesDeps deps;
+    deps.apps = apps;
+    ServicesController controller(deps);
+    controller.onInit();
+    HomePagePorts ports;
+    ports.editApp = [](QPointer<QWidget>, std::optional<MiniApp>) -> QCoro::Task<std::optional<AppSheetValues>> {
+        co_return std::nullopt;
+    };
+    ServicesView view(controller, &ports);
+    view.setAutoFillBackground(true);
+    view.resize(900, 760);
+    view.show();
+    ASSERT_TRUE(spinUntil([&] { return apps->mine().get().size() == 9; }));
+    save(view, "services_mine");
+    view.selectTab(1);
+    save(view, "services_system");
+    if (FeatureGate::isOn(QStringLiteral("apps"))) {
+        view.selectTab(2);
+        save(view, "services_apps");
+    }
+
+    // The list editor as its sheet shows it.
+    auto* done = new QPushButton(zk::tr(QStringLiteral("services_done")));
+    done->setProperty("variant", QStringLiteral("filled"));
+    AppFormSheet sheet({zk::tr(QStringLiteral("services_edit")), zk::tr(QStringLiteral("services_edit_hint")),
+                        {new MineEditList(apps->mineEntries())}, done});
+    sheet.setAutoFillBackground(true);
+    sheet.resize(480, 640);
+    sheet.show();
+    save(sheet, "services_edit_mine");
+
+    QWidget dash;
+    dash.setAutoFillBackground(true);
+    auto* dcol = new QVBoxLayout(&dash);
+    dcol->setContentsMargins(0, 0, 0, 0);
+    auto* menu = new HomeFavMenu(*apps, {});
+    dcol->addWidget(menu);
+    dcol->addStretch(1);
+    dash.resize(420, 320);
+    dash.show();
+    settle();
+    menu->rebuild();
+    save(dash, "home_fav_menu");
 }
 
 }  // namespace
