@@ -203,6 +203,7 @@ constexpr const char* kRoutePaths[] = {
     "/guide/wallet_login_local",
     "/home",
     "/home/dashboard",
+    "/home/services",
     "/pay",
     "/pay/pay_home",
     "/pay/pay_bill",

@@ -27,6 +27,7 @@ enum class RouteId {
     guideWalletLoginLocal,
     home,
     homeDashboard,
+    homeServices,
     pay,
     payHome,
     payBill,

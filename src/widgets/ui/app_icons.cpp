@@ -840,6 +840,20 @@ void draw(QPainter& p, AppIcon kind) {
             p.drawPolygon(QPolygonF({QPointF(4, 4), QPointF(20, 4), QPointF(20, 14), QPointF(14, 20), QPointF(4, 20)}));
             p.drawPolyline(QPolygonF({QPointF(14, 20), QPointF(14, 14), QPointF(20, 14)}));
             break;
+        case AppIcon::addCircle:
+            p.drawEllipse(QPointF(12, 12), 8.5, 8.5);
+            p.drawLine(QPointF(8, 12), QPointF(16, 12));
+            p.drawLine(QPointF(12, 8), QPointF(12, 16));
+            break;
+        case AppIcon::checkCircle:
+            p.drawEllipse(QPointF(12, 12), 8.5, 8.5);
+            p.drawPolyline(QPolygonF({QPointF(8, 12.5), QPointF(11, 15.5), QPointF(16.5, 9)}));
+            break;
+        case AppIcon::edit:
+            p.drawPolygon(QPolygonF({QPointF(4, 20), QPointF(4.5, 16), QPointF(15.5, 5), QPointF(19, 8.5),
+                                     QPointF(8, 19.5)}));
+            p.drawLine(QPointF(13, 7.5), QPointF(16.5, 11));
+            break;
     }
 }
 

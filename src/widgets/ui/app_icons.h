@@ -36,9 +36,11 @@ enum class AppIcon {
     removeCircle, dragIndicator, addToHome,
     // The system page: display settings, storage and documents.
     textSize, darkMode, contentWidth, folder, systemUpdate, cloudUpload, article, note,
+    // The services page's marks.
+    addCircle, checkCircle, edit,
 };
 // Number of glyphs (keep it after the last one).
-inline constexpr int kAppIconCount = int(AppIcon::note) + 1;
+inline constexpr int kAppIconCount = int(AppIcon::edit) + 1;
 
 class AppIcons {
 public:

@@ -25,6 +25,10 @@
 #include "peer/apps_peer.h"
 #include "peer/home_peer.h"
 #include "features/home_bar/ui/register_home_bar_page.h"
+#include "features/services/services_controller.h"
+#include "features/services/ui/register_services_page.h"
+#include "features/services/ui/services_view.h"
+#include "routing/app_pages.h"
 #include "layout/ui/shell_parts.h"
 #include "repositories/apps/apps_repository.h"
 #include "repositories/home/home_bar_repository.h"
@@ -327,6 +331,48 @@ TEST_F(CompositionRootTest, CatalogueFollowsTheSessionAndOpensAMiniAppAtTheServe
         if (step.label == QLatin1String("apps")) step.run(QStringLiteral("1001"));
     EXPECT_TRUE(service.sorts().get().isEmpty());
     EXPECT_TRUE(service.mine().get().isEmpty());
+}
+
+TEST_F(CompositionRootTest, TheServicesPageShowsTheServersCatalogue) {
+    peer::AppsPeer catalogue;
+    catalogue.install(peer);
+    kex.setSessionSn(QStringLiteral("1001"));
+    test::await(AppStartup::init());
+    registerServicesPage();  // as the window phase does, after the first phase
+    SignedInAs signedIn(find<AuthService>(), QStringLiteral("1001"));
+    Registry::instance().bind<SessionGateway>(&signedIn);
+    find<AppsService>().forSession();
+
+    // The route's own binding and page, as the router builds them.
+    const RouteEntry* services = nullptr;
+    for (const auto& shell : AppPages::root().children)
+        if (shell->name == QLatin1String("/home"))
+            for (const auto& e : shell->children)
+                if (e->name == QLatin1String("/services")) services = e.get();
+    ASSERT_TRUE(services && services->page);
+    RoutePage page;
+    for (const RouteBinding& b : services->bindings) b.apply(page);
+    std::unique_ptr<QWidget> view(services->page(page, nullptr));
+    ASSERT_TRUE(qobject_cast<ServicesView*>(view.get()));
+    view->resize(800, 600);
+    view->show();
+
+    // Opening the page loads the catalogue and the list from the server.
+    AppsService& apps = find<AppsService>();
+    ASSERT_TRUE(test::spinUntil([&] { return !apps.sorts().get().isEmpty() && !apps.mineEntries().isEmpty(); }, 10000));
+    EXPECT_EQ(catalogue.count(QStringLiteral("/apps/catalog")), 1);
+    EXPECT_EQ(catalogue.count(QStringLiteral("/apps/mine/get")), 1);
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    for (const ServiceEntry& e : apps.mineEntries()) {
+        const bool shown = view->findChild<QWidget*>(QStringLiteral("services_mine_") + QString::number(e.id));
+        EXPECT_EQ(shown, e.route() != QLatin1String("/home/services")) << e.id;
+    }
+    for (const ServiceEntry& e : apps.fixedEntries())
+        EXPECT_TRUE(e.route() == QLatin1String("/home/services") ||
+                    view->findChild<QWidget*>(QStringLiteral("services_base_") + QString::number(e.id)))
+            << e.id;
+    view.reset();
+    Registry::instance().bind<SessionGateway>(&find<AuthService>());
 }
 
 TEST(RouteOfLocationTest, RoutesAndZemkoLinksOnly) {

@@ -14,6 +14,7 @@
 #include "features/home_bar/ui/register_home_bar_page.h"
 #include "features/my_page/ui/register_my_page.h"
 #include "features/support/ui/support_view.h"
+#include "features/services/ui/register_services_page.h"
 #include "features/system_pages/ui/register_system_pages.h"
 #include "features/guide_auth/ui/register_guide_auth_pages.h"
 #include "features/wallet_login/ui/register_wallet_login_page.h"
@@ -106,6 +107,7 @@ void registerFoundationPages(SplashDeps splash) {
     registerHomeBarPage();
     registerMyPage();
     registerSupportPage();
+    registerServicesPage();
     registerGuestPage();
     registerSystemPages();
     registerGuideAuthPages();

@@ -1,7 +1,7 @@
 // The home shell's bottom bar and its raised centre button, drawn from the
 // plan of the window's device type; both rebuild on every route change, every
 // change of the bar's configuration and every feature switch. Also the icon
-// vocabulary of home bar cells and the boxed service icon.
+// vocabulary of home bar cells (the kit's serviceIconOf).
 //
 // Object names: "home_bar" (the bar), "home_bar_cell_<id>" (its items),
 // "home_bar_center_<id>" (the centre button).
@@ -9,6 +9,7 @@
 
 #include "services/home_bar/home_bar_plan.h"
 #include "widgets/ui/app_icons.h"
+#include "widgets/ui/service_box_icon.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -55,22 +56,6 @@ private:
     HomeBarService& m_service;
     QPointer<HomeBarCenterFab> m_fab;
     QPointer<BottomBarWidget> m_bar;
-};
-
-// A square with corners rounded by a fifth of its side, the primary colour at
-// 12% behind the glyph at 55% of the side.
-class ServiceBoxIcon : public QWidget {
-    Q_OBJECT
-public:
-    ServiceBoxIcon(AppIcon glyph, int size, QWidget* parent = nullptr);
-    AppIcon glyph() const { return m_glyph; }
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    AppIcon m_glyph;
-    int m_size;
 };
 
 }  // namespace zk

@@ -4,6 +4,8 @@
 #include "features/home_bar/home_bar_controller.h"
 #include "features/home_bar/ui/home_bar_view.h"
 #include "features/home_bar/ui/home_bar_widget.h"
+#include "features/home_bar/ui/home_bar_add_sheet.h"
+#include "layout/ui/home_page_ports.h"
 #include "layout/ui/shell_parts.h"
 #include "platform/host_facts.h"
 #include "routing/app_pages.h"
@@ -50,6 +52,10 @@ void registerHomeBarPage() {
         return new HomeBarView(find<HomeBarController>(), parent);
     };
     AppPages::setPage(RouteId::mainHomeBar, std::move(entry));
+    // The services pages' long press on a catalogue service.
+    findOrPut<HomePagePorts>().addToHomeBar = [](QPointer<QWidget> context, ServiceEntry e) {
+        return openHomeBarAddSheet(std::move(context), HomeBarAddEntry{e.id, e.name, e.isApp()});
+    };
 }
 
 }  // namespace zk

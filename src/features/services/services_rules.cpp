@@ -1,0 +1,85 @@
+#include "features/services/services_rules.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zk::services_rules {
+
+QString countLabel(int count) { return count < 100 ? QString::number(count) : QStringLiteral("99+"); }
+
+int tileHeight(double textScale) { return int(std::ceil(12 * textScale * 1.5 + 64)); }
+
+int catalogRowHeight(double textScale, bool subtitle, bool badge) {
+    double h = 13 * textScale * 1.5 + 64;
+    const double small = 11 * textScale * 1.5 + 2;
+    if (subtitle) h += small;
+    if (badge) h += small + 4;
+    return int(std::ceil(h));
+}
+
+int catalogColsFor(double textScale, double width) {
+    if (width <= 0) return 1;
+    const int byWidth = std::max(1, int(std::ceil(width / 100)));
+    const double minTile = 2.5 * 13 * textScale;
+    int n = byWidth;
+    while (n > std::min(byWidth, 2) && (width - (n - 1) * 4) / n < minTile) --n;
+    return n;
+}
+
+int favColsFor(double textScale, double width) {
+    const double minTile = std::max(2.5 * 14 * textScale, 64.0);
+    const int c = int(std::floor((width + 10) / (minTile + 10)));
+    return std::clamp(c, 2, 4);
+}
+
+FavPaging favPaging(int n, int cols) {
+    FavPaging out;
+    if (n <= 0 || cols <= 0) return out;
+    out.perPage = 2 * cols;
+    out.pages = (n + out.perPage - 1) / out.perPage;
+    out.rows = std::min((n + cols - 1) / cols, 2);
+    return out;
+}
+
+QList<ServiceEntry> withoutSelf(const QList<ServiceEntry>& entries) {
+    QList<ServiceEntry> out;
+    for (const ServiceEntry& e : entries)
+        if (e.route() != QLatin1String(kSelfRoute)) out << e;
+    return out;
+}
+
+QList<ServiceSort> systemSorts(const QList<ServiceSort>& visible) {
+    QList<ServiceSort> out;
+    for (ServiceSort sort : visible) {
+        sort.services.removeIf([](const ServiceItem& item) { return item.route == QLatin1String(kSelfRoute); });
+        if (!sort.services.isEmpty()) out << sort;
+    }
+    return out;
+}
+
+QList<PendingRow> pendingRows(const QMap<QString, int>& counts) {
+    struct Kind {
+        const char* kind;
+        const char* route;
+        const char* section;
+    };
+    static constexpr Kind kKinds[] = {
+        {"flow_todo", "/admin/flow/todo", nullptr},
+        {"ugc_emergency", "/admin/ugc/emergency", nullptr},
+        {"shop_qr_pending", "/admin/shop_ops", "qr"},
+        {"balance_recon", "/admin/balance_recon", nullptr},
+        {"sys_breaker", "/admin/sys/balance_breaker", nullptr},
+        {"sys_devices", "/admin/sys/devices", nullptr},
+    };
+    QList<PendingRow> out;
+    for (const Kind& k : kKinds) {
+        const int count = counts.value(QString::fromLatin1(k.kind));
+        if (count <= 0) continue;
+        PendingRow row{QString::fromLatin1(k.kind), QString::fromLatin1(k.route), {}, count};
+        if (k.section) row.args.insert(QStringLiteral("section"), QString::fromLatin1(k.section));
+        out << row;
+    }
+    return out;
+}
+
+}  // namespace zk::services_rules

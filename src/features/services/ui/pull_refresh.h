@@ -1,0 +1,50 @@
+// Pull to refresh over a scroll area: dragging the content down by 80 points
+// while it sits at its top (with the mouse or a touch pad's scroll) arms it,
+// releasing runs the action, and the band at the top shows the pull, then a
+// busy text until the action completes. F5 runs the action too.
+//
+// Object names: "pull_refresh_band".
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
+class QLabel;
+class QScrollArea;
+
+namespace zk {
+
+class PullRefresh : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kArmAt = 80;
+
+    PullRefresh(QScrollArea* area, std::function<QCoro::Task<>()> action);
+    bool busy() const { return m_busy; }
+    // The pull so far, in points.
+    int pulled() const { return m_pull; }
+    // Runs the action unless it runs already.
+    void trigger();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void setPull(int pull);
+    void release();
+    QCoro::Task<> run();
+    bool atTop() const;
+
+    QPointer<QScrollArea> m_area;
+    std::function<QCoro::Task<>()> m_action;
+    QLabel* m_band;
+    int m_pull = 0;
+    int m_pressY = -1;
+    bool m_busy = false;
+};
+
+}  // namespace zk

@@ -1,0 +1,45 @@
+// What the home shell's page features offer each other (a feature never
+// includes another): the services feature's favourites menu card and recent
+// panel (the dashboard's), the home bar feature's add sheet, and the apps
+// feature's app sheet and public apps panel (the services page's). Each owner
+// fills its members in its page registration; a member left empty means the
+// part is not there (no card, no sheet, no panel).
+#pragma once
+
+#include "models/apps/public_app.h"
+#include "models/apps/service_entry.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+namespace zk {
+
+// What the app sheet answers: the fields of an own mini-app to save.
+struct AppSheetValues {
+    QString icon;  // the uploaded icon's reference; empty when none was uploaded
+    QString name;
+    bool isPublic = false;
+    QString remark;
+    QString url;
+};
+
+struct HomePagePorts {
+    // The dashboard's card of the user's favourite services (takes no room when empty).
+    std::function<QWidget*(QWidget* parent)> favMenu;
+    // The sheet of the base services and the recently opened ones; completes when it closes.
+    std::function<QCoro::Task<>(QPointer<QWidget> context)> showRecentPanel;
+    // The home bar add sheet for a catalogue service.
+    std::function<QCoro::Task<>(QPointer<QWidget> context, ServiceEntry entry)> addToHomeBar;
+    // The app sheet: a new app without one; none when dismissed.
+    std::function<QCoro::Task<std::optional<AppSheetValues>>(QPointer<QWidget> context, std::optional<MiniApp> app)>
+        editApp;
+    // The public mini-app catalogue panel of the services page's apps tab.
+    std::function<QWidget*(QWidget* parent)> publicPanel;
+};
+
+}  // namespace zk

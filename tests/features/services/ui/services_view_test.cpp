@@ -1,0 +1,315 @@
+#include "features/services/services_controller.h"
+#include "features/services/services_fixture.h"
+#include "features/services/ui/home_fav_menu.h"
+#include "features/services/ui/mine_edit_sheet.h"
+#include "features/services/ui/service_tiles.h"
+#include "features/services/ui/services_view.h"
+#include "layout/ui/home_page_ports.h"
+#include "themes/theme_data.h"
+#include "widgets/ui/app_form_sheet.h"
+#include "themes/themes.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QWheelEvent>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace zk::test {
+namespace {
+
+class ServicesViewTest : public ServicesFixture {
+protected:
+    void settle() {
+        for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    }
+    static QStringList names(QWidget* root, const QString& prefix) {
+        QStringList out;
+        for (QWidget* w : root->findChildren<QWidget*>())
+            if (w->objectName().startsWith(prefix) && !w->isHidden()) out << w->objectName().mid(prefix.size());
+        out.sort();
+        return out;
+    }
+};
+
+TEST_F(ServicesViewTest, ThePageShowsTheCatalogueButNeverItself) {
+    mine = {21, 12, 11};
+    ServicesDeps deps;
+    deps.apps = apps;
+    ServicesController controller(deps);
+    controller.onInit();
+    HomePagePorts ports;
+    ServicesView view(controller, &ports);
+    view.resize(900, 700);
+    view.show();
+    ASSERT_TRUE(spinUntil([&] { return apps->mine().get().size() == 3 && !apps->sorts().get().isEmpty(); }));
+    settle();
+
+    EXPECT_TRUE(view.findChild<QWidget*>(QStringLiteral("services_tabs_true")) ||
+                view.findChild<QWidget*>(QStringLiteral("services_tabs_false")));
+    // Nothing of the page shows as a window of its own.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_TRUE(w == &view || !w->isVisible()) << w->metaObject()->className() << " " << w->objectName().toStdString();
+    EXPECT_EQ(names(&view, QStringLiteral("services_base_")), QStringList({"11", "grid"}));
+    EXPECT_EQ(names(&view, QStringLiteral("services_mine_")), QStringList({"11", "21", "grid", "list"}));
+    // The system tab: the category of only the services page is gone, an
+    // unknown route shows nowhere.
+    view.selectTab(1);
+    settle();
+    EXPECT_EQ(names(&view, QStringLiteral("services_sort_")), QStringList({"3"}));
+    EXPECT_EQ(names(&view, QStringLiteral("catalog_tile_")), QStringList({"21", "22"}));
+
+    // The add mark shows on services not in the list and adds them.
+    auto* tile22 = view.findChild<QWidget*>(QStringLiteral("catalog_tile_22"));
+    auto* tile21 = view.findChild<QWidget*>(QStringLiteral("catalog_tile_21"));
+    ASSERT_TRUE(tile22 && tile21);
+    EXPECT_FALSE(tile21->findChild<QToolButton*>(QStringLiteral("icon-add")));
+    auto* add = tile22->findChild<QToolButton*>(QStringLiteral("icon-add"));
+    ASSERT_TRUE(add);
+    add->click();
+    ASSERT_TRUE(spinUntil([&] { return apps->mine().get() == Ids({21, 12, 11, 22}); }));
+    settle();
+    tile22 = view.findChild<QWidget*>(QStringLiteral("catalog_tile_22"));
+    ASSERT_TRUE(tile22);
+    EXPECT_FALSE(tile22->findChild<QToolButton*>(QStringLiteral("icon-add")));
+    EXPECT_EQ(*last("/apps/mine/set"), (Json{{"ids", {21, 12, 11, 22}}}));
+
+    // A tap opens the service's page and remembers it.
+    // The list changed: the tiles were built anew.
+    auto* tile = qobject_cast<TapTarget*>(view.findChild<QWidget*>(QStringLiteral("catalog_tile_21")));
+    ASSERT_TRUE(tile);
+    tile->tap();
+    ASSERT_TRUE(spinUntil([&] { return opened.contains(QStringLiteral("/feedback")); }));
+    EXPECT_EQ(apps->recent().get().value(0), 21);
+
+    // Scrolling up at the top of a tab pulls; past 80 points letting go reloads everything.
+    view.selectTab(0);
+    auto* list = view.findChild<QScrollArea*>(QStringLiteral("services_mine_list"));
+    ASSERT_TRUE(list);
+    const int catalogs = count("/apps/catalog");
+    const QPointF at(10, 10);
+    QWheelEvent wheel(at, list->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 360), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(list->viewport(), &wheel);
+    ASSERT_TRUE(spinUntil([&] { return count("/apps/catalog") > catalogs; }));
+    EXPECT_GT(count("/apps/mine/get"), 1);
+}
+
+TEST_F(ServicesViewTest, OwnMiniAppsShowTheirHostAndReviewState) {
+    myApps = Json::array({app(100001, "Pub", true, 2), app(100002, "Draft", true, 5), app(100003, "Private")});
+    ServicesDeps deps;
+    deps.apps = apps;
+    ServicesController controller(deps);
+    controller.onInit();
+    ASSERT_TRUE(spinUntil([&] { return apps->myApps().get().size() == 3; }));
+    if (!FeatureGate::isOn(QStringLiteral("apps"))) GTEST_SKIP() << "mini-apps are off by default";
+    HomePagePorts ports;
+    ServicesView view(controller, &ports);
+    view.resize(900, 700);
+    view.show();
+    settle();
+    EXPECT_EQ(names(&view, QStringLiteral("apps_row_")), QStringList({"100001", "100002", "100003"}));
+    EXPECT_EQ(names(&view, QStringLiteral("apps_state_")), QStringList({"2", "5"}));
+    // No app sheet registered: no create button.
+    EXPECT_FALSE(view.findChild<QWidget*>(QStringLiteral("apps_create")));
+}
+
+TEST_F(ServicesViewTest, FavouritesPageTwoRowsAndReturnToTheFirstPage) {
+    sorts[2]["services"] = Json::array();
+    for (qint64 id = 21; id < 30; ++id) sorts[2]["services"].push_back(item(id, "/feedback"));
+    mine.clear();
+    for (qint64 id = 21; id < 30; ++id) mine << id;  // nine entries
+    loadAll();
+    HomeFavMenu menu(*apps, {});
+    menu.resize(360, 400);  // 304 points inside: 4 columns
+    menu.show();
+    menu.rebuild();
+    settle();
+    EXPECT_EQ(menu.columns(), 4);
+    EXPECT_EQ(menu.pageCount(), 2);
+    EXPECT_TRUE(menu.findChild<QWidget*>(QStringLiteral("home_fav_dots"))->isVisible());
+    EXPECT_TRUE(menu.findChild<QWidget*>(QStringLiteral("home_fav_dot_1")));
+    menu.goPage(1);
+    EXPECT_EQ(menu.page(), 1);
+    // Down to one page: back on the first, no dots.
+    mine = {21, 22, 23};
+    await(apps->refreshMine());
+    settle();
+    EXPECT_EQ(menu.pageCount(), 1);
+    EXPECT_EQ(menu.page(), 0);
+    EXPECT_FALSE(menu.findChild<QWidget*>(QStringLiteral("home_fav_dots"))->isVisible());
+    EXPECT_TRUE(menu.findChild<QWidget*>(QStringLiteral("home_fav_23")));
+    // An empty list takes no room.
+    mine.clear();
+    await(apps->refreshMine());
+    settle();
+    EXPECT_FALSE(menu.isVisible());
+}
+
+TEST(ServicesTilesTest, CountBadgeLettersAndTheListEditor) {
+    ServiceCountBadge badge(new QWidget, 0);
+    EXPECT_EQ(badge.shownText(), QString());
+    badge.setCount(99);
+    EXPECT_EQ(badge.shownText(), QStringLiteral("99"));
+    badge.setCount(100);
+    EXPECT_EQ(badge.shownText(), QStringLiteral("99+"));
+    badge.setCount(-3);
+    EXPECT_EQ(badge.shownText(), QString());
+
+    EXPECT_EQ(AppLetterIcon::letterOf(QStringLiteral("  ")), QStringLiteral("?"));
+    EXPECT_EQ(AppLetterIcon::letterOf(QStringLiteral(" calc")), QStringLiteral("c"));
+    // A letter with a combining mark is one character.
+    EXPECT_EQ(AppLetterIcon::letterOf(QStringLiteral("e\u0301clair")), QStringLiteral("e\u0301"));
+
+    QList<ServiceEntry> entries;
+    for (qint64 id : {1, 2, 3}) {
+        ServiceItem i;
+        i.id = id;
+        i.name = QString::number(id);
+        entries << ServiceEntry::ofItem(i);
+    }
+    MineEditList list(entries);
+    list.move(0, 2);
+    EXPECT_EQ(list.ids(), Ids({2, 3, 1}));
+    list.findChild<QToolButton*>(QStringLiteral("mine_edit_remove_3"))->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list.ids(), Ids({2, 1}));
+    list.removeAt(0);
+    list.removeAt(0);
+    list.removeAt(0);  // nothing left to remove
+    EXPECT_TRUE(list.ids().isEmpty());
+}
+
+}  // namespace
+}  // namespace zk::test
+
+namespace zk::test {
+namespace {
+
+// The English pack, for pictures a person looks at.
+class EnglishPack : public Translator {
+public:
+    EnglishPack() {
+        QFile f(dataPath(QStringLiteral("../../assets/langs/en_US.json")));
+        if (f.open(QIODevice::ReadOnly))
+            if (const auto pack = parseJson(f.readAll()))
+                for (const auto& [k, v] : pack->items())
+                    if (v.is_string()) m_texts.insert(QString::fromStdString(k), QString::fromStdString(v.get<std::string>()));
+    }
+    QString languageCode() const override { return QStringLiteral("en_US"); }
+    QString translate(const QString& key, const QMap<QString, QString>& params) const override {
+        QString text = m_texts.value(key, key);
+        for (auto it = params.begin(); it != params.end(); ++it) text.replace(QLatin1Char('@') + it.key(), it.value());
+        return text;
+    }
+
+private:
+    QHash<QString, QString> m_texts;
+};
+
+// Pictures of the page in the light skin (ZK_TEST_SHOTS names the folder to keep them).
+class ServicesShotsTest : public ServicesFixture {
+protected:
+    void SetUp() override {
+        ServicesFixture::SetUp();
+        Registry::instance().bind<Translator>(&english);
+        const ThemeData& theme = themeDataOf(Skins::light);
+        oldSheet = qApp->styleSheet();
+        QApplication::setPalette(theme.palette);
+        qApp->setStyleSheet(theme.styleSheet);
+        const auto svc = [](qint64 id, const char* name, const char* icon, const char* route) {
+            return Json{{"id", id}, {"name", name}, {"icon", icon}, {"route", route}, {"minbuild", 0}, {"seq", id}};
+        };
+        sorts = Json::array(
+            {Json{{"id", 1}, {"name", "Base"}, {"seq", 0}, {"fixed", true},
+                  {"services", Json::array({svc(11, "Notices", "notifications", "/main/notice"),
+                                            svc(12, "Announcements", "campaign", "/main/announce"),
+                                            svc(13, "Scan", "qr_code_scanner", "/pay/scan"),
+                                            svc(14, "Services", "apps", "/home/services")})}},
+             Json{{"id", 2}, {"name", "Money"}, {"seq", 1}, {"fixed", false},
+                  {"services", Json::array({svc(21, "Balance", "account_balance", "/balance"),
+                                            svc(22, "Wallet", "account_balance_wallet", "/main/wallet"),
+                                            svc(23, "Receive", "qr_code", "/pay/receive"),
+                                            svc(24, "Pay", "payments", "/pay/payment")})}},
+             Json{{"id", 3}, {"name", "Account and device"}, {"seq", 2}, {"fixed", false},
+                  {"services", Json::array({svc(31, "Settings", "settings", "/main/settings"),
+                                            svc(32, "System", "tune", "/main/system"),
+                                            svc(33, "This device", "devices", "/main/device_info"),
+                                            svc(34, "Chat backup", "backup", "/im/backup"),
+                                            svc(35, "Feedback", "feedback", "/feedback"),
+                                            svc(36, "Support", "support_agent", "/support")})}}});
+        mine = {21, 22, 31, 35, 100001, 23, 24, 32, 33};
+        myApps = Json::array({app(100001, "Calculator", true, 2), app(100002, "Team notes", true, 1),
+                              app(100003, "Timer")});
+        loadAll();
+    }
+    void TearDown() override {
+        qApp->setStyleSheet(oldSheet);
+        ServicesFixture::TearDown();
+    }
+    static void settle() {
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    }
+    static void save(QWidget& w, const char* name) {
+        settle();
+        EXPECT_TRUE(w.grab().save(shotPath(QString::fromLatin1(name))));
+    }
+
+    EnglishPack english;
+    QString oldSheet;
+};
+
+TEST_F(ServicesShotsTest, PageTabsEditorAndFavourites) {
+    ServicesDeps deps;
+    deps.apps = apps;
+    ServicesController controller(deps);
+    controller.onInit();
+    HomePagePorts ports;
+    ports.editApp = [](QPointer<QWidget>, std::optional<MiniApp>) -> QCoro::Task<std::optional<AppSheetValues>> {
+        co_return std::nullopt;
+    };
+    ServicesView view(controller, &ports);
+    view.setAutoFillBackground(true);
+    view.resize(900, 760);
+    view.show();
+    ASSERT_TRUE(spinUntil([&] { return apps->mine().get().size() == 9; }));
+    save(view, "services_mine");
+    view.selectTab(1);
+    save(view, "services_system");
+    if (FeatureGate::isOn(QStringLiteral("apps"))) {
+        view.selectTab(2);
+        save(view, "services_apps");
+    }
+
+    // The list editor as its sheet shows it.
+    auto* done = new QPushButton(zk::tr(QStringLiteral("services_done")));
+    done->setProperty("variant", QStringLiteral("filled"));
+    AppFormSheet sheet({zk::tr(QStringLiteral("services_edit")), zk::tr(QStringLiteral("services_edit_hint")),
+                        {new MineEditList(apps->mineEntries())}, done});
+    sheet.setAutoFillBackground(true);
+    sheet.resize(480, 640);
+    sheet.show();
+    save(sheet, "services_edit_mine");
+
+    QWidget dash;
+    dash.setAutoFillBackground(true);
+    auto* dcol = new QVBoxLayout(&dash);
+    dcol->setContentsMargins(0, 0, 0, 0);
+    auto* menu = new HomeFavMenu(*apps, {});
+    dcol->addWidget(menu);
+    dcol->addStretch(1);
+    dash.resize(420, 320);
+    dash.show();
+    settle();
+    menu->rebuild();
+    save(dash, "home_fav_menu");
+}
+
+}  // namespace
+}  // namespace zk::test
