@@ -228,6 +228,8 @@ constexpr const char* kRoutePaths[] = {
     "/content_width",
     "/feedback",
     "/main/storage",
+    "/home/services",
+    "/apps_public",
 };
 static_assert(std::size(kRoutePaths) == kRouteIdCount, "one path per RouteId");
 

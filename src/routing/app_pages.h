@@ -52,8 +52,10 @@ enum class RouteId {
     contentWidth,
     feedback,
     mainStorage,
+    homeServices,
+    appsPublic,
 };
-inline constexpr int kRouteIdCount = static_cast<int>(RouteId::mainStorage) + 1;
+inline constexpr int kRouteIdCount = static_cast<int>(RouteId::appsPublic) + 1;
 
 // The full path of a route ("/main/device_info").
 QString routePath(RouteId id);
