@@ -9,6 +9,7 @@
 #include "themes/themes.h"
 #include "widgets/dict_service.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,14 @@
 #include <memory>
 
 namespace zk::test {
+
+// Lets held replies resume (they resume from the event loop).
+inline void settleApps() {
+    for (int i = 0; i < 6; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
 
 // One held call: its arguments, then the answer the test gives.
 template <typename Args, typename Answer>

@@ -11,10 +11,6 @@
 namespace zk::test {
 namespace {
 
-void settle() {
-    for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
-}
-
 // --- The public list -----------------------------------------------------------
 
 class PublicListTest : public AppsPageFixture {
@@ -27,7 +23,7 @@ protected:
     // Answers the oldest unanswered list call.
     void answer(int index, QList<PublicApp> list, qint64 total) {
         apps.lists.at(index)->reply(PublicAppsPage{std::move(list), total});
-        settle();
+        settleApps();
     }
 
     ManualTime time;
@@ -157,7 +153,7 @@ TEST_F(PublicListTest, ANewerReloadDropsOlderReplies) {
     // A request that throws clears the flag of the present reload.
     c->reload();
     apps.lists.back()->fail();
-    settle();
+    settleApps();
     EXPECT_FALSE(c->loading().get());
 }
 
@@ -176,12 +172,12 @@ TEST(AppDetailStateTest, TapsDuringARequestCollapseIntoTheNewest) {
     ASSERT_EQ(apps.scores.size(), 1u);
     EXPECT_EQ(apps.scores[0]->args, (std::pair<qint64, int>{100001, 2}));
     apps.scores[0]->reply(AppScore{2, 1, 2});
-    settle();
+    settleApps();
     ASSERT_EQ(apps.scores.size(), 2u);  // 4 was replaced
     EXPECT_EQ(apps.scores[1]->args.second, 5);
     EXPECT_TRUE(s.busy().get());
     apps.scores[1]->reply(AppScore{4.5, 2, 4});  // the server's view of the own score
-    settle();
+    settleApps();
     EXPECT_FALSE(s.busy().get());
     EXPECT_EQ(s.stars(), 4);
     EXPECT_EQ(*s.scoreText(), QStringLiteral("4.5"));
@@ -199,7 +195,7 @@ TEST(AppDetailStateTest, AFailedRequestFallsBackToTheConfirmedScore) {
     EXPECT_EQ(s.lastLine()->first, QStringLiteral("apps_score_count"));
     s.rate(1);
     apps.scores[0]->reply(std::nullopt);
-    settle();
+    settleApps();
     EXPECT_EQ(s.stars(), 0);
     EXPECT_EQ(s.count().get(), 3);
     EXPECT_EQ(s.lastLine()->second, 3);
@@ -212,7 +208,7 @@ TEST(AppDetailStateTest, ClosingThePanelStopsTheLoop) {
     s->rate(5);
     s.reset();
     apps.scores[0]->reply(AppScore{3, 1, 3});
-    settle();
+    settleApps();
     EXPECT_EQ(apps.scores.size(), 1u);  // the pending 5 is not sent
 }
 
@@ -320,14 +316,14 @@ TEST_F(EditAppStateTest, UploadResultsAndTheirMessages) {
         toasts.clear();
         picks << QByteArray("png");
         s.pickIcon();
-        settle();
+        settleApps();
         ASSERT_FALSE(apps.uploads.empty()) << k.what;
         EXPECT_TRUE(s.uploading().get());
         s.pickIcon();  // during an upload: nothing
-        settle();
+        settleApps();
         EXPECT_EQ(pickCalls, int(apps.uploads.size())) << k.what;
         k.reply(*apps.uploads.back());
-        settle();
+        settleApps();
         EXPECT_FALSE(s.uploading().get()) << k.what;
         EXPECT_EQ(s.icon(), k.icon) << k.what;
         EXPECT_EQ(s.displayUrl().get(), k.display) << k.what;
@@ -339,7 +335,7 @@ TEST_F(EditAppStateTest, UploadResultsAndTheirMessages) {
     // Nothing picked: no upload.
     const size_t uploads = apps.uploads.size();
     s.pickIcon();
-    settle();
+    settleApps();
     EXPECT_EQ(apps.uploads.size(), uploads);
 }
 
@@ -347,11 +343,11 @@ TEST_F(EditAppStateTest, AResultAfterTheSheetClosedIsIgnored) {
     auto s = std::make_unique<EditAppState>(std::nullopt, apps.actions(), picker());
     picks << QByteArray("png");
     s->pickIcon();
-    settle();
+    settleApps();
     ASSERT_EQ(apps.uploads.size(), 1u);
     s.reset();
     apps.uploads[0]->reply(Result::fromError(QStringLiteral("late")));
-    settle();
+    settleApps();
     EXPECT_TRUE(toasts.isEmpty());
 }
 

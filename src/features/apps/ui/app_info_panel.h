@@ -11,11 +11,12 @@
 
 #include <QWidget>
 
+class QLabel;
+
 namespace zk {
 
 class AppDetailState;
 class AppStarRating;
-class QLabel;
 
 class AppInfoPanel : public QWidget {
     Q_OBJECT
