@@ -165,7 +165,7 @@ QCoro::Task<std::optional<QList<qint64>>> editMine(QPointer<QWidget> context, QL
     OverlayEntry* entry = host->push(built, options);
     OverlayResultAwaiter waiter{entry->outcome()};
     const std::any answer = co_await waiter;
-    if (const auto* ids = std::any_cast<QList<qint64>>(&answer)) co_return *ids;
+    if (const auto* ids = std::any_cast<QList<qint64>>(&answer)) co_return QList<qint64>(*ids);
     co_return std::nullopt;
 }
 
@@ -257,7 +257,7 @@ QCoro::Task<std::optional<AppEditAnswer>> editApp(QPointer<QWidget> context, std
     AppFormSheet* sheet = buildEditAppSheet(state);
     auto open = AppFormSheet::open(sheet, host);
     const std::any answer = co_await open;
-    if (const auto* a = std::any_cast<AppEditAnswer>(&answer)) co_return *a;
+    if (const auto* a = std::any_cast<AppEditAnswer>(&answer)) co_return AppEditAnswer(*a);
     co_return std::nullopt;
 }
 
