@@ -30,6 +30,7 @@ QList<qint64> EditMineState::done() const {
 
 EditAppState::EditAppState(std::optional<MiniApp> app, AppsActions actions, PickIcon pick, QObject* parent)
     : QObject(parent), m_app(std::move(app)), m_actions(std::move(actions)), m_pick(std::move(pick)) {
+    if (!m_pick) m_pick = m_actions.pickIcon;
     if (m_app) {
         m_url.setText(m_app->url);
         m_name.setText(m_app->name);

@@ -60,7 +60,7 @@ public:
     // Picks one image (fitted to kIconSide, at most kIconMaxBytes); none when nothing was picked.
     using PickIcon = std::function<QCoro::Task<std::optional<QByteArray>>()>;
 
-    // app: the app being changed, none for a new one.
+    // app: the app being changed, none for a new one; pick: the actions' picker when empty.
     EditAppState(std::optional<MiniApp> app, AppsActions actions, PickIcon pick, QObject* parent = nullptr);
 
     bool isNew() const { return !m_app; }

@@ -23,4 +23,7 @@ public:
     virtual QCoro::Task<std::optional<QByteArray>> load(QString url, DownloadCancel cancel) = 0;
 };
 
+// Registers the source over the app icon cache (start-up).
+void registerAppIconSource();
+
 }  // namespace zk
