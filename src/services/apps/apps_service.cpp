@@ -531,8 +531,8 @@ QCoro::Task<std::optional<QString>> AppsService::openApp(MiniApp app) {
     const Reply<AppsOpenValue> reply = co_await call;
     if (!self) co_return std::nullopt;
     const std::optional<MiniApp> opened = reply.value ? reply.value->app : std::nullopt;
-    // Only the URL of this reply is opened, never a cached one.
-    if (opened && opened->id == app.id && !opened->url.isEmpty()) {
+    // Only the URL of this reply is opened, never a cached one, and only a web address.
+    if (opened && opened->id == app.id && isWebLink(opened->url)) {
         m_apps.update([&opened](QMap<qint64, MiniApp>& apps) { apps.insert(opened->id, *opened); });
         saveApps();
         noteUsed(app.id);

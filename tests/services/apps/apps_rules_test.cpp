@@ -1,3 +1,4 @@
+#include "repositories/apps/apps_repository.h"
 #include "services/apps/apps_service.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,39 @@ TEST(AppsRulesTest, RecentListHostAndLimit) {
         EXPECT_EQ(c.n, l.held);
         EXPECT_EQ(c.hidden, l.h);
     }
+}
+
+TEST(AppsRulesTest, RepliesReadLeniently) {
+    struct Hidden {
+        const char* value;
+        qint64 want;
+    };
+    for (const Hidden& h : {Hidden{R"({})", 0}, Hidden{R"({"fhidden":0})", 0}, Hidden{R"({"fhidden":-2})", 0},
+                            Hidden{R"({"fhidden":2.5})", 0}, Hidden{R"({"fhidden":"3"})", 0},
+                            Hidden{R"({"fhidden":3})", 3}}) {
+        const auto v = AppsRepository::readMine(Json::parse(h.value));
+        ASSERT_TRUE(v) << h.value;
+        EXPECT_EQ(v->fhidden, h.want) << h.value;
+    }
+    EXPECT_EQ(AppsRepository::readMine(Json::parse(R"({"ids":[5,"6",7.9,null,"x"]})"))->ids, (Ids{5, 6, 7}));
+    EXPECT_FALSE(AppsRepository::readMine(Json::parse("[1]")));
+    EXPECT_FALSE(AppsRepository::readMine(std::nullopt));
+
+    EXPECT_EQ(AppsRepository::readSupports(Json::parse(R"(["900001", 900002, null, "", true])")),
+              (QStringList{"900001", "900002", "true"}));
+    EXPECT_TRUE(AppsRepository::readSupports(Json::parse(R"("900001")")).isEmpty());
+    const auto catalog = AppsRepository::readCatalog(Json::parse(R"({"unchanged":1,"support":900001})"));
+    ASSERT_TRUE(catalog);
+    EXPECT_FALSE(catalog->unchanged);  // only the JSON value true
+    EXPECT_EQ(catalog->support, QStringLiteral("900001"));
+    // A category that is no map fails the reply, so nothing of it is applied.
+    EXPECT_FALSE(AppsRepository::readCatalog(Json::parse(R"({"sorts":[1]})")));
+
+    const auto open = AppsRepository::readOpen(Json::parse(R"({"app":"x"})"));
+    ASSERT_TRUE(open);
+    EXPECT_FALSE(open->app);
+    const auto score = AppsRepository::readScore(Json::parse(R"({"avg":"4","count":2.0,"mine":5})"));
+    EXPECT_EQ(*score, (AppScore{0, 2, 5}));
 }
 
 }  // namespace
