@@ -23,6 +23,9 @@
 #include "locales/locales.h"
 #include "peer/default_endpoints.h"
 #include "peer/apps_peer.h"
+#include "features/apps/app_detail_state.h"
+#include "features/apps/app_edit_state.h"
+#include "features/apps/public_list_controller.h"
 #include "peer/home_peer.h"
 #include "features/home_bar/ui/register_home_bar_page.h"
 #include "layout/ui/shell_parts.h"
@@ -61,7 +64,9 @@
 #include "themes/themes.h"
 #include "support/test_util.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QSysInfo>
 #include <QTemporaryDir>
 
@@ -291,6 +296,65 @@ TEST_F(CompositionRootTest, CatalogueFollowsTheSessionAndOpensAMiniAppAtTheServe
         if (step.label == QLatin1String("apps")) step.run(QStringLiteral("1001"));
     EXPECT_TRUE(service.sorts().get().isEmpty());
     EXPECT_TRUE(service.mine().get().isEmpty());
+}
+
+TEST_F(CompositionRootTest, PublicAppsPageSearchesRatesAddsAndUploadsThroughTheCatalogue) {
+    peer::AppsPeer apps;
+    apps.install(peer);
+    kex.setSessionSn(QStringLiteral("1001"));
+    test::await(AppStartup::init());
+    SignedInAs signedIn(find<AuthService>(), QStringLiteral("1001"));
+    Registry::instance().bind<SessionGateway>(&signedIn);
+    AppsService& service = find<AppsService>();
+    ASSERT_TRUE(test::await(service.refreshMine()));
+
+    // The page's controller as the route builds it, over the registered service.
+    PublicListController page(appsActionsOf(service));
+    page.onInit();
+    ASSERT_TRUE(test::spinUntil([&] { return !page.loading().get(); }));
+    ASSERT_FALSE(page.apps().get().isEmpty());
+    EXPECT_EQ(page.total().get(), page.apps().get().size());
+    const Json sent = apps.calls.back().body;
+    EXPECT_EQ(sent.dump(), R"({"q":"","categoryid":0,"page":1,"size":20})");
+
+    // Rating: the stars end on the server's own score; the count follows the reply.
+    const PublicApp first = page.apps().get().first();
+    AppDetailState rating(first, page.actions());
+    rating.rate(4);
+    ASSERT_TRUE(test::spinUntil([&] { return !rating.busy().get(); }));
+    EXPECT_EQ(rating.mine().get(), 4);
+    EXPECT_EQ(rating.stars(), 4);
+    EXPECT_GE(rating.count().get(), 1);
+
+    // Adding an app that is not in the list yet: the mark follows the list reply.
+    qint64 outside = 0;
+    for (const PublicApp& a : page.apps().get())
+        if (!page.actions().inMine(a.id)) outside = a.id;
+    ASSERT_NE(outside, 0);
+    ASSERT_TRUE(test::await(page.actions().addToMine(outside)));
+    EXPECT_TRUE(page.actions().inMine(outside));
+
+    // The app sheet's icon upload: the server's reference is what a save sends.
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    AppsActions withPicker = page.actions();
+    withPicker.pickIcon = [png]() -> QCoro::Task<std::optional<QByteArray>> { co_return png; };
+    EditAppState sheet(std::nullopt, withPicker, {});
+    sheet.url().setText(QStringLiteral("https://notes.example/"));
+    sheet.name().setText(QStringLiteral("Notes"));
+    sheet.pickIcon();
+    ASSERT_TRUE(test::spinUntil([&] { return !sheet.icon().isEmpty(); }));
+    EXPECT_TRUE(sheet.displayUrl().get().startsWith(peer.baseUrl().toString()));
+    const std::optional<AppEditAnswer> answer = sheet.save();
+    ASSERT_TRUE(answer);
+    const Result made = test::await(service.createApp(answer->name, answer->url, answer->remark, answer->icon));
+    EXPECT_TRUE(made.isSuccess()) << made.message().toStdString();
+    EXPECT_EQ(apps.calls.back().path, QStringLiteral("/apps/app/mine"));
+    Registry::instance().bind<SessionGateway>(&find<AuthService>());
 }
 
 TEST(RouteOfLocationTest, RoutesAndZemkoLinksOnly) {
