@@ -6,11 +6,11 @@
 #include <QColor>
 #include <QCryptographicHash>
 #include <QImage>
-#include <QPainter>
 #include <QUrl>
 #include <QUrlQuery>
 
 #include <algorithm>
+#include <cmath>
 
 namespace zk::peer {
 
@@ -154,18 +154,17 @@ Json AppsPeer::sorts(const QString& lang) {
 }
 
 QByteArray AppsPeer::iconPng(const QString& name, int edge) {
-    // A colour of the name's own and its first letter.
+    // A colour of the name's own with a white ring: pixels only, since the
+    // peer runs without a GUI application (no fonts).
     const QByteArray digest = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1);
     QImage image(edge, edge, QImage::Format_ARGB32);
     image.fill(QColor(quint8(digest[0]) / 2 + 64, quint8(digest[1]) / 2 + 64, quint8(digest[2]) / 2 + 64));
-    {
-        QPainter p(&image);
-        p.setPen(Qt::white);
-        QFont f = p.font();
-        f.setPixelSize(edge / 2);
-        f.setBold(true);
-        p.setFont(f);
-        p.drawText(image.rect(), Qt::AlignCenter, name.left(1).toUpper());
+    const double c = (edge - 1) / 2.0;
+    for (int y = 0; y < edge; ++y) {
+        for (int x = 0; x < edge; ++x) {
+            const double d = std::hypot(x - c, y - c) / edge;
+            if (d > 0.18 && d < 0.28) image.setPixel(x, y, 0xFFFFFFFF);
+        }
     }
     QByteArray bytes;
     QBuffer buffer(&bytes);

@@ -6,6 +6,7 @@
 
 #include "core/net/base_repository.h"
 #include "core/reply.h"
+#include "models/apps/apps_replies.h"
 #include "models/apps/public_app.h"
 
 #include <QByteArray>
@@ -18,46 +19,6 @@
 #include <optional>
 
 namespace zk {
-
-struct AppsCatalogValue {
-    QString support;      // "support"
-    QStringList supports;  // "supports": texts, numbers by their decimal text; nulls and "" dropped
-    bool unchanged = false;
-    QString version;
-    QList<ServiceSort> sorts;
-};
-
-struct AppsMineValue {
-    QList<qint64> ids;
-    qint64 fhidden = 0;  // 0 unless an integer of at least 1
-    QList<MiniApp> apps;
-};
-
-struct AppsOpenValue {
-    std::optional<MiniApp> app;  // none when "app" is missing or not a readable object
-};
-
-struct AppScore {
-    double avg = 0;
-    qint64 count = 0;
-    qint64 mine = 0;  // the user's own score
-    bool operator==(const AppScore&) const = default;
-};
-
-struct PublicAppsPage {
-    QList<PublicApp> apps;
-    qint64 total = 0;
-};
-
-struct PublicTopValue {
-    QList<PublicApp> apps;
-    qint64 ttl = 0;
-};
-
-struct AppIconUpload {
-    QString icon;  // the reference create and update send
-    QString url;   // where the picture shows
-};
 
 class AppsRepository : public BaseRepository {
 public:
