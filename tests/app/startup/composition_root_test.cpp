@@ -26,6 +26,15 @@
 #include "features/apps/app_detail_state.h"
 #include "features/apps/app_edit_state.h"
 #include "features/apps/public_list_controller.h"
+#include "features/apps/app_icon_source.h"
+#include "features/apps/ui/app_edit_sheets.h"
+#include "features/apps/ui/app_icon_view.h"
+#include "features/apps/ui/app_info_panel.h"
+#include "features/apps/ui/public_list_view.h"
+#include "services/display/ui/theme_applier.h"
+#include "widgets/ui/app_form_sheet.h"
+#include "widgets/ui/overlay/overlay_host.h"
+#include "widgets/ui/overlay/snackbar_presenter.h"
 #include "peer/home_peer.h"
 #include "features/home_bar/ui/register_home_bar_page.h"
 #include "layout/ui/shell_parts.h"
@@ -65,6 +74,9 @@
 #include "support/test_util.h"
 
 #include <QBuffer>
+#include <QRegularExpression>
+#include <QTest>
+#include <QVBoxLayout>
 #include <QFile>
 #include <QImage>
 #include <QSysInfo>
@@ -354,6 +366,87 @@ TEST_F(CompositionRootTest, PublicAppsPageSearchesRatesAddsAndUploadsThroughTheC
     const Result made = test::await(service.createApp(answer->name, answer->url, answer->remark, answer->icon));
     EXPECT_TRUE(made.isSuccess()) << made.message().toStdString();
     EXPECT_EQ(apps.calls.back().path, QStringLiteral("/apps/app/mine"));
+    Registry::instance().bind<SessionGateway>(&find<AuthService>());
+}
+
+// The apps pages as the user sees them over the peer's catalogue; ZK_TEST_SHOTS keeps the pictures.
+TEST_F(CompositionRootTest, AppsPagesShowThePeersCatalogue) {
+    peer::AppsPeer apps;
+    apps.install(peer);
+    kex.setSessionSn(QStringLiteral("1001"));
+    test::await(AppStartup::init());
+    SignedInAs signedIn(find<AuthService>(), QStringLiteral("1001"));
+    Registry::instance().bind<SessionGateway>(&signedIn);
+    AppsService& service = find<AppsService>();
+    ASSERT_TRUE(test::await(service.refreshMine()));
+    ASSERT_TRUE(test::await(service.refreshPublic()));
+    auto* applier = new ThemeApplier(find<Themes>(), find<Locales>().present(), qApp);
+    registerAppIconSource();
+
+    QWidget window;
+    window.resize(480, 820);
+    auto* host = new OverlayHost(&window);
+    Registry::instance().bind<OverlayHost>(host);
+    auto* toasts = new SnackbarPresenter(host, nullptr, &window);
+    Registry::instance().bind<SnackbarHost>(toasts);
+    auto* page = new PublicListController(appsActionsOf(service));
+    page->onInit();
+    auto* view = new PublicListView(*page, &window);
+    view->setGeometry(0, 0, 480, 820);
+    window.show();
+    ASSERT_TRUE(test::spinUntil([&] { return !page->loading().get() && !page->apps().get().isEmpty(); }));
+    // Icons come from the peer's pictures.
+    ASSERT_TRUE(test::spinUntil([&] {
+        const auto icons = view->findChildren<AppIconView*>();
+        return !icons.isEmpty() && std::all_of(icons.begin(), icons.end(), [](auto* i) { return i->hasPicture(); });
+    }));
+    EXPECT_EQ(view->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^apps_public_row_"))).size(),
+              page->apps().get().size());
+    window.grab().save(test::shotPath(QStringLiteral("apps_public_list")));
+
+    // The card of the open app with a rating made.
+    auto* card = new QWidget(&window);
+    card->setAutoFillBackground(true);
+    card->setGeometry(0, 0, 480, 820);
+    auto* col = new QVBoxLayout(card);
+    col->setContentsMargins(0, 24, 0, 0);
+    auto* info = new AppInfoPanel(page->apps().get().first(), page->actions(), card);
+    col->addWidget(info);
+    col->addWidget(new PublicPanel(page->actions(), {}, card));
+    col->addStretch();
+    card->show();
+    info->state().rate(4);
+    ASSERT_TRUE(test::spinUntil([&] { return !info->state().busy().get() && info->state().mine().get() == 4; }));
+    QCoreApplication::processEvents();
+    window.grab().save(test::shotPath(QStringLiteral("apps_info_panel_and_public_panel")));
+    delete card;
+
+    // The app sheet after the server refused an icon: its message, the fields kept.
+    AppsActions refused = page->actions();
+    refused.pickIcon = []() -> QCoro::Task<std::optional<QByteArray>> { co_return QByteArray("not a picture"); };
+    auto* state = new EditAppState(std::nullopt, refused, {});
+    state->url().setText(QStringLiteral("https://notes.example/"));
+    state->name().setText(QStringLiteral("Notes"));
+    AppFormSheet::present(buildEditAppSheet(state), host);
+    state->pickIcon();
+    ASSERT_TRUE(test::spinUntil([&] { return apps.count(QStringLiteral("/apps/app/icon/upload")) == 1 && !state->uploading().get(); }));
+    for (int i = 0; i < 40; ++i) QTest::qWait(10);
+    window.grab().save(test::shotPath(QStringLiteral("apps_edit_app_refused_icon")));
+    host->closeTop();
+    QCoreApplication::processEvents();
+
+    auto* mine = buildEditMineSheet(*new EditMineState({{1, QStringLiteral("Notices")}, {100001, QStringLiteral("Maps"), {}, true}}), {}, [] {});
+    mine->setFixedHeight(560);
+    OverlayOptions bottom;
+    bottom.placement = OverlayOptions::Placement::bottom;
+    host->push(mine, bottom);
+    QCoreApplication::processEvents();
+    window.grab().save(test::shotPath(QStringLiteral("apps_edit_mine")));
+    host->closeTop();
+
+    delete view;
+    delete page;
+    delete applier;
     Registry::instance().bind<SessionGateway>(&find<AuthService>());
 }
 

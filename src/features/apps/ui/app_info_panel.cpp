@@ -43,6 +43,7 @@ AppInfoPanel::AppInfoPanel(PublicApp app, AppsActions actions, QWidget* parent)
     : QWidget(parent), m_state(new AppDetailState(app, std::move(actions), this)) {
     namespace d = app_info_panel_detail;
     setObjectName(QStringLiteral("app_info_panel"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(20, 0, 20, 12);
     col->setSpacing(0);
@@ -62,8 +63,8 @@ AppInfoPanel::AppInfoPanel(PublicApp app, AppsActions actions, QWidget* parent)
         category->setObjectName(QStringLiteral("apps_info_category"));
         names->addWidget(category);
     }
-    names->addStretch();
     header->addLayout(names, 1);
+    header->setAlignment(names, Qt::AlignTop);
     header->addSpacing(8);
     auto* stats = new QVBoxLayout;
     stats->setSpacing(0);
@@ -72,8 +73,8 @@ AppInfoPanel::AppInfoPanel(PublicApp app, AppsActions actions, QWidget* parent)
         stats->addSpacing(4);
     }
     stats->addWidget(d::stat(QStringLiteral("apps_score"), QString(), &m_score, this));
-    stats->addStretch();
     header->addLayout(stats);
+    header->setAlignment(stats, Qt::AlignTop);
     col->addLayout(header);
 
     if (!app.remark.isEmpty()) {
