@@ -30,6 +30,7 @@ public:
     void onClose() override;
 
     const AppsActions& actions() const { return m_actions; }
+    DictService* dict() const { return m_dict; }
     const Rx<QList<PublicApp>>& apps() const { return m_apps; }
     const Rx<qint64>& total() const { return m_total; }
     const Rx<QString>& query() const { return m_query; }

@@ -121,6 +121,8 @@ public:
         co_return tree(name);
     }
     const Rx<quint64>& revision() const override { return m_revision; }
+    // A tree arrived.
+    void bump() { m_revision.set(m_revision.get() + 1); }
 
     std::map<QString, std::shared_ptr<const DictTree>> trees;
     QStringList loads;

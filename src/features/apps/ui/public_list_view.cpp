@@ -21,6 +21,7 @@
 #include "widgets/ui/app_sheet_title.h"
 #include "widgets/ui/app_star_rating.h"
 #include "widgets/ui/app_status_panel.h"
+#include "widgets/dict_service.h"
 #include "widgets/ui/overlay/overlay_host.h"
 
 #include <QGridLayout>
@@ -178,18 +179,18 @@ PublicListView::PublicListView(PublicListController& controller, QWidget* parent
     connect(appbar, &QObject::destroyed, [title] { delete title; });
     col->addWidget(appbar);
 
-    PublicListController* c = &controller;
-    AppSearchFieldArgs sa;
-    sa.fieldKey = QStringLiteral("apps_search");
-    sa.hint = zk::tr(QStringLiteral("apps_search_hint"));
-    sa.initialText = controller.query().get();
-    sa.onChanged = [c](const QString& t) { c->onQuery(t); };
-    if (controller.hasCategories()) {
-        sa.onFilter = [this, c] { openPublicFilter(this, *c); };
-        sa.filterCount = controller.category().get().isEmpty() ? 0 : 1;
+    m_queryText.setText(controller.query().get());
+    m_searchBox = new QWidget;
+    auto* searchCol = new QVBoxLayout(m_searchBox);
+    searchCol->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(new AppPageFrame(m_searchBox, QMargins(16, 8, 16, 8)));
+    buildSearch();
+    // The filter button shows once the category dictionary has arrived.
+    if (DictService* dict = controller.dict()) {
+        dict->revision().changes(this, [this](const quint64&) {
+            if (m_controller.hasCategories() != m_filterShown) buildSearch();
+        });
     }
-    m_search = new AppSearchField(std::move(sa));
-    col->addWidget(new AppPageFrame(m_search, QMargins(16, 8, 16, 8)));
 
     m_scroll = new QScrollArea;
     m_scroll->setObjectName(QStringLiteral("apps_public_list"));
@@ -219,7 +220,26 @@ PublicListView::PublicListView(PublicListController& controller, QWidget* parent
 
     controller.apps().subscribe(this, [this](const QList<PublicApp>&) { rebuild(); });
     controller.loading().changes(this, [this](const bool&) { syncEmpty(); });
-    controller.category().changes(this, [this](const QString& code) { m_search->setFilterCount(code.isEmpty() ? 0 : 1); });
+    controller.category().changes(this, [this](const QString& code) {
+        if (m_filterShown) m_search->setFilterCount(code.isEmpty() ? 0 : 1);
+    });
+}
+
+void PublicListView::buildSearch() {
+    PublicListController* c = &m_controller;
+    AppSearchFieldArgs sa;
+    sa.controller = &m_queryText;
+    sa.fieldKey = QStringLiteral("apps_search");
+    sa.hint = zk::tr(QStringLiteral("apps_search_hint"));
+    sa.onChanged = [c](const QString& t) { c->onQuery(t); };
+    m_filterShown = c->hasCategories();
+    if (m_filterShown) {
+        sa.onFilter = [this, c] { openPublicFilter(this, *c); };
+        sa.filterCount = c->category().get().isEmpty() ? 0 : 1;
+    }
+    delete m_search;
+    m_search = new AppSearchField(std::move(sa), m_searchBox);
+    m_searchBox->layout()->addWidget(m_search);
 }
 
 void PublicListView::rebuild() {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "features/apps/apps_actions.h"
+#include "widgets/text_controller.h"
 
 #include <QWidget>
 
@@ -33,11 +34,15 @@ public:
     QScrollArea* list() const { return m_scroll; }
 
 private:
+    void buildSearch();
     void rebuild();
     void syncEmpty();
 
     PublicListController& m_controller;
+    TextController m_queryText;
+    QWidget* m_searchBox = nullptr;
     AppSearchField* m_search = nullptr;
+    bool m_filterShown = false;
     QScrollArea* m_scroll = nullptr;
     QVBoxLayout* m_rows = nullptr;
     QLabel* m_empty = nullptr;

@@ -104,9 +104,6 @@ TEST_F(AppsUiTest, PublicListRowsShowScoresMarksAndTheEmptyText) {
 
 TEST_F(AppsUiTest, TheFilterSheetPicksACategoryOnConfirmOnly) {
     FakeDict dict;
-    dict.trees[QStringLiteral("apps_category")] = std::make_shared<DictTree>(DictTree{
-        QStringLiteral("apps_category"), {}, 1,
-        {DictItem{QStringLiteral("7"), QStringLiteral("Games")}, DictItem{QStringLiteral("8"), QStringLiteral("Tools")}}});
     Registry::instance().bind<DictService>(&dict);
     PublicListController c(apps.actions(), time.source(), &dict);
     c.onInit();
@@ -114,7 +111,23 @@ TEST_F(AppsUiTest, TheFilterSheetPicksACategoryOnConfirmOnly) {
     view->show();
     apps.lists[0]->reply(PublicAppsPage{});
     settleApps();
+    EXPECT_FALSE(view->findChild<QWidget*>(QStringLiteral("search_filter")));
+    QTest::keyClicks(find<QLineEdit>(view, QStringLiteral("apps_search")), QStringLiteral("to"));
+
+    // The dictionary arrives after the page: the filter button shows, the text stays.
+    dict.trees[QStringLiteral("apps_category")] = std::make_shared<DictTree>(DictTree{
+        QStringLiteral("apps_category"), {}, 1,
+        {DictItem{QStringLiteral("7"), QStringLiteral("Games")}, DictItem{QStringLiteral("8"), QStringLiteral("Tools")}}});
+    dict.bump();
+    settleApps();
     ASSERT_TRUE(view->findChild<QWidget*>(QStringLiteral("search_filter")));
+    EXPECT_EQ(find<QLineEdit>(view, QStringLiteral("apps_search"))->text(), QStringLiteral("to"));
+    time.advance(300);
+    ASSERT_EQ(apps.lists.size(), 2u);
+    EXPECT_EQ(apps.lists[1]->args.q, QStringLiteral("to"));
+    apps.lists[1]->reply(PublicAppsPage{});
+    settleApps();
+    apps.lists.pop_front();  // the cases below count from here
 
     // Dismissed: nothing changes.
     openPublicFilter(view, c);
