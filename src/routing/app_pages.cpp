@@ -237,6 +237,7 @@ constexpr const char* kRoutePaths[] = {
     "/im/chat",
     "/search",
     "/main/notice",
+    "/apps_public",
 };
 static_assert(std::size(kRoutePaths) == kRouteIdCount, "one path per RouteId");
 

@@ -61,8 +61,9 @@ enum class RouteId {
     imChat,
     search,
     mainNotice,
+    appsPublic,
 };
-inline constexpr int kRouteIdCount = static_cast<int>(RouteId::mainNotice) + 1;
+inline constexpr int kRouteIdCount = static_cast<int>(RouteId::appsPublic) + 1;
 
 // The full path of a route ("/main/device_info").
 QString routePath(RouteId id);

@@ -23,6 +23,18 @@
 #include "locales/locales.h"
 #include "peer/default_endpoints.h"
 #include "peer/apps_peer.h"
+#include "features/apps/app_detail_state.h"
+#include "features/apps/app_edit_state.h"
+#include "features/apps/public_list_controller.h"
+#include "features/apps/app_icon_source.h"
+#include "features/apps/ui/app_edit_sheets.h"
+#include "features/apps/ui/app_icon_view.h"
+#include "features/apps/ui/app_info_panel.h"
+#include "features/apps/ui/public_list_view.h"
+#include "services/display/ui/theme_applier.h"
+#include "widgets/ui/app_form_sheet.h"
+#include "widgets/ui/overlay/overlay_host.h"
+#include "widgets/ui/overlay/snackbar_presenter.h"
 #include "peer/home_peer.h"
 #include "features/home_bar/ui/register_home_bar_page.h"
 #include "features/services/services_controller.h"
@@ -67,7 +79,12 @@
 #include "themes/themes.h"
 #include "support/test_util.h"
 
+#include <QBuffer>
+#include <QRegularExpression>
+#include <QTest>
+#include <QVBoxLayout>
 #include <QFile>
+#include <QImage>
 #include <QSysInfo>
 #include <QTemporaryDir>
 
@@ -372,6 +389,144 @@ TEST_F(CompositionRootTest, TheServicesPageShowsTheServersCatalogue) {
                     view->findChild<QWidget*>(QStringLiteral("services_base_") + QString::number(e.id)))
             << e.id;
     view.reset();
+
+TEST_F(CompositionRootTest, PublicAppsPageSearchesRatesAddsAndUploadsThroughTheCatalogue) {
+    peer::AppsPeer apps;
+    apps.install(peer);
+    kex.setSessionSn(QStringLiteral("1001"));
+    test::await(AppStartup::init());
+    SignedInAs signedIn(find<AuthService>(), QStringLiteral("1001"));
+    Registry::instance().bind<SessionGateway>(&signedIn);
+    AppsService& service = find<AppsService>();
+    ASSERT_TRUE(test::await(service.refreshMine()));
+
+    // The page's controller as the route builds it, over the registered service.
+    PublicListController page(appsActionsOf(service));
+    page.onInit();
+    ASSERT_TRUE(test::spinUntil([&] { return !page.loading().get(); }));
+    ASSERT_FALSE(page.apps().get().isEmpty());
+    EXPECT_EQ(page.total().get(), page.apps().get().size());
+    const Json sent = apps.calls.back().body;
+    EXPECT_EQ(sent.dump(), R"({"q":"","categoryid":0,"page":1,"size":20})");
+
+    // Rating: the stars end on the server's own score; the count follows the reply.
+    const PublicApp first = page.apps().get().first();
+    AppDetailState rating(first, page.actions());
+    rating.rate(4);
+    ASSERT_TRUE(test::spinUntil([&] { return !rating.busy().get(); }));
+    EXPECT_EQ(rating.mine().get(), 4);
+    EXPECT_EQ(rating.stars(), 4);
+    EXPECT_GE(rating.count().get(), 1);
+
+    // Adding an app that is not in the list yet: the mark follows the list reply.
+    qint64 outside = 0;
+    for (const PublicApp& a : page.apps().get())
+        if (!page.actions().inMine(a.id)) outside = a.id;
+    ASSERT_NE(outside, 0);
+    ASSERT_TRUE(test::await(page.actions().addToMine(outside)));
+    EXPECT_TRUE(page.actions().inMine(outside));
+
+    // The app sheet's icon upload: the server's reference is what a save sends.
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    AppsActions withPicker = page.actions();
+    withPicker.pickIcon = [png]() -> QCoro::Task<std::optional<QByteArray>> { co_return png; };
+    EditAppState sheet(std::nullopt, withPicker, {});
+    sheet.url().setText(QStringLiteral("https://notes.example/"));
+    sheet.name().setText(QStringLiteral("Notes"));
+    sheet.pickIcon();
+    ASSERT_TRUE(test::spinUntil([&] { return !sheet.icon().isEmpty(); }));
+    EXPECT_TRUE(sheet.displayUrl().get().startsWith(peer.baseUrl().toString()));
+    const std::optional<AppEditAnswer> answer = sheet.save();
+    ASSERT_TRUE(answer);
+    const Result made = test::await(service.createApp(answer->name, answer->url, answer->remark, answer->icon));
+    EXPECT_TRUE(made.isSuccess()) << made.message().toStdString();
+    EXPECT_EQ(apps.calls.back().path, QStringLiteral("/apps/app/mine"));
+    Registry::instance().bind<SessionGateway>(&find<AuthService>());
+}
+
+// The apps pages as the user sees them over the peer's catalogue; ZK_TEST_SHOTS keeps the pictures.
+TEST_F(CompositionRootTest, AppsPagesShowThePeersCatalogue) {
+    peer::AppsPeer apps;
+    apps.install(peer);
+    kex.setSessionSn(QStringLiteral("1001"));
+    test::await(AppStartup::init());
+    SignedInAs signedIn(find<AuthService>(), QStringLiteral("1001"));
+    Registry::instance().bind<SessionGateway>(&signedIn);
+    AppsService& service = find<AppsService>();
+    ASSERT_TRUE(test::await(service.refreshMine()));
+    ASSERT_TRUE(test::await(service.refreshPublic()));
+    auto* applier = new ThemeApplier(find<Themes>(), find<Locales>().present(), qApp);
+    registerAppIconSource();
+
+    QWidget window;
+    window.resize(480, 820);
+    auto* host = new OverlayHost(&window);
+    Registry::instance().bind<OverlayHost>(host);
+    auto* toasts = new SnackbarPresenter(host, nullptr, &window);
+    Registry::instance().bind<SnackbarHost>(toasts);
+    auto* page = new PublicListController(appsActionsOf(service));
+    page->onInit();
+    auto* view = new PublicListView(*page, &window);
+    view->setGeometry(0, 0, 480, 820);
+    window.show();
+    ASSERT_TRUE(test::spinUntil([&] { return !page->loading().get() && !page->apps().get().isEmpty(); }));
+    // Icons come from the peer's pictures.
+    ASSERT_TRUE(test::spinUntil([&] {
+        const auto icons = view->findChildren<AppIconView*>();
+        return !icons.isEmpty() && std::all_of(icons.begin(), icons.end(), [](auto* i) { return i->hasPicture(); });
+    }));
+    EXPECT_EQ(view->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^apps_public_row_"))).size(),
+              page->apps().get().size());
+    window.grab().save(test::shotPath(QStringLiteral("apps_public_list")));
+
+    // The card of the open app with a rating made.
+    auto* card = new QWidget(&window);
+    card->setAutoFillBackground(true);
+    card->setGeometry(0, 0, 480, 820);
+    auto* col = new QVBoxLayout(card);
+    col->setContentsMargins(0, 24, 0, 0);
+    auto* info = new AppInfoPanel(page->apps().get().first(), page->actions(), card);
+    col->addWidget(info);
+    col->addWidget(new PublicPanel(page->actions(), {}, card));
+    col->addStretch();
+    card->show();
+    info->state().rate(4);
+    ASSERT_TRUE(test::spinUntil([&] { return !info->state().busy().get() && info->state().mine().get() == 4; }));
+    QCoreApplication::processEvents();
+    window.grab().save(test::shotPath(QStringLiteral("apps_info_panel_and_public_panel")));
+    delete card;
+
+    // The app sheet after the server refused an icon: its message, the fields kept.
+    AppsActions refused = page->actions();
+    refused.pickIcon = []() -> QCoro::Task<std::optional<QByteArray>> { co_return QByteArray("not a picture"); };
+    auto* state = new EditAppState(std::nullopt, refused, {});
+    state->url().setText(QStringLiteral("https://notes.example/"));
+    state->name().setText(QStringLiteral("Notes"));
+    AppFormSheet::present(buildEditAppSheet(state), host);
+    state->pickIcon();
+    ASSERT_TRUE(test::spinUntil([&] { return apps.count(QStringLiteral("/apps/app/icon/upload")) == 1 && !state->uploading().get(); }));
+    for (int i = 0; i < 40; ++i) QTest::qWait(10);
+    window.grab().save(test::shotPath(QStringLiteral("apps_edit_app_refused_icon")));
+    host->closeTop();
+    QCoreApplication::processEvents();
+
+    auto* mine = buildEditMineSheet(*new EditMineState({{1, QStringLiteral("Notices")}, {100001, QStringLiteral("Maps"), {}, true}}), {}, [] {});
+    mine->setFixedHeight(560);
+    OverlayOptions bottom;
+    bottom.placement = OverlayOptions::Placement::bottom;
+    host->push(mine, bottom);
+    QCoreApplication::processEvents();
+    window.grab().save(test::shotPath(QStringLiteral("apps_edit_mine")));
+    host->closeTop();
+
+    delete view;
+    delete page;
+    delete applier;
     Registry::instance().bind<SessionGateway>(&find<AuthService>());
 }
 

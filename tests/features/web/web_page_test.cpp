@@ -12,6 +12,7 @@
 #include "widgets/ui/overlay/overlay_host.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QStackedWidget>
 #include <QTest>
 #include "support/test_util.h"
@@ -145,6 +146,28 @@ TEST(WebPageView, SheetCoversTheLiveViewAndATapOutsideClosesIt) {
     ASSERT_TRUE(test::spinUntil([&] { return !overlay->hasOverlay(); })) << "!overlay->hasOverlay()";
     EXPECT_EQ(f.factory.last()->reloads, 1);
     delete view;
+}
+
+TEST(WebPageView, MoreSheetShowsARegisteredCardInPlaceOfThePageHeader) {
+    auto noop = [] {};
+    std::unique_ptr<QWidget> plain(buildWebMoreSheet("https://a.example/x", "Doc", noop, noop));
+    EXPECT_NE(plain->findChild<QLabel*>("web_more_title"), nullptr);
+
+    // A card only while the builder answers one.
+    bool current = false;
+    Registry::instance().put(std::make_unique<WebMoreHeader>(WebMoreHeader{[&current](QWidget* parent) -> QWidget* {
+        if (!current) return nullptr;
+        auto* card = new QWidget(parent);
+        card->setObjectName("app_card");
+        return card;
+    }}));
+    std::unique_ptr<QWidget> none(buildWebMoreSheet("https://a.example/x", "Doc", noop, noop));
+    EXPECT_NE(none->findChild<QLabel*>("web_more_title"), nullptr);
+    current = true;
+    std::unique_ptr<QWidget> card(buildWebMoreSheet("https://a.example/x", "Doc", noop, noop));
+    EXPECT_NE(card->findChild<QWidget*>("app_card"), nullptr);
+    EXPECT_EQ(card->findChild<QLabel*>("web_more_title"), nullptr);
+    EXPECT_NE(card->findChild<QToolButton*>("web_more_refresh"), nullptr);
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 #include "app/startup/ui/splash_view.h"
 #include "app/ui/feature_off_view.h"
 #include "app/ui/unavailable_page.h"
+#include "features/apps/app_icon_source.h"
+#include "features/apps/ui/register_apps_pages.h"
 #include "features/authenticator/ui/register_authenticator_page.h"
+#include "features/web/ui/web_page_view.h"
 #include "features/device_security/ui/register_device_info_page.h"
 #include "features/error_log/ui/register_error_log_page.h"
 #include "features/guest/ui/guest_shell_view.h"
@@ -112,6 +115,10 @@ void registerFoundationPages(SplashDeps splash) {
     registerSystemPages();
     registerGuideAuthPages();
     registerWalletLoginPages();
+    // The public apps page, the icons of its views and the current app's card in the web page's more sheet.
+    registerAppsPages();
+    registerAppIconSource();
+    Registry::instance().put(std::make_unique<WebMoreHeader>(WebMoreHeader{&currentAppInfoPanel}), {}, true);
 }
 
 }  // namespace zk

@@ -90,32 +90,38 @@ QWidget* buildWebMoreSheet(const QString& url, const QString& title, std::functi
     col->setContentsMargins(20, 20, 20, 0);
     col->setSpacing(0);
 
-    auto* header = new QHBoxLayout;
-    header->setSpacing(14);
-    header->addWidget(new FaviconWidget(host, scheme, nullptr, sheet));
-    auto* texts = new QVBoxLayout;
-    auto* titleLabel = new QLabel(sheet);
-    titleLabel->setObjectName(QStringLiteral("web_more_title"));
-    titleLabel->setTextFormat(Qt::PlainText);
-    QFont tf = titleLabel->font();
-    tf.setPointSize(14);
-    tf.setWeight(QFont::DemiBold);
-    titleLabel->setFont(tf);
-    titleLabel->setText(titleLabel->fontMetrics().elidedText(title, Qt::ElideRight, 520));
-    auto* originLabel = new QLabel(sheet);
-    originLabel->setObjectName(QStringLiteral("web_more_origin"));
-    originLabel->setTextFormat(Qt::PlainText);
-    QFont of = originLabel->font();
-    of.setPointSize(12);
-    originLabel->setFont(of);
-    QPalette op = originLabel->palette();
-    op.setColor(QPalette::WindowText, d::colors().muted());
-    originLabel->setPalette(op);
-    originLabel->setText(originLabel->fontMetrics().elidedText(origin, Qt::ElideRight, 520));
-    texts->addWidget(titleLabel);
-    texts->addWidget(originLabel);
-    header->addLayout(texts, 1);
-    col->addLayout(header);
+    // The card of a public app open in the host stands in for the page header.
+    const WebMoreHeader* more = tryFind<WebMoreHeader>();
+    if (QWidget* card = more && more->build ? more->build(sheet) : nullptr) {
+        col->addWidget(card);
+    } else {
+        auto* header = new QHBoxLayout;
+        header->setSpacing(14);
+        header->addWidget(new FaviconWidget(host, scheme, nullptr, sheet));
+        auto* texts = new QVBoxLayout;
+        auto* titleLabel = new QLabel(sheet);
+        titleLabel->setObjectName(QStringLiteral("web_more_title"));
+        titleLabel->setTextFormat(Qt::PlainText);
+        QFont tf = titleLabel->font();
+        tf.setPointSize(14);
+        tf.setWeight(QFont::DemiBold);
+        titleLabel->setFont(tf);
+        titleLabel->setText(titleLabel->fontMetrics().elidedText(title, Qt::ElideRight, 520));
+        auto* originLabel = new QLabel(sheet);
+        originLabel->setObjectName(QStringLiteral("web_more_origin"));
+        originLabel->setTextFormat(Qt::PlainText);
+        QFont of = originLabel->font();
+        of.setPointSize(12);
+        originLabel->setFont(of);
+        QPalette op = originLabel->palette();
+        op.setColor(QPalette::WindowText, d::colors().muted());
+        originLabel->setPalette(op);
+        originLabel->setText(originLabel->fontMetrics().elidedText(origin, Qt::ElideRight, 520));
+        texts->addWidget(titleLabel);
+        texts->addWidget(originLabel);
+        header->addLayout(texts, 1);
+        col->addLayout(header);
+    }
     col->addSpacing(20);
     col->addWidget(new AppDivider(1, 0, 0, sheet));
 

@@ -42,6 +42,13 @@ private:
     QWidget* m_catcher = nullptr;
 };
 
+// What the more sheet shows in place of its page header (the card of the
+// public app open in the host); start-up registers it. A null widget, or no
+// registration, keeps the page header.
+struct WebMoreHeader {
+    std::function<QWidget*(QWidget* parent)> build;
+};
+
 // The sheet's content for url and title; each item closes the sheet first.
 QWidget* buildWebMoreSheet(const QString& url, const QString& title, std::function<void()> reload,
                            std::function<void()> closeSheet);

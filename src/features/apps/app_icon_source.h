@@ -1,0 +1,29 @@
+// Where the apps pages get icon pictures: the app icon cache, which start-up
+// registers here (tests register their own). Without one every icon shows its
+// letter tile.
+#pragma once
+
+#include "core/media_cache/download_cancel.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+namespace zk {
+
+class AppIconSource {
+public:
+    virtual ~AppIconSource() = default;
+    // The bytes held in memory, without disk or network.
+    virtual std::optional<QByteArray> memory(const QString& url) = 0;
+    // The bytes from memory, disk or network; none on a failure or a cancel.
+    virtual QCoro::Task<std::optional<QByteArray>> load(QString url, DownloadCancel cancel) = 0;
+};
+
+// Registers the source over the app icon cache (start-up).
+void registerAppIconSource();
+
+}  // namespace zk

@@ -1,0 +1,58 @@
+#include "features/apps/ui/register_apps_pages.h"
+
+#include "core/controller/base_binding.h"
+#include "core/router/router.h"
+#include "features/apps/public_list_controller.h"
+#include "features/apps/ui/app_edit_sheets.h"
+#include "features/apps/ui/app_info_panel.h"
+#include "features/apps/ui/public_list_view.h"
+#include "layout/ui/home_page_ports.h"
+#include "routing/app_pages.h"
+#include "services/apps/apps_service.h"
+
+#include <QLayout>
+
+namespace zk {
+
+void registerAppsPages() {
+    PageSpec entry;
+    // One controller per visit, released with the route.
+    entry.bindings.push_back(RouteBinding{[](const RoutePage&) {
+        BaseBinding<PublicListController>(
+            [] { return std::make_unique<PublicListController>(appsActionsOf(AppsService::to())); }, DepMode::create)
+            .apply();
+    }});
+    entry.page = [](const RoutePage&, QWidget* parent) -> QWidget* {
+        return new PublicListView(find<PublicListController>(), parent);
+    };
+    AppPages::setPage(RouteId::appsPublic, std::move(entry));
+
+    // The services page's app sheet and public panel.
+    HomePagePorts& ports = findOrPut<HomePagePorts>();
+    ports.editApp = [](QPointer<QWidget> context,
+                       std::optional<MiniApp> app) -> QCoro::Task<std::optional<AppSheetValues>> {
+        AppsActions actions = appsActionsOf(AppsService::to());
+        auto sheet = editApp(context, std::move(app), actions, actions.pickIcon);
+        const std::optional<AppEditAnswer> answer = co_await std::move(sheet);
+        if (!answer) co_return std::nullopt;
+        co_return AppSheetValues{answer->icon, answer->name, answer->isPublic, answer->remark, answer->url};
+    };
+    ports.publicPanel = [](QWidget* parent) -> QWidget* {
+        AppsService* apps = tryFind<AppsService>();
+        if (!apps) return nullptr;
+        auto more = [] {
+            if (auto* router = tryFind<Router>()) router->open(routePath(RouteId::appsPublic));
+        };
+        return new PublicPanel(appsActionsOf(*apps), std::move(more), parent);
+    };
+}
+
+QWidget* currentAppInfoPanel(QWidget* parent) {
+    AppsService* apps = tryFind<AppsService>();
+    if (!apps || !apps->current().get()) return nullptr;
+    auto* panel = new AppInfoPanel(*apps->current().get(), appsActionsOf(*apps), parent);
+    panel->layout()->setContentsMargins(0, 0, 0, 12);  // the sheet pads its sides itself
+    return panel;
+}
+
+}  // namespace zk

@@ -1,0 +1,273 @@
+#include "features/apps/app_detail_state.h"
+#include "features/apps/apps_fakes.h"
+#include "features/apps/public_list_controller.h"
+#include "features/apps/ui/app_edit_sheets.h"
+#include "features/apps/ui/app_icon_view.h"
+#include "features/apps/ui/app_info_panel.h"
+#include "features/apps/ui/public_list_view.h"
+#include "support/manual_time.h"
+#include "support/snackbar_recorder.h"
+#include "support/test_util.h"
+#include "widgets/ui/app_form_sheet.h"
+#include "widgets/ui/app_star_rating.h"
+#include "widgets/ui/overlay/overlay_host.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace zk::test {
+namespace {
+
+class AppsUiTest : public AppsPageFixture {
+protected:
+    void SetUp() override {
+        AppsPageFixture::SetUp();
+        window = std::make_unique<QWidget>();
+        window->resize(480, 800);
+        host = new OverlayHost(window.get());
+        Registry::instance().bind<OverlayHost>(host);
+        onToast([this](const QString& text, int) { toasts << text; });
+        window->show();
+    }
+    void TearDown() override {
+        window.reset();
+        AppsPageFixture::TearDown();
+    }
+    template <typename T = QWidget>
+    T* find(const QWidget* root, const QString& name) const {
+        return root->findChild<T*>(name);
+    }
+    // Visible to the user: shown, and not under a hidden parent.
+    static bool shown(const QWidget* w) { return w && w->isVisibleTo(w->window()); }
+
+    std::unique_ptr<QWidget> window;
+    OverlayHost* host = nullptr;
+    QStringList toasts;
+    ManualTime time;
+};
+
+TEST_F(AppsUiTest, PublicListRowsShowScoresMarksAndTheEmptyText) {
+    PublicListController c(apps.actions(), time.source());
+    c.onInit();
+    auto* view = new PublicListView(c, window.get());
+    view->resize(480, 800);
+    view->show();
+    auto* empty = find<QLabel>(view, QStringLiteral("apps_public_empty"));
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(shown(empty));
+    EXPECT_EQ(empty->text(), QString());  // nothing while loading
+    EXPECT_FALSE(view->findChild<QWidget*>(QStringLiteral("search_filter")));  // no dictionary: no filter
+
+    apps.mine.set({100002});
+    QList<PublicApp> list{publicApp(100001, QStringLiteral("Maps")), publicApp(100002, QStringLiteral("Notes"), 4, 4.25)};
+    apps.lists[0]->reply(PublicAppsPage{list, 2});
+    settleApps();
+    EXPECT_FALSE(shown(empty));
+    auto* row1 = find(view, QStringLiteral("apps_public_row_100001"));
+    auto* row2 = find(view, QStringLiteral("apps_public_row_100002"));
+    ASSERT_TRUE(row1 && row2);
+    EXPECT_EQ(find<QLabel>(row1, QStringLiteral("apps_row_score"))->text(), QStringLiteral("—"));
+    EXPECT_EQ(row1->findChild<AppStarRating*>()->star(1), AppStarRating::Star::empty);
+    EXPECT_EQ(find<QLabel>(row2, QStringLiteral("apps_row_score"))->text(), QStringLiteral("4.3"));
+    EXPECT_EQ(row2->findChild<AppStarRating*>()->star(1), AppStarRating::Star::full);
+    EXPECT_TRUE(shown(find(row2, QStringLiteral("apps_in_mine_100002"))));
+    EXPECT_FALSE(shown(find(row2, QStringLiteral("apps_add_100002"))));
+
+    // Adding: the mark changes when the user's list changes; the toast says how it went.
+    auto* add = find<QToolButton>(row1, QStringLiteral("apps_add_100001"));
+    ASSERT_TRUE(shown(add));
+    add->click();
+    ASSERT_EQ(apps.adds.size(), 1u);
+    EXPECT_EQ(apps.adds[0]->args, 100001);
+    apps.mine.set({100002, 100001});
+    apps.adds[0]->reply(true);
+    settleApps();
+    EXPECT_TRUE(shown(find(row1, QStringLiteral("apps_in_mine_100001"))));
+    EXPECT_EQ(toasts, QStringList{QStringLiteral("apps_added")});
+
+    // Tapping a row opens it.
+    QTest::mouseClick(row2, Qt::LeftButton, {}, QPoint(60, 20));
+    settleApps();
+    EXPECT_EQ(apps.opened, QList<qint64>{100002});
+
+    // A reload with nothing found shows the empty text.
+    c.reload();
+    apps.lists[1]->reply(PublicAppsPage{});
+    settleApps();
+    EXPECT_TRUE(shown(empty));
+    EXPECT_EQ(empty->text(), QStringLiteral("apps_public_empty"));
+}
+
+TEST_F(AppsUiTest, TheFilterSheetPicksACategoryOnConfirmOnly) {
+    FakeDict dict;
+    Registry::instance().bind<DictService>(&dict);
+    PublicListController c(apps.actions(), time.source(), &dict);
+    c.onInit();
+    auto* view = new PublicListView(c, window.get());
+    view->show();
+    apps.lists[0]->reply(PublicAppsPage{});
+    settleApps();
+    EXPECT_FALSE(view->findChild<QWidget*>(QStringLiteral("search_filter")));
+    QTest::keyClicks(find<QLineEdit>(view, QStringLiteral("apps_search")), QStringLiteral("to"));
+
+    // The dictionary arrives after the page: the filter button shows, the text stays.
+    dict.trees[QStringLiteral("apps_category")] = std::make_shared<DictTree>(DictTree{
+        QStringLiteral("apps_category"), {}, 1,
+        {DictItem{QStringLiteral("7"), QStringLiteral("Games")}, DictItem{QStringLiteral("8"), QStringLiteral("Tools")}}});
+    dict.bump();
+    settleApps();
+    ASSERT_TRUE(view->findChild<QWidget*>(QStringLiteral("search_filter")));
+    EXPECT_EQ(find<QLineEdit>(view, QStringLiteral("apps_search"))->text(), QStringLiteral("to"));
+    time.advance(300);
+    ASSERT_EQ(apps.lists.size(), 2u);
+    EXPECT_EQ(apps.lists[1]->args.q, QStringLiteral("to"));
+    apps.lists[1]->reply(PublicAppsPage{});
+    settleApps();
+    apps.lists.pop_front();  // the cases below count from here
+
+    // Dismissed: nothing changes.
+    openPublicFilter(view, c);
+    auto* sheet = find(window.get(), QStringLiteral("apps_filter_sheet"));
+    ASSERT_TRUE(sheet);
+    find<QToolButton>(sheet, QStringLiteral("apps_filter_close"))->click();
+    settleApps();
+    EXPECT_EQ(apps.lists.size(), 1u);
+
+    // Confirmed after a pick: one request for the category.
+    openPublicFilter(view, c);
+    sheet = host->top()->content();
+    QAbstractButton* chip = nullptr;
+    for (auto* b : sheet->findChildren<QAbstractButton*>())
+        if (b->text() == QStringLiteral("Tools")) chip = b;
+    ASSERT_TRUE(chip);
+    chip->click();
+    find<QPushButton>(sheet, QStringLiteral("apps_filter_confirm"))->click();
+    settleApps();
+    ASSERT_EQ(apps.lists.size(), 2u);
+    EXPECT_EQ(apps.lists[1]->args.categoryId, 8);
+
+    // Reset and confirm: categoryid 0.
+    openPublicFilter(view, c);
+    sheet = host->top()->content();
+    find<QPushButton>(sheet, QStringLiteral("apps_filter_reset"))->click();
+    find<QPushButton>(sheet, QStringLiteral("apps_filter_confirm"))->click();
+    settleApps();
+    ASSERT_EQ(apps.lists.size(), 3u);
+    EXPECT_EQ(apps.lists[2]->args.categoryId, 0);
+}
+
+TEST_F(AppsUiTest, PanelGridMarksAndEmptyState) {
+    auto* panel = new PublicPanel(apps.actions(), {}, window.get());
+    panel->show();
+    EXPECT_TRUE(find(panel, QStringLiteral("apps_public_empty")));
+    apps.mine.set({100002});
+    apps.publicApps.set({publicApp(100001, QStringLiteral("Maps")), publicApp(100002, QStringLiteral("Notes"), 2, 3)});
+    settleApps();
+    auto* t1 = find(panel, QStringLiteral("apps_tile_100001"));
+    auto* t2 = find(panel, QStringLiteral("apps_tile_100002"));
+    ASSERT_TRUE(t1 && t2);
+    EXPECT_TRUE(t1->findChild<QWidget*>(QStringLiteral("icon-add")));
+    EXPECT_FALSE(t2->findChild<QWidget*>(QStringLiteral("icon-add")));  // already in the list
+    QStringList texts1;
+    for (auto* l : t1->findChildren<QLabel*>()) texts1 << l->text();
+    EXPECT_TRUE(texts1.contains(QStringLiteral("apps_no_score")));
+    QStringList texts2;
+    for (auto* l : t2->findChildren<QLabel*>()) texts2 << l->text();
+    EXPECT_TRUE(texts2.contains(QStringLiteral("3.0")));
+
+    QTest::mouseClick(t1->findChild<QWidget*>(QStringLiteral("icon-add")), Qt::LeftButton);
+    ASSERT_EQ(apps.adds.size(), 1u);
+    apps.adds[0]->reply(false);  // refused: the mark stays
+    settleApps();
+    EXPECT_EQ(toasts, QStringList{QStringLiteral("apps_add_failed")});
+    EXPECT_TRUE(t1->findChild<QWidget*>(QStringLiteral("icon-add")));
+}
+
+TEST_F(AppsUiTest, InfoPanelShowsStatisticsAndRates) {
+    PublicApp app = publicApp(100001, QStringLiteral("Maps"));
+    app.clicks = 12;
+    auto* panel = new AppInfoPanel(app, apps.actions(), window.get());
+    panel->show();
+    EXPECT_FALSE(find(panel, QStringLiteral("apps_rank")));  // rank 0
+    EXPECT_EQ(find<QLabel>(panel, QStringLiteral("apps_score_value"))->text(), QStringLiteral("apps_no_score"));
+    EXPECT_EQ(find<QLabel>(panel, QStringLiteral("apps_clicks_value"))->text(), QStringLiteral("12"));
+    EXPECT_FALSE(shown(find(panel, QStringLiteral("apps_last_line"))));
+
+    auto* stars = find<AppStarRating>(panel, QStringLiteral("apps_stars"));
+    ASSERT_TRUE(stars);
+    stars->resize(stars->sizeHint());
+    QTest::mouseClick(stars, Qt::LeftButton, {}, QPoint(int(stars->cellWidth() * 3.5), stars->height() / 2));
+    ASSERT_EQ(apps.scores.size(), 1u);
+    EXPECT_EQ(apps.scores[0]->args.second, 4);
+    EXPECT_EQ(stars->current(), 4);
+    apps.scores[0]->reply(AppScore{4, 1, 4});
+    settleApps();
+    EXPECT_EQ(find<QLabel>(panel, QStringLiteral("apps_score_value"))->text(), QStringLiteral("4.0"));
+    EXPECT_TRUE(shown(find(panel, QStringLiteral("apps_last_line"))));
+}
+
+TEST_F(AppsUiTest, AppSheetStaysOpenForBlanksAndAnswersTheForm) {
+    MiniApp app;
+    app.id = 100007;
+    app.name = QStringLiteral("Notes");
+    app.url = QStringLiteral("https://notes.example/");
+    std::optional<std::optional<AppEditAnswer>> answer;
+    auto run = [](QPointer<QWidget> ctx, MiniApp app, AppsActions a,
+                  std::optional<std::optional<AppEditAnswer>>* out) -> QCoro::Task<> {
+        auto open = editApp(ctx, app, a, {});
+        *out = co_await open;
+    };
+    runDetached(run(window.get(), app, apps.actions(), &answer));
+    settleApps();
+    auto* sheet = find<AppFormSheet>(window.get(), QStringLiteral("apps_edit_app"));
+    ASSERT_TRUE(sheet);
+    auto* name = find<QLineEdit>(sheet, QStringLiteral("apps_name"));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->text(), QStringLiteral("Notes"));
+    name->setText(QStringLiteral("   "));
+    find<QPushButton>(sheet, QStringLiteral("apps_save"))->click();
+    settleApps();
+    EXPECT_FALSE(answer);  // still open
+    EXPECT_TRUE(toasts.isEmpty());
+    name->setText(QStringLiteral(" Notes 2 "));
+    find<QPushButton>(sheet, QStringLiteral("apps_save"))->click();
+    settleApps();
+    ASSERT_TRUE(answer && *answer);
+    EXPECT_EQ(**answer, (AppEditAnswer{QString(), QStringLiteral("Notes 2"), false, QString(),
+                                       QStringLiteral("https://notes.example/")}));
+}
+
+TEST_F(AppsUiTest, ListSheetRemovesEveryRowAndAnswersAnEmptyList) {
+    std::optional<std::optional<QList<qint64>>> answer;
+    auto run = [](QPointer<QWidget> ctx, std::optional<std::optional<QList<qint64>>>* out) -> QCoro::Task<> {
+        auto open = editMine(ctx, {{1, QStringLiteral("Wallet")}, {100001, QStringLiteral("Maps"), {}, true}});
+        *out = co_await open;
+    };
+    runDetached(run(window.get(), &answer));
+    settleApps();
+    auto* sheet = find(window.get(), QStringLiteral("apps_edit_mine"));
+    ASSERT_TRUE(sheet);
+    find<QToolButton>(sheet, QStringLiteral("apps_mine_remove_1"))->click();
+    settleApps();
+    find<QToolButton>(sheet, QStringLiteral("apps_mine_remove_100001"))->click();
+    settleApps();
+    EXPECT_FALSE(find(sheet, QStringLiteral("apps_mine_row_1")));
+    find<QPushButton>(sheet, QStringLiteral("services_done"))->click();
+    settleApps();
+    ASSERT_TRUE(answer && *answer);
+    EXPECT_TRUE((*answer)->isEmpty());
+}
+
+TEST(AppIconViewTest, LetterOfTheName) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"  maps", "m"}, {"   ", "?"}, {"", "?"}, {"\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9 family", "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9"}};
+    for (const auto& [name, letter] : cases)
+        EXPECT_EQ(AppIconView::letterOf(QString::fromUtf8(name)), QString::fromUtf8(letter)) << name;
+}
+
+}  // namespace
+}  // namespace zk::test
