@@ -230,7 +230,6 @@ constexpr const char* kRoutePaths[] = {
     "/feedback",
     "/main/storage",
     "/home/my",
-    "/home/services",
     "/main/profile",
     "/shop/home",
     "/support",

@@ -54,7 +54,6 @@ enum class RouteId {
     feedback,
     mainStorage,
     homeMy,
-    homeServices,
     mainProfile,
     shopHome,
     support,

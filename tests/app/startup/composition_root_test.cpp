@@ -389,6 +389,8 @@ TEST_F(CompositionRootTest, TheServicesPageShowsTheServersCatalogue) {
                     view->findChild<QWidget*>(QStringLiteral("services_base_") + QString::number(e.id)))
             << e.id;
     view.reset();
+    Registry::instance().bind<SessionGateway>(&find<AuthService>());
+}
 
 TEST_F(CompositionRootTest, PublicAppsPageSearchesRatesAddsAndUploadsThroughTheCatalogue) {
     peer::AppsPeer apps;

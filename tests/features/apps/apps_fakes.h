@@ -2,6 +2,7 @@
 // and held until the test answers it, so tests decide the order of replies.
 #pragma once
 
+#include "core/controller/base_controller.h"
 #include "core/kv_box.h"
 #include "core/net/http_provider.h"
 #include "core/waker.h"

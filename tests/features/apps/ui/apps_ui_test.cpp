@@ -5,6 +5,7 @@
 #include "features/apps/ui/app_icon_view.h"
 #include "features/apps/ui/app_info_panel.h"
 #include "features/apps/ui/public_list_view.h"
+#include "core/uncaught_error.h"
 #include "support/manual_time.h"
 #include "support/snackbar_recorder.h"
 #include "support/test_util.h"
