@@ -2,10 +2,11 @@
 // something to talk to by hand: the key exchange on "/api/v1/KE" and sealed
 // replies on the same port, and the file area with its object store on a
 // second loopback port.
-// Usage: zemko-peer [--port N] [--sn SN] [--kex ID] [--cipher ID] [--account NAME --password TEXT]
+// Usage: zemko-peer [--port N] [--sn SN] [--kex ID] [--cipher ID] [--account NAME --password TEXT [--staff]]
 // Verification codes of sign-in, registration and reset are printed as
 // "code <channel> <account> <code>".
 #include "peer/account_peer.h"
+#include "peer/admin_peer.h"
 #include "peer/app_peer.h"
 #include "peer/auth_peer.h"
 #include "peer/default_endpoints.h"
@@ -68,6 +69,9 @@ int main(int argc, char** argv) {
     parser.addOption(cipherOption);
     parser.addOption(accountOption);
     parser.addOption(passwordOption);
+    QCommandLineOption staffOption(QStringLiteral("staff"),
+                                   QStringLiteral("--account is a staff account with a few pending items."));
+    parser.addOption(staffOption);
     parser.process(app);
     if (parser.isSet(accountOption) != parser.isSet(passwordOption)) {
         QTextStream(stderr) << "--account and --password go together\n";
@@ -118,11 +122,15 @@ int main(int argc, char** argv) {
     plans.attachSealed(peer);
     zk::peer::AccountPeer accounts(plans);
     accounts.install(peer);
+    // Staff pending counts; --staff makes the seeded account staff.
+    zk::peer::AdminPeer admin;
+    admin.install(peer, &accounts);
     if (parser.isSet(accountOption)) {
         const QString name = parser.value(accountOption).trimmed();
         const QString verifier = QCoro::waitFor(zk::peer::AccountPeer::verifierOf(parser.value(passwordOption)));
-        QTextStream(stdout) << "account " << name << " sn " << accounts.addAccount(name, verifier) << '\n'
-                            << Qt::flush;
+        const QString sn = accounts.addAccount(name, verifier);
+        if (parser.isSet(staffOption)) admin.setStaff(sn, zk::peer::AdminPeer::demoCounts());
+        QTextStream(stdout) << "account " << name << " sn " << sn << '\n' << Qt::flush;
     }
     // Public documents and link test pages for the in-app web page.
     zk::peer::WebPeer::install(peer);
