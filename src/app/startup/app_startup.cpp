@@ -1,6 +1,7 @@
 #include "app/startup/app_startup.h"
 
 #include "app/startup/app_data_startup.h"
+#include "app/startup/apps_startup.h"
 #include "app/startup/home_bar_startup.h"
 #include "app/startup/web_host_startup.h"
 #include "app/startup/auth_startup.h"
@@ -209,6 +210,7 @@ QCoro::Task<> AppStartup::init() {
     // The wallet areas' ports: "not available on this device" until they register their own.
     registerWalletPortDefaults();
     reg.put(std::make_unique<AdminRepository>(http), {}, true);
+    registerAppsRepository(http);  // the catalogue and mini-app endpoints
     // The open endpoints; the phone inputs' country guess asks them.
     auto* openRepo = reg.put(std::make_unique<OpenRepository>(http), {}, true);
     reg.bind<CountryCodeSource>(openRepo, {}, true);
@@ -239,6 +241,7 @@ QCoro::Task<> AppStartup::init() {
     deviceCode.time = *time;
     reg.put(std::make_unique<DeviceCodeWsService>(std::move(deviceCode)), {}, true);
     // Staff counts refresh when the window comes to the foreground.
+    co_await registerAppsService(time->clock);  // needs: the feature gate; before the staff pending counts
     auto* foreground = reg.put(std::make_unique<WindowForeground>(), {}, true);
     reg.put(std::make_unique<AdminPendingService>(&find<AdminRepository>(), auth->adminPendingSession(),
                                                   &foreground->value(), time->clock),

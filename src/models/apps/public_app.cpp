@@ -15,6 +15,21 @@ bool flag(const Json& map, const char* key) {
     return v.is_boolean() && v.get<bool>();
 }
 
+QList<qint64> integers(const Json& list) {
+    QList<qint64> out;
+    if (!list.is_array()) return out;
+    for (const Json& e : list) {
+        if (e.is_number()) {
+            if (const auto v = json_read::truncatedNumber(e)) out << *v;
+        } else if (e.is_string()) {
+            bool ok = false;
+            const qint64 v = QString::fromStdString(e.get<std::string>()).trimmed().toLongLong(&ok);
+            if (ok) out << v;
+        }
+    }
+    return out;
+}
+
 }  // namespace record_read
 
 namespace public_app_detail {
@@ -89,6 +104,19 @@ MiniApp MiniApp::fromPublic(const PublicApp& app) {
     a.state = 2;
     a.mine = false;
     return a;
+}
+
+Json MiniApp::toMap() const {
+    Json m = Json::object();
+    m["id"] = id;
+    m["name"] = name.toStdString();
+    m["url"] = url.toStdString();
+    m["icon"] = icon.toStdString();
+    m["public"] = isPublic;
+    m["state"] = state;
+    m["remark"] = remark.toStdString();
+    m["mine"] = mine;
+    return m;
 }
 
 ServiceItem ServiceItem::fromMap(const Json& map) {

@@ -45,6 +45,8 @@ struct MiniApp {
     static MiniApp fromMap(const Json& map);
     // A catalogue entry opened by the user: listed, approved, not the user's own.
     static MiniApp fromPublic(const PublicApp& app);
+    // The eight keys fromMap reads.
+    Json toMap() const;
     bool operator==(const MiniApp&) const = default;
 };
 
@@ -79,6 +81,9 @@ namespace record_read {
 qint64 integer(const Json& map, const char* key);
 QString text(const Json& map, const char* key);
 bool flag(const Json& map, const char* key);
+// The integers of a list: numbers (truncated) and decimal texts; other
+// elements are skipped; anything but a list gives none.
+QList<qint64> integers(const Json& list);
 }  // namespace record_read
 
 }  // namespace zk

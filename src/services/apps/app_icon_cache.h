@@ -1,0 +1,29 @@
+// Icons of mini-apps: one size-capped URL cache over the device-wide media
+// partition "app_icon" (4 MiB in memory, 512 KiB per icon, a day on disk,
+// picture types only). Views ask memory first so a cached icon shows in the
+// first frame, then load.
+#pragma once
+
+#include "core/media_cache/download_cancel.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+namespace zk {
+
+class AppIconCache {
+public:
+    AppIconCache() = delete;
+
+    // The icon's bytes from memory, the partition or the network; none for a
+    // bad URL, a refused type, a picture too large, a failure or a cancel.
+    static QCoro::Task<std::optional<QByteArray>> load(QString url, DownloadCancel cancel);
+    // The bytes held in memory and younger than a day; no disk or network.
+    static std::optional<QByteArray> memory(const QString& url);
+};
+
+}  // namespace zk
