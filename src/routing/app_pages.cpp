@@ -228,6 +228,7 @@ constexpr const char* kRoutePaths[] = {
     "/content_width",
     "/feedback",
     "/main/storage",
+    "/search",
 };
 static_assert(std::size(kRoutePaths) == kRouteIdCount, "one path per RouteId");
 

@@ -52,8 +52,9 @@ enum class RouteId {
     contentWidth,
     feedback,
     mainStorage,
+    search,
 };
-inline constexpr int kRouteIdCount = static_cast<int>(RouteId::mainStorage) + 1;
+inline constexpr int kRouteIdCount = static_cast<int>(RouteId::search) + 1;
 
 // The full path of a route ("/main/device_info").
 QString routePath(RouteId id);

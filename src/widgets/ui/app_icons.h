@@ -34,9 +34,11 @@ enum class AppIcon {
     insights,
     // Editing lists.
     removeCircle, dragIndicator, addToHome,
+    // Home pages: the pay shortcuts, the pull hint, composing, an empty search.
+    creditCard, arrowDownward, editNote, searchOff,
 };
 // Number of glyphs (keep it after the last one).
-inline constexpr int kAppIconCount = int(AppIcon::addToHome) + 1;
+inline constexpr int kAppIconCount = int(AppIcon::searchOff) + 1;
 
 class AppIcons {
 public:

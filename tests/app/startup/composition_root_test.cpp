@@ -21,9 +21,11 @@
 #include "core/translator.h"
 #include "crypto/crypto_util.h"
 #include "locales/locales.h"
+#include "peer/admin_peer.h"
 #include "peer/default_endpoints.h"
 #include "peer/home_peer.h"
 #include "features/home_bar/ui/register_home_bar_page.h"
+#include "features/home_pages/dashboard_controller.h"
 #include "layout/ui/shell_parts.h"
 #include "repositories/home/home_bar_repository.h"
 #include "services/auth/session_hooks.h"
@@ -247,6 +249,41 @@ TEST_F(CompositionRootTest, HomeBarComesFromTheServerAndLandsOnItsFirstTab) {
     EXPECT_EQ(parts.home.firstTab(), QStringLiteral("/home/my"));
     EXPECT_EQ(service.planFor(3).ids(), (QList<qint64>{45, 46, 44}));
     Registry::instance().bind<SessionGateway>(&find<AuthService>());
+}
+
+TEST_F(CompositionRootTest, DashboardShowsTheStaffPendingCountsTheServerHolds) {
+    peer::AdminPeer admin;
+    admin.install(peer);
+    admin.setStaff(QStringLiteral("1001"), {{QStringLiteral("sys_devices"), 120},
+                                            {QStringLiteral("flow_todo"), 3},
+                                            {QStringLiteral("no_such_kind"), 5}});
+    kex.setSessionSn(QStringLiteral("1001"));
+    test::await(AppStartup::init());
+    // Signed in as a staff member, as a finished sign-in leaves the session:
+    // the exchanged session belongs to the account.
+    AuthService& auth = find<AuthService>();
+    ASSERT_EQ(test::await(auth.keyExchange()).result, KeyExchangeResult::success);
+    auth.userSafe().sn = QStringLiteral("1001");
+    auth.userSafe().roles = {peer::AdminPeer::kStaffRole};
+    auth.loggedIn.set(true);
+
+    QStringList opened;
+    DashboardDeps deps;
+    deps.openRoute = [&opened](const QString& route) { opened << route; };
+    DashboardController dashboard(deps);
+    dashboard.onInit();
+    using Rows = QList<QPair<QString, int>>;
+    const Rows expected{{QStringLiteral("flow_todo"), 3}, {QStringLiteral("sys_devices"), 120}};
+    EXPECT_TRUE(test::spinUntil([&] { return dashboard.pendingRows() == expected; }, 10000));
+    EXPECT_EQ(admin.calls(), 1);
+    dashboard.openPending(QStringLiteral("sys_devices"));
+    EXPECT_EQ(opened, QStringList{QStringLiteral("/admin/sys/devices")});
+
+    // Another account on this device sees nothing of it.
+    auth.userSafe().roles = {};
+    test::await(find<AdminPendingService>().refresh(true));
+    EXPECT_TRUE(dashboard.pendingRows().isEmpty());
+    auth.loggedIn.set(false);
 }
 
 TEST(RouteOfLocationTest, RoutesAndZemkoLinksOnly) {

@@ -12,6 +12,7 @@
 #include "features/error_log/ui/register_error_log_page.h"
 #include "features/guest/ui/guest_shell_view.h"
 #include "features/home_bar/ui/register_home_bar_page.h"
+#include "features/home_pages/ui/register_home_pages.h"
 #include "features/system_pages/ui/register_system_pages.h"
 #include "features/guide_auth/ui/register_guide_auth_pages.h"
 #include "features/wallet_login/ui/register_wallet_login_page.h"
@@ -102,6 +103,7 @@ void registerFoundationPages(SplashDeps splash) {
     registerWebPage();
     registerDeviceInfoPage();
     registerHomeBarPage();
+    registerHomePages();
     registerGuestPage();
     registerSystemPages();
     registerGuideAuthPages();
