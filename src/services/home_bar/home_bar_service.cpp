@@ -8,6 +8,7 @@
 #include "core/uncaught_error.h"
 #include "repositories/home/home_bar_repository.h"
 #include "routing/route_features.h"
+#include "services/apps/apps_service.h"
 
 #include <QDebug>
 
@@ -99,10 +100,15 @@ QString HomeBarService::keyOf(const QString& sn, int deviceType) {
 std::optional<HomeBarCell> HomeBarService::cellOf(qint64 id, const HomeBarConfig* config) {
     using namespace home_bar_service_detail;
     if (id < 1 || id > 99999) return std::nullopt;
-    if (const ServiceItem* s = config ? config->serviceOf(id) : nullptr) {
-        // The catalogue's show test until the catalogue itself answers: the route's features.
-        if (!routeOn(s->route)) return std::nullopt;
-        return HomeBarCell{s->id, s->route, s->name, s->icon};
+    // The live catalogue first, then the configuration's copy of the entry.
+    std::optional<ServiceItem> entry;
+    if (const AppsService* apps = tryFind<AppsService>()) entry = apps->serviceItemOf(id);
+    if (!entry && config) {
+        if (const ServiceItem* s = config->serviceOf(id)) entry = *s;
+    }
+    if (entry) {
+        if (!AppsService::canShowNow(*entry)) return std::nullopt;
+        return HomeBarCell{entry->id, entry->route, entry->name, entry->icon};
     }
     const BuiltinCell* b = builtinOf(id);
     if (!b) return std::nullopt;
@@ -117,7 +123,14 @@ QList<qint64> HomeBarService::editIds(const HomeBarConfig& config) {
     QList<qint64> out = plan.ids();
     for (qint64 id : config.items) {
         if (out.contains(id)) continue;
-        // Kept while a feature hides it, so that a save does not drop it.
+        // Kept while a feature hides it, so that a save does not drop it. Until
+        // the catalogue knows the id, the configuration's entry or the built-in
+        // route tells.
+        const AppsService* apps = tryFind<AppsService>();
+        if (apps && apps->serviceItemOf(id)) {
+            if (apps->routeGatedOff(id)) out << id;
+            continue;
+        }
         const auto route = home_bar_service_detail::routeOfId(id, config);
         if (route && !home_bar_service_detail::routeOn(*route)) out << id;
     }
@@ -166,7 +179,16 @@ HomeBarConfig HomeBarService::configFor(int deviceType, bool refresh) {
     return candidate ? *candidate : HomeBarConfig::builtin(deviceType);
 }
 
+void HomeBarService::followCatalog() {
+    AppsService* apps = tryFind<AppsService>();
+    if (!apps || apps == m_followedCatalog) return;
+    m_followedCatalog = apps;
+    // Cells resolve through the catalogue, so a new catalogue is a change views show.
+    apps->sorts().changes(this, [this](const QList<ServiceSort>&) { m_version.set(m_version.get() + 1); });
+}
+
 HomeBarPlan HomeBarService::planFor(int deviceType) {
+    followCatalog();
     const HomeBarConfig config = configFor(deviceType, true);
     return HomeBarPlan::build(config, [&config](qint64 id) { return cellOf(id, &config); });
 }

@@ -21,6 +21,7 @@
 
 namespace zk {
 
+class AppsService;
 class HomeBarRepository;
 
 struct HomeBarSave {
@@ -95,6 +96,8 @@ public:
 
 private:
     static QString signedInSn();
+    // Bumps version whenever the registered catalogue's categories change.
+    void followCatalog();
     QCoro::Task<> backgroundFetch(QString sn, int deviceType, std::optional<HomeBarConfig> candidate);
     QCoro::Task<std::optional<HomeBarConfig>> fetch(QString sn, int deviceType);
     void store(const QString& sn, int deviceType, const HomeBarConfig& config);
@@ -104,6 +107,7 @@ private:
     const Clock* m_clock;
     Rx<int> m_version{0};
     QHash<QString, qint64> m_lastFetch;  // cache key to the start of a fetch not yet answered
+    QPointer<AppsService> m_followedCatalog;
 };
 
 }  // namespace zk

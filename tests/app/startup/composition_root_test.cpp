@@ -23,13 +23,17 @@
 #include "locales/locales.h"
 #include "peer/admin_peer.h"
 #include "peer/default_endpoints.h"
+#include "peer/apps_peer.h"
 #include "peer/home_peer.h"
 #include "features/home_bar/ui/register_home_bar_page.h"
 #include "features/home_pages/dashboard_controller.h"
 #include "layout/ui/shell_parts.h"
+#include "repositories/apps/apps_repository.h"
 #include "repositories/home/home_bar_repository.h"
 #include "services/auth/session_hooks.h"
+#include "services/apps/apps_service.h"
 #include "services/home_bar/home_bar_service.h"
+#include "services/web_host/web_controller.h"
 #include "peer/kex_peer.h"
 #include "peer/test_peer.h"
 #include "platform/desktop_tray.h"
@@ -284,6 +288,46 @@ TEST_F(CompositionRootTest, DashboardShowsTheStaffPendingCountsTheServerHolds) {
     test::await(find<AdminPendingService>().refresh(true));
     EXPECT_TRUE(dashboard.pendingRows().isEmpty());
     auth.loggedIn.set(false);
+}
+
+TEST_F(CompositionRootTest, CatalogueFollowsTheSessionAndOpensAMiniAppAtTheServersUrl) {
+    peer::AppsPeer apps;
+    apps.install(peer);
+    kex.setSessionSn(QStringLiteral("1001"));
+    test::await(AppStartup::init());
+
+    // After the feature gate (its init awaited) and before the staff counts.
+    EXPECT_GT(position(typeid(AppsService)), position(typeid(FeatureGate)));
+    EXPECT_LT(position(typeid(AppsService)), position(typeid(AdminPendingService)));
+    EXPECT_EQ(find<AppsRepository>().provider(), &find<HttpProvider>());
+    AppsService& service = find<AppsService>();
+    QStringList active, ends;
+    for (const auto& step : SessionHooks::instance().sessionActive()) active << step.label;
+    for (const auto& step : SessionHooks::instance().sessionEnd()) ends << step.label;
+    EXPECT_TRUE(active.contains(QStringLiteral("apps")));
+    EXPECT_TRUE(ends.contains(QStringLiteral("apps")));
+
+    SignedInAs signedIn(find<AuthService>(), QStringLiteral("1001"));
+    Registry::instance().bind<SessionGateway>(&signedIn);
+    for (const auto& step : SessionHooks::instance().sessionActive())
+        if (step.label == QLatin1String("apps")) test::await(step.run(QStringLiteral("1001")));
+    ASSERT_TRUE(test::await(service.refreshCatalog()));
+    ASSERT_TRUE(test::await(service.refreshMine()));
+    EXPECT_EQ(service.mineEntries().size(), 3);
+    EXPECT_TRUE(KvBox::open(QStringLiteral("apps")).contains(QStringLiteral("1001:catalog:en_US")));
+
+    // The web host gets the address of this opening, not the record's.
+    const auto url = test::await(service.openApp(service.apps().get().value(100001)));
+    ASSERT_TRUE(url);
+    EXPECT_EQ(apps.opened(), QStringList{*url});
+    EXPECT_EQ(find<WebController>().url().get(), *url);
+
+    // The session's end leaves nothing of the account in memory.
+    Registry::instance().bind<SessionGateway>(&find<AuthService>());
+    for (const auto& step : SessionHooks::instance().sessionEnd())
+        if (step.label == QLatin1String("apps")) step.run(QStringLiteral("1001"));
+    EXPECT_TRUE(service.sorts().get().isEmpty());
+    EXPECT_TRUE(service.mine().get().isEmpty());
 }
 
 TEST(RouteOfLocationTest, RoutesAndZemkoLinksOnly) {

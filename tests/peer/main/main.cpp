@@ -8,6 +8,7 @@
 #include "peer/account_peer.h"
 #include "peer/admin_peer.h"
 #include "peer/app_peer.h"
+#include "peer/apps_peer.h"
 #include "peer/auth_peer.h"
 #include "peer/default_endpoints.h"
 #include "peer/data_peer.h"
@@ -111,6 +112,9 @@ int main(int argc, char** argv) {
     data.installDemo();
     zk::peer::HomePeer home;
     home.install(peer);
+    // The apps catalogue, mini-apps with their pages and icons.
+    zk::peer::AppsPeer apps;
+    apps.install(peer);
     // Feedback and downloadable language packs.
     zk::peer::SystemPeer system;
     system.install(peer);

@@ -1,5 +1,8 @@
 #include "services/home_bar/home_bar_fixture.h"
 
+#include "peer/apps_peer.h"
+#include "services/apps/apps_service.h"
+
 #include <gtest/gtest.h>
 
 namespace zk::test {
@@ -171,6 +174,43 @@ TEST_F(HomeBarServiceTest, ClearAccountRemovesDeviceTypesZeroToNine) {
     EXPECT_EQ(HomeBarService::keyOf(QStringLiteral("1001"), 3), QStringLiteral("1001|3"));
     KvBox::defaultBox().put(HomeBarPrefs::key(QStringLiteral("1001"), 5), Json("garbage"));
     EXPECT_FALSE(HomeBarPrefs::read(QStringLiteral("1001"), 5));
+}
+
+TEST_F(HomeBarServiceTest, PlanResolvesThroughTheCatalogueAndFollowsIt) {
+    // The catalogue of this account in the box, read by a registered catalogue
+    // service (no languages registered: the language code is empty).
+    const auto storeCatalog = [](const Json& sorts) {
+        const Json v = {{"version", "r1"}, {"sorts", sorts}, {"supports", Json::array()}};
+        KvBox::open(QStringLiteral("apps")).put(QStringLiteral("1001:catalog:"), Json(v.dump()));
+    };
+    Json sorts = peer::AppsPeer::sorts(QStringLiteral("en_US"));
+    sorts[1]["services"][1]["name"] = "Today";  // 44
+    storeCatalog(sorts);
+    home.putBar(QStringLiteral("1001"), kPc, userBar({45, 46, 44, 3}, 4));
+    await(service->refresh(kPc));
+    useUnits(Json{{"im", false}});
+    auto* apps = Registry::instance().put(std::make_unique<AppsService>(AppsServiceDeps{}), {}, true);
+    await(apps->init());
+
+    const HomeBarPlan plan = service->planFor(kPc);
+    EXPECT_EQ(plan.ids(), (Ids{46, 44, 3}));  // chats: its unit is off
+    EXPECT_EQ(plan.cells.first().title, QStringLiteral("Me"));
+    EXPECT_EQ(plan.cells.at(1).title, QStringLiteral("Today"));  // the catalogue's, not the bar's copy
+    const HomeBarConfig config = service->configFor(kPc, false);
+    EXPECT_EQ(HomeBarService::editIds(config), (Ids{46, 44, 3, 45}));
+
+    // A catalogue whose scan item asks for a later build hides it; the bar follows at once.
+    sorts[2]["services"][0]["minbuild"] = 9999;
+    sorts[1]["services"][4]["name"] = "My page";
+    storeCatalog(sorts);
+    const int version = service->version().get();
+    apps->forSession();
+    EXPECT_GT(service->version().get(), version);
+    EXPECT_EQ(service->planFor(kPc).ids(), (Ids{46, 44}));
+    EXPECT_EQ(service->planFor(kPc).cells.first().title, QStringLiteral("My page"));
+    EXPECT_FALSE(HomeBarService::scanShown());
+    // Mini-app ids never become cells.
+    EXPECT_FALSE(HomeBarService::cellOf(100001, &config));
 }
 
 }  // namespace

@@ -1,0 +1,466 @@
+#include "peer/apps_peer.h"
+
+#include "core/net/response_code.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QCryptographicHash>
+#include <QImage>
+#include <QPainter>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <algorithm>
+
+namespace zk::peer {
+
+namespace apps_peer_detail {
+
+constexpr int kPageSize = 20;
+constexpr qint64 kIconMax = 1'048'576;
+
+struct Item {
+    int id;
+    const char* route;
+    const char* icon;
+    const char* en;
+    const char* zh;
+    const char* ms;
+};
+
+struct Sort {
+    int id;
+    bool fixed;
+    const char* en;
+    const char* zh;
+    const char* ms;
+    QList<Item> items;
+};
+
+const QList<Sort>& table() {
+    static const QList<Sort> sorts = {
+        {1, true, "Base services", "基础服务", "Perkhidmatan asas",
+         {{60, "/main/system", "settings", "Settings", "设置", "Tetapan"},
+          {61, "/main/device_info", "devices", "Devices", "设备", "Peranti"},
+          {62, "/main/settings", "security", "Security", "安全", "Keselamatan"},
+          {49, "/home/services", "apps", "Services", "服务", "Perkhidmatan"}}},
+        {2, false, "Messages", "消息", "Mesej",
+         {{45, "/im", "message", "Chats", "聊天", "Sembang"},
+          {44, "/home/dashboard", "newspaper", "News", "资讯", "Berita"},
+          {82, "/main/notice", "notifications", "Notices", "通知", "Notis"},
+          {83, "/im/backup", "backup", "Chat backup", "聊天备份", "Sandaran sembang"},
+          {46, "/home/my", "person", "Me", "我的", "Saya"}}},
+        {3, false, "Pay", "支付", "Bayar",
+         {{3, "/pay/scan", "qr_code_scanner", "Scan", "扫一扫", "Imbas"},
+          {80, "/pay/receive", "qr_code", "Receive", "收款", "Terima"},
+          {81, "/main/wallet", "account_balance", "Wallet", "钱包", "Dompet"}}},
+        {4, false, "Help", "帮助", "Bantuan",
+         {{70, "/feedback", "feedback", "Feedback", "意见反馈", "Maklum balas"},
+          {71, "/support", "support_agent", "Support", "客服", "Sokongan"}}},
+    };
+    return sorts;
+}
+
+const char* pick(const QString& lang, const char* en, const char* zh, const char* ms) {
+    if (lang.startsWith(QLatin1String("zh"))) return zh;
+    if (lang.startsWith(QLatin1String("ms"))) return ms;
+    return en;
+}
+
+std::optional<qint64> numberAt(const Json& body, const char* key) {
+    if (!body.is_object()) return std::nullopt;
+    const auto it = body.find(key);
+    if (it == body.end() || !it->is_number()) return std::nullopt;
+    return static_cast<qint64>(it->get<double>());
+}
+
+QString textAt(const Json& body, const char* key) {
+    if (!body.is_object()) return {};
+    const auto it = body.find(key);
+    return it != body.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+}
+
+SealedReply fail(const char* key, const QString& message) {
+    return SealedReply::failure(ResponseCode::customError, QString::fromLatin1(key), message);
+}
+
+bool isPicture(const QByteArray& b) {
+    return b.startsWith("\x89PNG") || b.startsWith("\xFF\xD8\xFF") || b.startsWith("GIF8") ||
+           (b.startsWith("RIFF") && b.mid(8, 4) == "WEBP");
+}
+
+bool isCatalogId(qint64 id) {
+    for (const Sort& s : table())
+        for (const Item& i : s.items)
+            if (i.id == id) return true;
+    return false;
+}
+
+}  // namespace apps_peer_detail
+
+AppsPeer::AppsPeer() {
+    const auto seed = [this](qint64 id, const char* name, const char* icon, const char* remark, qint64 cat,
+                             const char* category, bool verified, qint64 clicks) {
+        App a;
+        a.id = id;
+        a.name = QString::fromUtf8(name);
+        a.icon = QString::fromLatin1(icon);
+        a.remark = QString::fromUtf8(remark);
+        a.categoryid = cat;
+        a.category = QString::fromUtf8(category);
+        a.isPublic = true;
+        a.state = 2;
+        a.verified = verified;
+        a.clicks = clicks;
+        m_apps.insert(id, a);
+    };
+    seed(100001, "Calculator", "calc", "Sums and percentages in a tap.", 1, "Tools", true, 420);
+    seed(100002, "Notes", "notes", "Short notes kept on the page.", 1, "Tools", true, 310);
+    seed(100003, "Weather", "weather", "Today's sky at a glance.", 2, "Life", false, 150);
+    seed(100004, "Tiny Game", "game", "", 3, "Games", false, 90);
+}
+
+QStringList AppsPeer::paths() {
+    return {QStringLiteral("/api/v1/apps/catalog"),        QStringLiteral("/api/v1/apps/mine/get"),
+            QStringLiteral("/api/v1/apps/mine/set"),       QStringLiteral("/api/v1/apps/app/open"),
+            QStringLiteral("/api/v1/apps/app/score"),      QStringLiteral("/api/v1/apps/public/list"),
+            QStringLiteral("/api/v1/apps/public/top"),     QStringLiteral("/api/v1/apps/app/mine"),
+            QStringLiteral("/api/v1/apps/app/create"),     QStringLiteral("/api/v1/apps/app/update"),
+            QStringLiteral("/api/v1/apps/app/delete"),     QStringLiteral("/api/v1/apps/app/icon/upload")};
+}
+
+Json AppsPeer::sorts(const QString& lang) {
+    using namespace apps_peer_detail;
+    Json out = Json::array();
+    int seq = 0;
+    for (const Sort& s : table()) {
+        Json items = Json::array();
+        int itemSeq = 0;
+        for (const Item& i : s.items) {
+            items.push_back(Json{{"id", i.id},
+                                 {"name", pick(lang, i.en, i.zh, i.ms)},
+                                 {"icon", i.icon},
+                                 {"route", i.route},
+                                 {"minbuild", 0},
+                                 {"seq", ++itemSeq}});
+        }
+        out.push_back(Json{{"id", s.id},
+                           {"name", pick(lang, s.en, s.zh, s.ms)},
+                           {"seq", ++seq},
+                           {"fixed", s.fixed},
+                           {"services", std::move(items)}});
+    }
+    return out;
+}
+
+QByteArray AppsPeer::iconPng(const QString& name, int edge) {
+    // A colour of the name's own and its first letter.
+    const QByteArray digest = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1);
+    QImage image(edge, edge, QImage::Format_ARGB32);
+    image.fill(QColor(quint8(digest[0]) / 2 + 64, quint8(digest[1]) / 2 + 64, quint8(digest[2]) / 2 + 64));
+    {
+        QPainter p(&image);
+        p.setPen(Qt::white);
+        QFont f = p.font();
+        f.setPixelSize(edge / 2);
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(image.rect(), Qt::AlignCenter, name.left(1).toUpper());
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QByteArray AppsPeer::pageHtml(const App& app) {
+    const QString name = app.name.toHtmlEscaped();
+    return QStringLiteral("<!doctype html><html><head><meta charset=\"utf-8\"><title>%1</title></head>"
+                          "<body style=\"font-family:sans-serif;margin:24px\"><h1 id=\"name\">%1</h1>"
+                          "<p id=\"remark\">%2</p><p>Mini-app %3 of the test peer.</p>"
+                          "<input id=\"field\" placeholder=\"Type here\"></body></html>")
+        .arg(name, app.remark.toHtmlEscaped(), QString::number(app.id))
+        .toUtf8();
+}
+
+int AppsPeer::count(const QString& path) const {
+    return int(std::count_if(calls.cbegin(), calls.cend(), [&path](const Call& c) { return c.path == path; }));
+}
+
+QList<qint64> AppsPeer::mine(const QString& sn) const {
+    const auto it = m_mine.constFind(sn);
+    return it == m_mine.constEnd() ? QList<qint64>{60, 70, 100001} : *it;
+}
+
+void AppsPeer::setMine(const QString& sn, QList<qint64> ids) { m_mine.insert(sn, std::move(ids)); }
+
+void AppsPeer::addApp(App app) {
+    m_apps.insert(app.id, app);
+    if (m_api) {
+        servePage(app);
+        serveIcon(app.icon, iconPng(app.name));
+    }
+}
+
+QString AppsPeer::iconUrl(const QString& icon) const {
+    if (!m_api || icon.isEmpty()) return {};
+    return m_api->baseUrl().toString() + QStringLiteral("/apps/icon/") + icon + QStringLiteral(".png");
+}
+
+void AppsPeer::serveIcon(const QString& name, const QByteArray& png) {
+    if (!m_api || name.isEmpty() || m_servedIcons.contains(name)) return;
+    m_servedIcons.insert(name);
+    m_api->on(QStringLiteral("/apps/icon/") + name + QStringLiteral(".png"), PeerReply::bytes(png, "image/png"));
+}
+
+void AppsPeer::servePage(const App& a) {
+    if (!m_api || !a.url.isEmpty()) return;
+    const QByteArray html = pageHtml(a);
+    // Only an address handed out by "/apps/app/open" shows the app.
+    m_api->on(QStringLiteral("/apps/web/") + QString::number(a.id), [this, html](const PeerRequest& r) {
+        const QString ticket = QUrlQuery(r.query).queryItemValue(QStringLiteral("t"));
+        if (!m_tickets.contains(ticket)) {
+            PeerReply denied = PeerReply::bytes("<!doctype html><title>Expired</title><h1>Link expired</h1>",
+                                                "text/html; charset=utf-8");
+            denied.status = 403;
+            return denied;
+        }
+        return PeerReply::bytes(html, "text/html; charset=utf-8");
+    });
+}
+
+bool AppsPeer::visibleTo(const App& a, const QString& sn) const {
+    return (a.isPublic && a.state == 2) || (!sn.isEmpty() && a.owner == sn);
+}
+
+Json AppsPeer::appJson(const App& a, const QString& sn, const QString& url) const {
+    return Json{{"id", a.id},
+                {"name", a.name.toStdString()},
+                {"url", url.toStdString()},
+                {"icon", iconUrl(a.icon).toStdString()},
+                {"public", a.isPublic},
+                {"state", a.state},
+                {"remark", a.remark.toStdString()},
+                {"mine", !sn.isEmpty() && a.owner == sn}};
+}
+
+Json AppsPeer::publicJson(const App& a) const {
+    double avg = 0;
+    const auto scores = m_scores.value(a.id);
+    for (int s : scores) avg += s;
+    if (!scores.isEmpty()) avg /= scores.size();
+    return Json{{"id", a.id},
+                {"name", a.name.toStdString()},
+                {"icon", iconUrl(a.icon).toStdString()},
+                {"remark", a.remark.toStdString()},
+                {"categoryid", a.categoryid},
+                {"category", a.category.toStdString()},
+                {"verified", a.verified},
+                {"clicks", a.clicks},
+                {"avg", avg},
+                {"count", scores.size()},
+                {"rank", 0}};
+}
+
+SealedReply AppsPeer::mineReply(const QString& sn) {
+    Json apps = Json::array();
+    for (qint64 id : mine(sn)) {
+        const auto it = m_apps.constFind(id);
+        if (it != m_apps.constEnd() && visibleTo(*it, sn)) apps.push_back(appJson(*it, sn, {}));
+    }
+    Json ids = Json::array();
+    for (qint64 id : mine(sn)) ids.push_back(id);
+    return SealedReply::success(Json{{"ids", std::move(ids)}, {"fhidden", fhidden}, {"apps", std::move(apps)}});
+}
+
+SealedReply AppsPeer::answer(const QString& path, const SealedCall& call) {
+    using namespace apps_peer_detail;
+    const QString lang = QString::fromUtf8(call.request.header("lang"));
+    const QString& sn = call.session.sn;
+    const Json& body = call.body;
+    calls << Call{path, lang, body, int(call.blobs.size())};
+    if (onCall) onCall(path);
+    if (const auto it = failNext.constFind(path); it != failNext.constEnd()) {
+        const QString message = *it;
+        failNext.erase(it);
+        return fail("system.server_error", message);
+    }
+
+    if (path == QLatin1String("/apps/catalog")) {
+        const QString version = QStringLiteral("r%1-%2").arg(catalogRev).arg(lang);
+        Json supportList = Json::array();
+        for (const QString& s : supports) supportList.push_back(s.toStdString());
+        Json value = {{"support", supportSn.toStdString()}, {"supports", std::move(supportList)}};
+        if (textAt(body, "version") == version) {
+            value["unchanged"] = true;
+            return SealedReply::success(value);
+        }
+        Json list = sorts(lang);
+        for (const Json& extra : extraItems) list[1]["services"].push_back(extra);
+        value["unchanged"] = false;
+        value["version"] = version.toStdString();
+        value["sorts"] = std::move(list);
+        return SealedReply::success(value);
+    }
+    if (path == QLatin1String("/apps/public/top")) {
+        QList<App> top;
+        for (const App& a : m_apps)
+            if (a.isPublic && a.state == 2) top << a;
+        std::stable_sort(top.begin(), top.end(), [](const App& x, const App& y) { return x.clicks > y.clicks; });
+        Json list = Json::array();
+        for (int i = 0; i < top.size(); ++i) {
+            Json j = publicJson(top[i]);
+            j["rank"] = i + 1;
+            list.push_back(std::move(j));
+        }
+        return SealedReply::success(Json{{"apps", std::move(list)}, {"ttl", 600}});
+    }
+    if (path == QLatin1String("/apps/public/list")) {
+        const QString q = textAt(body, "q").trimmed();
+        const qint64 category = numberAt(body, "categoryid").value_or(0);
+        const qint64 page = std::max<qint64>(1, numberAt(body, "page").value_or(1));
+        const qint64 size = std::clamp<qint64>(numberAt(body, "size").value_or(kPageSize), 1, 100);
+        QList<App> found;
+        for (const App& a : m_apps) {
+            if (!a.isPublic || a.state != 2) continue;
+            if (category != 0 && a.categoryid != category) continue;
+            if (!q.isEmpty() && !a.name.contains(q, Qt::CaseInsensitive)) continue;
+            found << a;
+        }
+        Json list = Json::array();
+        for (qint64 i = (page - 1) * size; i < std::min<qint64>(found.size(), page * size); ++i)
+            list.push_back(publicJson(found[int(i)]));
+        return SealedReply::success(Json{{"apps", std::move(list)}, {"total", found.size()}});
+    }
+
+    // Everything below belongs to an account.
+    if (sn.isEmpty()) return fail("system.need_login", QStringLiteral("Sign in first."));
+
+    if (path == QLatin1String("/apps/mine/get")) return mineReply(sn);
+    if (path == QLatin1String("/apps/mine/set")) {
+        const auto it = body.find("ids");
+        if (it == body.end() || !it->is_array())
+            return fail("system.bad_request", QStringLiteral("The list is missing."));
+        QList<qint64> ids;
+        for (const Json& e : *it) {
+            if (!e.is_number_integer()) continue;
+            const qint64 id = e.get<qint64>();
+            const bool known = isCatalogId(id) || (m_apps.contains(id) && visibleTo(m_apps[id], sn));
+            if (known && !ids.contains(id)) ids << id;
+        }
+        if (ids.size() + fhidden > kMineLimit)
+            return fail("apps.mine_full", QStringLiteral("At most %1 services fit in the list.").arg(kMineLimit));
+        setMine(sn, ids);
+        return mineReply(sn);
+    }
+    if (path == QLatin1String("/apps/app/open")) {
+        const qint64 id = numberAt(body, "id").value_or(0);
+        const auto it = m_apps.find(id);
+        if (it == m_apps.end() || !visibleTo(*it, sn))
+            return fail("apps.not_found", QStringLiteral("This app is not available."));
+        it->clicks += 1;
+        QString url = it->url;
+        if (url.isEmpty()) {
+            const QString ticket =
+                QString::fromLatin1(QCryptographicHash::hash(QByteArray::number(id) + sn.toUtf8() +
+                                                                 QByteArray::number(m_opened.size()),
+                                                             QCryptographicHash::Sha256)
+                                        .toHex()
+                                        .left(16));
+            m_tickets.insert(ticket);
+            url = m_api->baseUrl().toString() + QStringLiteral("/apps/web/%1?t=%2").arg(id).arg(ticket);
+        }
+        m_opened << url;
+        Json app = appJson(*it, sn, url);
+        if (openAsId) app["id"] = *std::exchange(openAsId, std::nullopt);
+        return SealedReply::success(Json{{"app", std::move(app)}});
+    }
+    if (path == QLatin1String("/apps/app/score")) {
+        const qint64 id = numberAt(body, "id").value_or(0);
+        const qint64 score = numberAt(body, "score").value_or(0);
+        if (!m_apps.contains(id) || !m_apps[id].isPublic)
+            return fail("apps.not_found", QStringLiteral("This app is not available."));
+        if (score < 1 || score > 5) return fail("apps.bad_score", QStringLiteral("Give 1 to 5 stars."));
+        m_scores[id].insert(sn, int(score));
+        const Json pub = publicJson(m_apps[id]);
+        return SealedReply::success(Json{{"avg", pub["avg"]}, {"count", pub["count"]}, {"mine", score}});
+    }
+    if (path == QLatin1String("/apps/app/mine")) {
+        Json list = Json::array();
+        for (const App& a : m_apps)
+            if (a.owner == sn) list.push_back(appJson(a, sn, a.url));
+        return SealedReply::success(Json{{"apps", std::move(list)}});
+    }
+    if (path == QLatin1String("/apps/app/create") || path == QLatin1String("/apps/app/update")) {
+        const bool create = path.endsWith(QLatin1String("create"));
+        const QString name = textAt(body, "name").trimmed();
+        const QString url = textAt(body, "url").trimmed();
+        const QUrl parsed(url, QUrl::StrictMode);
+        if (name.isEmpty() || name.size() > 64)
+            return fail("apps.bad_name", QStringLiteral("Give the app a name of at most 64 characters."));
+        if (!parsed.isValid() || parsed.host().isEmpty() ||
+            (parsed.scheme() != QLatin1String("https") && parsed.scheme() != QLatin1String("http")))
+            return fail("apps.bad_url", QStringLiteral("The address must start with https://."));
+        App app;
+        if (create) {
+            app.id = m_nextId++;
+            app.owner = sn;
+            app.state = 1;
+            app.icon = QStringLiteral("app");
+        } else {
+            const auto it = m_apps.constFind(numberAt(body, "id").value_or(0));
+            if (it == m_apps.constEnd() || it->owner != sn)
+                return fail("apps.not_found", QStringLiteral("This app is not yours."));
+            app = *it;
+        }
+        app.name = name;
+        app.url = url;
+        app.remark = textAt(body, "remark").trimmed().left(128);
+        app.isPublic = false;
+        if (const QString icon = textAt(body, "icon"); !icon.isEmpty()) {
+            if (!m_servedIcons.contains(icon)) return fail("apps.bad_icon", QStringLiteral("Upload the icon again."));
+            app.icon = icon;
+        }
+        addApp(app);
+        return SealedReply::success(Json::object());
+    }
+    if (path == QLatin1String("/apps/app/delete")) {
+        const qint64 id = numberAt(body, "id").value_or(0);
+        const auto it = m_apps.constFind(id);
+        if (it == m_apps.constEnd() || it->owner != sn)
+            return fail("apps.not_found", QStringLiteral("This app is not yours."));
+        m_apps.remove(id);
+        for (auto& list : m_mine) list.removeAll(id);
+        return SealedReply::success(Json::object());
+    }
+    if (path == QLatin1String("/apps/app/icon/upload")) {
+        if (call.blobs.size() != 1 || call.blobs[0].isEmpty() || call.blobs[0].size() > kIconMax ||
+            !isPicture(call.blobs[0]))
+            return fail("apps.bad_icon", QStringLiteral("The icon must be a picture of at most 1 MB."));
+        const QString name = QStringLiteral("u%1").arg(m_nextUpload++);
+        serveIcon(name, call.blobs[0]);
+        return SealedReply::success(Json{{"icon", name.toStdString()}, {"url", iconUrl(name).toStdString()}});
+    }
+    return fail("system.not_found", QStringLiteral("Unknown path."));
+}
+
+void AppsPeer::install(TestPeer& api) {
+    for (const QString& path : paths()) {
+        api.onSealedCall(path, [this, path](const SealedCall& call) {
+            return answer(path.mid(int(qstrlen("/api/v1"))), call);
+        });
+    }
+    serve(api);
+}
+
+void AppsPeer::serve(TestPeer& api) {
+    m_api = &api;
+    for (const App& a : std::as_const(m_apps)) {
+        servePage(a);
+        serveIcon(a.icon, iconPng(a.name));
+    }
+    serveIcon(QStringLiteral("app"), iconPng(QStringLiteral("App")));
+}
+
+}  // namespace zk::peer
