@@ -1,5 +1,6 @@
 #include "features/home_pages/home_search_controller.h"
 
+#include "core/feature_gate/feature_gate.h"
 #include "core/net/session_gateway.h"
 #include "core/translator.h"
 #include "services/apps/apps_service.h"
@@ -21,6 +22,31 @@ void HomeSearchController::onInit() {
     updateTitle(zk::tr(QStringLiteral("search")));
     m_history.set(loadHistory());
     m_input.text().changes(this, [this](const QString& text) { onQuery(text); });
+    if (AppsService* service = apps()) {
+        service->sorts().changes(this, [this](const auto&) { dropIndexes(); });
+        service->myApps().changes(this, [this](const auto&) { dropIndexes(); });
+    }
+    FeatureGate::watch(this, [this] { dropIndexes(); });
+}
+
+void HomeSearchController::dropIndexes() {
+    m_catalogIndex.reset();
+    m_mineIndex.reset();
+}
+
+const QList<HomeSearchController::Searchable>& HomeSearchController::catalogIndex() {
+    if (!m_catalogIndex) m_catalogIndex = searchable(catalogEntries());
+    return *m_catalogIndex;
+}
+
+const QList<HomeSearchController::Searchable>& HomeSearchController::mineIndex() {
+    if (!m_mineIndex) {
+        QList<ServiceEntry> mine;
+        if (const AppsService* service = apps())
+            for (const MiniApp& app : service->myApps().get()) mine << ServiceEntry::ofApp(app);
+        m_mineIndex = searchable(mine);
+    }
+    return *m_mineIndex;
 }
 
 AppsService* HomeSearchController::apps() const {
@@ -33,18 +59,31 @@ QString HomeSearchController::account() const {
     return session && session->isLoggedIn() ? session->sn() : QString();
 }
 
-QList<ServiceEntry> HomeSearchController::matchLocal(const QList<ServiceEntry>& entries, const QString& text) {
-    const QString needle = text.toLower();
-    QList<ServiceEntry> starts;
-    QList<ServiceEntry> inside;
-    for (const ServiceEntry& e : entries) {
-        const QString name = e.name.toLower();
-        const qsizetype at = name.indexOf(needle);
-        if (at < 0) continue;
-        (at == 0 ? starts : inside).append(e);
+QList<HomeSearchController::Searchable> HomeSearchController::searchable(const QList<ServiceEntry>& entries) {
+    QList<Searchable> out;
+    out.reserve(entries.size());
+    for (const ServiceEntry& e : entries) out.append(Searchable{e, e.name.toLower()});
+    return out;
+}
+
+QList<ServiceEntry> HomeSearchController::matchLowered(const QList<Searchable>& entries, const QString& loweredText) {
+    // Positions first, entries copied once into the result.
+    QList<qsizetype> starts;
+    QList<qsizetype> inside;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const qsizetype at = entries[i].lowered.indexOf(loweredText);
+        if (at == 0) starts.append(i);
+        else if (at > 0) inside.append(i);
     }
-    starts.append(inside);
-    return starts;
+    QList<ServiceEntry> out;
+    out.reserve(starts.size() + inside.size());
+    for (qsizetype i : starts) out.append(entries[i].entry);
+    for (qsizetype i : inside) out.append(entries[i].entry);
+    return out;
+}
+
+QList<ServiceEntry> HomeSearchController::matchLocal(const QList<ServiceEntry>& entries, const QString& text) {
+    return matchLowered(searchable(entries), text.toLower());
 }
 
 QStringList HomeSearchController::remembered(const QStringList& history, const QString& text) {
@@ -111,11 +150,9 @@ void HomeSearchController::onQuery(const QString& text) {
         m_mineHits.set({});
         return;
     }
-    m_serviceHits.set(matchLocal(catalogEntries(), q));
-    QList<ServiceEntry> mine;
-    if (const AppsService* service = apps())
-        for (const MiniApp& app : service->myApps().get()) mine << ServiceEntry::ofApp(app);
-    m_mineHits.set(matchLocal(mine, q));
+    const QString lowered = q.toLower();
+    m_serviceHits.set(matchLowered(catalogIndex(), lowered));
+    m_mineHits.set(matchLowered(mineIndex(), lowered));
 }
 
 void HomeSearchController::submit() { remember(m_query.get()); }

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace zk {
 
@@ -64,8 +65,22 @@ public:
     void useHistory(const QString& text);
     void clearHistory();
 
+    // An entry with its lower-cased name, as a keystroke's search reads it.
+    struct Searchable {
+        ServiceEntry entry;
+        QString lowered;
+    };
+    static QList<Searchable> searchable(const QList<ServiceEntry>& entries);
+    // matchLocal over names lowered beforehand; loweredText is lowered too.
+    static QList<ServiceEntry> matchLowered(const QList<Searchable>& entries, const QString& loweredText);
+
 private:
     AppsService* apps() const;
+    // The catalogue and own apps as searched, walked once per change of the
+    // catalogue, the own apps or the feature switches rather than per keystroke.
+    const QList<Searchable>& catalogIndex();
+    const QList<Searchable>& mineIndex();
+    void dropIndexes();
     QString account() const;
     QCoro::Task<> openEntry(ServiceEntry entry);
 
@@ -76,6 +91,8 @@ private:
     Rx<QList<ServiceEntry>> m_serviceHits;
     Rx<QList<ServiceEntry>> m_mineHits;
     Rx<QStringList> m_history;
+    std::optional<QList<Searchable>> m_catalogIndex;
+    std::optional<QList<Searchable>> m_mineIndex;
 };
 
 }  // namespace zk

@@ -23,6 +23,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDateTime>
 #include <QTextStream>
 
@@ -45,7 +46,10 @@ std::optional<int> intOption(const QCommandLineParser& parser, const QCommandLin
 
 int main(int argc, char** argv) {
     using namespace zemko_peer_main;
-    QCoreApplication app(argc, argv);
+    // The apps endpoints draw their icons with text, which needs a font
+    // database and so a GUI application; the peer never shows a window.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zemko-peer"));
     QCommandLineParser parser;
     parser.addHelpOption();

@@ -102,6 +102,7 @@ DashboardView::DashboardView(DashboardController& controller, HomePageParts part
     m_placeholder = new QWidget;
     m_placeholder->setFixedHeight(AppTabStrip::height(this));
     m_column->addWidget(m_placeholder);
+    m_placeholder->installEventFilter(this);
     m_tabs = new TabsHeader(m_stack);
     m_tabs->setObjectName(QStringLiteral("dashboard_tabs"));
     auto* tabsRow = new QHBoxLayout(m_tabs);
@@ -364,6 +365,12 @@ void DashboardView::release() {
 bool DashboardView::eventFilter(QObject* watched, QEvent* event) {
     if (!m_scroll || !m_band) return QWidget::eventFilter(watched, event);  // still being built
     if (watched == m_stack && event->type() == QEvent::Resize) {
+        layoutLayers();
+        return false;
+    }
+    // The pinned header follows its place in the content as sections above it change.
+    if ((watched == m_placeholder && event->type() == QEvent::Move) ||
+        (watched == m_content && event->type() == QEvent::Resize)) {
         layoutLayers();
         return false;
     }

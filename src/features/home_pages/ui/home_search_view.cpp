@@ -174,6 +174,7 @@ HomeSearchView::HomeSearchView(HomeSearchController& controller, HomePageParts p
     back->setAutoRaise(true);
     back->setIcon(AppIcons::icon(AppIcon::back, palette().color(QPalette::WindowText), 20));
     back->setIconSize(QSize(20, 20));
+    back->setFixedSize(40, 40);
     back->setToolTip(zk::tr(QStringLiteral("back")));
     connect(back, &QToolButton::clicked, this, [] { safeBack(QStringLiteral("/home")); });
     row->addWidget(back);
