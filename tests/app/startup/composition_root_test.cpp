@@ -21,12 +21,12 @@
 #include "core/translator.h"
 #include "crypto/crypto_util.h"
 #include "locales/locales.h"
-#include "peer/admin_peer.h"
 #include "peer/default_endpoints.h"
 #include "peer/apps_peer.h"
 #include "peer/home_peer.h"
 #include "features/home_bar/ui/register_home_bar_page.h"
-#include "features/home_pages/dashboard_controller.h"
+#include "features/home_pages/home_search_controller.h"
+#include "services/location/search_history_store.h"
 #include "layout/ui/shell_parts.h"
 #include "repositories/apps/apps_repository.h"
 #include "repositories/home/home_bar_repository.h"
@@ -255,39 +255,26 @@ TEST_F(CompositionRootTest, HomeBarComesFromTheServerAndLandsOnItsFirstTab) {
     Registry::instance().bind<SessionGateway>(&find<AuthService>());
 }
 
-TEST_F(CompositionRootTest, DashboardShowsTheStaffPendingCountsTheServerHolds) {
-    peer::AdminPeer admin;
-    admin.install(peer);
-    admin.setStaff(QStringLiteral("1001"), {{QStringLiteral("sys_devices"), 120},
-                                            {QStringLiteral("flow_todo"), 3},
-                                            {QStringLiteral("no_such_kind"), 5}});
+TEST_F(CompositionRootTest, HomeSearchFindsThePeersCatalogueAndKeepsTheAccountsHistory) {
+    peer::AppsPeer apps;
+    apps.install(peer);
     kex.setSessionSn(QStringLiteral("1001"));
     test::await(AppStartup::init());
-    // Signed in as a staff member, as a finished sign-in leaves the session:
-    // the exchanged session belongs to the account.
-    AuthService& auth = find<AuthService>();
-    ASSERT_EQ(test::await(auth.keyExchange()).result, KeyExchangeResult::success);
-    auth.userSafe().sn = QStringLiteral("1001");
-    auth.userSafe().roles = {peer::AdminPeer::kStaffRole};
-    auth.loggedIn.set(true);
+    SignedInAs signedIn(find<AuthService>(), QStringLiteral("1001"));
+    Registry::instance().bind<SessionGateway>(&signedIn);
+    ASSERT_TRUE(test::await(find<AppsService>().refreshCatalog()));
 
-    QStringList opened;
-    DashboardDeps deps;
-    deps.openRoute = [&opened](const QString& route) { opened << route; };
-    DashboardController dashboard(deps);
-    dashboard.onInit();
-    using Rows = QList<QPair<QString, int>>;
-    const Rows expected{{QStringLiteral("flow_todo"), 3}, {QStringLiteral("sys_devices"), 120}};
-    EXPECT_TRUE(test::spinUntil([&] { return dashboard.pendingRows() == expected; }, 10000));
-    EXPECT_EQ(admin.calls(), 1);
-    dashboard.openPending(QStringLiteral("sys_devices"));
-    EXPECT_EQ(opened, QStringList{QStringLiteral("/admin/sys/devices")});
-
-    // Another account on this device sees nothing of it.
-    auth.userSafe().roles = {};
-    test::await(find<AdminPendingService>().refresh(true));
-    EXPECT_TRUE(dashboard.pendingRows().isEmpty());
-    auth.loggedIn.set(false);
+    // The page's controller as its route builds it: everything from the registry.
+    HomeSearchController search;
+    search.onInit();
+    ASSERT_FALSE(search.catalogEntries().isEmpty());
+    const QString name = search.catalogEntries().first().name;
+    search.input().setText(name.left(3));
+    ASSERT_FALSE(search.serviceHits().get().isEmpty());
+    EXPECT_TRUE(search.serviceHits().get().first().name.startsWith(name.left(3), Qt::CaseInsensitive));
+    search.submit();
+    EXPECT_EQ(SearchHistoryStore::read(QStringLiteral("1001")), QStringList{name.left(3)});
+    Registry::instance().bind<SessionGateway>(&find<AuthService>());
 }
 
 TEST_F(CompositionRootTest, CatalogueFollowsTheSessionAndOpensAMiniAppAtTheServersUrl) {

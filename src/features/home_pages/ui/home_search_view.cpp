@@ -61,10 +61,11 @@ public:
         setFlat(true);
         setCursor(Qt::PointingHandCursor);
         setMaximumWidth(200);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
+    QSize minimumSizeHint() const override { return sizeHint(); }
     QSize sizeHint() const override {
-        const QSize s = QPushButton::sizeHint();
-        return {std::min(200, fontMetrics().horizontalAdvance(text()) + 24), std::max(30, s.height())};
+        return {std::min(200, fontMetrics().horizontalAdvance(text()) + 24), fontMetrics().height() + 12};
     }
 
 protected:
