@@ -145,8 +145,9 @@ void AccountPeer::finish(const QString& path, const Json& body, const SealedCall
         if (auto it = m_accounts.find(name); it != m_accounts.end()) it->verifier = apd::textOf(body, "pwd");
         return;
     }
-    const Json& value = reply["value"];
+    Json& value = reply["value"];
     const QString sn = apd::textOf(value, "sn");
+    if (onLoginReply) onLoginReply(sn, value);
     const QString token = apd::textOf(value, "token");
     if (path == apd::kRegister)
         m_accounts.insert(name, Account{name, sn, apd::textOf(body, "pwd"), apd::textOf(body, "publickey")});

@@ -49,6 +49,8 @@ public:
     QString lastCode(const QString& account, const QString& channel = QStringLiteral("email")) const;
     // Plans ask for a captcha (default) or not.
     void setCaptcha(bool on) { m_captcha = on; }
+    // Adds to the value of a finished sign-in of sn (the staff peer adds roles).
+    std::function<void(const QString& sn, Json& value)> onLoginReply;
 
     // Serves "/auth/login", "/auth/register", "/auth/reset-password",
     // "/captcha/generate", "/auth/send-email", "/auth/send-sms" and

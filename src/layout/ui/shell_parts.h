@@ -9,6 +9,7 @@
 
 #include "layout/guide_layout_controller.h"
 #include "layout/ui/home_layout_view.h"
+#include "layout/ui/home_page_parts.h"
 #include "layout/ui/pay_layout_view.h"
 
 namespace zk {
@@ -18,6 +19,7 @@ struct ShellParts {
     DrawerWidget::MyQrCode myQrCode;  // the drawer's "my QR code" entry (home and guide)
     PayLayoutView::Parts pay;
     GuideLayoutController::AccountFieldFactory accountField;
+    HomePageParts homePages;  // the dashboard's neighbours and what the home pages lend
 };
 
 }  // namespace zk

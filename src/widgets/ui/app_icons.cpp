@@ -854,6 +854,28 @@ void draw(QPainter& p, AppIcon kind) {
                                      QPointF(8, 19.5)}));
             p.drawLine(QPointF(13, 7.5), QPointF(16.5, 11));
             break;
+        case AppIcon::creditCard:
+            p.drawRoundedRect(QRectF(2.5, 5, 19, 14), 2, 2);
+            p.drawLine(QPointF(2.5, 9.5), QPointF(21.5, 9.5));
+            p.drawLine(QPointF(6, 15.5), QPointF(10, 15.5));
+            break;
+        case AppIcon::arrowDownward:
+            p.drawLine(QPointF(12, 4), QPointF(12, 20));
+            p.drawPolyline(QPolygonF({QPointF(6, 14), QPointF(12, 20), QPointF(18, 14)}));
+            break;
+        case AppIcon::editNote:
+            p.drawLine(QPointF(3, 7), QPointF(13, 7));
+            p.drawLine(QPointF(3, 11), QPointF(13, 11));
+            p.drawLine(QPointF(3, 15), QPointF(8, 15));
+            p.drawPolygon(QPolygonF({QPointF(11, 20), QPointF(11, 17.5), QPointF(18, 10.5), QPointF(20.5, 13),
+                                     QPointF(13.5, 20)}));
+            break;
+        case AppIcon::searchOff:
+            p.drawEllipse(QPointF(10.5, 10.5), 6, 6);
+            p.drawLine(QPointF(15, 15), QPointF(20, 20));
+            p.drawLine(QPointF(8, 8), QPointF(13, 13));
+            p.drawLine(QPointF(13, 8), QPointF(8, 13));
+            break;
     }
 }
 

@@ -38,9 +38,11 @@ enum class AppIcon {
     textSize, darkMode, contentWidth, folder, systemUpdate, cloudUpload, article, note,
     // The services page's marks.
     addCircle, checkCircle, edit,
+    // Home pages: the pay shortcuts, the pull hint, composing, an empty search.
+    creditCard, arrowDownward, editNote, searchOff,
 };
 // Number of glyphs (keep it after the last one).
-inline constexpr int kAppIconCount = int(AppIcon::edit) + 1;
+inline constexpr int kAppIconCount = int(AppIcon::searchOff) + 1;
 
 class AppIcons {
 public:

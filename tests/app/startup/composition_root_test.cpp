@@ -41,6 +41,8 @@
 #include "features/services/ui/register_services_page.h"
 #include "features/services/ui/services_view.h"
 #include "routing/app_pages.h"
+#include "features/home_pages/home_search_controller.h"
+#include "services/location/search_history_store.h"
 #include "layout/ui/shell_parts.h"
 #include "repositories/apps/apps_repository.h"
 #include "repositories/home/home_bar_repository.h"
@@ -304,6 +306,26 @@ TEST_F(CompositionRootTest, MinimisedChatComesBackAfterARestartForTheSameSession
     EXPECT_FALSE(chat.conv().get().has_value());
     EXPECT_FALSE(KvBox::open(QString::fromLatin1(ChatFloatService::kBox)).contains(QString::fromLatin1(ChatFloatService::kKey)));
     find<AuthService>().loggedIn.set(false);
+TEST_F(CompositionRootTest, HomeSearchFindsThePeersCatalogueAndKeepsTheAccountsHistory) {
+    peer::AppsPeer apps;
+    apps.install(peer);
+    kex.setSessionSn(QStringLiteral("1001"));
+    test::await(AppStartup::init());
+    SignedInAs signedIn(find<AuthService>(), QStringLiteral("1001"));
+    Registry::instance().bind<SessionGateway>(&signedIn);
+    ASSERT_TRUE(test::await(find<AppsService>().refreshCatalog()));
+
+    // The page's controller as its route builds it: everything from the registry.
+    HomeSearchController search;
+    search.onInit();
+    ASSERT_FALSE(search.catalogEntries().isEmpty());
+    const QString name = search.catalogEntries().first().name;
+    search.input().setText(name.left(3));
+    ASSERT_FALSE(search.serviceHits().get().isEmpty());
+    EXPECT_TRUE(search.serviceHits().get().first().name.startsWith(name.left(3), Qt::CaseInsensitive));
+    search.submit();
+    EXPECT_EQ(SearchHistoryStore::read(QStringLiteral("1001")), QStringList{name.left(3)});
+    Registry::instance().bind<SessionGateway>(&find<AuthService>());
 }
 
 TEST_F(CompositionRootTest, CatalogueFollowsTheSessionAndOpensAMiniAppAtTheServersUrl) {

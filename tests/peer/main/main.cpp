@@ -2,11 +2,12 @@
 // something to talk to by hand: the key exchange on "/api/v1/KE" and sealed
 // replies on the same port, and the file area with its object store on a
 // second loopback port.
-// Usage: zemko-peer [--port N] [--sn SN] [--kex ID] [--cipher ID] [--account NAME --password TEXT]
+// Usage: zemko-peer [--port N] [--sn SN] [--kex ID] [--cipher ID] [--account NAME --password TEXT [--staff]]
 //                   [--plans FILE] [--auto-approve N]
 // Verification codes of sign-in, registration and reset are printed as
 // "code <channel> <account> <code>".
 #include "peer/account_peer.h"
+#include "peer/admin_peer.h"
 #include "peer/oauth_peer.h"
 #include "peer/app_peer.h"
 #include "peer/apps_peer.h"
@@ -25,6 +26,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QDateTime>
 #include <QTextStream>
 
@@ -47,7 +49,10 @@ std::optional<int> intOption(const QCommandLineParser& parser, const QCommandLin
 
 int main(int argc, char** argv) {
     using namespace zemko_peer_main;
-    QCoreApplication app(argc, argv);
+    // The apps endpoints draw their icons with text, which needs a font
+    // database and so a GUI application; the peer never shows a window.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zemko-peer"));
     QCommandLineParser parser;
     parser.addHelpOption();
@@ -80,6 +85,9 @@ int main(int argc, char** argv) {
                                      QStringLiteral("N"), QStringLiteral("0"));
     parser.addOption(plansOption);
     parser.addOption(approveOption);
+    QCommandLineOption staffOption(QStringLiteral("staff"),
+                                   QStringLiteral("--account is a staff account with a few pending items."));
+    parser.addOption(staffOption);
     parser.process(app);
     if (parser.isSet(accountOption) != parser.isSet(passwordOption)) {
         QTextStream(stderr) << "--account and --password go together\n";
@@ -148,11 +156,15 @@ int main(int argc, char** argv) {
     plans.attachSealed(peer);
     zk::peer::AccountPeer accounts(plans);
     accounts.install(peer);
+    // Staff pending counts; --staff makes the seeded account staff.
+    zk::peer::AdminPeer admin;
+    admin.install(peer, &accounts);
     if (parser.isSet(accountOption)) {
         const QString name = parser.value(accountOption).trimmed();
         const QString verifier = QCoro::waitFor(zk::peer::AccountPeer::verifierOf(parser.value(passwordOption)));
-        QTextStream(stdout) << "account " << name << " sn " << accounts.addAccount(name, verifier) << '\n'
-                            << Qt::flush;
+        const QString sn = accounts.addAccount(name, verifier);
+        if (parser.isSet(staffOption)) admin.setStaff(sn, zk::peer::AdminPeer::demoCounts());
+        QTextStream(stdout) << "account " << name << " sn " << sn << '\n' << Qt::flush;
     }
     // Sign-in with an identity provider: the fake authorisation page signs the
     // seeded account in, or registers a new one without it.

@@ -8,6 +8,7 @@
 #include "app/startup/ui/app_pages_setup.h"
 #include "features/home_bar/ui/register_home_bar_page.h"
 #include "features/my_page/ui/register_my_page.h"
+#include "features/home_pages/ui/register_home_pages.h"
 #include "services/home_bar/home_bar_service.h"
 #include "app/startup/ui/diagnostics_ui_setup.h"
 #include "features/error_log/ui/register_error_log_page.h"
@@ -123,6 +124,7 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
     auto* shellParts = reg.put(std::make_unique<ShellParts>(), {}, true);
     if (tryFind<HomeBarService>()) fillHomeBarParts(*shellParts);
     fillMyQrCodePart(*shellParts);
+    fillHomePageParts(*shellParts);
     const std::function<void()> release = firstFrameRelease(options.exitAfterFirstFrame);
     SplashDeps splash;
     splash.localStartup = mediaStartupHooks();

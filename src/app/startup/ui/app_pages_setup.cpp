@@ -18,6 +18,7 @@
 #include "features/my_page/ui/register_my_page.h"
 #include "features/support/ui/support_view.h"
 #include "features/services/ui/register_services_page.h"
+#include "features/home_pages/ui/register_home_pages.h"
 #include "features/system_pages/ui/register_system_pages.h"
 #include "features/guide_auth/ui/register_guide_auth_pages.h"
 #include "features/wallet_login/ui/register_wallet_login_page.h"
@@ -111,6 +112,7 @@ void registerFoundationPages(SplashDeps splash) {
     registerMyPage();
     registerSupportPage();
     registerServicesPage();
+    registerHomePages();
     registerGuestPage();
     registerSystemPages();
     registerGuideAuthPages();

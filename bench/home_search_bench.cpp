@@ -1,0 +1,124 @@
+// Home search for one keystroke. matchLocal alone over 2,000 entries, and the
+// page's whole search: the catalogue walked from the apps service (a fixed
+// category and 40 categories of 50 items, visibility checked per item), one
+// entry per id, and both groups matched. Goal: under 1 ms per keystroke.
+#include "core/kv_box.h"
+#include "core/net/session_gateway.h"
+#include "core/registry.h"
+#include "features/home_pages/home_search_controller.h"
+#include "services/apps/apps_service.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+namespace {
+
+const char* const kRoutes[] = {"/main/system", "/main/settings", "/main/device_info", "/feedback", "/home/services"};
+const char* const kWords[] = {"Pay", "Wallet", "Notice", "Shop", "Device", "Backup", "Bills", "Support", "News",
+                              "Points"};
+
+QString nameOf(int i) {
+    return QStringLiteral("%1 %2 %3").arg(QLatin1String(kWords[i % 10]), QLatin1String(kWords[(i / 10) % 10])).arg(i);
+}
+
+QList<zk::ServiceEntry> entries(int n) {
+    QList<zk::ServiceEntry> out;
+    for (int i = 0; i < n; ++i) {
+        zk::ServiceItem item;
+        item.id = i + 1;
+        item.name = nameOf(i);
+        item.route = QLatin1String(kRoutes[i % 5]);
+        out << zk::ServiceEntry::ofItem(item);
+    }
+    return out;
+}
+
+const char* const kQueries[] = {"w", "wa", "wal", "p", "pay b", "x"};
+
+void BM_MatchLocal2000(benchmark::State& state) {
+    const QList<zk::ServiceEntry> list = entries(2000);
+    int i = 0;
+    for (auto _ : state) {
+        auto hits = zk::HomeSearchController::matchLocal(list, QString::fromLatin1(kQueries[i++ % 6]));
+        benchmark::DoNotOptimize(hits);
+    }
+}
+BENCHMARK(BM_MatchLocal2000)->Unit(benchmark::kMicrosecond);
+
+class BenchSession : public zk::SessionGateway {
+public:
+    quint64 sessionEpoch() const override { return 1; }
+    bool isLoggedIn() const override { return true; }
+    QString sn() const override { return QStringLiteral("1001"); }
+    QString token() const override { return {}; }
+    QByteArray sessionKey() const override { return {}; }
+    int cryptoAlgoId() const override { return 0; }
+    void wipeSession() override {}
+    void setToken(const QString&) override {}
+    QCoro::Task<zk::KexOutcome> keyExchange() override { co_return zk::KexOutcome{}; }
+    QCoro::Task<> logout(std::optional<zk::ResponseCode>) override { co_return; }
+    QCoro::Task<> reencryptSafe() override { co_return; }
+    void requireSetup() override {}
+};
+
+// The catalogue as the account's cached copy: a fixed category of 10 base
+// services and 40 categories of 50 items (2,010 entries).
+zk::Json catalogue() {
+    zk::Json sorts = zk::Json::array();
+    int id = 1;
+    const auto items = [&id](int n) {
+        zk::Json list = zk::Json::array();
+        for (int i = 0; i < n; ++i, ++id)
+            list.push_back(zk::Json{{"id", id}, {"name", nameOf(id).toStdString()}, {"icon", "apps"},
+                                    {"route", kRoutes[id % 5]}, {"minbuild", 0}, {"seq", i}});
+        return list;
+    };
+    sorts.push_back(zk::Json{{"id", 1}, {"name", "Base"}, {"seq", 0}, {"fixed", true}, {"services", items(10)}});
+    for (int s = 0; s < 40; ++s)
+        sorts.push_back(zk::Json{{"id", s + 2}, {"name", "Sort"}, {"seq", s + 1}, {"fixed", false}, {"services", items(50)}});
+    return zk::Json{{"version", "1"}, {"sorts", sorts}, {"supports", zk::Json::array()}};
+}
+
+void BM_KeystrokeSearch(benchmark::State& state) {
+    QTemporaryDir dir;
+    zk::KvBox::setDirectory(dir.path());
+    BenchSession session;
+    zk::Registry::instance().bind<zk::SessionGateway>(&session);
+    zk::KvBox::open(QString::fromLatin1(zk::AppsService::kBox))
+        .put(zk::AppsService::accountKey(QStringLiteral("1001"), zk::AppsService::catalogName(QString())),
+             zk::Json(catalogue().dump()));
+    zk::AppsService apps(zk::AppsServiceDeps{});
+    QCoro::waitFor(apps.init());
+    zk::HomeSearchDeps deps;
+    deps.apps = &apps;
+    deps.account = [] { return QStringLiteral("1001"); };
+    zk::HomeSearchController controller(deps);
+    if (controller.catalogEntries().size() != 2010) state.SkipWithError("catalogue not loaded");
+    int i = 0;
+    if (state.range(0) == 0) {
+        // A keystroke: the searchable catalogue is kept between keystrokes.
+        for (auto _ : state) {
+            controller.onQuery(QString::fromLatin1(kQueries[i++ % 6]));
+            benchmark::DoNotOptimize(controller.serviceHits().get().size());
+        }
+    } else {
+        // The walk the first keystroke after a catalogue change pays.
+        for (auto _ : state) benchmark::DoNotOptimize(controller.catalogEntries().size());
+    }
+    zk::Registry::instance().clear();
+    zk::KvBox::closeAll();
+}
+BENCHMARK(BM_KeystrokeSearch)->Arg(0)->ArgName("keystroke")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokeSearch)->Arg(1)->ArgName("catalogue_walk")->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,155 @@
+#include "features/home_pages/dashboard_controller.h"
+
+#include "core/router/router.h"
+#include "core/uncaught_error.h"
+#include "layout/home_page_ports.h"
+#include "models/admin/admin_pending_counts.h"
+#include "services/admin_pending/admin_pending_service.h"
+#include "services/apps/apps_service.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace zk {
+
+DashboardController::DashboardController(DashboardDeps deps, QObject* parent)
+    : BaseController(parent), m_deps(std::move(deps)) {}
+
+DashboardController::~DashboardController() = default;
+
+void DashboardController::onInit() {
+    BaseController::onInit();
+    // Cached sorts of the account count as loaded: one refresh per creation at most.
+    AppsService* apps = m_deps.apps ? m_deps.apps : tryFind<AppsService>();
+    if (apps && apps->sorts().get().isEmpty()) runDetached(apps->refreshCatalog(), "dashboard catalogue");
+    refreshBadges();
+}
+
+void DashboardController::attachView() {
+    // Coming back to the page brings the counts up to date (each source skips
+    // a refresh within 15 s of the last).
+    if (m_attachedBefore) refreshBadges();
+    m_attachedBefore = true;
+    BaseController::attachView();
+}
+
+void DashboardController::refreshBadges() {
+    if (AdminPendingService* p = pending()) runDetached(p->refresh(false), "dashboard pending counts");
+    if (NoticeBadges* n = notices()) runDetached(n->refreshBadges(false), "dashboard notice badges");
+}
+
+NewsFeedSource* DashboardController::feed() const {
+    if (m_deps.feed) return m_deps.feed;
+    // A lazy registration nobody built yet does not count.
+    return Registry::instance().isBuilt<NewsFeedSource>() ? tryFind<NewsFeedSource>() : nullptr;
+}
+
+NoticeBadges* DashboardController::notices() const {
+    return m_deps.notices ? m_deps.notices : tryFind<NoticeBadges>();
+}
+
+AdminPendingService* DashboardController::pending() const {
+    return m_deps.pending ? m_deps.pending : tryFind<AdminPendingService>();
+}
+
+bool DashboardController::pullStart(bool atTop) {
+    if (!atTop || m_pullPhase.get() == PullPhase::loading) return false;
+    m_pullProgress.set(0);
+    m_pullPhase.set(PullPhase::pulling);
+    return true;
+}
+
+void DashboardController::pullMove(double distance) {
+    const PullPhase phase = m_pullPhase.get();
+    if (phase != PullPhase::pulling && phase != PullPhase::armed) return;
+    const double progress = std::clamp(distance / kPullArm, 0.0, kPullMaxProgress);
+    m_pullProgress.set(progress);
+    m_pullPhase.set(progress >= 1.0 ? PullPhase::armed : PullPhase::pulling);
+}
+
+bool DashboardController::pullRelease() {
+    const PullPhase phase = m_pullPhase.get();
+    if (phase == PullPhase::armed) {
+        m_pullProgress.set(1.0);
+        m_pullPhase.set(PullPhase::loading);
+        return true;
+    }
+    if (phase == PullPhase::pulling) {
+        m_pullProgress.set(0);
+        m_pullPhase.set(PullPhase::idle);
+    }
+    return false;
+}
+
+void DashboardController::recentClosed() {
+    if (m_pullPhase.get() != PullPhase::loading) return;
+    m_pullProgress.set(0);
+    m_pullPhase.set(PullPhase::idle);
+}
+
+void DashboardController::onScroll(Qt::Orientation axis, int depth, double pixels, double maxExtent) {
+    if (axis != Qt::Vertical) return;
+    NewsFeedSource* f = feed();
+    if (!f) return;
+    if (depth == 0) f->noteOffset(pixels);
+    if (std::max(0.0, maxExtent - pixels) < kLoadMoreWithin) f->loadMore();
+}
+
+void DashboardController::openCompose() { launch(runCompose()); }
+
+QCoro::Task<> DashboardController::runCompose() {
+    if (!m_deps.pickCompose) co_return;
+    QPointer<DashboardController> guard = this;
+    auto picking = m_deps.pickCompose();
+    const QString choice = co_await picking;
+    if (!guard || isClosed()) co_return;
+    compose(choice);
+}
+
+void DashboardController::compose(const QString& choice) {
+    if (choice == QLatin1String("publish")) launch(publish());
+    else if (choice == QLatin1String("mine")) openRoute(QStringLiteral("/news_mine"));
+    else if (choice == QLatin1String("follow")) openRoute(QStringLiteral("/news_follow"));
+}
+
+QCoro::Task<> DashboardController::publish() {
+    NewsPublishGate* gate = m_deps.publish ? m_deps.publish : tryFind<NewsPublishGate>();
+    // Without the news area nobody can say the account may publish.
+    if (!gate) co_return;
+    QPointer<DashboardController> guard = this;
+    auto asking = gate->canPublish();
+    const bool may = co_await asking;
+    if (!guard || isClosed() || !may) co_return;
+    openRoute(QStringLiteral("/news_publish"));
+}
+
+QList<QPair<QString, int>> DashboardController::pendingRows() const {
+    QList<QPair<QString, int>> rows;
+    const AdminPendingService* p = pending();
+    if (!p) return rows;
+    const QMap<QString, int>& counts = p->counts().get();
+    for (const AdminPendingKind& k : adminPendingKinds()) {
+        const int n = counts.value(QLatin1String(k.kind), 0);
+        if (n > 0) rows.append({QLatin1String(k.kind), n});
+    }
+    return rows;
+}
+
+void DashboardController::openPending(const QString& kind) {
+    const AdminPendingKind* k = adminPendingKind(kind);
+    if (!k) return;
+    // The QR queue opens its own section first.
+    const QString route = QLatin1String(k->route);
+    openRoute(kind == QLatin1String("shop_qr_pending") ? route + QStringLiteral("?section=qr") : route);
+}
+
+void DashboardController::openRoute(const QString& route) {
+    if (m_deps.openRoute) {
+        m_deps.openRoute(route);
+        return;
+    }
+    if (auto* r = tryFind<Router>()) r->open(route);
+}
+
+}  // namespace zk

@@ -1,0 +1,94 @@
+#include "features/home_pages/ui/register_home_pages.h"
+
+#include "core/controller/base_binding.h"
+#include "core/translator.h"
+#include "features/home_pages/dashboard_controller.h"
+#include "features/home_pages/home_search_controller.h"
+#include "features/home_pages/ui/dashboard_view.h"
+#include "features/home_pages/ui/home_search_view.h"
+#include "features/home_pages/ui/pay_shortcut_card.h"
+#include "layout/ui/shell_parts.h"
+#include "routing/app_pages.h"
+#include "routing/route_binding.h"
+#include "widgets/ui/app_page_frame.h"
+#include "widgets/ui/app_select_sheet.h"
+
+#include <QVBoxLayout>
+
+namespace zk {
+
+namespace register_home_pages_detail {
+
+HomePageParts parts() {
+    const ShellParts* shell = tryFind<ShellParts>();
+    return shell ? shell->homePages : HomePageParts{};
+}
+
+QCoro::Task<QString> pickCompose() {
+    AppSelectSheetArgs args;
+    args.title = zk::tr(QStringLiteral("news_compose"));
+    args.keyPrefix = QStringLiteral("news_menu_");
+    args.source = [] {
+        return std::vector<AppSelectRowView>{
+            {QStringLiteral("publish"), zk::tr(QStringLiteral("news_publish"))},
+            {QStringLiteral("mine"), zk::tr(QStringLiteral("news_mine"))},
+            {QStringLiteral("follow"), zk::tr(QStringLiteral("news_my_follow"))},
+        };
+    };
+    auto opening = AppSelectSheet::open(std::move(args));
+    const std::optional<QString> choice = co_await opening;
+    co_return choice.value_or(QString());
+}
+
+// The pay home page until the pay area brings its own: the card, first.
+QWidget* payHome(QWidget* parent) {
+    auto* page = new QWidget(parent);
+    page->setObjectName(QStringLiteral("pay_home_view"));
+    auto* column = new QVBoxLayout(page);
+    AppPageFrame::scroll(page, [column](QMargins m) {
+        column->setContentsMargins(m.left() + 16, 12, m.right() + 16, 24);
+    });
+    if (const HomePageParts p = parts(); p.payShortcutCard) column->addWidget(p.payShortcutCard(page));
+    column->addStretch(1);
+    return page;
+}
+
+}  // namespace register_home_pages_detail
+
+void fillHomePageParts(ShellParts& parts) {
+    parts.homePages.searchBox = [](QWidget* parent) -> QWidget* { return new HomeSearchBox(nullptr, parent); };
+    parts.homePages.payShortcutCard = [](QWidget* parent) -> QWidget* { return new PayShortcutCard(parent); };
+}
+
+void registerHomePages() {
+    using namespace register_home_pages_detail;
+    PageSpec dashboard;
+    dashboard.bindings.push_back(bindController<DashboardController>(
+        [] {
+            DashboardDeps deps;
+            deps.pickCompose = &pickCompose;
+            return std::make_unique<DashboardController>(std::move(deps));
+        },
+        DepMode::put));
+    dashboard.page = [](const RoutePage&, QWidget* parent) -> QWidget* {
+        return new DashboardView(find<DashboardController>(), parts(), parent);
+    };
+    AppPages::setPage(RouteId::homeDashboard, std::move(dashboard));
+
+    PageSpec search;
+    // One controller per visit: the hits are not kept between visits.
+    search.bindings.push_back(RouteBinding{[](const RoutePage&) {
+        BaseBinding<HomeSearchController>([] { return std::make_unique<HomeSearchController>(); }, DepMode::create)
+            .apply();
+    }});
+    search.page = [](const RoutePage&, QWidget* parent) -> QWidget* {
+        return new HomeSearchView(find<HomeSearchController>(), parts(), parent);
+    };
+    AppPages::setPage(RouteId::search, std::move(search));
+
+    PageSpec pay;
+    pay.page = [](const RoutePage&, QWidget* parent) -> QWidget* { return payHome(parent); };
+    AppPages::setPage(RouteId::payHome, std::move(pay));
+}
+
+}  // namespace zk

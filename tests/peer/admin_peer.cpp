@@ -1,0 +1,75 @@
+#include "peer/admin_peer.h"
+
+#include "peer/account_peer.h"
+#include "peer/default_endpoints.h"
+#include "peer/test_peer.h"
+
+namespace zk::peer {
+
+namespace admin_peer_detail {
+
+Json rolesJson(const QList<int>& roles) {
+    Json out = Json::array();
+    for (int r : roles) out.push_back(r);
+    return out;
+}
+
+}  // namespace admin_peer_detail
+
+void AdminPeer::setStaff(const QString& sn, QMap<QString, int> counts, QList<int> roles) {
+    m_staff.insert(sn, Staff{std::move(roles), std::move(counts)});
+}
+
+void AdminPeer::setCounts(const QString& sn, QMap<QString, int> counts) {
+    auto it = m_staff.find(sn);
+    if (it != m_staff.end()) it->counts = std::move(counts);
+}
+
+QList<int> AdminPeer::rolesOf(const QString& sn) const {
+    const auto it = m_staff.constFind(sn);
+    return it == m_staff.constEnd() ? QList<int>() : it->roles;
+}
+
+Json AdminPeer::countsValue(const QString& sn) const {
+    Json items = Json::array();
+    const auto it = m_staff.constFind(sn);
+    if (it == m_staff.constEnd()) return Json{{"items", items}};
+    for (auto c = it->counts.constBegin(); c != it->counts.constEnd(); ++c)
+        items.push_back(Json{{"route", c.key().toStdString()}, {"count", c.value()}});
+    return Json{{"items", items}};
+}
+
+QMap<QString, int> AdminPeer::demoCounts() {
+    return {{QStringLiteral("flow_todo"), 3},
+            {QStringLiteral("ugc_emergency"), 1},
+            {QStringLiteral("balance_recon"), 2},
+            {QStringLiteral("sys_devices"), 120}};
+}
+
+void AdminPeer::install(TestPeer& api, AccountPeer* accounts) {
+    api.onSealedCall(QStringLiteral("/api/v1/admin/pending/counts"), [this](const SealedCall& call) {
+        ++m_calls;
+        if (call.session.guest())
+            return SealedReply::failure(ResponseCode::noAuth, QStringLiteral("auth.no_auth"),
+                                        QStringLiteral("not signed in"));
+        if (!isStaff(call.session.sn))
+            return SealedReply::failure(ResponseCode::customError, QStringLiteral("auth.forbidden"),
+                                        QStringLiteral("staff only"));
+        return SealedReply::success(countsValue(call.session.sn));
+    });
+    api.onSealedCall(QStringLiteral("/api/v1/user/my"), [this](const SealedCall& call) {
+        if (call.session.guest())
+            return SealedReply::failure(ResponseCode::noAuth, QStringLiteral("auth.no_auth"),
+                                        QStringLiteral("not signed in"));
+        Json profile = DefaultEndpoints::profileFor(call.session.sn);
+        profile["roles"] = admin_peer_detail::rolesJson(rolesOf(call.session.sn));
+        return SealedReply::success(profile);
+    });
+    if (accounts) {
+        accounts->onLoginReply = [this](const QString& sn, Json& value) {
+            if (isStaff(sn)) value["roles"] = admin_peer_detail::rolesJson(rolesOf(sn));
+        };
+    }
+}
+
+}  // namespace zk::peer
