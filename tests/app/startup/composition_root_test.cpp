@@ -306,6 +306,8 @@ TEST_F(CompositionRootTest, MinimisedChatComesBackAfterARestartForTheSameSession
     EXPECT_FALSE(chat.conv().get().has_value());
     EXPECT_FALSE(KvBox::open(QString::fromLatin1(ChatFloatService::kBox)).contains(QString::fromLatin1(ChatFloatService::kKey)));
     find<AuthService>().loggedIn.set(false);
+}
+
 TEST_F(CompositionRootTest, HomeSearchFindsThePeersCatalogueAndKeepsTheAccountsHistory) {
     peer::AppsPeer apps;
     apps.install(peer);

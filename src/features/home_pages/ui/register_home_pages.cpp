@@ -7,10 +7,14 @@
 #include "features/home_pages/ui/dashboard_view.h"
 #include "features/home_pages/ui/home_search_view.h"
 #include "features/home_pages/ui/pay_shortcut_card.h"
+#include "core/uncaught_error.h"
+#include "layout/ui/home_header.h"
+#include "layout/ui/home_page_ports.h"
 #include "layout/ui/shell_parts.h"
 #include "routing/app_pages.h"
 #include "routing/route_binding.h"
 #include "widgets/ui/app_page_frame.h"
+#include "widgets/ui/service_box_icon.h"
 #include "widgets/ui/app_select_sheet.h"
 
 #include <QVBoxLayout>
@@ -56,6 +60,29 @@ QWidget* payHome(QWidget* parent) {
 }  // namespace register_home_pages_detail
 
 void fillHomePageParts(ShellParts& parts) {
+    // What the other home page features offer, read when the dashboard and
+    // search ask for it, so the order of registration does not matter.
+    parts.homePages.header = [](QWidget* parent) -> QWidget* { return new HomeHeader(parent); };
+    parts.homePages.favourites = [](QWidget* parent) -> QWidget* {
+        const HomePagePorts& ports = findOrPut<HomePagePorts>();
+        return ports.favMenu ? ports.favMenu(parent) : new QWidget(parent);
+    };
+    parts.homePages.recentPanel = [](QWidget* context, std::function<void()> closed) {
+        const HomePagePorts& ports = findOrPut<HomePagePorts>();
+        if (!ports.showRecentPanel) {
+            if (closed) closed();
+            return;
+        }
+        auto run = [](QCoro::Task<> panel, std::function<void()> done) -> QCoro::Task<> {
+            co_await std::move(panel);
+            if (done) done();
+        };
+        runDetached(run(ports.showRecentPanel(QPointer<QWidget>(context)), std::move(closed)),
+                    QStringLiteral("dashboard recent panel"));
+    };
+    parts.homePages.serviceIcon = [](const ServiceEntry& entry, int size, QWidget* parent) -> QWidget* {
+        return new ServiceBoxIcon(serviceIconOf(entry.item ? entry.item->icon : QString()), size, parent);
+    };
     parts.homePages.searchBox = [](QWidget* parent) -> QWidget* { return new HomeSearchBox(nullptr, parent); };
     parts.homePages.payShortcutCard = [](QWidget* parent) -> QWidget* { return new PayShortcutCard(parent); };
 }
