@@ -97,8 +97,8 @@ TEST_F(ServicesViewTest, ThePageShowsTheCatalogueButNeverItself) {
     QWheelEvent wheel(at, list->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 360), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(list->viewport(), &wheel);
-    ASSERT_TRUE(spinUntil([&] { return count("/apps/catalog") > catalogs; }));
-    EXPECT_GT(count("/apps/mine/get"), 1);
+    // The reload's requests go out one after another: wait for both.
+    EXPECT_TRUE(spinUntil([&] { return count("/apps/catalog") > catalogs && count("/apps/mine/get") > 1; }));
 }
 
 TEST_F(ServicesViewTest, OwnMiniAppsShowTheirHostAndReviewState) {
