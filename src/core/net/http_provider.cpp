@@ -162,8 +162,12 @@ QCoro::Task<Result> HttpProvider::postApi(QString path, std::optional<DataPacket
             bool signedRequest = false;
             if (staffPath) {
                 SessionGateway* session = m_session;
-                auto sig = co_await signer->header(body.value_or(QByteArray()), session ? session->sn() : QString(),
-                                                   session ? session->token() : QString(), address);
+                // Named locals, not "?:" temporaries inside the co_await: g++ 12
+                // destroys those twice and frees the session's own sn and token.
+                const QString sn = session ? session->sn() : QString();
+                const QString token = session ? session->token() : QString();
+                auto signTask = signer->header(body.value_or(QByteArray()), sn, token, address);
+                auto sig = co_await signTask;
                 if (!guard) co_return Result();
                 if (sig) {
                     request.setRawHeader("X-Admin-Sig", sig->toUtf8());

@@ -124,8 +124,8 @@ QCoro::Task<QByteArray> compressTo(QByteArray bytes, QString ext, int quality, i
     const QString norm = normImageExt(ext);
     const bool png = !forceJpeg && (norm == "png" || norm == "webp");
     const ImgFmt target = png ? ImgFmt::png : ImgFmt::jpeg;
-    const QByteArray out = co_await image_convert_detail::askCompressor(
-        compressor, imageOptions(bytes, quality, width, height, png ? "image/png" : "image/jpeg"));
+    const QVariantMap options = imageOptions(bytes, quality, width, height, png ? "image/png" : "image/jpeg");
+    const QByteArray out = co_await image_convert_detail::askCompressor(compressor, options);
     if (!out.isEmpty() && sniffImage(out) == target) co_return out;
     co_return bytes;
 }

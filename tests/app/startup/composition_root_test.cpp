@@ -22,6 +22,7 @@
 #include "crypto/crypto_util.h"
 #include "locales/locales.h"
 #include "peer/default_endpoints.h"
+#include "peer/admin_peer.h"
 #include "peer/apps_peer.h"
 #include "features/apps/app_detail_state.h"
 #include "features/apps/app_edit_state.h"
@@ -247,6 +248,38 @@ private:
     SessionGateway& m_real;
     QString m_sn;
 };
+
+// A staff account's pending counts over the app's own transport. With the app
+// lock closed the staff path goes out unsigned; the signing step must leave the
+// session's sn and token whole (a lost copy freed them under the session).
+TEST_F(CompositionRootTest, StaffPendingCountsArriveOverTheStaffPath) {
+    peer::AdminPeer admin;
+    admin.install(peer);
+    admin.setStaff(QStringLiteral("1001"), {{QStringLiteral("flow_todo"), 3}, {QStringLiteral("sys_devices"), 2}});
+    kex.setSessionSn(QStringLiteral("1001"));
+    test::await(AppStartup::init());
+
+    AuthService& auth = find<AuthService>();
+    AdminPendingService& pending = find<AdminPendingService>();
+    // The key exchange first: the peer's session is the account's.
+    ASSERT_TRUE(test::await(find<HttpProvider>().postApi(QStringLiteral("/open/server-time"))).isSuccess());
+    auth.loggedIn.set(true);
+    ASSERT_TRUE(test::await(auth.refreshMy())) << "the roles come with the account";
+    ASSERT_TRUE(pending.staff());
+    const QString sn = auth.sn();
+    const QString token = auth.token();
+    // Each staff request works with the session's own sn and token; they stay whole.
+    for (int call = 1; call <= 3; ++call) {
+        admin.setCounts(QStringLiteral("1001"), {{QStringLiteral("flow_todo"), call}, {QStringLiteral("sys_devices"), 2}});
+        test::await(pending.refresh(true));
+        ASSERT_EQ(admin.calls(), call);
+        EXPECT_EQ(pending.countOf(), call);
+        EXPECT_EQ(pending.total(), call + 2);
+        EXPECT_EQ(auth.sn(), sn);
+        EXPECT_EQ(auth.token(), token);
+    }
+    auth.loggedIn.set(false);
+}
 
 TEST_F(CompositionRootTest, HomeBarComesFromTheServerAndLandsOnItsFirstTab) {
     peer::HomePeer home;
