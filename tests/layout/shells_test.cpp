@@ -17,6 +17,8 @@
 #include "widgets/ui/title_widget.h"
 
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPaintEvent>
 #include <QTest>
 #include <QToolButton>
 
@@ -306,6 +308,53 @@ TEST_F(ShellsTest, FloatingLayersStepAsideForFullscreenVideoAndStayBelowPlainPag
     const auto kids = f.window->centralWidget()->children();
     EXPECT_GT(kids.indexOf(plain->parentWidget()), kids.indexOf(bubble->parentWidget()));
     f.window->pop();
+}
+
+// A layer that hid itself and hides again whenever it is resized while it has
+// nothing to show, holding an opaque box at its top-left corner.
+class SelfHidingLayer : public QWidget {
+public:
+    SelfHidingLayer() {
+        hide();
+        auto* box = new QLabel(this);
+        box->setAutoFillBackground(true);
+        box->setGeometry(0, 0, 108, 148);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { hide(); }
+};
+
+// What paints a widget gets.
+class PaintLog : public QObject {
+public:
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+};
+
+TEST_F(ShellsTest, ALayerThatHidItselfStaysOutOfSightAndThePageBelowRepaints) {
+    f.router->open(QStringLiteral("/top"));
+    auto* layer = new SelfHidingLayer;
+    f.window->addFloatingLayer(layer, false);
+    f.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window.get()));
+    spin();
+    EXPECT_TRUE(layer->isHidden());
+    EXPECT_FALSE(layer->isVisible()) << "hidden but counted as visible";
+    QWidget* central = f.window->centralWidget();
+    const QPoint corner(10, 10);
+    QWidget* below = central->childAt(corner);
+    ASSERT_NE(below, nullptr);
+    EXPECT_FALSE(layer->isAncestorOf(below));
+    PaintLog log;
+    below->installEventFilter(&log);
+    below->update();
+    const QPoint local = below->mapFrom(central, corner);
+    EXPECT_TRUE(test::spinUntil([&] { return log.painted.contains(local); })) << "the corner never repaints";
+    below->removeEventFilter(&log);
 }
 
 TEST_F(ShellsTest, ShellsBuildThePartsOtherAreasPutIn) {

@@ -87,9 +87,14 @@ void RootWindow::addFloatingLayer(QWidget* layer, bool hideDuringVideo) {
     if (hideDuringVideo && layer->testAttribute(Qt::WA_TransparentForMouseEvents)) {
         shown->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
+    // A layer that hid itself keeps its own say. Shown here, it would be
+    // shown along with the window and hide itself from within that showing,
+    // which leaves it counted as visible: an opaque child would then keep the
+    // pages below from repainting.
+    const bool hidItself = layer->isHidden() && layer->testAttribute(Qt::WA_WState_ExplicitShowHide);
     // Above the pages, below the plain pages and the overlay.
     m_layers->addWidget(shown, 0, 0);
-    shown->show();
+    if (shown != layer || !hidItself) shown->show();
     m_plainHost->raise();
     if (m_overlay) m_overlay->restack();
 }

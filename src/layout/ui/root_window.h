@@ -50,7 +50,9 @@ public:
     // Adds a floating layer over the pages (web page and chat bubble layers),
     // below plain pages and dialogs; hidden while a video plays full screen
     // when hideDuringVideo. The layer lets clicks through where it draws nothing
-    // only if it says so itself (WA_TransparentForMouseEvents or a mask).
+    // only if it says so itself (WA_TransparentForMouseEvents or a mask). A
+    // layer that hid itself is left hidden: it shows itself when it has something
+    // to draw.
     void addFloatingLayer(QWidget* layer, bool hideDuringVideo);
 
     // Rebuilds the page area for the present top page.

@@ -9,6 +9,7 @@
 #include "core/net/constants.h"
 #include "core/net/network_util.h"
 #include "core/registry.h"
+#include "core/snackbar_util.h"
 #include "features/device_security/device_page_context.h"
 #include "features/screen_unlock/app_lock_recheck.h"
 #include "features/step_up/ui/step_up_dialog.h"
@@ -26,6 +27,7 @@
 #include "widgets/ui/verify_code_widget.h"
 
 #include <QDateTime>
+#include <QTest>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -142,6 +144,37 @@ TEST_F(StepUpWiringTest, PlansOnDeviceLogoutAndTheLockRecheckOpenTheRealDialogAn
     answerDemoPlan(QStringLiteral("/user/applock-recheck"));
     EXPECT_EQ(test::await(std::move(run)), RecheckResult::ok);
     EXPECT_FALSE(dialog->dialogOpen());
+}
+
+}  // namespace
+}  // namespace zk
+
+namespace zk {
+namespace {
+
+// The floating layers the app adds over the pages stay out of sight while they
+// have nothing to show, before and after a toast: nothing of theirs covers the
+// window's top-left corner.
+TEST_F(StepUpWiringTest, FloatingLayersStayOutOfSightWhileTheyHaveNothingToShow) {
+    window = test::await(composeApp({}));
+    ASSERT_NE(window, nullptr);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const QStringList layers{QStringLiteral("web_chrome_layer"), QStringLiteral("web_bubble_layer"),
+                             QStringLiteral("chat_bubble_layer")};
+    auto check = [&](const char* when) {
+        QCoreApplication::processEvents();
+        for (const QString& name : layers) {
+            auto* layer = window->findChild<QWidget*>(name);
+            ASSERT_NE(layer, nullptr) << name.toStdString();
+            EXPECT_FALSE(layer->isVisible()) << name.toStdString() << " " << when;
+            QWidget* corner = window->childAt(QPoint(10, 10));
+            EXPECT_FALSE(corner && layer->isAncestorOf(corner)) << name.toStdString() << " " << when;
+        }
+    };
+    check("at start");
+    find<SnackbarHost>().toast(QStringLiteral("hello"), 0);
+    check("after a toast");
 }
 
 }  // namespace

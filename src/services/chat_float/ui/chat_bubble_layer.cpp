@@ -126,7 +126,13 @@ QString ChatBubbleLayer::avatarLetter() const { return isVisible() ? m_avatar->l
 
 void ChatBubbleLayer::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    sync();
+    // Only re-placed here: hiding from within a resize that is part of a
+    // showing leaves the layer counted as visible.
+    if (due()) sync();
+}
+
+bool ChatBubbleLayer::due() const {
+    return m_service && m_service->bubbleVisible().get() && !HideDuringVideoFullscreen::fullscreen().get();
 }
 
 void ChatBubbleLayer::showEvent(QShowEvent* e) {
@@ -135,7 +141,7 @@ void ChatBubbleLayer::showEvent(QShowEvent* e) {
 }
 
 void ChatBubbleLayer::sync() {
-    if (!m_service || !m_service->bubbleVisible().get() || HideDuringVideoFullscreen::fullscreen().get()) {
+    if (!due()) {
         hide();
         return;
     }

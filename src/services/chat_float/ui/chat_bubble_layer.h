@@ -39,6 +39,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    bool due() const;
     void sync();
 
     QPointer<ChatFloatService> m_service;

@@ -251,7 +251,9 @@ CapsuleArea WebChromeLayer::area() const {
 
 void WebChromeLayer::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    sync();
+    // Only re-placed here: hiding from within a resize that is part of a
+    // showing leaves the layer counted as visible.
+    if (m_host->liveVisible().get()) sync();
 }
 
 void WebChromeLayer::sync() {
@@ -335,7 +337,8 @@ QPointF WebBubbleLayer::placed() const { return m_bubble->placed(); }
 
 void WebBubbleLayer::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    sync();
+    // Only re-placed here (see WebChromeLayer::resizeEvent).
+    if (due()) sync();
 }
 
 void WebBubbleLayer::showEvent(QShowEvent* e) {
@@ -343,8 +346,12 @@ void WebBubbleLayer::showEvent(QShowEvent* e) {
     QTimer::singleShot(0, this, [this] { sync(); });
 }
 
+bool WebBubbleLayer::due() const {
+    return m_host->bubbleVisible().get() && !HideDuringVideoFullscreen::fullscreen().get();
+}
+
 void WebBubbleLayer::sync() {
-    if (!m_host->bubbleVisible().get() || HideDuringVideoFullscreen::fullscreen().get()) {
+    if (!due()) {
         hide();
         return;
     }

@@ -114,6 +114,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    bool due() const;
     void sync();
 
     WebHostRouter* m_router;
