@@ -38,4 +38,18 @@ QStringList moduleCandidates(const char* name, const QStringList& dirs) {
     return candidates;
 }
 
+bool loadTrustedModule(const char* name, const QStringList& dirs,
+                       const std::function<bool(const QString& path, QString* why)>& open, QString* failures) {
+    QStringList reasons;
+    for (const QString& path : moduleCandidates(name, dirs)) {
+        if (!QFile::exists(path)) continue;
+        QString why;
+        if (trustedModuleFile(path, &why) && open(path, &why)) return true;
+        reasons << path + QStringLiteral(": ") + why;
+    }
+    if (reasons.isEmpty()) reasons << QStringLiteral("%1 not found").arg(QLatin1String(name));
+    if (failures) *failures = reasons.join(QStringLiteral("; "));
+    return false;
+}
+
 }  // namespace zk

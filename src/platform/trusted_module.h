@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace zk {
 
 // Code is loaded only from a file of root or of this user that nobody else may
@@ -13,5 +15,11 @@ bool trustedModuleFile(const QString& path, QString* why);
 
 // The places to look for module name, in order: beside the binary, then dirs.
 QStringList moduleCandidates(const char* name, const QStringList& dirs);
+
+// Offers each trusted candidate of name, in order, to open, which answers
+// whether it loaded the file (and why not). True once one loaded; otherwise
+// failures says why each candidate failed, or that none was found.
+bool loadTrustedModule(const char* name, const QStringList& dirs,
+                       const std::function<bool(const QString& path, QString* why)>& open, QString* failures);
 
 }  // namespace zk

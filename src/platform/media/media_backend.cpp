@@ -3,7 +3,6 @@
 #include "platform/trusted_module.h"
 
 #include <QDebug>
-#include <QFile>
 #include <QLibrary>
 
 namespace zk {
@@ -25,30 +24,25 @@ MediaBackend* load() {
 #ifdef ZK_MEDIA_MODULE_DIR
     dirs << QStringLiteral(ZK_MEDIA_MODULE_DIR);
 #endif
-    const QStringList candidates = moduleCandidates(kModuleName, dirs);
-    QStringList reasons;
-    for (const QString& path : std::as_const(candidates)) {
-        if (!QFile::exists(path)) continue;
-        QString why;
-        if (!trustedModuleFile(path, &why)) {
-            reasons << path + QStringLiteral(": ") + why;
-            continue;
-        }
+    MediaBackend* found = nullptr;
+    auto open = [&found](const QString& path, QString* why) {
         QLibrary library(path);
         library.setLoadHints(QLibrary::PreventUnloadHint);
         if (!library.load()) {
-            reasons << library.errorString();
-            continue;
+            *why = library.errorString();
+            return false;
         }
         auto entry = reinterpret_cast<ZkMediaBackendEntry>(library.resolve("zk_media_backend"));
-        if (MediaBackend* backend = entry ? entry() : nullptr) {
-            loaded() = true;
-            return backend;
-        }
-        reasons << path + QStringLiteral(": no entry point");
+        found = entry ? entry() : nullptr;
+        if (!found) *why = QStringLiteral("no entry point");
+        return found != nullptr;
+    };
+    QString failures;
+    if (loadTrustedModule(kModuleName, dirs, open, &failures)) {
+        loaded() = true;
+        return found;
     }
-    if (reasons.isEmpty()) reasons << QStringLiteral("%1 not found").arg(QLatin1String(kModuleName));
-    qWarning().noquote() << "media: no video or camera backend:" << reasons.join(QStringLiteral("; "));
+    qWarning().noquote() << "media: no video or camera backend:" << failures;
     return nullptr;
 }
 

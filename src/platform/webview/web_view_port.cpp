@@ -3,7 +3,6 @@
 #include "platform/trusted_module.h"
 
 #include <QDebug>
-#include <QFile>
 #include <QPluginLoader>
 
 namespace zk {
@@ -25,23 +24,18 @@ WebViewFactory* load() {
 #ifdef ZK_WEBVIEW_MODULE_DIR
     dirs << QStringLiteral(ZK_WEBVIEW_MODULE_DIR);
 #endif
-    const QStringList candidates = moduleCandidates(kModuleName, dirs);
-    QStringList reasons;
-    for (const QString& path : std::as_const(candidates)) {
-        if (!QFile::exists(path)) continue;
-        QString why;
-        if (!trustedModuleFile(path, &why)) {
-            reasons << path + QStringLiteral(": ") + why;
-            continue;
-        }
+    WebViewFactory* found = nullptr;
+    auto open = [&found](const QString& path, QString* why) {
         QPluginLoader loader(path);
         loader.setLoadHints(QLibrary::PreventUnloadHint);
         QObject* root = loader.instance();
-        if (auto* f = qobject_cast<WebViewFactory*>(root)) return f;
-        reasons << path + QStringLiteral(": ") + (root ? QStringLiteral("not a web view module") : loader.errorString());
-    }
-    if (reasons.isEmpty()) reasons << QStringLiteral("%1 not found").arg(QLatin1String(kModuleName));
-    qWarning().noquote() << "web: no web view:" << reasons.join(QStringLiteral("; "));
+        found = qobject_cast<WebViewFactory*>(root);
+        if (!found) *why = root ? QStringLiteral("not a web view module") : loader.errorString();
+        return found != nullptr;
+    };
+    QString failures;
+    if (loadTrustedModule(kModuleName, dirs, open, &failures)) return found;
+    qWarning().noquote() << "web: no web view:" << failures;
     return nullptr;
 }
 
