@@ -18,9 +18,11 @@ namespace zk {
 
 namespace home_bar_widget_detail {
 
-QString currentRoute() {
+// The route shown: the bare shell route shows the plan's first tab.
+QString currentRoute(const HomeBarPlan& plan) {
     Router* r = tryFind<Router>();
-    return r ? locationPath(r->currentLocation()) : QString();
+    const QString route = r ? locationPath(r->currentLocation()) : QString();
+    return route == QLatin1String("/home") ? HomeBarService::firstTabRoute(plan) : route;
 }
 
 // Rebuilds target on route changes, bar changes and feature switches.
@@ -78,7 +80,7 @@ BottomBarWidget* HomeBarWidget::bar() const { return m_bar; }
 
 void HomeBarWidget::rebuild() {
     const HomeBarPlan plan = planOf(m_service, this);
-    const int selected = indexOfRoute(plan, home_bar_widget_detail::currentRoute());
+    const int selected = indexOfRoute(plan, home_bar_widget_detail::currentRoute(plan));
     const QColor fg = presentThemeColor().primary();
     QList<BottomBarItem> items;
     for (int i = 0; i < plan.cells.size(); ++i) {
@@ -136,7 +138,7 @@ void HomeBarCenterFab::rebuild() {
         return;
     }
     const HomeBarCell cell = plan.cells[plan.center];
-    const bool selected = HomeBarWidget::indexOfRoute(plan, home_bar_widget_detail::currentRoute()) == plan.center;
+    const bool selected = HomeBarWidget::indexOfRoute(plan, home_bar_widget_detail::currentRoute(plan)) == plan.center;
     m_button = new AppNavCenterButton(HomeBarWidget::iconOf(cell.icon), [cell] { HomeBarWidget::open(cell); },
                                       cell.title, false, selected, this);
     m_button->setObjectName(QStringLiteral("home_bar_center_") + QString::number(cell.id));

@@ -14,6 +14,31 @@
 
 namespace zk {
 
+namespace {
+
+// A thin outline that keeps the bubble apart from a page of the same colour.
+class BubbleRim : public QWidget {
+public:
+    BubbleRim(double radius, QWidget* shell) : QWidget(shell), m_radius(radius) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const bool dark = palette().color(QPalette::Window).lightness() < 128;
+        p.setPen(QPen(dark ? QColor(255, 255, 255, 60) : QColor(0, 0, 0, 60), 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), m_radius, m_radius);
+    }
+
+private:
+    double m_radius;
+};
+
+}  // namespace
+
 BubbleShell::BubbleShell(const QString& name, QSize size, double radius, QWidget* content,
                          std::function<void()> onTap, std::function<void()> onClose, QWidget* layer)
     : QWidget(layer), m_radius(radius), m_onTap(std::move(onTap)), m_onClose(std::move(onClose)) {
@@ -47,6 +72,9 @@ BubbleShell::BubbleShell(const QString& name, QSize size, double radius, QWidget
     } else {
         m_close->move(size.width() - 19 - 3, 3);
     }
+    // The rim goes over the content: a white page shot would hide one drawn under it.
+    auto* rim = new BubbleRim(radius, this);
+    rim->setGeometry(rect());
     m_close->raise();
     connect(m_close, &QToolButton::clicked, this, [this] {
         if (m_onClose) m_onClose();

@@ -8,6 +8,9 @@
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/bottom_bar_widget.h"
 #include "widgets/ui/app_switch.h"
+#include "widgets/ui/list_builders.h"
+#include "core/router/router.h"
+#include "core/registry.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
@@ -75,6 +78,32 @@ TEST_F(HomeBarUiTest, BarSplitsAroundTheCentreButtonAndFollowsTheConfiguration) 
     EXPECT_TRUE(spinUntil([&] { return barKeys(*bar) == QStringLiteral("46,45,44,49"); }));
     EXPECT_FALSE(fab->button());
     window.grab().save(shotPath(QStringLiteral("home_bar_row")));
+}
+
+TEST_F(HomeBarUiTest, TheBareShellRouteSelectsTheTabItShows) {
+    auto leaf = [](const char* name) {
+        auto e = std::make_shared<RouteEntry>();
+        e->name = QString::fromLatin1(name);
+        return e;
+    };
+    auto home = leaf("/home");
+    home->children = {leaf("/dashboard"), leaf("/services"), leaf("/my")};
+    auto root = leaf("/");
+    root->children = {home};
+    Router router(root);
+    Registry::instance().bind<Router>(&router);
+    router.replaceAll(QStringLiteral("/home"));
+
+    QWidget window;
+    auto* bar = new HomeBarWidget(*service, nullptr, &window);
+    const HomeBarPlan plan = HomeBarWidget::planOf(*service, bar);
+    const int first = HomeBarWidget::indexOfRoute(plan, HomeBarService::firstTabRoute(plan));
+    ASSERT_GE(first, 0);
+    QStringList selected;
+    for (NavItem* item : bar->bar()->findChildren<NavItem*>())
+        if (item->isSelected()) selected << item->objectName();
+    EXPECT_EQ(selected, QStringList{QStringLiteral("home_bar_cell_") + QString::number(plan.cells[first].id)});
+    Registry::instance().remove<Router>({}, true);
 }
 
 TEST_F(HomeBarUiTest, EditorShowsRowsBadgesAndDisablesEverythingWhileBusy) {
