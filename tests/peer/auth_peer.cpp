@@ -109,6 +109,8 @@ Json AuthPeer::planValue(const PlanState& s) const {
     return value;
 }
 
+// Plan replies carry no message: the dialog speaks for them, and the
+// transport toasts every failure that has one.
 Json AuthPeer::answerPlan(PlanState& s, const Json& body) {
     const bool isStep = body.is_object() && body.contains("stepname");
     const QString name = ap::textOf(body, "stepname");
@@ -116,11 +118,11 @@ Json AuthPeer::answerPlan(PlanState& s, const Json& body) {
         // The call as first posted: the plan, afresh.
         s.toDo = s.script.toDo;
         s.expiredSent = 0;
-        return ap::failure("verify.required", QStringLiteral("verification required"), planValue(s));
+        return ap::failure("verify.required", QString(), planValue(s));
     }
     if (name.isEmpty()) {
         s.toDo = s.script.toDo;
-        return ap::failure("verify.required", QStringLiteral("verification required"), planValue(s));
+        return ap::failure("verify.required", QString(), planValue(s));
     }
     if (s.expiredSent < s.script.verifyExpired) {
         ++s.expiredSent;
@@ -130,7 +132,7 @@ Json AuthPeer::answerPlan(PlanState& s, const Json& body) {
     if (name == QLatin1String("skipdevice")) {
         s.toDo.removeAll(QStringLiteral("devicesign"));
         if (!s.toDo.contains(QStringLiteral("totpcode"))) s.toDo << QStringLiteral("totpcode");
-        return ap::failure("verify.required", QStringLiteral("verification required"), planValue(s));
+        return ap::failure("verify.required", QString(), planValue(s));
     }
     const QString expected = s.script.accepted.value(name);
     const QString given = ap::textOf(body, "stepvalue");
@@ -143,7 +145,7 @@ Json AuthPeer::answerPlan(PlanState& s, const Json& body) {
     }
     s.toDo.removeAll(name);
     if (s.toDo.isEmpty()) return ap::success(s.script.finalValue);
-    return ap::failure("verify.required", QStringLiteral("verification required"), planValue(s));
+    return ap::failure("verify.required", QString(), planValue(s));
 }
 
 Json AuthPeer::answerApproval(const QString& path, const Json& body) {

@@ -177,7 +177,7 @@ std::optional<Json> WalletLoginPeer::answer(const QString& path, const Json& bod
         const QString nonce = m_nonces.value(handle);
         if (loginWithoutPlan) return wlp::failure("auth.wallet_off", QStringLiteral("wallet login is off"));
         if (wlp::textOf(body, "stepname") != QLatin1String("walletsign"))
-            return wlp::failure("verify.required", QStringLiteral("verification required"), plan(nonce));
+            return wlp::failure("verify.required", QString(), plan(nonce));
         const QString signer = checkProof(wlp::textOf(body, "stepvalue"), nonce);
         if (signer.isEmpty()) {
             ++m_refused;
