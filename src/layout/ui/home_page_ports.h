@@ -1,7 +1,7 @@
 // What the home shell's page features offer each other (a feature never
 // includes another): the services feature's favourites menu card and recent
 // panel (the dashboard's), the home bar feature's add sheet, and the apps
-// feature's app sheet and public apps panel (the services page's). Each owner
+// feature's list and app sheets and public apps panel (the services page's). Each owner
 // fills its members in its page registration; a member left empty means the
 // part is not there (no card, no sheet, no panel).
 #pragma once
@@ -35,6 +35,10 @@ struct HomePagePorts {
     std::function<QCoro::Task<>(QPointer<QWidget> context)> showRecentPanel;
     // The home bar add sheet for a catalogue service.
     std::function<QCoro::Task<>(QPointer<QWidget> context, ServiceEntry entry)> addToHomeBar;
+    // The list sheet over the shown entries of the user's list: the ids left, in
+    // order; none when dismissed.
+    std::function<QCoro::Task<std::optional<QList<qint64>>>(QPointer<QWidget> context, QList<ServiceEntry> entries)>
+        editMine;
     // The app sheet: a new app without one; none when dismissed.
     std::function<QCoro::Task<std::optional<AppSheetValues>>(QPointer<QWidget> context, std::optional<MiniApp> app)>
         editApp;

@@ -26,4 +26,7 @@ public:
     static std::optional<QByteArray> memory(const QString& url);
 };
 
+// Registers the cache as the kit's AppIconSource (start-up).
+void registerAppIconSource();
+
 }  // namespace zk

@@ -2,15 +2,22 @@
 // key fingerprint and icon label.
 #include "core/registry.h"
 #include "core/translator.h"
+#include "core/waker.h"
+#include "widgets/app_icon_source.h"
+#include "widgets/ui/app_icon_view.h"
 #include "widgets/ui/app_divider.h"
 #include "widgets/ui/app_key_fingerprint.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_star_rating.h"
 #include "widgets/ui/app_step_timeline.h"
 #include "widgets/ui/elided_label.h"
+#include "widgets/ui/icon_badges.h"
 #include "widgets/ui/icon_label.h"
 #include "widgets/ui/tier_badge.h"
 #include "widgets/ui/tx_summary_card.h"
+
+#include <QBuffer>
+#include <QImage>
 
 #include <QLabel>
 #include <QLayout>
@@ -472,6 +479,219 @@ TEST(TxSummaryCardTest, ShowsTheSignedPaymentOrOnlyTheInvalidNotice) {
         }
     }
     EXPECT_EQ(TxSummaryCard::opLabel(QStringLiteral("refund")), QStringLiteral("approval_tx_invalid"));
+}
+
+// ---- Icon badges and app icons
+
+TEST(IconBadgesTest, MarksSitOnTheCornersOutsideTheSquare) {
+    struct Case {
+        const char* what;
+        bool verified, add, addable, added;
+        QStringList marks;  // object names of the marks shown
+    };
+    const Case cases[] = {
+        {"no marks: the square alone", false, false, false, false, {}},
+        {"verified", true, false, false, false, {"icon-verified"}},
+        {"add action", false, true, false, false, {"icon-add"}},
+        {"addable", false, false, true, false, {"state_mark"}},
+        {"added", false, false, false, true, {"state_mark"}},
+        {"add action and added: both at the bottom right", false, true, false, true, {"icon-add", "state_mark"}},
+        {"all", true, true, true, false, {"icon-add", "icon-verified", "state_mark"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int taps = 0;
+        IconBadgesArgs a;
+        a.size = 44;
+        a.verified = c.verified;
+        if (c.add) a.onAdd = [&taps] { ++taps; };
+        a.addable = c.addable;
+        a.added = c.added;
+        a.badgeKey = QStringLiteral("state_mark");
+        auto* child = new QWidget;
+        IconBadges b(child, a);
+        b.show();
+        QStringList shown;
+        for (QWidget* w : b.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w != child && w->isVisibleTo(&b)) shown << w->objectName();
+        shown.sort();
+        EXPECT_EQ(shown, c.marks);
+        const QRect sq = b.square();
+        EXPECT_EQ(child->geometry(), sq);
+        EXPECT_EQ(sq.size(), QSize(44, 44));
+        if (c.marks.isEmpty()) {
+            EXPECT_EQ(b.size(), QSize(44, 44));
+            continue;
+        }
+        // Every mark lies inside the widget, so none is cut off.
+        EXPECT_EQ(b.size(), QSize(44 + 2 * IconBadges::kOverhang, 44 + 2 * IconBadges::kOverhang));
+        if (auto* v = b.findChild<QWidget*>(QStringLiteral("icon-verified"))) {
+            EXPECT_EQ(v->pos(), sq.topLeft() - QPoint(1, 1));
+            EXPECT_EQ(v->width(), int(std::lround(44 / 3.0)) + 2);  // the glyph and 1 point around it
+        }
+        for (const QString& name : {QStringLiteral("icon-add"), QStringLiteral("state_mark")}) {
+            if (auto* m = b.findChild<QWidget*>(name)) {
+                EXPECT_EQ(m->x() + m->width(), sq.left() + 44 + 3) << name.toStdString();
+                EXPECT_EQ(m->y() + m->height(), sq.top() + 44 + 3) << name.toStdString();
+                EXPECT_EQ(m->width(), int(std::lround(44 / 2.6)) + 2) << name.toStdString();
+            }
+        }
+        // Only the add mark takes taps, over its whole plate.
+        if (auto* add = b.findChild<QWidget*>(QStringLiteral("icon-add"))) {
+            QTest::mouseClick(add, Qt::LeftButton, {}, QPoint(1, add->height() - 2));
+            EXPECT_EQ(taps, 1);
+        }
+        if (auto* state = b.findChild<QWidget*>(QStringLiteral("state_mark")))
+            EXPECT_TRUE(state->testAttribute(Qt::WA_TransparentForMouseEvents));
+    }
+
+    // Room kept without marks lines the square up with marked neighbours.
+    IconBadgesArgs room;
+    room.keepRoom = true;
+    IconBadges kept(new QWidget, room);
+    EXPECT_EQ(kept.square().topLeft(), QPoint(IconBadges::kOverhang, IconBadges::kOverhang));
+    // Taking the add action away takes its mark away.
+    IconBadgesArgs adding;
+    adding.onAdd = [] {};
+    IconBadges b(new QWidget, adding);
+    ASSERT_TRUE(b.findChild<QWidget*>(QStringLiteral("icon-add")));
+    b.setOnAdd({});
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(b.findChild<QWidget*>(QStringLiteral("icon-add")));
+    EXPECT_EQ(b.size(), QSize(44, 44));
+}
+
+// A picture source whose loads end when the test says so.
+class FakeIconSource : public AppIconSource {
+public:
+    std::optional<QByteArray> memory(const QString& url) override {
+        ++memoryCalls;
+        return held.contains(url) ? std::optional<QByteArray>(held.value(url)) : std::nullopt;
+    }
+    QCoro::Task<std::optional<QByteArray>> load(QString url, DownloadCancel cancel) override {
+        loads << url;
+        tokens << cancel;
+        auto* waker = new Waker;
+        wakers.insert(url, waker);
+        co_await waker->next();
+        waker->deleteLater();
+        if (cancel.isCancelled() || !served.contains(url)) co_return std::nullopt;
+        co_return served.value(url);
+    }
+    // Ends the load of url with the given bytes.
+    void finish(const QString& url, const QByteArray& bytes) {
+        served.insert(url, bytes);
+        if (Waker* w = wakers.take(url)) w->notify();
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    }
+    QHash<QString, QByteArray> held;
+    QHash<QString, QByteArray> served;
+    QHash<QString, Waker*> wakers;
+    QStringList loads;
+    QList<DownloadCancel> tokens;
+    int memoryCalls = 0;
+};
+
+QByteArray png(QColor color) {
+    QImage img(8, 8, QImage::Format_ARGB32);
+    img.fill(color);
+    QByteArray out;
+    QBuffer buf(&out);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return out;
+}
+
+TEST(AppIconViewTest, LetterOfTheName) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"  maps", "m"},
+        {"   ", "?"},
+        {"", "?"},
+        {"e\xCC\x81" "clair", "e\xCC\x81"},  // a letter with a combining mark
+        {"\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9 family", "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9"},
+        {"\xF0\x9F\x87\xB2\xF0\x9F\x87\xBE flag", "\xF0\x9F\x87\xB2\xF0\x9F\x87\xBE"},
+    };
+    for (const auto& [name, letter] : cases)
+        EXPECT_EQ(AppIconView::letterOf(QString::fromUtf8(name)), QString::fromUtf8(letter)) << name;
+}
+
+TEST(AppIconViewTest, MemoryFirstThenOnlyTheNewestLoadShows) {
+    auto* source = new FakeIconSource;
+    Registry::instance().put<AppIconSource>(std::unique_ptr<AppIconSource>(source));
+    const QString a = QStringLiteral("https://icons.example/a.png");
+    const QString b = QStringLiteral("https://icons.example/b.png");
+    const QString c = QStringLiteral("https://icons.example/c.png");
+    source->held.insert(a, png(Qt::red));
+
+    // Without a URL: the letter tile, and nothing is asked for.
+    {
+        AppIconView none({QString(), QStringLiteral("Maps"), 44});
+        EXPECT_FALSE(none.hasPicture());
+        EXPECT_EQ(source->memoryCalls, 0);
+        EXPECT_TRUE(source->loads.isEmpty());
+        EXPECT_EQ(none.size(), QSize(44, 44));
+    }
+    // In memory: the picture in the first frame, without a load.
+    AppIconView view({a, QStringLiteral("Maps"), 44});
+    EXPECT_TRUE(view.hasPicture());
+    EXPECT_TRUE(source->loads.isEmpty());
+    // The same URL again changes nothing.
+    view.setUrl(a);
+    EXPECT_TRUE(view.hasPicture());
+    EXPECT_TRUE(source->loads.isEmpty());
+    // A URL not in memory: the letter tile until its load ends.
+    view.setUrl(b);
+    EXPECT_FALSE(view.hasPicture());
+    ASSERT_EQ(source->loads, QStringList{b});
+    // Moving on cancels it, and its late answer does not replace the picture.
+    view.setUrl(c);
+    EXPECT_TRUE(source->tokens[0].isCancelled());
+    source->finish(b, png(Qt::green));
+    EXPECT_FALSE(view.hasPicture());
+    source->finish(c, png(Qt::blue));
+    EXPECT_TRUE(view.hasPicture());
+    // Back to one in memory: at once.
+    view.setUrl(a);
+    EXPECT_TRUE(view.hasPicture());
+    // A failed load keeps the letter tile.
+    view.setUrl(QStringLiteral("not a url"));
+    EXPECT_FALSE(view.hasPicture());
+    source->finish(QStringLiteral("not a url"), QByteArray());
+    source->served.remove(QStringLiteral("not a url"));
+    EXPECT_FALSE(view.hasPicture());
+    {
+        // Removing the view cancels its running load.
+        AppIconView gone({QStringLiteral("https://icons.example/d.png"), QStringLiteral("D"), 40, true});
+        EXPECT_TRUE(gone.findChild<QWidget*>(QStringLiteral("icon-verified")));
+    }
+    EXPECT_TRUE(source->tokens.last().isCancelled());
+    source->finish(QStringLiteral("https://icons.example/d.png"), png(Qt::black));  // nobody left to show it
+}
+
+TEST(AppIconViewTest, DrawsThePictureOrTheLetterInARoundedSquare) {
+    auto* source = new FakeIconSource;
+    Registry::instance().put<AppIconSource>(std::unique_ptr<AppIconSource>(source));
+    const QString a = QStringLiteral("https://icons.example/a.png");
+    source->held.insert(a, png(Qt::red));
+    // Drawn onto a clear image without any window background.
+    const auto draw = [](QWidget& w) {
+        QImage img(w.size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        w.render(&img, {}, {}, QWidget::DrawChildren);
+        return img;
+    };
+    AppIconView picture({a, QStringLiteral("Maps"), 50});
+    AppIconView letter({QString(), QStringLiteral("Maps"), 50});
+    const QImage p = draw(picture);
+    const QImage l = draw(letter);
+    // Cover fit: the centre is the picture; the corners are cut round (radius 10).
+    EXPECT_EQ(QColor(p.pixel(25, 25)), QColor(Qt::red));
+    EXPECT_EQ(qAlpha(p.pixel(0, 0)), 0);
+    EXPECT_EQ(QColor(p.pixel(25, 1)), QColor(Qt::red));
+    // The letter tile: the skin colour at 12 % behind the letter.
+    const QColor bg = QColor::fromRgba(l.pixel(3, 25));
+    EXPECT_NEAR(bg.alphaF(), 0.12, 0.02);
+    EXPECT_EQ(qAlpha(l.pixel(0, 0)), 0);
 }
 
 }  // namespace

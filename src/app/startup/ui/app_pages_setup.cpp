@@ -7,7 +7,7 @@
 #include "app/startup/ui/splash_view.h"
 #include "app/ui/feature_off_view.h"
 #include "app/ui/unavailable_page.h"
-#include "features/apps/app_icon_source.h"
+#include "services/apps/app_icon_cache.h"
 #include "features/apps/ui/register_apps_pages.h"
 #include "features/authenticator/ui/register_authenticator_page.h"
 #include "features/web/ui/web_page_view.h"

@@ -2,7 +2,8 @@
 
 #include "core/registry.h"
 #include "core/translator.h"
-#include "features/apps/ui/app_icon_view.h"
+#include "widgets/ui/app_icon_view.h"
+#include "widgets/ui/service_icon.h"
 #include "features/apps/ui/apps_ui_util.h"
 #include "themes/theme_color.h"
 #include "themes/themes.h"
@@ -67,7 +68,21 @@ private:
 };
 
 QWidget* defaultIcon(const EditMineRow& row, int size, QWidget* parent) {
-    return new AppIconView({row.app ? row.icon : QString(), row.name, size, false, {}}, parent);
+    ServiceEntry entry{row.id, row.name, std::nullopt, std::nullopt};
+    if (row.app) {
+        MiniApp app;
+        app.id = row.id;
+        app.name = row.name;
+        app.icon = row.icon;
+        entry.app = app;
+    } else {
+        ServiceItem item;
+        item.id = row.id;
+        item.name = row.name;
+        item.icon = row.icon;
+        entry.item = item;
+    }
+    return makeServiceIcon(entry, size, false, parent);
 }
 
 void clearLayout(QLayout* layout) {
@@ -167,6 +182,21 @@ QCoro::Task<std::optional<QList<qint64>>> editMine(QPointer<QWidget> context, QL
     const std::any answer = co_await waiter;
     if (const auto* ids = std::any_cast<QList<qint64>>(&answer)) co_return QList<qint64>(*ids);
     co_return std::nullopt;
+}
+
+EditMineRow editMineRowOf(const ServiceEntry& entry) {
+    if (entry.app) return {entry.id, entry.name, entry.app->icon, true};
+    return {entry.id, entry.name, entry.item ? entry.item->icon : QString(), false};
+}
+
+QCoro::Task<std::optional<QList<qint64>>> editMine(QPointer<QWidget> context, QList<ServiceEntry> entries,
+                                                    OverlayHost* host) {
+    QList<EditMineRow> rows;
+    rows.reserve(entries.size());
+    for (const ServiceEntry& e : std::as_const(entries)) rows << editMineRowOf(e);
+    auto sheet = editMine(std::move(context), std::move(rows), {}, host);
+    std::optional<QList<qint64>> ids = co_await sheet;
+    co_return ids;
 }
 
 AppFormSheet* buildEditAppSheet(EditAppState* state) {

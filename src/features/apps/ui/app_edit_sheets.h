@@ -11,6 +11,7 @@
 #pragma once
 
 #include "features/apps/app_edit_state.h"
+#include "models/apps/service_entry.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -25,12 +26,16 @@ namespace zk {
 class OverlayHost;
 
 // The icon of a row of the list sheet, at the given size; the default draws
-// an app's icon or a service's letter tile.
+// the entry's plain service icon (an app's own icon, a service's glyph).
 using EditMineIcon = std::function<QWidget*(const EditMineRow& row, int size, QWidget* parent)>;
 
 // The list sheet over a copy of rows; answers the ids left, in order.
 QCoro::Task<std::optional<QList<qint64>>> editMine(QPointer<QWidget> context, QList<EditMineRow> rows,
                                                     EditMineIcon icon = {}, OverlayHost* host = nullptr);
+// The same over catalogue entries (a row per entry, with its service icon).
+QCoro::Task<std::optional<QList<qint64>>> editMine(QPointer<QWidget> context, QList<ServiceEntry> entries,
+                                                    OverlayHost* host = nullptr);
+EditMineRow editMineRowOf(const ServiceEntry& entry);
 
 // The app sheet, for a new app when app is none.
 QCoro::Task<std::optional<AppEditAnswer>> editApp(QPointer<QWidget> context, std::optional<MiniApp> app,

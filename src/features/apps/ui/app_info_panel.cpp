@@ -2,7 +2,7 @@
 
 #include "core/translator.h"
 #include "features/apps/app_detail_state.h"
-#include "features/apps/ui/app_icon_view.h"
+#include "widgets/ui/app_icon_view.h"
 #include "features/apps/ui/apps_ui_util.h"
 #include "themes/theme_color.h"
 #include "themes/themes.h"

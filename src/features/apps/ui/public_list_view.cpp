@@ -5,7 +5,7 @@
 #include "core/translator.h"
 #include "features/apps/public_app_actions.h"
 #include "features/apps/public_list_controller.h"
-#include "features/apps/ui/app_icon_view.h"
+#include "widgets/ui/app_icon_view.h"
 #include "features/apps/ui/apps_ui_util.h"
 #include "layout/ui/appbar_widget.h"
 #include "routing/app_pages.h"
@@ -133,7 +133,7 @@ QWidget* tile(const AppsActions& actions, const PublicApp& app, QWidget* parent)
     auto* col = new QVBoxLayout(t);
     col->setContentsMargins(4, 8, 4, 8);
     col->setSpacing(4);
-    auto* icon = new AppIconView({app.icon, app.name, 44, app.verified, {}}, t);
+    auto* icon = new AppIconView({app.icon, app.name, 44, app.verified, {}, true}, t);
     const qint64 id = app.id;
     QPointer<AppIconView> iconGuard(icon);
     auto sync = [iconGuard, actions, id, t](const auto&) {

@@ -27,8 +27,11 @@ void registerAppsPages() {
     };
     AppPages::setPage(RouteId::appsPublic, std::move(entry));
 
-    // The services page's app sheet and public panel.
+    // The services page's list and app sheets and public panel.
     HomePagePorts& ports = findOrPut<HomePagePorts>();
+    ports.editMine = [](QPointer<QWidget> context, QList<ServiceEntry> entries) {
+        return editMine(std::move(context), std::move(entries));
+    };
     ports.editApp = [](QPointer<QWidget> context,
                        std::optional<MiniApp> app) -> QCoro::Task<std::optional<AppSheetValues>> {
         AppsActions actions = appsActionsOf(AppsService::to());

@@ -11,7 +11,10 @@
 #include "widgets/ui/app_page_frame.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_switch.h"
+#include "widgets/ui/elided_label.h"
+#include "widgets/ui/icon_badges.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,6 +23,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QVBoxLayout>
 #include <QTimer>
 #include <QToolButton>
 
@@ -246,28 +250,40 @@ QWidget* HomeBarView::buildFooter() {
         const bool in = m_controller.inBar(cell.id);
         auto* tile = new QToolButton;
         tile->setObjectName(QStringLiteral("home_bar_add_row_") + idText(cell.id));
-        tile->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         tile->setAutoRaise(true);
-        tile->setText(cell.title);
+        tile->setAccessibleName(cell.title);
         tile->setToolTip(zk::tr(in ? QStringLiteral("home_bar_in_bar") : QStringLiteral("home_bar_add")));
-        // The service's box with a corner mark: a check when in the bar, a plus otherwise.
-        QPixmap pm(QSize(44, 44) * devicePixelRatioF());
-        pm.setDevicePixelRatio(devicePixelRatioF());
-        pm.fill(Qt::transparent);
-        ServiceBoxIcon box(HomeBarWidget::iconOf(cell.icon), 44);
-        box.render(&pm);
-        {
-            QPainter p(&pm);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setPen(Qt::NoPen);
-            p.setBrush(in ? presentThemeColor().successText() : presentThemeColor().primary());
-            p.drawEllipse(QRectF(30, 0, 14, 14));
-            p.drawPixmap(31, 1, AppIcons::pixmap(in ? AppIcon::check : AppIcon::plus, Qt::white, 12, devicePixelRatioF(), 3));
+        // The service's box with its state mark (a check when in the bar, a plus otherwise) over its name.
+        const QString mark = (in ? QStringLiteral("home_bar_in_") : QStringLiteral("home_bar_add_")) + idText(cell.id);
+        IconBadgesArgs marks;
+        marks.size = 44;
+        marks.added = in;
+        marks.addable = !in;
+        marks.badgeKey = mark;
+        auto* content = new QWidget(tile);
+        content->setAttribute(Qt::WA_TransparentForMouseEvents);
+        auto* v = new QVBoxLayout(content);
+        v->setContentsMargins(4, 6, 4, 6);
+        v->setSpacing(6);
+        v->addWidget(new IconBadges(new ServiceBoxIcon(HomeBarWidget::iconOf(cell.icon), 44), std::move(marks)), 0,
+                     Qt::AlignHCenter);
+        auto* name = new ElidedLabel(cell.title);
+        name->setTextFormat(Qt::PlainText);
+        name->setAlignment(Qt::AlignHCenter);
+        name->setMinimumWidth(1);
+        v->addWidget(name);
+        auto* fill = new QVBoxLayout(tile);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(content);
+        tile->setMinimumSize(content->sizeHint());
+        tile->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        tile->setProperty("mark", mark);
+        if (!in && (full || busy)) {
+            // Dimmed while it cannot be added.
+            auto* dim = new QGraphicsOpacityEffect(content);
+            dim->setOpacity(0.4);
+            content->setGraphicsEffect(dim);
         }
-        tile->setIcon(QIcon(pm));
-        tile->setIconSize(QSize(44, 44));
-        tile->setProperty("mark", in ? QStringLiteral("home_bar_in_") + idText(cell.id)
-                                     : QStringLiteral("home_bar_add_") + idText(cell.id));
         const bool active = !in && !full && !busy;
         tile->setEnabled(active || in);
         tile->setCheckable(false);

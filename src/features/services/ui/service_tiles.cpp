@@ -2,10 +2,7 @@
 
 #include "core/translator.h"
 #include "features/services/services_rules.h"
-#include "core/uncaught_error.h"
 #include "services/admin_pending/admin_pending_service.h"
-#include "services/apps/app_icon_cache.h"
-#include "widgets/capped_image.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/service_box_icon.h"
@@ -21,7 +18,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -103,86 +99,6 @@ void ScaledLabel::showEvent(QShowEvent* e) {
     applyFont();
     refit();
     QLabel::showEvent(e);
-}
-
-// ---------------------------------------------------------------- AppLetterIcon
-
-AppLetterIcon::AppLetterIcon(const QString& url, const QString& name, int size, QWidget* parent)
-    : QWidget(parent), m_url(url), m_name(name), m_size(size) {
-    setFixedSize(size, size);
-    setAccessibleName(name);
-    if (m_url.isEmpty()) return;
-    // A picture in memory shows in the first frame, without the letter first.
-    if (const std::optional<QByteArray> bytes = AppIconCache::memory(m_url)) {
-        showPicture(*bytes);
-        return;
-    }
-    runDetached(load(), QStringLiteral("app icon"));
-}
-
-AppLetterIcon::~AppLetterIcon() {
-    if (m_cancel) m_cancel->cancel();
-}
-
-QCoro::Task<> AppLetterIcon::load() {
-    QPointer guard = this;
-    m_cancel = std::make_shared<DownloadCancel>();
-    const DownloadCancel cancel = *m_cancel;
-    auto task = AppIconCache::load(m_url, cancel);
-    const std::optional<QByteArray> bytes = co_await task;
-    if (!guard || cancel.isCancelled() || !bytes) co_return;
-    showPicture(*bytes);
-}
-
-void AppLetterIcon::showPicture(const QByteArray& bytes) {
-    m_picture = cappedImage(bytes, 320);
-    update();
-}
-
-QString AppLetterIcon::letterOf(const QString& name) {
-    const QString t = name.trimmed();
-    if (t.isEmpty()) return QStringLiteral("?");
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, t);
-    const qsizetype end = finder.toNextBoundary();
-    return end > 0 ? t.left(end) : t.left(1);
-}
-
-void AppLetterIcon::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor skin = presentThemeColor().primary();
-    QColor fill = skin;
-    fill.setAlphaF(0.12);
-    QPainterPath clip;
-    clip.addRoundedRect(rect(), m_size / 5.0, m_size / 5.0);
-    if (!m_picture.isNull()) {
-        p.setClipPath(clip);
-        // Cover: the picture fills the square, cut at its longer sides.
-        const QSize scaled = m_picture.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
-        const QRect target((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled.width(),
-                           scaled.height());
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(target, m_picture);
-        return;
-    }
-    p.fillPath(clip, fill);
-    QFont f = font();
-    f.setPixelSize(std::max(1, int(std::lround(m_size / 2.2))));
-    f.setWeight(QFont::DemiBold);
-    p.setFont(f);
-    p.setPen(skin);
-    p.drawText(rect(), Qt::AlignCenter, letterOf(m_name));
-}
-
-QWidget* makeServiceIcon(const ServiceEntry& entry, int size, bool boxed, QWidget* parent) {
-    if (entry.app) return new AppLetterIcon(entry.app->icon, entry.name, size, parent);
-    const AppIcon glyph = serviceIconOf(entry.item ? entry.item->icon : QString());
-    if (boxed) return new ServiceBoxIcon(glyph, size, parent);
-    auto* l = new QLabel(parent);
-    l->setFixedSize(size, size);
-    l->setAlignment(Qt::AlignCenter);
-    l->setPixmap(AppIcons::pixmap(glyph, presentThemeColor().primary(), size, l->devicePixelRatioF()));
-    return l;
 }
 
 // ---------------------------------------------------------------- ServiceCountBadge

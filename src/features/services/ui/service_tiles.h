@@ -1,6 +1,5 @@
-// The building blocks with which the home shell shows services and mini-apps:
-// the service icon (catalogue icon names, or a mini-app's picture with its
-// letter tile), live count badges on it, the compact service tile and its
+// The building blocks with which the home shell shows services and mini-apps
+// (around the kit's service icon, makeServiceIcon): live count badges on it, the compact service tile and its
 // fixed four-column grid, and the width-adaptive catalogue tile and grid.
 //
 // Object names: a ServiceTile and a CatalogTile take the name their caller
@@ -8,17 +7,15 @@
 // "service_grid_empty" the empty text of a ServiceGrid.
 #pragma once
 
-#include "core/media_cache/download_cancel.h"
 #include "models/apps/service_entry.h"
+#include "widgets/ui/service_icon.h"
 
 #include <QFrame>
-#include <QImage>
 #include <QList>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
-#include <memory>
 
 class QGridLayout;
 class QLabel;
@@ -52,36 +49,6 @@ private:
     bool m_elide;
     bool m_applying = false;
 };
-
-// A mini-app's icon: its picture once loaded, the first letter of its name on
-// a tinted rounded square until then (or for good without a picture).
-class AppLetterIcon : public QWidget {
-    Q_OBJECT
-public:
-    AppLetterIcon(const QString& url, const QString& name, int size, QWidget* parent = nullptr);
-    ~AppLetterIcon() override;
-    // The letter shown without a picture: the first whole character of the
-    // trimmed name, "?" for a blank name.
-    static QString letterOf(const QString& name);
-    bool hasPicture() const { return !m_picture.isNull(); }
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    QCoro::Task<> load();
-    void showPicture(const QByteArray& bytes);
-
-    QString m_url;
-    QString m_name;
-    int m_size;
-    QImage m_picture;
-    std::shared_ptr<DownloadCancel> m_cancel;
-};
-
-// The icon of an entry at a size: boxed (the service box) or plain (the glyph
-// in the skin colour); a mini-app shows its own icon.
-QWidget* makeServiceIcon(const ServiceEntry& entry, int size, bool boxed, QWidget* parent = nullptr);
 
 // A child with a small count badge at its top right, shown while the count is above 0.
 class ServiceCountBadge : public QWidget {

@@ -5,7 +5,6 @@
 #include "core/router/router.h"
 #include "core/translator.h"
 #include "features/services/services_rules.h"
-#include "features/services/ui/mine_edit_sheet.h"
 #include "features/services/ui/pull_refresh.h"
 #include "features/services/ui/service_tiles.h"
 #include "layout/ui/home_page_ports.h"
@@ -19,6 +18,7 @@
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_page_frame.h"
 #include "widgets/ui/app_tab_strip.h"
+#include "widgets/ui/icon_badges.h"
 #include "widgets/ui/service_box_icon.h"
 
 #include <QHBoxLayout>
@@ -91,33 +91,6 @@ QPushButton* textButton(const QString& key, AppIcon icon, QWidget* parent) {
     return b;
 }
 
-// A boxed icon with an add mark at its bottom right while addable: the mark's
-// plate is tappable over its whole area.
-class AddMarkIcon : public QWidget {
-public:
-    AddMarkIcon(QWidget* icon, int size, std::function<void()> onAdd, QWidget* parent = nullptr)
-        : QWidget(parent) {
-        const int pad = 3;
-        setFixedSize(size + pad, size + pad);
-        icon->setParent(this);
-        icon->move(0, 0);
-        if (!onAdd) return;
-        const int mark = int(size / 2.6) + 2;
-        auto* add = new QToolButton(this);
-        add->setObjectName(QStringLiteral("icon-add"));
-        add->setAutoRaise(true);
-        add->setCursor(Qt::PointingHandCursor);
-        add->setToolTip(zk::tr(QStringLiteral("services_add")));
-        add->setAccessibleName(add->toolTip());
-        add->setIcon(AppIcons::icon(AppIcon::addCircle, presentThemeColor().primary()));
-        add->setIconSize(QSize(mark - 2, mark - 2));
-        add->setFixedSize(mark, mark);
-        add->move(width() - mark, height() - mark);
-        connect(add, &QToolButton::clicked, this, std::move(onAdd));
-        add->raise();
-    }
-};
-
 }  // namespace services_view_detail
 
 using services_view_detail::RebuildBox;
@@ -134,8 +107,10 @@ QCoro::Task<> ServicesPageSheets::addToHomeBar(ServiceEntry entry) {
 }
 
 QCoro::Task<std::optional<QList<qint64>>> ServicesPageSheets::editMine(QList<ServiceEntry> entries) {
-    auto task = zk::editMine(m_context, std::move(entries));
-    std::optional<QList<qint64>> ids = co_await task;
+    std::optional<QList<qint64>> ids;
+    if (!m_ports || !m_ports->editMine || !m_context) co_return ids;
+    auto task = m_ports->editMine(m_context, std::move(entries));
+    ids = co_await task;
     co_return ids;
 }
 
@@ -301,12 +276,14 @@ QWidget* ServicesView::buildMineTab() {
     auto* body = new QWidget;
     auto* col = new QVBoxLayout(body);
     col->setSpacing(4);
-    auto* editRow = new QHBoxLayout;
-    editRow->addStretch(1);
-    auto* edit = services_view_detail::textButton(QStringLiteral("services_edit"), AppIcon::edit, body);
-    connect(edit, &QPushButton::clicked, this, [this] { m_controller.edit(m_sheets); });
-    editRow->addWidget(edit);
-    col->addLayout(editRow);
+    if (m_ports && m_ports->editMine) {
+        auto* editRow = new QHBoxLayout;
+        editRow->addStretch(1);
+        auto* edit = services_view_detail::textButton(QStringLiteral("services_edit"), AppIcon::edit, body);
+        connect(edit, &QPushButton::clicked, this, [this] { m_controller.edit(m_sheets); });
+        editRow->addWidget(edit);
+        col->addLayout(editRow);
+    }
 
     ServicesController& c = m_controller;
     auto* grid = new ServiceGrid(
@@ -418,7 +395,11 @@ QWidget* ServicesView::buildSystemTab() {
                     const qint64 id = entry.id;
                     std::function<void()> onAdd;
                     if (!c.inMine(id)) onAdd = [&c, id] { c.toggleMine(id); };
-                    auto* marked = new services_view_detail::AddMarkIcon(icon, 44, onAdd);
+                    IconBadgesArgs marks;
+                    marks.size = 44;
+                    marks.onAdd = std::move(onAdd);
+                    marks.keepRoom = true;
+                    auto* marked = new IconBadges(icon, std::move(marks));
                     CatalogTile::Args args;
                     args.icon = marked;
                     args.title = entry.name;

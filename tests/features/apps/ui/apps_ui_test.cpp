@@ -2,7 +2,7 @@
 #include "features/apps/apps_fakes.h"
 #include "features/apps/public_list_controller.h"
 #include "features/apps/ui/app_edit_sheets.h"
-#include "features/apps/ui/app_icon_view.h"
+#include "widgets/ui/app_icon_view.h"
 #include "features/apps/ui/app_info_panel.h"
 #include "features/apps/ui/public_list_view.h"
 #include "core/uncaught_error.h"
@@ -242,32 +242,64 @@ TEST_F(AppsUiTest, AppSheetStaysOpenForBlanksAndAnswersTheForm) {
                                        QStringLiteral("https://notes.example/")}));
 }
 
-TEST_F(AppsUiTest, ListSheetRemovesEveryRowAndAnswersAnEmptyList) {
-    std::optional<std::optional<QList<qint64>>> answer;
-    auto run = [](QPointer<QWidget> ctx, std::optional<std::optional<QList<qint64>>>* out) -> QCoro::Task<> {
-        auto open = editMine(ctx, {{1, QStringLiteral("Wallet")}, {100001, QStringLiteral("Maps"), {}, true}});
+// The list sheet over catalogue entries, as the services page opens it through its ports.
+TEST_F(AppsUiTest, ListSheetDragsRemovesAndAnswersTheIdsLeft) {
+    ServiceItem wallet;
+    wallet.id = 1;
+    wallet.name = QStringLiteral("Wallet");
+    wallet.icon = QStringLiteral("account_balance_wallet");
+    ServiceItem notices = wallet;
+    notices.id = 2;
+    notices.name = QStringLiteral("Notices");
+    notices.icon = QStringLiteral("notifications");
+    MiniApp maps;
+    maps.id = 100001;
+    maps.name = QStringLiteral("Maps");
+    const QList<ServiceEntry> entries{ServiceEntry::ofItem(wallet), ServiceEntry::ofItem(notices), ServiceEntry::ofApp(maps)};
+    using Answer = std::optional<std::optional<QList<qint64>>>;
+    auto run = [](QPointer<QWidget> ctx, QList<ServiceEntry> entries, Answer* out) -> QCoro::Task<> {
+        auto open = editMine(ctx, entries);
         *out = co_await open;
     };
-    runDetached(run(window.get(), &answer));
-    settleApps();
-    auto* sheet = find(window.get(), QStringLiteral("apps_edit_mine"));
+    const auto openSheet = [&](Answer* answer) {
+        runDetached(run(window.get(), entries, answer));
+        settleApps();
+        return find(window.get(), QStringLiteral("apps_edit_mine"));
+    };
+
+    // Rows show the plain service icon: a service's glyph, an app's own icon.
+    Answer answer;
+    QWidget* sheet = openSheet(&answer);
     ASSERT_TRUE(sheet);
-    find<QToolButton>(sheet, QStringLiteral("apps_mine_remove_1"))->click();
+    EXPECT_FALSE(find(sheet, QStringLiteral("apps_mine_row_1"))->findChild<AppIconView*>());
+    EXPECT_TRUE(find(sheet, QStringLiteral("apps_mine_row_100001"))->findChild<AppIconView*>());
+    // Dragging the first row's handle two rows down drops it there.
+    QWidget* handle = find(sheet, QStringLiteral("apps_mine_drag_1"));
+    ASSERT_TRUE(handle);
+    const int row = find(sheet, QStringLiteral("apps_mine_row_1"))->height();
+    QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(10, 10 + 2 * row));
     settleApps();
-    find<QToolButton>(sheet, QStringLiteral("apps_mine_remove_100001"))->click();
+    find<QToolButton>(sheet, QStringLiteral("apps_mine_remove_2"))->click();
     settleApps();
-    EXPECT_FALSE(find(sheet, QStringLiteral("apps_mine_row_1")));
     find<QPushButton>(sheet, QStringLiteral("services_done"))->click();
     settleApps();
     ASSERT_TRUE(answer && *answer);
-    EXPECT_TRUE((*answer)->isEmpty());
-}
+    EXPECT_EQ(**answer, (QList<qint64>{100001, 1}));
 
-TEST(AppIconViewTest, LetterOfTheName) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"  maps", "m"}, {"   ", "?"}, {"", "?"}, {"\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9 family", "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9"}};
-    for (const auto& [name, letter] : cases)
-        EXPECT_EQ(AppIconView::letterOf(QString::fromUtf8(name)), QString::fromUtf8(letter)) << name;
+    // Removing every row answers an empty list.
+    Answer emptied;
+    sheet = openSheet(&emptied);
+    ASSERT_TRUE(sheet);
+    for (qint64 id : {1, 2, 100001}) {
+        find<QToolButton>(sheet, QStringLiteral("apps_mine_remove_%1").arg(id))->click();
+        settleApps();
+    }
+    EXPECT_FALSE(find(sheet, QStringLiteral("apps_mine_row_1")));
+    find<QPushButton>(sheet, QStringLiteral("services_done"))->click();
+    settleApps();
+    ASSERT_TRUE(emptied && *emptied);
+    EXPECT_TRUE((*emptied)->isEmpty());
 }
 
 }  // namespace

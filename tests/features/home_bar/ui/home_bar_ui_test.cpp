@@ -138,9 +138,14 @@ TEST_F(HomeBarUiTest, EditorShowsRowsBadgesAndDisablesEverythingWhileBusy) {
     auto* add = view.findChild<QToolButton*>(QStringLiteral("home_bar_add_row_60"));
     ASSERT_TRUE(add);
     EXPECT_TRUE(add->isEnabled());
+    // The state marks on the boxes: a plus for a service not in the bar, a check for one in it.
     EXPECT_EQ(add->property("mark").toString(), QStringLiteral("home_bar_add_60"));
-    EXPECT_EQ(view.findChild<QToolButton*>(QStringLiteral("home_bar_add_row_44"))->property("mark").toString(),
-              QStringLiteral("home_bar_in_44"));
+    EXPECT_TRUE(add->findChild<QWidget*>(QStringLiteral("home_bar_add_60")));
+    EXPECT_FALSE(add->findChild<QWidget*>(QStringLiteral("home_bar_in_60")));
+    auto* in44 = view.findChild<QToolButton*>(QStringLiteral("home_bar_add_row_44"));
+    ASSERT_TRUE(in44);
+    EXPECT_TRUE(in44->findChild<QWidget*>(QStringLiteral("home_bar_in_44")));
+    EXPECT_FALSE(in44->findChild<QWidget*>(QStringLiteral("icon-add")));  // the marks are not tappable
     view.grab().save(shotPath(QStringLiteral("home_bar_editor")));
 
     // Removing one leaves two cells: the switch turns off and says why.

@@ -1,7 +1,6 @@
 #include "features/services/services_controller.h"
 #include "features/services/services_fixture.h"
 #include "features/services/ui/home_fav_menu.h"
-#include "features/services/ui/mine_edit_sheet.h"
 #include "features/services/ui/service_tiles.h"
 #include "features/services/ui/services_view.h"
 #include "layout/ui/home_page_ports.h"
@@ -45,6 +44,12 @@ TEST_F(ServicesViewTest, ThePageShowsTheCatalogueButNeverItself) {
     ServicesController controller(deps);
     controller.onInit();
     HomePagePorts ports;
+    QList<ServiceEntry> edited;
+    ports.editMine = [&edited](QPointer<QWidget>, QList<ServiceEntry> entries)
+        -> QCoro::Task<std::optional<QList<qint64>>> {
+        edited = entries;
+        co_return QList<qint64>{11};
+    };
     ServicesView view(controller, &ports);
     view.resize(900, 700);
     view.show();
@@ -69,16 +74,28 @@ TEST_F(ServicesViewTest, ThePageShowsTheCatalogueButNeverItself) {
     auto* tile22 = view.findChild<QWidget*>(QStringLiteral("catalog_tile_22"));
     auto* tile21 = view.findChild<QWidget*>(QStringLiteral("catalog_tile_21"));
     ASSERT_TRUE(tile22 && tile21);
-    EXPECT_FALSE(tile21->findChild<QToolButton*>(QStringLiteral("icon-add")));
-    auto* add = tile22->findChild<QToolButton*>(QStringLiteral("icon-add"));
+    EXPECT_FALSE(tile21->findChild<QWidget*>(QStringLiteral("icon-add")));
+    auto* add = tile22->findChild<QWidget*>(QStringLiteral("icon-add"));
     ASSERT_TRUE(add);
-    add->click();
+    QTest::mouseClick(add, Qt::LeftButton);
     ASSERT_TRUE(spinUntil([&] { return apps->mine().get() == Ids({21, 12, 11, 22}); }));
     settle();
     tile22 = view.findChild<QWidget*>(QStringLiteral("catalog_tile_22"));
     ASSERT_TRUE(tile22);
-    EXPECT_FALSE(tile22->findChild<QToolButton*>(QStringLiteral("icon-add")));
+    EXPECT_FALSE(tile22->findChild<QWidget*>(QStringLiteral("icon-add")));
     EXPECT_EQ(*last("/apps/mine/set"), (Json{{"ids", {21, 12, 11, 22}}}));
+
+    // The list editor is the one the ports offer: it gets the shown entries
+    // and its answer is saved (with nothing hidden here, as it came).
+    auto* edit = view.findChild<QPushButton*>(QStringLiteral("services_edit"));
+    ASSERT_TRUE(edit);
+    edit->click();
+    ASSERT_TRUE(spinUntil([&] { return apps->mine().get() == Ids({11}); }));
+    QList<qint64> editedIds;
+    for (const ServiceEntry& e : edited) editedIds << e.id;
+    EXPECT_EQ(editedIds, Ids({21, 12, 11, 22}));
+    EXPECT_EQ(*last("/apps/mine/set"), (Json{{"ids", {11}}}));
+    settle();
 
     // A tap opens the service's page and remembers it.
     // The list changed: the tiles were built anew.
@@ -152,7 +169,7 @@ TEST_F(ServicesViewTest, FavouritesPageTwoRowsAndReturnToTheFirstPage) {
     EXPECT_FALSE(menu.isVisible());
 }
 
-TEST(ServicesTilesTest, CountBadgeLettersAndTheListEditor) {
+TEST(ServicesTilesTest, CountBadgeLabel) {
     ServiceCountBadge badge(new QWidget, 0);
     EXPECT_EQ(badge.shownText(), QString());
     badge.setCount(99);
@@ -161,29 +178,6 @@ TEST(ServicesTilesTest, CountBadgeLettersAndTheListEditor) {
     EXPECT_EQ(badge.shownText(), QStringLiteral("99+"));
     badge.setCount(-3);
     EXPECT_EQ(badge.shownText(), QString());
-
-    EXPECT_EQ(AppLetterIcon::letterOf(QStringLiteral("  ")), QStringLiteral("?"));
-    EXPECT_EQ(AppLetterIcon::letterOf(QStringLiteral(" calc")), QStringLiteral("c"));
-    // A letter with a combining mark is one character.
-    EXPECT_EQ(AppLetterIcon::letterOf(QStringLiteral("e\u0301clair")), QStringLiteral("e\u0301"));
-
-    QList<ServiceEntry> entries;
-    for (qint64 id : {1, 2, 3}) {
-        ServiceItem i;
-        i.id = id;
-        i.name = QString::number(id);
-        entries << ServiceEntry::ofItem(i);
-    }
-    MineEditList list(entries);
-    list.move(0, 2);
-    EXPECT_EQ(list.ids(), Ids({2, 3, 1}));
-    list.findChild<QToolButton*>(QStringLiteral("mine_edit_remove_3"))->click();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(list.ids(), Ids({2, 1}));
-    list.removeAt(0);
-    list.removeAt(0);
-    list.removeAt(0);  // nothing left to remove
-    EXPECT_TRUE(list.ids().isEmpty());
 }
 
 }  // namespace
@@ -286,16 +280,6 @@ TEST_F(ServicesShotsTest, PageTabsEditorAndFavourites) {
         view.selectTab(2);
         save(view, "services_apps");
     }
-
-    // The list editor as its sheet shows it.
-    auto* done = new QPushButton(zk::tr(QStringLiteral("services_done")));
-    done->setProperty("variant", QStringLiteral("filled"));
-    AppFormSheet sheet({zk::tr(QStringLiteral("services_edit")), zk::tr(QStringLiteral("services_edit_hint")),
-                        {new MineEditList(apps->mineEntries())}, done});
-    sheet.setAutoFillBackground(true);
-    sheet.resize(480, 640);
-    sheet.show();
-    save(sheet, "services_edit_mine");
 
     QWidget dash;
     dash.setAutoFillBackground(true);

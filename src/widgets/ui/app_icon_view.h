@@ -1,18 +1,17 @@
-// The icon of a mini-app: its picture from the icon cache (memory first, so a
-// cached icon shows in the first frame), a letter tile while there is none,
-// and the optional corner marks (verified, a tappable add mark).
+// The icon of an app: its picture from the registered AppIconSource (memory
+// first, so a cached icon shows in the first frame), a letter tile while there
+// is none, in a square with corners rounded by a fifth of its side, framed by
+// IconBadges (the verified mark, an optional tappable add mark).
 //
-// Object names: the add mark "icon-add".
+// Object names: "app_icon"; the marks as IconBadges names them.
 #pragma once
 
 #include "core/media_cache/download_cancel.h"
+#include "widgets/ui/icon_badges.h"
 
 #include <QByteArray>
-#include <QImage>
-#include <QWidget>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 namespace zk {
@@ -23,9 +22,14 @@ struct AppIconArgs {
     int size = 44;
     bool verified = false;
     std::function<void()> onAdd;
+    bool keepRoom = false;  // as IconBadgesArgs::keepRoom
 };
 
-class AppIconView : public QWidget {
+namespace app_icon_view_detail {
+class Tile;
+}
+
+class AppIconView : public IconBadges {
     Q_OBJECT
 public:
     explicit AppIconView(AppIconArgs args, QWidget* parent = nullptr);
@@ -34,26 +38,19 @@ public:
     // The letter of the tile: the first whole character of the trimmed name, "?" for none.
     static QString letterOf(const QString& name);
 
-    const QString& url() const { return m_args.url; }
-    bool hasPicture() const { return !m_bytes.isEmpty(); }
+    const QString& url() const { return m_url; }
+    bool hasPicture() const;
     // Another URL: the memory copy at once, else the letter tile until the load ends.
     void setUrl(const QString& url);
-    void setOnAdd(std::function<void()> onAdd);
-
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
+    void showMemory();
     void load();
     void cancel();
 
-    AppIconArgs m_args;
-    QByteArray m_bytes;
-    QImage m_picture;
+    QString m_url;
+    app_icon_view_detail::Tile* m_tile;
     std::optional<DownloadCancel> m_cancel;
-    QWidget* m_add = nullptr;
 };
 
 }  // namespace zk

@@ -1,6 +1,6 @@
-// Where the apps pages get icon pictures: the app icon cache, which start-up
-// registers here (tests register their own). Without one every icon shows its
-// letter tile.
+// Where the kit's app icons get their pictures: the app icon cache registers
+// itself here at start-up (tests register their own). Without one every icon
+// shows its letter tile.
 #pragma once
 
 #include "core/media_cache/download_cancel.h"
@@ -22,8 +22,5 @@ public:
     // The bytes from memory, disk or network; none on a failure or a cancel.
     virtual QCoro::Task<std::optional<QByteArray>> load(QString url, DownloadCancel cancel) = 0;
 };
-
-// Registers the source over the app icon cache (start-up).
-void registerAppIconSource();
 
 }  // namespace zk
