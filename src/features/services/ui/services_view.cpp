@@ -7,6 +7,7 @@
 #include "features/services/services_rules.h"
 #include "features/services/ui/pull_refresh.h"
 #include "features/services/ui/service_tiles.h"
+#include "layout/ui/appbar_widget.h"
 #include "layout/ui/home_page_ports.h"
 #include "services/admin_pending/admin_pending_service.h"
 #include "services/apps/apps_service.h"
@@ -135,14 +136,14 @@ ServicesView::ServicesView(ServicesController& controller, const HomePagePorts* 
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    auto* bar = new QWidget(this);
+    // The shell's own bar, as on the other home tabs: centred title, no back.
+    auto* title = new Rx<QString>(zk::tr(QStringLiteral("services")));
+    AppbarArgs barArgs;
+    barArgs.title = title;
+    auto* bar = new AppbarWidget(std::move(barArgs), this);
     bar->setObjectName(QStringLiteral("services_appbar"));
-    auto* barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(16, 10, 16, 10);
-    auto* title = new QLabel(zk::tr(QStringLiteral("services")), bar);
-    title->setProperty("textRole", QStringLiteral("title"));
-    barRow->addWidget(title);
-    barRow->addStretch(1);
+    if (bar->backButton()) bar->backButton()->hide();
+    connect(bar, &QObject::destroyed, [title] { delete title; });
     outer->addWidget(bar);
 
     auto* body = new QWidget;
