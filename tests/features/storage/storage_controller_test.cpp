@@ -237,6 +237,21 @@ TEST_F(StorageControllerTest, PageShowsTheSummaryTheNonEmptyCardsAndTheirButtons
     EXPECT_EQ(StorageView::segmentOpacity(6), StorageView::segmentOpacity(0));
     EXPECT_EQ(StorageView::segmentOpacity(5), 0.22);
 
+    // The clear button sits beside the text while it takes at most 35 % of the card, below it otherwise.
+    const auto buttonBelowText = [&] {
+        QWidget* card = shownIn<QWidget>(view, QStringLiteral("storage_card_chat"));
+        QWidget* button = shownIn<QWidget>(view, QStringLiteral("storage_clear_chat"));
+        QWidget* value = shownIn<QWidget>(view, QStringLiteral("storage_value_chat"));
+        return card && button && value &&
+               button->mapTo(card, QPoint(0, 0)).y() > value->mapTo(card, QPoint(0, value->height())).y();
+    };
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(buttonBelowText());
+    view.resize(200, 1400);
+    EXPECT_TRUE(test::spinUntil(buttonBelowText));
+    view.resize(700, 1400);
+    EXPECT_TRUE(test::spinUntil([&] { return !buttonBelowText(); }));
+
     // A tap clears through the controller (media asks first) and the page follows the new scan.
     rows.removeAt(0);
     shownIn<QPushButton>(view, QStringLiteral("storage_clear_chat"))->click();
