@@ -66,6 +66,12 @@ QString styleSheetOf(const ThemeColor& tc) {
              "padding: 0 8px; min-width: 0; }\n"
              "QPushButton[variant=\"dangerText\"]:disabled { color: %2; }\n")
              .arg(danger, faint);
+    // Filled destructive buttons (clearing everything): white on dark red.
+    s += QStringLiteral(
+             "QPushButton[variant=\"dangerFilled\"] { background-color: %1; color: white; font-weight: 700; "
+             "border: none; border-radius: 4px; padding: 0 16px; }\n"
+             "QPushButton[variant=\"dangerFilled\"]:disabled { background-color: %1; color: white; }\n")
+             .arg(error);
     // Text buttons inside notices and rows keep their own width.
     s += QStringLiteral("QPushButton[variant=\"text\"][compact=\"true\"] { min-width: 0; min-height: 32px; }\n");
     s += QStringLiteral(

@@ -4,6 +4,7 @@
 #include "core/registry.h"
 #include "platform/image/file_picker.h"
 #include "repositories/apps/apps_repository.h"
+#include "services/apps/app_cache_storage.h"
 #include "services/apps/apps_service.h"
 #include "services/auth/session_hooks.h"
 
@@ -51,6 +52,8 @@ QCoro::Task<> registerAppsService(const Clock* clock) {
     // The stored lists of an account go with it.
     SessionHooks::instance().addClearAccount(QStringLiteral("apps"), &AppsService::clearAccount);
     SessionHooks::instance().addWipeAccount(QStringLiteral("apps"), &AppsService::clearAccount);
+    // The storage page's "appcache" row: the catalogue's, the notices' and the error log's boxes.
+    StorageCategories::to().add(appCacheStorageSource());
 }
 
 }  // namespace zk

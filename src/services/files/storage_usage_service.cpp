@@ -121,23 +121,30 @@ StorageCategories& StorageUsageService::categories() const {
     return m_deps.categories ? *m_deps.categories : StorageCategories::to();
 }
 
-qint64 StorageUsageService::boxBytes(const QString& box, const std::function<bool(const QString&)>& keep) const {
+qint64 storageBoxBytes(const KvBox& box, const std::function<bool(const QString&)>& keep) {
     qint64 total = 0;
     try {
-        KvBox& b = m_deps.boxOf(box);
-        const QStringList keys = b.keys();
+        const QStringList keys = box.keys();
         for (const QString& key : keys) {
-            if (!keep(key)) continue;
-            const std::optional<Json> value = b.get(key);
+            if (keep && !keep(key)) continue;
+            const std::optional<Json> value = box.get(key);
             if (!value || value->is_null()) continue;
             total += utf8Len(key);
             total += value->is_string() ? utf8Len(QString::fromStdString(value->get<std::string>()))
                                         : utf8Len(QString::fromStdString(value->dump()));
         }
     } catch (...) {
-        // What was counted stays; a box that cannot be opened counts 0.
+        // What was counted stays.
     }
     return total;
+}
+
+qint64 StorageUsageService::boxBytes(const QString& box, const std::function<bool(const QString&)>& keep) const {
+    try {
+        return storageBoxBytes(m_deps.boxOf(box), keep);
+    } catch (...) {
+        return 0;  // a box that cannot be opened counts 0
+    }
 }
 
 QCoro::Task<qint64> StorageUsageService::partitionBytes(QStringList names) const {

@@ -59,6 +59,11 @@ private:
     std::vector<StorageCategorySource> m_sources;
 };
 
+// The bytes a box keeps under the keys that pass keep: the UTF-8 length of
+// each key and of its value's text (none adds nothing). An error while
+// counting keeps what was counted until then.
+qint64 storageBoxBytes(const KvBox& box, const std::function<bool(const QString&)>& keep);
+
 struct StorageUsageDeps {
     // The open local database; null while storage is not open.
     std::function<SqliteLocalDatabase*()> database;

@@ -20,6 +20,7 @@
 #include "features/services/ui/register_services_page.h"
 #include "features/home_pages/ui/register_home_pages.h"
 #include "features/system_pages/ui/register_system_pages.h"
+#include "features/storage/ui/register_storage_page.h"
 #include "features/guide_auth/ui/register_guide_auth_pages.h"
 #include "features/wallet_login/ui/register_wallet_login_page.h"
 #include "layout/guide_layout_controller.h"
@@ -115,6 +116,7 @@ void registerFoundationPages(SplashDeps splash) {
     registerHomePages();
     registerGuestPage();
     registerSystemPages();
+    registerStoragePage();
     registerGuideAuthPages();
     registerWalletLoginPages();
     // The public apps page, the icons of its views and the current app's card in the web page's more sheet.

@@ -1,0 +1,22 @@
+#include "features/storage/ui/register_storage_page.h"
+
+#include "core/controller/base_binding.h"
+#include "features/storage/storage_controller.h"
+#include "features/storage/ui/storage_view.h"
+#include "routing/app_pages.h"
+
+namespace zk {
+
+void registerStoragePage() {
+    PageSpec entry;
+    // One controller per visit, released with the route.
+    entry.bindings.push_back(RouteBinding{[](const RoutePage&) {
+        BaseBinding<StorageController>([] { return std::make_unique<StorageController>(); }, DepMode::create).apply();
+    }});
+    entry.page = [](const RoutePage&, QWidget* parent) -> QWidget* {
+        return new StorageView(find<StorageController>(), parent);
+    };
+    AppPages::setPage(RouteId::mainStorage, std::move(entry));
+}
+
+}  // namespace zk

@@ -1,0 +1,69 @@
+#include "services/apps/app_cache_storage.h"
+
+#include "core/kv_box.h"
+#include "core/registry.h"
+#include "services/apps/apps_service.h"
+#include "services/diagnostics/error_report_service.h"
+
+#include <QDebug>
+
+namespace zk {
+
+namespace app_cache_storage_detail {
+
+const QString kErrorBox = QStringLiteral("errrep");
+const QString kLogs = QStringLiteral("logs");
+const QStringList kErasedBoxes = {QStringLiteral("apps"), QStringLiteral("notice")};
+
+QCoro::Task<qint64> measure() {
+    qint64 total = 0;
+    for (const QString& name : kErasedBoxes) {
+        try {
+            total += storageBoxBytes(KvBox::open(name), {});
+        } catch (...) {
+            // a box that cannot be opened counts 0
+        }
+    }
+    try {
+        total += storageBoxBytes(KvBox::open(kErrorBox), [](const QString& key) { return key == kLogs; });
+    } catch (...) {
+    }
+    co_return total;
+}
+
+QCoro::Task<> clear(bool) {
+    // Each step is on its own: a box that cannot be written stays as it is.
+    for (const QString& name : kErasedBoxes) {
+        try {
+            if (!KvBox::open(name).clear()) qWarning().noquote() << "storage: box not erased:" << name;
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "storage: box not erased:" << name << e.what();
+        }
+    }
+    // The error log keeps its entries in memory too and writes them all back
+    // with the next entry, so the running log is emptied, not just its box.
+    try {
+        if (auto* log = tryFind<ErrorReportService>()) {
+            auto clearing = log->clear();
+            co_await clearing;
+        }
+        KvBox::open(kErrorBox).remove(kLogs);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "storage: error log not cleared:" << e.what();
+    }
+    if (auto* apps = tryFind<AppsService>()) apps->forSession();
+}
+
+}  // namespace app_cache_storage_detail
+
+StorageCategorySource appCacheStorageSource() {
+    StorageCategorySource source;
+    source.id = QStringLiteral("appcache");
+    source.titleKey = QStringLiteral("storage_appcache");
+    source.descKey = QStringLiteral("storage_appcache_desc");
+    source.measure = &app_cache_storage_detail::measure;
+    source.clear = &app_cache_storage_detail::clear;
+    return source;
+}
+
+}  // namespace zk

@@ -1,0 +1,13 @@
+// The storage page's "appcache" category, which the apps area owns: the
+// catalogue's box "apps", the notice box "notice" and the local error log
+// (the entry "logs" of the box "errrep"). Clearing it erases those and has the
+// running services reload their session state from the emptied boxes.
+#pragma once
+
+#include "services/files/storage_usage_service.h"
+
+namespace zk {
+
+StorageCategorySource appCacheStorageSource();
+
+}  // namespace zk

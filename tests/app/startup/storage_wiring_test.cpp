@@ -1,0 +1,107 @@
+// The storage page as the app puts it together: the composition root's route
+// builds the page over the real storage usage service, whose "appcache" row the
+// apps area added at start-up; clearing it empties the boxes and the page
+// measures again.
+#include "app/startup/ui/app_composition.h"
+
+#include "app/startup/platform_service.h"
+#include "core/kv_box.h"
+#include "core/net/app_build.h"
+#include "core/net/constants.h"
+#include "core/net/network_util.h"
+#include "core/registry.h"
+#include "features/storage/storage_controller.h"
+#include "features/storage/ui/storage_view.h"
+#include "layout/ui/root_window.h"
+#include "peer/default_endpoints.h"
+#include "peer/kex_peer.h"
+#include "peer/test_peer.h"
+#include "routing/app_pages.h"
+#include "services/apps/apps_service.h"
+#include "support/test_util.h"
+
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace zk {
+namespace {
+
+class StorageWiringTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        KvBox::closeAll();
+        KvBox::setDirectory(dir.path());
+        peer.attachKexPeer(&kex);
+        ASSERT_TRUE(peer.listen(0));
+        peer::DefaultEndpoints::install(peer);
+        kex.setFreshTokens(true);
+        Constants::overrideServer(peer.baseUrl());
+        NetworkUtil::setProbe([] { return QList<NetworkUtil::ConnKind>{NetworkUtil::ConnKind::ethernet}; });
+        AppBuild::setBuild(217);
+    }
+    void TearDown() override {
+        if (window) window->close();
+        QCoreApplication::processEvents();
+        Registry::instance().clear();
+        KvBox::closeAll();
+    }
+
+    QTemporaryDir dir;
+    peer::KexPeer kex;
+    peer::TestPeer peer;
+    QPointer<RootWindow> window;
+};
+
+TEST_F(StorageWiringTest, TheStorageRouteClearsTheAppCachesAndMeasuresAgain) {
+    window = test::await(composeApp({}));
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(test::spinUntil([] { return Registry::instance().isRegistered<StorageService>(); }, 10000));
+    KvBox& apps = KvBox::open(QStringLiteral("apps"));
+    apps.put(QStringLiteral("1001:mine"), Json("[60,70]"));
+    KvBox::open(QStringLiteral("notice")).put(QStringLiteral("1001:sys"), Json(std::string(3000, 'n')));
+
+    const RouteEntry* storage = nullptr;
+    for (const auto& shell : AppPages::root().children)
+        if (shell->name == QLatin1String("/main"))
+            for (const auto& e : shell->children)
+                if (e->name == QLatin1String("/storage")) storage = e.get();
+    ASSERT_TRUE(storage && storage->page);
+    RoutePage page;
+    for (const RouteBinding& b : storage->bindings) b.apply(page);
+    std::unique_ptr<QWidget> view(storage->page(page, nullptr));
+    ASSERT_TRUE(qobject_cast<StorageView*>(view.get())) << "the placeholder is replaced";
+    view->resize(700, 1200);
+    view->show();
+
+    auto& controller = find<StorageController>();
+    ASSERT_TRUE(test::spinUntil([&] { return !controller.loading().get(); }, 10000));
+    QStringList ids;
+    for (const StorageCategory& c : controller.categories().get()) ids << c.id;
+    EXPECT_TRUE(ids.contains(QStringLiteral("appcache"))) << ids.join(u',').toStdString();
+    const auto shown = [&](const QString& name) -> QWidget* {
+        for (QWidget* w : view->findChildren<QWidget*>(name))
+            if (w->isVisible()) return w;
+        return nullptr;
+    };
+    QPushButton* clear = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        clear = qobject_cast<QPushButton*>(shown(QStringLiteral("storage_clear_appcache")));
+        return clear != nullptr;
+    }));
+    clear->click();
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (const StorageCategory& c : controller.categories().get())
+            if (c.id == QLatin1String("appcache")) return c.bytes == 0 && controller.busy().get().isEmpty();
+        return false;
+    }, 10000));
+    EXPECT_FALSE(apps.contains(QStringLiteral("1001:mine")));
+    EXPECT_TRUE(KvBox::open(QStringLiteral("notice")).keys().isEmpty());
+    EXPECT_TRUE(test::spinUntil([&] { return shown(QStringLiteral("storage_card_appcache")) == nullptr; }));
+    view.reset();
+}
+
+}  // namespace
+}  // namespace zk
