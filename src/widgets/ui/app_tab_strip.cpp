@@ -122,7 +122,8 @@ AppBadge* AppTabButton::countBadge() {
 
 void AppTabButton::setCount(int count) {
     AppBadge* badge = countBadge();
-    badge->setText(count > 0 ? QString::number(count) : QString());
+    // Past two digits the exact number tells nothing more.
+    badge->setText(count > 99 ? QStringLiteral("99+") : count > 0 ? QString::number(count) : QString());
     badge->setVisible(count > 0);
     setAccessibleName(count > 0 ? text() + QLatin1Char(' ') + badge->text() : text());
     updateGeometry();

@@ -198,7 +198,7 @@ TEST_F(AppTabStripTest, CountBadgeFollowsTheCountAndHidesAtZero) {
         int count;
         bool shown;
         const char* text;
-    } cases[] = {{3, true, "3"}, {0, false, ""}, {128, true, "128"}, {-2, false, ""}, {1, true, "1"}};
+    } cases[] = {{3, true, "3"}, {0, false, ""}, {99, true, "99"}, {128, true, "99+"}, {-2, false, ""}, {1, true, "1"}};
     for (const auto& c : cases) {
         strip->setCount(1, c.count);
         QApplication::processEvents();

@@ -199,26 +199,14 @@ void ServicesView::buildContent() {
     auto* strip = new AppTabStrip(labels, 0, [this](int i) { selectTab(i); });
     strip->setObjectName(QStringLiteral("services_tab_strip"));
     m_strip = strip;
-    QWidget* stripRow = strip;
     if (AdminPendingService* pending = m_controller.pending()) {
-        // The system tab's count of pending work, beside the strip.
-        auto* row = new QWidget;
-        auto* h = new QHBoxLayout(row);
-        h->setContentsMargins(0, 0, 16, 0);
-        h->setSpacing(6);
-        h->addWidget(strip, 1);
-        auto* badge = new AppBadge(QString(), BadgeTone::critical);
-        badge->setObjectName(QStringLiteral("services_tab_system_badge"));
-        h->addWidget(badge, 0, Qt::AlignVCenter);
-        pending->counts().subscribe(badge, [badge, pending](const QMap<QString, int>&) {
-            const int total = pending->total();
-            badge->setText(services_rules::countLabel(total));
-            badge->setToolTip(zk::tr(QStringLiteral("services_tab_system")));
-            badge->setVisible(total > 0);
+        // The system tab's count of pending work, after its label.
+        strip->countBadge(1)->setObjectName(QStringLiteral("services_tab_system_badge"));
+        pending->counts().subscribe(strip, [strip, pending](const QMap<QString, int>&) {
+            strip->setCount(1, pending->total());
         });
-        stripRow = row;
     }
-    col->addWidget(new AppPageFrame(stripRow));
+    col->addWidget(new AppPageFrame(strip));
 
     auto* stack = new QStackedWidget;
     m_stack = stack;
