@@ -22,6 +22,7 @@ AppIcon serviceIconOf(const QString& name) {
         {"security", AppIcon::shield},
         {"settings", AppIcon::settings},
         {"devices", AppIcon::devices},
+        {"devices_other", AppIcon::devices},
         {"support_agent", AppIcon::supportAgent},
         {"newspaper", AppIcon::newspaper},
         {"apps", AppIcon::apps},
@@ -55,7 +56,10 @@ AppIcon serviceIconOf(const QString& name) {
         {"local_offer", AppIcon::localOffer},
         {"insights", AppIcon::insights},
     };
-    return table.value(name, AppIcon::apps);
+    // The outlined variant of a name draws as the name itself.
+    static const QLatin1String kOutlined("_outlined");
+    const QString base = name.endsWith(kOutlined) ? name.chopped(kOutlined.size()) : name;
+    return table.value(base, AppIcon::apps);
 }
 
 ServiceBoxIcon::ServiceBoxIcon(AppIcon glyph, int size, QWidget* parent)

@@ -4,6 +4,7 @@
 #include "widgets/ui/overlay/overlay_host.h"
 #include "features/home_bar/ui/home_bar_widget.h"
 #include "layout/page_chrome.h"
+#include "models/admin/admin_pending_counts.h"
 #include "services/home_bar/home_bar_fixture.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/bottom_bar_widget.h"
@@ -41,6 +42,10 @@ TEST(HomeBarElementTest, RoutesSelectTheLongestCellAndIconsFallBackToApps) {
     EXPECT_EQ(HomeBarWidget::iconOf(QStringLiteral("qr_code")), AppIcon::qrCode);
     EXPECT_EQ(HomeBarWidget::iconOf(QStringLiteral("inventory")), AppIcon::inventory);
     EXPECT_EQ(HomeBarWidget::iconOf(QStringLiteral("no_such_icon")), AppIcon::apps);
+    EXPECT_EQ(HomeBarWidget::iconOf(QStringLiteral("policy_outlined")), AppIcon::policy);
+    // Every staff pending kind has a glyph of its own.
+    for (const AdminPendingKind& k : adminPendingKinds())
+        EXPECT_NE(HomeBarWidget::iconOf(QLatin1String(k.icon)), AppIcon::apps) << k.kind;
     EXPECT_EQ(HomeBarWidget::iconOf(QString()), AppIcon::apps);
 }
 
