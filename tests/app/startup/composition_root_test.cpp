@@ -42,6 +42,7 @@
 #include "peer/system_peer.h"
 #include "features/system_pages/feedback_controller.h"
 #include "layout/ui/root_window.h"
+#include "layout/main_layout_controller.h"
 #include "core/router/router.h"
 #include "routing/boot_state.h"
 #include "features/home_bar/ui/register_home_bar_page.h"
@@ -652,6 +653,33 @@ TEST_F(CompositionRootTest, FeedbackPicturesComeFromTheWindowsFileDialog) {
     EXPECT_TRUE(file.committed);
     window->close();
     QCoreApplication::processEvents();
+}
+
+// Back on the system page from another page of its shell, the bar shows its
+// title again.
+TEST_F(CompositionRootTest, SystemPageTakesItsTitleBackFromThePageAboveIt) {
+    peer::HomePeer home;
+    home.install(peer);
+    QPointer<RootWindow> window = test::await(composeApp({}));
+    ASSERT_TRUE(window);
+    window->show();
+    ASSERT_TRUE(test::spinUntil([] { return bootState().bootGateReleased; }, 10000));
+    SignedInAs signedIn(find<AuthService>(), QStringLiteral("1001"));
+    Registry::instance().bind<SessionGateway>(&signedIn);
+    Router& router = find<Router>();
+    const auto title = [] {
+        auto* shell = tryFind<MainLayoutController>();
+        return shell ? shell->title().get() : QString();
+    };
+    router.open(QStringLiteral("/main/system"));
+    EXPECT_TRUE(test::spinUntil([&] { return title() == zk::tr(QStringLiteral("system")); })) << title().toStdString();
+    router.open(QStringLiteral("/main/home_bar"));
+    ASSERT_TRUE(test::spinUntil([&] { return title() == zk::tr(QStringLiteral("home_bar")); })) << title().toStdString();
+    router.back();
+    EXPECT_TRUE(test::spinUntil([&] { return title() == zk::tr(QStringLiteral("system")); })) << title().toStdString();
+    window->close();
+    QCoreApplication::processEvents();
+    Registry::instance().bind<SessionGateway>(&find<AuthService>());
 }
 
 TEST(RouteOfLocationTest, RoutesAndZemkoLinksOnly) {
