@@ -484,6 +484,11 @@ TEST_F(FeedbackTest, LeavingAsksOnlyWithEntries) {
     EXPECT_TRUE(view.findChild<QWidget*>(QStringLiteral("feedback_add")));
     view.resize(520, 900);
     view.show();
+    // Each remove control overhangs its thumbnail yet stays whole inside the row.
+    auto* row = view.findChild<QWidget*>(QStringLiteral("feedback_images"));
+    const auto removes = row->findChildren<QWidget*>(QStringLiteral("thumb_remove"));
+    ASSERT_EQ(removes.size(), 2);
+    for (QWidget* r : removes) EXPECT_TRUE(row->rect().contains(r->geometry())) << r->geometry().y();
     EXPECT_TRUE(view.grab().save(shotPath(QStringLiteral("feedback"))));
     const FeedbackImage third = picks.first();
     picks = {third};
