@@ -43,7 +43,7 @@ struct HostDeviceFacts {
     QString osRelease;
 };
 
-class PlatformPC : public QObject {
+class PlatformPC : public QObject, public FilePickSource {
     Q_OBJECT
 public:
     // Reads the host's description; throws when the host cannot be asked.
@@ -115,7 +115,7 @@ public:
     void setFilePickerHooks(std::shared_ptr<FilePickerHost> host, FilePicker::Translate translate,
                             FilePicker::Notify notifyFailure);
     // Throws PlatformPickError "unavailable" until a host picker is set.
-    QCoro::Task<QList<PickedFileData>> pickFiles(PickFileType type, PickOptions opts = {});
+    QCoro::Task<QList<PickedFileData>> pickFiles(PickFileType type, PickOptions opts = {}) override;
     QCoro::Task<std::optional<ConvertedImage>> convertImageForUpload(QByteArray bytes, QString ext, int height,
                                                                      int quality, int width, bool forceJpeg = false,
                                                                      bool keepGif = false, bool onlyIfNeeded = false);

@@ -22,6 +22,7 @@ PeerReply tagged(const PeerRequest& r, const QByteArray& body, const QByteArray&
 
 SealedReply SystemPeer::answerFeedback(const Json& body) {
     feedback.append(body);
+    if (onFeedback) onFeedback(body);
     if (failFeedback) return SealedReply::failure(ResponseCode::customError, QStringLiteral("system.error"), QStringLiteral("nope"));
     if (!body.is_object() || !body.contains("content") || !body["content"].is_string() ||
         body["content"].get<std::string>().empty())

@@ -12,6 +12,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace zk::peer {
 
 class SystemPeer {
@@ -19,6 +21,8 @@ public:
     QList<Json> feedback;
     // Every feedback post fails with the ordinary failure.
     bool failFeedback = false;
+    // Sees each feedback body as it arrives (zemko-peer prints it).
+    std::function<void(const Json&)> onFeedback;
     // The manifest's body; empty: 404.
     QByteArray manifest;
 

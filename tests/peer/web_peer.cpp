@@ -50,6 +50,10 @@ void WebPeer::install(TestPeer& peer) {
             peer.on(documentPath(doc, lang), PeerReply::bytes(documentHtml(doc, lang), "text/html; charset=utf-8"));
         }
     }
+    // The official website's page.
+    for (const QString& lang : languages())
+        peer.on(QStringLiteral("/api/v1/portal/download/") + lang,
+                PeerReply::bytes(documentHtml(QStringLiteral("download"), lang), "text/html; charset=utf-8"));
     peer.on(QString::fromLatin1(kLinksPath), PeerReply::bytes(linksHtml(), "text/html; charset=utf-8"));
 }
 

@@ -1,7 +1,8 @@
 // Plain pages of the test peer for the in-app web page: the public documents
-// below "/api/v1/protocol/<doc>/<lang>" and a test page whose links use the
-// schemes the web view must not follow ("intent:", "file:") or must hand to
-// the system ("mailto:").
+// below "/api/v1/protocol/<doc>/<lang>", the website's page
+// "/api/v1/portal/download/<lang>" and a test page whose links use the schemes
+// the web view must not follow ("intent:", "file:") or must hand to the system
+// ("mailto:").
 #pragma once
 
 #include "peer/test_peer.h"

@@ -69,6 +69,15 @@ struct PickOptions {
     int width = 640;
 };
 
+// The app's file picker as pages reach it: the host object implements it and
+// start-up binds it once the window's picker host is set.
+class FilePickSource {
+public:
+    virtual ~FilePickSource() = default;
+    // Throws PlatformPickError when the host picker fails or is missing.
+    virtual QCoro::Task<QList<PickedFileData>> pickFiles(PickFileType type, PickOptions opts) = 0;
+};
+
 class FilePicker {
 public:
     // translate(key, params) gives the text of a translation key; notifyFailure

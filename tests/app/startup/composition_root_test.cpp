@@ -37,6 +37,14 @@
 #include "widgets/ui/overlay/overlay_host.h"
 #include "widgets/ui/overlay/snackbar_presenter.h"
 #include "peer/home_peer.h"
+#include "peer/file_peer.h"
+#include "peer/object_store.h"
+#include "peer/system_peer.h"
+#include "features/system_pages/feedback_controller.h"
+#include "layout/ui/root_window.h"
+#include "layout/main_layout_controller.h"
+#include "core/router/router.h"
+#include "routing/boot_state.h"
 #include "features/home_bar/ui/register_home_bar_page.h"
 #include "features/services/services_controller.h"
 #include "features/services/ui/register_services_page.h"
@@ -83,6 +91,9 @@
 #include "support/test_util.h"
 
 #include <QBuffer>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QToolButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QVBoxLayout>
@@ -586,6 +597,88 @@ TEST_F(CompositionRootTest, AppsPagesShowThePeersCatalogue) {
     delete view;
     delete page;
     delete applier;
+    Registry::instance().bind<SessionGateway>(&find<AuthService>());
+}
+
+// The feedback page's "+" opens the window's own file dialog: a picked PNG
+// shows as a JPEG thumbnail and goes up with the feedback.
+TEST_F(CompositionRootTest, FeedbackPicturesComeFromTheWindowsFileDialog) {
+    peer::ObjectStore store;
+    ASSERT_TRUE(store.listen(0));
+    peer::FilePeer files(peer, store);
+    peer::SystemPeer system;
+    system.install(peer);
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    const QString png = dir.filePath(QStringLiteral("screen.png"));
+    ASSERT_TRUE(picture.save(png));
+
+    QPointer<RootWindow> window = test::await(composeApp({}));
+    ASSERT_TRUE(window);
+    EXPECT_EQ(tryFind<FilePickSource>(), &PlatformService::to().pf());
+    const auto shown = [&]<typename T>(T*, const QString& name) -> T* {
+        for (T* w : window->findChildren<T*>(name))
+            if (w->isVisible()) return w;
+        return nullptr;
+    };
+    window->show();
+    // Past the start-up decision, as a user who opens the page.
+    ASSERT_TRUE(test::spinUntil([] { return bootState().bootGateReleased; }, 10000));
+    find<Router>().open(QStringLiteral("/feedback"));
+    QToolButton* add = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (add = shown(static_cast<QToolButton*>(nullptr), QStringLiteral("feedback_add"))); }))
+        << find<Router>().currentLocation().toStdString();
+    add->click();
+    QFileDialog* dialog = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (dialog = shown(static_cast<QFileDialog*>(nullptr), QString())); }));
+    EXPECT_EQ(dialog->window(), dialog) << "a dialog of its own over the window";
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
+    dialog->selectFile(png);
+    QMetaObject::invokeMethod(dialog, "accept");
+
+    FeedbackController& feedback = find<FeedbackController>();
+    ASSERT_TRUE(test::spinUntil([&] { return feedback.images().get().size() == 1; }));
+    EXPECT_EQ(feedback.images().get().front().extension, QStringLiteral("jpg"));
+    EXPECT_TRUE(test::spinUntil([&] { return shown(static_cast<QWidget*>(nullptr), QStringLiteral("feedback_thumb")); }));
+    feedback.setContent(QStringLiteral("The export button does nothing."));
+    auto* submit = shown(static_cast<QPushButton*>(nullptr), QStringLiteral("feedback_submit"));
+    ASSERT_TRUE(submit && submit->isEnabled());
+    submit->click();
+    ASSERT_TRUE(test::spinUntil([&] { return system.feedback.size() == 1; }, 10000));
+    const Json& sent = system.feedback.front();
+    ASSERT_EQ(sent.at("images").size(), 1u);
+    const peer::PeerFile file = files.files().value(QString::fromStdString(sent.at("images")[0].get<std::string>()));
+    EXPECT_EQ(file.sort, QStringLiteral("feedback"));
+    EXPECT_EQ(file.contenttype, QStringLiteral("image/jpg"));  // "image/" and the extension
+    EXPECT_TRUE(file.committed);
+    window->close();
+    QCoreApplication::processEvents();
+}
+
+// Back on the system page from another page of its shell, the bar shows its
+// title again.
+TEST_F(CompositionRootTest, SystemPageTakesItsTitleBackFromThePageAboveIt) {
+    peer::HomePeer home;
+    home.install(peer);
+    QPointer<RootWindow> window = test::await(composeApp({}));
+    ASSERT_TRUE(window);
+    window->show();
+    ASSERT_TRUE(test::spinUntil([] { return bootState().bootGateReleased; }, 10000));
+    SignedInAs signedIn(find<AuthService>(), QStringLiteral("1001"));
+    Registry::instance().bind<SessionGateway>(&signedIn);
+    Router& router = find<Router>();
+    const auto title = [] {
+        auto* shell = tryFind<MainLayoutController>();
+        return shell ? shell->title().get() : QString();
+    };
+    router.open(QStringLiteral("/main/system"));
+    EXPECT_TRUE(test::spinUntil([&] { return title() == zk::tr(QStringLiteral("system")); })) << title().toStdString();
+    router.open(QStringLiteral("/main/home_bar"));
+    ASSERT_TRUE(test::spinUntil([&] { return title() == zk::tr(QStringLiteral("home_bar")); })) << title().toStdString();
+    router.back();
+    EXPECT_TRUE(test::spinUntil([&] { return title() == zk::tr(QStringLiteral("system")); })) << title().toStdString();
+    window->close();
+    QCoreApplication::processEvents();
     Registry::instance().bind<SessionGateway>(&find<AuthService>());
 }
 

@@ -4,9 +4,12 @@
 #include "features/system_pages/system_controller.h"
 #include "features/system_pages/themes_controller.h"
 #include "features/system_pages/ui/feedback_view.h"
+#include "features/system_pages/ui/register_system_pages.h"
 #include "features/system_pages/ui/system_views.h"
 #include "peer/system_peer.h"
 #include "repositories/app/app_repository.h"
+#include "core/router/router.h"
+#include "routing/app_pages.h"
 #include "services/diagnostics/error_report_service.h"
 #include "services/display/content_width_service.h"
 #include "themes/theme_color.h"
@@ -17,6 +20,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -227,6 +231,64 @@ TEST_F(SystemViewTest, ANewSkinRedrawsTheRowsInItsColour) {
     KvBox::closeAll();
 }
 
+// A page opened above a system page and closed again leaves that page's
+// controller in force, so its view keeps driving a live one; leaving the page
+// releases it.
+using SystemPagesRoutes = TransportFixture;
+TEST_F(SystemPagesRoutes, ControllersOutliveAPageOpenedAboveThem) {
+    QTemporaryDir dir;
+    KvBox::closeAll();
+    KvBox::setDirectory(dir.path());
+    KvBox::open();
+    Themes* themes = Registry::instance().put(std::make_unique<Themes>());
+    Registry::instance().put(std::make_unique<ControllerServices>(ControllerServices{themes, provider.get()}));
+    AppPages::resetForTests();
+    registerSystemPages();
+    const std::function<const RouteEntry*(const RouteEntry&, const QString&, const QString&)> entryOf =
+        [&](const RouteEntry& e, const QString& parent, const QString& path) -> const RouteEntry* {
+        const QString full = fullPathOf(parent, e.name);
+        if (full == path) return &e;
+        for (const auto& child : e.children)
+            if (const RouteEntry* hit = entryOf(*child, full, path)) return hit;
+        return nullptr;
+    };
+    auto root = std::make_shared<RouteEntry>();
+    root->name = QStringLiteral("/");
+    struct Case {
+        const char* path;
+        std::function<QObject*()> controller;
+    } cases[] = {{"/main/system", [] { return static_cast<QObject*>(tryFind<SystemController>()); }},
+                 {"/feedback", [] { return static_cast<QObject*>(tryFind<FeedbackController>()); }}};
+    for (const Case& c : cases) {
+        const RouteEntry* real = entryOf(AppPages::root(), QString(), QString::fromLatin1(c.path));
+        ASSERT_TRUE(real) << c.path;
+        auto copy = std::make_shared<RouteEntry>();
+        copy->name = QString::fromLatin1(c.path);
+        copy->bindings = real->bindings;
+        root->children.push_back(copy);
+    }
+    auto above = std::make_shared<RouteEntry>();
+    above->name = QStringLiteral("/above");
+    root->children.push_back(above);
+    {
+        Router router(root);
+        for (const Case& c : cases) {
+            router.replaceAll(QString::fromLatin1(c.path));
+            const QPointer<QObject> before = c.controller();
+            ASSERT_TRUE(before) << c.path;
+            router.open(QStringLiteral("/above"));
+            ASSERT_TRUE(router.back());
+            ASSERT_TRUE(before) << c.path;
+            EXPECT_EQ(c.controller(), before.data()) << c.path << ": replaced under its view";
+            router.replaceAll(QStringLiteral("/above"));
+            EXPECT_EQ(c.controller(), nullptr) << c.path;
+        }
+    }
+    AppPages::resetForTests();
+    Registry::instance().clear();
+    KvBox::closeAll();
+}
+
 TEST(ThemesPage, BadgesAndSwitch) {
     const QColor light = ThemeColor::of(Skins::light).primary();
     QColor soft = light;
@@ -422,6 +484,11 @@ TEST_F(FeedbackTest, LeavingAsksOnlyWithEntries) {
     EXPECT_TRUE(view.findChild<QWidget*>(QStringLiteral("feedback_add")));
     view.resize(520, 900);
     view.show();
+    // Each remove control overhangs its thumbnail yet stays whole inside the row.
+    auto* row = view.findChild<QWidget*>(QStringLiteral("feedback_images"));
+    const auto removes = row->findChildren<QWidget*>(QStringLiteral("thumb_remove"));
+    ASSERT_EQ(removes.size(), 2);
+    for (QWidget* r : removes) EXPECT_TRUE(row->rect().contains(r->geometry())) << r->geometry().y();
     EXPECT_TRUE(view.grab().save(shotPath(QStringLiteral("feedback"))));
     const FeedbackImage third = picks.first();
     picks = {third};

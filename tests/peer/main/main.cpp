@@ -134,6 +134,7 @@ int main(int argc, char** argv) {
     zk::peer::SystemPeer system;
     system.install(peer);
     system.installDemo(peer);
+    system.onFeedback = [](const zk::Json& body) { QTextStream(stdout) << "feedback " << zk::toQString(body.dump()) << '\n' << Qt::flush; };
     // Sign-in, registration and reset behind verification plans; approvals; plans on
     // the lock screen's re-check and on signing out a device.
     zk::peer::AuthPeer plans([] { return QDateTime::currentMSecsSinceEpoch(); });

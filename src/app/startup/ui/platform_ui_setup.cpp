@@ -1,5 +1,6 @@
 #include "app/startup/ui/platform_ui_setup.h"
 
+#include "core/registry.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
 #include "platform/image/ui/dialog_file_picker_host.h"
@@ -16,6 +17,8 @@ void installPlatformUi(PlatformPC& platform, std::function<QWidget*()> window) {
         std::make_shared<DialogFilePickerHost>(std::move(window)),
         [](const QString& key, const QMap<QString, QString>& params) { return zk::tr(key, params); },
         [](const QString& message) { SnackbarUtil::say(message, MessageType::fail); });
+    // Pages pick through the host object; the entry goes with it.
+    Registry::instance().bind<FilePickSource>(&platform, {}, true, &platform);
 }
 
 }  // namespace zk

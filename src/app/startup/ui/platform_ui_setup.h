@@ -10,7 +10,9 @@ namespace zk {
 
 class PlatformPC;
 
-// window answers the window dialogs belong to (may answer null).
+// Sets the camera and the file dialog and binds the host object as the
+// FilePickSource pages pick through. window answers the window dialogs belong
+// to (may answer null).
 void installPlatformUi(PlatformPC& platform, std::function<QWidget*()> window);
 
 }  // namespace zk

@@ -58,6 +58,8 @@ FeedbackView::FeedbackView(FeedbackController& controller, QWidget* parent) : QW
     m_images = new QWidget;
     m_images->setObjectName(QStringLiteral("feedback_images"));
     m_wrap = new WrapLayout(m_images, 8, 8);
+    // Room for the remove control that overhangs a thumbnail's top-right corner.
+    m_wrap->setContentsMargins(0, PickedImageThumb::kOverhang, PickedImageThumb::kOverhang, 0);
     auto* imagesHint = new QLabel(zk::tr(QStringLiteral("feedback_images_hint"),
                                          {{QStringLiteral("n"), QStringLiteral("3")}, {QStringLiteral("s"), QStringLiteral("2 MB")}}));
     imagesHint->setTextFormat(Qt::PlainText);

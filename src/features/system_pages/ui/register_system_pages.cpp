@@ -1,6 +1,5 @@
 #include "features/system_pages/ui/register_system_pages.h"
 
-#include "core/controller/base_binding.h"
 #include "core/registry.h"
 #include "core/snackbar_util.h"
 #include "core/uncaught_error.h"
@@ -12,11 +11,12 @@
 #include "features/system_pages/ui/system_views.h"
 #include "layout/main_layout_controller.h"
 #include "locales/locales.h"
-#include "platform/platform_pc.h"
+#include "platform/image/file_picker.h"
 #include "repositories/app/app_repository.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
 #include "routing/pick_routes.h"
+#include "routing/route_binding.h"
 #include "routing/root_navigator.h"
 #include "routing/ui/pick_page.h"
 #include "services/display/content_width_service.h"
@@ -42,8 +42,11 @@ std::shared_ptr<LangPackSource> packSource() {
 
 QCoro::Task<QList<FeedbackImage>> pickFeedbackImages() {
     QList<FeedbackImage> out;
-    auto* platform = tryFind<PlatformPC>();
-    if (!platform) co_return out;
+    auto* picker = tryFind<FilePickSource>();
+    if (!picker) {
+        qWarning() << "feedback: no file picker is registered";
+        co_return out;
+    }
     PickOptions o;
     o.allowMultiple = true;
     o.shouldCompress = true;
@@ -51,7 +54,7 @@ QCoro::Task<QList<FeedbackImage>> pickFeedbackImages() {
     o.maxSize = FeedbackController::kMaxImageBytes;
     QList<PickedFileData> picked;
     try {
-        auto picking = platform->pickFiles(PickFileType::image, o);
+        auto picking = picker->pickFiles(PickFileType::image, o);
         picked = co_await picking;
     } catch (const PlatformPickError& e) {
         SnackbarUtil::show(Result::fromError(e.message()));
@@ -102,6 +105,32 @@ void keepWith(QObject* view, std::shared_ptr<T> held) {
     QObject::connect(view, &QObject::destroyed, [held = std::move(held)] {});
 }
 
+// The shell's bar belongs to whichever page shows: the page takes it back with
+// its title each time it shows again (a page of the same shell above it set
+// its own).
+class ChromeOnShow : public QObject {
+public:
+    ChromeOnShow(QWidget* view, std::shared_ptr<PageChrome> chrome, QString titleKey)
+        : QObject(view), m_chrome(std::move(chrome)), m_titleKey(std::move(titleKey)) {
+        claim();
+        view->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched == parent()) claim();
+        return false;
+    }
+
+private:
+    void claim() {
+        m_chrome->enterPage();
+        m_chrome->setTitle(zk::tr(m_titleKey));
+    }
+    std::shared_ptr<PageChrome> m_chrome;
+    QString m_titleKey;
+};
+
 template <typename Build>
 PageSpec plainPage(Build build) {
     PageSpec spec;
@@ -135,37 +164,30 @@ QCoro::Task<std::optional<QString>> LanguagePickService::pickLanguage(QString va
 void registerSystemPages() {
     namespace d = register_system_pages_detail;
     PageSpec system;
-    system.bindings.push_back(RouteBinding{[](const RoutePage&) {
-        BaseBinding<SystemController>(
-            [] {
-                SystemDeps deps;
-                deps.parts = findOrPut<SystemPageParts>();
-                return std::make_unique<SystemController>(std::move(deps));
-            },
-            DepMode::put)
-            .apply();
-    }});
+    // A page opened above and closed again leaves the controller in force: its
+    // view outlives the visit.
+    system.bindings.push_back(bindController<SystemController>(
+        [] {
+            SystemDeps deps;
+            deps.parts = findOrPut<SystemPageParts>();
+            return std::make_unique<SystemController>(std::move(deps));
+        },
+        DepMode::put));
     system.page = [](const RoutePage&, QWidget* parent) -> QWidget* {
-        std::shared_ptr<PageChrome> chrome = MainLayoutController::pageChrome();
-        chrome->enterPage();
-        chrome->setTitle(zk::tr(QStringLiteral("system")));
         auto* view = new SystemView(find<SystemController>(), parent);
-        d::keepWith(view, std::move(chrome));
+        new d::ChromeOnShow(view, MainLayoutController::pageChrome(), QStringLiteral("system"));
         return view;
     };
     AppPages::setPage(RouteId::mainSystem, std::move(system));
 
     PageSpec languages;
-    languages.bindings.push_back(RouteBinding{[](const RoutePage&) {
-        BaseBinding<LanguagesController>(
-            [] {
-                LanguagesPorts ports;
-                ports.back = &d::back;
-                return std::make_unique<LanguagesController>(&find<Locales>(), d::packSource(), std::nullopt, ports);
-            },
-            DepMode::create)
-            .apply();
-    }});
+    languages.bindings.push_back(bindController<LanguagesController>(
+        [] {
+            LanguagesPorts ports;
+            ports.back = &d::back;
+            return std::make_unique<LanguagesController>(&find<Locales>(), d::packSource(), std::nullopt, ports);
+        },
+        DepMode::create));
     languages.page = [](const RoutePage&, QWidget* parent) -> QWidget* {
         auto& c = find<LanguagesController>();
         c.start();
@@ -188,14 +210,12 @@ void registerSystemPages() {
     }));
 
     PageSpec feedback;
-    feedback.bindings.push_back(RouteBinding{[](const RoutePage&) {
-        BaseBinding<FeedbackController>(
-            [] {
-                return std::make_unique<FeedbackController>(d::feedbackPorts(), QLocale::system().name().section(QLatin1Char('_'), 1, 1));
-            },
-            DepMode::create)
-            .apply();
-    }});
+    feedback.bindings.push_back(bindController<FeedbackController>(
+        [] {
+            return std::make_unique<FeedbackController>(d::feedbackPorts(),
+                                                        QLocale::system().name().section(QLatin1Char('_'), 1, 1));
+        },
+        DepMode::create));
     feedback.page = [](const RoutePage&, QWidget* parent) -> QWidget* {
         return new FeedbackView(find<FeedbackController>(), parent);
     };
