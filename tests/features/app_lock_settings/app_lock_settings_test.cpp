@@ -15,7 +15,10 @@
 #include "widgets/ui/app_switch.h"
 
 #include <QFile>
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -335,16 +338,26 @@ TEST_F(AutostartFileTest, TheSwitchWritesTheEntryAndShowsARefusedChangeUndone) {
     DesktopShellService shell(std::make_unique<XdgDesktopShell>(entry));
     std::vector<Toast> toasts;
     auto notify = [&toasts](const QString& t, MessageType m) { toasts.push_back({t, int(m)}); };
-    DesktopAutostartTile tile(&shell, notify);
-    tile.show();
+    // On a page with a field below it, which must not take the focus while the switch is busy.
+    QWidget page;
+    auto* column = new QVBoxLayout(&page);
+    auto& tile = *new DesktopAutostartTile(&shell, notify);
+    column->addWidget(&tile);
+    auto* below = new QLineEdit;
+    column->addWidget(below);
+    page.show();
+    QApplication::setActiveWindow(&page);
     auto* sw = tile.findChild<AppSwitch*>(QStringLiteral("desktop_autostart_switch"));
     ASSERT_TRUE(sw);
     ASSERT_TRUE(tile.findChild<QLabel*>(QStringLiteral("desktop_autostart_hint")));
     ASSERT_TRUE(test::spinUntil([&] { return tile.state().value().get().has_value(); }));
     EXPECT_FALSE(sw->isChecked());
+    sw->setFocus();
     sw->click();
     ASSERT_TRUE(test::spinUntil([&] { return !tile.state().busy().get(); }));
     EXPECT_TRUE(sw->isChecked());
+    EXPECT_TRUE(sw->hasFocus());
+    EXPECT_FALSE(below->hasFocus());
     EXPECT_TRUE(entryText().contains(QStringLiteral("Exec=\"/opt/Zem Ko/zemko\"")));
     sw->click();
     ASSERT_TRUE(test::spinUntil([&] { return !QFile::exists(entry.path()); }));

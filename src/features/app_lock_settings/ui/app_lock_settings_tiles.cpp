@@ -45,7 +45,17 @@ AppRecordRow* switchRow(AppIcon icon, const QString& title, QLabel* hint, AppSwi
     return new AppRecordRow(std::move(a));
 }
 
+// Disabling the focused switch would hand the focus down the page, and the
+// scroll area would follow it: the tile holds it while the switch is off limits.
+void setSwitchEnabled(QWidget* tile, AppSwitch* sw, bool enabled) {
+    if (!enabled && sw->hasFocus()) tile->setFocus(Qt::OtherFocusReason);
+    const bool giveBack = enabled && !sw->isEnabled() && tile->hasFocus();
+    sw->setEnabled(enabled);
+    if (giveBack) sw->setFocus(Qt::OtherFocusReason);
+}
+
 void fill(QWidget* tile, QWidget* row) {
+    tile->setFocusPolicy(Qt::ClickFocus);
     auto* box = new QVBoxLayout(tile);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
@@ -80,7 +90,7 @@ void BiometricUnlockTile::sync() {
     const QSignalBlocker quiet(m_switch);
     // The switch shows the app lock's flag; a change shows once it took.
     m_switch->setChecked(m_state->on());
-    m_switch->setEnabled(m_state->enabled());
+    app_lock_settings_tiles_detail::setSwitchEnabled(this, m_switch, m_state->enabled());
     m_hint->setText(zk::tr(m_state->subtitleKey()));
 }
 
@@ -107,7 +117,7 @@ DesktopAutostartTile::DesktopAutostartTile(DesktopShellService* shell, DesktopAu
 void DesktopAutostartTile::sync() {
     const QSignalBlocker quiet(m_switch);
     m_switch->setChecked(m_state->on());
-    m_switch->setEnabled(!m_state->busy().get());
+    app_lock_settings_tiles_detail::setSwitchEnabled(this, m_switch, !m_state->busy().get());
 }
 
 }  // namespace zk
