@@ -13,11 +13,10 @@ void fail(const AppLockSettingsDeps& deps, const QString& key) {
 }
 
 // The step the lock screen runs once the secret was right.
-QCoro::Task<> save(QPointer<AppLockService> lock, std::chrono::seconds delay, std::function<void(const Result&)> show) {
+QCoro::Task<> save(QPointer<AppLockService> lock, std::chrono::seconds delay) {
     if (!lock) throw std::logic_error("the app lock is gone");
     auto set = lock->setLockAfter(delay);
     co_await set;
-    show(Result::fromMsgWithState(zk::tr(QStringLiteral("auto_lock_saved")), 1));
 }
 
 QCoro::Task<bool> confirmFromWheel(QPointer<AutoLockSetting> self, WheelValue value) {
@@ -66,8 +65,11 @@ QCoro::Task<bool> AutoLockSetting::confirm(std::chrono::seconds delay) {
     }
     const QPointer<AppLockService> lock = m_deps.lock;
     const std::function<void(const Result&)> show = m_deps.show;
-    auto verified = verifyAppLockPin(m_deps, [lock, delay, show]() { return auto_lock_setting_detail::save(lock, delay, show); });
-    co_return co_await verified;
+    auto verified = verifyAppLockPin(m_deps, [lock, delay]() { return auto_lock_setting_detail::save(lock, delay); });
+    const bool saved = co_await verified;
+    // Once the lock screen has closed, so that its own "unlocked" toast does not cover this one.
+    if (saved) show(Result::fromMsgWithState(zk::tr(QStringLiteral("auto_lock_saved")), 1));
+    co_return saved;
 }
 
 }  // namespace zk
