@@ -104,7 +104,10 @@ TEST_F(AppLockSettingsWiringTest, SignedInSystemPageShowsTheSecurityAndDesktopGr
     QPointer<QWidget> row = shown<QWidget>(QStringLiteral("sys_auto_lock"));
     ASSERT_TRUE(row);
     bool showsDelay = false;
-    for (QLabel* l : row->findChildren<QLabel*>()) showsDelay = showsDelay || l->text() == QStringLiteral("00:30");
+    // The delay is kept with the lock's secrets, which outlive a run: start from whatever it is.
+    const std::chrono::seconds before = lock.lockAfter.get();
+    const std::chrono::seconds after = before == 95s ? 96s : 95s;
+    for (QLabel* l : row->findChildren<QLabel*>()) showsDelay = showsDelay || l->text() == AutoLockPolicy::format(before);
     EXPECT_TRUE(showsDelay);
 
     // The row opens the wheel on the present delay; saving asks for the secret.
@@ -112,21 +115,22 @@ TEST_F(AppLockSettingsWiringTest, SignedInSystemPageShowsTheSecurityAndDesktopGr
     QPointer<DateTimeWheelSheet> sheet = shown<DateTimeWheelSheet>(QStringLiteral("wheel_sheet"));
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("wheel_title"))->text(), zk::tr(QStringLiteral("auto_lock_hint")));
-    EXPECT_EQ(sheet->state().duration().get(), 30);
+    EXPECT_EQ(sheet->state().duration().get(), before.count());
     EXPECT_EQ(sheet->findChild<QPushButton*>(QStringLiteral("wheel_confirm"))->text(), zk::tr(QStringLiteral("save")));
     if (const QString shots = qEnvironmentVariable("ZK_TEST_SHOTS"); !shots.isEmpty()) window->grab().save(test::shotPath(QStringLiteral("system_auto_lock_wheel")));
-    sheet->state().setDuration(95);
+    sheet->state().setDuration(after.count());
     sheet->findChild<QPushButton*>(QStringLiteral("wheel_confirm"))->click();
     ASSERT_TRUE(test::spinUntil([] { return tryFind<UnlockController>() != nullptr; }));
     find<UnlockController>().verifySecret(QStringLiteral("2580"));
-    ASSERT_TRUE(test::spinUntil([&] { return lock.lockAfter.get() == 95s; }, 15000));
+    ASSERT_TRUE(test::spinUntil([&] { return lock.lockAfter.get() == after; }, 15000));
     EXPECT_TRUE(test::spinUntil([&] {
         if (!row) return false;
         for (QLabel* l : row->findChildren<QLabel*>())
-            if (l->text() == QStringLiteral("01:35")) return true;
+            if (l->text() == AutoLockPolicy::format(after)) return true;
         return false;
     }));
     EXPECT_TRUE(test::spinUntil([&] { return !sheet || !sheet->isVisible(); }));
+    test::await(lock.setLockAfter(before));  // the store outlives the run
 }
 
 }  // namespace
