@@ -255,6 +255,23 @@ TEST_F(AppLockSettingsTest, BiometricSwitchAsksForTheSecretAndTellsWhyItFailed) 
     test::await(state.toggle(false));
     EXPECT_FALSE(state.on());
     EXPECT_TRUE(store->entries().value(QStringLiteral("_lock_bio")).isEmpty());
+
+    // The tile draws it: the switch follows the app lock's flag, the hint the probed status.
+    bio->answer = AppLockBioStatus::notEnrolled;
+    BiometricUnlockTile tile(deps(lock.get()), hooks, nullptr);
+    auto* sw = tile.findChild<AppSwitch*>(QStringLiteral("app_lock_bio_switch"));
+    auto* hint = tile.findChild<QLabel*>(QStringLiteral("app_lock_bio_hint"));
+    ASSERT_TRUE(sw && hint);
+    ASSERT_TRUE(test::spinUntil([&] { return tile.state().status().get().has_value(); }));
+    EXPECT_FALSE(sw->isEnabled());
+    EXPECT_EQ(hint->text(), zk::tr(QStringLiteral("app_lock_bio_why_enroll_macos")));
+    bio->answer = AppLockBioStatus::ok;
+    test::await(tile.state().probe());
+    ASSERT_TRUE(sw->isEnabled());
+    sw->click();
+    ASSERT_TRUE(test::spinUntil([&] { return lock->bioEnabled() && !tile.state().busy().get(); }));
+    EXPECT_TRUE(sw->isChecked());
+    EXPECT_EQ(hint->text(), zk::tr(QStringLiteral("app_lock_bio_desc")));
 }
 
 TEST(XdgAutostartTest, ExecIsQuotedAsOneArgument) {
