@@ -37,6 +37,9 @@ struct UnlockRequestSpec {
     UnlockMode mode = UnlockMode::verify;
     UnlockOperat operation = UnlockOperat::read;
     UnlockType type = UnlockType::gesture;
+    // verify: runs once the secret was right, before the screen closes (a
+    // settings change confirmed by the secret); it also keeps biometrics out.
+    std::function<QCoro::Task<>()> onVerified = {};
 };
 
 // The service's ways out to the screen; replaceable in tests.

@@ -4,7 +4,8 @@
 //
 // A host without such a shell registers no service; every caller checks the
 // registry first and takes its fallback (no tray badge, no autostart setting, no
-// privacy mask, never quitting). This host registers none.
+// privacy mask, never quitting). On Linux the start-up registers one whose
+// only part is the XDG autostart entry (no tray, no privacy mask).
 #pragma once
 
 #include "core/registry.h"

@@ -46,8 +46,10 @@ ListRow::ListRow(const QIcon& icon, const QString& title, const QColor& iconColo
     tail->setSpacing(2);
     if (trailing) {
         if (auto* label = qobject_cast<QLabel*>(trailing)) label->setWordWrap(false);
-        trailing->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        trailing->setMinimumWidth(0);
+        // Its own width while there is room (an ignored hint gave it none, so the
+        // value never showed); narrower than its text only at the 40 % cap.
+        trailing->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        trailing->setMinimumWidth(1);
         tail->addWidget(trailing, 1);
     }
     if (done) {

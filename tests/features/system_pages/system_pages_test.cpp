@@ -96,6 +96,8 @@ protected:
         d.parts.biometricTile = tile;
         d.parts.ugcMutesOn = [] { return true; };
         d.parts.openUgcMutes = [this] { opened << QStringLiteral("ugc"); };
+        d.parts.autostartVisible = [] { return true; };
+        d.parts.autostartTile = tile;
         return d;
     }
     QStringList shownRows(QWidget& view) {
@@ -120,7 +122,9 @@ TEST_F(SystemViewTest, ShowsTheRowsOfGuestsAndUsersAndEveryRowOpens) {
     view.resize(420, 2400);
     view.show();
     EXPECT_EQ(shownRows(view), controller.layout().rowKeys());
-    EXPECT_EQ(shownRows(view).size(), 10);
+    // Start at login is a switch of this machine: guests see it too.
+    EXPECT_EQ(shownRows(view).size(), 11);
+    EXPECT_TRUE(shownRows(view).contains(QStringLiteral("sys_autostart")));
     EXPECT_FALSE(view.findChild<QWidget*>(QStringLiteral("sys_home_bar")));
 
     loggedIn.set(true);  // signing in rebuilds the list at once
@@ -129,6 +133,10 @@ TEST_F(SystemViewTest, ShowsTheRowsOfGuestsAndUsersAndEveryRowOpens) {
     EXPECT_EQ(rows, controller.layout().rowKeys());
     EXPECT_TRUE(rows.contains(QStringLiteral("sys_home_bar")) && rows.contains(QStringLiteral("sys_feedback")));
     EXPECT_TRUE(rows.contains(QStringLiteral("sys_ugc_mutes")) && rows.contains(QStringLiteral("sys_keyring_notice")));
+    EXPECT_EQ(rows.mid(0, 4), keys({"sys_keyring_notice", "sys_auto_lock", "sys_biometric", "sys_ugc_mutes"}));
+    EXPECT_TRUE(view.findChild<QWidget*>(QStringLiteral("sys_group_desktop")));
+    EXPECT_EQ(rows.mid(rows.indexOf(QStringLiteral("sys_content_width")), 3),
+              keys({"sys_content_width", "sys_autostart", "sys_storage"}));
     EXPECT_EQ(view.findChild<QWidget*>(QStringLiteral("sys_group_security"))->property("titleKey").toString(),
               QStringLiteral("sys_group_security"));
 

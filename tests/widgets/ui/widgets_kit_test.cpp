@@ -153,6 +153,14 @@ TEST(ListBuildersTest, TrailingAreaKeepsToFortyPercent) {
     EXPECT_LE(row->trailingArea()->width(), 200);
     EXPECT_GT(row->titleLabel()->width(), 0);
     EXPECT_NE(row->findChild<QLabel*>(QStringLiteral("list_row_done")), nullptr);
+
+    // A short value shows whole.
+    auto* value = new QLabel(QStringLiteral("00:30"));
+    std::unique_ptr<ListRow> short_(ListBuilders::buildListItem(QIcon(), QStringLiteral("Auto-lock"), Qt::black, value, false, [] {}));
+    short_->resize(500, 48);
+    short_->show();
+    QCoreApplication::processEvents();
+    EXPECT_GE(value->width(), value->sizeHint().width());
 }
 
 TEST(ListBuildersTest, GroupPutsADividerBetweenRows) {

@@ -1,6 +1,8 @@
 #include "app/startup/ui/app_composition.h"
 #include "services/country/ui/country_pick_service.h"
 #include "features/system_pages/ui/register_system_pages.h"
+#include "features/app_lock_settings/ui/register_app_lock_settings.h"
+#include "features/screen_unlock/app_lock_recheck.h"
 
 #include "app/startup/app_startup.h"
 #include "app/startup/platform_service.h"
@@ -156,6 +158,7 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
     installWebLayers(window);
     registerUpdateCheck();  // needs: the window's overlay
     findOrPut<SystemPageParts>().uploadErrorLogs = &uploadErrorLogsAsked;
+    registerAppLockSettings({&AppLockRecheck::localTotp});  // the system page's security and desktop rows
     registerStepUpDialog(window);  // needs: the window's overlay and the lock re-check
     registerOAuthPrompts();  // the sign-in's waiting overlay and e-mail prompt
 

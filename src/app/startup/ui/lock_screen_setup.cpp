@@ -14,7 +14,7 @@ namespace lock_screen_setup_detail {
 QCoro::Task<bool> showLockScreen(UnlockRequestSpec spec) {
     Registry& reg = Registry::instance();
     reg.remove<UnlockController>();
-    auto request = ScreenUnlock::create(spec.mode, spec.operation, spec.type);
+    auto request = ScreenUnlock::create(spec.mode, spec.operation, spec.type, std::move(spec.onVerified));
     auto* controller = reg.put(std::make_unique<UnlockController>(request));
     bool result = false;
     std::exception_ptr error;

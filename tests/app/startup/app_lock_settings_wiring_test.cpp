@@ -1,0 +1,137 @@
+// The system page as the app puts it together for a signed-in user: the
+// composition root fills the security and desktop rows, the auto-lock row opens
+// the real wheel, and a confirmed delay is saved once the lock screen took the
+// secret.
+#include "app/startup/ui/app_composition.h"
+
+#include "core/kv_box.h"
+#include "core/net/app_build.h"
+#include "core/net/constants.h"
+#include "core/net/network_util.h"
+#include "core/registry.h"
+#include "core/router/router.h"
+#include "core/translator.h"
+#include "features/screen_unlock/unlock_controller.h"
+#include "layout/ui/root_window.h"
+#include "peer/default_endpoints.h"
+#include "peer/kex_peer.h"
+#include "peer/test_peer.h"
+#include "services/auth/auth_service.h"
+#include "services/display/desktop_shell_service.h"
+#include "support/test_util.h"
+#include "widgets/ui/date_time_wheel_sheet.h"
+#include "widgets/ui/overlay/overlay_host.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace zk {
+namespace {
+
+class AppLockSettingsWiringTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        savedConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
+        KvBox::closeAll();
+        KvBox::setDirectory(dir.path());
+        peer.attachKexPeer(&kex);
+        ASSERT_TRUE(peer.listen(0));
+        peer::DefaultEndpoints::install(peer);
+        kex.setFreshTokens(true);
+        Constants::overrideServer(peer.baseUrl());
+        NetworkUtil::setProbe([] { return QList<NetworkUtil::ConnKind>{NetworkUtil::ConnKind::ethernet}; });
+        AppBuild::setBuild(217);
+    }
+    void TearDown() override {
+        if (window) window->close();
+        QCoreApplication::processEvents();
+        Registry::instance().clear();
+        KvBox::closeAll();
+        qputenv("XDG_CONFIG_HOME", savedConfig);
+    }
+    template <typename T>
+    T* shown(const QString& name) {
+        T* found = nullptr;
+        test::spinUntil([&] {
+            for (T* w : window->findChildren<T*>(name)) {
+                if (w->isVisible()) found = w;
+            }
+            return found != nullptr;
+        });
+        return found;
+    }
+
+    QTemporaryDir dir;
+    QByteArray savedConfig;
+    peer::KexPeer kex;
+    peer::TestPeer peer;
+    QPointer<RootWindow> window;
+};
+
+TEST_F(AppLockSettingsWiringTest, SignedInSystemPageShowsTheSecurityAndDesktopGroupsAndSavesTheDelay) {
+    window = test::await(composeApp({}));
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(isRegistered<DesktopShellService>()) << "this Linux build keeps the autostart entry";
+    window->resize(1000, 1400);
+    window->show();
+    // A fresh device: the start asks for a new app lock first. That screen is
+    // left aside; the lock is set directly and the user signed in.
+    ASSERT_TRUE(test::spinUntil([] { return tryFind<UnlockController>() != nullptr; }, 15000));
+    for (OverlayEntry* e : find<OverlayHost>().entries())
+        if (e->content() && e->content()->inherits("zk::UnlockView")) e->finish(false);
+    ASSERT_TRUE(test::spinUntil([] { return !tryFind<UnlockController>(); }));
+    auto& lock = find<AppLockService>();
+    test::await(lock.setPin(QStringLiteral("2580"), UnlockType::password));
+    find<AuthService>().loggedIn.set(true);
+    auto& router = find<Router>();
+    router.open(QStringLiteral("/main/system"));
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("system_view"))) << router.currentLocation().toStdString();
+
+    const QStringList expected{QStringLiteral("sys_keyring_notice"), QStringLiteral("sys_auto_lock"),
+                               QStringLiteral("sys_autostart")};
+    for (const QString& key : expected) EXPECT_TRUE(shown<QWidget>(key)) << key.toStdString();
+    EXPECT_TRUE(shown<QWidget>(QStringLiteral("sys_group_security")));
+    EXPECT_TRUE(shown<QWidget>(QStringLiteral("sys_group_desktop")));
+    EXPECT_TRUE(window->findChildren<QWidget*>(QStringLiteral("sys_biometric")).isEmpty()) << "no biometric store here";
+    QPointer<QWidget> row = shown<QWidget>(QStringLiteral("sys_auto_lock"));
+    ASSERT_TRUE(row);
+    bool showsDelay = false;
+    // The delay is kept with the lock's secrets, which outlive a run: start from whatever it is.
+    const std::chrono::seconds before = lock.lockAfter.get();
+    const std::chrono::seconds after = before == 95s ? 96s : 95s;
+    for (QLabel* l : row->findChildren<QLabel*>()) showsDelay = showsDelay || l->text() == AutoLockPolicy::format(before);
+    EXPECT_TRUE(showsDelay);
+
+    // The row opens the wheel on the present delay; saving asks for the secret.
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(20, row->height() / 2));
+    QPointer<DateTimeWheelSheet> sheet = shown<DateTimeWheelSheet>(QStringLiteral("wheel_sheet"));
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("wheel_title"))->text(), zk::tr(QStringLiteral("auto_lock_hint")));
+    EXPECT_EQ(sheet->state().duration().get(), before.count());
+    EXPECT_EQ(sheet->findChild<QPushButton*>(QStringLiteral("wheel_confirm"))->text(), zk::tr(QStringLiteral("save")));
+    if (const QString shots = qEnvironmentVariable("ZK_TEST_SHOTS"); !shots.isEmpty()) window->grab().save(test::shotPath(QStringLiteral("system_auto_lock_wheel")));
+    sheet->state().setDuration(after.count());
+    sheet->findChild<QPushButton*>(QStringLiteral("wheel_confirm"))->click();
+    ASSERT_TRUE(test::spinUntil([] { return tryFind<UnlockController>() != nullptr; }));
+    find<UnlockController>().verifySecret(QStringLiteral("2580"));
+    ASSERT_TRUE(test::spinUntil([&] { return lock.lockAfter.get() == after; }, 15000));
+    EXPECT_TRUE(test::spinUntil([&] {
+        if (!row) return false;
+        for (QLabel* l : row->findChildren<QLabel*>())
+            if (l->text() == AutoLockPolicy::format(after)) return true;
+        return false;
+    }));
+    EXPECT_TRUE(test::spinUntil([&] { return !sheet || !sheet->isVisible(); }));
+    test::await(lock.setLockAfter(before));  // the store outlives the run
+}
+
+}  // namespace
+}  // namespace zk
