@@ -156,6 +156,7 @@ SealedReply OAuthPeer::answer(const QString& path, const SealedCall& call) {
                                        : start(body, call.session.sn);
     } else if (path == QLatin1String("/auth/oauth/callback") || path == QLatin1String("/identity/link/callback")) {
         const bool link = path.startsWith(QLatin1String("/identity/"));
+        if (!link) m_lastDeviceInfo = opd::textOf(body, "deviceinfo");
         const std::optional<Pending> done = completed(body);
         if (!done || link != !done->linkSn.isEmpty() || (link && done->linkSn != call.session.sn)) {
             out.map = opd::failure("oauth.callback_refused", QStringLiteral("the authorisation does not match"));

@@ -61,6 +61,8 @@ public:
     QStringList linkedTo(const QString& sn) const { return m_links.value(sn); }
     // The public key of the last registration.
     QString lastPublicKey() const { return m_lastPublicKey; }
+    // The device description of the last sign-in callback.
+    QString lastDeviceInfo() const { return m_lastDeviceInfo; }
 
 private:
     struct Pending {
@@ -90,6 +92,7 @@ private:
     QHash<QString, QString> m_finishSn;    // path + handle -> sn a finished step signs in as
     std::function<void(const QString&)> m_sink;
     QString m_lastPublicKey;
+    QString m_lastDeviceInfo;
     int m_refused = 0;
     int m_counter = 0;
 };

@@ -166,6 +166,8 @@ TEST_F(NavigationTest, PickPageAnswersAndReleasesItsController) {
     auto picker = [&]() -> QCoro::Task<> { got = co_await pushPickPage<QString, PickCtrl>(nullptr, ctrl, new QLabel, tag); };
     auto task = picker();
     ASSERT_EQ(nav.open.size(), 1u);
+    // It covers the page below it, margins and bar included.
+    EXPECT_TRUE(nav.open.back().page->autoFillBackground());
     nav.pop(std::any(QStringLiteral("MYR")));
     ASSERT_TRUE(test::spinUntil([&] { return got.has_value(); }));
     EXPECT_EQ(got->value_or(QString()), QStringLiteral("MYR"));

@@ -30,6 +30,9 @@ QCoro::Task<std::optional<T>> pushPickPage(QWidget* context, C* controller, QWid
         release();
         throw RouterError("no window to show the picker in");
     }
+    // The page stands above another one: it paints its own background so
+    // nothing of the page below shows through its bar or margins.
+    page->setAutoFillBackground(true);
     std::any result;
     bool failed = false;
     try {

@@ -119,6 +119,7 @@ TEST_F(OAuthWiringTest, AFlowWithTheSystemsHooksRegistersANewAccountThroughTheBr
     auto& session = find<AuthService>();
     ASSERT_TRUE(session.loggedIn.get());
     EXPECT_FALSE(oauth.lastPublicKey().isEmpty());
+    EXPECT_FALSE(oauth.lastDeviceInfo().isEmpty()) << "the host's device description goes with the callback";
     EXPECT_EQ(peer.sessions().find(session.token())->sn, session.sn());
     EXPECT_EQ(test::await(find<SignKeyStore>().state(QString(), session.sn())), SignKeyState::software);
     // Nothing of the sign-in stays on the window (the lock's set-up, never drawn here, does).

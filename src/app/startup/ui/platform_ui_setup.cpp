@@ -17,8 +17,10 @@ void installPlatformUi(PlatformPC& platform, std::function<QWidget*()> window) {
         std::make_shared<DialogFilePickerHost>(std::move(window)),
         [](const QString& key, const QMap<QString, QString>& params) { return zk::tr(key, params); },
         [](const QString& message) { SnackbarUtil::say(message, MessageType::fail); });
-    // Pages pick through the host object; the entry goes with it.
+    // Pages pick through the host object, and services below the start-up
+    // floor (the sign-in's device description) read it; the entries go with it.
     Registry::instance().bind<FilePickSource>(&platform, {}, true, &platform);
+    Registry::instance().bind<PlatformPC>(&platform, {}, true, &platform);
 }
 
 }  // namespace zk
