@@ -90,7 +90,12 @@ UserNameWidget::UserNameWidget(UserNameController& controller, UserNameWidgetArg
         box->addWidget(m_field);
     }
     m_controller.type().changes(this, [this](const QString&) { refreshPrefix(); });
-    m_controller.telCode().changes(this, [this](const QString&) { refreshPrefix(); });
+    m_controller.telCode().changes(this, [this](const QString&) {
+        refreshPrefix();
+        // An error shown for the old code (or for none) is checked again
+        // against the new one, even without a form around the field.
+        if (m_args.selfValidate && m_field->shownError()) m_field->validate();
+    });
     refreshPrefix();
 }
 

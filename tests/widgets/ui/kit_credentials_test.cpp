@@ -6,6 +6,7 @@
 #include "core/net/net_test_doubles.h"
 #include "peer/verify_peer.h"
 #include "repositories/verify/verify_repository.h"
+#include "support/kit_fakes.h"
 #include "support/manual_time.h"
 #include "support/test_util.h"
 #include "themes/themes.h"
@@ -582,6 +583,22 @@ TEST_F(AccountFieldTest, TheUserNameFieldDetectsTheKindAndValidatesAsTyped) {
         if (*c.account) EXPECT_EQ(ctl.userName().get(), QString::fromLatin1(c.account));
         EXPECT_EQ(w.findChild<QToolButton*>(QStringLiteral("user_name_input_tel"))->isVisibleTo(&w),
                   w.shownKind() == UserNameType::phone);
+    }
+
+    {
+        // The missing code's error goes once a code is picked, with no form around the field.
+        auto* picker = new test::FakeCountryPicker;
+        picker->pickIso = QStringLiteral("MY");
+        Registry::instance().put<CountryPicker>(std::unique_ptr<CountryPicker>(picker));
+        UserNameController ctl(nullptr, nullptr, UserNameController::Options{});
+        UserNameWidget w(ctl);
+        w.show();
+        type(w.field(), QStringLiteral("123456789"));
+        EXPECT_EQ(errorOf(&w), QStringLiteral("required [country_region]"));
+        test::await(ctl.onChooseCountry());
+        EXPECT_EQ(ctl.telCode().get(), QStringLiteral("+60"));
+        EXPECT_EQ(errorOf(&w), QString());
+        Registry::instance().remove<CountryPicker>({}, true);
     }
 
     // A page that validates itself: its error shows and the field never validates.
