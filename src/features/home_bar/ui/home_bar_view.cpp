@@ -15,6 +15,7 @@
 #include "widgets/ui/icon_badges.h"
 #include "widgets/ui/scaled_label.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QTimer>
 #include <QToolButton>
@@ -77,6 +79,7 @@ private:
 HomeBarView::HomeBarView(HomeBarController& controller, QWidget* parent) : QWidget(parent), m_controller(controller) {
     setObjectName(QStringLiteral("home_bar_view"));
     auto* scroll = new QScrollArea;
+    m_scroll = scroll;
     scroll->setObjectName(QStringLiteral("home_bar_list"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -122,7 +125,12 @@ int HomeBarView::rowAt(const QPoint& globalPos) const {
 
 void HomeBarView::render() {
     using namespace home_bar_view_detail;
+    // Each change draws the page anew: it stays where the user was (an add tile may be far down).
+    const int scrolled = m_scroll ? m_scroll->verticalScrollBar()->value() : 0;
     if (m_content) {
+        // A focused tile or button that goes would hand its focus on, and the
+        // scroll area would bring the next focus (at the top) into view.
+        if (QWidget* f = QApplication::focusWidget(); f && m_content->isAncestorOf(f)) f->clearFocus();
         m_content->hide();
         m_content->deleteLater();
     }
@@ -153,6 +161,16 @@ void HomeBarView::render() {
     col->addWidget(buildFooter());
     col->addStretch(1);
     m_column->addWidget(m_content);
+    // Shown now rather than on the layout's next turn, so that the height is
+    // there to scroll back to.
+    m_content->show();
+    if (scrolled > 0) {
+        QTimer::singleShot(0, this, [this, scrolled] {
+            if (!m_scroll) return;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            m_scroll->verticalScrollBar()->setValue(scrolled);
+        });
+    }
 }
 
 QWidget* HomeBarView::buildRow(int index) {

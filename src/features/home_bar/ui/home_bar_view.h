@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QScrollArea;
 class QVBoxLayout;
 
 namespace zk {
@@ -37,6 +38,7 @@ private:
 
     HomeBarController& m_controller;
     QVBoxLayout* m_column;
+    QPointer<QScrollArea> m_scroll;
     QPointer<QWidget> m_content;
     QPointer<QWidget> m_rows;
     bool m_pending = false;

@@ -16,8 +16,11 @@
 #include "widgets/ui/catalog_grid.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -213,10 +216,21 @@ TEST_F(HomeBarUiTest, EditorShowsRowsBadgesAndDisablesEverythingWhileBusy) {
     auto tileOf = [&](const char* id) {
         return view.findChild<CatalogTile*>(QStringLiteral("home_bar_add_row_") + QString::fromLatin1(id));
     };
+    // The page is drawn anew after it, where the user had scrolled to.
+    auto* list = view.findChild<QScrollArea*>(QStringLiteral("home_bar_list"));
+    ASSERT_TRUE(list);
+    QScrollBar* scroll = list->verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 0);
+    scroll->setValue(scroll->maximum());
+    const int at = scroll->value();
     ASSERT_TRUE(tileOf("44"));
-    tileOf("44")->tap();  // back to "+" after the removal
+    // A click also gives the tile focus, which must not pull the page up when the tile goes.
+    view.activateWindow();
+    QApplication::setActiveWindow(&view);
+    QTest::mouseClick(tileOf("44"), Qt::LeftButton, {}, QPoint(10, 10));  // back to "+" after the removal
     EXPECT_TRUE(spinUntil([&] { return !controller.busy().get() && addSection(view).value(1).contains(QStringLiteral("44=")); }));
     EXPECT_EQ(home.bar(QStringLiteral("1001"), kPc)["items"].dump(), "[46,49,44]");
+    EXPECT_TRUE(spinUntil([&] { return scroll->value() == at; })) << scroll->value() << " of " << at;
 }
 
 TEST_F(HomeBarUiTest, AFullBarDimsEveryTileNotInItAndTapsDoNothing) {
