@@ -5,6 +5,7 @@
 #include "layout/main_layout_controller.h"
 #include "layout/page_chrome.h"
 #include "platform/host_facts.h"
+#include "services/apps/apps_service.h"
 #include "services/home_bar/home_bar_service.h"
 
 #include <QGuiApplication>
@@ -46,6 +47,12 @@ void HomeBarController::onInit() {
     m_deps.chrome->enterPage();
     m_deps.chrome->setTitle(zk::tr(QStringLiteral("home_bar")));
     sync(held());
+    if (AppsService* apps = tryFind<AppsService>()) {
+        QPointer<AppsService> guard(apps);
+        apps->sorts().subscribe(this, [this, guard](const QList<ServiceSort>&) {
+            if (guard) m_sorts.set(guard->allVisibleSorts());
+        });
+    }
     launch(reload());
 }
 
@@ -61,15 +68,19 @@ int HomeBarController::middleIndex() const {
     return HomeBarPlan::centerIndex(int(m_cells.get().size()), m_centerOn.get());
 }
 
-QList<HomeBarCell> HomeBarController::addable() const {
+QList<HomeBarAddGroup> HomeBarController::addGroups() const {
     const HomeBarConfig config = held();
-    QList<qint64> ids;
-    for (const ServiceItem& s : config.services) ids << s.id;
-    for (const auto& b : HomeBarService::builtinCells())
-        if (!ids.contains(b.id)) ids << b.id;
-    QList<HomeBarCell> out;
-    for (qint64 id : ids)
-        if (auto cell = HomeBarService::cellOf(id, &config)) out << *cell;
+    const AppsService* apps = tryFind<AppsService>();
+    QList<HomeBarAddGroup> out;
+    for (const ServiceSort& sort : m_sorts.get()) {
+        HomeBarAddGroup group{sort.id, sort.name, {}};
+        for (const ServiceItem& item : sort.services) {
+            if (item.id < 1 || item.id > 99999 || m_hiddenIds.contains(item.id)) continue;
+            if (apps && apps->routeGatedOff(item.id)) continue;
+            if (auto cell = HomeBarService::cellOf(item.id, &config)) group.cells << *cell;
+        }
+        if (!group.cells.isEmpty()) out << std::move(group);
+    }
     return out;
 }
 

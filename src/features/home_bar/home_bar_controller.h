@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/controller/base_controller.h"
+#include "models/apps/public_app.h"
 #include "services/home_bar/home_bar_plan.h"
 
 #include <QList>
@@ -17,6 +18,14 @@ namespace zk {
 class HomeBarService;
 class PageChrome;
 struct HomeBarConfig;
+
+// One category of the editor's add section: its name and its native
+// services that can be added, in catalogue order.
+struct HomeBarAddGroup {
+    qint64 id = 0;
+    QString name;
+    QList<HomeBarCell> cells;
+};
 
 struct HomeBarDeps {
     HomeBarService* service = nullptr;  // the registered one when null
@@ -46,9 +55,12 @@ public:
     bool isLocked(qint64 id) const { return m_locked.get().contains(id); }
     bool hasMiddle() const;
     int middleIndex() const;
-    // What the add section offers: the services the held bar knows and the
-    // built-in cells, each that can show now, in that order.
-    QList<HomeBarCell> addable() const;
+    // The catalogue's categories with their showable services; empty without the catalogue service.
+    const Rx<QList<ServiceSort>>& sorts() const { return m_sorts; }
+    // What the add section offers: per category, its services with an id from
+    // 1 to 99999 that can show now (not hidden by a switched-off feature);
+    // categories left without one are dropped.
+    QList<HomeBarAddGroup> addGroups() const;
 
     void add(qint64 id);
     void remove(qint64 id);
@@ -72,6 +84,7 @@ private:
     Rx<int> m_centerPref{-1};
     Rx<bool> m_centerOn{true};
     Rx<bool> m_busy{true};
+    Rx<QList<ServiceSort>> m_sorts;
     QList<qint64> m_hiddenIds;
 };
 

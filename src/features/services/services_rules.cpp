@@ -9,23 +9,6 @@ QString countLabel(int count) { return count < 100 ? QString::number(count) : QS
 
 int tileHeight(double textScale) { return int(std::ceil(12 * textScale * 1.5 + 64)); }
 
-int catalogRowHeight(double textScale, bool subtitle, bool badge) {
-    double h = 13 * textScale * 1.5 + 64;
-    const double small = 11 * textScale * 1.5 + 2;
-    if (subtitle) h += small;
-    if (badge) h += small + 4;
-    return int(std::ceil(h));
-}
-
-int catalogColsFor(double textScale, double width) {
-    if (width <= 0) return 1;
-    const int byWidth = std::max(1, int(std::ceil(width / 100)));
-    const double minTile = 2.5 * 13 * textScale;
-    int n = byWidth;
-    while (n > std::min(byWidth, 2) && (width - (n - 1) * 4) / n < minTile) --n;
-    return n;
-}
-
 int favColsFor(double textScale, double width) {
     const double minTile = std::max(2.5 * 14 * textScale, 64.0);
     const int c = int(std::floor((width + 10) / (minTile + 10)));

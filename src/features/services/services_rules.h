@@ -22,12 +22,6 @@ QString countLabel(int count);
 
 // Height of a service tile row: the scaled 12-point size x 1.5 + 64.
 int tileHeight(double textScale);
-// Height of a catalogue grid row, with the subtitle and badge lines when asked.
-int catalogRowHeight(double textScale, bool subtitle, bool badge);
-// Columns of the catalogue grid for the width inside its padding: about one
-// per 100 points, fewer only where very large text no longer fits, never
-// below 2 where 2 fit by width (1 for a width of 0 or less).
-int catalogColsFor(double textScale, double width);
 // Columns of the favourites menu for the width inside its card: 2 to 4.
 int favColsFor(double textScale, double width);
 

@@ -13,26 +13,6 @@ TEST(ServicesRulesTest, CountLabelsAndRowHeights) {
     EXPECT_EQ(services_rules::countLabel(12345), QStringLiteral("99+"));
     EXPECT_EQ(services_rules::tileHeight(1), 82);  // 12 x 1.5 + 64
     EXPECT_EQ(services_rules::tileHeight(2), 100);
-    EXPECT_EQ(services_rules::catalogRowHeight(1, false, false), 84);  // 13 x 1.5 + 64 = 83.5
-    EXPECT_EQ(services_rules::catalogRowHeight(1, true, false), 102);  // + 11 x 1.5 + 2
-    EXPECT_EQ(services_rules::catalogRowHeight(1, true, true), 125);   // + 11 x 1.5 + 2 + 4, rounded up
-}
-
-TEST(ServicesRulesTest, CatalogColumnsFollowTheWidthAndYieldOnlyToLargeText) {
-    struct Case {
-        double scale;
-        double width;
-        int cols;
-    };
-    const Case cases[] = {
-        {1, 0, 1},   {1, -5, 1}, {1, 80, 1},  {1, 150, 2},  {1, 1000, 10}, {1, 100, 1}, {1, 101, 2},
-        // 2.5 x 13 x 4 = 130 points a tile: 1000 points keep 7 columns of 139.4.
-        {4, 1000, 7},
-        // Very large text never goes below 2 where 2 fit by width, nor above 1 where 1 did.
-        {10, 300, 2}, {10, 90, 1},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(services_rules::catalogColsFor(c.scale, c.width), c.cols) << c.scale << " x " << c.width;
 }
 
 TEST(ServicesRulesTest, FavouriteColumnsStayBetweenTwoAndFour) {

@@ -1,5 +1,5 @@
 // The kit's display pieces: star rating, account tier badge, step timeline,
-// key fingerprint and icon label.
+// key fingerprint, icon label, icon badges, app icons and the catalogue grid.
 #include "core/registry.h"
 #include "core/translator.h"
 #include "core/waker.h"
@@ -10,6 +10,7 @@
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_star_rating.h"
 #include "widgets/ui/app_step_timeline.h"
+#include "widgets/ui/catalog_grid.h"
 #include "widgets/ui/elided_label.h"
 #include "widgets/ui/icon_badges.h"
 #include "widgets/ui/icon_label.h"
@@ -17,6 +18,7 @@
 #include "widgets/ui/tx_summary_card.h"
 
 #include <QBuffer>
+#include <QGraphicsEffect>
 #include <QImage>
 
 #include <QLabel>
@@ -692,6 +694,76 @@ TEST(AppIconViewTest, DrawsThePictureOrTheLetterInARoundedSquare) {
     const QColor bg = QColor::fromRgba(l.pixel(3, 25));
     EXPECT_NEAR(bg.alphaF(), 0.12, 0.02);
     EXPECT_EQ(qAlpha(l.pixel(0, 0)), 0);
+}
+
+// ---- Catalogue grid
+
+TEST(CatalogGridTest, RowsAndColumnsFollowTheWidthAndYieldOnlyToLargeText) {
+    EXPECT_EQ(CatalogGrid::rowHeightFor(1, false, false), 84);  // 13 x 1.5 + 64 = 83.5
+    EXPECT_EQ(CatalogGrid::rowHeightFor(1, true, false), 102);  // + 11 x 1.5 + 2
+    EXPECT_EQ(CatalogGrid::rowHeightFor(1, true, true), 125);   // + 11 x 1.5 + 2 + 4, rounded up
+    struct Case {
+        double scale;
+        double width;
+        int cols;
+    };
+    const Case cases[] = {
+        {1, 0, 1},   {1, -5, 1}, {1, 80, 1},  {1, 150, 2},  {1, 1000, 10}, {1, 100, 1}, {1, 101, 2},
+        // 2.5 x 13 x 4 = 130 points a tile: 1000 points keep 7 columns of 139.4.
+        {4, 1000, 7},
+        // Very large text never goes below 2 where 2 fit by width, nor above 1 where 1 did.
+        {10, 300, 2}, {10, 90, 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CatalogGrid::colsFor(c.scale, c.width), c.cols) << c.scale << " x " << c.width;
+}
+
+TEST(CatalogGridTest, TilesFillTheColumnsAndOnlyActiveOnesAnswer) {
+    QStringList taps;
+    auto tileArgs = [&taps](int i) {
+        CatalogTile::Args a;
+        a.icon = new QWidget;
+        a.icon->setFixedSize(44, 44);
+        a.title = QStringLiteral("Tile %1").arg(i);
+        a.dimmed = i == 1;
+        // 0 taps and long-presses; 1 (dimmed) and 2 are inactive.
+        if (i == 0 || i > 2) a.onTap = [&taps, i] { taps << QStringLiteral("tap %1").arg(i); };
+        if (i == 0) a.onLongPress = [&taps] { taps << QStringLiteral("hold 0"); };
+        return a;
+    };
+    CatalogGrid grid(7, [&](int i, QWidget* parent) -> QWidget* { return new CatalogTile(tileArgs(i), parent); },
+                     false, false);
+    grid.resize(420, 10);
+    grid.show();
+    // 412 points inside the padding: 5 columns of 79, 2 rows of 84, 4 apart.
+    EXPECT_EQ(grid.columns(), 5);
+    EXPECT_EQ(grid.heightForWidth(420), 4 + 84 + 4 + 84 + 8);
+    EXPECT_EQ(grid.items().at(1)->geometry(), QRect(4 + 79 + 4, 4, 79, 84));
+    EXPECT_EQ(grid.items().at(5)->geometry(), QRect(4, 4 + 84 + 4, 79, 84));
+    EXPECT_EQ(grid.minimumHeight(), 184);
+
+    auto tile = [&grid](int i) { return static_cast<CatalogTile*>(grid.items().at(i)); };
+    auto dimmedParts = [](CatalogTile* t) {
+        int n = 0;
+        for (QWidget* w : t->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (auto* e = qobject_cast<QGraphicsOpacityEffect*>(w->graphicsEffect())) n += e->opacity() == 0.4;
+        return n;
+    };
+    EXPECT_EQ(dimmedParts(tile(1)), 2);  // icon and title
+    EXPECT_EQ(dimmedParts(tile(2)), 0);
+    EXPECT_EQ(tile(2)->findChild<QLabel*>(QStringLiteral("catalog_title"))->text(), QStringLiteral("Tile 2"));
+    EXPECT_TRUE(tile(0)->active());
+    EXPECT_FALSE(tile(1)->active());
+    EXPECT_FALSE(tile(2)->active());
+    EXPECT_EQ(tile(2)->focusPolicy(), Qt::NoFocus);
+    for (int i : {0, 1, 2}) QTest::mouseClick(tile(i), Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::mouseClick(tile(0), Qt::RightButton, {}, QPoint(20, 20));
+    QTest::mouseClick(tile(2), Qt::RightButton, {}, QPoint(20, 20));
+    EXPECT_EQ(taps, (QStringList{QStringLiteral("tap 0"), QStringLiteral("hold 0")}));
+
+    // Narrow: never fewer than 2 columns where 2 fit; the grid grows to its rows.
+    grid.resize(160, 10);
+    EXPECT_EQ(grid.columns(), 2);
+    EXPECT_EQ(grid.minimumHeight(), 4 + 4 * 84 + 3 * 4 + 8);
 }
 
 }  // namespace

@@ -11,11 +11,11 @@
 #include "widgets/ui/app_page_frame.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_switch.h"
-#include "widgets/ui/elided_label.h"
+#include "widgets/ui/catalog_grid.h"
 #include "widgets/ui/icon_badges.h"
+#include "widgets/ui/scaled_label.h"
 
-#include <QGraphicsOpacityEffect>
-#include <QGridLayout>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QTimer>
 #include <QToolButton>
@@ -78,6 +79,7 @@ private:
 HomeBarView::HomeBarView(HomeBarController& controller, QWidget* parent) : QWidget(parent), m_controller(controller) {
     setObjectName(QStringLiteral("home_bar_view"));
     auto* scroll = new QScrollArea;
+    m_scroll = scroll;
     scroll->setObjectName(QStringLiteral("home_bar_list"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -104,6 +106,8 @@ HomeBarView::HomeBarView(HomeBarController& controller, QWidget* parent) : QWidg
     controller.centerOn().changes(this, [schedule](const auto&) { schedule(); });
     controller.max().changes(this, [schedule](const auto&) { schedule(); });
     controller.locked().changes(this, [schedule](const auto&) { schedule(); });
+    // The add section follows the catalogue.
+    controller.sorts().changes(this, [schedule](const auto&) { schedule(); });
     render();
 }
 
@@ -121,7 +125,12 @@ int HomeBarView::rowAt(const QPoint& globalPos) const {
 
 void HomeBarView::render() {
     using namespace home_bar_view_detail;
+    // Each change draws the page anew: it stays where the user was (an add tile may be far down).
+    const int scrolled = m_scroll ? m_scroll->verticalScrollBar()->value() : 0;
     if (m_content) {
+        // A focused tile or button that goes would hand its focus on, and the
+        // scroll area would bring the next focus (at the top) into view.
+        if (QWidget* f = QApplication::focusWidget(); f && m_content->isAncestorOf(f)) f->clearFocus();
         m_content->hide();
         m_content->deleteLater();
     }
@@ -152,6 +161,16 @@ void HomeBarView::render() {
     col->addWidget(buildFooter());
     col->addStretch(1);
     m_column->addWidget(m_content);
+    // Shown now rather than on the layout's next turn, so that the height is
+    // there to scroll back to.
+    m_content->show();
+    if (scrolled > 0) {
+        QTimer::singleShot(0, this, [this, scrolled] {
+            if (!m_scroll) return;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            m_scroll->verticalScrollBar()->setValue(scrolled);
+        });
+    }
 }
 
 QWidget* HomeBarView::buildRow(int index) {
@@ -203,6 +222,27 @@ QWidget* HomeBarView::buildRow(int index) {
     return row;
 }
 
+QWidget* HomeBarView::buildAddTile(const HomeBarCell& cell, bool full, bool busy, QWidget* parent) {
+    const bool in = m_controller.inBar(cell.id);
+    const QString id = home_bar_view_detail::idText(cell.id);
+    // The service's box with its state mark: a check when in the bar, a plus otherwise.
+    IconBadgesArgs marks;
+    marks.size = 44;
+    marks.added = in;
+    marks.addable = !in;
+    marks.badgeKey = (in ? QStringLiteral("home_bar_in_") : QStringLiteral("home_bar_add_")) + id;
+    CatalogTile::Args args;
+    args.icon = new IconBadges(new ServiceBoxIcon(HomeBarWidget::iconOf(cell.icon), 44), std::move(marks));
+    args.title = cell.title;
+    // In the bar: inactive but drawn as it is; otherwise dimmed and inactive while nothing can be added.
+    args.dimmed = !in && (full || busy);
+    if (!in && !full && !busy) args.onTap = [this, cellId = cell.id] { m_controller.add(cellId); };
+    auto* tile = new CatalogTile(std::move(args), parent);
+    tile->setObjectName(QStringLiteral("home_bar_add_row_") + id);
+    tile->setToolTip(zk::tr(in ? QStringLiteral("home_bar_in_bar") : QStringLiteral("home_bar_add")));
+    return tile;
+}
+
 QWidget* HomeBarView::buildFooter() {
     using namespace home_bar_view_detail;
     const bool busy = m_controller.busy().get();
@@ -239,61 +279,22 @@ QWidget* HomeBarView::buildFooter() {
         note->setWordWrap(true);
         col->addWidget(note);
     }
-    auto* grid = new QWidget;
-    auto* tiles = new QGridLayout(grid);
-    tiles->setContentsMargins(0, 0, 0, 0);
-    tiles->setSpacing(8);
-    const QList<HomeBarCell> addable = m_controller.addable();
-    constexpr int kColumns = 4;
-    for (int i = 0; i < addable.size(); ++i) {
-        const HomeBarCell& cell = addable[i];
-        const bool in = m_controller.inBar(cell.id);
-        auto* tile = new QToolButton;
-        tile->setObjectName(QStringLiteral("home_bar_add_row_") + idText(cell.id));
-        tile->setAutoRaise(true);
-        tile->setAccessibleName(cell.title);
-        tile->setToolTip(zk::tr(in ? QStringLiteral("home_bar_in_bar") : QStringLiteral("home_bar_add")));
-        // The service's box with its state mark (a check when in the bar, a plus otherwise) over its name.
-        const QString mark = (in ? QStringLiteral("home_bar_in_") : QStringLiteral("home_bar_add_")) + idText(cell.id);
-        IconBadgesArgs marks;
-        marks.size = 44;
-        marks.added = in;
-        marks.addable = !in;
-        marks.badgeKey = mark;
-        auto* content = new QWidget(tile);
-        content->setAttribute(Qt::WA_TransparentForMouseEvents);
-        auto* v = new QVBoxLayout(content);
-        v->setContentsMargins(4, 6, 4, 6);
-        v->setSpacing(6);
-        v->addWidget(new IconBadges(new ServiceBoxIcon(HomeBarWidget::iconOf(cell.icon), 44), std::move(marks)), 0,
-                     Qt::AlignHCenter);
-        auto* name = new ElidedLabel(cell.title);
-        name->setTextFormat(Qt::PlainText);
-        name->setAlignment(Qt::AlignHCenter);
-        name->setMinimumWidth(1);
-        v->addWidget(name);
-        auto* fill = new QVBoxLayout(tile);
-        fill->setContentsMargins(0, 0, 0, 0);
-        fill->addWidget(content);
-        tile->setMinimumSize(content->sizeHint());
-        tile->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        tile->setProperty("mark", mark);
-        if (!in && (full || busy)) {
-            // Dimmed while it cannot be added.
-            auto* dim = new QGraphicsOpacityEffect(content);
-            dim->setOpacity(0.4);
-            content->setGraphicsEffect(dim);
-        }
-        const bool active = !in && !full && !busy;
-        tile->setEnabled(active || in);
-        tile->setCheckable(false);
-        if (!active) tile->setAttribute(Qt::WA_TransparentForMouseEvents, in);
-        if (!in && (full || busy)) tile->setEnabled(false);  // dimmed
-        const qint64 id = cell.id;
-        if (active) connect(tile, &QToolButton::clicked, this, [this, id] { m_controller.add(id); });
-        tiles->addWidget(tile, i / kColumns, i % kColumns);
+    // Per catalogue category: its name, then a card of its services' add tiles.
+    for (const HomeBarAddGroup& group : m_controller.addGroups()) {
+        const QString sortId = idText(group.id);
+        auto* heading = new ScaledLabel(group.name, 10, footer);  // the catalogue's own name
+        heading->setObjectName(QStringLiteral("home_bar_sort_") + sortId);
+        heading->setProperty("textRole", QStringLiteral("secondary"));
+        heading->setContentsMargins(4, 8, 4, 0);
+        col->addWidget(heading);
+        const QList<HomeBarCell> cells = group.cells;
+        auto* grid = new CatalogGrid(
+            int(cells.size()),
+            [this, cells, full, busy](int i, QWidget* parent) -> QWidget* { return buildAddTile(cells[i], full, busy, parent); },
+            false, false);
+        grid->setObjectName(QStringLiteral("home_bar_grid_") + sortId);
+        col->addWidget(new AppFormCard({grid}, QMargins(4, 4, 4, 0)));
     }
-    col->addWidget(new AppFormCard({grid}, QMargins(8, 8, 8, 8)));
 
     col->addSpacing(24);
     auto* reset = new QPushButton(zk::tr(QStringLiteral("home_bar_reset")));

@@ -8,25 +8,15 @@
 #include "widgets/ui/service_box_icon.h"
 #include "widgets/ui/text_scale.h"
 
-#include <QEnterEvent>
-#include <QFocusEvent>
 #include <QFontMetrics>
-#include <QGraphicsOpacityEffect>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 namespace zk {
 
 namespace service_tiles_detail {
-
-double scaleAround(const QWidget* w) { return w ? KitTextScale::of(w) : 1.0; }
 
 QColor tileFill() {
     const ThemeColor& tc = presentThemeColor();
@@ -36,70 +26,6 @@ QColor tileFill() {
 }
 
 }  // namespace service_tiles_detail
-
-// ---------------------------------------------------------------- ScaledLabel
-
-ScaledLabel::ScaledLabel(const QString& text, double points, QWidget* parent, bool elide)
-    : QLabel(parent), m_full(text), m_points(points), m_elide(elide) {
-    setTextFormat(Qt::PlainText);  // names come from the server
-    applyFont();
-    refit();
-}
-
-void ScaledLabel::setFullText(const QString& text) {
-    m_full = text;
-    refit();
-}
-
-QSize ScaledLabel::sizeHint() const {
-    const QSize s = QLabel::sizeHint();
-    if (!m_elide) return s;
-    const QMargins m = contentsMargins();
-    return {QFontMetrics(font()).horizontalAdvance(m_full) + m.left() + m.right() + 2, s.height()};
-}
-
-QSize ScaledLabel::minimumSizeHint() const {
-    const QSize s = QLabel::minimumSizeHint();
-    return m_elide ? QSize(0, s.height()) : s;
-}
-
-void ScaledLabel::applyFont() {
-    if (m_applying) return;
-    m_applying = true;
-    QFont f = font();
-    f.setPointSizeF(m_points * service_tiles_detail::scaleAround(parentWidget()));
-    if (f != font()) setFont(f);
-    m_applying = false;
-}
-
-void ScaledLabel::refit() {
-    if (!m_elide) {
-        setText(m_full);
-        return;
-    }
-    const int w = width() > 0 ? width() : 10000;
-    setText(QFontMetrics(font()).elidedText(m_full, Qt::ElideRight, w));
-    setToolTip(text() == m_full ? QString() : m_full);
-}
-
-void ScaledLabel::changeEvent(QEvent* e) {
-    QLabel::changeEvent(e);
-    if (e->type() == QEvent::StyleChange || e->type() == QEvent::ParentChange) {
-        applyFont();
-        refit();
-    }
-}
-
-void ScaledLabel::resizeEvent(QResizeEvent* e) {
-    QLabel::resizeEvent(e);
-    refit();
-}
-
-void ScaledLabel::showEvent(QShowEvent* e) {
-    applyFont();
-    refit();
-    QLabel::showEvent(e);
-}
 
 // ---------------------------------------------------------------- ServiceCountBadge
 
@@ -158,82 +84,6 @@ QWidget* makeServiceBadged(const ServiceEntry& entry, QWidget* icon, AdminPendin
         badge->setCount(pending->countOfRoute(route));
     });
     return badge;
-}
-
-// ---------------------------------------------------------------- TapTarget
-
-TapTarget::TapTarget(QWidget* parent) : QFrame(parent) {
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-    m_hold.setSingleShot(true);
-    m_hold.setInterval(kLongPressMs);
-    connect(&m_hold, &QTimer::timeout, this, [this] {
-        m_held = true;
-        longPress();
-    });
-}
-
-void TapTarget::tap() {
-    if (m_onTap) m_onTap();
-}
-
-void TapTarget::longPress() {
-    if (m_onLongPress) m_onLongPress();
-}
-
-void TapTarget::mousePressEvent(QMouseEvent* e) {
-    m_held = false;
-    if (e->button() == Qt::LeftButton && m_onLongPress) m_hold.start();
-    e->accept();
-}
-
-void TapTarget::mouseReleaseEvent(QMouseEvent* e) {
-    m_hold.stop();
-    if (e->button() == Qt::RightButton) {
-        longPress();
-    } else if (e->button() == Qt::LeftButton && !m_held && rect().contains(e->position().toPoint())) {
-        // The callback may delete this widget: nothing of it is touched after.
-        tap();
-        return;
-    }
-    m_held = false;
-}
-
-void TapTarget::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) {
-        tap();
-        return;
-    }
-    if (e->key() == Qt::Key_Menu) {
-        longPress();
-        return;
-    }
-    QFrame::keyPressEvent(e);
-}
-
-void TapTarget::enterEvent(QEnterEvent* e) {
-    m_hovered = true;
-    update();
-    QFrame::enterEvent(e);
-}
-
-void TapTarget::focusInEvent(QFocusEvent* e) {
-    m_keyboardFocus = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason;
-    update();
-    QFrame::focusInEvent(e);
-}
-
-void TapTarget::focusOutEvent(QFocusEvent* e) {
-    m_keyboardFocus = false;
-    update();
-    QFrame::focusOutEvent(e);
-}
-
-void TapTarget::leaveEvent(QEvent* e) {
-    m_hovered = false;
-    m_hold.stop();
-    update();
-    QFrame::leaveEvent(e);
 }
 
 // ---------------------------------------------------------------- ServiceTile
@@ -331,97 +181,6 @@ void ServiceGrid::rebuild() {
         m_tiles << tile;
     }
     for (int c = 0; c < m_cols; ++c) m_grid->setColumnStretch(c, 1);
-}
-
-// ---------------------------------------------------------------- CatalogTile
-
-CatalogTile::CatalogTile(Args args, QWidget* parent) : TapTarget(parent), m_dimmed(args.dimmed) {
-    setAccessibleName(args.title);
-    setOnTap(std::move(args.onTap));
-    if (args.onLongPress) setOnLongPress(std::move(args.onLongPress));
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(2, 6, 2, 0);
-    col->setSpacing(0);
-    auto dim = [this](QWidget* w) {
-        if (!m_dimmed) return;
-        auto* effect = new QGraphicsOpacityEffect(w);
-        effect->setOpacity(0.4);
-        w->setGraphicsEffect(effect);
-    };
-    if (args.icon) {
-        args.icon->setParent(this);
-        dim(args.icon);
-        col->addWidget(args.icon, 0, Qt::AlignHCenter);
-    }
-    col->addSpacing(8);
-    auto* title = new ScaledLabel(args.title, 10, this);
-    title->setObjectName(QStringLiteral("catalog_title"));
-    title->setAlignment(Qt::AlignCenter);
-    dim(title);
-    col->addWidget(title);
-    if (!args.subtitle.isEmpty()) {
-        col->addSpacing(2);
-        auto* sub = new ScaledLabel(args.subtitle, 8.5, this);
-        sub->setObjectName(QStringLiteral("catalog_subtitle"));
-        sub->setAlignment(Qt::AlignCenter);
-        sub->setProperty("textRole", QStringLiteral("secondary"));
-        col->addWidget(sub);
-    }
-    if (args.badge) {
-        col->addSpacing(2);
-        args.badge->setParent(this);
-        col->addWidget(args.badge, 0, Qt::AlignHCenter);
-    }
-    col->addStretch(1);
-}
-
-// ---------------------------------------------------------------- CatalogGrid
-
-CatalogGrid::CatalogGrid(int count, std::function<QWidget*(int, QWidget*)> builder, bool subtitle, bool badge,
-                         QWidget* parent)
-    : QWidget(parent), m_subtitle(subtitle), m_badge(badge) {
-    for (int i = 0; i < count; ++i) m_items << builder(i, this);
-    QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    sp.setHeightForWidth(true);
-    setSizePolicy(sp);
-}
-
-int CatalogGrid::rowHeight() const {
-    return services_rules::catalogRowHeight(KitTextScale::of(this), m_subtitle, m_badge);
-}
-
-int CatalogGrid::colsFor(int width) const {
-    return services_rules::catalogColsFor(KitTextScale::of(this), width - 8);
-}
-
-int CatalogGrid::heightForWidth(int w) const {
-    if (m_items.isEmpty()) return 12;
-    const int cols = colsFor(w);
-    const int rows = (int(m_items.size()) + cols - 1) / cols;
-    return 4 + rows * rowHeight() + (rows - 1) * 4 + 8;
-}
-
-QSize CatalogGrid::sizeHint() const { return {400, heightForWidth(400)}; }
-
-QSize CatalogGrid::minimumSizeHint() const { return {0, heightForWidth(std::max(width(), 100))}; }
-
-void CatalogGrid::resizeEvent(QResizeEvent* e) {
-    QWidget::resizeEvent(e);
-    place();
-}
-
-void CatalogGrid::place() {
-    m_cols = colsFor(width());
-    const int inner = width() - 8;
-    const int tileW = std::max(1, (inner - (m_cols - 1) * 4) / m_cols);
-    const int h = rowHeight();
-    for (int i = 0; i < m_items.size(); ++i) {
-        const int r = i / m_cols;
-        const int c = i % m_cols;
-        m_items[i]->setGeometry(4 + c * (tileW + 4), 4 + r * (h + 4), tileW, h);
-        m_items[i]->show();
-    }
-    if (minimumHeight() != heightForWidth(width())) setMinimumHeight(heightForWidth(width()));
 }
 
 }  // namespace zk

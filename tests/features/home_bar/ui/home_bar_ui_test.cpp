@@ -12,9 +12,17 @@
 #include "widgets/ui/list_builders.h"
 #include "core/router/router.h"
 #include "core/registry.h"
+#include "peer/apps_peer.h"
+#include "services/apps/apps_service.h"
+#include "widgets/ui/catalog_grid.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -61,6 +69,48 @@ protected:
             (onRight ? right : left) << c->objectName().mid(14);
         }
         return left.join(u',') + (bar->isSplit() ? QStringLiteral("|") + right.join(u',') : QString());
+    }
+    // The peer's catalogue for this account in the box, read by a registered
+    // catalogue service (no languages registered: the language code is empty).
+    void useCatalogue() {
+        const Json v = {{"version", "r1"}, {"sorts", peer::AppsPeer::sorts(QStringLiteral("en_US"))},
+                        {"supports", Json::array()}};
+        KvBox::open(QStringLiteral("apps")).put(QStringLiteral("1001:catalog:"), Json(v.dump()));
+        auto* apps = Registry::instance().put(std::make_unique<AppsService>(AppsServiceDeps{}), {}, true);
+        await(apps->init());
+    }
+    // The add section as "<category>: <tile>..." lines, each tile its id and
+    // "=" in the bar, "+" addable, "~" dimmed (checked against its mark,
+    // tooltip and whether it answers a tap).
+    static QStringList addSection(const QWidget& view) {
+        QStringList out;
+        const QRegularExpression headings(QStringLiteral("^home_bar_sort_\\d+$"));
+        for (const QLabel* heading : view.findChildren<QLabel*>(headings)) {
+            const QString sortId = heading->objectName().mid(14);
+            const auto* grid = view.findChild<CatalogGrid*>(QStringLiteral("home_bar_grid_") + sortId);
+            if (!grid) {
+                out << heading->text() + QStringLiteral(": no grid");
+                continue;
+            }
+            QString line = heading->text() + u':';
+            for (QWidget* item : grid->items()) {
+                auto* tile = qobject_cast<CatalogTile*>(item);
+                const QString id = item->objectName().mid(17);
+                const bool in = tile->findChild<QWidget*>(QStringLiteral("home_bar_in_") + id);
+                const bool plus = tile->findChild<QWidget*>(QStringLiteral("home_bar_add_") + id);
+                const QString tip = tile->toolTip();
+                QString state = in && !plus && !tile->dimmed() && !tile->active() && tip == QStringLiteral("home_bar_in_bar")
+                                    ? QStringLiteral("=")
+                                : plus && !in && tip == QStringLiteral("home_bar_add")
+                                    ? (tile->dimmed() && !tile->active()   ? QStringLiteral("~")
+                                       : !tile->dimmed() && tile->active() ? QStringLiteral("+")
+                                                                           : QStringLiteral("?"))
+                                    : QStringLiteral("?");
+                line += u' ' + id + state;
+            }
+            out << line;
+        }
+        return out;
     }
     ShellChrome chrome;
 };
@@ -113,6 +163,7 @@ TEST_F(HomeBarUiTest, TheBareShellRouteSelectsTheTabItShows) {
 
 TEST_F(HomeBarUiTest, EditorShowsRowsBadgesAndDisablesEverythingWhileBusy) {
     home.putBar(QStringLiteral("1001"), kPc, userBar({44, 46, 49}, 2));
+    useCatalogue();
     HomeBarDeps deps;
     deps.service = service.get();
     deps.chrome = &chrome;
@@ -127,6 +178,8 @@ TEST_F(HomeBarUiTest, EditorShowsRowsBadgesAndDisablesEverythingWhileBusy) {
     ASSERT_TRUE(find(QStringLiteral("home_bar_reset")));
     EXPECT_FALSE(find(QStringLiteral("home_bar_reset"))->isEnabled());
     EXPECT_FALSE(find(QStringLiteral("home_bar_remove_44"))->isEnabled());
+    // Busy: what is not in the (held) bar is dimmed and cannot be added yet.
+    EXPECT_EQ(addSection(view).value(0), QStringLiteral("Base services: 60~ 61~ 62~ 49="));
 
     EXPECT_TRUE(spinUntil([&] { return !controller.busy().get() && find(QStringLiteral("home_bar_row_49")) &&
                                        find(QStringLiteral("home_bar_reset"))->isEnabled(); }));
@@ -140,17 +193,15 @@ TEST_F(HomeBarUiTest, EditorShowsRowsBadgesAndDisablesEverythingWhileBusy) {
     ASSERT_TRUE(center);
     EXPECT_TRUE(center->isChecked());
     EXPECT_TRUE(center->isEnabled());
-    auto* add = view.findChild<QToolButton*>(QStringLiteral("home_bar_add_row_60"));
-    ASSERT_TRUE(add);
-    EXPECT_TRUE(add->isEnabled());
-    // The state marks on the boxes: a plus for a service not in the bar, a check for one in it.
-    EXPECT_EQ(add->property("mark").toString(), QStringLiteral("home_bar_add_60"));
-    EXPECT_TRUE(add->findChild<QWidget*>(QStringLiteral("home_bar_add_60")));
-    EXPECT_FALSE(add->findChild<QWidget*>(QStringLiteral("home_bar_in_60")));
-    auto* in44 = view.findChild<QToolButton*>(QStringLiteral("home_bar_add_row_44"));
-    ASSERT_TRUE(in44);
-    EXPECT_TRUE(in44->findChild<QWidget*>(QStringLiteral("home_bar_in_44")));
-    EXPECT_FALSE(in44->findChild<QWidget*>(QStringLiteral("icon-add")));  // the marks are not tappable
+    // Per catalogue category its native services, in catalogue order: those in the bar
+    // inactive but not dimmed, the rest addable.
+    const QStringList ready = {
+        QStringLiteral("Base services: 60+ 61+ 62+ 49="),
+        QStringLiteral("Messages: 45+ 44= 82+ 83+ 46="),
+        QStringLiteral("Pay: 3+ 80+ 81+"),
+        QStringLiteral("Help: 70+ 71+"),
+    };
+    EXPECT_EQ(addSection(view), ready);
     view.grab().save(shotPath(QStringLiteral("home_bar_editor")));
 
     // Removing one leaves two cells: the switch turns off and says why.
@@ -165,6 +216,56 @@ TEST_F(HomeBarUiTest, EditorShowsRowsBadgesAndDisablesEverythingWhileBusy) {
     EXPECT_EQ(desc->text(), QStringLiteral("home_bar_center_even"));
     EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("home_bar_count"))->text(),
               QStringLiteral("home_bar_count(max=11,n=2)"));
+
+    // Tapping an addable tile saves it at the end of the bar; its tile then shows it in the bar.
+    auto tileOf = [&](const char* id) {
+        return view.findChild<CatalogTile*>(QStringLiteral("home_bar_add_row_") + QString::fromLatin1(id));
+    };
+    // The page is drawn anew after it, where the user had scrolled to.
+    auto* list = view.findChild<QScrollArea*>(QStringLiteral("home_bar_list"));
+    ASSERT_TRUE(list);
+    QScrollBar* scroll = list->verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 0);
+    scroll->setValue(scroll->maximum());
+    const int at = scroll->value();
+    ASSERT_TRUE(tileOf("44"));
+    // A click also gives the tile focus, which must not pull the page up when the tile goes.
+    view.activateWindow();
+    QApplication::setActiveWindow(&view);
+    QTest::mouseClick(tileOf("44"), Qt::LeftButton, {}, QPoint(10, 10));  // back to "+" after the removal
+    EXPECT_TRUE(spinUntil([&] { return !controller.busy().get() && addSection(view).value(1).contains(QStringLiteral("44=")); }));
+    EXPECT_EQ(home.bar(QStringLiteral("1001"), kPc)["items"].dump(), "[46,49,44]");
+    EXPECT_TRUE(spinUntil([&] { return scroll->value() == at; })) << scroll->value() << " of " << at;
+}
+
+TEST_F(HomeBarUiTest, AFullBarDimsEveryTileNotInItAndTapsDoNothing) {
+    Json bar = userBar({44, 46, 49}, 2);
+    bar["max"] = 3;
+    home.putBar(QStringLiteral("1001"), kPc, bar);
+    useCatalogue();
+    HomeBarDeps deps;
+    deps.service = service.get();
+    deps.chrome = &chrome;
+    deps.screenType = kPc;
+    HomeBarController controller(deps);
+    controller.onInit();
+    HomeBarView view(controller);
+    view.resize(420, 900);
+    view.show();
+    EXPECT_TRUE(spinUntil([&] { return !controller.busy().get() && view.findChild<QLabel*>(QStringLiteral("home_bar_full")); }));
+    EXPECT_TRUE(spinUntil([&] { return addSection(view).value(1) == QStringLiteral("Messages: 45~ 44= 82~ 83~ 46="); }));
+    EXPECT_EQ(addSection(view).value(3), QStringLiteral("Help: 70~ 71~"));
+    auto* tile = view.findChild<CatalogTile*>(QStringLiteral("home_bar_add_row_70"));
+    ASSERT_TRUE(tile);
+    QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(10, 10));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(home.count(QStringLiteral("/user/home/set")), 0);
+    // The tiles sit in catalogue-width columns inside their cards.
+    auto* grid = view.findChild<CatalogGrid*>(QStringLiteral("home_bar_grid_2"));
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->columns(), CatalogGrid::colsFor(1, grid->width() - 8));
+    EXPECT_GE(grid->columns(), 3);
+    view.grab().save(shotPath(QStringLiteral("home_bar_editor_full")));
 }
 
 TEST_F(HomeBarUiTest, AddSheetAddsAServiceOrSaysWhyItCannot) {

@@ -1,0 +1,143 @@
+#include "widgets/ui/catalog_grid.h"
+
+#include "themes/themes.h"
+#include "widgets/ui/scaled_label.h"
+#include "widgets/ui/text_scale.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zk {
+
+// ---------------------------------------------------------------- CatalogTile
+
+CatalogTile::CatalogTile(Args args, QWidget* parent) : TapTarget(parent), m_dimmed(args.dimmed) {
+    setAccessibleName(args.title);
+    setOnTap(std::move(args.onTap));
+    if (args.onLongPress) setOnLongPress(std::move(args.onLongPress));
+    if (!active()) {
+        setCursor(Qt::ArrowCursor);
+        setFocusPolicy(Qt::NoFocus);
+    }
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(2, 6, 2, 0);
+    col->setSpacing(0);
+    auto dim = [this](QWidget* w) {
+        if (!m_dimmed) return;
+        auto* effect = new QGraphicsOpacityEffect(w);
+        effect->setOpacity(0.4);
+        w->setGraphicsEffect(effect);
+    };
+    if (args.icon) {
+        args.icon->setParent(this);
+        dim(args.icon);
+        col->addWidget(args.icon, 0, Qt::AlignHCenter);
+    }
+    col->addSpacing(8);
+    auto* title = new ScaledLabel(args.title, 10, this);
+    title->setObjectName(QStringLiteral("catalog_title"));
+    title->setAlignment(Qt::AlignCenter);
+    dim(title);
+    col->addWidget(title);
+    if (!args.subtitle.isEmpty()) {
+        col->addSpacing(2);
+        auto* sub = new ScaledLabel(args.subtitle, 8.5, this);
+        sub->setObjectName(QStringLiteral("catalog_subtitle"));
+        sub->setAlignment(Qt::AlignCenter);
+        sub->setProperty("textRole", QStringLiteral("secondary"));
+        col->addWidget(sub);
+    }
+    if (args.badge) {
+        col->addSpacing(2);
+        args.badge->setParent(this);
+        col->addWidget(args.badge, 0, Qt::AlignHCenter);
+    }
+    col->addStretch(1);
+}
+
+void CatalogTile::paintEvent(QPaintEvent*) {
+    if (!active() || (!hovered() && !keyboardFocus())) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (hovered()) {
+        QColor over = presentThemeColor().muted();
+        over.setAlphaF(0.12);
+        p.setPen(Qt::NoPen);
+        p.setBrush(over);
+        p.drawRoundedRect(box, 8, 8);
+    }
+    if (keyboardFocus()) {
+        p.setPen(QPen(presentThemeColor().primary(), 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    }
+}
+
+// ---------------------------------------------------------------- CatalogGrid
+
+int CatalogGrid::colsFor(double textScale, double width) {
+    if (width <= 0) return 1;
+    const int byWidth = std::max(1, int(std::ceil(width / 100)));
+    const double minTile = 2.5 * 13 * textScale;
+    int n = byWidth;
+    while (n > std::min(byWidth, 2) && (width - (n - 1) * 4) / n < minTile) --n;
+    return n;
+}
+
+int CatalogGrid::rowHeightFor(double textScale, bool subtitle, bool badge) {
+    double h = 13 * textScale * 1.5 + 64;
+    const double small = 11 * textScale * 1.5 + 2;
+    if (subtitle) h += small;
+    if (badge) h += small + 4;
+    return int(std::ceil(h));
+}
+
+CatalogGrid::CatalogGrid(int count, Builder builder, bool subtitle, bool badge, QWidget* parent)
+    : QWidget(parent), m_subtitle(subtitle), m_badge(badge) {
+    for (int i = 0; i < count; ++i) m_items << builder(i, this);
+    QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    sp.setHeightForWidth(true);
+    setSizePolicy(sp);
+}
+
+int CatalogGrid::rowHeight() const { return rowHeightFor(KitTextScale::of(this), m_subtitle, m_badge); }
+
+int CatalogGrid::colsAt(int width) const { return colsFor(KitTextScale::of(this), width - 8); }
+
+int CatalogGrid::heightForWidth(int w) const {
+    if (m_items.isEmpty()) return 12;
+    const int cols = colsAt(w);
+    const int rows = (int(m_items.size()) + cols - 1) / cols;
+    return 4 + rows * rowHeight() + (rows - 1) * 4 + 8;
+}
+
+QSize CatalogGrid::sizeHint() const { return {400, heightForWidth(400)}; }
+
+QSize CatalogGrid::minimumSizeHint() const { return {0, heightForWidth(std::max(width(), 100))}; }
+
+void CatalogGrid::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    place();
+}
+
+void CatalogGrid::place() {
+    m_cols = colsAt(width());
+    const int inner = width() - 8;
+    const int tileW = std::max(1, (inner - (m_cols - 1) * 4) / m_cols);
+    const int h = rowHeight();
+    for (int i = 0; i < m_items.size(); ++i) {
+        const int r = i / m_cols;
+        const int c = i % m_cols;
+        m_items[i]->setGeometry(4 + c * (tileW + 4), 4 + r * (h + 4), tileW, h);
+        m_items[i]->show();
+    }
+    if (minimumHeight() != heightForWidth(width())) setMinimumHeight(heightForWidth(width()));
+}
+
+}  // namespace zk

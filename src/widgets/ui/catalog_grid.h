@@ -1,0 +1,81 @@
+// The catalogue's width-adaptive grid and its tiles, used wherever services or
+// mini-apps are listed to pick from: the services page, the home bar editor's
+// add section, the public apps list.
+//
+// Object names: a CatalogTile takes the name its caller gives; its title is
+// "catalog_title", its subtitle "catalog_subtitle".
+#pragma once
+
+#include "widgets/ui/tap_target.h"
+
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+
+namespace zk {
+
+// A rounded tap target: the icon over its title on one 13-point line, with an
+// optional muted subtitle and badge; dimmed, icon and title at 40 % opacity.
+// Without a tap or long-press action it is inactive: drawn as given, but it
+// takes no focus and shows no pointer or hover.
+class CatalogTile : public TapTarget {
+    Q_OBJECT
+public:
+    struct Args {
+        QWidget* icon = nullptr;
+        QString title;
+        QString subtitle;
+        QWidget* badge = nullptr;
+        bool dimmed = false;
+        std::function<void()> onTap;
+        std::function<void()> onLongPress;
+    };
+    explicit CatalogTile(Args args, QWidget* parent = nullptr);
+    bool dimmed() const { return m_dimmed; }
+    bool active() const { return hasTap() || hasLongPress(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    bool m_dimmed;
+};
+
+// Catalogue tiles in as many columns as the width takes (colsFor at the text
+// scale), 4 points apart inside a 4, 4, 4, 8 padding, sized to its content;
+// never scrolls.
+class CatalogGrid : public QWidget {
+    Q_OBJECT
+public:
+    using Builder = std::function<QWidget*(int index, QWidget* parent)>;
+    CatalogGrid(int count, Builder builder, bool subtitle, bool badge, QWidget* parent = nullptr);
+
+    // Columns for the width inside the padding: about one per 100 points,
+    // fewer only where very large text no longer fits a tile, never below 2
+    // where 2 fit by width (1 for a width of 0 or less).
+    static int colsFor(double textScale, double width);
+    // A row: the 13-point title line and the icon, plus the subtitle and badge lines when asked.
+    static int rowHeightFor(double textScale, bool subtitle, bool badge);
+
+    int columns() const { return m_cols; }
+    int rowHeight() const;
+    QList<QWidget*> items() const { return m_items; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    int colsAt(int width) const;
+    void place();
+    QList<QWidget*> m_items;
+    bool m_subtitle;
+    bool m_badge;
+    int m_cols = 1;
+};
+
+}  // namespace zk

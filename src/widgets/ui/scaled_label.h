@@ -1,0 +1,34 @@
+// A plain-text label drawn at a size in points times the text scale around
+// its parent, set again whenever the style is applied anew; by default on one
+// line cut with an ellipsis, the whole text then in its tooltip.
+#pragma once
+
+#include <QLabel>
+
+namespace zk {
+
+class ScaledLabel : public QLabel {
+    Q_OBJECT
+public:
+    ScaledLabel(const QString& text, double points, QWidget* parent = nullptr, bool elide = true);
+    const QString& fullText() const { return m_full; }
+    void setFullText(const QString& text);
+    // As wide as the whole text; an eliding label may be given less.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void changeEvent(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void applyFont();
+    void refit();
+    QString m_full;
+    double m_points;
+    bool m_elide;
+    bool m_applying = false;
+};
+
+}  // namespace zk
