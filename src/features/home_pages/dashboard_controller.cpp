@@ -3,8 +3,6 @@
 #include "core/router/router.h"
 #include "core/uncaught_error.h"
 #include "layout/home_page_ports.h"
-#include "models/admin/admin_pending_counts.h"
-#include "services/admin_pending/admin_pending_service.h"
 #include "services/apps/apps_service.h"
 
 #include <QPointer>
@@ -35,7 +33,6 @@ void DashboardController::attachView() {
 }
 
 void DashboardController::refreshBadges() {
-    if (AdminPendingService* p = pending()) runDetached(p->refresh(false), "dashboard pending counts");
     if (NoticeBadges* n = notices()) runDetached(n->refreshBadges(false), "dashboard notice badges");
 }
 
@@ -47,10 +44,6 @@ NewsFeedSource* DashboardController::feed() const {
 
 NoticeBadges* DashboardController::notices() const {
     return m_deps.notices ? m_deps.notices : tryFind<NoticeBadges>();
-}
-
-AdminPendingService* DashboardController::pending() const {
-    return m_deps.pending ? m_deps.pending : tryFind<AdminPendingService>();
 }
 
 bool DashboardController::pullStart(bool atTop) {
@@ -122,26 +115,6 @@ QCoro::Task<> DashboardController::publish() {
     const bool may = co_await asking;
     if (!guard || isClosed() || !may) co_return;
     openRoute(QStringLiteral("/news_publish"));
-}
-
-QList<QPair<QString, int>> DashboardController::pendingRows() const {
-    QList<QPair<QString, int>> rows;
-    const AdminPendingService* p = pending();
-    if (!p) return rows;
-    const QMap<QString, int>& counts = p->counts().get();
-    for (const AdminPendingKind& k : adminPendingKinds()) {
-        const int n = counts.value(QLatin1String(k.kind), 0);
-        if (n > 0) rows.append({QLatin1String(k.kind), n});
-    }
-    return rows;
-}
-
-void DashboardController::openPending(const QString& kind) {
-    const AdminPendingKind* k = adminPendingKind(kind);
-    if (!k) return;
-    // The QR queue opens its own section first.
-    const QString route = QLatin1String(k->route);
-    openRoute(kind == QLatin1String("shop_qr_pending") ? route + QStringLiteral("?section=qr") : route);
 }
 
 void DashboardController::openRoute(const QString& route) {

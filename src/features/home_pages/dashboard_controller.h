@@ -17,7 +17,6 @@
 namespace zk {
 
 class AppsService;
-class AdminPendingService;
 class NewsFeedSource;
 class NewsPublishGate;
 class NoticeBadges;
@@ -25,7 +24,6 @@ class NoticeBadges;
 struct DashboardDeps {
     // Each is the registered one when null.
     AppsService* apps = nullptr;
-    AdminPendingService* pending = nullptr;
     NoticeBadges* notices = nullptr;
     NewsFeedSource* feed = nullptr;  // only a feed already built counts
     NewsPublishGate* publish = nullptr;
@@ -50,7 +48,6 @@ public:
 
     NewsFeedSource* feed() const;
     NoticeBadges* notices() const;
-    AdminPendingService* pending() const;
 
     // The pull at the top edge: progress is the pull over 80 points (0 to 1.5).
     const Rx<double>& pullProgress() const { return m_pullProgress; }
@@ -71,10 +68,6 @@ public:
     // A choice of the compose menu: "publish", "mine", "follow", or "" for none.
     void compose(const QString& choice);
 
-    // The staff's pending work as rows: kind and count, in the kinds' order,
-    // only counts above 0; empty for everyone else.
-    QList<QPair<QString, int>> pendingRows() const;
-    void openPending(const QString& kind);
 
 private:
     void openRoute(const QString& route);

@@ -4,7 +4,6 @@
 #include "core/translator.h"
 #include "features/home_pages/dashboard_controller.h"
 #include "layout/home_page_ports.h"
-#include "services/admin_pending/admin_pending_service.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_form_card.h"
@@ -91,12 +90,6 @@ DashboardView::DashboardView(DashboardController& controller, HomePageParts part
         AppPageFrame::sliver(favBox, [favLayout](QMargins m) { favLayout->setContentsMargins(m); }, 0);
         m_column->addWidget(favBox);
     }
-    m_pendingBox = new QWidget;
-    auto* pendingLayout = new QVBoxLayout(m_pendingBox);
-    AppPageFrame::sliver(m_pendingBox, [pendingLayout](QMargins m) {
-        pendingLayout->setContentsMargins(m.left() + 16, 4, m.right() + 16, 8);
-    }, 0);
-    m_column->addWidget(m_pendingBox);
 
     // The pinned header floats over the scroll view; this keeps its place.
     m_placeholder = new QWidget;
@@ -152,10 +145,6 @@ DashboardView::DashboardView(DashboardController& controller, HomePageParts part
         feed->scrollToTop().changes(this, [this](int) { scrollToTop(); });
     }
     buildTabs();
-
-    if (AdminPendingService* pending = controller.pending())
-        pending->counts().changes(this, [this](const auto&) { renderPending(); });
-    renderPending();
 
     controller.pullProgress().changes(this, [this](double) { applyPull(); });
     controller.pullPhase().changes(this, [this](PullPhase) { applyPull(); });
@@ -231,41 +220,6 @@ void DashboardView::buildTabs() {
         header->setDivider(feed->subs().get().isEmpty());
     }
     m_tabsBody->layout()->addWidget(strip);
-}
-
-void DashboardView::renderPending() {
-    using namespace dashboard_view_detail;
-    QLayout* layout = m_pendingBox->layout();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* old = item->widget()) {
-            old->hide();
-            old->deleteLater();
-        }
-        delete item;
-    }
-    const QList<QPair<QString, int>> rows = m_controller.pendingRows();
-    m_pendingBox->setVisible(!rows.isEmpty());
-    if (rows.isEmpty()) return;
-    auto* card = new AppFormCard({}, QMargins(0, 4, 0, 4));
-    card->setObjectName(QStringLiteral("dashboard_pending"));
-    card->addChild(new AppFormSection(zk::tr(QStringLiteral("dashboard_pending")), true, true));
-    const ThemeColor& theme = presentThemeColor();
-    for (const auto& [kind, count] : rows) {
-        AppRecordRowArgs args;
-        auto* icon = new QLabel;
-        icon->setPixmap(AppIcons::pixmap(AppIcon::pendingActions, theme.primary(), 22, devicePixelRatioF()));
-        args.leading = icon;
-        args.titleText = adminPendingLabel(kind);
-        auto* badge = new AppBadge(countText(count), BadgeTone::critical);
-        badge->setObjectName(QStringLiteral("dashboard_pending_n_") + kind);
-        args.trailing = badge;
-        const QString k = kind;
-        args.onTap = [this, k] { m_controller.openPending(k); };
-        auto* row = new AppRecordRow(std::move(args));
-        row->setObjectName(QStringLiteral("dashboard_pending_") + kind);
-        card->addChild(row);
-    }
-    layout->addWidget(card);
 }
 
 int DashboardView::bandHeight() const {

@@ -1,13 +1,12 @@
 // The dashboard's page: the home header on top; below it one scroll view with
-// the favourites card, the staff's pending work, the pinned news tab header
-// (the feed's tabs, or the single "news" tab, and the compose button) and the
-// news feed's sections. A mouse drag scrolls the page like a finger; dragging
+// the favourites card, the pinned news tab header (the feed's tabs, or the
+// single "news" tab, and the compose button) and the news feed's sections. A mouse drag scrolls the page like a finger; dragging
 // down at the top edge pulls out the band that opens the recent panel.
 //
 // Object names: "dashboard_view", "dashboard_scroll", "dashboard_pull_band"
 // (its text "dashboard_pull_text"), "dashboard_tabs", "news-tops" (the feed's
-// strip), "news_compose", "dashboard_pending" with rows "dashboard_pending_" +
-// kind, "dashboard_header" (the plain header without the home header part).
+// strip), "news_compose", "dashboard_header" (the plain header without the
+// home header part).
 #pragma once
 
 #include "layout/ui/home_page_parts.h"
@@ -49,7 +48,6 @@ private:
     QWidget* buildHeader();
     QWidget* buildBand();
     void buildTabs();
-    void renderPending();
     void layoutLayers();
     void applyPull();
     void reportScroll();
@@ -68,7 +66,6 @@ private:
     QLabel* m_bandIcon = nullptr;
     QLabel* m_bandText = nullptr;
     QPointer<QWidget> m_pill;
-    QWidget* m_pendingBox = nullptr;
     QPropertyAnimation* m_toTop = nullptr;
     bool m_restored = false;
     // The mouse drag: where it started, the scroll offset then, and whether it
