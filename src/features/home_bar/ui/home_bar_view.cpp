@@ -12,6 +12,7 @@
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_switch.h"
 #include "widgets/ui/catalog_grid.h"
+#include "widgets/ui/elided_label.h"
 #include "widgets/ui/icon_badges.h"
 #include "widgets/ui/scaled_label.h"
 
@@ -33,6 +34,12 @@ namespace zk {
 namespace home_bar_view_detail {
 
 QString idText(qint64 id) { return QString::number(id); }
+
+QFont sized(QFont f, double points) {
+    f.setPointSizeF(points);
+    f.setWeight(QFont::Normal);
+    return f;
+}
 
 QLabel* label(const QString& text, const char* role = nullptr, QWidget* parent = nullptr) {
     auto* l = new QLabel(text, parent);
@@ -186,6 +193,7 @@ QWidget* HomeBarView::buildRow(int index) {
     auto* text = new QVBoxLayout;
     text->setSpacing(2);
     auto* title = label(cell.title);
+    title->setFont(sized(title->font(), 14));
     title->setObjectName(QStringLiteral("home_bar_title_") + idText(cell.id));
     title->setMinimumWidth(40);
     title->setToolTip(cell.title);
@@ -259,7 +267,10 @@ QWidget* HomeBarView::buildFooter() {
     center->setEnabled(middle && !busy);
     connect(center, &AppSwitch::clicked, this, [this](bool on) { m_controller.setCenter(on); });
     AppRecordRowArgs line;
-    line.titleText = zk::tr(QStringLiteral("home_bar_center"));
+    // A settings line, as the rows above: 14 points, regular.
+    auto* centerTitle = new ElidedLabel(zk::tr(QStringLiteral("home_bar_center")));
+    centerTitle->setFont(sized(centerTitle->font(), 14));
+    line.title = centerTitle;
     line.trailing = center;
     line.chevron = false;
     line.padding = QMargins(0, 4, 0, 4);
