@@ -45,7 +45,7 @@ XdgAutostart::XdgAutostart(QString name, QString program, QString displayName)
 
 QString XdgAutostart::directory() {
     const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    // The base directory spec ignores a relative value.
+    // XDG base directories ignore a relative value.
     const QString base = !config.isEmpty() && QDir::isAbsolutePath(config) ? config : QDir::homePath() + QStringLiteral("/.config");
     return base + QStringLiteral("/autostart");
 }
