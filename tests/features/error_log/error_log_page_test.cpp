@@ -96,6 +96,11 @@ TEST_F(ErrorLogPageTest, ViewShowsEntriesAndFollowsTheLog) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(empty->isVisibleTo(&view));
     EXPECT_EQ(view.findChildren<QWidget*>(QStringLiteral("error_log_tile")).size(), 2);
+    // The message reads as the row's title, not smaller than the line under it.
+    auto* tileTitle = view.findChild<QWidget*>(QStringLiteral("error_log_tile_title"));
+    ASSERT_TRUE(tileTitle);
+    EXPECT_EQ(tileTitle->font().pointSizeF(), 14);
+    EXPECT_EQ(tileTitle->font().weight(), QFont::DemiBold);
     EXPECT_FALSE(upload->isVisibleTo(&view));  // nobody signed in
     signedIn.set(true);
     EXPECT_TRUE(upload->isVisibleTo(&view));

@@ -113,6 +113,12 @@ void ErrorLogView::rebuild() {
         if (i > 0) m_rows->addWidget(new AppDivider());
         const ErrorLog entry = logs[i];
         auto* title = new ClampedLabel(entry.message, 2);
+        // The message is the row's title: as large as any record row's, above its smaller subtitle.
+        QFont titleFont = title->font();
+        titleFont.setPointSizeF(14);
+        titleFont.setWeight(QFont::DemiBold);
+        title->setFont(titleFont);
+        title->setObjectName(QStringLiteral("error_log_tile_title"));
         AppRecordRowArgs args;
         args.title = title;
         args.subtitleText = subtitleOf(entry);
