@@ -132,6 +132,7 @@ TEST_F(ErrorLogPageTest, DetailShowsTheWholeEntryAsPlainText) {
     ASSERT_TRUE(text);
     EXPECT_EQ(text->textFormat(), Qt::PlainText);
     EXPECT_EQ(text->text(), e.detailText());
+    EXPECT_EQ(text->font().pointSizeF(), 13);  // not the fixed font's small default
 }
 
 }  // namespace zk::test

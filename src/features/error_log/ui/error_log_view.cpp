@@ -160,6 +160,8 @@ ErrorLogDetailView::ErrorLogDetailView(const ErrorLog& entry, std::function<void
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setFamilies({QStringLiteral("monospace"), QStringLiteral("Menlo"), QStringLiteral("Consolas"),
                       QStringLiteral("Roboto Mono")});
+    // The system's fixed font comes at its small default size: read at body size.
+    mono.setPointSizeF(13);
     label->setFont(mono);
     label->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     col->addWidget(new AppFormBody({label}), 1);
