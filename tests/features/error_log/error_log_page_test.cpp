@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace zk::test {
 
@@ -133,6 +134,14 @@ TEST_F(ErrorLogPageTest, DetailShowsTheWholeEntryAsPlainText) {
     EXPECT_EQ(text->textFormat(), Qt::PlainText);
     EXPECT_EQ(text->text(), e.detailText());
     EXPECT_EQ(text->font().pointSizeF(), 13);  // not the fixed font's small default
+
+    // The page stands above the routes: its back button closes it by the given hook.
+    int closed = 0;
+    ErrorLogDetailView closable(e, {}, [&] { ++closed; });
+    auto* back = closable.findChild<QToolButton*>(QStringLiteral("appbar_back"));
+    ASSERT_TRUE(back);
+    back->click();
+    EXPECT_EQ(closed, 1);
 }
 
 }  // namespace zk::test

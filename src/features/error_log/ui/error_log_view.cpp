@@ -136,7 +136,8 @@ void ErrorLogView::rebuild() {
     m_upload->setEnabled(m_controller.canUpload());
 }
 
-ErrorLogDetailView::ErrorLogDetailView(const ErrorLog& entry, std::function<void(const QString&)> copy, QWidget* parent)
+ErrorLogDetailView::ErrorLogDetailView(const ErrorLog& entry, std::function<void(const QString&)> copy,
+                                       std::function<void()> close, QWidget* parent)
     : QWidget(parent), m_title(zk::tr(QStringLiteral("error_log_detail"))) {
     setObjectName(QStringLiteral("error_log_detail_view"));
     const QString text = entry.detailText();
@@ -151,6 +152,7 @@ ErrorLogDetailView::ErrorLogDetailView(const ErrorLog& entry, std::function<void
     AppbarArgs bar;
     bar.title = &m_title;
     bar.actions = &m_actions;
+    bar.backAction = std::move(close);
     col->addWidget(new AppbarWidget(std::move(bar), this));
     auto* label = new QLabel(text);
     label->setObjectName(QStringLiteral("error_log_detail_text"));
