@@ -55,7 +55,7 @@ QWidget* appBar(const QString& titleKey, std::function<void()> onBack, QWidget* 
     } else {
         // Keeps the title centred.
         auto* spacer = new QWidget;
-        spacer->setFixedWidth(back->sizeHint().width());
+        spacer->setFixedWidth(back->maximumWidth());
         row->addWidget(spacer);
     }
     return bar;
