@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace zk::test {
 
@@ -96,6 +97,11 @@ TEST_F(ErrorLogPageTest, ViewShowsEntriesAndFollowsTheLog) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(empty->isVisibleTo(&view));
     EXPECT_EQ(view.findChildren<QWidget*>(QStringLiteral("error_log_tile")).size(), 2);
+    // The message reads as the row's title, not smaller than the line under it.
+    auto* tileTitle = view.findChild<QWidget*>(QStringLiteral("error_log_tile_title"));
+    ASSERT_TRUE(tileTitle);
+    EXPECT_EQ(tileTitle->font().pointSizeF(), 14);
+    EXPECT_EQ(tileTitle->font().weight(), QFont::DemiBold);
     EXPECT_FALSE(upload->isVisibleTo(&view));  // nobody signed in
     signedIn.set(true);
     EXPECT_TRUE(upload->isVisibleTo(&view));
@@ -127,6 +133,15 @@ TEST_F(ErrorLogPageTest, DetailShowsTheWholeEntryAsPlainText) {
     ASSERT_TRUE(text);
     EXPECT_EQ(text->textFormat(), Qt::PlainText);
     EXPECT_EQ(text->text(), e.detailText());
+    EXPECT_EQ(text->font().pointSizeF(), 13);  // not the fixed font's small default
+
+    // The page stands above the routes: its back button closes it by the given hook.
+    int closed = 0;
+    ErrorLogDetailView closable(e, {}, [&] { ++closed; });
+    auto* back = closable.findChild<QToolButton*>(QStringLiteral("appbar_back"));
+    ASSERT_TRUE(back);
+    back->click();
+    EXPECT_EQ(closed, 1);
 }
 
 }  // namespace zk::test

@@ -113,6 +113,12 @@ void ErrorLogView::rebuild() {
         if (i > 0) m_rows->addWidget(new AppDivider());
         const ErrorLog entry = logs[i];
         auto* title = new ClampedLabel(entry.message, 2);
+        // The message is the row's title: as large as any record row's, above its smaller subtitle.
+        QFont titleFont = title->font();
+        titleFont.setPointSizeF(14);
+        titleFont.setWeight(QFont::DemiBold);
+        title->setFont(titleFont);
+        title->setObjectName(QStringLiteral("error_log_tile_title"));
         AppRecordRowArgs args;
         args.title = title;
         args.subtitleText = subtitleOf(entry);
@@ -130,7 +136,8 @@ void ErrorLogView::rebuild() {
     m_upload->setEnabled(m_controller.canUpload());
 }
 
-ErrorLogDetailView::ErrorLogDetailView(const ErrorLog& entry, std::function<void(const QString&)> copy, QWidget* parent)
+ErrorLogDetailView::ErrorLogDetailView(const ErrorLog& entry, std::function<void(const QString&)> copy,
+                                       std::function<void()> close, QWidget* parent)
     : QWidget(parent), m_title(zk::tr(QStringLiteral("error_log_detail"))) {
     setObjectName(QStringLiteral("error_log_detail_view"));
     const QString text = entry.detailText();
@@ -145,6 +152,7 @@ ErrorLogDetailView::ErrorLogDetailView(const ErrorLog& entry, std::function<void
     AppbarArgs bar;
     bar.title = &m_title;
     bar.actions = &m_actions;
+    bar.backAction = std::move(close);
     col->addWidget(new AppbarWidget(std::move(bar), this));
     auto* label = new QLabel(text);
     label->setObjectName(QStringLiteral("error_log_detail_text"));
@@ -154,6 +162,8 @@ ErrorLogDetailView::ErrorLogDetailView(const ErrorLog& entry, std::function<void
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setFamilies({QStringLiteral("monospace"), QStringLiteral("Menlo"), QStringLiteral("Consolas"),
                       QStringLiteral("Roboto Mono")});
+    // The system's fixed font comes at its small default size: read at body size.
+    mono.setPointSizeF(13);
     label->setFont(mono);
     label->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     col->addWidget(new AppFormBody({label}), 1);

@@ -46,8 +46,10 @@ private:
 class ErrorLogDetailView : public QWidget {
     Q_OBJECT
 public:
-    // copy puts the text on the clipboard and tells the user.
-    ErrorLogDetailView(const ErrorLog& entry, std::function<void(const QString&)> copy, QWidget* parent = nullptr);
+    // copy puts the text on the clipboard and tells the user; close takes the
+    // page away (it stands above the routes, so the routes' back cannot).
+    ErrorLogDetailView(const ErrorLog& entry, std::function<void(const QString&)> copy,
+                       std::function<void()> close = {}, QWidget* parent = nullptr);
 
 private:
     Rx<QString> m_title;

@@ -44,7 +44,7 @@ void copyText(const QString& text) {
 void openDetail(QWidget* from, const ErrorLog& entry) {
     RootNavigator* nav = nearestNavigator(from);
     if (!nav) return;
-    auto* page = new ErrorLogDetailView(entry, &copyText);
+    auto* page = new ErrorLogDetailView(entry, &copyText, [nav] { nav->pop(); });
     runDetached(nav->pushPlain(QStringLiteral("error_log_detail"), {}, page, {}), QStringLiteral("error log detail"));
 }
 

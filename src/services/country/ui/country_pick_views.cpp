@@ -8,6 +8,7 @@
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_search_field.h"
+#include "widgets/ui/elided_label.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -23,19 +24,28 @@ namespace country_pick_views_detail {
 
 // The app bar: back (closing without a result), the title, an optional action.
 QWidget* appBar(const QString& titleKey, std::function<void()> onBack, QWidget* action) {
+    // Styled, sized and lettered as the app bar of every other page.
     auto* bar = new QWidget;
+    bar->setFixedHeight(56);
+    bar->setAttribute(Qt::WA_StyledBackground, true);
+    bar->setProperty("kit", QStringLiteral("appbar"));
     auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(8, 4, 8, 4);
+    row->setContentsMargins(12, 0, 12, 0);
     auto* back = new QToolButton;
     back->setObjectName(QStringLiteral("pick_back"));
     back->setAutoRaise(true);
     back->setIcon(AppIcons::icon(AppIcon::back, presentThemeColor().primary()));
+    back->setIconSize(QSize(24, 24));
+    back->setFixedSize(40, 40);
+    back->setCursor(Qt::PointingHandCursor);
+    back->setProperty("kit", QStringLiteral("iconButton"));
     QObject::connect(back, &QToolButton::clicked, back, [onBack = std::move(onBack)] { onBack(); });
     auto* title = new QLabel(zk::tr(titleKey));
     title->setObjectName(QStringLiteral("pick_title"));
     title->setTextFormat(Qt::PlainText);
     title->setAlignment(Qt::AlignCenter);
     QFont f = title->font();
+    f.setPointSizeF(16);
     f.setBold(true);
     title->setFont(f);
     row->addWidget(back);
@@ -45,7 +55,7 @@ QWidget* appBar(const QString& titleKey, std::function<void()> onBack, QWidget* 
     } else {
         // Keeps the title centred.
         auto* spacer = new QWidget;
-        spacer->setFixedWidth(back->sizeHint().width());
+        spacer->setFixedWidth(back->maximumWidth());
         row->addWidget(spacer);
     }
     return bar;
@@ -72,6 +82,8 @@ QVBoxLayout* listIn(QVBoxLayout* page) {
     scroll->setObjectName(QStringLiteral("pick_list"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // Rows fit the width: long texts are cut, the list never scrolls sideways.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* body = new QWidget;
     auto* rows = new QVBoxLayout(body);
     rows->setContentsMargins(16, 0, 16, 16);
@@ -169,9 +181,16 @@ void FiatView::rebuild() {
             QString sub = noQuote ? zk::tr(QStringLiteral("fiat_no_quote")) : QString();
             if (noQuote && !currency.countries.isEmpty()) sub += QStringLiteral(" · ");
             sub += currency.subtitle();
-            auto* label = new QLabel(sub);
+            // One line cut at the row's width, like any record row's subtitle: the
+            // euro's 33 countries would otherwise widen the whole list.
+            auto* label = new ElidedLabel(sub);
             label->setObjectName(QStringLiteral("fiat-sub-") + code);
-            label->setTextFormat(Qt::PlainText);
+            QFont f = label->font();
+            f.setPointSizeF(12);
+            label->setFont(f);
+            QPalette pal = label->palette();
+            pal.setColor(QPalette::WindowText, presentThemeColor().muted());
+            label->setPalette(pal);
             args.subtitle = label;
         }
         if (multi) {

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
 
@@ -93,6 +94,9 @@ TEST_F(CountryPickersTest, CountryPickReturnsTheTappedRowAndReleasesItsControlle
     EXPECT_TRUE(pageChild<QWidget>(QStringLiteral("country-US-+1")));
     EXPECT_TRUE(pageChild<QWidget>(QStringLiteral("country-PR-+1939")));  // every row of a region
     EXPECT_EQ(pageChild<QLabel>(QStringLiteral("pick_title"))->text(), QStringLiteral("country_region"));
+    // Lettered and sized as every page's app bar, not in body text.
+    EXPECT_EQ(pageChild<QLabel>(QStringLiteral("pick_title"))->font().pointSizeF(), 16);
+    EXPECT_EQ(pageChild<QLabel>(QStringLiteral("pick_title"))->parentWidget()->height(), 56);
 
     auto* my = pageChild<QWidget>(QStringLiteral("country-MY-+60"));
     ASSERT_TRUE(my);
@@ -119,6 +123,8 @@ TEST_F(CountryPickersTest, FiatPicksInBothModes) {
     ASSERT_TRUE(usdSub);
     EXPECT_FALSE(usdSub->text().startsWith(QStringLiteral("fiat_no_quote")));
     EXPECT_TRUE(pageChild<QLabel>(QStringLiteral("fiat-sub-EUR"))->text().startsWith(QStringLiteral("fiat_no_quote · ")));
+    // The euro's 33 country names are cut at the row, not widening the list past the page.
+    EXPECT_LE(pageChild<QScrollArea>(QStringLiteral("pick_list"))->widget()->minimumSizeHint().width(), 480);
     QTest::mouseClick(pageChild<QWidget>(QStringLiteral("fiat-JPY")), Qt::LeftButton);
     EXPECT_EQ(test::await(std::move(pick)), QStringLiteral("JPY"));
 

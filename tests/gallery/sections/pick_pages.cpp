@@ -1,0 +1,67 @@
+// The real currency and language pick pages, opened from the kit's fields: the
+// product opens the currency page only from later features, so the gallery is
+// where it can be seen. Each page opens in a window of its own.
+#include "core/controller/base_controller.h"
+#include "core/kv_box.h"
+#include "core/net/http_provider.h"
+#include "core/registry.h"
+#include "features/system_pages/ui/register_system_pages.h"
+#include "gallery/gallery_section.h"
+#include "locales/locales.h"
+#include "services/country/ui/country_pick_service.h"
+#include "support/kit_fakes.h"
+#include "themes/themes.h"
+#include "widgets/ui/app_country_field.h"
+#include "widgets/ui/app_lang_field.h"
+
+namespace zk::gallery::pick_pages_section {
+
+// Registers obj under I for as long as owner lives, unless an I is there already.
+template <typename I, typename T>
+void lend(QObject* owner, T* obj) {
+    if (tryFind<I>()) {
+        delete obj;
+        return;
+    }
+    Registry::instance().bind<I>(obj, {}, false, owner);
+    QObject::connect(owner, &QObject::destroyed, [obj] { delete obj; });
+}
+
+// What the language page's controller looks up when it starts: the skin, an
+// HTTP provider (a pick never loads the pack list) and the default box.
+void lendControllerServices(QObject* owner) {
+    if (tryFind<ControllerServices>()) return;
+    KvBox::defaultBox();
+    auto* http = new HttpProvider(HttpProvider::Collaborators{}, owner);
+    lend<ControllerServices>(owner, new ControllerServices{tryFind<Themes>(), http});
+}
+
+}  // namespace zk::gallery::pick_pages_section
+
+ZK_GALLERY_SECTION(pick_pages, "Currency and language pick pages") {
+    namespace s = zk::gallery::pick_pages_section;
+    auto* page = new SectionPage(QStringLiteral("Currency and language pick pages"));
+    s::lend<zk::RootNavigator>(page, new zk::test::FakeNavigator);
+    s::lend<zk::FiatPicker>(page, new zk::FiatPickService);
+    s::lend<zk::LanguagePicker>(page, new zk::LanguagePickService);
+    s::lend<zk::Locales>(page, new zk::Locales(QLocale(QStringLiteral("en_US"))));
+    s::lendControllerServices(page);
+    auto wide = [](QWidget* w) {
+        w->setMinimumWidth(360);
+        return w;
+    };
+    zk::AppFiatFieldArgs fiat;
+    fiat.value = QStringLiteral("MYR");
+    fiat.onChanged = [](const QString&) {};
+    fiat.label = QStringLiteral("Currency");
+    page->add(QStringLiteral("Tap: the currency pick page"), wide(new zk::AppFiatField(fiat)));
+    zk::AppFiatFieldArgs fiats = fiat;
+    fiats.multi = true;
+    fiats.values = {QStringLiteral("MYR"), QStringLiteral("SGD")};
+    fiats.onChangedMulti = [](const QStringList&) {};
+    page->add(QStringLiteral("Tap: the currency pick page, several"), wide(new zk::AppFiatField(fiats)));
+    page->add(QStringLiteral("Tap: the language pick page"),
+              wide(new zk::AppLangField({QStringLiteral("en_US"), [](const QString&) {}, QStringLiteral("Language"),
+                                         std::nullopt, false})));
+    return page;
+}
