@@ -142,13 +142,15 @@ QCoro::Task<> AppStartup::init() {
     transport.session = auth;
     transport.sealer = sealer;
     transport.signer = staffKeys;
-    transport.client = net->createClient(nullptr);
+    QNetworkAccessManager* client = net->createClient(nullptr);
+    transport.client = client;
     transport.clock = time->clock;
     // Every reply's date feeds the pin clock.
     transport.dateSink = [pins](const QString& host, const std::optional<QString>& date) {
         if (pins && date) pins->noteServerDateHeader(host, *date);
     };
     auto* http = reg.put(std::make_unique<HttpProvider>(std::move(transport)), {}, true);
+    client->setParent(http);  // the transport owns its client, so closing it frees the client
     reg.put(std::make_unique<TimeService>(http, time->clock), {}, true);
     // needs: the transport and the session; before every later service, so the
     // error log records what they report and requests carry the build number.

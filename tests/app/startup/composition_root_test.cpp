@@ -99,6 +99,8 @@
 #include <QVBoxLayout>
 #include <QFile>
 #include <QImage>
+#include <QNetworkAccessManager>
+#include <QPointer>
 #include <QSysInfo>
 #include <QTemporaryDir>
 
@@ -195,6 +197,14 @@ TEST_F(CompositionRootTest, ServicesComeUpInOrderOverOneTransport) {
     // One clock for the process: the helpers nobody builds read the registered one.
     EXPECT_EQ(&Clock::registered(), find<TimeSource>().clock);
     EXPECT_EQ(tryFind<Translator>(), static_cast<Translator*>(&find<Locales>()));
+
+    // The transport owns its network client: clearing the registry frees it.
+    QPointer<QNetworkAccessManager> client = http->client();
+    ASSERT_TRUE(client);
+    EXPECT_EQ(client->parent(), http);
+    Registry::instance().clear();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(client);
 }
 
 TEST_F(CompositionRootTest, TheKitsVideoAndVoicePortsAreFilled) {
