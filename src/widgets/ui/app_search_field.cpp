@@ -4,6 +4,7 @@
 #include "themes/themes.h"
 #include "widgets/ui/app_filter_button.h"
 #include "widgets/ui/app_icons.h"
+#include "widgets/ui/app_page_frame.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -111,6 +112,8 @@ QWidget* AppSearchField::pageBox(const QString& hint, std::function<void(const Q
     box->setObjectName(QStringLiteral("app_page_search_box"));
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(16, 8, 16, 8);
+    // Lined up with the list under it, within the content width.
+    AppPageFrame::scroll(box, [col](QMargins frame) { col->setContentsMargins(QMargins(16, 8, 16, 8) + frame); });
     AppSearchFieldArgs args;
     args.controller = controller;
     args.hint = hint;

@@ -2,6 +2,9 @@
 #include "features/error_log/ui/error_log_view.h"
 #include "services/diagnostics/diag_fixture.h"
 #include "services/diagnostics/error_report_service.h"
+#include "widgets/ui/app_content_width.h"
+
+#include <QLayout>
 
 #include <QLabel>
 #include <QPushButton>
@@ -121,6 +124,36 @@ TEST_F(ErrorLogPageTest, ViewShowsEntriesAndFollowsTheLog) {
     EXPECT_EQ(asked.last(), QStringLiteral("error_log_clear|error_log_clear_confirm|danger"));
     EXPECT_TRUE(service->logs().get().isEmpty());
     EXPECT_TRUE(empty->isVisibleTo(&view));
+}
+
+// In a wide window the notice, the entries and the upload bar keep to the
+// content width, as the empty state and the detail page do.
+TEST_F(ErrorLogPageTest, ListKeepsToTheContentWidth) {
+    add(1);
+    signedIn.set(true);
+    ErrorLogController controller(service.get(), ports());
+    auto* view = new ErrorLogView(controller, {});
+    AppContentWidth scope(720);
+    scope.setChild(view);
+    // As the app's content-width scope does: the page spans the window.
+    view->setMaximumWidth(QWIDGETSIZE_MAX);
+    scope.layout()->setAlignment(view, Qt::Alignment());
+    scope.resize(1400, 700);
+    scope.show();
+    const auto span = [&](const char* name) {
+        QCoreApplication::processEvents();
+        auto* w = scope.findChild<QWidget*>(QString::fromLatin1(name));
+        return w && w->isVisibleTo(&scope) ? QRect(w->mapTo(&scope, QPoint(0, 0)), w->size()) : QRect();
+    };
+    for (const char* name : {"error_log_scrubbed", "error_log_tile", "error_log_upload"}) {
+        const QRect narrow = span(name);
+        ASSERT_TRUE(narrow.isValid()) << name;
+        EXPECT_GE(narrow.left(), (1400 - 720) / 2) << name;
+        EXPECT_LE(narrow.right(), (1400 + 720) / 2) << name;
+        EXPECT_GT(narrow.width(), 600) << name;
+    }
+    scope.setMaxWidth(std::numeric_limits<double>::infinity());
+    EXPECT_GT(span("error_log_upload").width(), 1300);
 }
 
 TEST_F(ErrorLogPageTest, DetailShowsTheWholeEntryAsPlainText) {

@@ -1,9 +1,11 @@
 #include "core/kv_box.h"
 #include "core/net/net_test_doubles.h"
 #include "features/system_pages/feedback_controller.h"
+#include "features/system_pages/languages_controller.h"
 #include "features/system_pages/system_controller.h"
 #include "features/system_pages/themes_controller.h"
 #include "features/system_pages/ui/feedback_view.h"
+#include "features/system_pages/ui/languages_view.h"
 #include "features/system_pages/ui/register_system_pages.h"
 #include "features/system_pages/ui/system_views.h"
 #include "peer/system_peer.h"
@@ -11,7 +13,9 @@
 #include "core/router/router.h"
 #include "routing/app_pages.h"
 #include "services/diagnostics/error_report_service.h"
+#include "locales/locales.h"
 #include "services/display/content_width_service.h"
+#include "services/display/ui/content_width_scope.h"
 #include "themes/theme_color.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_switch.h"
@@ -161,6 +165,59 @@ TEST_F(SystemViewTest, ShowsTheRowsOfGuestsAndUsersAndEveryRowOpens) {
     bool found = false;
     for (QLabel* l : lock->findChildren<QLabel*>()) found = found || l->text() == QStringLiteral("01:05");
     EXPECT_TRUE(found);
+}
+
+// In a wide window the lists keep to the content width the user chose,
+// centred, and spread out at once when the limit goes.
+TEST_F(SystemViewTest, ListsKeepToTheChosenContentWidth) {
+    QTemporaryDir dir;
+    KvBox::closeAll();
+    KvBox::setDirectory(dir.path());
+    Locales::unloadAll();
+    Locales::preload();
+    {
+        auto* widths = Registry::instance().put(std::make_unique<ContentWidthService>());
+        Locales locales(QLocale(QLocale::English, QLocale::UnitedStates));
+        SystemController system(deps());
+        LanguagesController languages(&locales, nullptr, std::nullopt);
+        languages.start();
+        struct Case {
+            const char* page;
+            std::function<QWidget*()> build;
+            const char* row;
+        } cases[] = {
+            {"system", [&]() -> QWidget* { return new SystemView(system); }, "sys_languages"},
+            {"system", [&]() -> QWidget* { return new SystemView(system); }, "sys_group_about"},
+            {"languages", [&]() -> QWidget* { return new LanguagesView(languages, [](std::optional<QString>) {}); },
+             "lang-en_US"},
+            {"languages", [&]() -> QWidget* { return new LanguagesView(languages, [](std::optional<QString>) {}); },
+             "lang_search"},
+        };
+        constexpr int kWindow = 1400;
+        for (const Case& c : cases) {
+            widths->setIndex(0);  // 720
+            ContentWidthScope scope(c.build());
+            scope.resize(kWindow, 900);
+            scope.show();
+            const auto span = [&] {
+                QCoreApplication::processEvents();
+                auto* w = scope.findChild<QWidget*>(QString::fromLatin1(c.row));
+                return w ? QRect(w->mapTo(&scope, QPoint(0, 0)), w->size()) : QRect();
+            };
+            const QRect narrow = span();
+            ASSERT_TRUE(narrow.isValid()) << c.page << " " << c.row;
+            EXPECT_GE(narrow.left(), (kWindow - 720) / 2) << c.page << " " << c.row;
+            EXPECT_LE(narrow.right(), (kWindow + 720) / 2) << c.page << " " << c.row;
+            EXPECT_GT(narrow.width(), 600) << c.page << " " << c.row;
+            widths->setIndex(4);  // no limit
+            const QRect wide = span();
+            EXPECT_LT(wide.left(), narrow.left() - 300) << c.page << " " << c.row;
+            EXPECT_GT(wide.width(), narrow.width() + 600) << c.page << " " << c.row;
+        }
+        Registry::instance().remove<ContentWidthService>();
+    }
+    Locales::unloadAll();
+    KvBox::closeAll();
 }
 
 TEST_F(SystemViewTest, ErrorReportSwitchFollowsTheServiceByPointerKeyboardAndRow) {

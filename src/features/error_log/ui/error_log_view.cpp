@@ -11,6 +11,7 @@
 #include "widgets/ui/app_form_body.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_notice.h"
+#include "widgets/ui/app_page_frame.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/clamped_label.h"
 
@@ -59,6 +60,8 @@ ErrorLogView::ErrorLogView(ErrorLogController& controller, std::function<void(co
     auto* listCol = new QVBoxLayout(m_listPage);
     listCol->setContentsMargins(16, 12, 16, 16);
     listCol->setSpacing(12);
+    // Notice, list and upload bar keep to the content width, as the empty state does.
+    AppPageFrame::scroll(m_listPage, [listCol](QMargins frame) { listCol->setContentsMargins(QMargins(16, 12, 16, 16) + frame); });
     AppNoticeArgs notice;
     notice.icon = AppIcon::shield;
     notice.message = zk::tr(QStringLiteral("error_log_scrubbed"));

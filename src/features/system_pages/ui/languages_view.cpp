@@ -7,6 +7,7 @@
 #include "themes/theme_color.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_icons.h"
+#include "widgets/ui/app_page_frame.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_search_field.h"
 
@@ -80,6 +81,9 @@ LanguagesView::LanguagesView(LanguagesController& controller, std::function<void
     m_rows->setContentsMargins(16, 0, 16, 16);
     m_rows->setSpacing(0);
     scroll->setWidget(rowsHost);
+    // Search and list fill the width; both keep to the content width.
+    AppPageFrame::scroll(searchHost, [sh](QMargins frame) { sh->setContentsMargins(QMargins(16, 8, 16, 8) + frame); });
+    AppPageFrame::scroll(scroll, [this](QMargins frame) { m_rows->setContentsMargins(QMargins(16, 0, 16, 16) + frame); });
     col->addWidget(scroll, 1);
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);

@@ -13,6 +13,7 @@
 #include "widgets/ui/app_form_body.h"
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_icons.h"
+#include "widgets/ui/app_page_frame.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_switch.h"
 #include "widgets/ui/elided_label.h"
@@ -130,6 +131,8 @@ SystemView::SystemView(SystemController& controller, QWidget* parent) : QWidget(
     m_column->setContentsMargins(0, 16, 0, 32);
     m_column->setSpacing(0);
     scroll->setWidget(content);
+    // The list fills the width; its groups keep to the content width.
+    AppPageFrame::scroll(scroll, [this](QMargins frame) { m_column->setContentsMargins(QMargins(0, 16, 0, 32) + frame); });
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(new ViewScope(&controller, scroll, this));

@@ -6,6 +6,7 @@
 #include "themes/themes.h"
 #include "widgets/country_picker.h"
 #include "widgets/ui/app_icons.h"
+#include "widgets/ui/app_page_frame.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_search_field.h"
 #include "widgets/ui/elided_label.h"
@@ -90,6 +91,7 @@ QVBoxLayout* listIn(QVBoxLayout* page) {
     rows->setSpacing(0);
     rows->addStretch(1);
     scroll->setWidget(body);
+    AppPageFrame::scroll(scroll, [rows](QMargins frame) { rows->setContentsMargins(QMargins(16, 0, 16, 16) + frame); });
     page->addWidget(scroll, 1);
     return rows;
 }

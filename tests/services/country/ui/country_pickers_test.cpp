@@ -7,9 +7,11 @@
 #include "services/country/ui/country_pick_service.h"
 #include "services/country/ui/country_pick_views.h"
 #include "support/test_util.h"
+#include "widgets/ui/app_content_width.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
@@ -148,6 +150,49 @@ TEST_F(CountryPickersTest, FiatPicksInBothModes) {
     auto left = pickFiatCurrencies({});
     QTest::mouseClick(pageChild<QToolButton>(QStringLiteral("pick_back")), Qt::LeftButton);
     EXPECT_FALSE(test::await(std::move(left)));
+}
+
+// In a wide window the search box and the rows keep to the content width,
+// centred, and spread out when the limit goes.
+TEST_F(CountryPickersTest, PickPagesKeepToTheContentWidth) {
+    CountryPickService countries;
+    struct Case {
+        const char* page;
+        std::function<QCoro::Task<bool>()> open;
+        const char* row;
+    } cases[] = {
+        {"country", [&]() -> QCoro::Task<bool> { co_return (co_await countries.pickCountry({})).has_value(); },
+         "country-US-+1"},
+        {"fiat", []() -> QCoro::Task<bool> { co_return (co_await pickFiatCurrency({})).has_value(); }, "fiat-USD"},
+    };
+    for (const Case& c : cases) {
+        auto pick = c.open();
+        ASSERT_EQ(nav.open.size(), 1u) << c.page;
+        AppContentWidth scope(720);
+        QWidget* page = nav.open.back().page;
+        scope.setChild(page);
+        // As the app's content-width scope does: the page spans the window.
+        page->setMaximumWidth(QWIDGETSIZE_MAX);
+        scope.layout()->setAlignment(page, Qt::Alignment());
+        scope.resize(1400, 700);
+        scope.show();
+        const auto span = [&](const QString& name) {
+            QCoreApplication::processEvents();
+            auto* w = page->findChild<QWidget*>(name);
+            return w ? QRect(w->mapTo(&scope, QPoint(0, 0)), w->size()) : QRect();
+        };
+        for (const QString& name : {QString::fromLatin1(c.row), QStringLiteral("app_search_input")}) {
+            const QRect narrow = span(name);
+            ASSERT_TRUE(narrow.isValid()) << c.page << " " << name.toStdString();
+            EXPECT_GE(narrow.left(), (1400 - 720) / 2 - 16) << c.page << " " << name.toStdString();
+            EXPECT_LE(narrow.right(), (1400 + 720) / 2 + 16) << c.page << " " << name.toStdString();
+        }
+        const QRect narrowRow = span(QString::fromLatin1(c.row));
+        scope.setMaxWidth(std::numeric_limits<double>::infinity());
+        EXPECT_GT(span(QString::fromLatin1(c.row)).width(), narrowRow.width() + 600) << c.page;
+        QTest::mouseClick(page->findChild<QToolButton*>(QStringLiteral("pick_back")), Qt::LeftButton);
+        EXPECT_FALSE(test::await(std::move(pick))) << c.page;
+    }
 }
 
 }  // namespace
