@@ -125,6 +125,15 @@ QString styleSheetOf(const ThemeColor& tc) {
     // Progress
     s += QStringLiteral("QProgressBar { border: none; background-color: %1; }\n").arg(divider);
     s += QStringLiteral("QProgressBar::chunk { background-color: %1; }\n").arg(c);
+    // Scroll bars: a thin handle in the muted colour on no track, so it shows on white and dark pages alike
+    s += QStringLiteral(
+             "QScrollBar:vertical { background: transparent; width: 10px; margin: 0; border: none; }\n"
+             "QScrollBar:horizontal { background: transparent; height: 10px; margin: 0; border: none; }\n"
+             "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 32px; margin: 2px; }\n"
+             "QScrollBar::handle:horizontal { background: %1; border-radius: 3px; min-width: 32px; margin: 2px; }\n"
+             "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }\n"
+             "QScrollBar::add-page, QScrollBar::sub-page { background: none; }\n")
+             .arg(muted);
     // Sheet drag handles
     s += QStringLiteral(
              "QFrame[variant=\"dragHandle\"] { background-color: %1; border-radius: 2px; "

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -65,27 +66,37 @@ AgreementWidget::AgreementWidget(Rx<bool>& accepted, AgreementWidgetArgs args, Q
     });
     row->addWidget(m_check, 0, Qt::AlignTop);
 
+    // One paragraph: every span goes in word by word, so the line wraps between
+    // words as running text does instead of moving whole links to new lines.
     auto* text = new QWidget(this);
-    auto* wrap = new WrapLayout(text, 0, 2);
+    QFont small = text->font();
+    small.setPointSizeF(12);
+    auto* wrap = new WrapLayout(text, QFontMetrics(small).horizontalAdvance(QLatin1Char(' ')), 2);
     wrap->setContentsMargins(0, 3, 0, 0);
     const ThemeColor& tc = presentThemeColor();
-    QLabel* read = d::span(zk::tr(QStringLiteral("read_agreement")), QStringLiteral("agreement_read"), text);
-    wrap->addWidget(read);
-    m_plain << read;
+    // Adds the words of one span; the first word carries the span's name.
+    auto addSpan = [&](const QString& spanText, const QString& name) {
+        QList<QLabel*> words;
+        for (const QString& word : spanText.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            QLabel* l = d::span(word, words.isEmpty() ? name : name + QStringLiteral("_") + QString::number(words.size()),
+                                text);
+            l->installEventFilter(this);
+            wrap->addWidget(l);
+            words << l;
+        }
+        return words;
+    };
+    m_plain << addSpan(zk::tr(QStringLiteral("read_agreement")), QStringLiteral("agreement_read"));
     for (const d::Link& link : d::kLinks) {
         const QString key = QString::fromLatin1(link.key);
         const bool last = &link == &d::kLinks[std::size(d::kLinks) - 1];
-        QLabel* l = d::span(QStringLiteral(" [") + zk::tr(key) + (last ? QStringLiteral("] ") : QStringLiteral("] ,")),
-                            QStringLiteral("agreement_") + key, text);
-        d::colour(l, tc.link());
-        l->setProperty("zkLinkPath", QString::fromLatin1(link.path));
-        l->installEventFilter(this);
-        wrap->addWidget(l);
+        const QString spanText = QStringLiteral(" [") + zk::tr(key) + (last ? QStringLiteral("] ") : QStringLiteral("] ,"));
+        for (QLabel* l : addSpan(spanText, QStringLiteral("agreement_") + key)) {
+            d::colour(l, tc.link());
+            l->setProperty("zkLinkPath", QString::fromLatin1(link.path));
+        }
     }
-    QLabel* used = d::span(zk::tr(QStringLiteral("login_used")), QStringLiteral("agreement_login_used"), text);
-    wrap->addWidget(used);
-    m_plain << used;
-    for (QLabel* l : m_plain) l->installEventFilter(this);
+    m_plain << addSpan(zk::tr(QStringLiteral("login_used")), QStringLiteral("agreement_login_used"));
     row->addWidget(text, 1);
 
     m_accepted.subscribe(this, [this](const bool&) { refresh(); });
