@@ -84,6 +84,11 @@ void fillHomePageParts(ShellParts& parts) {
     parts.homePages.serviceIcon = [](const ServiceEntry& entry, int size, QWidget* parent) -> QWidget* {
         return makeServiceIcon(entry, size, false, parent);
     };
+    parts.homePages.serviceTile = [](const ServiceEntry& entry, std::function<void()> onTap,
+                                     QWidget* parent) -> QWidget* {
+        const HomePagePorts& ports = findOrPut<HomePagePorts>();
+        return ports.serviceTile ? ports.serviceTile(entry, std::move(onTap), parent) : nullptr;
+    };
     parts.homePages.searchBox = [](QWidget* parent) -> QWidget* { return new HomeSearchBox(nullptr, parent); };
     parts.homePages.payShortcutCard = [](QWidget* parent) -> QWidget* { return new PayShortcutCard(parent); };
 }
