@@ -256,7 +256,14 @@ TEST_F(ChromeShellTest, SignedInFaceFollowsTheProfileAndTheSession) {
     auto* name = d->findChild<ElidedLabel*>(QStringLiteral("drawer_name"));
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->fullText(), zk::tr(QStringLiteral("nick")));
-    EXPECT_TRUE(d->findChild<ElidedLabel*>(QStringLiteral("drawer_sn_text"))->fullText().endsWith(QStringLiteral(": S123")));
+    auto* snText = d->findChild<ElidedLabel*>(QStringLiteral("drawer_sn_text"));
+    EXPECT_TRUE(snText->fullText().endsWith(QStringLiteral(": S123")));
+    // On screen the row has room for its whole text, not just the copy icon.
+    f.window->resize(800, 600);
+    f.window->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(snText->isVisible());
+    EXPECT_EQ(snText->shownText(), snText->fullText());
     // The row copies the serial number.
     QStringList toasts;
     test::onToast([&](const QString& text, int) { toasts << text; });

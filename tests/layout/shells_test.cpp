@@ -366,19 +366,17 @@ TEST_F(ShellsTest, ShellsBuildThePartsOtherAreasPutIn) {
             return w;
         };
     };
-    parts.home.bar = [](QWidget* parent, QWidget* centre) -> QWidget* {
-        auto* bar = new QLabel(QStringLiteral("bar"), parent);
-        bar->setObjectName(QStringLiteral("home_bar"));
-        if (centre) centre->setParent(bar);
-        return bar;
-    };
+    parts.home.bar = named("home_bar");
     parts.home.centreFab = named("home_centre");
 
     f.router->replaceAll(QStringLiteral("/home"));
     auto* home = f.shellView<HomeLayoutView>();
     auto* bar = home->findChild<QLabel*>(QStringLiteral("home_bar"));
     ASSERT_NE(bar, nullptr);
-    EXPECT_NE(bar->findChild<QLabel*>(QStringLiteral("home_centre")), nullptr);
+    // The bar's frame docks the centre button beside the bar, not inside it.
+    auto* centre = home->findChild<QLabel*>(QStringLiteral("home_centre"));
+    ASSERT_NE(centre, nullptr);
+    EXPECT_EQ(centre->parentWidget()->objectName(), QStringLiteral("bottom_bar_frame"));
 }
 
 TEST_F(ShellsTest, HomeHeaderOpensTheDrawerOfItsShell) {

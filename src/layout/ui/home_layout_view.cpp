@@ -36,9 +36,10 @@ HomeLayoutView::HomeLayoutView(HomeLayoutController& controller, const Parts& pa
         auto* barRow = new QWidget;
         auto* row = new QHBoxLayout(barRow);
         row->setContentsMargins(0, 0, 0, 0);
+        if (QWidget* bar = parts.bar(barRow)) row->addWidget(bar, 1);
+        // The frame docks the centre button in its notch, rising above the bar, as the pay shell's.
         QWidget* fab = parts.centreFab ? parts.centreFab(barRow) : nullptr;
-        if (QWidget* bar = parts.bar(barRow, fab)) row->addWidget(bar, 1);
-        col->addWidget(BottomBarWidget::frame(barRow, frame));
+        col->addWidget(BottomBarWidget::frame(barRow, frame, fab));
     }
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);

@@ -20,9 +20,10 @@ class HomeLayoutView : public QWidget {
     Q_OBJECT
 public:
     struct Parts {
-        // The home bar's items, split around centre (the centre button, or null).
-        std::function<QWidget*(QWidget* parent, QWidget* centre)> bar;
-        std::function<QWidget*(QWidget* parent)> centreFab;  // null when the plan has no centre cell
+        // The home bar's items, split around a gap when the plan has a centre cell.
+        std::function<QWidget*(QWidget* parent)> bar;
+        // The centre button, docked in the bar frame's notch; hidden while the plan has no centre cell.
+        std::function<QWidget*(QWidget* parent)> centreFab;
         std::function<QString()> firstTab;                   // first tab route of the desktop plan
     };
     // myQrCode opens the user's QR code page from the drawer (no entry without it).

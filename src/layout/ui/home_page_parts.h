@@ -28,6 +28,8 @@ struct HomePageParts {
     BuildFeed pendingPill;   // the fresh-items pill over the feed
     // A service's plain icon of size points; without it a generic glyph.
     std::function<QWidget*(const ServiceEntry& entry, int size, QWidget* parent)> serviceIcon;
+    // A service tile (card, icon, name) that runs onTap; may answer null, search then draws its own.
+    std::function<QWidget*(const ServiceEntry& entry, std::function<void()> onTap, QWidget* parent)> serviceTile;
 
     Build searchBox;        // read-only; a tap opens "/search"
     Build payShortcutCard;  // may take no room

@@ -31,6 +31,8 @@ struct AppSheetValues {
 struct HomePagePorts {
     // The dashboard's card of the user's favourite services (takes no room when empty).
     std::function<QWidget*(QWidget* parent)> favMenu;
+    // One service tile, as high as a tile row, running onTap when tapped (search's recommended tiles).
+    std::function<QWidget*(const ServiceEntry& entry, std::function<void()> onTap, QWidget* parent)> serviceTile;
     // The sheet of the base services and the recently opened ones; completes when it closes.
     std::function<QCoro::Task<>(QPointer<QWidget> context)> showRecentPanel;
     // The home bar add sheet for a catalogue service.

@@ -289,7 +289,10 @@ QWidget* DrawerWidget::meHeader(QWidget* parent) {
         f.setStyleHint(QFont::Monospace);  // tabular figures
         snText->setFont(f);
     }
-    snBox->addWidget(snText, 1);
+    // The row sits at its natural width, so the text asks for its own: an
+    // ignored width would leave it none and show only the copy icon.
+    snText->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    snBox->addWidget(snText, 0);
     auto* copyIcon = new QLabel(snRow);
     copyIcon->setPixmap(AppIcons::pixmap(AppIcon::copy, presentThemeColor().onSurfaceFaint(), 14, devicePixelRatioF()));
     snBox->addWidget(copyIcon, 0);

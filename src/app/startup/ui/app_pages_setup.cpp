@@ -117,7 +117,8 @@ void registerFoundationPages(SplashDeps splash) {
     registerGuestPage();
     registerSystemPages();
     registerStoragePage();
-    registerGuideAuthPages();
+    // The login page offers the guest shell below its buttons.
+    registerGuideAuthPages([](QWidget* parent) -> QWidget* { return new GuestBrowseButton(parent); });
     registerWalletLoginPages();
     // The public apps page, the icons of its views and the current app's card in the web page's more sheet.
     registerAppsPages();

@@ -38,7 +38,7 @@ void addCentred(QVBoxLayout* col, QWidget* w, int width) {
     col->addLayout(row);
 }
 
-LoginView::LoginView(LoginController& controller, QWidget* parent) : QWidget(parent) {
+LoginView::LoginView(LoginController& controller, const Footer& footer, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("login_view"));
     auto* content = new QWidget;
     auto* col = new QVBoxLayout(content);
@@ -53,6 +53,10 @@ LoginView::LoginView(LoginController& controller, QWidget* parent) : QWidget(par
     col->addWidget(new DividerWidget(zk::tr(QStringLiteral("or")), 40, content));
     m_more = guideButton(QStringLiteral("login_more"), QStringLiteral("login-more"), QStringLiteral("outlined"), content);
     addCentred(col, m_more);
+    if (QWidget* below = footer ? footer(content) : nullptr) {
+        col->addSpacing(8);
+        col->addWidget(below, 0, Qt::AlignHCenter);
+    }
     col->addStretch(1);
 
     connect(m_login, &QPushButton::clicked, this, [&controller] { controller.onLogin(); });

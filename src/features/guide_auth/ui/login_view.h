@@ -1,8 +1,11 @@
 // The sign-in page: the account, the agreement, "login", then "or" and the
-// button that opens the more sign-in options sheet.
+// button that opens the more sign-in options sheet; below them an optional
+// footer another area lends (the guest's way into the shop).
 #pragma once
 
 #include <QWidget>
+
+#include <functional>
 
 class QPushButton;
 class QVBoxLayout;
@@ -14,7 +17,8 @@ class LoginController;
 class LoginView : public QWidget {
     Q_OBJECT
 public:
-    explicit LoginView(LoginController& controller, QWidget* parent = nullptr);
+    using Footer = std::function<QWidget*(QWidget* parent)>;
+    explicit LoginView(LoginController& controller, const Footer& footer = {}, QWidget* parent = nullptr);
     QPushButton* loginButton() const { return m_login; }
     QPushButton* moreButton() const { return m_more; }
 

@@ -52,22 +52,32 @@ GuideAuthDeps depsFor() {
 }
 
 // One controller per visit, released with the route.
+template <typename Controller>
+RouteBinding binding() {
+    return RouteBinding{[](const RoutePage&) {
+        BaseBinding<Controller>([] { return std::make_unique<Controller>(depsFor<Controller>()); }, DepMode::create)
+            .apply();
+    }};
+}
+
 template <typename Controller, typename View>
 PageSpec page() {
     PageSpec entry;
-    entry.bindings.push_back(RouteBinding{[](const RoutePage&) {
-        BaseBinding<Controller>([] { return std::make_unique<Controller>(depsFor<Controller>()); }, DepMode::create)
-            .apply();
-    }});
+    entry.bindings.push_back(binding<Controller>());
     entry.page = [](const RoutePage&, QWidget* parent) -> QWidget* { return new View(find<Controller>(), parent); };
     return entry;
 }
 
 }  // namespace register_guide_auth_pages_detail
 
-void registerGuideAuthPages() {
+void registerGuideAuthPages(LoginView::Footer loginFooter) {
     namespace d = register_guide_auth_pages_detail;
-    AppPages::setPage(RouteId::guideLogin, d::page<LoginController, LoginView>());
+    PageSpec login;
+    login.bindings.push_back(d::binding<LoginController>());
+    login.page = [footer = std::move(loginFooter)](const RoutePage&, QWidget* parent) -> QWidget* {
+        return new LoginView(find<LoginController>(), footer, parent);
+    };
+    AppPages::setPage(RouteId::guideLogin, std::move(login));
     AppPages::setPage(RouteId::guideRegistrar, d::page<RegistrarController, RegistrarView>());
     AppPages::setPage(RouteId::guideResetPassword, d::page<ResetPasswordController, ResetPasswordView>());
 }

@@ -66,8 +66,7 @@ HomeBarPlan HomeBarWidget::planOf(HomeBarService& service, const QWidget* w) {
     return service.planFor(layoutTypeOf(top ? top->size() : QSize()));
 }
 
-HomeBarWidget::HomeBarWidget(HomeBarService& service, HomeBarCenterFab* fab, QWidget* parent)
-    : QWidget(parent), m_service(service), m_fab(fab) {
+HomeBarWidget::HomeBarWidget(HomeBarService& service, QWidget* parent) : QWidget(parent), m_service(service) {
     setObjectName(QStringLiteral("home_bar"));
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
@@ -95,10 +94,6 @@ void HomeBarWidget::rebuild() {
         item.key = QStringLiteral("home_bar_cell_") + QString::number(cell.id);
         items << item;
     }
-    if (m_fab) {
-        m_fab->hide();
-        m_fab->setParent(this);
-    }
     if (m_bar) {
         m_bar->hide();
         m_bar->deleteLater();
@@ -107,12 +102,6 @@ void HomeBarWidget::rebuild() {
         m_bar = new BottomBarWidget(items, std::nullopt, this);
     } else {
         m_bar = new BottomBarWidget(items.mid(0, plan.center), items.mid(plan.center + 1), this);
-        if (m_fab && m_bar->gap()) {
-            auto* dock = new QVBoxLayout(m_bar->gap());
-            dock->setContentsMargins(0, 0, 0, 0);
-            dock->addWidget(m_fab, 0, Qt::AlignCenter);
-            m_fab->show();
-        }
     }
     layout()->addWidget(m_bar);
 }
@@ -134,9 +123,12 @@ void HomeBarCenterFab::rebuild() {
         m_button->deleteLater();
     }
     if (plan.center < 0) {
+        hide();
         updateGeometry();
         return;
     }
+    // A parentless button would show as a window of its own.
+    if (parentWidget()) show();
     const HomeBarCell cell = plan.cells[plan.center];
     const bool selected = HomeBarWidget::indexOfRoute(plan, home_bar_widget_detail::currentRoute(plan)) == plan.center;
     m_button = new AppNavCenterButton(HomeBarWidget::iconOf(cell.icon), [cell] { HomeBarWidget::open(cell); },

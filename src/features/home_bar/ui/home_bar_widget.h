@@ -20,6 +20,8 @@ class BottomBarWidget;
 class AppNavCenterButton;
 class HomeBarService;
 
+// Hidden while the plan has no centre cell, so the bar frame that docks it
+// drops its notch.
 class HomeBarCenterFab : public QWidget {
     Q_OBJECT
 public:
@@ -37,8 +39,8 @@ private:
 class HomeBarWidget : public QWidget {
     Q_OBJECT
 public:
-    // fab (may be null) is placed in the gap of a split bar.
-    HomeBarWidget(HomeBarService& service, HomeBarCenterFab* fab, QWidget* parent = nullptr);
+    // A split bar leaves its gap free for the centre button the bar frame docks.
+    explicit HomeBarWidget(HomeBarService& service, QWidget* parent = nullptr);
 
     // The glyph of an icon name; the "apps" glyph for an unknown or empty name.
     static AppIcon iconOf(const QString& name);
@@ -54,7 +56,6 @@ public:
 
 private:
     HomeBarService& m_service;
-    QPointer<HomeBarCenterFab> m_fab;
     QPointer<BottomBarWidget> m_bar;
 };
 

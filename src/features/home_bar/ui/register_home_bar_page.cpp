@@ -31,9 +31,7 @@ void fillHomeBarParts(ShellParts& parts) {
     parts.home.centreFab = [](QWidget* parent) -> QWidget* {
         return new HomeBarCenterFab(find<HomeBarService>(), parent);
     };
-    parts.home.bar = [](QWidget* parent, QWidget* centre) -> QWidget* {
-        return new HomeBarWidget(find<HomeBarService>(), qobject_cast<HomeBarCenterFab*>(centre), parent);
-    };
+    parts.home.bar = [](QWidget* parent) -> QWidget* { return new HomeBarWidget(find<HomeBarService>(), parent); };
     // The pay bar shows its own scan entry only while the home bar could show one.
     parts.pay.scanShown = &HomeBarService::scanShown;
     parts.home.firstTab = [] {

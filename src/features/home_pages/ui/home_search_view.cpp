@@ -284,6 +284,13 @@ QWidget* HomeSearchView::buildIdle() {
         auto* wrap = new WrapLayout(tiles, kTileGap, kTileGap);
         wrap->setContentsMargins(0, 0, 0, 0);
         for (const ServiceEntry& e : fixed) {
+            if (QWidget* card = m_parts.serviceTile ? m_parts.serviceTile(e, [this, e] { m_controller.open(e); }, tiles)
+                                                    : nullptr) {
+                card->setObjectName(QStringLiteral("search_tile_%1").arg(e.id));
+                card->setFixedWidth(kTileWidth);
+                wrap->addWidget(card);
+                continue;
+            }
             auto* tile = new AppTapRow([this, e] { m_controller.open(e); });
             tile->setObjectName(QStringLiteral("search_tile_%1").arg(e.id));
             tile->setCursor(Qt::PointingHandCursor);

@@ -14,7 +14,7 @@
 #include "routing/app_pages.h"
 #include "routing/route_binding.h"
 #include "widgets/ui/app_page_frame.h"
-#include "widgets/ui/service_box_icon.h"
+#include "widgets/ui/service_icon.h"
 #include "widgets/ui/app_select_sheet.h"
 
 #include <QVBoxLayout>
@@ -80,8 +80,14 @@ void fillHomePageParts(ShellParts& parts) {
         runDetached(run(ports.showRecentPanel(QPointer<QWidget>(context)), std::move(closed)),
                     QStringLiteral("dashboard recent panel"));
     };
+    // Plain, as on the service tiles; a web app shows its own icon.
     parts.homePages.serviceIcon = [](const ServiceEntry& entry, int size, QWidget* parent) -> QWidget* {
-        return new ServiceBoxIcon(serviceIconOf(entry.item ? entry.item->icon : QString()), size, parent);
+        return makeServiceIcon(entry, size, false, parent);
+    };
+    parts.homePages.serviceTile = [](const ServiceEntry& entry, std::function<void()> onTap,
+                                     QWidget* parent) -> QWidget* {
+        const HomePagePorts& ports = findOrPut<HomePagePorts>();
+        return ports.serviceTile ? ports.serviceTile(entry, std::move(onTap), parent) : nullptr;
     };
     parts.homePages.searchBox = [](QWidget* parent) -> QWidget* { return new HomeSearchBox(nullptr, parent); };
     parts.homePages.payShortcutCard = [](QWidget* parent) -> QWidget* { return new PayShortcutCard(parent); };

@@ -4,11 +4,15 @@
 #include "features/services/services_controller.h"
 #include "features/services/ui/home_fav_menu.h"
 #include "features/services/ui/recent_panel.h"
+#include "features/services/services_rules.h"
+#include "features/services/ui/service_tiles.h"
 #include "features/services/ui/services_view.h"
 #include "layout/ui/home_page_ports.h"
 #include "routing/app_pages.h"
 #include "routing/route_binding.h"
+#include "services/admin_pending/admin_pending_service.h"
 #include "services/apps/apps_service.h"
+#include "widgets/ui/text_scale.h"
 
 namespace zk {
 
@@ -32,6 +36,12 @@ void registerServicesPage() {
         return new HomeFavMenu(*apps, longPress, parent);
     };
     ports.showRecentPanel = [](QPointer<QWidget> context) { return showRecentPanel(std::move(context)); };
+    ports.serviceTile = [](const ServiceEntry& entry, std::function<void()> onTap, QWidget* parent) -> QWidget* {
+        auto* tile = new ServiceTile(entry, tryFind<AdminPendingService>(), parent);
+        tile->setFixedHeight(services_rules::tileHeight(KitTextScale::of(parent)));
+        tile->setOnTap(std::move(onTap));
+        return tile;
+    };
 }
 
 }  // namespace zk

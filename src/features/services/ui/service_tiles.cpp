@@ -164,6 +164,8 @@ void ServiceGrid::rebuild() {
         t->deleteLater();
     }
     m_tiles.clear();
+    qDeleteAll(m_fillers);
+    m_fillers.clear();
     while (m_grid->count()) delete m_grid->takeAt(0);
     m_empty->setVisible(m_entries.isEmpty());
     m_grid->parentWidget()->setVisible(!m_entries.isEmpty());
@@ -179,6 +181,18 @@ void ServiceGrid::rebuild() {
         if (m_longPress) tile->setOnLongPress([lp = m_longPress, entry] { lp(entry); });
         m_grid->addWidget(tile, i / m_cols, i % m_cols);
         m_tiles << tile;
+    }
+    // The grid drops the spacing of empty columns, which would widen the tiles
+    // of a short list past those of a full grid beside it: invisible fillers
+    // that keep their room hold those columns.
+    for (int c = int(m_entries.size()); c > 0 && c < m_cols; ++c) {
+        auto* filler = new QWidget(m_grid->parentWidget());
+        QSizePolicy sp(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        sp.setRetainSizeWhenHidden(true);
+        filler->setSizePolicy(sp);
+        filler->hide();
+        m_grid->addWidget(filler, 0, c);
+        m_fillers << filler;
     }
     for (int c = 0; c < m_cols; ++c) m_grid->setColumnStretch(c, 1);
 }

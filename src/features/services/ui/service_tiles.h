@@ -94,6 +94,7 @@ private:
     QString m_prefix = QStringLiteral("service_tile_");
     QList<ServiceEntry> m_entries;
     QList<ServiceTile*> m_tiles;
+    QList<QWidget*> m_fillers;  // hold the empty columns of a short first row
     QGridLayout* m_grid = nullptr;
     QLabel* m_empty = nullptr;
     int m_cols = 4;

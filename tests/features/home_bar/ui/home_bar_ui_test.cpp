@@ -118,13 +118,20 @@ protected:
 TEST_F(HomeBarUiTest, BarSplitsAroundTheCentreButtonAndFollowsTheConfiguration) {
     QWidget window;
     window.resize(800, 600);
+    auto* bar = new HomeBarWidget(*service, &window);
     auto* fab = new HomeBarCenterFab(*service, &window);
-    auto* bar = new HomeBarWidget(*service, fab, &window);
+    // Docked as the home shell docks it: in the notch, rising above the bar.
+    QWidget* frame = BottomBarWidget::frame(bar, &window, fab);
+    frame->setGeometry(0, 600 - frame->sizeHint().height(), 800, frame->sizeHint().height());
     window.show();
     EXPECT_EQ(barKeys(*bar), QStringLiteral("44,49|45,46"));
     ASSERT_TRUE(fab->button());
     EXPECT_EQ(fab->button()->objectName(), QStringLiteral("home_bar_center_3"));
-    EXPECT_EQ(fab->parentWidget(), bar->bar()->gap());
+    EXPECT_TRUE(fab->isVisible());
+    EXPECT_EQ(fab->parentWidget(), frame);
+    const QRect gap(bar->bar()->gap()->mapTo(frame, QPoint(0, 0)), bar->bar()->gap()->size());
+    EXPECT_EQ(fab->geometry().center().x(), gap.center().x());
+    EXPECT_LT(fab->geometry().top(), bar->mapTo(frame, QPoint(0, 0)).y());
     window.grab().save(shotPath(QStringLiteral("home_bar_split")));
 
     // The server's bar arrives: four cells stand in one row, no centre button.
@@ -132,6 +139,7 @@ TEST_F(HomeBarUiTest, BarSplitsAroundTheCentreButtonAndFollowsTheConfiguration) 
     settle(1);
     EXPECT_TRUE(spinUntil([&] { return barKeys(*bar) == QStringLiteral("46,45,44,49"); }));
     EXPECT_FALSE(fab->button());
+    EXPECT_FALSE(fab->isVisible());  // the frame drops its notch with it
     window.grab().save(shotPath(QStringLiteral("home_bar_row")));
 }
 
@@ -150,7 +158,7 @@ TEST_F(HomeBarUiTest, TheBareShellRouteSelectsTheTabItShows) {
     router.replaceAll(QStringLiteral("/home"));
 
     QWidget window;
-    auto* bar = new HomeBarWidget(*service, nullptr, &window);
+    auto* bar = new HomeBarWidget(*service, &window);
     const HomeBarPlan plan = HomeBarWidget::planOf(*service, bar);
     const int first = HomeBarWidget::indexOfRoute(plan, HomeBarService::firstTabRoute(plan));
     ASSERT_GE(first, 0);

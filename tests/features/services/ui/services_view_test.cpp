@@ -169,6 +169,40 @@ TEST_F(ServicesViewTest, FavouritesPageTwoRowsAndReturnToTheFirstPage) {
     EXPECT_FALSE(menu.isVisible());
 }
 
+TEST(ServicesTilesTest, ShortAndFullGridsShareTheTileWidth) {
+    QWidget page;
+    auto* col = new QVBoxLayout(&page);
+    auto entries = [](int n) {
+        QList<ServiceEntry> out;
+        for (int i = 1; i <= n; ++i) {
+            ServiceItem item;
+            item.id = i;
+            item.name = QStringLiteral("S%1").arg(i);
+            out << ServiceEntry::ofItem(item);
+        }
+        return out;
+    };
+    QList<ServiceGrid*> grids;
+    for (int n : {4, 1, 3, 6}) {
+        auto* grid = new ServiceGrid(QStringLiteral("services_mine_empty"), {}, {}, nullptr, &page);
+        grid->setEntries(entries(n));
+        col->addWidget(grid);
+        grids << grid;
+    }
+    page.resize(600, 800);
+    page.show();
+    QCoreApplication::processEvents();
+    const int width = grids[0]->tiles()[0]->width();
+    EXPECT_GT(width, 0);
+    for (ServiceGrid* grid : grids) {
+        for (ServiceTile* tile : grid->tiles()) EXPECT_EQ(tile->width(), width) << grid->entries().size();
+    }
+    // Refilling keeps no stale filler: four tiles again span the row as before.
+    grids[1]->setEntries(entries(4));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grids[1]->tiles()[3]->geometry(), grids[0]->tiles()[3]->geometry());
+}
+
 TEST(ServicesTilesTest, CountBadgeLabel) {
     ServiceCountBadge badge(new QWidget, 0);
     EXPECT_EQ(badge.shownText(), QString());
