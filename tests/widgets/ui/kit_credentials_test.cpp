@@ -672,6 +672,12 @@ TEST_F(AccountFieldTest, TheAgreementHoldsTheFormUntilTickedAndLinksOpenWithoutT
     form.show();
     QApplication::processEvents();
 
+    // One paragraph: the first link starts on the first line, after the plain words.
+    auto* read = agreement->findChild<QLabel*>(QStringLiteral("agreement_read"));
+    auto* firstLink = agreement->findChild<QLabel*>(QStringLiteral("agreement_user_agreement"));
+    EXPECT_EQ(firstLink->y(), read->y());
+    EXPECT_GT(firstLink->x(), read->x());
+
     EXPECT_FALSE(page.validateForm());
     EXPECT_TRUE(agreement->showsError());
     auto* check = agreement->findChild<QCheckBox*>(QStringLiteral("agreement_check"));
