@@ -12,6 +12,7 @@
 
 #include <QDebug>
 #include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -36,7 +37,13 @@ GuestShellView::GuestShellView(QWidget* parent) : QWidget(parent) {
     args.iconColor = presentThemeColor().primary();
     args.title = zk::tr(QStringLiteral("shop_preview"));
     args.description = zk::tr(QStringLiteral("guest_placeholder"));
-    args.actions = {signIn};
+    // As wide as the login page's buttons, centred, not stretched over a wide window.
+    signIn->setFixedWidth(kSignInWidth);
+    auto* signInRow = new QWidget;
+    auto* row = new QHBoxLayout(signInRow);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(signIn, 0, Qt::AlignHCenter);
+    args.actions = {signInRow};
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(24, 48, 24, 24);
     box->addWidget(new AppStatusPanel(args));

@@ -18,6 +18,7 @@ namespace zk {
 class GuestShellView : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int kSignInWidth = 300;
     explicit GuestShellView(QWidget* parent = nullptr);
 
 protected:

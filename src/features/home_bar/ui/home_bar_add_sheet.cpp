@@ -8,8 +8,11 @@
 #include "themes/themes.h"
 #include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/app_icons.h"
+#include "widgets/ui/app_record_row.h"
 
-#include <QToolButton>
+#include <QLabel>
+
+#include <memory>
 
 namespace zk {
 
@@ -26,25 +29,33 @@ QCoro::Task<> openHomeBarAddSheet(QPointer<QWidget> context, HomeBarAddEntry ent
     const HomeBarAddState state = service->addState(type, entry.id);
     if (state == HomeBarAddState::unavailable) co_return;
 
-    auto* row = new QToolButton;
-    row->setObjectName(QStringLiteral("home_bar_add_to_home"));
-    row->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    row->setIcon(AppIcons::icon(AppIcon::addToHome, presentThemeColor().primary()));
-    QString text = zk::tr(QStringLiteral("home_bar_add_to_home"));
-    if (state == HomeBarAddState::inBar) text += u'\n' + zk::tr(QStringLiteral("home_bar_in_bar"));
+    QString subtitle;
+    if (state == HomeBarAddState::inBar) subtitle = zk::tr(QStringLiteral("home_bar_in_bar"));
     if (state == HomeBarAddState::full) {
         const int max = service->configFor(type, false).max;
-        text += u'\n' + zk::tr(QStringLiteral("home_bar_full"), {{QStringLiteral("max"), QString::number(max)}});
+        subtitle = zk::tr(QStringLiteral("home_bar_full"), {{QStringLiteral("max"), QString::number(max)}});
     }
-    row->setText(text);
+    // The sheet is made after its row, so the row's tap reaches it through this.
+    auto sheetRef = std::make_shared<QPointer<AppFormSheet>>();
+    auto* glyph = new QLabel;
+    glyph->setPixmap(AppIcons::icon(AppIcon::addToHome, presentThemeColor().primary(), 24).pixmap(24, 24));
+    AppRecordRowArgs args;
+    args.leading = glyph;
+    args.titleText = zk::tr(QStringLiteral("home_bar_add_to_home"));
+    args.subtitleText = subtitle;
+    args.subtitleLines = 2;
+    args.chevron = false;
+    args.padding = QMargins(16, 12, 16, 12);
+    if (state == HomeBarAddState::ok) {
+        args.onTap = [sheetRef] {
+            if (*sheetRef) (*sheetRef)->finish(true);
+        };
+    }
+    auto* row = new AppRecordRow(std::move(args));
+    row->setObjectName(QStringLiteral("home_bar_add_to_home"));
     row->setEnabled(state == HomeBarAddState::ok);
-    row->setAutoRaise(true);
-    row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* sheet = new AppFormSheet({entry.title, {}, {row}});
-    QPointer<AppFormSheet> sheetGuard = sheet;
-    QObject::connect(row, &QToolButton::clicked, sheet, [sheetGuard] {
-        if (sheetGuard) sheetGuard->finish(true);
-    });
+    *sheetRef = sheet;
     auto open = AppFormSheet::open(sheet, host);
     const std::any answer = co_await open;
     if (!service || !answer.has_value()) co_return;

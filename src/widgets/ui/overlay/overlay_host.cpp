@@ -1,5 +1,6 @@
 #include "widgets/ui/overlay/overlay_host.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGridLayout>
@@ -47,6 +48,7 @@ void OverlayEntry::finish(std::any result) {
     if (m_outcome->done) return;
     m_outcome->done = true;
     m_outcome->result = std::move(result);
+    returnFocus();
     hide();
     if (m_host) m_host->entryFinished(this);
     Q_EMIT finished();
@@ -56,6 +58,23 @@ void OverlayEntry::finish(std::any result) {
         QMetaObject::invokeMethod(QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
     }
     deleteLater();
+}
+
+void OverlayEntry::returnFocus() {
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || (focused != this && !isAncestorOf(focused))) return;
+    // Hiding a widget that holds the focus hands it on as a Tab press would,
+    // which makes the next control in the page draw its keyboard focus ring.
+    // Give it back, as any other focus change, to the entry now on top or to
+    // what had it before this one opened.
+    QWidget* target = m_host ? m_host->top() : nullptr;
+    if (!target && m_focusBefore && m_focusBefore->isVisible() && m_focusBefore->isEnabled()) target = m_focusBefore;
+    if (!target && m_host) target = m_host->central();
+    if (target) {
+        target->setFocus(Qt::OtherFocusReason);
+    } else {
+        focused->clearFocus();
+    }
 }
 
 void OverlayEntry::mousePressEvent(QMouseEvent* event) {
@@ -91,6 +110,7 @@ OverlayHost::~OverlayHost() {
 
 OverlayEntry* OverlayHost::push(QWidget* content, OverlayOptions options) {
     auto* entry = new OverlayEntry(this, content, options);
+    entry->m_focusBefore = QApplication::focusWidget();
     m_entries.append(entry);
     entry->setGeometry(m_central->rect());
     entry->show();

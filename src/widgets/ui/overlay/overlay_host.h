@@ -65,10 +65,15 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    friend class OverlayHost;
+    // Where the focus goes back when this entry closes with the focus inside it.
+    void returnFocus();
+
     QPointer<OverlayHost> m_host;
     QWidget* m_content;
     OverlayOptions m_options;
     std::shared_ptr<OverlayOutcome> m_outcome = std::make_shared<OverlayOutcome>();
+    QPointer<QWidget> m_focusBefore;  // what had the focus when the entry opened
 };
 
 // Awaits an entry's answer; an entry that is already gone answers empty.

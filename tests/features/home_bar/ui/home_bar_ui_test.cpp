@@ -289,11 +289,11 @@ TEST_F(HomeBarUiTest, AddSheetAddsAServiceOrSaysWhyItCannot) {
     QTimer answer;
     answer.setInterval(5);
     QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* row = window.findChild<QToolButton*>(QStringLiteral("home_bar_add_to_home"));
+        auto* row = window.findChild<QWidget*>(QStringLiteral("home_bar_add_to_home"));
         if (!row || !row->isVisible()) return;
         seen << (row->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled"));
         if (row->isEnabled()) {
-            row->click();
+            QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(20, row->height() / 2));
         } else if (auto* close = window.findChild<QAbstractButton*>(QStringLiteral("app_form_sheet_close"))) {
             close->click();
         }

@@ -272,6 +272,43 @@ TEST_F(DialogsTest, EscapeIsTheBackRequest) {
     EXPECT_FALSE(m_host->hasOverlay());
 }
 
+// Closing a dialog hands the focus back to what had it, not on to the page's
+// first control as a Tab press would (which draws a keyboard focus ring there).
+TEST_F(DialogsTest, ClosingGivesTheFocusBackInsteadOfTabbingOn) {
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    auto* first = new QPushButton(QStringLiteral("first"), m_central);
+    auto* second = new QPushButton(QStringLiteral("second"), m_central);
+    first->show();
+    second->show();
+    second->setFocus(Qt::MouseFocusReason);
+    QList<Qt::FocusReason> firstGot;
+    struct Recorder : QObject {
+        QList<Qt::FocusReason>* into;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::FocusIn) into->append(static_cast<QFocusEvent*>(e)->reason());
+            return false;
+        }
+    } recorder;
+    recorder.into = &firstGot;
+    first->installEventFilter(&recorder);
+
+    auto task = promptDialog(QStringLiteral("Name"));
+    ASSERT_TRUE(control<QLineEdit>("prompt_dialog_input")->hasFocus());
+    control("prompt_dialog_cancel")->click();
+    EXPECT_EQ(test::await(std::move(task)), std::nullopt);
+    EXPECT_EQ(QApplication::focusWidget(), second);
+    EXPECT_TRUE(firstGot.isEmpty());
+
+    // With what had the focus gone, the focus rests on the host's widget.
+    auto again = promptDialog(QStringLiteral("Name"));
+    delete second;
+    control("prompt_dialog_cancel")->click();
+    EXPECT_EQ(test::await(std::move(again)), std::nullopt);
+    EXPECT_EQ(QApplication::focusWidget(), m_central);
+    EXPECT_TRUE(firstGot.isEmpty());
+}
+
 TEST_F(DialogsTest, AwaitersGetAnEmptyAnswerWhenTheWindowGoes) {
     auto task = promptDialog(QStringLiteral("t"));
     m_window.reset();
