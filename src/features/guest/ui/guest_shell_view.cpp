@@ -37,12 +37,17 @@ GuestShellView::GuestShellView(QWidget* parent) : QWidget(parent) {
     args.iconColor = presentThemeColor().primary();
     args.title = zk::tr(QStringLiteral("shop_preview"));
     args.description = zk::tr(QStringLiteral("guest_placeholder"));
-    // As wide as the login page's buttons, centred, not stretched over a wide window.
-    signIn->setFixedWidth(kSignInWidth);
+    // As wide as the login page's buttons, centred, not stretched over a wide
+    // window. A cap and stretches, since the style sheet's minimum width would
+    // shrink a fixed width back to the text's.
+    signIn->setMaximumWidth(kSignInWidth);
+    signIn->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* signInRow = new QWidget;
     auto* row = new QHBoxLayout(signInRow);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(signIn, 0, Qt::AlignHCenter);
+    row->addStretch(1);
+    row->addWidget(signIn, 1000);
+    row->addStretch(1);
     args.actions = {signInRow};
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(24, 48, 24, 24);
