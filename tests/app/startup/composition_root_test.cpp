@@ -665,6 +665,27 @@ TEST_F(CompositionRootTest, FeedbackPicturesComeFromTheWindowsFileDialog) {
     QCoreApplication::processEvents();
 }
 
+// A signed-out user reaches the guest shell from the login page.
+TEST_F(CompositionRootTest, TheLoginPageLeadsAGuestIntoTheGuestShell) {
+    QPointer<RootWindow> window = test::await(composeApp({}));
+    ASSERT_TRUE(window);
+    window->show();
+    ASSERT_TRUE(test::spinUntil([] { return bootState().bootGateReleased; }, 10000));
+    Router& router = find<Router>();
+    router.open(QStringLiteral("/guide/login"));
+    QPushButton* browse = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (auto* b : window->findChildren<QPushButton*>(QStringLiteral("guest_browse")))
+            if (b->isVisible()) browse = b;
+        return browse != nullptr;
+    })) << router.currentLocation().toStdString();
+    browse->click();
+    EXPECT_TRUE(test::spinUntil([&] { return router.currentLocation() == QStringLiteral("/guest"); }))
+        << router.currentLocation().toStdString();
+    window->close();
+    QCoreApplication::processEvents();
+}
+
 // Back on the system page from another page of its shell, the bar shows its
 // title again.
 TEST_F(CompositionRootTest, SystemPageTakesItsTitleBackFromThePageAboveIt) {
