@@ -5,8 +5,11 @@
 #include "core/translator.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_icons.h"
+#include "layout/main_layout_controller.h"
+#include "layout/page_chrome.h"
 #include "layout/ui/appbar_widget.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -54,12 +57,59 @@ UnavailablePage::UnavailablePage(const QString& title, bool withBar, QWidget* pa
     col->addStretch(2);
 }
 
+namespace unavailable_page_detail {
+
+// The bar of the shell a page sits in, for the shells whose bar shows the
+// page's title; none for the others.
+std::unique_ptr<ShellChrome> shellChromeOf(const RoutePage& page) {
+    if (page.branch.size() <= 2 || !page.branch[1]) return nullptr;
+    const QString& shell = page.branch[1]->name;
+    if (shell == QLatin1String("/main")) return MainLayoutController::pageChrome();
+    if (shell == QLatin1String("/pay")) {
+        return std::make_unique<ShellChrome>([]() -> PageChrome* {
+            return liveInstance<PayLayoutController>() ? tryFind<PayLayoutController>() : nullptr;
+        });
+    }
+    return nullptr;
+}
+
+// Puts the page's title into its shell's bar each time it shows, as the
+// built pages of those shells do; else the bar kept the shell's own title or
+// that of the page shown before.
+class TitleOnShow : public QObject {
+public:
+    TitleOnShow(QWidget* view, std::unique_ptr<ShellChrome> chrome, QString title)
+        : QObject(view), m_chrome(std::move(chrome)), m_title(std::move(title)) {
+        claim();
+        view->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched == parent()) claim();
+        return false;
+    }
+
+private:
+    void claim() {
+        m_chrome->enterPage();
+        m_chrome->setTitle(m_title);
+    }
+    std::unique_ptr<ShellChrome> m_chrome;
+    QString m_title;
+};
+
+}  // namespace unavailable_page_detail
+
 QWidget* UnavailablePage::build(const RoutePage& page, QWidget* parent) {
     // The page's own route is the one whose page this is; top-level routes
     // (directly below the root) have no shell bar around them.
     const RouteEntry* route = page.route();
     const QString title = route && route->title ? *route->title : QString();
-    return new UnavailablePage(title, page.branch.size() <= 2, parent);
+    auto* view = new UnavailablePage(title, page.branch.size() <= 2, parent);
+    if (auto chrome = unavailable_page_detail::shellChromeOf(page))
+        new unavailable_page_detail::TitleOnShow(view, std::move(chrome), title);
+    return view;
 }
 
 }  // namespace zk

@@ -708,6 +708,17 @@ TEST_F(CompositionRootTest, SystemPageTakesItsTitleBackFromThePageAboveIt) {
     ASSERT_TRUE(test::spinUntil([&] { return title() == zk::tr(QStringLiteral("home_bar")); })) << title().toStdString();
     router.back();
     EXPECT_TRUE(test::spinUntil([&] { return title() == zk::tr(QStringLiteral("system")); })) << title().toStdString();
+    // A page of the shell that is not part of this build names itself in the bar too.
+    router.open(QStringLiteral("/main/wallet_history"));
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (auto* v : window->findChildren<QWidget*>(QStringLiteral("page_unavailable_view")))
+            if (v->isVisible()) return true;
+        return false;
+    })) << router.currentLocation().toStdString();
+    EXPECT_TRUE(test::spinUntil([&] { return title() == zk::tr(QStringLiteral("wallet_history_title")); }))
+        << title().toStdString();
+    router.back();
+    EXPECT_TRUE(test::spinUntil([&] { return title() == zk::tr(QStringLiteral("system")); })) << title().toStdString();
     window->close();
     QCoreApplication::processEvents();
     Registry::instance().bind<SessionGateway>(&find<AuthService>());
