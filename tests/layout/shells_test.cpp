@@ -18,6 +18,8 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QVBoxLayout>
+#include <QPushButton>
 #include <QPaintEvent>
 #include <QTest>
 #include <QToolButton>
@@ -444,6 +446,70 @@ TEST(RootWindowTest, TheTitleFollowsTheLanguage) {
 
 namespace zk {
 namespace {
+
+// Leaving a page or closing a plain page moves the focus on as any other focus
+// change; hiding a view that holds it would hand it on as a Tab press, which
+// makes the next control draw its keyboard focus ring.
+TEST_F(ShellsTest, LeavingAPageMovesTheFocusWithoutATabPress) {
+    auto form = [](const QString& name) {
+        auto entry = test::routeEntry(name);
+        entry->page = [name](const RoutePage&, QWidget* parent) {
+            auto* page = new QWidget(parent);
+            page->setObjectName(name);
+            auto* col = new QVBoxLayout(page);
+            for (int i = 1; i <= 2; ++i) {
+                auto* b = new QPushButton(name, page);
+                b->setObjectName(name + QString::number(i));
+                col->addWidget(b);
+            }
+            return page;
+        };
+        return entry;
+    };
+    f.root->children.push_back(form(QStringLiteral("/formA")));
+    f.root->children.push_back(form(QStringLiteral("/formB")));
+    struct TabFocusLog : QObject {
+        QStringList got;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::FocusIn) {
+                const auto reason = static_cast<QFocusEvent*>(e)->reason();
+                if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) got << o->objectName();
+            }
+            return false;
+        }
+    } log;
+    f.window->show();
+    f.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
+    f.router->open(QStringLiteral("/formA"));
+    spin();
+    auto* a2 = f.window->findChild<QPushButton*>(QStringLiteral("/formA2"));
+    ASSERT_NE(a2, nullptr);
+    a2->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(a2->hasFocus());
+    qApp->installEventFilter(&log);
+
+    f.router->replace(QStringLiteral("/formB"));
+    spin();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(log.got.isEmpty()) << log.got.join(u',').toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), f.window->findChild<QPushButton*>(QStringLiteral("/formB1")))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() + " " +
+                                              QApplication::focusWidget()->metaObject()->className()
+                                        : std::string("none"));
+
+    auto* plain = new QPushButton(QStringLiteral("plain"));
+    plain->setObjectName(QStringLiteral("plain"));
+    auto task = f.window->pushPlain(QStringLiteral("pick"), {}, plain, {});
+    spin();
+    plain->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(plain->hasFocus());
+    EXPECT_TRUE(f.window->pop());
+    spin();
+    EXPECT_TRUE(log.got.isEmpty()) << log.got.join(u',').toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), f.window->findChild<QPushButton*>(QStringLiteral("/formB1")));
+    qApp->removeEventFilter(&log);
+}
 
 TEST_F(ShellsTest, PageThatNavigatesWhileBuiltLeavesTheNewTopShown) {
     auto bounce = test::routeEntry(QStringLiteral("/bounce"));

@@ -4,6 +4,7 @@
 #include "core/controller/base_controller.h"
 #include "core/registry.h"
 #include "core/router/router.h"
+#include "widgets/ui/focus_handoff.h"
 
 #include <QDebug>
 #include <QSet>
@@ -22,6 +23,7 @@ public:
 
 void discard(QWidget* w) {
     if (!w) return;
+    handFocusOff(w, w->parentWidget());
     w->hide();
     w->deleteLater();
 }

@@ -8,6 +8,7 @@
 #include "core/translator.h"
 #include "layout/ui/page_view_host.h"
 #include "layout/ui/shell_outlet.h"
+#include "widgets/ui/focus_handoff.h"
 #include "widgets/ui/drawer_widget.h"
 #include "widgets/ui/hide_during_video_fullscreen.h"
 #include "widgets/ui/overlay/overlay_host.h"
@@ -126,11 +127,16 @@ void RootWindow::build() {
     const RoutePage* top = topPage ? &*topPage : nullptr;
     QWidget* view = top && !top->branch.empty() ? m_pages->viewFor(*top, top->branch.front(), m_pageArea) : nullptr;
     if (view != m_rootView) {
-        if (m_rootView) m_rootView->hide();
         if (view) {
             if (m_pageArea->layout()->indexOf(view) < 0) m_pageArea->layout()->addWidget(view);
             view->show();
         }
+        if (m_rootView) {
+            handFocusOff(m_rootView, view);
+            m_rootView->hide();
+        }
+        // A view dropped while the new one was built left the focus around it.
+        enterParkedFocus(view);
         m_rootView = view;
     }
     if (view) {
@@ -165,7 +171,12 @@ void RootWindow::closePlain(Plain* plain, std::any result) {
     plain->done = true;
     plain->result = std::move(result);
     if (plain->page) {
+        // Taking a page out of the stack hides it: the focus leaves first, to the
+        // page below or, while another plain page takes its place, once that shows.
+        const bool lastPlain = m_plainHost->count() <= 1;
+        handFocusOff(plain->page, lastPlain ? static_cast<QWidget*>(m_rootView) : nullptr);
         m_plainHost->removeWidget(plain->page);
+        if (!lastPlain && !QApplication::focusWidget()) focusFirstControl(m_plainHost->currentWidget());
         plain->page->hide();
         plain->page->deleteLater();
     }

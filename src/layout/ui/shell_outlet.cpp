@@ -4,6 +4,7 @@
 #include "routing/routes.h"
 #include "core/router/router.h"
 #include "layout/ui/page_view_host.h"
+#include "widgets/ui/focus_handoff.h"
 
 #include <QDebug>
 #include <QLayout>
@@ -140,6 +141,8 @@ void ShellOutlet::show(QWidget* view) {
         m_stack->addWidget(view);
     }
     m_stack->setCurrentWidget(view);
+    // A page dropped before its successor showed left the focus around it.
+    enterParkedFocus(view);
 }
 
 void ShellOutlet::cascade(QWidget* view) {
