@@ -12,6 +12,12 @@ std::unique_ptr<ShellChrome> MainLayoutController::pageChrome() {
     });
 }
 
+std::unique_ptr<ShellChrome> PayLayoutController::pageChrome() {
+    return std::make_unique<ShellChrome>([]() -> PageChrome* {
+        return liveInstance<PayLayoutController>() ? tryFind<PayLayoutController>() : nullptr;
+    });
+}
+
 void MainLayoutController::onInit() {
     ShellController::onInit();
     updateTitle(zk::tr(QStringLiteral("settings")));

@@ -23,6 +23,8 @@ class PayLayoutController : public ShellController {
     Q_OBJECT
 public:
     using ShellController::ShellController;
+    // The chrome of the "/pay" shell for a page shown in it.
+    static std::unique_ptr<ShellChrome> pageChrome();
     ShellController* shell() const override { return liveShellOf<PayLayoutController>(); }
     void onInit() override;
 

@@ -7,9 +7,9 @@
 #include "widgets/ui/app_icons.h"
 #include "layout/main_layout_controller.h"
 #include "layout/page_chrome.h"
+#include "layout/ui/chrome_on_show.h"
 #include "layout/ui/appbar_widget.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -65,39 +65,9 @@ std::unique_ptr<ShellChrome> shellChromeOf(const RoutePage& page) {
     if (page.branch.size() <= 2 || !page.branch[1]) return nullptr;
     const QString& shell = page.branch[1]->name;
     if (shell == QLatin1String("/main")) return MainLayoutController::pageChrome();
-    if (shell == QLatin1String("/pay")) {
-        return std::make_unique<ShellChrome>([]() -> PageChrome* {
-            return liveInstance<PayLayoutController>() ? tryFind<PayLayoutController>() : nullptr;
-        });
-    }
+    if (shell == QLatin1String("/pay")) return PayLayoutController::pageChrome();
     return nullptr;
 }
-
-// Puts the page's title into its shell's bar each time it shows, as the
-// built pages of those shells do; else the bar kept the shell's own title or
-// that of the page shown before.
-class TitleOnShow : public QObject {
-public:
-    TitleOnShow(QWidget* view, std::unique_ptr<ShellChrome> chrome, QString title)
-        : QObject(view), m_chrome(std::move(chrome)), m_title(std::move(title)) {
-        claim();
-        view->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show && watched == parent()) claim();
-        return false;
-    }
-
-private:
-    void claim() {
-        m_chrome->enterPage();
-        m_chrome->setTitle(m_title);
-    }
-    std::unique_ptr<ShellChrome> m_chrome;
-    QString m_title;
-};
 
 }  // namespace unavailable_page_detail
 
@@ -107,8 +77,9 @@ QWidget* UnavailablePage::build(const RoutePage& page, QWidget* parent) {
     const RouteEntry* route = page.route();
     const QString title = route && route->title ? *route->title : QString();
     auto* view = new UnavailablePage(title, page.branch.size() <= 2, parent);
+    // Its title goes into the shell's bar, as the built pages of those shells put theirs.
     if (auto chrome = unavailable_page_detail::shellChromeOf(page))
-        new unavailable_page_detail::TitleOnShow(view, std::move(chrome), title);
+        new ChromeOnShow(view, std::move(chrome), [title] { return title; });
     return view;
 }
 

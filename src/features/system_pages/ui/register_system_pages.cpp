@@ -10,6 +10,7 @@
 #include "features/system_pages/ui/languages_view.h"
 #include "features/system_pages/ui/system_views.h"
 #include "layout/main_layout_controller.h"
+#include "layout/ui/chrome_on_show.h"
 #include "locales/locales.h"
 #include "platform/image/file_picker.h"
 #include "repositories/app/app_repository.h"
@@ -105,32 +106,6 @@ void keepWith(QObject* view, std::shared_ptr<T> held) {
     QObject::connect(view, &QObject::destroyed, [held = std::move(held)] {});
 }
 
-// The shell's bar belongs to whichever page shows: the page takes it back with
-// its title each time it shows again (a page of the same shell above it set
-// its own).
-class ChromeOnShow : public QObject {
-public:
-    ChromeOnShow(QWidget* view, std::shared_ptr<PageChrome> chrome, QString titleKey)
-        : QObject(view), m_chrome(std::move(chrome)), m_titleKey(std::move(titleKey)) {
-        claim();
-        view->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show && watched == parent()) claim();
-        return false;
-    }
-
-private:
-    void claim() {
-        m_chrome->enterPage();
-        m_chrome->setTitle(zk::tr(m_titleKey));
-    }
-    std::shared_ptr<PageChrome> m_chrome;
-    QString m_titleKey;
-};
-
 template <typename Build>
 PageSpec plainPage(Build build) {
     PageSpec spec;
@@ -175,7 +150,7 @@ void registerSystemPages() {
         DepMode::put));
     system.page = [](const RoutePage&, QWidget* parent) -> QWidget* {
         auto* view = new SystemView(find<SystemController>(), parent);
-        new d::ChromeOnShow(view, MainLayoutController::pageChrome(), QStringLiteral("system"));
+        new ChromeOnShow(view, MainLayoutController::pageChrome(), [] { return zk::tr(QStringLiteral("system")); });
         return view;
     };
     AppPages::setPage(RouteId::mainSystem, std::move(system));
