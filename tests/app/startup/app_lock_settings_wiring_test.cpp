@@ -18,6 +18,7 @@
 #include "peer/test_peer.h"
 #include "services/auth/auth_service.h"
 #include "services/display/desktop_shell_service.h"
+#include "support/composed_app_test.h"
 #include "support/test_util.h"
 #include "widgets/ui/date_time_wheel_sheet.h"
 #include "widgets/ui/overlay/overlay_host.h"
@@ -34,46 +35,19 @@ using namespace std::chrono_literals;
 namespace zk {
 namespace {
 
-class AppLockSettingsWiringTest : public ::testing::Test {
+class AppLockSettingsWiringTest : public test::ComposedAppTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
         savedConfig = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
-        KvBox::closeAll();
-        KvBox::setDirectory(dir.path());
-        peer.attachKexPeer(&kex);
-        ASSERT_TRUE(peer.listen(0));
-        peer::DefaultEndpoints::install(peer);
-        kex.setFreshTokens(true);
-        Constants::overrideServer(peer.baseUrl());
-        NetworkUtil::setProbe([] { return QList<NetworkUtil::ConnKind>{NetworkUtil::ConnKind::ethernet}; });
-        AppBuild::setBuild(217);
+        ComposedAppTest::SetUp();
     }
     void TearDown() override {
-        if (window) window->close();
-        QCoreApplication::processEvents();
-        Registry::instance().clear();
-        KvBox::closeAll();
+        ComposedAppTest::TearDown();
         qputenv("XDG_CONFIG_HOME", savedConfig);
     }
-    template <typename T>
-    T* shown(const QString& name) {
-        T* found = nullptr;
-        test::spinUntil([&] {
-            for (T* w : window->findChildren<T*>(name)) {
-                if (w->isVisible()) found = w;
-            }
-            return found != nullptr;
-        });
-        return found;
-    }
 
-    QTemporaryDir dir;
     QByteArray savedConfig;
-    peer::KexPeer kex;
-    peer::TestPeer peer;
-    QPointer<RootWindow> window;
 };
 
 TEST_F(AppLockSettingsWiringTest, SignedInSystemPageShowsTheSecurityAndDesktopGroupsAndSavesTheDelay) {

@@ -88,6 +88,7 @@
 #include "widgets/app_voice_playback.h"
 #include "widgets/video_player_port.h"
 #include "themes/themes.h"
+#include "support/composed_app_test.h"
 #include "support/test_util.h"
 
 #include <QBuffer>
@@ -111,25 +112,8 @@
 namespace zk {
 namespace {
 
-class CompositionRootTest : public ::testing::Test {
+class CompositionRootTest : public test::ComposedAppTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        KvBox::closeAll();
-        KvBox::setDirectory(dir.path());
-        peer.attachKexPeer(&kex);
-        ASSERT_TRUE(peer.listen(0));
-        peer::DefaultEndpoints::install(peer);
-        kex.setFreshTokens(true);
-        Constants::overrideServer(peer.baseUrl());
-        NetworkUtil::setProbe([] { return QList<NetworkUtil::ConnKind>{NetworkUtil::ConnKind::ethernet}; });
-        AppBuild::setBuild(217);
-    }
-    void TearDown() override {
-        Registry::instance().clear();
-        KvBox::closeAll();
-    }
-
     // Where each type sits in the registration order; -1 when not registered.
     static int position(std::type_index type) {
         const auto entries = Registry::instance().entries();
@@ -138,10 +122,6 @@ protected:
         }
         return -1;
     }
-
-    QTemporaryDir dir;
-    peer::KexPeer kex;
-    peer::TestPeer peer;
 };
 
 TEST_F(CompositionRootTest, ServicesComeUpInOrderOverOneTransport) {

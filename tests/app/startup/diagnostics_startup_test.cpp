@@ -16,6 +16,7 @@
 #include "services/diagnostics/error_report_service.h"
 #include "services/display/app_diag_port.h"
 #include "services/update/update_service.h"
+#include "support/composed_app_test.h"
 #include "support/test_util.h"
 
 #include <QTemporaryDir>
@@ -27,29 +28,7 @@
 namespace zk {
 namespace {
 
-class DiagnosticsStartupTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        KvBox::closeAll();
-        KvBox::setDirectory(dir.path());
-        peer.attachKexPeer(&kex);
-        ASSERT_TRUE(peer.listen(0));
-        peer::DefaultEndpoints::install(peer);
-        kex.setFreshTokens(true);
-        Constants::overrideServer(peer.baseUrl());
-        NetworkUtil::setProbe([] { return QList<NetworkUtil::ConnKind>{NetworkUtil::ConnKind::ethernet}; });
-        AppBuild::setBuild(217);
-    }
-    void TearDown() override {
-        Registry::instance().clear();
-        KvBox::closeAll();
-    }
-
-    QTemporaryDir dir;
-    peer::KexPeer kex;
-    peer::TestPeer peer;
-};
+class DiagnosticsStartupTest : public test::ComposedAppTest {};
 
 TEST_F(DiagnosticsStartupTest, FailuresAndUncaughtErrorsReachTheLog) {
     test::await(AppStartup::init());

@@ -26,6 +26,7 @@
 #include "services/oauth/oauth_login_flow.h"
 #include "services/sign_keys/sign_key_store.h"
 #include "support/fake_browser.h"
+#include "support/composed_app_test.h"
 #include "support/test_util.h"
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/overlay/overlay_host.h"
@@ -42,50 +43,19 @@
 namespace zk {
 namespace {
 
-class OAuthWiringTest : public ::testing::Test {
+class OAuthWiringTest : public test::ComposedAppTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        KvBox::closeAll();
-        KvBox::setDirectory(dir.path());
-        peer.attachKexPeer(&kex);
-        ASSERT_TRUE(peer.listen(0));
-        peer::DefaultEndpoints::install(peer);
+    void installPeer() override {
         plans.attachSealed(peer);
         accounts.install(peer);
         oauth.install();
         oauth.setCodeSink([](const QString&) {});
-        kex.setFreshTokens(true);
-        Constants::overrideServer(peer.baseUrl());
-        NetworkUtil::setProbe([] { return QList<NetworkUtil::ConnKind>{NetworkUtil::ConnKind::ethernet}; });
-        AppBuild::setBuild(217);
-    }
-    void TearDown() override {
-        if (window) window->close();
-        QCoreApplication::processEvents();
-        Registry::instance().clear();
-        KvBox::closeAll();
-    }
-    // A visible widget of that name, once there is one (none after a short wait).
-    template <typename T>
-    T* shown(const QString& name, int waitMs = 5000) {
-        T* found = nullptr;
-        test::spinUntil([&] {
-            for (T* w : window->findChildren<T*>(name))
-                if (w->isVisible()) found = w;
-            return found != nullptr;
-        }, waitMs);
-        return found;
     }
 
-    QTemporaryDir dir;
-    peer::KexPeer kex;
-    peer::TestPeer peer;
     peer::AuthPeer plans{[] { return QDateTime::currentMSecsSinceEpoch(); }};
     peer::AccountPeer accounts{plans};
     peer::OAuthPeer oauth{peer, accounts, plans};
     test::FakeBrowser browser;
-    QPointer<RootWindow> window;
 };
 
 TEST_F(OAuthWiringTest, AFlowWithTheSystemsHooksRegistersANewAccountThroughTheBrowser) {

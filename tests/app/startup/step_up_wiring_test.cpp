@@ -21,6 +21,7 @@
 #include "peer/test_peer.h"
 #include "repositories/device/device_repository.h"
 #include "services/app_lock/screen_unlock_session.h"
+#include "support/composed_app_test.h"
 #include "support/test_util.h"
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/password_widget.h"
@@ -37,27 +38,11 @@
 namespace zk {
 namespace {
 
-class StepUpWiringTest : public ::testing::Test {
+class StepUpWiringTest : public test::ComposedAppTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        KvBox::closeAll();
-        KvBox::setDirectory(dir.path());
-        peer.attachKexPeer(&kex);
-        ASSERT_TRUE(peer.listen(0));
-        peer::DefaultEndpoints::install(peer);
+    void installPeer() override {
         auth.scriptDemoPlans();
         auth.attachSealed(peer);
-        kex.setFreshTokens(true);
-        Constants::overrideServer(peer.baseUrl());
-        NetworkUtil::setProbe([] { return QList<NetworkUtil::ConnKind>{NetworkUtil::ConnKind::ethernet}; });
-        AppBuild::setBuild(217);
-    }
-    void TearDown() override {
-        if (window) window->close();
-        QCoreApplication::processEvents();
-        Registry::instance().clear();
-        KvBox::closeAll();
     }
 
     // The dialog shown now, once it is up.
@@ -90,11 +75,7 @@ protected:
         v->findChild<QPushButton*>(QStringLiteral("step_up_submit"))->click();
     }
 
-    QTemporaryDir dir;
-    peer::KexPeer kex;
-    peer::TestPeer peer;
     peer::AuthPeer auth{[] { return QDateTime::currentMSecsSinceEpoch(); }};
-    QPointer<RootWindow> window;
 };
 
 TEST_F(StepUpWiringTest, PlansOnDeviceLogoutAndTheLockRecheckOpenTheRealDialogAndFinish) {

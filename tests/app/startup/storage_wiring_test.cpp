@@ -18,6 +18,7 @@
 #include "peer/test_peer.h"
 #include "routing/app_pages.h"
 #include "services/apps/apps_service.h"
+#include "support/composed_app_test.h"
 #include "support/test_util.h"
 
 #include <QPushButton>
@@ -28,32 +29,7 @@
 namespace zk {
 namespace {
 
-class StorageWiringTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        KvBox::closeAll();
-        KvBox::setDirectory(dir.path());
-        peer.attachKexPeer(&kex);
-        ASSERT_TRUE(peer.listen(0));
-        peer::DefaultEndpoints::install(peer);
-        kex.setFreshTokens(true);
-        Constants::overrideServer(peer.baseUrl());
-        NetworkUtil::setProbe([] { return QList<NetworkUtil::ConnKind>{NetworkUtil::ConnKind::ethernet}; });
-        AppBuild::setBuild(217);
-    }
-    void TearDown() override {
-        if (window) window->close();
-        QCoreApplication::processEvents();
-        Registry::instance().clear();
-        KvBox::closeAll();
-    }
-
-    QTemporaryDir dir;
-    peer::KexPeer kex;
-    peer::TestPeer peer;
-    QPointer<RootWindow> window;
-};
+class StorageWiringTest : public test::ComposedAppTest {};
 
 TEST_F(StorageWiringTest, TheStorageRouteClearsTheAppCachesAndMeasuresAgain) {
     window = test::await(composeApp({}));

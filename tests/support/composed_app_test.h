@@ -1,0 +1,68 @@
+// The start of tests that compose the whole app: a test peer with the key
+// exchange and the default endpoints, the app pointed at it, a private
+// key-value directory, and the window once a test composes one. Fixtures add
+// their own peer parts in installPeer().
+#pragma once
+
+#include "core/kv_box.h"
+#include "core/net/app_build.h"
+#include "core/net/constants.h"
+#include "core/net/network_util.h"
+#include "core/registry.h"
+#include "layout/ui/root_window.h"
+#include "peer/default_endpoints.h"
+#include "peer/kex_peer.h"
+#include "peer/test_peer.h"
+#include "support/test_util.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace zk::test {
+
+class ComposedAppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        KvBox::closeAll();
+        KvBox::setDirectory(dir.path());
+        peer.attachKexPeer(&kex);
+        ASSERT_TRUE(peer.listen(0));
+        peer::DefaultEndpoints::install(peer);
+        installPeer();
+        kex.setFreshTokens(true);
+        Constants::overrideServer(peer.baseUrl());
+        NetworkUtil::setProbe([] { return QList<NetworkUtil::ConnKind>{NetworkUtil::ConnKind::ethernet}; });
+        AppBuild::setBuild(217);
+    }
+    void TearDown() override {
+        if (window) window->close();
+        QCoreApplication::processEvents();
+        Registry::instance().clear();
+        KvBox::closeAll();
+    }
+    // Further endpoints of the fixture's own, installed after the default ones.
+    virtual void installPeer() {}
+
+    // A visible widget of that name in the window, once there is one (none after the wait).
+    template <typename T>
+    T* shown(const QString& name, int waitMs = 5000) {
+        T* found = nullptr;
+        spinUntil([&] {
+            for (T* w : window->findChildren<T*>(name))
+                if (w->isVisible()) found = w;
+            return found != nullptr;
+        }, waitMs);
+        return found;
+    }
+
+    QTemporaryDir dir;
+    peer::KexPeer kex;
+    peer::TestPeer peer;
+    QPointer<RootWindow> window;
+};
+
+}  // namespace zk::test
