@@ -110,8 +110,13 @@ QCoro::Task<> UpdateCheckController::confirmAndGet(UpdateInfo info) {
     if (!self) co_return;
     switch (outcome.result) {
     case PackageResult::saved:
-        // No host installs packages here: the user installs the saved file.
         if (info.mode == QLatin1String("apk")) {
+            // The host sets an installable package up itself when it can; then nothing more is said.
+            if (m_ports.install) {
+                auto installing = m_ports.install(outcome.path);
+                const bool installed = co_await installing;
+                if (!self || installed) co_return;
+            }
             succeed(QStringLiteral("update_saved_install"), {{QStringLiteral("f"), outcome.fileName}});
         } else {
             succeed(QStringLiteral("update_saved"), {{QStringLiteral("f"), outcome.fileName}});

@@ -39,6 +39,9 @@ struct UpdateCheckPorts {
     std::function<QCoro::Task<bool>(QString url)> openExternal;
     // A toast of a result; SnackbarUtil::show by default.
     std::function<void(const Result&)> toast;
+    // Hands a saved package of mode "apk" to the host to set up; true when it
+    // did. None, or false: the user installs the saved file.
+    std::function<QCoro::Task<bool>(QString path)> install;
 };
 
 class UpdateCheckController : public QObject {

@@ -227,11 +227,17 @@ protected:
             co_return openOk;
         };
         ports.toast = [this](const Result& r) { shown << QStringLiteral("%1|%2").arg(r.state()).arg(r.message()); };
+        ports.install = [this](QString path) -> QCoro::Task<bool> {
+            installed << path;
+            co_return installOk;
+        };
         return std::make_unique<UpdateCheckController>(service.get(), std::move(ports));
     }
 
     bool answer = true;
     bool openOk = true;
+    bool installOk = false;
+    QStringList installed;
     QStringList confirmed;
     QStringList busyTexts;
     QStringList opened;
@@ -304,6 +310,27 @@ TEST_F(UpdateCheckTest, AFoundUpdateIsConfirmedDownloadedAndVerified) {
     app.versionValue["url"] = toStd(url("gone.AppImage"));
     zk::test::await(flow->run());
     EXPECT_EQ(shown, QStringList{QStringLiteral("-1|update_download_failed")});
+}
+
+// An installable package goes to the host once verified; only when the host
+// did not set it up is the user told where the saved file is.
+TEST_F(UpdateCheckTest, AnInstallablePackageIsHandedToTheHost) {
+    const QByteArray body = peer::AppPeer::sampleBytes(20'000);
+    peer::AppPeer::addPackage(peer, QStringLiteral("zemko.apk"), body);
+    app.versionValue = Json{{"mode", "apk"}, {"hasupdate", true}, {"version", "2.6.0"},
+                            {"sha256", toStd(peer::AppPeer::sha256Hex(body))}, {"url", toStd(url("zemko.apk"))}};
+    auto flow = makeFlow();
+    zk::test::await(flow->run());
+    ASSERT_EQ(installed.size(), 1);
+    EXPECT_TRUE(installed[0].endsWith(QStringLiteral("zemko.apk"))) << installed[0].toStdString();
+    EXPECT_TRUE(QFileInfo::exists(installed[0]));
+    EXPECT_EQ(shown, QStringList{QStringLiteral("1|update_saved_install(f=zemko.apk)")});
+
+    installOk = true;
+    shown.clear();
+    zk::test::await(flow->run());
+    EXPECT_EQ(installed.size(), 2);
+    EXPECT_TRUE(shown.isEmpty());
 }
 
 TEST_F(UpdateServiceTest, NotesViewShowsSizeNotesAndTheForcedNotice) {
