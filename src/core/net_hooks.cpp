@@ -92,9 +92,8 @@ std::optional<TlsPinException> NetHooks::pinFailureOf(const QWebSocket* socket) 
     return net_hooks_detail::read(socket);
 }
 
-QNetworkAccessManager* netClient(QObject* parent) {
-    if (NetHooks* hooks = tryFind<NetHooks>()) return hooks->createClient(parent);
-    return new QNetworkAccessManager(parent);
+QNetworkAccessManager* NetHooks::clientOf(NetHooks* hooks, QObject* parent) {
+    return hooks ? hooks->createClient(parent) : new QNetworkAccessManager(parent);
 }
 
 }  // namespace zk

@@ -42,6 +42,9 @@ public:
 
     // A new HTTP client. The default is a plain QNetworkAccessManager.
     virtual QNetworkAccessManager* createClient(QObject* parent);
+    // A new HTTP client from hooks (the ones start-up handed over, so pinning
+    // applies); a plain one without hooks (tests).
+    static QNetworkAccessManager* clientOf(NetHooks* hooks, QObject* parent);
 
     // Prepares a WebSocket before it opens url (pin checks on the handshake).
     // Throws TlsPinException when url must not be opened at all (proxy, plaintext).
@@ -68,10 +71,5 @@ public:
     static void markPinFailure(QWebSocket* socket, const TlsPinException& e);
     static std::optional<TlsPinException> pinFailureOf(const QWebSocket* socket);
 };
-
-// old form, removed after the wiring change (NetHooks::createClient of the hooks
-// start-up hands over): a new HTTP client from the registered network hooks
-// (pinning applies), or a plain one where none are registered.
-QNetworkAccessManager* netClient(QObject* parent);
 
 }  // namespace zk

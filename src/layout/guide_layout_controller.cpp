@@ -1,5 +1,4 @@
 #include "layout/guide_layout_controller.h"
-#include "core/registry.h"
 
 #include "core/router/router.h"
 #include "core/translator.h"
@@ -9,8 +8,9 @@
 
 namespace zk {
 
-GuideLayoutController::GuideLayoutController(AccountFieldFactory accountField)
-    : m_makeAccountField(std::move(accountField)) {}
+GuideLayoutController::GuideLayoutController(AccountFieldFactory accountField, GuideLoginGate* loginGate,
+                                             const ShellSlot* slot)
+    : ShellController(slot), m_makeAccountField(std::move(accountField)), m_loginGate(loginGate) {}
 
 GuideLayoutController::~GuideLayoutController() = default;
 
@@ -27,7 +27,7 @@ void GuideLayoutController::onInit() {
 }
 
 void GuideLayoutController::onReady() {
-    GuideLoginGate* gate = tryFind<GuideLoginGate>();
+    GuideLoginGate* gate = m_loginGate;
     if (gate && gate->appLockDeferred()) gate->unlockForLogin(currentThen());
 }
 

@@ -40,10 +40,12 @@ public:
     using AccountFieldFactory = std::function<std::unique_ptr<AccountField>(
         GuideLayoutController& owner, Rx<QString>& accountText, std::function<void()> onContinue)>;
 
-    explicit GuideLayoutController(AccountFieldFactory accountField = {});
+    // loginGate: the app lock put off until sign-in, run when the page is
+    // ready (none: nothing is put off); slot: the "/guide" shell's (ShellSlots::guide).
+    explicit GuideLayoutController(AccountFieldFactory accountField = {}, GuideLoginGate* loginGate = nullptr,
+                                   const ShellSlot* slot = nullptr);
     ~GuideLayoutController() override;
 
-    ShellController* shell() const override { return liveShellOf<GuideLayoutController>(); }
     void onInit() override;
     void onReady() override;
 
@@ -64,6 +66,7 @@ private:
     Rx<QString> m_accountKind{QStringLiteral("username")};
     Rx<QString> m_dialCode;
     AccountFieldFactory m_makeAccountField;
+    GuideLoginGate* m_loginGate;
     std::unique_ptr<AccountField> m_userName;
 };
 

@@ -10,10 +10,8 @@ namespace zk {
 class MainLayoutController : public ShellController {
     Q_OBJECT
 public:
-    using ShellController::ShellController;
-    // The chrome of the "/main" shell for a page shown in it.
-    static std::unique_ptr<ShellChrome> pageChrome();
-    ShellController* shell() const override { return liveShellOf<MainLayoutController>(); }
+    // slot: the "/main" shell's (ShellSlots::main).
+    explicit MainLayoutController(const ShellSlot* slot = nullptr) : ShellController(slot) {}
     void onInit() override;
 };
 
@@ -21,11 +19,10 @@ class PayLayoutController : public ShellController {
     Q_OBJECT
 public:
     // previousRoute: the route before the present one (the route page passes
-    // the route tracker's), which the bar's back reopens unless backHome.
-    explicit PayLayoutController(const Rx<QString>* previousRoute = nullptr) : m_previousRoute(previousRoute) {}
-    // The chrome of the "/pay" shell for a page shown in it.
-    static std::unique_ptr<ShellChrome> pageChrome();
-    ShellController* shell() const override { return liveShellOf<PayLayoutController>(); }
+    // the route tracker's), which the bar's back reopens unless backHome;
+    // slot: the "/pay" shell's (ShellSlots::pay).
+    explicit PayLayoutController(const Rx<QString>* previousRoute = nullptr, const ShellSlot* slot = nullptr)
+        : ShellController(slot), m_previousRoute(previousRoute) {}
     void onInit() override;
 
     // True: the pay bar's back goes home; false: it reopens the previous route.

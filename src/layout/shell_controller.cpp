@@ -6,6 +6,22 @@
 
 namespace zk {
 
+void ShellSlot::hold(ShellController* shell) { m_shell = shell; }
+
+ShellController* ShellSlot::live() const {
+    ShellController* s = m_shell.data();
+    return s && !s->isClosed() ? s : nullptr;
+}
+
+std::unique_ptr<ShellChrome> ShellSlot::pageChrome() const {
+    return std::make_unique<ShellChrome>([this]() -> PageChrome* { return live(); });
+}
+
+ShellController* ShellController::shell() const {
+    ShellController* s = m_slot ? m_slot->live() : nullptr;
+    return s == this ? nullptr : s;
+}
+
 ShellController& ShellController::target() const {
     ShellController* s = shell();
     return s ? s->target() : *const_cast<ShellController*>(this);

@@ -1,5 +1,4 @@
 #include "locales/locales.h"
-#include "core/registry.h"
 
 #include "core/kv_box.h"
 
@@ -16,12 +15,6 @@
 namespace zk {
 
 namespace locales_detail {
-// old form, removed after the wiring change: what preload() asked of the old constructor.
-struct PreloadSlot {
-    bool wanted = false;
-};
-bool& preloadWanted() { return findOrPut<PreloadSlot>().wanted; }
-
 std::optional<LangPack> readBuiltin(const QString& code);
 
 QString languageOf(const QString& code) {
@@ -350,22 +343,11 @@ void Locales::loadBuiltinPacks() {
 
 bool Locales::isLoaded(const QString& code) const { return packOf(code) != nullptr; }
 
-void Locales::preload() { locales_detail::preloadWanted() = true; }
-
 QStringList Locales::loadedCodes() const {
     QStringList codes;
     for (const auto& [code, pack] : m_table) codes << code;
     return codes;
 }
-
-void Locales::unloadAll() { locales_detail::preloadWanted() = false; }
-
-void Locales::setForLanguageHook(std::function<void()> hook) {
-    if (auto* locales = tryFind<Locales>()) locales->onLanguageChanged(std::move(hook));
-}
-
-Locales::Locales(const QLocale& deviceLocale)
-    : Locales(deviceLocale, locales_detail::preloadWanted()) {}
 
 Locales::Locales(const QLocale& deviceLocale, bool builtinPacks) : m_device(deviceLocale) {
     if (builtinPacks) loadBuiltinPacks();

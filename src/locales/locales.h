@@ -74,12 +74,6 @@ public:
     // The codes whose packs are in the translation table, in order.
     QStringList loadedCodes() const;
 
-    // old forms, removed after the wiring change: whether a Locales made with
-    // the old constructor loads the built-in packs (preload) or starts with an
-    // empty table (unloadAll, the default).
-    static void preload();
-    static void unloadAll();
-
     // Decodes a pack: a JSON object whose values become texts. Strict decoding
     // (downloads) also refuses empty packs, nested values and oversized input.
     static std::optional<LangPack> decodePack(const QByteArray& json, bool strict);
@@ -90,8 +84,6 @@ public:
     // default box, fixes the present language (stored, else the device language
     // when a pack is loaded for it, else "en_US") and loads its pack.
     Locales(const QLocale& deviceLocale, bool builtinPacks);
-    // old form, removed after the wiring change: builtinPacks as preload() left it.
-    explicit Locales(const QLocale& deviceLocale = QLocale::system());
     ~Locales() override;
 
     // The present language code ("en_US"; after updateLocale the normalised form).
@@ -124,8 +116,6 @@ public:
 
     // Run after the present language changed (the resident cache clears itself).
     void onLanguageChanged(std::function<void()> hook) { m_forLanguage = std::move(hook); }
-    // old form, removed after the wiring change: onLanguageChanged of the registered Locales.
-    static void setForLanguageHook(std::function<void()> hook);
 
     // Sets Qt's default locale and tells every widget that the language changed.
     static void applyLocale(const LangLocale& locale);

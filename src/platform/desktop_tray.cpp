@@ -1,7 +1,5 @@
 #include "platform/desktop_tray.h"
 
-#include "core/registry.h"
-
 #include <QGuiApplication>
 
 namespace zk {
@@ -43,7 +41,5 @@ WindowForeground::WindowForeground(QObject* parent) : QObject(parent) {
 }
 
 void WindowForeground::onStateChanged(Qt::ApplicationState state) { m_value.set(state == Qt::ApplicationActive); }
-
-const Rx<bool>& hostWindowForeground() { return findOrPut<WindowForeground>().value(); }
 
 }  // namespace zk

@@ -75,8 +75,4 @@ private:
     Rx<bool> m_value{true};
 };
 
-// old form, removed after the wiring change (the WindowForeground start-up
-// registers, handed to whoever follows it): the registered one, made on first use.
-const Rx<bool>& hostWindowForeground();
-
 }  // namespace zk

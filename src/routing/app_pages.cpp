@@ -373,6 +373,7 @@ struct State {
     QHash<QString, std::vector<RouteGuardPtr>> guardsByPath;
     bool guardsBuilt = false;
     SessionGateway* session = nullptr;
+    std::shared_ptr<RouteTracker> tracker = std::make_shared<RouteTracker>();
 };
 
 State& state() { return findOrPut<State>(); }
@@ -434,7 +435,7 @@ RouteEntryPtr makeShell(const char* name, const char* title, Guard guard, const 
 
 RouteEntryPtr buildRoot() {
     auto root = makeEntry(QStringLiteral("/"), QStringLiteral("/"), nullptr, Guard::none);
-    root->guards.push_back(std::make_shared<GlobalRouteTracker>());
+    root->guards.push_back(std::make_shared<GlobalRouteTracker>(state().tracker));
     root->guards.push_back(std::make_shared<BootGate>());
     root->children.push_back(makeEntry(QStringLiteral("/splash"), QStringLiteral("/splash"), nullptr, Guard::none));
     root->children.push_back(makeShell("/guide", nullptr, Guard::notAuthed, kGuide));
@@ -558,6 +559,8 @@ const QHash<QString, std::vector<RouteGuardPtr>>& AppPages::guardsByPath() {
 void AppPages::setSession(SessionGateway* session) { app_pages_detail::state().session = session; }
 
 SessionGateway* AppPages::session() { return app_pages_detail::state().session; }
+
+RouteTracker& AppPages::routeTracker() { return *app_pages_detail::state().tracker; }
 
 void AppPages::resetForTests() {
     auto& s = app_pages_detail::state();

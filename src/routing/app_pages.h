@@ -19,6 +19,7 @@
 
 namespace zk {
 
+class RouteTracker;
 class SessionGateway;
 
 // Every route of the tree. setPage and navigation take these instead of path
@@ -263,6 +264,8 @@ public:
     // hands it over once the session service exists.
     static void setSession(SessionGateway* session);
     static SessionGateway* session();
+    // The current and previous top route, kept by the root's route tracker.
+    static RouteTracker& routeTracker();
 
     // Forgets the built tree and the registered pages (tests only).
     static void resetForTests();

@@ -1,6 +1,5 @@
 #include "routing/chat_room.h"
 
-#include "core/registry.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
 
@@ -13,10 +12,6 @@ bool openChatRoomIn(ChatRoomOpener* opener, const ChatRoomArgs& args, bool repla
     }
     SnackbarUtil::say(zk::tr(QStringLiteral("chat_unavailable")), MessageType::info);
     return false;
-}
-
-bool openChatRoom(const ChatRoomArgs& args, bool replaceCurrent) {
-    return openChatRoomIn(tryFind<ChatRoomOpener>(), args, replaceCurrent);
 }
 
 }  // namespace zk

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include <qcoro/qcorotask.h>
 
 namespace zk {
@@ -36,7 +38,8 @@ public:
 // Opens the chat through opener; false, after the toast "chat_unavailable",
 // when there is none (the IM side has not come).
 bool openChatRoomIn(ChatRoomOpener* opener, const ChatRoomArgs& args, bool replaceCurrent = false);
-// old form, removed after the wiring change: the registered opener.
-bool openChatRoom(const ChatRoomArgs& args, bool replaceCurrent = false);
+
+// The chat room while the IM side has one; null until then.
+using ChatRoomSource = std::function<ChatRoomOpener*()>;
 
 }  // namespace zk

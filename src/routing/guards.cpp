@@ -16,8 +16,6 @@ namespace zk {
 
 bool loggedInNow() {
     SessionGateway* s = AppPages::session();
-    // old form, removed after the wiring change: tests that bind a gateway without handing it to the route table.
-    if (!s) s = tryFind<SessionGateway>();
     return s && s->isLoggedIn();
 }
 
@@ -55,7 +53,7 @@ void RouteTracker::updateRoute() {
 }
 
 QString GlobalRouteTracker::redirect(const QString& location) {
-    findOrPut<RouteTracker>().updateRoute();
+    m_tracker->updateRoute();
     return location;
 }
 

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -43,8 +44,8 @@ public:
     QString typeName() const override { return QStringLiteral("EnsureNotAuthedMiddleware"); }
 };
 
-// Remembers the current and the previous top route (a registry entry, kept
-// by the root's GlobalRouteTracker guard).
+// Remembers the current and the previous top route (kept by the root's
+// GlobalRouteTracker guard; the route table's is AppPages::routeTracker).
 class RouteTracker {
 public:
     Rx<QString> current;
@@ -54,8 +55,15 @@ public:
 
 class GlobalRouteTracker : public RouteGuard {
 public:
+    // tracker: the one it keeps (none: one of its own).
+    explicit GlobalRouteTracker(std::shared_ptr<RouteTracker> tracker = std::make_shared<RouteTracker>())
+        : m_tracker(std::move(tracker)) {}
     QString redirect(const QString& location) override;
     QString typeName() const override { return QStringLiteral("GlobalRouteTracker"); }
+    RouteTracker& tracker() const { return *m_tracker; }
+
+private:
+    std::shared_ptr<RouteTracker> m_tracker;
 };
 
 // Where a signed-out user may land, the guest root, and which routes a deep

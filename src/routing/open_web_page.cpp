@@ -1,7 +1,5 @@
 #include "routing/open_web_page.h"
 
-#include "core/registry.h"
-
 #include <QDebug>
 #include <QUrl>
 
@@ -27,7 +25,5 @@ bool openWebPageIn(WebPageHost* host, const QVariantMap& args) {
     host->open(args);
     return true;
 }
-
-bool openWebPage(const QVariantMap& args) { return openWebPageIn(tryFind<WebPageHost>(), args); }
 
 }  // namespace zk

@@ -17,8 +17,6 @@ public:
 // opened; anything else (file:, javascript:, custom schemes) is refused and
 // answers false, as does a missing web host.
 bool openWebPageIn(WebPageHost* host, const QVariantMap& args);
-// old form, removed after the wiring change: the registered web host.
-bool openWebPage(const QVariantMap& args);
 
 // Whether text is an absolute http or https address with a host.
 bool isWebLink(const QString& text);

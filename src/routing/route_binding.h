@@ -5,17 +5,26 @@
 
 #include "core/controller/base_binding.h"
 #include "core/router/route.h"
+#include "routing/pick_routes.h"
+
+#include <stdexcept>
 
 namespace zk {
+
+// The registry page's bindings register in: the router's. A page no router
+// made has none; its bindings cannot run.
+inline Registry& routeRegistry(const RoutePage& page) {
+    if (!page.registry) throw std::logic_error("a route page without a router has no registry for its bindings");
+    return *page.registry;
+}
 
 template <typename C>
 RouteBinding bindController(typename BaseBinding<C>::Builder builder, DepMode mode = DepMode::lazy,
                             QString tag = {}) {
     BaseBinding<C> binding(std::move(builder), mode, std::move(tag));
     return RouteBinding{[binding](const RoutePage& page) {
-        // old form, removed after the wiring change: a page no router made has no registry of its own.
-        Registry& registry = page.registry ? *page.registry : Registry::instance();
-        if (registry.isRegistered<C>(binding.tag())) return;
+        Registry& registry = routeRegistry(page);
+        if (routeScopeHolds<C>(registry, binding.tag())) return;
         binding.apply(registry);
     }};
 }

@@ -10,15 +10,6 @@ namespace zk {
 
 AvatarController::AvatarController(KitSession* session, AvatarSource* source) : m_session(session), m_source(source) {}
 
-AvatarController& AvatarController::shared() {
-    if (AvatarController* own = kitPorts().avatar.get()) return *own;
-    return findOrPut<AvatarController>();
-}
-
-void AvatarController::forSession() {
-    if (AvatarController* own = kitPort(kitPorts().avatar)) own->reloadForSession();
-}
-
 void AvatarController::reloadForSession() {
     m_loads.invalidate();
     m_bytes.set(QByteArray());

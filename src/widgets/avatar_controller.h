@@ -28,12 +28,6 @@ public:
     // session, source: null reads the kit's ports when used.
     explicit AvatarController(KitSession* session = nullptr, AvatarSource* source = nullptr);
 
-    // old form, removed after the wiring change: the kit's controller, else one
-    // made and registered permanently on first use.
-    static AvatarController& shared();
-    // old form, removed after the wiring change: reloadForSession on the kit's
-    // controller, when there is one.
-    static void forSession();
     // Session hook: empties bytes and loads the new account's avatar.
     void reloadForSession();
 

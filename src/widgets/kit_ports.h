@@ -8,11 +8,8 @@
 #pragma once
 
 #include "core/extension_point.h"
-#include "core/registry.h"
 #include "core/rx.h"
 #include "widgets/app_block_extras.h"
-
-#include <type_traits>
 
 namespace zk {
 
@@ -34,6 +31,8 @@ class LanguagePicker;
 class LocationGeocoder;
 class LocationSettings;
 class OverlayHost;
+class PhoneCodeLocator;
+class Registry;
 class PositionSource;
 class SecureClipboard;
 class SessionPassHasher;
@@ -55,6 +54,9 @@ struct KitPorts : ExtensionBag {
     ExtRef<AppLifecycle> lifecycle{this, "lifecycle"};
     // The language packs: the present language of names and geocoding.
     ExtRef<Translator> translator{this, "translator"};
+    // The registry a pick page's controller lives in while its page is open
+    // (the router's: routing/pick_routes.h); none: no pick page opens.
+    ExtRef<Registry> routeScopes{this, "routeScopes"};
     // The window's overlay and dialogs, for what is opened outside a window.
     ExtRef<OverlayHost> overlay{this, "overlay"};
     ExtRef<Dialogs> dialogs{this, "dialogs"};
@@ -68,6 +70,8 @@ struct KitPorts : ExtensionBag {
     ExtRef<LocationGeocoder> geocoder{this, "geocoder"};
     ExtRef<PositionSource> position{this, "position"};
     ExtRef<LocationSettings> locationSettings{this, "locationSettings"};
+    // The phone inputs' dialing code guess (it keeps the first position it got).
+    ExtRef<PhoneCodeLocator> phoneCodes{this, "phoneCodes"};
     // Replaces the location page's device steps (the position and the settings above).
     ExtRef<AppLocationHooks> locationHooks{this, "locationHooks"};
 
@@ -101,13 +105,10 @@ struct KitPorts : ExtensionBag {
 // and the gallery, which fill it) one of their own.
 KitPorts& kitPorts();
 
-// What a port holds. Old form, removed after the wiring change: an unfilled
-// port falls back to the registry's entry of its type, which tests of other
-// areas still register.
+// What a port holds; null while it is unfilled.
 template <typename T>
 T* kitPort(const ExtRef<T>& port) {
-    if (T* filled = port.get()) return filled;
-    return tryFind<std::remove_const_t<T>>();
+    return port.get();
 }
 
 }  // namespace zk

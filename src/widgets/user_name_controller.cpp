@@ -234,7 +234,9 @@ QCoro::Task<> UserNameController::onChooseCountry() {
 
 QCoro::Task<> UserNameController::guessDialingCode(QPointer<UserNameController> guard, CountryCodeSource* server,
                                                    QString number, std::shared_ptr<CountryPickSession> session) {
-    const PhoneCodeGuess guess = co_await PhoneUtil::calculatePhoneCode(std::move(number), *server);
+    PhoneCodeLocator* locator = kitPort(kitPorts().phoneCodes);
+    if (!locator) co_return;
+    const PhoneCodeGuess guess = co_await locator->calculate(std::move(number), *server);
     if (!guard) co_return;
     // The guess only fills a code still empty: a country the user picked while
     // it ran stays.

@@ -47,6 +47,8 @@ public:
 void installFakes() {
     kitPorts().clipboard =
         Registry::instance().put<SecureClipboard>(std::make_unique<gallery_window_detail::PrintingClipboard>(), {}, true);
+    // The pick pages' controllers live in the process registry, as the app's router's do.
+    kitPorts().routeScopes = &Registry::instance();
 }
 
 bool installSkin(const QString& name) {

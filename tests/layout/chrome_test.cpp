@@ -161,7 +161,7 @@ protected:
         info.name = name;
         sess().info = info;
         sess().signedIn.set(true);
-        AvatarController::forSession();
+        kitPorts().avatar->reloadForSession();
     }
     DrawerWidget* openDrawer(const QString& shell) {
         f.router->replaceAll(shell);

@@ -31,6 +31,7 @@ namespace zk::test {
 // A "/main" page: its title and chrome are set from onInit.
 class MainPageCtrl : public MainLayoutController {
 public:
+    using MainLayoutController::MainLayoutController;
     QString pageTitle;
     std::function<void(MainPageCtrl&)> setup;
     void onInit() override {
@@ -42,6 +43,7 @@ public:
 
 class GuidePageCtrl : public GuideLayoutController {
 public:
+    explicit GuidePageCtrl(const ShellSlot* slot) : GuideLayoutController({}, nullptr, slot) {}
     void onInit() override {
         GuideLayoutController::onInit();
         updateTitle(QStringLiteral("register"));
@@ -50,6 +52,7 @@ public:
 
 class PayPageCtrl : public PayLayoutController {
 public:
+    explicit PayPageCtrl(const ShellSlot* slot) : PayLayoutController(nullptr, slot) {}
     bool picker = false;
     bool touchesShell() const override { return !picker; }
 };
@@ -98,7 +101,7 @@ public:
             return l;
         };
         wallet->bindings.push_back(lazyBinding<MainPageCtrl>([this] {
-            auto c = std::make_unique<MainPageCtrl>();
+            auto c = std::make_unique<MainPageCtrl>(&shells.main);
             c->pageTitle = QStringLiteral("Wallet page");
             c->setup = walletSetup;
             return c;
@@ -107,7 +110,8 @@ public:
         main->page = [](const RoutePage&, QWidget* parent) {
             return new MainLayoutView(find<MainLayoutController>(), parent);
         };
-        main->bindings.push_back(lazyBinding<MainLayoutController>([] { return std::make_unique<MainLayoutController>(); }));
+        main->bindings.push_back(
+            lazyBinding<MainLayoutController>([this] { return shells.main.make<MainLayoutController>(); }));
 
         auto payHome = routeEntry(QStringLiteral("/pay_home"));
         payHome->page = labelPage(QStringLiteral("/pay/pay_home"));
@@ -121,7 +125,7 @@ public:
             return l;
         };
         scan->bindings.push_back(lazyBinding<PayPageCtrl>([this] {
-            auto c = std::make_unique<PayPageCtrl>();
+            auto c = std::make_unique<PayPageCtrl>(&shells.pay);
             c->picker = scanAsPicker;
             return c;
         }));
@@ -130,7 +134,7 @@ public:
             return new PayLayoutView(find<PayLayoutController>(), findOrPut<ShellParts>().pay, parent);
         };
         pay->bindings.push_back(lazyBinding<PayLayoutController>(
-            [] { return std::make_unique<PayLayoutController>(&findOrPut<RouteTracker>().previous); }));
+            [this] { return shells.pay.make<PayLayoutController>(&tracker->previous); }));
 
         auto dashboard = routeEntry(QStringLiteral("/dashboard"));
         dashboard->page = labelPage(QStringLiteral("/home/dashboard"));
@@ -152,22 +156,24 @@ public:
             l->setObjectName(QStringLiteral("/guide/registrar"));
             return l;
         };
-        registrar->bindings.push_back(lazyBinding<GuidePageCtrl>([] { return std::make_unique<GuidePageCtrl>(); }));
+        registrar->bindings.push_back(
+            lazyBinding<GuidePageCtrl>([this] { return std::make_unique<GuidePageCtrl>(&shells.guide); }));
         auto guide = routeEntry(QStringLiteral("/guide"), {login, registrar});
         guide->page = [](const RoutePage&, QWidget* parent) {
             return new GuideLayoutView(find<GuideLayoutController>(), findOrPut<ShellParts>().myQrCode, parent);
         };
-        guide->bindings.push_back(lazyBinding<GuideLayoutController>(
-            [] { return std::make_unique<GuideLayoutController>(findOrPut<ShellParts>().accountField); }));
+        guide->bindings.push_back(lazyBinding<GuideLayoutController>([this] {
+            return shells.guide.make<GuideLayoutController>(findOrPut<ShellParts>().accountField, nullptr);
+        }));
 
         root = routeEntry(QStringLiteral("/"), {splash, guide, home, pay, main, top, other});
         root->page = [](const RoutePage&, QWidget* parent) {
             return new RootLayoutView(find<RootLayoutController>(), parent);
         };
         root->bindings.push_back(lazyBinding<RootLayoutController>([] { return std::make_unique<RootLayoutController>(); }));
-        root->guards.push_back(std::make_shared<GlobalRouteTracker>());
+        root->guards.push_back(std::make_shared<GlobalRouteTracker>(tracker));
 
-        router = std::make_unique<Router>(root);
+        router = std::make_unique<Router>(root, Registry::instance());
         Registry::instance().bind<Router>(router.get());
         window = std::make_unique<RootWindow>(router.get());
         Registry::instance().bind<RootNavigator>(window.get(), {}, false, window.get());
@@ -195,6 +201,9 @@ public:
         return w && w->isVisibleTo(window.get()) ? w : nullptr;
     }
 
+    // Where the shells' controllers are, and the route tracker; they outlive the controllers.
+    ShellSlots shells;
+    std::shared_ptr<RouteTracker> tracker = std::make_shared<RouteTracker>();
     ControllerEnv env;
     RouteEntryPtr root;
     std::unique_ptr<Router> router;

@@ -10,23 +10,26 @@ namespace zk {
 namespace {
 
 class MainPage : public MainLayoutController {
+public:
+    using MainLayoutController::MainLayoutController;
 };
 
 ActionItem action(const QString& tip) { return ActionItem(QIcon(), [] {}, tip); }
 
 class ShellControllerTest : public ::testing::Test {
 protected:
+    ShellSlots shells;  // outlives the controllers
     test::ControllerEnv env;
     Registry& reg = Registry::instance();
 };
 
 TEST_F(ShellControllerTest, PageUsesOwnChromeUntilItsShellIsLive) {
-    auto* page = reg.put(std::make_unique<MainPage>());
+    auto* page = reg.put(std::make_unique<MainPage>(&shells.main));
     // Not registered: own fields.
     page->setActions({action(QStringLiteral("a"))});
     EXPECT_EQ(page->actions().get().size(), 1);
     // Registered lazily but not built yet: still own fields.
-    reg.lazyPut<MainLayoutController>([] { return std::make_unique<MainLayoutController>(); });
+    reg.lazyPut<MainLayoutController>([this] { return shells.main.make<MainLayoutController>(); });
     EXPECT_EQ(page->shell(), nullptr);
     // Its base set the shell kind's title on its own field.
     EXPECT_EQ(page->title().get(), QStringLiteral("settings"));
@@ -41,11 +44,11 @@ TEST_F(ShellControllerTest, PageUsesOwnChromeUntilItsShellIsLive) {
 }
 
 TEST_F(ShellControllerTest, DeferredSetterReachesShellLiveAtFrameEnd) {
-    auto* page = reg.put(std::make_unique<MainPage>());
+    auto* page = reg.put(std::make_unique<MainPage>(&shells.main));
     {
         FrameScheduler::Frame frame;
         page->setMenus({MenuItem{QStringLiteral("m"), {}}});
-        reg.put(std::make_unique<MainLayoutController>());
+        reg.put(shells.main.make<MainLayoutController>());
         EXPECT_TRUE(page->menus().get().isEmpty());
     }
     auto& shell = find<MainLayoutController>();
@@ -54,7 +57,7 @@ TEST_F(ShellControllerTest, DeferredSetterReachesShellLiveAtFrameEnd) {
 }
 
 TEST_F(ShellControllerTest, EnteringPageClearsShellChromeThenSetsItsOwn) {
-    auto& shell = *reg.put(std::make_unique<MainLayoutController>());
+    auto& shell = *reg.put(shells.main.make<MainLayoutController>());
     shell.setActions({action(QStringLiteral("old"))});  // outside a frame: at once
     shell.setLeadings({action(QStringLiteral("old"))});
     TitleAvatar avatar;
@@ -63,7 +66,7 @@ TEST_F(ShellControllerTest, EnteringPageClearsShellChromeThenSetsItsOwn) {
     shell.setBackGuard(makeBackGuard([]() -> QCoro::Task<bool> { co_return true; }));
     {
         FrameScheduler::Frame frame;
-        auto* page = reg.put(std::make_unique<MainPage>());  // onInit clears after the frame
+        auto* page = reg.put(std::make_unique<MainPage>(&shells.main));  // onInit clears after the frame
         page->setActions({action(QStringLiteral("new"))});
         EXPECT_EQ(shell.actions().get().front().tooltip(), QStringLiteral("old"));
     }
@@ -75,8 +78,8 @@ TEST_F(ShellControllerTest, EnteringPageClearsShellChromeThenSetsItsOwn) {
 }
 
 TEST_F(ShellControllerTest, ClearBackGuardRemovesOnlyTheInstalledOne) {
-    auto& shell = *reg.put(std::make_unique<MainLayoutController>());
-    auto* page = reg.put(std::make_unique<MainPage>());
+    auto& shell = *reg.put(shells.main.make<MainLayoutController>());
+    auto* page = reg.put(std::make_unique<MainPage>(&shells.main));
     BackGuard mine = makeBackGuard([]() -> QCoro::Task<bool> { co_return false; });
     BackGuard other = makeBackGuard([]() -> QCoro::Task<bool> { co_return false; });
     page->setBackGuard(mine);
@@ -89,23 +92,24 @@ TEST_F(ShellControllerTest, ClearBackGuardRemovesOnlyTheInstalledOne) {
 
 class PickerScan : public PayLayoutController {
 public:
+    explicit PickerScan(const ShellSlot* slot) : PayLayoutController(nullptr, slot) {}
     bool touchesShell() const override { return false; }
 };
 
 TEST_F(ShellControllerTest, PickerInsidePayLeavesPayChromeAlone) {
-    auto& shell = *reg.put(std::make_unique<PayLayoutController>());
+    auto& shell = *reg.put(shells.pay.make<PayLayoutController>(nullptr));
     EXPECT_EQ(shell.title().get(), QStringLiteral("scan"));
     EXPECT_TRUE(shell.backHome().get());
     shell.title().set(QStringLiteral("Pay"));
     shell.setLeadings({action(QStringLiteral("keep"))});
-    reg.put(std::make_unique<PickerScan>());
+    reg.put(std::make_unique<PickerScan>(&shells.pay));
     EXPECT_EQ(shell.title().get(), QStringLiteral("Pay"));
     EXPECT_EQ(shell.leadings().get().size(), 1);
 }
 
 TEST_F(ShellControllerTest, ClosedShellLeavesPageWithItsOwnChrome) {
-    reg.put(std::make_unique<MainLayoutController>());
-    auto* page = reg.put(std::make_unique<MainPage>(), QStringLiteral("tagged"));
+    reg.put(shells.main.make<MainLayoutController>());
+    auto* page = reg.put(std::make_unique<MainPage>(&shells.main), QStringLiteral("tagged"));
     page->setActions({action(QStringLiteral("x"))});
     reg.remove<MainLayoutController>();
     EXPECT_EQ(page->shell(), nullptr);
@@ -166,20 +170,21 @@ TEST_F(ShellControllerTest, GuideFormCheckAsksForTheCountryThenValidates) {
 
 TEST_F(ShellControllerTest, GuideAsksForTheDeferredAppLockWithTheThenTarget) {
     auto* gate = new RecordingGate;
-    reg.put<GuideLoginGate>(std::unique_ptr<GuideLoginGate>(gate));
+    reg.put<GuideLoginGate>(std::unique_ptr<GuideLoginGate>(gate));  // owns it
     auto root = std::make_shared<RouteEntry>();
     root->name = QStringLiteral("/");
     auto login = std::make_shared<RouteEntry>();
     login->name = QStringLiteral("/login");
     root->children = {login};
-    Router router(root);
+    Router router(root, Registry::instance());
     Registry::instance().bind<Router>(&router);
     router.open(QStringLiteral("/login?then=%2Fmain%2Fwallet"));
-    reg.put(std::make_unique<GuideLayoutController>());
+    reg.put(std::make_unique<GuideLayoutController>(GuideLayoutController::AccountFieldFactory{}, gate));
     ASSERT_TRUE(test::spinUntil([&] { return !gate->calls.empty(); }));
     EXPECT_EQ(gate->calls.front().value_or(QString()), QStringLiteral("/main/wallet"));
     gate->deferred = false;
-    reg.put(std::make_unique<GuideLayoutController>(), QStringLiteral("second"));
+    reg.put(std::make_unique<GuideLayoutController>(GuideLayoutController::AccountFieldFactory{}, gate),
+            QStringLiteral("second"));
     QCoreApplication::processEvents();
     EXPECT_EQ(gate->calls.size(), 1u);
 }

@@ -158,7 +158,7 @@ TEST_F(ShellsTest, PayBackGoesHomeOrToThePreviousRoute) {
     EXPECT_EQ(f.router->currentLocation(), QStringLiteral("/other"));
     f.router->open(QStringLiteral("/pay/pay_home"));
     find<PayLayoutController>().backHome().set(false);
-    const QString previous = findOrPut<RouteTracker>().previous.get();
+    const QString previous = f.tracker->previous.get();
     EXPECT_EQ(previous, QStringLiteral("/top"));
     f.shellView<PayLayoutView>()->appbar()->backButton()->click();
     EXPECT_EQ(f.router->currentLocation(), previous);

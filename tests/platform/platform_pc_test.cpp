@@ -302,7 +302,6 @@ TEST(WindowForegroundTest, FollowsTheApplicationState) {
     }
     fg.onStateChanged(Qt::ApplicationActive);
     EXPECT_TRUE(fg.value().get());
-    EXPECT_EQ(&hostWindowForeground(), &hostWindowForeground());
 }
 
 }  // namespace

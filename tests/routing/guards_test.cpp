@@ -155,10 +155,11 @@ TEST_F(GuardsTest, RouteTrackerRemembersPrevious) {
         e->name = QString::fromUtf8(n);
         root->children.push_back(e);
     }
-    root->guards.push_back(std::make_shared<GlobalRouteTracker>());
-    Router router(root);
+    auto tracker = std::make_shared<RouteTracker>();
+    root->guards.push_back(std::make_shared<GlobalRouteTracker>(tracker));
+    Router router(root, Registry::instance());
     Registry::instance().bind<Router>(&router);
-    auto& t = findOrPut<RouteTracker>();
+    auto& t = *tracker;
     router.open(QStringLiteral("/a?x=1"));
     router.open(QStringLiteral("/b"));  // the tracker sees "/a" on top while "/b" resolves
     router.open(QStringLiteral("/b?y=2"));

@@ -181,21 +181,21 @@ TEST_F(NavigationTest, SafeBackStepsOnTheStackThenAboveThenLands) {
 
 TEST_F(NavigationTest, FreePickTagSkipsTakenTags) {
     Registry& reg = Registry::instance();
-    EXPECT_EQ(freePickTag<PickCtrl>(QStringLiteral("lang-pick")), QStringLiteral("lang-pick"));
+    EXPECT_EQ(freePickTag<PickCtrl>(reg, QStringLiteral("lang-pick")), QStringLiteral("lang-pick"));
     reg.put(std::make_unique<PickCtrl>(), QStringLiteral("lang-pick"));
     reg.put(std::make_unique<PickCtrl>(), QStringLiteral("lang-pick-1"));
-    EXPECT_EQ(freePickTag<PickCtrl>(QStringLiteral("lang-pick")), QStringLiteral("lang-pick-2"));
-    EXPECT_EQ(freePickTag<PickCtrl>(QStringLiteral("country-pick")), QStringLiteral("country-pick"));
+    EXPECT_EQ(freePickTag<PickCtrl>(reg, QStringLiteral("lang-pick")), QStringLiteral("lang-pick-2"));
+    EXPECT_EQ(freePickTag<PickCtrl>(reg, QStringLiteral("country-pick")), QStringLiteral("country-pick"));
 }
 
 TEST_F(NavigationTest, PickPageAnswersAndReleasesItsController) {
     FakeNavigator nav;
     Registry::instance().bind<RootNavigator>(&nav);
     Registry& reg = Registry::instance();
-    const QString tag = freePickTag<PickCtrl>(QStringLiteral("fiat-pick"));
+    const QString tag = freePickTag<PickCtrl>(reg, QStringLiteral("fiat-pick"));
     auto* ctrl = reg.put(std::make_unique<PickCtrl>(), tag, true);
     std::optional<std::optional<QString>> got;
-    auto picker = [&]() -> QCoro::Task<> { got = co_await pushPickPage<QString, PickCtrl>(nullptr, ctrl, new QLabel, tag); };
+    auto picker = [&]() -> QCoro::Task<> { got = co_await pushPickPage<QString, PickCtrl>(reg, ctrl, new QLabel, tag); };
     auto task = picker();
     ASSERT_EQ(nav.open.size(), 1u);
     // It covers the page below it, margins and bar included.
@@ -208,7 +208,7 @@ TEST_F(NavigationTest, PickPageAnswersAndReleasesItsController) {
     // Closed without a value: none. A controller that took the tag over stays.
     auto* first = reg.put(std::make_unique<PickCtrl>(), tag);
     got.reset();
-    auto second = [&]() -> QCoro::Task<> { got = co_await pushPickPage<QString, PickCtrl>(nullptr, first, new QLabel, tag); };
+    auto second = [&]() -> QCoro::Task<> { got = co_await pushPickPage<QString, PickCtrl>(reg, first, new QLabel, tag); };
     auto task2 = second();
     auto* later = reg.put(std::make_unique<PickCtrl>(), tag);
     nav.pop({});
@@ -223,7 +223,7 @@ TEST_F(NavigationTest, FailedPickPushReleasesAndFails) {
     Registry::instance().bind<RootNavigator>(&nav);
     Registry& reg = Registry::instance();
     auto* ctrl = reg.put(std::make_unique<PickCtrl>(), QStringLiteral("select-pick"));
-    EXPECT_THROW(test::await(pushPickPage<int, PickCtrl>(nullptr, ctrl, new QLabel, QStringLiteral("select-pick"))),
+    EXPECT_THROW(test::await(pushPickPage<int, PickCtrl>(reg, ctrl, new QLabel, QStringLiteral("select-pick"))),
                  RouterError);
     EXPECT_FALSE(reg.isRegistered<PickCtrl>(QStringLiteral("select-pick")));
 }
@@ -279,9 +279,7 @@ TEST_F(NavigationTest, OpenWebPageTakesOnlyWebLinks) {
 
     const QVariantMap link{{QStringLiteral("value"), QStringLiteral("https://example.com")}};
     EXPECT_FALSE(openWebPageIn(nullptr, link));  // no web host yet
-    EXPECT_FALSE(openWebPage(link));             // old form: none registered
-    Registry::instance().bind<WebPageHost>(host);
-    EXPECT_TRUE(openWebPage(link));
+    EXPECT_TRUE(openWebPageIn(host, link));
     EXPECT_EQ(host->opened.size(), 4);
 }
 

@@ -191,7 +191,7 @@ TEST_F(StartupPlanTest, GuestMarkAndCurrentThen) {
     EXPECT_FALSE(GuestState::last());
 
     EXPECT_EQ(GuestRoutes::currentThen(), std::nullopt);  // no router
-    Router router(AppPages::routes().front());
+    Router router(AppPages::routes().front(), Registry::instance());
     Registry::instance().bind<Router>(&router);
     router.replaceAll(QStringLiteral("/guide/login?then=%2Fim"));
     EXPECT_EQ(GuestRoutes::currentThen(), QStringLiteral("/im"));

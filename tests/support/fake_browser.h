@@ -1,7 +1,7 @@
-// The system browser in sign-in tests: an address the app opens (through its
-// URL launcher) is fetched as a browser would, and the authorisation page's
-// redirect is followed to the app's loopback receiver. Optionally a redirect
-// carrying another state reaches the receiver first.
+// The system browser in sign-in tests: an address the app opens (through the
+// URL launcher it was handed, launcher()) is fetched as a browser would, and
+// the authorisation page's redirect is followed to the app's loopback
+// receiver. Optionally a redirect carrying another state reaches the receiver first.
 #pragma once
 
 #include "platform/oauth/external_launchers.h"
@@ -22,14 +22,18 @@ public:
     FakeBrowser() {
         m_nam.setProxy(QNetworkProxy::NoProxy);
         m_nam.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-        setUrlLauncher([this](const QUrl& url) {
+    }
+
+    // The launcher the app's receivers open addresses with (OAuthReceivers,
+    // LoopbackOAuthReceiver::open); it must not outlive this browser.
+    UrlLauncher launcher() {
+        return [this](const QUrl& url) {
             opened << url;
             if (!opens) return false;
             get(url, [this](QNetworkReply* page) { onPage(page); });
             return true;
-        });
+        };
     }
-    ~FakeBrowser() { setUrlLauncher({}); }
 
     // The browser opens at all.
     bool opens = true;

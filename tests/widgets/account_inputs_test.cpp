@@ -5,6 +5,7 @@
 #include "core/controller/base_controller.h"
 #include "core/registry.h"
 #include "core/text/country_code_source.h"
+#include "core/text/phone_util.h"
 #include "support/kit_fakes.h"
 #include "support/test_util.h"
 #include "widgets/country_picker.h"
@@ -219,6 +220,8 @@ TEST(UserNameControllerTest, ALateDialingCodeGuessNeverReplacesAPickedCountry) {
     server.gate.held = true;
     Options o = opts(UserNameType::phone);
     o.countryCodes = &server;
+    PhoneCodeLocator locator;  // start-up's guess, its memory fresh
+    kitPorts().phoneCodes = &locator;
 
     struct Case {
         const char* pick;
@@ -253,6 +256,8 @@ TEST(UserNameControllerTest, CountryChoiceSetsTheCodeAndRevalidates) {
     Options o = opts(UserNameType::phone);
     o.onTelPicked = [&](const CountryLang& c) { told << c.isoCode; };
     o.countryCodes = &server;
+    PhoneCodeLocator locator;  // start-up's guess, its memory fresh
+    kitPorts().phoneCodes = &locator;
     UserNameController u(&owner, nullptr, o);
 
     fake->pickIso.clear();  // closed without a choice; the guess still ran while it was open
@@ -318,6 +323,8 @@ TEST(UserNameControllerTest, AGuessArrivingAfterAPickNeverReplacesIt) {
     GatedServer server;
     Options o = opts(UserNameType::phone);
     o.countryCodes = &server;
+    PhoneCodeLocator locator;  // start-up's guess, its memory fresh
+    kitPorts().phoneCodes = &locator;
     UserNameController u(&owner, nullptr, o);
     test::await(u.onChooseCountry());
     EXPECT_EQ(u.telCode().get(), QStringLiteral("+65"));

@@ -378,7 +378,7 @@ TEST_F(LocationPageTest, BrowseCountryClosesWithACountryOnlyPlace) {
 TEST_F(LocationPageTest, BackGuardAsksOnlyOnceTouched) {
     auto dialogs = std::make_unique<AnsweringDialogs>();
     AnsweringDialogs* d = dialogs.get();
-    Registry::instance().put<Dialogs>(std::move(dialogs));
+    kitPorts().dialogs = Registry::instance().put<Dialogs>(std::move(dialogs));
     auto edit = page(AppLocationPurpose::edit);
     EXPECT_TRUE(test::await(edit->mayLeave()));
     edit->touch();

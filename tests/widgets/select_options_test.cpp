@@ -118,16 +118,16 @@ TEST(SelectPickControllerTest, PinsInitialChoicesAndKeepsTheirOrder) {
 TEST(SelectPickControllerTest, ConcurrentPagesTakeFreeTags) {
     using C = AppSelectPickController<QString>;
     Registry& reg = Registry::instance();
-    const QString first = freePickTag<C>(selectPickTagBase());
+    const QString first = freePickTag<C>(reg, selectPickTagBase());
     auto* a = reg.put(std::make_unique<C>(QStringLiteral("k-"), C::fixed(world()), QStringLiteral("A")), first);
-    const QString second = freePickTag<C>(selectPickTagBase());
+    const QString second = freePickTag<C>(reg, selectPickTagBase());
     auto* b = reg.put(std::make_unique<C>(QStringLiteral("k-"), C::fixed(world()), QStringLiteral("B")), second);
     EXPECT_EQ(first, QStringLiteral("select-pick"));
     EXPECT_EQ(second, QStringLiteral("select-pick-1"));
-    releasePickController<C>(a, first);
+    releasePickController<C>(reg, a, first);
     EXPECT_FALSE(reg.isRegistered<C>(first));
     EXPECT_EQ(reg.tryFind<C>(second), b);
-    releasePickController<C>(b, second);
+    releasePickController<C>(reg, b, second);
     EXPECT_FALSE(reg.isRegistered<C>(second));
 }
 

@@ -19,6 +19,7 @@
 #include "services/files/storage_usage_service.h"
 #include "widgets/kit_ports.h"
 #include "services/system_pages/system_page_parts.h"
+#include "layout/shell_controller.h"
 
 namespace zk {
 
@@ -66,6 +67,9 @@ struct AppExtensions {
     // The system page's rows of other areas (settings: the app lock and start at
     // login; diag: the update check and the error-log upload).
     SystemPageParts systemPage;
+    // Not a bag: where each shell's controller is, for the pages shown inside
+    // it (the shells' route pages hold them; pages get their shell's slot).
+    ShellSlots shells;
 };
 
 }  // namespace zk

@@ -5,6 +5,7 @@
 #include "app/startup/register_home.h"
 #include "app/startup/register_session.h"
 #include "app/startup/register_web.h"
+#include "services/web_host/web_host_service.h"
 #include "services/staff_signing/admin_key_service.h"
 #include "app/startup/register_display.h"
 #include "app/startup/register_kit.h"
@@ -84,15 +85,17 @@ bool AppStartup::tlsBlocked() { return tlsPinBlocks(); }
 
 QString AppStartup::transcodeTempDir() { return AppTempFiles().tempDirPath(); }
 
-QCoro::Task<> AppStartup::init() {
+QCoro::Task<StartupServices> AppStartup::init() {
     Registry& reg = Registry::instance();
+    StartupServices out;
     // The extension points every area fills or reads, handed to their register functions.
     AppExtensions& ext = *reg.put(std::make_unique<AppExtensions>(), {}, true);
-    // old form, removed after the wiring change: SessionHooks::instance() answers the app's hooks.
-    reg.bind<SessionHooks>(&ext.session, {}, true);
+    out.extensions = &ext;
     // The kit reads its own bag through kitPorts().
     KitPorts& kit = ext.kit;
     reg.bind<KitPorts>(&kit, {}, true);
+    // The kit's pick pages keep their controllers where the router keeps its pages'.
+    kit.routeScopes = &reg;
     // The one clock and timer factories of the services built here.
     const TimeSource* time = reg.put(std::make_unique<TimeSource>(), {}, true);
     kit.time = time;
@@ -124,11 +127,14 @@ QCoro::Task<> AppStartup::init() {
     hostPorts.time = *time;
     auto* platform = reg.put(std::make_unique<PlatformService>(std::move(hostPorts)), {}, true);
     auto* lifecycle = reg.put(std::make_unique<AppLifecycle>(time->clock), {}, true);
+    out.platform = platform;
+    out.lifecycle = lifecycle;
     kit.lifecycle = lifecycle;
 
     // needs: the transport's collaborators (session, sealer, staff signer) before it.
     auto* sealer = reg.put<BodySealer>(std::make_unique<CryptoBodySealer>(), {}, true);
     SessionArea& session = registerSessionCore(reg, ext, *time, secureStore, platform);
+    out.session = &session;
     AuthService* auth = session.auth;
     AppPages::setSession(auth);  // the sign-in guards ask it
 
@@ -149,7 +155,11 @@ QCoro::Task<> AppStartup::init() {
     kit.serverTime = serverTime;
     // needs: the transport and the session; before every later service, so the
     // error log records what they report and requests carry the build number.
-    registerDiag(reg, DiagDeps{http, &auth->loggedIn, pins, *time, &PlatformService::to()});
+    registerDiag(reg, DiagDeps{http, &auth->loggedIn, pins, net, *time, platform});
+    // Whether the window is in front: the clipboard guard and the staff counts follow it.
+    auto* foreground = reg.put(std::make_unique<WindowForeground>(), {}, true);
+    session.foreground = foreground;
+    out.foreground = foreground;
     // The session's server calls, keys, saved accounts, landing and device trust.
     registerSession(reg, session, http, serverTime, net, lifecycle);
     // The kit's password fields hash with the session's hasher; its live codes go through the clipboard guard.
@@ -161,10 +171,14 @@ QCoro::Task<> AppStartup::init() {
     KvBox::open(QStringLiteral("langs"));
     auto* locales = reg.put(std::make_unique<Locales>(QLocale::system(), true), {}, true);
     reg.bind<Translator>(locales, {}, true, locales);
+    locales->onLanguageChanged([resident = QPointer<ResidentCache>(resident)] {
+        if (resident) resident->languageChanged();
+    });
     kit.translator = locales;
-    registerSyspages(*locales, *time);
-    reg.put(std::make_unique<Themes>(), {}, true);
-    registerDisplay(reg);  // the text size and content width the pages follow
+    registerSyspages(*locales, *time, net);
+    out.locales = locales;
+    out.themes = reg.put(std::make_unique<Themes>(), {}, true);
+    out.display = registerDisplay(reg);  // the text size and content width the pages follow
 
     // One repository per server area, all over the one transport.
     session.users = reg.put(std::make_unique<UserRepository>(http), {}, true);
@@ -187,10 +201,11 @@ QCoro::Task<> AppStartup::init() {
     reg.bind<VerifyCodeSender>(verifyRepo, {}, true);
     kit.codeSender = verifyRepo;
     // needs: the transport, the life cycle and the session service.
-    FilesDeps filesDeps{http, lifecycle, time, auth, &ext.session, &ext.storageCategories};
+    FilesDeps filesDeps{http, net, lifecycle, time, auth, &ext.session, resident, &ext.storageCategories};
     filesDeps.host = &platform->pf();
     filesDeps.dialogs = [&kit] { return kit.dialogs.get(); };
-    const FilesServices files = registerFiles(std::move(filesDeps));
+    out.files = registerFiles(std::move(filesDeps));
+    const FilesServices& files = out.files;
     kit.blockMedia = files.blockMedia;  // picks through the host's file dialog, which comes with the window
     kit.videoPrepare = reg.tryFind<VideoPrepare>();
     kit.voiceEngines = reg.tryFind<VoiceRecordEngineSource>();
@@ -198,19 +213,16 @@ QCoro::Task<> AppStartup::init() {
     kit.blockUploads = reg.tryFind<BlockUploads>();
     kit.bankLogos = reg.tryFind<BankLogoSource>();
     // needs: the session, the avatar cache's hooks (its reset runs first) and the user repository.
-    registerKitAccountPorts(auth, ext.session, session.authenticator);
-    kit.session = reg.tryFind<KitSession>();
-    kit.avatars = reg.tryFind<AvatarSource>();
-    kit.authenticatorCodes = reg.tryFind<AuthenticatorCodes>();
+    registerKitAccountPorts(kit, {auth, files.avatars, files.files, session.users, session.authenticator}, ext.session);
     registerKit(reg, kit);  // needs: the kit's session and avatar pictures
-    registerAppData(reg, http, locales, auth, *time);
+    registerAppData(reg, http, locales, auth, ext.session, *time);
     kit.dicts = reg.tryFind<DictService>();
     kit.translate = reg.tryFind<TranslateService>();
     kit.geocoder = reg.tryFind<LocationGeocoder>();
     kit.locationSettings = reg.tryFind<LocationSettings>();
     kit.position = reg.tryFind<PositionSource>();
     // The phone inputs' code guess; needs: the device position (app data).
-    reg.put(std::make_unique<PhoneCodeLocator>(tryFind<PositionSource>()), {}, true);
+    kit.phoneCodes = reg.put(std::make_unique<PhoneCodeLocator>(kit.position.get()), {}, true);
     HomeContext home;
     // Read through the registered gateway: composition tests stand a signed-in session in for the app's.
     home.account = [] {
@@ -221,9 +233,11 @@ QCoro::Task<> AppStartup::init() {
     home.hooks = &ext.session;
     // needs: the transport and the session's hooks
     HomeBarService* homeBar = registerHomeBar(http, resident, home);
+    out.homeBar = homeBar;
     // needs: the unlock screen's and the session's flags and the session's hooks.
-    auto web = registerWeb({time, &auth->unlocking, &auth->loggedIn, &ext.session, &ext.chatFloat});
-    co_await web;
+    auto registeringWeb = registerWeb({time, &auth->unlocking, &auth->loggedIn, &ext.session, &ext.chatFloat});
+    out.web = co_await registeringWeb;
+    const WebServices& web = out.web;
 
     // needs: the feature gate before the admin pending counts and the device-code listener.
     auto* features = reg.put(std::make_unique<FeatureRepository>(http), {}, true);
@@ -233,7 +247,7 @@ QCoro::Task<> AppStartup::init() {
     // needs: the host object and the feature gate; before the device-code listener, which hands it codes.
     registerSessionPush(reg, session, ext, gate);
     // The tray badge goes to the desktop shell the window phase builds.
-    registerScreen(reg, [] { return tryFind<DesktopShellService>(); });
+    out.display.screen = registerScreen(reg, [] { return tryFind<DesktopShellService>(); }, appDiagSink());
     // Idle until the IM engine fills its device-code source.
     registerDeviceCodeListener(reg, session, ext);
     // Staff counts refresh when the window comes to the foreground.
@@ -247,12 +261,13 @@ QCoro::Task<> AppStartup::init() {
         return updates ? updates->build().get() : qint64(0);
     };
     catalog.errorLog = tryFind<ErrorReportService>();
-    catalog.storage = &StorageCategories::to();
+    catalog.storage = &ext.storageCategories;
+    catalog.web = web.router;
     // needs: the feature gate; before the staff pending counts
     auto apps = registerHomeCatalog(std::move(catalog), home);
-    co_await apps;
-    auto* foreground = reg.put(std::make_unique<WindowForeground>(), {}, true);
+    out.apps = co_await apps;
     registerStaffPending(reg, session, &find<AdminRepository>(), foreground);
+    co_return out;
 }
 
 }  // namespace zk

@@ -16,6 +16,7 @@
 #include "widgets/authenticator_codes.h"
 #include "widgets/avatar_controller.h"
 #include "widgets/kit_account.h"
+#include "widgets/kit_ports.h"
 
 #include <QPointer>
 
@@ -57,9 +58,13 @@ private:
 
 class CacheAvatarSource : public AvatarSource {
 public:
-    std::optional<QByteArray> memory(const QString& sn) override { return AvatarCache::memory(sn); }
+    CacheAvatarSource(AvatarCache* cache, FileService* files, UserRepository* users)
+        : m_cache(cache), m_files(files), m_users(users) {}
+
+    std::optional<QByteArray> memory(const QString& sn) override { return m_cache ? m_cache->held(sn) : std::nullopt; }
     QCoro::Task<> load(QString sn, OnBytes onBytes) override {
-        co_await AvatarCache::load(std::move(sn), std::move(onBytes));
+        QPointer<AvatarCache> cache = m_cache;
+        if (cache) co_await cache->loadOwn(std::move(sn), std::move(onBytes));
     }
     QCoro::Task<std::optional<PickedAvatar>> pick() override {
         PickOptions options;
@@ -74,7 +79,7 @@ public:
         co_return PickedAvatar{picked.front().bytes, picked.front().name};
     }
     QCoro::Task<std::optional<QString>> upload(QByteArray bytes, QString contentType, QString name) override {
-        auto* files = tryFind<FileService>();
+        QPointer<FileService> files = m_files;
         if (!files) co_return std::nullopt;
         std::optional<FileRecord> record =
             co_await files->upload(std::move(bytes), std::move(contentType), std::move(name), QStringLiteral("avatar"));
@@ -82,13 +87,20 @@ public:
         co_return std::move(record->filekey);
     }
     QCoro::Task<> put(QString sn, QString fileKey, QByteArray bytes) override {
-        co_await AvatarCache::put(std::move(sn), std::move(fileKey), std::move(bytes));
+        QPointer<AvatarCache> cache = m_cache;
+        if (cache) co_await cache->store(std::move(sn), std::move(fileKey), std::move(bytes));
     }
     QCoro::Task<> updateAvatar(QString fileKey) override {
-        Result result = co_await find<UserRepository>().updateAvatar(std::move(fileKey));
+        if (!m_users) co_return;
+        Result result = co_await m_users->updateAvatar(std::move(fileKey));
         // A refusal is the server's to explain; the picture stays the device's.
         if (!result.isSuccess()) SnackbarUtil::show(result);
     }
+
+private:
+    QPointer<AvatarCache> m_cache;
+    QPointer<FileService> m_files;
+    UserRepository* m_users;
 };
 
 // The code fields' view of the app's own authenticator: a matching account's
@@ -125,16 +137,18 @@ private:
 
 }  // namespace kit_account_ports_detail
 
-void registerKitAccountPorts(AuthService* auth, SessionHooks& hooks, AuthenticatorStore* authenticator) {
+void registerKitAccountPorts(KitPorts& kit, KitAccountDeps deps, SessionHooks& hooks) {
     using namespace kit_account_ports_detail;
     auto& reg = Registry::instance();
-    reg.put<KitSession>(std::make_unique<AuthKitSession>(auth), {}, true);
-    reg.put<AvatarSource>(std::make_unique<CacheAvatarSource>(), {}, true);
-    reg.put<AuthenticatorCodes>(std::make_unique<StoreAuthenticatorCodes>(authenticator), {}, true);
+    kit.session = reg.put<KitSession>(std::make_unique<AuthKitSession>(deps.auth), {}, true);
+    kit.avatars =
+        reg.put<AvatarSource>(std::make_unique<CacheAvatarSource>(deps.avatars, deps.files, deps.users), {}, true);
+    kit.authenticatorCodes =
+        reg.put<AuthenticatorCodes>(std::make_unique<StoreAuthenticatorCodes>(deps.authenticator), {}, true);
     // After the media caches' reset (added before): the avatar empties, then
-    // loads the new account's picture.
-    hooks.addSessionReset(QStringLiteral("own avatar"), [](QString) {
-        AvatarController::forSession();
+    // loads the new account's picture. The kit's controller is made after this step.
+    hooks.addSessionReset(QStringLiteral("own avatar"), [&kit](QString) {
+        if (AvatarController* avatar = kit.avatar.get()) avatar->reloadForSession();
     });
 }
 

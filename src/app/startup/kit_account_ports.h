@@ -7,10 +7,23 @@ namespace zk {
 
 class AuthService;
 class AuthenticatorStore;
+class AvatarCache;
+class FileService;
 class SessionHooks;
+class UserRepository;
+struct KitPorts;
 
-// Registers the three ports as permanent entries and the avatar's session
-// reset step; auth and authenticator must outlive them.
-void registerKitAccountPorts(AuthService* auth, SessionHooks& hooks, AuthenticatorStore* authenticator);
+struct KitAccountDeps {
+    AuthService* auth = nullptr;  // required
+    AvatarCache* avatars = nullptr;  // none: no pictures kept
+    FileService* files = nullptr;  // none: a new picture is not uploaded
+    UserRepository* users = nullptr;  // none: the account keeps its old picture
+    AuthenticatorStore* authenticator = nullptr;
+};
+
+// Registers the three ports as permanent entries, fills them in kit and adds
+// the avatar's session reset step (over kit's avatar controller); what deps
+// names must outlive them.
+void registerKitAccountPorts(KitPorts& kit, KitAccountDeps deps, SessionHooks& hooks);
 
 }  // namespace zk

@@ -20,7 +20,7 @@
 namespace zk {
 
 AppDataServices registerAppData(Registry& reg, HttpProvider* http, Locales* locales, SessionGateway* session,
-                                const TimeSource& time) {
+                                SessionHooks& hooks, const TimeSource& time) {
     AppDataServices out;
     reg.put(std::make_unique<SysadminRepository>(http), {}, true);
 
@@ -51,7 +51,7 @@ AppDataServices registerAppData(Registry& reg, HttpProvider* http, Locales* loca
     out.position = reg.put(std::make_unique<LocationUtil>(), {}, true);
     reg.bind<PositionSource>(out.position, {}, true, out.position);
 
-    SessionHooks::instance().addClearAccount(QStringLiteral("search history"), [](QString sn) -> QCoro::Task<> {
+    hooks.addClearAccount(QStringLiteral("search history"), [](QString sn) -> QCoro::Task<> {
         SearchHistoryStore::clearAccount(sn);
         co_return;
     });

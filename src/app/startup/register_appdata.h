@@ -14,6 +14,7 @@ class Registry;
 class ServerDictService;
 class ServerTranslateService;
 class SessionGateway;
+class SessionHooks;
 class DesktopLocationSettings;
 struct TimeSource;
 
@@ -27,8 +28,9 @@ struct AppDataServices {
 };
 
 // needs: the transport, the session (whose account keys translations) and the
-// languages (whose switch reloads every dictionary).
+// languages (whose switch reloads every dictionary); an account's removal
+// clears its search history through hooks.
 AppDataServices registerAppData(Registry& reg, HttpProvider* http, Locales* locales, SessionGateway* session,
-                                const TimeSource& time);
+                                SessionHooks& hooks, const TimeSource& time);
 
 }  // namespace zk

@@ -51,6 +51,8 @@ QCoro::Task<QString> saveStream(QPointer<PlatformService> host, UpdateChunkSourc
 
 }  // namespace register_diag_detail
 
+AppDiagSink appDiagSink() { return &register_diag_detail::recordFailure; }
+
 DiagServices registerDiag(Registry& reg, DiagDeps deps) {
     namespace d = register_diag_detail;
     DiagServices out;
@@ -59,6 +61,7 @@ DiagServices registerDiag(Registry& reg, DiagDeps deps) {
     UpdateDeps update;
     update.repo = out.app;
     update.time = deps.time;
+    update.net = deps.net;
     update.saveStream = [host = QPointer<PlatformService>(deps.host)](UpdateChunkSource next, QString name) {
         return d::saveStream(host, std::move(next), std::move(name));
     };
@@ -75,7 +78,6 @@ DiagServices registerDiag(Registry& reg, DiagDeps deps) {
     out.reports->init();
     reg.bind<DiagRecorder>(out.reports, {}, true, out.reports);
 
-    setAppDiagSink(&d::recordFailure);
     UncaughtError::setRecorder(d::RecordUncaught{out.reports});
     if (deps.pins) {
         deps.pins->setExpiryHook([log = QPointer<ErrorReportService>(out.reports)](const QString& host) {

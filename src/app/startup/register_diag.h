@@ -5,12 +5,14 @@
 
 #include "core/clock.h"
 #include "core/rx.h"
+#include "services/display/app_diag_port.h"
 
 namespace zk {
 
 class AppRepository;
 class ErrorReportService;
 class HttpProvider;
+class NetHooks;
 class PlatformService;
 class Registry;
 class TlsPinOverrides;
@@ -20,6 +22,7 @@ struct DiagDeps {
     HttpProvider* http = nullptr;
     const Rx<bool>* loggedIn = nullptr;  // the session's flag (outlives the services)
     TlsPinOverrides* pins = nullptr;     // none when pinning is off
+    NetHooks* net = nullptr;             // where downloads make their HTTP clients
     TimeSource time;
     PlatformService* host = nullptr;     // saves downloaded packages
 };
@@ -32,5 +35,9 @@ struct DiagServices {
 };
 
 DiagServices registerDiag(Registry& reg, DiagDeps deps);
+
+// Where the services that report display and desktop failures hand them: the
+// error log, through AppDiag (start-up passes it to those services).
+AppDiagSink appDiagSink();
 
 }  // namespace zk

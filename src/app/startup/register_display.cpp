@@ -15,10 +15,10 @@ DisplayServices registerDisplay(Registry& reg) {
     return out;
 }
 
-ScreenService* registerScreen(Registry& reg, std::function<DesktopShellService*()> shell) {
+ScreenService* registerScreen(Registry& reg, std::function<DesktopShellService*()> shell, AppDiagSink diag) {
     // The channel's native side before the service that calls it.
     reg.put(std::make_unique<ScreenHost>(), {}, true);
-    return reg.put(std::make_unique<ScreenService>(hostScreenFacts, std::move(shell)), {}, true);
+    return reg.put(std::make_unique<ScreenService>(hostScreenFacts, std::move(shell), std::move(diag)), {}, true);
 }
 
 }  // namespace zk

@@ -4,6 +4,8 @@
 // (registerDisplayUi).
 #pragma once
 
+#include "services/display/app_diag_port.h"
+
 #include <functional>
 
 namespace zk {
@@ -24,7 +26,7 @@ struct DisplayServices {
 DisplayServices registerDisplay(Registry& reg);
 // The screen channel's native side, then the service over it. shell: the
 // desktop shell whose tray shows the badge, asked when the badge changes (the
-// window phase builds it).
-ScreenService* registerScreen(Registry& reg, std::function<DesktopShellService*()> shell);
+// window phase builds it); diag: where leaked holds are reported.
+ScreenService* registerScreen(Registry& reg, std::function<DesktopShellService*()> shell, AppDiagSink diag);
 
 }  // namespace zk

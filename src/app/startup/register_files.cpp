@@ -7,7 +7,6 @@
 #include "core/net/app_lifecycle.h"
 #include "core/registry.h"
 #include "core/snackbar_util.h"
-#include "locales/locales.h"
 #include "platform/db/legacy_storage_cleanup.h"
 #include "platform/files/app_temp_files.h"
 #include "platform/media/file_media_store.h"
@@ -43,11 +42,19 @@ namespace register_files_detail {
 // The local database once the splash has opened it.
 SqliteLocalDatabase* openDatabase() { return isRegistered<StorageService>() ? &StorageService::db() : nullptr; }
 
-// The media upkeep pauses while the app is in the background.
-void followLifecycle(AppLifecycle* lifecycle) {
+// The media upkeep pauses while the app is in the background, and stops for the wipe.
+void followLifecycle(AppLifecycle* lifecycle, MediaMaintenance* maintenance) {
+    QPointer<MediaMaintenance> upkeep(maintenance);
+    MediaCaches::setInterruptMaintenance([upkeep] {
+        if (upkeep) upkeep->interrupt(false);
+    });
     if (!lifecycle) return;
-    lifecycle->hooks().interruptMedia = [] { MediaMaintenance::interrupt(); };
-    lifecycle->hooks().resumeMedia = [] { MediaMaintenance::resume(); };
+    lifecycle->hooks().interruptMedia = [upkeep] {
+        if (upkeep) upkeep->interrupt();
+    };
+    lifecycle->hooks().resumeMedia = [upkeep] {
+        if (upkeep) upkeep->resume();
+    };
 }
 
 // Video and voice: the host's video transcoder and the video preparation
@@ -112,9 +119,9 @@ QCoro::Task<> clearAvatarsOf(QPointer<AvatarCache> avatars, QString sn) {
     if (avatars) co_await avatars->clearAccount(std::move(sn));
 }
 
-QCoro::Task<> wipeCaches(QPointer<AvatarCache> avatars, QPointer<UrlMediaCaches> urls,
-                         QPointer<StorageUsageService> storage) {
-    ResidentCache::forSession();
+QCoro::Task<> wipeCaches(QPointer<ResidentCache> resident, QPointer<AvatarCache> avatars,
+                         QPointer<UrlMediaCaches> urls, QPointer<StorageUsageService> storage) {
+    if (resident) resident->sessionChanged();
     if (avatars) avatars->forSession();
     if (storage) {
         auto wipe = storage->wipeCaches();
@@ -133,18 +140,19 @@ QCoro::Task<> signOutOf(QPointer<AuthService> auth) {
 // all. An account's removal takes its avatars, then what the media cache holds
 // for it; the wipe every cache category and the memory layers, then the whole
 // media cache.
-void addSessionSteps(SessionHooks& hooks, AvatarCache* avatarCache, UrlMediaCaches* urlCaches,
-                     StorageUsageService* storageService) {
+void addSessionSteps(SessionHooks& hooks, ResidentCache* residentCache, AvatarCache* avatarCache,
+                     UrlMediaCaches* urlCaches, StorageUsageService* storageService) {
+    QPointer<ResidentCache> resident(residentCache);
     QPointer<AvatarCache> avatars(avatarCache);
     QPointer<UrlMediaCaches> urls(urlCaches);
     QPointer<StorageUsageService> storage(storageService);
-    hooks.addSessionReset(QStringLiteral("memory caches"), [avatars, urls](QString sn) {
+    hooks.addSessionReset(QStringLiteral("memory caches"), [resident, avatars, urls](QString sn) {
         if (avatars) avatars->forSession();
         if (sn.isEmpty()) {
-            ResidentCache::forSession();
+            if (resident) resident->sessionChanged();
             if (urls) urls->forSession();
         } else {
-            ResidentCache::forAccount(sn);
+            if (resident) resident->accountChanged(sn);
             if (urls) urls->forAccount(sn);
         }
     });
@@ -154,7 +162,9 @@ void addSessionSteps(SessionHooks& hooks, AvatarCache* avatarCache, UrlMediaCach
                           [](QString sn) -> QCoro::Task<> { co_await MediaCaches::removeAccount(sn); });
     hooks.addWipeAccount(QStringLiteral("avatar cache"), clearAvatars);
     hooks.addWipeDevice(QStringLiteral("caches"),
-                        [avatars, urls, storage](QStringList, bool) { return wipeCaches(avatars, urls, storage); });
+                        [resident, avatars, urls, storage](QStringList, bool) {
+                            return wipeCaches(resident, avatars, urls, storage);
+                        });
     hooks.addWipeDevice(QStringLiteral("media cache"),
                         [](QStringList, bool) -> QCoro::Task<> { co_await MediaCacheCleanup::wipeAll(); });
 }
@@ -166,20 +176,21 @@ FilesServices registerFiles(FilesDeps deps) {
     Registry& reg = Registry::instance();
     const TimeSource time = deps.time ? *deps.time : TimeSource{};
     FilesServices out;
-    followLifecycle(deps.lifecycle);
+    out.maintenance = reg.put(std::make_unique<MediaMaintenance>(time), {}, true);
+    followLifecycle(deps.lifecycle, out.maintenance);
     // Transcode outputs, playable copies and voice notes live among the app's temporary files.
     out.temp = deps.temp ? deps.temp : reg.put(std::make_unique<AppTempFiles>(), {}, true);
     registerVideoAndVoice(reg, out.temp, deps.lifecycle, time, out);
 
+    // The media cache's files; the cache takes them once the local database is open.
+    out.mediaStore = reg.put(createMediaStore(), {}, true);
     auto* repository = reg.put(std::make_unique<FileRepository>(deps.http), {}, true);
-    out.files = reg.put(std::make_unique<FileService>(repository), {}, true);
-
-    Locales::setForLanguageHook(&ResidentCache::forLanguage);
+    out.files = reg.put(std::make_unique<FileService>(repository, time, deps.net), {}, true);
 
     // Public pictures and avatars keep their copies in the media cache's
     // partitions; before the local database opens they load without the disk.
     auto* urlDisk = reg.put(std::make_unique<MediaCacheUrlDisk>(), {}, true);
-    out.urlCaches = reg.put(std::make_unique<UrlMediaCaches>(urlDisk, time), {}, true);
+    out.urlCaches = reg.put(std::make_unique<UrlMediaCaches>(urlDisk, time, deps.net), {}, true);
     auto* avatarDisk = reg.put(std::make_unique<MediaCacheAvatarDisk>(), {}, true);
 
     QPointer<AuthService> auth(deps.auth);
@@ -208,8 +219,6 @@ FilesServices registerFiles(FilesDeps deps) {
 
     // Storage usage: the categories this build holds, and the wipe's "caches" step.
     StorageCategories* categories = deps.storageCategories;
-    // Areas not yet handed the list find it here (old form, removed after the wiring change).
-    if (categories) reg.bind<StorageCategories>(categories, {}, true);
     StorageUsageDeps usage;
     usage.database = &openDatabase;
     AppTempFiles* temp = out.temp;
@@ -220,38 +229,26 @@ FilesServices registerFiles(FilesDeps deps) {
     usage.avatars = out.avatars;
     out.storage = reg.put(std::make_unique<StorageUsageService>(std::move(usage)), {}, true);
 
-    if (deps.session) addSessionSteps(*deps.session, out.avatars, out.urlCaches, out.storage);
+    if (deps.session) addSessionSteps(*deps.session, deps.resident, out.avatars, out.urlCaches, out.storage);
     return out;
 }
 
-FilesServices registeredFiles() {
-    FilesServices out;
-    out.temp = tryFind<AppTempFiles>();
-    out.files = tryFind<FileService>();
-    out.urlCaches = tryFind<UrlMediaCaches>();
-    out.avatars = tryFind<AvatarCache>();
-    out.imageSaver = tryFind<ImageSaver>();
-    out.storage = tryFind<StorageUsageService>();
-    out.videoPrepare = tryFind<VideoPrepareService>();
-    out.voicePlayback = tryFind<AppVoicePlayback>();
-    out.blockMedia = tryFind<HostBlockMedia>();
-    return out;
-}
-
-LocalStartupHooks mediaStartupHooks() {
+LocalStartupHooks mediaStartupHooks(FileMediaStore* store, MediaMaintenance* maintenance) {
     LocalStartupHooks hooks;
     hooks.legacyStorageCleanup = []() -> QCoro::Task<> {
         LegacyStorageCleanup::run(StorageService::db(), [] { return QDateTime::currentMSecsSinceEpoch(); });
         co_return;
     };
     hooks.setMediaCurrentSn = [](std::function<QString()> sn) { MediaCaches::currentSn() = std::move(sn); };
-    hooks.markMediaCachesReady = [] {
+    hooks.markMediaCachesReady = [store] {
         // The local database is open now; the store lives for the process.
-        if (!MediaCaches::installed())
-            MediaCaches::install(std::make_shared<MediaCacheStore>(StorageService::db(), sharedMediaStore()));
+        if (!MediaCaches::installed() && store)
+            MediaCaches::install(std::make_shared<MediaCacheStore>(StorageService::db(), *store));
         MediaCaches::enabled() = true;
     };
-    hooks.scheduleMediaMaintenance = [] { MediaMaintenance::schedule(); };
+    hooks.scheduleMediaMaintenance = [upkeep = QPointer<MediaMaintenance>(maintenance)] {
+        if (upkeep) upkeep->schedule();
+    };
     return hooks;
 }
 

@@ -19,10 +19,14 @@ class AuthService;
 class BlockMediaPlatform;
 class Dialogs;
 class AvatarCache;
+class FileMediaStore;
 class FileService;
 class HttpProvider;
 class ImageSaver;
 class PlatformPC;
+class MediaMaintenance;
+class NetHooks;
+class ResidentCache;
 class SessionHooks;
 class StorageCategories;
 class StorageUsageService;
@@ -31,6 +35,8 @@ class VideoPrepareService;
 
 struct FilesDeps {
     HttpProvider* http = nullptr;
+    // Where downloads and uploads make their HTTP clients (pinning applies); null: plain ones.
+    NetHooks* net = nullptr;
     // The app's life cycle: media upkeep pauses in the background and a voice
     // clip stops; null: neither follows it.
     AppLifecycle* lifecycle = nullptr;
@@ -38,6 +44,8 @@ struct FilesDeps {
     // The session: whose caches are in use, and the storage page's sign-out.
     AuthService* auth = nullptr;
     SessionHooks* session = nullptr;
+    // The memory cache of server data the session's turns empty; null: none.
+    ResidentCache* resident = nullptr;
     // The storage page's categories other areas add to (AppExtensions's).
     StorageCategories* storageCategories = nullptr;
     // The app's temporary files; null: made here.
@@ -52,6 +60,8 @@ struct FilesDeps {
 // What later areas and the window phase take of the files area.
 struct FilesServices {
     AppTempFiles* temp = nullptr;
+    FileMediaStore* mediaStore = nullptr;  // the media cache's files, once the database opens
+    MediaMaintenance* maintenance = nullptr;  // the media cache's daily upkeep
     FileService* files = nullptr;
     UrlMediaCaches* urlCaches = nullptr;
     AvatarCache* avatars = nullptr;
@@ -66,10 +76,8 @@ struct FilesServices {
 // Registers the files area, after the transport and the session service.
 FilesServices registerFiles(FilesDeps deps);
 
-// The services registerFiles put, for the window phase.
-FilesServices registeredFiles();
-
-// What the splash runs of the media pipeline once the local database is open.
-LocalStartupHooks mediaStartupHooks();
+// What the splash runs of the media pipeline once the local database is open;
+// the media cache keeps its files in store and maintenance tidies it.
+LocalStartupHooks mediaStartupHooks(FileMediaStore* store, MediaMaintenance* maintenance);
 
 }  // namespace zk

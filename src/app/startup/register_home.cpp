@@ -6,6 +6,7 @@
 #include "repositories/apps/apps_repository.h"
 #include "repositories/home/home_bar_repository.h"
 #include "services/apps/app_cache_storage.h"
+#include "routing/open_web_page.h"
 #include "services/apps/apps_service.h"
 #include "services/auth/session_hooks.h"
 #include "services/home_bar/home_bar_service.h"
@@ -66,6 +67,8 @@ QCoro::Task<AppsService*> registerHomeCatalog(HomeCatalogDeps deps, HomeContext 
     apps.account = context.account;
     apps.locales = deps.locales;
     apps.installedBuild = deps.installedBuild;
+    WebPageHost* web = deps.web;
+    apps.openWeb = [web](const QVariantMap& args) { return openWebPageIn(web, args); };
     PlatformService* platform = &PlatformService::to();
     apps.pickIcon = [platform] { return register_home_detail::pickAppIcon(platform); };
     auto* service = Registry::instance().put(std::make_unique<AppsService>(std::move(apps)), {}, true);

@@ -25,6 +25,7 @@ class Locales;
 class ResidentCache;
 class SessionHooks;
 class StorageCategories;
+class WebPageHost;
 
 // What every step of the area reads of the running app.
 struct HomeContext {
@@ -48,6 +49,8 @@ struct HomeCatalogDeps {
     // The storage page's "appcache" row empties the error log's running copy.
     ErrorReportService* errorLog = nullptr;
     StorageCategories* storage = nullptr;
+    // Where a mini-app opens (the web area's host).
+    WebPageHost* web = nullptr;
 };
 // needs: the repository, the feature gate, the session and the languages.
 QCoro::Task<AppsService*> registerHomeCatalog(HomeCatalogDeps deps, HomeContext context);

@@ -111,7 +111,10 @@ SessionArea& registerSessionCore(Registry& reg, AppExtensions& ext, const TimeSo
     // One store of this device's keys: the staff signer's and the accounts' signing keys.
     area.deviceKeys = std::make_shared<DeviceKeyStore>();
 
-    auto* lock = reg.put(std::make_unique<AppLockService>(secureStore), {}, true);
+    // The app lock runs the biometric prompts; the session's life cycle excuses the focus they take.
+    area.bioPrompts = reg.put(std::make_unique<BioPromptGuard>(time.clock), {}, true);
+    auto* lock = reg.put(
+        std::make_unique<AppLockService>(secureStore, AppLockKdf::standard(), nullptr, area.bioPrompts), {}, true);
     area.appLock = lock;
     reg.bind<UnlockBiometrics>(lock, {}, true, lock);  // the lock screen's biometric step asks the app lock
     // Saved sessions live in the local database, opened by the splash.
@@ -119,8 +122,9 @@ SessionArea& registerSessionCore(Registry& reg, AppExtensions& ext, const TimeSo
         return isRegistered<StorageService>() ? &StorageService::db() : nullptr;
     };
     area.routes = reg.put(std::make_unique<AuthRouteState>(time.clock), {}, true);
-    area.auth = reg.put(std::make_unique<AuthService>(AuthServiceDeps{savedSessions, lock, area.routes, area.hooks}),
-                        {}, true);
+    area.auth = reg.put(
+        std::make_unique<AuthService>(AuthServiceDeps{savedSessions, lock, area.routes, area.hooks, area.bioPrompts}),
+        {}, true);
     reg.bind<SessionGateway>(area.auth, {}, true, area.auth);
     QPointer<AppLockService> lockGuard(lock);
     auto appLock = [lockGuard]() -> AppLockCipher* { return lockGuard.data(); };
@@ -157,6 +161,9 @@ void registerSession(Registry& reg, SessionArea& area, HttpProvider* http, TimeS
     reg.put<SessionPassHasher>(std::make_unique<AuthPassHasher>(auth), {}, true);
     // Kit components copy live codes through the clipboard guard.
     area.clipboard = reg.put(std::make_unique<ClipboardGuard>(area.time.clock), {}, true);
+    // A copy due to be cleared while the app is in the background waits for the window to come back.
+    if (WindowForeground* foreground = area.foreground)
+        area.clipboard->setForeground([foreground] { return &foreground->value(); });
     reg.put<SecureClipboard>(std::make_unique<ClipboardGuardPort>(area.clipboard), {}, true);
 
     QPointer<AppLockService> lockGuard(area.appLock);

@@ -50,6 +50,7 @@ class TimeService;
 class TrustDeviceService;
 class UserRepository;
 class WindowForeground;
+class BioPromptGuard;
 struct AppExtensions;
 
 // What the session area built, as typed pointers for the areas after it.
@@ -62,7 +63,10 @@ struct SessionArea {
     std::shared_ptr<SecureKeyStorage> secureStore;
     std::shared_ptr<DeviceKeyStore> deviceKeys;
     PlatformService* platform = nullptr;
+    // Whether the window is in the foreground (set before registerSession).
+    WindowForeground* foreground = nullptr;
     // registerSessionCore: before the transport, which signs in with the session.
+    BioPromptGuard* bioPrompts = nullptr;
     AppLockService* appLock = nullptr;
     AuthRouteState* routes = nullptr;
     AuthService* auth = nullptr;

@@ -6,6 +6,8 @@
 
 namespace zk {
 
-void registerSyspages(Locales& locales, const TimeSource& time) { locales.setDownloader(LangPackSource::forServer(time)); }
+void registerSyspages(Locales& locales, const TimeSource& time, NetHooks* net) {
+    locales.setDownloader(LangPackSource::forServer(time, net));
+}
 
 }  // namespace zk

@@ -5,8 +5,10 @@
 namespace zk {
 
 class Locales;
+class NetHooks;
 struct TimeSource;
 
-void registerSyspages(Locales& locales, const TimeSource& time);
+// net: where the downloads make their HTTP clients (pinning applies).
+void registerSyspages(Locales& locales, const TimeSource& time, NetHooks* net);
 
 }  // namespace zk

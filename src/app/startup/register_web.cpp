@@ -2,6 +2,7 @@
 
 #include "core/controller/dialogs.h"
 #include "core/registry.h"
+#include "routing/chat_room.h"
 #include "core/router/router.h"
 #include "page_parts/bubbles/bubble_slots.h"
 #include "routing/app_pages.h"
@@ -61,6 +62,8 @@ QCoro::Task<WebServices> registerWeb(WebDeps deps) {
     chat.bubbleBarred = &web.bubbles->barred();
     chat.claimBubble = web.bubbles->claimer(QStringLiteral("chat"));
     chat.parts = deps.chatParts;
+    // The chat room registers its opener when the IM side comes.
+    chat.chatRoom = [] { return tryFind<ChatRoomOpener>(); };
     web.chat = reg.put(std::make_unique<ChatFloatService>(std::move(chat)), {}, true);
     auto init = web.chat->init();
     co_await init;
@@ -85,16 +88,6 @@ QCoro::Task<WebServices> registerWeb(WebDeps deps) {
         });
     }
     co_return web;
-}
-
-WebServices registeredWeb() {
-    WebServices web;
-    web.bubbles = tryFind<BubbleSlots>();
-    web.controller = tryFind<WebController>();
-    web.host = tryFind<WebHostService>();
-    web.router = tryFind<WebHostRouter>();
-    web.chat = tryFind<ChatFloatService>();
-    return web;
 }
 
 }  // namespace zk

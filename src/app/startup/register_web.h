@@ -44,7 +44,4 @@ struct WebServices {
 // chat; a reset drops the profile of a closed host; a new login clears the chat.
 QCoro::Task<WebServices> registerWeb(WebDeps deps);
 
-// The services registerWeb put, for the window phase.
-WebServices registeredWeb();
-
 }  // namespace zk

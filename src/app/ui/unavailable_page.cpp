@@ -62,24 +62,24 @@ namespace unavailable_page_detail {
 
 // The bar of the shell a page sits in, for the shells whose bar shows the
 // page's title; none for the others.
-std::unique_ptr<ShellChrome> shellChromeOf(const RoutePage& page) {
+std::unique_ptr<ShellChrome> shellChromeOf(const RoutePage& page, const ShellSlots* shells) {
     if (page.branch.size() <= 2 || !page.branch[1]) return nullptr;
     const QString& shell = page.branch[1]->name;
-    if (shell == routePath(RouteId::main)) return MainLayoutController::pageChrome();
-    if (shell == routePath(RouteId::pay)) return PayLayoutController::pageChrome();
+    if (shell == routePath(RouteId::main)) return shells ? shells->main.pageChrome() : std::make_unique<ShellChrome>();
+    if (shell == routePath(RouteId::pay)) return shells ? shells->pay.pageChrome() : std::make_unique<ShellChrome>();
     return nullptr;
 }
 
 }  // namespace unavailable_page_detail
 
-QWidget* UnavailablePage::build(const RoutePage& page, QWidget* parent) {
+QWidget* UnavailablePage::build(const RoutePage& page, QWidget* parent, const ShellSlots* shells) {
     // The page's own route is the one whose page this is; top-level routes
     // (directly below the root) have no shell bar around them.
     const RouteEntry* route = page.route();
     const QString title = route && route->title ? *route->title : QString();
     auto* view = new UnavailablePage(title, page.branch.size() <= 2, parent);
     // Its title goes into the shell's bar, as the built pages of those shells put theirs.
-    if (auto chrome = unavailable_page_detail::shellChromeOf(page))
+    if (auto chrome = unavailable_page_detail::shellChromeOf(page, shells))
         new ChromeOnShow(view, std::move(chrome), [title] { return title; });
     return view;
 }

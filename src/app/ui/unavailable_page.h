@@ -9,6 +9,7 @@
 namespace zk {
 
 struct RoutePage;
+struct ShellSlots;
 
 class UnavailablePage : public QWidget {
     Q_OBJECT
@@ -16,8 +17,9 @@ public:
     // title: the route's translated title ("" for none). withBar: a top bar with
     // a back button, for routes that are not inside a shell with a bar of its own.
     UnavailablePage(const QString& title, bool withBar, QWidget* parent = nullptr);
-    // Page builder for any route: the route's title, a bar for top-level routes.
-    static QWidget* build(const RoutePage& page, QWidget* parent);
+    // Page builder for any route: the route's title, a bar for top-level routes;
+    // inside "/main" or "/pay" the title goes to that shell's bar (of shells).
+    static QWidget* build(const RoutePage& page, QWidget* parent, const ShellSlots* shells = nullptr);
 
 private:
     Rx<QString> m_title;

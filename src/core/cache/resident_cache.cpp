@@ -1,19 +1,8 @@
 #include "core/cache/resident_cache.h"
 
-#include "core/registry.h"
-
 #include <QDebug>
 
 namespace zk {
-
-namespace resident_cache_detail {
-// old form, removed after the wiring change: the account the static hooks last
-// saw; a registry entry of its own, since it outlives the cache when none is built yet.
-struct RememberedAccount {
-    QString value;
-};
-QString& rememberedAccount() { return findOrPut<RememberedAccount>().value; }
-}  // namespace resident_cache_detail
 
 QString toString(ResidentChangeKind kind) {
     switch (kind) {
@@ -35,26 +24,6 @@ bool ResidentChange::touches(const ResidentZone& z, const QString& k) const {
 ResidentCache::ResidentCache(const Clock* clock, QObject* parent) : QObject(parent), m_clock(clock) {}
 
 ResidentCache::~ResidentCache() = default;
-
-ResidentCache& ResidentCache::to() { return findOrPut<ResidentCache>(); }
-
-ResidentCache* ResidentCache::existing() { return tryFind<ResidentCache>(); }
-
-void ResidentCache::forSession() {
-    resident_cache_detail::rememberedAccount().clear();
-    if (ResidentCache* c = existing()) c->clearAll(ResidentClearReason::session);
-}
-
-void ResidentCache::forAccount(const QString& account) {
-    QString& remembered = resident_cache_detail::rememberedAccount();
-    if (account == remembered) return;
-    remembered = account;
-    if (ResidentCache* c = existing()) c->clearAll(ResidentClearReason::session);
-}
-
-void ResidentCache::forLanguage() {
-    if (ResidentCache* c = existing()) c->clearAll(ResidentClearReason::language);
-}
 
 void ResidentCache::sessionChanged() {
     m_account.clear();

@@ -81,15 +81,6 @@ public:
     void accountChanged(const QString& account);
     void languageChanged();
 
-    // old forms, removed after the wiring change: the registered cache (to()
-    // makes and registers one on first use; existing() and the hooks never do),
-    // with the account remembered beside it.
-    static ResidentCache& to();
-    static ResidentCache* existing();
-    static void forSession();
-    static void forAccount(const QString& account);
-    static void forLanguage();
-
     // Adds a subscriber; the returned function removes it.
     std::function<void()> listen(Listener fn);
 

@@ -67,8 +67,6 @@ public:
     void apply(Registry& registry) const {
         for (auto& r : dependencies()) r.apply(registry);
     }
-    // old form, removed after the wiring change: the process registry.
-    void apply() const { apply(Registry::instance()); }
 
     // Runs the builder; a builder without a result is a type error.
     static std::unique_ptr<C> resolve(const Builder& builder) {

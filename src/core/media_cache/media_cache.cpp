@@ -43,7 +43,7 @@ struct State {
     std::function<qint64()> clock = [] { return QDateTime::currentMSecsSinceEpoch(); };
     std::function<QString()> currentSn = [] { return QString(); };
     bool enabled = false;
-    std::function<void()> interruptMaintenance = [] { MediaMaintenance::interrupt(false); };
+    std::function<void()> interruptMaintenance;  // the files area's maintenance
 };
 
 // A registry entry, so a cleared registry starts the caches afresh.
@@ -210,7 +210,7 @@ void MediaCaches::reset() {
     s.clock = [] { return QDateTime::currentMSecsSinceEpoch(); };
     s.currentSn = [] { return QString(); };
     s.enabled = false;
-    s.interruptMaintenance = [] { MediaMaintenance::interrupt(false); };
+    s.interruptMaintenance = nullptr;
     s.port.reset();
 }
 

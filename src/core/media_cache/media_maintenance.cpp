@@ -1,7 +1,6 @@
 #include "core/media_cache/media_maintenance.h"
 
 #include "core/media_cache/media_cache.h"
-#include "core/registry.h"
 
 #include <QDebug>
 #include <QMap>
@@ -22,6 +21,7 @@ struct Outcome {
     std::exception_ptr error;
 };
 
+// One maintenance's state, shared with its runs in flight.
 struct State {
     TimeSource time;
     std::unique_ptr<OneShotTimer> timer;
@@ -32,8 +32,7 @@ struct State {
     std::shared_ptr<Completer<Outcome>> running;
 };
 
-// A registry entry, so a cleared registry starts maintenance afresh.
-State& state() { return findOrPut<State>(); }
+using StatePtr = std::shared_ptr<State>;
 
 const QString kMaintAt = QStringLiteral("media.maint_at");
 const QString kOrphanAt = QStringLiteral("media.orphan_at");
@@ -42,14 +41,14 @@ constexpr int kChunk = 200;
 // One run's report, stopwatch and stop test.
 class Run {
 public:
-    Run() : m_startMs(state().time.clock->monotonicMs()) {}
+    explicit Run(const State& state) : m_state(state), m_startMs(state.time.clock->monotonicMs()) {}
 
     bool stop() {
-        if (state().stopRequested) {
+        if (m_state.stopRequested) {
             report.stopped = true;
             return true;
         }
-        if (state().time.clock->monotonicMs() - m_startMs > MediaMaintenance::kBudgetMs) {
+        if (m_state.time.clock->monotonicMs() - m_startMs > MediaMaintenance::kBudgetMs) {
             report.overBudget = true;
             report.stopped = true;
             return true;
@@ -65,6 +64,7 @@ public:
     MediaMaintReport report;
 
 private:
+    const State& m_state;
     qint64 m_startMs;
 };
 
@@ -149,9 +149,9 @@ QCoro::Task<bool> orphans(MediaCachePartition partition, QString sn, Run* run) {
     co_return true;
 }
 
-QCoro::Task<MediaMaintReport> runOnce() {
-    auto& s = state();
-    Run run;
+QCoro::Task<MediaMaintReport> runOnce(StatePtr state) {
+    State& s = *state;
+    Run run(s);
     const qint64 now = MediaCaches::clock()();
     const auto last = GetStorageMediaPrefs::readInt(kMaintAt);
     if (last && now - *last >= 0 && now - *last < MediaMaintenance::kDayMs) {
@@ -228,62 +228,83 @@ QCoro::Task<MediaMaintReport> runOnce() {
         GetStorageMediaPrefs::writeInt(kOrphanAt, now);
     }
     GetStorageMediaPrefs::writeInt(kMaintAt, now);
-    state().doneThisLaunch = true;  // looked up again: the entry may have been replaced meanwhile
+    s.doneThisLaunch = true;
     co_return std::as_const(run.report);
 }
 
-QCoro::Task<> runAndRearm(std::shared_ptr<Completer<Outcome>> done) {
+void schedule(const StatePtr& state);
+
+// The run of state that done completes; it starts the next one when a
+// foreground stop cut it short.
+QCoro::Task<> runAndRearm(StatePtr state, std::shared_ptr<Completer<Outcome>> done) {
     Outcome out;
     try {
-        out.report = co_await runOnce();
+        out.report = co_await runOnce(state);
     } catch (...) {
         out.error = std::current_exception();
     }
-    auto& s = state();
+    State& s = *state;
     if (s.running == done) s.running.reset();
     if (!out.error && out.report.stopped && !out.report.overBudget && s.wanted && !s.doneThisLaunch && !s.paused)
-        MediaMaintenance::schedule();
+        schedule(state);
     done->complete(out);
+}
+
+std::shared_ptr<Completer<Outcome>> start(const StatePtr& state) {
+    auto running = state->running;
+    if (!running) {
+        running = std::make_shared<Completer<Outcome>>();
+        state->running = running;
+        runAndRearm(state, running);  // runs on; the completer carries its end
+    }
+    return running;
+}
+
+void schedule(const StatePtr& state) {
+    State& s = *state;
+    s.wanted = true;
+    if (s.doneThisLaunch || s.timer || s.running) return;
+    // The timer belongs to the state: it holds it weakly.
+    const std::weak_ptr<State> weak = state;
+    s.timer = s.time.oneShot(MediaMaintenance::kStartDelayMs, [weak] {
+        const StatePtr held = weak.lock();
+        if (!held) return;
+        auto self = std::move(held->timer);  // this handle goes once the run has started
+        start(held);
+    });
 }
 
 }  // namespace media_maintenance_detail
 
-void MediaMaintenance::setTimeSource(TimeSource time) { media_maintenance_detail::state().time = std::move(time); }
-
-void MediaMaintenance::schedule() {
-    auto& s = media_maintenance_detail::state();
-    s.wanted = true;
-    if (s.doneThisLaunch || s.timer || s.running) return;
-    s.timer = s.time.oneShot(kStartDelayMs, [] {
-        auto& st = media_maintenance_detail::state();
-        auto self = std::move(st.timer);  // this handle goes once the run has started
-        auto started = run();
-        Q_UNUSED(started);
-    });
+MediaMaintenance::MediaMaintenance(TimeSource time, QObject* parent)
+    : QObject(parent), m_state(std::make_shared<media_maintenance_detail::State>()) {
+    m_state->time = std::move(time);
 }
 
+MediaMaintenance::~MediaMaintenance() {
+    m_state->timer.reset();
+    m_state->wanted = false;
+    m_state->stopRequested = true;
+}
+
+void MediaMaintenance::schedule() { media_maintenance_detail::schedule(m_state); }
+
 QCoro::Task<MediaMaintReport> MediaMaintenance::run() {
-    auto& s = media_maintenance_detail::state();
-    auto running = s.running;
-    if (!running) {
-        running = std::make_shared<media_cache_detail::Completer<media_maintenance_detail::Outcome>>();
-        s.running = running;
-        media_maintenance_detail::runAndRearm(running);  // runs on; the completer carries its end
-    }
+    const auto running = media_maintenance_detail::start(m_state);
     const media_maintenance_detail::Outcome out = co_await running->wait();
     if (out.error) std::rethrow_exception(out.error);
     co_return std::as_const(out.report);
 }
 
 void MediaMaintenance::interrupt(bool background) {
-    auto& s = media_maintenance_detail::state();
+    auto& s = *m_state;
     s.timer.reset();
     s.stopRequested = true;
     if (background) s.paused = true;
 }
 
 void MediaMaintenance::resume() {
-    auto& s = media_maintenance_detail::state();
+    auto& s = *m_state;
     s.paused = false;
     if (s.running) {
         s.stopRequested = false;
@@ -292,14 +313,8 @@ void MediaMaintenance::resume() {
     }
 }
 
-void MediaMaintenance::reset() {
-    auto& s = media_maintenance_detail::state();
-    s.timer.reset();
-    s = media_maintenance_detail::State{};
-}
-
-bool MediaMaintenance::armed() { return static_cast<bool>(media_maintenance_detail::state().timer); }
-bool MediaMaintenance::running() { return static_cast<bool>(media_maintenance_detail::state().running); }
-bool MediaMaintenance::doneThisLaunch() { return media_maintenance_detail::state().doneThisLaunch; }
+bool MediaMaintenance::armed() const { return static_cast<bool>(m_state->timer); }
+bool MediaMaintenance::running() const { return static_cast<bool>(m_state->running); }
+bool MediaMaintenance::doneThisLaunch() const { return m_state->doneThisLaunch; }
 
 }  // namespace zk

@@ -7,7 +7,11 @@
 
 #include "core/clock.h"
 
+#include <QObject>
+
 #include <qcoro/qcorotask.h>
+
+#include <memory>
 
 namespace zk {
 
@@ -21,7 +25,14 @@ struct MediaMaintReport {
     int yields = 0;
 };
 
-class MediaMaintenance {
+namespace media_maintenance_detail {
+struct State;
+}
+
+// The files area makes one for the process and hands it to the life cycle
+// (interrupt, resume), the splash (schedule) and the media cache's wipe; a
+// QObject so that those hooks can hold it guarded.
+class MediaMaintenance : public QObject {
 public:
     static constexpr qint64 kStartDelayMs = 30'000;
     static constexpr qint64 kBudgetMs = 20'000;
@@ -29,18 +40,25 @@ public:
     static constexpr qint64 kWeekMs = 604'800'000;
     static constexpr qint64 kMarkAgeMs = 2'592'000'000;
 
-    // Timers and the stopwatch (tests pass manual ones).
-    static void setTimeSource(TimeSource time);
-    static void schedule();
-    static QCoro::Task<MediaMaintReport> run();
-    static void interrupt(bool background = true);
-    static void resume();
-    // Back to the state of a fresh launch (tests).
-    static void reset();
+    // time: the timers and the stopwatch (tests pass manual ones).
+    explicit MediaMaintenance(TimeSource time = {}, QObject* parent = nullptr);
+    // A run still going stops at its next step and is not scheduled again.
+    ~MediaMaintenance() override;
+    MediaMaintenance(const MediaMaintenance&) = delete;
+    MediaMaintenance& operator=(const MediaMaintenance&) = delete;
 
-    static bool armed();
-    static bool running();
-    static bool doneThisLaunch();
+    void schedule();
+    QCoro::Task<MediaMaintReport> run();
+    void interrupt(bool background = true);
+    void resume();
+
+    bool armed() const;
+    bool running() const;
+    bool doneThisLaunch() const;
+
+private:
+    // Shared with the runs in flight, which outlive a call.
+    std::shared_ptr<media_maintenance_detail::State> m_state;
 };
 
 }  // namespace zk

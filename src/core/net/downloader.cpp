@@ -66,7 +66,7 @@ QCoro::Task<DownloadResult> Downloader::fetchTo(QUrl uri, DownloadSink sink, Dow
         result.message = QStringLiteral("not an http(s) address");
         co_return result;
     }
-    QNetworkAccessManager* client = m_hooks ? m_hooks->createClient(nullptr) : netClient(nullptr);
+    QNetworkAccessManager* client = NetHooks::clientOf(m_hooks, nullptr);
     if (progress) {
         progress->reset();
         progress->running.set(true);

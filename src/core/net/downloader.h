@@ -71,8 +71,8 @@ public:
     static constexpr qint64 kChunkBytes = 65'536;
     static constexpr qint64 kReplyBufferBytes = 1'048'576;
 
-    // hooks: where its HTTP clients are made (pinning applies); none: the
-    // registered ones (old form, removed after the wiring change).
+    // hooks: where its HTTP clients are made (pinning applies); none: plain
+    // clients (tests).
     explicit Downloader(TimeSource time = {}, NetHooks* hooks = nullptr) : m_time(std::move(time)), m_hooks(hooks) {}
 
     // Into memory, at most maxBytes (the announced length or the bytes received).

@@ -46,9 +46,6 @@ bool matchBranch(const RouteEntry& entry, const QString& parentPath, const QStri
 Router::Router(RouteEntryPtr root, Registry& registry, QObject* parent)
     : QObject(parent), m_root(std::move(root)), m_registry(registry) {}
 
-// old form, removed after the wiring change
-Router::Router(RouteEntryPtr root, QObject* parent) : Router(std::move(root), Registry::instance(), parent) {}
-
 // The pages still held leave as back() would take them, top first, so their
 // views and whatever else follows pageRemoved end with them.
 Router::~Router() {

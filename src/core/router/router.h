@@ -36,8 +36,6 @@ public:
     // registry: where the pages' bindings register their controllers, one
     // route scope per page.
     Router(RouteEntryPtr root, Registry& registry, QObject* parent = nullptr);
-    // old form, removed after the wiring change: the process registry.
-    explicit Router(RouteEntryPtr root, QObject* parent = nullptr);
     ~Router() override;
 
     const RouteEntry& root() const { return *m_root; }

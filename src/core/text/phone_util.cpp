@@ -3,7 +3,6 @@
 #include "core/text/country_code_source.h"
 #include "core/text/country_lang.h"
 #include "core/text/ecma_regex.h"
-#include "core/registry.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -96,12 +95,6 @@ bool PhoneUtil::isMybePhoneNumber(const QString& text) {
     static const QRegularExpression rx(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{3,18}")));
     return !text.isEmpty() && rx.match(text).hasMatch();
 }
-
-QCoro::Task<PhoneCodeGuess> PhoneUtil::calculatePhoneCode(QString number, CountryCodeSource& server) {
-    co_return co_await PhoneCodeLocator::shared().calculate(std::move(number), server);
-}
-
-PhoneCodeLocator& PhoneCodeLocator::shared() { return findOrPut<PhoneCodeLocator>(); }
 
 QString PhoneCodeLocator::coordinateText(double value) {
     if (!std::isfinite(value)) return QString::number(value);

@@ -39,9 +39,6 @@ public:
     static std::optional<std::pair<QString, QString>> splitIntl(const QString& text);
     static QString getPhoneCode(const QString& isoCode);
     static bool isMybePhoneNumber(const QString& text);
-    // old form, removed after the wiring change: PhoneCodeLocator::calculate of
-    // the locator start-up registered. Never throws.
-    static QCoro::Task<PhoneCodeGuess> calculatePhoneCode(QString number, CountryCodeSource& server);
 };
 
 // The phone code guess of the phone inputs and its memory: the first device
@@ -57,9 +54,6 @@ public:
 
     const std::optional<GeoPosition>& devicePosition() const { return m_devicePosition; }
     const QString& positionCode() const { return m_positionCode; }
-
-    // old form, removed after the wiring change: the registered locator (made on first use).
-    static PhoneCodeLocator& shared();
 
     // Shortest decimal text that reads back to the same value, integral values
     // with ".0" ("101.5", "3.0", "-0.1").

@@ -105,17 +105,18 @@ QCoro::Task<bool> XdgDesktopShell::autostartEnabled() { co_return m_autostart.en
 
 QCoro::Task<bool> XdgDesktopShell::setAutostart(bool on) {
     const bool done = m_autostart.setEnabled(on);
-    if (!done) desktopDiag(QStringLiteral("autostart_write"));
+    if (!done) desktopDiag(m_diag, QStringLiteral("autostart_write"));
     co_return done;
 }
 
-std::unique_ptr<DesktopShellService> makeXdgDesktopShell() {
+std::unique_ptr<DesktopShellService> makeXdgDesktopShell(AppDiagSink diag) {
 #if defined(Q_OS_LINUX)
     QString name = QGuiApplication::desktopFileName();
     if (name.isEmpty()) name = QStringLiteral("zemko");
     const QString program = QCoreApplication::applicationFilePath();
     XdgAutostart autostart(name, program, QCoreApplication::applicationName());
-    return std::make_unique<DesktopShellService>(std::make_unique<XdgDesktopShell>(std::move(autostart)));
+    return std::make_unique<DesktopShellService>(
+        std::make_unique<XdgDesktopShell>(std::move(autostart), std::move(diag)));
 #else
     return nullptr;
 #endif

@@ -39,7 +39,9 @@ private:
 // The desktop shell part of this host: no tray, only the autostart entry.
 class XdgDesktopShell : public DesktopTrayApi {
 public:
-    explicit XdgDesktopShell(XdgAutostart autostart) : m_autostart(std::move(autostart)) {}
+    // diag: where a failed write of the entry is reported.
+    explicit XdgDesktopShell(XdgAutostart autostart, AppDiagSink diag = {})
+        : m_autostart(std::move(autostart)), m_diag(std::move(diag)) {}
     QCoro::Task<> setUnread(int) override { co_return; }
     QCoro::Task<bool> autostartEnabled() override;
     QCoro::Task<bool> setAutostart(bool on) override;
@@ -47,10 +49,12 @@ public:
 
 private:
     XdgAutostart m_autostart;
+    AppDiagSink m_diag;
 };
 
 // The desktop shell service over this program's autostart entry on Linux;
-// none elsewhere (other hosts bring their own or none).
-std::unique_ptr<DesktopShellService> makeXdgDesktopShell();
+// none elsewhere (other hosts bring their own or none). diag: where its
+// failures are reported.
+std::unique_ptr<DesktopShellService> makeXdgDesktopShell(AppDiagSink diag);
 
 }  // namespace zk

@@ -3,7 +3,7 @@
 #include "core/controller/dialogs.h"
 #include "core/net/session_gateway.h"
 #include "core/snackbar_util.h"
-#include "layout/main_layout_controller.h"
+#include "layout/shell_controller.h"
 #include "repositories/device/device_repository.h"
 #include "services/device_trust/passkey_service.h"
 #include "services/device_trust/sign_key_access.h"
@@ -14,7 +14,7 @@ namespace zk {
 
 DevicePageContext::DevicePageContext(DeviceInfoDeps deps) : m_deps(std::move(deps)) {
     if (!m_deps.chrome) {
-        m_ownChrome = MainLayoutController::pageChrome();
+        m_ownChrome = m_deps.shell ? m_deps.shell->pageChrome() : std::make_unique<ShellChrome>();
         m_deps.chrome = m_ownChrome.get();
     }
 }

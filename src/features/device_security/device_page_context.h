@@ -23,6 +23,7 @@ namespace zk {
 class DeviceRepository;
 class Dialogs;
 class PageChrome;
+class ShellSlot;
 class PasskeyService;
 class SessionGateway;
 class SignKeyAccess;
@@ -47,7 +48,8 @@ struct DeviceInfoDeps {
     StepUpVerifier* stepUp = nullptr;   // none: a refusal with a plan is shown as it is
     Dialogs* dialogs = nullptr;         // none: every confirmation answers no
     SessionGateway* session = nullptr;  // the signed-in account; none: nobody is
-    PageChrome* chrome = nullptr;       // default: the "/main" shell's
+    PageChrome* chrome = nullptr;       // default: one over shell
+    const ShellSlot* shell = nullptr;   // the "/main" shell; none: the page keeps its bar to itself
     TimeSource time;
     TextPrompt prompt;
     QIcon refreshIcon;

@@ -49,9 +49,11 @@ void GuideAccountField::onChooseCountry() {
 }
 
 GuideAuthPage::GuideAuthPage(GuideAuthDeps deps, QString titleKey)
-    : GuideLayoutController([](GuideLayoutController& owner, Rx<QString>&, std::function<void()> onContinue) {
-          return std::make_unique<GuideAccountField>(owner, std::move(onContinue));
-      }),
+    : GuideLayoutController(
+          [](GuideLayoutController& owner, Rx<QString>&, std::function<void()> onContinue) {
+              return std::make_unique<GuideAccountField>(owner, std::move(onContinue));
+          },
+          deps.loginGate, deps.shell),
       m_deps(std::move(deps)),
       m_titleKey(std::move(titleKey)) {}
 

@@ -51,6 +51,9 @@ struct GuideAuthDeps {
     QIcon badgeIcon;
     // Shows the more sign-in options sheet; its answer, none when closed.
     std::function<QCoro::Task<std::optional<QString>>()> moreSheet;
+    // The "/guide" shell the page's bar goes to, and the app lock put off until sign-in.
+    const ShellSlot* shell = nullptr;
+    GuideLoginGate* loginGate = nullptr;
 };
 
 // A reply entry as text: a text as it is, a whole number written out, else "".

@@ -2,7 +2,7 @@
 
 #include "core/snackbar_util.h"
 #include "core/translator.h"
-#include "layout/main_layout_controller.h"
+#include "layout/shell_controller.h"
 #include "layout/page_chrome.h"
 #include "platform/host_facts.h"
 #include "services/apps/apps_service.h"
@@ -39,7 +39,7 @@ HomeBarController::~HomeBarController() = default;
 void HomeBarController::onInit() {
     BaseController::onInit();
     if (!m_deps.chrome) {
-        m_ownChrome = MainLayoutController::pageChrome();
+        m_ownChrome = m_deps.shell ? m_deps.shell->pageChrome() : std::make_unique<ShellChrome>();
         m_deps.chrome = m_ownChrome.get();
     }
     m_screenType = m_deps.screenType > 0 ? m_deps.screenType : home_bar_controller_detail::windowType();

@@ -18,6 +18,7 @@ namespace zk {
 class AppsService;
 class HomeBarService;
 class PageChrome;
+class ShellSlot;
 struct HomeBarConfig;
 
 // One category of the editor's add section: its name and its native
@@ -31,7 +32,8 @@ struct HomeBarAddGroup {
 struct HomeBarDeps {
     HomeBarService* service = nullptr;  // required
     AppsService* catalog = nullptr;     // the add section's categories; none: no add section
-    PageChrome* chrome = nullptr;       // the "/main" shell's when null
+    PageChrome* chrome = nullptr;       // one over shell when null
+    const ShellSlot* shell = nullptr;   // the "/main" shell; none: the page keeps its bar to itself
     int screenType = 0;                 // 0: the type of the app's window
 };
 

@@ -2,7 +2,6 @@
 
 #include "core/controller/dialogs.h"
 #include "core/net/http_provider.h"
-#include "core/registry.h"
 #include "core/translator.h"
 #include "services/authenticator/authenticator_store.h"
 #include "services/app_lock/screen_unlock_session.h"
@@ -132,12 +131,6 @@ QCoro::Task<RecheckResult> AppLockRecheck::run(bool coldStart) {
 
 QCoro::Task<bool> AppLockRecheck::holdsLocalTotp() const {
     return app_lock_recheck_detail::holdsTotp(m_deps.authenticator, m_deps.session);
-}
-
-QCoro::Task<bool> AppLockRecheck::localTotp() {
-    const AppLockRecheck* recheck = tryFind<AppLockRecheck>();
-    if (!recheck) co_return true;
-    co_return co_await recheck->holdsLocalTotp();
 }
 
 QCoro::Task<bool> AppLockRecheck::wipe() const {

@@ -82,8 +82,6 @@ public:
     // True when the account's TOTP may live on this device (also when that
     // cannot be told).
     QCoro::Task<bool> holdsLocalTotp() const;
-    // old form, removed after the wiring change: holdsLocalTotp of the registered re-check.
-    static QCoro::Task<bool> localTotp();
     // Confirms, then deletes the app lock together with the local data; true
     // when confirmed.
     QCoro::Task<bool> wipe() const;

@@ -4,7 +4,7 @@
 #include "core/diag/app_diag.h"
 #include "core/result.h"
 #include "core/translator.h"
-#include "layout/main_layout_controller.h"
+#include "layout/shell_controller.h"
 #include "layout/page_chrome.h"
 
 #include <QDebug>
@@ -47,7 +47,7 @@ StorageActions storageActionsOf(StorageUsageService& service) {
 
 StorageController::StorageController(StorageDeps deps, QObject* parent) : BaseController(parent), m_deps(std::move(deps)) {
     if (!m_deps.chrome) {
-        m_ownChrome = MainLayoutController::pageChrome();
+        m_ownChrome = m_deps.shell ? m_deps.shell->pageChrome() : std::make_unique<ShellChrome>();
         m_deps.chrome = m_ownChrome.get();
     }
 }

@@ -18,6 +18,7 @@
 namespace zk {
 
 class PageChrome;
+class ShellSlot;
 class ShellChrome;
 struct ConfirmDialogArgs;
 
@@ -33,7 +34,8 @@ struct StorageDeps {
     StorageActions actions;        // storageActionsOf the app's StorageUsageService
     // Asks the user; true when confirmed. None: the clears that ask do nothing.
     std::function<QCoro::Task<bool>(ConfirmDialogArgs)> confirm;
-    PageChrome* chrome = nullptr;  // default: the "/main" shell's
+    PageChrome* chrome = nullptr;  // default: one over shell
+    const ShellSlot* shell = nullptr;  // the "/main" shell; none: the page keeps its bar to itself
 };
 
 class StorageController : public BaseController {

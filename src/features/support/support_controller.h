@@ -6,6 +6,7 @@
 
 #include "core/controller/base_controller.h"
 #include "core/one_shot_timer.h"
+#include "routing/chat_room.h"
 
 #include <QString>
 
@@ -31,6 +32,8 @@ struct SupportDeps {
     std::function<void(const QString& route)> replaceRoute;
     // Default: no IM engine.
     ImBlockListSource blockList;
+    // The chat room the support chat opens in; default: none (the chat is unavailable).
+    ChatRoomSource chatRoom;
 };
 
 class SupportController : public BaseController {

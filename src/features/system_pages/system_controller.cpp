@@ -113,7 +113,7 @@ QString publicDocUrl(const QString& path) {
 SystemController::SystemController(const SystemPageParts& parts, SystemDeps deps, QObject* parent)
     : BaseController(parent), m_parts(parts), m_deps(std::move(deps)) {
     if (!m_deps.loggedIn && m_deps.reports) m_deps.loggedIn = m_deps.reports->signedIn();
-    if (!m_deps.openWeb) m_deps.openWeb = &openWebPage;
+    if (!m_deps.openWeb) m_deps.openWeb = [](const QVariantMap& args) { return openWebPageIn(nullptr, args); };
     auto bump = [this](const auto&) { m_revision.set(m_revision.get() + 1); };
     if (m_deps.loggedIn) m_deps.loggedIn->changes(this, bump);
     if (m_deps.reports) {

@@ -63,7 +63,7 @@ struct SystemDeps {
     UpdateService* updates = nullptr;
     Themes* themes = nullptr;                          // a new skin redraws the rows' icons
     std::function<void(RouteId)> open;                 // none: the rows that open a page do nothing
-    std::function<bool(const QVariantMap&)> openWeb;   // default: openWebPage
+    std::function<bool(const QVariantMap&)> openWeb;   // default: nothing shows (openWebPageIn)
 };
 
 class SystemController : public BaseController {

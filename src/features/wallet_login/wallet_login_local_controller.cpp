@@ -9,7 +9,8 @@
 
 namespace zk {
 
-WalletLoginLocalController::WalletLoginLocalController(WalletLoginLocalDeps deps) : m_deps(std::move(deps)) {}
+WalletLoginLocalController::WalletLoginLocalController(WalletLoginLocalDeps deps)
+    : GuideLayoutController({}, deps.loginGate, deps.shell), m_deps(std::move(deps)) {}
 
 WalletLoginLocalController::~WalletLoginLocalController() = default;
 

@@ -26,6 +26,9 @@ struct WalletLoginLocalDeps {
     WalletPreloginStash* stash = nullptr;
     // The login flow's hooks; its stash is this one when it has none.
     WalletLoginHooks flow;
+    // The "/guide" shell the page's bar goes to, and the app lock put off until sign-in.
+    const ShellSlot* shell = nullptr;
+    GuideLoginGate* loginGate = nullptr;
 };
 
 class WalletLoginLocalController : public GuideLayoutController {

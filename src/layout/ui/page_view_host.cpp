@@ -95,7 +95,11 @@ QWidget* PageViewHost::build(const RoutePage& page, const RouteEntry* entry, QWi
 }
 
 void PageViewHost::applyBindings(const RoutePage& page, const std::vector<const RouteEntry*>& entries) {
-    Registry& reg = Registry::instance();
+    if (!page.registry) {
+        qWarning() << "default child bindings of a page no router made: nothing to register them in";
+        return;
+    }
+    Registry& reg = *page.registry;
     reg.enterScope(page.scope);
     try {
         for (auto it = entries.rbegin(); it != entries.rend(); ++it) {

@@ -1,6 +1,6 @@
 // The pay area's top bar (56 high): back button, the item buttons, the title
 // and, on the right, the signed-in user's name (read when the bar is built)
-// and avatar. The avatar follows AvatarController::shared(), so an account
+// and avatar. The avatar follows the kit's one AvatarController, so an account
 // switch refreshes it with every other avatar.
 //
 // Object names: "pay_appbar_back", "pay_appbar_item_<i>", "pay_appbar_title",

@@ -1,6 +1,5 @@
 #include "platform/channels/app_lock_bio.h"
 #include "core/clock.h"
-#include "core/registry.h"
 
 #include <QVariantMap>
 
@@ -18,15 +17,6 @@ AppLockBioException mapError(const PlatformChannelError& e) {
     }
     return AppLockBioException(AppLockBioError::failed);
 }
-
-struct GuardState {
-    int running = 0;
-    std::optional<QDateTime> started;
-    std::optional<QDateTime> ended;
-    static QDateTime now() { return Clock::registered().now(); }
-};
-
-GuardState& guardState() { return findOrPut<GuardState>(); }
 
 }  // namespace app_lock_bio_detail
 
@@ -122,25 +112,19 @@ QString appLockBioWhyKey(AppLockBioStatus status) {
 }
 
 void BioPromptGuard::begin() {
-    auto& s = app_lock_bio_detail::guardState();
-    if (s.running++ == 0) s.started = s.now();
+    if (m_running++ == 0) m_started = m_clock->now();
 }
 
 void BioPromptGuard::end() {
-    auto& s = app_lock_bio_detail::guardState();
-    if (s.running > 0 && --s.running == 0) s.ended = s.now();
+    if (m_running > 0 && --m_running == 0) m_ended = m_clock->now();
 }
 
-bool BioPromptGuard::excuses(const QDateTime& pausedAt, const QDateTime& now) {
-    const auto& s = app_lock_bio_detail::guardState();
-    if (!s.started) return false;
-    if (pausedAt < s.started->addMSecs(-1000)) return false;
+bool BioPromptGuard::excuses(const QDateTime& pausedAt, const QDateTime& now) const {
+    if (!m_started) return false;
+    if (pausedAt < m_started->addMSecs(-1000)) return false;
     if (pausedAt.msecsTo(now) > 60000) return false;
-    if (s.running > 0) return true;
-    return s.ended && s.ended->msecsTo(now) < 2000;
+    if (m_running > 0) return true;
+    return m_ended && m_ended->msecsTo(now) < 2000;
 }
-
-void BioPromptGuard::resetForTests() { app_lock_bio_detail::guardState() = {}; }
-int BioPromptGuard::running() { return app_lock_bio_detail::guardState().running; }
 
 }  // namespace zk

@@ -2,6 +2,7 @@
 // biometric facility: the start-up gives AppLockService the unsupported store.
 #pragma once
 
+#include "core/clock.h"
 #include "platform/channels/native_channel.h"
 
 #include <QByteArray>
@@ -83,10 +84,15 @@ std::shared_ptr<const AppLockBio> hostAppLockBio();
 QString appLockBioWhyKey(AppLockBioStatus status);
 
 // Keeps the focus loss caused by a biometric prompt from locking the app.
+// Start-up makes one and hands it to the app lock (which runs the prompts) and
+// the session (whose life-cycle hook asks it).
 class BioPromptGuard {
 public:
+    // clock: when prompts start and end.
+    explicit BioPromptGuard(const Clock* clock = &Clock::system()) : m_clock(clock) {}
+
     template <typename T>
-    static QCoro::Task<T> run(std::function<QCoro::Task<T>()> action) {
+    QCoro::Task<T> run(std::function<QCoro::Task<T>()> action) {
         begin();
         try {
             if constexpr (std::is_void_v<T>) {
@@ -104,15 +110,17 @@ public:
         }
     }
     // Whether an absence that began at pausedAt was caused by a prompt.
-    static bool excuses(const QDateTime& pausedAt, const QDateTime& now);
-
-    // Time comes from the registered clock (Clock::registered()).
-    static void resetForTests();
-    static int running();
+    bool excuses(const QDateTime& pausedAt, const QDateTime& now) const;
+    int running() const { return m_running; }
 
 private:
-    static void begin();
-    static void end();
+    void begin();
+    void end();
+
+    const Clock* m_clock;
+    int m_running = 0;
+    std::optional<QDateTime> m_started;
+    std::optional<QDateTime> m_ended;
 };
 
 }  // namespace zk

@@ -1,7 +1,6 @@
 #include "platform/media/file_media_store.h"
 #include <utility>
 
-#include "core/registry.h"
 #include "platform/files/file_system_error.h"
 #include "platform/files/private_file.h"
 
@@ -638,14 +637,5 @@ std::unique_ptr<FileMediaStore> createMediaStore(std::function<void(const QStrin
     s.excludeFromBackup = std::move(excludeFromBackup);
     return std::make_unique<FileMediaStore>(std::move(s));
 }
-
-namespace file_media_store_detail {
-// The registry entry that holds the one store.
-struct SharedMediaStore {
-    std::unique_ptr<FileMediaStore> store = createMediaStore();
-};
-}  // namespace file_media_store_detail
-
-FileMediaStore& sharedMediaStore() { return *findOrPut<file_media_store_detail::SharedMediaStore>().store; }
 
 }  // namespace zk

@@ -150,8 +150,4 @@ private:
 
 // The store of this installation, under the application support directory.
 std::unique_ptr<FileMediaStore> createMediaStore(std::function<void(const QString&)> excludeFromBackup = {});
-// old form, removed after the wiring change (the store start-up makes with
-// createMediaStore and hands to the media cache): the process's, made on first use.
-FileMediaStore& sharedMediaStore();
-
 }  // namespace zk

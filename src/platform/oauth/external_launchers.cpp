@@ -1,6 +1,5 @@
 #include "platform/oauth/external_launchers.h"
 #include "core/diag/app_diag.h"
-#include "core/registry.h"
 
 #include <QDebug>
 #include <QDesktopServices>
@@ -11,11 +10,6 @@
 namespace zk {
 
 namespace external_launchers_detail {
-struct LauncherSlotSlot {
-    UrlLauncher value;
-};
-UrlLauncher& launcherSlot() { return findOrPut<LauncherSlotSlot>().value; }
-
 bool isWebUrl(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
     return url.isValid() && !url.host().isEmpty() &&
@@ -23,11 +17,8 @@ bool isWebUrl(const QUrl& url) {
 }
 }  // namespace external_launchers_detail
 
-void setUrlLauncher(UrlLauncher launcher) { external_launchers_detail::launcherSlot() = std::move(launcher); }
-
-bool launchExternal(const QUrl& url) {
+bool launchExternal(const QUrl& url, const UrlLauncher& launcher) {
     try {
-        const auto& launcher = external_launchers_detail::launcherSlot();
         return launcher ? launcher(url) : QDesktopServices::openUrl(url);
     } catch (const std::exception& e) {
         qWarning().noquote() << QString::fromUtf8("external: 打开系统浏览器失败 ") + QString::fromUtf8(e.what());
@@ -39,24 +30,25 @@ bool ExternalBrowserLauncher::allowsExternal(const QString& url) {
     return external_launchers_detail::isWebUrl(QUrl(url, QUrl::StrictMode));
 }
 
-QCoro::Task<bool> ExternalBrowserLauncher::openExternalUrl(const QString& url) {
+QCoro::Task<bool> ExternalBrowserLauncher::openExternalUrl(const QString& url, UrlLauncher launcher) {
     if (!allowsExternal(url)) {
         // A sign-in address carries its state: only the scrubbed form is logged.
         qWarning().noquote() << QString::fromUtf8("external: 拒绝打开非 http(s) 地址 ") + AppDiag::scrub(url);
         co_return false;
     }
-    co_return launchExternal(QUrl(url, QUrl::StrictMode));
+    co_return launchExternal(QUrl(url, QUrl::StrictMode), launcher);
 }
 
-QCoro::Task<> GoogleAuthenticatorLauncher::downloadGoogleAuthenticator(const QString& downloadLink) {
+QCoro::Task<> GoogleAuthenticatorLauncher::downloadGoogleAuthenticator(const QString& downloadLink,
+                                                                        UrlLauncher launcher) {
     const QUrl url(downloadLink, QUrl::StrictMode);
     // A server-given link: only web addresses leave the app.
     if (!external_launchers_detail::isWebUrl(url)) throw std::invalid_argument("authenticator download link");
-    launchExternal(url);
+    launchExternal(url, launcher);
     co_return;
 }
 
-QCoro::Task<bool> openTel(const QString& number) {
+QCoro::Task<bool> openTel(const QString& number, UrlLauncher launcher) {
     QString kept;
     for (const QChar c : number) {
         if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+')) kept.append(c);
@@ -65,7 +57,7 @@ QCoro::Task<bool> openTel(const QString& number) {
     QUrl url;
     url.setScheme(QString::fromLatin1("tel"));
     url.setPath(kept);
-    co_return launchExternal(url);
+    co_return launchExternal(url, launcher);
 }
 
 QUrl mapLinkFor(const QString& latitude, const QString& longitude, const QString& label) {
@@ -82,9 +74,10 @@ QUrl mapLinkFor(const QString& latitude, const QString& longitude, const QString
     return url;
 }
 
-QCoro::Task<bool> openMapAt(const QString& latitude, const QString& longitude, const QString& label) {
+QCoro::Task<bool> openMapAt(const QString& latitude, const QString& longitude, const QString& label,
+                            UrlLauncher launcher) {
     const QUrl url = mapLinkFor(latitude, longitude, label);
-    co_return launchExternal(url);
+    co_return launchExternal(url, launcher);
 }
 
 }  // namespace zk

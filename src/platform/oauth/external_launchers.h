@@ -11,27 +11,28 @@
 
 namespace zk {
 
-// Opens a URI in an external application; the default asks the desktop.
+// Opens a URI in an external application. Every opener below takes one; an
+// empty one asks the desktop (tests hand in a fake browser).
 using UrlLauncher = std::function<bool(const QUrl&)>;
-void setUrlLauncher(UrlLauncher launcher);  // empty restores the default
-// Asks the launcher; any error answers false.
-bool launchExternal(const QUrl& url);
+// Asks launcher (the desktop when empty); any error answers false.
+bool launchExternal(const QUrl& url, const UrlLauncher& launcher = {});
 
 class ExternalBrowserLauncher {
 public:
     static bool allowsExternal(const QString& url);
-    static QCoro::Task<bool> openExternalUrl(const QString& url);
+    static QCoro::Task<bool> openExternalUrl(const QString& url, UrlLauncher launcher = {});
 };
 
 class GoogleAuthenticatorLauncher {
 public:
     // Opens the authenticator's download link (the binding info's "mac" link).
     // Throws std::invalid_argument for a link that is not an http(s) address.
-    static QCoro::Task<> downloadGoogleAuthenticator(const QString& downloadLink);
+    static QCoro::Task<> downloadGoogleAuthenticator(const QString& downloadLink, UrlLauncher launcher = {});
 };
 
-QCoro::Task<bool> openTel(const QString& number);
+QCoro::Task<bool> openTel(const QString& number, UrlLauncher launcher = {});
 QUrl mapLinkFor(const QString& latitude, const QString& longitude, const QString& label);
-QCoro::Task<bool> openMapAt(const QString& latitude, const QString& longitude, const QString& label);
+QCoro::Task<bool> openMapAt(const QString& latitude, const QString& longitude, const QString& label,
+                            UrlLauncher launcher = {});
 
 }  // namespace zk

@@ -37,12 +37,13 @@ bool equalInConstantTime(const QByteArray& a, const QByteArray& b) {
 
 }  // namespace loopback_oauth_detail
 
-LoopbackOAuthReceiver::LoopbackOAuthReceiver(QObject* parent) : QObject(parent) {}
+LoopbackOAuthReceiver::LoopbackOAuthReceiver(QObject* parent, UrlLauncher launcher)
+    : QObject(parent), m_launcher(std::move(launcher)) {}
 
 LoopbackOAuthReceiver::~LoopbackOAuthReceiver() { close(); }
 
-LoopbackOAuthReceiver* LoopbackOAuthReceiver::open(QObject* parent) {
-    auto* receiver = new LoopbackOAuthReceiver(parent);
+LoopbackOAuthReceiver* LoopbackOAuthReceiver::open(QObject* parent, UrlLauncher launcher) {
+    auto* receiver = new LoopbackOAuthReceiver(parent, std::move(launcher));
     if (!receiver->m_server.listen(QHostAddress::LocalHost, 0)) {
         delete receiver;
         return nullptr;
@@ -69,7 +70,7 @@ QCoro::Task<bool> LoopbackOAuthReceiver::launch(const QString& url) {
     }
     // Without a state nothing could tell our redirect from a forged one.
     if (m_expectedState.isEmpty()) co_return false;
-    auto opening = ExternalBrowserLauncher::openExternalUrl(url);
+    auto opening = ExternalBrowserLauncher::openExternalUrl(url, m_launcher);
     co_return co_await opening;
 }
 

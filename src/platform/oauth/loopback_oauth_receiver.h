@@ -9,6 +9,7 @@
 
 #include "core/one_shot_timer.h"
 #include "core/waker.h"
+#include "platform/oauth/external_launchers.h"
 
 #include <QMap>
 #include <QObject>
@@ -38,7 +39,8 @@ class LoopbackOAuthReceiver : public QObject {
     Q_OBJECT
 public:
     // Binds 127.0.0.1 on a port the system picks; none when that fails.
-    static LoopbackOAuthReceiver* open(QObject* parent = nullptr);
+    // launcher: how launch() opens the address (empty: the desktop's browser).
+    static LoopbackOAuthReceiver* open(QObject* parent = nullptr, UrlLauncher launcher = {});
     ~LoopbackOAuthReceiver() override;
 
     QString redirect() const;
@@ -58,12 +60,13 @@ Q_SIGNALS:
     void completed();
 
 private:
-    explicit LoopbackOAuthReceiver(QObject* parent);
+    LoopbackOAuthReceiver(QObject* parent, UrlLauncher launcher);
     void onReadable(QTcpSocket* socket);
     void complete(std::optional<OAuthCallback> result);
     bool stateAccepted(const QMap<QString, QString>& params) const;
 
     QTcpServer m_server;
+    UrlLauncher m_launcher;
     QString m_expectedState;
     bool m_done = false;
     bool m_closed = false;

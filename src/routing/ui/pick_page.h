@@ -48,12 +48,13 @@ QCoro::Task<std::optional<T>> pushPickPage(QString name, QWidget* page, std::fun
     co_return std::nullopt;
 }
 
-// old form, removed after the wiring change: the picker's controller is the one
-// registered under tag, released when the page goes.
+// The same for a picker whose controller is registered in reg under tag
+// (putPickController): the controller is released when the page goes.
 template <typename T, typename C>
-QCoro::Task<std::optional<T>> pushPickPage(QWidget* context, C* controller, QWidget* page, QString tag) {
-    Q_UNUSED(context);
-    return pushPickPage<T>(tag, page, [controller, tag] { releasePickController<C>(controller, tag); });
+QCoro::Task<std::optional<T>> pushPickPage(Registry& reg, C* controller, QWidget* page, QString tag) {
+    Registry* scopes = &reg;
+    return pushPickPage<T>(tag, page,
+                           [scopes, controller, tag] { releasePickController<C>(*scopes, controller, tag); });
 }
 
 }  // namespace zk

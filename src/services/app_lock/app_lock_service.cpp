@@ -77,8 +77,12 @@ QString AutoLockPolicy::format(std::chrono::seconds delay) {
 AppLockKdf AppLockKdf::standard() { return AppLockKdf{&ald::standardDerive, &ald::standardVerify}; }
 
 AppLockService::AppLockService(std::shared_ptr<SecureKeyStorage> store, AppLockKdf kdf,
-                               std::shared_ptr<const AppLockBio> bio, QObject* parent)
-    : QObject(parent), m_store(std::move(store)), m_kdf(std::move(kdf)), m_bio(bio ? std::move(bio) : hostAppLockBio()) {
+                               std::shared_ptr<const AppLockBio> bio, BioPromptGuard* prompts, QObject* parent)
+    : QObject(parent),
+      m_store(std::move(store)),
+      m_kdf(std::move(kdf)),
+      m_bio(bio ? std::move(bio) : hostAppLockBio()),
+      m_prompts(prompts) {
     if (!m_kdf.derive || !m_kdf.verify) m_kdf = AppLockKdf::standard();
 }
 
@@ -380,6 +384,7 @@ QCoro::Task<> AppLockService::enableBiometric() {
     QPointer guard = this;
     auto store = m_store;
     auto bio = m_bio;
+    BioPromptGuard* prompts = m_prompts;
     QByteArray key = m_lockKey;
     WipeGuard keyGuard(key);
     auto sealTask = CryptoUtil::sealDataBase64(ald::kBioCheckText, key, kSealCipherId);
@@ -388,7 +393,7 @@ QCoro::Task<> AppLockService::enableBiometric() {
         auto task = bio->store(key, zk::tr(QStringLiteral("app_lock_bio_reason_enable")));
         co_await task;
     };
-    auto promptTask = BioPromptGuard::run<void>(std::move(storeKey));
+    auto promptTask = prompts ? prompts->run<void>(std::move(storeKey)) : storeKey();
     co_await promptTask;
     if (!guard) co_return;
     std::exception_ptr failure;
@@ -468,7 +473,8 @@ QCoro::Task<BioUnlockResult> AppLockService::verifyBiometric(std::function<bool(
             auto task = bio->read(zk::tr(QStringLiteral("app_lock_bio_reason_unlock")));
             co_return co_await task;
         };
-        auto promptTask = BioPromptGuard::run<QByteArray>(std::move(readKey));
+        BioPromptGuard* prompts = m_prompts;
+        auto promptTask = prompts ? prompts->run<QByteArray>(std::move(readKey)) : readKey();
         released = co_await promptTask;
     } catch (const AppLockBioException& e) {
         error = e.error();

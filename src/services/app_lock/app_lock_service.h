@@ -93,8 +93,11 @@ public:
     enum class EntryMode { verify, unlock };
 
     // bio: the host's biometric store; none gives this host's (hostAppLockBio).
+    // prompts: records the biometric prompts, whose focus loss must not lock
+    // the app (none: not recorded).
     explicit AppLockService(std::shared_ptr<SecureKeyStorage> store, AppLockKdf kdf = AppLockKdf::standard(),
-                            std::shared_ptr<const AppLockBio> bio = nullptr, QObject* parent = nullptr);
+                            std::shared_ptr<const AppLockBio> bio = nullptr, BioPromptGuard* prompts = nullptr,
+                            QObject* parent = nullptr);
     ~AppLockService() override;
 
     void onInit() override;
@@ -176,6 +179,7 @@ private:
     std::shared_ptr<SecureKeyStorage> m_store;
     AppLockKdf m_kdf;
     std::shared_ptr<const AppLockBio> m_bio;
+    BioPromptGuard* m_prompts;
     int m_bioGen = 0;
     QString m_lockHash;
     QByteArray m_lockKey;

@@ -17,19 +17,24 @@
 namespace zk {
 
 class AppIconSource;
+class UrlMediaCache;
 
 class AppIconCache {
 public:
-    AppIconCache() = delete;
+    // icons: the URL caches' "app_icon" cache (UrlMediaCaches::appIcons).
+    explicit AppIconCache(UrlMediaCache& icons) : m_icons(icons) {}
 
     // The icon's bytes from memory, the partition or the network; none for a
     // bad URL, a refused type, a picture too large, a failure or a cancel.
-    static QCoro::Task<std::optional<QByteArray>> load(QString url, DownloadCancel cancel);
+    QCoro::Task<std::optional<QByteArray>> load(QString url, DownloadCancel cancel);
     // The bytes held in memory and younger than a day; no disk or network.
-    static std::optional<QByteArray> memory(const QString& url);
+    std::optional<QByteArray> memory(const QString& url);
+
+private:
+    UrlMediaCache& m_icons;
 };
 
-// The cache as the kit's AppIconSource (the window phase registers it).
-std::unique_ptr<AppIconSource> makeAppIconSource();
+// The cache over icons as the kit's AppIconSource (the window phase fills the port).
+std::unique_ptr<AppIconSource> makeAppIconSource(UrlMediaCache& icons);
 
 }  // namespace zk

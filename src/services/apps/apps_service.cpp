@@ -63,7 +63,7 @@ bool isNative(const QString& route) {
 
 AppsService::AppsService(AppsServiceDeps deps, QObject* parent) : QObject(parent), m_deps(std::move(deps)) {
     if (!m_deps.clock) m_deps.clock = &Clock::system();
-    if (!m_deps.openWeb) m_deps.openWeb = &openWebPage;
+    if (!m_deps.openWeb) m_deps.openWeb = [](const QVariantMap& args) { return openWebPageIn(nullptr, args); };
     if (!m_deps.openRoute) {
         m_deps.openRoute = [](const QString& route) {
             if (Router* router = routeNotifier()) router->open(route);

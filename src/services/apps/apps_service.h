@@ -50,7 +50,7 @@ struct AppsServiceDeps {
     // Picks one image for an app icon (fitted to 256 by 256, at most 1 MiB);
     // none when nothing was picked. Start-up hands in the platform's picker.
     std::function<QCoro::Task<std::optional<QByteArray>>()> pickIcon;
-    // Shows a URL in the web host; default openWebPage.
+    // Shows a URL in the web host (openWebPageIn); default: nothing shows.
     std::function<bool(const QVariantMap&)> openWeb;
     // Opens a route; default the root router's open.
     std::function<void(const QString&)> openRoute;

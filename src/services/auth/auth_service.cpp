@@ -90,18 +90,13 @@ AuthService::AuthService(AuthServiceDeps deps, QObject* parent)
       m_pendingSession(std::make_unique<PendingSession>(this)),
       m_dbSource(std::move(deps.db)),
       m_hooks(deps.hooks),
+      m_bioPrompts(deps.bioPrompts),
       m_routes(deps.routes),
       m_appLock(deps.appLock),
       m_kex(new KeyExchangeClient(&m_userSafe, this)),
       m_ui(auth_service_detail::defaultPorts()) {
     if (!m_hooks) throw std::logic_error("the session service needs its hooks");
 }
-
-AuthService::AuthService(SqliteLocalDatabase* db, AppLockService* appLock, AuthRouteState* routes, QObject* parent)
-    : AuthService(DbSource([db] { return db; }), appLock, routes, parent) {}
-
-AuthService::AuthService(DbSource db, AppLockService* appLock, AuthRouteState* routes, QObject* parent)
-    : AuthService(AuthServiceDeps{std::move(db), appLock, routes, &SessionHooks::instance()}, parent) {}
 
 AuthService::~AuthService() = default;
 
@@ -159,8 +154,9 @@ void AuthService::wipeSession() {
 void AuthService::attachLifecycle(AppLifecycle* lifecycle) {
     QPointer<AuthService> self(this);
     // The focus the app's own biometric prompt takes away never locks the app.
-    lifecycle->hooks().biometricExcuses = [](const QDateTime& inactiveAt, const QDateTime& now) {
-        return BioPromptGuard::excuses(inactiveAt, now);
+    const BioPromptGuard* prompts = m_bioPrompts;
+    lifecycle->hooks().biometricExcuses = [prompts](const QDateTime& inactiveAt, const QDateTime& now) {
+        return prompts && prompts->excuses(inactiveAt, now);
     };
     lifecycle->hooks().lockState = [self]() -> std::optional<AppLifecycle::LockState> {
         if (!self || !self->m_appLock) return std::nullopt;

@@ -32,6 +32,7 @@ namespace zk {
 class AdminPendingService;
 class AdminPendingSession;
 class AuthRepository;
+class BioPromptGuard;
 class FeatureGate;
 class SessionHooks;
 class SqliteLocalDatabase;
@@ -78,6 +79,9 @@ struct AuthServiceDeps {
     AuthRouteState* routes = nullptr;
     // The steps other areas run at the session's turns; required.
     SessionHooks* hooks = nullptr;
+    // The app lock's biometric prompts, whose focus loss never locks the app
+    // (none: every absence counts).
+    const BioPromptGuard* bioPrompts = nullptr;
 };
 
 // Services built after the session, over the transport the session is part
@@ -97,9 +101,6 @@ public:
 
     using DbSource = SessionDbSource;
     explicit AuthService(AuthServiceDeps deps, QObject* parent = nullptr);
-    // old form, removed after the wiring change: the registered hooks.
-    AuthService(SqliteLocalDatabase* db, AppLockService* appLock, AuthRouteState* routes, QObject* parent = nullptr);
-    AuthService(DbSource db, AppLockService* appLock, AuthRouteState* routes, QObject* parent = nullptr);
     ~AuthService() override;
 
     // Hands the services built after the session (the register function, once).
@@ -203,6 +204,7 @@ private:
     std::unique_ptr<PendingSession> m_pendingSession;
     DbSource m_dbSource;
     SessionHooks* m_hooks;
+    const BioPromptGuard* m_bioPrompts;
     UserRepository* m_users = nullptr;
     AuthRepository* m_authRepo = nullptr;
     QPointer<AdminPendingService> m_adminPending;

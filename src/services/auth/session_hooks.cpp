@@ -1,10 +1,6 @@
 #include "services/auth/session_hooks.h"
 
-#include "core/registry.h"
-
 namespace zk {
-
-SessionHooks& SessionHooks::instance() { return findOrPut<SessionHooks>(); }
 
 void SessionHooks::addSessionActive(QString label, AccountStep step) { m_active.push_back({std::move(label), std::move(step)}); }
 void SessionHooks::addSessionReset(QString label, SyncStep step) { m_reset.push_back({std::move(label), std::move(step)}); }

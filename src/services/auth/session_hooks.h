@@ -77,10 +77,6 @@ public:
     SessionHooks(const SessionHooks&) = delete;
     SessionHooks& operator=(const SessionHooks&) = delete;
 
-    // old form, removed after the wiring change: the registered hooks (the
-    // composition root binds its own), for areas not yet handed them.
-    static SessionHooks& instance();
-
     // Started in the background when a session becomes active; failures are logged with the label.
     void addSessionActive(QString label, AccountStep step);
     // Synchronous per-session resets, run when a session becomes active and when session data is reset.

@@ -49,7 +49,8 @@ ChatFloatService::ChatFloatService(ChatFloatDeps deps, QObject* parent)
       m_signedIn(deps.signedIn),
       m_bubbleBarred(deps.bubbleBarred),
       m_claimBubble(std::move(deps.claimBubble)),
-      m_parts(deps.parts) {
+      m_parts(deps.parts),
+      m_chatRoom(std::move(deps.chatRoom)) {
     auto again = [this](const auto&) { recompute(); };
     m_conv.changes(this, std::function<void(const std::optional<FloatConv>&)>(again));
     if (m_bubbleBarred) m_bubbleBarred->changes(this, std::function<void(const bool&)>(again));
@@ -57,7 +58,7 @@ ChatFloatService::ChatFloatService(ChatFloatDeps deps, QObject* parent)
 }
 
 ChatFloatService::ChatFloatService(const Rx<bool>* signedIn, QObject* parent)
-    : ChatFloatService(ChatFloatDeps{signedIn, nullptr, {}, nullptr}, parent) {}
+    : ChatFloatService(ChatFloatDeps{signedIn, nullptr, {}, nullptr, {}}, parent) {}
 
 QCoro::Task<ChatFloatService*> ChatFloatService::init() {
     restore();
@@ -103,7 +104,7 @@ void ChatFloatService::clear() {
 void ChatFloatService::open() {
     const std::optional<FloatConv>& c = m_conv.get();
     if (!c) return;
-    openChatRoom(ChatRoomArgs{c->convtype, c->id, c->name});
+    openChatRoomIn(m_chatRoom ? m_chatRoom() : nullptr, ChatRoomArgs{c->convtype, c->id, c->name});
 }
 
 QString ChatFloatService::avatarKey() const {

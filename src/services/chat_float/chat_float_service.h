@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/extension_point.h"
+#include "routing/chat_room.h"
 #include "core/json.h"
 #include "core/rx.h"
 
@@ -73,6 +74,8 @@ struct ChatFloatDeps {
     std::function<void()> claimBubble;
     // What the IM engine fills in; null: nothing.
     const ChatFloatParts* parts = nullptr;
+    // Where open() shows the conversation; null (or answering null): the chat is unavailable.
+    ChatRoomSource chatRoom;
 };
 
 class ChatFloatService : public QObject {
@@ -114,6 +117,7 @@ private:
     const Rx<bool>* m_bubbleBarred;
     std::function<void()> m_claimBubble;
     const ChatFloatParts* m_parts;
+    ChatRoomSource m_chatRoom;
     Rx<std::optional<FloatConv>> m_conv;
     Rx<bool> m_visible{false};
 };

@@ -1,8 +1,5 @@
 #include "services/clipboard/clipboard_guard.h"
 
-
-#include "platform/desktop_tray.h"
-
 #include <QClipboard>
 #include <QDateTime>
 #include <QDebug>
@@ -37,7 +34,6 @@ void writeSystemClipboard(const QString& text) {
 ClipboardGuard::ClipboardGuard(const Clock* clock, QObject* parent)
     : QObject(parent),
       m_enabled([] { return true; }),
-      m_foreground([] { return &hostWindowForeground(); }),
       m_timers([](qint64 delayMs, std::function<void()> onFire) -> std::unique_ptr<Timer> {
           return startOneShot(delayMs, std::move(onFire), true);
       }),

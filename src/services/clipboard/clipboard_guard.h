@@ -41,8 +41,8 @@ public:
     void copy(const QString& text, std::optional<qint64> expireAtMs = std::nullopt,
               std::optional<qint64> nowMs = std::nullopt);
 
-    // Seams (defaults: always enabled, the host's foreground flag, QTimer, the
-    // application clipboard).
+    // Seams (defaults: always enabled, no foreground flag (a due clear runs at
+    // once; start-up hands the window's), QTimer, the application clipboard).
     void setEnabled(std::function<bool()> enabled) { m_enabled = std::move(enabled); }
     void setForeground(std::function<const Rx<bool>*()> foreground) { m_foreground = std::move(foreground); }
     void setTimerFactory(TimerFactory factory) { m_timers = std::move(factory); }

@@ -1,5 +1,6 @@
-// Where display and desktop failures go: the app's diagnostics log installs a
-// sink (its AppDiag.fail); without one they become developer log lines.
+// Where display and desktop failures go: start-up hands the services that
+// report one the app's diagnostics log as a sink (its AppDiag.fail); without
+// one they become developer log lines.
 #pragma once
 
 #include <QString>
@@ -18,9 +19,8 @@ struct AppDiagFailure {
 
 using AppDiagSink = std::function<void(const AppDiagFailure&)>;
 
-void setAppDiagSink(AppDiagSink sink);
-// Hands the failure to the sink; never throws.
-void reportAppDiag(const AppDiagFailure& failure);
+// Hands the failure to sink (a developer log line without one); never throws.
+void reportAppDiag(const AppDiagSink& sink, const AppDiagFailure& failure);
 
 namespace app_diag_area {
 inline QString nativeScreen() { return QStringLiteral("native.screen"); }

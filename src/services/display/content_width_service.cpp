@@ -12,8 +12,6 @@ namespace content_width_detail {
 constexpr std::array<double, 5> kWidths{720, 840, 960, 1200, std::numeric_limits<double>::infinity()};
 }  // namespace content_width_detail
 
-ContentWidthService& ContentWidthService::to() { return find<ContentWidthService>(); }
-
 double ContentWidthService::widthOf(int level) {
     return content_width_detail::kWidths[static_cast<size_t>(std::clamp(level, 0, kMaxLevel))];
 }

@@ -17,9 +17,6 @@ public:
     static constexpr int kDefaultLevel = 2;
     static constexpr int kMaxLevel = 4;
 
-    // old form, removed after the wiring change: the registered service; throws
-    // RegistryError when there is none.
-    static ContentWidthService& to();
     // 720, 840, 960, 1200 and infinity (no limit) for levels 0..4 (clamped).
     static double widthOf(int level);
 

@@ -55,7 +55,8 @@ DesktopDiagRecord desktopDiagRecordOf(const QString& what, const QString& code) 
     return {QStringLiteral("other"), {}, true};
 }
 
-void desktopDiag(const QString& what, const QString& code, const QString& error, const QString& stack) {
+void desktopDiag(const AppDiagSink& sink, const QString& what, const QString& code, const QString& error,
+                 const QString& stack) {
     const DesktopDiagRecord r = desktopDiagRecordOf(what, code);
     AppDiagFailure f;
     f.area = app_diag_area::nativeDesktop();
@@ -65,7 +66,7 @@ void desktopDiag(const QString& what, const QString& code, const QString& error,
         f.error = error;
         f.stack = stack;
     }
-    reportAppDiag(f);
+    reportAppDiag(sink, f);
 }
 
 }  // namespace zk

@@ -10,6 +10,7 @@
 
 #include "core/registry.h"
 #include "core/rx.h"
+#include "services/display/app_diag_port.h"
 
 #include <QObject>
 #include <QString>
@@ -64,8 +65,8 @@ struct DesktopDiagRecord {
 };
 DesktopDiagRecord desktopDiagRecordOf(const QString& what, const QString& code);
 
-// Records a desktop failure in the diagnostics (area "native.desktop"); never throws.
-void desktopDiag(const QString& what, const QString& code = {}, const QString& error = {},
+// Records a desktop failure in sink, the diagnostics (area "native.desktop"); never throws.
+void desktopDiag(const AppDiagSink& sink, const QString& what, const QString& code = {}, const QString& error = {},
                  const QString& stack = {});
 
 }  // namespace zk

@@ -33,7 +33,8 @@ void logChannelFailure(const char* method, const std::exception& e) {
 }
 }  // namespace screen_service_detail
 
-ScreenService::ScreenService(HostFacts facts, ShellSource shell) : m_facts(facts), m_shell(std::move(shell)) {}
+ScreenService::ScreenService(HostFacts facts, ShellSource shell, AppDiagSink diag)
+    : m_facts(facts), m_shell(std::move(shell)), m_diag(std::move(diag)) {}
 
 ScreenService::~ScreenService() = default;
 
@@ -97,7 +98,7 @@ void ScreenService::reportDiag(const ScreenHold& hold, bool leaked) {
     f.area = app_diag_area::nativeScreen();
     f.stage = leaked ? QStringLiteral("screen_leak") : QStringLiteral("screen_alive_err");
     f.code = hold.m_tag;
-    reportAppDiag(f);
+    reportAppDiag(m_diag, f);
 }
 
 QCoro::Task<> ScreenService::nativeSetSecure(bool on) {

@@ -11,6 +11,7 @@
 #include "core/registry.h"
 #include "platform/host_facts.h"
 #include "platform/channels/native_channel.h"
+#include "services/display/app_diag_port.h"
 
 #include <QMap>
 #include <QObject>
@@ -60,8 +61,9 @@ public:
     // changes (the shell comes with the window); null answers: none.
     using ShellSource = std::function<DesktopShellService*()>;
 
-    // facts: what the host's screen channel can do (this host's by default).
-    explicit ScreenService(HostFacts facts = hostScreenFacts, ShellSource shell = {});
+    // facts: what the host's screen channel can do (this host's by default);
+    // diag: where leaked holds are reported (the app's diagnostics log).
+    explicit ScreenService(HostFacts facts = hostScreenFacts, ShellSource shell = {}, AppDiagSink diag = {});
     ~ScreenService() override;
 
     // Takes a hold while alive answers true.
@@ -104,6 +106,7 @@ private:
 
     HostFacts m_facts;
     ShellSource m_shell;
+    AppDiagSink m_diag;
     NativeChannel m_channel{channelName()};
     std::vector<std::shared_ptr<ScreenHold>> m_holds;
     int m_secureCount = 0;

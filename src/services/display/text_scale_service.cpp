@@ -20,8 +20,6 @@ std::optional<int> storedLevel(const QString& key, int max) {
 }
 }  // namespace text_scale_detail
 
-TextScaleService& TextScaleService::to() { return find<TextScaleService>(); }
-
 double TextScaleService::factorOf(int level) {
     return text_scale_detail::kFactors[static_cast<size_t>(std::clamp(level, 0, kMaxLevel))];
 }

@@ -17,9 +17,6 @@ public:
     static constexpr int kDefaultLevel = 1;
     static constexpr int kMaxLevel = 5;
 
-    // old form, removed after the wiring change: the registered service; throws
-    // RegistryError when there is none.
-    static TextScaleService& to();
     // 0.9, 1.0, 1.1, 1.2, 1.35, 1.5 for levels 0..5 (levels are clamped).
     static double factorOf(int level);
 

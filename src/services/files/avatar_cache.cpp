@@ -1,7 +1,6 @@
 #include "services/files/avatar_cache.h"
 
 #include "core/async_util.h"
-#include "core/registry.h"
 #include "platform/db/sqlite_local_database.h"
 #include "services/files/file_service.h"
 
@@ -28,20 +27,6 @@ struct AvatarCache::Inflight {
 
 AvatarCache::AvatarCache(AvatarCacheHooks hooks, Now now, QObject* parent)
     : QObject(parent), m_hooks(std::move(hooks)), m_missingNow(std::move(now)), m_missing(m_missingNow) {}
-
-QCoro::Task<> AvatarCache::load(QString user, OnBytes onBytes) {
-    if (QPointer<AvatarCache> cache = tryFind<AvatarCache>()) co_await cache->loadOwn(std::move(user), std::move(onBytes));
-}
-
-QCoro::Task<> AvatarCache::put(QString user, QString fileKey, QByteArray bytes) {
-    if (QPointer<AvatarCache> cache = tryFind<AvatarCache>())
-        co_await cache->store(std::move(user), std::move(fileKey), std::move(bytes));
-}
-
-std::optional<QByteArray> AvatarCache::memory(const QString& key) {
-    AvatarCache* cache = tryFind<AvatarCache>();
-    return cache ? cache->held(key) : std::nullopt;
-}
 
 bool AvatarCache::looksLikeImage(const QByteArray& b) {
     using avatar_cache_detail::starts;

@@ -82,11 +82,6 @@ public:
     void forgetMiss(const QString& user);
     static bool looksLikeImage(const QByteArray& bytes);
 
-    // Old forms over the registered cache, removed after the wiring change.
-    static QCoro::Task<> load(QString user, OnBytes onBytes);
-    static QCoro::Task<> put(QString user, QString fileKey, QByteArray bytes);
-    static std::optional<QByteArray> memory(const QString& key);
-
     Rx<int> revision{0};
 
 private:

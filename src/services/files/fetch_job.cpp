@@ -18,9 +18,10 @@ constexpr qint64 kReadBuffer = 1024 * 1024;
 }  // namespace fetch_job_detail
 
 FetchJob::FetchJob(QString url, bool allowEmpty, std::optional<DownloadCancel> cancel, OnBytes onBytes,
-                   std::optional<qint64> maxBytes, MediaPartFile* part, TimeSource time, QObject* parent)
+                   std::optional<qint64> maxBytes, MediaPartFile* part, TimeSource time, NetHooks* net,
+                   QObject* parent)
     : QObject(parent), m_url(std::move(url)), m_allowEmpty(allowEmpty), m_cancel(std::move(cancel)),
-      m_onBytes(std::move(onBytes)), m_maxBytes(maxBytes), m_part(part), m_time(std::move(time)) {}
+      m_onBytes(std::move(onBytes)), m_maxBytes(maxBytes), m_part(part), m_time(std::move(time)), m_net(net) {}
 
 FetchJob::~FetchJob() { shutdown(); }
 
@@ -32,7 +33,7 @@ qint64 FetchJob::deadlineMsFor(std::optional<qint64> length) {
 
 void FetchJob::start() {
     m_startMs = m_time.clock->monotonicMs();
-    m_client = netClient(this);
+    m_client = NetHooks::clientOf(m_net, this);
     if (m_cancel) m_cancel->onCancel(this, [this] { fail(Failure::cancelled); });
     if (m_finished) return;
     armDeadline(std::nullopt);

@@ -22,6 +22,8 @@ class QNetworkReply;
 
 namespace zk {
 
+class NetHooks;
+
 class FetchJob : public QObject {
     Q_OBJECT
 public:
@@ -43,7 +45,8 @@ public:
     static constexpr qint64 kBacklogPause = 8 * 1024 * 1024;
 
     FetchJob(QString url, bool allowEmpty, std::optional<DownloadCancel> cancel, OnBytes onBytes,
-             std::optional<qint64> maxBytes, MediaPartFile* part, TimeSource time, QObject* parent = nullptr);
+             std::optional<qint64> maxBytes, MediaPartFile* part, TimeSource time, NetHooks* net = nullptr,
+             QObject* parent = nullptr);
     ~FetchJob() override;
 
     void start();
@@ -81,6 +84,7 @@ private:
     std::optional<qint64> m_maxBytes;
     MediaPartFile* m_part;
     TimeSource m_time;
+    NetHooks* m_net;
 
     QNetworkAccessManager* m_client = nullptr;
     QPointer<QNetworkReply> m_reply;

@@ -112,8 +112,8 @@ QString toString(DecryptPlan plan) {
     return {};
 }
 
-FileService::FileService(FileRepository* repository, TimeSource time, QObject* parent)
-    : QObject(parent), m_repository(repository), m_time(std::move(time)) {}
+FileService::FileService(FileRepository* repository, TimeSource time, NetHooks* net, QObject* parent)
+    : QObject(parent), m_repository(repository), m_time(std::move(time)), m_net(net) {}
 
 QString FileService::errorTypeOf(const std::exception& e) {
     int status = 0;
@@ -269,7 +269,7 @@ QCoro::Task<bool> FileService::putPresigned(QString url, QByteArray body, PutHea
         log(QStringLiteral("file: presigned address refused (not http or https)"));
         co_return false;
     }
-    QNetworkAccessManager* client = netClient(nullptr);
+    QNetworkAccessManager* client = NetHooks::clientOf(m_net, nullptr);
     QNetworkRequest request{QUrl(url)};
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     for (const auto& [name, value] : std::as_const(headers)) request.setRawHeader(name.toUtf8(), value.toUtf8());
@@ -381,7 +381,8 @@ QCoro::Task<FetchResult> FileService::fetch(QString url, bool allowEmpty, std::o
         co_return FetchResult::of(FetchStatus::network);
     }
     std::unique_ptr<FetchJob, void (*)(FetchJob*)> job(
-        new FetchJob(std::move(url), allowEmpty, std::move(cancel), std::move(onBytes), maxBytes, toFile, m_time),
+        new FetchJob(std::move(url), allowEmpty, std::move(cancel), std::move(onBytes), maxBytes, toFile, m_time,
+                     m_net),
         [](FetchJob* j) {
             j->shutdown();
             j->deleteLater();

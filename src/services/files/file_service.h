@@ -28,6 +28,7 @@
 namespace zk {
 
 class FileRepository;
+class NetHooks;
 
 enum class DecryptPlan { none, raw, callerKey, serverKey };
 QString toString(DecryptPlan plan);
@@ -79,7 +80,10 @@ public:
     using DownloadOptions = FileDownloadOptions;
 
     // repository: the file area's server calls; null: every transfer gives nothing.
-    explicit FileService(FileRepository* repository, TimeSource time = {}, QObject* parent = nullptr);
+    // net: where downloads and uploads make their HTTP clients (pinning applies); none: plain ones.
+    explicit FileService(FileRepository* repository, TimeSource time = {}, NetHooks* net = nullptr,
+                         QObject* parent = nullptr);
+    NetHooks* net() const { return m_net; }
 
     QCoro::Task<std::optional<FileRecord>> upload(QByteArray bytes, QString contentType, QString name, QString sort,
                                                   UploadOptions options = {});
@@ -131,6 +135,7 @@ private:
 
     FileRepository* m_repository;
     TimeSource m_time;
+    NetHooks* m_net;
 };
 
 }  // namespace zk

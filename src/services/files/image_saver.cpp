@@ -1,8 +1,6 @@
 #include "services/files/image_saver.h"
 
 #include "core/async_util.h"
-#include "core/registry.h"
-#include "core/snackbar_util.h"
 #include "core/translator.h"
 
 #include <qcoro/qcorosignal.h>
@@ -12,16 +10,6 @@
 namespace zk {
 
 namespace image_saver_detail {
-
-// What a saver without the host's saving does: it can only tell that nothing was saved.
-ImageSaverDeps defaultDeps() {
-    ImageSaverDeps d;
-    d.toast = [](const QString& text, bool success) {
-        SnackbarUtil::say(text, success ? MessageType::success : MessageType::error);
-    };
-    d.openSettings = []() -> QCoro::Task<bool> { co_return false; };
-    return d;
-}
 
 // The task's value, or none when it fails or the limit passes first (the task
 // is not cancelled; its late value is dropped).
@@ -57,11 +45,7 @@ QCoro::Task<std::optional<T>> withinLimit(QCoro::Task<T> task, qint64 limitMs, c
 
 }  // namespace image_saver_detail
 
-ImageSaver::ImageSaver() : ImageSaver(image_saver_detail::defaultDeps()) {}
-
 ImageSaver::ImageSaver(ImageSaverDeps deps, QObject* parent) : QObject(parent), m_deps(std::move(deps)) {}
-
-ImageSaver& ImageSaver::instance() { return findOrPut<ImageSaver>(); }
 
 void ImageSaver::setCapture(std::function<QCoro::Task<std::optional<QByteArray>>(QPointer<QObject>, qreal)> capture) {
     m_deps.capture = std::move(capture);

@@ -37,13 +37,7 @@ struct ImageSaverDeps {
 class ImageSaver : public QObject {
     Q_OBJECT
 public:
-    // Toasts only: nothing to save with (what a look-up of an unregistered saver makes).
-    ImageSaver();
     explicit ImageSaver(ImageSaverDeps deps, QObject* parent = nullptr);
-
-    // The registered saver (old form, removed after the wiring change: start-up
-    // hands the saver to its users).
-    static ImageSaver& instance();
 
     // What only the window phase has: the region capture and the question
     // that follows a refused permission.

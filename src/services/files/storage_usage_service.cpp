@@ -3,7 +3,6 @@
 #include "core/cache/byte_lru.h"
 #include "core/kv_box.h"
 #include "core/media_cache/media_cache.h"
-#include "core/registry.h"
 #include "platform/db/sqlite_local_database.h"
 #include "platform/files/app_temp_files.h"
 #include "services/files/avatar_cache.h"
@@ -79,10 +78,6 @@ QString errorText(std::exception_ptr error) {
 }
 
 }  // namespace storage_usage_detail
-
-StorageCategories& StorageCategories::to() {
-    return findOrPut<StorageCategories>();
-}
 
 void StorageCategories::add(StorageCategorySource source) {
     for (StorageCategorySource& s : m_sources) {

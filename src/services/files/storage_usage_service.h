@@ -53,9 +53,6 @@ struct StorageCategorySource {
 // replaces the earlier one.
 class StorageCategories {
 public:
-    // The registered list (old form, removed after the wiring change: start-up
-    // hands the list to the areas that add to it).
-    static StorageCategories& to();
     void add(StorageCategorySource source);
     const std::vector<StorageCategorySource>& sources() const { return m_sources; }
     const StorageCategorySource* find(const QString& id) const;

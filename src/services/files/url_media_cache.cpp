@@ -2,7 +2,6 @@
 
 #include "core/async_util.h"
 #include "core/net_hooks.h"
-#include "core/registry.h"
 #include "core/waker.h"
 #include "platform/image/img_fmt.h"
 #include "services/files/file_service.h"
@@ -65,12 +64,10 @@ UrlMediaCache::~UrlMediaCache() {
     if (m_set) m_set->m_all.removeAll(this);
 }
 
-UrlMediaCache& UrlMediaCache::appIcons() { return findOrPut<UrlMediaCaches>().appIcons(); }
-
 UrlDiskLayer* UrlMediaCache::disk() const { return m_set ? m_set->disk() : nullptr; }
 
-UrlMediaCaches::UrlMediaCaches(UrlDiskLayer* disk, TimeSource time, QObject* parent)
-    : QObject(parent), m_disk(disk), m_time(std::move(time)) {}
+UrlMediaCaches::UrlMediaCaches(UrlDiskLayer* disk, TimeSource time, NetHooks* net, QObject* parent)
+    : QObject(parent), m_disk(disk), m_time(std::move(time)), m_net(net) {}
 
 UrlMediaCaches::~UrlMediaCaches() {
     // The shared caches go first; their destructors find no entry to leave.
@@ -270,16 +267,18 @@ QCoro::Task<std::optional<QByteArray>> UrlMediaCache::fetchChecked(QString url, 
 }
 
 QCoro::Task<std::optional<QByteArray>> UrlMediaCache::fetch(QString url, DownloadCancel cancel) {
+    NetHooks* net = m_set ? m_set->net() : nullptr;
     co_return co_await fetchPublicImage(std::move(url), std::move(cancel), m_config.maxBytes, m_config.minRate,
-                                        m_config.accept, m_time);
+                                        m_config.accept, m_time, net);
 }
 
 QCoro::Task<std::optional<QByteArray>> UrlMediaCache::fetchPublicImage(QString url, DownloadCancel cancel,
                                                                        qint64 maxBytes, std::optional<qint64> minRate,
-                                                                       QSet<QString> accept, TimeSource time) {
+                                                                       QSet<QString> accept, TimeSource time,
+                                                                       NetHooks* net) {
     if (cancel.isCancelled() || !FileService::isTransferUrl(url)) co_return std::nullopt;
     const QUrl requested(url);
-    QNetworkAccessManager* client = netClient(nullptr);
+    QNetworkAccessManager* client = NetHooks::clientOf(net, nullptr);
     QNetworkRequest request(requested);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QPointer<QNetworkReply> reply = client->get(request);

@@ -26,6 +26,8 @@
 
 namespace zk {
 
+class NetHooks;
+
 // The disk layer under the URL caches: the scoped media cache's get of one
 // partition (start-up installs it once the media cache runs). get throws when
 // the cache itself fails; the URL cache then downloads without it.
@@ -64,10 +66,6 @@ public:
                            QObject* parent = nullptr);
     ~UrlMediaCache() override;
 
-    // The app's app icon cache (old form, removed after the wiring change: take
-    // UrlMediaCaches::appIcons from start-up).
-    static UrlMediaCache& appIcons();
-
     QCoro::Task<std::optional<QByteArray>> load(QString url, DownloadCancel cancel, bool persist = true);
     std::optional<QByteArray> memory(const QString& url);
     bool accepts(const QByteArray& bytes) const;
@@ -80,7 +78,7 @@ public:
     static qint64 publicImageDeadlineMs(qint64 bytes, std::optional<qint64> minRate);
     static QCoro::Task<std::optional<QByteArray>> fetchPublicImage(QString url, DownloadCancel cancel, qint64 maxBytes,
                                                                    std::optional<qint64> minRate, QSet<QString> accept,
-                                                                   TimeSource time = {});
+                                                                   TimeSource time = {}, NetHooks* net = nullptr);
 
 private:
     friend class UrlMediaCaches;
@@ -113,7 +111,9 @@ class UrlMediaCaches : public QObject {
     Q_OBJECT
 public:
     // disk: not owned; null: every load downloads without the disk.
-    explicit UrlMediaCaches(UrlDiskLayer* disk = nullptr, TimeSource time = {}, QObject* parent = nullptr);
+    // net: where downloads make their HTTP clients (pinning applies); null: plain ones.
+    explicit UrlMediaCaches(UrlDiskLayer* disk = nullptr, TimeSource time = {}, NetHooks* net = nullptr,
+                            QObject* parent = nullptr);
     ~UrlMediaCaches() override;
 
     UrlMediaCache& ugcFull();
@@ -128,6 +128,7 @@ public:
     QList<UrlMediaCache*> all() const { return m_all; }
 
     UrlDiskLayer* disk() const { return m_disk; }
+    NetHooks* net() const { return m_net; }
 
     // Session hooks: memory-only images go; disk-backed ones stay.
     void forSession();
@@ -139,6 +140,7 @@ private:
 
     UrlDiskLayer* m_disk;
     TimeSource m_time;
+    NetHooks* m_net;
     QList<UrlMediaCache*> m_all;
     std::array<std::unique_ptr<UrlMediaCache>, 8> m_shared;
     QString m_account;

@@ -10,10 +10,10 @@ namespace zk {
 LangPackSource::LangPackSource(Downloader downloader, std::function<QUrl(const QString&)> assetUri, bool secure)
     : m_downloader(std::move(downloader)), m_assetUri(std::move(assetUri)), m_secure(secure) {}
 
-std::shared_ptr<LangPackSource> LangPackSource::forServer(TimeSource time) {
+std::shared_ptr<LangPackSource> LangPackSource::forServer(TimeSource time, NetHooks* net) {
     const bool secure = Constants::secure();
     return std::make_shared<LangPackSource>(
-        Downloader(std::move(time)),
+        Downloader(std::move(time), net),
         [secure](const QString& path) {
             return HelperUtil::buildAssetUri(secure ? QStringLiteral("https") : QStringLiteral("http"), path);
         },

@@ -24,8 +24,8 @@ public:
     // assetUri: the server's own file at a path ("res/locales/index.json");
     // secure: whether the server is reached over https.
     LangPackSource(Downloader downloader, std::function<QUrl(const QString& path)> assetUri, bool secure);
-    // Over the compiled-in server.
-    static std::shared_ptr<LangPackSource> forServer(TimeSource time = {});
+    // Over the compiled-in server; net: where its HTTP clients are made.
+    static std::shared_ptr<LangPackSource> forServer(TimeSource time, NetHooks* net);
 
     // The manifest as the server has it now; none on any failure.
     QCoro::Task<std::optional<LangManifest>> fetchManifest();

@@ -1,7 +1,6 @@
 #include "services/oauth/oauth_login_flow.h"
 
 #include "core/clock.h"
-#include "core/registry.h"
 #include "core/translator.h"
 #include "models/account/oauth_mode.h"
 #include "models/account/pkce.h"
@@ -43,16 +42,20 @@ void OAuthReceivers::Closer::operator()(LoopbackOAuthReceiver* receiver) const {
     receiver->deleteLater();
 }
 
-OAuthReceivers::OAuthReceivers() = default;
+OAuthReceivers::OAuthReceivers(UrlLauncher launcher) : m_launcher(std::move(launcher)) {}
 OAuthReceivers::~OAuthReceivers() = default;
 
 void OAuthReceivers::prime(const QString& provider) {
-    m_byProvider[provider] = ReceiverPtr(LoopbackOAuthReceiver::open());  // an earlier one closes
+    m_byProvider[provider] = open();  // an earlier one closes
 }
 
 bool OAuthReceivers::isPrimed(const QString& provider) const {
     const auto it = m_byProvider.find(provider);
     return it != m_byProvider.end() && it->second;
+}
+
+OAuthReceivers::ReceiverPtr OAuthReceivers::open() const {
+    return ReceiverPtr(LoopbackOAuthReceiver::open(nullptr, m_launcher));
 }
 
 OAuthReceivers::ReceiverPtr OAuthReceivers::take(const QString& provider) {
@@ -65,22 +68,6 @@ OAuthReceivers::ReceiverPtr OAuthReceivers::take(const QString& provider) {
 
 OAuthLoginHooks OAuthLoginHooks::withDefaults() const {
     OAuthLoginHooks h = *this;
-    if (const auto* app = tryFind<OAuthAppHooks>()) {
-        const OAuthLoginHooks& a = app->hooks;
-        if (!h.repo) h.repo = a.repo;
-        if (!h.prompts) h.prompts = a.prompts;
-        if (!h.receivers) h.receivers = a.receivers;
-        if (!h.openValidate) h.openValidate = a.openValidate;
-        if (!h.makeKey) h.makeKey = a.makeKey;
-        if (!h.dropKey) h.dropKey = a.dropKey;
-        if (!h.bindKey) h.bindKey = a.bindKey;
-        if (!h.bindTotp) h.bindTotp = a.bindTotp;
-        if (!h.completeLogin) h.completeLogin = a.completeLogin;
-        if (!h.deviceInfo) h.deviceInfo = a.deviceInfo;
-        if (!h.googleAllowed) h.googleAllowed = a.googleAllowed;
-        if (!h.say) h.say = a.say;
-        if (!h.timers) h.timers = a.timers;
-    }
     if (!h.openValidate) h.openValidate = [](StepUpRequest, StepUpCompletion) { return olf::missing("step-up dialog"); };
     if (!h.makeKey) {
         h.makeKey = [](QString) -> QCoro::Task<QString> {
@@ -121,10 +108,6 @@ OAuthLoginFlow::~OAuthLoginFlow() {
     m_live.kill();
     if (m_run) m_run->closeReceiver();
 }
-
-void OAuthLoginFlow::prime(const QString& provider) { findOrPut<OAuthReceivers>().prime(provider); }
-
-bool OAuthLoginFlow::isPrimed(const QString& provider) { return findOrPut<OAuthReceivers>().isPrimed(provider); }
 
 QCoro::Task<> OAuthLoginFlow::run(QString provider) {
     if (m_run) {
@@ -176,7 +159,10 @@ QCoro::Task<> OAuthLoginFlow::steps(HooksPtr hooks, std::shared_ptr<Run> run) {
 
 QCoro::Task<> OAuthLoginFlow::browser(HooksPtr hooks, std::shared_ptr<Run> run) {
     run->receiver = olf::takePrimed(*hooks, run->provider);
-    if (!run->receiver) run->receiver.reset(LoopbackOAuthReceiver::open());
+    if (!run->receiver) {
+        run->receiver =
+            hooks->receivers ? hooks->receivers->open() : OAuthReceivers::ReceiverPtr(LoopbackOAuthReceiver::open());
+    }
     if (!run->receiver) {
         hooks->say(QStringLiteral("oauth_open_failed"), MessageType::fail);
         co_return;

@@ -11,6 +11,7 @@
 #include "core/one_shot_timer.h"
 #include "core/json.h"
 #include "core/snackbar_util.h"
+#include "platform/oauth/external_launchers.h"
 #include "services/step_up/step_up_request.h"
 
 #include <QString>
@@ -39,7 +40,9 @@ public:
     };
     using ReceiverPtr = std::unique_ptr<LoopbackOAuthReceiver, Closer>;
 
-    OAuthReceivers();
+    // launcher: how the receivers open the authorisation address (empty: the
+    // desktop's browser; tests hand in a fake one).
+    explicit OAuthReceivers(UrlLauncher launcher = {});
     ~OAuthReceivers();
     OAuthReceivers(const OAuthReceivers&) = delete;
     OAuthReceivers& operator=(const OAuthReceivers&) = delete;
@@ -50,8 +53,11 @@ public:
     bool isPrimed(const QString& provider) const;
     // The receiver primed for provider, taken out; none when nothing waits.
     ReceiverPtr take(const QString& provider);
+    // A new receiver, not primed for anyone; none when the port cannot be bound.
+    ReceiverPtr open() const;
 
 private:
+    UrlLauncher m_launcher;
     std::map<QString, ReceiverPtr> m_byProvider;
 };
 
@@ -84,16 +90,9 @@ struct OAuthLoginHooks {
     // The wait's time limit runs on these (the system's timers when none).
     OneShotTimerFactory timers;
 
-    // Every empty hook filled: first from the app's hooks where start-up put
-    // them (old form, removed after the wiring change), then with answers of
-    // "nothing" (no repository, no prompts, no keys, no dialog).
+    // Every empty hook filled with answers of "nothing" (no repository, no
+    // prompts, no keys, no dialog).
     OAuthLoginHooks withDefaults() const;
-};
-
-// old form, removed after the wiring change: the app's hooks, for flows built
-// without their own; start-up keeps them filled.
-struct OAuthAppHooks {
-    OAuthLoginHooks hooks;
 };
 
 class OAuthLoginFlow {
@@ -105,11 +104,6 @@ public:
     ~OAuthLoginFlow();
     OAuthLoginFlow(const OAuthLoginFlow&) = delete;
     OAuthLoginFlow& operator=(const OAuthLoginFlow&) = delete;
-
-    // old form, removed after the wiring change: the app's receivers
-    // (OAuthReceivers::prime and isPrimed).
-    static void prime(const QString& provider);
-    static bool isPrimed(const QString& provider);
 
     bool running() const { return static_cast<bool>(m_run); }
     // One sign-in or link; completes when it has ended, whatever the outcome.

@@ -232,7 +232,7 @@ QCoro::Task<PackageOutcome> UpdateService::fetchPackage(UpdateInfo info, Downloa
         co_await usd::awaitSave(pipe);
         if (pipe->saveError) std::rethrow_exception(pipe->saveError);
     };
-    Downloader downloader(m_deps.time);
+    Downloader downloader(m_deps.time, m_deps.net);
     auto fetching = downloader.fetchTo(QUrl(info.url.trimmed()), std::move(sink), progress, kDownloadTimeoutMs);
     const DownloadResult r = co_await fetching;
     // Whatever ended the download, the save ends too: a part file never stays.

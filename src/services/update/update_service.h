@@ -36,6 +36,8 @@ struct UpdateDeps {
     std::function<QCoro::Task<QString>()> arch;
     std::function<QString()> platform;
     TimeSource time;
+    // Where the package download makes its HTTP client (pinning); none: a plain one.
+    NetHooks* net = nullptr;
     // Writes a stream into the user's download folder under a free name
     // (never replacing a file); on failure removes what it wrote and rethrows.
     std::function<QCoro::Task<QString>(UpdateChunkSource next, QString name)> saveStream;

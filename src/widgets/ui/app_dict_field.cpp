@@ -26,8 +26,8 @@ void watchDicts(QObject* ctx, std::function<void()> changed) {
 
 }  // namespace dict_field_detail
 
-AppSelectPickScaffold* makeDictPickPage(const QString& tag) {
-    return makeSelectPickPage<QString, AppDictPickController>(tag, &dict_field_detail::watchDicts);
+AppSelectPickScaffold* makeDictPickPage(AppDictPickController& controller) {
+    return makeSelectPickPage<QString, AppDictPickController>(controller, &dict_field_detail::watchDicts);
 }
 
 QCoro::Task<std::optional<QString>> pickDictItem(QWidget* context, QString name, QString title, DictOptionArgs args,
@@ -44,13 +44,18 @@ QCoro::Task<std::optional<QString>> pickDictItem(QWidget* context, QString name,
         if (!picked) co_return std::nullopt;
         co_return QString(picked->value);
     }
-    const QString tag = freePickTag<AppDictPickController>(AppDictPickController::tagBase());
+    Q_UNUSED(context);
+    Registry* scopes = kitPort(kitPorts().routeScopes);
+    if (!scopes) co_return std::nullopt;
     AppDictPickController::Options o;
     if (!value.isEmpty()) o.value = value;
-    auto* controller = Registry::instance().put(
-        std::make_unique<AppDictPickController>(std::move(name), std::move(args), std::move(title), std::move(o)), tag);
-    QWidget* page = makeDictPickPage(tag);
-    co_return co_await pushPickPage<QString, AppDictPickController>(context, controller, page, tag);
+    QString tag;
+    auto* controller = putPickController(
+        *scopes,
+        std::make_unique<AppDictPickController>(std::move(name), std::move(args), std::move(title), std::move(o)),
+        AppDictPickController::tagBase(), tag);
+    QWidget* page = makeDictPickPage(*controller);
+    co_return co_await pushPickPage<QString, AppDictPickController>(*scopes, controller, page, tag);
 }
 
 QCoro::Task<std::optional<QStringList>> pickDictItems(QWidget* context, QString name, QString title,
@@ -58,14 +63,19 @@ QCoro::Task<std::optional<QStringList>> pickDictItems(QWidget* context, QString 
     args.filter = {};
     const AppSelectOptions<QString> options = dictOptionsNow(name, args);
     if (options.empty()) co_return std::nullopt;
-    const QString tag = freePickTag<AppDictPickController>(AppDictPickController::tagBase());
+    Q_UNUSED(context);
+    Registry* scopes = kitPort(kitPorts().routeScopes);
+    if (!scopes) co_return std::nullopt;
     AppDictPickController::Options o;
     o.multi = true;
     o.values = selectLeafValues(options, values);
-    auto* controller = Registry::instance().put(
-        std::make_unique<AppDictPickController>(std::move(name), std::move(args), std::move(title), std::move(o)), tag);
-    QWidget* page = makeDictPickPage(tag);
-    co_return co_await pushPickPage<QStringList, AppDictPickController>(context, controller, page, tag);
+    QString tag;
+    auto* controller = putPickController(
+        *scopes,
+        std::make_unique<AppDictPickController>(std::move(name), std::move(args), std::move(title), std::move(o)),
+        AppDictPickController::tagBase(), tag);
+    QWidget* page = makeDictPickPage(*controller);
+    co_return co_await pushPickPage<QStringList, AppDictPickController>(*scopes, controller, page, tag);
 }
 
 AppDictField::AppDictField(AppDictFieldArgs args, QWidget* parent)

@@ -28,8 +28,8 @@ namespace zk {
 class AppFilterChipGrid;
 class OverlayHost;
 
-// The pick page over the AppDictPickController registered under tag.
-AppSelectPickScaffold* makeDictPickPage(const QString& tag);
+// The pick page over controller (it outlives the page).
+AppSelectPickScaffold* makeDictPickPage(AppDictPickController& controller);
 
 // One code: the sheet for short flat lists, else the page; none when closed
 // without a choice or while the dictionary is not held.

@@ -12,6 +12,7 @@
 #include "routing/ui/pick_page.h"
 #include "widgets/app_select_option.h"
 #include "widgets/app_select_pick_controller.h"
+#include "widgets/kit_ports.h"
 #include "widgets/ui/app_pick_field.h"
 #include "widgets/ui/app_select_pick_page.h"
 #include "widgets/ui/app_select_sheet.h"
@@ -59,14 +60,14 @@ QSet<QString> textSet(const QList<T>& values) {
 
 }  // namespace select_field_detail
 
-// The pick page over the AppSelectPickController<T> registered under tag:
-// single choice closes the page with the tapped value (T), multiple choice
-// toggles and the done action closes it with the chosen QList<T>. extraWatch
-// adds what else the rows depend on (a dictionary's revision).
+// The pick page over controller (it outlives the page): single choice closes
+// the page with the tapped value (T), multiple choice toggles and the done
+// action closes it with the chosen QList<T>. extraWatch adds what else the
+// rows depend on (a dictionary's revision).
 template <typename T, typename C = AppSelectPickController<T>>
-AppSelectPickScaffold* makeSelectPickPage(
-    const QString& tag, std::function<void(QObject*, std::function<void()>)> extraWatch = {}) {
-    C* c = &Registry::instance().find<C>(tag);
+AppSelectPickScaffold* makeSelectPickPage(C& controller,
+                                          std::function<void(QObject*, std::function<void()>)> extraWatch = {}) {
+    C* c = &controller;
     auto shown = std::make_shared<std::vector<AppSelectRow<T>>>();
     AppSelectPickBinding b;
     b.keyPrefix = c->keyPrefix();
@@ -133,15 +134,19 @@ QCoro::Task<std::optional<AppSelectOption<T>>> pickSelectOption(QWidget* context
         co_return co_await showAppSelectSheet<T>(std::move(source), std::move(value), std::move(title),
                                                   std::move(keyPrefix));
     }
+    Q_UNUSED(context);
     using C = AppSelectPickController<T>;
-    const QString tag = freePickTag<C>(selectPickTagBase());
+    Registry* scopes = kitPort(kitPorts().routeScopes);
+    if (!scopes) co_return std::nullopt;
     typename C::Options o;
     o.searchHint = std::move(searchHint);
     o.value = std::move(value);
-    auto* controller = Registry::instance().put(
-        std::make_unique<C>(std::move(keyPrefix), C::fixed(options), std::move(title), std::move(o)), tag);
-    QWidget* page = makeSelectPickPage<T>(tag);
-    const std::optional<T> picked = co_await pushPickPage<T, C>(context, controller, page, tag);
+    QString tag;
+    auto* controller = putPickController(
+        *scopes, std::make_unique<C>(std::move(keyPrefix), C::fixed(options), std::move(title), std::move(o)),
+        selectPickTagBase(), tag);
+    QWidget* page = makeSelectPickPage<T>(*controller);
+    const std::optional<T> picked = co_await pushPickPage<T, C>(*scopes, controller, page, tag);
     if (!picked) co_return std::nullopt;
     co_return select_field_detail::leafOf(options, *picked);
 }
@@ -151,17 +156,20 @@ template <typename T>
 QCoro::Task<std::optional<QList<T>>> pickSelectOptions(QWidget* context, QString keyPrefix,
                                                        AppSelectOptions<T> options, QString title, QList<T> values,
                                                        std::optional<QString> searchHint = std::nullopt) {
+    Q_UNUSED(context);
     if (options.empty()) co_return std::nullopt;
     using C = AppSelectPickController<T>;
-    const QString tag = freePickTag<C>(selectPickTagBase());
+    Registry* scopes = kitPort(kitPorts().routeScopes);
+    if (!scopes) co_return std::nullopt;
     typename C::Options o;
     o.multi = true;
     o.searchHint = std::move(searchHint);
     o.values = selectLeafValues(options, values);
-    auto* controller = Registry::instance().put(
-        std::make_unique<C>(std::move(keyPrefix), C::fixed(std::move(options)), std::move(title), std::move(o)), tag);
-    QWidget* page = makeSelectPickPage<T>(tag);
-    co_return co_await pushPickPage<QList<T>, C>(context, controller, page, tag);
+    QString tag;
+    auto made = std::make_unique<C>(std::move(keyPrefix), C::fixed(std::move(options)), std::move(title), std::move(o));
+    auto* controller = putPickController(*scopes, std::move(made), selectPickTagBase(), tag);
+    QWidget* page = makeSelectPickPage<T>(*controller);
+    co_return co_await pushPickPage<QList<T>, C>(*scopes, controller, page, tag);
 }
 
 template <typename T>

@@ -35,6 +35,8 @@
 #include "app/startup/app_extensions.h"
 #include "widgets/avatar_controller.h"
 #include "widgets/kit_ports.h"
+#include "services/files/file_service.h"
+#include "services/files/url_media_cache.h"
 #include "widgets/ui/app_icon_view.h"
 #include "features/apps/ui/app_info_panel.h"
 #include "features/apps/ui/public_list_view.h"
@@ -178,6 +180,9 @@ TEST_F(CompositionRootTest, ServicesComeUpInOrderOverOneTransport) {
     EXPECT_EQ(find<FeatureRepository>().provider(), http);
     EXPECT_EQ(find<AuthRepository>().provider(), http);
     EXPECT_EQ(tryFind<SessionGateway>(), static_cast<SessionGateway*>(&find<AuthService>()));
+    // Downloads and uploads outside the transport make their clients through the pinned hooks.
+    EXPECT_EQ(find<FileService>().net(), &find<NetHooks>());
+    EXPECT_EQ(find<UrlMediaCaches>().net(), &find<NetHooks>());
     // The landing after the splash is also what the lock screen calls.
     auto* landing = &find<AuthLanding>();
     EXPECT_EQ(tryFind<AuthStartup>(), static_cast<AuthStartup*>(landing));
@@ -196,11 +201,10 @@ TEST_F(CompositionRootTest, ServicesComeUpInOrderOverOneTransport) {
 }
 
 // The session's turns run the app's own hooks: what the areas added, push
-// among them, is what the session service and the old accessor see.
+// among them, is what the session service sees.
 TEST_F(CompositionRootTest, TheSessionRunsTheAppsHooksWithPushInThem) {
     test::await(AppStartup::init());
     SessionHooks& hooks = find<AppExtensions>().session;
-    EXPECT_EQ(&SessionHooks::instance(), &hooks);
     EXPECT_EQ(&find<AuthService>().hooks(), &hooks);
     QStringList active, stops;
     for (const auto& step : hooks.sessionActive()) active << step.label;
@@ -342,8 +346,8 @@ TEST_F(CompositionRootTest, HomeBarComesFromTheServerAndLandsOnItsFirstTab) {
     HomeBarService& service = find<HomeBarService>();
     EXPECT_EQ(find<HomeBarRepository>().provider(), &find<HttpProvider>());
     QStringList clears;
-    for (const auto& step : SessionHooks::instance().clearAccount()) clears << step.label;
-    for (const auto& step : SessionHooks::instance().wipeAccount()) clears << step.label;
+    for (const auto& step : find<AppExtensions>().session.clearAccount()) clears << step.label;
+    for (const auto& step : find<AppExtensions>().session.wipeAccount()) clears << step.label;
     EXPECT_EQ(clears.count(QStringLiteral("home bar")), 2);
 
     SignedInAs signedIn(find<AuthService>(), QStringLiteral("1001"));
@@ -378,7 +382,7 @@ TEST_F(CompositionRootTest, MinimisedChatComesBackAfterARestartForTheSameSession
 
     // A login of a new session drops it; so does the end of a session.
     QStringList steps;
-    for (const auto& step : SessionHooks::instance().newLogin()) {
+    for (const auto& step : find<AppExtensions>().session.newLogin()) {
         steps << step.label;
         step.run(QStringLiteral("20001"));
     }
@@ -455,18 +459,18 @@ TEST_F(CompositionRootTest, CatalogueFollowsTheSessionAndOpensAMiniAppAtTheServe
     EXPECT_EQ(find<AppsRepository>().provider(), &find<HttpProvider>());
     AppsService& service = find<AppsService>();
     QStringList active, ends;
-    for (const auto& step : SessionHooks::instance().sessionActive()) active << step.label;
-    for (const auto& step : SessionHooks::instance().sessionEnd()) ends << step.label;
+    for (const auto& step : find<AppExtensions>().session.sessionActive()) active << step.label;
+    for (const auto& step : find<AppExtensions>().session.sessionEnd()) ends << step.label;
     EXPECT_TRUE(active.contains(QStringLiteral("apps")));
     EXPECT_TRUE(ends.contains(QStringLiteral("apps")));
     QStringList clears;
-    for (const auto& step : SessionHooks::instance().clearAccount()) clears << step.label;
-    for (const auto& step : SessionHooks::instance().wipeAccount()) clears << step.label;
+    for (const auto& step : find<AppExtensions>().session.clearAccount()) clears << step.label;
+    for (const auto& step : find<AppExtensions>().session.wipeAccount()) clears << step.label;
     EXPECT_EQ(clears.count(QStringLiteral("apps")), 2);
 
     SignedInAs signedIn(find<AuthService>(), QStringLiteral("1001"));
     Registry::instance().bind<SessionGateway>(&signedIn);
-    for (const auto& step : SessionHooks::instance().sessionActive())
+    for (const auto& step : find<AppExtensions>().session.sessionActive())
         if (step.label == QLatin1String("apps")) test::await(step.run(QStringLiteral("1001")));
     ASSERT_TRUE(test::await(service.refreshCatalog()));
     ASSERT_TRUE(test::await(service.refreshMine()));
@@ -481,7 +485,7 @@ TEST_F(CompositionRootTest, CatalogueFollowsTheSessionAndOpensAMiniAppAtTheServe
 
     // The session's end leaves nothing of the account in memory.
     Registry::instance().bind<SessionGateway>(&find<AuthService>());
-    for (const auto& step : SessionHooks::instance().sessionEnd())
+    for (const auto& step : find<AppExtensions>().session.sessionEnd())
         if (step.label == QLatin1String("apps")) step.run(QStringLiteral("1001"));
     EXPECT_TRUE(service.sorts().get().isEmpty());
     EXPECT_TRUE(service.mine().get().isEmpty());
@@ -507,6 +511,7 @@ TEST_F(CompositionRootTest, TheServicesPageShowsTheServersCatalogue) {
                 if (e->name == QLatin1String("/services")) services = e.get();
     ASSERT_TRUE(services && services->page);
     RoutePage page;
+    page.registry = &Registry::instance();  // as the app's router hands its pages
     for (const RouteBinding& b : services->bindings) b.apply(page);
     std::unique_ptr<QWidget> view(services->page(page, nullptr));
     ASSERT_TRUE(qobject_cast<ServicesView*>(view.get()));
@@ -602,13 +607,13 @@ TEST_F(CompositionRootTest, AppsPagesShowThePeersCatalogue) {
     ASSERT_TRUE(test::await(service.refreshMine()));
     ASSERT_TRUE(test::await(service.refreshPublic()));
     auto* applier = new ThemeApplier(find<Themes>(), find<Locales>().present(), qApp);
-    registerAppIconSource();
+    kitPorts().appIcons = registerAppIconSource(find<UrlMediaCaches>());
 
     QWidget window;
     window.resize(480, 820);
     auto* host = new OverlayHost(&window);
     Registry::instance().bind<OverlayHost>(host);
-    auto* toasts = new SnackbarPresenter(host, nullptr, &window);
+    auto* toasts = new SnackbarPresenter(host, nullptr, {}, &window);
     Registry::instance().bind<SnackbarHost>(toasts);
     auto* page = new PublicListController(appsActionsOf(service));
     page->onInit();

@@ -1,6 +1,7 @@
 // The app's own start-up fills the error log's inputs: the recorder behind
 // AppDiag, the display sink, the uncaught-error path; and the version service.
 #include "app/startup/app_startup.h"
+#include "app/startup/register_diag.h"
 
 #include "core/diag/app_diag.h"
 #include "core/kv_box.h"
@@ -39,7 +40,8 @@ TEST_F(DiagnosticsStartupTest, FailuresAndUncaughtErrorsReachTheLog) {
     EXPECT_EQ(find<AppRepository>().provider(), tryFind<HttpProvider>());
     test::await(log->setEnabled(true));
 
-    reportAppDiag({QStringLiteral("native.screen"), QStringLiteral("screen_leak"), QStringLiteral("x1"), {}, {}});
+    reportAppDiag(appDiagSink(),
+                  {QStringLiteral("native.screen"), QStringLiteral("screen_leak"), QStringLiteral("x1"), {}, {}});
     ASSERT_TRUE(test::spinUntil([&] { return log->logs().get().size() == 1; }));
     EXPECT_EQ(log->logs().get().first().area, QStringLiteral("native.screen"));
     EXPECT_EQ(log->logs().get().first().message, QStringLiteral("native.screen: screen_leak x1"));

@@ -66,7 +66,9 @@ TEST_F(OAuthWiringTest, AFlowWithTheSystemsHooksRegistersANewAccountThroughTheBr
     // The device's app lock, which the new account's key is sealed with.
     test::await(find<AppLockService>().setPin(QStringLiteral("2580"), UnlockType::gesture));
     browser.forgeFirst = true;
-    const SessionArea& session = find<SessionArea>();
+    SessionArea& session = find<SessionArea>();
+    OAuthReceivers receivers{browser.launcher()};  // the app's, over the test's browser
+    session.oauthReceivers = &receivers;
     session.oauthReceivers->prime(QStringLiteral("google"));  // as the sheet does on a pick
     OAuthLoginFlow flow(oauthLoginHooks(session));
     auto running = flow.run(QStringLiteral("google"));
@@ -110,7 +112,10 @@ TEST_F(OAuthWiringTest, TheWaitingOverlaysCancelEndsTheSignIn) {
     window = test::await(composeApp({}));
     ASSERT_NE(window, nullptr);
     browser.comesBack = false;
-    OAuthLoginFlow flow;  // built without hooks: the app's
+    SessionArea& session = find<SessionArea>();
+    OAuthReceivers receivers{browser.launcher()};  // the app's, over the test's browser
+    session.oauthReceivers = &receivers;
+    OAuthLoginFlow flow(oauthLoginHooks(session));  // the system's hooks
     auto running = flow.run(QStringLiteral("apple"));
     auto* message = shown<QLabel>(QStringLiteral("busy_dialog_message"));
     ASSERT_NE(message, nullptr);

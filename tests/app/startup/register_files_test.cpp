@@ -44,15 +44,11 @@ TEST(MediaFilesStartupTest, RegistersTheServicesAndTheDiskLayers) {
     EXPECT_TRUE(reg.isRegistered<StorageUsageService>());
     EXPECT_TRUE(reg.isRegistered<MediaCacheUrlDisk>());
     EXPECT_TRUE(reg.isRegistered<MediaCacheAvatarDisk>());
-    // The registry holds them for their lifetime; the window phase takes the same ones.
-    const FilesServices again = registeredFiles();
-    EXPECT_EQ(again.files, files.files);
-    EXPECT_EQ(again.avatars, files.avatars);
-    EXPECT_EQ(again.urlCaches, files.urlCaches);
-    EXPECT_EQ(again.imageSaver, files.imageSaver);
-    EXPECT_EQ(&ImageSaver::instance(), files.imageSaver) << "the old form finds the registered saver";
-    EXPECT_EQ(&StorageCategories::to(), &categories) << "the old form finds the list start-up owns";
-    EXPECT_EQ(&UrlMediaCache::appIcons(), &files.urlCaches->appIcons());
+    // The registry holds them for their lifetime; the window phase takes the ones answered.
+    EXPECT_EQ(reg.tryFind<FileService>(), files.files);
+    EXPECT_EQ(reg.tryFind<AvatarCache>(), files.avatars);
+    EXPECT_EQ(reg.tryFind<UrlMediaCaches>(), files.urlCaches);
+    EXPECT_EQ(reg.tryFind<ImageSaver>(), files.imageSaver);
     Registry::instance().clear();
 }
 
@@ -78,12 +74,14 @@ protected:
         MediaCaches::install(std::make_shared<MediaCacheStore>(StorageService::db(), *files));
         MediaCaches::enabled() = true;
 
-        auth = reg.put(std::make_unique<AuthService>(&StorageService::db(), dev.lock.get(), &dev.routes), {}, true);
+        AuthServiceDeps session{[] { return &StorageService::db(); }, dev.lock.get(), &dev.routes, &dev.hooks};
+        auth = reg.put(std::make_unique<AuthService>(std::move(session)), {}, true);
         auth->setUiPorts(dev.recordingPorts());
         FilesDeps deps;
         deps.http = &http;
         deps.auth = auth;
-        deps.session = &SessionHooks::instance();
+        deps.session = &dev.hooks;
+        deps.resident = &resident;
         deps.storageCategories = &categories;
         deps.temp = temp;
         avatars = registerFiles(deps).avatars;
@@ -113,7 +111,7 @@ protected:
     // What the signed-in account caches: a decoded reply, a chat attachment
     // and a partner's avatar (memory, disk and key record).
     void cacheAs(const QString& sn) {
-        ResidentCache::to().put(kZone, "me", sn);
+        resident.put(kZone, "me", sn);
         ASSERT_TRUE(test::await(imCache()->put("att-" + sn, sealedBytes(), sn)));
         test::await(avatars->store("partner", "fk-" + sn, kPng));
     }
@@ -138,6 +136,7 @@ protected:
     const QList<bool> kNone{false, false, false};
     test::AuthTestDevice dev;
     HttpProvider http{HttpProvider::Collaborators{}};
+    ResidentCache resident;
     std::unique_ptr<FileMediaStore> files;
     StorageCategories categories;
     AppTempFiles* temp = nullptr;
@@ -154,7 +153,7 @@ TEST_F(MediaFilesSessionTest, SwitchSignOutRemovalAndWipeLeaveNoOtherAccountsDat
 
     // Account switch: nothing of S1 is served to S2; S1's disk data waits for S1.
     loginAs("S2");
-    EXPECT_EQ(ResidentCache::to().peek<QString>(kZone, "me"), std::nullopt);
+    EXPECT_EQ(resident.peek<QString>(kZone, "me"), std::nullopt);
     EXPECT_EQ(avatars->held("partner"), std::nullopt);
     EXPECT_EQ(test::await(avatars->cachedKeyFor("partner")), QString()) << "S1's key record read as S2's";
     EXPECT_EQ(tracesOf("S1"), kAll);
@@ -164,22 +163,22 @@ TEST_F(MediaFilesSessionTest, SwitchSignOutRemovalAndWipeLeaveNoOtherAccountsDat
     test::await(accounts->removeAccount("S1"));
     EXPECT_EQ(tracesOf("S1"), kNone);
     EXPECT_EQ(tracesOf("S2"), kAll);
-    EXPECT_EQ(ResidentCache::to().peek<QString>(kZone, "me"), QString("S2"));
+    EXPECT_EQ(resident.peek<QString>(kZone, "me"), QString("S2"));
     EXPECT_EQ(avatars->held("partner"), kPng);
 
     // Sign-out empties the memory layers; the disk keeps S2's own data.
     test::await(auth->logout(std::nullopt));
-    EXPECT_EQ(ResidentCache::to().peek<QString>(kZone, "me"), std::nullopt);
+    EXPECT_EQ(resident.peek<QString>(kZone, "me"), std::nullopt);
     EXPECT_EQ(avatars->held("partner"), std::nullopt);
     EXPECT_EQ(tracesOf("S2"), kAll);
 
     // The wipe leaves nothing of anyone.
     loginAs("S2");
-    ResidentCache::to().put(kZone, "me", QString("S2"));
+    resident.put(kZone, "me", QString("S2"));
     test::await(avatars->store("partner", "fk-S2", kPng));
     test::await(accounts->wipeLocalData(false));
     EXPECT_EQ(tracesOf("S2"), kNone);
-    EXPECT_EQ(ResidentCache::to().peek<QString>(kZone, "me"), std::nullopt);
+    EXPECT_EQ(resident.peek<QString>(kZone, "me"), std::nullopt);
     EXPECT_EQ(avatars->held("partner"), std::nullopt);
 }
 
@@ -189,7 +188,7 @@ TEST_F(MediaFilesSessionTest, RemovingTheSignedInAccountSignsOutAndClearsIt) {
     test::await(accounts->removeAccount("S1"));
     EXPECT_FALSE(auth->loggedIn.get());
     EXPECT_EQ(tracesOf("S1"), kNone);
-    EXPECT_EQ(ResidentCache::to().peek<QString>(kZone, "me"), std::nullopt);
+    EXPECT_EQ(resident.peek<QString>(kZone, "me"), std::nullopt);
     EXPECT_EQ(avatars->held("partner"), std::nullopt);
 }
 

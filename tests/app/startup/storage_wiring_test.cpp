@@ -46,6 +46,7 @@ TEST_F(StorageWiringTest, TheStorageRouteClearsTheAppCachesAndMeasuresAgain) {
                 if (e->name == QLatin1String("/storage")) storage = e.get();
     ASSERT_TRUE(storage && storage->page);
     RoutePage page;
+    page.registry = &Registry::instance();  // as the app's router hands its pages
     for (const RouteBinding& b : storage->bindings) b.apply(page);
     std::unique_ptr<QWidget> view(storage->page(page, nullptr));
     ASSERT_TRUE(qobject_cast<StorageView*>(view.get())) << "the placeholder is replaced";

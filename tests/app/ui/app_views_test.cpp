@@ -79,8 +79,9 @@ TEST_F(AppViewsTest, UnavailablePageNamesTheRoute) {
 TEST_F(AppViewsTest, EveryRegisteredPageIsInTheTree) {
     AppPages::resetForTests();
     const ShellParts parts;
-    registerFoundationPages({}, parts);
-    registerSessionPages(SessionArea{});  // as the window phase does, right after
+    ShellSlots shells;
+    registerFoundationPages({}, parts, shells);
+    registerSessionPages(SessionArea{}, &shells.main);  // as the window phase does, right after
     const std::vector<RouteId> paged = AppPages::pagedRoutes();
     EXPECT_GE(paged.size(), 9u);
     const QStringList paths = AppPages::allPaths();

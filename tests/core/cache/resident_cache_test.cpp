@@ -243,25 +243,5 @@ TEST(ResidentCacheHooksTest, TheCacheFollowsSessionAccountAndLanguage) {
     off();
 }
 
-TEST(ResidentCacheHooksTest, HooksActOnlyOnTheRegisteredCache) {
-    ResidentCache::forAccount("nobody");  // no cache registered: nothing made
-    EXPECT_EQ(ResidentCache::existing(), nullptr);
-    ResidentCache& cache = ResidentCache::to();
-    std::vector<ResidentChange> changes;
-    auto off = cache.listen([&](const ResidentChange& c) { changes.push_back(c); });
-    ResidentCache::forAccount("nobody");  // the remembered account: nothing
-    EXPECT_TRUE(changes.empty());
-    ResidentCache::forAccount("other");
-    ASSERT_EQ(changes.size(), 1u);
-    EXPECT_EQ(changes[0].reason, ResidentClearReason::session);
-    ResidentCache::forLanguage();
-    EXPECT_EQ(changes.back().reason, ResidentClearReason::language);
-    ResidentCache::forSession();
-    ResidentCache::forAccount("other");  // forgotten by forSession: clears again
-    EXPECT_EQ(changes.size(), 4u);
-    off();
-    Registry::instance().remove<ResidentCache>({}, true);
-}
-
 }  // namespace
 }  // namespace zk

@@ -18,7 +18,6 @@ public:
         KvBox::closeAll();
         KvBox::setDirectory(m_dir.path());
         KvBox::open();
-        Registry::instance().put(std::make_unique<ControllerServices>(ControllerServices{&m_themes, &m_http}));
     }
     // Its controllers go before the services they point at.
     ~ControllerEnv() {

@@ -60,7 +60,7 @@ protected:
         root = entry("/", {entry("/splash"), main, login, loop});
         root->guards.push_back(std::make_shared<LogGuard>(&log, "tracker"));
         root->guards.push_back(std::make_shared<LogGuard>(&log, "boot"));
-        router = std::make_unique<Router>(root);
+        router = std::make_unique<Router>(root, Registry::instance());
     }
     void TearDown() override {
         router.reset();

@@ -155,8 +155,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         KvBox::setDirectory(dir.path());
         KvBox::open();
-        Themes* themes = Registry::instance().put(std::make_unique<Themes>(), {}, true);
-        Registry::instance().put(std::make_unique<ControllerServices>(ControllerServices{themes, &http}));
+        Registry::instance().put(std::make_unique<Themes>(), {}, true);
     }
     void TearDown() override {
         Registry::instance().clear();

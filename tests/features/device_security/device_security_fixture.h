@@ -64,8 +64,7 @@ protected:
         named.loggedIn = true;
         KvBox::setDirectory(m_dir.path());
         KvBox::open();
-        Themes* themes = Registry::instance().put(std::make_unique<Themes>(), {}, true);
-        Registry::instance().put(std::make_unique<ControllerServices>(ControllerServices{themes, provider.get()}));
+        Registry::instance().put(std::make_unique<Themes>(), {}, true);
         dialogs = new FakeDialogs;
         Registry::instance().put<Dialogs>(std::unique_ptr<Dialogs>(dialogs));
         peer.setFallback([](const peer::PeerRequest&) {

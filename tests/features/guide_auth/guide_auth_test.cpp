@@ -143,7 +143,8 @@ protected:
         test::onToast([this](const QString& text, int) { toasts << text; });
         auto& reg = Registry::instance();
         reg.bind<BodySealer>(&sealer);
-        auth = reg.put(std::make_unique<AuthService>(dev.db.get(), dev.lock.get(), &dev.routes));
+        auth = reg.put(std::make_unique<AuthService>(
+            AuthServiceDeps{[db = dev.db.get()] { return db; }, dev.lock.get(), &dev.routes, &dev.hooks}));
         auth->setUiPorts(dev.recordingPorts());
         KexHooks hooks = auth->kex().hooks();
         hooks.deviceInfo = guideDevice;
@@ -156,8 +157,7 @@ protected:
         provider->setTimeouts(std::chrono::milliseconds(20000), std::chrono::milliseconds(20000));
         reg.put(std::make_unique<AccountRepository>(provider));
         reg.put<SessionPassHasher>(std::make_unique<AuthPassHasher>(auth));
-        Themes* themes = reg.put(std::make_unique<Themes>(), {}, true);
-        reg.put(std::make_unique<ControllerServices>(ControllerServices{themes, provider}));
+        reg.put(std::make_unique<Themes>(), {}, true);
         keys = reg.put(std::make_unique<SignKeyStore>(dev.store.get(), dev.lock.get(), &deviceKeys));
         totp = reg.put(std::make_unique<AuthenticatorStore>(dev.store, [this]() -> AppLockCipher* { return dev.lock.get(); }));
     }
@@ -399,7 +399,7 @@ TEST_F(GuideAuthTest, FormChecksStopThePostsOnThePages) {
 TEST_F(GuideAuthTest, ReturnTargetsAndMoreSheetAnswers) {
     // The "then" of the login route becomes the after-login route only when it
     // is a page a sign-in may continue to; anything else clears an earlier one.
-    Router router(AppPages::routes().front());
+    Router router(AppPages::routes().front(), Registry::instance());
     Registry::instance().bind<Router>(&router);
     struct Case {
         const char* then;

@@ -30,8 +30,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         KvBox::setDirectory(dir.path());
         KvBox::open();
-        Themes* themes = Registry::instance().put(std::make_unique<Themes>(), {}, true);
-        Registry::instance().put(std::make_unique<ControllerServices>(ControllerServices{themes, provider.get()}));
+        Registry::instance().put(std::make_unique<Themes>(), {}, true);
         session.loggedIn = true;
         session.snValue = QStringLiteral("1001");
         const Json catalog = {

@@ -32,10 +32,11 @@ protected:
         ASSERT_TRUE(dir.isValid());
         KvBox::setDirectory(dir.path());
         KvBox::open();
-        Themes* themes = Registry::instance().put(std::make_unique<Themes>(), {}, true);
-        Registry::instance().put(std::make_unique<ControllerServices>(ControllerServices{themes, provider.get()}));
+        Registry::instance().put(std::make_unique<Themes>(), {}, true);
         kit = Registry::instance().put(std::make_unique<test::FakeKitSession>());
-        Registry::instance().bind<KitSession>(kit);
+        kitPorts().session = kit;
+        // The kit's one avatar controller, as start-up makes it.
+        kitPorts().avatar = avatar = Registry::instance().put(std::make_unique<AvatarController>(), {}, true);
     }
     void TearDown() override {
         Registry::instance().clear();
@@ -46,7 +47,7 @@ protected:
     std::unique_ptr<MyController> open() {
         MyDeps deps;
         deps.account = [this] { return account; };
-        deps.avatar = &AvatarController::shared();
+        deps.avatar = avatar;
         deps.refreshMy = [this]() -> QCoro::Task<bool> {
             ++reloads;
             if (serverAccount) account = *serverAccount;
@@ -60,6 +61,7 @@ protected:
 
     QTemporaryDir dir;
     test::FakeKitSession* kit = nullptr;
+    AvatarController* avatar = nullptr;
     test::ManualTime time;
     MyAccount account;
     std::optional<MyAccount> serverAccount;

@@ -34,8 +34,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         KvBox::setDirectory(dir.path());
         KvBox::open();
-        Themes* themes = Registry::instance().put(std::make_unique<Themes>(), {}, true);
-        Registry::instance().put(std::make_unique<ControllerServices>(ControllerServices{themes, provider.get()}));
+        Registry::instance().put(std::make_unique<Themes>(), {}, true);
         session.loggedIn = true;
         session.snValue = QStringLiteral("1001");
         for (const char* name : {"catalog", "mine/get", "mine/set", "app/mine", "public/top", "app/open", "app/create",

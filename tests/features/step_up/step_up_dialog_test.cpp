@@ -107,8 +107,7 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         KvBox::setDirectory(m_dir.path());
         KvBox::open();
-        Themes* themes = Registry::instance().put(std::make_unique<Themes>(), {}, true);
-        Registry::instance().put(std::make_unique<ControllerServices>(ControllerServices{themes, provider.get()}));
+        Registry::instance().put(std::make_unique<Themes>(), {}, true);
         central.resize(800, 700);
         host = std::make_unique<OverlayHost>(&central);
         guard.setClipboard({[this] { return std::optional<QString>(clipboard); },

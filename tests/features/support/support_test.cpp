@@ -54,6 +54,7 @@ protected:
             route = r;
         };
         deps.blockList = blockList();
+        deps.chatRoom = [] { return tryFind<ChatRoomOpener>(); };  // the opener as the test registers it
         auto c = std::make_unique<SupportController>(deps);
         c->onReady();
         return c;

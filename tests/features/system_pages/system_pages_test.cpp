@@ -177,11 +177,9 @@ TEST_F(SystemViewTest, ListsKeepToTheChosenContentWidth) {
     QTemporaryDir dir;
     KvBox::closeAll();
     KvBox::setDirectory(dir.path());
-    Locales::unloadAll();
-    Locales::preload();
     {
         auto* widths = Registry::instance().put(std::make_unique<ContentWidthService>());
-        Locales locales(QLocale(QLocale::English, QLocale::UnitedStates));
+        Locales locales(QLocale(QLocale::English, QLocale::UnitedStates), true);
         SystemController system(parts, deps());
         LanguagesController languages(&locales, nullptr, std::nullopt);
         languages.start();
@@ -200,7 +198,7 @@ TEST_F(SystemViewTest, ListsKeepToTheChosenContentWidth) {
         constexpr int kWindow = 1400;
         for (const Case& c : cases) {
             widths->setIndex(0);  // 720
-            ContentWidthScope scope(c.build());
+            ContentWidthScope scope(widths, c.build());
             scope.resize(kWindow, 900);
             scope.show();
             const auto span = [&] {
@@ -220,7 +218,6 @@ TEST_F(SystemViewTest, ListsKeepToTheChosenContentWidth) {
         }
         Registry::instance().remove<ContentWidthService>();
     }
-    Locales::unloadAll();
     KvBox::closeAll();
 }
 
@@ -312,7 +309,6 @@ TEST_F(SystemPagesRoutes, ControllersOutliveAPageOpenedAboveThem) {
     KvBox::setDirectory(dir.path());
     KvBox::open();
     Themes* themes = Registry::instance().put(std::make_unique<Themes>());
-    Registry::instance().put(std::make_unique<ControllerServices>(ControllerServices{themes, provider.get()}));
     AppPages::resetForTests();
     SystemPageParts parts;
     SystemPagesDeps deps;
@@ -345,7 +341,7 @@ TEST_F(SystemPagesRoutes, ControllersOutliveAPageOpenedAboveThem) {
     above->name = QStringLiteral("/above");
     root->children.push_back(above);
     {
-        Router router(root);
+        Router router(root, Registry::instance());
         for (const Case& c : cases) {
             router.replaceAll(QString::fromLatin1(c.path));
             const QPointer<QObject> before = c.controller();

@@ -50,10 +50,9 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         KvBox::setDirectory(m_dir.path());
         KvBox::open();
-        auto* themes = Registry::instance().put(std::make_unique<Themes>(), {}, true);
+        Registry::instance().put(std::make_unique<Themes>(), {}, true);
         // Controllers start with a transport; nothing here posts through it.
         auto* http = Registry::instance().put(std::make_unique<HttpProvider>(HttpProvider::Collaborators{}));
-        Registry::instance().put(std::make_unique<ControllerServices>(ControllerServices{themes, http}));
     }
     void TearDown() override {
         controller.reset();

@@ -24,12 +24,14 @@ AppSelectOptions<QString> regions() {
 // A pick page over a controller registered for as long as the page shows.
 QWidget* pickPage(AppSelectPickController<QString>::Options options) {
     using C = AppSelectPickController<QString>;
-    const QString tag = freePickTag<C>(selectPickTagBase());
-    auto* c = Registry::instance().put(
+    Registry* reg = &Registry::instance();
+    QString tag;
+    auto* c = putPickController(
+        *reg,
         std::make_unique<C>(QStringLiteral("gallery-"), C::fixed(regions()), QStringLiteral("Regions"), std::move(options)),
-        tag);
-    QWidget* page = makeSelectPickPage<QString>(tag);
-    QObject::connect(page, &QObject::destroyed, [c, tag] { releasePickController<C>(c, tag); });
+        selectPickTagBase(), tag);
+    QWidget* page = makeSelectPickPage<QString>(*c);
+    QObject::connect(page, &QObject::destroyed, [reg, c, tag] { releasePickController<C>(*reg, c, tag); });
     page->setMinimumSize(420, 420);
     return page;
 }

@@ -28,15 +28,6 @@ void lend(QObject* owner, T* obj) {
     QObject::connect(owner, &QObject::destroyed, [obj] { delete obj; });
 }
 
-// What the language page's controller looks up when it starts: the skin, an
-// HTTP provider (a pick never loads the pack list) and the default box.
-void lendControllerServices(QObject* owner) {
-    if (tryFind<ControllerServices>()) return;
-    KvBox::defaultBox();
-    auto* http = new HttpProvider(HttpProvider::Collaborators{}, owner);
-    lend<ControllerServices>(owner, new ControllerServices{tryFind<Themes>(), http});
-}
-
 // Fills the kit's port with obj for as long as owner lives, unless it holds one already.
 template <typename I, typename T>
 void lendPort(QObject* owner, ExtRef<I> KitPorts::*port, T* obj) {
@@ -57,12 +48,11 @@ ZK_GALLERY_SECTION(pick_pages, "Currency and language pick pages") {
     namespace s = zk::gallery::pick_pages_section;
     auto* page = new SectionPage(QStringLiteral("Currency and language pick pages"));
     s::lend<zk::RootNavigator>(page, new zk::test::FakeNavigator);
-    s::lend<zk::Locales>(page, new zk::Locales(QLocale(QStringLiteral("en_US"))));
+    s::lend<zk::Locales>(page, new zk::Locales(QLocale(QStringLiteral("en_US")), false));
     zk::Registry& reg = zk::Registry::instance();
     s::lendPort<zk::FiatPicker>(page, &zk::KitPorts::fiatPicker, new zk::FiatPickService(zk::find<zk::RootNavigator>(), reg));
     s::lendPort<zk::LanguagePicker>(page, &zk::KitPorts::languagePicker,
                                     new zk::LanguagePickService(zk::find<zk::Locales>(), zk::find<zk::RootNavigator>(), reg));
-    s::lendControllerServices(page);
     auto wide = [](QWidget* w) {
         w->setMinimumWidth(360);
         return w;

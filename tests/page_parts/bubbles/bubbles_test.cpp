@@ -152,6 +152,7 @@ protected:
         KvBox::closeAll();
         Registry::instance().remove<ChatFloatService>({}, true);
         ChatFloatDeps deps;
+        deps.chatRoom = [] { return tryFind<ChatRoomOpener>(); };  // the opener as the test registers it
         deps.signedIn = &signedIn;
         deps.bubbleBarred = &slots.barred();
         deps.claimBubble = slots.claimer("chat");

@@ -137,14 +137,13 @@ TEST(AppLockBioChannel, ThisHostHasNoBiometrics) {
 }
 
 TEST(BioPromptGuard, ExcusesOnlyAbsencesCausedByAPrompt) {
-    BioPromptGuard::resetForTests();
     test::ManualTime time;
-    Registry::instance().put(std::make_unique<TimeSource>(time.source()));
+    BioPromptGuard guard(&time.clock);
     const QDateTime t0 = time.clock.now();
-    EXPECT_FALSE(BioPromptGuard::excuses(t0, t0));  // no prompt yet
-    QCoro::Task<int> prompt = BioPromptGuard::run<int>([&]() -> QCoro::Task<int> {
-        EXPECT_EQ(BioPromptGuard::running(), 1);
-        EXPECT_TRUE(BioPromptGuard::excuses(t0.addMSecs(500), t0.addSecs(5)));  // running
+    EXPECT_FALSE(guard.excuses(t0, t0));  // no prompt yet
+    QCoro::Task<int> prompt = guard.run<int>([&]() -> QCoro::Task<int> {
+        EXPECT_EQ(guard.running(), 1);
+        EXPECT_TRUE(guard.excuses(t0.addMSecs(500), t0.addSecs(5)));  // running
         time.clock.advance(10'000);  // the prompt ends at t0 + 10 s
         co_return 7;
     });
@@ -161,17 +160,16 @@ TEST(BioPromptGuard, ExcusesOnlyAbsencesCausedByAPrompt) {
         {500, 70000, false},  // more than 60 s ago
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(BioPromptGuard::excuses(t0.addMSecs(c.pauseMs), t0.addMSecs(c.nowMs)), c.excused)
+        EXPECT_EQ(guard.excuses(t0.addMSecs(c.pauseMs), t0.addMSecs(c.nowMs)), c.excused)
             << c.pauseMs << " " << c.nowMs;
     }
     // A failing action still ends the prompt.
-    EXPECT_THROW(awaitOrThrow(BioPromptGuard::run<void>([]() -> QCoro::Task<> {
+    EXPECT_THROW(awaitOrThrow(guard.run<void>([]() -> QCoro::Task<> {
                      throw std::runtime_error("x");
                      co_return;
                  })),
                  std::runtime_error);
-    EXPECT_EQ(BioPromptGuard::running(), 0);
-    BioPromptGuard::resetForTests();
+    EXPECT_EQ(guard.running(), 0);
 }
 
 TEST(ApnsChannelPush, TokensAndPayloadsFromTheNativeSide) {

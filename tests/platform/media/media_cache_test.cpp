@@ -194,14 +194,18 @@ protected:
         MediaCaches::install(port);
         MediaCaches::clock() = [this] { return now; };
         MediaCaches::enabled() = true;
-        MediaMaintenance::reset();
-        MediaMaintenance::setTimeSource(time.source());
+        freshMaintenance();
     }
     void TearDown() override {
         for (const auto& c : MediaCaches::caches()) settle(c);
         MediaCaches::reset();
-        MediaMaintenance::reset();
+        maintenance.reset();
         KvBox::closeAll();
+    }
+    // The files area's maintenance as on a fresh launch, stopped by the media cache's wipe.
+    void freshMaintenance() {
+        maintenance = std::make_unique<MediaMaintenance>(time.source());
+        MediaCaches::setInterruptMaintenance([m = maintenance.get()] { m->interrupt(false); });
     }
 
     std::optional<MediaCacheRow> row(const char* ns, const QString& key, const QString& sn = {}) {
@@ -246,6 +250,7 @@ protected:
     std::shared_ptr<TestPort> port;
     qint64 now = 1'700'000'000'000;
     test::ManualTime time;
+    std::unique_ptr<MediaMaintenance> maintenance;
 };
 
 using media_test::failsWith;
@@ -853,39 +858,38 @@ TEST_F(MediaCacheTest, MaintenanceRunsOnceADay) {
         {"a day ago", 86'400'000, true},
     };
     for (const auto& c : cases) {
-        MediaMaintenance::reset();
-        MediaMaintenance::setTimeSource(time.source());
+        freshMaintenance();
         if (c.lastRunAgo)
             GetStorageMediaPrefs::writeInt("media.maint_at", now - *c.lastRunAgo);
         else
             KvBox::defaultBox().remove("media.maint_at");
-        const auto report = test::await(MediaMaintenance::run());
+        const auto report = test::await(maintenance->run());
         EXPECT_FALSE(report.stopped) << c.name;
         EXPECT_EQ(report.yields > 0, c.works) << c.name;
-        EXPECT_TRUE(MediaMaintenance::doneThisLaunch()) << c.name;
+        EXPECT_TRUE(maintenance->doneThisLaunch()) << c.name;
         EXPECT_EQ(GetStorageMediaPrefs::readInt("media.maint_at"), c.works ? now : now - c.lastRunAgo.value_or(0))
             << c.name;
-        MediaMaintenance::schedule();
-        EXPECT_FALSE(MediaMaintenance::armed()) << c.name << ": done for this launch";
+        maintenance->schedule();
+        EXPECT_FALSE(maintenance->armed()) << c.name << ": done for this launch";
     }
 }
 
 TEST_F(MediaCacheTest, MaintenanceTimerInterruptAndResume) {
-    MediaMaintenance::schedule();
-    MediaMaintenance::schedule();
+    maintenance->schedule();
+    maintenance->schedule();
     EXPECT_EQ(time.live(), 1);
 
     // interrupt() in the background cancels the timer; resume() arms it again.
-    MediaMaintenance::interrupt();
-    EXPECT_FALSE(MediaMaintenance::armed());
-    MediaMaintenance::resume();
-    EXPECT_TRUE(MediaMaintenance::armed());
+    maintenance->interrupt();
+    EXPECT_FALSE(maintenance->armed());
+    maintenance->resume();
+    EXPECT_TRUE(maintenance->armed());
 
     // interrupt(false) with no run: only the timer goes; nothing runs until resume.
-    MediaMaintenance::interrupt(false);
+    maintenance->interrupt(false);
     time.advance(60'000);
-    EXPECT_FALSE(MediaMaintenance::running());
-    MediaMaintenance::resume();
+    EXPECT_FALSE(maintenance->running());
+    maintenance->resume();
 
     struct Case {
         const char* name;
@@ -895,12 +899,12 @@ TEST_F(MediaCacheTest, MaintenanceTimerInterruptAndResume) {
         bool rearmed;
     };
     const Case cases[] = {
-        {"background interrupt", [] { MediaMaintenance::interrupt(); }, true, false, false},
-        {"interrupt then resume", [] {
-             MediaMaintenance::interrupt();
-             MediaMaintenance::resume();
+        {"background interrupt", [this] { maintenance->interrupt(); }, true, false, false},
+        {"interrupt then resume", [this] {
+             maintenance->interrupt();
+             maintenance->resume();
          }, false, false, false},
-        {"foreground interrupt", [] { MediaMaintenance::interrupt(false); }, true, false, true},
+        {"foreground interrupt", [this] { maintenance->interrupt(false); }, true, false, true},
         {"wipe", [] {
              auto wipe = MediaCaches::wipeAll();
              Q_UNUSED(wipe);
@@ -908,35 +912,33 @@ TEST_F(MediaCacheTest, MaintenanceTimerInterruptAndResume) {
         {"over budget", [this] { time.clock.advance(20'001); }, true, true, false},
     };
     for (const auto& c : cases) {
-        MediaMaintenance::reset();
-        MediaMaintenance::setTimeSource(time.source());
+        freshMaintenance();
         KvBox::defaultBox().remove("media.maint_at");
         KvBox::defaultBox().remove("media.orphan_at");
         port->onLayouts = c.duringRun;
-        MediaMaintenance::schedule();
+        maintenance->schedule();
         time.advance(30'000);  // the timer starts the run
-        ASSERT_TRUE(MediaMaintenance::running()) << c.name;
-        auto report = MediaMaintenance::run();  // the run in progress
-        MediaMaintenance::schedule();
-        EXPECT_FALSE(MediaMaintenance::armed()) << c.name;
+        ASSERT_TRUE(maintenance->running()) << c.name;
+        auto report = maintenance->run();  // the run in progress
+        maintenance->schedule();
+        EXPECT_FALSE(maintenance->armed()) << c.name;
         const auto r = test::await(std::move(report));
         EXPECT_EQ(r.stopped, c.stopped) << c.name;
         EXPECT_EQ(r.overBudget, c.overBudget) << c.name;
-        EXPECT_EQ(MediaMaintenance::armed(), c.rearmed) << c.name;
+        EXPECT_EQ(maintenance->armed(), c.rearmed) << c.name;
         EXPECT_EQ(GetStorageMediaPrefs::readInt("media.maint_at").has_value(), !c.stopped) << c.name;
         EXPECT_EQ(GetStorageMediaPrefs::readInt("media.orphan_at").has_value(), !c.stopped) << c.name;
         if (c.stopped && !c.rearmed) {
-            MediaMaintenance::resume();
-            EXPECT_TRUE(MediaMaintenance::armed()) << c.name << ": resume arms the next run";
+            maintenance->resume();
+            EXPECT_TRUE(maintenance->armed()) << c.name << ": resume arms the next run";
         }
     }
     port->onLayouts = nullptr;
-    MediaMaintenance::reset();
-    MediaMaintenance::setTimeSource(time.source());
+    freshMaintenance();
     KvBox::defaultBox().remove("media.maint_at");
-    MediaMaintenance::schedule();
+    maintenance->schedule();
     time.advance(30'000);  // the timer starts the run
-    EXPECT_TRUE(test::spinUntil([] { return MediaMaintenance::doneThisLaunch(); }));
+    EXPECT_TRUE(test::spinUntil([this] { return maintenance->doneThisLaunch(); }));
 }
 
 TEST_F(MediaCacheTest, MaintenanceReconcilesRowsFilesAndMarks) {
@@ -958,7 +960,7 @@ TEST_F(MediaCacheTest, MaintenanceReconcilesRowsFilesAndMarks) {
         co_await port->MediaCacheStore::write("news", "back", "body", "");
     };
 
-    const auto r = test::await(MediaMaintenance::run());
+    const auto r = test::await(maintenance->run());
     EXPECT_FALSE(r.stopped);
     EXPECT_EQ(r.marks, 1);
     EXPECT_EQ(r.orphanRows, 1);
@@ -975,15 +977,14 @@ TEST_F(MediaCacheTest, MaintenanceReconcilesRowsFilesAndMarks) {
     EXPECT_TRUE(hasFile("im", "x", "a"));
 
     // A failing orphan step ends the run; neither key is written.
-    MediaMaintenance::reset();
-    MediaMaintenance::setTimeSource(time.source());
+    freshMaintenance();
     KvBox::defaultBox().remove("media.maint_at");
     KvBox::defaultBox().remove("media.orphan_at");
     port->afterListing = nullptr;
     port->namerFails = true;
     MediaCaches::currentSn() = [] { return QStringLiteral("a"); };
     port->sweptScopes.clear();
-    const auto failed = test::await(MediaMaintenance::run());
+    const auto failed = test::await(maintenance->run());
     EXPECT_TRUE(port->sweptScopes.contains("im/a"));
     EXPECT_FALSE(GetStorageMediaPrefs::readInt("media.maint_at").has_value());
     EXPECT_FALSE(GetStorageMediaPrefs::readInt("media.orphan_at").has_value());

@@ -29,14 +29,16 @@ QByteArray send(LoopbackOAuthReceiver& r, const QByteArray& requestLine) {
 class LoopbackOAuth : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_receiver.reset(LoopbackOAuthReceiver::open());
+        m_receiver.reset(LoopbackOAuthReceiver::open(nullptr, launcher()));
         ASSERT_TRUE(m_receiver);
-        setUrlLauncher([this](const QUrl& url) {
+    }
+    // Records what a receiver opens instead of asking the desktop.
+    UrlLauncher launcher() {
+        return [this](const QUrl& url) {
             m_launched << url;
             return true;
-        });
+        };
     }
-    void TearDown() override { setUrlLauncher({}); }
 
     std::unique_ptr<LoopbackOAuthReceiver> m_receiver;
     QList<QUrl> m_launched;
@@ -87,7 +89,7 @@ TEST_F(LoopbackOAuth, LaunchesOnlyWebAddressesWithAStateToCheck) {
         {"", false},
     };
     for (const auto& c : cases) {
-        std::unique_ptr<LoopbackOAuthReceiver> r(LoopbackOAuthReceiver::open());
+        std::unique_ptr<LoopbackOAuthReceiver> r(LoopbackOAuthReceiver::open(nullptr, launcher()));
         ASSERT_TRUE(r);
         m_launched.clear();
         EXPECT_EQ(test::await(r->launch(QString::fromLatin1(c.url))), c.opened) << c.url;
@@ -134,10 +136,10 @@ TEST_F(LoopbackOAuth, CloseAndTimeOutEndTheWaitWithNone) {
 
 TEST(ExternalLaunchers, OnlyWebLinksLeaveForTheBrowser) {
     QList<QUrl> launched;
-    setUrlLauncher([&](const QUrl& url) {
+    const UrlLauncher launcher = [&](const QUrl& url) {
         launched << url;
         return true;
-    });
+    };
     const struct {
         const char* url;
         bool allowed;
@@ -146,18 +148,18 @@ TEST(ExternalLaunchers, OnlyWebLinksLeaveForTheBrowser) {
                  {"", false}};
     for (const auto& c : cases) {
         EXPECT_EQ(ExternalBrowserLauncher::allowsExternal(QString::fromLatin1(c.url)), c.allowed) << c.url;
-        EXPECT_EQ(test::await(ExternalBrowserLauncher::openExternalUrl(QString::fromLatin1(c.url))), c.allowed) << c.url;
+        const bool opened = test::await(ExternalBrowserLauncher::openExternalUrl(QString::fromLatin1(c.url), launcher));
+        EXPECT_EQ(opened, c.allowed) << c.url;
     }
     EXPECT_EQ(launched.size(), 2);
     launched.clear();
-    EXPECT_TRUE(test::await(openTel(QStringLiteral("+60 (12) 345-6789"))));
+    EXPECT_TRUE(test::await(openTel(QStringLiteral("+60 (12) 345-6789"), launcher)));
     ASSERT_EQ(launched.size(), 1);
     EXPECT_EQ(launched[0].toString(), QStringLiteral("tel:+60123456789"));
-    EXPECT_FALSE(test::await(openTel(QStringLiteral("call me"))));
+    EXPECT_FALSE(test::await(openTel(QStringLiteral("call me"), launcher)));
     EXPECT_EQ(launched.size(), 1);
-    setUrlLauncher([](const QUrl&) -> bool { throw std::runtime_error("no desktop"); });
-    EXPECT_FALSE(test::await(ExternalBrowserLauncher::openExternalUrl(QStringLiteral("https://example.com"))));
-    setUrlLauncher({});
+    const UrlLauncher failing = [](const QUrl&) -> bool { throw std::runtime_error("no desktop"); };
+    EXPECT_FALSE(test::await(ExternalBrowserLauncher::openExternalUrl(QStringLiteral("https://example.com"), failing)));
 }
 
 TEST(ExternalLaunchers, MapLinkRepeatsCoordinatesWithoutALabel) {

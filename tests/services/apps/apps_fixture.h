@@ -31,7 +31,7 @@ protected:
         KvBox::open();
         // The request's language header and the service's cache keys follow one Locales.
         Registry::instance().remove<Translator>({}, true);
-        locales = Registry::instance().put(std::make_unique<Locales>(QLocale(QStringLiteral("en_US"))), {}, true);
+        locales = Registry::instance().put(std::make_unique<Locales>(QLocale(QStringLiteral("en_US")), false), {}, true);
         Registry::instance().bind<Translator>(locales, {}, true);
         session.loggedIn = true;
         session.snValue = QStringLiteral("1001");

@@ -1,6 +1,7 @@
 #include "services/apps/apps_fixture.h"
 
 #include "services/apps/app_icon_cache.h"
+#include "services/files/url_media_cache.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -241,13 +242,15 @@ TEST_F(AppsServiceTest, OwnAppsWithAnUploadedIcon) {
     EXPECT_FALSE(await(service->createApp(QStringLiteral("Bad"), QStringLiteral("ftp://x"), {}, {})).isSuccess());
 
     // The icon comes through the icon cache and then from memory.
-    EXPECT_FALSE(AppIconCache::memory(iconUrl));
-    const auto bytes = await(AppIconCache::load(iconUrl, DownloadCancel()));
+    UrlMediaCaches caches;
+    AppIconCache icons(caches.appIcons());
+    EXPECT_FALSE(icons.memory(iconUrl));
+    const auto bytes = await(icons.load(iconUrl, DownloadCancel()));
     ASSERT_TRUE(bytes);
     EXPECT_EQ(*bytes, png);
-    EXPECT_EQ(AppIconCache::memory(iconUrl), bytes);
-    EXPECT_FALSE(await(AppIconCache::load(QString(), DownloadCancel())));
-    EXPECT_FALSE(await(AppIconCache::load(QStringLiteral("file:///etc/hostname"), DownloadCancel())));
+    EXPECT_EQ(icons.memory(iconUrl), bytes);
+    EXPECT_FALSE(await(icons.load(QString(), DownloadCancel())));
+    EXPECT_FALSE(await(icons.load(QStringLiteral("file:///etc/hostname"), DownloadCancel())));
 
     // Deleting an app in the list saves the rest of the list.
     ASSERT_TRUE(await(service->addToMine(mine.id)));

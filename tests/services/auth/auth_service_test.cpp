@@ -318,10 +318,7 @@ TEST_F(AuthServiceTest, WipeLocalDataResetsDevice) {
 
 TEST_F(AuthServiceTest, ResumeAfterTheLockDelayShowsTheLockScreen) {
     loginAs("S1");
-    test::ManualClock& clock = dev.clock;
-    TimeSource time;
-    time.clock = &clock;  // the biometric prompt guard reads the registered clock
-    Registry::instance().put(std::make_unique<TimeSource>(time));
+    test::ManualClock& clock = dev.clock;  // the biometric prompt guard's too
     AppLifecycle lifecycle(&clock);
     auth->attachLifecycle(&lifecycle);
 
@@ -332,18 +329,16 @@ TEST_F(AuthServiceTest, ResumeAfterTheLockDelayShowsTheLockScreen) {
     EXPECT_TRUE(lock->isKeyOpen());
 
     // The focus the app's own biometric prompt took is excused, however long it took.
-    BioPromptGuard::resetForTests();
     std::function<QCoro::Task<bool>()> prompt = [&clock]() -> QCoro::Task<bool> {
         clock.advance(45'000);
         co_return true;
     };
     lifecycle.inactive();
-    EXPECT_TRUE(test::await(BioPromptGuard::run<bool>(prompt)));
+    EXPECT_TRUE(test::await(dev.bioPrompts.run<bool>(prompt)));
     lifecycle.resumed();
     QCoreApplication::processEvents();
     EXPECT_TRUE(unlockRequests.isEmpty());
     EXPECT_TRUE(lock->isKeyOpen());
-    BioPromptGuard::resetForTests();
 
     lifecycle.inactive();
     clock.advance(30'000);

@@ -5,6 +5,7 @@
 #include "routing/boot_state.h"
 #include "core/kv_box.h"
 #include "platform/db/sqlite_local_database.h"
+#include "platform/channels/app_lock_bio.h"
 #include "platform/secure_store/secure_store.h"
 #include "services/auth/auth_route_state.h"
 #include "services/auth/auth_service.h"
@@ -53,7 +54,7 @@ struct AuthTestDevice {
     std::unique_ptr<AuthService> makeSession() {
         SqliteLocalDatabase* database = db.get();
         auto session = std::make_unique<AuthService>(
-            AuthServiceDeps{[database] { return database; }, lock.get(), &routes, &hooks});
+            AuthServiceDeps{[database] { return database; }, lock.get(), &routes, &hooks, &bioPrompts});
         AuthUiPorts p = recordingPorts();
         p.showUnlock = [this](UnlockRequestSpec r) -> QCoro::Task<bool> {
             unlockRequests.append(r);
@@ -90,6 +91,7 @@ struct AuthTestDevice {
     ManualClock clock;
     AuthRouteState routes{&clock};
     SessionHooks hooks;
+    BioPromptGuard bioPrompts{&clock};  // the app lock's biometric prompts, on this device's clock
     QStringList shells, pushed, failures;
     QList<UnlockRequestSpec> unlockRequests;
     QString location;

@@ -32,7 +32,10 @@ protected:
     ChatFloatService* start() {
         KvBox::closeAll();
         Registry::instance().remove<ChatFloatService>({}, true);
-        auto* s = Registry::instance().put(std::make_unique<ChatFloatService>(&signedIn), {}, true);
+        ChatFloatDeps deps;
+        deps.signedIn = &signedIn;
+        deps.chatRoom = [] { return tryFind<ChatRoomOpener>(); };  // the opener as the test registers it
+        auto* s = Registry::instance().put(std::make_unique<ChatFloatService>(std::move(deps)), {}, true);
         test::await(s->init());
         return s;
     }

@@ -3,6 +3,7 @@
 #include "core/registry.h"
 #include "support/manual_time.h"
 #include "widgets/ui/app_code_display.h"
+#include "widgets/kit_ports.h"
 
 #include <gtest/gtest.h>
 
@@ -196,7 +197,7 @@ TEST(ClipboardGuardPortTest, ACodeCopiedFromTheDisplayLeavesTheClipboardAtItsExp
     guard.setClipboard({[&]() -> std::optional<QString> { return board; }, [&](const QString& t) { board = t; }});
     guard.setForeground([&] { return &foreground; });
     Registry::instance().clear();
-    Registry::instance().put<SecureClipboard>(std::make_unique<ClipboardGuardPort>(&guard));
+    kitPorts().clipboard = Registry::instance().put<SecureClipboard>(std::make_unique<ClipboardGuardPort>(&guard));
 
     struct Case {
         std::optional<qint64> expiresIn;

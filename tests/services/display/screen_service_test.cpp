@@ -22,19 +22,23 @@ protected:
                                               calls << method + QLatin1Char('=') + map.first().toString();
                                               co_return QVariant();
                                           });
-        setAppDiagSink([this](const AppDiagFailure& f) { diags << f.area + QLatin1Char('|') + f.stage + QLatin1Char('|') + f.code; });
     }
     void TearDown() override {
         NativeChannel::unregisterNativeSide(ScreenService::channelName());
-        setAppDiagSink({});
         DisplayFixture::TearDown();
+    }
+    // What the services report, as the diagnostics log would get it.
+    AppDiagSink sink() {
+        return [this](const AppDiagFailure& f) {
+            diags << f.area + QLatin1Char('|') + f.stage + QLatin1Char('|') + f.code;
+        };
     }
     QStringList calls;
     QStringList diags;
 };
 
 TEST_F(ScreenTest, MaskIsCountedOverHolds) {
-    ScreenService screen;
+    ScreenService screen(hostScreenFacts, {}, sink());
     auto a = screen.holdSecure(QStringLiteral("balance_receive"), [] { return true; });
     auto b = screen.holdSecure(QStringLiteral("entity_doc"), [] { return true; });
     EXPECT_EQ(calls, QStringList{QStringLiteral("setPrivacyMask=true")});
@@ -52,7 +56,7 @@ TEST_F(ScreenTest, MaskIsCountedOverHolds) {
 TEST_F(ScreenTest, HoldWithoutMaskAndAHostThatBlocksScreenshots) {
     ScreenService::HostFacts facts;
     facts.canBlockScreenshot = true;
-    ScreenService screen(facts);
+    ScreenService screen(facts, {}, sink());
     auto chat = screen.holdSecure(QStringLiteral("im_chat_room"), [] { return true; }, false);
     EXPECT_EQ(calls, QStringList{QStringLiteral("setSecure=true")});
     chat->release();
@@ -60,7 +64,7 @@ TEST_F(ScreenTest, HoldWithoutMaskAndAHostThatBlocksScreenshots) {
 }
 
 TEST_F(ScreenTest, DeadOwnersAreReclaimedAndReported) {
-    ScreenService screen;
+    ScreenService screen(hostScreenFacts, {}, sink());
     auto* page = new QObject;
     auto hold = screen.holdSecure(QStringLiteral("wallet_secure_scope"), page);
     EXPECT_EQ(screen.sweep(), 0);
@@ -78,7 +82,7 @@ TEST_F(ScreenTest, DeadOwnersAreReclaimedAndReported) {
 }
 
 TEST_F(ScreenTest, ThrowingAliveCheckKeepsTheHold) {
-    ScreenService screen;
+    ScreenService screen(hostScreenFacts, {}, sink());
     auto hold = screen.holdSecure(QStringLiteral("entity_doc"), []() -> bool { throw std::runtime_error("boom"); });
     EXPECT_EQ(screen.sweep(), 0);
     EXPECT_FALSE(hold->isReleased());
@@ -87,7 +91,7 @@ TEST_F(ScreenTest, ThrowingAliveCheckKeepsTheHold) {
 }
 
 TEST_F(ScreenTest, LeakRecordKeepsTheLast32) {
-    ScreenService screen;
+    ScreenService screen(hostScreenFacts, {}, sink());
     for (int i = 0; i < 33; ++i) screen.holdSecure(QStringLiteral("t%1").arg(i), [] { return false; });
     EXPECT_EQ(screen.leakRecord().size(), 32);
     EXPECT_EQ(screen.leakRecord().first(), QStringLiteral("t1"));
@@ -98,7 +102,7 @@ TEST_F(ScreenTest, LeakRecordKeepsTheLast32) {
 TEST_F(ScreenTest, BadgeParts) {
     ScreenService::HostFacts facts;
     facts.badgeSink = BadgeSink::channel;
-    ScreenService screen(facts);
+    ScreenService screen(facts, {}, sink());
     screen.setBadgePart(QStringLiteral("shop"), -4);
     EXPECT_EQ(screen.badgeParts().value(QStringLiteral("shop")), 0);
     screen.setBadge(5);
@@ -111,7 +115,7 @@ TEST_F(ScreenTest, BadgeParts) {
 }
 
 TEST_F(ScreenTest, ThisHostSendsNoBadgeAnywhere) {
-    ScreenService screen;
+    ScreenService screen(hostScreenFacts, {}, sink());
     EXPECT_FALSE(screen.canBadge());
     screen.setBadge(3);
     EXPECT_EQ(screen.badgeTotal(), 3);
@@ -139,7 +143,7 @@ TEST_F(ScreenTest, TrayBadgeGoesToTheDesktopShell) {
     ScreenService::HostFacts facts;
     facts.badgeSink = BadgeSink::tray;
     std::unique_ptr<DesktopShellService> shell;
-    ScreenService screen(facts, [&shell] { return shell.get(); });
+    ScreenService screen(facts, [&shell] { return shell.get(); }, sink());
     screen.setBadge(3);  // no shell yet: nowhere
     auto tray = std::make_unique<FakeTray>();
     FakeTray* fake = tray.get();
@@ -150,7 +154,8 @@ TEST_F(ScreenTest, TrayBadgeGoesToTheDesktopShell) {
 }
 
 TEST_F(ScreenTest, ObserverSweepsAfterThePageLeaves) {
-    auto* screen = Registry::instance().put(std::make_unique<ScreenService>(), {}, true);
+    auto* screen = Registry::instance().put(
+        std::make_unique<ScreenService>(hostScreenFacts, ScreenService::ShellSource{}, sink()), {}, true);
     auto* page = new QObject;
     auto hold = screen->holdSecure(QStringLiteral("admin_shop_qr"), page);
     ScreenHoldObserver observer(screen);
@@ -205,15 +210,15 @@ TEST_F(DesktopShellTest, DiagnosticsCarryOnlyFixedNames) {
         {"user@example.com", "", "native.desktop|other|", true},
     };
     QStringList errors;
-    setAppDiagSink([&](const AppDiagFailure& f) {
+    const AppDiagSink sink = [&](const AppDiagFailure& f) {
         diags << f.area + QLatin1Char('|') + f.stage + QLatin1Char('|') + f.code;
         errors << f.error;
-    });
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         diags.clear();
         errors.clear();
-        desktopDiag(QString::fromUtf8(c.what), QString::fromUtf8(c.code), QStringLiteral("err"));
+        desktopDiag(sink, QString::fromUtf8(c.what), QString::fromUtf8(c.code), QStringLiteral("err"));
         EXPECT_EQ(diags, QStringList{QString::fromUtf8(c.recorded)});
         EXPECT_EQ(errors.first(), c.passesError ? QStringLiteral("err") : QString());
     }

@@ -34,8 +34,7 @@ protected:
         KvBox::setDirectory(dir.path());
         KvBox::open();
         // What the pages' controllers find when built.
-        Themes* themes = Registry::instance().put(std::make_unique<Themes>(), {}, true);
-        Registry::instance().put(std::make_unique<ControllerServices>(ControllerServices{themes, provider.get()}));
+        Registry::instance().put(std::make_unique<Themes>(), {}, true);
         session.loggedIn = true;
         session.snValue = QStringLiteral("1001");
         for (const QString& path : peer::HomePeer::paths()) {

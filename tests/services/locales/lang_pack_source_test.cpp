@@ -78,9 +78,7 @@ protected:
         ASSERT_TRUE(peer.listen(0));
         KvBox::closeAll();
         KvBox::setDirectory(dir.path());
-        Locales::unloadAll();
-        Locales::preload();
-        locales = std::make_unique<Locales>(QLocale(QLocale::English, QLocale::UnitedStates));
+        locales = std::make_unique<Locales>(QLocale(QLocale::English, QLocale::UnitedStates), true);
         system.install(peer);
         const QUrl base = peer.baseUrl();
         source = std::make_shared<LangPackSource>(
@@ -91,7 +89,6 @@ protected:
     void TearDown() override {
         controller.reset();
         locales.reset();
-        Locales::unloadAll();
         KvBox::closeAll();
     }
     LanguagesController& open() {

@@ -140,8 +140,7 @@ protected:
         provider->setTimeouts(20000ms, 20000ms);
         repo = reg.put(std::make_unique<OAuthRepository>(provider));
         reg.put(std::make_unique<AccountRepository>(provider));  // the dialog's step posts
-        Themes* themes = reg.put(std::make_unique<Themes>(), {}, true);
-        reg.put(std::make_unique<ControllerServices>(ControllerServices{themes, provider}));
+        reg.put(std::make_unique<Themes>(), {}, true);
         keys = reg.put(std::make_unique<SignKeyStore>(dev.store.get(), dev.lock.get(), &deviceKeys));
         totp = reg.put(std::make_unique<AuthenticatorStore>(dev.store, [this]() -> AppLockCipher* { return dev.lock.get(); }));
     }
@@ -187,11 +186,11 @@ protected:
     OAuthRepository* repo = nullptr;
     SignKeyStore* keys = nullptr;
     AuthenticatorStore* totp = nullptr;
-    OAuthReceivers receivers;
+    test::FakeBrowser browser;
+    OAuthReceivers receivers{browser.launcher()};
     test::ManualTime time;
     CodeStepUp stepUp{oauth, time.source()};
     FakePrompts prompts;
-    test::FakeBrowser browser;
     QStringList printed, toasts;
 };
 

@@ -78,7 +78,8 @@ public:  // the case tables set the fixture's knobs
         NetworkUtil::setProbe([] { return QList<NetworkUtil::ConnKind>{NetworkUtil::ConnKind::ethernet}; });
         AppBuild::setBuild(217);
         Registry::instance().bind<BodySealer>(&sealer);
-        auth = Registry::instance().put(std::make_unique<AuthService>(dev.db.get(), dev.lock.get(), &dev.routes));
+        auth = Registry::instance().put(std::make_unique<AuthService>(
+            AuthServiceDeps{[db = dev.db.get()] { return db; }, dev.lock.get(), &dev.routes, &dev.hooks}));
         auth->setUiPorts(dev.recordingPorts());
         KexHooks hooks = auth->kex().hooks();
         hooks.deviceInfo = wlf::flowDevice;
@@ -91,8 +92,7 @@ public:  // the case tables set the fixture's knobs
         provider->setTimeouts(std::chrono::milliseconds(5000), std::chrono::milliseconds(5000));
         repo = Registry::instance().put(std::make_unique<WalletLoginRepository>(provider));
         // What the step-up controller starts with.
-        auto* themes = Registry::instance().put(std::make_unique<Themes>(), {}, true);
-        Registry::instance().put(std::make_unique<ControllerServices>(ControllerServices{themes, provider}));
+        Registry::instance().put(std::make_unique<Themes>(), {}, true);
     }
     void TearDown() override {
         Registry::instance().clear();

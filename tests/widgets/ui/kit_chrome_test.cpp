@@ -78,6 +78,12 @@ protected:
         s->revision.set(s->revision.get() + 1);
     }
     test::FakeAvatarSource& src() { return *static_cast<test::FakeAvatarSource*>(source); }
+    // The kit's one avatar controller, made on first use as start-up makes it.
+    static AvatarController& shared() {
+        if (!kitPorts().avatar)
+            kitPorts().avatar = Registry::instance().put(std::make_unique<AvatarController>(), {}, true);
+        return *kitPorts().avatar;
+    }
     test::FakeKitSession& sess() { return *static_cast<test::FakeKitSession*>(session); }
 
     std::unique_ptr<test::FakeKitSession> ownSession = std::make_unique<test::FakeKitSession>();
@@ -89,8 +95,8 @@ protected:
 TEST_F(AvatarTest, StartsFromMemoryThenTakesEveryDeliveredPicture) {
     signIn(QStringLiteral("S1"));
     src().held[QStringLiteral("S1")] = "cached";
-    AvatarController& c = AvatarController::shared();
-    EXPECT_EQ(&c, &AvatarController::shared());  // one for the process
+    AvatarController& c = shared();
+    EXPECT_EQ(&c, &shared());  // one for the process
     EXPECT_EQ(c.bytes().get(), QByteArray("cached"));
     EXPECT_EQ(src().loads, QStringList{QStringLiteral("S1")});
     src().deliver(QStringLiteral("S1"), "newer");
@@ -98,7 +104,7 @@ TEST_F(AvatarTest, StartsFromMemoryThenTakesEveryDeliveredPicture) {
 }
 
 TEST_F(AvatarTest, GuestLoadsNothing) {
-    AvatarController& c = AvatarController::shared();
+    AvatarController& c = shared();
     EXPECT_TRUE(c.bytes().get().isEmpty());
     EXPECT_TRUE(src().loads.isEmpty());
     EXPECT_EQ(c.sn(), QString());
@@ -106,21 +112,16 @@ TEST_F(AvatarTest, GuestLoadsNothing) {
 
 TEST_F(AvatarTest, SessionChangeEmptiesFirstAndDropsTheOldAccountsLatePicture) {
     signIn(QStringLiteral("S1"));
-    AvatarController& c = AvatarController::shared();
+    AvatarController& c = shared();
     src().deliver(QStringLiteral("S1"), "first");
     signIn(QStringLiteral("S2"));
-    AvatarController::forSession();
+    c.reloadForSession();
     EXPECT_TRUE(c.bytes().get().isEmpty());
     EXPECT_EQ(src().loads, (QStringList{QStringLiteral("S1"), QStringLiteral("S2")}));
     src().deliver(QStringLiteral("S1"), "late");  // the first account's load answering late
     EXPECT_TRUE(c.bytes().get().isEmpty());
     src().deliver(QStringLiteral("S2"), "second");
     EXPECT_EQ(c.bytes().get(), QByteArray("second"));
-}
-
-TEST_F(AvatarTest, ForSessionWithoutAControllerMakesNone) {
-    AvatarController::forSession();
-    EXPECT_FALSE(Registry::instance().isRegistered<AvatarController>());
 }
 
 TEST_F(AvatarTest, UpdateUploadsTheJpegAndEndsNotBusyWhateverHappens) {
@@ -139,7 +140,7 @@ TEST_F(AvatarTest, UpdateUploadsTheJpegAndEndsNotBusyWhateverHappens) {
         {"done", true, false, false, false, "new", 1, 1, 1},
     };
     signIn(QStringLiteral("S1"));
-    AvatarController& c = AvatarController::shared();
+    AvatarController& c = shared();
     for (const auto& cs : cases) {
         SCOPED_TRACE(cs.name);
         src().deliver(QStringLiteral("S1"), "old");
@@ -173,7 +174,7 @@ TEST_F(AvatarTest, UpdateUploadsTheJpegAndEndsNotBusyWhateverHappens) {
 
 TEST_F(AvatarTest, AvatarWidgetShowsBusyOverThePictureAndStartsTheReplacement) {
     signIn(QStringLiteral("S1"));
-    AvatarController& c = AvatarController::shared();
+    AvatarController& c = shared();
     AvatarWidget editable(c, true, 72);
     AvatarWidget plain(c, false, 32);
     EXPECT_EQ(plain.editButton(), nullptr);
@@ -199,7 +200,7 @@ TEST_F(AvatarTest, AvatarWidgetShowsBusyOverThePictureAndStartsTheReplacement) {
 
 TEST_F(AvatarTest, BusyWinsOverAPicture) {
     signIn(QStringLiteral("S1"));
-    AvatarController& c = AvatarController::shared();
+    AvatarController& c = shared();
     src().deliver(QStringLiteral("S1"), chromePng());
     AvatarWidget w(c, false, 44);
     // A pick that never answers holds busy.

@@ -60,6 +60,7 @@ protected:
     void SetUp() override {
         OverlayFixture::SetUp();
         Registry::instance().bind<RootNavigator>(&nav);
+        kitPorts().routeScopes = &Registry::instance();  // where pick pages keep their controllers
     }
     void TearDown() override {
         while (nav.canPop()) nav.pop({});

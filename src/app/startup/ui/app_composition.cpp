@@ -41,6 +41,7 @@
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "layout/ui/outlet_diagnostics.h"
+#include "layout/shell_controller.h"
 #include "layout/ui/page_view_host.h"
 #include "layout/ui/root_window.h"
 #include "layout/ui/shell_parts.h"
@@ -111,13 +112,21 @@ std::function<void()> firstFrameRelease(bool exitAfterFirstFrame) {
     };
 }
 
+// Whether the account's authenticator codes may live on this device (also when
+// that cannot be told): the app lock's re-check answers.
+QCoro::Task<bool> holdsLocalTotp(const AppLockRecheck* recheck) {
+    if (!recheck) co_return true;
+    co_return co_await recheck->holdsLocalTotp();
+}
+
 }  // namespace app_composition_detail
 
 QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
     using namespace app_composition_detail;
+    StartupServices app;
     try {
         auto init = AppStartup::init();
-        co_await init;
+        app = co_await init;
     } catch (const std::exception& e) {
         qCritical().noquote() << "start-up failed:" << e.what();
         showStandalone(new StartupFailedView(QString::fromUtf8(e.what()), [] { QApplication::quit(); }));
@@ -127,32 +136,39 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
     // The window's phase.
     Registry& reg = Registry::instance();
     // The extension points the first phase made; each area's UI step fills or reads its bags.
-    AppExtensions& extensions = find<AppExtensions>();
+    AppExtensions& extensions = *app.extensions;
     KitPorts& kit = extensions.kit;
-    const DisplayServices display{&find<TextScaleService>(), &find<ContentWidthService>(), &find<ScreenService>()};
-    registerThemeApplier(find<Themes>(), find<Locales>());
-    find<AppLifecycle>().attach(qApp);
+    const DisplayServices display = app.display;
+    registerThemeApplier(*app.themes, *app.locales);
+    app.lifecycle->attach(qApp);
 
+    const FilesServices& files = app.files;
+    // Where each shell's controller is, for the pages shown inside it.
+    ShellSlots& shells = extensions.shells;
     // Areas that own a part of a shell fill it before the first shell is built.
     HomeUiDeps home;
-    home.apps = &find<AppsService>();
-    home.homeBar = tryFind<HomeBarService>();
-    home.pending = tryFind<AdminPendingService>();
-    home.auth = tryFind<AuthService>();
+    SessionArea& session = *app.session;
+    home.apps = app.apps;
+    home.homeBar = app.homeBar;
+    home.pending = session.adminPending;
+    home.auth = session.auth;
+    home.imageSaver = files.imageSaver;
+    home.urlCaches = files.urlCaches;
+    home.mainShell = &shells.main;
     home.account = [] {
         const SessionGateway* s = tryFind<SessionGateway>();
         return s && s->isLoggedIn() ? s->sn() : QString();
     };
-    const ShellParts& shellParts = registerHomeUi(extensions, std::move(home)).shell;
+    const HomeUi homeUi = registerHomeUi(extensions, std::move(home));
+    const ShellParts& shellParts = homeUi.shell;
     const std::function<void()> release = firstFrameRelease(options.exitAfterFirstFrame);
     SplashDeps splash;
-    splash.localStartup = mediaStartupHooks();
+    splash.localStartup = mediaStartupHooks(files.mediaStore, files.maintenance);
     splash.firstFrameRelease = release;
-    const WebServices web = registeredWeb();
-    registerWebPages(web);
-    registerFoundationPages(std::move(splash), shellParts);
-    SessionArea& session = find<SessionArea>();
-    SessionPages sessionPages = registerSessionPages(session);  // the device page and the authenticator
+    const WebServices& web = app.web;
+    registerWebPages(web, homeUi.webMoreHeader);
+    registerFoundationPages(std::move(splash), shellParts, shells);
+    SessionPages sessionPages = registerSessionPages(session, &shells.main);  // the device page and the authenticator
     auto* router = new Router(AppPages::routes().front(), reg, qApp);
     reg.bind<Router>(router, {}, true);
     // Every page sits inside the text scale and content width scopes.
@@ -171,12 +187,13 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
     kit.fiatPicker = reg.tryFind<FiatPicker>();
     kit.languagePicker = reg.tryFind<LanguagePicker>();
     reg.bind<PageViewHost>(window->pages(), {}, true);
-    registerKitUi(reg, kit, window, find<WindowForeground>());  // the overlay, dialogs and toasts
-    registerFilesUi(registeredFiles());
+    registerKitUi(reg, kit, window, *app.foreground);  // the overlay, dialogs and toasts
+    registerFilesUi(files);
     registerWebUi(*window, web);
-    registerDiagUi(reg, extensions.systemPage, PlatformService::to());  // needs: the window's overlay
+    registerDiagUi(reg, extensions.systemPage, *app.platform);  // needs: the window's overlay
     // The system page's security and desktop rows.
-    registerSettingsUi(reg, extensions.systemPage, {&AppLockRecheck::localTotp});
+    const AppLockRecheck* recheck = session.recheck;
+    registerSettingsUi(reg, extensions.systemPage, {[recheck] { return holdsLocalTotp(recheck); }});
     registerStepUpUi(signinUiDeps(), *window);  // needs: the window's overlay and the lock re-check
     // The lock screen, the pushed-code banner, the sign-in's prompts and the
     // window's parts of the session's pages. needs: the dialogs and the step-up dialog.
@@ -189,7 +206,7 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
     // needs: the desktop shell (the app lock settings register it).
     registerDisplayUi(display, router, window, find<ScreenHost>(), tryFind<DesktopShellService>());
     // The camera behind scanning and the file dialogs belong to the window.
-    installPlatformUi(PlatformService::to().pf(), [window = QPointer<QWidget>(window)]() -> QWidget* { return window; });
+    installPlatformUi(app.platform->pf(), [window = QPointer<QWidget>(window)]() -> QWidget* { return window; });
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->resize(1180, 780);
     window->setWindowIcon(QIcon(QStringLiteral(":/deploy/linux/zemko.svg")));

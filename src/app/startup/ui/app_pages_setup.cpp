@@ -37,14 +37,27 @@ PageSpec shellPage(DepMode mode = DepMode::lazy) {
     return spec;
 }
 
+// The "/main" shell, its controller held in slot for the pages inside it.
+PageSpec mainPage(ShellSlot* slot) {
+    PageSpec spec;
+    spec.page = [](const RoutePage&, QWidget* parent) -> QWidget* {
+        return new MainLayoutView(find<MainLayoutController>(), parent);
+    };
+    spec.bindings.push_back(
+        bindController<MainLayoutController>([slot] { return slot->make<MainLayoutController>(); }));
+    return spec;
+}
+
 // parts: what other areas put into the shells, read as they stand when a shell is built.
-PageSpec guidePage(const ShellParts* parts) {
+PageSpec guidePage(const ShellParts* parts, ShellSlot* slot) {
     PageSpec spec;
     spec.page = [parts](const RoutePage&, QWidget* parent) -> QWidget* {
         return new GuideLayoutView(find<GuideLayoutController>(), parts->myQrCode, parent);
     };
+    // The app lock a guest start put off runs once a sign-in page is ready.
     spec.bindings.push_back(bindController<GuideLayoutController>(
-        [parts] { return std::make_unique<GuideLayoutController>(parts->accountField); }, DepMode::lazy));
+        [parts, slot] { return slot->make<GuideLayoutController>(parts->accountField, tryFind<GuideLoginGate>()); },
+        DepMode::lazy));
     return spec;
 }
 
@@ -58,12 +71,12 @@ PageSpec homePage(const ShellParts* parts) {
     return spec;
 }
 
-PageSpec payPage(const ShellParts* parts) {
+PageSpec payPage(const ShellParts* parts, ShellSlot* slot) {
     PageSpec spec;
     spec.bindings.push_back(
-        bindController<PayLayoutController>([] {
+        bindController<PayLayoutController>([slot] {
             // The bar's back reopens the route the root's tracker saw before.
-            return std::make_unique<PayLayoutController>(&findOrPut<RouteTracker>().previous);
+            return slot->make<PayLayoutController>(&AppPages::routeTracker().previous);
         }));
     spec.page = [parts](const RoutePage&, QWidget* parent) -> QWidget* {
         return new PayLayoutView(find<PayLayoutController>(), parts->pay, parent);
@@ -72,14 +85,16 @@ PageSpec payPage(const ShellParts* parts) {
 }
 }  // namespace app_pages_setup_detail
 
-void registerFoundationPages(SplashDeps splash, const ShellParts& shellParts) {
+void registerFoundationPages(SplashDeps splash, const ShellParts& shellParts, ShellSlots& shells) {
     using namespace app_pages_setup_detail;
-    AppPages::setFallbackPage(&UnavailablePage::build);
+    const ShellSlots* slots = &shells;
+    AppPages::setFallbackPage(
+        [slots](const RoutePage& page, QWidget* parent) { return UnavailablePage::build(page, parent, slots); });
     AppPages::setPage(RouteId::root, shellPage<RootLayoutView, RootLayoutController>());
-    AppPages::setPage(RouteId::guide, guidePage(&shellParts));
+    AppPages::setPage(RouteId::guide, guidePage(&shellParts, &shells.guide));
     AppPages::setPage(RouteId::home, homePage(&shellParts));
-    AppPages::setPage(RouteId::pay, payPage(&shellParts));
-    AppPages::setPage(RouteId::main, shellPage<MainLayoutView, MainLayoutController>());
+    AppPages::setPage(RouteId::pay, payPage(&shellParts, &shells.pay));
+    AppPages::setPage(RouteId::main, mainPage(&shells.main));
     PageSpec splashPage;
     splashPage.page = [](const RoutePage&, QWidget* parent) -> QWidget* {
         return new SplashView(find<SplashController>(), parent);
@@ -93,10 +108,12 @@ void registerFoundationPages(SplashDeps splash, const ShellParts& shellParts) {
     };
     AppPages::setPage(RouteId::featureOff, std::move(featureOff));
     registerDiagPages(Registry::instance());
-    registerSyspagesPages(Registry::instance());
-    registerSettingsPages(Registry::instance());
+    registerSyspagesPages(Registry::instance(), &shells.main);
+    registerSettingsPages(Registry::instance(), &shells.main);
     // The sign-in and wallet login pages; the login page offers the guest shell below its buttons.
-    registerSigninPages(signinUiDeps(), [](QWidget* parent) -> QWidget* { return new GuestBrowseButton(parent); });
+    SigninUiDeps signin = signinUiDeps();
+    signin.guideShell = &shells.guide;
+    registerSigninPages(signin, [](QWidget* parent) -> QWidget* { return new GuestBrowseButton(parent); });
 }
 
 }  // namespace zk

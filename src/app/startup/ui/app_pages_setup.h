@@ -7,9 +7,11 @@
 namespace zk {
 
 struct ShellParts;
+struct ShellSlots;
 
 // splash: what every splash controller is built with; shellParts: what other
-// areas put into the shells (it must outlive the shells).
-void registerFoundationPages(SplashDeps splash, const ShellParts& shellParts);
+// areas put into the shells; shells: where the shells' controllers are for the
+// pages inside them (both must outlive the shells).
+void registerFoundationPages(SplashDeps splash, const ShellParts& shellParts, ShellSlots& shells);
 
 }  // namespace zk

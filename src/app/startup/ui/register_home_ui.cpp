@@ -22,6 +22,7 @@
 #include "services/apps/apps_service.h"
 #include "services/auth/auth_service.h"
 #include "services/files/image_saver.h"
+#include "services/files/url_media_cache.h"
 #include "widgets/app_icon_source.h"
 #include "widgets/avatar_controller.h"
 #include "widgets/kit_account.h"
@@ -49,16 +50,17 @@ MyDeps myDeps(AuthService* auth) {
     return deps;
 }
 
-MyQrDeps myQrDeps() {
+MyQrDeps myQrDeps(ImageSaver* saver) {
     MyQrDeps deps;
     // The kit's account port comes with the first phase.
     deps.account = [] {
         const KitSession* s = tryFind<KitSession>();
         return s ? s->account() : KitAccountInfo{};
     };
-    deps.saveImage = [](QPointer<QObject> target, QString name) {
-        runDetached(ImageSaver::instance().saveBoundary(std::move(target), std::move(name)),
-                    QStringLiteral("my qr save"));
+    QPointer<ImageSaver> imageSaver(saver);
+    deps.saveImage = [imageSaver](QPointer<QObject> target, QString name) {
+        if (!imageSaver) return;
+        runDetached(imageSaver->saveBoundary(std::move(target), std::move(name)), QStringLiteral("my qr save"));
     };
     return deps;
 }
@@ -76,18 +78,20 @@ HomeUi registerHomeUi(AppExtensions& extensions, HomeUiDeps deps) {
     HomeBarPageDeps bar;
     bar.service = deps.homeBar;
     bar.catalog = deps.apps;
+    bar.shell = deps.mainShell;
     if (deps.homeBar) {
         bar.nav = reg.put(std::make_unique<HomeBarNav>(*deps.homeBar), {}, true);
         fillHomeBarParts(shell, bar);
     }
-    const MyQrDeps qr = myQrDeps();
+    const MyQrDeps qr = myQrDeps(deps.imageSaver);
     fillMyQrCodePart(shell, qr);
     fillHomePageParts(pages, ports);
 
     // The pages, and the ports their features offer each other.
     if (deps.homeBar) registerHomeBarPage(bar, ports);
-    // The chrome's avatars all follow the one controller, made when first asked.
-    registerMyPage(myDeps(deps.auth), [] { return &AvatarController::shared(); }, qr);
+    // The chrome's avatars all follow the kit's one controller.
+    AvatarController* avatar = extensions.kit.avatar.get();
+    registerMyPage(myDeps(deps.auth), [avatar] { return avatar; }, qr);
     SupportDeps support;
     AppsService* apps = deps.apps;
     support.supportId = [apps] { return apps->supportId(); };
@@ -95,6 +99,7 @@ HomeUi registerHomeUi(AppExtensions& extensions, HomeUiDeps deps) {
     support.timers = time ? time->oneShot : TimeSource::system().oneShot;
     // The IM engine registers its block list when it runs.
     support.blockList = [] { return tryFind<ImBlockList>(); };
+    support.chatRoom = [] { return tryFind<ChatRoomOpener>(); };
     registerSupportPage(std::move(support));
     // The window's dialogs come after the pages are registered.
     registerServicesPage(ServicesPageDeps{deps.apps, deps.pending, [] { return tryFind<Dialogs>(); }}, ports);
@@ -102,14 +107,13 @@ HomeUi registerHomeUi(AppExtensions& extensions, HomeUiDeps deps) {
     registerGuestPage();
     // The public apps page, the icons of its views and the current app's card in the web page's more sheet.
     registerAppsPages(*deps.apps, ports);
-    registerAppIconSource();
-    extensions.kit.appIcons = tryFind<AppIconSource>();
-    reg.put(std::make_unique<WebMoreHeader>(
-                WebMoreHeader{[apps](QWidget* parent) { return currentAppInfoPanel(*apps, parent); }}),
-            {}, true);
-    return HomeUi{shell, pages, ports};
+    if (deps.urlCaches) extensions.kit.appIcons = registerAppIconSource(*deps.urlCaches);
+    const WebMoreHeader card{[apps](QWidget* parent) { return currentAppInfoPanel(*apps, parent); }};
+    return HomeUi{shell, pages, ports, card};
 }
 
-void registerAppIconSource() { Registry::instance().put<AppIconSource>(makeAppIconSource(), {}, true); }
+AppIconSource* registerAppIconSource(UrlMediaCaches& caches) {
+    return Registry::instance().put<AppIconSource>(makeAppIconSource(caches.appIcons()), {}, true);
+}
 
 }  // namespace zk

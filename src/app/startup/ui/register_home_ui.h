@@ -7,6 +7,8 @@
 // is built, and hands the shells' route pages the parts it answers.
 #pragma once
 
+#include "features/web/ui/web_page_view.h"
+
 #include <QString>
 
 #include <functional>
@@ -14,9 +16,13 @@
 namespace zk {
 
 class AdminPendingService;
+class AppIconSource;
 class AppsService;
 class AuthService;
 class HomeBarService;
+class ImageSaver;
+class ShellSlot;
+class UrlMediaCaches;
 struct AppExtensions;
 struct HomePageParts;
 struct HomePagePorts;
@@ -27,6 +33,9 @@ struct HomeUiDeps {
     HomeBarService* homeBar = nullptr;  // none: no home bar in the shells and no editor
     AdminPendingService* pending = nullptr;  // none: no staff counts
     AuthService* auth = nullptr;  // the "My" page's account; none: an empty one
+    ImageSaver* imageSaver = nullptr;  // saves the own QR card; none: it is not saved
+    UrlMediaCaches* urlCaches = nullptr;  // the app icons' cache; none: icons show their letter
+    const ShellSlot* mainShell = nullptr;  // the "/main" shell the home bar editor's bar goes to
     // The signed-in account's sn, "" when none.
     std::function<QString()> account;
 };
@@ -35,11 +44,13 @@ struct HomeUi {
     ShellParts& shell;
     HomePageParts& pages;
     HomePagePorts& ports;
+    // The web page's card of the public app open in the host.
+    WebMoreHeader webMoreHeader;
 };
 
 HomeUi registerHomeUi(AppExtensions& extensions, HomeUiDeps deps);
 
-// The apps' icon cache as the kit's AppIconSource.
-void registerAppIconSource();
+// The apps' icon cache over caches as the kit's AppIconSource (a permanent entry).
+AppIconSource* registerAppIconSource(UrlMediaCaches& caches);
 
 }  // namespace zk

@@ -7,6 +7,7 @@
 #include "layout/ui/root_window.h"
 #include "platform/desktop_tray.h"
 #include "widgets/kit_motion.h"
+#include "themes/themes.h"
 #include "widgets/kit_ports.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
 #include "widgets/ui/overlay/overlay_host.h"
@@ -41,7 +42,10 @@ void registerKitUi(Registry& reg, KitPorts& kit, RootWindow* window, WindowForeg
     });
     // needs: the window's overlay for dialogs, toasts and the lock screen.
     kit.dialogs = reg.put<Dialogs>(std::make_unique<OverlayDialogs>(window->overlay()), {}, true);
-    auto* presenter = new SnackbarPresenter(window->overlay(), &foreground.value(), window);
+    // Toasts are painted in the skin start-up registered (permanent: it outlives the window).
+    const Themes* themes = reg.tryFind<Themes>();
+    auto themed = [themes] { return themes != nullptr; };
+    auto* presenter = new SnackbarPresenter(window->overlay(), &foreground.value(), themed, window);
     reg.bind<SnackbarHost>(presenter, {}, true, presenter);
     followDesktopMotion(foreground);
 }

@@ -107,7 +107,7 @@ QCoro::Task<QString> deviceText(PlatformService* platform) {
 
 }  // namespace register_session_ui_detail
 
-SessionPages registerSessionPages(const SessionArea& area) {
+SessionPages registerSessionPages(const SessionArea& area, const ShellSlot* mainShell) {
     SessionPages pages;
     pages.authenticator = std::make_shared<AuthenticatorPageDeps>();
     AuthenticatorController::Deps& codes = pages.authenticator->controller;
@@ -122,6 +122,7 @@ SessionPages registerSessionPages(const SessionArea& area) {
     pages.device->trust = area.trust;
     pages.device->passkeys = area.passkeys;
     pages.device->session = area.auth;
+    pages.device->shell = mainShell;
     registerDeviceInfoPage(pages.device);
     return pages;
 }
@@ -139,8 +140,6 @@ void registerSessionUi(Registry& reg, SessionArea& area, SessionPages& pages, Ro
     d::installLockScreen(reg, area, overlay);
     // The sign-in's waiting overlay and e-mail prompt.
     area.oauthPrompts = reg.put<OAuthPrompts>(std::make_unique<OverlayOAuthPrompts>(dialogs), {}, true);
-    // old form, removed after the wiring change: flows built without hooks take the app's.
-    reg.put(std::make_unique<OAuthAppHooks>(OAuthAppHooks{oauthLoginHooks(area)}), {}, true);
 
     // The pages' parts of the window.
     QPointer<Router> root(router);

@@ -11,6 +11,7 @@ class Dialogs;
 class Registry;
 class RootWindow;
 class Router;
+class ShellSlot;
 class StepUpVerifier;
 struct AuthenticatorPageDeps;
 struct DeviceInfoDeps;
@@ -23,8 +24,8 @@ struct SessionPages {
     std::shared_ptr<AuthenticatorPageDeps> authenticator;
 };
 
-// Before the route tree is first read.
-SessionPages registerSessionPages(const SessionArea& area);
+// Before the route tree is first read; the device page's bar goes to mainShell.
+SessionPages registerSessionPages(const SessionArea& area, const ShellSlot* mainShell);
 
 // Once the window's dialogs and the step-up dialog (stepUp, may be null) are up.
 void registerSessionUi(Registry& reg, SessionArea& area, SessionPages& pages, RootWindow* window, Router* router,

@@ -1,5 +1,6 @@
 #include "app/startup/ui/register_settings_ui.h"
 
+#include "app/startup/register_diag.h"
 #include "core/net/app_lifecycle.h"
 #include "core/registry.h"
 #include "features/app_lock_settings/xdg_autostart.h"
@@ -10,13 +11,13 @@
 
 namespace zk {
 
-void registerSettingsPages(Registry& reg) {
-    if (auto* usage = reg.tryFind<StorageUsageService>()) registerStoragePage(*usage);
+void registerSettingsPages(Registry& reg, const ShellSlot* mainShell) {
+    if (auto* usage = reg.tryFind<StorageUsageService>()) registerStoragePage(*usage, mainShell);
 }
 
 void registerSettingsUi(Registry& reg, SystemPageParts& systemPage, AppLockSettingsPorts ports) {
     AppLockSettingsWiring wiring;
-    if (auto shell = makeXdgDesktopShell()) wiring.shell = reg.put(std::move(shell), {}, true);
+    if (auto shell = makeXdgDesktopShell(appDiagSink())) wiring.shell = reg.put(std::move(shell), {}, true);
     wiring.auth = reg.tryFind<AuthService>();
     wiring.lock = reg.tryFind<AppLockService>();
     wiring.lifecycle = reg.tryFind<AppLifecycle>();

@@ -7,11 +7,13 @@
 namespace zk {
 
 class Registry;
+class ShellSlot;
 struct SystemPageParts;
 
-// The storage page ("/main/storage"), before the route tree is first read.
-// Without the storage usage service (a bare registry) the route keeps the fallback page.
-void registerSettingsPages(Registry& reg);
+// The storage page ("/main/storage"), before the route tree is first read; its
+// bar goes to mainShell. Without the storage usage service (a bare registry)
+// the route keeps the fallback page.
+void registerSettingsPages(Registry& reg, const ShellSlot* mainShell);
 
 // Registers the desktop shell service of this host (the XDG autostart entry on
 // Linux) and fills the system page's security and desktop rows.

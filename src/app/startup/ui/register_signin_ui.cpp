@@ -2,6 +2,8 @@
 
 #include "app/startup/app_extensions.h"
 #include "app/startup/platform_service.h"
+#include "app/startup/register_session.h"
+#include "app/startup/ui/register_session_ui.h"
 #include "core/feature_gate/feature_gate.h"
 #include "core/net/verify_code_sender.h"
 #include "core/registry.h"
@@ -9,6 +11,7 @@
 #include "features/screen_unlock/app_lock_recheck.h"
 #include "features/step_up/ui/step_up_dialog.h"
 #include "features/wallet_login/ui/register_wallet_login_page.h"
+#include "layout/guide_layout_controller.h"
 #include "layout/ui/root_window.h"
 #include "models/account/device_info_text.h"
 #include "repositories/account/account_repository.h"
@@ -78,6 +81,8 @@ SigninUiDeps signinUiDeps() {
     deps.gate = tryFind<FeatureGate>();
     deps.platform = tryFind<PlatformService>();
     deps.recheck = tryFind<AppLockRecheck>();
+    deps.session = tryFind<SessionArea>();
+    deps.loginGate = tryFind<GuideLoginGate>();
     if (auto* extensions = tryFind<AppExtensions>()) {
         deps.wallet = &extensions->wallet;
         deps.stepUp = &extensions->stepUp;
@@ -96,9 +101,16 @@ void registerSigninPages(const SigninUiDeps& deps, LoginView::Footer loginFooter
     guide.walletLogin = deps.walletLogin;
     guide.gate = deps.gate;
     guide.stepUp = deps.stepUp;
+    if (const SessionArea* session = deps.session) {
+        // Asked when the login page opens: the window phase has filled the prompts by then.
+        guide.oauthHooks = [session] { return oauthLoginHooks(*session); };
+        guide.oauthReceivers = session->oauthReceivers;
+    }
     // The pages come before the window; its overlay is there once one opens.
     guide.overlay = [] { return tryFind<OverlayHost>(); };
     guide.loginFooter = std::move(loginFooter);
+    guide.shell = deps.guideShell;
+    guide.loginGate = deps.loginGate;
     registerGuideAuthPages(std::move(guide));
 
     WalletLoginPagesDeps wallet;
@@ -107,6 +119,8 @@ void registerSigninPages(const SigninUiDeps& deps, LoginView::Footer loginFooter
     wallet.repo = deps.walletLogin;
     wallet.keys = deps.keys;
     wallet.auth = deps.auth;
+    wallet.shell = deps.guideShell;
+    wallet.loginGate = deps.loginGate;
     registerWalletLoginPages(wallet);
 }
 

@@ -14,14 +14,17 @@ class AuthenticatorStore;
 class ClipboardGuard;
 class DeviceRepository;
 class FeatureGate;
+class GuideLoginGate;
 class OAuthRepository;
 class PlatformService;
 class RootWindow;
 class SessionPassHasher;
+class ShellSlot;
 class SignKeyStore;
 class TrustDeviceService;
 class VerifyCodeSender;
 class WalletLoginRepository;
+struct SessionArea;
 struct StepUpParts;
 struct WalletPorts;
 
@@ -44,6 +47,11 @@ struct SigninUiDeps {
     AppLockRecheck* recheck = nullptr;
     WalletPorts* wallet = nullptr;
     StepUpParts* stepUp = nullptr;
+    // The session area: the login page's sign-in with an identity provider.
+    const SessionArea* session = nullptr;
+    // The "/guide" shell the pages' bar goes to, and the app lock put off until sign-in.
+    const ShellSlot* guideShell = nullptr;
+    GuideLoginGate* loginGate = nullptr;
 };
 
 // What start-up built, found where it put it.

@@ -4,6 +4,7 @@
 #include "core/registry.h"
 #include "features/system_pages/ui/register_system_pages.h"
 #include "locales/locales.h"
+#include "routing/open_web_page.h"
 #include "repositories/app/app_repository.h"
 #include "services/diagnostics/error_report_service.h"
 #include "services/display/content_width_service.h"
@@ -14,7 +15,7 @@
 
 namespace zk {
 
-void registerSyspagesPages(Registry& reg) {
+void registerSyspagesPages(Registry& reg, const ShellSlot* mainShell) {
     auto* extensions = reg.tryFind<AppExtensions>();
     if (!extensions) return;
     SystemPagesDeps deps;
@@ -26,6 +27,8 @@ void registerSyspagesPages(Registry& reg) {
     deps.updates = reg.tryFind<UpdateService>();
     deps.app = reg.tryFind<AppRepository>();
     deps.files = reg.tryFind<FileService>();
+    deps.web = reg.tryFind<WebPageHost>();
+    deps.shell = mainShell;
     registerSystemPages(extensions->systemPage, deps);
 }
 

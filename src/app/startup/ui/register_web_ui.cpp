@@ -28,17 +28,14 @@ QCoro::Task<bool> openInBrowser(QString url) {
 
 }  // namespace register_web_ui_detail
 
-void registerWebPages(const WebServices& web) {
+void registerWebPages(const WebServices& web, WebMoreHeader moreHeader) {
     if (!web.router) return;
     WebPageDeps deps;
     deps.router = web.router;
     // The window stands by the time a page is built.
     deps.overlay = [] { return tryFind<OverlayHost>(); };
-    // The home area registers the public app's card (old form: a registry entry).
-    deps.moreHeader = [](QWidget* parent) -> QWidget* {
-        const WebMoreHeader* header = tryFind<WebMoreHeader>();
-        return header && header->build ? header->build(parent) : nullptr;
-    };
+    // The public app's card, as the home area builds it.
+    deps.moreHeader = std::move(moreHeader.build);
     // Only http and https addresses leave for the browser.
     deps.openExternal = &register_web_ui_detail::openInBrowser;
     registerWebPage(std::move(deps));

@@ -5,10 +5,12 @@
 namespace zk {
 
 class RootWindow;
+struct WebMoreHeader;
 struct WebServices;
 
 // The "/web" page over the web host; before the route tree is first read.
-void registerWebPages(const WebServices& web);
+// moreHeader: the card of the public app open in the host (the home area's).
+void registerWebPages(const WebServices& web, WebMoreHeader moreHeader);
 
 // The live, chrome and bubble layers of the web host and the chat bubble's
 // layer over the window's pages, and the route callback that tells the

@@ -165,7 +165,7 @@ QWidget* buildEditMineSheet(EditMineState& state, EditMineIcon icon, std::functi
 QCoro::Task<std::optional<QList<qint64>>> editMine(QPointer<QWidget> context, QList<EditMineRow> rows,
                                                     EditMineIcon icon, OverlayHost* host) {
     if (!context) co_return std::nullopt;
-    if (!host) host = tryFind<OverlayHost>();
+    if (!host) host = OverlayHost::of(context);
     if (!host) co_return std::nullopt;
     auto state = std::make_shared<EditMineState>(std::move(rows));
     auto sheet = std::make_shared<QPointer<QWidget>>();

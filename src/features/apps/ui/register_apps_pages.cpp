@@ -9,6 +9,7 @@
 #include "layout/ui/home_page_ports.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
+#include "routing/route_binding.h"
 #include "services/apps/apps_service.h"
 
 #include <QLayout>
@@ -31,10 +32,10 @@ void registerAppsPages(AppsService& service, HomePagePorts& ports) {
     AppsService* apps = &service;
     PageSpec entry;
     // One controller per visit, released with the route.
-    entry.bindings.push_back(RouteBinding{[apps](const RoutePage&) {
+    entry.bindings.push_back(RouteBinding{[apps](const RoutePage& route) {
         BaseBinding<PublicListController>([apps] { return std::make_unique<PublicListController>(appsActionsOf(*apps)); },
                                           DepMode::create)
-            .apply();
+            .apply(routeRegistry(route));
     }});
     entry.page = [](const RoutePage&, QWidget* parent) -> QWidget* {
         return new PublicListView(find<PublicListController>(), parent);

@@ -1,6 +1,7 @@
 #include "features/authenticator/ui/register_authenticator_page.h"
 
 #include "routing/app_pages.h"
+#include "routing/route_binding.h"
 #include "core/controller/base_binding.h"
 #include "features/authenticator/authenticator_controller.h"
 #include "features/authenticator/ui/authenticator_view.h"
@@ -11,10 +12,10 @@ namespace zk {
 void registerAuthenticatorPage(std::shared_ptr<const AuthenticatorPageDeps> deps) {
     PageSpec entry;
     // One controller per visit, released with the route.
-    entry.bindings.push_back(RouteBinding{[deps](const RoutePage&) {
+    entry.bindings.push_back(RouteBinding{[deps](const RoutePage& route) {
         BaseBinding<AuthenticatorController>([deps] { return std::make_unique<AuthenticatorController>(deps->controller); },
                                              DepMode::create)
-            .apply();
+            .apply(routeRegistry(route));
     }});
     entry.page = [deps](const RoutePage&, QWidget* parent) -> QWidget* {
         auto& controller = find<AuthenticatorController>();

@@ -4,6 +4,7 @@
 #include "features/device_security/device_info_controller.h"
 #include "features/device_security/ui/device_info_view.h"
 #include "routing/app_pages.h"
+#include "routing/route_binding.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
@@ -31,10 +32,10 @@ std::unique_ptr<DeviceInfoController> makeController(DeviceInfoDeps deps) {
 void registerDeviceInfoPage(std::shared_ptr<const DeviceInfoDeps> deps) {
     PageSpec entry;
     // One controller per visit, released with the route.
-    entry.bindings.push_back(RouteBinding{[deps](const RoutePage&) {
+    entry.bindings.push_back(RouteBinding{[deps](const RoutePage& route) {
         BaseBinding<DeviceInfoController>([deps] { return register_device_info_page_detail::makeController(*deps); },
                                           DepMode::create)
-            .apply();
+            .apply(routeRegistry(route));
     }});
     entry.page = [](const RoutePage&, QWidget* parent) -> QWidget* {
         return new DeviceInfoView(find<DeviceInfoController>(), parent);

@@ -9,6 +9,7 @@
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
 #include "routing/root_navigator.h"
+#include "routing/route_binding.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
 
 #include <QClipboard>
@@ -58,10 +59,10 @@ QCoro::Task<> uploadErrorLogsAsked(ErrorReportService& reports) {
 void registerErrorLogPage(ErrorLogPageDeps deps) {
     namespace d = register_error_log_page_detail;
     PageSpec entry;
-    entry.bindings.push_back(RouteBinding{[deps](const RoutePage&) {
+    entry.bindings.push_back(RouteBinding{[deps](const RoutePage& route) {
         BaseBinding<ErrorLogController>(
             [deps] { return std::make_unique<ErrorLogController>(deps.reports, d::uiPorts()); }, DepMode::create)
-            .apply();
+            .apply(routeRegistry(route));
     }});
     entry.page = [](const RoutePage&, QWidget* parent) -> QWidget* {
         auto from = std::make_shared<QPointer<QWidget>>();

@@ -14,6 +14,7 @@
 #include "repositories/oauth/oauth_repository.h"
 #include "repositories/wallet_login/wallet_login_repository.h"
 #include "routing/app_pages.h"
+#include "routing/route_binding.h"
 #include "services/oauth/oauth_login_flow.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_icons.h"
@@ -40,7 +41,10 @@ MoreLoginPorts morePorts(const GuideAuthPagesDeps& deps) {
     // No wallet signs on this host yet.
     ports.walletCapable = [] { return false; };
     ports.featureOn = [](const QString& key) { return FeatureGate::isOn(key); };
-    ports.prime = [](const QString& provider) { OAuthLoginFlow::prime(provider); };
+    OAuthReceivers* receivers = deps.oauthReceivers;
+    ports.prime = [receivers](const QString& provider) {
+        if (receivers) receivers->prime(provider);
+    };
     return ports;
 }
 
@@ -69,6 +73,8 @@ GuideAuthDeps pageDeps(const GuideAuthPagesDeps& deps) {
     page.authenticators = deps.authenticators;
     page.auth = deps.auth;
     page.hasher = deps.hasher;
+    page.shell = deps.shell;
+    page.loginGate = deps.loginGate;
     page.featureOn = [](const QString& key) { return FeatureGate::isOn(key); };
     if (FeatureGate* gate = deps.gate) page.reloadFeatures = [gate] { return gate->reload(); };
     page.badgeIcon = AppIcons::icon(AppIcon::verifiedUser, presentThemeColor().primary(), 24);
@@ -80,7 +86,7 @@ GuideAuthDeps pageDeps(const GuideAuthPagesDeps& deps) {
 // long as the page's controller.
 GuideAuthDeps loginDeps(const GuideAuthPagesDeps& deps) {
     GuideAuthDeps page = pageDeps(deps);
-    auto flow = std::make_shared<OAuthLoginFlow>();
+    auto flow = std::make_shared<OAuthLoginFlow>(deps.oauthHooks ? deps.oauthHooks() : OAuthLoginHooks{});
     page.moreSheet = [ports = morePorts(deps), overlay = deps.overlay, flow] {
         return moreThenOAuth(ports, overlay, flow);
     };
@@ -96,10 +102,10 @@ GuideAuthDeps depsFor(const GuideAuthPagesDeps& deps) {
 // One controller per visit, released with the route.
 template <typename Controller>
 RouteBinding binding(const GuideAuthPagesDeps& deps) {
-    return RouteBinding{[deps](const RoutePage&) {
+    return RouteBinding{[deps](const RoutePage& route) {
         BaseBinding<Controller>([deps] { return std::make_unique<Controller>(depsFor<Controller>(deps)); },
                                 DepMode::create)
-            .apply();
+            .apply(routeRegistry(route));
     }};
 }
 

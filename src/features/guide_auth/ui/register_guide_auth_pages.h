@@ -11,11 +11,15 @@ class AccountRepository;
 class AuthService;
 class AuthenticatorStore;
 class FeatureGate;
+class GuideLoginGate;
+class OAuthReceivers;
 class OAuthRepository;
 class OverlayHost;
 class SessionPassHasher;
+class ShellSlot;
 class SignKeyStore;
 class WalletLoginRepository;
+struct OAuthLoginHooks;
 struct StepUpParts;
 
 // What the pages are built with. The pages are registered before the window
@@ -31,10 +35,18 @@ struct GuideAuthPagesDeps {
     WalletLoginRepository* walletLogin = nullptr;
     FeatureGate* gate = nullptr;
     const StepUpParts* stepUp = nullptr;
+    // The login page's sign-in with an identity provider: its hooks, asked
+    // when the page opens (none: a flow that can do nothing), and the
+    // receivers the more-options sheet primes at a provider's pick.
+    std::function<OAuthLoginHooks()> oauthHooks;
+    OAuthReceivers* oauthReceivers = nullptr;
     // The overlay the more sign-in options sheet shows on.
     std::function<OverlayHost*()> overlay;
     // Goes below the login page's buttons (none when empty).
     LoginView::Footer loginFooter;
+    // The "/guide" shell the pages' bar goes to, and the app lock put off until sign-in.
+    const ShellSlot* shell = nullptr;
+    GuideLoginGate* loginGate = nullptr;
 };
 
 void registerGuideAuthPages(GuideAuthPagesDeps deps);

@@ -10,6 +10,7 @@
 #include "layout/ui/shell_parts.h"
 #include "platform/host_facts.h"
 #include "routing/app_pages.h"
+#include "routing/route_binding.h"
 #include "services/home_bar/home_bar_service.h"
 
 #include <QGuiApplication>
@@ -43,16 +44,17 @@ void fillHomeBarParts(ShellParts& parts, HomeBarPageDeps deps) {
 void registerHomeBarPage(HomeBarPageDeps deps, HomePagePorts& ports) {
     PageSpec entry;
     // One controller per visit, released with the route.
-    entry.bindings.push_back(RouteBinding{[deps](const RoutePage&) {
+    entry.bindings.push_back(RouteBinding{[deps](const RoutePage& route) {
         BaseBinding<HomeBarController>(
             [deps] {
                 HomeBarDeps page;
                 page.service = deps.service;
                 page.catalog = deps.catalog;
+                page.shell = deps.shell;
                 return std::make_unique<HomeBarController>(page);
             },
             DepMode::create)
-            .apply();
+            .apply(routeRegistry(route));
     }});
     entry.page = [](const RoutePage&, QWidget* parent) -> QWidget* {
         return new HomeBarView(find<HomeBarController>(), parent);

@@ -8,6 +8,7 @@ namespace zk {
 class AppsService;
 class HomeBarNav;
 class HomeBarService;
+class ShellSlot;
 struct HomePagePorts;
 struct ShellParts;
 
@@ -15,6 +16,7 @@ struct HomeBarPageDeps {
     HomeBarService* service = nullptr;  // required
     HomeBarNav* nav = nullptr;          // required: the shells' and the add sheet's view of the bar
     AppsService* catalog = nullptr;     // the editor's add section
+    const ShellSlot* shell = nullptr;   // the "/main" shell the editor's bar goes to
 };
 
 void fillHomeBarParts(ShellParts& parts, HomeBarPageDeps deps);

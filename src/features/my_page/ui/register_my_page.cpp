@@ -4,6 +4,7 @@
 #include "core/uncaught_error.h"
 #include "layout/ui/shell_parts.h"
 #include "routing/app_pages.h"
+#include "routing/route_binding.h"
 
 namespace zk {
 
@@ -15,7 +16,7 @@ void registerMyPage(MyDeps page, std::function<AvatarController*()> avatar, MyQr
     page.openQrCode = [qr] { runDetached(openMyQrcode(qr), QStringLiteral("my qr code")); };
     PageSpec spec;
     // One controller per visit, released with the route.
-    spec.bindings.push_back(RouteBinding{[page, avatar](const RoutePage&) {
+    spec.bindings.push_back(RouteBinding{[page, avatar](const RoutePage& route) {
         BaseBinding<MyController>(
             [page, avatar] {
                 MyDeps deps = page;
@@ -23,7 +24,7 @@ void registerMyPage(MyDeps page, std::function<AvatarController*()> avatar, MyQr
                 return std::make_unique<MyController>(std::move(deps));
             },
             DepMode::create)
-            .apply();
+            .apply(routeRegistry(route));
     }});
     spec.page = [](const RoutePage&, QWidget* parent) -> QWidget* { return new MyView(find<MyController>(), parent); };
     AppPages::setPage(RouteId::homeMy, std::move(spec));

@@ -4,23 +4,25 @@
 #include "features/storage/storage_controller.h"
 #include "features/storage/ui/storage_view.h"
 #include "routing/app_pages.h"
+#include "routing/route_binding.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
 
 namespace zk {
 
-void registerStoragePage(StorageUsageService& usage) {
+void registerStoragePage(StorageUsageService& usage, const ShellSlot* shell) {
     PageSpec entry;
     // One controller per visit, released with the route.
-    entry.bindings.push_back(RouteBinding{[usage = &usage](const RoutePage&) {
+    entry.bindings.push_back(RouteBinding{[usage = &usage, shell](const RoutePage& route) {
         BaseBinding<StorageController>(
-            [usage] {
+            [usage, shell] {
                 StorageDeps deps;
+                deps.shell = shell;
                 deps.actions = storageActionsOf(*usage);
                 deps.confirm = [](ConfirmDialogArgs args) { return confirmDialog(std::move(args)); };
                 return std::make_unique<StorageController>(std::move(deps));
             },
             DepMode::create)
-            .apply();
+            .apply(routeRegistry(route));
     }});
     entry.page = [](const RoutePage&, QWidget* parent) -> QWidget* {
         return new StorageView(find<StorageController>(), parent);

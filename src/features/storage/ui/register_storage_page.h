@@ -4,9 +4,11 @@
 
 namespace zk {
 
+class ShellSlot;
 class StorageUsageService;
 
-// usage: the app's storage usage service (outlives every page).
-void registerStoragePage(StorageUsageService& usage);
+// usage: the app's storage usage service (outlives every page); shell: the
+// "/main" shell's slot, where the page's bar goes.
+void registerStoragePage(StorageUsageService& usage, const ShellSlot* shell);
 
 }  // namespace zk

@@ -3,15 +3,16 @@
 #include "core/controller/base_binding.h"
 #include "features/support/ui/support_view.h"
 #include "routing/app_pages.h"
+#include "routing/route_binding.h"
 
 namespace zk {
 
 void registerSupportPage(SupportDeps deps) {
     PageSpec spec;
     // Made as soon as the route opens; its onReady runs the hand-over.
-    spec.bindings.push_back(RouteBinding{[deps](const RoutePage&) {
+    spec.bindings.push_back(RouteBinding{[deps](const RoutePage& route) {
         BaseBinding<SupportController>([deps] { return std::make_unique<SupportController>(deps); }, DepMode::put)
-            .apply();
+            .apply(routeRegistry(route));
     }});
     spec.page = [](const RoutePage&, QWidget* parent) -> QWidget* {
         return new SupportView(find<SupportController>(), parent);

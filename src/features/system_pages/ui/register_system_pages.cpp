@@ -11,13 +11,14 @@
 #include "features/system_pages/ui/feedback_view.h"
 #include "features/system_pages/ui/languages_view.h"
 #include "features/system_pages/ui/system_views.h"
-#include "layout/main_layout_controller.h"
+#include "layout/shell_controller.h"
 #include "layout/ui/chrome_on_show.h"
 #include "locales/locales.h"
 #include "platform/image/file_picker.h"
 #include "repositories/app/app_repository.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
+#include "routing/open_web_page.h"
 #include "routing/pick_routes.h"
 #include "routing/route_binding.h"
 #include "routing/root_navigator.h"
@@ -138,16 +139,18 @@ LanguagePickService::LanguagePickService(Locales& locales, RootNavigator& nav, R
 
 QCoro::Task<std::optional<QString>> LanguagePickService::pickLanguage(QString value, std::optional<QStringList> only,
                                                                       QString title) {
-    const QString tag = freePickTag<LanguagesController>(QStringLiteral("lang-pick"));
-    auto* controller = m_reg.put(std::make_unique<LanguagesController>(
-                                     &m_locales, nullptr, LangPickArgs{std::move(value), std::move(only), std::move(title)}),
-                                 tag);
+    QString tag;
+    auto* controller = putPickController(
+        m_reg,
+        std::make_unique<LanguagesController>(&m_locales, nullptr,
+                                              LangPickArgs{std::move(value), std::move(only), std::move(title)}),
+        QStringLiteral("lang-pick"), tag);
     controller->start();
     RootNavigator* nav = &m_nav;
     auto* page = new LanguagesView(*controller, [nav](std::optional<QString> code) {
         nav->pop(code ? std::any(*code) : std::any());
     });
-    auto shown = pushPickPage<QString>(nullptr, controller, page, tag);
+    auto shown = pushPickPage<QString>(m_reg, controller, page, tag);
     std::optional<QString> out = co_await shown;
     co_return out;
 }
@@ -164,12 +167,15 @@ void registerSystemPages(SystemPageParts& parts, SystemPagesDeps deps) {
             s.updates = deps.updates;
             s.themes = deps.themes;
             s.open = &d::openRoute;
+            WebPageHost* web = deps.web;
+            s.openWeb = [web](const QVariantMap& args) { return openWebPageIn(web, args); };
             return std::make_unique<SystemController>(*parts, std::move(s));
         },
         DepMode::put));
-    system.page = [](const RoutePage&, QWidget* parent) -> QWidget* {
+    system.page = [shell = deps.shell](const RoutePage&, QWidget* parent) -> QWidget* {
         auto* view = new SystemView(find<SystemController>(), parent);
-        new ChromeOnShow(view, MainLayoutController::pageChrome(), [] { return zk::tr(QStringLiteral("system")); });
+        std::unique_ptr<ShellChrome> chrome = shell ? shell->pageChrome() : std::make_unique<ShellChrome>();
+        new ChromeOnShow(view, std::move(chrome), [] { return zk::tr(QStringLiteral("system")); });
         return view;
     };
     AppPages::setPage(RouteId::mainSystem, std::move(system));

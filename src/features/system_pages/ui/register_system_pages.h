@@ -14,10 +14,12 @@ class ErrorReportService;
 class FileService;
 class Locales;
 class Registry;
+class ShellSlot;
 class RootNavigator;
 class TextScaleService;
 class Themes;
 class UpdateService;
+class WebPageHost;
 struct SystemPageParts;
 
 // What the pages are built over; every one outlives the pages. A page whose
@@ -31,6 +33,8 @@ struct SystemPagesDeps {
     UpdateService* updates = nullptr;        // the installed version (system page, feedback)
     AppRepository* app = nullptr;            // posts the feedback
     FileService* files = nullptr;            // uploads the feedback's pictures
+    WebPageHost* web = nullptr;              // shows the public documents
+    const ShellSlot* shell = nullptr;        // the "/main" shell the system page's bar goes to
 };
 
 // parts: what other areas put into the system page (the app's bag).

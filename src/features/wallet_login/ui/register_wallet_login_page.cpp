@@ -7,6 +7,7 @@
 #include "features/wallet_login/wallet_login_local_controller.h"
 #include "page_parts/step_up/step_up_parts.h"
 #include "routing/app_pages.h"
+#include "routing/route_binding.h"
 #include "services/step_up/wallet_login_flow.h"
 #include "services/step_up/wallet_ports.h"
 #include "widgets/ui/app_form_card.h"
@@ -69,6 +70,8 @@ std::unique_ptr<WalletLoginLocalController> makeController(const WalletLoginPage
     services.stepUp = deps.stepUp ? deps.stepUp->verifier.get() : nullptr;
     services.wallet = wallet;
     local.flow = walletLoginHooksOver(services);
+    local.shell = deps.shell;
+    local.loginGate = deps.loginGate;
     return std::make_unique<WalletLoginLocalController>(std::move(local));
 }
 
@@ -84,8 +87,9 @@ void registerWalletLoginPages(WalletLoginPagesDeps deps) {
     if (deps.wallet && !deps.wallet->registerConfirm) deps.wallet->registerConfirm = &d::confirmRegister;
     PageSpec entry;
     // One controller per visit, released with the route.
-    entry.bindings.push_back(RouteBinding{[deps](const RoutePage&) {
-        BaseBinding<WalletLoginLocalController>([deps] { return d::makeController(deps); }, DepMode::create).apply();
+    entry.bindings.push_back(RouteBinding{[deps](const RoutePage& route) {
+        BaseBinding<WalletLoginLocalController>([deps] { return d::makeController(deps); }, DepMode::create)
+            .apply(routeRegistry(route));
     }});
     entry.page = [](const RoutePage&, QWidget* parent) -> QWidget* {
         return new WalletLoginLocalView(find<WalletLoginLocalController>(), parent);

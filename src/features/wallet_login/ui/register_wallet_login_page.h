@@ -6,6 +6,8 @@
 namespace zk {
 
 class AuthService;
+class GuideLoginGate;
+class ShellSlot;
 class SignKeyStore;
 class WalletLoginRepository;
 struct StepUpParts;
@@ -17,6 +19,9 @@ struct WalletLoginPagesDeps {
     WalletLoginRepository* repo = nullptr;
     SignKeyStore* keys = nullptr;
     AuthService* auth = nullptr;
+    // The "/guide" shell the page's bar goes to, and the app lock put off until sign-in.
+    const ShellSlot* shell = nullptr;
+    GuideLoginGate* loginGate = nullptr;
 };
 
 void registerWalletLoginPages(WalletLoginPagesDeps deps);

@@ -53,9 +53,9 @@ private:
 };
 
 // What the more sheet shows in place of its page header (the card of the
-// public app open in the host); start-up registers it and hands its builder
-// to the page (WebPageViewParts::moreHeader). A null widget, or no
-// registration, keeps the page header.
+// public app open in the host); the home area builds it and start-up hands its
+// builder to the page (WebPageViewParts::moreHeader). A null widget, or no
+// builder, keeps the page header.
 struct WebMoreHeader {
     std::function<QWidget*(QWidget* parent)> build;
 };

@@ -11,8 +11,9 @@
 namespace zk {
 
 QCoro::Task<std::optional<CountryLang>> CountryPickService::pickCountry(CountryPickArgs args) {
-    const QString tag = freePickTag<CountryController>(QStringLiteral("country-pick"));
-    auto* controller = m_reg.put(std::make_unique<CountryController>(CountryController::optionsOf(args)), tag);
+    QString tag;
+    auto* controller = putPickController(m_reg, std::make_unique<CountryController>(CountryController::optionsOf(args)),
+                                         QStringLiteral("country-pick"), tag);
     RootNavigator* nav = &m_nav;
     auto* page = new CountryView(*controller, [nav](std::optional<CountryLang> row) {
         nav->pop(row ? std::any(*row) : std::any());
@@ -21,19 +22,20 @@ QCoro::Task<std::optional<CountryLang>> CountryPickService::pickCountry(CountryP
         // The page is usable while the preparation runs.
         runDetached(args.prepare(controller->session()), QStringLiteral("country pick preparation"));
     }
-    auto shown = pushPickPage<CountryLang>(nullptr, controller, page, tag);
+    auto shown = pushPickPage<CountryLang>(m_reg, controller, page, tag);
     std::optional<CountryLang> out = co_await shown;
     co_return out;
 }
 
 QCoro::Task<std::optional<QStringList>> FiatPickService::pick(FiatPickArgs args) {
-    const QString tag = freePickTag<FiatController>(QStringLiteral("fiat-pick"));
-    auto* controller = m_reg.put(std::make_unique<FiatController>(std::move(args)), tag);
+    QString tag;
+    auto* controller =
+        putPickController(m_reg, std::make_unique<FiatController>(std::move(args)), QStringLiteral("fiat-pick"), tag);
     RootNavigator* nav = &m_nav;
     auto* page = new FiatView(
         *controller, [nav](std::optional<QString> code) { nav->pop(code ? std::any(QStringList{*code}) : std::any()); },
         [nav](std::optional<QStringList> codes) { nav->pop(codes ? std::any(*codes) : std::any()); });
-    auto shown = pushPickPage<QStringList>(nullptr, controller, page, tag);
+    auto shown = pushPickPage<QStringList>(m_reg, controller, page, tag);
     std::optional<QStringList> out = co_await shown;
     co_return out;
 }

@@ -32,8 +32,6 @@ ContentWidthScope::ContentWidthScope(ContentWidthService* service, QWidget* chil
     service->level().subscribe(this, [this](const int& level) { apply(ContentWidthService::widthOf(level)); });
 }
 
-ContentWidthScope::ContentWidthScope(QWidget* child) : ContentWidthScope(tryFind<ContentWidthService>(), child) {}
-
 void ContentWidthScope::apply(double width) {
     m_marker->setMaxWidth(width);
     // The marker only carries the width: the whole page area stays as wide as

@@ -15,8 +15,6 @@ class ContentWidthScope : public QWidget {
 public:
     // service: the level to follow; without one the child stays as it is.
     ContentWidthScope(ContentWidthService* service, QWidget* child, QWidget* parent = nullptr);
-    // old form, removed after the wiring change: the registered service.
-    explicit ContentWidthScope(QWidget* child);
 
     QWidget* child() const { return m_child; }
     // The marker, or null without a ContentWidthService.

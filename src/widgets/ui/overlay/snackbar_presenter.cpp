@@ -81,8 +81,9 @@ ToastLook toastLookOf(int kindValue) {
     return look;
 }
 
-SnackbarPresenter::SnackbarPresenter(OverlayHost* host, const Rx<bool>* foreground, QObject* parent)
-    : QObject(parent), m_host(host) {
+SnackbarPresenter::SnackbarPresenter(OverlayHost* host, const Rx<bool>* foreground, std::function<bool()> themed,
+                                     QObject* parent)
+    : QObject(parent), m_host(host), m_themed(std::move(themed)) {
     // No state yet counts as in front; then the window is in front exactly while active.
     const Qt::ApplicationState state = QGuiApplication::applicationState();
     m_appForeground = std::make_unique<Rx<bool>>(state == Qt::ApplicationActive || state == Qt::ApplicationInactive);
@@ -97,7 +98,7 @@ SnackbarPresenter::~SnackbarPresenter() { dropHeld(); }
 
 void SnackbarPresenter::toast(const QString& text, int kindValue) {
     if (text.trimmed().isEmpty()) return;
-    if (!isRegistered<Themes>()) return;
+    if (m_themed && !m_themed()) return;
     if (!m_host) return;
     const ToastLook look = toastLookOf(kindValue);
     SnackbarCardSpec spec;

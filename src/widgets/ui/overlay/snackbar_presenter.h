@@ -14,6 +14,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 #include "widgets/ui/overlay/snackbar_card.h"
@@ -40,8 +41,10 @@ class SnackbarPresenter : public QObject, public SnackbarHost {
     Q_OBJECT
 public:
     // host: the window's overlay; foreground: the window-foreground flag (must
-    // outlive the presenter; none: one that follows the application state).
-    explicit SnackbarPresenter(OverlayHost* host, const Rx<bool>* foreground = nullptr, QObject* parent = nullptr);
+    // outlive the presenter; none: one that follows the application state);
+    // themed: whether the skin toasts are painted in is there (none: always).
+    explicit SnackbarPresenter(OverlayHost* host, const Rx<bool>* foreground = nullptr,
+                               std::function<bool()> themed = {}, QObject* parent = nullptr);
     ~SnackbarPresenter() override;
 
     // Multiplies display times and animations (tests shorten them).
@@ -72,6 +75,7 @@ private:
     void dropHeld();
 
     QPointer<OverlayHost> m_host;
+    std::function<bool()> m_themed;
     const Rx<bool>* m_foreground = nullptr;
     std::unique_ptr<Rx<bool>> m_appForeground;
     QPointer<SnackbarCard> m_current;

@@ -12,6 +12,7 @@
 #include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/app_star_rating.h"
 #include "widgets/ui/overlay/overlay_host.h"
+#include "widgets/kit_ports.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -31,6 +32,7 @@ protected:
         window->resize(480, 800);
         host = new OverlayHost(window.get());
         Registry::instance().bind<OverlayHost>(host);
+        kitPorts().overlay = host;  // the kit's sheets open on the app's overlay
         onToast([this](const QString& text, int) { toasts << text; });
         window->show();
     }
@@ -106,6 +108,7 @@ TEST_F(AppsUiTest, PublicListRowsShowScoresMarksAndTheEmptyText) {
 TEST_F(AppsUiTest, TheFilterSheetPicksACategoryOnConfirmOnly) {
     FakeDict dict;
     Registry::instance().bind<DictService>(&dict);
+    kitPorts().dicts = &dict;  // the kit's dictionaries
     PublicListController c(apps.actions(), time.source(), &dict);
     c.onInit();
     auto* view = new PublicListView(c, window.get());

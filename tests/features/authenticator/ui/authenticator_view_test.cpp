@@ -8,6 +8,7 @@
 #include "features/authenticator/authenticator_controller.h"
 #include "features/authenticator/ui/authenticator_view.h"
 #include "support/manual_time.h"
+#include "widgets/kit_ports.h"
 #include "features/authenticator/ui/register_authenticator_page.h"
 #include "services/clipboard/clipboard_guard.h"
 #include "services/clipboard/clipboard_guard_port.h"
@@ -41,8 +42,7 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         KvBox::setDirectory(m_dir.path());
         KvBox::open();
-        Themes* themes = Registry::instance().put(std::make_unique<Themes>(), {}, true);
-        Registry::instance().put(std::make_unique<ControllerServices>(ControllerServices{themes, &m_http}));
+        Registry::instance().put(std::make_unique<Themes>(), {}, true);
         // The pages' store is this fixture's store.
         storeRef = Registry::instance().put<AuthenticatorStore>(std::move(store), {}, true);
 
@@ -52,14 +52,16 @@ protected:
         central->resize(480, 800);
         host = new OverlayHost(central);
         Registry::instance().bind<OverlayHost>(host);
+        kitPorts().overlay = host;  // the app's overlay, where the kit's dialogs open
         dialogs = Registry::instance().put<Dialogs>(std::make_unique<OverlayDialogs>(host));
+        kitPorts().dialogs = dialogs;
         window->show();
 
         guard.setClipboard({[this] { return std::optional<QString>(board); }, [this](const QString& t) { board = t; }});
         // The guard clears on the test's timers; the page's code displays copy through it.
         guard.setTimerFactory(time.source().oneShot);
         guard.setForeground([this] { return &foreground; });
-        Registry::instance().put<SecureClipboard>(std::make_unique<ClipboardGuardPort>(&guard));
+        kitPorts().clipboard = Registry::instance().put<SecureClipboard>(std::make_unique<ClipboardGuardPort>(&guard));
     }
 
     void TearDown() override {
@@ -271,6 +273,7 @@ TEST_F(AuthenticatorViewTest, TheRouteBuildsItsControllerAndPage) {
     ASSERT_TRUE(entry->page);
     ASSERT_EQ(entry->bindings.size(), 1u);
     RoutePage page;
+    page.registry = &Registry::instance();  // as the app's router hands its pages
     entry->bindings.front().apply(page);
     std::unique_ptr<QWidget> view(entry->page(page, nullptr));
     auto* authView = qobject_cast<AuthenticatorView*>(view.get());

@@ -156,6 +156,7 @@ TEST_F(DeviceInfoViewTest, EveryTabShowsWhatTheServerListed) {
     // The header is the kit's: it names the account the kit's session reports.
     auto* kit = static_cast<test::FakeKitSession*>(
         Registry::instance().put<KitSession>(std::make_unique<test::FakeKitSession>()));
+    kitPorts().session = kit;
     kit->info.name = named.name;
     kit->info.sn = named.snValue;
     kit->signedIn.set(true);
@@ -424,6 +425,7 @@ TEST_F(DeviceInfoViewTest, TheRouteBuildsItsControllerAndPage) {
     ASSERT_TRUE(entry->page);
     ASSERT_EQ(entry->bindings.size(), 1u);
     RoutePage page;
+    page.registry = &Registry::instance();  // as the app's router hands its pages
     entry->bindings.front().apply(page);
     std::unique_ptr<QWidget> built(entry->page(page, nullptr));
     auto* pageView = qobject_cast<DeviceInfoView*>(built.get());

@@ -162,7 +162,7 @@ TEST_F(HomeBarUiTest, TheBareShellRouteSelectsTheTabItShows) {
     home->children = {leaf("/dashboard"), leaf("/services"), leaf("/my")};
     auto root = leaf("/");
     root->children = {home};
-    Router router(root);
+    Router router(root, Registry::instance());
     Registry::instance().bind<Router>(&router);
     router.replaceAll(QStringLiteral("/home"));
 

@@ -32,8 +32,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         KvBox::setDirectory(dir.path());
         KvBox::open();
-        Themes* themes = Registry::instance().put(std::make_unique<Themes>(), {}, true);
-        Registry::instance().put(std::make_unique<ControllerServices>(ControllerServices{themes, nullptr}));
+        Registry::instance().put(std::make_unique<Themes>(), {}, true);
     }
     void TearDown() override {
         Registry::instance().clear();
@@ -80,7 +79,7 @@ TEST_F(HomePagesViewTest, PayCardFollowsTheBalanceAndWalletSwitches) {
         pay->children = {leaf("/payment"), leaf("/receive")};
         auto root = leaf("/");
         root->children = {pay, leaf("/balance")};
-        Router router(root);
+        Router router(root, Registry::instance());
         Registry::instance().bind<Router>(&router);
         card.findChild<QAbstractButton*>(QStringLiteral("pay_shortcut_payment"))->click();
         EXPECT_EQ(router.currentLocation(), QStringLiteral("/pay/payment"));

@@ -77,7 +77,6 @@ protected:
     void SetUp() override {
         UnlockFixture::SetUp();
         themes = Registry::instance().put(std::make_unique<Themes>(), {}, true);
-        Registry::instance().put(std::make_unique<ControllerServices>(ControllerServices{themes, &m_http}));
         const ThemeData& data = themes->presentTheme();
         QApplication::setPalette(data.palette);
         QApplication::setFont(data.font());

@@ -40,7 +40,9 @@ protected:
         kitPorts().overlay = m_host;
         // A test that deletes the host leaves the kit without an overlay, as the app's window does.
         QObject::connect(m_host, &QObject::destroyed, [] { kitPorts().overlay = nullptr; });
-        m_presenter = std::make_unique<SnackbarPresenter>(m_host, &m_foreground);
+        // Toasts need the skin: while the registry holds none, nothing shows.
+        m_presenter = std::make_unique<SnackbarPresenter>(
+            m_host, &m_foreground, [] { return Registry::instance().isRegistered<Themes>(); });
         m_presenter->setAnimations(false);
         Registry::instance().bind<SnackbarHost>(m_presenter.get(), {}, false, m_presenter.get());
     }
