@@ -2,6 +2,7 @@
 
 #include "core/wire_codec.h"
 #include "crypto/crypto_util.h"
+#include "peer/im_peer.h"
 #include "peer/kex_peer.h"
 #include "platform/keys/key_bytes.h"
 
@@ -152,6 +153,11 @@ void TestPeer::attachKexPeer(KexPeer* kex, const QString& path) {
     if (kex) m_sessions = kex->sessionTable();
 }
 
+void TestPeer::attachImPeer(ImPeer* im, const QString& path) {
+    m_im = im;
+    m_imPath = path;
+}
+
 void TestPeer::onSealed(const QString& path, SealedHandler handler) {
     m_sealed.insert(path, [handler = std::move(handler)](const SealedCall& call) {
         return SealedReply::success(handler(call.body, call.session));
@@ -236,9 +242,15 @@ void TestPeer::onReadable(QTcpSocket* socket) {
 }
 
 bool TestPeer::handOver(QTcpSocket* socket, const QByteArray& head) {
-    if (!m_kex || !test_peer_detail::isUpgradeTo(head, m_kexPath)) return false;
+    const bool kex = m_kex && test_peer_detail::isUpgradeTo(head, m_kexPath);
+    const bool im = !kex && m_im && test_peer_detail::isUpgradeTo(head, m_imPath);
+    if (!kex && !im) return false;
     m_connections.remove(socket);
     disconnect(socket, nullptr, this, nullptr);
+    if (im) {
+        m_im->handleConnection(socket, head, m_sessions);
+        return true;
+    }
     socket->setParent(m_kex);
     m_kex->handleConnection(socket);
     return true;

@@ -89,6 +89,7 @@ enum class SealedReplyForm { text, binary };
 using SealedHandler = std::function<Json(const Json& body, const PeerSession& session)>;
 using SealedCallHandler = std::function<SealedReply(const SealedCall& call)>;
 
+class ImPeer;
 class KexPeer;
 
 class TestPeer : public QObject {
@@ -111,6 +112,9 @@ public:
     // Serves the WebSocket upgrade of path with kex (not owned; it must outlive
     // the connections it takes) and uses kex's session table from now on.
     void attachKexPeer(KexPeer* kex, const QString& path = QStringLiteral("/api/v1/KE"));
+    // Serves the IM socket's upgrade with im (not owned; it must outlive the
+    // connections it takes); the token is checked in the present session table.
+    void attachImPeer(ImPeer* im, const QString& path = QStringLiteral("/api/v1/im/ws"));
 
     // Sealed handlers. A request with a live token is opened and handed over;
     // no token is refused with noToken, an unknown or forgotten one with its
@@ -153,6 +157,8 @@ private:
     QHash<QTcpSocket*, std::shared_ptr<Connection>> m_connections;
     QPointer<KexPeer> m_kex;
     QString m_kexPath;
+    QPointer<ImPeer> m_im;
+    QString m_imPath;
     QHash<QString, SealedCallHandler> m_sealed;
     SealedCallHandler m_sealedFallback;
     SealedReplyForm m_replyForm = SealedReplyForm::text;

@@ -1,7 +1,7 @@
 // zemko-peer: a local stand-in for the application server, so the app has
-// something to talk to by hand: the key exchange on "/api/v1/KE" and sealed
-// replies on the same port, and the file area with its object store on a
-// second loopback port.
+// something to talk to by hand: the key exchange on "/api/v1/KE", the IM
+// socket on "/api/v1/im/ws" and sealed replies on the same port, and the file
+// area with its object store on a second loopback port.
 // Usage: zemko-peer [--port N] [--sn SN] [--kex ID] [--cipher ID] [--account NAME --password TEXT [--staff]]
 //                   [--plans FILE] [--auto-approve N]
 // Verification codes of sign-in, registration and reset are printed as
@@ -17,6 +17,7 @@
 #include "peer/data_peer.h"
 #include "peer/file_peer.h"
 #include "peer/home_peer.h"
+#include "peer/im_peer.h"
 #include "peer/object_store.h"
 #include "peer/system_peer.h"
 #include "peer/kex_peer.h"
@@ -108,6 +109,12 @@ int main(int argc, char** argv) {
 
     zk::peer::TestPeer peer;
     peer.attachKexPeer(&kexPeer);
+    // The IM socket on "/api/v1/im/ws", for the signed-in sessions of the exchange.
+    zk::peer::ImPeer imPeer;
+    imPeer.install(peer);
+    QObject::connect(&imPeer, &zk::peer::ImPeer::connected, [](const QString& sn) {
+        QTextStream(stdout) << "im socket of " << sn << " open\n" << Qt::flush;
+    });
     zk::peer::DefaultEndpoints::install(peer);
     // The update check finds a verified package on this peer.
     zk::peer::AppPeer appPeer;
