@@ -66,6 +66,12 @@ SqliteStatement& SqliteStatement::bind(int index, const QString& text) {
     return *this;
 }
 
+SqliteStatement& SqliteStatement::bindUtf8(int index, QByteArrayView utf8) {
+    check(sqlite3_bind_text64(m_stmt, index, utf8.data(), static_cast<sqlite3_uint64>(utf8.size()), SQLITE_TRANSIENT,
+                              SQLITE_UTF8));
+    return *this;
+}
+
 SqliteStatement& SqliteStatement::bind(int index, qint64 number) {
     check(sqlite3_bind_int64(m_stmt, index, number));
     return *this;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <cstdint>
@@ -42,6 +43,8 @@ public:
     SqliteStatement& bind(int index, const SqlValue& value);
     SqliteStatement& bind(int index, const QString& text);
     SqliteStatement& bind(int index, qint64 number);
+    // Binds UTF-8 bytes as text (not as a blob).
+    SqliteStatement& bindUtf8(int index, QByteArrayView utf8);
     SqliteStatement& bindNull(int index);
     // Binds the values to 1..n in order.
     template <typename... Args>

@@ -139,6 +139,9 @@ void SqliteLocalDatabase::initDb() {
     // SQLite creates the file with the process umask (often 0644); keep it to the user.
     QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     try {
+        // Deleted and replaced rows are zeroed in the file, so burned and cleared
+        // chat messages leave no readable copy in free pages.
+        db.exec("PRAGMA secure_delete = ON");
         const int version = db.userVersion();
         if (version != kSchemaVersion) {
             SqliteTransaction tx(db, SqliteTransaction::Mode::Exclusive);
@@ -166,6 +169,15 @@ void SqliteLocalDatabase::insert(const QString& key, const Json& map) {
     auto st = db.prepare(
         QStringLiteral("INSERT OR REPLACE INTO api_data (key, value, timestamp) VALUES (?1, ?2, ?3)"));
     st.bind(1, key).bind(2, QString::fromStdString(map.dump())).bind(3, m_clock->nowMs());
+    st.run();
+}
+
+void SqliteLocalDatabase::insertText(const QString& key, QByteArrayView mapText) {
+    if (mapText.size() < 2 || mapText.front() != '{' || mapText.back() != '}')
+        throw std::invalid_argument("api_data value must be a JSON map");
+    auto st = connection().prepare(
+        QStringLiteral("INSERT OR REPLACE INTO api_data (key, value, timestamp) VALUES (?1, ?2, ?3)"));
+    st.bind(1, key).bindUtf8(2, mapText).bind(3, m_clock->nowMs());
     st.run();
 }
 
@@ -200,6 +212,16 @@ void SqliteLocalDatabase::deletePrefixFrom(const char* table, const QString& pre
 }
 
 void SqliteLocalDatabase::deleteByPrefix(const QString& prefix) { deletePrefixFrom("api_data", prefix); }
+
+QStringList SqliteLocalDatabase::keysWithPrefix(const QString& prefix) {
+    QStringList out;
+    if (prefix.isEmpty()) return out;
+    auto st = connection().prepare(
+        QStringLiteral("SELECT key FROM api_data WHERE key >= ?1 AND substr(key, 1, length(?1)) = ?1 ORDER BY key"));
+    st.bind(1, prefix);
+    while (st.step()) out << st.text(0);
+    return out;
+}
 
 void SqliteLocalDatabase::deleteMediaByPrefix(const QString& prefix) {
     deletePrefixFrom("media_data", prefix);

@@ -47,6 +47,10 @@ public:
     // --- api_data ---
     // Writes the map (a JSON object) under key, replacing an existing row.
     void insert(const QString& key, const Json& map);
+    // The same with the map already encoded as compact JSON text (UTF-8), for
+    // writers that keep their rows' text; text that is not braced is refused
+    // (std::invalid_argument).
+    void insertText(const QString& key, QByteArrayView mapText);
     // The map stored under key, or none. Throws when the stored value is not a JSON object.
     std::optional<Json> get(const QString& key);
     // Removes the row of key; an empty key does nothing.
@@ -54,6 +58,9 @@ public:
     // Removes the rows whose key begins with prefix (byte for byte, case
     // counts); an empty prefix does nothing.
     void deleteByPrefix(const QString& prefix);
+    // The keys of the rows whose key begins with prefix (byte for byte), in
+    // key order; none for an empty prefix.
+    QStringList keysWithPrefix(const QString& prefix);
     // The same on media_data.
     void deleteMediaByPrefix(const QString& prefix);
 

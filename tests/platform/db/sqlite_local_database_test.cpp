@@ -192,6 +192,13 @@ TEST_F(LocalDbTest, KeyValueRows) {
     EXPECT_THROW(db->get(QStringLiteral("list")), DbError);
     EXPECT_THROW(db->get(QStringLiteral("bad")), DbError);
     EXPECT_THROW(db->insert(QStringLiteral("x"), Json::array()), std::invalid_argument);
+
+    // Text already encoded is stored as text and reads back as the map.
+    db->insertText(QStringLiteral("t"), QByteArrayView(R"({"v":"[\"é\"]"})"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM api_data WHERE key = 't' AND typeof(value) = 'text'")), 1);
+    EXPECT_EQ(db->get(QStringLiteral("t")), (Json{{"v", "[\"é\"]"}}));
+    EXPECT_THROW(db->insertText(QStringLiteral("t"), QByteArrayView("[1]")), std::invalid_argument);
+    EXPECT_THROW(db->insertText(QStringLiteral("t"), QByteArrayView("")), std::invalid_argument);
 }
 
 TEST_F(LocalDbTest, PrefixDeletionMatchesExactlyThePrefix) {
@@ -220,10 +227,16 @@ TEST_F(LocalDbTest, PrefixDeletionMatchesExactlyThePrefix) {
                                  .arg(QLatin1String(table)))
                     .bind(1, k)
                     .run();
-            if (QString::fromLatin1(table) == QStringLiteral("api_data"))
+            if (QString::fromLatin1(table) == QStringLiteral("api_data")) {
+                // Listing matches the same rows.
+                QStringList listed = db->keysWithPrefix(c.prefix);
+                QStringList expected = c.removed;
+                expected.sort();
+                EXPECT_EQ(listed, expected);
                 db->deleteByPrefix(c.prefix);
-            else
+            } else {
                 db->deleteMediaByPrefix(c.prefix);
+            }
             QStringList left;
             auto st = db->connection().prepare(QStringLiteral("SELECT key FROM %1").arg(QLatin1String(table)));
             while (st.step()) left << st.text(0);

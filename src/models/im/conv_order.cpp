@@ -1,0 +1,66 @@
+#include "models/im/conv_order.h"
+
+#include <algorithm>
+
+namespace zk::ConvOrder {
+
+int compare(const Conversation& a, const Conversation& b) {
+    if (a.pinned() == b.pinned()) return QString::compare(b.lastmsgtime, a.lastmsgtime, Qt::CaseSensitive);
+    return a.pinned() ? -1 : 1;
+}
+
+QList<Conversation> sorted(QList<Conversation> list) {
+    std::sort(list.begin(), list.end(), [](const Conversation& a, const Conversation& b) { return compare(a, b) < 0; });
+    return list;
+}
+
+namespace conv_order_detail {
+
+// The first element of [first, last) for which before is false, where before
+// holds on a head of the range: found by doubling steps from the front, then
+// halving, so a place near the front costs a few looks whatever the length.
+template <typename It, typename Pred>
+It gallop(It first, It last, Pred before) {
+    const qsizetype n = last - first;
+    qsizetype lo = 0;
+    qsizetype bound = 1;
+    while (bound <= n && before(first[bound - 1])) {
+        lo = bound;
+        bound *= 2;
+    }
+    return std::partition_point(first + lo, first + std::min(bound, n), before);
+}
+
+}  // namespace conv_order_detail
+
+QList<Conversation> place(QList<Conversation> list, qsizetype index, Conversation conversation) {
+    // Whether an element stands before the conversation: one of the same pinned
+    // state with a later time, or a pinned one when it is not pinned. In an
+    // ordered list these form the head.
+    const bool pinned = conversation.pinned();
+    const auto before = [&](const Conversation& e) {
+        if (e.pinned() == pinned) return QString::compare(e.lastmsgtime, conversation.lastmsgtime, Qt::CaseSensitive) > 0;
+        return e.pinned();
+    };
+    if (index < 0 || index >= list.size()) {
+        const auto at = conv_order_detail::gallop(list.cbegin(), list.cend(), before);
+        list.insert(at - list.cbegin(), std::move(conversation));
+        return list;
+    }
+    // The list without its old element is ordered: search the part before the
+    // old place, and the part after it only when the whole first part stands before.
+    const auto begin = list.begin();
+    qsizetype target = conv_order_detail::gallop(begin, begin + index, before) - begin;
+    if (target == index) target = conv_order_detail::gallop(begin + index + 1, list.end(), before) - begin - 1;
+    // Only the elements between the old and the new place shift, by one.
+    if (target < index)
+        std::move_backward(begin + target, begin + index, begin + index + 1);
+    else if (target > index)
+        std::move(begin + index + 1, begin + target + 1, begin + index);
+    list[target] = std::move(conversation);
+    return list;
+}
+
+bool reorders(const Conversation& old, const Conversation& updated) { return compare(old, updated) != 0; }
+
+}  // namespace zk::ConvOrder

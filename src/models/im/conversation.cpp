@@ -1,0 +1,105 @@
+#include "models/im/conversation.h"
+
+#include "models/im/conv_key.h"
+#include "models/im/im_json.h"
+
+namespace zk {
+
+namespace conversation_detail {
+
+// The preview key of a shop card: "msg_shop_card_store" when the content is a
+// JSON object whose "kind" is 2 (a number or a text that reads as 2).
+QString shopCardKey(const QString& content) {
+    const std::optional<Json> map = parseJson(content.toUtf8());
+    const Json kind = map && map->is_object() ? map->value("kind", Json()) : Json();
+    bool store = kind.is_number_integer() && kind == Json(2);
+    if (kind.is_string()) {
+        bool ok = false;
+        store = QString::fromStdString(kind.get<std::string>()).trimmed().toLongLong(&ok, 10) == 2 && ok;
+    }
+    return store ? QStringLiteral("msg_shop_card_store") : QStringLiteral("msg_shop_card");
+}
+
+}  // namespace conversation_detail
+
+Conversation Conversation::fromJson(const Json& map) {
+    Conversation c;
+    c.convtype = im_json::int32(map, "convtype", 1);
+    c.id = im_json::text(map, "id");
+    c.name = im_json::text(map, "name");
+    c.avatar = im_json::text(map, "avatar");
+    c.unread = im_json::integer(map, "unread");
+    c.seq = im_json::integer(map, "seq");
+    c.readSeq = im_json::integer(map, "readseq");
+    c.mentionseq = im_json::integer(map, "mentionseq");
+    c.clearseq = im_json::integer(map, "clearseq");
+    c.clearfloor = im_json::text(map, "clearfloor");
+    c.lastmsgid = im_json::text(map, "lastmsgid");
+    c.lastmsgtime = im_json::text(map, "lastmsgtime");
+    c.flags = im_json::integer(map, "flags");
+    c.draft = im_json::text(map, "draft");
+    c.remark = im_json::text(map, "remark");
+    c.membercount = im_json::integer(map, "membercount");
+    c.updatetime = im_json::text(map, "updatetime");
+    c.preview = im_json::text(map, "preview");
+    return c;
+}
+
+Json Conversation::toRow() const {
+    Json row = Json::object();
+    row["key"] = toStd(key());
+    row["convtype"] = convtype;
+    row["id"] = toStd(id);
+    row["name"] = toStd(name);
+    row["avatar"] = toStd(avatar);
+    row["unread"] = unread;
+    row["seq"] = seq;
+    row["readseq"] = readSeq;
+    row["mentionseq"] = mentionseq;
+    row["clearseq"] = clearseq;
+    row["clearfloor"] = toStd(clearfloor);
+    row["lastmsgid"] = toStd(lastmsgid);
+    row["lastmsgtime"] = toStd(lastmsgtime);
+    row["flags"] = flags;
+    row["draft"] = toStd(draft);
+    row["remark"] = toStd(remark);
+    row["membercount"] = membercount;
+    row["updatetime"] = toStd(updatetime);
+    row["preview"] = toStd(preview);
+    return row;
+}
+
+QString Conversation::key() const { return convKeyOf(convtype, id); }
+
+QString Conversation::display() const { return remark.isEmpty() ? name : remark; }
+
+QString Conversation::previewOf(const ChatMessage& message) {
+    if (message.state == MsgState::recalled) return trOf(QStringLiteral("chat_recalled"));
+    if (message.state == MsgState::burned) return trOf(QStringLiteral("chat_burned"));
+    switch (message.kind) {
+    case MsgKind::image:
+        return trOf(QStringLiteral("msg_image"));
+    case MsgKind::voice:
+        return trOf(QStringLiteral("msg_voice"));
+    case MsgKind::video:
+        return trOf(QStringLiteral("msg_video"));
+    case MsgKind::file:
+        return trOf(QStringLiteral("msg_file"));
+    case MsgKind::location:
+        return trOf(QStringLiteral("msg_location"));
+    case MsgKind::card:
+        return trOf(QStringLiteral("msg_card"));
+    case MsgKind::redpack:
+        return trOf(QStringLiteral("msg_redpack"));
+    case MsgKind::system:
+        return trOf(isGroupConvKey(message.convkey) ? QStringLiteral("msg_system") : QStringLiteral("msg_notice"));
+    case MsgKind::walletTransfer:
+        return trOf(QStringLiteral("msg_wallet_transfer"));
+    case MsgKind::shopCard:
+        return trOf(conversation_detail::shopCardKey(message.content));
+    default:
+        return message.content;
+    }
+}
+
+}  // namespace zk
