@@ -20,6 +20,7 @@
 #include "widgets/kit_ports.h"
 #include "services/system_pages/system_page_parts.h"
 #include "layout/shell_controller.h"
+#include "services/wallet/wallet_local_cleanup.h"
 
 namespace zk {
 
@@ -33,6 +34,7 @@ struct AppExtensions {
         catalog.add(&chatFloat);
         catalog.add(&kit);
         catalog.add(&systemPage);
+        catalog.add(&walletCleanup);
     }
     AppExtensions(const AppExtensions&) = delete;
     AppExtensions& operator=(const AppExtensions&) = delete;
@@ -70,6 +72,8 @@ struct AppExtensions {
     // Not a bag: where each shell's controller is, for the pages shown inside
     // it (the shells' route pages hold them; pages get their shell's slot).
     ShellSlots shells;
+    // What the vault, the wallet setup and the external wallets lend the wallet's clean-up.
+    WalletCleanupPoints walletCleanup;
 };
 
 }  // namespace zk

@@ -14,6 +14,7 @@
 #include "app/startup/register_syspages.h"
 #include "app/startup/kit_account_ports.h"
 #include "app/startup/register_files.h"
+#include "app/startup/register_wallet.h"
 #include "app/startup/oauth_startup.h"
 #include "app/startup/platform_service.h"
 #include "core/cache/resident_cache.h"
@@ -200,6 +201,10 @@ QCoro::Task<StartupServices> AppStartup::init() {
     auto* verifyRepo = reg.put(std::make_unique<VerifyRepository>(http), {}, true);
     reg.bind<VerifyCodeSender>(verifyRepo, {}, true);
     kit.codeSender = verifyRepo;
+    // The wallet's repository, state and clean-up; needs: the transport, the
+    // session and its hooks, the languages. Its clean-up step comes first in
+    // an account's removal.
+    registerWallet(reg, {http, auth, &ext.session, &ext.walletCleanup, locales});
     // needs: the transport, the life cycle and the session service.
     FilesDeps filesDeps{http, net, lifecycle, time, auth, &ext.session, resident, &ext.storageCategories};
     filesDeps.host = &platform->pf();

@@ -47,7 +47,7 @@ QCoro::Task<> WalletLoginLocalController::startTask(QString mode) {
     bool handedOver = false;
     bool failed = false;
     try {
-        if (!stash) throw WalletException(WalletException::Kind::unavailable);
+        if (!stash) throw WalletException(WalletError::unsupported);
         auto reserving = stash->newStagingSn();
         staging = co_await reserving;
         auto handoff = std::make_shared<WalletPreloginHandoff>();

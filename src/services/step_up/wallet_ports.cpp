@@ -22,7 +22,7 @@ public:
     QCoro::Task<> verifyPassword(QString, QByteArray) override { throw unavailable(); }
 
     static WalletException unavailable() {
-        return WalletException(WalletException::Kind::unavailable, tr(QStringLiteral("wallet_unavailable")));
+        return WalletException(WalletError::unsupported, tr(QStringLiteral("wallet_unavailable")));
     }
 };
 

@@ -8,6 +8,7 @@
 
 #include "core/extension_point.h"
 #include "core/json.h"
+#include "models/wallet/wallet_exception.h"
 
 #include <QByteArray>
 #include <QString>
@@ -23,20 +24,6 @@ namespace zk {
 
 // Zero-fills the bytes in place, for every copy that shares them, and empties them.
 void wipeWalletKey(QByteArray& bytes);
-
-// A vault failure; text is the translated text of the failure when it has one.
-class WalletException : public std::runtime_error {
-public:
-    enum class Kind { cancelled, wrongPassword, unavailable, failed };
-    WalletException(Kind kind, const QString& text = {})
-        : std::runtime_error("wallet vault: " + text.toStdString()), m_kind(kind), m_text(text) {}
-    Kind kind() const { return m_kind; }
-    const QString& text() const { return m_text; }
-
-private:
-    Kind m_kind;
-    QString m_text;
-};
 
 // Refused arguments of a wallet call (a nonce or an address of the wrong form).
 class WalletArgumentError : public std::invalid_argument {

@@ -76,7 +76,7 @@ QCoro::Task<QString> localSign(WalletVault& vault, QString sn, QString address, 
     QString signature = co_await signing;
     if (signature.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) signature = signature.mid(2);
     if (signature.size() != 130 || !wallet_proof_detail::isHex(signature))
-        throw WalletException(WalletException::Kind::failed, QStringLiteral("signature"));
+        throw WalletException(WalletError::failed, QStringLiteral("signature"));
     const QString proof = proofJson(*checksummed, signature);
     co_return proof;
 }

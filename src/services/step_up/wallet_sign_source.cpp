@@ -77,7 +77,7 @@ QCoro::Task<QString> LocalWalletSignSource::sign(WalletChallenge challenge) {
         const QString proof = co_await proving;
         co_return proof;
     } catch (const WalletException& e) {
-        if (e.kind() == WalletException::Kind::cancelled) throw WalletSignRejected();
+        if (e.error() == WalletError::cancelled) throw WalletSignRejected();
         throw WalletSignFailed();
     }
 }
@@ -110,8 +110,8 @@ QCoro::Task<std::optional<WalletUnlock>> LocalWalletSignSource::askUnlock(Wallet
             co_await verifying;
         } catch (const WalletException& e) {
             wipeWalletKey(key);
-            if (e.kind() == WalletException::Kind::wrongPassword) co_return tr(QStringLiteral("wallet_password_wrong"));
-            co_return e.text().isEmpty() ? tr(QStringLiteral("wallet_sign_failed")) : e.text();
+            if (e.error() == WalletError::wrongPassword) co_return tr(QStringLiteral("wallet_password_wrong"));
+            co_return e.message().value_or(QString()).isEmpty() ? tr(QStringLiteral("wallet_sign_failed")) : *e.message();
         } catch (...) {
             wipeWalletKey(key);
             co_return tr(QStringLiteral("wallet_sign_failed"));

@@ -23,6 +23,7 @@
 #include "peer/kex_peer.h"
 #include "peer/test_peer.h"
 #include "peer/wallet_login_peer.h"
+#include "peer/wallet_peer.h"
 #include "peer/web_peer.h"
 
 #include <QCommandLineParser>
@@ -132,6 +133,11 @@ int main(int argc, char** argv) {
     // Wallet login: a wallet without an account opens one on its first sign-in.
     zk::peer::WalletLoginPeer walletLogin(peer);
     walletLogin.attach();
+    // The wallet: configurations, addresses, balances, prices, prepare and broadcast;
+    // the account of --sn starts with the demo addresses registered.
+    zk::peer::WalletPeer wallet;
+    wallet.install(peer);
+    if (parser.isSet(snOption)) wallet.registerDemoAddresses(parser.value(snOption));
     data.installDemo();
     zk::peer::HomePeer home;
     home.install(peer);

@@ -216,11 +216,11 @@ TEST(WalletSignSourcesTest, LocalSourceAsksForTheUnlockAndWipesIt) {
         {"sheet dismissed", [](KeyVault&, wst::TypingSheet& s) { s.typed = {QStringLiteral("wrong")}; }, true},
         {"vault cancelled", [](KeyVault& v, wst::TypingSheet&) {
              v.bioAvailable = v.bioOn = true;
-             v.signError = WalletException(WalletException::Kind::cancelled);
+             v.signError = WalletException(WalletError::cancelled);
          }, true},
         {"vault failure", [](KeyVault& v, wst::TypingSheet&) {
              v.bioAvailable = v.bioOn = true;
-             v.signError = WalletException(WalletException::Kind::failed);
+             v.signError = WalletException(WalletError::failed);
          }, false},
         {"no evm address", [](KeyVault& v, wst::TypingSheet&) { v.address.clear(); }, false},
     };

@@ -47,7 +47,7 @@ public:
     }
     QCoro::Task<> verifyPassword(QString, QByteArray key) override {
         if (key != QCryptographicHash::hash(rightPassword.toUtf8(), QCryptographicHash::Sha256))
-            throw WalletException(WalletException::Kind::wrongPassword);
+            throw WalletException(WalletError::wrongPassword);
         co_return;
     }
 };

@@ -1,0 +1,93 @@
+#include "app/startup/register_wallet.h"
+
+#include "core/kv_box.h"
+#include "core/registry.h"
+#include "locales/locales.h"
+#include "repositories/wallet/wallet_repository.h"
+#include "services/auth/auth_service.h"
+#include "services/auth/session_hooks.h"
+#include "services/step_up/wallet_proof.h"
+#include "services/wallet/wallet_local_cleanup.h"
+#include "services/wallet/wallet_store.h"
+
+#include <QPointer>
+
+#include <stdexcept>
+
+namespace zk {
+
+namespace register_wallet_detail {
+
+QCoro::Task<> removeAccountStep(WalletLocalCleanup* cleanup, QString sn) {
+    auto removing = cleanup->removeAccount(std::move(sn));
+    co_await removing;
+}
+
+QCoro::Task<> wipeStep(WalletLocalCleanup* cleanup, QStringList sns, bool keepWallets) {
+    if (keepWallets) co_return;
+    auto wiping = cleanup->wipeAll(std::move(sns));
+    co_await wiping;
+}
+
+QCoro::Task<> resetViewNetStep(const WalletStores* stores, QString sn) {
+    stores->resetViewNetFor(sn);
+    co_return;
+}
+
+// The wipe's question is asked only when the device holds wallet data.
+QCoro::Task<bool> confirmWipe(WalletLocalCleanup* cleanup, std::function<QCoro::Task<bool>(QStringList)> ask,
+                              QStringList sns) {
+    auto checking = cleanup->wipeCheck(sns);
+    if (!co_await checking) co_return true;
+    if (!ask) co_return true;
+    auto asking = ask(std::move(sns));
+    co_return co_await asking;
+}
+
+}  // namespace register_wallet_detail
+
+WalletServices registerWallet(Registry& reg, WalletDeps deps) {
+    namespace d = register_wallet_detail;
+    if (!deps.http || !deps.session || !deps.cleanupPoints) {
+        throw std::logic_error("the wallet needs the transport, the session's hooks and the clean-up's points");
+    }
+    WalletServices out;
+    out.repository = reg.put(std::make_unique<WalletRepository>(deps.http), {}, true);
+
+    WalletStoreEnv env;
+    env.box = [] () -> KvBox& { return KvBox::defaultBox(); };
+    if (const Locales* locales = deps.locales) env.lang = [locales] { return locales->present().get(); };
+    QPointer<AuthService> auth(deps.auth);
+    env.currentSn = [auth]() -> std::optional<QString> {
+        if (!auth) return std::nullopt;
+        return auth->loggedIn.get() ? auth->sn() : QString();
+    };
+    env.eip55 = [](const QString& address) { return wallet_proof::checksumAddress(address.toLower()); };
+    out.stores = reg.put(std::make_unique<WalletStores>(std::move(env)), {}, true);
+
+    WalletLocalCleanup::Deps cleanup;
+    cleanup.stores = out.stores;
+    cleanup.points = deps.cleanupPoints;
+    out.cleanup = reg.put(std::make_unique<WalletLocalCleanup>(std::move(cleanup)), {}, true);
+
+    // Every session starts on the main net's view, and the ending one leaves it there.
+    SessionHooks& hooks = *deps.session;
+    const WalletStores* stores = out.stores;
+    hooks.addSessionActive(QStringLiteral("wallet view net"), [stores](QString sn) { return d::resetViewNetStep(stores, sn); });
+    hooks.addSessionEnd(QStringLiteral("wallet view net"), [stores](QString sn) { stores->resetViewNetFor(sn); });
+    WalletLocalCleanup* wallets = out.cleanup;
+    hooks.addClearAccount(QStringLiteral("wallet"), [wallets](QString sn) { return d::removeAccountStep(wallets, sn); });
+    hooks.addWipeDevice(QStringLiteral("wallet"), [wallets](QStringList sns, bool keepWallets) {
+        return d::wipeStep(wallets, std::move(sns), keepWallets);
+    });
+    if (deps.auth) {
+        AuthUiPorts ports = deps.auth->uiPorts();
+        ports.confirmWalletWipe = [wallets, ask = ports.confirmWalletWipe](QStringList sns) {
+            return d::confirmWipe(wallets, ask, std::move(sns));
+        };
+        deps.auth->setUiPorts(std::move(ports));
+    }
+    return out;
+}
+
+}  // namespace zk

@@ -1,0 +1,92 @@
+// The test peer's wallet module: registration through a challenge, user
+// tokens in the configuration, sign requests' states, and the broadcast hook.
+#include "peer/wallet_peer.h"
+
+#include <gtest/gtest.h>
+
+namespace zk::peer {
+namespace {
+
+Json valueOf(const SealedReply& reply) { return reply.map.value("value", Json()); }
+QString keyOf(const SealedReply& reply) { return QString::fromStdString(reply.map.value("key", std::string())); }
+
+TEST(WalletPeerTest, AddressesRegisterThroughTheirChallenge) {
+    WalletPeer wallet;
+    const QString sn = QStringLiteral("1001");
+    const Json body{{"chain", "btc"}, {"address", "tb1qx"}, {"signature", "sig"}, {"net", "testnet"}};
+    EXPECT_EQ(keyOf(wallet.answer(QStringLiteral("/wallet/address/register"), body, sn)), QStringLiteral("wallet.challenge_expired"));
+    const Json challenge = valueOf(wallet.answer(QStringLiteral("/wallet/address/challenge"), body, sn));
+    ASSERT_TRUE(challenge.contains("message"));
+    QString proved;
+    wallet.checkProof = [&](const QString&, const QString&, const QString& signature, const QString& message) -> std::optional<QString> {
+        proved = message;
+        if (signature != QLatin1String("sig")) return QStringLiteral("wallet.bad_signature");
+        return std::nullopt;
+    };
+    EXPECT_EQ(valueOf(wallet.answer(QStringLiteral("/wallet/address/register"), body, sn)), Json::object());
+    EXPECT_EQ(proved.toStdString(), challenge["message"].get<std::string>());
+    EXPECT_EQ(wallet.addressOf(sn, QStringLiteral("btc"), QStringLiteral("testnet")), QStringLiteral("tb1qx"));
+    EXPECT_TRUE(wallet.addressOf(sn, QStringLiteral("btc"), QStringLiteral("mainnet")).isEmpty()) << "one Bitcoin address per net";
+    const Json list = valueOf(wallet.answer(QStringLiteral("/wallet/address/list"), Json{{"net", "testnet"}}, sn));
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]["chain"], "btc");
+    EXPECT_EQ(keyOf(wallet.answer(QStringLiteral("/wallet/prepare"),
+                                  Json{{"network", "sepolia"}, {"to", "0xb"}, {"contract", ""}, {"amount", "1"}, {"net", "testnet"}},
+                                  sn)),
+              QStringLiteral("wallet.address_not_registered"));
+}
+
+TEST(WalletPeerTest, UserTokensJoinTheAccountsConfiguration) {
+    WalletPeer wallet;
+    const QString sn = QStringLiteral("1001");
+    const auto tokensOf = [&](const QString& who) {
+        const Json cfg = valueOf(wallet.answer(QStringLiteral("/wallet/config"), Json{{"net", "mainnet"}}, who));
+        return cfg["networks"][0]["tokens"].size();
+    };
+    const std::size_t before = tokensOf(sn);
+    wallet.answer(QStringLiteral("/wallet/token/set"),
+                  Json{{"net", "mainnet"}, {"network", "eth"}, {"op", "add"}, {"contract", "0x6b175474e89094c44da98b954eedeac495271d0f"}}, sn);
+    EXPECT_EQ(tokensOf(sn), before + 1);
+    EXPECT_EQ(tokensOf(QStringLiteral("1002")), before) << "another account's configuration is its own";
+    wallet.answer(QStringLiteral("/wallet/token/set"),
+                  Json{{"net", "mainnet"}, {"network", "eth"}, {"op", "remove"}, {"contract", "0x6B175474E89094C44Da98b954EedeAC495271d0F"}}, sn);
+    EXPECT_EQ(tokensOf(sn), before);
+}
+
+TEST(WalletPeerTest, SignRequestsMoveThroughTheirStates) {
+    WalletPeer wallet;
+    const QString sn = QStringLiteral("1001");
+    wallet.addSignRequest(sn, Json{{"reqid", "0123456789abcdef0123456789abcdef"}, {"state", 1}});
+    const Json id{{"reqid", "0123456789abcdef0123456789abcdef"}};
+    EXPECT_EQ(keyOf(wallet.answer(QStringLiteral("/wallet/signreq/get"), id, QStringLiteral("1002"))),
+              QStringLiteral("wallet.sign_request_not_found"));
+    EXPECT_EQ(valueOf(wallet.answer(QStringLiteral("/wallet/signreq/claim"), id, sn))["state"], 2);
+    EXPECT_EQ(keyOf(wallet.answer(QStringLiteral("/wallet/signreq/claim"), id, sn)), QStringLiteral("wallet.sign_request_state"));
+    wallet.answer(QStringLiteral("/wallet/signreq/reject"), id, sn);
+    EXPECT_EQ(wallet.signRequest(QStringLiteral("0123456789abcdef0123456789abcdef"))["state"], 4);
+    EXPECT_EQ(valueOf(wallet.answer(QStringLiteral("/wallet/signreq/list"), Json::object(), sn))["list"].size(), 1u);
+}
+
+TEST(WalletPeerTest, BroadcastsKeepTheRawFormAndAskTheHook) {
+    WalletPeer wallet;
+    const QString sn = QStringLiteral("1001");
+    const Json tron{{"network", "tron"}, {"tx", {{"txID", "abcd"}, {"raw_data", {{"expiration", 1}}}}}, {"net", "mainnet"}};
+    EXPECT_EQ(valueOf(wallet.answer(QStringLiteral("/wallet/broadcast"), tron, sn))["txid"], "abcd");
+    EXPECT_EQ(wallet.broadcasts.first()["tx"], tron["tx"]);
+    EXPECT_EQ(keyOf(wallet.answer(QStringLiteral("/wallet/broadcast"), Json{{"network", "tron"}, {"tx", "text"}, {"net", "mainnet"}}, sn)),
+              QStringLiteral("wallet.rejected")) << "a Tron transaction travels as an object";
+    QString checked;
+    wallet.checkBroadcast = [&](const QString& family, const Json&, const QString&) -> std::optional<QString> {
+        checked = family;
+        return QStringLiteral("wallet.rejected");
+    };
+    EXPECT_EQ(keyOf(wallet.answer(QStringLiteral("/wallet/broadcast"), Json{{"network", "btc"}, {"tx", "00"}, {"net", "mainnet"}}, sn)),
+              QStringLiteral("wallet.rejected"));
+    EXPECT_EQ(checked, QStringLiteral("btc"));
+    EXPECT_EQ(wallet.broadcasts.size(), 1);
+    const Json status = valueOf(wallet.answer(QStringLiteral("/wallet/tx/status"), Json{{"network", "tron"}, {"txid", "abcd"}}, sn));
+    EXPECT_EQ(status["state"], "confirmed");
+}
+
+}  // namespace
+}  // namespace zk::peer

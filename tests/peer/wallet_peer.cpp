@@ -1,0 +1,587 @@
+#include "peer/wallet_peer.h"
+
+#include "core/net/response_code.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace zk::peer {
+
+namespace wallet_peer_detail {
+
+constexpr const char* kPrefix = "/api/v1";
+constexpr int kHistoryPage = 20;
+
+QString text(const Json& body, const char* key) {
+    if (!body.is_object()) return {};
+    const auto it = body.find(key);
+    return it != body.end() && it->is_string() ? toQString(it->get<std::string>()) : QString();
+}
+
+SealedReply fail(const QString& key, const QString& message = {}) {
+    return SealedReply::failure(ResponseCode::customError, key, message.isEmpty() ? key : message);
+}
+
+Json token(const char* symbol, const char* contract, int decimals, const char* coingecko, const char* name,
+           int user = 0, qint64 tokenId = 0, bool spoof = false) {
+    Json t{{"symbol", symbol}, {"contract", contract}, {"decimals", decimals}, {"coingecko", coingecko},
+           {"name", name},     {"icon", ""}};
+    if (user) t["user"] = user;
+    if (tokenId) t["tokenid"] = tokenId;
+    if (spoof) t["spoof"] = 1;
+    return t;
+}
+
+Json network(const char* key, const char* name, const char* family, qint64 chainId, const char* explorer, Json native,
+             Json tokens, int seq, const char* parent = "") {
+    Json n{{"key", key},       {"name", name},         {"family", family}, {"chain_id", chainId},
+           {"explorer", explorer}, {"native", std::move(native)}, {"tokens", std::move(tokens)},
+           {"history", true},  {"parent", parent},     {"seq", seq}};
+    return n;
+}
+
+// The tokens a lookup finds on the platform's list, by contract (any case for 0x).
+struct Listed {
+    const char* network;
+    const char* contract;
+    const char* symbol;
+    const char* name;
+    int decimals;
+    qint64 tokenId;
+    const char* coingecko;
+};
+constexpr Listed kListed[] = {
+    {"eth", "0xA0b86991c6218b36c1d19D4a2e9Eb0cE3606eB48", "USDC", "USD Coin", 6, 12, "usd-coin"},
+    {"eth", "0x6B175474E89094C44Da98b954EedeAC495271d0F", "DAI", "Dai Stablecoin", 18, 14, "dai"},
+    {"sepolia", "0x1c7D4B196Cb0C7B01d743Fbc6116a902379C7238", "USDC", "USD Coin (test)", 6, 112, "usd-coin"},
+};
+
+const Listed* listedOf(const QString& network, const QString& contract) {
+    for (const Listed& l : kListed) {
+        if (network == QLatin1String(l.network) && contract.compare(QLatin1String(l.contract), Qt::CaseInsensitive) == 0) {
+            return &l;
+        }
+    }
+    return nullptr;
+}
+
+Json networksOf(const QString& net) {
+    if (net == QLatin1String("testnet")) {
+        return Json::array({
+            network("sepolia", "Sepolia", "evm", 11155111, "https://sepolia.etherscan.io/tx/",
+                    token("ETH", "", 18, "ethereum", "Ether"),
+                    Json::array({token("USDT", "0x7169D38820dfd117C3FA1f22a697dBA58d90BA06", 6, "tether", "Tether USD")}),
+                    1),
+            network("base_sepolia", "Base Sepolia", "evm", 84532, "https://sepolia.basescan.org/tx/",
+                    token("ETH", "", 18, "ethereum", "Ether"), Json::array(), 2, "sepolia"),
+            network("nile", "Tron Nile", "tron", 0, "https://nile.tronscan.org/#/transaction/",
+                    token("TRX", "", 6, "tron", "Tronix"),
+                    Json::array({token("USDT", "TXYZopYRdj2D9XRtbG411XZZ3kM5VkAeBf", 6, "tether", "Tether USD")}), 3),
+            network("btc_test", "Bitcoin Testnet", "btc", 0, "https://mempool.space/testnet/tx/",
+                    token("BTC", "", 8, "bitcoin", "Bitcoin"), Json::array(), 4),
+            network("sol_dev", "Solana Devnet", "sol", 0, "https://explorer.solana.com/tx/",
+                    token("SOL", "", 9, "solana", "Solana"),
+                    Json::array({token("USDC", "4zMMC9srt5Ri5X14GAgXhaHii3GnPAEERYPJgZJDncDU", 6, "usd-coin", "USD Coin")}),
+                    5),
+        });
+    }
+    return Json::array({
+        network("eth", "Ethereum", "evm", 1, "https://etherscan.io/tx/", token("ETH", "", 18, "ethereum", "Ether"),
+                Json::array({token("USDT", "0xdAC17F958D2ee523a2206206994597C13D831ec7", 6, "tether", "Tether USD"),
+                             token("USDC", "0xA0b86991c6218b36c1d19D4a2e9Eb0cE3606eB48", 6, "usd-coin", "USD Coin", 1, 12),
+                             token("PEPE2", "0x1111111111111111111111111111111111111111", 18, "", "Not reviewed", 2, 0,
+                                   true)}),
+                1),
+        network("base", "Base", "evm", 8453, "https://basescan.org/tx/", token("ETH", "", 18, "ethereum", "Ether"),
+                Json::array({token("USDC", "0x833589fCD6eDb6E08f4c7C32D4f71b54bdA02913", 6, "usd-coin", "USD Coin")}), 2,
+                "eth"),
+        network("tron", "Tron", "tron", 0, "https://tronscan.org/#/transaction/", token("TRX", "", 6, "tron", "Tronix"),
+                Json::array({token("USDT", "TR7NHqjeKQxGTCi8q8ZY4pL8otSzgjLj6t", 6, "tether", "Tether USD")}), 3),
+        network("btc", "Bitcoin", "btc", 0, "https://mempool.space/tx/", token("BTC", "", 8, "bitcoin", "Bitcoin"),
+                Json::array(), 4),
+        network("sol", "Solana", "sol", 0, "https://explorer.solana.com/tx/", token("SOL", "", 9, "solana", "Solana"),
+                Json::array({token("USDC", "EPjFWdd5AufqSSqeM2qN1xzybapC8G4wEGGkZwyTDt1v", 6, "usd-coin", "USD Coin")}), 5),
+    });
+}
+
+QByteArray sha256(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256); }
+
+QString hex64(const QString& seed) { return QString::fromLatin1(sha256(seed.toUtf8()).toHex()); }
+
+QString base58(const QByteArray& bytes) {
+    static const char kAlphabet[] = "123456789ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz";
+    QByteArray number = bytes;
+    QString out;
+    qsizetype zeros = 0;
+    while (zeros < number.size() && number[zeros] == 0) ++zeros;
+    qsizetype start = zeros;
+    while (start < number.size()) {
+        int remainder = 0;
+        for (qsizetype i = start; i < number.size(); ++i) {
+            const int v = (remainder << 8) | static_cast<unsigned char>(number[i]);
+            number[i] = static_cast<char>(v / 58);
+            remainder = v % 58;
+        }
+        out.prepend(QLatin1Char(kAlphabet[remainder]));
+        while (start < number.size() && number[start] == 0) ++start;
+    }
+    return QString(zeros, QLatin1Char('1')) + out;
+}
+
+// A Solana-looking address made from a seed.
+QString solKey(const QString& seed) { return base58(sha256(seed.toUtf8())); }
+
+QString keyOf(const QString& chain, const QString& net) { return chain + QLatin1Char('|') + net; }
+
+// Where the same address serves both nets; Bitcoin keeps one per net.
+QString netOfChain(const QString& chain, const QString& net) {
+    return chain == QLatin1String("btc") ? net : QStringLiteral("*");
+}
+
+// The transaction id the chain would give a raw form (Bitcoin's without the
+// witness split: the peer does not decode transactions).
+QString txidOf(const QString& family, const Json& tx) {
+    if (family == QLatin1String("tron")) {
+        if (tx.is_object() && tx.contains("txID") && tx["txID"].is_string()) return toQString(tx["txID"].get<std::string>());
+        return hex64(toQString(tx.dump()));
+    }
+    const QString raw = tx.is_string() ? toQString(tx.get<std::string>()) : QString();
+    if (family == QLatin1String("evm")) {
+        const QByteArray bytes = QByteArray::fromHex(raw.mid(2).toLatin1());
+        return QStringLiteral("0x") + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Keccak_256).toHex());
+    }
+    if (family == QLatin1String("sol")) {
+        const QByteArray bytes = QByteArray::fromBase64(raw.toLatin1());
+        if (bytes.size() >= 65 && bytes[0] != 0) return base58(bytes.mid(1, 64));
+        return hex64(raw);
+    }
+    QByteArray id = sha256(sha256(QByteArray::fromHex(raw.toLatin1())));
+    std::reverse(id.begin(), id.end());
+    return QString::fromLatin1(id.toHex());
+}
+
+}  // namespace wallet_peer_detail
+
+QStringList WalletPeer::paths() {
+    QStringList out;
+    for (const char* p : {"config", "balance", "prices", "address/list", "address/challenge", "address/register",
+                          "address/of", "address/remove", "address/visibility", "token/search", "token/lookup",
+                          "token/set", "prepare", "tx/status", "broadcast", "history", "signreq/list", "signreq/get",
+                          "signreq/claim", "signreq/reject", "signreq/cancel", "ext/list"}) {
+        out << QStringLiteral("/wallet/") + QLatin1String(p);
+    }
+    return out;
+}
+
+Json WalletPeer::config(const QString& net, const QString& sn) const {
+    Json networks = wallet_peer_detail::networksOf(net);
+    const auto it = m_accounts.constFind(sn);
+    if (it != m_accounts.constEnd()) {
+        for (const Json& added : it->userTokens) {
+            for (Json& n : networks) {
+                if (n["key"] == added["network"]) n["tokens"].push_back(added["token"]);
+            }
+        }
+    }
+    return Json{{"network", toStd(net)},
+                {"net", toStd(net)},
+                {"networks", networks},
+                {"fiats", Json::array({"usd", "eur", "cny", "myr"})},
+                {"nets", Json::array({"mainnet", "testnet"})},
+                {"iconbase", ""}};
+}
+
+void WalletPeer::registerAddress(const QString& sn, const QString& chain, const QString& address, const QString& net,
+                                 int visibility) {
+    using namespace wallet_peer_detail;
+    const QString key = keyOf(chain, netOfChain(chain, net));
+    account(sn).addresses.insert(key, address);
+    account(sn).visibility.insert(key, visibility);
+}
+
+QString WalletPeer::addressOf(const QString& sn, const QString& chain, const QString& net) const {
+    using namespace wallet_peer_detail;
+    const auto it = m_accounts.constFind(sn);
+    return it == m_accounts.constEnd() ? QString() : it->addresses.value(keyOf(chain, netOfChain(chain, net)));
+}
+
+void WalletPeer::registerDemoAddresses(const QString& sn) {
+    // The widely published addresses of the standard test phrase ("abandon" x11, "about").
+    registerAddress(sn, QStringLiteral("evm"), QStringLiteral("0x9858EfFD232B4033E47d90003D41EC34EcaEda94"),
+                    QStringLiteral("mainnet"));
+    registerAddress(sn, QStringLiteral("tron"), QStringLiteral("TUEZSdKsoDHQMeZwihtdoBiN46zxhGWYdH"),
+                    QStringLiteral("mainnet"));
+    registerAddress(sn, QStringLiteral("btc"), QStringLiteral("bc1qcr8te4kr609gcawutmrza0j4xv80jy8z306fyu"),
+                    QStringLiteral("mainnet"));
+    registerAddress(sn, QStringLiteral("btc"), QStringLiteral("tb1q6rz28mcfaxtmd6v789l9rrlrusdprr9pqcpvkl"),
+                    QStringLiteral("testnet"));
+    registerAddress(sn, QStringLiteral("sol"), QStringLiteral("HAgk14JpMQLgt6rVgv7cBQFJWFto5Dqxi472uT3DKpqk"),
+                    QStringLiteral("mainnet"));
+    setBalance(sn, QStringLiteral("eth"), {}, QStringLiteral("1250000000000000000"));
+    setBalance(sn, QStringLiteral("eth"), QStringLiteral("0xdAC17F958D2ee523a2206206994597C13D831ec7"),
+               QStringLiteral("25000000"));
+    setBalance(sn, QStringLiteral("tron"), {}, QStringLiteral("150000000"));
+    setBalance(sn, QStringLiteral("btc"), {}, QStringLiteral("400000"), QStringLiteral("-20000"));
+    setBalance(sn, QStringLiteral("sol"), {}, QStringLiteral("2000000000"));
+    setBalance(sn, QStringLiteral("sepolia"), {}, QStringLiteral("500000000000000000"));
+    setBalance(sn, QStringLiteral("btc_test"), {}, QStringLiteral("100000"));
+}
+
+void WalletPeer::setBalance(const QString& sn, const QString& network, const QString& contract, const QString& amount,
+                            const QString& pending) {
+    account(sn).balances.insert(network + QLatin1Char('|') + contract.toLower(),
+                                Json{{"amount", toStd(amount)}, {"pending", toStd(pending)}});
+}
+
+void WalletPeer::addHistory(const QString& sn, const QString& network, Json item) {
+    account(sn).history[network].append(std::move(item));
+}
+
+void WalletPeer::addSignRequest(const QString& sn, Json request) {
+    const QString reqid = wallet_peer_detail::text(request, "reqid");
+    m_signRequests.insert(reqid, std::move(request));
+    m_signOwners.insert(reqid, sn);
+}
+
+Json WalletPeer::signRequest(const QString& reqid) const { return m_signRequests.value(reqid); }
+
+int WalletPeer::count(const QString& path) const {
+    return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](const Call& c) { return c.path == path; }));
+}
+
+std::optional<Json> WalletPeer::networkOf(const QString& key, const QString& net, const QString& sn) const {
+    const Json cfg = config(net, sn);
+    for (const Json& n : cfg["networks"]) {
+        if (n["key"] == toStd(key)) return n;
+    }
+    return std::nullopt;
+}
+
+SealedReply WalletPeer::answer(const QString& path, const Json& body, const QString& sn) {
+    using namespace wallet_peer_detail;
+    calls << Call{path, body, sn};
+    const QString name = path.mid(int(qstrlen("/wallet/")));
+    if (failNext.contains(name)) return fail(failNext.take(name));
+    const QString net = text(body, "net").isEmpty() ? QStringLiteral("mainnet") : text(body, "net");
+    if (name == QLatin1String("config")) {
+        if (net != QLatin1String("mainnet") && net != QLatin1String("testnet")) return fail(QStringLiteral("wallet.net"));
+        return SealedReply::success(config(net, sn));
+    }
+    if (sn.isEmpty()) return SealedReply::failure(ResponseCode::noAuth, QStringLiteral("auth.no_auth"), QStringLiteral("sign in first"));
+    Account& me = account(sn);
+    if (name == QLatin1String("address/list")) {
+        Json list = Json::array();
+        for (const char* chain : {"evm", "tron", "btc", "sol"}) {
+            const QString key = keyOf(QLatin1String(chain), netOfChain(QLatin1String(chain), net));
+            if (!me.addresses.contains(key)) continue;
+            list.push_back(Json{{"chain", chain},
+                                {"address", toStd(me.addresses.value(key))},
+                                {"visibility", me.visibility.value(key, 1)},
+                                {"verifytime", 1700000000}});
+        }
+        return SealedReply::success(list);
+    }
+    if (name == QLatin1String("address/challenge")) {
+        const QString chain = text(body, "chain");
+        const QString address = text(body, "address");
+        if (chain.isEmpty() || address.isEmpty()) return fail(QStringLiteral("verify.invalid_params"));
+        const QString nonce = hex64(QString::number(++m_challengeSeq)).left(32);
+        const QString message = QStringLiteral("Zem Ko wallet ownership\nchain: %1\naddress: %2\nnonce: %3")
+                                    .arg(chain, address, nonce);
+        m_challenges.insert(sn + u'|' + chain + u'|' + address + u'|' + net, message);
+        return SealedReply::success(Json{{"message", toStd(message)}, {"nonce", toStd(nonce)}});
+    }
+    if (name == QLatin1String("address/register")) {
+        const QString chain = text(body, "chain");
+        const QString address = text(body, "address");
+        const QString challengeKey = sn + u'|' + chain + u'|' + address + u'|' + net;
+        if (!m_challenges.contains(challengeKey)) return fail(QStringLiteral("wallet.challenge_expired"));
+        const QString message = m_challenges.take(challengeKey);
+        if (checkProof) {
+            if (auto refused = checkProof(chain, address, text(body, "signature"), message)) return fail(*refused);
+        }
+        registerAddress(sn, chain, address, net);
+        return SealedReply::success(Json::object());
+    }
+    if (name == QLatin1String("address/of")) {
+        const QString other = text(body, "sn");
+        const QString only = text(body, "chain");
+        Json list = Json::array();
+        for (const char* chain : {"evm", "tron", "btc", "sol"}) {
+            if (!only.isEmpty() && only != QLatin1String(chain)) continue;
+            const QString address = addressOf(other, QLatin1String(chain), net);
+            if (!address.isEmpty()) list.push_back(Json{{"chain", chain}, {"address", toStd(address)}});
+        }
+        return SealedReply::success(list);
+    }
+    if (name == QLatin1String("address/remove")) {
+        me.addresses.remove(keyOf(text(body, "chain"), netOfChain(text(body, "chain"), net)));
+        return SealedReply::success(Json::object());
+    }
+    if (name == QLatin1String("address/visibility")) {
+        const QString chain = text(body, "chain");
+        const QString key = keyOf(chain, netOfChain(chain, net));
+        if (!me.addresses.contains(key) || !body.contains("visibility") || !body["visibility"].is_number_integer()) {
+            return fail(QStringLiteral("verify.invalid_params"));
+        }
+        me.visibility.insert(key, body["visibility"].get<int>());
+        return SealedReply::success(Json::object());
+    }
+    if (name == QLatin1String("balance")) {
+        const QString key = text(body, "network");
+        const std::optional<Json> n = networkOf(key, net, sn);
+        if (!n) return fail(QStringLiteral("wallet.network_gone"));
+        Json list = Json::array();
+        std::vector<Json> assets{(*n)["native"]};
+        for (const Json& t : (*n)["tokens"]) assets.push_back(t);
+        for (const Json& t : assets) {
+            const QString contract = text(t, "contract");
+            const Json held = text(body, "address").isEmpty()
+                                  ? me.balances.value(key + u'|' + contract.toLower(), Json{{"amount", "0"}, {"pending", "0"}})
+                                  : Json{{"amount", "0"}, {"pending", "0"}};
+            list.push_back(Json{{"contract", toStd(contract)},
+                                {"symbol", t["symbol"]},
+                                {"decimals", t["decimals"]},
+                                {"amount", held["amount"]},
+                                {"pending", held["pending"]}});
+        }
+        return SealedReply::success(list);
+    }
+    if (name == QLatin1String("prices")) {
+        Json fiats = body.is_object() && body.contains("fiats") && body["fiats"].is_array()
+                         ? body["fiats"]
+                         : Json::array({"usd", "eur", "cny", "myr"});
+        const std::pair<const char*, double> usd[] = {{"ethereum", 3012.5}, {"tether", 1.0},  {"usd-coin", 0.9998},
+                                                      {"tron", 0.1216},     {"bitcoin", 64250.0}, {"solana", 148.75},
+                                                      {"dai", 1.0001}};
+        const std::map<std::string, double> rate{{"usd", 1.0}, {"eur", 0.92}, {"cny", 7.24}, {"myr", 4.71}};
+        Json out = Json::object();
+        for (const auto& [id, price] : usd) {
+            Json byFiat = Json::object();
+            for (const Json& f : fiats) {
+                if (!f.is_string() || !rate.count(f.get<std::string>())) continue;
+                byFiat[f.get<std::string>()] = toStd(QString::number(price * rate.at(f.get<std::string>()), 'f', 4));
+            }
+            out[id] = byFiat;
+        }
+        out["_fx"] = Json{{"source", "peer"}, {"name", "Test rates"}, {"url", ""}, {"fiats", fiats}, {"updated", 1700000000}};
+        return SealedReply::success(out);
+    }
+    if (name == QLatin1String("history")) return history(body, sn);
+    if (name == QLatin1String("token/lookup")) {
+        const QString contract = text(body, "contract").trimmed();
+        static const QRegularExpression kContract(QStringLiteral("^[0-9A-Za-z]+$"));
+        if (!kContract.match(contract).hasMatch()) return fail(QStringLiteral("wallet.token_not_found"));
+        if (const Listed* l = listedOf(text(body, "network"), contract)) {
+            return SealedReply::success(Json{{"contract", l->contract}, {"symbol", l->symbol}, {"name", l->name},
+                                             {"decimals", l->decimals}, {"spoof", 0}, {"listed_tokenid", l->tokenId}});
+        }
+        return SealedReply::success(Json{{"contract", toStd(contract)}, {"symbol", "NEW"}, {"name", "Unlisted token"},
+                                         {"decimals", 18}, {"spoof", 0}});
+    }
+    if (name == QLatin1String("token/search")) {
+        const QString q = text(body, "q");
+        Json list = Json::array();
+        for (const Listed& l : kListed) {
+            if (text(body, "network") != QLatin1String(l.network)) continue;
+            if (!q.isEmpty() && !QString::fromLatin1(l.symbol).contains(q, Qt::CaseInsensitive) &&
+                !QString::fromLatin1(l.name).contains(q, Qt::CaseInsensitive)) {
+                continue;
+            }
+            list.push_back(Json{{"contract", l.contract}, {"symbol", l.symbol}, {"name", l.name},
+                                {"decimals", l.decimals}, {"listed_tokenid", l.tokenId}});
+        }
+        return SealedReply::success(Json{{"list", list}, {"page", body.value("page", 1)}});
+    }
+    if (name == QLatin1String("token/set")) return tokenSet(body, sn);
+    if (name == QLatin1String("prepare")) return prepare(body, sn);
+    if (name == QLatin1String("broadcast")) return broadcast(body, sn);
+    if (name == QLatin1String("tx/status")) {
+        const QString txid = text(body, "txid");
+        const bool known = m_txs.value(txid) == text(body, "network");
+        return SealedReply::success(Json{{"state", known ? "confirmed" : "unknown"}, {"confirmations", known ? 12 : 0}});
+    }
+    if (name.startsWith(QLatin1String("signreq/"))) return signRequestCall(name, body, sn);
+    if (name == QLatin1String("ext/list")) return SealedReply::success(Json{{"list", Json::array()}});
+    return fail(QStringLiteral("system.not_served"));
+}
+
+SealedReply WalletPeer::history(const Json& body, const QString& sn) {
+    using namespace wallet_peer_detail;
+    Json items = Json::array();
+    const QList<Json> all = text(body, "address").isEmpty() ? account(sn).history.value(text(body, "network")) : QList<Json>();
+    const int start = text(body, "cursor").toInt();
+    const int end = std::min<int>(static_cast<int>(all.size()), start + kHistoryPage);
+    for (int i = start; i < end; ++i) items.push_back(all[all.size() - 1 - i]);  // newest first
+    return SealedReply::success(Json{{"items", items}, {"cursor", end < all.size() ? toStd(QString::number(end)) : ""}});
+}
+
+SealedReply WalletPeer::tokenSet(const Json& body, const QString& sn) {
+    using namespace wallet_peer_detail;
+    const QString network = text(body, "network");
+    const QString op = text(body, "op");
+    const QString contract = text(body, "contract");
+    if (!networkOf(network, text(body, "net"), sn)) return fail(QStringLiteral("wallet.network_gone"));
+    QList<Json>& tokens = account(sn).userTokens;
+    const auto same = [&](const Json& t) {
+        return t["network"] == toStd(network) &&
+               toQString(t["token"]["contract"].get<std::string>()).compare(contract, Qt::CaseInsensitive) == 0;
+    };
+    if (op == QLatin1String("add")) {
+        if (contract.isEmpty()) return fail(QStringLiteral("verify.invalid_params"));
+        tokens.removeIf(same);
+        const Listed* l = listedOf(network, contract);
+        Json t = l ? token(l->symbol, l->contract, l->decimals, l->coingecko, l->name, 1, l->tokenId)
+                   : token("NEW", contract.toLatin1().constData(), 18, "", "Unlisted token", 2);
+        tokens.append(Json{{"network", toStd(network)}, {"token", t}});
+        return SealedReply::success(Json::object());
+    }
+    if (op == QLatin1String("remove") || op == QLatin1String("hide")) {
+        tokens.removeIf(same);
+        return SealedReply::success(Json::object());
+    }
+    if (op == QLatin1String("unhide")) return SealedReply::success(Json::object());
+    return fail(QStringLiteral("verify.invalid_params"));
+}
+
+SealedReply WalletPeer::prepare(const Json& body, const QString& sn) {
+    using namespace wallet_peer_detail;
+    const QString net = text(body, "net").isEmpty() ? QStringLiteral("mainnet") : text(body, "net");
+    const QString key = text(body, "network");
+    const std::optional<Json> n = networkOf(key, net, sn);
+    if (!n) return fail(QStringLiteral("wallet.network_gone"));
+    const QString family = text(*n, "family");
+    const QString from = addressOf(sn, family, net);
+    if (from.isEmpty()) return fail(QStringLiteral("wallet.address_not_registered"));
+    static const QRegularExpression kDigits(QStringLiteral("^[1-9][0-9]{0,77}$"));
+    const QString to = text(body, "to");
+    const QString contract = text(body, "contract");
+    if (!kDigits.match(text(body, "amount")).hasMatch() || to.isEmpty()) return fail(QStringLiteral("wallet.invalid_amount"));
+    if (!contract.isEmpty()) {
+        bool known = false;
+        for (const Json& t : (*n)["tokens"]) known = known || text(t, "contract").compare(contract, Qt::CaseInsensitive) == 0;
+        if (!known) return fail(QStringLiteral("wallet.token_not_found"));
+    }
+    const bool token = !contract.isEmpty();
+    if (family == QLatin1String("evm")) {
+        const qint64 gas = token ? 65000 : 21000;
+        return SealedReply::success(Json{{"chain_id", (*n)["chain_id"]},
+                                         {"nonce", account(sn).nonce},
+                                         {"gas_limit", gas},
+                                         {"max_fee_per_gas", "30000000000"},
+                                         {"max_priority_fee_per_gas", "1500000000"},
+                                         {"estimated_fee", toStd(QString::number(gas * 30000000000LL))}});
+    }
+    if (family == QLatin1String("tron")) {
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        return SealedReply::success(Json{{"block",
+                                          {{"number", 61000000},
+                                           {"timestamp", now},
+                                           {"tx_trie_root", toStd(hex64(QStringLiteral("trie")))},
+                                           {"parent_hash", toStd(hex64(QString::number(now)))},
+                                           {"witness_address", toStd(QStringLiteral("41") + hex64(QStringLiteral("w")).left(40))},
+                                           {"version", 30}}},
+                                         {"fee_limit", token ? "30000000" : "1000000"},
+                                         {"fee_sun", token ? "13844850" : "268000"},
+                                         {"activation", false},
+                                         {"energy_needed", token ? 64895 : 0},
+                                         {"bandwidth_needed", token ? 345 : 268}});
+    }
+    if (family == QLatin1String("btc")) {
+        // The outputs held by the registered address.
+        Json utxos = Json::array({Json{{"txid", toStd(hex64(from + QStringLiteral("#0")))}, {"vout", 0}, {"value", "150000"}},
+                                  Json{{"txid", toStd(hex64(from + QStringLiteral("#1")))}, {"vout", 1}, {"value", "250000"}}});
+        return SealedReply::success(Json{{"utxos", utxos},
+                                         {"fee_rates", {{"fast", 20}, {"normal", 10}, {"slow", 5}}},
+                                         {"dust", 546},
+                                         {"testnet", net == QLatin1String("testnet")},
+                                         {"utxo_total", "400000"},
+                                         {"utxo_truncated", false},
+                                         {"unconfirmed", "0"},
+                                         {"max_fee_rate", 500},
+                                         {"min_send", "546"}});
+    }
+    // Solana: token transfers name both token accounts; a recipient the peer
+    // does not know has none yet.
+    bool recipientKnown = false;
+    for (const Account& a : std::as_const(m_accounts)) recipientKnown = recipientKnown || a.addresses.values().contains(to);
+    Json reply{{"last_valid_block_height", 250000000},
+               {"cu_limit", token ? 80000 : 1400},
+               {"blockhash", toStd(solKey(QStringLiteral("blockhash")))},
+               {"fee", "5000"},
+               {"priority_fee", token ? "80" : "2"},
+               {"cu_price", "1000"},
+               {"create_ata", token && !recipientKnown},
+               {"ata_rent", token && !recipientKnown ? "2039280" : "0"},
+               {"rent_exempt_min", "890880"},
+               {"estimated_fee", token ? "5080" : "5002"}};
+    reply["from_ata"] = token ? toStd(solKey(from + u'|' + contract)) : "";
+    reply["to_ata"] = token ? toStd(solKey(to + u'|' + contract)) : "";
+    reply["token_program"] = token ? "TokenkegQfeZyiNwAJbNbGKPFXCWuBvf9Ss623VQ5DA" : "";
+    return SealedReply::success(reply);
+}
+
+SealedReply WalletPeer::broadcast(const Json& body, const QString& sn) {
+    using namespace wallet_peer_detail;
+    const QString net = text(body, "net").isEmpty() ? QStringLiteral("mainnet") : text(body, "net");
+    const QString key = text(body, "network");
+    const std::optional<Json> n = networkOf(key, net, sn);
+    if (!n) return fail(QStringLiteral("wallet.network_gone"));
+    const QString family = text(*n, "family");
+    const Json tx = body.is_object() && body.contains("tx") ? body["tx"] : Json();
+    const bool shaped = family == QLatin1String("tron") ? tx.is_object() : tx.is_string() && !tx.get<std::string>().empty();
+    if (!shaped) return fail(QStringLiteral("wallet.rejected"));
+    if (checkBroadcast) {
+        if (auto refused = checkBroadcast(family, body, sn)) return fail(*refused);
+    }
+    const QString txid = txidOf(family, tx);
+    m_txs.insert(txid, key);
+    ++account(sn).nonce;
+    broadcasts << Json{{"network", toStd(key)}, {"tx", tx}, {"net", toStd(net)}, {"txid", toStd(txid)}};
+    return SealedReply::success(Json{{"txid", toStd(txid)}});
+}
+
+SealedReply WalletPeer::signRequestCall(const QString& name, const Json& body, const QString& sn) {
+    using namespace wallet_peer_detail;
+    if (name == QLatin1String("signreq/list")) {
+        Json list = Json::array();
+        for (auto it = m_signRequests.cbegin(); it != m_signRequests.cend(); ++it) {
+            if (m_signOwners.value(it.key()) == sn) list.push_back(it.value());
+        }
+        return SealedReply::success(Json{{"list", list}});
+    }
+    const QString reqid = text(body, "reqid");
+    if (!m_signRequests.contains(reqid) || m_signOwners.value(reqid) != sn) {
+        return fail(QStringLiteral("wallet.sign_request_not_found"));
+    }
+    Json& request = m_signRequests[reqid];
+    if (name == QLatin1String("signreq/get")) return SealedReply::success(request);
+    const int state = request.value("state", 0);
+    const auto move = [&](int from, int to) -> SealedReply {
+        if (state != from && !(to == 5 && state == 2)) return fail(QStringLiteral("wallet.sign_request_state"));
+        request["state"] = to;
+        if (to == 2) request["claim_device"] = "Zem Ko desktop";
+        return SealedReply::success(request);
+    };
+    if (name == QLatin1String("signreq/claim")) return move(1, 2);
+    if (name == QLatin1String("signreq/reject")) {
+        if (state != 1 && state != 2) return fail(QStringLiteral("wallet.sign_request_state"));
+        request["state"] = 4;
+        return SealedReply::success(Json::object());
+    }
+    if (name == QLatin1String("signreq/cancel")) return move(1, 5);
+    return fail(QStringLiteral("system.not_served"));
+}
+
+void WalletPeer::install(TestPeer& api) {
+    for (const QString& path : paths()) {
+        api.onSealedCall(QLatin1String(wallet_peer_detail::kPrefix) + path, [this, path](const SealedCall& call) {
+            return answer(path, call.body.is_object() ? call.body : Json::object(), call.session.sn);
+        });
+    }
+}
+
+}  // namespace zk::peer

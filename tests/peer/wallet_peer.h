@@ -1,0 +1,94 @@
+// The wallet side of the test server ("/api/v1/wallet/..."): the main and test
+// net configurations of the four families (EVM with a child network, Tron,
+// Bitcoin, Solana) with configured, user-added and unreviewed tokens; the
+// account's registered addresses with their challenge, registration,
+// visibility and removal; balances, prices, history, token search, lookup and
+// settings; prepare replies that fit the account's registered address of the
+// network's family; the broadcast, which keeps each raw transaction as sent,
+// and the transaction status; sign requests between devices. Per account
+// (the session's serial number); every call is recorded with its body.
+#pragma once
+
+#include "core/json.h"
+#include "peer/test_peer.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace zk::peer {
+
+class WalletPeer {
+public:
+    static QStringList paths();
+    // The configuration of a net ("mainnet" or "testnet") as an account sees it.
+    Json config(const QString& net, const QString& sn = {}) const;
+
+    // The account's address of a family on a net (Bitcoin has one per net).
+    void registerAddress(const QString& sn, const QString& chain, const QString& address, const QString& net,
+                         int visibility = 1);
+    QString addressOf(const QString& sn, const QString& chain, const QString& net) const;
+    // Registers the demo addresses of every family on both nets.
+    void registerDemoAddresses(const QString& sn);
+    // The balance of a token (contract "" for the native coin) of a network.
+    void setBalance(const QString& sn, const QString& network, const QString& contract, const QString& amount,
+                    const QString& pending = QStringLiteral("0"));
+    // A history entry of a network, newest last.
+    void addHistory(const QString& sn, const QString& network, Json item);
+    // A sign request the account's other device made (a full request map).
+    void addSignRequest(const QString& sn, Json request);
+    Json signRequest(const QString& reqid) const;
+
+    // Checks a broadcast before it is taken: a failure key ("wallet.rejected")
+    // refuses it. The signer check of each family goes here once the codecs can
+    // read the raw forms; none accepts every transaction.
+    std::function<std::optional<QString>(const QString& family, const Json& body, const QString& sn)> checkBroadcast;
+    // Checks an ownership proof before a registration: a failure key refuses it; none accepts.
+    std::function<std::optional<QString>(const QString& chain, const QString& address, const QString& signature,
+                                         const QString& message)>
+        checkProof;
+    // The failure the next call of a path answers (path below "/wallet/", e.g. "prepare").
+    QHash<QString, QString> failNext;
+
+    struct Call {
+        QString path;  // below "/api/v1"
+        Json body;
+        QString sn;
+    };
+    QList<Call> calls;
+    int count(const QString& path) const;
+    // What reached "/wallet/broadcast", in order: "network", "tx" as sent, "net", "txid".
+    QList<Json> broadcasts;
+
+    SealedReply answer(const QString& path, const Json& body, const QString& sn);
+    void install(TestPeer& api);
+
+private:
+    struct Account {
+        QHash<QString, QString> addresses;  // "chain|net" -> address
+        QHash<QString, int> visibility;     // "chain|net" -> visibility
+        QHash<QString, Json> balances;      // "network|contract" -> {amount, pending}
+        QHash<QString, QList<Json>> history;  // network -> items, oldest first
+        QList<Json> userTokens;             // {"network", token}
+        qint64 nonce = 0;
+    };
+    Account& account(const QString& sn) { return m_accounts[sn]; }
+    SealedReply prepare(const Json& body, const QString& sn);
+    SealedReply broadcast(const Json& body, const QString& sn);
+    SealedReply history(const Json& body, const QString& sn);
+    SealedReply tokenSet(const Json& body, const QString& sn);
+    SealedReply signRequestCall(const QString& path, const Json& body, const QString& sn);
+    std::optional<Json> networkOf(const QString& key, const QString& net, const QString& sn) const;
+
+    QHash<QString, Account> m_accounts;
+    QHash<QString, QString> m_challenges;  // "sn|chain|address|net" -> message
+    QHash<QString, Json> m_signRequests;   // reqid -> request
+    QHash<QString, QString> m_signOwners;  // reqid -> sn
+    QHash<QString, QString> m_txs;         // txid -> network
+    int m_challengeSeq = 0;
+};
+
+}  // namespace zk::peer
