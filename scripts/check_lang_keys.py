@@ -54,6 +54,9 @@ NOT_FOLLOWED = {
     ("features/system_pages/ui/system_views.cpp", "QString::fromLatin1(look.label)"),  # a map of row looks
     ("models/account/send_channel.cpp", "labelKey"),  # a channel's label, set per channel kind
     ("routing/app_pages.cpp", "QString::fromUtf8(title)"),  # the route table's titles, several tables
+    ("app/startup/ui/app_composition.cpp", "entry->titleKey"),  # a route's title, from the route table
+    ("app/ui/unavailable_page.cpp", "key"),  # a route's title, from the route table
+    ("layout/ui/shell_outlet.cpp", "entry->titleKey"),  # a route's title, from the route table
     ("services/country/ui/country_pick_views.cpp", "titleKey"),  # the picker's title, some from pick arguments
     ("widgets/app_block_editing.cpp", "key"),  # the block editor's texts, filled by its users
     ("widgets/ui/app_block_editor.cpp", "m_reupload"),

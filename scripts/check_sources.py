@@ -12,6 +12,13 @@
 - the transport's postApi is called only by repositories (src/repositories/)
   and the network layer (src/core/net/): services and pages get typed records
   from a repository, never a raw reply.
+- a tooltip in src/ is a translated text (`setToolTip(zk::tr(...))`), empty, or
+  goes through `plainToolTip`/`setPlainToolTip` (widgets/ui/plain_tool_tip.h):
+  Qt shows a tooltip that looks like markup as rich text, and text from
+  outside is shown as plain text, as labels are.
+- text is never given a fixed size in src/ (`setPointSizeF(14)`,
+  `setPixelSize(12)`): the user's text size scales it through
+  `KitTextScale::points`/`pixels` (widgets/ui/text_scale.h).
 Usage: check_sources.py <src dir> [<tests dir> ...]
 """
 import os
@@ -45,6 +52,14 @@ POST_API = re.compile(r"\bpostApi\b")
 POST_API_HOMES = ("repositories/", "core/net/")
 # folder (relative to src/) -> why it still calls postApi itself.
 POST_API_ALLOW: dict[str, str] = {}
+TOOLTIP = re.compile(r"(?:\bsetToolTip|QToolTip::showText)\s*\(")
+TOOLTIP_OK = re.compile(r"\bsetToolTip\s*\(\s*(?:zk::tr\s*\(|plainToolTip\s*\(|QString\s*\(\s*\)|\{\s*\})")
+FIXED_FONT = re.compile(r"\.set(?:PointSize|PointSizeF|PixelSize)\s*\(\s*(?:[^()?]*\?\s*)?[\d.]+\s*(?::\s*[\d.]+\s*)?\)")
+# file (relative to src/) -> why its text keeps a fixed size.
+FIXED_FONT_ALLOW = {
+    "widgets/ui/list_builders.cpp": "the bottom bar's labels: navLabelScale scales and fits them",
+    "features/guide_auth/ui/more_login_sheet.cpp": "a stand-in size only for measuring a font that has none",
+}
 FILE_SCOPE_USING = re.compile(r"^using namespace\s+(?!std::(\w+::)?\w*literals\b)[\w:]+\s*;")
 
 
@@ -117,6 +132,15 @@ def check(roots):
                 if not home.startswith(POST_API_HOMES) and not home.startswith(tuple(POST_API_ALLOW)):
                     errors.append(f"{path}:{no}: postApi outside src/repositories/ and src/core/net/ (add a "
                                   "repository method that returns a typed record)")
+            code = line.split("//", 1)[0]
+            if not rel.startswith("..") and TOOLTIP.search(code) and not TOOLTIP_OK.search(code) \
+                    and "plainToolTip(" not in code:
+                errors.append(f"{path}:{no}: tooltip of text that may come from outside: use setPlainToolTip "
+                              "(widgets/ui/plain_tool_tip.h) or a translated text")
+            home = rel.replace(os.sep, "/")
+            if not rel.startswith("..") and FIXED_FONT.search(code) and home not in FIXED_FONT_ALLOW:
+                errors.append(f"{path}:{no}: text of a fixed size: scale it with KitTextScale::points/pixels "
+                              "(widgets/ui/text_scale.h) so it follows the user's text size")
             if not rel.startswith(".."):
                 name = mutable_static(line)
                 if name and f"{rel}:{name}" not in STATIC_ALLOW:

@@ -9,7 +9,9 @@ cmake --preset default
 cmake --build --preset default --target zemko zemko-peer
 peer_pid=""
 if [ -z "${ZK_NO_PEER:-}" ] && [ -x build/tests/peer/zemko-peer ]; then
-  build/tests/peer/zemko-peer --port 18080 &
+  # The peer prints the codes it sends ("code email alice 123456"); they also
+  # go to build/zemko-peer.log, to find them among the app's own lines.
+  build/tests/peer/zemko-peer --port 18080 > >(tee build/zemko-peer.log) &
   peer_pid=$!
   trap '[ -n "$peer_pid" ] && kill "$peer_pid" 2>/dev/null || true' EXIT
   trap 'exit 130' INT TERM

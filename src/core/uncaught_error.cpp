@@ -36,10 +36,19 @@ struct RecorderSlot {
     UncaughtError::Recorder recorder;
     UncaughtError::ToolkitContext toolkit;
 };
+// Harfbuzz's note, one line per script and font, that a font has no OpenType
+// tables for a script: Qt shapes the text all the same (or falls back to a font
+// that has the script). A page listing languages in their own scripts printed
+// hundreds, and they buried the test peer's codes in the terminal. It has no
+// category of its own that a logging rule could turn off.
+bool shapingNote(QtMsgType type, const QString& message) {
+    return type == QtWarningMsg && message.trimmed().startsWith(QLatin1String("OpenType support missing for"));
+}
 
 void toolkitHook(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     const QtMessageHandler previous = previousHandler().load();
     if (!previous) return;
+    if (shapingNote(type, message)) return;
     if (type == QtCriticalMsg || type == QtFatalMsg) {
         previous(type, context, UncaughtError::scrub(message));
     } else {

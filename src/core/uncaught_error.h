@@ -51,7 +51,9 @@ public:
 
     // Installs the toolkit's error hook: every message is passed on to the
     // handler that was installed before (Qt's own printing when none was), and
-    // critical and fatal ones are scrubbed first. Installing twice keeps one hook.
+    // critical and fatal ones are scrubbed first; the text shaper's notes of
+    // fonts without OpenType tables for a script are dropped. Installing twice
+    // keeps one hook.
     static void installToolkitHook();
 
     // What the hook prints after a toolkit message (on the UI thread) that

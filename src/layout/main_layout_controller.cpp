@@ -11,7 +11,9 @@ void MainLayoutController::onInit() {
 
 void PayLayoutController::onInit() {
     ShellController::onInit();
-    if (touchesShell()) updateTitle(zk::tr(QStringLiteral("scan")));
+    // At once, not after the frame: the page shown names the bar as soon as
+    // the shell's outlet shows it (ShellOutlet::followRouteTitle).
+    if (touchesShell()) title().set(zk::tr(QStringLiteral("scan")));
 }
 
 }  // namespace zk

@@ -409,6 +409,7 @@ RouteEntryPtr makeEntry(const QString& name, const QString& fullPath, const char
     auto e = std::make_shared<RouteEntry>();
     e->name = name;
     if (title) e->title = *title ? zk::tr(QString::fromUtf8(title)) : QString();
+    if (title) e->titleKey = QString::fromUtf8(title);
     if (guard == Guard::none && needsSignIn(fullPath)) guard = Guard::auth;
     if (guard == Guard::auth) e->guards.push_back(std::make_shared<EnsureAuthMiddleware>(std::move(guestAllowed)));
     if (guard == Guard::notAuthed) e->guards.push_back(std::make_shared<EnsureNotAuthedMiddleware>());

@@ -38,6 +38,8 @@ public:
     FocusNode& focusNode() const { return *m_focus; }
     FocusNode* nextFocusNode() const { return m_options.nextFocusNode; }
     const QString& label() const { return m_label; }
+    // A new label (the owner's text in another language); views built afterwards show it.
+    void setLabel(QString label) { m_label = std::move(label); }
     const QIcon& icon() const { return m_icon; }
     int maxLines() const { return m_options.maxLines; }
     int maxLength() const { return m_options.maxLength; }

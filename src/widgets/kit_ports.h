@@ -99,6 +99,9 @@ struct KitPorts : ExtensionBag {
     // True while a video is shown full screen; the video controls set it,
     // the floating layers hide while it is.
     Rx<bool> videoFullscreen{false};
+    // The user's text size as a factor (1 is the normal size); the display
+    // area keeps it. Text the kit and the pages size in fixed points follows it.
+    Rx<double> textScale{1.0};
 };
 
 // The app's kit ports: the bag the composition root registers, else (in tests

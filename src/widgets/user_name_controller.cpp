@@ -43,6 +43,8 @@ QString labelFor(const UserNameController::Options& o) {
 
 }  // namespace user_name_detail
 
+QString UserNameController::labelText() const { return user_name_detail::labelFor(m_options); }
+
 QString userNameTypeName(UserNameType type) {
     switch (type) {
         case UserNameType::username:
@@ -66,7 +68,6 @@ UserNameController::UserNameController(BaseController* owner, TextController* te
       m_nextFocus(nextFocus),
       m_onSubmit(std::move(onSubmit)),
       m_options(std::move(options)),
-      m_labelText(user_name_detail::labelFor(m_options)),
       m_telCode(m_options.telCode),
       m_telCountry(m_options.telCountry),
       m_type(userNameTypeName(m_options.initialType)) {}

@@ -70,7 +70,11 @@ public:
 
     TextController& text() const { return *m_text; }
     const Options& options() const { return m_options; }
-    const QString& labelText() const { return m_labelText; }
+    // The field's label, read in the present language.
+    QString labelText() const;
+    // A label of the owner's own (in place of Options::label), e.g. after a
+    // change of language.
+    void setLabel(const QString& label) { m_options.label = label; }
     FocusNode* nextFocusNode() const { return m_nextFocus; }
     void setNextFocusNode(FocusNode* node) { m_nextFocus = node; }
 
@@ -110,7 +114,6 @@ private:
     QPointer<FocusNode> m_nextFocus;
     std::function<void()> m_onSubmit;
     Options m_options;
-    QString m_labelText;
     Rx<QString> m_telCode;
     Rx<QString> m_telCountry;
     Rx<QString> m_userName;

@@ -135,5 +135,17 @@ TEST(UncaughtErrorTest, ToolkitHookScrubsCriticalMessagesAndPassesEveryMessageOn
     EXPECT_EQ(log.lines().at(1).text, QStringLiteral("warning ") + kSecret);
 }
 
+// The shaper's notes (one per font and script, hundreds on the languages page)
+// are dropped; other warnings, also about fonts, are not.
+TEST(UncaughtErrorTest, ToolkitHookDropsTheShapersNotesOfFontsWithoutAScript) {
+    test::LogCapture log;
+    UncaughtError::installToolkitHook();
+    qWarning("  OpenType support missing for \"DejaVu Sans\", script 11");
+    qWarning("  OpenType support missing for \"\", script 32");
+    qWarning("font file missing: OpenType support missing for Noto");
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_EQ(log.lines().at(0).text, QStringLiteral("font file missing: OpenType support missing for Noto"));
+}
+
 }  // namespace
 }  // namespace zk

@@ -4,6 +4,7 @@
 // their own peer parts in installPeer().
 #pragma once
 
+#include "app/startup/ui/app_composition.h"
 #include "core/kv_box.h"
 #include "core/net/app_build.h"
 #include "core/net/constants.h"
@@ -41,7 +42,9 @@ protected:
     void TearDown() override {
         if (window) window->close();
         QCoreApplication::processEvents();
-        Registry::instance().clear();
+        // The window and the router go too, as at the app's end, rather than
+        // hanging off the application until the test program ends.
+        closeComposition();
         KvBox::closeAll();
     }
     // Further endpoints of the fixture's own, installed after the default ones.

@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     // What the window's phase lets escape is reported like any uncaught error.
     zk::runDetached(zk::composeApp(std::move(options)), QStringLiteral("start-up"));
     const int code = app.exec();
-    // Services go in reverse order while the application is still there.
-    zk::Registry::instance().clear();
+    // The window, the router and the services go while the application is still there.
+    zk::closeComposition();
     return code;
 }

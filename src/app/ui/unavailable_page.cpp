@@ -1,4 +1,5 @@
 #include "app/ui/unavailable_page.h"
+#include "widgets/ui/text_scale.h"
 
 #include "routing/app_pages.h"
 #include "routing/routes.h"
@@ -41,7 +42,7 @@ UnavailablePage::UnavailablePage(const QString& title, bool withBar, QWidget* pa
         heading->setAlignment(Qt::AlignCenter);
         heading->setWordWrap(true);
         QFont f = heading->font();
-        f.setPointSizeF(18);
+        f.setPointSizeF(KitTextScale::points(18));
         f.setBold(true);
         heading->setFont(f);
         col->addWidget(heading);
@@ -73,14 +74,19 @@ std::unique_ptr<ShellChrome> shellChromeOf(const RoutePage& page, const ShellSlo
 }  // namespace unavailable_page_detail
 
 QWidget* UnavailablePage::build(const RoutePage& page, QWidget* parent, const ShellSlots* shells) {
-    // The page's own route is the one whose page this is; top-level routes
-    // (directly below the root) have no shell bar around them.
+    // The page's own route is the one whose page this is. Its title is read in
+    // the present language each time the page is built.
     const RouteEntry* route = page.route();
-    const QString title = route && route->title ? *route->title : QString();
-    auto* view = new UnavailablePage(title, page.branch.size() <= 2, parent);
-    // Its title goes into the shell's bar, as the built pages of those shells put theirs.
-    if (auto chrome = unavailable_page_detail::shellChromeOf(page, shells))
-        new ChromeOnShow(view, std::move(chrome), [title] { return title; });
+    const QString key = route ? route->titleKey : QString();
+    const QString given = route && route->title ? *route->title : QString();
+    const QString title = key.isEmpty() ? given : zk::tr(key);
+    // Inside a shell whose bar names its pages, that bar shows the title and
+    // leads back. Anywhere else (a top-level route, a shell without such a bar,
+    // a shell not in this build standing in for its page) the page brings a
+    // bar of its own.
+    std::unique_ptr<ShellChrome> chrome = unavailable_page_detail::shellChromeOf(page, shells);
+    auto* view = new UnavailablePage(title, !chrome, parent);
+    if (chrome) new ChromeOnShow(view, std::move(chrome), [key, given] { return key.isEmpty() ? given : zk::tr(key); });
     return view;
 }
 

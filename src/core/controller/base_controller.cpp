@@ -66,6 +66,14 @@ void BaseController::updateTitle(const QString& text) {
 void BaseController::attachView() {
     ++m_views;
     m_scoped = true;
+    followLanguage();
+}
+
+void BaseController::followLanguage() {
+    const QString language = presentLanguageCode();
+    if (language == m_language) return;
+    m_language = language;
+    retranslate();
 }
 
 void BaseController::detachView() {

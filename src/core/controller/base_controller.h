@@ -3,6 +3,8 @@
 // forms that show the controller, and the small operations every page needs.
 #pragma once
 
+#include "core/translator.h"
+
 #include "core/registry.h"
 #include "core/rx.h"
 #include "core/snackbar_util.h"
@@ -79,6 +81,10 @@ public:
 
     // Called by the view scope that shows this controller.
     virtual void attachView();
+    // Makes the texts the controller keeps again (retranslate) when the
+    // language changed since they were made; a view built over the controller
+    // asks first, and so does the window before it builds its pages anew.
+    void followLanguage();
     void detachView();
 
     // Called by the form scope that shows this controller's form.
@@ -104,6 +110,13 @@ public:
     int viewCount() const { return m_views; }
     bool isScoped() const { return m_scoped; }
 
+protected:
+    // Texts the controller keeps for its views (a default name, a field's
+    // label) are made again in the present language. Runs when a view is built
+    // over the controller in another language than its texts were made in:
+    // the window builds its pages anew when the language changes.
+    virtual void retranslate() {}
+
 private:
     // Runs the disposers once the controller is closed and no view shows it.
     void releaseIfIdle();
@@ -118,6 +131,7 @@ private:
     bool m_closed = false;
     int m_views = 0;
     bool m_scoped = false;
+    QString m_language = presentLanguageCode();  // of the texts the controller keeps
 };
 
 }  // namespace zk

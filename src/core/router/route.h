@@ -40,6 +40,7 @@ struct RouteEntry {
     // Builds the page's view; parent is the outlet it will sit in.
     std::function<QWidget*(const RoutePage& page, QWidget* parent)> page;
     std::optional<QString> title;  // translated once when the table is built
+    QString titleKey;              // the title's text key, for a title in the present language
     std::vector<RouteGuardPtr> guards;
     std::vector<RouteBinding> bindings;
     std::vector<std::shared_ptr<RouteEntry>> children;

@@ -72,6 +72,8 @@ AuthenticatorStore& AuthenticatorController::store() const {
 
 const Rx<QList<AuthenticatorAccount>>& AuthenticatorController::accounts() const { return store().accounts(); }
 
+void AuthenticatorController::retranslate() { title().set(zk::tr(QStringLiteral("authenticator"))); }
+
 void AuthenticatorController::onInit() {
     BaseController::onInit();
     title().set(zk::tr(QStringLiteral("authenticator")));

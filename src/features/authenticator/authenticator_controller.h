@@ -107,6 +107,10 @@ public:
     // Only web addresses may leave the app for the download page.
     static bool isWebLink(const QString& link);
 
+protected:
+    // The bar's title.
+    void retranslate() override;
+
 private:
     QCoro::Task<> addManualTask(QString account, QString issuer, QString secret);
     QCoro::Task<> addFromUriTask(QString text);

@@ -31,9 +31,8 @@ QString replyText(const Json& value, const char* key) {
 }
 
 GuideAccountField::GuideAccountField(GuideLayoutController& owner, std::function<void()> onContinue) {
+    // The default label ("username / email / phone number"), read in the present language.
     UserNameController::Options options;
-    options.label = zk::tr(QStringLiteral("username")) + QStringLiteral(" / ") + zk::tr(QStringLiteral("email")) +
-                    QStringLiteral(" / ") + zk::tr(QStringLiteral("phone_number"));
     m_controller = std::make_unique<UserNameController>(&owner, nullptr, nullptr, std::move(onContinue), options);
     // The shell's account text, kind and dialing code follow the field.
     UserNameController* c = m_controller.get();

@@ -22,6 +22,11 @@ RegistrarController::RegistrarController(GuideAuthDeps deps) : GuideAuthPage(std
     m_password = std::make_unique<PasswordController>(nullptr, &m_promotion->focusNode());
 }
 
+void RegistrarController::retranslate() {
+    GuideAuthPage::retranslate();
+    m_promotion->setLabel(zk::tr(QStringLiteral("promotion_Code")));
+}
+
 RegistrarController::~RegistrarController() = default;
 
 void RegistrarController::onInit() {

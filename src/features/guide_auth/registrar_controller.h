@@ -23,6 +23,11 @@ public:
 
     void onInit() override;
 
+protected:
+    // The invitation code field's label.
+    void retranslate() override;
+public:
+
     PasswordController& passwordCtrl() const { return *m_password; }
     FormFieldController& promotionCtrl() const { return *m_promotion; }
     const Rx<bool>& busy() const { return m_busy; }

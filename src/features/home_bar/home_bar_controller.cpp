@@ -85,6 +85,15 @@ QList<HomeBarAddGroup> HomeBarController::addGroups() const {
     return out;
 }
 
+void HomeBarController::retranslate() {
+    const HomeBarConfig config = held();
+    QList<HomeBarCell> cells = m_cells.get();
+    for (HomeBarCell& c : cells) {
+        if (const auto fresh = m_deps.service->cellOf(c.id, &config)) c.title = fresh->title;
+    }
+    m_cells.set(cells);
+}
+
 void HomeBarController::sync(const HomeBarConfig& config) {
     const HomeBarPlan plan = m_deps.service->planOf(config);
     m_hiddenIds.clear();

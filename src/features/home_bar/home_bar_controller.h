@@ -74,6 +74,10 @@ public:
     void setCenter(bool on);
     void resetDefault();
 
+protected:
+    // The cells' titles.
+    void retranslate() override;
+
 private:
     HomeBarConfig held() const;
     void sync(const HomeBarConfig& config);

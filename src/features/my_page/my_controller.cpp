@@ -39,6 +39,12 @@ void MyController::onInit() {
     launch(loadMy());
 }
 
+void MyController::retranslate() {
+    const MyAccount a = m_deps.account();
+    if (a.name.isEmpty()) m_name.set(zk::tr(QStringLiteral("nick")));
+    if (a.sn.isEmpty()) m_sn.set(zk::tr(QStringLiteral("sn")));
+}
+
 void MyController::apply() {
     const MyAccount a = m_deps.account();
     // The placeholders stay until the session holds a value.

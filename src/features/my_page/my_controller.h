@@ -68,6 +68,10 @@ public:
     // The header's QR button.
     void openQrCode();
 
+protected:
+    // The name's and number's placeholders, while the session has none.
+    void retranslate() override;
+
 private:
     void apply();
 

@@ -38,6 +38,10 @@ bool FeedbackController::dirty() const {
 
 bool FeedbackController::canSubmit() const { return !m_content.get().trimmed().isEmpty() && !m_sending.get(); }
 
+void FeedbackController::retranslate() {
+    if (m_contactCtl) m_contactCtl->setLabel(zk::tr(QStringLiteral("feedback_contact_hint")));
+}
+
 UserNameController& FeedbackController::contactCtl() {
     if (!m_contactCtl) {
         UserNameController::Options o;

@@ -88,6 +88,10 @@ public:
     void requestLeave();
     QCoro::Task<bool> requestLeaveTask();
 
+protected:
+    // The contact field's label.
+    void retranslate() override;
+
 private:
     QCoro::Task<> submitAndLeaveTask();
     QCoro::Task<> leaveTask();

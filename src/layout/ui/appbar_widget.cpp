@@ -1,4 +1,6 @@
 #include "layout/ui/appbar_widget.h"
+#include "widgets/ui/plain_tool_tip.h"
+#include "widgets/ui/text_scale.h"
 
 #include "routing/navigation.h"
 #include "core/translator.h"
@@ -20,7 +22,7 @@ QToolButton* AppbarWidget::iconButton(const QIcon& icon, const QString& tooltip,
     auto* b = new QToolButton(parent);
     b->setIcon(icon);
     b->setIconSize(QSize(24, 24));
-    b->setToolTip(tooltip);
+    setPlainToolTip(b, tooltip);
     b->setAutoRaise(true);
     b->setFixedSize(40, 40);
     b->setCursor(Qt::PointingHandCursor);
@@ -83,7 +85,7 @@ AppbarWidget::AppbarWidget(AppbarArgs args, QWidget* parent) : QWidget(parent), 
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     QFont f = m_title->font();
-    f.setPointSizeF(16);
+    f.setPointSizeF(KitTextScale::points(16));
     f.setBold(true);
     m_title->setFont(f);
     centreBox->addWidget(m_title, 0);

@@ -72,6 +72,7 @@ GuideLayoutView::GuideLayoutView(GuideLayoutController& controller, const Drawer
     bodyCol->addWidget(m_heading);
     bodyCol->addSpacing(20);
     m_outlet = new ShellOutlet(routePath(RouteId::guide), [] { return routePath(RouteId::guideLogin); }, false, body);
+    m_outlet->followRouteTitle(controller.title());
     bodyCol->addWidget(m_outlet, 1);
     bodyCol->addSpacing(20);
     auto* links = new QHBoxLayout;

@@ -30,6 +30,7 @@ MainLayoutView::MainLayoutView(MainLayoutController& controller, QWidget* parent
     m_appbar = new AppbarWidget(std::move(bar), frame);
     col->addWidget(m_appbar);
     m_outlet = new ShellOutlet(routePath(RouteId::main), [] { return routePath(RouteId::mainSettings); }, false, frame);
+    m_outlet->followRouteTitle(controller.title());
     col->addWidget(m_outlet, 1);
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);

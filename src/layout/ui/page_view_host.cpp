@@ -2,6 +2,7 @@
 
 #include "routing/navigation.h"
 #include "core/controller/base_controller.h"
+#include "core/controller/ui/view_scope.h"
 #include "core/registry.h"
 #include "core/router/router.h"
 #include "widgets/ui/focus_handoff.h"
@@ -122,6 +123,23 @@ void PageViewHost::dropPage(int pageId) {
             ++it;
         }
     }
+}
+
+void PageViewHost::dropAll() {
+    // The controllers the views show make their own texts again before new
+    // views read them.
+    auto follow = [](const QPointer<QWidget>& v) {
+        if (!v) return;
+        for (ViewScope* scope : v->findChildren<ViewScope*>())
+            if (BaseController* c = scope->controller()) c->followLanguage();
+    };
+    for (const QPointer<QWidget>& v : m_shellViews) follow(v);
+    for (const QPointer<QWidget>& v : m_pageViews) follow(v);
+    // Pages first: they sit inside the shells' outlets.
+    for (QPointer<QWidget>& v : m_pageViews) page_view_host_detail::discard(v);
+    for (QPointer<QWidget>& v : m_shellViews) page_view_host_detail::discard(v);
+    m_pageViews.clear();
+    m_shellViews.clear();
 }
 
 void PageViewHost::pruneShells() {

@@ -37,6 +37,10 @@ public:
 
     // Drops shell views that no page of the root stack uses any more.
     void pruneShells();
+    // Drops every view, shells and pages alike: each is built anew the next time
+    // it shows. The controllers stay, so a page comes back as it was left, drawn
+    // in the present language, skin and text size.
+    void dropAll();
 
     // Marks view to be rebuilt once controller is closed or gone (layout views
     // call it with the controller they show).

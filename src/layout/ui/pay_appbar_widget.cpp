@@ -1,4 +1,5 @@
 #include "layout/ui/pay_appbar_widget.h"
+#include "widgets/ui/text_scale.h"
 #include "core/registry.h"
 
 #include "routing/routes.h"
@@ -42,7 +43,7 @@ PayAppbarWidget::PayAppbarWidget(const Rx<bool>* backHome, const Rx<QList<Action
     m_title = new ElidedLabel(QString(), this);
     m_title->setObjectName(QStringLiteral("pay_appbar_title"));
     QFont f = m_title->font();
-    f.setPointSizeF(16);
+    f.setPointSizeF(KitTextScale::points(16));
     f.setBold(true);
     m_title->setFont(f);
     row->addSpacing(8);

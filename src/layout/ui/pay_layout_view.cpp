@@ -25,6 +25,7 @@ PayLayoutView::PayLayoutView(PayLayoutController& controller, const Parts& parts
                                    controller.previousRoute(), frame);
     col->addWidget(m_appbar);
     m_outlet = new ShellOutlet(routePath(RouteId::pay), [] { return routePath(RouteId::payHome); }, false, frame);
+    m_outlet->followRouteTitle(controller.title());
     col->addWidget(m_outlet, 1);
     m_tabs = new PayBottomBarWidget(parts.scanShown);
     m_fab = new PayScanFab(parts.scanShown);

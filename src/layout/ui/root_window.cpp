@@ -119,6 +119,20 @@ void RootWindow::refresh() {
     m_refreshing = false;
 }
 
+void RootWindow::redrawPages() {
+    if (m_redrawPending) return;
+    m_redrawPending = true;
+    // Later in this turn the skin's style sheet and the packs' texts are put in
+    // place by whoever follows the same change; the views are built after them.
+    QTimer::singleShot(0, this, [this] {
+        m_redrawPending = false;
+        if (m_rootView) handFocusOff(m_rootView, m_pageArea);
+        m_pages->dropAll();
+        m_rootView = nullptr;
+        refresh();
+    });
+}
+
 void RootWindow::build() {
     // Controllers built while the views are made defer their chrome to the end
     // of this frame.

@@ -57,6 +57,11 @@ public:
 
     // Rebuilds the page area for the present top page.
     void refresh();
+    // The language, skin or text size changed: on the next turn (once however
+    // often it is asked before then) every shell and page view is built anew
+    // over its controller, so texts, colours and fonts all follow the change.
+    // Views below the top are built again when they show.
+    void redrawPages();
     // The back request; true when something went back or closed.
     bool systemBack();
 
@@ -88,6 +93,7 @@ private:
     std::vector<std::unique_ptr<Plain>> m_plain;
     bool m_refreshing = false;
     bool m_refreshAgain = false;
+    bool m_redrawPending = false;
 };
 
 }  // namespace zk

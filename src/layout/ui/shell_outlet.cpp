@@ -4,6 +4,7 @@
 #include "routing/guards.h"
 #include "routing/routes.h"
 #include "core/router/router.h"
+#include "core/translator.h"
 #include "layout/ui/page_view_host.h"
 #include "widgets/ui/focus_handoff.h"
 
@@ -105,6 +106,7 @@ void ShellOutlet::refresh() {
     const std::vector<const RouteEntry*> branch = top ? top->branch : std::vector<const RouteEntry*>{};
     const auto picked = shellPick(branch, m_shellRoute);
     QWidget* view = nullptr;
+    const RouteEntry* shownEntry = nullptr;
     if (picked.empty()) {
         m_away = !shell_outlet_detail::fullPaths(branch).contains(m_shellRoute);
         if (m_away) {
@@ -129,19 +131,29 @@ void ShellOutlet::refresh() {
             if (std::find(branch.begin(), branch.end(), e) == branch.end()) extra.push_back(e);
         }
         host->applyBindings(shown, extra);
-        view = host->viewFor(shown, defBranch.back(), this);
+        shownEntry = defBranch.back();
+        view = host->viewFor(shown, shownEntry, this);
         m_pages = 1;
     } else {
         m_away = false;
         const RouteEntry* entry = m_shellRoute == routePath(RouteId::root) ? picked.front() : picked.back();
+        shownEntry = entry;
         view = host->viewFor(*top, entry, this);
         m_pages = static_cast<int>(picked.size());
     }
+    const bool another = view != m_last;
     show(view);
     m_last = view;
+    if (another && view) Q_EMIT pageShown(shownEntry);
     ++m_build;
     m_forwarded.clear();
     if (view) cascade(view);
+}
+
+void ShellOutlet::followRouteTitle(Rx<QString>& title) {
+    connect(this, &ShellOutlet::pageShown, this, [&title](const RouteEntry* entry) {
+        if (entry && !entry->titleKey.isEmpty()) title.set(zk::tr(entry->titleKey));
+    });
 }
 
 void ShellOutlet::show(QWidget* view) {

@@ -5,6 +5,8 @@
 // step of the root router.
 #pragma once
 
+#include "core/rx.h"
+
 #include <QMap>
 #include <QPointer>
 #include <QWidget>
@@ -57,6 +59,16 @@ public:
     // else what follows shellRoute itself (only the first for the root).
     static std::vector<const RouteEntry*> shellPick(const std::vector<const RouteEntry*>& branch,
                                                     const QString& shellRoute);
+
+    // The shell's bar names the page shown: title takes the route's title, in
+    // the present language, each time the outlet shows another view (a page
+    // that comes back, or one built anew after a change of language). A page
+    // that names itself (ChromeOnShow, its controller) does so afterwards.
+    void followRouteTitle(Rx<QString>& title);
+
+Q_SIGNALS:
+    // The outlet shows another view, that of entry's route.
+    void pageShown(const zk::RouteEntry* entry);
 
 private:
     void show(QWidget* view);

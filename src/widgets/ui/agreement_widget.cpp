@@ -1,4 +1,5 @@
 #include "widgets/ui/agreement_widget.h"
+#include "widgets/ui/text_scale.h"
 
 #include "core/controller/ui/form_scope.h"
 #include "core/net/constants.h"
@@ -36,7 +37,7 @@ QLabel* span(const QString& text, const QString& name, QWidget* parent) {
     label->setTextFormat(Qt::PlainText);
     label->setCursor(Qt::PointingHandCursor);
     QFont f = label->font();
-    f.setPointSizeF(12);
+    f.setPointSizeF(KitTextScale::points(12));
     label->setFont(f);
     return label;
 }
@@ -70,7 +71,7 @@ AgreementWidget::AgreementWidget(Rx<bool>& accepted, AgreementWidgetArgs args, Q
     // words as running text does instead of moving whole links to new lines.
     auto* text = new QWidget(this);
     QFont small = text->font();
-    small.setPointSizeF(12);
+    small.setPointSizeF(KitTextScale::points(12));
     auto* wrap = new WrapLayout(text, QFontMetrics(small).horizontalAdvance(QLatin1Char(' ')), 2);
     wrap->setContentsMargins(0, 3, 0, 0);
     const ThemeColor& tc = presentThemeColor();

@@ -1,4 +1,5 @@
 #include "widgets/ui/app_amount_text.h"
+#include "widgets/ui/text_scale.h"
 
 #include "core/text/amount_format.h"
 #include "core/text/big_int.h"
@@ -12,7 +13,7 @@ AppAmountText::AppAmountText(const QString& text, AmountTextStyle style, QWidget
     setText(text);
     setWordWrap(true);
     QFont f = font();
-    f.setPointSizeF(style.fontSize);
+    f.setPointSizeF(KitTextScale::points(style.fontSize));
     if (style.fontWeight) f.setWeight(*style.fontWeight);
     setFont(f);
     if (style.color.isValid()) {

@@ -1,4 +1,5 @@
 #include "widgets/ui/app_badge.h"
+#include "widgets/ui/text_scale.h"
 
 #include "themes/themes.h"
 #include "widgets/entity_badge.h"
@@ -36,7 +37,7 @@ void AppBadge::setText(const QString& label) {
 
 QFont AppBadge::labelFont() const {
     QFont f = font();
-    f.setPointSizeF(11);
+    f.setPointSizeF(KitTextScale::points(11));
     f.setWeight(QFont::DemiBold);
     return f;
 }

@@ -1,4 +1,5 @@
 #include "widgets/ui/app_block_editor.h"
+#include "widgets/ui/text_scale.h"
 
 #include "widgets/kit_ports.h"
 
@@ -276,16 +277,16 @@ AppBlockTile::AppBlockTile(AppBlockEditing& editing, AppEditBlockPtr block, int 
         auto* field = new AppTextField(args, this);
         if (kind == QLatin1String("h")) {
             QFont f = field->font();
-            f.setPixelSize(20);
+            f.setPixelSize(KitTextScale::pixels(20));
             f.setBold(true);
             field->input()->setFont(f);
         } else if (kind == QLatin1String("quote")) {
             QFont f = field->font();
-            f.setPixelSize(14);
+            f.setPixelSize(KitTextScale::pixels(14));
             field->input()->setFont(f);
         } else {
             QFont f = field->font();
-            f.setPixelSize(16);
+            f.setPixelSize(KitTextScale::pixels(16));
             field->input()->setFont(f);
         }
         m_body = field;

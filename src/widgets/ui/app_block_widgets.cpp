@@ -1,4 +1,5 @@
 #include "widgets/ui/app_block_widgets.h"
+#include "widgets/ui/text_scale.h"
 
 #include "widgets/kit_ports.h"
 
@@ -28,7 +29,7 @@ QLabel* textLabel(const QString& text, int points, int weight, double lineHeight
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QFont f = label->font();
-    f.setPointSize(points);
+    f.setPointSizeF(KitTextScale::points(points));
     f.setWeight(QFont::Weight(weight));
     label->setFont(f);
     QString style = QStringLiteral("padding: %1px 0;").arg(int(points * (lineHeight - 1) / 2));

@@ -54,7 +54,7 @@ double AppCircleEntry::scale() const { return 1 - 0.06 * m_press->value(); }
 
 QSize AppCircleEntry::sizeHint() const {
     QFont f = font();
-    f.setPointSizeF(m_args.compact ? 13 : 14);
+    f.setPointSizeF(KitTextScale::points(m_args.compact ? 13 : 14));
     const QFontMetrics fm(f);
     return QSize(std::max(kCircle, fm.horizontalAdvance(m_args.label) + 4) + 4, 8 + kCircle + 10 + fm.height() + 8);
 }
@@ -87,7 +87,7 @@ void AppCircleEntry::paintEvent(QPaintEvent*) {
     }
 
     QFont f = font();
-    f.setPointSizeF(m_args.compact ? 13 : 14);
+    f.setPointSizeF(KitTextScale::points(m_args.compact ? 13 : 14));
     f.setWeight(QFont::Normal);
     p.setFont(f);
     p.setPen(palette().color(QPalette::WindowText));

@@ -1,4 +1,5 @@
 #include "widgets/ui/app_code_display.h"
+#include "widgets/ui/text_scale.h"
 
 #include "widgets/kit_ports.h"
 
@@ -44,7 +45,7 @@ QFont monospace(const QFont& base, double points, QFont::Weight weight, double s
     f.setFamilies({QStringLiteral("monospace"), QStringLiteral("Menlo"), QStringLiteral("Consolas"),
                    QStringLiteral("Roboto Mono")});
     f.setStyleHint(QFont::Monospace);
-    f.setPointSizeF(points);
+    f.setPointSizeF(KitTextScale::points(points));
     f.setWeight(weight);
     f.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
     return f;
@@ -52,7 +53,7 @@ QFont monospace(const QFont& base, double points, QFont::Weight weight, double s
 
 QFont sized(const QFont& base, double points, QFont::Weight weight = QFont::Normal) {
     QFont f = base;
-    f.setPointSizeF(points);
+    f.setPointSizeF(KitTextScale::points(points));
     f.setWeight(weight);
     return f;
 }

@@ -1,4 +1,5 @@
 #include "widgets/ui/app_error_state.h"
+#include "widgets/ui/text_scale.h"
 
 #include "core/translator.h"
 #include "core/util/load_fail.h"
@@ -18,7 +19,7 @@ QLabel* mutedText(const QString& text, qreal pointSize, QWidget* parent) {
     l->setWordWrap(true);
     l->setAlignment(Qt::AlignCenter);
     QFont f = l->font();
-    f.setPointSizeF(pointSize);
+    f.setPointSizeF(KitTextScale::points(pointSize));
     l->setFont(f);
     QPalette pal = l->palette();
     pal.setColor(QPalette::WindowText, presentThemeColor().muted());

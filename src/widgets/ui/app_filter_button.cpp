@@ -1,4 +1,6 @@
 #include "widgets/ui/app_filter_button.h"
+#include "widgets/ui/plain_tool_tip.h"
+#include "widgets/ui/text_scale.h"
 
 #include "core/translator.h"
 #include "themes/themes.h"
@@ -34,7 +36,7 @@ void AppFilterButton::restyle() {
     const QColor color = isActive() ? tc.primary() : m_compact ? tc.muted() : palette().color(QPalette::WindowText);
     setIcon(AppIcons::icon(isActive() ? AppIcon::filterFilled : AppIcon::filter, color, 20));
     setIconSize(QSize(20, 20));
-    setToolTip(isActive() ? zk::tr(QStringLiteral("filter_active"), {{QStringLiteral("n"), QString::number(m_count)}})
+    setPlainToolTip(this, isActive() ? zk::tr(QStringLiteral("filter_active"), {{QStringLiteral("n"), QString::number(m_count)}})
                           : zk::tr(QStringLiteral("filter_title")));
     update();
 }
@@ -54,7 +56,7 @@ void AppFilterButton::paintEvent(QPaintEvent* e) {
         return;
     }
     QFont f = font();
-    f.setPixelSize(9);
+    f.setPixelSize(KitTextScale::pixels(9));
     f.setBold(true);
     p.setFont(f);
     const qreal w = std::max<qreal>(14, QFontMetricsF(f).horizontalAdvance(*badge) + 6);

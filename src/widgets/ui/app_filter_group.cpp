@@ -1,4 +1,5 @@
 #include "widgets/ui/app_filter_group.h"
+#include "widgets/ui/plain_tool_tip.h"
 
 #include "core/translator.h"
 #include "themes/themes.h"
@@ -38,7 +39,7 @@ AppFilterChip::AppFilterChip(const QString& label, bool selected, std::function<
     : QAbstractButton(parent), m_selected(selected) {
     setObjectName(QStringLiteral("app_filter_chip"));
     setText(label);
-    setToolTip(label);
+    setPlainToolTip(this, label);
     setCursor(Qt::PointingHandCursor);
     setCheckable(false);
     setAccessibleName(label);
@@ -136,7 +137,7 @@ AppFilterGroup::AppFilterGroup(AppFilterGroupArgs args, QWidget* parent) : QWidg
     title->setObjectName(QStringLiteral("app_filter_group_title"));
     title->setTextFormat(Qt::PlainText);
     QFont tf = title->font();
-    tf.setPointSizeF(14);
+    tf.setPointSizeF(KitTextScale::points(14));
     tf.setWeight(QFont::DemiBold);
     title->setFont(tf);
     head->addWidget(title);
@@ -144,7 +145,7 @@ AppFilterGroup::AppFilterGroup(AppFilterGroupArgs args, QWidget* parent) : QWidg
         auto* summary = new ElidedLabel(args.summary, this);
         summary->setObjectName(QStringLiteral("app_filter_group_summary"));
         QFont sf = summary->font();
-        sf.setPointSizeF(12);
+        sf.setPointSizeF(KitTextScale::points(12));
         summary->setFont(sf);
         QPalette pal = summary->palette();
         pal.setColor(QPalette::WindowText, presentThemeColor().muted());

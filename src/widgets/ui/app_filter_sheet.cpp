@@ -211,7 +211,7 @@ AppFilterSheetFrame::AppFilterSheetFrame(const std::optional<QString>& title, QS
     titleLabel->setObjectName(m_prefix + QStringLiteral("_title"));
     titleLabel->setAlignment(Qt::AlignCenter);
     QFont tf = titleLabel->font();
-    tf.setPointSizeF(16);
+    tf.setPointSizeF(KitTextScale::points(16));
     tf.setWeight(QFont::Bold);
     titleLabel->setFont(tf);
     head->addWidget(titleLabel, 1);
@@ -418,7 +418,7 @@ AppFilterChoiceFrame::AppFilterChoiceFrame(Args args, QWidget* parent) : QWidget
         m_fold->setLayoutDirection(Qt::RightToLeft);
         m_fold->setIconSize(QSize(18, 18));
         QFont f = m_fold->font();
-        f.setPointSizeF(12);
+        f.setPointSizeF(KitTextScale::points(12));
         m_fold->setFont(f);
         connect(m_fold, &QPushButton::clicked, this, [this] { toggleFold(); });
     }

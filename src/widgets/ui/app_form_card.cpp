@@ -1,4 +1,5 @@
 #include "widgets/ui/app_form_card.h"
+#include "widgets/ui/text_scale.h"
 
 #include "themes/themes.h"
 
@@ -49,7 +50,7 @@ AppFormSection::AppFormSection(const QString& title, bool padded, bool first, QW
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     QFont f = label->font();
-    f.setPointSizeF(13);
+    f.setPointSizeF(KitTextScale::points(13));
     label->setFont(f);
     label->setMaximumHeight(QFontMetrics(f).lineSpacing() * 2 + 2);
     QPalette pal = label->palette();

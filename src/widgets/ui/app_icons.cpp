@@ -1,9 +1,13 @@
 #include "widgets/ui/app_icons.h"
 
+#include "themes/themes.h"
+
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -907,6 +911,37 @@ QPixmap AppIcons::pixmap(AppIcon kind, const QColor& color, int size, qreal dpr,
     app_icons_detail::draw(p, kind);
     return pm;
 }
+
+namespace app_icons_themed {
+
+class ThemedEngine : public QIconEngine {
+public:
+    explicit ThemedEngine(AppIcon kind) : m_kind(kind) {}
+    void paint(QPainter* p, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        const qreal dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
+        p->drawPixmap(rect, draw(rect.size(), dpr, mode, state));
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return draw(size, 1.0, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+        return draw(size, scale, mode, state);
+    }
+    QIconEngine* clone() const override { return new ThemedEngine(m_kind); }
+    QString key() const override { return QStringLiteral("zk_themed"); }
+
+private:
+    QPixmap draw(const QSize& size, qreal dpr, QIcon::Mode mode, QIcon::State) const {
+        const ThemeColor& tc = presentThemeColor();
+        const QColor color = mode == QIcon::Disabled ? tc.onSurfaceFaint() : tc.primary();
+        return AppIcons::pixmap(m_kind, color, std::max(1, std::min(size.width(), size.height())), dpr);
+    }
+    AppIcon m_kind;
+};
+
+}  // namespace app_icons_themed
+
+QIcon AppIcons::themed(AppIcon kind) { return QIcon(new app_icons_themed::ThemedEngine(kind)); }
 
 QIcon AppIcons::icon(AppIcon kind, const QColor& color, int size, qreal penWidth) {
     QIcon icon;

@@ -49,6 +49,9 @@ public:
     static constexpr qreal kPenWidth = 2.0;
 
     static QIcon icon(AppIcon kind, const QColor& color, int size = 24, qreal penWidth = kPenWidth);
+    // The glyph in the present skin's primary colour, drawn anew whenever it
+    // shows: an icon kept by a controller or a page's deps follows a skin change.
+    static QIcon themed(AppIcon kind);
     // penWidth is in grid units, so it scales with size.
     static QPixmap pixmap(AppIcon kind, const QColor& color, int size = 24, qreal dpr = 1.0,
                           qreal penWidth = kPenWidth);

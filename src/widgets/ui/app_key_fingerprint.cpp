@@ -1,4 +1,5 @@
 #include "widgets/ui/app_key_fingerprint.h"
+#include "widgets/ui/text_scale.h"
 
 #include <QFontInfo>
 #include <QLabel>
@@ -28,7 +29,7 @@ AppKeyFingerprint::AppKeyFingerprint(const QString& fingerprint, QWidget* parent
     f.setFamilies({QStringLiteral("monospace"), QStringLiteral("Menlo"), QStringLiteral("Consolas"),
                    QStringLiteral("Roboto Mono")});
     f.setStyleHint(QFont::Monospace);
-    f.setPointSizeF(14);
+    f.setPointSizeF(KitTextScale::points(14));
     f.setLetterSpacing(QFont::AbsoluteSpacing, 1);
     const QStringList parts = groups(fingerprint);
     for (const QString& g : parts) {

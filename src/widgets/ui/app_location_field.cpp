@@ -1,4 +1,5 @@
 #include "widgets/ui/app_location_field.h"
+#include "widgets/ui/text_scale.h"
 
 #include "core/registry.h"
 #include "core/translator.h"
@@ -143,7 +144,7 @@ AppLocationPage::AppLocationPage(AppLocationPageController* controller, QWidget*
     auto* title = new ElidedLabel(m_c->args().title, bar);
     title->setObjectName(QStringLiteral("loc_title"));
     QFont tf = title->font();
-    tf.setPointSizeF(16);
+    tf.setPointSizeF(KitTextScale::points(16));
     tf.setBold(true);
     title->setFont(tf);
     row->addWidget(title, 1);

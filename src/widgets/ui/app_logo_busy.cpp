@@ -1,4 +1,5 @@
 #include "widgets/ui/app_logo_busy.h"
+#include "widgets/ui/text_scale.h"
 
 #include "themes/themes.h"
 #include "widgets/kit_animation.h"
@@ -68,7 +69,7 @@ AppLogoBusy::AppLogoBusy(AppLogoBusyArgs args, QWidget* parent) : QWidget(parent
         m_caption = new ClampedLabel(args.caption, 3, m_content);
         m_caption->setObjectName(args.captionKey);
         QFont f = m_caption->font();
-        f.setPointSizeF(14);
+        f.setPointSizeF(KitTextScale::points(14));
         m_caption->setFont(f);
         m_caption->setLineHeight(1.5);
         m_caption->setAlignment(Qt::AlignHCenter);

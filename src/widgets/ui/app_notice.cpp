@@ -1,4 +1,5 @@
 #include "widgets/ui/app_notice.h"
+#include "widgets/ui/text_scale.h"
 
 #include "themes/themes.h"
 #include "widgets/ui/app_logo_busy.h"
@@ -61,7 +62,7 @@ AppNotice::AppNotice(AppNoticeArgs args, QWidget* parent)
         auto* title = new ElidedLabel(args.title, this);
         title->setObjectName(QStringLiteral("app_notice_title"));
         QFont f = title->font();
-        f.setPointSizeF(13);
+        f.setPointSizeF(KitTextScale::points(13));
         f.setWeight(QFont::DemiBold);
         title->setFont(f);
         d::colour(title, accentColour);
@@ -76,7 +77,7 @@ AppNotice::AppNotice(AppNoticeArgs args, QWidget* parent)
         message->setTextFormat(Qt::PlainText);
         message->setWordWrap(true);
         QFont f = message->font();
-        f.setPointSizeF(12);
+        f.setPointSizeF(KitTextScale::points(12));
         message->setFont(f);
         d::colour(message, foreground(tc, m_warn, m_danger));
         content->addWidget(message);

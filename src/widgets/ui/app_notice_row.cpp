@@ -1,4 +1,5 @@
 #include "widgets/ui/app_notice_row.h"
+#include "widgets/ui/text_scale.h"
 
 #include "themes/themes.h"
 #include "widgets/ui/app_badge.h"
@@ -72,14 +73,14 @@ AppNoticeRow::AppNoticeRow(AppNoticeRowArgs args, QWidget* parent)
     m_title = new ClampedLabel(args.title, args.fullTitle ? 0 : 2, m_line);
     m_title->setObjectName(QStringLiteral("app_notice_row_title"));
     QFont tf = m_title->font();
-    tf.setPointSizeF(14);
+    tf.setPointSizeF(KitTextScale::points(14));
     tf.setWeight(args.unread ? QFont::DemiBold : QFont::Normal);
     m_title->setFont(tf);
     line->addWidget(m_title, 1);
     if (args.time > 0) {
         m_time = new NoticeTimeText(args.time, m_line);
         QFont f = m_time->font();
-        f.setPointSizeF(12);
+        f.setPointSizeF(KitTextScale::points(12));
         m_time->setFont(f);
         QPalette pal = m_time->palette();
         pal.setColor(QPalette::WindowText, tc.muted());
@@ -99,7 +100,7 @@ AppNoticeRow::AppNoticeRow(AppNoticeRowArgs args, QWidget* parent)
         summary = new ClampedLabel(args.summary, 2, this);
         summary->setObjectName(QStringLiteral("app_notice_row_summary"));
         QFont sf = summary->font();
-        sf.setPointSizeF(13);
+        sf.setPointSizeF(KitTextScale::points(13));
         summary->setFont(sf);
         summary->setColor(tc.muted());
     }

@@ -1,4 +1,5 @@
 #include "widgets/ui/app_qr_card.h"
+#include "widgets/ui/text_scale.h"
 
 #include "core/translator.h"
 #include "routing/navigation.h"
@@ -25,7 +26,7 @@ QLabel* mutedLine(const QString& text, const QString& key, QWidget* parent) {
     label->setObjectName(key);
     label->setAlignment(Qt::AlignHCenter);
     QFont f = label->font();
-    f.setPointSizeF(12);
+    f.setPointSizeF(KitTextScale::points(12));
     label->setFont(f);
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, presentThemeColor().soft());
@@ -65,7 +66,7 @@ AppQrCard::AppQrCard(AppQrCardArgs args, QWidget* parent) : QWidget(parent) {
             // Its own width in the centred header, cut only when the card is narrower.
             name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
             QFont f = name->font();
-            f.setPointSizeF(16);
+            f.setPointSizeF(KitTextScale::points(16));
             f.setWeight(QFont::DemiBold);
             name->setFont(f);
             header->addWidget(name, 0, Qt::AlignVCenter);
@@ -89,7 +90,7 @@ AppQrCard::AppQrCard(AppQrCardArgs args, QWidget* parent) : QWidget(parent) {
         auto* note = new ClampedLabel(args.notes[i], 0, card);
         note->setObjectName(QStringLiteral("app_qr_card_note_") + QString::number(i));
         QFont f = note->font();
-        f.setPointSizeF(12);
+        f.setPointSizeF(KitTextScale::points(12));
         note->setFont(f);
         note->setLineHeight(1.5);
         note->setAlignment(Qt::AlignHCenter);
@@ -161,7 +162,7 @@ AppQrPage::AppQrPage(const QString& title, const QList<QWidget*>& children, QWid
     auto* name = new ElidedLabel(title, bar);
     name->setObjectName(QStringLiteral("app_qr_page_title"));
     QFont f = name->font();
-    f.setPointSizeF(17);
+    f.setPointSizeF(KitTextScale::points(17));
     f.setWeight(QFont::DemiBold);
     name->setFont(f);
     row->addWidget(name, 1);

@@ -1,4 +1,5 @@
 #include "widgets/ui/app_record_row.h"
+#include "widgets/ui/text_scale.h"
 
 #include "themes/themes.h"
 #include "widgets/ui/elided_label.h"
@@ -78,7 +79,7 @@ AppRecordRow::AppRecordRow(AppRecordRowArgs args, QWidget* parent)
     if (!title) {
         auto* label = new ElidedLabel(args.titleText, this);
         QFont f = label->font();
-        f.setPointSizeF(14);
+        f.setPointSizeF(KitTextScale::points(14));
         f.setWeight(QFont::DemiBold);
         label->setFont(f);
         title = label;
@@ -97,7 +98,7 @@ AppRecordRow::AppRecordRow(AppRecordRowArgs args, QWidget* parent)
             label->setWordWrap(true);
         }
         QFont f = label->font();
-        f.setPointSizeF(12);
+        f.setPointSizeF(KitTextScale::points(12));
         label->setFont(f);
         if (args.subtitleLines > 1) label->setMaximumHeight(QFontMetrics(f).lineSpacing() * args.subtitleLines + 2);
         d::colour(label, tc.muted());
@@ -157,7 +158,7 @@ AppActionRow::AppActionRow(AppActionRowArgs args, QWidget* parent) : AppTapRow(a
     auto* label = new ElidedLabel(args.label, this);
     label->setObjectName(QStringLiteral("app_action_label"));
     QFont f = label->font();
-    f.setPointSizeF(14);
+    f.setPointSizeF(KitTextScale::points(14));
     label->setFont(f);
     if (args.tone == AppActionTone::primary) d::colour(label, tc.primary());
     row->addWidget(label, 1);

@@ -1,4 +1,5 @@
 #include "widgets/ui/app_search_field.h"
+#include "widgets/ui/text_scale.h"
 
 #include "core/translator.h"
 #include "themes/themes.h"
@@ -37,7 +38,7 @@ AppSearchField::AppSearchField(AppSearchFieldArgs args, QWidget* parent) : QFram
     m_input->setFrame(false);
     m_input->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 10px 0; }"));
     QFont f = m_input->font();
-    f.setPixelSize(14);
+    f.setPixelSize(KitTextScale::pixels(14));
     m_input->setFont(f);
     m_input->setPlaceholderText(m_args.hint ? *m_args.hint : zk::tr(QStringLiteral("search")));
     m_input->setReadOnly(m_args.readOnly);

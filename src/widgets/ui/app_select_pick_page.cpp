@@ -1,4 +1,5 @@
 #include "widgets/ui/app_select_pick_page.h"
+#include "widgets/ui/text_scale.h"
 
 #include "core/registry.h"
 #include "core/translator.h"
@@ -204,7 +205,7 @@ AppSelectPickScaffold::AppSelectPickScaffold(AppSelectPickBinding binding, QWidg
     title->setObjectName(kp + QStringLiteral("pick-title"));
     title->setAlignment(Qt::AlignCenter);
     QFont tf = title->font();
-    tf.setPointSizeF(16);
+    tf.setPointSizeF(KitTextScale::points(16));
     tf.setBold(true);
     title->setFont(tf);
     row->addWidget(title, 1);

@@ -1,4 +1,5 @@
 #include "widgets/ui/app_sheet_title.h"
+#include "widgets/ui/text_scale.h"
 
 #include "core/translator.h"
 #include "themes/themes.h"
@@ -53,7 +54,7 @@ AppSheetTitle::AppSheetTitle(AppSheetTitleArgs args, QWidget* parent) : QWidget(
     m_title->setObjectName(QStringLiteral("app_sheet_title_text"));
     m_title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     QFont f = m_title->font();
-    f.setPointSizeF(16);
+    f.setPointSizeF(KitTextScale::points(16));
     f.setWeight(QFont::Bold);
     m_title->setFont(f);
     m_titleBox->addWidget(m_title);
@@ -82,7 +83,7 @@ QLabel* AppSheetTitle::subtitleOf(const QString& text, QWidget* parent) {
     l->setWordWrap(true);
     l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     QFont f = l->font();
-    f.setPointSizeF(13);
+    f.setPointSizeF(KitTextScale::points(13));
     l->setFont(f);
     QPalette pal = l->palette();
     pal.setColor(QPalette::WindowText, presentThemeColor().muted());

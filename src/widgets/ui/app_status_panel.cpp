@@ -1,4 +1,5 @@
 #include "widgets/ui/app_status_panel.h"
+#include "widgets/ui/text_scale.h"
 
 #include "themes/themes.h"
 #include "widgets/ui/app_logo_busy.h"
@@ -31,7 +32,7 @@ AppStatusPanel::AppStatusPanel(AppStatusPanelArgs args, QWidget* parent) : QWidg
     m_title->setWordWrap(true);
     m_title->setAlignment(Qt::AlignCenter);
     QFont tf = m_title->font();
-    tf.setPointSizeF(20);
+    tf.setPointSizeF(KitTextScale::points(20));
     tf.setBold(true);
     m_title->setFont(tf);
     // At most two lines.
@@ -44,7 +45,7 @@ AppStatusPanel::AppStatusPanel(AppStatusPanelArgs args, QWidget* parent) : QWidg
         m_description->setWordWrap(true);
         m_description->setAlignment(Qt::AlignCenter);
         QFont df = m_description->font();
-        df.setPointSizeF(14);
+        df.setPointSizeF(KitTextScale::points(14));
         m_description->setFont(df);
         QPalette pal = m_description->palette();
         pal.setColor(QPalette::WindowText, tc.muted());

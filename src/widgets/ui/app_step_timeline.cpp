@@ -1,4 +1,5 @@
 #include "widgets/ui/app_step_timeline.h"
+#include "widgets/ui/text_scale.h"
 
 #include "themes/themes.h"
 #include "widgets/ui/app_record_row.h"
@@ -23,7 +24,7 @@ QLabel* oneLine(const QString& text, const QString& name, qreal pt, const QColor
     // Asks for its text's width, and is cut when the row is narrower.
     l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     QFont f = l->font();
-    f.setPointSizeF(pt);
+    f.setPointSizeF(KitTextScale::points(pt));
     if (bold) f.setWeight(QFont::DemiBold);
     l->setFont(f);
     if (color.isValid()) {
@@ -109,7 +110,7 @@ AppStepTimeline::AppStepTimeline(const QList<AppStepEntry>& entries, QWidget* pa
             note->setTextFormat(Qt::PlainText);
             note->setWordWrap(true);
             QFont f = note->font();
-            f.setPointSizeF(13);
+            f.setPointSizeF(KitTextScale::points(13));
             note->setFont(f);
             content->addSpacing(4);
             content->addWidget(note);

@@ -1,4 +1,5 @@
 #include "widgets/ui/app_voice_clip.h"
+#include "widgets/ui/text_scale.h"
 
 #include "widgets/kit_ports.h"
 #include "core/snackbar_util.h"
@@ -74,7 +75,7 @@ AppVoiceClip::AppVoiceClip(QString id, QString url, int seconds, std::vector<int
     m_length->setObjectName(QStringLiteral("voice-length"));
     m_length->setTextFormat(Qt::PlainText);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPixelSize(12);
+    mono.setPixelSize(KitTextScale::pixels(12));
     m_length->setFont(mono);
     QColor lengthColor = tc.primary();
     lengthColor.setAlpha(tc.isDark() ? 200 : 160);

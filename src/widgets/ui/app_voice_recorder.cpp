@@ -1,4 +1,5 @@
 #include "widgets/ui/app_voice_recorder.h"
+#include "widgets/ui/text_scale.h"
 
 #include "core/snackbar_util.h"
 #include "core/translator.h"
@@ -50,7 +51,7 @@ AppVoiceRecorder::AppVoiceRecorder(std::function<void(AppVoiceDraft)> onDone, in
     m_clock->setObjectName(QStringLiteral("voice-rec-clock"));
     m_clock->setTextFormat(Qt::PlainText);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPixelSize(13);
+    mono.setPixelSize(KitTextScale::pixels(13));
     m_clock->setFont(mono);
     QColor clockColor = tc.primary();
     clockColor.setAlpha(tc.isDark() ? 200 : 160);

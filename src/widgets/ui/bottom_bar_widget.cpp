@@ -1,4 +1,5 @@
 #include "widgets/ui/bottom_bar_widget.h"
+#include "widgets/ui/plain_tool_tip.h"
 
 #include "core/translator.h"
 #include "themes/themes.h"
@@ -178,7 +179,7 @@ AppNavCenterButton::AppNavCenterButton(AppIcon icon, std::function<void()> onPre
                                        bool selected, QWidget* parent)
     : QAbstractButton(parent), m_icon(icon), m_selected(selected) {
     setObjectName(QStringLiteral("app_nav_center"));
-    setToolTip(tooltip);
+    setPlainToolTip(this, tooltip);
     setAccessibleName(tooltip);
     setCursor(Qt::PointingHandCursor);
     setFixedSize(sizeHint());

@@ -1,4 +1,5 @@
 #include "widgets/ui/click_points_painters.h"
+#include "widgets/ui/text_scale.h"
 
 #include <QPainter>
 
@@ -18,7 +19,7 @@ void ClickPointsPainter::paint(QPainter& painter, const QSizeF& size) const {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     QFont f = painter.font();
-    f.setPointSizeF(12);
+    f.setPointSizeF(KitTextScale::points(12));
     f.setBold(true);
     painter.setFont(f);
     for (qsizetype i = 0; i + 1 < points.size(); i += 2) {

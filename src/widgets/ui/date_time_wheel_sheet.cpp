@@ -1,4 +1,5 @@
 #include "widgets/ui/date_time_wheel_sheet.h"
+#include "widgets/ui/text_scale.h"
 
 #include "core/translator.h"
 #include "themes/themes.h"
@@ -57,7 +58,7 @@ DateTimeWheelSheet::DateTimeWheelSheet(WheelSheetSetup setup, std::function<QCor
     m_readout->setTextFormat(Qt::PlainText);
     m_readout->setAlignment(Qt::AlignCenter);
     QFont big = m_readout->font();
-    big.setPixelSize(28);
+    big.setPixelSize(KitTextScale::pixels(28));
     big.setWeight(QFont::DemiBold);
     m_readout->setFont(big);
     col->addWidget(m_readout);

@@ -1,4 +1,5 @@
 #include "widgets/ui/drawer_widget.h"
+#include "widgets/ui/text_scale.h"
 
 #include "routing/navigation.h"
 #include "widgets/kit_ports.h"
@@ -126,7 +127,7 @@ public:
         setFocusPolicy(Qt::StrongFocus);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         QFont f = font();
-        f.setPointSizeF(14);
+        f.setPointSizeF(KitTextScale::points(14));
         f.setWeight(QFont::Normal);
         setFont(f);
         setMinimumHeight(52);
@@ -269,7 +270,7 @@ QWidget* DrawerWidget::meHeader(QWidget* parent) {
     auto* name = new ElidedLabel(QString(), header);
     name->setObjectName(QStringLiteral("drawer_name"));
     QFont nf = name->font();
-    nf.setPointSizeF(20);
+    nf.setPointSizeF(KitTextScale::points(20));
     nf.setBold(true);
     name->setFont(nf);
     col->addWidget(name);
@@ -341,7 +342,7 @@ QWidget* DrawerWidget::guestHeader(QWidget* parent) {
     auto* product = new QLabel(zk::tr(QStringLiteral("title")), header);
     product->setTextFormat(Qt::PlainText);
     QFont pf = product->font();
-    pf.setPointSizeF(20);
+    pf.setPointSizeF(KitTextScale::points(20));
     pf.setBold(true);
     product->setFont(pf);
     col->addWidget(product);

@@ -1,4 +1,6 @@
 #include "widgets/ui/list_builders.h"
+#include "widgets/ui/plain_tool_tip.h"
+#include "widgets/ui/text_scale.h"
 #include <QFontMetricsF>
 #include <QTextBoundaryFinder>
 
@@ -36,7 +38,7 @@ ListRow::ListRow(const QIcon& icon, const QString& title, const QColor& iconColo
     m_title = new ElidedLabel(title, this);
     m_title->setObjectName(QStringLiteral("list_row_title"));
     QFont f = m_title->font();
-    f.setPointSizeF(14);
+    f.setPointSizeF(KitTextScale::points(14));
     m_title->setFont(f);
     row->addWidget(m_title, 1);
     m_trailing = new QWidget(this);
@@ -79,7 +81,7 @@ NavItem::NavItem(const QIcon& icon, const QString& label, bool selected, bool do
     : QAbstractButton(parent), m_label(label), m_selected(selected), m_dot(dot) {
     setIcon(icon);
     setCursor(Qt::PointingHandCursor);
-    setToolTip(label);
+    setPlainToolTip(this, label);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 

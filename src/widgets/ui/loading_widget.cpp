@@ -1,4 +1,5 @@
 #include "widgets/ui/loading_widget.h"
+#include "widgets/ui/text_scale.h"
 
 #include "core/translator.h"
 #include "themes/themes.h"
@@ -27,7 +28,7 @@ LoadingWidget::LoadingWidget(const QString& subtitle, QWidget* parent, TimeSourc
     title->setObjectName(QStringLiteral("loading_title"));
     title->setTextFormat(Qt::PlainText);
     QFont f = title->font();
-    f.setPointSizeF(20);
+    f.setPointSizeF(KitTextScale::points(20));
     f.setBold(true);
     title->setFont(f);
     col->addWidget(title, 0, Qt::AlignHCenter);

@@ -1,4 +1,5 @@
 #include "widgets/ui/password_widget.h"
+#include "widgets/ui/plain_tool_tip.h"
 
 #include "core/translator.h"
 #include "themes/themes.h"
@@ -78,7 +79,7 @@ void PasswordWidget::showObscured(bool obscured) {
     if (QLineEdit* edit = m_field->lineEdit()) edit->setEchoMode(obscured ? QLineEdit::Password : QLineEdit::Normal);
     m_toggle->setIcon(AppIcons::icon(obscured ? AppIcon::eyeOff : AppIcon::eye, tc.muted(), 20));
     const QString what = zk::tr(obscured ? QStringLiteral("password_show") : QStringLiteral("password_hide"));
-    m_toggle->setToolTip(what);
+    setPlainToolTip(m_toggle, what);
     m_toggle->setAccessibleName(what);
 }
 

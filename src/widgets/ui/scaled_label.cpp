@@ -1,4 +1,5 @@
 #include "widgets/ui/scaled_label.h"
+#include "widgets/ui/plain_tool_tip.h"
 
 #include "widgets/ui/text_scale.h"
 
@@ -47,7 +48,7 @@ void ScaledLabel::refit() {
     }
     const int w = width() > 0 ? width() : 10000;
     setText(QFontMetrics(font()).elidedText(m_full, Qt::ElideRight, w));
-    setToolTip(text() == m_full ? QString() : m_full);
+    setPlainToolTip(this, text() == m_full ? QString() : m_full);
 }
 
 void ScaledLabel::changeEvent(QEvent* e) {

@@ -1,4 +1,5 @@
 #include "widgets/ui/settings_page_widget.h"
+#include "widgets/ui/text_scale.h"
 
 #include "widgets/kit_ports.h"
 
@@ -36,7 +37,7 @@ QLabel* text(const QString& value, qreal points, const QColor& color, QWidget* p
     auto* l = new QLabel(value, parent);
     l->setTextFormat(Qt::PlainText);
     QFont f = l->font();
-    f.setPointSizeF(points);
+    f.setPointSizeF(KitTextScale::points(points));
     l->setFont(f);
     QPalette pal = l->palette();
     pal.setColor(QPalette::WindowText, color);
@@ -75,7 +76,7 @@ SettingsHeaderWidget::SettingsHeaderWidget(QWidget* parent) : QFrame(parent) {
     name->setTextFormat(Qt::PlainText);
     name->setObjectName(QStringLiteral("settings_header_name"));
     QFont nf = name->font();
-    nf.setPointSizeF(14);
+    nf.setPointSizeF(KitTextScale::points(14));
     nf.setWeight(QFont::DemiBold);
     name->setFont(nf);
     wrap->addWidget(name);
@@ -96,7 +97,7 @@ SettingsHeaderWidget::SettingsHeaderWidget(QWidget* parent) : QFrame(parent) {
     auto* code = new ElidedLabel(set ? account.antiphish : zk::tr(QStringLiteral("antiphish_unset_hint")), anti);
     code->setObjectName(QStringLiteral("settings_header_antiphish_text"));
     QFont cf = code->font();
-    cf.setPointSizeF(12);
+    cf.setPointSizeF(KitTextScale::points(12));
     cf.setItalic(!set);
     code->setFont(cf);
     QPalette pal = code->palette();
@@ -135,7 +136,7 @@ SettingsPageWidget::SettingsPageWidget(SettingsPageArgs args, QWidget* parent) :
     title->setTextFormat(Qt::PlainText);
     title->setWordWrap(true);
     QFont tf = title->font();
-    tf.setPointSizeF(16);
+    tf.setPointSizeF(KitTextScale::points(16));
     tf.setBold(true);
     title->setFont(tf);
     col->addWidget(title);

@@ -1,4 +1,5 @@
 #include "widgets/ui/slide_confirm.h"
+#include "widgets/ui/text_scale.h"
 
 #include "themes/themes.h"
 #include "widgets/kit_animation.h"
@@ -195,7 +196,7 @@ void SlideConfirm::paintEvent(QPaintEvent*) {
     const double labelOpacity = std::clamp(1 - 1.6 * p, 0.0, 1.0);
     if (labelOpacity > 0) {
         QFont f = font();
-        f.setPointSizeF(14);
+        f.setPointSizeF(KitTextScale::points(14));
         f.setWeight(QFont::Normal);
         painter.setFont(f);
         painter.setOpacity(labelOpacity);

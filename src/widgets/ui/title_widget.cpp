@@ -1,4 +1,5 @@
 #include "widgets/ui/title_widget.h"
+#include "widgets/ui/text_scale.h"
 
 namespace zk {
 
@@ -9,7 +10,7 @@ TitleWidget::TitleWidget(const QString& text, QWidget* parent) : QLabel(parent) 
     setWordWrap(true);
     setContentsMargins(10, 10, 10, 10);
     QFont f = font();
-    f.setPointSizeF(20);
+    f.setPointSizeF(KitTextScale::points(20));
     f.setBold(true);
     setFont(f);
 }

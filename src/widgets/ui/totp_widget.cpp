@@ -1,4 +1,5 @@
 #include "widgets/ui/totp_widget.h"
+#include "widgets/ui/text_scale.h"
 
 #include "core/translator.h"
 #include "themes/themes.h"
@@ -24,7 +25,7 @@ QLabel* text(const QString& value, double points, bool bold, QWidget* parent = n
     l->setAlignment(Qt::AlignCenter);
     l->setWordWrap(true);
     QFont f = l->font();
-    f.setPointSizeF(points);
+    f.setPointSizeF(KitTextScale::points(points));
     f.setBold(bold);
     l->setFont(f);
     return l;

@@ -1,4 +1,5 @@
 #include "widgets/ui/tx_summary_card.h"
+#include "widgets/ui/text_scale.h"
 
 #include "core/translator.h"
 #include "themes/themes.h"
@@ -29,7 +30,7 @@ QLabel* text(const QString& value, const QString& key, int px, QFont::Weight wei
     l->setObjectName(key);
     l->setTextFormat(Qt::PlainText);
     QFont f = l->font();
-    f.setPixelSize(px);
+    f.setPixelSize(KitTextScale::pixels(px));
     f.setWeight(weight);
     l->setFont(f);
     if (muted) {
@@ -62,7 +63,7 @@ protected:
             return;
         }
         QFont f = font();
-        f.setPixelSize(18);
+        f.setPixelSize(KitTextScale::pixels(18));
         f.setBold(true);
         p.setFont(f);
         p.setPen(tc.onPrimary());

@@ -1,4 +1,5 @@
 #include "widgets/ui/verify_code_widget.h"
+#include "widgets/ui/text_scale.h"
 
 #include "core/result.h"
 #include "core/translator.h"
@@ -28,7 +29,7 @@ namespace zk {
 namespace verify_code_widget_detail {
 
 QFont codeFont(QFont f) {
-    f.setPointSizeF(13);
+    f.setPointSizeF(KitTextScale::points(13));
     f.setBold(true);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 1);
     f.setFamilies({QStringLiteral("monospace"), QStringLiteral("Menlo"), QStringLiteral("Consolas"),
@@ -70,7 +71,7 @@ VerifyReqCodeNotice::VerifyReqCodeNotice(const QString& reqCode, QWidget* parent
               title->setObjectName(QStringLiteral("verify_reqcode_title"));
               title->setTextFormat(Qt::PlainText);
               QFont tf = title->font();
-              tf.setPointSizeF(13);
+              tf.setPointSizeF(KitTextScale::points(13));
               tf.setWeight(QFont::DemiBold);
               title->setFont(tf);
               d::colour(title, fg);
@@ -88,7 +89,7 @@ VerifyReqCodeNotice::VerifyReqCodeNotice(const QString& reqCode, QWidget* parent
               hint->setTextFormat(Qt::PlainText);
               hint->setWordWrap(true);
               QFont hf = hint->font();
-              hf.setPointSizeF(12);
+              hf.setPointSizeF(KitTextScale::points(12));
               hint->setFont(hf);
               d::colour(hint, fg);
               col->addWidget(hint);
@@ -125,7 +126,7 @@ VerifyCodeWidget::VerifyCodeWidget(VerifyCodeController& controller, VerifyCodeW
     m_countdown->setTextFormat(Qt::PlainText);
     m_countdown->setAlignment(Qt::AlignCenter);
     QFont small = m_countdown->font();
-    small.setPointSizeF(10);
+    small.setPointSizeF(KitTextScale::points(10));
     m_countdown->setFont(small);
     countCol->addWidget(m_countdown);
     areaBox->addWidget(m_counting);
@@ -148,7 +149,7 @@ VerifyCodeWidget::VerifyCodeWidget(VerifyCodeController& controller, VerifyCodeW
     m_field = new AppTextField(std::move(fa), this);
     if (QLineEdit* edit = m_field->lineEdit()) {
         QFont f = edit->font();
-        f.setPointSizeF(18);
+        f.setPointSizeF(KitTextScale::points(18));
         f.setBold(true);
         f.setLetterSpacing(QFont::AbsoluteSpacing, kCodeSpacing);
         edit->setFont(f);
@@ -187,7 +188,7 @@ void VerifyCodeWidget::fitCodeSpacing() {
     QLineEdit* edit = m_field ? m_field->lineEdit() : nullptr;
     if (!edit) return;
     QFont f = edit->font();
-    f.setPointSizeF(18);
+    f.setPointSizeF(KitTextScale::points(18));
     f.setBold(true);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 0);
     const int digits = QFontMetrics(f).horizontalAdvance(QString(kLength, QLatin1Char('0')));

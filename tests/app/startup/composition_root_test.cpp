@@ -606,7 +606,7 @@ TEST_F(CompositionRootTest, AppsPagesShowThePeersCatalogue) {
     AppsService& service = find<AppsService>();
     ASSERT_TRUE(test::await(service.refreshMine()));
     ASSERT_TRUE(test::await(service.refreshPublic()));
-    auto* applier = new ThemeApplier(find<Themes>(), find<Locales>().present(), qApp);
+    auto* applier = new ThemeApplier(find<Themes>(), find<Locales>().present(), nullptr, qApp);
     kitPorts().appIcons = registerAppIconSource(find<UrlMediaCaches>());
 
     QWidget window;

@@ -138,4 +138,41 @@ TEST_F(ThemeApplierTest, AppliesThePresentSkinAndFollowsSwitches) {
     EXPECT_EQ(QApplication::font().families(), plain);
 }
 
+// Counts the re-polishes a widget gets.
+class StyleChanges : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::StyleChange) ++count;
+        return false;
+    }
+};
+
+// A language change only touches the font's families: re-applying the style
+// sheet re-polished every widget of the window, the larger part of the switch.
+// A text size change scales the application font and the sheet's text sizes.
+TEST_F(ThemeApplierTest, ALanguageChangeKeepsTheStyleSheetAndTheTextSizeScalesFontAndSheet) {
+    auto* themes = Registry::instance().put(std::make_unique<Themes>(), {}, true);
+    Rx<QString> language{QStringLiteral("en_US")};
+    Rx<double> scale{1.0};
+    ThemeApplier applier(*themes, language, &scale);
+    const double base = QApplication::font().pointSizeF();
+    QLabel label(QStringLiteral("x"));
+    label.show();
+    StyleChanges changes;
+    label.installEventFilter(&changes);
+
+    language.set(QStringLiteral("zh_CN"));
+    EXPECT_EQ(QApplication::font().families(), appliedFontFamilies(QStringLiteral("zh_CN")));
+    EXPECT_EQ(changes.count, 0) << "a language change re-polished the widgets";
+
+    scale.set(1.5);
+    EXPECT_DOUBLE_EQ(QApplication::font().pointSizeF(), base * 1.5);
+    EXPECT_TRUE(qApp->styleSheet().contains(QStringLiteral("font-size: 24px")));  // the titles' 16px
+    EXPECT_EQ(QApplication::font().families(), appliedFontFamilies(QStringLiteral("zh_CN")));
+    EXPECT_GT(changes.count, 0);
+    scale.set(1.0);
+    EXPECT_DOUBLE_EQ(QApplication::font().pointSizeF(), base);
+}
+
 }  // namespace zk::display_test

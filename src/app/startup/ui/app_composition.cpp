@@ -139,7 +139,7 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
     AppExtensions& extensions = *app.extensions;
     KitPorts& kit = extensions.kit;
     const DisplayServices display = app.display;
-    registerThemeApplier(*app.themes, *app.locales);
+    registerThemeApplier(*app.themes, *app.locales, display.textScale, kit);
     app.lifecycle->attach(qApp);
 
     const FilesServices& files = app.files;
@@ -201,10 +201,11 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
 
     // A route whose builder fails shows the "not available yet" page.
     window->pages()->setFallback([](const RoutePage&, const RouteEntry* entry, QWidget* parent) -> QWidget* {
-        return new UnavailablePage(entry->title.value_or(QString()), false, parent);
+        return new UnavailablePage(entry->titleKey.isEmpty() ? QString() : zk::tr(entry->titleKey), false, parent);
     });
     // needs: the desktop shell (the app lock settings register it).
     registerDisplayUi(display, router, window, find<ScreenHost>(), tryFind<DesktopShellService>());
+    redrawPagesOnChange(*window, find<Themes>(), find<Locales>(), display.textScale);
     // The camera behind scanning and the file dialogs belong to the window.
     installPlatformUi(app.platform->pf(), [window = QPointer<QWidget>(window)]() -> QWidget* { return window; });
     window->setAttribute(Qt::WA_DeleteOnClose);
@@ -216,6 +217,16 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
     if (!deepLink.isEmpty()) router->open(deepLink);
     QTimer::singleShot(3000, window, release);
     co_return window;
+}
+
+void closeComposition() {
+    Registry& reg = Registry::instance();
+    if (auto* window = dynamic_cast<QWidget*>(reg.tryFind<RootNavigator>())) delete window;
+    delete reg.tryFind<Router>();
+    // What the pages left for later goes now, while there is an event loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    reg.clear();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QString routeOfLocation(const QString& location) {

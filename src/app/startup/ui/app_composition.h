@@ -23,6 +23,12 @@ struct CompositionOptions {
 // instead and gives null.
 QCoro::Task<RootWindow*> composeApp(CompositionOptions options);
 
+// Ends what composeApp built while the application object is still there: the
+// window, the router (its pages leave, and whoever follows them reacts on a
+// live event loop rather than starting timers from the application's own
+// destructor), then every service in reverse order.
+void closeComposition();
+
 // The route of a location: "/main/system" as it is, "zemko://main/system" as
 // "/main/system"; "" for anything else.
 QString routeOfLocation(const QString& location);

@@ -9,12 +9,28 @@
 #include "services/display/ui/text_scale_scope.h"
 #include "services/display/ui/theme_applier.h"
 #include "themes/themes.h"
+#include "services/display/text_scale_service.h"
+#include "widgets/kit_ports.h"
 
 #include <QApplication>
 
 namespace zk {
 
-void registerThemeApplier(Themes& themes, Locales& locales) { new ThemeApplier(themes, locales.present(), qApp); }
+void registerThemeApplier(Themes& themes, Locales& locales, TextScaleService* textScale, KitPorts& kit) {
+    if (textScale) {
+        textScale->level().subscribe(textScale, [&kit](const int& level) {
+            kit.textScale.set(TextScaleService::factorOf(level));
+        });
+    }
+    new ThemeApplier(themes, locales.present(), &kit.textScale, qApp);
+}
+
+void redrawPagesOnChange(RootWindow& window, Themes& themes, Locales& locales, TextScaleService* textScale) {
+    auto redraw = [w = &window] { w->redrawPages(); };
+    themes.current().changes(&window, [redraw](const Skins&) { redraw(); });
+    locales.present().changes(&window, [redraw](const QString&) { redraw(); });
+    if (textScale) textScale->level().changes(&window, [redraw](const int&) { redraw(); });
+}
 
 RootWindow::AreaWrapper displayScopes(const DisplayServices& display) {
     return [display](QWidget* area, QWidget* parent) -> QWidget* {

@@ -1,4 +1,5 @@
 #include "features/app_lock_settings/ui/app_lock_settings_tiles.h"
+#include "widgets/ui/text_scale.h"
 
 #include "core/translator.h"
 #include "core/uncaught_error.h"
@@ -16,7 +17,7 @@ namespace zk {
 namespace app_lock_settings_tiles_detail {
 
 QFont sized(QFont f, double points) {
-    f.setPointSizeF(points);
+    f.setPointSizeF(KitTextScale::points(points));
     return f;
 }
 

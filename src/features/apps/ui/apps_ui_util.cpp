@@ -1,4 +1,5 @@
 #include "features/apps/ui/apps_ui_util.h"
+#include "widgets/ui/text_scale.h"
 
 #include "models/apps/public_app.h"
 #include "themes/theme_color.h"
@@ -12,7 +13,7 @@ QLabel* appsLabel(const QString& text, int pointSize, bool muted, bool bold, QWi
     auto* l = new QLabel(parent);
     l->setTextFormat(Qt::PlainText);
     QFont f = l->font();
-    f.setPointSize(pointSize);
+    f.setPointSizeF(KitTextScale::points(pointSize));
     if (bold) f.setWeight(QFont::Bold);
     l->setFont(f);
     if (muted) {

@@ -1,4 +1,5 @@
 #include "features/device_security/ui/device_page_parts.h"
+#include "widgets/ui/text_scale.h"
 
 #include "core/translator.h"
 #include "themes/themes.h"
@@ -99,7 +100,7 @@ QLabel* plainText(const QString& text, qreal pointSize, bool wrap) {
     l->setWordWrap(wrap);
     if (pointSize > 0) {
         QFont f = l->font();
-        f.setPointSizeF(pointSize);
+        f.setPointSizeF(KitTextScale::points(pointSize));
         l->setFont(f);
     }
     return l;
@@ -122,7 +123,7 @@ QWidget* nameWithBadge(const QString& name, const QString& badgeText, const QStr
     auto* label = new ElidedLabel(name);
     label->setObjectName(QStringLiteral("row_title"));
     QFont f = label->font();
-    f.setPointSizeF(14);
+    f.setPointSizeF(KitTextScale::points(14));
     label->setFont(f);
     label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     h->addWidget(label, 0);

@@ -23,7 +23,7 @@ QCoro::Task<std::optional<QString>> askName(PromptRequest request) {
 
 std::unique_ptr<DeviceInfoController> makeController(DeviceInfoDeps deps) {
     if (!deps.prompt) deps.prompt = &askName;
-    if (deps.refreshIcon.isNull()) deps.refreshIcon = AppIcons::icon(AppIcon::refresh, presentThemeColor().primary());
+    if (deps.refreshIcon.isNull()) deps.refreshIcon = AppIcons::themed(AppIcon::refresh);
     return std::make_unique<DeviceInfoController>(std::move(deps));
 }
 

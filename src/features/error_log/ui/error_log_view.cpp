@@ -1,4 +1,5 @@
 #include "features/error_log/ui/error_log_view.h"
+#include "widgets/ui/text_scale.h"
 
 #include "core/controller/action_item.h"
 #include "core/controller/ui/view_scope.h"
@@ -118,7 +119,7 @@ void ErrorLogView::rebuild() {
         auto* title = new ClampedLabel(entry.message, 2);
         // The message is the row's title: as large as any record row's, above its smaller subtitle.
         QFont titleFont = title->font();
-        titleFont.setPointSizeF(14);
+        titleFont.setPointSizeF(KitTextScale::points(14));
         titleFont.setWeight(QFont::DemiBold);
         title->setFont(titleFont);
         title->setObjectName(QStringLiteral("error_log_tile_title"));
@@ -166,7 +167,7 @@ ErrorLogDetailView::ErrorLogDetailView(const ErrorLog& entry, std::function<void
     mono.setFamilies({QStringLiteral("monospace"), QStringLiteral("Menlo"), QStringLiteral("Consolas"),
                       QStringLiteral("Roboto Mono")});
     // The system's fixed font comes at its small default size: read at body size.
-    mono.setPointSizeF(13);
+    mono.setPointSizeF(KitTextScale::points(13));
     label->setFont(mono);
     label->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     col->addWidget(new AppFormBody({label}), 1);

@@ -1,4 +1,5 @@
 #include "features/guest/ui/guest_shell_view.h"
+#include "widgets/ui/plain_tool_tip.h"
 
 #include "core/feature_gate/feature_gate.h"
 #include "core/router/router.h"
@@ -82,7 +83,7 @@ void GuestBrowseButton::rebuild() {
     m_button->setMaximumWidth(kMaxWidth);
     const QString text = zk::tr(QStringLiteral("guest_browse"));
     m_button->setText(QFontMetrics(m_button->font()).elidedText(text, Qt::ElideRight, kMaxWidth - 24));
-    m_button->setToolTip(text);
+    setPlainToolTip(m_button, text);
     connect(m_button, &QPushButton::clicked, this, [] {
         try {
             GuestState::enter();

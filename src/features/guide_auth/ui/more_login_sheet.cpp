@@ -1,4 +1,5 @@
 #include "features/guide_auth/ui/more_login_sheet.h"
+#include "widgets/ui/text_scale.h"
 
 #include "core/translator.h"
 #include "features/guide_auth/ui/app_oauth_icon.h"
@@ -129,7 +130,7 @@ MoreLoginSheet::MoreLoginSheet(MoreLoginPorts ports, std::function<void(const QS
     title->setObjectName(QStringLiteral("more_login_title"));
     title->setTextFormat(Qt::PlainText);
     QFont tf = title->font();
-    tf.setPixelSize(16);
+    tf.setPixelSize(KitTextScale::pixels(16));
     tf.setBold(true);
     title->setFont(tf);
     title->setContentsMargins(16, 0, 16, 8);

@@ -77,7 +77,7 @@ GuideAuthDeps pageDeps(const GuideAuthPagesDeps& deps) {
     page.loginGate = deps.loginGate;
     page.featureOn = [](const QString& key) { return FeatureGate::isOn(key); };
     if (FeatureGate* gate = deps.gate) page.reloadFeatures = [gate] { return gate->reload(); };
-    page.badgeIcon = AppIcons::icon(AppIcon::verifiedUser, presentThemeColor().primary(), 24);
+    page.badgeIcon = AppIcons::themed(AppIcon::verifiedUser);
     page.moreSheet = [ports = morePorts(deps), overlay = deps.overlay] { return showMore(ports, overlay); };
     return page;
 }

@@ -1,4 +1,6 @@
 #include "features/home_bar/ui/home_bar_view.h"
+#include "widgets/ui/plain_tool_tip.h"
+#include "widgets/ui/text_scale.h"
 
 #include "core/controller/ui/view_scope.h"
 #include "core/translator.h"
@@ -35,7 +37,7 @@ namespace home_bar_view_detail {
 QString idText(qint64 id) { return QString::number(id); }
 
 QFont sized(QFont f, double points) {
-    f.setPointSizeF(points);
+    f.setPointSizeF(KitTextScale::points(points));
     f.setWeight(QFont::Normal);
     return f;
 }
@@ -195,7 +197,7 @@ QWidget* HomeBarView::buildRow(int index) {
     title->setFont(sized(title->font(), 14));
     title->setObjectName(QStringLiteral("home_bar_title_") + idText(cell.id));
     title->setMinimumWidth(40);
-    title->setToolTip(cell.title);
+    setPlainToolTip(title, cell.title);
     text->addWidget(title);
     auto* badges = new QHBoxLayout;
     badges->setSpacing(6);

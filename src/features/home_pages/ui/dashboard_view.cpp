@@ -1,4 +1,5 @@
 #include "features/home_pages/ui/dashboard_view.h"
+#include "widgets/ui/text_scale.h"
 
 #include "core/controller/ui/view_scope.h"
 #include "core/translator.h"
@@ -191,7 +192,7 @@ QWidget* DashboardView::buildBand() {
     m_bandText->setAlignment(Qt::AlignCenter);
     m_bandText->setProperty("textRole", QStringLiteral("muted"));
     QFont f = m_bandText->font();
-    f.setPointSizeF(12);
+    f.setPointSizeF(KitTextScale::points(12));
     m_bandText->setFont(f);
     column->addWidget(m_bandIcon);
     column->addWidget(m_bandText);

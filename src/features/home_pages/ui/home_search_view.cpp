@@ -1,4 +1,6 @@
 #include "features/home_pages/ui/home_search_view.h"
+#include "widgets/ui/plain_tool_tip.h"
+#include "widgets/ui/text_scale.h"
 
 #include "core/controller/ui/view_scope.h"
 #include "core/router/router.h"
@@ -55,10 +57,10 @@ class Chip : public QPushButton {
 public:
     Chip(const QString& text, QWidget* parent = nullptr) : QPushButton(parent) {
         QFont f = font();
-        f.setPointSizeF(13);
+        f.setPointSizeF(KitTextScale::points(13));
         setFont(f);
         setText(fontMetrics().elidedText(text, Qt::ElideRight, 200 - 24));
-        setToolTip(text);
+        setPlainToolTip(this, text);
         setFlat(true);
         setCursor(Qt::PointingHandCursor);
         setMaximumWidth(200);
@@ -110,7 +112,7 @@ HomeSearchBox::HomeSearchBox(HomeSearchController* controller, QWidget* parent) 
 SearchHighlight::SearchHighlight(const QString& name, const QString& query, QWidget* parent)
     : QWidget(parent), m_name(name), m_span(span(name, query)) {
     QFont f = font();
-    f.setPointSizeF(14);
+    f.setPointSizeF(KitTextScale::points(14));
     setFont(f);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setAccessibleName(name);
@@ -305,7 +307,7 @@ QWidget* HomeSearchView::buildIdle() {
             name->setTextFormat(Qt::PlainText);
             name->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
             name->setText(name->fontMetrics().elidedText(e.name, Qt::ElideRight, kTileWidth - 8));
-            name->setToolTip(e.name);
+            setPlainToolTip(name, e.name);
             tl->addWidget(name);
             wrap->addWidget(tile);
         }

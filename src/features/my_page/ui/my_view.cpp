@@ -1,4 +1,5 @@
 #include "features/my_page/ui/my_view.h"
+#include "widgets/ui/text_scale.h"
 
 #include "core/controller/ui/view_scope.h"
 #include "core/feature_gate/feature_gate.h"
@@ -44,7 +45,7 @@ void go(RouteId route) {
 }
 
 QFont sized(QFont f, double points, bool bold = false) {
-    f.setPointSizeF(points);
+    f.setPointSizeF(KitTextScale::points(points));
     f.setBold(bold);
     return f;
 }

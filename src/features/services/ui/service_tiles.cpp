@@ -56,7 +56,7 @@ void ServiceCountBadge::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QFont f = font();
-    f.setPixelSize(10);
+    f.setPixelSize(KitTextScale::pixels(10));
     f.setWeight(QFont::DemiBold);
     p.setFont(f);
     const QFontMetrics fm(f);

@@ -1,4 +1,5 @@
 #include "features/step_up/ui/validate_view.h"
+#include "widgets/ui/text_scale.h"
 
 #include "core/controller/ui/form_scope.h"
 #include "core/translator.h"
@@ -45,7 +46,7 @@ QLabel* caption(const QString& text, const QString& name) {
     p.setColor(QPalette::WindowText, c);
     l->setPalette(p);
     QFont f = l->font();
-    f.setPixelSize(12);
+    f.setPixelSize(KitTextScale::pixels(12));
     l->setFont(f);
     return l;
 }
@@ -135,7 +136,7 @@ ValidateView::ValidateView(ValidateController& controller, ValidateInputs& input
     progress->setContentsMargins(0, 0, 0, 0);
     progress->setSpacing(0);
     QFont big = bold;
-    big.setPixelSize(16);
+    big.setPixelSize(KitTextScale::pixels(16));
     m_progressTotal = new QLabel;
     m_progressTotal->setObjectName(QStringLiteral("step_up_progress_total"));
     m_progressTotal->setFont(big);
@@ -401,7 +402,7 @@ QWidget* ValidateView::deviceView() {
     auto* title = vv::plain(zk::tr(QStringLiteral("device_auth_title")), QStringLiteral("step_up_device_title"));
     QFont f = title->font();
     f.setBold(true);
-    f.setPixelSize(16);
+    f.setPixelSize(KitTextScale::pixels(16));
     title->setFont(f);
     row->addWidget(title, 1);
     col->addLayout(row);

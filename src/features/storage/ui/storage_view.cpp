@@ -1,4 +1,5 @@
 #include "features/storage/ui/storage_view.h"
+#include "widgets/ui/text_scale.h"
 
 #include "core/controller/ui/view_scope.h"
 #include "core/translator.h"
@@ -32,7 +33,7 @@ namespace storage_view_detail {
 constexpr double kOpacities[] = {1.0, 0.78, 0.6, 0.45, 0.32, 0.22};
 
 QFont sized(QFont f, double points, QFont::Weight weight = QFont::Normal) {
-    f.setPointSizeF(points);
+    f.setPointSizeF(KitTextScale::points(points));
     f.setWeight(weight);
     return f;
 }

@@ -1,4 +1,5 @@
 #include "features/system_pages/ui/feedback_view.h"
+#include "widgets/ui/text_scale.h"
 
 #include "core/controller/ui/view_scope.h"
 #include "core/translator.h"
@@ -66,7 +67,7 @@ FeedbackView::FeedbackView(FeedbackController& controller, QWidget* parent) : QW
     imagesHint->setWordWrap(true);
     imagesHint->setProperty("textRole", QStringLiteral("secondary"));
     QFont hf = imagesHint->font();
-    hf.setPointSizeF(11);
+    hf.setPointSizeF(KitTextScale::points(11));
     imagesHint->setFont(hf);
     auto* imagesBlock = new QWidget;
     auto* ib = new QVBoxLayout(imagesBlock);

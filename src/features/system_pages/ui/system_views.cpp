@@ -1,4 +1,5 @@
 #include "features/system_pages/ui/system_views.h"
+#include "widgets/ui/text_scale.h"
 
 #include "core/translator.h"
 #include "core/controller/ui/view_scope.h"
@@ -35,6 +36,13 @@ namespace zk {
 namespace system_views_detail {
 
 QFont sized(QFont f, double points, QFont::Weight weight = QFont::Normal) {
+    f.setPointSizeF(KitTextScale::points(points));
+    f.setWeight(weight);
+    return f;
+}
+
+// At points exactly, whatever the text size in force: a preview of one level.
+QFont atLevel(QFont f, double points, QFont::Weight weight = QFont::Normal) {
     f.setPointSizeF(points);
     f.setWeight(weight);
     return f;
@@ -316,9 +324,9 @@ void TextScaleView::showPending() {
     namespace d = system_views_detail;
     // The platform's own scaling, not the page's: the preview shows the level
     // exactly as it will look.
-    m_sample[0]->setFont(d::sized(m_sample[0]->font(), TextScaleController::scaled(m_pending, 16), QFont::DemiBold));
-    m_sample[1]->setFont(d::sized(m_sample[1]->font(), TextScaleController::scaled(m_pending, 14)));
-    m_sample[2]->setFont(d::sized(m_sample[2]->font(), TextScaleController::scaled(m_pending, 12)));
+    m_sample[0]->setFont(d::atLevel(m_sample[0]->font(), TextScaleController::scaled(m_pending, 16), QFont::DemiBold));
+    m_sample[1]->setFont(d::atLevel(m_sample[1]->font(), TextScaleController::scaled(m_pending, 14)));
+    m_sample[2]->setFont(d::atLevel(m_sample[2]->font(), TextScaleController::scaled(m_pending, 12)));
     m_label->setText(zk::tr(QStringLiteral("text_scale_l") + QString::number(m_pending)));
 }
 

@@ -1,4 +1,5 @@
 #include "features/web/ui/web_page_view.h"
+#include "widgets/ui/text_scale.h"
 
 #include "core/snackbar_util.h"
 #include "core/translator.h"
@@ -94,7 +95,7 @@ QWidget* buildWebMoreSheet(const QString& url, const QString& title,
         titleLabel->setObjectName(QStringLiteral("web_more_title"));
         titleLabel->setTextFormat(Qt::PlainText);
         QFont tf = titleLabel->font();
-        tf.setPointSize(14);
+        tf.setPointSizeF(KitTextScale::points(14));
         tf.setWeight(QFont::DemiBold);
         titleLabel->setFont(tf);
         titleLabel->setText(titleLabel->fontMetrics().elidedText(title, Qt::ElideRight, 520));
@@ -102,7 +103,7 @@ QWidget* buildWebMoreSheet(const QString& url, const QString& title,
         originLabel->setObjectName(QStringLiteral("web_more_origin"));
         originLabel->setTextFormat(Qt::PlainText);
         QFont of = originLabel->font();
-        of.setPointSize(12);
+        of.setPointSizeF(KitTextScale::points(12));
         originLabel->setFont(of);
         QPalette op = originLabel->palette();
         op.setColor(QPalette::WindowText, d::colors().muted());
@@ -159,7 +160,7 @@ QWidget* buildWebMoreSheet(const QString& url, const QString& title,
     cancel->setObjectName(QStringLiteral("web_more_cancel"));
     cancel->setFlat(true);
     QFont cf = cancel->font();
-    cf.setPointSize(16);
+    cf.setPointSizeF(KitTextScale::points(16));
     cf.setBold(true);
     cancel->setFont(cf);
     cancel->setMinimumHeight(56);

@@ -1,4 +1,6 @@
 #include "page_parts/bubbles/ui/chat_bubble_layer.h"
+#include "widgets/ui/plain_tool_tip.h"
+#include "widgets/ui/text_scale.h"
 
 #include "page_parts/bubbles/bubble_slots.h"
 #include "page_parts/bubbles/ui/bubble_shell.h"
@@ -106,7 +108,7 @@ ChatBubbleLayer::ChatBubbleLayer(ChatFloatService* service, BubbleSlots& slots, 
     m_unread->setContentsMargins(4, 1, 4, 1);
     m_unread->setAttribute(Qt::WA_TransparentForMouseEvents);
     QFont small = m_unread->font();
-    small.setPointSize(10);
+    small.setPointSizeF(KitTextScale::points(10));
     m_unread->setFont(small);
     m_unread->hide();
     if (!service) return;
@@ -145,7 +147,7 @@ void ChatBubbleLayer::sync() {
     const FloatConv conv = *m_service->conv().get();
     m_avatar->group = conv.isGroup();
     m_avatar->letter = chat_bubble_detail::firstLetter(conv.name.isEmpty() ? conv.id : conv.name);
-    m_avatar->setToolTip(conv.name);
+    setPlainToolTip(m_avatar, conv.name);
     m_avatar->update();
     const QString count = bubbleCountText(m_service->unread());
     if (count.isEmpty()) {

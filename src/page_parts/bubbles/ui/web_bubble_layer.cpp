@@ -1,4 +1,5 @@
 #include "page_parts/bubbles/ui/web_bubble_layer.h"
+#include "widgets/ui/text_scale.h"
 
 #include "page_parts/bubbles/bubble_slots.h"
 #include "page_parts/bubbles/ui/bubble_shell.h"
@@ -35,7 +36,7 @@ WebBubbleLayer::WebBubbleLayer(WebHostRouter* router, BubbleSlots& slots, QWidge
     m_hostLabel->setPalette(strip);
     m_hostLabel->setAutoFillBackground(true);
     QFont small = m_hostLabel->font();
-    small.setPointSize(10);
+    small.setPointSizeF(KitTextScale::points(10));
     m_hostLabel->setFont(small);
     QPointer<WebHostRouter> r(router);
     m_bubble = new BubbleShell(

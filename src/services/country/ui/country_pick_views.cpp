@@ -1,4 +1,5 @@
 #include "services/country/ui/country_pick_views.h"
+#include "widgets/ui/text_scale.h"
 
 #include "core/translator.h"
 #include "services/country/country_controller.h"
@@ -46,7 +47,7 @@ QWidget* appBar(const QString& titleKey, std::function<void()> onBack, QWidget* 
     title->setTextFormat(Qt::PlainText);
     title->setAlignment(Qt::AlignCenter);
     QFont f = title->font();
-    f.setPointSizeF(16);
+    f.setPointSizeF(KitTextScale::points(16));
     f.setBold(true);
     title->setFont(f);
     row->addWidget(back);
@@ -188,7 +189,7 @@ void FiatView::rebuild() {
             auto* label = new ElidedLabel(sub);
             label->setObjectName(QStringLiteral("fiat-sub-") + code);
             QFont f = label->font();
-            f.setPointSizeF(12);
+            f.setPointSizeF(KitTextScale::points(12));
             label->setFont(f);
             QPalette pal = label->palette();
             pal.setColor(QPalette::WindowText, presentThemeColor().muted());

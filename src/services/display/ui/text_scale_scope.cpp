@@ -1,6 +1,7 @@
 #include "services/display/ui/text_scale_scope.h"
 
 #include "services/display/text_scale_service.h"
+#include "services/display/ui/theme_applier.h"
 #include "widgets/ui/list_builders.h"
 
 #include <QApplication>
@@ -15,8 +16,8 @@ TextScaleScope::TextScaleScope(TextScaleService* service, QWidget* child, QWidge
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     if (child) col->addWidget(child);
-    const QFont ambient = parent ? parent->font() : QApplication::font();
-    m_baseSize = ambient.pointSizeF() > 0 ? ambient.pointSizeF() : 10.0;
+    // The unscaled size: the application font itself follows the text size.
+    m_baseSize = platformPointSize();
     // Without the service the child stays as it is.
     if (service) {
         service->level().subscribe(this, [this](const int& level) { apply(TextScaleService::factorOf(level)); });

@@ -1,7 +1,8 @@
-// Applies the user's text size to everything below it: the font of the scope
-// (inherited by children that set none) is the ambient size scaled by the
-// present factor, never above three times it. Widgets that size text
-// themselves read factorOf.
+// Carries the user's text size to everything below it: the font of the scope
+// is the platform's size scaled by the present factor, never above three times
+// it (under the app's style sheet widgets take the application font, which the
+// theme applier scales the same way), and widgets that size text themselves
+// read factorOf.
 #pragma once
 
 #include <QWidget>

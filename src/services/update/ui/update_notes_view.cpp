@@ -1,4 +1,5 @@
 #include "services/update/ui/update_notes_view.h"
+#include "widgets/ui/text_scale.h"
 
 #include "core/net/session_gateway.h"
 #include "core/translator.h"
@@ -66,7 +67,7 @@ UpdateNotesView::UpdateNotesView(const UpdateInfo& info, bool translatable, QWid
         col->addSpacing(12);
         auto* label = und::plainLabel(notes, QStringLiteral("update_notes"), this);
         QFont f = label->font();
-        f.setPixelSize(14);
+        f.setPixelSize(KitTextScale::pixels(14));
         label->setFont(f);
         if (translatable) {
             m_tr = new TranslateHandle(TranslateHandle::updateNotes, info.releaseId, nullptr, this);

@@ -1,4 +1,5 @@
 #include "widgets/ui/overlay/snackbar_card.h"
+#include "widgets/ui/text_scale.h"
 
 #include <QEasingCurve>
 #include <QFrame>
@@ -44,7 +45,7 @@ protected:
         auto mark = [&](const QString& text) {
             QFont f = font();
             f.setBold(true);
-            f.setPixelSize(12);
+            f.setPixelSize(KitTextScale::pixels(12));
             p.setFont(f);
             p.drawText(r, Qt::AlignCenter, text);
         };

@@ -1,0 +1,46 @@
+// The app's end: what the composition root built goes while the application
+// object is still there. The router's pages leave on its deletion and the
+// screen-hold sweep answers with timers; left to the application object's own
+// destructor, each one printed "QObject::startTimer: Timers can only be used
+// with threads started with QThread" at every exit.
+#include "app/startup/ui/app_composition.h"
+
+#include "core/registry.h"
+#include "core/router/router.h"
+#include "layout/ui/root_window.h"
+#include "routing/boot_state.h"
+#include "services/display/screen_service.h"
+#include "support/composed_app_test.h"
+#include "support/test_util.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+namespace zk::composition_teardown_test {
+
+class CompositionTeardownTest : public test::ComposedAppTest {};
+
+TEST_F(CompositionTeardownTest, NothingComposedIsLeftForTheApplicationObjectToDelete) {
+    window = test::await(composeApp({}));
+    ASSERT_TRUE(window);
+    window->show();
+    ASSERT_TRUE(test::spinUntil([] { return bootState().bootGateReleased; }, 10000));
+    Router& router = find<Router>();
+    router.open(QStringLiteral("/guide/registrar"));
+    router.open(QStringLiteral("/guide/reset_password"));
+    ASSERT_TRUE(test::spinUntil([&] { return router.depth() >= 2; }));
+    ASSERT_EQ(router.parent(), qApp) << "the composed router hangs off the application";
+    const QPointer<Router> composed = &router;
+    const QPointer<ScreenHoldObserver> sweep = router.findChild<ScreenHoldObserver*>();
+    ASSERT_TRUE(sweep);
+
+    closeComposition();
+
+    EXPECT_FALSE(window);
+    EXPECT_FALSE(composed);
+    EXPECT_FALSE(sweep);
+    EXPECT_FALSE(Registry::instance().tryFind<Router>());
+}
+
+}  // namespace zk::composition_teardown_test

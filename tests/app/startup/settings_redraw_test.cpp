@@ -1,0 +1,439 @@
+// A change of language, skin or text size with a page open redraws the page:
+// its texts, colours and fonts are those of the new setting, as if the page had
+// been opened afresh under it (no text of the old language, no colour a fresh
+// page does not show, every text at the new size). Every registered page of the composed
+// app is visited against the test peer; the text size also across a restart.
+#include "app/startup/ui/app_composition.h"
+
+#include "core/kv_box.h"
+#include "core/net/app_build.h"
+#include "core/net/constants.h"
+#include "core/net/network_util.h"
+#include "core/net/session_gateway.h"
+#include "core/registry.h"
+#include "core/router/router.h"
+#include "core/translator.h"
+#include "locales/locales.h"
+#include "peer/apps_peer.h"
+#include "peer/default_endpoints.h"
+#include "peer/home_peer.h"
+#include "peer/system_peer.h"
+#include "routing/app_pages.h"
+#include "routing/boot_state.h"
+#include "services/auth/auth_service.h"
+#include "services/display/text_scale_service.h"
+#include "support/composed_app_test.h"
+#include "support/test_util.h"
+#include "themes/themes.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace zk::settings_redraw_test {
+
+// The app's session as a signed-in account (the pages' guards and the home
+// bar ask the registered gateway); the rest goes to the real session.
+class SignedIn : public SessionGateway {
+public:
+    explicit SignedIn(SessionGateway& real) : m_real(real) {}
+    quint64 sessionEpoch() const override { return m_real.sessionEpoch(); }
+    bool isLoggedIn() const override { return true; }
+    QString sn() const override { return QStringLiteral("1001"); }
+    QString token() const override { return m_real.token(); }
+    QByteArray sessionKey() const override { return m_real.sessionKey(); }
+    int cryptoAlgoId() const override { return m_real.cryptoAlgoId(); }
+    void wipeSession() override { m_real.wipeSession(); }
+    void setToken(const QString& t) override { m_real.setToken(t); }
+    QCoro::Task<KexOutcome> keyExchange() override { return m_real.keyExchange(); }
+    QCoro::Task<> logout(std::optional<ResponseCode> code) override { return m_real.logout(code); }
+    QCoro::Task<> reencryptSafe() override { return m_real.reencryptSafe(); }
+    void requireSetup() override { m_real.requireSetup(); }
+
+private:
+    SessionGateway& m_real;
+};
+
+struct PageCase {
+    const char* path;
+    bool signedIn;
+};
+
+// Every page the app registers (AppPages::pagedRoutes, checked below), and two
+// routes not in this build, which show the "not available" page.
+const PageCase kPages[] = {
+    {"/home/dashboard", true},
+    {"/home/services", true},
+    {"/home/my", true},
+    {"/search", true},
+    {"/pay/pay_home", true},
+    {"/main/system", true},
+    {"/languages", true},
+    {"/themes", true},
+    {"/text_scale", true},
+    {"/content_width", true},
+    {"/feedback", true},
+    {"/main/storage", true},
+    {"/main/device_info", true},
+    {"/main/home_bar", true},
+    {"/authenticator", true},
+    {"/support", true},
+    {"/error_log", true},
+    {"/apps_public", true},
+    {"/main/wallet_history", true},
+    {"/im/backup", true},
+    {"/guide/login", false},
+    {"/guide/registrar", false},
+    {"/guide/reset_password", false},
+    {"/guide/wallet_login_local", false},
+    {"/guest", false},
+};
+
+// Registered routes the table leaves out, and why.
+const std::set<RouteId> kNotVisited = {
+    RouteId::root, RouteId::guide, RouteId::home, RouteId::pay, RouteId::main,  // shells: each page shows in one
+    RouteId::splash,      // the start; it leaves on its own
+    RouteId::featureOff,  // a message page opened with its reason
+    RouteId::web,         // the web engine's page: outside the widgets' drawing
+};
+
+// What a user sees of the page: its texts, and the sizes they are drawn at.
+struct Seen {
+    QStringList texts;
+    std::multimap<QString, double> sizes;  // text -> font size in points (pixels as points at 96 dpi)
+    double largest = 0;
+};
+
+class SettingsRedrawTest : public test::ComposedAppTest {
+protected:
+    void installPeer() override {
+        home.install(peer);
+        apps.install(peer);
+        system.install(peer);
+    }
+
+    void TearDown() override {
+        if (Registry::instance().tryFind<AuthService>()) AppPages::setSession(&find<AuthService>());
+        test::ComposedAppTest::TearDown();
+    }
+
+    void compose() {
+        window = test::await(composeApp({}));
+        ASSERT_TRUE(window);
+        window->resize(1000, 720);
+        window->show();
+        ASSERT_TRUE(test::spinUntil([] { return bootState().bootGateReleased; }, 10000));
+        // No caret blinks between two pictures of the same page.
+        QApplication::setCursorFlashTime(0);
+    }
+
+    // Starts the app again over the same stored settings.
+    void restart() {
+        window->close();
+        QCoreApplication::processEvents();
+        session.reset();
+        Registry::instance().clear();
+        KvBox::closeAll();
+        KvBox::setDirectory(dir.path());
+        Constants::overrideServer(peer.baseUrl());
+        NetworkUtil::setProbe([] { return QList<NetworkUtil::ConnKind>{NetworkUtil::ConnKind::ethernet}; });
+        AppBuild::setBuild(217);
+        compose();
+    }
+
+    void signIn(bool in) {
+        if (in) {
+            session = std::make_unique<SignedIn>(find<AuthService>());
+            Registry::instance().bind<SessionGateway>(session.get());
+            AppPages::setSession(session.get());
+        } else {
+            Registry::instance().bind<SessionGateway>(&find<AuthService>());
+            AppPages::setSession(&find<AuthService>());
+        }
+    }
+
+    // The view of the page on top, once it shows.
+    QWidget* topView() {
+        Router* r = Registry::instance().tryFind<Router>();
+        if (!r || !r->top()) return nullptr;
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            const QVariant id = w->property("zk_route_page");
+            if (id.isValid() && id.toInt() == r->top()->id && w->isVisible()) return w;
+        }
+        // A shell not in this build stands in for its page.
+        for (auto* w : window->findChildren<QWidget*>(QStringLiteral("page_unavailable_view")))
+            if (w->isVisible()) return w;
+        return nullptr;
+    }
+
+    // The picture of the pages (shells and their bars included; not the lock
+    // screen or toasts over them) once it stops changing: loads answered,
+    // layouts done.
+    QImage settled() {
+        QImage last;
+        int same = 0;
+        test::spinUntil([&] {
+            QCoreApplication::processEvents();
+            QWidget* pages = window->rootView();
+            const QImage now = pages ? pages->grab().toImage() : QImage();
+            same = now == last ? same + 1 : 0;
+            last = now;
+            return same >= 2;
+        }, 4000);
+        return last;
+    }
+
+    void open(const QString& path) {
+        Router& r = find<Router>();
+        r.open(path);
+        ASSERT_TRUE(test::spinUntil([&] { return r.top() && r.top()->path == path && topView(); }, 8000))
+            << path.toStdString() << " is at " << r.currentLocation().toStdString();
+    }
+
+    // The same page opened afresh under the settings in force.
+    QImage fresh(const QString& path) {
+        Router& r = find<Router>();
+        r.replace(path);
+        test::spinUntil([&] { return r.top() && r.top()->path == path && topView(); }, 8000);
+        return settled();
+    }
+
+    // The texts and sizes the pages show (the shells' bars included), the
+    // page's own largest size.
+    Seen seen() {
+        Seen s;
+        QWidget* page = topView();
+        QWidget* pages = window->rootView();
+        if (!pages) return s;
+        for (QWidget* w : pages->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(pages)) continue;
+            QString text;
+            if (auto* l = qobject_cast<QLabel*>(w)) text = l->text();
+            else if (auto* b = qobject_cast<QAbstractButton*>(w)) text = b->text();
+            else if (auto* e = qobject_cast<QLineEdit*>(w)) text = e->text().isEmpty() ? e->placeholderText() : e->text();
+            text = text.trimmed();
+            if (text.isEmpty()) continue;
+            s.texts << text;
+            // Sizes of the widgets that draw their text in their own font (a
+            // button that paints itself picks its own).
+            const QByteArray kind = w->metaObject()->className();
+            if (!qobject_cast<QLabel*>(w) && !qobject_cast<QLineEdit*>(w) && kind != "QPushButton") continue;
+            const QFont f = w->font();
+            const double size = f.pointSizeF() > 0 ? f.pointSizeF() : f.pixelSize() * 72.0 / 96.0;
+            s.sizes.emplace(text, size);
+            if (page && page->isAncestorOf(w)) s.largest = std::max(s.largest, size);
+        }
+        return s;
+    }
+
+    static QHash<QString, QString> pack(const QString& code) {
+        QFile f(Locales::resourcePath(Locales::builtinAssetPath(code)));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << code.toStdString();
+        return Locales::decodePack(f.readAll(), false).value_or(LangPack{});
+    }
+
+    // Texts of language from that the page still shows after a switch to to:
+    // a pack text of from whose key reads differently in to.
+    static QStringList stale(const Seen& s, const QString& from, const QString& to) {
+        const QHash<QString, QString> a = pack(from);
+        const QHash<QString, QString> b = pack(to);
+        QSet<QString> inTo;
+        for (const QString& v : b) inTo.insert(v);
+        QStringList out;
+        for (const QString& text : s.texts) {
+            if (inTo.contains(text)) continue;
+            for (auto it = a.constBegin(); it != a.constEnd(); ++it) {
+                if (it.value() == text && b.value(it.key()) != text && !b.value(it.key()).isEmpty()) {
+                    out << text;
+                    break;
+                }
+            }
+        }
+        return out;
+    }
+
+    // Pixels of a whose colour the picture b never shows: a colour the page
+    // kept from before the change. (Where things sit may differ: the data
+    // behind a page, such as the bytes a cache holds, can change meanwhile.)
+    static int foreignColours(const QImage& a, const QImage& b) {
+        const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+        const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+        QSet<QRgb> known;
+        for (int row = 0; row < y.height(); ++row) {
+            const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+            for (int col = 0; col < y.width(); ++col) known.insert(q[col]);
+        }
+        int n = 0;
+        for (int row = 0; row < x.height(); ++row) {
+            const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+            for (int col = 0; col < x.width(); ++col) n += known.contains(p[col]) ? 0 : 1;
+        }
+        return n;
+    }
+
+    // Pixels that differ between two pictures of the same size.
+    static int differing(const QImage& a, const QImage& b) {
+        if (a.size() != b.size()) return a.width() * a.height();
+        const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+        const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+        int n = 0;
+        for (int row = 0; row < x.height(); ++row) {
+            const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+            const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+            for (int col = 0; col < x.width(); ++col) n += p[col] != q[col] ? 1 : 0;
+        }
+        return n;
+    }
+
+    // Every text shown at both sizes is larger at the second; a text shown
+    // several times is compared smallest with smallest.
+    static void expectLarger(const Seen& old, const Seen& now) {
+        for (auto it = old.sizes.begin(); it != old.sizes.end(); it = old.sizes.upper_bound(it->first)) {
+            std::vector<double> a, b;
+            for (auto [i, end] = old.sizes.equal_range(it->first); i != end; ++i) a.push_back(i->second);
+            for (auto [i, end] = now.sizes.equal_range(it->first); i != end; ++i) b.push_back(i->second);
+            std::sort(a.begin(), a.end());
+            std::sort(b.begin(), b.end());
+            for (size_t k = 0; k < std::min(a.size(), b.size()); ++k)
+                EXPECT_GT(b[k], a[k]) << it->first.toStdString() << " kept its size";
+        }
+    }
+
+    void save(const QImage& image, const QString& name) { image.save(test::shotPath(name)); }
+
+    // Opens each page of the table, changes the setting with it open, and checks
+    // that the page is drawn as it would be when opened under the new setting.
+    // change(true) goes to the new setting, change(false) back.
+    template <typename Check>
+    void visitAll(const QString& label, const std::function<void(bool)>& change, Check check) {
+        for (bool signedInPass : {true, false}) {
+            signIn(signedInPass);
+            for (const PageCase& c : kPages) {
+                if (c.signedIn != signedInPass) continue;
+                const QString path = QString::fromLatin1(c.path);
+                SCOPED_TRACE(label.toStdString() + " " + c.path);
+                open(path);
+                if (HasFatalFailure()) return;
+                const QImage before = settled();
+                const Seen old = seen();
+                change(true);
+                const QImage after = settled();
+                const Seen now = seen();
+                const QImage reference = fresh(path);
+                const QString name = label + QString(c.path).replace(QLatin1Char('/'), QLatin1Char('_'));
+                const int foreign = foreignColours(after, reference);
+                if (foreign > 0) {
+                    save(after, name + QStringLiteral("_redrawn"));
+                    save(reference, name + QStringLiteral("_fresh"));
+                }
+                EXPECT_EQ(foreign, 0) << "the page after the change shows colours a fresh page does not (see "
+                                      << test::shotPath(name).toStdString() << ")";
+                EXPECT_GT(differing(before, after), 0) << "nothing changed on the page";
+                check(old, now);
+                change(false);
+                settled();
+                find<Router>().back();
+            }
+        }
+    }
+
+    std::unique_ptr<SignedIn> session;
+    peer::HomePeer home;
+    peer::AppsPeer apps;
+    peer::SystemPeer system;
+};
+
+TEST_F(SettingsRedrawTest, TheTableVisitsEveryRegisteredPage) {
+    compose();
+    std::set<QString> visited;
+    for (const PageCase& c : kPages) visited.insert(QString::fromLatin1(c.path));
+    for (RouteId id : AppPages::pagedRoutes()) {
+        if (kNotVisited.count(id)) continue;
+        EXPECT_TRUE(visited.count(routePath(id))) << routePath(id).toStdString() << " is registered but not visited";
+    }
+}
+
+TEST_F(SettingsRedrawTest, ALanguageChangeRedrawsEveryPageInTheNewLanguage) {
+    compose();
+    Locales& locales = find<Locales>();
+    locales.updateLocale(QStringLiteral("en_US"));
+    settled();
+    visitAll(QStringLiteral("lang"), [&](bool on) { locales.updateLocale(on ? QStringLiteral("zh_CN") : QStringLiteral("en_US")); },
+             [](const Seen& old, const Seen& now) {
+                 EXPECT_NE(old.texts, now.texts) << "no text changed";
+                 EXPECT_EQ(stale(now, QStringLiteral("en_US"), QStringLiteral("zh_CN")), QStringList())
+                     << "English texts left on the page: "
+                     << stale(now, QStringLiteral("en_US"), QStringLiteral("zh_CN")).join(QStringLiteral(" | ")).toStdString();
+             });
+}
+
+TEST_F(SettingsRedrawTest, ASkinChangeRedrawsEveryPageInTheNewColours) {
+    compose();
+    Themes& themes = find<Themes>();
+    themes.updateTheme(Skins::dark);
+    settled();
+    // Built dark, switched to light: nothing keeps a colour of the dark skin.
+    visitAll(QStringLiteral("skin"), [&](bool on) { themes.updateTheme(on ? Skins::light : Skins::dark); },
+             [](const Seen&, const Seen&) {});
+}
+
+TEST_F(SettingsRedrawTest, TheLargestTextSizeRedrawsEveryPageLarger) {
+    compose();
+    TextScaleService& scale = find<TextScaleService>();
+    scale.setIndex(TextScaleService::kDefaultLevel);
+    settled();
+    const double ratio = TextScaleService::factorOf(TextScaleService::kMaxLevel) /
+                         TextScaleService::factorOf(TextScaleService::kDefaultLevel);
+    visitAll(QStringLiteral("scale"),
+             [&](bool on) { scale.setIndex(on ? TextScaleService::kMaxLevel : TextScaleService::kDefaultLevel); },
+             [ratio](const Seen& old, const Seen& now) {
+                 EXPECT_NEAR(now.largest, old.largest * ratio, 1.0) << "the page's largest text";
+                 expectLarger(old, now);
+             });
+}
+
+// "Largest", chosen once, is stored and applied from the next start on: the
+// pages are built at that size.
+TEST_F(SettingsRedrawTest, TheLargestTextSizeHoldsAfterARestart) {
+    compose();
+    signIn(true);
+    const QStringList paths = {QStringLiteral("/main/system"), QStringLiteral("/home/my"), QStringLiteral("/guide/login")};
+    std::map<QString, Seen> normal;
+    for (const QString& path : paths) {
+        signIn(!path.startsWith(QLatin1String("/guide")));
+        open(path);
+        ASSERT_FALSE(HasFatalFailure());
+        settled();
+        normal[path] = seen();
+        find<Router>().back();
+    }
+    find<TextScaleService>().setIndex(TextScaleService::kMaxLevel);
+    settled();
+
+    restart();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(find<TextScaleService>().level().get(), TextScaleService::kMaxLevel);
+    for (const QString& path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        signIn(!path.startsWith(QLatin1String("/guide")));
+        open(path);
+        ASSERT_FALSE(HasFatalFailure());
+        settled();
+        const Seen large = seen();
+        EXPECT_NEAR(large.largest, normal[path].largest * 1.5, 1.0);
+        expectLarger(normal[path], large);
+        find<Router>().back();
+    }
+}
+
+}  // namespace zk::settings_redraw_test

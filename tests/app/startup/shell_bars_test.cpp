@@ -1,0 +1,106 @@
+// The bars of pages that are not in this build and of the pay shell: a page
+// whose shell has no bar (a shell not in this build among them) brings a bar
+// with its title and a way back; the pay bar names the page shown.
+#include "app/startup/ui/app_composition.h"
+
+#include "core/net/session_gateway.h"
+#include "core/registry.h"
+#include "core/router/router.h"
+#include "core/translator.h"
+#include "layout/ui/appbar_widget.h"
+#include "layout/ui/pay_appbar_widget.h"
+#include "peer/home_peer.h"
+#include "routing/app_pages.h"
+#include "routing/boot_state.h"
+#include "services/auth/auth_service.h"
+#include "support/composed_app_test.h"
+#include "support/test_util.h"
+
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace zk::shell_bars_test {
+
+// The app's session as a signed-in account; the rest goes to the real session.
+class SignedIn : public SessionGateway {
+public:
+    explicit SignedIn(SessionGateway& real) : m_real(real) {}
+    quint64 sessionEpoch() const override { return m_real.sessionEpoch(); }
+    bool isLoggedIn() const override { return true; }
+    QString sn() const override { return QStringLiteral("1001"); }
+    QString token() const override { return m_real.token(); }
+    QByteArray sessionKey() const override { return m_real.sessionKey(); }
+    int cryptoAlgoId() const override { return m_real.cryptoAlgoId(); }
+    void wipeSession() override { m_real.wipeSession(); }
+    void setToken(const QString& t) override { m_real.setToken(t); }
+    QCoro::Task<KexOutcome> keyExchange() override { return m_real.keyExchange(); }
+    QCoro::Task<> logout(std::optional<ResponseCode> code) override { return m_real.logout(code); }
+    QCoro::Task<> reencryptSafe() override { return m_real.reencryptSafe(); }
+    void requireSetup() override { m_real.requireSetup(); }
+
+private:
+    SessionGateway& m_real;
+};
+
+class ShellBarsTest : public test::ComposedAppTest {
+protected:
+    void installPeer() override { home.install(peer); }
+    void SetUp() override {
+        test::ComposedAppTest::SetUp();
+        window = test::await(composeApp({}));
+        ASSERT_TRUE(window);
+        window->show();
+        ASSERT_TRUE(test::spinUntil([] { return bootState().bootGateReleased; }, 10000));
+        session = std::make_unique<SignedIn>(find<AuthService>());
+        Registry::instance().bind<SessionGateway>(session.get());
+        AppPages::setSession(session.get());
+    }
+    void TearDown() override {
+        if (Registry::instance().tryFind<AuthService>()) {
+            Registry::instance().bind<SessionGateway>(&find<AuthService>());
+            AppPages::setSession(&find<AuthService>());
+        }
+        test::ComposedAppTest::TearDown();
+    }
+
+    std::unique_ptr<SignedIn> session;
+    peer::HomePeer home;
+};
+
+TEST_F(ShellBarsTest, APageOfAShellNotInThisBuildHasABarWithItsTitleAndBack) {
+    Router& router = find<Router>();
+    router.open(QStringLiteral("/main/system"));
+    ASSERT_TRUE(test::spinUntil([&] { return router.currentLocation() == QLatin1String("/main/system"); }));
+    router.open(QStringLiteral("/im/backup"));
+    AppbarWidget* bar = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        bar = nullptr;
+        for (auto* b : window->findChildren<AppbarWidget*>())
+            if (b->isVisible() && b->parentWidget() && b->parentWidget()->objectName() == QLatin1String("page_unavailable_view"))
+                bar = b;
+        return bar != nullptr;
+    })) << "no bar on " << router.currentLocation().toStdString();
+    EXPECT_EQ(bar->titleText(), zk::tr(QStringLiteral("backup_title")));
+    ASSERT_TRUE(bar->backButton() && bar->backButton()->isVisible());
+    bar->backButton()->click();
+    EXPECT_TRUE(test::spinUntil([&] { return router.currentLocation() == QLatin1String("/main/system"); }))
+        << router.currentLocation().toStdString();
+}
+
+TEST_F(ShellBarsTest, ThePayBarNamesThePageShown) {
+    Router& router = find<Router>();
+    const auto payTitle = [&]() -> QString {
+        for (auto* b : window->findChildren<PayAppbarWidget*>())
+            if (b->isVisible()) return b->titleText();
+        return QStringLiteral("(no pay bar)");
+    };
+    router.open(QStringLiteral("/pay/pay_home"));
+    EXPECT_TRUE(test::spinUntil([&] { return payTitle() == zk::tr(QStringLiteral("pay_home")); })) << payTitle().toStdString();
+    router.open(QStringLiteral("/pay/payment"));
+    EXPECT_TRUE(test::spinUntil([&] { return payTitle() == zk::tr(QStringLiteral("payment")); })) << payTitle().toStdString();
+    router.back();
+    EXPECT_TRUE(test::spinUntil([&] { return payTitle() == zk::tr(QStringLiteral("pay_home")); })) << payTitle().toStdString();
+}
+
+}  // namespace zk::shell_bars_test
