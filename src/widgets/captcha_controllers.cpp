@@ -78,13 +78,16 @@ double SlideController::metaNumber(const char* key) const {
 
 double SlideController::imageWidth() const {
     const double bg = metaNumber("bgWidth");
-    return bg > 0 ? bg : kNominalWidth;
+    // A width so small that the scale overflows is no picture's.
+    return bg > 0 && std::isfinite(widthInUse() / bg) ? bg : kNominalWidth;
 }
 
 double SlideController::blockWidth() const {
-    const double block = metaNumber("blockWidth");
-    if (block > 0) return block * scale();
-    return kBlockWidth * scale() * imageWidth() / kNominalWidth;
+    const double block = metaNumber("blockWidth") * scale();
+    if (block > 0 && std::isfinite(block)) return block;
+    // One sixth of the width in use (50 × scale × imageWidth ÷ 300, without
+    // the product that overflows for a tiny picture width).
+    return kBlockWidth * widthInUse() / kNominalWidth;
 }
 
 double SlideController::maxLeft() const {

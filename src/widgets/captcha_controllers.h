@@ -82,7 +82,8 @@ public:
 
     // The width in use: the last layout's, else the nominal 300.
     double widthInUse() const { return m_viewWidth > 0 ? m_viewWidth : kNominalWidth; }
-    // The server picture's width ("bgWidth" when a number above 0, else 300).
+    // The server picture's width ("bgWidth" when a number above 0 that gives a
+    // finite scale, else 300).
     double imageWidth() const;
     double scale() const { return widthInUse() / imageWidth(); }
     double blockWidth() const;

@@ -4,7 +4,6 @@
 #include "app/startup/single_instance.h"
 #include "app/startup/ui/app_composition.h"
 #include "app/startup/ui/startup_pages.h"
-#include "core/registry.h"
 #include "core/uncaught_error.h"
 #include "crypto/heap_settings.h"
 #include "layout/ui/root_window.h"

@@ -2,6 +2,7 @@
 
 #include "models/common/json_read.h"
 
+#include <QHash>
 #include <QHashFunctions>
 
 namespace zk {

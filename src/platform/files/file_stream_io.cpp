@@ -40,6 +40,35 @@ bool isReservedDeviceName(const QString& base) {
     return names.contains(base);
 }
 
+// Trimmed, without trailing dots and blanks (of any width, so that cleaning
+// twice changes nothing), "file" for nothing, and a "_" in front of a device name.
+QString cleanedSaveName(QString s) {
+    s = s.trimmed();
+    while (!s.isEmpty() && (s.back() == QLatin1Char('.') || s.back().isSpace())) s.chop(1);
+    if (s.isEmpty()) return QStringLiteral("file");
+    const qsizetype firstDot = s.indexOf(QLatin1Char('.'));
+    if (isReservedDeviceName((firstDot < 0 ? s : s.left(firstDot)).toUpper())) s.prepend(QLatin1Char('_'));
+    return s;
+}
+
+// The whole characters (grapheme clusters) of text from its start that fit in
+// budget bytes of UTF-8.
+QString cutToBytes(const QString& text, qsizetype budget) {
+    QString kept;
+    qsizetype used = 0;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    for (qsizetype end = finder.toNextBoundary(); end != -1; end = finder.toNextBoundary()) {
+        const QString cluster = text.mid(start, end - start);
+        const qsizetype bytes = cluster.toUtf8().size();
+        if (used + bytes > budget) break;
+        kept += cluster;
+        used += bytes;
+        start = end;
+    }
+    return kept;
+}
+
 // Split at the last "." that is not the first character.
 std::pair<QString, QString> splitExtension(const QString& name) {
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
@@ -117,13 +146,7 @@ QString sanitizeSaveName(const QString& name) {
                          u == u'?' || u == u'"' || u == u'<' || u == u'>' || u == u'|';
         s += bad ? QChar(u'_') : c;
     }
-    s = s.trimmed();
-    while (!s.isEmpty() && (s.back() == QLatin1Char('.') || s.back() == QLatin1Char(' '))) s.chop(1);
-    if (s.isEmpty() || s == QStringLiteral(".") || s == QStringLiteral("..")) return QStringLiteral("file");
-
-    const qsizetype firstDot = s.indexOf(QLatin1Char('.'));
-    if (fsio::isReservedDeviceName((firstDot < 0 ? s : s.left(firstDot)).toUpper())) s.prepend(QLatin1Char('_'));
-
+    s = fsio::cleanedSaveName(s);
     if (s.toUtf8().size() <= kSaveNameMaxBytes) return s;
 
     QString ext;
@@ -133,21 +156,12 @@ QString sanitizeSaveName(const QString& name) {
         ext = s.mid(lastDot);
         stem = s.left(lastDot);
     }
-    const qsizetype budget = kSaveNameMaxBytes - ext.toUtf8().size();
-    QString kept;
-    qsizetype used = 0;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, stem);
-    qsizetype start = 0;
-    for (qsizetype end = finder.toNextBoundary(); end != -1; end = finder.toNextBoundary()) {
-        const QString cluster = stem.mid(start, end - start);
-        const qsizetype bytes = cluster.toUtf8().size();
-        if (used + bytes > budget) break;
-        kept += cluster;
-        used += bytes;
-        start = end;
-    }
+    const QString kept = fsio::cutToBytes(stem, kSaveNameMaxBytes - ext.toUtf8().size());
     if (kept.isEmpty()) return QStringLiteral("file") + ext;
-    return kept + ext;
+    // The cut can leave blanks or dots at the end, or a device name before the
+    // extension: clean again. (A "_" then goes only in front of a name cut down
+    // to a device name, far below the limit.)
+    return fsio::cleanedSaveName(kept + ext);
 }
 
 QString numberedSaveName(const QString& safeName, int i) {

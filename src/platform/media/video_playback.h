@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/media/media_backend.h"
+#include "platform/media/video_sniff.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -23,8 +24,6 @@ namespace zk {
 class AppTempFiles;
 class FlightSignal;
 
-// A video extension from the first bytes, or none.
-std::optional<QString> sniffVideoExt(const QByteArray& head);
 // The extension of a video mime type, or none.
 std::optional<QString> videoExtOfMime(const QString& mime);
 // The MIME type of a video extension ("video/mp4" for one it does not know).

@@ -2,7 +2,7 @@
 
 #include "platform/media/mp4_boxes.h"
 #include "platform/media/mp4_meta.h"
-#include "platform/media/video_playback.h"
+#include "platform/media/video_sniff.h"
 
 #include <QHash>
 #include <QtConcurrent/QtConcurrentRun>
@@ -540,9 +540,15 @@ std::optional<H264Sps> parseH264Sps(const QByteArray& nal) {
         b.ue();
         static const QList<int> kHigh{100, 110, 122, 244, 44, 83, 86, 118, 128, 138, 139, 134, 135};
         if (kHigh.contains(out.profile)) {
-            out.chroma = int(b.ue());
+            // chroma_format_idc is 0..3 and bit_depth_luma_minus8 0..6; anything
+            // else is no stream a decoder takes (and would not fit an int).
+            const quint64 chroma = b.ue();
+            if (chroma > 3) return std::nullopt;
+            out.chroma = int(chroma);
             if (out.chroma == 3) b.u(1);
-            out.bitDepth = int(b.ue()) + 8;
+            const quint64 depthMinus8 = b.ue();
+            if (depthMinus8 > 6) return std::nullopt;
+            out.bitDepth = int(depthMinus8) + 8;
             b.ue();
             b.u(1);
             if (b.u(1)) {

@@ -99,6 +99,8 @@ QCoro::Task<VideoProbe> probeVideo(Mp4ByteReader& reader);
 // The parse of a "moov" payload; none when it overflows its budget or holds neither track nor duration.
 std::optional<VideoProbe> parseVideoMoov(const QByteArray& moov, qint64 fileLength, std::optional<QString> container);
 VideoVerdict judgeUniversal(const VideoProbe& probe);
+// An SPS NAL unit's profile, depth, chroma and colour; none when it is cut
+// off or names a chroma format or bit depth no stream has.
 std::optional<H264Sps> parseH264Sps(const QByteArray& nal);
 
 }  // namespace zk

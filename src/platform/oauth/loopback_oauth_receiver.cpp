@@ -10,8 +10,6 @@ namespace zk {
 
 namespace loopback_oauth_detail {
 
-constexpr qsizetype kMaxRequestBytes = 16 * 1024;
-
 QByteArray replyPage() {
     return QString::fromUtf8(
                "<!doctype html><html><head><meta charset=\"utf-8\"><title>Zem Ko</title></head>"
@@ -36,6 +34,29 @@ bool equalInConstantTime(const QByteArray& a, const QByteArray& b) {
 }
 
 }  // namespace loopback_oauth_detail
+
+LoopbackRequest LoopbackRequest::read(const QByteArray& received) {
+    LoopbackRequest out;
+    if (received.size() > kMaxBytes) {
+        out.kind = Kind::tooLarge;
+        return out;
+    }
+    if (!received.contains("\r\n\r\n")) return out;
+    out.kind = Kind::other;
+    const QList<QByteArray> line = received.left(received.indexOf("\r\n")).split(' ');
+    // Form encoding: "+" is a space.
+    const QUrl target(QString::fromLatin1(line.value(1)).replace(QLatin1Char('+'), QStringLiteral("%20")),
+                      QUrl::StrictMode);
+    if (line.size() != 3 || line.value(0) != "GET" || !target.isValid() ||
+        target.path() != QLatin1String("/oauth/cb"))
+        return out;
+    QMap<QString, QString> params;
+    for (const auto& [k, v] : QUrlQuery(target).queryItems(QUrl::FullyDecoded)) params.insert(k, v);
+    if (!params.contains(QStringLiteral("state")) && !params.contains(QStringLiteral("error"))) return out;
+    out.kind = Kind::callback;
+    out.params = std::move(params);
+    return out;
+}
 
 LoopbackOAuthReceiver::LoopbackOAuthReceiver(QObject* parent, UrlLauncher launcher)
     : QObject(parent), m_launcher(std::move(launcher)) {}
@@ -83,31 +104,21 @@ bool LoopbackOAuthReceiver::stateAccepted(const QMap<QString, QString>& params) 
 
 void LoopbackOAuthReceiver::onReadable(QTcpSocket* socket) {
     using namespace loopback_oauth_detail;
-    QByteArray buffer = socket->property("zkBuffer").toByteArray() + socket->readAll();
-    if (buffer.size() > kMaxRequestBytes) {
+    const QByteArray buffer = socket->property("zkBuffer").toByteArray() + socket->readAll();
+    const LoopbackRequest request = LoopbackRequest::read(buffer);
+    if (request.kind == LoopbackRequest::Kind::tooLarge) {
         socket->write(response("431 Request Header Fields Too Large", {}, {}));
         socket->disconnectFromHost();
         return;
     }
-    const qsizetype end = buffer.indexOf("\r\n\r\n");
-    if (end < 0) {
+    if (request.kind == LoopbackRequest::Kind::incomplete) {
         socket->setProperty("zkBuffer", buffer);
         return;
     }
     socket->setProperty("zkBuffer", QVariant());
     socket->disconnect(this);  // one request per connection
-    const QList<QByteArray> line = buffer.left(buffer.indexOf("\r\n")).split(' ');
-    const QByteArray method = line.value(0);
-    // Form encoding: "+" is a space.
-    const QUrl target(QString::fromLatin1(line.value(1)).replace(QLatin1Char('+'), QStringLiteral("%20")),
-                      QUrl::StrictMode);
-    QMap<QString, QString> params;
-    for (const auto& [k, v] : QUrlQuery(target).queryItems(QUrl::FullyDecoded)) params.insert(k, v);
-    const bool accepted = line.size() == 3 && method == "GET" && target.isValid() &&
-                          target.path() == QLatin1String("/oauth/cb") && !m_done &&
-                          (params.contains(QStringLiteral("state")) || params.contains(QStringLiteral("error"))) &&
-                          stateAccepted(params);
-    if (!accepted) {
+    const QMap<QString, QString>& params = request.params;
+    if (request.kind != LoopbackRequest::Kind::callback || m_done || !stateAccepted(params)) {
         socket->write(response("404 Not Found", {}, {}));
         socket->disconnectFromHost();
         return;

@@ -35,6 +35,21 @@ struct OAuthCallback {
     QString error() const { return params.value(QStringLiteral("error")); }
 };
 
+// What the bytes a loopback connection sent so far amount to.
+struct LoopbackRequest {
+    enum class Kind {
+        incomplete,  // no blank line yet: wait for more
+        tooLarge,    // over the size a redirect ever needs
+        callback,    // "GET /oauth/cb" with a "state" or an "error"
+        other,       // anything else, answered 404
+    };
+    Kind kind = Kind::incomplete;
+    QMap<QString, QString> params;  // the callback's query, decoded
+
+    static constexpr qsizetype kMaxBytes = 16 * 1024;
+    static LoopbackRequest read(const QByteArray& received);
+};
+
 class LoopbackOAuthReceiver : public QObject {
     Q_OBJECT
 public:

@@ -27,7 +27,8 @@ FetchJob::~FetchJob() { shutdown(); }
 
 qint64 FetchJob::deadlineMsFor(std::optional<qint64> length) {
     if (!length || *length <= 0) return 1200'000;
-    const qint64 secs = (*length + 51'199) / 51'200;
+    // Rounded up without adding to a length the server may have made huge.
+    const qint64 secs = *length / 51'200 + (*length % 51'200 != 0 ? 1 : 0);
     return std::clamp<qint64>(secs, 300, 1800) * 1000;
 }
 

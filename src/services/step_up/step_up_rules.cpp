@@ -2,6 +2,8 @@
 
 #include "services/step_up/approval_challenge.h"
 
+#include <QtNumeric>
+
 namespace zk::step_up {
 
 namespace step_up_rules_detail {
@@ -134,6 +136,12 @@ StepUpLock StepUpLock::applied(qint64 until, QString key, QString message) {
     if (!(until <= 0 && isLockKey(key))) message.clear();
     if (until < 1 && message.isEmpty()) key.clear();
     return StepUpLock{until, std::move(key), std::move(message)};
+}
+
+bool StepUpLock::isLocked(qint64 nowMs) const {
+    qint64 untilMs = 0;
+    if (qMulOverflow(until, qint64(1000), &untilMs)) return until > 0;
+    return nowMs < untilMs;
 }
 
 bool StepUpLock::noticeFor(const QString& stepName, qint64 nowMs) const {

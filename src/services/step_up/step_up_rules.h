@@ -80,7 +80,8 @@ struct StepUpLock {
     // with a moment or a message.
     static StepUpLock applied(qint64 until, QString key, QString message = {});
 
-    bool isLocked(qint64 nowMs) const { return nowMs < until * 1000; }
+    // A moment too far off for milliseconds is still locked.
+    bool isLocked(qint64 nowMs) const;
     bool active(qint64 nowMs) const { return !message.isEmpty() || isLocked(nowMs); }
     // The step shows the lock notice.
     bool noticeFor(const QString& stepName, qint64 nowMs) const;

@@ -66,6 +66,31 @@ TEST(SanitizeSaveNameTest, ShortensLongNamesByWholeCharacters) {
     EXPECT_EQ(numberedSaveName(QStringLiteral(".env"), 1), QStringLiteral(".env (1)"));
 }
 
+// The cut to 240 bytes must not bring back what the cleaning took away.
+TEST(SanitizeSaveNameTest, CutNamesAreCleanedAgain) {
+    QString accentRun = QStringLiteral("e");  // one character of 601 bytes: never fits
+    for (int i = 0; i < 300; ++i) accentRun += QChar(0x0301);
+    const QList<std::pair<QString, QString>> cases{
+        // Cut right behind a blank, no extension.
+        {QString(239, QLatin1Char('a')) + QStringLiteral(" ") + QString(10, QLatin1Char('b')),
+         QString(239, QLatin1Char('a'))},
+        // Cut behind dots; ".bbb…" is too long to be an extension.
+        {QString(238, QLatin1Char('a')) + QStringLiteral("..") + QString(20, QLatin1Char('b')),
+         QString(238, QLatin1Char('a'))},
+        // Cut down to a device name in front of the extension.
+        {QStringLiteral("CON") + accentRun + QStringLiteral(".txt"), QStringLiteral("_CON.txt")},
+        {QStringLiteral("lpt1") + accentRun, QStringLiteral("_lpt1")},
+        // Blanks of other widths go at the end like spaces.
+        {QStringLiteral("report\u00A0."), QStringLiteral("report")},
+        {QStringLiteral("notes\u3000."), QStringLiteral("notes")},
+    };
+    for (const auto& [in, out] : cases) {
+        const QString safe = sanitizeSaveName(in);
+        EXPECT_EQ(safe, out) << in.left(12).toStdString();
+        EXPECT_EQ(sanitizeSaveName(safe), safe) << "a safe name stays as it is";
+    }
+}
+
 TEST(SaveBytesTest, NeverOverwritesAndNumbersFreeNames) {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("Downloads/sub"));

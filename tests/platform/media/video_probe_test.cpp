@@ -61,8 +61,8 @@ public:
 
 struct SpsSpec {
     int profile = 77;
-    int chroma = 1;
-    int depthMinus8 = 0;
+    quint32 chroma = 1;
+    quint32 depthMinus8 = 0;
     std::optional<std::array<int, 3>> colour;
 };
 
@@ -203,6 +203,33 @@ TEST(VideoProbeTest, FieldsOfTheFirstVideoTrack) {
     const auto c = probe(movie(mvhd(1000, 10000) + videoTrack(entry, 0, 1920, 1080, {{299, 1000}, {1, 1500}})));
     EXPECT_FALSE(c.vfr);
     EXPECT_DOUBLE_EQ(*c.peakFps, 30.0);
+}
+
+TEST(VideoProbeTest, SpsFieldsOutOfRangeAreRefused) {
+    struct Case {
+        quint32 chroma;
+        quint32 depthMinus8;
+        std::optional<int> bitDepth;  // none: the SPS is refused
+    };
+    const Case cases[] = {
+        {1, 6, 14},
+        {2, 2, 10},
+        {1, 7, std::nullopt},
+        {4, 0, std::nullopt},
+        {1, 0x7FFFFFFF, std::nullopt},  // + 8 overflowed an int
+        {1, 0xFFFFFFFE, std::nullopt},
+        {0xFFFFFFFE, 0, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = parseH264Sps(sps({100, c.chroma, c.depthMinus8, {}}));
+        EXPECT_EQ(parsed ? std::optional<int>(parsed->bitDepth) : std::nullopt, c.bitDepth)
+            << c.chroma << " " << c.depthMinus8;
+    }
+    // A refused SPS leaves the depth to the avcC's own fields: none here.
+    const auto p = probe(movie(mvhd(1000, 10000) +
+                               videoTrack(visualEntry("avc1", 1920, 1080, avcC(100, sps({100, 1, 0x7FFFFFFF}))))));
+    EXPECT_TRUE(p.readable);
+    EXPECT_EQ(p.bitDepth, std::nullopt);
 }
 
 TEST(VideoProbeTest, HostileAndLargeFiles) {

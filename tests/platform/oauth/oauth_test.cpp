@@ -134,6 +134,32 @@ TEST_F(LoopbackOAuth, CloseAndTimeOutEndTheWaitWithNone) {
     EXPECT_TRUE(m_receiver->isClosed());
 }
 
+TEST(LoopbackRequestTest, ReadsTheRequestLineOnceTheHeadIsComplete) {
+    using Kind = LoopbackRequest::Kind;
+    const struct {
+        QByteArray bytes;
+        Kind kind;
+        QMap<QString, QString> params;
+    } cases[] = {
+        {"GET /oauth/cb?state=s HTTP/1.1\r\nHost: x\r\n", Kind::incomplete, {}},
+        {"GET /oauth/cb?code=a+b%2B&state=s HTTP/1.1\r\n\r\n", Kind::callback,
+         {{"code", "a b+"}, {"state", "s"}}},
+        {"GET /oauth/cb?error=access_denied HTTP/1.1\r\n\r\n", Kind::callback, {{"error", "access_denied"}}},
+        {"GET /oauth/cb?code=c HTTP/1.1\r\n\r\n", Kind::other, {}},
+        {"POST /oauth/cb?state=s HTTP/1.1\r\n\r\n", Kind::other, {}},
+        {"GET /oauth/cbx?state=s HTTP/1.1\r\n\r\n", Kind::other, {}},
+        {"GET  /oauth/cb?state=s HTTP/1.1\r\n\r\n", Kind::other, {}},
+        {"GET /oauth/cb?state=s HTTP/1.1", Kind::incomplete, {}},
+        {"GET /oauth/cb?state=" + QByteArray(LoopbackRequest::kMaxBytes, 'x') + " HTTP/1.1\r\n\r\n", Kind::tooLarge,
+         {}},
+    };
+    for (const auto& c : cases) {
+        const LoopbackRequest r = LoopbackRequest::read(c.bytes);
+        EXPECT_EQ(r.kind, c.kind) << c.bytes.left(40).toStdString();
+        EXPECT_EQ(r.params, c.params) << c.bytes.left(40).toStdString();
+    }
+}
+
 TEST(ExternalLaunchers, OnlyWebLinksLeaveForTheBrowser) {
     QList<QUrl> launched;
     const UrlLauncher launcher = [&](const QUrl& url) {

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <limits>
+
 namespace zk::test {
 namespace {
 
@@ -321,6 +323,7 @@ TEST(FileServiceStaticsTest, HeadersCodesAndDeadlines) {
     const std::pair<std::optional<qint64>, qint64> deadlines[] = {
         {std::nullopt, 1200}, {0, 1200}, {-5, 1200}, {10'000'000, 300}, {100'000'000, 1800},
         {15'360'000, 300}, {15'360'001, 301}, {51'200 * 1000, 1000},
+        {std::numeric_limits<qint64>::max(), 1800},  // a server's Content-Length: rounding up must not overflow
     };
     for (const auto& [len, secs] : deadlines) EXPECT_EQ(FileService::transferTimeoutMsFor(len), secs * 1000);
     EXPECT_TRUE(FileService::isTransferUrl("https://a.example/x"));

@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace zk {
@@ -233,6 +235,14 @@ TEST(StepUpRulesTest, Locks) {
         {"lock key without a message", StepUpLock::applied(0, "verify.tradingpwd_locked", ""), {}, {}},
         {"message of another key", StepUpLock::applied(0, "verify.other", "m"), {}, {}},
         {"moment in the past", StepUpLock::applied(past, "verify.pwd_locked"), {}, {}},
+        // Moments whose milliseconds do not fit 64 bits: far off, still locked.
+        {"far-future moment of a plan",
+         StepUpLock::applied(SbsvInfo::fromJson(Json{{"lockuntil", std::numeric_limits<qint64>::max()}}).lockuntil,
+                             "verify.pwd_locked"),
+         {"loginpwd"}, {"loginpwd"}},
+        {"first moment past the milliseconds", StepUpLock::applied(std::numeric_limits<qint64>::max() / 1000 + 1, ""),
+         all, {"loginpwd", "tradingpwd", "emailcode", "walletsign"}},
+        {"far-past moment", StepUpLock::applied(std::numeric_limits<qint64>::min(), "verify.pwd_locked"), {}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -521,6 +521,10 @@ TEST_F(CaptchaTest, TheSlideScalesThePieceAndAnswersInServerPixels) {
         {"no meta, 240 wide", Json::object(), 240, 0.8, 40, 48, 200},
         {"bgWidth as text", Json{{"bgWidth", "600"}}, 300, 1, 50, 50, 250},
         {"bgWidth zero", Json{{"bgWidth", 0}}, 300, 1, 50, 50, 250},
+        // Widths whose scale or piece overflow a double fall back; the piece stays in the track.
+        {"bgWidth too small for a scale", Json{{"bgWidth", 1e-320}}, 300, 1, 50, 50, 250},
+        {"blockWidth too wide at that scale", Json{{"bgWidth", 1e-300}, {"blockWidth", 1e308}}, 300, 300 / 1e-300, 50,
+         50, 250},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
