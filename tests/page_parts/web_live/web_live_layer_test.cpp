@@ -122,6 +122,64 @@ TEST(WebHostRouter, EachSessionGetsAFreshProfile) {
     EXPECT_EQ(f.factory.profilesAlive, 1);
 }
 
+// The frame of the page under the view counts its paints.
+class PaintProbe : public QWidget {
+public:
+    using QWidget::QWidget;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+// Reports when a view is asked for: the engine's first start blocks there.
+struct BlockingFactory : test::FakeWebFactory {
+    std::function<void()> onCreate;
+    std::unique_ptr<EmbeddedWebView> createView(std::shared_ptr<WebProfile> profile, WebViewCallbacks callbacks,
+                                                QWidget* parent) override {
+        if (onCreate) onCreate();
+        return FakeWebFactory::createView(std::move(profile), std::move(callbacks), parent);
+    }
+};
+
+// Making the first view holds the UI thread while the engine starts: the
+// window shows the page asked for, not the one before it, during that time.
+TEST(WebLayers, ThePageUnderTheViewIsPaintedBeforeTheViewIsMade) {
+    BlockingFactory factory;
+    WebController ctrl;
+    WebHostService host(&ctrl);
+    WebHostRouterPorts ports;
+    ports.pushWebPage = [] {};
+    ports.back = [] {};
+    WebHostRouter router(&host, ports);
+    QWidget window;
+    window.resize(800, 600);
+    auto* page = new PaintProbe(&window);
+    page->setGeometry(0, 0, 800, 600);
+    auto* live = new WebLiveLayer(&host, &factory, &window);
+    live->setGeometry(0, 0, 800, 600);
+    window.show();
+    host.bounds().set(QRect(0, 50, 800, 550));
+    QCoreApplication::processEvents();
+
+    const struct {
+        const char* url;
+    } opens[] = {{"https://a.example/"}, {"https://b.example/"}};
+    for (const auto& o : opens) {
+        int paintsBefore = page->paints;
+        int paintsAtCreate = -1;
+        factory.onCreate = [&] { paintsAtCreate = page->paints; };
+        router.open({{"value", o.url}});
+        host.claimPage();
+        page->update();  // the page pushed for the address asks for its paint
+        QCoreApplication::processEvents();
+        ASSERT_EQ(factory.views.size(), 1u) << o.url;
+        EXPECT_GT(paintsAtCreate, paintsBefore) << o.url << ": the view was made before the page under it was painted";
+        router.close();
+        QCoreApplication::processEvents();
+    }
+}
+
 // The window is not the host's: the services may go first (a registry cleared
 // before the window). The layers then show nothing, and the live layer drops
 // its view without reaching the controller that went with the host.

@@ -31,6 +31,7 @@
 #include "services/step_up/step_up_verifier.h"
 #include "app/startup/ui/platform_ui_setup.h"
 #include "app/startup/ui/startup_pages.h"
+#include "app/startup/ui/handed_location.h"
 #include "app/startup/ui/register_signin_ui.h"
 #include "app/ui/unavailable_page.h"
 #include "core/net/app_lifecycle.h"
@@ -49,6 +50,9 @@
 #include "platform/desktop_tray.h"
 #include "routing/app_pages.h"
 #include "routing/boot_state.h"
+#include "routing/guards.h"
+#include "features/screen_unlock/unlock_controller.h"
+#include "services/auth/auth_service.h"
 #include "services/display/content_width_service.h"
 #include "services/display/screen_service.h"
 #include "services/display/text_scale_service.h"
@@ -241,8 +245,10 @@ QString routeOfLocation(const QString& location) {
 
 void openLocation(const QString& location) {
     const QString route = routeOfLocation(location);
-    if (Router* router = tryFind<Router>(); router && !route.isEmpty() && routeIdOfPath(route) != RouteId::root) {
-        router->open(route);
+    if (!route.isEmpty() && routeIdOfPath(route) != RouteId::root) {
+        const HandOverTargets targets{tryFind<Router>(), &bootState(), tryFind<AuthService>(), tryFind<LockScreenState>()};
+        if (handOverLocation(route, targets) == HandOverOutcome::refused)
+            qInfo().noquote() << "handed-over location not opened by itself:" << GuestRoutes::pathOf(route);
     }
     if (auto* window = dynamic_cast<QWidget*>(tryFind<RootNavigator>())) {
         window->showNormal();

@@ -32,7 +32,8 @@ void closeComposition();
 // The route of a location: "/main/system" as it is, "zemko://main/system" as
 // "/main/system"; "" for anything else.
 QString routeOfLocation(const QString& location);
-// Opens a location handed over by a later start and brings the window up.
+// Hands a location from a later start to the rule of a start-up link
+// (handed_location.h) and brings the window up.
 void openLocation(const QString& location);
 
 }  // namespace zk

@@ -91,6 +91,10 @@ void WebLiveLayer::sync() {
     }
     if (!m_view || m_viewSeq != m_host->viewSeq().get()) {
         destroyView();
+        // Making a view may hold the UI thread for a second (the engine's first
+        // start): the page's frame and its loading bar reach the screen first,
+        // rather than the page before it.
+        if (QWidget* w = window(); w && w->isVisible()) w->repaint();
         build();
     }
     place();
