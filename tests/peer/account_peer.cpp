@@ -123,6 +123,7 @@ QCoro::Task<QString> AccountPeer::verifierOf(QString password, int passAlgoId) {
 QString AccountPeer::addAccount(const QString& name, const QString& verifier) {
     const QString sn = m_accounts.contains(name) ? m_accounts.value(name).sn : QString::number(m_nextSn++);
     m_accounts.insert(name, Account{name, sn, verifier, m_accounts.value(name).publicKey});
+    if (onAccountAdded) onAccountAdded(sn);
     return sn;
 }
 
@@ -198,8 +199,10 @@ void AccountPeer::finish(const QString& path, const Json& body, const SealedCall
     const QString sn = apd::textOf(value, "sn");
     if (onLoginReply) onLoginReply(sn, value);
     const QString token = apd::textOf(value, "token");
-    if (path == apd::kRegister)
+    if (path == apd::kRegister) {
         m_accounts.insert(name, Account{name, sn, apd::textOf(body, "pwd"), apd::textOf(body, "publickey")});
+        if (onAccountAdded) onAccountAdded(sn);
+    }
     // The caller's session now belongs to the account, under the reply's token.
     if (!api.sessions().rotate(call.session.token, token) || !api.sessions().bindSn(token, sn))
         reply = apd::failure("auth.session_lost", QStringLiteral("the session is gone"));

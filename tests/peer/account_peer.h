@@ -55,6 +55,8 @@ public:
     void setCaptcha(bool on) { m_captcha = on; }
     // Adds to the value of a finished sign-in of sn (the staff peer adds roles).
     std::function<void(const QString& sn, Json& value)> onLoginReply;
+    // Told the sn of every account added or registered (the IM friend joins it).
+    std::function<void(const QString& sn)> onAccountAdded;
 
     // Serves "/auth/login", "/auth/register", "/auth/reset-password",
     // "/captcha/generate", "/auth/send-email", "/auth/send-sms" and

@@ -239,7 +239,7 @@ void ImPeer::act(const ImPeerFrame& f) {
     }
 }
 
-void ImPeer::onChat(const std::shared_ptr<Conn>& from, const ImPeerFrame& f, bool group) {
+QString ImPeer::onChat(const std::shared_ptr<Conn>& from, const ImPeerFrame& f, bool group) {
     const Json& map = f.map;
     const QString cid = text(map, "cid");
     if (!m_rejections.isEmpty()) {
@@ -248,7 +248,7 @@ void ImPeer::onChat(const std::shared_ptr<Conn>& from, const ImPeerFrame& f, boo
             from->socket->sendBinaryMessage(
                 dataFrame({{"type", "error"}, {"params", {{"cid", cid.toStdString()}, {"code", code.toStdString()}}}}));
         }
-        return;
+        return {};
     }
     const QString to = text(map, group ? "group_id" : "to");
     const QString key = group ? QStringLiteral("2:") + to : directKey(f.sn, to);
@@ -273,6 +273,8 @@ void ImPeer::onChat(const std::shared_ptr<Conn>& from, const ImPeerFrame& f, boo
         from->socket->sendBinaryMessage(dataFrame(
             {{"type", "ack"}, {"seq", seq}, {"params", {{"message_id", id.toStdString()}, {"cid", cid.toStdString()}}}}));
     }
+    Q_EMIT chatRelayed(f, id, seq);
+    return id;
 }
 
 void ImPeer::relay(const QString& sn, const Json& event, const QList<QByteArray>& blobs, int exceptConnection) {
@@ -329,6 +331,16 @@ int ImPeer::sendClose(const QString& sn, const QList<Json>& thenEvents) {
 }
 
 int ImPeer::pushSync(const QString& sn) { return push(sn, Json{{"type", "sync"}}); }
+
+QString ImPeer::sendAs(const QString& sn, const Json& chat, const QList<QByteArray>& blobs) {
+    ImPeerFrame f;
+    f.sn = sn;
+    f.map = chat;
+    f.blobs = blobs;
+    const QString type = f.eventType();
+    if (sn.isEmpty() || (type != QLatin1String("chat") && type != QLatin1String("group_chat"))) return {};
+    return onChat(nullptr, f, type == QLatin1String("group_chat"));
+}
 
 int ImPeer::drop(const QString& sn) {
     const auto conns = connsOf(sn);

@@ -85,6 +85,10 @@ public:
     int sendClose(const QString& sn, const QList<Json>& thenEvents = {});
     // {"type": "sync"}: the client should synchronise.
     int pushSync(const QString& sn);
+    // A "chat" or "group_chat" map sent by sn as if from a socket of its own
+    // (an account the peer plays): relayed as from a client, without an ack.
+    // Answers the server id, "" when a scripted rejection took it.
+    QString sendAs(const QString& sn, const Json& chat, const QList<QByteArray>& blobs = {});
     // Drops sn's connections without a close frame ("" drops all).
     int drop(const QString& sn = {});
 
@@ -127,13 +131,15 @@ Q_SIGNALS:
     void disconnected(const QString& sn);
     // After a client's frame was recorded (and acted on unless held).
     void frameReceived(const zk::peer::ImPeerFrame& frame);
+    // A chat or group chat was given its server id and seq and relayed.
+    void chatRelayed(const zk::peer::ImPeerFrame& frame, const QString& id, qint64 seq);
 
 private:
     struct Conn;
     void onNewConnection();
     void onMessage(const std::shared_ptr<Conn>& conn, const QByteArray& message);
     void act(const ImPeerFrame& frame);
-    void onChat(const std::shared_ptr<Conn>& from, const ImPeerFrame& frame, bool group);
+    QString onChat(const std::shared_ptr<Conn>& from, const ImPeerFrame& frame, bool group);
     void relay(const QString& sn, const Json& event, const QList<QByteArray>& blobs, int exceptConnection = -1);
     std::shared_ptr<Conn> connById(int id) const;
     int sendTo(const QString& sn, const QByteArray& message);

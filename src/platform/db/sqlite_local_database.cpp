@@ -142,6 +142,10 @@ void SqliteLocalDatabase::initDb() {
         // Deleted and replaced rows are zeroed in the file, so burned and cleared
         // chat messages leave no readable copy in free pages.
         db.exec("PRAGMA secure_delete = ON");
+        // Each commit empties its rollback journal instead of deleting it, so a
+        // commit costs no file creation and removal (the chat store commits
+        // once per page of messages). Durability is that of a deleted journal.
+        db.exec("PRAGMA journal_mode = TRUNCATE");
         const int version = db.userVersion();
         if (version != kSchemaVersion) {
             SqliteTransaction tx(db, SqliteTransaction::Mode::Exclusive);

@@ -1,6 +1,7 @@
 #include "services/im/im_rows.h"
 
 #include "models/common/json_read.h"
+#include "models/im/conv_key.h"
 #include "models/im/im_json.h"
 
 #include <algorithm>
@@ -97,10 +98,21 @@ std::optional<Meta> metaOf(const Json& row) {
     const Json& hi = json_read::at(row, "hi");
     if (!hi.is_null()) {
         if (!hi.is_array()) return std::nullopt;
+        // Ids are texts (or numbers written by hand); anything else is damage.
+        for (const Json& id : hi)
+            if (!id.is_string() && !id.is_number_integer()) return std::nullopt;
         meta.hi = im_json::texts(hi);
     }
     // Every look-up indexes hi by chunk position.
     if (meta.hi.size() != meta.n) return std::nullopt;
+    // Chunks hold ascending ids, so do their last ids: out of order, look-ups
+    // would read the wrong chunks.
+    QString previous;
+    for (const QString& id : std::as_const(meta.hi)) {
+        if (id.isEmpty()) continue;
+        if (!previous.isEmpty() && compareMsgId(previous, id) >= 0) return std::nullopt;
+        previous = id;
+    }
     return meta;
 }
 

@@ -42,7 +42,8 @@ struct Meta {
     bool operator==(const Meta&) const = default;
 };
 // None when the row cannot be used: "n" present but not a number (or below
-// 0), "hi" present but not a list, or a count that is not the length of hi.
+// 0), "hi" present but not a list of ids, a count that is not the length of
+// hi, or last ids that do not ascend.
 std::optional<Meta> metaOf(const Json& row);
 Json metaRow(const Meta& meta);
 

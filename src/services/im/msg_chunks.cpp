@@ -23,8 +23,15 @@ const std::string& MsgRow::text() const {
 
 const std::string& MsgRow::escapedText() const {
     if (m_d->escaped.empty()) {
-        const std::string quoted = Json(text()).dump(-1, ' ', false, Json::error_handler_t::replace);
-        m_d->escaped = quoted.substr(1, quoted.size() - 2);
+        // The text is JSON already: valid UTF-8 with every control character
+        // escaped, so inside a string only quotes and backslashes need a backslash.
+        const std::string& raw = text();
+        std::string& out = m_d->escaped;
+        out.reserve(raw.size() + raw.size() / 8);
+        for (const char c : raw) {
+            if (c == '"' || c == '\\') out += '\\';
+            out += c;
+        }
     }
     return m_d->escaped;
 }

@@ -3,7 +3,9 @@
 // socket on "/api/v1/im/ws" and sealed replies on the same port, and the file
 // area with its object store on a second loopback port.
 // Usage: zemko-peer [--port N] [--sn SN] [--kex ID] [--cipher ID] [--account NAME --password TEXT [--staff]]
-//                   [--plans FILE] [--auto-approve N]
+//                   [--plans FILE] [--auto-approve N] [--friend-every N]
+// Every account has a scripted friend (im_friend.h) who greets it when its IM
+// socket first opens.
 // Verification codes of sign-in, registration and reset are printed as
 // "code <channel> <account> <code>". A registration takes any invitation code of
 // 3 to 13 digits.
@@ -17,6 +19,7 @@
 #include "peer/data_peer.h"
 #include "peer/file_peer.h"
 #include "peer/home_peer.h"
+#include "peer/im_friend.h"
 #include "peer/im_peer.h"
 #include "peer/object_store.h"
 #include "peer/system_peer.h"
@@ -91,6 +94,11 @@ int main(int argc, char** argv) {
     QCommandLineOption staffOption(QStringLiteral("staff"),
                                    QStringLiteral("--account is a staff account with a few pending items."));
     parser.addOption(staffOption);
+    QCommandLineOption friendEveryOption(QStringLiteral("friend-every"),
+                                         QStringLiteral("The scripted friend writes again every N seconds while the "
+                                                        "account is connected (default 0: only its greeting)."),
+                                         QStringLiteral("N"), QStringLiteral("0"));
+    parser.addOption(friendEveryOption);
     parser.process(app);
     if (parser.isSet(accountOption) != parser.isSet(passwordOption)) {
         QTextStream(stderr) << "--account and --password go together\n";
@@ -100,7 +108,8 @@ int main(int argc, char** argv) {
     const auto port = intOption(parser, portOption, 0, 65535);
     const auto kex = intOption(parser, kexOption, 1, 255);
     const auto cipher = intOption(parser, cipherOption, 1, 2);
-    if (!port || !kex || !cipher) return 2;
+    const auto friendEvery = intOption(parser, friendEveryOption, 0, 86400);
+    if (!port || !kex || !cipher || !friendEvery) return 2;
 
     zk::peer::KexPeer kexPeer;
     kexPeer.setKexAlgoId(*kex);
@@ -116,6 +125,13 @@ int main(int argc, char** argv) {
     QObject::connect(&imPeer, &zk::peer::ImPeer::connected, [](const QString& sn) {
         QTextStream(stdout) << "im socket of " << sn << " open\n" << Qt::flush;
     });
+    // Every account's scripted friend, who writes, receipts and types.
+    zk::peer::ImFriend imFriend(imPeer);
+    imFriend.setRepeat(*friendEvery * 1000);
+    QObject::connect(&imFriend, &zk::peer::ImFriend::wrote, [&imFriend](const QString& sn, const QString& id) {
+        QTextStream(stdout) << "im friend " << imFriend.friendOf(sn) << " wrote " << id << " to " << sn << '\n' << Qt::flush;
+    });
+    if (parser.isSet(snOption)) imFriend.befriend(parser.value(snOption));
     zk::peer::DefaultEndpoints::install(peer);
     // The update check finds a verified package on this peer.
     zk::peer::AppPeer appPeer;
@@ -170,6 +186,7 @@ int main(int argc, char** argv) {
     }
     plans.attachSealed(peer);
     zk::peer::AccountPeer accounts(plans);
+    accounts.onAccountAdded = [&imFriend](const QString& sn) { imFriend.befriend(sn); };
     accounts.install(peer);
     // Staff pending counts; --staff makes the seeded account staff.
     zk::peer::AdminPeer admin;

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+#include <sqlite3.h>
+
 namespace zk {
 namespace im_store_messages_test {
 
@@ -277,6 +279,113 @@ TEST_F(ImStoreMessagesTest, NewestMessagesAreKeptForEightConversations) {
     EXPECT_EQ(await(store->loadMessages(QStringLiteral("2:9"))).size(), 2);
     EXPECT_EQ(await(store->loadMessages(QStringLiteral("2:1"))).size(), 30);  // the least recently used went
     EXPECT_EQ(await(store->loadMessages(QStringLiteral("2:9"))).size(), 2);
+}
+
+// Counts the commits of the store's connection: statements outside a
+// transaction each commit on their own, so one commit per operation is one
+// transaction for all its writes.
+class Commits {
+public:
+    explicit Commits(SqliteDb& db) : m_db(db.handle()) { sqlite3_commit_hook(m_db, &Commits::onCommit, this); }
+    ~Commits() { sqlite3_commit_hook(m_db, nullptr, nullptr); }
+    int take() { return std::exchange(m_count, 0); }
+
+private:
+    static int onCommit(void* self) {
+        ++static_cast<Commits*>(self)->m_count;
+        return 0;
+    }
+    sqlite3* m_db;
+    int m_count = 0;
+};
+
+TEST_F(ImStoreMessagesTest, EachOperationWritesItsRowsInOneTransaction) {
+    Commits commits(db->connection());
+    const auto page = [](int first, int last, const QString& convKey = kConv) {
+        QList<ChatMessage> out;
+        for (int i = first; i <= last; ++i) out << msg(QString::number(i), convKey);
+        return out;
+    };
+    ChatMessage mine = msg(QStringLiteral("150"));
+    mine.fromsn = QStringLiteral("me");
+    mine.seq = 150;
+    Json legacy = Json::array();
+    for (int i = 1; i <= 250; ++i) legacy.push_back(msg(QString::number(i), QStringLiteral("2:5")).toRow());
+    const struct {
+        const char* name;
+        std::function<void()> run;
+        int rowsAtLeast;  // rows the operation writes or deletes
+    } cases[] = {
+        {"the first page: key set, meta, two chunks", [&] { await(store->mergeMessages(kConv, page(1, 201))); }, 4},
+        {"an id before every other: every chunk and the meta", [&] { await(store->putMessage(kConv, msg(QStringLiteral("0")))); }, 3},
+        {"server copies over two chunks", [&] { await(store->mergeServerMessages(kConv, page(150, 260))); }, 1},
+        {"a removal recuts the chunks after it", [&] { await(store->removeMessage(kConv, QStringLiteral("0"))); }, 3},
+        {"receipts over two chunks", [&] {
+             await(store->putMessage(kConv, mine));
+             commits.take();
+             await(store->markPeerWatermark(kConv, QStringLiteral("1001"), QStringLiteral("260"), 0));
+         }, 1},
+        {"clearing up to an id", [&] { await(store->clearMessagesUpTo(kConv, QStringLiteral("120"))); }, 2},
+        {"clearing the history", [&] { await(store->clearMessages(kConv)); }, 2},
+        {"an older single row moved by a read", [&] {
+             db->insert(key(QStringLiteral("msgs:2:5")), Json{{"v", legacy.dump()}});
+             commits.take();
+             await(store->loadMessages(QStringLiteral("2:5")));
+         }, 4},
+        {"an unreadable meta row rebuilt by a read", [&] {
+             putRaw(QStringLiteral("msgs:2:5:meta"), QStringLiteral("{"));
+             reopen();
+             commits.take();
+             await(store->loadBefore(QStringLiteral("2:5"), QStringLiteral("100")));
+         }, 1},
+        {"a merge over many buckets", [&] {
+             QList<Conversation> convs;
+             for (int i = 1; i <= 40; ++i) {
+                 Conversation c;
+                 c.id = QString::number(i);
+                 convs << c;
+             }
+             await(store->mergeConvs(convs));
+         }, 2},
+        {"clearing the account", [&] { await(store->clearAll()); }, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        commits.take();
+        const int before = sqlite3_total_changes(db->connection().handle());
+        c.run();
+        EXPECT_EQ(commits.take(), 1);
+        EXPECT_GE(sqlite3_total_changes(db->connection().handle()) - before, c.rowsAtLeast);
+    }
+
+    // Reads served from rows and writes that change nothing commit nothing.
+    await(store->mergeMessages(kConv, page(1, 10)));
+    reopen();
+    commits.take();
+    await(store->loadMessages(kConv));
+    await(store->allMessages(kConv));
+    await(store->mergeServerMessages(kConv, page(3, 6)));
+    await(store->clearMessagesUpTo(kConv, QStringLiteral("0")));
+    EXPECT_EQ(commits.take(), 0);
+}
+
+TEST_F(ImStoreMessagesTest, AFailedMessageWriteLeavesNoRowOfItAndTheCachesAsTheyWere) {
+    fill(1, 200);
+    // The 201st message opens chunk 1 and rewrites the meta row; the meta write fails.
+    db->connection().exec(
+        "CREATE TRIGGER fail_meta BEFORE INSERT ON api_data WHEN NEW.key LIKE '%:msgs:1:42:meta' "
+        "BEGIN SELECT RAISE(ABORT, 'disk says no'); END");
+    const qint64 t = tick();
+    EXPECT_THROW(await(store->putMessage(kConv, msg(QStringLiteral("201")))), DbError);
+    EXPECT_TRUE(writtenSince(t).isEmpty());  // chunk 1 went with it
+    EXPECT_EQ(idsOf(await(store->loadMessages(kConv, 2))), (QStringList{"199", "200"}));
+
+    db->connection().exec("DROP TRIGGER fail_meta");
+    await(store->putMessage(kConv, msg(QStringLiteral("202"))));
+    EXPECT_EQ(meta(), (Json{{"n", 2}, {"hi", {"200", "202"}}}));
+    EXPECT_EQ(listOf(QStringLiteral("msgs:1:42:c1")).size(), 1u);
+    reopen();
+    EXPECT_EQ(idsOf(await(store->loadBefore(kConv, QStringLiteral("300"), 3))), (QStringList{"199", "200", "202"}));
 }
 
 }  // namespace im_store_messages_test

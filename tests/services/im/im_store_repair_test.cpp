@@ -54,6 +54,8 @@ TEST_F(ImStoreRepairTest, AnUnreadableMetaRowIsRebuiltFromTheChunkRows) {
         {"count not a number", R"({"n":"three","hi":["200","400","450"]})"},
         {"last ids not a list", R"({"n":3,"hi":"450"})"},
         {"count and ids disagree", R"({"n":9,"hi":["200"]})"},
+        {"last ids out of order", R"({"n":3,"hi":["400","200","450"]})"},
+        {"a last id that is not an id", R"({"n":3,"hi":[{"id":"200"},"400","450"]})"},
     };
     for (const auto& d : damage) {
         SCOPED_TRACE(d.name);
