@@ -35,8 +35,8 @@ public:
     QList<QMap<QString, QString>> sealedFor;
     QSet<QString> goodSigs;  // signatures that verify
 
-    QCoro::Task<bool> ensureKeys() override { co_return keysReady; }
-    QCoro::Task<QString> myDeviceId() override { co_return deviceId; }
+    QCoro::Task<bool> ensureKeys() override { co_return bool(keysReady); }
+    QCoro::Task<QString> myDeviceId() override { co_return QString(deviceId); }
     QString myDeviceIdentityPub() override { return deviceIdentity; }
     QString myAccountIdentityPub() override { return accountIdentity; }
     QCoro::Task<std::optional<QByteArray>> seal(QString content, QMap<QString, QString> recipients) override {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace zk {
-namespace {
+namespace im_send_records_test {
 
 ChatMessage msg(const QString& id, const QString& from = QStringLiteral("me"), const QString& content = QStringLiteral("x"),
                 const QString& cid = {}, const QString& replyto = {}) {
@@ -116,5 +116,5 @@ TEST(ImSendRecordsTest, OutboxItemsRoundTripAndReadLeniently) {
     EXPECT_TRUE(junk.at.isEmpty());
 }
 
-}  // namespace
+}  // namespace im_send_records_test
 }  // namespace zk

@@ -4,7 +4,7 @@
 #include "services/im/im_send_fixture.h"
 
 namespace zk {
-namespace {
+namespace im_send_test {
 
 using test::await;
 
@@ -300,5 +300,5 @@ TEST_F(ImSendTest, SendTextEdgeCases) {
     ASSERT_TRUE(settle([&] { return im.framesReceived(QStringLiteral("1001"), QStringLiteral("typing")) == 1; }));
 }
 
-}  // namespace
+}  // namespace im_send_test
 }  // namespace zk
