@@ -3,10 +3,12 @@
 #include "core/uncaught_error.h"
 #include "models/im/conv_key.h"
 #include "models/im/im_json.h"
+#include "models/im/local_ids.h"
 #include "services/im/im_socket.h"
 #include "services/im/im_store.h"
 
 #include <QDebug>
+#include <QSet>
 
 namespace zk {
 
@@ -171,10 +173,28 @@ QCoro::Task<> ImOutbox::restore() {
     std::weak_ptr<int> alive = m_alive;
     const quint64 generation = m_generation;
     const QList<Json> rows = co_await m_deps.store->loadOutbox();
-    if (alive.expired() || generation != m_generation || rows.isEmpty()) co_return;
+    if (alive.expired() || generation != m_generation) co_return;
     QList<OutboxItem> items;
-    for (const Json& row : rows) items << OutboxItem::fromJson(row);
+    QSet<QString> queued;
+    for (const Json& row : rows) {
+        items << OutboxItem::fromJson(row);
+        queued.insert(items.last().localId);
+    }
     m_outbox.addAll(items);
+
+    // Local copies still pending but not queued were on their way when the app
+    // last ended: their ack went with that connection. They turn failed (and
+    // resendable); a server copy that did arrive replaces them by its cid.
+    const QStringList keys = co_await m_deps.store->messageKeys();
+    for (const QString& convKey : keys) {
+        if (alive.expired() || generation != m_generation) co_return;
+        const QList<ChatMessage> newest = co_await m_deps.store->loadMessages(convKey);
+        for (const ChatMessage& m : newest) {
+            if (!LocalIds::isLocal(m.id) || !m.pending || queued.contains(m.id)) continue;
+            if (alive.expired() || generation != m_generation) co_return;
+            co_await m_deps.store->markMessageFailed(convKey, m.id);
+        }
+    }
 }
 
 QCoro::Task<> ImOutbox::flush() {

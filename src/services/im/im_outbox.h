@@ -107,7 +107,8 @@ public:
     // Sends a failed own text again from its stored copy: pending again, then
     // sendOrQueue. False when there is no such failed text.
     QCoro::Task<bool> resend(QString convKey, QString localId);
-    // Appends the stored items (at start, before the socket connects).
+    // Appends the stored items (at start, before the socket connects) and
+    // marks failed the stored local copies that are pending but not queued.
     QCoro::Task<> restore();
     // One flush pass, then the retry decision.
     QCoro::Task<> flush();

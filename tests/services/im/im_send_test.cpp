@@ -300,5 +300,39 @@ TEST_F(ImSendTest, SendTextEdgeCases) {
     ASSERT_TRUE(settle([&] { return im.framesReceived(QStringLiteral("1001"), QStringLiteral("typing")) == 1; }));
 }
 
+TEST_F(ImSendTest, AfterARestartQueuedTextsComeBackAndTextsInFlightTurnFailed) {
+    const ChatMessage queued = localCopy(kGroup, QStringLiteral("queued before quitting"));
+    EXPECT_EQ(send(queued), SendOutcome::queued);
+    e2e.groupKey = false;  // its flush on connecting fails
+    goOnline();
+    ASSERT_TRUE(settle([&] { return outbox->retryPending(); }));
+    im.hold();  // the ack never comes: the app quits first
+    const ChatMessage inFlight = localCopy(kDirect, QStringLiteral("in flight when quitting"));
+    EXPECT_EQ(send(inFlight), SendOutcome::sent);
+    // The app ends: nothing of it runs any more.
+    outbox.reset();
+    sender.reset();
+    socket->close();
+    EXPECT_TRUE(stored(kDirect, inFlight.id)->pending);
+
+    // The next start: a new engine over the same rows.
+    store = std::make_unique<ImStore>([this] {
+        ImStoreDeps d;
+        d.database = [this] { return db.get(); };
+        d.signedInSn = [] { return QStringLiteral("1001"); };
+        return d;
+    }());
+    socket = makeSocket(QStringLiteral("tok-a"));
+    build(&e2e);
+    await(outbox->restore());
+    const QList<OutboxItem> items = outbox->outbox().items();
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items[0].localId, queued.id);
+    EXPECT_EQ(items[0].attempts, 1);
+    EXPECT_TRUE(stored(kGroup, queued.id)->pending);
+    EXPECT_TRUE(stored(kDirect, inFlight.id)->failed);
+    EXPECT_FALSE(stored(kDirect, inFlight.id)->pending);
+}
+
 }  // namespace im_send_test
 }  // namespace zk
