@@ -78,7 +78,7 @@ ImReceipts::ImReceipts(ImReceiptsDeps deps, QObject* parent)
       m_delivered([this](int t, const QString& id, const QString& msgId) { sendDelivered(t, id, msgId); }, m_deps.time),
       m_reads([this](int t, const QString& id, qint64 seq) { sendRead(t, id, seq); }, m_deps.time) {}
 
-ImReceipts::~ImReceipts() { m_reads.flush(); }
+ImReceipts::~ImReceipts() = default;
 
 void ImReceipts::markRead(int convType, const QString& id, qint64 seq) {
     m_reads.report(convType, id, seq);

@@ -112,7 +112,8 @@ public:
     // "1:" + from for a direct receipt with a sender, else none.
     static std::optional<QString> directReceiptKey(int convType, const QString& from);
 
-    // The engine stops: pending reads go out first, pending deliveries are dropped.
+    // The engine stops or closes: pending reads go out first (while the socket
+    // still lives), pending deliveries are dropped.
     void stop();
 
 Q_SIGNALS:

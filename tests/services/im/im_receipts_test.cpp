@@ -146,5 +146,20 @@ TEST_F(ImReceiptsTest, IncomingReceiptsAreAnnouncedAndMoveThePeersMarks) {
     EXPECT_TRUE(await(receipts->groupReadStat(QStringLiteral("77"), QStringLiteral("5"), 3)).has_value());
 }
 
+TEST_F(ImReceiptsTest, StoppingSendsPendingReadsAndDropsPendingDeliveries) {
+    goOnline();
+    receipts->markRead(1, QStringLiteral("1002"), 9);
+    receipts->reportDelivered(kConv, QStringLiteral("90"));
+    receipts->stop();
+    ASSERT_TRUE(settle([&] { return framesOf(QStringLiteral("read")).size() == 1; }));
+    time.advance(DeliveredCoalescer::kWindowMs);
+    drain();
+    EXPECT_TRUE(framesOf(QStringLiteral("delivered")).isEmpty());
+    // After a stop a seq may be reported again.
+    receipts->markRead(1, QStringLiteral("1002"), 9);
+    time.advance(ReadReportCoalescer::kWindowMs);
+    ASSERT_TRUE(settle([&] { return framesOf(QStringLiteral("read")).size() == 2; }));
+}
+
 }  // namespace im_receipts_test
 }  // namespace zk
