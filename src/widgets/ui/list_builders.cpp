@@ -127,12 +127,12 @@ void NavItem::paintEvent(QPaintEvent*) {
         p.drawEllipse(dot);
     }
     if (const QString count = countText(m_count); !count.isEmpty()) {
-        // Its top right corner 6 right of the icon's and 4 above it.
+        // It starts 6 left of the icon's right edge, its top 6 above the icon's.
         const QFont cf = KitTextScale::sized(font(), 9);
         const QFontMetrics cfm(cf);
         const int h = cfm.height() + 2;
         const int w = std::max(h, cfm.horizontalAdvance(count) + 8);
-        const QRectF pill(iconRect.right() + 6 - w, std::max(0, iconRect.top() - 4), w, h);
+        const QRectF pill(iconRect.right() - 6, std::max(0, iconRect.top() - 6), w, h);
         p.setPen(QPen(tc.surface(), 1.5));
         p.setBrush(tc.dangerAction());
         p.drawRoundedRect(pill, h / 2.0, h / 2.0);

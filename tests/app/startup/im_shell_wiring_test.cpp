@@ -18,6 +18,10 @@
 #include "support/test_util.h"
 #include "widgets/ui/list_builders.h"
 
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+
 #include <gtest/gtest.h>
 
 namespace zk::im_shell_wiring_test {
@@ -64,6 +68,22 @@ protected:
         test::ComposedAppTest::TearDown();
     }
 
+    // A picture of the pages (ZK_TEST_SHOTS) with the banners over them, as
+    // the window shows them without the unlock screen a fresh profile opens.
+    void shot(const QString& name) {
+        // Widgets added to a shown parent show on the next turn of the loop.
+        QCoreApplication::processEvents();
+        QWidget* pages = shown<QWidget>(QStringLiteral("root_layout"), 0);
+        if (!pages) return;
+        QPixmap pm = pages->grab();
+        QPainter p(&pm);
+        for (QWidget* card : window->findChildren<QWidget*>(QStringLiteral("snackbar_frame"))) {
+            if (card->isVisible()) card->render(&p, card->mapToGlobal(QPoint()) - pages->mapToGlobal(QPoint()));
+        }
+        p.end();
+        pm.save(test::shotPath(name));
+    }
+
     std::unique_ptr<SignedIn> session;
     peer::HomePeer home;
 };
@@ -81,6 +101,7 @@ TEST_F(ImShellWiringTest, TheChatsCellOpensTheImShellAndTheUnreadCountReachesTab
     ASSERT_TRUE(shell);
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(shown<NavItem>(QStringLiteral("im_tab_") + QString::number(i))) << i;
     EXPECT_TRUE(shown<NavItem>(QStringLiteral("im_tab_0"))->isSelected());
+    shot(QStringLiteral("01-im-shell-list"));
 
     // The IM engine writes the count the composition root owns.
     find<AppExtensions>().imCounts.unread.set(120);
@@ -88,6 +109,19 @@ TEST_F(ImShellWiringTest, TheChatsCellOpensTheImShellAndTheUnreadCountReachesTab
     ScreenService& screen = find<ScreenService>();
     EXPECT_TRUE(test::spinUntil([&] { return screen.badgeParts().value(QStringLiteral("im")) == 120; }))
         << "the notifier pushes the badge once the count is quiet";
+    find<AppExtensions>().imCounts.requests.set(3);
+    shot(QStringLiteral("02-im-tab-counts"));
+    shown<NavItem>(QStringLiteral("im_tab_1"))->click();
+    ASSERT_TRUE(test::spinUntil([&] { return router.currentLocation() == routePath(RouteId::imContacts); }))
+        << router.currentLocation().toStdString();
+    EXPECT_TRUE(test::spinUntil([&] {
+        NavItem* contacts = shown<NavItem>(QStringLiteral("im_tab_1"), 0);
+        return contacts && contacts->isSelected();
+    }));
+    shot(QStringLiteral("03-im-contacts-tab"));
+    shown<NavItem>(QStringLiteral("im_tab_0"))->click();
+    ASSERT_TRUE(test::spinUntil([&] { return router.currentLocation() == routePath(RouteId::imList); }))
+        << router.currentLocation().toStdString();
 
     router.back();
     NavItem* again = nullptr;
@@ -95,6 +129,7 @@ TEST_F(ImShellWiringTest, TheChatsCellOpensTheImShellAndTheUnreadCountReachesTab
         again = shown<NavItem>(QStringLiteral("home_bar_cell_45"), 0);
         return again && again->hasDot();
     }));
+    shot(QStringLiteral("04-home-chats-dot"));
     find<AppExtensions>().imCounts.unread.set(0);
     EXPECT_TRUE(test::spinUntil([&] {
         again = shown<NavItem>(QStringLiteral("home_bar_cell_45"), 0);
@@ -102,6 +137,32 @@ TEST_F(ImShellWiringTest, TheChatsCellOpensTheImShellAndTheUnreadCountReachesTab
     }));
     // The notifier is one permanent entry the IM service hands its messages.
     EXPECT_TRUE(Registry::instance().tryFind<ImNotifier>());
+}
+
+TEST_F(ImShellWiringTest, AnAnnouncedMessageShowsItsBannerInTheWindow) {
+    Router& router = find<Router>();
+    router.replaceAll(routePath(RouteId::im));
+    ASSERT_TRUE(shown<ImLayoutView>(QStringLiteral("im_layout")));
+    Conversation bob;
+    bob.id = QStringLiteral("6001");
+    bob.name = QStringLiteral("Bob");
+    ChatMessage m;
+    m.id = QStringLiteral("900");
+    m.convkey = QStringLiteral("1:6001");
+    m.fromsn = QStringLiteral("6001");
+    m.content = QStringLiteral("Lunch at noon?");
+    find<ImNotifier>().messageAnnounced(m, bob, QStringLiteral("1001"));
+    QLabel* title = shown<QLabel>(QStringLiteral("snackbar_title"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), QStringLiteral("Bob"));
+    QLabel* text = shown<QLabel>(QStringLiteral("snackbar_message"));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text(), QStringLiteral("Lunch at noon?"));
+    // The banner slides in from above; the picture waits until it is in.
+    QWidget* frame = shown<QWidget>(QStringLiteral("snackbar_frame"));
+    ASSERT_TRUE(frame);
+    test::spinUntil([&] { return frame->mapToGlobal(QPoint()).y() >= window->mapToGlobal(QPoint()).y(); }, 3000);
+    shot(QStringLiteral("05-im-banner"));
 }
 
 }  // namespace zk::im_shell_wiring_test
