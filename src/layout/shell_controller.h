@@ -60,6 +60,7 @@ struct ShellSlots {
     ShellSlot main;
     ShellSlot pay;
     ShellSlot guide;
+    ShellSlot im;
 };
 
 class ShellController : public BaseController, public PageChrome {

@@ -4,6 +4,8 @@
 // is told so instead of landing on an empty page) and nobody counts as blocked.
 #pragma once
 
+#include "core/rx.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -41,5 +43,15 @@ bool openChatRoomIn(ChatRoomOpener* opener, const ChatRoomArgs& args, bool repla
 
 // The chat room while the IM side has one; null until then.
 using ChatRoomSource = std::function<ChatRoomOpener*()>;
+
+// The IM engine's counts shown outside the chat pages: the unread total
+// (muted conversations left out) behind the home bar's Chats dot and the
+// conversations tab, and the pending friend requests plus group invitations
+// behind the contacts tab. The composition root owns one; the IM engine
+// writes it, the shells read it. Both stay 0 while the engine is not running.
+struct ImCounts {
+    Rx<int> unread{0};
+    Rx<int> requests{0};
+};
 
 }  // namespace zk

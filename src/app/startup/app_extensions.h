@@ -16,6 +16,7 @@
 #include "services/device_code/device_code_im_source.h"
 #include "services/push/push_service.h"
 #include "services/chat_float/chat_float_service.h"
+#include "routing/chat_room.h"
 #include "services/files/storage_usage_service.h"
 #include "widgets/kit_ports.h"
 #include "services/system_pages/system_page_parts.h"
@@ -74,6 +75,9 @@ struct AppExtensions {
     ShellSlots shells;
     // What the vault, the wallet setup and the external wallets lend the wallet's clean-up.
     WalletCleanupPoints walletCleanup;
+    // Not a bag: the IM engine's counts (unread total, pending requests) that
+    // the IM engine writes and the home bar and the "/im" shell read.
+    ImCounts imCounts;
 };
 
 }  // namespace zk

@@ -28,6 +28,7 @@
 #include "core/net/net_failure.h"
 #include "core/net/session_gateway.h"
 #include "core/net/time_service.h"
+#include "app/startup/register_im_alerts.h"
 #include "core/net_hooks.h"
 #include "core/registry.h"
 #include "core/text/phone_util.h"
@@ -253,6 +254,8 @@ QCoro::Task<StartupServices> AppStartup::init() {
     registerSessionPush(reg, session, ext, gate);
     // The tray badge goes to the desktop shell the window phase builds.
     out.display.screen = registerScreen(reg, [] { return tryFind<DesktopShellService>(); }, appDiagSink());
+    // needs: the screen service (the badge) and the window's foreground flag.
+    registerImNotifier(reg, ImAlertsDeps{*time, out.display.screen, foreground, &ext.imCounts});
     // Idle until the IM engine fills its device-code source.
     registerDeviceCodeListener(reg, session, ext);
     // Staff counts refresh when the window comes to the foreground.

@@ -68,6 +68,7 @@ std::unique_ptr<ShellChrome> shellChromeOf(const RoutePage& page, const ShellSlo
     const QString& shell = page.branch[1]->name;
     if (shell == routePath(RouteId::main)) return shells ? shells->main.pageChrome() : std::make_unique<ShellChrome>();
     if (shell == routePath(RouteId::pay)) return shells ? shells->pay.pageChrome() : std::make_unique<ShellChrome>();
+    if (shell == routePath(RouteId::im)) return shells ? shells->im.pageChrome() : std::make_unique<ShellChrome>();
     return nullptr;
 }
 

@@ -5,12 +5,14 @@
 // area that owns a part fills it in its register function, and the shells'
 // route pages are handed the bag. An empty part leaves the shell as it is
 // without it (no home bar, "/home/dashboard" first, no QR code entry in the
-// drawer, the scan entry shown, no account field).
+// drawer, the scan entry shown, no account field, no IM counts and the IM
+// bar's plain title).
 #pragma once
 
 #include "core/extension_point.h"
 #include "layout/guide_layout_controller.h"
 #include "layout/ui/home_layout_view.h"
+#include "layout/ui/im_layout_view.h"
 #include "layout/ui/pay_layout_view.h"
 
 namespace zk {
@@ -34,6 +36,7 @@ struct ShellParts : ExtensionBag {
     DrawerWidget::MyQrCode myQrCode;  // the drawer's "my QR code" entry (home and guide)
     PayLayoutView::Parts pay;
     GuideLayoutController::AccountFieldFactory accountField;
+    ImLayoutView::Parts im;
 
 private:
     ExtField<decltype(HomeLayoutView::Parts::bar)> m_homeBar{this, "homeBar", home.bar};
@@ -42,6 +45,10 @@ private:
     ExtField<DrawerWidget::MyQrCode> m_myQrCode{this, "myQrCode", myQrCode};
     ExtField<decltype(PayLayoutView::Parts::scanShown)> m_payScanShown{this, "payScanShown", pay.scanShown};
     ExtField<GuideLayoutController::AccountFieldFactory> m_accountField{this, "accountField", accountField};
+    ExtField<decltype(ImLayoutView::Parts::unread)> m_imUnread{this, "imUnread", im.unread};
+    ExtField<decltype(ImLayoutView::Parts::requests)> m_imRequests{this, "imRequests", im.requests};
+    ExtField<decltype(ImLayoutView::Parts::avatar)> m_imAvatar{this, "imAvatar", im.avatar};
+    ExtField<decltype(ImLayoutView::Parts::title)> m_imTitle{this, "imTitle", im.title};
 };
 
 }  // namespace zk

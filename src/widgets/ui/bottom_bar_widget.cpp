@@ -27,6 +27,7 @@ QWidget* half(const QList<BottomBarItem>& items, QWidget* parent) {
     for (const BottomBarItem& item : items) {
         NavItem* nav = ListBuilders::buildBottomNavItem(item.icon, item.label, item.onTap, item.selected, item.dot, row);
         nav->setObjectName(item.key);
+        nav->setCount(item.count);
         h->addWidget(nav, 1);
     }
     return row;

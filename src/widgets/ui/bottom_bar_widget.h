@@ -20,6 +20,7 @@ struct BottomBarItem {
     std::function<void()> onTap;
     bool selected = false;
     bool dot = false;
+    int count = 0;  // drawn on the icon's corner from 1 on, "99+" from 100
     QString key;  // the item's objectName
 };
 

@@ -87,6 +87,19 @@ NavItem::NavItem(const QIcon& icon, const QString& label, bool selected, bool do
 
 QSize NavItem::sizeHint() const { return QSize(64, ListBuilders::bottomNavHeight(this, 48)); }
 
+void NavItem::setCount(int count) {
+    if (count == m_count) return;
+    m_count = count;
+    setAccessibleDescription(countText(count));
+    update();
+}
+
+QString NavItem::countText(int count) {
+    if (count < 1) return {};
+    if (count >= 100) return QStringLiteral("99+");
+    return QString::number(count);
+}
+
 void NavItem::paintEvent(QPaintEvent*) {
     const ThemeColor& tc = presentThemeColor();
     const QColor color = m_selected ? tc.primary() : tc.soft();
@@ -112,6 +125,20 @@ void NavItem::paintEvent(QPaintEvent*) {
         p.setPen(QPen(tc.surface(), 1.5));
         p.setBrush(tc.primary());
         p.drawEllipse(dot);
+    }
+    if (const QString count = countText(m_count); !count.isEmpty()) {
+        // It starts 6 left of the icon's right edge, its top 6 above the icon's.
+        const QFont cf = KitTextScale::sized(font(), 9);
+        const QFontMetrics cfm(cf);
+        const int h = cfm.height() + 2;
+        const int w = std::max(h, cfm.horizontalAdvance(count) + 8);
+        const QRectF pill(iconRect.right() - 6, std::max(0, iconRect.top() - 6), w, h);
+        p.setPen(QPen(tc.surface(), 1.5));
+        p.setBrush(tc.dangerAction());
+        p.drawRoundedRect(pill, h / 2.0, h / 2.0);
+        p.setFont(cf);
+        p.setPen(QColor(Qt::white));
+        p.drawText(pill, Qt::AlignCenter, count);
     }
     p.setFont(f);
     p.setPen(color);

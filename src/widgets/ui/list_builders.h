@@ -45,6 +45,11 @@ public:
     NavItem(const QIcon& icon, const QString& label, bool selected, bool dot, QWidget* parent = nullptr);
     bool isSelected() const { return m_selected; }
     bool hasDot() const { return m_dot; }
+    // A count drawn on the icon's corner; none below 1.
+    void setCount(int count);
+    int count() const { return m_count; }
+    // The count as the badge shows it: "" below 1, "99+" from 100, else the number.
+    static QString countText(int count);
     QSize sizeHint() const override;
 
 protected:
@@ -54,6 +59,7 @@ private:
     QString m_label;
     bool m_selected;
     bool m_dot;
+    int m_count = 0;
 };
 
 // The user's text-size factor around w, as the nearest text-scale scope

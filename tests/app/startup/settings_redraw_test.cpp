@@ -101,7 +101,7 @@ const PageCase kPages[] = {
 
 // Registered routes the table leaves out, and why.
 const std::set<RouteId> kNotVisited = {
-    RouteId::root, RouteId::guide, RouteId::home, RouteId::pay, RouteId::main,  // shells: each page shows in one
+    RouteId::root, RouteId::guide, RouteId::home, RouteId::pay, RouteId::main, RouteId::im,  // shells: each page shows in one
     RouteId::splash,      // the start; it leaves on its own
     RouteId::featureOff,  // a message page opened with its reason
     RouteId::web,         // the web engine's page: outside the widgets' drawing

@@ -1,6 +1,6 @@
 // The bars of pages that are not in this build and of the pay shell: a page
-// whose shell has no bar (a shell not in this build among them) brings a bar
-// with its title and a way back; the pay bar names the page shown.
+// inside a shell whose bar names its pages (the IM shell among them) shows its
+// title there with a way back; the pay bar names the page shown.
 #include "app/startup/ui/app_composition.h"
 
 #include "core/net/session_gateway.h"
@@ -68,7 +68,13 @@ protected:
     peer::HomePeer home;
 };
 
-TEST_F(ShellBarsTest, APageOfAShellNotInThisBuildHasABarWithItsTitleAndBack) {
+bool inImShell(const QWidget* w) {
+    for (const QWidget* p = w; p; p = p->parentWidget())
+        if (p->objectName() == QLatin1String("im_layout")) return true;
+    return false;
+}
+
+TEST_F(ShellBarsTest, APageNotInThisBuildInsideTheImShellHasTheShellsBarWithItsTitleAndBack) {
     Router& router = find<Router>();
     router.open(QStringLiteral("/main/system"));
     ASSERT_TRUE(test::spinUntil([&] { return router.currentLocation() == QLatin1String("/main/system"); }));
@@ -77,11 +83,14 @@ TEST_F(ShellBarsTest, APageOfAShellNotInThisBuildHasABarWithItsTitleAndBack) {
     ASSERT_TRUE(test::spinUntil([&] {
         bar = nullptr;
         for (auto* b : window->findChildren<AppbarWidget*>())
-            if (b->isVisible() && b->parentWidget() && b->parentWidget()->objectName() == QLatin1String("page_unavailable_view"))
-                bar = b;
-        return bar != nullptr;
-    })) << "no bar on " << router.currentLocation().toStdString();
-    EXPECT_EQ(bar->titleText(), zk::tr(QStringLiteral("backup_title")));
+            if (b->isVisible() && inImShell(b)) bar = b;
+        return bar != nullptr && bar->titleText() == zk::tr(QStringLiteral("backup_title"));
+    })) << "no IM bar titled on " << router.currentLocation().toStdString() << ": "
+        << (bar ? bar->titleText().toStdString() : std::string("(none)"));
+    // The page brings no bar of its own under the shell's.
+    for (auto* b : window->findChildren<AppbarWidget*>())
+        EXPECT_FALSE(b->isVisible() && b->parentWidget() &&
+                     b->parentWidget()->objectName() == QLatin1String("page_unavailable_view"));
     ASSERT_TRUE(bar->backButton() && bar->backButton()->isVisible());
     bar->backButton()->click();
     EXPECT_TRUE(test::spinUntil([&] { return router.currentLocation() == QLatin1String("/main/system"); }))

@@ -14,6 +14,7 @@
 #include "app/startup/ui/app_pages_setup.h"
 #include "app/startup/app_extensions.h"
 #include "app/startup/ui/register_home_ui.h"
+#include "app/startup/ui/register_im_ui.h"
 #include "services/admin_pending/admin_pending_service.h"
 #include "services/apps/apps_service.h"
 #include "services/home_bar/home_bar_service.h"
@@ -159,11 +160,13 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
     home.imageSaver = files.imageSaver;
     home.urlCaches = files.urlCaches;
     home.mainShell = &shells.main;
+    home.chatUnread = &extensions.imCounts.unread;
     home.account = [] {
         const SessionGateway* s = tryFind<SessionGateway>();
         return s && s->isLoggedIn() ? s->sn() : QString();
     };
     const HomeUi homeUi = registerHomeUi(extensions, std::move(home));
+    fillImShellParts(homeUi.shell, ImShellDeps{&extensions.imCounts});
     const ShellParts& shellParts = homeUi.shell;
     const std::function<void()> release = firstFrameRelease(options.exitAfterFirstFrame);
     SplashDeps splash;

@@ -14,10 +14,12 @@
 #include "app/startup/ui/register_syspages_ui.h"
 #include "app/startup/ui/register_signin_ui.h"
 #include "layout/guide_layout_controller.h"
+#include "layout/im_layout_controller.h"
 #include "layout/main_layout_controller.h"
 #include "layout/root_layout_controller.h"
 #include "layout/ui/guide_layout_view.h"
 #include "layout/ui/home_layout_view.h"
+#include "layout/ui/im_layout_view.h"
 #include "layout/ui/main_layout_view.h"
 #include "layout/ui/pay_layout_view.h"
 #include "layout/ui/root_layout_view.h"
@@ -83,6 +85,17 @@ PageSpec payPage(const ShellParts* parts, ShellSlot* slot) {
     };
     return spec;
 }
+
+// The "/im" shell, its controller held in slot for the IM pages inside it.
+PageSpec imPage(const ShellParts* parts, ShellSlot* slot) {
+    PageSpec spec;
+    spec.bindings.push_back(
+        bindController<ImLayoutController>([slot] { return slot->make<ImLayoutController>(); }));
+    spec.page = [parts](const RoutePage&, QWidget* parent) -> QWidget* {
+        return new ImLayoutView(find<ImLayoutController>(), parts->im, parent);
+    };
+    return spec;
+}
 }  // namespace app_pages_setup_detail
 
 void registerFoundationPages(SplashDeps splash, const ShellParts& shellParts, ShellSlots& shells) {
@@ -95,6 +108,7 @@ void registerFoundationPages(SplashDeps splash, const ShellParts& shellParts, Sh
     AppPages::setPage(RouteId::home, homePage(&shellParts));
     AppPages::setPage(RouteId::pay, payPage(&shellParts, &shells.pay));
     AppPages::setPage(RouteId::main, mainPage(&shells.main));
+    AppPages::setPage(RouteId::im, imPage(&shellParts, &shells.im));
     PageSpec splashPage;
     splashPage.page = [](const RoutePage&, QWidget* parent) -> QWidget* {
         return new SplashView(find<SplashController>(), parent);

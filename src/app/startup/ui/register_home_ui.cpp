@@ -79,6 +79,7 @@ HomeUi registerHomeUi(AppExtensions& extensions, HomeUiDeps deps) {
     bar.service = deps.homeBar;
     bar.catalog = deps.apps;
     bar.shell = deps.mainShell;
+    bar.chatUnread = deps.chatUnread;
     if (deps.homeBar) {
         bar.nav = reg.put(std::make_unique<HomeBarNav>(*deps.homeBar), {}, true);
         fillHomeBarParts(shell, bar);

@@ -7,6 +7,8 @@
 // is built, and hands the shells' route pages the parts it answers.
 #pragma once
 
+#include "core/rx.h"
+
 #include "features/web/ui/web_page_view.h"
 
 #include <QString>
@@ -36,6 +38,7 @@ struct HomeUiDeps {
     ImageSaver* imageSaver = nullptr;  // saves the own QR card; none: it is not saved
     UrlMediaCaches* urlCaches = nullptr;  // the app icons' cache; none: icons show their letter
     const ShellSlot* mainShell = nullptr;  // the "/main" shell the home bar editor's bar goes to
+    const Rx<int>* chatUnread = nullptr;   // the chats' unread total behind the Chats cell's dot
     // The signed-in account's sn, "" when none.
     std::function<QString()> account;
 };

@@ -48,12 +48,14 @@ HomeBarPlan HomeBarWidget::planOf(HomeBarNav& nav, const QWidget* w) {
     return nav.planFor(top ? top->size() : QSize());
 }
 
-HomeBarWidget::HomeBarWidget(HomeBarNav& nav, QWidget* parent) : QWidget(parent), m_nav(nav) {
+HomeBarWidget::HomeBarWidget(HomeBarNav& nav, const Rx<int>* chatUnread, QWidget* parent)
+    : QWidget(parent), m_nav(nav), m_chatUnread(chatUnread) {
     setObjectName(QStringLiteral("home_bar"));
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
     home_bar_widget_detail::follow(this, m_nav, [this] { rebuild(); });
+    if (m_chatUnread) m_chatUnread->changes(this, [this](const int&) { rebuild(); });
     rebuild();
 }
 
@@ -63,6 +65,8 @@ void HomeBarWidget::rebuild() {
     const HomeBarPlan plan = planOf(m_nav, this);
     const int selected = indexOfRoute(plan, HomeBarNav::shownRoute(plan));
     const QColor fg = presentThemeColor().primary();
+    const QString chats = routePath(RouteId::im);
+    const bool unread = m_chatUnread && m_chatUnread->get() > 0;
     QList<BottomBarItem> items;
     for (int i = 0; i < plan.cells.size(); ++i) {
         const HomeBarCell& cell = plan.cells[i];
@@ -73,6 +77,7 @@ void HomeBarWidget::rebuild() {
         item.selected = i == selected;
         // The chats' unread dot follows the IM engine's unread total, which is 0 until it runs.
         item.dot = false;
+        if (cell.route == chats) item.dot = unread;
         item.key = QStringLiteral("home_bar_cell_") + QString::number(cell.id);
         items << item;
     }

@@ -7,6 +7,7 @@
 // "home_bar_center_<id>" (the centre button).
 #pragma once
 
+#include "core/rx.h"
 #include "models/home/home_bar_plan.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/service_box_icon.h"
@@ -40,7 +41,8 @@ class HomeBarWidget : public QWidget {
     Q_OBJECT
 public:
     // A split bar leaves its gap free for the centre button the bar frame docks.
-    explicit HomeBarWidget(HomeBarNav& nav, QWidget* parent = nullptr);
+    // chatUnread: the chats' unread total, whose change rebuilds the bar (none: no dot).
+    explicit HomeBarWidget(HomeBarNav& nav, const Rx<int>* chatUnread = nullptr, QWidget* parent = nullptr);
 
     // The glyph of an icon name; the "apps" glyph for an unknown or empty name.
     static AppIcon iconOf(const QString& name);
@@ -54,6 +56,7 @@ public:
 
 private:
     HomeBarNav& m_nav;
+    const Rx<int>* m_chatUnread;
     QPointer<BottomBarWidget> m_bar;
 };
 

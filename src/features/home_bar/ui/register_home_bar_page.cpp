@@ -33,7 +33,8 @@ void fillHomeBarParts(ShellParts& parts, HomeBarPageDeps deps) {
     HomeBarNav* nav = deps.nav;
     HomeBarService* service = deps.service;
     parts.home.centreFab = [nav](QWidget* parent) -> QWidget* { return new HomeBarCenterFab(*nav, parent); };
-    parts.home.bar = [nav](QWidget* parent) -> QWidget* { return new HomeBarWidget(*nav, parent); };
+    const Rx<int>* unread = deps.chatUnread;
+    parts.home.bar = [nav, unread](QWidget* parent) -> QWidget* { return new HomeBarWidget(*nav, unread, parent); };
     // The pay bar shows its own scan entry only while the home bar could show one.
     parts.pay.scanShown = [service] { return service->scanShown(); };
     parts.home.firstTab = [service] {

@@ -3,6 +3,8 @@
 // services pages' add sheet, over the home bar service.
 #pragma once
 
+#include "core/rx.h"
+
 namespace zk {
 
 class AppsService;
@@ -17,6 +19,7 @@ struct HomeBarPageDeps {
     HomeBarNav* nav = nullptr;          // required: the shells' and the add sheet's view of the bar
     AppsService* catalog = nullptr;     // the editor's add section
     const ShellSlot* shell = nullptr;   // the "/main" shell the editor's bar goes to
+    const Rx<int>* chatUnread = nullptr;  // the chats' unread total; none: the Chats cell has no dot
 };
 
 void fillHomeBarParts(ShellParts& parts, HomeBarPageDeps deps);

@@ -127,7 +127,7 @@ TEST_F(HomeBarUiTest, BarSplitsAroundTheCentreButtonAndFollowsTheConfiguration) 
     QWidget window;
     window.resize(800, 600);
     HomeBarNav nav(*service);
-    auto* bar = new HomeBarWidget(nav, &window);
+    auto* bar = new HomeBarWidget(nav, nullptr, &window);
     auto* fab = new HomeBarCenterFab(nav, &window);
     // Docked as the home shell docks it: in the notch, rising above the bar.
     QWidget* frame = BottomBarWidget::frame(bar, &window, fab);
@@ -168,7 +168,7 @@ TEST_F(HomeBarUiTest, TheBareShellRouteSelectsTheTabItShows) {
 
     QWidget window;
     HomeBarNav nav(*service);
-    auto* bar = new HomeBarWidget(nav, &window);
+    auto* bar = new HomeBarWidget(nav, nullptr, &window);
     const HomeBarPlan plan = HomeBarWidget::planOf(nav, bar);
     const int first = HomeBarWidget::indexOfRoute(plan, HomeBarService::firstTabRoute(plan));
     ASSERT_GE(first, 0);
@@ -177,6 +177,26 @@ TEST_F(HomeBarUiTest, TheBareShellRouteSelectsTheTabItShows) {
         if (item->isSelected()) selected << item->objectName();
     EXPECT_EQ(selected, QStringList{QStringLiteral("home_bar_cell_") + QString::number(plan.cells[first].id)});
     Registry::instance().remove<Router>({}, true);
+}
+
+TEST_F(HomeBarUiTest, TheChatsCellShowsADotWhileTheUnreadTotalIsAboveZero) {
+    QWidget window;
+    window.resize(800, 600);
+    HomeBarNav nav(*service);
+    Rx<int> unread{0};
+    auto* bar = new HomeBarWidget(nav, &unread, &window);
+    const auto dots = [&] {
+        QStringList out;
+        for (NavItem* item : bar->bar()->findChildren<NavItem*>())
+            if (item->hasDot()) out << item->objectName();
+        return out;
+    };
+    ASSERT_TRUE(bar->bar()->findChild<NavItem*>(QStringLiteral("home_bar_cell_45")));
+    EXPECT_TRUE(dots().isEmpty());
+    unread.set(3);
+    EXPECT_EQ(dots(), QStringList{QStringLiteral("home_bar_cell_45")});
+    unread.set(0);
+    EXPECT_TRUE(dots().isEmpty());
 }
 
 TEST_F(HomeBarUiTest, EditorShowsRowsBadgesAndDisablesEverythingWhileBusy) {

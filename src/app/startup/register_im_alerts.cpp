@@ -1,0 +1,50 @@
+#include "app/startup/register_im_alerts.h"
+
+#include "core/kv_box.h"
+#include "core/registry.h"
+#include "core/snackbar_util.h"
+#include "platform/desktop_tray.h"
+#include "platform/media/media_backend.h"
+#include "routing/chat_room.h"
+#include "services/display/screen_service.h"
+#include "services/im/im_alert_sound.h"
+#include "services/im/im_notifier.h"
+
+#include <QPointer>
+#include <QStandardPaths>
+
+namespace zk {
+
+ImNotifier* registerImNotifier(Registry& reg, ImAlertsDeps deps) {
+    const QString soundDir =
+        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/sounds");
+    auto* sound = reg.put(std::make_unique<MediaAlertSound>(soundDir, [] { return mediaBackend(); }), {}, true);
+    ImNotifierDeps n;
+    n.settings = &KvBox::defaultBox();
+    n.time = deps.time;
+    n.sound = sound;
+    if (deps.screen) {
+        QPointer<ScreenService> screen(deps.screen);
+        n.setBadge = [screen](int total) {
+            if (screen) screen->setBadge(total);
+        };
+    }
+    if (deps.foreground) {
+        const Rx<bool>* fg = &deps.foreground->value();
+        n.inForeground = [fg] { return fg->get(); };
+    }
+    n.banner = [](const QString& title, const QString& text, std::function<void()> onTap) {
+        BannerOptions options;
+        options.onTap = std::move(onTap);
+        SnackbarUtil::banner(text, title, std::move(options));
+    };
+    // The chat room comes with the chat pages; until then the tap says it is unavailable.
+    n.openChat = [](int convtype, const QString& id, const QString& name) {
+        openChatRoomIn(tryFind<ChatRoomOpener>(), ChatRoomArgs{convtype, id, name});
+    };
+    auto* notifier = reg.put(std::make_unique<ImNotifier>(std::move(n)), {}, true);
+    deps.counts->unread.changes(notifier, [notifier](const int& total) { notifier->unreadChanged(total); });
+    return notifier;
+}
+
+}  // namespace zk

@@ -1,0 +1,74 @@
+// The "/im" shell: the top bar bound to the shell's chrome (with the title
+// avatar of a chat), the outlet for the routes below "/im" starting at
+// "/im/list", and the tab bar of conversations, contacts and IM settings with
+// their counts.
+//
+// Object names: "im_layout", "im_tabs" (the tab bar), "im_tab_0" to "im_tab_2".
+#pragma once
+
+#include "core/rx.h"
+#include "layout/title_avatar.h"
+#include "layout/ui/root_window.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+namespace zk {
+
+class AppbarWidget;
+class BottomBarWidget;
+class ImLayoutController;
+class ShellOutlet;
+
+// The tab bar: rebuilt on every route change and every change of a count.
+class ImTabsWidget : public QWidget {
+    Q_OBJECT
+public:
+    // unread, requests: the counts of the conversations and contacts tabs
+    // (none: 0); both must outlive the bar.
+    ImTabsWidget(ImLayoutController& controller, const Rx<int>* unread, const Rx<int>* requests,
+                 QWidget* parent = nullptr);
+    BottomBarWidget* bar() const;
+    void rebuild();
+
+private:
+    ImLayoutController& m_controller;
+    const Rx<int>* m_unread;
+    const Rx<int>* m_requests;
+    QPointer<BottomBarWidget> m_bar;
+};
+
+class ImLayoutView : public QWidget, public ShellBackHandler {
+    Q_OBJECT
+public:
+    // What the IM engine and the chat pages put into the shell; each part is
+    // optional (no count, the bar's plain title).
+    struct Parts {
+        const Rx<int>* unread = nullptr;    // the conversations tab's count
+        const Rx<int>* requests = nullptr;  // the contacts tab's count
+        // The avatar drawn before a chat's title, and the title beside it.
+        std::function<QWidget*(const TitleAvatar&, QWidget* parent)> avatar;
+        std::function<QWidget*(const TitleAvatar&, const QString& title, QWidget* parent)> title;
+    };
+
+    ImLayoutView(ImLayoutController& controller, const Parts& parts, QWidget* parent = nullptr);
+    ShellOutlet* outlet() const { return m_outlet; }
+    AppbarWidget* appbar() const { return m_appbar; }
+    ImTabsWidget* tabs() const { return m_tabs; }
+    // The bar's back: the back guard, then back towards "/im/list".
+    void goBack();
+    bool handleSystemBack() override;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+
+private:
+    ImLayoutController& m_controller;
+    AppbarWidget* m_appbar;
+    ShellOutlet* m_outlet;
+    ImTabsWidget* m_tabs;
+};
+
+}  // namespace zk
