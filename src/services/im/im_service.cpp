@@ -174,6 +174,16 @@ QCoro::Task<> ImService::stop() {
     m_tags.set({});
 }
 
+QCoro::Task<> ImService::clearLocalData() {
+    m_pendingConvs.clear();
+    m_convPersist.reset();
+    QPointer<ImService> self(this);
+    co_await m_deps.store->clearAll();
+    if (!self) co_return;
+    m_conversations.set({});
+    m_friends.set({});
+}
+
 // --- write-behind
 
 void ImService::persistConv(const Conversation& conversation) {

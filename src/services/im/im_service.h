@@ -98,6 +98,9 @@ public:
     void clearSuspended() { m_suspended = false; }
     QCoro::Task<> stop();
     bool suspended() const { return m_suspended; }
+    // The storage page's "chat" row: the account's rows and the conversation
+    // and friend lists go; the session goes on (a forced sync refills them).
+    QCoro::Task<> clearLocalData();
 
     // --- lists (read-only views; the service replaces them whole)
     const Rx<QList<Conversation>>& conversations() const { return m_conversations; }
