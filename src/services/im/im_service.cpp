@@ -144,6 +144,7 @@ QCoro::Task<> ImService::resumeConnection() {
 QCoro::Task<> ImService::stop() {
     // Whatever a start or resume still has in flight belongs to the run that ends here.
     ++m_generation;
+    Q_EMIT stopping();
     m_suspended = false;
     pausePresence();
     m_syncGate->reset();

@@ -200,6 +200,9 @@ Q_SIGNALS:
     // A peer reported that our keys for it (or a group's) are stale.
     void keysStale(const QString& sn, const QString& groupId);
     void unreadTotalChanged(qint64 total);
+    // stop has begun, the ending account still signed in: the sending side
+    // drops its queue, timers and reports here, before the rows go.
+    void stopping();
     void connectionStateChanged(zk::ImConnState state);
 
 private:
