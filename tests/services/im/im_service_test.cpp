@@ -235,6 +235,27 @@ TEST_F(ImServiceTest, PushesForUnknownConversationsAskForOneConversationSync) {
     EXPECT_EQ(imHttp.callsOf(QStringLiteral("/im/conv/list")), before + 1);
 }
 
+TEST_F(ImServiceTest, ARecallReplacesTheStoredMessageAndAnUnknownOneOnlyDropsMedia) {
+    imHttp.putConversation("1001", conv(1, "1002", "2023-11-15 06:00:00.000"));
+    startAndSync();
+    pushMessage("600001", "1002", "1001", 1, "secret");
+    ASSERT_TRUE(settle([&] { return announced.size() == 1; }));
+    QList<ChatMessage> recalled;
+    QObject::connect(service.get(), &ImService::recalled, service.get(), [&](const ChatMessage& m) { recalled << m; });
+
+    service->onEvent(Json{{"type", "recall"}, {"from", "1002"}, {"params", {{"convtype", 1}, {"msgid", "600999"}}}});
+    service->onEvent(Json{{"type", "recall"}, {"from", "1002"}, {"params", {{"convtype", 1}, {"msgid", "600001"}}}});
+    ASSERT_TRUE(settle([&] { return recalled.size() == 1; }));
+    drain();
+    EXPECT_EQ(recalled.size(), 1);
+    EXPECT_EQ(recalled[0].id, QStringLiteral("600001"));
+    EXPECT_EQ(recalled[0].state, MsgState::recalled);
+    const QList<ChatMessage> stored = test::await(store->allMessages(QStringLiteral("1:1002")));
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].state, MsgState::recalled);
+    EXPECT_EQ(stored[0].content, QString());  // no readable copy of the recalled text
+}
+
 // Events other than pushes become signals; incomplete ones do nothing.
 TEST_F(ImServiceTest, SocketEventsBecomeSignalsAndIncompleteOnesNothing) {
     QStringList seen;
