@@ -10,6 +10,7 @@
 #include "app/startup/register_display.h"
 #include "app/startup/register_kit.h"
 #include "app/startup/auth_startup.h"
+#include "app/startup/im_startup.h"
 #include "app/startup/register_diag.h"
 #include "app/startup/register_syspages.h"
 #include "app/startup/kit_account_ports.h"
@@ -256,6 +257,8 @@ QCoro::Task<StartupServices> AppStartup::init() {
     out.display.screen = registerScreen(reg, [] { return tryFind<DesktopShellService>(); }, appDiagSink());
     // needs: the screen service (the badge) and the window's foreground flag.
     registerImNotifier(reg, ImAlertsDeps{*time, out.display.screen, foreground, &ext.imCounts});
+    // needs: the transport, the session and the server time; before the device-code listener.
+    registerImServices(reg, {http, auth, net, time, serverTime, &ext.session, &ext.storageCategories, lifecycle});
     // Idle until the IM engine fills its device-code source.
     registerDeviceCodeListener(reg, session, ext);
     // Staff counts refresh when the window comes to the foreground.

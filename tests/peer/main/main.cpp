@@ -20,6 +20,7 @@
 #include "peer/file_peer.h"
 #include "peer/home_peer.h"
 #include "peer/im_friend.h"
+#include "peer/im_http_peer.h"
 #include "peer/im_peer.h"
 #include "peer/object_store.h"
 #include "peer/system_peer.h"
@@ -122,6 +123,9 @@ int main(int argc, char** argv) {
     // The IM socket on "/api/v1/im/ws", for the signed-in sessions of the exchange.
     zk::peer::ImPeer imPeer;
     imPeer.install(peer);
+    // The sealed "/im/" endpoints: lists by cursor, conversation and contact calls.
+    zk::peer::ImHttpPeer imHttp;
+    imHttp.install(peer);
     QObject::connect(&imPeer, &zk::peer::ImPeer::connected, [](const QString& sn) {
         QTextStream(stdout) << "im socket of " << sn << " open\n" << Qt::flush;
     });

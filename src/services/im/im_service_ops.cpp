@@ -1,0 +1,351 @@
+// Contacts, tags, groups and conversation operations: list edits go to the
+// server first and change the lists after it; flags and deletion change the
+// local state first and undo it when the server refuses.
+#include "services/im/im_service.h"
+
+#include "models/im/conv_key.h"
+#include "models/im/conv_order.h"
+#include "repositories/im/im_repository.h"
+#include "services/im/im_store.h"
+
+#include <QPointer>
+
+namespace zk {
+
+// --- lookups
+
+std::optional<Friend> ImService::friendBySN(const QString& sn) const {
+    const QList<Friend>& list = m_friends.get();
+    if (!m_friendIndex) {
+        QHash<QString, qsizetype> index;
+        for (qsizetype i = 0; i < list.size(); ++i) index.insert(list[i].sn, i);
+        m_friendIndex = std::move(index);
+    }
+    const auto it = m_friendIndex->constFind(sn);
+    if (it == m_friendIndex->constEnd() || it.value() >= list.size()) return std::nullopt;
+    return list.at(it.value());
+}
+
+std::optional<Friend> ImService::selfFriend() const {
+    const QString me = mySn();
+    if (me.isEmpty()) return std::nullopt;
+    Friend f;
+    f.sn = me;
+    f.state = Friend::kActive;
+    f.peerstate = Friend::kActive;
+    return f;
+}
+
+std::optional<Friend> ImService::contactBySN(const QString& sn) const {
+    if (sn.isEmpty()) return std::nullopt;
+    if (sn == mySn()) return selfFriend();
+    return friendBySN(sn);
+}
+
+QList<FriendTag> ImService::labelsOf(const QString& sn) const {
+    QList<FriendTag> out;
+    for (const FriendTag& t : m_tags.get())
+        if (t.kind != FriendTag::kGroup && t.members.contains(sn)) out.append(t);
+    return out;
+}
+
+std::optional<FriendTag> ImService::groupOf(const Friend& f) const {
+    if (f.groupid == 0) return std::nullopt;
+    const QString id = QString::number(f.groupid);
+    for (const FriendTag& t : m_tags.get())
+        if (t.kind == FriendTag::kGroup && t.id == id) return t;
+    return std::nullopt;
+}
+
+bool ImService::convFlag(int convtype, const QString& id, qint64 bit) const {
+    const qsizetype i = indexOfConv(convKeyOf(convtype, id));
+    return i >= 0 && (m_conversations.get().at(i).flags & bit) != 0;
+}
+
+// --- contacts and tags
+
+QCoro::Task<> ImService::loadSentRequests() {
+    QPointer<ImService> self(this);
+    const Result r = co_await m_deps.repo->sentRequests();
+    if (!self) co_return;
+    QList<FriendRequest> list;
+    for (const Json& row : ImRepository::listOf(r)) list.append(FriendRequest::fromJson(row));
+    m_sentRequests.set(std::move(list));
+}
+
+QCoro::Task<> ImService::loadBlocked() {
+    QPointer<ImService> self(this);
+    const Result r = co_await m_deps.repo->syncBlocked();
+    if (!self) co_return;
+    QList<Friend> list;
+    for (const Json& row : ImRepository::listOf(r)) list.append(Friend::fromJson(row));
+    m_blocked.set(std::move(list));
+}
+
+QCoro::Task<bool> ImService::unblock(QString sn) {
+    QPointer<ImService> self(this);
+    const Result r = co_await m_deps.repo->unblockFriend(sn);
+    if (!self || !r.isSuccess()) co_return false;
+    m_blocked.update([&](QList<Friend>& list) { list.removeIf([&](const Friend& f) { return f.sn == sn; }); });
+    co_return true;
+}
+
+QCoro::Task<bool> ImService::revokeFriendRequest(FriendRequest request) {
+    QPointer<ImService> self(this);
+    const Result r = co_await m_deps.repo->revokeRequest(request.sn, request.id);
+    if (!self || !r.isSuccess()) co_return false;
+    m_sentRequests.update(
+        [&](QList<FriendRequest>& list) { list.removeIf([&](const FriendRequest& q) { return q.id == request.id; }); });
+    co_return true;
+}
+
+QCoro::Task<> ImService::loadTags() {
+    QPointer<ImService> self(this);
+    const Result r = co_await m_deps.repo->tags();
+    if (!self || !r.isSuccess()) co_return;
+    QList<FriendTag> list;
+    for (const Json& row : ImRepository::listOf(r)) list.append(FriendTag::fromJson(row));
+    m_tags.set(std::move(list));
+}
+
+QCoro::Task<QString> ImService::createTag(int kind, QString name) {
+    QPointer<ImService> self(this);
+    const Result r = co_await m_deps.repo->createTag(kind, name);
+    if (!self || !r.isSuccess()) co_return QString();
+    co_await loadTags();
+    if (!r.value() || !r.value()->is_object() || !r.value()->contains("id")) co_return QString();
+    const Json& id = r.value()->at("id");
+    co_return id.is_null() ? QString() : jsonText(id);
+}
+
+QCoro::Task<bool> ImService::renameTag(QString id, QString name) {
+    QPointer<ImService> self(this);
+    const Result r = co_await m_deps.repo->updateTag(id, name);
+    if (!self || !r.isSuccess()) co_return false;
+    co_await loadTags();
+    co_return true;
+}
+
+QCoro::Task<bool> ImService::deleteTag(QString id) {
+    QPointer<ImService> self(this);
+    const Result r = co_await m_deps.repo->deleteTag(id);
+    if (!self || !r.isSuccess()) co_return false;
+    co_await loadTags();
+    if (self) co_await syncFriends();
+    co_return true;
+}
+
+QCoro::Task<bool> ImService::setFriendGroup(QString sn, QString groupId) {
+    QPointer<ImService> self(this);
+    const Result r = co_await m_deps.repo->setFriendGroup(sn, groupId);
+    if (!self || !r.isSuccess()) co_return false;
+    co_await syncFriends();
+    co_return true;
+}
+
+QCoro::Task<bool> ImService::setFriendTags(QString sn, QStringList ids) {
+    QPointer<ImService> self(this);
+    const Result r = co_await m_deps.repo->setFriendTags(sn, ids);
+    if (!self || !r.isSuccess()) co_return false;
+    co_await loadTags();
+    co_return true;
+}
+
+QCoro::Task<> ImService::markBlocked(QString sn) {
+    const std::optional<Friend> was = friendBySN(sn);
+    QPointer<ImService> self(this);
+    co_await forgetFriend(sn);
+    if (!self) co_return;
+    if (!was) {
+        co_await loadBlocked();
+        co_return;
+    }
+    Json row = was->toRow();
+    row["state"] = 3;
+    const Friend blockedFriend = Friend::fromJson(row);
+    m_blocked.update([&](QList<Friend>& list) {
+        list.removeIf([&](const Friend& f) { return f.sn == sn; });
+        list.append(blockedFriend);
+    });
+}
+
+QCoro::Task<> ImService::forgetFriend(QString sn) {
+    m_friends.update([&](QList<Friend>& list) { list.removeIf([&](const Friend& f) { return f.sn == sn; }); });
+    co_await m_deps.store->removeFriend(sn);
+}
+
+void ImService::noteInviteHandled(const QString& id) {
+    m_handledInvites.insert(id);
+    m_groupInvites.update(
+        [&](QList<GroupRequest>& list) { list.removeIf([&](const GroupRequest& g) { return g.id == id; }); });
+}
+
+QCoro::Task<> ImService::loadGroupApplies() {
+    m_appliesNext.clear();
+    m_groupApplies.set({});
+    m_appliesLoaded = false;
+    co_await loadMoreApplies();
+}
+
+QCoro::Task<> ImService::loadMoreApplies() {
+    if (m_appliesLoaded && m_appliesNext.isEmpty() && !m_groupApplies.get().isEmpty()) co_return;
+    QPointer<ImService> self(this);
+    const Result r = co_await m_deps.repo->groupApplies(m_appliesNext);
+    if (!self || !r.isSuccess()) co_return;
+    m_appliesLoaded = true;
+    QList<GroupRequest> more;
+    for (const Json& row : ImRepository::listOf(r)) more.append(GroupRequest::fromJson(row));
+    m_groupApplies.update([&](QList<GroupRequest>& list) { list.append(more); });
+    m_appliesNext = ImRepository::nextOf(r);
+}
+
+QCoro::Task<bool> ImService::cancelGroupApply(GroupRequest request) {
+    QPointer<ImService> self(this);
+    const Result r = co_await m_deps.repo->cancelGroupApply(request.groupid, request.id);
+    if (!self) co_return false;
+    if (r.isSuccess()) {
+        co_await loadGroupApplies();
+        co_return true;
+    }
+    if (m_deps.showResult) m_deps.showResult(r);
+    if (r.key() == QLatin1String("verify.group_disbanded")) {
+        m_groupApplies.update(
+            [&](QList<GroupRequest>& list) { list.removeIf([&](const GroupRequest& g) { return g.id == request.id; }); });
+    } else if (r.key() == QLatin1String("verify.request_handled")) {
+        co_await loadGroupApplies();
+    }
+    co_return false;
+}
+
+// --- conversations
+
+QCoro::Task<> ImService::toggleConvFlag(int convtype, QString id, qint64 bit, std::optional<bool> on) {
+    const QString key = convKeyOf(convtype, id);
+    if (m_flagBusy.contains(key)) co_return;
+    const qsizetype index = indexOfConv(key);
+    if (index < 0) co_return;
+    const Conversation old = m_conversations.get().at(index);
+    qint64 flags = old.flags;
+    if (on) flags = *on ? (flags | bit) : (flags & ~bit);
+    else flags = (flags & bit) != 0 ? (flags & ~bit) : (flags | bit);
+    if (flags == old.flags) co_return;
+
+    m_flagBusy.insert(key);
+    QPointer<ImService> self(this);
+    std::exception_ptr error;
+    try {
+        Conversation updated = old;
+        updated.flags = flags;
+        replaceConv(index, updated);
+        co_await m_deps.store->putConv(updated);
+        if (self) {
+            const Result r = co_await m_deps.repo->setConvFlags(convtype, id, flags);
+            if (self && !r.isSuccess()) {
+                const qsizetype now = indexOfConv(key);
+                if (now >= 0) replaceConv(now, old);
+                co_await m_deps.store->putConv(old);
+                if (self && m_deps.showResult) m_deps.showResult(r);
+            }
+        }
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (self) m_flagBusy.remove(key);
+    if (error) std::rethrow_exception(error);
+}
+
+QCoro::Task<Result> ImService::softDeleteConv(int convtype, QString id) {
+    const QString key = convKeyOf(convtype, id);
+    const qsizetype index = indexOfConv(key);
+    std::optional<Conversation> kept;
+    if (index >= 0) kept = m_conversations.get().at(index);
+    QList<Conversation> list = m_conversations.get();
+    list.removeIf([&](const Conversation& c) { return c.key() == key; });
+    setConversations(std::move(list));
+    QPointer<ImService> self(this);
+    co_await m_deps.store->removeConv(key);
+    if (!self) co_return Result();
+    const Result r = co_await m_deps.repo->deleteConv(convtype, id);
+    if (!self) co_return r;
+    if (!r.isSuccess() && kept) {
+        QList<Conversation> back = m_conversations.get();
+        back.append(*kept);
+        const qsizetype last = back.size() - 1;
+        setConversations(ConvOrder::place(std::move(back), last, *kept));
+        co_await m_deps.store->putConv(*kept);
+    }
+    co_return r;
+}
+
+QCoro::Task<> ImService::removeConvLocally(QString groupId) {
+    const QString key = convKeyOf(2, groupId);
+    QList<Conversation> list = m_conversations.get();
+    if (list.removeIf([&](const Conversation& c) { return c.key() == key; }) > 0) setConversations(std::move(list));
+    QPointer<ImService> self(this);
+    co_await m_deps.store->removeConv(key);
+    if (!self) co_return;
+    co_await m_deps.store->clearMessages(key);
+    if (self && m_deps.e2e.media) m_deps.e2e.media->forgetConv(key);
+}
+
+QCoro::Task<bool> ImService::clearHistory(int convtype, QString id, int scope) {
+    const QString key = convKeyOf(convtype, id);
+    if (m_clearing.contains(key)) co_return false;
+    m_clearing.insert(key);
+    QPointer<ImService> self(this);
+    bool ok = false;
+    std::exception_ptr error;
+    try {
+        const Result r = co_await m_deps.repo->clearHistory(convtype, id, scope);
+        if (self && !r.isSuccess()) {
+            if (m_deps.showResult) m_deps.showResult(r);
+        } else if (self) {
+            co_await m_deps.store->clearMessages(key);
+            if (self) {
+                if (m_deps.e2e.media) m_deps.e2e.media->forgetConv(key);
+                const qsizetype index = indexOfConv(key);
+                if (index >= 0) {
+                    Conversation c = m_conversations.get().at(index);
+                    c.preview.clear();
+                    c.draft.clear();
+                    replaceConv(index, c);
+                    persistConv(c);
+                }
+                ok = true;
+            }
+        }
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (self) m_clearing.remove(key);
+    if (error) std::rethrow_exception(error);
+    co_return ok;
+}
+
+void ImService::touchPreview(const QString& convKey, const std::optional<ChatMessage>& message) {
+    if (!message) return;
+    const qsizetype index = indexOfConv(convKey);
+    if (index < 0) return;
+    const QString preview = Conversation::previewOf(*message);
+    Conversation c = m_conversations.get().at(index);
+    if (c.preview == preview) return;
+    c.preview = preview;
+    replaceConv(index, c);
+    persistConv(c);
+}
+
+QCoro::Task<> ImService::saveDraft(int convtype, QString id, QString draft) {
+    const QString key = convKeyOf(convtype, id);
+    const qsizetype index = indexOfConv(key);
+    if (index >= 0 && m_conversations.get().at(index).draft != draft) {
+        Conversation c = m_conversations.get().at(index);
+        c.draft = draft;
+        replaceConv(index, c);
+        persistConv(c);
+    }
+    QPointer<ImService> self(this);
+    const Result r = co_await m_deps.repo->setDraft(convtype, id, draft);
+    if (self && !r.isSuccess()) log(QStringLiteral("uploading the draft of %1 failed (state %2)").arg(key).arg(r.state()));
+}
+
+}  // namespace zk

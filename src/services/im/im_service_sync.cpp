@@ -1,0 +1,154 @@
+// Bringing the account's lists up to date: conversations and friends by the
+// server's cursor (at most 50 pages a sync), requests and invitations whole.
+#include "services/im/im_service.h"
+
+#include "models/im/conv_key.h"
+#include "models/im/conv_order.h"
+#include "repositories/im/im_repository.h"
+#include "services/im/im_store.h"
+
+#include <QPointer>
+
+namespace zk {
+
+QCoro::Task<> ImService::syncAll(bool force) {
+    if (!m_syncGate->tryStart(force)) co_return;
+    QPointer<ImService> self(this);
+    m_syncing.set(true);
+    std::exception_ptr error;
+    try {
+        co_await syncConversations();
+        if (self) co_await syncFriends();
+        if (self) co_await loadRequests();
+        if (self) co_await loadGroupInvites(true);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self) co_return;
+    m_syncing.set(false);
+    if (m_syncGate->finish()) background(QStringLiteral("sync rerun"), syncAll(true));
+    if (error) std::rethrow_exception(error);
+}
+
+// One list's pages from since: the records collected and the cursor to keep.
+template <typename T>
+QCoro::Task<std::pair<QList<T>, QString>> ImService::page(bool conversations, QString since) {
+    QList<T> collected;
+    QPointer<ImService> self(this);
+    for (int asked = 0; asked < kMaxPages;) {
+        QCoro::Task<Result> ask = conversations ? m_deps.repo->convList(since) : m_deps.repo->friendList(since);
+        const Result r = co_await std::move(ask);
+        ++asked;
+        if (!self) break;
+        const QList<Json> rows = ImRepository::listOf(r);
+        if (rows.isEmpty()) break;
+        for (const Json& row : rows) collected.append(T::fromJson(row));
+        const QString next = ImRepository::nextOf(r);
+        if (next.isEmpty() || next == since) break;
+        since = next;
+    }
+    co_return std::pair<QList<T>, QString>{std::move(collected), since};
+}
+
+QCoro::Task<> ImService::syncConversations() {
+    QPointer<ImService> self(this);
+    const Run run = currentRun();
+    co_await flushConvs();
+    if (!self) co_return;
+    const QString cursor = co_await m_deps.store->cursor(QStringLiteral("convs"));
+    if (!self) co_return;
+    auto [collected, since] = co_await page<Conversation>(true, cursor);
+    if (!self || !isCurrent(run) || collected.isEmpty()) co_return;
+
+    QHash<QString, Conversation> before;
+    for (const Conversation& c : m_conversations.get()) before.insert(c.key(), c);
+    QList<QPair<QString, QString>> clears;
+    QList<QPair<QString, qint64>> burns;
+    for (const Conversation& c : collected) {
+        const auto old = before.constFind(c.key());
+        const qint64 oldRead = old == before.constEnd() ? 0 : old->readSeq;
+        if (c.convtype == 1 && c.readSeq > 0 && c.readSeq > oldRead) burns.append({c.key(), c.readSeq});
+        if (old == before.constEnd() || c.clearfloor.isEmpty()) continue;
+        if (old->clearfloor.isEmpty() || compareMsgId(c.clearfloor, old->clearfloor) > 0)
+            clears.append({c.key(), c.clearfloor});
+    }
+    // The store's merge drops a preview made from a message the new floor clears.
+    QList<Conversation> merged = co_await m_deps.store->mergeConvs(collected);
+    if (!self || !isCurrent(run)) co_return;
+    setConversations(ConvOrder::sorted(std::move(merged)));
+    for (const auto& [key, readSeq] : burns) Q_EMIT readElsewhere(key, readSeq);
+
+    for (const auto& [key, floor] : clears) {
+        co_await m_deps.store->clearMessagesUpTo(key, floor);
+        if (!self || !isCurrent(run)) co_return;
+        if (m_deps.e2e.media) m_deps.e2e.media->forgetUpTo(key, floor);
+        Q_EMIT clearedLocally(key);
+    }
+    if (since != cursor) co_await m_deps.store->setCursor(QStringLiteral("convs"), since);
+}
+
+QCoro::Task<> ImService::syncFriends() {
+    QPointer<ImService> self(this);
+    SerialGate::Hold hold = co_await m_friendSyncs.acquire();
+    if (!self) co_return;
+    co_await syncFriendsNow();
+}
+
+QCoro::Task<> ImService::syncFriendsNow() {
+    QPointer<ImService> self(this);
+    const Run run = currentRun();
+    const QString cursor = co_await m_deps.store->cursor(QStringLiteral("friends"));
+    if (!self) co_return;
+    auto [collected, since] = co_await page<Friend>(false, cursor);
+    if (!self || !isCurrent(run) || collected.isEmpty()) co_return;
+    QList<Friend> merged = co_await m_deps.store->mergeFriends(collected);
+    if (!self || !isCurrent(run)) co_return;
+    m_friends.set(std::move(merged));
+    if (since != cursor) co_await m_deps.store->setCursor(QStringLiteral("friends"), since);
+}
+
+QCoro::Task<> ImService::loadRequests() {
+    QPointer<ImService> self(this);
+    const Run run = currentRun();
+    const Result r = co_await m_deps.repo->requests();
+    if (!self || !isCurrent(run)) co_return;
+    QList<FriendRequest> list;
+    for (const Json& row : ImRepository::listOf(r)) list.append(FriendRequest::fromJson(row));
+    m_requests.set(std::move(list));
+}
+
+QCoro::Task<> ImService::loadGroupInvites(bool force) {
+    if (!m_inviteGate->tryStart(force)) co_return;
+    QPointer<ImService> self(this);
+    const Run run = currentRun();
+    std::exception_ptr error;
+    try {
+        const Result r = co_await m_deps.repo->groupInvites();
+        if (self && isCurrent(run) && r.isSuccess() && r.value() && r.value()->is_object() &&
+            r.value()->contains("list") && r.value()->at("list").is_array()) {
+            QList<GroupRequest> list;
+            for (const Json& row : ImRepository::listOf(r)) list.append(GroupRequest::fromJson(row));
+            m_groupInvites.set(mergeInviteSnapshot(list));
+        }
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self) co_return;
+    if (m_inviteGate->finish()) background(QStringLiteral("invitations"), loadGroupInvites(true));
+    if (error) std::rethrow_exception(error);
+}
+
+QList<GroupRequest> ImService::mergeInviteSnapshot(const QList<GroupRequest>& list) {
+    QSet<QString> ids;
+    for (const GroupRequest& g : list) ids.insert(g.id);
+    for (auto it = m_handledInvites.begin(); it != m_handledInvites.end();) {
+        if (!ids.contains(*it)) it = m_handledInvites.erase(it);
+        else ++it;
+    }
+    QList<GroupRequest> out;
+    for (const GroupRequest& g : list)
+        if (!m_handledInvites.contains(g.id)) out.append(g);
+    return out;
+}
+
+}  // namespace zk

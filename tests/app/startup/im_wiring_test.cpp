@@ -1,0 +1,118 @@
+// The IM engine as the app puts it together: the session's unit switch starts
+// it for a signed-in account, whose socket carries the session's token; the
+// first sync goes by cursor; a pushed message is stored, announced and
+// receipted; the storage page has its "chat" row, and the session's end and an
+// account's removal reach it.
+#include "app/startup/ui/app_composition.h"
+
+#include "app/startup/app_extensions.h"
+#include "app/startup/platform_service.h"
+#include "core/net/app_lifecycle.h"
+#include "core/registry.h"
+#include "features/screen_unlock/unlock_controller.h"
+#include "layout/ui/root_window.h"
+#include "peer/im_http_peer.h"
+#include "peer/im_peer.h"
+#include "peer/kex_peer.h"
+#include "services/app_lock/app_lock_service.h"
+#include "services/auth/auth_service.h"
+#include "services/auth/session_hooks.h"
+#include "services/files/storage_usage_service.h"
+#include "services/im/im_service.h"
+#include "services/im/im_store.h"
+#include "support/composed_app_test.h"
+#include "support/test_util.h"
+#include "widgets/ui/overlay/overlay_host.h"
+
+#include <gtest/gtest.h>
+
+namespace zk {
+namespace {
+
+class ImWiringTest : public test::ComposedAppTest {
+protected:
+    void installPeer() override {
+        im.install(peer);
+        imHttp.install(peer);
+        kex.setSessionSn(QStringLiteral("1001"));
+    }
+    static QStringList labels(const std::vector<SessionHooks::Labelled<SessionHooks::AccountStep>>& steps) {
+        QStringList out;
+        for (const auto& s : steps) out << s.label;
+        return out;
+    }
+
+    QStringList sinces() const {
+        QStringList out;
+        for (const auto& c : imHttp.calls())
+            if (c.path == QLatin1String("/im/conv/list")) out << jsonText(c.body.value("since", Json()));
+        return out;
+    }
+
+    peer::ImPeer im;
+    peer::ImHttpPeer imHttp;
+};
+
+TEST_F(ImWiringTest, ASignedInSessionRunsTheEngineFromTheRealStartUp) {
+    window = test::await(composeApp({}));
+    ASSERT_NE(window, nullptr);
+    AppExtensions& ext = find<AppExtensions>();
+    EXPECT_TRUE(ext.session.imUnitRunner());
+    EXPECT_TRUE(labels(ext.session.clearAccount()).contains(QStringLiteral("im")));
+    EXPECT_TRUE(labels(ext.session.wipeAccount()).contains(QStringLiteral("im")));
+    QStringList stops;
+    for (const auto& s : ext.session.sessionStop()) stops << s.label;
+    EXPECT_TRUE(stops.contains(QStringLiteral("im")));
+    EXPECT_TRUE(find<AppLifecycle>().hooks().pausePresence);
+    EXPECT_TRUE(find<AppLifecycle>().hooks().resumePresence);
+
+    imHttp.pageSize = 1;
+    imHttp.putConversation("1001", Json{{"convtype", 1}, {"id", "1002"}, {"name", "b"}});
+    imHttp.putConversation("1001", Json{{"convtype", 1}, {"id", "1003"}, {"name", "c"}});
+    ImService& service = find<ImService>();
+    QList<ChatMessage> announced;
+    QObject::connect(&service, &ImService::messageAnnounced, &service,
+                     [&](const QString&, const ChatMessage& m) { announced << m; });
+
+    // A fresh device asks for a new app lock first; the lock is set directly.
+    window->show();
+    ASSERT_TRUE(test::spinUntil([] { return tryFind<UnlockController>() != nullptr; }, 15000));
+    for (OverlayEntry* e : find<OverlayHost>().entries())
+        if (e->content() && e->content()->inherits("zk::UnlockView")) e->finish(false);
+    ASSERT_TRUE(test::spinUntil([] { return !tryFind<UnlockController>(); }));
+    test::await(find<AppLockService>().setPin(QStringLiteral("2580"), UnlockType::password));
+
+    // The storage page's "chat" row clears the IM rows of every account on the
+    // device (the test database, open by now, may hold an earlier run's).
+    ASSERT_TRUE(test::spinUntil([] { return isRegistered<StorageService>(); }));
+    const StorageCategorySource* chat = ext.storageCategories.find(QStringLiteral("chat"));
+    ASSERT_NE(chat, nullptr);
+    EXPECT_EQ(chat->titleKey, QStringLiteral("storage_chat"));
+    test::await(chat->clear(false));
+    EXPECT_EQ(test::await(chat->measure()), 0);
+
+    // Sign in with a session of the key exchange; the session service starts IM.
+    AuthService& auth = find<AuthService>();
+    const KexOutcome kexed = test::await(auth.keyExchange());
+    ASSERT_EQ(kexed.result, KeyExchangeResult::success);
+    const QString token = auth.token();
+    test::await(auth.login(Json{{"token", toStd(token)}, {"sn", "1001"}}));
+    ASSERT_TRUE(test::spinUntil([&] { return im.openConnections(QStringLiteral("1001")) == 1; }, 15000));
+    EXPECT_EQ(im.upgradeTokens().last(), token.toUtf8());
+    ASSERT_TRUE(test::spinUntil([&] { return sinces().size() == 3 && service.conversations().get().size() == 2; }, 15000));
+    EXPECT_EQ(sinces(), (QStringList{"", "1", "2"}));
+
+    im.push(QStringLiteral("1001"),
+            Json{{"type", "push"}, {"id", "700001"}, {"from", "1002"}, {"to", "1001"}, {"kind", 1}, {"seq", 1}},
+            {QByteArray("sealed")});
+    ASSERT_TRUE(test::spinUntil([&] { return announced.size() == 1; }, 15000));
+    EXPECT_EQ(announced[0].id, QStringLiteral("700001"));
+    const QList<ChatMessage> stored = test::await(find<ImStore>().allMessages(QStringLiteral("1:1002")));
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].id, QStringLiteral("700001"));
+    ASSERT_TRUE(test::spinUntil([&] { return im.framesReceived(QStringLiteral("1001"), QStringLiteral("delivered")) == 1; }));
+    EXPECT_EQ(service.unreadTotal().get(), 1);
+}
+
+}  // namespace
+}  // namespace zk

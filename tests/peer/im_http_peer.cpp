@@ -1,0 +1,180 @@
+#include "peer/im_http_peer.h"
+
+#include <algorithm>
+
+namespace zk::peer {
+
+namespace im_http_peer_detail {
+
+QString textAt(const Json& body, const char* key) {
+    if (!body.is_object()) return {};
+    const auto it = body.find(key);
+    if (it == body.end() || it->is_null()) return {};
+    return jsonText(*it);
+}
+
+Json listOf(const QList<Json>& rows) {
+    Json list = Json::array();
+    for (const Json& r : rows) list.push_back(r);
+    return list;
+}
+
+}  // namespace im_http_peer_detail
+
+namespace hd = im_http_peer_detail;
+
+QStringList ImHttpPeer::paths() {
+    static const QStringList below = {
+        "conv/list",       "friend/list",  "friend/requests", "friend/requests-sent", "friend/tags",
+        "friend/blocked",  "friend/unblock", "friend/revoke", "group/invites",        "group/applies",
+        "group/apply/cancel", "online",    "conv/flags",      "conv/delete",          "conv/clear",
+        "conv/draft",      "conv/read",    "friend/tag/create", "friend/tag/update",  "friend/tag/delete",
+        "friend/tag/set",  "friend/group/set",
+    };
+    QStringList out;
+    for (const QString& p : below) out << QStringLiteral("/api/v1/im/") + p;
+    return out;
+}
+
+void ImHttpPeer::install(TestPeer& api) {
+    for (const QString& path : paths())
+        api.onSealedCall(path, [this, path](const SealedCall& call) { return answer(path.mid(int(qstrlen("/api/v1"))), call); });
+}
+
+QString ImHttpPeer::convKeyOf(const Json& row) {
+    const int type = row.value("convtype", 1);
+    return QString::number(type) + QLatin1Char(':') + hd::textAt(row, "id");
+}
+
+void ImHttpPeer::put(QList<Entry>& entries, const QString& key, Json row, qint64 rev) {
+    entries.removeIf([&](const Entry& e) { return e.key == key; });
+    entries.append(Entry{rev, key, std::move(row)});
+}
+
+void ImHttpPeer::putConversation(const QString& sn, Json row) {
+    const QString key = convKeyOf(row);
+    put(m_convs[sn], key, std::move(row), ++m_rev);
+}
+
+Json ImHttpPeer::conversation(const QString& sn, const QString& convKey) const {
+    for (const Entry& e : m_convs.value(sn))
+        if (e.key == convKey) return e.row;
+    return Json();
+}
+
+void ImHttpPeer::putFriend(const QString& sn, Json row) {
+    const QString key = hd::textAt(row, "sn");
+    put(m_friends[sn], key, std::move(row), ++m_rev);
+}
+
+void ImHttpPeer::setOnline(const QString& sn, bool online, qint64 lastseen) {
+    m_presence.insert(sn, Json{{"sn", toStd(sn)}, {"online", online}, {"lastseen", lastseen}});
+}
+
+int ImHttpPeer::callsOf(const QString& path) const {
+    return int(std::count_if(m_calls.begin(), m_calls.end(), [&](const Call& c) { return c.path == path; }));
+}
+
+SealedReply ImHttpPeer::listPage(QList<Entry>& entries, const Json& body) {
+    const QString since = hd::textAt(body, "since");
+    const qint64 after = since.toLongLong();
+    QList<Entry> sorted = entries;
+    std::sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) { return a.rev < b.rev; });
+    Json list = Json::array();
+    qint64 last = after;
+    for (const Entry& e : sorted) {
+        if (e.rev <= after) continue;
+        if (int(list.size()) >= pageSize) break;
+        list.push_back(e.row);
+        last = e.rev;
+    }
+    const QString next = repeatCursor ? since : (list.empty() ? since : QString::number(last));
+    return SealedReply::success(Json{{"list", list}, {"next", toStd(next)}});
+}
+
+Json* ImHttpPeer::convRow(const QString& sn, const Json& body) {
+    const QString key = QString::number(body.value("convtype", 1)) + QLatin1Char(':') + hd::textAt(body, "id");
+    for (Entry& e : m_convs[sn]) {
+        if (e.key != key) continue;
+        e.rev = ++m_rev;  // a changed conversation comes with the next sync
+        return &e.row;
+    }
+    return nullptr;
+}
+
+SealedReply ImHttpPeer::answer(const QString& path, const SealedCall& call) {
+    const QString sn = call.session.sn;
+    const Json body = call.body.is_object() ? call.body : Json::object();
+    m_calls.append(Call{path, call.body, sn});
+    const QString below = path.mid(int(qstrlen("/im/")));
+    if (const auto fail = failNext.find(below); fail != failNext.end()) {
+        const QString key = fail.value();
+        failNext.erase(fail);
+        return SealedReply::failure(ResponseCode::customError, key, key);
+    }
+    const Json ok = Json::object();
+    if (below == QLatin1String("conv/list")) return listPage(m_convs[sn], body);
+    if (below == QLatin1String("friend/list")) return listPage(m_friends[sn], body);
+    if (below == QLatin1String("friend/requests"))
+        return SealedReply::success(Json{{"list", hd::listOf(m_requests.value(sn))}});
+    if (below == QLatin1String("friend/requests-sent")) return SealedReply::success(Json{{"list", Json::array()}});
+    if (below == QLatin1String("friend/tags")) return SealedReply::success(Json{{"list", hd::listOf(m_tags.value(sn))}});
+    if (below == QLatin1String("friend/blocked"))
+        return SealedReply::success(Json{{"list", hd::listOf(m_blocked.value(sn))}});
+    if (below == QLatin1String("group/invites"))
+        return SealedReply::success(Json{{"list", hd::listOf(m_invites.value(sn))}});
+    if (below == QLatin1String("group/applies")) {
+        // Pages of two, "before" the id of the last entry of the page before.
+        const QList<Json> all = m_applies.value(sn);
+        const QString before = hd::textAt(body, "before");
+        qsizetype from = 0;
+        if (!before.isEmpty())
+            for (qsizetype i = 0; i < all.size(); ++i)
+                if (hd::textAt(all[i], "id") == before) from = i + 1;
+        const QList<Json> page = all.mid(from, 2);
+        const bool more = from + page.size() < all.size();
+        return SealedReply::success(
+            Json{{"list", hd::listOf(page)}, {"next", more ? toStd(hd::textAt(page.last(), "id")) : std::string()}});
+    }
+    if (below == QLatin1String("online")) {
+        Json list = Json::array();
+        for (const Json& s : body.value("sns", Json::array()))
+            if (const auto it = m_presence.constFind(jsonText(s)); it != m_presence.constEnd()) list.push_back(*it);
+        return SealedReply::success(Json{{"list", list}});
+    }
+    if (below == QLatin1String("conv/flags")) {
+        if (Json* row = convRow(sn, body)) (*row)["flags"] = hd::textAt(body, "flags").toLongLong();
+        return SealedReply::success(ok);
+    }
+    if (below == QLatin1String("conv/draft")) {
+        if (Json* row = convRow(sn, body)) (*row)["draft"] = toStd(hd::textAt(body, "draft"));
+        return SealedReply::success(ok);
+    }
+    if (below == QLatin1String("conv/read")) {
+        if (Json* row = convRow(sn, body)) (*row)["readseq"] = body.value("seq", 0);
+        return SealedReply::success(ok);
+    }
+    if (below == QLatin1String("conv/clear")) {
+        if (Json* row = convRow(sn, body)) (*row)["clearfloor"] = (*row).value("lastmsgid", "");
+        return SealedReply::success(ok);
+    }
+    if (below == QLatin1String("conv/delete")) {
+        const QString key = QString::number(body.value("convtype", 1)) + QLatin1Char(':') + hd::textAt(body, "id");
+        m_convs[sn].removeIf([&](const Entry& e) { return e.key == key; });
+        return SealedReply::success(ok);
+    }
+    if (below == QLatin1String("friend/unblock")) {
+        const QString who = hd::textAt(body, "sn");
+        m_blocked[sn].removeIf([&](const Json& r) { return hd::textAt(r, "sn") == who; });
+        return SealedReply::success(ok);
+    }
+    if (below == QLatin1String("friend/tag/create")) {
+        const QString id = QString::number(++m_rev);
+        m_tags[sn].append(Json{{"id", toStd(id)}, {"kind", body.value("kind", 1)}, {"name", body.value("name", "")}});
+        return SealedReply::success(Json{{"id", toStd(id)}});
+    }
+    // The rest (revoke, cancel, tag edits, friend group) only answer.
+    return SealedReply::success(ok);
+}
+
+}  // namespace zk::peer

@@ -1,0 +1,82 @@
+// The sealed "/im/" HTTP endpoints of the test server, beside the IM socket
+// (ImPeer). Per account (the session's serial number): conversations and
+// friends, each change stamped with a growing revision, served by cursor
+// ("since" the last revision seen, "next" the revision of the page's last
+// entry, pages of pageSize); friend requests, group invitations and the
+// account's own applications (paged by "before"), tags, blocked users and
+// presence. Conversation flags, drafts, clears and deletions change the
+// stored conversation. Every call is recorded with its body; the next call of
+// a path can be scripted to fail.
+#pragma once
+
+#include "core/json.h"
+#include "peer/test_peer.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace zk::peer {
+
+class ImHttpPeer {
+public:
+    static QStringList paths();
+    void install(TestPeer& api);
+
+    // Entries per page of "/im/conv/list" and "/im/friend/list".
+    int pageSize = 20;
+    // Every list page answers the request's own "since" as "next" (a stuck cursor).
+    bool repeatCursor = false;
+    // The failure key the next call of a path answers (path below "/im/", e.g. "conv/flags").
+    QHash<QString, QString> failNext;
+
+    // A conversation row of sn's list ("convtype", "id" and any other keys);
+    // replaces the one with the same key and gives it the next revision.
+    void putConversation(const QString& sn, Json row);
+    Json conversation(const QString& sn, const QString& convKey) const;
+    void putFriend(const QString& sn, Json row);
+    void setRequests(const QString& sn, QList<Json> rows) { m_requests[sn] = std::move(rows); }
+    void setInvites(const QString& sn, QList<Json> rows) { m_invites[sn] = std::move(rows); }
+    void setApplies(const QString& sn, QList<Json> rows) { m_applies[sn] = std::move(rows); }
+    void setTags(const QString& sn, QList<Json> rows) { m_tags[sn] = std::move(rows); }
+    void setBlocked(const QString& sn, QList<Json> rows) { m_blocked[sn] = std::move(rows); }
+    void setOnline(const QString& sn, bool online, qint64 lastseen = 0);
+
+    struct Call {
+        QString path;  // below "/api/v1", e.g. "/im/conv/list"
+        Json body;
+        QString sn;
+    };
+    const QList<Call>& calls() const { return m_calls; }
+    int callsOf(const QString& path) const;
+    void clearCalls() { m_calls.clear(); }
+
+private:
+    struct Entry {
+        qint64 rev = 0;
+        QString key;
+        Json row;
+    };
+    SealedReply answer(const QString& path, const SealedCall& call);
+    SealedReply listPage(QList<Entry>& entries, const Json& body);
+    static void put(QList<Entry>& entries, const QString& key, Json row, qint64 rev);
+    static QString convKeyOf(const Json& row);
+    Json* convRow(const QString& sn, const Json& body);
+
+    qint64 m_rev = 0;
+    QHash<QString, QList<Entry>> m_convs;
+    QHash<QString, QList<Entry>> m_friends;
+    QHash<QString, QList<Json>> m_requests;
+    QHash<QString, QList<Json>> m_invites;
+    QHash<QString, QList<Json>> m_applies;
+    QHash<QString, QList<Json>> m_tags;
+    QHash<QString, QList<Json>> m_blocked;
+    QMap<QString, Json> m_presence;
+    QList<Call> m_calls;
+};
+
+}  // namespace zk::peer

@@ -1,0 +1,310 @@
+// The IM service against the test peer: start and stop per account, the
+// cursor sync, pushed messages and the socket's other events.
+#include "services/im/im_service.h"
+
+#include "services/im/im_service_fixture.h"
+#include "services/im/im_socket_fixture.h"
+
+namespace zk {
+namespace {
+
+class ImServiceTest : public test::ImServiceFixture {
+protected:
+    // Starts IM and waits until its first sync has finished.
+    void startAndSync() {
+        test::await(service->start());
+        ASSERT_TRUE(service->socket().isOnline());
+        ASSERT_TRUE(settle([&] { return imHttp.callsOf(QStringLiteral("/im/group/invites")) >= 1 && !service->syncing().get(); }));
+    }
+    QStringList sincesOf(const QString& path) const {
+        QStringList out;
+        for (const auto& c : imHttp.calls())
+            if (c.path == path) out << jsonText(c.body.value("since", Json()));
+        return out;
+    }
+    // A message pushed to account 1001, its body as the frame's blob.
+    void pushMessage(const QString& id, const QString& from, const QString& to, qint64 seq, const QByteArray& body) {
+        Json e{{"type", "push"}, {"id", toStd(id)}, {"from", toStd(from)}, {"to", toStd(to)}, {"kind", 1}};
+        if (seq > 0) e["seq"] = seq;
+        ASSERT_EQ(im.push(QStringLiteral("1001"), e, {body}), 1);
+    }
+};
+
+TEST_F(ImServiceTest, StartConnectsWithTheTokenAndSyncsEveryListByCursor) {
+    imHttp.pageSize = 2;
+    for (const char* id : {"1002", "1003", "1004"}) imHttp.putConversation("1001", conv(1, id));
+    imHttp.putFriend("1001", Json{{"sn", "1002"}, {"name", "b"}, {"state", 1}});
+    imHttp.setRequests("1001", {Json{{"id", "r1"}, {"sn", "1005"}}});
+    imHttp.setInvites("1001", {Json{{"id", "i1"}, {"groupid", "77"}, {"kind", 2}}});
+    startAndSync();
+
+    EXPECT_EQ(im.upgradeTokens().last(), QByteArray("tok-a"));
+    // Pages of two: "" then the cursor of the first page, then one that finds nothing new.
+    EXPECT_EQ(sincesOf(QStringLiteral("/im/conv/list")), (QStringList{"", "2", "3"}));
+    EXPECT_EQ(service->conversations().get().size(), 3);
+    ASSERT_EQ(service->friends().get().size(), 1);
+    EXPECT_EQ(service->friends().get().first().sn, QStringLiteral("1002"));
+    ASSERT_EQ(service->requests().get().size(), 1);
+    ASSERT_EQ(service->groupInvites().get().size(), 1);
+    EXPECT_EQ(test::await(store->cursor(QStringLiteral("convs"))), QStringLiteral("3"));
+
+    // The next sync asks only for what changed since.
+    imHttp.clearCalls();
+    imHttp.putConversation("1001", conv(1, "1006"));
+    test::await(service->syncConversations());
+    EXPECT_EQ(sincesOf(QStringLiteral("/im/conv/list")), (QStringList{"3", "5"}));
+    EXPECT_EQ(service->conversations().get().size(), 4);
+}
+
+TEST_F(ImServiceTest, PagingStopsAtAStuckCursorAnEmptyPageOrFiftyPages) {
+    struct Case {
+        const char* name;
+        int conversations;
+        bool stuck;
+        int requests;
+        QString cursor;
+        int listed;
+    };
+    const std::vector<Case> cases = {
+        {"stuck cursor: one page", 3, true, 1, "", 1},
+        {"empty first page: nothing kept", 0, false, 1, "", 0},
+        {"sixty pages: fifty asked, the fiftieth cursor kept", 60, false, 50, "50", 50},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        imHttp = peer::ImHttpPeer();
+        imHttp.install(http);
+        imHttp.pageSize = 1;
+        imHttp.repeatCursor = c.stuck;
+        test::await(store->clearAll());
+        service = makeService();
+        for (int i = 0; i < c.conversations; ++i) imHttp.putConversation("1001", conv(1, QString::number(5000 + i)));
+        test::await(service->syncConversations());
+        EXPECT_EQ(imHttp.callsOf(QStringLiteral("/im/conv/list")), c.requests);
+        EXPECT_EQ(test::await(store->cursor(QStringLiteral("convs"))), c.cursor);
+        EXPECT_EQ(service->conversations().get().size(), c.listed);
+    }
+    // The following sync goes on from the kept cursor.
+    imHttp.clearCalls();
+    test::await(service->syncConversations());
+    EXPECT_EQ(sincesOf(QStringLiteral("/im/conv/list")).first(), QStringLiteral("50"));
+    EXPECT_EQ(service->conversations().get().size(), 60);
+}
+
+TEST_F(ImServiceTest, APushIsStoredAnnouncedReceiptedAndBumpsItsConversation) {
+    imHttp.putConversation("1001", conv(1, "1002", "2023-11-15 06:00:00.000", 7));
+    imHttp.putConversation("1001", conv(1, "1003", "2023-11-15 06:10:00.000"));
+    startAndSync();
+    ASSERT_EQ(keys(), (QStringList{"1:1003", "1:1002"}));
+
+    pushMessage("100010", "1002", "1001", 10, "hello");
+    ASSERT_TRUE(settle([&] { return announced.size() == 1; }));
+    EXPECT_EQ(announced[0].convKey, QStringLiteral("1:1002"));
+    EXPECT_EQ(announced[0].message.content, QStringLiteral("hello"));
+    EXPECT_EQ(announced[0].message.seq, 10);
+
+    const QList<ChatMessage> stored = test::await(store->allMessages(QStringLiteral("1:1002")));
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].id, QStringLiteral("100010"));
+    EXPECT_EQ(stored[0].content, QStringLiteral("hello"));
+
+    ASSERT_TRUE(settle([&] { return im.framesReceived(QStringLiteral("1001"), QStringLiteral("delivered")) == 1; }));
+    const auto& receipt = im.received().last();
+    EXPECT_EQ(receipt.map["params"], (Json{{"convtype", 1}, {"id", "1002"}, {"msgid", "100010"}}));
+
+    // seq 10 over read seq 7: three unread; moved to the top.
+    const auto c = convOf(QStringLiteral("1:1002"));
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->unread, 3);
+    EXPECT_EQ(c->seq, 10);
+    EXPECT_EQ(c->lastmsgid, QStringLiteral("100010"));
+    EXPECT_EQ(c->preview, QStringLiteral("hello"));
+    EXPECT_EQ(keys(), (QStringList{"1:1002", "1:1003"}));
+    EXPECT_EQ(service->unreadTotal().get(), 3);
+}
+
+// A copy of my own message sent from another device lands with its recipient
+// and moves the conversation, but there is nothing new for me to read.
+TEST_F(ImServiceTest, OnlyOthersMessagesRaiseTheUnreadCount) {
+    struct Case {
+        const char* name;
+        QString from, to;
+        qint64 seq;
+        qint64 unread;
+    };
+    const std::vector<Case> cases = {
+        {"the peer's message", "1002", "1001", 4, 4},
+        {"the peer's message without seq", "1002", "1001", 0, 1},
+        {"my own from another device", "1001", "1002", 4, 0},
+        {"my own without seq", "1001", "1002", 0, 0},
+    };
+    imHttp.putConversation("1001", conv(1, "1002", "2023-11-15 06:00:00.000"));
+    startAndSync();
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::await(service->syncConversations());  // no change on the server: the list stays
+        // Back to a read conversation at seq 0.
+        test::await(service->flushConvs());
+        Conversation base = *convOf(QStringLiteral("1:1002"));
+        base.unread = 0;
+        base.seq = 0;
+        test::await(store->putConv(base));
+        service = makeService();
+        test::await(service->start());
+        ASSERT_EQ(convOf(QStringLiteral("1:1002"))->unread, 0);
+
+        const QString id = QString::number(200000 + ++n);
+        pushMessage(id, c.from, c.to, c.seq, "x" + QByteArray::number(n));
+        ASSERT_TRUE(settle([&] { const auto v = convOf(QStringLiteral("1:1002")); return v && v->lastmsgid == id; }));
+        const auto v = convOf(QStringLiteral("1:1002"));
+        EXPECT_EQ(v->unread, c.unread);
+        EXPECT_EQ(v->seq, c.seq > 0 ? c.seq : 1);
+        EXPECT_EQ(v->preview, QStringLiteral("x") + QString::number(n));
+    }
+}
+
+// The server writes last-message times zone-less in UTC+8; a pushed message's
+// time is written the same way, from the server's time, so a pushed and a
+// synced conversation order by when their messages came.
+TEST_F(ImServiceTest, APushWritesTheLastMessageTimeInTheServersFormAndZone) {
+    EXPECT_EQ(ImService::serverTimeText(1'700'000'000'123), QStringLiteral("2023-11-15 06:13:20.123"));
+
+    imHttp.putConversation("1001", conv(1, "1002", "2023-11-15 06:13:19.000"));
+    imHttp.putConversation("1001", conv(1, "1003", "2023-11-15 06:13:21.000"));
+    imHttp.putConversation("1001", conv(1, "1004", "2023-11-15 05:00:00.000"));
+    startAndSync();
+    ASSERT_EQ(keys(), (QStringList{"1:1003", "1:1002", "1:1004"}));
+
+    // The device's clock is an hour ahead of the server's.
+    serverNow = 1'700'000'000'000;  // 06:13:20 in the server's zone
+    time.clock.advance(3'600'000);
+    pushMessage("300001", "1004", "1001", 3, "late");
+    ASSERT_TRUE(settle([&] { return convOf(QStringLiteral("1:1004"))->lastmsgid == QStringLiteral("300001"); }));
+    EXPECT_EQ(convOf(QStringLiteral("1:1004"))->lastmsgtime, QStringLiteral("2023-11-15 06:13:20.000"));
+    // Between the one synced a second before and the one synced a second after.
+    EXPECT_EQ(keys(), (QStringList{"1:1003", "1:1004", "1:1002"}));
+}
+
+TEST_F(ImServiceTest, ASyncClearingUpToANewerFloorDropsTheMessagesAndTheirPreview) {
+    imHttp.putConversation("1001", conv(1, "1002", "2023-11-15 06:00:00.000"));
+    startAndSync();
+    for (const char* id : {"400001", "400002"}) {
+        pushMessage(id, "1002", "1001", 0, QByteArray("m") + id);
+        ASSERT_TRUE(settle([&] { return convOf(QStringLiteral("1:1002"))->lastmsgid == QLatin1String(id); }));
+    }
+    ASSERT_EQ(convOf(QStringLiteral("1:1002"))->preview, QStringLiteral("m400002"));
+    QStringList cleared;
+    QObject::connect(service.get(), &ImService::clearedLocally, service.get(), [&](const QString& k) { cleared << k; });
+
+    // Another device cleared the history up to the newest message.
+    Json row = imHttp.conversation("1001", QStringLiteral("1:1002"));
+    row["clearfloor"] = "400002";
+    row["lastmsgid"] = "400002";
+    imHttp.putConversation("1001", row);
+    test::await(service->syncConversations());
+
+    EXPECT_EQ(cleared, QStringList{"1:1002"});
+    EXPECT_TRUE(test::await(store->allMessages(QStringLiteral("1:1002"))).isEmpty());
+    EXPECT_EQ(convOf(QStringLiteral("1:1002"))->preview, QString());
+    test::await(service->flushConvs());
+    ImStoreDeps again;
+    again.database = [this] { return db.get(); };
+    again.signedInSn = [] { return QStringLiteral("1001"); };
+    ImStore reopened(again);
+    const QList<Conversation> storedConvs = test::await(reopened.loadConvs());
+    ASSERT_EQ(storedConvs.size(), 1);
+    EXPECT_EQ(storedConvs[0].preview, QString());
+
+    // The same floor again clears nothing.
+    test::await(service->syncConversations());
+    EXPECT_EQ(cleared.size(), 1);
+}
+
+TEST_F(ImServiceTest, PushesForUnknownConversationsAskForOneConversationSync) {
+    startAndSync();
+    const int before = imHttp.callsOf(QStringLiteral("/im/conv/list"));
+    pushMessage("500001", "1007", "1001", 1, "a");
+    pushMessage("500002", "1007", "1001", 2, "b");
+    ASSERT_TRUE(settle([&] { return announced.size() == 2; }));
+    EXPECT_TRUE(service->conversations().get().isEmpty());
+    drain();
+    time.advance(ImService::kStrangerSyncMs);
+    ASSERT_TRUE(settle([&] { return imHttp.callsOf(QStringLiteral("/im/conv/list")) == before + 1; }));
+    drain();
+    EXPECT_EQ(imHttp.callsOf(QStringLiteral("/im/conv/list")), before + 1);
+}
+
+TEST_F(ImServiceTest, ARecallReplacesTheStoredMessageAndAnUnknownOneOnlyDropsMedia) {
+    imHttp.putConversation("1001", conv(1, "1002", "2023-11-15 06:00:00.000"));
+    startAndSync();
+    pushMessage("600001", "1002", "1001", 1, "secret");
+    ASSERT_TRUE(settle([&] { return announced.size() == 1; }));
+    QList<ChatMessage> recalled;
+    QObject::connect(service.get(), &ImService::recalled, service.get(), [&](const ChatMessage& m) { recalled << m; });
+
+    service->onEvent(Json{{"type", "recall"}, {"from", "1002"}, {"params", {{"convtype", 1}, {"msgid", "600999"}}}});
+    service->onEvent(Json{{"type", "recall"}, {"from", "1002"}, {"params", {{"convtype", 1}, {"msgid", "600001"}}}});
+    ASSERT_TRUE(settle([&] { return recalled.size() == 1; }));
+    drain();
+    EXPECT_EQ(recalled.size(), 1);
+    EXPECT_EQ(recalled[0].id, QStringLiteral("600001"));
+    EXPECT_EQ(recalled[0].state, MsgState::recalled);
+    const QList<ChatMessage> stored = test::await(store->allMessages(QStringLiteral("1:1002")));
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].state, MsgState::recalled);
+    EXPECT_EQ(stored[0].content, QString());  // no readable copy of the recalled text
+}
+
+// Events other than pushes become signals; incomplete ones do nothing.
+TEST_F(ImServiceTest, SocketEventsBecomeSignalsAndIncompleteOnesNothing) {
+    QStringList seen;
+    auto* s = service.get();
+    QObject::connect(s, &ImService::sendRejected, s, [&](const QString& cid, const QString& code) { seen << "rejected " + cid + " " + code; });
+    QObject::connect(s, &ImService::readReported, s, [&](const QString& from, int t, qint64 seq) {
+        seen << QStringLiteral("read %1 %2 %3").arg(from).arg(t).arg(seq);
+    });
+    QObject::connect(s, &ImService::deliveredReported, s, [&](const QString& from, int t, const QString& id) {
+        seen << QStringLiteral("delivered %1 %2 %3").arg(from).arg(t).arg(id);
+    });
+    QObject::connect(s, &ImService::typing, s, [&](const QString& sn) { seen << "typing " + sn; });
+    QObject::connect(s, &ImService::keysStale, s, [&](const QString& sn, const QString& g) { seen << "stale " + sn + " " + g; });
+    QObject::connect(s, &ImService::ackReceived, s, [&](const Json& f) { seen << "ack " + jsonText(f["params"]["cid"]); });
+    struct Case {
+        const char* name;
+        Json event;
+        QString expected;  // "" nothing
+    };
+    const std::vector<Case> cases = {
+        {"error with cid", {{"type", "error"}, {"params", {{"cid", "local:1"}, {"code", "im.blocked"}}}}, "rejected local:1 im.blocked"},
+        {"error without cid", {{"type", "error"}, {"params", {{"code", "x"}}}}, ""},
+        {"read", {{"type", "read"}, {"from", "1002"}, {"seq", "9"}, {"params", {{"convtype", 1}}}}, "read 1002 1 9"},
+        {"delivered", {{"type", "delivered"}, {"from", "1002"}, {"params", {{"convtype", 2.7}, {"msgid", 77}}}}, "delivered 1002 2 77"},
+        {"typing", {{"type", "typing"}, {"from", "1002"}}, "typing 1002"},
+        {"stale keys of a peer", {{"type", "keys_stale"}, {"from", "1002"}}, "stale 1002 "},
+        {"stale keys of a group", {{"type", "keys_stale"}, {"from", "1002"}, {"group_id", "77"}}, "stale 1002 77"},
+        {"stale keys of nobody", {{"type", "keys_stale"}}, ""},
+        {"ack", {{"type", "ack"}, {"params", {{"message_id", "9"}, {"cid", "local:2"}}}}, "ack local:2"},
+        {"push without id", {{"type", "push"}, {"from", "1002"}, {"to", "1001"}, {"content", "x"}}, ""},
+        {"push without a conversation", {{"type", "push"}, {"id", "5"}}, ""},
+        {"unknown type", {{"type", "online"}}, ""},
+        {"not a map", Json::array({1, 2}), ""},
+        {"params not a map", {{"type", "error"}, {"params", 5}}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        seen.clear();
+        service->onEvent(c.event);
+        drain();
+        EXPECT_EQ(seen, c.expected.isEmpty() ? QStringList() : QStringList{c.expected});
+    }
+    EXPECT_TRUE(announced.isEmpty());
+    EXPECT_TRUE(test::await(store->messageKeys()).isEmpty());
+    EXPECT_EQ(ImService::groupIdsOf(Json{{"id", "7"}, {"ids", {"7", "8", ""}}}), (QStringList{"7", "8"}));
+    EXPECT_EQ(ImService::directPeerOf("1001", "1002", "1001"), QStringLiteral("1002"));
+    EXPECT_EQ(ImService::directPeerOf("1001", "", "1001"), QStringLiteral("1001"));
+    EXPECT_EQ(ImService::directPeerOf("1002", "1001", "1001"), QStringLiteral("1002"));
+}
+
+}  // namespace
+}  // namespace zk
