@@ -167,7 +167,8 @@ TEST_F(RouterTest, APageBackOnTopKeepsItsControllerUnlessItWent) {
     int made = 0;
     auto keeping = [&made](const RoutePage&) {
         if (!Registry::instance().isRegistered<PageCtrl>())
-            Registry::instance().lazyPut<PageCtrl>([&made] { return std::make_unique<PageCtrl>(PageCtrl{QString::number(++made)}); });
+            Registry::instance().lazyPut<PageCtrl>(
+                [&made] { return std::make_unique<PageCtrl>(PageCtrl{QString::number(++made)}); });
     };
     auto page = entry("/page");
     page->bindings.push_back(RouteBinding{keeping});
