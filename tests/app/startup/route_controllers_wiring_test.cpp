@@ -10,6 +10,7 @@
 #include "core/net/session_gateway.h"
 #include "core/registry.h"
 #include "core/router/router.h"
+#include "core/rx.h"
 #include "features/apps/public_list_controller.h"
 #include "features/authenticator/authenticator_controller.h"
 #include "features/device_security/device_info_controller.h"
@@ -255,6 +256,35 @@ void switchErrorReports(RouteControllersWiringTest& t) {
     EXPECT_TRUE(test::spinUntil([&] { return reports.enabled().get() != before; }));
 }
 
+// Clicks the button of that name and answers whether rx changed to a value
+// that was wanted meanwhile (the change may be undone once its work ends).
+template <typename T>
+bool clickChanges(RouteControllersWiringTest& t, const QString& button, const Rx<T>& rx,
+                  std::function<bool(const T&)> wanted) {
+    auto* b = t.visible<QAbstractButton>(button);
+    if (!b) return false;
+    QObject context;
+    bool seen = false;
+    rx.changes(&context, [&](const T& v) { seen = seen || wanted(v); });
+    b->click();
+    return test::spinUntil([&] { return seen; });
+}
+
+// A language pack asked for on the page is fetched by its controller.
+void fetchALanguage(RouteControllersWiringTest& t) {
+    const bool refresh = t.visible<QAbstractButton>(QStringLiteral("lang_refresh"), 0) != nullptr;
+    const QString name = refresh ? QStringLiteral("lang_refresh") : QStringLiteral("lang_download");
+    EXPECT_TRUE(clickChanges<QString>(t, name, find<LanguagesController>().downloading(), [](const QString& code) {
+        return !code.isEmpty();
+    })) << name.toStdString();
+}
+
+// Importing a wallet starts on the page's controller.
+void importAWallet(RouteControllersWiringTest& t) {
+    EXPECT_TRUE(clickChanges<bool>(t, QStringLiteral("wallet-login-import"), find<WalletLoginLocalController>().busy(),
+                                   [](bool on) { return on; }));
+}
+
 const CoveredPage kPages[] = {
     coveredActing<ErrorLogController>("ErrorLogUnderThemes", RouteId::errorLog, RouteId::themes, true, "error_log_view",
                                       &recordAnError),
@@ -264,8 +294,8 @@ const CoveredPage kPages[] = {
                                         &searchSomething),
     coveredActing<SystemController>("SystemUnderFeedback", RouteId::mainSystem, RouteId::feedback, true, "system_view",
                                     &switchErrorReports),
-    covered<LanguagesController>("LanguagesUnderLanguages", RouteId::languages, RouteId::languages, true,
-                                 "languages_view", nullptr, nullptr),
+    coveredActing<LanguagesController>("LanguagesUnderLanguages", RouteId::languages, RouteId::languages, true,
+                                       "languages_view", &fetchALanguage),
     coveredActing<FeedbackController>("FeedbackUnderThemes", RouteId::feedback, RouteId::themes, true, "feedback_view",
                                       &writeFeedback),
     covered<StorageController>("StorageUnderThemes", RouteId::mainStorage, RouteId::themes, true, "storage_view",
@@ -292,8 +322,8 @@ const CoveredPage kPages[] = {
                                  "registrar_view", nullptr, nullptr),
     covered<ResetPasswordController>("ResetPasswordUnderLogin", RouteId::guideResetPassword, RouteId::guideLogin, false,
                                      "reset_password_view", nullptr, nullptr),
-    covered<WalletLoginLocalController>("WalletLoginUnderLogin", RouteId::guideWalletLoginLocal, RouteId::guideLogin,
-                                        false, "wallet_login_local_view", nullptr, nullptr),
+    coveredActing<WalletLoginLocalController>("WalletLoginUnderLogin", RouteId::guideWalletLoginLocal,
+                                              RouteId::guideLogin, false, "wallet_login_local_view", &importAWallet),
 };
 
 INSTANTIATE_TEST_SUITE_P(Pages, CoveredPageTest, ::testing::ValuesIn(kPages),
