@@ -1,6 +1,8 @@
 // Adapts a controller binding to the router: the registration runs inside the
 // route's registry scope, and a controller already registered under the same
-// type and tag (by another open route) stays in force.
+// type and tag stays in force. So a page coming back on top keeps the
+// controller its view was built on, a page above that binds the same type
+// shares it, and it is released only with the page that registered it.
 #pragma once
 
 #include "core/controller/base_binding.h"

@@ -30,7 +30,11 @@ public:
 using RouteGuardPtr = std::shared_ptr<RouteGuard>;
 
 // One registration a route makes when it opens (a controller builder in put
-// or lazy mode). Runs inside the route's registry scope.
+// or lazy mode). Runs inside the route's registry scope when the page opens,
+// and again whenever it is back on top (a shell's default child: whenever the
+// shell shows it). Pages bind with bindController
+// (routing/route_binding.h): a registration made anew would replace, and so
+// close, a controller that the view of an open page still holds.
 struct RouteBinding {
     std::function<void(const RoutePage& page)> apply;
 };

@@ -112,7 +112,8 @@ std::unique_ptr<RoutePage> Router::makePage(const QString& location, std::any ar
 
 void Router::applyBindings(RoutePage& page) {
     Registry& reg = m_registry;
-    if (page.scope == 0) page.scope = reg.openScope();
+    const bool opening = page.scope == 0;
+    if (opening) page.scope = reg.openScope();
     reg.enterScope(page.scope);
     try {
         for (auto it = page.branch.rbegin(); it != page.branch.rend(); ++it) {
@@ -122,6 +123,9 @@ void Router::applyBindings(RoutePage& page) {
         }
     } catch (...) {
         reg.leaveScope();
+        // A page that never reaches the stack releases what its bindings
+        // registered before the failure: no page would close its scope.
+        if (opening) reg.closeScope(page.scope);
         throw;
     }
     reg.leaveScope();
@@ -198,8 +202,11 @@ void Router::removePage(std::unique_ptr<RoutePage> page, std::any result) {
     }
 }
 
-// A shared controller may have belonged to the page that just left; the page
-// now on top registers whatever of its bindings is missing again.
+// The page back on top keeps the controllers its view was built on: its
+// bindings (bindController) leave a registered controller in force, so only
+// one that went while the page stood below (taken over by a registration that
+// left with a page above) is registered anew, and the window builds the page's
+// view again over it.
 void Router::settleTop() {
     if (!m_stack.empty()) applyBindings(*m_stack.back());
 }

@@ -22,6 +22,15 @@ public:
     QPointer<BaseController> controller;
 };
 
+// A view shows its controller through its view scope: tied to that one, the
+// view is built again once it is closed or gone (its registration was replaced
+// while the page stood below another), instead of acting on a dead controller.
+void tieToShown(QWidget* view) {
+    if (view->findChild<ControllerTie*>(QString::fromLatin1(kTie), Qt::FindDirectChildrenOnly)) return;
+    auto* scope = view->findChild<ViewScope*>(QString(), Qt::FindDirectChildrenOnly);
+    if (scope && scope->controller()) PageViewHost::rebuildWhenGone(view, scope->controller());
+}
+
 void discard(QWidget* w) {
     if (!w) return;
     handFocusOff(w, w->parentWidget());
@@ -57,6 +66,7 @@ QWidget* PageViewHost::viewFor(const RoutePage& page, const RouteEntry* entry, Q
     if (cached && !isStale(cached)) return cached;
     page_view_host_detail::discard(cached);
     QWidget* w = build(page, entry, parent);
+    page_view_host_detail::tieToShown(w);
     if (!shell) {
         markRoutePageView(w, page.id);
         // The page may have left the stack while it was being built (its

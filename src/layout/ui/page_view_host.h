@@ -1,7 +1,8 @@
 // Builds and keeps the views the outlets show: one view per route page (kept
 // while the page is on the root stack, so a page below keeps its state) and one
-// view per shell, reused while pages share the shell. A shell view whose
-// controller is gone is built anew.
+// view per shell, reused while pages share the shell. A kept view whose
+// controller (the one its view scope shows) is closed or gone is built anew
+// over the controller registered now.
 #pragma once
 
 #include "core/router/router.h"
@@ -42,8 +43,9 @@ public:
     // in the present language, skin and text size.
     void dropAll();
 
-    // Marks view to be rebuilt once controller is closed or gone (layout views
-    // call it with the controller they show).
+    // Marks view to be rebuilt once controller is closed or gone. A view with a
+    // view scope is tied to the scope's controller when it is built; layout
+    // views call it with the controller they show.
     static void rebuildWhenGone(QWidget* view, BaseController* controller);
     static bool isStale(const QWidget* view);
 

@@ -65,7 +65,7 @@ TEST_F(AuthenticatorWiringTest, AddingByKeyAfterVisitingTheScanPageReachesALiveC
     ASSERT_TRUE(test::spinUntil([&] { return router.currentLocation() == routePath(RouteId::totpScan); }));
     ASSERT_TRUE(router.back());
     ASSERT_TRUE(test::spinUntil([&] { return router.currentLocation() == routePath(RouteId::authenticator); }));
-    // The route registered a controller anew: the page shown is one built over it.
+    // The page shown is built over the controller in force.
     auto* live = tryFind<AuthenticatorController>();
     ASSERT_NE(live, nullptr);
     QWidget* page = nullptr;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "support/test_util.h"
 
 namespace zk {
@@ -130,6 +132,73 @@ TEST_F(RouterTest, ReplacedPageResolvesItsWaiterWithNothing) {
     ASSERT_TRUE(test::spinUntil([&] { return got.has_value(); }));
     EXPECT_FALSE(got->has_value());
     EXPECT_EQ(router->currentLocation(), QStringLiteral("/login"));
+}
+
+// A page whose bindings throw never reaches the stack, and what its bindings
+// registered before the throw goes with it, wherever in the branch it failed.
+TEST_F(RouterTest, APageWhoseBindingsFailReleasesWhatTheyRegistered) {
+    auto fail = RouteBinding{[](const RoutePage&) { throw std::runtime_error("no controller"); }};
+    // Bindings run from the page's own route up to the root.
+    auto failing = entry("/failing");
+    failing->bindings.push_back(lazyCtrl(QStringLiteral("page")));
+    failing->bindings.push_back(fail);
+    auto inner = entry("/inner");
+    inner->bindings.push_back(lazyCtrl(QStringLiteral("page")));
+    auto broken = entry("/broken", {inner});
+    broken->bindings.push_back(fail);
+    root->children.push_back(failing);
+    root->children.push_back(broken);
+
+    for (const char* location : {"/failing", "/broken/inner"}) {
+        SCOPED_TRACE(location);
+        router->replaceAll(QStringLiteral("/splash"));
+        EXPECT_THROW(router->open(QString::fromLatin1(location)), std::runtime_error);
+        EXPECT_FALSE(Registry::instance().isRegistered<PageCtrl>(QStringLiteral("page")));
+        EXPECT_EQ(router->currentLocation(), QStringLiteral("/splash"));
+        EXPECT_EQ(router->depth(), 1);
+    }
+}
+
+// What a page's controller is once the page is back on top: its bindings run
+// again, and a binding that leaves a registration in force keeps the one the
+// page had, unless a page above took it over; the one registered then is the
+// page's own and goes with it.
+TEST_F(RouterTest, APageBackOnTopKeepsItsControllerUnlessItWent) {
+    int made = 0;
+    auto keeping = [&made](const RoutePage&) {
+        if (!Registry::instance().isRegistered<PageCtrl>())
+            Registry::instance().lazyPut<PageCtrl>(
+                [&made] { return std::make_unique<PageCtrl>(PageCtrl{QString::number(++made)}); });
+    };
+    auto page = entry("/page");
+    page->bindings.push_back(RouteBinding{keeping});
+    auto plain = entry("/plain");
+    auto sharing = entry("/sharing");
+    sharing->bindings.push_back(RouteBinding{keeping});
+    auto taker = entry("/taker");
+    taker->bindings.push_back(RouteBinding{[](const RoutePage&) {
+        Registry::instance().put(std::make_unique<PageCtrl>(PageCtrl{QStringLiteral("taker")}));
+    }});
+    root->children.insert(root->children.end(), {page, plain, sharing, taker});
+
+    struct Case {
+        const char* above;
+        QString after;  // the tag of the page's controller once it is back on top
+    };
+    for (const Case& c : {Case{"/plain", QStringLiteral("1")}, Case{"/sharing", QStringLiteral("1")},
+                          Case{"/taker", QStringLiteral("2")}}) {
+        SCOPED_TRACE(c.above);
+        made = 0;
+        router->replaceAll(QStringLiteral("/splash"));
+        router->open(QStringLiteral("/page"));
+        EXPECT_EQ(Registry::instance().find<PageCtrl>().tag, QStringLiteral("1"));
+        router->open(QString::fromLatin1(c.above));
+        ASSERT_TRUE(router->back());
+        ASSERT_TRUE(Registry::instance().isRegistered<PageCtrl>());
+        EXPECT_EQ(Registry::instance().find<PageCtrl>().tag, c.after);
+        ASSERT_TRUE(router->back());
+        EXPECT_FALSE(Registry::instance().isRegistered<PageCtrl>());
+    }
 }
 
 TEST_F(RouterTest, DestroyedRouterRemovesItsPagesTopFirst) {

@@ -32,11 +32,8 @@ void registerAppsPages(AppsService& service, HomePagePorts& ports) {
     AppsService* apps = &service;
     PageSpec entry;
     // One controller per visit, released with the route.
-    entry.bindings.push_back(RouteBinding{[apps](const RoutePage& route) {
-        BaseBinding<PublicListController>([apps] { return std::make_unique<PublicListController>(appsActionsOf(*apps)); },
-                                          DepMode::create)
-            .apply(routeRegistry(route));
-    }});
+    entry.bindings.push_back(bindController<PublicListController>(
+        [apps] { return std::make_unique<PublicListController>(appsActionsOf(*apps)); }, DepMode::create));
     entry.page = [](const RoutePage&, QWidget* parent) -> QWidget* {
         return new PublicListView(find<PublicListController>(), parent);
     };

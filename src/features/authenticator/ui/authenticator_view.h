@@ -47,8 +47,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    // The controller while it is open; null once it closed (the route built the
-    // page a new one, and this page goes at the next turn).
+    // The controller while it is open; null once it closed (the page left, and
+    // a sheet it opened on the window's overlay may still be shown).
     AuthenticatorController* live() const;
     void rebuild();
     void followAdd(QWidget* sheet, QPushButton* submit, const QString& idleText);

@@ -32,11 +32,8 @@ std::unique_ptr<DeviceInfoController> makeController(DeviceInfoDeps deps) {
 void registerDeviceInfoPage(std::shared_ptr<const DeviceInfoDeps> deps) {
     PageSpec entry;
     // One controller per visit, released with the route.
-    entry.bindings.push_back(RouteBinding{[deps](const RoutePage& route) {
-        BaseBinding<DeviceInfoController>([deps] { return register_device_info_page_detail::makeController(*deps); },
-                                          DepMode::create)
-            .apply(routeRegistry(route));
-    }});
+    entry.bindings.push_back(bindController<DeviceInfoController>(
+        [deps] { return register_device_info_page_detail::makeController(*deps); }, DepMode::create));
     entry.page = [](const RoutePage&, QWidget* parent) -> QWidget* {
         return new DeviceInfoView(find<DeviceInfoController>(), parent);
     };

@@ -59,11 +59,8 @@ QCoro::Task<> uploadErrorLogsAsked(ErrorReportService& reports) {
 void registerErrorLogPage(ErrorLogPageDeps deps) {
     namespace d = register_error_log_page_detail;
     PageSpec entry;
-    entry.bindings.push_back(RouteBinding{[deps](const RoutePage& route) {
-        BaseBinding<ErrorLogController>(
-            [deps] { return std::make_unique<ErrorLogController>(deps.reports, d::uiPorts()); }, DepMode::create)
-            .apply(routeRegistry(route));
-    }});
+    entry.bindings.push_back(bindController<ErrorLogController>(
+        [deps] { return std::make_unique<ErrorLogController>(deps.reports, d::uiPorts()); }, DepMode::create));
     entry.page = [](const RoutePage&, QWidget* parent) -> QWidget* {
         auto from = std::make_shared<QPointer<QWidget>>();
         auto* view = new ErrorLogView(

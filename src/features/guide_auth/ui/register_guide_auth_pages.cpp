@@ -102,11 +102,8 @@ GuideAuthDeps depsFor(const GuideAuthPagesDeps& deps) {
 // One controller per visit, released with the route.
 template <typename Controller>
 RouteBinding binding(const GuideAuthPagesDeps& deps) {
-    return RouteBinding{[deps](const RoutePage& route) {
-        BaseBinding<Controller>([deps] { return std::make_unique<Controller>(depsFor<Controller>(deps)); },
-                                DepMode::create)
-            .apply(routeRegistry(route));
-    }};
+    return bindController<Controller>([deps] { return std::make_unique<Controller>(depsFor<Controller>(deps)); },
+                                      DepMode::create);
 }
 
 template <typename Controller, typename View>

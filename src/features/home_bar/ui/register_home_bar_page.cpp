@@ -45,18 +45,15 @@ void fillHomeBarParts(ShellParts& parts, HomeBarPageDeps deps) {
 void registerHomeBarPage(HomeBarPageDeps deps, HomePagePorts& ports) {
     PageSpec entry;
     // One controller per visit, released with the route.
-    entry.bindings.push_back(RouteBinding{[deps](const RoutePage& route) {
-        BaseBinding<HomeBarController>(
-            [deps] {
-                HomeBarDeps page;
-                page.service = deps.service;
-                page.catalog = deps.catalog;
-                page.shell = deps.shell;
-                return std::make_unique<HomeBarController>(page);
-            },
-            DepMode::create)
-            .apply(routeRegistry(route));
-    }});
+    entry.bindings.push_back(bindController<HomeBarController>(
+        [deps] {
+            HomeBarDeps page;
+            page.service = deps.service;
+            page.catalog = deps.catalog;
+            page.shell = deps.shell;
+            return std::make_unique<HomeBarController>(page);
+        },
+        DepMode::create));
     entry.page = [](const RoutePage&, QWidget* parent) -> QWidget* {
         return new HomeBarView(find<HomeBarController>(), parent);
     };

@@ -107,12 +107,11 @@ void registerHomePages(HomePagesDeps deps, const HomePageParts& shared) {
 
     PageSpec search;
     // One controller per visit: the hits are not kept between visits.
-    search.bindings.push_back(RouteBinding{[deps](const RoutePage& route) {
-        BaseBinding<HomeSearchController>(
-            [deps] { return std::make_unique<HomeSearchController>(HomeSearchDeps{deps.apps, deps.account}); },
-            DepMode::create)
-            .apply(routeRegistry(route));
-    }});
+    search.bindings.push_back(bindController<HomeSearchController>(
+        [deps] {
+            return std::make_unique<HomeSearchController>(HomeSearchDeps{deps.apps, deps.account});
+        },
+        DepMode::create));
     search.page = [parts](const RoutePage&, QWidget* parent) -> QWidget* {
         return new HomeSearchView(find<HomeSearchController>(), *parts, parent);
     };

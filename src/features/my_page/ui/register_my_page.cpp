@@ -16,16 +16,13 @@ void registerMyPage(MyDeps page, std::function<AvatarController*()> avatar, MyQr
     page.openQrCode = [qr] { runDetached(openMyQrcode(qr), QStringLiteral("my qr code")); };
     PageSpec spec;
     // One controller per visit, released with the route.
-    spec.bindings.push_back(RouteBinding{[page, avatar](const RoutePage& route) {
-        BaseBinding<MyController>(
-            [page, avatar] {
-                MyDeps deps = page;
-                deps.avatar = avatar();
-                return std::make_unique<MyController>(std::move(deps));
-            },
-            DepMode::create)
-            .apply(routeRegistry(route));
-    }});
+    spec.bindings.push_back(bindController<MyController>(
+        [page, avatar] {
+            MyDeps deps = page;
+            deps.avatar = avatar();
+            return std::make_unique<MyController>(std::move(deps));
+        },
+        DepMode::create));
     spec.page = [](const RoutePage&, QWidget* parent) -> QWidget* { return new MyView(find<MyController>(), parent); };
     AppPages::setPage(RouteId::homeMy, std::move(spec));
 }

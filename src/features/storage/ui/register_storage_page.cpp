@@ -12,18 +12,15 @@ namespace zk {
 void registerStoragePage(StorageUsageService& usage, const ShellSlot* shell) {
     PageSpec entry;
     // One controller per visit, released with the route.
-    entry.bindings.push_back(RouteBinding{[usage = &usage, shell](const RoutePage& route) {
-        BaseBinding<StorageController>(
-            [usage, shell] {
-                StorageDeps deps;
-                deps.shell = shell;
-                deps.actions = storageActionsOf(*usage);
-                deps.confirm = [](ConfirmDialogArgs args) { return confirmDialog(std::move(args)); };
-                return std::make_unique<StorageController>(std::move(deps));
-            },
-            DepMode::create)
-            .apply(routeRegistry(route));
-    }});
+    entry.bindings.push_back(bindController<StorageController>(
+        [usage = &usage, shell] {
+            StorageDeps deps;
+            deps.shell = shell;
+            deps.actions = storageActionsOf(*usage);
+            deps.confirm = [](ConfirmDialogArgs args) { return confirmDialog(std::move(args)); };
+            return std::make_unique<StorageController>(std::move(deps));
+        },
+        DepMode::create));
     entry.page = [](const RoutePage&, QWidget* parent) -> QWidget* {
         return new StorageView(find<StorageController>(), parent);
     };

@@ -10,10 +10,8 @@ namespace zk {
 void registerSupportPage(SupportDeps deps) {
     PageSpec spec;
     // Made as soon as the route opens; its onReady runs the hand-over.
-    spec.bindings.push_back(RouteBinding{[deps](const RoutePage& route) {
-        BaseBinding<SupportController>([deps] { return std::make_unique<SupportController>(deps); }, DepMode::put)
-            .apply(routeRegistry(route));
-    }});
+    spec.bindings.push_back(
+        bindController<SupportController>([deps] { return std::make_unique<SupportController>(deps); }, DepMode::put));
     spec.page = [](const RoutePage&, QWidget* parent) -> QWidget* {
         return new SupportView(find<SupportController>(), parent);
     };

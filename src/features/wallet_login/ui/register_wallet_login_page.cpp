@@ -87,10 +87,8 @@ void registerWalletLoginPages(WalletLoginPagesDeps deps) {
     if (deps.wallet && !deps.wallet->registerConfirm) deps.wallet->registerConfirm = &d::confirmRegister;
     PageSpec entry;
     // One controller per visit, released with the route.
-    entry.bindings.push_back(RouteBinding{[deps](const RoutePage& route) {
-        BaseBinding<WalletLoginLocalController>([deps] { return d::makeController(deps); }, DepMode::create)
-            .apply(routeRegistry(route));
-    }});
+    entry.bindings.push_back(
+        bindController<WalletLoginLocalController>([deps] { return d::makeController(deps); }, DepMode::create));
     entry.page = [](const RoutePage&, QWidget* parent) -> QWidget* {
         return new WalletLoginLocalView(find<WalletLoginLocalController>(), parent);
     };
