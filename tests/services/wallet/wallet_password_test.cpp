@@ -17,7 +17,7 @@
 namespace zk::test {
 namespace {
 
-const QString kSn = QStringLiteral("10086");
+const QString kAccount = QStringLiteral("10086");
 const QString kPhrase = QStringLiteral("abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon about");
 
 class FakeSecureStorage : public SecureKeyStorage {
@@ -86,18 +86,18 @@ protected:
 
 TEST_F(WalletPasswordTest, ANewWalletGetsAFreshSaltInTheVaultAndNoneInTheKeyStorage) {
     WalletPassword pw = password();
-    EXPECT_EQ(refusal([&] { await(pw.derive(kSn, QStringLiteral("pw"))); }), QStringLiteral("WalletException(failed): wallet salt missing"));
+    EXPECT_EQ(refusal([&] { await(pw.derive(kAccount, QStringLiteral("pw"))); }), QStringLiteral("WalletException(failed): wallet salt missing"));
     EXPECT_EQ(refusal([&] { await(pw.derive(QString(), QStringLiteral("pw"))); }), QStringLiteral("argument sn"));
-    EXPECT_EQ(refusal([&] { await(pw.deriveForNewWallet(kSn, QString())); }), QStringLiteral("argument password"));
+    EXPECT_EQ(refusal([&] { await(pw.deriveForNewWallet(kAccount, QString())); }), QStringLiteral("argument password"));
 
-    const QByteArray key = await(pw.deriveForNewWallet(kSn, QStringLiteral("correct horse")));
-    const std::optional<QByteArray> salt = await(channel.saltGet(kSn));
+    const QByteArray key = await(pw.deriveForNewWallet(kAccount, QStringLiteral("correct horse")));
+    const std::optional<QByteArray> salt = await(channel.saltGet(kAccount));
     ASSERT_TRUE(salt);
     EXPECT_EQ(salt->size(), 32);
     EXPECT_EQ(key, keyFor(QStringLiteral("correct horse"), *salt));
-    EXPECT_EQ(await(pw.deriveForNewWallet(kSn, QStringLiteral("correct horse"))), key) << "an existing salt is reused";
-    await(channel.importWallet(kSn, kPhrase, key));
-    EXPECT_EQ(await(pw.derive(kSn, QStringLiteral("correct horse"))), key);
+    EXPECT_EQ(await(pw.deriveForNewWallet(kAccount, QStringLiteral("correct horse"))), key) << "an existing salt is reused";
+    await(channel.importWallet(kAccount, kPhrase, key));
+    EXPECT_EQ(await(pw.derive(kAccount, QStringLiteral("correct horse"))), key);
     EXPECT_TRUE(legacy.writes.isEmpty()) << "nothing new is written to the secure key storage";
 
     // Another account's salt is its own.
@@ -111,77 +111,77 @@ TEST_F(WalletPasswordTest, LegacyCopiesMoveIntoTheVault) {
         const char* name;
         QString storedUnder;
     };
-    const Case cases[] = {{"oldest key", WalletPassword::saltKey(kSn)},
-                          {"current key", MigratingWalletSaltStore::currentKey(WalletPassword::saltKey(kSn))}};
+    const Case cases[] = {{"oldest key", WalletPassword::saltKey(kAccount)},
+                          {"current key", MigratingWalletSaltStore::currentKey(WalletPassword::saltKey(kAccount))}};
     for (const Case& c : cases) {
-        QFile::remove(host.fileOf(kSn));
+        QFile::remove(host.fileOf(kAccount));
         legacy.values.clear();
         legacy.writes.clear();
         legacy.values.insert(c.storedUnder, QString::fromLatin1(oldSalt.toBase64()));
         WalletPassword pw = password();
-        EXPECT_EQ(await(pw.derive(kSn, QStringLiteral("pw"))), keyFor(QStringLiteral("pw"), oldSalt)) << c.name;
-        EXPECT_EQ(await(channel.saltGet(kSn)), std::optional<QByteArray>(oldSalt)) << c.name;
-        EXPECT_EQ(legacy.values.keys(), QStringList{MigratingWalletSaltStore::currentKey(WalletPassword::saltKey(kSn))})
+        EXPECT_EQ(await(pw.derive(kAccount, QStringLiteral("pw"))), keyFor(QStringLiteral("pw"), oldSalt)) << c.name;
+        EXPECT_EQ(await(channel.saltGet(kAccount)), std::optional<QByteArray>(oldSalt)) << c.name;
+        EXPECT_EQ(legacy.values.keys(), QStringList{MigratingWalletSaltStore::currentKey(WalletPassword::saltKey(kAccount))})
             << c.name << ": only the move to the current key is ever written";
     }
 
     // A legacy copy that cannot be read: an error for a wallet on the device,
     // a fresh salt when there is none.
-    QFile::remove(host.fileOf(kSn));
+    QFile::remove(host.fileOf(kAccount));
     legacy.values.clear();
-    legacy.values.insert(WalletPassword::saltKey(kSn), QStringLiteral("not base64!"));
+    legacy.values.insert(WalletPassword::saltKey(kAccount), QStringLiteral("not base64!"));
     WalletPassword pw = password();
-    EXPECT_EQ(refusal([&] { await(pw.derive(kSn, QStringLiteral("pw"))); }), QStringLiteral("WalletException(failed): wallet salt corrupt"));
-    const QByteArray key = await(pw.deriveForNewWallet(kSn, QStringLiteral("pw")));
-    EXPECT_EQ(key, keyFor(QStringLiteral("pw"), *await(channel.saltGet(kSn))));
+    EXPECT_EQ(refusal([&] { await(pw.derive(kAccount, QStringLiteral("pw"))); }), QStringLiteral("WalletException(failed): wallet salt corrupt"));
+    const QByteArray key = await(pw.deriveForNewWallet(kAccount, QStringLiteral("pw")));
+    EXPECT_EQ(key, keyFor(QStringLiteral("pw"), *await(channel.saltGet(kAccount))));
     EXPECT_TRUE(logs.contains(QStringLiteral("wallet salt: legacy unreadable, no wallet on device -> fresh salt")));
 }
 
 TEST_F(WalletPasswordTest, TwoDifferingCopiesYieldTheKeyTheVaultAccepts) {
     const QByteArray vaultSalt(32, 'v');
     const QByteArray legacySalt(32, 'l');
-    await(channel.saltPut(kSn, vaultSalt));
-    legacy.values.insert(MigratingWalletSaltStore::currentKey(WalletPassword::saltKey(kSn)), QString::fromLatin1(legacySalt.toBase64()));
+    await(channel.saltPut(kAccount, vaultSalt));
+    legacy.values.insert(MigratingWalletSaltStore::currentKey(WalletPassword::saltKey(kAccount)), QString::fromLatin1(legacySalt.toBase64()));
     // The wallet was sealed under the legacy salt's key.
-    await(channel.importWallet(kSn, kPhrase, keyFor(QStringLiteral("pw"), legacySalt)));
+    await(channel.importWallet(kAccount, kPhrase, keyFor(QStringLiteral("pw"), legacySalt)));
 
     WalletPassword pw = password();
-    EXPECT_EQ(await(pw.derive(kSn, QStringLiteral("pw"))), keyFor(QStringLiteral("pw"), legacySalt));
+    EXPECT_EQ(await(pw.derive(kAccount, QStringLiteral("pw"))), keyFor(QStringLiteral("pw"), legacySalt));
     EXPECT_TRUE(logs.contains(QStringLiteral("wallet salt: conflict between native and legacy copies, choosing the one that unlocks")));
     // A wrong password opens neither: the vault's own copy is the answer.
-    EXPECT_EQ(await(pw.derive(kSn, QStringLiteral("nope"))), keyFor(QStringLiteral("nope"), vaultSalt));
+    EXPECT_EQ(await(pw.derive(kAccount, QStringLiteral("nope"))), keyFor(QStringLiteral("nope"), vaultSalt));
 
     // Re-keying: the old key from whichever copy opens, the new one always from the vault's salt.
-    const auto [oldKey, newKey] = await(pw.deriveChange(kSn, QStringLiteral("pw"), QStringLiteral("new pw")));
+    const auto [oldKey, newKey] = await(pw.deriveChange(kAccount, QStringLiteral("pw"), QStringLiteral("new pw")));
     EXPECT_EQ(oldKey, keyFor(QStringLiteral("pw"), legacySalt));
     EXPECT_EQ(newKey, keyFor(QStringLiteral("new pw"), vaultSalt));
-    await(channel.changePassword(kSn, oldKey, newKey));
-    EXPECT_EQ(await(channel.exportMnemonic(kSn, await(pw.derive(kSn, QStringLiteral("new pw"))))), kPhrase);
-    EXPECT_EQ(refusal([&] { await(pw.deriveChange(kSn, QStringLiteral("pw"), QString())); }), QStringLiteral("argument password"));
+    await(channel.changePassword(kAccount, oldKey, newKey));
+    EXPECT_EQ(await(channel.exportMnemonic(kAccount, await(pw.derive(kAccount, QStringLiteral("new pw"))))), kPhrase);
+    EXPECT_EQ(refusal([&] { await(pw.deriveChange(kAccount, QStringLiteral("pw"), QString())); }), QStringLiteral("argument password"));
     EXPECT_EQ(refusal([&] { await(pw.deriveChange(QStringLiteral("20010"), QStringLiteral("a"), QStringLiteral("b"))); }),
               QStringLiteral("WalletException(failed): wallet salt missing"));
 }
 
 TEST_F(WalletPasswordTest, DeletingTakesTheWalletAndEveryLegacyCopy) {
     WalletPassword pw = password();
-    const QByteArray key = await(pw.deriveForNewWallet(kSn, QStringLiteral("pw")));
-    await(channel.importWallet(kSn, kPhrase, key));
-    legacy.values.insert(WalletPassword::saltKey(kSn), QStringLiteral("AAAA"));
-    legacy.values.insert(MigratingWalletSaltStore::currentKey(WalletPassword::saltKey(kSn)), QStringLiteral("AAAA"));
+    const QByteArray key = await(pw.deriveForNewWallet(kAccount, QStringLiteral("pw")));
+    await(channel.importWallet(kAccount, kPhrase, key));
+    legacy.values.insert(WalletPassword::saltKey(kAccount), QStringLiteral("AAAA"));
+    legacy.values.insert(MigratingWalletSaltStore::currentKey(WalletPassword::saltKey(kAccount)), QStringLiteral("AAAA"));
 
-    await(pw.deleteWallet(kSn));
-    EXPECT_FALSE(await(channel.exists(kSn)));
+    await(pw.deleteWallet(kAccount));
+    EXPECT_FALSE(await(channel.exists(kAccount)));
     EXPECT_TRUE(legacy.values.isEmpty());
-    EXPECT_EQ(await(channel.saltGet(kSn)), std::nullopt) << "the salt goes with the wallet";
+    EXPECT_EQ(await(channel.saltGet(kAccount)), std::nullopt) << "the salt goes with the wallet";
 }
 
 TEST_F(WalletPasswordTest, CopiesASaltToAnotherAccount) {
     WalletPassword pw = password();
     const QString staging = QStringLiteral("pl0123456789abcdef0123456789abcdef");
-    EXPECT_FALSE(await(pw.copySalt(staging, kSn))) << "nothing to copy";
+    EXPECT_FALSE(await(pw.copySalt(staging, kAccount))) << "nothing to copy";
     const QByteArray key = await(pw.deriveForNewWallet(staging, QStringLiteral("pw")));
-    EXPECT_TRUE(await(pw.copySalt(staging, kSn)));
-    EXPECT_EQ(await(pw.derive(kSn, QStringLiteral("pw"))), key) << "the same password opens under the real number";
+    EXPECT_TRUE(await(pw.copySalt(staging, kAccount)));
+    EXPECT_EQ(await(pw.derive(kAccount, QStringLiteral("pw"))), key) << "the same password opens under the real number";
     EXPECT_EQ(refusal([&] { await(pw.copySalt(staging, QString())); }), QStringLiteral("argument sn"));
 }
 
