@@ -35,8 +35,8 @@ private:
 QCoro::Task<QString> WalletStepUpVault::evmAddress(QString sn) {
     try {
         auto reading = m_channel.addresses(sn);
-        const wallet::WalletAddresses addresses = co_await reading;
-        co_return addresses.evm;
+        wallet::WalletAddresses addresses = co_await reading;
+        co_return std::move(addresses.evm);
     } catch (const WalletException& e) {
         if (e.error() != WalletError::notFound) throw;
     }

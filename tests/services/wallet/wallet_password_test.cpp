@@ -3,6 +3,7 @@
 // migration of legacy copies, the choice between two differing copies,
 // deletion, re-keying and salt copies. Key derivation is a fast stand-in; the
 // real Argon2id has its own tests and benchmark.
+#include "core/async_util.h"
 #include "platform/channels/native_channel.h"
 #include "platform/wallet_core/wallet_vault_host.h"
 #include "services/wallet/wallet_password.h"
@@ -13,6 +14,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <qcoro/qcorosignal.h>
 
 namespace zk::test {
 namespace {
@@ -183,6 +186,63 @@ TEST_F(WalletPasswordTest, CopiesASaltToAnotherAccount) {
     EXPECT_TRUE(await(pw.copySalt(staging, kAccount)));
     EXPECT_EQ(await(pw.derive(kAccount, QStringLiteral("pw"))), key) << "the same password opens under the real number";
     EXPECT_EQ(refusal([&] { await(pw.copySalt(staging, QString())); }), QStringLiteral("argument sn"));
+}
+
+// A vault whose salt replies wait until the test lets them through.
+class GatedVault {
+public:
+    explicit GatedVault(QString name) : m_name(std::move(name)) {
+        NativeChannel::registerNativeSide(m_name, [this](const QString& method, const QVariant& args) -> QCoro::Task<QVariant> {
+            calls << method;
+            if (held) co_await qCoro(&open, &FlightSignal::done);
+            const QString sn = args.toMap().value(QStringLiteral("sn")).toString();
+            if (method == QStringLiteral("saltPut")) salts.insert(sn, args.toMap().value(QStringLiteral("salt")).toByteArray());
+            if (method == QStringLiteral("exists")) co_return false;
+            co_return salts.contains(sn) ? QVariant(salts.value(sn)) : QVariant();
+        });
+    }
+    ~GatedVault() { NativeChannel::unregisterNativeSide(m_name); }
+    void release() {
+        held = false;
+        Q_EMIT open.done();
+    }
+
+    bool held = true;
+    FlightSignal open;
+    QStringList calls;
+    QHash<QString, QByteArray> salts;
+
+private:
+    QString m_name;
+};
+
+TEST_F(WalletPasswordTest, SaltWorkRunsOneCallerAtATime) {
+    GatedVault gated(QStringLiteral("test/wallet-gated"));
+    WalletChannel gatedChannel(QStringLiteral("test/wallet-gated"));
+    WalletPassword::Deps deps;
+    deps.vault = &gatedChannel;
+    deps.legacy = &legacy;
+    deps.derive = fastDerive;
+    WalletPassword gatedPassword(std::move(deps));
+
+    // Two creates for one new account at once: the second reads only after the
+    // first stored its salt, and reuses it.
+    QList<QByteArray> keys;
+    const auto run = [&]() -> QCoro::Task<> { keys << co_await gatedPassword.deriveForNewWallet(kAccount, QStringLiteral("pw")); };
+    auto first = run();
+    auto second = run();
+    EXPECT_EQ(gated.calls, QStringList{QStringLiteral("saltGet")}) << "the second caller waits for its turn";
+    gated.release();
+    ASSERT_TRUE(spinUntil([&] { return keys.size() == 2; }));
+    EXPECT_EQ(gated.calls, (QStringList{QStringLiteral("saltGet"), QStringLiteral("saltPut"), QStringLiteral("saltGet"), QStringLiteral("saltGet")}));
+    EXPECT_EQ(keys[0], keys[1]);
+
+    WalletPassword pw = password();
+    // A failed salt read does not block the next one.
+    legacy.failReads = true;
+    EXPECT_THROW(await(pw.derive(QStringLiteral("20010"), QStringLiteral("pw"))), std::runtime_error);
+    legacy.failReads = false;
+    EXPECT_EQ(await(pw.deriveForNewWallet(QStringLiteral("20010"), QStringLiteral("pw"))).size(), 32);
 }
 
 }  // namespace
