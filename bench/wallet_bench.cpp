@@ -1,8 +1,10 @@
-// The wallet core's two costs a person waits for: turning a recovery phrase
-// into the five addresses of an account (PBKDF2, BIP-32, SLIP-10), goal under
-// 50 ms; and checking a signed Solana transaction of the largest size (1,232
+// The wallet's three costs a person waits for: the wallet password's key
+// (Argon2id, 64 MiB, 3 passes, 4 lanes), goal under 1.5 s on two cores (run it
+// under taskset -c 0,1); turning a recovery phrase into the five addresses of
+// an account (PBKDF2, BIP-32, SLIP-10), goal under 50 ms; and checking a signed Solana transaction of the largest size (1,232
 // bytes: decoding, two associated token accounts, the Ed25519 signature over
 // big integers), goal under 5 ms. The goals are printed after the runs.
+#include "platform/keys/key_derivation.h"
 #include "platform/wallet_core/wallet_hash.h"
 #include "platform/wallet_core/wallet_keys.h"
 #include "platform/wallet_core/wallet_sign.h"
@@ -21,6 +23,13 @@ namespace {
 using namespace zk::wallet;
 
 const QByteArray kPhrase = "abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon about";
+
+// The vault key of a password and a 32-byte salt, as the wallet password derives it.
+void passwordKey(benchmark::State& state) {
+    const QByteArray password = QByteArrayLiteral("correct horse battery staple");
+    const QByteArray salt(32, '\x5a');
+    for (auto _ : state) benchmark::DoNotOptimize(zk::argon2idCompute(password, salt).size());
+}
 
 void phraseToAddresses(benchmark::State& state) {
     for (auto _ : state) {
@@ -92,6 +101,7 @@ public:
     }
     void printGoals() const {
         std::printf("\ngoals (wall time per operation):\n");
+        goal("wallet password key (Argon2id)", "passwordKey", 1500);
         goal("phrase to the five addresses", "phraseToAddresses", 50);
         goal("check of a 1,232-byte Solana transaction", "solanaCheckFullSize", 5);
         goal("check of a token transfer with account creation", "solanaCheckTokenTransfer", 5);
@@ -109,6 +119,7 @@ private:
 
 }  // namespace
 
+BENCHMARK(passwordKey)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(phraseToAddresses)->Unit(benchmark::kMillisecond);
 BENCHMARK(solanaCheckFullSize)->Unit(benchmark::kMillisecond);
 BENCHMARK(solanaCheckTokenTransfer)->Unit(benchmark::kMillisecond);

@@ -16,6 +16,7 @@
 #include "app/startup/kit_account_ports.h"
 #include "app/startup/register_files.h"
 #include "app/startup/register_wallet.h"
+#include "app/startup/register_wallet_vault.h"
 #include "app/startup/oauth_startup.h"
 #include "app/startup/platform_service.h"
 #include "core/cache/resident_cache.h"
@@ -191,6 +192,8 @@ QCoro::Task<StartupServices> AppStartup::init() {
     reg.put(std::make_unique<WalletLoginRepository>(http), {}, true);
     session.oauthRepo = reg.put(std::make_unique<OAuthRepository>(http), {}, true);  // sign-in with an identity provider
     session.oauthDiag = registerOAuthDiagSink();  // needs: the error log
+    // The device's key vault, lent to the step-up's wallet step and the wallet's clean-up.
+    registerWalletVault(reg, {&ext.wallet, &ext.walletCleanup, secureStore.get(), time->clock, {}});
     // The wallet areas' ports: "not available on this device" until they register their own.
     registerSignin(ext.wallet);
     reg.put(std::make_unique<AdminRepository>(http), {}, true);

@@ -54,4 +54,9 @@ void SecureBytes::wipe() {
     m_size = 0;
 }
 
+void walletWipe(QByteArray& bytes) {
+    if (!bytes.isEmpty()) sodium_memzero(const_cast<char*>(bytes.constData()), static_cast<size_t>(bytes.size()));
+    bytes.clear();
+}
+
 }  // namespace zk::wallet

@@ -4,6 +4,7 @@
 // that wipes it on every path out of its scope.
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 
 namespace zk::wallet {
@@ -41,5 +42,9 @@ private:
     unsigned char* m_data = nullptr;
     qsizetype m_size = 0;
 };
+
+// Zero-fills the bytes where they are, for every QByteArray that shares them
+// (no detached copy is made), and empties this one.
+void walletWipe(QByteArray& bytes);
 
 }  // namespace zk::wallet

@@ -138,9 +138,9 @@ TEST_F(StepUpWiringTest, PlansOnDeviceLogoutAndTheLockRecheckOpenTheRealDialogAn
 }
 
 // The sign-in area's points as the composed app leaves them: the dialog and its
-// wallet step filled, the wallet ports answering "not available on this
-// device" (only the password sheet, which nothing here asks for, stays empty),
-// and the sign-in pages built over them.
+// wallet step filled, the device's vault, the other wallet ports answering "not
+// available on this device" (only the password sheet, which nothing here asks
+// for, stays empty), and the sign-in pages built over them.
 TEST_F(StepUpWiringTest, TheSignInPointsAreFilledAndThePagesBuiltOverThem) {
     window = test::await(composeApp({}));
     ASSERT_NE(window, nullptr);
@@ -149,7 +149,7 @@ TEST_F(StepUpWiringTest, TheSignInPointsAreFilledAndThePagesBuiltOverThem) {
     EXPECT_EQ(ext.stepUp.verifier.get(), tryFind<StepUpVerifier>()) << "the areas that still ask the registry get the same dialog";
     EXPECT_EQ(ext.stepUp.unfilled(), QStringList());
     EXPECT_EQ(ext.wallet.unfilled(), QStringList{QStringLiteral("wallet.passwordSheet")});
-    EXPECT_FALSE(ext.wallet.vault->supportsWalletSigning());
+    EXPECT_TRUE(ext.wallet.vault->supportsWalletSigning()) << "the device's vault signs";
     EXPECT_THROW(test::await(ext.wallet.stash->newStagingSn()), WalletException);
 
     window->show();

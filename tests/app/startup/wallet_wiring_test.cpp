@@ -5,16 +5,25 @@
 // before the wipe's question).
 #include "app/startup/app_extensions.h"
 #include "app/startup/app_startup.h"
+#include "app/startup/register_wallet_vault.h"
 #include "core/kv_box.h"
 #include "core/registry.h"
 #include "peer/wallet_peer.h"
 #include "repositories/wallet/wallet_repository.h"
 #include "services/auth/auth_service.h"
 #include "services/auth/session_hooks.h"
+#include "services/step_up/wallet_proof.h"
+#include "services/wallet/wallet_channel.h"
+#include "services/wallet/wallet_cleanup_vault.h"
+#include "services/wallet/wallet_password.h"
 #include "services/wallet/wallet_local_cleanup.h"
 #include "services/wallet/wallet_store.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
+
+#include "platform/wallet_core/wallet_evm.h"
+
+#include <nlohmann/json.hpp>
 
 namespace zk {
 namespace {
@@ -52,7 +61,7 @@ TEST_F(WalletWiringTest, TheRepositoryTheStateAndTheSessionStepsAreRegistered) {
     for (const auto& step : ext.session.wipeDevice()) wipes = wipes || step.label == QLatin1String("wallet");
     EXPECT_TRUE(wipes);
 
-    // The removal's step clears the account's state (no vault on this build).
+    // The removal's step clears the account's state (the vault holds no wallet for it).
     WalletStore store = find<WalletStores>().of(QStringLiteral("1001"));
     store.setFiat(QStringLiteral("eur"));
     AuthService& auth = find<AuthService>();
@@ -63,6 +72,51 @@ TEST_F(WalletWiringTest, TheRepositoryTheStateAndTheSessionStepsAreRegistered) {
     EXPECT_FALSE(KvBox::defaultBox().contains(WalletStore::keyOf(QStringLiteral("1001"))));
     EXPECT_TRUE(test::await(auth.uiPorts().confirmWalletWipe({QStringLiteral("1001")})))
         << "nothing to lose: no question";
+}
+
+TEST_F(WalletWiringTest, TheStepUpsWalletStepSignsWithTheDevicesVault) {
+    test::await(AppStartup::init());
+    Registry& reg = Registry::instance();
+    ASSERT_TRUE(reg.isRegistered<WalletChannel>());
+    ASSERT_TRUE(reg.isRegistered<WalletPassword>());
+    AppExtensions& ext = find<AppExtensions>();
+    auto* vault = dynamic_cast<WalletStepUpVault*>(ext.wallet.vault.get());
+    ASSERT_NE(vault, nullptr) << "the step-up reaches the device's vault, not the unavailable default";
+    ASSERT_NE(dynamic_cast<WalletCleanupVault*>(ext.walletCleanup.vault.get()), nullptr);
+    EXPECT_TRUE(vault->supportsWalletSigning());
+
+    const QString sn = QStringLiteral("1002");
+    WalletChannel& channel = find<WalletChannel>();
+    test::await(find<WalletPassword>().deleteWallet(sn));  // a run before may have left one
+    const QByteArray key = test::await(find<WalletPassword>().deriveForNewWallet(sn, QStringLiteral("pass word")));
+    test::await(channel.importWallet(
+        sn, QStringLiteral("abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon about"), key));
+    const QString address = test::await(vault->evmAddress(sn));
+    EXPECT_EQ(address, QStringLiteral("0x9858EfFD232B4033E47d90003D41EC34EcaEda94"));
+
+    // The login proof the wallet step makes, signed in the vault with the password's key.
+    const QByteArray unlockKey = test::await(vault->derivePasswordKey(sn, QStringLiteral("pass word")));
+    const QString nonce = QStringLiteral("0123456789abcdef0123456789abcdef");
+    const QString proof = test::await(wallet_proof::localSign(*vault, sn, address, nonce, WalletUnlock::password(unlockKey)));
+    const nlohmann::json json = nlohmann::json::parse(proof.toStdString());
+    const QByteArray digest = wallet_proof::loginDigest(wallet_proof::loginMessage(address, nonce));
+    const QByteArray signature = QByteArray::fromHex(QByteArray::fromStdString(json["signature"].get<std::string>()).mid(2));
+    EXPECT_EQ(wallet::recoverEvmAddress(digest, signature), std::optional<QString>(address));
+
+    // Wrong passwords count in the vault and show as a wait from the fifth.
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_THROW(test::await(vault->verifyPassword(sn, QByteArray(32, 'x'))), WalletException);
+    }
+    const WalletVaultStatus status = test::await(vault->status(sn));
+    EXPECT_TRUE(status.locked);
+    EXPECT_GT(status.waitMs, 0);
+    EXPECT_LE(status.waitMs, 30000);
+
+    // Removing the account deletes the vault's wallet.
+    for (const auto& step : ext.session.clearAccount()) {
+        if (step.label == QLatin1String("wallet")) test::await(step.run(sn));
+    }
+    EXPECT_FALSE(test::await(channel.exists(sn)));
 }
 
 }  // namespace

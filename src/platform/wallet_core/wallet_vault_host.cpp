@@ -1,0 +1,395 @@
+#include "platform/wallet_core/wallet_vault_host.h"
+
+#include "core/platform_channel_error.h"
+#include "platform/files/file_system_error.h"
+#include "platform/files/off_main_io.h"
+#include "platform/files/posix_file_lock.h"
+#include "platform/files/private_file.h"
+#include "platform/wallet_core/wallet_btc.h"
+#include "platform/wallet_core/wallet_evm.h"
+#include "platform/wallet_core/wallet_keys.h"
+#include "platform/wallet_core/wallet_requests.h"
+#include "platform/wallet_core/wallet_secure.h"
+#include "platform/wallet_core/wallet_sol.h"
+#include "platform/wallet_core/wallet_tron.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <sodium.h>
+
+#include <stdexcept>
+
+namespace zk::wallet {
+
+namespace wallet_vault_host_detail {
+
+constexpr int kVersion = 1;
+constexpr int kLockOutAfter = 5;  // failures before the first wait
+constexpr qsizetype kKeyBytes = crypto_aead_xchacha20poly1305_ietf_KEYBYTES;
+constexpr qsizetype kNonceBytes = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
+constexpr qsizetype kMinSalt = 16;
+constexpr qsizetype kMaxSn = 128;
+
+const QString kSealed = QStringLiteral("sealed");
+const QString kPending = QStringLiteral("pending_create");
+const QString kFailures = QStringLiteral("failures");
+const QString kLockedUntil = QStringLiteral("locked_until");
+const QString kAddresses = QStringLiteral("addresses");
+const QString kSalt = QStringLiteral("salt");
+
+[[noreturn]] void fail(WalletError kind, std::optional<QString> detail = std::nullopt) {
+    throw WalletException(kind, std::move(detail));
+}
+
+QByteArray b64(QByteArrayView bytes) { return bytes.toByteArray().toBase64(); }
+
+QByteArray unb64(const QJsonValue& v, const char* what) {
+    if (!v.isString()) fail(WalletError::failed, QStringLiteral("vault.corrupt.") + QLatin1String(what));
+    auto decoded = QByteArray::fromBase64Encoding(v.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) fail(WalletError::failed, QStringLiteral("vault.corrupt.") + QLatin1String(what));
+    return *decoded;
+}
+
+// Binds the sealed entropy to its account: a file moved to another name does not open.
+QByteArray associatedData(const QString& sn) { return QByteArrayLiteral("zemko-wallet/1:") + sn.toUtf8(); }
+
+QJsonObject readRecord(const QString& path) {
+    const std::optional<QString> text = readPrivateFile(path);
+    if (!text) return {};
+    const QJsonDocument doc = QJsonDocument::fromJson(text->toUtf8());
+    if (!doc.isObject()) fail(WalletError::failed, QStringLiteral("vault.corrupt"));
+    QJsonObject rec = doc.object();
+    if (rec.value(QStringLiteral("version")).toInt(-1) != kVersion) fail(WalletError::failed, QStringLiteral("vault.version"));
+    return rec;
+}
+
+void writeRecord(const QString& path, QJsonObject rec) {
+    rec.insert(QStringLiteral("version"), kVersion);
+    writePrivateFileAtomic(path, QString::fromUtf8(QJsonDocument(rec).toJson(QJsonDocument::Compact)));
+}
+
+SecureBytes keyArg(const QVariantMap& args, const QString& name) {
+    const QVariant v = args.value(name);
+    if (v.typeId() != QMetaType::QByteArray) fail(WalletError::failed, QStringLiteral("vault.key"));
+    const QByteArray& bytes = *static_cast<const QByteArray*>(v.constData());  // no detached copy
+    if (bytes.size() != kKeyBytes) fail(WalletError::failed, QStringLiteral("vault.key"));
+    return SecureBytes::copyOf(bytes);
+}
+
+QJsonObject seal(const SecureBytes& entropy, const SecureBytes& key, const QString& sn) {
+    QByteArray nonce(kNonceBytes, Qt::Uninitialized);
+    randombytes_buf(nonce.data(), static_cast<size_t>(nonce.size()));
+    QByteArray box(entropy.size() + crypto_aead_xchacha20poly1305_ietf_ABYTES, Qt::Uninitialized);
+    unsigned long long boxLen = 0;
+    const QByteArray ad = associatedData(sn);
+    crypto_aead_xchacha20poly1305_ietf_encrypt(reinterpret_cast<unsigned char*>(box.data()), &boxLen, entropy.data(),
+                                               static_cast<unsigned long long>(entropy.size()),
+                                               reinterpret_cast<const unsigned char*>(ad.constData()),
+                                               static_cast<unsigned long long>(ad.size()), nullptr,
+                                               reinterpret_cast<const unsigned char*>(nonce.constData()), key.data());
+    box.truncate(static_cast<qsizetype>(boxLen));
+    QJsonObject sealed;
+    sealed.insert(QStringLiteral("alg"), QStringLiteral("xchacha20poly1305"));
+    sealed.insert(QStringLiteral("nonce"), QString::fromLatin1(b64(nonce)));
+    sealed.insert(QStringLiteral("box"), QString::fromLatin1(b64(box)));
+    return sealed;
+}
+
+// The entropy, or none when the key does not open it.
+std::optional<SecureBytes> unseal(const QJsonObject& sealed, const SecureBytes& key, const QString& sn) {
+    const QByteArray nonce = unb64(sealed.value(QStringLiteral("nonce")), "nonce");
+    const QByteArray box = unb64(sealed.value(QStringLiteral("box")), "box");
+    if (nonce.size() != kNonceBytes || box.size() <= crypto_aead_xchacha20poly1305_ietf_ABYTES) {
+        fail(WalletError::failed, QStringLiteral("vault.corrupt.box"));
+    }
+    SecureBytes entropy(box.size() - crypto_aead_xchacha20poly1305_ietf_ABYTES);
+    unsigned long long len = 0;
+    const QByteArray ad = associatedData(sn);
+    if (crypto_aead_xchacha20poly1305_ietf_decrypt(
+            entropy.data(), &len, nullptr, reinterpret_cast<const unsigned char*>(box.constData()),
+            static_cast<unsigned long long>(box.size()), reinterpret_cast<const unsigned char*>(ad.constData()),
+            static_cast<unsigned long long>(ad.size()), reinterpret_cast<const unsigned char*>(nonce.constData()),
+            key.data()) != 0) {
+        return std::nullopt;
+    }
+    return entropy;
+}
+
+bool hasWallet(const QJsonObject& rec) { return rec.value(kSealed).isObject(); }
+
+void clearLockOut(QJsonObject& rec) {
+    rec.insert(kFailures, 0);
+    rec.remove(kLockedUntil);
+}
+
+// Opens the account's entropy with a key, counting a wrong key and refusing
+// during a lock-out. The record is written when the counters change.
+SecureBytes unlock(QJsonObject& rec, const SecureBytes& key, const QString& sn, const QString& path, qint64 now) {
+    if (!hasWallet(rec)) fail(WalletError::notFound, QStringLiteral("vault.none"));
+    const qint64 lockedUntil = rec.value(kLockedUntil).toInteger(0);
+    if (lockedUntil > now) fail(WalletError::locked, QStringLiteral("vault.locked"));
+    std::optional<SecureBytes> entropy = unseal(rec.value(kSealed).toObject(), key, sn);
+    const int failures = rec.value(kFailures).toInt(0);
+    if (!entropy) {
+        const int next = failures + 1;
+        rec.insert(kFailures, next);
+        if (next >= kLockOutAfter) {
+            rec.insert(kLockedUntil, now + walletWaitCapMs(next));
+        } else {
+            rec.remove(kLockedUntil);
+        }
+        writeRecord(path, rec);
+        fail(WalletError::wrongPassword);
+    }
+    if (failures != 0 || rec.contains(kLockedUntil)) {
+        clearLockOut(rec);
+        writeRecord(path, rec);
+    }
+    return std::move(*entropy);
+}
+
+SecureBytes seedOf(const SecureBytes& entropy) {
+    const SecureBytes phrase = walletMnemonicFromEntropy(entropy);
+    return walletMnemonicToSeed(phrase.view());
+}
+
+QString phraseText(const SecureBytes& entropy) {
+    const SecureBytes phrase = walletMnemonicFromEntropy(entropy);
+    return QString::fromUtf8(phrase.view());
+}
+
+// Seals a new wallet into the record (keeping its salt) and writes it.
+QVariantMap store(QJsonObject& rec, const SecureBytes& entropy, const SecureBytes& key, const QString& sn,
+                  const QString& path, bool pendingCreate) {
+    const SecureBytes seed = seedOf(entropy);
+    const QVariantMap addresses = walletAddressesOf(seed.view()).toChannel();
+    rec.insert(kSealed, seal(entropy, key, sn));
+    rec.insert(kAddresses, QJsonObject::fromVariantMap(addresses));
+    clearLockOut(rec);
+    if (pendingCreate) {
+        rec.insert(kPending, true);
+    } else {
+        rec.remove(kPending);
+    }
+    writeRecord(path, rec);
+    return addresses;
+}
+
+// A wallet may be made over nothing, a salt alone, or a create that was never committed.
+void requireFree(const QJsonObject& rec) {
+    if (hasWallet(rec) && !rec.value(kPending).toBool(false)) fail(WalletError::storageConflict, QStringLiteral("vault.exists"));
+}
+
+QString signTx(const SecureBytes& seed, const WalletSignRequest& request) {
+    const QString family = walletFamilyOf(request);
+    const bool testnet = std::holds_alternative<BitcoinTransferRequest>(request) &&
+                         std::get<BitcoinTransferRequest>(request).testnet;
+    const SecureBytes key = walletSigningKey(seed.view(), family, testnet);
+    if (const auto* evm = std::get_if<EvmTransferRequest>(&request)) return walletEvmSignTx(*evm, key);
+    if (const auto* tron = std::get_if<TronTransferRequest>(&request)) return walletTronSignTx(*tron, key);
+    if (const auto* btc = std::get_if<BitcoinTransferRequest>(&request)) return walletBtcSignTx(*btc, key);
+    return walletSolSignTx(std::get<SolanaTransferRequest>(request), key);
+}
+
+SecureBytes passwordUnlockKey(const QVariantMap& args) {
+    const QVariantMap unlockMap = args.value(QStringLiteral("unlock")).toMap();
+    const QString method = unlockMap.value(QStringLiteral("method")).toString();
+    if (method == QStringLiteral("biometric")) fail(WalletError::biometricUnavailable, QStringLiteral("vault.no_biometrics"));
+    if (method != QStringLiteral("password")) fail(WalletError::failed, QStringLiteral("vault.unlock"));
+    return keyArg(unlockMap, QStringLiteral("key"));
+}
+
+QVariant run(const QString& method, const QString& sn, const QVariantMap& args, const QString& path, qint64 now) {
+    QJsonObject rec = readRecord(path);
+    if (method == QStringLiteral("exists")) return hasWallet(rec);
+    if (method == QStringLiteral("saltGet")) {
+        if (!rec.contains(kSalt)) return QVariant();
+        return unb64(rec.value(kSalt), "salt");
+    }
+    if (method == QStringLiteral("saltPut")) {
+        const QByteArray salt = args.value(kSalt).toByteArray();
+        if (salt.size() < kMinSalt) fail(WalletError::failed, QStringLiteral("vault.salt"));
+        rec.insert(kSalt, QString::fromLatin1(b64(salt)));
+        writeRecord(path, rec);
+        return unb64(readRecord(path).value(kSalt), "salt");
+    }
+    if (method == QStringLiteral("delete")) {
+        if (QFile::exists(path) && !QFile::remove(path)) fail(WalletError::storageUnavailable, QStringLiteral("vault.io"));
+        return {};
+    }
+    if (method == QStringLiteral("status")) {
+        QVariantMap status{{kFailures, rec.value(kFailures).toInt(0)}, {QStringLiteral("persistent"), true}};
+        if (rec.contains(kLockedUntil)) status.insert(kLockedUntil, rec.value(kLockedUntil).toInteger());
+        return status;
+    }
+    if (method == QStringLiteral("commitCreated")) {
+        if (rec.value(kPending).toBool(false)) {
+            rec.remove(kPending);
+            writeRecord(path, rec);
+        }
+        return {};
+    }
+    if (method == QStringLiteral("discardCreated")) {
+        if (hasWallet(rec) && rec.value(kPending).toBool(false)) {
+            for (const QString& key : {kSealed, kAddresses, kPending, kLockedUntil, kFailures}) rec.remove(key);
+            writeRecord(path, rec);
+        }
+        return {};
+    }
+    if (method == QStringLiteral("addresses")) {
+        if (!hasWallet(rec)) fail(WalletError::notFound, QStringLiteral("vault.none"));
+        return rec.value(kAddresses).toObject().toVariantMap();
+    }
+    if (method == QStringLiteral("planTx")) {
+        if (!hasWallet(rec)) fail(WalletError::notFound, QStringLiteral("vault.none"));
+        const BitcoinTransferRequest request = BitcoinTransferRequest::fromChannel(args.value(QStringLiteral("request")).toMap());
+        return walletPlanToChannel(walletBtcPlanTx(request));
+    }
+    if (method == QStringLiteral("create")) {
+        const SecureBytes key = keyArg(args, QStringLiteral("password_key"));
+        requireFree(rec);
+        const SecureBytes entropy = walletNewEntropy(16);
+        store(rec, entropy, key, sn, path, true);
+        return phraseText(entropy);
+    }
+    if (method == QStringLiteral("import")) {
+        const SecureBytes key = keyArg(args, QStringLiteral("password_key"));
+        QByteArray typed = args.value(QStringLiteral("mnemonic")).toString().simplified().toLower().toUtf8();
+        const SecureBytes phrase = SecureBytes::copyOf(typed);
+        sodium_memzero(typed.data(), static_cast<size_t>(typed.size()));
+        std::optional<SecureBytes> entropy = walletMnemonicToEntropy(phrase.view());
+        if (!entropy) fail(WalletError::invalidMnemonic);
+        requireFree(rec);
+        store(rec, *entropy, key, sn, path, false);
+        return {};
+    }
+    if (method == QStringLiteral("exportMnemonic")) {
+        const SecureBytes key = keyArg(args, QStringLiteral("password_key"));
+        return phraseText(unlock(rec, key, sn, path, now));
+    }
+    if (method == QStringLiteral("verifyPassword")) {
+        const SecureBytes key = keyArg(args, QStringLiteral("password_key"));
+        unlock(rec, key, sn, path, now);
+        return {};
+    }
+    if (method == QStringLiteral("changePassword")) {
+        const SecureBytes oldKey = keyArg(args, QStringLiteral("old_key"));
+        const SecureBytes newKey = keyArg(args, QStringLiteral("new_key"));
+        const SecureBytes entropy = unlock(rec, oldKey, sn, path, now);
+        const QJsonObject sealed = seal(entropy, newKey, sn);
+        const std::optional<SecureBytes> back = unseal(sealed, newKey, sn);
+        if (!back || !back->equals(entropy.view())) fail(WalletError::failed, QStringLiteral("vault.rekey_verify"));
+        rec.insert(kSealed, sealed);
+        writeRecord(path, rec);
+        return {};
+    }
+    if (method == QStringLiteral("signTx")) {
+        const WalletSignRequest request = walletRequestFromChannel(args.value(QStringLiteral("request")).toMap());
+        const SecureBytes key = passwordUnlockKey(args);
+        const SecureBytes seed = seedOf(unlock(rec, key, sn, path, now));
+        return signTx(seed, request);
+    }
+    if (method == QStringLiteral("signDigest")) {
+        const SecureBytes key = passwordUnlockKey(args);
+        const SecureBytes seed = seedOf(unlock(rec, key, sn, path, now));
+        return walletSignDigest(seed.view(), args.value(QStringLiteral("family")).toString(),
+                                args.value(QStringLiteral("digest")).toString(),
+                                args.value(QStringLiteral("testnet")).toBool());
+    }
+    if (method == QStringLiteral("setBiometric")) fail(WalletError::biometricUnavailable, QStringLiteral("vault.no_biometrics"));
+    fail(WalletError::failed, QStringLiteral("vault.method"));
+}
+
+// Every failure leaves as a WalletException.
+QVariant guarded(const QString& method, const QString& sn, const QVariantMap& args, const QString& path, qint64 now) {
+    try {
+        return run(method, sn, args, path, now);
+    } catch (const WalletException&) {
+        throw;
+    } catch (const FileSystemError&) {
+        throw WalletException(WalletError::storageUnavailable, QStringLiteral("vault.io"));
+    } catch (const WalletFormatError& e) {
+        throw WalletException(WalletError::failed, e.message());
+    } catch (const std::bad_alloc&) {
+        throw WalletException(WalletError::lowMemory);
+    } catch (const std::invalid_argument& e) {
+        throw WalletException(WalletError::failed, QStringLiteral("request.") + QString::fromUtf8(e.what()));
+    } catch (const std::exception&) {
+        throw WalletException(WalletError::failed, QStringLiteral("vault.error"));
+    }
+}
+
+// One method's work on a worker (a named type: a lambda in the coroutine frame has no linkage).
+struct Work {
+    QString method;
+    QString sn;
+    QVariantMap args;
+    QString path;
+    qint64 now = 0;
+    QVariant operator()() const { return guarded(method, sn, args, path, now); }
+};
+
+QCoro::Task<QVariant> translated(WalletVaultHost host, QString method, QVariant args) {
+    try {
+        auto calling = host.call(std::move(method), std::move(args));
+        co_return co_await calling;
+    } catch (const WalletException& e) {
+        throw PlatformChannelError(walletErrorName(e.error()), e.message().value_or(QString()));
+    }
+}
+
+}  // namespace wallet_vault_host_detail
+
+qint64 walletWaitCapMs(int failures) {
+    if (failures <= 4) return 0;
+    if (failures == 5) return 30000;
+    if (failures == 6) return 60000;
+    if (failures == 7) return 300000;
+    return 900000;
+}
+
+WalletVaultHost::WalletVaultHost(Options options) : m_options(std::move(options)) {
+    if (m_options.folder.isEmpty()) throw std::logic_error("the wallet vault needs its folder");
+    if (!m_options.nowMs) m_options.nowMs = [] { return QDateTime::currentMSecsSinceEpoch(); };
+}
+
+QString WalletVaultHost::fileOf(const QString& sn) const {
+    // The serial number is outside input: hex keeps it a plain file name.
+    return QDir(m_options.folder).filePath(QString::fromLatin1(sn.toUtf8().toHex()) + QStringLiteral(".wallet"));
+}
+
+QCoro::Task<QVariant> WalletVaultHost::call(QString method, QVariant args) const {
+    namespace d = wallet_vault_host_detail;
+    if (method == QStringLiteral("biometricAvailable")) co_return false;
+    QVariantMap map = args.toMap();
+    const QString sn = map.value(QStringLiteral("sn")).toString();
+    if (sn.isEmpty() || sn.size() > d::kMaxSn) throw WalletException(WalletError::failed, QStringLiteral("vault.sn"));
+    const QString path = fileOf(sn);
+    PosixFileLock lock;
+    try {
+        ensurePrivateDir(m_options.folder);
+        auto acquiring = PosixFileLock::acquire(QDir(m_options.folder).filePath(QStringLiteral(".lock")), m_options.lockWait);
+        lock = co_await acquiring;
+    } catch (const FileTimeoutError&) {
+        throw WalletException(WalletError::storageConflict, QStringLiteral("vault.busy"));
+    } catch (const FileSystemError&) {
+        throw WalletException(WalletError::storageUnavailable, QStringLiteral("vault.io"));
+    }
+    const qint64 now = m_options.nowMs();
+    auto running = runOffMain(d::Work{method, sn, std::move(map), path, now});
+    QVariant out = co_await running;
+    co_return out;
+}
+
+std::function<QCoro::Task<QVariant>(const QString&, const QVariant&)> WalletVaultHost::channelHandler() const {
+    WalletVaultHost host = *this;
+    return [host](const QString& method, const QVariant& args) {
+        return wallet_vault_host_detail::translated(host, method, args);
+    };
+}
+
+}  // namespace zk::wallet
