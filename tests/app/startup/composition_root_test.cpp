@@ -99,6 +99,7 @@
 #include "widgets/video_player_port.h"
 #include "themes/themes.h"
 #include "support/composed_app_test.h"
+#include "support/signed_in_gateway.h"
 #include "support/test_util.h"
 
 #include <QBuffer>
@@ -279,28 +280,7 @@ TEST_F(CompositionRootTest, KeyExchangeProvesTheDeviceWithTheDerivedId) {
     EXPECT_FALSE(proof.contains(machineId)) << "the raw machine id left the host";
 }
 
-// The app's session as an account that is signed in: the home bar asks the
-// registered gateway who that is; everything else goes to the real session.
-class SignedInAs : public SessionGateway {
-public:
-    SignedInAs(SessionGateway& real, QString sn) : m_real(real), m_sn(std::move(sn)) {}
-    quint64 sessionEpoch() const override { return m_real.sessionEpoch(); }
-    bool isLoggedIn() const override { return true; }
-    QString sn() const override { return m_sn; }
-    QString token() const override { return m_real.token(); }
-    QByteArray sessionKey() const override { return m_real.sessionKey(); }
-    int cryptoAlgoId() const override { return m_real.cryptoAlgoId(); }
-    void wipeSession() override { m_real.wipeSession(); }
-    void setToken(const QString& t) override { m_real.setToken(t); }
-    QCoro::Task<KexOutcome> keyExchange() override { return m_real.keyExchange(); }
-    QCoro::Task<> logout(std::optional<ResponseCode> code) override { return m_real.logout(code); }
-    QCoro::Task<> reencryptSafe() override { return m_real.reencryptSafe(); }
-    void requireSetup() override { m_real.requireSetup(); }
-
-private:
-    SessionGateway& m_real;
-    QString m_sn;
-};
+using SignedInAs = test::SignedInGateway;
 
 // A staff account's pending counts over the app's own transport. With the app
 // lock closed the staff path goes out unsigned; the signing step must leave the

@@ -38,6 +38,7 @@
 #include "services/auth/auth_service.h"
 #include "services/diagnostics/error_report_service.h"
 #include "support/composed_app_test.h"
+#include "support/signed_in_gateway.h"
 #include "support/test_util.h"
 
 #include <QAbstractButton>
@@ -56,27 +57,7 @@
 namespace zk {
 namespace {
 
-// The app's session as a signed-in account (the pages' guards ask the
-// registered gateway); the rest goes to the real session.
-class SignedIn : public SessionGateway {
-public:
-    explicit SignedIn(SessionGateway& real) : m_real(real) {}
-    quint64 sessionEpoch() const override { return m_real.sessionEpoch(); }
-    bool isLoggedIn() const override { return true; }
-    QString sn() const override { return QStringLiteral("1001"); }
-    QString token() const override { return m_real.token(); }
-    QByteArray sessionKey() const override { return m_real.sessionKey(); }
-    int cryptoAlgoId() const override { return m_real.cryptoAlgoId(); }
-    void wipeSession() override { m_real.wipeSession(); }
-    void setToken(const QString& t) override { m_real.setToken(t); }
-    QCoro::Task<KexOutcome> keyExchange() override { return m_real.keyExchange(); }
-    QCoro::Task<> logout(std::optional<ResponseCode> code) override { return m_real.logout(code); }
-    QCoro::Task<> reencryptSafe() override { return m_real.reencryptSafe(); }
-    void requireSetup() override { m_real.requireSetup(); }
-
-private:
-    SessionGateway& m_real;
-};
+using SignedIn = test::SignedInGateway;
 
 class RouteControllersWiringTest;
 
