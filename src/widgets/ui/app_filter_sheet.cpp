@@ -89,22 +89,24 @@ private:
     double m_shown = 0;
 };
 
-// Follows the height of the window the entry fills.
+// Follows the height of the window the entry fills. Watches the entry only;
+// the entry's teardown passes its events through here once it is a bare
+// QObject, so the watched object is never taken as an OverlayEntry.
 class HeightWatch : public QObject {
 public:
-    HeightWatch(OverlayEntry* entry, AppFilterSheetFrame* sheet) : QObject(sheet), m_entry(entry), m_sheet(sheet) {
+    HeightWatch(OverlayEntry* entry, AppFilterSheetFrame* sheet) : QObject(sheet), m_sheet(sheet) {
         entry->installEventFilter(this);
         sheet->setWindowHeight(entry->height());
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
-        if (watched == m_entry && e->type() == QEvent::Resize && m_sheet) m_sheet->setWindowHeight(m_entry->height());
+        if (e->type() != QEvent::Resize || !m_sheet) return false;
+        if (auto* w = qobject_cast<QWidget*>(watched)) m_sheet->setWindowHeight(w->height());
         return false;
     }
 
 private:
-    QPointer<OverlayEntry> m_entry;
     QPointer<AppFilterSheetFrame> m_sheet;
 };
 

@@ -268,15 +268,21 @@ protected:
     static int foreignColours(const QImage& a, const QImage& b) {
         const QImage x = a.convertToFormat(QImage::Format_ARGB32);
         const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+        // A page is mostly runs of one colour: each run is looked up once.
         QSet<QRgb> known;
         for (int row = 0; row < y.height(); ++row) {
             const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
-            for (int col = 0; col < y.width(); ++col) known.insert(q[col]);
+            for (int col = 0; col < y.width(); ++col)
+                if (col == 0 || q[col] != q[col - 1]) known.insert(q[col]);
         }
         int n = 0;
         for (int row = 0; row < x.height(); ++row) {
             const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
-            for (int col = 0; col < x.width(); ++col) n += known.contains(p[col]) ? 0 : 1;
+            bool isKnown = true;
+            for (int col = 0; col < x.width(); ++col) {
+                if (col == 0 || p[col] != p[col - 1]) isKnown = known.contains(p[col]);
+                n += isKnown ? 0 : 1;
+            }
         }
         return n;
     }

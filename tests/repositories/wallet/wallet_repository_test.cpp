@@ -111,7 +111,8 @@ TEST_F(WalletRepositoryTest, ThePeersRepliesReadIntoTheRecords) {
     ASSERT_TRUE(config.ok()) << config.result.message().toStdString();
     EXPECT_TRUE(config.value->servesNet(WalletNet::testnet));
     QStringList families;
-    for (const WalletNetwork& n : WalletChainTree(config.value->networks).tops()) families << n.family;
+    const WalletChainTree tree(config.value->networks);  // tops() refers into the tree: it outlives the loop
+    for (const WalletNetwork& n : tree.tops()) families << n.family;
     EXPECT_EQ(families, (QStringList{"evm", "tron", "btc", "sol"}));
 
     const Reply<WalletConfig> mainnet = await(repo.config(WalletNet::mainnet));
