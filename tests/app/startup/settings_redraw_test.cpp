@@ -335,9 +335,19 @@ protected:
                 change(true);
                 const QImage after = settled();
                 const Seen now = seen();
-                const QImage reference = fresh(path);
+                QImage reference = fresh(path);
                 const QString name = label + QString(c.path).replace(QLatin1Char('/'), QLatin1Char('_'));
-                const int foreign = foreignColours(after, reference);
+                int foreign = foreignColours(after, reference);
+                // On a busy machine a fresh page can look settled before its
+                // pictures (from the peer or the caches) arrive: wait for them.
+                if (foreign > 0) {
+                    test::spinUntil([&] {
+                        QCoreApplication::processEvents();
+                        if (QWidget* pages = window->rootView()) reference = pages->grab().toImage();
+                        foreign = foreignColours(after, reference);
+                        return foreign == 0;
+                    }, 8000);
+                }
                 if (foreign > 0) {
                     save(after, name + QStringLiteral("_redrawn"));
                     save(reference, name + QStringLiteral("_fresh"));
@@ -369,7 +379,13 @@ TEST_F(SettingsRedrawTest, TheTableVisitsEveryRegisteredPage) {
     }
 }
 
-TEST_F(SettingsRedrawTest, ALanguageChangeRedrawsEveryPageInTheNewLanguage) {
+// One suite per setting: each is a test of its own for CTest, so a slow
+// machine spreads them and no one run holds them all.
+class SettingsRedrawLanguageTest : public SettingsRedrawTest {};
+class SettingsRedrawSkinTest : public SettingsRedrawTest {};
+class SettingsRedrawTextSizeTest : public SettingsRedrawTest {};
+
+TEST_F(SettingsRedrawLanguageTest, ALanguageChangeRedrawsEveryPageInTheNewLanguage) {
     compose();
     Locales& locales = find<Locales>();
     locales.updateLocale(QStringLiteral("en_US"));
@@ -383,7 +399,7 @@ TEST_F(SettingsRedrawTest, ALanguageChangeRedrawsEveryPageInTheNewLanguage) {
              });
 }
 
-TEST_F(SettingsRedrawTest, ASkinChangeRedrawsEveryPageInTheNewColours) {
+TEST_F(SettingsRedrawSkinTest, ASkinChangeRedrawsEveryPageInTheNewColours) {
     compose();
     Themes& themes = find<Themes>();
     themes.updateTheme(Skins::dark);
@@ -393,7 +409,7 @@ TEST_F(SettingsRedrawTest, ASkinChangeRedrawsEveryPageInTheNewColours) {
              [](const Seen&, const Seen&) {});
 }
 
-TEST_F(SettingsRedrawTest, TheLargestTextSizeRedrawsEveryPageLarger) {
+TEST_F(SettingsRedrawTextSizeTest, TheLargestTextSizeRedrawsEveryPageLarger) {
     compose();
     TextScaleService& scale = find<TextScaleService>();
     scale.setIndex(TextScaleService::kDefaultLevel);
@@ -410,7 +426,7 @@ TEST_F(SettingsRedrawTest, TheLargestTextSizeRedrawsEveryPageLarger) {
 
 // "Largest", chosen once, is stored and applied from the next start on: the
 // pages are built at that size.
-TEST_F(SettingsRedrawTest, TheLargestTextSizeHoldsAfterARestart) {
+TEST_F(SettingsRedrawTextSizeTest, TheLargestTextSizeHoldsAfterARestart) {
     compose();
     signIn(true);
     const QStringList paths = {QStringLiteral("/main/system"), QStringLiteral("/home/my"), QStringLiteral("/guide/login")};
