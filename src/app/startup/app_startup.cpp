@@ -193,7 +193,7 @@ QCoro::Task<StartupServices> AppStartup::init() {
     session.oauthRepo = reg.put(std::make_unique<OAuthRepository>(http), {}, true);  // sign-in with an identity provider
     session.oauthDiag = registerOAuthDiagSink();  // needs: the error log
     // The device's key vault, lent to the step-up's wallet step and the wallet's clean-up.
-    registerWalletVault(reg, {&ext.wallet, &ext.walletCleanup, secureStore.get(), time->clock, {}});
+    WalletVaultServices vault = registerWalletVault(reg, {&ext.wallet, &ext.walletCleanup, secureStore.get(), time->clock, {}});
     // The wallet areas' ports: "not available on this device" until they register their own.
     registerSignin(ext.wallet);
     reg.put(std::make_unique<AdminRepository>(http), {}, true);
@@ -209,7 +209,7 @@ QCoro::Task<StartupServices> AppStartup::init() {
     // The wallet's repository, state and clean-up; needs: the transport, the
     // session and its hooks, the languages. Its clean-up step comes first in
     // an account's removal.
-    registerWallet(reg, {http, auth, &ext.session, &ext.walletCleanup, locales});
+    registerWallet(reg, {http, auth, &ext.session, &ext.walletCleanup, locales, lifecycle, vault.channel});
     // needs: the transport, the life cycle and the session service.
     FilesDeps filesDeps{http, net, lifecycle, time, auth, &ext.session, resident, &ext.storageCategories};
     filesDeps.host = &platform->pf();

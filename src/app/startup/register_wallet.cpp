@@ -7,6 +7,9 @@
 #include "services/auth/auth_service.h"
 #include "services/auth/session_hooks.h"
 #include "services/step_up/wallet_proof.h"
+#include "services/wallet/pay_crypto_assets.h"
+#include "services/wallet/wallet_auto_lock.h"
+#include "services/wallet/wallet_channel.h"
 #include "services/wallet/wallet_local_cleanup.h"
 #include "services/wallet/wallet_store.h"
 
@@ -86,6 +89,20 @@ WalletServices registerWallet(Registry& reg, WalletDeps deps) {
             return d::confirmWipe(wallets, ask, std::move(sns));
         };
         deps.auth->setUiPorts(std::move(ports));
+    }
+    // The crypto rows the pay pages offer next to the balance.
+    if (deps.channel) {
+        PayCryptoAssetsLoader::Deps pay;
+        pay.repo = out.repository;
+        pay.vault = deps.channel;
+        pay.stores = out.stores;
+        pay.sn = [auth]() -> QString { return auth && auth->loggedIn.get() ? auth->sn() : QString(); };
+        out.payAssets = reg.put(std::make_unique<PayCryptoAssetsLoader>(std::move(pay)), {}, true);
+    }
+    // The vault locks when the app goes to the background or stays inactive.
+    if (deps.lifecycle && deps.channel) {
+        WalletChannel* channel = deps.channel;
+        out.autoLock = reg.put(std::make_unique<WalletAutoLock>(*deps.lifecycle, [channel] { channel->lockNow(); }), {}, true);
     }
     return out;
 }

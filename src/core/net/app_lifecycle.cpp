@@ -96,6 +96,7 @@ void AppLifecycle::applicationStateChanged(Qt::ApplicationState state) {
     case Qt::ApplicationActive:
         resumed();
         if (anyWindowOnScreen() || !m_windowSeen) leavePaused();
+        Q_EMIT focusRegained();
         break;
     }
 }

@@ -82,6 +82,9 @@ public:
 Q_SIGNALS:
     // Every state handed to stateChange(), after its hooks ran.
     void stateChanged(zk::AppLifecycle::State state);
+    // The application has focus again; unlike resumed, also after an
+    // inactivity that never paused the app.
+    void focusRegained();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -13,23 +13,28 @@ namespace zk::wallet {
 
 namespace wallet_sol_detail {
 
+// Field elements and scalars: every value here stays below 2^512 (a product of
+// two reduced elements, a 64-byte hash), so a fixed width that never allocates.
+using Fe = boost::multiprecision::number<boost::multiprecision::cpp_int_backend<
+    512, 512, boost::multiprecision::unsigned_magnitude, boost::multiprecision::unchecked, void>>;
+
 // edwards25519 (RFC 8032, 5.1): extended coordinates, x = X/Z, y = Y/Z, xy = T/Z.
 struct Point {
-    BigInt X, Y, Z, T;
+    Fe X, Y, Z, T;
 };
 
 struct Curve {
-    BigInt p, l, d, d2, sqrtM1;
+    Fe p, l, d, d2, sqrtM1;
     Point base;
     Point identity;
 };
 
-BigInt powmod(const BigInt& base, const BigInt& exponent, const BigInt& modulus) {
-    return BigInt(boost::multiprecision::powm(base, exponent, modulus));
+Fe powmod(const Fe& base, const Fe& exponent, const Fe& modulus) {
+    return Fe(boost::multiprecision::powm(base, exponent, modulus));
 }
 
-BigInt le(QByteArrayView bytes) {
-    BigInt n = 0;
+Fe le(QByteArrayView bytes) {
+    Fe n = 0;
     if (!bytes.isEmpty()) {
         const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
         boost::multiprecision::import_bits(n, b, b + bytes.size(), 8, false);
@@ -37,25 +42,48 @@ BigInt le(QByteArrayView bytes) {
     return n;
 }
 
-QByteArray le32(const BigInt& n) {
+QByteArray le32(const Fe& n) {
     std::vector<unsigned char> bytes;
     if (n > 0) boost::multiprecision::export_bits(n, std::back_inserter(bytes), 8, false);
     bytes.resize(32, 0);
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), 32);
 }
 
+// x mod 2^255 - 19 for x >= 0 by folding the bits above 255 (2^255 = 19 mod p):
+// shifts and a small product instead of a long division, which dominated
+// the signature check.
+Fe reduce(Fe x) {
+    static const Fe mask = (Fe(1) << 255) - 1;
+    static const Fe p = mask - 18;
+    while (x != 0 && boost::multiprecision::msb(x) >= 255) x = (x & mask) + (x >> 255) * 19;
+    if (x >= p) x -= p;
+    return x;
+}
+
+// base^exponent mod 2^255 - 19 over reduce.
+Fe powP(const Fe& base, const Fe& exponent) {
+    Fe out = 1;
+    if (exponent <= 0) return out;
+    const Fe b = reduce(base);
+    for (int i = static_cast<int>(boost::multiprecision::msb(exponent)); i >= 0; --i) {
+        out = reduce(out * out);
+        if (boost::multiprecision::bit_test(exponent, static_cast<unsigned>(i))) out = reduce(out * b);
+    }
+    return out;
+}
+
 std::optional<Point> decompressWith(const Curve& c, QByteArrayView bytes);
 
 Curve makeCurve() {
     Curve c;
-    c.p = (BigInt(1) << 255) - 19;
-    c.l = (BigInt(1) << 252) + BigInt("27742317777372353535851937790883648493");
-    const BigInt inv121666 = powmod(BigInt(121666), c.p - 2, c.p);
-    c.d = (c.p - (BigInt(121665) * inv121666) % c.p) % c.p;
+    c.p = (Fe(1) << 255) - 19;
+    c.l = (Fe(1) << 252) + Fe("27742317777372353535851937790883648493");
+    const Fe inv121666 = powmod(Fe(121666), c.p - 2, c.p);
+    c.d = (c.p - (Fe(121665) * inv121666) % c.p) % c.p;
     c.d2 = (c.d * 2) % c.p;
-    c.sqrtM1 = powmod(BigInt(2), (c.p - 1) / 4, c.p);
+    c.sqrtM1 = powmod(Fe(2), (c.p - 1) / 4, c.p);
     c.identity = Point{0, 1, 1, 0};
-    const BigInt y = (BigInt(4) * powmod(BigInt(5), c.p - 2, c.p)) % c.p;
+    const Fe y = (Fe(4) * powmod(Fe(5), c.p - 2, c.p)) % c.p;
     c.base = *decompressWith(c, le32(y));
     return c;
 }
@@ -70,19 +98,20 @@ std::optional<Point> decompressWith(const Curve& c, QByteArrayView bytes) {
     QByteArray b = bytes.toByteArray();
     const unsigned sign = static_cast<unsigned char>(b[31]) >> 7;
     b[31] = static_cast<char>(static_cast<unsigned char>(b[31]) & 0x7f);
-    const BigInt y = le(b);
-    const BigInt& p = c.p;
+    const Fe y = le(b);
+    const Fe& p = c.p;
     if (y >= p) return std::nullopt;
-    const BigInt y2 = y * y % p;
-    const BigInt u = (y2 + p - 1) % p;
-    const BigInt v = (c.d * y2 + 1) % p;
-    const BigInt v3 = v * v % p * v % p;
-    const BigInt v7 = v3 * v3 % p * v % p;
-    BigInt x = u * v3 % p * powmod(u * v7 % p, (p - 5) / 8, p) % p;
-    const BigInt vx2 = v * x % p * x % p;
+    const Fe y2 = reduce(y * y);
+    const Fe u = reduce(y2 + p - 1);
+    const Fe v = reduce(c.d * y2 + 1);
+    const Fe v3 = reduce(reduce(v * v) * v);
+    const Fe v7 = reduce(reduce(v3 * v3) * v);
+    static const Fe root = (p - 5) / 8;
+    Fe x = reduce(reduce(u * v3) * powP(reduce(u * v7), root));
+    const Fe vx2 = reduce(reduce(v * x) * x);
     if (vx2 != u) {
-        if (vx2 != (p - u) % p) return std::nullopt;
-        x = x * c.sqrtM1 % p;
+        if (vx2 != reduce(p - u)) return std::nullopt;
+        x = reduce(x * c.sqrtM1);
     }
     if (x == 0 && sign == 1) return std::nullopt;
     if (static_cast<unsigned>(boost::multiprecision::bit_test(x, 0)) != sign) x = p - x;
@@ -93,24 +122,24 @@ std::optional<Point> decompress(QByteArrayView bytes) { return decompressWith(cu
 
 Point add(const Point& a, const Point& b) {
     const Curve& c = curve();
-    const BigInt& p = c.p;
-    const BigInt A = (a.Y + p - a.X) * (b.Y + p - b.X) % p;
-    const BigInt B = (a.Y + a.X) * (b.Y + b.X) % p;
-    const BigInt C = a.T * c.d2 % p * b.T % p;
-    const BigInt D = a.Z * 2 * b.Z % p;
-    const BigInt E = (B + p - A) % p;
-    const BigInt F = (D + p - C) % p;
-    const BigInt G = (D + C) % p;
-    const BigInt H = (B + A) % p;
-    return Point{E * F % p, G * H % p, F * G % p, E * H % p};
+    const Fe& p = c.p;
+    const Fe A = reduce((a.Y + p - a.X) * (b.Y + p - b.X));
+    const Fe B = reduce((a.Y + a.X) * (b.Y + b.X));
+    const Fe C = reduce(reduce(a.T * c.d2) * b.T);
+    const Fe D = reduce(a.Z * 2 * b.Z);
+    const Fe E = reduce(B + p - A);
+    const Fe F = reduce(D + p - C);
+    const Fe G = reduce(D + C);
+    const Fe H = reduce(B + A);
+    return Point{reduce(E * F), reduce(G * H), reduce(F * G), reduce(E * H)};
 }
 
 Point negate(const Point& a) {
-    const BigInt& p = curve().p;
+    const Fe& p = curve().p;
     return Point{(p - a.X) % p, a.Y, a.Z, (p - a.T) % p};
 }
 
-Point mul(const BigInt& k, const Point& P) {
+Point mul(const Fe& k, const Point& P) {
     Point q = curve().identity;
     if (k <= 0) return q;
     for (int i = static_cast<int>(boost::multiprecision::msb(k)); i >= 0; --i) {
@@ -121,7 +150,7 @@ Point mul(const BigInt& k, const Point& P) {
 }
 
 // s·P + t·Q with one chain of doublings (Straus).
-Point mul2(const BigInt& s, const Point& P, const BigInt& t, const Point& Q) {
+Point mul2(const Fe& s, const Point& P, const Fe& t, const Point& Q) {
     const Point both = add(P, Q);
     Point acc = curve().identity;
     const unsigned topS = s > 0 ? static_cast<unsigned>(boost::multiprecision::msb(s)) : 0u;
@@ -143,17 +172,17 @@ Point mul2(const BigInt& s, const Point& P, const BigInt& t, const Point& Q) {
 }
 
 QByteArray encode(const Point& P) {
-    const BigInt& p = curve().p;
-    const BigInt zi = powmod(P.Z, p - 2, p);
-    const BigInt x = P.X * zi % p;
-    const BigInt y = P.Y * zi % p;
+    const Fe& p = curve().p;
+    const Fe zi = powP(P.Z, p - 2);
+    const Fe x = reduce(P.X * zi);
+    const Fe y = reduce(P.Y * zi);
     QByteArray out = le32(y);
     if (boost::multiprecision::bit_test(x, 0)) out[31] = static_cast<char>(static_cast<unsigned char>(out[31]) | 0x80);
     return out;
 }
 
 bool isIdentity(const Point& P) {
-    const BigInt& p = curve().p;
+    const Fe& p = curve().p;
     return P.X % p == 0 && P.Y % p == P.Z % p;
 }
 
@@ -307,12 +336,12 @@ bool walletEd25519Verify(QByteArrayView publicKey, QByteArrayView message, QByte
     const std::optional<wso::Point> A = wso::decompress(publicKey);
     if (!A) return false;
     const wso::Curve& c = wso::curve();
-    const BigInt S = wso::le(signature.sliced(32, 32));
+    const wso::Fe S = wso::le(signature.sliced(32, 32));
     if (S >= c.l) return false;
     QByteArray hashed = signature.first(32).toByteArray();
     hashed.append(publicKey.toByteArray());
     hashed.append(message.toByteArray());
-    const BigInt k = wso::le(sha512(hashed)) % c.l;
+    const wso::Fe k = wso::le(sha512(hashed)) % c.l;
     const wso::Point R = wso::mul2(S, c.base, k, wso::negate(*A));
     return wso::encode(R) == signature.first(32);
 }

@@ -6,6 +6,9 @@ WalletAutoLock::WalletAutoLock(AppLifecycle& lifecycle, std::function<void()> lo
     : m_lockNow(std::move(lockNow)), m_timers(std::move(timers)) {
     if (!m_timers) m_timers = [](qint64 delayMs, std::function<void()> onFire) { return startOneShot(delayMs, std::move(onFire)); };
     m_listener = QObject::connect(&lifecycle, &AppLifecycle::stateChanged, [this](AppLifecycle::State state) { onState(state); });
+    // A desktop app that only lost focus is never paused, so no resumed state
+    // ends that count: focus coming back does.
+    m_focus = QObject::connect(&lifecycle, &AppLifecycle::focusRegained, [this] { cancelInactive(); });
 }
 
 WalletAutoLock::~WalletAutoLock() { dispose(); }
@@ -44,6 +47,7 @@ void WalletAutoLock::dispose() {
     m_disposed = true;
     cancelInactive();
     QObject::disconnect(m_listener);
+    QObject::disconnect(m_focus);
 }
 
 }  // namespace zk

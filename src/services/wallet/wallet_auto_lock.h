@@ -39,6 +39,7 @@ private:
     OneShotTimerFactory m_timers;
     std::unique_ptr<OneShotTimer> m_timer;
     QMetaObject::Connection m_listener;
+    QMetaObject::Connection m_focus;
     bool m_disposed = false;
 };
 

@@ -57,8 +57,11 @@ public:
     WalletPasswordMode passwordMode() const { return WalletPasswordMode::deviceKey; }
     bool backupRequired() const { return false; }
     QCoro::Task<> capabilityReady();
-    // This vault keeps nothing open between calls.
-    void lockNow() {}
+    // This vault keeps nothing open between calls, so a lock only moves the
+    // lock epoch on: a page that holds a wallet key from before a lock (a
+    // typed password's key, a shown phrase) drops it when the epoch moved.
+    void lockNow() { ++m_lockEpoch; }
+    quint64 lockEpoch() const { return m_lockEpoch; }
 
     QCoro::Task<bool> biometricAvailable();
     // The new wallet's phrase.
@@ -92,6 +95,7 @@ private:
     NativeChannel m_channel;
     bool m_available = true;
     bool m_unsupportedSeen = false;
+    quint64 m_lockEpoch = 0;
 };
 
 }  // namespace zk

@@ -2,10 +2,13 @@
 // peer's wallet module over the app's transport, the state's handles and the
 // clean-up are registered, and the session runs the wallet's steps (the
 // clean-up first in an account's removal, the wipe's wallet step, the check
-// before the wipe's question).
+// before the wipe's question), and the vault locks when the app goes to the
+// background.
 #include "app/startup/app_extensions.h"
 #include "app/startup/app_startup.h"
 #include "app/startup/register_wallet_vault.h"
+#include "app/startup/ui/app_composition.h"
+#include "core/net/app_lifecycle.h"
 #include "core/kv_box.h"
 #include "core/registry.h"
 #include "peer/wallet_peer.h"
@@ -13,6 +16,8 @@
 #include "services/auth/auth_service.h"
 #include "services/auth/session_hooks.h"
 #include "services/step_up/wallet_proof.h"
+#include "services/wallet/pay_crypto_assets.h"
+#include "services/wallet/wallet_auto_lock.h"
 #include "services/wallet/wallet_channel.h"
 #include "services/wallet/wallet_cleanup_vault.h"
 #include "services/wallet/wallet_password.h"
@@ -20,6 +25,7 @@
 #include "services/wallet/wallet_store.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
+#include "layout/ui/root_window.h"
 
 #include "platform/wallet_core/wallet_evm.h"
 
@@ -46,6 +52,18 @@ TEST_F(WalletWiringTest, TheRepositoryTheStateAndTheSessionStepsAreRegistered) {
     ASSERT_TRUE(reg.isRegistered<WalletRepository>());
     ASSERT_TRUE(reg.isRegistered<WalletStores>());
     ASSERT_TRUE(reg.isRegistered<WalletLocalCleanup>());
+    ASSERT_TRUE(reg.isRegistered<WalletAutoLock>());
+
+    // The pay pages' loader over the app's transport: signed out, no vault
+    // wallet, so the payee's families are listed without balances.
+    const PayCryptoAssets pay = test::await(find<PayCryptoAssetsLoader>().load(QSet<QString>{QStringLiteral("sol")}, false));
+    ASSERT_FALSE(pay.assets.isEmpty());
+    for (const WalletAsset& a : pay.assets) {
+        EXPECT_EQ(a.network.family, QStringLiteral("sol"));
+        EXPECT_FALSE(a.balance);
+    }
+    EXPECT_EQ(wallet.count(QStringLiteral("/wallet/balance")), 0);
+    wallet.calls.clear();
 
     const Reply<WalletConfig> config = test::await(find<WalletRepository>().config(WalletNet::testnet));
     ASSERT_TRUE(config.ok()) << config.result.message().toStdString();
@@ -117,6 +135,31 @@ TEST_F(WalletWiringTest, TheStepUpsWalletStepSignsWithTheDevicesVault) {
         if (step.label == QLatin1String("wallet")) test::await(step.run(sn));
     }
     EXPECT_FALSE(test::await(channel.exists(sn)));
+}
+
+TEST_F(WalletWiringTest, TheAppGoingToTheBackgroundLocksTheVault) {
+    window = test::await(composeApp({}));
+    ASSERT_NE(window, nullptr);
+    WalletChannel& channel = find<WalletChannel>();
+    WalletAutoLock& autoLock = find<WalletAutoLock>();
+    AppLifecycle& lifecycle = find<AppLifecycle>();
+    window->show();
+    ASSERT_TRUE(test::spinUntil([&] { return window->isVisible() && !lifecycle.paused(); }));
+
+    // Losing focus only starts the idle count; focus back stops it.
+    lifecycle.applicationStateChanged(Qt::ApplicationActive);
+    const quint64 before = channel.lockEpoch();
+    lifecycle.applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_TRUE(autoLock.counting());
+    lifecycle.applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_FALSE(autoLock.counting());
+    EXPECT_EQ(channel.lockEpoch(), before);
+
+    // The last window leaving the screen pauses the app, which locks at once.
+    window->hide();
+    ASSERT_TRUE(test::spinUntil([&] { return lifecycle.paused(); }));
+    EXPECT_EQ(channel.lockEpoch(), before + 1);
+    EXPECT_FALSE(autoLock.counting());
 }
 
 }  // namespace

@@ -41,6 +41,20 @@ TEST_F(WalletAutoLockTest, InactivityLocksAfter120SecondsFromTheLastEvent) {
     EXPECT_EQ(locks, 1) << "one lock per count";
 }
 
+TEST_F(WalletAutoLockTest, FocusComingBackOnTheDesktopEndsTheCount) {
+    // As the application reports it: focus leaves and comes back without the
+    // app ever being paused.
+    lifecycle.applicationStateChanged(Qt::ApplicationActive);
+    lifecycle.applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_TRUE(autoLock.counting());
+    time.advance(119000);
+    lifecycle.applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_FALSE(autoLock.counting());
+    time.advance(10000);
+    EXPECT_EQ(locks, 0);
+    EXPECT_EQ(time.live(), 0);
+}
+
 TEST_F(WalletAutoLockTest, HideAndPauseLockAtOnce) {
     for (const State s : {State::hidden, State::paused}) {
         const int before = locks;

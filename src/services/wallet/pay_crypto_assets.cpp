@@ -1,0 +1,175 @@
+#include "services/wallet/pay_crypto_assets.h"
+
+#include "core/text/big_int.h"
+#include "platform/wallet_core/wallet_address.h"
+#include "platform/wallet_core/wallet_requests.h"
+#include "repositories/wallet/wallet_repository.h"
+#include "services/wallet/wallet_channel.h"
+#include "services/wallet/wallet_store.h"
+
+#include <stdexcept>
+#include <vector>
+
+namespace zk {
+
+namespace {
+
+const char* const kFamilies[] = {"evm", "tron", "btc", "sol"};
+
+BigInt pow10(qint64 n) {
+    BigInt out = 1;
+    for (qint64 i = 0; i < n; ++i) out *= 10;
+    return out;
+}
+
+// Contracts of "0x" form compare without case, others exactly.
+bool sameContract(const QString& entry, const QString& token) {
+    if (entry.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) return entry.compare(token, Qt::CaseInsensitive) == 0;
+    return entry == token;
+}
+
+std::optional<QString> balanceOf(const QList<WalletBalance>& list, const QString& contract) {
+    for (const WalletBalance& b : list) {
+        if (sameContract(b.contract, contract)) return b.amount;
+    }
+    return QStringLiteral("0");
+}
+
+}  // namespace
+
+std::optional<QString> WalletFiat::cents(const QString& amount, qint64 decimals, const WalletDecimal& price) {
+    // Chain decimals stay small; a larger count is a broken configuration, not a value.
+    if (decimals < 0 || decimals > 200) return std::nullopt;
+    const std::optional<BigInt> units = parseBigInt(amount);
+    const std::optional<BigInt> value = parseBigInt(price.value);
+    if (!units || !value) return std::nullopt;
+    BigInt numerator = *units * *value * 100;
+    const qint64 shift = decimals + price.scale;
+    if (shift <= 0) return QString::fromStdString((numerator * pow10(-shift)).str());
+    const BigInt divisor = pow10(shift);
+    const bool negative = numerator < 0;
+    if (negative) numerator = -numerator;
+    BigInt quotient = numerator / divisor;
+    if ((numerator % divisor) * 2 >= divisor) ++quotient;
+    if (negative) quotient = -quotient;
+    return QString::fromStdString(quotient.str());
+}
+
+QList<WalletAsset> payAssetRows(const QList<WalletNetwork>& networks, const QMap<QString, QList<WalletBalance>>& balances,
+                                const std::optional<WalletPrices>& prices, const QString& fiat) {
+    QList<WalletAsset> rows;
+    for (const WalletNetwork& network : networks) {
+        const auto loaded = balances.constFind(network.key);
+        QList<WalletToken> tokens{network.native};
+        tokens += network.tokens;
+        for (const WalletToken& token : tokens) {
+            WalletAsset row{network, token, std::nullopt, std::nullopt};
+            if (loaded != balances.constEnd()) row.balance = balanceOf(*loaded, token.contract);
+            // An unreviewed user-added token is never valued, whatever its price id says.
+            if (row.balance && token.user != 2 && prices) {
+                if (const std::optional<WalletDecimal> price = prices->priceOf(token.coingecko, fiat)) {
+                    row.fiatCents = WalletFiat::cents(*row.balance, token.decimals, *price);
+                }
+            }
+            rows << row;
+        }
+    }
+    return rows;
+}
+
+PayCryptoAssetsLoader::PayCryptoAssetsLoader(Deps deps) : m_deps(std::move(deps)) {
+    if (!m_deps.repo || !m_deps.vault || !m_deps.stores || !m_deps.sn) {
+        throw std::logic_error("the pay assets need the wallet repository, the vault, the wallet state and the account");
+    }
+}
+
+QCoro::Task<QMap<QString, QString>> PayCryptoAssetsLoader::localAddresses(QString sn) const {
+    QMap<QString, QString> out;
+    try {
+        WalletChannel& vault = *m_deps.vault;
+        auto settling = vault.capabilityReady();
+        co_await settling;
+        if (sn.isEmpty() || !vault.supportsWalletSigning()) co_return out;
+        auto checking = vault.exists(sn);
+        if (!co_await checking) co_return out;
+        auto reading = vault.addresses(sn);
+        const wallet::WalletAddresses addresses = co_await reading;
+        for (const char* family : kFamilies) {
+            const QString name = QString::fromLatin1(family);
+            const QString address = addresses.of(name, false);
+            if (!address.isEmpty()) out.insert(name, address);
+        }
+    } catch (const std::exception&) {
+        out.clear();
+    }
+    co_return out;
+}
+
+QCoro::Task<PayCryptoAssets> PayCryptoAssetsLoader::load(std::optional<QSet<QString>> families, bool localOnly) const {
+    PayCryptoAssets empty;
+    const QString sn = m_deps.sn();
+    auto reading = localAddresses(sn);
+    const QMap<QString, QString> local = co_await reading;
+    if (localOnly && local.isEmpty()) co_return empty;
+
+    WalletRepository& repo = *m_deps.repo;
+    Reply<WalletConfig> config;
+    try {
+        auto configuring = repo.config(WalletNet::mainnet);
+        config = co_await configuring;
+    } catch (const std::exception&) {
+        co_return empty;
+    }
+    if (!config.ok() || !config.value->servesNet(WalletNet::mainnet)) co_return empty;
+
+    QList<WalletNetwork> networks;
+    for (const WalletNetwork& n : config.value->networks) {
+        if (families && !families->contains(n.family)) continue;
+        if (localOnly && !local.contains(n.family)) continue;
+        networks << n;
+    }
+    if (networks.isEmpty()) co_return empty;
+
+    PayCryptoAssets out;
+    QSet<QString> registered;
+    try {
+        const WalletStore store = m_deps.stores->of(sn);
+        out.fiat = store.fiat();
+        for (auto it = local.constBegin(); it != local.constEnd(); ++it) {
+            const QString onServer = store.registeredAddress(it.key(), WalletNet::mainnet);
+            if (!onServer.isEmpty() && wallet::WalletAddressCheck::sameAddress(it.key(), onServer, it.value())) {
+                registered.insert(it.key());
+            }
+        }
+    } catch (const std::exception&) {
+        // What was read before the failure stays.
+    }
+
+    // The balance requests and the price request run side by side.
+    std::vector<std::pair<QString, QCoro::Task<Reply<QList<WalletBalance>>>>> asking;
+    for (const WalletNetwork& n : networks) {
+        if (registered.contains(n.family)) asking.emplace_back(n.key, repo.balance(n.key, WalletNet::mainnet));
+    }
+    auto pricing = repo.prices(out.fiat.isEmpty() ? QStringList() : QStringList{out.fiat});
+    QMap<QString, QList<WalletBalance>> balances;
+    for (auto& [key, task] : asking) {
+        try {
+            const Reply<QList<WalletBalance>> reply = co_await task;
+            if (reply.ok()) balances.insert(key, *reply.value);
+        } catch (const std::exception&) {
+            // That network's rows go without balances.
+        }
+    }
+    std::optional<WalletPrices> prices;
+    try {
+        const Reply<WalletPrices> priced = co_await pricing;
+        if (priced.ok()) prices = *priced.value;
+    } catch (const std::exception&) {
+        // No fiat values.
+    }
+
+    out.assets = payAssetRows(networks, balances, prices, out.fiat);
+    co_return out;
+}
+
+}  // namespace zk
