@@ -103,7 +103,9 @@ TEST_F(WalletWiringTest, TheStepUpsWalletStepSignsWithTheDevicesVault) {
     ASSERT_NE(dynamic_cast<WalletCleanupVault*>(ext.walletCleanup.vault.get()), nullptr);
     EXPECT_TRUE(vault->supportsWalletSigning());
 
-    const QString sn = QStringLiteral("1002");
+    // The vault's folder is the test-mode data folder every test program
+    // shares: an account of this process's own keeps parallel runs apart.
+    const QString sn = QString::number(1'000'000 + QCoreApplication::applicationPid());
     WalletChannel& channel = find<WalletChannel>();
     test::await(find<WalletPassword>().deleteWallet(sn));  // a run before may have left one
     const QByteArray key = test::await(find<WalletPassword>().deriveForNewWallet(sn, QStringLiteral("pass word")));
