@@ -106,6 +106,9 @@ protected:
         deps.sendEvent = handOver("sender");
         deps.receiptEvent = handOver("receipts");
         deps.keysStale = handOver("opener");
+        deps.reportRead = [this](int convtype, const QString& id, qint64 seq) {
+            handedOver << QStringLiteral("read %1:%2 %3").arg(convtype).arg(id).arg(seq);
+        };
         deps.showResult = [this](const Result& r) { shown << r.key(); };
         deps.log = [this](const QString& line) { logLines << line; };
         auto s = std::make_unique<ImService>(std::move(deps));

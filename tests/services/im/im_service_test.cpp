@@ -123,6 +123,40 @@ TEST_F(ImServiceTest, APushIsStoredAnnouncedReceiptedAndBumpsItsConversation) {
     EXPECT_EQ(service->unreadTotal().get(), 3);
 }
 
+// Reading clears the conversation's unread count and keeps its read seq before
+// the read is reported; a burned last message moves the preview, an earlier one not.
+TEST_F(ImServiceTest, MarkReadClearsTheUnreadCountAndABurnedLastMessageMovesThePreview) {
+    imHttp.putConversation("1001", conv(1, "1002", "2023-11-15 06:00:00.000", 7));
+    startAndSync();
+    pushMessage("100009", "1002", "1001", 9, "first");
+    pushMessage("100010", "1002", "1001", 10, "second");
+    ASSERT_TRUE(settle([&] { return announced.size() == 2; }));
+    ASSERT_EQ(service->unreadTotal().get(), 3);
+
+    handedOver.clear();
+    test::await(service->markRead(1, QStringLiteral("1002"), 10));
+    EXPECT_EQ(convOf(QStringLiteral("1:1002"))->unread, 0);
+    EXPECT_EQ(convOf(QStringLiteral("1:1002"))->readSeq, 10);
+    EXPECT_EQ(service->unreadTotal().get(), 0);
+    EXPECT_EQ(handedOver, QStringList{QStringLiteral("read 1:1002 10")});
+    test::await(service->flushConvs());
+    const QList<Conversation> storedConvs = test::await(store->loadConvs());
+    ASSERT_EQ(storedConvs.size(), 1);
+    EXPECT_EQ(storedConvs[0].readSeq, 10);
+
+    ChatMessage stub;
+    stub.convkey = QStringLiteral("1:1002");
+    stub.fromsn = QStringLiteral("1002");
+    stub.state = MsgState::burned;
+    stub.id = QStringLiteral("100009");
+    service->noteBurned(stub);
+    EXPECT_EQ(convOf(QStringLiteral("1:1002"))->preview, QStringLiteral("second"));
+    stub.id = QStringLiteral("100010");
+    service->noteBurned(stub);
+    EXPECT_EQ(convOf(QStringLiteral("1:1002"))->preview, Conversation::previewOf(stub));
+    EXPECT_NE(convOf(QStringLiteral("1:1002"))->preview, QStringLiteral("second"));
+}
+
 // A copy of my own message sent from another device lands with its recipient
 // and moves the conversation, but there is nothing new for me to read.
 TEST_F(ImServiceTest, OnlyOthersMessagesRaiseTheUnreadCount) {
