@@ -1,5 +1,7 @@
 #include "peer/im_http_peer.h"
 
+#include "peer/im_friend.h"
+
 #include <algorithm>
 
 namespace zk::peer {
@@ -29,7 +31,7 @@ QStringList ImHttpPeer::paths() {
         "friend/blocked",  "friend/unblock", "friend/revoke", "group/invites",        "group/applies",
         "group/apply/cancel", "online",    "conv/flags",      "conv/delete",          "conv/clear",
         "conv/draft",      "conv/read",    "friend/tag/create", "friend/tag/update",  "friend/tag/delete",
-        "friend/tag/set",  "friend/group/set",
+        "friend/tag/set",  "friend/group/set", "msg/list",
     };
     QStringList out;
     for (const QString& p : below) out << QStringLiteral("/api/v1/im/") + p;
@@ -102,6 +104,47 @@ Json* ImHttpPeer::convRow(const QString& sn, const Json& body) {
     return nullptr;
 }
 
+void ImHttpPeer::refreshScripted(const QString& sn) {
+    if (!m_scripted || sn.isEmpty()) return;
+    const auto current = [](const QList<Entry>& entries, const QString& key) -> Json {
+        for (const Entry& e : entries)
+            if (e.key == key) return e.row;
+        return Json();
+    };
+    const Json contact = m_scripted->friendJson(sn);
+    if (contact.is_object() && current(m_friends.value(sn), hd::textAt(contact, "sn")) != contact) putFriend(sn, contact);
+    const Json conv = m_scripted->conversationJson(sn);
+    if (conv.is_object() && current(m_convs.value(sn), convKeyOf(conv)) != conv) putConversation(sn, conv);
+}
+
+SealedReply ImHttpPeer::messagePage(const QString& sn, const Json& body) const {
+    // Server ids: the shorter is older; ids of one length compare as texts.
+    const auto older = [](const QString& a, const QString& b) { return a.size() != b.size() ? a.size() < b.size() : a < b; };
+    SealedReply none = SealedReply::success(Json{{"list", Json::array()}});
+    if (!m_scripted || body.value("convtype", 1) != 1 || hd::textAt(body, "id") != m_scripted->friendOf(sn)) return none;
+    const QString before = hd::textAt(body, "before");
+    const QString after = hd::textAt(body, "after");
+    QList<ImFriend::Message> picked;
+    for (const ImFriend::Message& m : m_scripted->messages(sn)) {
+        const QString id = hd::textAt(m.map, "id");
+        if (!after.isEmpty() ? older(after, id) : before.isEmpty() || older(id, before)) picked.append(m);
+    }
+    const int size = std::max(1, messagePageSize);
+    // Newer than "after": the oldest page; else the newest page before "before".
+    if (picked.size() > size) picked = !after.isEmpty() ? picked.mid(0, size) : picked.mid(picked.size() - size);
+    Json list = Json::array();
+    QList<QByteArray> blobs;
+    for (const ImFriend::Message& m : picked) {
+        Json row = m.map;
+        row["seq"] = m.seq;
+        list.push_back(std::move(row));
+        blobs.append(m.body);
+    }
+    SealedReply reply = SealedReply::success(Json{{"list", std::move(list)}});
+    reply.blobs = std::move(blobs);
+    return reply;
+}
+
 SealedReply ImHttpPeer::answer(const QString& path, const SealedCall& call) {
     const QString sn = call.session.sn;
     const Json body = call.body.is_object() ? call.body : Json::object();
@@ -113,8 +156,10 @@ SealedReply ImHttpPeer::answer(const QString& path, const SealedCall& call) {
         return SealedReply::failure(ResponseCode::customError, key, key);
     }
     const Json ok = Json::object();
+    if (below == QLatin1String("conv/list") || below == QLatin1String("friend/list")) refreshScripted(sn);
     if (below == QLatin1String("conv/list")) return listPage(m_convs[sn], body);
     if (below == QLatin1String("friend/list")) return listPage(m_friends[sn], body);
+    if (below == QLatin1String("msg/list")) return messagePage(sn, body);
     if (below == QLatin1String("friend/requests"))
         return SealedReply::success(Json{{"list", hd::listOf(m_requests.value(sn))}});
     if (below == QLatin1String("friend/requests-sent")) return SealedReply::success(Json{{"list", Json::array()}});

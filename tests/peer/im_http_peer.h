@@ -6,7 +6,10 @@
 // account's own applications (paged by "before"), tags, blocked users and
 // presence. Conversation flags, drafts, clears and deletions change the
 // stored conversation. Every call is recorded with its body; the next call of
-// a path can be scripted to fail.
+// a path can be scripted to fail. With the scripted friend handed in, each
+// account's lists carry the friend's contact row and conversation as they are
+// now (a change comes with the next sync), and "/im/msg/list" pages that
+// conversation's messages.
 #pragma once
 
 #include "core/json.h"
@@ -22,10 +25,16 @@
 
 namespace zk::peer {
 
+class ImFriend;
+
 class ImHttpPeer {
 public:
     static QStringList paths();
     void install(TestPeer& api);
+    // The scripted friend whose rows and messages the lists carry; null: none.
+    void listFriendOf(const ImFriend* scripted) { m_scripted = scripted; }
+    // Messages per page of "/im/msg/list".
+    int messagePageSize = 30;
 
     // Entries per page of "/im/conv/list" and "/im/friend/list".
     int pageSize = 20;
@@ -66,6 +75,10 @@ private:
     static void put(QList<Entry>& entries, const QString& key, Json row, qint64 rev);
     static QString convKeyOf(const Json& row);
     Json* convRow(const QString& sn, const Json& body);
+    // The scripted friend's rows of sn, put again when they changed.
+    void refreshScripted(const QString& sn);
+    SealedReply messagePage(const QString& sn, const Json& body) const;
+    const ImFriend* m_scripted = nullptr;
 
     qint64 m_rev = 0;
     QHash<QString, QList<Entry>> m_convs;

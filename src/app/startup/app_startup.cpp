@@ -259,9 +259,10 @@ QCoro::Task<StartupServices> AppStartup::init() {
     // The tray badge goes to the desktop shell the window phase builds.
     out.display.screen = registerScreen(reg, [] { return tryFind<DesktopShellService>(); }, appDiagSink());
     // needs: the screen service (the badge) and the window's foreground flag.
-    registerImNotifier(reg, ImAlertsDeps{*time, out.display.screen, foreground, &ext.imCounts});
-    // needs: the transport, the session and the server time; before the device-code listener.
-    registerImServices(reg, {http, auth, net, time, serverTime, &ext.session, &ext.storageCategories, lifecycle});
+    ImNotifier* imNotifier = registerImNotifier(reg, ImAlertsDeps{*time, out.display.screen, foreground, &ext.imCounts});
+    // needs: the transport, the session, the server time and the notifier; before the device-code listener.
+    registerImServices(reg, {http, auth, net, time, serverTime, &ext.session, &ext.storageCategories, lifecycle,
+                             imNotifier, &ext.imCounts});
     // Idle until the IM engine fills its device-code source.
     registerDeviceCodeListener(reg, session, ext);
     // Staff counts refresh when the window comes to the foreground.

@@ -2,14 +2,24 @@
 
 #include "app/startup/platform_service.h"
 #include "core/clock.h"
+#include "core/kv_box.h"
 #include "core/net/app_lifecycle.h"
 #include "core/net/time_service.h"
 #include "core/registry.h"
+#include "core/uncaught_error.h"
 #include "platform/db/sqlite_local_database.h"
 #include "repositories/im/im_repository.h"
 #include "services/auth/auth_service.h"
 #include "services/auth/session_hooks.h"
+#include "routing/chat_room.h"
 #include "services/files/storage_usage_service.h"
+#include "services/im/im_burn.h"
+#include "services/im/im_notifier.h"
+#include "services/im/im_open.h"
+#include "services/im/im_outbox.h"
+#include "services/im/im_receipts.h"
+#include "services/im/im_repository_http.h"
+#include "services/im/im_sender.h"
 #include "services/im/im_service.h"
 #include "services/im/im_store.h"
 #include "services/im/im_unit_chain.h"
@@ -17,6 +27,8 @@
 #include <QPointer>
 #include <QtDebug>
 
+#include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 namespace zk {
@@ -55,6 +67,40 @@ QCoro::Task<> resumeUnit(QPointer<ImService> service) {
 QCoro::Task<> stopIm(QPointer<ImService> service) {
     if (service) co_await service->stop();
 }
+
+// The sending side, built once the service (and its socket) exists; the
+// service's hooks reach it through this.
+struct SendingParts {
+    QPointer<ImOpen> opener;
+    QPointer<ImBurn> burn;
+    QPointer<ImSender> sender;
+    QPointer<ImOutbox> outbox;
+    QPointer<ImReceipts> receipts;
+};
+
+// At start, before the socket connects: queued texts back, due burns armed.
+QCoro::Task<> startParts(std::shared_ptr<SendingParts> parts) {
+    if (parts->burn) parts->burn->load();
+    if (parts->outbox) co_await parts->outbox->restore();
+}
+
+QCoro::Task<bool> ensureKeys(std::shared_ptr<SendingParts> parts) {
+    if (!parts->sender) co_return false;
+    co_return co_await parts->sender->ensureKeys();
+}
+
+QCoro::Task<ChatMessage> openLive(std::shared_ptr<SendingParts> parts, ChatMessage message) {
+    if (!parts->opener) co_return message.cantOpen(trOf(QStringLiteral("msg_e2e_failed")));
+    co_return co_await parts->opener->decrypt(std::move(message), true);
+}
+
+std::optional<Conversation> convOf(const ImService& service, const QString& key) {
+    for (const Conversation& c : service.conversations().get())
+        if (c.key() == key) return c;
+    return std::nullopt;
+}
+
+int countOf(qint64 total) { return int(std::clamp<qint64>(total, 0, std::numeric_limits<int>::max())); }
 
 QCoro::Task<qint64> measureChat() {
     SqliteLocalDatabase* db = openDatabase();
@@ -106,9 +152,114 @@ ImServices registerImServices(Registry& reg, ImStartupDeps deps) {
             return serverTime ? serverTime->nowMillis() : clock->nowMs();
         };
     serviceDeps.log = &d::imLog;
+    auto parts = std::make_shared<d::SendingParts>();
+    serviceDeps.open = [parts](QString, ChatMessage message) { return d::openLive(parts, std::move(message)); };
+    serviceDeps.reportDelivered = [parts](const QString& convKey, const QString& messageId) {
+        if (parts->receipts) parts->receipts->reportDelivered(convKey, messageId);
+    };
+    serviceDeps.reportRead = [parts](int convtype, const QString& id, qint64 seq) {
+        if (parts->receipts) parts->receipts->markRead(convtype, id, seq);
+    };
+    serviceDeps.ensureKeys = [parts] { return d::ensureKeys(parts); };
+    serviceDeps.startParts = [parts] { return d::startParts(parts); };
+    serviceDeps.sendEvent = [parts](const Json& event) {
+        if (parts->sender) parts->sender->handleEvent(event);
+    };
+    serviceDeps.receiptEvent = [parts](const Json& event) {
+        if (parts->receipts) parts->receipts->handleEvent(event);
+    };
+    serviceDeps.keysStale = [parts](const Json& event) {
+        if (parts->opener) parts->opener->handleKeysStale(event);
+    };
     ImService* service = reg.put(std::make_unique<ImService>(std::move(serviceDeps)), {}, true);
     service->init();
     out.service = service;
+
+    // The sending side over the service's socket; nothing of the encryption
+    // layer is filled yet, so keys are never ready and texts wait in the outbox.
+    auto* http = reg.put(std::make_unique<ImRepositoryHttp>(out.repository), {}, true);
+    ImSocket* socket = &service->socket();
+    const TimeSource& time = *deps.time;
+    QPointer<ImService> owner(service);
+
+    ImOpenDeps openDeps;
+    openDeps.socket = socket;
+    openDeps.store = out.store;
+    openDeps.http = http;
+    openDeps.time = time;
+    openDeps.mySn = signedInSn;
+    openDeps.log = &d::imLog;
+    out.opener = parts->opener = new ImOpen(std::move(openDeps), service);
+
+    ImBurnDeps burnDeps;
+    burnDeps.store = out.store;
+    burnDeps.box = deps.box ? deps.box : &KvBox::defaultBox();
+    burnDeps.time = time;
+    burnDeps.mySn = signedInSn;
+    burnDeps.convFlags = [owner](const QString& convKey) -> qint64 {
+        if (!owner) return 0;
+        const std::optional<Conversation> c = d::convOf(*owner, convKey);
+        return c ? c->flags : 0;
+    };
+    burnDeps.log = &d::imLog;
+    out.burn = parts->burn = new ImBurn(std::move(burnDeps), service);
+
+    ImSenderDeps senderDeps;
+    senderDeps.socket = socket;
+    senderDeps.store = out.store;
+    senderDeps.http = http;
+    senderDeps.keys = out.opener;
+    senderDeps.time = time;
+    senderDeps.mySn = signedInSn;
+    QPointer<ImBurn> burn(out.burn);
+    senderDeps.stampBurn = [burn](int convType, const QString& id, const QString& extra) {
+        return burn ? burn->stampBurn(convType, id, extra) : extra;
+    };
+    senderDeps.log = &d::imLog;
+    out.sender = parts->sender = new ImSender(std::move(senderDeps), service);
+
+    out.outbox = parts->outbox = new ImOutbox(ImOutboxDeps{out.sender, socket, out.store, time, &d::imLog}, service);
+
+    ImReceiptsDeps receiptDeps;
+    receiptDeps.socket = socket;
+    receiptDeps.store = out.store;
+    receiptDeps.http = http;
+    receiptDeps.burn = out.burn;
+    receiptDeps.time = time;
+    receiptDeps.mySn = signedInSn;
+    out.receipts = parts->receipts = new ImReceipts(std::move(receiptDeps), service);
+
+    // A burn's stub moves the preview when it was the last message; a read on
+    // another device starts the burns of what it read.
+    QObject::connect(out.burn, &ImBurn::burned, service, [owner](const ChatMessage& stub) {
+        if (owner) owner->noteBurned(stub);
+    });
+    QObject::connect(service, &ImService::readElsewhere, out.burn, [burn](const QString& convKey, qint64 readSeq) {
+        if (burn) runDetached(burn->scheduleBurns(convKey, readSeq, false), QStringLiteral("ImBurn.readElsewhere"));
+    });
+    // Stop has begun (the account still signed in): pending reads go out, the
+    // queue, watches, timers and key caches of the account go.
+    QObject::connect(service, &ImService::stopping, service, [parts] {
+        if (parts->receipts) parts->receipts->stop();
+        if (parts->outbox) parts->outbox->stop();
+        if (parts->sender) parts->sender->stop();
+        if (parts->burn) parts->burn->stop();
+        if (parts->opener) parts->opener->stop();
+    });
+
+    if (ImNotifier* notifier = deps.notifier) {
+        QPointer<ImNotifier> alerts(notifier);
+        QObject::connect(service, &ImService::messageAnnounced, notifier,
+                         [alerts, owner](const QString& convKey, const ChatMessage& message) {
+                             if (alerts && owner) alerts->messageAnnounced(message, d::convOf(*owner, convKey), owner->mySn());
+                         });
+    }
+    if (ImCounts* counts = deps.counts) {
+        counts->unread.set(d::countOf(service->unreadTotal().get()));
+        service->unreadTotal().changes(service, [counts](const qint64& total) {
+            counts->unread.set(d::countOf(total));
+        });
+    }
 
     // One chain per session: the first "on" starts, later ones resume, "off" suspends.
     SessionHooks& hooks = *deps.session;

@@ -9,14 +9,23 @@ namespace zk {
 class AppLifecycle;
 class AuthService;
 class HttpProvider;
+class ImBurn;
+class ImNotifier;
+class ImOpen;
+class ImOutbox;
+class ImReceipts;
 class ImRepository;
+class ImRepositoryHttp;
+class ImSender;
 class ImService;
 class ImStore;
+class KvBox;
 class NetHooks;
 class Registry;
 class SessionHooks;
 class StorageCategories;
 class TimeService;
+struct ImCounts;
 struct TimeSource;
 
 struct ImStartupDeps {
@@ -28,16 +37,25 @@ struct ImStartupDeps {
     SessionHooks* session = nullptr;
     StorageCategories* storage = nullptr;
     AppLifecycle* lifecycle = nullptr;
+    ImNotifier* notifier = nullptr;  // the announced messages' alerts; null: none
+    ImCounts* counts = nullptr;      // the unread total the tab, the home bar and the badge show; null: none
+    KvBox* box = nullptr;            // the burn queue's due lists; null: the default box
 };
 
 struct ImServices {
     ImRepository* repository = nullptr;
     ImStore* store = nullptr;
     ImService* service = nullptr;
+    // The sending side, children of the service.
+    ImOpen* opener = nullptr;
+    ImBurn* burn = nullptr;
+    ImSender* sender = nullptr;
+    ImOutbox* outbox = nullptr;
+    ImReceipts* receipts = nullptr;
 };
 
-// needs: the transport, the session, the server time and the app's life cycle;
-// before the device-code listener.
+// needs: the transport, the session, the server time, the app's life cycle and
+// the notifier; before the device-code listener.
 ImServices registerImServices(Registry& reg, ImStartupDeps deps);
 
 }  // namespace zk

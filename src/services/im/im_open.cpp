@@ -3,7 +3,7 @@
 #include "core/async_util.h"
 #include "models/im/conv_key.h"
 #include "models/im/im_json.h"
-#include "services/im/im_e2e_port.h"
+#include "services/im/im_e2e.h"
 #include "services/im/im_send_http.h"
 #include "services/im/im_socket.h"
 #include "services/im/im_store.h"
@@ -50,16 +50,21 @@ ChatMessage ImOpen::undecryptable(const ChatMessage& message) const {
     return out;
 }
 
+void ImOpen::note(const QString& kind, const QString& reason) const {
+    if (m_deps.e2e.diag) m_deps.e2e.diag->note(kind, reason);
+}
+
 QCoro::Task<ChatMessage> ImOpen::decrypt(ChatMessage message, bool live) {
     if (!message.cipher || message.cipher->isEmpty()) co_return message;
     const QByteArray cipher = *message.cipher;
-    ImE2ePort* e2e = m_deps.e2e;
+    ImE2E* e2e = m_deps.e2e.e2e;
     if (!e2e) co_return undecryptable(message);
     std::weak_ptr<int> alive = m_alive;
 
     if (const std::optional<QString> keyId = e2e->groupKeyIdOf(cipher)) {
         const QString groupId = message.convkey.mid(message.convkey.lastIndexOf(QLatin1Char(':')) + 1);
-        const std::optional<QByteArray> key = co_await e2e->groupKeyForOpen(groupId, *keyId, live);
+        std::optional<QByteArray> key;
+        if (m_deps.e2e.groupKeys) key = co_await m_deps.e2e.groupKeys->forOpen(groupId, *keyId, live);
         if (alive.expired()) co_return message;
         if (!key) {
             askSenderToRefresh(message.fromsn, groupId);
@@ -72,7 +77,7 @@ QCoro::Task<ChatMessage> ImOpen::decrypt(ChatMessage message, bool live) {
             out.cipher.reset();
             co_return out;
         }
-        e2e->note(QStringLiteral("group"), QStringLiteral("group_open_failed"));
+        note(QStringLiteral("group"), QStringLiteral("group_open_failed"));
         co_return undecryptable(message);
     }
 
@@ -86,7 +91,7 @@ QCoro::Task<ChatMessage> ImOpen::decrypt(ChatMessage message, bool live) {
     const QString deviceId = co_await e2e->myDeviceId();
     if (alive.expired()) co_return message;
     if (deviceId.isEmpty()) {
-        e2e->note(QStringLiteral("direct"), QStringLiteral("no_device_id"));
+        note(QStringLiteral("direct"), QStringLiteral("no_device_id"));
         askSenderToRefresh(message.fromsn);
         co_return undecryptable(message);
     }
@@ -113,7 +118,7 @@ QCoro::Task<ChatMessage> ImOpen::decrypt(ChatMessage message, bool live) {
         reason = QStringLiteral("key_mismatch");
     else
         reason = QStringLiteral("not_in_envelope");
-    e2e->note(QStringLiteral("direct"), reason);
+    note(QStringLiteral("direct"), reason);
     if (reason == QLatin1String("key_mismatch"))
         log(QStringLiteral("E2E: this device was listed by %1 but the shared key did not match (identity key changed?)")
                 .arg(message.fromsn));
@@ -138,8 +143,8 @@ QCoro::Task<QMap<QString, QString>> ImOpen::peerKeys(QString sn) {
     for (const ImDeviceKey& d : list->devices) {
         if (d.deviceId.isEmpty() || d.pubKey.isEmpty()) continue;
         keys.insert(d.deviceId, d.pubKey);
-        if (d.sig.isEmpty() || !m_deps.e2e) continue;
-        const bool ok = co_await m_deps.e2e->verifyDeviceKey(list->identityPub, sn, d.deviceId, d.pubKey, d.sig);
+        if (d.sig.isEmpty() || !m_deps.e2e.identity) continue;
+        const bool ok = co_await m_deps.e2e.identity->verifyDeviceKey(list->identityPub, sn, d.deviceId, d.pubKey, d.sig);
         if (alive.expired()) co_return {};
         if (ok) verified.insert(d.pubKey);
     }
@@ -186,8 +191,8 @@ bool ImOpen::isVerifiedSender(const QString& sn, const QString& senderKey) {
 
 QCoro::Task<> ImOpen::checkKeyChange(QString sn, QMap<QString, QString> keys) {
     const QString mySn = m_deps.mySn ? m_deps.mySn() : QString();
-    if (keys.isEmpty() || sn == mySn || !m_deps.e2e || !m_deps.store) co_return;
-    const QString fingerprint = m_deps.e2e->fingerprint(keys.values());
+    if (keys.isEmpty() || sn == mySn || !m_deps.e2e.e2e || !m_deps.store) co_return;
+    const QString fingerprint = m_deps.e2e.e2e->fingerprint(keys.values());
     if (fingerprint.isEmpty()) co_return;
     std::weak_ptr<int> alive = m_alive;
     const QString pinned = co_await m_deps.store->pinnedFingerprint(sn);
@@ -206,7 +211,7 @@ void ImOpen::askSenderToRefresh(const QString& sn, const QString& groupId) {
     if (m_refreshAsked.get(key)) return;
     m_refreshAsked.set(key, true, ms(kRefreshAskTtlMs));
     // Re-publishes this device's key.
-    if (m_deps.e2e) runDetached(m_deps.e2e->ensureKeys(), QStringLiteral("ImOpen.ensureKeys"));
+    if (m_deps.e2e.e2e) runDetached(m_deps.e2e.e2e->ensureKeys(), QStringLiteral("ImOpen.ensureKeys"));
     Json frame{{"type", "keys_stale"}, {"to", toStd(sn)}};
     if (!groupId.isEmpty()) frame["group_id"] = toStd(groupId);
     if (m_deps.socket) m_deps.socket->send(frame);
@@ -220,7 +225,7 @@ void ImOpen::handleKeysStale(const Json& event) {
     const QString from = im_json::text(event, "from");
     const QString groupId = im_json::text(event, "group_id");
     if (!groupId.isEmpty()) {
-        if (m_deps.e2e) m_deps.e2e->invalidateGroupKey(groupId);
+        if (m_deps.e2e.groupKeys) m_deps.e2e.groupKeys->invalidate(groupId);
         log(QStringLiteral("E2E: %1 reported a stale key of group %2; fetching it again").arg(from, groupId));
         return;
     }
@@ -249,18 +254,18 @@ QCoro::Task<QString> ImOpen::peerIdentityPub(QString sn) {
 }
 
 QCoro::Task<QString> ImOpen::safetyCode(QString sn) {
-    if (!m_deps.e2e) co_return QString();
-    const QString mine = m_deps.e2e->myAccountIdentityPub();
+    if (!m_deps.e2e.e2e) co_return QString();
+    const QString mine = m_deps.e2e.e2e->myAccountIdentityPub();
     if (mine.isEmpty()) co_return QString();
     std::weak_ptr<int> alive = m_alive;
     const QString peer = co_await peerIdentityPub(sn);
     if (alive.expired() || peer.isEmpty()) co_return QString();
-    co_return m_deps.e2e->safetyCode(mine, peer);
+    co_return m_deps.e2e.e2e ? m_deps.e2e.e2e->safetyCode(mine, peer) : QString();
 }
 
 QCoro::Task<int> ImOpen::myUnverifiedDevices() {
     const QString mySn = m_deps.mySn ? m_deps.mySn() : QString();
-    if (mySn.isEmpty() || !m_deps.http || !m_deps.e2e) co_return 0;
+    if (mySn.isEmpty() || !m_deps.http || !m_deps.e2e.identity) co_return 0;
     std::weak_ptr<int> alive = m_alive;
     const std::optional<ImKeyList> list = co_await m_deps.http->keysQuery(mySn);
     if (alive.expired() || !list || list->identityPub.isEmpty() || !list->listValid) co_return 0;
@@ -269,7 +274,7 @@ QCoro::Task<int> ImOpen::myUnverifiedDevices() {
         if (d.deviceId.isEmpty() || d.pubKey.isEmpty()) continue;
         bool ok = false;
         if (!d.sig.isEmpty()) {
-            ok = co_await m_deps.e2e->verifyDeviceKey(list->identityPub, mySn, d.deviceId, d.pubKey, d.sig);
+            ok = co_await m_deps.e2e.identity->verifyDeviceKey(list->identityPub, mySn, d.deviceId, d.pubKey, d.sig);
             if (alive.expired()) co_return 0;
         }
         if (!ok) ++count;

@@ -13,6 +13,7 @@
 #include "core/rx.h"
 #include "core/util/ttl_map.h"
 #include "models/im/chat_message.h"
+#include "services/im/im_e2e.h"
 
 #include <QHash>
 #include <QMap>
@@ -27,7 +28,6 @@
 
 namespace zk {
 
-class ImE2ePort;
 class ImSendHttp;
 class ImSocket;
 class ImStore;
@@ -37,7 +37,7 @@ struct ImOpenDeps {
     ImStore* store = nullptr;
     ImSendHttp* http = nullptr;
     // None while the E2E layer is not filled: nothing opens, no key is ready.
-    ImE2ePort* e2e = nullptr;
+    ImE2EPorts e2e;
     TimeSource time;
     std::function<QString()> mySn;
     // The shown text of a message that could not be opened.
@@ -85,6 +85,7 @@ Q_SIGNALS:
 private:
     TtlMap<QString, QMap<QString, QString>>::Now steadyNow() const;
     void log(const QString& line) const;
+    void note(const QString& kind, const QString& reason) const;
     ChatMessage undecryptable(const ChatMessage& message) const;
 
     ImOpenDeps m_deps;

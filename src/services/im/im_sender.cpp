@@ -3,7 +3,7 @@
 #include "models/im/conv_key.h"
 #include "models/im/im_json.h"
 #include "models/im/local_ids.h"
-#include "services/im/im_e2e_port.h"
+#include "services/im/im_e2e.h"
 #include "services/im/im_open.h"
 #include "services/im/im_send_http.h"
 #include "services/im/im_socket.h"
@@ -109,7 +109,7 @@ void ImSender::log(const QString& line) const {
 }
 
 QCoro::Task<bool> ImSender::ensureKeys() {
-    if (!m_deps.e2e) {
+    if (!m_deps.e2e.e2e) {
         m_e2eReady.set(false);
         co_return false;
     }
@@ -117,7 +117,7 @@ QCoro::Task<bool> ImSender::ensureKeys() {
     std::weak_ptr<int> alive = m_alive;
     bool ready = false;
     try {
-        ready = co_await m_deps.e2e->ensureKeys();
+        ready = co_await m_deps.e2e.e2e->ensureKeys();
     } catch (const std::exception& e) {
         if (alive.expired()) co_return false;
         log(QStringLiteral("IM: own keys could not be ensured: %1").arg(QString::fromUtf8(e.what())));
@@ -132,7 +132,7 @@ QString ImSender::stampBurn(int convType, const QString& id, const QString& extr
 }
 
 QCoro::Task<std::optional<QByteArray>> ImSender::sealFor(QString peer, QString content) {
-    if (!m_deps.keys || !m_deps.e2e) co_return std::nullopt;
+    if (!m_deps.keys || !m_deps.e2e.e2e) co_return std::nullopt;
     const QMap<QString, QString> peerKeys = co_await m_deps.keys->peerKeys(peer);
     if (peerKeys.isEmpty()) co_return std::nullopt;
     const QString me = mySn();
@@ -140,14 +140,14 @@ QCoro::Task<std::optional<QByteArray>> ImSender::sealFor(QString peer, QString c
     QMap<QString, QString> recipients;
     for (auto it = peerKeys.begin(); it != peerKeys.end(); ++it) recipients.insert(peer + QLatin1Char(':') + it.key(), it.value());
     for (auto it = ownKeys.begin(); it != ownKeys.end(); ++it) recipients.insert(me + QLatin1Char(':') + it.key(), it.value());
-    co_return co_await m_deps.e2e->seal(content, recipients);
+    co_return co_await m_deps.e2e.e2e->seal(content, recipients);
 }
 
 QCoro::Task<std::optional<QByteArray>> ImSender::sealGroup(QString groupId, QString content) {
-    if (!m_deps.e2e) co_return std::nullopt;
-    const std::optional<ImGroupSendKey> key = co_await m_deps.e2e->groupKeyForSend(groupId);
+    if (!m_deps.e2e.e2e || !m_deps.e2e.groupKeys) co_return std::nullopt;
+    const std::optional<GroupKey> key = co_await m_deps.e2e.groupKeys->forSend(groupId);
     if (!key) co_return std::nullopt;
-    co_return co_await m_deps.e2e->sealGroup(content, *key);
+    co_return co_await m_deps.e2e.e2e->sealGroup(content, key->key, key->keyId);
 }
 
 QCoro::Task<SendResult> ImSender::sendText(ImOutgoing message) {

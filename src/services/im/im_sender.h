@@ -17,6 +17,7 @@
 #include "core/one_shot_timer.h"
 #include "core/rx.h"
 #include "models/im/chat_message.h"
+#include "services/im/im_e2e.h"
 
 #include <QHash>
 #include <QList>
@@ -32,7 +33,6 @@
 
 namespace zk {
 
-class ImE2ePort;
 class ImOpen;
 class ImSendHttp;
 class ImSocket;
@@ -92,7 +92,7 @@ struct ImSenderDeps {
     ImStore* store = nullptr;
     ImSendHttp* http = nullptr;
     // None while the E2E layer is not filled: keys are never ready, nothing is sent.
-    ImE2ePort* e2e = nullptr;
+    ImE2EPorts e2e;
     // The device keys of accounts (sealing for a direct chat).
     ImOpen* keys = nullptr;
     TimeSource time;

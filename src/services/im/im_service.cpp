@@ -112,8 +112,14 @@ QCoro::Task<> ImService::start() {
     if (!self || !isCurrent(run)) co_return;
     m_friends.set(std::move(friends));
 
+    if (m_deps.startParts) {
+        co_await m_deps.startParts();
+        if (!self || !isCurrent(run)) co_return;
+    }
+
     bool ready = false;
-    if (m_deps.e2e.e2e) ready = co_await m_deps.e2e.e2e->ensureKeys();
+    if (m_deps.ensureKeys) ready = co_await m_deps.ensureKeys();
+    else if (m_deps.e2e.e2e) ready = co_await m_deps.e2e.e2e->ensureKeys();
     if (!self || !isCurrent(run)) co_return;
     m_e2eReady.set(ready);
 

@@ -66,6 +66,18 @@ struct ImServiceDeps {
     std::function<QCoro::Task<ChatMessage>(QString convKey, ChatMessage message)> open;
     // Queues a delivery receipt for a stored message; none: sent at once.
     std::function<void(const QString& convKey, const QString& messageId)> reportDelivered;
+    // Reports a read position (coalesced, burns started); none: not reported.
+    std::function<void(int convtype, const QString& id, qint64 seq)> reportRead;
+    // Makes the own keys ready for sending; none: the E2E port's ensureKeys.
+    std::function<QCoro::Task<bool>()> ensureKeys;
+    // Awaited at start before the socket connects (the outbox restored, the
+    // burn queue loaded); none: nothing.
+    std::function<QCoro::Task<>()> startParts;
+    // The sending side's handlers of socket events; the dispatcher hands them
+    // their events and keeps none itself. None: the event is dropped.
+    std::function<void(const Json&)> sendEvent;     // "ack", "error"
+    std::function<void(const Json&)> receiptEvent;  // "read", "delivered"
+    std::function<void(const Json&)> keysStale;     // "keys_stale"
     // Shows a failed server reply to the user (a toast); none: not shown.
     std::function<void(const Result&)> showResult;
     std::function<void(const QString&)> log;  // developer log; none: Qt's info log
@@ -178,6 +190,11 @@ public:
     QCoro::Task<> removeConvLocally(QString groupId);
     QCoro::Task<bool> clearHistory(int convtype, QString id, int scope);
     void touchPreview(const QString& convKey, const std::optional<ChatMessage>& message);
+    // A burned message's stub: the preview follows when it was the last message.
+    void noteBurned(const ChatMessage& stub);
+    // The user read a conversation up to seq: its unread count goes, the read
+    // seq is stored, and the read is reported.
+    QCoro::Task<> markRead(int convtype, QString id, qint64 seq);
     QCoro::Task<> saveDraft(int convtype, QString id, QString draft);
     // Queues one conversation for the write-behind (200 ms, last value per key).
     void persistConv(const Conversation& conversation);
@@ -187,18 +204,12 @@ public:
 Q_SIGNALS:
     // A pushed message after it was opened and stored.
     void messageAnnounced(const QString& convKey, const zk::ChatMessage& message);
-    void ackReceived(const zk::Json& frame);
-    void sendRejected(const QString& cid, const QString& code);
-    void readReported(const QString& fromSn, int convtype, qint64 seq);
-    void deliveredReported(const QString& fromSn, int convtype, const QString& messageId);
     void recalled(const zk::ChatMessage& recalledForm);
     void typing(const QString& sn);
     // A conversation sync removed local messages below a newer clear floor.
     void clearedLocally(const QString& convKey);
     // A direct conversation's read seq rose on another device (its burns start).
     void readElsewhere(const QString& convKey, qint64 readSeq);
-    // A peer reported that our keys for it (or a group's) are stale.
-    void keysStale(const QString& sn, const QString& groupId);
     void unreadTotalChanged(qint64 total);
     // stop has begun, the ending account still signed in: the sending side
     // drops its queue, timers and reports here, before the rows go.

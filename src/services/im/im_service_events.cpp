@@ -87,16 +87,12 @@ void ImService::onEvent(const Json& event) {
             onPush(event);
         } else if (type == QLatin1String("sync")) {
             background(QStringLiteral("sync"), syncAll(false));
-        } else if (type == QLatin1String("ack")) {
-            Q_EMIT ackReceived(event);
+        } else if (type == QLatin1String("ack") || type == QLatin1String("error")) {
+            if (m_deps.sendEvent) m_deps.sendEvent(event);
         } else if (type == QLatin1String("recall")) {
             background(QStringLiteral("recall"), onRecall(event));
-        } else if (type == QLatin1String("read")) {
-            Q_EMIT readReported(ev::textOf(event, "from"), int(asInt(params.value("convtype", Json()), 0)),
-                                asInt(event.value("seq", Json()), 0));
-        } else if (type == QLatin1String("delivered")) {
-            Q_EMIT deliveredReported(ev::textOf(event, "from"), int(asInt(params.value("convtype", Json()), 0)),
-                                     ev::textOf(params, "msgid"));
+        } else if (type == QLatin1String("read") || type == QLatin1String("delivered")) {
+            if (m_deps.receiptEvent) m_deps.receiptEvent(event);
         } else if (type == QLatin1String("group_key_stale")) {
             for (const QString& g : groupIdsOf(params))
                 if (m_deps.e2e.groupKeys) m_deps.e2e.groupKeys->invalidate(g);
@@ -106,21 +102,9 @@ void ImService::onEvent(const Json& event) {
                 background(QStringLiteral("group removed"), removeConvLocally(g));
             }
         } else if (type == QLatin1String("keys_stale")) {
-            const QString from = ev::textOf(event, "from");
-            const QString group = ev::textOf(event, "group_id");
-            if (!group.isEmpty()) {
-                if (m_deps.e2e.groupKeys) m_deps.e2e.groupKeys->invalidate(group);
-                log(QStringLiteral("peer %1 reported the key of group %2 stale").arg(from, group));
-                Q_EMIT keysStale(from, group);
-            } else if (!from.isEmpty()) {
-                log(QStringLiteral("peer %1 reported our keys stale").arg(from));
-                Q_EMIT keysStale(from, {});
-            }
+            if (m_deps.keysStale) m_deps.keysStale(event);
         } else if (type == QLatin1String("typing")) {
             Q_EMIT typing(ev::textOf(event, "from"));
-        } else if (type == QLatin1String("error")) {
-            const QString cid = ev::textOf(params, "cid");
-            if (!cid.isEmpty()) Q_EMIT sendRejected(cid, ev::textOf(params, "code"));
         }
     } catch (const std::exception& e) {
         log(QStringLiteral("an event could not be handled: %1").arg(QString::fromUtf8(e.what())));

@@ -334,6 +334,26 @@ void ImService::touchPreview(const QString& convKey, const std::optional<ChatMes
     persistConv(c);
 }
 
+void ImService::noteBurned(const ChatMessage& stub) {
+    const qsizetype index = indexOfConv(stub.convkey);
+    if (index < 0 || m_conversations.get().at(index).lastmsgid != stub.id) return;
+    touchPreview(stub.convkey, stub);
+}
+
+QCoro::Task<> ImService::markRead(int convtype, QString id, qint64 seq) {
+    const QString key = convKeyOf(convtype, id);
+    const qsizetype index = indexOfConv(key);
+    if (index >= 0 && m_conversations.get().at(index).unread > 0) {
+        Conversation c = m_conversations.get().at(index);
+        c.unread = 0;
+        if (seq > c.readSeq) c.readSeq = seq;
+        replaceConv(index, c);
+        persistConv(c);
+    }
+    if (m_deps.reportRead) m_deps.reportRead(convtype, id, seq);
+    co_return;
+}
+
 QCoro::Task<> ImService::saveDraft(int convtype, QString id, QString draft) {
     const QString key = convKeyOf(convtype, id);
     const qsizetype index = indexOfConv(key);

@@ -6,6 +6,7 @@
 
 #include "models/im/conv_key.h"
 #include "models/im/conv_order.h"
+#include "models/im/im_json.h"
 #include "models/im/local_ids.h"
 #include "platform/db/sqlite_local_database.h"
 #include "services/im/server_merge.h"

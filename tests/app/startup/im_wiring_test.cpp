@@ -2,7 +2,9 @@
 // it for a signed-in account, whose socket carries the session's token; the
 // first sync goes by cursor; a pushed message is stored, announced and
 // receipted; the storage page has its "chat" row, and the session's end and an
-// account's removal reach it.
+// account's removal reach it. The scripted friend's greeting arrives live with
+// its banner and counts; a text typed while no end-to-end keys exist waits in
+// the outbox and nothing unsealed leaves.
 #include "app/startup/ui/app_composition.h"
 
 #include "app/startup/app_extensions.h"
@@ -11,6 +13,7 @@
 #include "core/registry.h"
 #include "features/screen_unlock/unlock_controller.h"
 #include "layout/ui/root_window.h"
+#include "peer/im_friend.h"
 #include "peer/im_http_peer.h"
 #include "peer/im_peer.h"
 #include "peer/kex_peer.h"
@@ -18,11 +21,19 @@
 #include "services/auth/auth_service.h"
 #include "services/auth/session_hooks.h"
 #include "services/files/storage_usage_service.h"
+#include "models/im/local_ids.h"
+#include "routing/app_pages.h"
+#include "core/router/router.h"
+#include "services/im/im_outbox.h"
+#include "services/im/im_sender.h"
 #include "services/im/im_service.h"
 #include "services/im/im_store.h"
+#include "widgets/ui/list_builders.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 #include "widgets/ui/overlay/overlay_host.h"
+
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -49,8 +60,43 @@ protected:
         return out;
     }
 
+    // A fresh device asks for a new app lock first; the lock is set directly.
+    void passTheLockSetUp() {
+        window->show();
+        ASSERT_TRUE(test::spinUntil([] { return tryFind<UnlockController>() != nullptr; }, 15000));
+        for (OverlayEntry* e : find<OverlayHost>().entries())
+            if (e->content() && e->content()->inherits("zk::UnlockView")) e->finish(false);
+        ASSERT_TRUE(test::spinUntil([] { return !tryFind<UnlockController>(); }));
+        test::await(find<AppLockService>().setPin(QStringLiteral("2580"), UnlockType::password));
+    }
+
+    // Signs 1001 in with a session of the key exchange; the session service starts IM.
+    void signIn() {
+        AuthService& auth = find<AuthService>();
+        const KexOutcome kexed = test::await(auth.keyExchange());
+        ASSERT_EQ(kexed.result, KeyExchangeResult::success);
+        test::await(auth.login(Json{{"token", toStd(auth.token())}, {"sn", "1001"}}));
+    }
+
+    template <typename W>
+    W* shown(const QString& name) const {
+        for (W* w : window->findChildren<W*>(name))
+            if (w->isVisible()) return w;
+        return nullptr;
+    }
+
     peer::ImPeer im;
     peer::ImHttpPeer imHttp;
+};
+
+class ImFriendWiringTest : public ImWiringTest {
+protected:
+    void installPeer() override {
+        ImWiringTest::installPeer();
+        imFriend.setPace(0);
+        imHttp.listFriendOf(&imFriend);
+    }
+    peer::ImFriend imFriend{im};
 };
 
 TEST_F(ImWiringTest, ASignedInSessionRunsTheEngineFromTheRealStartUp) {
@@ -112,6 +158,75 @@ TEST_F(ImWiringTest, ASignedInSessionRunsTheEngineFromTheRealStartUp) {
     EXPECT_EQ(stored[0].id, QStringLiteral("700001"));
     ASSERT_TRUE(test::spinUntil([&] { return im.framesReceived(QStringLiteral("1001"), QStringLiteral("delivered")) == 1; }));
     EXPECT_EQ(service.unreadTotal().get(), 1);
+}
+
+TEST_F(ImFriendWiringTest, TheFriendsGreetingArrivesLiveAndATextWaitsInTheOutbox) {
+    window = test::await(composeApp({}));
+    ASSERT_NE(window, nullptr);
+    ImService& service = find<ImService>();
+    // The old test database may hold an earlier run's rows of this account.
+    ASSERT_TRUE(test::spinUntil([] { return isRegistered<StorageService>(); }));
+    test::await(find<AppExtensions>().storageCategories.find(QStringLiteral("chat"))->clear(false));
+    QList<ChatMessage> announced;
+    QObject::connect(&service, &ImService::messageAnnounced, &service,
+                     [&](const QString&, const ChatMessage& m) { announced << m; });
+    passTheLockSetUp();
+    find<Router>().replaceAll(routePath(RouteId::im));
+    signIn();
+
+    // The friend greets the first connection; the push is stored and announced.
+    ASSERT_TRUE(test::spinUntil([&] { return announced.size() == 1; }, 15000));
+    const QString friendSn = imFriend.friendOf(QStringLiteral("1001"));
+    ASSERT_FALSE(friendSn.isEmpty());
+    const QString convKey = QStringLiteral("1:") + friendSn;
+    EXPECT_EQ(announced[0].convkey, convKey);
+    EXPECT_EQ(announced[0].id, jsonText(imFriend.messages(QStringLiteral("1001")).first().map["id"]));
+    const QList<ChatMessage> stored = test::await(find<ImStore>().allMessages(convKey));
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].id, announced[0].id);
+    // A banner of the message, and the synced conversation's unread count on the tab, the shared counts and the home bar.
+    QStringList banners;
+    EXPECT_TRUE(test::spinUntil([&] {
+        banners.clear();
+        for (QLabel* l : window->findChildren<QLabel*>(QStringLiteral("snackbar_message"))) banners << l->text();
+        return banners.contains(Conversation::previewOf(stored[0]));
+    }, 3000)) << banners.join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(test::spinUntil([&] { return service.unreadTotal().get() == 1; }, 15000));
+    AppExtensions& ext = find<AppExtensions>();
+    EXPECT_EQ(ext.imCounts.unread.get(), 1);
+    ASSERT_TRUE(test::spinUntil([&] {
+        NavItem* tab = shown<NavItem>(QStringLiteral("im_tab_0"));
+        return tab && tab->count() == 1;
+    }));
+    find<Router>().replaceAll(routePath(RouteId::home));
+    ASSERT_TRUE(test::spinUntil([&] {
+        NavItem* chats = shown<NavItem>(QStringLiteral("home_bar_cell_45"));
+        return chats && chats->hasDot();
+    }));
+    // The friend's contact row came with the sync.
+    ASSERT_TRUE(test::spinUntil([&] { return service.friendBySN(friendSn).has_value(); }, 15000));
+
+    // No end-to-end keys yet: a typed text waits in the outbox, nothing leaves.
+    auto* outbox = service.findChild<ImOutbox*>();
+    auto* sender = service.findChild<ImSender*>();
+    ASSERT_TRUE(outbox && sender);
+    EXPECT_FALSE(sender->e2eReady().get());
+    LocalIds ids(*find<TimeSource>().clock);
+    const QString localId = ids.next();
+    ChatMessage local;
+    local.id = localId;
+    local.convkey = convKey;
+    local.fromsn = QString::fromLatin1(ChatMessage::kMe);
+    local.content = QStringLiteral("see you at noon");
+    local.pending = true;
+    test::await(find<ImStore>().putMessage(convKey, local));
+    const int chatsBefore = im.framesReceived(QStringLiteral("1001"), QStringLiteral("chat"));
+    EXPECT_EQ(test::await(outbox->sendOrQueue(localId, 1, friendSn, local.content)), SendOutcome::queued);
+    test::await(outbox->flush());
+    ASSERT_EQ(outbox->outbox().items().size(), 1);
+    EXPECT_EQ(outbox->outbox().items()[0].localId, localId);
+    EXPECT_EQ(im.framesReceived(QStringLiteral("1001"), QStringLiteral("chat")), chatsBefore);
+    EXPECT_EQ(imHttp.callsOf(QStringLiteral("/im/send")), 0);
 }
 
 }  // namespace

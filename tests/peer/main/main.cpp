@@ -136,6 +136,8 @@ int main(int argc, char** argv) {
         QTextStream(stdout) << "im friend " << imFriend.friendOf(sn) << " wrote " << id << " to " << sn << '\n' << Qt::flush;
     });
     if (parser.isSet(snOption)) imFriend.befriend(parser.value(snOption));
+    // The lists carry the friend's contact row, conversation and messages.
+    imHttp.listFriendOf(&imFriend);
     zk::peer::DefaultEndpoints::install(peer);
     // The update check finds a verified package on this peer.
     zk::peer::AppPeer appPeer;

@@ -7,7 +7,7 @@
 #include "models/im/conv_key.h"
 #include "models/im/local_ids.h"
 #include "services/im/im_burn.h"
-#include "services/im/im_e2e_port.h"
+#include "services/im/fake_e2e.h"
 #include "services/im/im_open.h"
 #include "services/im/im_outbox.h"
 #include "services/im/im_receipts.h"
@@ -21,73 +21,6 @@
 #include <QTemporaryDir>
 
 namespace zk::test {
-
-// Seals by prefixing "sealed:" and the sorted recipients; opens what it sealed.
-class FakeE2e : public ImE2ePort {
-public:
-    bool keysReady = true;
-    bool groupKey = true;
-    QString deviceId = QStringLiteral("dev-me");
-    QString deviceIdentity = QStringLiteral("id-pub");
-    QString accountIdentity;
-    QStringList notes;
-    QStringList invalidated;
-    QList<QMap<QString, QString>> sealedFor;
-    QSet<QString> goodSigs;  // signatures that verify
-
-    QCoro::Task<bool> ensureKeys() override { co_return bool(keysReady); }
-    QCoro::Task<QString> myDeviceId() override { co_return QString(deviceId); }
-    QString myDeviceIdentityPub() override { return deviceIdentity; }
-    QString myAccountIdentityPub() override { return accountIdentity; }
-    QCoro::Task<std::optional<QByteArray>> seal(QString content, QMap<QString, QString> recipients) override {
-        sealedFor << recipients;
-        co_return QByteArray("sealed:") + QStringList(recipients.keys()).join(QLatin1Char(',')).toUtf8() + "|" +
-            content.toUtf8();
-    }
-    QCoro::Task<std::optional<ImGroupSendKey>> groupKeyForSend(QString groupId) override {
-        if (!groupKey) co_return std::nullopt;
-        co_return ImGroupSendKey{QByteArray("gk"), QStringLiteral("k1-") + groupId};
-    }
-    QCoro::Task<std::optional<QByteArray>> sealGroup(QString content, ImGroupSendKey key) override {
-        co_return QByteArray("group:") + key.keyId.toUtf8() + "|" + content.toUtf8();
-    }
-    void invalidateGroupKey(const QString& groupId) override { invalidated << groupId; }
-    std::optional<QString> groupKeyIdOf(const QByteArray& cipher) override {
-        if (!cipher.startsWith("group:")) return std::nullopt;
-        return QString::fromUtf8(cipher.mid(6, cipher.indexOf('|') - 6));
-    }
-    QCoro::Task<std::optional<QByteArray>> groupKeyForOpen(QString, QString, bool) override {
-        if (!groupKey) co_return std::nullopt;
-        co_return QByteArray("gk");
-    }
-    QCoro::Task<std::optional<QString>> openGroup(QByteArray cipher, QByteArray) override {
-        co_return QString::fromUtf8(cipher.mid(cipher.indexOf('|') + 1));
-    }
-    bool isEnvelope(const QByteArray& cipher) override { return cipher.startsWith("sealed:"); }
-    QString senderKeyOf(const QByteArray& cipher) override {
-        return cipher.contains("#") ? QString::fromUtf8(cipher.mid(cipher.indexOf('#') + 1)) : QString();
-    }
-    QCoro::Task<std::optional<QString>> open(QByteArray cipher, QString device, QString mySn) override {
-        const QStringList listed = deviceIdsOf(cipher);
-        if (!listed.contains(mySn + QLatin1Char(':') + device)) co_return std::nullopt;
-        const QByteArray body = cipher.mid(cipher.indexOf('|') + 1);
-        co_return QString::fromUtf8(body.left(body.contains('#') ? body.indexOf('#') : body.size()));
-    }
-    QStringList deviceIdsOf(const QByteArray& cipher) override {
-        const QByteArray head = cipher.mid(7, cipher.indexOf('|') - 7);
-        return head.isEmpty() ? QStringList() : QString::fromUtf8(head).split(QLatin1Char(','));
-    }
-    QCoro::Task<bool> verifyDeviceKey(QString, QString, QString, QString, QString sig) override {
-        co_return goodSigs.contains(sig);
-    }
-    QString fingerprint(const QStringList& keys) override {
-        QStringList sorted = keys;
-        sorted.sort();
-        return sorted.join(QLatin1Char('+'));
-    }
-    QString safetyCode(const QString& a, const QString& b) override { return a + QLatin1Char('/') + b; }
-    void note(const QString& kind, const QString& reason) override { notes << kind + QLatin1Char(':') + reason; }
-};
 
 class FakeSendHttp : public ImSendHttp {
 public:
@@ -134,11 +67,11 @@ protected:
         api.keyLists.insert(QString::fromLatin1(kPeer), keyList({{"d1", "pk1"}}));
         api.keyLists.insert(QString::fromLatin1(kMe), keyList({{"dev-me", "pk-me"}}));
         socket = makeSocket(QStringLiteral("tok-a"));
-        build(&e2e);
+        build(e2e.ports());
     }
 
     // The engine's sending parts over the given E2E layer (none: not filled).
-    void build(ImE2ePort* port) {
+    void build(ImE2EPorts port) {
         outbox.reset();
         sender.reset();
         opener.reset();

@@ -219,7 +219,7 @@ TEST_F(ImSendTest, AQueuedGroupTextIsGivenUpAfterThreeFlushes) {
 }
 
 TEST_F(ImSendTest, WithoutAnE2eLayerNothingLeavesAndTextsWaitInTheOutbox) {
-    build(nullptr);
+    build({});
     goOnline();
     EXPECT_FALSE(sender->e2eReady().get());
     const struct {
@@ -323,7 +323,7 @@ TEST_F(ImSendTest, AfterARestartQueuedTextsComeBackAndTextsInFlightTurnFailed) {
         return d;
     }());
     socket = makeSocket(QStringLiteral("tok-a"));
-    build(&e2e);
+    build(e2e.ports());
     await(outbox->restore());
     const QList<OutboxItem> items = outbox->outbox().items();
     ASSERT_EQ(items.size(), 1);

@@ -100,6 +100,15 @@ protected:
         deps.serverNowMs = [this] { return serverNow; };
         deps.jitterMs = [] { return 0; };
         deps.open = openHook;
+        auto handOver = [this](const char* part) {
+            return [this, part](const Json& e) { handedOver << QString::fromLatin1(part) + QLatin1Char(' ') + jsonText(e["type"]); };
+        };
+        deps.sendEvent = handOver("sender");
+        deps.receiptEvent = handOver("receipts");
+        deps.keysStale = handOver("opener");
+        deps.reportRead = [this](int convtype, const QString& id, qint64 seq) {
+            handedOver << QStringLiteral("read %1:%2 %3").arg(convtype).arg(id).arg(seq);
+        };
         deps.showResult = [this](const Result& r) { shown << r.key(); };
         deps.log = [this](const QString& line) { logLines << line; };
         auto s = std::make_unique<ImService>(std::move(deps));
@@ -168,6 +177,7 @@ protected:
     QList<Announced> announced;
     QStringList shown;
     QStringList logLines;
+    QStringList handedOver;  // "<part> <type>" of the events the sending side took
 };
 
 }  // namespace zk::test

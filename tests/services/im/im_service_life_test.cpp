@@ -3,6 +3,7 @@
 #include "services/im/im_service.h"
 
 #include "core/async_util.h"
+#include "services/im/fake_e2e.h"
 #include "services/im/im_service_fixture.h"
 
 #include <qcoro/qcorosignal.h>
@@ -11,17 +12,15 @@ namespace zk {
 namespace {
 
 // Keys that become ready only when the test lets them.
-class HeldKeys : public ImE2E {
+class HeldKeys : public test::FakeE2e {
 public:
     QCoro::Task<bool> ensureKeys() override {
         ++asked;
         if (held) co_await qCoro(&release, &FlightSignal::done);
         co_return true;
     }
-    void forget() override { ++forgotten; }
     bool held = false;
     int asked = 0;
-    int forgotten = 0;
     FlightSignal release;
 };
 

@@ -123,6 +123,40 @@ TEST_F(ImServiceTest, APushIsStoredAnnouncedReceiptedAndBumpsItsConversation) {
     EXPECT_EQ(service->unreadTotal().get(), 3);
 }
 
+// Reading clears the conversation's unread count and keeps its read seq before
+// the read is reported; a burned last message moves the preview, an earlier one not.
+TEST_F(ImServiceTest, MarkReadClearsTheUnreadCountAndABurnedLastMessageMovesThePreview) {
+    imHttp.putConversation("1001", conv(1, "1002", "2023-11-15 06:00:00.000", 7));
+    startAndSync();
+    pushMessage("100009", "1002", "1001", 9, "first");
+    pushMessage("100010", "1002", "1001", 10, "second");
+    ASSERT_TRUE(settle([&] { return announced.size() == 2; }));
+    ASSERT_EQ(service->unreadTotal().get(), 3);
+
+    handedOver.clear();
+    test::await(service->markRead(1, QStringLiteral("1002"), 10));
+    EXPECT_EQ(convOf(QStringLiteral("1:1002"))->unread, 0);
+    EXPECT_EQ(convOf(QStringLiteral("1:1002"))->readSeq, 10);
+    EXPECT_EQ(service->unreadTotal().get(), 0);
+    EXPECT_EQ(handedOver, QStringList{QStringLiteral("read 1:1002 10")});
+    test::await(service->flushConvs());
+    const QList<Conversation> storedConvs = test::await(store->loadConvs());
+    ASSERT_EQ(storedConvs.size(), 1);
+    EXPECT_EQ(storedConvs[0].readSeq, 10);
+
+    ChatMessage stub;
+    stub.convkey = QStringLiteral("1:1002");
+    stub.fromsn = QStringLiteral("1002");
+    stub.state = MsgState::burned;
+    stub.id = QStringLiteral("100009");
+    service->noteBurned(stub);
+    EXPECT_EQ(convOf(QStringLiteral("1:1002"))->preview, QStringLiteral("second"));
+    stub.id = QStringLiteral("100010");
+    service->noteBurned(stub);
+    EXPECT_EQ(convOf(QStringLiteral("1:1002"))->preview, Conversation::previewOf(stub));
+    EXPECT_NE(convOf(QStringLiteral("1:1002"))->preview, QStringLiteral("second"));
+}
+
 // A copy of my own message sent from another device lands with its recipient
 // and moves the conversation, but there is nothing new for me to read.
 TEST_F(ImServiceTest, OnlyOthersMessagesRaiseTheUnreadCount) {
@@ -256,47 +290,36 @@ TEST_F(ImServiceTest, ARecallReplacesTheStoredMessageAndAnUnknownOneOnlyDropsMed
     EXPECT_EQ(stored[0].content, QString());  // no readable copy of the recalled text
 }
 
-// Events other than pushes become signals; incomplete ones do nothing.
+// Events other than pushes become signals or go to the sending side's part
+// that handles them (the service keeps none of those); incomplete ones do nothing.
 TEST_F(ImServiceTest, SocketEventsBecomeSignalsAndIncompleteOnesNothing) {
     QStringList seen;
     auto* s = service.get();
-    QObject::connect(s, &ImService::sendRejected, s, [&](const QString& cid, const QString& code) { seen << "rejected " + cid + " " + code; });
-    QObject::connect(s, &ImService::readReported, s, [&](const QString& from, int t, qint64 seq) {
-        seen << QStringLiteral("read %1 %2 %3").arg(from).arg(t).arg(seq);
-    });
-    QObject::connect(s, &ImService::deliveredReported, s, [&](const QString& from, int t, const QString& id) {
-        seen << QStringLiteral("delivered %1 %2 %3").arg(from).arg(t).arg(id);
-    });
     QObject::connect(s, &ImService::typing, s, [&](const QString& sn) { seen << "typing " + sn; });
-    QObject::connect(s, &ImService::keysStale, s, [&](const QString& sn, const QString& g) { seen << "stale " + sn + " " + g; });
-    QObject::connect(s, &ImService::ackReceived, s, [&](const Json& f) { seen << "ack " + jsonText(f["params"]["cid"]); });
     struct Case {
         const char* name;
         Json event;
         QString expected;  // "" nothing
     };
     const std::vector<Case> cases = {
-        {"error with cid", {{"type", "error"}, {"params", {{"cid", "local:1"}, {"code", "im.blocked"}}}}, "rejected local:1 im.blocked"},
-        {"error without cid", {{"type", "error"}, {"params", {{"code", "x"}}}}, ""},
-        {"read", {{"type", "read"}, {"from", "1002"}, {"seq", "9"}, {"params", {{"convtype", 1}}}}, "read 1002 1 9"},
-        {"delivered", {{"type", "delivered"}, {"from", "1002"}, {"params", {{"convtype", 2.7}, {"msgid", 77}}}}, "delivered 1002 2 77"},
+        {"error", {{"type", "error"}, {"params", {{"cid", "local:1"}, {"code", "im.blocked"}}}}, "sender error"},
+        {"read", {{"type", "read"}, {"from", "1002"}, {"seq", "9"}, {"params", {{"convtype", 1}}}}, "receipts read"},
+        {"delivered", {{"type", "delivered"}, {"from", "1002"}, {"params", {{"convtype", 2.7}, {"msgid", 77}}}}, "receipts delivered"},
         {"typing", {{"type", "typing"}, {"from", "1002"}}, "typing 1002"},
-        {"stale keys of a peer", {{"type", "keys_stale"}, {"from", "1002"}}, "stale 1002 "},
-        {"stale keys of a group", {{"type", "keys_stale"}, {"from", "1002"}, {"group_id", "77"}}, "stale 1002 77"},
-        {"stale keys of nobody", {{"type", "keys_stale"}}, ""},
-        {"ack", {{"type", "ack"}, {"params", {{"message_id", "9"}, {"cid", "local:2"}}}}, "ack local:2"},
+        {"stale keys", {{"type", "keys_stale"}, {"from", "1002"}, {"group_id", "77"}}, "opener keys_stale"},
+        {"ack", {{"type", "ack"}, {"params", {{"message_id", "9"}, {"cid", "local:2"}}}}, "sender ack"},
         {"push without id", {{"type", "push"}, {"from", "1002"}, {"to", "1001"}, {"content", "x"}}, ""},
         {"push without a conversation", {{"type", "push"}, {"id", "5"}}, ""},
         {"unknown type", {{"type", "online"}}, ""},
         {"not a map", Json::array({1, 2}), ""},
-        {"params not a map", {{"type", "error"}, {"params", 5}}, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         seen.clear();
+        handedOver.clear();
         service->onEvent(c.event);
         drain();
-        EXPECT_EQ(seen, c.expected.isEmpty() ? QStringList() : QStringList{c.expected});
+        EXPECT_EQ(seen + handedOver, c.expected.isEmpty() ? QStringList() : QStringList{c.expected});
     }
     EXPECT_TRUE(announced.isEmpty());
     EXPECT_TRUE(test::await(store->messageKeys()).isEmpty());
