@@ -17,6 +17,7 @@
 #include "support/test_util.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QPointer>
 #include <QTemporaryDir>
 
@@ -28,6 +29,13 @@ class ComposedAppTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
+        // A home of the test's own: the data folders (the local database, the
+        // secure store, the wallet vault) are not shared with other tests that
+        // run at the same time or ran before.
+        oldHome = qgetenv("HOME");
+        const QString home = dir.path() + QStringLiteral("/home");
+        QDir().mkpath(home);
+        qputenv("HOME", home.toUtf8());
         KvBox::closeAll();
         KvBox::setDirectory(dir.path());
         peer.attachKexPeer(&kex);
@@ -46,6 +54,7 @@ protected:
         // hanging off the application until the test program ends.
         closeComposition();
         KvBox::closeAll();
+        qputenv("HOME", oldHome);
     }
     // Further endpoints of the fixture's own, installed after the default ones.
     virtual void installPeer() {}
@@ -63,6 +72,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    QByteArray oldHome;
     peer::KexPeer kex;
     peer::TestPeer peer;
     QPointer<RootWindow> window;

@@ -1,6 +1,7 @@
 #include "services/im/im_open.h"
 
 #include "core/async_util.h"
+#include "crypto/im_envelope.h"
 #include "models/im/conv_key.h"
 #include "models/im/im_json.h"
 #include "services/im/im_e2e.h"
@@ -58,7 +59,15 @@ QCoro::Task<ChatMessage> ImOpen::decrypt(ChatMessage message, bool live) {
     if (!message.cipher || message.cipher->isEmpty()) co_return message;
     const QByteArray cipher = *message.cipher;
     ImE2E* e2e = m_deps.e2e.e2e;
-    if (!e2e) co_return undecryptable(message);
+    if (!e2e) {
+        // Without the encryption layer a sealed body cannot be opened; a plain
+        // one is still text.
+        if (im_envelope::isDirect(cipher) || !im_envelope::groupKeyIdOf(cipher).isEmpty())
+            co_return undecryptable(message);
+        ChatMessage out = message.withContent(QString::fromUtf8(cipher));
+        out.cipher.reset();
+        co_return out;
+    }
     std::weak_ptr<int> alive = m_alive;
 
     if (const std::optional<QString> keyId = e2e->groupKeyIdOf(cipher)) {

@@ -57,6 +57,32 @@ TEST_F(ImOpenTest, MessagesOpenByTheirKind) {
     EXPECT_EQ(e2e.notes, QStringList{QStringLiteral("direct:not_in_envelope")});
 }
 
+// Before the encryption layer is filled, plain bodies still read as text and
+// only real envelopes count as sealed.
+TEST_F(ImOpenTest, WithoutTheEncryptionLayerPlainBodiesStayText) {
+    build(ImE2EPorts{});
+    QByteArray direct("\x02\x01", 2);
+    direct += QByteArray(32, 'k') + QByteArray("\x00\x00", 2) + QByteArray("sealed body");
+    const QByteArray group = QByteArray("\x02\x02\x02k1", 5) + QByteArray("sealed body");
+    const struct {
+        const char* name;
+        QByteArray cipher;
+        QString content;
+        bool undecryptable;
+    } cases[] = {
+        {"plain text", QByteArray("hello from a friend"), QStringLiteral("hello from a friend"), false},
+        {"a direct envelope", direct, QStringLiteral("cannot open"), true},
+        {"a group envelope", group, QStringLiteral("cannot open"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ChatMessage out = await(opener->decrypt(sealed(c.cipher)));
+        EXPECT_EQ(out.content, c.content);
+        EXPECT_EQ(out.undecryptable, c.undecryptable);
+        EXPECT_FALSE(out.cipher.has_value());
+    }
+}
+
 TEST_F(ImOpenTest, ASenderIsAskedToRefreshAtMostOnceAMinutePerChat) {
     goOnline();
     const QByteArray notForUs("sealed:1001:other|x");
