@@ -105,7 +105,6 @@ public:
     const std::function<UnitRunner()>& imUnitRunner() const { return m_points.imUnitRunner.function(); }
     void setGuestMerge(AccountStep step) { m_points.guestMerge = std::move(step); }
     const AccountStep& guestMerge() const { return m_points.guestMerge.function(); }
-    void setPushSessionSettled(std::function<void(bool loggedIn)> fn) { m_points.pushSessionSettled = std::move(fn); }
 
     const std::vector<Labelled<AccountStep>>& sessionActive() const { return m_active; }
     const std::vector<Labelled<SyncStep>>& sessionReset() const { return m_reset; }
