@@ -85,6 +85,14 @@ void randomInto(char* out, size_t n) {
 }  // namespace crypto_util_detail
 
 QByteArray CryptoUtil::sealDataSync(const QByteArray& data, const QByteArray& key, int cipherId) {
+    char salt[32];
+    crypto_util_detail::randomInto(salt, sizeof salt);
+    return sealDataSyncWithSalt(data, key, cipherId, QByteArrayView(salt, sizeof salt));
+}
+
+QByteArray CryptoUtil::sealDataSyncWithSalt(QByteArrayView data, const QByteArray& key, int cipherId,
+                                            QByteArrayView saltIn) {
+    if (saltIn.size() != 32) throw CryptoArgumentError("salt must be 32 bytes");
     const Cipher& cipher = crypto_util_detail::cachedCipher(cipherId);
     // One buffer of the final size: header and salt first, then the AEAD writes
     // ciphertext and tag straight behind them.
@@ -93,7 +101,7 @@ QByteArray CryptoUtil::sealDataSync(const QByteArray& data, const QByteArray& ke
     p[0] = '\x00';
     p[1] = '\x01';
     p[2] = static_cast<char>(cipherId & 0xff);
-    crypto_util_detail::randomInto(p + 3, 32);
+    std::memcpy(p + 3, saltIn.data(), 32);
     const QByteArrayView header(p, kHeaderSize);
     const QByteArrayView salt(p + 3, 32);
     crypto_util_detail::MessageKey messageKey;

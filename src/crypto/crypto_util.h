@@ -45,6 +45,9 @@ public:
     static QCoro::Task<Json> openJson(QString sealedBase64, QByteArray key, bool portable = false);
     // Synchronous forms for background workers (they share no state with the UI thread).
     static QByteArray sealDataSync(const QByteArray& data, const QByteArray& key, int cipherId);
+    // The same with the caller's 32-byte salt (a drawn one, or a fixed one to
+    // reproduce known bytes); CryptoArgumentError for another length.
+    static QByteArray sealDataSyncWithSalt(QByteArrayView data, const QByteArray& key, int cipherId, QByteArrayView salt);
     static QByteArray openDataSync(const QByteArray& sealed, const QByteArray& key, bool portable = false);
     static QString utf8Text(const QByteArray& bytes);
 

@@ -74,7 +74,12 @@ void ImFriend::later(std::function<void()> step, int steps) {
     QTimer::singleShot(m_paceMs * steps, this, std::move(step));
 }
 
-QString ImFriend::write(const QString& sn, const QString& text) { return writeBody(sn, text.toUtf8()); }
+QString ImFriend::write(const QString& sn, const QString& text) {
+    // Sealed once the keys side serves the friend; a plain body while the account lists no device.
+    QByteArray body = m_sealing.seal ? m_sealing.seal(sn, text) : QByteArray();
+    if (body.isEmpty()) body = text.toUtf8();
+    return writeBody(sn, body);
+}
 
 QString ImFriend::writeBody(const QString& sn, const QByteArray& body) {
     const QString friendSn = friendOf(sn);

@@ -8,7 +8,9 @@
 //   setRepeat() has it write its next scripted line at an interval while the
 //   account is connected. Its messages are relayed by the IM socket like a
 //   client's chats (server id, the conversation's seq, a "push" to every
-//   socket of the account); the body is the text's UTF-8 bytes, a plain body.
+//   socket of the account); the body is sealed once setSealing() hands in
+//   the sealing (a plain body, the text's UTF-8 bytes, until then or while
+//   the account lists no device).
 // - receipts: every chat the account sends it is reported "delivered" (with
 //   its server id) and then "read" (with its seq).
 // - types: before each message it writes, a "typing" mark.

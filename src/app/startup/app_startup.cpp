@@ -261,9 +261,12 @@ QCoro::Task<StartupServices> AppStartup::init() {
     // needs: the screen service (the badge) and the window's foreground flag.
     ImNotifier* imNotifier = registerImNotifier(reg, ImAlertsDeps{*time, out.display.screen, foreground, &ext.imCounts});
     // needs: the transport, the session, the server time and the notifier; before the device-code listener.
-    registerImServices(reg, {http, auth, net, time, serverTime, &ext.session, &ext.storageCategories, lifecycle,
-                             imNotifier, &ext.imCounts});
-    // Idle until the IM engine fills its device-code source.
+    ImStartupDeps imDeps{http, auth, net, time, serverTime, &ext.session, &ext.storageCategories, lifecycle,
+                         imNotifier, &ext.imCounts};
+    imDeps.secureStore = secureStore;
+    imDeps.deviceCode = &ext.deviceCode;
+    registerImServices(reg, std::move(imDeps));
+    // Hears the IM engine's socket through the device-code source it filled.
     registerDeviceCodeListener(reg, session, ext);
     // Staff counts refresh when the window comes to the foreground.
     HomeCatalogDeps catalog;

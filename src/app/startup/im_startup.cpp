@@ -11,9 +11,11 @@
 #include "repositories/im/im_repository.h"
 #include "services/auth/auth_service.h"
 #include "services/auth/session_hooks.h"
+#include "services/device_code/device_code_im_source.h"
 #include "routing/chat_room.h"
 #include "services/files/storage_usage_service.h"
 #include "services/im/im_burn.h"
+#include "services/im/im_e2e_keys.h"
 #include "services/im/im_notifier.h"
 #include "services/im/im_open.h"
 #include "services/im/im_outbox.h"
@@ -21,6 +23,7 @@
 #include "services/im/im_repository_http.h"
 #include "services/im/im_sender.h"
 #include "services/im/im_service.h"
+#include "services/im/im_socket.h"
 #include "services/im/im_store.h"
 #include "services/im/im_unit_chain.h"
 
@@ -121,6 +124,36 @@ QCoro::Task<> clearChat(QPointer<ImService> service, QPointer<AuthService> auth,
     }
 }
 
+// What the device-code listener reads of the IM engine: the socket's events
+// and state, and the device id the key upload learned.
+class DeviceCodeFromIm : public DeviceCodeImSource {
+public:
+    DeviceCodeFromIm(ImSocket* socket, ImE2EKeys* keys) : m_socket(socket), m_keys(keys) {}
+
+    QMetaObject::Connection subscribeEvents(QObject* ctx, std::function<void(const Json&)> fn) override {
+        return QObject::connect(m_socket, &ImSocket::eventReceived, ctx, [fn = std::move(fn)](const Json& e) { fn(e); });
+    }
+    QMetaObject::Connection subscribeConnStates(QObject* ctx, std::function<void(ConnState)> fn) override {
+        return m_socket->state().changes(ctx, [fn = std::move(fn)](const ImConnState& s) { fn(of(s)); });
+    }
+    ConnState connState() const override { return of(m_socket->state().get()); }
+    QString deviceId() const override { return m_keys ? m_keys->deviceId() : QString(); }
+
+private:
+    static ConnState of(ImConnState s) {
+        switch (s) {
+        case ImConnState::idle: return ConnState::idle;
+        case ImConnState::connecting: return ConnState::connecting;
+        case ImConnState::online: return ConnState::online;
+        case ImConnState::offline: return ConnState::offline;
+        }
+        return ConnState::idle;
+    }
+
+    QPointer<ImSocket> m_socket;
+    ImE2EKeys* m_keys;
+};
+
 }  // namespace im_startup_detail
 
 ImServices registerImServices(Registry& reg, ImStartupDeps deps) {
@@ -139,7 +172,24 @@ ImServices registerImServices(Registry& reg, ImStartupDeps deps) {
     storeDeps.log = &d::imLog;
     out.store = reg.put(std::make_unique<ImStore>(std::move(storeDeps)), {}, true);
 
+    // The own keys: seeds in the secure store, uploads through the IM repository.
+    ImE2EPorts ports;
+    if (deps.secureStore) {
+        ImE2EKeysDeps keyDeps;
+        keyDeps.store = deps.secureStore;
+        keyDeps.repo = out.repository;
+        keyDeps.mySn = signedInSn;
+        keyDeps.log = &d::imLog;
+        out.e2e = reg.put(std::make_unique<ImE2EKeys>(std::move(keyDeps)), {}, true);
+        const Clock* diagClock = deps.time->clock;
+        out.e2eDiag = reg.put(std::make_unique<E2eDiagReporter>([diagClock] { return diagClock->nowMs(); }), {}, true);
+        ports.e2e = out.e2e;
+        ports.identity = &out.e2e->account();
+        ports.diag = out.e2eDiag;
+    }
+
     ImServiceDeps serviceDeps;
+    serviceDeps.e2e = ports;
     serviceDeps.repo = out.repository;
     serviceDeps.store = out.store;
     serviceDeps.net = deps.net;
@@ -183,6 +233,7 @@ ImServices registerImServices(Registry& reg, ImStartupDeps deps) {
     QPointer<ImService> owner(service);
 
     ImOpenDeps openDeps;
+    openDeps.e2e = ports;
     openDeps.socket = socket;
     openDeps.store = out.store;
     openDeps.http = http;
@@ -205,6 +256,7 @@ ImServices registerImServices(Registry& reg, ImStartupDeps deps) {
     out.burn = parts->burn = new ImBurn(std::move(burnDeps), service);
 
     ImSenderDeps senderDeps;
+    senderDeps.e2e = ports;
     senderDeps.socket = socket;
     senderDeps.store = out.store;
     senderDeps.http = http;
@@ -261,6 +313,12 @@ ImServices registerImServices(Registry& reg, ImStartupDeps deps) {
         });
     }
 
+    // The device-code listener hears the socket and reads the device id.
+    if (DeviceCodePoints* deviceCode = deps.deviceCode) {
+        auto* source = reg.put(std::make_unique<d::DeviceCodeFromIm>(socket, out.e2e), {}, true);
+        deviceCode->imSource = source;
+    }
+
     // One chain per session: the first "on" starts, later ones resume, "off" suspends.
     SessionHooks& hooks = *deps.session;
     QPointer<ImService> im(service);
@@ -285,6 +343,11 @@ ImServices registerImServices(Registry& reg, ImStartupDeps deps) {
     ImStore* store = out.store;
     hooks.addClearAccount(QStringLiteral("im"), [store](QString sn) { return store->clearAccount(std::move(sn)); });
     hooks.addWipeAccount(QStringLiteral("im"), [store](QString sn) { return store->clearAccount(std::move(sn)); });
+    // The account's device and identity seeds go with its local data.
+    if (ImE2EKeys* keys = out.e2e) {
+        hooks.addClearAccount(QStringLiteral("im keys"), [keys](QString sn) { return keys->wipe(std::move(sn)); });
+        hooks.addWipeAccount(QStringLiteral("im keys"), [keys](QString sn) { return keys->wipe(std::move(sn)); });
+    }
 
     if (StorageCategories* storage = deps.storage) {
         StorageCategorySource chat;

@@ -4,12 +4,18 @@
 // the storage page's "chat" row and the presence refresh across pauses.
 #pragma once
 
+#include <memory>
+
 namespace zk {
 
 class AppLifecycle;
 class AuthService;
 class HttpProvider;
 class ImBurn;
+struct DeviceCodePoints;
+class ImE2EKeys;
+class E2eDiagReporter;
+class SecureKeyStorage;
 class ImNotifier;
 class ImOpen;
 class ImOutbox;
@@ -40,6 +46,9 @@ struct ImStartupDeps {
     ImNotifier* notifier = nullptr;  // the announced messages' alerts; null: none
     ImCounts* counts = nullptr;      // the unread total the tab, the home bar and the badge show; null: none
     KvBox* box = nullptr;            // the burn queue's due lists; null: the default box
+    // Where the end-to-end seeds live; null: keys are never ready.
+    std::shared_ptr<SecureKeyStorage> secureStore;
+    DeviceCodePoints* deviceCode = nullptr;  // filled with the socket and the device id; null: not
 };
 
 struct ImServices {
@@ -52,6 +61,9 @@ struct ImServices {
     ImSender* sender = nullptr;
     ImOutbox* outbox = nullptr;
     ImReceipts* receipts = nullptr;
+    // The own end-to-end keys and the decryption diagnostics (null without a secure store).
+    ImE2EKeys* e2e = nullptr;
+    E2eDiagReporter* e2eDiag = nullptr;
 };
 
 // needs: the transport, the session, the server time, the app's life cycle and

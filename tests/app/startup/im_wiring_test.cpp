@@ -2,9 +2,10 @@
 // it for a signed-in account, whose socket carries the session's token; the
 // first sync goes by cursor; a pushed message is stored, announced and
 // receipted; the storage page has its "chat" row, and the session's end and an
-// account's removal reach it. The scripted friend's greeting arrives live with
-// its banner and counts; a text typed while no end-to-end keys exist waits in
-// the outbox and nothing unsealed leaves.
+// account's removal reach it. The device's keys go up at start (a device id,
+// the account's identity, the device signed by it); the scripted friend's
+// sealed greeting opens live with its banner and counts, and a text goes to
+// the friend's device sealed and its sealed answer opens.
 #include "app/startup/ui/app_composition.h"
 
 #include "app/startup/app_extensions.h"
@@ -15,6 +16,7 @@
 #include "layout/ui/root_window.h"
 #include "peer/im_friend.h"
 #include "peer/im_http_peer.h"
+#include "peer/im_keys_peer.h"
 #include "peer/im_peer.h"
 #include "peer/kex_peer.h"
 #include "services/app_lock/app_lock_service.h"
@@ -24,6 +26,8 @@
 #include "models/im/local_ids.h"
 #include "routing/app_pages.h"
 #include "core/router/router.h"
+#include "crypto/im_envelope.h"
+#include "services/im/im_e2e_keys.h"
 #include "services/im/im_outbox.h"
 #include "services/im/im_sender.h"
 #include "services/im/im_service.h"
@@ -45,6 +49,7 @@ protected:
     void installPeer() override {
         im.install(peer);
         imHttp.install(peer);
+        keys.install(peer);
         kex.setSessionSn(QStringLiteral("1001"));
     }
     static QStringList labels(const std::vector<SessionHooks::Labelled<SessionHooks::AccountStep>>& steps) {
@@ -87,6 +92,7 @@ protected:
 
     peer::ImPeer im;
     peer::ImHttpPeer imHttp;
+    peer::ImKeysPeer keys;
 };
 
 class ImFriendWiringTest : public ImWiringTest {
@@ -95,7 +101,13 @@ protected:
         ImWiringTest::installPeer();
         imFriend.setPace(0);
         imHttp.listFriendOf(&imFriend);
+        keys.serveFriend(imFriend);
+        peer.onSealedCall(QStringLiteral("/api/v1/verify/devicecode/capable"), [this](const peer::SealedCall& call) {
+            capableDevices << jsonText(call.body.value("dev", Json()));
+            return peer::SealedReply::success(Json::object());
+        });
     }
+    QStringList capableDevices;
     peer::ImFriend imFriend{im};
 };
 
@@ -106,6 +118,8 @@ TEST_F(ImWiringTest, ASignedInSessionRunsTheEngineFromTheRealStartUp) {
     EXPECT_TRUE(ext.session.imUnitRunner());
     EXPECT_TRUE(labels(ext.session.clearAccount()).contains(QStringLiteral("im")));
     EXPECT_TRUE(labels(ext.session.wipeAccount()).contains(QStringLiteral("im")));
+    EXPECT_TRUE(labels(ext.session.clearAccount()).contains(QStringLiteral("im keys")));
+    EXPECT_TRUE(labels(ext.session.wipeAccount()).contains(QStringLiteral("im keys")));
     QStringList stops;
     for (const auto& s : ext.session.sessionStop()) stops << s.label;
     EXPECT_TRUE(stops.contains(QStringLiteral("im")));
@@ -160,7 +174,7 @@ TEST_F(ImWiringTest, ASignedInSessionRunsTheEngineFromTheRealStartUp) {
     EXPECT_EQ(service.unreadTotal().get(), 1);
 }
 
-TEST_F(ImFriendWiringTest, TheFriendsGreetingArrivesLiveAndATextWaitsInTheOutbox) {
+TEST_F(ImFriendWiringTest, TheFriendsSealedGreetingOpensAndATextGoesBothWays) {
     window = test::await(composeApp({}));
     ASSERT_NE(window, nullptr);
     ImService& service = find<ImService>();
@@ -206,11 +220,30 @@ TEST_F(ImFriendWiringTest, TheFriendsGreetingArrivesLiveAndATextWaitsInTheOutbox
     // The friend's contact row came with the sync.
     ASSERT_TRUE(test::spinUntil([&] { return service.friendBySN(friendSn).has_value(); }, 15000));
 
-    // No end-to-end keys yet: a typed text waits in the outbox, nothing leaves.
+    // The keys went up before the socket opened: the device id, the account's
+    // identity and the device's signature by it.
     auto* outbox = service.findChild<ImOutbox*>();
     auto* sender = service.findChild<ImSender*>();
     ASSERT_TRUE(outbox && sender);
-    EXPECT_FALSE(sender->e2eReady().get());
+    EXPECT_TRUE(sender->e2eReady().get());
+    ImE2EKeys& e2e = find<ImE2EKeys>();
+    const QList<peer::ImKeysPeer::Device> devices = keys.devices(QStringLiteral("1001"));
+    ASSERT_EQ(devices.size(), 1);
+    EXPECT_EQ(e2e.deviceId(), devices[0].id);
+    // The device-code listener reads the same id through the engine's source.
+    ASSERT_TRUE(find<AppExtensions>().deviceCode.imSource);
+    EXPECT_EQ(find<AppExtensions>().deviceCode.imSource->deviceId(), devices[0].id);
+    EXPECT_TRUE(test::spinUntil([&] { return capableDevices.contains(devices[0].id); }, 15000))
+        << capableDevices.join(u',').toStdString();
+    EXPECT_EQ(devices[0].pub, e2e.myDeviceIdentityPub());
+    EXPECT_EQ(keys.identityOf(QStringLiteral("1001")), e2e.myAccountIdentityPub());
+    EXPECT_TRUE(test::await(e2e.account().verifyDeviceKey(keys.identityOf(QStringLiteral("1001")), QStringLiteral("1001"),
+                                                           devices[0].id, devices[0].pub, devices[0].sig)));
+    // The greeting travelled sealed and opened to its text.
+    EXPECT_TRUE(im_envelope::isDirect(imFriend.messages(QStringLiteral("1001")).first().body));
+    EXPECT_EQ(stored[0].content, QStringLiteral("Hi, I'm Echo, your test friend on this server. Write to me any time."));
+
+    // A typed text leaves sealed for the friend's device; the friend's sealed answer opens.
     LocalIds ids(*find<TimeSource>().clock);
     const QString localId = ids.next();
     ChatMessage local;
@@ -220,13 +253,16 @@ TEST_F(ImFriendWiringTest, TheFriendsGreetingArrivesLiveAndATextWaitsInTheOutbox
     local.content = QStringLiteral("see you at noon");
     local.pending = true;
     test::await(find<ImStore>().putMessage(convKey, local));
-    const int chatsBefore = im.framesReceived(QStringLiteral("1001"), QStringLiteral("chat"));
-    EXPECT_EQ(test::await(outbox->sendOrQueue(localId, 1, friendSn, local.content)), SendOutcome::queued);
-    test::await(outbox->flush());
-    ASSERT_EQ(outbox->outbox().items().size(), 1);
-    EXPECT_EQ(outbox->outbox().items()[0].localId, localId);
-    EXPECT_EQ(im.framesReceived(QStringLiteral("1001"), QStringLiteral("chat")), chatsBefore);
-    EXPECT_EQ(imHttp.callsOf(QStringLiteral("/im/send")), 0);
+    EXPECT_EQ(test::await(outbox->sendOrQueue(localId, 1, friendSn, local.content)), SendOutcome::sent);
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (const ChatMessage& m : announced)
+            if (m.content == peer::ImFriend::answerTo(QStringLiteral("see you at noon"))) return true;
+        return false;
+    }, 15000));
+    const QList<peer::ImFriend::Message> written = imFriend.messages(QStringLiteral("1001"));
+    ASSERT_GE(written.size(), 3);
+    for (const peer::ImFriend::Message& m : written) EXPECT_TRUE(im_envelope::isDirect(m.body));
+    EXPECT_EQ(keys.openAsFriend(QStringLiteral("1001"), written[written.size() - 2].body), QStringLiteral("see you at noon"));
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "peer/home_peer.h"
 #include "peer/im_friend.h"
 #include "peer/im_http_peer.h"
+#include "peer/im_keys_peer.h"
 #include "peer/im_peer.h"
 #include "peer/object_store.h"
 #include "peer/system_peer.h"
@@ -138,6 +139,10 @@ int main(int argc, char** argv) {
     if (parser.isSet(snOption)) imFriend.befriend(parser.value(snOption));
     // The lists carry the friend's contact row, conversation and messages.
     imHttp.listFriendOf(&imFriend);
+    // Device keys per account; the friend's device seals and opens direct texts.
+    zk::peer::ImKeysPeer imKeys;
+    imKeys.install(peer);
+    imKeys.serveFriend(imFriend);
     zk::peer::DefaultEndpoints::install(peer);
     // The update check finds a verified package on this peer.
     zk::peer::AppPeer appPeer;

@@ -1,0 +1,116 @@
+// A direct IM envelope for three devices against the bare work it does: seal
+// (three X25519 agreements, three 32-byte key seals, one content seal) and
+// open on one device (one agreement, one key open, one content open) of a
+// 1 KiB text, against the same calls made one after the other without the
+// envelope. Prints the ratio against its goal after the runs.
+#include "crypto/crypto_primitives.h"
+#include "crypto/crypto_util.h"
+#include "crypto/heap_settings.h"
+#include "crypto/im_envelope.h"
+#include "platform/keys/key_bytes.h"
+
+#include <QByteArray>
+
+#include <benchmark/benchmark.h>
+#include <sodium.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace zk;
+
+struct Devices {
+    Devices() {
+        sender = keybytes::random(32);
+        senderPub = im_envelope::x25519PublicOf(sender);
+        for (int i = 0; i < 3; ++i) {
+            seeds.append(keybytes::random(32));
+            recipients.append({QStringLiteral("20001:dev-%1").arg(i), im_envelope::x25519PublicOf(seeds.last())});
+        }
+    }
+    QByteArray sender;
+    QByteArray senderPub;
+    QList<QByteArray> seeds;
+    QList<im_envelope::Recipient> recipients;
+};
+
+const QString& text1k() {
+    static const QString t(1024, QLatin1Char('x'));
+    return t;
+}
+
+void envelope(benchmark::State& state) {
+    const Devices d;
+    const im_envelope::RandomSource random = im_envelope::systemRandom();
+    for (auto _ : state) {
+        const std::optional<QByteArray> sealed = im_envelope::sealDirect(text1k(), d.sender, d.senderPub, d.recipients, random);
+        const std::optional<QString> opened =
+            im_envelope::openDirect(*sealed, d.seeds[1], QStringLiteral("20001:dev-1"), QStringLiteral("dev-1"));
+        benchmark::DoNotOptimize(opened);
+    }
+}
+
+void bare(benchmark::State& state) {
+    const Devices d;
+    for (auto _ : state) {
+        const QByteArray contentKey = keybytes::random(32);
+        const QByteArray body = CryptoUtil::sealDataSync(text1k().toUtf8(), contentKey, 1);
+        QList<QByteArray> wrapped;
+        for (const im_envelope::Recipient& r : d.recipients)
+            wrapped.append(CryptoUtil::sealDataSync(contentKey, primitives::x25519(d.sender, r.publicKey), 1));
+        const QByteArray key = CryptoUtil::openDataSync(wrapped[1], primitives::x25519(d.seeds[1], d.senderPub));
+        const QString text = CryptoUtil::utf8Text(CryptoUtil::openDataSync(body, key));
+        benchmark::DoNotOptimize(text);
+    }
+}
+
+constexpr int kRepetitions = 5;
+BENCHMARK(envelope)->Name("direct/3devices/1KiB")->Repetitions(kRepetitions);
+BENCHMARK(bare)->Name("bare/3devices/1KiB")->Repetitions(kRepetitions);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred)
+                m_cpu[run.run_name.function_name] = run.GetAdjustedCPUTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void printRatios() const {
+        std::printf("\nratios (median CPU time per iteration):\n");
+        ratio("seal+open 1 KiB direct, 3 devices", "direct/3devices/1KiB", "bare/3devices/1KiB", 1.5);
+    }
+
+private:
+    void ratio(const std::string& what, const std::string& name, const std::string& base, double goal) const {
+        const auto a = m_cpu.find(name);
+        const auto b = m_cpu.find(base);
+        if (a == m_cpu.end() || b == m_cpu.end() || b->second <= 0) return;
+        const double r = a->second / b->second;
+        std::printf("  %-36s %6.2fx  (goal <= %.2fx)  %s\n", what.c_str(), r, goal, r <= goal ? "met" : "MISSED");
+    }
+    std::map<std::string, double> m_cpu;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (sodium_init() < 0) return 1;
+    zk::applyHeapSettings();
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = int(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    return 0;
+}

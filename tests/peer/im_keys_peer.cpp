@@ -1,0 +1,207 @@
+#include "peer/im_keys_peer.h"
+
+#include "crypto/crypto_primitives.h"
+#include "peer/im_friend.h"
+#include "platform/keys/key_bytes.h"
+
+namespace zk::peer {
+
+namespace im_keys_peer_detail {
+
+QString textAt(const Json& body, const char* key) {
+    if (!body.is_object()) return {};
+    const auto it = body.find(key);
+    if (it == body.end() || it->is_null()) return {};
+    return jsonText(*it);
+}
+
+QByteArray b64(const QString& text) { return QByteArray::fromBase64(text.toLatin1()); }
+QString b64(const QByteArray& bytes) { return QString::fromLatin1(bytes.toBase64()); }
+
+// A sealed blob: 00 01 01, a 32-byte salt, AES-256-GCM under HKDF-SHA-512 of
+// the key with that salt, nonce the salt's first 16 bytes, header as AAD.
+QByteArray sealBlob(const QByteArray& key, const QByteArray& data) {
+    const QByteArray salt = keybytes::random(32);
+    const QByteArray header = QByteArray("\x00\x01\x01", 3) + salt;
+    const QByteArray aes = primitives::hkdfSha512(key, salt, "aesgcm-encrypt", 32);
+    return header + primitives::aesGcmSeal(aes, salt.left(16), header, data);
+}
+
+std::optional<QByteArray> openBlob(const QByteArray& key, const QByteArray& blob) {
+    if (blob.size() < 51 || blob[0] != 0 || blob[1] != 1 || blob[2] != 1) return std::nullopt;
+    const QByteArray header = blob.left(35);
+    const QByteArray salt = blob.mid(3, 32);
+    try {
+        const QByteArray aes = primitives::hkdfSha512(key, salt, "aesgcm-encrypt", 32);
+        return primitives::aesGcmOpen(aes, salt.left(16), header, blob.mid(35));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+void putU16(QByteArray& out, int v) {
+    out.append(char((v >> 8) & 0xff));
+    out.append(char(v & 0xff));
+}
+
+int u16(const QByteArray& b, int at) { return (quint8(b[at]) << 8) | quint8(b[at + 1]); }
+
+}  // namespace im_keys_peer_detail
+
+namespace kd = im_keys_peer_detail;
+
+QStringList ImKeysPeer::paths() {
+    return {QStringLiteral("/api/v1/im/keys/upload"), QStringLiteral("/api/v1/im/keys/query"),
+            QStringLiteral("/api/v1/im/keys/sign")};
+}
+
+void ImKeysPeer::install(TestPeer& api) {
+    for (const QString& path : paths())
+        api.onSealedCall(path, [this, path](const SealedCall& call) { return answer(path.mid(int(qstrlen("/api/v1"))), call); });
+}
+
+QList<ImKeysPeer::Call> ImKeysPeer::callsOf(const QString& path) const {
+    QList<Call> out;
+    for (const Call& c : m_calls)
+        if (c.path == path) out << c;
+    return out;
+}
+
+QString ImKeysPeer::addDevice(const QString& sn, const QString& pub, const QString& sig) {
+    Device d{QStringLiteral("dev%1").arg(m_nextDevice++), pub, sig};
+    m_accounts[sn].devices.append(d);
+    return d.id;
+}
+
+SealedReply ImKeysPeer::answer(const QString& path, const SealedCall& call) {
+    const QString sn = call.session.sn;
+    m_calls.append(Call{path, call.body, sn});
+    const QString below = path.mid(int(qstrlen("/im/keys/")));
+    if (const auto fail = failNext.find(below); fail != failNext.end()) {
+        const QString key = *fail;
+        failNext.erase(fail);
+        return SealedReply::failure(ResponseCode::customError, key, key);
+    }
+    if (below == QLatin1String("upload")) {
+        const QString pub = kd::textAt(call.body, "pubkey");
+        if (pub.isEmpty() || kd::b64(pub).size() != 32)
+            return SealedReply::failure(ResponseCode::customError, QStringLiteral("im.badKey"), QStringLiteral("bad key"));
+        Account& account = m_accounts[sn];
+        const QString identity = kd::textAt(call.body, "identitypub");
+        if (account.identity.isEmpty() && !identity.isEmpty()) account.identity = identity;
+        const QString sig = kd::textAt(call.body, "sig");
+        for (Device& d : account.devices) {
+            if (d.pub != pub) continue;
+            if (!sig.isEmpty()) d.sig = sig;
+            return SealedReply::success(Json{{"deviceid", toStd(d.id)}});
+        }
+        return SealedReply::success(Json{{"deviceid", toStd(addDevice(sn, pub, sig))}});
+    }
+    if (below == QLatin1String("query")) {
+        const QString who = kd::textAt(call.body, "sn");
+        if (m_scripted && m_scripted->isFriend(who)) friendKeys(who);
+        const Account account = m_accounts.value(who);
+        Json list = Json::array();
+        for (const Device& d : account.devices)
+            list.push_back(Json{{"deviceid", toStd(d.id)}, {"pubkey", toStd(d.pub)}, {"sig", toStd(d.sig)}});
+        Json value{{"list", list}};
+        if (!account.identity.isEmpty()) value["identitypub"] = toStd(account.identity);
+        return SealedReply::success(value);
+    }
+    // "sign": a signature for a device of the caller's own account.
+    const QString deviceId = kd::textAt(call.body, "deviceid");
+    for (Device& d : m_accounts[sn].devices) {
+        if (d.id != deviceId) continue;
+        d.sig = kd::textAt(call.body, "sig");
+        return SealedReply::success(Json::object());
+    }
+    return SealedReply::failure(ResponseCode::customError, QStringLiteral("im.deviceNotFound"), QStringLiteral("no device"));
+}
+
+const ImKeysPeer::FriendKeys* ImKeysPeer::friendKeys(const QString& friendSn) {
+    if (friendSn.isEmpty()) return nullptr;
+    auto it = m_friends.find(friendSn);
+    if (it != m_friends.end()) return &*it;
+    const primitives::RawKeyPair device = primitives::x25519KeyPair();
+    const primitives::RawKeyPair identity = primitives::ed25519KeyPair();
+    FriendKeys keys;
+    keys.devicePrivate = device.privateKey;
+    keys.devicePrivate.detach();
+    const QString pub = kd::b64(device.publicKey);
+    keys.deviceId = QStringLiteral("dev%1").arg(m_nextDevice);
+    const QByteArray signedBytes = (friendSn + u'|' + keys.deviceId + u'|' + pub).toUtf8();
+    const QString sig = kd::b64(primitives::ed25519Sign(identity.privateKey, signedBytes));
+    m_accounts[friendSn].identity = kd::b64(identity.publicKey);
+    addDevice(friendSn, pub, sig);
+    return &*m_friends.insert(friendSn, keys);
+}
+
+void ImKeysPeer::serveFriend(ImFriend& scripted) {
+    m_scripted = &scripted;
+    ImFriend::Sealing sealing;
+    sealing.open = [this](const QString& sn, const QByteArray& body) { return openAsFriend(sn, body); };
+    sealing.seal = [this](const QString& sn, const QString& text) { return sealAsFriend(sn, text); };
+    scripted.setSealing(std::move(sealing));
+}
+
+QByteArray ImKeysPeer::sealAsFriend(const QString& account, const QString& text) {
+    const QString friendSn = m_scripted ? m_scripted->friendOf(account) : QString();
+    const FriendKeys* keys = friendKeys(friendSn);
+    if (!keys) return {};
+    const QByteArray contentKey = keybytes::random(32);
+    const QByteArray senderPub = primitives::x25519(keys->devicePrivate, QByteArray(1, 9) + QByteArray(31, 0));
+    QByteArray entries;
+    int count = 0;
+    for (const QString& sn : {account, friendSn}) {
+        for (const Device& d : m_accounts.value(sn).devices) {
+            const QByteArray pub = kd::b64(d.pub);
+            if (pub.size() != 32) continue;
+            const QByteArray key = (sn + u':' + d.id).toUtf8();
+            const QByteArray wrapped = kd::sealBlob(primitives::x25519(keys->devicePrivate, pub), contentKey);
+            entries.append(char(key.size()));
+            entries.append(key);
+            kd::putU16(entries, int(wrapped.size()));
+            entries.append(wrapped);
+            ++count;
+        }
+    }
+    QByteArray out("\x02\x01", 2);
+    out.append(senderPub);
+    kd::putU16(out, count);
+    out.append(entries);
+    out.append(kd::sealBlob(contentKey, text.toUtf8()));
+    return out;
+}
+
+std::optional<QString> ImKeysPeer::openAsFriend(const QString& account, const QByteArray& body) {
+    const QString friendSn = m_scripted ? m_scripted->friendOf(account) : QString();
+    const FriendKeys* keys = friendKeys(friendSn);
+    if (!keys || body.size() < 36 || body[0] != 2 || body[1] != 1) return std::nullopt;
+    const QByteArray senderPub = body.mid(2, 32);
+    const int count = kd::u16(body, 34);
+    int at = 36;
+    std::optional<QByteArray> wrapped;
+    const QString mine = friendSn + u':' + keys->deviceId;
+    for (int i = 0; i < count; ++i) {
+        if (at + 1 > body.size()) return std::nullopt;
+        const int len = quint8(body[at]);
+        if (at + 1 + len + 2 > body.size()) return std::nullopt;
+        const QString key = QString::fromUtf8(body.mid(at + 1, len));
+        const int wlen = kd::u16(body, at + 1 + len);
+        if (at + 3 + len + wlen > body.size()) return std::nullopt;
+        if (key == mine || key == keys->deviceId) wrapped = body.mid(at + 3 + len, wlen);
+        at += 3 + len + wlen;
+    }
+    if (!wrapped) return std::nullopt;
+    try {
+        const std::optional<QByteArray> contentKey = kd::openBlob(primitives::x25519(keys->devicePrivate, senderPub), *wrapped);
+        if (!contentKey) return std::nullopt;
+        const std::optional<QByteArray> text = kd::openBlob(*contentKey, body.mid(at));
+        if (!text) return std::nullopt;
+        return QString::fromUtf8(*text);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace zk::peer

@@ -1,0 +1,87 @@
+// The "/im/keys/" endpoints of the test server and the scripted friends'
+// devices. Per account (the session's serial number): the identity public key
+// the server keeps (the first one uploaded stays), and the devices, each with
+// the id the server gave it, its public key and the identity signature over
+// it. "upload" answers the device id of the uploaded key (a new device for an
+// unknown key); "query" lists an account's identity key and devices; "sign"
+// stores a signature for a device of the caller's account.
+//
+// Each scripted friend gets one device with keys of its own and an identity
+// that signs it. Its texts to the account are sealed for every device the
+// account and the friend list, and texts the account sealed for the friend's
+// device are opened, by this file's own reading of the envelope bytes (over
+// the bare primitives), so the client's codec is checked from outside.
+#pragma once
+
+#include "core/json.h"
+#include "peer/test_peer.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace zk::peer {
+
+class ImFriend;
+
+class ImKeysPeer {
+public:
+    struct Device {
+        QString id;
+        QString pub;  // base64 X25519
+        QString sig;  // base64 Ed25519 by the account identity; "" unsigned
+    };
+    struct Call {
+        QString path;  // "/im/keys/upload"...
+        Json body;
+        QString sn;
+    };
+
+    static QStringList paths();
+    void install(TestPeer& api);
+    // Gives every friend of the scripted friend a device and hands the friend
+    // its sealing. ImFriend must outlive this.
+    void serveFriend(ImFriend& scripted);
+
+    QString identityOf(const QString& sn) const { return m_accounts.value(sn).identity; }
+    QList<Device> devices(const QString& sn) const { return m_accounts.value(sn).devices; }
+    void setIdentity(const QString& sn, const QString& identityPub) { m_accounts[sn].identity = identityPub; }
+    // Adds a device of sn as another installation would upload it; answers its id.
+    QString addDevice(const QString& sn, const QString& pub, const QString& sig = {});
+
+    const QList<Call>& calls() const { return m_calls; }
+    QList<Call> callsOf(const QString& path) const;
+    // The failure key the next call of a path answers ("upload", "query", "sign").
+    QHash<QString, QString> failNext;
+
+    // The friend's sealing, usable directly by tests: a text sealed by the
+    // friend of account for the account's and its own devices; the text of a
+    // body the account sealed for the friend's device.
+    QByteArray sealAsFriend(const QString& account, const QString& text);
+    std::optional<QString> openAsFriend(const QString& account, const QByteArray& body);
+
+private:
+    struct Account {
+        QString identity;
+        QList<Device> devices;
+    };
+    struct FriendKeys {
+        QByteArray devicePrivate;
+        QString deviceId;
+    };
+    SealedReply answer(const QString& path, const SealedCall& call);
+    // The friend sn's device, made on first use.
+    const FriendKeys* friendKeys(const QString& friendSn);
+
+    QHash<QString, Account> m_accounts;
+    QHash<QString, FriendKeys> m_friends;
+    QList<Call> m_calls;
+    ImFriend* m_scripted = nullptr;
+    qint64 m_nextDevice = 1;
+};
+
+}  // namespace zk::peer
