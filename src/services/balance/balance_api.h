@@ -1,0 +1,83 @@
+// The client of the user-side balance endpoints. Each call posts a plain body
+// map, reads the reply into a balance record or throws BalanceApiError, and
+// runs the server's step-up for calls that move money, binding each payment
+// to the transaction summary the client expects (TransferTxExpect).
+#pragma once
+
+#include "core/json.h"
+#include "core/result.h"
+#include "models/balance/balance_records.h"
+#include "services/balance/transfer_tx_expect.h"
+#include "services/step_up/step_up_request.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+namespace zk {
+
+class BalanceRepository;
+class StepUpVerifier;
+
+class BalanceApiError : public std::runtime_error {
+public:
+    explicit BalanceApiError(Result result);
+    const Result& result() const { return m_result; }
+    const QString& key() const { return m_result.key(); }
+
+private:
+    Result m_result;
+};
+
+class BalanceApi {
+public:
+    using Post = std::function<QCoro::Task<Result>(QString path, Json body, bool silent)>;
+    using OpenValidate = std::function<QCoro::Task<>(StepUpRequest request, StepUpCompletion onFinish)>;
+    using AskTradingPwd = std::function<QCoro::Task<>()>;
+
+    BalanceApi(Post post, OpenValidate openValidate, AskTradingPwd askTradingPwd);
+    // The defaults: the repository's post, the registered step-up dialog and
+    // the window's trading-password prompt.
+    static BalanceApi over(BalanceRepository* repo, StepUpVerifier* stepUp);
+    static Post httpPost(BalanceRepository* repo);
+    static OpenValidate openValidateWith(StepUpVerifier* stepUp);
+
+    QCoro::Task<BalanceHome> home(QString fiat = {}) const;
+    QCoro::Task<BalanceAccountResp> account(QString asset) const;
+    QCoro::Task<BalanceEntriesPage> entries(std::optional<QString> asset, QString cursor, int dir,
+                                            std::optional<qint64> from, std::optional<qint64> to,
+                                            QList<qint64> types) const;
+    QCoro::Task<BalanceBill> bill(QString asset, QString month, int tzOffset) const;
+    QCoro::Task<BalanceTxn> txnDetail(QString txnid) const;
+    QCoro::Task<BalancePeerLookup> lookup(QString sn, QString asset = {}) const;
+    // Nothing when the step-up closed or asked for a trading password first.
+    // source: 1 the payee was picked on the page, 2 fixed by its arguments.
+    QCoro::Task<std::optional<BalanceSendResult>> transfer(BigInt amount, QString asset, int decimals, QString idem,
+                                                           QString payeeName, QString payeeSn, QString remark,
+                                                           int source) const;
+    // A payment of another area posted through the trading-password step-up.
+    QCoro::Task<std::optional<Json>> stepUpTrading(QString path, Json body, step_up::TxGuard guard = {}) const;
+
+    // A version-4 UUID text from the secure random source.
+    static QString newIdem();
+    static QString maskSn(const QString& sn);
+    static QString sourceBalance(const QString& asset) { return QStringLiteral("balance:") + asset; }
+    static QString sourceCrypto(const QString& family) { return QStringLiteral("crypto:") + family; }
+
+private:
+    QCoro::Task<Json> value(QString path, Json body, bool silent) const;
+    QCoro::Task<std::optional<Json>> stepUp(QString path, Json body, ValidateType type,
+                                            step_up::TxGuard guard) const;
+
+    Post m_post;
+    OpenValidate m_openValidate;
+    AskTradingPwd m_askTradingPwd;
+};
+
+// The trading-password prompt: a confirmation leading to the page where the
+// password is set.
+QCoro::Task<> balanceAskTradingPwd();
+
+}  // namespace zk

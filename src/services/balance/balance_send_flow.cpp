@@ -1,0 +1,106 @@
+#include "services/balance/balance_send_flow.h"
+
+#include "routing/navigation.h"
+#include "services/balance/balance_api.h"
+
+#include <QDebug>
+
+namespace zk {
+
+BalanceSendFlow::BalanceSendFlow(BalanceSendHooks hooks) : m_hooks(std::move(hooks)) {}
+
+BalanceSendFlow::~BalanceSendFlow() { m_live.kill(); }
+
+QString BalanceSendFlow::fingerprintOf(const QStringList& parts) { return parts.join(QChar(u'\0')); }
+
+bool BalanceSendFlow::canConfirm() const {
+    if (busy()) return false;
+    if (m_hooks.mustViewPayee && firstTime()) return warnAck();
+    return true;
+}
+
+QStringList BalanceSendFlow::partsOf(const BigInt& value) const {
+    if (m_hooks.fingerprintParts) return m_hooks.fingerprintParts(value);
+    return {payee() ? payee()->sn : QString(), asset() ? asset()->asset : QString(), balanceAmountText(value),
+            sendRemark()};
+}
+
+bool BalanceSendFlow::prepareConfirm() {
+    if (busy() || confirming()) return false;
+    if (m_hooks.readyToConfirm && !m_hooks.readyToConfirm()) return false;
+    const std::optional<BigInt> checked = m_hooks.checkForm ? m_hooks.checkForm() : std::nullopt;
+    if (!checked) return false;
+    amount = *checked;
+    const QString fp = fingerprintOf(partsOf(*checked));
+    const auto known = idems.constFind(fp);
+    idem = known != idems.constEnd() ? *known : BalanceApi::newIdem();
+    fingerprint = fp;
+    notice.set(std::nullopt);
+    confirming.set(true);
+    return true;
+}
+
+void BalanceSendFlow::forget() {
+    idems.remove(fingerprint);
+    idem.reset();
+}
+
+QCoro::Task<std::optional<BalanceSendResult>> BalanceSendFlow::submit() {
+    if (!canConfirm() || !amount || !idem || !m_hooks.send) co_return std::nullopt;
+    const std::weak_ptr<int> alive = m_live.token();
+    busy.set(true);
+    notice.set(std::nullopt);
+    idems.insert(fingerprint, *idem);
+    std::optional<BalanceSendResult> sent;
+    try {
+        sent = co_await m_hooks.send(*amount, *idem);
+    } catch (const BalanceApiError& error) {
+        if (alive.expired() || closed) co_return std::nullopt;
+        const QString key = error.key();
+        if (key == QLatin1String("balance.client_tx_mismatch")) {
+            notice.set(SendNotice::txMismatch);
+        } else if (key == QLatin1String("balance.idem_conflict")) {
+            forget();
+        } else if (key.isEmpty()) {
+            notice.set(SendNotice::uncertain);
+        }
+        try {
+            if (m_hooks.onSendError) m_hooks.onSendError(error);
+        } catch (...) {
+            if (!alive.expired() && !closed) busy.set(false);
+            throw;
+        }
+        if (!alive.expired() && !closed) busy.set(false);
+        co_return std::nullopt;
+    } catch (const std::exception& error) {
+        if (alive.expired() || closed) co_return std::nullopt;
+        qDebug().noquote() << "balance.send: " + QString::fromUtf8(error.what());
+        notice.set(SendNotice::uncertain);
+        busy.set(false);
+        co_return std::nullopt;
+    }
+    if (alive.expired() || closed) co_return std::nullopt;
+    if (!sent) {
+        busy.set(false);
+        co_return std::nullopt;
+    }
+    if (definite(sent->state)) forget();
+    busy.set(false);
+    co_return sent;
+}
+
+void BalanceSendFlow::showResult(const BalanceSendResult& r) {
+    if (closed) return;
+    result.set(r);
+    if (definite(r.state)) {
+        if (m_hooks.onDefinite) m_hooks.onDefinite();
+        return;
+    }
+    if (m_hooks.sendNav) {
+        m_hooks.sendNav(RouteId::balanceTxn, r.txnid);
+    } else {
+        replaceRoute(RouteId::balanceTxn, {}, r.txnid);
+    }
+}
+
+}  // namespace zk
