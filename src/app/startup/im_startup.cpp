@@ -1,5 +1,6 @@
 #include "app/startup/im_startup.h"
 
+#include "app/startup/im_adapters.h"
 #include "app/startup/platform_service.h"
 #include "core/clock.h"
 #include "core/kv_box.h"
@@ -152,6 +153,7 @@ ImServices registerImServices(Registry& reg, ImStartupDeps deps) {
             return serverTime ? serverTime->nowMillis() : clock->nowMs();
         };
     serviceDeps.log = &d::imLog;
+    serviceDeps.e2e = deps.e2e;
     auto parts = std::make_shared<d::SendingParts>();
     serviceDeps.open = [parts](QString, ChatMessage message) { return d::openLive(parts, std::move(message)); };
     serviceDeps.reportDelivered = [parts](const QString& convKey, const QString& messageId) {
@@ -189,6 +191,7 @@ ImServices registerImServices(Registry& reg, ImStartupDeps deps) {
     openDeps.time = time;
     openDeps.mySn = signedInSn;
     openDeps.log = &d::imLog;
+    openDeps.e2e = deps.e2e;
     out.opener = parts->opener = new ImOpen(std::move(openDeps), service);
 
     ImBurnDeps burnDeps;
@@ -216,6 +219,7 @@ ImServices registerImServices(Registry& reg, ImStartupDeps deps) {
         return burn ? burn->stampBurn(convType, id, extra) : extra;
     };
     senderDeps.log = &d::imLog;
+    senderDeps.e2e = deps.e2e;
     out.sender = parts->sender = new ImSender(std::move(senderDeps), service);
 
     out.outbox = parts->outbox = new ImOutbox(ImOutboxDeps{out.sender, socket, out.store, time, &d::imLog}, service);
@@ -228,6 +232,22 @@ ImServices registerImServices(Registry& reg, ImStartupDeps deps) {
     receiptDeps.time = time;
     receiptDeps.mySn = signedInSn;
     out.receipts = parts->receipts = new ImReceipts(std::move(receiptDeps), service);
+    service->attachSending(out.sender, out.outbox);
+
+    // The views other areas hold for the process's life.
+    ImE2E* e2e = deps.e2e.e2e;
+    std::function<QCoro::Task<QString>()> deviceId;
+    if (e2e) deviceId = [e2e] { return e2e->myDeviceId(); };
+    auto* deviceSource = new ImDeviceCodeSource(service, std::move(deviceId), service);
+    // Keys ready is when this device's id is known.
+    out.sender->e2eReady().changes(deviceSource, [deviceSource](const bool& ready) {
+        if (ready) deviceSource->refreshDeviceId();
+    });
+    out.deviceCodeSource = deviceSource;
+    out.chatFloat = new ImChatFloat(service, service);
+    out.blockList = new ImBlockListSource(service, service);
+    if (deps.deviceCode) deps.deviceCode->imSource.fill(out.deviceCodeSource);
+    if (deps.chatFloat) deps.chatFloat->im.fill(out.chatFloat);
 
     // A burn's stub moves the preview when it was the last message; a read on
     // another device starts the burns of what it read.

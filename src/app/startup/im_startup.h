@@ -4,10 +4,15 @@
 // the storage page's "chat" row and the presence refresh across pauses.
 #pragma once
 
+#include "services/im/im_e2e.h"
+
 namespace zk {
 
 class AppLifecycle;
 class AuthService;
+class ChatFloatIm;
+class DeviceCodeImSource;
+class ImBlockList;
 class HttpProvider;
 class ImBurn;
 class ImNotifier;
@@ -25,6 +30,8 @@ class Registry;
 class SessionHooks;
 class StorageCategories;
 class TimeService;
+struct ChatFloatParts;
+struct DeviceCodePoints;
 struct ImCounts;
 struct TimeSource;
 
@@ -40,6 +47,10 @@ struct ImStartupDeps {
     ImNotifier* notifier = nullptr;  // the announced messages' alerts; null: none
     ImCounts* counts = nullptr;      // the unread total the tab, the home bar and the badge show; null: none
     KvBox* box = nullptr;            // the burn queue's due lists; null: the default box
+    // The encryption layer's ports; all null until it exists (keys never ready).
+    ImE2EPorts e2e;
+    DeviceCodePoints* deviceCode = nullptr;  // filled with the socket's source for the device-code listener
+    ChatFloatParts* chatFloat = nullptr;     // filled with the chat bubble's view of the conversations
 };
 
 struct ImServices {
@@ -52,10 +63,14 @@ struct ImServices {
     ImSender* sender = nullptr;
     ImOutbox* outbox = nullptr;
     ImReceipts* receipts = nullptr;
+    // Permanent views for other areas, children of the service.
+    DeviceCodeImSource* deviceCodeSource = nullptr;
+    ChatFloatIm* chatFloat = nullptr;
+    ImBlockList* blockList = nullptr;
 };
 
 // needs: the transport, the session, the server time, the app's life cycle and
-// the notifier; before the device-code listener.
+// the notifier; before the device-code listener and the chat bubble's layer.
 ImServices registerImServices(Registry& reg, ImStartupDeps deps);
 
 }  // namespace zk
