@@ -86,6 +86,9 @@ public:
     void approvalExpiredLocally();
     QCoro::Task<std::optional<RevealedCode>> onReveal(SysMsgInfo msg, QString account, QString totpCode);
 
+    // The server-corrected now in ms (the codes' countdowns).
+    qint64 serverNowMs() const;
+
     // Messages then history approvals that are not pending, newest first.
     struct Entry {
         std::optional<SysMsgInfo> msg;
@@ -103,7 +106,6 @@ private:
     void startCountdown();
     void onTick();
     qint64 secondsTo(const ApprovalEvent& e) const;
-    qint64 serverNowMs() const;
     void keep(const QString& id, const RevealedCode& code);
 
     SysMsgDeps m_deps;

@@ -111,6 +111,9 @@ protected:
         ImWiringTest::installPeer();
         imFriend.setPace(0);
         imHttp.listFriendOf(&imFriend);
+        // The files area lists the account's uploads at sign-in: none.
+        peer.onSealed(QStringLiteral("/api/v1/file/list"),
+                      [](const Json&, const peer::PeerSession&) { return Json::array(); });
     }
     peer::ImFriend imFriend{im};
 };

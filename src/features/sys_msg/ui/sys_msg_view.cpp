@@ -251,6 +251,8 @@ QWidget* SysMsgView::messageRow(const SysMsgInfo& m) {
         args.label = codeActionLabel(m.action);
         args.purpose = r.txline;
         args.expired = m.expired;
+        const SysMsgController* ctl = &m_controller;
+        args.now = [ctl] { return ctl->serverNowMs(); };
         auto* code = new AppCodeDisplay(std::move(args));
         code->setObjectName(QStringLiteral("sysmsg_code_") + m.id);
         col->addWidget(code);
@@ -281,10 +283,13 @@ QWidget* SysMsgView::historyRow(const ApprovalEvent& a) {
     col->setSpacing(4);
     auto* head = new QHBoxLayout;
     head->setSpacing(8);
-    head->addWidget(d::text(zk::tr(QStringLiteral("approval_row_title")), 14));
+    QLabel* title = d::text(zk::tr(QStringLiteral("approval_row_title")), 14);
+    title->setWordWrap(false);
+    head->addWidget(title);
     const d::StateLook look = d::stateLook(a.state);
     auto* badge = new AppBadge(zk::tr(QString::fromLatin1(look.key)), look.tone);
     badge->setObjectName(QStringLiteral("sysmsg_approval_state"));
+    badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     head->addWidget(badge);
     head->addStretch(1);
     col->addLayout(head);
