@@ -1,5 +1,7 @@
 #include "app/startup/app_startup.h"
 
+#include "repositories/sys_msg/sys_msg_repository.h"
+
 #include "app/startup/register_appdata.h"
 #include "app/startup/app_extensions.h"
 #include "app/startup/register_home.h"
@@ -188,6 +190,7 @@ QCoro::Task<StartupServices> AppStartup::init() {
     session.users = reg.put(std::make_unique<UserRepository>(http), {}, true);
     reg.put(std::make_unique<KycRepository>(http), {}, true);
     session.devices = reg.put(std::make_unique<DeviceRepository>(http), {}, true);
+    session.sysMsg = reg.put(std::make_unique<SysMsgRepository>(http), {}, true);
     session.accountRepo = reg.put(std::make_unique<AccountRepository>(http), {}, true);  // sign-in, captcha, step-up posts
     reg.put(std::make_unique<WalletLoginRepository>(http), {}, true);
     session.oauthRepo = reg.put(std::make_unique<OAuthRepository>(http), {}, true);  // sign-in with an identity provider
@@ -261,11 +264,12 @@ QCoro::Task<StartupServices> AppStartup::init() {
     // needs: the screen service (the badge) and the window's foreground flag.
     ImNotifier* imNotifier = registerImNotifier(reg, ImAlertsDeps{*time, out.display.screen, foreground, &ext.imCounts});
     // needs: the transport, the session, the server time and the notifier; before the device-code listener.
-    ImStartupDeps imDeps{http, auth, net, time, serverTime, &ext.session, &ext.storageCategories, lifecycle,
-                         imNotifier, &ext.imCounts};
-    imDeps.secureStore = secureStore;
-    imDeps.deviceCode = &ext.deviceCode;
-    registerImServices(reg, std::move(imDeps));
+    ImStartupDeps im{http, auth, net, time, serverTime, &ext.session, &ext.storageCategories, lifecycle,
+                     imNotifier, &ext.imCounts};
+    im.secureStore = secureStore;
+    im.deviceCode = &ext.deviceCode;
+    im.chatFloat = &ext.chatFloat;  // before the window phase builds the chat bubble's layer
+    out.im = registerImServices(reg, std::move(im));
     // Hears the IM engine's socket through the device-code source it filled.
     registerDeviceCodeListener(reg, session, ext);
     // Staff counts refresh when the window comes to the foreground.

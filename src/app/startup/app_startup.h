@@ -3,6 +3,7 @@
 // (app/startup/ui/app_composition.h) runs after it.
 #pragma once
 
+#include "app/startup/im_startup.h"
 #include "app/startup/register_display.h"
 #include "app/startup/register_files.h"
 #include "app/startup/register_web.h"
@@ -38,6 +39,7 @@ struct StartupServices {
     WebServices web;
     AppsService* apps = nullptr;
     HomeBarService* homeBar = nullptr;
+    ImServices im;
 };
 
 class AppStartup {

@@ -1,5 +1,6 @@
 #include "app/startup/im_startup.h"
 
+#include "app/startup/im_adapters.h"
 #include "app/startup/platform_service.h"
 #include "core/clock.h"
 #include "core/kv_box.h"
@@ -124,36 +125,6 @@ QCoro::Task<> clearChat(QPointer<ImService> service, QPointer<AuthService> auth,
     }
 }
 
-// What the device-code listener reads of the IM engine: the socket's events
-// and state, and the device id the key upload learned.
-class DeviceCodeFromIm : public DeviceCodeImSource {
-public:
-    DeviceCodeFromIm(ImSocket* socket, ImE2EKeys* keys) : m_socket(socket), m_keys(keys) {}
-
-    QMetaObject::Connection subscribeEvents(QObject* ctx, std::function<void(const Json&)> fn) override {
-        return QObject::connect(m_socket, &ImSocket::eventReceived, ctx, [fn = std::move(fn)](const Json& e) { fn(e); });
-    }
-    QMetaObject::Connection subscribeConnStates(QObject* ctx, std::function<void(ConnState)> fn) override {
-        return m_socket->state().changes(ctx, [fn = std::move(fn)](const ImConnState& s) { fn(of(s)); });
-    }
-    ConnState connState() const override { return of(m_socket->state().get()); }
-    QString deviceId() const override { return m_keys ? m_keys->deviceId() : QString(); }
-
-private:
-    static ConnState of(ImConnState s) {
-        switch (s) {
-        case ImConnState::idle: return ConnState::idle;
-        case ImConnState::connecting: return ConnState::connecting;
-        case ImConnState::online: return ConnState::online;
-        case ImConnState::offline: return ConnState::offline;
-        }
-        return ConnState::idle;
-    }
-
-    QPointer<ImSocket> m_socket;
-    ImE2EKeys* m_keys;
-};
-
 }  // namespace im_startup_detail
 
 ImServices registerImServices(Registry& reg, ImStartupDeps deps) {
@@ -173,7 +144,8 @@ ImServices registerImServices(Registry& reg, ImStartupDeps deps) {
     out.store = reg.put(std::make_unique<ImStore>(std::move(storeDeps)), {}, true);
 
     // The own keys: seeds in the secure store, uploads through the IM repository.
-    ImE2EPorts ports;
+    // Without a secure store (tests), the ports handed in are used.
+    ImE2EPorts ports = deps.e2e;
     if (deps.secureStore) {
         ImE2EKeysDeps keyDeps;
         keyDeps.store = deps.secureStore;
@@ -280,6 +252,22 @@ ImServices registerImServices(Registry& reg, ImStartupDeps deps) {
     receiptDeps.time = time;
     receiptDeps.mySn = signedInSn;
     out.receipts = parts->receipts = new ImReceipts(std::move(receiptDeps), service);
+    service->attachSending(out.sender, out.outbox);
+
+    // The views other areas hold for the process's life.
+    ImE2E* e2e = ports.e2e;
+    std::function<QCoro::Task<QString>()> deviceId;
+    if (e2e) deviceId = [e2e] { return e2e->myDeviceId(); };
+    auto* deviceSource = new ImDeviceCodeSource(service, std::move(deviceId), service);
+    // Keys ready is when this device's id is known.
+    out.sender->e2eReady().changes(deviceSource, [deviceSource](const bool& ready) {
+        if (ready) deviceSource->refreshDeviceId();
+    });
+    out.deviceCodeSource = deviceSource;
+    out.chatFloat = new ImChatFloat(service, service);
+    out.blockList = new ImBlockListSource(service, service);
+    if (deps.deviceCode) deps.deviceCode->imSource.fill(out.deviceCodeSource);
+    if (deps.chatFloat) deps.chatFloat->im.fill(out.chatFloat);
 
     // A burn's stub moves the preview when it was the last message; a read on
     // another device starts the burns of what it read.
@@ -311,12 +299,6 @@ ImServices registerImServices(Registry& reg, ImStartupDeps deps) {
         service->unreadTotal().changes(service, [counts](const qint64& total) {
             counts->unread.set(d::countOf(total));
         });
-    }
-
-    // The device-code listener hears the socket and reads the device id.
-    if (DeviceCodePoints* deviceCode = deps.deviceCode) {
-        auto* source = reg.put(std::make_unique<d::DeviceCodeFromIm>(socket, out.e2e), {}, true);
-        deviceCode->imSource = source;
     }
 
     // One chain per session: the first "on" starts, later ones resume, "off" suspends.

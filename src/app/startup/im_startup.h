@@ -4,12 +4,17 @@
 // the storage page's "chat" row and the presence refresh across pauses.
 #pragma once
 
+#include "services/im/im_e2e.h"
+
 #include <memory>
 
 namespace zk {
 
 class AppLifecycle;
 class AuthService;
+class ChatFloatIm;
+class DeviceCodeImSource;
+class ImBlockList;
 class HttpProvider;
 class ImBurn;
 struct DeviceCodePoints;
@@ -31,6 +36,8 @@ class Registry;
 class SessionHooks;
 class StorageCategories;
 class TimeService;
+struct ChatFloatParts;
+struct DeviceCodePoints;
 struct ImCounts;
 struct TimeSource;
 
@@ -46,9 +53,12 @@ struct ImStartupDeps {
     ImNotifier* notifier = nullptr;  // the announced messages' alerts; null: none
     ImCounts* counts = nullptr;      // the unread total the tab, the home bar and the badge show; null: none
     KvBox* box = nullptr;            // the burn queue's due lists; null: the default box
-    // Where the end-to-end seeds live; null: keys are never ready.
+    // Where the end-to-end seeds live; null: the ports below are used as they are.
     std::shared_ptr<SecureKeyStorage> secureStore;
-    DeviceCodePoints* deviceCode = nullptr;  // filled with the socket and the device id; null: not
+    // The encryption layer's ports when no secure store is given (tests); null parts: keys never ready.
+    ImE2EPorts e2e;
+    DeviceCodePoints* deviceCode = nullptr;  // filled with the socket's source for the device-code listener
+    ChatFloatParts* chatFloat = nullptr;     // filled with the chat bubble's view of the conversations
 };
 
 struct ImServices {
@@ -64,10 +74,14 @@ struct ImServices {
     // The own end-to-end keys and the decryption diagnostics (null without a secure store).
     ImE2EKeys* e2e = nullptr;
     E2eDiagReporter* e2eDiag = nullptr;
+    // Permanent views for other areas, children of the service.
+    DeviceCodeImSource* deviceCodeSource = nullptr;
+    ChatFloatIm* chatFloat = nullptr;
+    ImBlockList* blockList = nullptr;
 };
 
 // needs: the transport, the session, the server time, the app's life cycle and
-// the notifier; before the device-code listener.
+// the notifier; before the device-code listener and the chat bubble's layer.
 ImServices registerImServices(Registry& reg, ImStartupDeps deps);
 
 }  // namespace zk

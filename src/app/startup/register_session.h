@@ -47,6 +47,7 @@ class SignKeyAccess;
 class SignKeyStore;
 class StepUpVerifier;
 class TimeService;
+class SysMsgRepository;
 class TrustDeviceService;
 class UserRepository;
 class WindowForeground;
@@ -88,6 +89,7 @@ struct SessionArea {
     // The repositories start-up builds with the others' (set as they are made).
     UserRepository* users = nullptr;
     DeviceRepository* devices = nullptr;
+    SysMsgRepository* sysMsg = nullptr;  // the system messages page's codes
     AccountRepository* accountRepo = nullptr;
     OAuthRepository* oauthRepo = nullptr;
     OpenRepository* openRepo = nullptr;

@@ -27,12 +27,14 @@
 #include "models/im/conversation.h"
 #include "models/im/group_records.h"
 #include "services/im/im_e2e.h"
+#include "services/im/im_sender.h"
 #include "services/im/im_socket.h"
 
 #include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -45,6 +47,7 @@
 
 namespace zk {
 
+class ImOutbox;
 class ImRepository;
 class ImStore;
 class NetHooks;
@@ -132,6 +135,16 @@ public:
     ImSocket& socket() { return *m_socket; }
     QString mySn() const;
 
+    // --- sending (the parts attached at start-up; without them nothing goes)
+    void attachSending(ImSender* sender, ImOutbox* outbox);
+    // Seals and sends one message; never throws for an ordinary failure.
+    QCoro::Task<SendResult> sendText(ImOutgoing message);
+    // Sends a typed text (kind 1) or queues it in the outbox when it cannot go now.
+    QCoro::Task<SendOutcome> sendOrQueue(QString localId, int convType, QString id, QString content,
+                                         QStringList at = {}, bool atAll = false, QString replyTo = {});
+    // Tells a direct peer that the user is typing.
+    void sendTyping(const QString& to);
+
     // --- events (socket dispatch; never throws for a bad event)
     void onEvent(const Json& event);
     static QString directPeerOf(const QString& from, const QString& to, const QString& mySn);
@@ -169,6 +182,8 @@ public:
     // --- contacts, tags, groups
     QCoro::Task<> loadSentRequests();
     QCoro::Task<> loadBlocked();
+    // As loadBlocked; false (the list kept) when the server did not answer it.
+    QCoro::Task<bool> reloadBlocked();
     QCoro::Task<bool> unblock(QString sn);
     QCoro::Task<bool> revokeFriendRequest(FriendRequest request);
     QCoro::Task<> loadTags();
@@ -284,6 +299,8 @@ private:
     std::unique_ptr<OneShotTimer> m_strangerSync;
     quint64 m_generation = 0;
     bool m_closed = false;
+    QPointer<ImSender> m_sender;
+    QPointer<ImOutbox> m_outbox;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 

@@ -3,6 +3,8 @@
 // local state first and undo it when the server refuses.
 #include "services/im/im_service.h"
 
+#include "services/im/im_outbox.h"
+
 #include "models/im/conv_key.h"
 #include "models/im/conv_order.h"
 #include "repositories/im/im_repository.h"
@@ -73,13 +75,41 @@ QCoro::Task<> ImService::loadSentRequests() {
     m_sentRequests.set(std::move(list));
 }
 
-QCoro::Task<> ImService::loadBlocked() {
+QCoro::Task<> ImService::loadBlocked() { co_await reloadBlocked(); }
+
+QCoro::Task<bool> ImService::reloadBlocked() {
     QPointer<ImService> self(this);
     const Result r = co_await m_deps.repo->syncBlocked();
-    if (!self) co_return;
+    if (!self) co_return false;
+    // A failed reply keeps the list held: it is not an empty block list.
+    if (!r.isSuccess()) co_return false;
     QList<Friend> list;
     for (const Json& row : ImRepository::listOf(r)) list.append(Friend::fromJson(row));
     m_blocked.set(std::move(list));
+    co_return true;
+}
+
+void ImService::attachSending(ImSender* sender, ImOutbox* outbox) {
+    m_sender = sender;
+    m_outbox = outbox;
+}
+
+QCoro::Task<SendResult> ImService::sendText(ImOutgoing message) {
+    QPointer<ImSender> sender = m_sender;
+    if (!sender) co_return SendResult::notEncrypted;
+    co_return co_await sender->sendText(std::move(message));
+}
+
+QCoro::Task<SendOutcome> ImService::sendOrQueue(QString localId, int convType, QString id, QString content,
+                                                QStringList at, bool atAll, QString replyTo) {
+    QPointer<ImOutbox> outbox = m_outbox;
+    if (!outbox) co_return SendOutcome::failed;
+    co_return co_await outbox->sendOrQueue(std::move(localId), convType, std::move(id), std::move(content),
+                                           std::move(at), atAll, std::move(replyTo));
+}
+
+void ImService::sendTyping(const QString& to) {
+    if (m_sender) m_sender->sendTyping(to);
 }
 
 QCoro::Task<bool> ImService::unblock(QString sn) {

@@ -25,6 +25,9 @@
 #include "services/files/storage_usage_service.h"
 #include "models/im/local_ids.h"
 #include "routing/app_pages.h"
+#include "platform/db/sqlite_local_database.h"
+#include "services/chat_float/chat_float_service.h"
+#include "services/device_code/device_code_im_source.h"
 #include "core/router/router.h"
 #include "crypto/im_envelope.h"
 #include "services/im/im_e2e_keys.h"
@@ -38,6 +41,7 @@
 #include "widgets/ui/overlay/overlay_host.h"
 
 #include <QLabel>
+#include <QPixmap>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +94,18 @@ protected:
         return nullptr;
     }
 
+    // A picture of the window (ZK_TEST_SHOTS), banners and bubble included.
+    void shot(const QString& name) {
+        QCoreApplication::processEvents();
+        window->grab().save(test::shotPath(name));
+    }
+
+    // The IM rows the device's database holds of one account.
+    static qint64 rowsOf(const QString& sn) {
+        const QString prefix = QStringLiteral("im:") + sn + QLatin1Char(':');
+        return find<StorageService>().db().bytesByPrefix({prefix}).value(prefix);
+    }
+
     peer::ImPeer im;
     peer::ImHttpPeer imHttp;
     peer::ImKeysPeer keys;
@@ -106,6 +122,9 @@ protected:
             capableDevices << jsonText(call.body.value("dev", Json()));
             return peer::SealedReply::success(Json::object());
         });
+        // The files area lists the account's uploads at sign-in: none.
+        peer.onSealed(QStringLiteral("/api/v1/file/list"),
+                      [](const Json&, const peer::PeerSession&) { return Json::array(); });
     }
     QStringList capableDevices;
     peer::ImFriend imFriend{im};
@@ -212,6 +231,7 @@ TEST_F(ImFriendWiringTest, TheFriendsSealedGreetingOpensAndATextGoesBothWays) {
         NavItem* tab = shown<NavItem>(QStringLiteral("im_tab_0"));
         return tab && tab->count() == 1;
     }));
+    shot(QStringLiteral("06-live-banner-tab-count"));
     find<Router>().replaceAll(routePath(RouteId::home));
     ASSERT_TRUE(test::spinUntil([&] {
         NavItem* chats = shown<NavItem>(QStringLiteral("home_bar_cell_45"));
@@ -219,6 +239,18 @@ TEST_F(ImFriendWiringTest, TheFriendsSealedGreetingOpensAndATextGoesBothWays) {
     }));
     // The friend's contact row came with the sync.
     ASSERT_TRUE(test::spinUntil([&] { return service.friendBySN(friendSn).has_value(); }, 15000));
+    // The conversation minimised: the chat bubble carries its unread count.
+    find<ChatFloatService>().minimize(1, friendSn, QString::fromLatin1(peer::ImFriend::kName));
+    ASSERT_TRUE(test::spinUntil([&] {
+        QLabel* count = shown<QLabel>(QStringLiteral("chat_bubble_unread"));
+        return count && count->text() == QStringLiteral("1");
+    }));
+    shot(QStringLiteral("07-live-home-dot-bubble"));
+    // The device-code listener hears the engine's socket.
+    ASSERT_TRUE(ext.deviceCode.imSource);
+    EXPECT_EQ(ext.deviceCode.imSource->connState(), DeviceCodeImSource::ConnState::online);
+    ASSERT_TRUE(test::spinUntil([&] { return !ext.deviceCode.imSource->deviceId().isEmpty(); }))
+        << "the key upload gives the device its IM id";
 
     // The keys went up before the socket opened: the device id, the account's
     // identity and the device's signature by it.
@@ -263,6 +295,66 @@ TEST_F(ImFriendWiringTest, TheFriendsSealedGreetingOpensAndATextGoesBothWays) {
     ASSERT_GE(written.size(), 3);
     for (const peer::ImFriend::Message& m : written) EXPECT_TRUE(im_envelope::isDirect(m.body));
     EXPECT_EQ(keys.openAsFriend(QStringLiteral("1001"), written[written.size() - 2].body), QStringLiteral("see you at noon"));
+}
+
+TEST_F(ImFriendWiringTest, AfterAnAccountSwitchNothingOfTheFirstAccountIsLeftOrSent) {
+    window = test::await(composeApp({}));
+    ASSERT_NE(window, nullptr);
+    ImService& service = find<ImService>();
+    ASSERT_TRUE(test::spinUntil([] { return isRegistered<StorageService>(); }));
+    test::await(find<AppExtensions>().storageCategories.find(QStringLiteral("chat"))->clear(false));
+    int announced = 0;
+    QObject::connect(&service, &ImService::messageAnnounced, &service, [&] { ++announced; });
+    passTheLockSetUp();
+    signIn();
+
+    // 1001 has the friend's greeting stored and a text waiting in the outbox.
+    ASSERT_TRUE(test::spinUntil([&] { return announced == 1; }, 15000));
+    const QString friendSn = imFriend.friendOf(QStringLiteral("1001"));
+    const QString convKey = QStringLiteral("1:") + friendSn;
+    ASSERT_FALSE(test::await(find<ImStore>().allMessages(convKey)).isEmpty());
+    auto* outbox = service.findChild<ImOutbox*>();
+    ASSERT_TRUE(outbox);
+    LocalIds ids(*find<TimeSource>().clock);
+    const QString localId = ids.next();
+    ChatMessage local;
+    local.id = localId;
+    local.convkey = convKey;
+    local.fromsn = QString::fromLatin1(ChatMessage::kMe);
+    local.content = QStringLiteral("only for the first account");
+    local.pending = true;
+    test::await(find<ImStore>().putMessage(convKey, local));
+    // Sent or still queued: either way it belongs to 1001 alone.
+    EXPECT_NE(test::await(service.sendOrQueue(localId, 1, friendSn, local.content)), SendOutcome::failed);
+    ASSERT_TRUE(test::spinUntil([&] { return rowsOf(QStringLiteral("1001")) > 0; }));
+
+    // Signed out, then 1002 signs in on the same device.
+    AuthService& auth = find<AuthService>();
+    test::await(auth.logout(std::nullopt));
+    ASSERT_TRUE(test::spinUntil([&] { return im.openConnections(QStringLiteral("1001")) == 0; }, 15000));
+    kex.setSessionSn(QStringLiteral("1002"));
+    const KexOutcome kexed = test::await(auth.keyExchange());
+    ASSERT_EQ(kexed.result, KeyExchangeResult::success);
+    test::await(auth.login(Json{{"token", toStd(auth.token())}, {"sn", "1002"}}));
+    ASSERT_TRUE(test::spinUntil([&] { return im.openConnections(QStringLiteral("1002")) == 1; }, 15000));
+    const QString otherFriend = imFriend.friendOf(QStringLiteral("1002"));
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (const Conversation& c : service.conversations().get())
+            if (c.id == otherFriend) return true;
+        return false;
+    }, 15000));
+
+    // Nothing of 1001 in the database, the lists, the outbox or on the wire.
+    EXPECT_EQ(rowsOf(QStringLiteral("1001")), 0);
+    EXPECT_TRUE(test::await(find<ImStore>().allMessages(convKey)).isEmpty());
+    for (const Conversation& c : service.conversations().get()) EXPECT_NE(c.id, friendSn);
+    EXPECT_FALSE(service.friendBySN(friendSn).has_value());
+    test::await(outbox->flush());
+    EXPECT_TRUE(outbox->outbox().items().isEmpty());
+    EXPECT_EQ(im.openConnections(QStringLiteral("1001")), 0);
+    for (const peer::ImPeerFrame& f : im.received())
+        EXPECT_FALSE(f.eventType() == QLatin1String("chat") && f.sn == QLatin1String("1002")) << "a chat left as 1002";
+    EXPECT_EQ(imHttp.callsOf(QStringLiteral("/im/send")), 0);
 }
 
 }  // namespace

@@ -85,6 +85,7 @@ const PageCase kPages[] = {
     {"/feedback", true},
     {"/main/storage", true},
     {"/main/device_info", true},
+    {"/main/sys_msg", true},
     {"/main/home_bar", true},
     {"/authenticator", true},
     {"/support", true},

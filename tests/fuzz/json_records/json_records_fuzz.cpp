@@ -12,6 +12,7 @@
 #include "models/home/home_bar_config.h"
 #include "models/step_up/sbsv_info.h"
 #include "models/step_up/step_up_records.h"
+#include "models/sys_msg/sys_msg_info.h"
 
 #include <QTimeZone>
 
@@ -62,6 +63,14 @@ void readRecord(const zk::Json& map) {
     ApprovalWatch::fromJson(map);
     WalletLoginConfig::fromJson(map);
     WalletLoginRow::listOf(map);
+
+    // The system messages' list and the code a second read reveals.
+    const SysMsgList messages = SysMsgList::fromValue(map);
+    const SysMsgInfo first = messages.items.isEmpty() ? SysMsgInfo::fromJson(map) : messages.items.first();
+    if (const auto revealed = RevealedCode::take(map, first, 1'700'000'000'000)) {
+        ZK_FUZZ_CHECK(!revealed->first.isEmpty() && !revealed->second.code.isEmpty());
+        ZK_FUZZ_CHECK(revealed->second.exp >= 1 || revealed->second.exp == first.exp);
+    }
 
     json_read::lenientBool(map);
     json_read::lenientStr(map);

@@ -164,3 +164,25 @@ TEST_F(ImServiceOpsTest, PresenceIsAskedForWatchedContactsOnlyAndWatchersCountOn
 
 }  // namespace
 }  // namespace zk
+
+namespace zk {
+namespace {
+
+TEST_F(ImServiceOpsTest, ARefusedBlockListReloadKeepsTheListHeld) {
+    imHttp.setBlocked("1001", {Json{{"sn", "2001"}, {"name", "x"}}, Json{{"sn", "2002"}, {"name", "y"}}});
+    struct Step {
+        const char* name;
+        bool refuse;
+        bool loaded;
+        int held;
+    };
+    for (const Step& s : {Step{"answered", false, true, 2}, Step{"refused", true, false, 2}}) {
+        SCOPED_TRACE(s.name);
+        if (s.refuse) imHttp.failNext.insert(QStringLiteral("friend/blocked"), QStringLiteral("system.server_error"));
+        EXPECT_EQ(test::await(service->reloadBlocked()), s.loaded);
+        EXPECT_EQ(service->blocked().get().size(), s.held);
+    }
+}
+
+}  // namespace
+}  // namespace zk

@@ -161,6 +161,7 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
     home.urlCaches = files.urlCaches;
     home.mainShell = &shells.main;
     home.chatUnread = &extensions.imCounts.unread;
+    home.blockList = app.im.blockList;
     home.account = [] {
         const SessionGateway* s = tryFind<SessionGateway>();
         return s && s->isLoggedIn() ? s->sn() : QString();

@@ -98,8 +98,8 @@ HomeUi registerHomeUi(AppExtensions& extensions, HomeUiDeps deps) {
     support.supportId = [apps] { return apps->supportId(); };
     const TimeSource* time = tryFind<TimeSource>();
     support.timers = time ? time->oneShot : TimeSource::system().oneShot;
-    // The IM engine registers its block list when it runs.
-    support.blockList = [] { return tryFind<ImBlockList>(); };
+    ImBlockList* blockList = deps.blockList;
+    support.blockList = [blockList] { return blockList; };
     support.chatRoom = [] { return tryFind<ChatRoomOpener>(); };
     registerSupportPage(std::move(support));
     // The window's dialogs come after the pages are registered.

@@ -17,6 +17,8 @@
 
 namespace zk {
 
+class ImBlockList;
+
 class AdminPendingService;
 class AppIconSource;
 class AppsService;
@@ -39,6 +41,7 @@ struct HomeUiDeps {
     UrlMediaCaches* urlCaches = nullptr;  // the app icons' cache; none: icons show their letter
     const ShellSlot* mainShell = nullptr;  // the "/main" shell the home bar editor's bar goes to
     const Rx<int>* chatUnread = nullptr;   // the chats' unread total behind the Chats cell's dot
+    ImBlockList* blockList = nullptr;      // the IM engine's block list (the support page's hint); none: nobody blocked
     // The signed-in account's sn, "" when none.
     std::function<QString()> account;
 };

@@ -1,5 +1,9 @@
 #include "app/startup/ui/register_session_ui.h"
 
+#include "features/sys_msg/ui/register_sys_msg_page.h"
+#include "core/net/time_service.h"
+#include "services/device_trust/trust_device_service.h"
+
 #include "app/startup/landing.h"
 #include "app/startup/platform_service.h"
 #include "app/startup/register_session.h"
@@ -124,6 +128,22 @@ SessionPages registerSessionPages(const SessionArea& area, const ShellSlot* main
     pages.device->session = area.auth;
     pages.device->shell = mainShell;
     registerDeviceInfoPage(pages.device);
+
+    pages.sysMsg = std::make_shared<SysMsgDeps>();
+    SysMsgDeps& sys = *pages.sysMsg;
+    sys.repo = area.sysMsg;
+    sys.devices = area.devices;
+    sys.signKeys = area.trust ? area.trust->signKeys() : nullptr;
+    QPointer<AuthService> auth(area.auth);
+    sys.sn = [auth] { return auth && auth->isLoggedIn() ? auth->sn() : QString(); };
+    sys.shell = mainShell;
+    sys.time = area.time;
+    if (QPointer<TimeService> server = area.serverTime) {
+        const Clock* clock = area.time.clock;
+        sys.serverNowMs = [server, clock] { return server ? server->nowMillis() : clock->nowMs(); };
+    }
+    // The notice centre takes the pending-approvals count when it comes; nobody until then.
+    registerSysMsgPage(pages.sysMsg);
     return pages;
 }
 

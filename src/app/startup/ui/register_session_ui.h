@@ -15,12 +15,14 @@ class ShellSlot;
 class StepUpVerifier;
 struct AuthenticatorPageDeps;
 struct DeviceInfoDeps;
+struct SysMsgDeps;
 struct OAuthLoginHooks;
 struct SessionArea;
 
 // The pages' deps, which registerSessionUi completes with the window's parts.
 struct SessionPages {
     std::shared_ptr<DeviceInfoDeps> device;
+    std::shared_ptr<SysMsgDeps> sysMsg;
     std::shared_ptr<AuthenticatorPageDeps> authenticator;
 };
 

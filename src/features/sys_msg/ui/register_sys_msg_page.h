@@ -1,0 +1,19 @@
+// Puts the system messages page and its binding under "/main/sys_msg"; the
+// window phase calls it before the route tree is first read.
+#pragma once
+
+#include "features/sys_msg/sys_msg_controller.h"
+
+#include <memory>
+
+namespace zk {
+
+// deps: what each visit's controller is built with. The reveal dialog and the
+// refresh icon are the page's own when left empty.
+void registerSysMsgPage(std::shared_ptr<const SysMsgDeps> deps);
+
+// The reveal dialog: the tip, the account and the authenticator code of the
+// signed-in account sn (its own authenticator offers the code).
+QCoro::Task<std::optional<std::pair<QString, QString>>> askRevealDialog(SysMsgInfo msg, QString sn, TimeSource time);
+
+}  // namespace zk

@@ -1,0 +1,42 @@
+// The system messages page: the approval in focus (its countdown, the
+// transaction summary, slide to approve, reject), then the protected codes and
+// the settled approvals, newest first; the trust notice while codes cannot be
+// revealed, the empty state, and the busy logo until the first load.
+//
+// Object names: "sysmsg_loading", "sysmsg_empty", "sysmsg_need_trusted",
+// "sysmsg_pending_<id>" with "sysmsg_remaining", "approval_slide",
+// "sysmsg_approval_reject"; message rows "sysmsg_msg_<id>" with
+// "sysmsg_reveal_<id>" or, revealed, "sysmsg_code_<id>"; history rows
+// "sysmsg_history_<id>" with "sysmsg_approval_state".
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace zk {
+
+class SysMsgController;
+struct ApprovalEvent;
+struct SysMsgInfo;
+
+class SysMsgView : public QWidget {
+    Q_OBJECT
+public:
+    explicit SysMsgView(SysMsgController& controller, QWidget* parent = nullptr);
+
+private:
+    void rebuild();
+    QWidget* pendingRow(const ApprovalEvent& a);
+    QWidget* messageRow(const SysMsgInfo& m);
+    QWidget* historyRow(const ApprovalEvent& a);
+
+    SysMsgController& m_controller;
+    QVBoxLayout* m_box;
+    QWidget* m_content = nullptr;
+    QPointer<QLabel> m_remaining;
+};
+
+}  // namespace zk

@@ -1,0 +1,112 @@
+#include "peer/sys_msg_peer.h"
+
+#include "peer/test_peer.h"
+
+namespace zk::peer {
+
+namespace {
+
+QString textAt(const Json& map, const char* key) {
+    if (!map.is_object() || !map.contains(key)) return {};
+    return jsonText(map[key]);
+}
+
+Json refused(const QString& key, const QString& message) {
+    return Json{{"state", -1}, {"code", 1000}, {"key", toStd(key)}, {"message", toStd(message)}};
+}
+
+Json ok(const Json& value) { return Json{{"state", 1}, {"value", value}}; }
+
+}  // namespace
+
+QStringList SysMsgPeer::paths() {
+    return {QStringLiteral("/api/v1/msg/system/list"), QStringLiteral("/api/v1/msg/system/read"),
+            QStringLiteral("/api/v1/device/approval-history"), QStringLiteral("/api/v1/device/approve")};
+}
+
+int SysMsgPeer::count(const QString& path) const {
+    int n = 0;
+    for (const Call& c : calls) n += c.path == path ? 1 : 0;
+    return n;
+}
+
+bool SysMsgPeer::signedBy(const QString& sn, const QString& text, const Json& signature) const {
+    const QString sig = signature.is_string() ? jsonText(signature) : QString();
+    return !sig.isEmpty() && verify && verify(sn, text, sig);
+}
+
+Json SysMsgPeer::answer(const QString& path, const QString& sn, const Json& body) {
+    calls.append(Call{path, body});
+    if (sn.isEmpty()) return refused(QStringLiteral("auth.required"), QStringLiteral("not signed in"));
+    if (path == QLatin1String("/msg/system/list")) {
+        Json items = Json::array();
+        for (const Code& c : codes) items.push_back(c.entry);
+        if (bareList) return ok(items);
+        return ok(Json{{"items", items}, {"canview", canView}});
+    }
+    if (path == QLatin1String("/msg/system/read")) return read(sn, body);
+    if (path == QLatin1String("/device/approval-history")) {
+        Json list = Json::array();
+        for (const Json& h : history) list.push_back(h);
+        Json value{{"trusted", trusted}, {"history", list}};
+        if (pending) value["pending"] = *pending;
+        return ok(value);
+    }
+    if (path == QLatin1String("/device/approve")) return approve(sn, body);
+    return refused(QStringLiteral("system.not_found"), path);
+}
+
+Json SysMsgPeer::read(const QString& sn, const Json& body) {
+    const QString id = textAt(body, "id");
+    const Code* code = nullptr;
+    for (const Code& c : codes)
+        if (textAt(c.entry, "id") == id) code = &c;
+    if (!code) return refused(QStringLiteral("msg.not_found"), QStringLiteral("no such message"));
+    const QString action = textAt(code->entry, "action");
+    if (!body.contains("sign")) {
+        const QString challenge = QStringLiteral("ch-%1-%2").arg(id).arg(++m_nextChallenge);
+        m_challenges.insert(id, challenge);
+        return ok(Json{{"challenge", toStd(challenge)}, {"action", toStd(action)}});
+    }
+    // A challenge answers once.
+    const QString challenge = m_challenges.take(id);
+    if (challenge.isEmpty()) return refused(QStringLiteral("msg.challenge"), QStringLiteral("no challenge"));
+    if (textAt(body, "totpcode") != totpCode)
+        return refused(QStringLiteral("authenticator.code_wrong"), QStringLiteral("wrong authenticator code"));
+    if (!signedBy(sn, sn + QLatin1Char('|') + action + QLatin1Char('|') + challenge, body.value("sign", Json())))
+        return refused(QStringLiteral("device.sign_invalid"), QStringLiteral("bad signature"));
+    return ok(code->reveal);
+}
+
+Json SysMsgPeer::approve(const QString& sn, const Json& body) {
+    const QString id = textAt(body, "id");
+    if (!pending || textAt(*pending, "id") != id)
+        return refused(QStringLiteral("device.approval_gone"), QStringLiteral("approval expired"));
+    const bool yes = body.contains("approve") && body["approve"].is_boolean() && body["approve"].get<bool>();
+    if (yes) {
+        QString text = sn + QLatin1Char('|') + textAt(*pending, "action") + QLatin1Char('|') + textAt(*pending, "nonce");
+        if (!summaryText.isEmpty()) text += QLatin1Char('|') + summaryText;
+        if (!trusted || !signedBy(sn, text, body.value("signature", Json())))
+            return refused(QStringLiteral("device.sign_invalid"), QStringLiteral("bad signature"));
+    }
+    Json done = *pending;
+    done["state"] = yes ? 2 : 3;
+    done.erase("expirein");
+    history.prepend(done);
+    pending.reset();
+    decisions.insert(id, yes);
+    return ok(Json());
+}
+
+void SysMsgPeer::install(TestPeer& api) {
+    for (const QString& path : paths()) {
+        api.onSealedCall(path, [this, path](const SealedCall& call) {
+            const Json r = answer(path.mid(int(qstrlen("/api/v1"))), call.session.sn, call.body);
+            if (r.value("state", 0) == 1) return SealedReply::success(r.value("value", Json()));
+            return SealedReply::failure(ResponseCode::customError, QString::fromStdString(r.value("key", std::string())),
+                                        QString::fromStdString(r.value("message", std::string())));
+        });
+    }
+}
+
+}  // namespace zk::peer

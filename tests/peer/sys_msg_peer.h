@@ -1,0 +1,68 @@
+// The system-message and approval endpoints of the test peer:
+// "/msg/system/list", the two-step "/msg/system/read" (a challenge for the
+// message, then the code once the account's authenticator code and this
+// device's signature over "sn|action|challenge" are right),
+// "/device/approval-history" and "/device/approve" (an approval needs the
+// signature over "sn|action|nonce[|summary]"; a rejection none).
+// Signatures are checked by the verifier the test hands in; without one none
+// is valid.
+#pragma once
+
+#include "core/json.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace zk::peer {
+
+class TestPeer;
+
+class SysMsgPeer {
+public:
+    static QStringList paths();
+
+    // One protected code: the list's entry and what the second read gives.
+    struct Code {
+        Json entry;    // {"id","action","field","at","exp","expired"}
+        Json reveal;   // the second read's value
+    };
+    QList<Code> codes;
+    bool canView = true;
+    bool bareList = false;  // the list's value as a bare list
+    QString totpCode = QStringLiteral("123456");
+
+    std::optional<Json> pending;  // the approval in focus
+    QList<Json> history;
+    bool trusted = true;
+    // Whether signature is this device's over text for sn.
+    std::function<bool(const QString& sn, const QString& text, const QString& signature)> verify;
+    // A summary text the approval signature covers ("" for none).
+    QString summaryText;
+
+    struct Call {
+        QString path;
+        Json body;
+    };
+    QList<Call> calls;
+    int count(const QString& path) const;
+    // The decisions taken: approval id to approved.
+    QHash<QString, bool> decisions;
+
+    // The reply's plain map: {"state": 1, "value"} or {"state": -1, "key", "message"}.
+    Json answer(const QString& path, const QString& sn, const Json& body);
+    void install(TestPeer& api);
+
+private:
+    Json read(const QString& sn, const Json& body);
+    Json approve(const QString& sn, const Json& body);
+    bool signedBy(const QString& sn, const QString& text, const Json& signature) const;
+
+    QHash<QString, QString> m_challenges;  // message id -> challenge
+    int m_nextChallenge = 0;
+};
+
+}  // namespace zk::peer
