@@ -302,7 +302,8 @@ QCoro::Task<bool> ImE2EKeys::ensureKeys() {
     const QString sn = m_deps.mySn ? m_deps.mySn() : QString();
     if (sn.isEmpty()) co_return false;
     // One set-up per account at a time: a first creation draws one seed.
-    co_return co_await m_flights.run(sn, [this, sn] { return ensureFor(sn); });
+    std::function<QCoro::Task<bool>()> start = [this, sn] { return ensureFor(sn); };
+    co_return co_await m_flights.run(sn, std::move(start));
 }
 
 QCoro::Task<bool> ImE2EKeys::ensureFor(QString sn) {
