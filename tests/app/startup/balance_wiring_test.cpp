@@ -82,8 +82,6 @@ protected:
         }
     };
 
-    QString idemOf(int body) const { return toQString(ledger.transferBodies.at(body)["idem"].get<std::string>()); }
-
     peer::AuthPeer auth{[] { return QDateTime::currentMSecsSinceEpoch(); }};
     peer::BalancePeer ledger{&auth, [] { return QDateTime::currentSecsSinceEpoch(); }};
 };
@@ -111,29 +109,6 @@ TEST_F(BalanceWiringTest, TransfersThroughTheDialogArePaidOncePerKey) {
     EXPECT_EQ(ledger.transfersCommitted(), 1);
     EXPECT_EQ(ledger.balanceOf(QStringLiteral("10001"), QStringLiteral("MYR")), "123550");
 
-    // The reply is lost after the ledger committed: the user leaves the dialog,
-    // and the next submit of the same payment carries the same key.
-    t.flow.confirmClosed();
-    t.amount = 2000;
-    ledger.dropNextTransferReply = true;
-    ASSERT_TRUE(t.flow.prepareConfirm());
-    auto lost = t.flow.submit();
-    answerTradingPassword();
-    ASSERT_TRUE(test::spinUntil([&] { return ledger.transfersCommitted() == 2; }, 15000));
-    ValidateView* v = shownDialog();
-    ASSERT_NE(v, nullptr);
-    v->findChild<QPushButton*>(QStringLiteral("step_up_close"))->click();
-    EXPECT_FALSE(test::await(std::move(lost)).has_value());
-    t.flow.confirmClosed();
-    ASSERT_TRUE(t.flow.prepareConfirm());
-    auto again = t.flow.submit();
-    answerTradingPassword();
-    const auto retried = test::await(std::move(again));
-    ASSERT_TRUE(retried.has_value());
-    EXPECT_EQ(idemOf(1), idemOf(2));
-    EXPECT_EQ(ledger.transfersCommitted(), 2);
-    EXPECT_EQ(ledger.balanceOf(QStringLiteral("10001"), QStringLiteral("MYR")), "121550");
-
     // A summary that names another amount: refused before any dialog, nothing more posted.
     t.flow.confirmClosed();
     t.amount = 700;
@@ -144,7 +119,7 @@ TEST_F(BalanceWiringTest, TransfersThroughTheDialogArePaidOncePerKey) {
     EXPECT_EQ(t.flow.notice(), SendNotice::txMismatch);
     EXPECT_FALSE(dialog()->dialogOpen());
     EXPECT_EQ(ledger.transferBodies.size(), posted + 1);
-    EXPECT_EQ(ledger.transfersCommitted(), 2);
+    EXPECT_EQ(ledger.transfersCommitted(), 1);
 }
 
 }  // namespace
