@@ -349,6 +349,7 @@ PeerReply TestPeer::sealReply(const SealedReply& reply, const PeerSession& sessi
     }
     out.status = reply.status;
     out.headers = headers;
+    out.dropConnection = reply.dropConnection;
     return out;
 }
 

@@ -77,6 +77,7 @@ struct SealedReply {
     QList<QByteArray> blobs;    // not empty: the binary form with an envelope
     int status = 200;
     bool plain = false;         // unsealed: {"encdata": "", "rawdata": map}
+    bool dropConnection = false;  // close without answering (after the handler's effects)
 
     static SealedReply success(const Json& value, const QString& key = QStringLiteral("system.success"));
     static SealedReply failure(ResponseCode code, const QString& key, const QString& message);

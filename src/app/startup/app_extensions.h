@@ -22,6 +22,7 @@
 #include "services/system_pages/system_page_parts.h"
 #include "layout/shell_controller.h"
 #include "services/wallet/wallet_local_cleanup.h"
+#include "services/balance/balance_points.h"
 
 namespace zk {
 
@@ -36,6 +37,7 @@ struct AppExtensions {
         catalog.add(&kit);
         catalog.add(&systemPage);
         catalog.add(&walletCleanup);
+        catalog.add(&balance);
     }
     AppExtensions(const AppExtensions&) = delete;
     AppExtensions& operator=(const AppExtensions&) = delete;
@@ -75,6 +77,8 @@ struct AppExtensions {
     ShellSlots shells;
     // What the vault, the wallet setup and the external wallets lend the wallet's clean-up.
     WalletCleanupPoints walletCleanup;
+    // The balance ledger's asks of later areas (the receive page's key, the wallet's fiat).
+    BalancePoints balance;
     // Not a bag: the IM engine's counts (unread total, pending requests) that
     // the IM engine writes and the home bar and the "/im" shell read.
     ImCounts imCounts;

@@ -18,6 +18,7 @@
 #include "app/startup/kit_account_ports.h"
 #include "app/startup/register_files.h"
 #include "app/startup/register_wallet.h"
+#include "app/startup/register_balance.h"
 #include "app/startup/register_wallet_vault.h"
 #include "app/startup/oauth_startup.h"
 #include "app/startup/platform_service.h"
@@ -213,6 +214,8 @@ QCoro::Task<StartupServices> AppStartup::init() {
     // session and its hooks, the languages. Its clean-up step comes first in
     // an account's removal.
     registerWallet(reg, {http, auth, &ext.session, &ext.walletCleanup, locales, lifecycle, vault.channel});
+    // The balance ledger's repository and its clean-up step; needs: the transport and the session's hooks.
+    registerBalance(reg, {http, &ext.session, &ext.balance});
     // needs: the transport, the life cycle and the session service.
     FilesDeps filesDeps{http, net, lifecycle, time, auth, &ext.session, resident, &ext.storageCategories};
     filesDeps.host = &platform->pf();

@@ -91,7 +91,7 @@ QCoro::Task<std::optional<Json>> BalanceApi::stepUp(QString path, Json body, Val
         };
         if (m_openValidate) co_await m_openValidate(std::move(request), onFinish);
         if (pending->failure) throw BalanceApiError(*pending->failure);
-        co_return pending->map;
+        co_return std::optional<Json>(pending->map);
     }
     if (shouldToast(first)) SnackbarUtil::show(first);
     throw BalanceApiError(first);

@@ -29,6 +29,7 @@
 #include "peer/test_peer.h"
 #include "peer/wallet_login_peer.h"
 #include "peer/wallet_peer.h"
+#include "peer/balance_peer.h"
 #include "peer/web_peer.h"
 
 #include <QCommandLineParser>
@@ -197,7 +198,22 @@ int main(int argc, char** argv) {
     }
     plans.attachSealed(peer);
     zk::peer::AccountPeer accounts(plans);
-    accounts.onAccountAdded = [&imFriend](const QString& sn) { imFriend.befriend(sn); };
+    // The balance ledger: a demo ledger with a trading password for each
+    // account, and its IM friend's without one (a payee to send to).
+    zk::peer::BalancePeer ledger(&plans, [] { return QDateTime::currentSecsSinceEpoch(); });
+    ledger.install(peer);
+    const QString tradingPassword = QStringLiteral("135790");
+    auto openLedger = [&ledger, &imFriend, tradingPassword](const QString& sn) {
+        ledger.openDemoAccount(sn, sn, tradingPassword);
+        const QString friendSn = imFriend.befriend(sn);
+        if (!friendSn.isEmpty()) ledger.openAccount(friendSn, QString::fromLatin1(zk::peer::ImFriend::kName), {}, {});
+        QTextStream(stdout) << "balance of " << sn << ": trading password " << tradingPassword << '\n' << Qt::flush;
+    };
+    if (parser.isSet(snOption)) openLedger(parser.value(snOption));
+    accounts.onAccountAdded = [&imFriend, openLedger](const QString& sn) {
+        imFriend.befriend(sn);
+        openLedger(sn);
+    };
     accounts.install(peer);
     // Staff pending counts; --staff makes the seeded account staff.
     zk::peer::AdminPeer admin;

@@ -1,0 +1,53 @@
+// Reading the largest entries page the balance pages ask for: 1,000 entries
+// with their assets (five, one of 18 decimals) through the strict readers,
+// 38-digit amounts included. Goal: under 16 ms on two cores (run it under
+// taskset -c 0,1); the goal is printed after the run.
+#include "models/balance/balance_records.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+zk::Json page() {
+    using zk::Json;
+    Json assets = Json::array();
+    const char* codes[] = {"MYR", "USD", "PTS", "ETH", "JPY"};
+    const int decimals[] = {2, 2, 0, 18, 0};
+    for (int i = 0; i < 5; ++i)
+        assets.push_back(Json{{"asset", codes[i]}, {"kind", i == 2 ? 2 : 1}, {"decimals", decimals[i]}, {"state", 1},
+                              {"symbol", ""}, {"min", "1"},
+                              {"caps", {{"transfer", {{"ok", true}, {"reason", ""}}}, {"receive", {{"ok", false}, {"reason", "paused"}}}}}});
+    Json items = Json::array();
+    for (int i = 0; i < 1000; ++i) {
+        const std::string amount = std::string(1, char('1' + i % 9)) + std::string(size_t(10 + i % 28), '7');
+        items.push_back(Json{{"entryid", std::to_string(1000000 + i)}, {"txnid", std::to_string(2000000 + i)},
+                             {"asset", codes[i % 5]}, {"type", 3}, {"step", i % 50 == 0 ? 41 : 0},
+                             {"delta", (i % 2 ? "-" : "") + amount}, {"avail_after", amount},
+                             {"time", 1700000000 + i},
+                             {"peer", {{"sn", std::to_string(10000 + i)}, {"name", "Ann"}, {"avatar", ""}, {"realname", "Ann Lee"}}}});
+    }
+    return Json{{"items", items}, {"next", "1000"}, {"assets", assets}};
+}
+
+void readEntriesPage(benchmark::State& state) {
+    const zk::Json value = page();
+    for (auto _ : state) {
+        const zk::BalanceEntriesPage p = zk::BalanceEntriesPage::fromJson(value);
+        benchmark::DoNotOptimize(zk::balanceShownEntries(p.items).size());
+    }
+}
+
+}  // namespace
+
+BENCHMARK(readEntriesPage)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf("goal: readEntriesPage under 16 ms\n");
+    return 0;
+}

@@ -1,0 +1,29 @@
+#include "app/startup/register_balance.h"
+
+#include "core/registry.h"
+#include "repositories/balance/balance_repository.h"
+#include "services/auth/session_hooks.h"
+#include "services/balance/balance_points.h"
+#include "services/balance/balance_prefs.h"
+
+#include <stdexcept>
+
+namespace zk {
+
+BalanceServices registerBalance(Registry& reg, BalanceDeps deps) {
+    if (!deps.http || !deps.session || !deps.points) {
+        throw std::logic_error("the balance needs the transport, the session's hooks and its points");
+    }
+    BalanceServices out;
+    out.repository = reg.put(std::make_unique<BalanceRepository>(deps.http), {}, true);
+    // Removal only: signing out and switching accounts keep the choices.
+    const BalancePoints* points = deps.points;
+    deps.session->addClearAccount(QStringLiteral("balance"), [points](QString sn) {
+        std::function<QCoro::Task<>(QString)> receive;
+        if (points->receivePrefsClear) receive = points->receivePrefsClear.function();
+        return BalancePrefs::clearAccount(std::move(sn), std::move(receive));
+    });
+    return out;
+}
+
+}  // namespace zk

@@ -1,0 +1,99 @@
+// The balance side of the test server ("/api/v1/balance/..."): in-memory
+// ledgers per account with assets of kinds 1 and 2 (0, 2 and 18 decimals, one
+// paused, one behind identity verification), fiat rates, entries with paging
+// and filters, monthly bills by time-zone offset, transactions that stay in
+// progress for a scripted number of reads, payee look-up and transfers. A
+// transfer answers a trading-password plan (through AuthPeer) whose summary is
+// built from the request, and pays each idempotency key once: the same key and
+// body give the same transaction, another body "balance.idem_conflict".
+#pragma once
+
+#include "core/json.h"
+#include "peer/test_peer.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+
+namespace zk::peer {
+
+class AuthPeer;
+
+class BalancePeer {
+public:
+    static constexpr int kPageSize = 20;
+
+    explicit BalancePeer(AuthPeer* auth, std::function<qint64()> nowSeconds);
+
+    // A ledger for the account: every asset open, the given holdings (asset ->
+    // minor units) and the trading password its transfers ask for ("" for none).
+    void openAccount(const QString& sn, const QString& name, const QHash<QString, QString>& holdings,
+                     const QString& tradingPassword);
+    // A demo ledger: holdings in every kind and a short history.
+    void openDemoAccount(const QString& sn, const QString& name, const QString& tradingPassword);
+    // An entry of the account's history, made as a transfer from or to peerSn.
+    void addEntry(const QString& sn, const QString& asset, int type, const QString& delta, const QString& peerSn,
+                  qint64 time, int step = 0);
+    // Scripts.
+    QSet<QString> disabled;    // accounts answered "balance.disabled"
+    bool alterSummary = false;  // the plan's summary names another amount
+    bool dropNextTransferReply = false;  // commit, then close without answering
+    int holdReads = 0;  // a new transaction reads as state 10 this many times
+
+    QString balanceOf(const QString& sn, const QString& asset) const;
+    int transfersCommitted() const { return m_committed; }
+    QList<Json> transferBodies;  // every "/balance/transfer" body, in order
+
+    SealedReply answer(const QString& path, const Json& body, const QString& sn);
+    void install(TestPeer& api);
+
+private:
+    struct Entry {
+        QString entryid, txnid, asset, delta, availAfter, peerSn;
+        int type = 0, step = 0;
+        qint64 time = 0;
+    };
+    struct Txn {
+        QString txnid, asset, amount, role, remark, peerSn;
+        int type = 3, readsLeft = 0;
+        qint64 time = 0;
+    };
+    struct Account {
+        QString name;
+        QString tradingPassword;
+        QHash<QString, QString> avail;  // asset -> minor units
+        QList<Entry> entries;           // oldest first
+        QSet<QString> paidTo;
+    };
+    struct Paid {
+        Json body;
+        QString txnid;
+    };
+
+    Json assetsJson() const;
+    Json assetJson(const QString& code) const;
+    Json accountJson(const Account& a, const QString& asset) const;
+    Json entryJson(const Entry& e) const;
+    Json peerJson(const QString& sn) const;
+    Json txnJson(const Txn& t, const QString& viewer);
+    SealedReply home(const QString& sn);
+    SealedReply entries(const Json& body, const QString& sn);
+    SealedReply bill(const Json& body, const QString& sn);
+    SealedReply transfer(const Json& body, const QString& sn);
+    Json summaryOf(const Json& body) const;
+    void post(const QString& sn, const QString& asset, const QString& delta, int type, const QString& peerSn,
+              const QString& txnid, int step = 0);
+
+    AuthPeer* m_auth;
+    std::function<qint64()> m_now;
+    QHash<QString, Account> m_accounts;
+    QHash<QString, Txn> m_txns;
+    QHash<QString, Paid> m_paid;  // idem -> first body and its transaction
+    int m_nextId = 1000;
+    int m_committed = 0;
+};
+
+}  // namespace zk::peer

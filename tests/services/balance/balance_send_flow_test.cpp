@@ -1,0 +1,327 @@
+#include "services/balance/balance_api.h"
+#include "services/balance/balance_prefs.h"
+#include "services/balance/balance_send_flow.h"
+
+#include "core/kv_box.h"
+#include "support/test_util.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace zk::test {
+
+namespace balance_send_flow_test_detail {
+
+Json failure(const char* key, Json value = nullptr) {
+    Json m{{"state", -1}, {"key", key}, {"message", key}};
+    if (!value.is_null()) m["value"] = std::move(value);
+    return m;
+}
+
+// A ledger that answers "/balance/transfer" with a trading-password plan whose
+// summary is built from the request, and pays each idempotency key once.
+struct FakeLedger {
+    enum class Dialog { finish, close, businessFailure };
+    int posts = 0;
+    int debits = 0;
+    int dialogs = 0;
+    int prompts = 0;
+    bool alterSummary = false;
+    bool tradingPwdFirst = false;
+    bool dropNextReply = false;
+    bool planWithoutTx = false;
+    Dialog dialog = Dialog::finish;
+    QStringList idemsSeen;
+    QHash<QString, Json> byIdem;  // idem -> the body first paid with it
+    Json lastBody;
+
+    Json summaryOf(const Json& body) const {
+        const QString idem = toQString(body["idem"].get<std::string>());
+        const QString sn = toQString(body["peer_sn"].get<std::string>());
+        const QString amount = toQString(body["amount"].get<std::string>());
+        const QString ref = TransferTxExpect::reference(QStringLiteral("/api/v1/balance/transfer"), idem);
+        const QString shown = alterSummary ? QStringLiteral("999") : amount;
+        const QString text = QStringLiteral("tx2|transfer|%1|%2|%3|%4")
+                                 .arg(toQString(body["asset"].get<std::string>()), shown, TxSummary::maskSn(sn), ref);
+        return Json{{"text", toStd(text)}, {"op", "transfer"}, {"asset", body["asset"]}, {"amount", toStd(shown)},
+                    {"decimals", 2}, {"payee", toStd(TxSummary::maskSn(sn))}, {"payee_sn", body["peer_sn"]},
+                    {"payee_name", "Ann Lee"}};
+    }
+
+    Result commit(const Json& body) {
+        const QString idem = toQString(body["idem"].get<std::string>());
+        Json withoutKey = body;
+        if (byIdem.contains(idem)) {
+            if (byIdem[idem] != withoutKey) return Result::fromMap(failure("balance.idem_conflict"));
+        } else {
+            byIdem.insert(idem, withoutKey);
+            ++debits;
+        }
+        if (dropNextReply) {
+            dropNextReply = false;
+            return Result();
+        }
+        return Result::fromMap(Json{{"state", 1},
+                                    {"value",
+                                     {{"peer", {{"sn", body["peer_sn"]}}},
+                                      {"txnid", std::to_string(100 + byIdem.keys().indexOf(idem))},
+                                      {"state", 20},
+                                      {"asset", body["asset"]},
+                                      {"amount", body["amount"]}}}});
+    }
+
+    BalanceApi api() {
+        auto post = [this](QString path, Json body, bool) -> QCoro::Task<Result> {
+            ++posts;
+            lastBody = body;
+            if (path != QLatin1String("/balance/transfer")) co_return Result::fromMap(failure("bad.path"));
+            idemsSeen << toQString(body["idem"].get<std::string>());
+            if (tradingPwdFirst) co_return Result::fromMap(failure("account.tradingpwd_first"));
+            Json plan{{"sn", "1"}, {"steps", {{"tradingpwd", false}}}};
+            if (!planWithoutTx) plan["tx"] = summaryOf(body);
+            co_return Result::fromMap(failure("verify.required", plan));
+        };
+        auto open = [this](StepUpRequest request, StepUpCompletion onFinish) -> QCoro::Task<> {
+            ++dialogs;
+            if (dialog == Dialog::close) co_return;
+            if (dialog == Dialog::businessFailure) {
+                request.onBusinessError(Result::fromMap(failure("balance.insufficient")));
+                co_return;
+            }
+            const Result answer = commit(request.data);
+            if (answer.isSuccess()) {
+                co_await onFinish(*answer.value());
+            } else {
+                request.onBusinessError(answer);
+            }
+        };
+        auto ask = [this]() -> QCoro::Task<> {
+            ++prompts;
+            co_return;
+        };
+        return BalanceApi(post, open, ask);
+    }
+};
+
+// A transfer page's use of the flow, reduced to its fields.
+struct Page {
+    FakeLedger ledger;
+    BalanceApi api = ledger.api();
+    QString amountText = QStringLiteral("15.00");
+    QString remark = QStringLiteral("lunch");
+    BalanceSendFlow flow{hooks()};
+
+    BalanceSendHooks hooks() {
+        BalanceSendHooks h;
+        h.readyToConfirm = [this] { return flow.payee().has_value() && flow.asset().has_value(); };
+        h.checkForm = [this]() -> std::optional<BigInt> {
+            if (amountText == QLatin1String("15.00")) return BigInt(1500);
+            if (amountText == QLatin1String("16.00")) return BigInt(1600);
+            return std::nullopt;
+        };
+        h.sendRemark = [this] { return remark; };
+        h.send = [this](BigInt amount, QString idem) {
+            return api.transfer(amount, flow.asset()->asset, flow.asset()->decimals, idem, flow.payee()->realname,
+                                flow.payee()->sn, remark, 1);
+        };
+        h.sendNav = [](RouteId, std::any) {};
+        return h;
+    }
+
+    Page() {
+        BalancePeer peer;
+        peer.sn = QStringLiteral("12345678");
+        peer.realname = QStringLiteral("Ann Lee");
+        flow.payee.set(peer);
+        BalanceAsset asset = BalanceAsset::placeholder(QStringLiteral("MYR"));
+        asset.decimals = 2;
+        flow.asset.set(asset);
+    }
+
+    std::optional<BalanceSendResult> confirmAndSubmit() {
+        flow.confirmClosed();
+        if (!flow.prepareConfirm()) return std::nullopt;
+        return await(flow.submit());
+    }
+};
+
+}  // namespace balance_send_flow_test_detail
+
+using namespace balance_send_flow_test_detail;
+
+TEST(BalanceSendFlowTest, ARetriedPaymentKeepsItsKeyAndIsPaidOnce) {
+    Page page;
+    page.ledger.dropNextReply = true;
+    EXPECT_FALSE(page.confirmAndSubmit().has_value());
+    EXPECT_EQ(page.flow.notice(), SendNotice::uncertain);
+    EXPECT_FALSE(page.flow.busy());
+
+    const auto result = page.confirmAndSubmit();
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->state, 20);
+    ASSERT_EQ(page.ledger.idemsSeen.size(), 2);
+    EXPECT_EQ(page.ledger.idemsSeen[0], page.ledger.idemsSeen[1]);
+    EXPECT_EQ(page.ledger.debits, 1);
+
+    // Settled: the same parts again are a new payment with a new key.
+    ASSERT_TRUE(page.confirmAndSubmit().has_value());
+    EXPECT_NE(page.ledger.idemsSeen[2], page.ledger.idemsSeen[1]);
+    EXPECT_EQ(page.ledger.debits, 2);
+}
+
+TEST(BalanceSendFlowTest, ChangedPartsMakeANewKey) {
+    struct Case {
+        const char* what;
+        std::function<void(Page&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"remark", [](Page& p) { p.remark = QStringLiteral("dinner"); }},
+        {"amount", [](Page& p) { p.amountText = QStringLiteral("16.00"); }},
+        {"payee", [](Page& p) {
+             BalancePeer other = *p.flow.payee();
+             other.sn = QStringLiteral("87654321");
+             p.flow.payee.set(other);
+         }},
+    };
+    for (const Case& c : cases) {
+        Page page;
+        page.ledger.dialog = FakeLedger::Dialog::close;
+        EXPECT_FALSE(page.confirmAndSubmit().has_value());
+        EXPECT_FALSE(page.confirmAndSubmit().has_value());
+        c.change(page);
+        EXPECT_FALSE(page.confirmAndSubmit().has_value());
+        ASSERT_EQ(page.ledger.idemsSeen.size(), 3) << c.what;
+        EXPECT_EQ(page.ledger.idemsSeen[0], page.ledger.idemsSeen[1]) << c.what;
+        EXPECT_NE(page.ledger.idemsSeen[1], page.ledger.idemsSeen[2]) << c.what;
+        EXPECT_EQ(page.ledger.debits, 0);
+    }
+    // Parts that read alike when run together still differ.
+    EXPECT_NE(BalanceSendFlow::fingerprintOf({"123", "4MYR"}), BalanceSendFlow::fingerprintOf({"1234", "MYR"}));
+}
+
+TEST(BalanceSendFlowTest, FailuresSetTheirNoticeAndKeepOrForgetTheKey) {
+    {
+        Page page;
+        page.ledger.alterSummary = true;
+        EXPECT_FALSE(page.confirmAndSubmit().has_value());
+        EXPECT_EQ(page.flow.notice(), SendNotice::txMismatch);
+        EXPECT_EQ(page.ledger.dialogs, 0);
+        EXPECT_EQ(page.ledger.posts, 1);
+        EXPECT_TRUE(page.flow.idems.contains(page.flow.fingerprint));
+    }
+    {
+        Page page;
+        page.ledger.planWithoutTx = true;
+        EXPECT_FALSE(page.confirmAndSubmit().has_value());
+        EXPECT_EQ(page.flow.notice(), SendNotice::txMismatch);
+        EXPECT_EQ(page.ledger.dialogs, 0);
+    }
+    {
+        Page page;
+        page.ledger.tradingPwdFirst = true;
+        EXPECT_FALSE(page.confirmAndSubmit().has_value());
+        EXPECT_EQ(page.ledger.prompts, 1);
+        EXPECT_EQ(page.ledger.posts, 1);
+        EXPECT_EQ(page.ledger.dialogs, 0);
+        EXPECT_FALSE(page.flow.notice().has_value());
+    }
+    {
+        // The same key with another body: the server refuses it and the key is forgotten.
+        Page page;
+        page.ledger.dialog = FakeLedger::Dialog::close;
+        EXPECT_FALSE(page.confirmAndSubmit().has_value());
+        const QString key = *page.flow.idem;
+        page.ledger.byIdem.insert(key, Json{{"other", 1}});
+        page.ledger.dialog = FakeLedger::Dialog::finish;
+        EXPECT_FALSE(page.confirmAndSubmit().has_value());
+        EXPECT_FALSE(page.flow.idem.has_value());
+        EXPECT_FALSE(page.flow.notice().has_value());
+        EXPECT_FALSE(await(page.flow.submit()).has_value());
+        EXPECT_EQ(page.ledger.posts, 2);
+        ASSERT_TRUE(page.confirmAndSubmit().has_value());
+        EXPECT_NE(page.ledger.idemsSeen.last(), key);
+    }
+    {
+        Page page;
+        page.ledger.dialog = FakeLedger::Dialog::businessFailure;
+        EXPECT_FALSE(page.confirmAndSubmit().has_value());
+        EXPECT_FALSE(page.flow.notice().has_value());
+        EXPECT_FALSE(page.flow.busy());
+    }
+}
+
+TEST(BalanceSendFlowTest, SubmitIsSingleFlightAndLateAnswersChangeNothing) {
+    Page page;
+    ASSERT_TRUE(page.flow.prepareConfirm());
+    EXPECT_FALSE(page.flow.prepareConfirm());
+    // While one submit is in flight another gives nothing and posts nothing.
+    page.flow.busy.set(true);
+    EXPECT_FALSE(await(page.flow.submit()).has_value());
+    EXPECT_EQ(page.ledger.posts, 0);
+    page.flow.busy.set(false);
+    EXPECT_TRUE(await(page.flow.submit()).has_value());
+    EXPECT_EQ(page.ledger.posts, 1);
+
+    Page closing;
+    closing.flow.closed = true;
+    BalanceSendResult r;
+    r.state = 10;
+    closing.flow.showResult(r);
+    EXPECT_FALSE(closing.flow.result().has_value());
+}
+
+TEST(BalanceApiTest, StepUpAnswersAndBodies) {
+    int posts = 0;
+    Json lastBody;
+    QString lastPath;
+    auto post = [&](QString path, Json body, bool) -> QCoro::Task<Result> {
+        ++posts;
+        lastPath = path;
+        lastBody = body;
+        co_return Result::fromMap(Json{{"state", 1}});
+    };
+    BalanceApi api(post, {}, {});
+    const auto map = await(api.stepUpTrading(QStringLiteral("/shop/pay"), Json{{"a", 1}}));
+    ASSERT_TRUE(map.has_value());
+    EXPECT_EQ(*map, Json::object());
+
+    // A success without a value is no entries page.
+    EXPECT_THROW(await(api.entries(std::nullopt, {}, 0, std::nullopt, std::nullopt, {})), BalanceFormatError);
+    EXPECT_EQ(lastBody, (Json{{"cursor", ""}}));
+    try {
+        await(api.home(QStringLiteral("USD")));
+    } catch (const BalanceFormatError& e) {
+        EXPECT_EQ(e.message(), "balance.home");
+    }
+    EXPECT_EQ(lastBody, (Json{{"fiat", "usd"}}));
+}
+
+TEST(BalancePrefsTest, HiddenAndPayMethodPerAccount) {
+    QTemporaryDir dir;
+    KvBox::closeAll();
+    KvBox::setDirectory(dir.path());
+    EXPECT_FALSE(BalancePrefs::readHidden("1001"));
+    BalancePrefs::writeHidden("1001", true);
+    KvBox::defaultBox().put("balance_hide:1002", "true");
+    EXPECT_TRUE(BalancePrefs::readHidden("1001"));
+    EXPECT_FALSE(BalancePrefs::readHidden("1002"));
+    BalancePrefs::writePayMethod("1001", "balance:MYR");
+    BalancePrefs::writePayMethod("1001", "");
+    EXPECT_EQ(BalancePrefs::readPayMethod("1001"), "balance:MYR");
+
+    QStringList cleared;
+    auto receive = [&](QString sn) -> QCoro::Task<> {
+        cleared << sn;
+        co_return;
+    };
+    await(BalancePrefs::clearAccount({}, receive));
+    EXPECT_TRUE(cleared.isEmpty());
+    await(BalancePrefs::clearAccount("1001", receive));
+    EXPECT_EQ(cleared, QStringList({"1001"}));
+    EXPECT_FALSE(BalancePrefs::readHidden("1001"));
+    EXPECT_EQ(BalancePrefs::readPayMethod("1001"), "");
+    KvBox::closeAll();
+}
+
+}  // namespace zk::test
