@@ -261,8 +261,11 @@ QCoro::Task<StartupServices> AppStartup::init() {
     // needs: the screen service (the badge) and the window's foreground flag.
     ImNotifier* imNotifier = registerImNotifier(reg, ImAlertsDeps{*time, out.display.screen, foreground, &ext.imCounts});
     // needs: the transport, the session, the server time and the notifier; before the device-code listener.
-    registerImServices(reg, {http, auth, net, time, serverTime, &ext.session, &ext.storageCategories, lifecycle,
-                             imNotifier, &ext.imCounts});
+    ImStartupDeps imDeps{http, auth, net, time, serverTime, &ext.session, &ext.storageCategories, lifecycle,
+                         imNotifier, &ext.imCounts};
+    imDeps.files = out.files.files;
+    imDeps.voiceEngines = reg.tryFind<VoiceRecordEngineSource>();
+    registerImServices(reg, std::move(imDeps));
     // Idle until the IM engine fills its device-code source.
     registerDeviceCodeListener(reg, session, ext);
     // Staff counts refresh when the window comes to the foreground.

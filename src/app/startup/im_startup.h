@@ -9,7 +9,12 @@ namespace zk {
 class AppLifecycle;
 class AuthService;
 class HttpProvider;
+class FileService;
 class ImBurn;
+class ImMediaPrefetcher;
+class ImVoice;
+class VoiceRecordEngineSource;
+class ImMediaService;
 class ImNotifier;
 class ImOpen;
 class ImOutbox;
@@ -40,6 +45,8 @@ struct ImStartupDeps {
     ImNotifier* notifier = nullptr;  // the announced messages' alerts; null: none
     ImCounts* counts = nullptr;      // the unread total the tab, the home bar and the badge show; null: none
     KvBox* box = nullptr;            // the burn queue's due lists; null: the default box
+    FileService* files = nullptr;    // chat media's transfers; null: no media
+    VoiceRecordEngineSource* voiceEngines = nullptr;  // voice-note recording; null: unavailable
 };
 
 struct ImServices {
@@ -52,6 +59,10 @@ struct ImServices {
     ImSender* sender = nullptr;
     ImOutbox* outbox = nullptr;
     ImReceipts* receipts = nullptr;
+    // Chat media and their prefetching; null without a file service.
+    ImMediaService* media = nullptr;
+    ImMediaPrefetcher* prefetch = nullptr;
+    ImVoice* voice = nullptr;
 };
 
 // needs: the transport, the session, the server time, the app's life cycle and
