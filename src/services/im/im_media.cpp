@@ -57,6 +57,10 @@ void detach(QCoro::Task<T> task, const char* where) {
 
 }  // namespace im_media_service_detail
 
+void ImMediaFetch::release() {
+    if (lease) lease->release();
+}
+
 ImMediaService::ImMediaService(ImMediaDeps deps, QObject* parent) : QObject(parent), m_deps(std::move(deps)) {}
 
 ImMediaService::~ImMediaService() = default;

@@ -1,7 +1,6 @@
 #include "services/im/im_media_types.h"
 
 #include "core/json.h"
-#include "core/media_cache/media_cache.h"
 #include "models/im/conv_key.h"
 #include "models/im/local_ids.h"
 
@@ -51,10 +50,6 @@ std::optional<QImage> decode(const QByteArray& bytes) {
 }
 
 }  // namespace im_media_detail
-
-void ImMediaFetch::release() {
-    if (lease) lease->release();
-}
 
 Attachment Attachment::thumbAttachment() const {
     Attachment t;
