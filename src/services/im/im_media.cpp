@@ -193,7 +193,7 @@ QCoro::Task<std::optional<QString>> ImMediaService::uploadOne(QByteArray bytes, 
     };
     std::optional<FileRecord> record = co_await m_deps.files->upload(std::move(bytes), mime, name, sort, options);
     if (!record || record->filekey.isEmpty()) co_return std::nullopt;
-    co_return record->filekey;
+    co_return QString(record->filekey);
 }
 
 QCoro::Task<> ImMediaService::keepSent(QPointer<ImMediaService> self, QString sn, QString fileKey, QByteArray sealed,

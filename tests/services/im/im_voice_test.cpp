@@ -62,7 +62,7 @@ class FakeEngine : public VoiceRecordEngine {
 public:
     explicit FakeEngine(std::optional<QByteArray> out) : m_out(std::move(out)) {}
     QCoro::Task<bool> start() override { co_return true; }
-    QCoro::Task<std::optional<QByteArray>> stop() override { co_return m_out; }
+    QCoro::Task<std::optional<QByteArray>> stop() override { co_return std::as_const(m_out); }
     QCoro::Task<> cancel() override { co_return; }
     void setOnLevel(std::function<void(double)>) override {}
     QCoro::Task<> dispose() override { co_return; }
