@@ -69,7 +69,7 @@ TEST(ImMediaTypesTest, SizesNamesAndTimesAsShown) {
     EXPECT_FALSE(im_media::isAllowedVideo("clip.mp4.part"));
 
     const QDateTime noon = *im_media::createTimeOf("2026-03-01 12:00:00");
-    EXPECT_EQ(noon.toUTC(), QDateTime(QDate(2026, 3, 1), QTime(4, 0), QTimeZone::UTC));
+    EXPECT_EQ(noon.toUTC(), QDateTime(QDate(2026, 3, 1), QTime(4, 0), Qt::UTC));
     EXPECT_EQ(*im_media::createTimeOf("2026-03-01T12:00:00+08:00"), noon);
     EXPECT_EQ(*im_media::createTimeOf("2026-03-01T04:00:00Z"), noon);
     EXPECT_FALSE(im_media::createTimeOf(""));
