@@ -55,6 +55,22 @@ QCoro::Task<> AppVoicePlayback::pause() {
 }
 
 QCoro::Task<bool> AppVoicePlayback::toggle(QString id, QString url) {
+    co_return co_await toggleWith(std::move(id), std::move(url), {});
+}
+
+QCoro::Task<bool> AppVoicePlayback::toggleBytes(QString id, QByteArray bytes) {
+    if (bytes.isEmpty()) co_return false;
+    co_return co_await toggleWith(std::move(id), {}, std::move(bytes));
+}
+
+void AppVoicePlayback::seek(const QString& id, qint64 positionMs) {
+    const auto n = m_now.get();
+    if (!n || n->id != id || !m_player) return;
+    m_now.set(AppVoiceNow{id, positionMs, n->durationMs, n->playing});
+    m_player->seek(positionMs);
+}
+
+QCoro::Task<bool> AppVoicePlayback::toggleWith(QString id, QString url, QByteArray bytes) {
     QPointer<AppVoicePlayback> self(this);
     const std::optional<AppVoiceNow> cur = m_now.get();
     if (cur && cur->id == id && m_player) {
@@ -74,7 +90,7 @@ QCoro::Task<bool> AppVoicePlayback::toggle(QString id, QString url) {
         }
         co_return true;
     }
-    if (url.isEmpty()) co_return false;
+    if (url.isEmpty() && bytes.isEmpty()) co_return false;
     const int g = ++m_generation;
     if (!m_player) {
         if (!m_factory) co_return false;
@@ -88,7 +104,11 @@ QCoro::Task<bool> AppVoicePlayback::toggle(QString id, QString url) {
     m_now.set(AppVoiceNow{id, 0, 0, true});
     std::optional<qint64> loaded;
     try {
-        loaded = co_await m_player->load(url);
+        if (bytes.isEmpty()) {
+            loaded = co_await m_player->load(url);
+        } else {
+            loaded = co_await m_player->loadBytes(bytes);
+        }
     } catch (...) {
         if (!self) co_return true;
         if (m_generation != g) co_return true;

@@ -9,6 +9,7 @@
 #include "core/rx.h"
 
 #include <QMetaObject>
+#include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -39,6 +40,9 @@ public:
     virtual ~VoiceClipPlayer() = default;
     // The media's duration in ms, or none when the player does not tell; throws when it cannot load.
     virtual QCoro::Task<std::optional<qint64>> load(QString url) = 0;
+    // The same over the clip's bytes held in memory (never written to disk).
+    virtual QCoro::Task<std::optional<qint64>> loadBytes(QByteArray bytes) = 0;
+    virtual void seek(qint64 positionMs) = 0;
     virtual void start() = 0;  // failures ignored
     virtual QCoro::Task<> pause() = 0;
     virtual QCoro::Task<> stop() = 0;
@@ -73,6 +77,10 @@ public:
 
     // Starts, pauses or resumes clip id; false only when it failed to start.
     QCoro::Task<bool> toggle(QString id, QString url);
+    // The same over the clip's bytes in memory: an opened note never touches the disk.
+    QCoro::Task<bool> toggleBytes(QString id, QByteArray bytes);
+    // Moves the current clip when it is id.
+    void seek(const QString& id, qint64 positionMs);
     // Marks the current clip paused at once, then pauses the player (failures ignored).
     QCoro::Task<> pause();
     // Drops the current clip and the player.
@@ -84,6 +92,7 @@ public:
 
 private:
     void ensureObserver();
+    QCoro::Task<bool> toggleWith(QString id, QString url, QByteArray bytes);
 
     Rx<std::optional<AppVoiceNow>> m_now;
     std::unique_ptr<VoiceClipPlayer> m_player;

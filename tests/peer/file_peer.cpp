@@ -27,7 +27,7 @@ FilePeer::FilePeer(TestPeer& api, ObjectStore& store) : m_api(api), m_store(stor
         const bool im = base.contains(QLatin1String("/im/"));
         m_api.onSealedCall(base + "presign-upload", [this, im](const SealedCall& c) { return presignUpload(c, im); });
         m_api.onSealedCall(base + "commit", [this](const SealedCall& c) { return commit(c); });
-        m_api.onSealedCall(base + "presign-download", [this](const SealedCall& c) { return presignDownload(c); });
+        m_api.onSealedCall(base + "presign-download", [this, im](const SealedCall& c) { return presignDownload(c, im); });
         m_api.onSealedCall(base + "delete", [this](const SealedCall& c) { return remove(c); });
     }
     m_api.onSealedCall(QStringLiteral("/api/v1/file/avatar"), [this](const SealedCall& c) { return avatar(c); });
@@ -125,11 +125,22 @@ Json FilePeer::downloadReply(const PeerFile& f) const {
                 {"public", f.isPublic || f.plain}};
 }
 
-SealedReply FilePeer::presignDownload(const SealedCall& call) {
+void FilePeer::scriptIm(const QString& fileKey, ImFileScript script) {
+    m_imScripts.insert(fileKey, script);
+    if (script == ImFileScript::gone) m_store.setFault(fileKey, StoreFault::error(404, "NoSuchKey"));
+    if (script == ImFileScript::denied) m_store.setFault(fileKey, StoreFault::error(403, "AccessDenied"));
+}
+
+SealedReply FilePeer::presignDownload(const SealedCall& call, bool im) {
     using namespace file_peer_detail;
-    auto it = m_files.constFind(text(call.body, "filekey"));
+    const QString key = text(call.body, "filekey");
+    if (im) ++m_imPresigns[key];
+    auto it = m_files.constFind(key);
     if (it == m_files.constEnd() || !it->committed) return notFound();
-    return SealedReply::success(downloadReply(*it));
+    Json reply = downloadReply(*it);
+    if (im && m_imScripts.value(key, ImFileScript::gone) == ImFileScript::markedPublic && m_imScripts.contains(key))
+        reply["public"] = true;
+    return SealedReply::success(reply);
 }
 
 SealedReply FilePeer::avatar(const SealedCall& call) {

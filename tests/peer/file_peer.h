@@ -45,6 +45,13 @@ struct PeerFile {
     }
 };
 
+// What a chat file's download answers, set per file key.
+enum class ImFileScript {
+    gone,        // the object store answers 404 "NoSuchKey"
+    denied,      // the object store answers 403 "AccessDenied"
+    markedPublic // the presign calls the file public (unsealed)
+};
+
 class FilePeer {
 public:
     FilePeer(TestPeer& api, ObjectStore& store);
@@ -60,6 +67,10 @@ public:
     bool failPresign = false;  // every presign fails
 
     const QHash<QString, PeerFile>& files() const { return m_files; }
+    // Scripts the "/im/file/" download of a file key.
+    void scriptIm(const QString& fileKey, ImFileScript script);
+    // "/im/file/presign-download" calls per file key.
+    int imPresigns(const QString& fileKey) const { return m_imPresigns.value(fileKey); }
     // A committed file whose object holds bytes as given (sealed by the caller
     // when it must be); gives the file key.
     QString seed(const PeerFile& file, const QByteArray& stored);
@@ -67,7 +78,7 @@ public:
 private:
     SealedReply presignUpload(const SealedCall& call, bool im);
     SealedReply commit(const SealedCall& call);
-    SealedReply presignDownload(const SealedCall& call);
+    SealedReply presignDownload(const SealedCall& call, bool im);
     SealedReply avatar(const SealedCall& call);
     SealedReply list(const SealedCall& call);
     SealedReply remove(const SealedCall& call);
@@ -77,6 +88,8 @@ private:
     TestPeer& m_api;
     ObjectStore& m_store;
     QHash<QString, PeerFile> m_files;
+    QHash<QString, ImFileScript> m_imScripts;
+    QHash<QString, int> m_imPresigns;
     qint64 m_seq = 0;
 };
 

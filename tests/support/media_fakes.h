@@ -99,6 +99,12 @@ public:
         if (m_log->failLoad) throw std::runtime_error("cannot open");
         co_return std::optional<qint64>(m_log->duration);
     }
+    QCoro::Task<std::optional<qint64>> loadBytes(QByteArray bytes) override {
+        m_log->calls << QStringLiteral("load bytes %1").arg(bytes.size());
+        if (m_log->failLoad) throw std::runtime_error("cannot open");
+        co_return std::optional<qint64>(m_log->duration);
+    }
+    void seek(qint64 ms) override { m_log->calls << QStringLiteral("seek %1").arg(ms); }
     void start() override { m_log->calls << QStringLiteral("start"); }
     QCoro::Task<> pause() override {
         m_log->calls << QStringLiteral("pause");

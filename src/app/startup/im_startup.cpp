@@ -17,6 +17,11 @@
 #include "services/files/storage_usage_service.h"
 #include "services/im/im_burn.h"
 #include "services/im/im_e2e_keys.h"
+#include "models/im/conv_key.h"
+#include "services/im/im_media.h"
+#include "services/im/im_media_prefetch.h"
+#include "services/im/im_voice.h"
+#include "services/media/backend_players.h"
 #include "services/im/im_notifier.h"
 #include "services/im/im_open.h"
 #include "services/im/im_outbox.h"
@@ -174,6 +179,36 @@ ImServices registerImServices(Registry& reg, ImStartupDeps deps) {
             return serverTime ? serverTime->nowMillis() : clock->nowMs();
         };
     serviceDeps.log = &d::imLog;
+    // Chat media over the file service: the engine forgets through it and
+    // hands it every announced message to prefetch.
+    auto engine = std::make_shared<QPointer<ImService>>();
+    if (deps.files) {
+        ImMediaDeps mediaDeps;
+        mediaDeps.files = deps.files;
+        mediaDeps.mySn = signedInSn;
+        mediaDeps.clock = deps.time->clock;
+        mediaDeps.log = &d::imLog;
+        out.media = reg.put(std::make_unique<ImMediaService>(std::move(mediaDeps)), {}, true);
+        ImPrefetchDeps prefetchDeps;
+        prefetchDeps.media = out.media;
+        prefetchDeps.muted = [engine](const QString& convKey) {
+            const std::optional<ConvKeyParts> parts = parseConvKey(convKey);
+            return *engine && parts && (*engine)->convFlag(parts->convtype, parts->id, 2);
+        };
+        out.prefetch = reg.put(std::make_unique<ImMediaPrefetcher>(std::move(prefetchDeps)), {}, true);
+        ports.media = out.media;
+        ports.prefetch = out.prefetch;
+        serviceDeps.e2e = ports;
+    }
+    // Voice notes: recorded by the registered engines (none: unavailable), played from memory.
+    ImVoiceDeps voiceDeps;
+    voiceDeps.ports = []() -> std::unique_ptr<ImVoicePort> {
+        return std::make_unique<ClipVoicePort>(std::make_unique<BackendVoiceClipPlayer>());
+    };
+    if (VoiceRecordEngineSource* engines = deps.voiceEngines)
+        voiceDeps.engines = [engines] { return engines->make(); };
+    voiceDeps.log = &d::imLog;
+    out.voice = reg.put(std::make_unique<ImVoice>(std::move(voiceDeps)), {}, true);
     auto parts = std::make_shared<d::SendingParts>();
     serviceDeps.open = [parts](QString, ChatMessage message) { return d::openLive(parts, std::move(message)); };
     serviceDeps.reportDelivered = [parts](const QString& convKey, const QString& messageId) {
@@ -196,6 +231,7 @@ ImServices registerImServices(Registry& reg, ImStartupDeps deps) {
     ImService* service = reg.put(std::make_unique<ImService>(std::move(serviceDeps)), {}, true);
     service->init();
     out.service = service;
+    *engine = service;
 
     // The sending side over the service's socket; nothing of the encryption
     // layer is filled yet, so keys are never ready and texts wait in the outbox.

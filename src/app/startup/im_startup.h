@@ -16,11 +16,16 @@ class ChatFloatIm;
 class DeviceCodeImSource;
 class ImBlockList;
 class HttpProvider;
+class FileService;
 class ImBurn;
 struct DeviceCodePoints;
 class ImE2EKeys;
 class E2eDiagReporter;
 class SecureKeyStorage;
+class ImMediaPrefetcher;
+class ImVoice;
+class VoiceRecordEngineSource;
+class ImMediaService;
 class ImNotifier;
 class ImOpen;
 class ImOutbox;
@@ -59,6 +64,8 @@ struct ImStartupDeps {
     ImE2EPorts e2e;
     DeviceCodePoints* deviceCode = nullptr;  // filled with the socket's source for the device-code listener
     ChatFloatParts* chatFloat = nullptr;     // filled with the chat bubble's view of the conversations
+    FileService* files = nullptr;    // chat media's transfers; null: no media
+    VoiceRecordEngineSource* voiceEngines = nullptr;  // voice-note recording; null: unavailable
 };
 
 struct ImServices {
@@ -78,6 +85,10 @@ struct ImServices {
     DeviceCodeImSource* deviceCodeSource = nullptr;
     ChatFloatIm* chatFloat = nullptr;
     ImBlockList* blockList = nullptr;
+    // Chat media and their prefetching; null without a file service.
+    ImMediaService* media = nullptr;
+    ImMediaPrefetcher* prefetch = nullptr;
+    ImVoice* voice = nullptr;
 };
 
 // needs: the transport, the session, the server time, the app's life cycle and

@@ -7,6 +7,7 @@
 // boundary only as these abstract types.
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -15,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 namespace zk {
 
@@ -104,6 +106,12 @@ public:
     virtual ~MediaBackend() = default;
     // Throws when the file cannot be played.
     virtual std::unique_ptr<VideoPlayer> openPlayer(const QString& path) = 0;
+    // A player over bytes held in memory (nothing is written to disk); throws when they cannot be played.
+    virtual std::unique_ptr<VideoPlayer> openPlayerBytes(const QByteArray& bytes, const QString& name) {
+        (void)bytes;
+        (void)name;
+        throw std::runtime_error("this backend plays files only");
+    }
     // Gives none after timeoutMs without a picture.
     virtual std::unique_ptr<VideoFrameGrabber> frameGrabber(int timeoutMs) = 0;
     virtual std::unique_ptr<CameraDevice> camera() = 0;

@@ -116,11 +116,36 @@ QCoro::Task<> BackendVoiceClipPlayer::dropPlayer() {
 }
 
 QCoro::Task<std::optional<qint64>> BackendVoiceClipPlayer::load(QString url) {
-    QPointer<BackendVoiceClipPlayer> self(this);
     const QString path = localPath(url);
+    VideoPlayerFactory factory = m_factory;
+    std::function<std::unique_ptr<VideoPlayer>()> make = [factory, path] { return factory(path); };
+    co_return co_await open(std::move(make));
+}
+
+QCoro::Task<std::optional<qint64>> BackendVoiceClipPlayer::loadBytes(QByteArray bytes) {
+    BytesPlayerFactory factory = m_bytesFactory;
+    if (!factory) {
+        factory = [](const QByteArray& b, const QString& name) -> std::unique_ptr<VideoPlayer> {
+            MediaBackend* backend = mediaBackend();
+            if (!backend) throw std::runtime_error("no media backend");
+            return backend->openPlayerBytes(b, name);
+        };
+    }
+    std::function<std::unique_ptr<VideoPlayer>()> make = [factory, bytes] {
+        return factory(bytes, QStringLiteral("voice.m4a"));
+    };
+    co_return co_await open(std::move(make));
+}
+
+void BackendVoiceClipPlayer::seek(qint64 ms) {
+    if (m_player) m_player->seek(ms);
+}
+
+QCoro::Task<std::optional<qint64>> BackendVoiceClipPlayer::open(std::function<std::unique_ptr<VideoPlayer>()> make) {
+    QPointer<BackendVoiceClipPlayer> self(this);
     co_await dropPlayer();
     if (!self) co_return std::nullopt;
-    m_player = m_factory(path);
+    m_player = make();
     VideoPlayer* const mine = m_player.get();
     m_lastPosition = -1;
     m_ended = false;

@@ -18,7 +18,13 @@
 #include "peer/im_http_peer.h"
 #include "peer/im_keys_peer.h"
 #include "peer/im_peer.h"
+#include "peer/file_peer.h"
 #include "peer/kex_peer.h"
+#include "peer/object_store.h"
+#include "core/media_cache/media_cache.h"
+#include "services/im/im_media.h"
+#include "services/im/im_media_prefetch.h"
+#include "services/im/im_voice.h"
 #include "services/app_lock/app_lock_service.h"
 #include "services/auth/auth_service.h"
 #include "services/auth/session_hooks.h"
@@ -355,6 +361,60 @@ TEST_F(ImFriendWiringTest, AfterAnAccountSwitchNothingOfTheFirstAccountIsLeftOrS
     for (const peer::ImPeerFrame& f : im.received())
         EXPECT_FALSE(f.eventType() == QLatin1String("chat") && f.sn == QLatin1String("1002")) << "a chat left as 1002";
     EXPECT_EQ(imHttp.callsOf(QStringLiteral("/im/send")), 0);
+}
+
+}  // namespace
+}  // namespace zk
+
+namespace zk {
+namespace {
+
+// Chat media through the composed app: the engine's media door uploads a
+// sealed picture over the peer's file area, keeps the sender's copy and opens
+// the message's media from it; a recall through the engine forgets it.
+class ImMediaWiringTest : public ImWiringTest {
+protected:
+    void installPeer() override {
+        ImWiringTest::installPeer();
+        ASSERT_TRUE(store.listen(0));
+    }
+    peer::ObjectStore store;
+    peer::FilePeer files{peer, store};
+};
+
+TEST_F(ImMediaWiringTest, APictureIsSentSealedAndOpensFromTheSendersCopy) {
+    window = test::await(composeApp({}));
+    ASSERT_NE(window, nullptr);
+    passTheLockSetUp();
+    signIn();
+    ImMediaService& media = find<ImMediaService>();
+    EXPECT_NE(tryFind<ImMediaPrefetcher>(), nullptr);
+    ASSERT_NE(tryFind<ImVoice>(), nullptr);
+    EXPECT_TRUE(find<ImVoice>().canRecord()) << "over the registered record engines";
+
+    MediaDraft draft;
+    draft.kind = MsgKind::image;
+    draft.name = "shot.png";
+    draft.mime = "image/png";
+    draft.bytes = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(500, 'p');
+    const auto payload = test::await(media.upload(draft, QStringLiteral("1002"), 1));
+    ASSERT_TRUE(payload);
+    ChatMessage m;
+    m.id = QStringLiteral("local:7");
+    m.convkey = QStringLiteral("1:1002");
+    m.fromsn = QStringLiteral("1001");
+    m.kind = MsgKind::image;
+    m.content = payload->content;
+    const Attachment a = *im_media::attachmentOf(m, QStringLiteral("1001"));
+    ASSERT_TRUE(test::spinUntil([&] { return MediaCaches::port().rowGet("im", "1001", a.fileKey).has_value(); }));
+    const ImMediaFetch got = test::await(media.fetch(a, MsgKind::image));
+    EXPECT_EQ(got.state, MediaFetchState::ok);
+    EXPECT_EQ(got.bytes, draft.bytes);
+    EXPECT_EQ(files.imPresigns(a.fileKey), 0) << "the sender never downloads its own upload";
+
+    media.forgetMessage(m, {});
+    EXPECT_FALSE(media.inMemory(a));
+    EXPECT_TRUE(test::spinUntil([&] { return !MediaCaches::port().rowGet("im", "1001", a.fileKey).has_value(); }));
 }
 
 }  // namespace

@@ -287,6 +287,23 @@ TEST(BackendVoiceClipPlayerTest, TheAppPlaybackPlaysThroughTheBackendPlayer) {
     EXPECT_EQ(players.log->disposed, 1);
 }
 
+TEST(BackendVoiceClipPlayerTest, RealBackendPlaysAClipFromMemory) {
+    if (!mediaBackend()) GTEST_SKIP() << "the media backend module does not load here";
+    BackendVoiceClipPlayer clip;
+    std::optional<qint64> duration;
+    try {
+        duration = test::await(clip.loadBytes(silentWav()));
+    } catch (const std::exception& e) {
+        test::await(clip.dispose());
+        GTEST_SKIP() << "the backend plays nothing here: " << e.what();
+    }
+    ASSERT_TRUE(duration.has_value());
+    EXPECT_NEAR(double(*duration), 1000.0, 100.0);
+    test::await(clip.dispose());
+    EXPECT_THROW(test::await(clip.loadBytes(QByteArray(64, 'x'))), std::runtime_error);
+    test::await(clip.dispose());
+}
+
 TEST(BackendVoiceClipPlayerTest, RealBackendLoadsAClip) {
     if (!mediaBackend()) GTEST_SKIP() << "the media backend module does not load here";
     QTemporaryDir dir;

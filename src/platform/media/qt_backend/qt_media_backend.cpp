@@ -1,6 +1,7 @@
 #include "platform/media/qt_backend/qt_media_backend.h"
 
 #include <QAudioDevice>
+#include <QBuffer>
 #include <QAudioFormat>
 #include <QAudioInput>
 #include <QAudioOutput>
@@ -31,6 +32,21 @@ namespace zk {
 
 QtVideoPlayer::QtVideoPlayer(const QString& path)
     : m_player(new QMediaPlayer), m_audio(new QAudioOutput(m_player)), m_sink(new QVideoSink(m_player)) {
+    wire();
+    m_player->setSource(QUrl::fromLocalFile(path));
+}
+
+QtVideoPlayer::QtVideoPlayer(const QByteArray& bytes, const QString& name)
+    : m_player(new QMediaPlayer), m_audio(new QAudioOutput(m_player)), m_sink(new QVideoSink(m_player)) {
+    wire();
+    // The buffer belongs to the player and goes with it.
+    auto* buffer = new QBuffer(m_player);
+    buffer->setData(bytes);
+    buffer->open(QIODevice::ReadOnly);
+    m_player->setSourceDevice(buffer, QUrl(name));
+}
+
+void QtVideoPlayer::wire() {
     m_player->setAudioOutput(m_audio);
     m_player->setVideoOutput(m_sink.data());
     // Disconnected in dispose() and the destructor: the player may outlive this object until deleteLater runs.
@@ -51,7 +67,6 @@ QtVideoPlayer::QtVideoPlayer(const QString& path)
         }
         if (m_onFrame) m_onFrame(frame.toImage());
     });
-    m_player->setSource(QUrl::fromLocalFile(path));
 }
 
 void QtVideoPlayer::changed() {
@@ -265,6 +280,10 @@ QCoro::Task<> QtCameraDevice::switchCamera() {
 
 std::unique_ptr<VideoPlayer> QtMediaBackend::openPlayer(const QString& path) {
     return std::make_unique<QtVideoPlayer>(path);
+}
+
+std::unique_ptr<VideoPlayer> QtMediaBackend::openPlayerBytes(const QByteArray& bytes, const QString& name) {
+    return std::make_unique<QtVideoPlayer>(bytes, name);
 }
 
 std::unique_ptr<VideoFrameGrabber> QtMediaBackend::frameGrabber(int timeoutMs) {

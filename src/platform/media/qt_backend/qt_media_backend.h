@@ -28,6 +28,8 @@ namespace zk {
 class QtVideoPlayer : public VideoPlayer {
 public:
     explicit QtVideoPlayer(const QString& path);
+    // Plays bytes from memory; name only hints the container.
+    QtVideoPlayer(const QByteArray& bytes, const QString& name);
     ~QtVideoPlayer() override;
     QCoro::Task<> dispose() override;
 
@@ -41,6 +43,8 @@ public:
 
 private:
     void changed();
+
+    void wire();
 
     QPointer<QMediaPlayer> m_player;
     QPointer<QAudioOutput> m_audio;
@@ -145,6 +149,7 @@ class QtMediaBackend : public MediaBackend {
 public:
     std::unique_ptr<AudioRecorder> audioRecorder() override;
     std::unique_ptr<VideoPlayer> openPlayer(const QString& path) override;
+    std::unique_ptr<VideoPlayer> openPlayerBytes(const QByteArray& bytes, const QString& name) override;
     std::unique_ptr<VideoFrameGrabber> frameGrabber(int timeoutMs) override;
     std::unique_ptr<CameraDevice> camera() override;
 };
