@@ -13,7 +13,9 @@
 #include "services/auth/session_hooks.h"
 #include "routing/chat_room.h"
 #include "services/files/storage_usage_service.h"
+#include "services/im/im_backup.h"
 #include "services/im/im_burn.h"
+#include "services/im/im_group_keys.h"
 #include "services/im/im_notifier.h"
 #include "services/im/im_open.h"
 #include "services/im/im_outbox.h"
@@ -139,7 +141,29 @@ ImServices registerImServices(Registry& reg, ImStartupDeps deps) {
     storeDeps.log = &d::imLog;
     out.store = reg.put(std::make_unique<ImStore>(std::move(storeDeps)), {}, true);
 
+    // The encryption layer's ports: the group keys are ours; the device keys
+    // (e2e, diag) join through the holder, read at each use.
+    auto ports = std::make_shared<ImE2EPorts>();
+    auto* copySealer = reg.put(std::make_unique<ImE2eKeyCopySealer>([ports] { return ports->e2e; }), {}, true);
+    auto* groupKeyHttp = reg.put(std::make_unique<ImGroupKeyRepoHttp>(out.repository), {}, true);
+    ImGroupKeysDeps groupKeyDeps;
+    groupKeyDeps.http = groupKeyHttp;
+    groupKeyDeps.sealer = copySealer;
+    groupKeyDeps.diag = [ports] { return ports->diag; };
+    groupKeyDeps.time = *deps.time;
+    groupKeyDeps.mySn = signedInSn;
+    groupKeyDeps.log = &d::imLog;
+    out.groupKeys = reg.put(std::make_unique<ImGroupKeysService>(std::move(groupKeyDeps)), {}, true);
+    ports->groupKeys = out.groupKeys;
+
+    ImBackupDeps backupDeps;
+    backupDeps.box = deps.box ? deps.box : &KvBox::defaultBox();
+    backupDeps.clock = deps.time->clock;
+    backupDeps.mySn = signedInSn;
+    out.backup = reg.put(std::make_unique<ImBackup>(std::move(backupDeps)), {}, true);
+
     ImServiceDeps serviceDeps;
+    serviceDeps.e2e = *ports;
     serviceDeps.repo = out.repository;
     serviceDeps.store = out.store;
     serviceDeps.net = deps.net;
@@ -186,6 +210,7 @@ ImServices registerImServices(Registry& reg, ImStartupDeps deps) {
     openDeps.socket = socket;
     openDeps.store = out.store;
     openDeps.http = http;
+    openDeps.e2e = *ports;
     openDeps.time = time;
     openDeps.mySn = signedInSn;
     openDeps.log = &d::imLog;
@@ -208,6 +233,7 @@ ImServices registerImServices(Registry& reg, ImStartupDeps deps) {
     senderDeps.socket = socket;
     senderDeps.store = out.store;
     senderDeps.http = http;
+    senderDeps.e2e = *ports;
     senderDeps.keys = out.opener;
     senderDeps.time = time;
     senderDeps.mySn = signedInSn;

@@ -9,7 +9,9 @@ namespace zk {
 class AppLifecycle;
 class AuthService;
 class HttpProvider;
+class ImBackup;
 class ImBurn;
+class ImGroupKeysService;
 class ImNotifier;
 class ImOpen;
 class ImOutbox;
@@ -46,6 +48,8 @@ struct ImServices {
     ImRepository* repository = nullptr;
     ImStore* store = nullptr;
     ImService* service = nullptr;
+    ImGroupKeysService* groupKeys = nullptr;  // the group content keys, in the engine's ports
+    ImBackup* backup = nullptr;               // the chat backups of the signed-in account
     // The sending side, children of the service.
     ImOpen* opener = nullptr;
     ImBurn* burn = nullptr;
