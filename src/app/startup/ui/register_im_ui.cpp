@@ -14,6 +14,8 @@
 
 #include <QPointer>
 
+#include <stdexcept>
+
 namespace zk {
 
 void fillImShellParts(ShellParts& parts, ImShellDeps deps) {
@@ -37,8 +39,7 @@ void registerImPages(Registry& reg, const ShellSlot* imShell) {
     namespace d = register_im_ui_detail;
     auto* backup = reg.tryFind<ImBackup>();
     auto* store = reg.tryFind<ImStore>();
-    auto* platform = reg.tryFind<PlatformPC>();
-    if (!backup || !store || !platform) return;
+    if (!backup || !store) return;
     BackupDeps deps;
     deps.backup = backup;
     deps.store = store;
@@ -50,15 +51,18 @@ void registerImPages(Registry& reg, const ShellSlot* imShell) {
     deps.reloadLists = [service]() -> QCoro::Task<> {
         if (service) co_await service->reloadLists();
     };
-    QPointer<PlatformPC> host(platform);
-    deps.saveFile = [host](QByteArray bytes, QString name) -> QCoro::Task<QString> {
-        if (!host) co_return QString();
+    // The host joins in the window phase, after the pages are set: found when used.
+    Registry* at = &reg;
+    deps.saveFile = [at](QByteArray bytes, QString name) -> QCoro::Task<QString> {
+        QPointer<PlatformPC> host(at->tryFind<PlatformPC>());
+        if (!host) throw std::runtime_error("no host to save the file");
         co_return co_await host->saveFile(std::move(bytes), std::move(name));
     };
-    FilePickSource* picker = reg.tryFind<FilePickSource>();
-    deps.pick = [picker, host]() -> QCoro::Task<std::optional<QByteArray>> {
-        if (!picker || !host) co_return std::nullopt;
-        co_return co_await d::pickOne(picker, host.data());
+    deps.pick = [at]() -> QCoro::Task<std::optional<QByteArray>> {
+        FilePickSource* picker = at->tryFind<FilePickSource>();
+        PlatformPC* host = at->tryFind<PlatformPC>();
+        if (!picker || !host) throw std::runtime_error("no file picker");
+        co_return co_await d::pickOne(picker, host);
     };
     deps.clipboard = reg.tryFind<SecureClipboard>();
     registerBackupPage(std::move(deps));
