@@ -15,8 +15,10 @@
 #include "services/device_code/device_code_im_source.h"
 #include "routing/chat_room.h"
 #include "services/files/storage_usage_service.h"
+#include "services/im/im_backup.h"
 #include "services/im/im_burn.h"
 #include "services/im/im_e2e_keys.h"
+#include "services/im/im_group_keys.h"
 #include "models/im/conv_key.h"
 #include "services/im/im_media.h"
 #include "services/im/im_media_prefetch.h"
@@ -165,6 +167,27 @@ ImServices registerImServices(Registry& reg, ImStartupDeps deps) {
         ports.diag = out.e2eDiag;
     }
 
+    // The group keys: copies sealed for each device with the device keys above.
+    ImE2E* deviceKeys = ports.e2e;
+    E2eDiag* diag = ports.diag;
+    auto* copySealer = reg.put(std::make_unique<ImE2eKeyCopySealer>([deviceKeys] { return deviceKeys; }), {}, true);
+    auto* groupKeyHttp = reg.put(std::make_unique<ImGroupKeyRepoHttp>(out.repository), {}, true);
+    ImGroupKeysDeps groupKeyDeps;
+    groupKeyDeps.http = groupKeyHttp;
+    groupKeyDeps.sealer = copySealer;
+    groupKeyDeps.diag = [diag] { return diag; };
+    groupKeyDeps.time = *deps.time;
+    groupKeyDeps.mySn = signedInSn;
+    groupKeyDeps.log = &d::imLog;
+    out.groupKeys = reg.put(std::make_unique<ImGroupKeysService>(std::move(groupKeyDeps)), {}, true);
+    if (!ports.groupKeys) ports.groupKeys = out.groupKeys;
+
+    ImBackupDeps backupDeps;
+    backupDeps.box = deps.box ? deps.box : &KvBox::defaultBox();
+    backupDeps.clock = deps.time->clock;
+    backupDeps.mySn = signedInSn;
+    out.backup = reg.put(std::make_unique<ImBackup>(std::move(backupDeps)), {}, true);
+
     ImServiceDeps serviceDeps;
     serviceDeps.e2e = ports;
     serviceDeps.repo = out.repository;
@@ -245,6 +268,7 @@ ImServices registerImServices(Registry& reg, ImStartupDeps deps) {
     openDeps.socket = socket;
     openDeps.store = out.store;
     openDeps.http = http;
+    openDeps.e2e = ports;
     openDeps.time = time;
     openDeps.mySn = signedInSn;
     openDeps.log = &d::imLog;
@@ -268,6 +292,7 @@ ImServices registerImServices(Registry& reg, ImStartupDeps deps) {
     senderDeps.socket = socket;
     senderDeps.store = out.store;
     senderDeps.http = http;
+    senderDeps.e2e = ports;
     senderDeps.keys = out.opener;
     senderDeps.time = time;
     senderDeps.mySn = signedInSn;

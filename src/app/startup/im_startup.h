@@ -26,6 +26,8 @@ class ImMediaPrefetcher;
 class ImVoice;
 class VoiceRecordEngineSource;
 class ImMediaService;
+class ImBackup;
+class ImGroupKeysService;
 class ImNotifier;
 class ImOpen;
 class ImOutbox;
@@ -72,6 +74,8 @@ struct ImServices {
     ImRepository* repository = nullptr;
     ImStore* store = nullptr;
     ImService* service = nullptr;
+    ImGroupKeysService* groupKeys = nullptr;  // the group content keys, in the engine's ports
+    ImBackup* backup = nullptr;               // the chat backups of the signed-in account
     // The sending side, children of the service.
     ImOpen* opener = nullptr;
     ImBurn* burn = nullptr;

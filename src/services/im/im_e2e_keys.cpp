@@ -1,5 +1,7 @@
 #include "services/im/im_e2e_keys.h"
 
+#include "crypto/im_group_envelope.h"
+
 #include "core/diag/app_diag.h"
 #include "core/json.h"
 #include "crypto/crypto_primitives.h"
@@ -391,8 +393,8 @@ QCoro::Task<std::optional<QByteArray>> ImE2EKeys::seal(QString content, QMap<QSt
 }
 
 QCoro::Task<std::optional<QByteArray>> ImE2EKeys::sealGroup(QString content, QByteArray key, QString keyId) {
-    if (!m_deps.sealGroup) co_return std::nullopt;
-    co_return co_await m_deps.sealGroup(std::move(content), std::move(key), std::move(keyId));
+    if (m_deps.sealGroup) co_return co_await m_deps.sealGroup(std::move(content), std::move(key), std::move(keyId));
+    co_return im_group_envelope::seal(content, key, keyId);
 }
 
 std::optional<QString> ImE2EKeys::groupKeyIdOf(const QByteArray& cipher) {
@@ -402,8 +404,8 @@ std::optional<QString> ImE2EKeys::groupKeyIdOf(const QByteArray& cipher) {
 }
 
 QCoro::Task<std::optional<QString>> ImE2EKeys::openGroup(QByteArray cipher, QByteArray key) {
-    if (!m_deps.openGroup) co_return std::nullopt;
-    co_return co_await m_deps.openGroup(std::move(cipher), std::move(key));
+    if (m_deps.openGroup) co_return co_await m_deps.openGroup(std::move(cipher), std::move(key));
+    co_return im_group_envelope::open(cipher, key);
 }
 
 bool ImE2EKeys::isEnvelope(const QByteArray& cipher) { return im_envelope::isDirect(cipher); }

@@ -132,7 +132,7 @@ struct ImE2EKeysDeps {
     std::function<QString()> mySn;
     im_envelope::RandomSource random;  // empty: the system's
     ImE2ELog log;
-    // Group envelopes are sealed and opened by the group keys' side; empty: none.
+    // Overrides of the group envelope codec (tests); empty: the codec itself.
     std::function<QCoro::Task<std::optional<QByteArray>>(QString content, QByteArray key, QString keyId)> sealGroup;
     std::function<QCoro::Task<std::optional<QString>>(QByteArray cipher, QByteArray key)> openGroup;
 };

@@ -97,6 +97,16 @@ void ImService::background(QString label, QCoro::Task<> task) {
     QCoro::connect(guarded(std::move(label), std::move(task)), this, [] {});
 }
 
+QCoro::Task<> ImService::reloadLists() {
+    QPointer<ImService> self(this);
+    QList<Conversation> convs = co_await m_deps.store->loadConvs();
+    if (!self) co_return;
+    setConversations(ConvOrder::sorted(std::move(convs)));
+    QList<Friend> friends = co_await m_deps.store->loadFriends();
+    if (!self) co_return;
+    m_friends.set(std::move(friends));
+}
+
 // --- life per session
 
 QCoro::Task<> ImService::start() {

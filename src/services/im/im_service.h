@@ -116,6 +116,9 @@ public:
     // The storage page's "chat" row: the account's rows and the conversation
     // and friend lists go; the session goes on (a forced sync refills them).
     QCoro::Task<> clearLocalData();
+    // The conversation and friend lists read again from the store, after
+    // something merged into it (a restored backup).
+    QCoro::Task<> reloadLists();
 
     // --- lists (read-only views; the service replaces them whole)
     const Rx<QList<Conversation>>& conversations() const { return m_conversations; }

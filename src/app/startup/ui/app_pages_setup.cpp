@@ -1,5 +1,7 @@
 #include "app/startup/ui/app_pages_setup.h"
 
+#include "app/startup/ui/register_im_ui.h"
+
 #include "routing/app_pages.h"
 #include "routing/guards.h"
 #include "routing/route_binding.h"
@@ -124,6 +126,7 @@ void registerFoundationPages(SplashDeps splash, const ShellParts& shellParts, Sh
     registerDiagPages(Registry::instance());
     registerSyspagesPages(Registry::instance(), &shells.main);
     registerSettingsPages(Registry::instance(), &shells.main);
+    registerImPages(Registry::instance(), &shells.im);
     // The sign-in and wallet login pages; the login page offers the guest shell below its buttons.
     SigninUiDeps signin = signinUiDeps();
     signin.guideShell = &shells.guide;

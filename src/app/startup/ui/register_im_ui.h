@@ -4,6 +4,8 @@
 
 namespace zk {
 
+class Registry;
+class ShellSlot;
 struct ImCounts;
 struct ShellParts;
 
@@ -12,5 +14,9 @@ struct ImShellDeps {
 };
 
 void fillImShellParts(ShellParts& parts, ImShellDeps deps);
+
+// The IM pages of their own inside the "/im" shell (the chat backup), over the
+// engine start-up built; a page whose engine parts are missing is not set.
+void registerImPages(Registry& reg, const ShellSlot* imShell);
 
 }  // namespace zk
