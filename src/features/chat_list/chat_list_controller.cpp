@@ -5,7 +5,6 @@
 #include "layout/im_layout_controller.h"
 #include "routing/navigation.h"
 #include "services/im/im_display_rules.h"
-#include "widgets/ui/app_icons.h"
 
 #include <QPointer>
 
@@ -27,7 +26,7 @@ void ChatListController::onInit() {
     m_chrome->setTitle(zk::tr(QStringLiteral("messages")));
     QPointer<ChatListController> self(this);
     m_chrome->setActions({ActionItem(
-        AppIcons::themed(AppIcon::editNote), [self] { if (self) self->m_deps.go(RouteId::imContacts); },
+        m_deps.composeIcon ? m_deps.composeIcon() : QIcon(), [self] { if (self) self->m_deps.go(RouteId::imContacts); },
         zk::tr(QStringLiteral("contacts")))});
     syncMenus();
     m_showArchived.changes(this, [this](const bool&) {

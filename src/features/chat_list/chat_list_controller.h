@@ -18,6 +18,7 @@
 #include "routing/chat_room.h"
 #include "services/im/conv_list_model.h"
 
+#include <QIcon>
 #include <QList>
 #include <QMap>
 #include <QPair>
@@ -58,6 +59,7 @@ struct ChatListDeps {
     std::function<void(RouteId)> go;                      // default: pushRoute
     std::function<void(const Result&)> showResult;        // default: SnackbarUtil::show
     const ShellSlot* shell = nullptr;                     // the "/im" shell
+    std::function<QIcon()> composeIcon;                   // the bar's compose action; none: no icon
     TimeSource time;
 };
 

@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QListView>
 #include <QMenu>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -109,13 +110,16 @@ TEST_F(ChatListControllerTest, RowsFollowTheEngineAndTheArchiveView) {
     EXPECT_EQ(rows.at(1).text, "1") << "archived conversations with unread messages";
     EXPECT_EQ(rows.at(3).remark, "Bee");
     EXPECT_TRUE(rows.at(4).support);
-    ASSERT_EQ(controller->chrome().menus().get().size(), 1);
+    // The bar is written after the frame.
+    ASSERT_TRUE(test::spinUntil([&] { return controller->chrome().menus().get().size() == 1; }));
     EXPECT_EQ(controller->chrome().menus().get()[0].label, "chat_archived");
+    EXPECT_EQ(controller->chrome().title().get(), "messages");
+    EXPECT_EQ(controller->chrome().actions().get().size(), 1);
 
     controller->activateListRow(1);  // the archive entry
     EXPECT_TRUE(controller->showArchived().get());
     EXPECT_EQ(rowKeys(rows), (QStringList{"#sysmsg", "1:old"})) << "no archive entry inside the archive";
-    EXPECT_EQ(controller->chrome().menus().get()[0].label, "chat_exit_archive");
+    ASSERT_TRUE(test::spinUntil([&] { return controller->chrome().menus().get()[0].label == "chat_exit_archive"; }));
     controller->toggleArchive(rows.at(1).conv);
     EXPECT_EQ(engine.calls.last(), "flag 1:old 4");
     // The engine unarchives: the archive view is empty.
@@ -123,7 +127,8 @@ TEST_F(ChatListControllerTest, RowsFollowTheEngineAndTheArchiveView) {
     all[3].flags = 0;
     engine.conversations.set(all);
     EXPECT_EQ(rowKeys(rows), QStringList{"chat_archived_empty"});
-    controller->chrome().menus().get()[0].action();
+    const QList<MenuItem> menus = controller->chrome().menus().get();
+    menus[0].action();
     EXPECT_EQ(rowKeys(rows), (QStringList{"#sysmsg", "1:p", "1:b", "1:s", "1:old"}));
 
     // A push that lifts a conversation moves its row; taps open it.

@@ -5,12 +5,14 @@
 #include "routing/app_pages.h"
 #include "routing/route_binding.h"
 #include "services/im/ui/conv_tile.h"
+#include "widgets/ui/app_icons.h"
 
 namespace zk {
 
 void registerChatListPage(ChatListPageDeps deps) {
     PageSpec spec;
-    const ChatListDeps list = deps.list;
+    ChatListDeps list = deps.list;
+    if (!list.composeIcon) list.composeIcon = [] { return AppIcons::themed(AppIcon::editNote); };
     spec.bindings.push_back(
         bindController<ChatListController>([list] { return std::make_unique<ChatListController>(list); }));
     const ImAvatarPorts avatars = deps.avatars;
