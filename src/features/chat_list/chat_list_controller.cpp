@@ -2,6 +2,7 @@
 
 #include "core/snackbar_util.h"
 #include "core/translator.h"
+#include "core/uncaught_error.h"
 #include "layout/im_layout_controller.h"
 #include "routing/navigation.h"
 #include "services/im/im_display_rules.h"

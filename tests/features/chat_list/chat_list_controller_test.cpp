@@ -70,7 +70,8 @@ struct Engine {
         d.chooseScope = [this](bool, QString) -> QCoro::Task<std::optional<int>> { co_return scope; };
         d.searchMessages = [this](QString q, std::function<bool()> stop) -> QCoro::Task<ChatHits> {
             searches.append({q, stop});
-            co_return hits;
+            ChatHits answer = hits;  // a copy: the next search answers the same
+            co_return answer;
         };
         d.friendRemark = [](const QString& sn) { return sn == QLatin1String("b") ? QStringLiteral("Bee") : QString(); };
         d.isSupport = [](const QString& sn) { return sn == QLatin1String("s"); };
@@ -134,7 +135,7 @@ TEST_F(ChatListControllerTest, RowsFollowTheEngineAndTheArchiveView) {
     // A push that lifts a conversation moves its row; taps open it.
     QSignalSpy moved(&rows, &QAbstractItemModel::rowsMoved);
     all = engine.conversations.get();
-    all.move(4, 1);
+    all.move(3, 1);
     engine.conversations.set(all);
     EXPECT_EQ(moved.size(), 1);
     controller->activateListRow(2);

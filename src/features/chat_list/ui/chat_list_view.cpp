@@ -77,7 +77,6 @@ QListView* makeList(const QString& name, QAbstractItemModel* model, QAbstractIte
     list->setMouseTracking(true);
     list->viewport()->setMouseTracking(true);
     list->viewport()->setAttribute(Qt::WA_Hover);
-    list->setViewportMargins(0, 0, 0, 12);
     return list;
 }
 
