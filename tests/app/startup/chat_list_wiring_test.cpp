@@ -103,12 +103,13 @@ TEST_F(ChatListWiringTest, TheChatsTabListsThePeersConversationsWithTheirMarks) 
     const ConvListModel& rows = controller->listModel();
     EXPECT_TRUE(rows.at(5).support) << "the support account carries its badge";
     EXPECT_FALSE(rows.at(2).support);
-    test::spinUntil([] { return false; }, 300);  // avatars and the first paint settle
-    page->window()->grab().save(test::shotPath(QStringLiteral("im-chat-list")));
+    QCoreApplication::processEvents();  // the rows laid out before the picture
+    page->window()->grab().save(test::shotPath(QStringLiteral("06-chat-list")));
 
-    // Pinning from the page reaches the server and lifts the row.
+    // Pinning from the page reaches the server and lifts the row above the
+    // older pinned one.
     controller->togglePin(rows.at(4).conv);
-    ASSERT_TRUE(test::spinUntil([&] { return controller->listModel().at(2).key == QLatin1String("1:1003"); }, 5000));
+    ASSERT_TRUE(test::spinUntil([&] { return controller->listModel().at(1).key == QLatin1String("1:1003"); }, 5000));
     bool flagged = false;
     for (const auto& c : imHttp.calls())
         flagged = flagged || (c.path == QLatin1String("/im/conv/flags") && jsonText(c.body.value("id", Json())) == "1003");

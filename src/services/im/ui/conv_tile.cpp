@@ -283,7 +283,7 @@ void ConvTileDelegate::paintConv(QPainter& p, const QRect& r, const ChatListRow&
     }
     if (!mark.isEmpty()) {
         const QFont mf = font(p.font(), 13, markWeight);
-        const int mw = std::min(QFontMetrics(mf).horizontalAdvance(mark), std::max(0, right - x));
+        const int mw = std::min(QFontMetrics(mf).horizontalAdvance(mark) + 2, std::max(0, right - x));
         p.setFont(mf);
         p.setPen(theme.dangerAction());
         p.drawText(QRect(x, previewTop, mw, 20), Qt::AlignLeft | Qt::AlignVCenter,
