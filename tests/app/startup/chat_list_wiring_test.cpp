@@ -110,10 +110,11 @@ TEST_F(ChatListWiringTest, TheChatsTabListsThePeersConversationsWithTheirMarks) 
     // older pinned one.
     controller->togglePin(rows.at(4).conv);
     ASSERT_TRUE(test::spinUntil([&] { return controller->listModel().at(1).key == QLatin1String("1:1003"); }, 5000));
-    bool flagged = false;
-    for (const auto& c : imHttp.calls())
-        flagged = flagged || (c.path == QLatin1String("/im/conv/flags") && jsonText(c.body.value("id", Json())) == "1003");
-    EXPECT_TRUE(flagged);
+    EXPECT_TRUE(test::spinUntil([&] {
+        for (const auto& c : imHttp.calls())
+            if (c.path == QLatin1String("/im/conv/flags") && jsonText(c.body.value("id", Json())) == "1003") return true;
+        return false;
+    }, 5000)) << "the flags reach the server";
 }
 
 }  // namespace zk::chat_list_wiring_test
