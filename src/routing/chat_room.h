@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 #include <qcoro/qcorotask.h>
 
@@ -26,6 +27,14 @@ public:
     virtual ~ChatRoomOpener() = default;
     // Shows the conversation; replaceCurrent replaces the page on top instead of pushing.
     virtual void openChat(const ChatRoomArgs& args, bool replaceCurrent) = 0;
+};
+
+// How far a conversation's history is cleared: 0 this side, 1 both sides;
+// none when the user backs out. The chat screens register it with their sheets.
+class ChatDeleteScope {
+public:
+    virtual ~ChatDeleteScope() = default;
+    virtual QCoro::Task<std::optional<int>> confirm(bool direct, QString peerSn) = 0;
 };
 
 class ImBlockList {

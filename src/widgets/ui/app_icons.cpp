@@ -894,6 +894,35 @@ void draw(QPainter& p, AppIcon kind) {
             p.drawLine(QPointF(8, 8), QPointF(13, 13));
             p.drawLine(QPointF(13, 8), QPointF(8, 13));
             break;
+        case AppIcon::pushPin:
+            p.drawPolygon(QPolygonF({QPointF(8, 4), QPointF(16, 4), QPointF(15, 10), QPointF(18, 14), QPointF(6, 14),
+                                     QPointF(9, 10)}));
+            p.drawLine(QPointF(12, 14), QPointF(12, 21));
+            break;
+        case AppIcon::notificationsOff:
+            p.drawPolyline(QPolygonF({QPointF(6, 17), QPointF(6, 11), QPointF(7.5, 7.5), QPointF(12, 5),
+                                      QPointF(16.5, 7.5), QPointF(18, 11), QPointF(18, 17)}));
+            p.drawLine(QPointF(4, 17), QPointF(20, 17));
+            p.drawLine(QPointF(10, 20), QPointF(14, 20));
+            p.drawLine(QPointF(4, 4), QPointF(20, 20));
+            break;
+        case AppIcon::archive:
+        case AppIcon::unarchive:
+            p.drawRect(QRectF(3, 4, 18, 4));
+            p.drawPolyline(QPolygonF({QPointF(5, 8), QPointF(5, 20), QPointF(19, 20), QPointF(19, 8)}));
+            if (kind == AppIcon::archive) {
+                p.drawLine(QPointF(10, 12), QPointF(14, 12));
+            } else {
+                p.drawLine(QPointF(12, 18), QPointF(12, 11));
+                p.drawPolyline(QPolygonF({QPointF(9.5, 13.5), QPointF(12, 11), QPointF(14.5, 13.5)}));
+            }
+            break;
+        case AppIcon::cleaning:
+            p.drawLine(QPointF(15, 3), QPointF(12, 11));
+            p.drawPolygon(QPolygonF({QPointF(7, 11), QPointF(17, 11), QPointF(19, 20), QPointF(5, 20)}));
+            p.drawLine(QPointF(10, 15), QPointF(9.5, 20));
+            p.drawLine(QPointF(14, 15), QPointF(14.5, 20));
+            break;
     }
 }
 

@@ -40,9 +40,11 @@ enum class AppIcon {
     addCircle, checkCircle, edit,
     // Home pages: the pay shortcuts, the pull hint, composing, an empty search.
     creditCard, arrowDownward, editNote, searchOff,
+    // Conversation rows: pin, mute, archive, clear.
+    pushPin, notificationsOff, archive, unarchive, cleaning,
 };
 // Number of glyphs (keep it after the last one).
-inline constexpr int kAppIconCount = int(AppIcon::searchOff) + 1;
+inline constexpr int kAppIconCount = int(AppIcon::cleaning) + 1;
 
 class AppIcons {
 public:

@@ -18,12 +18,18 @@ namespace zk {
 
 namespace app_swipe_delete_detail {
 
-// The dark red action with a delete icon and the label beside it.
+// One action of the pane: its icon and the label beside it on its colour.
 class Action : public QAbstractButton {
 public:
     Action(QString label, qreal radius, QWidget* parent) : QAbstractButton(parent), m_radius(radius) {
         setText(std::move(label));
         setCursor(Qt::PointingHandCursor);
+    }
+    void setLook(AppIcon icon, QColor background, QColor foreground) {
+        m_icon = icon;
+        m_background = background;
+        m_foreground = foreground;
+        update();
     }
 
 protected:
@@ -32,20 +38,23 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()), m_radius, m_radius);
-        p.fillPath(path, QColor(0xFF780000));
+        p.fillPath(path, m_background);
         const int icon = 18;
         const QFontMetrics fm(font());
         const QString shown = fm.elidedText(text(), Qt::ElideRight, std::max(0, width() - icon - 4 - 8));
         const int total = icon + 4 + fm.horizontalAdvance(shown);
         int x = (width() - total) / 2;
         p.drawPixmap(QRect(x, (height() - icon) / 2, icon, icon),
-                     AppIcons::pixmap(AppIcon::trash, Qt::white, icon, devicePixelRatioF()));
-        p.setPen(Qt::white);
+                     AppIcons::pixmap(m_icon, m_foreground, icon, devicePixelRatioF()));
+        p.setPen(m_foreground);
         p.drawText(QRect(x + icon + 4, 0, width(), height()), Qt::AlignVCenter | Qt::AlignLeft, shown);
     }
 
 private:
     qreal m_radius;
+    AppIcon m_icon = AppIcon::trash;
+    QColor m_background{QColor(0xFF780000)};
+    QColor m_foreground{Qt::white};
 };
 
 }  // namespace app_swipe_delete_detail
@@ -53,6 +62,7 @@ private:
 AppSwipeDelete::AppSwipeDelete(AppSwipeDeleteArgs args, QWidget* parent)
     : QWidget(parent), m_onDelete(std::move(args.onDelete)), m_child(args.child), m_time(std::move(args.time)),
       m_longPress(args.longPress) {
+    m_share = args.paneShare > 0 ? args.paneShare : args.second ? 0.46 : kPaneShare;
     setObjectName(QStringLiteral("app_swipe_delete"));
     const QString label = args.label.isEmpty() ? zk::tr(QStringLiteral("delete")) : args.label;
     m_action = new app_swipe_delete_detail::Action(label, args.radius, this);
@@ -61,6 +71,10 @@ AppSwipeDelete::AppSwipeDelete(AppSwipeDeleteArgs args, QWidget* parent)
         close();
         if (m_onDelete) m_onDelete();
     });
+    if (args.second) {
+        m_second = new app_swipe_delete_detail::Action(QString(), args.radius, this);
+        setSecond(std::move(*args.second));
+    }
     if (!m_child) m_child = new QWidget;
     m_child->setParent(this);
     m_child->installEventFilter(this);
@@ -70,7 +84,20 @@ AppSwipeDelete::AppSwipeDelete(AppSwipeDeleteArgs args, QWidget* parent)
 
 AppSwipeDelete::~AppSwipeDelete() = default;
 
-int AppSwipeDelete::paneWidth() const { return int(width() * kPaneShare); }
+int AppSwipeDelete::paneWidth() const { return int(width() * m_share); }
+
+void AppSwipeDelete::setSecond(AppSwipeAction action) {
+    if (!m_second) return;
+    auto* button = static_cast<app_swipe_delete_detail::Action*>(m_second);
+    button->setObjectName(action.objectName.isEmpty() ? QStringLiteral("swipe-second") : action.objectName);
+    button->setText(action.label);
+    button->setLook(action.icon, action.background, action.foreground);
+    button->disconnect(this);
+    connect(button, &QAbstractButton::clicked, this, [this, tap = std::move(action.onTap)] {
+        close();
+        if (tap) tap();
+    });
+}
 
 QSize AppSwipeDelete::sizeHint() const { return m_child->sizeHint(); }
 QSize AppSwipeDelete::minimumSizeHint() const { return m_child->minimumSizeHint(); }
@@ -87,7 +114,14 @@ void AppSwipeDelete::place() {
     m_child->setGeometry(-m_offset, 0, width(), height());
     // The pane slides in from the end edge as the row moves.
     const int pane = paneWidth();
-    m_action->setGeometry(width() - m_offset, 0, pane, height());
+    if (m_second) {
+        const int half = pane / 2;
+        m_second->setGeometry(width() - m_offset, 0, half, height());
+        m_action->setGeometry(width() - m_offset + half, 0, pane - half, height());
+        m_second->setVisible(m_offset > 0);
+    } else {
+        m_action->setGeometry(width() - m_offset, 0, pane, height());
+    }
     m_action->setVisible(m_offset > 0);
 }
 

@@ -1,25 +1,40 @@
-// A row that reveals one delete action when dragged towards its start: the
+// A row that reveals a delete action when dragged towards its start: the
 // action pane (28 % of the row's width, dark red) slides in from the end edge
-// as the row moves. Pressing the action closes the pane and deletes; with
+// as the row moves. A second action, when given, sits before the delete and
+// shares the pane with it (the pane then takes paneShare of the row). Pressing the action closes the pane and deletes; with
 // longPress a long press on the row deletes directly. The pane closes when
 // the list around it scrolls.
 //
-// Object names: "app_swipe_delete", the action "swipe-delete".
+// Object names: "app_swipe_delete", the action "swipe-delete", the second
+// action its own name ("swipe-second" when none).
 #pragma once
 
 #include "core/clock.h"
+#include "widgets/ui/app_icons.h"
+
+#include <QColor>
 
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAbstractButton;
 
 namespace zk {
 
 class OneShotTimer;
+
+struct AppSwipeAction {
+    QString label;
+    AppIcon icon = AppIcon::check;
+    QColor background;
+    QColor foreground = Qt::white;
+    std::function<void()> onTap;
+    QString objectName;
+};
 
 struct AppSwipeDeleteArgs {
     std::function<void()> onDelete;
@@ -28,6 +43,8 @@ struct AppSwipeDeleteArgs {
     qreal radius = 0;
     bool longPress = false;
     TimeSource time;
+    std::optional<AppSwipeAction> second;  // before the delete; none: the delete alone
+    double paneShare = 0;                  // 0: 28 % alone, 46 % with a second action
 };
 
 class AppSwipeDelete : public QWidget {
@@ -47,6 +64,9 @@ public:
     void open();
     void close();
     QAbstractButton* action() const { return m_action; }
+    QAbstractButton* secondAction() const { return m_second; }
+    // Replaces the second action's look and tap (a pin that became an unpin).
+    void setSecond(AppSwipeAction action);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -63,6 +83,8 @@ private:
     std::function<void()> m_onDelete;
     QWidget* m_child;
     QAbstractButton* m_action;
+    QAbstractButton* m_second = nullptr;
+    double m_share;
     TimeSource m_time;
     bool m_longPress;
     int m_offset = 0;

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -141,9 +142,10 @@ TEST_F(ImShellWiringTest, AnAnnouncedMessageShowsItsBannerInTheWindow) {
     ASSERT_TRUE(text);
     EXPECT_EQ(text->text(), QStringLiteral("Lunch at noon?"));
     // The banner slides in from above; the picture waits until it is in.
-    QWidget* frame = shown<QWidget>(QStringLiteral("snackbar_frame"));
+    QPointer<QWidget> frame = shown<QWidget>(QStringLiteral("snackbar_frame"));
     ASSERT_TRUE(frame);
-    test::spinUntil([&] { return frame->mapToGlobal(QPoint()).y() >= window->mapToGlobal(QPoint()).y(); }, 3000);
+    // Another toast may replace the banner meanwhile.
+    test::spinUntil([&] { return !frame || frame->mapToGlobal(QPoint()).y() >= window->mapToGlobal(QPoint()).y(); }, 3000);
     shot(QStringLiteral("05-im-banner"));
 }
 

@@ -93,6 +93,7 @@ const PageCase kPages[] = {
     {"/apps_public", true},
     {"/main/wallet_history", true},
     {"/im/backup", true},
+    {"/im/list", true},
     {"/guide/login", false},
     {"/guide/registrar", false},
     {"/guide/reset_password", false},

@@ -15,6 +15,8 @@
 #include "app/startup/app_extensions.h"
 #include "app/startup/ui/register_home_ui.h"
 #include "app/startup/ui/register_im_ui.h"
+#include "services/im/im_service.h"
+#include "services/im/im_store.h"
 #include "services/admin_pending/admin_pending_service.h"
 #include "services/apps/apps_service.h"
 #include "services/home_bar/home_bar_service.h"
@@ -167,7 +169,10 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
         return s && s->isLoggedIn() ? s->sn() : QString();
     };
     const HomeUi homeUi = registerHomeUi(extensions, std::move(home));
-    fillImShellParts(homeUi.shell, ImShellDeps{&extensions.imCounts});
+    ImShellDeps imUi{&extensions.imCounts, reg.tryFind<ImService>(), reg.tryFind<ImStore>(), files.avatars, app.apps,
+                     &shells.im};
+    fillImShellParts(homeUi.shell, imUi);
+    registerImPages(imUi);
     const ShellParts& shellParts = homeUi.shell;
     const std::function<void()> release = firstFrameRelease(options.exitAfterFirstFrame);
     SplashDeps splash;

@@ -126,7 +126,7 @@ void registerFoundationPages(SplashDeps splash, const ShellParts& shellParts, Sh
     registerDiagPages(Registry::instance());
     registerSyspagesPages(Registry::instance(), &shells.main);
     registerSettingsPages(Registry::instance(), &shells.main);
-    registerImPages(Registry::instance(), &shells.im);
+    registerImBackupPage(Registry::instance(), &shells.im);
     // The sign-in and wallet login pages; the login page offers the guest shell below its buttons.
     SigninUiDeps signin = signinUiDeps();
     signin.guideShell = &shells.guide;

@@ -1,27 +1,118 @@
 #include "app/startup/ui/register_im_ui.h"
 
 #include "core/registry.h"
+#include "core/snackbar_util.h"
+#include "features/chat_list/ui/register_chat_list_page.h"
 #include "features/im_backup/ui/register_backup_page.h"
 #include "layout/ui/shell_parts.h"
 #include "platform/image/file_picker.h"
 #include "platform/platform_pc.h"
 #include "routing/chat_room.h"
+#include "routing/navigation.h"
+#include "services/apps/apps_service.h"
 #include "services/auth/auth_service.h"
 #include "services/im/im_backup.h"
 #include "services/im/im_service.h"
 #include "services/im/im_store.h"
+#include "services/im/ui/im_avatar.h"
+#include "services/im/ui/im_support_name.h"
 #include "widgets/secure_clipboard.h"
 
 #include <QPointer>
 
+#include <memory>
 #include <stdexcept>
 
 namespace zk {
 
+namespace register_im_ui_detail {
+
+std::shared_ptr<ImSupportSource> supportSource(AppsService* apps) {
+    auto source = std::make_shared<ImSupportSource>();
+    if (!apps) return source;
+    QPointer<AppsService> guard(apps);
+    source->isSupport = [guard](const QString& sn) { return guard && guard->isSupport(sn); };
+    source->supports = &apps->supports();
+    return source;
+}
+
+ImAvatarPorts avatarPorts(AvatarCache* avatars, ImService* im) {
+    QPointer<ImService> guard(im);
+    return ImAvatarPorts{avatars, [guard] { return guard ? guard->mySn() : QString(); }};
+}
+
+}  // namespace register_im_ui_detail
+
 void fillImShellParts(ShellParts& parts, ImShellDeps deps) {
-    if (!deps.counts) return;
-    parts.im.unread = &deps.counts->unread;
-    parts.im.requests = &deps.counts->requests;
+    namespace d = register_im_ui_detail;
+    if (deps.counts) {
+        parts.im.unread = &deps.counts->unread;
+        parts.im.requests = &deps.counts->requests;
+    }
+    if (!deps.im) return;
+    const ImAvatarPorts ports = d::avatarPorts(deps.avatars, deps.im);
+    parts.im.avatar = [ports](const TitleAvatar& who, QWidget* parent) -> QWidget* {
+        return new ImAvatar(ports, ImAvatarSpec{who.id, who.avatarKey, who.remark, who.name, 15, who.group, who.greyed},
+                            parent);
+    };
+    const std::shared_ptr<ImSupportSource> support = d::supportSource(deps.apps);
+    parts.im.title = [support](const TitleAvatar& who, const QString& title, QWidget* parent) -> QWidget* {
+        return imSupportTitle(support.get(), who.id, title, who.group, parent);
+    };
+}
+
+void registerImPages(ImShellDeps deps) {
+    namespace d = register_im_ui_detail;
+    ImService* im = deps.im;
+    if (!im) return;
+    QPointer<ImService> svc(im);
+    ImStore* store = deps.store;
+    ChatListPageDeps page;
+    ChatListDeps& list = page.list;
+    list.conversations = &im->conversations();
+    list.syncing = &im->syncing();
+    list.syncAll = [svc](bool force) -> QCoro::Task<> {
+        if (svc) co_await svc->syncAll(force);
+    };
+    list.syncConversations = [svc]() -> QCoro::Task<> {
+        if (svc) co_await svc->syncConversations();
+    };
+    list.toggleFlag = [svc](int convtype, QString id, qint64 bit) -> QCoro::Task<> {
+        if (svc) co_await svc->toggleConvFlag(convtype, std::move(id), bit);
+    };
+    list.softDelete = [svc](int convtype, QString id) -> QCoro::Task<Result> {
+        if (!svc) co_return Result();
+        co_return co_await svc->softDeleteConv(convtype, std::move(id));
+    };
+    list.clearHistory = [svc](int convtype, QString id, int scope) -> QCoro::Task<bool> {
+        if (!svc) co_return false;
+        co_return co_await svc->clearHistory(convtype, std::move(id), scope);
+    };
+    list.searchMessages = [store](QString query, std::function<bool()> stop) -> QCoro::Task<ChatHits> {
+        ChatHits hits;
+        if (!store) co_return hits;
+        const QList<ImStore::ConvHits> found = co_await store->searchMessages(std::move(query), std::move(stop));
+        for (const ImStore::ConvHits& h : found) hits.append({h.convKey, h.messages});
+        co_return hits;
+    };
+    list.friendRemark = [svc](const QString& sn) {
+        if (!svc) return QString();
+        const std::optional<Friend> f = svc->friendBySN(sn);
+        return f ? f->remark : QString();
+    };
+    list.chooseScope = [](bool direct, QString id) -> QCoro::Task<std::optional<int>> {
+        ChatDeleteScope* scope = tryFind<ChatDeleteScope>();
+        if (!scope) co_return std::nullopt;
+        co_return co_await scope->confirm(direct, std::move(id));
+    };
+    list.openChat = [](const ChatRoomArgs& args) { openChatRoomIn(tryFind<ChatRoomOpener>(), args); };
+    const std::shared_ptr<ImSupportSource> support = d::supportSource(deps.apps);
+    list.isSupport = [support](const QString& sn) { return imIsSupportSn(support.get(), sn); };
+    list.supports = support->supports;
+    list.shell = deps.shell;
+    if (const TimeSource* time = tryFind<TimeSource>()) list.time = *time;
+    page.avatars = d::avatarPorts(deps.avatars, im);
+    registerChatListPage(std::move(page));
 }
 
 namespace register_im_ui_detail {
@@ -35,7 +126,7 @@ QCoro::Task<std::optional<QByteArray>> pickOne(FilePickSource* picker, PlatformP
 
 }  // namespace register_im_ui_detail
 
-void registerImPages(Registry& reg, const ShellSlot* imShell) {
+void registerImBackupPage(Registry& reg, const ShellSlot* imShell) {
     namespace d = register_im_ui_detail;
     auto* backup = reg.tryFind<ImBackup>();
     auto* store = reg.tryFind<ImStore>();

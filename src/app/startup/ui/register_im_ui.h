@@ -1,22 +1,34 @@
-// The IM engine's parts of the "/im" shell: the tabs' counts now, the chat
-// title's avatar and title once the chat pages bring them.
+// The IM engine's parts of the "/im" shell (the tabs' counts, the chat
+// title's avatar and support title) and the IM pages the window phase builds
+// (the conversation list).
 #pragma once
 
 namespace zk {
 
 class Registry;
+class AppsService;
+class AvatarCache;
+class ImService;
+class ImStore;
 class ShellSlot;
 struct ImCounts;
 struct ShellParts;
 
 struct ImShellDeps {
     const ImCounts* counts = nullptr;  // none: the tabs show no counts
+    ImService* im = nullptr;           // none: no IM pages, the bar's plain title
+    ImStore* store = nullptr;          // the message search; none: no hits
+    AvatarCache* avatars = nullptr;    // none: letters only
+    AppsService* apps = nullptr;       // the support accounts; none: no badges
+    const ShellSlot* shell = nullptr;  // the "/im" shell
 };
 
 void fillImShellParts(ShellParts& parts, ImShellDeps deps);
+// The conversation list ("/im/list"); nothing without an IM engine.
+void registerImPages(ImShellDeps deps);
 
 // The IM pages of their own inside the "/im" shell (the chat backup), over the
 // engine start-up built; a page whose engine parts are missing is not set.
-void registerImPages(Registry& reg, const ShellSlot* imShell);
+void registerImBackupPage(Registry& reg, const ShellSlot* imShell);
 
 }  // namespace zk

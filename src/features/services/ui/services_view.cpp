@@ -6,7 +6,7 @@
 #include "routing/navigation.h"
 #include "core/translator.h"
 #include "features/services/services_rules.h"
-#include "features/services/ui/pull_refresh.h"
+#include "widgets/ui/pull_refresh.h"
 #include "features/services/ui/service_tiles.h"
 #include "layout/ui/appbar_widget.h"
 #include "layout/ui/home_page_ports.h"

@@ -14,7 +14,7 @@
 #include <functional>
 
 class QLabel;
-class QScrollArea;
+class QAbstractScrollArea;
 
 namespace zk {
 
@@ -23,7 +23,7 @@ class PullRefresh : public QObject {
 public:
     static constexpr int kArmAt = 80;
 
-    PullRefresh(QScrollArea* area, std::function<QCoro::Task<>()> action);
+    PullRefresh(QAbstractScrollArea* area, std::function<QCoro::Task<>()> action);
     bool busy() const { return m_busy; }
     // The pull so far, in points.
     int pulled() const { return m_pull; }
@@ -39,7 +39,7 @@ private:
     QCoro::Task<> run();
     bool atTop() const;
 
-    QPointer<QScrollArea> m_area;
+    QPointer<QAbstractScrollArea> m_area;
     std::function<QCoro::Task<>()> m_action;
     QLabel* m_band;
     int m_pull = 0;

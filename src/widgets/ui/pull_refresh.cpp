@@ -1,4 +1,4 @@
-#include "features/services/ui/pull_refresh.h"
+#include "widgets/ui/pull_refresh.h"
 
 #include "core/translator.h"
 #include "core/uncaught_error.h"
@@ -6,7 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QScrollArea>
+#include <QAbstractScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
@@ -15,7 +15,7 @@
 
 namespace zk {
 
-PullRefresh::PullRefresh(QScrollArea* area, std::function<QCoro::Task<>()> action)
+PullRefresh::PullRefresh(QAbstractScrollArea* area, std::function<QCoro::Task<>()> action)
     : QObject(area), m_area(area), m_action(std::move(action)) {
     m_band = new QLabel(area);
     m_band->setObjectName(QStringLiteral("pull_refresh_band"));
@@ -31,7 +31,7 @@ bool PullRefresh::atTop() const { return m_area && m_area->verticalScrollBar()->
 
 void PullRefresh::trigger() {
     if (m_busy) return;
-    runDetached(run(), QStringLiteral("services: refresh"));
+    runDetached(run(), QStringLiteral("pull refresh"));
 }
 
 QCoro::Task<> PullRefresh::run() {

@@ -1,0 +1,78 @@
+// The conversation list page: the sync strip, the search box, and either the
+// list (entry rows, conversations, pull to refresh, a swipe pane with pin and
+// delete, a menu on long press or right click) or the search results. Both
+// lists are list views over the controller's models, painted by one delegate.
+//
+// Object names: "chat_list_page", "chat_sync_bar", "chat_list", "chat_results",
+// "chat_swipe" (the swipe pane over the hovered conversation: its actions
+// "chat_swipe_pin" and "swipe-delete"), "chat_conv_menu" (the long-press menu;
+// its actions "chat_menu_pin", "chat_menu_mute", "chat_menu_archive",
+// "chat_menu_clear", "chat_menu_delete").
+#pragma once
+
+#include "core/clock.h"
+#include "features/chat_list/chat_list_controller.h"
+
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class QAbstractItemDelegate;
+class QListView;
+class QMenu;
+class QProgressBar;
+class QStackedWidget;
+
+namespace zk {
+
+class AppSwipeDelete;
+class OneShotTimer;
+class PullRefresh;
+
+struct ChatListViewParts {
+    QAbstractItemDelegate* delegate = nullptr;  // paints every row; taken over (none: the default)
+    TimeSource time;                            // the long press
+};
+
+class ChatListView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr qint64 kLongPressMs = 500;
+
+    ChatListView(ChatListController& controller, ChatListViewParts parts = {}, QWidget* parent = nullptr);
+    ~ChatListView() override;
+
+    QListView* list() const { return m_list; }
+    QListView* results() const { return m_results; }
+    AppSwipeDelete* swipe() const { return m_swipe; }
+    PullRefresh* pullRefresh() const { return m_pull; }
+    // Puts the swipe pane over a conversation row (what hovering does).
+    void placeSwipe(int row);
+    // The long-press menu of a conversation row, shown at pos (global).
+    QMenu* openMenu(int row, const QPoint& pos);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void showBody();
+    void refreshSwipe();
+
+    ChatListController& m_c;
+    TimeSource m_time;
+    QProgressBar* m_sync = nullptr;
+    QStackedWidget* m_stack = nullptr;
+    QListView* m_list = nullptr;
+    QListView* m_results = nullptr;
+    PullRefresh* m_pull = nullptr;
+    AppSwipeDelete* m_swipe = nullptr;
+    QWidget* m_face = nullptr;
+    QPersistentModelIndex m_swipeIndex;
+    QPointer<QMenu> m_menu;
+    std::unique_ptr<OneShotTimer> m_longPress;
+    bool m_longFired = false;
+};
+
+}  // namespace zk

@@ -1,0 +1,113 @@
+#include "services/im/conv_list_model.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace zk {
+
+ChatListRow ChatListRow::ofConv(const Conversation& c, QString remark) {
+    ChatListRow row;
+    row.kind = Kind::conv;
+    row.conv = c;
+    row.remark = std::move(remark);
+    row.key = c.key();
+    return row;
+}
+
+ChatListRow ChatListRow::of(Kind kind, QString key, QString text) {
+    ChatListRow row;
+    row.kind = kind;
+    row.key = std::move(key);
+    row.text = std::move(text);
+    return row;
+}
+
+ConvListModel::ConvListModel(QObject* parent) : QAbstractListModel(parent) {}
+
+int ConvListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+
+QVariant ConvListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_rows.size()) return {};
+    const ChatListRow& row = m_rows.at(index.row());
+    switch (role) {
+        case Qt::DisplayRole:
+            return row.kind == ChatListRow::Kind::conv ? row.conv.display() : row.text;
+        case RowKindRole:
+            return int(row.kind);
+        case KeyRole:
+            return row.key;
+        default:
+            return {};
+    }
+}
+
+int ConvListModel::rowOf(const QString& key) const {
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (m_rows.at(i).key == key) return i;
+    return -1;
+}
+
+void ConvListModel::setRows(const QList<ChatListRow>& next) {
+    // 1. Rows whose key is gone, from the bottom up.
+    QHash<QString, int> target;
+    target.reserve(next.size());
+    for (int i = 0; i < next.size(); ++i) target.insert(next.at(i).key, i);
+    for (int i = int(m_rows.size()) - 1; i >= 0; --i) {
+        if (target.contains(m_rows.at(i).key)) continue;
+        int first = i;
+        while (first > 0 && !target.contains(m_rows.at(first - 1).key)) --first;
+        beginRemoveRows({}, first, i);
+        m_rows.remove(first, i - first + 1);
+        endRemoveRows();
+        i = first;
+    }
+    QHash<QString, int> present;
+    present.reserve(m_rows.size());
+    for (int i = 0; i < m_rows.size(); ++i) present.insert(m_rows.at(i).key, i);
+    auto findFrom = [this](const QString& key, int from) {
+        for (int j = from; j < m_rows.size(); ++j)
+            if (m_rows.at(j).key == key) return j;
+        return -1;
+    };
+    // 2. Walk the new order: each place gets its row by one move or insert.
+    for (int i = 0; i < next.size(); ++i) {
+        const ChatListRow& want = next.at(i);
+        if (i < m_rows.size() && m_rows.at(i).key != want.key && present.contains(want.key)) {
+            // The row here moved down (an unpinned or older conversation):
+            // carry it to its place at once when the wanted one follows it.
+            const QString& here = m_rows.at(i).key;
+            if (i + 1 < m_rows.size() && m_rows.at(i + 1).key == want.key) {
+                const int to = std::min(target.value(here), int(m_rows.size()) - 1);
+                if (to > i) {
+                    beginMoveRows({}, i, i, {}, to + 1);
+                    m_rows.move(i, to);
+                    endMoveRows();
+                }
+            }
+        }
+        if (i < m_rows.size() && m_rows.at(i).key == want.key) {
+            if (!(m_rows.at(i) == want)) {
+                m_rows[i] = want;
+                const QModelIndex at = index(i);
+                Q_EMIT dataChanged(at, at);
+            }
+            continue;
+        }
+        const int j = present.contains(want.key) ? findFrom(want.key, i + 1) : -1;
+        if (j > i) {
+            beginMoveRows({}, j, j, {}, i);
+            m_rows.move(j, i);
+            endMoveRows();
+            if (!(m_rows.at(i) == want)) {
+                m_rows[i] = want;
+                Q_EMIT dataChanged(index(i), index(i));
+            }
+        } else {
+            beginInsertRows({}, i, i);
+            m_rows.insert(i, want);
+            endInsertRows();
+        }
+    }
+}
+
+}  // namespace zk

@@ -1,0 +1,54 @@
+// The rows of the conversation list and of its search results as one list
+// model: entry rows (system messages, archive), conversation rows, group
+// headers, message hits and the empty, spinner and note rows. A new list of
+// rows is turned into removals, moves, inserts and data changes by row key, so
+// a conversation that a push lifts to the top moves one row and the view keeps
+// its place; nothing is reset.
+#pragma once
+
+#include "models/im/chat_message.h"
+#include "models/im/conversation.h"
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QString>
+
+namespace zk {
+
+struct ChatListRow {
+    enum class Kind { sysMsg, archive, conv, empty, header, hit, spinner, note };
+    Kind kind = Kind::conv;
+    Conversation conv;    // conv
+    QString remark;       // conv: the friend's remark the avatar's letter prefers
+    QString text;         // header, empty, note: the translated text; hit: the title; archive: the count
+    ChatMessage message;  // hit
+    QString convKey;      // hit: the conversation the message belongs to
+    bool support = false; // conv: the id is a support account (badge beside the name)
+    QString key;          // unique per list: the conversation key, or the kind's own
+
+    static ChatListRow ofConv(const Conversation& c, QString remark = {});
+    static ChatListRow of(Kind kind, QString key, QString text = {});
+    bool operator==(const ChatListRow&) const = default;
+};
+
+class ConvListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role { RowKindRole = Qt::UserRole + 1, KeyRole };
+
+    explicit ConvListModel(QObject* parent = nullptr);
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+    const ChatListRow& at(int row) const { return m_rows.at(row); }
+    const QList<ChatListRow>& rows() const { return m_rows; }
+    int rowOf(const QString& key) const;
+    // Turns the rows into next (keys unique) by removals, moves, inserts and
+    // data changes.
+    void setRows(const QList<ChatListRow>& next);
+
+private:
+    QList<ChatListRow> m_rows;
+};
+
+}  // namespace zk

@@ -1,0 +1,120 @@
+// The conversation list as the composed app shows it: "/im/list" is the Chats
+// tab's root and lists the peer's conversations in the engine's order, with
+// the pinned, muted, unread, draft, "@me" and support marks; pinning from the
+// page goes to the server and moves the row.
+#include "app/startup/ui/app_composition.h"
+
+#include "core/registry.h"
+#include "core/router/router.h"
+#include "features/chat_list/chat_list_controller.h"
+#include "features/chat_list/ui/chat_list_view.h"
+#include "features/screen_unlock/unlock_controller.h"
+#include "peer/apps_peer.h"
+#include "peer/im_http_peer.h"
+#include "peer/im_peer.h"
+#include "routing/app_pages.h"
+#include "services/app_lock/app_lock_service.h"
+#include "services/apps/apps_service.h"
+#include "services/auth/auth_service.h"
+#include "services/im/im_service.h"
+#include "support/composed_app_test.h"
+#include "support/test_util.h"
+#include "widgets/ui/overlay/overlay_host.h"
+
+#include <QListView>
+
+#include <gtest/gtest.h>
+
+namespace zk::chat_list_wiring_test {
+
+class ChatListWiringTest : public test::ComposedAppTest {
+protected:
+    void installPeer() override {
+        im.install(peer);
+        imHttp.install(peer);
+        apps.install(peer);
+        kex.setSessionSn(QStringLiteral("1001"));
+    }
+
+    void putConversations() {
+        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        auto at = [&](const char* hm) { return (today + QLatin1Char(' ') + QLatin1String(hm) + ":00.000").toStdString(); };
+        imHttp.putConversation("1001", Json{{"convtype", 1}, {"id", "1002"}, {"name", "Pinned Pia"}, {"flags", 1},
+                                            {"lastmsgtime", at("07:10")}, {"preview", "See you at nine"}});
+        imHttp.putConversation("1001", Json{{"convtype", 2}, {"id", "G7"}, {"name", "Weekend hikers"}, {"flags", 2},
+                                            {"unread", 4}, {"lastmsgtime", at("08:40")}, {"preview", "Photos are up"}});
+        imHttp.putConversation("1001", Json{{"convtype", 2}, {"id", "G8"}, {"name", "Project room"}, {"unread", 120},
+                                            {"mentionseq", 9}, {"readseq", 3}, {"lastmsgtime", at("08:30")},
+                                            {"preview", "@Ann can you check?"}});
+        imHttp.putConversation("1001", Json{{"convtype", 1}, {"id", "1003"}, {"name", "Dora"}, {"draft", "Half a thought"},
+                                            {"lastmsgtime", at("08:20")}, {"preview", "ok"}});
+        imHttp.putConversation("1001", Json{{"convtype", 1}, {"id", "900001"}, {"name", "Help desk"}, {"unread", 1},
+                                            {"lastmsgtime", at("08:10")}, {"preview", "How can we help?"}});
+    }
+
+    void signInAndUnlock() {
+        window->show();
+        ASSERT_TRUE(test::spinUntil([] { return tryFind<UnlockController>() != nullptr; }, 15000));
+        for (OverlayEntry* e : find<OverlayHost>().entries())
+            if (e->content() && e->content()->inherits("zk::UnlockView")) e->finish(false);
+        ASSERT_TRUE(test::spinUntil([] { return !tryFind<UnlockController>(); }));
+        test::await(find<AppLockService>().setPin(QStringLiteral("2580"), UnlockType::password));
+        AuthService& auth = find<AuthService>();
+        ASSERT_EQ(test::await(auth.keyExchange()).result, KeyExchangeResult::success);
+        test::await(auth.login(Json{{"token", toStd(auth.token())}, {"sn", "1001"}}));
+    }
+
+    template <typename W>
+    W* shown(const QString& name) const {
+        for (W* w : window->findChildren<W*>(name))
+            if (w->isVisible()) return w;
+        return nullptr;
+    }
+
+    peer::ImPeer im;
+    peer::ImHttpPeer imHttp;
+    peer::AppsPeer apps;
+};
+
+TEST_F(ChatListWiringTest, TheChatsTabListsThePeersConversationsWithTheirMarks) {
+    window = test::await(composeApp({}));
+    ASSERT_NE(window, nullptr);
+    putConversations();
+    signInAndUnlock();
+    ImService& service = find<ImService>();
+    ASSERT_TRUE(test::spinUntil([&] { return service.conversations().get().size() == 5; }, 15000));
+    test::await(find<AppsService>().refreshCatalog());
+    ASSERT_TRUE(find<AppsService>().isSupport(QStringLiteral("900001")));
+
+    Router& router = find<Router>();
+    router.replaceAll(routePath(RouteId::imList));
+    ChatListView* page = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (page = shown<ChatListView>(QStringLiteral("chat_list_page"))); }, 5000))
+        << router.currentLocation().toStdString();
+    ChatListController* controller = tryFind<ChatListController>();
+    ASSERT_TRUE(controller);
+    QStringList keys;
+    ASSERT_TRUE(test::spinUntil([&] {
+        keys.clear();
+        for (const ChatListRow& r : controller->listModel().rows()) keys << r.key;
+        return keys.size() == 6;
+    }, 5000)) << keys.join(',').toStdString();
+    EXPECT_EQ(keys, (QStringList{"#sysmsg", "1:1002", "2:G7", "2:G8", "1:1003", "1:900001"}));
+    const ConvListModel& rows = controller->listModel();
+    EXPECT_TRUE(rows.at(5).support) << "the support account carries its badge";
+    EXPECT_FALSE(rows.at(2).support);
+    QCoreApplication::processEvents();  // the rows laid out before the picture
+    page->window()->grab().save(test::shotPath(QStringLiteral("06-chat-list")));
+
+    // Pinning from the page reaches the server and lifts the row above the
+    // older pinned one.
+    controller->togglePin(rows.at(4).conv);
+    ASSERT_TRUE(test::spinUntil([&] { return controller->listModel().at(1).key == QLatin1String("1:1003"); }, 5000));
+    EXPECT_TRUE(test::spinUntil([&] {
+        for (const auto& c : imHttp.calls())
+            if (c.path == QLatin1String("/im/conv/flags") && jsonText(c.body.value("id", Json())) == "1003") return true;
+        return false;
+    }, 5000)) << "the flags reach the server";
+}
+
+}  // namespace zk::chat_list_wiring_test

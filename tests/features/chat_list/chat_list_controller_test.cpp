@@ -1,0 +1,243 @@
+// The conversation list against a scripted engine: rows in the engine's order
+// with the system and archive entries, the archive view and menus, the quiet
+// period of the message search with stale answers dropped, flag toggles and a
+// failed delete's toast; the page's swipe pane offers pin and delete.
+#include "features/chat_list/chat_list_controller.h"
+#include "features/chat_list/ui/chat_list_view.h"
+#include "layout/im_layout_controller.h"
+#include "services/im/ui/conv_tile.h"
+#include "support/manual_time.h"
+#include "support/test_util.h"
+#include "widgets/ui/app_swipe_delete.h"
+
+#include <QAbstractButton>
+#include <QListView>
+#include <QMenu>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace zk::chat_list_controller_test {
+
+Conversation conv(const QString& id, qint64 flags = 0, qint64 unread = 0) {
+    Conversation c;
+    c.id = id;
+    c.name = QStringLiteral("Name ") + id;
+    c.flags = flags;
+    c.unread = unread;
+    c.lastmsgtime = QStringLiteral("2026-12-18 08:00:00");
+    c.preview = QStringLiteral("hello ") + id;
+    return c;
+}
+
+// What the page asked of the engine, and the answers it gets.
+struct Engine {
+    Rx<QList<Conversation>> conversations;
+    Rx<bool> syncing{false};
+    QStringList calls;
+    QList<std::pair<QString, std::function<bool()>>> searches;
+    ChatHits hits;
+    Result deleteResult = Result::fromSuccess({});
+    QList<Result> shown;
+    QList<ChatRoomArgs> opened;
+    QList<RouteId> went;
+    std::optional<int> scope;
+
+    ChatListDeps deps(test::ManualTime& time) {
+        ChatListDeps d;
+        d.conversations = &conversations;
+        d.syncing = &syncing;
+        d.syncAll = [this](bool force) -> QCoro::Task<> {
+            calls << QStringLiteral("sync %1").arg(force);
+            co_return;
+        };
+        d.syncConversations = [this]() -> QCoro::Task<> {
+            calls << QStringLiteral("syncConversations");
+            co_return;
+        };
+        d.toggleFlag = [this](int type, QString id, qint64 bit) -> QCoro::Task<> {
+            calls << QStringLiteral("flag %1:%2 %3").arg(type).arg(id).arg(bit);
+            co_return;
+        };
+        d.softDelete = [this](int type, QString id) -> QCoro::Task<Result> {
+            calls << QStringLiteral("delete %1:%2").arg(type).arg(id);
+            co_return deleteResult;
+        };
+        d.clearHistory = [this](int type, QString id, int s) -> QCoro::Task<bool> {
+            calls << QStringLiteral("clear %1:%2 %3").arg(type).arg(id).arg(s);
+            co_return true;
+        };
+        d.chooseScope = [this](bool, QString) -> QCoro::Task<std::optional<int>> { co_return scope; };
+        d.searchMessages = [this](QString q, std::function<bool()> stop) -> QCoro::Task<ChatHits> {
+            searches.append({q, stop});
+            ChatHits answer = hits;  // a copy: the next search answers the same
+            co_return answer;
+        };
+        d.friendRemark = [](const QString& sn) { return sn == QLatin1String("b") ? QStringLiteral("Bee") : QString(); };
+        d.isSupport = [](const QString& sn) { return sn == QLatin1String("s"); };
+        d.openChat = [this](const ChatRoomArgs& a) { opened << a; };
+        d.go = [this](RouteId id) { went << id; };
+        d.showResult = [this](const Result& r) { shown << r; };
+        d.time = time.source();
+        return d;
+    }
+};
+
+QStringList rowKeys(const ConvListModel& m) {
+    QStringList out;
+    for (const ChatListRow& r : m.rows()) out << r.key;
+    return out;
+}
+
+class ChatListControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine.conversations.set({conv("p", ConvFlag::pinned), conv("b"), conv("s", ConvFlag::muted, 2),
+                                  conv("old", ConvFlag::archived, 3)});
+        controller = std::make_unique<ChatListController>(engine.deps(time));
+        controller->onInit();
+    }
+    void TearDown() override { controller->onClose(); }
+
+    test::ManualTime time;
+    Engine engine;
+    std::unique_ptr<ChatListController> controller;
+};
+
+TEST_F(ChatListControllerTest, RowsFollowTheEngineAndTheArchiveView) {
+    EXPECT_TRUE(engine.calls.contains("syncConversations"));
+    ConvListModel& rows = controller->listModel();
+    EXPECT_EQ(rowKeys(rows), (QStringList{"#sysmsg", "#archive", "1:p", "1:b", "1:s"}));
+    EXPECT_EQ(rows.at(1).text, "1") << "archived conversations with unread messages";
+    EXPECT_EQ(rows.at(3).remark, "Bee");
+    EXPECT_TRUE(rows.at(4).support);
+    // The bar is written after the frame.
+    ASSERT_TRUE(test::spinUntil([&] { return controller->chrome().menus().get().size() == 1; }));
+    EXPECT_EQ(controller->chrome().menus().get()[0].label, "chat_archived");
+    EXPECT_EQ(controller->chrome().title().get(), "messages");
+    EXPECT_EQ(controller->chrome().actions().get().size(), 1);
+
+    controller->activateListRow(1);  // the archive entry
+    EXPECT_TRUE(controller->showArchived().get());
+    EXPECT_EQ(rowKeys(rows), (QStringList{"#sysmsg", "1:old"})) << "no archive entry inside the archive";
+    ASSERT_TRUE(test::spinUntil([&] { return controller->chrome().menus().get()[0].label == "chat_exit_archive"; }));
+    controller->toggleArchive(rows.at(1).conv);
+    EXPECT_EQ(engine.calls.last(), "flag 1:old 4");
+    // The engine unarchives: the archive view is empty.
+    QList<Conversation> all = engine.conversations.get();
+    all[3].flags = 0;
+    engine.conversations.set(all);
+    EXPECT_EQ(rowKeys(rows), QStringList{"chat_archived_empty"});
+    const QList<MenuItem> menus = controller->chrome().menus().get();
+    menus[0].action();
+    EXPECT_EQ(rowKeys(rows), (QStringList{"#sysmsg", "1:p", "1:b", "1:s", "1:old"}));
+
+    // A push that lifts a conversation moves its row; taps open it.
+    QSignalSpy moved(&rows, &QAbstractItemModel::rowsMoved);
+    all = engine.conversations.get();
+    all.move(3, 1);
+    engine.conversations.set(all);
+    EXPECT_EQ(moved.size(), 1);
+    controller->activateListRow(2);
+    ASSERT_EQ(engine.opened.size(), 1);
+    EXPECT_EQ(engine.opened[0].id, "old");
+    EXPECT_EQ(engine.opened[0].name, "Name old");
+    controller->activateListRow(0);
+    EXPECT_EQ(engine.went, QList<RouteId>{RouteId::mainSysMsg});
+
+    engine.conversations.set({});
+    EXPECT_EQ(rowKeys(rows), (QStringList{"#sysmsg", "chat_list_empty"}));
+}
+
+TEST_F(ChatListControllerTest, SearchWaitsForQuietAndDropsStaleAnswers) {
+    engine.hits = {{"1:b", {ChatMessage{}}}, {"1:gone", {ChatMessage{}}}};
+    controller->search("na");
+    EXPECT_TRUE(controller->inSearch());
+    EXPECT_TRUE(controller->searching().get());
+    time.advance(200);
+    controller->search("nam");  // a new keystroke restarts the quiet period
+    time.advance(200);
+    EXPECT_TRUE(engine.searches.isEmpty());
+    time.advance(50);
+    ASSERT_EQ(engine.searches.size(), 1);
+    EXPECT_EQ(engine.searches[0].first, "nam");
+    EXPECT_FALSE(controller->searching().get());
+    QStringList keys = rowKeys(controller->resultsModel());
+    EXPECT_EQ(keys.first(), "#convs");
+    EXPECT_TRUE(keys.contains("#msgs"));
+    EXPECT_EQ(keys.last(), "#note");
+    // A hit of a conversation that went shows its key and opens nothing.
+    const ConvListModel& results = controller->resultsModel();
+    const int goneRow = int(keys.indexOf("hit:1"));
+    EXPECT_EQ(results.at(goneRow).text, "1:gone");
+    controller->activateResultRow(goneRow);
+    EXPECT_TRUE(engine.opened.isEmpty());
+    controller->activateResultRow(int(keys.indexOf("hit:0")));
+    ASSERT_EQ(engine.opened.size(), 1);
+    EXPECT_EQ(engine.opened[0].id, "b");
+
+    // Spaces only: the list again, the hits gone, and a running search stops.
+    controller->search("zzz");
+    time.advance(250);
+    ASSERT_EQ(engine.searches.size(), 2);
+    EXPECT_EQ(rowKeys(controller->resultsModel()), (QStringList{"#msgs", "hit:0", "hit:1", "#note"}));
+    controller->search("   ");
+    EXPECT_FALSE(controller->inSearch());
+    EXPECT_TRUE(controller->msgHits().get().isEmpty());
+    EXPECT_TRUE(engine.searches[1].second()) << "the stop test sees the changed text";
+}
+
+TEST_F(ChatListControllerTest, FlagsClearAndDeleteGoToTheEngine) {
+    const Conversation b = conv("b");
+    controller->togglePin(b);
+    controller->toggleMute(b);
+    engine.scope = std::nullopt;
+    controller->clearHistory(b);  // backed out of the scope sheet
+    engine.scope = 1;
+    controller->clearHistory(b);
+    controller->removeConv(b);
+    EXPECT_EQ(engine.calls.mid(1), (QStringList{"flag 1:b 1", "flag 1:b 2", "clear 1:b 1", "delete 1:b"}));
+    EXPECT_TRUE(engine.shown.isEmpty());
+    engine.deleteResult = Result::fromError("busy");
+    controller->removeConv(b);
+    ASSERT_EQ(engine.shown.size(), 1);
+    EXPECT_EQ(engine.shown[0].message(), "busy");
+}
+
+TEST_F(ChatListControllerTest, TheSwipePaneOffersPinAndDeleteAndTheMenuItsFiveRows) {
+    ChatListViewParts parts;
+    parts.delegate = new ConvTileDelegate(nullptr, [] { return TimeBasis::system(); });
+    parts.time = time.source();
+    ChatListView view(*controller, std::move(parts));
+    view.resize(420, 640);
+    view.show();
+    view.placeSwipe(2);  // conversation "p", pinned
+    AppSwipeDelete* swipe = view.swipe();
+    ASSERT_TRUE(swipe->isVisible());
+    swipe->open();
+    EXPECT_EQ(swipe->paneWidth(), int(swipe->width() * 0.46));
+    ASSERT_TRUE(swipe->secondAction());
+    EXPECT_EQ(swipe->secondAction()->objectName(), "chat_swipe_pin");
+    EXPECT_EQ(swipe->secondAction()->text(), "chat_unpin");
+    swipe->secondAction()->click();
+    EXPECT_EQ(engine.calls.last(), "flag 1:p 1");
+    EXPECT_FALSE(swipe->isOpen());
+    view.placeSwipe(3);
+    EXPECT_EQ(swipe->secondAction()->text(), "chat_pin");
+    swipe->open();
+    swipe->action()->click();
+    EXPECT_EQ(engine.calls.last(), "delete 1:b") << "no confirmation";
+
+    QMenu* menu = view.openMenu(4, QPoint(10, 10));  // "s", muted
+    ASSERT_TRUE(menu);
+    QStringList labels;
+    for (QAction* a : menu->actions()) labels << a->text();
+    EXPECT_EQ(labels, (QStringList{"chat_pin", "chat_unmute", "chat_archive", "chat_clear_history", "chat_delete_conv"}));
+    menu->actions()[1]->trigger();
+    EXPECT_EQ(engine.calls.last(), "flag 1:s 2");
+    menu->close();
+    EXPECT_FALSE(view.openMenu(0, QPoint())) << "entry rows have no menu";
+    view.list()->viewport()->grab().save(test::shotPath(QStringLiteral("chat-list-swipe")));
+}
+
+}  // namespace zk::chat_list_controller_test
