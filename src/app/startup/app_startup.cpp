@@ -72,6 +72,8 @@
 #include "services/update/update_service.h"
 #include "services/display/desktop_shell_service.h"
 #include "themes/themes.h"
+#include "widgets/secure_clipboard.h"
+#include "widgets/session_pass_hasher.h"
 #include "widgets/app_voice_playback.h"
 #include "widgets/authenticator_codes.h"
 #include "widgets/bank_logo.h"
