@@ -48,7 +48,7 @@ TEST_F(WalletStepUpTest, TheLastStepCarriesAProofOverAFreshChallenge) {
         QString signedMessage;
         auto proof = [&](QString message) -> QCoro::Task<std::optional<QString>> {
             signedMessage = message;
-            co_return c.signature;
+            co_return std::as_const(c.signature);
         };
         QString got;
         try {
