@@ -1,6 +1,13 @@
 #include "peer/wallet_peer.h"
 
 #include "core/net/response_code.h"
+#include "peer/wallet_login_peer.h"
+#include "platform/wallet_core/wallet_btc.h"
+#include "platform/wallet_core/wallet_encoding.h"
+
+#include <secp256k1.h>
+#include <secp256k1_recovery.h>
+#include <sodium.h>
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -19,6 +26,59 @@ QString text(const Json& body, const char* key) {
     if (!body.is_object()) return {};
     const auto it = body.find(key);
     return it != body.end() && it->is_string() ? toQString(it->get<std::string>()) : QString();
+}
+
+QByteArray keccak(const QByteArray& data) { return QCryptographicHash::hash(data, QCryptographicHash::Keccak_256); }
+
+// The digest a wallet signs to prove it holds an address.
+QByteArray ownershipDigest(const QString& message) {
+    const QByteArray m = message.toUtf8();
+    return keccak(QByteArray(1, char(0x19)) + "Zem Ko Wallet Proof:\n" + QByteArray::number(m.size()) + m);
+}
+
+// The public key (compressed or not) that made a 65-byte r, s, v signature; empty when none.
+QByteArray recoverKey(const QByteArray& digest, const QByteArray& sig, bool compressed) {
+    static secp256k1_context* const ctx = secp256k1_context_create(SECP256K1_CONTEXT_NONE);
+    if (sig.size() != 65 || digest.size() != 32) return {};
+    int v = static_cast<unsigned char>(sig[64]);
+    if (v >= 27) v -= 27;
+    if (v < 0 || v > 1) return {};
+    secp256k1_ecdsa_recoverable_signature rs;
+    secp256k1_pubkey pub;
+    if (!secp256k1_ecdsa_recoverable_signature_parse_compact(ctx, &rs, reinterpret_cast<const unsigned char*>(sig.constData()), v) ||
+        !secp256k1_ecdsa_recover(ctx, &pub, &rs, reinterpret_cast<const unsigned char*>(digest.constData())))
+        return {};
+    unsigned char out[65];
+    size_t len = sizeof out;
+    secp256k1_ec_pubkey_serialize(ctx, out, &len, &pub, compressed ? SECP256K1_EC_COMPRESSED : SECP256K1_EC_UNCOMPRESSED);
+    return QByteArray(reinterpret_cast<const char*>(out), int(len));
+}
+
+// Whether the signature proves the address of the chain holds the message.
+bool ownershipProven(const QString& chain, const QString& address, const QString& signature, const QString& message,
+                     bool testnet) {
+    const QByteArray digest = ownershipDigest(message);
+    QString hex = signature.trimmed();
+    if (hex.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) hex = hex.mid(2);
+    const QByteArray sig = QByteArray::fromHex(hex.toLatin1());
+    if (sig.size() * 2 != hex.size()) return false;
+    if (chain == QLatin1String("evm")) return evm::recoverAddress(digest, hex) == address.toLower();
+    if (chain == QLatin1String("tron")) {
+        const QByteArray key = recoverKey(digest, sig, false);
+        return !key.isEmpty() && wallet::base58CheckEncode(QByteArray(1, char(0x41)) + keccak(key.mid(1)).right(20)) == address;
+    }
+    if (chain == QLatin1String("btc")) {
+        const QByteArray key = recoverKey(digest, sig, true);
+        return !key.isEmpty() && wallet::walletP2wpkh(key, testnet) == address.toLower();
+    }
+    if (chain == QLatin1String("sol")) {
+        const std::optional<QByteArray> key = wallet::base58Decode(address);
+        return key && key->size() == 32 && sig.size() == 64 &&
+               crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(sig.constData()),
+                                           reinterpret_cast<const unsigned char*>(digest.constData()), 32,
+                                           reinterpret_cast<const unsigned char*>(key->constData())) == 0;
+    }
+    return false;
 }
 
 SealedReply fail(const QString& key, const QString& message = {}) {
@@ -302,6 +362,15 @@ SealedReply WalletPeer::answer(const QString& path, const Json& body, const QStr
         const QString message = m_challenges.take(challengeKey);
         if (checkProof) {
             if (auto refused = checkProof(chain, address, text(body, "signature"), message)) return fail(*refused);
+        } else if (!ownershipProven(chain, address, text(body, "signature"), message, net == QLatin1String("testnet"))) {
+            return fail(QStringLiteral("wallet.proof_invalid"));
+        }
+        ++proofsVerified;
+        // An address any account holds is taken over only through a replacement.
+        for (auto it = m_accounts.cbegin(); it != m_accounts.cend(); ++it) {
+            const QString held = it->addresses.value(keyOf(chain, netOfChain(chain, net)));
+            if (!held.isEmpty() && held.compare(address, Qt::CaseInsensitive) == 0)
+                return fail(QStringLiteral("wallet.address_exists"));
         }
         registerAddress(sn, chain, address, net);
         return SealedReply::success(Json::object());

@@ -47,6 +47,7 @@ public:
     // read the raw forms; none accepts every transaction.
     std::function<std::optional<QString>(const QString& family, const Json& body, const QString& sn)> checkBroadcast;
     // Checks an ownership proof before a registration: a failure key refuses it; none accepts.
+    // Unset, the peer verifies the proof itself ("wallet.proof_invalid").
     std::function<std::optional<QString>(const QString& chain, const QString& address, const QString& signature,
                                          const QString& message)>
         checkProof;
@@ -59,6 +60,7 @@ public:
         QString sn;
     };
     QList<Call> calls;
+    int proofsVerified = 0;
     int count(const QString& path) const;
     // What reached "/wallet/broadcast", in order: "network", "tx" as sent, "net", "txid".
     QList<Json> broadcasts;

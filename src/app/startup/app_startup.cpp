@@ -19,6 +19,7 @@
 #include "app/startup/register_files.h"
 #include "app/startup/register_wallet.h"
 #include "app/startup/register_balance.h"
+#include "app/startup/register_wallet_setup.h"
 #include "app/startup/register_wallet_vault.h"
 #include "app/startup/oauth_startup.h"
 #include "app/startup/platform_service.h"
@@ -215,7 +216,9 @@ QCoro::Task<StartupServices> AppStartup::init() {
     // The wallet's repository, state and clean-up; needs: the transport, the
     // session and its hooks, the languages. Its clean-up step comes first in
     // an account's removal.
-    registerWallet(reg, {http, auth, &ext.session, &ext.walletCleanup, locales, lifecycle, vault.channel});
+    const WalletServices wallet = registerWallet(reg, {http, auth, &ext.session, &ext.walletCleanup, locales, lifecycle, vault.channel});
+    // The wallet's address registration and its step-up changes; the login's registrar.
+    registerWalletSetup(reg, {&ext.wallet, vault.channel, wallet.repository, wallet.stores});
     // The balance ledger's repository and its clean-up step; needs: the transport and the session's hooks.
     registerBalance(reg, {http, &ext.session, &ext.balance});
     // needs: the transport, the life cycle and the session service.

@@ -9,7 +9,7 @@
 #include <QFile>
 
 namespace zk::test {
-namespace {
+namespace wallet_mnemonic_test {
 
 QString listText() {
     QFile file(QStringLiteral(":/assets/wallet/bip39_en.txt"));
@@ -178,5 +178,5 @@ TEST(WalletMnemonicTest, VerifyPositionsAreDistinctAndInRange) {
     EXPECT_EQ(seen.size(), 12);
 }
 
-}  // namespace
+}  // namespace wallet_mnemonic_test
 }  // namespace zk::test

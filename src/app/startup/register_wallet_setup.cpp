@@ -1,0 +1,53 @@
+#include "app/startup/register_wallet_setup.h"
+
+#include "core/registry.h"
+#include "services/step_up/step_up_verifier.h"
+#include "services/step_up/wallet_ports.h"
+#include "services/step_up/wallet_step_up.h"
+#include "services/wallet/wallet_registration.h"
+
+#include <stdexcept>
+
+namespace zk {
+
+namespace register_wallet_setup_detail {
+
+// The wallet login's registrar: the main net, no question before a takeover
+// (the step-up's own verification is the consent).
+class LoginRegistrar : public WalletAddressRegistrar {
+public:
+    explicit LoginRegistrar(WalletRegistrar& registrar) : m_registrar(registrar) {}
+    QCoro::Task<> registerAddresses(QString sn, WalletUnlock unlock) override {
+        WalletKeyUnlock key = unlock.kind == WalletUnlock::Kind::biometric ? WalletKeyUnlock::byBiometrics()
+                                                                            : WalletKeyUnlock::password(unlock.key);
+        auto run = m_registrar.registerAddresses(std::move(sn), {}, WalletNet::mainnet, std::move(key));
+        co_await run;
+    }
+
+private:
+    WalletRegistrar& m_registrar;
+};
+
+}  // namespace register_wallet_setup_detail
+
+WalletSetupServices registerWalletSetup(Registry& reg, WalletSetupDeps deps) {
+    namespace d = register_wallet_setup_detail;
+    if (!deps.ports || !deps.channel || !deps.repository || !deps.stores)
+        throw std::logic_error("the wallet setup needs its ports, the vault channel, the repository and the stores");
+    WalletSetupServices out;
+    // The dialog comes with the window; until then a verification plan ends the change.
+    Registry* registry = &reg;
+    out.stepUp = reg.put(std::make_unique<WalletStepUp>(*deps.repository, [registry] { return registry->tryFind<StepUpVerifier>(); }),
+                         {}, true);
+    WalletStepUp* stepUp = out.stepUp;
+    out.registrar = reg.put(std::make_unique<WalletRegistrar>(
+                                *deps.channel, *deps.repository, *deps.stores,
+                                [stepUp](QString family, QString address, WalletNet net, WalletReplaceProof proof) {
+                                    return stepUp->replaceAddress(std::move(family), std::move(address), net, std::move(proof));
+                                }),
+                            {}, true);
+    deps.ports->registrar = reg.put(std::make_unique<d::LoginRegistrar>(*out.registrar), {}, true);
+    return out;
+}
+
+}  // namespace zk
