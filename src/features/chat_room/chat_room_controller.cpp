@@ -565,7 +565,8 @@ QCoro::Task<> ChatRoomController::loadMembers() {
     QString cursor;
     bool first = true;
     while (collected.size() < kMaxMembers) {
-        const Result reply = co_await e->groupMembers(convId(), cursor, first ? stored.epoch : 0);
+        const qint64 askEpoch = first ? stored.epoch : 0;
+        const Result reply = co_await e->groupMembers(convId(), cursor, askEpoch);
         if (!self) co_return;
         if (!reply.isSuccess() || !reply.value() || !reply.value()->is_object()) break;
         const Json& value = *reply.value();
@@ -813,15 +814,10 @@ void ChatRoomController::jumpToQuoted(const ChatMessage& message) {
 
 QString ChatRoomController::bodyText(const ChatMessage& message) const {
     if (message.kind == MsgKind::system) {
-        if (const std::optional<SysMessage> ev = SysMessage::parse(message.content)) {
-            const QString key = ev->i18nKey();
-            if (!key.isEmpty()) {
-                return zk::tr(key, {{QStringLiteral("name"), displayName(ev->by)},
-                                    {QStringLiteral("who"), ev->who.join(QStringLiteral(", "))},
-                                    {QStringLiteral("text"), ev->text}});
-            }
-        }
-        return message.content;
+        // The group page words its events; here the line carries its text or the kind's name.
+        const std::optional<SysMessage> ev = SysMessage::parse(message.content);
+        if (ev && !ev->text.isEmpty()) return ev->text;
+        return ev ? zk::tr(QStringLiteral("msg_system")) : message.content;
     }
     if (m_deps.kinds && !message.undecryptable) return m_deps.kinds->textOf(message);
     return message.content;
