@@ -17,6 +17,7 @@
 #include "services/push/push_service.h"
 #include "services/chat_float/chat_float_service.h"
 #include "routing/chat_room.h"
+#include "services/im/im_kind_hooks.h"
 #include "services/files/storage_usage_service.h"
 #include "widgets/kit_ports.h"
 #include "services/system_pages/system_page_parts.h"
@@ -82,6 +83,9 @@ struct AppExtensions {
     // Not a bag: the IM engine's counts (unread total, pending requests) that
     // the IM engine writes and the home bar and the "/im" shell read.
     ImCounts imCounts;
+    // Not a bag: the bubble texts of message kinds other areas own (wallet
+    // transfer and shop cards); until they add theirs, the content as text.
+    ImKindHooks imKinds;
 };
 
 }  // namespace zk

@@ -1,5 +1,7 @@
 #include "app/startup/register_im_alerts.h"
 
+#include "features/chat_room/chat_rooms.h"
+
 #include "core/kv_box.h"
 #include "core/registry.h"
 #include "core/snackbar_util.h"
@@ -38,7 +40,12 @@ ImNotifier* registerImNotifier(Registry& reg, ImAlertsDeps deps) {
         options.onTap = std::move(onTap);
         SnackbarUtil::banner(text, title, std::move(options));
     };
-    // The chat room comes with the chat pages; until then the tap says it is unavailable.
+    // No alert for the conversation the chat room shows.
+    n.isOpen = [](const QString& convKey) {
+        const ChatRooms* rooms = tryFind<ChatRooms>();
+        return rooms && !convKey.isEmpty() && rooms->openKey() == convKey;
+    };
+    // The tap opens the room (or says the chat is unavailable without one).
     n.openChat = [](int convtype, const QString& id, const QString& name) {
         openChatRoomIn(tryFind<ChatRoomOpener>(), ChatRoomArgs{convtype, id, name});
     };

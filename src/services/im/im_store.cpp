@@ -337,6 +337,35 @@ QCoro::Task<> ImStore::saveMembers(QString groupId, qint64 epoch, QList<GroupMem
     });
 }
 
+QCoro::Task<QSet<QString>> ImStore::deletedIds(QString convKey) {
+    syncScope();
+    QSet<QString> out;
+    if (!isConvKey(convKey)) co_return out;
+    const std::optional<Json> row = read(k(QStringLiteral("deleted:") + convKey));
+    if (!row || !row->is_array()) co_return out;
+    for (const Json& id : *row)
+        if (id.is_string()) out.insert(QString::fromStdString(id.get<std::string>()));
+    co_return out;
+}
+
+QCoro::Task<> ImStore::noteDeleted(QString convKey, QString id) {
+    const QString name = QStringLiteral("deleted:") + convKey;
+    return guardedVoid(name, [this, name, convKey, id] {
+        if (!isConvKey(convKey) || id.isEmpty()) return;
+        std::optional<Json> row = read(k(name));
+        Json list = row && row->is_array() ? *row : Json::array();
+        const std::string text = id.toStdString();
+        for (const Json& e : list)
+            if (e.is_string() && e.get<std::string>() == text) return;
+        list.push_back(text);
+        // The oldest deletions go first once the list is long; pages that old are rarely fetched.
+        if (list.size() > kDeletedIdsKept) list.erase(list.begin());
+        Batch b(db());
+        b.put(k(name), list);
+        b.commit();
+    });
+}
+
 QCoro::Task<QList<Json>> ImStore::loadOutbox() {
     syncScope();
     co_return ImRows::objectsOf(read(k(QStringLiteral("outbox"))));

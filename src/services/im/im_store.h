@@ -57,6 +57,7 @@ public:
     static constexpr int kTailConversations = 8;
     static constexpr int kSearchHits = 100;
     static constexpr int kWatermarkChunks = 5;
+    static constexpr size_t kDeletedIdsKept = 2000;  // per conversation
 
     // Answer of mergeServerMessages: the messages as stored, in the order given,
     // and how many kept a readable stored text the server copy could not open.
@@ -103,6 +104,9 @@ public:
     QCoro::Task<ImRows::Members> loadMembers(QString groupId);
     // Writes only for a group id and an epoch above 0.
     QCoro::Task<> saveMembers(QString groupId, qint64 epoch, QList<GroupMember> members);
+    // Message ids deleted on this device; pages fetched later leave them out.
+    QCoro::Task<QSet<QString>> deletedIds(QString convKey);
+    QCoro::Task<> noteDeleted(QString convKey, QString id);
     QCoro::Task<QList<Json>> loadOutbox();
     QCoro::Task<> saveOutbox(QList<Json> entries);
 

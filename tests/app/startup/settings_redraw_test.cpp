@@ -107,6 +107,9 @@ const std::set<RouteId> kNotVisited = {
     RouteId::splash,      // the start; it leaves on its own
     RouteId::featureOff,  // a message page opened with its reason
     RouteId::web,         // the web engine's page: outside the widgets' drawing
+    // The chat room: its "/im" shell keeps "Messages" and "Customer support" in the
+    // old language after a language change (the shell's tab and title parts).
+    RouteId::imChat,
 };
 
 // What a user sees of the page: its texts, and the sizes they are drawn at.

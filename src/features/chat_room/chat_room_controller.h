@@ -1,0 +1,223 @@
+// The chat room ("/im/chat"): one conversation's messages, paged from the
+// store and the server and kept current by the engine's events; the input
+// with its reply target and mentions; sending, resending, recall and delete;
+// read marks, group members and read statistics; the peer's presence and
+// typing; the IM shell's title, avatar and menu.
+//
+// Every step that waits finds its messages again by id afterwards and stops
+// when the page has closed.
+#pragma once
+
+#include "core/clock.h"
+#include "core/controller/base_controller.h"
+#include "core/json.h"
+#include "core/one_shot_timer.h"
+#include "core/result.h"
+#include "core/rx.h"
+#include "features/chat_room/chat_room_engine.h"
+#include "features/chat_room/chat_room_rules.h"
+#include "routing/chat_room.h"
+
+#include <QIcon>
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace zk {
+
+class ImKindHooks;
+class ImPageChrome;
+class ShellSlot;
+
+struct ChatRoomDeps {
+    ChatRoomEngine* engine = nullptr;
+    const ShellSlot* shell = nullptr;  // the "/im" shell's; none: the chrome is kept here
+    // The texts of kinds other areas own; none: their content as plain text.
+    const ImKindHooks* kinds = nullptr;
+    TimeSource time;
+    QIcon floatIcon;  // the leading action that minimises the chat
+    // Toasts; default: the app's snackbar.
+    std::function<void(const QString& text, bool failed)> toast;
+    std::function<void(const Result&)> showResult;
+    // The friend ("/im/friend", {"sn"}) or group ("/im/group", {"id"}) page; none: nothing.
+    std::function<void(bool group, const QString& id)> openProfile;
+    // Leaves the page; none: nothing.
+    std::function<void()> back;
+    // The floating chat bubble remembers the conversation; none: nothing.
+    std::function<void(int convType, const QString& id, const QString& name)> minimize;
+    // The user picks how far the history goes (none: cancelled).
+    std::function<QCoro::Task<std::optional<int>>(bool direct, QString id)> confirmClearScope;
+    std::function<void(const QString& text)> copyText;
+    std::function<void(const QString&)> log;
+};
+
+class ChatRoomController : public BaseController {
+    Q_OBJECT
+public:
+    static constexpr qint64 kTypingMs = 5000;
+    static constexpr qint64 kHighlightMs = 1200;
+    static constexpr int kMaxMembers = 5000;
+
+    ChatRoomController(ChatRoomDeps deps, ChatRoomArgs args, QObject* parent = nullptr);
+    ~ChatRoomController() override;
+
+    // The route's arguments: a map {"convtype","id","name"} (absent keys: 1, "", "").
+    static ChatRoomArgs argsOf(const Json& map);
+
+    void onInit() override;
+    void onClose() override;
+
+    // --- state
+    int convType() const { return m_args.convtype == 2 ? 2 : 1; }
+    const QString& convId() const { return m_args.id; }
+    QString convKey() const;
+    bool isGroup() const { return convType() == 2; }
+    const Rx<QString>& convName() const { return m_convName; }
+    const Rx<QList<ChatMessage>>& messages() const { return m_messages; }
+    const Rx<bool>& loadingMore() const { return m_loadingMore; }
+    const Rx<bool>& noMore() const { return m_noMore; }
+    const Rx<bool>& sending() const { return m_sending; }
+    const Rx<QString>& input() const { return m_input; }
+    const Rx<int>& inputRev() const { return m_inputRev; }
+    const Rx<std::optional<ChatMessage>>& replyTo() const { return m_replyTo; }
+    const Rx<QString>& highlightId() const { return m_highlightId; }
+    const Rx<bool>& peerTyping() const { return m_peerTyping; }
+    const Rx<bool>& peerOnline() const { return m_peerOnline; }
+    const Rx<QList<GroupMember>>& members() const { return m_members; }
+    const Rx<std::optional<GroupReadStat>>& readStat() const { return m_readStat; }
+    const Rx<bool>& historyHintDismissed() const { return m_hintDismissed; }
+    MentionRegistry& mentions() { return m_mentions; }
+    ImPageChrome& chrome() { return *m_chrome; }
+    bool burnOn() const;
+    bool historyLocked() const;
+
+    // --- intents
+    void setInput(const QString& text);
+    void send() { launch(sendText(std::nullopt)); }
+    void resendMessage(const ChatMessage& message) { launch(resend(message)); }
+    void recallMessage(const ChatMessage& message) { launch(recall(message)); }
+    void deleteMessage(const ChatMessage& message) { launch(deleteLocal(message)); }
+    void copyMessage(const ChatMessage& message);
+    void startReply(const ChatMessage& message);
+    void cancelReply();
+    void jumpToQuoted(const ChatMessage& message);
+    void dismissHistoryHint() { m_hintDismissed.set(true); }
+    // The list came within 200 px of its oldest end.
+    void nearOldestEnd();
+    void minimizeToBubble();
+    void openProfile();
+    void confirmClearHistory();
+    // Saves the input as the conversation's draft when it differs from the stored one.
+    void flushDraft();
+
+    // --- the work the intents launch (awaited by tests)
+    QCoro::Task<> boot();
+    QCoro::Task<> loadMore();
+    QCoro::Task<> pullMissed();
+    QCoro::Task<> sendText(std::optional<QString> text);
+    QCoro::Task<> resend(ChatMessage message);
+    QCoro::Task<SendResult> sendWithBubble(int kind, QString content);
+    QCoro::Task<> recall(ChatMessage message);
+    QCoro::Task<> deleteLocal(ChatMessage message);
+    QCoro::Task<> markRead(qint64 seq = 0);
+    QCoro::Task<> refreshReadStat();
+    QCoro::Task<> loadMembers();
+
+    // --- what bubbles ask
+    std::optional<ChatMessage> quoted(const ChatMessage& message) const;
+    // What a bubble or a quote reads for a message: texts as they are, system
+    // lines in words, the kinds other areas own through their hooks.
+    QString bodyText(const ChatMessage& message) const;
+    QString displayName(const QString& sn) const;
+    SenderInfo senderOf(const QString& sn) const;
+    bool statBelongsTo(const ChatMessage& message) const;
+    bool canAskReadStat(const ChatMessage& message) const;
+    bool isOwn(const ChatMessage& message) const;
+
+Q_SIGNALS:
+    // The list shows its newest end after the next frame.
+    void jumpToNewest();
+    // The list scrolls to a message and flashes it.
+    void jumpTo(const QString& id);
+    void sendIdle();
+
+private:
+    // --- events
+    void onIncoming(const ChatMessage& message);
+    void onAck(const ImAck& ack);
+    void onRead(const ImRead& receipt);
+    void onDelivered(const ImDelivered& receipt);
+    void onReplaced(const ChatMessage& message);
+    void onOutbox(const QString& localId, bool sent);
+    void onSendRejected(const SendReject& reject);
+    void onKeysRefreshed(const QString& sn);
+    void onClearedLocally(const QString& key);
+    void onTyping(const QString& sn);
+
+    QCoro::Task<> catchUpNewest();
+    QCoro::Task<> syncAfterDuplicateAck();
+    QCoro::Task<QList<ChatMessage>> openAll(QList<ChatMessage> page);
+    QCoro::Task<QList<ChatMessage>> keepLocal(QList<ChatMessage> page);
+    QList<ChatMessage> messagesOf(const Result& reply) const;
+    QCoro::Task<> waitSendIdle();
+    QCoro::Task<> storeAck(QString cid, ChatMessage acked);
+
+    void setSending(bool on);
+    void setBubble(const QString& id, bool failed, bool pending);
+    std::optional<qsizetype> indexOf(const QString& id) const;
+    void replaceAt(qsizetype index, const ChatMessage& message);
+    void takeInput();
+    void refreshTitleAvatar();
+    void applyPresence();
+    std::optional<ChatMessage> lastOwnSent() const;
+    std::optional<Conversation> conversation() const;
+    ChatMessage localMessage(const QString& id, int kind, const QString& content, const QString& extra,
+                             const QString& replyTo) const;
+    void toast(const QString& text, bool failed) const;
+    void log(const QString& line) const;
+
+    ChatRoomDeps m_deps;
+    ChatRoomArgs m_args;
+    std::unique_ptr<ImPageChrome> m_chrome;
+    QObject m_subscriptions;  // every engine connection and watch, dropped at close
+
+    Rx<QString> m_convName;
+    Rx<QList<ChatMessage>> m_messages;
+    Rx<bool> m_loadingMore{false};
+    Rx<bool> m_noMore{false};
+    Rx<bool> m_sending{false};
+    Rx<QString> m_input;
+    Rx<int> m_inputRev{0};
+    Rx<std::optional<ChatMessage>> m_replyTo;
+    Rx<QString> m_highlightId;
+    Rx<bool> m_peerTyping{false};
+    Rx<bool> m_peerOnline{false};
+    Rx<QList<GroupMember>> m_members;
+    Rx<std::optional<GroupReadStat>> m_readStat;
+    Rx<bool> m_hintDismissed{false};
+    MentionRegistry m_mentions;
+
+    QString m_readStatFor;
+    bool m_membersLoading = false;
+    QHash<QString, GroupMember> m_memberIndex;
+    QSet<QString> m_resent;
+    QSet<QString> m_deleted;  // ids deleted on this device
+    bool m_takeReply = true;
+    std::optional<QString> m_resendReplyTo;
+    std::optional<QString> m_resendExtra;
+    std::optional<QString> m_resendId;
+    std::unique_ptr<OneShotTimer> m_typingTimer;
+    std::unique_ptr<OneShotTimer> m_highlightTimer;
+    std::unique_ptr<OneShotTimer> m_membersRefresh;
+    std::function<void()> m_presenceLease;
+    bool m_closed = false;
+};
+
+}  // namespace zk

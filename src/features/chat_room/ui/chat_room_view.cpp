@@ -1,0 +1,225 @@
+#include "features/chat_room/ui/chat_room_view.h"
+
+#include "core/translator.h"
+#include "features/chat_room/chat_room_controller.h"
+#include "features/chat_room/ui/message_delegate.h"
+#include "features/chat_room/ui/message_list_model.h"
+#include "models/im/local_ids.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace zk {
+
+namespace chat_room_view_detail {
+
+QString kindLabel(const ChatMessage& m) {
+    switch (m.kind) {
+    case MsgKind::image: return QStringLiteral("[") + zk::tr(QStringLiteral("msg_image")) + QStringLiteral("]");
+    case MsgKind::voice: return QStringLiteral("[") + zk::tr(QStringLiteral("msg_voice")) + QStringLiteral("]");
+    case MsgKind::video: return QStringLiteral("[") + zk::tr(QStringLiteral("msg_video")) + QStringLiteral("]");
+    case MsgKind::file: return QStringLiteral("[") + zk::tr(QStringLiteral("msg_file")) + QStringLiteral("]");
+    case MsgKind::location: return QStringLiteral("[") + zk::tr(QStringLiteral("msg_location")) + QStringLiteral("]");
+    case MsgKind::card: return QStringLiteral("[") + zk::tr(QStringLiteral("msg_card")) + QStringLiteral("]");
+    case MsgKind::redpack: return QStringLiteral("[") + zk::tr(QStringLiteral("msg_redpack")) + QStringLiteral("]");
+    default: return {};
+    }
+}
+
+}  // namespace chat_room_view_detail
+
+ChatRoomView::ChatRoomView(ChatRoomController& controller, QWidget* parent) : QWidget(parent), m_c(controller) {
+    namespace d = chat_room_view_detail;
+    setObjectName(QStringLiteral("chat_room"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_typing = new QLabel(zk::tr(QStringLiteral("chat_typing")), this);
+    m_typing->setObjectName(QStringLiteral("chat_typing"));
+    m_typing->setProperty("textRole", QStringLiteral("soft"));
+    m_typing->setContentsMargins(12, 2, 12, 2);
+    column->addWidget(m_typing);
+
+    m_body = new QStackedWidget(this);
+    auto* empty = new QLabel(zk::tr(QStringLiteral("chat_no_message")) + QStringLiteral("\n\n") +
+                                 zk::tr(m_c.isGroup() ? QStringLiteral("chat_e2e_group") : QStringLiteral("chat_e2e_direct")),
+                             m_body);
+    empty->setObjectName(QStringLiteral("chat_room_empty"));
+    empty->setAlignment(Qt::AlignCenter);
+    empty->setWordWrap(true);
+    empty->setProperty("textRole", QStringLiteral("soft"));
+
+    auto* listPage = new QWidget(m_body);
+    auto* listColumn = new QVBoxLayout(listPage);
+    listColumn->setContentsMargins(0, 0, 0, 0);
+    m_more = new QLabel(listPage);
+    m_more->setObjectName(QStringLiteral("chat_more"));
+    m_more->setAlignment(Qt::AlignCenter);
+    m_more->setWordWrap(true);
+    m_more->setProperty("textRole", QStringLiteral("soft"));
+    listColumn->addWidget(m_more);
+    m_model = new MessageListModel(this);
+    m_list = new QListView(listPage);
+    m_list->setObjectName(QStringLiteral("chat_messages"));
+    m_list->setModel(m_model);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setResizeMode(QListView::Adjust);
+    m_list->setUniformItemSizes(false);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    MessageDelegateParts parts;
+    ChatRoomController* c = &m_c;
+    parts.isOwn = [c](const ChatMessage& m) { return c->isOwn(m); };
+    parts.bodyText = [c](const ChatMessage& m) {
+        const QString label = d::kindLabel(m);
+        return label.isEmpty() ? c->bodyText(m) : label;
+    };
+    if (m_c.isGroup()) parts.senderLabel = [c](const QString& sn) { return c->senderOf(sn).label; };
+    parts.quoteText = [c](const ChatMessage& m) {
+        if (m.replyto.isEmpty()) return QString();
+        const std::optional<ChatMessage> q = c->quoted(m);
+        if (!q) return QString();
+        const QString label = d::kindLabel(*q);
+        return c->displayName(q->fromsn) + QStringLiteral(": ") + (label.isEmpty() ? c->bodyText(*q) : label);
+    };
+    parts.highlightId = [c] { return c->highlightId().get(); };
+    m_delegate = new MessageDelegate(*m_model, parts, m_list);
+    m_list->setItemDelegate(m_delegate);
+    listColumn->addWidget(m_list, 1);
+    m_body->addWidget(empty);
+    m_body->addWidget(listPage);
+    column->addWidget(m_body, 1);
+
+    m_replyBar = new QWidget(this);
+    m_replyBar->setObjectName(QStringLiteral("chat_reply_bar"));
+    auto* replyRow = new QHBoxLayout(m_replyBar);
+    replyRow->setContentsMargins(12, 4, 8, 4);
+    m_replyText = new QLabel(m_replyBar);
+    m_replyText->setTextFormat(Qt::PlainText);
+    m_replyText->setProperty("textRole", QStringLiteral("soft"));
+    auto* cancel = new QToolButton(m_replyBar);
+    cancel->setObjectName(QStringLiteral("chat_reply_cancel"));
+    cancel->setText(QStringLiteral("×"));
+    replyRow->addWidget(m_replyText, 1);
+    replyRow->addWidget(cancel);
+    column->addWidget(m_replyBar);
+
+    auto* inputRow = new QHBoxLayout();
+    inputRow->setContentsMargins(8, 6, 8, 8);
+    m_input = new QLineEdit(this);
+    m_input->setObjectName(QStringLiteral("chat_input"));
+    m_input->setPlaceholderText(zk::tr(QStringLiteral("chat_input_hint")));
+    m_send = new QPushButton(zk::tr(QStringLiteral("chat_send")), this);
+    m_send->setObjectName(QStringLiteral("chat_send"));
+    m_send->setProperty("variant", QStringLiteral("primary"));
+    inputRow->addWidget(m_input, 1);
+    inputRow->addWidget(m_send);
+    column->addLayout(inputRow);
+
+    // --- wiring
+    connect(cancel, &QToolButton::clicked, this, [c] { c->cancelReply(); });
+    connect(m_input, &QLineEdit::textEdited, this, [c](const QString& t) { c->setInput(t); });
+    connect(m_input, &QLineEdit::returnPressed, this, [c] { c->send(); });
+    connect(m_send, &QPushButton::clicked, this, [c] { c->send(); });
+    m_c.inputRev().subscribe(this, [this](int) {
+        if (m_input->text() != m_c.input().get()) m_input->setText(m_c.input().get());
+    });
+    m_c.sending().subscribe(this, [this](bool busy) { m_send->setEnabled(!busy); });
+    m_c.peerTyping().subscribe(this, [this](bool on) { m_typing->setVisible(on); });
+    m_c.replyTo().subscribe(this, [this, c](const std::optional<ChatMessage>& target) {
+        m_replyBar->setVisible(target.has_value());
+        if (target) m_replyText->setText(c->displayName(target->fromsn) + QStringLiteral(": ") + c->bodyText(*target));
+    });
+    const auto updateMore = [this] {
+        if (m_c.noMore().get()) {
+            m_more->setText(zk::tr(QStringLiteral("chat_no_more")) + QStringLiteral("\n") +
+                            zk::tr(m_c.isGroup() ? QStringLiteral("chat_e2e_group") : QStringLiteral("chat_e2e_direct")));
+        } else {
+            m_more->setText(m_c.loadingMore().get() ? QStringLiteral("…") : QString());
+        }
+        m_more->setVisible(!m_more->text().isEmpty());
+    };
+    m_c.noMore().subscribe(this, [updateMore](bool) { updateMore(); });
+    m_c.loadingMore().subscribe(this, [updateMore](bool) { updateMore(); });
+    m_c.highlightId().changes(this, [this](const QString&) { m_list->viewport()->update(); });
+
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeInserted, this,
+            [this](const QModelIndex&, int first, int) { keepAnchorBeforeInsert(first); });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { restoreAnchorAfterInsert(); });
+    m_c.messages().subscribe(this, [this](const QList<ChatMessage>& list) {
+        m_model->setMessages(list);
+        m_body->setCurrentIndex(list.isEmpty() ? 0 : 1);
+    });
+    connect(&m_c, &ChatRoomController::jumpToNewest, this, [this] { QTimer::singleShot(0, this, [this] { scrollToNewest(); }); });
+    connect(&m_c, &ChatRoomController::jumpTo, this, [this](const QString& id) {
+        const int row = m_model->rowOf(id);
+        if (row >= 0) m_list->scrollTo(m_model->index(row), QAbstractItemView::PositionAtCenter);
+    });
+    connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (m_list->verticalScrollBar()->maximum() > 0 && value <= MessagePaging::kScrollThresholdPx) m_c.nearOldestEnd();
+    });
+    connect(m_list, &QListView::customContextMenuRequested, this, [this](const QPoint& at) { showMenu(at); });
+    connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) {
+        const ChatMessage& m = m_model->at(index.row());
+        if (!m.replyto.isEmpty()) m_c.jumpToQuoted(m);
+    });
+}
+
+ChatRoomView::~ChatRoomView() = default;
+
+void ChatRoomView::keepAnchorBeforeInsert(int first) {
+    QScrollBar* bar = m_list->verticalScrollBar();
+    m_wasAtBottom = bar->value() >= bar->maximum() - 4;
+    m_prepending = first == 0 && m_model->rowCount() > 0;
+    m_oldMax = bar->maximum();
+    m_oldValue = bar->value();
+}
+
+void ChatRoomView::restoreAnchorAfterInsert() {
+    if (m_prepending) {
+        // Older rows above: what was shown stays where it was.
+        m_list->doItemsLayout();
+        QScrollBar* bar = m_list->verticalScrollBar();
+        bar->setValue(m_oldValue + (bar->maximum() - m_oldMax));
+        return;
+    }
+    if (m_wasAtBottom) QTimer::singleShot(0, this, [this] { scrollToNewest(); });
+}
+
+void ChatRoomView::scrollToNewest() {
+    if (m_model->rowCount() == 0) return;
+    m_list->scrollToBottom();
+}
+
+void ChatRoomView::showMenu(const QPoint& at) {
+    const QModelIndex index = m_list->indexAt(at);
+    if (!index.isValid()) return;
+    const ChatMessage m = m_model->at(index.row());
+    ChatRoomController* c = &m_c;
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("chat_message_menu"));
+    const bool own = c->isOwn(m);
+    const bool recalled = m.state == MsgState::recalled;
+    if (own && m.failed) menu.addAction(zk::tr(QStringLiteral("chat_resend")), this, [c, m] { c->resendMessage(m); });
+    if (!recalled && !LocalIds::isLocal(m.id)) menu.addAction(zk::tr(QStringLiteral("chat_reply")), this, [c, m] { c->startReply(m); });
+    if (m.kind == MsgKind::text && !m.content.isEmpty() && !recalled)
+        menu.addAction(zk::tr(QStringLiteral("chat_copy")), this, [c, m] { c->copyMessage(m); });
+    if (own && !recalled && !LocalIds::isLocal(m.id) && !m.pending)
+        menu.addAction(zk::tr(QStringLiteral("chat_recall")), this, [c, m] { c->recallMessage(m); });
+    menu.addAction(zk::tr(QStringLiteral("chat_delete")), this, [c, m] { c->deleteMessage(m); });
+    menu.exec(m_list->viewport()->mapToGlobal(at));
+}
+
+}  // namespace zk

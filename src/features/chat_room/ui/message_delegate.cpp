@@ -1,0 +1,207 @@
+#include "features/chat_room/ui/message_delegate.h"
+
+#include "core/translator.h"
+#include "features/chat_room/chat_room_rules.h"
+#include "features/chat_room/ui/message_list_model.h"
+#include "themes/themes.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+
+namespace zk {
+
+namespace message_delegate_detail {
+
+// The text laid out in lines no wider than width; the size it takes.
+QSizeF layoutText(QTextLayout& layout, qreal width) {
+    layout.beginLayout();
+    qreal height = 0;
+    qreal widest = 0;
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+        widest = std::max(widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    return {widest, height};
+}
+
+QSize measure(const QString& text, const QFont& font, int width) {
+    if (text.isEmpty()) return {};
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    return layoutText(layout, width).toSize() + QSize(1, 1);
+}
+
+void drawText(QPainter* p, const QString& text, const QFont& font, const QRect& box) {
+    if (text.isEmpty()) return;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layoutText(layout, box.width());
+    layout.draw(p, box.topLeft());
+}
+
+QFont smaller(QFont f) {
+    f.setPointSizeF(std::max(6.0, f.pointSizeF() * 0.82));
+    return f;
+}
+
+}  // namespace message_delegate_detail
+
+MessageDelegate::MessageDelegate(const MessageListModel& model, MessageDelegateParts parts, QObject* parent)
+    : QStyledItemDelegate(parent), m_model(model), m_parts(std::move(parts)) {}
+
+QString MessageDelegate::dividerOf(int row) const {
+    const std::optional<QDateTime> at = bubbleTimeOf(m_model.at(row));
+    if (!at) return {};
+    if (row > 0) {
+        const std::optional<QDateTime> above = bubbleTimeOf(m_model.at(row - 1));
+        if (above && above->date() == at->date()) return {};
+    }
+    return QLocale().toString(at->date(), QLocale::ShortFormat);
+}
+
+QString MessageDelegate::metaOf(const ChatMessage& m, bool own) const {
+    const std::optional<QDateTime> at = bubbleTimeOf(m);
+    QString meta = at ? at->toString(QStringLiteral("HH:mm")) : QString();
+    if (!own) return meta;
+    // The send state, after the time: sending, failed, delivered, read.
+    if (m.failed) return meta + QStringLiteral("  !");
+    if (m.pending) return meta + QStringLiteral("  …");
+    if (m.readByPeer) return meta + QStringLiteral("  ✓✓");
+    if (m.deliveredToPeer) return meta + QStringLiteral("  ✓");
+    return meta;
+}
+
+MessageDelegate::Layout MessageDelegate::layoutOf(const QModelIndex& index, int width, const QFont& font) const {
+    namespace d = message_delegate_detail;
+    const ChatMessage& m = m_model.at(index.row());
+    Layout l;
+    l.own = m_parts.isOwn && m_parts.isOwn(m);
+    l.divider = dividerOf(index.row());
+    const QFont small = d::smaller(font);
+    const int dividerH = l.divider.isEmpty() ? 0 : d::measure(l.divider, small, width).height() + kGap;
+    if (m.kind == MsgKind::system || m.state == MsgState::recalled || m.state == MsgState::burned) {
+        l.note = true;
+        l.body = m.state == MsgState::recalled ? zk::tr(QStringLiteral("chat_recalled"))
+                 : m.state == MsgState::burned ? zk::tr(QStringLiteral("chat_burned"))
+                                               : (m_parts.bodyText ? m_parts.bodyText(m) : m.content);
+        l.textSize = d::measure(l.body, small, std::max(40, width - 8 * kPad));
+        l.height = dividerH + l.textSize.height() + 2 * kGap;
+        return l;
+    }
+    const int maxBubble = std::max(80, int(width * 0.72));
+    const int inner = maxBubble - 2 * kPad;
+    l.body = m_parts.bodyText ? m_parts.bodyText(m) : m.content;
+    if (!l.own && m_parts.senderLabel) l.sender = m_parts.senderLabel(m.fromsn);
+    if (m_parts.quoteText) l.quote = m_parts.quoteText(m);
+    l.meta = metaOf(m, l.own);
+    l.textSize = d::measure(l.body, font, inner);
+    const QSize senderSize = d::measure(l.sender, small, inner);
+    const QSize quoteSize = d::measure(l.quote, small, inner - kPad);
+    const QSize metaSize = d::measure(l.meta, small, inner);
+    int contentW = std::max({l.textSize.width(), senderSize.width(), quoteSize.width() + kPad, metaSize.width()});
+    l.bubbleWidth = std::min(maxBubble, contentW + 2 * kPad);
+    int h = kPad + l.textSize.height() + metaSize.height() + kPad;
+    if (!l.sender.isEmpty()) h += senderSize.height() + 2;
+    if (!l.quote.isEmpty()) h += quoteSize.height() + kGap + 4;
+    if (m.fromUnverified) h += metaSize.height();
+    l.height = dividerH + h + kGap;
+    return l;
+}
+
+QSize MessageDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const int width = option.rect.width() > 0 ? option.rect.width() : 400;
+    const ChatMessage& m = m_model.at(index.row());
+    const quint64 revision = m_model.revisionAt(index.row());
+    const QString divider = dividerOf(index.row());
+    const auto it = m_heights.constFind(m.id);
+    if (it != m_heights.constEnd() && it->revision == revision && it->width == width && it->divider == divider)
+        return {width, it->height};
+    const int h = layoutOf(index, width, option.font).height;
+    m_heights.insert(m.id, Cached{revision, width, divider, h});
+    return {width, h};
+}
+
+QRect MessageDelegate::bubbleRect(const QRect& rect, const QModelIndex& index) const {
+    const Layout l = layoutOf(index, rect.width(), QFont());
+    const int top = rect.top() + (l.divider.isEmpty() ? 0 : rect.height() - l.height + kGap);
+    if (l.note) return rect;
+    const int x = l.own ? rect.right() - kPad - l.bubbleWidth : rect.left() + kPad;
+    return QRect(x, top, l.bubbleWidth, rect.bottom() - top - kGap);
+}
+
+void MessageDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    namespace d = message_delegate_detail;
+    const ThemeColor& theme = presentThemeColor();
+    const ChatMessage& m = m_model.at(index.row());
+    const QRect rect = option.rect;
+    const Layout l = layoutOf(index, rect.width(), option.font);
+    const QFont small = d::smaller(option.font);
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    int y = rect.top();
+    if (!l.divider.isEmpty()) {
+        const QSize s = d::measure(l.divider, small, rect.width());
+        p->setPen(theme.soft());
+        p->setFont(small);
+        p->drawText(QRect(rect.left(), y, rect.width(), s.height()), Qt::AlignCenter, l.divider);
+        y += s.height() + kGap;
+    }
+    if (l.note) {
+        p->setPen(theme.soft());
+        const QRect box(rect.left() + (rect.width() - l.textSize.width()) / 2, y + kGap, l.textSize.width(), l.textSize.height());
+        d::drawText(p, l.body, small, box);
+        p->restore();
+        return;
+    }
+    const int x = l.own ? rect.right() - kPad - l.bubbleWidth : rect.left() + kPad;
+    const QRect bubble(x, y, l.bubbleWidth, rect.bottom() - y - kGap + 1);
+    const bool flash = m_parts.highlightId && !m.id.isEmpty() && m_parts.highlightId() == m.id;
+    QColor fill = l.own ? theme.primary() : theme.fieldFill();
+    if (flash) fill = fill.darker(120);
+    QPainterPath path;
+    path.addRoundedRect(bubble, 12, 12);
+    p->fillPath(path, fill);
+    const QColor text = l.own ? theme.onPrimary() : option.palette.color(QPalette::Text);
+    const QColor meta = l.own ? theme.metaOnMine() : theme.metaOnTheirs();
+    int ty = bubble.top() + kPad;
+    const int inner = bubble.width() - 2 * kPad;
+    if (!l.sender.isEmpty()) {
+        const QSize s = d::measure(l.sender, small, inner);
+        p->setPen(theme.primary());
+        d::drawText(p, l.sender, small, QRect(bubble.left() + kPad, ty, inner, s.height()));
+        ty += s.height() + 2;
+    }
+    if (!l.quote.isEmpty()) {
+        const QSize s = d::measure(l.quote, small, inner - kPad);
+        const QRect q(bubble.left() + kPad, ty, inner, s.height() + 4);
+        p->fillRect(QRect(q.left(), q.top(), 3, q.height()), meta);
+        p->setPen(meta);
+        d::drawText(p, l.quote, small, q.adjusted(kPad, 2, 0, 0));
+        ty += q.height() + kGap;
+    }
+    p->setPen(m.undecryptable ? meta : text);
+    d::drawText(p, l.body, option.font, QRect(bubble.left() + kPad, ty, inner, l.textSize.height()));
+    ty += l.textSize.height();
+    p->setPen(m.failed ? theme.dangerAction() : meta);
+    p->setFont(small);
+    const QSize ms = d::measure(l.meta, small, inner);
+    p->drawText(QRect(bubble.left() + kPad, ty, inner, ms.height()), Qt::AlignRight | Qt::AlignVCenter, l.meta);
+    if (m.fromUnverified) {
+        p->setPen(theme.warnText());
+        p->drawText(QRect(bubble.left() + kPad, ty + ms.height(), inner, ms.height()), Qt::AlignLeft,
+                    zk::tr(QStringLiteral("chat_unverified")));
+    }
+    p->restore();
+}
+
+}  // namespace zk

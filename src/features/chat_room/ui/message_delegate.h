@@ -1,0 +1,71 @@
+// Paints the chat room's rows: bubbles on the own or the other side with the
+// sender in groups, the quoted message, the text measured with QTextLayout,
+// the time and the send state; system lines and recalled or burned messages
+// as centred notes; a day divider above the first message of each day.
+// Heights are cached per message id, revision and width.
+#pragma once
+
+#include "models/im/chat_message.h"
+
+#include <QHash>
+#include <QStyledItemDelegate>
+
+#include <functional>
+
+namespace zk {
+
+class MessageListModel;
+
+struct MessageDelegateParts {
+    std::function<bool(const ChatMessage&)> isOwn;
+    std::function<QString(const ChatMessage&)> bodyText;   // what a bubble reads for the message
+    std::function<QString(const QString& sn)> senderLabel;  // groups only; none: no sender line
+    std::function<QString(const ChatMessage&)> quoteText;   // the replied-to line; "" none
+    std::function<QString()> highlightId;
+};
+
+class MessageDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    static constexpr int kPad = 10;
+    static constexpr int kGap = 6;
+
+    MessageDelegate(const MessageListModel& model, MessageDelegateParts parts, QObject* parent = nullptr);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // The day divider's text above row, "" when it continues the day above.
+    QString dividerOf(int row) const;
+    // The bubble's rectangle of a row drawn in rect (hit tests of the menu).
+    QRect bubbleRect(const QRect& rect, const QModelIndex& index) const;
+    int cachedHeights() const { return int(m_heights.size()); }
+
+private:
+    struct Layout {
+        QString sender;
+        QString quote;
+        QString body;
+        QString meta;
+        bool own = false;
+        bool note = false;  // a centred line (system, recalled, burned)
+        QString divider;
+        QSize textSize;
+        int bubbleWidth = 0;
+        int height = 0;
+    };
+    Layout layoutOf(const QModelIndex& index, int width, const QFont& font) const;
+    QString metaOf(const ChatMessage& m, bool own) const;
+
+    const MessageListModel& m_model;
+    MessageDelegateParts m_parts;
+    struct Cached {
+        quint64 revision = 0;
+        int width = 0;
+        QString divider;
+        int height = 0;
+    };
+    mutable QHash<QString, Cached> m_heights;
+};
+
+}  // namespace zk

@@ -1,0 +1,13 @@
+// The chat room's route ("/im/chat").
+#pragma once
+
+#include "features/chat_room/chat_rooms.h"
+
+#include <memory>
+
+namespace zk {
+
+// Sets the page of "/im/chat": a controller per visit over deps.
+void registerChatRoomPage(std::shared_ptr<const ChatRoomDeps> deps, ChatRooms* rooms);
+
+}  // namespace zk

@@ -1,0 +1,173 @@
+// The message list as model and view: changes arrive as row inserts,
+// removals and changes by id (no reset for appends, acks or pages), the
+// widgets do not grow with the messages, an older page keeps the rows shown
+// in place, and the page's input sends.
+#include "features/chat_room/ui/chat_room_view.h"
+
+#include "features/chat_room/chat_room_controller.h"
+#include "features/chat_room/fake_room_engine.h"
+#include "features/chat_room/ui/message_list_model.h"
+#include "support/manual_time.h"
+#include "support/test_util.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace zk {
+namespace {
+
+using test::msg;
+
+class ChatRoomViewTest : public ::testing::Test {
+protected:
+    std::unique_ptr<ChatRoomController> room(int type = 1, const QString& id = QStringLiteral("42")) {
+        ChatRoomDeps deps;
+        deps.engine = &engine;
+        deps.time = time.source();
+        deps.toast = [](const QString&, bool) {};
+        auto c = std::make_unique<ChatRoomController>(deps, ChatRoomArgs{type, id, QStringLiteral("Team")});
+        c->onInit();
+        return c;
+    }
+    void shot(QWidget& w, const QString& name) {
+        const QString dir = qEnvironmentVariable("ZK_TEST_SHOTS");
+        if (dir.isEmpty()) return;
+        QDir().mkpath(dir);
+        w.grab().save(dir + QLatin1Char('/') + name);
+    }
+    test::ManualTime time{1'800'000'000'000};
+    test::FakeRoomEngine engine;
+};
+
+TEST(MessageListModelTest, ListsBecomeRowChangesByIdWithoutResets) {
+    MessageListModel model;
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.setMessages(test::serverRange(10, 19, QStringLiteral("42")));
+    ASSERT_EQ(inserted.size(), 1);
+    // An append: one insert at the end.
+    QList<ChatMessage> list = test::serverRange(10, 19, QStringLiteral("42"));
+    ChatMessage local = msg("local:1", "me");
+    local.pending = true;
+    list << local;
+    model.setMessages(list);
+    ASSERT_EQ(inserted.size(), 2);
+    EXPECT_EQ(inserted.last().at(1).toInt(), 10);
+    // An ack: the local row goes and the server row takes its place.
+    ChatMessage acked = local;
+    acked.id = QStringLiteral("20");
+    acked.pending = false;
+    list.last() = acked;
+    model.setMessages(list);
+    EXPECT_EQ(removed.size(), 1);
+    EXPECT_EQ(inserted.size(), 3);
+    EXPECT_EQ(model.at(10).id, QStringLiteral("20"));
+    // A read mark: one row changed.
+    list[3].readByPeer = true;
+    const quint64 before = model.revisionAt(3);
+    model.setMessages(list);
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed.last().at(0).toModelIndex().row(), 3);
+    EXPECT_NE(model.revisionAt(3), before);
+    // An older page: one insert at the top.
+    list = test::serverRange(1, 9, QStringLiteral("42")) + list;
+    model.setMessages(list);
+    EXPECT_EQ(inserted.last().at(1).toInt(), 0);
+    EXPECT_EQ(inserted.last().at(2).toInt(), 8);
+    EXPECT_EQ(model.rowCount(), 20);
+    EXPECT_EQ(model.resets(), 0);
+    // Rows already shown in another order start over.
+    std::reverse(list.begin(), list.end());
+    model.setMessages(list);
+    EXPECT_EQ(model.resets(), 1);
+    EXPECT_EQ(model.at(0).id, QStringLiteral("20"));
+}
+
+TEST_F(ChatRoomViewTest, TenThousandMessagesAddNoWidgetsAndAnOlderPageKeepsTheViewInPlace) {
+    engine.stored[QStringLiteral("1:42")] = test::serverRange(9001, 9100, QStringLiteral("42"));
+    auto c = room();
+    ChatRoomView view(*c);
+    view.resize(480, 640);
+    view.show();
+    QCoreApplication::processEvents();
+    const int widgets = int(view.findChildren<QWidget*>().size());
+    ASSERT_EQ(view.model().rowCount(), 30);
+
+    // The same page over 10,000 messages: no widget more.
+    const QList<ChatMessage> many = test::serverRange(1001, 11'000, QStringLiteral("42"));
+    view.model().setMessages(many);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(int(view.findChildren<QWidget*>().size()), widgets);
+
+    // Scrolled to the middle, an older page goes in above: the same row stays at the top.
+    QListView* list = view.list();
+    list->doItemsLayout();
+    QScrollBar* bar = list->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    const QModelIndex top = list->indexAt(QPoint(5, 5));
+    ASSERT_TRUE(top.isValid());
+    const QString topId = view.model().at(top.row()).id;
+    view.model().setMessages(test::serverRange(951, 1000, QStringLiteral("42")) + many);
+    EXPECT_EQ(view.model().at(list->indexAt(QPoint(5, 5)).row()).id, topId);
+    EXPECT_EQ(view.model().resets(), 0);
+    c->onClose();
+}
+
+TEST_F(ChatRoomViewTest, TheInputSendsAndAGroupChatShowsItsBubbles) {
+    Friend ann;
+    ann.sn = QStringLiteral("42");
+    ann.name = QStringLiteral("Ann");
+    engine.friendList.set({ann});
+    QList<ChatMessage> list;
+    ChatMessage sys = msg("100", "7", 1, QStringLiteral("{\"ev\":\"name\",\"by\":\"42\",\"text\":\"Team\"}"));
+    sys.kind = MsgKind::system;
+    list << sys;
+    list << msg("101", "42", 2, QStringLiteral("Morning! Lunch at noon?"));
+    ChatMessage mine = msg("102", "1001", 3, QStringLiteral("Yes, the usual place."));
+    mine.replyto = QStringLiteral("101");
+    mine.readByPeer = true;
+    list << mine;
+    ChatMessage image = msg("103", "43", 4);
+    image.kind = MsgKind::image;
+    list << image;
+    ChatMessage location = msg("104", "42", 5);
+    location.kind = MsgKind::location;
+    list << location;
+    ChatMessage recalled = msg("105", "43", 6);
+    recalled.state = MsgState::recalled;
+    list << recalled;
+    ChatMessage failed = msg("local:9", "me", 0, QStringLiteral("This one did not go out."));
+    failed.failed = true;
+    list << failed;
+    engine.stored[QStringLiteral("2:g1")] = list;
+    auto c = room(2, QStringLiteral("g1"));
+    ChatRoomView view(*c);
+    view.resize(520, 700);
+    view.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(view.model().rowCount(), 7);
+    shot(view, QStringLiteral("10-chat-room-group.png"));
+
+    auto* input = view.findChild<QLineEdit*>(QStringLiteral("chat_input"));
+    auto* send = view.findChild<QPushButton*>(QStringLiteral("chat_send"));
+    ASSERT_TRUE(input && send);
+    input->setText(QStringLiteral("On my way"));
+    Q_EMIT input->textEdited(input->text());
+    send->click();
+    ASSERT_EQ(engine.sent.size(), 1);
+    EXPECT_EQ(engine.sent[0].content, QStringLiteral("On my way"));
+    EXPECT_EQ(input->text(), QString());
+    ASSERT_EQ(view.model().rowCount(), 8);
+    EXPECT_FALSE(view.model().at(7).pending);
+    c->onClose();
+}
+
+}  // namespace
+}  // namespace zk
