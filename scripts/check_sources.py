@@ -32,6 +32,12 @@ BIG_INT = re.compile(r'^\s*#\s*include\s+"core/text/big_int\.h"')
 STATIC_DECL = re.compile(r"^\s*(?:inline\s+)?static\s+(?!_assert|_cast)(.*)$")
 IMMUTABLE = re.compile(r"^(?:inline\s+|thread_local\s+)*(?:const|constexpr|constinit\s+const)\b")
 
+# headers (relative to src/) that may include core/text/big_int.h, and why.
+BIG_INT_ALLOW = {
+    "models/balance/balance_values.h": "the ledger's records carry 38-digit amounts as fields; only the balance area sees it",
+    "services/balance/balance_amount_rules.h": "the typed amount is read into the ledger's integer; only the balance area sees it",
+}
+
 # file (relative to src/) : name -> why it stays a mutable static.
 STATIC_ALLOW = {
     "core/registry.cpp:r": "the registry itself: every other piece of process state lives in it",
@@ -122,7 +128,7 @@ def check(roots):
             shared_scope = not stack or stack[-1] in ("", "zk", "test")
             if BOOST_MP.match(line) and not path.endswith("core/text/big_int.h"):
                 errors.append(f"{path}:{no}: Boost.Multiprecision outside core/text/big_int.h")
-            if BIG_INT.match(line) and path.endswith(".h"):
+            if BIG_INT.match(line) and path.endswith(".h") and os.path.relpath(path, src_root) not in BIG_INT_ALLOW:
                 errors.append(f"{path}:{no}: core/text/big_int.h included from a header")
             if path.endswith(".cpp") and shared_scope and FILE_SCOPE_USING.match(line):
                 errors.append(f"{path}:{no}: file-scope using namespace (leaks into the next unity files)")

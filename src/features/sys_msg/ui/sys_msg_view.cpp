@@ -78,12 +78,12 @@ StateLook stateLook(qint64 state) {
 struct Channel {
     AppIcon icon;
     CodeSource source;
-    const char* key;
+    QString label;
 };
 Channel channelOf(const QString& field) {
-    if (field == QLatin1String("emailcode")) return {AppIcon::mail, CodeSource::email, "emailcode"};
-    if (field == QLatin1String("mobilecode")) return {AppIcon::sms, CodeSource::sms, "smscode"};
-    return {AppIcon::phoneLock, CodeSource::device, "channel_device"};
+    if (field == QLatin1String("emailcode")) return {AppIcon::mail, CodeSource::email, zk::tr(QStringLiteral("emailcode"))};
+    if (field == QLatin1String("mobilecode")) return {AppIcon::sms, CodeSource::sms, zk::tr(QStringLiteral("smscode"))};
+    return {AppIcon::phoneLock, CodeSource::device, zk::tr(QStringLiteral("channel_device"))};
 }
 
 }  // namespace sys_msg_view_detail
@@ -234,7 +234,7 @@ QWidget* SysMsgView::messageRow(const SysMsgInfo& m) {
     col->addWidget(title);
     auto* sub = new QHBoxLayout;
     sub->setSpacing(6);
-    sub->addWidget(new AppBadge(zk::tr(QString::fromLatin1(channel.key)), BadgeTone::primary));
+    sub->addWidget(new AppBadge(channel.label, BadgeTone::primary));
     sub->addWidget(d::text(zk::tr(m.expired ? QStringLiteral("sysmsg_expired_at") : QStringLiteral("sysmsg_valid_until"),
                                   {{QStringLiteral("time"), d::hm(m.exp)}}),
                            12, true));
