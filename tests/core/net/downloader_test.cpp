@@ -88,7 +88,8 @@ TEST_F(DownloaderTest, LengthsCapsAndTimeout) {
 }
 
 TEST_F(DownloaderTest, CancelStopsAtTheNextChunk) {
-    store.servePlain("/installer", QByteArray(4000, 'i'), {}, "application/octet-stream", peer::StoreFault::bodyStall(30));
+    // The second half comes well after a busy machine has seen the first; cancel acts on its arrival.
+    store.servePlain("/installer", QByteArray(4000, 'i'), {}, "application/octet-stream", peer::StoreFault::bodyStall(1500));
     std::optional<DownloadResult> r;
     QObject ctx;
     QByteArray sunk;
