@@ -53,6 +53,8 @@ void DefaultEndpoints::install(TestPeer& peer) {
         return PeerReply::json(jsonBytes(reply));
     });
     peer.onSealedCall(QStringLiteral("/api/v1/user/my"), myProfile);
+    // The files area lists the account's uploads at sign-in: none unless a file peer serves them.
+    emptyValue(peer, "/api/v1/file/list", Json::array());
     emptyValue(peer, "/api/v1/device/approvals", Json{{"trusted", false}, {"list", Json::array()}});
     emptyValue(peer, "/api/v1/device/approval-history", Json::array());
     emptyValue(peer, "/api/v1/device/sessions", Json::array());
