@@ -11,6 +11,7 @@
 #include "features/screen_unlock/unlock_controller.h"
 #include "peer/apps_peer.h"
 #include "peer/im_http_peer.h"
+#include "peer/im_keys_peer.h"
 #include "peer/im_peer.h"
 #include "routing/app_pages.h"
 #include "services/app_lock/app_lock_service.h"
@@ -32,6 +33,7 @@ protected:
     void installPeer() override {
         im.install(peer);
         imHttp.install(peer);
+        keys.install(peer);
         apps.install(peer);
         kex.setSessionSn(QStringLiteral("1001"));
     }
@@ -72,6 +74,7 @@ protected:
     }
 
     peer::ImPeer im;
+    peer::ImKeysPeer keys;
     peer::ImHttpPeer imHttp;
     peer::AppsPeer apps;
 };
