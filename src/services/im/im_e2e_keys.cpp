@@ -393,7 +393,6 @@ QCoro::Task<std::optional<QByteArray>> ImE2EKeys::seal(QString content, QMap<QSt
 }
 
 QCoro::Task<std::optional<QByteArray>> ImE2EKeys::sealGroup(QString content, QByteArray key, QString keyId) {
-    if (m_deps.sealGroup) co_return co_await m_deps.sealGroup(std::move(content), std::move(key), std::move(keyId));
     co_return im_group_envelope::seal(content, key, keyId);
 }
 
@@ -404,7 +403,6 @@ std::optional<QString> ImE2EKeys::groupKeyIdOf(const QByteArray& cipher) {
 }
 
 QCoro::Task<std::optional<QString>> ImE2EKeys::openGroup(QByteArray cipher, QByteArray key) {
-    if (m_deps.openGroup) co_return co_await m_deps.openGroup(std::move(cipher), std::move(key));
     co_return im_group_envelope::open(cipher, key);
 }
 

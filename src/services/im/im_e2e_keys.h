@@ -132,9 +132,6 @@ struct ImE2EKeysDeps {
     std::function<QString()> mySn;
     im_envelope::RandomSource random;  // empty: the system's
     ImE2ELog log;
-    // Overrides of the group envelope codec (tests); empty: the codec itself.
-    std::function<QCoro::Task<std::optional<QByteArray>>(QString content, QByteArray key, QString keyId)> sealGroup;
-    std::function<QCoro::Task<std::optional<QString>>(QByteArray cipher, QByteArray key)> openGroup;
 };
 
 class ImE2EKeys : public ImE2E {

@@ -123,16 +123,11 @@ QCoro::Task<std::optional<qint64>> BackendVoiceClipPlayer::load(QString url) {
 }
 
 QCoro::Task<std::optional<qint64>> BackendVoiceClipPlayer::loadBytes(QByteArray bytes) {
-    BytesPlayerFactory factory = m_bytesFactory;
-    if (!factory) {
-        factory = [](const QByteArray& b, const QString& name) -> std::unique_ptr<VideoPlayer> {
-            MediaBackend* backend = mediaBackend();
-            if (!backend) throw std::runtime_error("no media backend");
-            return backend->openPlayerBytes(b, name);
-        };
-    }
-    std::function<std::unique_ptr<VideoPlayer>()> make = [factory, bytes] {
-        return factory(bytes, QStringLiteral("voice.m4a"));
+    // Players over bytes in memory come from the media backend only.
+    std::function<std::unique_ptr<VideoPlayer>()> make = [bytes]() -> std::unique_ptr<VideoPlayer> {
+        MediaBackend* backend = mediaBackend();
+        if (!backend) throw std::runtime_error("no media backend");
+        return backend->openPlayerBytes(bytes, QStringLiteral("voice.m4a"));
     };
     co_return co_await open(std::move(make));
 }

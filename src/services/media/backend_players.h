@@ -68,10 +68,6 @@ public:
     // The local file a clip URL names; throws std::invalid_argument for any other.
     static QString localPath(const QString& url);
 
-    using BytesPlayerFactory = std::function<std::unique_ptr<VideoPlayer>(const QByteArray&, const QString& name)>;
-    // Players over bytes in memory; none: the media backend's.
-    void setBytesFactory(BytesPlayerFactory factory) { m_bytesFactory = std::move(factory); }
-
     QCoro::Task<std::optional<qint64>> load(QString url) override;
     QCoro::Task<std::optional<qint64>> loadBytes(QByteArray bytes) override;
     void seek(qint64 ms) override;
@@ -87,7 +83,6 @@ private:
     QCoro::Task<std::optional<qint64>> open(std::function<std::unique_ptr<VideoPlayer>()> make);
 
     VideoPlayerFactory m_factory;
-    BytesPlayerFactory m_bytesFactory;
     OneShotTimerFactory m_timers;
     std::unique_ptr<VideoPlayer> m_player;
     Listeners m_listeners;
