@@ -11,6 +11,8 @@
 
 #include <QByteArray>
 
+#include "ratio_reporter.h"
+
 #include <benchmark/benchmark.h>
 #include <sodium.h>
 
@@ -72,45 +74,13 @@ constexpr int kRepetitions = 5;
 BENCHMARK(envelope)->Name("direct/3devices/1KiB")->Repetitions(kRepetitions);
 BENCHMARK(bare)->Name("bare/3devices/1KiB")->Repetitions(kRepetitions);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred)
-                m_cpu[run.run_name.function_name] = run.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void printRatios() const {
-        std::printf("\nratios (median CPU time per iteration):\n");
-        ratio("seal+open 1 KiB direct, 3 devices", "direct/3devices/1KiB", "bare/3devices/1KiB", 1.5);
-    }
-
-private:
-    void ratio(const std::string& what, const std::string& name, const std::string& base, double goal) const {
-        const auto a = m_cpu.find(name);
-        const auto b = m_cpu.find(base);
-        if (a == m_cpu.end() || b == m_cpu.end() || b->second <= 0) return;
-        const double r = a->second / b->second;
-        std::printf("  %-36s %6.2fx  (goal <= %.2fx)  %s\n", what.c_str(), r, goal, r <= goal ? "met" : "MISSED");
-    }
-    std::map<std::string, double> m_cpu;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     if (sodium_init() < 0) return 1;
     zk::applyHeapSettings();
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = int(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
-    benchmark::Shutdown();
-    return 0;
+    zk::bench::RatioReporter reporter;
+    return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
+        reporter.ratio("seal+open 1 KiB direct, 3 devices", "direct/3devices/1KiB", "bare/3devices/1KiB", 1.5);
+    });
 }

@@ -11,6 +11,8 @@
 
 #include <QByteArray>
 
+#include "ratio_reporter.h"
+
 #include <benchmark/benchmark.h>
 #include <openssl/core_names.h>
 #include <openssl/evp.h>
@@ -251,35 +253,28 @@ BENCHMARK_CAPTURE(messageKey, xchacha20, kXChaCha)->Name("messagekey/xchacha20")
 BENCHMARK(decodeReply)->Name("decode/4MiB")->Arg(16)->Arg(256)->Repetitions(kRepetitions);
 BENCHMARK(copy4MiB)->Name("copy/4MiB")->Repetitions(kRepetitions);
 
-// Keeps each benchmark's median CPU time per iteration so the ratios can be
-// printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred) {
-                const std::string& args = run.run_name.args;
-                m_cpu[run.run_name.function_name + (args.empty() ? "" : "/" + args)] = run.GetAdjustedCPUTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
+}  // namespace
 
-    void printRatios() const {
-        std::printf("\nratios (median CPU time per iteration):\n");
+int main(int argc, char** argv) {
+    if (sodium_init() < 0) return 1;
+    // The allocator settings the app runs with (crypto/heap_settings.h).
+    zk::applyHeapSettings();
+    zk::bench::RatioReporter reporter;
+    return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
+        const std::map<std::string, double>& cpu = reporter.cpu();
         const char* sizes[] = {"1024", "65536", "1048576"};
         const char* labels[] = {"1 KiB", "64 KiB", "1 MiB"};
         const double goals[] = {2.0, 1.25, 1.1};
         for (const char* cipher : {"aesgcm", "xchacha20"}) {
             for (int i = 0; i < 3; ++i) {
-                ratio(std::string("seal+open ") + labels[i] + " " + cipher, std::string("sealopen/") + cipher + "/" + sizes[i],
+                reporter.ratio(std::string("seal+open ") + labels[i] + " " + cipher, std::string("sealopen/") + cipher + "/" + sizes[i],
                       std::string("raw/") + cipher + "/" + sizes[i], goals[i]);
             }
         }
         std::printf("  through the transport's body sealer:\n");
         for (const char* cipher : {"aesgcm", "xchacha20"}) {
             for (int i : {0, 2}) {
-                ratio(std::string("seal+open ") + labels[i] + " " + cipher, std::string("transport/") + cipher + "/" + sizes[i],
+                reporter.ratio(std::string("seal+open ") + labels[i] + " " + cipher, std::string("transport/") + cipher + "/" + sizes[i],
                       std::string("raw/") + cipher + "/" + sizes[i], goals[i]);
             }
         }
@@ -287,53 +282,20 @@ public:
         // round trip of this envelope can cost, whatever the code around it.
         std::printf("  floor: the raw AEAD and two per-message keys (HKDF-SHA512, 16 SHA-512 blocks):\n");
         for (const char* cipher : {"aesgcm", "xchacha20"}) {
-            const auto raw = m_cpu.find(std::string("raw/") + cipher + "/1024");
-            const auto key = m_cpu.find(std::string("messagekey/") + cipher);
-            if (raw == m_cpu.end() || key == m_cpu.end() || raw->second <= 0) continue;
+            const auto raw = cpu.find(std::string("raw/") + cipher + "/1024");
+            const auto key = cpu.find(std::string("messagekey/") + cipher);
+            if (raw == cpu.end() || key == cpu.end() || raw->second <= 0) continue;
             std::printf("  %-36s %6.2fx\n", (std::string("seal+open 1 KiB ") + cipher).c_str(),
                         (raw->second + 2 * key->second) / raw->second);
         }
         std::printf("  against AES-GCM with one context kept:\n");
         for (int i = 0; i < 3; ++i) {
-            ratio(std::string("seal+open ") + labels[i] + " aesgcm", std::string("sealopen/aesgcm/") + sizes[i],
+            reporter.ratio(std::string("seal+open ") + labels[i] + " aesgcm", std::string("sealopen/aesgcm/") + sizes[i],
                   std::string("raw/aesgcm-kept/") + sizes[i], goals[i]);
         }
         for (const char* blobs : {"16", "256"}) {
-            ratio(std::string("decode 4 MiB reply, ") + blobs + " blobs", std::string("decode/4MiB/") + blobs,
+            reporter.ratio(std::string("decode 4 MiB reply, ") + blobs + " blobs", std::string("decode/4MiB/") + blobs,
                   "copy/4MiB", 1.0);
         }
-    }
-
-private:
-    void ratio(const std::string& what, const std::string& name, const std::string& base, double goal) const {
-        const auto a = m_cpu.find(name);
-        const auto b = m_cpu.find(base);
-        if (a == m_cpu.end() || b == m_cpu.end() || b->second <= 0) return;
-        const double r = a->second / b->second;
-        std::printf("  %-36s %6.2fx  (goal <= %.2fx)  %s\n", what.c_str(), r, goal, r <= goal ? "met" : "MISSED");
-    }
-
-    std::map<std::string, double> m_cpu;
-};
-
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (sodium_init() < 0) return 1;
-    // The allocator settings the app runs with (crypto/heap_settings.h).
-    zk::applyHeapSettings();
-    // Repetitions of all benchmarks run interleaved in random order, so a load
-    // that comes and goes on a busy machine falls on both sides of each ratio.
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = int(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
-    benchmark::Shutdown();
-    return 0;
+    });
 }
