@@ -11,7 +11,18 @@ namespace zk {
 
 void ImLayoutController::onInit() {
     ShellController::onInit();
-    if (touchesShell()) updateTitle(zk::tr(QStringLiteral("messages")));
+    if (!touchesShell()) return;
+    m_ownTitle = zk::tr(QStringLiteral("messages"));
+    updateTitle(m_ownTitle);
+}
+
+void ImLayoutController::retranslate() {
+    if (!touchesShell() || m_ownTitle.isEmpty()) return;
+    const QString shown = title().get();
+    // Set after the frame: a title still on its way counts as the shell's.
+    const bool ours = shown.isEmpty() || shown == m_ownTitle;
+    m_ownTitle = zk::tr(QStringLiteral("messages"));
+    if (ours) updateTitle(m_ownTitle);
 }
 
 const QList<QPair<QString, int>>& ImLayoutController::tabRoutes() {

@@ -45,6 +45,14 @@ public:
     // else the route shown is replaced by it (the history does not grow).
     void go(int tab);
     void popToTabRoot();
+
+protected:
+    // The shell's own title follows the language; a title a page wrote stays
+    // the page's to make again.
+    void retranslate() override;
+
+private:
+    QString m_ownTitle;
 };
 
 // The chrome a page inside "/im" holds: title, actions and leading buttons,

@@ -73,6 +73,26 @@ QString ImKeysPeer::addDevice(const QString& sn, const QString& pub, const QStri
     return d.id;
 }
 
+ImKeysPeer::Device ImKeysPeer::addHeldDevice(const QString& sn) {
+    const primitives::RawKeyPair key = primitives::x25519KeyPair();
+    const QString id = addDevice(sn, kd::b64(key.publicKey));
+    QByteArray priv = key.privateKey;
+    priv.detach();
+    m_held.insert(id, priv);
+    return m_accounts[sn].devices.last();
+}
+
+bool ImKeysPeer::isVerified(const QString& sn, const QString& deviceId) const {
+    const Account account = m_accounts.value(sn);
+    if (account.identity.isEmpty()) return false;
+    for (const Device& d : account.devices) {
+        if (d.id != deviceId || d.sig.isEmpty()) continue;
+        const QByteArray signedBytes = (sn + u'|' + d.id + u'|' + d.pub).toUtf8();
+        return primitives::ed25519Verify(kd::b64(account.identity), signedBytes, kd::b64(d.sig));
+    }
+    return false;
+}
+
 SealedReply ImKeysPeer::answer(const QString& path, const SealedCall& call) {
     const QString sn = call.session.sn;
     m_calls.append(Call{path, call.body, sn});

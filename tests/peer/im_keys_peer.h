@@ -52,6 +52,14 @@ public:
     void setIdentity(const QString& sn, const QString& identityPub) { m_accounts[sn].identity = identityPub; }
     // Adds a device of sn as another installation would upload it; answers its id.
     QString addDevice(const QString& sn, const QString& pub, const QString& sig = {});
+    // Another installation of sn whose device key the peer holds, unsigned,
+    // as it would show its pairing code.
+    Device addHeldDevice(const QString& sn);
+    // The private key of a held device; empty for any other.
+    QByteArray heldKey(const QString& deviceId) const { return m_held.value(deviceId); }
+    // Whether the device's stored signature verifies under sn's identity key
+    // over "sn|device id|device key".
+    bool isVerified(const QString& sn, const QString& deviceId) const;
 
     const QList<Call>& calls() const { return m_calls; }
     QList<Call> callsOf(const QString& path) const;
@@ -79,6 +87,7 @@ private:
 
     QHash<QString, Account> m_accounts;
     QHash<QString, FriendKeys> m_friends;
+    QHash<QString, QByteArray> m_held;
     QList<Call> m_calls;
     ImFriend* m_scripted = nullptr;
     qint64 m_nextDevice = 1;

@@ -17,6 +17,9 @@
 #include "services/files/storage_usage_service.h"
 #include "services/im/im_backup.h"
 #include "services/im/im_burn.h"
+#include "core/controller/dialogs.h"
+#include "core/translator.h"
+#include "services/im/device_pairing.h"
 #include "services/im/im_e2e_keys.h"
 #include "services/im/im_group_keys.h"
 #include "models/im/conv_key.h"
@@ -132,6 +135,18 @@ QCoro::Task<> clearChat(QPointer<ImService> service, QPointer<AuthService> auth,
     }
 }
 
+// The user names the device before its key is signed: its id and short key.
+QCoro::Task<bool> confirmPairing(PairRequest request, QString shortKey) {
+    Dialogs* dialogs = windowDialogs();
+    if (!dialogs) co_return false;
+    ConfirmDialogArgs args;
+    args.title = zk::tr(QStringLiteral("pair_confirm_title"));
+    args.content = zk::tr(QStringLiteral("pair_confirm_text"),
+                          {{QStringLiteral("dev"), request.dev}, {QStringLiteral("key"), shortKey}});
+    args.confirmText = zk::tr(QStringLiteral("pair_confirm_ok"));
+    co_return co_await dialogs->confirmDialog(std::move(args));
+}
+
 }  // namespace im_startup_detail
 
 ImServices registerImServices(Registry& reg, ImStartupDeps deps) {
@@ -165,6 +180,13 @@ ImServices registerImServices(Registry& reg, ImStartupDeps deps) {
         ports.e2e = out.e2e;
         ports.identity = &out.e2e->account();
         ports.diag = out.e2eDiag;
+        DevicePairingDeps pairDeps;
+        pairDeps.keys = out.e2e;
+        pairDeps.repo = out.repository;
+        pairDeps.mySn = signedInSn;
+        // Asked in the window's dialog when a code is approved; no window, no signature.
+        pairDeps.confirm = &d::confirmPairing;
+        out.pairing = reg.put(std::make_unique<DevicePairing>(std::move(pairDeps)), {}, true);
     }
 
     // The group keys: copies sealed for each device with the device keys above.

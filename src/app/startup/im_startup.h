@@ -20,6 +20,7 @@ class FileService;
 class ImBurn;
 struct DeviceCodePoints;
 class ImE2EKeys;
+class DevicePairing;
 class E2eDiagReporter;
 class SecureKeyStorage;
 class ImMediaPrefetcher;
@@ -85,6 +86,8 @@ struct ImServices {
     // The own end-to-end keys and the decryption diagnostics (null without a secure store).
     ImE2EKeys* e2e = nullptr;
     E2eDiagReporter* e2eDiag = nullptr;
+    // Vouching for the account's other devices (null without the own keys).
+    DevicePairing* pairing = nullptr;
     // Permanent views for other areas, children of the service.
     DeviceCodeImSource* deviceCodeSource = nullptr;
     ChatFloatIm* chatFloat = nullptr;

@@ -24,12 +24,7 @@ ChatListController::~ChatListController() = default;
 void ChatListController::onInit() {
     BaseController::onInit();
     m_chrome->enterPage();
-    m_chrome->setTitle(zk::tr(QStringLiteral("messages")));
-    QPointer<ChatListController> self(this);
-    m_chrome->setActions({ActionItem(
-        m_deps.composeIcon ? m_deps.composeIcon() : QIcon(), [self] { if (self) self->m_deps.go(RouteId::imContacts); },
-        zk::tr(QStringLiteral("contacts")))});
-    syncMenus();
+    writeChrome();
     m_showArchived.changes(this, [this](const bool&) {
         syncMenus();
         recomputeVisible();
@@ -45,6 +40,26 @@ void ChatListController::onInit() {
     if (m_deps.supports) m_deps.supports->changes(this, [this](const QStringList&) { rebuildRows(); });
     rebuildRows();
     if (m_deps.syncConversations) launch(m_deps.syncConversations());
+}
+
+void ChatListController::writeChrome() {
+    m_chrome->setTitle(zk::tr(QStringLiteral("messages")));
+    QPointer<ChatListController> self(this);
+    m_chrome->setActions({ActionItem(
+        m_deps.composeIcon ? m_deps.composeIcon() : QIcon(), [self] { if (self) self->m_deps.go(RouteId::imContacts); },
+        zk::tr(QStringLiteral("contacts")))});
+    syncMenus();
+}
+
+void ChatListController::retranslate() {
+    m_chromeStale = true;
+    rebuildRows();
+}
+
+void ChatListController::refreshChrome() {
+    if (!m_chromeStale) return;
+    m_chromeStale = false;
+    writeChrome();
 }
 
 void ChatListController::onClose() {

@@ -89,6 +89,9 @@ public:
     bool inSearch() const { return !m_searchText.get().trimmed().isEmpty(); }
     // The shell's menu entry and action as this page set them.
     ImPageChrome& chrome() const { return *m_chrome; }
+    // Writes the bar again when the language changed since; the view built
+    // anew asks, so only the page shown writes the shell's bar.
+    void refreshChrome();
 
     // Intents.
     void search(const QString& text);
@@ -115,7 +118,13 @@ public:
     int archivedUnread() const;
     bool showArchiveEntry() const { return !m_showArchived.get() && m_hasArchived.get(); }
 
+protected:
+    void retranslate() override;
+
 private:
+    // The shell's title, action and menu as this page shows them.
+    void writeChrome();
+    bool m_chromeStale = false;
     void recomputeVisible();
     void syncMenus();
     void rebuildRows();

@@ -55,6 +55,14 @@ void BackupController::onInit() {
     m_deps.chrome->setActions({});
 }
 
+void BackupController::retranslate() { m_chromeStale = true; }
+
+void BackupController::refreshChrome() {
+    if (!m_chromeStale) return;
+    m_chromeStale = false;
+    m_deps.chrome->setTitle(zk::tr(QStringLiteral("backup_title")));
+}
+
 QString BackupController::fileName() const {
     const QString date = QDateTime::fromMSecsSinceEpoch(m_deps.clock->nowMs()).toString(Qt::ISODate).left(10);
     return QStringLiteral("zemko-") + m_deps.mySn() + QLatin1Char('-') + date + QStringLiteral(".bak");

@@ -71,10 +71,18 @@ public:
     void confirm();
     void restore(const QString& code);
 
+    // Writes the bar again when the language changed since; the view built
+    // anew asks, so only the page shown writes the shell's bar.
+    void refreshChrome();
+
     QCoro::Task<> confirmTask();
     QCoro::Task<> restoreTask(QString code);
 
+protected:
+    void retranslate() override;
+
 private:
+    bool m_chromeStale = false;
     void toastOk(const QString& key, const QMap<QString, QString>& params = {});
     void toastFail(const QString& key, const QMap<QString, QString>& params = {});
 

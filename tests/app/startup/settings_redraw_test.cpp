@@ -93,6 +93,8 @@ const PageCase kPages[] = {
     {"/apps_public", true},
     {"/main/wallet_history", true},
     {"/im/backup", true},
+    {"/im/device-pair", true},
+    {"/im/settings", true},
     {"/im/list", true},
     {"/guide/login", false},
     {"/guide/registrar", false},
@@ -107,15 +109,15 @@ const std::set<RouteId> kNotVisited = {
     RouteId::splash,      // the start; it leaves on its own
     RouteId::featureOff,  // a message page opened with its reason
     RouteId::web,         // the web engine's page: outside the widgets' drawing
-    // The chat room: its "/im" shell keeps "Messages" and "Customer support" in the
-    // old language after a language change (the shell's tab and title parts).
+    // The chat room: shown through "/support", whose title keeps the name it was
+    // opened with in the old language.
     RouteId::imChat,
 };
 
-// Pages the "/im" shell holds (the support page turns into its chat room): the
-// shell's tab labels and title stay in the old language after a language change,
-// so the language suite leaves them out until the shell follows it.
-const std::set<QString> kImShellPages = {"/im/backup", "/im/list", "/support"};
+// The support page turns into its chat room, whose title is the name it was
+// opened with ("Customer support", translated then): the language suite leaves
+// it out until the room makes that title again in the new language.
+const std::set<QString> kOldTitlePages = {"/support"};
 
 // What a user sees of the page: its texts, and the sizes they are drawn at.
 struct Seen {
@@ -408,7 +410,7 @@ TEST_F(SettingsRedrawLanguageTest, ALanguageChangeRedrawsEveryPageInTheNewLangua
                      << "English texts left on the page: "
                      << stale(now, QStringLiteral("en_US"), QStringLiteral("zh_CN")).join(QStringLiteral(" | ")).toStdString();
              },
-             kImShellPages);
+             kOldTitlePages);
 }
 
 TEST_F(SettingsRedrawSkinTest, ASkinChangeRedrawsEveryPageInTheNewColours) {

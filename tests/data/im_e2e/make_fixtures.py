@@ -66,6 +66,9 @@ SIGNED = ("20001", "dev-a", b64(x_pub(filled(0x40))))
 FINGERPRINT_KEYS = [b64(x_pub(filled(0x40))), b64(x_pub(filled(0x70))), b64(x_pub(filled(0xA0)))]
 SAFETY_KEYS = [b64(Ed25519PrivateKey.from_private_bytes(filled(0x80)).public_key().public_bytes(*RAW)),
                b64(Ed25519PrivateKey.from_private_bytes(filled(0x90)).public_key().public_bytes(*RAW))]
+# A second device of account 20001 showing its pairing code: the device key of seed 0xC0.
+PAIR_SEED = filled(0xC0)
+PAIR = ("20001", "dev-b")
 
 
 def main():
@@ -92,6 +95,12 @@ def main():
         at += 5
     safety = " ".join(groups)
     assert len(safety) == 71
+
+    pair_pub = b64(x_pub(PAIR_SEED))
+    # Keys in this order, no blanks.
+    pairing = json.dumps({"t": "kiv-e2e-pair", "sn": PAIR[0], "dev": PAIR[1], "pub": pair_pub},
+                         separators=(",", ":"), ensure_ascii=False)
+    pair_signed = "|".join((PAIR[0], PAIR[1], pair_pub)).encode("utf-8")
 
     header = b"\x02\x01" + sender_pub
     bad_utf8 = header + b"\x00\x01" + b"\x02\xff\xfe" + b"\x00\x01" + b"w"
@@ -122,6 +131,16 @@ def main():
         },
         "fingerprint": fingerprint,
         "safetyCode": safety,
+        "pairing": {
+            "seed": PAIR_SEED.hex(),
+            "sn": PAIR[0],
+            "dev": PAIR[1],
+            "pub": pair_pub,
+            "payload": pairing,
+            # The first eight key bytes in hex, four digits a group.
+            "shortKey": " ".join(x_pub(PAIR_SEED)[:8].hex()[i:i + 4] for i in range(0, 16, 4)),
+            "sig": b64(account.sign(pair_signed)),
+        },
         "failures": {
             "short35": (header + b"\x00")[:35].hex(),
             "countPastEntries": count_past.hex(),

@@ -22,6 +22,7 @@
 #include "peer/im_friend.h"
 #include "peer/im_http_peer.h"
 #include "peer/im_keys_peer.h"
+#include "peer/im_privacy_peer.h"
 #include "peer/im_peer.h"
 #include "peer/object_store.h"
 #include "peer/system_peer.h"
@@ -144,6 +145,9 @@ int main(int argc, char** argv) {
     zk::peer::ImKeysPeer imKeys;
     imKeys.install(peer);
     imKeys.serveFriend(imFriend);
+    // The IM privacy switches of the settings page.
+    zk::peer::ImPrivacyPeer imPrivacy;
+    imPrivacy.install(peer);
     zk::peer::DefaultEndpoints::install(peer);
     // The update check finds a verified package on this peer.
     zk::peer::AppPeer appPeer;

@@ -3,7 +3,9 @@
 #include "core/registry.h"
 #include "core/snackbar_util.h"
 #include "features/chat_list/ui/register_chat_list_page.h"
+#include "features/device_pair/ui/register_device_pair_page.h"
 #include "features/im_backup/ui/register_backup_page.h"
+#include "features/im_settings/ui/register_im_settings_page.h"
 #include "layout/ui/shell_parts.h"
 #include "platform/image/file_picker.h"
 #include "platform/platform_pc.h"
@@ -11,7 +13,13 @@
 #include "routing/navigation.h"
 #include "services/apps/apps_service.h"
 #include "services/auth/auth_service.h"
+#include "core/net/app_lifecycle.h"
+#include "platform/media/scan_source.h"
+#include "services/im/device_pairing.h"
 #include "services/im/im_backup.h"
+#include "services/im/im_media.h"
+#include "services/im/im_notifier.h"
+#include "repositories/im/im_repository.h"
 #include "services/im/im_service.h"
 #include "services/im/im_store.h"
 #include "services/im/ui/im_avatar.h"
@@ -124,6 +132,14 @@ QCoro::Task<std::optional<QByteArray>> pickOne(FilePickSource* picker, PlatformP
     co_return co_await platform->readPickedFileBytes(files.first());
 }
 
+// One image through the host picker and the first code in it ("" for none);
+// none when nothing was picked.
+QCoro::Task<std::optional<QString>> pickImageCode(FilePickSource* picker, PlatformPC* platform) {
+    const QList<PickedFile> files = co_await picker->pickPaths(PickFileType::image, false);
+    if (files.isEmpty()) co_return std::nullopt;
+    co_return co_await platform->analyzeBarcodesImage(files.first().path);
+}
+
 }  // namespace register_im_ui_detail
 
 void registerImBackupPage(Registry& reg, const ShellSlot* imShell) {
@@ -157,6 +173,70 @@ void registerImBackupPage(Registry& reg, const ShellSlot* imShell) {
     };
     deps.clipboard = reg.tryFind<SecureClipboard>();
     registerBackupPage(std::move(deps));
+}
+
+void registerImDevicePairPage(Registry& reg, const ShellSlot* imShell) {
+    namespace d = register_im_ui_detail;
+    auto* pairing = reg.tryFind<DevicePairing>();
+    if (!pairing) return;
+    DevicePairDeps deps;
+    deps.pairing = pairing;
+    deps.shell = imShell;
+    deps.lifecycle = reg.tryFind<AppLifecycle>();
+    // The host joins in the window phase, after the pages are set: found when used.
+    Registry* at = &reg;
+    deps.createSource = [at]() -> std::unique_ptr<ScanSource> {
+        PlatformPC* host = at->tryFind<PlatformPC>();
+        if (!host) throw std::runtime_error("no camera host");
+        return host->createScanSource();
+    };
+    deps.pickImageCode = [at]() -> QCoro::Task<std::optional<QString>> {
+        FilePickSource* picker = at->tryFind<FilePickSource>();
+        PlatformPC* host = at->tryFind<PlatformPC>();
+        if (!picker || !host) throw std::runtime_error("no image picker");
+        co_return co_await d::pickImageCode(picker, host);
+    };
+    registerDevicePairPage(std::move(deps));
+}
+
+void registerImSettingsPage(Registry& reg, const ShellSlot* imShell) {
+    auto* im = reg.tryFind<ImService>();
+    if (!im) return;
+    ImSettingsDeps deps;
+    deps.shell = imShell;
+    QPointer<ImService> svc(im);
+    deps.connState = &im->connectionState();
+    deps.connReason = &im->socket().reason();
+    deps.reconnect = [svc]() -> QCoro::Task<> {
+        if (!svc) co_return;
+        svc->socket().close();
+        co_await svc->socket().connect();
+    };
+    deps.e2eReady = &im->e2eReady();
+    deps.conversations = &im->conversations();
+    deps.friends = &im->friends();
+    deps.resync = [svc]() -> QCoro::Task<> {
+        if (svc) co_await svc->syncAll(true);
+    };
+    deps.repo = reg.tryFind<ImRepository>();
+    if (auto* backup = reg.tryFind<ImBackup>()) deps.lastBackupAt = [backup] { return backup->lastBackupAt(); };
+    if (QPointer<ImNotifier> notifier = reg.tryFind<ImNotifier>()) {
+        deps.notifyPreview = &notifier->showPreview();
+        deps.notifySound = &notifier->soundOn();
+        deps.setNotifyPreview = [notifier](bool on) {
+            if (notifier) notifier->setShowPreview(on);
+        };
+        deps.setNotifySound = [notifier](bool on) {
+            if (notifier) notifier->setSoundOn(on);
+        };
+    }
+    if (QPointer<ImMediaService> media = reg.tryFind<ImMediaService>()) {
+        deps.mediaCap = [media] { return media ? media->cap() : qint64(0); };
+        deps.setMediaCap = [media](qint64 bytes) -> QCoro::Task<> {
+            if (media) co_await media->setCap(bytes);
+        };
+    }
+    registerImSettingsPage(std::move(deps));
 }
 
 }  // namespace zk

@@ -30,5 +30,9 @@ void registerImPages(ImShellDeps deps);
 // The IM pages of their own inside the "/im" shell (the chat backup), over the
 // engine start-up built; a page whose engine parts are missing is not set.
 void registerImBackupPage(Registry& reg, const ShellSlot* imShell);
+// The device pairing page ("/im/device-pair"): the camera and image picker of the host.
+void registerImDevicePairPage(Registry& reg, const ShellSlot* imShell);
+// The IM settings page ("/im/settings", the shell's third tab) over the engine's parts.
+void registerImSettingsPage(Registry& reg, const ShellSlot* imShell);
 
 }  // namespace zk

@@ -169,6 +169,7 @@ ChatListView::ChatListView(ChatListController& controller, ChatListViewParts par
     connect(model, &QAbstractItemModel::dataChanged, this, [this] { refreshSwipe(); });
 
     m_c.searchText().subscribe(this, [this](const QString&) { showBody(); });
+    controller.refreshChrome();
 }
 
 ChatListView::~ChatListView() = default;

@@ -174,6 +174,7 @@ BackupView::BackupView(BackupController& controller, QWidget* parent) : QWidget(
     controller.restoredCount().changes(this, [this](const auto&) { refreshRestore(); });
     rebuildExport();
     refreshRestore();
+    controller.refreshChrome();
 }
 
 void BackupView::rebuildExport() {

@@ -1,0 +1,132 @@
+// The IM settings page ("/im/settings", the IM shell's third tab): the
+// connection, the end-to-end keys and the way to pair a device, counts of the
+// local data and the backup, alerts, the account's privacy switches (kept by
+// the server) and the chat media cache. Each setting stays with its owner;
+// the page reads and writes it there.
+#pragma once
+
+#include "core/controller/base_controller.h"
+#include "core/rx.h"
+#include "models/im/conversation.h"
+#include "models/im/contact_records.h"
+#include "routing/app_pages.h"
+#include "services/im/im_socket.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace zk {
+
+class ImRepository;
+class PageChrome;
+class Result;
+class ShellChrome;
+class ShellSlot;
+
+struct ImSettingsDeps {
+    // The connection: its state and why it last went down; reconnect closes,
+    // then connects again.
+    const Rx<ImConnState>* connState = nullptr;
+    const Rx<QString>* connReason = nullptr;
+    std::function<QCoro::Task<>()> reconnect;
+    const Rx<bool>* e2eReady = nullptr;
+    const Rx<QList<Conversation>>* conversations = nullptr;
+    const Rx<QList<Friend>>* friends = nullptr;
+    std::function<QCoro::Task<>()> resync;
+    ImRepository* repo = nullptr;  // the privacy flags; none: no privacy block
+    // The last chat backup; none when there was none.
+    std::function<std::optional<QDateTime>()> lastBackupAt;
+    // Alerts: the notifier's values and setters; none: no alert rows.
+    const Rx<bool>* notifyPreview = nullptr;
+    const Rx<bool>* notifySound = nullptr;
+    std::function<void(bool)> setNotifyPreview;
+    std::function<void(bool)> setNotifySound;
+    // The chat media cache: its cap and setter; none: no cap row.
+    std::function<qint64()> mediaCap;
+    std::function<QCoro::Task<>(qint64)> setMediaCap;
+    // Lets the user pick one of the caps (current first); none when dismissed.
+    std::function<QCoro::Task<std::optional<qint64>>(QList<qint64> caps, qint64 current)> pickCap;
+    std::function<void(const Result&)> toast;  // default: the app's toasts
+    std::function<void(RouteId)> go;           // default: pushes the route
+    PageChrome* chrome = nullptr;              // default: one over shell
+    const ShellSlot* shell = nullptr;          // the "/im" shell
+};
+
+class ImSettingsController : public BaseController {
+    Q_OBJECT
+public:
+    // The privacy bits the page shows.
+    static constexpr qint64 kFindBySn = 1;
+    static constexpr qint64 kNoReceipt = 8;
+    static constexpr qint64 kHideOnline = 16;
+    static constexpr qint64 kNoGroupAdd = 32;
+
+    explicit ImSettingsController(ImSettingsDeps deps, QObject* parent = nullptr);
+    ~ImSettingsController() override;
+
+    void onInit() override;
+
+    // The media cache's caps: 2, 5, 10, 20 and 50 GiB.
+    static const QList<qint64>& caps();
+    // "im_media_cap_gb" with n = whole GiB.
+    static QString capText(qint64 bytes);
+    // The state's text, and while not online the reason in full-width brackets.
+    static QString connTextOf(ImConnState state, const QString& reason);
+
+    const Rx<QString>& connText() const { return m_connText; }
+    bool online() const { return m_deps.connState && m_deps.connState->get() == ImConnState::online; }
+    const Rx<qint64>& privacyFlags() const { return m_flags; }
+    // Whether the flags are known and hold bit.
+    bool has(qint64 bit) const { return m_flags.get() >= 0 && (m_flags.get() & bit) != 0; }
+    const Rx<qint64>& mediaCap() const { return m_cap; }
+    const Rx<int>& backupTick() const { return m_backupTick; }
+    bool everBackedUp() const;
+    // "backup_never", or "backup_last" with the backup's local date.
+    QString backupHint() const;
+    const ImSettingsDeps& deps() const { return m_deps; }
+
+    // Intents.
+    void reconnect();
+    void resync();
+    void togglePrivacy(qint64 bit);
+    void pickCap();
+    void openPairing();
+    void openBackup();
+    void readBackupAgain();
+    // Writes the bar again when the language changed since; the view built
+    // anew asks, so only the page shown writes the shell's bar.
+    void refreshChrome();
+
+    QCoro::Task<> loadPrivacy();
+    // Changes one bit. Changes go one at a time, each from the flags the server
+    // last confirmed; a refused one puts those back and shows the failure.
+    QCoro::Task<> togglePrivacyTask(qint64 bit);
+    QCoro::Task<> setMediaCap(qint64 bytes);
+    QCoro::Task<> pickCapTask();
+
+protected:
+    void retranslate() override;
+
+private:
+    void updateConnText();
+    // The confirmed flags with the bits still waiting applied.
+    qint64 shownFlags() const;
+
+    ImSettingsDeps m_deps;
+    std::unique_ptr<ShellChrome> m_ownChrome;
+    Rx<QString> m_connText;
+    Rx<qint64> m_flags{-1};
+    Rx<qint64> m_cap{0};
+    Rx<int> m_backupTick{0};
+    qint64 m_confirmed = -1;
+    QList<qint64> m_waiting;  // bits to flip, in the order tapped
+    bool m_posting = false;
+    bool m_chromeStale = false;
+};
+
+}  // namespace zk
