@@ -20,19 +20,6 @@ QString textOf(const Json& map, const char* key) {
 
 }  // namespace add_friend_detail
 
-LookupResult LookupResult::fromJson(const Json& user) {
-    namespace d = add_friend_detail;
-    LookupResult r;
-    r.sn = d::textOf(user, "sn");
-    r.name = d::textOf(user, "name");
-    r.avatar = d::textOf(user, "avatar");
-    if (user.is_object()) {
-        const auto it = user.find("isfriend");
-        r.isfriend = it != user.end() && it->is_boolean() && it->get<bool>();
-    }
-    return r;
-}
-
 AddFriendController::AddFriendController(PeopleDeps deps, Json args, QObject* parent)
     : BaseController(parent), m_deps(withPeopleDefaults(std::move(deps))), m_args(std::move(args)) {
     Q_ASSERT(m_deps.im && m_deps.repo);
@@ -113,23 +100,18 @@ QCoro::Task<> AddFriendController::searchTask() {
         const Result r = co_await m_deps.repo->lookup(text);
         if (!self) co_return;
         m_searched.set(true);
-        const std::optional<Json>& v = r.value();
-        if (r.isSuccess() && v && v->is_object()) {
-            const auto found = v->find("found");
-            const auto user = v->find("user");
-            if (found != v->end() && found->is_boolean() && found->get<bool>() && user != v->end() && user->is_object()) {
-                const LookupResult result = LookupResult::fromJson(*user);
-                if (result.isfriend) {
-                    std::optional<Friend> known = m_deps.im->friendBySN(result.sn);
-                    if (!known) {
-                        co_await m_deps.im->syncFriends();
-                        if (!self) co_return;
-                        known = m_deps.im->friendBySN(result.sn);
-                    }
-                    m_friend.set(known);
+        const std::optional<LookupResult> found = r.isSuccess() ? lookupFound(r.value()) : std::nullopt;
+        if (found) {
+            if (found->isfriend) {
+                std::optional<Friend> known = m_deps.im->friendBySN(found->sn);
+                if (!known) {
+                    co_await m_deps.im->syncFriends();
+                    if (!self) co_return;
+                    known = m_deps.im->friendBySN(found->sn);
                 }
-                m_result.set(result);
+                m_friend.set(known);
             }
+            m_result.set(*found);
         }
     } catch (...) {
         if (self) m_busy.set(false);

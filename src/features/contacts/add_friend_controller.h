@@ -7,6 +7,7 @@
 #include "core/controller/base_controller.h"
 #include "core/json.h"
 #include "core/rx.h"
+#include "features/contacts/lookup_result.h"
 #include "features/contacts/people_deps.h"
 #include "models/im/contact_records.h"
 #include "widgets/text_controller.h"
@@ -17,17 +18,6 @@
 namespace zk {
 
 class ImPageChrome;
-
-// The user the server found.
-struct LookupResult {
-    QString sn;
-    QString name;
-    QString avatar;
-    bool isfriend = false;
-
-    static LookupResult fromJson(const Json& user);
-    bool operator==(const LookupResult&) const = default;
-};
 
 class AddFriendController : public BaseController {
     Q_OBJECT

@@ -41,11 +41,18 @@ const QList<int>& FriendController::burnChoices() {
     return choices;
 }
 
+QString FriendController::labelKeyOf(int seconds) {
+    if (seconds < 60) return QStringLiteral("burn_secs");
+    if (seconds < 3600) return QStringLiteral("burn_mins");
+    if (seconds >= 86400) return QStringLiteral("burn_days");
+    return QStringLiteral("burn_hours");
+}
+
 QPair<QString, int> FriendController::labelOf(int seconds) {
-    if (seconds < 60) return {QStringLiteral("burn_secs"), seconds};
-    if (seconds < 3600) return {QStringLiteral("burn_mins"), seconds / 60};
-    if (seconds >= 86400) return {QStringLiteral("burn_days"), seconds / 86400};
-    return {QStringLiteral("burn_hours"), seconds / 3600};
+    if (seconds < 60) return {labelKeyOf(seconds), seconds};
+    if (seconds < 3600) return {labelKeyOf(seconds), seconds / 60};
+    if (seconds >= 86400) return {labelKeyOf(seconds), seconds / 86400};
+    return {labelKeyOf(seconds), seconds / 3600};
 }
 
 FriendController::FriendController(PeopleDeps deps, QString sn, QObject* parent)

@@ -27,13 +27,14 @@ public:
     // The permission switches in the order shown: bit, title key, hint key.
     struct FlagRow {
         qint64 bit;
-        const char* title;
-        const char* hint;
+        const char* titleKey;
+        const char* hintKey;
     };
     static const QList<FlagRow>& flagRows();
     static const QList<int>& burnChoices();
     // The translation key and its "n" of a burn duration.
     static QPair<QString, int> labelOf(int seconds);
+    static QString labelKeyOf(int seconds);
 
     FriendController(PeopleDeps deps, QString sn, QObject* parent = nullptr);
     ~FriendController() override;

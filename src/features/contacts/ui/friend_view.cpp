@@ -95,8 +95,8 @@ QWidget* switchRow(const QString& name, const QString& title, const QString& hin
 }
 
 QString burnLabel(int seconds) {
-    const auto [key, n] = FriendController::labelOf(seconds);
-    return zk::tr(key, {{QStringLiteral("n"), QString::number(n)}});
+    const int n = FriendController::labelOf(seconds).second;
+    return zk::tr(FriendController::labelKeyOf(seconds), {{QStringLiteral("n"), QString::number(n)}});
 }
 
 }  // namespace friend_view_detail
@@ -347,8 +347,8 @@ void FriendView::permCard(QVBoxLayout* box) {
         if (!first) c->addChild(new AppDivider(1));
         first = false;
         const qint64 bit = row.bit;
-        c->addChild(fvd::switchRow(QStringLiteral("friend_flag_%1").arg(bit), zk::tr(QString::fromLatin1(row.title)),
-                                   row.hint ? zk::tr(QString::fromLatin1(row.hint)) : QString(), (flags & bit) != 0, true,
+        c->addChild(fvd::switchRow(QStringLiteral("friend_flag_%1").arg(bit), zk::tr(QString::fromLatin1(row.titleKey)),
+                                   row.hintKey ? zk::tr(QString::fromLatin1(row.hintKey)) : QString(), (flags & bit) != 0, true,
                                    [this, bit](bool) { m_controller.toggleFlag(bit); }));
     }
     box->addWidget(c);
