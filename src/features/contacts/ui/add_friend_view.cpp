@@ -28,6 +28,18 @@ namespace zk {
 
 namespace add_friend_view_detail {
 
+// A column at most the page frame's width, centred in the scroll area.
+QWidget* centred(QWidget* column) {
+    auto* holder = new QWidget;
+    auto* h = new QHBoxLayout(holder);
+    h->setContentsMargins(0, 0, 0, 0);
+    column->setMaximumWidth(int(AppPageFrame::kDefaultMaxWidth));
+    h->addStretch(0);
+    h->addWidget(column, 1);
+    h->addStretch(0);
+    return holder;
+}
+
 QLabel* text(const QString& value, double points, const QColor& color = {}, QFont::Weight weight = QFont::Normal) {
     auto* l = new QLabel(value);
     l->setTextFormat(Qt::PlainText);
@@ -136,7 +148,7 @@ AddFriendView::AddFriendView(AddFriendController& controller, ImAvatarPorts avat
     col->addWidget(new AppFormSection(zk::tr(QStringLiteral("contacts_my_qr"))));
     if (!m_controller.mySn().isEmpty()) col->addWidget(qrCard());
     col->addStretch(1);
-    scroll->setWidget(new AppPageFrame(column));
+    scroll->setWidget(add_friend_view_detail::centred(column));
     outer->addWidget(scroll);
 
     const auto follow = [this](const auto& rx) {

@@ -26,6 +26,18 @@ namespace zk {
 
 namespace contacts_view_detail {
 
+// A column at most the page frame's width, centred in the scroll area.
+QWidget* centred(QWidget* column) {
+    auto* holder = new QWidget;
+    auto* h = new QHBoxLayout(holder);
+    h->setContentsMargins(0, 0, 0, 0);
+    column->setMaximumWidth(int(AppPageFrame::kDefaultMaxWidth));
+    h->addStretch(0);
+    h->addWidget(column, 1);
+    h->addStretch(0);
+    return holder;
+}
+
 QLabel* text(const QString& value, double points, const QColor& color = {}) {
     auto* l = new QLabel(value);
     l->setTextFormat(Qt::PlainText);
@@ -137,7 +149,7 @@ ContactsView::ContactsView(ContactsController& controller, ImAvatarPorts avatars
     m_list = new QVBoxLayout(column);
     m_list->setContentsMargins(0, 0, 0, 0);
     m_list->setSpacing(0);
-    scroll->setWidget(new AppPageFrame(column));
+    scroll->setWidget(contacts_view_detail::centred(column));
     outer->addWidget(scroll, 1);
     m_controller.sections().changes(this, [this](const ContactSections&) { rebuild(); });
     m_controller.requests().changes(this, [this](const QList<FriendRequest>&) { rebuild(); });

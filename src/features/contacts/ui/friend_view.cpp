@@ -29,6 +29,18 @@ namespace zk {
 
 namespace friend_view_detail {
 
+// A column at most the page frame's width, centred in the scroll area.
+QWidget* centred(QWidget* column) {
+    auto* holder = new QWidget;
+    auto* h = new QHBoxLayout(holder);
+    h->setContentsMargins(0, 0, 0, 0);
+    column->setMaximumWidth(int(AppPageFrame::kDefaultMaxWidth));
+    h->addStretch(0);
+    h->addWidget(column, 1);
+    h->addStretch(0);
+    return holder;
+}
+
 QLabel* text(const QString& value, double points, const QColor& color = {}, QFont::Weight weight = QFont::Normal) {
     auto* l = new QLabel(value);
     l->setTextFormat(Qt::PlainText);
@@ -115,7 +127,7 @@ FriendView::FriendView(FriendController& controller, ImAvatarPorts avatars, QWid
     m_column = new QVBoxLayout(column);
     m_column->setContentsMargins(16, 8, 16, 16);
     m_column->setSpacing(8);
-    scroll->setWidget(new AppPageFrame(column));
+    scroll->setWidget(friend_view_detail::centred(column));
     outer->addWidget(scroll);
     m_controller.friendValue().changes(this, [this](const std::optional<Friend>&) { rebuild(); });
     m_controller.conversations().changes(this, [this](const QList<Conversation>&) {
@@ -248,10 +260,10 @@ QWidget* FriendView::header() {
     if (f.peerstate == 2)
         texts->addWidget(fvd::text(zk::tr(QStringLiteral("contacts_peer_deleted")), 12, presentThemeColor().warnText()));
     h->addLayout(texts, 1);
-    auto* chat = new QPushButton;
+    auto* chat = new QPushButton(zk::tr(QStringLiteral("friend_send")));
     chat->setObjectName(QStringLiteral("friend_send"));
     chat->setProperty("variant", QStringLiteral("filled"));
-    chat->setIcon(AppIcons::themed(AppIcon::chatBubble));
+    chat->setIcon(AppIcons::icon(AppIcon::chatBubble, presentThemeColor().onPrimary()));
     chat->setToolTip(zk::tr(QStringLiteral("friend_send")));
     connect(chat, &QPushButton::clicked, this, [this] { m_controller.openChat(); });
     h->addWidget(chat);
