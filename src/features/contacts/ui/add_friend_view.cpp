@@ -91,7 +91,7 @@ QPushButton* filled(const QString& name, const QString& label) {
 
 namespace afd = add_friend_view_detail;
 
-AddFriendView::AddFriendView(AddFriendController& controller, ImAvatarPorts avatars, QWidget* parent)
+AddFriendView::AddFriendView(AddFriendController& controller, ContactAvatarMaker avatars, QWidget* parent)
     : QWidget(parent), m_controller(controller), m_avatars(std::move(avatars)) {
     setObjectName(QStringLiteral("add_friend_page"));
     auto* outer = new QVBoxLayout(this);
@@ -192,7 +192,7 @@ void AddFriendView::rebuildResult() {
         QPushButton* chat = afd::filled(QStringLiteral("add_friend_self_chat"), zk::tr(QStringLiteral("friend_send")));
         connect(chat, &QPushButton::clicked, this, [this] { m_controller.openSelfChat(); });
         m_result->addWidget(afd::card(QStringLiteral("add_friend_self_card"),
-                                      new ImAvatar(m_avatars, ImAvatarSpec{c.mySn(), {}, {}, zk::tr(QStringLiteral("contacts_me")), 20}),
+                                      m_avatars(ContactAvatarSpec{c.mySn(), {}, {}, zk::tr(QStringLiteral("contacts_me")), 20}),
                                       zk::tr(QStringLiteral("contacts_me")), zk::tr(QStringLiteral("contacts_chat_self")), chat));
         return;
     }
@@ -216,7 +216,7 @@ void AddFriendView::rebuildResult() {
     if (!f && r) {
         const QString title = r->name.isEmpty() ? r->sn : r->name;
         m_result->addWidget(afd::card(QStringLiteral("add_friend_remote_card"),
-                                      new ImAvatar(m_avatars, ImAvatarSpec{r->sn, r->avatar, {}, title, 20}), title, r->sn, nullptr));
+                                      m_avatars(ContactAvatarSpec{r->sn, r->avatar, {}, title, 20}), title, r->sn, nullptr));
         auto* form = new AppFormCard;
         form->column()->setSpacing(8);
         form->addChild(afd::text(zk::tr(QStringLiteral("contacts_greeting")), 13));
@@ -244,7 +244,7 @@ void AddFriendView::rebuildResult() {
     QPushButton* chat = afd::filled(QStringLiteral("add_friend_chat"), zk::tr(QStringLiteral("friend_send")));
     connect(chat, &QPushButton::clicked, this, [this] { m_controller.openChat(); });
     m_result->addWidget(afd::card(QStringLiteral("add_friend_found_card"),
-                                  new ImAvatar(m_avatars, ImAvatarSpec{f->sn, f->avatar, f->remark, f->name, 20}), f->display(),
+                                  m_avatars(ContactAvatarSpec{f->sn, f->avatar, f->remark, f->name, 20}), f->display(),
                                   zk::tr(QStringLiteral("contacts_already_friend")), chat));
 }
 
@@ -253,7 +253,7 @@ QWidget* AddFriendView::qrCard() {
     const QString name = m_controller.myName();
     AppQrCardArgs args;
     args.data = Constants::imFriendQr(sn);
-    args.leading = new ImAvatar(m_avatars, ImAvatarSpec{sn, m_controller.myAvatar(), {}, name, 20});
+    args.leading = m_avatars(ContactAvatarSpec{sn, m_controller.myAvatar(), {}, name, 20});
     args.title = name.isEmpty() ? sn : name;
     args.caption = zk::tr(QStringLiteral("qr_card_add_friend_hint"));
     args.entries = [](QWidget* capture) -> QList<QWidget*> {

@@ -9,7 +9,7 @@
 // "add_friend_qr_card".
 #pragma once
 
-#include "services/im/ui/im_avatar.h"
+#include "features/contacts/ui/contact_avatar.h"
 
 #include <QWidget>
 
@@ -22,14 +22,14 @@ class AddFriendController;
 class AddFriendView : public QWidget {
     Q_OBJECT
 public:
-    AddFriendView(AddFriendController& controller, ImAvatarPorts avatars, QWidget* parent = nullptr);
+    AddFriendView(AddFriendController& controller, ContactAvatarMaker avatars, QWidget* parent = nullptr);
 
 private:
     void rebuildResult();
     QWidget* qrCard();
 
     AddFriendController& m_controller;
-    ImAvatarPorts m_avatars;
+    ContactAvatarMaker m_avatars;
     QVBoxLayout* m_result;
 };
 

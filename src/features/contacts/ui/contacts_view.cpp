@@ -87,8 +87,8 @@ QWidget* trailingCount(int count) {
     return new AppBadge(QString::number(count), BadgeTone::critical);
 }
 
-QWidget* avatar(const ImAvatarPorts& ports, const Friend& f) {
-    return new ImAvatar(ports, ImAvatarSpec{f.sn, f.avatar, f.remark, f.name, 20});
+QWidget* avatar(const ContactAvatarMaker& ports, const Friend& f) {
+    return ports(ContactAvatarSpec{f.sn, f.avatar, f.remark, f.name, 20});
 }
 
 QWidget* greeting(const QString& value) {
@@ -131,7 +131,7 @@ QWidget* contactsSectionHeader(const QString& key) {
     return strip;
 }
 
-ContactsView::ContactsView(ContactsController& controller, ImAvatarPorts avatars, QWidget* parent)
+ContactsView::ContactsView(ContactsController& controller, ContactAvatarMaker avatars, QWidget* parent)
     : QWidget(parent), m_controller(controller), m_avatars(std::move(avatars)) {
     setObjectName(QStringLiteral("contacts_page"));
     auto* outer = new QVBoxLayout(this);
@@ -239,7 +239,7 @@ ContactRequestsPanel* ContactsView::openRequests() {
     return panel;
 }
 
-ContactRequestsPanel::ContactRequestsPanel(ContactsController& controller, ImAvatarPorts avatars, QWidget* parent)
+ContactRequestsPanel::ContactRequestsPanel(ContactsController& controller, ContactAvatarMaker avatars, QWidget* parent)
     : QWidget(parent), m_controller(controller), m_avatars(std::move(avatars)) {
     setObjectName(QStringLiteral("contacts_requests_panel"));
     auto* outer = new QVBoxLayout(this);
@@ -275,7 +275,7 @@ void ContactRequestsPanel::rebuildIncoming() {
     if (list.isEmpty()) m_incoming->addWidget(cvd::emptyState(AppIcon::person, QStringLiteral("contacts_no_request")));
     for (const FriendRequest& r : list) {
         AppRecordRowArgs row;
-        row.leading = new ImAvatar(m_avatars, ImAvatarSpec{r.sn, {}, {}, r.name, 20});
+        row.leading = m_avatars(ContactAvatarSpec{r.sn, {}, {}, r.name, 20});
         row.titleText = r.name.isEmpty() ? r.sn : r.name;
         row.subtitle = cvd::greeting(r.greeting);
         auto* buttons = new QWidget;
@@ -301,7 +301,7 @@ void ContactRequestsPanel::rebuildSent() {
     if (list.isEmpty()) m_sent->addWidget(cvd::emptyState(AppIcon::mail, QStringLiteral("contacts_no_sent")));
     for (const FriendRequest& r : list) {
         AppRecordRowArgs row;
-        row.leading = new ImAvatar(m_avatars, ImAvatarSpec{r.sn, {}, {}, r.name, 20});
+        row.leading = m_avatars(ContactAvatarSpec{r.sn, {}, {}, r.name, 20});
         row.titleText = r.name.isEmpty() ? r.sn : r.name;
         row.subtitle = cvd::greeting(r.greeting);
         QPushButton* revoke = cvd::button(QStringLiteral("contacts_revoke_") + r.id, zk::tr(QStringLiteral("contacts_revoke")), "text");

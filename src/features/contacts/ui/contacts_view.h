@@ -9,7 +9,7 @@
 // "contacts_unblock_<sn>".
 #pragma once
 
-#include "services/im/ui/im_avatar.h"
+#include "features/contacts/ui/contact_avatar.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -24,7 +24,7 @@ class ContactsController;
 class ContactRequestsPanel : public QWidget {
     Q_OBJECT
 public:
-    ContactRequestsPanel(ContactsController& controller, ImAvatarPorts avatars, QWidget* parent = nullptr);
+    ContactRequestsPanel(ContactsController& controller, ContactAvatarMaker avatars, QWidget* parent = nullptr);
     void showTab(int index);
 
 private:
@@ -33,7 +33,7 @@ private:
     void rebuildBlocked();
 
     ContactsController& m_controller;
-    ImAvatarPorts m_avatars;
+    ContactAvatarMaker m_avatars;
     QStackedWidget* m_pages;
     QVBoxLayout* m_incoming;
     QVBoxLayout* m_sent;
@@ -43,7 +43,7 @@ private:
 class ContactsView : public QWidget {
     Q_OBJECT
 public:
-    ContactsView(ContactsController& controller, ImAvatarPorts avatars, QWidget* parent = nullptr);
+    ContactsView(ContactsController& controller, ContactAvatarMaker avatars, QWidget* parent = nullptr);
 
     // Opens the requests sheet on the window's overlay; answers the panel shown.
     ContactRequestsPanel* openRequests();
@@ -52,7 +52,7 @@ private:
     void rebuild();
 
     ContactsController& m_controller;
-    ImAvatarPorts m_avatars;
+    ContactAvatarMaker m_avatars;
     QVBoxLayout* m_list;
 };
 

@@ -115,7 +115,7 @@ QString burnLabel(int seconds) {
 
 namespace fvd = friend_view_detail;
 
-FriendView::FriendView(FriendController& controller, ImAvatarPorts avatars, QWidget* parent)
+FriendView::FriendView(FriendController& controller, ContactAvatarMaker avatars, QWidget* parent)
     : QWidget(parent), m_controller(controller), m_avatars(std::move(avatars)) {
     setObjectName(QStringLiteral("friend_page"));
     auto* outer = new QVBoxLayout(this);
@@ -244,7 +244,7 @@ QWidget* FriendView::header() {
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 8, 0, 8);
     h->setSpacing(12);
-    h->addWidget(new ImAvatar(m_avatars, ImAvatarSpec{f.sn, f.avatar, f.remark, f.name, 32, false, m_controller.dimmed()}));
+    h->addWidget(m_avatars(ContactAvatarSpec{f.sn, f.avatar, f.remark, f.name, 32, m_controller.dimmed()}));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     QLabel* name = fvd::text(f.display(), 18, {}, QFont::DemiBold);

@@ -10,7 +10,7 @@
 // "friend_group", "friend_block", "friend_delete", "friend_gone".
 #pragma once
 
-#include "services/im/ui/im_avatar.h"
+#include "features/contacts/ui/contact_avatar.h"
 
 #include <QWidget>
 
@@ -24,7 +24,7 @@ class FriendController;
 class FriendView : public QWidget {
     Q_OBJECT
 public:
-    FriendView(FriendController& controller, ImAvatarPorts avatars, QWidget* parent = nullptr);
+    FriendView(FriendController& controller, ContactAvatarMaker avatars, QWidget* parent = nullptr);
 
     // The sheets of the tag and group rows, on the window's overlay.
     AppFormSheet* openGroupPicker();
@@ -48,7 +48,7 @@ private:
     void pickBurn();
 
     FriendController& m_controller;
-    ImAvatarPorts m_avatars;
+    ContactAvatarMaker m_avatars;
     QVBoxLayout* m_column;
     Form m_form = Form::none;
     QVBoxLayout* m_chat = nullptr;

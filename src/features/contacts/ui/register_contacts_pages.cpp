@@ -30,7 +30,10 @@ QString textOf(const Json& args, const char* key) {
 void registerContactsPages(ContactsPagesDeps deps) {
     namespace d = register_contacts_detail;
     const PeopleDeps people = deps.people;
-    const ImAvatarPorts avatars = deps.avatars;
+    const ImAvatarPorts ports = deps.avatars;
+    const ContactAvatarMaker avatars = [ports](const ContactAvatarSpec& s) -> QWidget* {
+        return new ImAvatar(ports, ImAvatarSpec{s.sn, s.avatar, s.remark, s.name, s.radius, false, s.greyed});
+    };
     {
         PageSpec spec;
         spec.bindings.push_back(
