@@ -145,16 +145,38 @@ SealedReply ImHttpPeer::messagePage(const QString& sn, const Json& body) const {
     return reply;
 }
 
-SealedReply ImHttpPeer::answer(const QString& path, const SealedCall& call) {
-    const QString sn = call.session.sn;
-    const Json body = call.body.is_object() ? call.body : Json::object();
-    m_calls.append(Call{path, call.body, sn});
+std::optional<SealedReply> ImHttpPeer::intake(const QString& path, const SealedCall& call) {
+    m_calls.append(Call{path, call.body, call.session.sn});
     const QString below = path.mid(int(qstrlen("/im/")));
     if (const auto fail = failNext.find(below); fail != failNext.end()) {
         const QString key = fail.value();
         failNext.erase(fail);
         return SealedReply::failure(ResponseCode::customError, key, key);
     }
+    return std::nullopt;
+}
+
+Json ImHttpPeer::friendRow(const QString& sn, const QString& who) const {
+    for (const Entry& e : m_friends.value(sn))
+        if (e.key == who) return e.row;
+    return Json();
+}
+
+QList<Json> ImHttpPeer::friendRows(const QString& sn) const {
+    QList<Json> rows;
+    for (const Entry& e : m_friends.value(sn)) rows.append(e.row);
+    return rows;
+}
+
+void ImHttpPeer::removeConversation(const QString& sn, const QString& convKey) {
+    m_convs[sn].removeIf([&](const Entry& e) { return e.key == convKey; });
+}
+
+SealedReply ImHttpPeer::answer(const QString& path, const SealedCall& call) {
+    const QString sn = call.session.sn;
+    const Json body = call.body.is_object() ? call.body : Json::object();
+    if (std::optional<SealedReply> failed = intake(path, call)) return *failed;
+    const QString below = path.mid(int(qstrlen("/im/")));
     const Json ok = Json::object();
     if (below == QLatin1String("conv/list") || below == QLatin1String("friend/list")) refreshScripted(sn);
     if (below == QLatin1String("conv/list")) return listPage(m_convs[sn], body);

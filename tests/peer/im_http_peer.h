@@ -22,6 +22,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace zk::peer {
 
@@ -60,6 +61,17 @@ public:
         Json body;
         QString sn;
     };
+    // For endpoints served beside these (the contact directory): records the
+    // call and answers a scripted failure of its path, else none.
+    std::optional<SealedReply> intake(const QString& path, const SealedCall& call);
+    // The stored rows, for the endpoints served beside these.
+    QList<Json>& requestsOf(const QString& sn) { return m_requests[sn]; }
+    QList<Json>& tagsOf(const QString& sn) { return m_tags[sn]; }
+    QList<Json>& blockedOf(const QString& sn) { return m_blocked[sn]; }
+    // sn's contact row of who (null when none).
+    Json friendRow(const QString& sn, const QString& who) const;
+    QList<Json> friendRows(const QString& sn) const;
+    void removeConversation(const QString& sn, const QString& convKey);
     const QList<Call>& calls() const { return m_calls; }
     int callsOf(const QString& path) const;
     void clearCalls() { m_calls.clear(); }

@@ -189,6 +189,8 @@ public:
     QCoro::Task<bool> reloadBlocked();
     QCoro::Task<bool> unblock(QString sn);
     QCoro::Task<bool> revokeFriendRequest(FriendRequest request);
+    // An incoming request answered elsewhere (accepted or rejected): every entry with that id goes.
+    void dropRequest(const QString& id);
     QCoro::Task<> loadTags();
     QCoro::Task<QString> createTag(int kind, QString name);
     QCoro::Task<bool> renameTag(QString id, QString name);

@@ -129,6 +129,10 @@ QCoro::Task<bool> ImService::revokeFriendRequest(FriendRequest request) {
     co_return true;
 }
 
+void ImService::dropRequest(const QString& id) {
+    m_requests.update([&](QList<FriendRequest>& list) { list.removeIf([&](const FriendRequest& q) { return q.id == id; }); });
+}
+
 QCoro::Task<> ImService::loadTags() {
     QPointer<ImService> self(this);
     const Result r = co_await m_deps.repo->tags();

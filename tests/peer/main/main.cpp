@@ -19,6 +19,7 @@
 #include "peer/data_peer.h"
 #include "peer/file_peer.h"
 #include "peer/home_peer.h"
+#include "peer/im_directory_peer.h"
 #include "peer/im_friend.h"
 #include "peer/im_http_peer.h"
 #include "peer/im_keys_peer.h"
@@ -141,6 +142,11 @@ int main(int argc, char** argv) {
     if (parser.isSet(snOption)) imFriend.befriend(parser.value(snOption));
     // The lists carry the friend's contact row, conversation and messages.
     imHttp.listFriendOf(&imFriend);
+    // The contact directory: requests, remarks, flags, blacklist, tags and
+    // privacy; the account of --sn starts with Latin and Chinese friends.
+    zk::peer::ImDirectoryPeer imDirectory(imHttp);
+    imDirectory.install(peer);
+    if (parser.isSet(snOption)) imDirectory.seedDemo(parser.value(snOption));
     // Device keys per account; the friend's device seals and opens direct texts.
     zk::peer::ImKeysPeer imKeys;
     imKeys.install(peer);
@@ -214,8 +220,9 @@ int main(int argc, char** argv) {
         QTextStream(stdout) << "balance of " << sn << ": trading password " << tradingPassword << '\n' << Qt::flush;
     };
     if (parser.isSet(snOption)) openLedger(parser.value(snOption));
-    accounts.onAccountAdded = [&imFriend, openLedger](const QString& sn) {
+    accounts.onAccountAdded = [&imFriend, &imDirectory, openLedger](const QString& sn) {
         imFriend.befriend(sn);
+        imDirectory.seedDemo(sn);
         openLedger(sn);
     };
     accounts.install(peer);

@@ -184,6 +184,7 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
     registerFoundationPages(std::move(splash), shellParts, shells);
     SessionPages sessionPages = registerSessionPages(session, &shells.main);  // the device page and the authenticator
     // The chat room's page and opener; before the route tree is read.
+    registerContactsUi(reg, imUi, app.lifecycle, extensions.kit.session.get());
     registerChatRoomUi(reg, ChatRoomUiDeps{&shells, app.lifecycle, &extensions.imKinds});
     auto* router = new Router(AppPages::routes().front(), reg, qApp);
     reg.bind<Router>(router, {}, true);

@@ -2,8 +2,11 @@
 
 #include "core/registry.h"
 #include "core/snackbar_util.h"
+#include "core/net/app_lifecycle.h"
 #include "features/chat_list/ui/register_chat_list_page.h"
 #include "features/device_pair/ui/register_device_pair_page.h"
+#include "features/contacts/pinyin_cache.h"
+#include "features/contacts/ui/register_contacts_pages.h"
 #include "features/im_backup/ui/register_backup_page.h"
 #include "features/im_settings/ui/register_im_settings_page.h"
 #include "layout/ui/shell_parts.h"
@@ -20,11 +23,17 @@
 #include "services/im/im_media.h"
 #include "services/im/im_notifier.h"
 #include "repositories/im/im_repository.h"
+#include "repositories/im/im_repository.h"
+#include "services/im/im_backup.h"
+#include "services/im/im_burn.h"
+#include "services/im/im_open.h"
 #include "services/im/im_service.h"
 #include "services/im/im_store.h"
 #include "services/im/ui/im_avatar.h"
 #include "services/im/ui/im_support_name.h"
+#include "widgets/kit_account.h"
 #include "widgets/secure_clipboard.h"
+#include "widgets/ui/app_icons.h"
 
 #include <QPointer>
 
@@ -121,6 +130,35 @@ void registerImPages(ImShellDeps deps) {
     if (const TimeSource* time = tryFind<TimeSource>()) list.time = *time;
     page.avatars = d::avatarPorts(deps.avatars, im);
     registerChatListPage(std::move(page));
+}
+
+void registerContactsUi(Registry& reg, ImShellDeps deps, AppLifecycle* lifecycle, const KitSession* session) {
+    namespace d = register_im_ui_detail;
+    ImService* im = deps.im;
+    auto* repo = reg.tryFind<ImRepository>();
+    if (!im || !repo) return;
+    // Made once per process: the transliterator behind it is slow to build.
+    auto* pinyin = reg.put(std::make_unique<PinyinCache>(), {}, true);
+    auto* pages = reg.put(std::make_unique<FriendPages>(), {}, true);
+    if (lifecycle) lifecycle->hooks().flushSteps.prepend([pages] { pages->flushPending(); });
+    ContactsPagesDeps contacts;
+    PeopleDeps& people = contacts.people;
+    people.im = im;
+    people.repo = repo;
+    people.keys = im->findChild<ImOpen*>();
+    people.burn = im->findChild<ImBurn*>();
+    people.pinyin = pinyin;
+    people.shell = deps.shell;
+    if (const TimeSource* time = reg.tryFind<TimeSource>()) people.time = *time;
+    people.openChat = [](const ChatRoomArgs& args) { openChatRoomIn(tryFind<ChatRoomOpener>(), args); };
+    people.replaceWithChat = [](const ChatRoomArgs& args) { openChatRoomIn(tryFind<ChatRoomOpener>(), args, true); };
+    const std::shared_ptr<ImSupportSource> support = d::supportSource(deps.apps);
+    people.isSupport = [support](const QString& sn) { return imIsSupportSn(support.get(), sn); };
+    people.myName = [session] { return session ? session->account().name : QString(); };
+    people.addIcon = [] { return AppIcons::themed(AppIcon::plus); };
+    contacts.avatars = d::avatarPorts(deps.avatars, im);
+    contacts.friendPages = pages;
+    registerContactsPages(std::move(contacts));
 }
 
 namespace register_im_ui_detail {

@@ -5,6 +5,8 @@
 
 namespace zk {
 
+class AppLifecycle;
+class KitSession;
 class Registry;
 class AppsService;
 class AvatarCache;
@@ -26,6 +28,11 @@ struct ImShellDeps {
 void fillImShellParts(ShellParts& parts, ImShellDeps deps);
 // The conversation list ("/im/list"); nothing without an IM engine.
 void registerImPages(ImShellDeps deps);
+
+// The contact pages ("/im/contacts", "/im/friend", "/im/add-friend") over the
+// engine and the process's pinyin cache; an open friend page saves its remark
+// when the app goes to the background, before the chat draft's step.
+void registerContactsUi(Registry& reg, ImShellDeps deps, AppLifecycle* lifecycle, const KitSession* session);
 
 // The IM pages of their own inside the "/im" shell (the chat backup), over the
 // engine start-up built; a page whose engine parts are missing is not set.

@@ -1,0 +1,18 @@
+// The contact pages' routes: "/im/contacts", "/im/friend" and "/im/add-friend".
+#pragma once
+
+#include "features/contacts/friend_pages.h"
+#include "features/contacts/people_deps.h"
+#include "services/im/ui/im_avatar.h"
+
+namespace zk {
+
+struct ContactsPagesDeps {
+    PeopleDeps people;
+    ImAvatarPorts avatars;
+    FriendPages* friendPages = nullptr;  // the open friend page; none: not followed
+};
+
+void registerContactsPages(ContactsPagesDeps deps);
+
+}  // namespace zk
