@@ -8,6 +8,7 @@
 #include "core/json.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
+#include "features/chat_room/card_body.h"
 #include "models/files/file_record.h"
 #include "models/im/conv_key.h"
 #include "models/im/location_body.h"
@@ -349,17 +350,10 @@ void ChatRoomController::openLocation(const ChatMessage& message) {
 
 void ChatRoomController::openCard(const ChatMessage& message) {
     if (message.kind != MsgKind::card || !m_deps.openContact) return;
-    const std::optional<Json> map = message.content.startsWith(QLatin1Char('{')) ? parseJson(message.content.toUtf8())
-                                                                                : std::nullopt;
-    if (!map || !map->is_object()) return;
-    const auto group = map->find("t");
-    if (group != map->end() && group->is_string() && group->get<std::string>() == "group") return;
-    const auto sn = map->find("sn");
-    QString id;
-    if (sn != map->end() && sn->is_string()) id = QString::fromStdString(sn->get<std::string>());
-    if (sn != map->end() && sn->is_number_integer()) id = QString::number(sn->get<qint64>());
-    if (id.isEmpty()) return;
-    m_deps.openContact(id, m_deps.engine->friendBySN(id).has_value());
+    // A group card joins through the groups area, not from here.
+    const std::optional<CardBody> card = CardBody::parse(message.content);
+    if (!card || card->group) return;
+    m_deps.openContact(card->id, m_deps.engine->friendBySN(card->id).has_value());
 }
 
 // --- voice notes

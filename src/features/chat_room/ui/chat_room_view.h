@@ -34,6 +34,7 @@ public:
     QListView* list() const { return m_list; }
     MessageListModel& model() const { return *m_model; }
     MediaBubbles* mediaBubbles() const { return m_media; }
+    ChatRoomController& controller() const { return m_c; }
     // Acts on a tap at a point of the list's viewport (media bubbles, quotes).
     void tapAt(const QPoint& at);
 

@@ -3,6 +3,7 @@
 #include "core/json.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
+#include "features/chat_room/card_body.h"
 #include "features/chat_room/chat_room_media.h"
 #include "models/im/location_body.h"
 
@@ -293,25 +294,7 @@ QString coordsText(const LocationBody& body) {
     return text;
 }
 
-std::optional<Card> cardOf(const QString& content) {
-    if (content.isEmpty() || !content.startsWith(QLatin1Char('{'))) return std::nullopt;
-    const std::optional<Json> map = parseJson(content.toUtf8());
-    if (!map || !map->is_object()) return std::nullopt;
-    const auto text = [&](const char* key) -> QString {
-        const auto it = map->find(key);
-        if (it == map->end() || it->is_null()) return {};
-        if (it->is_string()) return QString::fromStdString(it->get<std::string>());
-        if (it->is_number_integer()) return QString::number(it->get<qint64>());
-        return {};
-    };
-    Card card;
-    card.group = text("t") == QLatin1String("group");
-    card.id = card.group ? text("id") : text("sn");
-    card.name = text("name");
-    card.token = text("token");
-    if (card.id.isEmpty()) return std::nullopt;
-    return card;
-}
+std::optional<Card> cardOf(const QString& content) { return CardBody::parse(content); }
 
 void paintBlur(QPainter* p, const QRect& box, const QString& blur, const QColor& fill) {
     const std::optional<im_media::BlurGrid> grid = im_media::decodeBlur(blur);

@@ -8,9 +8,9 @@
 // row's height never moves when its media arrive.
 #pragma once
 
+#include "features/chat_room/card_body.h"
+#include "features/chat_room/chat_room_media.h"
 #include "models/im/chat_message.h"
-#include "services/im/im_media_types.h"
-#include "services/im/im_voice.h"
 
 #include <QCache>
 #include <QColor>
@@ -30,7 +30,6 @@ class QPainter;
 
 namespace zk {
 
-class ChatRoomMedia;
 struct LocationBody;
 
 class MediaBubbles : public QObject {
@@ -111,13 +110,7 @@ QString clock(qint64 ms);
 int voiceWidth(qint64 seconds, bool wide);
 // Latitude and longitude with 5 decimals, then "  ±" and the accuracy in metres when at least 1.
 QString coordsText(const LocationBody& body);
-// A card's JSON object, empty unless the text starts with "{" and decodes to an object.
-struct Card {
-    bool group = false;
-    QString id;  // the sn of a person, the id of a group
-    QString name;
-    QString token;
-};
+using Card = CardBody;
 std::optional<Card> cardOf(const QString& content);
 // A blur placeholder text drawn as its colour grid, smoothed over the box; none: fill.
 void paintBlur(QPainter* p, const QRect& box, const QString& blur, const QColor& fill);
