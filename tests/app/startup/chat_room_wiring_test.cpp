@@ -21,6 +21,7 @@
 #include "peer/im_friend.h"
 #include "peer/im_http_peer.h"
 #include "peer/file_peer.h"
+#include "peer/im_keys_peer.h"
 #include "peer/im_peer.h"
 #include "peer/object_store.h"
 #include "routing/app_pages.h"
@@ -146,6 +147,7 @@ class ChatRoomMediaWiringTest : public ChatRoomWiringTest {
 protected:
     void installPeer() override {
         ChatRoomWiringTest::installPeer();
+        keys.install(peer);  // the key look-ups answer, so no failure toast covers the picture
         ASSERT_TRUE(store.listen(0));
     }
     static QByteArray picture(int w, int h, QColor from, QColor to) {
@@ -162,6 +164,7 @@ protected:
         image.save(&buffer, "JPEG");
         return out;
     }
+    peer::ImKeysPeer keys;
     peer::ObjectStore store;
     peer::FilePeer files{peer, store};
 };
@@ -237,6 +240,7 @@ TEST_F(ChatRoomMediaWiringTest, TheFriendsMediaShowAsBubblesAndAPictureGoesUpSea
     EXPECT_FALSE(sent.content.isEmpty());
     EXPECT_EQ(int(files.files().size()), filesBefore + 1);
     ASSERT_TRUE(test::spinUntil([&] { return view->mediaBubbles()->image(sent.id) != nullptr; }, 15000));
+    view->list()->scrollToBottom();
     QCoreApplication::processEvents();
     window->grab().save(test::shotPath(QStringLiteral("11-chat-room-media")));
 }

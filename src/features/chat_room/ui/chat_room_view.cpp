@@ -5,6 +5,7 @@
 #include "features/chat_room/ui/media_bubbles.h"
 #include "features/chat_room/ui/message_delegate.h"
 #include "features/chat_room/ui/message_list_model.h"
+#include "widgets/ui/app_icons.h"
 #include "models/im/local_ids.h"
 
 #include <QHBoxLayout>
@@ -267,14 +268,14 @@ void ChatRoomView::buildMediaInput(QHBoxLayout* inputRow) {
         const int left = ChatRoomController::kRecordMaxSeconds - m_c.recordSeconds().get();
         const QString hint = left > 10 ? zk::tr(QStringLiteral("chat_slide_cancel"))
                                        : zk::tr(QStringLiteral("chat_record_left"), {{QStringLiteral("n"), QString::number(left)}});
-        m_recordStrip->setText(QStringLiteral("🎤  ") + QString::number(m_c.recordSeconds().get()) + QStringLiteral("\"\n") + hint);
+        m_recordStrip->setText(QString::number(m_c.recordSeconds().get()) + QStringLiteral("\"\n") + hint);
     };
     m_c.recording().subscribe(this, [showStrip](bool) { showStrip(); });
     m_c.recordSeconds().subscribe(this, [showStrip](int) { showStrip(); });
 
     m_attach = new QToolButton(this);
     m_attach->setObjectName(QStringLiteral("chat_attach"));
-    m_attach->setText(QStringLiteral("+"));
+    m_attach->setIcon(AppIcons::themed(AppIcon::plus));
     m_attach->setToolTip(zk::tr(QStringLiteral("chat_attach")));
     m_attach->setAutoRaise(true);
     inputRow->insertWidget(0, m_attach);
@@ -282,7 +283,7 @@ void ChatRoomView::buildMediaInput(QHBoxLayout* inputRow) {
 
     m_mic = new QToolButton(this);
     m_mic->setObjectName(QStringLiteral("chat_mic"));
-    m_mic->setText(QStringLiteral("🎤"));
+    m_mic->setIcon(AppIcons::themed(AppIcon::mic));
     m_mic->setToolTip(zk::tr(QStringLiteral("chat_hold_to_talk")));
     m_mic->setAutoRaise(true);
     m_mic->installEventFilter(this);

@@ -114,10 +114,12 @@ struct VoiceParts {
     QRect track;
     QRect label;
 };
-VoiceParts voiceParts(const QRect& box, const QFont& font) {
+VoiceParts voiceParts(const QRect& box, const QFont& font, bool playing) {
     VoiceParts v;
     v.button = QRect(box.left(), box.top() + (box.height() - 22) / 2, 22, 22);
-    const int labelW = std::min(box.width() / 2, textBox(QStringLiteral("00:00 / 00:00"), small(font)).width());
+    // Idle, the label holds only the seconds; playing, the position and the length.
+    const QString widest = playing ? QStringLiteral("00:00 / 00:00") : QStringLiteral("00\"");
+    const int labelW = std::min(box.width() / 2, textBox(widest, small(font)).width());
     const int trackLeft = v.button.right() + 9;
     v.label = QRect(box.right() - labelW + 1, box.top(), labelW, box.height());
     v.track = QRect(trackLeft, box.top(), std::max(8, v.label.left() - 8 - trackLeft), box.height());
@@ -262,7 +264,7 @@ MediaBubbles::Hit MediaBubbles::hitAt(const ChatMessage& m, const QRect& box, co
     if (!box.contains(at)) return {};
     if (m.kind != MsgKind::voice) return {HitKind::content, 0};
     const Voice v = m_voice.value(m.id);
-    const d::VoiceParts parts = d::voiceParts(box, QFont());
+    const d::VoiceParts parts = d::voiceParts(box, QFont(), isPlaying(m.id));
     if (parts.track.contains(at) && !v.loading && !(v.expired && !isPlaying(m.id))) {
         return {HitKind::voiceTrack, double(at.x() - parts.track.left()) / std::max(1, parts.track.width())};
     }
@@ -412,7 +414,7 @@ void paint(QPainter* p, const QRect& box, const ChatMessage& m, MediaBubbles& st
             }
             const MediaBubbles::Voice v = state.voice(m.id);
             const bool current = state.isPlaying(m.id);
-            const d::VoiceParts parts = d::voiceParts(box, font);
+            const d::VoiceParts parts = d::voiceParts(box, font, current);
             d::drawPlayButton(p, parts.button, colors.text, current, v.loading);
             if (v.expired && !current) {
                 d::drawLine(p, QRect(parts.track.left(), box.top(), box.right() - parts.track.left(), box.height()),
@@ -484,10 +486,11 @@ void paint(QPainter* p, const QRect& box, const ChatMessage& m, MediaBubbles& st
             }
             const QRect avatar(box.left(), box.top() + (box.height() - d::kCardAvatar) / 2, d::kCardAvatar, d::kCardAvatar);
             p->setPen(Qt::NoPen);
-            p->setBrush(d::faded(colors.accent, card->group ? 0.15 : 0.85));
+            // Drawn in the bubble's own text colour, so it shows on either side.
+            p->setBrush(d::faded(colors.text, 0.18));
             p->drawEllipse(avatar);
             const QString name = card->name.isEmpty() ? card->id : card->name;
-            p->setPen(card->group ? colors.accent : QColor(Qt::white));
+            p->setPen(colors.text);
             QFont initial = font;
             initial.setBold(true);
             p->setFont(initial);
