@@ -17,6 +17,7 @@ namespace zk {
 struct GeoPosition {
     double latitude = 0;
     double longitude = 0;
+    double accuracy = 0;  // metres; 0 when the source does not say
     bool operator==(const GeoPosition&) const = default;
 };
 

@@ -136,6 +136,7 @@ void ChatRoomController::onClose() {
     m_membersRefresh.reset();
     m_highlightTimer.reset();
     m_typingTimer.reset();
+    closeMedia();
     if (m_presenceLease) {
         auto end = std::exchange(m_presenceLease, nullptr);
         end();
@@ -727,9 +728,9 @@ QCoro::Task<> ChatRoomController::resend(ChatMessage message) {
     QPointer<ChatRoomController> self(this);
     ChatRoomEngine* e = m_deps.engine;
     const QString key = convKey();
-    if (message.kind >= MsgKind::image && message.kind <= MsgKind::file) {
-        // Media go again once their drafts can be kept; until then the bubble stays failed.
-        toast(zk::tr(QStringLiteral("chat_send_failed")), true);
+    if (message.kind >= MsgKind::image && message.kind <= MsgKind::file && message.content.isEmpty()) {
+        // The upload never succeeded: the kept draft goes up again.
+        co_await resendMedia(message);
         co_return;
     }
     m_messages.update([&](QList<ChatMessage>& list) {
@@ -737,11 +738,14 @@ QCoro::Task<> ChatRoomController::resend(ChatMessage message) {
     });
     co_await e->removeMessage(key, message.id);
     if (!self) co_return;
-    if (message.kind == MsgKind::location || message.kind == MsgKind::card || message.kind == MsgKind::walletTransfer) {
+    // Uploaded media and composed kinds go again with the same content, id and reply.
+    if (message.kind == MsgKind::location || message.kind == MsgKind::card || message.kind == MsgKind::walletTransfer ||
+        (message.kind >= MsgKind::image && message.kind <= MsgKind::file)) {
         co_await waitSendIdle();
         if (!self) co_return;
         m_takeReply = false;
         m_resendReplyTo = message.replyto;
+        if (message.kind >= MsgKind::image && message.kind <= MsgKind::file) m_resendExtra = message.extra;
         if (MessagePaging::isLocal(message.id)) {
             m_resendId = message.id;
             m_resent.insert(message.id);
@@ -780,6 +784,7 @@ QCoro::Task<> ChatRoomController::deleteLocal(ChatMessage message) {
     ChatRoomEngine* e = m_deps.engine;
     const QString key = convKey();
     m_deleted.insert(message.id);
+    forgetDraft(message.id);
     m_messages.update([&](QList<ChatMessage>& list) {
         list.removeIf([&](const ChatMessage& m) { return m.id == message.id; });
     });

@@ -15,6 +15,7 @@
 #include "core/result.h"
 #include "core/rx.h"
 #include "features/chat_room/chat_room_engine.h"
+#include "features/chat_room/chat_room_media.h"
 #include "features/chat_room/chat_room_rules.h"
 #include "routing/chat_room.h"
 
@@ -56,6 +57,12 @@ struct ChatRoomDeps {
     std::function<QCoro::Task<std::optional<int>>(bool direct, QString id)> confirmClearScope;
     std::function<void(const QString& text)> copyText;
     std::function<void(const QString&)> log;
+    // Pictures, files, voice notes and locations; none: only texts and cards go.
+    ChatRoomMedia* media = nullptr;
+    // A map application at the point; none: nothing.
+    std::function<void(double lat, double lng)> openMap;
+    // A contact card's person: their page when a friend, else the add-friend page.
+    std::function<void(const QString& sn, bool isFriend)> openContact;
 };
 
 class ChatRoomController : public BaseController {
@@ -64,6 +71,8 @@ public:
     static constexpr qint64 kTypingMs = 5000;
     static constexpr qint64 kHighlightMs = 1200;
     static constexpr int kMaxMembers = 5000;
+    static constexpr int kRecordMaxSeconds = 60;
+    static constexpr qint64 kRecordShortestMs = 800;
 
     ChatRoomController(ChatRoomDeps deps, ChatRoomArgs args, QObject* parent = nullptr);
     ~ChatRoomController() override;
@@ -97,6 +106,16 @@ public:
     ImPageChrome& chrome() { return *m_chrome; }
     bool burnOn() const;
     bool historyLocked() const;
+    // Media sending: the running upload's fraction (0: none), the position
+    // being determined, the voice note being recorded and its seconds.
+    const Rx<double>& uploadProgress() const { return m_uploadProgress; }
+    const Rx<bool>& locating() const { return m_locating; }
+    const Rx<bool>& recording() const { return m_recording; }
+    const Rx<int>& recordSeconds() const { return m_recordSeconds; }
+    bool canSendMedia() const { return m_deps.media != nullptr; }
+    ChatRoomMedia* media() const { return m_deps.media; }
+    // Whether a failed media message can go again without being picked again.
+    bool keepsFailedMedia(const QString& id) const { return m_failedMedia.contains(id); }
 
     // --- intents
     void setInput(const QString& text);
@@ -114,6 +133,19 @@ public:
     void minimizeToBubble();
     void openProfile();
     void confirmClearHistory();
+    // The attach menu and the voice button.
+    void attachImage() { launch(sendImage()); }
+    void attachFile() { launch(sendFile()); }
+    void shareLocation() { launch(sendLocation()); }
+    void shareCard(const Friend& contact) { launch(sendCard(contact)); }
+    void holdToTalk() { launch(startRecord()); }
+    void releaseToTalk() { launch(stopRecord()); }
+    void slideToCancel() { launch(cancelRecord()); }
+    // A toast of the room (the bubbles' and the voice button's).
+    void notify(const QString& text, bool failed) const { toast(text, failed); }
+    // A tap on a location or contact card bubble.
+    void openLocation(const ChatMessage& message);
+    void openCard(const ChatMessage& message);
     // Saves the input as the conversation's draft when it differs from the stored one.
     void flushDraft();
 
@@ -129,6 +161,15 @@ public:
     QCoro::Task<> markRead(qint64 seq = 0);
     QCoro::Task<> refreshReadStat();
     QCoro::Task<> loadMembers();
+    QCoro::Task<> sendImage();
+    QCoro::Task<> sendFile();
+    // Sends a prepared draft; a voice note passes its recorded seconds.
+    QCoro::Task<> sendMedia(MediaDraft draft, int seconds = 0);
+    QCoro::Task<> sendLocation();
+    QCoro::Task<> sendCard(Friend contact);
+    QCoro::Task<> startRecord();
+    QCoro::Task<> stopRecord();
+    QCoro::Task<> cancelRecord();
 
     // --- what bubbles ask
     std::optional<ChatMessage> quoted(const ChatMessage& message) const;
@@ -168,6 +209,14 @@ private:
     QList<ChatMessage> messagesOf(const Result& reply) const;
     QCoro::Task<> waitSendIdle();
     QCoro::Task<> storeAck(QString cid, ChatMessage acked);
+    // --- media
+    ChatMessage newMediaBubble(int kind);
+    QCoro::Task<> uploadAndSend(MediaDraft draft, ChatMessage bubble, int seconds);
+    QCoro::Task<> resendMedia(ChatMessage message);
+    static QCoro::Task<> sendDetached(ChatRoomEngine* engine, ChatMessage local, int convType, QString convId);
+    void forgetDraft(const QString& id);
+    void closeMedia();
+    void recordTick();
 
     void setSending(bool on);
     void setBubble(const QString& id, bool failed, bool pending);
@@ -218,6 +267,18 @@ private:
     std::unique_ptr<OneShotTimer> m_membersRefresh;
     std::function<void()> m_presenceLease;
     bool m_closed = false;
+
+    Rx<double> m_uploadProgress{0.0};
+    Rx<bool> m_locating{false};
+    Rx<bool> m_recording{false};
+    Rx<int> m_recordSeconds{0};
+    struct FailedMedia {
+        MediaDraft draft;
+        int seconds = 0;
+    };
+    QHash<QString, FailedMedia> m_failedMedia;  // by local id, until resent, deleted or closed
+    std::unique_ptr<PeriodicTimer> m_recordTimer;
+    std::optional<qint64> m_recordStart;  // monotonic ms
 };
 
 }  // namespace zk

@@ -5,6 +5,7 @@
 #include <QGeoCoordinate>
 #include <QPointer>
 
+#include <cmath>
 #include <stdexcept>
 
 namespace zk {
@@ -64,7 +65,11 @@ QCoro::Task<GeoPosition> LocationUtil::determinePosition(std::optional<std::chro
     source.reset();
     if (wait->info && wait->info->isValid()) {
         const QGeoCoordinate c = wait->info->coordinate();
-        co_return GeoPosition{c.latitude(), c.longitude()};
+        const QGeoPositionInfo& info = *wait->info;
+        const double accuracy = info.hasAttribute(QGeoPositionInfo::HorizontalAccuracy)
+                                    ? info.attribute(QGeoPositionInfo::HorizontalAccuracy)
+                                    : 0;
+        co_return GeoPosition{c.latitude(), c.longitude(), std::isfinite(accuracy) && accuracy > 0 ? accuracy : 0};
     }
     const QGeoPositionInfoSource::Error error = wait->error.value_or(QGeoPositionInfoSource::UnknownSourceError);
     const bool refusedBefore = guard && guard->m_refused;

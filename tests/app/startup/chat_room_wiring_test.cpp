@@ -12,23 +12,33 @@
 #include "core/registry.h"
 #include "core/router/router.h"
 #include "features/chat_room/chat_rooms.h"
+#include "features/chat_room/chat_room_controller.h"
+#include "features/chat_room/ui/chat_room_view.h"
+#include "features/chat_room/ui/media_bubbles.h"
 #include "features/chat_room/ui/message_list_model.h"
 #include "features/screen_unlock/unlock_controller.h"
 #include "layout/ui/root_window.h"
 #include "peer/im_friend.h"
 #include "peer/im_http_peer.h"
+#include "peer/file_peer.h"
+#include "peer/im_keys_peer.h"
 #include "peer/im_peer.h"
+#include "peer/object_store.h"
 #include "routing/app_pages.h"
 #include "services/app_lock/app_lock_service.h"
 #include "services/auth/auth_service.h"
 #include "services/files/storage_usage_service.h"
+#include "services/im/im_media.h"
 #include "services/im/im_service.h"
 #include "services/im/im_store.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 #include "widgets/ui/overlay/overlay_host.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QListView>
 #include <QPushButton>
 
@@ -128,6 +138,111 @@ TEST_F(ChatRoomWiringTest, TheOpenerShowsTheRoomWithTheGreetingAndATextWaitsPend
     ASSERT_TRUE(test::spinUntil([&] { return rooms.openKey().isEmpty(); }));
     find<Router>().open(routePath(RouteId::imChat), Json{{"convtype", 1}, {"id", toStd(friendSn)}});
     ASSERT_TRUE(test::spinUntil([&] { return rooms.openKey() == convKey; }));
+}
+
+// Media in the room: the scripted friend's picture, voice note, location and
+// card show as media bubbles with translated texts; a picture the user sends
+// is sealed and uploaded over the peer's file area before it goes.
+class ChatRoomMediaWiringTest : public ChatRoomWiringTest {
+protected:
+    void installPeer() override {
+        ChatRoomWiringTest::installPeer();
+        keys.install(peer);  // the key look-ups answer, so no failure toast covers the picture
+        ASSERT_TRUE(store.listen(0));
+    }
+    static QByteArray picture(int w, int h, QColor from, QColor to) {
+        QImage image(w, h, QImage::Format_RGB32);
+        QPainter p(&image);
+        QLinearGradient g(0, 0, w, h);
+        g.setColorAt(0, from);
+        g.setColorAt(1, to);
+        p.fillRect(image.rect(), g);
+        p.end();
+        QByteArray out;
+        QBuffer buffer(&out);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG");
+        return out;
+    }
+    peer::ImKeysPeer keys;
+    peer::ObjectStore store;
+    peer::FilePeer files{peer, store};
+};
+
+TEST_F(ChatRoomMediaWiringTest, TheFriendsMediaShowAsBubblesAndAPictureGoesUpSealed) {
+    window = test::await(composeApp({}));
+    ASSERT_NE(window, nullptr);
+    ImService& service = find<ImService>();
+    QList<ChatMessage> announced;
+    QObject::connect(&service, &ImService::messageAnnounced, &service,
+                     [&](const QString&, const ChatMessage& m) { announced << m; });
+    passTheLockSetUp();
+    find<Router>().replaceAll(routePath(RouteId::im));
+    signIn();
+    ASSERT_TRUE(test::spinUntil([&] { return announced.size() == 1; }, 15000));
+    const QString friendSn = imFriend.friendOf(QStringLiteral("1001"));
+
+    // The friend's picture and voice note are stored sealed in the file area.
+    ImMediaService& media = find<ImMediaService>();
+    MediaDraft photo;
+    photo.kind = MsgKind::image;
+    photo.name = QStringLiteral("harbour.jpg");
+    photo.mime = QStringLiteral("image/jpeg");
+    photo.bytes = picture(480, 320, QColor(255, 170, 60), QColor(60, 120, 220));
+    const auto photoPayload = test::await(media.upload(photo, friendSn, 1));
+    ASSERT_TRUE(photoPayload);
+    MediaDraft note;
+    note.kind = MsgKind::voice;
+    note.name = QStringLiteral("voice.m4a");
+    note.mime = QStringLiteral("audio/mp4");
+    note.bytes = QByteArray(4096, 'v');
+    const auto notePayload = test::await(media.upload(note, friendSn, 1, {}, 7));
+    ASSERT_TRUE(notePayload);
+    imFriend.writeKind(QStringLiteral("1001"), MsgKind::image, photoPayload->content);
+    imFriend.writeKind(QStringLiteral("1001"), MsgKind::voice, notePayload->content);
+    imFriend.writeKind(QStringLiteral("1001"), MsgKind::location,
+                       QStringLiteral("{\"lat\":3.1579,\"lng\":101.7116,\"acc\":20,\"addr\":\"Petronas Towers, Kuala Lumpur\",\"src\":\"osm\"}"));
+    imFriend.writeKind(QStringLiteral("1001"), MsgKind::card, QStringLiteral("{\"sn\":\"1003\",\"name\":\"Mei Lin\"}"));
+    ASSERT_TRUE(test::spinUntil([&] { return announced.size() == 5; }, 15000));
+
+    ASSERT_TRUE(openChatRoomIn(tryFind<ChatRoomOpener>(), ChatRoomArgs{1, friendSn, QStringLiteral("Echo")}));
+    MessageListModel* model = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        model = shownModel();
+        return model && model->rowCount() >= 5;
+    }, 15000));
+    QList<int> kinds;
+    for (int row = 0; row < model->rowCount(); ++row) kinds << model->at(row).kind;
+    EXPECT_TRUE(kinds.contains(MsgKind::image) && kinds.contains(MsgKind::voice) &&
+                kinds.contains(MsgKind::location) && kinds.contains(MsgKind::card));
+    ChatRoomView* view = nullptr;
+    for (ChatRoomView* v : window->findChildren<ChatRoomView*>())
+        if (v->isVisible()) view = v;
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->mediaBubbles(), nullptr);
+    const int imageRow = [&] {
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->at(row).kind == MsgKind::image) return row;
+        return -1;
+    }();
+    ASSERT_TRUE(test::spinUntil([&] { return view->mediaBubbles()->image(model->at(imageRow).id) != nullptr; }, 15000));
+
+    // A picture the user sends is uploaded sealed, then waits for the keys to go.
+    MediaDraft mine;
+    mine.kind = MsgKind::image;
+    mine.name = QStringLiteral("reply.jpg");
+    mine.mime = QStringLiteral("image/jpeg");
+    mine.bytes = picture(320, 320, QColor(90, 200, 140), QColor(30, 60, 90));
+    const int filesBefore = int(files.files().size());
+    test::await(view->controller().sendMedia(mine));
+    const ChatMessage sent = model->at(model->rowCount() - 1);
+    EXPECT_EQ(sent.kind, MsgKind::image);
+    EXPECT_FALSE(sent.content.isEmpty());
+    EXPECT_EQ(int(files.files().size()), filesBefore + 1);
+    ASSERT_TRUE(test::spinUntil([&] { return view->mediaBubbles()->image(sent.id) != nullptr; }, 15000));
+    view->list()->scrollToBottom();
+    QCoreApplication::processEvents();
+    window->grab().save(test::shotPath(QStringLiteral("11-chat-room-media")));
 }
 
 }  // namespace

@@ -155,8 +155,10 @@ public:
     void requestUpdate(int timeout) override {
         QTimer::singleShot(0, this, [this, timeout] { m_onRequest(*this, timeout); });
     }
-    void answer(double lat, double lon) {
-        Q_EMIT positionUpdated(QGeoPositionInfo(QGeoCoordinate(lat, lon), QDateTime::currentDateTimeUtc()));
+    void answer(double lat, double lon, double accuracy = -1) {
+        QGeoPositionInfo info(QGeoCoordinate(lat, lon), QDateTime::currentDateTimeUtc());
+        if (accuracy >= 0) info.setAttribute(QGeoPositionInfo::HorizontalAccuracy, accuracy);
+        Q_EMIT positionUpdated(info);
     }
     void fail(Error e) {
         m_error = e;
@@ -195,6 +197,9 @@ TEST(LocationUtilTest, PositionsAndRefusals) {
 
     script.append([](FakeSource& s) { s.answer(3.15, 101.7); });
     EXPECT_EQ(zk::test::await(util.determinePosition(std::nullopt)), (GeoPosition{3.15, 101.7}));
+    // The source's horizontal accuracy comes with the position.
+    script.append([](FakeSource& s) { s.answer(3.15, 101.7, 18.5); });
+    EXPECT_EQ(zk::test::await(util.determinePosition(std::nullopt)), (GeoPosition{3.15, 101.7, 18.5}));
     EXPECT_EQ(lastTimeout, 0);
 
     EXPECT_EQ(denialOf([](FakeSource& s) { s.fail(QGeoPositionInfoSource::ClosedError); }), LocationFailReason::serviceOff);

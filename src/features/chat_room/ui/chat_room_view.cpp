@@ -2,8 +2,10 @@
 
 #include "core/translator.h"
 #include "features/chat_room/chat_room_controller.h"
+#include "features/chat_room/ui/media_bubbles.h"
 #include "features/chat_room/ui/message_delegate.h"
 #include "features/chat_room/ui/message_list_model.h"
+#include "widgets/ui/app_icons.h"
 #include "models/im/local_ids.h"
 
 #include <QHBoxLayout>
@@ -11,6 +13,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -95,6 +99,10 @@ ChatRoomView::ChatRoomView(ChatRoomController& controller, QWidget* parent) : QW
         return c->displayName(q->fromsn) + QStringLiteral(": ") + (label.isEmpty() ? c->bodyText(*q) : label);
     };
     parts.highlightId = [c] { return c->highlightId().get(); };
+    if (m_c.media()) {
+        m_media = new MediaBubbles(m_c.media(), [c](const QString& text, bool failed) { c->notify(text, failed); }, this);
+        parts.media = m_media;
+    }
     m_delegate = new MessageDelegate(*m_model, parts, m_list);
     m_list->setItemDelegate(m_delegate);
     listColumn->addWidget(m_list, 1);
@@ -126,6 +134,7 @@ ChatRoomView::ChatRoomView(ChatRoomController& controller, QWidget* parent) : QW
     m_send->setProperty("variant", QStringLiteral("primary"));
     inputRow->addWidget(m_input, 1);
     inputRow->addWidget(m_send);
+    buildMediaInput(inputRow);
     column->addLayout(inputRow);
 
     // --- wiring
@@ -171,10 +180,13 @@ ChatRoomView::ChatRoomView(ChatRoomController& controller, QWidget* parent) : QW
         if (m_list->verticalScrollBar()->maximum() > 0 && value <= MessagePaging::kScrollThresholdPx) m_c.nearOldestEnd();
     });
     connect(m_list, &QListView::customContextMenuRequested, this, [this](const QPoint& at) { showMenu(at); });
-    connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) {
-        const ChatMessage& m = m_model->at(index.row());
-        if (!m.replyto.isEmpty()) m_c.jumpToQuoted(m);
-    });
+    m_list->viewport()->installEventFilter(this);
+    if (m_media) {
+        connect(m_media, &MediaBubbles::changed, this, [this](const QString& id) {
+            const int row = m_model->rowOf(id);
+            if (row >= 0) m_list->viewport()->update(m_list->visualRect(m_model->index(row)));
+        });
+    }
 }
 
 ChatRoomView::~ChatRoomView() = default;
@@ -220,6 +232,159 @@ void ChatRoomView::showMenu(const QPoint& at) {
         menu.addAction(zk::tr(QStringLiteral("chat_recall")), this, [c, m] { c->recallMessage(m); });
     menu.addAction(zk::tr(QStringLiteral("chat_delete")), this, [c, m] { c->deleteMessage(m); });
     menu.exec(m_list->viewport()->mapToGlobal(at));
+}
+
+namespace chat_room_view_detail {
+
+bool tapInside(const QMouseEvent* e, const QPoint& pressAt) {
+    return (e->position().toPoint() - pressAt).manhattanLength() < 12;
+}
+
+}  // namespace chat_room_view_detail
+
+void ChatRoomView::buildMediaInput(QHBoxLayout* inputRow) {
+    // Progress of the running upload, a thin line over the input.
+    m_upload = new QProgressBar(this);
+    m_upload->setObjectName(QStringLiteral("chat_upload_progress"));
+    m_upload->setRange(0, 1000);
+    m_upload->setTextVisible(false);
+    m_upload->setMaximumHeight(3);
+    m_upload->hide();
+    if (auto* column = qobject_cast<QVBoxLayout*>(layout())) column->insertWidget(column->indexOf(m_replyBar), m_upload);
+    m_c.uploadProgress().subscribe(this, [this](double f) {
+        m_upload->setVisible(f > 0);
+        m_upload->setValue(int(f * 1000));
+    });
+    if (!m_c.canSendMedia()) return;
+
+    m_recordStrip = new QLabel(this);
+    m_recordStrip->setObjectName(QStringLiteral("chat_record_strip"));
+    m_recordStrip->setAlignment(Qt::AlignCenter);
+    m_recordStrip->setStyleSheet(QStringLiteral("background: rgba(0,0,0,138); color: white; padding: 18px;"));
+    m_recordStrip->hide();
+    if (auto* column = qobject_cast<QVBoxLayout*>(layout())) column->insertWidget(column->indexOf(m_replyBar), m_recordStrip);
+    const auto showStrip = [this] {
+        m_recordStrip->setVisible(m_c.recording().get());
+        const int left = ChatRoomController::kRecordMaxSeconds - m_c.recordSeconds().get();
+        const QString hint = left > 10 ? zk::tr(QStringLiteral("chat_slide_cancel"))
+                                       : zk::tr(QStringLiteral("chat_record_left"), {{QStringLiteral("n"), QString::number(left)}});
+        m_recordStrip->setText(QString::number(m_c.recordSeconds().get()) + QStringLiteral("\"\n") + hint);
+    };
+    m_c.recording().subscribe(this, [showStrip](bool) { showStrip(); });
+    m_c.recordSeconds().subscribe(this, [showStrip](int) { showStrip(); });
+
+    m_attach = new QToolButton(this);
+    m_attach->setObjectName(QStringLiteral("chat_attach"));
+    m_attach->setIcon(AppIcons::themed(AppIcon::plus));
+    m_attach->setToolTip(zk::tr(QStringLiteral("chat_attach")));
+    m_attach->setAutoRaise(true);
+    inputRow->insertWidget(0, m_attach);
+    connect(m_attach, &QToolButton::clicked, this, [this] { showAttachMenu(); });
+
+    m_mic = new QToolButton(this);
+    m_mic->setObjectName(QStringLiteral("chat_mic"));
+    m_mic->setIcon(AppIcons::themed(AppIcon::mic));
+    m_mic->setToolTip(zk::tr(QStringLiteral("chat_hold_to_talk")));
+    m_mic->setAutoRaise(true);
+    m_mic->installEventFilter(this);
+    inputRow->addWidget(m_mic);
+    m_holdTimer = new QTimer(this);
+    m_holdTimer->setSingleShot(true);
+    m_holdTimer->setInterval(350);
+    connect(m_holdTimer, &QTimer::timeout, this, [this] {
+        m_micHeld = true;
+        m_c.holdToTalk();
+    });
+    m_c.recording().subscribe(this, [this](bool on) { m_mic->setDown(on); });
+    connect(m_input, &QLineEdit::textChanged, this, [this] { updateSendSlot(); });
+    updateSendSlot();
+}
+
+void ChatRoomView::updateSendSlot() {
+    if (!m_mic) return;
+    // The voice button stands in for the send button while there is nothing to send.
+    const bool blank = m_input->text().trimmed().isEmpty();
+    m_send->setVisible(!blank);
+    m_mic->setVisible(blank);
+}
+
+void ChatRoomView::showAttachMenu() {
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("chat_attach_menu"));
+    ChatRoomController* c = &m_c;
+    menu.addAction(zk::tr(QStringLiteral("chat_photo")), this, [c] { c->attachImage(); })->setObjectName(QStringLiteral("im_attach_photo"));
+    menu.addAction(zk::tr(QStringLiteral("chat_file")), this, [c] { c->attachFile(); })->setObjectName(QStringLiteral("im_attach_file"));
+    QAction* location = menu.addAction(zk::tr(QStringLiteral("chat_location")), this, [c] { c->shareLocation(); });
+    location->setObjectName(QStringLiteral("im_attach_location"));
+    location->setEnabled(!m_c.locating().get());
+    menu.exec(m_attach->mapToGlobal(QPoint(0, -menu.sizeHint().height())));
+}
+
+bool ChatRoomView::eventFilter(QObject* watched, QEvent* event) {
+    namespace d = chat_room_view_detail;
+    if (m_mic && watched == m_mic) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            m_micPressAt = static_cast<QMouseEvent*>(event)->position().toPoint();
+            m_micHeld = false;
+            m_holdTimer->start();
+            return true;
+        }
+        if (event->type() == QEvent::MouseMove && m_c.recording().get()) {
+            // Sliding more than 60 px upward throws the note away.
+            if (static_cast<QMouseEvent*>(event)->position().toPoint().y() - m_micPressAt.y() < -60) m_c.slideToCancel();
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease) {
+            m_holdTimer->stop();
+            if (m_micHeld) {
+                m_c.releaseToTalk();
+            } else {
+                m_c.notify(zk::tr(QStringLiteral("chat_hold_to_talk")), true);
+            }
+            m_micHeld = false;
+            return true;
+        }
+        return false;
+    }
+    if (watched == m_list->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            m_micPressAt = static_cast<QMouseEvent*>(event)->position().toPoint();
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            auto* e = static_cast<QMouseEvent*>(event);
+            if (e->button() == Qt::LeftButton && d::tapInside(e, m_micPressAt)) tapAt(e->position().toPoint());
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ChatRoomView::tapAt(const QPoint& at) {
+    const QModelIndex index = m_list->indexAt(at);
+    if (!index.isValid()) return;
+    const ChatMessage m = m_model->at(index.row());
+    if (m_media) {
+        QStyleOptionViewItem option;
+        option.initFrom(m_list);
+        option.rect = m_list->visualRect(index);
+        option.font = m_list->font();
+        const QRect box = m_delegate->mediaRect(option, index);
+        const MediaBubbles::Hit hit = m_media->hitAt(m, box, at);
+        switch (hit.kind) {
+            case MediaBubbles::HitKind::voiceButton:
+                m_media->toggleVoice(m);
+                return;
+            case MediaBubbles::HitKind::voiceTrack:
+                m_media->seekVoice(m, hit.fraction);
+                return;
+            case MediaBubbles::HitKind::content:
+                if (m.kind == MsgKind::image) m_media->retryImage(m);
+                if (m.kind == MsgKind::location) m_c.openLocation(m);
+                if (m.kind == MsgKind::card) m_c.openCard(m);
+                return;
+            case MediaBubbles::HitKind::none:
+                break;
+        }
+    }
+    if (!m.replyto.isEmpty()) m_c.jumpToQuoted(m);
 }
 
 }  // namespace zk

@@ -11,12 +11,16 @@
 class QLabel;
 class QLineEdit;
 class QListView;
+class QProgressBar;
 class QPushButton;
 class QStackedWidget;
+class QTimer;
+class QToolButton;
 
 namespace zk {
 
 class ChatRoomController;
+class MediaBubbles;
 class MessageDelegate;
 class MessageListModel;
 struct ChatMessage;
@@ -29,8 +33,18 @@ public:
 
     QListView* list() const { return m_list; }
     MessageListModel& model() const { return *m_model; }
+    MediaBubbles* mediaBubbles() const { return m_media; }
+    ChatRoomController& controller() const { return m_c; }
+    // Acts on a tap at a point of the list's viewport (media bubbles, quotes).
+    void tapAt(const QPoint& at);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildMediaInput(class QHBoxLayout* inputRow);
+    void showAttachMenu();
+    void updateSendSlot();
     void showMenu(const QPoint& at);
     void keepAnchorBeforeInsert(int first);
     void restoreAnchorAfterInsert();
@@ -47,6 +61,14 @@ private:
     QLabel* m_replyText = nullptr;
     QLineEdit* m_input = nullptr;
     QPushButton* m_send = nullptr;
+    MediaBubbles* m_media = nullptr;
+    QToolButton* m_attach = nullptr;
+    QToolButton* m_mic = nullptr;
+    QLabel* m_recordStrip = nullptr;
+    QProgressBar* m_upload = nullptr;
+    QTimer* m_holdTimer = nullptr;
+    QPoint m_micPressAt;
+    bool m_micHeld = false;
     // The scroll position before rows go in at the top or the bottom.
     bool m_wasAtBottom = true;
     bool m_prepending = false;

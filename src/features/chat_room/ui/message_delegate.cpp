@@ -2,6 +2,7 @@
 
 #include "core/translator.h"
 #include "features/chat_room/chat_room_rules.h"
+#include "features/chat_room/ui/media_bubbles.h"
 #include "features/chat_room/ui/message_list_model.h"
 #include "themes/themes.h"
 
@@ -104,7 +105,13 @@ MessageDelegate::Layout MessageDelegate::layoutOf(const QModelIndex& index, int 
     if (!l.own && m_parts.senderLabel) l.sender = m_parts.senderLabel(m.fromsn);
     if (m_parts.quoteText) l.quote = m_parts.quoteText(m);
     l.meta = metaOf(m, l.own);
-    l.textSize = d::measure(l.body, font, inner);
+    if (drawsMedia(m)) {
+        l.media = true;
+        l.body.clear();
+        l.textSize = media_bubbles::contentSize(m, *m_parts.media, font, inner);
+    } else {
+        l.textSize = d::measure(l.body, font, inner);
+    }
     const QSize senderSize = d::measure(l.sender, small, inner);
     const QSize quoteSize = d::measure(l.quote, small, inner - kPad);
     const QSize metaSize = d::measure(l.meta, small, inner);
@@ -137,6 +144,28 @@ QRect MessageDelegate::bubbleRect(const QRect& rect, const QModelIndex& index) c
     if (l.note) return rect;
     const int x = l.own ? rect.right() - kPad - l.bubbleWidth : rect.left() + kPad;
     return QRect(x, top, l.bubbleWidth, rect.bottom() - top - kGap);
+}
+
+bool MessageDelegate::drawsMedia(const ChatMessage& m) const {
+    // A media message still uploading has no content yet: its label shows instead.
+    return m_parts.media && !m.undecryptable && media_bubbles::handles(m.kind) &&
+           !(m.content.isEmpty() && (m.pending || m.failed));
+}
+
+QRect MessageDelegate::mediaRect(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    namespace d = message_delegate_detail;
+    const QRect rect = option.rect;
+    const Layout l = layoutOf(index, rect.width(), option.font);
+    if (!l.media || l.note) return {};
+    const QFont small = d::smaller(option.font);
+    int y = rect.top();
+    if (!l.divider.isEmpty()) y += d::measure(l.divider, small, rect.width()).height() + kGap;
+    const int x = l.own ? rect.right() - kPad - l.bubbleWidth : rect.left() + kPad;
+    const int inner = l.bubbleWidth - 2 * kPad;
+    int ty = y + kPad;
+    if (!l.sender.isEmpty()) ty += d::measure(l.sender, small, inner).height() + 2;
+    if (!l.quote.isEmpty()) ty += d::measure(l.quote, small, inner - kPad).height() + 4 + kGap;
+    return QRect(QPoint(x + kPad, ty), l.textSize);
 }
 
 void MessageDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -189,8 +218,13 @@ void MessageDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, con
         d::drawText(p, l.quote, small, q.adjusted(kPad, 2, 0, 0));
         ty += q.height() + kGap;
     }
-    p->setPen(m.undecryptable ? meta : text);
-    d::drawText(p, l.body, option.font, QRect(bubble.left() + kPad, ty, inner, l.textSize.height()));
+    if (l.media) {
+        const media_bubbles::Colors colors{text, meta, theme.primary(), theme.fieldFill()};
+        media_bubbles::paint(p, QRect(QPoint(bubble.left() + kPad, ty), l.textSize), m, *m_parts.media, option.font, colors);
+    } else {
+        p->setPen(m.undecryptable ? meta : text);
+        d::drawText(p, l.body, option.font, QRect(bubble.left() + kPad, ty, inner, l.textSize.height()));
+    }
     ty += l.textSize.height();
     p->setPen(m.failed ? theme.dangerAction() : meta);
     p->setFont(small);

@@ -14,6 +14,7 @@
 
 namespace zk {
 
+class MediaBubbles;
 class MessageListModel;
 
 struct MessageDelegateParts {
@@ -22,6 +23,8 @@ struct MessageDelegateParts {
     std::function<QString(const QString& sn)> senderLabel;  // groups only; none: no sender line
     std::function<QString(const ChatMessage&)> quoteText;   // the replied-to line; "" none
     std::function<QString()> highlightId;
+    // Draws the media kinds' contents; none: their bodyText.
+    MediaBubbles* media = nullptr;
 };
 
 class MessageDelegate : public QStyledItemDelegate {
@@ -40,6 +43,8 @@ public:
     // The bubble's rectangle of a row drawn in rect (hit tests of the menu).
     QRect bubbleRect(const QRect& rect, const QModelIndex& index) const;
     int cachedHeights() const { return int(m_heights.size()); }
+    // Where a row's media content is drawn (hit tests of taps); empty when it has none.
+    QRect mediaRect(const QStyleOptionViewItem& option, const QModelIndex& index) const;
 
 private:
     struct Layout {
@@ -49,6 +54,7 @@ private:
         QString meta;
         bool own = false;
         bool note = false;  // a centred line (system, recalled, burned)
+        bool media = false;  // textSize is the media content's
         QString divider;
         QSize textSize;
         int bubbleWidth = 0;
@@ -56,6 +62,7 @@ private:
     };
     Layout layoutOf(const QModelIndex& index, int width, const QFont& font) const;
     QString metaOf(const ChatMessage& m, bool own) const;
+    bool drawsMedia(const ChatMessage& m) const;
 
     const MessageListModel& m_model;
     MessageDelegateParts m_parts;

@@ -153,7 +153,6 @@ TEST_F(ChatRoomViewTest, TheInputSendsAndAGroupChatShowsItsBubbles) {
     view.show();
     QCoreApplication::processEvents();
     ASSERT_EQ(view.model().rowCount(), 7);
-    shot(view, QStringLiteral("10-chat-room-group.png"));
 
     auto* input = view.findChild<QLineEdit*>(QStringLiteral("chat_input"));
     auto* send = view.findChild<QPushButton*>(QStringLiteral("chat_send"));

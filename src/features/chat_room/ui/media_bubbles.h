@@ -1,0 +1,120 @@
+// The contents of the chat room's media bubbles, painted by the message
+// delegate (no widget per message): pictures as tiles that load their
+// thumbnail on first paint, voice notes with a play button, a track and the
+// time, files with their name and size, locations with their address and
+// coordinates, and contact or group cards. The state that arrives later (a
+// picture's pixels, a note's playback) is kept here by message id; every
+// change names the row to repaint. Sizes depend only on the message, so a
+// row's height never moves when its media arrive.
+#pragma once
+
+#include "features/chat_room/card_body.h"
+#include "features/chat_room/chat_room_media.h"
+#include "models/im/chat_message.h"
+
+#include <QCache>
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+class QPainter;
+
+namespace zk {
+
+struct LocationBody;
+
+class MediaBubbles : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kImageSide = 160;
+    static constexpr int kDecodeMax = 1080;
+    static constexpr qint64 kImageCacheBytes = 64LL * 1024 * 1024;
+
+    enum class Load { none, loading, ok, failed, expired };
+    struct Voice {
+        qint64 positionMs = 0;
+        qint64 durationMs = 0;
+        bool loading = false;
+        bool expired = false;
+    };
+    enum class HitKind { none, content, voiceButton, voiceTrack };
+    struct Hit {
+        HitKind kind = HitKind::none;
+        double fraction = 0;  // along the voice track
+    };
+
+    // toast(text, failed): the room's toasts.
+    MediaBubbles(ChatRoomMedia* media, std::function<void(const QString&, bool)> toast, QObject* parent = nullptr);
+
+    ChatRoomMedia* media() const { return m_media; }
+    std::optional<Attachment> attachmentOf(const ChatMessage& m) const;
+
+    // A picture's state; the first ask starts its load.
+    Load imageState(const ChatMessage& m);
+    const QImage* image(const QString& id) const { return m_images.object(id); }
+    void retryImage(const ChatMessage& m);
+
+    Voice voice(const QString& id) const { return m_voice.value(id); }
+    bool isPlaying(const QString& id) const;
+    void toggleVoice(const ChatMessage& m);
+    // Seeks a playing note, or starts it there.
+    void seekVoice(const ChatMessage& m, double fraction);
+
+    // What a press at `at` means for the content drawn in `box`.
+    Hit hitAt(const ChatMessage& m, const QRect& box, const QPoint& at) const;
+
+Q_SIGNALS:
+    void changed(const QString& id);
+
+private:
+    QCoro::Task<> loadImage(QString id, Attachment a, bool force);
+    QCoro::Task<> startVoice(ChatMessage m, qint64 fromMs);
+    void onProgress(const VoiceProgress& event);
+
+    ChatRoomMedia* m_media;
+    std::function<void(const QString&, bool)> m_toast;
+    QHash<QString, Load> m_loads;
+    QCache<QString, QImage> m_images{int(kImageCacheBytes / 1024)};  // cost in KiB
+    QHash<QString, Voice> m_voice;
+    QString m_lastPlaying;
+};
+
+namespace media_bubbles {
+
+struct Colors {
+    QColor text;
+    QColor muted;
+    QColor accent;
+    QColor fill;
+};
+
+// Kinds drawn here: image, voice, file, location and card.
+bool handles(int kind);
+// The content's size; depends only on the message and on whether its note plays.
+QSize contentSize(const ChatMessage& m, const MediaBubbles& state, const QFont& font, int maxWidth);
+void paint(QPainter* p, const QRect& box, const ChatMessage& m, MediaBubbles& state, const QFont& font,
+           const Colors& colors);
+
+// Minutes, ":" and two-digit seconds (7 s: 0:07; 754 s: 12:34).
+QString clock(qint64 ms);
+// A note's width: 80 + 3 per second within 80..200, at least 160 while it plays or shows expired.
+int voiceWidth(qint64 seconds, bool wide);
+// Latitude and longitude with 5 decimals, then "  ±" and the accuracy in metres when at least 1.
+QString coordsText(const LocationBody& body);
+using Card = CardBody;
+std::optional<Card> cardOf(const QString& content);
+// A blur placeholder text drawn as its colour grid, smoothed over the box; none: fill.
+void paintBlur(QPainter* p, const QRect& box, const QString& blur, const QColor& fill);
+
+}  // namespace media_bubbles
+
+}  // namespace zk
