@@ -81,10 +81,14 @@ QString ImFriend::write(const QString& sn, const QString& text) {
     return writeBody(sn, body);
 }
 
-QString ImFriend::writeBody(const QString& sn, const QByteArray& body) {
+QString ImFriend::writeKind(const QString& sn, int kind, const QString& content) {
+    return writeBody(sn, content.toUtf8(), kind);
+}
+
+QString ImFriend::writeBody(const QString& sn, const QByteArray& body, int kind) {
     const QString friendSn = friendOf(sn);
     if (friendSn.isEmpty()) return {};
-    const QString id = m_im.sendAs(friendSn, Json{{"type", "chat"}, {"to", toStd(sn)}, {"kind", 1}}, {body});
+    const QString id = m_im.sendAs(friendSn, Json{{"type", "chat"}, {"to", toStd(sn)}, {"kind", kind}}, {body});
     if (!id.isEmpty()) Q_EMIT wrote(sn, id);
     return id;
 }

@@ -66,6 +66,9 @@ public:
     // The friend writes text to sn; answers the server id ("" when sn has no
     // friend or a scripted rejection took it).
     QString write(const QString& sn, const QString& text);
+    // The friend sends a message of another kind (an image's content, say)
+    // as a plain body; answers the server id like write().
+    QString writeKind(const QString& sn, int kind, const QString& content);
     // A typing mark to sn; answers how many of sn's sockets it reached.
     int type(const QString& sn);
 
@@ -115,7 +118,7 @@ private:
     void onConnected(const QString& sn);
     void onDisconnected(const QString& sn);
     void onChat(const ImPeerFrame& frame, const QString& id, qint64 seq);
-    QString writeBody(const QString& sn, const QByteArray& body);
+    QString writeBody(const QString& sn, const QByteArray& body, int kind = 1);
     void later(std::function<void()> step, int steps = 1);
     QString now() const;
 

@@ -6,7 +6,11 @@
 // oldest end asks for the next older page.
 #pragma once
 
+#include "models/im/chat_message.h"
+
 #include <QWidget>
+
+#include <qcoro/qcorotask.h>
 
 class QLabel;
 class QLineEdit;
@@ -19,7 +23,6 @@ namespace zk {
 class ChatRoomController;
 class MessageDelegate;
 class MessageListModel;
-struct ChatMessage;
 
 class ChatRoomView : public QWidget {
     Q_OBJECT
@@ -32,6 +35,7 @@ public:
 
 private:
     void showMenu(const QPoint& at);
+    QCoro::Task<> runMenu(ChatMessage message);
     void keepAnchorBeforeInsert(int first);
     void restoreAnchorAfterInsert();
     void scrollToNewest();
