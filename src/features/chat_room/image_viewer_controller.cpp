@@ -37,6 +37,11 @@ bool ImageViewerController::saveAllowed() const {
     return imageSaveAllowed(m_message, [&flag](const ChatMessage& m) { return convBurnOnFrom(m, flag); });
 }
 
+QWidget* ImageViewerController::placeholder(QWidget* parent) const {
+    if (!m_attachment || m_attachment->blur.isEmpty() || !m_deps.placeholder) return nullptr;
+    return m_deps.placeholder(m_attachment->blur, parent);
+}
+
 bool ImageViewerController::canSave() const { return m_bytes.get().has_value() && saveAllowed(); }
 
 QCoro::Task<> ImageViewerController::load(bool force) {

@@ -37,6 +37,8 @@ struct ImageViewerDeps {
     std::function<void(QObject* ctx, std::function<void(const ChatMessage&)>)> onBurned;
     std::function<void(QObject* ctx, std::function<void(const ImMediaGone&)>)> onGone;
     std::function<void(QObject* ctx, std::function<void()>)> onConversations;
+    // The blur placeholder behind the loading ring (blur text, parent); none: a black page.
+    std::function<QWidget*(const QString& blur, QWidget* parent)> placeholder;
 };
 
 class ImageViewerController : public QObject {
@@ -49,6 +51,8 @@ public:
 
     const ChatMessage& message() const { return m_message; }
     const std::optional<Attachment>& attachment() const { return m_attachment; }
+    // The loading view's background for the attachment's blur text; null without one.
+    QWidget* placeholder(QWidget* parent) const;
     const Rx<std::optional<QByteArray>>& bytes() const { return m_bytes; }
     const Rx<QString>& errorText() const { return m_errorText; }
     const Rx<QString>& goneText() const { return m_goneText; }

@@ -25,6 +25,7 @@
 #include "services/auth/auth_service.h"
 #include "services/im/im_media.h"
 #include "services/im/im_service.h"
+#include "services/im/im_store.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 #include "widgets/ui/overlay/overlay_host.h"
@@ -82,13 +83,14 @@ protected:
         return -1;
     }
     // A right click on the row opens the menu; a click on the entry runs it.
-    bool chooseFromMenu(int row, const QString& entry) {
+    bool chooseFromMenu(int row, const QString& entry, const QString& shot = {}) {
         QListView* list = shown<QListView>(QStringLiteral("chat_messages"));
         if (!list) return false;
         list->scrollTo(list->model()->index(row, 0));
         Q_EMIT list->customContextMenuRequested(list->visualRect(list->model()->index(row, 0)).center());
         QWidget* item = shown<QWidget>(entry);
         if (!item) return false;
+        if (!shot.isEmpty()) window->grab().save(test::shotPath(shot));
         QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(10, item->height() / 2));
         return test::spinUntil([&] { return shown<QWidget>(QStringLiteral("chat_message_menu"), 0) == nullptr; });
     }
@@ -166,7 +168,7 @@ TEST_F(ChatRoomActionsWiringTest, RecallRefusalDeleteAndTheImageViewer) {
         return own >= 0;
     }));
     imHttp.recallRefusal = QStringLiteral("Too late to recall this message");
-    ASSERT_TRUE(chooseFromMenu(own, QStringLiteral("chat_menu_recall")));
+    ASSERT_TRUE(chooseFromMenu(own, QStringLiteral("chat_menu_recall"), QStringLiteral("11-chat-message-menu")));
     ASSERT_TRUE(test::spinUntil([&] { return toasts().contains(QStringLiteral("Too late to recall this message")); }))
         << toasts().join('|').toStdString();
     EXPECT_EQ(imHttp.callsOf(QStringLiteral("/im/msg/recall")), 1);
@@ -180,6 +182,9 @@ TEST_F(ChatRoomActionsWiringTest, RecallRefusalDeleteAndTheImageViewer) {
     ASSERT_GE(greetingRow, 0);
     ASSERT_TRUE(chooseFromMenu(greetingRow, QStringLiteral("chat_menu_delete")));
     ASSERT_TRUE(test::spinUntil([&] { return rowOf(model, [&](const ChatMessage& m) { return m.id == greeting; }) < 0; }));
+    const QString convKey = QStringLiteral("1:") + friendSn;
+    ASSERT_TRUE(test::spinUntil([&] { return test::await(find<ImStore>().deletedIds(convKey)).contains(greeting); }))
+        << "recorded as deleted on this device";
     find<Router>().replaceAll(routePath(RouteId::im));
     ASSERT_TRUE(test::spinUntil([&] { return find<ChatRooms>().openKey().isEmpty(); }));
     openRoom(friendSn);
@@ -189,7 +194,8 @@ TEST_F(ChatRoomActionsWiringTest, RecallRefusalDeleteAndTheImageViewer) {
         model = shownModel();
         return room && room->noMore().get() && model && model->rowCount() >= 1;
     }, 15000));
-    EXPECT_LT(rowOf(model, [&](const ChatMessage& m) { return m.id == greeting; }), 0);
+    EXPECT_LT(rowOf(model, [&](const ChatMessage& m) { return m.id == greeting; }), 0)
+        << model->rowCount() << " rows; live " << (find<ChatRooms>().live() ? find<ChatRooms>().live()->messages().get().size() : -1);
 
     // An incoming picture, sealed in the peer's file area, opens in the viewer.
     MediaDraft draft;
@@ -213,7 +219,7 @@ TEST_F(ChatRoomActionsWiringTest, RecallRefusalDeleteAndTheImageViewer) {
     ASSERT_NE(viewer, nullptr);
     ASSERT_TRUE(test::spinUntil([&] { return viewer->imageView()->isVisible(); }, 15000));
     EXPECT_TRUE(shown<QWidget>(QStringLiteral("image_viewer_save"))) << "a direct chat without burn-after-reading";
-    EXPECT_TRUE(window->grab().save(test::shotPath(QStringLiteral("im_image_viewer_composed"))));
+    EXPECT_TRUE(window->grab().save(test::shotPath(QStringLiteral("12-chat-image-viewer"))));
     QTest::mouseClick(shown<QWidget>(QStringLiteral("image_viewer_close")), Qt::LeftButton);
     EXPECT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("image_viewer"), 0) == nullptr; }));
 }

@@ -257,8 +257,17 @@ TEST(ImageViewerTest, TheViewShowsTheSaveButtonOnlyWhenAllowed) {
     test::ManualTime time;
     Outside out;
     out.answers = {out.ok(png())};
-    auto viewer = std::make_unique<ImageViewerController>(out.deps(), imageMessage("1", "1:2002"));
+    ImageViewerDeps deps = out.deps();
+    QStringList blurs;
+    deps.placeholder = [&](const QString& blur, QWidget* parent) -> QWidget* {
+        blurs << blur;
+        return new QWidget(parent);
+    };
+    ChatMessage m = imageMessage("1", "1:2002");
+    m.content.replace(QStringLiteral("\"name\""), QStringLiteral("\"blur\":\"AQID\",\"name\""));
+    auto viewer = std::make_unique<ImageViewerController>(deps, m);
     ImageViewerView view(*viewer, time.source());
+    EXPECT_EQ(blurs, QStringList{"AQID"}) << "the loading view lies over the blur placeholder";
     view.resize(400, 600);
     view.show();
     auto* save = view.findChild<QToolButton*>(QStringLiteral("image_viewer_save"));
@@ -269,7 +278,7 @@ TEST(ImageViewerTest, TheViewShowsTheSaveButtonOnlyWhenAllowed) {
     out.convBurn = true;
     out.listChanged.fire(0);
     EXPECT_FALSE(save->isVisible());
-    EXPECT_TRUE(view.grab().save(test::shotPath(QStringLiteral("im_image_viewer"))));
+    EXPECT_TRUE(view.grab().save(test::shotPath(QStringLiteral("image_viewer_unit"))));
 }
 
 }  // namespace

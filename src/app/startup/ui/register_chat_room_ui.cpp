@@ -20,6 +20,7 @@
 #include "services/im/im_media.h"
 #include "services/im/im_display_rules.h"
 #include "services/files/image_saver.h"
+#include "services/im/ui/blur_box.h"
 #include "services/im/ui/chat_delete_scope_sheet.h"
 #include "services/apps/apps_service.h"
 #include "widgets/ui/app_icons.h"
@@ -106,6 +107,7 @@ ChatRooms* registerChatRoomUi(Registry& reg, ChatRoomUiDeps deps) {
                 co_return co_await media->fetch(std::move(a), kind, std::move(o));
             };
         v.mySn = [im] { return im ? im->mySn() : QString(); };
+        v.placeholder = [](const QString& blur, QWidget* parent) -> QWidget* { return new BlurBox(blur, 0, 0, parent); };
         v.convFlag = [im](int type, const QString& id, qint64 bit) { return im && im->convFlag(type, id, bit); };
         if (saver)
             v.saveBytes = [saver](QByteArray bytes, QString name) -> QCoro::Task<> {

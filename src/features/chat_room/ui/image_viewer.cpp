@@ -12,6 +12,7 @@
 
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -186,8 +187,13 @@ ImageViewerView::ImageViewerView(ImageViewerController& controller, TimeSource t
     m_text->setAlignment(Qt::AlignCenter);
     m_text->setWordWrap(true);
     m_body->addWidget(m_text);
-    // 2: loading
-    auto* loading = new QWidget(m_body);
+    // 2: loading, over the blur placeholder when there is one
+    auto* loadingPage = new QWidget(m_body);
+    auto* layers = new QGridLayout(loadingPage);
+    layers->setContentsMargins(0, 0, 0, 0);
+    if (QWidget* blur = m_c.placeholder(loadingPage)) layers->addWidget(blur, 0, 0);
+    auto* loading = new QWidget(loadingPage);
+    layers->addWidget(loading, 0, 0);
     auto* loadingColumn = new QVBoxLayout(loading);
     loadingColumn->addStretch(1);
     m_ring = new QProgressBar(loading);
@@ -202,7 +208,7 @@ ImageViewerView::ImageViewerView(ImageViewerController& controller, TimeSource t
     loadingColumn->addSpacing(10);
     loadingColumn->addWidget(m_percent);
     loadingColumn->addStretch(1);
-    m_body->addWidget(loading);
+    m_body->addWidget(loadingPage);
     // 3: the picture
     m_view = new ZoomImageView(time, m_body);
     m_body->addWidget(m_view);

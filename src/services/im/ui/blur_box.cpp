@@ -78,7 +78,12 @@ namespace bbd = blur_box_detail;
 BlurBox::BlurBox(QString blur, int width, int height, QWidget* parent)
     : QWidget(parent), m_blur(std::move(blur)), m_size(width, height) {
     setObjectName(QStringLiteral("im_blur_box"));
-    setFixedSize(m_size);
+    if (m_size.isEmpty()) {
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        m_size = QSize(160, 100);
+    } else {
+        setFixedSize(m_size);
+    }
 }
 
 int BlurBox::blurCount() { return bbd::g_blurs; }

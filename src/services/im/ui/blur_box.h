@@ -18,6 +18,7 @@ class BlurBox : public QWidget {
 public:
     static constexpr double kSigma = 12.0;
 
+    // A width or height of 0 or less: the box fills what its layout gives it.
     BlurBox(QString blur, int width, int height, QWidget* parent = nullptr);
 
     // The blurred grid at size (device pixels); a null image when the text holds no grid.
