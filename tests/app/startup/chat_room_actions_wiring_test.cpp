@@ -112,8 +112,11 @@ protected:
 };
 
 QByteArray pngBytes() {
-    QImage image(120, 80, QImage::Format_RGB32);
-    image.fill(QColor(0x33, 0x99, 0xcc));
+    // A lake under a sky: two bands, so the fitted picture reads as one.
+    QImage image(640, 400, QImage::Format_RGB32);
+    image.fill(QColor(0x87, 0xce, 0xeb));
+    for (int y = 240; y < 400; ++y)
+        for (int x = 0; x < 640; ++x) image.setPixelColor(x, y, QColor(0x1f, 0x6f, 0x9f));
     QByteArray out;
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
@@ -219,7 +222,7 @@ TEST_F(ChatRoomActionsWiringTest, RecallRefusalDeleteAndTheImageViewer) {
     ASSERT_NE(viewer, nullptr);
     ASSERT_TRUE(test::spinUntil([&] { return viewer->imageView()->isVisible(); }, 15000));
     EXPECT_TRUE(shown<QWidget>(QStringLiteral("image_viewer_save"))) << "a direct chat without burn-after-reading";
-    EXPECT_TRUE(window->grab().save(test::shotPath(QStringLiteral("12-chat-image-viewer"))));
+    EXPECT_TRUE(viewer->grab().save(test::shotPath(QStringLiteral("12-chat-image-viewer"))));
     QTest::mouseClick(shown<QWidget>(QStringLiteral("image_viewer_close")), Qt::LeftButton);
     EXPECT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("image_viewer"), 0) == nullptr; }));
 }

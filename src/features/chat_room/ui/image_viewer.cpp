@@ -142,7 +142,8 @@ ImageViewerView::ImageViewerView(ImageViewerController& controller, TimeSource t
     : QWidget(parent), m_c(controller) {
     setObjectName(QStringLiteral("image_viewer"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#image_viewer { background: black; } QLabel { color: rgba(255,255,255,178); }"));
+    setStyleSheet(QStringLiteral("#image_viewer { background: black; } QLabel { color: rgba(255,255,255,178); }"
+                                 " QToolButton { background: transparent; border: none; }"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
