@@ -3,6 +3,7 @@
 #include "peer/im_friend.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace zk::peer {
 
@@ -31,7 +32,7 @@ QStringList ImHttpPeer::paths() {
         "friend/blocked",  "friend/unblock", "friend/revoke", "group/invites",        "group/applies",
         "group/apply/cancel", "online",    "conv/flags",      "conv/delete",          "conv/clear",
         "conv/draft",      "conv/read",    "friend/tag/create", "friend/tag/update",  "friend/tag/delete",
-        "friend/tag/set",  "friend/group/set", "msg/list",
+        "friend/tag/set",  "friend/group/set", "msg/list", "msg/recall",
     };
     QStringList out;
     for (const QString& p : below) out << QStringLiteral("/api/v1/im/") + p;
@@ -182,6 +183,11 @@ SealedReply ImHttpPeer::answer(const QString& path, const SealedCall& call) {
     if (below == QLatin1String("conv/list")) return listPage(m_convs[sn], body);
     if (below == QLatin1String("friend/list")) return listPage(m_friends[sn], body);
     if (below == QLatin1String("msg/list")) return messagePage(sn, body);
+    if (below == QLatin1String("msg/recall")) {
+        if (recallRefusal.isEmpty()) return SealedReply::success(ok);
+        const QString text = std::exchange(recallRefusal, QString());
+        return SealedReply::failure(ResponseCode::customError, QStringLiteral("im.recall_refused"), text);
+    }
     if (below == QLatin1String("friend/requests"))
         return SealedReply::success(Json{{"list", hd::listOf(m_requests.value(sn))}});
     if (below == QLatin1String("friend/requests-sent")) return SealedReply::success(Json{{"list", Json::array()}});

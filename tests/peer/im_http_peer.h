@@ -41,6 +41,8 @@ public:
     int pageSize = 20;
     // Every list page answers the request's own "since" as "next" (a stuck cursor).
     bool repeatCursor = false;
+    // The next "/im/msg/recall" is refused with this text ("" : recalls succeed).
+    QString recallRefusal;
     // The failure key the next call of a path answers (path below "/im/", e.g. "conv/flags").
     QHash<QString, QString> failNext;
 

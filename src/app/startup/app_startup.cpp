@@ -278,6 +278,7 @@ QCoro::Task<StartupServices> AppStartup::init() {
     im.deviceCode = &ext.deviceCode;
     im.chatFloat = &ext.chatFloat;  // before the window phase builds the chat bubble's layer
     im.files = out.files.files;
+    im.temp = out.files.temp;
     im.voiceEngines = reg.tryFind<VoiceRecordEngineSource>();
     out.im = registerImServices(reg, std::move(im));
     // Hears the IM engine's socket through the device-code source it filled.

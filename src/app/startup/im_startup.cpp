@@ -25,6 +25,9 @@
 #include "models/im/conv_key.h"
 #include "services/im/im_media.h"
 #include "services/im/im_media_prefetch.h"
+#include "platform/files/app_temp_files.h"
+#include "services/im/im_media_share.h"
+#include "core/uncaught_error.h"
 #include "services/im/im_voice.h"
 #include "services/media/backend_players.h"
 #include "services/im/im_notifier.h"
@@ -264,6 +267,11 @@ ImServices registerImServices(Registry& reg, ImStartupDeps deps) {
     };
     serviceDeps.ensureKeys = [parts] { return d::ensureKeys(parts); };
     serviceDeps.startParts = [parts] { return d::startParts(parts); };
+    if (QPointer<AppTempFiles> temp = deps.temp)
+        serviceDeps.sweepTemp = [temp] {
+            runDetached(sweepVideoTemp(temp), QStringLiteral("im: sweepVideoTemp"));
+            runDetached(sweepShareTemp(temp), QStringLiteral("im: sweepShareTemp"));
+        };
     serviceDeps.sendEvent = [parts](const Json& event) {
         if (parts->sender) parts->sender->handleEvent(event);
     };

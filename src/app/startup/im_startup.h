@@ -10,6 +10,8 @@
 
 namespace zk {
 
+class AppTempFiles;
+
 class AppLifecycle;
 class AuthService;
 class ChatFloatIm;
@@ -69,6 +71,7 @@ struct ImStartupDeps {
     ChatFloatParts* chatFloat = nullptr;     // filled with the chat bubble's view of the conversations
     FileService* files = nullptr;    // chat media's transfers; null: no media
     VoiceRecordEngineSource* voiceEngines = nullptr;  // voice-note recording; null: unavailable
+    AppTempFiles* temp = nullptr;  // the app's temporary directory the engine's start sweeps; null: none
 };
 
 struct ImServices {

@@ -794,6 +794,36 @@ QCoro::Task<> ChatRoomController::deleteLocal(ChatMessage message) {
     co_await e->removeMessage(key, message.id);
 }
 
+QCoro::Task<std::optional<GroupReadStat>> ChatRoomController::readStatOf(ChatMessage message) {
+    if (!isGroup() || message.seq <= 0) co_return std::nullopt;
+    co_return co_await m_deps.engine->groupReadStat(convId(), message.id, message.seq);
+}
+
+QCoro::Task<> ChatRoomController::showReadStat(ChatMessage message) {
+    QPointer<ChatRoomController> self(this);
+    const std::optional<GroupReadStat> stat = co_await readStatOf(std::move(message));
+    if (!self || m_closed) co_return;
+    if (!stat) {
+        toast(zk::tr(QStringLiteral("chat_read_unavailable")), true);
+        co_return;
+    }
+    Q_EMIT readStatReady(*stat);
+}
+
+std::unique_ptr<ImageViewerController> ChatRoomController::imageViewerFor(const ChatMessage& message) const {
+    if (message.kind != MsgKind::image || !m_deps.imageViewer || !hasMessageMenu(message)) return nullptr;
+    ChatMessage shown = message;
+    if (shown.convkey.isEmpty()) shown.convkey = convKey();
+    return std::make_unique<ImageViewerController>(m_deps.imageViewer(), shown);
+}
+
+QList<MessageAction> ChatRoomController::menuOf(const ChatMessage& message) const {
+    MessageMenuFacts facts;
+    facts.own = isOwn(message);
+    facts.canAskReadStat = canAskReadStat(message);
+    return messageMenu(message, facts);
+}
+
 void ChatRoomController::copyMessage(const ChatMessage& message) {
     if (message.kind != MsgKind::text || message.content.isEmpty() || !m_deps.copyText) return;
     m_deps.copyText(message.content);

@@ -14,8 +14,10 @@
 #include "core/one_shot_timer.h"
 #include "core/result.h"
 #include "core/rx.h"
+#include "features/chat_room/chat_room_actions.h"
 #include "features/chat_room/chat_room_engine.h"
 #include "features/chat_room/chat_room_media.h"
+#include "features/chat_room/image_viewer_controller.h"
 #include "features/chat_room/chat_room_rules.h"
 #include "routing/chat_room.h"
 
@@ -63,6 +65,8 @@ struct ChatRoomDeps {
     std::function<void(double lat, double lng)> openMap;
     // A contact card's person: their page when a friend, else the add-friend page.
     std::function<void(const QString& sn, bool isFriend)> openContact;
+    // What the image viewer of a message uses; none: images do not open.
+    std::function<ImageViewerDeps()> imageViewer;
 };
 
 class ChatRoomController : public BaseController {
@@ -124,6 +128,9 @@ public:
     void recallMessage(const ChatMessage& message) { launch(recall(message)); }
     void deleteMessage(const ChatMessage& message) { launch(deleteLocal(message)); }
     void copyMessage(const ChatMessage& message);
+    // Asks the server for an own group message's read statistics: shown
+    // through readStatReady, or the toast "chat_read_unavailable".
+    void askReadStat(const ChatMessage& message) { launch(showReadStat(message)); }
     void startReply(const ChatMessage& message);
     void cancelReply();
     void jumpToQuoted(const ChatMessage& message);
@@ -170,6 +177,10 @@ public:
     QCoro::Task<> startRecord();
     QCoro::Task<> stopRecord();
     QCoro::Task<> cancelRecord();
+    // The read statistics of one own group message; none outside groups, for
+    // a message the server has not numbered, or when the server gives none.
+    QCoro::Task<std::optional<GroupReadStat>> readStatOf(ChatMessage message);
+    QCoro::Task<> showReadStat(ChatMessage message);
 
     // --- what bubbles ask
     std::optional<ChatMessage> quoted(const ChatMessage& message) const;
@@ -181,6 +192,11 @@ public:
     bool statBelongsTo(const ChatMessage& message) const;
     bool canAskReadStat(const ChatMessage& message) const;
     bool isOwn(const ChatMessage& message) const;
+    // The viewer of an image message; none for other kinds or without viewer parts.
+    std::unique_ptr<ImageViewerController> imageViewerFor(const ChatMessage& message) const;
+    const TimeSource& time() const { return m_deps.time; }
+    // The long-press menu's actions for a message, in order.
+    QList<MessageAction> menuOf(const ChatMessage& message) const;
 
 Q_SIGNALS:
     // The list shows its newest end after the next frame.
@@ -188,6 +204,8 @@ Q_SIGNALS:
     // The list scrolls to a message and flashes it.
     void jumpTo(const QString& id);
     void sendIdle();
+    // The read statistics asked for from the menu came.
+    void readStatReady(const zk::GroupReadStat& stat);
 
 private:
     // --- events

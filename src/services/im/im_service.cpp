@@ -114,6 +114,7 @@ QCoro::Task<> ImService::start() {
     if (token.isEmpty() || mySn().isEmpty()) co_return;
     const Run run = currentRun();
     QPointer<ImService> self(this);
+    if (m_deps.sweepTemp) m_deps.sweepTemp();
 
     QList<Conversation> convs = co_await m_deps.store->loadConvs();
     if (!self || !isCurrent(run)) co_return;

@@ -76,6 +76,9 @@ struct ImServiceDeps {
     // Awaited at start before the socket connects (the outbox restored, the
     // burn queue loaded); none: nothing.
     std::function<QCoro::Task<>()> startParts;
+    // Started, not awaited, at each start for a signed-in account: the stale
+    // temporary video copies and share directories go. None: nothing.
+    std::function<void()> sweepTemp;
     // The sending side's handlers of socket events; the dispatcher hands them
     // their events and keeps none itself. None: the event is dropped.
     std::function<void(const Json&)> sendEvent;     // "ack", "error"

@@ -341,9 +341,10 @@ QCoro::Task<QSet<QString>> ImStore::deletedIds(QString convKey) {
     syncScope();
     QSet<QString> out;
     if (!isConvKey(convKey)) co_return out;
+    // Rows hold JSON maps: the ids are the map's "ids".
     const std::optional<Json> row = read(k(QStringLiteral("deleted:") + convKey));
-    if (!row || !row->is_array()) co_return out;
-    for (const Json& id : *row)
+    if (!row || !row->is_object() || !row->contains("ids") || !(*row)["ids"].is_array()) co_return out;
+    for (const Json& id : (*row)["ids"])
         if (id.is_string()) out.insert(QString::fromStdString(id.get<std::string>()));
     co_return out;
 }
@@ -353,7 +354,7 @@ QCoro::Task<> ImStore::noteDeleted(QString convKey, QString id) {
     return guardedVoid(name, [this, name, convKey, id] {
         if (!isConvKey(convKey) || id.isEmpty()) return;
         std::optional<Json> row = read(k(name));
-        Json list = row && row->is_array() ? *row : Json::array();
+        Json list = row && row->is_object() && row->contains("ids") && (*row)["ids"].is_array() ? (*row)["ids"] : Json::array();
         const std::string text = id.toStdString();
         for (const Json& e : list)
             if (e.is_string() && e.get<std::string>() == text) return;
@@ -361,7 +362,7 @@ QCoro::Task<> ImStore::noteDeleted(QString convKey, QString id) {
         // The oldest deletions go first once the list is long; pages that old are rarely fetched.
         if (list.size() > kDeletedIdsKept) list.erase(list.begin());
         Batch b(db());
-        b.put(k(name), list);
+        b.put(k(name), Json{{"ids", list}});
         b.commit();
     });
 }

@@ -417,5 +417,32 @@ TEST_F(ChatRoomControllerTest, RouteArgumentsReadFromAPushedMap) {
     EXPECT_EQ(ChatRoomController::argsOf(Json()).id, QString());
 }
 
+TEST_F(ChatRoomControllerTest, ReadStatisticsComeForOwnNumberedGroupMessagesElseATellingToast) {
+    struct Case {
+        int type;
+        ChatMessage m;
+        bool shown;
+    } cases[] = {
+        {2, msg("5", "me", 5), true},
+        {2, msg("local:a", "me", 0), false},
+        {1, msg("5", "me", 5), false},
+    };
+    for (const Case& c : cases) {
+        toasts.clear();
+        auto room = open(c.type, c.type == 2 ? QStringLiteral("g1") : QStringLiteral("42"));
+        QList<GroupReadStat> shown;
+        QObject::connect(room.get(), &ChatRoomController::readStatReady, room.get(),
+                         [&](const GroupReadStat& stat) { shown << stat; });
+        test::await(room->showReadStat(c.m));
+        EXPECT_EQ(shown.size(), c.shown ? 1 : 0) << c.type << c.m.id.toStdString();
+        EXPECT_EQ(toasts, c.shown ? QStringList() : QStringList{"!" + zk::tr(QStringLiteral("chat_read_unavailable"))});
+    }
+    // The menu offers them only where they can come.
+    auto group = open(2, QStringLiteral("g1"));
+    EXPECT_TRUE(group->menuOf(msg("5", "me", 5)).contains(MessageAction::readStat));
+    EXPECT_FALSE(group->menuOf(msg("5", "77", 5)).contains(MessageAction::readStat));
+    EXPECT_FALSE(group->menuOf(msg("5", "77", 5)).contains(MessageAction::recall));
+}
+
 }  // namespace
 }  // namespace zk

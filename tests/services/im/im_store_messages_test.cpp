@@ -388,5 +388,18 @@ TEST_F(ImStoreMessagesTest, AFailedMessageWriteLeavesNoRowOfItAndTheCachesAsThey
     EXPECT_EQ(idsOf(await(store->loadBefore(kConv, QStringLiteral("300"), 3))), (QStringList{"199", "200", "202"}));
 }
 
+TEST_F(ImStoreMessagesTest, DeletedIdsAreKeptPerConversationAcrossARestart) {
+    const QString a = QStringLiteral("1:1002");
+    test::await(store->noteDeleted(a, QStringLiteral("m1")));
+    test::await(store->noteDeleted(a, QStringLiteral("m1")));
+    test::await(store->noteDeleted(a, QStringLiteral("m2")));
+    test::await(store->noteDeleted(a, QString()));
+    test::await(store->noteDeleted(QStringLiteral("bad key"), QStringLiteral("m3")));
+    reopen();
+    EXPECT_EQ(test::await(store->deletedIds(a)), (QSet<QString>{"m1", "m2"}));
+    EXPECT_TRUE(test::await(store->deletedIds(QStringLiteral("2:g1"))).isEmpty());
+    EXPECT_TRUE(test::await(store->deletedIds(QStringLiteral("bad key"))).isEmpty());
+}
+
 }  // namespace im_store_messages_test
 }  // namespace zk

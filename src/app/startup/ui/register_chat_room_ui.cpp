@@ -25,6 +25,12 @@
 #include "services/im/im_sender.h"
 #include "services/im/im_service.h"
 #include "services/im/im_store.h"
+#include "services/im/im_media.h"
+#include "services/im/im_display_rules.h"
+#include "services/files/image_saver.h"
+#include "services/im/ui/blur_box.h"
+#include "services/im/ui/chat_delete_scope_sheet.h"
+#include "services/apps/apps_service.h"
 #include "widgets/ui/app_icons.h"
 
 #include <QClipboard>
@@ -132,8 +138,57 @@ ChatRooms* registerChatRoomUi(Registry& reg, ChatRoomUiDeps deps) {
         const Json args{{"sn", sn.toStdString()}, {"source", 5}};
         openRoute(isFriend ? RouteId::imFriend : RouteId::imAddFriend, {}, args);
     };
+    // The scope sheets of clearing a history, also the conversation list's.
+    QPointer<ImService> im(service);
+    QPointer<AppsService> apps(reg.tryFind<AppsService>());
+    auto* scopes = reg.put(std::make_unique<ChatDeleteScopeSheets>([im, apps](const QString& peerSn) {
+        if (!im) return false;
+        ImSupportSource support;
+        support.isSupport = [apps](const QString& sn) { return apps && apps->isSupport(sn); };
+        return imSupportOnlyPeer(&support, peerSn, im->mySn(),
+                                 [im](const QString& sn) { return im && im->friendBySN(sn).has_value(); });
+    }), {}, true);
+    reg.bind<ChatDeleteScope>(scopes, {}, true);
+    QPointer<ChatDeleteScopeSheets> scopeGuard(scopes);
+    room->confirmClearScope = [scopeGuard](bool direct, QString id) -> QCoro::Task<std::optional<int>> {
+        if (!scopeGuard) co_return std::nullopt;
+        co_return co_await scopeGuard->confirm(direct, std::move(id));
+    };
     room->copyText = [](const QString& text) {
         if (QClipboard* board = QGuiApplication::clipboard()) board->setText(text);
+    };
+    // Image messages open in the viewer: the IM media download, the shared
+    // picture saver, and the engine's recall, burn, media-drop and list changes.
+    QPointer<ImMediaService> media(reg.tryFind<ImMediaService>());
+    QPointer<ImageSaver> saver(reg.tryFind<ImageSaver>());
+    QPointer<ImBurn> burns(parts.burn);
+    room->imageViewer = [im, media, saver, burns] {
+        ImageViewerDeps v;
+        if (media)
+            v.fetch = [media](Attachment a, int kind, ImFetchOptions o) -> QCoro::Task<ImMediaFetch> {
+                if (!media) co_return ImMediaFetch::of(MediaFetchState::failed);
+                co_return co_await media->fetch(std::move(a), kind, std::move(o));
+            };
+        v.mySn = [im] { return im ? im->mySn() : QString(); };
+        v.placeholder = [](const QString& blur, QWidget* parent) -> QWidget* { return new BlurBox(blur, 0, 0, parent); };
+        v.convFlag = [im](int type, const QString& id, qint64 bit) { return im && im->convFlag(type, id, bit); };
+        if (saver)
+            v.saveBytes = [saver](QByteArray bytes, QString name) -> QCoro::Task<> {
+                if (saver) co_await saver->saveBytes(std::move(bytes), std::move(name));
+            };
+        v.onRecall = [im](QObject* ctx, std::function<void(const ChatMessage&)> fn) {
+            if (im) QObject::connect(im, &ImService::recalled, ctx, std::move(fn));
+        };
+        v.onBurned = [burns](QObject* ctx, std::function<void(const ChatMessage&)> fn) {
+            if (burns) QObject::connect(burns, &ImBurn::burned, ctx, std::move(fn));
+        };
+        v.onGone = [media](QObject* ctx, std::function<void(const ImMediaGone&)> fn) {
+            if (media) QObject::connect(media, &ImMediaService::gone, ctx, std::move(fn));
+        };
+        v.onConversations = [im](QObject* ctx, std::function<void()> fn) {
+            if (im) im->conversations().changes(ctx, [fn](const QList<Conversation>&) { fn(); });
+        };
+        return v;
     };
     registerChatRoomPage(room, rooms);
     return rooms;

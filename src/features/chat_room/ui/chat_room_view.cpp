@@ -6,6 +6,9 @@
 #include "features/chat_room/ui/message_delegate.h"
 #include "features/chat_room/ui/message_list_model.h"
 #include "widgets/ui/app_icons.h"
+#include "features/chat_room/ui/message_menu.h"
+#include "features/chat_room/ui/image_viewer.h"
+#include "core/uncaught_error.h"
 #include "models/im/local_ids.h"
 
 #include <QHBoxLayout>
@@ -15,6 +18,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -179,6 +183,9 @@ ChatRoomView::ChatRoomView(ChatRoomController& controller, QWidget* parent) : QW
     connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (m_list->verticalScrollBar()->maximum() > 0 && value <= MessagePaging::kScrollThresholdPx) m_c.nearOldestEnd();
     });
+    connect(&m_c, &ChatRoomController::readStatReady, this, [](const GroupReadStat& stat) {
+        runDetached(ReadStatSheet::open(stat), QStringLiteral("chat read statistics"));
+    });
     connect(m_list, &QListView::customContextMenuRequested, this, [this](const QPoint& at) { showMenu(at); });
     m_list->viewport()->installEventFilter(this);
     if (m_media) {
@@ -218,20 +225,22 @@ void ChatRoomView::scrollToNewest() {
 void ChatRoomView::showMenu(const QPoint& at) {
     const QModelIndex index = m_list->indexAt(at);
     if (!index.isValid()) return;
-    const ChatMessage m = m_model->at(index.row());
-    ChatRoomController* c = &m_c;
-    QMenu menu(this);
-    menu.setObjectName(QStringLiteral("chat_message_menu"));
-    const bool own = c->isOwn(m);
-    const bool recalled = m.state == MsgState::recalled;
-    if (own && m.failed) menu.addAction(zk::tr(QStringLiteral("chat_resend")), this, [c, m] { c->resendMessage(m); });
-    if (!recalled && !LocalIds::isLocal(m.id)) menu.addAction(zk::tr(QStringLiteral("chat_reply")), this, [c, m] { c->startReply(m); });
-    if (m.kind == MsgKind::text && !m.content.isEmpty() && !recalled)
-        menu.addAction(zk::tr(QStringLiteral("chat_copy")), this, [c, m] { c->copyMessage(m); });
-    if (own && !recalled && !LocalIds::isLocal(m.id) && !m.pending)
-        menu.addAction(zk::tr(QStringLiteral("chat_recall")), this, [c, m] { c->recallMessage(m); });
-    menu.addAction(zk::tr(QStringLiteral("chat_delete")), this, [c, m] { c->deleteMessage(m); });
-    menu.exec(m_list->viewport()->mapToGlobal(at));
+    runDetached(runMenu(m_model->at(index.row())), QStringLiteral("chat message menu"));
+}
+
+QCoro::Task<> ChatRoomView::runMenu(ChatMessage m) {
+    QPointer<ChatRoomController> c(&m_c);
+    QPointer<ChatRoomView> self(this);
+    const std::optional<MessageAction> action = co_await MessageMenuSheet::open(m_c.menuOf(m));
+    if (!action || !c || !self) co_return;
+    switch (*action) {
+    case MessageAction::reply: c->startReply(m); break;
+    case MessageAction::copy: c->copyMessage(m); break;
+    case MessageAction::forward: break;
+    case MessageAction::readStat: c->askReadStat(m); break;
+    case MessageAction::recall: c->recallMessage(m); break;
+    case MessageAction::remove: c->deleteMessage(m); break;
+    }
 }
 
 namespace chat_room_view_detail {
@@ -361,6 +370,11 @@ void ChatRoomView::tapAt(const QPoint& at) {
     const QModelIndex index = m_list->indexAt(at);
     if (!index.isValid()) return;
     const ChatMessage m = m_model->at(index.row());
+    // A tap on a failed own message sends it again.
+    if (m.failed && m_c.isOwn(m)) {
+        m_c.resendMessage(m);
+        return;
+    }
     if (m_media) {
         QStyleOptionViewItem option;
         option.initFrom(m_list);
@@ -376,7 +390,7 @@ void ChatRoomView::tapAt(const QPoint& at) {
                 m_media->seekVoice(m, hit.fraction);
                 return;
             case MediaBubbles::HitKind::content:
-                if (m.kind == MsgKind::image) m_media->retryImage(m);
+                if (m.kind == MsgKind::image && !openImageViewer(m)) m_media->retryImage(m);
                 if (m.kind == MsgKind::location) m_c.openLocation(m);
                 if (m.kind == MsgKind::card) m_c.openCard(m);
                 return;
@@ -384,7 +398,15 @@ void ChatRoomView::tapAt(const QPoint& at) {
                 break;
         }
     }
+    if (openImageViewer(m)) return;
     if (!m.replyto.isEmpty()) m_c.jumpToQuoted(m);
+}
+
+bool ChatRoomView::openImageViewer(const ChatMessage& m) {
+    std::unique_ptr<ImageViewerController> viewer = m_c.imageViewerFor(m);
+    if (!viewer) return false;
+    runDetached(ImageViewerView::open(std::move(viewer), m_c.time()), QStringLiteral("chat image viewer"));
+    return true;
 }
 
 }  // namespace zk

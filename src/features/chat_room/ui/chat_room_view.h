@@ -6,7 +6,11 @@
 // oldest end asks for the next older page.
 #pragma once
 
+#include "models/im/chat_message.h"
+
 #include <QWidget>
+
+#include <qcoro/qcorotask.h>
 
 class QLabel;
 class QLineEdit;
@@ -23,7 +27,6 @@ class ChatRoomController;
 class MediaBubbles;
 class MessageDelegate;
 class MessageListModel;
-struct ChatMessage;
 
 class ChatRoomView : public QWidget {
     Q_OBJECT
@@ -37,6 +40,8 @@ public:
     ChatRoomController& controller() const { return m_c; }
     // Acts on a tap at a point of the list's viewport (media bubbles, quotes).
     void tapAt(const QPoint& at);
+    // Opens the viewer of an image message; false when it has none.
+    bool openImageViewer(const ChatMessage& m);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -46,6 +51,7 @@ private:
     void showAttachMenu();
     void updateSendSlot();
     void showMenu(const QPoint& at);
+    QCoro::Task<> runMenu(ChatMessage message);
     void keepAnchorBeforeInsert(int first);
     void restoreAnchorAfterInsert();
     void scrollToNewest();

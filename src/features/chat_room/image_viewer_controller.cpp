@@ -1,0 +1,133 @@
+#include "features/chat_room/image_viewer_controller.h"
+
+#include "core/translator.h"
+#include "core/uncaught_error.h"
+#include "services/im/im_display_rules.h"
+
+#include <QPointer>
+
+namespace zk {
+
+ImageViewerController::ImageViewerController(ImageViewerDeps deps, ChatMessage message, QObject* parent)
+    : QObject(parent), m_deps(std::move(deps)), m_message(std::move(message)) {
+    m_attachment = im_media::attachmentOf(m_message, m_deps.mySn ? m_deps.mySn() : QString());
+    if (m_deps.onRecall)
+        m_deps.onRecall(this, [this](const ChatMessage& m) { onGoneNotice(m, zk::tr(QStringLiteral("chat_recalled"))); });
+    if (m_deps.onBurned)
+        m_deps.onBurned(this, [this](const ChatMessage& m) { onGoneNotice(m, zk::tr(QStringLiteral("chat_burned"))); });
+    if (m_deps.onGone)
+        m_deps.onGone(this, [this](const ImMediaGone& notice) {
+            const QString mySn = m_deps.mySn ? m_deps.mySn() : QString();
+            const QString msgId = m_attachment ? m_attachment->msgId : QString();
+            if (notice.hits(mySn, m_message.convkey, msgId)) markGone(zk::tr(QStringLiteral("msg_broken")));
+        });
+    if (m_deps.onConversations) m_deps.onConversations(this, [this] { m_saveRev.set(m_saveRev.get() + 1); });
+}
+
+ImageViewerController::~ImageViewerController() { close(); }
+
+void ImageViewerController::start() {
+    if (m_started) return;
+    m_started = true;
+    runDetached(load(false), QStringLiteral("image viewer load"));
+}
+
+bool ImageViewerController::saveAllowed() const {
+    const ConvFlagLookup flag = m_deps.convFlag ? m_deps.convFlag : ConvFlagLookup([](int, const QString&, qint64) { return false; });
+    return imageSaveAllowed(m_message, [&flag](const ChatMessage& m) { return convBurnOnFrom(m, flag); });
+}
+
+QWidget* ImageViewerController::placeholder(QWidget* parent) const {
+    if (!m_attachment || m_attachment->blur.isEmpty() || !m_deps.placeholder) return nullptr;
+    return m_deps.placeholder(m_attachment->blur, parent);
+}
+
+bool ImageViewerController::canSave() const { return m_bytes.get().has_value() && saveAllowed(); }
+
+QCoro::Task<> ImageViewerController::load(bool force) {
+    if (!m_attachment) {
+        m_errorText.set(zk::tr(QStringLiteral("msg_broken")));
+        co_return;
+    }
+    if (!m_deps.fetch) {
+        m_errorText.set(zk::tr(QStringLiteral("msg_load_failed")));
+        co_return;
+    }
+    QPointer<ImageViewerController> self(this);
+    ImFetchOptions options;
+    options.cancel = m_cancel;
+    options.hold = true;
+    options.force = force;
+    options.onProgress = [self](double fraction) {
+        if (self && !self->m_closed) self->m_progress.set(fraction);
+    };
+    const DownloadCancel cancel = m_cancel;
+    ImMediaFetch result = co_await m_deps.fetch(*m_attachment, MsgKind::image, std::move(options));
+    if (!self || self->m_closed || cancel.isCancelled() || !self->m_goneText.get().isEmpty()) {
+        result.release();
+        co_return;
+    }
+    releaseFetch();
+    m_fetch = result;
+    if (result.state == MediaFetchState::expired) {
+        m_expired.set(true);
+    } else if (!result.bytes) {
+        m_errorText.set(zk::tr(QStringLiteral("msg_load_failed")));
+    } else {
+        m_bytes.set(*result.bytes);
+    }
+}
+
+void ImageViewerController::retry() {
+    m_expired.set(false);
+    m_progress.set(0);
+    runDetached(load(true), QStringLiteral("image viewer retry"));
+}
+
+QCoro::Task<> ImageViewerController::save() {
+    if (!m_bytes.get() || m_saving.get()) co_return;
+    if (!saveAllowed()) {
+        // The rule changed since the button showed: it goes away.
+        m_saveRev.set(m_saveRev.get() + 1);
+        co_return;
+    }
+    if (!m_deps.saveBytes) co_return;
+    QPointer<ImageViewerController> self(this);
+    m_saving.set(true);
+    const QString name = m_attachment && !m_attachment->name.isEmpty() ? m_attachment->name : QString::fromLatin1(kDefaultName);
+    try {
+        co_await m_deps.saveBytes(*m_bytes.get(), name);
+    } catch (...) {
+        if (self) self->m_saving.set(false);
+        throw;
+    }
+    if (self) m_saving.set(false);
+}
+
+void ImageViewerController::close() {
+    if (m_closed) return;
+    m_closed = true;
+    m_cancel.cancel();
+    releaseFetch();
+}
+
+void ImageViewerController::onGoneNotice(const ChatMessage& message, const QString& text) {
+    if (message.id != m_message.id || message.convkey != m_message.convkey) return;
+    markGone(text);
+}
+
+void ImageViewerController::markGone(const QString& text) {
+    if (m_closed) return;
+    m_cancel.cancel();
+    releaseFetch();
+    m_goneText.set(text);
+    m_bytes.set(std::nullopt);
+    m_expired.set(false);
+}
+
+void ImageViewerController::releaseFetch() {
+    if (m_fetch) m_fetch->release();
+    m_fetch.reset();
+}
+
+}  // namespace zk

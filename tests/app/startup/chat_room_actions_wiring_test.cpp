@@ -1,0 +1,235 @@
+// The chat room's message actions in the composed app against the test peer:
+// the menu's recall of an own message shows the server's refusal text; a
+// message deleted on this device stays gone when the room opens again; an
+// incoming picture opens in the image viewer from the peer's file area; and
+// the engine's start swept the stale video copies of the app's own temporary
+// directory.
+#include "app/startup/ui/app_composition.h"
+
+#include "core/registry.h"
+#include "core/router/router.h"
+#include "features/chat_room/chat_room_controller.h"
+#include "features/chat_room/chat_rooms.h"
+#include "features/chat_room/ui/chat_room_view.h"
+#include "features/chat_room/ui/image_viewer.h"
+#include "features/chat_room/ui/message_list_model.h"
+#include "features/screen_unlock/unlock_controller.h"
+#include "layout/ui/root_window.h"
+#include "peer/file_peer.h"
+#include "peer/im_friend.h"
+#include "peer/im_http_peer.h"
+#include "peer/im_peer.h"
+#include "peer/object_store.h"
+#include "platform/files/app_temp_files.h"
+#include "routing/app_pages.h"
+#include "services/app_lock/app_lock_service.h"
+#include "services/auth/auth_service.h"
+#include "services/im/im_media.h"
+#include "services/im/im_service.h"
+#include "services/im/im_store.h"
+#include "support/composed_app_test.h"
+#include "support/test_util.h"
+#include "widgets/ui/overlay/overlay_host.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace zk {
+namespace {
+
+class ChatRoomActionsWiringTest : public test::ComposedAppTest {
+protected:
+    void installPeer() override {
+        im.install(peer);
+        imHttp.install(peer);
+        kex.setSessionSn(QStringLiteral("1001"));
+        imFriend.setPace(0);
+        imHttp.listFriendOf(&imFriend);
+        ASSERT_TRUE(objects.listen(0));
+    }
+    void passTheLockSetUp() {
+        window->show();
+        ASSERT_TRUE(test::spinUntil([] { return tryFind<UnlockController>() != nullptr; }, 15000));
+        for (OverlayEntry* e : find<OverlayHost>().entries())
+            if (e->content() && e->content()->inherits("zk::UnlockView")) e->finish(false);
+        ASSERT_TRUE(test::spinUntil([] { return !tryFind<UnlockController>(); }));
+        test::await(find<AppLockService>().setPin(QStringLiteral("2580"), UnlockType::password));
+    }
+    void signIn() {
+        AuthService& auth = find<AuthService>();
+        const KexOutcome kexed = test::await(auth.keyExchange());
+        ASSERT_EQ(kexed.result, KeyExchangeResult::success);
+        test::await(auth.login(Json{{"token", toStd(auth.token())}, {"sn", "1001"}}));
+    }
+    MessageListModel* shownModel() {
+        QListView* list = shown<QListView>(QStringLiteral("chat_messages"), 0);
+        return list ? qobject_cast<MessageListModel*>(list->model()) : nullptr;
+    }
+    int rowOf(MessageListModel* model, const std::function<bool(const ChatMessage&)>& pred) {
+        for (int i = 0; i < model->rowCount(); ++i)
+            if (pred(model->at(i))) return i;
+        return -1;
+    }
+    // A right click on the row opens the menu; a click on the entry runs it.
+    bool chooseFromMenu(int row, const QString& entry, const QString& shot = {}) {
+        QListView* list = shown<QListView>(QStringLiteral("chat_messages"));
+        if (!list) return false;
+        list->scrollTo(list->model()->index(row, 0));
+        Q_EMIT list->customContextMenuRequested(list->visualRect(list->model()->index(row, 0)).center());
+        QWidget* item = shown<QWidget>(entry);
+        if (!item) return false;
+        if (!shot.isEmpty()) window->grab().save(test::shotPath(shot));
+        QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(10, item->height() / 2));
+        return test::spinUntil([&] { return shown<QWidget>(QStringLiteral("chat_message_menu"), 0) == nullptr; });
+    }
+    QStringList toasts() {
+        QStringList out;
+        for (QLabel* l : window->findChildren<QLabel*>(QStringLiteral("snackbar_message"))) out << l->text();
+        return out;
+    }
+    void openRoom(const QString& friendSn) {
+        ASSERT_TRUE(openChatRoomIn(tryFind<ChatRoomOpener>(), ChatRoomArgs{1, friendSn, QStringLiteral("Friend")}));
+        ASSERT_TRUE(test::spinUntil([&] { return find<ChatRooms>().openKey() == QStringLiteral("1:") + friendSn; }));
+    }
+
+    peer::ImPeer im;
+    peer::ImHttpPeer imHttp;
+    peer::ImFriend imFriend{im};
+    peer::ObjectStore objects;
+    peer::FilePeer files{peer, objects};
+};
+
+QByteArray pngBytes() {
+    // A lake under a sky: two bands, so the fitted picture reads as one.
+    QImage image(640, 400, QImage::Format_RGB32);
+    image.fill(QColor(0x87, 0xce, 0xeb));
+    for (int y = 240; y < 400; ++y)
+        for (int x = 0; x < 640; ++x) image.setPixelColor(x, y, QColor(0x1f, 0x6f, 0x9f));
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return out;
+}
+
+TEST_F(ChatRoomActionsWiringTest, RecallRefusalDeleteAndTheImageViewer) {
+    window = test::await(composeApp({}));
+    ASSERT_NE(window, nullptr);
+    ImService& service = find<ImService>();
+    QList<ChatMessage> announced;
+    QObject::connect(&service, &ImService::messageAnnounced, &service,
+                     [&](const QString&, const ChatMessage& m) { announced << m; });
+    // A stale video copy in the app's directory, one of another program beside it.
+    AppTempFiles& temp = find<AppTempFiles>();
+    const QString stale = temp.ensureTempDir() + QStringLiteral("/imv_stale_%1.mp4").arg(QCoreApplication::applicationPid());
+    const QString foreign = QFileInfo(temp.tempDirPath()).absolutePath() + QStringLiteral("/imv_other_program_%1.mp4").arg(QCoreApplication::applicationPid());
+    for (const QString& path : {stale, foreign}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("v");
+        f.close();
+        const qint64 old = QDateTime::currentSecsSinceEpoch() - 7200;
+        struct timespec times[2] = {{time_t(old), 0}, {time_t(old), 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    }
+    passTheLockSetUp();
+    find<Router>().replaceAll(routePath(RouteId::im));
+    signIn();
+    ASSERT_TRUE(test::spinUntil([&] { return announced.size() == 1; }, 15000));
+    EXPECT_TRUE(test::spinUntil([&] { return !QFileInfo::exists(stale); })) << "the engine's start sweeps";
+    EXPECT_TRUE(QFileInfo::exists(foreign)) << "another program's entry stays";
+    QFile::remove(foreign);
+    const QString friendSn = imFriend.friendOf(QStringLiteral("1001"));
+    openRoom(friendSn);
+    MessageListModel* model = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        model = shownModel();
+        return model && model->rowCount() >= 1;
+    }, 15000));
+
+    // Recall of an own text: the server refuses and its text shows.
+    auto* input = shown<QLineEdit>(QStringLiteral("chat_input"));
+    ASSERT_NE(input, nullptr);
+    input->setText(QStringLiteral("take this back"));
+    Q_EMIT input->textEdited(input->text());
+    shown<QPushButton>(QStringLiteral("chat_send"))->click();
+    int own = -1;
+    ASSERT_TRUE(test::spinUntil([&] {
+        own = rowOf(model, [](const ChatMessage& m) { return m.content == QLatin1String("take this back"); });
+        return own >= 0;
+    }));
+    imHttp.recallRefusal = QStringLiteral("Too late to recall this message");
+    ASSERT_TRUE(chooseFromMenu(own, QStringLiteral("chat_menu_recall"), QStringLiteral("11-chat-message-menu")));
+    ASSERT_TRUE(test::spinUntil([&] { return toasts().contains(QStringLiteral("Too late to recall this message")); }))
+        << toasts().join('|').toStdString();
+    EXPECT_EQ(imHttp.callsOf(QStringLiteral("/im/msg/recall")), 1);
+    own = rowOf(model, [](const ChatMessage& m) { return m.content == QLatin1String("take this back"); });
+    ASSERT_GE(own, 0) << "the bubble stays";
+    EXPECT_NE(model->at(own).state, MsgState::recalled);
+
+    // Delete the friend's greeting on this device: gone, and gone on reopening.
+    const QString greeting = announced[0].id;
+    const int greetingRow = rowOf(model, [&](const ChatMessage& m) { return m.id == greeting; });
+    ASSERT_GE(greetingRow, 0);
+    ASSERT_TRUE(chooseFromMenu(greetingRow, QStringLiteral("chat_menu_delete")));
+    ASSERT_TRUE(test::spinUntil([&] { return rowOf(model, [&](const ChatMessage& m) { return m.id == greeting; }) < 0; }));
+    const QString convKey = QStringLiteral("1:") + friendSn;
+    ASSERT_TRUE(test::spinUntil([&] { return test::await(find<ImStore>().deletedIds(convKey)).contains(greeting); }))
+        << "recorded as deleted on this device";
+    find<Router>().replaceAll(routePath(RouteId::im));
+    ASSERT_TRUE(test::spinUntil([&] { return find<ChatRooms>().openKey().isEmpty(); }));
+    openRoom(friendSn);
+    // The history reached its oldest end: the server's page, greeting and all, was merged.
+    ASSERT_TRUE(test::spinUntil([&] {
+        ChatRoomController* room = find<ChatRooms>().live();
+        model = shownModel();
+        return room && room->noMore().get() && model && model->rowCount() >= 1;
+    }, 15000));
+    EXPECT_LT(rowOf(model, [&](const ChatMessage& m) { return m.id == greeting; }), 0)
+        << model->rowCount() << " rows; live " << (find<ChatRooms>().live() ? find<ChatRooms>().live()->messages().get().size() : -1);
+
+    // An incoming picture, sealed in the peer's file area, opens in the viewer.
+    MediaDraft draft;
+    draft.kind = MsgKind::image;
+    draft.name = QStringLiteral("lake.png");
+    draft.mime = QStringLiteral("image/png");
+    draft.bytes = pngBytes();
+    const auto payload = test::await(find<ImMediaService>().upload(draft, friendSn, 1));
+    ASSERT_TRUE(payload);
+    const QString imageId = imFriend.writeKind(QStringLiteral("1001"), MsgKind::image, payload->content);
+    ASSERT_FALSE(imageId.isEmpty());
+    int imageRow = -1;
+    ASSERT_TRUE(test::spinUntil([&] {
+        imageRow = rowOf(model, [&](const ChatMessage& m) { return m.id == imageId; });
+        return imageRow >= 0;
+    }, 15000));
+    QListView* list = shown<QListView>(QStringLiteral("chat_messages"));
+    list->scrollTo(model->index(imageRow));
+    auto* roomView = qobject_cast<ChatRoomView*>(list->parentWidget());
+    for (QWidget* w = list; w && !roomView; w = w->parentWidget()) roomView = qobject_cast<ChatRoomView*>(w);
+    ASSERT_NE(roomView, nullptr);
+    roomView->tapAt(list->visualRect(model->index(imageRow)).center());
+    auto* viewer = shown<ImageViewerView>(QStringLiteral("image_viewer"));
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_TRUE(test::spinUntil([&] { return viewer->imageView()->isVisible(); }, 15000));
+    EXPECT_TRUE(shown<QWidget>(QStringLiteral("image_viewer_save"))) << "a direct chat without burn-after-reading";
+    EXPECT_TRUE(viewer->grab().save(test::shotPath(QStringLiteral("12-chat-image-viewer"))));
+    QTest::mouseClick(shown<QWidget>(QStringLiteral("image_viewer_close")), Qt::LeftButton);
+    EXPECT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("image_viewer"), 0) == nullptr; }));
+}
+
+}  // namespace
+}  // namespace zk
