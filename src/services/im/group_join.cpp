@@ -15,7 +15,7 @@ QCoro::Task<bool> GroupJoin::apply(QString groupId, QString token) {
         if (showResult) showResult(r);
         co_return false;
     }
-    if (applied) applied(QStringLiteral("group_applied"));
+    if (applied) applied();
     if (im) co_await im->syncConversations();
     co_return true;
 }

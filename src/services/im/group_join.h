@@ -29,8 +29,8 @@ public:
 struct GroupJoinDeps {
     ImRepository* repo = nullptr;  // required
     ImService* im = nullptr;       // the conversation sync after joining; none: no sync
-    // The notice of a success (the translated key) and of a failure; none: nothing shown.
-    std::function<void(const QString& key)> applied;
+    // The notices of a success and of a failure; none: nothing shown.
+    std::function<void()> applied;
     std::function<void(const Result&)> showResult;
 };
 

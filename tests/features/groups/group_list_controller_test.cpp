@@ -153,7 +153,7 @@ TEST_F(GroupListControllerTest, AnInviteIsAnsweredOnceAndItsGroupListedAfterTheS
 TEST_F(GroupListControllerTest, JoiningByCodeAppliesAndListsTheGroup) {
     const QString open = groups.addGroup(QStringLiteral("Open"), QStringLiteral("1002"));
     QStringList notes;
-    GroupJoin join(GroupJoinDeps{repo.get(), service.get(), [&](const QString& k) { notes << k; },
+    GroupJoin join(GroupJoinDeps{repo.get(), service.get(), [&] { notes << QStringLiteral("group_applied"); },
                                  [&](const Result& r) { results << r.key(); }});
     EXPECT_FALSE(test::await(join.apply(QString(), QStringLiteral("x"))));
     EXPECT_EQ(calls("apply"), 0);

@@ -60,7 +60,7 @@ void registerGroupsUi(Registry& reg, const ShellSlot* imShell, AvatarCache* avat
     GroupJoinDeps join;
     join.repo = repo;
     join.im = im;
-    join.applied = [](const QString& key) { SnackbarUtil::say(zk::tr(key), MessageType::success); };
+    join.applied = [] { SnackbarUtil::say(zk::tr(QStringLiteral("group_applied")), MessageType::success); };
     join.showResult = [](const Result& r) { SnackbarUtil::show(r); };
     auto* joiner = reg.put(std::make_unique<GroupJoin>(std::move(join)), {}, true);
     reg.bind<GroupCardJoin>(joiner, {}, true);

@@ -22,7 +22,7 @@ namespace group_list_view_detail {
 QPushButton* button(const QString& label, const QString& name, std::function<void()> onClick, bool filled = false) {
     auto* b = new QPushButton(label);
     b->setObjectName(name);
-    b->setProperty("variant", filled ? QStringLiteral("primary") : QStringLiteral("text"));
+    b->setProperty("variant", filled ? QStringLiteral("filled") : QStringLiteral("text"));
     QObject::connect(b, &QPushButton::clicked, b, [onClick = std::move(onClick)] { onClick(); });
     return b;
 }
@@ -41,7 +41,10 @@ QScrollArea* scroller(QVBoxLayout*& col) {
 
 void clear(QVBoxLayout* box) {
     while (QLayoutItem* item = box->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete item;
     }
 }

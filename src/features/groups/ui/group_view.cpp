@@ -13,6 +13,7 @@
 #include "widgets/ui/app_tab_strip.h"
 #include "core/uncaught_error.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
+#include "widgets/ui/text_scale.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -31,9 +32,7 @@ QLabel* text(const QString& s, qreal points, bool muted = false, const QString& 
     auto* l = new QLabel(s);
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(true);
-    QFont f = l->font();
-    f.setPointSizeF(points);
-    l->setFont(f);
+    l->setFont(KitTextScale::sized(l->font(), points));
     if (muted) l->setProperty("textRole", QStringLiteral("muted"));
     if (!name.isEmpty()) l->setObjectName(name);
     return l;
@@ -43,7 +42,7 @@ QPushButton* button(const QString& label, const QString& name, std::function<voi
                     bool danger = false) {
     auto* b = new QPushButton(label);
     b->setObjectName(name);
-    b->setProperty("variant", filled ? QStringLiteral("primary") : danger ? QStringLiteral("danger") : QStringLiteral("text"));
+    b->setProperty("variant", filled ? QStringLiteral("filled") : danger ? QStringLiteral("dangerText") : QStringLiteral("text"));
     QObject::connect(b, &QPushButton::clicked, b, [onClick = std::move(onClick)] { onClick(); });
     return b;
 }
@@ -136,6 +135,7 @@ void GroupView::selectTab(int index) {
 void GroupView::rebuild() {
     if (m_content) {
         m_box->removeWidget(m_content);
+        m_content->hide();
         m_content->deleteLater();
     }
     m_content = new QWidget(this);
@@ -238,7 +238,7 @@ QWidget* GroupView::infoTab() {
     h->addLayout(names, 1);
     auto* chat = new QPushButton(AppIcons::themed(AppIcon::chatBubble), QString());
     chat->setObjectName(QStringLiteral("group_chat"));
-    chat->setProperty("variant", QStringLiteral("primary"));
+    chat->setProperty("variant", QStringLiteral("filledIcon"));
     connect(chat, &QPushButton::clicked, this, [this] { m_controller.openChat(); });
     h->addWidget(chat);
     header->addChild(top);
@@ -384,7 +384,10 @@ QWidget* GroupView::membersTab() {
 void GroupView::rebuildMembers() {
     if (!m_membersBox) return;
     while (QLayoutItem* item = m_membersBox->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete item;
     }
     const GroupRights rights = m_controller.rights();
@@ -505,7 +508,10 @@ QWidget* GroupView::requestsTab() {
 void GroupView::rebuildRequests() {
     if (!m_requestsBox) return;
     while (QLayoutItem* item = m_requestsBox->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete item;
     }
     const QList<GroupRequest>& list = m_controller.requests().get();

@@ -109,7 +109,7 @@ QCoro::Task<std::optional<QStringList>> pickMembers(QPointer<ImService> im, ImAv
     if (!im) co_return std::nullopt;
     auto* sheet = new MemberPickSheet(im->friends(), leaveOut, title, avatars);
     const std::any result = co_await showSheet(sheet);
-    if (const auto* list = std::any_cast<QStringList>(&result)) co_return *list;
+    if (const auto* list = std::any_cast<QStringList>(&result)) co_return QStringList(*list);
     co_return std::nullopt;
 }
 

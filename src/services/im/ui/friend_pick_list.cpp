@@ -5,6 +5,7 @@
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_search_field.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
+#include "widgets/ui/text_scale.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -61,13 +62,12 @@ MemberPickSheet::MemberPickSheet(const Rx<QList<Friend>>& friends, QSet<QString>
     auto* head = new QHBoxLayout;
     auto* t = new QLabel(title);
     QFont f = t->font();
-    f.setPointSizeF(16);
     f.setBold(true);
-    t->setFont(f);
+    t->setFont(KitTextScale::sized(f, 16));
     head->addWidget(t, 1);
     m_done = new QPushButton;
     m_done->setObjectName(QStringLiteral("member_picker_done"));
-    m_done->setProperty("variant", QStringLiteral("primary"));
+    m_done->setProperty("variant", QStringLiteral("filled"));
     connect(m_done, &QPushButton::clicked, this, [this] {
         if (!m_picked.get().isEmpty()) closeOverlay(this, m_picked.get());
     });
@@ -115,6 +115,7 @@ void MemberPickSheet::syncButton() {
 void MemberPickSheet::rebuild() {
     if (m_list) {
         m_box->removeWidget(m_list);
+        m_list->hide();
         m_list->deleteLater();
     }
     const QList<Friend> shown = candidates(m_friends.get(), m_leaveOut, m_query);
