@@ -205,6 +205,10 @@ public:
     void noteInviteHandled(const QString& id);
     QCoro::Task<> loadGroupApplies();
     QCoro::Task<> loadMoreApplies();
+    // The cursor of the next page of applications ("" none) and whether a
+    // page was loaded since the last reset.
+    const QString& appliesCursor() const { return m_appliesNext; }
+    bool appliesLoaded() const { return m_appliesLoaded; }
     QCoro::Task<bool> cancelGroupApply(GroupRequest request);
 
     // --- conversations

@@ -96,6 +96,8 @@ const PageCase kPages[] = {
     {"/im/device-pair", true},
     {"/im/settings", true},
     {"/im/list", true},
+    {"/im/groups", true},
+    {"/im/group", true},
     {"/guide/login", false},
     {"/guide/registrar", false},
     {"/guide/reset_password", false},

@@ -21,6 +21,7 @@
 #include "peer/home_peer.h"
 #include "peer/im_directory_peer.h"
 #include "peer/im_friend.h"
+#include "peer/im_group_peer.h"
 #include "peer/im_http_peer.h"
 #include "peer/im_keys_peer.h"
 #include "peer/im_privacy_peer.h"
@@ -147,6 +148,17 @@ int main(int argc, char** argv) {
     zk::peer::ImDirectoryPeer imDirectory(imHttp);
     imDirectory.install(peer);
     if (parser.isSet(snOption)) imDirectory.seedDemo(parser.value(snOption));
+    // The group directory: the account of --sn owns a large group.
+    zk::peer::ImGroupPeer imGroups(&imPeer, &imHttp);
+    imGroups.install(peer);
+    if (parser.isSet(snOption)) {
+        QStringList members;
+        for (int i = 0; i < 240; ++i) members << QString::number(880000 + i);
+        const QString big = imGroups.addGroup(QStringLiteral("Weekend hikers"), parser.value(snOption), members);
+        imGroups.group(big)->notice = QStringLiteral("Meet at the trailhead at eight.");
+        imGroups.addRequest(big, zk::Json{{"kind", 1}, {"sn", "880900"}, {"name", "Nia"}, {"greeting", "Can I join?"},
+                                          {"createtime", "2026-12-18 09:30:00"}});
+    }
     // Device keys per account; the friend's device seals and opens direct texts.
     zk::peer::ImKeysPeer imKeys;
     imKeys.install(peer);

@@ -15,6 +15,7 @@
 #include "app/startup/ui/app_pages_setup.h"
 #include "app/startup/app_extensions.h"
 #include "app/startup/ui/register_home_ui.h"
+#include "app/startup/ui/register_groups_ui.h"
 #include "app/startup/ui/register_im_ui.h"
 #include "services/im/im_service.h"
 #include "services/im/im_store.h"
@@ -174,6 +175,7 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
                      &shells.im};
     fillImShellParts(homeUi.shell, imUi);
     registerImPages(imUi);
+    registerGroupsUi(reg, &shells.im, files.avatars);
     const ShellParts& shellParts = homeUi.shell;
     const std::function<void()> release = firstFrameRelease(options.exitAfterFirstFrame);
     SplashDeps splash;

@@ -1,0 +1,190 @@
+#include "features/groups/ui/register_group_pages.h"
+
+#include "core/controller/base_binding.h"
+#include "core/registry.h"
+#include "core/router/route.h"
+#include "core/translator.h"
+#include "core/uncaught_error.h"
+#include "features/groups/ui/group_list_view.h"
+#include "features/groups/ui/group_view.h"
+#include "models/files/file_record.h"
+#include "platform/image/file_picker.h"
+#include "routing/app_pages.h"
+#include "routing/chat_room.h"
+#include "routing/navigation.h"
+#include "routing/route_binding.h"
+#include "services/files/file_service.h"
+#include "services/im/im_media_types.h"
+#include "services/im/im_service.h"
+#include "services/im/ui/friend_pick_list.h"
+#include "widgets/ui/app_icons.h"
+#include "widgets/ui/app_qr_card.h"
+#include "widgets/ui/overlay/overlay_dialogs.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace zk {
+
+namespace register_group_pages_detail {
+
+GroupAvatarBuilder avatarBuilder(const ImAvatarPorts& ports) {
+    return [ports](const QString& sn, const QString& avatar, const QString& name, int radius, bool group, QWidget* parent) -> QWidget* {
+        return new ImAvatar(ports, ImAvatarSpec{sn, avatar, QString(), name, qreal(radius), group, false}, parent);
+    };
+}
+
+// Picks one square picture and uploads it as the group's avatar.
+QCoro::Task<std::optional<QString>> uploadAvatar(std::function<FilePickSource*()> picker, QPointer<FileService> files,
+                                                 QString groupId) {
+    FilePickSource* source = picker ? picker() : nullptr;
+    if (!source || !files) co_return std::nullopt;
+    PickOptions opts;
+    opts.forceJpeg = true;
+    opts.width = 96;
+    opts.height = 96;
+    opts.shouldCompress = true;
+    opts.maxSize = FileSort::maxSizeOf(QStringLiteral("avatar"));
+    const QList<PickedFileData> picked = co_await source->pickFiles(PickFileType::image, opts);
+    if (picked.isEmpty()) co_return std::nullopt;
+    if (!files) co_return QString();
+    const PickedFileData& f = picked.first();
+    const QString type = QStringLiteral("image/") + (f.extension.isEmpty() ? QStringLiteral("png") : f.extension);
+    FileUploadOptions up;
+    up.convType = 2;
+    up.convId = groupId;
+    const QString sort = QStringLiteral("gavatar");
+    const QString name = im_media::uploadName(f.name);
+    const std::optional<FileRecord> record = co_await files->upload(f.bytes, type, name, sort, std::move(up));
+    co_return record ? record->filekey : QString();
+}
+
+void showQrPage(GroupQrShow show, const GroupAvatarBuilder& avatar) {
+    const QString title = zk::tr(QStringLiteral("group_qr"));
+    auto builder = [show, avatar]() -> QList<QWidget*> {
+        QList<QWidget*> out;
+        const QString name = show.info.name.isEmpty() ? show.info.id : show.info.name;
+        if (show.payload.isEmpty()) {
+            auto* failed = new QLabel(zk::tr(QStringLiteral("group_qr_failed")));
+            failed->setObjectName(QStringLiteral("group_qr_failed"));
+            failed->setProperty("textRole", QStringLiteral("muted"));
+            failed->setAlignment(Qt::AlignCenter);
+            failed->setMinimumHeight(180);
+            out << failed;
+        } else {
+            AppQrCardArgs args;
+            args.data = show.payload;
+            args.leading = avatar(show.info.id, show.info.avatar, name, 20, true, nullptr);
+            args.title = name;
+            args.caption = zk::tr(QStringLiteral("qr_card_join_group_hint"));
+            auto* card = new AppQrCard(args);
+            card->setObjectName(QStringLiteral("group_qr_card"));
+            out << card;
+        }
+        auto* id = new QLabel(QStringLiteral("ID ") + show.info.id);
+        id->setObjectName(QStringLiteral("group_qr_id"));
+        id->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        id->setAlignment(Qt::AlignCenter);
+        out << id;
+        if (show.canReset) {
+            auto* reset = new QPushButton(zk::tr(QStringLiteral("group_qr_reset")));
+            reset->setObjectName(QStringLiteral("group_qr_reset"));
+            reset->setProperty("variant", QStringLiteral("text"));
+            const auto again = show.reset;
+            QObject::connect(reset, &QPushButton::clicked, reset, [reset, again] {
+                closeOwnRoute(reset);
+                if (again) again();
+            });
+            out << reset;
+        }
+        return out;
+    };
+    runDetached(openAppQrPage(std::move(builder), title), QStringLiteral("group qr"));
+}
+
+// The friend picker of the invitation: friends (state 1) not left out, by a search.
+QCoro::Task<std::optional<QStringList>> pickMembers(QPointer<ImService> im, ImAvatarPorts avatars, QSet<QString> leaveOut,
+                                                    QString title) {
+    if (!im) co_return std::nullopt;
+    auto* sheet = new MemberPickSheet(im->friends(), leaveOut, title, avatars);
+    const std::any result = co_await showSheet(sheet);
+    if (const auto* list = std::any_cast<QStringList>(&result)) co_return QStringList(*list);
+    co_return std::nullopt;
+}
+
+}  // namespace register_group_pages_detail
+
+std::pair<QString, QString> groupRouteArgs(const std::any& arguments) {
+    const Json* map = std::any_cast<Json>(&arguments);
+    if (!map || !map->is_object()) return {};
+    const auto text = [map](const char* key) {
+        const auto it = map->find(key);
+        return it == map->end() || it->is_null() ? QString() : jsonText(*it);
+    };
+    return {text("id"), text("name")};
+}
+
+void registerGroupPages(GroupPagesDeps deps) {
+    namespace d = register_group_pages_detail;
+    if (!deps.repo || !deps.im) return;
+    const GroupAvatarBuilder avatar = d::avatarBuilder(deps.avatars);
+    GroupViewParts parts{avatar, deps.time};
+
+    GroupListDeps list;
+    list.repo = deps.repo;
+    list.im = deps.im;
+    list.shell = deps.shell;
+    list.addIcon = AppIcons::themed(AppIcon::addCircle);
+    list.confirm = [](ConfirmDialogArgs args) -> QCoro::Task<bool> {
+        Dialogs* dialogs = windowDialogs();
+        if (!dialogs) co_return false;
+        co_return co_await dialogs->confirmDialog(std::move(args));
+    };
+    PageSpec listPage;
+    listPage.bindings.push_back(
+        bindController<GroupListController>([list] { return std::make_unique<GroupListController>(list); }));
+    listPage.page = [parts](const RoutePage& page, QWidget* parent) -> QWidget* {
+        return new GroupListView(page.registry->find<GroupListController>(), parts, parent);
+    };
+    AppPages::setPage(RouteId::imGroups, std::move(listPage));
+
+    GroupDeps group;
+    group.repo = deps.repo;
+    group.im = deps.im;
+    group.groupKeys = deps.groupKeys;
+    group.shell = deps.shell;
+    group.confirm = list.confirm;
+    group.prompt = [](QString title, QString initial, int lines) -> QCoro::Task<std::optional<QString>> {
+        PromptOptions options;
+        options.initial = initial;
+        options.maxLines = lines;
+        co_return co_await promptDialog(std::move(title), std::move(options));
+    };
+    QPointer<ImService> im(deps.im);
+    const ImAvatarPorts ports = deps.avatars;
+    group.pickMembers = [im, ports](QSet<QString> leaveOut, QString title) {
+        return d::pickMembers(im, ports, std::move(leaveOut), std::move(title));
+    };
+    const auto picker = deps.picker;
+    QPointer<FileService> files(deps.files);
+    group.uploadAvatar = [picker, files](QString groupId) { return d::uploadAvatar(picker, files, std::move(groupId)); };
+    group.openChat = deps.openChat;
+    group.showQr = [avatar](GroupQrShow show) { d::showQrPage(std::move(show), avatar); };
+    group.closeGroupPages = deps.closeGroupPages;
+    PageSpec groupPage;
+    groupPage.bindings.push_back(RouteBinding{[group](const RoutePage& page) {
+        Registry& registry = routeRegistry(page);
+        if (routeScopeHolds<GroupController>(registry, {})) return;
+        const auto [id, name] = groupRouteArgs(page.arguments);
+        BaseBinding<GroupController> binding([group, id, name] { return std::make_unique<GroupController>(group, id, name); },
+                                             DepMode::create);
+        binding.apply(registry);
+    }});
+    groupPage.page = [parts](const RoutePage& page, QWidget* parent) -> QWidget* {
+        return new GroupView(page.registry->find<GroupController>(), parts, parent);
+    };
+    AppPages::setPage(RouteId::imGroup, std::move(groupPage));
+}
+
+}  // namespace zk

@@ -1,0 +1,173 @@
+// The group pages as the composed app shows them: the list of the user's
+// groups opens a group's page, whose three tabs read and drive the peer's
+// group directory; a kick another admin makes reloads the open page; leaving
+// a group closes its page and its chat room and leaves other rooms alone.
+#include "app/startup/ui/app_composition.h"
+
+#include "core/registry.h"
+#include "core/router/router.h"
+#include "features/groups/group_controller.h"
+#include "features/groups/group_list_controller.h"
+#include "features/groups/ui/group_list_view.h"
+#include "features/groups/ui/group_view.h"
+#include "features/screen_unlock/unlock_controller.h"
+#include "peer/apps_peer.h"
+#include "peer/im_group_peer.h"
+#include "peer/im_http_peer.h"
+#include "peer/im_keys_peer.h"
+#include "peer/im_peer.h"
+#include "routing/app_pages.h"
+#include "routing/chat_room.h"
+#include "services/app_lock/app_lock_service.h"
+#include "services/auth/auth_service.h"
+#include "services/im/group_join.h"
+#include "services/im/im_service.h"
+#include "support/composed_app_test.h"
+#include "support/test_util.h"
+#include "widgets/ui/app_record_row.h"
+#include "widgets/ui/overlay/overlay_host.h"
+
+#include <QAbstractButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace zk::groups_wiring_test {
+
+class GroupsWiringTest : public test::ComposedAppTest {
+protected:
+    void installPeer() override {
+        im.install(peer);
+        imHttp.install(peer);
+        keys.install(peer);
+        apps.install(peer);
+        groups.install(peer);
+        kex.setSessionSn(QStringLiteral("1001"));
+        groups.setName(QStringLiteral("1002"), QStringLiteral("Pia"));
+        groups.setName(QStringLiteral("1003"), QStringLiteral("Dora"));
+        groups.setName(QStringLiteral("1004"), QStringLiteral("Sam"));
+        team = groups.addGroup(QStringLiteral("Weekend hikers"), QStringLiteral("1001"),
+                               {QStringLiteral("1002"), QStringLiteral("1003"), QStringLiteral("1004")});
+        groups.group(team)->notice = QStringLiteral("Meet at the trailhead at eight.");
+        groups.addRequest(team, Json{{"kind", 1}, {"sn", "1005"}, {"name", "Nia"}, {"greeting", "Can I join?"},
+                                     {"createtime", "2026-12-18 09:30:00"}});
+        other = groups.addGroup(QStringLiteral("Book club"), QStringLiteral("1002"), {QStringLiteral("1001")});
+    }
+
+    void signInAndUnlock() {
+        window->show();
+        ASSERT_TRUE(test::spinUntil([] { return tryFind<UnlockController>() != nullptr; }, 15000));
+        for (OverlayEntry* e : find<OverlayHost>().entries())
+            if (e->content() && e->content()->inherits("zk::UnlockView")) e->finish(false);
+        ASSERT_TRUE(test::spinUntil([] { return !tryFind<UnlockController>(); }));
+        test::await(find<AppLockService>().setPin(QStringLiteral("2580"), UnlockType::password));
+        AuthService& auth = find<AuthService>();
+        ASSERT_EQ(test::await(auth.keyExchange()).result, KeyExchangeResult::success);
+        test::await(auth.login(Json{{"token", toStd(auth.token())}, {"sn", "1001"}}));
+        ASSERT_TRUE(test::spinUntil([] { return find<ImService>().socket().isOnline(); }, 15000));
+    }
+
+    template <typename W>
+    W* shown(const QString& name) const {
+        for (W* w : window->findChildren<W*>(name))
+            if (w->isVisible()) return w;
+        return nullptr;
+    }
+
+    void shot(const char* name) {
+        QCoreApplication::processEvents();
+        window->grab().save(test::shotPath(QString::fromLatin1(name)));
+    }
+
+    peer::ImPeer im;
+    peer::ImKeysPeer keys;
+    peer::ImHttpPeer imHttp;
+    peer::AppsPeer apps;
+    peer::ImGroupPeer groups{&im, &imHttp};
+    QString team;
+    QString other;
+};
+
+TEST_F(GroupsWiringTest, TheGroupListOpensAGroupWhoseTabsDriveThePeer) {
+    window = test::await(composeApp({}));
+    ASSERT_NE(window, nullptr);
+    signInAndUnlock();
+    Router& router = find<Router>();
+    router.replaceAll(routePath(RouteId::imGroups));
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("group_row_") + team) != nullptr; }, 5000))
+        << router.currentLocation().toStdString();
+    EXPECT_TRUE(shown<QWidget>(QStringLiteral("group_row_") + other));
+
+    // The row opens the group's page with its id and name.
+    auto* row = shown<AppTapRow>(QStringLiteral("group_row_") + team);
+    ASSERT_TRUE(row);
+    QTest::mouseClick(row, Qt::LeftButton);
+    GroupView* page = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (page = shown<GroupView>(QStringLiteral("group_view"))); }, 5000));
+    GroupController* group = tryFind<GroupController>();
+    ASSERT_TRUE(group);
+    ASSERT_TRUE(test::spinUntil([&] { return group->info().get().has_value(); }, 5000));
+    EXPECT_EQ(group->groupId(), team);
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("group_flag_64")) != nullptr; }, 5000));
+    EXPECT_TRUE(shown<QWidget>(QStringLiteral("group_disband")));
+    shot("groups-01-info");
+
+    page->selectTab(1);
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("group_member_1004")) != nullptr; }, 5000));
+    shot("groups-02-members");
+
+    // Mute minutes and admin go through the page's operations and come back with the reload.
+    GroupMember sam;
+    for (const GroupMember& m : group->members().get())
+        if (m.sn == QLatin1String("1004")) sam = m;
+    test::await(group->mute(sam, 60));
+    EXPECT_EQ(groups.member(team, QStringLiteral("1004"))->mutedMinutes, 60);
+    test::await(group->setAdmin(sam, true));
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (const GroupMember& m : group->members().get())
+            if (m.sn == QLatin1String("1004")) return m.role == GroupRole::admin;
+        return false;
+    }, 5000));
+
+    page->selectTab(2);
+    ASSERT_TRUE(test::spinUntil([&] { return group->requests().get().size() == 1 && !group->loadingRequests().get(); }, 5000));
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("group_req_accept_") + group->requests().get().first().id); }, 5000));
+    shot("groups-03-requests");
+    auto* accept = shown<QAbstractButton>(QStringLiteral("group_req_accept_") + group->requests().get().first().id);
+    accept->click();
+    ASSERT_TRUE(test::spinUntil([&] { return groups.member(team, QStringLiteral("1005")) != nullptr; }, 5000));
+    ASSERT_TRUE(test::spinUntil([&] { return group->info().get()->membercount == 5; }, 5000));
+
+    // Another admin's kick reaches the open page over the IM socket.
+    groups.kickBy(team, QStringLiteral("1002"), QStringLiteral("1003"));
+    ASSERT_TRUE(test::spinUntil([&] { return group->info().get()->membercount == 4; }, 5000));
+    EXPECT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("group_member_1003")) == nullptr; }, 5000));
+}
+
+TEST_F(GroupsWiringTest, LeavingClosesOnlyThatGroupsPageAndChatRoom) {
+    window = test::await(composeApp({}));
+    ASSERT_NE(window, nullptr);
+    signInAndUnlock();
+    Router& router = find<Router>();
+    router.replaceAll(routePath(RouteId::imList));
+    // Another group's room, then this group's room and page, above the list.
+    router.open(routePath(RouteId::imChat), ChatRoomArgs{2, team, QStringLiteral("Weekend hikers")});
+    router.open(routePath(RouteId::imChat), ChatRoomArgs{2, other, QStringLiteral("Book club")});
+    router.open(routePath(RouteId::imGroup), Json{{"id", toStd(other)}});
+    ASSERT_TRUE(test::spinUntil([&] { return router.depth() == 4 && tryFind<GroupController>(); }, 5000));
+    GroupController* group = tryFind<GroupController>();
+    ASSERT_TRUE(test::spinUntil([&] { return group->info().get().has_value(); }, 5000));
+    ASSERT_EQ(group->groupId(), other);
+
+    test::await(group->leave());
+    ASSERT_TRUE(test::spinUntil([&] { return router.depth() == 2; }, 5000)) << router.currentLocation().toStdString();
+    EXPECT_EQ(router.top()->path, routePath(RouteId::imChat));
+    EXPECT_EQ(groups.member(other, QStringLiteral("1001")), nullptr);
+
+    // Joining back by the group's code.
+    GroupCardJoin& join = find<GroupCardJoin>();
+    EXPECT_TRUE(test::await(join.apply(other, groups.group(other)->token)));
+    EXPECT_NE(groups.member(other, QStringLiteral("1001")), nullptr);
+}
+
+}  // namespace zk::groups_wiring_test
