@@ -17,7 +17,7 @@ namespace zk {
 // One tile of the asset's actions; the view picks the glyph by id.
 struct BalanceAssetAction {
     QString id;
-    QString label;  // translation key
+    QString labelKey;
     bool available = false;
     QString reason;  // empty when available
 };

@@ -48,7 +48,7 @@ BalanceBillController::BalanceBillController(BalanceReadDeps deps, QString route
 
 QDate BalanceBillController::thisMonth() const { return balanceMonthOf(m_deps.timeSource().clock->nowSec(), tzOffset()); }
 
-std::optional<BalanceAsset> BalanceBillController::current() const {
+std::optional<BalanceAsset> BalanceBillController::currentAsset() const {
     for (const BalanceAsset& a : m_assets.get())
         if (a.asset == m_asset.get()) return a;
     return std::nullopt;

@@ -41,7 +41,7 @@ public:
     int tzOffset() const { return m_deps.offsetNow(); }
     QDate thisMonth() const;
     bool canNext() const { return m_month.get() < thisMonth(); }
-    std::optional<BalanceAsset> current() const;
+    std::optional<BalanceAsset> currentAsset() const;
 
     void onInit() override;
     void onClose() override;

@@ -56,15 +56,6 @@ BalanceEntriesFilter BalanceEntriesFilter::pickTo(qint64 day, const QTimeZone& z
     return f;
 }
 
-const QList<QPair<qint64, QString>>& balanceFilterTypes() {
-    static const QList<QPair<qint64, QString>> kTypes = {
-        {1, QStringLiteral("balance_type_grant")},       {2, QStringLiteral("balance_type_revoke")},
-        {3, QStringLiteral("balance_transfer")},         {4, QStringLiteral("balance_ft_scan")},
-        {5, QStringLiteral("balance_ft_paycode")},       {6, QStringLiteral("balance_type_deposit")},
-        {7, QStringLiteral("balance_type_withdraw")},    {11, QStringLiteral("balance_type_shop_pay")},
-        {12, QStringLiteral("balance_type_shop_settle")}, {13, QStringLiteral("balance_type_shop_refund")},
-    };
-    return kTypes;
-}
+QList<qint64> balanceFilterTypeList() { return {1, 2, 3, 4, 5, 6, 7, 11, 12, 13}; }
 
 }  // namespace zk

@@ -31,7 +31,7 @@ struct BalanceEntriesFilter {
 };
 size_t qHash(const BalanceEntriesFilter& f, size_t seed = 0);
 
-// The filter sheet's type choices, in order, with their label keys.
-const QList<QPair<qint64, QString>>& balanceFilterTypes();
+// The entry types the filter sheet offers, in order.
+QList<qint64> balanceFilterTypeList();
 
 }  // namespace zk

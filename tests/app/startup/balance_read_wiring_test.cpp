@@ -10,6 +10,9 @@
 #include "features/screen_unlock/unlock_controller.h"
 #include "peer/auth_peer.h"
 #include "peer/balance_peer.h"
+#include "peer/im_http_peer.h"
+#include "peer/im_keys_peer.h"
+#include "peer/im_peer.h"
 #include "routing/navigation.h"
 #include "services/app_lock/app_lock_service.h"
 #include "services/auth/auth_service.h"
@@ -42,6 +45,10 @@ protected:
         ledger.addEntry(QStringLiteral("10001"), QStringLiteral("MYR"), 3, QStringLiteral("-1"), QStringLiteral("10002"), now - 20, 41);
         ledger.addEntry(QStringLiteral("10001"), QStringLiteral("PTS"), 1, QStringLiteral("880"), {}, now - 10);
         ledger.install(peer);
+        // The chat engine starts with the session: its endpoints, so no failure toast covers the pages.
+        im.install(peer);
+        imHttp.install(peer);
+        keys.install(peer);
     }
 
     void signInAndUnlock() {
@@ -80,6 +87,9 @@ protected:
     peer::AuthPeer auth{[] { return QDateTime::currentMSecsSinceEpoch(); }};
     peer::BalancePeer ledger{&auth, [] { return QDateTime::currentSecsSinceEpoch(); }};
     QString grant;
+    peer::ImPeer im;
+    peer::ImKeysPeer keys;
+    peer::ImHttpPeer imHttp;
     // Outlives the composition, whose registered timers it serves once swapped in.
     test::ManualTime manual{QDateTime::currentMSecsSinceEpoch()};
 };

@@ -3,7 +3,6 @@
 #include "core/translator.h"
 #include "features/balance/balance_asset_controller.h"
 #include "features/balance/ui/balance_view_parts.h"
-#include "services/balance/ui/balance_entry_tile.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_amount_text.h"
 #include "widgets/ui/app_badge.h"
@@ -39,8 +38,8 @@ QString badgeKey(const QString& reason) {
 
 }  // namespace balance_asset_view_detail
 
-BalanceAssetView::BalanceAssetView(BalanceAssetController& controller, QWidget* parent)
-    : QWidget(parent), m_controller(controller) {
+BalanceAssetView::BalanceAssetView(BalanceAssetController& controller, BalanceRowKit kit, QWidget* parent)
+    : QWidget(parent), m_controller(controller), m_kit(std::move(kit)) {
     setObjectName(QStringLiteral("balance_asset_view"));
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
@@ -109,10 +108,10 @@ QWidget* BalanceAssetView::ready() {
         button->setIconSize(QSize(28, 28));
         button->setFixedSize(44, 44);
         button->setAutoRaise(true);
-        button->setAccessibleName(zk::tr(a.label));
+        button->setAccessibleName(zk::tr(a.labelKey));
         connect(button, &QToolButton::clicked, this, [c, a] { c->tapAction(a); });
         col->addWidget(button, 0, Qt::AlignHCenter);
-        QLabel* label = balanceText(zk::tr(a.label), 12, !a.available, false);
+        QLabel* label = balanceText(zk::tr(a.labelKey), 12, !a.available, false);
         label->setAlignment(Qt::AlignHCenter);
         col->addWidget(label);
         if (!a.available) {
@@ -133,7 +132,7 @@ QWidget* BalanceAssetView::ready() {
     for (qsizetype i = 0; i < recent.size(); ++i) {
         const BalanceEntry e = recent[i];
         if (i > 0) recentCard->addChild(new AppDivider());
-        recentCard->addChild(new BalanceEntryTile(e, resp.asset, masked, [c, e] { c->openEntry(e); }));
+        recentCard->addChild(m_kit.entryTile(e, resp.asset, masked, [c, e] { c->openEntry(e); }));
     }
     if (recent.isEmpty()) {
         auto* empty = new AppEmptyState(AppIcon::bill, zk::tr(QStringLiteral("balance_entries_empty")));

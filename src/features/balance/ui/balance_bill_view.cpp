@@ -3,7 +3,6 @@
 #include "core/translator.h"
 #include "features/balance/balance_bill_controller.h"
 #include "features/balance/ui/balance_view_parts.h"
-#include "services/balance/ui/balance_entry_tile.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_divider.h"
 #include "widgets/ui/app_error_state.h"
@@ -12,6 +11,7 @@
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_record_row.h"
+#include "widgets/ui/text_scale.h"
 #include "widgets/ui/wrap_layout.h"
 
 #include <QHBoxLayout>
@@ -21,8 +21,8 @@
 
 namespace zk {
 
-BalanceBillView::BalanceBillView(BalanceBillController& controller, bool embedded, QWidget* parent)
-    : QWidget(parent), m_controller(controller) {
+BalanceBillView::BalanceBillView(BalanceBillController& controller, bool embedded, BalanceRowKit kit, QWidget* parent)
+    : QWidget(parent), m_controller(controller), m_kit(std::move(kit)) {
     setObjectName(QStringLiteral("balance_bill_view"));
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
@@ -83,6 +83,7 @@ QWidget* BalanceBillView::ready() {
     month->setFlat(true);
     QFont mf = month->font();
     mf.setBold(true);
+    mf.setPointSizeF(KitTextScale::points(16));
     month->setFont(mf);
     connect(month, &QPushButton::clicked, this, [c] { c->pickMonth(); });
     auto* next = new QToolButton;
@@ -100,7 +101,7 @@ QWidget* BalanceBillView::ready() {
     monthCard->addChild(line);
     body->addChild(monthCard);
 
-    const std::optional<BalanceAsset> current = c->current();
+    const std::optional<BalanceAsset> current = c->currentAsset();
     if (!current) {
         auto* empty = new AppEmptyState(AppIcon::wallet, zk::tr(QStringLiteral("balance_assets_empty")));
         empty->setObjectName(QStringLiteral("balance_assets_empty"));
@@ -146,7 +147,7 @@ QWidget* BalanceBillView::ready() {
             if (i > 0) groups->addChild(new AppDivider());
             const QString pos = QString::number(i);
             const BigInt shown = g.dir == QLatin1String("out") ? BigInt(-g.amount) : g.amount;
-            QLabel* amount = balanceText(balanceSignedText(shown, bill->assetView, masked), 14, false, true,
+            QLabel* amount = balanceText(m_kit.signedText(shown, bill->assetView, masked), 14, false, true,
                                          QStringLiteral("balance_bill_group_amount_") + pos);
             AppRecordRowArgs args;
             args.titleText = zk::tr(balanceBillLabel(g));

@@ -4,7 +4,6 @@
 #include "core/translator.h"
 #include "features/balance/balance_entries_controller.h"
 #include "layout/ui/appbar_widget.h"
-#include "services/balance/ui/balance_entry_tile.h"
 #include "widgets/ui/app_divider.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_filter_button.h"
@@ -20,8 +19,8 @@
 
 namespace zk {
 
-BalanceEntriesView::BalanceEntriesView(BalanceEntriesController& controller, QWidget* parent)
-    : QWidget(parent), m_controller(controller) {
+BalanceEntriesView::BalanceEntriesView(BalanceEntriesController& controller, BalanceRowKit kit, QWidget* parent)
+    : QWidget(parent), m_controller(controller), m_kit(std::move(kit)) {
     setObjectName(QStringLiteral("balance_entries_view"));
     auto* content = new QWidget;
     auto* col = new QVBoxLayout(content);
@@ -82,7 +81,7 @@ void BalanceEntriesView::rebuild() {
         const BalanceEntry e = entries[i];
         if (i > 0) m_rows->addWidget(new AppDivider());
         const BalanceAsset asset = c->assetOf(e.asset).value_or(BalanceAsset::placeholder(e.asset));
-        m_rows->addWidget(new BalanceEntryTile(e, asset, c->masked(), [c, e] { c->openEntry(e); }));
+        m_rows->addWidget(m_kit.entryTile(e, asset, c->masked(), [c, e] { c->openEntry(e); }));
     }
     m_rows->addWidget(footer());
     m_rows->addStretch(1);

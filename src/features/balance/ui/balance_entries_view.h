@@ -2,8 +2,7 @@
 // asks for the next page when it comes into view.
 #pragma once
 
-#include "core/rx.h"
-#include "core/controller/action_item.h"
+#include "features/balance/ui/balance_view_parts.h"
 
 #include <QWidget>
 
@@ -17,16 +16,16 @@ class BalanceEntriesController;
 class BalanceEntriesView : public QWidget {
     Q_OBJECT
 public:
-    explicit BalanceEntriesView(BalanceEntriesController& controller, QWidget* parent = nullptr);
+    BalanceEntriesView(BalanceEntriesController& controller, BalanceRowKit kit, QWidget* parent = nullptr);
 
 private:
     void rebuild();
     QWidget* footer();
 
     BalanceEntriesController& m_controller;
+    BalanceRowKit m_kit;
     QVBoxLayout* m_rows;
     AppFilterButton* m_filter;
-    bool m_queued = false;
 };
 
 }  // namespace zk

@@ -3,7 +3,6 @@
 #include "core/translator.h"
 #include "features/balance/balance_txn_detail_controller.h"
 #include "features/balance/ui/balance_view_parts.h"
-#include "services/balance/ui/balance_entry_tile.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_form_body.h"
 #include "widgets/ui/app_form_card.h"
@@ -20,12 +19,12 @@ namespace zk {
 
 namespace balance_txn_detail_view_detail {
 
-QWidget* row(const QString& labelKey, QWidget* value) {
+QWidget* row(const QString& labelKey, QWidget* value, bool labelled = true) {
     auto* w = new QWidget;
     auto* col = new QVBoxLayout(w);
     col->setContentsMargins(0, 6, 0, 6);
     col->setSpacing(4);
-    if (!labelKey.isEmpty()) col->addWidget(balanceText(zk::tr(labelKey), 12, true, false));
+    if (labelled) col->addWidget(balanceText(zk::tr(labelKey), 12, true, false));
     col->addWidget(value);
     return w;
 }
@@ -35,7 +34,7 @@ QLabel* selectable(QLabel* label) {
     return label;
 }
 
-QWidget* peerRow(const std::optional<BalancePeer>& peer) {
+QWidget* peerRow(const std::optional<BalancePeer>& peer, const QString& label) {
     auto* w = new QWidget;
     auto* line = new QHBoxLayout(w);
     line->setContentsMargins(0, 0, 0, 0);
@@ -55,7 +54,7 @@ QWidget* peerRow(const std::optional<BalancePeer>& peer) {
     if (!peer || gone) {
         icon->setPixmap(AppIcons::pixmap(peer ? AppIcon::personOff : AppIcon::accountBalance, tc.primary(), 22,
                                          icon->devicePixelRatioF()));
-        line->addWidget(balanceText(balancePeerLabel(peer), 0, false, false));
+        line->addWidget(balanceText(label, 0, false, false));
         w->setObjectName(peer ? QStringLiteral("balance_txn_peer_gone") : QStringLiteral("balance_txn_platform"));
     } else {
         icon->setPixmap(AppIcons::pixmap(AppIcon::person, tc.primary(), 22, icon->devicePixelRatioF()));
@@ -97,8 +96,9 @@ QWidget* storeRows(const BalanceTxn& t, bool masked) {
 
 }  // namespace balance_txn_detail_view_detail
 
-BalanceTxnDetailView::BalanceTxnDetailView(BalanceTxnDetailController& controller, QWidget* parent)
-    : QWidget(parent), m_controller(controller) {
+BalanceTxnDetailView::BalanceTxnDetailView(BalanceTxnDetailController& controller, BalanceRowKit kit,
+                                           QWidget* parent)
+    : QWidget(parent), m_controller(controller), m_kit(std::move(kit)) {
     setObjectName(QStringLiteral("balance_txn_view"));
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
@@ -160,7 +160,7 @@ QWidget* BalanceTxnDetailView::summary() {
     card->setObjectName(QStringLiteral("balance_txn_summary"));
     const BigInt signedAmount = t.payer() ? BigInt(-t.amount) : t.amount;
     card->addChild(d::row(QStringLiteral("balance_txn_amount"),
-                          d::selectable(balanceText(balanceSignedText(signedAmount, asset, masked), 20, false, true,
+                          d::selectable(balanceText(m_kit.signedText(signedAmount, asset, masked), 20, false, true,
                                                     QStringLiteral("balance_txn_amount")))));
     if (t.fee > 0)
         card->addChild(d::row(QStringLiteral("balance_txn_fee"),
@@ -168,20 +168,21 @@ QWidget* BalanceTxnDetailView::summary() {
                                           QStringLiteral("balance_txn_fee"))));
     const bool shop = t.type >= 11 && t.type <= 15;
     if (!shop) {
-        card->addChild(d::row(QStringLiteral("balance_txn_peer"), d::peerRow(t.peer)));
+        card->addChild(d::row(QStringLiteral("balance_txn_peer"), d::peerRow(t.peer, m_kit.peerLabel(t.peer))));
     } else {
-        const QString title = balanceShopTxnTitle(t).value_or(QStringLiteral("balance_type_other"));
+        const std::optional<QString> shopTitle = balanceShopTxnTitle(t);
+        const QString typeText = shopTitle ? zk::tr(*shopTitle) : zk::tr(QStringLiteral("balance_type_other"));
         card->addChild(d::row(QStringLiteral("balance_txn_type"),
-                              balanceText(zk::tr(title), 0, false, false, QStringLiteral("balance_txn_shop_type"))));
+                              balanceText(typeText, 0, false, false, QStringLiteral("balance_txn_shop_type"))));
         card->addChild(d::row(QStringLiteral("balance_txn_store"), d::storeRows(t, masked)));
     }
     card->addChild(d::row(QStringLiteral("balance_asset"),
                           balanceText(balanceAssetName(asset), 0, false, false, QStringLiteral("balance_txn_asset"))));
     card->addChild(d::row(QStringLiteral("balance_txn_time"),
-                          balanceText(balanceEntryTime(t.createTime), 0, false, false, QStringLiteral("balance_txn_time"))));
+                          balanceText(m_kit.entryTime(t.createTime), 0, false, false, QStringLiteral("balance_txn_time"))));
     if (t.doneTime > 0 && t.state == 20)
         card->addChild(d::row(QStringLiteral("balance_txn_done_time"),
-                              balanceText(balanceEntryTime(t.doneTime), 0, false, false,
+                              balanceText(m_kit.entryTime(t.doneTime), 0, false, false,
                                           QStringLiteral("balance_txn_done_time"))));
     auto* idLine = new QWidget;
     auto* idBox = new QHBoxLayout(idLine);
@@ -205,7 +206,7 @@ QWidget* BalanceTxnDetailView::summary() {
     if (!t.remark.isEmpty()) {
         QLabel* remark = balanceText(t.remark, 0, false, false, QStringLiteral("balance_txn_remark"));
         remark->setWordWrap(true);
-        card->addChild(d::row(t.remarkByPayee() ? QString() : QStringLiteral("balance_txn_remark"), remark));
+        card->addChild(d::row(QStringLiteral("balance_txn_remark"), remark, !t.remarkByPayee()));
     }
     if (t.state == 32 || (t.state == 30 && !t.failCode.isEmpty())) {
         const QString key = t.state == 32 ? QStringLiteral("balance_txn_withdraw_failed") : QStringLiteral("balance_txn_fail_peer");

@@ -68,7 +68,7 @@ QLabel* balanceText(const QString& text, double points, bool muted, bool bold, c
     label->setTextFormat(Qt::PlainText);
     if (!key.isEmpty()) label->setObjectName(key);
     QFont f = label->font();
-    if (points > 0) f.setPointSizeF(KitTextScale::points(points));
+    f.setPointSizeF(KitTextScale::points(points > 0 ? points : 14));
     if (bold) f.setWeight(QFont::Bold);
     label->setFont(f);
     if (muted) {

@@ -9,10 +9,20 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QVBoxLayout;
 
 namespace zk {
+
+// The shared balance rows and texts the pages show, handed in by the pages'
+// registration (they live with the balance services' components).
+struct BalanceRowKit {
+    std::function<QWidget*(const BalanceEntry&, const BalanceAsset&, bool masked, std::function<void()> onTap)> entryTile;
+    std::function<QString(const BigInt&, const BalanceAsset&, bool masked)> signedText;
+    std::function<QString(qint64 seconds)> entryTime;
+    std::function<QString(const std::optional<BalancePeer>&)> peerLabel;
+};
 
 // A page's frame: the bar (back towards "/balance") over one body at a time.
 class BalancePageFrame : public QWidget {
@@ -31,7 +41,7 @@ private:
 
 QWidget* balanceLoadingBody(const QString& captionKey);
 QWidget* balanceErrorBody(const QString& message, std::function<void()> retry, const QString& key);
-// A plain-text label; points 0 keeps the application's size.
+// A plain-text label; points 0 is body text (14).
 QLabel* balanceText(const QString& text, double points, bool muted, bool bold, const QString& key = {});
 // The asset's name: "points" for a points asset, else its code.
 QString balanceAssetName(const BalanceAsset& asset);

@@ -15,6 +15,7 @@
 #include "routing/navigation.h"
 #include "routing/root_navigator.h"
 #include "routing/route_binding.h"
+#include "services/balance/ui/balance_entry_tile.h"
 #include "widgets/date_time_wheel.h"
 #include "widgets/ui/app_filter_sheet.h"
 #include "widgets/ui/date_time_wheel_sheet.h"
@@ -30,6 +31,32 @@ namespace register_balance_read_pages_detail {
 
 using PickDay = std::function<QCoro::Task<std::optional<QDate>>(QString, QDate, QDate)>;
 
+QString filterTypeKey(qint64 type) {
+    switch (type) {
+    case 1: return QStringLiteral("balance_type_grant");
+    case 2: return QStringLiteral("balance_type_revoke");
+    case 3: return QStringLiteral("balance_transfer");
+    case 4: return QStringLiteral("balance_ft_scan");
+    case 5: return QStringLiteral("balance_ft_paycode");
+    case 6: return QStringLiteral("balance_type_deposit");
+    case 7: return QStringLiteral("balance_type_withdraw");
+    case 11: return QStringLiteral("balance_type_shop_pay");
+    case 12: return QStringLiteral("balance_type_shop_settle");
+    default: return QStringLiteral("balance_type_shop_refund");
+    }
+}
+
+BalanceRowKit rowKit() {
+    BalanceRowKit kit;
+    kit.entryTile = [](const BalanceEntry& e, const BalanceAsset& a, bool masked, std::function<void()> onTap) -> QWidget* {
+        return new BalanceEntryTile(e, a, masked, std::move(onTap));
+    };
+    kit.signedText = &balanceSignedText;
+    kit.entryTime = &balanceEntryTime;
+    kit.peerLabel = &balancePeerLabel;
+    return kit;
+}
+
 QCoro::Task<std::optional<QDate>> wheelDay(QString title, QDate initial, QDate latest) {
     auto picked = std::make_shared<std::optional<QDate>>();
     WheelSheetArgs args;
@@ -43,7 +70,7 @@ QCoro::Task<std::optional<QDate>> wheelDay(QString title, QDate initial, QDate l
         co_return true;
     };
     co_await showDateTimeWheel(std::move(args));
-    co_return *picked;
+    co_return std::optional<QDate>(*picked);
 }
 
 // One end of the range: the day in a tap box, and a clear button once filled.
@@ -87,7 +114,7 @@ QCoro::Task<std::optional<BalanceEntriesFilter>> filterSheet(PickDay pickDay, Ba
 
         AppFilterChoice<qint64>::Args types;
         types.title = zk::tr(QStringLiteral("balance_filter_type"));
-        for (const auto& [type, key] : balanceFilterTypes()) types.options.append({type, zk::tr(key)});
+        for (const qint64 type : balanceFilterTypeList()) types.options.append({type, zk::tr(filterTypeKey(type))});
         types.keyPrefix = QStringLiteral("balance_filter_type_");
         types.values = draft.types;
         types.onValues = [draft, update](QList<qint64> v) { update(draft.with({}, {}, {}, v)); };
@@ -164,7 +191,7 @@ void registerBalanceReadPages(std::shared_ptr<const BalanceReadDeps> given) {
             .apply(registry);
     }});
     asset.page = [](const RoutePage& page, QWidget* parent) -> QWidget* {
-        return new BalanceAssetView(page.registry->find<BalanceAssetController>(), parent);
+        return new BalanceAssetView(page.registry->find<BalanceAssetController>(), register_balance_read_pages_detail::rowKit(), parent);
     };
     AppPages::setPage(RouteId::balanceAsset, std::move(asset));
 
@@ -178,7 +205,7 @@ void registerBalanceReadPages(std::shared_ptr<const BalanceReadDeps> given) {
             .apply(registry);
     }});
     entries.page = [](const RoutePage& page, QWidget* parent) -> QWidget* {
-        return new BalanceEntriesView(page.registry->find<BalanceEntriesController>(), parent);
+        return new BalanceEntriesView(page.registry->find<BalanceEntriesController>(), register_balance_read_pages_detail::rowKit(), parent);
     };
     AppPages::setPage(RouteId::balanceEntries, std::move(entries));
 
@@ -193,7 +220,8 @@ void registerBalanceReadPages(std::shared_ptr<const BalanceReadDeps> given) {
                 .apply(registry);
         }});
         bill.page = [tag, embedded](const RoutePage& page, QWidget* parent) -> QWidget* {
-            return new BalanceBillView(page.registry->find<BalanceBillController>(tag), embedded, parent);
+            return new BalanceBillView(page.registry->find<BalanceBillController>(tag), embedded,
+                                       register_balance_read_pages_detail::rowKit(), parent);
         };
         return bill;
     };
@@ -210,7 +238,7 @@ void registerBalanceReadPages(std::shared_ptr<const BalanceReadDeps> given) {
             .apply(registry);
     }});
     txn.page = [](const RoutePage& page, QWidget* parent) -> QWidget* {
-        return new BalanceTxnDetailView(page.registry->find<BalanceTxnDetailController>(), parent);
+        return new BalanceTxnDetailView(page.registry->find<BalanceTxnDetailController>(), register_balance_read_pages_detail::rowKit(), parent);
     };
     AppPages::setPage(RouteId::balanceTxn, std::move(txn));
 }
