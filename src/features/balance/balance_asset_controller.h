@@ -35,6 +35,11 @@ public:
     bool masked() const { return m_masked; }
 
     void onInit() override;
+
+protected:
+    void retranslate() override { title().set(zk::tr(QStringLiteral("balance_asset_title"))); }
+
+public:
     void onClose() override;
     void load();
 

@@ -44,6 +44,11 @@ public:
     std::optional<BalanceAsset> currentAsset() const;
 
     void onInit() override;
+
+protected:
+    void retranslate() override { title().set(zk::tr(QStringLiteral("balance_bill_title"))); }
+
+public:
     void onClose() override;
     void load();
     void loadBill();

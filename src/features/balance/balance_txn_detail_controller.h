@@ -44,6 +44,11 @@ public:
     BalanceTxnGroup group() const;
 
     void onInit() override;
+
+protected:
+    void retranslate() override { title().set(zk::tr(QStringLiteral("balance_txn_title"))); }
+
+public:
     void onClose() override;
     void load();
     void copyTxnid();
