@@ -93,8 +93,8 @@ void BalancePeer::openDemoAccount(const QString& sn, const QString& name, const 
     addEntry(sn, QStringLiteral("PTS"), 1, QStringLiteral("880"), {}, now - 2 * 86400);
 }
 
-void BalancePeer::addEntry(const QString& sn, const QString& asset, int type, const QString& delta,
-                           const QString& peerSn, qint64 time, int step) {
+QString BalancePeer::addEntry(const QString& sn, const QString& asset, int type, const QString& delta,
+                              const QString& peerSn, qint64 time, int step) {
     Account& a = m_accounts[sn];
     Entry e;
     e.entryid = QString::number(++m_nextId);
@@ -116,6 +116,7 @@ void BalancePeer::addEntry(const QString& sn, const QString& asset, int type, co
     t.type = type;
     t.time = time;
     m_txns.insert(t.txnid, t);
+    return t.txnid;
 }
 
 QString BalancePeer::balanceOf(const QString& sn, const QString& asset) const {

@@ -34,14 +34,17 @@ public:
                      const QString& tradingPassword);
     // A demo ledger: holdings in every kind and a short history.
     void openDemoAccount(const QString& sn, const QString& name, const QString& tradingPassword);
-    // An entry of the account's history, made as a transfer from or to peerSn.
-    void addEntry(const QString& sn, const QString& asset, int type, const QString& delta, const QString& peerSn,
+    // An entry of the account's history, made as a transfer from or to peerSn;
+    // answers the id of its transaction.
+    QString addEntry(const QString& sn, const QString& asset, int type, const QString& delta, const QString& peerSn,
                   qint64 time, int step = 0);
     // Scripts.
     QSet<QString> disabled;    // accounts answered "balance.disabled"
     bool alterSummary = false;  // the plan's summary names another amount
     bool dropNextTransferReply = false;  // commit, then close without answering
     int holdReads = 0;  // a new transaction reads as state 10 this many times
+    // The transaction reads as state 10 this many more times.
+    void holdTxn(const QString& txnid, int reads) { m_txns[txnid].readsLeft = reads; }
 
     QString balanceOf(const QString& sn, const QString& asset) const;
     int transfersCommitted() const { return m_committed; }

@@ -1,4 +1,5 @@
 #include "app/startup/ui/app_composition.h"
+#include "app/startup/ui/register_balance_read_ui.h"
 #include "app/startup/ui/register_chat_room_ui.h"
 #include "app/startup/app_extensions.h"
 #include "app/startup/ui/register_appdata_ui.h"
@@ -188,6 +189,8 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
     // The chat room's page and opener; before the route tree is read.
     registerContactsUi(reg, imUi, app.lifecycle, extensions.kit.session.get());
     registerChatRoomUi(reg, ChatRoomUiDeps{&shells, app.lifecycle, &extensions.imKinds});
+    // The balance's asset, entries, bill and transaction pages; before the route tree is read.
+    registerBalanceReadUi(reg);
     auto* router = new Router(AppPages::routes().front(), reg, qApp);
     reg.bind<Router>(router, {}, true);
     // Every page sits inside the text scale and content width scopes.
