@@ -1,4 +1,5 @@
 #include "app/startup/ui/app_composition.h"
+#include "app/startup/ui/register_balance_ui.h"
 #include "app/startup/ui/register_chat_room_ui.h"
 #include "app/startup/app_extensions.h"
 #include "app/startup/ui/register_appdata_ui.h"
@@ -185,6 +186,7 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
     SessionPages sessionPages = registerSessionPages(session, &shells.main);  // the device page and the authenticator
     // The chat room's page and opener; before the route tree is read.
     registerChatRoomUi(reg, ChatRoomUiDeps{&shells, app.lifecycle, &extensions.imKinds});
+    registerBalanceUi(reg, BalanceUiDeps{reg.tryFind<ImService>(), files.avatars, &extensions.balance});
     auto* router = new Router(AppPages::routes().front(), reg, qApp);
     reg.bind<Router>(router, {}, true);
     // Every page sits inside the text scale and content width scopes.
