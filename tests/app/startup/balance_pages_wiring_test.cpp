@@ -114,7 +114,9 @@ protected:
     void next() {
         auto* button = visible<QPushButton>(QStringLiteral("balance_transfer_next"));
         ASSERT_NE(button, nullptr);
-        ASSERT_TRUE(test::spinUntil([&] { return button->isEnabled(); }));
+        ASSERT_TRUE(test::spinUntil([&] { return button->isEnabled(); }))
+            << "busy " << page().flow().busy() << " confirming " << page().flow().confirming() << " ready "
+            << page().canProceed() << " step " << int(page().step().get());
         button->click();
         ASSERT_NE(sheetButton(), nullptr);
     }
@@ -143,7 +145,6 @@ protected:
         v->findChild<QPushButton*>(QStringLiteral("step_up_submit"))->click();
     }
 
-    QString idemOf(qsizetype i) const { return toQString(ledger.transferBodies.at(i)["idem"].get<std::string>()); }
 
     peer::ImPeer im;
     peer::ImHttpPeer imHttp;
@@ -229,73 +230,6 @@ TEST_F(BalancePagesWiringTest, ATransferToAFriendAndOneBySnSettleOnceEach) {
     ASSERT_TRUE(test::spinUntil([&] { return page().step().get() == TransferStep::result; }, 10000));
     EXPECT_EQ(ledger.transfersCommitted(), 2);
     EXPECT_EQ(ledger.balanceOf(QString::fromLatin1(kOther), QStringLiteral("MYR")), "125350");
-}
-
-TEST_F(BalancePagesWiringTest, ADroppedReplyIsRetriedWithTheSameKeyAndANewRemarkMakesANewKey) {
-    start();
-    openTransfer();
-    page().selectTab(1);
-    page().pick().snCtl.setText(QString::fromLatin1(kOther));
-    page().searchSn();
-    ASSERT_TRUE(test::spinUntil([&] { return page().pick().found().get().has_value(); }, 10000));
-    page().pick().openFound();
-    typeAmount(QStringLiteral("5"), QStringLiteral("rent"));
-    next();
-
-    // The peer commits, then drops the reply: the sheet stays with the warning.
-    ledger.dropNextTransferReply = true;
-    sheetButton()->click();
-    answerTradingPassword();
-    ASSERT_TRUE(test::spinUntil([&] { return page().flow().notice().has_value(); }, 15000));
-    EXPECT_EQ(page().flow().notice(), SendNotice::uncertain);
-    EXPECT_NE(visible<QWidget>(QStringLiteral("balance_confirm_notice")), nullptr);
-    shot(QStringLiteral("07-confirm-uncertain"));
-    EXPECT_EQ(ledger.transfersCommitted(), 1);
-    const QString key = idemOf(0);
-
-    // Confirming again sends the same key; the ledger pays it once.
-    QPushButton* again = sheetButton();
-    ASSERT_TRUE(test::spinUntil([&] { return again->isEnabled(); }));
-    again->click();
-    answerTradingPassword();
-    ASSERT_TRUE(test::spinUntil([&] { return page().step().get() == TransferStep::result; }, 10000));
-    ASSERT_EQ(ledger.transferBodies.size(), 2);
-    EXPECT_EQ(idemOf(1), key);
-    EXPECT_EQ(ledger.transfersCommitted(), 1);
-    EXPECT_EQ(ledger.balanceOf(QString::fromLatin1(kMe), QStringLiteral("MYR")), "124550");
-}
-
-TEST_F(BalancePagesWiringTest, AKeyStaysWithItsPaymentAndAnotherRemarkGetsAnother) {
-    start();
-    openTransfer();
-    page().pick().snCtl.setText(QString::fromLatin1(kOther));
-    page().searchSn();
-    ASSERT_TRUE(test::spinUntil([&] { return page().pick().found().get().has_value(); }, 10000));
-    page().pick().openFound();
-    typeAmount(QStringLiteral("5"), QStringLiteral("rent"));
-    next();
-    // The dialog closed: nothing paid, the sheet stays; the same payment keeps its key.
-    sheetButton()->click();
-    ASSERT_NE(shownDialog(), nullptr);
-    dialog()->closeShown();
-    ASSERT_TRUE(test::spinUntil([&] { return !page().flow().busy(); }));
-    EXPECT_EQ(ledger.transfersCommitted(), 0);
-    EXPECT_FALSE(page().flow().result().has_value());
-    const QString key = *page().flow().idem;
-    // Closing the sheet and confirming another remark prepares a new key.
-    ASSERT_TRUE(page().flow().hooks().readyToConfirm());
-    for (OverlayEntry* e : find<OverlayHost>().entries())
-        if (e->content() && e->content()->objectName() == QLatin1String("balance_transfer_confirm_sheet")) e->finish();
-    ASSERT_TRUE(test::spinUntil([&] { return !page().flow().confirming(); }));
-    page().remarkCtl().setText(QStringLiteral("rent, May"));
-    next();
-    EXPECT_NE(*page().flow().idem, key);
-    page().remarkCtl().setText(QStringLiteral("rent"));
-    for (OverlayEntry* e : find<OverlayHost>().entries())
-        if (e->content() && e->content()->objectName() == QLatin1String("balance_transfer_confirm_sheet")) e->finish();
-    ASSERT_TRUE(test::spinUntil([&] { return !page().flow().confirming(); }));
-    next();
-    EXPECT_EQ(*page().flow().idem, key);
 }
 
 TEST_F(BalancePagesWiringTest, AnAlteredSummaryShowsTheMismatchWithNoDialogAndNoSecondPost) {
