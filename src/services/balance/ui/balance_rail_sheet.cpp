@@ -58,8 +58,9 @@ QCoro::Task<std::optional<BalanceRail>> showBalanceRailSheet(OverlayHost* host) 
                                }));
     auto opening = AppFormSheet::open(sheet, host);
     const std::any answer = co_await opening;
-    if (const auto* rail = std::any_cast<BalanceRail>(&answer)) co_return *rail;
-    co_return std::nullopt;
+    std::optional<BalanceRail> chosen;
+    if (const auto* rail = std::any_cast<BalanceRail>(&answer)) chosen = *rail;
+    co_return chosen;
 }
 
 }  // namespace zk
