@@ -76,6 +76,8 @@ const PageCase kPages[] = {
     {"/home/services", true},
     {"/home/my", true},
     {"/search", true},
+    {"/balance", true},
+    {"/balance_transfer", true},
     {"/pay/pay_home", true},
     {"/main/system", true},
     {"/languages", true},

@@ -1,5 +1,6 @@
 #include "app/startup/ui/app_composition.h"
 #include "app/startup/ui/register_balance_read_ui.h"
+#include "app/startup/ui/register_balance_ui.h"
 #include "app/startup/ui/register_chat_room_ui.h"
 #include "app/startup/app_extensions.h"
 #include "app/startup/ui/register_appdata_ui.h"
@@ -191,6 +192,7 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
     registerChatRoomUi(reg, ChatRoomUiDeps{&shells, app.lifecycle, &extensions.imKinds});
     // The balance's asset, entries, bill and transaction pages; before the route tree is read.
     registerBalanceReadUi(reg);
+    registerBalanceUi(reg, BalanceUiDeps{reg.tryFind<ImService>(), files.avatars, &extensions.balance});
     auto* router = new Router(AppPages::routes().front(), reg, qApp);
     reg.bind<Router>(router, {}, true);
     // Every page sits inside the text scale and content width scopes.

@@ -1,0 +1,39 @@
+#include "app/startup/ui/register_balance_ui.h"
+
+#include "core/registry.h"
+#include "core/snackbar_util.h"
+#include "features/balance/ui/register_balance_pages.h"
+#include "repositories/balance/balance_repository.h"
+#include "routing/navigation.h"
+#include "services/auth/auth_service.h"
+#include "services/balance/balance_points.h"
+#include "services/im/im_service.h"
+#include "services/step_up/step_up_verifier.h"
+
+#include <QPointer>
+
+namespace zk {
+
+void registerBalanceUi(Registry& reg, BalanceUiDeps deps) {
+    auto ui = std::make_shared<BalancePagesUiDeps>();
+    BalancePageDeps& page = ui->page;
+    page.api = [] { return BalanceApi::over(&find<BalanceRepository>(), tryFind<StepUpVerifier>()); };
+    QPointer<AuthService> auth(reg.tryFind<AuthService>());
+    page.selfSn = [auth] { return auth && auth->loggedIn.get() ? auth->sn() : QString(); };
+    if (const BalancePoints* points = deps.points) {
+        page.walletFiat = [points](QString sn) {
+            return points->walletFiat ? points->walletFiat(std::move(sn)) : QString();
+        };
+    }
+    page.open = [](RouteId route, std::any argument) { openRoute(route, {}, std::move(argument)); };
+    page.replace = [](RouteId route, std::any argument) { replaceRoute(route, {}, std::move(argument)); };
+    page.back = [](RouteId fallback) { safeBack(routePath(fallback)); };
+    page.say = [](QString text) { SnackbarUtil::say(text, MessageType::info); };
+    page.warn = [](QString text) { SnackbarUtil::say(text, MessageType::warn); };
+    if (deps.im) page.friends = &deps.im->friends();
+    QPointer<ImService> im(deps.im);
+    ui->avatars = ImAvatarPorts{deps.avatars, [im] { return im ? im->mySn() : QString(); }};
+    registerBalancePages(ui);
+}
+
+}  // namespace zk

@@ -1,0 +1,22 @@
+// The balance pages of the window phase: the home and the transfer page over
+// the balance client, the session, navigation, toasts and the IM friends.
+#pragma once
+
+namespace zk {
+
+class AvatarCache;
+class ImService;
+class Registry;
+struct BalancePoints;
+
+struct BalanceUiDeps {
+    ImService* im = nullptr;             // none: no friends to pick from
+    AvatarCache* avatars = nullptr;      // none: letters only
+    const BalancePoints* points = nullptr;  // the wallet fiat, when an area fills it
+};
+
+// Before the route tree is first read. The step-up dialog joins later in the
+// window phase, so each page's client finds it when the page opens.
+void registerBalanceUi(Registry& reg, BalanceUiDeps deps);
+
+}  // namespace zk

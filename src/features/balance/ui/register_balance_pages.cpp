@@ -1,0 +1,136 @@
+#include "features/balance/ui/register_balance_pages.h"
+
+#include "core/controller/base_binding.h"
+#include "core/translator.h"
+#include "features/balance/balance_home_controller.h"
+#include "features/balance/balance_transfer_controller.h"
+#include "features/balance/ui/balance_home_view.h"
+#include "features/balance/ui/balance_transfer_view.h"
+#include "models/balance/balance_values.h"
+#include "routing/app_pages.h"
+#include "routing/route_binding.h"
+#include "services/balance/ui/balance_amount_input.h"
+#include "services/balance/ui/balance_send_sheet.h"
+#include "services/balance/ui/balance_tiles.h"
+#include "widgets/ui/app_amount_text.h"
+#include "widgets/ui/app_icons.h"
+#include "widgets/ui/app_record_row.h"
+#include "widgets/ui/app_text_field.h"
+#include "widgets/ui/catalog_grid.h"
+
+#include <QDateTime>
+#include <QLabel>
+
+namespace zk {
+
+namespace register_balance_pages_detail {
+
+// A ledger entry in a short list: what it was, with whom and when, and the change.
+QWidget* recentEntry(const BalanceEntry& e, const std::optional<BalanceAsset>& asset, bool masked,
+                     std::function<void()> onTap) {
+    const BalanceAsset a = asset.value_or(BalanceAsset::placeholder(e.asset));
+    QString who = tr(QStringLiteral("balance_platform"));
+    if (e.peer) who = e.peer->name.isEmpty() ? e.peer->sn : e.peer->name;
+    const QString when = QDateTime::fromSecsSinceEpoch(e.time).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    QString amount = AppAmountText::assetText(balanceAmountText(e.delta), a.decimals, a.kind == 2, a.symbol, masked);
+    if (!masked && e.delta >= 0) amount.prepend(QLatin1Char('+'));
+    AppRecordRowArgs args;
+    args.titleText = tr(balanceTypeLabel(e));
+    args.subtitleText = who + QStringLiteral(" · ") + when;
+    auto* value = new QLabel(amount);
+    value->setObjectName(QStringLiteral("balance_entry_amount_") + e.entryid);
+    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    args.trailing = value;
+    args.trailingKey = QStringLiteral("balance_entry_end_") + e.entryid;
+    args.onTap = std::move(onTap);
+    auto* row = new AppRecordRow(std::move(args));
+    row->setObjectName(QStringLiteral("balance_entry_") + e.entryid);
+    return row;
+}
+
+BalancePageParts partsOf(const ImAvatarPorts& avatars) {
+    BalancePageParts parts;
+    parts.assetTile = [](const BalanceAsset& a, const std::optional<BalanceAccount>& account, bool masked,
+                         std::function<void()> onTap) -> QWidget* {
+        return makeBalanceAssetTile(a, account, masked, std::move(onTap));
+    };
+    parts.actionGrid = [](const QList<BalanceAction>& actions) -> QWidget* { return makeBalanceActionGrid(actions); };
+    parts.entryTile = &recentEntry;
+    parts.peerTile = [avatars](const BalancePeer& peer, QWidget* trailing) {
+        return makeTransferPeerTile(peer, avatars, trailing);
+    };
+    parts.friendAvatar = [avatars](const Friend& f) -> QWidget* {
+        ImAvatarSpec spec;
+        spec.sn = f.sn;
+        spec.avatar = f.avatar;
+        spec.remark = f.remark;
+        spec.name = f.name;
+        spec.radius = 20;
+        return new ImAvatar(avatars, spec);
+    };
+    parts.amountField = [](BalanceAmountFieldArgs a) -> QWidget* {
+        BalanceAmountInputArgs args;
+        args.controller = a.controller;
+        args.decimals = a.decimals;
+        args.label = a.label;
+        args.error = a.error;
+        args.enabled = a.enabled;
+        args.onChanged = std::move(a.onChanged);
+        args.key = a.key;
+        return makeBalanceAmountInput(std::move(args));
+    };
+    parts.resultPanel = [avatars](const BalanceSendResult& result, const std::optional<BalancePeer>& payee,
+                                  const std::optional<BalanceAsset>& asset, std::function<void()> onFinish) {
+        BalanceSendResultArgs args;
+        args.result = result;
+        args.payee = payee;
+        args.asset = asset;
+        args.onFinish = std::move(onFinish);
+        args.avatars = avatars;
+        return makeBalanceSendResultPanel(std::move(args));
+    };
+    parts.assetTitle = &balanceAssetTitle;
+    return parts;
+}
+
+}  // namespace register_balance_pages_detail
+
+void registerBalancePages(std::shared_ptr<const BalancePagesUiDeps> deps) {
+    namespace d = register_balance_pages_detail;
+    {
+        PageSpec spec;
+        spec.bindings.push_back(bindController<BalanceHomeController>(
+            [deps] { return std::make_unique<BalanceHomeController>(deps->page); }, DepMode::create));
+        spec.page = [deps](const RoutePage&, QWidget* parent) -> QWidget* {
+            return new BalanceHomeView(find<BalanceHomeController>(), d::partsOf(deps->avatars), parent);
+        };
+        AppPages::setPage(RouteId::balance, std::move(spec));
+    }
+    {
+        PageSpec spec;
+        // The arguments fix the payee when they name one.
+        spec.bindings.push_back(RouteBinding{[deps](const RoutePage& page) {
+            Registry& registry = routeRegistry(page);
+            if (routeScopeHolds<BalanceTransferController>(registry, {})) return;
+            std::optional<BalanceTransferArgs> args;
+            if (const auto* given = std::any_cast<BalanceTransferArgs>(&page.arguments)) args = *given;
+            BalancePageDeps pageDeps = deps->page;
+            if (!pageDeps.confirm) {
+                const ImAvatarPorts avatars = deps->avatars;
+                pageDeps.confirm = [avatars](BalanceSendFlow& flow, QPointer<QObject> owner) {
+                    return showBalanceSendConfirmSheet(flow, std::move(owner), avatars);
+                };
+            }
+            BaseBinding<BalanceTransferController>(
+                [pageDeps, args] { return std::make_unique<BalanceTransferController>(pageDeps, args); },
+                DepMode::create)
+                .apply(registry);
+        }});
+        spec.page = [deps](const RoutePage&, QWidget* parent) -> QWidget* {
+            return new BalanceTransferView(find<BalanceTransferController>(), d::partsOf(deps->avatars), parent);
+        };
+        AppPages::setPage(RouteId::balanceTransfer, std::move(spec));
+    }
+}
+
+}  // namespace zk

@@ -1,0 +1,218 @@
+#include "services/balance/ui/balance_send_sheet.h"
+
+#include "core/translator.h"
+#include "core/uncaught_error.h"
+#include "models/balance/balance_values.h"
+#include "services/balance/ui/balance_tiles.h"
+#include "themes/themes.h"
+#include "widgets/ui/app_amount_text.h"
+#include "widgets/ui/app_divider.h"
+#include "widgets/ui/app_form_card.h"
+#include "widgets/ui/app_form_sheet.h"
+#include "widgets/ui/app_icons.h"
+#include "widgets/ui/app_logo_busy.h"
+#include "widgets/ui/app_notice.h"
+#include "widgets/ui/app_sheet_title.h"
+#include "widgets/ui/app_status_panel.h"
+#include "widgets/ui/overlay/overlay_host.h"
+#include "widgets/ui/text_scale.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace zk {
+
+namespace balance_send_sheet_detail {
+
+QLabel* faint(const QString& text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setProperty("textRole", QStringLiteral("secondary"));
+    l->setFont(KitTextScale::sized(l->font(), 12));
+    return l;
+}
+
+QWidget* amountText(const BalanceAsset& asset, const BigInt& amount, const QString& key) {
+    AmountTextStyle style;
+    style.fontSize = 20;
+    style.fontWeight = QFont::Bold;
+    style.key = key;
+    return AppAmountText::asset(balanceAmountText(amount), asset.decimals, asset.kind == 2, asset.symbol, false,
+                                style);
+}
+
+void clearLayout(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget()) w->deleteLater();
+        delete item;
+    }
+}
+
+// The rows above the button, built again whenever what they show changes.
+void fillBody(QVBoxLayout* col, QWidget* owner, BalanceSendFlow& flow, const ImAvatarPorts& avatars) {
+    clearLayout(col);
+    const BalanceSendHooks& hooks = flow.hooks();
+    if (flow.firstTime()) {
+        AppNoticeArgs warn;
+        warn.icon = AppIcon::warning;
+        warn.warn = true;
+        warn.message = tr(hooks.firstWarnKey);
+        warn.valueKey = QStringLiteral("balance_first_warn");
+        if (hooks.mustViewPayee) {
+            warn.actionLabel = tr(QStringLiteral("balance_view_payee"));
+            warn.actionKey = QStringLiteral("balance_view_payee");
+            if (flow.payee()) warn.onAction = [&flow] { flow.viewPayee(); };
+        }
+        col->addWidget(new AppNotice(warn, owner));
+    }
+    QList<QWidget*> rows;
+    if (flow.payee()) rows << makeTransferPeerTile(*flow.payee(), avatars);
+    rows << new AppDivider;
+    if (flow.asset()) {
+        const BalanceAsset& asset = *flow.asset();
+        rows << faint(tr(QStringLiteral("balance_transfer_asset")), nullptr);
+        auto* code = new QLabel(balanceAssetTitle(asset));
+        code->setObjectName(QStringLiteral("balance_confirm_asset"));
+        code->setTextFormat(Qt::PlainText);
+        rows << code;
+        if (flow.amount) {
+            rows << faint(tr(QStringLiteral("balance_transfer_amount")), nullptr);
+            rows << amountText(asset, *flow.amount, QStringLiteral("balance_confirm_amount"));
+        }
+    }
+    const QString remark = flow.sendRemark();
+    if (!remark.isEmpty()) {
+        rows << faint(tr(QStringLiteral("balance_remark")), nullptr);
+        auto* r = new QLabel(remark);
+        r->setObjectName(QStringLiteral("balance_confirm_remark"));
+        r->setTextFormat(Qt::PlainText);
+        r->setWordWrap(true);
+        rows << r;
+    }
+    auto* card = new AppFormCard(rows, QMargins(16, 12, 16, 12), owner);
+    card->setObjectName(QStringLiteral("balance_confirm_card"));
+    col->addWidget(card);
+    if (QWidget* n = makeBalanceSendNotice(flow.notice(), owner)) col->addWidget(n);
+}
+
+QCoro::Task<> submitFrom(BalanceSendFlow* flow, QPointer<QObject> owner, QPointer<AppFormSheet> sheet) {
+    auto sending = flow->submit();
+    const std::optional<BalanceSendResult> r = co_await sending;
+    if (!owner || !r) co_return;
+    if (!sheet) co_return;
+    sheet->finish();
+    flow->showResult(*r);
+}
+
+}  // namespace balance_send_sheet_detail
+
+QWidget* makeBalanceSendNotice(std::optional<SendNotice> notice, QWidget* parent) {
+    if (!notice) return nullptr;
+    AppNoticeArgs args;
+    args.valueKey = QStringLiteral("balance_confirm_notice");
+    if (*notice == SendNotice::txMismatch) {
+        args.icon = AppIcon::error;
+        args.danger = true;
+        args.message = tr(QStringLiteral("balance_tx_mismatch"));
+    } else {
+        args.icon = AppIcon::warning;
+        args.warn = true;
+        args.message = tr(QStringLiteral("balance_transfer_uncertain"));
+    }
+    return new AppNotice(args, parent);
+}
+
+QCoro::Task<> showBalanceSendConfirmSheet(BalanceSendFlow& flow, QPointer<QObject> owner, ImAvatarPorts avatars,
+                                          OverlayHost* host) {
+    namespace d = balance_send_sheet_detail;
+    auto* body = new QWidget;
+    auto* col = new QVBoxLayout(body);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(12);
+
+    auto* button = new QPushButton;
+    button->setObjectName(QStringLiteral("balance_transfer_submit"));
+    button->setProperty("variant", QStringLiteral("filled"));
+    auto* inner = new QHBoxLayout(button);
+    inner->setContentsMargins(0, 0, 0, 0);
+    auto* spinner = new AppInlineSpinner;
+    spinner->setColor(presentThemeColor().onPrimary());
+    inner->addWidget(spinner, 0, Qt::AlignCenter);
+    const BalanceSendHooks& hooks = flow.hooks();
+    const QString title = tr(hooks.confirmTitleKey);
+
+    AppFormSheetArgs sheetArgs;
+    sheetArgs.title = title;
+    sheetArgs.children = {body};
+    sheetArgs.footer = button;
+    auto* sheet = new AppFormSheet(std::move(sheetArgs));
+    sheet->setObjectName(QStringLiteral("balance_transfer_confirm_sheet"));
+
+    BalanceSendFlow* f = &flow;
+    const QPointer<AppFormSheet> guard(sheet);
+    auto rebuild = [f, col, body, avatars, button, spinner, title, guard] {
+        d::fillBody(col, body, *f, avatars);
+        const bool busy = f->busy();
+        button->setEnabled(f->canConfirm());
+        button->setText(busy ? QString() : title);
+        spinner->setVisible(busy);
+        if (guard && guard->titleRow() && guard->titleRow()->closeButton()) {
+            guard->titleRow()->closeButton()->setEnabled(!busy);
+        }
+    };
+    for (const auto* rx : {&flow.busy, &flow.firstTime, &flow.warnAck}) rx->changes(body, [rebuild](bool) { rebuild(); });
+    flow.payee.changes(body, [rebuild](const auto&) { rebuild(); });
+    flow.asset.changes(body, [rebuild](const auto&) { rebuild(); });
+    flow.notice.changes(body, [rebuild](const auto&) { rebuild(); });
+    rebuild();
+    QObject::connect(button, &QPushButton::clicked, sheet, [f, owner, guard] {
+        if (!owner || !guard) return;
+        runDetached(d::submitFrom(f, owner, guard), QStringLiteral("balance.confirm"));
+    });
+
+    if (!host) host = OverlayHost::of(sheet);
+    if (!host) {
+        delete sheet;
+        co_return;
+    }
+    OverlayOptions options;
+    options.placement = OverlayOptions::Placement::bottom;
+    options.barrierDismissible = false;  // a submit in flight keeps the sheet
+    options.backClosable = false;
+    OverlayEntry* entry = host->push(sheet, options);
+    OverlayResultAwaiter waiter{entry->outcome()};
+    co_await waiter;
+}
+
+QWidget* makeBalanceSendResultPanel(BalanceSendResultArgs args, QWidget* parent) {
+    namespace d = balance_send_sheet_detail;
+    const ThemeColor& theme = presentThemeColor();
+    const bool done = args.result.state == 20;
+    AppStatusPanelArgs panel;
+    panel.iconColor = done ? theme.successText() : theme.warnText();
+    panel.icon = AppIcons::icon(done ? AppIcon::checkCircle : AppIcon::warning, panel.iconColor, 56);
+    panel.title = tr(done ? args.doneKey : QStringLiteral("balance_transfer_refunded"));
+    if (!done) panel.description = tr(QStringLiteral("balance_transfer_refunded_desc"));
+    QList<QWidget*> rows;
+    if (args.payee) rows << makeTransferPeerTile(*args.payee, args.avatars);
+    if (args.asset) {
+        if (args.payee) rows << new AppDivider;
+        rows << d::amountText(*args.asset, args.result.amount, QStringLiteral("balance_result_amount"));
+    }
+    if (!rows.isEmpty()) {
+        auto* card = new AppFormCard(rows, QMargins(16, 12, 16, 12));
+        card->setObjectName(QStringLiteral("balance_result_card"));
+        panel.details << card;
+    }
+    auto* finish = new QPushButton(tr(QStringLiteral("balance_transfer_finish")));
+    finish->setObjectName(QStringLiteral("balance_transfer_finish"));
+    finish->setProperty("variant", QStringLiteral("filled"));
+    if (args.onFinish) QObject::connect(finish, &QPushButton::clicked, finish, args.onFinish);
+    panel.actions << finish;
+    panel.valueKey = QStringLiteral("balance_transfer_result_") + QString::number(args.result.state);
+    return new AppStatusPanel(std::move(panel), parent);
+}
+
+}  // namespace zk

@@ -1,0 +1,50 @@
+// What the shared send flow shows: the confirm sheet (the first-time payee
+// warning, the payee, asset, amount and remark, the notice of a failed attempt
+// and the button that submits), and the result panel of a definite outcome.
+//
+// Object names: "balance_transfer_confirm_sheet", "balance_first_warn",
+// "balance_confirm_card", "balance_confirm_asset", "balance_confirm_amount",
+// "balance_confirm_remark", "balance_confirm_notice", "balance_transfer_submit";
+// "balance_transfer_result_<state>", "balance_result_card",
+// "balance_result_amount", "balance_transfer_finish".
+#pragma once
+
+#include "models/balance/balance_records.h"
+#include "services/balance/balance_send_flow.h"
+#include "services/im/ui/im_avatar.h"
+
+#include <QPointer>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace zk {
+
+class OverlayHost;
+
+// The notice rows of a failed attempt (none or one).
+QWidget* makeBalanceSendNotice(std::optional<SendNotice> notice, QWidget* parent = nullptr);
+
+// Shows the confirm sheet for flow on host (the window's when null) and
+// completes when it closes. The button awaits submit; a result closes the sheet
+// and goes to showResult while owner (the page's controller) is alive. The
+// sheet cannot be dismissed while a submit is in flight.
+QCoro::Task<> showBalanceSendConfirmSheet(BalanceSendFlow& flow, QPointer<QObject> owner, ImAvatarPorts avatars,
+                                          OverlayHost* host = nullptr);
+
+struct BalanceSendResultArgs {
+    BalanceSendResult result;
+    std::optional<BalancePeer> payee;
+    std::optional<BalanceAsset> asset;
+    std::function<void()> onFinish;
+    QString doneKey = QStringLiteral("balance_transfer_done");
+    ImAvatarPorts avatars;
+};
+
+QWidget* makeBalanceSendResultPanel(BalanceSendResultArgs args, QWidget* parent = nullptr);
+
+}  // namespace zk

@@ -1,0 +1,284 @@
+// The balance pages as a signed-in user reaches them: the transfer page picks
+// an IM friend or a typed sn, confirms in the shared sheet and pays through the
+// real step-up dialog against the test peer's ledger, each key paid once.
+#include "app/startup/ui/app_composition.h"
+
+#include "core/registry.h"
+#include "core/router/router.h"
+#include "features/balance/balance_home_controller.h"
+#include "features/balance/balance_transfer_controller.h"
+#include "features/screen_unlock/unlock_controller.h"
+#include "features/step_up/ui/step_up_dialog.h"
+#include "features/step_up/ui/validate_view.h"
+#include "peer/auth_peer.h"
+#include "peer/balance_peer.h"
+#include "peer/im_friend.h"
+#include "peer/im_http_peer.h"
+#include "peer/im_peer.h"
+#include "routing/app_pages.h"
+#include "services/app_lock/app_lock_service.h"
+#include "services/auth/auth_service.h"
+#include "services/im/im_service.h"
+#include "support/composed_app_test.h"
+#include "support/test_util.h"
+#include "widgets/ui/app_record_row.h"
+#include "widgets/ui/overlay/overlay_host.h"
+
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace zk {
+namespace {
+
+constexpr const char* kMe = "10001";
+constexpr const char* kOther = "10002";
+
+class BalancePagesWiringTest : public test::ComposedAppTest {
+protected:
+    void installPeer() override {
+        im.install(peer);
+        imHttp.install(peer);
+        kex.setSessionSn(QString::fromLatin1(kMe));
+        imFriend.setPace(0);
+        imHttp.listFriendOf(&imFriend);
+        friendSn = imFriend.befriend(QString::fromLatin1(kMe));
+        ledger.openDemoAccount(QString::fromLatin1(kMe), QStringLiteral("Mei Tan"), QStringLiteral("135790"));
+        ledger.openDemoAccount(QString::fromLatin1(kOther), QStringLiteral("Ann Lee"), QStringLiteral("246801"));
+        ledger.openDemoAccount(friendSn, QStringLiteral("Friend Ko"), QStringLiteral("111111"));
+        ledger.install(peer);
+    }
+
+    void start() {
+        window = test::await(composeApp({}));
+        ASSERT_NE(window, nullptr);
+        window->show();
+        ASSERT_TRUE(test::spinUntil([] { return tryFind<UnlockController>() != nullptr; }, 15000));
+        for (OverlayEntry* e : find<OverlayHost>().entries())
+            if (e->content() && e->content()->inherits("zk::UnlockView")) e->finish(false);
+        ASSERT_TRUE(test::spinUntil([] { return !tryFind<UnlockController>(); }));
+        test::await(find<AppLockService>().setPin(QStringLiteral("2580"), UnlockType::password));
+        AuthService& auth = find<AuthService>();
+        const KexOutcome kexed = test::await(auth.keyExchange());
+        ASSERT_EQ(kexed.result, KeyExchangeResult::success);
+        test::await(auth.login(Json{{"token", toStd(auth.token())}, {"sn", kMe}}));
+    }
+
+    void openTransfer() {
+        find<Router>().open(routePath(RouteId::balanceTransfer));
+        ASSERT_TRUE(test::spinUntil([] { return tryFind<BalanceTransferController>() != nullptr; }));
+    }
+
+    // A picture of the window when ZK_TEST_SHOTS names a folder.
+    void shot(const QString& name) {
+        if (qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) return;
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        window->grab().save(test::shotPath(name));
+    }
+
+    BalanceTransferController& page() { return find<BalanceTransferController>(); }
+
+    template <typename T>
+    T* visible(const QString& name) {
+        return shown<T>(name, 10000);
+    }
+
+    void click(QWidget* w) {
+        ASSERT_NE(w, nullptr);
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    }
+
+    void typeAmount(const QString& amount, const QString& remark) {
+        ASSERT_TRUE(test::spinUntil([&] {
+            return page().step().get() == TransferStep::amount && page().assetLoad().get() == TransferLoad::ready &&
+                   page().canProceed();
+        }, 10000));
+        auto* field = visible<QLineEdit>(QStringLiteral("balance_transfer_amount"));
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, amount);
+        auto* note = visible<QLineEdit>(QStringLiteral("balance_transfer_remark"));
+        ASSERT_NE(note, nullptr);
+        note->setFocus();
+        note->selectAll();
+        QTest::keyClicks(note, remark);
+    }
+
+    QPushButton* sheetButton() { return visible<QPushButton>(QStringLiteral("balance_transfer_submit")); }
+
+    void next() {
+        auto* button = visible<QPushButton>(QStringLiteral("balance_transfer_next"));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(test::spinUntil([&] { return button->isEnabled(); }))
+            << "busy " << page().flow().busy() << " confirming " << page().flow().confirming() << " ready "
+            << page().canProceed() << " step " << int(page().step().get());
+        button->click();
+        ASSERT_NE(sheetButton(), nullptr);
+    }
+
+    StepUpDialog* dialog() { return dynamic_cast<StepUpDialog*>(tryFind<StepUpVerifier>()); }
+
+    ValidateView* shownDialog() {
+        ValidateView* v = nullptr;
+        const bool up = test::spinUntil([&] {
+            auto* d = dialog();
+            v = d ? d->view() : nullptr;
+            if (v) v->flush();
+            return v && v->isVisible() && v->findChild<QLineEdit*>(QStringLiteral("verify_code_input"));
+        }, 10000);
+        return up ? v : nullptr;
+    }
+
+    void answerTradingPassword() {
+        ValidateView* v = shownDialog();
+        ASSERT_NE(v, nullptr) << "bodies posted: " << ledger.transferBodies.size();
+        v->findChild<QLineEdit*>(QStringLiteral("verify_code_input"))->setText(QStringLiteral("135790"));
+        ASSERT_TRUE(test::spinUntil([&] {
+            auto* b = v->findChild<QPushButton*>(QStringLiteral("step_up_submit"));
+            return b && b->isEnabled();
+        }));
+        v->findChild<QPushButton*>(QStringLiteral("step_up_submit"))->click();
+    }
+
+
+    peer::ImPeer im;
+    peer::ImHttpPeer imHttp;
+    peer::ImFriend imFriend{im};
+    QString friendSn;
+    peer::AuthPeer auth{[] { return QDateTime::currentMSecsSinceEpoch(); }};
+    peer::BalancePeer ledger{&auth, [] { return QDateTime::currentSecsSinceEpoch(); }};
+};
+
+TEST_F(BalancePagesWiringTest, TheHomeShowsTheLedgerAndHidesItsAmounts) {
+    start();
+    find<Router>().open(routePath(RouteId::balance));
+    ASSERT_TRUE(test::spinUntil([] { return tryFind<BalanceHomeController>() != nullptr; }));
+    QLabel* avail = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        avail = visible<QLabel>(QStringLiteral("balance_avail_MYR"));
+        return avail != nullptr;
+    }));
+    EXPECT_NE(avail->text(), "****");
+    EXPECT_NE(visible<QWidget>(QStringLiteral("balance_points_card")), nullptr);
+    EXPECT_NE(visible<QWidget>(QStringLiteral("balance_act_transfer")), nullptr);
+    EXPECT_NE(visible<QWidget>(QStringLiteral("balance_total")), nullptr);
+    shot(QStringLiteral("01-balance-home"));
+    click(visible<QWidget>(QStringLiteral("balance_eye")));
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* a = visible<QLabel>(QStringLiteral("balance_avail_MYR"));
+        return a && a->text() == QLatin1String("****");
+    }));
+    EXPECT_TRUE(find<BalanceHomeController>().hidden().get());
+    // The transfer action opens the transfer page.
+    click(visible<QWidget>(QStringLiteral("balance_act_transfer")));
+    ASSERT_TRUE(test::spinUntil([] { return tryFind<BalanceTransferController>() != nullptr; }));
+}
+
+TEST_F(BalancePagesWiringTest, ATransferToAFriendAndOneBySnSettleOnceEach) {
+    start();
+    ASSERT_TRUE(test::spinUntil([] { return !find<ImService>().friends().get().isEmpty(); }, 15000));
+    openTransfer();
+
+    // A friend from the IM friends list.
+    AppTapRow* row = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        row = visible<AppTapRow>(QStringLiteral("balance_transfer_friend_") + friendSn);
+        return row != nullptr;
+    }));
+    shot(QStringLiteral("02-transfer-friends"));
+    click(row);
+    typeAmount(QStringLiteral("12.5"), QStringLiteral("lunch"));
+    shot(QStringLiteral("03-transfer-amount"));
+    next();
+    EXPECT_NE(visible<QWidget>(QStringLiteral("balance_first_warn")), nullptr);  // first transfer to this payee
+    shot(QStringLiteral("04-confirm-sheet"));
+    sheetButton()->click();
+    answerTradingPassword();
+    ASSERT_TRUE(test::spinUntil([&] { return page().step().get() == TransferStep::result; }, 10000));
+    EXPECT_NE(visible<QWidget>(QStringLiteral("balance_transfer_result_20")), nullptr);
+    shot(QStringLiteral("05-result-done"));
+    EXPECT_EQ(ledger.transfersCommitted(), 1);
+    EXPECT_EQ(ledger.balanceOf(friendSn, QStringLiteral("MYR")), "126300");
+    EXPECT_EQ(ledger.balanceOf(QString::fromLatin1(kMe), QStringLiteral("MYR")), "123800");
+    click(visible<QPushButton>(QStringLiteral("balance_transfer_finish")));
+    ASSERT_TRUE(test::spinUntil([] { return !tryFind<BalanceTransferController>(); }));
+
+    // A typed sn.
+    openTransfer();
+    page().selectTab(1);
+    auto* input = visible<QLineEdit>(QStringLiteral("balance_transfer_sn_input"));
+    ASSERT_NE(input, nullptr);
+    input->setFocus();
+    QTest::keyClicks(input, QString::fromLatin1(kOther));
+    QTest::keyClick(input, Qt::Key_Return);
+    AppTapRow* found = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* card = visible<QWidget>(QStringLiteral("balance_transfer_found"));
+        found = card ? card->findChild<AppTapRow*>() : nullptr;
+        return found != nullptr;
+    }));
+    click(found);
+    typeAmount(QStringLiteral("3"), QString());
+    next();
+    sheetButton()->click();
+    answerTradingPassword();
+    ASSERT_TRUE(test::spinUntil([&] { return page().step().get() == TransferStep::result; }, 10000));
+    EXPECT_EQ(ledger.transfersCommitted(), 2);
+    EXPECT_EQ(ledger.balanceOf(QString::fromLatin1(kOther), QStringLiteral("MYR")), "125350");
+}
+
+TEST_F(BalancePagesWiringTest, AnAlteredSummaryShowsTheMismatchWithNoDialogAndNoSecondPost) {
+    start();
+    openTransfer();
+    page().pick().snCtl.setText(QString::fromLatin1(kOther));
+    page().searchSn();
+    ASSERT_TRUE(test::spinUntil([&] { return page().pick().found().get().has_value(); }, 10000));
+    page().pick().openFound();
+    typeAmount(QStringLiteral("7"), QString());
+    next();
+    ledger.alterSummary = true;
+    sheetButton()->click();
+    ASSERT_TRUE(test::spinUntil([&] { return page().flow().notice().has_value(); }, 10000));
+    EXPECT_EQ(page().flow().notice(), SendNotice::txMismatch);
+    EXPECT_NE(visible<QWidget>(QStringLiteral("balance_confirm_notice")), nullptr);
+    shot(QStringLiteral("06-confirm-mismatch"));
+    EXPECT_FALSE(dialog()->dialogOpen());
+    EXPECT_EQ(ledger.transferBodies.size(), 1);
+    EXPECT_EQ(ledger.transfersCommitted(), 0);
+}
+
+class BalanceNoTradingPwdTest : public BalancePagesWiringTest {
+protected:
+    void installPeer() override {
+        BalancePagesWiringTest::installPeer();
+        ledger.openAccount(QString::fromLatin1(kMe), QStringLiteral("Mei Tan"), {{"MYR", "5000"}}, QString());
+    }
+};
+
+TEST_F(BalanceNoTradingPwdTest, PromptsForATradingPasswordAndPostsNothingMore) {
+    start();
+    openTransfer();
+    page().pick().snCtl.setText(QString::fromLatin1(kOther));
+    page().searchSn();
+    ASSERT_TRUE(test::spinUntil([&] { return page().pick().found().get().has_value(); }, 10000));
+    page().pick().openFound();
+    typeAmount(QStringLiteral("1"), QString());
+    next();
+    sheetButton()->click();
+    QPushButton* cancel = visible<QPushButton>(QStringLiteral("confirm_dialog_cancel"));
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();
+    ASSERT_TRUE(test::spinUntil([&] { return !page().flow().busy(); }));
+    EXPECT_FALSE(dialog()->dialogOpen());
+    EXPECT_EQ(ledger.transferBodies.size(), 1);
+    EXPECT_EQ(ledger.transfersCommitted(), 0);
+    EXPECT_FALSE(page().flow().notice().has_value());
+}
+
+}  // namespace
+}  // namespace zk
