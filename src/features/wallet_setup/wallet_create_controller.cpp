@@ -23,11 +23,6 @@ void wipeWords(QStringList& words) {
     words.clear();
 }
 
-QString errorText(std::exception_ptr error) {
-    const std::optional<QString> key = walletVaultErrorKey(error, true);
-    return zk::tr(key.value_or(QStringLiteral("wallet_create_failed")));
-}
-
 }  // namespace wallet_create_detail
 
 WalletCreateController::WalletCreateController(WalletSetupDeps deps, WalletFlowArgs args, QObject* parent)
@@ -50,17 +45,17 @@ void WalletCreateController::start() {
     m_step.set(args().riskAccepted ? WalletCreateStep::password : WalletCreateStep::risk);
 }
 
-QString WalletCreateController::riskTitleKey() const {
-    return softRisk() ? QStringLiteral("wallet_soft_risk_title") : QStringLiteral("wallet_risk_title");
+QString WalletCreateController::riskTitle() const {
+    return softRisk() ? zk::tr(QStringLiteral("wallet_soft_risk_title")) : zk::tr(QStringLiteral("wallet_risk_title"));
 }
 
-QStringList WalletCreateController::riskKeys() const {
-    if (softRisk()) return walletSoftRiskKeys(channel().tier());
-    return {QStringLiteral("wallet_risk_1"), QStringLiteral("wallet_risk_2"), QStringLiteral("wallet_risk_3")};
+QStringList WalletCreateController::riskTexts() const {
+    if (softRisk()) return walletSoftRiskTexts(channel().tier());
+    return {zk::tr(QStringLiteral("wallet_risk_1")), zk::tr(QStringLiteral("wallet_risk_2")), zk::tr(QStringLiteral("wallet_risk_3"))};
 }
 
-QString WalletCreateController::riskAckKey() const {
-    return softRisk() ? QStringLiteral("wallet_soft_risk_ack") : QStringLiteral("wallet_risk_ack");
+QString WalletCreateController::riskAckText() const {
+    return softRisk() ? zk::tr(QStringLiteral("wallet_soft_risk_ack")) : zk::tr(QStringLiteral("wallet_risk_ack"));
 }
 
 bool WalletCreateController::acceptRisk(bool value) {
@@ -127,7 +122,7 @@ QCoro::Task<> WalletCreateController::runCreate(QString password) {
             abandonPrelogin();
             co_return;
         }
-        m_passwordError.set(wallet_create_detail::errorText(failure));
+        m_passwordError.set(walletCreateErrorText(failure));
         m_step.set(WalletCreateStep::password);
         co_return;
     }
@@ -213,7 +208,7 @@ QCoro::Task<> WalletCreateController::runVerified() {
                 }
             } catch (...) {
             }
-            m_passwordError.set(wallet_create_detail::errorText(failure));
+            m_passwordError.set(walletCreateErrorText(failure));
             m_step.set(WalletCreateStep::password);
             co_return;
         }

@@ -34,9 +34,10 @@ public:
     bool holdsKey() const { return !m_key.isEmpty(); }
     bool committed() const { return m_committed; }
     bool softRisk() const { return prelogin() && software(); }
-    QString riskTitleKey() const;
-    QStringList riskKeys() const;
-    QString riskAckKey() const;
+    // The risk step's texts: the software-wallet ones before login on a software tier.
+    QString riskTitle() const;
+    QStringList riskTexts() const;
+    QString riskAckText() const;
 
     bool acceptRisk(bool value);
     void toPassword();

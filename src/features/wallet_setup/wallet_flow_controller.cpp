@@ -8,6 +8,7 @@
 #include "services/wallet/wallet_store.h"
 #include "services/wallet/wallet_vault_errors.h"
 
+#include <QMap>
 #include <QPointer>
 #include <QTimer>
 
@@ -22,6 +23,47 @@ QStringList walletSoftRiskKeys(WalletTier tier) {
             QStringLiteral("wallet_soft_risk_3"),
             desktop ? QStringLiteral("wallet_soft_risk_4_desktop") : QStringLiteral("wallet_soft_risk_4_browser"),
             QStringLiteral("wallet_soft_risk_5")};
+}
+
+QStringList walletSoftRiskTexts(WalletTier tier) {
+    const bool desktop = tier == WalletTier::desktop;
+    return {zk::tr(QStringLiteral("wallet_soft_risk_1")),
+            zk::tr(desktop ? QStringLiteral("wallet_soft_risk_2_desktop") : QStringLiteral("wallet_soft_risk_2_browser")),
+            zk::tr(QStringLiteral("wallet_soft_risk_3")),
+            zk::tr(desktop ? QStringLiteral("wallet_soft_risk_4_desktop") : QStringLiteral("wallet_soft_risk_4_browser")),
+            zk::tr(QStringLiteral("wallet_soft_risk_5"))};
+}
+
+namespace wallet_flow_detail {
+
+// The vault's failure keys, each a text of the language packs.
+const QMap<QString, QString> kVaultErrorKeys{
+    {QStringLiteral("wallet_vault_interrupted"), QStringLiteral("wallet_vault_interrupted")},
+    {QStringLiteral("wallet_locked_short"), QStringLiteral("wallet_locked_short")},
+    {QStringLiteral("wallet_low_memory_create"), QStringLiteral("wallet_low_memory_create")},
+    {QStringLiteral("wallet_low_memory_unlock"), QStringLiteral("wallet_low_memory_unlock")},
+    {QStringLiteral("wallet_storage_conflict"), QStringLiteral("wallet_storage_conflict")},
+    {QStringLiteral("wallet_storage_full"), QStringLiteral("wallet_storage_full")},
+    {QStringLiteral("wallet_storage_unavailable"), QStringLiteral("wallet_storage_unavailable")},
+    {QStringLiteral("wallet_vault_version"), QStringLiteral("wallet_vault_version")},
+    {QStringLiteral("wallet_encrypt_timeout"), QStringLiteral("wallet_encrypt_timeout")},
+    {QStringLiteral("wallet_unlock_timeout"), QStringLiteral("wallet_unlock_timeout")},
+    {QStringLiteral("wallet_vault_damaged"), QStringLiteral("wallet_vault_damaged")},
+    {QStringLiteral("wallet_load_failed"), QStringLiteral("wallet_load_failed")},
+};
+
+}  // namespace wallet_flow_detail
+
+QString walletCreateErrorText(std::exception_ptr error) {
+    using wallet_flow_detail::kVaultErrorKeys;
+    const QString key = walletVaultErrorKey(error, true).value_or(QString());
+    return zk::tr(kVaultErrorKeys.value(key, QStringLiteral("wallet_create_failed")));
+}
+
+QString walletExistsErrorText(const WalletChannel& vault, std::exception_ptr error) {
+    using wallet_flow_detail::kVaultErrorKeys;
+    const QString key = walletExistsErrorKey(vault, error);
+    return zk::tr(kVaultErrorKeys.value(key, QStringLiteral("wallet_load_failed")));
 }
 
 bool walletRiskAcceptedArg(const std::any& arguments) {
@@ -96,7 +138,7 @@ QCoro::Task<> WalletFlowController::gate() {
         exists = co_await asking;
     } catch (...) {
         if (!self || m_closed) co_return;
-        refuse(zk::tr(walletExistsErrorKey(*m_deps.channel, std::current_exception())));
+        refuse(walletExistsErrorText(*m_deps.channel, std::current_exception()));
         co_return;
     }
     if (!self || m_closed) co_return;

@@ -21,6 +21,7 @@
 #include <QVariantMap>
 
 #include <any>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -71,8 +72,13 @@ struct WalletFlowArgs {
     bool riskAccepted = false;  // the risk statements were accepted elsewhere
 };
 
-// The risk statements of a wallet whose keys are kept in software.
+// The risk statements of a wallet whose keys are kept in software: the keys, and their texts.
 QStringList walletSoftRiskKeys(WalletTier tier);
+QStringList walletSoftRiskTexts(WalletTier tier);
+// The text of a vault failure while creating or importing; "wallet_create_failed" when it has none.
+QString walletCreateErrorText(std::exception_ptr error);
+// The text of a failed look-up of the wallet.
+QString walletExistsErrorText(const WalletChannel& vault, std::exception_ptr error);
 
 // True when route arguments are a map whose "riskAccepted" is the flag true.
 bool walletRiskAcceptedArg(const std::any& arguments);

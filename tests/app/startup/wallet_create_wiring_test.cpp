@@ -22,7 +22,6 @@
 #include "support/signed_in_gateway.h"
 #include "support/test_util.h"
 #include "widgets/ui/app_notice.h"
-#include "widgets/ui/app_text_field.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -60,9 +59,9 @@ protected:
         test::await(find<WalletPassword>().deleteWallet(sn));
     }
     void typeInto(const QString& name, const QString& text) {
-        auto* field = shown<AppTextField>(name);
+        auto* field = shown<QLineEdit>(name);
         ASSERT_TRUE(field) << name.toStdString();
-        field->lineEdit()->setText(text);
+        field->setText(text);
     }
     void click(const QString& name) {
         auto* button = shown<QPushButton>(name);
@@ -70,9 +69,11 @@ protected:
         ASSERT_TRUE(test::spinUntil([&] { return button->isEnabled(); }));
         button->click();
     }
+    // The pages as the window shows them without the unlock screen a fresh profile opens.
     void shot(const QString& name) {
         QCoreApplication::processEvents();
-        window->grab().save(test::shotPath(name));
+        QWidget* pages = shown<QWidget>(QStringLiteral("root_layout"), 0);
+        (pages ? pages : window.data())->grab().save(test::shotPath(name));
     }
     WalletCreateController* controllerAt(WalletCreateStep step) {
         WalletCreateController* found = nullptr;

@@ -113,10 +113,10 @@ QWidget* WalletCreateView::risk() {
     using namespace wallet_create_view_detail;
     QVBoxLayout* col = nullptr;
     QWidget* page = walletColumn(col);
-    col->addWidget(walletTitle(zk::tr(m_controller.riskTitleKey())));
-    const QStringList keys = m_controller.riskKeys();
-    for (const QString& key : keys) col->addWidget(walletRiskNotice(zk::tr(key)));
-    auto* ack = new QCheckBox(zk::tr(m_controller.riskAckKey()));
+    col->addWidget(walletTitle(m_controller.riskTitle()));
+    const QStringList texts = m_controller.riskTexts();
+    for (const QString& text : texts) col->addWidget(walletRiskNotice(text));
+    auto* ack = new QCheckBox(m_controller.riskAckText());
     ack->setObjectName(QStringLiteral("wallet_risk_ack"));
     ack->setChecked(m_controller.riskAck().get());
     col->addWidget(ack);

@@ -30,8 +30,8 @@ void WalletSoftIntroView::rebuild() {
         QVBoxLayout* col = nullptr;
         page = walletColumn(col);
         col->addWidget(walletTitle(zk::tr(QStringLiteral("wallet_soft_risk_title"))));
-        const QStringList keys = m_controller.riskKeys();
-        for (const QString& key : keys) col->addWidget(walletRiskNotice(zk::tr(key)));
+        const QStringList texts = m_controller.riskTexts();
+        for (const QString& text : texts) col->addWidget(walletRiskNotice(text));
         auto* ack = new QCheckBox(zk::tr(QStringLiteral("wallet_soft_risk_ack")));
         ack->setObjectName(QStringLiteral("wallet_soft_ack"));
         ack->setChecked(m_controller.riskAck().get());
