@@ -92,6 +92,7 @@ const PageCase kPages[] = {
     {"/error_log", true},
     {"/apps_public", true},
     {"/main/wallet_history", true},
+    {"/main/wallet_soft_intro", true},
     {"/im/backup", true},
     {"/im/list", true},
     {"/guide/login", false},
@@ -110,6 +111,9 @@ const std::set<RouteId> kNotVisited = {
     // The chat room: its "/im" shell keeps "Messages" and "Customer support" in the
     // old language after a language change (the shell's tab and title parts).
     RouteId::imChat,
+    // On this vault the create page's gate replaces it by the software-wallet
+    // notice (visited above) unless the notice's acceptance comes with it.
+    RouteId::mainWalletCreate,
 };
 
 // Pages the "/im" shell holds (the support page turns into its chat room): the
