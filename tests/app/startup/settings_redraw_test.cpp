@@ -94,6 +94,7 @@ const PageCase kPages[] = {
     {"/error_log", true},
     {"/apps_public", true},
     {"/main/wallet_history", true},
+    {"/main/wallet_soft_intro", true},
     {"/im/backup", true},
     {"/im/device-pair", true},
     {"/im/settings", true},
@@ -121,6 +122,9 @@ const std::set<RouteId> kNotVisited = {
     // The chat room: shown through "/support", whose title keeps the name it was
     // opened with in the old language.
     RouteId::imChat,
+    // On this vault the create page's gate replaces it by the software-wallet
+    // notice (visited above) unless the notice's acceptance comes with it.
+    RouteId::mainWalletCreate,
 };
 
 // The support page turns into its chat room, whose title is the name it was

@@ -138,9 +138,9 @@ TEST_F(StepUpWiringTest, PlansOnDeviceLogoutAndTheLockRecheckOpenTheRealDialogAn
 }
 
 // The sign-in area's points as the composed app leaves them: the dialog and its
-// wallet step filled, the device's vault, the other wallet ports answering "not
-// available on this device" (only the password sheet, which nothing here asks
-// for, stays empty), and the sign-in pages built over them.
+// wallet step filled, the device's vault and the password sheet, the other
+// wallet ports answering "not available on this device", and the sign-in pages
+// built over them.
 TEST_F(StepUpWiringTest, TheSignInPointsAreFilledAndThePagesBuiltOverThem) {
     window = test::await(composeApp({}));
     ASSERT_NE(window, nullptr);
@@ -148,7 +148,7 @@ TEST_F(StepUpWiringTest, TheSignInPointsAreFilledAndThePagesBuiltOverThem) {
     ASSERT_NE(ext.stepUp.verifier.get(), nullptr);
     EXPECT_EQ(ext.stepUp.verifier.get(), tryFind<StepUpVerifier>()) << "the areas that still ask the registry get the same dialog";
     EXPECT_EQ(ext.stepUp.unfilled(), QStringList());
-    EXPECT_EQ(ext.wallet.unfilled(), QStringList{QStringLiteral("wallet.passwordSheet")});
+    EXPECT_EQ(ext.wallet.unfilled(), QStringList());
     EXPECT_TRUE(ext.wallet.vault->supportsWalletSigning()) << "the device's vault signs";
     EXPECT_THROW(test::await(ext.wallet.stash->newStagingSn()), WalletException);
 

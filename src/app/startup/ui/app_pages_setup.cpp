@@ -1,4 +1,5 @@
 #include "app/startup/ui/app_pages_setup.h"
+#include "app/startup/ui/register_wallet_setup_ui.h"
 
 #include "app/startup/ui/register_im_ui.h"
 
@@ -133,6 +134,8 @@ void registerFoundationPages(SplashDeps splash, const ShellParts& shellParts, Sh
     SigninUiDeps signin = signinUiDeps();
     signin.guideShell = &shells.guide;
     registerSigninPages(signin, [](QWidget* parent) -> QWidget* { return new GuestBrowseButton(parent); });
+    // The wallet setup pages and the wallet password sheet.
+    registerWalletSetupUi(Registry::instance(), &shells.main);
 }
 
 }  // namespace zk

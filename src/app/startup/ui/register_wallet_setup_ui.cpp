@@ -1,0 +1,85 @@
+#include "app/startup/ui/register_wallet_setup_ui.h"
+
+#include "app/startup/app_extensions.h"
+#include "core/controller/dialogs.h"
+#include "core/net/app_lifecycle.h"
+#include "core/net/session_gateway.h"
+#include "core/registry.h"
+#include "core/translator.h"
+#include "features/wallet_setup/ui/register_wallet_setup_pages.h"
+#include "repositories/wallet/wallet_repository.h"
+#include "routing/navigation.h"
+#include "services/wallet/wallet_password.h"
+#include "services/wallet/wallet_registration.h"
+#include "services/wallet/wallet_store.h"
+#include "widgets/ui/overlay/overlay_host.h"
+
+#include <memory>
+
+namespace zk {
+
+namespace register_wallet_setup_ui_detail {
+
+QCoro::Task<bool> confirmReplace(QString, QString) {
+    Dialogs* dialogs = windowDialogs();
+    if (!dialogs) co_return false;
+    ConfirmDialogArgs args;
+    args.title = zk::tr(QStringLiteral("wallet_replace_title"));
+    args.content = zk::tr(QStringLiteral("wallet_replace_desc"));
+    auto asking = dialogs->confirmDialog(std::move(args));
+    const bool yes = co_await asking;
+    co_return yes;
+}
+
+QCoro::Task<std::optional<bool>> hasRegistered(WalletRepository* repository, const WalletStores* stores, QString sn) {
+    auto listing = repository->list(stores->viewNetOf(sn));
+    const Reply<QList<WalletAddressInfo>> reply = co_await listing;
+    if (!reply.result.isSuccess() || !reply.value) co_return std::nullopt;
+    for (const WalletAddressInfo& entry : *reply.value)
+        if (!entry.address.isEmpty()) co_return true;
+    co_return false;
+}
+
+}  // namespace register_wallet_setup_ui_detail
+
+void registerWalletSetupUi(Registry& reg, const ShellSlot* mainShell) {
+    namespace d = register_wallet_setup_ui_detail;
+    auto* channel = reg.tryFind<WalletChannel>();
+    auto* password = reg.tryFind<WalletPassword>();
+    auto* stores = reg.tryFind<WalletStores>();
+    auto* registrar = reg.tryFind<WalletRegistrar>();
+    if (!channel || !password || !stores) return;  // a composition without the vault has no setup pages
+    const TimeSource* time = reg.tryFind<TimeSource>();
+    auto* lifecycle = reg.tryFind<AppLifecycle>();
+
+    auto deps = std::make_shared<WalletSetupDeps>();
+    deps->channel = channel;
+    deps->password = password;
+    deps->stores = stores;
+    deps->lifecycle = lifecycle;
+    deps->time = time ? *time : TimeSource::system();
+    deps->accountSn = [] {
+        const SessionGateway* s = tryFind<SessionGateway>();
+        return s && s->isLoggedIn() ? s->sn() : QString();
+    };
+    if (registrar) {
+        deps->registerAddresses = [registrar, stores](QString sn, WalletKeyUnlock unlock, WalletConfirmReplace confirm) {
+            const WalletNet net = stores->viewNetOf(sn);
+            return registrar->registerAddresses(std::move(sn), std::move(confirm), net, std::move(unlock));
+        };
+    }
+    if (auto* repository = reg.tryFind<WalletRepository>())
+        deps->hasRegistered = [repository, stores](QString sn) { return d::hasRegistered(repository, stores, std::move(sn)); };
+    deps->confirmReplace = &d::confirmReplace;
+    deps->leave = [] { safeBack(routePath(RouteId::home)); };
+    deps->go = [](RouteId id, QVariantMap arguments) { replaceRoute(id, {}, std::move(arguments)); };
+    deps->shell = mainShell;
+    registerWalletSetupPages(deps);
+
+    if (auto* extensions = reg.tryFind<AppExtensions>(); extensions && !extensions->wallet.passwordSheet) {
+        extensions->wallet.passwordSheet = reg.put(
+            std::make_unique<WalletPasswordSheetPort>(deps->time, lifecycle, [] { return tryFind<OverlayHost>(); }), {}, true);
+    }
+}
+
+}  // namespace zk

@@ -1,0 +1,14 @@
+// The window phase of the wallet setup: the create-wallet page and the wallet
+// password sheet the wallet ports lend to signatures.
+#pragma once
+
+namespace zk {
+
+class Registry;
+class ShellSlot;
+
+// Needs: the vault, the wallet password, the wallet stores and the registrar
+// of the first phase; the page's title goes to the "/main" shell.
+void registerWalletSetupUi(Registry& reg, const ShellSlot* mainShell);
+
+}  // namespace zk

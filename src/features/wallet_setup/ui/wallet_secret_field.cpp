@@ -1,0 +1,84 @@
+#include "features/wallet_setup/ui/wallet_secret_field.h"
+
+#include "core/translator.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QVBoxLayout>
+
+namespace zk {
+
+WalletSecretField::WalletSecretField(QWidget* parent) : QLineEdit(parent) {
+    setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
+    setContextMenuPolicy(Qt::DefaultContextMenu);
+    setDragEnabled(false);
+}
+
+QMenu* WalletSecretField::pasteOnlyMenu() {
+    auto* menu = new QMenu(this);
+    QAction* paste = menu->addAction(zk::tr(QStringLiteral("paste")), this, &QLineEdit::paste);
+    paste->setObjectName(QStringLiteral("wallet_secret_paste"));
+    paste->setEnabled(!isReadOnly());
+    return menu;
+}
+
+void WalletSecretField::keyPressEvent(QKeyEvent* event) {
+    // A secret never reaches the clipboard from here.
+    if (event == QKeySequence::Copy || event == QKeySequence::Cut) {
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void WalletSecretField::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = pasteOnlyMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+WalletSecureScope::WalletSecureScope(QWidget* content, QWidget* parent) : QWidget(parent), m_content(content) {
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(m_content);
+    auto* hidden = new QLabel(zk::tr(QStringLiteral("wallet_words_hidden")));
+    hidden->setObjectName(QStringLiteral("wallet_words_hidden"));
+    hidden->setAlignment(Qt::AlignCenter);
+    hidden->setWordWrap(true);
+    hidden->setMinimumHeight(120);
+    hidden->setProperty("textRole", QStringLiteral("muted"));
+    m_hidden = hidden;
+    col->addWidget(m_hidden);
+    m_hidden->hide();
+}
+
+bool WalletSecureScope::contentVisible() const { return !m_content->isHidden(); }
+
+void WalletSecureScope::follow() {
+    QWidget* top = window();
+    if (top != m_watched) {
+        if (m_watched) m_watched->removeEventFilter(this);
+        m_watched = top;
+        if (top && top != this) top->installEventFilter(this);
+    }
+    const bool show = top && top != this && top->isActiveWindow();
+    m_content->setVisible(show);
+    m_hidden->setVisible(!show);
+}
+
+bool WalletSecureScope::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_watched &&
+        (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate ||
+         event->type() == QEvent::Hide || event->type() == QEvent::Show))
+        follow();
+    return QWidget::eventFilter(watched, event);
+}
+
+void WalletSecureScope::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    follow();
+}
+
+}  // namespace zk

@@ -1,0 +1,179 @@
+// The create-wallet page as the app composes it, against the device's real
+// vault and the test peer's wallet module: a create run to the end registers
+// four addresses the peer verified; a page left before the words were checked
+// leaves no wallet behind; without the risk flag this desktop vault sends the
+// page to the software-wallet notice; the wallet ports get the password sheet.
+#include "app/startup/app_extensions.h"
+#include "app/startup/ui/app_composition.h"
+#include "core/registry.h"
+#include "core/translator.h"
+#include "features/wallet_setup/ui/register_wallet_setup_pages.h"
+#include "features/wallet_setup/wallet_create_controller.h"
+#include "layout/ui/root_window.h"
+#include "peer/wallet_peer.h"
+#include "routing/app_pages.h"
+#include "routing/boot_state.h"
+#include "routing/navigation.h"
+#include "core/router/router.h"
+#include "services/wallet/wallet_channel.h"
+#include "services/auth/auth_service.h"
+#include "services/wallet/wallet_password.h"
+#include "support/composed_app_test.h"
+#include "support/signed_in_gateway.h"
+#include "support/test_util.h"
+#include "widgets/ui/app_notice.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace zk {
+namespace wallet_create_wiring_test {
+
+class WalletCreateWiringTest : public test::ComposedAppTest {
+protected:
+    void installPeer() override {
+        for (const QString& path : peer::WalletPeer::paths())
+            peer.onSealedCall(QStringLiteral("/api/v1") + path, [this, path](const peer::SealedCall& call) {
+                return wallet.answer(path, call.body.is_object() ? call.body : Json::object(), sn);
+            });
+    }
+    void TearDown() override {
+        if (session) {
+            Registry::instance().bind<SessionGateway>(&find<AuthService>());
+            AppPages::setSession(&find<AuthService>());
+        }
+        test::ComposedAppTest::TearDown();
+        session.reset();
+    }
+    void composeSignedIn() {
+        window = test::await(composeApp({}));
+        ASSERT_NE(window, nullptr);
+        window->resize(1000, 760);
+        window->show();
+        window->activateWindow();  // the words show only in the active window
+        ASSERT_TRUE(test::spinUntil([] { return bootState().bootGateReleased; }, 10000));
+        session = std::make_unique<test::SignedInGateway>(find<AuthService>(), sn);
+        Registry::instance().bind<SessionGateway>(session.get());
+        AppPages::setSession(session.get());
+        test::await(find<WalletPassword>().deleteWallet(sn));
+    }
+    void typeInto(const QString& name, const QString& text) {
+        auto* field = shown<QLineEdit>(name);
+        ASSERT_TRUE(field) << name.toStdString();
+        field->setText(text);
+    }
+    void click(const QString& name) {
+        auto* button = shown<QPushButton>(name);
+        ASSERT_TRUE(button) << name.toStdString();
+        ASSERT_TRUE(test::spinUntil([&] { return button->isEnabled(); }));
+        button->click();
+    }
+    // The pages as the window shows them without the unlock screen a fresh profile opens.
+    void shot(const QString& name) {
+        QCoreApplication::processEvents();
+        QWidget* pages = shown<QWidget>(QStringLiteral("root_layout"), 0);
+        (pages ? pages : window.data())->grab().save(test::shotPath(name));
+    }
+    WalletCreateController* controllerAt(WalletCreateStep step) {
+        WalletCreateController* found = nullptr;
+        test::spinUntil([&] {
+            found = tryFind<WalletCreateController>();
+            return found && found->step().get() == step;
+        }, 30000);
+        return found && found->step().get() == step ? found : nullptr;
+    }
+    // From the password step to the words shown.
+    WalletCreateController* createUpToWords() {
+        openRoute(RouteId::mainWalletCreate, {}, QVariantMap{{QStringLiteral("riskAccepted"), true}});
+        if (!controllerAt(WalletCreateStep::password)) return nullptr;
+        typeInto(QStringLiteral("wallet_create_pw"), QStringLiteral("Wallet#2026"));
+        typeInto(QStringLiteral("wallet_create_pw_confirm"), QStringLiteral("Wallet#2026"));
+        shot(QStringLiteral("01-create-password"));
+        click(QStringLiteral("wallet_create"));
+        return controllerAt(WalletCreateStep::show);
+    }
+
+    peer::WalletPeer wallet;
+    const QString sn = QString::number(3'000'000 + QCoreApplication::applicationPid());
+    std::unique_ptr<test::SignedInGateway> session;
+};
+
+TEST_F(WalletCreateWiringTest, ACreateRunToTheEndRegistersFourVerifiedAddresses) {
+    composeSignedIn();
+    WalletCreateController* page = createUpToWords();
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->words().size(), 12);
+    EXPECT_TRUE(page->holdsKey());
+    shot(QStringLiteral("02-create-words"));
+    const QStringList words = page->words();
+    click(QStringLiteral("wallet_to_verify"));
+    ASSERT_TRUE(controllerAt(WalletCreateStep::verify));
+    const QList<int> positions = page->positions();
+    ASSERT_EQ(positions.size(), 4);
+    for (int position : positions) {
+        auto* field = shown<QLineEdit>(QStringLiteral("wallet_verify_%1").arg(position + 1));
+        ASSERT_TRUE(field);
+        field->setText(words[position]);
+    }
+    shot(QStringLiteral("03-create-verify"));
+    click(QStringLiteral("wallet_verify_ok"));
+    ASSERT_TRUE(controllerAt(WalletCreateStep::done));
+    EXPECT_TRUE(page->words().isEmpty());
+    EXPECT_FALSE(page->holdsKey()) << "the key is gone once registration used it";
+    ASSERT_TRUE(page->registration().get());
+    EXPECT_TRUE(page->registration().get()->allRegistered());
+    EXPECT_EQ(wallet.proofsVerified, 4);
+    EXPECT_EQ(WalletFlowController::registerSummary(page->registration().get()), zk::tr(QStringLiteral("wallet_register_ok")));
+    EXPECT_TRUE(shown<AppNotice>(QStringLiteral("wallet_done_detail")));
+    shot(QStringLiteral("04-create-done"));
+    EXPECT_TRUE(test::await(find<WalletChannel>().exists(sn)));
+    click(QStringLiteral("wallet_done"));
+    ASSERT_TRUE(test::spinUntil([] { return !tryFind<WalletCreateController>(); }));
+    EXPECT_TRUE(test::await(find<WalletChannel>().exists(sn))) << "a verified wallet stays";
+    test::await(find<WalletPassword>().deleteWallet(sn));
+}
+
+TEST_F(WalletCreateWiringTest, APageLeftBeforeTheWordsWereCheckedLeavesNoWalletAndANewCreateRuns) {
+    composeSignedIn();
+    WalletCreateController* page = createUpToWords();
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(test::await(find<WalletChannel>().exists(sn)));
+    safeBack(routePath(RouteId::home));
+    ASSERT_TRUE(test::spinUntil([] { return !tryFind<WalletCreateController>(); }));
+    ASSERT_TRUE(test::spinUntil([&] { return !test::await(find<WalletChannel>().exists(sn)); }));
+    EXPECT_EQ(wallet.proofsVerified, 0);
+
+    WalletCreateController* again = createUpToWords();
+    ASSERT_TRUE(again) << "the next create is not refused";
+    safeBack(routePath(RouteId::home));
+    ASSERT_TRUE(test::spinUntil([] { return !tryFind<WalletCreateController>(); }));
+}
+
+TEST_F(WalletCreateWiringTest, WithoutTheRiskFlagTheDesktopVaultGoesThroughTheSoftwareWalletNotice) {
+    composeSignedIn();
+    ASSERT_TRUE(openRoute(RouteId::mainWalletCreate));
+    ASSERT_TRUE(test::spinUntil([] { return currentRouteName() == routePath(RouteId::mainWalletSoftIntro); }));
+    auto* create = shown<QPushButton>(QStringLiteral("wallet_soft_create"));
+    ASSERT_TRUE(create);
+    EXPECT_FALSE(create->isEnabled()) << "nothing goes on before the statements are accepted";
+    EXPECT_FALSE(shown<QPushButton>(QStringLiteral("wallet_soft_import"))->isEnabled());
+    auto* ack = shown<QCheckBox>(QStringLiteral("wallet_soft_ack"));
+    ASSERT_TRUE(ack);
+    ack->setChecked(true);
+    EXPECT_TRUE(create->isEnabled());
+    shot(QStringLiteral("00-soft-intro"));
+    create->click();
+    ASSERT_TRUE(controllerAt(WalletCreateStep::password)) << "the create page skips its own risk step";
+    EXPECT_EQ(currentRouteName(), routePath(RouteId::mainWalletCreate));
+}
+
+TEST_F(WalletCreateWiringTest, TheWalletPortsGetThePasswordSheet) {
+    composeSignedIn();
+    AppExtensions& ext = find<AppExtensions>();
+    ASSERT_TRUE(ext.wallet.passwordSheet);
+    EXPECT_TRUE(dynamic_cast<WalletPasswordSheetPort*>(ext.wallet.passwordSheet.get()));
+}
+
+}  // namespace wallet_create_wiring_test
+}  // namespace zk

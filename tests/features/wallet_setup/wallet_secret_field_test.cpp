@@ -1,0 +1,65 @@
+// Secret fields keep their text off the clipboard and offer only paste; the
+// secure scope hides its words while the window is not the active one.
+#include "features/wallet_setup/ui/wallet_secret_field.h"
+
+#include "support/test_util.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace zk {
+namespace {
+
+TEST(WalletSecretFieldTest, CopyAndCutLeaveTheClipboardAndTheMenuOffersOnlyPaste) {
+    QClipboard* clipboard = QApplication::clipboard();
+    clipboard->setText(QStringLiteral("before"));
+    WalletSecretField field;
+    EXPECT_TRUE(field.inputMethodHints() & Qt::ImhSensitiveData);
+    field.setText(QStringLiteral("abandon ability"));
+    field.show();
+    field.selectAll();
+    for (const QKeySequence& keys : {QKeySequence(QKeySequence::Copy), QKeySequence(QKeySequence::Cut)}) {
+        QKeyEvent press(QEvent::KeyPress, keys[0].key(), keys[0].keyboardModifiers());
+        QApplication::sendEvent(&field, &press);
+        EXPECT_EQ(clipboard->text(), QStringLiteral("before")) << keys.toString().toStdString();
+        EXPECT_EQ(field.text(), QStringLiteral("abandon ability")) << "cut removes nothing";
+    }
+
+    std::unique_ptr<QMenu> menu(field.pasteOnlyMenu());
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions().first()->objectName(), QStringLiteral("wallet_secret_paste"));
+    field.clear();
+    menu->actions().first()->trigger();
+    EXPECT_EQ(field.text(), QStringLiteral("before"));
+}
+
+TEST(WalletSecureScopeTest, WordsHideWhileTheWindowIsNotActive) {
+    QWidget window;
+    auto* col = new QVBoxLayout(&window);
+    auto* words = new QLabel(QStringLiteral("1. abandon"));
+    auto* scope = new WalletSecureScope(words);
+    col->addWidget(scope);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(test::spinUntil([&] { return window.isActiveWindow(); }));
+    ASSERT_TRUE(test::spinUntil([&] { return scope->contentVisible(); }));
+
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(test::spinUntil([&] { return !window.isActiveWindow(); }));
+    EXPECT_TRUE(test::spinUntil([&] { return !scope->contentVisible(); }));
+    EXPECT_TRUE(scope->findChild<QLabel*>(QStringLiteral("wallet_words_hidden"))->isVisibleTo(&window));
+
+    window.activateWindow();
+    EXPECT_TRUE(test::spinUntil([&] { return scope->contentVisible(); }));
+}
+
+}  // namespace
+}  // namespace zk
