@@ -1026,13 +1026,18 @@ def check(src_dir, packs, allowed=None, not_followed=None):
 def main():
     src, langs = sys.argv[1], sys.argv[2]
     packs = {}
+    doubled = []
     for path in sorted(glob.glob(os.path.join(langs, "*.json"))):
         with open(path, encoding="utf-8") as f:
-            packs[os.path.basename(path)] = set(json.load(f))
+            pairs = json.load(f, object_pairs_hook=lambda p: p)
+        keys = [k for k, _ in pairs]
+        packs[os.path.basename(path)] = set(keys)
+        # A key written twice shows only its last text, whichever of the two was meant.
+        doubled += [f"{os.path.basename(path)}: the key {k} is written twice" for k in sorted(set(keys)) if keys.count(k) > 1]
     if not packs:
         print(f"no language packs in {langs}")
         return 1
-    rows = check(src, packs)
+    rows = doubled + check(src, packs)
     for row in rows:
         print(row)
     return 1 if rows else 0
