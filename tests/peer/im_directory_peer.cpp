@@ -26,7 +26,7 @@ QStringList ImDirectoryPeer::paths() {
         "friend/requests-sent", "friend/request",    "friend/accept",     "friend/reject",   "friend/revoke",
         "friend/lookup",        "friend/remark",     "friend/flags",      "friend/block",    "friend/unblock",
         "friend/delete",        "friend/tag/create", "friend/tag/update", "friend/tag/delete", "friend/tag/set",
-        "friend/group/set",     "privacy",           "privacy/set",
+        "friend/group/set",
     };
     QStringList out;
     for (const QString& p : below) out << QStringLiteral("/api/v1/im/") + p;
@@ -217,14 +217,6 @@ SealedReply ImDirectoryPeer::answer(const QString& path, const SealedCall& call)
         const QString id = dd::textAt(body, "id");
         const bool known = changeRow(dd::textAt(body, "sn"), [&](Json& row) { row["groupid"] = id.isEmpty() ? 0 : id.toLongLong(); });
         return known ? SealedReply::success(ok) : dd::refused("friend_not_found");
-    }
-    if (below == QLatin1String("privacy")) return SealedReply::success(Json{{"flags", m_privacy.value(sn)}});
-    if (below == QLatin1String("privacy/set")) {
-        bool number = false;
-        const qint64 flags = dd::textAt(body, "flags").toLongLong(&number);
-        if (!number) return dd::refused("privacy_invalid");
-        m_privacy[sn] = flags;
-        return SealedReply::success(ok);
     }
     return SealedReply::success(ok);
 }

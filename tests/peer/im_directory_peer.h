@@ -1,8 +1,8 @@
 // The IM contact directory of the test server, over the lists of ImHttpPeer:
 // the users that can be looked up, friend requests both ways (accept, reject,
 // revoke, send), remarks, per-friend flags, block, unblock and delete, tags and
-// friend groups (create, rename, delete, set), and the account's privacy
-// flags. Every change lands in the stored rows, so the client's next sync or
+// friend groups (create, rename, delete, set); the privacy flags are
+// ImPrivacyPeer's. Every change lands in the stored rows, so the client's next sync or
 // list call shows it; calls are recorded and scripted failures answered by
 // ImHttpPeer (its calls() and failNext).
 #pragma once
@@ -36,8 +36,6 @@ public:
     void addBlocked(const QString& sn, const QString& who);
     // The friend requests sn sent, as the server lists them.
     QList<Json> sentOf(const QString& sn) const { return m_sent.value(sn); }
-    qint64 privacyOf(const QString& sn) const { return m_privacy.value(sn); }
-    void setPrivacy(const QString& sn, qint64 flags) { m_privacy[sn] = flags; }
     // Latin and Chinese friends, an incoming request and a blocked contact for sn.
     void seedDemo(const QString& sn);
 
@@ -49,7 +47,6 @@ private:
     ImHttpPeer& m_lists;
     QHash<QString, Json> m_users;  // sn -> {"sn", "name", "avatar"}
     QHash<QString, QList<Json>> m_sent;
-    QHash<QString, qint64> m_privacy;
     qint64 m_nextId = 5000;
 };
 

@@ -5,6 +5,7 @@
 
 #include "core/async_util.h"
 #include "core/controller/base_controller.h"
+#include "core/translator.h"
 #include "features/balance/balance_page_deps.h"
 #include "models/balance/balance_records.h"
 #include "services/balance/balance_fiat.h"
@@ -49,6 +50,9 @@ public:
     void openEntry(const BalanceEntry& entry) const;
     void openKyc() const;
     void leave() const;
+
+protected:
+    void retranslate() override { updateTitle(zk::tr(QStringLiteral("balance"))); }
 
 private:
     BalancePageDeps m_deps;

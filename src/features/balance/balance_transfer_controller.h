@@ -6,6 +6,7 @@
 
 #include "core/async_util.h"
 #include "core/controller/base_controller.h"
+#include "core/translator.h"
 #include "features/balance/balance_page_deps.h"
 #include "models/balance/balance_records.h"
 #include "services/balance/balance_send_flow.h"
@@ -111,6 +112,9 @@ public:
     std::optional<BigInt> checkForm();
     QCoro::Task<std::optional<BalanceSendResult>> send(BigInt amount, QString idem);
     QString sendRemark() const { return m_remarkCtl.value().trimmed(); }
+
+protected:
+    void retranslate() override { updateTitle(zk::tr(QStringLiteral("balance_transfer"))); }
 
 private:
     BalanceSendHooks hooks();

@@ -169,4 +169,12 @@ void AddFriendController::openSelfChat() {
 
 void AddFriendController::openScanner() { m_deps.open(RouteId::payScan, Json::object()); }
 
+void AddFriendController::retranslate() { m_chromeStale = true; }
+
+void AddFriendController::refreshChrome() {
+    if (!m_chromeStale) return;
+    m_chromeStale = false;
+    m_chrome->setTitle(zk::tr(QStringLiteral("contacts_add")));
+}
+
 }  // namespace zk

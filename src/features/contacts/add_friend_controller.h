@@ -28,6 +28,9 @@ public:
     ~AddFriendController() override;
 
     void onInit() override;
+    // Writes the bar again when the language changed since; the view built
+    // anew asks, so only the page shown writes the shell's bar.
+    void refreshChrome();
 
     TextController& snInput() { return m_snInput; }
     TextController& greetingInput() { return m_greeting; }
@@ -54,7 +57,11 @@ public:
     QCoro::Task<> searchTask();
     QCoro::Task<> sendTask();
 
+protected:
+    void retranslate() override;
+
 private:
+    bool m_chromeStale = false;
     bool isBlocked(const QString& sn) const;
 
     PeopleDeps m_deps;

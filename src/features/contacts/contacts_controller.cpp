@@ -141,4 +141,12 @@ void ContactsController::activate(const Friend& f) {
     }
 }
 
+void ContactsController::retranslate() { m_chromeStale = true; }
+
+void ContactsController::refreshChrome() {
+    if (!m_chromeStale) return;
+    m_chromeStale = false;
+    m_chrome->setTitle(zk::tr(QStringLiteral("contacts")));
+}
+
 }  // namespace zk

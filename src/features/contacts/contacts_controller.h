@@ -28,6 +28,9 @@ public:
     ~ContactsController() override;
 
     void onInit() override;
+    // Writes the bar again when the language changed since; the view built
+    // anew asks, so only the page shown writes the shell's bar.
+    void refreshChrome();
     void onClose() override;
 
     const Rx<QString>& keyword() const { return m_keyword; }
@@ -57,7 +60,11 @@ public:
     void openAddFriend();
     void activate(const Friend& f);
 
+protected:
+    void retranslate() override;
+
 private:
+    bool m_chromeStale = false;
     void rebuild();
     QCoro::Task<> acceptTask(FriendRequest request);
     QCoro::Task<> rejectTask(FriendRequest request);

@@ -149,4 +149,12 @@ void GroupListController::create() { m_deps.open(RouteId::imGroupNew, Json()); }
 void GroupListController::joinByFind() { m_deps.open(RouteId::imGroupFind, Json()); }
 void GroupListController::joinByScan() { m_deps.open(RouteId::payScan, Json()); }
 
+void GroupListController::retranslate() { m_chromeStale = true; }
+
+void GroupListController::refreshChrome() {
+    if (!m_chromeStale) return;
+    m_chromeStale = false;
+    m_chrome->setTitle(zk::tr(QStringLiteral("contacts_groups")));
+}
+
 }  // namespace zk

@@ -45,6 +45,9 @@ public:
     ~GroupListController() override;
 
     void onInit() override;
+    // Writes the bar again when the language changed since; the view built
+    // anew asks, so only the page shown writes the shell's bar.
+    void refreshChrome();
     void onClose() override;
 
     const Rx<QString>& keyword() const { return m_keyword; }
@@ -79,7 +82,11 @@ public:
     void joinByFind();
     void joinByScan();
 
+protected:
+    void retranslate() override;
+
 private:
+    bool m_chromeStale = false;
     GroupListDeps m_deps;
     std::unique_ptr<ImPageChrome> m_chrome;
     bool m_closed = false;

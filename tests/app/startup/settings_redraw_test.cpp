@@ -99,6 +99,9 @@ const PageCase kPages[] = {
     {"/im/device-pair", true},
     {"/im/settings", true},
     {"/im/list", true},
+    {"/im/contacts", true},
+    {"/im/friend", true},
+    {"/im/add-friend", true},
     {"/im/groups", true},
     {"/im/group", true},
     {"/balance_asset", true},
@@ -129,8 +132,10 @@ const std::set<RouteId> kNotVisited = {
 
 // The support page turns into its chat room, whose title is the name it was
 // opened with ("Customer support", translated then): the language suite leaves
-// it out until the room makes that title again in the new language.
-const std::set<QString> kOldTitlePages = {"/support"};
+// it out until the room makes that title again in the new language. The friend
+// and group pages, visited here without a person or group, have an empty
+// title, which the shell takes for its own and retitles "messages".
+const std::set<QString> kOldTitlePages = {"/support", "/im/friend", "/im/group"};
 
 // What a user sees of the page: its texts, and the sizes they are drawn at.
 struct Seen {

@@ -21,6 +21,7 @@
 #include "services/auth/auth_service.h"
 #include "services/authenticator/authenticator_store.h"
 #include "services/clipboard/clipboard_guard.h"
+#include "services/oauth/oauth_login_flow.h"
 #include "services/device_trust/trust_device_service.h"
 #include "services/sign_keys/sign_key_store.h"
 #include "services/step_up/step_up_rules.h"

@@ -1,5 +1,6 @@
 #include "features/contacts/ui/add_friend_view.h"
 
+#include "core/controller/ui/view_scope.h"
 #include "core/net/constants.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
@@ -163,6 +164,9 @@ AddFriendView::AddFriendView(AddFriendController& controller, ContactAvatarMaker
     follow(m_controller.busy());
     follow(m_controller.sent());
     rebuildResult();
+    // Ties the controller to this view, so it follows a language change before the next view is built.
+    (new ViewScope(&controller, nullptr, this))->hide();
+    controller.refreshChrome();
 }
 
 void AddFriendView::rebuildResult() {

@@ -1,5 +1,6 @@
 #include "features/contacts/ui/contacts_view.h"
 
+#include "core/controller/ui/view_scope.h"
 #include "core/translator.h"
 #include "features/contacts/contacts_controller.h"
 #include "themes/themes.h"
@@ -155,6 +156,9 @@ ContactsView::ContactsView(ContactsController& controller, ContactAvatarMaker av
     m_controller.requests().changes(this, [this](const QList<FriendRequest>&) { rebuild(); });
     m_controller.groupInvites().changes(this, [this](const QList<GroupRequest>&) { rebuild(); });
     rebuild();
+    // Ties the controller to this view, so it follows a language change before the next view is built.
+    (new ViewScope(&controller, nullptr, this))->hide();
+    controller.refreshChrome();
 }
 
 void ContactsView::rebuild() {

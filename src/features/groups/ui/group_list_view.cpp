@@ -1,5 +1,6 @@
 #include "features/groups/ui/group_list_view.h"
 
+#include "core/controller/ui/view_scope.h"
 #include "core/translator.h"
 #include "features/groups/group_list_controller.h"
 #include "widgets/ui/app_error_state.h"
@@ -102,6 +103,9 @@ GroupListView::GroupListView(GroupListController& controller, GroupViewParts par
     rebuildMine();
     rebuildInvites();
     rebuildApplies();
+    // Ties the controller to this view, so it follows a language change before the next view is built.
+    (new ViewScope(&controller, nullptr, this))->hide();
+    controller.refreshChrome();
 }
 
 void GroupListView::selectTab(int index) {
