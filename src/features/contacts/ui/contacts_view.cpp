@@ -1,5 +1,6 @@
 #include "features/contacts/ui/contacts_view.h"
 
+#include "features/contacts/ui/contact_view_parts.h"
 #include "core/controller/ui/view_scope.h"
 #include "core/translator.h"
 #include "features/contacts/contacts_controller.h"
@@ -27,17 +28,9 @@ namespace zk {
 
 namespace contacts_view_detail {
 
-// A column at most the page frame's width, centred in the scroll area.
-QWidget* centred(QWidget* column) {
-    auto* holder = new QWidget;
-    auto* h = new QHBoxLayout(holder);
-    h->setContentsMargins(0, 0, 0, 0);
-    column->setMaximumWidth(int(AppPageFrame::kDefaultMaxWidth));
-    h->addStretch(0);
-    h->addWidget(column, 1);
-    h->addStretch(0);
-    return holder;
-}
+using contact_view_parts::centred;
+using contact_view_parts::clear;
+
 
 QLabel* text(const QString& value, double points, const QColor& color = {}) {
     auto* l = new QLabel(value);
@@ -51,16 +44,6 @@ QLabel* text(const QString& value, double points, const QColor& color = {}) {
         l->setPalette(p);
     }
     return l;
-}
-
-void clear(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
 }
 
 // A 40 by 40 rounded square in a colour, with the icon in white.

@@ -1,5 +1,6 @@
 #include "features/contacts/ui/friend_view.h"
 
+#include "features/contacts/ui/contact_view_parts.h"
 #include "core/translator.h"
 #include "features/contacts/friend_controller.h"
 #include "themes/themes.h"
@@ -29,43 +30,10 @@ namespace zk {
 
 namespace friend_view_detail {
 
-// A column at most the page frame's width, centred in the scroll area.
-QWidget* centred(QWidget* column) {
-    auto* holder = new QWidget;
-    auto* h = new QHBoxLayout(holder);
-    h->setContentsMargins(0, 0, 0, 0);
-    column->setMaximumWidth(int(AppPageFrame::kDefaultMaxWidth));
-    h->addStretch(0);
-    h->addWidget(column, 1);
-    h->addStretch(0);
-    return holder;
-}
+using contact_view_parts::centred;
+using contact_view_parts::clear;
+using contact_view_parts::text;
 
-QLabel* text(const QString& value, double points, const QColor& color = {}, QFont::Weight weight = QFont::Normal) {
-    auto* l = new QLabel(value);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    QFont f = l->font();
-    f.setPointSizeF(KitTextScale::points(points));
-    f.setWeight(weight);
-    l->setFont(f);
-    if (color.isValid()) {
-        QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, color);
-        l->setPalette(p);
-    }
-    return l;
-}
-
-void clear(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
 
 AppFormCard* card(const QString& key) {
     auto* c = new AppFormCard({}, QMargins(16, 8, 16, 8));
