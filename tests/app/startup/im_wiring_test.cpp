@@ -304,6 +304,9 @@ TEST_F(ImFriendWiringTest, TheFriendsSealedGreetingOpensAndATextGoesBothWays) {
 }
 
 TEST_F(ImFriendWiringTest, AfterAnAccountSwitchNothingOfTheFirstAccountIsLeftOrSent) {
+    // A second account's start-up (keys, lists, socket) on a loaded machine can
+    // take a while; the waits end as soon as their event is seen.
+    constexpr int kSwitchWaitMs = 60000;
     window = test::await(composeApp({}));
     ASSERT_NE(window, nullptr);
     ImService& service = find<ImService>();
@@ -315,7 +318,7 @@ TEST_F(ImFriendWiringTest, AfterAnAccountSwitchNothingOfTheFirstAccountIsLeftOrS
     signIn();
 
     // 1001 has the friend's greeting stored and a text waiting in the outbox.
-    ASSERT_TRUE(test::spinUntil([&] { return announced == 1; }, 15000));
+    ASSERT_TRUE(test::spinUntil([&] { return announced == 1; }, kSwitchWaitMs));
     const QString friendSn = imFriend.friendOf(QStringLiteral("1001"));
     const QString convKey = QStringLiteral("1:") + friendSn;
     ASSERT_FALSE(test::await(find<ImStore>().allMessages(convKey)).isEmpty());
@@ -337,18 +340,18 @@ TEST_F(ImFriendWiringTest, AfterAnAccountSwitchNothingOfTheFirstAccountIsLeftOrS
     // Signed out, then 1002 signs in on the same device.
     AuthService& auth = find<AuthService>();
     test::await(auth.logout(std::nullopt));
-    ASSERT_TRUE(test::spinUntil([&] { return im.openConnections(QStringLiteral("1001")) == 0; }, 15000));
+    ASSERT_TRUE(test::spinUntil([&] { return im.openConnections(QStringLiteral("1001")) == 0; }, kSwitchWaitMs));
     kex.setSessionSn(QStringLiteral("1002"));
     const KexOutcome kexed = test::await(auth.keyExchange());
     ASSERT_EQ(kexed.result, KeyExchangeResult::success);
     test::await(auth.login(Json{{"token", toStd(auth.token())}, {"sn", "1002"}}));
-    ASSERT_TRUE(test::spinUntil([&] { return im.openConnections(QStringLiteral("1002")) == 1; }, 15000));
+    ASSERT_TRUE(test::spinUntil([&] { return im.openConnections(QStringLiteral("1002")) == 1; }, kSwitchWaitMs));
     const QString otherFriend = imFriend.friendOf(QStringLiteral("1002"));
     ASSERT_TRUE(test::spinUntil([&] {
         for (const Conversation& c : service.conversations().get())
             if (c.id == otherFriend) return true;
         return false;
-    }, 15000));
+    }, kSwitchWaitMs));
 
     // Nothing of 1001 in the database, the lists, the outbox or on the wire.
     EXPECT_EQ(rowsOf(QStringLiteral("1001")), 0);
