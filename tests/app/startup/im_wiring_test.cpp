@@ -48,6 +48,7 @@
 
 #include <QLabel>
 #include <QPixmap>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -345,7 +346,16 @@ TEST_F(ImFriendWiringTest, AfterAnAccountSwitchNothingOfTheFirstAccountIsLeftOrS
     const KexOutcome kexed = test::await(auth.keyExchange());
     ASSERT_EQ(kexed.result, KeyExchangeResult::success);
     test::await(auth.login(Json{{"token", toStd(auth.token())}, {"sn", "1002"}}));
-    ASSERT_TRUE(test::spinUntil([&] { return im.openConnections(QStringLiteral("1002")) == 1; }, kSwitchWaitMs));
+    // A loaded machine can run past the app lock's idle time (wall clock): the
+    // lock screen holds the chat off until the PIN is given, as a user would.
+    QPointer<UnlockController> answered;
+    ASSERT_TRUE(test::spinUntil([&] {
+        if (UnlockController* lock = tryFind<UnlockController>(); lock && lock != answered) {
+            answered = lock;
+            lock->verifySecret(QStringLiteral("2580"));
+        }
+        return im.openConnections(QStringLiteral("1002")) == 1;
+    }, kSwitchWaitMs));
     const QString otherFriend = imFriend.friendOf(QStringLiteral("1002"));
     ASSERT_TRUE(test::spinUntil([&] {
         for (const Conversation& c : service.conversations().get())
