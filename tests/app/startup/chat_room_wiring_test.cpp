@@ -120,8 +120,8 @@ TEST_F(ChatRoomWiringTest, TheOpenerShowsTheRoomWithTheGreetingAndATextWaitsPend
     EXPECT_EQ(im.framesReceived(QStringLiteral("1001"), QStringLiteral("chat")), chatsBefore);
     EXPECT_EQ(imHttp.callsOf(QStringLiteral("/im/send")), 0);
 
-    // Leaving the foreground runs the room's draft step.
-    ASSERT_EQ(find<AppLifecycle>().hooks().flushSteps.size(), 1);
+    // Leaving the foreground runs the open friend page's save, then the room's draft step.
+    ASSERT_EQ(find<AppLifecycle>().hooks().flushSteps.size(), 2);
 
     // A pushed "im" payload opens the same page with its map.
     find<Router>().replaceAll(routePath(RouteId::im));

@@ -94,6 +94,9 @@ const PageCase kPages[] = {
     {"/main/wallet_history", true},
     {"/im/backup", true},
     {"/im/list", true},
+    {"/im/contacts", true},
+    {"/im/friend", true},
+    {"/im/add-friend", true},
     {"/guide/login", false},
     {"/guide/registrar", false},
     {"/guide/reset_password", false},
@@ -115,7 +118,7 @@ const std::set<RouteId> kNotVisited = {
 // Pages the "/im" shell holds (the support page turns into its chat room): the
 // shell's tab labels and title stay in the old language after a language change,
 // so the language suite leaves them out until the shell follows it.
-const std::set<QString> kImShellPages = {"/im/backup", "/im/list", "/support"};
+const std::set<QString> kImShellPages = {"/im/backup", "/im/list", "/im/contacts", "/im/friend", "/im/add-friend", "/support"};
 
 // What a user sees of the page: its texts, and the sizes they are drawn at.
 struct Seen {
