@@ -417,6 +417,16 @@ void FriendController::renameTagTo(const QString& id, const QString& name) {
     }(QPointer<FriendController>(this), id, name));
 }
 
+void FriendController::askRenameTag(const FriendTag& tag) {
+    if (!m_deps.prompt) return;
+    launch([](QPointer<FriendController> self, FriendTag t) -> QCoro::Task<> {
+        const std::optional<QString> text =
+            co_await self->m_deps.prompt(zk::tr(QStringLiteral("friend_tag_rename")), t.name, kTagNameMax);
+        // A text of only blanks is no name: nothing is sent.
+        if (self && text && !text->trimmed().isEmpty()) co_await self->renameTag(t.id, *text);
+    }(QPointer<FriendController>(this), tag));
+}
+
 void FriendController::confirmDeleteTag(const FriendTag& tag) {
     launch([](QPointer<FriendController> self, FriendTag t) -> QCoro::Task<> {
         ConfirmDialogArgs args{zk::tr(QStringLiteral("friend_tag_delete")),

@@ -35,6 +35,8 @@ public:
     // The translation key and its "n" of a burn duration.
     static QPair<QString, int> labelOf(int seconds);
     static QString labelKeyOf(int seconds);
+    // Most characters of a tag's or friend group's name.
+    static constexpr int kTagNameMax = 20;
 
     FriendController(PeopleDeps deps, QString sn, QObject* parent = nullptr);
     ~FriendController() override;
@@ -91,6 +93,8 @@ public:
     void chooseLabels(const QStringList& ids);
     void addTag(int kind, const QString& name, std::function<void(const FriendTag&)> then = {});
     void renameTagTo(const QString& id, const QString& name);
+    // Asks for a new name (the current one filled in) and renames the tag or friend group.
+    void askRenameTag(const FriendTag& tag);
     void confirmDeleteTag(const FriendTag& tag);
 
 private:

@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace zk {
 
@@ -46,6 +47,8 @@ struct PeopleDeps {
     // A yes/no question; default: the window's dialogs (false without them).
     std::function<QCoro::Task<bool>(ConfirmDialogArgs)> confirm;
     std::function<QIcon()> addIcon;                     // the contacts bar's add action; none: no icon
+    // A one-line text prompt (title, initial text, most characters); none when cancelled. None: nothing is asked.
+    std::function<QCoro::Task<std::optional<QString>>(QString title, QString initial, int maxLength)> prompt;
 };
 
 // Fills the defaults of the hooks left empty.

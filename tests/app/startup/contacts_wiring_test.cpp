@@ -2,12 +2,16 @@
 // Contacts tab lists Latin and Chinese friends under their letters, a tile
 // opens the friend page, its star switch reaches the server, and a remark
 // edited there is saved when the app goes to the background and when the
-// page is left.
+// page is left. Friend requests are accepted, rejected and revoked and a
+// blocked contact unblocked through the contacts page, the list syncs when
+// pulled, and tags and friend groups are created, set, renamed and deleted
+// through the friend page's sheets.
 #include "app/startup/ui/app_composition.h"
 
 #include "core/net/app_lifecycle.h"
 #include "core/registry.h"
 #include "core/router/router.h"
+#include "features/contacts/add_friend_controller.h"
 #include "features/contacts/contacts_controller.h"
 #include "features/contacts/friend_controller.h"
 #include "features/contacts/ui/contacts_view.h"
@@ -24,9 +28,12 @@
 #include "services/im/im_service.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
+#include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/overlay/overlay_host.h"
+#include "widgets/ui/pull_refresh.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +48,31 @@ protected:
         keys.install(peer);
         kex.setSessionSn(QStringLiteral("1001"));
         directory.seedDemo(QStringLiteral("1001"));
+        directory.addUser(QStringLiteral("810022"), QStringLiteral("Eli"));
+        directory.addRequest(QStringLiteral("1001"), QStringLiteral("810022"), QStringLiteral("Eli here"));
+        directory.addUser(QStringLiteral("810023"), QStringLiteral("Fay"));
+    }
+
+    static std::optional<FriendRequest> requestFrom(const QList<FriendRequest>& list, const char* sn) {
+        for (const FriendRequest& r : list)
+            if (r.sn == QLatin1String(sn)) return r;
+        return std::nullopt;
+    }
+
+    static std::optional<FriendTag> tagNamed(const QString& name) {
+        for (const FriendTag& t : find<ImService>().tags().get())
+            if (t.name == name) return t;
+        return std::nullopt;
+    }
+
+    // Types a name into the sheet's line edit and presses its create button.
+    void createIn(const QString& field, const QString& button, const QString& name) {
+        auto* edit = shown<QLineEdit>(field);
+        ASSERT_TRUE(edit) << field.toStdString();
+        edit->setText(name);
+        auto* create = shown<QAbstractButton>(button);
+        ASSERT_TRUE(create) << button.toStdString();
+        create->click();
     }
 
     void signInAndUnlock() {
@@ -120,6 +152,109 @@ TEST_F(ContactsWiringTest, TheContactsTabIndexesFriendsAndTheFriendPageSavesItsE
     controller->chrome().goBack(routePath(RouteId::imContacts));
     ASSERT_TRUE(test::spinUntil([&] { return bodiesOf("/im/friend/remark").size() == 2; }, 5000));
     ASSERT_TRUE(test::spinUntil([&] { return service.friendBySN("810003")->remark == "三哥哥"; }, 5000));
+}
+
+TEST_F(ContactsWiringTest, RequestsBlacklistAndPullToRefreshGoThroughTheContactsPage) {
+    window = test::await(composeApp({}));
+    ASSERT_NE(window, nullptr);
+    signInAndUnlock();
+    ImService& service = find<ImService>();
+    Router& router = find<Router>();
+    router.replaceAll(routePath(RouteId::imContacts));
+    ContactsController* contacts = tryFind<ContactsController>();
+    ASSERT_TRUE(contacts);
+    ASSERT_TRUE(test::spinUntil([&] { return service.requests().get().size() == 2; }, 15000));
+
+    // Accepted: a friend; rejected: gone without one.
+    contacts->accept(*requestFrom(service.requests().get(), "810020"));
+    ASSERT_TRUE(test::spinUntil([&] { return service.friendBySN(QStringLiteral("810020")).has_value(); }, 5000));
+    contacts->reject(*requestFrom(service.requests().get(), "810022"));
+    ASSERT_TRUE(test::spinUntil([&] { return service.requests().get().isEmpty(); }, 5000));
+    EXPECT_FALSE(service.friendBySN(QStringLiteral("810022")).has_value());
+    EXPECT_EQ(bodiesOf("/im/friend/reject").size(), 1);
+
+    // A request sent from the add-friend page, then revoked from the requests sheet.
+    router.open(routePath(RouteId::imAddFriend), Json{{"sn", "810023"}, {"source", 1}});
+    ASSERT_TRUE(test::spinUntil([] { return tryFind<AddFriendController>() && find<AddFriendController>().result().get(); }, 5000));
+    find<AddFriendController>().send();
+    ASSERT_TRUE(test::spinUntil([] { return find<AddFriendController>().sent().get(); }, 5000));
+    ASSERT_EQ(directory.sentOf(QStringLiteral("1001")).size(), 1);
+    router.back();
+    ASSERT_TRUE(test::spinUntil([&] { return tryFind<ContactsController>() != nullptr; }, 5000));
+    contacts = tryFind<ContactsController>();
+    contacts->openRequests();
+    ASSERT_TRUE(test::spinUntil([&] {
+        return service.sentRequests().get().size() == 1 && service.blocked().get().size() == 1;
+    }, 5000));
+    contacts->revoke(service.sentRequests().get().first());
+    ASSERT_TRUE(test::spinUntil([&] { return directory.sentOf(QStringLiteral("1001")).isEmpty(); }, 5000));
+    ASSERT_TRUE(test::spinUntil([&] { return service.sentRequests().get().isEmpty(); }, 5000));
+
+    // Unblocked: off the blacklist on the server and in the engine.
+    contacts->unblock(service.blocked().get().first());
+    ASSERT_TRUE(test::spinUntil([&] { return service.blocked().get().isEmpty(); }, 5000));
+    EXPECT_EQ(bodiesOf("/im/friend/unblock").at(0).value("sn", ""), "810021");
+
+    // Pulling the list down syncs friends and incoming requests again.
+    auto* list = shown<QAbstractScrollArea>(QStringLiteral("contacts_list"));
+    ASSERT_TRUE(list);
+    auto* pull = list->findChild<PullRefresh*>();
+    ASSERT_TRUE(pull);
+    directory.addUser(QStringLiteral("810024"), QStringLiteral("Gus"));
+    directory.addRequest(QStringLiteral("1001"), QStringLiteral("810024"), QStringLiteral("Gus here"));
+    pull->trigger();
+    ASSERT_TRUE(test::spinUntil([&] { return requestFrom(service.requests().get(), "810024").has_value(); }, 5000));
+    ASSERT_TRUE(test::spinUntil([&] { return !pull->busy(); }, 5000));
+}
+
+TEST_F(ContactsWiringTest, TagsAndFriendGroupsAreCreatedSetRenamedAndDeletedFromTheFriendPage) {
+    window = test::await(composeApp({}));
+    ASSERT_NE(window, nullptr);
+    signInAndUnlock();
+    ImService& service = find<ImService>();
+    ASSERT_TRUE(test::spinUntil([&] { return service.friendBySN(QStringLiteral("810001")).has_value(); }, 15000));
+    Router& router = find<Router>();
+    router.replaceAll(routePath(RouteId::imContacts));
+    router.open(routePath(RouteId::imFriend), Json{{"sn", "810001"}});
+    ASSERT_TRUE(test::spinUntil([&] { return shown<FriendView>(QStringLiteral("friend_page")) != nullptr; }, 5000));
+    FriendView* page = shown<FriendView>(QStringLiteral("friend_page"));
+    FriendController& controller = find<FriendController>();
+
+    // A friend group made in the group picker takes the friend at once.
+    page->openGroupPicker();
+    createIn(QStringLiteral("friend_group_new_name"), QStringLiteral("friend_group_new"), QStringLiteral("Family"));
+    ASSERT_TRUE(test::spinUntil([&] { return tagNamed(QStringLiteral("Family")).has_value(); }, 5000));
+    const FriendTag family = *tagNamed(QStringLiteral("Family"));
+    ASSERT_TRUE(test::spinUntil([&] { return controller.myGroup() && controller.myGroup()->id == family.id; }, 5000));
+
+    // Tags made in the manage sheet, one set on the friend.
+    AppFormSheet* manage = page->openTagManager(FriendTag::kLabel);
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("friend_manage_none")) != nullptr; }, 5000));
+    createIn(QStringLiteral("friend_manage_new_name"), QStringLiteral("friend_manage_new"), QStringLiteral("Hiking"));
+    ASSERT_TRUE(test::spinUntil([&] { return tagNamed(QStringLiteral("Hiking")).has_value(); }, 5000));
+    createIn(QStringLiteral("friend_manage_new_name"), QStringLiteral("friend_manage_new"), QStringLiteral("Work"));
+    ASSERT_TRUE(test::spinUntil([&] { return tagNamed(QStringLiteral("Work")).has_value(); }, 5000));
+    const FriendTag hiking = *tagNamed(QStringLiteral("Hiking"));
+    const FriendTag work = *tagNamed(QStringLiteral("Work"));
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("friend_manage_") + work.id) != nullptr; }, 5000));
+    EXPECT_FALSE(shown<QWidget>(QStringLiteral("friend_manage_") + family.id, 0));  // a group is no tag
+    QCoreApplication::processEvents();
+    page->window()->grab().save(test::shotPath(QStringLiteral("22-friend-tags-manage")));
+    manage->finish();
+
+    controller.chooseLabels({hiking.id});
+    ASSERT_TRUE(test::spinUntil([&] {
+        const QList<FriendTag> mine = controller.myLabels();
+        return mine.size() == 1 && mine.first().id == hiking.id;
+    }, 5000));
+
+    // Renamed and deleted: the lists follow the server.
+    test::await(controller.renameTag(hiking.id, QStringLiteral("  Trails ")));
+    ASSERT_TRUE(test::spinUntil([&] { return tagNamed(QStringLiteral("Trails")).has_value(); }, 5000));
+    test::await(controller.deleteTag(family.id));
+    ASSERT_TRUE(test::spinUntil([&] { return !controller.myGroup().has_value(); }, 5000));
+    EXPECT_FALSE(tagNamed(QStringLiteral("Family")));
+    EXPECT_EQ(bodiesOf("/im/friend/tag/update").at(0).value("name", ""), "Trails");
 }
 
 }  // namespace zk::contacts_wiring_test

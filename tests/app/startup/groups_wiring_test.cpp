@@ -1,13 +1,18 @@
 // The group pages as the composed app shows them: the list of the user's
 // groups opens a group's page, whose three tabs read and drive the peer's
 // group directory; a kick another admin makes reloads the open page; leaving
-// a group closes its page and its chat room and leaves other rooms alone.
+// a group closes its page and its chat room and leaves other rooms alone;
+// a group created from the list, with or without friends, opens its chat on
+// the conversation list; a group found by its id takes an application.
 #include "app/startup/ui/app_composition.h"
 
 #include "core/registry.h"
 #include "core/router/router.h"
+#include "features/chat_room/chat_rooms.h"
 #include "features/groups/group_controller.h"
+#include "features/groups/group_entry_controllers.h"
 #include "features/groups/group_list_controller.h"
+#include "features/groups/ui/group_entry_views.h"
 #include "features/groups/ui/group_list_view.h"
 #include "features/groups/ui/group_view.h"
 #include "features/screen_unlock/unlock_controller.h"
@@ -28,6 +33,7 @@
 #include "widgets/ui/overlay/overlay_host.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -52,6 +58,24 @@ protected:
         groups.addRequest(team, Json{{"kind", 1}, {"sn", "1005"}, {"name", "Nia"}, {"greeting", "Can I join?"},
                                      {"createtime", "2026-12-18 09:30:00"}});
         other = groups.addGroup(QStringLiteral("Book club"), QStringLiteral("1002"), {QStringLiteral("1001")});
+        for (const auto& [sn, name] : {std::pair{"1002", "Pia"}, std::pair{"1003", "Dora"}, std::pair{"1004", "Sam"}})
+            imHttp.putFriend(QStringLiteral("1001"), Json{{"sn", sn}, {"name", name}, {"state", 1}, {"peerstate", 1}});
+    }
+
+    // Types into the line edit inside the field named name.
+    void type(const QString& name, const QString& text) {
+        auto* field = shown<QWidget>(name);
+        ASSERT_TRUE(field) << name.toStdString();
+        auto* edit = field->findChild<QLineEdit*>();
+        ASSERT_TRUE(edit) << name.toStdString();
+        edit->setFocus();
+        QTest::keyClicks(edit, text);
+    }
+
+    bool groupConvListed(const QString& id) const {
+        for (const Conversation& c : find<ImService>().conversations().get())
+            if (c.convtype == 2 && c.id == id) return true;
+        return false;
     }
 
     void signInAndUnlock() {
@@ -168,6 +192,76 @@ TEST_F(GroupsWiringTest, LeavingClosesOnlyThatGroupsPageAndChatRoom) {
     GroupCardJoin& join = find<GroupCardJoin>();
     EXPECT_TRUE(test::await(join.apply(other, groups.group(other)->token)));
     EXPECT_NE(groups.member(other, QStringLiteral("1001")), nullptr);
+}
+
+TEST_F(GroupsWiringTest, CreatingFromTheListOpensTheNewChatWithAndWithoutFriends) {
+    window = test::await(composeApp({}));
+    ASSERT_NE(window, nullptr);
+    signInAndUnlock();
+    Router& router = find<Router>();
+    struct Case {
+        const char* name;
+        QStringList pick;
+    };
+    const Case cases[] = {{"Trail crew", {QStringLiteral("1002"), QStringLiteral("1004")}}, {"Just me", {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        router.replaceAll(routePath(RouteId::imList));
+        router.open(routePath(RouteId::imGroups));
+        ASSERT_TRUE(test::spinUntil([] { return tryFind<GroupListController>() != nullptr; }, 5000));
+        find<GroupListController>().create();
+        ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("friend_pick_1003")) != nullptr; }, 5000));
+        type(QStringLiteral("group_new_name"), QString::fromLatin1(c.name));
+        for (const QString& sn : c.pick) shown<QAbstractButton>(QStringLiteral("friend_pick_") + sn)->click();
+        auto* create = shown<QAbstractButton>(QStringLiteral("group_new_create"));
+        ASSERT_TRUE(create);
+        ASSERT_TRUE(test::spinUntil([&] { return create->isEnabled(); }));
+        if (!c.pick.isEmpty()) shot("groups-04-new");
+        create->click();
+
+        QString id;
+        ASSERT_TRUE(test::spinUntil([&] {
+            const RoutePage* top = router.top();
+            if (!top || top->path != routePath(RouteId::imChat)) return false;
+            const ChatRoomArgs args = chatRoomArgsOf(top->arguments, top->query);
+            id = args.id;
+            return args.convtype == 2 && !id.isEmpty();
+        }, 5000)) << router.currentLocation().toStdString();
+        ASSERT_NE(groups.group(id), nullptr);
+        EXPECT_EQ(groups.group(id)->name, QString::fromLatin1(c.name));
+        EXPECT_EQ(groups.group(id)->members.size(), 1 + c.pick.size());
+        EXPECT_TRUE(groupConvListed(id));
+        // Back from the new chat lands on the conversation list, not on the form.
+        ASSERT_EQ(router.depth(), 4);
+        EXPECT_EQ(router.stack()[2]->path, routePath(RouteId::imList));
+    }
+}
+
+TEST_F(GroupsWiringTest, FindingAGroupByItsIdTakesAnApplication) {
+    const QString open = groups.addGroup(QStringLiteral("City cyclists"), QStringLiteral("1002"),
+                                         {QStringLiteral("1003"), QStringLiteral("1004")});
+    groups.group(open)->flags |= GroupFlag::searchable;
+    window = test::await(composeApp({}));
+    ASSERT_NE(window, nullptr);
+    signInAndUnlock();
+    Router& router = find<Router>();
+    router.replaceAll(routePath(RouteId::imGroups));
+    ASSERT_TRUE(test::spinUntil([] { return tryFind<GroupListController>() != nullptr; }, 5000));
+    find<GroupListController>().joinByFind();
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("group_find_query")) != nullptr; }, 5000));
+    type(QStringLiteral("group_find_query"), open);
+    shown<QAbstractButton>(QStringLiteral("group_find_search"))->click();
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("group_find_apply")) != nullptr; }, 5000));
+    auto* greeting = shown<QWidget>(QStringLiteral("group_find_greeting"));
+    ASSERT_TRUE(greeting);
+    find<GroupFindController>().greetingInput().setText(QStringLiteral("Hi, I ride every weekend"));
+    shot("groups-05-find");
+    shown<QAbstractButton>(QStringLiteral("group_find_apply"))->click();
+    ASSERT_TRUE(test::spinUntil([&] { return groups.member(open, QStringLiteral("1001")) != nullptr; }, 5000));
+    EXPECT_TRUE(test::spinUntil([&] { return router.top() && router.top()->path == routePath(RouteId::imGroups); }, 5000))
+        << router.currentLocation().toStdString();
+    EXPECT_EQ(jsonText(groups.bodiesOf(QStringLiteral("/im/group/apply/found")).last()["greeting"]),
+              QStringLiteral("Hi, I ride every weekend"));
 }
 
 }  // namespace zk::groups_wiring_test

@@ -183,6 +183,21 @@ TEST_F(FriendControllerTest, TagsAndFriendGroupsAreCreatedSetRenamedAndDeleted) 
     imHttp.failNext.insert("friend/tag/update", "nope");
     EXPECT_FALSE(test::await(c->renameTag(gym->id, "Run")));
     EXPECT_EQ(notices.last(), "friend_tag_failed");
+
+    // The rename prompt starts from the current name; blanks or a cancel send nothing.
+    const qsizetype updates = bodiesOf("/im/friend/tag/update").size();
+    for (const std::optional<QString>& typed : {std::optional<QString>(), std::optional<QString>(QStringLiteral("   "))}) {
+        promptAnswer = typed;
+        c->askRenameTag(*gym);
+        ASSERT_TRUE(settle([&] { return !prompted.isEmpty(); }));
+        EXPECT_EQ(prompted.takeFirst(), "Gym/20");
+        drain();
+    }
+    EXPECT_EQ(bodiesOf("/im/friend/tag/update").size(), updates);
+    promptAnswer = QStringLiteral(" Run ");
+    c->askRenameTag(*gym);
+    ASSERT_TRUE(settle([&] { return bodiesOf("/im/friend/tag/update").size() == updates + 1; }));
+    EXPECT_EQ(bodiesOf("/im/friend/tag/update").last().value("name", ""), "Run");
 }
 
 }  // namespace zk::friend_controller_test

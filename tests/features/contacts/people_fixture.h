@@ -32,6 +32,10 @@ protected:
         d.log = [this](const QString& line) { logLines << line; };
         d.myName = [] { return QStringLiteral("Me Myself"); };
         d.confirm = [this](ConfirmDialogArgs) -> QCoro::Task<bool> { co_return answer; };
+        d.prompt = [this](QString, QString initial, int maxLength) -> QCoro::Task<std::optional<QString>> {
+            prompted << QStringLiteral("%1/%2").arg(initial).arg(maxLength);
+            co_return promptAnswer;
+        };
         return d;
     }
 
@@ -53,6 +57,8 @@ protected:
     QStringList notices;
     int closes = 0;
     bool answer = true;
+    std::optional<QString> promptAnswer;
+    QStringList prompted;  // "initial/max length" of each prompt
 };
 
 }  // namespace zk::test

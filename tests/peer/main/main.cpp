@@ -27,6 +27,7 @@
 #include "peer/im_privacy_peer.h"
 #include "peer/im_peer.h"
 #include "peer/object_store.h"
+#include "peer/sys_msg_peer.h"
 #include "peer/system_peer.h"
 #include "peer/kex_peer.h"
 #include "peer/test_peer.h"
@@ -167,6 +168,26 @@ int main(int argc, char** argv) {
     zk::peer::ImPrivacyPeer imPrivacy;
     imPrivacy.install(peer);
     zk::peer::DefaultEndpoints::install(peer);
+    // System messages: a login waiting for this account's approval and a
+    // protected code, revealed with the demo authenticator code. The peer keeps
+    // no device keys, so it takes a device's signature of the signed-in
+    // account as given (the tests check the signed text).
+    zk::peer::SysMsgPeer sysMsg;
+    sysMsg.totpCode = QString::fromLatin1(zk::peer::AuthPeer::kDemoCode);
+    sysMsg.verify = [](const QString& sn, const QString&, const QString& signature) {
+        return !sn.isEmpty() && !signature.isEmpty();
+    };
+    {
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        sysMsg.pending = zk::Json{{"id", "ap-1"}, {"action", "login"}, {"device", "Pixel 8"}, {"ip", "10.0.0.9"},
+                                  {"location", "Penang"}, {"state", 1}, {"createat", now}, {"expirein", 3600},
+                                  {"nonce", "n-demo-1"}};
+        sysMsg.codes.append({zk::Json{{"id", "m-1"}, {"action", "withdraw"}, {"field", "emailcode"}, {"at", now - 60},
+                                      {"exp", now + 3600}, {"expired", false}},
+                             zk::Json{{"id", "m-1"}, {"code", "482913"}, {"exp", now + 3600}, {"field", "emailcode"},
+                                      {"txline", "Withdraw 5 USDT"}}});
+    }
+    sysMsg.install(peer);  // after the defaults: it answers the approval history
     // The update check finds a verified package on this peer.
     zk::peer::AppPeer appPeer;
     appPeer.install(peer);

@@ -47,6 +47,16 @@ void registerGroupsUi(Registry& reg, const ShellSlot* imShell, AvatarCache* avat
     deps.picker = [at] { return at->tryFind<FilePickSource>(); };
     deps.files = reg.tryFind<FileService>();
     deps.openChat = [](const ChatRoomArgs& args) { openChatRoomIn(tryFind<ChatRoomOpener>(), args); };
+    deps.openChatInstead = [](const ChatRoomArgs& args, bool overList) {
+        ChatRoomOpener* opener = tryFind<ChatRoomOpener>();
+        if (!overList) {
+            openChatRoomIn(opener, args, true);
+            return;
+        }
+        // A new group's chat sits on the conversation list, not on the spent form.
+        if (currentRouteName() != routePath(RouteId::imList)) replaceRoute(RouteId::imList);
+        openChatRoomIn(opener, args);
+    };
     deps.closeGroupPages = [](const QString& groupId) {
         Router* router = rootRouter();
         if (!router) return;

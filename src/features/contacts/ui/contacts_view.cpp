@@ -13,6 +13,7 @@
 #include "widgets/ui/app_page_frame.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_search_field.h"
+#include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/app_tab_strip.h"
 #include "widgets/ui/text_scale.h"
 
@@ -135,6 +136,9 @@ ContactsView::ContactsView(ContactsController& controller, ContactAvatarMaker av
     m_list->setSpacing(0);
     scroll->setWidget(contacts_view_detail::centred(column));
     outer->addWidget(scroll, 1);
+    // Pulling the list down syncs the friends and the incoming requests.
+    auto* pull = new PullRefresh(scroll, [c = &m_controller] { return c->sync(); });
+    pull->setObjectName(QStringLiteral("contacts_pull"));
     m_controller.sections().changes(this, [this](const ContactSections&) { rebuild(); });
     m_controller.requests().changes(this, [this](const QList<FriendRequest>&) { rebuild(); });
     m_controller.groupInvites().changes(this, [this](const QList<GroupRequest>&) { rebuild(); });

@@ -24,6 +24,7 @@
 #include <QScrollArea>
 #include <QSet>
 #include <QSignalBlocker>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace zk {
@@ -476,6 +477,15 @@ AppFormSheet* FriendView::openGroupPicker() {
     });
     h->addWidget(create);
     col->addWidget(newRow);
+    AppRecordRowArgs manageRow;
+    auto* tune = new QLabel;
+    tune->setPixmap(AppIcons::pixmap(AppIcon::tune, presentThemeColor().primary(), 20, devicePixelRatioF()));
+    manageRow.leading = tune;
+    manageRow.titleText = zk::tr(QStringLiteral("friend_group_manage"));
+    manageRow.onTap = [this] { openTagManager(FriendTag::kGroup); };
+    auto* manage = new AppRecordRow(std::move(manageRow));
+    manage->setObjectName(QStringLiteral("friend_group_manage"));
+    col->addWidget(manage);
     AppFormSheetArgs args;
     args.title = zk::tr(QStringLiteral("friend_group"));
     args.children = {body};
@@ -545,6 +555,12 @@ AppFormSheet* FriendView::openTagPicker() {
         });
     });
     h->addWidget(create);
+    auto* manage = new QToolButton;
+    manage->setObjectName(QStringLiteral("friend_tag_manage"));
+    manage->setIcon(AppIcons::themed(AppIcon::tune));
+    manage->setToolTip(zk::tr(QStringLiteral("friend_tag_manage")));
+    connect(manage, &QToolButton::clicked, this, [this] { openTagManager(FriendTag::kLabel); });
+    h->addWidget(manage);
     col->addWidget(newRow);
     auto* confirm = new QPushButton(zk::tr(QStringLiteral("confirm")));
     confirm->setObjectName(QStringLiteral("friend_tags_confirm"));
@@ -560,6 +576,90 @@ AppFormSheet* FriendView::openTagPicker() {
     auto* sheet = new AppFormSheet(std::move(args));
     sheet->setObjectName(QStringLiteral("friend_tag_sheet"));
     *holder = sheet;
+    AppFormSheet::present(sheet);
+    return sheet;
+}
+
+AppFormSheet* FriendView::openTagManager(int kind) {
+    const bool groups = kind == FriendTag::kGroup;
+    auto* body = new QWidget;
+    auto* col = new QVBoxLayout(body);
+    col->setContentsMargins(0, 0, 0, 0);
+    auto* list = new QWidget;
+    auto* rows = new QVBoxLayout(list);
+    rows->setContentsMargins(0, 0, 0, 0);
+    QPointer<FriendController> controller(&m_controller);
+    const AppIcon icon = groups ? AppIcon::folder : AppIcon::localOffer;
+    auto rebuild = std::make_shared<std::function<void()>>();
+    *rebuild = [rows, controller, groups, icon, list] {
+        fvd::clear(rows);
+        if (!controller) return;
+        const ThemeColor colors = presentThemeColor();
+        bool any = false;
+        for (const FriendTag& t : controller->tags().get()) {
+            if (t.isGroup() != groups) continue;
+            any = true;
+            auto* rename = new QToolButton;
+            rename->setObjectName(QStringLiteral("friend_tag_rename_") + t.id);
+            rename->setIcon(AppIcons::icon(AppIcon::edit, colors.primary()));
+            rename->setToolTip(zk::tr(QStringLiteral("friend_tag_rename")));
+            QObject::connect(rename, &QToolButton::clicked, rename, [controller, t] {
+                if (controller) controller->askRenameTag(t);
+            });
+            auto* remove = new QToolButton;
+            remove->setObjectName(QStringLiteral("friend_tag_delete_") + t.id);
+            remove->setIcon(AppIcons::icon(AppIcon::trash, colors.dangerAction()));
+            remove->setToolTip(zk::tr(QStringLiteral("delete")));
+            QObject::connect(remove, &QToolButton::clicked, remove, [controller, t] {
+                if (controller) controller->confirmDeleteTag(t);
+            });
+            auto* mark = new QLabel;
+            mark->setPixmap(AppIcons::pixmap(icon, colors.primary(), 20, list->devicePixelRatioF()));
+            AppRecordRowArgs row;
+            row.leading = mark;
+            row.titleText = t.name;
+            row.trailing = rename;
+            row.trailingSecond = remove;
+            row.chevron = false;
+            auto* r = new AppRecordRow(std::move(row));
+            r->setObjectName(QStringLiteral("friend_manage_") + t.id);
+            rows->addWidget(r);
+        }
+        if (!any) {
+            auto* none = new AppEmptyState(icon, zk::tr(groups ? QStringLiteral("friend_groups_none")
+                                                               : QStringLiteral("friend_labels_none")));
+            none->setObjectName(QStringLiteral("friend_manage_none"));
+            rows->addWidget(none);
+        }
+    };
+    (*rebuild)();
+    m_controller.tags().changes(list, [rebuild](const QList<FriendTag>&) { (*rebuild)(); });
+    col->addWidget(list);
+    auto* newRow = new QWidget;
+    auto* h = new QHBoxLayout(newRow);
+    h->setContentsMargins(0, 8, 0, 8);
+    auto* name = new QLineEdit;
+    name->setObjectName(QStringLiteral("friend_manage_new_name"));
+    name->setMaxLength(FriendController::kTagNameMax);
+    const QString newKey = groups ? QStringLiteral("friend_group_new") : QStringLiteral("friend_tag_new");
+    name->setPlaceholderText(zk::tr(newKey));
+    h->addWidget(name, 1);
+    auto* create = new QPushButton(zk::tr(newKey));
+    create->setObjectName(QStringLiteral("friend_manage_new"));
+    create->setIcon(AppIcons::themed(AppIcon::plus));
+    connect(create, &QPushButton::clicked, create, [controller, name, kind] {
+        if (!controller) return;
+        controller->addTag(kind, name->text(), [name](const FriendTag&) {
+            if (name) name->clear();
+        });
+    });
+    h->addWidget(create);
+    col->addWidget(newRow);
+    AppFormSheetArgs args;
+    args.title = zk::tr(groups ? QStringLiteral("friend_group_manage") : QStringLiteral("friend_tag_manage"));
+    args.children = {body};
+    auto* sheet = new AppFormSheet(std::move(args));
+    sheet->setObjectName(QStringLiteral("friend_manage_sheet"));
     AppFormSheet::present(sheet);
     return sheet;
 }

@@ -7,7 +7,11 @@
 // "friend_e2e_card", "friend_tags_card", "friend_more_card",
 // "friend_danger_card"), "friend_remark_input", "friend_desc_input",
 // "friend_flag_<bit>", "chat_mute", "chat_burn", "friend_labels",
-// "friend_group", "friend_block", "friend_delete", "friend_gone".
+// "friend_group", "friend_block", "friend_delete", "friend_gone"; sheets
+// "friend_group_sheet" ("friend_group_manage"), "friend_tag_sheet"
+// ("friend_tag_manage"), "friend_manage_sheet" with "friend_manage_new_name",
+// "friend_manage_new", "friend_manage_none", "friend_manage_<id>",
+// "friend_tag_rename_<id>", "friend_tag_delete_<id>".
 #pragma once
 
 #include "features/contacts/ui/contact_avatar.h"
@@ -29,6 +33,8 @@ public:
     // The sheets of the tag and group rows, on the window's overlay.
     AppFormSheet* openGroupPicker();
     AppFormSheet* openTagPicker();
+    // The list of friend groups (kind 2) or tags (else) to create, rename and delete.
+    AppFormSheet* openTagManager(int kind);
 
 private:
     enum class Form { none, stranger, gone, self, full };

@@ -8,6 +8,7 @@
 #include "features/contacts/ui/friend_view.h"
 #include "routing/app_pages.h"
 #include "routing/route_binding.h"
+#include "widgets/ui/overlay/overlay_dialogs.h"
 
 namespace zk {
 
@@ -29,7 +30,14 @@ QString textOf(const Json& args, const char* key) {
 
 void registerContactsPages(ContactsPagesDeps deps) {
     namespace d = register_contacts_detail;
-    const PeopleDeps people = deps.people;
+    PeopleDeps people = deps.people;
+    if (!people.prompt)
+        people.prompt = [](QString title, QString initial, int maxLength) -> QCoro::Task<std::optional<QString>> {
+            PromptOptions options;
+            options.initial = initial;
+            options.maxLength = maxLength;
+            co_return co_await promptDialog(std::move(title), std::move(options));
+        };
     const ImAvatarPorts ports = deps.avatars;
     const ContactAvatarMaker avatars = [ports](const ContactAvatarSpec& s) -> QWidget* {
         return new ImAvatar(ports, ImAvatarSpec{s.sn, s.avatar, s.remark, s.name, s.radius, false, s.greyed});

@@ -5,6 +5,7 @@
 #include "core/router/route.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
+#include "features/groups/ui/group_entry_views.h"
 #include "features/groups/ui/group_list_view.h"
 #include "features/groups/ui/group_view.h"
 #include "models/files/file_record.h"
@@ -185,6 +186,34 @@ void registerGroupPages(GroupPagesDeps deps) {
         return new GroupView(page.registry->find<GroupController>(), parts, parent);
     };
     AppPages::setPage(RouteId::imGroup, std::move(groupPage));
+
+    GroupEntryDeps entry;
+    entry.repo = deps.repo;
+    entry.im = deps.im;
+    entry.shell = deps.shell;
+    entry.openChatInstead = deps.openChatInstead;
+    PageSpec newPage;
+    newPage.bindings.push_back(
+        bindController<GroupNewController>([entry] { return std::make_unique<GroupNewController>(entry); }));
+    const FriendPickBuilder pickList = [ports](QList<Friend> friends, const Rx<QStringList>& chosen,
+                                               std::function<void(const QString&)> toggle) -> QWidget* {
+        auto* list = new FriendPickList(std::move(friends), chosen, std::move(toggle), ports);
+        list->setObjectName(QStringLiteral("group_new_pick"));
+        return list;
+    };
+    const TimeSource time = deps.time;
+    newPage.page = [pickList, time](const RoutePage& page, QWidget* parent) -> QWidget* {
+        return new GroupNewView(page.registry->find<GroupNewController>(), pickList, time, parent);
+    };
+    AppPages::setPage(RouteId::imGroupNew, std::move(newPage));
+
+    PageSpec findPage;
+    findPage.bindings.push_back(
+        bindController<GroupFindController>([entry] { return std::make_unique<GroupFindController>(entry); }));
+    findPage.page = [parts](const RoutePage& page, QWidget* parent) -> QWidget* {
+        return new GroupFindView(page.registry->find<GroupFindController>(), parts, parent);
+    };
+    AppPages::setPage(RouteId::imGroupFind, std::move(findPage));
 }
 
 }  // namespace zk

@@ -1,8 +1,10 @@
-// The group routes: "/im/groups" (the list) and "/im/group" (one group, {"id", "name"}).
+// The group routes: "/im/groups" (the list), "/im/group" (one group, {"id", "name"}),
+// "/im/group-new" (creation) and "/im/group-find" (search by id).
 #pragma once
 
 #include "core/clock.h"
 #include "features/groups/group_controller.h"
+#include "features/groups/group_entry_controllers.h"
 #include "features/groups/group_list_controller.h"
 #include "services/im/ui/im_avatar.h"
 
@@ -22,6 +24,8 @@ struct GroupPagesDeps {
     std::function<FilePickSource*()> picker;
     FileService* files = nullptr;
     std::function<void(const ChatRoomArgs&)> openChat;
+    // Shows a chat in place of the creation or search page (overList: on the conversation list).
+    std::function<void(const ChatRoomArgs&, bool overList)> openChatInstead;
     // Closes a left group's page and chat room, and nothing else.
     std::function<void(const QString& groupId)> closeGroupPages;
 };
