@@ -18,9 +18,15 @@ namespace zk::test {
 
 namespace paycode_view_test_detail {
 
-void tapRow(QWidget* w) {
-    ASSERT_NE(w, nullptr);
-    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+// The shown row of that name (a page rebuilt leaves its old rows hidden until deleted).
+void tapShown(QWidget& root, const QString& name) {
+    AppRecordRow* row = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        for (AppRecordRow* r : root.findChildren<AppRecordRow*>(name))
+            if (r->isVisible() && r->height() > 0) row = r;
+        return row != nullptr;
+    }));
+    QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
 }
 
 PaycodeViewParts parts() {
@@ -68,11 +74,11 @@ TEST(PaycodeViewTest, ShowsTheCodeRingAndAmountAndOpensTheChooser) {
     EXPECT_NE(window.findChild<QToolButton*>(QStringLiteral("balance_paycode_clear")), nullptr);
     window.grab().save(shotPath(QStringLiteral("pay_code_amount")));
     // The bar opens the chooser; picking points issues a code for it.
-    tapRow(window.findChild<AppRecordRow*>(QStringLiteral("balance_paycode_method")));
+    paycode_view_test_detail::tapShown(window, QStringLiteral("balance_paycode_method"));
     ASSERT_TRUE(spinUntil([&] { return window.findChild<QWidget*>(QStringLiteral("pay_method_sheet")); }));
     QCoreApplication::processEvents();
     window.grab().save(shotPath(QStringLiteral("pay_method_sheet")));
-    tapRow(window.findChild<AppRecordRow*>(QStringLiteral("pay_method_balance:PTS")));
+    paycode_view_test_detail::tapShown(window, QStringLiteral("pay_method_balance:PTS"));
     ASSERT_TRUE(spinUntil([&] { return c->chosenId.get() == QStringLiteral("balance:PTS") && c->code.get(); }));
     EXPECT_EQ(f.savedSource, QStringLiteral("balance:PTS"));
     EXPECT_FALSE(c->shownAmount.get().has_value());
