@@ -155,6 +155,59 @@ QCoro::Task<std::optional<BalanceSendResult>> BalanceApi::transfer(BigInt amount
     co_return BalanceSendResult::fromJson(*map);
 }
 
+QCoro::Task<BalanceCode> BalanceApi::paycodeNew(std::optional<BigInt> amount, QString contract, QString network,
+                                                std::optional<QString> prev, QString source, qint64 tokenId) const {
+    Json body{{"source", toStd(source)}};
+    if (!network.isEmpty()) body["network"] = toStd(network);
+    if (tokenId >= 1)
+        body["tokenid"] = tokenId;
+    else if (!contract.isEmpty())
+        body["contract"] = toStd(contract);
+    if (amount) body["amount"] = toStd(balanceAmountText(*amount));
+    if (prev) body["prev"] = toStd(*prev);
+    co_return BalanceCode::fromJson(co_await value(QStringLiteral("/balance/paycode/new"), std::move(body), true));
+}
+
+QCoro::Task<> BalanceApi::codeCancel(QString codeHash) const {
+    Json body{{"code_hash", toStd(codeHash)}};
+    co_await value(QStringLiteral("/balance/code/cancel"), std::move(body), true);
+}
+
+QCoro::Task<std::optional<BalancePending>> BalanceApi::pendingWatch(QString after) const {
+    Json body = Json::object();
+    if (!after.isEmpty()) body["after"] = toStd(after);
+    const Json v = co_await value(QStringLiteral("/balance/pending/watch"), std::move(body), true);
+    if (!v.is_object()) co_return std::nullopt;
+    const auto it = v.find("pending");
+    if (it == v.end() || it->is_null()) co_return std::nullopt;
+    co_return BalancePending::fromJson(*it);
+}
+
+QCoro::Task<BalancePending> BalanceApi::pendingStatus(QString pendid) const {
+    Json body{{"pendid", toStd(pendid)}};
+    co_return BalancePending::fromJson(co_await value(QStringLiteral("/balance/pending/status"), std::move(body), true));
+}
+
+QCoro::Task<BalancePending> BalanceApi::pendingReject(QString pendid) const {
+    Json body{{"pendid", toStd(pendid)}};
+    co_return BalancePending::fromJson(co_await value(QStringLiteral("/balance/pending/reject"), std::move(body), false));
+}
+
+QCoro::Task<std::optional<BalancePendingConfirm>> BalanceApi::pendingConfirm(QString pendid, BigInt amount,
+                                                                             QString asset, int decimals,
+                                                                             QString payeeName,
+                                                                             QString payeeSn) const {
+    const TransferTxExpect expect = TransferTxExpect::forRoute(
+        balanceAmountText(amount), asset, decimals, {pendid}, QStringLiteral("paycode"), payeeName, payeeSn,
+        {QStringLiteral("/api/v1/balance/pending/confirm")});
+    auto guard = [expect](const std::optional<TxSummary>& tx) { return expect.matches(tx); };
+    Json body{{"pendid", toStd(pendid)}};
+    const auto map = co_await stepUp(QStringLiteral("/balance/pending/confirm"), std::move(body),
+                                     ValidateType::verifyTrading, guard);
+    if (!map) co_return std::nullopt;
+    co_return BalancePendingConfirm::fromJson(*map);
+}
+
 QCoro::Task<std::optional<Json>> BalanceApi::stepUpTrading(QString path, Json body, step_up::TxGuard guard) const {
     co_return co_await stepUp(std::move(path), std::move(body), ValidateType::verifyTrading, std::move(guard));
 }

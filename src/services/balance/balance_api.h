@@ -6,6 +6,7 @@
 
 #include "core/json.h"
 #include "core/result.h"
+#include "models/balance/balance_pay_records.h"
 #include "models/balance/balance_records.h"
 #include "services/balance/transfer_tx_expect.h"
 #include "services/step_up/step_up_request.h"
@@ -57,6 +58,18 @@ public:
     QCoro::Task<std::optional<BalanceSendResult>> transfer(BigInt amount, QString asset, int decimals, QString idem,
                                                            QString payeeName, QString payeeSn, QString remark,
                                                            int source) const;
+    // A pay code for a source; prev: the code it replaces.
+    QCoro::Task<BalanceCode> paycodeNew(std::optional<BigInt> amount, QString contract, QString network,
+                                        std::optional<QString> prev, QString source, qint64 tokenId) const;
+    QCoro::Task<> codeCancel(QString codeHash) const;
+    // The collect request waiting after the one seen last, or none.
+    QCoro::Task<std::optional<BalancePending>> pendingWatch(QString after) const;
+    QCoro::Task<BalancePending> pendingStatus(QString pendid) const;
+    QCoro::Task<BalancePending> pendingReject(QString pendid) const;
+    // Nothing when the step-up closed; the transaction guard is keyed by the pendid.
+    QCoro::Task<std::optional<BalancePendingConfirm>> pendingConfirm(QString pendid, BigInt amount, QString asset,
+                                                                     int decimals, QString payeeName,
+                                                                     QString payeeSn) const;
     // A payment of another area posted through the trading-password step-up.
     QCoro::Task<std::optional<Json>> stepUpTrading(QString path, Json body, step_up::TxGuard guard = {}) const;
 

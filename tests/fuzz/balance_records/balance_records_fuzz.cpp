@@ -1,8 +1,9 @@
 // The balance ledger's readers of server replies: home, account, entry pages,
-// transactions, bills, look-ups and payment results, and the amount typing
-// rule of pasted texts.
+// transactions, bills, look-ups and payment results, pay codes, pending
+// requests and pay options, and the amount typing rule of pasted texts.
 #include "core/json.h"
 #include "fuzz_util.h"
+#include "models/balance/balance_pay_records.h"
 #include "models/balance/balance_records.h"
 
 namespace {
@@ -41,6 +42,14 @@ void readRecord(const zk::Json& value) {
     refusedOrRead([&] { BalanceBill::fromJson(value); });
     refusedOrRead([&] { BalancePeerLookup::fromJson(value); });
     refusedOrRead([&] { BalanceSendResult::fromJson(value); });
+    refusedOrRead([&] {
+        const BalancePending p = BalancePending::fromJson(value);
+        ZK_FUZZ_CHECK(p.crypto() == !p.chain.isEmpty());
+        if (p.amount) ZK_FUZZ_CHECK(*p.amount >= 0);
+    });
+    refusedOrRead([&] { BalancePendingConfirm::fromJson(value); });
+    refusedOrRead([&] { BalanceCode::fromJson(value); });
+    refusedOrRead([&] { BalancePayGroup::fromJson(value); });
     if (value.is_string()) balanceCodeMatches(toQString(value.get<std::string>()));
 }
 

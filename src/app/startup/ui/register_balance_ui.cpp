@@ -1,7 +1,9 @@
 #include "app/startup/ui/register_balance_ui.h"
 
+#include "core/feature_gate/feature_gate.h"
 #include "core/registry.h"
 #include "core/snackbar_util.h"
+#include "features/balance/code/ui/register_paycode_page.h"
 #include "features/balance/ui/register_balance_pages.h"
 #include "repositories/balance/balance_repository.h"
 #include "routing/navigation.h"
@@ -9,6 +11,9 @@
 #include "services/balance/balance_points.h"
 #include "services/im/im_service.h"
 #include "services/step_up/step_up_verifier.h"
+#include "services/wallet/pay_crypto_assets.h"
+
+#include "core/text/big_int.h"
 
 #include <QPointer>
 
@@ -34,6 +39,32 @@ void registerBalanceUi(Registry& reg, BalanceUiDeps deps) {
     QPointer<ImService> im(deps.im);
     ui->avatars = ImAvatarPorts{deps.avatars, [im] { return im ? im->mySn() : QString(); }};
     registerBalancePages(ui);
+
+    auto paycode = std::make_shared<PaycodePageUiDeps>();
+    paycode->page = ui->page;
+    paycode->avatars = ui->avatars;
+    paycode->time = reg.tryFind<TimeSource>();
+    paycode->locked = [auth]() -> const Rx<bool>* { return auth ? &auth->unlocking : nullptr; };
+    paycode->payCryptoAssets = deps.payCryptoAssets;
+    // The wallet's own loader, local coins only: a code is paid from this device.
+    if (!paycode->payCryptoAssets) {
+        if (const PayCryptoAssetsLoader* loader = reg.tryFind<PayCryptoAssetsLoader>()) {
+            paycode->payCryptoAssets = [loader]() -> QCoro::Task<QList<PaySource>> {
+                auto loading = loader->load(std::nullopt, true);
+                const PayCryptoAssets assets = co_await std::move(loading);
+                QList<PaySource> out;
+                for (const WalletAsset& a : assets.assets) {
+                    std::optional<BigInt> balance, cents;
+                    if (a.balance) balance = parseBigInt(*a.balance);
+                    if (a.fiatCents) cents = parseBigInt(*a.fiatCents);
+                    out.append(PaySource::ofCrypto(a.network, a.token, balance, cents, assets.fiat));
+                }
+                co_return out;
+            };
+        }
+    }
+    paycode->walletOn = [] { return FeatureGate::isOn(QStringLiteral("wallet")); };
+    registerPaycodePage(paycode);
 }
 
 }  // namespace zk

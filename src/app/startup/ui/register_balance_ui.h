@@ -2,6 +2,12 @@
 // the balance client, the session, navigation, toasts and the IM friends.
 #pragma once
 
+#include "services/balance/pay_source.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
 namespace zk {
 
 class AvatarCache;
@@ -13,6 +19,8 @@ struct BalanceUiDeps {
     ImService* im = nullptr;             // none: no friends to pick from
     AvatarCache* avatars = nullptr;      // none: letters only
     const BalancePoints* points = nullptr;  // the wallet fiat, when an area fills it
+    // The wallet's coins the pay pages offer; empty: only balance sources.
+    std::function<QCoro::Task<QList<PaySource>>()> payCryptoAssets;
 };
 
 // Before the route tree is first read. The step-up dialog joins later in the

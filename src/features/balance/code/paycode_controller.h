@@ -1,0 +1,154 @@
+// The payer's pay code: the sources to pay from, the chosen one, an optional
+// fixed amount, the code on screen renewed 50 s after it arrives, the codes
+// issued for the present source and amount, the watch for a merchant's
+// collect request and what happens once the confirm sheet has answered.
+// Every code left behind (replaced, closed, answered too late) is withdrawn.
+#pragma once
+
+#include "core/async_util.h"
+#include "core/controller/base_controller.h"
+#include "core/clock.h"
+#include "core/rx.h"
+#include "routing/app_pages.h"
+#include "services/balance/balance_api.h"
+#include "services/balance/balance_page_phase.h"
+#include "services/balance/pay_source.h"
+#include "services/balance/pending_watch.h"
+
+#include <QList>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <any>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace zk {
+
+// How the confirm sheet ended; empty when it was dismissed, rejected or expired.
+struct PendingSheetOutcome {
+    std::optional<BalanceSendResult> result;
+    bool crypto = false;
+    bool repick = false;
+    std::optional<PaySource> switchTo;
+};
+
+class PaycodeController;
+
+struct PaycodeDeps {
+    BalanceApi api;
+    std::function<QString()> accountSn;  // "" when signed out
+    TimeSource time;
+    // The app-lock screen's flag; null: never locked.
+    const Rx<bool>* locked = nullptr;
+    // The wallet's coins on this device; none: only balance sources.
+    std::function<QCoro::Task<QList<PaySource>>()> cryptoSources;
+    std::function<QString(QString account)> readSource;
+    std::function<void(QString account, QString id)> writeSource;
+    std::function<void()> leave;
+    std::function<void(RouteId, std::any)> replace;
+    std::function<void(QString)> say;
+    std::function<void(QString)> warn;
+    std::function<void(QString)> logLine;
+    // The window's sheets; none: nothing is shown (the request stays presented).
+    std::function<QCoro::Task<std::optional<PaySource>>(std::optional<PaySource> current, QList<PaySource> sources)>
+        pickSource;
+    std::function<QCoro::Task<std::optional<PendingSheetOutcome>>(PaycodeController& page, BalancePending request)>
+        showPending;
+    std::function<QCoro::Task<>(PaycodeController& page)> askAmount;
+};
+
+class PaycodeController : public BaseController {
+    Q_OBJECT
+public:
+    static constexpr int kRenewTicks = 50;
+    static constexpr qint64 kPageLifetimeMs = 900000;
+    static constexpr int kMaxIssued = 2;
+
+    explicit PaycodeController(PaycodeDeps deps);
+    ~PaycodeController() override;
+
+    Rx<BalancePagePhase> phase{BalancePagePhase::loading};
+    Rx<std::optional<BalanceHome>> home;
+    Rx<QList<PaySource>> sources;
+    Rx<std::optional<QString>> chosenId;
+    Rx<int> pickRequests{0};
+    Rx<std::optional<QString>> amountError;
+    Rx<std::optional<BigInt>> shownAmount;
+    Rx<std::optional<BalanceCode>> code;
+    Rx<bool> failed{false};
+    Rx<bool> generating{false};
+    Rx<int> lifetime{60};
+    Rx<int> remaining{0};
+    Rx<std::optional<BalancePending>> presented;
+    Rx<std::optional<BalanceSendResult>> result;
+    Rx<bool> handedOver{false};
+    Rx<bool> waitingUnlock{false};
+    BalancePeer resultPayee;
+    std::optional<BalanceAsset> resultAsset;
+
+    // Starts the page's lifetime and loads.
+    void onInit() override;
+    // Stops every timer and the watch and withdraws the code on screen.
+    void onClose() override;
+    QCoro::Task<> load();
+    QCoro::Task<> choose(PaySource source, bool remember = false);
+    QCoro::Task<> regenerate();
+    // The amount typed; false when it is not an amount of the asset.
+    QCoro::Task<bool> applyAmount(QString text);
+    QCoro::Task<> clearAmount();
+    void pickDismissed();
+    // The page's taps: the source bar and the amount entry.
+    void openPicker();
+    void openAmount();
+    void leaveNow();
+    // A request found by push; true when this page takes charge of it.
+    bool offerPending(const BalancePending& request);
+    void pendingDone(const BalancePending& request, const std::optional<PendingSheetOutcome>& outcome);
+
+    std::optional<PaySource> source() const;
+    bool showAmount() const;
+    bool hasChoices() const;
+    std::optional<BalanceAsset> pendingAsset(const BalancePending& request) const;
+    const QList<PaycodeIssued>& issued() const { return m_issued; }
+    const BalanceApi& api() const { return m_deps.api; }
+
+    static bool selectable(const PaySource& s);
+    static std::optional<PaySource> defaultSource(const QList<PaySource>& sources, const QString& savedId);
+
+private:
+    void shutDown();
+    QCoro::Task<> presentSheet(BalancePending request);
+    QCoro::Task<> pick();
+    void onPending(const BalancePending& request);
+    QCoro::Task<> presentAfterUnlock(BalancePending request);
+    void onTick();
+    void timeout();
+    void cancelCode(const std::optional<BalanceCode>& c);
+    void stopCountdown() { m_countdown.reset(); }
+    PendingWatcher& watcher();
+    void log(const QString& where, const std::exception& e) const;
+
+    PaycodeDeps m_deps;
+    LoadGeneration m_gen;
+    std::optional<BigInt> m_amount;
+    QList<PaycodeIssued> m_issued;
+    std::unique_ptr<PendingWatcher> m_watcher;
+    std::unique_ptr<PeriodicTimer> m_countdown;
+    std::unique_ptr<OneShotTimer> m_pageTimer;
+    int m_ticks = 0;
+    bool m_closed = false;
+    bool m_timedOut = false;
+    bool m_repickPending = false;
+    bool m_pendingShown = false;
+    bool m_pickerShown = false;
+    std::optional<QString> m_rememberId;
+    Liveness m_live;
+};
+
+// The text shown for a request's state once it is no longer waiting.
+QString paycodeStateKey(qint64 state);
+
+}  // namespace zk

@@ -1,0 +1,115 @@
+#include "features/balance/code/ui/register_paycode_page.h"
+
+#include "core/controller/base_binding.h"
+#include "core/translator.h"
+#include "features/balance/code/paycode_controller.h"
+#include "features/balance/code/ui/paycode_view.h"
+#include "routing/app_pages.h"
+#include "routing/route_binding.h"
+#include "services/balance/balance_prefs.h"
+#include "services/balance/ui/balance_amount_input.h"
+#include "services/balance/ui/pay_method_sheet.h"
+#include "widgets/text_controller.h"
+#include "widgets/ui/app_form_sheet.h"
+#include "widgets/ui/app_text_field.h"
+
+#include <QPointer>
+#include <QPushButton>
+
+namespace zk {
+
+namespace register_paycode_page_detail {
+
+// The amount sheet: the amount of the chosen asset; an empty one clears it.
+QCoro::Task<> askAmount(PaycodeController& page) {
+    const auto s = page.source();
+    if (!s || !s->asset) co_return;
+    QPointer<PaycodeController> guard(&page);
+    auto text = std::make_shared<TextController>();
+    BalanceAmountInputArgs input;
+    input.controller = text.get();
+    input.decimals = s->asset->decimals;
+    input.label = tr(QStringLiteral("balance_paycode_amount"));
+    input.key = QStringLiteral("balance_paycode_amount");
+    input.onChanged = [guard](const QString&) {
+        if (guard) guard->amountError.set(std::nullopt);
+    };
+    QWidget* field = makeBalanceAmountInput(std::move(input));
+    auto* make = new QPushButton(tr(QStringLiteral("balance_paycode_make")));
+    make->setObjectName(QStringLiteral("balance_paycode_make"));
+    make->setProperty("variant", QStringLiteral("filled"));
+    AppFormSheetArgs args;
+    args.title = tr(QStringLiteral("balance_paycode_set_amount"));
+    args.children = {field};
+    args.footer = make;
+    auto* sheet = new AppFormSheet(std::move(args));
+    sheet->setObjectName(QStringLiteral("balance_paycode_sheet"));
+    const QPointer<AppFormSheet> sheetGuard(sheet);
+    QObject::connect(make, &QPushButton::clicked, sheet, [guard, sheetGuard, text, make] {
+        if (!guard) return;
+        make->setEnabled(false);
+        [](QPointer<PaycodeController> guard, QPointer<AppFormSheet> sheet, std::shared_ptr<TextController> text,
+           QPointer<QPushButton> make) -> QCoro::Task<> {
+            auto applying = guard->applyAmount(text->text().get());
+            const bool ok = co_await std::move(applying);
+            if (make) make->setEnabled(true);
+            if (ok && sheet) sheet->finish();
+        }(guard, sheetGuard, text, make);
+    });
+    auto opening = AppFormSheet::open(sheet);
+    co_await opening;
+}
+
+}  // namespace register_paycode_page_detail
+
+void registerPaycodePage(std::shared_ptr<const PaycodePageUiDeps> deps) {
+    namespace d = register_paycode_page_detail;
+    PageSpec spec;
+    spec.bindings.push_back(bindController<PaycodeController>(
+        [deps] {
+            const BalancePageDeps& page = deps->page;
+            PaycodeDeps c{page.api()};
+            c.accountSn = page.selfSn;
+            c.time = deps->time ? *deps->time : TimeSource::system();
+            c.locked = deps->locked ? deps->locked() : nullptr;
+            c.cryptoSources = deps->payCryptoAssets;
+            c.readSource = [](QString account) { return BalancePrefs::readPayMethod(account); };
+            c.writeSource = [](QString account, QString id) { BalancePrefs::writePayMethod(account, id); };
+            const auto back = page.back;
+            c.leave = [back] {
+                if (back) back(RouteId::home);
+            };
+            c.replace = page.replace;
+            c.say = page.say;
+            c.warn = page.warn;
+            c.logLine = deps->logLine;
+            const auto walletOn = deps->walletOn;
+            c.pickSource = [walletOn](std::optional<PaySource> current, QList<PaySource> sources) {
+                PayMethodSheetArgs args;
+                args.cryptoOffKey = QStringLiteral("balance_pay_crypto_no_wallet");
+                args.current = std::move(current);
+                args.sources = std::move(sources);
+                args.walletOn = walletOn && walletOn();
+                return PayMethodSheet::show(std::move(args));
+            };
+            c.askAmount = &d::askAmount;
+            return std::make_unique<PaycodeController>(std::move(c));
+        },
+        DepMode::create));
+    spec.page = [deps](const RoutePage&, QWidget* parent) -> QWidget* {
+        PaycodeViewParts parts;
+        parts.sourceBar = [](const std::optional<PaySource>& source, bool hasChoices, std::function<void()> onTap) {
+            PayMethodBarArgs bar;
+            bar.source = source;
+            bar.keyPrefix = QStringLiteral("balance_paycode_method");
+            bar.hasChoices = hasChoices;
+            bar.onTap = std::move(onTap);
+            bar.framed = true;
+            return static_cast<QWidget*>(new PayMethodBar(std::move(bar)));
+        };
+        return new PaycodeView(find<PaycodeController>(), std::move(parts), parent);
+    };
+    AppPages::setPage(RouteId::payPayment, std::move(spec));
+}
+
+}  // namespace zk

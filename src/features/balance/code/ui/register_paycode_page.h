@@ -1,0 +1,33 @@
+// Puts the pay code page ("/pay/payment") and its binding into the route
+// table; start-up calls it before the route tree is first read.
+#pragma once
+
+#include "core/clock.h"
+#include "core/rx.h"
+#include "features/balance/balance_page_deps.h"
+#include "services/balance/pay_source.h"
+#include "services/im/ui/im_avatar.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+
+namespace zk {
+
+struct PaycodePageUiDeps {
+    BalancePageDeps page;
+    ImAvatarPorts avatars;
+    const TimeSource* time = nullptr;  // the app's; none: the system's
+    // The app-lock screen's flag; none: never locked.
+    std::function<const Rx<bool>*()> locked;
+    // The wallet's coins for paying (payCryptoAssets); empty until the wallet
+    // area fills it, and then only balance sources show.
+    std::function<QCoro::Task<QList<PaySource>>()> payCryptoAssets;
+    std::function<bool()> walletOn;
+    std::function<void(QString)> logLine;
+};
+
+void registerPaycodePage(std::shared_ptr<const PaycodePageUiDeps> deps);
+
+}  // namespace zk
