@@ -8,6 +8,7 @@
 #include "core/result.h"
 #include "models/balance/balance_pay_records.h"
 #include "models/balance/balance_records.h"
+#include "models/balance/pay_method_records.h"
 #include "services/balance/transfer_tx_expect.h"
 #include "services/step_up/step_up_request.h"
 
@@ -72,6 +73,20 @@ public:
                                                                      QString payeeSn) const;
     // A payment of another area posted through the trading-password step-up.
     QCoro::Task<std::optional<Json>> stepUpTrading(QString path, Json body, step_up::TxGuard guard = {}) const;
+
+    // Off-platform pay methods (balance_api_paymethods.cpp).
+    QCoro::Task<BalancePayMethodList> methods() const;
+    QCoro::Task<QList<BalanceQrKind>> qrKinds() const;
+    QCoro::Task<QList<BalanceBank>> banks(QString country) const;
+    // The new pmid, or nothing when the step-up closed.
+    QCoro::Task<std::optional<QString>> addBank(QString country, QString bankid, QString bankName, QString bankcode,
+                                                QString cardNo, QStringList currencies) const;
+    QCoro::Task<std::optional<QString>> addQr(QStringList currencies, QString filekey, QString label,
+                                              QString payeeName, QString qrContent, qint64 qrKind) const;
+    QCoro::Task<> sortMethods(QStringList pmids) const;
+    // False when the step-up closed.
+    QCoro::Task<bool> removeMethod(QString pmid) const;
+    QCoro::Task<bool> setDefaultMethod(QString pmid) const;
 
     // A version-4 UUID text from the secure random source.
     static QString newIdem();

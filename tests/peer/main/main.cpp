@@ -34,6 +34,7 @@
 #include "peer/wallet_login_peer.h"
 #include "peer/wallet_peer.h"
 #include "peer/balance_peer.h"
+#include "peer/pay_method_peer.h"
 #include "peer/web_peer.h"
 
 #include <QCommandLineParser>
@@ -245,9 +246,13 @@ int main(int argc, char** argv) {
     // account, and its IM friend's without one (a payee to send to).
     zk::peer::BalancePeer ledger(&plans, [] { return QDateTime::currentSecsSinceEpoch(); });
     ledger.install(peer);
+    // Off-platform pay methods: a few seeded per account, banks and QR kinds.
+    zk::peer::PayMethodPeer payMethods(&plans, [] { return QDateTime::currentSecsSinceEpoch(); });
+    payMethods.install(peer);
     const QString tradingPassword = QStringLiteral("135790");
-    auto openLedger = [&ledger, &imFriend, tradingPassword](const QString& sn) {
+    auto openLedger = [&ledger, &imFriend, &payMethods, tradingPassword](const QString& sn) {
         ledger.openDemoAccount(sn, sn, tradingPassword);
+        payMethods.seedDemo(sn, sn);
         const QString friendSn = imFriend.befriend(sn);
         if (!friendSn.isEmpty()) ledger.openAccount(friendSn, QString::fromLatin1(zk::peer::ImFriend::kName), {}, {});
         QTextStream(stdout) << "balance of " << sn << ": trading password " << tradingPassword << '\n' << Qt::flush;

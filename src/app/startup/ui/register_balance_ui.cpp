@@ -4,6 +4,7 @@
 #include "core/registry.h"
 #include "core/snackbar_util.h"
 #include "features/balance/code/ui/register_paycode_page.h"
+#include "features/balance/paymethod/ui/register_pay_method_pages.h"
 #include "features/balance/ui/register_balance_pages.h"
 #include "repositories/balance/balance_repository.h"
 #include "routing/navigation.h"
@@ -14,6 +15,9 @@
 #include "services/wallet/pay_crypto_assets.h"
 
 #include "core/text/big_int.h"
+#include "widgets/dict_service.h"
+
+#include <QDateTime>
 
 #include <QPointer>
 
@@ -65,6 +69,22 @@ void registerBalanceUi(Registry& reg, BalanceUiDeps deps) {
     }
     paycode->walletOn = [] { return FeatureGate::isOn(QStringLiteral("wallet")); };
     registerPaycodePage(paycode);
+
+    auto pm = std::make_shared<PayMethodPageDeps>();
+    pm->api = page.api;
+    pm->navigate = [](RouteId route, std::any argument) { return pushRoute(route, {}, std::move(argument)); };
+    pm->open = page.open;
+    pm->confirm = [](ConfirmDialogArgs args) -> QCoro::Task<bool> {
+        Dialogs* dialogs = windowDialogs();
+        if (!dialogs) co_return false;
+        co_return co_await dialogs->confirmDialog(std::move(args));
+    };
+    pm->done = [](QString text) { SnackbarUtil::say(text, MessageType::success); };
+    pm->say = page.say;
+    pm->clock = [] { return QDateTime::currentSecsSinceEpoch(); };
+    pm->back = [](RouteId fallback, std::any result) { safeBack(routePath(fallback), std::move(result)); };
+    pm->dict = [] { return dictService(); };
+    registerPayMethodPages(pm);
 }
 
 }  // namespace zk
