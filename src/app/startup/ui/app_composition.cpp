@@ -34,6 +34,7 @@
 #include "app/startup/register_web.h"
 #include "app/startup/ui/register_web_ui.h"
 #include "app/startup/register_session.h"
+#include "app/startup/ui/register_scan_ui.h"
 #include "app/startup/ui/register_session_ui.h"
 #include "services/step_up/step_up_verifier.h"
 #include "app/startup/ui/platform_ui_setup.h"
@@ -193,6 +194,8 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
     // The balance's asset, entries, bill and transaction pages; before the route tree is read.
     registerBalanceReadUi(reg);
     registerBalanceUi(reg, BalanceUiDeps{reg.tryFind<ImService>(), files.avatars, &extensions.balance});
+    // The scanner's pages and rule slots; after the groups, the pairing and the authenticator.
+    registerScanUi(reg, shells, app.lifecycle);
     auto* router = new Router(AppPages::routes().front(), reg, qApp);
     reg.bind<Router>(router, {}, true);
     // Every page sits inside the text scale and content width scopes.

@@ -43,22 +43,33 @@ private:
 QtCameraScanController::QtCameraScanController(bool withBarcodes, QObject* parent)
     : CameraScanController(parent), m_withBarcodes(withBarcodes) {}
 
+QtCameraScanController::QtCameraScanController(bool withBarcodes, std::unique_ptr<CameraDevice> device, Clock clock,
+                                               QObject* parent)
+    : CameraScanController(parent), m_withBarcodes(withBarcodes), m_device(std::move(device)),
+      m_clock(std::move(clock)) {
+    m_deviceTried = true;
+    attach();
+}
+
 QtCameraScanController::~QtCameraScanController() = default;
+
+void QtCameraScanController::attach() const {
+    if (!m_device) return;
+    auto* self = const_cast<QtCameraScanController*>(this);
+    QPointer<QtCameraScanController> guard = self;
+    m_device->setCallbacks({[guard] {
+                                if (guard) Q_EMIT guard->changed();
+                            },
+                            [guard](const QImage& frame) {
+                                if (guard) guard->onFrame(frame);
+                            }});
+}
 
 CameraDevice* QtCameraScanController::device() const {
     if (!m_deviceTried) {
         m_deviceTried = true;
         if (MediaBackend* backend = mediaBackend()) m_device = backend->camera();
-        if (m_device) {
-            auto* self = const_cast<QtCameraScanController*>(this);
-            QPointer<QtCameraScanController> guard = self;
-            m_device->setCallbacks({[guard] {
-                                        if (guard) Q_EMIT guard->changed();
-                                    },
-                                    [guard](const QImage& frame) {
-                                        if (guard) guard->onFrame(frame);
-                                    }});
-        }
+        attach();
     }
     return m_device.get();
 }
@@ -100,7 +111,7 @@ QWidget* QtCameraScanController::createPreview(QWidget* parent) {
 
 void QtCameraScanController::onFrame(const QImage& image) {
     Q_EMIT frameShown(image);
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 now = m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch();
     if (m_decoding || now - m_lastDecodeMs < qt_camera_scan_detail::kDecodeIntervalMs) return;
     m_decoding = true;
     m_lastDecodeMs = now;

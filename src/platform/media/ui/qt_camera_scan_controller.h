@@ -7,6 +7,7 @@
 
 #include <QImage>
 
+#include <functional>
 #include <memory>
 
 namespace zk {
@@ -14,7 +15,11 @@ namespace zk {
 class QtCameraScanController : public CameraScanController {
     Q_OBJECT
 public:
+    using Clock = std::function<qint64()>;
     explicit QtCameraScanController(bool withBarcodes, QObject* parent = nullptr);
+    // Over a given camera, with the clock that spaces decoded frames (tests).
+    QtCameraScanController(bool withBarcodes, std::unique_ptr<CameraDevice> device, Clock clock,
+                           QObject* parent = nullptr);
     ~QtCameraScanController() override;
 
     CameraControllerState state() const override;
@@ -31,12 +36,14 @@ private:
     // The camera, made on first use; none without a media backend.
     CameraDevice* device() const;
     void onFrame(const QImage& frame);
+    void attach() const;
 
     bool m_withBarcodes;
     mutable std::unique_ptr<CameraDevice> m_device;
     mutable bool m_deviceTried = false;
     bool m_decoding = false;
     qint64 m_lastDecodeMs = 0;
+    Clock m_clock;
 };
 
 }  // namespace zk

@@ -1,0 +1,95 @@
+#include "app/startup/ui/register_scan_ui.h"
+
+#include "core/clock.h"
+#include "core/net/app_lifecycle.h"
+#include "core/registry.h"
+#include "features/payment/ui/scan_pages.h"
+#include "layout/main_layout_controller.h"
+#include "layout/shell_controller.h"
+#include "platform/image/file_picker.h"
+#include "platform/platform_pc.h"
+#include "services/authenticator/authenticator_store.h"
+#include "services/im/device_pairing.h"
+#include "services/im/group_join.h"
+#include "widgets/secure_clipboard.h"
+
+#include <QPointer>
+
+namespace zk {
+
+namespace register_scan_ui_detail {
+
+QCoro::Task<std::optional<QString>> pickImageCode(Registry* at) {
+    FilePickSource* picker = at->tryFind<FilePickSource>();
+    PlatformPC* host = at->tryFind<PlatformPC>();
+    if (!picker || !host) throw std::runtime_error("no image picker");
+    const QList<PickedFile> files = co_await picker->pickPaths(PickFileType::image, false);
+    if (files.isEmpty()) co_return std::nullopt;
+    co_return co_await host->analyzeBarcodesImage(files.first().path);
+}
+
+void fillRules(Registry& reg, ScanRegistry& rules) {
+    if (QPointer<AuthenticatorStore> store = reg.tryFind<AuthenticatorStore>()) {
+        rules.fill(scan_slot::authenticator, authenticatorScanRule([store](QString uri) -> QCoro::Task<AddResult> {
+                       if (!store) co_return AddResult::unsupported;
+                       co_return co_await store->addFromUri(std::move(uri));
+                   }));
+    }
+    if (GroupJoin* join = reg.tryFind<GroupJoin>()) {
+        rules.fill(scan_slot::im, imScanRule([join](QString id, QString token) -> QCoro::Task<bool> {
+                       co_return co_await join->apply(std::move(id), std::move(token));
+                   }));
+    }
+    if (DevicePairing* pairing = reg.tryFind<DevicePairing>()) {
+        // approve asks the user to confirm the device before it signs anything.
+        rules.fill(scan_slot::pairing, pairingScanRule(
+                                           [pairing](PairRequest request) -> QCoro::Task<PairResult> {
+                                               co_return co_await pairing->approve(std::move(request));
+                                           },
+                                           &DevicePairing::report));
+    }
+}
+
+}  // namespace register_scan_ui_detail
+
+StartupRegistries& registerScanUi(Registry& reg, ShellSlots& shells, AppLifecycle* lifecycle) {
+    namespace d = register_scan_ui_detail;
+    auto* registries = reg.put(std::make_unique<StartupRegistries>(), {}, true);
+    d::fillRules(reg, registries->scan);
+    Registry* at = &reg;
+    const ShellSlot* payShell = &shells.pay;
+    const ScanRegistry* rules = &registries->scan;
+    const auto scanDeps = [at, rules, lifecycle, payShell]() {
+        ScanDeps deps;
+        // The host joins in the window phase, after the pages are set: found when used.
+        deps.createSource = [at](bool barcodes) -> std::unique_ptr<ScanSource> {
+            PlatformPC* host = at->tryFind<PlatformPC>();
+            if (!host) throw std::runtime_error("no camera host");
+            return host->createScanSource(barcodes);
+        };
+        deps.pickImageCode = [at]() { return d::pickImageCode(at); };
+        deps.rules = rules;
+        deps.lifecycle = lifecycle;
+        deps.backToPrevious = [payShell] {
+            if (auto* pay = qobject_cast<PayLayoutController*>(payShell->live())) pay->backHome().set(false);
+        };
+        if (const TimeSource* time = at->tryFind<TimeSource>()) deps.time = *time;
+        return deps;
+    };
+    ScanPagesDeps pages;
+    pages.scan = scanDeps;
+    pages.payShell = payShell;
+    const ShellSlot* mainShell = &shells.main;
+    pages.result = [at, mainShell] {
+        ScanResultDeps deps;
+        deps.clipboard = at->tryFind<SecureClipboard>();
+        deps.shell = mainShell;
+        return deps;
+    };
+    registerScanPages(std::move(pages));
+    auto picker = std::make_unique<ScanPickService>(reg, scanDeps);
+    reg.put<ScanPicker>(std::move(picker), {}, true);
+    return *registries;
+}
+
+}  // namespace zk

@@ -1,0 +1,69 @@
+// The scanner as the app puts it together: the rule slots filled by the areas
+// built so far, the scan result page reached by route with its text, and the
+// scanner page over the host's camera facility, which here has no camera.
+#include "app/startup/ui/app_composition.h"
+#include "app/startup/ui/register_scan_ui.h"
+
+#include "core/registry.h"
+#include "layout/ui/root_window.h"
+#include "platform/platform_pc.h"
+#include "routing/navigation.h"
+#include "routing/scan_picker.h"
+#include "support/composed_app_test.h"
+#include "support/test_util.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace zk {
+namespace scan_wiring_test_ns {
+
+// The host's camera facility on a machine without a camera.
+class NoCamera : public CameraScanController {
+public:
+    CameraControllerState state() const override {
+        CameraControllerState s;
+        s.errorCode = QStringLiteral("unsupported");
+        s.cameraCount = 0;
+        return s;
+    }
+    QCoro::Task<> start() override {
+        Q_EMIT changed();
+        co_return;
+    }
+    QCoro::Task<> stop() override { co_return; }
+    QCoro::Task<> toggleTorch() override { co_return; }
+    QCoro::Task<> switchCamera() override { co_return; }
+    QWidget* createPreview(QWidget* parent) override { return new QWidget(parent); }
+};
+
+class ScanWiringTest : public test::ComposedAppTest {};
+
+}  // namespace scan_wiring_test_ns
+
+using scan_wiring_test_ns::ScanWiringTest;
+
+TEST_F(ScanWiringTest, SlotsPagesAndPickerAreWired) {
+    window = test::await(composeApp({}));
+    ASSERT_NE(window, nullptr);
+    const ScanRegistry& rules = find<StartupRegistries>().scan;
+    EXPECT_EQ(rules.unfilled(), (QStringList{"qrlogin", "balance", "shop_link"}));
+    EXPECT_TRUE(Registry::instance().isRegistered<ScanPicker>());
+
+    ASSERT_TRUE(openRoute(RouteId::mainScanResult, {}, QStringLiteral("plain text")));
+    auto* text = shown<QLabel>(QStringLiteral("scan_result_text"));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text(), QStringLiteral("plain text"));
+    EXPECT_TRUE(shown<QPushButton>(QStringLiteral("scan_result_copy"))->isEnabled());
+
+    find<PlatformPC>().setCameraFactory(
+        [](bool) { return std::make_unique<scan_wiring_test_ns::NoCamera>(); });
+    ASSERT_TRUE(openRoute(RouteId::guestScan));
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("scan_unavailable")));
+    EXPECT_TRUE(shown<QWidget>(QStringLiteral("scan_view")));
+}
+
+}  // namespace zk
