@@ -11,26 +11,13 @@
 
 namespace zk {
 
-namespace wallet_create_detail {
-
-// Overwrites the words' characters before they are let go.
-void wipeWords(QStringList& words) {
-    for (QString& w : words) {
-        w.detach();
-        w.fill(QChar(0));
-        w.clear();
-    }
-    words.clear();
-}
-
-}  // namespace wallet_create_detail
 
 WalletCreateController::WalletCreateController(WalletSetupDeps deps, WalletFlowArgs args, QObject* parent)
     : WalletFlowController(WalletPageKind::create, std::move(deps), std::move(args), parent) {}
 
 WalletCreateController::~WalletCreateController() {
     wipeWalletKey(m_key);
-    wallet_create_detail::wipeWords(m_words);
+    walletWipeWords(m_words);
 }
 
 void WalletCreateController::onInit() {
@@ -163,7 +150,7 @@ void WalletCreateController::verified() {
 }
 
 void WalletCreateController::dropWords() {
-    wallet_create_detail::wipeWords(m_words);
+    walletWipeWords(m_words);
     m_positions.clear();
 }
 

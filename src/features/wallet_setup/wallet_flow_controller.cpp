@@ -66,6 +66,15 @@ QString walletExistsErrorText(const WalletChannel& vault, std::exception_ptr err
     return zk::tr(kVaultErrorKeys.value(key, QStringLiteral("wallet_load_failed")));
 }
 
+void walletWipeWords(QStringList& words) {
+    for (QString& w : words) {
+        w.detach();
+        w.fill(QChar(0));
+        w.clear();
+    }
+    words.clear();
+}
+
 bool walletRiskAcceptedArg(const std::any& arguments) {
     const auto* map = std::any_cast<QVariantMap>(&arguments);
     if (!map) return false;

@@ -80,6 +80,9 @@ QString walletCreateErrorText(std::exception_ptr error);
 // The text of a failed look-up of the wallet.
 QString walletExistsErrorText(const WalletChannel& vault, std::exception_ptr error);
 
+// Overwrites the words' characters before they are let go.
+void walletWipeWords(QStringList& words);
+
 // True when route arguments are a map whose "riskAccepted" is the flag true.
 bool walletRiskAcceptedArg(const std::any& arguments);
 

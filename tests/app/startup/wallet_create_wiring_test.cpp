@@ -18,6 +18,7 @@
 #include "services/wallet/wallet_channel.h"
 #include "services/auth/auth_service.h"
 #include "services/wallet/wallet_password.h"
+#include "app/startup/wallet_setup_app_test.h"
 #include "support/composed_app_test.h"
 #include "support/signed_in_gateway.h"
 #include "support/test_util.h"
@@ -30,51 +31,8 @@
 namespace zk {
 namespace wallet_create_wiring_test {
 
-class WalletCreateWiringTest : public test::ComposedAppTest {
+class WalletCreateWiringTest : public test::WalletSetupAppTest {
 protected:
-    void installPeer() override {
-        for (const QString& path : peer::WalletPeer::paths())
-            peer.onSealedCall(QStringLiteral("/api/v1") + path, [this, path](const peer::SealedCall& call) {
-                return wallet.answer(path, call.body.is_object() ? call.body : Json::object(), sn);
-            });
-    }
-    void TearDown() override {
-        if (session) {
-            Registry::instance().bind<SessionGateway>(&find<AuthService>());
-            AppPages::setSession(&find<AuthService>());
-        }
-        test::ComposedAppTest::TearDown();
-        session.reset();
-    }
-    void composeSignedIn() {
-        window = test::await(composeApp({}));
-        ASSERT_NE(window, nullptr);
-        window->resize(1000, 760);
-        window->show();
-        window->activateWindow();  // the words show only in the active window
-        ASSERT_TRUE(test::spinUntil([] { return bootState().bootGateReleased; }, 10000));
-        session = std::make_unique<test::SignedInGateway>(find<AuthService>(), sn);
-        Registry::instance().bind<SessionGateway>(session.get());
-        AppPages::setSession(session.get());
-        test::await(find<WalletPassword>().deleteWallet(sn));
-    }
-    void typeInto(const QString& name, const QString& text) {
-        auto* field = shown<QLineEdit>(name);
-        ASSERT_TRUE(field) << name.toStdString();
-        field->setText(text);
-    }
-    void click(const QString& name) {
-        auto* button = shown<QPushButton>(name);
-        ASSERT_TRUE(button) << name.toStdString();
-        ASSERT_TRUE(test::spinUntil([&] { return button->isEnabled(); }));
-        button->click();
-    }
-    // The pages as the window shows them without the unlock screen a fresh profile opens.
-    void shot(const QString& name) {
-        QCoreApplication::processEvents();
-        QWidget* pages = shown<QWidget>(QStringLiteral("root_layout"), 0);
-        (pages ? pages : window.data())->grab().save(test::shotPath(name));
-    }
     WalletCreateController* controllerAt(WalletCreateStep step) {
         WalletCreateController* found = nullptr;
         test::spinUntil([&] {
@@ -94,9 +52,6 @@ protected:
         return controllerAt(WalletCreateStep::show);
     }
 
-    peer::WalletPeer wallet;
-    const QString sn = QString::number(3'000'000 + QCoreApplication::applicationPid());
-    std::unique_ptr<test::SignedInGateway> session;
 };
 
 TEST_F(WalletCreateWiringTest, ACreateRunToTheEndRegistersFourVerifiedAddresses) {

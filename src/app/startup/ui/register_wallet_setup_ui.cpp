@@ -5,8 +5,11 @@
 #include "core/net/app_lifecycle.h"
 #include "core/net/session_gateway.h"
 #include "core/registry.h"
+#include "core/snackbar_util.h"
 #include "core/translator.h"
 #include "features/wallet_setup/ui/register_wallet_setup_pages.h"
+#include "features/wallet_setup/ui/wallet_password_prompt.h"
+#include "features/wallet_setup/wallet_retry_register.h"
 #include "repositories/wallet/wallet_repository.h"
 #include "routing/navigation.h"
 #include "services/wallet/wallet_password.h"
@@ -38,6 +41,23 @@ QCoro::Task<std::optional<bool>> hasRegistered(WalletRepository* repository, con
     for (const WalletAddressInfo& entry : *reply.value)
         if (!entry.address.isEmpty()) co_return true;
     co_return false;
+}
+
+// The retry's password sheet, with the vault's lock-out read for the account.
+QCoro::Task<bool> askPassword(WalletChannel* channel, TimeSource time, AppLifecycle* lifecycle, QString sn,
+                              WalletRetryDeps::Check check) {
+    OverlayHost* host = tryFind<OverlayHost>();
+    if (!host) co_return false;
+    WalletPasswordPromptArgs args;
+    args.title = zk::tr(QStringLiteral("wallet_password_enter"));
+    args.subtitle = zk::tr(QStringLiteral("wallet_register_password_hint"));
+    args.onSubmit = std::move(check);
+    args.status = [channel, sn] { return channel->vaultStatus(sn); };
+    args.time = std::move(time);
+    args.lifecycle = lifecycle;
+    auto showing = showWalletPasswordSheet(std::move(args), host);
+    const bool accepted = co_await showing;
+    co_return accepted;
 }
 
 }  // namespace register_wallet_setup_ui_detail
@@ -75,6 +95,24 @@ void registerWalletSetupUi(Registry& reg, const ShellSlot* mainShell) {
     deps->go = [](RouteId id, QVariantMap arguments) { replaceRoute(id, {}, std::move(arguments)); };
     deps->shell = mainShell;
     registerWalletSetupPages(deps);
+
+    if (registrar) {
+        WalletRetryDeps retry;
+        retry.biometricAvailable = [channel] { return channel->biometricAvailable(); };
+        retry.derive = [password](QString sn, QString text) { return password->derive(std::move(sn), std::move(text)); };
+        retry.accountSn = deps->accountSn;
+        retry.viewNet = [stores](QString sn) { return stores->viewNetOf(sn); };
+        retry.registerAddresses = [registrar](QString sn, WalletKeyUnlock unlock, WalletConfirmReplace confirm, WalletNet net) {
+            return registrar->registerAddresses(std::move(sn), std::move(confirm), net, std::move(unlock));
+        };
+        retry.confirmReplace = &d::confirmReplace;
+        TimeSource sheetTime = deps->time;
+        retry.ask = [channel, sheetTime, lifecycle](QString sn, WalletRetryDeps::Check check) {
+            return d::askPassword(channel, sheetTime, lifecycle, std::move(sn), std::move(check));
+        };
+        retry.say = [](QString text) { SnackbarUtil::say(text, MessageType::fail); };
+        reg.put(std::make_unique<WalletRetryRegister>(std::move(retry)), {}, true);
+    }
 
     if (auto* extensions = reg.tryFind<AppExtensions>(); extensions && !extensions->wallet.passwordSheet) {
         extensions->wallet.passwordSheet = reg.put(

@@ -1,10 +1,14 @@
 #include "features/wallet_setup/ui/register_wallet_setup_pages.h"
 
 #include "core/controller/base_binding.h"
+#include "features/wallet_setup/ui/wallet_backup_view.h"
 #include "features/wallet_setup/ui/wallet_create_view.h"
+#include "features/wallet_setup/ui/wallet_import_view.h"
 #include "features/wallet_setup/ui/wallet_password_prompt.h"
 #include "features/wallet_setup/ui/wallet_soft_intro_view.h"
+#include "features/wallet_setup/wallet_backup_controller.h"
 #include "features/wallet_setup/wallet_create_controller.h"
+#include "features/wallet_setup/wallet_import_controller.h"
 #include "routing/route_binding.h"
 
 namespace zk {
@@ -50,6 +54,30 @@ void registerWalletSetupPages(std::shared_ptr<const WalletSetupDeps> deps) {
         return new WalletCreateView(find<WalletCreateController>(), parent);
     };
     AppPages::setPage(RouteId::mainWalletCreate, std::move(create));
+
+    PageSpec import;
+    import.bindings.push_back(RouteBinding{[deps](const RoutePage& page) {
+        Registry& registry = routeRegistry(page);
+        if (routeScopeHolds<WalletImportController>(registry, {})) return;
+        WalletFlowArgs args;
+        args.riskAccepted = walletRiskAcceptedArg(page.arguments);
+        if (const auto* handoff = std::any_cast<WalletPreloginHandoffPtr>(&page.arguments)) args.prelogin = *handoff;
+        BaseBinding<WalletImportController> binding(
+            [deps, args] { return std::make_unique<WalletImportController>(*deps, args); }, DepMode::create);
+        binding.apply(registry);
+    }});
+    import.page = [](const RoutePage&, QWidget* parent) -> QWidget* {
+        return new WalletImportView(find<WalletImportController>(), parent);
+    };
+    AppPages::setPage(RouteId::mainWalletImport, std::move(import));
+
+    PageSpec backup;
+    backup.bindings.push_back(bindController<WalletBackupController>(
+        [deps] { return std::make_unique<WalletBackupController>(*deps); }, DepMode::create));
+    backup.page = [deps](const RoutePage&, QWidget* parent) -> QWidget* {
+        return new WalletBackupView(find<WalletBackupController>(), deps->time, deps->lifecycle, parent);
+    };
+    AppPages::setPage(RouteId::mainWalletBackup, std::move(backup));
 
     PageSpec intro;
     intro.bindings.push_back(bindController<WalletSoftIntroController>(

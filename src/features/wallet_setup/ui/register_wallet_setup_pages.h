@@ -1,5 +1,7 @@
-// Puts the create-wallet page at "/main/wallet_create" and the software-wallet
-// notice at "/main/wallet_soft_intro", and makes the wallet ports' password sheet.
+// Puts the create-wallet page at "/main/wallet_create", the import page at
+// "/main/wallet_import", the backup page at "/main/wallet_backup" and the
+// software-wallet notice at "/main/wallet_soft_intro", and makes the wallet
+// ports' password sheet.
 #pragma once
 
 #include "features/wallet_setup/wallet_flow_controller.h"

@@ -1,6 +1,7 @@
 #include "features/wallet_setup/ui/wallet_create_view.h"
 
 #include "core/translator.h"
+#include "features/wallet_setup/ui/wallet_new_password_form.h"
 #include "features/wallet_setup/ui/wallet_secret_field.h"
 #include "features/wallet_setup/ui/wallet_setup_parts.h"
 #include "widgets/ui/app_logo_busy.h"
@@ -20,58 +21,6 @@
 namespace zk {
 
 namespace wallet_create_view_detail {
-
-// The new-password form: the password and its confirmation under the password rules.
-class NewPasswordForm : public QWidget {
-public:
-    NewPasswordForm(std::optional<QString> error, std::function<void(QString)> onSubmit, QWidget* parent = nullptr)
-        : QWidget(parent), m_confirm(&m_confirmText, nullptr, &m_first.text()), m_onSubmit(std::move(onSubmit)) {
-        auto* col = new QVBoxLayout(this);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(12);
-        PasswordWidgetArgs first;
-        first.width = std::nullopt;
-        first.label = zk::tr(QStringLiteral("wallet_password"));
-        first.fieldKey = QStringLiteral("wallet_create_pw");
-        first.autofocus = true;
-        m_firstWidget = new PasswordWidget(m_first, first);
-        col->addWidget(m_firstWidget);
-        PasswordWidgetArgs second;
-        second.width = std::nullopt;
-        second.label = zk::tr(QStringLiteral("wallet_password_confirm"));
-        second.fieldKey = QStringLiteral("wallet_create_pw_confirm");
-        second.errorText = error.value_or(QString());
-        second.onSubmitted = [this](const QString&) { submit(); };
-        col->addWidget(new PasswordWidget(m_confirm, second));
-        m_ok = walletButton(QStringLiteral("wallet_create"), QStringLiteral("wallet_create"), QStringLiteral("filled"));
-        col->addSpacing(12);
-        col->addWidget(m_ok);
-        connect(m_ok, &QPushButton::clicked, this, [this] { submit(); });
-    }
-    ~NewPasswordForm() override {
-        m_first.text().clear();
-        m_confirmText.clear();
-    }
-
-private:
-    void submit() {
-        const QString text = m_first.text().value();
-        if (m_first.onPasswordValid(text) || m_confirm.onPasswordValid(m_confirmText.value())) {
-            m_firstWidget->setFocus();
-            return;
-        }
-        m_first.text().clear();
-        m_confirmText.clear();
-        m_onSubmit(text);
-    }
-
-    PasswordController m_first;
-    TextController m_confirmText;
-    PasswordController m_confirm;
-    PasswordWidget* m_firstWidget = nullptr;
-    QPushButton* m_ok = nullptr;
-    std::function<void(QString)> m_onSubmit;
-};
 
 }  // namespace wallet_create_view_detail
 
@@ -134,7 +83,7 @@ QWidget* WalletCreateView::password() {
     QVBoxLayout* col = nullptr;
     QWidget* page = walletColumn(col);
     col->addWidget(walletStepHeader(QStringLiteral("wallet_password_title"), QStringLiteral("wallet_password_desc")));
-    col->addWidget(new NewPasswordForm(m_controller.passwordError().get(),
+    col->addWidget(new WalletNewPasswordForm(m_controller.passwordError().get(), QStringLiteral("wallet_create_pw"), QStringLiteral("wallet_create"),
                                        [this](QString text) { m_controller.createWith(std::move(text)); }));
     col->addStretch(1);
     return page;
@@ -174,44 +123,12 @@ QWidget* WalletCreateView::verify() {
     QVBoxLayout* col = nullptr;
     QWidget* page = walletColumn(col);
     col->addWidget(walletStepHeader(QStringLiteral("wallet_verify_title"), QStringLiteral("wallet_verify_desc")));
-    auto* form = new QWidget;
-    auto* fcol = new QVBoxLayout(form);
-    fcol->setContentsMargins(0, 0, 0, 0);
-    fcol->setSpacing(8);
-    auto fields = std::make_shared<QList<QPair<int, WalletSecretField*>>>();
-    const QList<int> positions = m_controller.positions();
-    for (int position : positions) {
-        auto* label = walletParagraph(zk::tr(QStringLiteral("wallet_verify_word"), {{QStringLiteral("n"), QString::number(position + 1)}}));
-        fcol->addWidget(label);
-        auto* field = new WalletSecretField;
-        field->setObjectName(QStringLiteral("wallet_verify_%1").arg(position + 1));
-        field->setMinimumHeight(40);
-        fcol->addWidget(field);
-        fields->append({position, field});
-    }
-    auto* error = walletParagraph(QString(), QStringLiteral("error"));
-    error->setObjectName(QStringLiteral("wallet_verify_error"));
-    error->hide();
-    fcol->addWidget(error);
-    QPushButton* ok = walletButton(QStringLiteral("wallet_verify_ok"), QStringLiteral("wallet_verify_ok"), QStringLiteral("filled"));
-    fcol->addSpacing(8);
-    fcol->addWidget(ok);
+    QWidget* form = walletVerifyForm(m_controller.positions(), [this]() -> const QStringList& { return m_controller.words(); },
+                                     [this] { m_controller.verified(); });
     col->addWidget(new WalletSecureScope(form));
     QPushButton* back = walletButton(QStringLiteral("wallet_verify_back"), QStringLiteral("wallet_verify_back"), QStringLiteral("text"));
     col->addWidget(back);
     col->addStretch(1);
-    connect(ok, &QPushButton::clicked, this, [this, fields, error] {
-        const QStringList& words = m_controller.words();
-        for (const auto& [position, field] : *fields) {
-            const QString typed = field->text().trimmed().toLower();
-            if (position < 0 || position >= words.size() || typed != words[position]) {
-                error->setText(zk::tr(QStringLiteral("wallet_verify_wrong")));
-                error->show();
-                return;
-            }
-        }
-        m_controller.verified();
-    });
     connect(back, &QPushButton::clicked, this, [this] { m_controller.backToShow(); });
     return page;
 }

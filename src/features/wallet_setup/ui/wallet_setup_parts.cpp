@@ -1,6 +1,7 @@
 #include "features/wallet_setup/ui/wallet_setup_parts.h"
 
 #include "core/translator.h"
+#include "features/wallet_setup/ui/wallet_secret_field.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
 
@@ -104,6 +105,43 @@ QWidget* walletMnemonicGrid(const QStringList& words) {
         g->addWidget(cell, i % rows, i / rows);
     }
     return grid;
+}
+
+QWidget* walletVerifyForm(const QList<int>& positions, std::function<const QStringList&()> words,
+                          std::function<void()> onVerified) {
+    auto* form = new QWidget;
+    auto* fcol = new QVBoxLayout(form);
+    fcol->setContentsMargins(0, 0, 0, 0);
+    fcol->setSpacing(8);
+    QList<QPair<int, WalletSecretField*>> fields;
+    for (int position : positions) {
+        fcol->addWidget(walletParagraph(zk::tr(QStringLiteral("wallet_verify_word"), {{QStringLiteral("n"), QString::number(position + 1)}})));
+        auto* field = new WalletSecretField;
+        field->setObjectName(QStringLiteral("wallet_verify_%1").arg(position + 1));
+        field->setMinimumHeight(40);
+        fcol->addWidget(field);
+        fields.append({position, field});
+    }
+    QLabel* error = walletParagraph(QString(), QStringLiteral("error"));
+    error->setObjectName(QStringLiteral("wallet_verify_error"));
+    error->hide();
+    fcol->addWidget(error);
+    QPushButton* ok = walletButton(QStringLiteral("wallet_verify_ok"), QStringLiteral("wallet_verify_ok"), QStringLiteral("filled"));
+    fcol->addSpacing(8);
+    fcol->addWidget(ok);
+    QObject::connect(ok, &QPushButton::clicked, form, [fields, error, words = std::move(words), onVerified = std::move(onVerified)] {
+        const QStringList& expected = words();
+        for (const auto& [position, field] : fields) {
+            const QString typed = field->text().trimmed().toLower();
+            if (position < 0 || position >= expected.size() || typed != expected[position]) {
+                error->setText(zk::tr(QStringLiteral("wallet_verify_wrong")));
+                error->show();
+                return;
+            }
+        }
+        onVerified();
+    });
+    return form;
 }
 
 }  // namespace zk

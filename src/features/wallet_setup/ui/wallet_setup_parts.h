@@ -6,7 +6,10 @@
 #pragma once
 
 #include <QString>
+#include <QList>
 #include <QStringList>
+
+#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -25,5 +28,10 @@ QWidget* walletRiskNotice(const QString& text);
 QPushButton* walletButton(const QString& textKey, const QString& name, const QString& variant);
 // The recovery words in two columns, numbered from 1.
 QWidget* walletMnemonicGrid(const QStringList& words);
+// One secret field per asked position ("wallet_verify_<n>", 1-based), the
+// error "wallet_verify_error" and the button "wallet_verify_ok", which runs
+// onVerified once every asked word is right.
+QWidget* walletVerifyForm(const QList<int>& positions, std::function<const QStringList&()> words,
+                          std::function<void()> onVerified);
 
 }  // namespace zk

@@ -1,0 +1,165 @@
+// The import and backup pages as the app composes them, against the device's
+// real vault and the test peer's wallet module: the live checks of the word
+// input, importing the published test phrase registers the addresses its
+// derivation vectors give, and the backup page shows the same words behind
+// the wallet password.
+#include "app/startup/wallet_setup_app_test.h"
+#include "core/router/router.h"
+#include "core/translator.h"
+#include "features/wallet_setup/ui/wallet_phrase_input.h"
+#include "features/wallet_setup/wallet_backup_controller.h"
+#include "features/wallet_setup/wallet_import_controller.h"
+#include "platform/wallet_core/wallet_test_data.h"
+#include "routing/navigation.h"
+#include "services/wallet/wallet_channel.h"
+#include "services/wallet/wallet_store.h"
+#include "widgets/ui/app_notice.h"
+
+#include <QLabel>
+
+namespace zk {
+namespace wallet_import_wiring_test {
+
+namespace wd = test::wallet_data;
+
+class WalletImportWiringTest : public test::WalletSetupAppTest {
+protected:
+    template <typename C, typename S>
+    C* at(S step) {
+        C* found = nullptr;
+        test::spinUntil([&] {
+            found = tryFind<C>();
+            return found && found->step().get() == step;
+        }, 30000);
+        return found && found->step().get() == step ? found : nullptr;
+    }
+    QString label(const QString& name) {
+        auto* l = shown<QLabel>(name);
+        return l ? l->text() : QString();
+    }
+};
+
+TEST_F(WalletImportWiringTest, TheTestPhraseRegistersItsDerivedAddressesAndTheBackupShowsTheSameWords) {
+    composeSignedIn();
+    const QString phrase = QString::fromLatin1(wd::kAbandon);
+
+    // No wallet yet: the backup page leaves at once.
+    ASSERT_TRUE(openRoute(RouteId::mainWalletBackup));
+    ASSERT_TRUE(test::spinUntil([] { return !tryFind<WalletBackupController>(); }));
+
+    openRoute(RouteId::mainWalletImport, {}, QVariantMap{{QStringLiteral("riskAccepted"), true}});
+    WalletImportController* page = at<WalletImportController>(WalletImportStep::input);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(test::spinUntil([&] { return page->wordList().get() != nullptr; }));
+    auto* input = shown<WalletPhraseEdit>(QStringLiteral("wallet_import_input"));
+    ASSERT_TRUE(input);
+
+    // A chip completes the word at the caret.
+    input->setValue({QStringLiteral("abandon abandon aba"), 19, 19});
+    auto* chip = shown<QPushButton>(QStringLiteral("wallet_import_suggest_0"));
+    ASSERT_TRUE(chip);
+    EXPECT_EQ(chip->text(), QStringLiteral("abandon"));
+    chip->click();
+    EXPECT_EQ(input->text(), QStringLiteral("abandon abandon abandon "));
+
+    // Live checks: the count, at most five bad words, then " … +" the rest.
+    input->setPlainText(QStringLiteral("abandon xa xb xc xd xe xf xg"));
+    EXPECT_EQ(label(QStringLiteral("wallet_import_count")),
+              zk::tr(QStringLiteral("wallet_import_count"), {{QStringLiteral("n"), QStringLiteral("8")}}));
+    const QString wrong = label(QStringLiteral("wallet_import_wrong"));
+    EXPECT_TRUE(wrong.contains(QStringLiteral(" #2 xa"))) << wrong.toStdString();
+    EXPECT_FALSE(wrong.contains(QStringLiteral("xf")));
+    EXPECT_TRUE(wrong.endsWith(QStringLiteral(" … +2"))) << wrong.toStdString();
+
+    struct Case {
+        QString text;
+        QString error;
+    };
+    const QStringList eleven = phrase.split(QLatin1Char(' ')).mid(0, 11);
+    QStringList typo = phrase.split(QLatin1Char(' '));
+    typo[2] = QStringLiteral("abandn");
+    for (const Case& c : {Case{eleven.join(QLatin1Char(' ')), QStringLiteral("wallet_import_need_count")},
+                          Case{typo.join(QLatin1Char(' ')), QStringLiteral("wallet_import_fix_words")}}) {
+        input->setPlainText(c.text);
+        click(QStringLiteral("wallet_import_next"));
+        EXPECT_EQ(page->step().get(), WalletImportStep::input);
+        EXPECT_EQ(label(QStringLiteral("wallet_import_input_error")), zk::tr(c.error));
+    }
+    EXPECT_TRUE(label(QStringLiteral("wallet_import_wrong")).contains(QStringLiteral(" #3 abandn")));
+
+    // A paste past the limit is cut.
+    input->setPlainText(QString(500, QLatin1Char('a')));
+    EXPECT_EQ(input->text().size(), kWalletPhraseMaxChars);
+
+    // A numbered list from a document is taken when its words are right.
+    QStringList numbered;
+    const QStringList words = phrase.split(QLatin1Char(' '));
+    for (int i = 0; i < words.size(); ++i) numbered << QStringLiteral("%1. %2,").arg(i + 1).arg(words[i]);
+    input->setPlainText(numbered.join(QLatin1Char('\n')));
+    EXPECT_FALSE(shown<QLabel>(QStringLiteral("wallet_import_wrong"), 0));
+    shot(QStringLiteral("05-import-words"));
+    click(QStringLiteral("wallet_import_next"));
+    ASSERT_TRUE(at<WalletImportController>(WalletImportStep::password));
+    EXPECT_TRUE(page->holdsPhrase());
+    click(QStringLiteral("wallet_import_back"));
+    ASSERT_TRUE(at<WalletImportController>(WalletImportStep::input));
+    EXPECT_FALSE(page->holdsPhrase());
+    EXPECT_EQ(input->text(), numbered.join(QLatin1Char('\n'))) << "the words wait in the input";
+    click(QStringLiteral("wallet_import_next"));
+    ASSERT_TRUE(at<WalletImportController>(WalletImportStep::password));
+    typeInto(QStringLiteral("wallet_import_pw"), QStringLiteral("Wallet#2026"));
+    typeInto(QStringLiteral("wallet_import_pw_confirm"), QStringLiteral("Wallet#2026"));
+    shot(QStringLiteral("06-import-password"));
+    click(QStringLiteral("wallet_import"));
+    ASSERT_TRUE(at<WalletImportController>(WalletImportStep::done));
+    EXPECT_FALSE(page->holdsPhrase());
+    EXPECT_TRUE(input->text().isEmpty()) << "the input is emptied once the vault holds the wallet";
+    ASSERT_TRUE(page->registration().get());
+    EXPECT_TRUE(page->registration().get()->allRegistered());
+    EXPECT_EQ(wallet.proofsVerified, 4);
+    const Json vectors = wd::load(QStringLiteral("derived_addresses.json"))["chains"];
+    for (const char* chain : {"evm", "tron", "btc", "sol"})
+        EXPECT_EQ(wallet.addressOf(sn, QString::fromLatin1(chain), QStringLiteral("mainnet")),
+                  wd::text(vectors[chain][0]["address"]))
+            << chain;
+    EXPECT_TRUE(find<WalletStores>().of(sn).backedUp()) << "an imported wallet counts as backed up";
+    shot(QStringLiteral("07-import-done"));
+    click(QStringLiteral("wallet_done"));
+    ASSERT_TRUE(test::spinUntil([] { return !tryFind<WalletImportController>(); }));
+
+    // The backup page: a wrong password keeps the prompt, the right one shows the words.
+    ASSERT_TRUE(openRoute(RouteId::mainWalletBackup));
+    WalletBackupController* backup = at<WalletBackupController>(WalletBackupStep::password);
+    ASSERT_TRUE(backup);
+    typeInto(QStringLiteral("wallet_pw_input"), QStringLiteral("Wrong#2026"));
+    click(QStringLiteral("wallet_pw_ok"));
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* prompt = shown<QWidget>(QStringLiteral("wallet_password_prompt"));
+        auto* ok = shown<QPushButton>(QStringLiteral("wallet_pw_ok"));
+        return prompt && ok && ok->isEnabled();
+    }));
+    EXPECT_EQ(backup->step().get(), WalletBackupStep::password);
+    shot(QStringLiteral("08-backup-password"));
+    typeInto(QStringLiteral("wallet_pw_input"), QStringLiteral("Wallet#2026"));
+    click(QStringLiteral("wallet_pw_ok"));
+    ASSERT_TRUE(at<WalletBackupController>(WalletBackupStep::show));
+    EXPECT_EQ(backup->words(), words);
+    for (int i = 0; i < words.size(); ++i)
+        EXPECT_TRUE(label(QStringLiteral("wallet_word_%1").arg(i + 1)).endsWith(words[i]));
+    EXPECT_TRUE(shown<QPushButton>(QStringLiteral("wallet_backup_close"))) << "already backed up: leaving is offered";
+    shot(QStringLiteral("09-backup-words"));
+    click(QStringLiteral("wallet_to_verify"));
+    ASSERT_TRUE(at<WalletBackupController>(WalletBackupStep::verify));
+    for (int position : backup->positions()) typeInto(QStringLiteral("wallet_verify_%1").arg(position + 1), words[position]);
+    click(QStringLiteral("wallet_verify_ok"));
+    ASSERT_TRUE(at<WalletBackupController>(WalletBackupStep::done));
+    EXPECT_TRUE(backup->words().isEmpty()) << "the words leave memory before the backup is recorded";
+    EXPECT_TRUE(shown<AppNotice>(QStringLiteral("wallet_backup_done")));
+    shot(QStringLiteral("10-backup-done"));
+    click(QStringLiteral("wallet_done"));
+    ASSERT_TRUE(test::spinUntil([] { return !tryFind<WalletBackupController>(); }));
+    test::await(find<WalletPassword>().deleteWallet(sn));
+}
+
+}  // namespace wallet_import_wiring_test
+}  // namespace zk

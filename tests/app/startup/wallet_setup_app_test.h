@@ -1,0 +1,72 @@
+// The composed app signed in as a fresh account whose wallet calls reach the
+// test peer's wallet module; the wallet setup pages' tests build on it.
+#pragma once
+
+#include "core/registry.h"
+#include "layout/ui/root_window.h"
+#include "peer/wallet_peer.h"
+#include "routing/app_pages.h"
+#include "routing/boot_state.h"
+#include "services/auth/auth_service.h"
+#include "services/wallet/wallet_password.h"
+#include "support/composed_app_test.h"
+#include "support/signed_in_gateway.h"
+#include "support/test_util.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace zk::test {
+
+class WalletSetupAppTest : public ComposedAppTest {
+protected:
+    void installPeer() override {
+        for (const QString& path : peer::WalletPeer::paths())
+            peer.onSealedCall(QStringLiteral("/api/v1") + path, [this, path](const peer::SealedCall& call) {
+                return wallet.answer(path, call.body.is_object() ? call.body : Json::object(), sn);
+            });
+    }
+    void TearDown() override {
+        if (session) {
+            Registry::instance().bind<SessionGateway>(&find<AuthService>());
+            AppPages::setSession(&find<AuthService>());
+        }
+        ComposedAppTest::TearDown();
+        session.reset();
+    }
+    void composeSignedIn() {
+        window = await(composeApp({}));
+        ASSERT_NE(window, nullptr);
+        window->resize(1000, 760);
+        window->show();
+        window->activateWindow();  // the words show only in the active window
+        ASSERT_TRUE(spinUntil([] { return bootState().bootGateReleased; }, 10000));
+        session = std::make_unique<SignedInGateway>(find<AuthService>(), sn);
+        Registry::instance().bind<SessionGateway>(session.get());
+        AppPages::setSession(session.get());
+        await(find<WalletPassword>().deleteWallet(sn));
+    }
+    void typeInto(const QString& name, const QString& text) {
+        auto* field = shown<QLineEdit>(name);
+        ASSERT_TRUE(field) << name.toStdString();
+        field->setText(text);
+    }
+    void click(const QString& name) {
+        auto* button = shown<QPushButton>(name);
+        ASSERT_TRUE(button) << name.toStdString();
+        ASSERT_TRUE(spinUntil([&] { return button->isEnabled(); }));
+        button->click();
+    }
+    // The pages as the window shows them without the unlock screen a fresh profile opens.
+    void shot(const QString& name) {
+        QCoreApplication::processEvents();
+        QWidget* pages = shown<QWidget>(QStringLiteral("root_layout"), 0);
+        (pages ? pages : window.data())->grab().save(shotPath(name));
+    }
+    peer::WalletPeer wallet;
+    const QString sn = QString::number(3'000'000 + QCoreApplication::applicationPid());
+    std::unique_ptr<SignedInGateway> session;
+};
+
+}  // namespace zk::test
