@@ -55,8 +55,7 @@ QCoro::Task<std::optional<QString>> WalletBackupController::unlock(QString passw
         if (e.error() == WalletError::wrongPassword) {
             failure = zk::tr(QStringLiteral("wallet_password_wrong"));
         } else {
-            const std::optional<QString> known = walletVaultErrorKey(std::current_exception(), false);
-            failure = zk::tr(known.value_or(QStringLiteral("wallet_unlock_failed")));
+            failure = walletUnlockErrorText(std::current_exception());
         }
     } catch (...) {
         failure = zk::tr(QStringLiteral("wallet_unlock_failed"));

@@ -60,6 +60,12 @@ QString walletCreateErrorText(std::exception_ptr error) {
     return zk::tr(kVaultErrorKeys.value(key, QStringLiteral("wallet_create_failed")));
 }
 
+QString walletUnlockErrorText(std::exception_ptr error) {
+    using wallet_flow_detail::kVaultErrorKeys;
+    const QString key = walletVaultErrorKey(error, false).value_or(QString());
+    return zk::tr(kVaultErrorKeys.value(key, QStringLiteral("wallet_unlock_failed")));
+}
+
 QString walletExistsErrorText(const WalletChannel& vault, std::exception_ptr error) {
     using wallet_flow_detail::kVaultErrorKeys;
     const QString key = walletExistsErrorKey(vault, error);

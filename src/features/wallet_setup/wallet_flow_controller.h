@@ -77,6 +77,8 @@ QStringList walletSoftRiskKeys(WalletTier tier);
 QStringList walletSoftRiskTexts(WalletTier tier);
 // The text of a vault failure while creating or importing; "wallet_create_failed" when it has none.
 QString walletCreateErrorText(std::exception_ptr error);
+// The text of a failed unlock: the vault's own, else "wallet_unlock_failed".
+QString walletUnlockErrorText(std::exception_ptr error);
 // The text of a failed look-up of the wallet.
 QString walletExistsErrorText(const WalletChannel& vault, std::exception_ptr error);
 

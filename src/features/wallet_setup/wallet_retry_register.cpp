@@ -1,6 +1,7 @@
 #include "features/wallet_setup/wallet_retry_register.h"
 
 #include "core/translator.h"
+#include "features/wallet_setup/wallet_flow_controller.h"
 #include "services/step_up/wallet_ports.h"
 #include "services/wallet/wallet_vault_errors.h"
 
@@ -25,10 +26,9 @@ bool settled(const WalletFamilyRegistration& f) {
 // The vault text of a family's failure, if it has one.
 std::optional<QString> vaultText(const WalletFamilyRegistration& f) {
     if (!f.err) return std::nullopt;
-    const std::optional<QString> key =
-        walletVaultErrorKey(std::make_exception_ptr(WalletException(*f.err, f.detail)), false);
-    if (!key) return std::nullopt;
-    return zk::tr(*key);
+    const std::exception_ptr error = std::make_exception_ptr(WalletException(*f.err, f.detail));
+    if (!walletVaultErrorKey(error, false)) return std::nullopt;
+    return walletUnlockErrorText(error);
 }
 
 }  // namespace wallet_retry_detail
@@ -100,14 +100,13 @@ QCoro::Task<std::optional<WalletRegistration>> walletRetryRegister(WalletRetryDe
             outcome = co_await running;
         } catch (...) {
             wipeWalletKey(key);
-            const std::optional<QString> known = walletVaultErrorKey(std::current_exception(), false);
-            co_return zk::tr(known.value_or(QStringLiteral("wallet_unlock_failed")));
+            co_return walletUnlockErrorText(std::current_exception());
         }
         wipeWalletKey(key);
         for (const WalletFamilyRegistration& f : outcome.families)
             if (f.err == WalletError::wrongPassword) co_return zk::tr(QStringLiteral("wallet_password_wrong"));
         for (const WalletFamilyRegistration& f : outcome.families)
-            if (std::optional<QString> text = d::vaultText(f)) co_return text;
+            if (f.err && d::vaultText(f)) co_return d::vaultText(f);
         *kept = std::move(outcome);
         co_return std::nullopt;
     };
@@ -118,7 +117,7 @@ QCoro::Task<std::optional<WalletRegistration>> walletRetryRegister(WalletRetryDe
     }
     if (!ok) co_return std::nullopt;
     walletReportRegistration(*kept, deps.say);
-    co_return *kept;
+    co_return std::optional<WalletRegistration>(*kept);
 }
 
 }  // namespace zk

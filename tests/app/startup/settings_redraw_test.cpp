@@ -128,6 +128,9 @@ const std::set<RouteId> kNotVisited = {
     // On this vault the create page's gate replaces it by the software-wallet
     // notice (visited above) unless the notice's acceptance comes with it.
     RouteId::mainWalletCreate,
+    RouteId::mainWalletImport,
+    // Without a wallet in the vault the backup page leaves at once.
+    RouteId::mainWalletBackup,
 };
 
 // The support page turns into its chat room, whose title is the name it was

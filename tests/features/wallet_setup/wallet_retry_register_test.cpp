@@ -40,13 +40,13 @@ protected:
         };
         d.registerAddresses = [this](QString, WalletKeyUnlock unlock, WalletConfirmReplace, WalletNet) -> QCoro::Task<WalletRegistration> {
             runs << (unlock.biometric ? QStringLiteral("bio") : QStringLiteral("pw"));
-            if (unlock.biometric) co_return bioOutcome;
+            if (unlock.biometric) co_return WalletRegistration(bioOutcome);
             if (unlock.key != QByteArray(32, 'k')) {
                 WalletRegistration wrong;
                 wrong.families << fam(QStringLiteral("evm"), WalletRegState::failed, WalletError::wrongPassword);
                 co_return wrong;
             }
-            co_return pwOutcome;
+            co_return WalletRegistration(pwOutcome);
         };
         d.ask = [this](QString, WalletRetryDeps::Check check) -> QCoro::Task<bool> {
             ++sheets;

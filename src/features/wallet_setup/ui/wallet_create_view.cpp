@@ -83,7 +83,7 @@ QWidget* WalletCreateView::password() {
     QVBoxLayout* col = nullptr;
     QWidget* page = walletColumn(col);
     col->addWidget(walletStepHeader(QStringLiteral("wallet_password_title"), QStringLiteral("wallet_password_desc")));
-    col->addWidget(new WalletNewPasswordForm(m_controller.passwordError().get(), QStringLiteral("wallet_create_pw"), QStringLiteral("wallet_create"),
+    col->addWidget(new WalletNewPasswordForm(m_controller.passwordError().get(), QStringLiteral("wallet_create_pw"), QStringLiteral("wallet_create"), zk::tr(QStringLiteral("wallet_create")),
                                        [this](QString text) { m_controller.createWith(std::move(text)); }));
     col->addStretch(1);
     return page;

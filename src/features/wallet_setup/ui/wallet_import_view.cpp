@@ -217,7 +217,7 @@ QWidget* WalletImportView::password() {
     QWidget* page = walletColumn(col);
     col->addWidget(walletStepHeader(QStringLiteral("wallet_password_title"), QStringLiteral("wallet_password_desc")));
     col->addWidget(new WalletNewPasswordForm(m_controller.passwordError().get(), QStringLiteral("wallet_import_pw"),
-                                             QStringLiteral("wallet_import"),
+                                             QStringLiteral("wallet_import"), zk::tr(QStringLiteral("wallet_import")),
                                              [this](QString text) { m_controller.importWith(std::move(text)); }));
     QPushButton* back = walletButton(QStringLiteral("wallet_import_edit"), QStringLiteral("wallet_import_back"), QStringLiteral("text"));
     col->addWidget(back);

@@ -1,6 +1,6 @@
 // The new wallet password form: the password and its confirmation under the
 // password rules; a valid pair empties both fields before onSubmit gets it.
-// Object names: fieldKey, fieldKey + "_confirm", the button buttonKey.
+// Object names: fieldKey, fieldKey + "_confirm", the button buttonName.
 #pragma once
 
 #include "core/translator.h"
@@ -20,7 +20,7 @@ namespace zk {
 // The new-password form: the password and its confirmation under the password rules.
 class WalletNewPasswordForm : public QWidget {
 public:
-    WalletNewPasswordForm(std::optional<QString> error, const QString& fieldKey, const QString& buttonKey,
+    WalletNewPasswordForm(std::optional<QString> error, const QString& fieldKey, const QString& buttonName, const QString& buttonText,
                           std::function<void(QString)> onSubmit, QWidget* parent = nullptr)
         : QWidget(parent), m_confirm(&m_confirmText, nullptr, &m_first.text()), m_onSubmit(std::move(onSubmit)) {
         auto* col = new QVBoxLayout(this);
@@ -40,7 +40,10 @@ public:
         second.errorText = error.value_or(QString());
         second.onSubmitted = [this](const QString&) { submit(); };
         col->addWidget(new PasswordWidget(m_confirm, second));
-        m_ok = walletButton(buttonKey, buttonKey, QStringLiteral("filled"));
+        m_ok = new QPushButton(buttonText);
+        m_ok->setObjectName(buttonName);
+        m_ok->setProperty("variant", QStringLiteral("filled"));
+        m_ok->setMinimumHeight(44);
         col->addSpacing(12);
         col->addWidget(m_ok);
         connect(m_ok, &QPushButton::clicked, this, [this] { submit(); });

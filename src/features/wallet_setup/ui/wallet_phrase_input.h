@@ -8,7 +8,7 @@
 // chips; a chip hands its word to the page. Chips are named keyPrefix + index.
 #pragma once
 
-#include "services/wallet/wallet_mnemonic.h"
+#include "features/wallet_setup/wallet_import_controller.h"  // the word tools
 
 #include <QPlainTextEdit>
 #include <QWidget>
