@@ -306,6 +306,8 @@ int main(int argc, char** argv) {
                                     {"url", zk::toStd(peer.baseUrl().toString() + "/pkg/zemko-9.9.9.AppImage")}};
     QTextStream(stdout) << "step-up plans: any login password, authenticator code " << zk::peer::AuthPeer::kDemoCode
                         << '\n';
+    QTextStream(stdout) << "system messages: a login from \"Pixel 8\" waits for approval; the protected code opens "
+                        << "with the authenticator code " << zk::peer::AuthPeer::kDemoCode << '\n';
     QTextStream(stdout) << "registration: any invitation code of " << zk::peer::AccountPeer::kInvitationMin << " to "
                         << zk::peer::AccountPeer::kInvitationMax << " digits, e.g. 123456; then the e-mail code printed "
                         << "as \"code email <account> <code>\"\n";

@@ -48,6 +48,18 @@ QLabel* note(const QString& key) {
     return l;
 }
 
+// The column in the page's width limit, centred; it keeps the full height.
+QWidget* centred(QWidget* column) {
+    auto* holder = new QWidget;
+    auto* h = new QHBoxLayout(holder);
+    h->setContentsMargins(0, 0, 0, 0);
+    column->setMaximumWidth(int(AppPageFrame::kDefaultMaxWidth));
+    h->addStretch(0);
+    h->addWidget(column, 1);
+    h->addStretch(0);
+    return holder;
+}
+
 QLabel* groupIcon(QWidget* owner) {
     auto* l = new QLabel;
     l->setFixedSize(40, 40);
@@ -105,7 +117,7 @@ GroupNewView::GroupNewView(GroupNewController& controller, FriendPickBuilder pic
     m_spinner = spinner;
     connect(m_create, &QPushButton::clicked, this, [this] { m_controller.create(); });
     col->addWidget(m_create);
-    outer->addWidget(new AppPageFrame(column), 1);
+    outer->addWidget(gev::centred(column), 1);
 
     controller.query().changes(this, [this](const QString&) { rebuildList(); });
     controller.friends().changes(this, [this](const QList<Friend>&) { rebuildList(); });
@@ -178,7 +190,7 @@ GroupFindView::GroupFindView(GroupFindController& controller, GroupViewParts par
     m_result->setSpacing(10);
     col->addWidget(result);
     col->addStretch(1);
-    scroll->setWidget(new AppPageFrame(column));
+    scroll->setWidget(gev::centred(column));
     outer->addWidget(scroll);
 
     const auto syncSearch = [this](bool searching) {
