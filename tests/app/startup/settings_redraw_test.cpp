@@ -104,6 +104,8 @@ const PageCase kPages[] = {
     {"/im/add-friend", true},
     {"/im/groups", true},
     {"/im/group", true},
+    {"/im/group-new", true},
+    {"/im/group-find", true},
     {"/balance_asset", true},
     {"/balance_entries", true},
     {"/balance_bill", true},
