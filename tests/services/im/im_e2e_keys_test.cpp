@@ -15,6 +15,7 @@
 #include "platform/keys/key_bytes.h"
 #include "platform/secure_store/secure_store.h"
 #include "repositories/im/im_repository.h"
+#include "services/im/im_group_keys.h"
 #include "services/im/im_service_fixture.h"
 #include "support/test_util.h"
 
@@ -171,6 +172,44 @@ TEST(ImE2EKeys, AnEntryUnderTheBareDeviceIdOpensAndARepeatedEntryUsesTheLast) {
         env->body);
     EXPECT_EQ(test::await(device.keys->open(twice, QStringLiteral("dev-b"), QStringLiteral("20002"))), QStringLiteral("bare"));
     EXPECT_EQ(device.keys->deviceIdsOf(twice), QStringList{QStringLiteral("20002:dev-b")});
+}
+
+TEST(ImE2EKeys, TheFixtureGroupEnvelopeAndKeyCopyAreReproducedAndOpen) {
+    const Json f = fixtures();
+    const Json& g = f["group"];
+    const QByteArray key = QByteArray::fromStdString(g["key"].get<std::string>());
+    Keys sealer(queued({hex(g["salt"])}));
+    const std::optional<QByteArray> sealed = test::await(sealer.keys->sealGroup(q(g["text"]), key, q(g["keyId"])));
+    ASSERT_TRUE(sealed);
+    EXPECT_EQ(sealed->toHex(), QByteArray::fromStdString(g["envelope"].get<std::string>()));
+    EXPECT_EQ(sealer.keys->groupKeyIdOf(*sealed), q(g["keyId"]));
+    EXPECT_EQ(test::await(sealer.keys->openGroup(*sealed, key)), q(g["text"]));
+    // Another key, no key id, a key id past the end: nothing opens or names a key.
+    EXPECT_FALSE(test::await(sealer.keys->openGroup(*sealed, QByteArray(32, 'A').toBase64())));
+    EXPECT_EQ(sealer.keys->groupKeyIdOf(hex(g["emptyKeyId"])), QString());
+    EXPECT_FALSE(sealer.keys->groupKeyIdOf(hex(g["keyIdPastEnd"])));
+    EXPECT_FALSE(test::await(sealer.keys->sealGroup(q(g["text"]), key, QString())));
+
+    // The key copy: the key's text sealed to one device by the sender's device key.
+    const Json& c = f["keyCopy"];
+    const Json& in = f["inputs"];
+    Keys sender(queued({hex(c["contentKey"]), hex(c["bodySalt"]), hex(c["wrapSalt"])}));
+    ASSERT_TRUE(sender.loadDevice(QStringLiteral("10001"), hex(in["senderSeed"])));
+    const Json& r = in["recipients"][1];
+    ASSERT_EQ(q(r["key"]), q(c["recipient"]));
+    ImE2eKeyCopySealer copies([&] { return static_cast<ImE2E*>(sender.keys.get()); });
+    const std::optional<QByteArray> copy = test::await(copies.seal(QString::fromLatin1(key), q(c["recipient"]), q(r["pub"])));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->toHex(), QByteArray::fromStdString(c["envelope"].get<std::string>()));
+    const auto parsed = im_envelope::parseDirect(*copy);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->body.size(), c["bodySize"].get<int>());
+    EXPECT_EQ(parsed->body.size(), 95);
+    Keys device;
+    ASSERT_TRUE(device.loadDevice(QStringLiteral("20002"), hex(r["seed"])));
+    ImE2eKeyCopySealer mine([&] { return static_cast<ImE2E*>(device.keys.get()); });
+    EXPECT_EQ(test::await(mine.open(*copy, QStringLiteral("dev-b"), QStringLiteral("20002"))), QString::fromLatin1(key));
+    EXPECT_FALSE(test::await(mine.open(*copy, QStringLiteral("dev-a"), QStringLiteral("20001"))));
 }
 
 TEST(ImE2EKeys, DeviceSignaturesAreMadeOnlyWithTheSameAccountsIdentity) {
