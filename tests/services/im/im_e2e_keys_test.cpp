@@ -10,6 +10,7 @@
 #include "core/net/http_provider.h"
 #include "crypto/crypto_body_sealer.h"
 #include "crypto/im_envelope.h"
+#include "peer/im_group_key_peer.h"
 #include "peer/im_keys_peer.h"
 #include "peer/test_peer.h"
 #include "platform/keys/key_bytes.h"
@@ -461,6 +462,60 @@ TEST_F(ImE2EKeysPeerTest, AnIdentityThatNeverReachedTheServerGoesUpNextTime) {
     // Signed out: nothing is set up.
     session.snValue.clear();
     EXPECT_FALSE(test::await(keys->ensureKeys()));
+}
+
+// The test server's group keys behind the repository: it keeps what a member's
+// rotation hands it and refuses what it cannot keep.
+TEST_F(ImE2EKeysPeerTest, TheGroupKeyServerKeepsRotationsAndRefusesWhatItCannotKeep) {
+    peer::ImGroupKeyPeer groups(keysPeer, [](const QString& id) {
+        return id == QLatin1String("g1") ? QStringList{"1001", "1002"} : QStringList();
+    });
+    groups.install(http);
+    ASSERT_TRUE(test::await(keys->ensureKeys()));
+    const QString me = QStringLiteral("1001:") + keys->deviceId();
+    ImGroupKeyRepoHttp server(repo.get());
+    const Result page = test::await(server.devices(QStringLiteral("g1"), QString()));
+    ASSERT_TRUE(page.isSuccess());
+    EXPECT_EQ(ImGroupKeysService::deviceMapOf((*page.value())["list"]).keys(), QStringList{me});
+
+    const struct {
+        const char* name;
+        qint64 epoch;
+        QStringList devs;
+        int copies;
+    } refused[] = {
+        {"another epoch", 2, {me}, 1},
+        {"513 copies", 1, QStringList(513, me), 513},
+        {"a recipient that is no member device", 1, {"1002:dev99"}, 1},
+        {"fewer copies than recipients", 1, {me}, 0},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(test::await(server.rotate(QStringLiteral("g1"), QStringLiteral("k1"), c.epoch, c.devs,
+                                               QList<QByteArray>(c.copies, QByteArray("copy")), true))
+                         .isSuccess());
+    }
+    EXPECT_TRUE(groups.currentKeyId(QStringLiteral("g1")).isEmpty());
+
+    ASSERT_TRUE(test::await(server.rotate(QStringLiteral("g1"), QStringLiteral("k1"), 1, {me}, {QByteArray("mine")}, true))
+                    .isSuccess());
+    Result state = test::await(server.groupKey(QStringLiteral("g1"), QString()));
+    ASSERT_TRUE(state.isSuccess());
+    EXPECT_EQ(jsonText((*state.value())["keyid"]), QStringLiteral("k1"));
+    EXPECT_EQ((*state.value())["hasmine"], Json(true));
+    ASSERT_EQ(state.blobs().size(), 1);
+    EXPECT_EQ(state.blobs().first().toByteArray(), QByteArray("mine"));
+
+    // A member change: the epoch moves on and the key is stale under a hold.
+    groups.membersChanged(QStringLiteral("g1"), 5000);
+    state = test::await(server.groupKey(QStringLiteral("g1"), QString()));
+    EXPECT_EQ((*state.value())["stale"], Json(true));
+    EXPECT_EQ((*state.value())["holdms"], Json(5000));
+    EXPECT_EQ((*state.value())["memberepoch"], Json(2));
+    EXPECT_EQ(test::await(server.groupKey(QStringLiteral("g1"), QStringLiteral("nope"))).key(),
+              QStringLiteral("verify.invalid_params"));
+    EXPECT_EQ(test::await(server.groupKey(QStringLiteral("g2"), QStringLiteral("k1"))).key(),
+              QStringLiteral("verify.not_group_member"));
 }
 
 }  // namespace im_e2e_keys_test
