@@ -13,6 +13,8 @@ namespace zk::im_group_envelope {
 
 namespace {
 
+constexpr int kSaltBytes = 32;
+
 // Anything but 32 decoded bytes is not a key (a short one would still derive).
 std::optional<QByteArray> keyOf(const QByteArray& keyBase64) {
     if (keyBase64.isEmpty()) return std::nullopt;
@@ -32,13 +34,15 @@ QByteArray encode(const QString& keyId, const QByteArray& body) {
     return out;
 }
 
-std::optional<QByteArray> seal(const QString& text, const QByteArray& keyBase64, const QString& keyId) {
+std::optional<QByteArray> seal(const QString& text, const QByteArray& keyBase64, const QString& keyId,
+                               const std::function<QByteArray(int)>& random) {
     if (text.isEmpty() || keyBase64.isEmpty() || keyId.isEmpty()) return std::nullopt;
     try {
         const std::optional<QByteArray> key = keyOf(keyBase64);
         if (!key) throw CryptoArgumentError("not a group key");
         if (keyId.toUtf8().size() > kMaxKeyIdBytes) throw CryptoArgumentError("钥匙编号太长");
-        return encode(keyId, CryptoUtil::sealDataSync(text.toUtf8(), *key, 1));
+        if (!random) return encode(keyId, CryptoUtil::sealDataSync(text.toUtf8(), *key, 1));
+        return encode(keyId, CryptoUtil::sealDataSyncWithSalt(text.toUtf8(), *key, 1, random(kSaltBytes)));
     } catch (const std::exception& e) {
         qInfo().noquote() << "im_e2e: 群加密失败" << e.what();
         return std::nullopt;

@@ -21,8 +21,10 @@ constexpr int kMaxKeyIdBytes = 255;
 QByteArray encode(const QString& keyId, const QByteArray& body);
 
 // None when text, key or key id is empty, the key is not 32 bytes of base64,
-// or the key id is too long; never throws.
-std::optional<QByteArray> seal(const QString& text, const QByteArray& keyBase64, const QString& keyId);
+// or the key id is too long; never throws. The body's salt comes from random
+// (empty: the system's).
+std::optional<QByteArray> seal(const QString& text, const QByteArray& keyBase64, const QString& keyId,
+                               const std::function<QByteArray(int)>& random = {});
 // None when the bytes are not a group envelope, the key is empty or wrong, or
 // the body is not UTF-8 text; never throws.
 std::optional<QString> open(const QByteArray& envelope, const QByteArray& keyBase64);

@@ -60,6 +60,12 @@ void ImKeysPeer::install(TestPeer& api) {
         api.onSealedCall(path, [this, path](const SealedCall& call) { return answer(path.mid(int(qstrlen("/api/v1"))), call); });
 }
 
+QByteArray ImKeysPeer::sealBlob(const QByteArray& key, const QByteArray& data) { return kd::sealBlob(key, data); }
+
+std::optional<QByteArray> ImKeysPeer::openBlob(const QByteArray& key, const QByteArray& blob) {
+    return kd::openBlob(key, blob);
+}
+
 QList<ImKeysPeer::Call> ImKeysPeer::callsOf(const QString& path) const {
     QList<Call> out;
     for (const Call& c : m_calls)
@@ -113,19 +119,21 @@ SealedReply ImKeysPeer::answer(const QString& path, const SealedCall& call) {
         for (Device& d : account.devices) {
             if (d.pub != pub) continue;
             if (!sig.isEmpty()) d.sig = sig;
+            m_sessionDevice.insert(call.session.token, d.id);
             return SealedReply::success(Json{{"deviceid", toStd(d.id)}});
         }
-        return SealedReply::success(Json{{"deviceid", toStd(addDevice(sn, pub, sig))}});
+        const QString id = addDevice(sn, pub, sig);
+        m_sessionDevice.insert(call.session.token, id);
+        return SealedReply::success(Json{{"deviceid", toStd(id)}});
     }
     if (below == QLatin1String("query")) {
         const QString who = kd::textAt(call.body, "sn");
-        if (m_scripted && m_scripted->isFriend(who)) friendKeys(who);
-        const Account account = m_accounts.value(who);
         Json list = Json::array();
-        for (const Device& d : account.devices)
+        for (const Device& d : listedDevices(who))
             list.push_back(Json{{"deviceid", toStd(d.id)}, {"pubkey", toStd(d.pub)}, {"sig", toStd(d.sig)}});
         Json value{{"list", list}};
-        if (!account.identity.isEmpty()) value["identitypub"] = toStd(account.identity);
+        const QString identity = m_accounts.value(who).identity;
+        if (!identity.isEmpty()) value["identitypub"] = toStd(identity);
         return SealedReply::success(value);
     }
     // "sign": a signature for a device of the caller's own account.
@@ -136,6 +144,11 @@ SealedReply ImKeysPeer::answer(const QString& path, const SealedCall& call) {
         return SealedReply::success(Json::object());
     }
     return SealedReply::failure(ResponseCode::customError, QStringLiteral("im.deviceNotFound"), QStringLiteral("no device"));
+}
+
+QList<ImKeysPeer::Device> ImKeysPeer::listedDevices(const QString& sn) {
+    if (m_scripted && m_scripted->isFriend(sn)) friendKeys(sn);
+    return m_accounts.value(sn).devices;
 }
 
 const ImKeysPeer::FriendKeys* ImKeysPeer::friendKeys(const QString& friendSn) {
@@ -166,24 +179,36 @@ void ImKeysPeer::serveFriend(ImFriend& scripted) {
 
 QByteArray ImKeysPeer::sealAsFriend(const QString& account, const QString& text) {
     const QString friendSn = m_scripted ? m_scripted->friendOf(account) : QString();
+    QMap<QString, QString> recipients;
+    for (const QString& sn : {account, friendSn}) {
+        if (sn.isEmpty()) continue;
+        if (sn == friendSn) friendKeys(friendSn);
+        for (const Device& d : m_accounts.value(sn).devices) recipients.insert(sn + u':' + d.id, d.pub);
+    }
+    return sealFromFriend(friendSn, text, recipients);
+}
+
+std::optional<QString> ImKeysPeer::openAsFriend(const QString& account, const QByteArray& body) {
+    return openByFriend(m_scripted ? m_scripted->friendOf(account) : QString(), body);
+}
+
+QByteArray ImKeysPeer::sealFromFriend(const QString& friendSn, const QString& text, const QMap<QString, QString>& recipients) {
     const FriendKeys* keys = friendKeys(friendSn);
     if (!keys) return {};
     const QByteArray contentKey = keybytes::random(32);
     const QByteArray senderPub = primitives::x25519(keys->devicePrivate, QByteArray(1, 9) + QByteArray(31, 0));
     QByteArray entries;
     int count = 0;
-    for (const QString& sn : {account, friendSn}) {
-        for (const Device& d : m_accounts.value(sn).devices) {
-            const QByteArray pub = kd::b64(d.pub);
-            if (pub.size() != 32) continue;
-            const QByteArray key = (sn + u':' + d.id).toUtf8();
-            const QByteArray wrapped = kd::sealBlob(primitives::x25519(keys->devicePrivate, pub), contentKey);
-            entries.append(char(key.size()));
-            entries.append(key);
-            kd::putU16(entries, int(wrapped.size()));
-            entries.append(wrapped);
-            ++count;
-        }
+    for (auto it = recipients.begin(); it != recipients.end(); ++it) {
+        const QByteArray pub = kd::b64(it.value());
+        const QByteArray key = it.key().toUtf8();
+        if (pub.size() != 32 || key.isEmpty() || key.size() > 255) continue;
+        const QByteArray wrapped = kd::sealBlob(primitives::x25519(keys->devicePrivate, pub), contentKey);
+        entries.append(char(key.size()));
+        entries.append(key);
+        kd::putU16(entries, int(wrapped.size()));
+        entries.append(wrapped);
+        ++count;
     }
     QByteArray out("\x02\x01", 2);
     out.append(senderPub);
@@ -193,8 +218,7 @@ QByteArray ImKeysPeer::sealAsFriend(const QString& account, const QString& text)
     return out;
 }
 
-std::optional<QString> ImKeysPeer::openAsFriend(const QString& account, const QByteArray& body) {
-    const QString friendSn = m_scripted ? m_scripted->friendOf(account) : QString();
+std::optional<QString> ImKeysPeer::openByFriend(const QString& friendSn, const QByteArray& body) {
     const FriendKeys* keys = friendKeys(friendSn);
     if (!keys || body.size() < 36 || body[0] != 2 || body[1] != 1) return std::nullopt;
     const QByteArray senderPub = body.mid(2, 32);

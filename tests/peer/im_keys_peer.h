@@ -19,6 +19,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -49,6 +50,8 @@ public:
 
     QString identityOf(const QString& sn) const { return m_accounts.value(sn).identity; }
     QList<Device> devices(const QString& sn) const { return m_accounts.value(sn).devices; }
+    // The devices "query" lists for sn: a scripted friend's device is made on first sight.
+    QList<Device> listedDevices(const QString& sn);
     void setIdentity(const QString& sn, const QString& identityPub) { m_accounts[sn].identity = identityPub; }
     // Adds a device of sn as another installation would upload it; answers its id.
     QString addDevice(const QString& sn, const QString& pub, const QString& sig = {});
@@ -72,6 +75,19 @@ public:
     QByteArray sealAsFriend(const QString& account, const QString& text);
     std::optional<QString> openAsFriend(const QString& account, const QByteArray& body);
 
+    // The same by the friend's sn: a direct envelope from the friend's device
+    // for the given recipients (recipient key "sn:deviceid" to base64 public
+    // key); the text of an envelope with an entry for the friend's device.
+    QByteArray sealFromFriend(const QString& friendSn, const QString& text, const QMap<QString, QString>& recipients);
+    std::optional<QString> openByFriend(const QString& friendSn, const QByteArray& body);
+    // The device the session of a token uploaded last ("" none), so that other
+    // endpoints know which of an account's devices calls them.
+    QString deviceOfSession(const QString& token) const { return m_sessionDevice.value(token); }
+
+    // A sealed blob (algorithm 1) of data under a 32-byte key, and its opening.
+    static QByteArray sealBlob(const QByteArray& key, const QByteArray& data);
+    static std::optional<QByteArray> openBlob(const QByteArray& key, const QByteArray& blob);
+
 private:
     struct Account {
         QString identity;
@@ -88,6 +104,7 @@ private:
     QHash<QString, Account> m_accounts;
     QHash<QString, FriendKeys> m_friends;
     QHash<QString, QByteArray> m_held;
+    QHash<QString, QString> m_sessionDevice;  // session token -> device id
     QList<Call> m_calls;
     ImFriend* m_scripted = nullptr;
     qint64 m_nextDevice = 1;

@@ -37,7 +37,7 @@ const char* controlName(quint8 type) {
     }
 }
 
-QString text(const Json& map, const char* key) {
+QString mapText(const Json& map, const char* key) {
     if (!map.is_object()) return {};
     const auto it = map.find(key);
     return it == map.end() ? QString() : jsonText(*it);
@@ -53,7 +53,7 @@ struct ImPeer::Conn {
     PeerSession session;
 };
 
-QString ImPeerFrame::eventType() const { return text(map, "type"); }
+QString ImPeerFrame::eventType() const { return mapText(map, "type"); }
 
 ImPeer::ImPeer(QObject* parent) : QObject(parent), m_lastId(kFirstServerId - 1) {
     m_server = new QWebSocketServer(QStringLiteral("zemko-im-peer"), QWebSocketServer::NonSecureMode, this);
@@ -215,7 +215,7 @@ void ImPeer::act(const ImPeerFrame& f) {
     } else if (type == "read" || type == "delivered") {
         const Json convValue = params.value("convtype", Json(1));
         const int convType = convValue.is_number_integer() ? convValue.get<int>() : 1;
-        const QString id = text(params, "id");
+        const QString id = mapText(params, "id");
         Json event = {{"type", type.toStdString()}, {"from", f.sn.toStdString()}};
         Json outParams = {{"convtype", convType}};
         if (type == "read") {
@@ -235,13 +235,13 @@ void ImPeer::act(const ImPeerFrame& f) {
     } else if (type == "typing" || type == "keys_stale") {
         Json event = {{"type", type.toStdString()}, {"from", f.sn.toStdString()}};
         if (map.contains("group_id")) event["group_id"] = map["group_id"];
-        relay(text(map, "to"), event, {});
+        relay(mapText(map, "to"), event, {});
     }
 }
 
 QString ImPeer::onChat(const std::shared_ptr<Conn>& from, const ImPeerFrame& f, bool group) {
     const Json& map = f.map;
-    const QString cid = text(map, "cid");
+    const QString cid = mapText(map, "cid");
     if (!m_rejections.isEmpty()) {
         const QString code = m_rejections.takeFirst();
         if (from) {
@@ -250,7 +250,7 @@ QString ImPeer::onChat(const std::shared_ptr<Conn>& from, const ImPeerFrame& f, 
         }
         return {};
     }
-    const QString to = text(map, group ? "group_id" : "to");
+    const QString to = mapText(map, group ? "group_id" : "to");
     const QString key = group ? QStringLiteral("2:") + to : directKey(f.sn, to);
     const qint64 seq = ++m_seq[key];
     const QString id = QString::number(++m_lastId);

@@ -794,6 +794,77 @@ QCoro::Task<> ChatRoomController::deleteLocal(ChatMessage message) {
     co_await e->removeMessage(key, message.id);
 }
 
+QCoro::Task<> ChatRoomController::pickAndForward(ChatMessage message) {
+    if (!m_deps.pickForwardTarget) co_return;
+    QPointer<ChatRoomController> self(this);
+    QList<Conversation> conversations = m_deps.engine->conversations().get();
+    QList<Friend> friends = m_deps.engine->friends().get();
+    const std::optional<Conversation> target = co_await m_deps.pickForwardTarget(std::move(conversations), std::move(friends));
+    if (!self || !target) co_return;
+    co_await forward(message, *target);
+}
+
+QCoro::Task<> ChatRoomController::forward(ChatMessage message, Conversation target) {
+    // Transfer and shop cards are not forwarded here, nor what was recalled.
+    if (message.kind == MsgKind::walletTransfer || message.kind == MsgKind::shopCard || message.state == MsgState::recalled ||
+        target.id.isEmpty())
+        co_return;
+    QPointer<ChatRoomController> self(this);
+    ChatRoomEngine* e = m_deps.engine;
+    ImOutgoing out;
+    out.convType = target.convtype;
+    out.id = target.id;
+    out.cid = e->nextLocalId();
+    out.kind = message.kind;
+    const std::optional<Attachment> attachment = m_deps.media ? m_deps.media->attachmentOf(message) : std::nullopt;
+    SendResult result = SendResult::failed;
+    if (!attachment) {
+        out.content = message.content;
+        result = co_await e->sendText(out);
+    } else {
+        // The plain bytes go up again under a fresh key of their own, sealed for the target.
+        setSending(true);
+        struct Clear {
+            QPointer<ChatRoomController> c;
+            ~Clear() {
+                if (!c) return;
+                c->m_uploadProgress.set(0.0);
+                c->setSending(false);
+            }
+        } clear{self};
+        ImMediaFetch fetched = co_await m_deps.media->fetch(*attachment, message.kind, false);
+        if (!self) co_return;
+        const std::optional<QByteArray> bytes = fetched.bytes;
+        fetched.release();
+        std::optional<MediaPayload> payload;
+        if (fetched.state == MediaFetchState::ok && bytes) {
+            MediaDraft draft;
+            draft.kind = message.kind;
+            draft.name = attachment->name;
+            draft.bytes = *bytes;
+            draft.mime = attachment->mime;
+            draft.seconds = int(attachment->seconds);
+            std::function<void(double)> progress = [self](double f) {
+                if (self) self->m_uploadProgress.set(f);
+            };
+            payload = co_await m_deps.media->upload(draft, target.id, target.convtype, std::move(progress), draft.seconds);
+            if (!self) co_return;
+        }
+        if (payload) {
+            out.content = payload->content;
+            out.extra = payload->extra;
+            result = co_await e->sendText(out);
+        }
+    }
+    if (!self) co_return;
+    if (result == SendResult::sent)
+        toast(zk::tr(QStringLiteral("chat_forwarded")) + QStringLiteral(" · ") +
+                  (!target.remark.isEmpty() ? target.remark : !target.name.isEmpty() ? target.name : target.id),
+              false);
+    else
+        toast(zk::tr(QStringLiteral("chat_forward_failed")), true);
+}
+
 QCoro::Task<std::optional<GroupReadStat>> ChatRoomController::readStatOf(ChatMessage message) {
     if (!isGroup() || message.seq <= 0) co_return std::nullopt;
     co_return co_await m_deps.engine->groupReadStat(convId(), message.id, message.seq);
@@ -820,6 +891,7 @@ std::unique_ptr<ImageViewerController> ChatRoomController::imageViewerFor(const 
 QList<MessageAction> ChatRoomController::menuOf(const ChatMessage& message) const {
     MessageMenuFacts facts;
     facts.own = isOwn(message);
+    facts.canForward = bool(m_deps.pickForwardTarget);
     facts.canAskReadStat = canAskReadStat(message);
     return messageMenu(message, facts);
 }

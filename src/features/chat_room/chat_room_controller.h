@@ -67,6 +67,8 @@ struct ChatRoomDeps {
     std::function<void(const QString& sn, bool isFriend)> openContact;
     // What the image viewer of a message uses; none: images do not open.
     std::function<ImageViewerDeps()> imageViewer;
+    // The forward target among conversations and friends; none: dismissed. Unset: no forward.
+    std::function<QCoro::Task<std::optional<Conversation>>(QList<Conversation>, QList<Friend>)> pickForwardTarget;
 };
 
 class ChatRoomController : public BaseController {
@@ -127,6 +129,8 @@ public:
     void resendMessage(const ChatMessage& message) { launch(resend(message)); }
     void recallMessage(const ChatMessage& message) { launch(recall(message)); }
     void deleteMessage(const ChatMessage& message) { launch(deleteLocal(message)); }
+    // Lets the user pick a target, then forwards the message there.
+    void forwardMessage(const ChatMessage& message) { launch(pickAndForward(message)); }
     void copyMessage(const ChatMessage& message);
     // Asks the server for an own group message's read statistics: shown
     // through readStatReady, or the toast "chat_read_unavailable".
@@ -165,6 +169,10 @@ public:
     QCoro::Task<SendResult> sendWithBubble(int kind, QString content);
     QCoro::Task<> recall(ChatMessage message);
     QCoro::Task<> deleteLocal(ChatMessage message);
+    // Sends a copy of the message to another conversation; media go up again
+    // under a new content key for the target. The outcome is toasted.
+    QCoro::Task<> forward(ChatMessage message, Conversation target);
+    QCoro::Task<> pickAndForward(ChatMessage message);
     QCoro::Task<> markRead(qint64 seq = 0);
     QCoro::Task<> refreshReadStat();
     QCoro::Task<> loadMembers();

@@ -393,7 +393,7 @@ QCoro::Task<std::optional<QByteArray>> ImE2EKeys::seal(QString content, QMap<QSt
 }
 
 QCoro::Task<std::optional<QByteArray>> ImE2EKeys::sealGroup(QString content, QByteArray key, QString keyId) {
-    co_return im_group_envelope::seal(content, key, keyId);
+    co_return im_group_envelope::seal(content, key, keyId, m_deps.random);
 }
 
 std::optional<QString> ImE2EKeys::groupKeyIdOf(const QByteArray& cipher) {

@@ -70,6 +70,23 @@ SAFETY_KEYS = [b64(Ed25519PrivateKey.from_private_bytes(filled(0x80)).public_key
 PAIR_SEED = filled(0xC0)
 PAIR = ("20001", "dev-b")
 
+# A group message under a group content key, and one device's copy of that key:
+# a direct envelope from the sender's device to 20002:dev-b whose text is the
+# key's base64 (44 characters, so a 35 + 44 + 16 = 95-byte body).
+GROUP_KEY = filled(0x05)
+GROUP_KEY_ID = "5e1f0a2b3c4d6e7f"
+GROUP_SALT = filled(0x45)
+GROUP_TEXT = "Group hello 群组 👋 — one key for every member"
+COPY_RECIPIENT = RECIPIENTS[1]
+COPY_CONTENT_KEY = filled(0x09)
+COPY_BODY_SALT = filled(0x19)
+COPY_WRAP_SALT = filled(0x29)
+
+
+def group(key_id: str, body: bytes) -> bytes:
+    k = key_id.encode("utf-8")
+    return b"\x02\x02" + bytes([len(k)]) + k + body
+
 
 def main():
     sender_pub = x_pub(SENDER_SEED)
@@ -101,6 +118,13 @@ def main():
     pairing = json.dumps({"t": "kiv-e2e-pair", "sn": PAIR[0], "dev": PAIR[1], "pub": pair_pub},
                          separators=(",", ":"), ensure_ascii=False)
     pair_signed = "|".join((PAIR[0], PAIR[1], pair_pub)).encode("utf-8")
+
+    group_envelope = group(GROUP_KEY_ID, seal(GROUP_TEXT.encode("utf-8"), GROUP_KEY, GROUP_SALT))
+    group_key_text = b64(GROUP_KEY)
+    copy_body = seal(group_key_text.encode("ascii"), COPY_CONTENT_KEY, COPY_BODY_SALT)
+    assert len(copy_body) == 95
+    copy_wrapped = seal(COPY_CONTENT_KEY, x_shared(SENDER_SEED, x_pub(COPY_RECIPIENT[1])), COPY_WRAP_SALT)
+    key_copy = direct(sender_pub, [(COPY_RECIPIENT[0], copy_wrapped)], copy_body)
 
     header = b"\x02\x01" + sender_pub
     bad_utf8 = header + b"\x00\x01" + b"\x02\xff\xfe" + b"\x00\x01" + b"w"
@@ -140,6 +164,25 @@ def main():
             # The first eight key bytes in hex, four digits a group.
             "shortKey": " ".join(x_pub(PAIR_SEED)[:8].hex()[i:i + 4] for i in range(0, 16, 4)),
             "sig": b64(account.sign(pair_signed)),
+        },
+        "group": {
+            "key": group_key_text,
+            "keyId": GROUP_KEY_ID,
+            "salt": GROUP_SALT.hex(),
+            "text": GROUP_TEXT,
+            "envelope": group_envelope.hex(),
+            # No key id: not a group envelope the engine can name a key for.
+            "emptyKeyId": group("", group_envelope[3 + len(GROUP_KEY_ID):]).hex(),
+            # A key id length past the end of the bytes.
+            "keyIdPastEnd": (b"\x02\x02\x20" + b"abc").hex(),
+        },
+        "keyCopy": {
+            "recipient": COPY_RECIPIENT[0],
+            "contentKey": COPY_CONTENT_KEY.hex(),
+            "bodySalt": COPY_BODY_SALT.hex(),
+            "wrapSalt": COPY_WRAP_SALT.hex(),
+            "envelope": key_copy.hex(),
+            "bodySize": len(copy_body),
         },
         "failures": {
             "short35": (header + b"\x00")[:35].hex(),

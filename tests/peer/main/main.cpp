@@ -21,6 +21,7 @@
 #include "peer/home_peer.h"
 #include "peer/im_directory_peer.h"
 #include "peer/im_friend.h"
+#include "peer/im_group_key_peer.h"
 #include "peer/im_group_peer.h"
 #include "peer/im_http_peer.h"
 #include "peer/im_keys_peer.h"
@@ -165,6 +166,14 @@ int main(int argc, char** argv) {
     zk::peer::ImKeysPeer imKeys;
     imKeys.install(peer);
     imKeys.serveFriend(imFriend);
+    // Group content keys: each member device's copy, member epochs, rotation.
+    zk::peer::ImGroupKeyPeer imGroupKeys(imKeys, [&imGroups](const QString& id) {
+        QStringList sns;
+        if (const zk::peer::ImGroupPeer::Group* g = imGroups.group(id))
+            for (const auto& m : g->members) sns << m.sn;
+        return sns;
+    });
+    imGroupKeys.install(peer);
     // The IM privacy switches of the settings page.
     zk::peer::ImPrivacyPeer imPrivacy;
     imPrivacy.install(peer);

@@ -10,11 +10,13 @@
 #include "core/net/http_provider.h"
 #include "crypto/crypto_body_sealer.h"
 #include "crypto/im_envelope.h"
+#include "peer/im_group_key_peer.h"
 #include "peer/im_keys_peer.h"
 #include "peer/test_peer.h"
 #include "platform/keys/key_bytes.h"
 #include "platform/secure_store/secure_store.h"
 #include "repositories/im/im_repository.h"
+#include "services/im/im_group_keys.h"
 #include "services/im/im_service_fixture.h"
 #include "support/test_util.h"
 
@@ -171,6 +173,44 @@ TEST(ImE2EKeys, AnEntryUnderTheBareDeviceIdOpensAndARepeatedEntryUsesTheLast) {
         env->body);
     EXPECT_EQ(test::await(device.keys->open(twice, QStringLiteral("dev-b"), QStringLiteral("20002"))), QStringLiteral("bare"));
     EXPECT_EQ(device.keys->deviceIdsOf(twice), QStringList{QStringLiteral("20002:dev-b")});
+}
+
+TEST(ImE2EKeys, TheFixtureGroupEnvelopeAndKeyCopyAreReproducedAndOpen) {
+    const Json f = fixtures();
+    const Json& g = f["group"];
+    const QByteArray key = QByteArray::fromStdString(g["key"].get<std::string>());
+    Keys sealer(queued({hex(g["salt"])}));
+    const std::optional<QByteArray> sealed = test::await(sealer.keys->sealGroup(q(g["text"]), key, q(g["keyId"])));
+    ASSERT_TRUE(sealed);
+    EXPECT_EQ(sealed->toHex(), QByteArray::fromStdString(g["envelope"].get<std::string>()));
+    EXPECT_EQ(sealer.keys->groupKeyIdOf(*sealed), q(g["keyId"]));
+    EXPECT_EQ(test::await(sealer.keys->openGroup(*sealed, key)), q(g["text"]));
+    // Another key, no key id, a key id past the end: nothing opens or names a key.
+    EXPECT_FALSE(test::await(sealer.keys->openGroup(*sealed, QByteArray(32, 'A').toBase64())));
+    EXPECT_EQ(sealer.keys->groupKeyIdOf(hex(g["emptyKeyId"])), QString());
+    EXPECT_FALSE(sealer.keys->groupKeyIdOf(hex(g["keyIdPastEnd"])));
+    EXPECT_FALSE(test::await(sealer.keys->sealGroup(q(g["text"]), key, QString())));
+
+    // The key copy: the key's text sealed to one device by the sender's device key.
+    const Json& c = f["keyCopy"];
+    const Json& in = f["inputs"];
+    Keys sender(queued({hex(c["contentKey"]), hex(c["bodySalt"]), hex(c["wrapSalt"])}));
+    ASSERT_TRUE(sender.loadDevice(QStringLiteral("10001"), hex(in["senderSeed"])));
+    const Json& r = in["recipients"][1];
+    ASSERT_EQ(q(r["key"]), q(c["recipient"]));
+    ImE2eKeyCopySealer copies([&] { return static_cast<ImE2E*>(sender.keys.get()); });
+    const std::optional<QByteArray> copy = test::await(copies.seal(QString::fromLatin1(key), q(c["recipient"]), q(r["pub"])));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->toHex(), QByteArray::fromStdString(c["envelope"].get<std::string>()));
+    const auto parsed = im_envelope::parseDirect(*copy);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->body.size(), c["bodySize"].get<int>());
+    EXPECT_EQ(parsed->body.size(), 95);
+    Keys device;
+    ASSERT_TRUE(device.loadDevice(QStringLiteral("20002"), hex(r["seed"])));
+    ImE2eKeyCopySealer mine([&] { return static_cast<ImE2E*>(device.keys.get()); });
+    EXPECT_EQ(test::await(mine.open(*copy, QStringLiteral("dev-b"), QStringLiteral("20002"))), QString::fromLatin1(key));
+    EXPECT_FALSE(test::await(mine.open(*copy, QStringLiteral("dev-a"), QStringLiteral("20001"))));
 }
 
 TEST(ImE2EKeys, DeviceSignaturesAreMadeOnlyWithTheSameAccountsIdentity) {
@@ -422,6 +462,60 @@ TEST_F(ImE2EKeysPeerTest, AnIdentityThatNeverReachedTheServerGoesUpNextTime) {
     // Signed out: nothing is set up.
     session.snValue.clear();
     EXPECT_FALSE(test::await(keys->ensureKeys()));
+}
+
+// The test server's group keys behind the repository: it keeps what a member's
+// rotation hands it and refuses what it cannot keep.
+TEST_F(ImE2EKeysPeerTest, TheGroupKeyServerKeepsRotationsAndRefusesWhatItCannotKeep) {
+    peer::ImGroupKeyPeer groups(keysPeer, [](const QString& id) {
+        return id == QLatin1String("g1") ? QStringList{"1001", "1002"} : QStringList();
+    });
+    groups.install(http);
+    ASSERT_TRUE(test::await(keys->ensureKeys()));
+    const QString me = QStringLiteral("1001:") + keys->deviceId();
+    ImGroupKeyRepoHttp server(repo.get());
+    const Result page = test::await(server.devices(QStringLiteral("g1"), QString()));
+    ASSERT_TRUE(page.isSuccess());
+    EXPECT_EQ(ImGroupKeysService::deviceMapOf((*page.value())["list"]).keys(), QStringList{me});
+
+    const struct {
+        const char* name;
+        qint64 epoch;
+        QStringList devs;
+        int copies;
+    } refused[] = {
+        {"another epoch", 2, {me}, 1},
+        {"513 copies", 1, QStringList(513, me), 513},
+        {"a recipient that is no member device", 1, {"1002:dev99"}, 1},
+        {"fewer copies than recipients", 1, {me}, 0},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(test::await(server.rotate(QStringLiteral("g1"), QStringLiteral("k1"), c.epoch, c.devs,
+                                               QList<QByteArray>(c.copies, QByteArray("copy")), true))
+                         .isSuccess());
+    }
+    EXPECT_TRUE(groups.currentKeyId(QStringLiteral("g1")).isEmpty());
+
+    ASSERT_TRUE(test::await(server.rotate(QStringLiteral("g1"), QStringLiteral("k1"), 1, {me}, {QByteArray("mine")}, true))
+                    .isSuccess());
+    Result state = test::await(server.groupKey(QStringLiteral("g1"), QString()));
+    ASSERT_TRUE(state.isSuccess());
+    EXPECT_EQ(jsonText((*state.value())["keyid"]), QStringLiteral("k1"));
+    EXPECT_EQ((*state.value())["hasmine"], Json(true));
+    ASSERT_EQ(state.blobs().size(), 1);
+    EXPECT_EQ(state.blobs().first().toByteArray(), QByteArray("mine"));
+
+    // A member change: the epoch moves on and the key is stale under a hold.
+    groups.membersChanged(QStringLiteral("g1"), 5000);
+    state = test::await(server.groupKey(QStringLiteral("g1"), QString()));
+    EXPECT_EQ((*state.value())["stale"], Json(true));
+    EXPECT_EQ((*state.value())["holdms"], Json(5000));
+    EXPECT_EQ((*state.value())["memberepoch"], Json(2));
+    EXPECT_EQ(test::await(server.groupKey(QStringLiteral("g1"), QStringLiteral("nope"))).key(),
+              QStringLiteral("verify.invalid_params"));
+    EXPECT_EQ(test::await(server.groupKey(QStringLiteral("g2"), QStringLiteral("k1"))).key(),
+              QStringLiteral("verify.not_group_member"));
 }
 
 }  // namespace im_e2e_keys_test

@@ -27,6 +27,7 @@
 #include "services/im/im_store.h"
 #include "services/im/im_media.h"
 #include "services/im/im_display_rules.h"
+#include "services/im/ui/forward_picker.h"
 #include "services/files/image_saver.h"
 #include "services/im/ui/blur_box.h"
 #include "services/im/ui/chat_delete_scope_sheet.h"
@@ -189,6 +190,10 @@ ChatRooms* registerChatRoomUi(Registry& reg, ChatRoomUiDeps deps) {
             if (im) im->conversations().changes(ctx, [fn](const QList<Conversation>&) { fn(); });
         };
         return v;
+    };
+    // Forwarding picks its target on the shared IM sheet.
+    room->pickForwardTarget = [](QList<Conversation> conversations, QList<Friend> friends) {
+        return ForwardPicker::show(std::move(conversations), std::move(friends));
     };
     registerChatRoomPage(room, rooms);
     return rooms;

@@ -236,7 +236,7 @@ QCoro::Task<> ChatRoomView::runMenu(ChatMessage m) {
     switch (*action) {
     case MessageAction::reply: c->startReply(m); break;
     case MessageAction::copy: c->copyMessage(m); break;
-    case MessageAction::forward: break;
+    case MessageAction::forward: c->forwardMessage(m); break;
     case MessageAction::readStat: c->askReadStat(m); break;
     case MessageAction::recall: c->recallMessage(m); break;
     case MessageAction::remove: c->deleteMessage(m); break;

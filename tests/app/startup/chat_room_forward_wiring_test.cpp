@@ -1,0 +1,177 @@
+// Forwarding in the composed app: the scripted friend's sealed picture shows
+// in the room; its menu's forward opens the picker sheet, and the friend's
+// row sends the picture again, uploaded under a new content key and sealed
+// for the friend's device, whose key opens both the message and the file.
+#include "app/startup/ui/app_composition.h"
+
+#include "app/startup/app_extensions.h"
+#include "app/startup/platform_service.h"
+#include "core/registry.h"
+#include "core/router/router.h"
+#include "features/chat_room/chat_room_controller.h"
+#include "features/chat_room/chat_rooms.h"
+#include "features/chat_room/ui/chat_room_view.h"
+#include "features/chat_room/ui/message_list_model.h"
+#include "features/screen_unlock/unlock_controller.h"
+#include "layout/ui/root_window.h"
+#include "peer/file_peer.h"
+#include "peer/im_friend.h"
+#include "peer/im_http_peer.h"
+#include "peer/im_keys_peer.h"
+#include "peer/im_peer.h"
+#include "peer/object_store.h"
+#include "routing/app_pages.h"
+#include "services/app_lock/app_lock_service.h"
+#include "services/auth/auth_service.h"
+#include "services/files/storage_usage_service.h"
+#include "services/im/im_media.h"
+#include "services/im/im_service.h"
+#include "support/composed_app_test.h"
+#include "support/test_util.h"
+#include "widgets/ui/overlay/overlay_host.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QListView>
+#include <QPainter>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace zk {
+namespace {
+
+class ChatRoomForwardWiringTest : public test::ComposedAppTest {
+protected:
+    void installPeer() override {
+        im.install(peer);
+        imHttp.install(peer);
+        keys.install(peer);
+        kex.setSessionSn(QStringLiteral("1001"));
+        imFriend.setPace(0);
+        imHttp.listFriendOf(&imFriend);
+        keys.serveFriend(imFriend);
+        ASSERT_TRUE(store.listen(0));
+        peer.onSealed(QStringLiteral("/api/v1/file/list"), [](const Json&, const peer::PeerSession&) { return Json::array(); });
+    }
+    void passTheLockSetUp() {
+        window->show();
+        ASSERT_TRUE(test::spinUntil([] { return tryFind<UnlockController>() != nullptr; }, 15000));
+        for (OverlayEntry* e : find<OverlayHost>().entries())
+            if (e->content() && e->content()->inherits("zk::UnlockView")) e->finish(false);
+        ASSERT_TRUE(test::spinUntil([] { return !tryFind<UnlockController>(); }));
+        test::await(find<AppLockService>().setPin(QStringLiteral("2580"), UnlockType::password));
+    }
+    void signIn() {
+        AuthService& auth = find<AuthService>();
+        const KexOutcome kexed = test::await(auth.keyExchange());
+        ASSERT_EQ(kexed.result, KeyExchangeResult::success);
+        test::await(auth.login(Json{{"token", toStd(auth.token())}, {"sn", "1001"}}));
+    }
+    template <typename W>
+    W* shown(const QString& name) const {
+        for (W* w : window->findChildren<W*>(name))
+            if (w->isVisible()) return w;
+        return nullptr;
+    }
+    static QByteArray picture() {
+        QImage image(360, 240, QImage::Format_RGB32);
+        QPainter p(&image);
+        QLinearGradient g(0, 0, 360, 240);
+        g.setColorAt(0, QColor(250, 190, 80));
+        g.setColorAt(1, QColor(40, 110, 200));
+        p.fillRect(image.rect(), g);
+        p.end();
+        QByteArray out;
+        QBuffer buffer(&out);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG");
+        return out;
+    }
+    // The friend's copy of what the account sent it last, opened with its device key.
+    std::optional<Json> lastFromAccount(int kind) {
+        const QList<peer::ImFriend::Message> all = imFriend.messages(QStringLiteral("1001"));
+        for (auto it = all.crbegin(); it != all.crend(); ++it) {
+            if (jsonText(it->map.value("fromsn", Json())) != QLatin1String("1001")) continue;
+            if (it->map.value("kind", Json(0)) != Json(kind)) return std::nullopt;
+            const std::optional<QString> text = keys.openAsFriend(QStringLiteral("1001"), it->body);
+            if (!text) return std::nullopt;
+            return parseJson(text->toUtf8());
+        }
+        return std::nullopt;
+    }
+
+    peer::ImPeer im;
+    peer::ImHttpPeer imHttp;
+    peer::ImKeysPeer keys;
+    peer::ObjectStore store;
+    peer::FilePeer files{peer, store};
+    peer::ImFriend imFriend{im};
+};
+
+TEST_F(ChatRoomForwardWiringTest, AForwardedPictureGoesUpUnderANewKeyAndTheFriendOpensIt) {
+    window = test::await(composeApp({}));
+    ASSERT_NE(window, nullptr);
+    ImService& service = find<ImService>();
+    ASSERT_TRUE(test::spinUntil([] { return isRegistered<StorageService>(); }));
+    test::await(find<AppExtensions>().storageCategories.find(QStringLiteral("chat"))->clear(false));
+    int announced = 0;
+    QObject::connect(&service, &ImService::messageAnnounced, &service, [&] { ++announced; });
+    passTheLockSetUp();
+    find<Router>().replaceAll(routePath(RouteId::im));
+    signIn();
+    ASSERT_TRUE(test::spinUntil([&] { return announced == 1; }, 30000));
+    const QString friendSn = imFriend.friendOf(QStringLiteral("1001"));
+
+    // The friend's picture, sealed in the file area, its message sealed for the account's device.
+    MediaDraft photo;
+    photo.kind = MsgKind::image;
+    photo.name = QStringLiteral("harbour.jpg");
+    photo.mime = QStringLiteral("image/jpeg");
+    photo.bytes = picture();
+    const auto payload = test::await(find<ImMediaService>().upload(photo, friendSn, 1));
+    ASSERT_TRUE(payload);
+    const Json original = *parseJson(payload->content.toUtf8());
+    imFriend.writeKind(QStringLiteral("1001"), MsgKind::image, payload->content);
+    ASSERT_TRUE(test::spinUntil([&] { return announced == 2; }, 15000));
+
+    ASSERT_TRUE(openChatRoomIn(tryFind<ChatRoomOpener>(), ChatRoomArgs{1, friendSn, QStringLiteral("Echo")}));
+    ChatRoomView* view = nullptr;
+    MessageListModel* model = nullptr;
+    int imageRow = -1;
+    ASSERT_TRUE(test::spinUntil([&] {
+        view = nullptr;
+        for (ChatRoomView* v : window->findChildren<ChatRoomView*>())
+            if (v->isVisible()) view = v;
+        model = view ? qobject_cast<MessageListModel*>(view->list()->model()) : nullptr;
+        for (int row = 0; model && row < model->rowCount(); ++row)
+            if (model->at(row).kind == MsgKind::image && !model->at(row).content.isEmpty()) imageRow = row;
+        return imageRow >= 0;
+    }, 15000));
+    const ChatMessage image = model->at(imageRow);
+    ASSERT_TRUE(view->controller().menuOf(image).contains(MessageAction::forward));
+
+    // Forward: the picker lists the friend's conversation; its row sends the picture there.
+    view->controller().forwardMessage(image);
+    QWidget* row = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (row = shown<QWidget>(QStringLiteral("forward_to_1_") + friendSn)) != nullptr; }));
+    QCoreApplication::processEvents();
+    window->grab().save(test::shotPath(QStringLiteral("13-forward-picker")));
+    QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+    std::optional<Json> sent;
+    ASSERT_TRUE(test::spinUntil([&] { return (sent = lastFromAccount(MsgKind::image)).has_value(); }, 15000));
+
+    // A new file under a new key; the friend's device opens the message, its key the file.
+    const QString fileKey = jsonText(sent->value("filekey", Json()));
+    const QByteArray key = QByteArray::fromBase64(jsonText(sent->value("key", Json())).toLatin1());
+    EXPECT_NE(fileKey, jsonText(original.value("filekey", Json())));
+    EXPECT_NE(jsonText(sent->value("key", Json())), jsonText(original.value("key", Json())));
+    ASSERT_EQ(key.size(), 32);
+    const std::optional<QByteArray> sealed = store.object(fileKey);
+    ASSERT_TRUE(sealed);
+    EXPECT_NE(*sealed, photo.bytes);
+    EXPECT_EQ(peer::ImKeysPeer::openBlob(key, *sealed), photo.bytes);
+}
+
+}  // namespace
+}  // namespace zk
