@@ -92,7 +92,11 @@ PayMethodKind PaySource::iconKind() const {
 
 QString PaySource::reasonKey() const {
     if (kind == PaySourceKind::bank) return QStringLiteral("balance_source_card_soon");
-    if (!reason.isEmpty()) return reason;
+    // The page's reason is one of the keys the balance pages show for an asset.
+    if (reason == QLatin1String("balance_kyc_badge")) return QStringLiteral("balance_kyc_badge");
+    if (reason == QLatin1String("balance_paused")) return QStringLiteral("balance_paused");
+    if (reason == QLatin1String("balance_not_open")) return QStringLiteral("balance_not_open");
+    if (reason == QLatin1String("balance_pay_limit")) return QStringLiteral("balance_pay_limit");
     const QString capReason = asset ? asset->caps.transfer.reason : QString();
     if (capReason == QLatin1String("kyc_required")) return QStringLiteral("balance_kyc_badge");
     if (capReason == QLatin1String("paused")) return QStringLiteral("balance_paused");

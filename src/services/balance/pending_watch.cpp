@@ -9,38 +9,20 @@
 
 namespace zk {
 
-namespace pending_watch_detail {
-
-struct IssuedLog {
-    QString account;
-    QList<PaycodeIssued> items;
-};
-
-IssuedLog& issuedLog() {
-    static IssuedLog log;
-    return log;
-}
-
-}  // namespace pending_watch_detail
-
 void PaycodeIssuedLog::record(const QString& account, const PaycodeIssued& issued) {
     if (account.isEmpty()) return;
-    auto& log = pending_watch_detail::issuedLog();
-    if (log.account != account) {
-        log.account = account;
-        log.items.clear();
+    if (m_account != account) {
+        m_account = account;
+        m_items.clear();
     }
-    log.items.append(issued);
-    while (log.items.size() > kMax) log.items.removeFirst();
+    m_items.append(issued);
+    while (m_items.size() > kMax) m_items.removeFirst();
 }
 
-QList<PaycodeIssued> PaycodeIssuedLog::recent(const QString& account) {
-    const auto& log = pending_watch_detail::issuedLog();
-    if (account.isEmpty() || log.account != account) return {};
-    return log.items;
+QList<PaycodeIssued> PaycodeIssuedLog::recent(const QString& account) const {
+    if (account.isEmpty() || m_account != account) return {};
+    return m_items;
 }
-
-void PaycodeIssuedLog::clear() { pending_watch_detail::issuedLog() = {}; }
 
 bool paycodePendingMatches(const BalancePending& request, const QList<PaycodeIssued>& issued, const QString& account) {
     if (account.isEmpty() || request.payer.sn != account || request.codeHash.isEmpty()) return false;

@@ -29,15 +29,18 @@ struct PaycodeIssued {
     std::optional<BigInt> amount;
 };
 
-// The codes issued last for one account, process-wide: the push opener checks
-// requests against it after the pay code page has gone.
+// The codes issued last for one account; one for the app, outliving the pay
+// code page, so the push opener can check requests against it later.
 class PaycodeIssuedLog {
 public:
     static constexpr int kMax = 4;
     // Another account than the stored one starts a new list; "" is ignored.
-    static void record(const QString& account, const PaycodeIssued& issued);
-    static QList<PaycodeIssued> recent(const QString& account);
-    static void clear();
+    void record(const QString& account, const PaycodeIssued& issued);
+    QList<PaycodeIssued> recent(const QString& account) const;
+
+private:
+    QString m_account;
+    QList<PaycodeIssued> m_items;
 };
 
 // Whether a request answers one of these codes: the account's own request,

@@ -1,6 +1,7 @@
 // Pay sources: their ids, titles and verdicts, the records a pending request
 // carries, the order the chooser shows, and the chooser itself.
 #include "services/balance/pay_source.h"
+#include "services/balance/pending_watch.h"
 #include "services/balance/ui/pay_method_sheet.h"
 
 #include "core/json.h"
@@ -153,6 +154,47 @@ TEST(PaySourceTest, FirstLayerRanksAndCoinsFollowWalletAndPayee) {
     EXPECT_EQ(coins[0].id(), tronCoin.id());
 }
 
+TEST(PaycodeIssuedLogTest, KeepsTheLastFourOfOneAccountAndMatchesSourceAndAmount) {
+    PaycodeIssuedLog log;
+    const PaySource myr = PaySource::ofBalance(asset("MYR"));
+    for (int i = 1; i <= 5; ++i) log.record(QStringLiteral("1"), {QString::number(i), myr, std::nullopt});
+    QStringList hashes;
+    for (const PaycodeIssued& e : log.recent(QStringLiteral("1"))) hashes << e.codeHash;
+    EXPECT_EQ(hashes, QStringList({"2", "3", "4", "5"}));
+    EXPECT_TRUE(log.recent(QStringLiteral("2")).isEmpty());
+    log.record(QStringLiteral(""), {QStringLiteral("x"), myr, std::nullopt});
+    log.record(QStringLiteral("2"), {QStringLiteral("9"), myr, BigInt(500)});
+    EXPECT_TRUE(log.recent(QStringLiteral("1")).isEmpty());
+
+    BalancePending p;
+    p.payer.sn = QStringLiteral("2");
+    p.codeHash = QStringLiteral("9");
+    p.asset = QStringLiteral("MYR");
+    p.amount = BigInt(500);
+    struct Case {
+        const char* what;
+        std::function<void(BalancePending&)> change;
+        QString account;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"as issued", [](BalancePending&) {}, "2", true},
+        {"another amount", [](BalancePending& r) { r.amount = BigInt(501); }, "2", false},
+        {"another asset", [](BalancePending& r) { r.asset = QStringLiteral("USD"); }, "2", false},
+        {"another code", [](BalancePending& r) { r.codeHash = QStringLiteral("8"); }, "2", false},
+        {"a crypto request", [](BalancePending& r) { r.chain = QStringLiteral("tron"); }, "2", false},
+        {"another payer", [](BalancePending&) {}, "3", false},
+        {"signed out", [](BalancePending&) {}, "", false},
+    };
+    for (const Case& c : cases) {
+        BalancePending r = p;
+        c.change(r);
+        EXPECT_EQ(paycodePendingMatches(r, log.recent(QStringLiteral("2")), c.account), c.matches) << c.what;
+    }
+    // A code with no fixed amount takes any amount.
+    EXPECT_TRUE(paycodePendingMatches(p, {{QStringLiteral("9"), myr, std::nullopt}}, QStringLiteral("2")));
+}
+
 TEST(BalancePayRecordsTest, PendingTokenAndOptionReadersAreStrict) {
     const Json pending = Json::parse(R"({"pendid":"12","state":1,"payer":{"sn":"100"},"payee":{"sn":"200"},
         "asset":"MYR","amount":"1500","deadline":1700000000,"code_hash":"h1","network":"eth","symbol":"USDC"})");
@@ -196,21 +238,23 @@ TEST(PayMethodSheetTest, ChoosesAUsableSourceAndTheCoinLayerReturnsOnBack) {
 
     auto first = std::make_shared<std::optional<std::optional<PaySource>>>();
     into(PayMethodSheet::show(args, &host), first);
-    auto* off = window.findChild<AppBadge*>(QStringLiteral("pay_method_off_balance:USD"));
+    ASSERT_TRUE(spinUntil([&] { return shownChild<AppBadge>(window, QStringLiteral("pay_method_off_balance:USD")); }));
+    auto* off = shownChild<AppBadge>(window, QStringLiteral("pay_method_off_balance:USD"));
     ASSERT_NE(off, nullptr);
     EXPECT_FALSE(window.findChild<AppRecordRow*>(QStringLiteral("pay_method_balance:USD"))->tappable());
     EXPECT_FALSE(window.findChild<AppRecordRow*>(QStringLiteral("pay_method_bank"))->tappable());
     // The coin layer: two networks give tabs; back shows the first layer again.
     tapRow(window.findChild<AppRecordRow*>(QStringLiteral("pay_method_crypto")));
-    ASSERT_TRUE(spinUntil([&] { return window.findChild<QWidget*>(QStringLiteral("pay_method_coin_sheet")); }));
+    ASSERT_TRUE(spinUntil([&] { return shownChild<QWidget>(window, QStringLiteral("pay_method_coin_sheet")); }));
     EXPECT_NE(window.findChild<QPushButton*>(QStringLiteral("pay_method_tabs_tron")), nullptr);
     EXPECT_NE(window.findChild<QLabel*>(QStringLiteral("pay_method_qty_hint")), nullptr);  // eth lists no balance
-    window.findChild<QToolButton*>(QStringLiteral("pay_method_back"))->click();
-    ASSERT_TRUE(spinUntil([&] { return host.entries().size() == 1; }));
+    shownChild<QToolButton>(window, QStringLiteral("pay_method_back"))->click();
+    ASSERT_TRUE(spinUntil([&] { return !shownChild<QWidget>(window, QStringLiteral("pay_method_coin_sheet")); }));
+    EXPECT_NE(shownChild<QWidget>(window, QStringLiteral("pay_method_sheet")), nullptr);
     EXPECT_FALSE(first->has_value());
     // Again, this time picking the tron token on its tab.
     tapRow(window.findChild<AppRecordRow*>(QStringLiteral("pay_method_crypto")));
-    ASSERT_TRUE(spinUntil([&] { return host.entries().size() == 2; }));
+    ASSERT_TRUE(spinUntil([&] { return shownChild<QWidget>(window, QStringLiteral("pay_method_coin_sheet")); }));
     ASSERT_TRUE(spinUntil([&] { return shownChild<QPushButton>(window, QStringLiteral("pay_method_tabs_tron")); }));
     shownChild<QPushButton>(window, QStringLiteral("pay_method_tabs_tron"))->click();
     const QString coin = QStringLiteral("pay_method_coin_crypto:tron:tron:cTx");
@@ -220,7 +264,7 @@ TEST(PayMethodSheetTest, ChoosesAUsableSourceAndTheCoinLayerReturnsOnBack) {
     ASSERT_TRUE(spinUntil([&] { return first->has_value(); }));
     ASSERT_TRUE(first->value().has_value());
     EXPECT_EQ(first->value()->id(), QStringLiteral("crypto:tron:tron:cTx"));
-    ASSERT_TRUE(spinUntil([&] { return !host.hasOverlay(); }));
+    ASSERT_TRUE(spinUntil([&] { return !shownChild<QWidget>(window, QStringLiteral("pay_method_sheet")); }));
 
     // A payee without crypto addresses leaves no coin: the row only says why.
     args.payee = PayeeNetworks{};

@@ -68,6 +68,7 @@ void registerBalanceUi(Registry& reg, BalanceUiDeps deps) {
         }
     }
     paycode->walletOn = [] { return FeatureGate::isOn(QStringLiteral("wallet")); };
+    paycode->issuedLog = reg.put(std::make_unique<PaycodeIssuedLog>(), {}, true);
     registerPaycodePage(paycode);
 
     auto pm = std::make_shared<PayMethodPageDeps>();

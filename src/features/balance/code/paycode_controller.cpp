@@ -193,7 +193,7 @@ QCoro::Task<> PaycodeController::regenerate() {
         const PaycodeIssued entry{fresh.codeHash, *s, fixed};
         m_issued.append(entry);
         while (m_issued.size() > kMaxIssued) m_issued.removeFirst();
-        PaycodeIssuedLog::record(account, entry);
+        if (m_deps.issuedLog) m_deps.issuedLog->record(account, entry);
         const qint64 left = fresh.exp - m_deps.time.clock->nowSec();
         const int life = left <= 0 || left > 60 ? 60 : int(left);
         lifetime.set(life);
@@ -209,11 +209,13 @@ QCoro::Task<> PaycodeController::regenerate() {
         failed.set(true);
         if (const auto* apiError = dynamic_cast<const BalanceApiError*>(&e)) {
             const QString key = apiError->key();
-            const QString toast = key == QLatin1String("balance.network_unavailable") ? QStringLiteral("balance_pay_network_off")
-                                  : key == QLatin1String("balance.token_unavailable") ? QStringLiteral("balance_pay_token_off")
-                                                                                      : QString();
+            QString toast;
+            if (key == QLatin1String("balance.network_unavailable"))
+                toast = zk::tr(QStringLiteral("balance_pay_network_off"));
+            else if (key == QLatin1String("balance.token_unavailable"))
+                toast = zk::tr(QStringLiteral("balance_pay_token_off"));
             if (!toast.isEmpty()) {
-                if (m_deps.warn) m_deps.warn(zk::tr(toast));
+                if (m_deps.warn) m_deps.warn(toast);
                 pickRequests.set(pickRequests.get() + 1);
             }
         }

@@ -43,6 +43,8 @@ struct PaycodeDeps {
     TimeSource time;
     // The app-lock screen's flag; null: never locked.
     const Rx<bool>* locked = nullptr;
+    // The app's log of issued codes; none: kept by the page only.
+    PaycodeIssuedLog* issuedLog = nullptr;
     // The wallet's coins on this device; none: only balance sources.
     std::function<QCoro::Task<QList<PaySource>>()> cryptoSources;
     std::function<QString(QString account)> readSource;

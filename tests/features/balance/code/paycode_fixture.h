@@ -28,6 +28,7 @@ struct PaycodeFixture {
     QString sn = QStringLiteral("10001");
     QString merchant = QStringLiteral("20002");
     Rx<bool> locked{false};
+    PaycodeIssuedLog log;
     QStringList paths, warned, said;
     QString savedSource;
     int left = 0;
@@ -42,7 +43,6 @@ struct PaycodeFixture {
         ledger.openDemoAccount(sn, QStringLiteral("Mei Tan"), QStringLiteral("135790"));
         ledger.openAccount(merchant, QStringLiteral("Kopi Corner"), {}, {});
         codes.name(merchant, QStringLiteral("Kopi Corner"));
-        PaycodeIssuedLog::clear();
     }
 
     BalanceApi api() {
@@ -73,6 +73,7 @@ struct PaycodeFixture {
         deps.accountSn = [this] { return sn; };
         deps.time = time.source();
         deps.locked = &locked;
+        deps.issuedLog = &log;
         deps.readSource = [this](QString) { return savedSource; };
         deps.writeSource = [this](QString, QString id) { savedSource = id; };
         deps.leave = [this] { ++left; };

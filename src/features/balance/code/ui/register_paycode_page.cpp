@@ -83,6 +83,7 @@ void registerPaycodePage(std::shared_ptr<const PaycodePageUiDeps> deps) {
             c.say = page.say;
             c.warn = page.warn;
             c.logLine = deps->logLine;
+            c.issuedLog = deps->issuedLog;
             const auto walletOn = deps->walletOn;
             c.pickSource = [walletOn](std::optional<PaySource> current, QList<PaySource> sources) {
                 PayMethodSheetArgs args;

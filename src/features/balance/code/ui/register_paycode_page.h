@@ -6,6 +6,7 @@
 #include "core/rx.h"
 #include "features/balance/balance_page_deps.h"
 #include "services/balance/pay_source.h"
+#include "services/balance/pending_watch.h"
 #include "services/im/ui/im_avatar.h"
 
 #include <qcoro/qcorotask.h>
@@ -26,6 +27,7 @@ struct PaycodePageUiDeps {
     std::function<QCoro::Task<QList<PaySource>>()> payCryptoAssets;
     std::function<bool()> walletOn;
     std::function<void(QString)> logLine;
+    PaycodeIssuedLog* issuedLog = nullptr;
 };
 
 void registerPaycodePage(std::shared_ptr<const PaycodePageUiDeps> deps);

@@ -66,12 +66,19 @@ TEST(PaycodeViewTest, ShowsTheCodeRingAndAmountAndOpensTheChooser) {
     EXPECT_EQ(window.findChild<AppQrImage*>(QStringLiteral("balance_paycode_qr"))->data(), c->code.get()->content);
     EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("balance_paycode_method_name"))->text(), QStringLiteral("MYR"));
     f.time.advance(20'000);
-    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("balance_paycode_left"))->text(), QStringLiteral("40"));
+    QString left;
+    for (QLabel* l : window.findChildren<QLabel*>(QStringLiteral("balance_paycode_left")))
+        if (l->isVisible()) left = l->text();
+    EXPECT_EQ(left, QStringLiteral("40"));
     window.grab().save(shotPath(QStringLiteral("pay_code")));
     // A fixed amount shows under its own code.
     ASSERT_TRUE(await(c->applyAmount(QStringLiteral("12.5"))));
-    ASSERT_TRUE(spinUntil([&] { return window.findChild<QWidget*>(QStringLiteral("balance_paycode_amount_shown")); }));
-    EXPECT_NE(window.findChild<QToolButton*>(QStringLiteral("balance_paycode_clear")), nullptr);
+    ASSERT_TRUE(spinUntil([&] {
+        for (QWidget* w : window.findChildren<QWidget*>(QStringLiteral("balance_paycode_amount_shown")))
+            if (w->isVisible()) return true;
+        return false;
+    }));
+    EXPECT_FALSE(window.findChildren<QToolButton*>(QStringLiteral("balance_paycode_clear")).isEmpty());
     window.grab().save(shotPath(QStringLiteral("pay_code_amount")));
     // The bar opens the chooser; picking points issues a code for it.
     paycode_view_test_detail::tapShown(window, QStringLiteral("balance_paycode_method"));
