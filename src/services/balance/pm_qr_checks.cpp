@@ -15,7 +15,7 @@ namespace {
 
 // Iterator operations a kind's pattern may spend on one content: far above what
 // a sane pattern needs on 1,024 code points, far below a runaway backtrack.
-constexpr long kPatternBudget = 2'000'000;
+constexpr long kPatternBudget = 500'000;
 // Room for the matcher's recursion on the longest content.
 constexpr uint kPatternStack = 256u * 1024u * 1024u;
 

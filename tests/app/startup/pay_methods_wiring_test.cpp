@@ -261,12 +261,17 @@ TEST_F(PayMethodsWiringTest, BanksAddedFromTheCatalogueAndByHand) {
     ASSERT_TRUE(test::spinUntil([&] { return !c->serverCodeError().get().isEmpty(); }, 10000));
     EXPECT_EQ(methods.added.size(), 1);
     shot(QStringLiteral("06-bank-code-refused"));
-    // A code the server knows goes through.
+    // A code the server knows goes through (typed into the form built after the save ended).
+    ASSERT_TRUE(test::spinUntil([&] { return !c->busy().get(); }, 10000));
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     code = shown<QLineEdit>(QStringLiteral("pm_bank_code"), 5000);
+    ASSERT_NE(code, nullptr);
     code->setFocus();
     code->selectAll();
     QTest::keyClicks(code, QStringLiteral("DEUTDEFF"));
-    ASSERT_TRUE(test::spinUntil([&] { return c->serverCodeError().get().isEmpty() && c->ready(); }));
+    ASSERT_TRUE(test::spinUntil([&] { return c->serverCodeError().get().isEmpty() && c->ready(); }))
+        << c->code().get().toStdString();
     shown<QPushButton>(QStringLiteral("pm_bank_submit"), 5000)->click();
     answerTradingPassword();
     ASSERT_TRUE(test::spinUntil([&] { return methods.added.size() == 2; }, 10000));

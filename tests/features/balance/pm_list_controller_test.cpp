@@ -7,6 +7,7 @@
 #include "support/test_util.h"
 
 #include <coroutine>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -14,15 +15,20 @@ namespace zk::test {
 
 namespace pm_list_controller_test_detail {
 
+// Holds a reply until the test opens it. The compiler may copy an awaited
+// object, so copies share one state.
 struct PmGate {
-    std::coroutine_handle<> waiter;
-    bool open = false;
-    bool await_ready() const noexcept { return open; }
-    void await_suspend(std::coroutine_handle<> h) noexcept { waiter = h; }
+    struct State {
+        std::coroutine_handle<> waiter;
+        bool open = false;
+    };
+    std::shared_ptr<State> s = std::make_shared<State>();
+    bool await_ready() const noexcept { return s->open; }
+    void await_suspend(std::coroutine_handle<> h) const noexcept { s->waiter = h; }
     void await_resume() const noexcept {}
     void release() {
-        open = true;
-        if (auto h = std::exchange(waiter, nullptr)) h.resume();
+        s->open = true;
+        if (auto h = std::exchange(s->waiter, nullptr)) h.resume();
     }
 };
 
@@ -138,7 +144,8 @@ TEST(PmListControllerTest, ReordersReachTheServerOneAtATimeEndingOnTheLatest) {
     QCoreApplication::processEvents();
     EXPECT_EQ(f.server.posted.count(QStringLiteral("/balance/paymethod/sort")), 1);
     first.release();
-    EXPECT_TRUE(spinUntil([&] { return f.server.posted.count(QStringLiteral("/balance/paymethod/sort")) == 2; }));
+    EXPECT_TRUE(spinUntil([&] { return f.server.posted.count(QStringLiteral("/balance/paymethod/sort")) == 2; }))
+        << f.server.posted.join(u',').toStdString() << " sorts " << f.server.sorts.size();
     second.release();
     EXPECT_TRUE(spinUntil([&] { return !f.c->sorting(); }));
     ASSERT_EQ(f.server.sorts.size(), 2);

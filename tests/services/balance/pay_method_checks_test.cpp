@@ -153,10 +153,10 @@ TEST(PmQrChecksTest, ChecksumAndEmvcoLayout) {
         {emv(base + QStringLiteral("5909SHORT")), false},          // value runs past the end
         {emv(tlv(0, QStringLiteral("02")) + tlv(26, QStringLiteral("AB"))), false},
         {emv(base + tlv(62, QString(99, u'x')) + tlv(62, QString(99, u'x')) + tlv(62, QString(99, u'x')) +
-             tlv(62, QString(99, u'x')) + tlv(62, QString(75, u'x'))),
+             tlv(62, QString(99, u'x')) + tlv(62, QString(72, u'x'))),
          true},  // 512 characters
         {emv(base + tlv(62, QString(99, u'x')) + tlv(62, QString(99, u'x')) + tlv(62, QString(99, u'x')) +
-             tlv(62, QString(99, u'x')) + tlv(62, QString(76, u'x'))),
+             tlv(62, QString(99, u'x')) + tlv(62, QString(73, u'x'))),
          false},  // 513 characters
     };
     EXPECT_EQ(cases[12].text.size(), 512);
@@ -225,7 +225,7 @@ TEST(PmQrChecksTest, ContentChecksInOrder) {
     const std::optional<BalanceQrKind> none;
     const std::optional<BalanceQrKind> web = kind({QStringLiteral("https://pay.example.com/qr/")});
     const std::optional<BalanceQrKind> emvKind = kind({QString(), QStringLiteral("000201")},
-                                                      QStringLiteral("[0-9A-Z .]+"));
+                                                      QStringLiteral("[0-9A-Za-z .]+"));
     struct Case {
         QString content;
         std::optional<BalanceQrKind> kind;
@@ -258,7 +258,10 @@ TEST(PmQrChecksTest, ContentChecksInOrder) {
     // Each range of invisible or control characters, and a lone surrogate.
     const char32_t hidden[] = {0x0,    0x1F,   0x7F,   0x9F,   0xAD,   0x200B, 0x200F, 0x202A, 0x202E,
                                0x2060, 0x206F, 0xFEFF, 0xFFF9, 0xFFFB, 0xE0000, 0xE007F};
-    for (char32_t c : hidden) cases.append({QStringLiteral("pay") + QString::fromUcs4(&c, 1), none, false, bad});
+    for (char32_t c : hidden) {
+        const QString one = c < 0x10000 ? QString(QChar(char16_t(c))) : QString::fromUcs4(&c, 1);
+        cases.append({QStringLiteral("pay") + one, none, false, bad});
+    }
     cases.append({QStringLiteral("pay") + QChar(0xD800) + QStringLiteral("x"), none, false, bad});
     cases.append({QStringLiteral("pay") + QChar(0xDC00), none, false, bad});
     for (const Case& c : cases)
@@ -280,11 +283,12 @@ TEST(PmQrChecksTest, PreviewCutsAtFortyCharacters) {
     const QString forty(40, u'z');
     EXPECT_EQ(pmQrPreview(forty), forty);
     EXPECT_EQ(pmQrPreview(forty + QStringLiteral("y")), forty + QStringLiteral("…"));
-    // A flag of two code points is one character.
-    const QString flag = QStringLiteral("\U0001F1F2\U0001F1FE");
-    QString flags;
-    for (int i = 0; i < 41; ++i) flags += flag;
-    EXPECT_EQ(pmQrPreview(flags), flags.left(80) + QStringLiteral("…"));
+    // A letter with a combining accent is one character.
+    const QString accented = QStringLiteral("e\u0301");
+    QString text;
+    for (int i = 0; i < 41; ++i) text += accented;
+    EXPECT_EQ(pmQrPreview(text), text.left(80) + QStringLiteral("…"));
+    EXPECT_EQ(pmQrPreview(text.left(80)), text.left(80));
 }
 
 }  // namespace zk::test

@@ -238,8 +238,11 @@ PmAddBankView::PmAddBankView(PmAddBankController& controller, QWidget* parent)
     controller.tried().changes(this, again);
     controller.busy().changes(this, again);
     controller.cardCheck().changes(this, [this](CardNoCheck) {
-        if (m_controller.cardHint() != m_shownHint) return later();
         if (m_card) m_card->setErrorText(m_controller.cardError());
+        if (m_cardHint) {
+            m_cardHint->setText(m_controller.cardHint());
+            m_cardHint->setVisible(!m_controller.cardHint().isEmpty());
+        }
     });
     auto codeLine = [this](const auto&) {
         if (m_code) m_code->setErrorText(m_controller.codeError());
@@ -313,8 +316,6 @@ void PmAddBankView::rebuild() {
     AppTextFieldArgs card;
     card.controller = &c->cardNo();
     card.label = zk::tr(QStringLiteral("balance_pm_card_no"));
-    card.helperText = c->cardHint();
-    m_shownHint = card.helperText;
     card.errorText = c->cardError();
     card.enabled = !busy;
     card.fieldKey = QStringLiteral("pm_card_no");
@@ -331,6 +332,12 @@ void PmAddBankView::rebuild() {
         input->setFont(KitTextScale::sized(mono, 16));
     }
     rows << cardField;
+    // The Luhn hint under the number, changed in place while the user types.
+    m_cardHint = d::faint(c->cardHint(), QStringLiteral("pm_card_hint"), nullptr);
+    m_cardHint->setContentsMargins(12, 0, 0, 0);
+    m_cardHint->setStyleSheet(QStringLiteral("color: %1;").arg(presentThemeColor().warnText().name()));
+    m_cardHint->setVisible(!c->cardHint().isEmpty());
+    rows << m_cardHint;
 
     AppFiatFieldArgs fiat;
     fiat.multi = true;

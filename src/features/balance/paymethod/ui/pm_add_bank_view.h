@@ -16,6 +16,7 @@
 
 #include <optional>
 
+class QLabel;
 class QVBoxLayout;
 
 namespace zk {
@@ -66,7 +67,7 @@ private:
     QVBoxLayout* m_body = nullptr;
     QPointer<AppTextField> m_card;
     QPointer<AppTextField> m_code;
-    QString m_shownHint;
+    QPointer<QLabel> m_cardHint;
     QWidget* m_content = nullptr;
 };
 
