@@ -24,6 +24,7 @@
 #include "routing/chat_room.h"
 
 #include <QIcon>
+#include <QImage>
 #include <QList>
 #include <QPointer>
 #include <QSet>
@@ -71,6 +72,8 @@ struct ChatRoomDeps {
     std::function<ImageViewerDeps()> imageViewer;
     // What the player page of a video message uses; none: videos do not open.
     std::function<VideoPageDeps()> videoPage;
+    // The blurred colour grid of a blur text at a size; none or a null image: a plain fill.
+    std::function<QImage(const QString& blur, QSize size)> blurImage;
     // What the viewer of a file message uses; none: files do not open.
     std::function<FileViewerDeps()> fileViewer;
 };
@@ -92,6 +95,7 @@ struct VideoSendLook {
     std::optional<double> progress;
     bool failed = false;
     bool cancellable = false;
+    QString stageText;  // the stage's label (uploading when there is no stage)
 };
 
 class ChatRoomController : public BaseController {
@@ -157,6 +161,10 @@ public:
     // The bubble of a video message without content (pending or failed).
     VideoSendLook videoSendLook(const ChatMessage& message) const;
     void cancelVideoPrep(const QString& id);
+    // The blur placeholder's picture for the bubbles; null without one.
+    QImage blurImage(const QString& blur, QSize size) const {
+        return m_deps.blurImage ? m_deps.blurImage(blur, size) : QImage();
+    }
 
     // --- intents
     void setInput(const QString& text);

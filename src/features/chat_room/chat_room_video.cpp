@@ -5,6 +5,7 @@
 #include "features/chat_room/chat_room_controller.h"
 
 #include "core/translator.h"
+#include "services/media/video_prepare_service.h"
 
 #include <QPointer>
 
@@ -165,6 +166,10 @@ bool ChatRoomController::videoResendReprepares(const QString& id) const {
 
 VideoSendLook ChatRoomController::videoSendLook(const ChatMessage& message) const {
     VideoSendLook look;
+    const auto labelled = [](VideoSendLook& l) {
+        l.stageText = videoPrepStageText(l.stage.value_or(VideoPrepStage::uploading));
+        return l;
+    };
     if (const auto poster = localVideoPoster(message.id)) {
         look.blur = poster->first;
         look.poster = poster->second;
@@ -174,12 +179,12 @@ VideoSendLook ChatRoomController::videoSendLook(const ChatMessage& message) cons
             look.stage = prep->progress.stage;
             look.progress = prep->progress.fraction;
             look.cancellable = prep->progress.stage != VideoPrepStage::uploading;
-            return look;
+            return labelled(look);
         }
         if (videoResendReprepares(message.id)) look.stage = VideoPrepStage::probing;
     }
     look.failed = message.failed;
-    return look;
+    return labelled(look);
 }
 
 }  // namespace zk

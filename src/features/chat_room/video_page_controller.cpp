@@ -217,7 +217,8 @@ QCoro::Task<> VideoPageController::load() {
     port->removeListener(token);
     if (m_port != port) co_return;  // gone or closed meanwhile
     if (timedOut || port->failed() || !port->value().initialized) {
-        co_await fail(QStringLiteral("init"), timedOut ? QStringLiteral("TimeoutException") : QStringLiteral("init failed"));
+        const QString why = timedOut ? QStringLiteral("TimeoutException") : QStringLiteral("init failed");
+        co_await fail(QStringLiteral("init"), why);
         co_return;
     }
     m_listener = port->addListener([self, raw = port.get()] {

@@ -255,6 +255,7 @@ ChatRooms* registerChatRoomUi(Registry& reg, ChatRoomUiDeps deps) {
         v.time = pageTime;
         return v;
     };
+    room->blurImage = [](const QString& blur, QSize size) { return BlurBox::render(blur, size); };
     room->fileViewer = [im, media, burns, share] {
         FileViewerDeps v;
         if (media)

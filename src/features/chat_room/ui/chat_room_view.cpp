@@ -112,6 +112,7 @@ ChatRoomView::ChatRoomView(ChatRoomController& controller, QWidget* parent) : QW
     if (m_c.media()) {
         m_media = new MediaBubbles(m_c.media(), [c](const QString& text, bool failed) { c->notify(text, failed); }, this);
         m_media->setVideoSendLook([c](const ChatMessage& m) { return c->videoSendLook(m); });
+        m_media->setBlurImage([c](const QString& blur, QSize size) { return c->blurImage(blur, size); });
         parts.media = m_media;
     }
     m_delegate = new MessageDelegate(*m_model, parts, m_list);

@@ -6,8 +6,7 @@
 #include "features/chat_room/card_body.h"
 #include "features/chat_room/chat_room_media.h"
 #include "models/im/location_body.h"
-#include "services/im/ui/blur_box.h"
-#include "services/media/video_prepare_service.h"
+#include "widgets/ui/text_scale.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -129,9 +128,9 @@ VoiceParts voiceParts(const QRect& box, const QFont& font, bool playing) {
 }
 
 // The blur text's grid, blurred once per text and size by the shared BlurBox; none: fill.
-void paintBlur(QPainter* p, const QRect& box, const QString& blur, const QColor& fill) {
+void paintBlur(QPainter* p, const QRect& box, const QString& blur, const QColor& fill, const MediaBubbles& state) {
     const qreal dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
-    const QImage grid = BlurBox::render(blur, (QSizeF(box.size()) * dpr).toSize());
+    const QImage grid = state.blurImage(blur, (QSizeF(box.size()) * dpr).toSize());
     if (grid.isNull()) {
         p->fillRect(box, fill);
         return;
@@ -476,12 +475,12 @@ void paintVideo(QPainter* p, const QRect& box, const ChatMessage& m, MediaBubble
         if (image) {
             d::drawCover(p, box, *image);
         } else {
-            d::paintBlur(p, box, a->blur, colors.fill);
+            d::paintBlur(p, box, a->blur, colors.fill, state);
         }
         d::drawPlayCircle(p, QRectF(QRectF(box).center() - QPointF(21, 21), QSizeF(42, 42)), d::faded(Qt::white, 0.75));
         const QString label = a->seconds >= 1 ? mmss(a->seconds) : a->sizeText();
         QFont f = sm;
-        f.setPixelSize(11);
+        f.setPixelSize(KitTextScale::pixels(11));
         d::drawLine(p, box.adjusted(6, 0, -6, -4), label, f, Qt::white, Qt::AlignRight | Qt::AlignBottom);
         return;
     }
@@ -490,7 +489,7 @@ void paintVideo(QPainter* p, const QRect& box, const ChatMessage& m, MediaBubble
     if (poster) {
         d::drawCover(p, box, *poster);
     } else {
-        d::paintBlur(p, box, look.blur, colors.fill);
+        d::paintBlur(p, box, look.blur, colors.fill, state);
     }
     if (look.failed) {
         d::drawCamera(p, QRectF(QRectF(box).center() - QPointF(24, 18), QSizeF(48, 36)), d::faded(Qt::white, 0.75));
@@ -505,10 +504,9 @@ void paintVideo(QPainter* p, const QRect& box, const ChatMessage& m, MediaBubble
     const double f = percent ? std::clamp(look.progress.value_or(0), 0.0, 1.0) : 0.25;
     p->drawArc(ring.adjusted(1.5, 1.5, -1.5, -1.5), 90 * 16, -int(f * 360 * 16));
     QFont small11 = sm;
-    small11.setPixelSize(11);
+    small11.setPixelSize(KitTextScale::pixels(11));
     if (percent) d::drawLine(p, ring.toRect().adjusted(6, 0, -6, 0), *percent, small11, Qt::white, Qt::AlignCenter);
-    const QString stage = videoPrepStageText(look.stage.value_or(VideoPrepStage::uploading));
-    d::drawLine(p, box.adjusted(6, 0, -6, -4), stage, small11, Qt::white, Qt::AlignHCenter | Qt::AlignBottom);
+    d::drawLine(p, box.adjusted(6, 0, -6, -4), look.stageText, small11, Qt::white, Qt::AlignHCenter | Qt::AlignBottom);
     if (look.cancellable) {
         const QRect cancel = videoCancelRect(box);
         p->setPen(Qt::NoPen);
@@ -548,7 +546,7 @@ void paint(QPainter* p, const QRect& box, const ChatMessage& m, MediaBubbles& st
             if (image) {
                 d::drawCover(p, box, *image);
             } else {
-                d::paintBlur(p, box, a->blur, colors.fill);
+                d::paintBlur(p, box, a->blur, colors.fill, state);
                 if (load == MediaBubbles::Load::failed || load == MediaBubbles::Load::expired) {
                     p->fillRect(box, d::faded(Qt::black, 0.25));
                     const QString key = load == MediaBubbles::Load::expired ? QStringLiteral("im_media_expired")

@@ -67,6 +67,9 @@ public:
     // What the bubble of an unsent video shows; none: a still bubble without poster.
     void setVideoSendLook(std::function<VideoSendLook(const ChatMessage&)> look) { m_sendLook = std::move(look); }
     VideoSendLook videoSendLook(const ChatMessage& m) const { return m_sendLook ? m_sendLook(m) : VideoSendLook{}; }
+    // The blurred grid of a blur text at a size (the shared blur box's); none: plain fills.
+    void setBlurImage(std::function<QImage(const QString&, QSize)> blur) { m_blurImage = std::move(blur); }
+    QImage blurImage(const QString& blur, QSize size) const { return m_blurImage ? m_blurImage(blur, size) : QImage(); }
     // The decoded local poster of an unsent video (at most 1080 px), kept by id; null when it does not decode.
     const QImage* localPoster(const QString& id, const QByteArray& bytes);
     const QImage* image(const QString& id) const { return m_images.object(id); }
@@ -96,6 +99,7 @@ private:
     QHash<QString, Voice> m_voice;
     QString m_lastPlaying;
     std::function<VideoSendLook(const ChatMessage&)> m_sendLook;
+    std::function<QImage(const QString&, QSize)> m_blurImage;
     QHash<QString, QByteArray> m_localPosterOf;  // which bytes each decoded local poster came from
 };
 
