@@ -91,14 +91,8 @@ void ChatRoomController::onInit() {
     if (convId().isEmpty()) return;
     m_chrome->setTitle(m_convName.get().isEmpty() ? convId() : m_convName.get());
     QPointer<ChatRoomController> self(this);
-    m_chrome->setLeadings({ActionItem(m_deps.floatIcon, [self] {
-        if (self) self->minimizeToBubble();
-    }, zk::tr(QStringLiteral("chat_float")))});
     m_chrome->setActions({});
-    refreshTitleAvatar();
-    m_chrome->setMenus({MenuItem{zk::tr(QStringLiteral("chat_view_profile")), [self] { if (self) self->openProfile(); }},
-                        MenuItem{zk::tr(QStringLiteral("chat_clear_history")),
-                                 [self] { if (self) self->confirmClearHistory(); }}});
+    writeChrome();
 
     ChatRoomEngine* e = m_deps.engine;
     QObject* ctx = &m_subscriptions;
@@ -158,6 +152,32 @@ void ChatRoomController::flushDraft() {
     const QString text = m_input.get().trimmed();
     const std::optional<Conversation> c = conversation();
     if (text != (c ? c->draft : QString())) m_deps.engine->saveDraft(convType(), convId(), text);
+}
+
+void ChatRoomController::writeChrome() {
+    QPointer<ChatRoomController> self(this);
+    m_chrome->setLeadings({ActionItem(m_deps.floatIcon, [self] {
+        if (self) self->minimizeToBubble();
+    }, zk::tr(QStringLiteral("chat_float")))});
+    refreshTitleAvatar();
+    m_chrome->setMenus({MenuItem{zk::tr(QStringLiteral("chat_view_profile")), [self] { if (self) self->openProfile(); }},
+                        MenuItem{zk::tr(QStringLiteral("chat_clear_history")),
+                                 [self] { if (self) self->confirmClearHistory(); }}});
+}
+
+void ChatRoomController::retranslate() { m_chromeStale = true; }
+
+void ChatRoomController::refreshChrome() {
+    if (!m_chromeStale || m_closed || convId().isEmpty()) return;
+    m_chromeStale = false;
+    // A name given as a translation key (the support room's) follows the language.
+    if (!m_args.nameKey.isEmpty()) m_convName.set(zk::tr(m_args.nameKey));
+    writeChrome();
+    if (isGroup()) {
+        m_chrome->setTitle(m_convName.get().isEmpty() ? convId() : m_convName.get());
+    } else {
+        applyPresence();
+    }
 }
 
 void ChatRoomController::refreshTitleAvatar() {
@@ -886,6 +906,20 @@ std::unique_ptr<ImageViewerController> ChatRoomController::imageViewerFor(const 
     ChatMessage shown = message;
     if (shown.convkey.isEmpty()) shown.convkey = convKey();
     return std::make_unique<ImageViewerController>(m_deps.imageViewer(), shown);
+}
+
+std::unique_ptr<VideoPageController> ChatRoomController::videoPageFor(const ChatMessage& message) const {
+    if (message.kind != MsgKind::video || !m_deps.videoPage || message.content.isEmpty()) return nullptr;
+    ChatMessage shown = message;
+    if (shown.convkey.isEmpty()) shown.convkey = convKey();
+    return std::make_unique<VideoPageController>(m_deps.videoPage(), shown);
+}
+
+std::unique_ptr<FileViewerController> ChatRoomController::fileViewerFor(const ChatMessage& message) const {
+    if (message.kind != MsgKind::file || !m_deps.fileViewer || message.content.isEmpty()) return nullptr;
+    ChatMessage shown = message;
+    if (shown.convkey.isEmpty()) shown.convkey = convKey();
+    return std::make_unique<FileViewerController>(m_deps.fileViewer(), shown);
 }
 
 QList<MessageAction> ChatRoomController::menuOf(const ChatMessage& message) const {

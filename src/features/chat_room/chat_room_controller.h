@@ -17,11 +17,14 @@
 #include "features/chat_room/chat_room_actions.h"
 #include "features/chat_room/chat_room_engine.h"
 #include "features/chat_room/chat_room_media.h"
+#include "features/chat_room/file_viewer_controller.h"
 #include "features/chat_room/image_viewer_controller.h"
+#include "features/chat_room/video_page_controller.h"
 #include "features/chat_room/chat_room_rules.h"
 #include "routing/chat_room.h"
 
 #include <QIcon>
+#include <QImage>
 #include <QList>
 #include <QPointer>
 #include <QSet>
@@ -69,6 +72,32 @@ struct ChatRoomDeps {
     std::function<ImageViewerDeps()> imageViewer;
     // The forward target among conversations and friends; none: dismissed. Unset: no forward.
     std::function<QCoro::Task<std::optional<Conversation>>(QList<Conversation>, QList<Friend>)> pickForwardTarget;
+    // What the player page of a video message uses; none: videos do not open.
+    std::function<VideoPageDeps()> videoPage;
+    // The blurred colour grid of a blur text at a size; none or a null image: a plain fill.
+    std::function<QImage(const QString& blur, QSize size)> blurImage;
+    // What the viewer of a file message uses; none: files do not open.
+    std::function<FileViewerDeps()> fileViewer;
+};
+
+// A video being prepared and uploaded, by its bubble's local id.
+struct VideoSendPrep {
+    QString id;
+    ImPickedVideo picked;
+    std::shared_ptr<VideoPrepareTask> task;
+    VideoPrepProgress progress;
+};
+
+// What the bubble of an unsent video shows: its poster or blur, the stage and
+// fraction of its preparation or upload, failed, and whether it can be cancelled.
+struct VideoSendLook {
+    QString blur;
+    QByteArray poster;
+    std::optional<VideoPrepStage> stage;
+    std::optional<double> progress;
+    bool failed = false;
+    bool cancellable = false;
+    QString stageText;  // the stage's label (uploading when there is no stage)
 };
 
 class ChatRoomController : public BaseController {
@@ -121,7 +150,23 @@ public:
     bool canSendMedia() const { return m_deps.media != nullptr; }
     ChatRoomMedia* media() const { return m_deps.media; }
     // Whether a failed media message can go again without being picked again.
-    bool keepsFailedMedia(const QString& id) const { return m_failedMedia.contains(id); }
+    bool keepsFailedMedia(const QString& id) const {
+        return m_failedMedia.contains(id) || m_failedVideos.contains(id);
+    }
+    // Videos: one prepares at a time; each preparing or uploading one by its local id.
+    const Rx<bool>& preparingVideo() const { return m_preparingVideo; }
+    const VideoSendPrep* videoPrepOf(const QString& id) const;
+    // The blur and poster known here for an unsent video, or none.
+    std::optional<std::pair<QString, QByteArray>> localVideoPoster(const QString& id) const;
+    // Whether the waiting resend of that message prepares its video again.
+    bool videoResendReprepares(const QString& id) const;
+    // The bubble of a video message without content (pending or failed).
+    VideoSendLook videoSendLook(const ChatMessage& message) const;
+    void cancelVideoPrep(const QString& id);
+    // The blur placeholder's picture for the bubbles; null without one.
+    QImage blurImage(const QString& blur, QSize size) const {
+        return m_deps.blurImage ? m_deps.blurImage(blur, size) : QImage();
+    }
 
     // --- intents
     void setInput(const QString& text);
@@ -147,6 +192,7 @@ public:
     // The attach menu and the voice button.
     void attachImage() { launch(sendImage()); }
     void attachFile() { launch(sendFile()); }
+    void attachVideo() { launch(sendVideo()); }
     void shareLocation() { launch(sendLocation()); }
     void shareCard(const Friend& contact) { launch(sendCard(contact)); }
     void holdToTalk() { launch(startRecord()); }
@@ -159,6 +205,8 @@ public:
     void openCard(const ChatMessage& message);
     // Saves the input as the conversation's draft when it differs from the stored one.
     void flushDraft();
+    // Writes the bar again when the language changed since; the view built anew asks.
+    void refreshChrome();
 
     // --- the work the intents launch (awaited by tests)
     QCoro::Task<> boot();
@@ -178,6 +226,9 @@ public:
     QCoro::Task<> loadMembers();
     QCoro::Task<> sendImage();
     QCoro::Task<> sendFile();
+    QCoro::Task<> sendVideo();
+    // Prepares one picked video, shows its bubble once it transcodes or is ready, then uploads and sends it.
+    QCoro::Task<> sendPickedVideo(ImPickedVideo picked);
     // Sends a prepared draft; a voice note passes its recorded seconds.
     QCoro::Task<> sendMedia(MediaDraft draft, int seconds = 0);
     QCoro::Task<> sendLocation();
@@ -202,6 +253,10 @@ public:
     bool isOwn(const ChatMessage& message) const;
     // The viewer of an image message; none for other kinds or without viewer parts.
     std::unique_ptr<ImageViewerController> imageViewerFor(const ChatMessage& message) const;
+    // The player page of a sent video message; none for other kinds or without page parts.
+    std::unique_ptr<VideoPageController> videoPageFor(const ChatMessage& message) const;
+    // The viewer of a sent file message; none for other kinds or without viewer parts.
+    std::unique_ptr<FileViewerController> fileViewerFor(const ChatMessage& message) const;
     const TimeSource& time() const { return m_deps.time; }
     // The long-press menu's actions for a message, in order.
     QList<MessageAction> menuOf(const ChatMessage& message) const;
@@ -214,8 +269,14 @@ Q_SIGNALS:
     void sendIdle();
     // The read statistics asked for from the menu came.
     void readStatReady(const zk::GroupReadStat& stat);
+    // A video's preparation or upload moved (its bubble repaints).
+    void videoPrepChanged(const QString& id);
+
+protected:
+    void retranslate() override;
 
 private:
+    void writeChrome();
     // --- events
     void onIncoming(const ChatMessage& message);
     void onAck(const ImAck& ack);
@@ -237,7 +298,9 @@ private:
     QCoro::Task<> storeAck(QString cid, ChatMessage acked);
     // --- media
     ChatMessage newMediaBubble(int kind);
-    QCoro::Task<> uploadAndSend(MediaDraft draft, ChatMessage bubble, int seconds);
+    // source: the picked video the draft was prepared from, kept should the upload throw.
+    QCoro::Task<> uploadAndSend(MediaDraft draft, ChatMessage bubble, int seconds,
+                                std::optional<ImPickedVideo> source = std::nullopt);
     QCoro::Task<> resendMedia(ChatMessage message);
     static QCoro::Task<> sendDetached(ChatRoomEngine* engine, ChatMessage local, int convType, QString convId);
     void forgetDraft(const QString& id);
@@ -293,6 +356,7 @@ private:
     std::unique_ptr<OneShotTimer> m_membersRefresh;
     std::function<void()> m_presenceLease;
     bool m_closed = false;
+    bool m_chromeStale = false;
 
     Rx<double> m_uploadProgress{0.0};
     Rx<bool> m_locating{false};
@@ -303,6 +367,15 @@ private:
         int seconds = 0;
     };
     QHash<QString, FailedMedia> m_failedMedia;  // by local id, until resent, deleted or closed
+    QHash<QString, ImPickedVideo> m_failedVideos;  // failed preparations, prepared again on resend
+    struct VideoResend {
+        QString blur;
+        QByteArray poster;
+        bool reprepare = false;
+    };
+    QHash<QString, VideoResend> m_videoResend;  // while a video's resend waits its turn
+    QHash<QString, VideoSendPrep> m_videoPreps;
+    Rx<bool> m_preparingVideo{false};
     std::unique_ptr<PeriodicTimer> m_recordTimer;
     std::optional<qint64> m_recordStart;  // monotonic ms
 };

@@ -37,6 +37,20 @@ QCoro::Task<std::optional<MediaDraft>> ImChatRoomMedia::pickFile() {
     co_return co_await m_parts.picker->pickFile();
 }
 
+QCoro::Task<std::optional<ImPickedVideo>> ImChatRoomMedia::pickVideo() {
+    if (!m_parts.picker) co_return std::nullopt;
+    co_return co_await m_parts.picker->pickVideo();
+}
+
+std::shared_ptr<VideoPrepareTask> ImChatRoomMedia::prepareVideo(const ImPickedVideo& picked,
+                                                                std::function<void(VideoPrepProgress)> progress) {
+    return m_parts.picker ? m_parts.picker->prepareVideo(picked, std::move(progress)) : nullptr;
+}
+
+std::optional<QString> ImChatRoomMedia::prepareMessage(const PrepareOutcome& outcome) {
+    return m_parts.picker ? m_parts.picker->prepareMessage(outcome) : std::nullopt;
+}
+
 QCoro::Task<std::optional<MediaPayload>> ImChatRoomMedia::upload(MediaDraft draft, QString convId, int convType,
                                                                  std::function<void(double)> onProgress, int seconds) {
     if (!m_parts.media) co_return std::nullopt;
@@ -158,7 +172,8 @@ QCoro::Task<> ChatRoomController::sendMedia(MediaDraft draft, int seconds) {
     co_await uploadAndSend(std::move(draft), bubble, seconds);
 }
 
-QCoro::Task<> ChatRoomController::uploadAndSend(MediaDraft draft, ChatMessage bubble, int seconds) {
+QCoro::Task<> ChatRoomController::uploadAndSend(MediaDraft draft, ChatMessage bubble, int seconds,
+                                                std::optional<ImPickedVideo> source) {
     namespace d = chat_room_media_detail;
     QPointer<ChatRoomController> self(this);
     ChatRoomEngine* e = m_deps.engine;
@@ -180,25 +195,46 @@ QCoro::Task<> ChatRoomController::uploadAndSend(MediaDraft draft, ChatMessage bu
     const QString conv = convId();
     std::optional<MediaPayload> payload;
     // Named, not a temporary of the awaited call: its captures are destroyed once.
-    std::function<void(double)> onProgress = [self](double f) {
-        if (self) self->m_uploadProgress.set(std::clamp(f, 0.0, 1.0));
+    std::function<void(double)> onProgress = [self, id](double f) {
+        if (!self) return;
+        f = std::clamp(f, 0.0, 1.0);
+        self->m_uploadProgress.set(f);
+        if (const auto it = self->m_videoPreps.find(id); it != self->m_videoPreps.end()) {
+            it->progress = VideoPrepProgress{VideoPrepStage::uploading, f, 1};
+            Q_EMIT self->videoPrepChanged(id);
+        }
     };
+    bool threw = false;
     try {
         payload = co_await media->upload(draft, conv, type, onProgress, seconds);
     } catch (const std::exception& ex) {
         logLine(QStringLiteral("聊天媒体上传出错: ") + QString::fromLatin1(typeid(ex).name()));
         payload.reset();
+        threw = true;
     }
     if (!payload) {
-        if (!self) co_return;
+        if (!self) {
+            if (draft.video) draft.video->release();
+            co_return;
+        }
         const qint64 cap = d::capOfKind(draft.kind);
-        if (cap > 0 && draft.bytes.size() > cap)
+        if (cap > 0 && draft.knownSize() > cap)
             toast(zk::tr(QStringLiteral("msg_too_large"), {{QStringLiteral("n"), QString::number(cap / 1048576)}}), true);
         setBubble(id, true, false);
-        // A closed room keeps nothing to send again.
-        if (!m_closed) m_failedMedia.insert(id, FailedMedia{std::move(draft), seconds});
+        // A closed room keeps nothing to send again. A video whose upload threw
+        // is prepared again on resend; otherwise its prepared file is kept.
+        if (m_closed) {
+            if (draft.video) draft.video->release();
+        } else if (threw && source) {
+            if (draft.video) draft.video->release();
+            m_failedVideos.insert(id, *source);
+        } else {
+            m_failedMedia.insert(id, FailedMedia{std::move(draft), seconds});
+        }
         co_return;
     }
+    // Uploaded: the prepared file is no longer needed.
+    if (draft.video) draft.video->release();
     const QString extra = e->stampBurn(type, conv, payload->extra);
     if (self) {
         if (const auto at = indexOf(id)) {
@@ -224,18 +260,47 @@ QCoro::Task<> ChatRoomController::uploadAndSend(MediaDraft draft, ChatMessage bu
 
 QCoro::Task<> ChatRoomController::resendMedia(ChatMessage message) {
     QPointer<ChatRoomController> self(this);
-    const auto kept = m_failedMedia.find(message.id);
-    if (kept == m_failedMedia.end()) {
+    std::optional<FailedMedia> draft;
+    std::optional<ImPickedVideo> video;
+    if (const auto kept = m_failedMedia.find(message.id); kept != m_failedMedia.end()) {
+        draft = kept.value();
+        m_failedMedia.erase(kept);
+    } else if (const auto picked = m_failedVideos.find(message.id); picked != m_failedVideos.end()) {
+        video = picked.value();
+        m_failedVideos.erase(picked);
+    }
+    if (video && m_preparingVideo.get()) {
+        m_failedVideos.insert(message.id, *video);
+        toast(zk::tr(QStringLiteral("video_prep_busy")), true);
+        co_return;
+    }
+    if (!draft && !video) {
         toast(zk::tr(QStringLiteral("chat_send_failed")), true);
         co_return;
     }
-    FailedMedia again = kept.value();
-    m_failedMedia.erase(kept);
+    if (message.kind == MsgKind::video) {
+        VideoResend look;
+        look.blur = video ? video->blur : draft->draft.blur;
+        look.poster = video ? video->poster : draft->draft.poster;
+        look.reprepare = video.has_value();
+        m_videoResend.insert(message.id, look);
+    }
     setBubble(message.id, false, true);
     co_await waitSendIdle();
-    if (!self) co_return;
+    if (!self) {
+        if (draft && draft->draft.video) draft->draft.video->release();
+        co_return;
+    }
+    m_videoResend.remove(message.id);
     if (m_closed) {
         setBubble(message.id, true, false);
+        if (draft && draft->draft.video) draft->draft.video->release();
+        co_return;
+    }
+    if (video && m_preparingVideo.get()) {
+        m_failedVideos.insert(message.id, *video);
+        setBubble(message.id, true, false);
+        toast(zk::tr(QStringLiteral("video_prep_busy")), true);
         co_return;
     }
     m_messages.update([&](QList<ChatMessage>& list) {
@@ -244,10 +309,20 @@ QCoro::Task<> ChatRoomController::resendMedia(ChatMessage message) {
     // A new bubble with a new local id, answering what the old one answered.
     m_takeReply = false;
     m_resendReplyTo = message.replyto;
-    co_await sendMedia(std::move(again.draft), again.seconds);
+    if (draft) {
+        co_await sendMedia(std::move(draft->draft), draft->seconds);
+    } else {
+        co_await sendPickedVideo(std::move(*video));
+    }
 }
 
-void ChatRoomController::forgetDraft(const QString& id) { m_failedMedia.remove(id); }
+void ChatRoomController::forgetDraft(const QString& id) {
+    if (const auto kept = m_failedMedia.find(id); kept != m_failedMedia.end()) {
+        if (kept->draft.video) kept->draft.video->release();
+        m_failedMedia.erase(kept);
+    }
+    m_failedVideos.remove(id);
+}
 
 QCoro::Task<> ChatRoomController::sendLocation() {
     namespace d = chat_room_media_detail;
@@ -409,7 +484,13 @@ QCoro::Task<> ChatRoomController::cancelRecord() {
 
 void ChatRoomController::closeMedia() {
     m_recordTimer.reset();
+    for (const FailedMedia& kept : std::as_const(m_failedMedia))
+        if (kept.draft.video) kept.draft.video->release();
     m_failedMedia.clear();
+    m_failedVideos.clear();
+    // Running preparations stop; a ready video that has not started uploading is released by its sender.
+    for (const VideoSendPrep& prep : std::as_const(m_videoPreps))
+        if (prep.task && prep.progress.stage != VideoPrepStage::uploading) prep.task->cancel();
     if (!m_deps.media) return;
     ChatRoomMedia* media = m_deps.media;
     const bool wasRecording = m_recording.get();

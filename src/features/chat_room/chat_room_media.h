@@ -1,5 +1,5 @@
 // What the chat room needs to send more than text: pictures and files picked
-// and converted, their sealed upload, voice notes recorded on the device, the
+// and converted, videos picked and prepared, their sealed upload, voice notes recorded on the device, the
 // device position and the address of a point. The running app's is
 // ImChatRoomMedia over the IM media service, the voice recorder, the position
 // source and the place search; tests hand in their own.
@@ -14,6 +14,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace zk {
@@ -36,6 +37,14 @@ public:
     // None when the user cancelled or the picture cannot be converted.
     virtual QCoro::Task<std::optional<MediaDraft>> pickImage() = 0;
     virtual QCoro::Task<std::optional<MediaDraft>> pickFile() = 0;
+    // A video by its path with its poster; none when cancelled or videos cannot be picked.
+    virtual QCoro::Task<std::optional<ImPickedVideo>> pickVideo() { co_return std::nullopt; }
+    // Starts preparing a picked video for the chat's limits; null: videos cannot be sent.
+    virtual std::shared_ptr<VideoPrepareTask> prepareVideo(const ImPickedVideo&, std::function<void(VideoPrepProgress)>) {
+        return nullptr;
+    }
+    // The chat's message for a preparation's outcome, or none.
+    virtual std::optional<QString> prepareMessage(const PrepareOutcome&) { return std::nullopt; }
     // The sealed upload; none when the media cannot be sent. onProgress gets 0..1.
     virtual QCoro::Task<std::optional<MediaPayload>> upload(MediaDraft draft, QString convId, int convType,
                                                             std::function<void(double)> onProgress, int seconds) = 0;
@@ -82,6 +91,10 @@ public:
 
     QCoro::Task<std::optional<MediaDraft>> pickImage() override;
     QCoro::Task<std::optional<MediaDraft>> pickFile() override;
+    QCoro::Task<std::optional<ImPickedVideo>> pickVideo() override;
+    std::shared_ptr<VideoPrepareTask> prepareVideo(const ImPickedVideo& picked,
+                                                   std::function<void(VideoPrepProgress)> progress) override;
+    std::optional<QString> prepareMessage(const PrepareOutcome& outcome) override;
     QCoro::Task<std::optional<MediaPayload>> upload(MediaDraft draft, QString convId, int convType,
                                                     std::function<void(double)> onProgress, int seconds) override;
     QCoro::Task<bool> startRecord() override;

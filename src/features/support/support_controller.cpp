@@ -42,7 +42,7 @@ void SupportController::onReady() {
     }
     runDetached(hintIfBlocked(id, m_deps.blockList), QStringLiteral("support blocked hint"));
     ChatRoomOpener* room = m_deps.chatRoom ? m_deps.chatRoom() : nullptr;
-    if (!openChatRoomIn(room, ChatRoomArgs{1, id, zk::tr(QStringLiteral("apps_support"))}, true)) {
+    if (!openChatRoomIn(room, ChatRoomArgs{1, id, zk::tr(QStringLiteral("apps_support")), QStringLiteral("apps_support")}, true)) {
         // No chat on this device (the user was told): the feedback page is the way left.
         if (m_deps.currentRoute() == routePath(RouteId::support)) m_deps.replaceRoute(routePath(RouteId::feedback));
         return;

@@ -1,5 +1,7 @@
 #include "services/im/im_media.h"
 
+#include <QFile>
+
 #include "core/media_cache/media_cache.h"
 #include "core/uncaught_error.h"
 #include "crypto/crypto_util.h"
@@ -9,6 +11,7 @@
 #include "platform/media/media_cache_store.h"
 #include "platform/media/media_partition.h"
 
+#include <QFile>
 #include <QtDebug>
 
 #include <algorithm>
@@ -147,7 +150,15 @@ QCoro::Task<std::optional<MediaPayload>> ImMediaService::upload(MediaDraft draft
     const qint64 gen = m_convCuts.value(cutKey(sn, convKey));
     const QString sort = im_media::sortOfKind(draft.kind);
     const qint64 limit = FileSort::maxSizeOf(sort);
-    if (limit > 0 && draft.bytes.size() > limit) co_return std::nullopt;
+    if (limit > 0 && draft.knownSize() > limit) co_return std::nullopt;
+    if (draft.video && draft.bytes.isEmpty()) {
+        // A prepared video is read only now; a file that grew past the cap is refused.
+        QFile file(draft.video->info().path);
+        if (!file.open(QIODevice::ReadOnly)) co_return std::nullopt;
+        draft.bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError || draft.bytes.isEmpty()) co_return std::nullopt;
+        if (limit > 0 && draft.bytes.size() > limit) co_return std::nullopt;
+    }
 
     QString key;
     const std::optional<QString> fileKey =

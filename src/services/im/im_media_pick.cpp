@@ -66,4 +66,49 @@ QCoro::Task<std::optional<MediaDraft>> ImMediaPicker::pickFile() {
     co_return draft;
 }
 
+QCoro::Task<std::optional<ImPickedVideo>> ImMediaPicker::pickVideo() {
+    FilePickSource* picker = m_deps.picker ? m_deps.picker() : nullptr;
+    if (!picker) {
+        if (m_deps.notifyFailure) m_deps.notifyFailure(zk::tr(QStringLiteral("file_pick_unavailable")));
+        co_return std::nullopt;
+    }
+    QList<PickedFile> files;
+    try {
+        files = co_await picker->pickPaths(PickFileType::video, false);
+    } catch (const PlatformPickError& e) {
+        if (m_deps.notifyFailure) m_deps.notifyFailure(e.message());
+        co_return std::nullopt;
+    }
+    if (files.isEmpty()) co_return std::nullopt;
+    ImPickedVideo out;
+    out.file = PickedVideo{files.first().path, files.first().name};
+    std::optional<QByteArray> frame;
+    if (!out.file.path.isEmpty() && m_deps.videoPoster) {
+        try {
+            frame = co_await m_deps.videoPoster(out.file.path);
+        } catch (const std::exception&) {
+            frame.reset();  // a video without a frame goes without poster
+        }
+    }
+    if (frame && !frame->isEmpty()) {
+        const im_media::Poster poster = im_media::makeThumbAndBlur(*frame);
+        out.poster = poster.bytes.value_or(QByteArray());
+        out.blur = poster.blur;
+    }
+    co_return out;
+}
+
+std::shared_ptr<VideoPrepareTask> ImMediaPicker::prepareVideo(const ImPickedVideo& picked,
+                                                              std::function<void(VideoPrepProgress)> progress) {
+    VideoPrepare* prepare = m_deps.prepare ? m_deps.prepare() : nullptr;
+    if (!prepare) return nullptr;
+    return prepare->start(picked.file, VideoLimits::im(), std::move(progress));
+}
+
+std::optional<QString> ImMediaPicker::prepareMessage(const PrepareOutcome& outcome) {
+    VideoPrepare* prepare = m_deps.prepare ? m_deps.prepare() : nullptr;
+    if (!prepare) return std::nullopt;
+    return prepare->message(outcome, VideoScene::im);
+}
+
 }  // namespace zk

@@ -149,6 +149,30 @@ bool isAllowedVideo(const QString& name) {
     return kVideo.contains(up.mid(5));
 }
 
+QString nameWithExt(const QString& name, const QString& ext) {
+    if (name.isEmpty()) return QStringLiteral("video.") + ext;
+    const QString up = uploadName(name);
+    if (up == QStringLiteral("file.") + ext) return name;
+    QString stem = name;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (up != QLatin1String("file") && dot > 0) stem = name.left(dot);
+    return stem + QLatin1Char('.') + ext;
+}
+
+MediaDraft videoDraft(const ImPickedVideo& picked, PreparedVideoPtr prepared) {
+    MediaDraft draft;
+    draft.kind = MsgKind::video;
+    if (prepared) {
+        draft.name = nameWithExt(picked.file.name, prepared->info().container);
+        draft.mime = prepared->info().contentType;
+        draft.seconds = prepared->info().seconds;
+    }
+    draft.poster = picked.poster;
+    draft.blur = picked.blur;
+    draft.video = std::move(prepared);
+    return draft;
+}
+
 QString sortOfKind(int kind) {
     switch (kind) {
     case MsgKind::image: return QStringLiteral("image");

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "models/im/chat_message.h"
+#include "widgets/block_media_services.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -53,6 +54,20 @@ struct MediaDraft {
     QByteArray poster;  // thumbnail JPEG; empty: none
     QString blur;
     int seconds = 0;
+    // A prepared video: its file is read at upload (bytes stay empty). The
+    // holder releases it once the upload no longer needs it.
+    PreparedVideoPtr video;
+
+    // The size known before reading: the prepared file's, else the bytes'.
+    qint64 knownSize() const { return video ? video->info().size : bytes.size(); }
+};
+
+// A video the user picked, before preparation: the file, its poster frame's
+// thumbnail (empty: none) and blur text.
+struct ImPickedVideo {
+    PickedVideo file;
+    QByteArray poster;
+    QString blur;
 };
 
 struct MediaPayload {
@@ -92,6 +107,10 @@ std::optional<QDateTime> createTimeOf(const QString& text);
 // The neutral name a file is uploaded under: "file" and a short lower-case extension.
 QString uploadName(const QString& name);
 bool isAllowedVideo(const QString& name);
+// The shown name of a prepared video: the picked name with the prepared extension.
+QString nameWithExt(const QString& name, const QString& ext);
+// The send draft of a prepared video (kind video, no bytes: the file is read at upload).
+MediaDraft videoDraft(const ImPickedVideo& picked, PreparedVideoPtr prepared);
 QString sortOfKind(int kind);
 QString buildContent(const QString& blur, const QString& fileKey, const QString& key, const QString& mime,
                      const QString& name, qint64 seconds, qint64 size, const QString& thumbFileKey,

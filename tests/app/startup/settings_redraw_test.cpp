@@ -140,7 +140,7 @@ const std::set<RouteId> kNotVisited = {
 // it out until the room makes that title again in the new language. The friend
 // and group pages, visited here without a person or group, have an empty
 // title, which the shell takes for its own and retitles "messages".
-const std::set<QString> kOldTitlePages = {"/support", "/im/friend", "/im/group"};
+const std::set<QString> kOldTitlePages = {"/im/friend", "/im/group"};
 
 // What a user sees of the page: its texts, and the sizes they are drawn at.
 struct Seen {

@@ -6,6 +6,7 @@
 #include "core/text/position_source.h"
 #include "features/chat_room/chat_room_media.h"
 #include "features/chat_room/fake_room_engine.h"
+#include "support/block_fakes.h"
 
 #include <stdexcept>
 
@@ -37,6 +38,21 @@ public:
         d.bytes = QByteArray(size, 'x');
         d.mime = kind == MsgKind::image ? QStringLiteral("image/jpeg") : QString();
         return d;
+    }
+
+    // Videos: a scripted pick, prepared by the kit's fake preparation when one is given.
+    std::optional<ImPickedVideo> video;
+    FakeVideoPrepare* prepare = nullptr;
+    QCoro::Task<std::optional<ImPickedVideo>> pickVideo() override {
+        std::optional<ImPickedVideo> copy = video;  // the script stays for the next pick
+        co_return copy;
+    }
+    std::shared_ptr<VideoPrepareTask> prepareVideo(const ImPickedVideo& picked,
+                                                   std::function<void(VideoPrepProgress)> progress) override {
+        return prepare ? prepare->start(picked.file, VideoLimits::im(), std::move(progress)) : nullptr;
+    }
+    std::optional<QString> prepareMessage(const PrepareOutcome& outcome) override {
+        return prepare ? prepare->message(outcome, VideoScene::im) : std::nullopt;
     }
 
     QCoro::Task<std::optional<MediaDraft>> pickImage() override { co_return image; }

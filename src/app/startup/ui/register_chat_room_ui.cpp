@@ -28,7 +28,13 @@
 #include "services/im/im_media.h"
 #include "services/im/im_display_rules.h"
 #include "services/im/ui/forward_picker.h"
+#include "core/uncaught_error.h"
+#include "platform/files/app_temp_files.h"
+#include "platform/media/video_playback.h"
+#include "services/diagnostics/error_report_service.h"
 #include "services/files/image_saver.h"
+#include "services/im/im_media_share.h"
+#include "widgets/block_media_services.h"
 #include "services/im/ui/blur_box.h"
 #include "services/im/ui/chat_delete_scope_sheet.h"
 #include "services/apps/apps_service.h"
@@ -62,6 +68,12 @@ ChatRoomMedia* roomMedia(Registry& reg, ImService* service) {
     pick.notifyFailure = [](const QString& text) {
         SnackbarUtil::show(Result::fromMsgWithState(text, int(MessageType::fail)));
     };
+    pick.videoPoster = [at](QString path) -> QCoro::Task<std::optional<QByteArray>> {
+        QPointer<PlatformPC> host(at->tryFind<PlatformPC>());
+        if (!host) co_return std::nullopt;
+        co_return co_await host->videoPoster(std::move(path));
+    };
+    pick.prepare = [at]() { return at->tryFind<VideoPrepare>(); };
     ImChatRoomMediaParts parts;
     parts.picker = reg.put(std::make_unique<ImMediaPicker>(std::move(pick)), {}, true);
     parts.media = media;
@@ -194,6 +206,82 @@ ChatRooms* registerChatRoomUi(Registry& reg, ChatRoomUiDeps deps) {
     // Forwarding picks its target on the shared IM sheet.
     room->pickForwardTarget = [](QList<Conversation> conversations, QList<Friend> friends) {
         return ForwardPicker::show(std::move(conversations), std::move(friends));
+    // Video messages open in the player page: the same download and notices,
+    // playable copies in the app's temporary directory, the media backend's
+    // players, and the bytes handed on by the share-or-save step.
+    QPointer<AppTempFiles> temp(reg.tryFind<AppTempFiles>());
+    QPointer<PlatformPC> host(reg.tryFind<PlatformPC>());
+    QPointer<ErrorReportService> reports(reg.tryFind<ErrorReportService>());
+    ImMediaShareDeps shareDeps;
+    shareDeps.temp = temp;
+    shareDeps.saveFile = [host](QByteArray bytes, QString name) -> QCoro::Task<QString> {
+        if (!host) throw std::runtime_error("no host");
+        co_return co_await host->saveFile(std::move(bytes), std::move(name));
+    };
+    shareDeps.toast = [](const QString& text, bool failed) {
+        SnackbarUtil::show(Result::fromMsgWithState(text, int(failed ? MessageType::fail : MessageType::success)));
+    };
+    QPointer<ImMediaShare> share(reg.put(std::make_unique<ImMediaShare>(std::move(shareDeps)), {}, true));
+    const TimeSource pageTime = time ? *time : TimeSource{};
+    room->videoPage = [im, media, burns, temp, host, reports, share, pageTime] {
+        VideoPageDeps v;
+        if (media)
+            v.fetch = [media](Attachment a, int kind, ImFetchOptions o) -> QCoro::Task<ImMediaFetch> {
+                if (!media) co_return ImMediaFetch::of(MediaFetchState::failed);
+                co_return co_await media->fetch(std::move(a), kind, std::move(o));
+            };
+        v.mySn = [im] { return im ? im->mySn() : QString(); };
+        v.supportsPlayback = [host] { return host && host->supportsVideoPlayback(); };
+        if (temp)
+            v.open = [temp](QByteArray bytes, QString name, QString mime) -> QCoro::Task<std::unique_ptr<PlayableVideo>> {
+                if (!temp) throw std::runtime_error("no temporary directory");
+                co_return co_await openVideoBytesIo(std::move(bytes), std::move(name), std::move(mime),
+                                                    appTempVideoHost(temp), qtVideoPlayerFactory());
+            };
+        v.canShareFiles = share && share->canShareFiles();
+        v.share = [share](QByteArray bytes, QString mime, QString name) -> QCoro::Task<> {
+            if (share) co_await share->shareBytes(std::move(bytes), std::move(mime), std::move(name));
+        };
+        v.logFailure = [reports](const QString& line) {
+            qWarning().noquote() << line;
+            if (reports) runDetached(reports->report(DiagError{QStringLiteral("VideoPlayFailure"), line}),
+                                     QStringLiteral("video failure report"));
+        };
+        v.onRecall = [im](QObject* ctx, std::function<void(const ChatMessage&)> fn) {
+            if (im) QObject::connect(im, &ImService::recalled, ctx, std::move(fn));
+        };
+        v.onBurned = [burns](QObject* ctx, std::function<void(const ChatMessage&)> fn) {
+            if (burns) QObject::connect(burns, &ImBurn::burned, ctx, std::move(fn));
+        };
+        v.onGone = [media](QObject* ctx, std::function<void(const ImMediaGone&)> fn) {
+            if (media) QObject::connect(media, &ImMediaService::gone, ctx, std::move(fn));
+        };
+        v.time = pageTime;
+        return v;
+    };
+    room->blurImage = [](const QString& blur, QSize size) { return BlurBox::render(blur, size); };
+    room->fileViewer = [im, media, burns, share] {
+        FileViewerDeps v;
+        if (media)
+            v.fetch = [media](Attachment a, int kind, ImFetchOptions o) -> QCoro::Task<ImMediaFetch> {
+                if (!media) co_return ImMediaFetch::of(MediaFetchState::failed);
+                co_return co_await media->fetch(std::move(a), kind, std::move(o));
+            };
+        v.mySn = [im] { return im ? im->mySn() : QString(); };
+        v.canShareFiles = share && share->canShareFiles();
+        v.share = [share](QByteArray bytes, QString mime, QString name) -> QCoro::Task<> {
+            if (share) co_await share->shareBytes(std::move(bytes), std::move(mime), std::move(name));
+        };
+        v.onRecall = [im](QObject* ctx, std::function<void(const ChatMessage&)> fn) {
+            if (im) QObject::connect(im, &ImService::recalled, ctx, std::move(fn));
+        };
+        v.onBurned = [burns](QObject* ctx, std::function<void(const ChatMessage&)> fn) {
+            if (burns) QObject::connect(burns, &ImBurn::burned, ctx, std::move(fn));
+        };
+        v.onGone = [media](QObject* ctx, std::function<void(const ImMediaGone&)> fn) {
+            if (media) QObject::connect(media, &ImMediaService::gone, ctx, std::move(fn));
+        };
+        return v;
     };
     registerChatRoomPage(room, rooms);
     return rooms;

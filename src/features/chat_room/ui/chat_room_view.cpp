@@ -6,7 +6,10 @@
 #include "features/chat_room/ui/message_delegate.h"
 #include "features/chat_room/ui/message_list_model.h"
 #include "widgets/ui/app_icons.h"
+#include "core/controller/ui/view_scope.h"
 #include "features/chat_room/ui/message_menu.h"
+#include "features/chat_room/ui/file_viewer.h"
+#include "features/chat_room/ui/video_page.h"
 #include "features/chat_room/ui/image_viewer.h"
 #include "core/uncaught_error.h"
 #include "models/im/local_ids.h"
@@ -48,6 +51,9 @@ QString kindLabel(const ChatMessage& m) {
 ChatRoomView::ChatRoomView(ChatRoomController& controller, QWidget* parent) : QWidget(parent), m_c(controller) {
     namespace d = chat_room_view_detail;
     setObjectName(QStringLiteral("chat_room"));
+    // Ties the controller to this view, so it follows a language change before the next view is built.
+    (new ViewScope(&controller, nullptr, this))->hide();
+    controller.refreshChrome();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -105,6 +111,8 @@ ChatRoomView::ChatRoomView(ChatRoomController& controller, QWidget* parent) : QW
     parts.highlightId = [c] { return c->highlightId().get(); };
     if (m_c.media()) {
         m_media = new MediaBubbles(m_c.media(), [c](const QString& text, bool failed) { c->notify(text, failed); }, this);
+        m_media->setVideoSendLook([c](const ChatMessage& m) { return c->videoSendLook(m); });
+        m_media->setBlurImage([c](const QString& blur, QSize size) { return c->blurImage(blur, size); });
         parts.media = m_media;
     }
     m_delegate = new MessageDelegate(*m_model, parts, m_list);
@@ -188,11 +196,16 @@ ChatRoomView::ChatRoomView(ChatRoomController& controller, QWidget* parent) : QW
     });
     connect(m_list, &QListView::customContextMenuRequested, this, [this](const QPoint& at) { showMenu(at); });
     m_list->viewport()->installEventFilter(this);
+    m_longPress = new QTimer(this);
+    m_longPress->setSingleShot(true);
+    m_longPress->setInterval(kLongPressMs);
+    connect(m_longPress, &QTimer::timeout, this, [this] { m_longPressed = longPressAt(m_listPressAt); });
     if (m_media) {
         connect(m_media, &MediaBubbles::changed, this, [this](const QString& id) {
             const int row = m_model->rowOf(id);
             if (row >= 0) m_list->viewport()->update(m_list->visualRect(m_model->index(row)));
         });
+        connect(&m_c, &ChatRoomController::videoPrepChanged, m_media, &MediaBubbles::changed);
     }
 }
 
@@ -322,6 +335,7 @@ void ChatRoomView::showAttachMenu() {
     menu.setObjectName(QStringLiteral("chat_attach_menu"));
     ChatRoomController* c = &m_c;
     menu.addAction(zk::tr(QStringLiteral("chat_photo")), this, [c] { c->attachImage(); })->setObjectName(QStringLiteral("im_attach_photo"));
+    menu.addAction(zk::tr(QStringLiteral("chat_video")), this, [c] { c->attachVideo(); })->setObjectName(QStringLiteral("im_attach_video"));
     menu.addAction(zk::tr(QStringLiteral("chat_file")), this, [c] { c->attachFile(); })->setObjectName(QStringLiteral("im_attach_file"));
     QAction* location = menu.addAction(zk::tr(QStringLiteral("chat_location")), this, [c] { c->shareLocation(); });
     location->setObjectName(QStringLiteral("im_attach_location"));
@@ -357,10 +371,19 @@ bool ChatRoomView::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == m_list->viewport()) {
         if (event->type() == QEvent::MouseButtonPress) {
-            m_micPressAt = static_cast<QMouseEvent*>(event)->position().toPoint();
-        } else if (event->type() == QEvent::MouseButtonRelease) {
             auto* e = static_cast<QMouseEvent*>(event);
-            if (e->button() == Qt::LeftButton && d::tapInside(e, m_micPressAt)) tapAt(e->position().toPoint());
+            m_listPressAt = e->position().toPoint();
+            m_longPressed = false;
+            if (e->button() == Qt::LeftButton) m_longPress->start();
+        } else if (event->type() == QEvent::MouseMove) {
+            if (!d::tapInside(static_cast<QMouseEvent*>(event), m_listPressAt)) m_longPress->stop();
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            m_longPress->stop();
+            auto* e = static_cast<QMouseEvent*>(event);
+            // The release that ends a long press is not also a tap.
+            if (e->button() == Qt::LeftButton && !m_longPressed && d::tapInside(e, m_listPressAt))
+                tapAt(e->position().toPoint());
+            m_longPressed = false;
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -389,8 +412,13 @@ void ChatRoomView::tapAt(const QPoint& at) {
             case MediaBubbles::HitKind::voiceTrack:
                 m_media->seekVoice(m, hit.fraction);
                 return;
+            case MediaBubbles::HitKind::videoCancel:
+                m_c.cancelVideoPrep(m.id);
+                return;
             case MediaBubbles::HitKind::content:
                 if (m.kind == MsgKind::image && !openImageViewer(m)) m_media->retryImage(m);
+                if (m.kind == MsgKind::video) openVideoPage(m);
+                if (m.kind == MsgKind::file) openFileViewer(m);
                 if (m.kind == MsgKind::location) m_c.openLocation(m);
                 if (m.kind == MsgKind::card) m_c.openCard(m);
                 return;
@@ -400,6 +428,31 @@ void ChatRoomView::tapAt(const QPoint& at) {
     }
     if (openImageViewer(m)) return;
     if (!m.replyto.isEmpty()) m_c.jumpToQuoted(m);
+}
+
+bool ChatRoomView::longPressAt(const QPoint& at) {
+    const QModelIndex index = m_list->indexAt(at);
+    if (!index.isValid()) return false;
+    // Only the bubble answers, as taps do; the row's empty side does not.
+    if (!m_delegate->bubbleRect(m_list->visualRect(index), index).contains(at)) return false;
+    const ChatMessage m = m_model->at(index.row());
+    if (m_c.menuOf(m).isEmpty()) return false;
+    runDetached(runMenu(m), QStringLiteral("chat message menu"));
+    return true;
+}
+
+bool ChatRoomView::openFileViewer(const ChatMessage& m) {
+    std::unique_ptr<FileViewerController> viewer = m_c.fileViewerFor(m);
+    if (!viewer) return false;
+    runDetached(FileViewerView::open(std::move(viewer)), QStringLiteral("chat file viewer"));
+    return true;
+}
+
+bool ChatRoomView::openVideoPage(const ChatMessage& m) {
+    std::unique_ptr<VideoPageController> page = m_c.videoPageFor(m);
+    if (!page) return false;
+    runDetached(VideoPageView::open(std::move(page), m_c.time()), QStringLiteral("chat video page"));
+    return true;
 }
 
 bool ChatRoomView::openImageViewer(const ChatMessage& m) {

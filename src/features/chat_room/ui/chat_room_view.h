@@ -42,6 +42,14 @@ public:
     void tapAt(const QPoint& at);
     // Opens the viewer of an image message; false when it has none.
     bool openImageViewer(const ChatMessage& m);
+    // A long press at a point of the list's viewport: the message menu of the
+    // bubble under it; false when the point is on no bubble.
+    bool longPressAt(const QPoint& at);
+    static constexpr int kLongPressMs = 500;
+    // Opens the player page of a video message; false when it has none.
+    bool openVideoPage(const ChatMessage& m);
+    // Opens the viewer of a file message; false when it has none.
+    bool openFileViewer(const ChatMessage& m);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -73,6 +81,9 @@ private:
     QLabel* m_recordStrip = nullptr;
     QProgressBar* m_upload = nullptr;
     QTimer* m_holdTimer = nullptr;
+    QTimer* m_longPress = nullptr;
+    QPoint m_listPressAt;
+    bool m_longPressed = false;
     QPoint m_micPressAt;
     bool m_micHeld = false;
     // The scroll position before rows go in at the top or the bottom.

@@ -6,6 +6,7 @@
 #include "features/chat_room/card_body.h"
 #include "features/chat_room/chat_room_media.h"
 #include "models/im/location_body.h"
+#include "widgets/ui/text_scale.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -126,6 +127,58 @@ VoiceParts voiceParts(const QRect& box, const QFont& font, bool playing) {
     return v;
 }
 
+// The blur text's grid, blurred once per text and size by the shared BlurBox; none: fill.
+void paintBlur(QPainter* p, const QRect& box, const QString& blur, const QColor& fill, const MediaBubbles& state) {
+    const qreal dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
+    const QImage grid = state.blurImage(blur, (QSizeF(box.size()) * dpr).toSize());
+    if (grid.isNull()) {
+        p->fillRect(box, fill);
+        return;
+    }
+    p->drawImage(QRectF(box), grid);
+}
+
+// The middle of a picture filling the tile.
+void drawCover(QPainter* p, const QRect& box, const QImage& image) {
+    const QSizeF scaled = QSizeF(image.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
+    const double sx = image.width() / scaled.width();
+    const double sy = image.height() / scaled.height();
+    const QRectF source((scaled.width() - box.width()) / 2 * sx, (scaled.height() - box.height()) / 2 * sy,
+                        box.width() * sx, box.height() * sy);
+    p->drawImage(QRectF(box), image, source);
+}
+
+// A filled play circle.
+void drawPlayCircle(QPainter* p, const QRectF& r, const QColor& c) {
+    p->setPen(Qt::NoPen);
+    p->setBrush(c);
+    QPainterPath circle;
+    circle.addEllipse(r);
+    const QPointF mid = r.center();
+    const double s = r.width() * 0.2;
+    QPainterPath tri;
+    tri.moveTo(mid.x() - s * 0.8, mid.y() - s * 1.1);
+    tri.lineTo(mid.x() + s * 1.2, mid.y());
+    tri.lineTo(mid.x() - s * 0.8, mid.y() + s * 1.1);
+    tri.closeSubpath();
+    p->drawPath(circle.subtracted(tri));
+}
+
+// A video camera outline.
+void drawCamera(QPainter* p, const QRectF& r, const QColor& c) {
+    p->setPen(QPen(c, 2));
+    p->setBrush(Qt::NoBrush);
+    const QRectF body(r.left(), r.top() + r.height() * 0.2, r.width() * 0.66, r.height() * 0.6);
+    p->drawRoundedRect(body, 3, 3);
+    QPainterPath lens;
+    lens.moveTo(body.right() + 2, body.center().y() - 2);
+    lens.lineTo(r.right(), body.top() + 2);
+    lens.lineTo(r.right(), body.bottom() - 2);
+    lens.lineTo(body.right() + 2, body.center().y() + 2);
+    lens.closeSubpath();
+    p->drawPath(lens);
+}
+
 }  // namespace media_bubbles_detail
 
 // --- state
@@ -152,6 +205,36 @@ MediaBubbles::Load MediaBubbles::imageState(const ChatMessage& m) {
     return m_loads.value(m.id);
 }
 
+MediaBubbles::Load MediaBubbles::posterState(const ChatMessage& m) {
+    const auto it = m_loads.constFind(m.id);
+    if (it != m_loads.constEnd()) {
+        if (*it != Load::ok || m_images.contains(m.id)) return *it;
+    }
+    const std::optional<Attachment> a = attachmentOf(m);
+    // Without a thumbnail the tile keeps its blur: the video itself is never fetched for it.
+    if (!a || !a->hasThumb()) return Load::none;
+    m_loads.insert(m.id, Load::loading);
+    runDetached(loadImage(m.id, *a, false, true), QStringLiteral("MediaBubbles::loadPoster"));
+    return m_loads.value(m.id);
+}
+
+const QImage* MediaBubbles::localPoster(const QString& id, const QByteArray& bytes) {
+    if (bytes.isEmpty()) return nullptr;
+    const QString key = QStringLiteral("local:") + id;
+    if (m_localPosterOf.value(key) == bytes) return m_images.object(key);
+    m_localPosterOf.insert(key, bytes);
+    QImage image = QImage::fromData(bytes);
+    if (image.isNull()) {
+        m_images.remove(key);
+        return nullptr;
+    }
+    if (image.width() > kDecodeMax || image.height() > kDecodeMax)
+        image = image.scaled(kDecodeMax, kDecodeMax, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const int cost = std::max<qsizetype>(1, image.sizeInBytes() / 1024);
+    m_images.insert(key, new QImage(std::move(image)), cost);
+    return m_images.object(key);
+}
+
 void MediaBubbles::retryImage(const ChatMessage& m) {
     if (m_loads.value(m.id) != Load::expired) return;
     const std::optional<Attachment> a = attachmentOf(m);
@@ -161,13 +244,13 @@ void MediaBubbles::retryImage(const ChatMessage& m) {
     runDetached(loadImage(m.id, *a, true), QStringLiteral("MediaBubbles::loadImage"));
 }
 
-QCoro::Task<> MediaBubbles::loadImage(QString id, Attachment a, bool force) {
+QCoro::Task<> MediaBubbles::loadImage(QString id, Attachment a, bool force, bool thumbOnly) {
     QPointer<MediaBubbles> self(this);
     // The small sealed thumbnail first; the full picture when there is none or it is gone.
     const Attachment first = a.hasThumb() ? a.thumbAttachment() : a;
     ImMediaFetch got = co_await m_media->fetch(first, MsgKind::image, force);
     if (!self) co_return;
-    if (a.hasThumb() && got.state == MediaFetchState::expired) {
+    if (!thumbOnly && a.hasThumb() && got.state == MediaFetchState::expired) {
         got = co_await m_media->fetch(a, MsgKind::image, force);
         if (!self) co_return;
     }
@@ -262,6 +345,12 @@ void MediaBubbles::onProgress(const VoiceProgress& e) {
 MediaBubbles::Hit MediaBubbles::hitAt(const ChatMessage& m, const QRect& box, const QPoint& at) const {
     namespace d = media_bubbles_detail;
     if (!box.contains(at)) return {};
+    if (m.kind == MsgKind::video && m.content.isEmpty()) {
+        // An unsent video: only its cancel button answers.
+        if (videoSendLook(m).cancellable && media_bubbles::videoCancelRect(box).contains(at))
+            return {HitKind::videoCancel, 0};
+        return {};
+    }
     if (m.kind != MsgKind::voice) return {HitKind::content, 0};
     const Voice v = m_voice.value(m.id);
     const d::VoiceParts parts = d::voiceParts(box, QFont(), isPlaying(m.id));
@@ -276,9 +365,23 @@ MediaBubbles::Hit MediaBubbles::hitAt(const ChatMessage& m, const QRect& box, co
 namespace media_bubbles {
 
 bool handles(int kind) {
-    return kind == MsgKind::image || kind == MsgKind::voice || kind == MsgKind::file || kind == MsgKind::location ||
-           kind == MsgKind::card;
+    return kind == MsgKind::image || kind == MsgKind::voice || kind == MsgKind::video || kind == MsgKind::file ||
+           kind == MsgKind::location || kind == MsgKind::card;
 }
+
+QString mmss(qint64 seconds) {
+    seconds = std::max<qint64>(0, seconds);
+    return QStringLiteral("%1:%2").arg(seconds / 60, 2, 10, QLatin1Char('0')).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+std::optional<QString> percentText(bool failed, std::optional<VideoPrepStage> stage, std::optional<double> progress) {
+    if (failed || !progress || !stage) return std::nullopt;
+    if (*stage != VideoPrepStage::transcoding && *stage != VideoPrepStage::uploading) return std::nullopt;
+    const double f = std::isfinite(*progress) ? std::clamp(*progress, 0.0, 1.0) : 0.0;
+    return QString::number(int(std::floor(100 * f))) + QLatin1Char('%');
+}
+
+QRect videoCancelRect(const QRect& box) { return QRect(box.right() - 2 - 32 + 1, box.top() + 2, 32, 32); }
 
 QString clock(qint64 ms) {
     const qint64 total = std::max<qint64>(0, ms) / 1000;
@@ -298,24 +401,6 @@ QString coordsText(const LocationBody& body) {
 
 std::optional<Card> cardOf(const QString& content) { return CardBody::parse(content); }
 
-void paintBlur(QPainter* p, const QRect& box, const QString& blur, const QColor& fill) {
-    const std::optional<im_media::BlurGrid> grid = im_media::decodeBlur(blur);
-    if (!grid || grid->n <= 0 || grid->cells.size() < grid->n * grid->n) {
-        p->fillRect(box, fill);
-        return;
-    }
-    QImage cells(grid->n, grid->n, QImage::Format_RGB32);
-    for (int y = 0; y < grid->n; ++y)
-        for (int x = 0; x < grid->n; ++x) {
-            const im_media::BlurCell& c = grid->cells[y * grid->n + x];
-            cells.setPixel(x, y, qRgb(c.r, c.g, c.b));
-        }
-    // Scaling a tiny grid up smoothly blends its cells into a soft wash.
-    const QImage soft = cells.scaled(8, 8, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                            .scaled(box.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    p->drawImage(box, soft);
-}
-
 QSize contentSize(const ChatMessage& m, const MediaBubbles& state, const QFont& font, int maxWidth) {
     namespace d = media_bubbles_detail;
     const QFont sm = d::small(font);
@@ -327,6 +412,11 @@ QSize contentSize(const ChatMessage& m, const MediaBubbles& state, const QFont& 
             if (!state.attachmentOf(m)) return broken();
             const int side = std::min(MediaBubbles::kImageSide, maxWidth);
             return {side, side};
+        }
+        case MsgKind::video: {
+            const bool unsent = m.content.isEmpty() && (m.pending || m.failed);
+            if (!unsent && !state.attachmentOf(m)) return broken();
+            return {std::min(MediaBubbles::kImageSide, maxWidth), MediaBubbles::kVideoH};
         }
         case MsgKind::voice: {
             const std::optional<Attachment> a = state.attachmentOf(m);
@@ -363,6 +453,74 @@ QSize contentSize(const ChatMessage& m, const MediaBubbles& state, const QFont& 
     }
 }
 
+namespace {
+
+// A video message: the poster tile with its length, or, while it is being
+// prepared or uploaded (or failed before it had content), the send bubble.
+void paintVideo(QPainter* p, const QRect& box, const ChatMessage& m, MediaBubbles& state, const QFont& sm,
+                const Colors& colors) {
+    namespace d = media_bubbles_detail;
+    const bool unsent = m.content.isEmpty() && (m.pending || m.failed);
+    const std::optional<Attachment> a = unsent ? std::nullopt : state.attachmentOf(m);
+    if (!unsent && !a) {
+        d::drawLine(p, box, d::brokenText(), sm, colors.muted);
+        return;
+    }
+    QPainterPath clip;
+    clip.addRoundedRect(box, 8, 8);
+    p->setClipPath(clip);
+    const QRectF ring(QRectF(box).center() - QPointF(20, 20), QSizeF(40, 40));
+    if (!unsent) {
+        const QImage* image = state.posterState(m) == MediaBubbles::Load::ok ? state.image(m.id) : nullptr;
+        if (image) {
+            d::drawCover(p, box, *image);
+        } else {
+            d::paintBlur(p, box, a->blur, colors.fill, state);
+        }
+        d::drawPlayCircle(p, QRectF(QRectF(box).center() - QPointF(21, 21), QSizeF(42, 42)), d::faded(Qt::white, 0.75));
+        const QString label = a->seconds >= 1 ? mmss(a->seconds) : a->sizeText();
+        QFont f = sm;
+        f.setPixelSize(KitTextScale::pixels(11));
+        d::drawLine(p, box.adjusted(6, 0, -6, -4), label, f, Qt::white, Qt::AlignRight | Qt::AlignBottom);
+        return;
+    }
+    const VideoSendLook look = state.videoSendLook(m);
+    const QImage* poster = state.localPoster(m.id, look.poster);
+    if (poster) {
+        d::drawCover(p, box, *poster);
+    } else {
+        d::paintBlur(p, box, look.blur, colors.fill, state);
+    }
+    if (look.failed) {
+        d::drawCamera(p, QRectF(QRectF(box).center() - QPointF(24, 18), QSizeF(48, 36)), d::faded(Qt::white, 0.75));
+        return;
+    }
+    p->fillRect(box, d::faded(Qt::black, 0.35));
+    const std::optional<QString> percent = percentText(look.failed, look.stage, look.progress);
+    p->setBrush(Qt::NoBrush);
+    p->setPen(QPen(d::faded(Qt::white, 0.25), 3));
+    p->drawEllipse(ring.adjusted(1.5, 1.5, -1.5, -1.5));
+    p->setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap));
+    const double f = percent ? std::clamp(look.progress.value_or(0), 0.0, 1.0) : 0.25;
+    p->drawArc(ring.adjusted(1.5, 1.5, -1.5, -1.5), 90 * 16, -int(f * 360 * 16));
+    QFont small11 = sm;
+    small11.setPixelSize(KitTextScale::pixels(11));
+    if (percent) d::drawLine(p, ring.toRect().adjusted(6, 0, -6, 0), *percent, small11, Qt::white, Qt::AlignCenter);
+    d::drawLine(p, box.adjusted(6, 0, -6, -4), look.stageText, small11, Qt::white, Qt::AlignHCenter | Qt::AlignBottom);
+    if (look.cancellable) {
+        const QRect cancel = videoCancelRect(box);
+        p->setPen(Qt::NoPen);
+        p->setBrush(d::faded(Qt::black, 0.4));
+        p->drawEllipse(cancel.adjusted(4, 4, -4, -4));
+        p->setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
+        const QPointF c = QRectF(cancel).center();
+        p->drawLine(c + QPointF(-5, -5), c + QPointF(5, 5));
+        p->drawLine(c + QPointF(-5, 5), c + QPointF(5, -5));
+    }
+}
+
+}  // namespace
+
 void paint(QPainter* p, const QRect& box, const ChatMessage& m, MediaBubbles& state, const QFont& font,
            const Colors& colors) {
     namespace d = media_bubbles_detail;
@@ -386,15 +544,9 @@ void paint(QPainter* p, const QRect& box, const ChatMessage& m, MediaBubbles& st
             const MediaBubbles::Load load = state.imageState(m);
             const QImage* image = load == MediaBubbles::Load::ok ? state.image(m.id) : nullptr;
             if (image) {
-                // Fit to cover: the middle of the picture fills the tile.
-                const QSizeF scaled = QSizeF(image->size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
-                const double sx = image->width() / scaled.width();
-                const double sy = image->height() / scaled.height();
-                const QRectF source((scaled.width() - box.width()) / 2 * sx, (scaled.height() - box.height()) / 2 * sy,
-                                    box.width() * sx, box.height() * sy);
-                p->drawImage(QRectF(box), *image, source);
+                d::drawCover(p, box, *image);
             } else {
-                paintBlur(p, box, a->blur, colors.fill);
+                d::paintBlur(p, box, a->blur, colors.fill, state);
                 if (load == MediaBubbles::Load::failed || load == MediaBubbles::Load::expired) {
                     p->fillRect(box, d::faded(Qt::black, 0.25));
                     const QString key = load == MediaBubbles::Load::expired ? QStringLiteral("im_media_expired")
@@ -404,6 +556,10 @@ void paint(QPainter* p, const QRect& box, const ChatMessage& m, MediaBubbles& st
                     p->drawText(box.adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, zk::tr(key));
                 }
             }
+            break;
+        }
+        case MsgKind::video: {
+            paintVideo(p, box, m, state, sm, colors);
             break;
         }
         case MsgKind::voice: {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "features/chat_room/card_body.h"
+#include "features/chat_room/chat_room_controller.h"
 #include "features/chat_room/chat_room_media.h"
 #include "models/im/chat_message.h"
 
@@ -36,6 +37,7 @@ class MediaBubbles : public QObject {
     Q_OBJECT
 public:
     static constexpr int kImageSide = 160;
+    static constexpr int kVideoH = 100;
     static constexpr int kDecodeMax = 1080;
     static constexpr qint64 kImageCacheBytes = 64LL * 1024 * 1024;
 
@@ -46,7 +48,7 @@ public:
         bool loading = false;
         bool expired = false;
     };
-    enum class HitKind { none, content, voiceButton, voiceTrack };
+    enum class HitKind { none, content, voiceButton, voiceTrack, videoCancel };
     struct Hit {
         HitKind kind = HitKind::none;
         double fraction = 0;  // along the voice track
@@ -60,6 +62,16 @@ public:
 
     // A picture's state; the first ask starts its load.
     Load imageState(const ChatMessage& m);
+    // A video's poster (its sealed thumbnail); none without one. The first ask starts its load.
+    Load posterState(const ChatMessage& m);
+    // What the bubble of an unsent video shows; none: a still bubble without poster.
+    void setVideoSendLook(std::function<VideoSendLook(const ChatMessage&)> look) { m_sendLook = std::move(look); }
+    VideoSendLook videoSendLook(const ChatMessage& m) const { return m_sendLook ? m_sendLook(m) : VideoSendLook{}; }
+    // The blurred grid of a blur text at a size (the shared blur box's); none: plain fills.
+    void setBlurImage(std::function<QImage(const QString&, QSize)> blur) { m_blurImage = std::move(blur); }
+    QImage blurImage(const QString& blur, QSize size) const { return m_blurImage ? m_blurImage(blur, size) : QImage(); }
+    // The decoded local poster of an unsent video (at most 1080 px), kept by id; null when it does not decode.
+    const QImage* localPoster(const QString& id, const QByteArray& bytes);
     const QImage* image(const QString& id) const { return m_images.object(id); }
     void retryImage(const ChatMessage& m);
 
@@ -76,7 +88,7 @@ Q_SIGNALS:
     void changed(const QString& id);
 
 private:
-    QCoro::Task<> loadImage(QString id, Attachment a, bool force);
+    QCoro::Task<> loadImage(QString id, Attachment a, bool force, bool thumbOnly = false);
     QCoro::Task<> startVoice(ChatMessage m, qint64 fromMs);
     void onProgress(const VoiceProgress& event);
 
@@ -86,6 +98,9 @@ private:
     QCache<QString, QImage> m_images{int(kImageCacheBytes / 1024)};  // cost in KiB
     QHash<QString, Voice> m_voice;
     QString m_lastPlaying;
+    std::function<VideoSendLook(const ChatMessage&)> m_sendLook;
+    std::function<QImage(const QString&, QSize)> m_blurImage;
+    QHash<QString, QByteArray> m_localPosterOf;  // which bytes each decoded local poster came from
 };
 
 namespace media_bubbles {
@@ -97,7 +112,7 @@ struct Colors {
     QColor fill;
 };
 
-// Kinds drawn here: image, voice, file, location and card.
+// Kinds drawn here: image, voice, video, file, location and card.
 bool handles(int kind);
 // The content's size; depends only on the message and on whether its note plays.
 QSize contentSize(const ChatMessage& m, const MediaBubbles& state, const QFont& font, int maxWidth);
@@ -106,14 +121,18 @@ void paint(QPainter* p, const QRect& box, const ChatMessage& m, MediaBubbles& st
 
 // Minutes, ":" and two-digit seconds (7 s: 0:07; 754 s: 12:34).
 QString clock(qint64 ms);
+// A video's length: minutes and seconds, each at least two digits (59: 00:59; 6000: 100:00).
+QString mmss(qint64 seconds);
+// The percent of an unsent video's bubble: only while transcoding or uploading with a fraction, not failed.
+std::optional<QString> percentText(bool failed, std::optional<VideoPrepStage> stage, std::optional<double> progress);
+// The cancel button's place in an unsent video's tile.
+QRect videoCancelRect(const QRect& box);
 // A note's width: 80 + 3 per second within 80..200, at least 160 while it plays or shows expired.
 int voiceWidth(qint64 seconds, bool wide);
 // Latitude and longitude with 5 decimals, then "  ±" and the accuracy in metres when at least 1.
 QString coordsText(const LocationBody& body);
 using Card = CardBody;
 std::optional<Card> cardOf(const QString& content);
-// A blur placeholder text drawn as its colour grid, smoothed over the box; none: fill.
-void paintBlur(QPainter* p, const QRect& box, const QString& blur, const QColor& fill);
 
 }  // namespace media_bubbles
 

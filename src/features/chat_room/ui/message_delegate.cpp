@@ -147,9 +147,10 @@ QRect MessageDelegate::bubbleRect(const QRect& rect, const QModelIndex& index) c
 }
 
 bool MessageDelegate::drawsMedia(const ChatMessage& m) const {
-    // A media message still uploading has no content yet: its label shows instead.
+    // A media message still uploading has no content yet: its label shows
+    // instead, but for a video, whose send bubble shows its preparation.
     return m_parts.media && !m.undecryptable && media_bubbles::handles(m.kind) &&
-           !(m.content.isEmpty() && (m.pending || m.failed));
+           (m.kind == MsgKind::video || !(m.content.isEmpty() && (m.pending || m.failed)));
 }
 
 QRect MessageDelegate::mediaRect(const QStyleOptionViewItem& option, const QModelIndex& index) const {

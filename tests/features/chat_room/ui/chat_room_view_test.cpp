@@ -6,6 +6,8 @@
 
 #include "features/chat_room/chat_room_controller.h"
 #include "features/chat_room/fake_room_engine.h"
+#include "features/chat_room/fake_room_media.h"
+#include "features/chat_room/ui/media_bubbles.h"
 #include "features/chat_room/ui/message_list_model.h"
 #include "support/manual_time.h"
 #include "support/test_util.h"
@@ -166,6 +168,77 @@ TEST_F(ChatRoomViewTest, TheInputSendsAndAGroupChatShowsItsBubbles) {
     ASSERT_EQ(view.model().rowCount(), 8);
     EXPECT_FALSE(view.model().at(7).pending);
     c->onClose();
+}
+
+TEST_F(ChatRoomViewTest, ALongPressOnABubbleOpensTheMenuAndVideoBubblesShowTheirState) {
+    test::FakeRoomMedia media;
+    test::FakeVideoPrepare prepare;
+    media.prepare = &prepare;
+    media.video = ImPickedVideo{PickedVideo{QStringLiteral("/v/trip.mov"), QStringLiteral("trip.mov")}, {}, {}};
+    QList<ChatMessage> list;
+    list << msg("101", "42", 1, QStringLiteral("Look at this"));
+    ChatMessage video = msg("102", "42", 2, QStringLiteral("{\"filekey\":\"f1\",\"key\":\"k\"}"));
+    video.kind = MsgKind::video;
+    list << video;
+    Attachment a;
+    a.fileKey = QStringLiteral("f1");
+    a.name = QStringLiteral("trip.mp4");
+    a.seconds = 75;
+    media.attachments.insert(QStringLiteral("102"), a);
+    engine.stored[QStringLiteral("1:42")] = list;
+    ChatRoomDeps deps;
+    deps.engine = &engine;
+    deps.media = &media;
+    deps.time = time.source();
+    deps.toast = [](const QString&, bool) {};
+    auto c = std::make_unique<ChatRoomController>(deps, ChatRoomArgs{1, QStringLiteral("42"), QStringLiteral("Ann")});
+    c->onInit();
+    ChatRoomView view(*c);
+    view.resize(420, 640);
+    view.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(view.model().rowCount(), 2);
+    EXPECT_EQ(media_bubbles::mmss(75), QStringLiteral("01:15"));
+
+    // Only the bubble answers a long press, as taps do; the row's empty side does not.
+    const QRect row = view.list()->visualRect(view.model().index(0));
+    EXPECT_TRUE(view.longPressAt(QPoint(row.left() + 70, row.center().y())));
+    EXPECT_FALSE(view.longPressAt(QPoint(row.right() - 4, row.center().y())));
+
+    // A video that transcodes shows its send bubble with the stage and percent.
+    c->attachVideo();
+    prepare.last().progress({VideoPrepStage::transcoding, 0.42, 1});
+    QCoreApplication::processEvents();
+    ASSERT_EQ(view.model().rowCount(), 3);
+    EXPECT_EQ(c->videoSendLook(view.model().at(2)).stage, VideoPrepStage::transcoding);
+    EXPECT_EQ(media_bubbles::percentText(false, VideoPrepStage::transcoding, 0.42), QStringLiteral("42%"));
+    shot(view, QStringLiteral("chat_room_video.png"));
+    c->cancelVideoPrep(view.model().at(2).id);
+    ASSERT_TRUE(test::spinUntil([&] { return view.model().rowCount() == 2; }));
+    c->onClose();
+}
+
+TEST(MediaBubblesVideoTest, LengthAndPercentLabels) {
+    EXPECT_EQ(media_bubbles::mmss(0), QStringLiteral("00:00"));
+    EXPECT_EQ(media_bubbles::mmss(59), QStringLiteral("00:59"));
+    EXPECT_EQ(media_bubbles::mmss(3600), QStringLiteral("60:00"));
+    EXPECT_EQ(media_bubbles::mmss(6000), QStringLiteral("100:00"));
+    struct Case {
+        bool failed;
+        std::optional<VideoPrepStage> stage;
+        std::optional<double> progress;
+        std::optional<QString> want;
+    };
+    const QList<Case> cases = {
+        {false, VideoPrepStage::uploading, 0.999, QStringLiteral("99%")},
+        {false, VideoPrepStage::transcoding, 1.2, QStringLiteral("100%")},
+        {false, VideoPrepStage::uploading, -0.5, QStringLiteral("0%")},
+        {false, VideoPrepStage::probing, 0.5, std::nullopt},
+        {false, VideoPrepStage::verifying, 0.5, std::nullopt},
+        {true, VideoPrepStage::uploading, 0.5, std::nullopt},
+        {false, VideoPrepStage::uploading, std::nullopt, std::nullopt},
+    };
+    for (const Case& k : cases) EXPECT_EQ(media_bubbles::percentText(k.failed, k.stage, k.progress), k.want);
 }
 
 }  // namespace

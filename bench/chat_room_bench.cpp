@@ -1,0 +1,178 @@
+// The chat room's message list as the page drives it: a list model over the
+// room's messages shown by a list view with the room's delegate.
+// - An append (a pending bubble) and its ack at 10,000 messages, against the
+//   same at 100: goal within 2x (the diff walks the list once, the view lays
+//   out only the new row).
+// - A 50-message older page put on top at 10,000 messages with the view's
+//   layout and one frame of the viewport: goal within 16 ms.
+// - A push that lifts one conversation of 5,000 to the top of the
+//   conversation list: one row move, within 2x of the same at 100.
+#include "features/chat_list/chat_list_controller.h"
+#include "features/chat_room/ui/message_delegate.h"
+#include "features/chat_room/ui/message_list_model.h"
+#include "ratio_reporter.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QListView>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <memory>
+
+namespace {
+
+zk::ChatMessage message(int seq, bool own) {
+    zk::ChatMessage m;
+    m.id = QString::number(1000000 + seq);
+    m.seq = seq;
+    m.convkey = QStringLiteral("1:42");
+    m.fromsn = own ? QStringLiteral("me") : QStringLiteral("42");
+    m.kind = zk::MsgKind::text;
+    m.content = QStringLiteral("message %1 with a few words to measure and wrap").arg(seq);
+    m.createtime = QStringLiteral("2026-12-18 08:%1:00").arg(seq % 60, 2, 10, QLatin1Char('0'));
+    return m;
+}
+
+QList<zk::ChatMessage> range(int from, int to) {
+    QList<zk::ChatMessage> out;
+    out.reserve(to - from + 1);
+    for (int i = from; i <= to; ++i) out << message(i, i % 3 == 0);
+    return out;
+}
+
+// The room's list: model, delegate and view at a phone-like size.
+struct Room {
+    zk::MessageListModel model;
+    QListView view;
+    std::unique_ptr<zk::MessageDelegate> delegate;
+
+    Room() {
+        zk::MessageDelegateParts parts;
+        parts.isOwn = [](const zk::ChatMessage& m) { return m.fromsn == QLatin1String("me"); };
+        parts.bodyText = [](const zk::ChatMessage& m) { return m.content; };
+        parts.quoteText = [](const zk::ChatMessage&) { return QString(); };
+        parts.highlightId = [] { return QString(); };
+        delegate = std::make_unique<zk::MessageDelegate>(model, parts);
+        view.setModel(&model);
+        view.setItemDelegate(delegate.get());
+        view.setUniformItemSizes(false);
+        view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        view.resize(420, 760);
+    }
+    void frame() {
+        QImage image(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        view.viewport()->render(&image);
+    }
+};
+
+void BM_AppendAndAck(benchmark::State& state) {
+    const int n = int(state.range(0));
+    Room room;
+    QList<zk::ChatMessage> list = range(1, n);
+    room.model.setMessages(list);
+    room.view.doItemsLayout();
+    int seq = n;
+    for (auto _ : state) {
+        ++seq;
+        zk::ChatMessage local = message(seq, true);
+        local.id = QStringLiteral("local:%1").arg(seq);
+        local.pending = true;
+        list << local;
+        room.model.setMessages(list);
+        room.view.doItemsLayout();
+        zk::ChatMessage acked = local;
+        acked.id = QString::number(1000000 + seq);
+        acked.pending = false;
+        list.last() = acked;
+        room.model.setMessages(list);
+        room.view.doItemsLayout();
+        // Keeps the list at its size: the oldest goes, as a page would cap it.
+        state.PauseTiming();
+        list.removeFirst();
+        room.model.setMessages(list);
+        room.view.doItemsLayout();
+        state.ResumeTiming();
+    }
+    state.counters["resets"] = room.model.resets();
+}
+BENCHMARK(BM_AppendAndAck)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_OlderPageAndFrame(benchmark::State& state) {
+    const int n = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Room room;
+        QList<zk::ChatMessage> list = range(100001, 100000 + n);
+        room.model.setMessages(list);
+        room.view.doItemsLayout();
+        room.view.scrollToBottom();
+        room.frame();
+        const QList<zk::ChatMessage> older = range(100001 - 50, 100000);
+        state.ResumeTiming();
+        // The page on top, the view laid out, kept in place, and one frame drawn.
+        QScrollBar* bar = room.view.verticalScrollBar();
+        const int oldMax = bar->maximum();
+        const int oldValue = bar->value();
+        room.model.setMessages(older + list);
+        room.view.doItemsLayout();
+        bar->setValue(oldValue + (bar->maximum() - oldMax));
+        room.frame();
+    }
+}
+BENCHMARK(BM_OlderPageAndFrame)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+QList<zk::Conversation> conversations(int n) {
+    QList<zk::Conversation> out;
+    out.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        zk::Conversation c;
+        c.id = QString::number(100000 + i);
+        c.name = QStringLiteral("Chat %1").arg(i);
+        c.preview = QStringLiteral("last words %1").arg(i);
+        c.lastmsgtime = QStringLiteral("2026-12-18 08:%1:00").arg(i % 60, 2, 10, QLatin1Char('0'));
+        out << c;
+    }
+    return out;
+}
+
+void BM_PushReorders(benchmark::State& state) {
+    zk::Rx<QList<zk::Conversation>> list;
+    list.set(conversations(int(state.range(0))));
+    zk::ChatListDeps deps;
+    deps.conversations = &list;
+    deps.friendRemark = [](const QString&) { return QString(); };
+    zk::ChatListController controller(deps);
+    controller.onInit();
+    int moves = 0;
+    QObject::connect(&controller.listModel(), &QAbstractItemModel::rowsMoved, [&moves] { ++moves; });
+    const int from = int(state.range(0)) / 2;
+    for (auto _ : state) {
+        QList<zk::Conversation> next = list.get();
+        next[from].unread += 1;
+        next.move(from, 0);
+        list.set(std::move(next));
+    }
+    state.counters["moves/push"] = double(moves) / double(state.iterations());
+}
+BENCHMARK(BM_PushReorders)->Arg(100)->Arg(5000)->Unit(benchmark::kMicrosecond)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    std::printf("goals: append + ack at 10,000 messages within 2x of 100; a 50-message older page with layout and one "
+                "frame at 10,000 within 16 ms; a push reorders 5,000 conversations by one row move within 2x of 100\n");
+    zk::bench::RatioReporter reporter;
+    return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
+        reporter.ratio("append + ack, 10,000 vs 100", "BM_AppendAndAck/10000", "BM_AppendAndAck/100", 2.0);
+        reporter.ratio("push reorder, 5,000 vs 100", "BM_PushReorders/5000", "BM_PushReorders/100", 2.0);
+        const auto page = reporter.cpu().find("BM_OlderPageAndFrame/10000");
+        if (page != reporter.cpu().end())
+            std::printf("  %-36s %6.2f ms (goal <= 16 ms)  %s\n", "older page + layout + frame, 10,000",
+                        page->second, page->second <= 16 ? "met" : "MISSED");
+    });
+}

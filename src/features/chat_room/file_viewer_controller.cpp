@@ -1,0 +1,131 @@
+#include "features/chat_room/file_viewer_controller.h"
+
+#include "core/translator.h"
+#include "core/uncaught_error.h"
+
+#include <QPointer>
+#include <QStringDecoder>
+
+namespace zk {
+
+FileViewerController::FileViewerController(FileViewerDeps deps, ChatMessage message, QObject* parent)
+    : QObject(parent), m_deps(std::move(deps)), m_message(std::move(message)) {
+    m_attachment = im_media::attachmentOf(m_message, m_deps.mySn ? m_deps.mySn() : QString());
+    if (m_deps.onRecall)
+        m_deps.onRecall(this, [this](const ChatMessage& m) { onGoneNotice(m, zk::tr(QStringLiteral("chat_recalled"))); });
+    if (m_deps.onBurned)
+        m_deps.onBurned(this, [this](const ChatMessage& m) { onGoneNotice(m, zk::tr(QStringLiteral("chat_burned"))); });
+    if (m_deps.onGone)
+        m_deps.onGone(this, [this](const ImMediaGone& notice) {
+            const QString mySn = m_deps.mySn ? m_deps.mySn() : QString();
+            const QString msgId = m_attachment ? m_attachment->msgId : QString();
+            if (notice.hits(mySn, m_message.convkey, msgId)) markGone(zk::tr(QStringLiteral("msg_broken")));
+        });
+}
+
+FileViewerController::~FileViewerController() { close(); }
+
+std::optional<QString> FileViewerController::textPreview(const QByteArray& bytes, const QString& name,
+                                                         const QString& mime) {
+    if (bytes.size() > kTextMax) return std::nullopt;
+    const QString m = mime.toLower();
+    const QString n = name.toLower();
+    static const QStringList kExts = {".txt", ".md", ".json", ".csv", ".log", ".xml", ".yaml", ".yml"};
+    bool textual = m.startsWith(QLatin1String("text/")) || m.contains(QLatin1String("json")) ||
+                   m.contains(QLatin1String("xml"));
+    for (const QString& ext : kExts) textual = textual || n.endsWith(ext);
+    if (!textual) return std::nullopt;
+    QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = strict.decode(bytes);
+    if (strict.hasError()) return std::nullopt;
+    return text;
+}
+
+QString FileViewerController::title() const {
+    return m_attachment && !m_attachment->name.isEmpty() ? m_attachment->name : zk::tr(QStringLiteral("msg_file"));
+}
+
+std::optional<QString> FileViewerController::text() const {
+    if (!m_bytes.get() || !m_attachment) return std::nullopt;
+    return textPreview(*m_bytes.get(), m_attachment->name, m_attachment->mime);
+}
+
+void FileViewerController::start() {
+    if (m_started) return;
+    m_started = true;
+    runDetached(load(false), QStringLiteral("file viewer load"));
+}
+
+QCoro::Task<> FileViewerController::load(bool force) {
+    if (!m_attachment) {
+        m_errorText.set(zk::tr(QStringLiteral("msg_broken")));
+        co_return;
+    }
+    if (!m_deps.fetch) {
+        m_errorText.set(zk::tr(QStringLiteral("msg_load_failed")));
+        co_return;
+    }
+    QPointer<FileViewerController> self(this);
+    ImFetchOptions options;
+    options.cancel = m_cancel;
+    options.hold = true;
+    options.force = force;
+    const DownloadCancel cancel = m_cancel;
+    ImMediaFetch result = co_await m_deps.fetch(*m_attachment, m_message.kind, std::move(options));
+    if (!self || m_closed || cancel.isCancelled()) {
+        result.release();
+        co_return;
+    }
+    releaseFetch();
+    m_fetch = result;
+    const bool expired = result.state == MediaFetchState::expired;
+    m_bytes.set(result.bytes);
+    m_expired.set(expired);
+    if (!result.bytes && !expired) m_errorText.set(zk::tr(QStringLiteral("msg_load_failed")));
+    m_progress.set(1.0);
+}
+
+void FileViewerController::retry() {
+    m_expired.set(false);
+    m_progress.set(0);
+    runDetached(load(true), QStringLiteral("file viewer retry"));
+}
+
+void FileViewerController::share() {
+    if (!m_bytes.get() || !m_attachment || !m_deps.share) return;
+    runDetached(m_deps.share(*m_bytes.get(), m_attachment->mime, m_attachment->name), QStringLiteral("file viewer share"));
+}
+
+void FileViewerController::close() {
+    if (m_closed) return;
+    m_closed = true;
+    m_cancel.cancel();
+    releaseFetch();
+}
+
+void FileViewerController::onGoneNotice(const ChatMessage& message, const QString& text) {
+    if (message.id != m_message.id || message.convkey != m_message.convkey) return;
+    markGone(text);
+}
+
+void FileViewerController::markGone(const QString& text) {
+    if (m_closed) return;
+    if (!m_goneText.isEmpty()) {
+        m_goneText = text;
+        m_errorText.set(text);
+        return;
+    }
+    m_cancel.cancel();
+    releaseFetch();
+    m_goneText = text;
+    m_bytes.set(std::nullopt);
+    m_expired.set(false);
+    m_errorText.set(text);
+}
+
+void FileViewerController::releaseFetch() {
+    if (m_fetch) m_fetch->release();
+    m_fetch.reset();
+}
+
+}  // namespace zk
