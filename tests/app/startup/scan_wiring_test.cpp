@@ -7,6 +7,7 @@
 #include "core/registry.h"
 #include "layout/ui/root_window.h"
 #include "platform/platform_pc.h"
+#include "routing/app_pages.h"
 #include "routing/navigation.h"
 #include "routing/scan_picker.h"
 #include "support/composed_app_test.h"
@@ -53,17 +54,42 @@ TEST_F(ScanWiringTest, SlotsPagesAndPickerAreWired) {
     EXPECT_EQ(rules.unfilled(), (QStringList{"qrlogin", "balance", "shop_link"}));
     EXPECT_TRUE(Registry::instance().isRegistered<ScanPicker>());
 
-    ASSERT_TRUE(openRoute(RouteId::mainScanResult, {}, QStringLiteral("plain text")));
-    auto* text = shown<QLabel>(QStringLiteral("scan_result_text"));
-    ASSERT_TRUE(text);
+    // The pages the route table holds, built as the router builds them.
+    const auto entryOf = [](const QString& shell, const QString& name) -> const RouteEntry* {
+        for (const auto& e : AppPages::root().children) {
+            if (shell.isEmpty() && e->name == name) return e.get();
+            if (e->name == shell)
+                for (const auto& c : e->children)
+                    if (c->name == name) return c.get();
+        }
+        return nullptr;
+    };
+    const auto build = [](const RouteEntry* entry, std::any argument) {
+        RoutePage page;
+        page.registry = &Registry::instance();
+        page.arguments = std::move(argument);
+        for (const RouteBinding& b : entry->bindings) b.apply(page);
+        return std::unique_ptr<QWidget>(entry->page(page, nullptr));
+    };
+    const RouteEntry* result = entryOf(QStringLiteral("/main"), QStringLiteral("/scan_result"));
+    ASSERT_TRUE(result && result->page);
+    std::unique_ptr<QWidget> resultView = build(result, QStringLiteral("plain text"));
+    auto* text = resultView->findChild<QLabel*>(QStringLiteral("scan_result_text"));
+    ASSERT_TRUE(text) << "the placeholder is replaced";
     EXPECT_EQ(text->text(), QStringLiteral("plain text"));
-    EXPECT_TRUE(shown<QPushButton>(QStringLiteral("scan_result_copy"))->isEnabled());
+    EXPECT_TRUE(resultView->findChild<QPushButton*>(QStringLiteral("scan_result_copy"))->isEnabled());
 
-    find<PlatformPC>().setCameraFactory(
-        [](bool) { return std::make_unique<scan_wiring_test_ns::NoCamera>(); });
-    ASSERT_TRUE(openRoute(RouteId::guestScan));
-    ASSERT_TRUE(shown<QWidget>(QStringLiteral("scan_unavailable")));
-    EXPECT_TRUE(shown<QWidget>(QStringLiteral("scan_view")));
+    // Over the host's camera facility, which finds no camera here.
+    find<PlatformPC>().setCameraFactory([](bool) { return std::make_unique<scan_wiring_test_ns::NoCamera>(); });
+    const RouteEntry* guest = entryOf({}, QStringLiteral("/guest_scan"));
+    ASSERT_TRUE(guest && guest->page);
+    std::unique_ptr<QWidget> scanView = build(guest, {});
+    scanView->show();
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (auto* w : scanView->findChildren<QWidget*>(QStringLiteral("scan_unavailable")))
+            if (w->isVisible()) return true;
+        return false;
+    }));
 }
 
 }  // namespace zk

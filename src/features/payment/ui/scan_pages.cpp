@@ -75,6 +75,8 @@ ScanResultView::ScanResultView(ScanResultController& controller, QWidget* parent
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto* inner = new QWidget(scroll);
     auto* innerCol = new QVBoxLayout(inner);
     innerCol->setContentsMargins(0, 0, 0, 0);

@@ -145,6 +145,7 @@ TEST_F(ScanViewTest, EachPhaseShowsItsPanelAndControls) {
         SCOPED_TRACE(scanSourcePhaseName(row.phase).toStdString());
         source->put(row.phase, row.cameras, row.torch);
         QApplication::processEvents();
+        time.advance(400);  // the opening panel's logo fades in
         EXPECT_EQ(shownNames(view).join(','), row.shown);
         if (row.shot) window.grab().save(test::shotPath(QString::fromLatin1(row.shot)));
     }
