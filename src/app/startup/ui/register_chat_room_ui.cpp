@@ -206,6 +206,7 @@ ChatRooms* registerChatRoomUi(Registry& reg, ChatRoomUiDeps deps) {
     // Forwarding picks its target on the shared IM sheet.
     room->pickForwardTarget = [](QList<Conversation> conversations, QList<Friend> friends) {
         return ForwardPicker::show(std::move(conversations), std::move(friends));
+    };
     // Video messages open in the player page: the same download and notices,
     // playable copies in the app's temporary directory, the media backend's
     // players, and the bytes handed on by the share-or-save step.
