@@ -9,6 +9,8 @@
 
 #include <QByteArray>
 
+#include "ratio_reporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -78,59 +80,18 @@ BENCHMARK(wireDecode)->Name("wire/decode")->Arg(256)->Arg(4096)->Repetitions(kRe
 BENCHMARK(frameEvents)->Name("frame/decodeAll+json")->Arg(256)->Arg(4096)->Repetitions(kRepetitions);
 BENCHMARK(frameSplit)->Name("frame/decodeAll")->Arg(256)->Arg(4096)->Repetitions(kRepetitions);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred) {
-                const std::string& args = run.run_name.args;
-                m_cpu[run.run_name.function_name + (args.empty() ? "" : "/" + args)] = run.GetAdjustedCPUTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void printRatios() const {
-        std::printf("\nratios (median CPU time per iteration, a message of %d pushes):\n", kFrames);
-        for (const char* size : {"256", "4096"}) {
-            ratio(std::string("decodeAll + json, ") + size + " B bodies", std::string("frame/decodeAll+json/") + size,
-                  std::string("wire/decode/") + size, 1.5);
-            ratio(std::string("decodeAll alone, ") + size + " B bodies", std::string("frame/decodeAll/") + size,
-                  std::string("wire/decode/") + size, 0);
-        }
-    }
-
-private:
-    void ratio(const std::string& what, const std::string& name, const std::string& base, double goal) const {
-        const auto a = m_cpu.find(name);
-        const auto b = m_cpu.find(base);
-        if (a == m_cpu.end() || b == m_cpu.end() || b->second <= 0) return;
-        const double r = a->second / b->second;
-        if (goal > 0) {
-            std::printf("  %-36s %6.2fx  (goal <= %.2fx)  %s\n", what.c_str(), r, goal, r <= goal ? "met" : "MISSED");
-        } else {
-            std::printf("  %-36s %6.2fx\n", what.c_str(), r);
-        }
-    }
-
-    std::map<std::string, double> m_cpu;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     zk::applyHeapSettings();
-    // Repetitions run interleaved in random order, so a passing load falls on both sides of each ratio.
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = int(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
-    benchmark::Shutdown();
-    return 0;
+    zk::bench::RatioReporter reporter;
+    return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
+        std::printf("(a message of %d pushes)\n", kFrames);
+        for (const char* size : {"256", "4096"}) {
+            reporter.ratio(std::string("decodeAll + json, ") + size + " B bodies",
+                           std::string("frame/decodeAll+json/") + size, std::string("wire/decode/") + size, 1.5);
+            reporter.ratio(std::string("decodeAll alone, ") + size + " B bodies", std::string("frame/decodeAll/") + size,
+                           std::string("wire/decode/") + size, 0);
+        }
+    });
 }

@@ -2,11 +2,14 @@
 // (three X25519 agreements, three 32-byte key seals, one content seal) and
 // open on one device (one agreement, one key open, one content open) of a
 // 1 KiB text, against the same calls made one after the other without the
-// envelope. Prints the ratio against its goal after the runs.
+// envelope. A group envelope of 1 KiB and 64 KiB (seal and open under the
+// group key) against CryptoUtil's seal and open of the same text. Prints the
+// ratios against their goals after the runs.
 #include "crypto/crypto_primitives.h"
 #include "crypto/crypto_util.h"
 #include "crypto/heap_settings.h"
 #include "crypto/im_envelope.h"
+#include "crypto/im_group_envelope.h"
 #include "platform/keys/key_bytes.h"
 
 #include <QByteArray>
@@ -70,7 +73,31 @@ void bare(benchmark::State& state) {
     }
 }
 
+QString textOf(int bytes) { return QString(bytes, QLatin1Char('x')); }
+
+void groupEnvelope(benchmark::State& state) {
+    const QByteArray key = keybytes::random(32).toBase64();
+    const QString text = textOf(int(state.range(0)));
+    for (auto _ : state) {
+        const std::optional<QByteArray> sealed = im_group_envelope::seal(text, key, QStringLiteral("5e1f0a2b3c4d6e7f"));
+        const std::optional<QString> opened = im_group_envelope::open(*sealed, key);
+        benchmark::DoNotOptimize(opened);
+    }
+}
+
+void groupBare(benchmark::State& state) {
+    const QByteArray key = keybytes::random(32);
+    const QString text = textOf(int(state.range(0)));
+    for (auto _ : state) {
+        const QByteArray sealed = CryptoUtil::sealDataSync(text.toUtf8(), key, 1);
+        const QString opened = CryptoUtil::utf8Text(CryptoUtil::openDataSync(sealed, key));
+        benchmark::DoNotOptimize(opened);
+    }
+}
+
 constexpr int kRepetitions = 5;
+BENCHMARK(groupEnvelope)->Name("group")->Arg(1024)->Arg(65536)->Repetitions(kRepetitions);
+BENCHMARK(groupBare)->Name("groupBare")->Arg(1024)->Arg(65536)->Repetitions(kRepetitions);
 BENCHMARK(envelope)->Name("direct/3devices/1KiB")->Repetitions(kRepetitions);
 BENCHMARK(bare)->Name("bare/3devices/1KiB")->Repetitions(kRepetitions);
 
@@ -82,5 +109,7 @@ int main(int argc, char** argv) {
     zk::bench::RatioReporter reporter;
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
         reporter.ratio("seal+open 1 KiB direct, 3 devices", "direct/3devices/1KiB", "bare/3devices/1KiB", 1.5);
+        reporter.ratio("seal+open 1 KiB group", "group/1024", "groupBare/1024", 1.25);
+        reporter.ratio("seal+open 64 KiB group", "group/65536", "groupBare/65536", 1.1);
     });
 }

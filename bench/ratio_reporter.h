@@ -25,13 +25,17 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
 
-    // One line: the median CPU time of name over base's, against its goal.
+    // One line: the median CPU time of name over base's, against its goal
+    // (a goal of 0 or less: the ratio alone, for information).
     void ratio(const std::string& what, const std::string& name, const std::string& base, double goal) const {
         const auto a = m_cpu.find(name);
         const auto b = m_cpu.find(base);
         if (a == m_cpu.end() || b == m_cpu.end() || b->second <= 0) return;
         const double r = a->second / b->second;
-        std::printf("  %-36s %6.2fx  (goal <= %.2fx)  %s\n", what.c_str(), r, goal, r <= goal ? "met" : "MISSED");
+        if (goal > 0)
+            std::printf("  %-36s %6.2fx  (goal <= %.2fx)  %s\n", what.c_str(), r, goal, r <= goal ? "met" : "MISSED");
+        else
+            std::printf("  %-36s %6.2fx\n", what.c_str(), r);
     }
 
     const std::map<std::string, double>& cpu() const { return m_cpu; }
