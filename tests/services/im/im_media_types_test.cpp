@@ -127,5 +127,33 @@ TEST(ImMediaTypesTest, ThumbnailsAndBlurTexts) {
     EXPECT_FALSE(im_media::decodeBlur(""));
 }
 
+TEST(ImMediaTypes, APreparedVideoTakesItsExtensionInTheShownName) {
+    const struct {
+        const char* name;
+        const char* ext;
+        const char* want;
+    } cases[] = {
+        {"clip.MOV", "mp4", "clip.mp4"}, {"clip", "mp4", "clip.mp4"},     {"clip.mp4", "mp4", "clip.mp4"},
+        {"clip.MP4", "mp4", "clip.MP4"}, {"", "mov", "video.mov"},        {".hidden", "mp4", ".hidden.mp4"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(im_media::nameWithExt(QString::fromUtf8(c.name), QString::fromLatin1(c.ext)), QString::fromUtf8(c.want))
+            << c.name;
+    PreparedVideo::Info info;
+    info.container = QStringLiteral("mp4");
+    info.contentType = QStringLiteral("video/mp4");
+    info.seconds = 9;
+    info.size = 50;
+    const MediaDraft draft = im_media::videoDraft(
+        ImPickedVideo{PickedVideo{QStringLiteral("/v/a.mov"), QStringLiteral("a.mov")}, QByteArray("p"), QStringLiteral("b")},
+        std::make_shared<PreparedVideo>(info));
+    EXPECT_EQ(draft.kind, MsgKind::video);
+    EXPECT_EQ(draft.name, QStringLiteral("a.mp4"));
+    EXPECT_EQ(draft.seconds, 9);
+    EXPECT_TRUE(draft.bytes.isEmpty());
+    EXPECT_EQ(draft.knownSize(), 50);
+    EXPECT_TRUE(im_media::isAllowedVideo(draft.name));
+}
+
 }  // namespace im_media_types_test
 }  // namespace zk
