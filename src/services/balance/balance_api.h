@@ -6,6 +6,7 @@
 
 #include "core/json.h"
 #include "core/result.h"
+#include "models/balance/balance_receive_records.h"
 #include "models/balance/balance_records.h"
 #include "services/balance/transfer_tx_expect.h"
 #include "services/step_up/step_up_request.h"
@@ -59,6 +60,19 @@ public:
                                                            int source) const;
     // A payment of another area posted through the trading-password step-up.
     QCoro::Task<std::optional<Json>> stepUpTrading(QString path, Json body, step_up::TxGuard guard = {}) const;
+
+    // Receiving (balance_receive_api.cpp).
+    QCoro::Task<BalanceStaticCode> staticCode() const;
+    // A new static code under the balance-setting step-up; nothing when the
+    // user closed it or was sent to set a trading password first.
+    QCoro::Task<std::optional<BalanceStaticCode>> staticCodeReset() const;
+    QCoro::Task<BalanceCode> receiveCode(BigInt amount, QString asset, QString remark) const;
+    // Withdraws an issued code (silent).
+    QCoro::Task<> codeCancel(QString codeHash) const;
+    QCoro::Task<BalancePayMethodList> methods() const;
+    QCoro::Task<BalancePmQr> methodQr(QString pmid) const;
+    // The full card number; an answer without one is a format error.
+    QCoro::Task<QString> methodCardNo(QString pmid) const;
 
     // A version-4 UUID text from the secure random source.
     static QString newIdem();
