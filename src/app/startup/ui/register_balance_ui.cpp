@@ -39,6 +39,10 @@ std::shared_ptr<ReceivePageUiDeps> receiveDeps(Registry& reg, const BalancePageD
         return BalancePeer{u.sn, u.name, u.avatar, {}};
     };
     if (const TimeSource* time = reg.tryFind<TimeSource>()) d.time = *time;
+    ui->currentTime = [] {
+        const TimeSource* time = tryFind<TimeSource>();
+        return time ? *time : TimeSource::system();
+    };
     d.askDanger = [](QString title, QString content, QString verb) -> QCoro::Task<bool> {
         Dialogs* dialogs = windowDialogs();
         if (!dialogs) co_return false;

@@ -42,7 +42,9 @@ void registerReceivePage(std::shared_ptr<const ReceivePageUiDeps> deps) {
     PageSpec spec;
     spec.bindings.push_back(bindController<BalanceReceiveController>(
         [deps] {
-            auto c = std::make_unique<BalanceReceiveController>(deps->page);
+            ReceivePageDeps page = deps->page;
+            if (deps->currentTime) page.time = deps->currentTime();
+            auto c = std::make_unique<BalanceReceiveController>(std::move(page));
             if (deps->appStates) {
                 BalanceReceiveController* raw = c.get();
                 deps->appStates(raw, [raw](BalanceReceiveController::AppState s) { raw->onAppState(s); });

@@ -13,6 +13,8 @@ namespace zk {
 struct ReceivePageUiDeps {
     ReceivePageDeps page;
     ReceiveViewParts parts;
+    // The registered timers, read per visit (tests swap them); none: page.time.
+    std::function<TimeSource()> currentTime;
     // The app's life cycle for the page's controller; none: not followed.
     std::function<void(QObject* context, std::function<void(BalanceReceiveController::AppState)>)> appStates;
 };
