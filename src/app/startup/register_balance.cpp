@@ -5,6 +5,7 @@
 #include "services/auth/session_hooks.h"
 #include "services/balance/balance_points.h"
 #include "services/balance/balance_prefs.h"
+#include "services/balance/receive_prefs.h"
 
 #include <stdexcept>
 
@@ -17,7 +18,9 @@ BalanceServices registerBalance(Registry& reg, BalanceDeps deps) {
     BalanceServices out;
     out.repository = reg.put(std::make_unique<BalanceRepository>(deps.http), {}, true);
     // Removal only: signing out and switching accounts keep the choices.
-    const BalancePoints* points = deps.points;
+    BalancePoints* points = deps.points;
+    // The receive page's stored choice goes with the account's other balance keys.
+    if (!points->receivePrefsClear) points->receivePrefsClear = [](QString sn) { return ReceivePrefs::clearAccount(std::move(sn)); };
     deps.session->addClearAccount(QStringLiteral("balance"), [points](QString sn) {
         std::function<QCoro::Task<>(QString)> receive;
         if (points->receivePrefsClear) receive = points->receivePrefsClear.function();

@@ -13,7 +13,7 @@ struct BalancePoints;
 struct BalanceDeps {
     HttpProvider* http = nullptr;
     SessionHooks* session = nullptr;
-    const BalancePoints* points = nullptr;
+    BalancePoints* points = nullptr;
 };
 
 struct BalanceServices {

@@ -7,6 +7,7 @@
 #include "core/json.h"
 #include "core/result.h"
 #include "models/balance/balance_pay_records.h"
+#include "models/balance/balance_receive_records.h"
 #include "models/balance/balance_records.h"
 #include "models/balance/pay_method_records.h"
 #include "services/balance/transfer_tx_expect.h"
@@ -87,6 +88,15 @@ public:
     // False when the step-up closed.
     QCoro::Task<bool> removeMethod(QString pmid) const;
     QCoro::Task<bool> setDefaultMethod(QString pmid) const;
+    // Receiving (balance_receive_api.cpp).
+    QCoro::Task<BalanceStaticCode> staticCode() const;
+    // A new static code under the balance-setting step-up; nothing when the
+    // user closed it or was sent to set a trading password first.
+    QCoro::Task<std::optional<BalanceStaticCode>> staticCodeReset() const;
+    QCoro::Task<BalanceCode> receiveCode(BigInt amount, QString asset, QString remark) const;
+    QCoro::Task<BalancePmQr> methodQr(QString pmid) const;
+    // The full card number; an answer without one is a format error.
+    QCoro::Task<QString> methodCardNo(QString pmid) const;
 
     // A version-4 UUID text from the secure random source.
     static QString newIdem();

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+class QWidget;
+
 #include <qcoro/qcorotask.h>
 
 namespace zk {
@@ -16,6 +18,13 @@ struct BalancePoints : ExtensionBag {
     BalancePoints() : ExtensionBag(QStringLiteral("balance")) {}
     Ext<QCoro::Task<>(QString sn)> receivePrefsClear{this, "receivePrefsClear"};
     Ext<QString(QString sn)> walletFiat{this, "walletFiat"};
+    // Whether the account registered wallet addresses on the server (asked on
+    // a device that cannot hold wallet keys); a failed look-up answers true.
+    Ext<QCoro::Task<bool>(QString sn)> receiveRegisteredAny{this, "receiveRegisteredAny"};
+    // The external wallet's default payer key for the account ("" none).
+    Ext<QString(QString sn)> receiveExtPayerKey{this, "receiveExtPayerKey"};
+    // The wallet's receive pane embedded in the receive page for an account key.
+    Ext<QWidget*(QString account)> receiveCryptoPane{this, "receiveCryptoPane"};
 };
 
 }  // namespace zk

@@ -35,7 +35,9 @@
 #include "peer/wallet_login_peer.h"
 #include "peer/wallet_peer.h"
 #include "peer/balance_peer.h"
+#include "peer/pay_code_peer.h"
 #include "peer/pay_method_peer.h"
+#include "peer/receive_peer.h"
 #include "peer/web_peer.h"
 
 #include <QCommandLineParser>
@@ -43,9 +45,15 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QStandardPaths>
 #include <QTextStream>
 
 #include <qcoro/qcorotask.h>
+
+#include <qrencode.h>
 
 namespace zemko_peer_main {
 
@@ -61,6 +69,26 @@ std::optional<int> intOption(const QCommandLineParser& parser, const QCommandLin
 }
 
 }  // namespace zemko_peer_main
+
+namespace {
+
+// A receive code as a picture a payer can pick in the scanner.
+bool writeCodePng(const QString& text, const QString& path) {
+    QRcode* code = QRcode_encodeString(text.toUtf8().constData(), 0, QR_ECLEVEL_M, QR_MODE_8, 1);
+    if (!code) return false;
+    const int scale = 8, margin = 4 * scale, side = code->width * scale + 2 * margin;
+    QImage image(side, side, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    for (int y = 0; y < code->width; ++y)
+        for (int x = 0; x < code->width; ++x)
+            if (code->data[y * code->width + x] & 1) p.fillRect(margin + x * scale, margin + y * scale, scale, scale, Qt::black);
+    p.end();
+    QRcode_free(code);
+    return image.save(path, "PNG");
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace zemko_peer_main;
@@ -266,11 +294,47 @@ int main(int argc, char** argv) {
         if (!friendSn.isEmpty()) ledger.openAccount(friendSn, QString::fromLatin1(zk::peer::ImFriend::kName), {}, {});
         QTextStream(stdout) << "balance of " << sn << ": trading password " << tradingPassword << '\n' << Qt::flush;
     };
-    if (parser.isSet(snOption)) openLedger(parser.value(snOption));
-    accounts.onAccountAdded = [&imFriend, &imDirectory, openLedger](const QString& sn) {
+    // Receiving: static and amount codes, the demo bank card and QR method;
+    // the IM friend is a demo payee whose receive codes are written as pictures.
+    zk::peer::ReceivePeer receive(&plans, [] { return QDateTime::currentSecsSinceEpoch(); }, &store);
+    receive.install(peer);
+    receive.useMethods(&payMethods);
+    // Pay codes; a withdrawal goes to whichever module issued the code.
+    zk::peer::PayCodePeer payCodes([] { return QDateTime::currentSecsSinceEpoch(); });
+    payCodes.install(peer);
+    peer.onSealedCall(QStringLiteral("/api/v1/balance/code/cancel"), [&receive, &payCodes](const zk::peer::SealedCall& call) {
+        const zk::Json body = call.body.is_object() ? call.body : zk::Json::object();
+        const QString path = QStringLiteral("/balance/code/cancel");
+        const zk::peer::SealedReply mine = receive.answer(path, body, call.session.sn);
+        return mine.map.value("state", -1) == 1 ? mine : payCodes.answer(path, body, call.session.sn);
+    });
+    const QString codesDir = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
+                                 .filePath(QStringLiteral("zemko-peer-receive-codes"));
+    auto openReceive = [&receive, &imFriend, tradingPassword, codesDir](const QString& sn) {
+        receive.openDemo(sn);
+        receive.setResetPassword(sn, tradingPassword);
+        const QString payee = imFriend.befriend(sn);
+        if (payee.isEmpty()) return;
+        QDir().mkpath(codesDir);
+        const QString staticPath = QDir(codesDir).filePath(QStringLiteral("receive-%1-static.png").arg(payee));
+        const zk::peer::SealedReply issued =
+            receive.answer(QStringLiteral("/balance/code/receive"), zk::Json{{"asset", "MYR"}, {"amount", "1250"}}, payee);
+        const QString amountPath = QDir(codesDir).filePath(QStringLiteral("receive-%1-MYR-12.50.png").arg(payee));
+        bool ok = writeCodePng(receive.staticCode(payee), staticPath);
+        if (issued.map.value("state", -1) == 1)
+            ok = writeCodePng(zk::toQString(issued.map["value"]["content"].get<std::string>()), amountPath) && ok;
+        QTextStream(stdout) << "receive codes of demo payee " << payee << (ok ? " written to " : " NOT written to ")
+                            << codesDir << '\n' << Qt::flush;
+    };
+    if (parser.isSet(snOption)) {
+        openLedger(parser.value(snOption));
+        openReceive(parser.value(snOption));
+    }
+    accounts.onAccountAdded = [&imFriend, &imDirectory, openLedger, openReceive](const QString& sn) {
         imFriend.befriend(sn);
         imDirectory.seedDemo(sn);
         openLedger(sn);
+        openReceive(sn);
     };
     accounts.install(peer);
     // Staff pending counts; --staff makes the seeded account staff.

@@ -5,7 +5,17 @@
 #include "core/snackbar_util.h"
 #include "features/balance/code/ui/register_paycode_page.h"
 #include "features/balance/paymethod/ui/register_pay_method_pages.h"
+#include "features/balance/receive/ui/register_receive_page.h"
 #include "features/balance/ui/register_balance_pages.h"
+#include "core/clock.h"
+#include "core/controller/dialogs.h"
+#include "core/feature_gate/feature_gate.h"
+#include "core/uncaught_error.h"
+#include "services/clipboard/clipboard_guard.h"
+#include "services/display/screen_service.h"
+#include "services/files/file_service.h"
+#include "services/files/image_saver.h"
+#include "services/wallet/wallet_channel.h"
 #include "repositories/balance/balance_repository.h"
 #include "routing/navigation.h"
 #include "services/auth/auth_service.h"
@@ -19,9 +29,96 @@
 
 #include <QDateTime>
 
+#include <QGuiApplication>
 #include <QPointer>
 
 namespace zk {
+
+namespace register_balance_ui_detail {
+
+std::shared_ptr<ReceivePageUiDeps> receiveDeps(Registry& reg, const BalancePageDeps& balance, ImAvatarPorts avatars,
+                                               const BalancePoints* points) {
+    auto ui = std::make_shared<ReceivePageUiDeps>();
+    ReceivePageDeps& d = ui->page;
+    d.api = balance.api;
+    QPointer<AuthService> auth(reg.tryFind<AuthService>());
+    d.me = [auth] {
+        if (!auth || !auth->loggedIn.get()) return BalancePeer{};
+        const UserSafeStore& u = auth->userSafe();
+        return BalancePeer{u.sn, u.name, u.avatar, {}};
+    };
+    if (const TimeSource* time = reg.tryFind<TimeSource>()) d.time = *time;
+    ui->currentTime = [] {
+        const TimeSource* time = tryFind<TimeSource>();
+        return time ? *time : TimeSource::system();
+    };
+    d.askDanger = [](QString title, QString content, QString verb) -> QCoro::Task<bool> {
+        Dialogs* dialogs = windowDialogs();
+        if (!dialogs) co_return false;
+        ConfirmDialogArgs args{std::move(title), std::move(content), std::move(verb), {}, true};
+        co_return co_await dialogs->confirmDialog(std::move(args));
+    };
+    d.saveRegion = [](QPointer<QObject> region) {
+        if (ImageSaver* saver = tryFind<ImageSaver>())
+            runDetached(saver->saveBoundary(std::move(region), QStringLiteral("receive_code.png")),
+                        QStringLiteral("receive code save"));
+    };
+    d.toast = [](QString text, MessageType type) { SnackbarUtil::say(text, type); };
+    d.cryptoAccount = [auth, points]() -> QCoro::Task<std::optional<QString>> {
+        const QString sn = auth && auth->loggedIn.get() ? auth->sn() : QString();
+        ReceiveWalletHost host;
+        if (WalletChannel* vault = tryFind<WalletChannel>()) {
+            host.capabilityReady = [vault] { return vault->capabilityReady(); };
+            host.supportsSigning = [vault] { return vault->supportsWalletSigning(); };
+            host.walletExists = [vault](QString who) { return vault->exists(std::move(who)); };
+        }
+        std::function<QCoro::Task<bool>(QString)> registered;
+        std::function<QString(QString)> ext;
+        if (points && points->receiveRegisteredAny) registered = points->receiveRegisteredAny.function();
+        if (points && points->receiveExtPayerKey) ext = points->receiveExtPayerKey.function();
+        co_return co_await receiveCryptoAccountFor(std::move(ext), std::move(host), std::move(registered), sn);
+    };
+    d.fetchSealed = [](QString url) -> QCoro::Task<std::optional<QByteArray>> {
+        FileService* files = tryFind<FileService>();
+        if (!files) co_return std::nullopt;
+        co_return co_await files->getPresigned(std::move(url), BalanceReceiveController::kSealedCap);
+    };
+    d.openSealed = [](QByteArray sealed, QByteArray key) -> QCoro::Task<std::optional<QByteArray>> {
+        FileService* files = tryFind<FileService>();
+        if (!files) co_return std::nullopt;
+        co_return co_await files->openSealed(std::move(sealed), std::move(key));
+    };
+    d.go = [](RouteId route) -> QCoro::Task<> { co_await pushRoute(route); };
+    QPointer<ClipboardGuard> clipboard(reg.tryFind<ClipboardGuard>());
+    d.copy = [clipboard](QString text) {
+        if (!clipboard) return false;
+        clipboard->copy(text);
+        return true;
+    };
+    d.holdSecure = [](std::function<bool()> alive) -> std::function<void()> {
+        ScreenService* screen = tryFind<ScreenService>();
+        if (!screen) return [] {};
+        std::shared_ptr<ScreenHold> hold = screen->holdSecure(QStringLiteral("balance_receive"), std::move(alive));
+        return [hold] {
+            if (hold) hold->release();
+        };
+    };
+    d.walletOn = [] { return FeatureGate::isOn(QStringLiteral("wallet")); };
+    std::function<QWidget*(const QString&)> pane;
+    if (points && points->receiveCryptoPane) pane = [points](const QString& account) { return points->receiveCryptoPane(account); };
+    ui->parts = receiveViewParts(avatars, std::move(pane));
+    ui->appStates = [](QObject* context, std::function<void(BalanceReceiveController::AppState)> onState) {
+        QObject::connect(qApp, &QGuiApplication::applicationStateChanged, context, [onState](Qt::ApplicationState s) {
+            using S = BalanceReceiveController::AppState;
+            if (s == Qt::ApplicationActive) onState(S::resumed);
+            else if (s == Qt::ApplicationInactive) onState(S::inactive);
+            else onState(S::background);
+        });
+    };
+    return ui;
+}
+
+}  // namespace register_balance_ui_detail
 
 void registerBalanceUi(Registry& reg, BalanceUiDeps deps) {
     auto ui = std::make_shared<BalancePagesUiDeps>();
@@ -86,6 +183,7 @@ void registerBalanceUi(Registry& reg, BalanceUiDeps deps) {
     pm->back = [](RouteId fallback, std::any result) { safeBack(routePath(fallback), std::move(result)); };
     pm->dict = [] { return dictService(); };
     registerPayMethodPages(pm);
+    registerReceivePage(register_balance_ui_detail::receiveDeps(reg, page, ui->avatars, deps.points));
 }
 
 }  // namespace zk
