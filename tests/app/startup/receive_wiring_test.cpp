@@ -41,7 +41,7 @@
 namespace zk {
 namespace {
 
-constexpr const char* kMe = "10001";
+constexpr const char* kReceiveMe = "10001";
 
 QByteArray pngOf(QSize size) {
     QImage image(size, QImage::Format_RGB32);
@@ -58,15 +58,15 @@ protected:
     void installPeer() override {
         im.install(peer);
         imHttp.install(peer);
-        kex.setSessionSn(QString::fromLatin1(kMe));
+        kex.setSessionSn(QString::fromLatin1(kReceiveMe));
         ASSERT_TRUE(store.listen(0));
-        ledger.openDemoAccount(QString::fromLatin1(kMe), QStringLiteral("Mei Tan"), QStringLiteral("135790"));
+        ledger.openDemoAccount(QString::fromLatin1(kReceiveMe), QStringLiteral("Mei Tan"), QStringLiteral("135790"));
         ledger.install(peer);
-        bank = receive.addBank(QString::fromLatin1(kMe), QStringLiteral("Maybank"), QStringLiteral("MBBEMYKL"),
+        bank = receive.addBank(QString::fromLatin1(kReceiveMe), QStringLiteral("Maybank"), QStringLiteral("MBBEMYKL"),
                                QStringLiteral("5196032201284471"), QStringLiteral("MEI TAN"));
-        qr = receive.addQr(QString::fromLatin1(kMe), QStringLiteral("DuitNow"), 0, QStringLiteral("EMV-TEXT"),
+        qr = receive.addQr(QString::fromLatin1(kReceiveMe), QStringLiteral("DuitNow"), 0, QStringLiteral("EMV-TEXT"),
                            pngOf(QSize(300, 300)));
-        receive.setResetPassword(QString::fromLatin1(kMe), QStringLiteral("135790"));
+        receive.setResetPassword(QString::fromLatin1(kReceiveMe), QStringLiteral("135790"));
         receive.install(peer);
     }
 
@@ -81,7 +81,7 @@ protected:
         test::await(find<AppLockService>().setPin(QStringLiteral("2580"), UnlockType::password));
         AuthService& auth = find<AuthService>();
         ASSERT_EQ(test::await(auth.keyExchange()).result, KeyExchangeResult::success);
-        test::await(auth.login(Json{{"token", toStd(auth.token())}, {"sn", kMe}}));
+        test::await(auth.login(Json{{"token", toStd(auth.token())}, {"sn", kReceiveMe}}));
     }
 
     BalanceReceiveController* openReceive() {
@@ -128,7 +128,7 @@ TEST_F(ReceiveWiringTest, StaticCodeResetBehindStepUpAndAnAmountCodeFromTheSheet
     start();
     BalanceReceiveController* c = openReceive();
     ASSERT_NE(c, nullptr);
-    const QString first = receive.staticCode(QString::fromLatin1(kMe));
+    const QString first = receive.staticCode(QString::fromLatin1(kReceiveMe));
     EXPECT_EQ(c->content(), first);
     ASSERT_NE(shown<QWidget>(QStringLiteral("balance_receive_qr")), nullptr);
     shot(QStringLiteral("receive-01-static"));
@@ -150,7 +150,7 @@ TEST_F(ReceiveWiringTest, StaticCodeResetBehindStepUpAndAnAmountCodeFromTheSheet
     }));
     v->findChild<QPushButton*>(QStringLiteral("step_up_submit"))->click();
     ASSERT_TRUE(test::spinUntil([&] { return c->content() != first && !c->resetting().get(); }, 10000));
-    EXPECT_EQ(c->content(), receive.staticCode(QString::fromLatin1(kMe)));
+    EXPECT_EQ(c->content(), receive.staticCode(QString::fromLatin1(kReceiveMe)));
 
     // An amount through the sheet: the code counts down.
     click(QStringLiteral("balance_receive_set"));
@@ -168,7 +168,7 @@ TEST_F(ReceiveWiringTest, StaticCodeResetBehindStepUpAndAnAmountCodeFromTheSheet
     ASSERT_TRUE(test::spinUntil([&] { return c->amountCode().get().has_value(); }, 10000));
     ASSERT_EQ(receive.issued().size(), 1);
     EXPECT_EQ(receive.issued().first().amount, "1250");
-    EXPECT_EQ(receive.issued().first().remark, QString::fromLatin1(kMe));
+    EXPECT_EQ(receive.issued().first().remark, QString::fromLatin1(kReceiveMe));
     EXPECT_EQ(c->content(), receive.issued().first().content);
     ASSERT_NE(shown<QLabel>(QStringLiteral("balance_receive_left"), 10000), nullptr);
     shot(QStringLiteral("receive-03-amount-code"));
