@@ -50,6 +50,13 @@ ScanController::ScanController(ScanDeps deps, ScanOptions options, QObject* pare
 
 ScanController::~ScanController() = default;
 
+void ScanController::retranslate() {
+    if (!touchesShell()) return;
+    const QString titleKey = mode() == ScanMode::otp ? QStringLiteral("totp_scan") : QStringLiteral("scan");
+    m_pageTitle.set(zk::tr(titleKey));
+    if (mode() == ScanMode::full && m_deps.chrome && m_chromeEntered) m_deps.chrome->setTitle(m_pageTitle.get());
+}
+
 ScanMode ScanController::mode() const {
     if (m_options.onPicked) return ScanMode::pick;
     if (m_options.guest) return ScanMode::guest;
@@ -59,11 +66,11 @@ ScanMode ScanController::mode() const {
 
 void ScanController::onInit() {
     BaseController::onInit();
-    const QString titleKey = mode() == ScanMode::otp ? QStringLiteral("totp_scan") : QStringLiteral("scan");
-    if (touchesShell()) m_pageTitle.set(zk::tr(titleKey));
+    retranslate();
     if (mode() == ScanMode::full && m_deps.chrome) {
         m_deps.chrome->enterPage();
-        m_deps.chrome->setTitle(zk::tr(titleKey));
+        m_chromeEntered = true;
+        m_deps.chrome->setTitle(m_pageTitle.get());
         if (m_deps.backToPrevious) m_deps.backToPrevious();
     }
     if (m_source) throw std::logic_error("scan source set twice");

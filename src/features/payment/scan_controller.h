@@ -60,6 +60,7 @@ public:
     ~ScanController() override;
 
     void onInit() override;
+    void retranslate() override;
     void onClose() override;
 
     ScanMode mode() const;
@@ -107,6 +108,7 @@ private:
     std::unique_ptr<ScanSource> m_source;
     std::unique_ptr<ScanLifecycle> m_life;
     Rx<QString> m_pageTitle;
+    bool m_chromeEntered = false;
     Rx<bool> m_busy{false};
     Rx<bool> m_front{false};
     Rx<ScanSourceState> m_state;

@@ -111,11 +111,19 @@ const PageCase kPages[] = {
     {"/balance_bill", true},
     {"/pay/pay_bill", true},
     {"/balance_txn", true},
+    {"/pay/payment", true},
+    {"/pay/receive", true},
+    {"/balance_methods", true},
+    {"/balance_methods_bank", true},
+    {"/pay/scan", true},
+    {"/totp_scan", true},
+    {"/main/scan_result", true},
     {"/guide/login", false},
     {"/guide/registrar", false},
     {"/guide/reset_password", false},
     {"/guide/wallet_login_local", false},
     {"/guest", false},
+    {"/guest_scan", false},
 };
 
 // Registered routes the table leaves out, and why.

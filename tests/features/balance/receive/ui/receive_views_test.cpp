@@ -220,7 +220,7 @@ TEST(OffPlatformViewTest, DetailsByKindAndCopiesLeaveTheClipboard) {
     EXPECT_EQ(plain.findChild<QWidget*>("balance_off_swift"), nullptr);
     EXPECT_EQ(plain.findChild<QWidget*>("balance_off_cur_MYR"), nullptr);
 
-    const BalancePayOption qr = BalancePayOption::fromJson(Json{{"type", "qr"}, {"pmid", "32"}, {"label", ""},
+    const BalancePayOption qr = BalancePayOption::fromJson(Json{{"type", "qr"}, {"pmid", "32"}, {"qr_kind", 3}, {"label", ""},
                                                                 {"payee", "ANN"}, {"qr_content", "EMV"},
                                                                 {"name_mismatch", true}});
     OffPlatformView qrView(qr, payee, deps, {});
@@ -228,7 +228,7 @@ TEST(OffPlatformViewTest, DetailsByKindAndCopiesLeaveTheClipboard) {
     ASSERT_NE(qrView.findChild<QWidget*>("balance_off_mismatch"), nullptr);
     ASSERT_NE(qrView.findChild<QWidget*>("balance_off_qr"), nullptr);
 
-    const BalancePayOption balance = BalancePayOption::fromJson(Json{{"type", "balance"}, {"asset", "MYR"}});
+    const BalancePayOption balance = BalancePayOption::fromJson(Json{{"type", "balance"}, {"asset", "MYR"}, {"avail", "0"}, {"ok", false}});
     OffPlatformView only(balance, payee, deps, {});
     ASSERT_NE(only.findChild<QWidget*>("balance_off_notice"), nullptr);
     EXPECT_EQ(only.findChild<QWidget*>("balance_off_card_no"), nullptr);
