@@ -98,6 +98,27 @@ void openMap(double lat, double lng) {
     QDesktopServices::openUrl(QUrl(QStringLiteral("https://maps.apple.com/?ll=") + point));
 }
 
+// What every media viewer of a message takes from the engine: the download,
+// the own sn, and the recall, burn and media-drop events that end it.
+template <typename ViewerDeps>
+void fillViewerBase(ViewerDeps& v, QPointer<ImService> im, QPointer<ImMediaService> media, QPointer<ImBurn> burns) {
+        if (media)
+            v.fetch = [media](Attachment a, int kind, ImFetchOptions o) -> QCoro::Task<ImMediaFetch> {
+                if (!media) co_return ImMediaFetch::of(MediaFetchState::failed);
+                co_return co_await media->fetch(std::move(a), kind, std::move(o));
+            };
+        v.mySn = [im] { return im ? im->mySn() : QString(); };
+        v.onRecall = [im](QObject* ctx, std::function<void(const ChatMessage&)> fn) {
+            if (im) QObject::connect(im, &ImService::recalled, ctx, std::move(fn));
+        };
+        v.onBurned = [burns](QObject* ctx, std::function<void(const ChatMessage&)> fn) {
+            if (burns) QObject::connect(burns, &ImBurn::burned, ctx, std::move(fn));
+        };
+        v.onGone = [media](QObject* ctx, std::function<void(const ImMediaGone&)> fn) {
+            if (media) QObject::connect(media, &ImMediaService::gone, ctx, std::move(fn));
+        };
+}
+
 }  // namespace register_chat_room_ui_detail
 
 ChatRooms* registerChatRoomUi(Registry& reg, ChatRoomUiDeps deps) {
@@ -177,27 +198,13 @@ ChatRooms* registerChatRoomUi(Registry& reg, ChatRoomUiDeps deps) {
     QPointer<ImBurn> burns(parts.burn);
     room->imageViewer = [im, media, saver, burns] {
         ImageViewerDeps v;
-        if (media)
-            v.fetch = [media](Attachment a, int kind, ImFetchOptions o) -> QCoro::Task<ImMediaFetch> {
-                if (!media) co_return ImMediaFetch::of(MediaFetchState::failed);
-                co_return co_await media->fetch(std::move(a), kind, std::move(o));
-            };
-        v.mySn = [im] { return im ? im->mySn() : QString(); };
+        register_chat_room_ui_detail::fillViewerBase(v, im, media, burns);
         v.placeholder = [](const QString& blur, QWidget* parent) -> QWidget* { return new BlurBox(blur, 0, 0, parent); };
         v.convFlag = [im](int type, const QString& id, qint64 bit) { return im && im->convFlag(type, id, bit); };
         if (saver)
             v.saveBytes = [saver](QByteArray bytes, QString name) -> QCoro::Task<> {
                 if (saver) co_await saver->saveBytes(std::move(bytes), std::move(name));
             };
-        v.onRecall = [im](QObject* ctx, std::function<void(const ChatMessage&)> fn) {
-            if (im) QObject::connect(im, &ImService::recalled, ctx, std::move(fn));
-        };
-        v.onBurned = [burns](QObject* ctx, std::function<void(const ChatMessage&)> fn) {
-            if (burns) QObject::connect(burns, &ImBurn::burned, ctx, std::move(fn));
-        };
-        v.onGone = [media](QObject* ctx, std::function<void(const ImMediaGone&)> fn) {
-            if (media) QObject::connect(media, &ImMediaService::gone, ctx, std::move(fn));
-        };
         v.onConversations = [im](QObject* ctx, std::function<void()> fn) {
             if (im) im->conversations().changes(ctx, [fn](const QList<Conversation>&) { fn(); });
         };
@@ -226,12 +233,7 @@ ChatRooms* registerChatRoomUi(Registry& reg, ChatRoomUiDeps deps) {
     const TimeSource pageTime = time ? *time : TimeSource{};
     room->videoPage = [im, media, burns, temp, host, reports, share, pageTime] {
         VideoPageDeps v;
-        if (media)
-            v.fetch = [media](Attachment a, int kind, ImFetchOptions o) -> QCoro::Task<ImMediaFetch> {
-                if (!media) co_return ImMediaFetch::of(MediaFetchState::failed);
-                co_return co_await media->fetch(std::move(a), kind, std::move(o));
-            };
-        v.mySn = [im] { return im ? im->mySn() : QString(); };
+        register_chat_room_ui_detail::fillViewerBase(v, im, media, burns);
         v.supportsPlayback = [host] { return host && host->supportsVideoPlayback(); };
         if (temp)
             v.open = [temp](QByteArray bytes, QString name, QString mime) -> QCoro::Task<std::unique_ptr<PlayableVideo>> {
@@ -248,39 +250,16 @@ ChatRooms* registerChatRoomUi(Registry& reg, ChatRoomUiDeps deps) {
             if (reports) runDetached(reports->report(DiagError{QStringLiteral("VideoPlayFailure"), line}),
                                      QStringLiteral("video failure report"));
         };
-        v.onRecall = [im](QObject* ctx, std::function<void(const ChatMessage&)> fn) {
-            if (im) QObject::connect(im, &ImService::recalled, ctx, std::move(fn));
-        };
-        v.onBurned = [burns](QObject* ctx, std::function<void(const ChatMessage&)> fn) {
-            if (burns) QObject::connect(burns, &ImBurn::burned, ctx, std::move(fn));
-        };
-        v.onGone = [media](QObject* ctx, std::function<void(const ImMediaGone&)> fn) {
-            if (media) QObject::connect(media, &ImMediaService::gone, ctx, std::move(fn));
-        };
         v.time = pageTime;
         return v;
     };
     room->blurImage = [](const QString& blur, QSize size) { return BlurBox::render(blur, size); };
     room->fileViewer = [im, media, burns, share] {
         FileViewerDeps v;
-        if (media)
-            v.fetch = [media](Attachment a, int kind, ImFetchOptions o) -> QCoro::Task<ImMediaFetch> {
-                if (!media) co_return ImMediaFetch::of(MediaFetchState::failed);
-                co_return co_await media->fetch(std::move(a), kind, std::move(o));
-            };
-        v.mySn = [im] { return im ? im->mySn() : QString(); };
+        register_chat_room_ui_detail::fillViewerBase(v, im, media, burns);
         v.canShareFiles = share && share->canShareFiles();
         v.share = [share](QByteArray bytes, QString mime, QString name) -> QCoro::Task<> {
             if (share) co_await share->shareBytes(std::move(bytes), std::move(mime), std::move(name));
-        };
-        v.onRecall = [im](QObject* ctx, std::function<void(const ChatMessage&)> fn) {
-            if (im) QObject::connect(im, &ImService::recalled, ctx, std::move(fn));
-        };
-        v.onBurned = [burns](QObject* ctx, std::function<void(const ChatMessage&)> fn) {
-            if (burns) QObject::connect(burns, &ImBurn::burned, ctx, std::move(fn));
-        };
-        v.onGone = [media](QObject* ctx, std::function<void(const ImMediaGone&)> fn) {
-            if (media) QObject::connect(media, &ImMediaService::gone, ctx, std::move(fn));
         };
         return v;
     };
