@@ -374,6 +374,13 @@ protected:
                 SCOPED_TRACE(label.toStdString() + " " + c.path);
                 open(path);
                 if (HasFatalFailure()) return;
+                settled();
+                // A page that loads from the peer may show only its busy mark at
+                // first; on a busy machine that lasts past the first settle.
+                test::spinUntil([&] {
+                    QCoreApplication::processEvents();
+                    return seen().largest > 0;
+                });
                 const QImage before = settled();
                 const Seen old = seen();
                 change(true);
