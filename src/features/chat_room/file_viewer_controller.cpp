@@ -1,5 +1,7 @@
 #include "features/chat_room/file_viewer_controller.h"
 
+#include "features/chat_room/viewer_end.h"
+
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 
@@ -11,16 +13,7 @@ namespace zk {
 FileViewerController::FileViewerController(FileViewerDeps deps, ChatMessage message, QObject* parent)
     : QObject(parent), m_deps(std::move(deps)), m_message(std::move(message)) {
     m_attachment = im_media::attachmentOf(m_message, m_deps.mySn ? m_deps.mySn() : QString());
-    if (m_deps.onRecall)
-        m_deps.onRecall(this, [this](const ChatMessage& m) { onGoneNotice(m, zk::tr(QStringLiteral("chat_recalled"))); });
-    if (m_deps.onBurned)
-        m_deps.onBurned(this, [this](const ChatMessage& m) { onGoneNotice(m, zk::tr(QStringLiteral("chat_burned"))); });
-    if (m_deps.onGone)
-        m_deps.onGone(this, [this](const ImMediaGone& notice) {
-            const QString mySn = m_deps.mySn ? m_deps.mySn() : QString();
-            const QString msgId = m_attachment ? m_attachment->msgId : QString();
-            if (notice.hits(mySn, m_message.convkey, msgId)) markGone(zk::tr(QStringLiteral("msg_broken")));
-        });
+    followViewerEnd(m_deps, this, m_message, m_attachment, [this](const QString& text) { markGone(text); });
 }
 
 FileViewerController::~FileViewerController() { close(); }
@@ -101,11 +94,6 @@ void FileViewerController::close() {
     m_closed = true;
     m_cancel.cancel();
     releaseFetch();
-}
-
-void FileViewerController::onGoneNotice(const ChatMessage& message, const QString& text) {
-    if (message.id != m_message.id || message.convkey != m_message.convkey) return;
-    markGone(text);
 }
 
 void FileViewerController::markGone(const QString& text) {

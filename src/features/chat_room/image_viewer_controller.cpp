@@ -1,5 +1,7 @@
 #include "features/chat_room/image_viewer_controller.h"
 
+#include "features/chat_room/viewer_end.h"
+
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "services/im/im_display_rules.h"
@@ -11,16 +13,7 @@ namespace zk {
 ImageViewerController::ImageViewerController(ImageViewerDeps deps, ChatMessage message, QObject* parent)
     : QObject(parent), m_deps(std::move(deps)), m_message(std::move(message)) {
     m_attachment = im_media::attachmentOf(m_message, m_deps.mySn ? m_deps.mySn() : QString());
-    if (m_deps.onRecall)
-        m_deps.onRecall(this, [this](const ChatMessage& m) { onGoneNotice(m, zk::tr(QStringLiteral("chat_recalled"))); });
-    if (m_deps.onBurned)
-        m_deps.onBurned(this, [this](const ChatMessage& m) { onGoneNotice(m, zk::tr(QStringLiteral("chat_burned"))); });
-    if (m_deps.onGone)
-        m_deps.onGone(this, [this](const ImMediaGone& notice) {
-            const QString mySn = m_deps.mySn ? m_deps.mySn() : QString();
-            const QString msgId = m_attachment ? m_attachment->msgId : QString();
-            if (notice.hits(mySn, m_message.convkey, msgId)) markGone(zk::tr(QStringLiteral("msg_broken")));
-        });
+    followViewerEnd(m_deps, this, m_message, m_attachment, [this](const QString& text) { markGone(text); });
     if (m_deps.onConversations) m_deps.onConversations(this, [this] { m_saveRev.set(m_saveRev.get() + 1); });
 }
 
@@ -109,11 +102,6 @@ void ImageViewerController::close() {
     m_closed = true;
     m_cancel.cancel();
     releaseFetch();
-}
-
-void ImageViewerController::onGoneNotice(const ChatMessage& message, const QString& text) {
-    if (message.id != m_message.id || message.convkey != m_message.convkey) return;
-    markGone(text);
 }
 
 void ImageViewerController::markGone(const QString& text) {

@@ -74,7 +74,6 @@ public:
     void close();
 
 private:
-    void onGoneNotice(const ChatMessage& message, const QString& text);
     void markGone(const QString& text);
     void releaseFetch();
 
