@@ -10,11 +10,15 @@
 #include "core/net/constants.h"
 #include "core/net/network_util.h"
 #include "core/registry.h"
+#include "features/screen_unlock/unlock_controller.h"
 #include "layout/ui/root_window.h"
 #include "peer/default_endpoints.h"
 #include "peer/kex_peer.h"
 #include "peer/test_peer.h"
+#include "services/app_lock/app_lock_service.h"
+#include "services/auth/auth_service.h"
 #include "support/test_util.h"
+#include "widgets/ui/overlay/overlay_host.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -58,6 +62,38 @@ protected:
     }
     // Further endpoints of the fixture's own, installed after the default ones.
     virtual void installPeer() {}
+
+    // A fresh device asks for a new app lock first: that screen is left aside
+    // and the lock set directly, with the PIN "2580".
+    void passTheLockSetUp() {
+        window->show();
+        ASSERT_TRUE(spinUntil([] { return tryFind<UnlockController>() != nullptr; }, 15000));
+        for (OverlayEntry* e : find<OverlayHost>().entries())
+            if (e->content() && e->content()->inherits("zk::UnlockView")) e->finish(false);
+        ASSERT_TRUE(spinUntil([] { return !tryFind<UnlockController>(); }));
+        await(find<AppLockService>().setPin(QStringLiteral("2580"), UnlockType::password));
+    }
+
+    // Signs sn in with a session of the key exchange.
+    void signIn(const QString& sn) {
+        AuthService& auth = find<AuthService>();
+        ASSERT_EQ(await(auth.keyExchange()).result, KeyExchangeResult::success);
+        await(auth.login(Json{{"token", toStd(auth.token())}, {"sn", toStd(sn)}}));
+    }
+
+    // The window shown, the lock set up and sn signed in.
+    void unlockAndSignIn(const QString& sn) {
+        passTheLockSetUp();
+        if (::testing::Test::HasFatalFailure()) return;
+        signIn(sn);
+    }
+
+    // The app composed, then as unlockAndSignIn.
+    void composeSignedIn(const QString& sn) {
+        window = await(composeApp({}));
+        ASSERT_NE(window, nullptr);
+        unlockAndSignIn(sn);
+    }
 
     // A visible widget of that name in the window, once there is one (none after the wait).
     template <typename T>

@@ -54,18 +54,7 @@ protected:
     }
 
     void start() {
-        window = test::await(composeApp({}));
-        ASSERT_NE(window, nullptr);
-        window->show();
-        ASSERT_TRUE(test::spinUntil([] { return tryFind<UnlockController>() != nullptr; }, 15000));
-        for (OverlayEntry* e : find<OverlayHost>().entries())
-            if (e->content() && e->content()->inherits("zk::UnlockView")) e->finish(false);
-        ASSERT_TRUE(test::spinUntil([] { return !tryFind<UnlockController>(); }));
-        test::await(find<AppLockService>().setPin(QStringLiteral("2580"), UnlockType::password));
-        AuthService& auth = find<AuthService>();
-        const KexOutcome kexed = test::await(auth.keyExchange());
-        ASSERT_EQ(kexed.result, KeyExchangeResult::success);
-        test::await(auth.login(Json{{"token", toStd(auth.token())}, {"sn", kMe}}));
+        composeSignedIn(QString::fromLatin1(kMe));
     }
 
     void openTransfer() {

@@ -60,20 +60,6 @@ protected:
         imHttp.listFriendOf(&imFriend);
         ASSERT_TRUE(objects.listen(0));
     }
-    void passTheLockSetUp() {
-        window->show();
-        ASSERT_TRUE(test::spinUntil([] { return tryFind<UnlockController>() != nullptr; }, 15000));
-        for (OverlayEntry* e : find<OverlayHost>().entries())
-            if (e->content() && e->content()->inherits("zk::UnlockView")) e->finish(false);
-        ASSERT_TRUE(test::spinUntil([] { return !tryFind<UnlockController>(); }));
-        test::await(find<AppLockService>().setPin(QStringLiteral("2580"), UnlockType::password));
-    }
-    void signIn() {
-        AuthService& auth = find<AuthService>();
-        const KexOutcome kexed = test::await(auth.keyExchange());
-        ASSERT_EQ(kexed.result, KeyExchangeResult::success);
-        test::await(auth.login(Json{{"token", toStd(auth.token())}, {"sn", "1001"}}));
-    }
     MessageListModel* shownModel() {
         QListView* list = shown<QListView>(QStringLiteral("chat_messages"), 0);
         return list ? qobject_cast<MessageListModel*>(list->model()) : nullptr;
@@ -147,7 +133,7 @@ TEST_F(ChatRoomActionsWiringTest, RecallRefusalDeleteAndTheImageViewer) {
     }
     passTheLockSetUp();
     find<Router>().replaceAll(routePath(RouteId::im));
-    signIn();
+    signIn(QStringLiteral("1001"));
     ASSERT_TRUE(test::spinUntil([&] { return announced.size() == 1; }, 15000));
     EXPECT_TRUE(test::spinUntil([&] { return !QFileInfo::exists(stale); })) << "the engine's start sweeps";
     EXPECT_TRUE(QFileInfo::exists(foreign)) << "another program's entry stays";

@@ -54,20 +54,6 @@ protected:
         ASSERT_TRUE(store.listen(0));
         peer.onSealed(QStringLiteral("/api/v1/file/list"), [](const Json&, const peer::PeerSession&) { return Json::array(); });
     }
-    void passTheLockSetUp() {
-        window->show();
-        ASSERT_TRUE(test::spinUntil([] { return tryFind<UnlockController>() != nullptr; }, 15000));
-        for (OverlayEntry* e : find<OverlayHost>().entries())
-            if (e->content() && e->content()->inherits("zk::UnlockView")) e->finish(false);
-        ASSERT_TRUE(test::spinUntil([] { return !tryFind<UnlockController>(); }));
-        test::await(find<AppLockService>().setPin(QStringLiteral("2580"), UnlockType::password));
-    }
-    void signIn() {
-        AuthService& auth = find<AuthService>();
-        const KexOutcome kexed = test::await(auth.keyExchange());
-        ASSERT_EQ(kexed.result, KeyExchangeResult::success);
-        test::await(auth.login(Json{{"token", toStd(auth.token())}, {"sn", "1001"}}));
-    }
     template <typename W>
     W* shown(const QString& name) const {
         for (W* w : window->findChildren<W*>(name))
@@ -119,7 +105,7 @@ TEST_F(ChatRoomForwardWiringTest, AForwardedPictureGoesUpUnderANewKeyAndTheFrien
     QObject::connect(&service, &ImService::messageAnnounced, &service, [&] { ++announced; });
     passTheLockSetUp();
     find<Router>().replaceAll(routePath(RouteId::im));
-    signIn();
+    signIn(QStringLiteral("1001"));
     ASSERT_TRUE(test::spinUntil([&] { return announced == 1; }, 30000));
     const QString friendSn = imFriend.friendOf(QStringLiteral("1001"));
 

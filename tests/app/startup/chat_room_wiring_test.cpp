@@ -56,20 +56,6 @@ protected:
         imFriend.setPace(0);
         imHttp.listFriendOf(&imFriend);
     }
-    void passTheLockSetUp() {
-        window->show();
-        ASSERT_TRUE(test::spinUntil([] { return tryFind<UnlockController>() != nullptr; }, 15000));
-        for (OverlayEntry* e : find<OverlayHost>().entries())
-            if (e->content() && e->content()->inherits("zk::UnlockView")) e->finish(false);
-        ASSERT_TRUE(test::spinUntil([] { return !tryFind<UnlockController>(); }));
-        test::await(find<AppLockService>().setPin(QStringLiteral("2580"), UnlockType::password));
-    }
-    void signIn() {
-        AuthService& auth = find<AuthService>();
-        const KexOutcome kexed = test::await(auth.keyExchange());
-        ASSERT_EQ(kexed.result, KeyExchangeResult::success);
-        test::await(auth.login(Json{{"token", toStd(auth.token())}, {"sn", "1001"}}));
-    }
     MessageListModel* shownModel() {
         QListView* list = shown<QListView>(QStringLiteral("chat_messages"), 0);
         return list ? qobject_cast<MessageListModel*>(list->model()) : nullptr;
@@ -91,7 +77,7 @@ TEST_F(ChatRoomWiringTest, TheOpenerShowsTheRoomWithTheGreetingAndATextWaitsPend
                      [&](const QString&, const ChatMessage& m) { announced << m; });
     passTheLockSetUp();
     find<Router>().replaceAll(routePath(RouteId::im));
-    signIn();
+    signIn(QStringLiteral("1001"));
     ASSERT_TRUE(test::spinUntil([&] { return announced.size() == 1; }, 15000));
     const QString friendSn = imFriend.friendOf(QStringLiteral("1001"));
     const QString convKey = QStringLiteral("1:") + friendSn;
@@ -178,7 +164,7 @@ TEST_F(ChatRoomMediaWiringTest, TheFriendsMediaShowAsBubblesAndAPictureGoesUpSea
                      [&](const QString&, const ChatMessage& m) { announced << m; });
     passTheLockSetUp();
     find<Router>().replaceAll(routePath(RouteId::im));
-    signIn();
+    signIn(QStringLiteral("1001"));
     ASSERT_TRUE(test::spinUntil([&] { return announced.size() == 1; }, 15000));
     const QString friendSn = imFriend.friendOf(QStringLiteral("1001"));
 

@@ -76,15 +76,7 @@ protected:
     }
 
     void signInAndUnlock() {
-        window->show();
-        ASSERT_TRUE(test::spinUntil([] { return tryFind<UnlockController>() != nullptr; }, 15000));
-        for (OverlayEntry* e : find<OverlayHost>().entries())
-            if (e->content() && e->content()->inherits("zk::UnlockView")) e->finish(false);
-        ASSERT_TRUE(test::spinUntil([] { return !tryFind<UnlockController>(); }));
-        test::await(find<AppLockService>().setPin(QStringLiteral("2580"), UnlockType::password));
-        AuthService& auth = find<AuthService>();
-        ASSERT_EQ(test::await(auth.keyExchange()).result, KeyExchangeResult::success);
-        test::await(auth.login(Json{{"token", toStd(auth.token())}, {"sn", "1001"}}));
+        unlockAndSignIn(QStringLiteral("1001"));
     }
 
     QList<Json> bodiesOf(const QString& path) const {

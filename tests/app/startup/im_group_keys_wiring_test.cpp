@@ -51,20 +51,6 @@ protected:
                 sent << f.blobs.first();
         });
     }
-    void passTheLockSetUp() {
-        window->show();
-        ASSERT_TRUE(test::spinUntil([] { return tryFind<UnlockController>() != nullptr; }, 15000));
-        for (OverlayEntry* e : find<OverlayHost>().entries())
-            if (e->content() && e->content()->inherits("zk::UnlockView")) e->finish(false);
-        ASSERT_TRUE(test::spinUntil([] { return !tryFind<UnlockController>(); }));
-        test::await(find<AppLockService>().setPin(QStringLiteral("2580"), UnlockType::password));
-    }
-    void signIn() {
-        AuthService& auth = find<AuthService>();
-        const KexOutcome kexed = test::await(auth.keyExchange());
-        ASSERT_EQ(kexed.result, KeyExchangeResult::success);
-        test::await(auth.login(Json{{"token", toStd(auth.token())}, {"sn", "1001"}}));
-    }
     // A text the app sends to the group through its outbox.
     SendOutcome sendToGroup(const QString& text) {
         auto* outbox = find<ImService>().findChild<ImOutbox*>();
@@ -104,7 +90,7 @@ TEST_F(ImGroupKeysWiringTest, GroupTextsTravelUnderKeysBothSidesMake) {
     int announced = 0;
     QObject::connect(&service, &ImService::messageAnnounced, &service, [&] { ++announced; });
     passTheLockSetUp();
-    signIn();
+    signIn(QStringLiteral("1001"));
     // The friend's sealed greeting opened: the device's keys are up.
     ASSERT_TRUE(test::spinUntil([&] { return announced >= 1; }, 30000));
     const QString friendSn = imFriend.friendOf(QStringLiteral("1001"));

@@ -76,24 +76,6 @@ protected:
         return out;
     }
 
-    // A fresh device asks for a new app lock first; the lock is set directly.
-    void passTheLockSetUp() {
-        window->show();
-        ASSERT_TRUE(test::spinUntil([] { return tryFind<UnlockController>() != nullptr; }, 15000));
-        for (OverlayEntry* e : find<OverlayHost>().entries())
-            if (e->content() && e->content()->inherits("zk::UnlockView")) e->finish(false);
-        ASSERT_TRUE(test::spinUntil([] { return !tryFind<UnlockController>(); }));
-        test::await(find<AppLockService>().setPin(QStringLiteral("2580"), UnlockType::password));
-    }
-
-    // Signs 1001 in with a session of the key exchange; the session service starts IM.
-    void signIn() {
-        AuthService& auth = find<AuthService>();
-        const KexOutcome kexed = test::await(auth.keyExchange());
-        ASSERT_EQ(kexed.result, KeyExchangeResult::success);
-        test::await(auth.login(Json{{"token", toStd(auth.token())}, {"sn", "1001"}}));
-    }
-
     template <typename W>
     W* shown(const QString& name) const {
         for (W* w : window->findChildren<W*>(name))
@@ -161,12 +143,7 @@ TEST_F(ImWiringTest, ASignedInSessionRunsTheEngineFromTheRealStartUp) {
                      [&](const QString&, const ChatMessage& m) { announced << m; });
 
     // A fresh device asks for a new app lock first; the lock is set directly.
-    window->show();
-    ASSERT_TRUE(test::spinUntil([] { return tryFind<UnlockController>() != nullptr; }, 15000));
-    for (OverlayEntry* e : find<OverlayHost>().entries())
-        if (e->content() && e->content()->inherits("zk::UnlockView")) e->finish(false);
-    ASSERT_TRUE(test::spinUntil([] { return !tryFind<UnlockController>(); }));
-    test::await(find<AppLockService>().setPin(QStringLiteral("2580"), UnlockType::password));
+    passTheLockSetUp();
 
     // The storage page's "chat" row clears the IM rows of every account on the
     // device (the test database, open by now, may hold an earlier run's).
@@ -212,7 +189,7 @@ TEST_F(ImFriendWiringTest, TheFriendsSealedGreetingOpensAndATextGoesBothWays) {
                      [&](const QString&, const ChatMessage& m) { announced << m; });
     passTheLockSetUp();
     find<Router>().replaceAll(routePath(RouteId::im));
-    signIn();
+    signIn(QStringLiteral("1001"));
 
     // The friend greets the first connection; the push is stored and announced.
     ASSERT_TRUE(test::spinUntil([&] { return announced.size() == 1; }, 15000));
@@ -316,7 +293,7 @@ TEST_F(ImFriendWiringTest, AfterAnAccountSwitchNothingOfTheFirstAccountIsLeftOrS
     int announced = 0;
     QObject::connect(&service, &ImService::messageAnnounced, &service, [&] { ++announced; });
     passTheLockSetUp();
-    signIn();
+    signIn(QStringLiteral("1001"));
 
     // 1001 has the friend's greeting stored and a text waiting in the outbox.
     ASSERT_TRUE(test::spinUntil([&] { return announced == 1; }, kSwitchWaitMs));
@@ -399,7 +376,7 @@ TEST_F(ImMediaWiringTest, APictureIsSentSealedAndOpensFromTheSendersCopy) {
     window = test::await(composeApp({}));
     ASSERT_NE(window, nullptr);
     passTheLockSetUp();
-    signIn();
+    signIn(QStringLiteral("1001"));
     ImMediaService& media = find<ImMediaService>();
     EXPECT_NE(tryFind<ImMediaPrefetcher>(), nullptr);
     ASSERT_NE(tryFind<ImVoice>(), nullptr);

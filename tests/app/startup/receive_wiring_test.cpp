@@ -71,17 +71,7 @@ protected:
     }
 
     void start() {
-        window = test::await(composeApp({}));
-        ASSERT_NE(window, nullptr);
-        window->show();
-        ASSERT_TRUE(test::spinUntil([] { return tryFind<UnlockController>() != nullptr; }, 15000));
-        for (OverlayEntry* e : find<OverlayHost>().entries())
-            if (e->content() && e->content()->inherits("zk::UnlockView")) e->finish(false);
-        ASSERT_TRUE(test::spinUntil([] { return !tryFind<UnlockController>(); }));
-        test::await(find<AppLockService>().setPin(QStringLiteral("2580"), UnlockType::password));
-        AuthService& auth = find<AuthService>();
-        ASSERT_EQ(test::await(auth.keyExchange()).result, KeyExchangeResult::success);
-        test::await(auth.login(Json{{"token", toStd(auth.token())}, {"sn", kReceiveMe}}));
+        composeSignedIn(QString::fromLatin1(kReceiveMe));
     }
 
     BalanceReceiveController* openReceive() {
