@@ -16,8 +16,8 @@ char16_t lower(char16_t c) {
 }
 
 // Whether hay holds needle (lower-case already), each character of hay
-// lower-cased as it is compared: no copy per name, as Qt's case-blind search
-// costs most of a keystroke over thousands of names.
+// lower-cased as it is compared: no copy per name, and none of the set-up of
+// Qt's searches, which cost most of a keystroke over thousands of short names.
 bool containsLower(QStringView hay, QStringView needle) {
     const qsizetype n = needle.size();
     if (n == 0) return true;
@@ -50,11 +50,11 @@ bool ContactIndex::matches(const Friend& f, const QString& text, PinyinCache& pi
     const QString display = f.display();
     if (d::containsLower(display, text)) return true;
     if (!f.remark.isEmpty() && d::containsLower(f.name, text)) return true;
-    if (f.sn.contains(text)) return true;
+    if (d::containsLower(f.sn, text)) return true;
     // Without Chinese characters both readings are the name itself, tried above.
     if (std::none_of(display.cbegin(), display.cend(), PinyinReader::isChinese)) return false;
-    if (pinyin.full(display).contains(text)) return true;
-    return pinyin.abbr(display).contains(text);
+    if (d::containsLower(pinyin.full(display), text)) return true;
+    return d::containsLower(pinyin.abbr(display), text);
 }
 
 ContactSections ContactIndex::build(const std::optional<Friend>& self, const QList<Friend>& friends,
