@@ -32,7 +32,7 @@ QStringList ImHttpPeer::paths() {
         "friend/blocked",  "friend/unblock", "friend/revoke", "group/invites",        "group/applies",
         "group/apply/cancel", "online",    "conv/flags",      "conv/delete",          "conv/clear",
         "conv/draft",      "conv/read",    "friend/tag/create", "friend/tag/update",  "friend/tag/delete",
-        "friend/tag/set",  "friend/group/set", "msg/list", "msg/recall",
+        "friend/tag/set",  "friend/group/set", "msg/list", "msg/recall", "conv/remark",
     };
     QStringList out;
     for (const QString& p : below) out << QStringLiteral("/api/v1/im/") + p;
@@ -217,6 +217,10 @@ SealedReply ImHttpPeer::answer(const QString& path, const SealedCall& call) {
     }
     if (below == QLatin1String("conv/flags")) {
         if (Json* row = convRow(sn, body)) (*row)["flags"] = hd::textAt(body, "flags").toLongLong();
+        return SealedReply::success(ok);
+    }
+    if (below == QLatin1String("conv/remark")) {
+        if (Json* row = convRow(sn, body)) (*row)["remark"] = toStd(hd::textAt(body, "remark"));
         return SealedReply::success(ok);
     }
     if (below == QLatin1String("conv/draft")) {

@@ -4,9 +4,9 @@
 // ("since" the last revision seen, "next" the revision of the page's last
 // entry, pages of pageSize); friend requests, group invitations and the
 // account's own applications (paged by "before"), tags, blocked users and
-// presence. Conversation flags, drafts, clears and deletions change the
-// stored conversation. Every call is recorded with its body; the next call of
-// a path can be scripted to fail. With the scripted friend handed in, each
+// presence. Conversation flags, drafts, remarks, clears and deletions change
+// the stored conversation. Every call is recorded with its body; the next call
+// of a path can be scripted to fail. With the scripted friend handed in, each
 // account's lists carry the friend's contact row and conversation as they are
 // now (a change comes with the next sync), and "/im/msg/list" pages that
 // conversation's messages.

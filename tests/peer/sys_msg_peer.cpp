@@ -1,5 +1,6 @@
 #include "peer/sys_msg_peer.h"
 
+#include "crypto/crypto_primitives.h"
 #include "peer/test_peer.h"
 
 namespace zk::peer {
@@ -21,7 +22,8 @@ Json ok(const Json& value) { return Json{{"state", 1}, {"value", value}}; }
 
 QStringList SysMsgPeer::paths() {
     return {QStringLiteral("/api/v1/msg/system/list"), QStringLiteral("/api/v1/msg/system/read"),
-            QStringLiteral("/api/v1/device/approval-history"), QStringLiteral("/api/v1/device/approve")};
+            QStringLiteral("/api/v1/device/approval-history"), QStringLiteral("/api/v1/device/approve"),
+            QStringLiteral("/api/v1/device/trust-request")};
 }
 
 int SysMsgPeer::count(const QString& path) const {
@@ -30,9 +32,21 @@ int SysMsgPeer::count(const QString& path) const {
     return n;
 }
 
-bool SysMsgPeer::signedBy(const QString& sn, const QString& text, const Json& signature) const {
+bool SysMsgPeer::signedBy(const QString& sn, const QString& text, const Json& signature) {
     const QString sig = signature.is_string() ? jsonText(signature) : QString();
-    return !sig.isEmpty() && verify && verify(sn, text, sig);
+    if (sig.isEmpty()) return false;
+    bool good = false;
+    if (verify) {
+        good = verify(sn, text, sig);
+    } else {
+        const QString key = deviceKeys.value(sn);
+        const QLatin1String scheme("ed25519:");
+        if (key.startsWith(scheme))
+            good = primitives::ed25519Verify(QByteArray::fromBase64(key.mid(scheme.size()).toLatin1()), text.toUtf8(),
+                                             QByteArray::fromBase64(sig.toLatin1()));
+    }
+    if (good) signedTexts.append(text);
+    return good;
 }
 
 Json SysMsgPeer::answer(const QString& path, const QString& sn, const Json& body) {
@@ -53,6 +67,12 @@ Json SysMsgPeer::answer(const QString& path, const QString& sn, const Json& body
         return ok(value);
     }
     if (path == QLatin1String("/device/approve")) return approve(sn, body);
+    if (path == QLatin1String("/device/trust-request")) {
+        const QString key = textAt(body, "publickey");
+        if (key.isEmpty()) return refused(QStringLiteral("device.key_missing"), QStringLiteral("no public key"));
+        deviceKeys.insert(sn, key);
+        return ok(Json::object());  // trusted at once, no claim to wait for
+    }
     return refused(QStringLiteral("system.not_found"), path);
 }
 
@@ -96,6 +116,16 @@ Json SysMsgPeer::approve(const QString& sn, const Json& body) {
     pending.reset();
     decisions.insert(id, yes);
     return ok(Json());
+}
+
+void SysMsgPeer::seedDemo(qint64 nowSec) {
+    pending = Json{{"id", "ap-1"},        {"action", "login"}, {"device", "Pixel 8"}, {"ip", "10.0.0.9"},
+                   {"location", "Penang"}, {"state", 1},        {"createat", nowSec},  {"expirein", 3600},
+                   {"nonce", "n-demo-1"}};
+    codes.append({Json{{"id", "m-1"}, {"action", "withdraw"}, {"field", "emailcode"}, {"at", nowSec - 60},
+                       {"exp", nowSec + 3600}, {"expired", false}},
+                  Json{{"id", "m-1"}, {"code", "482913"}, {"exp", nowSec + 3600}, {"field", "emailcode"},
+                       {"txline", "Withdraw 5 USDT"}}});
 }
 
 void SysMsgPeer::install(TestPeer& api) {

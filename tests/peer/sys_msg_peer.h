@@ -3,9 +3,10 @@
 // message, then the code once the account's authenticator code and this
 // device's signature over "sn|action|challenge" are right),
 // "/device/approval-history" and "/device/approve" (an approval needs the
-// signature over "sn|action|nonce[|summary]"; a rejection none).
-// Signatures are checked by the verifier the test hands in; without one none
-// is valid.
+// signature over "sn|action|nonce[|summary]"; a rejection none), and
+// "/device/trust-request", which keeps the device key an account files.
+// Signatures are checked by the verifier the test hands in, else against the
+// filed Ed25519 key; without either none is valid.
 #pragma once
 
 #include "core/json.h"
@@ -38,8 +39,12 @@ public:
     std::optional<Json> pending;  // the approval in focus
     QList<Json> history;
     bool trusted = true;
-    // Whether signature is this device's over text for sn.
+    // Whether signature is this device's over text for sn; none: the filed key decides.
     std::function<bool(const QString& sn, const QString& text, const QString& signature)> verify;
+    // The keys filed by "/device/trust-request": sn -> "ed25519:<base64>".
+    QHash<QString, QString> deviceKeys;
+    // The texts whose signatures were accepted, in order.
+    QStringList signedTexts;
     // A summary text the approval signature covers ("" for none).
     QString summaryText;
 
@@ -56,10 +61,15 @@ public:
     Json answer(const QString& path, const QString& sn, const Json& body);
     void install(TestPeer& api);
 
+    // The demo's rows, at nowSec: a login from "Pixel 8" waiting for approval
+    // for an hour (action "login", nonce "n-demo-1") and a protected e-mail
+    // code "482913" for a withdrawal, valid for an hour.
+    void seedDemo(qint64 nowSec);
+
 private:
     Json read(const QString& sn, const Json& body);
     Json approve(const QString& sn, const Json& body);
-    bool signedBy(const QString& sn, const QString& text, const Json& signature) const;
+    bool signedBy(const QString& sn, const QString& text, const Json& signature);
 
     QHash<QString, QString> m_challenges;  // message id -> challenge
     int m_nextChallenge = 0;

@@ -8,6 +8,29 @@
 
 namespace zk {
 
+namespace contact_index_detail {
+
+char16_t lower(char16_t c) {
+    if (c < 0x80) return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+    return char16_t(QChar::toLower(char32_t(c)));
+}
+
+// Whether hay holds needle (lower-case already), each character of hay
+// lower-cased as it is compared: no copy per name, and none of the set-up of
+// Qt's searches, which cost most of a keystroke over thousands of short names.
+bool containsLower(QStringView hay, QStringView needle) {
+    const qsizetype n = needle.size();
+    if (n == 0) return true;
+    for (qsizetype i = 0; i + n <= hay.size(); ++i) {
+        qsizetype j = 0;
+        while (j < n && lower(hay[i + j].unicode()) == needle[j].unicode()) ++j;
+        if (j == n) return true;
+    }
+    return false;
+}
+
+}  // namespace contact_index_detail
+
 QString ContactIndex::computeInitial(const QString& name, PinyinCache& pinyin) {
     if (name.isEmpty()) return QStringLiteral("#");
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, name);
@@ -23,12 +46,15 @@ QString ContactIndex::computeInitial(const QString& name, PinyinCache& pinyin) {
 }
 
 bool ContactIndex::matches(const Friend& f, const QString& text, PinyinCache& pinyin) {
+    namespace d = contact_index_detail;
     const QString display = f.display();
-    if (display.toLower().contains(text)) return true;
-    if (f.name.toLower().contains(text)) return true;
-    if (f.sn.contains(text)) return true;
-    if (pinyin.full(display).contains(text)) return true;
-    return pinyin.abbr(display).contains(text);
+    if (d::containsLower(display, text)) return true;
+    if (!f.remark.isEmpty() && d::containsLower(f.name, text)) return true;
+    if (d::containsLower(f.sn, text)) return true;
+    // Without Chinese characters both readings are the name itself, tried above.
+    if (std::none_of(display.cbegin(), display.cend(), PinyinReader::isChinese)) return false;
+    if (d::containsLower(pinyin.full(display), text)) return true;
+    return d::containsLower(pinyin.abbr(display), text);
 }
 
 ContactSections ContactIndex::build(const std::optional<Friend>& self, const QList<Friend>& friends,

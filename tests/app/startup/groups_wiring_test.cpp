@@ -2,6 +2,7 @@
 // groups opens a group's page, whose three tabs read and drive the peer's
 // group directory; a kick another admin makes reloads the open page; leaving
 // a group closes its page and its chat room and leaves other rooms alone;
+// the info tab's mute, mention-alert and remark reach the server;
 // a group created from the list, with or without friends, opens its chat on
 // the conversation list; a group found by its id takes an application.
 #include "app/startup/ui/app_composition.h"
@@ -35,6 +36,8 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QTest>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -158,6 +161,57 @@ TEST_F(GroupsWiringTest, TheGroupListOpensAGroupWhoseTabsDriveThePeer) {
     groups.kickBy(team, QStringLiteral("1002"), QStringLiteral("1003"));
     ASSERT_TRUE(test::spinUntil([&] { return group->info().get()->membercount == 4; }, 5000));
     EXPECT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("group_member_1003")) == nullptr; }, 5000));
+}
+
+TEST_F(GroupsWiringTest, TheInfoTabsNotificationSwitchesAndRemarkReachTheServer) {
+    window = test::await(composeApp({}));
+    ASSERT_NE(window, nullptr);
+    signInAndUnlock();
+    ASSERT_TRUE(test::spinUntil([&] { return groupConvListed(team); }, 15000));
+    ImService& service = find<ImService>();
+    Router& router = find<Router>();
+    router.replaceAll(routePath(RouteId::imGroups));
+    router.open(routePath(RouteId::imGroup), Json{{"id", toStd(team)}, {"name", "Weekend hikers"}});
+    ASSERT_TRUE(test::spinUntil([&] { return tryFind<GroupController>() && find<GroupController>().info().get(); }, 5000));
+    GroupController& group = find<GroupController>();
+    const auto flagBodies = [&] {
+        QStringList out;
+        for (const auto& c : imHttp.calls())
+            if (c.path == QLatin1String("/im/conv/flags") && jsonText(c.body.value("id", Json())) == team)
+                out << jsonText(c.body.value("flags", Json()));
+        return out;
+    };
+
+    // Muting turns the mention alert on with it (awaited: the engine drops a
+    // second change of a conversation's flags while one is on its way); the
+    // alert's own switch then turns it off.
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QAbstractButton>(QStringLiteral("group_mute_switch")) != nullptr; }, 5000));
+    test::await(group.setMuted(true));
+    ASSERT_TRUE(group.muted() && group.mentionAlert());
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QAbstractButton>(QStringLiteral("group_mention_switch")) != nullptr; }, 5000));
+    shown<QAbstractButton>(QStringLiteral("group_mention_switch"))->click();
+    ASSERT_TRUE(test::spinUntil([&] { return !group.mentionAlert(); }, 5000));
+    EXPECT_TRUE(group.muted());
+    ASSERT_TRUE(test::spinUntil([&] { return flagBodies().size() == 3; }, 5000)) << flagBodies().join(',').toStdString();
+    EXPECT_EQ(flagBodies(), (QStringList{QStringLiteral("2"), QStringLiteral("18"), QStringLiteral("2")}));
+
+    // The remark row asks for the text and the conversation comes back with it.
+    QWidget* remark = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (remark = shown<QWidget>(QStringLiteral("group_remark_row"))); }, 5000));
+    QTest::mouseClick(remark, Qt::LeftButton);
+    QLineEdit* input = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (input = shown<QLineEdit>(QStringLiteral("prompt_dialog_input"))); }, 5000));
+    input->setText(QStringLiteral("  Hikers "));
+    QAbstractButton* ok = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (ok = shown<QAbstractButton>(QStringLiteral("prompt_dialog_ok"))); }, 5000));
+    ok->click();
+    ASSERT_TRUE(test::spinUntil([&] { return group.myRemark() == QLatin1String("Hikers"); }, 5000));
+    QString sent;
+    for (const auto& c : imHttp.calls())
+        if (c.path == QLatin1String("/im/conv/remark")) sent = jsonText(c.body.value("remark", Json()));
+    EXPECT_EQ(sent, QStringLiteral("Hikers"));
+    EXPECT_TRUE(std::any_of(service.conversations().get().begin(), service.conversations().get().end(),
+                            [&](const Conversation& c) { return c.id == team && c.remark == QLatin1String("Hikers"); }));
 }
 
 TEST_F(GroupsWiringTest, LeavingClosesOnlyThatGroupsPageAndChatRoom) {

@@ -207,24 +207,11 @@ int main(int argc, char** argv) {
     imPrivacy.install(peer);
     zk::peer::DefaultEndpoints::install(peer);
     // System messages: a login waiting for this account's approval and a
-    // protected code, revealed with the demo authenticator code. The peer keeps
-    // no device keys, so it takes a device's signature of the signed-in
-    // account as given (the tests check the signed text).
+    // protected code, revealed with the demo authenticator code. Signatures
+    // are checked against the device key the app files when it signs in.
     zk::peer::SysMsgPeer sysMsg;
     sysMsg.totpCode = QString::fromLatin1(zk::peer::AuthPeer::kDemoCode);
-    sysMsg.verify = [](const QString& sn, const QString&, const QString& signature) {
-        return !sn.isEmpty() && !signature.isEmpty();
-    };
-    {
-        const qint64 now = QDateTime::currentSecsSinceEpoch();
-        sysMsg.pending = zk::Json{{"id", "ap-1"}, {"action", "login"}, {"device", "Pixel 8"}, {"ip", "10.0.0.9"},
-                                  {"location", "Penang"}, {"state", 1}, {"createat", now}, {"expirein", 3600},
-                                  {"nonce", "n-demo-1"}};
-        sysMsg.codes.append({zk::Json{{"id", "m-1"}, {"action", "withdraw"}, {"field", "emailcode"}, {"at", now - 60},
-                                      {"exp", now + 3600}, {"expired", false}},
-                             zk::Json{{"id", "m-1"}, {"code", "482913"}, {"exp", now + 3600}, {"field", "emailcode"},
-                                      {"txline", "Withdraw 5 USDT"}}});
-    }
+    sysMsg.seedDemo(QDateTime::currentSecsSinceEpoch());
     sysMsg.install(peer);  // after the defaults: it answers the approval history
     // The update check finds a verified package on this peer.
     zk::peer::AppPeer appPeer;

@@ -2,6 +2,7 @@
 
 #include "core/translator.h"
 #include "features/groups/group_controller.h"
+#include "themes/themes.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_divider.h"
 #include "widgets/ui/app_error_state.h"
@@ -236,9 +237,12 @@ QWidget* GroupView::infoTab() {
         names->addWidget(m);
     }
     h->addLayout(names, 1);
-    auto* chat = new QPushButton(AppIcons::themed(AppIcon::chatBubble), QString());
+    // The icon in the fill's own foreground, as a themed icon would vanish on it.
+    auto* chat = new QPushButton(zk::tr(QStringLiteral("friend_send")));
     chat->setObjectName(QStringLiteral("group_chat"));
-    chat->setProperty("variant", QStringLiteral("filledIcon"));
+    chat->setProperty("variant", QStringLiteral("filled"));
+    chat->setIcon(AppIcons::icon(AppIcon::chatBubble, presentThemeColor().onPrimary()));
+    chat->setToolTip(zk::tr(QStringLiteral("friend_send")));
     connect(chat, &QPushButton::clicked, this, [this] { m_controller.openChat(); });
     h->addWidget(chat);
     header->addChild(top);

@@ -11,6 +11,7 @@
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_record_row.h"
+#include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/slide_confirm.h"
 #include "widgets/ui/tx_summary_card.h"
 
@@ -161,6 +162,8 @@ void SysMsgView::rebuild() {
     rows->addStretch(1);
     scroll->setWidget(list);
     col->addWidget(scroll, 1);
+    auto* pull = new PullRefresh(scroll, [ctl = &m_controller] { return ctl->load(); });
+    pull->setObjectName(QStringLiteral("sysmsg_pull"));
 }
 
 QWidget* SysMsgView::pendingRow(const ApprovalEvent& a) {

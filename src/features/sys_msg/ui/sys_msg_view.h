@@ -1,13 +1,15 @@
 // The system messages page: the approval in focus (its countdown, the
 // transaction summary, slide to approve, reject), then the protected codes and
-// the settled approvals, newest first; the trust notice while codes cannot be
-// revealed, the empty state, and the busy logo until the first load.
+// the settled approvals, newest first, in a list pulled down to load again;
+// the trust notice while codes cannot be revealed, the empty state, and the
+// busy logo until the first load.
 //
 // Object names: "sysmsg_loading", "sysmsg_empty", "sysmsg_need_trusted",
 // "sysmsg_pending_<id>" with "sysmsg_remaining", "approval_slide",
 // "sysmsg_approval_reject"; message rows "sysmsg_msg_<id>" with
 // "sysmsg_reveal_<id>" or, revealed, "sysmsg_code_<id>"; history rows
-// "sysmsg_history_<id>" with "sysmsg_approval_state".
+// "sysmsg_history_<id>" with "sysmsg_approval_state"; the list's pull to
+// refresh "sysmsg_pull".
 #pragma once
 
 #include <QPointer>

@@ -1,0 +1,191 @@
+// The system messages page in the composed app against the demo's rows: the
+// conversation list's "sysmsg" row opens "/main/sys_msg" with the pending login
+// approval and the protected code. The code is revealed through the page's
+// dialog with this device's real key (a wrong authenticator code first fails
+// and reloads), and the approval slid through is signed by the key the app
+// filed at sign-in, which the peer checks over the exact text. An untrusted
+// device has no slide but rejects with an empty signature; pulling the list
+// down loads it again.
+#include "app/startup/ui/app_composition.h"
+
+#include "core/registry.h"
+#include "core/router/router.h"
+#include "features/chat_list/chat_list_controller.h"
+#include "features/screen_unlock/unlock_controller.h"
+#include "features/sys_msg/sys_msg_controller.h"
+#include "features/sys_msg/ui/sys_msg_view.h"
+#include "peer/im_http_peer.h"
+#include "peer/im_keys_peer.h"
+#include "peer/im_peer.h"
+#include "peer/sys_msg_peer.h"
+#include "routing/app_pages.h"
+#include "services/app_lock/app_lock_service.h"
+#include "services/auth/auth_service.h"
+#include "support/composed_app_test.h"
+#include "support/test_util.h"
+#include "widgets/ui/overlay/overlay_host.h"
+#include "widgets/ui/pull_refresh.h"
+#include "widgets/ui/slide_confirm.h"
+
+#include <QDateTime>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace zk::sys_msg_wiring_test {
+
+class SysMsgWiringTest : public test::ComposedAppTest {
+protected:
+    void installPeer() override {
+        im.install(peer);
+        imHttp.install(peer);
+        keys.install(peer);
+        kex.setSessionSn(QStringLiteral("1001"));
+        sysMsg.seedDemo(QDateTime::currentSecsSinceEpoch());
+        sysMsg.install(peer);
+    }
+
+    void signInAndUnlock() {
+        window->show();
+        ASSERT_TRUE(test::spinUntil([] { return tryFind<UnlockController>() != nullptr; }, 15000));
+        for (OverlayEntry* e : find<OverlayHost>().entries())
+            if (e->content() && e->content()->inherits("zk::UnlockView")) e->finish(false);
+        ASSERT_TRUE(test::spinUntil([] { return !tryFind<UnlockController>(); }));
+        test::await(find<AppLockService>().setPin(QStringLiteral("2580"), UnlockType::password));
+        AuthService& auth = find<AuthService>();
+        ASSERT_EQ(test::await(auth.keyExchange()).result, KeyExchangeResult::success);
+        test::await(auth.login(Json{{"token", toStd(auth.token())}, {"sn", "1001"}}));
+    }
+
+    // Types into the reveal dialog and confirms it.
+    void answerReveal(const QString& account, const QString& code) {
+        auto* name = shown<QLineEdit>(QStringLiteral("sysmsg_account"));
+        ASSERT_TRUE(name);
+        name->setText(account);
+        auto* totp = shown<QWidget>(QStringLiteral("totp_code_widget"));
+        ASSERT_TRUE(totp);
+        auto* field = totp->findChild<QLineEdit*>();
+        ASSERT_TRUE(field);
+        field->setText(code);
+        auto* ok = shown<QPushButton>(QStringLiteral("confirm_dialog_ok"));
+        ASSERT_TRUE(ok);
+        ok->click();
+    }
+
+    peer::ImPeer im;
+    peer::ImKeysPeer keys;
+    peer::ImHttpPeer imHttp;
+    peer::SysMsgPeer sysMsg;
+};
+
+TEST_F(SysMsgWiringTest, TheSysmsgRowOpensTheDemoApprovalAndCodeBothSignedByThisDevice) {
+    window = test::await(composeApp({}));
+    ASSERT_NE(window, nullptr);
+    signInAndUnlock();
+    // The app files this device's key when the session starts.
+    ASSERT_TRUE(test::spinUntil([&] { return sysMsg.deviceKeys.contains(QStringLiteral("1001")); }, 15000));
+    EXPECT_TRUE(sysMsg.deviceKeys.value(QStringLiteral("1001")).startsWith(QStringLiteral("ed25519:")));
+
+    Router& router = find<Router>();
+    router.replaceAll(routePath(RouteId::imList));
+    ChatListController* list = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (list = tryFind<ChatListController>()) && list->listModel().rowCount() > 0; }, 5000));
+    ASSERT_EQ(list->listModel().at(0).key, QStringLiteral("#sysmsg"));
+    auto* rows = shown<QListView>(QStringLiteral("chat_list"));
+    ASSERT_TRUE(rows);
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(rows->model()->index(0, 0)).center());
+    ASSERT_TRUE(test::spinUntil([&] { return router.currentLocation().startsWith(routePath(RouteId::mainSysMsg)); }, 5000))
+        << router.currentLocation().toStdString();
+    ASSERT_TRUE(shown<SysMsgView>(QStringLiteral("sysmsg_view")));
+    SysMsgController& page = find<SysMsgController>();
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("sysmsg_pending_ap-1"), 10000));
+    EXPECT_TRUE(page.trusted().get());
+    EXPECT_TRUE(page.canView().get());
+    EXPECT_GT(page.secondsLeft().get(), 3000);
+    QCoreApplication::processEvents();
+    window->grab().save(test::shotPath(QStringLiteral("23-sysmsg-app-pending")));
+
+    // A wrong authenticator code: nothing shown, the list read again.
+    const int lists = sysMsg.count(QStringLiteral("/msg/system/list"));
+    auto* reveal = shown<QPushButton>(QStringLiteral("sysmsg_reveal_m-1"));
+    ASSERT_TRUE(reveal);
+    ASSERT_TRUE(reveal->isEnabled());
+    reveal->click();
+    answerReveal(QStringLiteral("ann@example.com"), QStringLiteral("000000"));
+    ASSERT_TRUE(test::spinUntil([&] { return sysMsg.count(QStringLiteral("/msg/system/list")) > lists; }, 10000));
+    EXPECT_TRUE(page.revealed().get().isEmpty());
+    EXPECT_TRUE(sysMsg.signedTexts.isEmpty());
+
+    // The right one: the code shows in its row, under the account's own signature.
+    reveal = shown<QPushButton>(QStringLiteral("sysmsg_reveal_m-1"));
+    ASSERT_TRUE(reveal);
+    reveal->click();
+    answerReveal(QStringLiteral("ann@example.com"), sysMsg.totpCode);
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("sysmsg_code_m-1"), 10000));
+    EXPECT_EQ(page.revealed().get().value(QStringLiteral("m-1")).code, QStringLiteral("482913"));
+    ASSERT_EQ(sysMsg.signedTexts.size(), 1);
+    EXPECT_TRUE(sysMsg.signedTexts[0].startsWith(QStringLiteral("1001|withdraw|ch-m-1-"))) << sysMsg.signedTexts[0].toStdString();
+    for (QWidget* toast : window->findChildren<QWidget*>(QStringLiteral("snackbar_frame"))) toast->hide();  // the wrong code's
+    QCoreApplication::processEvents();
+    window->grab().save(test::shotPath(QStringLiteral("24-sysmsg-app-revealed")));
+
+    // Slid through: approved with the filed key over "sn|action|nonce".
+    auto* slide = shown<SlideConfirm>(QStringLiteral("approval_slide"));
+    ASSERT_TRUE(slide);
+    ASSERT_TRUE(slide->hasAction());
+    slide->setFocus();
+    QTest::keyClick(slide, Qt::Key_Return);
+    ASSERT_TRUE(test::spinUntil([&] { return sysMsg.decisions.contains(QStringLiteral("ap-1")); }, 10000));
+    EXPECT_TRUE(sysMsg.decisions.value(QStringLiteral("ap-1")));
+    EXPECT_EQ(sysMsg.signedTexts.last(), QStringLiteral("1001|login|n-demo-1"));
+    ASSERT_TRUE(test::spinUntil([&] { return !page.approval().get() && !page.resolving().get(); }, 10000));
+    ASSERT_FALSE(page.history().get().isEmpty());
+    EXPECT_EQ(page.history().get().first().id, QStringLiteral("ap-1"));
+    EXPECT_EQ(page.history().get().first().state, 2);
+    EXPECT_TRUE(shown<QWidget>(QStringLiteral("sysmsg_history_ap-1")));
+}
+
+TEST_F(SysMsgWiringTest, AnUntrustedDeviceCannotApproveButRejectsWithAnEmptySignature) {
+    sysMsg.trusted = false;
+    window = test::await(composeApp({}));
+    ASSERT_NE(window, nullptr);
+    signInAndUnlock();
+    Router& router = find<Router>();
+    router.replaceAll(routePath(RouteId::mainSysMsg));
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("sysmsg_pending_ap-1"), 10000)) << router.currentLocation().toStdString();
+    SysMsgController& page = find<SysMsgController>();
+    EXPECT_FALSE(page.trusted().get());
+    EXPECT_FALSE(shown<SlideConfirm>(QStringLiteral("approval_slide"), 0)) << "no slide without trust";
+
+    // Pulled down, the page reads both lists again.
+    const int lists = sysMsg.count(QStringLiteral("/msg/system/list"));
+    const int approvals = sysMsg.count(QStringLiteral("/device/approval-history"));
+    auto* pull = window->findChild<PullRefresh*>(QStringLiteral("sysmsg_pull"));
+    ASSERT_TRUE(pull);
+    pull->trigger();
+    ASSERT_TRUE(test::spinUntil([&] {
+        return sysMsg.count(QStringLiteral("/msg/system/list")) > lists &&
+               sysMsg.count(QStringLiteral("/device/approval-history")) > approvals;
+    }, 10000));
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("sysmsg_pending_ap-1"), 10000));
+
+    auto* reject = shown<QWidget>(QStringLiteral("sysmsg_approval_reject"));
+    ASSERT_TRUE(reject);
+    auto* button = qobject_cast<QAbstractButton*>(reject);
+    if (!button) button = reject->findChild<QAbstractButton*>();
+    ASSERT_TRUE(button);
+    button->click();
+    ASSERT_TRUE(test::spinUntil([&] { return sysMsg.decisions.contains(QStringLiteral("ap-1")); }, 10000));
+    EXPECT_FALSE(sysMsg.decisions.value(QStringLiteral("ap-1")));
+    Json body;
+    for (const auto& c : sysMsg.calls)
+        if (c.path == QLatin1String("/device/approve")) body = c.body;
+    EXPECT_EQ(body.value("signature", Json("x")), Json(""));
+    ASSERT_TRUE(test::spinUntil([&] { return !page.approval().get() && !page.resolving().get(); }, 10000));
+    EXPECT_EQ(page.history().get().first().state, 3);
+}
+
+}  // namespace zk::sys_msg_wiring_test
