@@ -164,7 +164,9 @@ TEST_F(WalletPreloginStashTest, SweepDiscardsOnlyStaleUnusedEntries) {
         EXPECT_EQ(inVault(c.entry.sn), c.staysInVault);
         const auto after = entryOf(c.entry.sn);
         EXPECT_EQ(after.has_value(), c.atAfter.has_value());
-        if (after && c.atAfter) EXPECT_EQ(after->at, *c.atAfter);
+        if (after && c.atAfter) {
+            EXPECT_EQ(after->at, *c.atAfter);
+        }
     }
     EXPECT_TRUE(entryOf(live)) << "a number in use is left alone";
     EXPECT_FALSE(entryOf(QStringLiteral("1234"))) << "a record that is no staging number is forgotten";
