@@ -127,6 +127,10 @@ TEST_F(WalletPreloginStashTest, NewNumbersAreLiveAndRecorded) {
     ASSERT_TRUE(entryOf(a));
     EXPECT_EQ(entryOf(a)->at, time.clock.nowMs());
     EXPECT_EQ(stash->registeredSns(), (QStringList{a, b}));
+    // A number whose page never made a wallet is dropped as well.
+    await(stash->discard(a));
+    EXPECT_EQ(stash->registeredSns(), QStringList{b});
+    EXPECT_FALSE(stash->isLive(a));
 }
 
 TEST_F(WalletPreloginStashTest, SweepDiscardsOnlyStaleUnusedEntries) {
