@@ -169,7 +169,7 @@ QCoro::Task<QString> WalletVaultStash::newStagingSn() {
 }
 
 QCoro::Task<> WalletVaultStash::discard(QString stagingSn) {
-    if (!walletIsStagingSn(stagingSn)) throw WalletArgumentError("stagingSn: not a staging number, refusing to delete");
+    if (!walletIsStagingSn(stagingSn)) throw WalletArgumentError("stagingSn: 不是暂存号码，拒绝删除");
     m_live.remove(stagingSn);
     try {
         auto dropping = m_deps.vault->discardCreated(stagingSn);
@@ -244,7 +244,7 @@ QCoro::Task<AdoptOutcome> WalletVaultStash::adopt(WalletPreloginSessionPtr sessi
 QCoro::Task<AdoptOutcome> WalletVaultStash::adoptWith(WalletPreloginSessionPtr session, QString account,
                                                       QString confirmedAddress, bool releaseLive) {
     if (!session || !walletIsStagingSn(session->stagingSn()) || !walletIsAccountSn(account))
-        throw WalletArgumentError("adopt: wrong number");
+        throw WalletArgumentError("adopt: 号码不对");
     const QString staging = session->stagingSn();
     const QString address = session->address().toLower();
     auto release = [this, staging, releaseLive] {
@@ -388,7 +388,7 @@ QCoro::Task<AdoptOutcome> WalletVaultStash::countPending(QString staging) {
 }
 
 QCoro::Task<std::optional<AdoptOutcome>> WalletVaultStash::resumeAdopt(QString account, QString password) {
-    if (!walletIsAccountSn(account)) throw WalletArgumentError("targetSn: not an account number");
+    if (!walletIsAccountSn(account)) throw WalletArgumentError("targetSn: 不是账号号码");
     const QList<WalletStashEntry> targeted = targetedAt(account);
     if (targeted.isEmpty()) co_return std::nullopt;
     const QString staging = targeted.first().sn;

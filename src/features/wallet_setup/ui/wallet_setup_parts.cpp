@@ -32,18 +32,7 @@ QWidget* walletColumn(QVBoxLayout*& col) {
     return scroll;
 }
 
-QWidget* walletBusy(const QString& textKey) {
-    auto* box = new QWidget;
-    box->setObjectName(QStringLiteral("wallet_busy"));
-    auto* col = new QVBoxLayout(box);
-    col->addStretch(1);
-    col->addWidget(new AppLogoBusy, 0, Qt::AlignHCenter);
-    QLabel* text = walletParagraph(zk::tr(textKey), QStringLiteral("secondary"));
-    text->setAlignment(Qt::AlignCenter);
-    col->addWidget(text);
-    col->addStretch(2);
-    return box;
-}
+QWidget* walletBusy(const QString& textKey) { return new WalletBusy(zk::tr(textKey)); }
 
 QLabel* walletParagraph(const QString& text, const QString& role) {
     auto* l = new QLabel(text);

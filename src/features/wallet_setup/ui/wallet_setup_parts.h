@@ -25,6 +25,7 @@ namespace zk {
 
 // A centred column of at most 400 points in a scroll area; col gets its layout.
 QWidget* walletColumn(QVBoxLayout*& col);
+// A WalletBusy with the translation of textKey.
 QWidget* walletBusy(const QString& textKey);
 QLabel* walletParagraph(const QString& text, const QString& role = {});
 QLabel* walletTitle(const QString& text);
