@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <climits>
 
 namespace zk::peer {
 
@@ -228,7 +229,7 @@ QString txidOf(const QString& family, const Json& tx) {
 QStringList WalletPeer::paths() {
     QStringList out;
     for (const char* p : {"config", "balance", "prices", "address/list", "address/challenge", "address/register",
-                          "address/of", "address/remove", "address/visibility", "token/search", "token/lookup",
+                          "address/of", "address/remove", "address/visibility", "address/replace", "ext/receive", "token/search", "token/lookup",
                           "token/set", "prepare", "tx/status", "broadcast", "history", "signreq/list", "signreq/get",
                           "signreq/claim", "signreq/reject", "signreq/cancel", "ext/list"}) {
         out << QStringLiteral("/wallet/") + QLatin1String(p);
@@ -352,6 +353,7 @@ SealedReply WalletPeer::answer(const QString& path, const Json& body, const QStr
         const QString message = QStringLiteral("Zem Ko wallet ownership\nchain: %1\naddress: %2\nnonce: %3")
                                     .arg(chain, address, nonce);
         m_challenges.insert(sn + u'|' + chain + u'|' + address + u'|' + net, message);
+        m_challengeAt.insert(sn + u'|' + chain + u'|' + address + u'|' + net, m_challengeSeq);
         return SealedReply::success(Json{{"message", toStd(message)}, {"nonce", toStd(nonce)}});
     }
     if (name == QLatin1String("address/register")) {
@@ -373,6 +375,15 @@ SealedReply WalletPeer::answer(const QString& path, const Json& body, const QStr
                 return fail(QStringLiteral("wallet.address_exists"));
         }
         registerAddress(sn, chain, address, net);
+        return SealedReply::success(Json::object());
+    }
+    if (name == QLatin1String("address/replace")) return replace(body, sn, net);
+    if (name == QLatin1String("ext/receive")) {
+        const QString address = text(body, "address");
+        if (address.isEmpty() || !body.contains("visibility") || !body["visibility"].is_number_integer() ||
+            net != QLatin1String("mainnet"))
+            return fail(QStringLiteral("verify.invalid_params"));
+        extReceive.insert(address, body["visibility"].get<int>());
         return SealedReply::success(Json::object());
     }
     if (name == QLatin1String("address/of")) {
@@ -643,6 +654,53 @@ SealedReply WalletPeer::signRequestCall(const QString& name, const Json& body, c
     }
     if (name == QLatin1String("signreq/cancel")) return move(1, 5);
     return fail(QStringLiteral("system.not_served"));
+}
+
+// Takes over an address another account registered. Behind the step-up plan
+// when there is one: its final step must carry a proof over a challenge issued
+// after the verification began.
+SealedReply WalletPeer::replace(const Json& body, const QString& sn, const QString& net) {
+    using namespace wallet_peer_detail;
+    const QString path = QStringLiteral("/wallet/address/replace");
+    const QString chain = text(body, "chain");
+    const QString address = text(body, "address");
+    if (chain.isEmpty() || address.isEmpty()) return fail(QStringLiteral("verify.invalid_params"));
+    const QString key = sn + u'|' + chain + u'|' + address + u'|' + net;
+    const bool step = body.is_object() && body.contains("stepname");
+    if (auth) {
+        if (!step) {
+            AuthPeer::PlanScript script;
+            script.plan = Json{{"sn", toStd(sn)}};
+            script.toDo = {QStringLiteral("loginpwd")};
+            script.accepted.insert(QStringLiteral("loginpwd"), QStringLiteral("*"));
+            auth->scriptPlan(path, script);
+            m_replaceFrom.insert(key, m_challengeSeq);
+            SealedReply r;
+            r.map = *auth->answer(path, body);
+            return r;
+        }
+        const Json answered = *auth->answer(path, body);
+        if (answered.value("state", -1) < 1) {
+            SealedReply r;
+            r.map = answered;
+            return r;
+        }
+        if (!m_challengeAt.contains(key) || m_challengeAt.value(key) <= m_replaceFrom.value(key, INT_MAX))
+            return fail(QStringLiteral("wallet.challenge_expired"));
+    } else if (!m_challenges.contains(key)) {
+        return fail(QStringLiteral("wallet.challenge_expired"));
+    }
+    const QString message = m_challenges.take(key);
+    m_challengeAt.remove(key);
+    if (!ownershipProven(chain, address, text(body, "signature"), message, net == QLatin1String("testnet")))
+        return fail(QStringLiteral("wallet.proof_invalid"));
+    ++proofsVerified;
+    const QString held = keyOf(chain, netOfChain(chain, net));
+    for (auto it = m_accounts.begin(); it != m_accounts.end(); ++it)
+        if (it.key() != sn && it->addresses.value(held).compare(address, Qt::CaseInsensitive) == 0) it->addresses.remove(held);
+    registerAddress(sn, chain, address, net);
+    ++replaced;
+    return SealedReply::success(Json::object());
 }
 
 void WalletPeer::install(TestPeer& api) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "core/json.h"
+#include "peer/auth_peer.h"
 #include "peer/test_peer.h"
 
 #include <QHash>
@@ -51,6 +52,12 @@ public:
     std::function<std::optional<QString>(const QString& chain, const QString& address, const QString& signature,
                                          const QString& message)>
         checkProof;
+    // Step-up plans of the address replacement (a login password, any answer);
+    // none: a replacement needs no verification.
+    AuthPeer* auth = nullptr;
+    // The visibility an external wallet's receive address was given ("address" as sent).
+    QHash<QString, int> extReceive;
+    int replaced = 0;
     // The failure the next call of a path answers (path below "/wallet/", e.g. "prepare").
     QHash<QString, QString> failNext;
 
@@ -83,10 +90,13 @@ private:
     SealedReply history(const Json& body, const QString& sn);
     SealedReply tokenSet(const Json& body, const QString& sn);
     SealedReply signRequestCall(const QString& path, const Json& body, const QString& sn);
+    SealedReply replace(const Json& body, const QString& sn, const QString& net);
     std::optional<Json> networkOf(const QString& key, const QString& net, const QString& sn) const;
 
     QHash<QString, Account> m_accounts;
     QHash<QString, QString> m_challenges;  // "sn|chain|address|net" -> message
+    QHash<QString, int> m_challengeAt;     // the same key -> the challenge's sequence number
+    QHash<QString, int> m_replaceFrom;     // the same key -> the sequence number when the verification began
     QHash<QString, Json> m_signRequests;   // reqid -> request
     QHash<QString, QString> m_signOwners;  // reqid -> sn
     QHash<QString, QString> m_txs;         // txid -> network

@@ -218,7 +218,7 @@ QCoro::Task<StartupServices> AppStartup::init() {
     // an account's removal.
     const WalletServices wallet = registerWallet(reg, {http, auth, &ext.session, &ext.walletCleanup, locales, lifecycle, vault.channel});
     // The wallet's address registration and its step-up changes; the login's registrar.
-    registerWalletSetup(reg, {&ext.wallet, vault.channel, wallet.repository, wallet.stores});
+    registerWalletSetup(reg, {&ext.wallet, vault.channel, wallet.repository, wallet.stores, &ext.walletCleanup});
     // The balance ledger's repository and its clean-up step; needs: the transport and the session's hooks.
     registerBalance(reg, {http, &ext.session, &ext.balance});
     // needs: the transport, the life cycle and the session service.

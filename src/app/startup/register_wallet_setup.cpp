@@ -1,9 +1,13 @@
 #include "app/startup/register_wallet_setup.h"
 
+#include "core/clock.h"
+#include "core/net/session_gateway.h"
 #include "core/registry.h"
+#include "features/wallet_setup/wallet_prelogin_stash.h"
 #include "services/step_up/step_up_verifier.h"
 #include "services/step_up/wallet_ports.h"
 #include "services/step_up/wallet_step_up.h"
+#include "services/wallet/wallet_password.h"
 #include "services/wallet/wallet_registration.h"
 
 #include <stdexcept>
@@ -47,6 +51,22 @@ WalletSetupServices registerWalletSetup(Registry& reg, WalletSetupDeps deps) {
                                 }),
                             {}, true);
     deps.ports->registrar = reg.put(std::make_unique<d::LoginRegistrar>(*out.registrar), {}, true);
+
+    if (auto* password = reg.tryFind<WalletPassword>()) {
+        WalletStashDeps stash;
+        stash.vault = deps.channel;
+        stash.password = password;
+        stash.stores = deps.stores;
+        const TimeSource* time = reg.tryFind<TimeSource>();
+        stash.clock = time ? time->clock : &Clock::system();
+        stash.sessionSn = [] {
+            const SessionGateway* s = tryFind<SessionGateway>();
+            return s && s->isLoggedIn() ? s->sn() : QString();
+        };
+        out.stash = reg.put(std::make_unique<WalletVaultStash>(std::move(stash)), {}, true);
+        deps.ports->stash = out.stash;
+        if (deps.cleanup) deps.cleanup->staging = out.stash;
+    }
     return out;
 }
 

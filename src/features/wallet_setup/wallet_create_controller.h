@@ -34,6 +34,9 @@ public:
     bool holdsKey() const { return !m_key.isEmpty(); }
     bool committed() const { return m_committed; }
     bool softRisk() const { return prelogin() && software(); }
+    bool nativeBusy() const override {
+        return m_step.get() == WalletCreateStep::creating || m_step.get() == WalletCreateStep::registering;
+    }
     // The risk step's texts: the software-wallet ones before login on a software tier.
     QString riskTitle() const;
     QStringList riskTexts() const;

@@ -104,6 +104,8 @@ public:
     bool software() const { return m_deps.channel->tier() != WalletTier::hardware; }
     bool prelogin() const { return static_cast<bool>(m_args.prelogin); }
     const WalletFlowArgs& args() const { return m_args; }
+    // A vault operation runs that leaving the page must not cut short.
+    virtual bool nativeBusy() const { return false; }
 
     // The text the create and import pages show after the first registration.
     static QString registerSummary(const std::optional<WalletRegistration>& outcome);

@@ -39,6 +39,7 @@ public:
     bool busyNative() const {
         return m_step.get() == WalletImportStep::importing || m_step.get() == WalletImportStep::registering;
     }
+    bool nativeBusy() const override { return busyNative(); }
     QStringList riskTexts() const { return walletSoftRiskTexts(channel().tier()); }
 
     void loadWords();

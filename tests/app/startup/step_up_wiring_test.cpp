@@ -7,6 +7,7 @@
 #include "app/startup/app_extensions.h"
 #include "core/router/router.h"
 #include "features/guide_auth/login_controller.h"
+#include "features/wallet_setup/wallet_prelogin_stash.h"
 #include "repositories/account/account_repository.h"
 #include "routing/app_pages.h"
 #include "routing/boot_state.h"
@@ -138,9 +139,8 @@ TEST_F(StepUpWiringTest, PlansOnDeviceLogoutAndTheLockRecheckOpenTheRealDialogAn
 }
 
 // The sign-in area's points as the composed app leaves them: the dialog and its
-// wallet step filled, the device's vault and the password sheet, the other
-// wallet ports answering "not available on this device", and the sign-in pages
-// built over them.
+// wallet step filled, the device's vault, the stash of wallets made before
+// login and the password sheet, and the sign-in pages built over them.
 TEST_F(StepUpWiringTest, TheSignInPointsAreFilledAndThePagesBuiltOverThem) {
     window = test::await(composeApp({}));
     ASSERT_NE(window, nullptr);
@@ -150,7 +150,10 @@ TEST_F(StepUpWiringTest, TheSignInPointsAreFilledAndThePagesBuiltOverThem) {
     EXPECT_EQ(ext.stepUp.unfilled(), QStringList());
     EXPECT_EQ(ext.wallet.unfilled(), QStringList());
     EXPECT_TRUE(ext.wallet.vault->supportsWalletSigning()) << "the device's vault signs";
-    EXPECT_THROW(test::await(ext.wallet.stash->newStagingSn()), WalletException);
+    // The stash of wallets made before login is the vault's own.
+    const QString staging = test::await(ext.wallet.stash->newStagingSn());
+    EXPECT_TRUE(walletIsStagingSn(staging)) << staging.toStdString();
+    test::await(ext.wallet.stash->discard(staging));
 
     window->show();
     ASSERT_TRUE(test::spinUntil([] { return bootState().bootGateReleased; }, 10000));

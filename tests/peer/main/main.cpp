@@ -249,6 +249,8 @@ int main(int argc, char** argv) {
     // the lock screen's re-check and on signing out a device.
     zk::peer::AuthPeer plans([] { return QDateTime::currentMSecsSinceEpoch(); });
     plans.scriptDemoPlans();
+    // Taking over an address another account holds (the --sn account's demo addresses) goes through a plan.
+    wallet.auth = &plans;
     if (parser.isSet(plansOption)) {
         QFile file(parser.value(plansOption));
         try {

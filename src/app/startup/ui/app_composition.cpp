@@ -28,6 +28,7 @@
 #include "app/startup/ui/register_appdata_ui.h"
 #include "app/startup/ui/register_syspages_ui.h"
 #include "app/startup/ui/register_settings_ui.h"
+#include "app/startup/ui/register_wallet_setup_ui.h"
 #include "services/system_pages/system_page_parts.h"
 #include "app/startup/register_files.h"
 #include "app/startup/ui/register_files_ui.h"
@@ -198,6 +199,7 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
     registerScanUi(reg, shells, app.lifecycle);
     auto* router = new Router(AppPages::routes().front(), reg, qApp);
     reg.bind<Router>(router, {}, true);
+    registerWalletSetupRoutes(reg, router);  // the sign-in's sweep of wallets staged before login
     // Every page sits inside the text scale and content width scopes.
     auto* window = new RootWindow(router, displayScopes(display));
     reg.bind<RootNavigator>(window, {}, true, window);

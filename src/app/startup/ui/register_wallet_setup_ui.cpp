@@ -5,10 +5,14 @@
 #include "core/net/app_lifecycle.h"
 #include "core/net/session_gateway.h"
 #include "core/registry.h"
+#include "core/router/router.h"
+#include "core/uncaught_error.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
 #include "features/wallet_setup/ui/register_wallet_setup_pages.h"
+#include "features/wallet_setup/ui/wallet_prelogin_pages.h"
 #include "features/wallet_setup/ui/wallet_password_prompt.h"
+#include "features/wallet_setup/wallet_prelogin_stash.h"
 #include "features/wallet_setup/wallet_retry_register.h"
 #include "repositories/wallet/wallet_repository.h"
 #include "routing/navigation.h"
@@ -58,6 +62,36 @@ QCoro::Task<bool> askPassword(WalletChannel* channel, TimeSource time, AppLifecy
     auto showing = showWalletPasswordSheet(std::move(args), host);
     const bool accepted = co_await showing;
     co_return accepted;
+}
+
+// The resume of a pending adoption behind the password sheet.
+QCoro::Task<bool> askResumePassword(TimeSource time, AppLifecycle* lifecycle,
+                                    std::function<QCoro::Task<std::optional<QString>>(QString)> check) {
+    OverlayHost* host = tryFind<OverlayHost>();
+    if (!host) co_return false;
+    WalletPasswordPromptArgs args;
+    args.title = zk::tr(QStringLiteral("wallet_password_enter"));
+    args.subtitle = zk::tr(QStringLiteral("wallet_login_resume_notice"));
+    args.actionLabel = zk::tr(QStringLiteral("wallet_login_resume"));
+    args.onSubmit = std::move(check);
+    args.time = std::move(time);
+    args.lifecycle = lifecycle;
+    auto showing = showWalletPasswordSheet(std::move(args), host);
+    const bool accepted = co_await showing;
+    co_return accepted;
+}
+
+QCoro::Task<bool> confirmAbandon() {
+    Dialogs* dialogs = windowDialogs();
+    if (!dialogs) co_return false;
+    ConfirmDialogArgs args;
+    args.title = zk::tr(QStringLiteral("wallet_login_abandon_title"));
+    args.content = zk::tr(QStringLiteral("wallet_login_abandon_desc"));
+    args.confirmText = zk::tr(QStringLiteral("wallet_login_abandon_verb"));
+    args.danger = true;
+    auto asking = dialogs->confirmDialog(std::move(args));
+    const bool yes = co_await asking;
+    co_return yes;
 }
 
 }  // namespace register_wallet_setup_ui_detail
@@ -114,10 +148,39 @@ void registerWalletSetupUi(Registry& reg, const ShellSlot* mainShell) {
         reg.put(std::make_unique<WalletRetryRegister>(std::move(retry)), {}, true);
     }
 
-    if (auto* extensions = reg.tryFind<AppExtensions>(); extensions && !extensions->wallet.passwordSheet) {
+    auto* extensions = reg.tryFind<AppExtensions>();
+    if (auto* stash = reg.tryFind<WalletVaultStash>()) {
+        // The sign-in's create and import pages, on the attempt's staging number.
+        if (extensions)
+            extensions->wallet.setup = reg.put(std::make_unique<WalletPreloginPages>(deps, stash, [] { return rootNavigator(); }), {}, true);
+        WalletAdoptResumeDeps resume;
+        resume.stash = stash;
+        resume.vault = channel;
+        TimeSource sheetTime = deps->time;
+        resume.askPassword = [sheetTime, lifecycle](std::function<QCoro::Task<std::optional<QString>>(QString)> check) {
+            return d::askResumePassword(sheetTime, lifecycle, std::move(check));
+        };
+        resume.confirmAbandon = &d::confirmAbandon;
+        resume.say = [](QString text, MessageType type) { SnackbarUtil::say(text, type); };
+        reg.put(std::make_unique<WalletAdoptResume>(std::move(resume)), {}, true);
+    }
+
+    if (extensions && !extensions->wallet.passwordSheet) {
         extensions->wallet.passwordSheet = reg.put(
             std::make_unique<WalletPasswordSheetPort>(deps->time, lifecycle, [] { return tryFind<OverlayHost>(); }), {}, true);
     }
+}
+
+void registerWalletSetupRoutes(Registry& reg, Router* router) {
+    auto* stash = reg.tryFind<WalletVaultStash>();
+    if (!stash || !router) return;
+    auto last = std::make_shared<QString>();
+    QObject::connect(router, &Router::changed, router, [stash, last] {
+        const QString now = currentRouteName();
+        const bool signIn = now == routePath(RouteId::guideLogin) || now == routePath(RouteId::guideWalletLoginLocal);
+        if (signIn && now != *last) runDetached(stash->sweep(), QStringLiteral("pre-login wallet sweep"));
+        *last = now;
+    });
 }
 
 }  // namespace zk

@@ -32,18 +32,7 @@ QWidget* walletColumn(QVBoxLayout*& col) {
     return scroll;
 }
 
-QWidget* walletBusy(const QString& textKey) {
-    auto* box = new QWidget;
-    box->setObjectName(QStringLiteral("wallet_busy"));
-    auto* col = new QVBoxLayout(box);
-    col->addStretch(1);
-    col->addWidget(new AppLogoBusy, 0, Qt::AlignHCenter);
-    QLabel* text = walletParagraph(zk::tr(textKey), QStringLiteral("secondary"));
-    text->setAlignment(Qt::AlignCenter);
-    col->addWidget(text);
-    col->addStretch(2);
-    return box;
-}
+QWidget* walletBusy(const QString& textKey) { return new WalletBusy(zk::tr(textKey)); }
 
 QLabel* walletParagraph(const QString& text, const QString& role) {
     auto* l = new QLabel(text);
@@ -142,6 +131,81 @@ QWidget* walletVerifyForm(const QList<int>& positions, std::function<const QStri
         onVerified();
     });
     return form;
+}
+
+WalletBusy::WalletBusy(const QString& message, OneShotTimerFactory timers, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("wallet_busy"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 48, 0, 48);
+    m_content = new QWidget;
+    auto* col = new QVBoxLayout(m_content);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(new AppLogoBusy, 0, Qt::AlignHCenter);
+    QLabel* text = walletParagraph(message, QStringLiteral("secondary"));
+    text->setObjectName(QStringLiteral("wallet_busy_text"));
+    text->setAlignment(Qt::AlignCenter);
+    col->addWidget(text);
+    outer->addStretch(1);
+    outer->addWidget(m_content);
+    outer->addStretch(1);
+    m_content->hide();
+    if (!timers) timers = [](qint64 delay, std::function<void()> fire) { return startOneShot(delay, std::move(fire)); };
+    QWidget* content = m_content;
+    m_timer = timers(kShowAfterMs, [content] { content->show(); });
+}
+
+WalletBusy::~WalletBusy() = default;
+
+WalletDonePanel::WalletDonePanel(WalletDonePanelArgs args, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("wallet_done_panel"));
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 24, 0, 0);
+    col->setSpacing(0);
+    AppNoticeArgs check;
+    check.icon = AppIcon::check;
+    check.message = args.title;
+    check.valueKey = QStringLiteral("wallet_done_title");
+    auto* title = new AppNotice(check);
+    title->setObjectName(QStringLiteral("wallet_done_title"));
+    col->addWidget(title);
+    if (args.subtitle) {
+        col->addSpacing(6);
+        QLabel* sub = walletParagraph(*args.subtitle, QStringLiteral("secondary"));
+        sub->setObjectName(QStringLiteral("wallet_done_subtitle"));
+        sub->setAlignment(Qt::AlignHCenter);
+        col->addWidget(sub);
+    }
+    col->addSpacing(20);
+    if (!args.children.isEmpty()) {
+        for (QWidget* child : std::as_const(args.children)) col->addWidget(child);
+    } else {
+        QLabel* hint = walletParagraph(zk::tr(QStringLiteral("wallet_restore_hint")), QStringLiteral("secondary"));
+        hint->setObjectName(QStringLiteral("wallet_restore_hint"));
+        col->addWidget(hint);
+        if (args.summary) {
+            col->addSpacing(12);
+            AppNoticeArgs summary;
+            summary.icon = args.registered ? AppIcon::info : AppIcon::warning;
+            summary.warn = !args.registered;
+            summary.message = *args.summary;
+            summary.valueKey = QStringLiteral("wallet_register_summary");
+            auto* line = new AppNotice(summary);
+            line->setObjectName(QStringLiteral("wallet_register_summary"));
+            line->setProperty("registered", args.registered);
+            col->addWidget(line);
+        }
+    }
+    col->addSpacing(24);
+    for (QWidget* action : std::as_const(args.actions)) {
+        col->addWidget(action);
+        col->addSpacing(12);
+    }
+    QPushButton* done = walletButton(QStringLiteral("wallet_done"), args.doneKey, QStringLiteral("filled"));
+    col->addWidget(done);
+    col->addStretch(1);
+    connect(done, &QPushButton::clicked, this, [onDone = std::move(args.onDone)] {
+        if (onDone) onDone();
+    });
 }
 
 }  // namespace zk

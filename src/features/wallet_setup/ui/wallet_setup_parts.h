@@ -5,11 +5,16 @@
 // "wallet_word_<n>" (1-based).
 #pragma once
 
-#include <QString>
+#include "core/one_shot_timer.h"
+
 #include <QList>
+#include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -20,6 +25,7 @@ namespace zk {
 
 // A centred column of at most 400 points in a scroll area; col gets its layout.
 QWidget* walletColumn(QVBoxLayout*& col);
+// A WalletBusy with the translation of textKey.
 QWidget* walletBusy(const QString& textKey);
 QLabel* walletParagraph(const QString& text, const QString& role = {});
 QLabel* walletTitle(const QString& text);
@@ -33,5 +39,42 @@ QWidget* walletMnemonicGrid(const QStringList& words);
 // onVerified once every asked word is right.
 QWidget* walletVerifyForm(const QList<int>& positions, std::function<const QStringList&()> words,
                           std::function<void()> onVerified);
+
+// The busy logo and its message ("wallet_busy"), shown only once the wait
+// lasted 200 ms so that short waits show nothing. Also the send and sign
+// request pages' wait.
+class WalletBusy : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr qint64 kShowAfterMs = 200;
+    explicit WalletBusy(const QString& message, OneShotTimerFactory timers = {}, QWidget* parent = nullptr);
+    ~WalletBusy() override;
+    // The logo and message are let out (after 200 ms).
+    bool shown() const { return !m_content->isHidden(); }
+
+private:
+    QWidget* m_content;
+    std::unique_ptr<OneShotTimer> m_timer;
+};
+
+struct WalletDonePanelArgs {
+    QString title;
+    std::optional<QString> subtitle;
+    std::optional<QString> summary;  // the registration summary
+    bool registered = false;         // the summary tells of a complete registration
+    QList<QWidget*> children;        // not empty: shown instead of the restore hint and the summary
+    QList<QWidget*> actions;         // extra buttons above the done button
+    std::function<void()> onDone;
+    QString doneKey = QStringLiteral("wallet_done");
+};
+
+// The last screen of a flow: a check, the title ("wallet_done_title"), the
+// subtitle, the restore hint ("wallet_restore_hint") and the summary
+// ("wallet_register_summary", a warning unless registered), then the done button.
+class WalletDonePanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit WalletDonePanel(WalletDonePanelArgs args, QWidget* parent = nullptr);
+};
 
 }  // namespace zk
