@@ -76,10 +76,13 @@ TEST_F(WalletHomeWiringTest, AWalletShowsItsAssetsAndTotalAndRefreshesOnTheClock
     WalletController* home = homeAt({}, WalletPhase::ready);
     ASSERT_TRUE(home);
     ASSERT_TRUE(test::spinUntil([&] { return home->prices().get().has_value(); }, 20000));
-    auto* total = shown<QLabel>(QStringLiteral("wallet_total_amount"), 10000);
-    ASSERT_TRUE(total);
-    ASSERT_TRUE(test::spinUntil([&] { return total && total->text() == QStringLiteral("4363.37"); }, 10000))
-        << (total ? total->text().toStdString() : std::string());
+    // The page is built anew on every change: look the total up each time.
+    QString total;
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* label = shown<QLabel>(QStringLiteral("wallet_total_amount"), 0);
+        total = label ? label->text() : QString();
+        return total == QStringLiteral("4363.37");
+    }, 10000)) << total.toStdString();
     ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_asset_eth_ETH"), 10000));
     EXPECT_TRUE(shown<QWidget>(QStringLiteral("wallet_asset_btc_BTC")));
     EXPECT_FALSE(shown<QWidget>(QStringLiteral("wallet_asset_eth_USDC"), 0)) << "zero balances stay hidden";

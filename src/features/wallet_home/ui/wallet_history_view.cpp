@@ -154,12 +154,8 @@ QWidget* WalletHistoryView::row(const WalletTransfer& t, const std::optional<Wal
     const QString key = walletTransferKey(t);
     const bool self = walletSelfTransfer(t);
     const bool in = t.direction == QLatin1String("in");
-    auto* box = new QPushButton;
+    auto* box = new QWidget;
     box->setObjectName(QStringLiteral("wallet_tx_") + key);
-    box->setProperty("variant", QStringLiteral("text"));
-    box->setFlat(true);
-    box->setEnabled(c->txUrl(t).has_value());
-    connect(box, &QPushButton::clicked, this, [c, t] { c->open(t); });
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(16, 12, 16, 12);
     col->setSpacing(4);
@@ -210,7 +206,14 @@ QWidget* WalletHistoryView::row(const WalletTransfer& t, const std::optional<Wal
     hash.tone = WalletAddressTone::muted;
     hash.pointSize = 12;
     col->addWidget(new WalletAddressText(hash));
-    box->setMinimumHeight(col->sizeHint().height());
+    // Only a hash of the network's form gets a link.
+    if (c->txUrl(t)) {
+        auto* open = new QPushButton(zk::tr(QStringLiteral("wallet_history_open")));
+        open->setObjectName(QStringLiteral("wallet_history_open"));
+        open->setProperty("variant", QStringLiteral("text"));
+        connect(open, &QPushButton::clicked, this, [c, t] { c->open(t); });
+        col->addWidget(open, 0, Qt::AlignLeft);
+    }
     return box;
 }
 
