@@ -168,6 +168,25 @@ TEST_F(WalletHomeWiringTest, ReceiveShowsAQrCodeOfTheShownAddressAndHistoryPages
     test::await(find<WalletPassword>().deleteWallet(sn));
 }
 
+TEST_F(WalletHomeWiringTest, TheSettingsPageShowsEachRegisteredAddressWithWhoMaySeeIt) {
+    composeSignedIn();
+    holdWallet();
+    wallet.registerAddress(sn, QStringLiteral("tron"), wallet.addressOf(sn, QStringLiteral("tron"), QStringLiteral("mainnet")),
+                           QStringLiteral("mainnet"), 2);
+    ASSERT_TRUE(openRoute(RouteId::mainWallet));
+    ASSERT_TRUE(homeAt({}, WalletPhase::ready));
+    click(QStringLiteral("wallet_action_settings"));
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_settings_addr_evm"), 20000));
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* friends = shown<QPushButton>(QStringLiteral("wallet_visibility_tron_2"), 0);
+        return friends && friends->isChecked();
+    }, 10000));
+    EXPECT_TRUE(shown<QPushButton>(QStringLiteral("wallet_visibility_evm_1"))->isChecked()) << "anything else reads as only me";
+    EXPECT_TRUE(shown<QPushButton>(QStringLiteral("wallet_settings_delete")));
+    shot(QStringLiteral("wallet-home-07-settings"));
+    test::await(find<WalletPassword>().deleteWallet(sn));
+}
+
 class WalletSettingsWiringTest : public WalletHomeWiringTest {
 protected:
     // The settings over the composed app's vault, password and repository; the questions answered by script.
