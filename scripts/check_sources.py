@@ -52,6 +52,7 @@ STATIC_ALLOW = {
     "crypto/crypto_primitives.cpp:c": "an OpenSSL cipher fetched once and never changed",
     "core/net_hooks.cpp:t": "the one-time TLS preparation before the first handshake, tied to Qt's process-wide default TLS configuration",
     "core/uncaught_error.cpp:previous": "the message handler before the toolkit hook; Qt's handler is process-wide",
+    "services/wallet/wallet_address_marks.cpp:cache": "the address-type memo every address text shares, at most 512 texts; losing it only costs a decode",
     "platform/pinning/tls_trust_roots.cpp:installed": "mirrors Qt's process-wide default TLS configuration, which outlives the registry",
 }
 POST_API = re.compile(r"\bpostApi\b")

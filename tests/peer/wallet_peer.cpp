@@ -491,6 +491,10 @@ SealedReply WalletPeer::answer(const QString& path, const Json& body, const QStr
 
 SealedReply WalletPeer::history(const Json& body, const QString& sn) {
     using namespace wallet_peer_detail;
+    if (emptyHistoryPages > 0) {
+        --emptyHistoryPages;
+        return SealedReply::success(Json{{"items", Json::array()}, {"cursor", "0"}});
+    }
     Json items = Json::array();
     const QList<Json> all = text(body, "address").isEmpty() ? account(sn).history.value(text(body, "network")) : QList<Json>();
     const int start = text(body, "cursor").toInt();

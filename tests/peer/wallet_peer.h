@@ -60,6 +60,8 @@ public:
     int replaced = 0;
     // The failure the next call of a path answers (path below "/wallet/", e.g. "prepare").
     QHash<QString, QString> failNext;
+    // History pages answered empty (with a cursor) before the stored entries.
+    int emptyHistoryPages = 0;
 
     struct Call {
         QString path;  // below "/api/v1"

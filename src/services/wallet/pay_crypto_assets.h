@@ -32,12 +32,22 @@ struct WalletAsset {
     WalletToken token;  // the native coin has an empty contract
     std::optional<QString> balance;
     std::optional<QString> fiatCents;
+    std::optional<QString> pending;      // signed; none when the server gave none
+    std::optional<WalletDecimal> price;  // of one whole token in the chosen fiat
+
+    int rank() const { return token.rank(); }
 };
 
 struct WalletFiat {
     // amount × price × 100 ÷ 10^decimals, rounded half away from zero; none
     // for an amount that is not an integer text or a negative decimals count.
     static std::optional<QString> cents(const QString& amount, qint64 decimals, const WalletDecimal& price);
+    // Two decimals, no grouping, "-" for a negative: 5 gives "0.05". A text
+    // that is not an integer gives "".
+    static QString format(const QString& cents);
+    // One whole token's price: to the cent from 1 up, "0" for nothing, else at
+    // most four significant digits (halves up).
+    static QString unitPrice(const WalletDecimal& price);
 };
 
 struct PayCryptoAssets {

@@ -1,0 +1,159 @@
+#include "app/startup/ui/register_wallet_home_ui.h"
+
+#include "core/clock.h"
+#include "core/kv_box.h"
+#include "core/net/app_lifecycle.h"
+#include "core/net/session_gateway.h"
+#include "core/registry.h"
+#include "core/snackbar_util.h"
+#include "core/uncaught_error.h"
+#include "features/wallet_home/ui/register_wallet_home_pages.h"
+#include "features/wallet_setup/ui/wallet_password_prompt.h"
+#include "features/wallet_setup/wallet_retry_register.h"
+#include "core/controller/dialogs.h"
+#include "services/step_up/wallet_step_up.h"
+#include "services/wallet/wallet_password.h"
+#include "widgets/ui/overlay/overlay_host.h"
+#include "layout/shell_controller.h"
+#include "platform/oauth/external_launchers.h"
+#include "repositories/wallet/wallet_repository.h"
+#include "routing/navigation.h"
+#include "services/wallet/wallet_homes.h"
+#include "services/wallet/wallet_store.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include <memory>
+
+namespace zk {
+
+namespace register_wallet_home_ui_detail {
+
+QCoro::Task<> retry(WalletRetryRegister* retry) {
+    auto running = retry->run();
+    co_await running;
+}
+
+QCoro::Task<> openInBrowser(QString url) {
+    auto opening = ExternalBrowserLauncher::openExternalUrl(url);
+    co_await opening;
+}
+
+QCoro::Task<bool> confirm(ConfirmDialogArgs args) {
+    Dialogs* dialogs = windowDialogs();
+    if (!dialogs) co_return false;
+    auto asking = dialogs->confirmDialog(std::move(args));
+    const bool yes = co_await asking;
+    co_return yes;
+}
+
+QCoro::Task<bool> askPassword(WalletChannel* channel, TimeSource time, AppLifecycle* lifecycle, QString sn, QString title,
+                              QString subtitle, QString action, bool danger, WalletSettingsDeps::Check check) {
+    OverlayHost* host = tryFind<OverlayHost>();
+    if (!host) co_return false;
+    WalletPasswordPromptArgs args;
+    args.title = std::move(title);
+    args.subtitle = std::move(subtitle);
+    args.actionLabel = std::move(action);
+    args.danger = danger;
+    args.onSubmit = std::move(check);
+    args.status = [channel, sn] { return channel->vaultStatus(sn); };
+    args.time = std::move(time);
+    args.lifecycle = lifecycle;
+    auto showing = showWalletPasswordSheet(std::move(args), host);
+    const bool accepted = co_await showing;
+    co_return accepted;
+}
+
+QCoro::Task<std::optional<Result>> setVisibility(WalletStepUp* stepUp, QString family, int visibility, WalletNet net) {
+    auto saving = stepUp->setVisibility(std::move(family), visibility, net);
+    std::optional<Result> out = co_await saving;
+    co_return out;
+}
+
+}  // namespace register_wallet_home_ui_detail
+
+void registerWalletHomeUi(Registry& reg, const ShellSlots& shells) {
+    namespace d = register_wallet_home_ui_detail;
+    auto* channel = reg.tryFind<WalletChannel>();
+    auto* stores = reg.tryFind<WalletStores>();
+    auto* repo = reg.tryFind<WalletRepository>();
+    if (!channel || !stores || !repo) return;  // a composition without the wallet keeps the placeholders
+    auto* homes = reg.isRegistered<WalletHomes>() ? &reg.find<WalletHomes>()
+                                                  : reg.put(std::make_unique<WalletHomes>(), {}, true);
+
+    WalletHomeDeps base;
+    base.channel = channel;
+    base.stores = stores;
+    base.repo = repo;
+    base.lifecycle = reg.tryFind<AppLifecycle>();
+    const TimeSource* time = reg.tryFind<TimeSource>();
+    base.time = time ? *time : TimeSource::system();
+    base.accountSn = [] {
+        const SessionGateway* s = tryFind<SessionGateway>();
+        return s && s->isLoggedIn() ? s->sn() : QString();
+    };
+    base.say = [](QString text, MessageType type) { SnackbarUtil::say(text, type); };
+    if (auto* retry = reg.tryFind<WalletRetryRegister>()) base.retryRegister = [retry] { return d::retry(retry); };
+    base.go = [](RouteId id, QVariantMap arguments) { openRoute(id, {}, std::move(arguments)); };
+    base.openUrl = [](QString url) { runDetached(d::openInBrowser(std::move(url)), "wallet fx source"); };
+    base.prefs = &KvBox::defaultBox();
+    base.homes = homes;
+
+    auto deps = std::make_shared<WalletHomePagesDeps>();
+    deps->main = base;
+    deps->main.shell = &shells.main;
+    deps->pay = base;
+    deps->pay.shell = &shells.pay;
+    deps->currentTime = [] {
+        const TimeSource* registered = tryFind<TimeSource>();
+        return registered ? *registered : TimeSource::system();
+    };
+    deps->receive.channel = channel;
+    deps->receive.stores = stores;
+    deps->receive.repo = repo;
+    deps->receive.accountSn = base.accountSn;
+    deps->receive.say = base.say;
+    deps->receive.copy = [](QString text) {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        if (!clipboard) return false;
+        clipboard->setText(text);
+        return true;
+    };
+    deps->receive.shell = &shells.main;
+    deps->history.stores = stores;
+    deps->history.repo = repo;
+    deps->history.accountSn = base.accountSn;
+    deps->history.openUrl = base.openUrl;
+    deps->history.shell = &shells.main;
+    if (auto* password = reg.tryFind<WalletPassword>()) {
+        WalletSettingsDeps settings;
+        settings.channel = channel;
+        settings.password = password;
+        settings.stores = stores;
+        settings.repo = repo;
+        settings.accountSn = base.accountSn;
+        settings.say = base.say;
+        if (auto* stepUp = reg.tryFind<WalletStepUp>())
+            settings.setVisibility = [stepUp](QString family, int visibility, WalletNet net) {
+                return d::setVisibility(stepUp, std::move(family), visibility, net);
+            };
+        settings.confirm = &d::confirm;
+        AppLifecycle* lifecycle = base.lifecycle;
+        settings.ask = [channel, lifecycle, accountSn = base.accountSn](QString title, QString subtitle, QString action, bool danger,
+                                                                       WalletSettingsDeps::Check check) {
+            const TimeSource* registered = tryFind<TimeSource>();
+            return d::askPassword(channel, registered ? *registered : TimeSource::system(), lifecycle, accountSn(), std::move(title),
+                                  std::move(subtitle), std::move(action), danger, std::move(check));
+        };
+        settings.openBackup = [] { openRoute(RouteId::mainWalletBackup); };
+        settings.leave = [] { safeBack(routePath(RouteId::mainWallet)); };
+        settings.homes = homes;
+        settings.shell = &shells.main;
+        deps->settings = std::move(settings);
+    }
+    registerWalletHomePages(deps);
+}
+
+}  // namespace zk

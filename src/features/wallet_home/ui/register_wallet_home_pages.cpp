@@ -1,0 +1,74 @@
+#include "features/wallet_home/ui/register_wallet_home_pages.h"
+
+#include "core/controller/base_binding.h"
+#include "features/wallet_home/ui/wallet_home_view.h"
+#include "features/wallet_home/ui/wallet_history_view.h"
+#include "features/wallet_home/ui/wallet_receive_view.h"
+#include "features/wallet_home/ui/wallet_settings_view.h"
+#include "routing/app_pages.h"
+#include "routing/route_binding.h"
+
+namespace zk {
+
+void registerWalletHomePages(std::shared_ptr<const WalletHomePagesDeps> deps) {
+    auto homePage = [deps](const QString& tag) {
+        PageSpec spec;
+        spec.bindings.push_back(bindController<WalletController>(
+            [deps, tag] {
+                WalletHomeDeps home = tag.isEmpty() ? deps->main : deps->pay;
+                if (deps->currentTime) home.time = deps->currentTime();
+                return std::make_unique<WalletController>(std::move(home), tag);
+            },
+            DepMode::create, tag));
+        spec.page = [tag](const RoutePage& page, QWidget* parent) -> QWidget* {
+            return new WalletHomeView(page.registry->find<WalletController>(tag), parent);
+        };
+        return spec;
+    };
+    AppPages::setPage(RouteId::mainWallet, homePage({}));
+    AppPages::setPage(RouteId::payWallet, homePage(QStringLiteral("pay")));
+
+    PageSpec receive;
+    receive.bindings.push_back(RouteBinding{[deps](const RoutePage& page) {
+        Registry& registry = routeRegistry(page);
+        if (routeScopeHolds<WalletReceiveController>(registry, {})) return;
+        QString network;
+        if (const auto* map = std::any_cast<QVariantMap>(&page.arguments))
+            network = map->value(QStringLiteral("network")).toString();
+        BaseBinding<WalletReceiveController>(
+            [deps, network] { return std::make_unique<WalletReceiveController>(deps->receive, network); }, DepMode::create)
+            .apply(registry);
+    }});
+    receive.page = [](const RoutePage& page, QWidget* parent) -> QWidget* {
+        return new WalletReceiveView(page.registry->find<WalletReceiveController>(), parent);
+    };
+    AppPages::setPage(RouteId::mainWalletReceive, std::move(receive));
+
+    PageSpec history;
+    history.bindings.push_back(RouteBinding{[deps](const RoutePage& page) {
+        Registry& registry = routeRegistry(page);
+        if (routeScopeHolds<WalletHistoryController>(registry, {})) return;
+        QString network;
+        if (const auto* map = std::any_cast<QVariantMap>(&page.arguments))
+            network = map->value(QStringLiteral("network")).toString();
+        BaseBinding<WalletHistoryController>(
+            [deps, network] { return std::make_unique<WalletHistoryController>(deps->history, network); }, DepMode::create)
+            .apply(registry);
+    }});
+    history.page = [](const RoutePage& page, QWidget* parent) -> QWidget* {
+        return new WalletHistoryView(page.registry->find<WalletHistoryController>(), parent);
+    };
+    AppPages::setPage(RouteId::mainWalletHistory, std::move(history));
+
+    if (deps->settings) {
+        PageSpec settings;
+        settings.bindings.push_back(bindController<WalletSettingsController>(
+            [deps] { return std::make_unique<WalletSettingsController>(*deps->settings); }, DepMode::create));
+        settings.page = [](const RoutePage& page, QWidget* parent) -> QWidget* {
+            return new WalletSettingsView(page.registry->find<WalletSettingsController>(), parent);
+        };
+        AppPages::setPage(RouteId::mainWalletSettings, std::move(settings));
+    }
+}
+
+}  // namespace zk

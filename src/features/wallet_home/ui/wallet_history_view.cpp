@@ -1,0 +1,253 @@
+#include "features/wallet_home/ui/wallet_history_view.h"
+
+#include "core/text/amount_format.h"
+#include "core/translator.h"
+#include "page_parts/wallet/ui/wallet_address_text.h"
+#include "widgets/ui/app_badge.h"
+#include "widgets/ui/app_divider.h"
+#include "widgets/ui/app_error_state.h"
+#include "widgets/ui/app_logo_busy.h"
+#include "widgets/ui/app_tab_strip.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace zk {
+
+namespace wallet_history_view_detail {
+
+constexpr int kMoreDistance = 240;
+
+QLabel* faint(const QString& text, const QString& name = {}) {
+    auto* l = new QLabel(text);
+    l->setTextFormat(Qt::PlainText);
+    l->setProperty("textRole", QStringLiteral("secondary"));
+    if (!name.isEmpty()) l->setObjectName(name);
+    return l;
+}
+
+}  // namespace wallet_history_view_detail
+
+WalletHistoryView::WalletHistoryView(WalletHistoryController& controller, QWidget* parent)
+    : QWidget(parent), m_controller(controller) {
+    setObjectName(QStringLiteral("wallet_history_view"));
+    m_stack = new QStackedWidget;
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_stack);
+    auto soon = [this] {
+        if (m_pending) return;
+        m_pending = true;
+        QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
+    };
+    for (RxNotifier* n : {m_controller.phase().notifier(), m_controller.selectedKey().notifier(), m_controller.items().notifier(),
+                          m_controller.loadingMore().notifier(), m_controller.reachedEnd().notifier(),
+                          m_controller.paused().notifier(), m_controller.pageError().notifier()})
+        connect(n, &RxNotifier::changed, this, soon);
+    rebuild();
+}
+
+void WalletHistoryView::rebuild() {
+    m_pending = false;
+    if (m_scroll) m_scrollAt = m_scroll->verticalScrollBar()->value();
+    m_scroll = nullptr;
+    QWidget* page = nullptr;
+    WalletHistoryController* c = &m_controller;
+    switch (m_controller.phase().get()) {
+    case WalletHistoryPhase::loading:
+        page = new QWidget;
+        (new QVBoxLayout(page))->addWidget(new AppLogoBusy, 0, Qt::AlignCenter);
+        break;
+    case WalletHistoryPhase::error: {
+        AppErrorStateArgs args;
+        args.message = m_controller.error().get();
+        args.messageKey = QStringLiteral("wallet_history_error");
+        args.onRetry = [c] { c->retry(); };
+        page = new AppErrorState(args);
+        break;
+    }
+    case WalletHistoryPhase::ready:
+        if (m_controller.networks().isEmpty()) {
+            auto* empty = new AppEmptyState(AppIcon::history, zk::tr(QStringLiteral("wallet_history_unsupported")));
+            empty->setObjectName(QStringLiteral("wallet_history_unsupported"));
+            page = empty;
+        } else {
+            page = buildReady();
+        }
+        break;
+    }
+    if (QWidget* focus = focusWidget(); focus && m_stack->isAncestorOf(focus)) setFocus();
+    while (m_stack->count() > 0) {
+        QWidget* old = m_stack->widget(0);
+        m_stack->removeWidget(old);
+        old->deleteLater();
+    }
+    m_stack->addWidget(page);
+    m_stack->setCurrentWidget(page);
+    if (m_scroll) {
+        QPointer<QScrollArea> scroll = m_scroll;
+        const int at = m_scrollAt;
+        QMetaObject::invokeMethod(scroll, [scroll, at] { if (scroll) scroll->verticalScrollBar()->setValue(at); }, Qt::QueuedConnection);
+    }
+}
+
+QWidget* WalletHistoryView::buildReady() {
+    namespace d = wallet_history_view_detail;
+    WalletHistoryController* c = &m_controller;
+    auto* page = new QWidget;
+    auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    const QList<WalletNetwork> networks = c->networks();
+    if (networks.size() >= 2) {
+        QStringList labels;
+        int index = 0;
+        for (int i = 0; i < networks.size(); ++i) {
+            labels << networks[i].name;
+            if (networks[i].key == c->selectedKey().get()) index = i;
+        }
+        auto* tabs = new AppTabStrip(labels, index, [c, networks](int i) {
+            if (i >= 0 && i < networks.size()) c->select(networks[i].key);
+        });
+        tabs->setObjectName(QStringLiteral("wallet_history_tabs"));
+        outer->addWidget(tabs);
+    }
+    auto* list = new QWidget;
+    list->setObjectName(QStringLiteral("wallet_history_list"));
+    auto* col = new QVBoxLayout(list);
+    col->setContentsMargins(0, 4, 0, 24);
+    col->setSpacing(0);
+    auto* refresh = new QPushButton(zk::tr(QStringLiteral("wallet_refresh")));
+    refresh->setObjectName(QStringLiteral("wallet_history_refresh"));
+    refresh->setProperty("variant", QStringLiteral("text"));
+    connect(refresh, &QPushButton::clicked, this, [c] { c->refresh(); });
+    col->addWidget(refresh, 0, Qt::AlignRight);
+    const std::optional<WalletNetwork> network = c->network();
+    const QList<WalletTransfer> items = c->items().get();
+    for (int i = 0; i < items.size(); ++i) {
+        if (i > 0) col->addWidget(new AppDivider);
+        col->addWidget(row(items[i], network));
+    }
+    col->addWidget(footer());
+    col->addStretch(1);
+    m_scroll = new QScrollArea;
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidget(list);
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    auto nearEnd = [c, bar](int) {
+        if (bar->maximum() - bar->value() < d::kMoreDistance) c->more(false);
+    };
+    connect(bar, &QScrollBar::valueChanged, this, nearEnd);
+    outer->addWidget(m_scroll, 1);
+    return page;
+}
+
+QWidget* WalletHistoryView::row(const WalletTransfer& t, const std::optional<WalletNetwork>& network) {
+    namespace d = wallet_history_view_detail;
+    WalletHistoryController* c = &m_controller;
+    const QString key = walletTransferKey(t);
+    const bool self = walletSelfTransfer(t);
+    const bool in = t.direction == QLatin1String("in");
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("wallet_tx_") + key);
+    auto* col = new QVBoxLayout(box);
+    col->setContentsMargins(16, 12, 16, 12);
+    col->setSpacing(4);
+    auto* first = new QWidget;
+    auto* fh = new QHBoxLayout(first);
+    fh->setContentsMargins(0, 0, 0, 0);
+    const QString dirKey = self ? QStringLiteral("wallet_history_self")
+                                : (in ? QStringLiteral("wallet_history_in") : QStringLiteral("wallet_history_out"));
+    QString title = zk::tr(dirKey) + QStringLiteral(" · ") + t.symbol;
+    if (c->net() == WalletNet::testnet) title += QStringLiteral(" · ") + zk::tr(QStringLiteral("wallet_testnet"));
+    auto* head = new QLabel(title);
+    head->setTextFormat(Qt::PlainText);
+    QFont f = head->font();
+    f.setBold(true);
+    head->setFont(f);
+    fh->addWidget(head, 1);
+    if (t.pending) {
+        auto* badge = new AppBadge(zk::tr(QStringLiteral("wallet_history_pending")), BadgeTone::warn);
+        badge->setObjectName(QStringLiteral("wallet_history_pending_badge"));
+        fh->addWidget(badge);
+    } else {
+        fh->addWidget(d::faint(walletTimeText(t.time), QStringLiteral("wallet_history_time_") + key));
+    }
+    col->addWidget(first);
+    const qint64 decimals = network ? network->tokenOf(t.contract).value_or(WalletToken{}).decimals : t.decimals;
+    const qint64 places = t.decimals > 0 ? t.decimals : decimals;
+    const QString amount = places >= 0 && places <= AmountFormat::kMaxDecimals ? AmountFormat::trimmed(t.amount, int(places)) : t.amount;
+    const QString sign = self ? QString() : (in ? QStringLiteral("+") : QStringLiteral("-"));
+    auto* value = new QLabel(sign + amount + u' ' + t.symbol);
+    value->setTextFormat(Qt::PlainText);
+    value->setObjectName(QStringLiteral("wallet_history_amount"));
+    QFont vf = value->font();
+    vf.setBold(true);
+    vf.setPointSizeF(vf.pointSizeF() * 1.15);
+    value->setFont(vf);
+    col->addWidget(value);
+    const QString partyKey = self ? QStringLiteral("wallet_history_self_to")
+                                  : (in ? QStringLiteral("wallet_history_from") : QStringLiteral("wallet_history_to"));
+    col->addWidget(d::faint(zk::tr(partyKey)));
+    WalletAddressTextArgs party;
+    party.text = in ? t.from : t.to;
+    party.pointSize = 12;
+    col->addWidget(new WalletAddressText(party));
+    col->addWidget(d::faint(zk::tr(QStringLiteral("wallet_send_txid"))));
+    WalletAddressTextArgs hash;
+    hash.text = t.hash;
+    hash.kind = WalletAddressKind::hash;
+    hash.tone = WalletAddressTone::muted;
+    hash.pointSize = 12;
+    col->addWidget(new WalletAddressText(hash));
+    // Only a hash of the network's form gets a link.
+    if (c->txUrl(t)) {
+        auto* open = new QPushButton(zk::tr(QStringLiteral("wallet_history_open")));
+        open->setObjectName(QStringLiteral("wallet_history_open"));
+        open->setProperty("variant", QStringLiteral("text"));
+        connect(open, &QPushButton::clicked, this, [c, t] { c->open(t); });
+        col->addWidget(open, 0, Qt::AlignLeft);
+    }
+    return box;
+}
+
+QWidget* WalletHistoryView::footer() {
+    namespace d = wallet_history_view_detail;
+    WalletHistoryController* c = &m_controller;
+    auto* box = new QWidget;
+    auto* col = new QVBoxLayout(box);
+    col->setContentsMargins(16, 16, 16, 8);
+    if (c->loadingMore().get()) {
+        col->addWidget(new AppInlineSpinner, 0, Qt::AlignCenter);
+    } else if (!c->pageError().get().isEmpty()) {
+        AppErrorStateArgs args;
+        args.message = c->pageError().get();
+        args.compact = true;
+        args.messageKey = QStringLiteral("wallet_history_page_error");
+        args.onRetry = [c] { c->more(true); };
+        col->addWidget(new AppErrorState(args));
+    } else if (c->reachedEnd().get() && c->items().get().isEmpty()) {
+        auto* empty = new AppEmptyState(AppIcon::listAlt, zk::tr(QStringLiteral("wallet_history_empty")));
+        empty->setObjectName(QStringLiteral("wallet_history_empty"));
+        col->addWidget(empty);
+    } else if (c->reachedEnd().get()) {
+        QLabel* end = d::faint(zk::tr(QStringLiteral("wallet_history_end")), QStringLiteral("wallet_history_end"));
+        end->setAlignment(Qt::AlignCenter);
+        col->addWidget(end);
+    } else {
+        auto* more = new QPushButton(zk::tr(QStringLiteral("wallet_history_more")));
+        more->setObjectName(QStringLiteral("wallet_history_more"));
+        more->setProperty("variant", QStringLiteral("text"));
+        connect(more, &QPushButton::clicked, this, [c] { c->more(true); });
+        col->addWidget(more, 0, Qt::AlignCenter);
+    }
+    return box;
+}
+
+}  // namespace zk

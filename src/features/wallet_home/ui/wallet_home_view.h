@@ -1,0 +1,55 @@
+// The wallet home page: busy, error, empty (create or import, with the
+// software-wallet notice on this desktop vault) or the wallet with its notices,
+// total card, net badge, actions, chain tabs and asset rows.
+//
+// Object names: "wallet_home_view", "wallet_busy", "wallet_error" (its retry
+// "wallet_retry"), "wallet_empty", "wallet_empty_create", "wallet_empty_import",
+// "wallet_soft_notice" (its action "wallet_soft_enable"), "wallet_ready",
+// "wallet_total", "wallet_total_amount", "wallet_net_badge", "wallet_refresh",
+// "wallet_action_receive", "wallet_action_send", "wallet_action_history",
+// "wallet_action_add_token", "wallet_action_settings", "wallet_chain_tabs",
+// "wallet_show_zero", notices "wallet_fell_back", "wallet_config_error",
+// "wallet_addr_error", "wallet_repair", "wallet_unregistered" (action
+// "wallet_retry_register"), "wallet_backup_banner", "wallet_relay_banner",
+// "wallet_other_net", "wallet_readonly"; sections "wallet_section_" + network
+// key; rows "wallet_asset_" + network key + "_" + symbol, with
+// "wallet_asset_balance" and "wallet_asset_fiat" inside.
+#pragma once
+
+#include "features/wallet_home/wallet_controller.h"
+
+#include <QWidget>
+
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace zk {
+
+class VisibilityGate;
+
+class WalletHomeView : public QWidget {
+    Q_OBJECT
+public:
+    explicit WalletHomeView(WalletController& controller, QWidget* parent = nullptr);
+
+    VisibilityGate* gate() const { return m_gate; }
+
+private:
+    void rebuildSoon();
+    void rebuild();
+    QWidget* buildEmpty();
+    QWidget* buildWallet();
+    void addNotices(QVBoxLayout* col);
+    QWidget* buildTotal();
+    QWidget* buildActions();
+    QWidget* buildAssets();
+    QWidget* assetRow(const WalletAsset& row);
+
+    WalletController& m_controller;
+    VisibilityGate* m_gate = nullptr;
+    QStackedWidget* m_stack = nullptr;
+    bool m_pending = false;
+    int m_scroll = 0;
+};
+
+}  // namespace zk

@@ -1,0 +1,214 @@
+#include "features/wallet_home/ui/wallet_settings_view.h"
+
+#include "core/translator.h"
+#include "page_parts/wallet/ui/wallet_address_text.h"
+#include "widgets/ui/app_error_state.h"
+#include "widgets/ui/app_form_card.h"
+#include "widgets/ui/app_logo_busy.h"
+#include "widgets/ui/app_notice.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace zk {
+
+namespace wallet_settings_view_detail {
+
+QLabel* heading(const QString& text) {
+    auto* l = new QLabel(text);
+    l->setTextFormat(Qt::PlainText);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
+QLineEdit* secret(const QString& name, const QString& placeholderKey) {
+    auto* e = new QLineEdit;
+    e->setObjectName(name);
+    e->setEchoMode(QLineEdit::Password);
+    e->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
+    e->setPlaceholderText(zk::tr(placeholderKey));
+    e->setMaxLength(64);
+    return e;
+}
+
+}  // namespace wallet_settings_view_detail
+
+WalletSettingsView::WalletSettingsView(WalletSettingsController& controller, QWidget* parent)
+    : QWidget(parent), m_controller(controller) {
+    setObjectName(QStringLiteral("wallet_settings_view"));
+    m_stack = new QStackedWidget;
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_stack);
+    auto soon = [this] {
+        if (m_pending) return;
+        m_pending = true;
+        QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
+    };
+    for (RxNotifier* n : {m_controller.phase().notifier(), m_controller.visibility().notifier(), m_controller.savingFamily().notifier(),
+                          m_controller.deleting().notifier(), m_controller.passwordDone().notifier()})
+        connect(n, &RxNotifier::changed, this, soon);
+    rebuild();
+}
+
+void WalletSettingsView::rebuild() {
+    m_pending = false;
+    WalletSettingsController* c = &m_controller;
+    QWidget* page = nullptr;
+    switch (c->phase().get()) {
+    case WalletSettingsPhase::loading:
+        page = new QWidget;
+        (new QVBoxLayout(page))->addWidget(new AppLogoBusy, 0, Qt::AlignCenter);
+        break;
+    case WalletSettingsPhase::error: {
+        AppErrorStateArgs args;
+        args.message = c->error().get();
+        args.messageKey = QStringLiteral("wallet_settings_error");
+        args.onRetry = [c] { c->reload(); };
+        page = new AppErrorState(args);
+        break;
+    }
+    case WalletSettingsPhase::ready:
+        page = buildReady();
+        break;
+    }
+    if (QWidget* focus = focusWidget(); focus && m_stack->isAncestorOf(focus)) setFocus();
+    while (m_stack->count() > 0) {
+        QWidget* old = m_stack->widget(0);
+        m_stack->removeWidget(old);
+        old->deleteLater();
+    }
+    m_stack->addWidget(page);
+    m_stack->setCurrentWidget(page);
+}
+
+QWidget* WalletSettingsView::buildReady() {
+    namespace d = wallet_settings_view_detail;
+    WalletSettingsController* c = &m_controller;
+    auto* inner = new QWidget;
+    inner->setMaximumWidth(560);
+    auto* col = new QVBoxLayout(inner);
+    col->setContentsMargins(16, 16, 16, 32);
+    col->setSpacing(12);
+
+    if (c->keyItems()) {
+        auto* security = new AppFormCard;
+        security->addChild(d::heading(zk::tr(QStringLiteral("wallet_settings_security"))));
+        auto* backup = new QPushButton(zk::tr(c->backedUp().get() ? QStringLiteral("wallet_settings_backed_up")
+                                                                  : QStringLiteral("wallet_settings_backup_now")));
+        backup->setObjectName(QStringLiteral("wallet_settings_backup"));
+        backup->setProperty("variant", c->backedUp().get() ? QStringLiteral("text") : QStringLiteral("outlined"));
+        connect(backup, &QPushButton::clicked, this, [c] { c->openBackup(); });
+        security->addChild(backup);
+        security->addChild(d::heading(zk::tr(QStringLiteral("wallet_settings_change_password"))));
+        QLineEdit* oldField = d::secret(QStringLiteral("wallet_settings_pw_old"), QStringLiteral("wallet_settings_pw_old"));
+        QLineEdit* newField = d::secret(QStringLiteral("wallet_settings_pw_new"), QStringLiteral("wallet_settings_pw_new"));
+        security->addChild(oldField);
+        security->addChild(newField);
+        auto* message = new QLabel;
+        message->setObjectName(QStringLiteral("wallet_settings_pw_message"));
+        message->setTextFormat(Qt::PlainText);
+        message->setWordWrap(true);
+        message->setProperty("textRole", QStringLiteral("error"));
+        c->passwordMessage().subscribe(message, [message](const QString& text) {
+            message->setText(text);
+            message->setVisible(!text.isEmpty());
+        });
+        security->addChild(message);
+        auto* submit = new QPushButton(zk::tr(QStringLiteral("wallet_settings_pw_submit")));
+        submit->setObjectName(QStringLiteral("wallet_settings_pw_submit"));
+        submit->setProperty("variant", QStringLiteral("filled"));
+        c->passwordBusy().subscribe(submit, [submit](bool busy) { submit->setEnabled(!busy); });
+        connect(submit, &QPushButton::clicked, this, [c, oldField, newField] {
+            const QString o = oldField->text();
+            const QString n = newField->text();
+            oldField->clear();
+            newField->clear();
+            c->submitPassword(o, n);
+        });
+        security->addChild(submit);
+        col->addWidget(security);
+    } else {
+        AppNoticeArgs none;
+        none.message = zk::tr(QStringLiteral("wallet_settings_no_wallet"));
+        none.valueKey = QStringLiteral("wallet_settings_no_wallet");
+        col->addWidget(new AppNotice(none));
+    }
+
+    auto* visibility = new AppFormCard;
+    visibility->addChild(d::heading(zk::tr(QStringLiteral("wallet_settings_visibility"))));
+    if (!c->listError().get().isEmpty()) {
+        auto* err = new QLabel(c->listError().get());
+        err->setTextFormat(Qt::PlainText);
+        err->setProperty("textRole", QStringLiteral("error"));
+        visibility->addChild(err);
+    }
+    const QMap<QString, QString> addresses = c->addresses().get();
+    for (auto it = addresses.cbegin(); it != addresses.cend(); ++it) {
+        const QString family = it.key();
+        auto* row = new QWidget;
+        row->setObjectName(QStringLiteral("wallet_settings_addr_") + family);
+        auto* rc = new QVBoxLayout(row);
+        rc->setContentsMargins(0, 4, 0, 4);
+        rc->addWidget(d::heading(family.toUpper()));
+        WalletAddressTextArgs text;
+        text.text = it.value();
+        text.pointSize = 12;
+        rc->addWidget(new WalletAddressText(text));
+        auto* choices = new QWidget;
+        auto* ch = new QHBoxLayout(choices);
+        ch->setContentsMargins(0, 0, 0, 0);
+        const int current = c->visibility().get().value(family, 1);
+        const bool saving = c->savingFamily().get() == family;
+        const char* keys[] = {"wallet_visibility_self", "wallet_visibility_friends", "wallet_visibility_all"};
+        for (int v = 1; v <= 3; ++v) {
+            auto* b = new QPushButton(zk::tr(QString::fromLatin1(keys[v - 1])));
+            b->setObjectName(QStringLiteral("wallet_visibility_%1_%2").arg(family).arg(v));
+            b->setCheckable(true);
+            b->setChecked(v == current);
+            b->setEnabled(!saving && c->savingFamily().get().isEmpty());
+            b->setProperty("variant", v == current ? QStringLiteral("filled") : QStringLiteral("outlined"));
+            connect(b, &QPushButton::clicked, this, [c, family, v] { c->pickVisibility(family, v); });
+            ch->addWidget(b, 1);
+        }
+        rc->addWidget(choices);
+        visibility->addChild(row);
+    }
+    if (addresses.isEmpty() && c->listError().get().isEmpty()) {
+        auto* none = new QLabel(zk::tr(QStringLiteral("wallet_settings_no_addresses")));
+        none->setProperty("textRole", QStringLiteral("secondary"));
+        visibility->addChild(none);
+    }
+    col->addWidget(visibility);
+
+    if (c->keyItems()) {
+        auto* remove = new QPushButton(zk::tr(QStringLiteral("wallet_delete")));
+        remove->setObjectName(QStringLiteral("wallet_settings_delete"));
+        remove->setProperty("variant", QStringLiteral("dangerOutlined"));
+        remove->setMinimumHeight(40);
+        remove->setEnabled(!c->deleting().get());
+        connect(remove, &QPushButton::clicked, this, [c] { c->startDelete(); });
+        col->addWidget(remove);
+    }
+    col->addStretch(1);
+    auto* centred = new QWidget;
+    auto* row = new QHBoxLayout(centred);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    row->addWidget(inner, 100);
+    row->addStretch(1);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(centred);
+    return scroll;
+}
+
+}  // namespace zk

@@ -1,0 +1,225 @@
+// The wallet home ("/main/wallet", and its copy under the tag "pay" on the Pay
+// tab's "/pay/pay_wallet"): the account's own-key wallet with its addresses,
+// the configuration of the viewed net (falling back to the mainnet when the
+// testnet is not served), balances and prices, and the phase the page shows.
+// Balances refresh every 30 s and open sign requests every 15 s, only while the
+// page is shown and the app is in front. Every load takes a generation; a
+// reply of an older load, another account or a closed page changes nothing.
+#pragma once
+
+#include "core/async_util.h"
+#include "core/clock.h"
+#include "core/controller/base_controller.h"
+#include "core/net/app_lifecycle.h"
+#include "models/wallet/wallet_amount.h"
+#include "models/wallet/wallet_config.h"
+#include "models/wallet/wallet_net.h"
+#include "routing/app_pages.h"
+#include "services/step_up/wallet_ports.h"
+#include "services/wallet/wallet_assets.h"
+#include "services/wallet/wallet_channel.h"
+#include "services/wallet/wallet_homes.h"
+
+#include <QMap>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace zk {
+
+class KvBox;
+class PageChrome;
+class ShellSlot;
+class WalletAutoLock;
+class WalletRepository;
+class WalletStore;
+class WalletStores;
+
+enum class WalletPhase { loading, error, empty, readOnly, ready };
+
+// What the home is built with; the wallet home's register function fills it.
+struct WalletHomeDeps {
+    WalletChannel* channel = nullptr;      // required
+    const WalletStores* stores = nullptr;  // required
+    WalletRepository* repo = nullptr;      // required
+    AppLifecycle* lifecycle = nullptr;     // none: always in front, no auto-lock
+    TimeSource time;
+    std::function<QString()> accountSn;  // "" when signed out
+    std::function<void(QString text, MessageType type)> say;
+    // The registration's "try again" (runs it behind the password sheet).
+    std::function<QCoro::Task<>()> retryRegister;
+    std::function<void(RouteId, QVariantMap arguments)> go;
+    std::function<void(QString url)> openUrl;  // the external browser
+    KvBox* prefs = nullptr;                    // the device's default box; none: nothing remembered
+    WalletHomes* homes = nullptr;              // none: not listed among the live homes
+    const ShellSlot* shell = nullptr;          // the bar of the shell the page sits in
+};
+
+class WalletController : public BaseController, public WalletHomeHandle {
+    Q_OBJECT
+public:
+    static constexpr qint64 kBalancePeriodMs = 30000;
+    static constexpr qint64 kRelayPeriodMs = 15000;
+
+    // tag: "" on "/main/wallet", "pay" on the Pay tab.
+    explicit WalletController(WalletHomeDeps deps, QString tag = {}, QObject* parent = nullptr);
+    ~WalletController() override;
+
+    void onInit() override;
+    void onClose() override;
+
+    const Rx<WalletPhase>& phase() const { return m_phase; }
+    const Rx<QString>& error() const { return m_error; }
+    const Rx<QMap<QString, QString>>& addresses() const { return m_addresses; }
+    const Rx<QStringList>& unregistered() const { return m_unregistered; }
+    const Rx<bool>& registering() const { return m_registering; }
+    const Rx<bool>& needsRepair() const { return m_needsRepair; }
+    const Rx<bool>& backedUp() const { return m_backedUp; }
+    const Rx<std::optional<WalletConfig>>& config() const { return m_config; }
+    const QMap<WalletNet, WalletConfig>& configs() const { return m_configs; }
+    const Rx<WalletNet>& viewNet() const { return m_viewNet; }
+    const Rx<bool>& fellBack() const { return m_fellBack; }
+    const Rx<std::optional<WalletPrices>>& prices() const { return m_prices; }
+    const Rx<QMap<QString, QList<WalletBalance>>>& balances() const { return m_balances; }
+    const Rx<QMap<QString, QString>>& balanceErrors() const { return m_balanceErrors; }
+    const Rx<QString>& configError() const { return m_configError; }
+    const Rx<QString>& addressError() const { return m_addressError; }
+    const Rx<QString>& fiat() const { return m_fiat; }
+    const Rx<bool>& soft() const { return m_soft; }
+    const Rx<QString>& busyText() const { return m_busyText; }
+    const Rx<WalletVaultStatus>& vaultStatus() const { return m_vaultStatus; }
+    const Rx<int>& relayCount() const { return m_relayCount; }
+    const Rx<int>& otherNetPending() const { return m_otherNetPending; }
+    const Rx<QString>& tabKey() const { return m_tabKey; }
+    const Rx<bool>& showZero() const { return m_showZero; }
+    // Any of the above changed: views that draw derived rows rebuild on it.
+    const Rx<int>& revision() const { return m_revision; }
+    const QString& tag() const { return m_tag; }
+
+    WalletNet otherNet() const;
+    // The net of the loaded configuration (the testnet for any non-mainnet one), else the viewed net.
+    WalletNet homeNet() const;
+    bool unpriced() const { return homeNet() == WalletNet::testnet; }
+    bool testnetOpen() const;
+    bool canOpenOtherNet() const;
+    bool showsWallet() const;
+    bool closed() const { return m_closed; }
+
+    // Rows, sections and totals of the shown networks.
+    QList<WalletNetwork> shownNetworks() const;
+    QList<WalletAsset> assets() const;
+    QList<WalletAssetSection> allSections() const;
+    QList<WalletAsset> assetsOf(const QString& networkKey) const;
+    WalletTotals totals() const { return walletTotals(assets()); }
+    bool fiatNoQuote() const { return walletFiatNoQuote(m_prices.get(), m_fiat.get()); }
+    bool pricesEmpty() const { return m_prices.get() && walletPricesEmpty(*m_prices.get()); }
+    std::optional<WalletFx> fxSource() const { return walletFxFor(m_prices.get(), m_fiat.get()); }
+    // The chain tabs: the top-level networks of the shown ones.
+    QList<WalletNetwork> tabNetworks() const;
+
+    QCoro::Task<> load() override;
+    QCoro::Task<> refreshAll(bool freshConfig = false) override;
+    QCoro::Task<> refreshBalances();
+    QCoro::Task<bool> selectViewNet(WalletNet net);
+
+    // Intents of the page.
+    void reload() { launch(load()); }
+    // The send page after a transfer: balances only.
+    void refreshBalancesNow() { launch(refreshBalances()); }
+    bool balancesBusy() const { return m_balancesBusy; }
+    void pullToRefresh() { launch(refreshAll(false)); }
+    void retryConfig() { launch(refreshAll(false)); }
+    void openOtherNet() { launch(selectViewNetTask(otherNet())); }
+    void pickNet(WalletNet net) { launch(selectViewNetTask(net)); }
+    void retryRegister();
+    void selectTab(const QString& key);
+    void setShowZero(bool on);
+    void openFxSource();
+    void openCreate();
+    void openImport();
+    void openSoftIntro();
+    void openBackup();
+    void openSettings();
+    void openReceive(const QString& networkKey = {});
+    void openHistory(const QString& networkKey = {});
+    void openSend(const QString& networkKey = {}, const QString& contract = {});
+    void openAddToken();
+    void openRelayList();
+
+    // The page's visibility gate and the app's life cycle.
+    void onShown();
+    void onHidden();
+    void onAppState(AppLifecycle::State state);
+    bool timersRunning() const { return static_cast<bool>(m_balanceTimer); }
+    bool relayTimerRunning() const { return static_cast<bool>(m_relayTimer); }
+
+protected:
+    void retranslate() override;
+
+private:
+    QCoro::Task<> selectViewNetTask(WalletNet net);
+    QCoro::Task<bool> ensureConfig(quint64 gen, bool fresh);
+    QCoro::Task<> fallBackToMainnet();
+    QCoro::Task<> loadPrices(quint64 gen);
+    QCoro::Task<> pullRelay();
+    QCoro::Task<> retryRegisterTask();
+    void refreshOtherNet();
+    void checkRegistered(const WalletStore& store);
+    void startTimers();
+    void stopTimers();
+    void resume(bool freshConfig);
+    bool stale(quint64 gen) const { return m_closed || !m_gen.isCurrent(gen); }
+    void fail(const QString& text);
+    QString msg(const Result& result) const;
+    QStringList families() const;
+    void bump() { m_revision.set(m_revision.get() + 1); }
+    void go(RouteId id, QVariantMap arguments = {});
+
+    WalletHomeDeps m_deps;
+    QString m_tag;
+    Rx<WalletPhase> m_phase{WalletPhase::loading};
+    Rx<QString> m_error;
+    Rx<QMap<QString, QString>> m_addresses;
+    Rx<QStringList> m_unregistered;
+    Rx<bool> m_registering{false};
+    Rx<bool> m_needsRepair{false};
+    Rx<bool> m_backedUp{true};
+    Rx<std::optional<WalletConfig>> m_config;
+    QMap<WalletNet, WalletConfig> m_configs;
+    Rx<WalletNet> m_viewNet{WalletNet::mainnet};
+    Rx<bool> m_fellBack{false};
+    std::optional<WalletNet> m_pickedNet;
+    QString m_pickedNetSn;
+    Rx<std::optional<WalletPrices>> m_prices;
+    Rx<QMap<QString, QList<WalletBalance>>> m_balances;
+    Rx<QMap<QString, QString>> m_balanceErrors;
+    Rx<QString> m_configError;
+    Rx<QString> m_addressError;
+    Rx<QString> m_fiat;
+    bool m_canSign = false;
+    Rx<bool> m_soft{false};
+    Rx<QString> m_busyText{QStringLiteral("wallet_reading")};
+    Rx<WalletVaultStatus> m_vaultStatus;
+    Rx<int> m_relayCount{0};
+    Rx<int> m_otherNetPending{0};
+    quint64 m_otherNetSeq = 0;
+    Rx<QString> m_tabKey;
+    Rx<bool> m_showZero{false};
+    Rx<int> m_revision{0};
+    std::unique_ptr<PeriodicTimer> m_balanceTimer;
+    std::unique_ptr<PeriodicTimer> m_relayTimer;
+    bool m_shown = true;
+    bool m_foreground = true;
+    bool m_closed = false;
+    bool m_balancesBusy = false;
+    bool m_balancesAgain = false;
+    LoadGeneration m_gen;
+    QString m_sn;
+    std::unique_ptr<WalletAutoLock> m_autoLock;
+    std::unique_ptr<PageChrome> m_chrome;
+};
+
+}  // namespace zk

@@ -1,0 +1,411 @@
+#include "features/wallet_home/wallet_settings_controller.h"
+
+#include "core/translator.h"
+#include "layout/page_chrome.h"
+#include "layout/shell_controller.h"
+#include "models/wallet/wallet_exception.h"
+#include "platform/wallet_core/wallet_secure.h"
+#include "repositories/wallet/wallet_repository.h"
+#include "services/wallet/wallet_channel.h"
+#include "services/wallet/wallet_password.h"
+#include "services/wallet/wallet_store.h"
+#include "services/wallet/wallet_vault_errors.h"
+#include "widgets/password_controller.h"
+
+#include <QPointer>
+
+#include <stdexcept>
+
+namespace zk {
+
+namespace wallet_settings_detail {
+
+const QMap<QString, QString> kVaultErrorKeys{
+    {QStringLiteral("wallet_vault_interrupted"), QStringLiteral("wallet_vault_interrupted")},
+    {QStringLiteral("wallet_locked_short"), QStringLiteral("wallet_locked_short")},
+    {QStringLiteral("wallet_low_memory_unlock"), QStringLiteral("wallet_low_memory_unlock")},
+    {QStringLiteral("wallet_storage_conflict"), QStringLiteral("wallet_storage_conflict")},
+    {QStringLiteral("wallet_storage_full"), QStringLiteral("wallet_storage_full")},
+    {QStringLiteral("wallet_storage_unavailable"), QStringLiteral("wallet_storage_unavailable")},
+    {QStringLiteral("wallet_vault_version"), QStringLiteral("wallet_vault_version")},
+    {QStringLiteral("wallet_unlock_timeout"), QStringLiteral("wallet_unlock_timeout")},
+};
+
+// The vault's own text of a failure, else the fallback's.
+QString vaultText(std::exception_ptr error, const QString& fallbackKey) {
+    const QString key = walletVaultErrorKey(error).value_or(QString());
+    if (kVaultErrorKeys.contains(key)) return zk::tr(kVaultErrorKeys.value(key));
+    return zk::tr(fallbackKey);
+}
+
+bool storeTransient(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const WalletException& e) {
+        return e.error() == WalletError::failed && e.message().value_or(QString()).startsWith(QLatin1String("store:"));
+    } catch (...) {
+        return false;
+    }
+}
+
+// The reason a password check failed, or none for a broken store (recorded in broken).
+std::optional<QString> checkFailure(std::exception_ptr error, bool& broken) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const WalletException& e) {
+        if (e.error() == WalletError::wrongPassword) return zk::tr(QStringLiteral("wallet_password_wrong"));
+        if (WalletSettingsController::storeBroken(error)) {
+            broken = true;
+            return std::nullopt;
+        }
+        if (walletVaultErrorKey(error)) return vaultText(error, QStringLiteral("wallet_unlock_failed"));
+        if (storeTransient(error)) return zk::tr(QStringLiteral("wallet_store_transient"));
+        return zk::tr(QStringLiteral("wallet_unlock_failed"));
+    } catch (...) {
+        return zk::tr(QStringLiteral("wallet_unlock_failed"));
+    }
+}
+
+}  // namespace wallet_settings_detail
+
+WalletSettingsController::WalletSettingsController(WalletSettingsDeps deps, QObject* parent)
+    : BaseController(parent), m_deps(std::move(deps)) {
+    if (!m_deps.channel || !m_deps.password || !m_deps.stores || !m_deps.repo || !m_deps.accountSn)
+        throw std::logic_error("the wallet settings need the vault, the password, the wallet state, the repository and the account");
+}
+
+WalletSettingsController::~WalletSettingsController() = default;
+
+bool WalletSettingsController::storeBroken(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const WalletException& e) {
+        static const QStringList kBroken{QStringLiteral("store: key missing"), QStringLiteral("store: format"),
+                                         QStringLiteral("store: open"), QStringLiteral("wallet salt missing"),
+                                         QStringLiteral("wallet salt corrupt")};
+        return e.error() == WalletError::failed && kBroken.contains(e.message().value_or(QString()));
+    } catch (...) {
+        return false;
+    }
+}
+
+void WalletSettingsController::onInit() {
+    BaseController::onInit();
+    const QString sn = m_deps.accountSn();
+    m_net = sn.isEmpty() ? WalletNet::mainnet : m_deps.stores->viewNetOf(sn);
+    if (m_deps.shell) m_chrome = m_deps.shell->pageChrome();
+    if (m_chrome) m_chrome->setActions({});
+    retranslate();
+    launch(load());
+}
+
+void WalletSettingsController::onClose() {
+    m_closed = true;
+    m_deps.channel->lockNow();
+    BaseController::onClose();
+}
+
+void WalletSettingsController::retranslate() {
+    if (m_chrome) m_chrome->setTitle(zk::tr(QStringLiteral("wallet_settings_title")));
+    updateTitle(zk::tr(QStringLiteral("wallet_settings_title")));
+    if (!m_closed && m_gen.current() > 0 && !m_deleting.get()) launch(load());
+}
+
+void WalletSettingsController::say(const QString& text, MessageType type) const {
+    if (m_deps.say && !m_closed) m_deps.say(text, type);
+}
+
+QCoro::Task<> WalletSettingsController::load() {
+    QPointer<WalletSettingsController> guard = this;
+    const quint64 gen = m_gen.next();
+    m_phase.set(WalletSettingsPhase::loading);
+    m_error.set({});
+    m_listError.set({});
+    m_sn = m_deps.accountSn();
+    if (m_sn.isEmpty()) {
+        m_error.set(zk::tr(QStringLiteral("wallet_load_failed")));
+        m_phase.set(WalletSettingsPhase::error);
+        co_return;
+    }
+    WalletChannel& vault = *m_deps.channel;
+    auto settling = vault.capabilityReady();
+    co_await settling;
+    if (!guard || m_closed || !m_gen.isCurrent(gen)) co_return;
+    bool exists = false;
+    bool failed = false;
+    try {
+        auto asking = vault.exists(m_sn);
+        exists = co_await asking;
+    } catch (...) {
+        failed = true;
+    }
+    if (!guard || m_closed || !m_gen.isCurrent(gen)) co_return;
+    if (failed) {
+        m_error.set(zk::tr(QStringLiteral("wallet_load_failed")));
+        m_phase.set(WalletSettingsPhase::error);
+        co_return;
+    }
+    m_canSign.set(vault.supportsWalletSigning());
+    m_hasWallet.set(m_canSign.get() && exists);
+    const WalletStore store = m_deps.stores->of(m_sn);
+    m_backedUp.set(store.backedUp());
+    m_fiat.set(store.fiat());
+    auto listing = m_deps.repo->list(m_net);
+    const Reply<QList<WalletAddressInfo>> reply = co_await listing;
+    if (!guard || m_closed || !m_gen.isCurrent(gen)) co_return;
+    QMap<QString, QString> addresses;
+    QMap<QString, int> visibility;
+    if (reply.result.isSuccess() && reply.value) {
+        for (const WalletAddressInfo& info : *reply.value) {
+            if (info.address.isEmpty()) continue;
+            addresses.insert(info.chain, info.address);
+            visibility.insert(info.chain, visibilityOf(info.visibility));
+        }
+    } else {
+        m_listError.set(reply.result.message().isEmpty() ? zk::tr(QStringLiteral("wallet_load_failed")) : reply.result.message());
+    }
+    m_addresses.set(addresses);
+    m_visibility.set(visibility);
+    m_phase.set(WalletSettingsPhase::ready);
+}
+
+QCoro::Task<std::optional<QString>> WalletSettingsController::changePassword(QString oldPassword, QString newPassword) {
+    QPointer<WalletSettingsController> guard = this;
+    if (!keyItems()) co_return zk::tr(QStringLiteral("wallet_load_failed"));
+    if (const std::optional<QString> rule = passwordRuleError(newPassword)) co_return rule;
+    if (oldPassword.isEmpty()) co_return zk::tr(QStringLiteral("wallet_password_old_empty"));
+    if (oldPassword == newPassword) co_return zk::tr(QStringLiteral("wallet_password_same"));
+    std::pair<QByteArray, QByteArray> keys;
+    try {
+        auto deriving = m_deps.password->deriveChange(m_sn, oldPassword, newPassword);
+        keys = co_await deriving;
+    } catch (...) {
+        co_return wallet_settings_detail::vaultText(std::current_exception(), QStringLiteral("wallet_unlock_failed"));
+    }
+    std::optional<QString> failure;
+    try {
+        auto changing = m_deps.channel->changePassword(m_sn, keys.first, keys.second);
+        co_await changing;
+    } catch (const WalletException& e) {
+        failure = e.error() == WalletError::wrongPassword
+                      ? zk::tr(QStringLiteral("wallet_password_wrong"))
+                      : wallet_settings_detail::vaultText(std::current_exception(), QStringLiteral("wallet_password_change_failed"));
+    } catch (...) {
+        failure = zk::tr(QStringLiteral("wallet_password_change_failed"));
+    }
+    // Both keys go on every path.
+    wallet::walletWipe(keys.first);
+    wallet::walletWipe(keys.second);
+    if (failure) co_return failure;
+    if (guard) say(zk::tr(QStringLiteral("wallet_password_changed")), MessageType::success);
+    co_return std::nullopt;
+}
+
+QCoro::Task<> WalletSettingsController::setVisibility(QString family, int visibility) {
+    QPointer<WalletSettingsController> guard = this;
+    if (!m_savingFamily.get().isEmpty() || !m_addresses.get().contains(family) || !m_deps.setVisibility) co_return;
+    visibility = visibilityOf(visibility);
+    if (m_visibility.get().value(family) == visibility) co_return;
+    m_savingFamily.set(family);
+    std::optional<Result> result;
+    try {
+        auto saving = m_deps.setVisibility(family, visibility, m_net);
+        result = co_await saving;
+    } catch (...) {
+        if (guard) m_savingFamily.set({});
+        throw;
+    }
+    if (!guard) co_return;
+    m_savingFamily.set({});
+    if (m_closed || !result) co_return;
+    if (result->isSuccess()) {
+        m_visibility.update([&](QMap<QString, int>& v) { v.insert(family, visibility); });
+        say(zk::tr(QStringLiteral("wallet_visibility_saved")), MessageType::success);
+    } else if (!result->isEmptyFailure()) {
+        say(result->message().isEmpty() ? zk::tr(QStringLiteral("wallet_load_failed")) : result->message(), MessageType::fail);
+    }
+}
+
+QCoro::Task<bool> WalletSettingsController::confirm(ConfirmDialogArgs args) {
+    if (!m_deps.confirm) co_return false;
+    auto asking = m_deps.confirm(std::move(args));
+    const bool yes = co_await asking;
+    co_return yes;
+}
+
+QCoro::Task<> WalletSettingsController::deleteWallet() {
+    QPointer<WalletSettingsController> guard = this;
+    if (!keyItems() || m_deleting.get()) co_return;
+    m_deleting.set(true);
+    std::exception_ptr error;
+    try {
+        const WalletStore store = m_deps.stores->of(m_sn);
+        const bool backed = store.backedUp();
+        const bool pending = !store.pending().isEmpty();
+        QStringList parts;
+        if (!backed) parts << zk::tr(QStringLiteral("wallet_delete_not_backed_up"));
+        parts << zk::tr(QStringLiteral("wallet_delete_warn"));
+        if (pending) parts << zk::tr(QStringLiteral("wallet_delete_pending"));
+        ConfirmDialogArgs warn;
+        warn.title = zk::tr(QStringLiteral("wallet_delete_title"));
+        warn.content = parts.join(QStringLiteral("\n\n"));
+        warn.confirmText = backed ? zk::tr(QStringLiteral("wallet_delete_continue")) : zk::tr(QStringLiteral("wallet_remove_anyway"));
+        warn.danger = true;
+        auto warning = confirm(std::move(warn));
+        const bool goOn = co_await warning;
+        if (!guard) co_return;
+        bool proceed = goOn && !m_closed;
+        if (proceed) {
+            ConfirmDialogArgs sure;
+            sure.title = zk::tr(QStringLiteral("wallet_delete_confirm_title"));
+            sure.content = zk::tr(QStringLiteral("wallet_delete_confirm_desc"));
+            sure.confirmText = zk::tr(QStringLiteral("wallet_delete"));
+            sure.danger = true;
+            auto asking = confirm(std::move(sure));
+            proceed = co_await asking;
+            if (!guard) co_return;
+            proceed = proceed && !m_closed;
+        }
+        bool broken = false;
+        if (proceed) {
+            proceed = false;
+            if (m_deps.ask) {
+                QPointer<WalletSettingsController> self = this;
+                WalletSettingsDeps::Check check = [self, &broken](QString text) -> QCoro::Task<std::optional<QString>> {
+                    if (!self || self->m_closed) co_return std::nullopt;
+                    QByteArray key;
+                    std::exception_ptr failure;
+                    try {
+                        auto deriving = self->m_deps.password->derive(self->m_sn, text);
+                        key = co_await deriving;
+                        auto verifying = self->m_deps.channel->verifyPassword(self->m_sn, key);
+                        co_await verifying;
+                    } catch (...) {
+                        failure = std::current_exception();
+                    }
+                    wallet::walletWipe(key);
+                    if (!failure) co_return std::nullopt;
+                    co_return wallet_settings_detail::checkFailure(failure, broken);
+                };
+                auto asking = m_deps.ask(zk::tr(QStringLiteral("wallet_password_enter")),
+                                         zk::tr(QStringLiteral("wallet_delete_password_hint")),
+                                         zk::tr(QStringLiteral("wallet_delete")), true, std::move(check));
+                proceed = co_await asking;
+                if (!guard) co_return;
+                proceed = proceed && !m_closed;
+            }
+        }
+        if (proceed && broken) {
+            auto asking = confirmBroken();
+            proceed = co_await asking;
+            if (!guard) co_return;
+        }
+        if (proceed) {
+            auto finishing = finishDelete();
+            co_await finishing;
+            if (!guard) co_return;
+        }
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!guard) co_return;
+    if (!m_closed) m_deleting.set(false);
+    if (error) std::rethrow_exception(error);
+}
+
+QCoro::Task<bool> WalletSettingsController::confirmBroken() {
+    QPointer<WalletSettingsController> guard = this;
+    ConfirmDialogArgs first;
+    first.title = zk::tr(QStringLiteral("wallet_broken_title"));
+    first.content = zk::tr(QStringLiteral("wallet_broken_desc"));
+    first.confirmText = zk::tr(QStringLiteral("wallet_broken_delete"));
+    first.danger = true;
+    auto asking = confirm(std::move(first));
+    const bool one = co_await asking;
+    if (!guard || !one || m_closed) co_return false;
+    ConfirmDialogArgs second;
+    second.title = zk::tr(QStringLiteral("wallet_broken_confirm_title"));
+    second.content = zk::tr(QStringLiteral("wallet_broken_confirm_desc"));
+    second.confirmText = zk::tr(QStringLiteral("wallet_delete"));
+    second.danger = true;
+    auto again = confirm(std::move(second));
+    const bool two = co_await again;
+    if (!guard || !two || m_closed || !m_deps.typedConfirm) co_return false;
+    auto typing = m_deps.typedConfirm(zk::tr(QStringLiteral("wallet_delete_word")));
+    const bool typed = co_await typing;
+    co_return typed && guard && !m_closed;
+}
+
+QCoro::Task<> WalletSettingsController::finishDelete() {
+    QPointer<WalletSettingsController> guard = this;
+    const QStringList registered = m_addresses.get().keys();
+    bool unregister = false;
+    if (!registered.isEmpty()) {
+        ConfirmDialogArgs ask;
+        ask.title = zk::tr(QStringLiteral("wallet_delete_reg_title"));
+        ask.content = zk::tr(QStringLiteral("wallet_delete_reg_desc"));
+        ask.confirmText = zk::tr(QStringLiteral("wallet_delete_reg_yes"));
+        ask.cancelText = zk::tr(QStringLiteral("wallet_delete_reg_no"));
+        auto asking = confirm(std::move(ask));
+        unregister = co_await asking;
+        if (!guard) co_return;
+    }
+    try {
+        auto deleting = m_deps.password->deleteWallet(m_sn);
+        co_await deleting;
+    } catch (...) {
+        if (guard) say(zk::tr(QStringLiteral("wallet_delete_failed")), MessageType::fail);
+        co_return;
+    }
+    if (!guard) co_return;
+    try {
+        m_deps.stores->of(m_sn).clear();
+    } catch (...) {
+        // The vault no longer holds the keys; a state left behind is cleared with the account.
+    }
+    if (unregister) {
+        for (const QString& family : registered) {
+            auto removing = m_deps.repo->remove(family, m_net);
+            co_await removing;
+            if (!guard) co_return;
+        }
+        const WalletNet other = m_net == WalletNet::mainnet ? WalletNet::testnet : WalletNet::mainnet;
+        auto removing = m_deps.repo->remove(QStringLiteral("btc"), other, true);
+        co_await removing;
+        if (!guard) co_return;
+    }
+    say(zk::tr(QStringLiteral("wallet_deleted")), MessageType::success);
+    if (m_deps.homes)
+        for (WalletHomeHandle* home : m_deps.homes->live()) launch(home->load());
+    if (m_deps.leave) m_deps.leave();
+}
+
+void WalletSettingsController::submitPassword(QString oldPassword, QString newPassword) {
+    if (m_passwordBusy.get()) return;
+    launch(submitPasswordTask(std::move(oldPassword), std::move(newPassword)));
+}
+
+QCoro::Task<> WalletSettingsController::submitPasswordTask(QString oldPassword, QString newPassword) {
+    QPointer<WalletSettingsController> guard = this;
+    m_passwordBusy.set(true);
+    m_passwordMessage.set({});
+    std::optional<QString> failure;
+    std::exception_ptr error;
+    try {
+        auto changing = changePassword(std::move(oldPassword), std::move(newPassword));
+        failure = co_await changing;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!guard) co_return;
+    m_passwordBusy.set(false);
+    if (error) std::rethrow_exception(error);
+    m_passwordMessage.set(failure.value_or(QString()));
+    if (!failure) m_passwordDone.set(m_passwordDone.get() + 1);
+}
+
+void WalletSettingsController::openBackup() {
+    if (keyItems() && m_deps.openBackup) m_deps.openBackup();
+}
+
+}  // namespace zk

@@ -1,0 +1,43 @@
+// The one display of a chain address, a transaction hash or a safety code: a
+// monospace text whose compared parts (walletAddressMarks, walletSafetyCodeMarks)
+// are bold in the theme's danger colour, so a swapped address stands out.
+// The text is shown unchanged; a hash is never marked.
+#pragma once
+
+#include <QLabel>
+
+namespace zk {
+
+enum class WalletAddressKind { address, hash, safety };
+enum class WalletAddressTone { normal, muted };
+
+struct WalletAddressTextArgs {
+    QString text;
+    WalletAddressKind kind = WalletAddressKind::address;
+    qreal pointSize = 13;  // before the text scale
+    WalletAddressTone tone = WalletAddressTone::normal;
+    Qt::Alignment align = Qt::AlignLeft;
+    bool selectable = false;
+    QString key;  // objectName
+};
+
+class WalletAddressText : public QLabel {
+    Q_OBJECT
+public:
+    explicit WalletAddressText(WalletAddressTextArgs args, QWidget* parent = nullptr);
+
+    const QString& value() const { return m_args.text; }
+    // The ranges drawn marked, as the flat start/end list.
+    const QList<int>& marks() const { return m_marks; }
+
+protected:
+    bool event(QEvent* e) override;
+
+private:
+    void render();
+
+    WalletAddressTextArgs m_args;
+    QList<int> m_marks;
+};
+
+}  // namespace zk

@@ -1,0 +1,290 @@
+// The wallet home as the app composes it, against the device's real vault and
+// the test peer's wallet module: without a wallet the page offers the
+// software-wallet notice and create; with one it shows the assets and the
+// fiat total, refreshes on the manual clock only while shown, and the Pay
+// tab's copy runs its own timers; an unavailable testnet falls back.
+#include "app/startup/wallet_setup_app_test.h"
+#include "core/clock.h"
+#include "features/wallet_home/wallet_controller.h"
+#include "features/wallet_home/wallet_history_controller.h"
+#include "features/wallet_home/wallet_receive_controller.h"
+#include "features/wallet_home/wallet_settings_controller.h"
+#include "repositories/wallet/wallet_repository.h"
+#include "platform/image/qr_image_decoder.h"
+#include "page_parts/wallet/ui/wallet_address_text.h"
+#include "routing/navigation.h"
+#include "services/wallet/wallet_channel.h"
+#include "services/wallet/wallet_homes.h"
+#include "services/wallet/wallet_store.h"
+#include "support/manual_time.h"
+
+#include <QLabel>
+
+namespace zk {
+namespace wallet_home_wiring_test {
+
+const QString kPhrase = QStringLiteral("abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon about");
+
+class WalletHomeWiringTest : public test::WalletSetupAppTest {
+protected:
+    // A wallet of the published test phrase, its addresses registered and recorded.
+    void holdWallet() {
+        WalletPassword& password = find<WalletPassword>();
+        const QByteArray key = test::await(password.deriveForNewWallet(sn, QStringLiteral("pass word")));
+        test::await(find<WalletChannel>().importWallet(sn, kPhrase, key));
+        wallet.registerDemoAddresses(sn);
+        WalletStore store = find<WalletStores>().of(sn);
+        store.setFiat(QStringLiteral("usd"));
+        store.setBackedUp(true);
+        for (const char* family : {"evm", "tron", "btc", "sol"})
+            store.setRegistered(QString::fromLatin1(family), wallet.addressOf(sn, QString::fromLatin1(family), QStringLiteral("mainnet")),
+                                WalletNet::mainnet);
+        store.setRegistered(QStringLiteral("btc"), wallet.addressOf(sn, QStringLiteral("btc"), QStringLiteral("testnet")),
+                            WalletNet::testnet);
+    }
+    WalletController* homeAt(const QString& tag, WalletPhase phase) {
+        WalletController* found = nullptr;
+        test::spinUntil([&] {
+            found = tryFind<WalletController>(tag);
+            return found && found->phase().get() == phase && (phase != WalletPhase::ready || !found->balances().get().isEmpty()) &&
+                   (phase != WalletPhase::ready || found->timersRunning());
+        }, 30000);
+        return found && found->phase().get() == phase ? found : nullptr;
+    }
+    int count(const char* path) const { return wallet.count(QString::fromLatin1(path)); }
+    test::ManualTime manual{QDateTime::currentMSecsSinceEpoch()};
+};
+
+TEST_F(WalletHomeWiringTest, WithoutAWalletTheHomeOffersTheSoftwareWalletNoticeAndCreate) {
+    composeSignedIn();
+    ASSERT_TRUE(openRoute(RouteId::mainWallet));
+    WalletController* home = homeAt({}, WalletPhase::empty);
+    ASSERT_TRUE(home);
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_empty"), 10000));
+    EXPECT_TRUE(shown<QWidget>(QStringLiteral("wallet_soft_notice"))) << "this desktop vault keeps keys in software";
+    EXPECT_EQ(count("/wallet/balance"), 0);
+    shot(QStringLiteral("wallet-home-01-empty"));
+    click(QStringLiteral("wallet_soft_enable"));
+    ASSERT_TRUE(test::spinUntil([] { return currentRouteName() == routePath(RouteId::mainWalletSoftIntro); }));
+}
+
+TEST_F(WalletHomeWiringTest, AWalletShowsItsAssetsAndTotalAndRefreshesOnTheClockOnlyWhileShown) {
+    composeSignedIn();
+    holdWallet();
+    find<TimeSource>() = manual.source();
+    ASSERT_TRUE(openRoute(RouteId::mainWallet));
+    WalletController* home = homeAt({}, WalletPhase::ready);
+    ASSERT_TRUE(home);
+    ASSERT_TRUE(test::spinUntil([&] { return home->prices().get().has_value(); }, 20000));
+    // The page is built anew on every change: look the total up each time.
+    QString total;
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* label = shown<QLabel>(QStringLiteral("wallet_total_amount"), 0);
+        total = label ? label->text() : QString();
+        return total == QStringLiteral("4363.37");
+    }, 10000)) << total.toStdString();
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_asset_eth_ETH"), 10000));
+    EXPECT_TRUE(shown<QWidget>(QStringLiteral("wallet_asset_btc_BTC")));
+    EXPECT_FALSE(shown<QWidget>(QStringLiteral("wallet_asset_eth_USDC"), 0)) << "zero balances stay hidden";
+    EXPECT_EQ(find<WalletHomes>().live(), QList<WalletHomeHandle*>{home});
+    shot(QStringLiteral("wallet-home-02-ready"));
+
+    ASSERT_TRUE(test::spinUntil([&] { return !home->balancesBusy(); }, 20000));
+    int before = count("/wallet/balance");
+    manual.advance(WalletController::kBalancePeriodMs);
+    ASSERT_TRUE(test::spinUntil([&] { return count("/wallet/balance") == before + 5 && !home->balancesBusy(); }, 20000));
+
+    // The Pay tab's copy: its own controller and timers; the home page's stop polling.
+    ASSERT_TRUE(openRoute(RouteId::payWallet));
+    WalletController* pay = homeAt(QStringLiteral("pay"), WalletPhase::ready);
+    ASSERT_TRUE(pay);
+    EXPECT_NE(pay, tryFind<WalletController>());
+    shot(QStringLiteral("wallet-home-03-pay"));
+    ASSERT_TRUE(test::spinUntil([&] { return !pay->balancesBusy(); }, 20000));
+    QCoreApplication::processEvents();
+    before = count("/wallet/balance");
+    manual.advance(WalletController::kBalancePeriodMs);
+    ASSERT_TRUE(test::spinUntil([&] { return count("/wallet/balance") >= before + 5 && !pay->balancesBusy(); }, 20000));
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(count("/wallet/balance"), before + 5) << "one shown home polls";
+    test::await(find<WalletPassword>().deleteWallet(sn));
+}
+
+TEST_F(WalletHomeWiringTest, AnUnavailableTestnetFallsBackToTheMainnetWithItsNotice) {
+    composeSignedIn();
+    holdWallet();
+    find<WalletStores>().of(sn).setViewNet(WalletNet::testnet);
+    wallet.failNext.insert(QStringLiteral("config"), QStringLiteral("wallet.net_unavailable"));
+    ASSERT_TRUE(openRoute(RouteId::mainWallet));
+    WalletController* home = homeAt({}, WalletPhase::ready);
+    ASSERT_TRUE(home);
+    EXPECT_TRUE(home->fellBack().get());
+    EXPECT_EQ(home->viewNet().get(), WalletNet::mainnet);
+    EXPECT_EQ(find<WalletStores>().of(sn).viewNet(), WalletNet::mainnet);
+    EXPECT_TRUE(shown<QWidget>(QStringLiteral("wallet_fell_back"), 10000));
+    shot(QStringLiteral("wallet-home-04-fell-back"));
+    test::await(find<WalletPassword>().deleteWallet(sn));
+}
+
+TEST_F(WalletHomeWiringTest, ReceiveShowsAQrCodeOfTheShownAddressAndHistoryPagesFromTheHome) {
+    composeSignedIn();
+    holdWallet();
+    for (int i = 0; i < 3; ++i)
+        wallet.addHistory(sn, QStringLiteral("eth"),
+                          Json{{"hash", toStd(QStringLiteral("0x%1").arg(i + 1, 64, 16, QLatin1Char('0')))},
+                               {"from", "0x1111111111111111111111111111111111111111"},
+                               {"to", toStd(wallet.addressOf(sn, QStringLiteral("evm"), QStringLiteral("mainnet")))},
+                               {"symbol", "ETH"}, {"contract", ""}, {"amount", "250000000000000000"}, {"decimals", 18},
+                               {"time", 1760000000 + i * 3600}, {"direction", "in"}, {"pending", i == 2}});
+    ASSERT_TRUE(openRoute(RouteId::mainWallet));
+    ASSERT_TRUE(homeAt({}, WalletPhase::ready));
+    click(QStringLiteral("wallet_action_receive"));
+    WalletReceiveController* receive = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        receive = tryFind<WalletReceiveController>();
+        return receive && receive->phase().get() == WalletReceivePhase::ready;
+    }, 20000));
+    auto* address = shown<WalletAddressText>(QStringLiteral("wallet_receive_address"), 10000);
+    auto* qr = shown<QWidget>(QStringLiteral("wallet_receive_qr"), 10000);
+    ASSERT_TRUE(address && qr);
+    EXPECT_EQ(address->value(), QStringLiteral("0x9858EfFD232B4033E47d90003D41EC34EcaEda94"));
+    EXPECT_EQ(address->marks(), (QList<int>{2, 8, 19, 24, 37, 42}));
+    EXPECT_EQ(decodeQrImage(qr->grab().toImage()), address->value()) << "the code holds the address shown";
+    EXPECT_FALSE(shown<QWidget>(QStringLiteral("wallet_receive_unregistered"), 0));
+    shot(QStringLiteral("wallet-home-05-receive"));
+
+    safeBack(routePath(RouteId::mainWallet));
+    ASSERT_TRUE(test::spinUntil([] { return currentRouteName() == routePath(RouteId::mainWallet); }, 10000));
+    click(QStringLiteral("wallet_action_history"));
+    WalletHistoryController* history = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        history = tryFind<WalletHistoryController>();
+        return history && history->reachedEnd().get() && history->items().get().size() == 3;
+    }, 20000));
+    EXPECT_TRUE(history->items().get().first().pending) << "pending first";
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_history_end"), 10000));
+    EXPECT_TRUE(shown<QWidget>(QStringLiteral("wallet_history_pending_badge")));
+    shot(QStringLiteral("wallet-home-06-history"));
+    test::await(find<WalletPassword>().deleteWallet(sn));
+}
+
+TEST_F(WalletHomeWiringTest, TheSettingsPageShowsEachRegisteredAddressWithWhoMaySeeIt) {
+    composeSignedIn();
+    holdWallet();
+    wallet.registerAddress(sn, QStringLiteral("tron"), wallet.addressOf(sn, QStringLiteral("tron"), QStringLiteral("mainnet")),
+                           QStringLiteral("mainnet"), 2);
+    ASSERT_TRUE(openRoute(RouteId::mainWallet));
+    ASSERT_TRUE(homeAt({}, WalletPhase::ready));
+    click(QStringLiteral("wallet_action_settings"));
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_settings_addr_evm"), 20000));
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* friends = shown<QPushButton>(QStringLiteral("wallet_visibility_tron_2"), 0);
+        return friends && friends->isChecked();
+    }, 10000));
+    EXPECT_TRUE(shown<QPushButton>(QStringLiteral("wallet_visibility_evm_1"))->isChecked()) << "anything else reads as only me";
+    EXPECT_TRUE(shown<QPushButton>(QStringLiteral("wallet_settings_delete")));
+    shot(QStringLiteral("wallet-home-07-settings"));
+    test::await(find<WalletPassword>().deleteWallet(sn));
+}
+
+class WalletSettingsWiringTest : public WalletHomeWiringTest {
+protected:
+    // The settings over the composed app's vault, password and repository; the questions answered by script.
+    std::unique_ptr<WalletSettingsController> settings() {
+        WalletSettingsDeps deps;
+        deps.channel = &find<WalletChannel>();
+        deps.password = &find<WalletPassword>();
+        deps.stores = &find<WalletStores>();
+        deps.repo = &find<WalletRepository>();
+        deps.accountSn = [this] { return sn; };
+        deps.say = [this](QString text, MessageType) { said << text; };
+        deps.confirm = [this](ConfirmDialogArgs args) -> QCoro::Task<bool> {
+            asked << args.title;
+            co_return answers.isEmpty() ? false : answers.takeFirst();
+        };
+        deps.ask = [this](QString, QString, QString, bool, WalletSettingsDeps::Check check) -> QCoro::Task<bool> {
+            auto checking = check(typed);
+            const std::optional<QString> refusal = co_await checking;
+            sheetText = refusal.value_or(QString());
+            co_return !refusal;
+        };
+        deps.homes = &find<WalletHomes>();
+        deps.leave = [this] { ++left; };
+        auto c = std::make_unique<WalletSettingsController>(deps);
+        c->onInit();
+        return c;
+    }
+    QStringList said, asked;
+    QList<bool> answers;
+    QString typed = QStringLiteral("pass word");
+    QString sheetText;
+    int left = 0;
+};
+
+TEST_F(WalletSettingsWiringTest, PasswordChangeRefusesInOrderThenReKeysTheVault) {
+    composeSignedIn();
+    holdWallet();
+    auto c = settings();
+    ASSERT_TRUE(test::spinUntil([&] { return c->phase().get() == WalletSettingsPhase::ready; }, 20000));
+    ASSERT_TRUE(c->keyItems());
+    EXPECT_EQ(c->addresses().get().size(), 4);
+    const auto change = [&](const char* oldPw, const char* newPw) {
+        return test::await(c->changePassword(QString::fromUtf8(oldPw), QString::fromUtf8(newPw)));
+    };
+    EXPECT_TRUE(change("", "weak").has_value()) << "the new password's rule comes first";
+    EXPECT_NE(change("", "weak"), zk::tr(QStringLiteral("wallet_password_old_empty")));
+    EXPECT_EQ(change("", "Wallet#2027"), zk::tr(QStringLiteral("wallet_password_old_empty")));
+    EXPECT_EQ(change("Wallet#2027", "Wallet#2027"), zk::tr(QStringLiteral("wallet_password_same")));
+    EXPECT_EQ(change("not it", "Wallet#2027"), zk::tr(QStringLiteral("wallet_password_wrong")));
+    EXPECT_EQ(change("pass word", "Wallet#2027"), std::nullopt);
+    EXPECT_TRUE(said.contains(zk::tr(QStringLiteral("wallet_password_changed"))));
+    const QByteArray key = test::await(find<WalletPassword>().derive(sn, QStringLiteral("Wallet#2027")));
+    test::await(find<WalletChannel>().verifyPassword(sn, key));  // throws unless the vault holds the new key
+    c->onClose();
+    test::await(find<WalletPassword>().deleteWallet(sn));
+}
+
+TEST_F(WalletSettingsWiringTest, DeletionAsksWarnsChecksThePasswordAndUnregistersOnlyWhenAsked) {
+    struct Case {
+        const char* name;
+        bool unregister;
+    };
+    for (const Case k : {Case{"keep the addresses", false}, Case{"unregister", true}}) {
+        SCOPED_TRACE(k.name);
+        if (!window) composeSignedIn();
+        holdWallet();
+        auto c = settings();
+        ASSERT_TRUE(test::spinUntil([&] { return c->phase().get() == WalletSettingsPhase::ready && c->keyItems(); }, 20000));
+        // A wrong password keeps the sheet open: nothing is deleted.
+        typed = QStringLiteral("wrong");
+        answers = {true, true};
+        asked.clear();
+        test::await(c->deleteWallet());
+        EXPECT_EQ(sheetText, zk::tr(QStringLiteral("wallet_password_wrong")));
+        EXPECT_TRUE(test::await(find<WalletChannel>().exists(sn)));
+        EXPECT_EQ(asked.size(), 2);
+
+        typed = QStringLiteral("pass word");
+        answers = {true, true, k.unregister};
+        asked.clear();
+        const int removals = count("/wallet/address/remove");
+        test::await(c->deleteWallet());
+        EXPECT_EQ(asked.size(), 3) << "warning, confirmation, the unregister question";
+        EXPECT_FALSE(test::await(find<WalletChannel>().exists(sn)));
+        EXPECT_TRUE(said.contains(zk::tr(QStringLiteral("wallet_deleted"))));
+        EXPECT_EQ(left, 1);
+        if (k.unregister) {
+            EXPECT_EQ(count("/wallet/address/remove"), removals + 5) << "four families and the other net's Bitcoin";
+            EXPECT_TRUE(wallet.addressOf(sn, QStringLiteral("evm"), QStringLiteral("mainnet")).isEmpty());
+        } else {
+            EXPECT_EQ(count("/wallet/address/remove"), removals);
+            EXPECT_FALSE(wallet.addressOf(sn, QStringLiteral("evm"), QStringLiteral("mainnet")).isEmpty());
+        }
+        c->onClose();
+        left = 0;
+        said.clear();
+    }
+}
+
+}  // namespace wallet_home_wiring_test
+}  // namespace zk

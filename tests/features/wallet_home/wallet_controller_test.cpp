@@ -1,0 +1,443 @@
+// The wallet home's controller against the test peer's wallet module and a
+// scripted vault, on manual time: each phase, the testnet fall-back, the
+// refresh cycle only while shown and in front, dropped replies of an older
+// load or another account, the coalesced balance refresh and the live list.
+#include "core/platform_channel_error.h"
+#include "features/wallet_home/wallet_controller.h"
+#include "features/wallet_home/wallet_history_controller.h"
+#include "features/wallet_home/wallet_receive_controller.h"
+#include "peer/wallet_peer.h"
+#include "platform/channels/native_channel.h"
+#include "repositories/repo_test_support.h"
+#include "repositories/wallet/wallet_repository.h"
+#include "services/wallet/wallet_store.h"
+#include "services/wallet/wallet_store_fixture.h"
+#include "support/manual_time.h"
+
+#include <QTemporaryDir>
+
+namespace zk::test {
+namespace wallet_controller_test {
+
+const QString kSn = QStringLiteral("1001");
+const QString kChannel = QStringLiteral("test.home/wallet");
+const QString kEvm = QStringLiteral("0x9858EfFD232B4033E47d90003D41EC34EcaEda94");
+const QString kTron = QStringLiteral("TUEZSdKsoDHQMeZwihtdoBiN46zxhGWYdH");
+const QString kBtc = QStringLiteral("bc1qcr8te4kr609gcawutmrza0j4xv80jy8z306fyu");
+const QString kBtcTest = QStringLiteral("tb1q6rz28mcfaxtmd6v789l9rrlrusdprr9pqcpvkl");
+const QString kSol = QStringLiteral("HAgk14JpMQLgt6rVgv7cBQFJWFto5Dqxi472uT3DKpqk");
+
+enum class Vault { wallet, noWallet, none, broken, failing };
+
+class WalletControllerTest : public RepositoryFixture {
+protected:
+    void SetUp() override {
+        RepositoryFixture::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        KvBox::closeAll();
+        KvBox::setDirectory(dir.path());
+        env.box = []() -> KvBox& { return KvBox::open(QStringLiteral("home_test")); };
+        env.lang = [] { return QStringLiteral("en"); };
+        env.currentSn = [this] { return std::optional<QString>(sn); };
+        env.eip55 = &testEip55;
+        stores = std::make_unique<WalletStores>(env);
+        peer.setFallback([this](const peer::PeerRequest& request) {
+            const QString path = request.path.mid(int(qstrlen("/api/v1")));
+            Json body = request.body.isEmpty() ? Json::object() : bodyOf(request);
+            if (path == QLatin1String("/wallet/config") && testnetUnavailable && body.value("net", "") == "testnet") {
+                wallet.calls.append({path, body, sn});
+                return sealedJsonReply(Json{{"state", -1}, {"code", 1000}, {"key", "wallet.net_unavailable"},
+                                            {"message", "wallet.net_unavailable"}});
+            }
+            if (path == QLatin1String("/wallet/balance") && onBalance) onBalance();
+            return sealedJsonReply(wallet.answer(path, body, sn).map);
+        });
+        registerVault();
+        repo = std::make_unique<WalletRepository>(provider.get());
+        wallet.registerDemoAddresses(kSn);
+    }
+    void TearDown() override {
+        if (controller) {
+            controller->onClose();
+            controller.reset();
+        }
+        NativeChannel::unregisterNativeSide(kChannel);
+        KvBox::closeAll();
+        RepositoryFixture::TearDown();
+    }
+    void registerVault() {
+        NativeChannel::unregisterNativeSide(kChannel);
+        if (vault == Vault::none) return;
+        NativeChannel::registerNativeSide(kChannel, [this](const QString& method, const QVariant&) -> QCoro::Task<QVariant> {
+            co_return answerVault(method);
+        });
+    }
+    QVariant answerVault(const QString& method) {
+        if (vault == Vault::failing) throw PlatformChannelError(QStringLiteral("storageUnavailable"), QStringLiteral("vault.io"));
+        if (method == QLatin1String("exists")) return vault != Vault::noWallet;
+        if (method == QLatin1String("status")) return QVariantMap{{QStringLiteral("failures"), 0}};
+        if (method == QLatin1String("addresses")) {
+            if (vault == Vault::broken) throw PlatformChannelError(QStringLiteral("needsRepair"), QStringLiteral("addresses"));
+            return QVariantMap{{QStringLiteral("evm"), kEvm}, {QStringLiteral("tron"), kTron}, {QStringLiteral("btc"), kBtc},
+                               {QStringLiteral("btc_test"), kBtcTest}, {QStringLiteral("sol"), kSol}};
+        }
+        return QVariant();
+    }
+    // The device's record of the addresses the server holds.
+    void recordRegistered() {
+        WalletStore store = stores->of(kSn);
+        store.setFiat(QStringLiteral("usd"));
+        for (const auto& [family, address] :
+             {std::pair{"evm", kEvm}, std::pair{"tron", kTron}, std::pair{"btc", kBtc}, std::pair{"sol", kSol}})
+            store.setRegistered(QString::fromLatin1(family), address, WalletNet::mainnet);
+        store.setRegistered(QStringLiteral("btc"), kBtcTest, WalletNet::testnet);
+    }
+    WalletController& make(QString tag = {}) {
+        channel = std::make_unique<WalletChannel>(kChannel);
+        WalletHomeDeps deps;
+        deps.channel = channel.get();
+        deps.stores = stores.get();
+        deps.repo = repo.get();
+        deps.time = time.source();
+        deps.accountSn = [this] { return sn; };
+        deps.say = [this](QString text, MessageType) { said << text; };
+        deps.go = [this](RouteId id, QVariantMap) { opened << id; };
+        deps.homes = &homes;
+        controller = std::make_unique<WalletController>(deps, std::move(tag));
+        controller->onInit();
+        return *controller;
+    }
+    // Until the load ended and, for a shown wallet, its balances came back.
+    void settle(WalletController& c) {
+        ASSERT_TRUE(spinUntil([&] { return c.phase().get() != WalletPhase::loading; }, 20000));
+        if (!c.showsWallet() || !c.config().get()) return;
+        ASSERT_TRUE(spinUntil([&] {
+            return (!c.balances().get().isEmpty() || !c.balanceErrors().get().isEmpty()) && !c.balancesBusy() && c.timersRunning();
+        }, 20000));
+    }
+    int count(const char* path) const { return wallet.count(QString::fromLatin1(path)); }
+
+    QTemporaryDir dir;
+    WalletStoreEnv env;
+    std::unique_ptr<WalletStores> stores;
+    std::unique_ptr<WalletRepository> repo;
+    std::unique_ptr<WalletChannel> channel;
+    std::unique_ptr<WalletController> controller;
+    peer::WalletPeer wallet;
+    ManualTime time;
+    WalletHomes homes;
+    Vault vault = Vault::wallet;
+    QString sn = kSn;
+    bool testnetUnavailable = false;
+    std::function<void()> onBalance;
+    QStringList said;
+    QList<RouteId> opened;
+};
+
+TEST_F(WalletControllerTest, AWalletOnThisDeviceIsReadyWithItsAssetsBalancesAndFiatTotal) {
+    recordRegistered();
+    WalletController& c = make();
+    settle(c);
+    ASSERT_EQ(c.phase().get(), WalletPhase::ready);
+    EXPECT_EQ(c.addresses().get().value(QStringLiteral("btc")), kBtc);
+    EXPECT_TRUE(c.unregistered().get().isEmpty());
+    EXPECT_TRUE(c.soft().get()) << "this desktop vault keeps keys in software";
+    ASSERT_TRUE(spinUntil([&] { return c.prices().get().has_value() && c.balances().get().size() == 5; }, 20000));
+    EXPECT_EQ(count("/wallet/balance"), 5) << "one request per shown network";
+    const QList<WalletAssetSection> sections = c.allSections();
+    ASSERT_FALSE(sections.isEmpty());
+    EXPECT_EQ(sections.first().top.key, QStringLiteral("eth"));
+    // 1.25 ETH at 3012.5 and 25 USDT at 1, 150 TRX at 0.1216, 0.004 BTC at 64250, 2 SOL at 148.75.
+    EXPECT_EQ(c.totals().cents, QStringLiteral("436337"));
+    EXPECT_FALSE(c.totals().noBalance);
+    const QStringList fiats = [&] {
+        for (const auto& call : wallet.calls)
+            if (call.path == QLatin1String("/wallet/prices") && call.body.contains("fiats"))
+                return QStringList{QString::fromStdString(call.body["fiats"][0].get<std::string>())};
+        return QStringList{};
+    }();
+    EXPECT_EQ(fiats, QStringList{QStringLiteral("usd")});
+    EXPECT_EQ(homes.live(), QList<WalletHomeHandle*>{&c});
+}
+
+TEST_F(WalletControllerTest, PhasesForNoWalletNoVaultAndAFailingVault) {
+    struct Case {
+        const char* name;
+        Vault vault;
+        WalletPhase phase;
+    };
+    const Case cases[] = {
+        {"no wallet", Vault::noWallet, WalletPhase::empty},
+        {"no vault: read-only", Vault::none, WalletPhase::readOnly},
+        {"vault fails", Vault::failing, WalletPhase::error},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (controller) controller->onClose();
+        controller.reset();
+        wallet.calls.clear();
+        vault = k.vault;
+        registerVault();
+        WalletController& c = make();
+        ASSERT_TRUE(spinUntil([&] { return c.phase().get() != WalletPhase::loading; }, 20000));
+        EXPECT_EQ(c.phase().get(), k.phase);
+        if (k.phase == WalletPhase::readOnly) {
+            EXPECT_EQ(c.addresses().get().value(QStringLiteral("evm")), kEvm) << "the server's registered address";
+            EXPECT_EQ(count("/wallet/address/list"), 1);
+        }
+        if (k.phase == WalletPhase::error) EXPECT_FALSE(c.error().get().isEmpty());
+        if (k.phase == WalletPhase::empty) {
+            EXPECT_EQ(count("/wallet/balance"), 0);
+            c.openCreate();
+            EXPECT_EQ(opened.last(), RouteId::mainWalletSoftIntro) << "keys in software: the risk statements first";
+        }
+    }
+}
+
+TEST_F(WalletControllerTest, AVaultThatCannotGiveAddressesShowsTheRegisteredOnesOrTheRepair) {
+    recordRegistered();
+    vault = Vault::broken;
+    registerVault();
+    WalletController& c = make();
+    settle(c);
+    EXPECT_EQ(c.phase().get(), WalletPhase::ready);
+    EXPECT_TRUE(c.needsRepair().get());
+    EXPECT_TRUE(c.addressError().get().isEmpty()) << "the repair banner says it instead";
+    EXPECT_EQ(c.addresses().get().value(QStringLiteral("evm")), kEvm);
+}
+
+TEST_F(WalletControllerTest, AnUnavailableTestnetFallsBackToTheMainnetAndStoresIt) {
+    recordRegistered();
+    stores->of(kSn).setViewNet(WalletNet::testnet);
+    testnetUnavailable = true;
+    WalletController& c = make();
+    settle(c);
+    EXPECT_EQ(c.phase().get(), WalletPhase::ready);
+    EXPECT_EQ(c.viewNet().get(), WalletNet::mainnet);
+    EXPECT_TRUE(c.fellBack().get());
+    ASSERT_TRUE(c.config().get());
+    EXPECT_FALSE(c.config().get()->isTestnet());
+    EXPECT_EQ(stores->of(kSn).viewNet(), WalletNet::mainnet);
+}
+
+TEST_F(WalletControllerTest, TheTestnetViewHasNoPricesAndSelectingTheViewedNetDoesNothing) {
+    recordRegistered();
+    WalletController& c = make();
+    settle(c);
+    EXPECT_FALSE(await(c.selectViewNet(WalletNet::mainnet))) << "already viewed";
+    const int pricesBefore = count("/wallet/prices");
+    ASSERT_TRUE(await(c.selectViewNet(WalletNet::testnet)));
+    ASSERT_TRUE(spinUntil([&] { return c.phase().get() == WalletPhase::ready && c.config().get() && c.config().get()->isTestnet(); }, 20000));
+    ASSERT_TRUE(spinUntil([&] { return !c.balances().get().isEmpty(); }, 20000));
+    EXPECT_EQ(c.addresses().get().value(QStringLiteral("btc")), kBtcTest);
+    EXPECT_TRUE(c.unpriced());
+    EXPECT_EQ(count("/wallet/prices"), pricesBefore) << "no price request on the testnet";
+    EXPECT_FALSE(c.totals().cents);
+    EXPECT_EQ(stores->of(kSn).viewNet(), WalletNet::testnet);
+}
+
+TEST_F(WalletControllerTest, TimersRunOnlyWhileShownAndInFront) {
+    recordRegistered();
+    WalletController& c = make();
+    settle(c);
+    ASSERT_TRUE(c.timersRunning());
+    EXPECT_TRUE(c.relayTimerRunning()) << "this device holds the keys";
+    int balances = count("/wallet/balance");
+    time.advance(WalletController::kBalancePeriodMs);
+    ASSERT_TRUE(spinUntil([&] { return count("/wallet/balance") >= balances + 5; }, 20000));
+    const int relays = count("/wallet/signreq/list");
+    time.advance(WalletController::kRelayPeriodMs);
+    ASSERT_TRUE(spinUntil([&] { return count("/wallet/signreq/list") > relays; }, 20000));
+
+    c.onHidden();
+    EXPECT_FALSE(c.timersRunning());
+    ASSERT_TRUE(spinUntil([&] { return !c.balancesBusy(); }, 20000));
+    balances = count("/wallet/balance");
+    time.advance(WalletController::kBalancePeriodMs * 3);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(count("/wallet/balance"), balances) << "nothing polls while hidden";
+
+    c.onShown();
+    EXPECT_TRUE(c.timersRunning());
+    ASSERT_TRUE(spinUntil([&] { return count("/wallet/balance") >= balances + 5; }, 20000)) << "showing refreshes at once";
+
+    c.onAppState(AppLifecycle::State::paused);
+    EXPECT_FALSE(c.timersRunning());
+    const int configs = count("/wallet/config");
+    c.onAppState(AppLifecycle::State::resumed);
+    EXPECT_TRUE(c.timersRunning());
+    ASSERT_TRUE(spinUntil([&] { return count("/wallet/config") > configs; }, 20000)) << "back in front: the configuration afresh";
+}
+
+TEST_F(WalletControllerTest, BalanceRepliesAfterAnAccountSwitchAreDroppedAndRefreshesCoalesce) {
+    recordRegistered();
+    WalletController& c = make();
+    settle(c);
+    ASSERT_TRUE(spinUntil([&] { return !c.balancesBusy(); }, 20000));
+    const QMap<QString, QList<WalletBalance>> before = c.balances().get();
+    // The account changes while the replies are on their way.
+    onBalance = [this] { sn = QStringLiteral("2002"); };
+    const int calls = count("/wallet/balance");
+    c.refreshBalancesNow();
+    c.refreshBalancesNow();
+    c.refreshBalancesNow();
+    c.refreshBalancesNow();
+    ASSERT_TRUE(spinUntil([&] { return count("/wallet/balance") >= calls + 10 && !c.balancesBusy(); }, 20000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(count("/wallet/balance"), calls + 10) << "three calls during a run make exactly one more run";
+    EXPECT_EQ(c.balances().get().size(), before.size());
+    EXPECT_EQ(c.balances().get().value(QStringLiteral("eth")).first().amount, before.value(QStringLiteral("eth")).first().amount);
+}
+
+TEST_F(WalletControllerTest, AClosedHomeDropsItsRepliesLeavesTheLiveListAndLocksTheVault) {
+    recordRegistered();
+    WalletController& c = make(QStringLiteral("pay"));
+    EXPECT_EQ(homes.live().size(), 1);
+    const quint64 epoch = channel->lockEpoch();
+    c.onClose();
+    EXPECT_GT(channel->lockEpoch(), epoch);
+    EXPECT_TRUE(homes.live().isEmpty());
+    QCoreApplication::processEvents();
+    for (int i = 0; i < 50; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(c.phase().get(), WalletPhase::loading) << "nothing written after close";
+    EXPECT_FALSE(c.timersRunning());
+    controller.reset();
+}
+
+
+class WalletPagesTest : public WalletControllerTest {
+protected:
+    std::unique_ptr<WalletHistoryController> history(const QString& network = QStringLiteral("eth")) {
+        WalletHistoryDeps deps;
+        deps.stores = stores.get();
+        deps.repo = repo.get();
+        deps.accountSn = [this] { return sn; };
+        auto c = std::make_unique<WalletHistoryController>(deps, network);
+        c->onInit();
+        return c;
+    }
+    std::unique_ptr<WalletReceiveController> receive(const QString& network) {
+        channel = std::make_unique<WalletChannel>(kChannel);
+        WalletReceiveDeps deps;
+        deps.channel = channel.get();
+        deps.stores = stores.get();
+        deps.repo = repo.get();
+        deps.accountSn = [this] { return sn; };
+        deps.say = [this](QString text, MessageType) { said << text; };
+        deps.copy = [this](QString text) {
+            copied << text;
+            return true;
+        };
+        auto c = std::make_unique<WalletReceiveController>(deps, network);
+        c->onInit();
+        return c;
+    }
+    void addHistory(int n) {
+        for (int i = 0; i < n; ++i)
+            wallet.addHistory(kSn, QStringLiteral("eth"),
+                              Json{{"hash", toStd(QStringLiteral("0x%1").arg(i, 64, 16, QLatin1Char('0')))},
+                                   {"from", toStd(kEvm)}, {"to", "0x1111111111111111111111111111111111111111"},
+                                   {"symbol", "ETH"}, {"contract", ""}, {"amount", "1000000000000000"},
+                                   {"decimals", 18}, {"time", 1700000000 + i}, {"direction", "out"}, {"pending", false}});
+    }
+    static bool idle(const WalletHistoryController& c) {
+        return c.phase().get() == WalletHistoryPhase::ready && !c.loadingMore().get();
+    }
+    QStringList copied;
+};
+
+TEST_F(WalletPagesTest, HistoryPagesThroughCursorsNewestFirst) {
+    addHistory(25);
+    auto c = history();
+    ASSERT_TRUE(spinUntil([&] { return idle(*c) && !c->items().get().isEmpty(); }, 20000));
+    EXPECT_EQ(c->items().get().size(), 20) << "a page with items waits for scrolling";
+    EXPECT_EQ(c->items().get().first().time, 1700000024);
+    EXPECT_FALSE(c->reachedEnd().get());
+    await(c->loadMore(true));
+    EXPECT_EQ(c->items().get().size(), 25);
+    EXPECT_TRUE(c->reachedEnd().get());
+    EXPECT_EQ(count("/wallet/history"), 2);
+    ASSERT_TRUE(c->txUrl(c->items().get().first()));
+    EXPECT_TRUE(c->txUrl(c->items().get().first())->startsWith(QLatin1String("https://etherscan.io/tx/0x")));
+    c->onClose();
+}
+
+TEST_F(WalletPagesTest, HistoryPausesAfterFiveEmptyPagesAndRestartsOnceOnARefusedCursor) {
+    addHistory(25);
+    wallet.emptyHistoryPages = 7;
+    auto c = history();
+    ASSERT_TRUE(spinUntil([&] { return idle(*c) && (c->paused().get() || !c->items().get().isEmpty()); }, 20000));
+    EXPECT_TRUE(c->paused().get());
+    EXPECT_EQ(count("/wallet/history"), 5);
+    await(c->loadMore(false));
+    EXPECT_EQ(count("/wallet/history"), 5) << "paused: only the user goes on";
+    await(c->loadMore(true));
+    EXPECT_EQ(count("/wallet/history"), 8) << "two more empty pages, then the first real one";
+    EXPECT_EQ(c->items().get().size(), 20);
+
+    // The server no longer knows the cursor: one restart from the first page.
+    wallet.failNext.insert(QStringLiteral("history"), QStringLiteral("verify.invalid_params"));
+    await(c->loadMore(true));
+    EXPECT_EQ(count("/wallet/history"), 10);
+    EXPECT_EQ(c->items().get().size(), 20);
+    EXPECT_TRUE(c->pageError().get().isEmpty());
+    wallet.failNext.insert(QStringLiteral("history"), QStringLiteral("wallet.busy"));
+    await(c->loadMore(true));
+    EXPECT_FALSE(c->pageError().get().isEmpty());
+    EXPECT_EQ(c->items().get().size(), 20) << "rows stay after a failed page";
+    c->onClose();
+}
+
+TEST_F(WalletPagesTest, WalletTimeTextAndSelfTransfers) {
+    const QDateTime local(QDate(2026, 3, 4), QTime(5, 6));
+    EXPECT_EQ(walletTimeText(local.toSecsSinceEpoch()), QStringLiteral("2026-03-04 05:06"));
+    WalletTransfer t;
+    t.direction = QStringLiteral("out");
+    t.amount = QStringLiteral("0");
+    t.from = QStringLiteral("bc1qabc");
+    t.to = QStringLiteral("BC1QABC");
+    EXPECT_TRUE(walletSelfTransfer(t)) << "bech32 compares without case";
+    t.from = QStringLiteral("0xAbC");
+    t.to = QStringLiteral("0xabc");
+    EXPECT_FALSE(walletSelfTransfer(t)) << "EVM texts must be identical";
+    t.to = t.from;
+    EXPECT_TRUE(walletSelfTransfer(t));
+    t.amount = QStringLiteral("5");
+    EXPECT_FALSE(walletSelfTransfer(t)) << "only a zero amount";
+}
+
+TEST_F(WalletPagesTest, ReceiveShowsTheVaultAddressAndWarnsOfAnUnregisteredOne) {
+    auto c = receive(QStringLiteral("tron"));
+    ASSERT_TRUE(spinUntil([&] { return c->phase().get() == WalletReceivePhase::ready; }, 20000));
+    EXPECT_EQ(c->selectedKey().get(), QStringLiteral("tron"));
+    EXPECT_EQ(c->source(), WalletReceiveSource::local);
+    EXPECT_EQ(c->address(), kTron);
+    EXPECT_FALSE(c->unregistered());
+    EXPECT_TRUE(c->onlyText().contains(QLatin1String("TRX / USDT")));
+    c->copy();
+    EXPECT_EQ(copied, QStringList{kTron});
+    c->onClose();
+
+    // The server holds another Tron address, in another letter case only: still a different address.
+    wallet.registerAddress(kSn, QStringLiteral("tron"), kTron.toLower(), QStringLiteral("mainnet"));
+    auto again = receive(QStringLiteral("tron"));
+    ASSERT_TRUE(spinUntil([&] { return again->phase().get() == WalletReceivePhase::ready; }, 20000));
+    EXPECT_TRUE(again->unregistered());
+    again->select(QStringLiteral("eth"));
+    EXPECT_EQ(again->address(), kEvm);
+    again->onClose();
+}
+
+TEST_F(WalletPagesTest, ReceiveWithoutAVaultShowsTheRegisteredAddress) {
+    vault = Vault::none;
+    registerVault();
+    auto c = receive(QStringLiteral("btc"));
+    ASSERT_TRUE(spinUntil([&] { return c->phase().get() == WalletReceivePhase::ready; }, 20000));
+    EXPECT_EQ(c->source(), WalletReceiveSource::registered);
+    EXPECT_EQ(c->address(), kBtc);
+    EXPECT_FALSE(c->unregistered());
+    c->onClose();
+}
+
+}  // namespace wallet_controller_test
+}  // namespace zk::test
