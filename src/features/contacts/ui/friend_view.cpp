@@ -84,6 +84,18 @@ QString burnLabel(int seconds) {
 
 namespace fvd = friend_view_detail;
 
+QString safetyCodeMarkup(const QString& code, const QString& colourName) {
+    const QStringList groups = code.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QStringList out;
+    const qsizetype middle = groups.size() / 2;
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        const QString text = groups[i].toHtmlEscaped();
+        const bool marked = i == 0 || i == middle || i == groups.size() - 1;
+        out << (marked ? QStringLiteral("<b style=\"color:%1\">%2</b>").arg(colourName.toHtmlEscaped(), text) : text);
+    }
+    return out.join(QLatin1Char(' '));
+}
+
 FriendView::FriendView(FriendController& controller, ContactAvatarMaker avatars, QWidget* parent)
     : QWidget(parent), m_controller(controller), m_avatars(std::move(avatars)) {
     setObjectName(QStringLiteral("friend_page"));
@@ -343,7 +355,9 @@ void FriendView::e2eCard(QVBoxLayout* box) {
     if (code.isEmpty()) {
         row.subtitleText = zk::tr(QStringLiteral("im_safety_hint"));
     } else {
-        QLabel* shown = fvd::text(code, 13);
+        QLabel* shown = fvd::text(QString(), 13);
+        shown->setTextFormat(Qt::RichText);
+        shown->setText(safetyCodeMarkup(code, presentThemeColor().primary().name()));
         shown->setObjectName(QStringLiteral("friend_safety_code"));
         shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
         row.subtitle = shown;
