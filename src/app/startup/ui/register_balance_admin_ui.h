@@ -1,0 +1,16 @@
+// The staff balance console of the window phase: its client over the staff
+// transport and step-up, and its pages.
+#pragma once
+
+#include "features/balance_admin/qr_kind_attr_controller.h"
+
+namespace zk {
+
+class Registry;
+struct BalancePoints;
+
+// Before the route tree is first read; the step-up dialog is found when a page
+// opens. Answers the QR kind page's opener for the dictionary editor.
+QrKindAttrOpener registerBalanceAdminUi(Registry& reg, const BalancePoints* points);
+
+}  // namespace zk
