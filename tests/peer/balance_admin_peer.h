@@ -26,7 +26,7 @@ class BalancePeer;
 
 class BalanceAdminPeer {
 public:
-    static constexpr int kPageSize = 5;
+    static constexpr int kPageSize = 8;
 
     struct Row {
         QString runid, day, check, asset, owner, expected, actual;

@@ -4,6 +4,8 @@
 // counterparts; a plain account is turned away by the route guard, and the
 // peer refuses its calls too.
 #include "app/startup/ui/app_composition.h"
+#include "app/startup/ui/register_balance_admin_ui.h"
+#include "core/uncaught_error.h"
 
 #include "core/registry.h"
 #include "core/router/router.h"
@@ -16,6 +18,9 @@
 #include "peer/auth_peer.h"
 #include "peer/balance_admin_peer.h"
 #include "peer/balance_peer.h"
+#include "peer/im_http_peer.h"
+#include "peer/im_keys_peer.h"
+#include "peer/im_peer.h"
 #include "repositories/balance/admin_balance_repository.h"
 #include "routing/app_pages.h"
 #include "routing/boot_state.h"
@@ -29,7 +34,9 @@
 #include "widgets/ui/verify_code_widget.h"
 
 #include <QDateTime>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -51,7 +58,12 @@ protected:
         auth.attachSealed(peer);
         firstRun = console.addRun(QStringLiteral("2026-12-01"), QString::fromLatin1(kPayerSn));
         secondRun = console.addRun(QStringLiteral("2026-12-02"), QString::fromLatin1(kPayerSn));
+        console.qrKinds = {Json{{"itemid", 2}, {"currencies", {"CNY"}}, {"prefixes", {"https://qr.example.com/"}}, {"pattern", ""}}};
         console.install(peer);
+        // The chat engine starts with the session: its endpoints, so no failure toast covers the pages.
+        im.install(peer);
+        imHttp.install(peer);
+        keys.install(peer);
     }
 
     void start(bool staff) {
@@ -105,6 +117,9 @@ protected:
     peer::AuthPeer auth{[] { return QDateTime::currentMSecsSinceEpoch(); }};
     peer::BalancePeer ledger{&auth, [] { return QDateTime::currentSecsSinceEpoch(); }};
     peer::AdminPeer admin;
+    peer::ImPeer im;
+    peer::ImHttpPeer imHttp;
+    peer::ImKeysPeer keys;
     peer::BalanceAdminPeer console{&auth, &admin, &ledger, [] { return QDateTime::currentSecsSinceEpoch(); }};
     QString firstRun, secondRun;
 };
@@ -172,6 +187,33 @@ TEST_F(BalanceAdminWiringTest, StaffQueryAnAccountWithMaskedCounterparts) {
         EXPECT_TRUE(e.peer->sn.contains(QLatin1Char('*'))) << e.peer->sn.toStdString();
     }
     shot(QStringLiteral("03-account-query"));
+}
+
+TEST_F(BalanceAdminWiringTest, StaffSaveAQrKindsAttributesThroughTheStepUp) {
+    admin.install(peer);
+    start(true);
+    std::optional<std::optional<bool>> closed;
+    auto open = [&]() -> QCoro::Task<> {
+        auto shown = find<BalanceAdminOpeners>().qrKind(2, QStringLiteral("Alipay"));
+        closed = co_await shown;
+    };
+    runDetached(open(), QStringLiteral("qr kind page"));
+    auto* prefixes = shown<QPlainTextEdit>(QStringLiteral("bal_qr_prefixes"), 10000);
+    ASSERT_NE(prefixes, nullptr);
+    EXPECT_EQ(prefixes->toPlainText(), QStringLiteral("https://qr.example.com/"));
+    prefixes->setPlainText(QStringLiteral("https://qr.example.com/pay\n000201"));
+    shown<QPushButton>(QStringLiteral("bal_qr_save"), 5000)->click();
+    ASSERT_NE(shown<QLabel>(QStringLiteral("bal_qr_prefix_error"), 5000), nullptr);
+    shot(QStringLiteral("04-qr-kind-attr"));
+    EXPECT_TRUE(console.qrSaves.isEmpty());
+
+    prefixes->setPlainText(QStringLiteral("https://qr.example.com/pay/\n000201"));
+    shown<QPushButton>(QStringLiteral("bal_qr_save"), 5000)->click();
+    answerAuthenticator();
+    ASSERT_TRUE(test::spinUntil([&] { return closed.has_value(); }, 15000));
+    EXPECT_EQ(*closed, std::optional<bool>(true));
+    ASSERT_EQ(console.qrSaves.size(), 1);
+    EXPECT_EQ(console.qrSaves[0]["prefixes"], Json({"https://qr.example.com/pay/", "000201"}));
 }
 
 TEST_F(BalanceAdminWiringTest, APlainAccountIsTurnedAwayByTheGuardAndThePeer) {

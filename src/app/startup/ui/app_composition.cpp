@@ -196,9 +196,9 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
     registerBalanceReadUi(reg);
     registerBalanceUi(reg, BalanceUiDeps{reg.tryFind<ImService>(), files.avatars, &extensions.balance});
     // The staff balance console (reconciliation, account query); before the route tree is read.
-    // The QR kind page's opener waits for the dictionary editor, which is not built yet.
-    const QrKindAttrOpener qrKindOpener = registerBalanceAdminUi(reg, &extensions.balance);
-    Q_UNUSED(qrKindOpener);
+    // The QR kind page's opener waits there for the dictionary editor, which is not built yet.
+    reg.put(std::make_unique<BalanceAdminOpeners>(BalanceAdminOpeners{registerBalanceAdminUi(reg, &extensions.balance)}),
+            {}, true);
     // The scanner's pages and rule slots; after the groups, the pairing and the authenticator.
     registerScanUi(reg, shells, app.lifecycle);
     auto* router = new Router(AppPages::routes().front(), reg, qApp);

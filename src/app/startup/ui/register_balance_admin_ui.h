@@ -9,6 +9,11 @@ namespace zk {
 class Registry;
 struct BalancePoints;
 
+// The console's pages without a route, for the consoles that open them.
+struct BalanceAdminOpeners {
+    QrKindAttrOpener qrKind;  // the dictionary editor's (not built yet)
+};
+
 // Before the route tree is first read; the step-up dialog is found when a page
 // opens. Answers the QR kind page's opener for the dictionary editor.
 QrKindAttrOpener registerBalanceAdminUi(Registry& reg, const BalancePoints* points);

@@ -512,7 +512,11 @@ void AccountQueryView::rebuild() {
     AccountQueryController* c = &m_controller;
     m_go->setEnabled(!c->busy().get());
     while (QLayoutItem* item = m_result->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater();
+        // Hidden now, freed later: the tap that asked for this rebuild may come from inside it.
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete item;
     }
     QWidget* owner = m_resultBox;

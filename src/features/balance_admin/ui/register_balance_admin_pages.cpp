@@ -51,8 +51,9 @@ QCoro::Task<std::optional<bool>> openQrKind(std::shared_ptr<BalanceAdminDeps> de
     });
     auto shown = nav->pushPlain(QStringLiteral("bal_qr_kind_attr"), {}, page, {});
     const std::any result = co_await shown;
-    if (const bool* saved = std::any_cast<bool>(&result)) co_return *saved;
-    co_return std::nullopt;
+    std::optional<bool> outcome;
+    if (const bool* saved = std::any_cast<bool>(&result)) outcome = *saved;
+    co_return outcome;
 }
 
 }  // namespace register_balance_admin_pages_detail

@@ -51,7 +51,6 @@ TEST(QrKindAttrViewTest, FieldsAndThePrefixErrorAfterASaveAttempt) {
     ASSERT_TRUE(spinUntil([&] { return error->isVisible(); }));
     EXPECT_EQ(error->text(), zk::tr(QStringLiteral("bal_admin_qr_prefix_invalid"), {{QStringLiteral("n"), QStringLiteral("1")}}));
     EXPECT_EQ(saves, 0);
-    if (!qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) view.grab().save(shotPath("04-qr-kind-attr"));
 }
 
 }  // namespace zk::test
