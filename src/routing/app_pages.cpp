@@ -15,7 +15,8 @@ namespace zk {
 
 namespace app_pages_detail {
 
-enum class Guard { none, auth, notAuthed };
+// staff: signed in (the sign-in guard first) and holding a staff role.
+enum class Guard { none, auth, notAuthed, staff };
 
 struct Row {
     const char* path;   // own name
@@ -156,9 +157,9 @@ const Row kTop[] = {
     {"/admin/ugc/emergency", "admin_ugc_em_title"},
     {"/admin/dict", "admin_dict"},
     {"/admin/attempt", "sys_attempt_title"},
-    {"/admin/balance_banks", "bal_admin_banks"},
-    {"/admin/balance_recon", "bal_admin_recon"},
-    {"/admin/balance_account", "bal_admin_account"},
+    {"/admin/balance_banks", "bal_admin_banks", Guard::staff},
+    {"/admin/balance_recon", "bal_admin_recon", Guard::staff},
+    {"/admin/balance_account", "bal_admin_account", Guard::staff},
     {"/admin/shop_category", "shop_admin_category", Guard::auth},
     {"/admin/shop_template", "shop_admin_template", Guard::auth},
     {"/admin/shop_store", "shopm_admin_store", Guard::auth},
@@ -411,7 +412,9 @@ RouteEntryPtr makeEntry(const QString& name, const QString& fullPath, const char
     if (title) e->title = *title ? zk::tr(QString::fromUtf8(title)) : QString();
     if (title) e->titleKey = QString::fromUtf8(title);
     if (guard == Guard::none && needsSignIn(fullPath)) guard = Guard::auth;
-    if (guard == Guard::auth) e->guards.push_back(std::make_shared<EnsureAuthMiddleware>(std::move(guestAllowed)));
+    if (guard == Guard::auth || guard == Guard::staff)
+        e->guards.push_back(std::make_shared<EnsureAuthMiddleware>(std::move(guestAllowed)));
+    if (guard == Guard::staff) e->guards.push_back(std::make_shared<EnsureStaffMiddleware>());
     if (guard == Guard::notAuthed) e->guards.push_back(std::make_shared<EnsureNotAuthedMiddleware>());
     const auto it = state().pages.constFind(fullPath);
     if (it != state().pages.constEnd()) {

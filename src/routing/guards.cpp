@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace zk {
 
 bool loggedInNow() {
@@ -36,6 +38,20 @@ QString EnsureAuthMiddleware::redirect(const QString& location) {
         if (m_guestAllowed.contains(path)) return location;
     }
     return Routes::loginThen(location.isEmpty() ? Routes::home : location);
+}
+
+bool isStaffRole(int role) { return role == 1 || role == 2 || (role >= 10 && role <= 16); }
+
+bool staffNow() {
+    SessionGateway* s = AppPages::session();
+    if (!s || !s->isLoggedIn()) return false;
+    const QList<int> roles = s->staffRoles();
+    return std::any_of(roles.begin(), roles.end(), isStaffRole);
+}
+
+QString EnsureStaffMiddleware::redirect(const QString& location) {
+    if (bootState().shellSwitching || !loggedInNow() || staffNow()) return location;
+    return Routes::home;
 }
 
 QString EnsureNotAuthedMiddleware::redirect(const QString& location) {

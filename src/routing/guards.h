@@ -38,6 +38,17 @@ private:
     QSet<QString> m_guestAllowed;
 };
 
+// Staff consoles: a signed-in account holding a staff role (1, 2 or 10 to 16);
+// anyone else is sent to the home page. The server refuses their calls too.
+bool isStaffRole(int role);
+bool staffNow();
+
+class EnsureStaffMiddleware : public RouteGuard {
+public:
+    QString redirect(const QString& location) override;
+    QString typeName() const override { return QStringLiteral("EnsureStaffMiddleware"); }
+};
+
 class EnsureNotAuthedMiddleware : public RouteGuard {
 public:
     QString redirect(const QString& location) override;

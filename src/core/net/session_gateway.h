@@ -10,6 +10,7 @@
 #include "core/net/response_code.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QUrl>
 
@@ -40,6 +41,8 @@ public:
     virtual QString sn() const = 0;
     // The active account's login name ("" when none).
     virtual QString accountName() const { return {}; }
+    // The active account's staff role numbers (none for a plain user).
+    virtual QList<int> staffRoles() const { return {}; }
     virtual QString token() const = 0;
     virtual QByteArray sessionKey() const = 0;
     virtual int cryptoAlgoId() const = 0;

@@ -167,6 +167,7 @@ public:
     bool isLoggedIn() const override { return loggedIn.get(); }
     QString sn() const override { return m_userSafe.sn; }
     QString accountName() const override { return m_userSafe.name; }
+    QList<int> staffRoles() const override { return m_userSafe.roles; }
     QString token() const override { return m_userSafe.token; }
     QByteArray sessionKey() const override { return m_userSafe.shareSecret(); }
     int cryptoAlgoId() const override { return m_userSafe.cryptoAlgoId; }

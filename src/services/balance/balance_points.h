@@ -5,8 +5,12 @@
 #pragma once
 
 #include "core/extension_point.h"
+#include "models/balance/admin_balance_records.h"
 
+#include <QList>
 #include <QString>
+
+#include <optional>
 
 class QWidget;
 
@@ -25,6 +29,9 @@ struct BalancePoints : ExtensionBag {
     Ext<QString(QString sn)> receiveExtPayerKey{this, "receiveExtPayerKey"};
     // The wallet's receive pane embedded in the receive page for an account key.
     Ext<QWidget*(QString account)> receiveCryptoPane{this, "receiveCryptoPane"};
+    // The staff list of balance assets the flow forms share (fresh false: a
+    // cached load serves); none when the load failed.
+    Ext<QCoro::Task<std::optional<QList<BalanceFlowAsset>>>(bool fresh)> flowAssets{this, "flowAssets"};
 };
 
 }  // namespace zk

@@ -32,6 +32,7 @@
 #include "widgets/ui/overlay/overlay_host.h"
 #include "widgets/ui/pull_refresh.h"
 
+#include <QAbstractScrollArea>
 #include <QAbstractButton>
 #include <QLineEdit>
 

@@ -11,6 +11,7 @@
 // 3 to 13 digits.
 #include "peer/account_peer.h"
 #include "peer/admin_peer.h"
+#include "peer/balance_admin_peer.h"
 #include "peer/oauth_peer.h"
 #include "peer/app_peer.h"
 #include "peer/apps_peer.h"
@@ -329,11 +330,17 @@ int main(int argc, char** argv) {
     // Staff pending counts; --staff makes the seeded account staff.
     zk::peer::AdminPeer admin;
     admin.install(peer, &accounts);
+    // The staff balance console: reconciliation runs over the ledger and the account query.
+    zk::peer::BalanceAdminPeer balanceAdmin(&plans, &admin, &ledger, [] { return QDateTime::currentSecsSinceEpoch(); });
+    balanceAdmin.install(peer);
     if (parser.isSet(accountOption)) {
         const QString name = parser.value(accountOption).trimmed();
         const QString verifier = QCoro::waitFor(zk::peer::AccountPeer::verifierOf(parser.value(passwordOption)));
         const QString sn = accounts.addAccount(name, verifier);
-        if (parser.isSet(staffOption)) admin.setStaff(sn, zk::peer::AdminPeer::demoCounts());
+        if (parser.isSet(staffOption)) {
+            admin.setStaff(sn, zk::peer::AdminPeer::demoCounts());
+            balanceAdmin.seedDemo(sn);
+        }
         QTextStream(stdout) << "account " << name << " sn " << sn << '\n' << Qt::flush;
     }
     // Sign-in with an identity provider: the fake authorisation page signs the

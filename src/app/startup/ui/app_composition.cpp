@@ -1,5 +1,6 @@
 #include "app/startup/ui/app_composition.h"
 #include "app/startup/ui/register_balance_read_ui.h"
+#include "app/startup/ui/register_balance_admin_ui.h"
 #include "app/startup/ui/register_balance_ui.h"
 #include "app/startup/ui/register_chat_room_ui.h"
 #include "app/startup/app_extensions.h"
@@ -195,6 +196,10 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
     // The balance's asset, entries, bill and transaction pages; before the route tree is read.
     registerBalanceReadUi(reg);
     registerBalanceUi(reg, BalanceUiDeps{reg.tryFind<ImService>(), files.avatars, &extensions.balance});
+    // The staff balance console (reconciliation, account query); before the route tree is read.
+    // The QR kind page's opener waits there for the dictionary editor, which is not built yet.
+    reg.put(std::make_unique<BalanceAdminOpeners>(BalanceAdminOpeners{registerBalanceAdminUi(reg, &extensions.balance)}),
+            {}, true);
     // The scanner's pages and rule slots; after the groups, the pairing and the authenticator.
     registerScanUi(reg, shells, app.lifecycle);
     auto* router = new Router(AppPages::routes().front(), reg, qApp);

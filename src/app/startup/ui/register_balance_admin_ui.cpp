@@ -1,0 +1,90 @@
+#include "app/startup/ui/register_balance_admin_ui.h"
+
+#include "core/clock.h"
+#include "core/controller/dialogs.h"
+#include "core/translator.h"
+#include "core/net/http_provider.h"
+#include "core/registry.h"
+#include "core/snackbar_util.h"
+#include "features/balance_admin/ui/register_balance_admin_pages.h"
+#include "repositories/admin/sysadmin_repository.h"
+#include "repositories/balance/admin_balance_repository.h"
+#include "routing/navigation.h"
+#include "services/balance/balance_points.h"
+#include "services/balance/ui/balance_entry_tile.h"
+#include "services/balance/ui/balance_tiles.h"
+#include "services/step_up/staff_step_up.h"
+#include "services/step_up/step_up_verifier.h"
+#include "widgets/date_time_wheel.h"
+#include "widgets/ui/date_time_wheel_sheet.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QTimeZone>
+
+#include <memory>
+
+namespace zk {
+
+namespace register_balance_admin_ui_detail {
+
+QCoro::Task<std::optional<QDate>> pickDate(QString title, QDate initial, QDate min, QDate max) {
+    auto chosen = std::make_shared<std::optional<QDate>>();
+    WheelSheetArgs args;
+    args.title = std::move(title);
+    args.mode = WheelMode::date;
+    args.initial = QDateTime(initial, QTime(12, 0));
+    args.minimum = QDateTime(min, QTime(0, 0));
+    args.maximum = QDateTime(max, QTime(23, 59));
+    args.onConfirm = [chosen](WheelValue v) -> QCoro::Task<bool> {
+        if (v.dateTime) *chosen = v.dateTime->date();
+        co_return true;
+    };
+    auto shown = showDateTimeWheel(std::move(args));
+    co_await shown;
+    co_return std::as_const(*chosen);
+}
+
+}  // namespace register_balance_admin_ui_detail
+
+QrKindAttrOpener registerBalanceAdminUi(Registry& reg, const BalancePoints* points) {
+    namespace d = register_balance_admin_ui_detail;
+    AdminBalanceRepository* repository =
+        reg.put(std::make_unique<AdminBalanceRepository>(&reg.find<HttpProvider>()), {}, true);
+    auto deps = std::make_shared<BalanceAdminDeps>();
+    deps->api = [repository] {
+        // Looked up per page: the step-up dialog joins after this registration.
+        return AdminBalanceApi(AdminBalanceApi::httpPost(repository),
+                               staffStepUpOver(tryFind<SysadminRepository>(), tryFind<StepUpVerifier>()));
+    };
+    deps->open = [](RouteId route) { openRoute(route); };
+    deps->back = [](RouteId fallback) { safeBack(routePath(fallback)); };
+    deps->done = [](QString text) { SnackbarUtil::say(text, MessageType::success); };
+    deps->pickDate = &d::pickDate;
+    deps->today = [] { return QDateTime::fromMSecsSinceEpoch(Clock::registered().nowMs(), QTimeZone::utc()).date(); };
+    if (points && points->flowAssets) {
+        deps->flowAssets = [points]() -> QCoro::Task<std::optional<QList<BalanceFlowAsset>>> {
+            if (!points->flowAssets) co_return std::nullopt;
+            auto load = points->flowAssets(false);
+            co_return co_await load;
+        };
+    }
+    deps->log = [](QString line) { qDebug().noquote() << line; };
+    BalanceAdminParts parts;
+    parts.assetTile = [](const BalanceAsset& asset, const BalanceAccount& account, QWidget* parent) -> QWidget* {
+        return makeBalanceAssetTile(asset, account, false, {}, parent);
+    };
+    parts.entryTile = [](const BalanceEntry& entry, const BalanceAsset& asset, QWidget* parent) -> QWidget* {
+        return new BalanceEntryTile(entry, asset, false, {}, parent);
+    };
+    deps->confirmDiscard = []() -> QCoro::Task<bool> {
+        Dialogs* dialogs = windowDialogs();
+        if (!dialogs) co_return false;
+        ConfirmDialogArgs args{zk::tr(QStringLiteral("sys_discard_title")), zk::tr(QStringLiteral("sys_discard_desc")),
+                               zk::tr(QStringLiteral("bal_admin_discard")), {}, true};
+        co_return co_await dialogs->confirmDialog(std::move(args));
+    };
+    return registerBalanceAdminPages(std::move(deps), std::move(parts));
+}
+
+}  // namespace zk

@@ -1,0 +1,93 @@
+#include "features/balance_admin/ui/register_balance_admin_pages.h"
+
+#include "core/controller/base_binding.h"
+#include "features/balance_admin/account_query_controller.h"
+#include "features/balance_admin/recon_list_controller.h"
+#include "routing/app_pages.h"
+#include "core/uncaught_error.h"
+#include "routing/navigation.h"
+#include "routing/root_navigator.h"
+#include "routing/route_binding.h"
+
+#include <QVBoxLayout>
+
+namespace zk {
+
+namespace register_balance_admin_pages_detail {
+
+void pushDetail(QString runid, AdminBalanceApi api) {
+    RootNavigator* nav = rootNavigator();
+    if (!nav) return;
+    auto* controller = new ReconDetailController(std::move(runid), std::move(api));
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("bal_recon_detail_page"));
+    auto* box = new QVBoxLayout(page);
+    box->setContentsMargins(0, 0, 0, 0);
+    controller->onInit();
+    box->addWidget(new ReconDetailView(*controller, [nav] { nav->pop(); }, page));
+    // The controller outlives its view by one turn: closed first, freed later.
+    QObject::connect(page, &QObject::destroyed, controller, [controller] {
+        controller->onClose();
+        controller->deleteLater();
+    });
+    runDetached(nav->pushPlain(QStringLiteral("bal_recon_detail"), {}, page, {}), QStringLiteral("recon detail"));
+}
+
+QCoro::Task<std::optional<bool>> openQrKind(std::shared_ptr<BalanceAdminDeps> deps, qint64 itemid, QString name) {
+    RootNavigator* nav = rootNavigator();
+    if (!nav) co_return std::nullopt;
+    auto* controller = new QrKindAttrController(*deps, itemid, std::move(name));
+    controller->onDone = [nav](std::optional<bool> result) { nav->pop(result ? std::any(*result) : std::any()); };
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("bal_qr_page"));
+    auto* box = new QVBoxLayout(page);
+    box->setContentsMargins(0, 0, 0, 0);
+    controller->onInit();
+    box->addWidget(new QrKindAttrView(*controller, page));
+    QObject::connect(page, &QObject::destroyed, controller, [controller] {
+        controller->onDone = {};
+        controller->onClose();
+        controller->deleteLater();
+    });
+    auto shown = nav->pushPlain(QStringLiteral("bal_qr_kind_attr"), {}, page, {});
+    const std::any result = co_await shown;
+    std::optional<bool> outcome;
+    if (const bool* saved = std::any_cast<bool>(&result)) outcome = *saved;
+    co_return outcome;
+}
+
+}  // namespace register_balance_admin_pages_detail
+
+QrKindAttrOpener registerBalanceAdminPages(std::shared_ptr<BalanceAdminDeps> deps, BalanceAdminParts parts) {
+    namespace d = register_balance_admin_pages_detail;
+    if (!deps->openDetail) deps->openDetail = &d::pushDetail;
+
+    PageSpec recon;
+    recon.bindings.push_back(RouteBinding{[deps](const RoutePage& page) {
+        Registry& registry = routeRegistry(page);
+        if (routeScopeHolds<ReconListController>(registry, {})) return;
+        BaseBinding<ReconListController>([deps] { return std::make_unique<ReconListController>(*deps); },
+                                         DepMode::create)
+            .apply(registry);
+    }});
+    recon.page = [](const RoutePage& page, QWidget* parent) -> QWidget* {
+        return new ReconListView(page.registry->find<ReconListController>(), parent);
+    };
+    AppPages::setPage(RouteId::adminBalanceRecon, std::move(recon));
+
+    PageSpec account;
+    account.bindings.push_back(RouteBinding{[deps](const RoutePage& page) {
+        Registry& registry = routeRegistry(page);
+        if (routeScopeHolds<AccountQueryController>(registry, {})) return;
+        BaseBinding<AccountQueryController>([deps] { return std::make_unique<AccountQueryController>(*deps); },
+                                            DepMode::create)
+            .apply(registry);
+    }});
+    account.page = [parts](const RoutePage& page, QWidget* parent) -> QWidget* {
+        return new AccountQueryView(page.registry->find<AccountQueryController>(), parts, parent);
+    };
+    AppPages::setPage(RouteId::adminBalanceAccount, std::move(account));
+    return [deps](qint64 itemid, QString name) { return d::openQrKind(deps, itemid, std::move(name)); };
+}
+
+}  // namespace zk

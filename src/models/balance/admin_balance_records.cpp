@@ -1,0 +1,145 @@
+#include "models/balance/admin_balance_records.h"
+
+#include <cmath>
+
+namespace zk {
+
+namespace admin_balance_records_fail {
+[[noreturn]] void failAdmin(const QString& prefix, const QString& key) { throw BalanceFormatError(prefix + key); }
+}  // namespace admin_balance_records_fail
+
+namespace admin_balance_read {
+
+using admin_balance_records_fail::failAdmin;
+
+qint64 integer(const Json& value, const QString& key) {
+    constexpr double kMaxSafe = 9007199254740991.0;
+    if (value.is_number_integer()) {
+        if (value.is_number_unsigned() && value.get<std::uint64_t>() > std::uint64_t(INT64_MAX))
+            failAdmin(QStringLiteral("admin_balance."), key);
+        return value.get<qint64>();
+    }
+    if (value.is_number_float()) {
+        const double d = value.get<double>();
+        if (std::isfinite(d) && std::floor(d) == d && std::fabs(d) <= kMaxSafe) return qint64(d);
+    }
+    failAdmin(QStringLiteral("admin_balance."), key);
+}
+
+bool boolean(const Json& value, const QString& key) {
+    if (!value.is_boolean()) failAdmin(QStringLiteral("admin."), key);
+    return value.get<bool>();
+}
+
+const Json& map(const Json& value, const QString& key) {
+    if (!value.is_object()) failAdmin(QStringLiteral("admin_balance."), key);
+    return value;
+}
+
+const Json& list(const Json& value, const QString& key) {
+    if (!value.is_array()) failAdmin(QStringLiteral("admin_balance."), key);
+    return value;
+}
+
+}  // namespace admin_balance_read
+
+namespace admin_balance_records_detail {
+
+const Json& member(const Json& m, const char* key) {
+    static const Json none;
+    const auto it = m.find(key);
+    return it == m.end() ? none : *it;
+}
+
+QList<AdminReconItem> items(const Json& m) {
+    QList<AdminReconItem> out;
+    for (const Json& item : admin_balance_read::list(member(m, "items"), QStringLiteral("items")))
+        out.append(AdminReconItem::fromJson(item));
+    return out;
+}
+
+}  // namespace admin_balance_records_detail
+
+AdminReconItem AdminReconItem::fromJson(const Json& value) {
+    namespace r = admin_balance_read;
+    using admin_balance_records_detail::member;
+    const Json& m = r::map(value, QStringLiteral("recon"));
+    AdminReconItem it;
+    it.runid = balanceId(member(m, "runid"), QStringLiteral("runid"));
+    it.day = balance_read::str(member(m, "day"));
+    it.check = balance_read::str(member(m, "check"));
+    it.part = r::integer(member(m, "part"), QStringLiteral("part"));
+    it.asset = balance_read::str(member(m, "asset"));
+    it.owner = balanceOptId(member(m, "owner"), QStringLiteral("owner"));
+    it.expected = balanceDelta(member(m, "expected"), QStringLiteral("expected"));
+    it.actual = balanceDelta(member(m, "actual"), QStringLiteral("actual"));
+    it.state = r::integer(member(m, "state"), QStringLiteral("state"));
+    if (m.contains("create_time")) r::integer(member(m, "create_time"), QStringLiteral("create_time"));
+    const Json& detail = member(m, "detail");
+    it.detail = detail.is_object() ? detail : Json::object();
+    if (m.contains("failed")) it.failedFlag = r::boolean(member(m, "failed"), QStringLiteral("failed"));
+    if (m.contains("incomplete"))
+        it.incompleteFlag = r::boolean(member(m, "incomplete"), QStringLiteral("incomplete"));
+    return it;
+}
+
+QString AdminReconItem::skipReason() const {
+    const auto it = detail.find("skip");
+    return it == detail.end() || it->is_null() ? QString() : balance_read::str(*it);
+}
+
+bool AdminReconItem::failed() const {
+    if (sum()) return false;
+    if (failedFlag) return *failedFlag;
+    const auto it = detail.find("error");
+    return it != detail.end() && it->is_string() && it->get<std::string>() == "check_failed";
+}
+
+bool AdminReconItem::incomplete() const {
+    if (sum()) return false;
+    if (incompleteFlag) return *incompleteFlag;
+    const auto it = detail.find("error");
+    return it != detail.end() && it->is_string() && it->get<std::string>() == "incomplete";
+}
+
+QString AdminReconItem::identity() const {
+    return QStringList{runid, check, QString::number(part), asset, owner}.join(QLatin1Char('_'));
+}
+
+AdminReconPage AdminReconPage::fromJson(const Json& value) {
+    namespace d = admin_balance_records_detail;
+    const Json& m = admin_balance_read::map(value, QStringLiteral("recon_list"));
+    AdminReconPage p;
+    p.items = d::items(m);
+    p.next = balanceOptId(d::member(m, "next"), QStringLiteral("next"));
+    return p;
+}
+
+AdminReconDetail AdminReconDetail::fromJson(const Json& value) {
+    namespace d = admin_balance_records_detail;
+    namespace r = admin_balance_read;
+    const Json& m = r::map(value, QStringLiteral("recon_detail"));
+    AdminReconDetail out;
+    out.runid = balanceId(d::member(m, "runid"), QStringLiteral("runid"));
+    out.day = balance_read::str(d::member(m, "day"));
+    const Json& summary = r::map(d::member(m, "summary"), QStringLiteral("summary"));
+    out.checks = r::integer(d::member(summary, "checks"), QStringLiteral("checks"));
+    out.mismatches = r::integer(d::member(summary, "mismatches"), QStringLiteral("mismatches"));
+    out.items = d::items(m);
+    return out;
+}
+
+AdminAccountView AdminAccountView::fromJson(const Json& value) {
+    namespace d = admin_balance_records_detail;
+    namespace r = admin_balance_read;
+    const Json& m = r::map(value, QStringLiteral("account_query"));
+    AdminAccountView v;
+    v.sn = balanceId(d::member(m, "sn"), QStringLiteral("sn"));
+    for (const Json& a : r::list(d::member(m, "accounts"), QStringLiteral("accounts")))
+        v.accounts.append(BalanceAccount::fromJson(a));
+    for (const Json& e : r::list(d::member(m, "recent"), QStringLiteral("recent")))
+        v.recent.append(BalanceEntry::fromJson(e));
+    return v;
+}
+
+}  // namespace zk

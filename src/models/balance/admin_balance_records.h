@@ -1,0 +1,87 @@
+// Records of the staff balance console: reconciliation rows, pages and run
+// details, and one user's accounts as staff query them. Readers are strict:
+// the first bad field rejects the whole answer with BalanceFormatError, named
+// "admin_balance." + key for maps, lists and integers, "admin." + key for
+// flags and "balance." + key for ids and amounts.
+#pragma once
+
+#include "core/json.h"
+#include "models/balance/balance_records.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace zk {
+
+struct AdminReconItem {
+    QString runid;
+    QString day;
+    QString check;  // "R1".."R9", or "SUM" for the run's summary row
+    qint64 part = -1;  // negative: the whole ledger
+    QString asset;
+    QString owner;
+    BigInt expected;
+    BigInt actual;
+    qint64 state = 0;  // 1 open, 3 skipped, any other: handled
+    Json detail = Json::object();
+    std::optional<bool> failedFlag;
+    std::optional<bool> incompleteFlag;
+
+    static AdminReconItem fromJson(const Json& value);
+
+    bool sum() const { return check == QLatin1String("SUM"); }
+    QString skipReason() const;
+    bool failed() const;
+    bool incomplete() const;
+    bool open() const { return state == 1 && !sum(); }
+    bool skipped() const { return state == 3; }
+    // runid, check, part, asset and owner joined by "_".
+    QString identity() const;
+};
+
+struct AdminReconPage {
+    QList<AdminReconItem> items;
+    QString next;  // empty: the last page
+
+    static AdminReconPage fromJson(const Json& value);
+};
+
+struct AdminReconDetail {
+    QString runid;
+    QString day;
+    qint64 checks = 0;
+    qint64 mismatches = 0;
+    QList<AdminReconItem> items;
+
+    static AdminReconDetail fromJson(const Json& value);
+};
+
+struct AdminAccountView {
+    QString sn;
+    QList<BalanceAccount> accounts;
+    QList<BalanceEntry> recent;
+
+    static AdminAccountView fromJson(const Json& value);
+};
+
+// One asset of the staff asset list the balance flow forms share.
+struct BalanceFlowAsset {
+    QString asset;
+    QString symbol;
+    qint64 kind = 0;
+    int decimals = 0;
+    qint64 state = 1;
+    qint64 version = 0;
+};
+
+namespace admin_balance_read {
+// An integer, or a finite number without fraction of magnitude at most 2^53 - 1.
+qint64 integer(const Json& value, const QString& key);
+bool boolean(const Json& value, const QString& key);
+const Json& map(const Json& value, const QString& key);
+const Json& list(const Json& value, const QString& key);
+}  // namespace admin_balance_read
+
+}  // namespace zk

@@ -1,0 +1,33 @@
+// The staff consoles' writes: one request through the sysadmin repository,
+// and when the server asks for verification, the user step-up dialog
+// (verifyUserSafe) re-posting it until it is accepted or left.
+#pragma once
+
+#include "core/json.h"
+#include "core/result.h"
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+namespace zk {
+
+class SysadminRepository;
+class StepUpVerifier;
+
+using StaffStepUpRun =
+    std::function<QCoro::Task<std::optional<Json>>(QString path, Json body, std::function<void(const Result&)> onFail)>;
+
+// The accepted answer's value as a map (an empty map when it is not one), or
+// none when the call failed (after the failure toast; onFail gets it too) or
+// the user left the dialog.
+QCoro::Task<std::optional<Json>> runStepUp(SysadminRepository* repository, StepUpVerifier* verifier, QString path,
+                                           Json body, std::function<void(const Result&)> onFail = {});
+
+// runStepUp bound to a repository and a dialog.
+StaffStepUpRun staffStepUpOver(SysadminRepository* repository, StepUpVerifier* verifier);
+
+}  // namespace zk
