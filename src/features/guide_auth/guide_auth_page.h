@@ -8,6 +8,7 @@
 #include "core/result.h"
 #include "core/snackbar_util.h"
 #include "layout/guide_layout_controller.h"
+#include "routing/app_pages.h"
 #include "services/step_up/step_up_request.h"
 #include "services/step_up/validate_type.h"
 
@@ -51,6 +52,8 @@ struct GuideAuthDeps {
     QIcon badgeIcon;
     // Shows the more sign-in options sheet; its answer, none when closed.
     std::function<QCoro::Task<std::optional<QString>>()> moreSheet;
+    // Opens another page of the sign-in shell (none: nothing opens).
+    std::function<void(RouteId)> openPage;
     // The "/guide" shell the page's bar goes to, and the app lock put off until sign-in.
     const ShellSlot* shell = nullptr;
     GuideLoginGate* loginGate = nullptr;

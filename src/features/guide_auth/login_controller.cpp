@@ -87,8 +87,12 @@ void LoginController::onOAuth(const QString& provider) {
 void LoginController::onWalletLogin(const QString& kind) {
     if (!featureOn(QStringLiteral("wallet_login"))) return;
     if (kind == QLatin1String("local") && !featureOn(QStringLiteral("wallet"))) return;
-    if (kind != QLatin1String("local") && kind != QLatin1String("external")) return;
-    say(QStringLiteral("coming_soon"), MessageType::info);
+    if (kind == QLatin1String("local")) {
+        if (deps().openPage) deps().openPage(RouteId::guideWalletLoginLocal);
+        return;
+    }
+    // Signing in with an external wallet needs its signer, which this build lacks.
+    if (kind == QLatin1String("external")) say(QStringLiteral("coming_soon"), MessageType::info);
 }
 
 }  // namespace zk

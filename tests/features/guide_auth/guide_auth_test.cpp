@@ -432,6 +432,20 @@ TEST_F(GuideAuthTest, ReturnTargetsAndMoreSheetAnswers) {
     login->onMoreAnswer(QStringLiteral("walletlogin:paper"));  // no such kind: nothing
     login->onMoreAnswer(std::nullopt);
     EXPECT_EQ(toasts, QStringList{zk::tr(QStringLiteral("oauth_unsupported"))});
+
+    // The own-key wallet sign-in opens its page, only while both features are on.
+    for (const bool walletOn : {true, false}) {
+        SCOPED_TRACE(walletOn);
+        QList<RouteId> opened;
+        GuideAuthDeps d = deps();
+        d.featureOn = [walletOn](const QString& key) {
+            return key == QLatin1String("wallet_login") || (walletOn && key == QLatin1String("wallet"));
+        };
+        d.openPage = [&opened](RouteId id) { opened << id; };
+        LoginController walletLogin(std::move(d));
+        walletLogin.onMoreAnswer(QStringLiteral("walletlogin:local"));
+        EXPECT_EQ(opened, walletOn ? QList<RouteId>{RouteId::guideWalletLoginLocal} : QList<RouteId>{});
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "repositories/oauth/oauth_repository.h"
 #include "repositories/wallet_login/wallet_login_repository.h"
 #include "routing/app_pages.h"
+#include "routing/navigation.h"
 #include "routing/route_binding.h"
 #include "services/oauth/oauth_login_flow.h"
 #include "themes/themes.h"
@@ -79,6 +80,7 @@ GuideAuthDeps pageDeps(const GuideAuthPagesDeps& deps) {
     if (FeatureGate* gate = deps.gate) page.reloadFeatures = [gate] { return gate->reload(); };
     page.badgeIcon = AppIcons::themed(AppIcon::verifiedUser);
     page.moreSheet = [ports = morePorts(deps), overlay = deps.overlay] { return showMore(ports, overlay); };
+    page.openPage = [](RouteId id) { openRoute(id); };
     return page;
 }
 
