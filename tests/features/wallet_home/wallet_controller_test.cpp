@@ -103,6 +103,7 @@ protected:
         deps.say = [this](QString text, MessageType) { said << text; };
         deps.go = [this](RouteId id, QVariantMap) { opened << id; };
         deps.homes = &homes;
+        deps.prefs = &KvBox::open(QStringLiteral("home_test"));
         controller = std::make_unique<WalletController>(deps, std::move(tag));
         controller->onInit();
         return *controller;
@@ -287,6 +288,27 @@ TEST_F(WalletControllerTest, BalanceRepliesAfterAnAccountSwitchAreDroppedAndRefr
     EXPECT_EQ(count("/wallet/balance"), calls + 10) << "three calls during a run make exactly one more run";
     EXPECT_EQ(c.balances().get().size(), before.size());
     EXPECT_EQ(c.balances().get().value(QStringLiteral("eth")).first().amount, before.value(QStringLiteral("eth")).first().amount);
+}
+
+TEST_F(WalletControllerTest, TheChosenTabAndTheZeroSwitchAreRememberedAndActionsCarryTheTab) {
+    recordRegistered();
+    WalletController& c = make();
+    settle(c);
+    EXPECT_FALSE(c.showZero().get());
+    EXPECT_EQ(c.tabNetworks().size(), 4) << "Base sits under Ethereum";
+    c.selectTab(QStringLiteral("tron"));
+    c.setShowZero(true);
+    c.openReceive(c.tabKey().get());
+    EXPECT_EQ(opened.last(), RouteId::mainWalletReceive);
+    c.onClose();
+    controller.reset();
+    WalletController& again = make();
+    EXPECT_EQ(again.tabKey().get(), QStringLiteral("tron"));
+    EXPECT_TRUE(again.showZero().get());
+    settle(again);
+    const QList<WalletAsset> tron = again.assetsOf(QStringLiteral("tron"));
+    ASSERT_EQ(tron.size(), 2);
+    EXPECT_EQ(tron.first().token.symbol, QStringLiteral("TRX"));
 }
 
 TEST_F(WalletControllerTest, AClosedHomeDropsItsRepliesLeavesTheLiveListAndLocksTheVault) {
