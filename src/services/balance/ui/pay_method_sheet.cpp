@@ -16,11 +16,13 @@
 #include "widgets/ui/text_scale.h"
 #include "widgets/ui/overlay/overlay_host.h"
 
+#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -116,6 +118,46 @@ QWidget* availLine(const PaySource& s) {
     row->addStretch();
     return box;
 }
+
+// Keeps the first layer as tall as its tiles, at most 80 % of the window. The
+// form sheet alone takes the small height of its scrolling body, which left
+// rows laid out below the sheet's edge, where a tap counts as one outside it
+// and closes the sheet. The tiles' heights are known once laid out, so the
+// fit follows their layout requests and the window's resizes.
+class TileFit : public QObject {
+public:
+    TileFit(AppFormSheet* sheet, OverlayHost* host) : QObject(sheet), m_sheet(sheet), m_host(host) {
+        sheet->body()->widget()->installEventFilter(this);
+        sheet->titleArea()->widget()->installEventFilter(this);
+        QObject::connect(host, &OverlayHost::resized, this, [this] { fit(); });
+        fit();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
+            QMetaObject::invokeMethod(this, [this] { fit(); }, Qt::QueuedConnection);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static int heightOf(QWidget* inner, int width) {
+        return inner->hasHeightForWidth() && width > 0 ? inner->heightForWidth(width) : inner->sizeHint().height();
+    }
+
+    void fit() {
+        if (!m_host || !m_host->central()) return;
+        const int width = m_sheet->width() > 0 ? m_sheet->width() : m_host->central()->width();
+        const int cap = std::max(120, m_host->central()->height() * 4 / 5);
+        const int want = heightOf(m_sheet->titleArea()->widget(), width) + heightOf(m_sheet->body()->widget(), width);
+        const int h = std::min(want, cap);
+        if (m_sheet->maximumHeight() != cap) m_sheet->setMaximumHeight(cap);
+        if (m_sheet->minimumHeight() != h) m_sheet->setMinimumHeight(h);
+    }
+
+    AppFormSheet* m_sheet;
+    QPointer<OverlayHost> m_host;
+};
 
 // The coin layer on its own entry above the first: dismissing it shows the
 // first layer again, picking a coin answers for both.
@@ -315,6 +357,7 @@ QCoro::Task<std::optional<PaySource>> PayMethodSheet::show(PayMethodSheetArgs a,
                                      zk::tr(QStringLiteral("balance_pay_crypto_row")), second, currentCrypto,
                                      std::move(onTap), coins.isEmpty() ? std::optional<bool>(false) : std::nullopt));
     }
+    new d::TileFit(sheet, host);
     auto opening = AppFormSheet::open(sheet, host);
     const std::any answer = co_await opening;
     std::optional<PaySource> chosen;
