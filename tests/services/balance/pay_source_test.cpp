@@ -30,11 +30,11 @@ T* shownChild(QWidget& root, const QString& name) {
     return nullptr;
 }
 
-// Whether w lies wholly inside the sheet of its overlay entry.
+// Whether w lies wholly inside the sheet of its overlay entry, on screen.
 bool withinSheet(QWidget* w) {
     OverlayEntry* entry = OverlayHost::entryOf(w);
     return entry && w->isVisible() && w->width() > 0 && w->height() > 0 &&
-           entry->content()->geometry().contains(QRect(w->mapTo(entry, QPoint(0, 0)), w->size()));
+           (entry->content()->geometry() & entry->rect()).contains(QRect(w->mapTo(entry, QPoint(0, 0)), w->size()));
 }
 
 // Once laid out inside its sheet: a sheet just opened has no geometry yet.
@@ -252,6 +252,7 @@ TEST(PayMethodSheetTest, ChoosesAUsableSourceAndTheCoinLayerReturnsOnBack) {
     EXPECT_FALSE(window.findChild<AppRecordRow*>(QStringLiteral("pay_method_bank"))->tappable());
     // Every tile lies within the sheet, so a tap on one never counts as a tap outside.
     ASSERT_TRUE(spinUntil([&] { return withinSheet(window.findChild<AppRecordRow*>(QStringLiteral("pay_method_crypto"))); }));
+    window.grab().save(shotPath(QStringLiteral("10-pay-method-sheet")));
     // The coin layer: two networks give tabs; back shows the first layer again.
     tapRow(window.findChild<AppRecordRow*>(QStringLiteral("pay_method_crypto")));
     ASSERT_TRUE(spinUntil([&] { return shownChild<QWidget>(window, QStringLiteral("pay_method_coin_sheet")); }));
@@ -269,6 +270,8 @@ TEST(PayMethodSheetTest, ChoosesAUsableSourceAndTheCoinLayerReturnsOnBack) {
     const QString coin = QStringLiteral("pay_method_coin_crypto:tron:tron:cTx");
     ASSERT_TRUE(spinUntil([&] { return shownChild<QLabel>(window, coin + QStringLiteral("_balance")); }));
     EXPECT_EQ(shownChild<QLabel>(window, coin + QStringLiteral("_balance"))->text(), QStringLiteral("5 USDT"));
+    ASSERT_TRUE(spinUntil([&] { return withinSheet(shownChild<AppRecordRow>(window, coin)); }));
+    window.grab().save(shotPath(QStringLiteral("11-pay-method-coins")));
     tapRow(shownChild<AppRecordRow>(window, coin));
     ASSERT_TRUE(spinUntil([&] { return first->has_value(); }));
     ASSERT_TRUE(first->value().has_value());

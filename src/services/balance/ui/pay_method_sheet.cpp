@@ -119,18 +119,24 @@ QWidget* availLine(const PaySource& s) {
     return box;
 }
 
-// Keeps the first layer as tall as its tiles, at most 80 % of the window. The
-// form sheet alone takes the small height of its scrolling body, which left
-// rows laid out below the sheet's edge, where a tap counts as one outside it
-// and closes the sheet. The tiles' heights are known once laid out, so the
+// Keeps a layer as tall as its rows, at most 80 % of the window. Placed on
+// its entry before its rows were laid out, a layer kept the small height they
+// asked for then, which left rows below its edge, where a tap counts as one
+// outside it and closes it. The rows' heights are known once laid out, so the
 // fit follows their layout requests and the window's resizes.
-class TileFit : public QObject {
+class LayerFit : public QObject {
 public:
-    TileFit(AppFormSheet* sheet, OverlayHost* host) : QObject(sheet), m_sheet(sheet), m_host(host) {
-        sheet->body()->widget()->installEventFilter(this);
-        sheet->titleArea()->widget()->installEventFilter(this);
+    using Want = std::function<int(int width)>;
+
+    LayerFit(QWidget* layer, OverlayHost* host, const QList<QWidget*>& watched, Want want)
+        : QObject(layer), m_layer(layer), m_host(host), m_want(std::move(want)) {
+        for (QWidget* w : watched) w->installEventFilter(this);
         QObject::connect(host, &OverlayHost::resized, this, [this] { fit(); });
         fit();
+    }
+
+    static int heightOf(QWidget* w, int width) {
+        return w->hasHeightForWidth() && width > 0 ? w->heightForWidth(width) : w->sizeHint().height();
     }
 
 protected:
@@ -141,23 +147,27 @@ protected:
     }
 
 private:
-    static int heightOf(QWidget* inner, int width) {
-        return inner->hasHeightForWidth() && width > 0 ? inner->heightForWidth(width) : inner->sizeHint().height();
-    }
-
     void fit() {
         if (!m_host || !m_host->central()) return;
-        const int width = m_sheet->width() > 0 ? m_sheet->width() : m_host->central()->width();
+        const int width = m_layer->width() > 0 ? m_layer->width() : m_host->central()->width();
         const int cap = std::max(120, m_host->central()->height() * 4 / 5);
-        const int want = heightOf(m_sheet->titleArea()->widget(), width) + heightOf(m_sheet->body()->widget(), width);
-        const int h = std::min(want, cap);
-        if (m_sheet->maximumHeight() != cap) m_sheet->setMaximumHeight(cap);
-        if (m_sheet->minimumHeight() != h) m_sheet->setMinimumHeight(h);
+        const int h = std::min(m_want(width), cap);
+        if (m_layer->maximumHeight() != cap) m_layer->setMaximumHeight(cap);
+        if (m_layer->minimumHeight() != h) m_layer->setMinimumHeight(h);
     }
 
-    AppFormSheet* m_sheet;
+    QWidget* m_layer;
     QPointer<OverlayHost> m_host;
+    Want m_want;
 };
+
+void fitFirstLayer(AppFormSheet* sheet, OverlayHost* host) {
+    QWidget* title = sheet->titleArea()->widget();
+    QWidget* body = sheet->body()->widget();
+    new LayerFit(sheet, host, {title, body}, [title, body](int width) {
+        return LayerFit::heightOf(title, width) + LayerFit::heightOf(body, width);
+    });
+}
 
 // The coin layer on its own entry above the first: dismissing it shows the
 // first layer again, picking a coin answers for both.
@@ -212,7 +222,12 @@ QCoro::Task<std::optional<PaySource>> showCoins(QList<PaySource> coins, std::opt
     auto fill = std::make_shared<std::function<void()>>();
     *fill = [=] {
         while (QLayoutItem* item = listCol->takeAt(0)) {
-            if (item->widget()) item->widget()->deleteLater();
+            // Hidden at once: the rows of the network shown before never
+            // draw under the new ones while they wait to be deleted.
+            if (QWidget* w = item->widget()) {
+                w->hide();
+                w->deleteLater();
+            }
             delete item;
         }
         std::optional<WalletNetwork> shown;
@@ -290,6 +305,7 @@ QCoro::Task<std::optional<PaySource>> showCoins(QList<PaySource> coins, std::opt
         tabs->addStretch();
     }
     (*fill)();
+    new LayerFit(sheet, host, {sheet, list}, [sheet](int width) { return LayerFit::heightOf(sheet, width); });
     OverlayResultAwaiter awaiter{entry->outcome()};
     const std::any answer = co_await awaiter;
     std::optional<PaySource> picked;
@@ -357,7 +373,7 @@ QCoro::Task<std::optional<PaySource>> PayMethodSheet::show(PayMethodSheetArgs a,
                                      zk::tr(QStringLiteral("balance_pay_crypto_row")), second, currentCrypto,
                                      std::move(onTap), coins.isEmpty() ? std::optional<bool>(false) : std::nullopt));
     }
-    new d::TileFit(sheet, host);
+    d::fitFirstLayer(sheet, host);
     auto opening = AppFormSheet::open(sheet, host);
     const std::any answer = co_await opening;
     std::optional<PaySource> chosen;
