@@ -33,6 +33,8 @@ void BalanceAssetController::onClose() {
 
 void BalanceAssetController::load() { launch(loadTask()); }
 
+QCoro::Task<> BalanceAssetController::refresh() { return loadTask(); }
+
 QCoro::Task<> BalanceAssetController::loadTask() {
     QPointer<BalanceAssetController> self = this;
     const quint64 s = m_seq.next();
@@ -56,11 +58,15 @@ QCoro::Task<> BalanceAssetController::loadTask() {
     }
 }
 
-QList<BalanceAssetAction> BalanceAssetController::actions(const BalanceAccountResp& resp) {
+QList<BalanceAction> BalanceAssetController::actions(const BalanceAccountResp& resp) {
     const BalanceCaps& caps = resp.asset.caps;
-    auto of = [](const char* id, const char* label, const BalanceCap& cap) {
-        return BalanceAssetAction{QString::fromLatin1(id), QString::fromLatin1(label), cap.ok,
-                                  cap.ok ? QString() : cap.reason};
+    const QPointer<BalanceAssetController> self = this;
+    auto of = [self](const char* id, const char* label, const BalanceCap& cap) {
+        BalanceAction a{QString::fromLatin1(id), QString::fromLatin1(label), cap.ok, cap.ok ? QString() : cap.reason, {}};
+        a.onTap = [self, a] {
+            if (self) self->tapAction(a);
+        };
+        return a;
     };
     const BalanceCap closed{false, QStringLiteral("not_open")};
     return {of("recharge", "balance_recharge", closed),
@@ -75,7 +81,7 @@ QList<BalanceEntry> BalanceAssetController::recent(const BalanceAccountResp& res
     return balanceShownEntries(resp.recent).mid(0, kRecentRows);
 }
 
-void BalanceAssetController::tapAction(const BalanceAssetAction& action) {
+void BalanceAssetController::tapAction(const BalanceAction& action) {
     if (!action.available) {
         unavailable(action.reason);
         return;
@@ -90,17 +96,12 @@ void BalanceAssetController::tapAction(const BalanceAssetAction& action) {
 }
 
 void BalanceAssetController::unavailable(const QString& reason) {
-    auto say = [this](const char* key) {
-        if (m_deps.say) m_deps.say(zk::tr(QString::fromLatin1(key)), MessageType::info);
+    const BalanceRouteOpener open = [this](RouteId route, std::any args) {
+        if (m_deps.open) m_deps.open(route, std::move(args));
     };
-    if (reason == QLatin1String("kyc_required")) {
-        say("balance_kyc_feature");
-        if (m_deps.open) m_deps.open(RouteId::mainIdentityVerify, {});
-    } else if (reason == QLatin1String("paused")) {
-        say("balance_paused_tip");
-    } else {
-        say("balance_not_open");
-    }
+    balanceExplainUnavailable(reason, open, [this](QString text) {
+        if (m_deps.say) m_deps.say(std::move(text), MessageType::info);
+    });
 }
 
 void BalanceAssetController::openEntries() {

@@ -7,20 +7,13 @@
 #include "core/controller/base_controller.h"
 #include "features/balance/balance_read_deps.h"
 #include "models/balance/balance_records.h"
+#include "services/balance/balance_actions.h"
 #include "services/balance/balance_page_phase.h"
 
 #include <any>
 #include <optional>
 
 namespace zk {
-
-// One tile of the asset's actions; the view picks the glyph by id.
-struct BalanceAssetAction {
-    QString id;
-    QString labelKey;
-    bool available = false;
-    QString reason;  // empty when available
-};
 
 class BalanceAssetController : public BaseController {
     Q_OBJECT
@@ -41,12 +34,16 @@ protected:
 
 public:
     void onClose() override;
+    // The first load and the retry; refresh is the same load for a caller
+    // that waits for it (pull to refresh).
     void load();
+    QCoro::Task<> refresh();
 
-    static QList<BalanceAssetAction> actions(const BalanceAccountResp& resp);
+    // The six actions in order; a tap runs tapAction.
+    QList<BalanceAction> actions(const BalanceAccountResp& resp);
     static QList<BalanceEntry> recent(const BalanceAccountResp& resp);
     // A tap on an action: its route when available, else the reason's explanation.
-    void tapAction(const BalanceAssetAction& action);
+    void tapAction(const BalanceAction& action);
     void unavailable(const QString& reason);
     void openEntries();
     void openBill();

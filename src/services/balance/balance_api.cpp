@@ -17,10 +17,16 @@ namespace balance_api_detail {
 
 Result mismatch() { return Result::fromMap(Json{{"state", -1}, {"key", "balance.client_tx_mismatch"}}); }
 
+// A payment's last step went out and the dialog closed without its answer:
+// nobody knows whether it was paid, which the caller hears as a failure
+// without a server key.
+Result unanswered() { return Result::fromError(tr(QStringLiteral("network_unavailable"))); }
+
 // Where a step-up call stands: the dialog's callbacks and its closing race for
 // it, and the first to arrive wins.
 struct Pending {
     bool settled = false;
+    bool lastStepOut = false;  // a payment's last step was posted, no outcome yet
     std::optional<Json> map;
     std::optional<Result> failure;
 };
@@ -77,6 +83,10 @@ QCoro::Task<std::optional<Json>> BalanceApi::stepUp(QString path, Json body, Val
         request.plan = *first.value();
         request.refused = first;
         request.txGuard = guard;
+        if (guard) {
+            request.onBeforeSubmit = [pending] { pending->lastStepOut = true; };
+            request.onRestart = [pending] { pending->lastStepOut = false; };
+        }
         request.onBusinessError = [pending](const Result& failure) {
             if (pending->settled) return;
             pending->settled = true;
@@ -91,6 +101,7 @@ QCoro::Task<std::optional<Json>> BalanceApi::stepUp(QString path, Json body, Val
         };
         if (m_openValidate) co_await m_openValidate(std::move(request), onFinish);
         if (pending->failure) throw BalanceApiError(*pending->failure);
+        if (!pending->settled && pending->lastStepOut) throw BalanceApiError(d::unanswered());
         co_return std::optional<Json>(pending->map);
     }
     if (shouldToast(first)) SnackbarUtil::show(first);

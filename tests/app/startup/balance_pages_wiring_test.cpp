@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -239,6 +240,67 @@ TEST_F(BalancePagesWiringTest, AnAlteredSummaryShowsTheMismatchWithNoDialogAndNo
     EXPECT_FALSE(dialog()->dialogOpen());
     EXPECT_EQ(ledger.transferBodies.size(), 1);
     EXPECT_EQ(ledger.transfersCommitted(), 0);
+}
+
+TEST_F(BalancePagesWiringTest, ALostAnswerIsUncertainAndTheRetryPaysOnceWithTheSameKey) {
+    start();
+    openTransfer();
+    page().pick().snCtl.setText(QString::fromLatin1(kOther));
+    page().searchSn();
+    ASSERT_TRUE(test::spinUntil([&] { return page().pick().found().get().has_value(); }, 10000));
+    page().pick().openFound();
+    typeAmount(QStringLiteral("4"), QStringLiteral("rent"));
+    next();
+    // The peer pays, then closes without answering: the dialog keeps its step
+    // open, and the user gives up on it.
+    ledger.dropNextTransferReply = true;
+    sheetButton()->click();
+    answerTradingPassword();
+    ASSERT_TRUE(test::spinUntil([&] { return ledger.transfersCommitted() == 1; }, 10000));
+    auto* close = visible<QToolButton>(QStringLiteral("step_up_close"));
+    ASSERT_NE(close, nullptr);
+    close->click();
+    ASSERT_TRUE(test::spinUntil([&] { return page().flow().notice().has_value(); }, 10000));
+    EXPECT_EQ(page().flow().notice(), SendNotice::uncertain);
+    EXPECT_FALSE(page().flow().busy());
+    EXPECT_NE(visible<QWidget>(QStringLiteral("balance_confirm_notice")), nullptr);
+    shot(QStringLiteral("07-confirm-uncertain"));
+    ASSERT_EQ(ledger.transferBodies.size(), 1);
+    const Json firstKey = ledger.transferBodies.first()["idem"];
+
+    // Confirming again sends the same key: the peer answers the payment it made.
+    sheetButton()->click();
+    answerTradingPassword();
+    ASSERT_TRUE(test::spinUntil([&] { return page().step().get() == TransferStep::result; }, 10000));
+    ASSERT_EQ(ledger.transferBodies.size(), 2);
+    EXPECT_EQ(ledger.transferBodies.last()["idem"], firstKey);
+    EXPECT_EQ(ledger.transfersCommitted(), 1);
+    EXPECT_EQ(ledger.balanceOf(QString::fromLatin1(kMe), QStringLiteral("MYR")), "124650");
+}
+
+TEST_F(BalancePagesWiringTest, ClosingTheDialogPaysNothingAndSaysNothing) {
+    start();
+    openTransfer();
+    page().pick().snCtl.setText(QString::fromLatin1(kOther));
+    page().searchSn();
+    ASSERT_TRUE(test::spinUntil([&] { return page().pick().found().get().has_value(); }, 10000));
+    page().pick().openFound();
+    typeAmount(QStringLiteral("2"), QString());
+    next();
+    sheetButton()->click();
+    ValidateView* v = shownDialog();
+    ASSERT_NE(v, nullptr);
+    auto* close = v->findChild<QToolButton*>(QStringLiteral("step_up_close"));
+    ASSERT_NE(close, nullptr);
+    close->click();
+    ASSERT_TRUE(test::spinUntil([&] { return !dialog()->dialogOpen() && !page().flow().busy(); }, 10000));
+    EXPECT_FALSE(page().flow().notice().has_value());
+    EXPECT_EQ(ledger.transferBodies.size(), 1);
+    EXPECT_EQ(ledger.transfersCommitted(), 0);
+    EXPECT_EQ(ledger.balanceOf(QString::fromLatin1(kMe), QStringLiteral("MYR")), "125050");
+    // The sheet stays, ready to confirm again.
+    EXPECT_NE(sheetButton(), nullptr);
+    EXPECT_NE(page().step().get(), TransferStep::result);
 }
 
 class BalanceNoTradingPwdTest : public BalancePagesWiringTest {

@@ -21,10 +21,12 @@
 #include "support/manual_time.h"
 #include "support/test_util.h"
 #include "widgets/ui/app_amount_text.h"
+#include "widgets/ui/catalog_grid.h"
 #include "widgets/ui/overlay/overlay_host.h"
 
 #include <QDateTime>
 #include <QLabel>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -127,10 +129,20 @@ TEST_F(BalanceReadWiringTest, HiddenAmountsAndTheTransactionFollowedOnManualTime
 
     ASSERT_TRUE(openRoute(RouteId::balanceAsset, {}, std::any(QStringLiteral("MYR"))));
     EXPECT_EQ(labelText(QStringLiteral("balance_asset_avail")), "****");
+    ASSERT_NE(shown<CatalogTile>(QStringLiteral("balance_act_transfer")), nullptr);
 
-    find<TimeSource>() = manual.source();
+    // A payment made elsewhere shows after a pull (F5) on the page.
     const QString paid = ledger.addEntry(QStringLiteral("10001"), QStringLiteral("MYR"), 3, QStringLiteral("-2500"),
                                          QStringLiteral("10002"), QDateTime::currentSecsSinceEpoch());
+    const QString paidRow = QStringLiteral("balance_entry_") + QString::number(paid.toLongLong() - 1);
+    EXPECT_EQ(window->findChild<QWidget*>(paidRow), nullptr);
+    auto* page = shown<QWidget>(QStringLiteral("balance_asset_page"));
+    ASSERT_NE(page, nullptr);
+    QTest::keyClick(page, Qt::Key_F5);
+    ASSERT_NE(shown<QWidget>(paidRow), nullptr);
+    EXPECT_EQ(labelText(QStringLiteral("balance_entry_amount_") + QString::number(paid.toLongLong() - 1)), "****");
+
+    find<TimeSource>() = manual.source();
     ledger.holdTxn(paid, 1000);
     ASSERT_TRUE(openRoute(RouteId::balanceTxn, {}, std::any(BalanceTxnArgs{paid})));
     auto* txn = shownController<BalanceTxnDetailController>();

@@ -336,13 +336,13 @@ TEST_F(BalanceAssetTest, ActionsFollowTheCapabilities) {
     BalanceAccountResp resp;
     resp.asset.caps.transfer = BalanceCap{false, QStringLiteral("kyc_required")};
     resp.asset.caps.receive = BalanceCap{true, {}};
+    auto c = open(QStringLiteral("USD"));
     QStringList shown;
-    for (const BalanceAssetAction& a : BalanceAssetController::actions(resp))
+    for (const BalanceAction& a : c->actions(resp))
         shown << a.id + (a.available ? QStringLiteral("+") : QStringLiteral("-") + a.reason);
     EXPECT_EQ(shown, (QStringList{"recharge-not_open", "withdraw-not_open", "transfer-kyc_required", "receive+",
                                   "pay-kyc_required", "bill+"}));
 
-    auto c = open(QStringLiteral("USD"));
     struct Tap {
         const char* id;
         const char* said;
@@ -355,13 +355,14 @@ TEST_F(BalanceAssetTest, ActionsFollowTheCapabilities) {
         {"receive", nullptr, RouteId::payReceive},
         {"bill", nullptr, RouteId::balanceBill},
     };
-    const QList<BalanceAssetAction> actions = BalanceAssetController::actions(*c->resp().get());
+    const QList<BalanceAction> actions = c->actions(*c->resp().get());
     for (const Tap& t : taps) {
         said.clear();
         opened.clear();
         const auto it = std::find_if(actions.begin(), actions.end(), [&](const auto& a) { return a.id == t.id; });
         ASSERT_NE(it, actions.end());
-        c->tapAction(*it);
+        ASSERT_TRUE(it->onTap);
+        it->onTap();
         EXPECT_EQ(said, t.said ? QStringList{QString::fromLatin1(t.said)} : QStringList()) << t.id;
         ASSERT_EQ(opened.size(), t.route ? 1 : 0) << t.id;
         if (t.route) EXPECT_EQ(opened[0].first, *t.route) << t.id;

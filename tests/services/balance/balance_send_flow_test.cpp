@@ -89,10 +89,13 @@ struct FakeLedger {
                 request.onBusinessError(Result::fromMap(failure("balance.insufficient")));
                 co_return;
             }
+            // As the real dialog: the last step goes out; a failure without a
+            // key keeps the dialog open, and the user then closes it.
+            if (request.onBeforeSubmit) request.onBeforeSubmit();
             const Result answer = commit(request.data);
             if (answer.isSuccess()) {
                 co_await onFinish(*answer.value());
-            } else {
+            } else if (!answer.key().isEmpty()) {
                 request.onBusinessError(answer);
             }
         };
@@ -152,10 +155,20 @@ using namespace balance_send_flow_test_detail;
 
 TEST(BalanceSendFlowTest, ARetriedPaymentKeepsItsKeyAndIsPaidOnce) {
     Page page;
+    // The dialog closed before its last step went out: nothing happened, nothing to say.
+    page.ledger.dialog = FakeLedger::Dialog::close;
+    EXPECT_FALSE(page.confirmAndSubmit().has_value());
+    EXPECT_FALSE(page.flow.notice().has_value());
+    page.ledger.dialog = FakeLedger::Dialog::finish;
+    page.ledger.idemsSeen.clear();
+
+    // The last step's answer is lost and the user closes the dialog: paid or
+    // not, nobody knows, and the page says so.
     page.ledger.dropNextReply = true;
     EXPECT_FALSE(page.confirmAndSubmit().has_value());
     EXPECT_EQ(page.flow.notice(), SendNotice::uncertain);
     EXPECT_FALSE(page.flow.busy());
+    EXPECT_EQ(page.ledger.debits, 1);
 
     const auto result = page.confirmAndSubmit();
     ASSERT_TRUE(result.has_value());

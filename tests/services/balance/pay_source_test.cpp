@@ -30,10 +30,17 @@ T* shownChild(QWidget& root, const QString& name) {
     return nullptr;
 }
 
-// Once laid out: a sheet just opened has no geometry yet.
+// Whether w lies wholly inside the sheet of its overlay entry, on screen.
+bool withinSheet(QWidget* w) {
+    OverlayEntry* entry = OverlayHost::entryOf(w);
+    return entry && w->isVisible() && w->width() > 0 && w->height() > 0 &&
+           (entry->content()->geometry() & entry->rect()).contains(QRect(w->mapTo(entry, QPoint(0, 0)), w->size()));
+}
+
+// Once laid out inside its sheet: a sheet just opened has no geometry yet.
 void tapRow(QWidget* w) {
     ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(spinUntil([&] { return w->isVisible() && w->width() > 0 && w->height() > 0; }));
+    ASSERT_TRUE(spinUntil([&] { return withinSheet(w); }));
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
 }
 
@@ -220,9 +227,7 @@ TEST(BalancePayRecordsTest, PendingTokenAndOptionReadersAreStrict) {
     EXPECT_FALSE(t.pasted());
 }
 
-// Off until the coin layer's back shows the first layer again: today the
-// first layer is gone once the coin layer closes (open fault).
-TEST(PayMethodSheetTest, DISABLED_ChoosesAUsableSourceAndTheCoinLayerReturnsOnBack) {
+TEST(PayMethodSheetTest, ChoosesAUsableSourceAndTheCoinLayerReturnsOnBack) {
     QWidget window;
     window.resize(420, 800);
     window.show();
@@ -245,6 +250,9 @@ TEST(PayMethodSheetTest, DISABLED_ChoosesAUsableSourceAndTheCoinLayerReturnsOnBa
     ASSERT_NE(off, nullptr);
     EXPECT_FALSE(window.findChild<AppRecordRow*>(QStringLiteral("pay_method_balance:USD"))->tappable());
     EXPECT_FALSE(window.findChild<AppRecordRow*>(QStringLiteral("pay_method_bank"))->tappable());
+    // Every tile lies within the sheet, so a tap on one never counts as a tap outside.
+    ASSERT_TRUE(spinUntil([&] { return withinSheet(window.findChild<AppRecordRow*>(QStringLiteral("pay_method_crypto"))); }));
+    window.grab().save(shotPath(QStringLiteral("10-pay-method-sheet")));
     // The coin layer: two networks give tabs; back shows the first layer again.
     tapRow(window.findChild<AppRecordRow*>(QStringLiteral("pay_method_crypto")));
     ASSERT_TRUE(spinUntil([&] { return shownChild<QWidget>(window, QStringLiteral("pay_method_coin_sheet")); }));
@@ -262,6 +270,8 @@ TEST(PayMethodSheetTest, DISABLED_ChoosesAUsableSourceAndTheCoinLayerReturnsOnBa
     const QString coin = QStringLiteral("pay_method_coin_crypto:tron:tron:cTx");
     ASSERT_TRUE(spinUntil([&] { return shownChild<QLabel>(window, coin + QStringLiteral("_balance")); }));
     EXPECT_EQ(shownChild<QLabel>(window, coin + QStringLiteral("_balance"))->text(), QStringLiteral("5 USDT"));
+    ASSERT_TRUE(spinUntil([&] { return withinSheet(shownChild<AppRecordRow>(window, coin)); }));
+    window.grab().save(shotPath(QStringLiteral("11-pay-method-coins")));
     tapRow(shownChild<AppRecordRow>(window, coin));
     ASSERT_TRUE(spinUntil([&] { return first->has_value(); }));
     ASSERT_TRUE(first->value().has_value());

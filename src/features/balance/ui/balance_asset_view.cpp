@@ -3,40 +3,18 @@
 #include "core/translator.h"
 #include "features/balance/balance_asset_controller.h"
 #include "features/balance/ui/balance_view_parts.h"
-#include "themes/themes.h"
 #include "widgets/ui/app_amount_text.h"
-#include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_divider.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_body.h"
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_record_row.h"
+#include "widgets/ui/pull_refresh.h"
 
-#include <QGridLayout>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace zk {
-
-namespace balance_asset_view_detail {
-
-AppIcon actionIcon(const QString& id) {
-    if (id == QLatin1String("recharge")) return AppIcon::creditCard;
-    if (id == QLatin1String("withdraw")) return AppIcon::accountBalance;
-    if (id == QLatin1String("transfer")) return AppIcon::payments;
-    if (id == QLatin1String("receive")) return AppIcon::qrCode;
-    if (id == QLatin1String("pay")) return AppIcon::creditCard;
-    return AppIcon::bill;
-}
-
-QString badgeKey(const QString& reason) {
-    if (reason == QLatin1String("kyc_required")) return QStringLiteral("balance_kyc_badge");
-    if (reason == QLatin1String("paused")) return QStringLiteral("balance_paused");
-    return QStringLiteral("balance_not_open");
-}
-
-}  // namespace balance_asset_view_detail
 
 BalanceAssetView::BalanceAssetView(BalanceAssetController& controller, BalanceRowKit kit, QWidget* parent)
     : QWidget(parent), m_controller(controller), m_kit(std::move(kit)) {
@@ -63,7 +41,6 @@ void BalanceAssetView::rebuild() {
 }
 
 QWidget* BalanceAssetView::ready() {
-    namespace d = balance_asset_view_detail;
     BalanceAssetController* c = &m_controller;
     const BalanceAccountResp& resp = *c->resp().get();
     const bool masked = c->masked();
@@ -90,39 +67,7 @@ QWidget* BalanceAssetView::ready() {
 
     auto* actions = new AppFormCard;
     actions->setObjectName(QStringLiteral("balance_asset_actions"));
-    auto* gridHost = new QWidget;
-    auto* grid = new QGridLayout(gridHost);
-    grid->setContentsMargins(0, 0, 0, 0);
-    const QList<BalanceAssetAction> list = BalanceAssetController::actions(resp);
-    const ThemeColor& tc = presentThemeColor();
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        const BalanceAssetAction a = list[i];
-        auto* tile = new QWidget;
-        tile->setObjectName(QStringLiteral("balance_act_") + a.id);
-        auto* col = new QVBoxLayout(tile);
-        col->setContentsMargins(0, 4, 0, 4);
-        col->setSpacing(4);
-        auto* button = new QToolButton;
-        button->setObjectName(QStringLiteral("balance_act_button_") + a.id);
-        button->setIcon(AppIcons::icon(d::actionIcon(a.id), a.available ? tc.primary() : tc.muted(), 28));
-        button->setIconSize(QSize(28, 28));
-        button->setFixedSize(44, 44);
-        button->setAutoRaise(true);
-        button->setAccessibleName(zk::tr(a.labelKey));
-        connect(button, &QToolButton::clicked, this, [c, a] { c->tapAction(a); });
-        col->addWidget(button, 0, Qt::AlignHCenter);
-        QLabel* label = balanceText(zk::tr(a.labelKey), 12, !a.available, false);
-        label->setAlignment(Qt::AlignHCenter);
-        col->addWidget(label);
-        if (!a.available) {
-            QLabel* badge = balanceText(zk::tr(d::badgeKey(a.reason)), 10, true, false, QStringLiteral("balance_act_off_") + a.id);
-            badge->setAlignment(Qt::AlignHCenter);
-            col->addWidget(badge);
-        }
-        col->addStretch(1);
-        grid->addWidget(tile, int(i / 3), int(i % 3));
-    }
-    actions->addChild(gridHost);
+    actions->addChild(m_kit.actionGrid(c->actions(resp)));
     body->addChild(actions);
 
     body->addChild(new AppFormSection(zk::tr(QStringLiteral("balance_recent"))));
@@ -147,6 +92,8 @@ QWidget* BalanceAssetView::ready() {
     allRow->setObjectName(QStringLiteral("balance_asset_view_all"));
     recentCard->addChild(allRow);
     body->addChild(recentCard);
+    // Always pullable, however short the page: the pull reloads in place.
+    new PullRefresh(body, [c] { return c->refresh(); });
     return body;
 }
 

@@ -15,6 +15,8 @@ class QVBoxLayout;
 
 namespace zk {
 
+struct BalanceAction;
+
 // The shared balance rows and texts the pages show, handed in by the pages'
 // registration (they live with the balance services' components).
 struct BalanceRowKit {
@@ -22,6 +24,7 @@ struct BalanceRowKit {
     std::function<QString(const BigInt&, const BalanceAsset&, bool masked)> signedText;
     std::function<QString(qint64 seconds)> entryTime;
     std::function<QString(const std::optional<BalancePeer>&)> peerLabel;
+    std::function<QWidget*(const QList<BalanceAction>&)> actionGrid;
 };
 
 // A page's frame: the bar (back towards "/balance") over one body at a time.

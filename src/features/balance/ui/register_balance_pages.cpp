@@ -6,47 +6,17 @@
 #include "features/balance/balance_transfer_controller.h"
 #include "features/balance/ui/balance_home_view.h"
 #include "features/balance/ui/balance_transfer_view.h"
-#include "models/balance/balance_values.h"
 #include "routing/app_pages.h"
 #include "routing/route_binding.h"
 #include "services/balance/ui/balance_amount_input.h"
+#include "services/balance/ui/balance_entry_tile.h"
 #include "services/balance/ui/balance_send_sheet.h"
 #include "services/balance/ui/balance_tiles.h"
-#include "widgets/ui/app_amount_text.h"
-#include "widgets/ui/app_icons.h"
-#include "widgets/ui/app_record_row.h"
-#include "widgets/ui/app_text_field.h"
 #include "widgets/ui/catalog_grid.h"
-
-#include <QDateTime>
-#include <QLabel>
 
 namespace zk {
 
 namespace register_balance_pages_detail {
-
-// A ledger entry in a short list: what it was, with whom and when, and the change.
-QWidget* recentEntry(const BalanceEntry& e, const std::optional<BalanceAsset>& asset, bool masked,
-                     std::function<void()> onTap) {
-    const BalanceAsset a = asset.value_or(BalanceAsset::placeholder(e.asset));
-    QString who = tr(QStringLiteral("balance_platform"));
-    if (e.peer) who = e.peer->name.isEmpty() ? e.peer->sn : e.peer->name;
-    const QString when = QDateTime::fromSecsSinceEpoch(e.time).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-    QString amount = AppAmountText::assetText(balanceAmountText(e.delta), a.decimals, a.kind == 2, a.symbol, masked);
-    if (!masked && e.delta >= 0) amount.prepend(QLatin1Char('+'));
-    AppRecordRowArgs args;
-    args.titleText = tr(balanceTypeLabel(e));
-    args.subtitleText = who + QStringLiteral(" · ") + when;
-    auto* value = new QLabel(amount);
-    value->setObjectName(QStringLiteral("balance_entry_amount_") + e.entryid);
-    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    args.trailing = value;
-    args.trailingKey = QStringLiteral("balance_entry_end_") + e.entryid;
-    args.onTap = std::move(onTap);
-    auto* row = new AppRecordRow(std::move(args));
-    row->setObjectName(QStringLiteral("balance_entry_") + e.entryid);
-    return row;
-}
 
 BalancePageParts partsOf(const ImAvatarPorts& avatars) {
     BalancePageParts parts;
@@ -55,7 +25,10 @@ BalancePageParts partsOf(const ImAvatarPorts& avatars) {
         return makeBalanceAssetTile(a, account, masked, std::move(onTap));
     };
     parts.actionGrid = [](const QList<BalanceAction>& actions) -> QWidget* { return makeBalanceActionGrid(actions); };
-    parts.entryTile = &recentEntry;
+    parts.entryTile = [](const BalanceEntry& e, const std::optional<BalanceAsset>& asset, bool masked,
+                         std::function<void()> onTap) -> QWidget* {
+        return new BalanceEntryTile(e, asset.value_or(BalanceAsset::placeholder(e.asset)), masked, std::move(onTap));
+    };
     parts.peerTile = [avatars](const BalancePeer& peer, QWidget* trailing) {
         return makeTransferPeerTile(peer, avatars, trailing);
     };

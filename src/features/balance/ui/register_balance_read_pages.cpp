@@ -16,6 +16,8 @@
 #include "routing/root_navigator.h"
 #include "routing/route_binding.h"
 #include "services/balance/ui/balance_entry_tile.h"
+#include "services/balance/ui/balance_tiles.h"
+#include "widgets/ui/catalog_grid.h"
 #include "widgets/date_time_wheel.h"
 #include "widgets/ui/app_filter_sheet.h"
 #include "widgets/ui/date_time_wheel_sheet.h"
@@ -54,6 +56,7 @@ BalanceRowKit rowKit() {
     kit.signedText = &balanceSignedText;
     kit.entryTime = &balanceEntryTime;
     kit.peerLabel = &balancePeerLabel;
+    kit.actionGrid = [](const QList<BalanceAction>& actions) -> QWidget* { return makeBalanceActionGrid(actions); };
     return kit;
 }
 

@@ -16,11 +16,13 @@
 #include "widgets/ui/text_scale.h"
 #include "widgets/ui/overlay/overlay_host.h"
 
+#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -117,6 +119,56 @@ QWidget* availLine(const PaySource& s) {
     return box;
 }
 
+// Keeps a layer as tall as its rows, at most 80 % of the window. Placed on
+// its entry before its rows were laid out, a layer kept the small height they
+// asked for then, which left rows below its edge, where a tap counts as one
+// outside it and closes it. The rows' heights are known once laid out, so the
+// fit follows their layout requests and the window's resizes.
+class LayerFit : public QObject {
+public:
+    using Want = std::function<int(int width)>;
+
+    LayerFit(QWidget* layer, OverlayHost* host, const QList<QWidget*>& watched, Want want)
+        : QObject(layer), m_layer(layer), m_host(host), m_want(std::move(want)) {
+        for (QWidget* w : watched) w->installEventFilter(this);
+        QObject::connect(host, &OverlayHost::resized, this, [this] { fit(); });
+        fit();
+    }
+
+    static int heightOf(QWidget* w, int width) {
+        return w->hasHeightForWidth() && width > 0 ? w->heightForWidth(width) : w->sizeHint().height();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
+            QMetaObject::invokeMethod(this, [this] { fit(); }, Qt::QueuedConnection);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void fit() {
+        if (!m_host || !m_host->central()) return;
+        const int width = m_layer->width() > 0 ? m_layer->width() : m_host->central()->width();
+        const int cap = std::max(120, m_host->central()->height() * 4 / 5);
+        const int h = std::min(m_want(width), cap);
+        if (m_layer->maximumHeight() != cap) m_layer->setMaximumHeight(cap);
+        if (m_layer->minimumHeight() != h) m_layer->setMinimumHeight(h);
+    }
+
+    QWidget* m_layer;
+    QPointer<OverlayHost> m_host;
+    Want m_want;
+};
+
+void fitFirstLayer(AppFormSheet* sheet, OverlayHost* host) {
+    QWidget* title = sheet->titleArea()->widget();
+    QWidget* body = sheet->body()->widget();
+    new LayerFit(sheet, host, {title, body}, [title, body](int width) {
+        return LayerFit::heightOf(title, width) + LayerFit::heightOf(body, width);
+    });
+}
+
 // The coin layer on its own entry above the first: dismissing it shows the
 // first layer again, picking a coin answers for both.
 QCoro::Task<std::optional<PaySource>> showCoins(QList<PaySource> coins, std::optional<PaySource> current,
@@ -170,7 +222,12 @@ QCoro::Task<std::optional<PaySource>> showCoins(QList<PaySource> coins, std::opt
     auto fill = std::make_shared<std::function<void()>>();
     *fill = [=] {
         while (QLayoutItem* item = listCol->takeAt(0)) {
-            if (item->widget()) item->widget()->deleteLater();
+            // Hidden at once: the rows of the network shown before never
+            // draw under the new ones while they wait to be deleted.
+            if (QWidget* w = item->widget()) {
+                w->hide();
+                w->deleteLater();
+            }
             delete item;
         }
         std::optional<WalletNetwork> shown;
@@ -248,6 +305,7 @@ QCoro::Task<std::optional<PaySource>> showCoins(QList<PaySource> coins, std::opt
         tabs->addStretch();
     }
     (*fill)();
+    new LayerFit(sheet, host, {sheet, list}, [sheet](int width) { return LayerFit::heightOf(sheet, width); });
     OverlayResultAwaiter awaiter{entry->outcome()};
     const std::any answer = co_await awaiter;
     std::optional<PaySource> picked;
@@ -315,6 +373,7 @@ QCoro::Task<std::optional<PaySource>> PayMethodSheet::show(PayMethodSheetArgs a,
                                      zk::tr(QStringLiteral("balance_pay_crypto_row")), second, currentCrypto,
                                      std::move(onTap), coins.isEmpty() ? std::optional<bool>(false) : std::nullopt));
     }
+    d::fitFirstLayer(sheet, host);
     auto opening = AppFormSheet::open(sheet, host);
     const std::any answer = co_await opening;
     std::optional<PaySource> chosen;

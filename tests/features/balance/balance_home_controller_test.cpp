@@ -1,0 +1,92 @@
+// The balance home over the test peer's ledger: its phases through failures
+// and a switched-off balance, and answers that arrive too late.
+#include "features/balance/balance_home_controller.h"
+
+#include "features/balance/balance_read_fixture.h"
+#include "support/test_util.h"
+
+#include <gtest/gtest.h>
+
+namespace zk::test {
+
+namespace balance_home_controller_test_detail {
+
+struct Home : BalanceReadFixture {
+    std::unique_ptr<BalanceHomeController> open() {
+        BalancePageDeps d;
+        d.api = [this] { return api(); };
+        d.selfSn = [this] { return sn; };
+        d.say = [this](QString text) { said << text; };
+        auto c = std::make_unique<BalanceHomeController>(d);
+        c->onInit();
+        return c;
+    }
+};
+
+}  // namespace balance_home_controller_test_detail
+
+using namespace balance_home_controller_test_detail;
+
+TEST(BalanceHomeControllerTest, PhasesFollowFailuresAndASwitchedOffBalance) {
+    Home f;
+    f.failPath = [](const QString&) { return true; };
+    auto failed = f.open();
+    ASSERT_TRUE(spinUntil([&] { return failed->phase().get() == BalanceHomePhase::error; }));
+    EXPECT_TRUE(f.said.isEmpty());  // the error page says it; no toast
+
+    f.failPath = {};
+    auto c = f.open();
+    ASSERT_TRUE(spinUntil([&] { return c->phase().get() == BalanceHomePhase::ready; }));
+    EXPECT_EQ(c->home().get()->accountOf(QStringLiteral("MYR"))->avail, 125050);
+
+    // A failed refresh keeps the shown home and says so.
+    f.failPath = [](const QString&) { return true; };
+    await(c->load());
+    EXPECT_EQ(c->phase().get(), BalanceHomePhase::ready);
+    EXPECT_TRUE(c->home().get().has_value());
+    EXPECT_EQ(f.said, QStringList{QStringLiteral("msg_load_failed")});
+
+    // Switched off: the home goes; a failure then keeps the page off; a success brings it back.
+    f.failPath = {};
+    f.ledger.disabled.insert(f.sn);
+    await(c->load());
+    EXPECT_EQ(c->phase().get(), BalanceHomePhase::disabled);
+    EXPECT_FALSE(c->home().get().has_value());
+    f.failPath = [](const QString&) { return true; };
+    await(c->load());
+    EXPECT_EQ(c->phase().get(), BalanceHomePhase::disabled);
+    EXPECT_EQ(f.said.size(), 2);
+    f.failPath = {};
+    f.ledger.disabled.clear();
+    await(c->load());
+    EXPECT_EQ(c->phase().get(), BalanceHomePhase::ready);
+}
+
+TEST(BalanceHomeControllerTest, OnlyTheLatestLoadAppliesAndNothingAfterClose) {
+    Home f;
+    auto c = f.open();
+    ASSERT_TRUE(spinUntil([&] { return c->phase().get() == BalanceHomePhase::ready; }));
+    int applied = 0;
+    QObject context;
+    c->home().changes(&context, [&](const auto&) { ++applied; });
+
+    // Two quick reloads: the older answer, arriving first, changes nothing.
+    f.holdAnswers = true;
+    c->reload();
+    c->reload();
+    ASSERT_EQ(f.held(), 2);
+    f.release();
+    ASSERT_TRUE(spinUntil([&] { return f.answered == 2; }));
+    EXPECT_EQ(applied, 0);
+    f.release();
+    ASSERT_TRUE(spinUntil([&] { return applied == 1; }));
+
+    // An answer after the page closed is dropped.
+    c->reload();
+    c->onClose();
+    f.release();
+    ASSERT_TRUE(spinUntil([&] { return f.answered == 4; }));
+    EXPECT_EQ(applied, 1);
+}
+
+}  // namespace zk::test
