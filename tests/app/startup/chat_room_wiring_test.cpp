@@ -31,6 +31,7 @@
 #include "services/im/im_media.h"
 #include "services/im/im_service.h"
 #include "services/im/im_store.h"
+#include "app/startup/im_sign_in_fixture.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 #include "widgets/ui/overlay/overlay_host.h"
@@ -47,7 +48,7 @@
 namespace zk {
 namespace {
 
-class ChatRoomWiringTest : public test::ComposedAppTest {
+class ChatRoomWiringTest : public test::ImSignInTest {
 protected:
     void installPeer() override {
         im.install(peer);
@@ -55,20 +56,6 @@ protected:
         kex.setSessionSn(QStringLiteral("1001"));
         imFriend.setPace(0);
         imHttp.listFriendOf(&imFriend);
-    }
-    void passTheLockSetUp() {
-        window->show();
-        ASSERT_TRUE(test::spinUntil([] { return tryFind<UnlockController>() != nullptr; }, 15000));
-        for (OverlayEntry* e : find<OverlayHost>().entries())
-            if (e->content() && e->content()->inherits("zk::UnlockView")) e->finish(false);
-        ASSERT_TRUE(test::spinUntil([] { return !tryFind<UnlockController>(); }));
-        test::await(find<AppLockService>().setPin(QStringLiteral("2580"), UnlockType::password));
-    }
-    void signIn() {
-        AuthService& auth = find<AuthService>();
-        const KexOutcome kexed = test::await(auth.keyExchange());
-        ASSERT_EQ(kexed.result, KeyExchangeResult::success);
-        test::await(auth.login(Json{{"token", toStd(auth.token())}, {"sn", "1001"}}));
     }
     MessageListModel* shownModel() {
         QListView* list = shown<QListView>(QStringLiteral("chat_messages"), 0);

@@ -42,6 +42,7 @@
 #include "services/im/im_service.h"
 #include "services/im/im_store.h"
 #include "widgets/ui/list_builders.h"
+#include "app/startup/im_sign_in_fixture.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 #include "widgets/ui/overlay/overlay_host.h"
@@ -55,7 +56,7 @@
 namespace zk {
 namespace {
 
-class ImWiringTest : public test::ComposedAppTest {
+class ImWiringTest : public test::ImSignInTest {
 protected:
     void installPeer() override {
         im.install(peer);
@@ -77,22 +78,8 @@ protected:
     }
 
     // A fresh device asks for a new app lock first; the lock is set directly.
-    void passTheLockSetUp() {
-        window->show();
-        ASSERT_TRUE(test::spinUntil([] { return tryFind<UnlockController>() != nullptr; }, 15000));
-        for (OverlayEntry* e : find<OverlayHost>().entries())
-            if (e->content() && e->content()->inherits("zk::UnlockView")) e->finish(false);
-        ASSERT_TRUE(test::spinUntil([] { return !tryFind<UnlockController>(); }));
-        test::await(find<AppLockService>().setPin(QStringLiteral("2580"), UnlockType::password));
-    }
 
     // Signs 1001 in with a session of the key exchange; the session service starts IM.
-    void signIn() {
-        AuthService& auth = find<AuthService>();
-        const KexOutcome kexed = test::await(auth.keyExchange());
-        ASSERT_EQ(kexed.result, KeyExchangeResult::success);
-        test::await(auth.login(Json{{"token", toStd(auth.token())}, {"sn", "1001"}}));
-    }
 
     template <typename W>
     W* shown(const QString& name) const {
