@@ -1,7 +1,11 @@
 #include "peer/im_group_key_peer.h"
 
+#include "peer/im_friend.h"
 #include "peer/im_keys_peer.h"
+#include "peer/im_peer.h"
 #include "platform/keys/key_bytes.h"
+
+#include <QTimer>
 
 namespace zk::peer {
 
@@ -214,6 +218,27 @@ std::optional<QString> ImGroupKeyPeer::openAsFriend(const QString& friendSn, con
     const std::optional<QByteArray> text = ImKeysPeer::openBlob(*key, envelope.mid(3 + int(keyId->toUtf8().size())));
     if (!text) return std::nullopt;
     return QString::fromUtf8(*text);
+}
+
+void ImGroupKeyPeer::answerGroupTexts(ImPeer& im, const ImFriend& scripted) {
+    QObject::connect(&im, &ImPeer::chatRelayed, &im, [this, &im, &scripted](const ImPeerFrame& f, const QString&, qint64) {
+        if (f.eventType() != QLatin1String("group_chat") || f.blobs.isEmpty() || scripted.isFriend(f.sn)) return;
+        if (f.map.value("kind", Json(1)) != Json(1)) return;
+        const QString friendSn = scripted.friendOf(f.sn);
+        const QString groupId = jsonText(f.map.value("group_id", Json()));
+        if (friendSn.isEmpty() || !m_members(groupId).contains(friendSn)) return;
+        const std::optional<QString> text = openAsFriend(friendSn, groupId, f.blobs.first());
+        if (!text) return;
+        const QString answer = ImFriend::answerTo(*text);
+        // After the sender's ack, as a person would.
+        QTimer::singleShot(0, &im, [this, &im, friendSn, groupId, answer] {
+            QByteArray envelope = sealAsFriend(friendSn, groupId, answer);
+            if (envelope.isEmpty() && !rotateAsFriend(friendSn, groupId).isEmpty())
+                envelope = sealAsFriend(friendSn, groupId, answer);
+            if (envelope.isEmpty()) return;
+            im.sendAs(friendSn, Json{{"type", "group_chat"}, {"group_id", toStd(groupId)}, {"kind", 1}}, {envelope});
+        });
+    });
 }
 
 }  // namespace zk::peer

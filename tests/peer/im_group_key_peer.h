@@ -34,7 +34,9 @@
 
 namespace zk::peer {
 
+class ImFriend;
 class ImKeysPeer;
+class ImPeer;
 
 class ImGroupKeyPeer {
 public:
@@ -79,6 +81,11 @@ public:
     std::optional<QString> openAsFriend(const QString& friendSn, const QString& groupId, const QByteArray& envelope);
     // The key id a group envelope names; none when the bytes are not one.
     static std::optional<QString> keyIdOf(const QByteArray& envelope);
+    // The scripted friend answers group texts: a text an account sends to a
+    // group its friend belongs to is opened with the friend's copy and
+    // answered (ImFriend::answerTo) under the group's current key, a fresh
+    // one when the friend holds none. Both must outlive the answers.
+    void answerGroupTexts(ImPeer& im, const ImFriend& scripted);
 
 private:
     struct Key {

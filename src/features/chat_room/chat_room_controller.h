@@ -78,6 +78,8 @@ struct ChatRoomDeps {
     std::function<QImage(const QString& blur, QSize size)> blurImage;
     // What the viewer of a file message uses; none: files do not open.
     std::function<FileViewerDeps()> fileViewer;
+    // The card picker over the friend list, the direct chat's peer left out; none: dismissed. Unset: no cards.
+    std::function<QCoro::Task<std::optional<Friend>>(const Rx<QList<Friend>>& friends, QString peerSn)> pickCard;
 };
 
 // A video being prepared and uploaded, by its bubble's local id.
@@ -195,6 +197,9 @@ public:
     void attachVideo() { launch(sendVideo()); }
     void shareLocation() { launch(sendLocation()); }
     void shareCard(const Friend& contact) { launch(sendCard(contact)); }
+    // The attach menu's card entry: the picker, then the chosen friend's card.
+    bool canPickCard() const { return bool(m_deps.pickCard); }
+    void pickCard() { launch(pickAndSendCard()); }
     void holdToTalk() { launch(startRecord()); }
     void releaseToTalk() { launch(stopRecord()); }
     void slideToCancel() { launch(cancelRecord()); }
@@ -233,6 +238,7 @@ public:
     QCoro::Task<> sendMedia(MediaDraft draft, int seconds = 0);
     QCoro::Task<> sendLocation();
     QCoro::Task<> sendCard(Friend contact);
+    QCoro::Task<> pickAndSendCard();
     QCoro::Task<> startRecord();
     QCoro::Task<> stopRecord();
     QCoro::Task<> cancelRecord();

@@ -414,6 +414,14 @@ QCoro::Task<> ChatRoomController::sendCard(Friend contact) {
     if (r != SendResult::sent) toast(zk::tr(d::sendFailedKey(r)), true);
 }
 
+QCoro::Task<> ChatRoomController::pickAndSendCard() {
+    if (!m_deps.pickCard || !m_deps.engine) co_return;
+    QPointer<ChatRoomController> self(this);
+    const std::optional<Friend> chosen = co_await m_deps.pickCard(m_deps.engine->friends(), convId());
+    if (!self || m_closed || !chosen) co_return;
+    co_await sendCard(*chosen);
+}
+
 void ChatRoomController::openLocation(const ChatMessage& message) {
     if (message.kind != MsgKind::location || !m_deps.openMap) return;
     const std::optional<Json> map = message.content.startsWith(QLatin1Char('{')) ? parseJson(message.content.toUtf8())

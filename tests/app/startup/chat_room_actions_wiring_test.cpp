@@ -27,6 +27,7 @@
 #include "services/im/im_media.h"
 #include "services/im/im_service.h"
 #include "services/im/im_store.h"
+#include "app/startup/im_sign_in_fixture.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 #include "widgets/ui/overlay/overlay_host.h"
@@ -50,7 +51,7 @@
 namespace zk {
 namespace {
 
-class ChatRoomActionsWiringTest : public test::ComposedAppTest {
+class ChatRoomActionsWiringTest : public test::ImSignInTest {
 protected:
     void installPeer() override {
         im.install(peer);

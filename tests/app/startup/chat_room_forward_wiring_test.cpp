@@ -1,7 +1,11 @@
-// Forwarding in the composed app: the scripted friend's sealed picture shows
-// in the room; its menu's forward opens the picker sheet, and the friend's
-// row sends the picture again, uploaded under a new content key and sealed
-// for the friend's device, whose key opens both the message and the file.
+// Sending to the scripted friend's device in the composed app:
+// - forwarding: the friend's sealed picture shows in the room; its menu's
+//   forward opens the picker sheet, and the friend's row sends the picture
+//   again, uploaded under a new content key and sealed for the friend's
+//   device, whose key opens both the message and the file;
+// - a picture sent from the room: the friend's device opens the message and
+//   the file, and the bubble turns delivered, then read, by its receipts;
+// - a contact card picked on the attach menu's card sheet reaches the friend.
 #include "app/startup/ui/app_composition.h"
 
 #include "app/startup/app_extensions.h"
@@ -26,6 +30,7 @@
 #include "services/files/storage_usage_service.h"
 #include "services/im/im_media.h"
 #include "services/im/im_service.h"
+#include "app/startup/im_sign_in_fixture.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 #include "widgets/ui/overlay/overlay_host.h"
@@ -41,7 +46,7 @@
 namespace zk {
 namespace {
 
-class ChatRoomForwardWiringTest : public test::ComposedAppTest {
+class ChatRoomForwardWiringTest : public test::ImSignInTest {
 protected:
     void installPeer() override {
         im.install(peer);
@@ -157,6 +162,110 @@ TEST_F(ChatRoomForwardWiringTest, AForwardedPictureGoesUpUnderANewKeyAndTheFrien
     ASSERT_TRUE(sealed);
     EXPECT_NE(*sealed, photo.bytes);
     EXPECT_EQ(peer::ImKeysPeer::openBlob(key, *sealed), photo.bytes);
+}
+
+class ChatRoomSendWiringTest : public ChatRoomForwardWiringTest {
+protected:
+    void installPeer() override {
+        ChatRoomForwardWiringTest::installPeer();
+        imHttp.putFriend(QStringLiteral("1001"), Json{{"sn", "1003"}, {"name", "Mei Lin"}, {"state", 1}, {"peerstate", 1}});
+    }
+    // The visible room once its list holds the friend's greeting.
+    ChatRoomView* openRoom(const QString& friendSn) {
+        if (!openChatRoomIn(tryFind<ChatRoomOpener>(), ChatRoomArgs{1, friendSn, QStringLiteral("Echo")})) return nullptr;
+        ChatRoomView* view = nullptr;
+        test::spinUntil([&] {
+            view = nullptr;
+            for (ChatRoomView* v : window->findChildren<ChatRoomView*>())
+                if (v->isVisible()) view = v;
+            auto* model = view ? qobject_cast<MessageListModel*>(view->list()->model()) : nullptr;
+            return model && model->rowCount() >= 1;
+        }, 15000);
+        return view;
+    }
+};
+
+TEST_F(ChatRoomSendWiringTest, APictureFromTheRoomOpensOnTheFriendsDeviceAndTurnsDeliveredThenRead) {
+    window = test::await(composeApp({}));
+    ASSERT_NE(window, nullptr);
+    ImService& service = find<ImService>();
+    ASSERT_TRUE(test::spinUntil([] { return isRegistered<StorageService>(); }));
+    test::await(find<AppExtensions>().storageCategories.find(QStringLiteral("chat"))->clear(false));
+    int announced = 0;
+    QObject::connect(&service, &ImService::messageAnnounced, &service, [&] { ++announced; });
+    passTheLockSetUp();
+    find<Router>().replaceAll(routePath(RouteId::im));
+    signIn();
+    ASSERT_TRUE(test::spinUntil([&] { return announced == 1; }, 30000));
+    const QString friendSn = imFriend.friendOf(QStringLiteral("1001"));
+    ChatRoomView* view = openRoom(friendSn);
+    ASSERT_NE(view, nullptr);
+    auto* model = qobject_cast<MessageListModel*>(view->list()->model());
+
+    MediaDraft photo;
+    photo.kind = MsgKind::image;
+    photo.name = QStringLiteral("quay.jpg");
+    photo.mime = QStringLiteral("image/jpeg");
+    photo.bytes = picture();
+    test::await(view->controller().sendMedia(photo));
+    std::optional<Json> sent;
+    ASSERT_TRUE(test::spinUntil([&] { return (sent = lastFromAccount(MsgKind::image)).has_value(); }, 15000));
+    const QByteArray key = QByteArray::fromBase64(jsonText(sent->value("key", Json())).toLatin1());
+    ASSERT_EQ(key.size(), 32);
+    const std::optional<QByteArray> sealed = store.object(jsonText(sent->value("filekey", Json())));
+    ASSERT_TRUE(sealed);
+    EXPECT_EQ(peer::ImKeysPeer::openBlob(key, *sealed), photo.bytes);
+
+    // The friend's receipts: the bubble is delivered, then read, and no longer pending.
+    const auto ownImage = [&]() -> std::optional<ChatMessage> {
+        for (int row = model->rowCount() - 1; row >= 0; --row)
+            if (model->at(row).kind == MsgKind::image && view->controller().isOwn(model->at(row))) return model->at(row);
+        return std::nullopt;
+    };
+    ASSERT_TRUE(test::spinUntil([&] {
+        const std::optional<ChatMessage> m = ownImage();
+        return m && m->deliveredToPeer && m->readByPeer;
+    }, 15000));
+    EXPECT_FALSE(ownImage()->pending);
+    EXPECT_FALSE(ownImage()->failed);
+    EXPECT_FALSE(ownImage()->id.startsWith(QStringLiteral("local:")));
+}
+
+TEST_F(ChatRoomSendWiringTest, ACardPickedOnTheCardSheetReachesTheFriend) {
+    window = test::await(composeApp({}));
+    ASSERT_NE(window, nullptr);
+    ImService& service = find<ImService>();
+    int announced = 0;
+    QObject::connect(&service, &ImService::messageAnnounced, &service, [&] { ++announced; });
+    passTheLockSetUp();
+    find<Router>().replaceAll(routePath(RouteId::im));
+    signIn();
+    ASSERT_TRUE(test::spinUntil([&] { return announced == 1; }, 30000));
+    const QString friendSn = imFriend.friendOf(QStringLiteral("1001"));
+    ASSERT_TRUE(test::spinUntil([&] { return service.friendBySN(QStringLiteral("1003")).has_value(); }, 15000));
+    ChatRoomView* view = openRoom(friendSn);
+    ASSERT_NE(view, nullptr);
+
+    // The sheet lists the other friend, never the peer of the chat.
+    view->controller().pickCard();
+    QWidget* row = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (row = shown<QWidget>(QStringLiteral("chat_card_1003"))) != nullptr; }));
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("chat_card_") + friendSn), nullptr);
+    QCoreApplication::processEvents();
+    window->grab().save(test::shotPath(QStringLiteral("14-card-picker")));
+    QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+    std::optional<Json> card;
+    ASSERT_TRUE(test::spinUntil([&] { return (card = lastFromAccount(MsgKind::card)).has_value(); }, 15000));
+    EXPECT_EQ(jsonText(*card), QStringLiteral("{\"sn\":\"1003\",\"name\":\"Mei Lin\"}"));
+
+    // The card's bubble opens the friend's page.
+    auto* model = qobject_cast<MessageListModel*>(view->list()->model());
+    std::optional<ChatMessage> bubble;
+    for (int row = 0; row < model->rowCount(); ++row)
+        if (model->at(row).kind == MsgKind::card) bubble = model->at(row);
+    ASSERT_TRUE(bubble);
+    view->controller().openCard(*bubble);
+    ASSERT_TRUE(test::spinUntil([] { return find<Router>().currentLocation().startsWith(routePath(RouteId::imFriend)); }));
 }
 
 }  // namespace

@@ -3,12 +3,24 @@
 // device) that the scripted friend's device opens; the friend's rotation and
 // message under its own key open in the app; the app then sends under the
 // friend's key without rotating; a member change makes the key stale and the
-// next send rotates at the new epoch.
+// next send rotates at the new epoch. The group room shows the friend's text,
+// picture, voice note, location and card sent under its key, the user's answer
+// and the friend's reply to it.
 #include "app/startup/ui/app_composition.h"
 
 #include "app/startup/app_extensions.h"
 #include "app/startup/platform_service.h"
 #include "core/registry.h"
+#include "core/router/router.h"
+#include "features/chat_room/chat_room_controller.h"
+#include "features/chat_room/chat_rooms.h"
+#include "features/chat_room/ui/chat_room_view.h"
+#include "features/chat_room/ui/media_bubbles.h"
+#include "features/chat_room/ui/message_list_model.h"
+#include "peer/file_peer.h"
+#include "peer/object_store.h"
+#include "routing/app_pages.h"
+#include "services/im/im_media.h"
 #include "features/screen_unlock/unlock_controller.h"
 #include "layout/ui/root_window.h"
 #include "models/im/local_ids.h"
@@ -23,10 +35,17 @@
 #include "services/im/im_outbox.h"
 #include "services/im/im_service.h"
 #include "services/im/im_store.h"
+#include "app/startup/im_sign_in_fixture.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 #include "widgets/ui/overlay/overlay_host.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QPushButton>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -34,7 +53,7 @@
 namespace zk {
 namespace {
 
-class ImGroupKeysWiringTest : public test::ComposedAppTest {
+class ImGroupKeysWiringTest : public test::ImSignInTest {
 protected:
     void installPeer() override {
         im.install(peer);
@@ -147,6 +166,132 @@ TEST_F(ImGroupKeysWiringTest, GroupTextsTravelUnderKeysBothSidesMake) {
     EXPECT_EQ(again[1].body.value("epoch", Json()), Json(groupKeys.epochOf(kGroup)));
     EXPECT_EQ(groupKeys.currentKeyId(kGroup), peer::ImGroupKeyPeer::keyIdOf(sent[2]));
     EXPECT_EQ(groupKeys.openAsFriend(friendSn, kGroup, sent[2]), QStringLiteral("see you"));
+}
+
+class ImGroupRoomWiringTest : public ImGroupKeysWiringTest {
+protected:
+    void installPeer() override {
+        ImGroupKeysWiringTest::installPeer();
+        groupKeys.answerGroupTexts(im, imFriend);
+        ASSERT_TRUE(store.listen(0));
+    }
+    static QByteArray picture() {
+        QImage image(480, 320, QImage::Format_RGB32);
+        QPainter p(&image);
+        QLinearGradient g(0, 0, 480, 320);
+        g.setColorAt(0, QColor(255, 170, 60));
+        g.setColorAt(1, QColor(60, 120, 220));
+        p.fillRect(image.rect(), g);
+        p.end();
+        QByteArray out;
+        QBuffer buffer(&out);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG");
+        return out;
+    }
+    // The friend writes to the group under its current key.
+    bool writeAsFriend(const QString& friendSn, int kind, const QString& content) {
+        const QByteArray envelope = groupKeys.sealAsFriend(friendSn, kGroup, content);
+        if (envelope.isEmpty()) return false;
+        const Json chat{{"type", "group_chat"}, {"group_id", toStd(kGroup)}, {"kind", kind}};
+        return !im.sendAs(friendSn, chat, {envelope}).isEmpty();
+    }
+    peer::ObjectStore store;
+    peer::FilePeer files{peer, store};
+};
+
+TEST_F(ImGroupRoomWiringTest, TheGroupRoomShowsEveryKindTheFriendSentAndTheUsersAnswer) {
+    window = test::await(composeApp({}));
+    ASSERT_NE(window, nullptr);
+    ImService& service = find<ImService>();
+    ASSERT_TRUE(test::spinUntil([] { return isRegistered<StorageService>(); }));
+    test::await(find<AppExtensions>().storageCategories.find(QStringLiteral("chat"))->clear(false));
+    int announced = 0;
+    QObject::connect(&service, &ImService::messageAnnounced, &service, [&] { ++announced; });
+    passTheLockSetUp();
+    find<Router>().replaceAll(routePath(RouteId::im));
+    signIn();
+    ASSERT_TRUE(test::spinUntil([&] { return announced >= 1; }, 30000));
+    const QString friendSn = imFriend.friendOf(QStringLiteral("1001"));
+    members = {QStringLiteral("1001"), friendSn};
+    im.setGroup(kGroup, members);
+    ASSERT_FALSE(groupKeys.rotateAsFriend(friendSn, kGroup).isEmpty());
+
+    // The room is open while they arrive, so no banner covers it.
+    ASSERT_TRUE(openChatRoomIn(tryFind<ChatRoomOpener>(), ChatRoomArgs{2, kGroup, QStringLiteral("Lunch club")}));
+    ASSERT_TRUE(test::spinUntil([] { return find<ChatRooms>().openKey() == QStringLiteral("2:") + kGroup; }));
+
+    // The friend's picture and voice note, sealed in the file area; every message under its group key.
+    ImMediaService& media = find<ImMediaService>();
+    MediaDraft photo;
+    photo.kind = MsgKind::image;
+    photo.name = QStringLiteral("terrace.jpg");
+    photo.mime = QStringLiteral("image/jpeg");
+    photo.bytes = picture();
+    const auto photoPayload = test::await(media.upload(photo, kGroup, 2));
+    ASSERT_TRUE(photoPayload);
+    MediaDraft note;
+    note.kind = MsgKind::voice;
+    note.name = QStringLiteral("voice.m4a");
+    note.mime = QStringLiteral("audio/mp4");
+    note.bytes = QByteArray(4096, 'v');
+    const auto notePayload = test::await(media.upload(note, kGroup, 2, {}, 9));
+    ASSERT_TRUE(notePayload);
+    ASSERT_TRUE(writeAsFriend(friendSn, MsgKind::text, QStringLiteral("Who is in for lunch on the terrace?")));
+    ASSERT_TRUE(writeAsFriend(friendSn, MsgKind::image, photoPayload->content));
+    ASSERT_TRUE(writeAsFriend(friendSn, MsgKind::voice, notePayload->content));
+    ASSERT_TRUE(writeAsFriend(friendSn, MsgKind::location,
+                              QStringLiteral("{\"lat\":3.1579,\"lng\":101.7116,\"acc\":20,\"addr\":\"Petronas Towers, Kuala Lumpur\",\"src\":\"osm\"}")));
+    ASSERT_TRUE(writeAsFriend(friendSn, MsgKind::card, QStringLiteral("{\"sn\":\"1003\",\"name\":\"Mei Lin\"}")));
+    ASSERT_TRUE(test::spinUntil([&] {
+        int theirs = 0;
+        for (const ChatMessage& m : test::await(find<ImStore>().allMessages(QStringLiteral("2:") + kGroup)))
+            if (m.fromsn != QLatin1String(ChatMessage::kMe) && !m.content.isEmpty()) ++theirs;
+        return theirs == 5;
+    }, 15000));
+
+    ChatRoomView* view = nullptr;
+    MessageListModel* model = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        view = nullptr;
+        for (ChatRoomView* v : window->findChildren<ChatRoomView*>())
+            if (v->isVisible()) view = v;
+        model = view ? qobject_cast<MessageListModel*>(view->list()->model()) : nullptr;
+        return model && model->rowCount() >= 5;
+    }, 15000));
+    QList<int> kinds;
+    QString imageId;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        kinds << model->at(row).kind;
+        if (model->at(row).kind == MsgKind::image) imageId = model->at(row).id;
+    }
+    for (int kind : {MsgKind::text, MsgKind::image, MsgKind::voice, MsgKind::location, MsgKind::card})
+        EXPECT_TRUE(kinds.contains(kind)) << kind;
+    ASSERT_NE(view->mediaBubbles(), nullptr);
+    ASSERT_TRUE(test::spinUntil([&] { return view->mediaBubbles()->image(imageId) != nullptr; }, 15000));
+
+    // The user's answer goes under the friend's key and shows sent.
+    auto* input = shown<QLineEdit>(QStringLiteral("chat_input"));
+    ASSERT_NE(input, nullptr);
+    input->setText(QStringLiteral("Count me in"));
+    Q_EMIT input->textEdited(input->text());
+    shown<QPushButton>(QStringLiteral("chat_send"))->click();
+    ASSERT_TRUE(test::spinUntil([&] {
+        const ChatMessage& last = model->at(model->rowCount() - 1);
+        return last.content == QLatin1String("Count me in") && !last.pending && !last.failed;
+    }, 15000));
+    // The bubble settles once the frame is written; the server reads it after.
+    ASSERT_TRUE(test::spinUntil([&] { return !sent.isEmpty(); }, 15000));
+    EXPECT_EQ(groupKeys.openAsFriend(friendSn, kGroup, sent.last()), QStringLiteral("Count me in"));
+    // The friend opens it and answers under the group's key.
+    const QString answer = peer::ImFriend::answerTo(QStringLiteral("Count me in"));
+    ASSERT_TRUE(test::spinUntil([&] {
+        const ChatMessage& last = model->at(model->rowCount() - 1);
+        return last.content == answer && last.fromsn == friendSn;
+    }, 15000));
+    view->list()->scrollToBottom();
+    QCoreApplication::processEvents();
+    window->grab().save(test::shotPath(QStringLiteral("10-chat-room-group")));
 }
 
 }  // namespace

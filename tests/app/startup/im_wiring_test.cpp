@@ -42,6 +42,7 @@
 #include "services/im/im_service.h"
 #include "services/im/im_store.h"
 #include "widgets/ui/list_builders.h"
+#include "app/startup/im_sign_in_fixture.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 #include "widgets/ui/overlay/overlay_host.h"
@@ -55,7 +56,7 @@
 namespace zk {
 namespace {
 
-class ImWiringTest : public test::ComposedAppTest {
+class ImWiringTest : public test::ImSignInTest {
 protected:
     void installPeer() override {
         im.install(peer);

@@ -342,5 +342,47 @@ TEST_F(ChatRoomMediaTest, ACardNamesTheContactAndTakesTheReply) {
     c->onClose();
 }
 
+TEST_F(ChatRoomMediaTest, ThePickedFriendsCardGoesAndADismissedPickerSendsNothing) {
+    Friend ann;
+    ann.sn = QStringLiteral("7");
+    ann.name = QStringLiteral("Ann");
+    engine.friendList.set({ann});
+    std::optional<Friend> answer;
+    QString askedPeer;
+    const Rx<QList<Friend>>* askedList = nullptr;
+    auto c = [&] {
+        ChatRoomDeps deps;
+        deps.engine = &engine;
+        deps.time = time.source();
+        deps.toast = [this](const QString& text, bool failed) { toasts << (failed ? QStringLiteral("!") : QString()) + text; };
+        deps.log = [](const QString&) {};
+        deps.pickCard = [&](const Rx<QList<Friend>>& friends, QString peer) -> QCoro::Task<std::optional<Friend>> {
+            askedList = &friends;
+            askedPeer = peer;
+            co_return answer;
+        };
+        auto room = std::make_unique<ChatRoomController>(deps, ChatRoomArgs{1, QStringLiteral("42"), QString()});
+        room->onInit();
+        return room;
+    }();
+    ASSERT_TRUE(c->canPickCard());
+    // Dismissed: nothing goes.
+    test::await(c->pickAndSendCard());
+    EXPECT_EQ(askedPeer, QStringLiteral("42"));
+    EXPECT_EQ(askedList, &engine.friendList);
+    EXPECT_TRUE(engine.direct.isEmpty());
+    // Picked: that friend's card.
+    answer = ann;
+    test::await(c->pickAndSendCard());
+    ASSERT_EQ(engine.direct.size(), 1);
+    EXPECT_EQ(engine.direct[0].kind, MsgKind::card);
+    EXPECT_EQ(engine.direct[0].content, QStringLiteral("{\"sn\":\"7\",\"name\":\"Ann\"}"));
+    // A room without a picker offers no card entry.
+    auto plain = open();
+    EXPECT_FALSE(plain->canPickCard());
+    plain->onClose();
+    c->onClose();
+}
+
 }  // namespace
 }  // namespace zk

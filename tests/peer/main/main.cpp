@@ -185,9 +185,15 @@ int main(int argc, char** argv) {
     imGroups.install(peer);
     if (parser.isSet(snOption)) {
         QStringList members;
+        // The scripted friend is a member too and answers the account's texts there.
+        members << imFriend.friendOf(parser.value(snOption));
         for (int i = 0; i < 240; ++i) members << QString::number(880000 + i);
         const QString big = imGroups.addGroup(QStringLiteral("Weekend hikers"), parser.value(snOption), members);
         imGroups.group(big)->notice = QStringLiteral("Meet at the trailhead at eight.");
+        // Its group chats reach every member's sockets.
+        QStringList sockets;
+        for (const auto& m : imGroups.group(big)->members) sockets << m.sn;
+        imPeer.setGroup(big, sockets);
         imGroups.addRequest(big, zk::Json{{"kind", 1}, {"sn", "880900"}, {"name", "Nia"}, {"greeting", "Can I join?"},
                                           {"createtime", "2026-12-18 09:30:00"}});
     }
@@ -203,6 +209,7 @@ int main(int argc, char** argv) {
         return sns;
     });
     imGroupKeys.install(peer);
+    imGroupKeys.answerGroupTexts(imPeer, imFriend);
     // The IM privacy switches of the settings page.
     zk::peer::ImPrivacyPeer imPrivacy;
     imPrivacy.install(peer);

@@ -192,7 +192,7 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
     SessionPages sessionPages = registerSessionPages(session, &shells.main);  // the device page and the authenticator
     // The chat room's page and opener; before the route tree is read.
     registerContactsUi(reg, imUi, app.lifecycle, extensions.kit.session.get());
-    registerChatRoomUi(reg, ChatRoomUiDeps{&shells, app.lifecycle, &extensions.imKinds});
+    registerChatRoomUi(reg, ChatRoomUiDeps{&shells, app.lifecycle, &extensions.imKinds, files.avatars});
     // The balance's asset, entries, bill and transaction pages; before the route tree is read.
     registerBalanceReadUi(reg);
     registerBalanceUi(reg, BalanceUiDeps{reg.tryFind<ImService>(), files.avatars, &extensions.balance});

@@ -28,6 +28,7 @@
 #include "services/im/im_media.h"
 #include "services/im/im_display_rules.h"
 #include "services/im/ui/forward_picker.h"
+#include "services/im/ui/card_picker.h"
 #include "core/uncaught_error.h"
 #include "platform/files/app_temp_files.h"
 #include "platform/media/video_playback.h"
@@ -213,6 +214,11 @@ ChatRooms* registerChatRoomUi(Registry& reg, ChatRoomUiDeps deps) {
     // Forwarding picks its target on the shared IM sheet.
     room->pickForwardTarget = [](QList<Conversation> conversations, QList<Friend> friends) {
         return ForwardPicker::show(std::move(conversations), std::move(friends));
+    };
+    // Contact cards: the picker over the engine's friends, with their avatars.
+    room->pickCard = [avatars = deps.avatars, im](const Rx<QList<Friend>>& friends, QString peerSn) {
+        const ImAvatarPorts ports{avatars, [im] { return im ? im->mySn() : QString(); }};
+        return CardPicker::show(friends, std::move(peerSn), ports);
     };
     // Video messages open in the player page: the same download and notices,
     // playable copies in the app's temporary directory, the media backend's

@@ -6,6 +6,7 @@
 namespace zk {
 
 class AppLifecycle;
+class AvatarCache;
 class ChatRooms;
 class ImKindHooks;
 class Registry;
@@ -15,6 +16,7 @@ struct ChatRoomUiDeps {
     ShellSlots* shells = nullptr;
     AppLifecycle* lifecycle = nullptr;  // none: no draft flush on pause
     const ImKindHooks* kinds = nullptr;
+    AvatarCache* avatars = nullptr;  // none: the card picker shows letters
 };
 
 // Null when the IM engine is not registered (the opener then stays unset).

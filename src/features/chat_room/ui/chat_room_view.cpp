@@ -340,6 +340,8 @@ void ChatRoomView::showAttachMenu() {
     QAction* location = menu.addAction(zk::tr(QStringLiteral("chat_location")), this, [c] { c->shareLocation(); });
     location->setObjectName(QStringLiteral("im_attach_location"));
     location->setEnabled(!m_c.locating().get());
+    if (m_c.canPickCard())
+        menu.addAction(zk::tr(QStringLiteral("chat_card")), this, [c] { c->pickCard(); })->setObjectName(QStringLiteral("im_attach_card"));
     menu.exec(m_attach->mapToGlobal(QPoint(0, -menu.sizeHint().height())));
 }
 

@@ -60,14 +60,25 @@ QFont smaller(QFont f) {
 MessageDelegate::MessageDelegate(const MessageListModel& model, MessageDelegateParts parts, QObject* parent)
     : QStyledItemDelegate(parent), m_model(model), m_parts(std::move(parts)) {}
 
+std::optional<QDate> MessageDelegate::dayOf(int row) const {
+    const ChatMessage& m = m_model.at(row);
+    const quint64 revision = m_model.revisionAt(row);
+    const auto it = m_days.constFind(m.id);
+    if (it != m_days.constEnd() && it->revision == revision) return it->day;
+    const std::optional<QDateTime> at = bubbleTimeOf(m);
+    const std::optional<QDate> day = at ? std::optional<QDate>(at->date()) : std::nullopt;
+    m_days.insert(m.id, Day{revision, day});
+    return day;
+}
+
 QString MessageDelegate::dividerOf(int row) const {
-    const std::optional<QDateTime> at = bubbleTimeOf(m_model.at(row));
-    if (!at) return {};
+    const std::optional<QDate> day = dayOf(row);
+    if (!day) return {};
     if (row > 0) {
-        const std::optional<QDateTime> above = bubbleTimeOf(m_model.at(row - 1));
-        if (above && above->date() == at->date()) return {};
+        const std::optional<QDate> above = dayOf(row - 1);
+        if (above && *above == *day) return {};
     }
-    return QLocale().toString(at->date(), QLocale::ShortFormat);
+    return QLocale().toString(*day, QLocale::ShortFormat);
 }
 
 QString MessageDelegate::metaOf(const ChatMessage& m, bool own) const {

@@ -7,6 +7,7 @@
 
 #include "models/im/chat_message.h"
 
+#include <QDate>
 #include <QHash>
 #include <QStyledItemDelegate>
 
@@ -73,6 +74,14 @@ private:
         int height = 0;
     };
     mutable QHash<QString, Cached> m_heights;
+    // The local day of each row's time, by id and revision: reading a time is
+    // costly and every layout of the list asks for each row's divider.
+    std::optional<QDate> dayOf(int row) const;
+    struct Day {
+        quint64 revision = 0;
+        std::optional<QDate> day;
+    };
+    mutable QHash<QString, Day> m_days;
 };
 
 }  // namespace zk

@@ -205,7 +205,7 @@ TEST_F(MediaBubblesViewTest, AGroupRoomDrawsEachKindAndTapsReachTheirActions) {
     EXPECT_EQ(view.list()->visualRect(view.model().index(imageRow)).height(), heightBefore);
     if (!qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) {
         QDir().mkpath(qEnvironmentVariable("ZK_TEST_SHOTS"));
-        view.grab().save(test::shotPath(QStringLiteral("10-chat-room-group")));
+        view.grab().save(test::shotPath(QStringLiteral("chat_room_group_bubbles")));
     }
 
     // The voice note plays from the start; its row widens while it plays.
