@@ -5,6 +5,9 @@
 #pragma once
 
 #include "core/extension_point.h"
+#include "models/balance/balance_records.h"
+
+#include <functional>
 
 #include <QString>
 
@@ -13,6 +16,16 @@ class QWidget;
 #include <qcoro/qcorotask.h>
 
 namespace zk {
+
+// The wallet transfer a crypto payment to a payee is locked to.
+struct BalanceCryptoLock {
+    QString family;
+    QString address;
+    QString network;
+    QString contract;  // "" the native coin
+    qint64 decimals = 0;
+    QString symbol;
+};
 
 struct BalancePoints : ExtensionBag {
     BalancePoints() : ExtensionBag(QStringLiteral("balance")) {}
@@ -25,6 +38,10 @@ struct BalancePoints : ExtensionBag {
     Ext<QString(QString sn)> receiveExtPayerKey{this, "receiveExtPayerKey"};
     // The wallet's receive pane embedded in the receive page for an account key.
     Ext<QWidget*(QString account)> receiveCryptoPane{this, "receiveCryptoPane"};
+    // Opens the wallet's send page locked to a payee's address; onSent gets
+    // the id of the sent transaction. Empty: crypto payments are unavailable.
+    Ext<QCoro::Task<>(BalancePeer payee, BalanceCryptoLock lock, std::function<void(QString txid)> onSent)>
+        openCryptoTransfer{this, "balanceOpenCryptoTransfer"};
 };
 
 }  // namespace zk

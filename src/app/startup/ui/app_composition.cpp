@@ -193,7 +193,7 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
     registerChatRoomUi(reg, ChatRoomUiDeps{&shells, app.lifecycle, &extensions.imKinds});
     // The balance's asset, entries, bill and transaction pages; before the route tree is read.
     registerBalanceReadUi(reg);
-    registerBalanceUi(reg, BalanceUiDeps{reg.tryFind<ImService>(), files.avatars, &extensions.balance});
+    registerBalanceUi(reg, BalanceUiDeps{reg.tryFind<ImService>(), files.avatars, &extensions.balance, {}, &extensions.push});
     // The scanner's pages and rule slots; after the groups, the pairing and the authenticator.
     registerScanUi(reg, shells, app.lifecycle);
     auto* router = new Router(AppPages::routes().front(), reg, qApp);

@@ -11,6 +11,10 @@
 #include "features/home_bar/ui/register_home_bar_page.h"
 #include "features/home_pages/ui/register_home_pages.h"
 #include "features/my_page/ui/register_my_page.h"
+#include "features/balance/code/ui/register_pay_me_page.h"
+#include "core/feature_gate/feature_gate.h"
+#include "routing/navigation.h"
+#include "routing/route_binding.h"
 #include "features/services/ui/register_services_page.h"
 #include "features/support/ui/register_support_page.h"
 #include "features/web/ui/web_page_view.h"
@@ -93,6 +97,27 @@ HomeUi registerHomeUi(AppExtensions& extensions, HomeUiDeps deps) {
     // The chrome's avatars all follow the kit's one controller.
     AvatarController* avatar = extensions.kit.avatar.get();
     registerMyPage(myDeps(deps.auth), [avatar] { return avatar; }, qr);
+    // The pay tab's "me" page: the same header card over its own controller.
+    PayMeParts payMe;
+    const MyDeps my = myDeps(deps.auth);
+    payMe.bindings = {bindController<MyController>(
+        [my, avatar] {
+            MyDeps d = my;
+            d.avatar = avatar;
+            return std::make_unique<MyController>(std::move(d));
+        },
+        DepMode::create)};
+    payMe.header = [](const RoutePage& page) -> QWidget* {
+        MyController* c = page.registry ? page.registry->tryFind<MyController>() : nullptr;
+        return c ? new MyHeaderCard(*c) : nullptr;
+    };
+    payMe.group = [](const QString& key, const QList<QWidget*>& rows) { return myEntryGroup(key, rows); };
+    payMe.row = [](AppIcon icon, const QString& label, const QString& key, std::function<void()> onTap) {
+        return myEntryRow(icon, label, key, std::move(onTap));
+    };
+    payMe.featureOn = [](const QString& feature) { return FeatureGate::isOn(feature); };
+    payMe.open = [](RouteId route, std::any argument) { openRoute(route, {}, std::move(argument)); };
+    registerPayMePage(std::move(payMe));
     SupportDeps support;
     AppsService* apps = deps.apps;
     support.supportId = [apps] { return apps->supportId(); };
