@@ -86,6 +86,8 @@ protected:
 
     void shot(const QString& name) {
         if (qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) return;
+        // Toasts of neighbours this peer does not serve would cover the page.
+        for (QWidget* w : window->findChildren<QWidget*>(QStringLiteral("snackbar_card"))) w->hide();
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
         window->grab().save(test::shotPath(name));
     }
@@ -107,9 +109,7 @@ TEST_F(ScanPayWiringTest, AReceiveCodeOpensThePayToPageAndAPayCodeTheCollectPage
     auto* go = shown<QPushButton>(QStringLiteral("balance_collect_go"), 5000);
     ASSERT_NE(go, nullptr);
     shot(QStringLiteral("collect-form"));
-    QWidget* field = shown<QWidget>(QStringLiteral("balance_collect_amount_input"), 5000);
-    ASSERT_NE(field, nullptr);
-    auto* edit = field->findChild<QLineEdit*>();
+    auto* edit = shown<QLineEdit>(QStringLiteral("balance_collect_amount_input"), 5000);
     ASSERT_NE(edit, nullptr);
     edit->setText(QStringLiteral("12.50"));
     go->click();

@@ -165,3 +165,69 @@ TEST(PendingSheetControllerTest, AHandledRequestEndsTheSheetWithoutAResult) {
 }
 
 }  // namespace zk::test
+
+namespace zk::test {
+
+// A crypto request: an answer naming another chain, no address or another
+// token is never paid and leaves the sheet open; a matching one hands over to
+// the locked wallet transfer, whose sent id is reported back.
+TEST(PendingSheetControllerTest, ACryptoConfirmIsHandedOverOnlyForTheRequestsOwnAnswer) {
+    BalancePending r;
+    r.pendid = QStringLiteral("7001");
+    r.state = 1;
+    r.chain = QStringLiteral("evm");
+    r.deadline = kScanPayNow + 60;
+    r.payee = BalancePeer{QStringLiteral("20002"), QStringLiteral("Kopi Corner"), {}, QStringLiteral("Kopi Corner")};
+    r.token = BalanceCryptoToken{QStringLiteral("eth"), QString(), QStringLiteral("USDT"), 3, 6};
+    struct Case {
+        const char* chain;
+        const char* address;
+        int decimals;
+        bool handed;
+    };
+    const Case cases[] = {{"tron", "0xabc", 6, false}, {"evm", "", 6, false}, {"evm", "0xabc", 18, false},
+                          {"evm", "0xabc", 6, true}};
+    for (const Case& k : cases) {
+        ManualTime time{kScanPayNow * 1000};
+        QStringList posted;
+        BalanceApi::Post post = [&](QString path, Json body, bool) -> QCoro::Task<Result> {
+            posted << path;
+            if (path == QLatin1String("/balance/pending/confirm-crypto"))
+                co_return Result::fromMap(Json{{"state", 1},
+                                               {"value",
+                                                {{"chain", k.chain}, {"address", k.address}, {"amount", "5"},
+                                                 {"network", "eth"}, {"symbol", "USDT"}, {"contract", ""},
+                                                 {"tokenid", 3}, {"decimals", k.decimals}}}});
+            co_return Result::fromMap(Json{{"state", 1}, {"value", Json::object()}});
+        };
+        PendingSheetDeps d{BalanceApi(post, {}, {})};
+        d.request = r;
+        d.time = time.source();
+        d.walletOn = [] { return true; };
+        std::optional<BalanceCryptoLock> locked;
+        d.openCryptoTransfer = [&](BalancePeer, BalanceCryptoLock lock, std::function<void(QString)> onSent) -> QCoro::Task<> {
+            locked = lock;
+            onSent(QStringLiteral("0xfeed"));
+            co_return;
+        };
+        PendingSheetController c(std::move(d));
+        int outcomes = 0;
+        c.onOutcome = [&](PendingSheetOutcome o) {
+            ++outcomes;
+            EXPECT_TRUE(o.crypto);
+        };
+        await(c.confirm());
+        EXPECT_EQ(outcomes, k.handed ? 1 : 0) << k.chain << k.address << k.decimals;
+        EXPECT_EQ(locked.has_value(), k.handed);
+        EXPECT_FALSE(posted.contains(QStringLiteral("/balance/pending/reject")));
+        if (k.handed) {
+            EXPECT_EQ(locked->address, QStringLiteral("0xabc"));
+            EXPECT_EQ(locked->network, QStringLiteral("eth"));
+            ASSERT_TRUE(spinUntil([&] { return posted.contains(QStringLiteral("/balance/pending/txid")); }));
+        } else {
+            EXPECT_FALSE(c.flow.busy.get());  // the sheet stays open and usable
+        }
+    }
+}
+
+}  // namespace zk::test
