@@ -177,6 +177,8 @@ QWidget* CollectView::summary() {
     }
     auto* card = new AppFormCard(rows, QMargins(16, 12, 16, 12));
     card->setObjectName(QStringLiteral("balance_collect_summary"));
+    // The panel gives its details the spare height; the card keeps its own.
+    card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     return card;
 }
 
