@@ -126,12 +126,18 @@ TEST_F(ScanPayWiringTest, AReceiveCodeOpensThePayToPageAndAPayCodeTheCollectPage
     EXPECT_TRUE(scanText(QStringLiteral("zemko://p/short")));  // refused, no page change
 }
 
-TEST_F(ScanPayWiringTest, ThePayMePageListsTheMethodAndSettingsEntries) {
+TEST_F(ScanPayWiringTest, ThePayMeAndPayHomePagesListTheirEntries) {
     start();
     find<Router>().open(routePath(RouteId::payMe));
     ASSERT_NE(shown<QWidget>(QStringLiteral("pay_me_trading_pwd"), 15000), nullptr);
     EXPECT_NE(shown<QWidget>(QStringLiteral("pay_me_group_settings"), 5000), nullptr);
     shot(QStringLiteral("pay-me"));
+    // The pay home: the shortcuts, then the common actions of the balance.
+    find<Router>().open(routePath(RouteId::payHome));
+    ASSERT_NE(shown<QWidget>(QStringLiteral("pay_common_card"), 15000), nullptr);
+    EXPECT_NE(shown<QWidget>(QStringLiteral("balance_act_pay_transfer"), 5000), nullptr);
+    EXPECT_NE(shown<QWidget>(QStringLiteral("balance_act_pay_cards"), 5000), nullptr);
+    shot(QStringLiteral("pay-home"));
 }
 
 TEST_F(ScanPayWiringTest, APendingPushOpensTheSheetOverThePayCodePage) {

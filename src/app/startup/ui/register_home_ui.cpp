@@ -12,6 +12,11 @@
 #include "features/home_pages/ui/register_home_pages.h"
 #include "features/my_page/ui/register_my_page.h"
 #include "features/balance/code/ui/register_pay_me_page.h"
+#include "features/balance/code/ui/register_pay_common_card.h"
+#include "core/snackbar_util.h"
+#include "repositories/balance/balance_repository.h"
+#include "services/step_up/step_up_verifier.h"
+#include "services/wallet/wallet_channel.h"
 #include "core/feature_gate/feature_gate.h"
 #include "routing/navigation.h"
 #include "routing/route_binding.h"
@@ -118,6 +123,20 @@ HomeUi registerHomeUi(AppExtensions& extensions, HomeUiDeps deps) {
     payMe.featureOn = [](const QString& feature) { return FeatureGate::isOn(feature); };
     payMe.open = [](RouteId route, std::any argument) { openRoute(route, {}, std::move(argument)); };
     registerPayMePage(std::move(payMe));
+    // The pay home's common actions under the shortcuts.
+    auto common = std::make_shared<PayCommonDeps>();
+    common->api = [] { return BalanceApi::over(tryFind<BalanceRepository>(), tryFind<StepUpVerifier>()); };
+    common->featureOn = [](const QString& feature) { return FeatureGate::isOn(feature); };
+    common->unitOff = [](const QString& feature) { return FeatureGate::unitOff(feature); };
+    common->canSign = []() -> QCoro::Task<bool> {
+        WalletChannel* vault = tryFind<WalletChannel>();
+        if (!vault) co_return false;
+        co_await vault->capabilityReady();
+        co_return vault->supportsWalletSigning();
+    };
+    common->open = [](RouteId route, std::any argument) { openRoute(route, {}, std::move(argument)); };
+    common->say = [](QString text) { SnackbarUtil::say(text, MessageType::info); };
+    pages.payCommonCard = [common](QWidget* parent) { return makePayCommonCard(common, parent); };
     SupportDeps support;
     AppsService* apps = deps.apps;
     support.supportId = [apps] { return apps->supportId(); };
