@@ -114,7 +114,9 @@ HomeUi registerHomeUi(AppExtensions& extensions, HomeUiDeps deps) {
         DepMode::create)};
     payMe.header = [](const RoutePage& page) -> QWidget* {
         MyController* c = page.registry ? page.registry->tryFind<MyController>() : nullptr;
-        return c ? new MyHeaderCard(*c) : nullptr;
+        if (!c) return nullptr;
+        c->followLanguage();  // its placeholders in the language the page is built in
+        return new MyHeaderCard(*c);
     };
     payMe.group = [](const QString& key, const QList<QWidget*>& rows) { return myEntryGroup(key, rows); };
     payMe.row = [](AppIcon icon, const QString& label, const QString& key, std::function<void()> onTap) {
