@@ -53,7 +53,28 @@ public:
     SealedReply answer(const QString& path, const Json& body, const QString& sn);
     void install(TestPeer& api);
 
+    // A payment behind the trading-password step-up of another endpoint
+    // (balance_peer_pay.cpp): the plan's summary names op, the payee, asset,
+    // amount and the reference of refKey on path; each once key pays once,
+    // the same body again gives the same transaction, another one
+    // "balance.idem_conflict".
+    struct StepPay {
+        QString path, op, payer, payee, asset, amount, refKey, once;
+        Json core;  // what must stay the same for the key
+    };
+    SealedReply stepPay(const StepPay& pay, const Json& body);
+    bool dropNextPayReply = false;  // commit, then close without answering
+    int paysCommitted() const { return m_payCommitted; }
+    // Payee sn -> payer sns who paid them; first-payment flags read it.
+    bool paidBefore(const QString& payer, const QString& payee) const {
+        return m_accounts.value(payer).paidTo.contains(payee);
+    }
+    QStringList assetCodes() const;
+    bool hasAccount(const QString& sn) const { return m_accounts.contains(sn); }
+    QString nameOf(const QString& sn) const { return m_accounts.value(sn).name; }
+
 private:
+    int m_payCommitted = 0;
     struct Entry {
         QString entryid, txnid, asset, delta, availAfter, peerSn;
         int type = 0, step = 0;

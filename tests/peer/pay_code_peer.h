@@ -1,5 +1,8 @@
 // Pay codes on the test server ("/api/v1/balance/paycode/new", "code/cancel",
-// "pending/watch", "pending/status", "pending/reject"): each code is
+// "pending/watch", "pending/status", "pending/reject"; the merchant's
+// "code/resolve", "paycode/collect" and "pending/cancel"; the payer's
+// "pending/confirm" through the ledger's step-up, "pending/confirm-crypto"
+// and "pending/txid"): each code is
 // "zemko://p/" + 43 base64url characters with its hash and an expiry 60 s on;
 // "prev" and every withdrawal are recorded. A merchant collects against a
 // code's content (collect), which leaves a request waiting for the payer.
@@ -18,6 +21,8 @@
 
 namespace zk::peer {
 
+class BalancePeer;
+
 class PayCodePeer {
 public:
     struct Code {
@@ -30,9 +35,17 @@ public:
         QString pendid, payer, payee, asset, chain, amount, remark, codeHash;
         int state = 1;
         qint64 deadline = 0;
+        QString txnid, txid, network, symbol, contract;
+        qint64 tokenId = 0, decimals = -1;
     };
 
     explicit PayCodePeer(std::function<qint64()> nowSeconds);
+    // Where confirmed requests are paid; none: "pending/confirm" fails.
+    void useLedger(BalancePeer* ledger) { m_ledger = ledger; }
+    // The payee's address a crypto request is paid to, per chain family.
+    QHash<QString, QString> cryptoAddress;
+    // Whether a "code/resolve" token is one of these codes.
+    bool knows(const QString& token) const;
 
     void name(const QString& sn, const QString& shown) { m_names.insert(sn, shown); }
     // A merchant's collect against a code's content; the pending id, or none
@@ -57,6 +70,10 @@ private:
     Json pendingJson(const Pending& p) const;
     Json peerJson(const QString& sn) const;
 
+    SealedReply merchant(const QString& path, const Json& body, const QString& sn);
+    SealedReply confirm(Pending& p, const Json& body);
+
+    BalancePeer* m_ledger = nullptr;
     std::function<qint64()> m_now;
     QHash<QString, QString> m_names;
     QHash<QString, Pending> m_pending;

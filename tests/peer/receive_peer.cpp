@@ -194,4 +194,41 @@ void ReceivePeer::install(TestPeer& api) {
     }
 }
 
+std::optional<ReceivePeer::Owner> ReceivePeer::ownerOf(const QString& content) const {
+    for (auto it = m_accounts.constBegin(); it != m_accounts.constEnd(); ++it)
+        if (it->staticContent == content) return Owner{it.key(), std::nullopt};
+    for (const Issued& i : m_issued)
+        if (i.content == content && !cancelled.contains(i.hash) && i.exp >= m_now()) return Owner{i.sn, i};
+    return std::nullopt;
+}
+
+QList<Json> ReceivePeer::payOptionsOf(const QString& sn) const {
+    QList<Json> out;
+    for (const Method& m : m_accounts.value(sn).methods) {
+        const Json& item = m.item;
+        if (item.value("kind", 0) == 1) {
+            out.append(Json{{"type", "bank"},
+                            {"pmid", item["pmid"]},
+                            {"country", "MY"},
+                            {"bank_name", item["bank_name"]},
+                            {"banklogo", ""},
+                            {"bankcode", item["bankcode"]},
+                            {"card_no", toStd(m.cardNo)},
+                            {"currencies", item["currencies"]},
+                            {"holder", item["payee"]},
+                            {"verified", 1}});
+        } else {
+            out.append(Json{{"type", "qr"},
+                            {"pmid", item["pmid"]},
+                            {"qr_kind", item.value("qr_kind", 0)},
+                            {"label", item.value("label", "")},
+                            {"payee", item.value("payee", "")},
+                            {"currencies", item["currencies"]},
+                            {"name_mismatch", false},
+                            {"qr_content", toStd(m.qrContent)}});
+        }
+    }
+    return out;
+}
+
 }  // namespace zk::peer

@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace zk::peer {
 
@@ -57,6 +58,15 @@ public:
 
     SealedReply answer(const QString& path, const Json& body, const QString& sn);
     void install(TestPeer& api);
+
+    // Whose receive code a content is: the static one (no amount) or one with an amount.
+    struct Owner {
+        QString sn;
+        std::optional<Issued> amountCode;
+    };
+    std::optional<Owner> ownerOf(const QString& content) const;
+    // The account's bank and QR methods as a payer's pay options.
+    QList<Json> payOptionsOf(const QString& sn) const;
 
 private:
     struct Method {

@@ -41,6 +41,7 @@ struct HomePageParts : ExtensionBag {
 
     Ext<Build> searchBox{this, "searchBox"};              // read-only; a tap opens "/search"
     Ext<Build> payShortcutCard{this, "payShortcutCard"};  // may take no room
+    Ext<Build> payCommonCard{this, "payCommonCard"};      // the pay home's actions under the shortcuts
 
     // The news area's objects (layout/home_page_ports.h), once it runs: the
     // feed (only one already built counts), the notice badges, the publish check.

@@ -9,6 +9,7 @@
 #include "models/balance/balance_pay_records.h"
 #include "models/balance/balance_receive_records.h"
 #include "models/balance/balance_records.h"
+#include "models/balance/balance_resolved_records.h"
 #include "models/balance/pay_method_records.h"
 #include "services/balance/transfer_tx_expect.h"
 #include "services/step_up/step_up_request.h"
@@ -72,6 +73,18 @@ public:
     QCoro::Task<std::optional<BalancePendingConfirm>> pendingConfirm(QString pendid, BigInt amount, QString asset,
                                                                      int decimals, QString payeeName,
                                                                      QString payeeSn) const;
+    // Face-to-face payments after a scan (balance_api_pay.cpp).
+    QCoro::Task<BalanceCryptoConfirm> pendingConfirmCrypto(QString pendid) const;
+    // Not silent: the transport shows a refusal.
+    QCoro::Task<BalancePending> pendingCancel(QString pendid) const;
+    QCoro::Task<> pendingTxid(QString pendid, QString txid) const;
+    QCoro::Task<BalanceCollect> paycodeCollect(QString ch, std::optional<BigInt> amount, QString remark) const;
+    // Not silent; the token is the 43 characters after "zemko://p/".
+    QCoro::Task<BalanceResolved> resolve(QString token) const;
+    // Nothing when the step-up closed; fixed: the code names the amount.
+    QCoro::Task<std::optional<BalanceSendResult>> pay(BigInt amount, QString asset, int decimals, bool fixed,
+                                                      QString idem, QString payeeName, QString payeeSn,
+                                                      QString remark, QString rh) const;
     // A payment of another area posted through the trading-password step-up.
     QCoro::Task<std::optional<Json>> stepUpTrading(QString path, Json body, step_up::TxGuard guard = {}) const;
 

@@ -6,6 +6,9 @@
 
 #include "core/extension_point.h"
 #include "models/balance/admin_balance_records.h"
+#include "models/balance/balance_records.h"
+
+#include <functional>
 
 #include <QList>
 #include <QString>
@@ -17,6 +20,16 @@ class QWidget;
 #include <qcoro/qcorotask.h>
 
 namespace zk {
+
+// The wallet transfer a crypto payment to a payee is locked to.
+struct BalanceCryptoLock {
+    QString family;
+    QString address;
+    QString network;
+    QString contract;  // "" the native coin
+    qint64 decimals = 0;
+    QString symbol;
+};
 
 struct BalancePoints : ExtensionBag {
     BalancePoints() : ExtensionBag(QStringLiteral("balance")) {}
@@ -32,6 +45,10 @@ struct BalancePoints : ExtensionBag {
     // The staff list of balance assets the flow forms share (fresh false: a
     // cached load serves); none when the load failed.
     Ext<QCoro::Task<std::optional<QList<BalanceFlowAsset>>>(bool fresh)> flowAssets{this, "flowAssets"};
+    // Opens the wallet's send page locked to a payee's address; onSent gets
+    // the id of the sent transaction. Empty: crypto payments are unavailable.
+    Ext<QCoro::Task<>(BalancePeer payee, BalanceCryptoLock lock, std::function<void(QString txid)> onSent)>
+        openCryptoTransfer{this, "balanceOpenCryptoTransfer"};
 };
 
 }  // namespace zk

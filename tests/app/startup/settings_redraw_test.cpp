@@ -120,6 +120,9 @@ const PageCase kPages[] = {
     {"/balance_methods", true},
     {"/balance_methods_bank", true},
     {"/pay/scan", true},
+    {"/pay/pay_me", true},
+    {"/balance_collect", true},  // without a scanned code: the load error
+    {"/balance_pay_to", true},
     {"/totp_scan", true},
     {"/main/scan_result", true},
     {"/guide/login", false},

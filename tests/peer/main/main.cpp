@@ -39,6 +39,7 @@
 #include "peer/pay_code_peer.h"
 #include "peer/pay_method_peer.h"
 #include "peer/receive_peer.h"
+#include "peer/scan_pay_peer.h"
 #include "peer/web_peer.h"
 
 #include <QCommandLineParser>
@@ -51,6 +52,7 @@
 #include <QPainter>
 #include <QStandardPaths>
 #include <QTextStream>
+#include <QTimer>
 
 #include <qcoro/qcorotask.h>
 
@@ -299,6 +301,28 @@ int main(int argc, char** argv) {
     // Pay codes; a withdrawal goes to whichever module issued the code.
     zk::peer::PayCodePeer payCodes([] { return QDateTime::currentSecsSinceEpoch(); });
     payCodes.install(peer);
+    payCodes.useLedger(&ledger);
+    // Scanned codes: resolving either kind, and paying a receive code.
+    zk::peer::ScanPayPeer scanPay(&ledger, &receive, &payCodes);
+    scanPay.install(peer);
+    // A demo merchant collects RM 12.50 (or the code's own amount) against the
+    // first code of each pay code page, a few seconds after it is shown.
+    const QString merchantSn = QStringLiteral("88880001");
+    ledger.openAccount(merchantSn, QStringLiteral("Kopi Demo"), {}, {});
+    payCodes.name(merchantSn, QStringLiteral("Kopi Demo"));
+    peer.onSealedCall(QStringLiteral("/api/v1/balance/paycode/new"), [&payCodes, merchantSn](const zk::peer::SealedCall& call) {
+        const zk::Json body = call.body.is_object() ? call.body : zk::Json::object();
+        zk::peer::SealedReply r = payCodes.answer(QStringLiteral("/balance/paycode/new"), body, call.session.sn);
+        if (r.map.value("state", -1) == 1 && !body.contains("prev")) {
+            const QString content = zk::toQString(r.map["value"]["content"].get<std::string>());
+            QTimer::singleShot(4000, [&payCodes, merchantSn, content] {
+                const auto pendid = payCodes.collect(merchantSn, content, QStringLiteral("1250"), QStringLiteral("Kopi O"));
+                QTextStream(stdout) << "demo merchant " << merchantSn << " collects against " << content.left(16)
+                                    << "...: " << (pendid ? *pendid : QStringLiteral("refused")) << '\n' << Qt::flush;
+            });
+        }
+        return r;
+    });
     peer.onSealedCall(QStringLiteral("/api/v1/balance/code/cancel"), [&receive, &payCodes](const zk::peer::SealedCall& call) {
         const zk::Json body = call.body.is_object() ? call.body : zk::Json::object();
         const QString path = QStringLiteral("/balance/code/cancel");
@@ -312,6 +336,7 @@ int main(int argc, char** argv) {
         receive.setResetPassword(sn, tradingPassword);
         const QString payee = imFriend.befriend(sn);
         if (payee.isEmpty()) return;
+        receive.openDemo(payee);
         QDir().mkpath(codesDir);
         const QString staticPath = QDir(codesDir).filePath(QStringLiteral("receive-%1-static.png").arg(payee));
         const zk::peer::SealedReply issued =
@@ -382,6 +407,8 @@ int main(int argc, char** argv) {
                                     {"url", zk::toStd(peer.baseUrl().toString() + "/pkg/zemko-9.9.9.AppImage")}};
     QTextStream(stdout) << "step-up plans: any login password, authenticator code " << zk::peer::AuthPeer::kDemoCode
                         << '\n';
+    QTextStream(stdout) << "pay code: the demo merchant " << merchantSn << " collects RM 12.50 a few seconds after a "
+                        << "pay code page opens; confirm it with the trading password " << tradingPassword << '\n';
     QTextStream(stdout) << "system messages: a login from \"Pixel 8\" waits for approval; the protected code opens "
                         << "with the authenticator code " << zk::peer::AuthPeer::kDemoCode << '\n';
     QTextStream(stdout) << "registration: any invitation code of " << zk::peer::AccountPeer::kInvitationMin << " to "

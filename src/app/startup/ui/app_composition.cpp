@@ -195,7 +195,7 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
     registerChatRoomUi(reg, ChatRoomUiDeps{&shells, app.lifecycle, &extensions.imKinds, files.avatars});
     // The balance's asset, entries, bill and transaction pages; before the route tree is read.
     registerBalanceReadUi(reg);
-    registerBalanceUi(reg, BalanceUiDeps{reg.tryFind<ImService>(), files.avatars, &extensions.balance});
+    registerBalanceUi(reg, BalanceUiDeps{reg.tryFind<ImService>(), files.avatars, &extensions.balance, {}, &extensions.push});
     // The staff balance console (reconciliation, account query); before the route tree is read.
     // The QR kind page's opener waits there for the dictionary editor, which is not built yet.
     reg.put(std::make_unique<BalanceAdminOpeners>(BalanceAdminOpeners{registerBalanceAdminUi(reg, &extensions.balance)}),

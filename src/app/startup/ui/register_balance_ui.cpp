@@ -3,7 +3,13 @@
 #include "core/feature_gate/feature_gate.h"
 #include "core/registry.h"
 #include "core/snackbar_util.h"
+#include "features/balance/code/pending_push.h"
+#include "features/balance/code/ui/register_pending_sheet.h"
 #include "features/balance/code/ui/register_paycode_page.h"
+#include "features/balance/code/ui/register_scan_pay_pages.h"
+#include "repositories/wallet/wallet_repository.h"
+#include "core/net/http_provider.h"
+#include "services/push/push_service.h"
 #include "features/balance/paymethod/ui/register_pay_method_pages.h"
 #include "features/balance/receive/ui/register_receive_page.h"
 #include "features/balance/ui/register_balance_pages.h"
@@ -118,6 +124,13 @@ std::shared_ptr<ReceivePageUiDeps> receiveDeps(Registry& reg, const BalancePageD
     return ui;
 }
 
+QCoro::Task<bool> askDanger(QString title, QString content, QString verb) {
+    Dialogs* dialogs = windowDialogs();
+    if (!dialogs) co_return false;
+    ConfirmDialogArgs args{std::move(title), std::move(content), std::move(verb), {}, true};
+    co_return co_await dialogs->confirmDialog(std::move(args));
+}
+
 }  // namespace register_balance_ui_detail
 
 void registerBalanceUi(Registry& reg, BalanceUiDeps deps) {
@@ -166,7 +179,52 @@ void registerBalanceUi(Registry& reg, BalanceUiDeps deps) {
     }
     paycode->walletOn = [] { return FeatureGate::isOn(QStringLiteral("wallet")); };
     paycode->issuedLog = reg.put(std::make_unique<PaycodeIssuedLog>(), {}, true);
+    paycode->askDanger = register_balance_ui_detail::askDanger;
+    paycode->toast = [](QString text, MessageType type) { SnackbarUtil::say(text, type); };
+    paycode->failToast = [](const Result& r) {
+        if (shouldToast(r)) SnackbarUtil::show(r);
+    };
+    const BalancePoints* points = deps.points;
+    if (points && points->openCryptoTransfer) {
+        paycode->openCryptoTransfer = [points](BalancePeer payee, BalanceCryptoLock lock,
+                                               std::function<void(QString)> onSent) {
+            return points->openCryptoTransfer(std::move(payee), std::move(lock), std::move(onSent));
+        };
+    }
+    paycode->live = reg.put(std::make_unique<PaycodeLivePage>(), {}, true);
     registerPaycodePage(paycode);
+    if (deps.push) {
+        // A "balance_pending" push opens the request's sheet wherever the user is.
+        PendingPushDeps push;
+        push.api = page.api;
+        push.account = page.selfSn;
+        PaycodeLivePage* live = paycode->live;
+        push.livePage = [live]() -> PaycodeController* { return live->page.data(); };
+        push.locked = paycode->locked;
+        if (paycode->time) push.time = *paycode->time;
+        push.issued = paycode->issuedLog;
+        const ImAvatarPorts avatars = ui->avatars;
+        push.showSheet = [avatars](PendingSheetDeps sheet) { return openPendingSheet(std::move(sheet), avatars); };
+        const std::shared_ptr<const PaycodePageUiDeps> sheetUi = paycode;
+        push.sheetBase = [sheetUi, page]() {
+            PendingSheetDeps s{page.api()};
+            if (sheetUi->time) s.time = *sheetUi->time;
+            s.walletOn = sheetUi->walletOn;
+            s.askDanger = sheetUi->askDanger;
+            s.openCryptoTransfer = sheetUi->openCryptoTransfer;
+            s.toast = sheetUi->toast;
+            s.failToast = sheetUi->failToast;
+            s.logLine = sheetUi->logLine;
+            return s;
+        };
+        push.open = page.open;
+        push.toast = paycode->toast;
+        push.failToast = paycode->failToast;
+        auto* opener = reg.put(std::make_unique<PendingPushOpener>(std::move(push)), {}, true);
+        deps.push->openBalancePending = [opener](const QString& pendid) {
+            runDetached(opener->open(pendid), QStringLiteral("balance pending push"));
+        };
+    }
 
     auto pm = std::make_shared<PayMethodPageDeps>();
     pm->api = page.api;
@@ -184,6 +242,50 @@ void registerBalanceUi(Registry& reg, BalanceUiDeps deps) {
     pm->dict = [] { return dictService(); };
     registerPayMethodPages(pm);
     registerReceivePage(register_balance_ui_detail::receiveDeps(reg, page, ui->avatars, deps.points));
+
+    // The pages a scanned balance code opens: collect (a pay code) and pay-to (a receive code).
+    auto scanPay = std::make_shared<ScanPayPagesDeps>();
+    scanPay->page = ui->page;
+    scanPay->avatars = ui->avatars;
+    scanPay->time = [] {
+        const TimeSource* time = tryFind<TimeSource>();
+        return time ? *time : TimeSource::system();
+    };
+    scanPay->walletOn = paycode->walletOn;
+    scanPay->askDanger = paycode->askDanger;
+    scanPay->failToast = paycode->failToast;
+    scanPay->openCryptoTransfer = paycode->openCryptoTransfer;
+    if (const PayCryptoAssetsLoader* loader = reg.tryFind<PayCryptoAssetsLoader>()) {
+        scanPay->cryptoAssets = [loader](QSet<QString> families) -> QCoro::Task<QList<PaySource>> {
+            auto loading = loader->load(std::move(families), false);
+            const PayCryptoAssets assets = co_await std::move(loading);
+            QList<PaySource> out;
+            for (const WalletAsset& a : assets.assets) {
+                std::optional<BigInt> balance, cents;
+                if (a.balance) balance = parseBigInt(*a.balance);
+                if (a.fiatCents) cents = parseBigInt(*a.fiatCents);
+                out.append(PaySource::ofCrypto(a.network, a.token, balance, cents, assets.fiat));
+            }
+            co_return out;
+        };
+    }
+    scanPay->networkOf = [](QString key) -> QCoro::Task<std::optional<WalletNetwork>> {
+        WalletRepository* wallets = tryFind<WalletRepository>();
+        if (!wallets) co_return std::nullopt;
+        const Reply<WalletConfig> reply = co_await wallets->config(WalletNet::mainnet);
+        if (!reply.value) co_return std::nullopt;
+        for (const WalletNetwork& n : reply.value->networks)
+            if (n.key == key) co_return n;
+        co_return std::nullopt;
+    };
+    QPointer<ClipboardGuard> clipboard(reg.tryFind<ClipboardGuard>());
+    scanPay->copy = [clipboard](QString text) {
+        if (!clipboard) return false;
+        clipboard->copy(text);
+        return true;
+    };
+    scanPay->done = [](QString text) { SnackbarUtil::say(text, MessageType::success); };
+    registerScanPayPages(scanPay);
 }
 
 }  // namespace zk

@@ -14,6 +14,7 @@ class AvatarCache;
 class ImService;
 class Registry;
 struct BalancePoints;
+struct PushTargets;
 
 struct BalanceUiDeps {
     ImService* im = nullptr;             // none: no friends to pick from
@@ -21,6 +22,7 @@ struct BalanceUiDeps {
     const BalancePoints* points = nullptr;  // the wallet fiat, when an area fills it
     // The wallet's coins the pay pages offer; empty: only balance sources.
     std::function<QCoro::Task<QList<PaySource>>()> payCryptoAssets;
+    PushTargets* push = nullptr;  // where a "balance_pending" push is opened
 };
 
 // Before the route tree is first read. The step-up dialog joins later in the

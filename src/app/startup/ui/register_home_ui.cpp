@@ -11,6 +11,15 @@
 #include "features/home_bar/ui/register_home_bar_page.h"
 #include "features/home_pages/ui/register_home_pages.h"
 #include "features/my_page/ui/register_my_page.h"
+#include "features/balance/code/ui/register_pay_me_page.h"
+#include "features/balance/code/ui/register_pay_common_card.h"
+#include "core/snackbar_util.h"
+#include "repositories/balance/balance_repository.h"
+#include "services/step_up/step_up_verifier.h"
+#include "services/wallet/wallet_channel.h"
+#include "core/feature_gate/feature_gate.h"
+#include "routing/navigation.h"
+#include "routing/route_binding.h"
 #include "features/services/ui/register_services_page.h"
 #include "features/support/ui/register_support_page.h"
 #include "features/web/ui/web_page_view.h"
@@ -93,6 +102,43 @@ HomeUi registerHomeUi(AppExtensions& extensions, HomeUiDeps deps) {
     // The chrome's avatars all follow the kit's one controller.
     AvatarController* avatar = extensions.kit.avatar.get();
     registerMyPage(myDeps(deps.auth), [avatar] { return avatar; }, qr);
+    // The pay tab's "me" page: the same header card over its own controller.
+    PayMeParts payMe;
+    const MyDeps my = myDeps(deps.auth);
+    payMe.bindings = {bindController<MyController>(
+        [my, avatar] {
+            MyDeps d = my;
+            d.avatar = avatar;
+            return std::make_unique<MyController>(std::move(d));
+        },
+        DepMode::create)};
+    payMe.header = [](const RoutePage& page) -> QWidget* {
+        MyController* c = page.registry ? page.registry->tryFind<MyController>() : nullptr;
+        if (!c) return nullptr;
+        c->followLanguage();  // its placeholders in the language the page is built in
+        return new MyHeaderCard(*c);
+    };
+    payMe.group = [](const QString& key, const QList<QWidget*>& rows) { return myEntryGroup(key, rows); };
+    payMe.row = [](AppIcon icon, const QString& label, const QString& key, std::function<void()> onTap) {
+        return myEntryRow(icon, label, key, std::move(onTap));
+    };
+    payMe.featureOn = [](const QString& feature) { return FeatureGate::isOn(feature); };
+    payMe.open = [](RouteId route, std::any argument) { openRoute(route, {}, std::move(argument)); };
+    registerPayMePage(std::move(payMe));
+    // The pay home's common actions under the shortcuts.
+    auto common = std::make_shared<PayCommonDeps>();
+    common->api = [] { return BalanceApi::over(tryFind<BalanceRepository>(), tryFind<StepUpVerifier>()); };
+    common->featureOn = [](const QString& feature) { return FeatureGate::isOn(feature); };
+    common->unitOff = [](const QString& feature) { return FeatureGate::unitOff(feature); };
+    common->canSign = []() -> QCoro::Task<bool> {
+        WalletChannel* vault = tryFind<WalletChannel>();
+        if (!vault) co_return false;
+        co_await vault->capabilityReady();
+        co_return vault->supportsWalletSigning();
+    };
+    common->open = [](RouteId route, std::any argument) { openRoute(route, {}, std::move(argument)); };
+    common->say = [](QString text) { SnackbarUtil::say(text, MessageType::info); };
+    pages.payCommonCard = [common](QWidget* parent) { return makePayCommonCard(common, parent); };
     SupportDeps support;
     AppsService* apps = deps.apps;
     support.supportId = [apps] { return apps->supportId(); };

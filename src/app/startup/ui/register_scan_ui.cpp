@@ -8,7 +8,11 @@
 #include "layout/shell_controller.h"
 #include "platform/image/file_picker.h"
 #include "platform/platform_pc.h"
+#include "core/feature_gate/feature_gate.h"
+#include "repositories/balance/balance_repository.h"
 #include "services/authenticator/authenticator_store.h"
+#include "services/balance/balance_api.h"
+#include "services/step_up/step_up_verifier.h"
 #include "services/im/device_pairing.h"
 #include "services/im/group_join.h"
 #include "widgets/secure_clipboard.h"
@@ -35,6 +39,24 @@ void fillRules(Registry& reg, ScanRegistry& rules) {
                        co_return co_await store->addFromUri(std::move(uri));
                    }));
     }
+    // A pay code opens the merchant's collect page, a receive code the pay-to page.
+    BalanceScanDeps balance;
+    balance.enabled = [] { return FeatureGate::isOn(QStringLiteral("balance")); };
+    balance.resolve = [](QString token) -> QCoro::Task<ScannedBalanceCode> {
+        const BalanceApi api = BalanceApi::over(tryFind<BalanceRepository>(), tryFind<StepUpVerifier>());
+        auto resolving = api.resolve(std::move(token));
+        const BalanceResolved resolved = co_await std::move(resolving);
+        ScannedBalanceCode code;
+        if (const auto* receive = std::get_if<BalanceResolvedReceive>(&resolved)) {
+            code.kind = ScannedBalanceCode::Kind::receive;
+            code.record = *receive;
+        } else {
+            code.kind = ScannedBalanceCode::Kind::pay;
+            code.record = std::get<BalanceResolvedPaycode>(resolved);
+        }
+        co_return code;
+    };
+    rules.fill(scan_slot::balance, balanceScanRule(std::move(balance)));
     if (GroupJoin* join = reg.tryFind<GroupJoin>()) {
         rules.fill(scan_slot::im, imScanRule([join](QString id, QString token) -> QCoro::Task<bool> {
                        co_return co_await join->apply(std::move(id), std::move(token));

@@ -48,6 +48,7 @@ QWidget* payHome(const HomePageParts& parts, QWidget* parent) {
         column->setContentsMargins(m.left() + 16, 12, m.right() + 16, 24);
     });
     if (parts.payShortcutCard) column->addWidget(parts.payShortcutCard(page));
+    if (parts.payCommonCard) column->addWidget(parts.payCommonCard(page));
     column->addStretch(1);
     return page;
 }

@@ -23,9 +23,13 @@ namespace balance_tiles_detail {
 AppIcon actionGlyph(const QString& id) {
     if (id == QLatin1String("recharge")) return AppIcon::addCircle;
     if (id == QLatin1String("withdraw")) return AppIcon::accountBalance;
-    if (id == QLatin1String("transfer")) return AppIcon::share;
-    if (id == QLatin1String("receive") || id == QLatin1String("methods")) return AppIcon::qrCode;
-    if (id == QLatin1String("pay") || id == QLatin1String("cards")) return AppIcon::creditCard;
+    if (id == QLatin1String("transfer") || id == QLatin1String("pay_transfer")) return AppIcon::share;
+    if (id == QLatin1String("receive") || id == QLatin1String("methods") || id == QLatin1String("pay_methods"))
+        return AppIcon::qrCode;
+    if (id == QLatin1String("pay") || id == QLatin1String("cards") || id == QLatin1String("pay_cards"))
+        return AppIcon::creditCard;
+    if (id == QLatin1String("pay_wallet_send")) return AppIcon::arrowForward;
+    if (id == QLatin1String("pay_wallet_history")) return AppIcon::history;
     return AppIcon::bill;
 }
 

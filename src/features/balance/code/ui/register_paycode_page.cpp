@@ -4,6 +4,7 @@
 #include "core/translator.h"
 #include "features/balance/code/paycode_controller.h"
 #include "features/balance/code/ui/paycode_view.h"
+#include "features/balance/code/ui/register_pending_sheet.h"
 #include "routing/app_pages.h"
 #include "routing/route_binding.h"
 #include "services/balance/balance_prefs.h"
@@ -60,6 +61,25 @@ QCoro::Task<> askAmount(PaycodeController& page) {
     co_await opening;
 }
 
+// The sheet for a request the page presents, with the page's sources to switch to.
+QCoro::Task<std::optional<PendingSheetOutcome>> showPending(std::shared_ptr<const PaycodePageUiDeps> deps,
+                                                            TimeSource time, PaycodeController& page,
+                                                            BalancePending request) {
+    PendingSheetDeps s{page.api()};
+    s.asset = page.pendingAsset(request);
+    s.request = std::move(request);
+    s.sources = page.sources.get();
+    s.time = std::move(time);
+    s.walletOn = deps->walletOn;
+    s.askDanger = deps->askDanger;
+    s.openCryptoTransfer = deps->openCryptoTransfer;
+    s.toast = deps->toast;
+    s.failToast = deps->failToast;
+    s.logLine = deps->logLine;
+    auto showing = openPendingSheet(std::move(s), deps->avatars);
+    co_return co_await std::move(showing);
+}
+
 }  // namespace register_paycode_page_detail
 
 void registerPaycodePage(std::shared_ptr<const PaycodePageUiDeps> deps) {
@@ -94,7 +114,13 @@ void registerPaycodePage(std::shared_ptr<const PaycodePageUiDeps> deps) {
                 return PayMethodSheet::show(std::move(args));
             };
             c.askAmount = &d::askAmount;
-            return std::make_unique<PaycodeController>(std::move(c));
+            const TimeSource time = c.time;
+            c.showPending = [deps, time](PaycodeController& page, BalancePending request) {
+                return d::showPending(deps, time, page, std::move(request));
+            };
+            auto made = std::make_unique<PaycodeController>(std::move(c));
+            if (deps->live) deps->live->page = made.get();
+            return made;
         },
         DepMode::create));
     spec.page = [deps](const RoutePage&, QWidget* parent) -> QWidget* {

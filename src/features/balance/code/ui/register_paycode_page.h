@@ -5,6 +5,9 @@
 #include "core/clock.h"
 #include "core/rx.h"
 #include "features/balance/balance_page_deps.h"
+#include "features/balance/code/pending_push.h"
+#include "core/snackbar_util.h"
+#include "services/balance/balance_points.h"
 #include "services/balance/pay_source.h"
 #include "services/balance/pending_watch.h"
 #include "services/im/ui/im_avatar.h"
@@ -28,6 +31,15 @@ struct PaycodePageUiDeps {
     std::function<bool()> walletOn;
     std::function<void(QString)> logLine;
     PaycodeIssuedLog* issuedLog = nullptr;
+    // The confirm sheet's neighbours: the danger dialog, toasts, a refusal's
+    // toast and the wallet's locked transfer (empty: crypto requests are refused).
+    std::function<QCoro::Task<bool>(QString title, QString content, QString confirm)> askDanger;
+    std::function<void(QString key, MessageType type)> toast;
+    std::function<void(const Result&)> failToast;
+    std::function<QCoro::Task<>(BalancePeer payee, BalanceCryptoLock lock, std::function<void(QString)> onSent)>
+        openCryptoTransfer;
+    // Where the push opener finds the page on screen.
+    PaycodeLivePage* live = nullptr;
 };
 
 void registerPaycodePage(std::shared_ptr<const PaycodePageUiDeps> deps);

@@ -1,0 +1,101 @@
+// The payer's side of a scanned receive code ("/balance_pay_to"): pay the
+// payee from one of the payer's balance assets through the shared send flow
+// (one idempotency key per payment, so a retry after a lost answer is paid
+// once), see the payee's off-platform methods, or open a wallet transfer
+// locked to the payee's address on a chain the payee receives on.
+#pragma once
+
+#include "core/async_util.h"
+#include "core/controller/base_controller.h"
+#include "core/rx.h"
+#include "models/balance/balance_resolved_records.h"
+#include "services/balance/balance_api.h"
+#include "services/balance/balance_page_phase.h"
+#include "services/balance/balance_points.h"
+#include "services/balance/balance_send_flow.h"
+#include "services/balance/pay_source.h"
+#include "widgets/text_controller.h"
+
+#include <QSet>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+namespace zk {
+
+enum class PayToStep { form, result };
+
+struct PayToDeps {
+    BalanceApi api;
+    std::optional<BalanceResolvedReceive> code;  // none: the load error
+    std::function<bool()> walletOn;
+    // The payer's coins on these chain families (mainnet); empty: none.
+    std::function<QCoro::Task<QList<PaySource>>(QSet<QString> families)> cryptoAssets;
+    // Empty: crypto sources say they are unavailable.
+    std::function<QCoro::Task<>(BalancePeer payee, BalanceCryptoLock lock, std::function<void(QString)> onSent)>
+        openCryptoTransfer;
+    // Replaces the page (the transaction page of an open result).
+    std::function<void(RouteId, std::any)> sendNav;
+    std::function<void(QString)> logLine;
+};
+
+class PayToController : public BaseController {
+    Q_OBJECT
+public:
+    static constexpr int kRemarkMax = 50;
+
+    explicit PayToController(PayToDeps deps, QObject* parent = nullptr);
+    ~PayToController() override;
+
+    void onInit() override;
+    void onClose() override;
+
+    BalanceSendFlow flow;
+    TextController amountInput;
+    TextController remarkInput;
+    Rx<QList<PaySource>> cryptoSources;
+    Rx<std::optional<PaySource>> chosenSource;
+    Rx<PayToStep> step{PayToStep::form};
+    Rx<BalancePagePhase> phase{BalancePagePhase::loading};
+    Rx<std::optional<BalanceHome>> home;
+    Rx<std::optional<QString>> chosenOption;
+    Rx<std::optional<QString>> amountError;
+    Rx<std::optional<QString>> remarkError;
+
+    QCoro::Task<> load();
+    void select(const BalancePayOption& option);
+    void pick(const PaySource& source);
+    QCoro::Task<> payCrypto();
+
+    const std::optional<BalanceResolvedReceive>& code() const { return m_deps.code; }
+    QList<BalancePayGroup> groups() const;
+    std::optional<BalanceFixed> fixed() const;
+    QList<BalancePayOption> balanceOptions() const;
+    QList<BalanceChainAddr> cryptoChains() const;
+    PayeeNetworks payee() const;
+    QString cryptoOffKey() const;
+    std::optional<BalanceAsset> assetOf(const QString& code) const;
+    bool payable(const BalancePayOption& option) const;
+    std::optional<BalancePayOption> selectedOption() const;
+    QList<PaySource> sources() const;
+    QString sendRemark() const;
+    std::optional<BalanceAsset> resultAsset() const;
+    bool walletOn() const { return m_deps.walletOn && m_deps.walletOn(); }
+
+    static QString reasonKeyOf(const QString& reason);
+
+private:
+    static BalanceSendHooks hooksFor(PayToController* self);
+    std::optional<BigInt> checkForm();
+    QStringList fingerprintParts(const BigInt& amount) const;
+    QCoro::Task<std::optional<BalanceSendResult>> send(BigInt amount, QString idem);
+
+    PayToDeps m_deps;
+    bool m_closed = false;
+    Liveness m_live;
+};
+
+}  // namespace zk

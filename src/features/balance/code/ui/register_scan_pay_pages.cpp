@@ -1,0 +1,173 @@
+#include "features/balance/code/ui/register_scan_pay_pages.h"
+
+#include "core/controller/base_binding.h"
+#include "core/uncaught_error.h"
+#include "features/balance/code/collect_controller.h"
+#include "features/balance/code/pay_to_controller.h"
+#include "features/balance/code/ui/collect_view.h"
+#include "features/balance/code/ui/pay_to_view.h"
+#include "features/balance/receive/ui/off_platform_view.h"
+#include "routing/app_pages.h"
+#include "routing/route_binding.h"
+#include "services/balance/ui/balance_amount_input.h"
+#include "services/balance/ui/balance_send_sheet.h"
+#include "services/balance/ui/balance_tiles.h"
+#include "services/balance/ui/pay_method_icon.h"
+#include "services/balance/ui/pay_method_sheet.h"
+
+#include <QLabel>
+
+namespace zk {
+
+namespace register_scan_pay_pages_detail {
+
+PayViewParts partsOf(const ImAvatarPorts& avatars) {
+    PayViewParts parts;
+    parts.balance.peerTile = [avatars](const BalancePeer& peer, QWidget* trailing) {
+        return makeTransferPeerTile(peer, avatars, trailing);
+    };
+    parts.balance.amountField = [](BalanceAmountFieldArgs a) -> QWidget* {
+        BalanceAmountInputArgs args;
+        args.controller = a.controller;
+        args.decimals = a.decimals;
+        args.label = a.label;
+        args.error = a.error;
+        args.enabled = a.enabled;
+        args.onChanged = std::move(a.onChanged);
+        args.key = a.key;
+        return makeBalanceAmountInput(std::move(args));
+    };
+    parts.balance.resultPanel = [avatars](const BalanceSendResult& result, const std::optional<BalancePeer>& payee,
+                                          const std::optional<BalanceAsset>& asset, std::function<void()> onFinish) {
+        BalanceSendResultArgs args;
+        args.result = result;
+        args.payee = payee;
+        args.asset = asset;
+        args.onFinish = std::move(onFinish);
+        args.avatars = avatars;
+        args.doneKey = QStringLiteral("balance_pay_done");
+        return makeBalanceSendResultPanel(std::move(args));
+    };
+    parts.kindIcon = [](const PayMethodKind& kind) -> QWidget* { return new PayMethodIcon(kind); };
+    parts.sourceBar = [](const QString& key, const std::optional<PaySource>& source, bool anyUsable,
+                         std::function<void()> onTap) -> QWidget* {
+        PayMethodBarArgs bar;
+        bar.source = source;
+        bar.keyPrefix = key;
+        bar.hasChoices = anyUsable;
+        bar.onTap = std::move(onTap);
+        bar.framed = true;
+        return new PayMethodBar(std::move(bar));
+    };
+    parts.optionTile = [](const BalancePayOption& option, std::function<void()> onTap) {
+        return makeBalancePayOptionTile(option, std::move(onTap));
+    };
+    parts.offPlatformNotice = [] { return makeOffPlatformNotice(); };
+    return parts;
+}
+
+template <typename T>
+std::optional<T> argOf(const std::any& argument) {
+    if (const auto* given = std::any_cast<T>(&argument)) return *given;
+    return std::nullopt;
+}
+
+}  // namespace register_scan_pay_pages_detail
+
+void registerScanPayPages(std::shared_ptr<const ScanPayPagesDeps> deps) {
+    namespace d = register_scan_pay_pages_detail;
+    {
+        PageSpec spec;
+        spec.bindings.push_back(RouteBinding{[deps](const RoutePage& page) {
+            Registry& registry = routeRegistry(page);
+            if (routeScopeHolds<CollectController>(registry, {})) return;
+            const auto code = d::argOf<BalanceResolvedPaycode>(page.arguments);
+            BaseBinding<CollectController>(
+                [deps, code] {
+                    CollectDeps c{deps->page.api()};
+                    c.code = code;
+                    c.time = deps->time ? deps->time() : TimeSource::system();
+                    c.walletOn = deps->walletOn;
+                    c.askDanger = deps->askDanger;
+                    c.networkOf = deps->networkOf;
+                    c.failToast = deps->failToast;
+                    c.logLine = deps->logLine;
+                    return std::make_unique<CollectController>(std::move(c));
+                },
+                DepMode::create)
+                .apply(registry);
+        }});
+        spec.page = [deps](const RoutePage& page, QWidget* parent) -> QWidget* {
+            CollectViewNav nav;
+            const BalancePageDeps& p = deps->page;
+            nav.back = [p] {
+                if (p.back) p.back(RouteId::home);
+            };
+            nav.openTxn = [p](QString txnid) {
+                if (p.replace) p.replace(RouteId::balanceTxn, std::move(txnid));
+            };
+            nav.openWallet = [p] {
+                if (p.open) p.open(RouteId::mainWallet, {});
+            };
+            return new CollectView(page.registry->find<CollectController>(), d::partsOf(deps->avatars), std::move(nav),
+                                   parent);
+        };
+        AppPages::setPage(RouteId::balanceCollect, std::move(spec));
+    }
+    {
+        PageSpec spec;
+        spec.bindings.push_back(RouteBinding{[deps](const RoutePage& page) {
+            Registry& registry = routeRegistry(page);
+            if (routeScopeHolds<PayToController>(registry, {})) return;
+            const auto code = d::argOf<BalanceResolvedReceive>(page.arguments);
+            BaseBinding<PayToController>(
+                [deps, code] {
+                    PayToDeps c{deps->page.api()};
+                    c.code = code;
+                    c.walletOn = deps->walletOn;
+                    c.cryptoAssets = deps->cryptoAssets;
+                    c.openCryptoTransfer = deps->openCryptoTransfer;
+                    c.sendNav = deps->page.replace;
+                    c.logLine = deps->logLine;
+                    return std::make_unique<PayToController>(std::move(c));
+                },
+                DepMode::create)
+                .apply(registry);
+        }});
+        spec.page = [deps](const RoutePage& page, QWidget* parent) -> QWidget* {
+            PayToViewNav nav;
+            const BalancePageDeps& p = deps->page;
+            nav.back = [p] {
+                if (p.back) p.back(RouteId::home);
+            };
+            const ImAvatarPorts avatars = deps->avatars;
+            nav.confirm = [avatars](BalanceSendFlow& flow, QPointer<QObject> owner) {
+                return showBalanceSendConfirmSheet(flow, std::move(owner), avatars);
+            };
+            nav.pickMethod = [](PayToController& c) {
+                PayMethodSheetArgs args;
+                args.cryptoOffKey = c.cryptoOffKey();
+                args.current = c.chosenSource.get();
+                args.sources = c.sources();
+                args.payee = c.payee();
+                args.walletOn = c.walletOn();
+                return PayMethodSheet::show(std::move(args));
+            };
+            OffPlatformDeps off;
+            off.copy = deps->copy;
+            off.done = deps->done;
+            off.peerTile = [avatars](const BalancePeer& peer) { return makeTransferPeerTile(peer, avatars); };
+            auto context = std::make_shared<QPointer<QWidget>>();
+            nav.openOffPlatform = [context, off](const BalancePayOption& option, const BalancePeer& payee) {
+                if (*context)
+                    runDetached(openOffPlatform(*context, option, payee, off), QStringLiteral("balance.pay.off"));
+            };
+            auto* view = new PayToView(page.registry->find<PayToController>(), d::partsOf(avatars), std::move(nav), parent);
+            *context = view;
+            return view;
+        };
+        AppPages::setPage(RouteId::balancePayTo, std::move(spec));
+    }
+}
+
+}  // namespace zk
