@@ -1,4 +1,5 @@
 #include "app/startup/ui/app_pages_setup.h"
+#include "app/startup/ui/register_wallet_send_ui.h"
 #include "app/startup/ui/register_wallet_setup_ui.h"
 
 #include "app/startup/ui/register_im_ui.h"
@@ -136,6 +137,8 @@ void registerFoundationPages(SplashDeps splash, const ShellParts& shellParts, Sh
     registerSigninPages(signin, [](QWidget* parent) -> QWidget* { return new GuestBrowseButton(parent); });
     // The wallet setup pages and the wallet password sheet.
     registerWalletSetupUi(Registry::instance(), &shells.main);
+    // The send page.
+    registerWalletSendUi(Registry::instance(), &shells.main);
 }
 
 }  // namespace zk
