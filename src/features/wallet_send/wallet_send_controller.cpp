@@ -1,6 +1,8 @@
 #include "features/wallet_send/wallet_send_controller.h"
 
 #include "core/snackbar_util.h"
+#include "layout/page_chrome.h"
+#include "layout/shell_controller.h"
 #include "core/text/big_int.h"
 #include "core/translator.h"
 #include "models/wallet/wallet_exception.h"
@@ -58,6 +60,11 @@ void WalletSendController::onInit() {
     BaseController::onInit();
     (void)net();
     updateTitle(zk::tr(QStringLiteral("wallet_send")));
+    if (m_deps.shell) m_chrome = m_deps.shell->pageChrome();
+    if (m_chrome) {
+        m_chrome->enterPage();
+        m_chrome->setTitle(zk::tr(QStringLiteral("wallet_send")));
+    }
     launch(load());
 }
 

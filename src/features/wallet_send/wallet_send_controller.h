@@ -35,6 +35,7 @@ class WalletChannel;
 class WalletRepository;
 class WalletStore;
 class WalletStores;
+class PageChrome;
 class ShellSlot;
 
 // What a finished transfer tells the page's opener.
@@ -179,6 +180,7 @@ private:
     void notifySent(const WalletPendingTx& record, const QString& txid);
 
     WalletSendDeps m_deps;
+    std::unique_ptr<PageChrome> m_chrome;
     std::optional<WalletSendPreset> m_preset;
     std::optional<WalletNet> m_net;
     QString m_sn;

@@ -52,6 +52,15 @@ QLabel* paragraph(const QString& text, const QString& role = {}, const QString& 
     return l;
 }
 
+QLabel* heading(const QString& text, const QString& name) {
+    QLabel* l = paragraph(text, {}, name);
+    QFont f = l->font();
+    f.setPointSizeF(f.pointSizeF() * 1.3);
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
 QPushButton* button(const QString& textKey, const QString& name, const QString& variant) {
     auto* b = new QPushButton(zk::tr(textKey));
     b->setObjectName(name);
@@ -220,7 +229,7 @@ QWidget* WalletSendView::planPanel() {
     const WalletSendPlan plan = *m_controller.plan().get();
     QVBoxLayout* col = nullptr;
     QWidget* page = d::column(col);
-    col->addWidget(d::paragraph(zk::tr(QStringLiteral("wallet_send_confirm_title")), {}, QStringLiteral("wallet_send_confirm_title")));
+    col->addWidget(d::heading(zk::tr(QStringLiteral("wallet_send_confirm_title")), QStringLiteral("wallet_send_confirm_title")));
     auto* card = new QWidget;
     card->setObjectName(QStringLiteral("wallet_send_plan"));
     auto* form = new QFormLayout(card);
@@ -287,7 +296,7 @@ QWidget* WalletSendView::retryPage() {
     namespace d = wallet_send_view_detail;
     QVBoxLayout* col = nullptr;
     QWidget* page = d::column(col);
-    col->addWidget(d::paragraph(zk::tr(QStringLiteral("wallet_send_retry_title")), {}, QStringLiteral("wallet_send_retry_title")));
+    col->addWidget(d::heading(zk::tr(QStringLiteral("wallet_send_retry_title")), QStringLiteral("wallet_send_retry_title")));
     if (const std::optional<WalletPendingTx> record = m_controller.pending().get())
         col->addWidget(d::paragraph(AmountFormat::trimmed(record->amount, int(record->decimals)) + QLatin1Char(' ') + record->symbol +
                                         QStringLiteral(" → ") + record->to,
