@@ -5,8 +5,6 @@
 
 #include <QRegularExpression>
 
-#include <list>
-#include <unordered_map>
 
 namespace zk {
 
@@ -59,17 +57,6 @@ bool toOk(const QString& chain, const QString& to) {
     return false;
 }
 
-struct Cache {
-    using Entry = std::pair<QString, std::shared_ptr<const WalletTransferCard>>;
-    std::list<Entry> order;  // least recent first
-    std::unordered_map<QString, std::list<Entry>::iterator> index;
-};
-
-Cache& cache() {
-    static Cache c;
-    return c;
-}
-
 }  // namespace wallet_transfer_card_detail
 
 std::optional<WalletTransferCard> WalletTransferCard::read(const QString& text) {
@@ -111,24 +98,34 @@ std::optional<WalletTransferCard> WalletTransferCard::read(const QString& text) 
     return card;
 }
 
-std::shared_ptr<const WalletTransferCard> WalletTransferCard::parse(const QString& text) {
-    namespace d = wallet_transfer_card_detail;
-    if (text.size() > kMaxText) return nullptr;
-    d::Cache& c = d::cache();
-    if (const auto hit = c.index.find(text); hit != c.index.end()) {
-        c.order.splice(c.order.end(), c.order, hit->second);
+std::shared_ptr<const WalletTransferCard> WalletCardCache::parse(const QString& text) {
+    if (text.size() > WalletTransferCard::kMaxText) return nullptr;
+    if (const auto hit = m_index.find(text); hit != m_index.end()) {
+        m_order.splice(m_order.end(), m_order, hit->second);
         return hit->second->second;
     }
     std::shared_ptr<const WalletTransferCard> card;
     if (std::optional<WalletTransferCard> read = WalletTransferCard::read(text))
         card = std::make_shared<const WalletTransferCard>(std::move(*read));
-    c.order.emplace_back(text, card);
-    c.index.emplace(text, std::prev(c.order.end()));
-    while (c.order.size() > size_t(kCacheSize)) {
-        c.index.erase(c.order.front().first);
-        c.order.pop_front();
+    m_order.emplace_back(text, card);
+    m_index.emplace(text, std::prev(m_order.end()));
+    while (m_order.size() > size_t(WalletTransferCard::kCacheSize)) {
+        m_index.erase(m_order.front().first);
+        m_order.pop_front();
     }
     return card;
+}
+
+void WalletCardCache::forget(const QString& text) {
+    if (const auto hit = m_index.find(text); hit != m_index.end()) {
+        m_order.erase(hit->second);
+        m_index.erase(hit);
+    }
+}
+
+void WalletCardCache::clear() {
+    m_order.clear();
+    m_index.clear();
 }
 
 QString WalletTransferCard::encode() const {
@@ -145,22 +142,5 @@ QString WalletTransferCard::encode() const {
     o["to"] = to.toStdString();
     return QString::fromStdString(o.dump());
 }
-
-void WalletTransferCard::forget(const QString& text) {
-    namespace d = wallet_transfer_card_detail;
-    d::Cache& c = d::cache();
-    if (const auto hit = c.index.find(text); hit != c.index.end()) {
-        c.order.erase(hit->second);
-        c.index.erase(hit);
-    }
-}
-
-void WalletTransferCard::clearCache() {
-    namespace d = wallet_transfer_card_detail;
-    d::cache().order.clear();
-    d::cache().index.clear();
-}
-
-int WalletTransferCard::cacheSize() { return int(wallet_transfer_card_detail::cache().order.size()); }
 
 }  // namespace zk

@@ -3,13 +3,16 @@
 // "symbol", "amount", "txid", "to", "decimals"). Reading is strict (types,
 // lengths, characters, per-chain shapes of addresses, contracts and ids); a
 // text that breaks a rule is no card. Results, failures included, are kept in
-// one process-wide cache of the 256 most recently read texts (UI thread only).
+// a WalletCardCache of the 256 most recently read texts (UI thread only); the
+// app owns one.
 #pragma once
 
 #include <QString>
 
+#include <list>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 namespace zk {
 
@@ -27,17 +30,25 @@ struct WalletTransferCard {
     QString txid;
     QString to;
 
-    // The card of a message text, or none; never throws. The same text gives the same object while cached.
-    static std::shared_ptr<const WalletTransferCard> parse(const QString& text);
-    // The reading rules without the cache.
+    // The reading rules; none for a text that breaks one; never throws.
     static std::optional<WalletTransferCard> read(const QString& text);
     // The text a card is sent as, keys in the format's order.
     QString encode() const;
+};
 
+class WalletCardCache {
+public:
+    // The card of a message text, or none; never throws. The same text gives the same object while cached.
+    std::shared_ptr<const WalletTransferCard> parse(const QString& text);
     // Drops one text (a message burnt after reading) or every text (another account).
-    static void forget(const QString& text);
-    static void clearCache();
-    static int cacheSize();
+    void forget(const QString& text);
+    void clear();
+    int size() const { return int(m_order.size()); }
+
+private:
+    using Entry = std::pair<QString, std::shared_ptr<const WalletTransferCard>>;
+    std::list<Entry> m_order;  // least recent first
+    std::unordered_map<QString, std::list<Entry>::iterator> m_index;
 };
 
 }  // namespace zk

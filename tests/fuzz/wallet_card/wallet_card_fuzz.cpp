@@ -11,6 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::optional<WalletTransferCard> again = WalletTransferCard::read(card->encode());
         ZK_FUZZ_CHECK(again && again->encode() == card->encode());
     }
-    WalletTransferCard::parse(text);
+    WalletCardCache cache;
+    ZK_FUZZ_CHECK(static_cast<bool>(cache.parse(text)) == card.has_value() || text.size() > WalletTransferCard::kMaxText);
     return 0;
 }

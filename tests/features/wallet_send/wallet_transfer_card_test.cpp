@@ -106,26 +106,26 @@ TEST(WalletTransferCardTest, WrittenCardsReadBackAndTheWriterKeepsTheKeyOrder) {
 }
 
 TEST(WalletTransferCardTest, LengthLimitsAndTheCache) {
-    WalletTransferCard::clearCache();
+    WalletCardCache cache;
     QString longText = QString(1025, QLatin1Char(' '));
-    EXPECT_FALSE(WalletTransferCard::parse(longText));
-    EXPECT_EQ(WalletTransferCard::cacheSize(), 0) << "an over-long text is not kept";
+    EXPECT_FALSE(cache.parse(longText));
+    EXPECT_EQ(cache.size(), 0) << "an over-long text is not kept";
     // 1024 code units whose UTF-8 form is longer: no card, kept as none.
     const QString wide = QString(1024, QChar(0x00E9));
-    EXPECT_FALSE(WalletTransferCard::parse(wide));
-    EXPECT_EQ(WalletTransferCard::cacheSize(), 1);
+    EXPECT_FALSE(cache.parse(wide));
+    EXPECT_EQ(cache.size(), 1);
 
     const QString text = textOf(good());
-    const auto first = WalletTransferCard::parse(text);
+    const auto first = cache.parse(text);
     ASSERT_TRUE(first);
-    EXPECT_EQ(WalletTransferCard::parse(text).get(), first.get()) << "the same object from the cache";
-    for (int i = 0; i < 256; ++i) WalletTransferCard::parse(QStringLiteral("other %1").arg(i));
-    EXPECT_EQ(WalletTransferCard::cacheSize(), 256);
-    EXPECT_NE(WalletTransferCard::parse(text).get(), first.get()) << "read again once it fell out";
-    WalletTransferCard::forget(text);
-    EXPECT_EQ(WalletTransferCard::cacheSize(), 255);
-    WalletTransferCard::clearCache();
-    EXPECT_EQ(WalletTransferCard::cacheSize(), 0);
+    EXPECT_EQ(cache.parse(text).get(), first.get()) << "the same object from the cache";
+    for (int i = 0; i < 256; ++i) cache.parse(QStringLiteral("other %1").arg(i));
+    EXPECT_EQ(cache.size(), 256);
+    EXPECT_NE(cache.parse(text).get(), first.get()) << "read again once it fell out";
+    cache.forget(text);
+    EXPECT_EQ(cache.size(), 255);
+    cache.clear();
+    EXPECT_EQ(cache.size(), 0);
 }
 
 }  // namespace wallet_transfer_card_test
