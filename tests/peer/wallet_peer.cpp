@@ -4,6 +4,7 @@
 #include "peer/wallet_login_peer.h"
 #include "platform/wallet_core/wallet_btc.h"
 #include "platform/wallet_core/wallet_encoding.h"
+#include "platform/wallet_core/wallet_sol.h"
 
 #include <secp256k1.h>
 #include <secp256k1_recovery.h>
@@ -218,6 +219,11 @@ QString txidOf(const QString& family, const Json& tx) {
         const QByteArray bytes = QByteArray::fromBase64(raw.toLatin1());
         if (bytes.size() >= 65 && bytes[0] != 0) return base58(bytes.mid(1, 64));
         return hex64(raw);
+    }
+    // A segwit transaction's id leaves the witness out.
+    try {
+        return wallet::walletBtcTxid(raw);
+    } catch (...) {
     }
     QByteArray id = sha256(sha256(QByteArray::fromHex(raw.toLatin1())));
     std::reverse(id.begin(), id.end());
@@ -482,7 +488,7 @@ SealedReply WalletPeer::answer(const QString& path, const Json& body, const QStr
     if (name == QLatin1String("tx/status")) {
         const QString txid = text(body, "txid");
         const bool known = m_txs.value(txid) == text(body, "network");
-        return SealedReply::success(Json{{"state", known ? "confirmed" : "unknown"}, {"confirmations", known ? 12 : 0}});
+        return SealedReply::success(Json{{"state", known ? "known" : "unknown"}, {"confirmations", known ? 12 : 0}});
     }
     if (name.startsWith(QLatin1String("signreq/"))) return signRequestCall(name, body, sn);
     if (name == QLatin1String("ext/list")) return SealedReply::success(Json{{"list", Json::array()}});
@@ -602,8 +608,9 @@ SealedReply WalletPeer::prepare(const Json& body, const QString& sn) {
                {"ata_rent", token && !recipientKnown ? "2039280" : "0"},
                {"rent_exempt_min", "890880"},
                {"estimated_fee", token ? "5080" : "5002"}};
-    reply["from_ata"] = token ? toStd(solKey(from + u'|' + contract)) : "";
-    reply["to_ata"] = token ? toStd(solKey(to + u'|' + contract)) : "";
+    // The associated token accounts of the owners and the mint.
+    reply["from_ata"] = token ? toStd(wallet::walletSolAta(from, contract).value_or(QString())) : "";
+    reply["to_ata"] = token ? toStd(wallet::walletSolAta(to, contract).value_or(QString())) : "";
     reply["token_program"] = token ? "TokenkegQfeZyiNwAJbNbGKPFXCWuBvf9Ss623VQ5DA" : "";
     return SealedReply::success(reply);
 }
@@ -622,6 +629,8 @@ SealedReply WalletPeer::broadcast(const Json& body, const QString& sn) {
         if (auto refused = checkBroadcast(family, body, sn)) return fail(*refused);
     }
     const QString txid = txidOf(family, tx);
+    // The same bytes again are the same transaction: known, not paid twice.
+    if (m_txs.value(txid) == key) return SealedReply::success(Json{{"txid", toStd(txid)}});
     m_txs.insert(txid, key);
     ++account(sn).nonce;
     broadcasts << Json{{"network", toStd(key)}, {"tx", tx}, {"net", toStd(net)}, {"txid", toStd(txid)}};

@@ -71,7 +71,8 @@ public:
     QList<Call> calls;
     int proofsVerified = 0;
     int count(const QString& path) const;
-    // What reached "/wallet/broadcast", in order: "network", "tx" as sent, "net", "txid".
+    // What reached "/wallet/broadcast", in order: "network", "tx" as sent, "net", "txid"; the same
+    // bytes sent again are answered with their id and not kept twice.
     QList<Json> broadcasts;
 
     SealedReply answer(const QString& path, const Json& body, const QString& sn);

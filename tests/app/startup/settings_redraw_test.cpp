@@ -148,6 +148,8 @@ const std::set<RouteId> kNotVisited = {
     RouteId::mainWalletImport,
     // Without a wallet in the vault the backup page leaves at once.
     RouteId::mainWalletBackup,
+    // Likewise the send page closes with a toast (WalletSendWiringTest draws it with a wallet).
+    RouteId::mainWalletSend,
 };
 
 // The support page turns into its chat room, whose title is the name it was

@@ -85,7 +85,7 @@ TEST(WalletPeerTest, BroadcastsKeepTheRawFormAndAskTheHook) {
     EXPECT_EQ(checked, QStringLiteral("btc"));
     EXPECT_EQ(wallet.broadcasts.size(), 1);
     const Json status = valueOf(wallet.answer(QStringLiteral("/wallet/tx/status"), Json{{"network", "tron"}, {"txid", "abcd"}}, sn));
-    EXPECT_EQ(status["state"], "confirmed");
+    EXPECT_EQ(status["state"], "known");
 }
 
 }  // namespace

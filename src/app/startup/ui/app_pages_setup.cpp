@@ -1,5 +1,6 @@
 #include "app/startup/ui/app_pages_setup.h"
 #include "app/startup/ui/register_wallet_home_ui.h"
+#include "app/startup/ui/register_wallet_send_ui.h"
 #include "app/startup/ui/register_wallet_setup_ui.h"
 
 #include "app/startup/ui/register_im_ui.h"
@@ -139,6 +140,8 @@ void registerFoundationPages(SplashDeps splash, const ShellParts& shellParts, Sh
     registerWalletSetupUi(Registry::instance(), &shells.main);
     // The wallet home on "/main/wallet" and the Pay tab; after the setup, whose retry it offers.
     registerWalletHomeUi(Registry::instance(), shells);
+    // The send page.
+    registerWalletSendUi(Registry::instance(), &shells.main);
 }
 
 }  // namespace zk

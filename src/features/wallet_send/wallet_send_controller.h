@@ -1,0 +1,227 @@
+// The send page's controller ("/main/wallet_send"): one transfer of a coin or
+// token from the local wallet. It loads the configuration of the page's net,
+// the registered and the vault's addresses and the balances, restores a
+// transfer saved before a restart, asks the server to prepare the transfer,
+// checks that the request says exactly what the form says, has the vault
+// sign it behind the wallet password, checks the signed transaction against
+// the request and the vault's address, saves it as pending, forces the state
+// to disk and only then broadcasts it. A restored transfer is broadcast again
+// with the same bytes, never signed anew.
+#pragma once
+
+#include "core/async_util.h"
+#include "core/clock.h"
+#include "core/controller/base_controller.h"
+#include "core/rx.h"
+#include "features/wallet_send/wallet_send_rules.h"
+#include "models/wallet/wallet_amount.h"
+#include "models/wallet/wallet_config.h"
+#include "models/wallet/wallet_net.h"
+#include "models/wallet/wallet_pending.h"
+
+#include <QHash>
+#include <QMap>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace zk {
+
+class WalletChannel;
+class WalletRepository;
+class WalletStore;
+class WalletStores;
+class PageChrome;
+class ShellSlot;
+
+// What a finished transfer tells the page's opener.
+struct WalletTransferOutcome {
+    QString net;
+    QString family;
+    QString network;
+    QString symbol;
+    int decimals = 0;
+    QString amount;
+    QString contract;
+    QString txid;
+    QString to;
+};
+
+// How the send page is opened.
+struct WalletSendPreset {
+    QString network;  // the network whose native coin is preselected; "" for none
+    QString peer;     // a chat peer's account; "" for none
+    QString name;
+    QString source = QStringLiteral("wallet");  // "wallet", "chat", "news", "shop", "relay"
+    std::optional<WalletNet> net;
+    std::function<void(const WalletTransferOutcome&)> onSent;
+};
+
+struct WalletSendDeps {
+    WalletChannel* channel = nullptr;        // required: the vault
+    WalletRepository* repository = nullptr;  // required
+    const WalletStores* stores = nullptr;    // required
+    TimeSource time;
+    std::function<QString()> accountSn;  // "" when no one is signed in
+    // The password's vault key (WalletPassword::derive).
+    std::function<QCoro::Task<QByteArray>(QString sn, QString password)> derive;
+    // The password sheet: true once check accepted a password; false when left.
+    using Check = std::function<QCoro::Task<std::optional<QString>>(QString password)>;
+    std::function<QCoro::Task<bool>(QString sn, Check check)> ask;
+    std::function<void(QString text, MessageType type)> say;
+    std::function<void()> closePage;
+    // Asks the live wallet home to load again; none: nothing to refresh.
+    std::function<void()> refreshHome;
+    std::function<void(const QString&)> log;  // the developer log; none: qInfo
+    const ShellSlot* shell = nullptr;
+};
+
+class WalletSendController : public BaseController {
+    Q_OBJECT
+public:
+    WalletSendController(WalletSendDeps deps, std::optional<WalletSendPreset> preset = std::nullopt,
+                         QObject* parent = nullptr);
+    ~WalletSendController() override;
+
+    void onInit() override;
+    void onClose() override;
+
+    // --- intents
+    void reload();
+    void select(const WalletSendAsset& asset);
+    void setAmount(const QString& text);
+    void setAddress(const QString& text);
+    // Fills the recipient (and amount) from a scanned payment code; answers the recipient text.
+    QString applyScanned(const QString& text);
+    void toggleSendMax(bool on);
+    void requestNext();
+    void requestTier(const QString& tier);
+    void requestConfirm(int planSerial);
+    void requestRetry();
+    void requestClearPending();
+    void finish();
+
+    // --- steps (the intents launch them; tests await them)
+    QCoro::Task<> load();
+    QCoro::Task<std::optional<WalletSendPlan>> next();
+    // True when the signed transaction passed its checks and the broadcast started.
+    QCoro::Task<bool> confirm(int planSerial);
+    QCoro::Task<> switchFeeTier(QString tier);
+    QCoro::Task<> retrySend();
+    QCoro::Task<> checkExpired();
+    void cancelPlan(int planSerial);
+    QCoro::Task<> clearPendingByUser();
+
+    // --- state
+    const Rx<WalletSendPhase>& phase() const { return m_phase; }
+    const Rx<QString>& error() const { return m_error; }
+    const Rx<std::optional<WalletConfig>>& config() const { return m_config; }
+    const Rx<QList<WalletSendAsset>>& assets() const { return m_assets; }
+    const Rx<std::optional<WalletSendAsset>>& asset() const { return m_asset; }
+    const Rx<QStringList>& unregistered() const { return m_unregistered; }
+    const Rx<QMap<QString, QList<WalletBalance>>>& balances() const { return m_balances; }
+    const Rx<QString>& address() const { return m_address; }
+    const Rx<QString>& amount() const { return m_amount; }
+    const Rx<QString>& formError() const { return m_formError; }
+    const Rx<QString>& note() const { return m_note; }
+    const Rx<bool>& preparing() const { return m_preparing; }
+    const Rx<bool>& confirming() const { return m_confirming; }
+    const Rx<bool>& switchingTier() const { return m_switchingTier; }
+    const Rx<QString>& confirmError() const { return m_confirmError; }
+    const Rx<std::optional<WalletSendPlan>>& plan() const { return m_plan; }
+    const Rx<std::optional<WalletPendingTx>>& pending() const { return m_pending; }
+    const Rx<bool>& restored() const { return m_restored; }
+    const Rx<QString>& sendError() const { return m_sendError; }
+    const Rx<QString>& txid() const { return m_txid; }
+    const Rx<QString>& unreadableKey() const { return m_unreadableKey; }
+    const Rx<bool>& sendMax() const { return m_sendMax; }
+
+    const QString& sn() const { return m_sn; }
+    WalletNet net() const;
+    QString fromOf(const QString& family) const { return m_own.value(family); }
+    int attempts() const { return m_attempts; }
+    bool broadcasting() const { return m_broadcasting; }
+    bool saveFailed() const { return m_saveFailed; }
+    bool holdsSigned() const { return m_signed.has_value(); }
+    bool addressLocked() const { return m_preset && !m_preset->peer.isEmpty(); }
+    // Whether the form can go on (an asset, a recipient without issue, an amount above zero).
+    bool canNext() const;
+    // The explorer link of the finished transfer.
+    std::optional<QString> txUrl() const;
+    std::optional<WalletNetwork> networkOf(const QString& key) const;
+
+private:
+    struct Signed {
+        QString network;
+        QString family;
+        QString raw;
+    };
+
+    bool stale(quint64 ticket) const { return isClosed() || !m_loads.isCurrent(ticket); }
+    void fail(const QString& text);
+    void refuse();
+    void log(const QString& line) const;
+    WalletStore store() const;
+    qint64 now() const { return m_deps.time.clock->nowMs(); }
+    QCoro::Task<> refreshBalances(quint64 ticket);
+    // True when the page now shows a restored transfer or an unreadable record.
+    bool restorePending();
+    std::optional<QString> parsedAmount() const;
+    QCoro::Task<std::optional<QString>> unlockAndSign(const wallet::WalletSignRequest& request);
+    QCoro::Task<bool> signerIs(QString family, QString from);
+    QCoro::Task<std::optional<WalletSendPlan>> planTiers(WalletSendPlan plan, wallet::BitcoinTransferRequest request);
+    QCoro::Task<> broadcast();
+    std::optional<QString> savePending(const WalletPendingTx& record);
+    void dropSigned();
+    void notifySent(const WalletPendingTx& record, const QString& txid);
+
+    WalletSendDeps m_deps;
+    std::unique_ptr<PageChrome> m_chrome;
+    std::optional<WalletSendPreset> m_preset;
+    std::optional<WalletNet> m_net;
+    QString m_sn;
+    LoadGeneration m_loads;
+    QMap<QString, QString> m_own;  // family -> own address
+    QMap<QString, QString> m_peerAddresses;  // family -> the peer's checked address
+    bool m_needsRepair = false;
+    std::optional<WalletSendInput> m_input;
+    std::optional<Signed> m_signed;
+    QString m_broadcastRaw;  // the bytes last handed to the server
+    QString m_notifiedRaw;
+    int m_attempts = 0;
+    bool m_saveFailed = false;
+    bool m_broadcasting = false;
+    int m_planSerial = 0;
+    std::optional<QString> m_sendMaxText;
+
+    Rx<WalletSendPhase> m_phase{WalletSendPhase::loading};
+    Rx<QString> m_error;
+    Rx<std::optional<WalletConfig>> m_config;
+    Rx<QList<WalletSendAsset>> m_assets;
+    Rx<std::optional<WalletSendAsset>> m_asset;
+    Rx<QStringList> m_unregistered;
+    Rx<QMap<QString, QList<WalletBalance>>> m_balances;
+    Rx<QMap<QString, QString>> m_balanceErrors;
+    Rx<QString> m_address;
+    Rx<QString> m_amount;
+    Rx<QString> m_formError;
+    Rx<QString> m_note;
+    Rx<bool> m_preparing{false};
+    Rx<bool> m_fillingAll{false};
+    Rx<bool> m_confirming{false};
+    Rx<bool> m_switchingTier{false};
+    Rx<QString> m_confirmError;
+    Rx<std::optional<WalletSendPlan>> m_plan;
+    Rx<std::optional<WalletPendingTx>> m_pending;
+    Rx<bool> m_restored{false};
+    Rx<QString> m_sendError;
+    Rx<QString> m_txid;
+    Rx<QString> m_unreadableKey;
+    Rx<bool> m_sendMax{false};
+};
+
+}  // namespace zk

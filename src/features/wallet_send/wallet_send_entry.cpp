@@ -1,0 +1,25 @@
+#include "features/wallet_send/wallet_send_entry.h"
+
+#include "routing/app_pages.h"
+#include "routing/navigation.h"
+
+namespace zk {
+
+WalletSendPreset walletTransferPreset(const QString& peerSn, const QString& peerName, const QString& source,
+                                      std::function<void(const WalletTransferOutcome&)> onSent) {
+    WalletSendPreset preset;
+    preset.peer = peerSn;
+    preset.name = peerName;
+    preset.source = source == QLatin1String("news") ? QStringLiteral("news") : QStringLiteral("chat");
+    if (preset.source == QLatin1String("news")) preset.net = WalletNet::mainnet;
+    preset.onSent = std::move(onSent);
+    return preset;
+}
+
+bool startWalletTransfer(const QString& peerSn, const QString& peerName, const QString& source,
+                         std::function<void(const WalletTransferOutcome&)> onSent) {
+    if (peerSn.isEmpty()) return false;
+    return openRoute(RouteId::mainWalletSend, {}, walletTransferPreset(peerSn, peerName, source, std::move(onSent)));
+}
+
+}  // namespace zk

@@ -1,0 +1,146 @@
+// The send page as the app composes it, against the device's real vault holding
+// the standard test phrase and the test peer's wallet module: a transfer is
+// prepared, confirmed with the wallet password, signed by the vault, checked,
+// saved and broadcast once; a transfer whose broadcast failed is saved, and the
+// page opened again sends the same bytes without signing anew.
+#include "app/startup/wallet_setup_app_test.h"
+#include "features/wallet_send/wallet_send_controller.h"
+#include "features/wallet_send/wallet_send_entry.h"
+#include "platform/wallet_core/wallet_test_data.h"
+#include "routing/navigation.h"
+#include "services/wallet/wallet_channel.h"
+#include "services/wallet/wallet_store.h"
+#include "widgets/ui/app_notice.h"
+
+#include <QComboBox>
+#include <QLabel>
+
+namespace zk {
+namespace wallet_send_wiring_test {
+
+const QString kPassword = QStringLiteral("Wallet#2026");
+const QString kTo = QStringLiteral("0x6Fac4D18c912343BF86fa7049364Dd4E424Ab9C0");
+
+class WalletSendWiringTest : public test::WalletSetupAppTest {
+protected:
+    void composeWithWallet() {
+        composeSignedIn();
+        const QByteArray key = test::await(find<WalletPassword>().deriveForNewWallet(sn, kPassword));
+        test::await(find<WalletChannel>().importWallet(sn, QString::fromUtf8(test::wallet_data::kAbandon), key));
+        wallet.registerDemoAddresses(sn);
+    }
+    WalletSendController* pageAt(WalletSendPhase phase) {
+        WalletSendController* found = nullptr;
+        test::spinUntil([&] {
+            found = tryFind<WalletSendController>();
+            return found && found->phase().get() == phase;
+        }, 30000);
+        return found && found->phase().get() == phase ? found : nullptr;
+    }
+    // Ether to the second address of the phrase, up to the confirm panel.
+    WalletSendController* fillAndPrepare(const QString& amount) {
+        if (!openRoute(RouteId::mainWalletSend)) return nullptr;
+        WalletSendController* page = pageAt(WalletSendPhase::form);
+        if (!page) return nullptr;
+        auto* picker = shown<QComboBox>(QStringLiteral("wallet_send_asset"));
+        if (!picker) return nullptr;
+        picker->setCurrentIndex(picker->findText(QStringLiteral("ETH · Ethereum")));
+        typeInto(QStringLiteral("wallet_send_address"), kTo);
+        typeInto(QStringLiteral("wallet_send_amount"), amount);
+        test::spinUntil([page] { return page->balances().get().contains(QStringLiteral("eth")); });
+        if (!shotTaken) shot(QStringLiteral("wallet-send-00-form"));
+        shotTaken = true;
+        click(QStringLiteral("wallet_send_next"));
+        if (!shown<QPushButton>(QStringLiteral("wallet_send_confirm"), 30000)) return nullptr;
+        return page;
+    }
+    bool shotTaken = false;
+    void typePassword(const QString& password) {
+        typeInto(QStringLiteral("wallet_pw_input"), password);
+        click(QStringLiteral("wallet_pw_ok"));
+    }
+};
+
+TEST_F(WalletSendWiringTest, ATransferIsConfirmedWithThePasswordSignedByTheVaultAndBroadcastOnce) {
+    composeWithWallet();
+    WalletSendController* page = fillAndPrepare(QStringLiteral("0.01"));
+    ASSERT_TRUE(page);
+    shot(QStringLiteral("wallet-send-01-confirm"));
+    click(QStringLiteral("wallet_send_confirm"));
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_password_prompt"), 30000));
+    shot(QStringLiteral("wallet-send-02-password"));
+    typePassword(QStringLiteral("Wrong#2026"));
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* ok = shown<QPushButton>(QStringLiteral("wallet_pw_ok"));
+        return ok && ok->isEnabled();
+    }));
+    EXPECT_TRUE(wallet.broadcasts.isEmpty()) << "a wrong password signs nothing";
+    typePassword(kPassword);
+    ASSERT_TRUE(pageAt(WalletSendPhase::done)) << page->sendError().get().toStdString();
+    ASSERT_EQ(wallet.broadcasts.size(), 1);
+    EXPECT_EQ(page->txid().get(), QString::fromStdString(wallet.broadcasts.first()["txid"].get<std::string>()));
+    EXPECT_TRUE(shown<AppNotice>(QStringLiteral("wallet_send_done")));
+    EXPECT_EQ(shown<QLabel>(QStringLiteral("wallet_send_txid"))->text(), page->txid().get());
+    EXPECT_TRUE(find<WalletStores>().of(sn).pending().isEmpty());
+    shot(QStringLiteral("wallet-send-03-done"));
+    click(QStringLiteral("wallet_send_finish"));
+    ASSERT_TRUE(test::spinUntil([] { return !tryFind<WalletSendController>(); }));
+}
+
+TEST_F(WalletSendWiringTest, ASavedTransferIsSentAgainWithTheSameBytesWhenThePageOpensAgain) {
+    composeWithWallet();
+    WalletSendController* page = fillAndPrepare(QStringLiteral("0.02"));
+    ASSERT_TRUE(page);
+    wallet.failNext.insert(QStringLiteral("broadcast"), QStringLiteral("wallet.upstream"));
+    click(QStringLiteral("wallet_send_confirm"));
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_password_prompt"), 30000));
+    typePassword(kPassword);
+    ASSERT_TRUE(pageAt(WalletSendPhase::retry));
+    const QList<WalletPendingTx> saved = find<WalletStores>().of(sn).pending();
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_TRUE(wallet.broadcasts.isEmpty());
+    safeBack(routePath(RouteId::home));
+    ASSERT_TRUE(test::spinUntil([] { return !tryFind<WalletSendController>(); }));
+
+    ASSERT_TRUE(openRoute(RouteId::mainWalletSend));
+    WalletSendController* again = pageAt(WalletSendPhase::retry);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->restored().get());
+    EXPECT_TRUE(shown<AppNotice>(QStringLiteral("wallet_send_restored")));
+    shot(QStringLiteral("wallet-send-04-restored"));
+    click(QStringLiteral("wallet_send_retry"));
+    ASSERT_TRUE(pageAt(WalletSendPhase::done));
+    EXPECT_FALSE(shown<QWidget>(QStringLiteral("wallet_password_prompt"), 0)) << "nothing is signed again";
+    ASSERT_EQ(wallet.broadcasts.size(), 1);
+    EXPECT_EQ(QString::fromStdString(wallet.broadcasts.first()["tx"].get<std::string>()), saved.first().raw);
+    EXPECT_EQ(again->txid().get(), saved.first().txid);
+}
+
+TEST_F(WalletSendWiringTest, AChatTransferPaysThePeersRegisteredAddressAndTellsTheChatTheId) {
+    composeWithWallet();
+    const QString peerSn = QStringLiteral("5550001");
+    wallet.registerAddress(peerSn, QStringLiteral("evm"), kTo, QStringLiteral("mainnet"));
+    std::optional<WalletTransferOutcome> sent;
+    ASSERT_TRUE(startWalletTransfer(peerSn, QStringLiteral("Mira"), QStringLiteral("chat"),
+                                    [&](const WalletTransferOutcome& o) { sent = o; }));
+    WalletSendController* page = pageAt(WalletSendPhase::form);
+    ASSERT_TRUE(page) << (tryFind<WalletSendController>() ? tryFind<WalletSendController>()->error().get().toStdString() : "");
+    EXPECT_EQ(page->address().get(), kTo);
+    auto* address = shown<QLineEdit>(QStringLiteral("wallet_send_address"));
+    ASSERT_TRUE(address);
+    EXPECT_TRUE(address->isReadOnly());
+    typeInto(QStringLiteral("wallet_send_amount"), QStringLiteral("0.03"));
+    click(QStringLiteral("wallet_send_next"));
+    ASSERT_TRUE(shown<QPushButton>(QStringLiteral("wallet_send_confirm"), 30000));
+    click(QStringLiteral("wallet_send_confirm"));
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_password_prompt"), 30000));
+    typePassword(kPassword);
+    ASSERT_TRUE(pageAt(WalletSendPhase::done));
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->txid, page->txid().get());
+    EXPECT_EQ(sent->to, kTo);
+    EXPECT_EQ(sent->amount, QStringLiteral("30000000000000000"));
+}
+
+}  // namespace wallet_send_wiring_test
+}  // namespace zk
