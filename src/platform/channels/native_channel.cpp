@@ -18,7 +18,7 @@ QHash<QString, NativeChannel::Handler>& nativeSides() { return channels().native
 QHash<QString, NativeChannel::CallHandler>& callHandlers() { return channels().callHandlers; }
 }  // namespace native_channel_detail
 
-QCoro::Task<QVariant> NativeChannel::invoke(const QString& method, const QVariant& args) const {
+QCoro::Task<QVariant> NativeChannel::invoke(QString method, QVariant args) const {
     const auto handler = native_channel_detail::nativeSides().value(m_name);
     if (!handler) throw MissingChannelError(m_name);
     co_return co_await handler(method, args);

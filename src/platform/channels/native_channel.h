@@ -33,7 +33,9 @@ public:
     const QString& name() const { return m_name; }
 
     // Calls the native side; throws PlatformChannelError or MissingChannelError.
-    QCoro::Task<QVariant> invoke(const QString& method, const QVariant& args = {}) const;
+    // Takes its arguments by value: a handler that waits reads them from this
+    // call's frame, after the caller's temporaries are gone.
+    QCoro::Task<QVariant> invoke(QString method, QVariant args = {}) const;
     // Receives calls that the native side makes on this channel.
     void setCallHandler(CallHandler handler) const;
 

@@ -276,9 +276,14 @@ TEST_F(ImGroupRoomWiringTest, TheGroupRoomShowsEveryKindTheFriendSentAndTheUsers
     input->setText(QStringLiteral("Count me in"));
     Q_EMIT input->textEdited(input->text());
     shown<QPushButton>(QStringLiteral("chat_send"))->click();
+    // The friend may answer before the bubble settles, so the answer is looked up, not taken as the last row.
     ASSERT_TRUE(test::spinUntil([&] {
-        const ChatMessage& last = model->at(model->rowCount() - 1);
-        return last.content == QLatin1String("Count me in") && !last.pending && !last.failed;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const ChatMessage& m = model->at(row);
+            if (m.content == QLatin1String("Count me in") && m.fromsn == QLatin1String(ChatMessage::kMe))
+                return !m.pending && !m.failed;
+        }
+        return false;
     }, 15000));
     // The bubble settles once the frame is written; the server reads it after.
     ASSERT_TRUE(test::spinUntil([&] { return !sent.isEmpty(); }, 15000));

@@ -150,6 +150,10 @@ const std::set<RouteId> kNotVisited = {
     RouteId::mainWalletBackup,
     // Likewise the send page closes with a toast (WalletSendWiringTest draws it with a wallet).
     RouteId::mainWalletSend,
+    // The staff console turns a session without staff roles away
+    // (BalanceAdminWiringTest draws its pages as staff).
+    RouteId::adminBalanceRecon,
+    RouteId::adminBalanceAccount,
 };
 
 // The support page turns into its chat room, whose title is the name it was

@@ -150,7 +150,9 @@ TEST_F(WalletRepositoryTest, ThePeersRepliesReadIntoTheRecords) {
         const WalletSignRequestPtr request = (*prepared.value)->toSignRequest(draft);
         EXPECT_EQ(request->family(), QString::fromLatin1(family));
     }
-    const auto usdc = await(repo.prepare(QStringLiteral("sol"), QStringLiteral("sol"), QStringLiteral("dest"),
+    // A token transfer names both token accounts, so the recipient is a real key.
+    const auto usdc = await(repo.prepare(QStringLiteral("sol"), QStringLiteral("sol"),
+                                         QStringLiteral("9xQeWvG816bUx9EPjHmaT23yvVM2ZWbrrpZb9PusVFin"),
                                          QStringLiteral("EPjFWdd5AufqSSqeM2qN1xzybapC8G4wEGGkZwyTDt1v"), QStringLiteral("1"),
                                          WalletNet::mainnet));
     ASSERT_TRUE(usdc.ok());
