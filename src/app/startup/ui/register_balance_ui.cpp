@@ -20,6 +20,9 @@
 #include "services/clipboard/clipboard_guard.h"
 #include "services/display/screen_service.h"
 #include "services/files/file_service.h"
+#include "platform/image/file_picker.h"
+#include "platform/platform_pc.h"
+#include "repositories/files/file_repository.h"
 #include "services/files/image_saver.h"
 #include "services/wallet/wallet_channel.h"
 #include "repositories/balance/balance_repository.h"
@@ -240,6 +243,43 @@ void registerBalanceUi(Registry& reg, BalanceUiDeps deps) {
     pm->clock = [] { return QDateTime::currentSecsSinceEpoch(); };
     pm->back = [](RouteId fallback, std::any result) { safeBack(routePath(fallback), std::move(result)); };
     pm->dict = [] { return dictService(); };
+    pm->pickImage = []() -> QCoro::Task<std::optional<PickedFile>> {
+        FilePickSource* picker = tryFind<FilePickSource>();
+        if (!picker) co_return std::nullopt;
+        auto picking = picker->pickPaths(PickFileType::image, false);
+        const QList<PickedFile> files = co_await picking;
+        if (files.isEmpty()) co_return std::nullopt;
+        co_return files.first();
+    };
+    pm->readImage = [](PickedFile file) -> QCoro::Task<QByteArray> {
+        PlatformPC* host = tryFind<PlatformPC>();
+        if (!host) throw std::runtime_error("no platform host");
+        co_return co_await host->readPickedFileBytes(std::move(file));
+    };
+    pm->convertImage = [](QByteArray bytes, QString ext) -> QCoro::Task<std::optional<ConvertedImage>> {
+        PlatformPC* host = tryFind<PlatformPC>();
+        if (!host) co_return std::nullopt;
+        co_return co_await host->convertImageForUpload(std::move(bytes), std::move(ext), 1600, 90, 1600, true);
+    };
+    pm->decodeImage = [](QString path) -> QCoro::Task<QString> {
+        PlatformPC* host = tryFind<PlatformPC>();
+        if (!host) co_return QString();
+        co_return co_await host->analyzeBarcodesImage(std::move(path));
+    };
+    pm->uploadImage = [](QByteArray bytes, QString name, QString mime) -> QCoro::Task<std::optional<QString>> {
+        FileService* files = tryFind<FileService>();
+        if (!files) co_return std::nullopt;
+        auto uploading = files->upload(std::move(bytes), std::move(mime), std::move(name), QStringLiteral("pay_qr"));
+        const std::optional<FileRecord> record = co_await uploading;
+        if (!record) co_return std::nullopt;
+        co_return std::optional<QString>(record->filekey);
+    };
+    pm->deleteUpload = [](QString filekey) -> QCoro::Task<> {
+        FileRepository* files = tryFind<FileRepository>();
+        if (!files) co_return;
+        auto removing = files->remove(std::move(filekey), QStringLiteral("pay_qr"), true);
+        co_await removing;
+    };
     registerPayMethodPages(pm);
     registerReceivePage(register_balance_ui_detail::receiveDeps(reg, page, ui->avatars, deps.points));
 

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "core/controller/dialogs.h"
+#include "platform/image/file_picker.h"
+#include "platform/image/image_convert.h"
 #include "routing/app_pages.h"
 #include "services/balance/balance_api.h"
 
@@ -31,6 +33,14 @@ struct PayMethodPageDeps {
     std::function<void(RouteId fallback, std::any result)> back;
     // The server dictionaries (QR kind names); null: none.
     std::function<DictService*()> dict;
+    // The QR add page's picture path: pick, read, convert, decode, upload ("pay_qr") and delete.
+    std::function<QCoro::Task<std::optional<PickedFile>>()> pickImage;
+    std::function<QCoro::Task<QByteArray>(PickedFile file)> readImage;
+    std::function<QCoro::Task<std::optional<ConvertedImage>>(QByteArray bytes, QString extension)> convertImage;
+    std::function<QCoro::Task<QString>(QString path)> decodeImage;
+    // The file key, or none.
+    std::function<QCoro::Task<std::optional<QString>>(QByteArray bytes, QString name, QString mime)> uploadImage;
+    std::function<QCoro::Task<>(QString filekey)> deleteUpload;
 };
 
 // Arguments of the add pages: the holder's name as the server knows it.

@@ -2,8 +2,10 @@
 
 #include "core/controller/base_binding.h"
 #include "features/balance/paymethod/pm_add_bank_controller.h"
+#include "features/balance/paymethod/pm_add_qr_controller.h"
 #include "features/balance/paymethod/pm_list_controller.h"
 #include "features/balance/paymethod/ui/pm_add_bank_view.h"
+#include "features/balance/paymethod/ui/pm_add_qr_view.h"
 #include "features/balance/paymethod/ui/pm_list_view.h"
 #include "routing/app_pages.h"
 #include "services/balance/pay_method_kind.h"
@@ -49,6 +51,20 @@ void registerPayMethodPages(std::shared_ptr<const PayMethodPageDeps> deps) {
         return new PmAddBankView(page.registry->find<PmAddBankController>(), parent);
     };
     AppPages::setPage(RouteId::balanceMethodsBank, std::move(bank));
+
+    PageSpec qr;
+    qr.bindings.push_back(RouteBinding{[deps](const RoutePage& page) {
+        Registry& registry = routeRegistry(page);
+        if (routeScopeHolds<PmAddQrController>(registry, {})) return;
+        const QString holder = pmHolderOf(page.arguments);
+        BaseBinding<PmAddQrController>([deps, holder] { return std::make_unique<PmAddQrController>(*deps, holder); },
+                                       DepMode::create)
+            .apply(registry);
+    }});
+    qr.page = [](const RoutePage& page, QWidget* parent) -> QWidget* {
+        return new PmAddQrView(page.registry->find<PmAddQrController>(), parent);
+    };
+    AppPages::setPage(RouteId::balanceMethodsQr, std::move(qr));
 }
 
 }  // namespace zk
