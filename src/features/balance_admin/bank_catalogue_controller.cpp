@@ -130,27 +130,35 @@ void BankEditController::setSeq(const QString& text) {
     touch();
 }
 
-std::optional<QString> BankEditController::shown(std::optional<QString> key) const {
-    if (!m_tried() || !key) return std::nullopt;
+std::optional<QString> BankEditController::countryError() const {
+    if (!m_tried() || !m_country().isEmpty()) return std::nullopt;
+    return zk::tr(QStringLiteral("bal_admin_bank_country_required"));
+}
+
+std::optional<QString> BankEditController::nameError() const {
+    if (!m_tried()) return std::nullopt;
+    const std::optional<QString> key = adminBankNameError(m_name());
+    if (!key) return std::nullopt;
     return zk::tr(*key);
 }
 
-std::optional<QString> BankEditController::countryError() const {
-    return shown(m_country().isEmpty() ? std::optional<QString>(QStringLiteral("bal_admin_bank_country_required"))
-                                       : std::nullopt);
+std::optional<QString> BankEditController::nameEnError() const {
+    if (!m_tried()) return std::nullopt;
+    const std::optional<QString> key = adminBankNameEnError(m_nameEn());
+    if (!key) return std::nullopt;
+    return zk::tr(*key);
 }
 
-std::optional<QString> BankEditController::nameError() const { return shown(adminBankNameError(m_name())); }
-
-std::optional<QString> BankEditController::nameEnError() const { return shown(adminBankNameEnError(m_nameEn())); }
-
 std::optional<QString> BankEditController::codeError() const {
-    return shown(adminBankCodeError(m_code(), m_country()));
+    if (!m_tried()) return std::nullopt;
+    const std::optional<QString> key = adminBankCodeError(m_code(), m_country());
+    if (!key) return std::nullopt;
+    return zk::tr(*key);
 }
 
 std::optional<QString> BankEditController::seqError() const {
-    return shown(adminBankSeq(m_seq()) ? std::nullopt
-                                       : std::optional<QString>(QStringLiteral("bal_admin_bank_seq_invalid")));
+    if (!m_tried() || adminBankSeq(m_seq())) return std::nullopt;
+    return zk::tr(QStringLiteral("bal_admin_bank_seq_invalid"));
 }
 
 void BankEditController::logFailure(const char* what, const std::exception& error) const {

@@ -116,7 +116,6 @@ private:
     QCoro::Task<> runLeave();
     void touch() { m_dirty.set(true); }
     void logFailure(const char* what, const std::exception& error) const;
-    std::optional<QString> shown(std::optional<QString> key) const;
 
     BalanceAdminDeps m_deps;
     std::optional<AdminBank> m_bank;

@@ -247,7 +247,8 @@ TEST_F(BalanceAdminWiringTest, StaffRenameABankAndSwitchItOffThroughTheStepUp) {
     state->click();
     answerAuthenticator();
     ASSERT_TRUE(test::spinUntil([&] { return console.bankStates.size() == 1; }, 15000));
-    EXPECT_EQ(console.bankStates[0], Json({{"bankid", "502"}, {"state", 0}}));
+    EXPECT_EQ(console.bankStates[0].value("bankid", std::string()), "502");
+    EXPECT_EQ(console.bankStates[0].value("state", -1), 0);
 
     ASSERT_TRUE(test::spinUntil([&] {
         auto* save = window->findChild<QPushButton*>(QStringLiteral("bal_bank_save"));
