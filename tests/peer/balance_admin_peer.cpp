@@ -17,7 +17,15 @@ const QStringList kPaths = {QStringLiteral("/admin/balance/recon/list"), QString
                             QStringLiteral("/admin/balance/recon/detail"),
                             QStringLiteral("/admin/balance/account/query"),
                             QStringLiteral("/admin/balance/qrkind/attr/list"),
-                            QStringLiteral("/admin/balance/qrkind/attr/save")};
+                            QStringLiteral("/admin/balance/qrkind/attr/save"),
+                            QStringLiteral("/admin/balance/bank/list"), QStringLiteral("/admin/balance/bank/save"),
+                            QStringLiteral("/admin/balance/bank/state")};
+
+Json withoutStep(Json body) {
+    body.erase("stepname");
+    body.erase("stepvalue");
+    return body;
+}
 
 QString text(const Json& body, const char* key) {
     const auto it = body.is_object() ? body.find(key) : body.end();
@@ -161,6 +169,51 @@ SealedReply BalanceAdminPeer::saveQrKind(const Json& body, const QString& sn) {
     });
 }
 
+void BalanceAdminPeer::seedBanks() {
+    banks = {Json{{"bankid", "501"}, {"country", "CN"}, {"name", "Harbour Bank"}, {"name_en", "harbour bank "},
+                  {"code", "HRBKCNBJ"}, {"logo", ""}, {"seq", 1}, {"state", 1}},
+             Json{{"bankid", "502"}, {"country", "DE"}, {"name", "Nordbank"}, {"name_en", "North Bank"},
+                  {"code", "NRDBDEFF"}, {"logo", "https://files.example.com/nordbank.png"}, {"seq", 2}, {"state", 1}},
+             Json{{"bankid", "503"}, {"country", "CN"}, {"name", "River Bank"}, {"name_en", nullptr},
+                  {"code", nullptr}, {"logo", nullptr}, {"seq", 3}, {"state", 0}}};
+    m_nextBank = 504;
+}
+
+SealedReply BalanceAdminPeer::saveBank(const Json& body, const QString& sn) {
+    namespace d = balance_admin_peer_detail;
+    const QString bankid = d::text(body, "bankid");
+    if (d::text(body, "name").trimmed().isEmpty()) return d::failure("admin_balance.bank_name_required", "name required");
+    const bool creating = bankid.isEmpty() || bankid == QLatin1String("0");
+    const auto known = std::find_if(banks.begin(), banks.end(), [&](const Json& b) { return d::text(b, "bankid") == bankid; });
+    if (!creating && known == banks.end()) return d::failure("admin_balance.bank_not_found", "no such bank");
+    return stepped(QStringLiteral("/admin/balance/bank/save"), body, sn, [this, body, bankid, creating] {
+        const QString id = creating ? QString::number(m_nextBank++) : bankid;
+        Json bank{{"bankid", toStd(id)}, {"state", 1}, {"logo", ""}};
+        for (const Json& b : banks)
+            if (d::text(b, "bankid") == id) bank = b;
+        for (const char* key : {"country", "name", "name_en", "code", "seq", "logo"})
+            if (body.contains(key)) bank[key] = body[key];
+        if (creating) banks << bank;
+        for (Json& b : banks)
+            if (d::text(b, "bankid") == id) b = bank;
+        bankSaves << d::withoutStep(body);
+        return creating ? Json{{"bankid", toStd(id)}} : Json::object();
+    });
+}
+
+SealedReply BalanceAdminPeer::setBankState(const Json& body, const QString& sn) {
+    namespace d = balance_admin_peer_detail;
+    const QString bankid = d::text(body, "bankid");
+    const auto known = std::find_if(banks.begin(), banks.end(), [&](const Json& b) { return d::text(b, "bankid") == bankid; });
+    if (known == banks.end()) return d::failure("admin_balance.bank_not_found", "no such bank");
+    return stepped(QStringLiteral("/admin/balance/bank/state"), body, sn, [this, body, bankid] {
+        for (Json& b : banks)
+            if (d::text(b, "bankid") == bankid) b["state"] = body.value("state", 0) == 1 ? 1 : 0;
+        bankStates << d::withoutStep(body);
+        return Json::object();
+    });
+}
+
 SealedReply BalanceAdminPeer::answer(const QString& path, const Json& body, const PeerSession& session) {
     namespace d = balance_admin_peer_detail;
     if (session.guest())
@@ -189,6 +242,15 @@ SealedReply BalanceAdminPeer::answer(const QString& path, const Json& body, cons
         return SealedReply::success(value);
     }
     if (path == QLatin1String("/admin/balance/recon/run")) return run(body, sn);
+    if (path == QLatin1String("/admin/balance/bank/list")) {
+        const QString country = d::text(body, "country");
+        Json items = Json::array();
+        for (const Json& b : banks)
+            if (country.isEmpty() || d::text(b, "country") == country) items.push_back(b);
+        return SealedReply::success(Json{{"items", items}});
+    }
+    if (path == QLatin1String("/admin/balance/bank/save")) return saveBank(body, sn);
+    if (path == QLatin1String("/admin/balance/bank/state")) return setBankState(body, sn);
     if (path == QLatin1String("/admin/balance/qrkind/attr/list")) {
         Json items = Json::array();
         for (const Json& k : qrKinds) items.push_back(k);

@@ -3,7 +3,8 @@
 // one failed and one incomplete check, paged by cursor), a run that adds a
 // day behind the user step-up (an authenticator code, AuthPeer::kDemoCode),
 // the run detail, the account query over the ledger's accounts and the QR
-// kinds' attributes (a save of 17 prefixes, a pattern over 256 bytes or an
+// kinds' attributes, the bank catalogue (list by country, save and state
+// behind the step-up; a save without a name or of an unknown bank is refused), (a save of 17 prefixes, a pattern over 256 bytes or an
 // https prefix that does not end in "/", "?" or "=" is refused). Only staff
 // accounts of AdminPeer are answered; a plain account is refused
 // "auth.forbidden" and a guest is told to sign in.
@@ -46,6 +47,12 @@ public:
     QList<Json> qrKinds;
     QList<Json> qrSaves;      // every accepted save body
 
+    // The bank catalogue: {"bankid", "country", "name", "name_en", "code", "logo", "seq", "state"}.
+    QList<Json> banks;
+    QList<Json> bankSaves;    // every accepted save body
+    QList<Json> bankStates;   // every accepted state body
+    void seedBanks();
+
     QList<Row> rows;          // newest run first
     QList<Json> listBodies;   // every list request
     QStringList runDays;      // every accepted run's day ("" when the server chose)
@@ -59,12 +66,15 @@ private:
     SealedReply run(const Json& body, const QString& sn);
     SealedReply stepped(const QString& path, const Json& body, const QString& sn, const std::function<Json()>& apply);
     SealedReply saveQrKind(const Json& body, const QString& sn);
+    SealedReply saveBank(const Json& body, const QString& sn);
+    SealedReply setBankState(const Json& body, const QString& sn);
 
     AuthPeer* m_auth;
     AdminPeer* m_staff;
     BalancePeer* m_ledger;
     std::function<qint64()> m_now;
     int m_nextRun = 900;
+    int m_nextBank = 500;
 };
 
 }  // namespace zk::peer

@@ -34,6 +34,11 @@ struct BalanceAdminDeps {
     std::function<QCoro::Task<std::optional<QList<BalanceFlowAsset>>>()> flowAssets;
     // The discard question ("sys_discard_title", danger); true: discard.
     std::function<QCoro::Task<bool>()> confirmDiscard;
+    // An "error" toast.
+    std::function<void(QString text)> fail;
+    // Pushes the edit page of a bank (none: a new one starting in country)
+    // with the list's client; completes when the page has gone.
+    std::function<QCoro::Task<>(std::optional<AdminBank> bank, AdminBalanceApi api, QString country)> openBank;
     // Developer log lines of failed writes.
     std::function<void(QString line)> log;
 };

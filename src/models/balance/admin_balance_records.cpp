@@ -142,4 +142,36 @@ AdminAccountView AdminAccountView::fromJson(const Json& value) {
     return v;
 }
 
+namespace admin_balance_records_detail {
+
+// Text fields of a bank: null reads as empty.
+QString bankText(const Json& m, const char* key) {
+    const Json& v = member(m, key);
+    return v.is_null() ? QString() : balance_read::str(v);
+}
+
+}  // namespace admin_balance_records_detail
+
+AdminBank AdminBank::fromJson(const Json& value) {
+    namespace r = admin_balance_read;
+    using admin_balance_records_detail::bankText;
+    using admin_balance_records_detail::member;
+    const Json& m = r::map(value, QStringLiteral("bank"));
+    AdminBank b;
+    b.bankid = balanceId(member(m, "bankid"), QStringLiteral("bankid"));
+    b.country = bankText(m, "country");
+    b.name = bankText(m, "name");
+    b.nameEn = bankText(m, "name_en");
+    b.code = bankText(m, "code");
+    b.logo = bankText(m, "logo");
+    b.seq = r::integer(member(m, "seq"), QStringLiteral("seq"));
+    b.state = r::integer(member(m, "state"), QStringLiteral("state"));
+    return b;
+}
+
+QString AdminBankLogoFile::contentType() const {
+    return name.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) ? QStringLiteral("image/png")
+                                                                      : QStringLiteral("image/jpeg");
+}
+
 }  // namespace zk

@@ -8,6 +8,7 @@
 #include "core/json.h"
 #include "models/balance/balance_records.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -64,6 +65,31 @@ struct AdminAccountView {
     QList<BalanceEntry> recent;
 
     static AdminAccountView fromJson(const Json& value);
+};
+
+// One entry of the bank catalogue as staff see it.
+struct AdminBank {
+    QString bankid;
+    QString country;
+    QString name;
+    QString nameEn;
+    QString code;  // BIC form, or empty
+    QString logo;  // address of the logo image, or empty
+    qint64 seq = 0;
+    qint64 state = 1;  // 1 enabled, any other value disabled
+
+    static AdminBank fromJson(const Json& value);
+    bool enabled() const { return state == 1; }
+    bool operator==(const AdminBank&) const = default;
+};
+
+// A picked bank logo: the image bytes and the file's name.
+struct AdminBankLogoFile {
+    QByteArray bytes;
+    QString name;
+
+    // "image/png" for a ".png" name in any case, else "image/jpeg".
+    QString contentType() const;
 };
 
 // One asset of the staff asset list the balance flow forms share.

@@ -3,6 +3,9 @@
 #include "core/translator.h"
 #include "repositories/balance/admin_balance_repository.h"
 #include "services/balance/balance_api.h"
+#include "services/balance/card_no_rules.h"
+
+#include <QRegularExpression>
 
 namespace zk {
 
@@ -72,6 +75,101 @@ QCoro::Task<bool> AdminBalanceApi::saveQrAttr(QStringList currencies, qint64 ite
     auto call = m_stepUp(QStringLiteral("/admin/balance/qrkind/attr/save"), std::move(body), {});
     const std::optional<Json> answer = co_await call;
     co_return answer.has_value();
+}
+
+QCoro::Task<QList<AdminBank>> AdminBalanceApi::banks(QString country) const {
+    Json body = Json::object();
+    if (!country.isEmpty()) body["country"] = toStd(country);
+    auto call = read(QStringLiteral("/admin/balance/bank/list"), std::move(body));
+    const Json value = co_await call;
+    const Json& m = admin_balance_read::map(value, QStringLiteral("bank_list"));
+    const auto it = m.find("items");
+    const Json items = it == m.end() ? Json() : *it;
+    QList<AdminBank> out;
+    for (const Json& item : admin_balance_read::list(items, QStringLiteral("items"))) out << AdminBank::fromJson(item);
+    co_return out;
+}
+
+QCoro::Task<std::optional<QString>> AdminBalanceApi::saveBank(QString bankid, QString code, QString country,
+                                                              std::optional<QString> logo, QString name,
+                                                              QString nameEn, qint64 seq) const {
+    if (!m_stepUp) co_return std::nullopt;
+    if (bankid.isEmpty()) bankid = QStringLiteral("0");
+    Json body{{"bankid", toStd(bankid)}, {"country", toStd(country)}, {"name", toStd(name)},
+              {"name_en", toStd(nameEn)}, {"code", toStd(code)},       {"seq", seq}};
+    if (logo) body["logo"] = toStd(*logo);
+    auto call = m_stepUp(QStringLiteral("/admin/balance/bank/save"), std::move(body), {});
+    const std::optional<Json> answer = co_await call;
+    if (!answer) co_return std::nullopt;
+    const auto it = answer->is_object() ? answer->find("bankid") : answer->end();
+    const QString saved = it == answer->end() ? QString() : balanceOptId(*it, QStringLiteral("bankid"));
+    QString out = saved.isEmpty() ? bankid : saved;
+    co_return out;
+}
+
+QCoro::Task<bool> AdminBalanceApi::setBankState(QString bankid, bool enabled) const {
+    if (!m_stepUp) co_return false;
+    Json body{{"bankid", toStd(bankid)}, {"state", enabled ? 1 : 0}};
+    auto call = m_stepUp(QStringLiteral("/admin/balance/bank/state"), std::move(body), {});
+    const std::optional<Json> answer = co_await call;
+    co_return answer.has_value();
+}
+
+QCoro::Task<std::optional<AdminBankLogoFile>> AdminBalanceApi::pickLogo() const {
+    if (!m_pickLogo) co_return std::nullopt;
+    auto pick = m_pickLogo();
+    co_return co_await pick;
+}
+
+QCoro::Task<std::optional<QString>> AdminBalanceApi::uploadLogo(AdminBankLogoFile file) const {
+    if (!m_uploadLogo) co_return std::nullopt;
+    auto upload = m_uploadLogo(std::move(file));
+    const std::optional<QString> key = co_await upload;
+    if (!key || key->isEmpty()) co_return std::nullopt;
+    co_return key;
+}
+
+namespace admin_balance_api_detail {
+
+// Control and format characters, which staff names never hold.
+bool plainText(const QString& text) {
+    static const QRegularExpression plainBadRe(QStringLiteral("[\\p{Cc}\\p{Cf}]"));
+    return !plainBadRe.match(text).hasMatch();
+}
+
+qsizetype codePoints(const QString& text) { return text.toUcs4().size(); }
+
+}  // namespace admin_balance_api_detail
+
+std::optional<QString> adminBankNameError(const QString& name) {
+    namespace d = admin_balance_api_detail;
+    const QString t = name.trimmed();
+    if (t.isEmpty()) return QStringLiteral("bal_admin_bank_name_required");
+    if (d::codePoints(t) > 128 || !d::plainText(t)) return QStringLiteral("bal_admin_bank_name_invalid");
+    return std::nullopt;
+}
+
+std::optional<QString> adminBankNameEnError(const QString& name) {
+    namespace d = admin_balance_api_detail;
+    const QString t = name.trimmed();
+    if (d::codePoints(t) > 128 || !d::plainText(t)) return QStringLiteral("bal_admin_bank_name_en_invalid");
+    return std::nullopt;
+}
+
+std::optional<QString> adminBankCodeError(const QString& code, const QString& country) {
+    const QString t = code.trimmed();
+    if (t.size() > 11 || !pmBankCodeOk(t, country)) return QStringLiteral("bal_admin_bank_code_invalid");
+    return std::nullopt;
+}
+
+std::optional<qint64> adminBankSeq(const QString& text) {
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,10}$"));
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return 0;
+    if (!digits.match(t).hasMatch()) return std::nullopt;
+    const qint64 n = t.toLongLong();
+    if (n > (qint64(1) << 30)) return std::nullopt;
+    return n;
 }
 
 QString adminErrorText(const std::exception& error) {

@@ -28,8 +28,17 @@ public:
     using StepUp =
         std::function<QCoro::Task<std::optional<Json>>(QString path, Json body, std::function<void(const Result&)>)>;
 
+    // A picked logo, none when nothing was picked.
+    using PickLogo = std::function<QCoro::Task<std::optional<AdminBankLogoFile>>()>;
+    // The stored file's key, none when the upload failed.
+    using UploadLogo = std::function<QCoro::Task<std::optional<QString>>(AdminBankLogoFile file)>;
+
     AdminBalanceApi() = default;
-    AdminBalanceApi(Post post, StepUp stepUp) : m_post(std::move(post)), m_stepUp(std::move(stepUp)) {}
+    AdminBalanceApi(Post post, StepUp stepUp, PickLogo pickLogo = {}, UploadLogo uploadLogo = {})
+        : m_post(std::move(post)),
+          m_stepUp(std::move(stepUp)),
+          m_pickLogo(std::move(pickLogo)),
+          m_uploadLogo(std::move(uploadLogo)) {}
     static Post httpPost(AdminBalanceRepository* repository);
 
     QCoro::Task<AdminReconPage> reconList(QString day, int state, QString cursor = {}) const;
@@ -43,12 +52,34 @@ public:
     // True when the step-up gave an answer.
     QCoro::Task<bool> saveQrAttr(QStringList currencies, qint64 itemid, QString pattern, QStringList prefixes) const;
 
+    // The catalogue in the server's order; every country when country is empty.
+    QCoro::Task<QList<AdminBank>> banks(QString country) const;
+    // logo: none leaves it, "" removes it, a file key sets it. The saved
+    // bank's id (the one passed in when the answer names none); none when the
+    // step-up gave nothing.
+    QCoro::Task<std::optional<QString>> saveBank(QString bankid, QString code, QString country,
+                                                 std::optional<QString> logo, QString name, QString nameEn,
+                                                 qint64 seq) const;
+    QCoro::Task<bool> setBankState(QString bankid, bool enabled) const;
+    // Never throw: a failure gives none (the uploader logs its own failures).
+    QCoro::Task<std::optional<AdminBankLogoFile>> pickLogo() const;
+    QCoro::Task<std::optional<QString>> uploadLogo(AdminBankLogoFile file) const;
+
 private:
     QCoro::Task<Json> read(QString path, Json body) const;
 
     Post m_post;
     StepUp m_stepUp;
+    PickLogo m_pickLogo;
+    UploadLogo m_uploadLogo;
 };
+
+// Bank field checks; each trims first and answers a language key, none when fine.
+std::optional<QString> adminBankNameError(const QString& name);
+std::optional<QString> adminBankNameEnError(const QString& name);
+std::optional<QString> adminBankCodeError(const QString& code, const QString& country);
+// Empty reads as 0; 1 to 10 digits up to 2^30; none when refused.
+std::optional<qint64> adminBankSeq(const QString& text);
 
 // The text of a failed read: the server's message of a BalanceApiError that
 // has one, else "msg_load_failed".

@@ -1,7 +1,8 @@
 // The staff balance console as staff reach it in the composed app: the
 // reconciliation list over the test peer, the open tab, a run through the real
 // step-up dialog, a run's detail and the account query with masked
-// counterparts; a plain account is turned away by the route guard, and the
+// counterparts, a bank of the catalogue renamed and switched off through the
+// step-up; a plain account is turned away by the route guard, and the
 // peer refuses its calls too.
 #include "app/startup/ui/app_composition.h"
 #include "app/startup/ui/register_balance_admin_ui.h"
@@ -10,6 +11,7 @@
 #include "core/registry.h"
 #include "core/router/router.h"
 #include "features/balance_admin/account_query_controller.h"
+#include "features/balance_admin/bank_catalogue_controller.h"
 #include "features/balance_admin/recon_list_controller.h"
 #include "features/screen_unlock/unlock_controller.h"
 #include "features/step_up/ui/step_up_dialog.h"
@@ -29,6 +31,7 @@
 #include "services/auth/auth_service.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
+#include "widgets/ui/app_switch.h"
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/overlay/overlay_host.h"
 #include "widgets/ui/verify_code_widget.h"
@@ -58,6 +61,7 @@ protected:
         auth.attachSealed(peer);
         firstRun = console.addRun(QStringLiteral("2026-12-01"), QString::fromLatin1(kPayerSn));
         secondRun = console.addRun(QStringLiteral("2026-12-02"), QString::fromLatin1(kPayerSn));
+        console.seedBanks();
         console.qrKinds = {Json{{"itemid", 2}, {"currencies", {"CNY"}}, {"prefixes", {"https://qr.example.com/"}}, {"pattern", ""}}};
         console.install(peer);
         // The chat engine starts with the session: its endpoints, so no failure toast covers the pages.
@@ -214,6 +218,55 @@ TEST_F(BalanceAdminWiringTest, StaffSaveAQrKindsAttributesThroughTheStepUp) {
     EXPECT_EQ(*closed, std::optional<bool>(true));
     ASSERT_EQ(console.qrSaves.size(), 1);
     EXPECT_EQ(console.qrSaves[0]["prefixes"], Json({"https://qr.example.com/pay/", "000201"}));
+}
+
+TEST_F(BalanceAdminWiringTest, StaffRenameABankAndSwitchItOffThroughTheStepUp) {
+    admin.install(peer);
+    start(true);
+    find<Router>().open(routePath(RouteId::adminBalanceBanks));
+    ASSERT_TRUE(test::spinUntil([] { return tryFind<BankListController>() != nullptr; }, 10000));
+    QWidget* tile = shown<QWidget>(QStringLiteral("bal_bank_502"), 10000);
+    ASSERT_NE(tile, nullptr);
+    ASSERT_NE(shown<QWidget>(QStringLiteral("bal_bank_badge_503"), 5000), nullptr);
+    // "harbour bank " is the name again: no line of its own.
+    EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("bal_bank_en_501")), nullptr);
+    ASSERT_NE(window->findChild<QWidget*>(QStringLiteral("bal_bank_en_502")), nullptr);
+    shot(QStringLiteral("05-bank-list"));
+    QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(40, tile->height() / 2));
+
+    auto* name = shown<AppTextField>(QStringLiteral("bal_bank_name"), 10000);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), QStringLiteral("Nordbank"));
+    name->lineEdit()->selectAll();
+    QTest::keyClicks(name->lineEdit(), QStringLiteral("Nordbank AG"));
+    shot(QStringLiteral("06-bank-edit"));
+
+    // Switched off at once, through the step-up.
+    auto* state = shown<AppSwitch>(QStringLiteral("bal_bank_state"), 5000);
+    ASSERT_NE(state, nullptr);
+    state->click();
+    answerAuthenticator();
+    ASSERT_TRUE(test::spinUntil([&] { return console.bankStates.size() == 1; }, 15000));
+    EXPECT_EQ(console.bankStates[0].value("bankid", std::string()), "502");
+    EXPECT_EQ(console.bankStates[0].value("state", -1), 0);
+
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* save = window->findChild<QPushButton*>(QStringLiteral("bal_bank_save"));
+        return save && save->isVisible() && save->isEnabled();
+    }, 10000));
+    window->findChild<QPushButton*>(QStringLiteral("bal_bank_save"))->click();
+    answerAuthenticator();
+    ASSERT_TRUE(test::spinUntil([&] { return console.bankSaves.size() == 1; }, 15000));
+    const Json& sent = console.bankSaves[0];
+    EXPECT_EQ(sent.value("name", std::string()), "Nordbank AG");
+    EXPECT_EQ(sent.value("bankid", std::string()), "502");
+    EXPECT_FALSE(sent.contains("logo"));
+    // Back on the list, reloaded: the new name, switched off.
+    ASSERT_TRUE(test::spinUntil([&] {
+        BankListController* c = tryFind<BankListController>();
+        if (!c || c->loading().get() || c->rows().get().size() != 3) return false;
+        return c->rows().get()[1].name == QStringLiteral("Nordbank AG") && !c->rows().get()[1].enabled();
+    }, 15000));
 }
 
 TEST_F(BalanceAdminWiringTest, APlainAccountIsTurnedAwayByTheGuardAndThePeer) {

@@ -7,18 +7,21 @@
 #include "core/registry.h"
 #include "core/snackbar_util.h"
 #include "features/balance_admin/ui/register_balance_admin_pages.h"
+#include "platform/image/file_picker.h"
 #include "repositories/admin/sysadmin_repository.h"
 #include "repositories/balance/admin_balance_repository.h"
 #include "routing/navigation.h"
 #include "services/balance/balance_points.h"
 #include "services/balance/ui/balance_entry_tile.h"
 #include "services/balance/ui/balance_tiles.h"
+#include "services/files/file_service.h"
 #include "services/step_up/staff_step_up.h"
 #include "services/step_up/step_up_verifier.h"
 #include "widgets/date_time_wheel.h"
 #include "widgets/ui/date_time_wheel_sheet.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QDebug>
 #include <QTimeZone>
 
@@ -27,6 +30,43 @@
 namespace zk {
 
 namespace register_balance_admin_ui_detail {
+
+// One image, converted within 512 x 512 and kept under 256 KiB; the picker
+// skips a larger one with its own toast.
+QCoro::Task<std::optional<AdminBankLogoFile>> pickLogo() {
+    FilePickSource* picker = tryFind<FilePickSource>();
+    if (!picker) co_return std::nullopt;
+    PickOptions options;
+    options.width = 512;
+    options.height = 512;
+    options.maxSize = 262144;
+    options.shouldCompress = true;
+    try {
+        auto pick = picker->pickFiles(PickFileType::image, options);
+        const QList<PickedFileData> files = co_await pick;
+        if (files.isEmpty()) co_return std::nullopt;
+        co_return AdminBankLogoFile{files.front().bytes, files.front().name};
+    } catch (const std::exception& error) {
+        qDebug().noquote() << "balance admin: logo pick failed:" << error.what();
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<std::optional<QString>> uploadLogo(AdminBankLogoFile file) {
+    QPointer<FileService> files(tryFind<FileService>());
+    if (!files) co_return std::nullopt;
+    try {
+        const QString type = file.contentType();
+        auto upload = files->upload(std::move(file.bytes), type, std::move(file.name), QStringLiteral("bank_logo"));
+        const std::optional<FileRecord> record = co_await upload;
+        if (!record || record->filekey.isEmpty()) co_return std::nullopt;
+        QString key = record->filekey;
+        co_return key;
+    } catch (const std::exception& error) {
+        qDebug().noquote() << "balance admin: logo upload failed:" << error.what();
+        co_return std::nullopt;
+    }
+}
 
 QCoro::Task<std::optional<QDate>> pickDate(QString title, QDate initial, QDate min, QDate max) {
     auto chosen = std::make_shared<std::optional<QDate>>();
@@ -55,11 +95,13 @@ QrKindAttrOpener registerBalanceAdminUi(Registry& reg, const BalancePoints* poin
     deps->api = [repository] {
         // Looked up per page: the step-up dialog joins after this registration.
         return AdminBalanceApi(AdminBalanceApi::httpPost(repository),
-                               staffStepUpOver(tryFind<SysadminRepository>(), tryFind<StepUpVerifier>()));
+                               staffStepUpOver(tryFind<SysadminRepository>(), tryFind<StepUpVerifier>()),
+                               &d::pickLogo, &d::uploadLogo);
     };
     deps->open = [](RouteId route) { openRoute(route); };
     deps->back = [](RouteId fallback) { safeBack(routePath(fallback)); };
     deps->done = [](QString text) { SnackbarUtil::say(text, MessageType::success); };
+    deps->fail = [](QString text) { SnackbarUtil::say(text, MessageType::error); };
     deps->pickDate = &d::pickDate;
     deps->today = [] { return QDateTime::fromMSecsSinceEpoch(Clock::registered().nowMs(), QTimeZone::utc()).date(); };
     if (points && points->flowAssets) {

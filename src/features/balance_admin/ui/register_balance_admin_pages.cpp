@@ -2,6 +2,8 @@
 
 #include "core/controller/base_binding.h"
 #include "features/balance_admin/account_query_controller.h"
+#include "features/balance_admin/bank_catalogue_controller.h"
+#include "features/balance_admin/ui/bank_catalogue_views.h"
 #include "features/balance_admin/recon_list_controller.h"
 #include "routing/app_pages.h"
 #include "core/uncaught_error.h"
@@ -56,11 +58,52 @@ QCoro::Task<std::optional<bool>> openQrKind(std::shared_ptr<BalanceAdminDeps> de
     co_return outcome;
 }
 
+QCoro::Task<> openBank(std::shared_ptr<BalanceAdminDeps> deps, std::optional<AdminBank> bank, AdminBalanceApi api,
+                       QString country) {
+    RootNavigator* nav = rootNavigator();
+    if (!nav || !deps) co_return;
+    auto* controller = new BankEditController(*deps, std::move(bank), std::move(api), std::move(country));
+    controller->onDone = [nav](bool changed) { nav->pop(std::any(changed)); };
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("bal_bank_edit_page"));
+    auto* box = new QVBoxLayout(page);
+    box->setContentsMargins(0, 0, 0, 0);
+    controller->onInit();
+    box->addWidget(new BankEditView(*controller, page));
+    QObject::connect(page, &QObject::destroyed, controller, [controller] {
+        controller->onDone = {};
+        controller->onClose();
+        controller->deleteLater();
+    });
+    auto shown = nav->pushPlain(QStringLiteral("bal_bank_edit"), {}, page, {});
+    co_await shown;
+}
+
 }  // namespace register_balance_admin_pages_detail
 
 QrKindAttrOpener registerBalanceAdminPages(std::shared_ptr<BalanceAdminDeps> deps, BalanceAdminParts parts) {
     namespace d = register_balance_admin_pages_detail;
     if (!deps->openDetail) deps->openDetail = &d::pushDetail;
+    if (!deps->openBank) {
+        std::weak_ptr<BalanceAdminDeps> weak = deps;
+        // Weak: the deps hold this opener themselves.
+        deps->openBank = [weak](std::optional<AdminBank> bank, AdminBalanceApi api, QString country) {
+            return d::openBank(weak.lock(), std::move(bank), std::move(api), std::move(country));
+        };
+    }
+
+    PageSpec banks;
+    banks.bindings.push_back(RouteBinding{[deps](const RoutePage& page) {
+        Registry& registry = routeRegistry(page);
+        if (routeScopeHolds<BankListController>(registry, {})) return;
+        BaseBinding<BankListController>([deps] { return std::make_unique<BankListController>(*deps); },
+                                        DepMode::create)
+            .apply(registry);
+    }});
+    banks.page = [](const RoutePage& page, QWidget* parent) -> QWidget* {
+        return new BankListView(page.registry->find<BankListController>(), parent);
+    };
+    AppPages::setPage(RouteId::adminBalanceBanks, std::move(banks));
 
     PageSpec recon;
     recon.bindings.push_back(RouteBinding{[deps](const RoutePage& page) {
