@@ -78,10 +78,33 @@ QString fixedOf(const Digits& d, int decimals) {
 }  // namespace amount_format_detail
 
 std::optional<BigInt> parseBigInt(QStringView text) {
-    const auto d = amount_format_detail::parseDigits(text);
-    if (!d) return std::nullopt;
-    BigInt v(d->digits.toStdString());
-    return d->negative ? BigInt(-v) : v;
+    // Read in place, 18 digits at a time: wallet rows parse many amounts per refresh.
+    text = text.trimmed();
+    bool negative = false;
+    if (!text.isEmpty() && (text.front() == QLatin1Char('-') || text.front() == QLatin1Char('+'))) {
+        negative = text.front() == QLatin1Char('-');
+        text = text.mid(1);
+    }
+    if (text.isEmpty()) return std::nullopt;
+    for (QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+    }
+    constexpr quint64 kChunk = 1000000000000000000ULL;  // 10^18
+    BigInt v = 0;
+    quint64 chunk = 0;
+    quint64 scale = 1;
+    for (QChar c : text) {
+        chunk = chunk * 10 + quint64(c.unicode() - u'0');
+        scale *= 10;
+        if (scale == kChunk) {
+            v = v * kChunk + chunk;
+            chunk = 0;
+            scale = 1;
+        }
+    }
+    if (scale != 1) v = v * scale + chunk;
+    if (negative && v != 0) v = -v;
+    return v;
 }
 
 QString amountTrimmed(const BigInt& amount, int decimals) {

@@ -8,6 +8,7 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <vector>
 
 namespace zk {
 
@@ -16,6 +17,18 @@ namespace wallet_history_detail {
 QString keyOf(const WalletTransfer& t) {
     return t.hash + QLatin1Char('|') + t.contract + QLatin1Char('|') + t.symbol + QLatin1Char('|') + t.direction;
 }
+
+// The same key as keyOf's text, compared field by field without building it.
+struct SameKey {
+    const WalletTransfer* t;
+    friend bool operator==(const SameKey& a, const SameKey& b) {
+        return a.t->hash == b.t->hash && a.t->contract == b.t->contract && a.t->symbol == b.t->symbol &&
+               a.t->direction == b.t->direction;
+    }
+    friend size_t qHash(const SameKey& k, size_t seed) {
+        return qHashMulti(seed, k.t->hash, k.t->contract, k.t->symbol, k.t->direction);
+    }
+};
 
 // Variation selectors and the default ignorable code points (Unicode 15).
 bool ignorable(char32_t c) {
@@ -74,28 +87,53 @@ WalletHistoryPage WalletHistoryPage::fromJson(const Json& value) {
 
 QList<WalletTransfer> WalletHistoryPage::merge(const QList<WalletTransfer>& shown, const WalletHistoryPage& page) {
     using wallet_history_detail::keyOf;
-    QList<WalletTransfer> entries;
-    QHash<QString, qsizetype> at;
-    const auto put = [&entries, &at](const WalletTransfer& t) {
-        const QString key = keyOf(t);
+    using wallet_history_detail::SameKey;
+    // Slots point at the winning transfer of each key; the rows are copied once, at the end.
+    std::vector<const WalletTransfer*> slots;
+    slots.reserve(size_t(shown.size() + page.items.size()));
+    const auto put = [&slots](auto& at, const auto& key, const WalletTransfer& t) {
         const auto it = at.constFind(key);
         if (it == at.constEnd()) {
-            at.insert(key, entries.size());
-            entries << t;
+            at.insert(key, slots.size());
+            slots.push_back(&t);
         } else {
-            entries[*it] = t;
+            slots[*it] = &t;
         }
     };
-    for (const WalletTransfer& t : shown) put(t);
-    for (const WalletTransfer& t : page.items) {
-        const auto it = at.constFind(keyOf(t));
-        if (it != at.constEnd() && !entries[*it].pending && t.pending) continue;
-        put(t);
+    const auto mergeBy = [&](auto& at, const auto& keyFor) {
+        for (const WalletTransfer& t : shown) put(at, keyFor(t), t);
+        for (const WalletTransfer& t : page.items) {
+            const auto key = keyFor(t);
+            const auto it = at.constFind(key);
+            if (it != at.constEnd() && !slots[*it]->pending && t.pending) continue;
+            put(at, key, t);
+        }
+    };
+    // A "|" inside a field could make two different field sets join to one
+    // key text; only then is the joined text built, so the result is the same.
+    const auto hasBar = [](const WalletTransfer& t) {
+        const QLatin1Char bar('|');
+        return t.hash.contains(bar) || t.contract.contains(bar) || t.symbol.contains(bar) || t.direction.contains(bar);
+    };
+    if (std::any_of(shown.begin(), shown.end(), hasBar) || std::any_of(page.items.begin(), page.items.end(), hasBar)) {
+        QHash<QString, size_t> at;
+        mergeBy(at, [](const WalletTransfer& t) { return keyOf(t); });
+    } else {
+        QHash<SameKey, size_t> at;
+        at.reserve(shown.size() + page.items.size());
+        mergeBy(at, [](const WalletTransfer& t) { return SameKey{&t}; });
     }
-    std::stable_sort(entries.begin(), entries.end(), [](const WalletTransfer& a, const WalletTransfer& b) {
+    std::vector<size_t> order(slots.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&slots](size_t x, size_t y) {
+        const WalletTransfer& a = *slots[x];
+        const WalletTransfer& b = *slots[y];
         if (a.pending != b.pending) return a.pending;
         return a.time > b.time;
     });
+    QList<WalletTransfer> entries;
+    entries.reserve(qsizetype(order.size()));
+    for (const size_t i : order) entries.push_back(*slots[i]);
     return entries;
 }
 

@@ -17,8 +17,15 @@ namespace {
 const char* const kFamilies[] = {"evm", "tron", "btc", "sol"};
 
 BigInt pow10(qint64 n) {
-    BigInt out = 1;
-    for (qint64 i = 0; i < n; ++i) out *= 10;
+    // Every row's value divides by one of these; the usual ones are made once.
+    static const std::vector<BigInt> kMade = [] {
+        std::vector<BigInt> out{BigInt(1)};
+        for (int i = 1; i <= 64; ++i) out.push_back(out.back() * 10);
+        return out;
+    }();
+    if (n >= 0 && n < qint64(kMade.size())) return kMade[size_t(n)];
+    BigInt out = kMade.back();
+    for (qint64 i = qint64(kMade.size()) - 1; i < n; ++i) out *= 10;
     return out;
 }
 

@@ -3,6 +3,9 @@
 #include "core/text/amount_format.h"
 #include "core/text/big_int.h"
 
+#include <QHash>
+#include <QStringView>
+
 #include <algorithm>
 #include <vector>
 
@@ -16,16 +19,35 @@ BigInt tenTo(int n) {
     return out;
 }
 
+// The sign of an integer text by the same rules as parseBigInt, without
+// building the number: the filters and buckets only need the sign.
+enum class Sign { bad, negative, zero, positive };
+
+Sign signOf(QStringView text) {
+    text = text.trimmed();
+    bool negative = false;
+    if (!text.isEmpty() && (text.front() == QLatin1Char('-') || text.front() == QLatin1Char('+'))) {
+        negative = text.front() == QLatin1Char('-');
+        text = text.mid(1);
+    }
+    if (text.isEmpty()) return Sign::bad;
+    bool nonZero = false;
+    for (QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return Sign::bad;
+        if (c != QLatin1Char('0')) nonZero = true;
+    }
+    if (!nonZero) return Sign::zero;
+    return negative ? Sign::negative : Sign::positive;
+}
+
 bool positive(const std::optional<QString>& amount) {
-    if (!amount) return false;
-    const std::optional<BigInt> v = parseBigInt(*amount);
-    return v && *v > 0;
+    return amount && signOf(*amount) == Sign::positive;
 }
 
 bool zero(const std::optional<QString>& amount) {
     if (!amount) return false;
-    const std::optional<BigInt> v = parseBigInt(*amount);
-    return !v || *v == 0;
+    const Sign s = signOf(*amount);
+    return s == Sign::bad || s == Sign::zero;
 }
 
 // 0 valued, 1 held without a value, 2 not loaded, 3 nothing held.
@@ -33,6 +55,65 @@ int bucketOf(const WalletAsset& row) {
     if (!row.balance) return 2;
     if (zero(row.balance)) return 3;
     return row.fiatCents ? 0 : 1;
+}
+
+bool asciiOnly(const QString& text) {
+    for (QChar c : text)
+        if (c.unicode() >= 0x80) return false;
+    return true;
+}
+
+// A network's balance list looked up by contract in one pass instead of a
+// scan per token. Without case ("evm") the index holds ASCII-lowered keys and
+// is used only while every contract involved is ASCII, where that lowering is
+// exactly the case-insensitive compare; anything else takes the plain scan.
+class BalanceIndex {
+public:
+    BalanceIndex(const QList<WalletBalance>& list, const QString& family)
+        : m_list(list), m_folded(family == QLatin1String("evm")) {
+        m_usable = true;
+        m_at.reserve(list.size());
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            if (m_folded && !asciiOnly(list[i].contract)) {
+                m_usable = false;
+                m_at.clear();
+                return;
+            }
+            const QString key = m_folded ? list[i].contract.toLower() : list[i].contract;
+            if (!m_at.contains(key)) m_at.insert(key, i);
+        }
+    }
+
+    const WalletBalance* find(const WalletToken& token) const {
+        if (!m_usable || (m_folded && !asciiOnly(token.contract))) {
+            const Qt::CaseSensitivity cs = m_folded ? Qt::CaseInsensitive : Qt::CaseSensitive;
+            for (const WalletBalance& entry : m_list)
+                if (entry.contract.compare(token.contract, cs) == 0) return &entry;
+            return nullptr;
+        }
+        const auto it = m_at.constFind(m_folded ? token.contract.toLower() : token.contract);
+        return it == m_at.constEnd() ? nullptr : &m_list[*it];
+    }
+
+private:
+    const QList<WalletBalance>& m_list;
+    bool m_folded = false;
+    bool m_usable = false;
+    QHash<QString, qsizetype> m_at;  // first entry of each contract
+};
+
+WalletAsset rowOf(const WalletNetwork& network, const WalletToken& token, bool loaded, const WalletBalance* entry,
+                  const std::optional<WalletPrices>& prices, const QString& fiat, bool unpriced) {
+    WalletAsset row{network, token, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+    if (loaded) {
+        row.balance = entry ? entry->amount : QStringLiteral("0");
+        if (entry) row.pending = entry->pending;
+    }
+    // An unreviewed user-added token is never valued, whatever its price id says.
+    if (!unpriced && token.user != 2 && prices && prices->prices.contains(token.coingecko))
+        row.price = prices->priceOf(token.coingecko, fiat);
+    if (row.balance && row.price) row.fiatCents = WalletFiat::cents(*row.balance, token.decimals, *row.price);
+    return row;
 }
 
 }  // namespace wallet_assets_detail
@@ -75,26 +156,30 @@ std::optional<WalletBalance> walletFindBalance(const QList<WalletBalance>& list,
 WalletAsset walletAssetRow(const WalletNetwork& network, const WalletToken& token,
                            const QMap<QString, QList<WalletBalance>>& balances, const std::optional<WalletPrices>& prices,
                            const QString& fiat, bool unpriced) {
-    WalletAsset row{network, token, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
     const auto list = balances.constFind(network.key);
-    if (list != balances.constEnd()) {
-        const std::optional<WalletBalance> entry = walletFindBalance(*list, token, network.family);
-        row.balance = entry ? entry->amount : QStringLiteral("0");
-        if (entry) row.pending = entry->pending;
-    }
-    // An unreviewed user-added token is never valued, whatever its price id says.
-    if (!unpriced && token.user != 2 && prices && prices->prices.contains(token.coingecko))
-        row.price = prices->priceOf(token.coingecko, fiat);
-    if (row.balance && row.price) row.fiatCents = WalletFiat::cents(*row.balance, token.decimals, *row.price);
-    return row;
+    const bool loaded = list != balances.constEnd();
+    std::optional<WalletBalance> entry;
+    if (loaded) entry = walletFindBalance(*list, token, network.family);
+    return wallet_assets_detail::rowOf(network, token, loaded, entry ? &*entry : nullptr, prices, fiat, unpriced);
 }
 
 QList<WalletAsset> walletAssetRows(const QList<WalletNetwork>& networks, const QMap<QString, QList<WalletBalance>>& balances,
                                    const std::optional<WalletPrices>& prices, const QString& fiat, bool unpriced) {
+    namespace d = wallet_assets_detail;
     QList<WalletAsset> rows;
+    qsizetype count = 0;
+    for (const WalletNetwork& network : networks) count += 1 + network.tokens.size();
+    rows.reserve(count);
     for (const WalletNetwork& network : networks) {
-        rows << walletAssetRow(network, network.native, balances, prices, fiat, unpriced);
-        for (const WalletToken& token : network.tokens) rows << walletAssetRow(network, token, balances, prices, fiat, unpriced);
+        const auto list = balances.constFind(network.key);
+        const bool loaded = list != balances.constEnd();
+        static const QList<WalletBalance> kNone;
+        const d::BalanceIndex index(loaded ? *list : kNone, network.family);
+        const auto add = [&](const WalletToken& token) {
+            rows.push_back(d::rowOf(network, token, loaded, loaded ? index.find(token) : nullptr, prices, fiat, unpriced));
+        };
+        add(network.native);
+        for (const WalletToken& token : network.tokens) add(token);
     }
     return rows;
 }
@@ -106,38 +191,41 @@ QList<WalletAsset> walletByRank(QList<WalletAsset> rows) {
 
 QList<WalletAssetSection> walletSections(const QList<WalletAsset>& assets, const WalletChainTree& tree, bool showZero) {
     namespace d = wallet_assets_detail;
-    QMap<QString, QList<WalletAsset>> byNetwork;
-    for (const WalletAsset& row : assets) byNetwork[row.network.key] << row;
+    // Rows are only indexed until the end, so each kept row is copied once.
+    QHash<QString, std::vector<qsizetype>> byNetwork;
+    for (qsizetype i = 0; i < assets.size(); ++i) byNetwork[assets[i].network.key].push_back(i);
 
+    struct Keyed {
+        int bucket;
+        BigInt cents;
+        int rank;
+        qsizetype at;
+    };
+    std::vector<Keyed> keys;
     auto groupOf = [&](const WalletNetwork& network) -> std::optional<WalletAssetGroup> {
-        QList<WalletAsset> kept;
-        for (const WalletAsset& row : byNetwork.value(network.key)) {
+        const auto found = byNetwork.constFind(network.key);
+        if (found == byNetwork.constEnd()) return std::nullopt;
+        keys.clear();
+        for (const qsizetype i : *found) {
+            const WalletAsset& row = assets[i];
             const bool passes = row.balance ? (showZero || d::positive(row.balance)) : row.token.contract.isEmpty();
-            if (passes) kept << row;
-        }
-        kept = walletByRank(std::move(kept));
-        if (kept.isEmpty()) return std::nullopt;
-        struct Keyed {
-            int bucket;
-            BigInt cents;
-            qsizetype at;
-        };
-        std::vector<Keyed> keys;
-        keys.reserve(size_t(kept.size()));
-        for (qsizetype i = 0; i < kept.size(); ++i) {
-            const int bucket = d::bucketOf(kept[i]);
+            if (!passes) continue;
+            const int bucket = d::bucketOf(row);
             BigInt cents = 0;
-            if (bucket == 0) cents = parseBigInt(*kept[i].fiatCents).value_or(BigInt(0));
-            keys.push_back({bucket, std::move(cents), i});
+            if (bucket == 0) cents = parseBigInt(*row.fiatCents).value_or(BigInt(0));
+            keys.push_back({bucket, std::move(cents), row.rank(), i});
         }
-        std::stable_sort(keys.begin(), keys.end(), [](const Keyed& a, const Keyed& b) {
+        if (keys.empty()) return std::nullopt;
+        // Bucket, then valued rows by cents, then rank, then the given order.
+        std::sort(keys.begin(), keys.end(), [](const Keyed& a, const Keyed& b) {
             if (a.bucket != b.bucket) return a.bucket < b.bucket;
             if (a.bucket == 0 && a.cents != b.cents) return a.cents > b.cents;
+            if (a.rank != b.rank) return a.rank < b.rank;
             return a.at < b.at;
         });
         WalletAssetGroup group{network, {}};
-        group.rows.reserve(kept.size());
-        for (const Keyed& k : keys) group.rows << kept[k.at];
+        group.rows.reserve(qsizetype(keys.size()));
+        for (const Keyed& k : keys) group.rows.push_back(assets[k.at]);
         return group;
     };
 
