@@ -119,6 +119,7 @@ const PageCase kPages[] = {
     {"/pay/receive", true},
     {"/balance_methods", true},
     {"/balance_methods_bank", true},
+    {"/balance_methods_qr", true},
     {"/pay/scan", true},
     {"/pay/pay_me", true},
     {"/balance_collect", true},  // without a scanned code: the load error
@@ -154,6 +155,7 @@ const std::set<RouteId> kNotVisited = {
     // (BalanceAdminWiringTest draws its pages as staff).
     RouteId::adminBalanceRecon,
     RouteId::adminBalanceAccount,
+    RouteId::adminBalanceBanks,
 };
 
 // The support page turns into its chat room, whose title is the name it was
