@@ -102,7 +102,7 @@ private:
     QHash<QString, qsizetype> m_at;  // first entry of each contract
 };
 
-WalletAsset rowOf(const WalletNetwork& network, const WalletToken& token, bool loaded, const WalletBalance* entry,
+WalletAsset assetRowOf(const WalletNetwork& network, const WalletToken& token, bool loaded, const WalletBalance* entry,
                   const std::optional<WalletPrices>& prices, const QString& fiat, bool unpriced) {
     WalletAsset row{network, token, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
     if (loaded) {
@@ -160,7 +160,7 @@ WalletAsset walletAssetRow(const WalletNetwork& network, const WalletToken& toke
     const bool loaded = list != balances.constEnd();
     std::optional<WalletBalance> entry;
     if (loaded) entry = walletFindBalance(*list, token, network.family);
-    return wallet_assets_detail::rowOf(network, token, loaded, entry ? &*entry : nullptr, prices, fiat, unpriced);
+    return wallet_assets_detail::assetRowOf(network, token, loaded, entry ? &*entry : nullptr, prices, fiat, unpriced);
 }
 
 QList<WalletAsset> walletAssetRows(const QList<WalletNetwork>& networks, const QMap<QString, QList<WalletBalance>>& balances,
@@ -176,7 +176,7 @@ QList<WalletAsset> walletAssetRows(const QList<WalletNetwork>& networks, const Q
         static const QList<WalletBalance> kNone;
         const d::BalanceIndex index(loaded ? *list : kNone, network.family);
         const auto add = [&](const WalletToken& token) {
-            rows.push_back(d::rowOf(network, token, loaded, loaded ? index.find(token) : nullptr, prices, fiat, unpriced));
+            rows.push_back(d::assetRowOf(network, token, loaded, loaded ? index.find(token) : nullptr, prices, fiat, unpriced));
         };
         add(network.native);
         for (const WalletToken& token : network.tokens) add(token);
