@@ -18,6 +18,8 @@
 #include "routing/navigation.h"
 #include "services/app_lock/app_lock_service.h"
 #include "services/auth/auth_service.h"
+#include "features/step_up/ui/step_up_dialog.h"
+#include "features/step_up/ui/validate_view.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 #include "widgets/ui/app_qr_image.h"
@@ -158,6 +160,28 @@ TEST_F(ScanPayWiringTest, APendingPushOpensTheSheetOverThePayCodePage) {
     for (QWidget* w : window->findChildren<QWidget*>(QStringLiteral("balance_pending_sheet")))
         if (w->isVisible()) ++sheets;
     EXPECT_EQ(sheets, 1);
+
+    // Confirmed with the trading password, the page ends on the payment's result.
+    auto* confirm = shown<QPushButton>(QStringLiteral("balance_pending_confirm"), 5000);
+    ASSERT_NE(confirm, nullptr);
+    ASSERT_TRUE(test::spinUntil([&] { return confirm->isEnabled(); }));
+    confirm->click();
+    ValidateView* v = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* d = dynamic_cast<StepUpDialog*>(tryFind<StepUpVerifier>());
+        v = d ? d->view() : nullptr;
+        if (v) v->flush();
+        return v && v->isVisible() && v->findChild<QLineEdit*>(QStringLiteral("verify_code_input"));
+    }, 10000));
+    v->findChild<QLineEdit*>(QStringLiteral("verify_code_input"))->setText(QStringLiteral("135790"));
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* b = v->findChild<QPushButton*>(QStringLiteral("step_up_submit"));
+        return b && b->isEnabled();
+    }));
+    v->findChild<QPushButton*>(QStringLiteral("step_up_submit"))->click();
+    QWidget* result = shown<QWidget>(QStringLiteral("balance_paycode_result"), 15000);
+    ASSERT_NE(result, nullptr);
+    EXPECT_FALSE(result->findChildren<QLabel*>().isEmpty()) << "the result panel is empty";
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "features/balance/code/ui/register_paycode_page.h"
 
+#include "services/balance/ui/balance_send_sheet.h"
+
 #include "core/controller/base_binding.h"
 #include "core/translator.h"
 #include "features/balance/code/paycode_controller.h"
@@ -133,6 +135,20 @@ void registerPaycodePage(std::shared_ptr<const PaycodePageUiDeps> deps) {
             bar.onTap = std::move(onTap);
             bar.framed = true;
             return static_cast<QWidget*>(new PayMethodBar(std::move(bar)));
+        };
+        // A paid request ends on the send result, as the other pay pages do.
+        parts.balance.resultPanel = [avatars = deps->avatars](const BalanceSendResult& result,
+                                                              const std::optional<BalancePeer>& payee,
+                                                              const std::optional<BalanceAsset>& asset,
+                                                              std::function<void()> onFinish) {
+            BalanceSendResultArgs args;
+            args.result = result;
+            args.payee = payee;
+            args.asset = asset;
+            args.onFinish = std::move(onFinish);
+            args.avatars = avatars;
+            args.doneKey = QStringLiteral("balance_pay_done");
+            return makeBalanceSendResultPanel(std::move(args));
         };
         return new PaycodeView(find<PaycodeController>(), std::move(parts), parent);
     };
