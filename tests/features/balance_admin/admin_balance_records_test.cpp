@@ -41,7 +41,7 @@ TEST(AdminBalanceRecordsTest, FieldRulesNameTheFirstBadField) {
         const char* error;  // "" accepted
     };
     const Case cases[] = {
-        {"part 2.0 reads as 2", Json{{"part", 2.0}}, ""},
+        {"a whole float in the \"part\" field reads as 2", Json{{"part", 2.0}}, ""},
         {"part with a fraction", Json{{"part", 2.5}}, "admin_balance.part"},
         {"part as text", Json{{"part", "2"}}, "admin_balance.part"},
         {"part beyond 2^53 - 1", Json{{"part", 9007199254740992.0}}, "admin_balance.part"},
