@@ -1,8 +1,9 @@
 // The chat room's message list as the page drives it: a list model over the
-// room's messages shown by a list view with the room's delegate.
+// room's messages shown by the room's list view with its delegate.
 // - An append (a pending bubble) and its ack at 10,000 messages, against the
-//   same at 100: goal within 2x (the diff walks the list once, the view lays
-//   out only the new row).
+//   same at 100: goal within 2x (each write names its one row, as the room's
+//   controller notes it, and the view measures only that row and the one
+//   below).
 // - A 50-message older page put on top at 10,000 messages with the view's
 //   layout and one frame of the viewport: goal within 16 ms.
 // - A push that lifts one conversation of 5,000 to the top of the
@@ -10,11 +11,11 @@
 #include "features/chat_list/chat_list_controller.h"
 #include "features/chat_room/ui/message_delegate.h"
 #include "features/chat_room/ui/message_list_model.h"
+#include "features/chat_room/ui/message_list_view.h"
 #include "ratio_reporter.h"
 
 #include <QApplication>
 #include <QImage>
-#include <QListView>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -44,7 +45,7 @@ QList<zk::ChatMessage> range(int from, int to) {
 // The room's list: model, delegate and view at a phone-like size.
 struct Room {
     zk::MessageListModel model;
-    QListView view;
+    zk::MessageListView view;
     std::unique_ptr<zk::MessageDelegate> delegate;
 
     Room() {
@@ -54,10 +55,8 @@ struct Room {
         parts.quoteText = [](const zk::ChatMessage&) { return QString(); };
         parts.highlightId = [] { return QString(); };
         delegate = std::make_unique<zk::MessageDelegate>(model, parts);
-        view.setModel(&model);
         view.setItemDelegate(delegate.get());
-        view.setUniformItemSizes(false);
-        view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        view.setModel(&model);
         view.resize(420, 760);
     }
     void frame() {
@@ -67,34 +66,38 @@ struct Room {
 };
 
 void BM_AppendAndAck(benchmark::State& state) {
+    using K = zk::MessageListEdit::Kind;
     const int n = int(state.range(0));
     Room room;
     QList<zk::ChatMessage> list = range(1, n);
-    room.model.setMessages(list);
+    quint64 serial = 1;
+    room.model.setMessages(list, {K::unknown, 0, serial});
     room.view.doItemsLayout();
     int seq = n;
+    const qint64 measuresBefore = room.view.measures();
     for (auto _ : state) {
         ++seq;
         zk::ChatMessage local = message(seq, true);
         local.id = QStringLiteral("local:%1").arg(seq);
         local.pending = true;
         list << local;
-        room.model.setMessages(list);
+        room.model.setMessages(list, {K::append, list.size() - 1, ++serial});
         room.view.doItemsLayout();
         zk::ChatMessage acked = local;
         acked.id = QString::number(1000000 + seq);
         acked.pending = false;
         list.last() = acked;
-        room.model.setMessages(list);
+        room.model.setMessages(list, {K::replace, list.size() - 1, ++serial});
         room.view.doItemsLayout();
         // Keeps the list at its size: the oldest goes, as a page would cap it.
         state.PauseTiming();
         list.removeFirst();
-        room.model.setMessages(list);
+        room.model.setMessages(list, {K::remove, 0, ++serial});
         room.view.doItemsLayout();
         state.ResumeTiming();
     }
     state.counters["resets"] = room.model.resets();
+    state.counters["measures/iter"] = double(room.view.measures() - measuresBefore) / double(state.iterations());
 }
 BENCHMARK(BM_AppendAndAck)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond)->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -115,7 +115,7 @@ void ChatRoomController::onInit() {
         m_membersRefresh = m_deps.time.oneShot(200, [guard] {
             if (!guard) return;
             guard->m_membersRefresh.reset();
-            guard->m_messages.set(guard->m_messages.get());
+            guard->writeMessages(guard->m_messages.get());
         });
     });
     launch(boot());
@@ -207,7 +207,7 @@ QCoro::Task<> ChatRoomController::boot() {
     m_deleted.unite(deleted);
     const QList<ChatMessage> stored = co_await e->loadMessages(key);
     if (!self || m_closed) co_return;
-    m_messages.set(MessagePaging::without(MessagePaging::merge(m_messages.get(), stored), m_deleted));
+    writeMessages(MessagePaging::without(MessagePaging::merge(m_messages.get(), stored), m_deleted));
     co_await catchUpNewest();
     if (!self || m_closed) co_return;
     if (convType() == 1) launch(pullMissed());
@@ -280,7 +280,7 @@ QCoro::Task<> ChatRoomController::catchUpNewest() {
     if (!self || m_closed || kept.isEmpty()) co_return;
     const QList<ChatMessage> merged =
         MessagePaging::merge(dropLocalDuplicates(m_messages.get(), kept, e->mySn()), kept);
-    m_messages.set(merged);
+    writeMessages(merged);
     QString oldest = kept.first().id;
     for (const ChatMessage& m : kept)
         if (compareMsgId(m.id, oldest) < 0) oldest = m.id;
@@ -310,7 +310,7 @@ QCoro::Task<> ChatRoomController::pullMissed() {
     const QList<ChatMessage> kept = co_await keepLocal(list);
     if (!self || m_closed || kept.isEmpty()) co_return;
     e->reportDelivered(convKey(), kept.last().id);
-    m_messages.set(MessagePaging::merge(dropLocalDuplicates(m_messages.get(), kept, e->mySn()), kept));
+    writeMessages(MessagePaging::merge(dropLocalDuplicates(m_messages.get(), kept, e->mySn()), kept));
 }
 
 QCoro::Task<> ChatRoomController::loadMore() {
@@ -330,7 +330,7 @@ QCoro::Task<> ChatRoomController::loadMore() {
         const QList<ChatMessage> local = co_await e->loadBefore(key, cursor);
         if (!self) co_return;
         if (!local.isEmpty()) {
-            m_messages.set(MessagePaging::without(MessagePaging::merge(m_messages.get(), local), m_deleted));
+            writeMessages(MessagePaging::without(MessagePaging::merge(m_messages.get(), local), m_deleted));
             co_return;
         }
     }
@@ -343,7 +343,7 @@ QCoro::Task<> ChatRoomController::loadMore() {
     const QList<ChatMessage> merged = MessagePaging::merge(base, kept);
     if (kept.size() < MessagePaging::kServerPage || merged.size() <= base.size()) m_noMore.set(true);
     if (kept.isEmpty()) co_return;
-    m_messages.set(merged);
+    writeMessages(merged);
     QCoro::Task<ImStore::ServerMergeResult> store = e->mergeServerMessages(key, page);
     QCoro::connect(std::move(store), &m_subscriptions, [](const ImStore::ServerMergeResult&) {});
 }
@@ -370,8 +370,26 @@ std::optional<qsizetype> ChatRoomController::indexOf(const QString& id) const {
     return std::nullopt;
 }
 
+void ChatRoomController::writeMessages(QList<ChatMessage> list) {
+    m_lastEdit = MessageListEdit{MessageListEdit::Kind::unknown, 0, ++m_editSerial};
+    m_messages.set(std::move(list));
+}
+
+void ChatRoomController::appendMessage(const ChatMessage& message) {
+    m_lastEdit = MessageListEdit{MessageListEdit::Kind::append, m_messages.get().size(), ++m_editSerial};
+    m_messages.update([&](QList<ChatMessage>& list) { list << message; });
+}
+
 void ChatRoomController::replaceAt(qsizetype index, const ChatMessage& message) {
+    m_lastEdit = MessageListEdit{MessageListEdit::Kind::replace, index, ++m_editSerial};
     m_messages.update([&](QList<ChatMessage>& list) { list[index] = message; });
+}
+
+void ChatRoomController::dropMessage(const QString& id) {
+    const std::optional<qsizetype> at = indexOf(id);
+    if (!at) return;
+    m_lastEdit = MessageListEdit{MessageListEdit::Kind::remove, *at, ++m_editSerial};
+    m_messages.update([&](QList<ChatMessage>& list) { list.remove(*at); });
 }
 
 void ChatRoomController::onIncoming(const ChatMessage& message) {
@@ -389,12 +407,12 @@ void ChatRoomController::onIncoming(const ChatMessage& message) {
     if (own) {
         const QList<ChatMessage> before = m_messages.get();
         const QList<ChatMessage> after = dropLocalDuplicates(before, {message}, me);
-        if (after.size() != before.size()) m_messages.set(after);
+        if (after.size() != before.size()) writeMessages(after);
     }
     if (const auto at = indexOf(message.id)) {
         replaceAt(*at, message);
     } else {
-        m_messages.update([&](QList<ChatMessage>& list) { list << message; });
+        appendMessage(message);
     }
     Q_EMIT jumpToNewest();
     launch(markRead(message.seq));
@@ -404,10 +422,21 @@ void ChatRoomController::onIncoming(const ChatMessage& message) {
 void ChatRoomController::onAck(const ImAck& ack) {
     if (ack.messageId.isEmpty()) return;
     if (!ack.cid.isEmpty() && m_resent.remove(ack.cid) && ack.seq == 0) launch(syncAfterDuplicateAck());
-    const QList<ChatMessage> before = m_messages.get();
-    const QList<ChatMessage> after = applyAck(before, ack);
-    if (after.size() == before.size() && std::equal(after.begin(), after.end(), before.begin())) return;
-    m_messages.set(after);
+    // As applyAck: the local copy by cid takes the server's id and number, else
+    // the message by id its number; written as one row.
+    std::optional<qsizetype> at = ack.cid.isEmpty() ? std::nullopt : indexOf(ack.cid);
+    const bool byCid = at.has_value();
+    if (!at) at = indexOf(ack.messageId);
+    if (!at) return;
+    ChatMessage m = m_messages.get()[*at];
+    m.seq = ack.seq;
+    if (byCid) {
+        m.id = ack.messageId;
+        m.pending = false;
+        m.failed = false;
+    }
+    if (m == m_messages.get()[*at]) return;
+    replaceAt(*at, m);
     if (ack.cid.isEmpty()) return;
     if (const auto at = indexOf(ack.messageId)) launch(storeAck(ack.cid, m_messages.get()[*at]));
 }
@@ -434,7 +463,7 @@ void ChatRoomController::onRead(const ImRead& receipt) {
             changed = true;
         }
     }
-    if (changed) m_messages.set(list);
+    if (changed) writeMessages(list);
 }
 
 void ChatRoomController::onDelivered(const ImDelivered& receipt) {
@@ -448,7 +477,7 @@ void ChatRoomController::onDelivered(const ImDelivered& receipt) {
             changed = true;
         }
     }
-    if (changed) m_messages.set(list);
+    if (changed) writeMessages(list);
 }
 
 void ChatRoomController::onReplaced(const ChatMessage& message) {
@@ -491,7 +520,7 @@ void ChatRoomController::onKeysRefreshed(const QString& sn) {
             changed = true;
         }
     }
-    if (changed) m_messages.set(list);
+    if (changed) writeMessages(list);
 }
 
 void ChatRoomController::onClearedLocally(const QString& key) {
@@ -499,7 +528,7 @@ void ChatRoomController::onClearedLocally(const QString& key) {
     QPointer<ChatRoomController> self(this);
     launch([](QPointer<ChatRoomController> self, ChatRoomEngine* e, QString key) -> QCoro::Task<> {
         const QList<ChatMessage> left = co_await e->loadMessages(key);
-        if (self && !self->m_closed) self->m_messages.set(left);
+        if (self && !self->m_closed) self->writeMessages(left);
     }(self, m_deps.engine, key));
 }
 
@@ -688,7 +717,7 @@ QCoro::Task<> ChatRoomController::sendText(std::optional<QString> given) {
     m_replyTo.set(std::nullopt);
     const QString id = e->nextLocalId();
     const ChatMessage local = localMessage(id, MsgKind::text, text, e->stampBurn(convType(), convId(), QString()), replyId);
-    m_messages.update([&](QList<ChatMessage>& list) { list << local; });
+    appendMessage(local);
     Q_EMIT jumpToNewest();
     co_await e->putMessage(key, local);
     if (!self) co_return;
@@ -725,7 +754,7 @@ QCoro::Task<SendResult> ChatRoomController::sendWithBubble(int kind, QString con
     }
     const QString replyId = target ? target->id : replyOverride.value_or(QString());
     const QString id = overrideId.value_or(e->nextLocalId());
-    m_messages.update([&](QList<ChatMessage>& list) { list << localMessage(id, kind, content, extra, replyId); });
+    appendMessage(localMessage(id, kind, content, extra, replyId));
     Q_EMIT jumpToNewest();
     ImOutgoing out;
     out.convType = convType();
@@ -753,9 +782,7 @@ QCoro::Task<> ChatRoomController::resend(ChatMessage message) {
         co_await resendMedia(message);
         co_return;
     }
-    m_messages.update([&](QList<ChatMessage>& list) {
-        list.removeIf([&](const ChatMessage& m) { return m.id == message.id; });
-    });
+    dropMessage(message.id);
     co_await e->removeMessage(key, message.id);
     if (!self) co_return;
     // Uploaded media and composed kinds go again with the same content, id and reply.
@@ -805,9 +832,7 @@ QCoro::Task<> ChatRoomController::deleteLocal(ChatMessage message) {
     const QString key = convKey();
     m_deleted.insert(message.id);
     forgetDraft(message.id);
-    m_messages.update([&](QList<ChatMessage>& list) {
-        list.removeIf([&](const ChatMessage& m) { return m.id == message.id; });
-    });
+    dropMessage(message.id);
     if (m_replyTo.get() && m_replyTo.get()->id == message.id) m_replyTo.set(std::nullopt);
     // Remembered first: a page that arrives meanwhile leaves it out, and so do later visits.
     co_await e->noteDeleted(key, message.id);
@@ -1006,7 +1031,7 @@ void ChatRoomController::confirmClearHistory() {
         const std::optional<int> scope = co_await deps.confirmClearScope(type == 1, id);
         if (!self || !scope) co_return;
         const bool ok = co_await deps.engine->clearHistory(type, id, *scope);
-        if (self && ok) self->m_messages.set({});
+        if (self && ok) self->writeMessages({});
     }(self, m_deps, convType(), convId()));
 }
 

@@ -19,6 +19,7 @@
 #include "features/chat_room/chat_room_media.h"
 #include "features/chat_room/file_viewer_controller.h"
 #include "features/chat_room/image_viewer_controller.h"
+#include "features/chat_room/message_list_edit.h"
 #include "features/chat_room/video_page_controller.h"
 #include "features/chat_room/chat_room_rules.h"
 #include "routing/chat_room.h"
@@ -127,6 +128,8 @@ public:
     bool isGroup() const { return convType() == 2; }
     const Rx<QString>& convName() const { return m_convName; }
     const Rx<QList<ChatMessage>>& messages() const { return m_messages; }
+    // What the latest write of messages did (read while it notifies).
+    const MessageListEdit& lastEdit() const { return m_lastEdit; }
     const Rx<bool>& loadingMore() const { return m_loadingMore; }
     const Rx<bool>& noMore() const { return m_noMore; }
     const Rx<bool>& sending() const { return m_sending; }
@@ -316,7 +319,11 @@ private:
     void setSending(bool on);
     void setBubble(const QString& id, bool failed, bool pending);
     std::optional<qsizetype> indexOf(const QString& id) const;
+    // Every write of messages goes through these, each noting its edit.
+    void writeMessages(QList<ChatMessage> list);
+    void appendMessage(const ChatMessage& message);
     void replaceAt(qsizetype index, const ChatMessage& message);
+    void dropMessage(const QString& id);
     void takeInput();
     void refreshTitleAvatar();
     void applyPresence();
@@ -334,6 +341,8 @@ private:
 
     Rx<QString> m_convName;
     Rx<QList<ChatMessage>> m_messages;
+    MessageListEdit m_lastEdit;
+    quint64 m_editSerial = 0;
     Rx<bool> m_loadingMore{false};
     Rx<bool> m_noMore{false};
     Rx<bool> m_sending{false};

@@ -167,7 +167,7 @@ QCoro::Task<> ChatRoomController::sendMedia(MediaDraft draft, int seconds) {
     if (!m_deps.media || convId().isEmpty()) co_return;
     setSending(true);
     const ChatMessage bubble = newMediaBubble(draft.kind);
-    m_messages.update([&](QList<ChatMessage>& list) { list << bubble; });
+    appendMessage(bubble);
     Q_EMIT jumpToNewest();
     co_await uploadAndSend(std::move(draft), bubble, seconds);
 }
@@ -303,9 +303,7 @@ QCoro::Task<> ChatRoomController::resendMedia(ChatMessage message) {
         toast(zk::tr(QStringLiteral("video_prep_busy")), true);
         co_return;
     }
-    m_messages.update([&](QList<ChatMessage>& list) {
-        list.removeIf([&](const ChatMessage& m) { return m.id == message.id; });
-    });
+    dropMessage(message.id);
     // A new bubble with a new local id, answering what the old one answered.
     m_takeReply = false;
     m_resendReplyTo = message.replyto;

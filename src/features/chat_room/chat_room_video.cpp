@@ -44,14 +44,12 @@ QCoro::Task<> ChatRoomController::sendPickedVideo(ImPickedVideo picked) {
         if (fromTarget && self->m_replyTo.get() && self->m_replyTo.get()->id == replyId)
             self->m_replyTo.set(std::nullopt);
         const ChatMessage bubble = self->localMessage(id, MsgKind::video, QString(), QString(), replyId);
-        self->m_messages.update([&](QList<ChatMessage>& list) { list << bubble; });
+        self->appendMessage(bubble);
         Q_EMIT self->jumpToNewest();
     };
     const auto hide = [self, id, shown] {
         if (!self || !*shown) return;
-        self->m_messages.update([&](QList<ChatMessage>& list) {
-            list.removeIf([&](const ChatMessage& m) { return m.id == id; });
-        });
+        self->dropMessage(id);
     };
     std::function<void(VideoPrepProgress)> onProgress = [self, id, show](VideoPrepProgress p) {
         if (!self) return;

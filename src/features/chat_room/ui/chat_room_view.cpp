@@ -5,6 +5,7 @@
 #include "features/chat_room/ui/media_bubbles.h"
 #include "features/chat_room/ui/message_delegate.h"
 #include "features/chat_room/ui/message_list_model.h"
+#include "features/chat_room/ui/message_list_view.h"
 #include "widgets/ui/app_icons.h"
 #include "core/controller/ui/view_scope.h"
 #include "features/chat_room/ui/message_menu.h"
@@ -17,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -83,14 +83,8 @@ ChatRoomView::ChatRoomView(ChatRoomController& controller, QWidget* parent) : QW
     m_more->setProperty("textRole", QStringLiteral("soft"));
     listColumn->addWidget(m_more);
     m_model = new MessageListModel(this);
-    m_list = new QListView(listPage);
+    m_list = new MessageListView(listPage);
     m_list->setObjectName(QStringLiteral("chat_messages"));
-    m_list->setModel(m_model);
-    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setSelectionMode(QAbstractItemView::NoSelection);
-    m_list->setResizeMode(QListView::Adjust);
-    m_list->setUniformItemSizes(false);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     MessageDelegateParts parts;
@@ -117,6 +111,7 @@ ChatRoomView::ChatRoomView(ChatRoomController& controller, QWidget* parent) : QW
     }
     m_delegate = new MessageDelegate(*m_model, parts, m_list);
     m_list->setItemDelegate(m_delegate);
+    m_list->setModel(m_model);
     listColumn->addWidget(m_list, 1);
     m_body->addWidget(empty);
     m_body->addWidget(listPage);
@@ -180,7 +175,7 @@ ChatRoomView::ChatRoomView(ChatRoomController& controller, QWidget* parent) : QW
             [this](const QModelIndex&, int first, int) { keepAnchorBeforeInsert(first); });
     connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { restoreAnchorAfterInsert(); });
     m_c.messages().subscribe(this, [this](const QList<ChatMessage>& list) {
-        m_model->setMessages(list);
+        m_model->setMessages(list, m_c.lastEdit());
         m_body->setCurrentIndex(list.isEmpty() ? 0 : 1);
     });
     connect(&m_c, &ChatRoomController::jumpToNewest, this, [this] { QTimer::singleShot(0, this, [this] { scrollToNewest(); }); });
@@ -194,7 +189,7 @@ ChatRoomView::ChatRoomView(ChatRoomController& controller, QWidget* parent) : QW
     connect(&m_c, &ChatRoomController::readStatReady, this, [](const GroupReadStat& stat) {
         runDetached(ReadStatSheet::open(stat), QStringLiteral("chat read statistics"));
     });
-    connect(m_list, &QListView::customContextMenuRequested, this, [this](const QPoint& at) { showMenu(at); });
+    connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { showMenu(at); });
     m_list->viewport()->installEventFilter(this);
     m_longPress = new QTimer(this);
     m_longPress->setSingleShot(true);

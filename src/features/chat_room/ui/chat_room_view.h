@@ -14,7 +14,6 @@
 
 class QLabel;
 class QLineEdit;
-class QListView;
 class QProgressBar;
 class QPushButton;
 class QStackedWidget;
@@ -27,6 +26,7 @@ class ChatRoomController;
 class MediaBubbles;
 class MessageDelegate;
 class MessageListModel;
+class MessageListView;
 
 class ChatRoomView : public QWidget {
     Q_OBJECT
@@ -34,7 +34,7 @@ public:
     ChatRoomView(ChatRoomController& controller, QWidget* parent = nullptr);
     ~ChatRoomView() override;
 
-    QListView* list() const { return m_list; }
+    MessageListView* list() const { return m_list; }
     MessageListModel& model() const { return *m_model; }
     MediaBubbles* mediaBubbles() const { return m_media; }
     ChatRoomController& controller() const { return m_c; }
@@ -67,7 +67,7 @@ private:
     ChatRoomController& m_c;
     MessageListModel* m_model = nullptr;
     MessageDelegate* m_delegate = nullptr;
-    QListView* m_list = nullptr;
+    MessageListView* m_list = nullptr;
     QStackedWidget* m_body = nullptr;
     QLabel* m_typing = nullptr;
     QLabel* m_more = nullptr;

@@ -19,7 +19,34 @@ int MessageListModel::rowOf(const QString& id) const {
     return -1;
 }
 
+void MessageListModel::setMessages(const QList<ChatMessage>& next, const MessageListEdit& edit) {
+    using K = MessageListEdit::Kind;
+    const bool follows = edit.serial != 0 && edit.serial == m_serial + 1;
+    const qsizetype n = m_rows.size();
+    const qsizetype at = edit.row;
+    if (follows && edit.kind == K::append && next.size() == n + 1 &&
+        (n == 0 || next[n - 1].id == m_rows[n - 1].message.id)) {
+        beginInsertRows({}, int(n), int(n));
+        m_rows << Row{next[n], m_nextRevision++};
+        endInsertRows();
+    } else if (follows && edit.kind == K::replace && next.size() == n && at >= 0 && at < n) {
+        if (!(m_rows[at].message == next[at])) {
+            m_rows[at] = Row{next[at], m_nextRevision++};
+            Q_EMIT dataChanged(index(int(at)), index(int(at)));
+        }
+    } else if (follows && edit.kind == K::remove && next.size() == n - 1 && at >= 0 && at < n &&
+               (at == n - 1 || next[at].id == m_rows[at + 1].message.id)) {
+        beginRemoveRows({}, int(at), int(at));
+        m_rows.remove(at);
+        endRemoveRows();
+    } else {
+        setMessages(next);
+    }
+    m_serial = edit.serial;
+}
+
 void MessageListModel::setMessages(const QList<ChatMessage>& next) {
+    m_serial = 0;
     QHash<QString, qsizetype> nextPos;
     nextPos.reserve(next.size());
     for (qsizetype i = 0; i < next.size(); ++i) nextPos.insert(next[i].id, i);

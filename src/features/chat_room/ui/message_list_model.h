@@ -1,9 +1,11 @@
 // The chat room's messages as a list model. Each new list from the controller
 // becomes row removals, insertions and changes by message id, so an append,
 // an ack or an older page never resets the view; only a reordering of rows
-// that were already shown does.
+// that were already shown does. A write that says what it did (one row
+// appended, replaced or removed) touches only that row.
 #pragma once
 
+#include "features/chat_room/message_list_edit.h"
 #include "models/im/chat_message.h"
 
 #include <QAbstractListModel>
@@ -23,6 +25,9 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
     void setMessages(const QList<ChatMessage>& next);
+    // next as the write edit made it; compared in full when the edit is
+    // unknown, does not follow the last one applied or does not fit the rows.
+    void setMessages(const QList<ChatMessage>& next, const MessageListEdit& edit);
     const ChatMessage& at(int row) const { return m_rows[row].message; }
     quint64 revisionAt(int row) const { return m_rows[row].revision; }
     int rowOf(const QString& id) const;
@@ -37,6 +42,7 @@ private:
     QList<Row> m_rows;
     quint64 m_nextRevision = 1;
     int m_resets = 0;
+    quint64 m_serial = 0;  // the edit applied last
 };
 
 }  // namespace zk

@@ -9,17 +9,19 @@
 #include "features/chat_room/fake_room_media.h"
 #include "features/chat_room/ui/media_bubbles.h"
 #include "features/chat_room/ui/message_list_model.h"
+#include "features/chat_room/ui/message_list_view.h"
 #include "support/manual_time.h"
 #include "support/test_util.h"
 
 #include <QDir>
 #include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace zk {
 namespace {
@@ -92,6 +94,156 @@ TEST(MessageListModelTest, ListsBecomeRowChangesByIdWithoutResets) {
     EXPECT_EQ(model.at(0).id, QStringLiteral("20"));
 }
 
+TEST(HeightIndexTest, SumsAndLookupsFollowEveryEditAsAPlainListWould) {
+    // Appends, tail and middle removals, inserts anywhere and height changes,
+    // each checked against the plain sums.
+    HeightIndex index;
+    std::vector<int> plain;
+    std::mt19937 rng(7);
+    const auto check = [&] {
+        ASSERT_EQ(index.size(), int(plain.size()));
+        int top = 0;
+        for (int row = 0; row < int(plain.size()); ++row) {
+            ASSERT_EQ(index.topOf(row), top) << row;
+            ASSERT_EQ(index.heightAt(row), plain[size_t(row)]);
+            if (plain[size_t(row)] > 0) {
+                ASSERT_EQ(index.rowAt(top), row);
+                ASSERT_EQ(index.rowAt(top + plain[size_t(row)] - 1), row);
+            }
+            top += plain[size_t(row)];
+        }
+        ASSERT_EQ(index.total(), top);
+        ASSERT_EQ(index.rowAt(top), int(plain.size()));
+        ASSERT_EQ(index.rowAt(-5), 0);
+    };
+    for (int step = 0; step < 400; ++step) {
+        const int n = int(plain.size());
+        const int op = int(rng() % 5);
+        const int h = int(rng() % 90);  // zero-height rows included
+        if (op == 0 || n == 0) {
+            index.insert(n, {h, h + 1});
+            plain.insert(plain.end(), {h, h + 1});
+        } else if (op == 1) {
+            const int at = int(rng() % n);
+            index.insert(at, {h});
+            plain.insert(plain.begin() + at, h);
+        } else if (op == 2) {
+            const int at = int(rng() % n);
+            index.set(at, h);
+            plain[size_t(at)] = h;
+        } else if (op == 3) {
+            index.remove(n - 1, 1);
+            plain.pop_back();
+        } else {
+            const int at = int(rng() % n);
+            const int count = std::min(n - at, 1 + int(rng() % 3));
+            index.remove(at, count);
+            plain.erase(plain.begin() + at, plain.begin() + at + count);
+        }
+        check();
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+}
+
+TEST(MessageListModelTest, AWriteThatNamesItsRowTouchesOnlyThatRowAndAGapComparesInFull) {
+    using K = MessageListEdit::Kind;
+    MessageListModel model;
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QList<ChatMessage> list = test::serverRange(10, 19, QStringLiteral("42"));
+    model.setMessages(list, {K::unknown, 0, 1});
+    ChatMessage local = msg("local:1", "me");
+    local.pending = true;
+    list << local;
+    model.setMessages(list, {K::append, 10, 2});
+    ASSERT_EQ(inserted.size(), 2);
+    EXPECT_EQ(inserted.last().at(1).toInt(), 10);
+    // The ack changes the row's id in place: one change, no removal.
+    ChatMessage acked = local;
+    acked.id = QStringLiteral("20");
+    acked.pending = false;
+    list.last() = acked;
+    model.setMessages(list, {K::replace, 10, 3});
+    EXPECT_EQ(removed.size(), 0);
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed.last().at(0).toModelIndex().row(), 10);
+    EXPECT_EQ(model.at(10).id, QStringLiteral("20"));
+    EXPECT_EQ(model.rowOf(QStringLiteral("20")), 10);
+    list.removeAt(4);
+    model.setMessages(list, {K::remove, 4, 4});
+    ASSERT_EQ(removed.size(), 1);
+    EXPECT_EQ(removed.last().at(1).toInt(), 4);
+    // A write the model missed (serial 5) leaves the next one out of turn: the
+    // whole list is compared, so the row changed unseen shows too.
+    list[0].readByPeer = true;
+    list << msg("21", "42");
+    model.setMessages(list, {K::append, list.size() - 1, 6});
+    EXPECT_TRUE(model.at(0).readByPeer);
+    ASSERT_EQ(model.rowCount(), int(list.size()));
+    for (int i = 0; i < model.rowCount(); ++i) EXPECT_EQ(model.at(i), list[i]) << i;
+    // An edit that does not fit the rows is compared in full as well.
+    list << msg("22", "42") << msg("23", "42");
+    model.setMessages(list, {K::append, list.size() - 1, 7});
+    ASSERT_EQ(model.rowCount(), int(list.size()));
+    EXPECT_EQ(model.at(model.rowCount() - 2).id, QStringLiteral("22"));
+    EXPECT_EQ(model.resets(), 0);
+}
+
+TEST_F(ChatRoomViewTest, AnAppendAndItsAckMeasureOnlyTheirRowAndAWidthChangeMeasuresAll) {
+    engine.stored[QStringLiteral("1:42")] = test::serverRange(9001, 9100, QStringLiteral("42"));
+    auto c = room();
+    ChatRoomView view(*c);
+    view.resize(480, 640);
+    view.show();
+    QCoreApplication::processEvents();
+    MessageListView* list = view.list();
+    const int n = view.model().rowCount();
+    ASSERT_GT(n, 10);
+    // Rows are stacked by their heights: each row's rectangle follows the one above.
+    for (int row = 0; row < n; ++row) {
+        const QRect r = list->visualRect(view.model().index(row));
+        EXPECT_GT(r.height(), 0);
+        if (row > 0) EXPECT_EQ(r.top(), list->visualRect(view.model().index(row - 1)).bottom() + 1);
+        if (r.top() >= 0 && r.top() < list->viewport()->height()) {
+            EXPECT_EQ(list->indexAt(QPoint(5, r.top())).row(), row);
+            EXPECT_EQ(list->indexAt(QPoint(5, r.bottom())).row(), row);
+        }
+    }
+    QScrollBar* bar = list->verticalScrollBar();
+    EXPECT_EQ(bar->maximum(), list->contentHeight() - list->viewport()->height());
+
+    // The user sends and the server acks: one row in, then that row changed.
+    const qint64 measures = list->measures();
+    QSignalSpy resets(&view.model(), &QAbstractItemModel::modelReset);
+    QSignalSpy removed(&view.model(), &QAbstractItemModel::rowsRemoved);
+    c->setInput(QStringLiteral("hello"));
+    c->send();
+    ASSERT_EQ(view.model().rowCount(), n + 1);
+    const QString localId = view.model().at(n).id;
+    Q_EMIT engine.acked(ImAck{QStringLiteral("9500"), localId, 9500});
+    EXPECT_EQ(view.model().at(n).id, QStringLiteral("9500"));
+    EXPECT_EQ(view.model().at(n).seq, 9500);
+    EXPECT_LE(list->measures() - measures, 6);
+    EXPECT_EQ(resets.size(), 0);
+    EXPECT_EQ(removed.size(), 0);
+    const QRect last = list->visualRect(view.model().index(n));
+    EXPECT_EQ(last.bottom() + 1 + bar->value(), list->contentHeight());
+
+    // The list keeps its newest end in view after an append.
+    ASSERT_TRUE(test::spinUntil([&] { return bar->value() == bar->maximum(); }));
+    EXPECT_EQ(list->indexAt(QPoint(5, list->viewport()->height() - 2)).row(), n);
+
+    // A narrower list measures every row again, at its new width.
+    const qint64 beforeResize = list->measures();
+    view.resize(360, 640);
+    QCoreApplication::processEvents();
+    EXPECT_GE(list->measures() - beforeResize, n + 1);
+    EXPECT_EQ(list->visualRect(view.model().index(0)).width(), list->viewport()->width());
+    EXPECT_EQ(bar->maximum(), list->contentHeight() - list->viewport()->height());
+    c->onClose();
+}
+
 TEST_F(ChatRoomViewTest, TenThousandMessagesAddNoWidgetsAndAnOlderPageKeepsTheViewInPlace) {
     engine.stored[QStringLiteral("1:42")] = test::serverRange(9001, 9100, QStringLiteral("42"));
     auto c = room();
@@ -109,7 +261,7 @@ TEST_F(ChatRoomViewTest, TenThousandMessagesAddNoWidgetsAndAnOlderPageKeepsTheVi
     EXPECT_EQ(int(view.findChildren<QWidget*>().size()), widgets);
 
     // Scrolled to the middle, an older page goes in above: the same row stays at the top.
-    QListView* list = view.list();
+    MessageListView* list = view.list();
     list->doItemsLayout();
     QScrollBar* bar = list->verticalScrollBar();
     bar->setValue(bar->maximum() / 2);

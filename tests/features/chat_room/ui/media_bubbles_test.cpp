@@ -18,7 +18,7 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QListView>
+#include "features/chat_room/ui/message_list_view.h"
 #include <QPainter>
 #include <QTemporaryDir>
 
