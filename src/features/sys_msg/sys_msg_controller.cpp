@@ -222,7 +222,8 @@ void SysMsgController::askReveal(const SysMsgInfo& msg) {
         const QString account = typed->first.trimmed();
         const QString code = typed->second.trimmed();
         if (account.isEmpty() || code.isEmpty()) co_return;
-        co_await self->onReveal(std::move(msg), account, code);
+        const std::optional<RevealedCode> shown = co_await self->onReveal(msg, account, code);
+        if (self && shown) Q_EMIT self->codeRevealed(msg, *shown);
     };
     launch(run(QPointer<SysMsgController>(this), m_deps.ask, msg));
 }

@@ -100,6 +100,10 @@ public:
     void onInit() override;
     void onClose() override;
 
+Q_SIGNALS:
+    // A code the user asked for was revealed; the page shows it in a sheet.
+    void codeRevealed(const SysMsgInfo& msg, const RevealedCode& code);
+
 private:
     void applyApprovals(const Result& r);
     void syncBadge();

@@ -1,7 +1,9 @@
 #include "widgets/ui/app_status_panel.h"
 #include "widgets/ui/text_scale.h"
 
+#include "core/translator.h"
 #include "themes/themes.h"
+#include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_logo_busy.h"
 
 #include <QLabel>
@@ -67,6 +69,29 @@ AppStatusPanel::AppStatusPanel(AppStatusPanelArgs args, QWidget* parent) : QWidg
         firstAction = false;
         col->addWidget(a);
     }
+}
+
+QWidget* addAppLoadState(QVBoxLayout* column, AppLoadStateArgs args) {
+    QWidget* parent = column->parentWidget();
+    QWidget* state = nullptr;
+    Qt::Alignment align;
+    if (args.failed) {
+        AppErrorStateArgs err;
+        err.message = args.message.isEmpty() ? zk::tr(QStringLiteral("msg_load_failed")) : args.message;
+        err.onRetry = std::move(args.onRetry);
+        state = new AppErrorState(err, parent);
+    } else {
+        AppLogoBusyArgs busy;
+        busy.caption = zk::tr(QStringLiteral("loading"));
+        if (!args.captionKey.isEmpty()) busy.captionKey = args.captionKey;
+        state = new AppLogoBusy(busy, parent);
+        align = Qt::AlignCenter;
+    }
+    if (!args.key.isEmpty()) state->setObjectName(args.key);
+    if (args.fill) column->addStretch(1);
+    column->addWidget(state, 0, align);
+    if (args.fill) column->addStretch(1);
+    return state;
 }
 
 }  // namespace zk

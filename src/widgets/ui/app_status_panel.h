@@ -4,6 +4,10 @@
 //
 // Object names: the panel takes valueKey ("app_status_panel"); "app_status_title",
 // "app_status_desc", "app_status_icon", "app_logo_busy".
+//
+// Beside it, the state a page shows in place of its body while it loads or
+// after its load failed: the busy logo captioned "loading", or the error state
+// with its retry ("msg_load_failed" unless told otherwise).
 #pragma once
 
 #include <QColor>
@@ -11,7 +15,10 @@
 #include <QList>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
+class QVBoxLayout;
 
 namespace zk {
 
@@ -41,5 +48,17 @@ private:
     QLabel* m_title = nullptr;
     QLabel* m_description = nullptr;
 };
+
+struct AppLoadStateArgs {
+    bool failed = false;            // false: still loading
+    std::function<void()> onRetry;  // failed: the retry button's action
+    QString message;                // failed: "" for "msg_load_failed"
+    QString key;                    // the state's object name; "" keeps the kit's own
+    QString captionKey;             // loading: the caption's object name; "" keeps the kit's own
+    bool fill = true;               // between two stretches, mid-page; false: at the column's top
+};
+
+// Adds the loading or failed state to column (its widget the parent) and answers it.
+QWidget* addAppLoadState(QVBoxLayout* column, AppLoadStateArgs args);
 
 }  // namespace zk

@@ -2,7 +2,8 @@
 // conversation list's "sysmsg" row opens "/main/sys_msg" with the pending login
 // approval and the protected code. The code is revealed through the page's
 // dialog with this device's real key (a wrong authenticator code first fails
-// and reloads), and the approval slid through is signed by the key the app
+// and reloads) and shows in a sheet, never in the list; a code that lapsed
+// before it came back leaves its row at once. The approval slid through is signed by the key the app
 // filed at sign-in, which the peer checks over the exact text. An untrusted
 // device has no slide but rejects with an empty signature; pulling the list
 // down loads it again.
@@ -23,6 +24,7 @@
 #include "services/auth/auth_service.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
+#include "widgets/ui/app_code_display.h"
 #include "widgets/ui/overlay/overlay_host.h"
 #include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/slide_confirm.h"
@@ -119,18 +121,44 @@ TEST_F(SysMsgWiringTest, TheSysmsgRowOpensTheDemoApprovalAndCodeBothSignedByThis
     EXPECT_TRUE(page.revealed().get().isEmpty());
     EXPECT_TRUE(sysMsg.signedTexts.isEmpty());
 
-    // The right one: the code shows in its row, under the account's own signature.
+    // The right one: the code opens in a sheet, under the account's own signature.
     reveal = shown<QPushButton>(QStringLiteral("sysmsg_reveal_m-1"));
     ASSERT_TRUE(reveal);
     reveal->click();
     answerReveal(QStringLiteral("ann@example.com"), sysMsg.totpCode);
-    ASSERT_TRUE(shown<QWidget>(QStringLiteral("sysmsg_code_m-1"), 10000));
+    AppCodeDisplay* sheet = shown<AppCodeDisplay>(QStringLiteral("sysmsg_code_sheet"), 10000);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->args().code, QStringLiteral("482913"));
+    EXPECT_EQ(sheet->args().purpose, QStringLiteral("Withdraw 5 USDT"));
+    EXPECT_FALSE(sheet->isExpired());
     EXPECT_EQ(page.revealed().get().value(QStringLiteral("m-1")).code, QStringLiteral("482913"));
     ASSERT_EQ(sysMsg.signedTexts.size(), 1);
     EXPECT_TRUE(sysMsg.signedTexts[0].startsWith(QStringLiteral("1001|withdraw|ch-m-1-"))) << sysMsg.signedTexts[0].toStdString();
     for (QWidget* toast : window->findChildren<QWidget*>(QStringLiteral("snackbar_frame"))) toast->hide();  // the wrong code's
     QCoreApplication::processEvents();
     window->grab().save(test::shotPath(QStringLiteral("24-sysmsg-app-revealed")));
+
+    // Closed, the list shows no code, only the row's ways back to the sheet.
+    const auto closeSheet = [&] {
+        auto* close = shown<QAbstractButton>(QStringLiteral("app_sheet_close"));
+        ASSERT_TRUE(close);
+        close->click();
+        ASSERT_TRUE(test::spinUntil([&] { return !shown<AppCodeDisplay>(QStringLiteral("sysmsg_code_sheet"), 0); }, 5000));
+    };
+    ASSERT_NO_FATAL_FAILURE(closeSheet());
+    auto* view = shown<SysMsgView>(QStringLiteral("sysmsg_view"));
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(view->findChildren<AppCodeDisplay*>().isEmpty());
+    QWidget* row = shown<QWidget>(QStringLiteral("sysmsg_msg_m-1"));
+    ASSERT_TRUE(row);
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(8, row->height() / 2));
+    ASSERT_TRUE(shown<AppCodeDisplay>(QStringLiteral("sysmsg_code_sheet")));
+    ASSERT_NO_FATAL_FAILURE(closeSheet());
+    auto* chevron = shown<QAbstractButton>(QStringLiteral("sysmsg_code_m-1"));
+    ASSERT_TRUE(chevron);
+    chevron->click();
+    ASSERT_TRUE(shown<AppCodeDisplay>(QStringLiteral("sysmsg_code_sheet")));
+    ASSERT_NO_FATAL_FAILURE(closeSheet());
 
     // Slid through: approved with the filed key over "sn|action|nonce".
     auto* slide = shown<SlideConfirm>(QStringLiteral("approval_slide"));
@@ -146,6 +174,33 @@ TEST_F(SysMsgWiringTest, TheSysmsgRowOpensTheDemoApprovalAndCodeBothSignedByThis
     EXPECT_EQ(page.history().get().first().id, QStringLiteral("ap-1"));
     EXPECT_EQ(page.history().get().first().state, 2);
     EXPECT_TRUE(shown<QWidget>(QStringLiteral("sysmsg_history_ap-1")));
+}
+
+TEST_F(SysMsgWiringTest, ACodeThatLapsedBeforeItCameBackShowsExpiredAndLeavesItsRowAtOnce) {
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    sysMsg.codes.append({Json{{"id", "m-2"}, {"action", "withdraw"}, {"field", "mobilecode"}, {"at", now - 120},
+                              {"exp", now + 600}, {"expired", false}},
+                         Json{{"id", "m-2"}, {"code", "730115"}, {"exp", now - 5}, {"field", "mobilecode"}}});
+    window = test::await(composeApp({}));
+    ASSERT_NE(window, nullptr);
+    signInAndUnlock();
+    find<Router>().replaceAll(routePath(RouteId::mainSysMsg));
+    SysMsgController* page = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (page = tryFind<SysMsgController>()) && page->loaded().get(); }, 10000));
+    auto* reveal = shown<QPushButton>(QStringLiteral("sysmsg_reveal_m-2"), 10000);
+    ASSERT_TRUE(reveal);
+    ASSERT_TRUE(reveal->isEnabled());
+    reveal->click();
+    answerReveal(QStringLiteral("+60123456789"), sysMsg.totpCode);
+
+    // The sheet still opens, its code marked expired; the row offers the reveal again.
+    AppCodeDisplay* sheet = shown<AppCodeDisplay>(QStringLiteral("sysmsg_code_sheet"), 10000);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->args().code, QStringLiteral("730115"));
+    EXPECT_TRUE(test::spinUntil([&] { return sheet->isExpired(); }, 5000));
+    ASSERT_TRUE(test::spinUntil([&] { return page->revealed().get().isEmpty(); }, 5000));
+    EXPECT_TRUE(shown<QPushButton>(QStringLiteral("sysmsg_reveal_m-2")));
+    EXPECT_FALSE(shown<QWidget>(QStringLiteral("sysmsg_code_m-2"), 0));
 }
 
 TEST_F(SysMsgWiringTest, AnUntrustedDeviceCannotApproveButRejectsWithAnEmptySignature) {

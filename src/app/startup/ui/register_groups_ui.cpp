@@ -4,6 +4,7 @@
 #include "core/router/route.h"
 #include "core/router/router.h"
 #include "features/chat_room/chat_rooms.h"
+#include "features/chat_room/im_room_engine.h"
 #include "features/groups/ui/register_group_pages.h"
 #include "platform/image/file_picker.h"
 #include "repositories/im/im_repository.h"
@@ -16,6 +17,7 @@
 #include "services/im/group_join.h"
 #include "services/im/im_group_keys.h"
 #include "services/im/im_service.h"
+#include "services/im/ui/forward_picker.h"
 
 #include <QPointer>
 
@@ -63,6 +65,16 @@ void registerGroupsUi(Registry& reg, const ShellSlot* imShell, AvatarCache* avat
         // Only the group's own pages on top go; another room stays where it is.
         router->backUntil([groupId](const RoutePage& p) { return !pageOfGroup(p, groupId); });
         if (router->top() && pageOfGroup(*router->top(), groupId)) replaceRoute(RouteId::imGroups);
+    };
+    // A group card goes to a chat picked on the shared sheet; its local id comes
+    // from the engine's one generator, registered after the group pages.
+    deps.pickTarget = [guard]() -> QCoro::Task<std::optional<Conversation>> {
+        if (!guard) co_return std::nullopt;
+        co_return co_await ForwardPicker::show(guard->conversations().get(), guard->friends().get());
+    };
+    deps.nextLocalId = [at] {
+        ImRoomEngine* engine = at->tryFind<ImRoomEngine>();
+        return engine ? engine->nextLocalId() : QString();
     };
     registerGroupPages(std::move(deps));
 

@@ -13,6 +13,7 @@
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_record_row.h"
+#include "widgets/ui/app_status_panel.h"
 #include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/text_scale.h"
 
@@ -82,24 +83,13 @@ void BalanceHomeView::rebuild() {
     col->setSpacing(12);
     BalanceHomeController* c = &m_controller;
     switch (m_controller.phase()) {
-    case BalanceHomePhase::loading: {
-        AppLogoBusyArgs busy;
-        busy.caption = zk::tr(QStringLiteral("loading"));
-        busy.captionKey = QStringLiteral("balance_loading");
-        col->addStretch(1);
-        col->addWidget(new AppLogoBusy(busy, content), 0, Qt::AlignCenter);
-        col->addStretch(1);
-        break;
-    }
+    case BalanceHomePhase::loading:
     case BalanceHomePhase::error: {
-        AppErrorStateArgs err;
-        err.message = zk::tr(QStringLiteral("msg_load_failed"));
-        err.onRetry = [c] { c->reload(); };
-        auto* state = new AppErrorState(err, content);
-        state->setObjectName(QStringLiteral("balance_error"));
-        col->addStretch(1);
-        col->addWidget(state);
-        col->addStretch(1);
+        const bool failed = m_controller.phase() == BalanceHomePhase::error;
+        addAppLoadState(col, {.failed = failed,
+                              .onRetry = [c] { c->reload(); },
+                              .key = failed ? QStringLiteral("balance_error") : QString(),
+                              .captionKey = QStringLiteral("balance_loading")});
         break;
     }
     case BalanceHomePhase::ready:

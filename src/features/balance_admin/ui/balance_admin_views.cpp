@@ -1,24 +1,19 @@
 #include "features/balance_admin/ui/balance_admin_views.h"
 
-#include "core/controller/ui/view_scope.h"
 #include "core/text/date_input_formatter.h"
 #include "core/translator.h"
 #include "features/balance_admin/account_query_controller.h"
 #include "features/balance_admin/qr_kind_attr_controller.h"
 #include "features/balance_admin/recon_list_controller.h"
-#include "layout/ui/appbar_widget.h"
+#include "features/balance_admin/ui/admin_view_frame.h"
 #include "widgets/text_input_formatter.h"
 #include "widgets/ui/app_badge.h"
-#include "widgets/ui/app_divider.h"
-#include "widgets/ui/app_error_state.h"
-#include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_search_field.h"
 #include "widgets/ui/app_tab_strip.h"
 #include "widgets/ui/pull_refresh.h"
-#include "widgets/ui/text_scale.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -36,84 +31,20 @@ namespace zk {
 
 namespace balance_admin_views_detail {
 
-QLabel* label(const QString& s, const QString& key, double points, QWidget* parent, const QString& role = {}) {
-    auto* l = new QLabel(s, parent);
-    if (!key.isEmpty()) l->setObjectName(key);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    if (!role.isEmpty()) l->setProperty("textRole", role);
-    l->setFont(KitTextScale::sized(l->font(), points));
-    return l;
-}
+using admin_frame::busyLogo;
+using admin_frame::empty;
+using admin_frame::failure;
+using admin_frame::label;
+using admin_frame::scroller;
+using admin_frame::semibold;
+using admin_frame::spinner;
 
-void semibold(QLabel* l) {
-    QFont f = l->font();
-    f.setWeight(QFont::DemiBold);
-    l->setFont(f);
-}
-
-QLabel* section(const QString& text, const QString& key, QWidget* parent) {
-    QLabel* l = label(text, key, 13, parent, QStringLiteral("secondary"));
-    semibold(l);
-    return l;
-}
-
-QWidget* spinner(const QString& key, QWidget* parent) {
-    auto* box = new QWidget(parent);
-    box->setObjectName(key);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 12, 0, 12);
-    row->addStretch(1);
-    row->addWidget(new AppInlineSpinner({}, box));
-    row->addStretch(1);
-    return box;
-}
-
-QWidget* busyLogo(const QString& key, QWidget* parent) {
-    AppLogoBusyArgs busy;
-    busy.caption = zk::tr(QStringLiteral("loading"));
-    busy.captionKey = key;
-    return new AppLogoBusy(busy, parent);
-}
-
-QWidget* failure(const QString& text, std::function<void()> retry, const QString& key, const QString& retryKey,
-                 QWidget* parent) {
-    AppErrorStateArgs err;
-    err.message = text;
-    err.onRetry = std::move(retry);
-    err.messageKey = key + QStringLiteral("_message");
-    err.retryKey = retryKey;
-    err.compact = true;
-    auto* state = new AppErrorState(err, parent);
-    state->setObjectName(key);
-    return state;
-}
-
-QWidget* empty(AppIcon icon, const QString& text, const QString& key, QWidget* parent) {
-    auto* e = new AppEmptyState(icon, text, parent);
-    e->setObjectName(key);
-    return e;
-}
+QLabel* section(const QString& text, const QString& key, QWidget* parent) { return admin_frame::heading(text, key, parent); }
 
 QString amountText(const BigInt& v) { return QString::fromStdString(v.str()); }
 
 QWidget* card(const QList<QWidget*>& rows, const QString& key, QWidget* parent) {
-    QList<QWidget*> children;
-    for (int i = 0; i < rows.size(); ++i) {
-        if (i > 0) children << new AppDivider(1, 0, 0);
-        children << rows[i];
-    }
-    auto* c = new AppFormCard(children, QMargins(12, 4, 12, 4), parent);
-    c->setObjectName(key);
-    return c;
-}
-
-QScrollArea* scroller(const QString& key) {
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(key);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    return scroll;
+    return admin_frame::card(rows, key, parent, 0, QMargins(12, 4, 12, 4));
 }
 
 }  // namespace balance_admin_views_detail
@@ -231,14 +162,11 @@ ReconListView::ReconListView(ReconListController& controller, QWidget* parent)
     namespace d = balance_admin_views_detail;
     setObjectName(QStringLiteral("bal_recon_view"));
     ReconListController* c = &controller;
-    auto* page = new QWidget;
-    auto* col = new QVBoxLayout(page);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
     AppbarArgs bar;
     bar.title = &controller.title();
     bar.backAction = [c] { c->leave(); };
-    col->addWidget(new AppbarWidget(std::move(bar)));
+    QVBoxLayout* col = admin_frame::page(this, &controller, std::move(bar));
+    QWidget* page = col->parentWidget();
 
     auto* actions = new QHBoxLayout;
     actions->setContentsMargins(16, 8, 16, 0);
@@ -308,10 +236,6 @@ ReconListView::ReconListView(ReconListController& controller, QWidget* parent)
         if (bar->maximum() - value < 240 && !c->pageError().get()) c->loadMore();
     });
 
-    auto* box = new QVBoxLayout(this);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->addWidget(new ViewScope(&controller, page, this));
-
     auto again = [this](const auto&) { rebuild(); };
     controller.tab().changes(this, [this](int i) {
         m_tabs->setIndex(i);
@@ -333,19 +257,12 @@ void ReconListView::rebuild() {
     ReconListController* c = &m_controller;
     m_run->setEnabled(!c->running().get());
     m_runSpin->setVisible(c->running().get());
-    auto* content = new QWidget;
-    auto* col = new QVBoxLayout(content);
-    col->setContentsMargins(16, 12, 16, 24);
-    col->setSpacing(12);
+    const admin_frame::Body body = admin_frame::body(12);
+    auto* content = body.content;
+    auto* col = body.column;
     const bool firstLoad = c->loading().get() && !c->loadedOnce().get();
     m_day->parentWidget()->setVisible(!firstLoad);
-    if (firstLoad) {
-        col->addStretch(1);
-        col->addWidget(d::busyLogo(QStringLiteral("bal_recon_loading"), content), 0, Qt::AlignCenter);
-        col->addStretch(1);
-        m_scroll->setWidget(content);
-        return;
-    }
+    if (admin_frame::centredState(m_scroll, body, QStringLiteral("bal_recon"), firstLoad, std::nullopt, {})) return;
     const QList<AdminReconItem>& rows = c->rows().get();
     if (c->loading().get() && rows.isEmpty()) {
         col->addWidget(d::spinner(QStringLiteral("bal_recon_reloading"), content));
@@ -375,19 +292,12 @@ ReconDetailView::ReconDetailView(ReconDetailController& controller, std::functio
     : QWidget(parent), m_controller(controller) {
     namespace d = balance_admin_views_detail;
     setObjectName(QStringLiteral("bal_recon_detail_view"));
-    auto* page = new QWidget;
-    auto* col = new QVBoxLayout(page);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
     AppbarArgs bar;
     bar.title = &controller.title();
     bar.backAction = std::move(onBack);
-    col->addWidget(new AppbarWidget(std::move(bar)));
+    QVBoxLayout* col = admin_frame::page(this, &controller, std::move(bar));
     m_scroll = d::scroller(QStringLiteral("bal_recon_detail_scroll"));
     col->addWidget(m_scroll, 1);
-    auto* box = new QVBoxLayout(this);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->addWidget(new ViewScope(&controller, page, this));
     controller.detail().changes(this, [this](const auto&) { rebuild(); });
     controller.errorText().changes(this, [this](const auto&) { rebuild(); });
     rebuild();
@@ -398,20 +308,15 @@ ReconDetailView::~ReconDetailView() = default;
 void ReconDetailView::rebuild() {
     namespace d = balance_admin_views_detail;
     ReconDetailController* c = &m_controller;
-    auto* content = new QWidget;
-    auto* col = new QVBoxLayout(content);
-    col->setContentsMargins(16, 12, 16, 24);
-    col->setSpacing(12);
-    if (c->errorText().get()) {
-        col->addStretch(1);
-        col->addWidget(d::failure(*c->errorText().get(), [c] { c->reload(); }, QStringLiteral("bal_recon_detail_error"),
-                                  QStringLiteral("bal_recon_detail_retry"), content));
-        col->addStretch(1);
-    } else if (!c->detail().get()) {
-        col->addStretch(1);
-        col->addWidget(d::busyLogo(QStringLiteral("bal_recon_detail_loading"), content), 0, Qt::AlignCenter);
-        col->addStretch(1);
-    } else {
+    const admin_frame::Body body = admin_frame::body(12);
+    auto* content = body.content;
+    auto* col = body.column;
+    // The error wins over the wait for the detail.
+    const bool waiting = !c->errorText().get() && !c->detail().get();
+    if (admin_frame::centredState(m_scroll, body, QStringLiteral("bal_recon_detail"), waiting, c->errorText().get(),
+                                  [c] { c->reload(); }))
+        return;
+    {
         const AdminReconDetail& detail = *c->detail().get();
         col->addWidget(d::section(zk::tr(QStringLiteral("bal_admin_recon_summary")), QString(), content));
         QList<QWidget*> lines;
@@ -456,14 +361,11 @@ AccountQueryView::AccountQueryView(AccountQueryController& controller, BalanceAd
     namespace d = balance_admin_views_detail;
     setObjectName(QStringLiteral("bal_acct_view"));
     AccountQueryController* c = &controller;
-    auto* page = new QWidget;
-    auto* col = new QVBoxLayout(page);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
     AppbarArgs bar;
     bar.title = &controller.title();
     bar.backAction = [c] { c->leave(); };
-    col->addWidget(new AppbarWidget(std::move(bar)));
+    QVBoxLayout* col = admin_frame::page(this, &controller, std::move(bar));
+    QWidget* page = col->parentWidget();
 
     auto* go = new QToolButton;
     go->setObjectName(QStringLiteral("bal_acct_query"));
@@ -495,10 +397,6 @@ AccountQueryView::AccountQueryView(AccountQueryController& controller, BalanceAd
     m_result->setSpacing(12);
     scroll->setWidget(m_resultBox);
     col->addWidget(scroll, 1);
-
-    auto* box = new QVBoxLayout(this);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->addWidget(new ViewScope(&controller, page, this));
     controller.busy().changes(this, [this](bool) { rebuild(); });
     controller.errorText().changes(this, [this](const auto&) { rebuild(); });
     controller.view().changes(this, [this](const auto&) { rebuild(); });
@@ -586,19 +484,12 @@ QrKindAttrView::QrKindAttrView(QrKindAttrController& controller, QWidget* parent
     namespace d = balance_admin_views_detail;
     setObjectName(QStringLiteral("bal_qr_view"));
     QrKindAttrController* c = &controller;
-    auto* page = new QWidget;
-    auto* col = new QVBoxLayout(page);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
     AppbarArgs bar;
     bar.title = &controller.title();
     bar.backAction = [c] { c->leave(); };
-    col->addWidget(new AppbarWidget(std::move(bar)));
+    QVBoxLayout* col = admin_frame::page(this, &controller, std::move(bar));
     m_scroll = d::scroller(QStringLiteral("bal_qr_scroll"));
     col->addWidget(m_scroll, 1);
-    auto* box = new QVBoxLayout(this);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->addWidget(new ViewScope(&controller, page, this));
     controller.loading().changes(this, [this](bool) { rebuild(); });
     controller.errorText().changes(this, [this](const auto&) { rebuild(); });
     controller.found().changes(this, [this](bool) { rebuild(); });
@@ -636,25 +527,12 @@ void QrKindAttrView::rebuild() {
     m_inputs.clear();
     m_prefixError = m_patternError = m_currencyError = nullptr;
     m_save = nullptr;
-    auto* content = new QWidget;
-    auto* col = new QVBoxLayout(content);
-    col->setContentsMargins(16, 12, 16, 24);
-    col->setSpacing(12);
-    if (c->loading().get()) {
-        col->addStretch(1);
-        col->addWidget(d::busyLogo(QStringLiteral("bal_qr_loading"), content), 0, Qt::AlignCenter);
-        col->addStretch(1);
-        m_scroll->setWidget(content);
+    const admin_frame::Body body = admin_frame::body(12);
+    auto* content = body.content;
+    auto* col = body.column;
+    if (admin_frame::centredState(m_scroll, body, QStringLiteral("bal_qr"), c->loading().get(), c->errorText().get(),
+                                  [c] { c->reload(); }))
         return;
-    }
-    if (c->errorText().get()) {
-        col->addStretch(1);
-        col->addWidget(d::failure(*c->errorText().get(), [c] { c->reload(); }, QStringLiteral("bal_qr_error"),
-                                  QStringLiteral("bal_qr_retry"), content));
-        col->addStretch(1);
-        m_scroll->setWidget(content);
-        return;
-    }
     auto notice = [&](const char* key, const QString& name, bool warn) {
         AppNoticeArgs n;
         n.icon = warn ? AppIcon::warning : AppIcon::info;

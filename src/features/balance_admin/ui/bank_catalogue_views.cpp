@@ -1,24 +1,19 @@
 #include "features/balance_admin/ui/bank_catalogue_views.h"
 
-#include "core/controller/ui/view_scope.h"
 #include "core/translator.h"
 #include "features/balance_admin/bank_catalogue_controller.h"
-#include "layout/ui/appbar_widget.h"
+#include "features/balance_admin/ui/admin_view_frame.h"
 #include "widgets/country_picker.h"
 #include "widgets/text_controller.h"
 #include "widgets/text_input_formatter.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_bank_logo.h"
 #include "widgets/ui/app_country_field.h"
-#include "widgets/ui/app_divider.h"
-#include "widgets/ui/app_error_state.h"
-#include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_switch.h"
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/pull_refresh.h"
-#include "widgets/ui/text_scale.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,42 +28,19 @@ namespace zk {
 
 namespace bank_catalogue_views_detail {
 
+using admin_frame::label;
+
 QLabel* text(const QString& s, const QString& key, double points, QWidget* parent, const QString& role = {}) {
-    auto* l = new QLabel(s, parent);
-    if (!key.isEmpty()) l->setObjectName(key);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    if (!role.isEmpty()) l->setProperty("textRole", role);
-    l->setFont(KitTextScale::sized(l->font(), points));
-    return l;
+    return label(s, key, points, parent, role);
 }
 
-QLabel* heading(const QString& s, QWidget* parent) {
-    QLabel* l = text(s, QString(), 13, parent, QStringLiteral("secondary"));
-    QFont f = l->font();
-    f.setWeight(QFont::DemiBold);
-    l->setFont(f);
-    return l;
-}
+QLabel* heading(const QString& s, QWidget* parent) { return admin_frame::heading(s, QString(), parent); }
 
 QWidget* cardOf(const QList<QWidget*>& rows, const QString& key, QWidget* parent) {
-    QList<QWidget*> children;
-    for (int i = 0; i < rows.size(); ++i) {
-        if (i > 0) children << new AppDivider(1, 16, 16);
-        children << rows[i];
-    }
-    auto* c = new AppFormCard(children, QMargins(0, 4, 0, 4), parent);
-    c->setObjectName(key);
-    return c;
+    return admin_frame::card(rows, key, parent, 16, QMargins(0, 4, 0, 4));
 }
 
-QScrollArea* scrollArea(const QString& key) {
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(key);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    return scroll;
-}
+QScrollArea* scrollArea(const QString& key) { return admin_frame::scroller(key); }
 
 // One catalogue row; a tap opens its edit page.
 class BankTile : public QWidget {
@@ -140,23 +112,16 @@ BankListView::BankListView(BankListController& controller, QWidget* parent) : QW
     namespace d = bank_catalogue_views_detail;
     setObjectName(QStringLiteral("bal_bank_view"));
     BankListController* c = &controller;
-    auto* page = new QWidget;
-    auto* col = new QVBoxLayout(page);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
     AppbarArgs bar;
     bar.title = &controller.title();
     bar.backAction = [c] { c->leave(); };
     m_actions.set({ActionItem(AppIcons::themed(AppIcon::plus), [c] { c->open(std::nullopt); },
                               zk::tr(QStringLiteral("bal_admin_bank_add")))});
     bar.actions = &m_actions;
-    col->addWidget(new AppbarWidget(std::move(bar)));
+    QVBoxLayout* col = admin_frame::page(this, &controller, std::move(bar));
     m_scroll = d::scrollArea(QStringLiteral("bal_bank_scroll"));
     col->addWidget(m_scroll, 1);
     new PullRefresh(m_scroll, [c] { return c->load(); });
-    auto* box = new QVBoxLayout(this);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->addWidget(new ViewScope(&controller, page, this));
     auto again = [this](const auto&) { rebuild(); };
     controller.loading().changes(this, again);
     controller.errorText().changes(this, again);
@@ -170,36 +135,14 @@ BankListView::~BankListView() = default;
 void BankListView::rebuild() {
     namespace d = bank_catalogue_views_detail;
     BankListController* c = &m_controller;
-    auto* content = new QWidget;
-    auto* col = new QVBoxLayout(content);
-    col->setContentsMargins(16, 12, 16, 24);
-    col->setSpacing(0);
+    const admin_frame::Body body = admin_frame::body(0);
+    auto* content = body.content;
+    auto* col = body.column;
     const QList<AdminBank>& rows = c->rows().get();
-    if (rows.isEmpty() && c->loading().get()) {
-        AppLogoBusyArgs busy;
-        busy.caption = zk::tr(QStringLiteral("loading"));
-        busy.captionKey = QStringLiteral("bal_bank_loading");
-        col->addStretch(1);
-        col->addWidget(new AppLogoBusy(busy, content), 0, Qt::AlignCenter);
-        col->addStretch(1);
-        m_scroll->setWidget(content);
+    // Rows once shown stay while they reload or a reload fails.
+    if (admin_frame::centredState(m_scroll, body, QStringLiteral("bal_bank"), rows.isEmpty() && c->loading().get(),
+                                  rows.isEmpty() ? c->errorText().get() : std::nullopt, [c] { c->reload(); }))
         return;
-    }
-    if (rows.isEmpty() && c->errorText().get()) {
-        AppErrorStateArgs err;
-        err.message = *c->errorText().get();
-        err.onRetry = [c] { c->reload(); };
-        err.messageKey = QStringLiteral("bal_bank_error_message");
-        err.retryKey = QStringLiteral("bal_bank_retry");
-        err.compact = true;
-        auto* state = new AppErrorState(err, content);
-        state->setObjectName(QStringLiteral("bal_bank_error"));
-        col->addStretch(1);
-        col->addWidget(state);
-        col->addStretch(1);
-        m_scroll->setWidget(content);
-        return;
-    }
     AppCountryFieldArgs filter;
     filter.value = c->country().get();
     filter.label = zk::tr(QStringLiteral("bal_admin_country_filter"));
@@ -216,9 +159,8 @@ void BankListView::rebuild() {
     }
     col->addSpacing(16);
     if (rows.isEmpty()) {
-        auto* e = new AppEmptyState(AppIcon::accountBalance, zk::tr(QStringLiteral("bal_admin_banks_empty")), content);
-        e->setObjectName(QStringLiteral("bal_bank_empty"));
-        col->addWidget(e);
+        col->addWidget(admin_frame::empty(AppIcon::accountBalance, zk::tr(QStringLiteral("bal_admin_banks_empty")),
+                                          QStringLiteral("bal_bank_empty"), content));
     } else {
         QList<QWidget*> tiles;
         for (const AdminBank& bank : rows)
@@ -233,14 +175,10 @@ BankEditView::BankEditView(BankEditController& controller, QWidget* parent) : QW
     namespace d = bank_catalogue_views_detail;
     setObjectName(QStringLiteral("bal_bank_edit_view"));
     BankEditController* c = &controller;
-    auto* page = new QWidget;
-    auto* outer = new QVBoxLayout(page);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
     AppbarArgs bar;
     bar.title = &controller.title();
     bar.backAction = [c] { c->leave(); };
-    outer->addWidget(new AppbarWidget(std::move(bar)));
+    QVBoxLayout* outer = admin_frame::page(this, &controller, std::move(bar));
     QScrollArea* scroll = d::scrollArea(QStringLiteral("bal_bank_edit_scroll"));
     outer->addWidget(scroll, 1);
     auto* content = new QWidget;
@@ -376,10 +314,6 @@ BankEditView::BankEditView(BankEditController& controller, QWidget* parent) : QW
     col->addLayout(saveRow);
     col->addStretch(1);
     scroll->setWidget(content);
-
-    auto* box = new QVBoxLayout(this);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->addWidget(new ViewScope(&controller, page, this));
 
     auto again = [this](const auto&) { refresh(); };
     controller.tried().changes(this, again);

@@ -3,6 +3,7 @@
 #include "core/controller/base_binding.h"
 #include "core/registry.h"
 #include "core/router/route.h"
+#include "core/snackbar_util.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "features/groups/ui/group_entry_views.h"
@@ -13,11 +14,14 @@
 #include "routing/app_pages.h"
 #include "routing/chat_room.h"
 #include "routing/navigation.h"
+#include "routing/root_navigator.h"
 #include "routing/route_binding.h"
 #include "services/files/file_service.h"
+#include "services/im/group_join.h"
 #include "services/im/im_media_types.h"
 #include "services/im/im_service.h"
 #include "services/im/ui/friend_pick_list.h"
+#include "widgets/ui/app_circle_entry.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_qr_card.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
@@ -61,9 +65,17 @@ QCoro::Task<std::optional<QString>> uploadAvatar(std::function<FilePickSource*()
     co_return record ? record->filekey : QString();
 }
 
-void showQrPage(GroupQrShow show, const GroupAvatarBuilder& avatar) {
+// Closes the QR page a control of it stands in: a plain page over the shells,
+// on top while its own control is pressed, so it goes as its back button would.
+void closeQrPage(QWidget* inside) {
+    if (!inside || !inside->isVisible()) return;
+    RootNavigator* nav = nearestNavigator(inside);
+    if (nav && nav->canPop()) nav->pop();
+}
+
+void showQrPage(GroupQrShow show, const GroupAvatarBuilder& avatar, const GroupCardSharePorts& share) {
     const QString title = zk::tr(QStringLiteral("group_qr"));
-    auto builder = [show, avatar]() -> QList<QWidget*> {
+    auto builder = [show, avatar, share]() -> QList<QWidget*> {
         QList<QWidget*> out;
         const QString name = show.info.name.isEmpty() ? show.info.id : show.info.name;
         if (show.payload.isEmpty()) {
@@ -79,6 +91,20 @@ void showQrPage(GroupQrShow show, const GroupAvatarBuilder& avatar) {
             args.leading = avatar(show.info.id, show.info.avatar, name, 20, true, nullptr);
             args.title = name;
             args.caption = zk::tr(QStringLiteral("qr_card_join_group_hint"));
+            const GroupInfo info = show.info;
+            const QString payload = show.payload;
+            args.entries = [share, info, payload](QWidget* capture) -> QList<QWidget*> {
+                AppCircleEntryArgs send;
+                send.icon = AppIcon::chatBubble;
+                send.label = zk::tr(QStringLiteral("group_send_card"));
+                send.key = QStringLiteral("group_qr_card_send");
+                QPointer<QWidget> page(capture);
+                send.onTap = [share, info, payload, page] {
+                    auto close = [page] { closeQrPage(page); };
+                    runDetached(shareGroupCard(share, info, payload, close), QStringLiteral("group card"));
+                };
+                return {new AppCircleEntry(std::move(send))};
+            };
             auto* card = new AppQrCard(args);
             card->setObjectName(QStringLiteral("group_qr_card"));
             out << card;
@@ -94,7 +120,7 @@ void showQrPage(GroupQrShow show, const GroupAvatarBuilder& avatar) {
             reset->setProperty("variant", QStringLiteral("text"));
             const auto again = show.reset;
             QObject::connect(reset, &QPushButton::clicked, reset, [reset, again] {
-                closeOwnRoute(reset);
+                closeQrPage(reset);
                 if (again) again();
             });
             out << reset;
@@ -115,6 +141,34 @@ QCoro::Task<std::optional<QStringList>> pickMembers(QPointer<ImService> im, ImAv
 }
 
 }  // namespace register_group_pages_detail
+
+QCoro::Task<> shareGroupCard(GroupCardSharePorts ports, GroupInfo info, QString payload, std::function<void()> closePage) {
+    const auto toast = [&ports](const char* key, bool failed) {
+        if (ports.toast) {
+            ports.toast(QString::fromLatin1(key), failed);
+        } else {
+            SnackbarUtil::say(zk::tr(QString::fromLatin1(key)), failed ? MessageType::fail : MessageType::success);
+        }
+    };
+    const std::optional<GroupCode> code = GroupJoin::parseQr(payload);
+    if (!code) {
+        toast("qr_capture_failed", true);
+        co_return;
+    }
+    if (closePage) closePage();
+    if (!ports.pickTarget) co_return;
+    const std::optional<Conversation> target = co_await ports.pickTarget();
+    if (!target || target->id.isEmpty()) co_return;
+    ImOutgoing message;
+    message.convType = target->convtype;
+    message.id = target->id;
+    message.content = GroupJoin::cardBody(code->id, info.name.isEmpty() ? info.id : info.name, code->token);
+    message.kind = MsgKind::card;
+    message.cid = ports.nextLocalId ? ports.nextLocalId() : QString();
+    SendResult result = SendResult::failed;
+    if (ports.sendText) result = co_await ports.sendText(std::move(message));
+    toast(result == SendResult::sent ? "qr_shared" : "chat_send_failed", result != SendResult::sent);
+}
 
 std::pair<QString, QString> groupRouteArgs(const std::any& arguments) {
     const Json* map = std::any_cast<Json>(&arguments);
@@ -171,7 +225,14 @@ void registerGroupPages(GroupPagesDeps deps) {
     QPointer<FileService> files(deps.files);
     group.uploadAvatar = [picker, files](QString groupId) { return d::uploadAvatar(picker, files, std::move(groupId)); };
     group.openChat = deps.openChat;
-    group.showQr = [avatar](GroupQrShow show) { d::showQrPage(std::move(show), avatar); };
+    GroupCardSharePorts share;
+    share.pickTarget = deps.pickTarget;
+    share.nextLocalId = deps.nextLocalId;
+    share.sendText = [im](ImOutgoing message) -> QCoro::Task<SendResult> {
+        if (!im) co_return SendResult::failed;
+        co_return co_await im->sendText(std::move(message));
+    };
+    group.showQr = [avatar, share](GroupQrShow show) { d::showQrPage(std::move(show), avatar, share); };
     group.closeGroupPages = deps.closeGroupPages;
     PageSpec groupPage;
     groupPage.bindings.push_back(RouteBinding{[group](const RoutePage& page) {

@@ -6,6 +6,8 @@
 #include "features/groups/group_controller.h"
 #include "features/groups/group_entry_controllers.h"
 #include "features/groups/group_list_controller.h"
+#include "models/im/conversation.h"
+#include "services/im/im_sender.h"
 #include "services/im/ui/im_avatar.h"
 
 namespace zk {
@@ -28,7 +30,23 @@ struct GroupPagesDeps {
     std::function<void(const ChatRoomArgs&, bool overList)> openChatInstead;
     // Closes a left group's page and chat room, and nothing else.
     std::function<void(const QString& groupId)> closeGroupPages;
+    // The chat a group card goes to (none when dismissed) and the local id of the sent copy.
+    std::function<QCoro::Task<std::optional<Conversation>>()> pickTarget;
+    std::function<QString()> nextLocalId;
 };
+
+// Sending a group's card into a chat from its QR page.
+struct GroupCardSharePorts {
+    std::function<QCoro::Task<std::optional<Conversation>>()> pickTarget;  // none: nothing is sent
+    std::function<QCoro::Task<SendResult>(ImOutgoing message)> sendText;
+    std::function<QString()> nextLocalId;
+    std::function<void(const QString& key, bool failed)> toast;  // translated key; default: a snackbar
+};
+
+// Reads the group's id and token out of the QR payload ("qr_capture_failed"
+// when it cannot), runs closePage, lets the user pick a chat and sends the
+// card (kind 7) there: "qr_shared" when sent, else "chat_send_failed".
+QCoro::Task<> shareGroupCard(GroupCardSharePorts ports, GroupInfo info, QString payload, std::function<void()> closePage);
 
 // The group id and name of a "/im/group" route's arguments ("" when absent).
 std::pair<QString, QString> groupRouteArgs(const std::any& arguments);

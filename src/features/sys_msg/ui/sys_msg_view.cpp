@@ -1,6 +1,7 @@
 #include "features/sys_msg/ui/sys_msg_view.h"
 
 #include "core/translator.h"
+#include "core/uncaught_error.h"
 #include "features/sys_msg/sys_msg_controller.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_badge.h"
@@ -11,6 +12,8 @@
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_record_row.h"
+#include "widgets/ui/app_sheet_title.h"
+#include "widgets/ui/overlay/overlay_dialogs.h"
 #include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/slide_confirm.h"
 #include "widgets/ui/tx_summary_card.h"
@@ -18,8 +21,10 @@
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace zk {
@@ -87,7 +92,54 @@ Channel channelOf(const QString& field) {
     return {AppIcon::phoneLock, CodeSource::device, zk::tr(QStringLiteral("channel_device"))};
 }
 
+// A release of the left button on the watched row runs onTap.
+class RowTap : public QObject {
+public:
+    RowTap(QWidget* row, std::function<void()> onTap) : QObject(row), m_onTap(std::move(onTap)) {
+        row->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+            if (m_onTap) m_onTap();
+            return true;
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    std::function<void()> m_onTap;
+};
+
 }  // namespace sys_msg_view_detail
+
+void openSysMsgCodeSheet(const SysMsgInfo& msg, const RevealedCode& code, std::function<qint64()> now) {
+    namespace d = sys_msg_view_detail;
+    auto* sheet = new QWidget;
+    sheet->setObjectName(QStringLiteral("sysmsg_code_sheet_body"));
+    auto* col = new QVBoxLayout(sheet);
+    col->setContentsMargins(16, 0, 16, 0);
+    col->setSpacing(0);
+    AppSheetTitleArgs title;
+    title.title = zk::tr(QStringLiteral("code_display_title"));
+    col->addWidget(new AppSheetTitle(std::move(title)));
+    AppCodeDisplayArgs args;
+    args.code = code.code;
+    args.source = d::channelOf(code.field).source;
+    args.expiresAt = code.exp * 1000;
+    if (code.exp - code.at > 0) args.periodMs = (code.exp - code.at) * 1000;
+    args.label = codeActionLabel(msg.action);
+    args.purpose = code.txline;
+    args.expired = msg.expired;
+    args.now = std::move(now);
+    // Stays open past the expiry: the display marks the code expired by its own clock.
+    auto* display = new AppCodeDisplay(std::move(args));
+    display->setObjectName(QStringLiteral("sysmsg_code_sheet"));
+    col->addWidget(display);
+    col->addSpacing(8);
+    runDetached(showSheet(sheet), QStringLiteral("sysmsg code"));
+}
 
 SysMsgView::SysMsgView(SysMsgController& controller, QWidget* parent)
     : QWidget(parent), m_controller(controller), m_box(new QVBoxLayout(this)) {
@@ -107,7 +159,16 @@ SysMsgView::SysMsgView(SysMsgController& controller, QWidget* parent)
         if (m_remaining)
             m_remaining->setText(zk::tr(QStringLiteral("approval_remaining"), {{QStringLiteral("s"), QString::number(left)}}));
     });
+    // Only while the page is shown does a fresh code open its sheet.
+    connect(&controller, &SysMsgController::codeRevealed, this,
+            [this](const SysMsgInfo& msg, const RevealedCode& code) { openCode(msg, code); });
     rebuild();
+}
+
+void SysMsgView::openCode(const SysMsgInfo& msg, const RevealedCode& code) {
+    // The sheet may outlive the page (a sign-out closes it beneath).
+    QPointer<SysMsgController> ctl(&m_controller);
+    openSysMsgCodeSheet(msg, code, [ctl] { return ctl ? ctl->serverNowMs() : QDateTime::currentMSecsSinceEpoch(); });
 }
 
 void SysMsgView::rebuild() {
@@ -244,24 +305,20 @@ QWidget* SysMsgView::messageRow(const SysMsgInfo& m) {
     sub->addStretch(1);
     col->addLayout(sub);
     const QMap<QString, RevealedCode>& revealed = m_controller.revealed().get();
-    if (revealed.contains(m.id)) {
-        const RevealedCode& r = revealed[m.id];
-        AppCodeDisplayArgs args;
-        args.code = r.code;
-        args.source = d::channelOf(r.field).source;
-        args.expiresAt = r.exp * 1000;
-        if (r.exp - r.at > 0) args.periodMs = (r.exp - r.at) * 1000;
-        args.label = codeActionLabel(m.action);
-        args.purpose = r.txline;
-        args.expired = m.expired;
-        const SysMsgController* ctl = &m_controller;
-        args.now = [ctl] { return ctl->serverNowMs(); };
-        auto* code = new AppCodeDisplay(std::move(args));
-        code->setObjectName(QStringLiteral("sysmsg_code_") + m.id);
-        col->addWidget(code);
-    }
     h->addLayout(col, 1);
-    if (!revealed.contains(m.id)) {
+    if (revealed.contains(m.id)) {
+        // The code itself shows only in its sheet, never in the list.
+        const RevealedCode code = revealed[m.id];
+        auto* chevron = new QToolButton;
+        chevron->setObjectName(QStringLiteral("sysmsg_code_") + m.id);
+        chevron->setAutoRaise(true);
+        chevron->setIcon(AppIcons::icon(AppIcon::chevronRight, tc.muted(), 20));
+        chevron->setToolTip(zk::tr(QStringLiteral("code_display_title")));
+        const auto show = [this, m, code] { openCode(m, code); };
+        connect(chevron, &QToolButton::clicked, row, show);
+        new d::RowTap(row, show);
+        h->addWidget(chevron, 0, Qt::AlignVCenter);
+    } else {
         auto* reveal = new QPushButton(zk::tr(QStringLiteral("sysmsg_reveal")));
         reveal->setObjectName(QStringLiteral("sysmsg_reveal_") + m.id);
         reveal->setProperty("variant", QStringLiteral("text"));

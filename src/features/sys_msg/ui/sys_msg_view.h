@@ -7,13 +7,17 @@
 // Object names: "sysmsg_loading", "sysmsg_empty", "sysmsg_need_trusted",
 // "sysmsg_pending_<id>" with "sysmsg_remaining", "approval_slide",
 // "sysmsg_approval_reject"; message rows "sysmsg_msg_<id>" with
-// "sysmsg_reveal_<id>" or, revealed, "sysmsg_code_<id>"; history rows
+// "sysmsg_reveal_<id>" or, revealed, the chevron "sysmsg_code_<id>" that (like
+// a tap on the row) opens the code's sheet "sysmsg_code_sheet_body" with its
+// display "sysmsg_code_sheet"; history rows
 // "sysmsg_history_<id>" with "sysmsg_approval_state"; the list's pull to
 // refresh "sysmsg_pull".
 #pragma once
 
 #include <QPointer>
 #include <QWidget>
+
+#include <functional>
 
 class QLabel;
 class QVBoxLayout;
@@ -22,7 +26,11 @@ namespace zk {
 
 class SysMsgController;
 struct ApprovalEvent;
+struct RevealedCode;
 struct SysMsgInfo;
+
+// The bottom sheet of one revealed code, counting down on now (epoch ms).
+void openSysMsgCodeSheet(const SysMsgInfo& msg, const RevealedCode& code, std::function<qint64()> now);
 
 class SysMsgView : public QWidget {
     Q_OBJECT
@@ -31,6 +39,7 @@ public:
 
 private:
     void rebuild();
+    void openCode(const SysMsgInfo& msg, const RevealedCode& code);
     QWidget* pendingRow(const ApprovalEvent& a);
     QWidget* messageRow(const SysMsgInfo& m);
     QWidget* historyRow(const ApprovalEvent& a);

@@ -1,6 +1,7 @@
 #include "features/balance/code/ui/collect_view.h"
 
 #include "core/translator.h"
+#include "features/balance/code/ui/pay_form_blocks.h"
 #include "models/balance/balance_values.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_amount_text.h"
@@ -24,29 +25,10 @@ namespace zk {
 
 namespace collect_view_detail {
 
-QLabel* section(const QString& key) {
-    auto* l = new QLabel(zk::tr(key));
-    l->setObjectName(QStringLiteral("section_") + key);
-    l->setProperty("textRole", QStringLiteral("secondary"));
-    l->setFont(KitTextScale::sized(l->font(), 13));
-    return l;
-}
+QLabel* section(const QString& key) { return pay_form::sectionLabel(zk::tr(key), QStringLiteral("section_") + key); }
 
-QWidget* amount(const BalanceAsset& a, const BigInt& value, const QString& key, int size = 20) {
-    AmountTextStyle style;
-    style.fontSize = size;
-    style.fontWeight = QFont::Bold;
-    style.key = key;
-    return AppAmountText::asset(balanceAmountText(value), a.decimals, a.kind == 2, a.symbol, false, style);
-}
+QWidget* amount(const BalanceAsset& a, const BigInt& value, const QString& key) { return pay_form::amount(a, value, key, 20); }
 
-QPushButton* filled(const QString& textKey, const QString& key) {
-    auto* b = new QPushButton(zk::tr(textKey));
-    b->setObjectName(key);
-    b->setProperty("variant", QStringLiteral("filled"));
-    b->setMinimumHeight(46);
-    return b;
-}
 
 // The notice keys the controller sets, each written out for the key check.
 QString noticeText(const QString& key) {
@@ -175,8 +157,7 @@ QWidget* CollectView::summary() {
         hint->setWordWrap(true);
         rows << hint;
     }
-    auto* card = new AppFormCard(rows, QMargins(16, 12, 16, 12));
-    card->setObjectName(QStringLiteral("balance_collect_summary"));
+    QWidget* card = pay_form::summaryCard(rows, QStringLiteral("balance_collect_summary"));
     // The panel gives its details the spare height; the card keeps its own.
     card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     return card;
@@ -212,35 +193,15 @@ QWidget* CollectView::form() {
         n->setObjectName(QStringLiteral("balance_collect_crypto_note"));
         col->addWidget(n);
     } else if (m_c.code() && m_c.code()->amount && m_c.asset.get()) {
-        auto* card = new AppFormCard({d::amount(*m_c.asset.get(), *m_c.code()->amount, QStringLiteral("balance_collect_fixed"))},
-                                     QMargins(16, 12, 16, 12));
-        col->addWidget(card);
+        col->addWidget(pay_form::summaryCard(
+            {d::amount(*m_c.asset.get(), *m_c.code()->amount, QStringLiteral("balance_collect_fixed"))}, QString()));
     } else if (m_c.asset.get() && m_parts.balance.amountField) {
-        BalanceAmountFieldArgs a;
-        a.controller = &m_c.amountInput;
-        a.decimals = int(m_c.asset.get()->decimals);
-        a.label = zk::tr(QStringLiteral("balance_transfer_amount"));
-        a.error = m_c.amountError.get().value_or(QString());
-        a.enabled = !busy;
-        a.onChanged = [c](const QString&) {
-            if (c->amountError.get()) c->amountError.set(std::nullopt);
-        };
-        a.key = QStringLiteral("balance_collect_amount_input");
-        col->addWidget(m_parts.balance.amountField(std::move(a)));
+        col->addWidget(pay_form::amountField(
+            m_parts, {&m_c.amountInput, &m_c.amountError, !busy, QStringLiteral("balance_collect_amount_input")},
+            int(m_c.asset.get()->decimals)));
     }
-    AppTextFieldArgs remark;
-    remark.controller = &m_c.remarkInput;
-    remark.label = zk::tr(QStringLiteral("balance_remark"));
-    remark.icon = AppIcons::themed(AppIcon::note);
-    remark.hint = zk::tr(QStringLiteral("balance_remark_hint"));
-    remark.errorText = m_c.remarkError.get().value_or(QString());
-    remark.maxLength = CollectController::kRemarkMax;
-    remark.enabled = !busy;
-    remark.onChanged = [c](const QString&) {
-        if (c->remarkError.get()) c->remarkError.set(std::nullopt);
-    };
-    remark.fieldKey = QStringLiteral("balance_collect_remark");
-    col->addWidget(new AppTextField(std::move(remark)));
+    col->addWidget(pay_form::remarkField({&m_c.remarkInput, &m_c.remarkError, !busy, QStringLiteral("balance_collect_remark")},
+                                         CollectController::kRemarkMax));
     if (const auto& key = m_c.noticeKey.get()) {
         col->addSpacing(4);
         AppNoticeArgs warn;
@@ -258,7 +219,7 @@ QWidget* CollectView::form() {
         col->addWidget(n);
     }
     col->addSpacing(12);
-    auto* go = d::filled(QStringLiteral("balance_collect_go"), QStringLiteral("balance_collect_go"));
+    auto* go = pay_form::payFilledButton(QStringLiteral("balance_collect_go"), QStringLiteral("balance_collect_go"));
     go->setEnabled(!busy);
     connect(go, &QPushButton::clicked, this, [c] { c->launch(c->submit()); });
     col->addWidget(go);
@@ -320,7 +281,7 @@ QWidget* CollectView::outcome() {
         connect(view, &QPushButton::clicked, this, [open, txnid] { open(txnid); });
         args.actions << view;
     }
-    auto* finish = d::filled(QStringLiteral("balance_transfer_finish"), QStringLiteral("balance_collect_finish"));
+    auto* finish = pay_form::payFilledButton(QStringLiteral("balance_transfer_finish"), QStringLiteral("balance_collect_finish"));
     const auto back = m_nav.back;
     connect(finish, &QPushButton::clicked, this, [back] {
         if (back) back();

@@ -2,6 +2,7 @@
 
 #include "core/translator.h"
 #include "core/uncaught_error.h"
+#include "features/balance/code/ui/pay_form_blocks.h"
 #include "models/balance/balance_values.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_amount_text.h"
@@ -23,20 +24,8 @@ namespace zk {
 
 namespace pay_to_view_detail {
 
-QLabel* section(const QString& text, const QString& key) {
-    auto* l = new QLabel(text);
-    l->setObjectName(key);
-    l->setTextFormat(Qt::PlainText);
-    l->setProperty("textRole", QStringLiteral("secondary"));
-    l->setFont(KitTextScale::sized(l->font(), 13));
-    return l;
-}
-
 QPushButton* go(const QString& key, bool enabled) {
-    auto* b = new QPushButton(zk::tr(QStringLiteral("balance_pay_go")));
-    b->setObjectName(key);
-    b->setProperty("variant", QStringLiteral("filled"));
-    b->setMinimumHeight(46);
+    QPushButton* b = pay_form::payFilledButton(QStringLiteral("balance_pay_go"), key);
     b->setEnabled(enabled);
     return b;
 }
@@ -105,22 +94,18 @@ QWidget* PayToView::form() {
     col->setSpacing(8);
     const bool busy = m_c.flow.busy.get();
     const auto payee = m_c.flow.payee.get();
-    col->addWidget(d::section(zk::tr(QStringLiteral("balance_pay_to")), QStringLiteral("section_balance_pay_to")));
+    col->addWidget(pay_form::sectionLabel(zk::tr(QStringLiteral("balance_pay_to")), QStringLiteral("section_balance_pay_to")));
     if (payee && m_parts.balance.peerTile) {
         auto* card = new AppFormCard({m_parts.balance.peerTile(*payee, nullptr)}, QMargins(16, 8, 16, 8));
         card->setObjectName(QStringLiteral("balance_pay_payee"));
         col->addWidget(card);
     }
     if (const auto f = m_c.fixed()) {
-        col->addWidget(d::section(zk::tr(QStringLiteral("balance_pay_amount_fixed")),
+        col->addWidget(pay_form::sectionLabel(zk::tr(QStringLiteral("balance_pay_amount_fixed")),
                                   QStringLiteral("section_balance_pay_amount_fixed")));
         QList<QWidget*> rows;
         const BalanceAsset a = m_c.assetOf(f->asset).value_or(BalanceAsset::placeholder(f->asset));
-        AmountTextStyle style;
-        style.fontSize = 28;
-        style.fontWeight = QFont::Bold;
-        style.key = QStringLiteral("balance_pay_fixed_amount");
-        rows << AppAmountText::asset(balanceAmountText(f->amount), a.decimals, a.kind == 2, a.symbol, false, style);
+        rows << pay_form::amount(a, f->amount, QStringLiteral("balance_pay_fixed_amount"), 28);
         if (!f->remark.isEmpty()) {
             auto* r = new QLabel(f->remark);
             r->setObjectName(QStringLiteral("balance_pay_fixed_remark"));
@@ -138,16 +123,14 @@ QWidget* PayToView::form() {
             e->setFont(KitTextScale::sized(e->font(), 12));
             rows << e;
         }
-        auto* card = new AppFormCard(rows, QMargins(16, 12, 16, 12));
-        card->setObjectName(QStringLiteral("balance_pay_fixed"));
-        col->addWidget(card);
+        col->addWidget(pay_form::summaryCard(rows, QStringLiteral("balance_pay_fixed")));
     }
     for (const BalancePayGroup& g : m_c.groups()) {
         QList<BalancePayOption> off;
         for (const BalancePayOption& o : g.options)
             if (o.kind != BalancePayOptionKind::balance) off.append(o);
         if (off.isEmpty()) continue;
-        col->addWidget(d::section(g.currency.isEmpty() ? zk::tr(QStringLiteral("balance_pay_in_platform")) : g.currency,
+        col->addWidget(pay_form::sectionLabel(g.currency.isEmpty() ? zk::tr(QStringLiteral("balance_pay_in_platform")) : g.currency,
                                   QStringLiteral("section_balance_pay_group_") + g.currency));
         if (m_parts.offPlatformNotice) {
             QWidget* n = m_parts.offPlatformNotice();
@@ -178,30 +161,10 @@ QWidget* PayToView::form() {
     if (m_c.selectedOption() && m_c.flow.asset.get()) {
         col->addSpacing(16);
         if (!m_c.fixed() && m_parts.balance.amountField) {
-            BalanceAmountFieldArgs a;
-            a.controller = &m_c.amountInput;
-            a.decimals = int(m_c.flow.asset.get()->decimals);
-            a.label = zk::tr(QStringLiteral("balance_transfer_amount"));
-            a.error = m_c.amountError.get().value_or(QString());
-            a.enabled = !busy;
-            a.onChanged = [c](const QString&) {
-                if (c->amountError.get()) c->amountError.set(std::nullopt);
-            };
-            a.key = QStringLiteral("balance_pay_amount");
-            col->addWidget(m_parts.balance.amountField(std::move(a)));
-            AppTextFieldArgs remark;
-            remark.controller = &m_c.remarkInput;
-            remark.label = zk::tr(QStringLiteral("balance_remark"));
-            remark.icon = AppIcons::themed(AppIcon::note);
-            remark.hint = zk::tr(QStringLiteral("balance_remark_hint"));
-            remark.errorText = m_c.remarkError.get().value_or(QString());
-            remark.maxLength = PayToController::kRemarkMax;
-            remark.enabled = !busy;
-            remark.onChanged = [c](const QString&) {
-                if (c->remarkError.get()) c->remarkError.set(std::nullopt);
-            };
-            remark.fieldKey = QStringLiteral("balance_pay_remark");
-            col->addWidget(new AppTextField(std::move(remark)));
+            col->addWidget(pay_form::amountField(m_parts, {&m_c.amountInput, &m_c.amountError, !busy, QStringLiteral("balance_pay_amount")},
+                                                 int(m_c.flow.asset.get()->decimals)));
+            col->addWidget(pay_form::remarkField({&m_c.remarkInput, &m_c.remarkError, !busy, QStringLiteral("balance_pay_remark")},
+                                                 PayToController::kRemarkMax));
         }
         col->addSpacing(24);
         auto* button = d::go(QStringLiteral("balance_pay_go"), !busy && !m_c.flow.confirming.get());

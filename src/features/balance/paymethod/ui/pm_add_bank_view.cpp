@@ -15,6 +15,7 @@
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_search_field.h"
+#include "widgets/ui/app_status_panel.h"
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/text_scale.h"
 #include "widgets/ui/wallet_no_copy.h"
@@ -115,19 +116,11 @@ void PmBankPickerPage::rebuild() {
         delete item;
     }
     QWidget* owner = m_list->parentWidget();
-    if (m_failed) {
-        AppErrorStateArgs err;
-        err.message = zk::tr(QStringLiteral("msg_load_failed"));
-        err.onRetry = [this] { load(); };
-        auto* e = new AppErrorState(err, owner);
-        e->setObjectName(QStringLiteral("pm_banks_error"));
-        m_list->addWidget(e);
-        return;
-    }
-    if (!m_banks) {
-        AppLogoBusyArgs busy;
-        busy.caption = zk::tr(QStringLiteral("loading"));
-        m_list->addWidget(new AppLogoBusy(busy, owner), 0, Qt::AlignCenter);
+    if (m_failed || !m_banks) {
+        addAppLoadState(m_list, {.failed = m_failed,
+                                 .onRetry = [this] { load(); },
+                                 .key = m_failed ? QStringLiteral("pm_banks_error") : QString(),
+                                 .fill = false});
         return;
     }
     AppSearchFieldArgs search;

@@ -11,6 +11,7 @@
 #include "widgets/ui/app_country_field.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
+#include "widgets/ui/app_status_panel.h"
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/text_scale.h"
 
@@ -146,21 +147,12 @@ void PmAddQrView::rebuild() {
     form->setContentsMargins(0, 0, 0, 0);
     form->setSpacing(12);
 
-    if (c->phase() == PmQrPhase::loading) {
-        AppLogoBusyArgs busy;
-        busy.caption = zk::tr(QStringLiteral("loading"));
-        auto* b = new AppLogoBusy(busy, m_content);
-        b->setObjectName(QStringLiteral("pm_qr_loading"));
-        form->addWidget(b, 0, Qt::AlignCenter);
-        return;
-    }
-    if (c->phase() == PmQrPhase::error) {
-        AppErrorStateArgs err;
-        err.message = zk::tr(QStringLiteral("msg_load_failed"));
-        err.onRetry = [c] { c->loadKinds(); };
-        auto* e = new AppErrorState(err, m_content);
-        e->setObjectName(QStringLiteral("pm_qr_error"));
-        form->addWidget(e);
+    if (c->phase() == PmQrPhase::loading || c->phase() == PmQrPhase::error) {
+        const bool failed = c->phase() == PmQrPhase::error;
+        addAppLoadState(form, {.failed = failed,
+                               .onRetry = [c] { c->loadKinds(); },
+                               .key = failed ? QStringLiteral("pm_qr_error") : QStringLiteral("pm_qr_loading"),
+                               .fill = false});
         return;
     }
     const bool busy = c->busy();

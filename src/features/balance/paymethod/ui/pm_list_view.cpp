@@ -13,6 +13,7 @@
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
+#include "widgets/ui/app_status_panel.h"
 #include "widgets/ui/app_swipe_delete.h"
 #include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/text_scale.h"
@@ -225,24 +226,13 @@ void PmListView::rebuild() {
     col->setSpacing(12);
     PmListController* c = &m_controller;
     switch (m_controller.phase()) {
-    case PmListPhase::loading: {
-        AppLogoBusyArgs busy;
-        busy.caption = zk::tr(QStringLiteral("loading"));
-        busy.captionKey = QStringLiteral("pm_loading");
-        col->addStretch(1);
-        col->addWidget(new AppLogoBusy(busy, content), 0, Qt::AlignCenter);
-        col->addStretch(1);
-        break;
-    }
+    case PmListPhase::loading:
     case PmListPhase::error: {
-        AppErrorStateArgs err;
-        err.message = zk::tr(QStringLiteral("msg_load_failed"));
-        err.onRetry = [c] { c->reload(); };
-        auto* state = new AppErrorState(err, content);
-        state->setObjectName(QStringLiteral("pm_error"));
-        col->addStretch(1);
-        col->addWidget(state);
-        col->addStretch(1);
+        const bool failed = m_controller.phase() == PmListPhase::error;
+        addAppLoadState(col, {.failed = failed,
+                              .onRetry = [c] { c->reload(); },
+                              .key = failed ? QStringLiteral("pm_error") : QString(),
+                              .captionKey = QStringLiteral("pm_loading")});
         break;
     }
     case PmListPhase::ready:

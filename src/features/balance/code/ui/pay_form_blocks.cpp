@@ -1,0 +1,81 @@
+#include "features/balance/code/ui/pay_form_blocks.h"
+
+#include "core/translator.h"
+#include "models/balance/balance_values.h"
+#include "widgets/text_controller.h"
+#include "widgets/ui/app_amount_text.h"
+#include "widgets/ui/app_form_card.h"
+#include "widgets/ui/app_icons.h"
+#include "widgets/ui/app_text_field.h"
+#include "widgets/ui/text_scale.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace zk::pay_form {
+
+QLabel* sectionLabel(const QString& text, const QString& key) {
+    auto* l = new QLabel(text);
+    l->setObjectName(key);
+    l->setTextFormat(Qt::PlainText);
+    l->setProperty("textRole", QStringLiteral("secondary"));
+    l->setFont(KitTextScale::sized(l->font(), 13));
+    return l;
+}
+
+QWidget* amount(const BalanceAsset& asset, const BigInt& value, const QString& key, int size) {
+    AmountTextStyle style;
+    style.fontSize = size;
+    style.fontWeight = QFont::Bold;
+    style.key = key;
+    return AppAmountText::asset(balanceAmountText(value), asset.decimals, asset.kind == 2, asset.symbol, false, style);
+}
+
+QWidget* summaryCard(const QList<QWidget*>& rows, const QString& key) {
+    auto* card = new AppFormCard(rows, QMargins(16, 12, 16, 12));
+    card->setObjectName(key);
+    return card;
+}
+
+QWidget* amountField(const PayViewParts& parts, const Inputs& in, int decimals) {
+    if (!parts.balance.amountField) return nullptr;
+    Rx<std::optional<QString>>* error = in.error;
+    BalanceAmountFieldArgs a;
+    a.controller = in.input;
+    a.decimals = decimals;
+    a.label = zk::tr(QStringLiteral("balance_transfer_amount"));
+    a.error = error ? error->get().value_or(QString()) : QString();
+    a.enabled = in.enabled;
+    a.onChanged = [error](const QString&) {
+        if (error && error->get()) error->set(std::nullopt);
+    };
+    a.key = in.key;
+    return parts.balance.amountField(std::move(a));
+}
+
+QWidget* remarkField(const Inputs& in, int maxLength) {
+    Rx<std::optional<QString>>* error = in.error;
+    AppTextFieldArgs remark;
+    remark.controller = in.input;
+    remark.label = zk::tr(QStringLiteral("balance_remark"));
+    remark.icon = AppIcons::themed(AppIcon::note);
+    remark.hint = zk::tr(QStringLiteral("balance_remark_hint"));
+    remark.errorText = error ? error->get().value_or(QString()) : QString();
+    remark.maxLength = maxLength;
+    remark.enabled = in.enabled;
+    remark.onChanged = [error](const QString&) {
+        if (error && error->get()) error->set(std::nullopt);
+    };
+    remark.fieldKey = in.key;
+    return new AppTextField(std::move(remark));
+}
+
+QPushButton* payFilledButton(const QString& textKey, const QString& key) {
+    auto* b = new QPushButton(zk::tr(textKey));
+    b->setObjectName(key);
+    b->setProperty("variant", QStringLiteral("filled"));
+    b->setMinimumHeight(46);
+    return b;
+}
+
+}  // namespace zk::pay_form
