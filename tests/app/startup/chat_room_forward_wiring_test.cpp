@@ -30,6 +30,7 @@
 #include "services/files/storage_usage_service.h"
 #include "services/im/im_media.h"
 #include "services/im/im_service.h"
+#include "app/startup/im_friend_inbox.h"
 #include "app/startup/im_sign_in_fixture.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
@@ -81,15 +82,7 @@ protected:
     }
     // The friend's copy of what the account sent it last, opened with its device key.
     std::optional<Json> lastFromAccount(int kind) {
-        const QList<peer::ImFriend::Message> all = imFriend.messages(QStringLiteral("1001"));
-        for (auto it = all.crbegin(); it != all.crend(); ++it) {
-            if (jsonText(it->map.value("fromsn", Json())) != QLatin1String("1001")) continue;
-            if (it->map.value("kind", Json(0)) != Json(kind)) return std::nullopt;
-            const std::optional<QString> text = keys.openAsFriend(QStringLiteral("1001"), it->body);
-            if (!text) return std::nullopt;
-            return parseJson(text->toUtf8());
-        }
-        return std::nullopt;
+        return test::lastSentToFriend(imFriend, keys, QStringLiteral("1001"), kind);
     }
 
     peer::ImPeer im;

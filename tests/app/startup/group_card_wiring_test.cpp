@@ -5,6 +5,7 @@
 // joins back by that card. Resetting the code closes the QR page as well.
 #include "app/startup/ui/app_composition.h"
 
+#include "app/startup/im_friend_inbox.h"
 #include "app/startup/im_sign_in_fixture.h"
 #include "core/registry.h"
 #include "core/router/router.h"
@@ -40,19 +41,6 @@ protected:
         keys.serveFriend(imFriend);
         groups.setName(QStringLiteral("1002"), QStringLiteral("Pia"));
         team = groups.addGroup(QStringLiteral("Weekend hikers"), QStringLiteral("1002"), {QStringLiteral("1001")});
-    }
-
-    // The friend's copy of the last card the account sent it, opened with its device key.
-    std::optional<Json> lastCard() {
-        const QList<peer::ImFriend::Message> all = imFriend.messages(QStringLiteral("1001"));
-        for (auto it = all.crbegin(); it != all.crend(); ++it) {
-            if (jsonText(it->map.value("fromsn", Json())) != QLatin1String("1001")) continue;
-            if (it->map.value("kind", Json(0)) != Json(MsgKind::card)) return std::nullopt;
-            const std::optional<QString> text = keys.openAsFriend(QStringLiteral("1001"), it->body);
-            if (!text) return std::nullopt;
-            return parseJson(text->toUtf8());
-        }
-        return std::nullopt;
     }
 
     peer::ImPeer im;
@@ -98,7 +86,9 @@ TEST_F(GroupCardWiringTest, TheQrPagesCardReachesTheFriendAndJoinsItsReaderToThe
     QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
 
     std::optional<Json> card;
-    ASSERT_TRUE(test::spinUntil([&] { return (card = lastCard()).has_value(); }, 15000));
+    ASSERT_TRUE(test::spinUntil([&] {
+        return (card = test::lastSentToFriend(imFriend, keys, QStringLiteral("1001"), MsgKind::card)).has_value();
+    }, 15000));
     ASSERT_TRUE(isGroupCard(*card)) << card->dump();
     const QString token = groups.group(team)->token;
     ASSERT_FALSE(token.isEmpty());
