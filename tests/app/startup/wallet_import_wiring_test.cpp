@@ -7,6 +7,7 @@
 #include "core/router/router.h"
 #include "core/translator.h"
 #include "features/wallet_setup/ui/wallet_phrase_input.h"
+#include "features/wallet_setup/ui/wallet_setup_parts.h"
 #include "features/wallet_setup/wallet_backup_controller.h"
 #include "features/wallet_setup/wallet_import_controller.h"
 #include "platform/wallet_core/wallet_test_data.h"
@@ -123,6 +124,13 @@ TEST_F(WalletImportWiringTest, TheTestPhraseRegistersItsDerivedAddressesAndTheBa
                   wd::text(vectors[chain][0]["address"]))
             << chain;
     EXPECT_TRUE(find<WalletStores>().of(sn).backedUp()) << "an imported wallet counts as backed up";
+    ASSERT_TRUE(shown<WalletDonePanel>(QStringLiteral("wallet_done_panel")));
+    auto* summary = shown<AppNotice>(QStringLiteral("wallet_register_summary"));
+    ASSERT_TRUE(summary);
+    EXPECT_TRUE(summary->property("registered").toBool());
+    auto* said = summary->findChild<QLabel*>(QStringLiteral("app_notice_message"));
+    ASSERT_TRUE(said);
+    EXPECT_EQ(said->text(), zk::tr(QStringLiteral("wallet_register_ok")));
     shot(QStringLiteral("07-import-done"));
     click(QStringLiteral("wallet_done"));
     ASSERT_TRUE(test::spinUntil([] { return !tryFind<WalletImportController>(); }));

@@ -9,9 +9,21 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace zk {
+
+void walletDropSteps(QStackedWidget* stack, QWidget* keep) {
+    for (int i = stack->count() - 1; i >= 0; --i) {
+        QWidget* old = stack->widget(i);
+        if (old == keep) continue;
+        stack->removeWidget(old);
+        // Later: the close may come from a click inside the step.
+        old->hide();
+        old->deleteLater();
+    }
+}
 
 QWidget* walletColumn(QVBoxLayout*& col) {
     auto* inner = new QWidget;
