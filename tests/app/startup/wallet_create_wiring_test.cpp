@@ -16,6 +16,7 @@
 #include "routing/boot_state.h"
 #include "routing/navigation.h"
 #include "core/router/router.h"
+#include "services/display/screen_service.h"
 #include "services/wallet/wallet_channel.h"
 #include "services/auth/auth_service.h"
 #include "services/wallet/wallet_password.h"
@@ -63,6 +64,7 @@ TEST_F(WalletCreateWiringTest, ACreateRunToTheEndRegistersFourVerifiedAddresses)
     ASSERT_EQ(page->words().size(), 12);
     EXPECT_TRUE(page->holdsKey());
     shot(QStringLiteral("02-create-words"));
+    EXPECT_GT(find<ScreenService>().secureCount(), 0) << "the window is protected while the words show";
     const QStringList words = page->words();
     click(QStringLiteral("wallet_to_verify"));
     ASSERT_TRUE(controllerAt(WalletCreateStep::verify));
@@ -91,6 +93,11 @@ TEST_F(WalletCreateWiringTest, ACreateRunToTheEndRegistersFourVerifiedAddresses)
     EXPECT_EQ(said->text(), zk::tr(QStringLiteral("wallet_register_ok")));
     EXPECT_TRUE(shown<QWidget>(QStringLiteral("wallet_restore_hint")));
     shot(QStringLiteral("04-create-done"));
+    EXPECT_TRUE(test::spinUntil([] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        find<ScreenService>().sweep();
+        return find<ScreenService>().secureCount() == 0;
+    })) << "and no longer once they are gone";
     EXPECT_TRUE(test::await(find<WalletChannel>().exists(sn)));
     click(QStringLiteral("wallet_done"));
     ASSERT_TRUE(test::spinUntil([] { return !tryFind<WalletCreateController>(); }));

@@ -53,6 +53,10 @@ protected:
         // A fresh device sets its app lock first; the device key of a new account needs it open.
         passTheLockSetUp();
     }
+    void windowShot(const QString& name) {
+        QCoreApplication::processEvents();
+        window->grab().save(test::shotPath(name));
+    }
     void click(const QString& name, int waitMs = 10000) {
         auto* button = shown<QPushButton>(name, waitMs);
         ASSERT_TRUE(button) << name.toStdString();
@@ -86,18 +90,20 @@ protected:
 
     peer::WalletLoginPeer walletLogin{peer};
     peer::WalletPeer wallet;
+    QStringList toasts;
 };
 
 TEST_F(WalletLoginLocalWiringTest, AWalletMadeOnTheSignInSignsInIsAdoptedUnderTheNewAccountAndRegistered) {
     composeSignedOut();
-    QStringList toasts;
-    test::onToast([&](const QString& text, int) { toasts << text; });
+    test::onToast([this](const QString& text, int) { toasts << text; });
     AuthService& auth = find<AuthService>();
     ASSERT_FALSE(auth.isLoggedIn());
     auto* stash = dynamic_cast<WalletVaultStash*>(find<AppExtensions>().wallet.stash.get());
     ASSERT_TRUE(stash);
 
     ASSERT_TRUE(openRoute(RouteId::guideWalletLoginLocal));
+    ASSERT_TRUE(shown<QPushButton>(QStringLiteral("wallet-login-create")));
+    windowShot(QStringLiteral("22-wallet-login-page"));
     click(QStringLiteral("wallet-login-create"));
 
     // The create page on a staging number: this software vault asks for the risk first.
@@ -131,10 +137,12 @@ TEST_F(WalletLoginLocalWiringTest, AWalletMadeOnTheSignInSignsInIsAdoptedUnderTh
     ASSERT_TRUE(v);
     auto* sign = v->findChild<QPushButton*>(QStringLiteral("wallet_sign_local"));
     ASSERT_TRUE(test::spinUntil([&] { return sign->isEnabled(); }));
+    windowShot(QStringLiteral("23-wallet-login-sign"));
     sign->click();
 
     // No account has this wallet yet: the person agrees to open one.
     ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_register_confirm_sheet"), 30000)) << toasts.join(QStringLiteral(" | ")).toStdString();
+    windowShot(QStringLiteral("24-wallet-login-new-account"));
     click(QStringLiteral("confirm_dialog_ok"));
     ASSERT_TRUE(test::spinUntil([&] { return auth.isLoggedIn(); }, 30000))
         << "registered " << walletLogin.registered() << " refused " << walletLogin.proofsRefused() << " toasts "
