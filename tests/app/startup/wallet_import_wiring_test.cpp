@@ -177,6 +177,23 @@ TEST_F(WalletImportWiringTest, TheTestPhraseRegistersItsDerivedAddressesAndTheBa
     shot(QStringLiteral("10-backup-done"));
     click(QStringLiteral("wallet_done"));
     ASSERT_TRUE(test::spinUntil([] { return !tryFind<WalletBackupController>(); }));
+
+    // Left while the words show: they are overwritten, copies sharing them included.
+    ASSERT_TRUE(openRoute(RouteId::mainWalletBackup));
+    backup = at<WalletBackupController>(WalletBackupStep::password);
+    ASSERT_TRUE(backup);
+    typeInto(QStringLiteral("wallet_pw_input"), QStringLiteral("Wallet#2026"));
+    click(QStringLiteral("wallet_pw_ok"));
+    ASSERT_TRUE(at<WalletBackupController>(WalletBackupStep::show));
+    const QStringList shownWords = backup->words();
+    ASSERT_EQ(shownWords.size(), 12);
+    safeBack(routePath(RouteId::home));
+    ASSERT_TRUE(test::spinUntil([] { return !tryFind<WalletBackupController>(); }));
+    for (const QString& word : shownWords) EXPECT_EQ(word, QString(word.size(), QChar(0))) << "no word remains";
+    EXPECT_TRUE(test::spinUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return window->findChildren<QWidget*>(QStringLiteral("wallet_word_1")).isEmpty();
+    }));
     test::await(find<WalletPassword>().deleteWallet(sn));
 }
 
