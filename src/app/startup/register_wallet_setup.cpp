@@ -34,7 +34,7 @@ private:
 
 }  // namespace register_wallet_setup_detail
 
-WalletSetupServices registerWalletSetup(Registry& reg, WalletSetupDeps deps) {
+WalletSetupServices registerWalletSetup(Registry& reg, WalletSetupStartDeps deps) {
     namespace d = register_wallet_setup_detail;
     if (!deps.ports || !deps.channel || !deps.repository || !deps.stores)
         throw std::logic_error("the wallet setup needs its ports, the vault channel, the repository and the stores");

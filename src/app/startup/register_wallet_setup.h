@@ -16,7 +16,8 @@ class WalletVaultStash;
 struct WalletCleanupPoints;
 struct WalletPorts;
 
-struct WalletSetupDeps {
+// What start-up lends the wallet setup (the pages' own deps are WalletSetupDeps).
+struct WalletSetupStartDeps {
     WalletPorts* ports = nullptr;  // required: its registrar is filled
     WalletChannel* channel = nullptr;
     WalletRepository* repository = nullptr;
@@ -32,6 +33,6 @@ struct WalletSetupServices {
 };
 
 // After the wallet's local side (registerWallet) and the vault.
-WalletSetupServices registerWalletSetup(Registry& reg, WalletSetupDeps deps);
+WalletSetupServices registerWalletSetup(Registry& reg, WalletSetupStartDeps deps);
 
 }  // namespace zk

@@ -32,6 +32,8 @@ public:
     const QStringList& words() const { return m_words; }
     const QList<int>& positions() const { return m_positions; }
     bool holdsKey() const { return !m_key.isEmpty(); }
+    // The password key while held (a shared copy sees the zeros of the wipe).
+    const QByteArray& passwordKey() const { return m_key; }
     bool committed() const { return m_committed; }
     bool softRisk() const { return prelogin() && software(); }
     bool nativeBusy() const override {

@@ -72,12 +72,18 @@ QString walletExistsErrorText(const WalletChannel& vault, std::exception_ptr err
     return zk::tr(kVaultErrorKeys.value(key, QStringLiteral("wallet_load_failed")));
 }
 
-void walletWipeWords(QStringList& words) {
-    for (QString& w : words) {
-        w.detach();
-        w.fill(QChar(0));
-        w.clear();
+void walletWipeText(QString& text) {
+    // In place, not through detach(): every copy sharing the buffer sees
+    // zeros. A literal has no buffer of its own and is only let go.
+    if (text.data_ptr().isMutable()) {
+        volatile char16_t* p = text.data_ptr().data();
+        for (qsizetype i = 0; i < text.size(); ++i) p[i] = 0;
     }
+    text = QString();
+}
+
+void walletWipeWords(QStringList& words) {
+    for (QString& w : words) walletWipeText(w);
     words.clear();
 }
 
@@ -110,6 +116,7 @@ void WalletFlowController::onInit() {
 void WalletFlowController::onClose() {
     m_closed = true;
     wipeSecrets();
+    Q_EMIT secretsWiped();
     if (m_autoLock) m_autoLock->dispose();
     m_autoLock.reset();
     m_deps.channel->lockNow();

@@ -64,6 +64,9 @@ struct WalletSetupDeps {
     // Drops a staged pre-login wallet; none: nothing to drop.
     std::function<void(QString stagingSn)> discardStaged;
     const ShellSlot* shell = nullptr;  // the title goes to its bar; none: kept to the page
+    // Keeps screen captures out of the window while alive() holds; answers the
+    // release. None: the words are only hidden, never protected.
+    std::function<std::function<void()>(std::function<bool()> alive)> holdSecure;
 };
 
 // What one visit is opened with.
@@ -82,7 +85,8 @@ QString walletUnlockErrorText(std::exception_ptr error);
 // The text of a failed look-up of the wallet.
 QString walletExistsErrorText(const WalletChannel& vault, std::exception_ptr error);
 
-// Overwrites the words' characters before they are let go.
+// Overwrite the characters, shared copies included, before they are let go.
+void walletWipeText(QString& text);
 void walletWipeWords(QStringList& words);
 
 // True when route arguments are a map whose "riskAccepted" is the flag true.
@@ -104,11 +108,17 @@ public:
     bool software() const { return m_deps.channel->tier() != WalletTier::hardware; }
     bool prelogin() const { return static_cast<bool>(m_args.prelogin); }
     const WalletFlowArgs& args() const { return m_args; }
+    // The window's protected mode for the scopes that show words.
+    const auto& secureHold() const { return m_deps.holdSecure; }
     // A vault operation runs that leaving the page must not cut short.
     virtual bool nativeBusy() const { return false; }
 
     // The text the create and import pages show after the first registration.
     static QString registerSummary(const std::optional<WalletRegistration>& outcome);
+
+Q_SIGNALS:
+    // The page closed and wiped what it held; its view drops the widgets that showed it.
+    void secretsWiped();
 
 protected:
     // The page's first step once the gate let it start.

@@ -214,11 +214,7 @@ QCoro::Task<> WalletImportController::imported(QByteArray key) {
     backHome();
 }
 
-void WalletImportController::dropPhrase() {
-    m_phrase.detach();
-    m_phrase.fill(QChar(0));
-    m_phrase.clear();
-}
+void WalletImportController::dropPhrase() { walletWipeText(m_phrase); }
 
 void WalletImportController::wipeSecrets() { dropPhrase(); }
 

@@ -8,6 +8,7 @@
 #include "core/registry.h"
 #include "core/translator.h"
 #include "features/wallet_setup/ui/register_wallet_setup_pages.h"
+#include "features/wallet_setup/ui/wallet_setup_parts.h"
 #include "features/wallet_setup/wallet_create_controller.h"
 #include "layout/ui/root_window.h"
 #include "peer/wallet_peer.h"
@@ -15,6 +16,7 @@
 #include "routing/boot_state.h"
 #include "routing/navigation.h"
 #include "core/router/router.h"
+#include "services/display/screen_service.h"
 #include "services/wallet/wallet_channel.h"
 #include "services/auth/auth_service.h"
 #include "services/wallet/wallet_password.h"
@@ -25,6 +27,7 @@
 #include "widgets/ui/app_notice.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -61,6 +64,7 @@ TEST_F(WalletCreateWiringTest, ACreateRunToTheEndRegistersFourVerifiedAddresses)
     ASSERT_EQ(page->words().size(), 12);
     EXPECT_TRUE(page->holdsKey());
     shot(QStringLiteral("02-create-words"));
+    EXPECT_GT(find<ScreenService>().secureCount(), 0) << "the window is protected while the words show";
     const QStringList words = page->words();
     click(QStringLiteral("wallet_to_verify"));
     ASSERT_TRUE(controllerAt(WalletCreateStep::verify));
@@ -80,8 +84,20 @@ TEST_F(WalletCreateWiringTest, ACreateRunToTheEndRegistersFourVerifiedAddresses)
     EXPECT_TRUE(page->registration().get()->allRegistered());
     EXPECT_EQ(wallet.proofsVerified, 4);
     EXPECT_EQ(WalletFlowController::registerSummary(page->registration().get()), zk::tr(QStringLiteral("wallet_register_ok")));
-    EXPECT_TRUE(shown<AppNotice>(QStringLiteral("wallet_done_detail")));
+    ASSERT_TRUE(shown<WalletDonePanel>(QStringLiteral("wallet_done_panel")));
+    auto* summary = shown<AppNotice>(QStringLiteral("wallet_register_summary"));
+    ASSERT_TRUE(summary);
+    EXPECT_TRUE(summary->property("registered").toBool());
+    auto* said = summary->findChild<QLabel*>(QStringLiteral("app_notice_message"));
+    ASSERT_TRUE(said);
+    EXPECT_EQ(said->text(), zk::tr(QStringLiteral("wallet_register_ok")));
+    EXPECT_TRUE(shown<QWidget>(QStringLiteral("wallet_restore_hint")));
     shot(QStringLiteral("04-create-done"));
+    EXPECT_TRUE(test::spinUntil([] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        find<ScreenService>().sweep();
+        return find<ScreenService>().secureCount() == 0;
+    })) << "and no longer once they are gone";
     EXPECT_TRUE(test::await(find<WalletChannel>().exists(sn)));
     click(QStringLiteral("wallet_done"));
     ASSERT_TRUE(test::spinUntil([] { return !tryFind<WalletCreateController>(); }));
@@ -94,8 +110,29 @@ TEST_F(WalletCreateWiringTest, APageLeftBeforeTheWordsWereCheckedLeavesNoWalletA
     WalletCreateController* page = createUpToWords();
     ASSERT_TRUE(page);
     EXPECT_TRUE(test::await(find<WalletChannel>().exists(sn)));
+    // Copies sharing the page's buffers: the wipe on close reaches them too.
+    const QStringList words = page->words();
+    const QByteArray key = page->passwordKey();
+    ASSERT_EQ(words.size(), 12);
+    ASSERT_FALSE(key.isEmpty());
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_word_1")));
     safeBack(routePath(RouteId::home));
     ASSERT_TRUE(test::spinUntil([] { return !tryFind<WalletCreateController>(); }));
+    EXPECT_EQ(key, QByteArray(key.size(), '\0')) << "the key was zero-filled";
+    for (const QString& word : words) EXPECT_EQ(word, QString(word.size(), QChar(0))) << "no word remains";
+    // The shell keeps the left view; its steps go on the next turn of the loop.
+    EXPECT_TRUE(test::spinUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return window->findChildren<QWidget*>(QStringLiteral("wallet_word_1")).isEmpty();
+    }))
+        << "the page's widgets went with it" << [&] {
+               std::string chain;
+               const auto left = window->findChildren<QWidget*>(QStringLiteral("wallet_word_1"));
+               if (left.isEmpty()) return chain;
+               for (QWidget* w = left.first(); w; w = w->parentWidget())
+                   chain += std::string(w->metaObject()->className()) + ":" + w->objectName().toStdString() + (w->isVisible() ? "+" : "-") + " / ";
+               return chain;
+           }();
     ASSERT_TRUE(test::spinUntil([&] { return !test::await(find<WalletChannel>().exists(sn)); }));
     EXPECT_EQ(wallet.proofsVerified, 0);
 

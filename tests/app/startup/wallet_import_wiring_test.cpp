@@ -6,9 +6,15 @@
 #include "app/startup/wallet_setup_app_test.h"
 #include "core/router/router.h"
 #include "core/translator.h"
+#include "features/screen_unlock/unlock_controller.h"
 #include "features/wallet_setup/ui/wallet_phrase_input.h"
+#include "features/wallet_setup/ui/wallet_setup_parts.h"
 #include "features/wallet_setup/wallet_backup_controller.h"
 #include "features/wallet_setup/wallet_import_controller.h"
+#include "features/wallet_setup/wallet_retry_register.h"
+#include "widgets/ui/app_form_sheet.h"
+#include "widgets/ui/app_text_field.h"
+#include "widgets/ui/overlay/overlay_host.h"
 #include "platform/wallet_core/wallet_test_data.h"
 #include "routing/navigation.h"
 #include "services/wallet/wallet_channel.h"
@@ -16,6 +22,7 @@
 #include "widgets/ui/app_notice.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 
 namespace zk {
 namespace wallet_import_wiring_test {
@@ -32,6 +39,11 @@ protected:
             return found && found->step().get() == step;
         }, 30000);
         return found && found->step().get() == step ? found : nullptr;
+    }
+    // The sheet sits in the overlay above the pages: the whole window.
+    void windowShot(const QString& name) {
+        QCoreApplication::processEvents();
+        window->grab().save(test::shotPath(name));
     }
     QString label(const QString& name) {
         auto* l = shown<QLabel>(name);
@@ -123,6 +135,13 @@ TEST_F(WalletImportWiringTest, TheTestPhraseRegistersItsDerivedAddressesAndTheBa
                   wd::text(vectors[chain][0]["address"]))
             << chain;
     EXPECT_TRUE(find<WalletStores>().of(sn).backedUp()) << "an imported wallet counts as backed up";
+    ASSERT_TRUE(shown<WalletDonePanel>(QStringLiteral("wallet_done_panel")));
+    auto* summary = shown<AppNotice>(QStringLiteral("wallet_register_summary"));
+    ASSERT_TRUE(summary);
+    EXPECT_TRUE(summary->property("registered").toBool());
+    auto* said = summary->findChild<QLabel*>(QStringLiteral("app_notice_message"));
+    ASSERT_TRUE(said);
+    EXPECT_EQ(said->text(), zk::tr(QStringLiteral("wallet_register_ok")));
     shot(QStringLiteral("07-import-done"));
     click(QStringLiteral("wallet_done"));
     ASSERT_TRUE(test::spinUntil([] { return !tryFind<WalletImportController>(); }));
@@ -158,7 +177,113 @@ TEST_F(WalletImportWiringTest, TheTestPhraseRegistersItsDerivedAddressesAndTheBa
     shot(QStringLiteral("10-backup-done"));
     click(QStringLiteral("wallet_done"));
     ASSERT_TRUE(test::spinUntil([] { return !tryFind<WalletBackupController>(); }));
+
+    // Left while the words show: they are overwritten, copies sharing them included.
+    ASSERT_TRUE(openRoute(RouteId::mainWalletBackup));
+    backup = at<WalletBackupController>(WalletBackupStep::password);
+    ASSERT_TRUE(backup);
+    typeInto(QStringLiteral("wallet_pw_input"), QStringLiteral("Wallet#2026"));
+    click(QStringLiteral("wallet_pw_ok"));
+    ASSERT_TRUE(at<WalletBackupController>(WalletBackupStep::show));
+    const QStringList shownWords = backup->words();
+    ASSERT_EQ(shownWords.size(), 12);
+    safeBack(routePath(RouteId::home));
+    ASSERT_TRUE(test::spinUntil([] { return !tryFind<WalletBackupController>(); }));
+    for (const QString& word : shownWords) EXPECT_EQ(word, QString(word.size(), QChar(0))) << "no word remains";
+    EXPECT_TRUE(test::spinUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return window->findChildren<QWidget*>(QStringLiteral("wallet_word_1")).isEmpty();
+    }));
     test::await(find<WalletPassword>().deleteWallet(sn));
+}
+
+TEST_F(WalletImportWiringTest, TheRetrySheetStaysOpenOnAWrongPasswordAndCountsTheVaultsLockOutDown) {
+    composeSignedIn();
+    // The sheet's pictures show the home behind it, not the lock set-up a fresh profile opens.
+    if (test::spinUntil([] { return tryFind<UnlockController>() != nullptr; }, 5000)) {
+        for (OverlayEntry* e : find<OverlayHost>().entries())
+            if (e->content() && e->content()->inherits("zk::UnlockView")) e->finish(false);
+        ASSERT_TRUE(test::spinUntil([] { return !tryFind<UnlockController>(); }));
+    }
+    WalletPassword& password = find<WalletPassword>();
+    QByteArray key = test::await(password.deriveForNewWallet(sn, QStringLiteral("Wallet#2026")));
+    test::await(find<WalletChannel>().importWallet(sn, QString::fromLatin1(wd::kAbandon), key));
+    wipeWalletKey(key);
+    auto sheetOpen = [&] { return shown<AppFormSheet>(QString(), 0) != nullptr; };
+    auto submit = [&](const QString& text) {
+        auto* ok = shown<QPushButton>(QStringLiteral("wallet_pw_ok"));
+        ASSERT_TRUE(ok);
+        ASSERT_TRUE(test::spinUntil([&] { return ok->isEnabled(); }, 30000));
+        typeInto(QStringLiteral("wallet_pw_input"), text);
+        ok->click();
+    };
+    // The sheet's password field.
+    auto field = [&]() -> AppTextField* {
+        for (QWidget* w = shown<QLineEdit>(QStringLiteral("wallet_pw_input"), 0); w; w = w->parentWidget())
+            if (auto* f = qobject_cast<AppTextField*>(w)) return f;
+        return nullptr;
+    };
+
+    // Not registered yet: the home's "try again" asks for the password in the sheet.
+    std::optional<WalletRegistration> outcome;
+    bool ended = false;
+    auto retry = [&]() -> QCoro::Task<> {
+        outcome = co_await find<WalletRetryRegister>().run();
+        ended = true;
+    };
+    {
+        auto running = retry();
+        ASSERT_TRUE(test::spinUntil(sheetOpen, 10000));
+        submit(QStringLiteral("Wrong#2026"));
+        ASSERT_TRUE(test::spinUntil([&] {
+            auto* ok = shown<QPushButton>(QStringLiteral("wallet_pw_ok"), 0);
+            return ok && ok->isEnabled();
+        }, 30000));
+        EXPECT_TRUE(sheetOpen()) << "a wrong password keeps the sheet open";
+        EXPECT_FALSE(ended);
+        windowShot(QStringLiteral("13-retry-password-wrong"));
+        submit(QStringLiteral("Wallet#2026"));
+        ASSERT_TRUE(test::spinUntil([&] { return ended; }, 60000));
+        ASSERT_TRUE(outcome);
+        EXPECT_TRUE(outcome->allRegistered());
+        EXPECT_EQ(wallet.proofsVerified, 4);
+        EXPECT_TRUE(test::spinUntil([&] { return !sheetOpen(); }));
+    }
+
+    // The vault's own lock-out: after five wrong passwords the sheet shows the wait and takes none.
+    find<WalletStores>().of(sn).clear();
+    wallet = peer::WalletPeer();
+    ended = false;
+    {
+        auto running = retry();
+        ASSERT_TRUE(test::spinUntil(sheetOpen, 10000));
+        for (int i = 0; i < 5; ++i) {
+            SCOPED_TRACE(i);
+            submit(QStringLiteral("Wrong#2026"));
+            ASSERT_TRUE(test::spinUntil([&] {
+                auto* ok = shown<QPushButton>(QStringLiteral("wallet_pw_ok"), 0);
+                return i == 4 || (ok && ok->isEnabled());
+            }, 30000));
+        }
+        WalletVaultState state;
+        ASSERT_TRUE(test::spinUntil([&] {
+            state = test::await(find<WalletChannel>().vaultStatus(sn));
+            return state.lockedUntilMs.has_value();
+        }, 30000)) << "failures " << state.failures;
+        auto* ok = shown<QPushButton>(QStringLiteral("wallet_pw_ok"));
+        ASSERT_TRUE(ok);
+        ASSERT_TRUE(test::spinUntil([&] { return !ok->isEnabled() && field() && !field()->isEnabled(); }, 30000))
+            << "the sheet takes no password while the vault is locked";
+        const QString wait = field()->shownError().value_or(QString());
+        EXPECT_TRUE(wait.contains(QRegularExpression(QStringLiteral("\\d")))) << wait.toStdString();
+        windowShot(QStringLiteral("14-retry-locked"));
+        for (OverlayEntry* e : find<OverlayHost>().entries())
+            if (e->content() && e->content()->inherits("zk::AppFormSheet")) e->finish(false);
+        ASSERT_TRUE(test::spinUntil([&] { return ended; }, 30000));
+        EXPECT_FALSE(outcome) << "a left sheet registers nothing";
+        EXPECT_EQ(wallet.count(QStringLiteral("/wallet/address/register")), 0);
+    }
+    test::await(password.deleteWallet(sn));
 }
 
 }  // namespace wallet_import_wiring_test

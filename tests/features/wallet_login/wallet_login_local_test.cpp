@@ -1,5 +1,6 @@
 // The local wallet login page: a staged wallet that does not reach the login
 // flow is discarded and its key wiped on every path; the view's buttons.
+#include "core/translator.h"
 #include "features/wallet_login/wallet_login_local_controller.h"
 #include "features/wallet_login/ui/wallet_login_local_view.h"
 #include "features/wallet_login/ui/wallet_sign_step.h"
@@ -211,6 +212,9 @@ TEST_F(WalletLoginLocalTest, WalletStepShowsSourcesStatesAndSigns) {
         ASSERT_TRUE(first && second);
         EXPECT_EQ(first->property("variant").toString(), QStringLiteral("filled"));
         EXPECT_EQ(second->property("variant").toString(), QStringLiteral("outlined"));
+        // The labels are the buttons' own text, drawn in the skin's button colours.
+        EXPECT_EQ(first->text(), zk::tr(QStringLiteral("wallet_sign_local")));
+        EXPECT_EQ(second->text(), zk::tr(QStringLiteral("wallet_sign_external")));
         step.resize(360, 140);
         step.grab().save(shotPath(QStringLiteral("wallet_sign_step")));
         second->click();

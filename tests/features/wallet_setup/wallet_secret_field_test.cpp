@@ -1,5 +1,6 @@
 // Secret fields keep their text off the clipboard and offer only paste; the
-// secure scope hides its words while the window is not the active one.
+// secure scope hides its words while the window is not the active one or
+// another page covers them, and holds the protected mode only while uncovered.
 #include "features/wallet_setup/ui/wallet_secret_field.h"
 
 #include "support/test_util.h"
@@ -8,6 +9,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QMenu>
+#include <QStackedWidget>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -59,6 +61,63 @@ TEST(WalletSecureScopeTest, WordsHideWhileTheWindowIsNotActive) {
 
     window.activateWindow();
     EXPECT_TRUE(test::spinUntil([&] { return scope->contentVisible(); }));
+}
+
+TEST(WalletSecureScopeTest, APageOverTheWordsHidesThemAndGivesTheProtectedModeBack) {
+    int held = 0;
+    int released = 0;
+    std::function<bool()> aliveCheck;
+    const WalletSecureHold hold = [&](std::function<bool()> alive) -> std::function<void()> {
+        ++held;
+        aliveCheck = std::move(alive);
+        return [&] { ++released; };
+    };
+    QWidget window;
+    auto* col = new QVBoxLayout(&window);
+    auto* stack = new QStackedWidget;
+    col->addWidget(stack);
+    auto* scope = new WalletSecureScope(new QLabel(QStringLiteral("1. abandon")), hold);
+    auto* other = new QLabel(QStringLiteral("another page"));
+    stack->addWidget(scope);
+    stack->addWidget(other);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(test::spinUntil([&] { return scope->contentVisible(); }));
+    EXPECT_EQ(held, 1);
+    ASSERT_TRUE(aliveCheck);
+    EXPECT_TRUE(aliveCheck());
+
+    stack->setCurrentWidget(other);
+    ASSERT_TRUE(test::spinUntil([&] { return scope->covered(); }));
+    EXPECT_FALSE(scope->contentVisible());
+    EXPECT_EQ(released, 1);
+    EXPECT_FALSE(scope->holding());
+
+    stack->setCurrentWidget(scope);
+    ASSERT_TRUE(test::spinUntil([&] { return !scope->covered(); }));
+    EXPECT_TRUE(test::spinUntil([&] { return scope->contentVisible(); }));
+    EXPECT_EQ(held, 2);
+
+    delete scope;
+    EXPECT_EQ(released, 2) << "the hold goes with the scope";
+    EXPECT_FALSE(aliveCheck()) << "a hold left behind is swept as dead";
+}
+
+TEST(WalletSecureScopeTest, WithoutAScreenServiceTheWordsStillHide) {
+    QWidget window;
+    auto* col = new QVBoxLayout(&window);
+    auto* stack = new QStackedWidget;
+    col->addWidget(stack);
+    auto* scope = new WalletSecureScope(new QLabel(QStringLiteral("1. abandon")));
+    stack->addWidget(scope);
+    stack->addWidget(new QLabel);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(test::spinUntil([&] { return scope->contentVisible(); }));
+    EXPECT_FALSE(scope->holding());
+    stack->setCurrentIndex(1);
+    ASSERT_TRUE(test::spinUntil([&] { return scope->covered(); }));
+    EXPECT_FALSE(scope->contentVisible());
 }
 
 }  // namespace

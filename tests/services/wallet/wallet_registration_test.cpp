@@ -61,6 +61,10 @@ protected:
         host = std::make_unique<wallet::WalletVaultHost>(wallet::WalletVaultHost::Options{dir.filePath("vault"), {}});
         const auto handler = host->channelHandler();
         NativeChannel::registerNativeSide(kChannel, [this, handler](const QString& method, const QVariant& args) -> QCoro::Task<QVariant> {
+            if (method == QLatin1String("signDigest")) {
+                ++signs;
+                if (cancelSigning) throw PlatformChannelError(QStringLiteral("cancelled"));
+            }
             QVariant out = co_await handler(method, args);
             if (method == QLatin1String("signDigest") && tamper) {
                 QString sig = out.toString();
@@ -106,6 +110,8 @@ protected:
     std::unique_ptr<WalletChannel> channel;
     std::unique_ptr<WalletRegistrar> registrar;
     bool tamper = false;
+    bool cancelSigning = false;  // the person cancels the vault's unlock
+    int signs = 0;
     QStringList replaced;
     bool replaceProofOk = false;
     std::optional<Result> replaceAnswer;
@@ -142,11 +148,19 @@ TEST_F(WalletRegistrationTest, TheVaultsProofsVerifyInAnyHexCase) {
     }
 }
 
-TEST_F(WalletRegistrationTest, AVaultFailureStopsTheRestAndABadSignatureIsNeverSent) {
+TEST_F(WalletRegistrationTest, ACancelledUnlockOrAVaultFailureStopsTheRestAndABadSignatureIsNeverSent) {
+    // The person cancels the unlock: nothing more is asked of the vault or the server.
+    cancelSigning = true;
+    EXPECT_EQ(stateOf(run()),
+              QStringLiteral("evm cancelled cancelled, tron cancelled cancelled, btc cancelled cancelled, sol cancelled cancelled"));
+    EXPECT_EQ(signs, 1);
+    EXPECT_EQ(calls("/wallet/address/challenge"), 1);
+    EXPECT_EQ(calls("/wallet/address/register"), 0);
+    cancelSigning = false;
     // A wrong key: the first family's failure is fatal, the rest copy it unsigned.
     EXPECT_EQ(stateOf(run({}, QByteArray(32, 'w'))),
               QStringLiteral("evm failed wrongPassword, tron failed wrongPassword, btc failed wrongPassword, sol failed wrongPassword"));
-    EXPECT_EQ(calls("/wallet/address/challenge"), 1);
+    EXPECT_EQ(calls("/wallet/address/challenge"), 2);
     // A signature the address does not verify: each family fails on its own, none registered.
     tamper = true;
     EXPECT_EQ(stateOf(run()), QStringLiteral("evm failed failed, tron failed failed, btc failed failed, sol failed failed"));

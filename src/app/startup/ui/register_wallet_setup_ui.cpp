@@ -16,6 +16,7 @@
 #include "features/wallet_setup/wallet_retry_register.h"
 #include "repositories/wallet/wallet_repository.h"
 #include "routing/navigation.h"
+#include "services/display/screen_service.h"
 #include "services/wallet/wallet_password.h"
 #include "services/wallet/wallet_registration.h"
 #include "services/wallet/wallet_store.h"
@@ -128,6 +129,14 @@ void registerWalletSetupUi(Registry& reg, const ShellSlot* mainShell) {
     deps->leave = [] { safeBack(routePath(RouteId::home)); };
     deps->go = [](RouteId id, QVariantMap arguments) { replaceRoute(id, {}, std::move(arguments)); };
     deps->shell = mainShell;
+    deps->holdSecure = [](std::function<bool()> alive) -> std::function<void()> {
+        ScreenService* screen = tryFind<ScreenService>();
+        if (!screen) return [] {};
+        std::shared_ptr<ScreenHold> hold = screen->holdSecure(QStringLiteral("wallet_secure_scope"), std::move(alive));
+        return [hold] {
+            if (hold) hold->release();
+        };
+    };
     registerWalletSetupPages(deps);
 
     if (registrar) {

@@ -97,26 +97,19 @@ void WalletSignStep::rebuild() {
         button->setObjectName(QStringLiteral("wallet_sign_") + kind);
         button->setProperty("variant", first ? QStringLiteral("filled") : QStringLiteral("outlined"));
         button->setMinimumHeight(44);
-        auto* row = new QHBoxLayout(button);
-        row->setContentsMargins(12, 0, 12, 0);
-        row->setSpacing(8);
-        row->addStretch(1);
         if (first && signing) {
+            auto* row = new QHBoxLayout(button);
+            row->setContentsMargins(12, 0, 12, 0);
+            row->addStretch(1);
             row->addWidget(new AppInlineSpinner);
+            row->addStretch(1);
         } else {
+            // The button's own text and icon, so the skin's button colours apply to both.
             const QColor fg = first ? theme.onPrimary() : theme.primary();
-            auto* icon = new QLabel;
-            icon->setPixmap(AppIcons::icon(kind == QLatin1String("local") ? AppIcon::wallet : AppIcon::share, fg, 18)
-                                .pixmap(18, 18));
-            auto* label = new QLabel(zk::tr(wallet_sign::labelOf(kind)));
-            label->setTextFormat(Qt::PlainText);
-            QPalette p = label->palette();
-            p.setColor(QPalette::WindowText, fg);
-            label->setPalette(p);
-            row->addWidget(icon);
-            row->addWidget(label);
+            button->setIcon(AppIcons::icon(kind == QLatin1String("local") ? AppIcon::wallet : AppIcon::share, fg, 18));
+            button->setIconSize(QSize(18, 18));
+            button->setText(zk::tr(wallet_sign::labelOf(kind)));
         }
-        row->addStretch(1);
         button->setEnabled(!signing && !locked);
         QPointer<WalletSignStep> self(this);
         connect(button, &QPushButton::clicked, this, [self, source] {

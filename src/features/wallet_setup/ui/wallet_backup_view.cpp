@@ -21,6 +21,8 @@ WalletBackupView::WalletBackupView(WalletBackupController& controller, TimeSourc
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_stack);
     m_controller.step().subscribe(this, [this](WalletBackupStep step) { showStep(step); });
+    // A shell may keep the view after its page closed: the words go with the page.
+    connect(&m_controller, &WalletFlowController::secretsWiped, this, [this] { walletDropSteps(m_stack); });
 }
 
 void WalletBackupView::showStep(WalletBackupStep step) {
@@ -71,7 +73,7 @@ QWidget* WalletBackupView::words() {
         notice.valueKey = QStringLiteral("wallet_soft_screen_warn");
         col->addWidget(new AppNotice(notice));
     }
-    col->addWidget(new WalletSecureScope(walletMnemonicGrid(m_controller.words())));
+    col->addWidget(new WalletSecureScope(walletMnemonicGrid(m_controller.words()), m_controller.secureHold()));
     AppNoticeArgs hint;
     hint.icon = AppIcon::info;
     hint.message = zk::tr(QStringLiteral("wallet_restore_hint"));
@@ -94,7 +96,7 @@ QWidget* WalletBackupView::verify() {
     col->addWidget(walletStepHeader(QStringLiteral("wallet_verify_title"), QStringLiteral("wallet_verify_desc")));
     QWidget* form = walletVerifyForm(m_controller.positions(), [this]() -> const QStringList& { return m_controller.words(); },
                                      [this] { m_controller.verified(); });
-    col->addWidget(new WalletSecureScope(form));
+    col->addWidget(new WalletSecureScope(form, m_controller.secureHold()));
     QPushButton* back = walletButton(QStringLiteral("wallet_verify_back"), QStringLiteral("wallet_verify_back"), QStringLiteral("text"));
     col->addWidget(back);
     col->addStretch(1);

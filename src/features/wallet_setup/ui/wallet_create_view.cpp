@@ -32,6 +32,8 @@ WalletCreateView::WalletCreateView(WalletCreateController& controller, QWidget* 
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_stack);
     m_controller.step().subscribe(this, [this](WalletCreateStep step) { showStep(step); });
+    // A shell may keep the view after its page closed: the words go with the page.
+    connect(&m_controller, &WalletFlowController::secretsWiped, this, [this] { walletDropSteps(m_stack); });
 }
 
 void WalletCreateView::showStep(WalletCreateStep step) {
@@ -110,7 +112,7 @@ QWidget* WalletCreateView::words() {
         notice.valueKey = QStringLiteral("wallet_soft_screen_warn");
         col->addWidget(new AppNotice(notice));
     }
-    col->addWidget(new WalletSecureScope(walletMnemonicGrid(m_controller.words())));
+    col->addWidget(new WalletSecureScope(walletMnemonicGrid(m_controller.words()), m_controller.secureHold()));
     QPushButton* next = walletButton(QStringLiteral("wallet_mnemonic_done"), QStringLiteral("wallet_to_verify"), QStringLiteral("filled"));
     col->addWidget(next);
     col->addStretch(1);
@@ -125,7 +127,7 @@ QWidget* WalletCreateView::verify() {
     col->addWidget(walletStepHeader(QStringLiteral("wallet_verify_title"), QStringLiteral("wallet_verify_desc")));
     QWidget* form = walletVerifyForm(m_controller.positions(), [this]() -> const QStringList& { return m_controller.words(); },
                                      [this] { m_controller.verified(); });
-    col->addWidget(new WalletSecureScope(form));
+    col->addWidget(new WalletSecureScope(form, m_controller.secureHold()));
     QPushButton* back = walletButton(QStringLiteral("wallet_verify_back"), QStringLiteral("wallet_verify_back"), QStringLiteral("text"));
     col->addWidget(back);
     col->addStretch(1);
@@ -134,24 +136,16 @@ QWidget* WalletCreateView::verify() {
 }
 
 QWidget* WalletCreateView::done() {
-    using namespace wallet_create_view_detail;
     QVBoxLayout* col = nullptr;
     QWidget* page = walletColumn(col);
     const std::optional<WalletRegistration>& outcome = m_controller.registration().get();
-    const bool registered = outcome && outcome->allRegistered();
-    AppNoticeArgs notice;
-    notice.icon = registered ? AppIcon::info : AppIcon::warning;
-    notice.warn = !registered;
-    notice.title = zk::tr(QStringLiteral("wallet_created"));
-    notice.message = WalletFlowController::registerSummary(outcome);
-    notice.valueKey = QStringLiteral("wallet_done_detail");
-    auto* panel = new AppNotice(notice);
-    panel->setObjectName(QStringLiteral("wallet_done_detail"));
-    col->addWidget(panel);
-    QPushButton* finish = walletButton(QStringLiteral("wallet_done"), QStringLiteral("wallet_done"), QStringLiteral("filled"));
-    col->addWidget(finish);
+    WalletDonePanelArgs panel;
+    panel.title = zk::tr(QStringLiteral("wallet_created"));
+    panel.summary = WalletFlowController::registerSummary(outcome);
+    panel.registered = outcome && outcome->allRegistered();
+    panel.onDone = [this] { m_controller.finish(); };
+    col->addWidget(new WalletDonePanel(std::move(panel)));
     col->addStretch(1);
-    connect(finish, &QPushButton::clicked, this, [this] { m_controller.finish(); });
     return page;
 }
 

@@ -5,7 +5,8 @@
 // Object names: "wallet_create_view", "wallet_risk_ack", "wallet_risk_next",
 // "wallet_create_pw" and "wallet_create_pw_confirm", "wallet_create",
 // "wallet_word_<n>" (1-based), "wallet_to_verify", "wallet_verify_<n>",
-// "wallet_verify_ok", "wallet_verify_back", "wallet_done", "wallet_done_detail".
+// "wallet_verify_ok", "wallet_verify_back", the done panel ("wallet_done_panel",
+// "wallet_register_summary", "wallet_done").
 #pragma once
 
 #include "features/wallet_setup/wallet_create_controller.h"

@@ -6,7 +6,6 @@
 #include "features/wallet_setup/ui/wallet_secret_field.h"
 #include "features/wallet_setup/ui/wallet_setup_parts.h"
 #include "widgets/ui/app_error_state.h"
-#include "widgets/ui/app_notice.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -47,6 +46,11 @@ WalletImportView::WalletImportView(WalletImportController& controller, QWidget* 
         if (done) m_input->wipe();
     });
     m_controller.step().subscribe(this, [this](WalletImportStep step) { showStep(step); });
+    // A shell may keep the view after its page closed: the words go with the page.
+    connect(&m_controller, &WalletFlowController::secretsWiped, this, [this] {
+        m_input->wipe();
+        walletDropSteps(m_stack, m_inputPage);
+    });
 }
 
 WalletImportView::~WalletImportView() { m_input->wipe(); }
@@ -109,7 +113,7 @@ QWidget* WalletImportView::inputStep() {
     m_wrong->setProperty("textRole", QStringLiteral("error"));
     m_wrong->hide();
     wcol->addWidget(m_wrong);
-    col->addWidget(new WalletSecureScope(words));
+    col->addWidget(new WalletSecureScope(words, m_controller.secureHold()));
 
     col->addSpacing(24);
     m_nextSlot = new QWidget;
@@ -230,21 +234,13 @@ QWidget* WalletImportView::done() {
     QVBoxLayout* col = nullptr;
     QWidget* page = walletColumn(col);
     const std::optional<WalletRegistration>& outcome = m_controller.registration().get();
-    const bool registered = outcome && outcome->allRegistered();
-    AppNoticeArgs notice;
-    notice.icon = registered ? AppIcon::info : AppIcon::warning;
-    notice.warn = !registered;
-    notice.title = zk::tr(QStringLiteral("wallet_imported"));
-    notice.message = WalletFlowController::registerSummary(outcome);
-    notice.valueKey = QStringLiteral("wallet_done_detail");
-    auto* panel = new AppNotice(notice);
-    panel->setObjectName(QStringLiteral("wallet_done_detail"));
-    col->addWidget(panel);
-    col->addWidget(walletParagraph(zk::tr(QStringLiteral("wallet_restore_hint")), QStringLiteral("secondary")));
-    QPushButton* finish = walletButton(QStringLiteral("wallet_done"), QStringLiteral("wallet_done"), QStringLiteral("filled"));
-    col->addWidget(finish);
+    WalletDonePanelArgs panel;
+    panel.title = zk::tr(QStringLiteral("wallet_imported"));
+    panel.summary = WalletFlowController::registerSummary(outcome);
+    panel.registered = outcome && outcome->allRegistered();
+    panel.onDone = [this] { m_controller.finish(); };
+    col->addWidget(new WalletDonePanel(std::move(panel)));
     col->addStretch(1);
-    connect(finish, &QPushButton::clicked, this, [this] { m_controller.finish(); });
     return page;
 }
 

@@ -8,7 +8,7 @@
 // "wallet_import_count", "wallet_import_wrong", "wallet_import_next",
 // "wallet_words_error" with "wallet_words_retry", "wallet_import_pw",
 // "wallet_import_pw_confirm", "wallet_import", "wallet_import_back",
-// "wallet_done", "wallet_done_detail".
+// the done panel ("wallet_done_panel", "wallet_register_summary", "wallet_done").
 #pragma once
 
 #include "features/wallet_setup/wallet_import_controller.h"

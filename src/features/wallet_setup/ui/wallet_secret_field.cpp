@@ -1,11 +1,13 @@
 #include "features/wallet_setup/ui/wallet_secret_field.h"
 
 #include "core/translator.h"
+#include "widgets/ui/visibility_gate.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace zk {
@@ -39,10 +41,12 @@ void WalletSecretField::contextMenuEvent(QContextMenuEvent* event) {
     menu->popup(event->globalPos());
 }
 
-WalletSecureScope::WalletSecureScope(QWidget* content, QWidget* parent) : QWidget(parent), m_content(content) {
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->addWidget(m_content);
+WalletSecureScope::WalletSecureScope(QWidget* content, WalletSecureHold hold, QWidget* parent)
+    : QWidget(parent), m_content(content), m_hold(std::move(hold)) {
+    auto* box = new QWidget;
+    auto* inner = new QVBoxLayout(box);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->addWidget(m_content);
     auto* hidden = new QLabel(zk::tr(QStringLiteral("wallet_words_hidden")));
     hidden->setObjectName(QStringLiteral("wallet_words_hidden"));
     hidden->setAlignment(Qt::AlignCenter);
@@ -50,11 +54,38 @@ WalletSecureScope::WalletSecureScope(QWidget* content, QWidget* parent) : QWidge
     hidden->setMinimumHeight(120);
     hidden->setProperty("textRole", QStringLiteral("muted"));
     m_hidden = hidden;
-    col->addWidget(m_hidden);
+    inner->addWidget(m_hidden);
     m_hidden->hide();
+    // Another page over this one hides the gate's tree; a sheet or dialog does not.
+    auto* gate = new VisibilityGate(
+        box, [this] { setCovered(true); }, [this] { setCovered(false); });
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(gate);
 }
 
+WalletSecureScope::~WalletSecureScope() { secure(false); }
+
 bool WalletSecureScope::contentVisible() const { return !m_content->isHidden(); }
+
+void WalletSecureScope::setCovered(bool covered) {
+    if (covered == m_covered) return;
+    m_covered = covered;
+    secure(!covered);
+    follow();
+}
+
+void WalletSecureScope::secure(bool on) {
+    if (on) {
+        if (m_release || !m_hold) return;
+        QPointer<WalletSecureScope> self(this);
+        m_release = m_hold([self] { return !self.isNull(); });
+    } else if (m_release) {
+        const std::function<void()> release = std::move(m_release);
+        m_release = nullptr;
+        if (release) release();
+    }
+}
 
 void WalletSecureScope::follow() {
     QWidget* top = window();
@@ -63,7 +94,7 @@ void WalletSecureScope::follow() {
         m_watched = top;
         if (top && top != this) top->installEventFilter(this);
     }
-    const bool show = top && top != this && top->isActiveWindow();
+    const bool show = !m_covered && top && top != this && top->isActiveWindow();
     m_content->setVisible(show);
     m_hidden->setVisible(!show);
 }
@@ -78,6 +109,10 @@ bool WalletSecureScope::eventFilter(QObject* watched, QEvent* event) {
 
 void WalletSecureScope::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (!m_started) {
+        m_started = true;
+        if (!m_covered) secure(true);
+    }
     follow();
 }
 

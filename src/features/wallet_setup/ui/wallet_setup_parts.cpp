@@ -2,6 +2,8 @@
 
 #include "core/translator.h"
 #include "features/wallet_setup/ui/wallet_secret_field.h"
+#include "themes/themes.h"
+#include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
 
@@ -9,9 +11,21 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace zk {
+
+void walletDropSteps(QStackedWidget* stack, QWidget* keep) {
+    for (int i = stack->count() - 1; i >= 0; --i) {
+        QWidget* old = stack->widget(i);
+        if (old == keep) continue;
+        stack->removeWidget(old);
+        // Later: the close may come from a click inside the step.
+        old->hide();
+        old->deleteLater();
+    }
+}
 
 QWidget* walletColumn(QVBoxLayout*& col) {
     auto* inner = new QWidget;
@@ -161,12 +175,16 @@ WalletDonePanel::WalletDonePanel(WalletDonePanelArgs args, QWidget* parent) : QW
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 24, 0, 0);
     col->setSpacing(0);
-    AppNoticeArgs check;
-    check.icon = AppIcon::check;
-    check.message = args.title;
-    check.valueKey = QStringLiteral("wallet_done_title");
-    auto* title = new AppNotice(check);
+    auto* check = new QLabel;
+    check->setObjectName(QStringLiteral("wallet_done_check"));
+    check->setPixmap(AppIcons::icon(AppIcon::checkCircle, presentThemeColor().successText(), 56).pixmap(56, 56));
+    check->setAlignment(Qt::AlignHCenter);
+    col->addWidget(check);
+    col->addSpacing(16);
+    QLabel* title = walletTitle(args.title);
     title->setObjectName(QStringLiteral("wallet_done_title"));
+    title->setAlignment(Qt::AlignHCenter);
+    title->setWordWrap(false);
     col->addWidget(title);
     if (args.subtitle) {
         col->addSpacing(6);

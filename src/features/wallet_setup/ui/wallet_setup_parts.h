@@ -18,11 +18,14 @@
 
 class QLabel;
 class QPushButton;
+class QStackedWidget;
 class QVBoxLayout;
 class QWidget;
 
 namespace zk {
 
+// Drops the steps of a page's stack (they may show words), all but keep.
+void walletDropSteps(QStackedWidget* stack, QWidget* keep = nullptr);
 // A centred column of at most 400 points in a scroll area; col gets its layout.
 QWidget* walletColumn(QVBoxLayout*& col);
 // A WalletBusy with the translation of textKey.
