@@ -141,6 +141,7 @@ public:
     const Rx<bool>& sendMax() const { return m_sendMax; }
 
     const QString& sn() const { return m_sn; }
+    const std::optional<WalletSendPreset>& preset() const { return m_preset; }
     WalletNet net() const;
     QString fromOf(const QString& family) const { return m_own.value(family); }
     int attempts() const { return m_attempts; }
