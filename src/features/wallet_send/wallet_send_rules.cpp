@@ -346,6 +346,17 @@ WalletBroadcastOutcome walletBroadcastOutcomeOf(const Result& result, bool fresh
     return WalletBroadcastOutcome::upstream;
 }
 
+bool walletLockAllows(const std::optional<WalletLockTo>& lock, const WalletNetwork& network, const WalletToken& token) {
+    if (!lock) return true;
+    if (network.family != lock->family) return false;
+    if (!lock->locksToken()) return true;
+    if (network.key != lock->network) return false;
+    const bool hex = lock->contract.startsWith(QLatin1String("0x"), Qt::CaseInsensitive);
+    if (hex ? token.contract.compare(lock->contract, Qt::CaseInsensitive) != 0 : token.contract != lock->contract) return false;
+    if (lock->decimals >= 0 && lock->decimals != token.decimals) return false;
+    return lock->symbol.isEmpty() || token.symbol == lock->symbol;
+}
+
 std::optional<QString> walletNativeBalanceOf(const QList<WalletBalance>& balances) {
     for (const WalletBalance& b : balances)
         if (b.contract.isEmpty()) return b.amount;

@@ -33,6 +33,21 @@ struct WalletSendAsset {
     bool operator==(const WalletSendAsset& other) const { return id() == other.id(); }
 };
 
+// What a payment code fixes of a transfer: the payee's address of a family and,
+// with a network, the network and token (decimals below 0 and an empty symbol: any).
+struct WalletLockTo {
+    QString family;
+    QString address;
+    QString network;   // "" fixes only the family and the address
+    QString contract;  // "" the native coin
+    qint64 decimals = -1;
+    QString symbol;
+    bool locksToken() const { return !network.isEmpty(); }
+};
+
+// Whether the lock lets the asset be sent; no lock allows everything.
+bool walletLockAllows(const std::optional<WalletLockTo>& lock, const WalletNetwork& network, const WalletToken& token);
+
 enum class WalletSendPhase { loading, error, form, sending, retry, done, awaitingWallet, extResult };
 
 // The form values a plan is made from.

@@ -45,8 +45,9 @@ protected:
         if (!page) return nullptr;
         // The asset sheet, Ether on its Ethereum tab.
         if (!tap(QStringLiteral("wallet_send_asset"))) return nullptr;
-        if (!shown<QWidget>(QStringLiteral("wallet_asset_picker"), 10000)) return nullptr;
-        if (!shotTaken) shot(QStringLiteral("wallet-send-05-asset-sheet"));
+        QWidget* sheet = shown<QWidget>(QStringLiteral("wallet_asset_sheet"), 10000);
+        if (!sheet) return nullptr;
+        if (!shotTaken) sheet->grab().save(test::shotPath(QStringLiteral("wallet-send-05-asset-sheet")));
         if (!tap(QStringLiteral("wallet_send_asset_eth|"))) return nullptr;
         if (!test::spinUntil([page] { return page->asset().get() && page->asset().get()->id() == QLatin1String("eth|"); }))
             return nullptr;

@@ -14,6 +14,7 @@
 #include "repositories/wallet/wallet_repository.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
+#include "services/balance/balance_points.h"
 #include "services/balance/balance_transfer_args.h"
 #include "services/balance/ui/balance_rail_sheet.h"
 #include "services/wallet/wallet_store.h"
@@ -90,6 +91,20 @@ QCoro::Task<std::optional<QList<WalletAddressInfo>>> registeredOf(WalletReposito
     co_return std::move(reply.value);
 }
 
+QCoro::Task<> openLocked(BalancePeer payee, BalanceCryptoLock code, std::function<void(QString)> onSent) {
+    WalletLockTo lock;
+    lock.family = code.family;
+    lock.address = code.address;
+    lock.network = code.network;
+    lock.contract = code.contract;
+    lock.decimals = code.network.isEmpty() ? -1 : code.decimals;
+    lock.symbol = code.symbol;
+    std::function<void(const WalletTransferOutcome&)> sent;
+    if (onSent) sent = [onSent](const WalletTransferOutcome& o) { onSent(o.txid); };
+    startWalletTransferLocked(payee.sn, payee.name, std::move(lock), std::move(sent));
+    co_return;
+}
+
 }  // namespace register_wallet_cards_ui_detail
 
 void registerWalletCardsUi(Registry& reg, AppExtensions& extensions, AppLifecycle* lifecycle) {
@@ -146,6 +161,10 @@ void registerWalletCardsUi(Registry& reg, AppExtensions& extensions, AppLifecycl
         return true;
     };
     kinds.setTransfer(std::move(entry));
+    // A payment code paid on chain opens the send page locked to the payee's address.
+    extensions.balance.openCryptoTransfer = [](BalancePeer payee, BalanceCryptoLock lock, std::function<void(QString)> onSent) {
+        return d::openLocked(std::move(payee), std::move(lock), std::move(onSent));
+    };
     // Cards are read again under every account.
     extensions.session.addSessionReset(QStringLiteral("wallet transfer cards"), [cards](const QString&) { cards->clear(); });
 }

@@ -2,7 +2,8 @@
 // the kind-10 transfer card's preview text, its painted bubble and detail
 // sheet, and the card cache (a burnt card leaves it; every session starts it
 // empty). The card checks' configuration cache refreshes when the app returns
-// to the front.
+// to the front. It also fills the balance's port that pays a payment code on
+// chain (the send page locked to the payee's registered address).
 #pragma once
 
 namespace zk {

@@ -6,6 +6,7 @@
 #include "core/uncaught_error.h"
 #include "features/wallet_send/ui/wallet_asset_picker.h"
 #include "features/wallet_send/ui/wallet_confirm_sheet.h"
+#include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/overlay/overlay_host.h"
@@ -100,6 +101,70 @@ QWidget* notice(const QString& text, const QString& name, bool warn) {
 
 QString assetLabel(const WalletSendAsset& a) { return a.token.symbol + QStringLiteral(" · ") + a.network.name; }
 
+// Pending transfers of the other net (or of no net any more), each to clear.
+QWidget* otherNet(WalletSendController& c) {
+    const QList<WalletPendingTx> records = c.otherNetPending().get();
+    if (records.isEmpty()) return nullptr;
+    auto* card = new AppFormCard;
+    card->setObjectName(QStringLiteral("wallet_send_other_net"));
+    QLabel* head = paragraph(zk::tr(QStringLiteral("wallet_send_other_net")), QStringLiteral("secondary"));
+    card->addChild(head);
+    WalletSendController* controller = &c;
+    for (const WalletPendingTx& tx : records) {
+        const QString key = tx.storedKey.isEmpty() ? walletPendingKey(tx.net, tx.network) : tx.storedKey;
+        auto* row = new QWidget;
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        QString what = tx.network;
+        if (tx.net == QLatin1String("testnet")) what += QStringLiteral(" · ") + zk::tr(QStringLiteral("wallet_testnet"));
+        QString amount;
+        try {
+            amount = AmountFormat::trimmed(tx.amount, int(tx.decimals));
+        } catch (...) {
+            amount = tx.amount;
+        }
+        QLabel* text = paragraph(what + QLatin1Char('\n') + amount + QLatin1Char(' ') + tx.symbol + QLatin1Char('\n') + tx.to, {},
+                                 QStringLiteral("wallet_send_other_net_") + key);
+        line->addWidget(text, 1);
+        QPushButton* clear = button(QStringLiteral("wallet_send_other_net_clear"), QStringLiteral("wallet_send_other_net_clear_") + key,
+                                    QStringLiteral("text"));
+        QObject::connect(clear, &QPushButton::clicked, clear, [controller, key] { controller->requestClearOtherNet(key); });
+        line->addWidget(clear);
+        card->addChild(row);
+    }
+    return card;
+}
+
+// A cleared transfer of this network that may have gone out: its id, the explorer and the choice to go on.
+QWidget* tombstoneNotice(WalletSendController& c) {
+    const std::optional<WalletTombstone> t = c.tombstone().get();
+    if (!t) return nullptr;
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("wallet_send_tombstone"));
+    auto* col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(notice(zk::tr(QStringLiteral("wallet_send_prev_unverified")), QStringLiteral("wallet_send_prev_unverified"), true));
+    if (!t->txid.isEmpty()) {
+        QLabel* id = paragraph(t->txid, QStringLiteral("secondary"), QStringLiteral("wallet_send_tombstone_txid"));
+        id->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        col->addWidget(id);
+    }
+    if (const std::optional<QString> url = c.tombstoneUrl()) {
+        QPushButton* link = button(QStringLiteral("wallet_send_prev_verify_link"), QStringLiteral("wallet_send_tombstone_link"),
+                                   QStringLiteral("text"));
+        const QString target = *url;
+        QObject::connect(link, &QPushButton::clicked, link, [target] { QDesktopServices::openUrl(QUrl(target)); });
+        col->addWidget(link);
+    }
+    QPushButton* go = button(QStringLiteral("wallet_send_prev_continue"), QStringLiteral("wallet_send_tombstone_continue"),
+                             QStringLiteral("outlined"));
+    WalletSendController* controller = &c;
+    c.preparing().subscribe(go, [go](bool on) { go->setEnabled(!on); });
+    QObject::connect(go, &QPushButton::clicked, go, [controller] { controller->requestContinueDespiteTombstone(); });
+    col->addWidget(go);
+    return box;
+}
+
 // The sheet's answer goes to the page's controller while the page still shows.
 QCoro::Task<> pickAsset(QPointer<QWidget> page, WalletSendController* controller, QList<WalletSendAsset> assets) {
     const std::optional<WalletSendAsset> current = controller->asset().get();
@@ -149,6 +214,8 @@ WalletSendView::WalletSendView(WalletSendController& controller, QWidget* parent
     m_controller.phase().subscribe(this, [this](WalletSendPhase) { rebuild(); });
     m_controller.plan().changes(this, [this](const auto&) { rebuild(); });
     m_controller.assets().changes(this, [this](const auto&) { rebuild(); });
+    m_controller.otherNetPending().changes(this, [this](const auto&) { rebuild(); });
+    m_controller.tombstone().changes(this, [this](const auto&) { rebuild(); });
     // The asset tile shows the chosen asset; the form's texts live in the controller.
     m_controller.asset().changes(this, [this](const auto&) {
         if (m_controller.phase().get() == WalletSendPhase::form && !m_controller.plan().get()) rebuild();
@@ -194,6 +261,8 @@ QWidget* WalletSendView::formPage() {
     namespace d = wallet_send_view_detail;
     QVBoxLayout* col = nullptr;
     QWidget* page = d::column(col);
+    if (QWidget* other = d::otherNet(m_controller)) col->addWidget(other);
+    if (QWidget* stone = d::tombstoneNotice(m_controller)) col->addWidget(stone);
     const QList<WalletSendAsset> assets = m_controller.assets().get();
     col->addWidget(d::paragraph(zk::tr(QStringLiteral("wallet_send_asset")), QStringLiteral("secondary")));
     col->addWidget(d::assetTile(m_controller, assets, this));
@@ -296,6 +365,8 @@ QWidget* WalletSendView::donePage() {
     QVBoxLayout* col = nullptr;
     QWidget* page = d::column(col);
     col->addWidget(d::notice(zk::tr(QStringLiteral("wallet_send_done")), QStringLiteral("wallet_send_done"), false));
+    if (m_controller.prevFound())
+        col->addWidget(d::notice(zk::tr(QStringLiteral("wallet_send_prev_found")), QStringLiteral("wallet_send_prev_found"), true));
     auto* id = d::paragraph(m_controller.txid().get(), QStringLiteral("secondary"), QStringLiteral("wallet_send_txid"));
     id->setTextInteractionFlags(Qt::TextSelectableByMouse);
     col->addWidget(id);
