@@ -998,8 +998,20 @@ QCoro::Task<> WalletSendController::checkExpired() {
 }
 
 QCoro::Task<> WalletSendController::clearPendingByUser() {
+    QPointer<WalletSendController> self(this);
     const std::optional<WalletPendingTx> record = m_pending.get();
     if (!record || m_broadcasting) co_return;
+    // It may be on the chain already: the user says so first, and a tombstone keeps it.
+    if (m_deps.confirm) {
+        ConfirmDialogArgs args;
+        args.title = zk::tr(QStringLiteral("wallet_send_pending_clear_title"));
+        args.content = zk::tr(QStringLiteral("wallet_send_pending_clear_desc"));
+        args.confirmText = zk::tr(QStringLiteral("wallet_clear_verb"));
+        args.danger = true;
+        auto asking = m_deps.confirm(std::move(args));
+        const bool yes = co_await asking;
+        if (!self || isClosed() || !yes || m_broadcasting || !m_pending.get() || m_pending.get()->raw != record->raw) co_return;
+    }
     try {
         store().retirePending(*record, now());
     } catch (const std::exception& e) {

@@ -134,3 +134,31 @@ TEST_F(WalletSendEarlierTest, APaymentCodesLockNarrowsTheAssetsAndNeedsThePayees
 
 }  // namespace wallet_send_earlier_test
 }  // namespace zk::test
+
+namespace zk::test {
+namespace wallet_send_earlier_test {
+
+TEST_F(WalletSendEarlierTest, ASavedTransferTheUserClearsBecomesATombstoneAfterTheQuestionAndIsAskedAboutNextTime) {
+    WalletSendController* page = open();
+    const std::optional<WalletSendPlan> p = plan(page, "eth", "", kEvmTo, "0.01");
+    ASSERT_TRUE(p);
+    wallet.failNext.insert(QStringLiteral("broadcast"), QStringLiteral("wallet.upstream"));
+    ASSERT_TRUE(confirmAndSettle(page, *p));
+    ASSERT_EQ(page->phase().get(), WalletSendPhase::retry);
+    confirmAnswer = false;
+    await(page->clearPendingByUser());
+    EXPECT_EQ(page->phase().get(), WalletSendPhase::retry) << "refused: the transfer stays";
+    EXPECT_EQ(stores->of(kSn).pending().size(), 1);
+    confirmAnswer = true;
+    await(page->clearPendingByUser());
+    EXPECT_EQ(questions.last(), QStringLiteral("wallet_send_pending_clear_title"));
+    EXPECT_TRUE(stores->of(kSn).pending().isEmpty());
+    ASSERT_EQ(stores->of(kSn).tombstonesOf(QStringLiteral("eth"), QStringLiteral("mainnet")).size(), 1);
+    // It never reached the server: the next transfer asks, finds nothing and goes on.
+    ASSERT_TRUE(plan(page, "eth", "", kEvmTo, "0.01"));
+    EXPECT_EQ(wallet.count(QStringLiteral("/wallet/tx/status")), 1);
+    EXPECT_TRUE(stores->of(kSn).tombstonesOf(QStringLiteral("eth"), QStringLiteral("mainnet")).isEmpty());
+}
+
+}  // namespace wallet_send_earlier_test
+}  // namespace zk::test

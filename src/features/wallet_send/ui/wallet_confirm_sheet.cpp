@@ -43,7 +43,10 @@ QWidget* field(const QString& labelKey, QList<QWidget*> values) {
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(2);
-    QLabel* label = text(zk::tr(labelKey), {}, 12);
+    QLabel* label = text(zk::tr(labelKey), {});
+    QFont small = label->font();
+    small.setPointSizeF(small.pointSizeF() * 0.86);  // a step below the value, whatever the text size
+    label->setFont(small);
     label->setProperty("textRole", QStringLiteral("secondary"));
     col->addWidget(label);
     for (QWidget* v : values) col->addWidget(v);

@@ -85,7 +85,9 @@ QWidget* field(const QString& labelKey, QWidget* value) {
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(2);
     QLabel* title = label(zk::tr(labelKey), {}, QStringLiteral("secondary"));
-    title->setFont(KitTextScale::sized(title->font(), 12));
+    QFont small = title->font();
+    small.setPointSizeF(small.pointSizeF() * 0.86);  // a step below the value, whatever the text size
+    title->setFont(small);
     col->addWidget(title);
     col->addWidget(value);
     return box;
