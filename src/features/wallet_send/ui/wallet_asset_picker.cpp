@@ -7,6 +7,7 @@
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_tab_strip.h"
+#include "widgets/ui/text_scale.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,7 +28,7 @@ QWidget* tile(const WalletSendAsset& asset, const QString& key, bool selected, b
     row->setSpacing(6);
     auto* symbol = new QLabel(asset.token.symbol);
     symbol->setTextFormat(Qt::PlainText);
-    QFont semi = symbol->font();
+    QFont semi = KitTextScale::sized(symbol->font(), 14);
     semi.setWeight(QFont::DemiBold);
     symbol->setFont(semi);
     row->addWidget(symbol);
