@@ -276,7 +276,8 @@ QCoro::Task<StartupServices> AppStartup::init() {
                      imNotifier, &ext.imCounts};
     im.secureStore = secureStore;
     im.deviceCode = &ext.deviceCode;
-    im.chatFloat = &ext.chatFloat;  // before the window phase builds the chat bubble's layer
+    im.chatFloat = &ext.chatFloat;
+    im.kinds = &ext.imKinds;  // a burnt transfer card leaves the card cache  // before the window phase builds the chat bubble's layer
     im.files = out.files.files;
     im.temp = out.files.temp;
     im.voiceEngines = reg.tryFind<VoiceRecordEngineSource>();

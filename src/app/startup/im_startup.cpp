@@ -1,5 +1,7 @@
 #include "app/startup/im_startup.h"
 
+#include "services/im/im_kind_hooks.h"
+
 #include "app/startup/im_adapters.h"
 #include "app/startup/platform_service.h"
 #include "core/clock.h"
@@ -314,6 +316,8 @@ ImServices registerImServices(Registry& reg, ImStartupDeps deps) {
         const std::optional<Conversation> c = d::convOf(*owner, convKey);
         return c ? c->flags : 0;
     };
+    if (const ImKindHooks* kinds = deps.kinds)
+        burnDeps.evictTransferCard = [kinds](const QString& content) { kinds->forget(MsgKind::walletTransfer, content); };
     burnDeps.log = &d::imLog;
     out.burn = parts->burn = new ImBurn(std::move(burnDeps), service);
 

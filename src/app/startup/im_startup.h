@@ -20,6 +20,7 @@ class ImBlockList;
 class HttpProvider;
 class FileService;
 class ImBurn;
+class ImKindHooks;
 struct DeviceCodePoints;
 class ImE2EKeys;
 class DevicePairing;
@@ -72,6 +73,7 @@ struct ImStartupDeps {
     FileService* files = nullptr;    // chat media's transfers; null: no media
     VoiceRecordEngineSource* voiceEngines = nullptr;  // voice-note recording; null: unavailable
     AppTempFiles* temp = nullptr;  // the app's temporary directory the engine's start sweeps; null: none
+    const ImKindHooks* kinds = nullptr;  // what a burnt message of another area's kind leaves behind; null: nothing
 };
 
 struct ImServices {

@@ -23,6 +23,7 @@
 #include "features/chat_room/video_page_controller.h"
 #include "features/chat_room/chat_room_rules.h"
 #include "routing/chat_room.h"
+#include "services/im/im_kind_hooks.h"
 
 #include <QIcon>
 #include <QImage>
@@ -39,7 +40,6 @@
 
 namespace zk {
 
-class ImKindHooks;
 class ImPageChrome;
 class ShellSlot;
 
@@ -203,6 +203,10 @@ public:
     // The attach menu's card entry: the picker, then the chosen friend's card.
     bool canPickCard() const { return bool(m_deps.pickCard); }
     void pickCard() { launch(pickAndSendCard()); }
+    // The attach menu's transfer entry: a direct chat with another account while transfers are on.
+    bool canWalletTransfer() const;
+    // Opens the transfer to the peer; the finished transfer's card is posted here once.
+    void startWalletTransfer();
     void holdToTalk() { launch(startRecord()); }
     void releaseToTalk() { launch(stopRecord()); }
     void slideToCancel() { launch(cancelRecord()); }
@@ -242,6 +246,9 @@ public:
     QCoro::Task<> sendLocation();
     QCoro::Task<> sendCard(Friend contact);
     QCoro::Task<> pickAndSendCard();
+    // Posts the card of a transfer started here by sn; nothing when the room closed,
+    // another account signed in or the id was posted already.
+    QCoro::Task<> postTransferCard(ImTransferSent sent, QString sn);
     QCoro::Task<> startRecord();
     QCoro::Task<> stopRecord();
     QCoro::Task<> cancelRecord();
@@ -267,6 +274,8 @@ public:
     // The viewer of a sent file message; none for other kinds or without viewer parts.
     std::unique_ptr<FileViewerController> fileViewerFor(const ChatMessage& message) const;
     const TimeSource& time() const { return m_deps.time; }
+    // The kinds other areas own; null without them.
+    const ImKindHooks* kinds() const { return m_deps.kinds; }
     // The long-press menu's actions for a message, in order.
     QList<MessageAction> menuOf(const ChatMessage& message) const;
 
@@ -362,6 +371,7 @@ private:
     QHash<QString, GroupMember> m_memberIndex;
     QSet<QString> m_resent;
     QSet<QString> m_deleted;  // ids deleted on this device
+    QSet<QString> m_postedTxids;  // transfers whose card this room posted
     bool m_takeReply = true;
     std::optional<QString> m_resendReplyTo;
     std::optional<QString> m_resendExtra;

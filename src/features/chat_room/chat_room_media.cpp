@@ -420,6 +420,39 @@ QCoro::Task<> ChatRoomController::pickAndSendCard() {
     co_await sendCard(*chosen);
 }
 
+bool ChatRoomController::canWalletTransfer() const {
+    const std::optional<ImTransferEntry>& entry = m_deps.kinds ? m_deps.kinds->transfer() : std::nullopt;
+    if (!entry || !entry->start || isGroup() || convId().isEmpty() || !m_deps.engine) return false;
+    if (convId() == m_deps.engine->mySn()) return false;
+    return !entry->on || entry->on();
+}
+
+void ChatRoomController::startWalletTransfer() {
+    if (!canWalletTransfer()) return;
+    // The card goes out only for the account that started the transfer, and only from this room.
+    const QString sn = m_deps.engine->mySn();
+    QPointer<ChatRoomController> self(this);
+    m_deps.kinds->transfer()->start(convId(), m_convName.get(), [self, sn](ImTransferSent sent) {
+        if (self) self->launch(self->postTransferCard(std::move(sent), sn));
+    });
+}
+
+QCoro::Task<> ChatRoomController::postTransferCard(ImTransferSent sent, QString sn) {
+    namespace d = chat_room_media_detail;
+    if (m_closed || !m_deps.engine || m_deps.engine->mySn() != sn || sent.txid.isEmpty() ||
+        m_postedTxids.contains(sent.txid))
+        co_return;
+    m_postedTxids.insert(sent.txid);
+    if (sent.card.isEmpty()) {
+        toast(zk::tr(QStringLiteral("chat_wallet_card_unsent")), true);
+        co_return;
+    }
+    QPointer<ChatRoomController> self(this);
+    const SendResult r = co_await sendWithBubble(MsgKind::walletTransfer, sent.card);
+    if (!self) co_return;
+    if (r != SendResult::sent) toast(zk::tr(d::sendFailedKey(r)), true);
+}
+
 void ChatRoomController::openLocation(const ChatMessage& message) {
     if (message.kind != MsgKind::location || !m_deps.openMap) return;
     const std::optional<Json> map = message.content.startsWith(QLatin1Char('{')) ? parseJson(message.content.toUtf8())

@@ -1,5 +1,7 @@
 #include "features/wallet_send/wallet_send_controller.h"
 
+#include "services/wallet/wallet_auto_lock.h"
+
 #include "core/snackbar_util.h"
 #include "layout/page_chrome.h"
 #include "layout/shell_controller.h"
@@ -65,10 +67,15 @@ void WalletSendController::onInit() {
         m_chrome->enterPage();
         m_chrome->setTitle(zk::tr(QStringLiteral("wallet_send")));
     }
+    if (m_deps.lifecycle) {
+        WalletChannel* vault = m_deps.channel;
+        m_autoLock = std::make_unique<WalletAutoLock>(*m_deps.lifecycle, [vault] { vault->lockNow(); }, m_deps.time.oneShot);
+    }
     launch(load());
 }
 
 void WalletSendController::onClose() {
+    if (m_autoLock) m_autoLock->dispose();
     if ((m_broadcasting || m_phase.get() == WalletSendPhase::retry) && m_pending.get() && !m_saveFailed && m_deps.say)
         m_deps.say(zk::tr(QStringLiteral("wallet_send_leave_saved")), MessageType::info);
     m_signed.reset();
@@ -277,9 +284,16 @@ QCoro::Task<> WalletSendController::load() {
             }
         }
         if (malformed) m_peerAddresses.clear();
+        if (const std::optional<WalletLockTo>& lock = m_preset->lock) {
+            // A payment code's address counts only when the payee registered exactly it.
+            const QString registered = m_peerAddresses.value(lock->family);
+            m_peerAddresses.clear();
+            if (!registered.isEmpty() && wallet::WalletAddressCheck::sameAddress(lock->family, registered, lock->address))
+                m_peerAddresses.insert(lock->family, registered);
+        }
         QList<WalletSendAsset> kept;
         for (const WalletSendAsset& a : assets)
-            if (m_peerAddresses.contains(a.network.family)) kept << a;
+            if (m_peerAddresses.contains(a.network.family) && walletLockAllows(m_preset->lock, a.network, a.token)) kept << a;
         if (kept.isEmpty()) {
             fail(unavailable);
             co_return;
@@ -318,7 +332,11 @@ bool WalletSendController::restorePending() {
         fail(zk::tr(QStringLiteral("wallet_send_pending_unreadable")));
         return true;
     }
-    for (const WalletPendingTx& tx : state.pending()) {
+    QList<WalletPendingTx> records = state.pending();
+    std::stable_sort(records.begin(), records.end(),
+                     [](const WalletPendingTx& a, const WalletPendingTx& b) { return a.savedAt < b.savedAt; });
+    listOtherNet(records);
+    for (const WalletPendingTx& tx : records) {
         if (tx.net != netText || !networkOf(tx.network)) continue;
         if (tx.raw == QLatin1String("-")) continue;
         m_signed = Signed{tx.network, tx.family, tx.raw};
@@ -478,6 +496,11 @@ QCoro::Task<std::optional<WalletSendPlan>> WalletSendController::next() {
         if (self) m_preparing = false;
         return plan;
     };
+
+    auto checking = checkTombstone(asset);
+    const bool mayGo = co_await checking;
+    if (!self || isClosed()) co_return std::nullopt;
+    if (!mayGo) co_return finish(std::nullopt);
 
     auto preparing = m_deps.repository->prepare(asset.network.family, asset.network.key, input.to, asset.token.contract,
                                                 input.amount, net());
@@ -975,8 +998,20 @@ QCoro::Task<> WalletSendController::checkExpired() {
 }
 
 QCoro::Task<> WalletSendController::clearPendingByUser() {
+    QPointer<WalletSendController> self(this);
     const std::optional<WalletPendingTx> record = m_pending.get();
     if (!record || m_broadcasting) co_return;
+    // It may be on the chain already: the user says so first, and a tombstone keeps it.
+    if (m_deps.confirm) {
+        ConfirmDialogArgs args;
+        args.title = zk::tr(QStringLiteral("wallet_send_pending_clear_title"));
+        args.content = zk::tr(QStringLiteral("wallet_send_pending_clear_desc"));
+        args.confirmText = zk::tr(QStringLiteral("wallet_clear_verb"));
+        args.danger = true;
+        auto asking = m_deps.confirm(std::move(args));
+        const bool yes = co_await asking;
+        if (!self || isClosed() || !yes || m_broadcasting || !m_pending.get() || m_pending.get()->raw != record->raw) co_return;
+    }
     try {
         store().retirePending(*record, now());
     } catch (const std::exception& e) {

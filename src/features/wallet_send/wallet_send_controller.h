@@ -12,6 +12,7 @@
 #include "core/async_util.h"
 #include "core/clock.h"
 #include "core/controller/base_controller.h"
+#include "core/controller/dialogs.h"
 #include "core/rx.h"
 #include "features/wallet_send/wallet_send_rules.h"
 #include "models/wallet/wallet_amount.h"
@@ -22,6 +23,7 @@
 #include <QHash>
 #include <QMap>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +33,8 @@
 
 namespace zk {
 
+class AppLifecycle;
+class WalletAutoLock;
 class WalletChannel;
 class WalletRepository;
 class WalletStore;
@@ -58,6 +62,7 @@ struct WalletSendPreset {
     QString name;
     QString source = QStringLiteral("wallet");  // "wallet", "chat", "news", "shop", "relay"
     std::optional<WalletNet> net;
+    std::optional<WalletLockTo> lock;  // a payment code's payee address, network and token
     std::function<void(const WalletTransferOutcome&)> onSent;
 };
 
@@ -78,6 +83,10 @@ struct WalletSendDeps {
     std::function<void()> refreshHome;
     std::function<void(const QString&)> log;  // the developer log; none: qInfo
     const ShellSlot* shell = nullptr;
+    // A yes/no question (continuing despite an earlier transfer, clearing one); none: refused.
+    std::function<QCoro::Task<bool>(ConfirmDialogArgs)> confirm;
+    // The vault locks 120 s after the app went inactive while the page is open; none: no auto-lock.
+    AppLifecycle* lifecycle = nullptr;
 };
 
 class WalletSendController : public BaseController {
@@ -140,7 +149,19 @@ public:
     const Rx<QString>& unreadableKey() const { return m_unreadableKey; }
     const Rx<bool>& sendMax() const { return m_sendMax; }
 
+    // --- earlier transfers: other nets' pending records, cleared ones that may have gone out
+    const Rx<QList<WalletPendingTx>>& otherNetPending() const { return m_otherNetPending; }
+    const Rx<std::optional<WalletTombstone>>& tombstone() const { return m_tombstone; }
+    bool prevFound() const { return m_prevFound; }
+    std::optional<QString> tombstoneUrl() const;
+    // After a confirmation, passes the shown tombstone and prepares again.
+    void requestContinueDespiteTombstone() { launch(continueAndNext()); }
+    void requestClearOtherNet(const QString& key) { launch(clearOtherNetPending(key)); }
+    QCoro::Task<bool> continueDespiteTombstone();
+    QCoro::Task<> clearOtherNetPending(QString key);
+
     const QString& sn() const { return m_sn; }
+    const std::optional<WalletSendPreset>& preset() const { return m_preset; }
     WalletNet net() const;
     QString fromOf(const QString& family) const { return m_own.value(family); }
     int attempts() const { return m_attempts; }
@@ -178,6 +199,12 @@ private:
     std::optional<QString> savePending(const WalletPendingTx& record);
     void dropSigned();
     void notifySent(const WalletPendingTx& record, const QString& txid);
+    // True when preparing may go on: no cleared transfer of the network may have reached the chain.
+    QCoro::Task<bool> checkTombstone(WalletSendAsset asset);
+    QCoro::Task<std::optional<bool>> onChain(QString network, QString txid);
+    void settlePrevFound(const WalletTombstone& found);
+    QCoro::Task<> continueAndNext();
+    void listOtherNet(const QList<WalletPendingTx>& records);
 
     WalletSendDeps m_deps;
     std::unique_ptr<PageChrome> m_chrome;
@@ -222,6 +249,11 @@ private:
     Rx<QString> m_txid;
     Rx<QString> m_unreadableKey;
     Rx<bool> m_sendMax{false};
+    Rx<QList<WalletPendingTx>> m_otherNetPending;
+    Rx<std::optional<WalletTombstone>> m_tombstone;
+    QSet<qint64> m_allowedTombstones;
+    bool m_prevFound = false;
+    std::unique_ptr<WalletAutoLock> m_autoLock;
 };
 
 }  // namespace zk

@@ -15,4 +15,10 @@ WalletSendPreset walletTransferPreset(const QString& peerSn, const QString& peer
 bool startWalletTransfer(const QString& peerSn, const QString& peerName, const QString& source,
                          std::function<void(const WalletTransferOutcome&)> onSent = {});
 
+// A payment code paid on chain: the payee's address (and network and token) locked, on the main net.
+WalletSendPreset walletLockedPreset(const QString& peerSn, const QString& peerName, WalletLockTo lock,
+                                    std::function<void(const WalletTransferOutcome&)> onSent = {});
+bool startWalletTransferLocked(const QString& peerSn, const QString& peerName, WalletLockTo lock,
+                               std::function<void(const WalletTransferOutcome&)> onSent = {});
+
 }  // namespace zk

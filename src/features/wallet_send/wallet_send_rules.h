@@ -11,6 +11,7 @@
 #include "models/wallet/wallet_net.h"
 #include "models/wallet/wallet_pending.h"
 #include "models/wallet/wallet_prepared.h"
+#include "models/wallet/wallet_tx_url.h"
 #include "platform/wallet_core/wallet_requests.h"
 
 #include <QMap>
@@ -31,6 +32,21 @@ struct WalletSendAsset {
     QString id() const { return network.key + QLatin1Char('|') + token.contract; }
     bool operator==(const WalletSendAsset& other) const { return id() == other.id(); }
 };
+
+// What a payment code fixes of a transfer: the payee's address of a family and,
+// with a network, the network and token (decimals below 0 and an empty symbol: any).
+struct WalletLockTo {
+    QString family;
+    QString address;
+    QString network;   // "" fixes only the family and the address
+    QString contract;  // "" the native coin
+    qint64 decimals = -1;
+    QString symbol;
+    bool locksToken() const { return !network.isEmpty(); }
+};
+
+// Whether the lock lets the asset be sent; no lock allows everything.
+bool walletLockAllows(const std::optional<WalletLockTo>& lock, const WalletNetwork& network, const WalletToken& token);
 
 enum class WalletSendPhase { loading, error, form, sending, retry, done, awaitingWallet, extResult };
 
@@ -115,9 +131,6 @@ enum class WalletBroadcastOutcome {
 // fresh: no earlier attempt of the same bytes can have reached the server.
 WalletBroadcastOutcome walletBroadcastOutcomeOf(const Result& result, bool fresh, bool signRequest);
 
-// The explorer link of a transaction; none for an id of the wrong form or
-// without a usable explorer.
-std::optional<QString> walletTxUrl(const WalletConfig& config, const WalletNetwork& network, const QString& txid);
 
 // The native coin's balance of a network among balances; none when absent.
 std::optional<QString> walletNativeBalanceOf(const QList<WalletBalance>& balances);

@@ -20,8 +20,36 @@ bool badChar(const QString& text) {
     return false;
 }
 
-bool matches(const char* pattern, const QString& text) {
-    return QRegularExpression(QString::fromLatin1(pattern)).match(text).hasMatch();
+bool matches(const QRegularExpression& pattern, const QString& text) { return pattern.match(text).hasMatch(); }
+
+// Compiled once: a bubble reads a new card on the UI thread.
+const QRegularExpression& evmContract() {
+    static const QRegularExpression re(QStringLiteral("^0x[0-9a-fA-F]{40}$"));
+    return re;
+}
+const QRegularExpression& evmTx() {
+    static const QRegularExpression re(QStringLiteral("^0x[0-9a-fA-F]{64}$"));
+    return re;
+}
+const QRegularExpression& hexTx() {
+    static const QRegularExpression re(QStringLiteral("^[0-9a-fA-F]{64}$"));
+    return re;
+}
+const QRegularExpression& netText() {
+    static const QRegularExpression re(QStringLiteral("^[a-z]{1,16}$"));
+    return re;
+}
+const QRegularExpression& networkText() {
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_.\\-]{1,64}$"));
+    return re;
+}
+const QRegularExpression& symbolText() {
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9.]{1,12}$"));
+    return re;
+}
+const QRegularExpression& amountText() {
+    static const QRegularExpression re(QStringLiteral("^[1-9][0-9]{0,77}$"));
+    return re;
 }
 
 bool decodesTo(const QString& text, int size) {
@@ -32,16 +60,16 @@ bool decodesTo(const QString& text, int size) {
 
 bool contractOk(const QString& chain, const QString& contract) {
     if (contract.isEmpty()) return true;
-    if (chain == QLatin1String("evm")) return matches("^0x[0-9a-fA-F]{40}$", contract);
+    if (chain == QLatin1String("evm")) return matches(evmContract(), contract);
     if (chain == QLatin1String("tron")) return !wallet::WalletAddressCheck::tron(contract);
     if (chain == QLatin1String("sol")) return decodesTo(contract, 32);
     return false;
 }
 
 bool txidOk(const QString& chain, const QString& txid) {
-    if (chain == QLatin1String("evm")) return matches("^0x[0-9a-fA-F]{64}$", txid);
+    if (chain == QLatin1String("evm")) return matches(evmTx(), txid);
     if (chain == QLatin1String("sol")) return decodesTo(txid, 64);
-    return matches("^[0-9a-fA-F]{64}$", txid);
+    return matches(hexTx(), txid);
 }
 
 bool toOk(const QString& chain, const QString& to) {
@@ -71,7 +99,7 @@ std::optional<WalletTransferCard> WalletTransferCard::read(const QString& text) 
     if (const auto net = o.find("net"); net != o.end()) {
         if (!net->is_string()) return std::nullopt;
         card.net = QString::fromStdString(net->get<std::string>());
-        if (d::badChar(card.net) || !d::matches("^[a-z]{1,16}$", card.net)) return std::nullopt;
+        if (d::badChar(card.net) || !d::matches(d::netText(), card.net)) return std::nullopt;
     }
     const std::pair<const char*, QString*> texts[] = {{"chain", &card.chain},   {"network", &card.network},
                                                       {"contract", &card.contract}, {"symbol", &card.symbol},
@@ -90,8 +118,8 @@ std::optional<WalletTransferCard> WalletTransferCard::read(const QString& text) 
     card.decimals = int(places);
     static const QStringList chains{QStringLiteral("evm"), QStringLiteral("tron"), QStringLiteral("btc"), QStringLiteral("sol")};
     if (!chains.contains(card.chain)) return std::nullopt;
-    if (!d::matches("^[A-Za-z0-9_.\\-]{1,64}$", card.network) || !d::matches("^[A-Za-z0-9.]{1,12}$", card.symbol) ||
-        !d::matches("^[1-9][0-9]{0,77}$", card.amount))
+    if (!d::matches(d::networkText(), card.network) || !d::matches(d::symbolText(), card.symbol) ||
+        !d::matches(d::amountText(), card.amount))
         return std::nullopt;
     if (!d::contractOk(card.chain, card.contract) || !d::txidOk(card.chain, card.txid) || !d::toOk(card.chain, card.to))
         return std::nullopt;

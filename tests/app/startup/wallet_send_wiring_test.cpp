@@ -1,7 +1,8 @@
 // The send page as the app composes it, against the device's real vault holding
 // the standard test phrase and the test peer's wallet module: a transfer is
 // prepared, confirmed with the wallet password, signed by the vault, checked,
-// saved and broadcast once; a transfer whose broadcast failed is saved, and the
+// saved and broadcast once (the asset picked on its sheet, the plan shown on the
+// confirm sheet); a transfer whose broadcast failed is saved, and the
 // page opened again sends the same bytes without signing anew.
 #include "app/startup/wallet_setup_app_test.h"
 #include "features/wallet_send/wallet_send_controller.h"
@@ -12,7 +13,7 @@
 #include "services/wallet/wallet_store.h"
 #include "widgets/ui/app_notice.h"
 
-#include <QComboBox>
+#include <QTest>
 #include <QLabel>
 
 namespace zk {
@@ -42,9 +43,14 @@ protected:
         if (!openRoute(RouteId::mainWalletSend)) return nullptr;
         WalletSendController* page = pageAt(WalletSendPhase::form);
         if (!page) return nullptr;
-        auto* picker = shown<QComboBox>(QStringLiteral("wallet_send_asset"));
-        if (!picker) return nullptr;
-        picker->setCurrentIndex(picker->findText(QStringLiteral("ETH · Ethereum")));
+        // The asset sheet, Ether on its Ethereum tab.
+        if (!tap(QStringLiteral("wallet_send_asset"))) return nullptr;
+        QWidget* sheet = shown<QWidget>(QStringLiteral("wallet_asset_sheet"), 10000);
+        if (!sheet) return nullptr;
+        if (!shotTaken) sheet->grab().save(test::shotPath(QStringLiteral("wallet-send-05-asset-sheet")));
+        if (!tap(QStringLiteral("wallet_send_asset_eth|"))) return nullptr;
+        if (!test::spinUntil([page] { return page->asset().get() && page->asset().get()->id() == QLatin1String("eth|"); }))
+            return nullptr;
         typeInto(QStringLiteral("wallet_send_address"), kTo);
         typeInto(QStringLiteral("wallet_send_amount"), amount);
         test::spinUntil([page] { return page->balances().get().contains(QStringLiteral("eth")); });
@@ -55,6 +61,12 @@ protected:
         return page;
     }
     bool shotTaken = false;
+    bool tap(const QString& name) {
+        QWidget* w = shown<QWidget>(name, 10000);
+        if (!w) return false;
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+        return true;
+    }
     void typePassword(const QString& password) {
         typeInto(QStringLiteral("wallet_pw_input"), password);
         click(QStringLiteral("wallet_pw_ok"));
@@ -66,8 +78,17 @@ TEST_F(WalletSendWiringTest, ATransferIsConfirmedWithThePasswordSignedByTheVault
     WalletSendController* page = fillAndPrepare(QStringLiteral("0.01"));
     ASSERT_TRUE(page);
     shot(QStringLiteral("wallet-send-01-confirm"));
+    QWidget* sheet = shown<QWidget>(QStringLiteral("wallet_confirm_sheet"));
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(shown<QLabel>(QStringLiteral("wallet_confirm_amount"))->text(), QStringLiteral("0.01 ETH"));
+    EXPECT_EQ(shown<QLabel>(QStringLiteral("wallet_confirm_to"))->text(), kTo);
+    EXPECT_TRUE(shown<QLabel>(QStringLiteral("wallet_confirm_fee_cap")));
+    sheet->grab().save(test::shotPath(QStringLiteral("wallet-send-06-confirm-sheet")));
     click(QStringLiteral("wallet_send_confirm"));
     ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_password_prompt"), 30000));
+    // While the confirmation runs the sheet stays: its close button is off.
+    ASSERT_TRUE(page->confirming().get());
+    for (QWidget* close : sheet->findChildren<QWidget*>(QStringLiteral("app_sheet_close"))) EXPECT_FALSE(close->isEnabled());
     shot(QStringLiteral("wallet-send-02-password"));
     typePassword(QStringLiteral("Wrong#2026"));
     ASSERT_TRUE(test::spinUntil([&] {
@@ -77,6 +98,7 @@ TEST_F(WalletSendWiringTest, ATransferIsConfirmedWithThePasswordSignedByTheVault
     EXPECT_TRUE(wallet.broadcasts.isEmpty()) << "a wrong password signs nothing";
     typePassword(kPassword);
     ASSERT_TRUE(pageAt(WalletSendPhase::done)) << page->sendError().get().toStdString();
+    EXPECT_TRUE(test::spinUntil([this] { return !shown<QWidget>(QStringLiteral("wallet_confirm_sheet"), 0); })) << "closed once sent";
     ASSERT_EQ(wallet.broadcasts.size(), 1);
     EXPECT_EQ(page->txid().get(), QString::fromStdString(wallet.broadcasts.first()["txid"].get<std::string>()));
     EXPECT_TRUE(shown<AppNotice>(QStringLiteral("wallet_send_done")));

@@ -119,6 +119,10 @@ protected:
         d.closePage = [this] { ++closes; };
         d.refreshHome = [this] { ++homeRefreshes; };
         d.log = [this](const QString& line) { logged << line; };
+        d.confirm = [this](ConfirmDialogArgs args) -> QCoro::Task<bool> {
+            questions << args.title;
+            co_return confirmAnswer;
+        };
         return d;
     }
 
@@ -187,6 +191,8 @@ protected:
     bool flushFails = false;
     int closes = 0;
     int homeRefreshes = 0;
+    QStringList questions;  // the titles of the yes/no questions asked
+    bool confirmAnswer = true;
 };
 
 }  // namespace zk::test

@@ -1,6 +1,7 @@
 // Burn after reading: stamping, the due list and its timers on manual time,
 // the burn itself in the real database file, and a restart.
 #include "services/im/im_send_fixture.h"
+#include "services/im/im_kind_hooks.h"
 
 #include <sqlite3.h>
 
@@ -45,6 +46,7 @@ protected:
         deps.mySn = [] { return QStringLiteral("1001"); };
         deps.convFlags = [this](const QString& key) { return flags.value(key); };
         deps.forgetMedia = [this](const ChatMessage& m) { forgotten << m.id; };
+        deps.evictTransferCard = [this](const QString& content) { kinds.forget(MsgKind::walletTransfer, content); };
         deps.log = [this](const QString& line) { logLines << line; };
         auto out = std::make_unique<ImBurn>(deps);
         QObject::connect(out.get(), &ImBurn::burned, events.get(), [this](const ChatMessage& stub) { stubs << stub; });
@@ -69,6 +71,7 @@ protected:
     std::unique_ptr<ImBurn> burn;
     QList<ChatMessage> stubs;
     QStringList forgotten;
+    ImKindHooks kinds;  // the app fills the transfer card's eviction here
 };
 
 TEST_F(ImBurnTest, OnlyADirectChatInBurnModeIsStamped) {
@@ -90,6 +93,20 @@ TEST_F(ImBurnTest, OnlyADirectChatInBurnModeIsStamped) {
     EXPECT_EQ(burn->burnSecsOf(QStringLiteral("1006")), 30);
     // The burnable chats survive a restart of the engine.
     EXPECT_EQ(box->value(QStringLiteral("im.burn.convs.1001")), (Json{"1:1002"}));
+}
+
+TEST_F(ImBurnTest, ABurntTransferCardLeavesTheCardCacheAndOtherKindsDoNot) {
+    QStringList evicted;
+    kinds.setForget(MsgKind::walletTransfer, [&](const QString& content) { evicted << content; });
+    const QString card = QStringLiteral("{\"v\":1,\"net\":\"mainnet\"}");
+    ChatMessage m = put(QStringLiteral("20"), QStringLiteral("1002"), 20, QStringLiteral("{\"burn\":5}"), card);
+    m.kind = MsgKind::walletTransfer;
+    await(store->putMessage(kConv, m));
+    put(QStringLiteral("21"), QStringLiteral("1002"), 21, QStringLiteral("{\"burn\":5}"), card);  // a text with the same words
+    await(burn->burn(kConv, QStringLiteral("21")));
+    EXPECT_TRUE(evicted.isEmpty()) << "only a card's text is dropped";
+    await(burn->burn(kConv, QStringLiteral("20")));
+    EXPECT_EQ(evicted, QStringList{card});
 }
 
 TEST_F(ImBurnTest, ReadMessagesBurnAfterTheirSecondsAndLeaveNoTextInTheFile) {

@@ -3,6 +3,7 @@
 #include "app/startup/ui/register_balance_admin_ui.h"
 #include "app/startup/ui/register_balance_ui.h"
 #include "app/startup/ui/register_chat_room_ui.h"
+#include "app/startup/ui/register_wallet_cards_ui.h"
 #include "app/startup/app_extensions.h"
 #include "app/startup/ui/register_appdata_ui.h"
 #include "app/startup/ui/register_settings_ui.h"
@@ -193,6 +194,7 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
     // The chat room's page and opener; before the route tree is read.
     registerContactsUi(reg, imUi, app.lifecycle, extensions.kit.session.get());
     registerChatRoomUi(reg, ChatRoomUiDeps{&shells, app.lifecycle, &extensions.imKinds, files.avatars});
+    registerWalletCardsUi(reg, extensions, app.lifecycle);  // the transfer entry and cards of the chat
     // The balance's asset, entries, bill and transaction pages; before the route tree is read.
     registerBalanceReadUi(reg);
     registerBalanceUi(reg, BalanceUiDeps{reg.tryFind<ImService>(), files.avatars, &extensions.balance, {}, &extensions.push});

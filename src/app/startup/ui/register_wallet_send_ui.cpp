@@ -2,6 +2,7 @@
 
 #include "core/net/app_lifecycle.h"
 #include "core/net/session_gateway.h"
+#include "core/controller/dialogs.h"
 #include "core/registry.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
@@ -38,6 +39,14 @@ QCoro::Task<bool> askPassword(WalletChannel* channel, TimeSource time, AppLifecy
     co_return accepted;
 }
 
+QCoro::Task<bool> confirm(ConfirmDialogArgs args) {
+    Dialogs* dialogs = windowDialogs();
+    if (!dialogs) co_return false;
+    auto asking = dialogs->confirmDialog(std::move(args));
+    const bool yes = co_await asking;
+    co_return yes;
+}
+
 }  // namespace register_wallet_send_ui_detail
 
 void registerWalletSendUi(Registry& reg, const ShellSlot* mainShell) {
@@ -67,6 +76,8 @@ void registerWalletSendUi(Registry& reg, const ShellSlot* mainShell) {
     deps->say = [](QString text, MessageType type) { SnackbarUtil::say(text, type); };
     deps->closePage = [] { safeBack(routePath(RouteId::home)); };
     deps->shell = mainShell;
+    deps->confirm = [](ConfirmDialogArgs args) { return d::confirm(std::move(args)); };
+    deps->lifecycle = lifecycle;
     registerWalletSendPage(deps);
 }
 

@@ -109,7 +109,15 @@ ChatRoomView::ChatRoomView(ChatRoomController& controller, QWidget* parent) : QW
         m_media->setBlurImage([c](const QString& blur, QSize size) { return c->blurImage(blur, size); });
         parts.media = m_media;
     }
+    parts.kinds = m_c.kinds();
     m_delegate = new MessageDelegate(*m_model, parts, m_list);
+    if (const ImKindHooks* kinds = m_c.kinds()) {
+        for (const int kind : kinds->bubbleKinds())
+            if (const ImKindBubble* hook = kinds->bubbleOf(kind); hook && hook->watch)
+                hook->watch(m_list, [list = QPointer<QListView>(m_list)] {
+                    if (list) list->viewport()->update();
+                });
+    }
     m_list->setItemDelegate(m_delegate);
     m_list->setModel(m_model);
     listColumn->addWidget(m_list, 1);
@@ -337,6 +345,9 @@ void ChatRoomView::showAttachMenu() {
     location->setEnabled(!m_c.locating().get());
     if (m_c.canPickCard())
         menu.addAction(zk::tr(QStringLiteral("chat_card")), this, [c] { c->pickCard(); })->setObjectName(QStringLiteral("im_attach_card"));
+    if (m_c.canWalletTransfer())
+        menu.addAction(zk::tr(QStringLiteral("chat_wallet_transfer")), this, [c] { c->startWalletTransfer(); })
+            ->setObjectName(QStringLiteral("im_attach_transfer"));
     menu.exec(m_attach->mapToGlobal(QPoint(0, -menu.sizeHint().height())));
 }
 
@@ -393,6 +404,14 @@ void ChatRoomView::tapAt(const QPoint& at) {
     // A tap on a failed own message sends it again.
     if (m.failed && m_c.isOwn(m)) {
         m_c.resendMessage(m);
+        return;
+    }
+    if (const ImKindBubble* hook = m_c.kinds() && !m.undecryptable ? m_c.kinds()->bubbleOf(m.kind) : nullptr) {
+        QStyleOptionViewItem option;
+        option.initFrom(m_list);
+        option.rect = m_list->visualRect(index);
+        option.font = m_list->font();
+        if (hook->tap && m_delegate->mediaRect(option, index).contains(at)) hook->tap(m, m_c.isOwn(m), this);
         return;
     }
     if (m_media) {

@@ -4,6 +4,7 @@
 #include "features/chat_room/chat_room_rules.h"
 #include "features/chat_room/ui/media_bubbles.h"
 #include "features/chat_room/ui/message_list_model.h"
+#include "features/chat_room/chat_room_controller.h"  // the kind hooks
 #include "themes/themes.h"
 
 #include <QPainter>
@@ -116,7 +117,11 @@ MessageDelegate::Layout MessageDelegate::layoutOf(const QModelIndex& index, int 
     if (!l.own && m_parts.senderLabel) l.sender = m_parts.senderLabel(m.fromsn);
     if (m_parts.quoteText) l.quote = m_parts.quoteText(m);
     l.meta = metaOf(m, l.own);
-    if (drawsMedia(m)) {
+    if (const ImKindBubble* hook = hookOf(m)) {
+        l.media = true;
+        l.body.clear();
+        l.textSize = hook->size(m, l.own, font, inner);
+    } else if (drawsMedia(m)) {
         l.media = true;
         l.body.clear();
         l.textSize = media_bubbles::contentSize(m, *m_parts.media, font, inner);
@@ -155,6 +160,10 @@ QRect MessageDelegate::bubbleRect(const QRect& rect, const QModelIndex& index) c
     if (l.note) return rect;
     const int x = l.own ? rect.right() - kPad - l.bubbleWidth : rect.left() + kPad;
     return QRect(x, top, l.bubbleWidth, rect.bottom() - top - kGap);
+}
+
+const ImKindBubble* MessageDelegate::hookOf(const ChatMessage& m) const {
+    return m_parts.kinds && !m.undecryptable ? m_parts.kinds->bubbleOf(m.kind) : nullptr;
 }
 
 bool MessageDelegate::drawsMedia(const ChatMessage& m) const {
@@ -230,7 +239,10 @@ void MessageDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, con
         d::drawText(p, l.quote, small, q.adjusted(kPad, 2, 0, 0));
         ty += q.height() + kGap;
     }
-    if (l.media) {
+    if (const ImKindBubble* hook = l.media ? hookOf(m) : nullptr) {
+        const ImBubbleColors colors{text, meta, theme.primary(), theme.fieldFill()};
+        hook->paint(p, QRect(QPoint(bubble.left() + kPad, ty), l.textSize), m, l.own, option.font, colors);
+    } else if (l.media) {
         const media_bubbles::Colors colors{text, meta, theme.primary(), theme.fieldFill()};
         media_bubbles::paint(p, QRect(QPoint(bubble.left() + kPad, ty), l.textSize), m, *m_parts.media, option.font, colors);
     } else {

@@ -15,6 +15,8 @@
 
 namespace zk {
 
+class ImKindHooks;
+struct ImKindBubble;
 class MediaBubbles;
 class MessageListModel;
 
@@ -26,6 +28,8 @@ struct MessageDelegateParts {
     std::function<QString()> highlightId;
     // Draws the media kinds' contents; none: their bodyText.
     MediaBubbles* media = nullptr;
+    // The contents other areas draw for their kinds (transfer cards); none: their bodyText.
+    const ImKindHooks* kinds = nullptr;
 };
 
 class MessageDelegate : public QStyledItemDelegate {
@@ -64,6 +68,7 @@ private:
     Layout layoutOf(const QModelIndex& index, int width, const QFont& font) const;
     QString metaOf(const ChatMessage& m, bool own) const;
     bool drawsMedia(const ChatMessage& m) const;
+    const ImKindBubble* hookOf(const ChatMessage& m) const;
 
     const MessageListModel& m_model;
     MessageDelegateParts m_parts;

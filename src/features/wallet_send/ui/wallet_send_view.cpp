@@ -3,11 +3,17 @@
 #include "core/text/amount_format.h"
 #include "core/translator.h"
 #include "features/wallet_send/wallet_send_controller.h"
+#include "core/uncaught_error.h"
+#include "features/wallet_send/ui/wallet_asset_picker.h"
+#include "features/wallet_send/ui/wallet_confirm_sheet.h"
+#include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_logo_busy.h"
+#include "widgets/ui/app_record_row.h"
+#include "widgets/ui/overlay/overlay_host.h"
 #include "widgets/ui/app_notice.h"
 
 #include <QCheckBox>
-#include <QComboBox>
+#include <QPointer>
 #include <QDesktopServices>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -95,7 +101,108 @@ QWidget* notice(const QString& text, const QString& name, bool warn) {
 
 QString assetLabel(const WalletSendAsset& a) { return a.token.symbol + QStringLiteral(" · ") + a.network.name; }
 
+// Pending transfers of the other net (or of no net any more), each to clear.
+QWidget* otherNet(WalletSendController& c) {
+    const QList<WalletPendingTx> records = c.otherNetPending().get();
+    if (records.isEmpty()) return nullptr;
+    auto* card = new AppFormCard;
+    card->setObjectName(QStringLiteral("wallet_send_other_net"));
+    QLabel* head = paragraph(zk::tr(QStringLiteral("wallet_send_other_net")), QStringLiteral("secondary"));
+    card->addChild(head);
+    WalletSendController* controller = &c;
+    for (const WalletPendingTx& tx : records) {
+        const QString key = tx.storedKey.isEmpty() ? walletPendingKey(tx.net, tx.network) : tx.storedKey;
+        auto* row = new QWidget;
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        QString what = tx.network;
+        if (tx.net == QLatin1String("testnet")) what += QStringLiteral(" · ") + zk::tr(QStringLiteral("wallet_testnet"));
+        QString amount;
+        try {
+            amount = AmountFormat::trimmed(tx.amount, int(tx.decimals));
+        } catch (...) {
+            amount = tx.amount;
+        }
+        QLabel* text = paragraph(what + QLatin1Char('\n') + amount + QLatin1Char(' ') + tx.symbol + QLatin1Char('\n') + tx.to, {},
+                                 QStringLiteral("wallet_send_other_net_") + key);
+        line->addWidget(text, 1);
+        QPushButton* clear = button(QStringLiteral("wallet_send_other_net_clear"), QStringLiteral("wallet_send_other_net_clear_") + key,
+                                    QStringLiteral("text"));
+        QObject::connect(clear, &QPushButton::clicked, clear, [controller, key] { controller->requestClearOtherNet(key); });
+        line->addWidget(clear);
+        card->addChild(row);
+    }
+    return card;
+}
+
+// A cleared transfer of this network that may have gone out: its id, the explorer and the choice to go on.
+QWidget* tombstoneNotice(WalletSendController& c) {
+    const std::optional<WalletTombstone> t = c.tombstone().get();
+    if (!t) return nullptr;
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("wallet_send_tombstone"));
+    auto* col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(notice(zk::tr(QStringLiteral("wallet_send_prev_unverified")), QStringLiteral("wallet_send_prev_unverified"), true));
+    if (!t->txid.isEmpty()) {
+        QLabel* id = paragraph(t->txid, QStringLiteral("secondary"), QStringLiteral("wallet_send_tombstone_txid"));
+        id->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        col->addWidget(id);
+    }
+    if (const std::optional<QString> url = c.tombstoneUrl()) {
+        QPushButton* link = button(QStringLiteral("wallet_send_prev_verify_link"), QStringLiteral("wallet_send_tombstone_link"),
+                                   QStringLiteral("text"));
+        const QString target = *url;
+        QObject::connect(link, &QPushButton::clicked, link, [target] { QDesktopServices::openUrl(QUrl(target)); });
+        col->addWidget(link);
+    }
+    QPushButton* go = button(QStringLiteral("wallet_send_prev_continue"), QStringLiteral("wallet_send_tombstone_continue"),
+                             QStringLiteral("outlined"));
+    WalletSendController* controller = &c;
+    c.preparing().subscribe(go, [go](bool on) { go->setEnabled(!on); });
+    QObject::connect(go, &QPushButton::clicked, go, [controller] { controller->requestContinueDespiteTombstone(); });
+    col->addWidget(go);
+    return box;
+}
+
+// The sheet's answer goes to the page's controller while the page still shows.
+QCoro::Task<> pickAsset(QPointer<QWidget> page, WalletSendController* controller, QList<WalletSendAsset> assets) {
+    const std::optional<WalletSendAsset> current = controller->asset().get();
+    auto picking = pickWalletAsset(OverlayHost::of(page), std::move(assets), current ? current->id() : QString(),
+                                   QStringLiteral("wallet_send_asset_"), controller->net() == WalletNet::testnet);
+    const std::optional<WalletSendAsset> chosen = co_await picking;
+    if (page && chosen) controller->select(*chosen);
+}
+
+// The chosen asset; with two or more offered, a tap opens the sheet (not while preparing).
+QWidget* assetTile(WalletSendController& c, const QList<WalletSendAsset>& assets, QWidget* page) {
+    const std::optional<WalletSendAsset> asset = c.asset().get();
+    AppRecordRowArgs args;
+    args.titleText = asset ? asset->token.symbol : zk::tr(QStringLiteral("wallet_send_pick_token"));
+    args.subtitleText = asset ? asset->network.name : QString();
+    if (asset && c.net() == WalletNet::testnet) args.subtitleText += QStringLiteral(" · ") + zk::tr(QStringLiteral("wallet_testnet"));
+    if (assets.size() >= 2) {
+        QPointer<QWidget> guard(page);
+        WalletSendController* controller = &c;
+        args.onTap = [guard, controller, assets] {
+            if (!guard || controller->preparing().get()) return;
+            runDetached(pickAsset(guard, controller, assets), QStringLiteral("wallet send asset"));
+        };
+    }
+    auto* row = new AppRecordRow(std::move(args));
+    row->setObjectName(QStringLiteral("wallet_send_asset"));
+    return row;
+}
+
 }  // namespace wallet_send_view_detail
+
+struct WalletSendViewSheets {
+    static QCoro::Task<> confirm(QPointer<WalletSendView> view) {
+        auto showing = showWalletConfirmSheet(OverlayHost::of(view), &view->m_controller);
+        co_await showing;
+        if (view) view->m_confirmOpen = false;
+    }
+};
 
 WalletSendView::WalletSendView(WalletSendController& controller, QWidget* parent)
     : QWidget(parent), m_controller(controller) {
@@ -107,6 +214,12 @@ WalletSendView::WalletSendView(WalletSendController& controller, QWidget* parent
     m_controller.phase().subscribe(this, [this](WalletSendPhase) { rebuild(); });
     m_controller.plan().changes(this, [this](const auto&) { rebuild(); });
     m_controller.assets().changes(this, [this](const auto&) { rebuild(); });
+    m_controller.otherNetPending().changes(this, [this](const auto&) { rebuild(); });
+    m_controller.tombstone().changes(this, [this](const auto&) { rebuild(); });
+    // The asset tile shows the chosen asset; the form's texts live in the controller.
+    m_controller.asset().changes(this, [this](const auto&) {
+        if (m_controller.phase().get() == WalletSendPhase::form && !m_controller.plan().get()) rebuild();
+    });
 }
 
 void WalletSendView::rebuild() {
@@ -119,7 +232,11 @@ void WalletSendView::rebuild() {
         page = wallet_send_view_detail::busy(QStringLiteral("wallet_send_sending"));
         break;
     case WalletSendPhase::form:
-        page = m_controller.plan().get() ? planPanel() : formPage();
+        page = formPage();
+        if (m_controller.plan().get() && !m_confirmOpen) {
+            m_confirmOpen = true;
+            runDetached(WalletSendViewSheets::confirm(this), QStringLiteral("wallet send confirm"));
+        }
         break;
     case WalletSendPhase::retry:
         page = retryPage();
@@ -144,17 +261,11 @@ QWidget* WalletSendView::formPage() {
     namespace d = wallet_send_view_detail;
     QVBoxLayout* col = nullptr;
     QWidget* page = d::column(col);
-    auto* picker = new QComboBox;
-    picker->setObjectName(QStringLiteral("wallet_send_asset"));
+    if (QWidget* other = d::otherNet(m_controller)) col->addWidget(other);
+    if (QWidget* stone = d::tombstoneNotice(m_controller)) col->addWidget(stone);
     const QList<WalletSendAsset> assets = m_controller.assets().get();
-    int current = 0;
-    for (int i = 0; i < assets.size(); ++i) {
-        picker->addItem(d::assetLabel(assets[i]));
-        if (m_controller.asset().get() && assets[i] == *m_controller.asset().get()) current = i;
-    }
-    picker->setCurrentIndex(current);
     col->addWidget(d::paragraph(zk::tr(QStringLiteral("wallet_send_asset")), QStringLiteral("secondary")));
-    col->addWidget(picker);
+    col->addWidget(d::assetTile(m_controller, assets, this));
     QLabel* balance = d::paragraph({}, QStringLiteral("secondary"), QStringLiteral("wallet_send_balance"));
     col->addWidget(balance);
 
@@ -214,81 +325,10 @@ QWidget* WalletSendView::formPage() {
         if (address->text() != t) address->setText(t);
     });
     m_controller.preparing().subscribe(next, [next](bool on) { next->setEnabled(!on); });
-    connect(picker, &QComboBox::currentIndexChanged, this, [this, assets](int i) {
-        if (i >= 0 && i < assets.size()) m_controller.select(assets[i]);
-    });
     connect(address, &QLineEdit::textChanged, this, [this](const QString& t) { m_controller.setAddress(t); });
     connect(amount, &QLineEdit::textChanged, this, [this](const QString& t) { m_controller.setAmount(t); });
     connect(max, &QCheckBox::toggled, this, [this](bool on) { m_controller.toggleSendMax(on); });
     connect(next, &QPushButton::clicked, this, [this] { m_controller.requestNext(); });
-    return page;
-}
-
-QWidget* WalletSendView::planPanel() {
-    namespace d = wallet_send_view_detail;
-    const WalletSendPlan plan = *m_controller.plan().get();
-    QVBoxLayout* col = nullptr;
-    QWidget* page = d::column(col);
-    col->addWidget(d::heading(zk::tr(QStringLiteral("wallet_send_confirm_title")), QStringLiteral("wallet_send_confirm_title")));
-    auto* card = new QWidget;
-    card->setObjectName(QStringLiteral("wallet_send_plan"));
-    auto* form = new QFormLayout(card);
-    form->setContentsMargins(0, 0, 0, 0);
-    const QString nativeSymbol = plan.network.native.symbol;
-    form->addRow(zk::tr(QStringLiteral("wallet_send_amount")),
-                 d::paragraph(AmountFormat::trimmed(plan.amount(), plan.decimals()) + QLatin1Char(' ') + plan.symbol(), {},
-                              QStringLiteral("wallet_send_plan_amount")));
-    form->addRow(zk::tr(QStringLiteral("wallet_send_to")), d::paragraph(plan.recipient(), {}, QStringLiteral("wallet_send_plan_to")));
-    form->addRow(zk::tr(QStringLiteral("wallet_send_network")), d::paragraph(plan.network.name));
-    const std::optional<QString> fee = plan.fee();
-    form->addRow(zk::tr(QStringLiteral("wallet_send_fee")),
-                 d::paragraph(fee ? AmountFormat::trimmed(*fee, int(plan.network.native.decimals)) + QLatin1Char(' ') + nativeSymbol
-                                  : zk::tr(QStringLiteral("wallet_send_fee_unknown")),
-                              {}, QStringLiteral("wallet_send_plan_fee")));
-    col->addWidget(card);
-    if (plan.tiers) {
-        auto* tiers = new QWidget;
-        auto* row = new QHBoxLayout(tiers);
-        row->setContentsMargins(0, 0, 0, 0);
-        for (const QString& tier : {QStringLiteral("slow"), QStringLiteral("normal"), QStringLiteral("fast")}) {
-            if (!plan.tiers->contains(tier)) continue;
-            auto* b = d::button(QStringLiteral("wallet_send_tier_") + tier, QStringLiteral("wallet_send_tier_") + tier,
-                                plan.feeTier() == tier ? QStringLiteral("filled") : QStringLiteral("outlined"));
-            b->setCheckable(true);
-            b->setChecked(plan.feeTier() == tier);
-            connect(b, &QPushButton::clicked, this, [this, tier] { m_controller.requestTier(tier); });
-            m_controller.switchingTier().subscribe(b, [b, this](bool on) { b->setEnabled(!on && !m_controller.confirming().get()); });
-            row->addWidget(b);
-        }
-        col->addWidget(tiers);
-    }
-    if (plan.firstTime)
-        col->addWidget(d::notice(zk::tr(QStringLiteral("wallet_send_first_time")), QStringLiteral("wallet_send_first_time"), true));
-    if (plan.shortfall)
-        col->addWidget(d::notice(zk::tr(QStringLiteral("wallet_send_shortfall"),
-                                        {{QStringLiteral("amount"), AmountFormat::trimmed(*plan.shortfall, int(plan.network.native.decimals)) +
-                                                                         QLatin1Char(' ') + nativeSymbol}}),
-                                 QStringLiteral("wallet_send_shortfall"), true));
-    QLabel* error = d::paragraph({}, QStringLiteral("danger"), QStringLiteral("wallet_send_confirm_error"));
-    col->addWidget(error);
-    QPushButton* confirm = d::button(QStringLiteral("wallet_send_confirm"), QStringLiteral("wallet_send_confirm"), QStringLiteral("filled"));
-    QPushButton* back = d::button(QStringLiteral("wallet_send_back"), QStringLiteral("wallet_send_back"), QStringLiteral("outlined"));
-    confirm->setEnabled(!plan.shortfall);
-    col->addWidget(confirm);
-    col->addWidget(back);
-    col->addStretch(1);
-    m_controller.confirmError().subscribe(error, [error](const QString& t) {
-        error->setText(t);
-        error->setVisible(!t.isEmpty());
-    });
-    // While confirming the panel cannot be left.
-    m_controller.confirming().subscribe(confirm, [confirm, back, shortfall = plan.shortfall.has_value()](bool on) {
-        confirm->setEnabled(!on && !shortfall);
-        back->setEnabled(!on);
-    });
-    const int serial = plan.serial;
-    connect(confirm, &QPushButton::clicked, this, [this, serial] { m_controller.requestConfirm(serial); });
-    connect(back, &QPushButton::clicked, this, [this, serial] { m_controller.cancelPlan(serial); });
     return page;
 }
 
@@ -325,6 +365,8 @@ QWidget* WalletSendView::donePage() {
     QVBoxLayout* col = nullptr;
     QWidget* page = d::column(col);
     col->addWidget(d::notice(zk::tr(QStringLiteral("wallet_send_done")), QStringLiteral("wallet_send_done"), false));
+    if (m_controller.prevFound())
+        col->addWidget(d::notice(zk::tr(QStringLiteral("wallet_send_prev_found")), QStringLiteral("wallet_send_prev_found"), true));
     auto* id = d::paragraph(m_controller.txid().get(), QStringLiteral("secondary"), QStringLiteral("wallet_send_txid"));
     id->setTextInteractionFlags(Qt::TextSelectableByMouse);
     col->addWidget(id);

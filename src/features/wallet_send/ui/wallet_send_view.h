@@ -1,5 +1,5 @@
-// The send page: the form (asset, recipient, amount), the confirm panel of the
-// prepared plan (amount, recipient, fee, Bitcoin fee tiers, the password step),
+// The send page: the form (asset, recipient, amount) with the asset sheet, the
+// confirm sheet over it once a plan is prepared (WalletConfirmSheet),
 // the sending, retry and done panels, and the error panel. Rebuilt when the
 // phase or the plan changes.
 #pragma once
@@ -20,13 +20,14 @@ public:
 private:
     void rebuild();
     QWidget* formPage();
-    QWidget* planPanel();
     QWidget* retryPage();
     QWidget* donePage();
     QWidget* errorPage();
 
     WalletSendController& m_controller;
     QStackedWidget* m_stack = nullptr;
+    bool m_confirmOpen = false;  // the confirm sheet shows the controller's plan
+    friend struct WalletSendViewSheets;
 };
 
 }  // namespace zk

@@ -1,0 +1,172 @@
+#include "app/startup/ui/register_wallet_cards_ui.h"
+
+#include "app/startup/app_extensions.h"
+#include "core/clock.h"
+#include "core/feature_gate/feature_gate.h"
+#include "core/net/app_lifecycle.h"
+#include "core/net/session_gateway.h"
+#include "core/registry.h"
+#include "core/translator.h"
+#include "core/uncaught_error.h"
+#include "features/wallet_send/wallet_send_entry.h"
+#include "page_parts/wallet/ui/wallet_transfer_bubble.h"
+#include "platform/oauth/external_launchers.h"
+#include "repositories/wallet/wallet_repository.h"
+#include "routing/app_pages.h"
+#include "routing/navigation.h"
+#include "services/balance/balance_points.h"
+#include "services/balance/balance_transfer_args.h"
+#include "services/balance/ui/balance_rail_sheet.h"
+#include "services/wallet/wallet_store.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+namespace zk {
+
+namespace register_wallet_cards_ui_detail {
+
+QString signedInSn() {
+    const SessionGateway* s = tryFind<SessionGateway>();
+    return s && s->isLoggedIn() ? s->sn() : QString();
+}
+
+// A chat offers a transfer while chat transfers and at least one rail are on.
+bool chatTransferOn() {
+    return FeatureGate::isOn(QStringLiteral("chat_transfer")) &&
+           (FeatureGate::isOn(QStringLiteral("balance")) || FeatureGate::isOn(QStringLiteral("wallet")));
+}
+
+// The card a finished transfer leaves in the chat; "" when it names no net (it would not read back).
+ImTransferSent sentOf(const WalletTransferOutcome& o) {
+    WalletTransferCard card;
+    card.net = o.net;
+    card.chain = o.family;
+    card.network = o.network;
+    card.contract = o.contract;
+    card.symbol = o.symbol;
+    card.amount = o.amount;
+    card.decimals = o.decimals;
+    card.txid = o.txid;
+    card.to = o.to;
+    return ImTransferSent{o.txid, card.net.isEmpty() ? QString() : card.encode()};
+}
+
+// Balance or chain: with both rails on the user picks; a dismissed sheet starts nothing.
+QCoro::Task<> startChatTransfer(const WalletStores* stores, QString peerSn, QString peerName,
+                                std::function<void(ImTransferSent)> sent) {
+    const bool balance = FeatureGate::isOn(QStringLiteral("balance"));
+    const bool wallet = FeatureGate::isOn(QStringLiteral("wallet"));
+    bool crypto = !balance;
+    if (balance && wallet) {
+        auto picking = showBalanceRailSheet();
+        const std::optional<BalanceRail> rail = co_await picking;
+        if (!rail) co_return;
+        crypto = *rail == BalanceRail::crypto;
+    }
+    if (!crypto) {
+        openRoute(RouteId::balanceTransfer, {}, BalanceTransferArgs{peerSn, peerName, 2});
+        co_return;
+    }
+    WalletSendPreset preset = walletTransferPreset(peerSn, peerName, QStringLiteral("chat"),
+                                                   [sent](const WalletTransferOutcome& o) { sent(sentOf(o)); });
+    const QString sn = signedInSn();
+    if (stores && !sn.isEmpty()) preset.net = stores->viewNetOf(sn);
+    openRoute(RouteId::mainWalletSend, {}, std::move(preset));
+}
+
+QCoro::Task<Reply<WalletConfig>> configOf(WalletRepository* repo, WalletNet net) {
+    if (!repo) co_return Reply<WalletConfig>{Result::fromError(QStringLiteral("wallet unavailable")), std::nullopt};
+    auto call = repo->config(net);
+    Reply<WalletConfig> reply = co_await call;
+    co_return reply;
+}
+
+QCoro::Task<std::optional<QList<WalletAddressInfo>>> registeredOf(WalletRepository* repo, WalletNet net) {
+    if (!repo) co_return std::nullopt;
+    auto call = repo->list(net);
+    Reply<QList<WalletAddressInfo>> reply = co_await call;
+    co_return std::move(reply.value);
+}
+
+QCoro::Task<> openLocked(BalancePeer payee, BalanceCryptoLock code, std::function<void(QString)> onSent) {
+    WalletLockTo lock;
+    lock.family = code.family;
+    lock.address = code.address;
+    lock.network = code.network;
+    lock.contract = code.contract;
+    lock.decimals = code.network.isEmpty() ? -1 : code.decimals;
+    lock.symbol = code.symbol;
+    std::function<void(const WalletTransferOutcome&)> sent;
+    if (onSent) sent = [onSent](const WalletTransferOutcome& o) { onSent(o.txid); };
+    startWalletTransferLocked(payee.sn, payee.name, std::move(lock), std::move(sent));
+    co_return;
+}
+
+}  // namespace register_wallet_cards_ui_detail
+
+void registerWalletCardsUi(Registry& reg, AppExtensions& extensions, AppLifecycle* lifecycle) {
+    namespace d = register_wallet_cards_ui_detail;
+    auto* repository = reg.tryFind<WalletRepository>();
+    const WalletStores* stores = reg.tryFind<WalletStores>();
+    const TimeSource* time = reg.tryFind<TimeSource>();
+    WalletCardCache* cards = reg.put(std::make_unique<WalletCardCache>(), {}, true);
+    WalletRepository* repo = repository;  // a permanent entry made before these
+    WalletCardConfig::Load load = [repo](WalletNet net) { return d::configOf(repo, net); };
+    WalletCardConfig* configs =
+        reg.put(std::make_unique<WalletCardConfig>(std::move(load), time ? time->clock : nullptr), {}, true);
+    if (lifecycle)
+        QObject::connect(lifecycle, &AppLifecycle::stateChanged, configs, [configs](AppLifecycle::State state) {
+            if (state == AppLifecycle::State::resumed) configs->foreground();
+        });
+
+    WalletCardDeps deps;
+    deps.cards = cards;
+    deps.configs = configs;
+    deps.registered = [repo](WalletNet net) { return d::registeredOf(repo, net); };
+    deps.openUrl = [](const QString& url) {
+        runDetached(ExternalBrowserLauncher::openExternalUrl(url), QStringLiteral("wallet card explorer"));
+    };
+
+    ImKindHooks& kinds = extensions.imKinds;
+    kinds.setText(MsgKind::walletTransfer, [](const ChatMessage&) { return zk::tr(QStringLiteral("msg_wallet_transfer")); });
+    ImKindBubble bubble;
+    bubble.size = [cards](const ChatMessage& m, bool, const QFont& font, int maxWidth) {
+        return wallet_transfer_bubble::size(cards->parse(m.content) != nullptr, font, maxWidth);
+    };
+    bubble.paint = [cards, configs](QPainter* p, const QRect& box, const ChatMessage& m, bool own, const QFont& font,
+                                    const ImBubbleColors& colors) {
+        wallet_transfer_bubble::paint(p, box, walletCardLook(m.content, own, *cards, *configs), font,
+                                      {colors.text, colors.muted, colors.accent, colors.fill});
+    };
+    bubble.tap = [cards, deps](const ChatMessage& m, bool own, QObject* anchor) {
+        const std::shared_ptr<const WalletTransferCard> card = cards->parse(m.content);
+        if (!card) return;  // the invalid line cannot be tapped
+        runDetached(showWalletTransferDetail(qobject_cast<QWidget*>(anchor), *card, own, deps),
+                    QStringLiteral("wallet card detail"));
+    };
+    bubble.watch = [configs](QObject* ctx, std::function<void()> changed) {
+        configs->revision().changes(ctx, [changed](int) { changed(); });
+    };
+    kinds.setBubble(MsgKind::walletTransfer, std::move(bubble));
+    kinds.setForget(MsgKind::walletTransfer, [cards](const QString& content) { cards->forget(content); });
+    ImTransferEntry entry;
+    entry.on = &d::chatTransferOn;
+    entry.start = [stores](QString peerSn, QString peerName, std::function<void(ImTransferSent)> sent) {
+        if (peerSn.isEmpty()) return false;
+        runDetached(d::startChatTransfer(stores, std::move(peerSn), std::move(peerName), std::move(sent)),
+                    QStringLiteral("chat transfer"));
+        return true;
+    };
+    kinds.setTransfer(std::move(entry));
+    // A payment code paid on chain opens the send page locked to the payee's address.
+    extensions.balance.openCryptoTransfer = [](BalancePeer payee, BalanceCryptoLock lock, std::function<void(QString)> onSent) {
+        return d::openLocked(std::move(payee), std::move(lock), std::move(onSent));
+    };
+    // Cards are read again under every account.
+    extensions.session.addSessionReset(QStringLiteral("wallet transfer cards"), [cards](const QString&) { cards->clear(); });
+}
+
+}  // namespace zk

@@ -1,0 +1,288 @@
+#include "features/wallet_send/ui/wallet_confirm_sheet.h"
+
+#include "core/text/amount_format.h"
+#include "core/translator.h"
+#include "features/wallet_send/wallet_send_controller.h"
+#include "widgets/ui/app_form_card.h"
+#include "widgets/ui/app_form_sheet.h"
+#include "widgets/ui/app_notice.h"
+#include "widgets/ui/overlay/overlay_host.h"
+#include "widgets/ui/text_scale.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <any>
+
+namespace zk {
+
+namespace wallet_confirm_sheet_detail {
+
+QLabel* text(const QString& value, const QString& name, double points = 0, bool bold = false) {
+    auto* l = new QLabel(value);
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(true);
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    if (!name.isEmpty()) l->setObjectName(name);
+    if (points > 0 || bold) {
+        QFont f = points > 0 ? KitTextScale::sized(l->font(), points) : l->font();
+        f.setBold(bold);
+        l->setFont(f);
+    }
+    return l;
+}
+
+// A faint label above its value.
+QWidget* field(const QString& labelKey, QList<QWidget*> values) {
+    auto* box = new QWidget;
+    auto* col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(2);
+    QLabel* label = text(zk::tr(labelKey), {});
+    QFont small = label->font();
+    small.setPointSizeF(small.pointSizeF() * 0.86);  // a step below the value, whatever the text size
+    label->setFont(small);
+    label->setProperty("textRole", QStringLiteral("secondary"));
+    col->addWidget(label);
+    for (QWidget* v : values) col->addWidget(v);
+    return box;
+}
+
+QWidget* notice(const QString& message, const QString& name, bool warn, bool danger = false,
+                AppIcon icon = AppIcon::info) {
+    AppNoticeArgs args;
+    args.icon = danger ? AppIcon::error : warn ? AppIcon::warning : icon;
+    args.message = message;
+    args.warn = warn;
+    args.danger = danger;
+    args.valueKey = name;
+    auto* n = new AppNotice(args);
+    n->setObjectName(name);
+    return n;
+}
+
+QString amt(const QString& amount, qint64 decimals, const QString& symbol) {
+    QString shown;
+    try {
+        shown = AmountFormat::trimmed(amount, int(decimals));
+    } catch (...) {
+        shown = amount;
+    }
+    return shown + QLatin1Char(' ') + symbol;
+}
+
+QString banner(const std::optional<WalletSendPreset>& preset) {
+    if (!preset || preset->peer.isEmpty()) return {};
+    if (preset->source == QLatin1String("chat"))
+        return zk::tr(QStringLiteral("wallet_confirm_banner_chat"), {{QStringLiteral("name"), preset->name}});
+    if (preset->source == QLatin1String("news"))
+        return zk::tr(QStringLiteral("wallet_confirm_banner_news"), {{QStringLiteral("name"), preset->name}});
+    return {};
+}
+
+// The most the fee can come to: EVM's gas limit at the highest price, Tron's fee limit.
+QString feeCap(const WalletSendPlan& plan) {
+    if (const auto* tron = std::get_if<wallet::TronTransferRequest>(&plan.request)) return tron->feeLimit;
+    return plan.fee().value_or(QStringLiteral("0"));
+}
+
+// Refuses the barrier and Escape while the confirmation runs.
+class Hold : public QObject {
+public:
+    Hold(WalletSendController* c, QObject* parent) : QObject(parent), m_c(c) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (!m_c || !m_c->confirming().get()) return false;
+        if (e->type() == QEvent::MouseButtonPress) return true;
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) return true;
+        return false;
+    }
+
+private:
+    QPointer<WalletSendController> m_c;
+};
+
+}  // namespace wallet_confirm_sheet_detail
+
+WalletConfirmSheet::WalletConfirmSheet(WalletSendController& controller, int planSerial, QWidget* parent)
+    : QWidget(parent), m_controller(controller), m_serial(planSerial) {
+    setObjectName(QStringLiteral("wallet_confirm_body"));
+    m_rows = new QVBoxLayout(this);
+    m_rows->setContentsMargins(0, 0, 0, 0);
+    m_rows->setSpacing(12);
+    m_confirm = new QPushButton(zk::tr(QStringLiteral("wallet_send_confirm")));
+    m_confirm->setObjectName(QStringLiteral("wallet_send_confirm"));
+    m_confirm->setProperty("variant", QStringLiteral("filled"));
+    m_confirm->setMinimumHeight(44);
+    connect(m_confirm, &QPushButton::clicked, this, [this] {
+        if (const std::optional<WalletSendPlan> plan = m_controller.plan().get()) m_controller.requestConfirm(plan->serial);
+    });
+    rebuild();
+    m_controller.plan().changes(this, [this](const auto& plan) {
+        if (plan) rebuild();
+    });
+    m_controller.confirmError().changes(this, [this](const QString&) { rebuild(); });
+    m_controller.switchingTier().changes(this, [this](bool) { rebuild(); });
+    m_controller.confirming().subscribe(this, [this](bool) { updateButton(); });
+}
+
+void WalletConfirmSheet::updateButton() {
+    const std::optional<WalletSendPlan> plan = m_controller.plan().get();
+    const bool busy = m_controller.confirming().get();
+    m_confirm->setEnabled(plan && !plan->shortfall && !busy && !m_controller.switchingTier().get());
+    m_confirm->setText(zk::tr(busy ? QStringLiteral("wallet_send_confirming") : QStringLiteral("wallet_send_confirm")));
+    // Nor the sheet's own close button while confirming.
+    QWidget* sheet = parentWidget();
+    while (sheet && !qobject_cast<AppFormSheet*>(sheet)) sheet = sheet->parentWidget();
+    if (sheet)
+        for (QWidget* close : sheet->findChildren<QWidget*>(QStringLiteral("app_sheet_close"))) close->setEnabled(!busy);
+}
+
+void WalletConfirmSheet::rebuild() {
+    namespace d = wallet_confirm_sheet_detail;
+    // Rows go on the next turn: a tier tile's own click may be what changed the plan.
+    while (QLayoutItem* item = m_rows->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    const std::optional<WalletSendPlan> shown = m_controller.plan().get();
+    if (!shown) return;
+    const WalletSendPlan& plan = *shown;
+    m_serial = plan.serial;
+    const WalletToken native = plan.network.native;
+    const bool testnet = m_controller.net() == WalletNet::testnet;
+    const QString family = plan.family();
+    if (testnet) m_rows->addWidget(d::notice(zk::tr(QStringLiteral("wallet_testnet")), QStringLiteral("wallet_confirm_testnet"), true));
+    if (const QString b = d::banner(m_controller.preset()); !b.isEmpty())
+        m_rows->addWidget(d::notice(b, QStringLiteral("wallet_confirm_banner"), true));
+    if (plan.tierFallback)
+        m_rows->addWidget(d::notice(zk::tr(QStringLiteral("wallet_send_tier_fallback")), QStringLiteral("wallet_confirm_tier_fallback"), true));
+    m_rows->addWidget(d::field(QStringLiteral("wallet_send_network"),
+                               {d::text(plan.network.name, QStringLiteral("wallet_confirm_network"), 14, true)}));
+    auto* card = new AppFormCard;
+    card->setObjectName(QStringLiteral("wallet_confirm_addr_card"));
+    QList<QWidget*> token{d::text(plan.symbol(), QStringLiteral("wallet_confirm_symbol"), 14, true)};
+    if (!plan.contract().isEmpty()) {
+        QLabel* contract = d::text(plan.contract(), QStringLiteral("wallet_confirm_contract"), 12);
+        contract->setProperty("textRole", QStringLiteral("secondary"));
+        token << contract;
+    }
+    card->addChild(d::field(QStringLiteral("wallet_send_token"), token));
+    card->addChild(d::field(QStringLiteral("wallet_send_to"), {d::text(plan.recipient(), QStringLiteral("wallet_confirm_to"), 16)}));
+    m_rows->addWidget(card);
+    m_rows->addWidget(d::field(QStringLiteral("wallet_send_amount"),
+                               {d::text(d::amt(plan.amount(), plan.decimals(), plan.symbol()), QStringLiteral("wallet_confirm_amount"), 20, true)}));
+    const QString fee = plan.fee().value_or(QStringLiteral("0"));
+    if (const auto* btc = std::get_if<wallet::BitcoinTransferRequest>(&plan.request)) {
+        auto* tiles = new QWidget;
+        auto* row = new QHBoxLayout(tiles);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(8);
+        const QMap<QString, wallet::WalletTxPlan> tiers = plan.tiers.value_or(QMap<QString, wallet::WalletTxPlan>());
+        const bool locked = m_controller.switchingTier().get() || m_controller.confirming().get();
+        for (const QString& tier : {QStringLiteral("fast"), QStringLiteral("normal"), QStringLiteral("slow")}) {
+            const auto it = tiers.constFind(tier);
+            const QString sub = it == tiers.constEnd()
+                                    ? zk::tr(QStringLiteral("wallet_send_tier_unavailable"))
+                                    : zk::tr(QStringLiteral("wallet_send_tier_total"),
+                                             {{QStringLiteral("amount"), d::amt(it->fee, native.decimals, native.symbol)}});
+            auto* tile = new QPushButton(zk::tr(QStringLiteral("wallet_send_tier_") + tier) + QLatin1Char('\n') + sub);
+            tile->setObjectName(QStringLiteral("wallet_confirm_tier_") + tier);
+            tile->setProperty("variant", plan.feeTier() == tier ? QStringLiteral("filled") : QStringLiteral("outlined"));
+            tile->setCheckable(true);
+            tile->setChecked(plan.feeTier() == tier);
+            tile->setMinimumHeight(56);
+            tile->setEnabled(it != tiers.constEnd() && !locked);
+            connect(tile, &QPushButton::clicked, this, [this, tier] {
+                if (!m_controller.switchingTier().get() && !m_controller.confirming().get()) m_controller.requestTier(tier);
+            });
+            row->addWidget(tile, 1);
+        }
+        m_rows->addWidget(d::field(QStringLiteral("wallet_send_fee_tier"), {tiles}));
+        m_rows->addWidget(d::field(QStringLiteral("wallet_send_fee_total"),
+                                   {d::text(d::amt(fee, native.decimals, native.symbol), QStringLiteral("wallet_confirm_fee"))}));
+        const QString change = btc->expectedChange.value_or(QStringLiteral("0"));
+        QList<QWidget*> changeRows{d::text(d::amt(change, native.decimals, native.symbol), QStringLiteral("wallet_confirm_change"))};
+        if (change != QLatin1String("0")) changeRows << d::text(btc->from, QStringLiteral("wallet_confirm_change_to"), 12);
+        m_rows->addWidget(d::field(QStringLiteral("wallet_send_change"), changeRows));
+    } else {
+        QList<QWidget*> feeRows{d::text(d::amt(fee, native.decimals, native.symbol), QStringLiteral("wallet_confirm_fee"))};
+        if (family != QLatin1String("sol")) {
+            QLabel* cap = d::text(zk::tr(QStringLiteral("wallet_send_fee_cap"),
+                                         {{QStringLiteral("amount"), d::amt(d::feeCap(plan), native.decimals, native.symbol)}}),
+                                  QStringLiteral("wallet_confirm_fee_cap"), 12);
+            cap->setProperty("textRole", QStringLiteral("secondary"));
+            feeRows << cap;
+        }
+        m_rows->addWidget(d::field(QStringLiteral("wallet_send_fee"), feeRows));
+    }
+    if (const auto* sol = std::get_if<wallet::SolanaTransferRequest>(&plan.request)) {
+        if (sol->createAta)
+            m_rows->addWidget(d::notice(zk::tr(QStringLiteral("wallet_send_ata"),
+                                               {{QStringLiteral("symbol"), plan.symbol()},
+                                                {QStringLiteral("amount"), d::amt(sol->ataRent, native.decimals, native.symbol)}}),
+                                        QStringLiteral("wallet_confirm_ata"), true));
+        m_rows->addWidget(d::notice(zk::tr(QStringLiteral("wallet_send_sol_valid")), QStringLiteral("wallet_confirm_sol_valid"), false,
+                                    false, AppIcon::hourglass));
+    }
+    if (plan.firstTime)
+        m_rows->addWidget(d::notice(zk::tr(QStringLiteral("wallet_send_first_time")), QStringLiteral("wallet_confirm_first"), true));
+    if (plan.shortfall)
+        m_rows->addWidget(d::notice(zk::tr(plan.contract().isEmpty() ? QStringLiteral("wallet_send_total_short")
+                                                                     : QStringLiteral("wallet_send_fee_short"),
+                                           {{QStringLiteral("amount"), d::amt(*plan.shortfall, native.decimals, native.symbol)}}),
+                                    QStringLiteral("wallet_confirm_short"), false, true));
+    if (testnet)
+        m_rows->addWidget(d::notice(zk::tr(QStringLiteral("wallet_net_confirm_notice")), QStringLiteral("wallet_confirm_testnet_notice"), true));
+    if (const QString error = m_controller.confirmError().get(); !error.isEmpty())
+        m_rows->addWidget(d::notice(error, QStringLiteral("wallet_confirm_error"), false, true));
+    updateButton();
+}
+
+QCoro::Task<WalletConfirmResult> showWalletConfirmSheet(OverlayHost* host, WalletSendController* controller) {
+    namespace d = wallet_confirm_sheet_detail;
+    const std::optional<WalletSendPlan> plan = controller->plan().get();
+    if (!host || !plan) co_return WalletConfirmResult::cancelled;
+    const int serial = plan->serial;
+    auto* body = new WalletConfirmSheet(*controller, serial);
+    AppFormSheetArgs args;
+    args.title = zk::tr(QStringLiteral("wallet_send_confirm_title"));
+    args.subtitle = zk::tr(QStringLiteral("wallet_send_confirm_desc"));
+    args.children = {body};
+    args.footer = body->confirmButton();
+    auto* sheet = new AppFormSheet(std::move(args));
+    sheet->setObjectName(QStringLiteral("wallet_confirm_sheet"));
+    OverlayEntry* entry = AppFormSheet::present(sheet, host);
+    if (!entry) co_return WalletConfirmResult::cancelled;
+    entry->installEventFilter(new d::Hold(controller, entry));
+    // The transfer left the form (sending, retry, done): the confirmation went through.
+    QPointer<OverlayEntry> guard(entry);
+    QObject::connect(controller, &QObject::destroyed, entry, [guard] {
+        if (guard) guard->finish();
+    });
+    controller->phase().changes(entry, [guard](WalletSendPhase phase) {
+        if (guard && phase != WalletSendPhase::form) guard->finish(WalletConfirmResult::confirmed);
+    });
+    controller->plan().changes(entry, [guard](const std::optional<WalletSendPlan>& now) {
+        if (guard && !now) guard->finish();  // withdrawn elsewhere
+    });
+    QPointer<WalletSendController> self(controller);
+    OverlayResultAwaiter waiter{entry->outcome()};
+    const std::any answer = co_await waiter;
+    const auto* result = std::any_cast<WalletConfirmResult>(&answer);
+    const WalletConfirmResult out = result ? *result : WalletConfirmResult::cancelled;
+    if (out != WalletConfirmResult::confirmed && self) {
+        const std::optional<WalletSendPlan> now = self->plan().get();
+        self->cancelPlan(now ? now->serial : serial);
+    }
+    co_return out;
+}
+
+}  // namespace zk

@@ -1,0 +1,215 @@
+// A transfer started from a chat in the composed app: the attach menu's
+// transfer asks for the rail, the send page pays the friend's registered
+// address with the device's vault (the standard test phrase), and the room
+// posts the kind-10 card, which reaches the friend's device sealed like any
+// message; the card's bubble opens its detail.
+#include "app/startup/ui/app_composition.h"
+
+#include "app/startup/im_sign_in_fixture.h"
+#include "core/registry.h"
+#include "core/router/router.h"
+#include "features/chat_room/chat_room_controller.h"
+#include "features/chat_room/ui/chat_room_view.h"
+#include "features/chat_room/ui/message_delegate.h"
+#include "features/chat_room/ui/message_list_model.h"
+#include "features/wallet_send/wallet_send_controller.h"
+#include "layout/ui/root_window.h"
+#include "peer/file_peer.h"
+#include "peer/im_friend.h"
+#include "peer/im_http_peer.h"
+#include "peer/im_keys_peer.h"
+#include "peer/im_peer.h"
+#include "peer/object_store.h"
+#include "peer/wallet_peer.h"
+#include "platform/wallet_core/wallet_test_data.h"
+#include "routing/app_pages.h"
+#include "routing/chat_room.h"
+#include "services/im/im_service.h"
+#include "services/wallet/wallet_channel.h"
+#include "services/wallet/wallet_password.h"
+#include "services/wallet/wallet_card_judge.h"
+#include "services/wallet/wallet_transfer_card.h"
+#include "support/test_util.h"
+#include "widgets/ui/overlay/overlay_host.h"
+
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace zk {
+namespace wallet_chat_card_wiring_test {
+
+const QString kPassword = QStringLiteral("Wallet#2026");
+const QString kTo = QStringLiteral("0x6Fac4D18c912343BF86fa7049364Dd4E424Ab9C0");
+const QString kSn = QStringLiteral("1001");
+
+class WalletChatCardWiringTest : public test::ImSignInTest {
+protected:
+    void installPeer() override {
+        im.install(peer);
+        imHttp.install(peer);
+        keys.install(peer);
+        kex.setSessionSn(kSn);
+        imFriend.setPace(0);
+        imHttp.listFriendOf(&imFriend);
+        keys.serveFriend(imFriend);
+        ASSERT_TRUE(store.listen(0));
+        peer.onSealed(QStringLiteral("/api/v1/file/list"), [](const Json&, const peer::PeerSession&) { return Json::array(); });
+        for (const QString& path : peer::WalletPeer::paths())
+            peer.onSealedCall(QStringLiteral("/api/v1") + path, [this, path](const peer::SealedCall& call) {
+                return wallet.answer(path, call.body.is_object() ? call.body : Json::object(), kSn);
+            });
+    }
+    template <typename W>
+    W* shown(const QString& name, int waitMs = 15000) const {
+        W* found = nullptr;
+        test::spinUntil([&] {
+            found = nullptr;
+            for (W* w : window->findChildren<W*>(name))
+                if (w->isVisible()) found = w;
+            return found != nullptr;
+        }, waitMs);
+        return found;
+    }
+    void click(const QString& name) {
+        auto* button = shown<QPushButton>(name, 30000);
+        ASSERT_TRUE(button) << name.toStdString();
+        ASSERT_TRUE(test::spinUntil([&] { return button->isEnabled(); }));
+        button->click();
+    }
+    // The friend's copy of the account's last message of kind, opened with its device key.
+    std::optional<QString> lastFromAccount(int kind) {
+        const QList<peer::ImFriend::Message> all = imFriend.messages(kSn);
+        for (auto it = all.crbegin(); it != all.crend(); ++it) {
+            if (jsonText(it->map.value("fromsn", Json())) != kSn) continue;
+            if (it->map.value("kind", Json(0)) != Json(kind)) return std::nullopt;
+            return keys.openAsFriend(kSn, it->body);
+        }
+        return std::nullopt;
+    }
+    ChatRoomView* openRoom(const QString& friendSn) {
+        if (!openChatRoomIn(tryFind<ChatRoomOpener>(), ChatRoomArgs{1, friendSn, QStringLiteral("Echo")})) return nullptr;
+        ChatRoomView* view = nullptr;
+        test::spinUntil([&] {
+            view = nullptr;
+            for (ChatRoomView* v : window->findChildren<ChatRoomView*>())
+                if (v->isVisible()) view = v;
+            auto* model = view ? qobject_cast<MessageListModel*>(view->list()->model()) : nullptr;
+            return model && model->rowCount() >= 1;
+        }, 15000);
+        return view;
+    }
+    void shot(const QString& name) {
+        QCoreApplication::processEvents();
+        window->grab().save(test::shotPath(name));
+    }
+
+    peer::ImPeer im;
+    peer::ImHttpPeer imHttp;
+    peer::ImKeysPeer keys;
+    peer::ObjectStore store;
+    peer::FilePeer files{peer, store};
+    peer::ImFriend imFriend{im};
+    peer::WalletPeer wallet;
+};
+
+TEST_F(WalletChatCardWiringTest, ATransferFromTheChatPostsItsCardWhichReachesTheFriend) {
+    window = test::await(composeApp({}));
+    ASSERT_NE(window, nullptr);
+    window->resize(1000, 760);
+    ImService& service = find<ImService>();
+    int announced = 0;
+    QObject::connect(&service, &ImService::messageAnnounced, &service, [&] { ++announced; });
+    passTheLockSetUp();
+    find<Router>().replaceAll(routePath(RouteId::im));
+    signIn(kSn);
+    ASSERT_TRUE(test::spinUntil([&] { return announced == 1; }, 30000));
+    test::await(find<WalletPassword>().deleteWallet(kSn));
+    const QByteArray key = test::await(find<WalletPassword>().deriveForNewWallet(kSn, kPassword));
+    test::await(find<WalletChannel>().importWallet(kSn, QString::fromUtf8(test::wallet_data::kAbandon), key));
+    wallet.registerDemoAddresses(kSn);
+    const QString friendSn = imFriend.friendOf(kSn);
+    wallet.registerAddress(friendSn, QStringLiteral("evm"), kTo, QStringLiteral("mainnet"));
+
+    ChatRoomView* view = openRoom(friendSn);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->controller().canWalletTransfer());
+    view->controller().startWalletTransfer();
+    QWidget* crypto = shown<QWidget>(QStringLiteral("balance_rail_crypto"));
+    ASSERT_TRUE(crypto);
+    QTest::mouseClick(crypto, Qt::LeftButton, {}, crypto->rect().center());
+
+    WalletSendController* page = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        page = tryFind<WalletSendController>();
+        return page && page->phase().get() == WalletSendPhase::form;
+    }, 30000));
+    EXPECT_EQ(page->address().get(), kTo);
+    auto* amount = shown<QLineEdit>(QStringLiteral("wallet_send_amount"));
+    ASSERT_TRUE(amount);
+    amount->setText(QStringLiteral("0.04"));
+    click(QStringLiteral("wallet_send_next"));
+    click(QStringLiteral("wallet_send_confirm"));
+    auto* input = shown<QLineEdit>(QStringLiteral("wallet_pw_input"), 30000);
+    ASSERT_TRUE(input);
+    input->setText(kPassword);
+    click(QStringLiteral("wallet_pw_ok"));
+    ASSERT_TRUE(test::spinUntil([&] { return page->phase().get() == WalletSendPhase::done; }, 30000))
+        << page->sendError().get().toStdString();
+    const QString txid = page->txid().get();
+    ASSERT_EQ(wallet.broadcasts.size(), 1);
+
+    // The friend's device opens the card: the transfer's own id, net and recipient.
+    std::optional<QString> text;
+    ASSERT_TRUE(test::spinUntil([&] { return (text = lastFromAccount(MsgKind::walletTransfer)).has_value(); }, 15000));
+    const std::optional<WalletTransferCard> card = WalletTransferCard::read(*text);
+    ASSERT_TRUE(card) << text->toStdString();
+    EXPECT_EQ(card->txid, txid);
+    EXPECT_EQ(card->net, QStringLiteral("mainnet"));
+    EXPECT_EQ(card->to, kTo);
+    EXPECT_EQ(card->amount, QStringLiteral("40000000000000000"));
+    EXPECT_EQ(card->chain, QStringLiteral("evm"));
+
+    // Back in the room, the own card's bubble opens its detail.
+    click(QStringLiteral("wallet_send_finish"));
+    view = openRoom(friendSn);
+    ASSERT_NE(view, nullptr);
+    auto* model = qobject_cast<MessageListModel*>(view->list()->model());
+    int row = -1;
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (int r = 0; r < model->rowCount(); ++r)
+            if (model->at(r).kind == MsgKind::walletTransfer) row = r;
+        return row >= 0;
+    }));
+    EXPECT_EQ(lastFromAccount(MsgKind::walletTransfer), text) << "one card for one transfer";
+    // The card checks load this device's configuration of the card's net; the own card is then verified.
+    WalletCardConfig& configs = find<WalletCardConfig>();
+    ASSERT_TRUE(test::spinUntil([&] { return configs.loadedAt(WalletNet::mainnet).has_value(); }, 15000))
+        << "retry at " << configs.retryAt(WalletNet::mainnet).value_or(-1) << " inflight " << configs.inflight(WalletNet::mainnet);
+    const WalletCardJudge judge = WalletCardJudge::of(*card, true, configs);
+    EXPECT_FALSE(judge.unverified());
+    EXPECT_EQ(judge.networkName(), QStringLiteral("Ethereum"));
+    shot(QStringLiteral("wallet-send-10-chat-card"));
+    const QModelIndex index = model->index(row);
+    view->list()->scrollTo(index);
+    QCoreApplication::processEvents();
+    QStyleOptionViewItem option;
+    option.initFrom(view->list());
+    option.rect = view->list()->visualRect(index);
+    option.font = view->list()->font();
+    const QRect box = qobject_cast<MessageDelegate*>(view->list()->itemDelegate())->mediaRect(option, index);
+    ASSERT_FALSE(box.isEmpty());
+    QTest::mousePress(view->list()->viewport(), Qt::LeftButton, {}, box.center());
+    QTest::mouseRelease(view->list()->viewport(), Qt::LeftButton, {}, box.center());
+    QWidget* detail = shown<QWidget>(QStringLiteral("wallet_card_detail"));
+    ASSERT_TRUE(detail);
+    EXPECT_TRUE(shown<QWidget>(QStringLiteral("wallet_card_txid")));
+    EXPECT_FALSE(shown<QWidget>(QStringLiteral("wallet_card_peer_warning"), 0)) << "the user's own card";
+    shot(QStringLiteral("wallet-send-11-card-detail"));
+}
+
+}  // namespace wallet_chat_card_wiring_test
+}  // namespace zk

@@ -1,0 +1,56 @@
+// The confirm sheet over a plan the test peer prepared: an Ether plan's rows
+// and fee cap, and a Bitcoin plan's three fee tiers, one tap switching the
+// plan the sheet shows (the tiles and the button off while it switches).
+#include "features/wallet_send/ui/wallet_confirm_sheet.h"
+#include "features/wallet_send/wallet_send_fixture.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace zk::test {
+namespace wallet_confirm_sheet_test {
+
+class WalletConfirmSheetTest : public WalletSendFixture {};
+
+TEST_F(WalletConfirmSheetTest, AnEtherPlanShowsWhatGoesWhereAndTheMostItsFeeCanCome) {
+    WalletSendController* page = open();
+    const std::optional<WalletSendPlan> p = plan(page, "eth", "", kEvmTo, "0.01");
+    ASSERT_TRUE(p);
+    WalletConfirmSheet sheet(*page, p->serial);
+    EXPECT_EQ(sheet.findChild<QLabel*>(QStringLiteral("wallet_confirm_amount"))->text(), QStringLiteral("0.01 ETH"));
+    EXPECT_EQ(sheet.findChild<QLabel*>(QStringLiteral("wallet_confirm_to"))->text(), kEvmTo);
+    EXPECT_EQ(sheet.findChild<QLabel*>(QStringLiteral("wallet_confirm_network"))->text(), p->network.name);
+    EXPECT_TRUE(sheet.findChild<QLabel*>(QStringLiteral("wallet_confirm_fee_cap")));
+    EXPECT_FALSE(sheet.findChild<QWidget*>(QStringLiteral("wallet_confirm_tier_fast")));
+    EXPECT_FALSE(sheet.findChild<QWidget*>(QStringLiteral("wallet_confirm_testnet"))) << "the main net";
+    EXPECT_TRUE(sheet.confirmButton()->isEnabled());
+}
+
+TEST_F(WalletConfirmSheetTest, ABitcoinPlanOffersItsTiersAndATapShowsTheSwitchedPlan) {
+    WalletSendController* page = open();
+    const std::optional<WalletSendPlan> p = plan(page, "btc", "", kBtcTo, "0.001");
+    ASSERT_TRUE(p);
+    WalletConfirmSheet sheet(*page, p->serial);
+    const auto tile = [&](const char* tier) {
+        QPushButton* found = nullptr;
+        for (QPushButton* b : sheet.findChildren<QPushButton*>(QStringLiteral("wallet_confirm_tier_") + QLatin1String(tier)))
+            if (!b->isHidden()) found = b;
+        return found;
+    };
+    for (const char* tier : {"fast", "normal", "slow"}) ASSERT_TRUE(tile(tier)) << tier;
+    EXPECT_TRUE(tile("normal")->isChecked());
+    EXPECT_FALSE(sheet.findChild<QWidget*>(QStringLiteral("wallet_confirm_fee_cap"))) << "Bitcoin shows its total fee";
+    EXPECT_TRUE(sheet.findChild<QWidget*>(QStringLiteral("wallet_confirm_change")));
+    tile("fast")->click();
+    EXPECT_TRUE(page->switchingTier().get());
+    EXPECT_FALSE(sheet.confirmButton()->isEnabled()) << "no confirming while the tier switches";
+    ASSERT_TRUE(spinUntil([&] { return !page->switchingTier().get(); }));
+    ASSERT_TRUE(spinUntil([&] { return tile("fast") && tile("fast")->isChecked(); }));
+    EXPECT_EQ(page->plan().get()->feeTier(), QStringLiteral("fast"));
+    EXPECT_TRUE(sheet.confirmButton()->isEnabled());
+}
+
+}  // namespace wallet_confirm_sheet_test
+}  // namespace zk::test
