@@ -34,6 +34,13 @@ QString randomHex(int bytes) {
     return hexOf(b);
 }
 
+QCoro::Task<> quietly(QCoro::Task<Json> task) {
+    try {
+        co_await task;
+    } catch (...) {
+    }
+}
+
 }  // namespace wc_core_detail
 
 WcHttpVerdict wcVerdict(const QString& method, const QUrl& url, const WcNetworkHosts& hosts) {
@@ -219,10 +226,15 @@ void ZemkoWcCore::disconnectRelay() {
 void ZemkoWcCore::onConnected() {
     m_open = true;
     // Everything not yet acknowledged goes out again, after the subscriptions.
+    QSet<std::string> pending;
+    for (auto& [id, out] : m_outgoing) {
+        if (out->frame.value("method", "") == "irn_subscribe") pending.insert(out->frame["params"].value("topic", ""));
+    }
     for (const QString& t : topics()) {
+        if (pending.contains(wc_core_detail::str(t))) continue;  // goes out again below
         Json params = Json::object();
         params["topic"] = wc_core_detail::str(t);
-        runDetached(call(QStringLiteral("irn_subscribe"), params), QStringLiteral("wc resubscribe"));
+        runDetached(wc_core_detail::quietly(call(QStringLiteral("irn_subscribe"), params)), QStringLiteral("wc resubscribe"));
     }
     for (auto& [id, out] : m_outgoing) sendFrame(out->frame);
     Q_EMIT relayConnected();

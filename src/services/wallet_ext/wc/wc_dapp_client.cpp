@@ -51,6 +51,15 @@ QString accountOfIss(const QString& iss) {
     return iss.startsWith(head) ? iss.mid(head.size()) : QString();
 }
 
+// A send nobody awaits: its failure goes to the one waiting for its answer.
+QCoro::Task<> sendOr(QCoro::Task<> send, std::function<void(std::exception_ptr)> onFail) {
+    try {
+        co_await send;
+    } catch (...) {
+        if (onFail) onFail(std::current_exception());
+    }
+}
+
 }  // namespace wc_dapp_detail
 
 JsonRpcRecordView wcRecordView(const Json& response) {
@@ -68,7 +77,8 @@ WcDappClient::WcDappClient(ZemkoWcCore* core, WcMetadata metadata, QObject* pare
     : QObject(parent), m_core(core), m_metadata(std::move(metadata)) {
     QObject::connect(core, &ZemkoWcCore::relayMessage, this,
                      [this](const QString& topic, const QString& message, qint64) { onRelayMessage(topic, message); });
-    for (const auto& [topic, s] : sessionsMap().items()) registerNamespace(s.value("namespaces", Json()));
+    const Json known = sessionsMap();
+    for (const auto& [topic, s] : known.items()) registerNamespace(s.value("namespaces", Json()));
     m_expiry.setInterval(60 * 1000);
     QObject::connect(&m_expiry, &QTimer::timeout, this, &WcDappClient::checkExpiry);
     m_expiry.start();
@@ -122,7 +132,8 @@ WcSessionView WcDappClient::viewOf(const Json& s) const {
 
 QList<WcSessionView> WcDappClient::sessions() const {
     QList<WcSessionView> out;
-    for (const auto& [topic, s] : sessionsMap().items()) {
+    const Json all = sessionsMap();
+    for (const auto& [topic, s] : all.items()) {
         if (s.is_object() && s.value("acknowledged", true)) out << viewOf(s);
     }
     return out;
@@ -283,7 +294,8 @@ QCoro::Task<WcPairing> WcDappClient::connect(QList<qint64> chainIds) {
     m_approvals[id] = approval;
     track([approval](std::exception_ptr e) mutable { return approval.fail(e); });
     const Json params = proposalParams(selfPublic, chains);
-    runDetached(sendRequest(pairingTopic, id, QStringLiteral("wc_sessionPropose"), params, kProposalTtl, 1100),
+    runDetached(sendOr(sendRequest(pairingTopic, id, QStringLiteral("wc_sessionPropose"), params, kProposalTtl, 1100),
+                       [approval](std::exception_ptr e) mutable { approval.fail(e); }),
                 QStringLiteral("wc propose"));
     if (uri.isEmpty()) throw WcStateError("wc: no pairing uri");
     co_return WcPairing{uri, approval.future()};
@@ -351,10 +363,18 @@ QCoro::Task<WcAuthPairing> WcDappClient::authenticate(WcAuthParams params) {
     p["authPayload"] = payload;
     p["requester"] = requester;
     p["expiryTimestamp"] = m_core->now() + kAuthTtl;
-    runDetached(sendRequest(pairingTopic, authId, QStringLiteral("wc_sessionAuthenticate"), p, kAuthTtl, 1116),
+    auto failRace = [self, race](std::exception_ptr e) {
+        if (!self) return;
+        WcAuthOutcome o;
+        o.error = e;
+        self->finishRace(race, o);
+    };
+    runDetached(sendOr(sendRequest(pairingTopic, authId, QStringLiteral("wc_sessionAuthenticate"), p, kAuthTtl, 1116),
+                       failRace),
                 QStringLiteral("wc authenticate"));
-    runDetached(sendRequest(pairingTopic, proposalId, QStringLiteral("wc_sessionPropose"),
-                            proposalParams(selfPublic, chains), kProposalTtl, 1100),
+    runDetached(sendOr(sendRequest(pairingTopic, proposalId, QStringLiteral("wc_sessionPropose"),
+                                   proposalParams(selfPublic, chains), kProposalTtl, 1100),
+                       failRace),
                 QStringLiteral("wc fallback propose"));
     auto outcome = race->outcome;
     co_return WcAuthPairing{uri, outcome.future()};
@@ -507,9 +527,10 @@ QCoro::Task<> WcDappClient::dropSession(QString topic, WcDappEventKind why) {
 void WcDappClient::checkExpiry() {
     if (m_closed) return;
     const qint64 now = m_core->now();
-    for (const auto& [topic, s] : sessionsMap().items()) {
+    const Json all = sessionsMap();
+    for (const auto& [topic, s] : all.items()) {
         if (s.value("expiry", Json()).is_number_integer() && s["expiry"].get<qint64>() <= now)
-            runDetached(dropSession(QString::fromStdString(topic), WcDappEventKind::sessionExpired),
+            runDetached(wc_dapp_detail::sendOr(dropSession(QString::fromStdString(topic), WcDappEventKind::sessionExpired), {}),
                         QStringLiteral("wc expire"));
     }
 }
@@ -549,7 +570,8 @@ QCoro::Task<> WcDappClient::handleRelayMessage(QString topic, QString message) {
         if (env.type == 1) {
             type1 = true;
             // A one-click answer: keyed by our requester key and the wallet's.
-            for (const auto& [id, rec] : mapOf(kAuthRequests).items()) {
+            const Json auths = mapOf(kAuthRequests);
+            for (const auto& [id, rec] : auths.items()) {
                 if (qs(rec.value("responseTopic", Json())) == topic) {
                     const QByteArray priv = m_core->privateKeyOf(qs(rec.value("publicKey", Json())));
                     if (priv.size() == 32) key = wcDeriveSymKey(priv, env.senderPublicKey);

@@ -207,3 +207,15 @@ QCoro::Task<> WcHost::dispose() {
 }
 
 }  // namespace zk
+
+namespace zk {
+QString wcStartErrorKey(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const WcVaultBusy&) {
+        return QStringLiteral("wallet_wc_other_tab");
+    } catch (...) {
+        return QStringLiteral("wallet_ext_relay_offline");
+    }
+}
+}  // namespace zk

@@ -95,3 +95,9 @@ private:
 };
 
 }  // namespace zk
+
+namespace zk {
+// The translation key of a failed host start: "wallet_wc_other_tab" when another
+// running copy holds the account's run lock, else "wallet_ext_relay_offline".
+QString wcStartErrorKey(std::exception_ptr error);
+}  // namespace zk

@@ -105,7 +105,7 @@ QCoro::Task<> WcStore::schedule() {
 
 void WcStore::startWrite(std::shared_ptr<Slot> slot) {
     m_inFlight = slot;
-    runDetached(runWrite(slot), "wc store write");
+    runDetached(runWrite(slot), QStringLiteral("wc store write"));
 }
 
 QCoro::Task<> WcStore::runWrite(std::shared_ptr<Slot> slot) {

@@ -94,3 +94,6 @@ inline const QStringList& wcEvents() {
 }
 
 }  // namespace zk
+
+#include <QMetaType>
+Q_DECLARE_METATYPE(zk::WcDappEvent)
