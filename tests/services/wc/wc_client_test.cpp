@@ -7,6 +7,7 @@
 #include "services/wallet_ext/wc/wc_personal_sign.h"
 #include "services/wallet_ext/wc/wc_store.h"
 #include "services/wallet_ext/wc/wc_vault.h"
+#include "services/wallet_ext/wc/wc_wire.h"
 #include "support/test_util.h"
 
 #include <QProcess>
@@ -50,7 +51,7 @@ struct ClientRig {
     }
     WcSessionView pair() {
         WcPairing p = test::await(dapp->connect({1, 137}));
-        EXPECT_TRUE(p.uri.startsWith(QStringLiteral("wc:")));
+        EXPECT_TRUE(wcParsePairingUri(p.uri));
         wallet->pair(p.uri);
         return test::await(std::move(p.session));
     }

@@ -97,3 +97,54 @@ TEST(WcCryptoTest, HttpFilterVerdicts) {
 
 }  // namespace wc_crypto_test
 }  // namespace zk
+
+#include "services/wallet_ext/wc/wc_wire.h"
+
+namespace zk {
+namespace wc_wire_test {
+
+TEST(WcWireTest, PairingUris) {
+    const QByteArray key = QByteArray::fromHex("d4ba074a2223dd32c082a023f59182cc76c7242a5a89b6d241d4a081066552bd");
+    const QString topic = wcTopicOf(key);
+    const QString good = QStringLiteral("wc:%1@2?relay-protocol=irn&symKey=%2&expiryTimestamp=1700000000")
+                             .arg(topic, QString::fromLatin1(key.toHex()));
+    auto p = wcParsePairingUri(good);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->symKey, key);
+    EXPECT_EQ(p->expiryTimestamp, 1700000000);
+    EXPECT_EQ(p->relayProtocol, QStringLiteral("irn"));
+    const QString other = QString(64, QLatin1Char('a'));
+    for (const QString& bad : {
+             QString(good).replace(QStringLiteral("@2?"), QStringLiteral("@1?")),
+             QString(good).replace(topic, other),                                 // topic not of the key
+             QString(good).replace(QStringLiteral("symKey="), QStringLiteral("symKey=zz")),
+             QString(good).replace(QStringLiteral("relay-protocol=irn&"), QString()),
+             QString(good).replace(QStringLiteral("1700000000"), QStringLiteral("soon")),
+             QStringLiteral("wc:") + topic,
+             QStringLiteral("https://example.com"),
+         }) {
+        EXPECT_FALSE(wcParsePairingUri(bad)) << bad.toStdString();
+    }
+}
+
+TEST(WcWireTest, RelayFrames) {
+    auto sub = wcParseRelayFrame(QStringLiteral(
+        R"({"id":7,"jsonrpc":"2.0","method":"irn_subscription","params":{"id":"s","data":{"topic":"t","message":"m","publishedAt":5}}})"));
+    ASSERT_TRUE(sub);
+    EXPECT_EQ(sub->kind, WcRelayFrame::Kind::subscription);
+    EXPECT_EQ(sub->topic, QStringLiteral("t"));
+    EXPECT_EQ(sub->publishedAt, 5);
+    auto err = wcParseRelayFrame(QStringLiteral(R"({"id":8,"error":{"code":-32000,"message":"no"}})"));
+    ASSERT_TRUE(err);
+    EXPECT_EQ(err->kind, WcRelayFrame::Kind::error);
+    EXPECT_EQ(err->errorCode, -32000);
+    auto ok = wcParseRelayFrame(QStringLiteral(R"({"id":9,"result":true})"));
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ok->result, Json(true));
+    for (const char* bad : {"[]", "{", R"({"id":"x","result":1})", R"({"method":"irn_publish","id":1})",
+                            R"({"id":1,"method":"irn_subscription","params":{"data":{"topic":1,"message":"m"}}})"})
+        EXPECT_FALSE(wcParseRelayFrame(QString::fromUtf8(bad))) << bad;
+}
+
+}  // namespace wc_wire_test
+}  // namespace zk

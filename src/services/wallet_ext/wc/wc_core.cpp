@@ -4,6 +4,7 @@
 #include "crypto/crypto_primitives.h"
 #include "crypto/wc_crypto.h"
 #include "services/wallet_ext/wc/wc_store.h"
+#include "services/wallet_ext/wc/wc_wire.h"
 
 #include <QDateTime>
 #include <QHostAddress>
@@ -318,42 +319,27 @@ QCoro::Task<> ZemkoWcCore::publish(QString topic, QString message, qint64 ttl, i
 }
 
 void ZemkoWcCore::onText(const QString& text) {
-    auto parsed = parseJson(text.toUtf8());
-    if (!parsed || !parsed->is_object()) return;
-    const Json& f = *parsed;
-    if (f.contains("method")) {
-        if (f["method"] != "irn_subscription" || !f.contains("id")) return;
+    const auto frame = wcParseRelayFrame(text);
+    if (!frame) return;
+    if (frame->kind == WcRelayFrame::Kind::subscription) {
         // Acknowledged at once, whatever becomes of the message.
         Json ack = Json::object();
-        ack["id"] = f["id"];
+        ack["id"] = frame->rawId;
         ack["jsonrpc"] = "2.0";
         ack["result"] = true;
         sendFrame(ack);
-        const Json params = f.value("params", Json());
-        if (!params.is_object()) return;
-        const Json data = params.value("data", Json());
-        if (!data.is_object() || !data.value("topic", Json()).is_string() || !data.value("message", Json()).is_string())
-            return;
-        const qint64 at = data.value("publishedAt", Json()).is_number_integer() ? data["publishedAt"].get<qint64>() : 0;
-        runDetached(onSubscription(QString::fromStdString(data["topic"].get<std::string>()),
-                                   QString::fromStdString(data["message"].get<std::string>()), at),
-                    QStringLiteral("wc relay message"));
+        runDetached(onSubscription(frame->topic, frame->message, frame->publishedAt), QStringLiteral("wc relay message"));
         return;
     }
-    if (!f.contains("id") || !f["id"].is_number_integer()) return;
-    auto it = m_outgoing.find(f["id"].get<qint64>());
+    auto it = m_outgoing.find(frame->id);
     if (it == m_outgoing.end()) return;
     auto out = it->second;
     m_outgoing.erase(it);
-    if (f.contains("error")) {
-        const Json e = f["error"];
-        const int code = e.is_object() && e.value("code", Json()).is_number_integer() ? e["code"].get<int>() : 0;
-        const std::string msg = e.is_object() && e.value("message", Json()).is_string() ? e["message"].get<std::string>()
-                                                                                         : std::string("relay error");
-        out->done.fail(std::make_exception_ptr(WcCoreError(code, msg)));
+    if (frame->kind == WcRelayFrame::Kind::error) {
+        out->done.fail(std::make_exception_ptr(WcCoreError(frame->errorCode, frame->errorMessage.toStdString())));
         return;
     }
-    out->done.complete(f.value("result", Json()));
+    out->done.complete(frame->result);
 }
 
 QCoro::Task<> ZemkoWcCore::onSubscription(QString topic, QString message, qint64 publishedAt) {
