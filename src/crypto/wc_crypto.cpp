@@ -1,0 +1,265 @@
+#include "crypto/wc_crypto.h"
+
+#include "core/json.h"
+#include "crypto/crypto_primitives.h"
+#include "platform/keys/key_bytes.h"
+
+#include <openssl/core_names.h>
+#include <openssl/evp.h>
+#include <openssl/kdf.h>
+#include <sodium.h>
+
+namespace zk {
+
+namespace wc_crypto_detail {
+
+const unsigned char* uc(const QByteArray& b) { return reinterpret_cast<const unsigned char*>(b.constData()); }
+unsigned char* uc(QByteArray& b) { return reinterpret_cast<unsigned char*>(b.data()); }
+
+constexpr char kB58[] = "123456789ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz";
+
+QByteArray freshIv(const QByteArray& iv) {
+    if (!iv.isEmpty()) {
+        if (iv.size() != kWcIvLength) throw WcEnvelopeError("wc envelope: iv must be 12 bytes");
+        return iv;
+    }
+    QByteArray out(kWcIvLength, Qt::Uninitialized);
+    randombytes_buf(out.data(), static_cast<size_t>(out.size()));
+    return out;
+}
+
+QByteArray chachaSeal(const QByteArray& key, const QByteArray& iv, const QByteArray& plain) {
+    if (key.size() != kWcKeyLength) throw WcEnvelopeError("wc envelope: key must be 32 bytes");
+    QByteArray out(plain.size() + crypto_aead_chacha20poly1305_ietf_ABYTES, Qt::Uninitialized);
+    unsigned long long n = 0;
+    crypto_aead_chacha20poly1305_ietf_encrypt(uc(out), &n, uc(plain), static_cast<unsigned long long>(plain.size()),
+                                              nullptr, 0, nullptr, uc(iv), uc(key));
+    out.resize(static_cast<qsizetype>(n));
+    return out;
+}
+
+QByteArray b64url(const QByteArray& b) {
+    return b.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+}
+
+std::optional<QByteArray> unb64url(const QByteArray& text) {
+    auto r = QByteArray::fromBase64Encoding(text, QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!r) return std::nullopt;
+    return *r;
+}
+
+}  // namespace wc_crypto_detail
+
+QByteArray wcHkdfSha256(const QByteArray& ikm, int length) {
+    using namespace wc_crypto_detail;
+    EVP_KDF* kdf = EVP_KDF_fetch(nullptr, "HKDF", nullptr);
+    if (!kdf) throw CryptoLibraryError("HKDF unavailable");
+    EVP_KDF_CTX* ctx = EVP_KDF_CTX_new(kdf);
+    EVP_KDF_free(kdf);
+    if (!ctx) throw CryptoLibraryError("HKDF context");
+    char digest[] = "SHA256";
+    OSSL_PARAM params[] = {
+        OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, digest, 0),
+        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_KEY, const_cast<char*>(ikm.constData()),
+                                          static_cast<size_t>(ikm.size())),
+        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SALT, const_cast<char*>(""), 0),
+        OSSL_PARAM_construct_end(),
+    };
+    QByteArray out(length, Qt::Uninitialized);
+    const int ok = EVP_KDF_derive(ctx, uc(out), static_cast<size_t>(length), params);
+    EVP_KDF_CTX_free(ctx);
+    if (ok != 1) throw CryptoLibraryError("HKDF derive failed");
+    return out;
+}
+
+QByteArray wcDeriveSymKey(const QByteArray& privateKey, const QByteArray& peerPublic) {
+    QByteArray shared = primitives::x25519(privateKey, peerPublic);
+    QByteArray key = wcHkdfSha256(shared);
+    keybytes::wipe(shared);
+    return key;
+}
+
+QString wcTopicOf(const QByteArray& key) {
+    return QString::fromLatin1(primitives::sha256(key).toHex());
+}
+
+QString wcSealType0(const QByteArray& symKey, const QByteArray& plain, const QByteArray& iv) {
+    using namespace wc_crypto_detail;
+    const QByteArray nonce = freshIv(iv);
+    QByteArray out;
+    out.reserve(1 + kWcIvLength + plain.size() + 16);
+    out.append('\0');
+    out.append(nonce);
+    out.append(chachaSeal(symKey, nonce, plain));
+    return QString::fromLatin1(out.toBase64());
+}
+
+QString wcSealType1(const QByteArray& symKey, const QByteArray& senderPublicKey, const QByteArray& plain,
+                    const QByteArray& iv) {
+    using namespace wc_crypto_detail;
+    if (senderPublicKey.size() != kWcKeyLength) throw WcEnvelopeError("wc envelope: sender key must be 32 bytes");
+    const QByteArray nonce = freshIv(iv);
+    QByteArray out;
+    out.append('\1');
+    out.append(senderPublicKey);
+    out.append(nonce);
+    out.append(chachaSeal(symKey, nonce, plain));
+    return QString::fromLatin1(out.toBase64());
+}
+
+WcEnvelope wcParseEnvelope(const QString& text) {
+    auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || (*decoded).isEmpty()) throw WcEnvelopeError("wc envelope: not base64");
+    const QByteArray& b = *decoded;
+    WcEnvelope e;
+    e.type = static_cast<unsigned char>(b[0]);
+    qsizetype at = 1;
+    if (e.type == 1) {
+        if (b.size() < at + kWcKeyLength) throw WcEnvelopeError("wc envelope: short");
+        e.senderPublicKey = b.mid(at, kWcKeyLength);
+        at += kWcKeyLength;
+    } else if (e.type != 0) {
+        throw WcEnvelopeError("wc envelope: unknown type");
+    }
+    if (b.size() < at + kWcIvLength + 16) throw WcEnvelopeError("wc envelope: short");
+    e.iv = b.mid(at, kWcIvLength);
+    e.sealed = b.mid(at + kWcIvLength);
+    return e;
+}
+
+QByteArray wcOpenEnvelope(const QByteArray& symKey, const WcEnvelope& envelope) {
+    using namespace wc_crypto_detail;
+    if (symKey.size() != kWcKeyLength) throw WcEnvelopeError("wc envelope: key must be 32 bytes");
+    if (envelope.iv.size() != kWcIvLength || envelope.sealed.size() < 16) throw WcEnvelopeError("wc envelope: short");
+    QByteArray out(envelope.sealed.size() - 16, Qt::Uninitialized);
+    unsigned long long n = 0;
+    if (crypto_aead_chacha20poly1305_ietf_decrypt(uc(out), &n, nullptr, uc(envelope.sealed),
+                                                  static_cast<unsigned long long>(envelope.sealed.size()), nullptr, 0,
+                                                  uc(envelope.iv), uc(symKey)) != 0) {
+        throw WcEnvelopeError("wc envelope: does not open");
+    }
+    out.resize(static_cast<qsizetype>(n));
+    return out;
+}
+
+QString wcBase58(const QByteArray& bytes) {
+    using namespace wc_crypto_detail;
+    std::vector<unsigned char> digits;  // base-58 digits, least significant first
+    for (unsigned char byte : bytes) {
+        int carry = byte;
+        for (auto& d : digits) {
+            carry += d * 256;
+            d = static_cast<unsigned char>(carry % 58);
+            carry /= 58;
+        }
+        while (carry > 0) {
+            digits.push_back(static_cast<unsigned char>(carry % 58));
+            carry /= 58;
+        }
+    }
+    QString out;
+    for (unsigned char byte : bytes) {
+        if (byte != 0) break;
+        out.append(QLatin1Char('1'));
+    }
+    for (auto it = digits.rbegin(); it != digits.rend(); ++it) out.append(QLatin1Char(kB58[*it]));
+    return out;
+}
+
+std::optional<QByteArray> wcBase58Decode(const QString& text) {
+    using namespace wc_crypto_detail;
+    if (text.size() > 256) return std::nullopt;
+    std::vector<unsigned char> bytes;  // least significant first
+    int zeros = 0;
+    bool leading = true;
+    for (QChar c : text) {
+        const char* p = c.unicode() < 128 ? std::strchr(kB58, c.toLatin1()) : nullptr;
+        if (!p || c.unicode() == 0) return std::nullopt;
+        int carry = static_cast<int>(p - kB58);
+        if (leading && carry == 0) {
+            ++zeros;
+            continue;
+        }
+        leading = false;
+        for (auto& b : bytes) {
+            carry += b * 58;
+            b = static_cast<unsigned char>(carry & 0xff);
+            carry >>= 8;
+        }
+        while (carry > 0) {
+            bytes.push_back(static_cast<unsigned char>(carry & 0xff));
+            carry >>= 8;
+        }
+    }
+    QByteArray out(zeros, '\0');
+    for (auto it = bytes.rbegin(); it != bytes.rend(); ++it) out.append(static_cast<char>(*it));
+    return out;
+}
+
+QString wcDidKey(const QByteArray& ed25519Public) {
+    QByteArray prefixed("\xed\x01", 2);
+    prefixed.append(ed25519Public);
+    return QStringLiteral("did:key:z") + wcBase58(prefixed);
+}
+
+std::optional<QByteArray> wcDidKeyPublic(const QString& did) {
+    const QString head = QStringLiteral("did:key:z");
+    if (!did.startsWith(head)) return std::nullopt;
+    auto raw = wcBase58Decode(did.mid(head.size()));
+    if (!raw || raw->size() != 34 || static_cast<unsigned char>((*raw)[0]) != 0xed ||
+        static_cast<unsigned char>((*raw)[1]) != 0x01) {
+        return std::nullopt;
+    }
+    return raw->mid(2);
+}
+
+QString wcRelayJwt(const QByteArray& ed25519Seed, const QString& sub, const QString& aud, qint64 iat, qint64 ttl) {
+    using namespace wc_crypto_detail;
+    Json header = Json::object();
+    header["alg"] = "EdDSA";
+    header["typ"] = "JWT";
+    Json payload = Json::object();
+    payload["iss"] = wcDidKey(primitives::ed25519PublicFromSeed(ed25519Seed)).toStdString();
+    payload["sub"] = sub.toStdString();
+    payload["aud"] = aud.toStdString();
+    payload["iat"] = iat;
+    payload["exp"] = iat + ttl;
+    const QByteArray data = b64url(jsonBytes(header)) + '.' + b64url(jsonBytes(payload));
+    const QByteArray sig = primitives::ed25519Sign(ed25519Seed, data);
+    return QString::fromLatin1(data + '.' + b64url(sig));
+}
+
+std::optional<WcJwtClaims> wcVerifyRelayJwt(const QString& jwt) {
+    using namespace wc_crypto_detail;
+    if (jwt.size() > 4096) return std::nullopt;
+    const QByteArray text = jwt.toLatin1();
+    const QList<QByteArray> parts = text.split('.');
+    if (parts.size() != 3) return std::nullopt;
+    auto h = unb64url(parts[0]);
+    auto p = unb64url(parts[1]);
+    auto s = unb64url(parts[2]);
+    if (!h || !p || !s || s->size() != 64) return std::nullopt;
+    auto header = parseJson(*h);
+    auto payload = parseJson(*p);
+    if (!header || !payload || !header->is_object() || !payload->is_object()) return std::nullopt;
+    if (header->value("alg", Json()) != "EdDSA" || header->value("typ", Json()) != "JWT") return std::nullopt;
+    const Json& pl = *payload;
+    for (const char* k : {"iss", "sub", "aud"}) {
+        if (!pl.contains(k) || !pl[k].is_string()) return std::nullopt;
+    }
+    for (const char* k : {"iat", "exp"}) {
+        if (!pl.contains(k) || !pl[k].is_number_integer()) return std::nullopt;
+    }
+    WcJwtClaims c;
+    c.iss = QString::fromStdString(pl["iss"].get<std::string>());
+    c.sub = QString::fromStdString(pl["sub"].get<std::string>());
+    c.aud = QString::fromStdString(pl["aud"].get<std::string>());
+    c.iat = pl["iat"].get<qint64>();
+    c.exp = pl["exp"].get<qint64>();
+    auto pub = wcDidKeyPublic(c.iss);
+    if (!pub) return std::nullopt;
+    if (!primitives::ed25519Verify(*pub, parts[0] + '.' + parts[1], *s)) return std::nullopt;
+    return c;
+}
+
+}  // namespace zk

@@ -1,0 +1,189 @@
+// The WalletConnect core of one account: the keychain and every store kept in
+// the account's WcStore, the relay connection (JSON-RPC over a WebSocket:
+// subscribe, publish acknowledged by the relay, deliveries acknowledged back,
+// duplicates dropped), the connectivity that ties the relay to the machine's
+// network, and the filter that decides which HTTP calls the client may make.
+#pragma once
+
+#include "core/json.h"
+#include "services/wallet_ext/wc/wc_completer.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QUrl>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+class QWebSocket;
+
+namespace zk {
+
+class WcStore;
+
+inline constexpr char kWcHistoryKey[] = "1.0//jsonRpcHistory";
+
+// A failure of the WalletConnect core: code -1 "No internet connection", relay errors.
+class WcCoreError : public std::runtime_error {
+public:
+    WcCoreError(int code, const std::string& message) : std::runtime_error(message), m_code(code) {}
+    int code() const { return m_code; }
+
+private:
+    int m_code;
+};
+
+// A JSON-RPC error answer of a wallet or the relay.
+class WcJsonRpcError : public std::runtime_error {
+public:
+    WcJsonRpcError(std::optional<qint64> code, QString message)
+        : std::runtime_error(message.toStdString()), m_code(code), m_message(std::move(message)) {}
+    std::optional<qint64> code() const { return m_code; }
+    const QString& message() const { return m_message; }
+
+private:
+    std::optional<qint64> m_code;
+    QString m_message;
+};
+
+// The HTTP filter's answer for one call.
+enum class WcHttpVerdict { allow, fake202, fake404, block };
+
+struct WcNetworkHosts {
+    QString relayUrl = QStringLiteral("wss://relay.walletconnect.org");
+    QString verifyHost = QStringLiteral("verify.walletconnect.org");
+    QString eventsHost = QStringLiteral("pulse.walletconnect.org");
+    QString pushHost = QStringLiteral("echo.walletconnect.com");
+};
+
+WcHttpVerdict wcVerdict(const QString& method, const QUrl& url, const WcNetworkHosts& hosts = {});
+
+class WcBlockedHost : public std::runtime_error {
+public:
+    explicit WcBlockedHost(QString host)
+        : std::runtime_error("WcBlockedHost(" + host.toStdString() + ")"), m_host(std::move(host)) {}
+    const QString& host() const { return m_host; }
+
+private:
+    QString m_host;
+};
+
+// Whether the relay URL may be used: wss anywhere, plain ws only to a loopback host.
+bool wcRelayUrlAllowed(const QUrl& url);
+
+class ZemkoWcCore;
+
+// Online while the machine has a mobile, wifi, ethernet or vpn connection;
+// connects the relay when it comes online, disconnects it when it goes off.
+class WcConnectivityState {
+public:
+    explicit WcConnectivityState(ZemkoWcCore* core) : m_core(core) {}
+    void update(const QStringList& kinds);
+    bool online() const { return m_online; }
+    void dispose() { m_disposed = true; }
+    bool disposed() const { return m_disposed; }
+
+private:
+    ZemkoWcCore* m_core;
+    bool m_online = false;
+    bool m_disposed = false;
+};
+
+struct WcCoreOptions {
+    QString projectId;
+    WcNetworkHosts hosts;
+    // The machine's connection kinds; none: counted as "ethernet".
+    std::function<QCoro::Task<QStringList>()> probe;
+    std::chrono::milliseconds reconnectDelay = std::chrono::seconds(2);
+    std::function<qint64()> nowSecs;  // Unix seconds; none: the system clock
+};
+
+class ZemkoWcCore : public QObject {
+    Q_OBJECT
+public:
+    ZemkoWcCore(std::shared_ptr<WcStore> store, WcCoreOptions options, QObject* parent = nullptr);
+    ~ZemkoWcCore() override;
+
+    // Starts the stores, probes the connection (connecting the relay when
+    // online) and resubscribes every known topic.
+    QCoro::Task<> start();
+    void confirmOnlineStateOrThrow() const;
+    WcConnectivityState& connectivity() { return m_connectivity; }
+    WcStore& store() { return *m_store; }
+    qint64 now() const;
+
+    // The keychain.
+    QByteArray symKey(const QString& topic) const;
+    QCoro::Task<> setSymKey(const QString& topic, const QByteArray& key);
+    // A new X25519 pair; gives the public key in hex, the private one is kept.
+    QCoro::Task<QString> generateKeyPair();
+    QByteArray privateKeyOf(const QString& publicHex) const;
+    QCoro::Task<> deleteKeys(const QStringList& ids);
+
+    // The relay.
+    QCoro::Task<> subscribe(QString topic);
+    QCoro::Task<> unsubscribe(QString topic);
+    // Resolves once the relay acknowledged the message; a message not yet
+    // acknowledged when the socket drops is sent again after reconnecting.
+    QCoro::Task<> publish(QString topic, QString message, qint64 ttl, int tag);
+    void connectRelay();
+    void disconnectRelay();
+    bool relayOpen() const;
+    QStringList topics() const;
+
+    // The JSON-RPC history records.
+    Json historyRecord(qint64 id) const;
+    QCoro::Task<> recordRequest(qint64 id, QString topic, QString method, Json params, QString chain, qint64 expiry);
+    // The first response for a record of that topic; false when none matches.
+    QCoro::Task<bool> resolveHistory(QString topic, Json answer);
+
+    // A fresh JSON-RPC id: milliseconds times a thousand plus three random digits, rising.
+    qint64 newId();
+
+Q_SIGNALS:
+    void relayMessage(const QString& topic, const QString& message, qint64 publishedAt);
+    void relayConnected();
+    void relayDisconnected();
+    void relayError(const QString& text);
+
+private:
+    struct Outgoing {
+        qint64 id = 0;
+        Json frame;
+        WcCompleter<Json> done;
+    };
+    Json keychain() const;
+    QCoro::Task<> putKey(const QString& id, const QString& hexValue);
+    QByteArray clientSeed();
+    void sendFrame(const Json& frame);
+    QCoro::Task<Json> call(QString method, Json params);
+    void onText(const QString& text);
+    void onConnected();
+    void onDisconnected();
+    QCoro::Task<> onSubscription(QString topic, QString message, qint64 publishedAt);
+    QString relayAudience() const;
+
+    std::shared_ptr<WcStore> m_store;
+    WcCoreOptions m_opt;
+    WcConnectivityState m_connectivity{this};
+    QWebSocket* m_socket = nullptr;
+    bool m_open = false;
+    bool m_wanted = false;  // the relay should be connected
+    QTimer m_reconnect;
+    std::map<qint64, std::shared_ptr<Outgoing>> m_outgoing;  // waiting for the relay's answer
+    QSet<QString> m_seen;  // message hashes already handed on this run
+    qint64 m_lastId = 0;
+    QByteArray m_seed;
+};
+
+}  // namespace zk
