@@ -602,10 +602,10 @@ QString ExtWalletService::defaultPayerKey(const QString& account) const {
 }
 
 QCoro::Task<QList<CuratedWallet>> ExtWalletService::curatedWallets() {
-    if (m_curated) co_return *m_curated;
+    if (m_curated) co_return std::as_const(*m_curated);
     const QString path = m_deps.curatedPath ? m_deps.curatedPath() : QString();
     m_curated = path.isEmpty() ? loadCuratedWallets() : loadCuratedWallets(path);
-    co_return *m_curated;
+    co_return std::as_const(*m_curated);
 }
 
 std::optional<CuratedWallet> ExtWalletService::curatedOf(const QString& id) const {

@@ -138,6 +138,7 @@ QWidget* ExtDetailView::buildReady() {
     body->addChild(d::heading(QStringLiteral("wallet_ext_networks")));
     auto* nets = new AppFormCard;
     nets->setObjectName(QStringLiteral("wallet_ext_networks"));
+    nets->column()->setSpacing(8);
     for (qint64 id : c->chainIds()) nets->addChild(d::label(c->networkName(id), QStringLiteral("wallet_ext_net_") + QString::number(id)));
     if (bound.kind != 1) {
         AppNoticeArgs n;
