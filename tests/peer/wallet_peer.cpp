@@ -451,9 +451,9 @@ SealedReply WalletPeer::answer(const QString& path, const Json& body, const QStr
         for (const Json& t : (*n)["tokens"]) assets.push_back(t);
         for (const Json& t : assets) {
             const QString contract = text(t, "contract");
-            const Json held = text(body, "address").isEmpty()
-                                  ? me.balances.value(key + u'|' + contract.toLower(), Json{{"amount", "0"}, {"pending", "0"}})
-                                  : Json{{"amount", "0"}, {"pending", "0"}};
+            // Another address's balances (an external wallet's) are kept under the address.
+            const QString owner = text(body, "address").isEmpty() ? QString() : text(body, "address").toLower() + u'|';
+            const Json held = me.balances.value(owner + key + u'|' + contract.toLower(), Json{{"amount", "0"}, {"pending", "0"}});
             list.push_back(Json{{"contract", toStd(contract)},
                                 {"symbol", t["symbol"]},
                                 {"decimals", t["decimals"]},

@@ -37,6 +37,11 @@ public:
     // The balance of a token (contract "" for the native coin) of a network.
     void setBalance(const QString& sn, const QString& network, const QString& contract, const QString& amount,
                     const QString& pending = QStringLiteral("0"));
+    // The balance of another address of the account (an external wallet's).
+    void setAddressBalance(const QString& sn, const QString& address, const QString& network, const QString& contract,
+                           const QString& amount) {
+        setBalance(sn, address.toLower() + QLatin1Char('|') + network, contract, amount);
+    }
     // A history entry of a network, newest last.
     void addHistory(const QString& sn, const QString& network, Json item);
     // A sign request the account's other device made (a full request map).

@@ -62,7 +62,7 @@ void ExtPendingStore::log(const QString& line) const {
 QCoro::Task<QList<ExtPendingTx>> ExtPendingStore::pending() {
     if (m_sn.isEmpty()) co_return QList<ExtPendingTx>{};
     QList<ExtPendingTx> out;
-    auto body = [&](ExtPendingIo& io) { out = ExtPendingDoc::parse(io.read()).pending(); };
+    std::function<void(ExtPendingIo&)> body = [&](ExtPendingIo& io) { out = ExtPendingDoc::parse(io.read()).pending(); };
     auto op = m_box->locked(m_sn, body);
     co_await op;
     co_return out;
@@ -71,7 +71,7 @@ QCoro::Task<QList<ExtPendingTx>> ExtPendingStore::pending() {
 QCoro::Task<QList<ExtAlert>> ExtPendingStore::alerts() {
     if (m_sn.isEmpty()) co_return QList<ExtAlert>{};
     QList<ExtAlert> out;
-    auto body = [&](ExtPendingIo& io) { out = ExtPendingDoc::parse(io.read()).alertsRaw(); };
+    std::function<void(ExtPendingIo&)> body = [&](ExtPendingIo& io) { out = ExtPendingDoc::parse(io.read()).alertsRaw(); };
     auto op = m_box->locked(m_sn, body);
     co_await op;
     co_return out;
@@ -93,7 +93,7 @@ QCoro::Task<> ExtPendingStore::put(ExtPendingTx record) {
         throw ArgumentError(QStringLiteral("ext_pending"), e.message() + QStringLiteral(": ") + record.key);
     }
     requireSn();
-    auto body = [&](ExtPendingIo& io) {
+    std::function<void(ExtPendingIo&)> body = [&](ExtPendingIo& io) {
         ExtPendingDoc doc = ExtPendingDoc::parse(io.read());
         QList<QPair<QString, Json>> map = doc.pendingRaw();
         if (record.state != ExtPendingState::created)
@@ -118,7 +118,7 @@ QCoro::Task<std::optional<ExtApplied>> ExtPendingStore::apply(QString key, ExtEv
     namespace d = ext_pending_store_detail;
     requireSn();
     std::optional<ExtApplied> result;
-    auto body = [&](ExtPendingIo& io) {
+    std::function<void(ExtPendingIo&)> body = [&](ExtPendingIo& io) {
         ExtPendingDoc doc = ExtPendingDoc::parse(io.read());
         QList<QPair<QString, Json>> map = doc.pendingRaw();
         const Json* have = d::find(map, key);
@@ -168,7 +168,7 @@ QCoro::Task<std::optional<ExtRevived>> ExtPendingStore::revive(ExtAttempt attemp
     namespace d = ext_pending_store_detail;
     requireSn();
     std::optional<ExtRevived> result;
-    auto body = [&](ExtPendingIo& io) {
+    std::function<void(ExtPendingIo&)> body = [&](ExtPendingIo& io) {
         ExtPendingDoc doc = ExtPendingDoc::parse(io.read());
         QList<Json> tombs = doc.tombsRaw();
         int found = -1;
@@ -220,7 +220,7 @@ QCoro::Task<std::optional<ExtRevived>> ExtPendingStore::revive(ExtAttempt attemp
 QCoro::Task<> ExtPendingStore::remove(QString key) {
     namespace d = ext_pending_store_detail;
     requireSn();
-    auto body = [&](ExtPendingIo& io) {
+    std::function<void(ExtPendingIo&)> body = [&](ExtPendingIo& io) {
         ExtPendingDoc doc = ExtPendingDoc::parse(io.read());
         const QList<QPair<QString, Json>> map = doc.pendingRaw();
         const Json* have = d::find(map, key);
@@ -237,7 +237,7 @@ QCoro::Task<> ExtPendingStore::remove(QString key) {
 QCoro::Task<QStringList> ExtPendingStore::unreadable() {
     if (m_sn.isEmpty()) co_return QStringList{};
     QStringList out;
-    auto body = [&](ExtPendingIo& io) {
+    std::function<void(ExtPendingIo&)> body = [&](ExtPendingIo& io) {
         for (const auto& [key, value] : ExtPendingDoc::parse(io.read()).pendingRaw())
             if (!ExtPendingDoc::parseEntry(key, value)) out.append(key);
     };
@@ -248,7 +248,7 @@ QCoro::Task<QStringList> ExtPendingStore::unreadable() {
 
 QCoro::Task<> ExtPendingStore::resetPending() {
     requireSn();
-    auto body = [&](ExtPendingIo& io) {
+    std::function<void(ExtPendingIo&)> body = [&](ExtPendingIo& io) {
         ExtPendingDoc doc = ExtPendingDoc::parse(io.read());
         if (doc.broken()) {
             log(QStringLiteral("ext_pending: ext_pending 整段损坏（document），用户红底确认后重置"));
@@ -269,7 +269,7 @@ QCoro::Task<> ExtPendingStore::resetPending() {
 
 QCoro::Task<> ExtPendingStore::resetTombstones() {
     requireSn();
-    auto body = [&](ExtPendingIo& io) {
+    std::function<void(ExtPendingIo&)> body = [&](ExtPendingIo& io) {
         ExtPendingDoc doc = ExtPendingDoc::parse(io.read());
         if (doc.broken()) {
             io.write(std::nullopt);
@@ -293,7 +293,7 @@ QCoro::Task<> ExtPendingStore::resetTombstones() {
 QCoro::Task<QList<ExtTombstone>> ExtPendingStore::tombstones() {
     if (m_sn.isEmpty()) co_return QList<ExtTombstone>{};
     QList<ExtTombstone> out;
-    auto body = [&](ExtPendingIo& io) {
+    std::function<void(ExtPendingIo&)> body = [&](ExtPendingIo& io) {
         for (const Json& t : ExtPendingDoc::parse(io.read()).tombsRaw()) out.append(ExtTombstone::fromJson(t));
     };
     auto op = m_box->locked(m_sn, body);
@@ -304,7 +304,7 @@ QCoro::Task<QList<ExtTombstone>> ExtPendingStore::tombstones() {
 QCoro::Task<QStringList> ExtPendingStore::lookupExclude(ExtPendingTx record, qint64 now) {
     if (m_sn.isEmpty()) co_return QStringList{};
     QList<QPair<QString, qint64>> taken;
-    auto body = [&](ExtPendingIo& io) {
+    std::function<void(ExtPendingIo&)> body = [&](ExtPendingIo& io) {
         const ExtPendingDoc doc = ExtPendingDoc::parse(io.read());
         QList<QPair<QString, qint64>> candidates;
         for (const ExtSettled& s : doc.settledRaw())
@@ -335,7 +335,7 @@ QCoro::Task<QStringList> ExtPendingStore::lookupExclude(ExtPendingTx record, qin
 
 QCoro::Task<> ExtPendingStore::dismissAlert(qint64 seq) {
     requireSn();
-    auto body = [&](ExtPendingIo& io) {
+    std::function<void(ExtPendingIo&)> body = [&](ExtPendingIo& io) {
         ExtPendingDoc doc = ExtPendingDoc::parse(io.read());
         if (doc.broken()) return;
         QList<ExtAlert> kept;
@@ -351,7 +351,7 @@ QCoro::Task<> ExtPendingStore::dismissAlert(qint64 seq) {
 
 QCoro::Task<> ExtPendingStore::clear() {
     if (m_sn.isEmpty()) co_return;
-    auto body = [](ExtPendingIo& io) { io.write(std::nullopt); };
+    std::function<void(ExtPendingIo&)> body = [](ExtPendingIo& io) { io.write(std::nullopt); };
     auto op = m_box->locked(m_sn, body);
     co_await op;
     emitChange({});
