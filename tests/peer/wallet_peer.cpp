@@ -1,6 +1,7 @@
 #include "peer/wallet_peer.h"
 
 #include "core/net/response_code.h"
+#include "core/text/big_int.h"
 #include "peer/wallet_login_peer.h"
 #include "platform/wallet_core/wallet_btc.h"
 #include "platform/wallet_core/wallet_encoding.h"
@@ -237,7 +238,8 @@ QStringList WalletPeer::paths() {
     for (const char* p : {"config", "balance", "prices", "address/list", "address/challenge", "address/register",
                           "address/of", "address/remove", "address/visibility", "address/replace", "ext/receive", "token/search", "token/lookup",
                           "token/set", "prepare", "tx/status", "broadcast", "history", "signreq/list", "signreq/get",
-                          "signreq/claim", "signreq/reject", "signreq/cancel", "ext/list"}) {
+                          "signreq/claim", "signreq/reject", "signreq/cancel", "ext/list", "ext/nonce", "ext/bind",
+                          "ext/prepare", "ext/receipt", "ext/lookup", "ext/remove"}) {
         out << QStringLiteral("/wallet/") + QLatin1String(p);
     }
     return out;
@@ -253,12 +255,22 @@ Json WalletPeer::config(const QString& net, const QString& sn) const {
             }
         }
     }
-    return Json{{"network", toStd(net)},
-                {"net", toStd(net)},
-                {"networks", networks},
-                {"fiats", Json::array({"usd", "eur", "cny", "myr"})},
-                {"nets", Json::array({"mainnet", "testnet"})},
-                {"iconbase", ""}};
+    Json out{{"network", toStd(net)},
+             {"net", toStd(net)},
+             {"networks", networks},
+             {"fiats", Json::array({"usd", "eur", "cny", "myr"})},
+             {"nets", Json::array({"mainnet", "testnet"})},
+             {"iconbase", ""}};
+    // External wallets are offered on the main net.
+    if (net == QLatin1String("mainnet"))
+        out["walletconnect"] = Json{{"project_id", "5e1f0c2a9b3d4e6f8a7b6c5d4e3f2a1b"},
+                                    {"networks", Json::array({"eth", "base"})},
+                                    {"metadata", Json{{"name", "Zemko"},
+                                                      {"description", "Zemko super app"},
+                                                      {"url", "https://zemko.test"},
+                                                      {"icon", "https://zemko.test/icon.png"}}},
+                                    {"external", Json::object()}};
+    return out;
 }
 
 void WalletPeer::registerAddress(const QString& sn, const QString& chain, const QString& address, const QString& net,
@@ -386,12 +398,26 @@ SealedReply WalletPeer::answer(const QString& path, const Json& body, const QStr
     if (name == QLatin1String("address/replace")) return replace(body, sn, net);
     if (name == QLatin1String("ext/receive")) {
         const QString address = text(body, "address");
-        if (address.isEmpty() || !body.contains("visibility") || !body["visibility"].is_number_integer() ||
-            net != QLatin1String("mainnet"))
+        if (!body.contains("visibility") || !body["visibility"].is_number_integer() || net != QLatin1String("mainnet"))
             return fail(QStringLiteral("verify.invalid_params"));
-        extReceive.insert(address, body["visibility"].get<int>());
+        const int visibility = body["visibility"].get<int>();
+        QList<Json>& bound = m_ext[sn];
+        // An address of the bound list must be one usable on every chain; the empty address turns receiving off.
+        Json* entry = nullptr;
+        for (Json& e : bound)
+            if (text(e, "address").compare(address, Qt::CaseInsensitive) == 0) entry = &e;
+        if (entry && (*entry)["kind"] != 1) return fail(QStringLiteral("wallet.ext_chain"));
+        if (address.isEmpty() || entry) {
+            for (Json& e : bound) e["receive"] = false;
+            if (entry) {
+                (*entry)["receive"] = true;
+                (*entry)["visibility"] = visibility;
+            }
+        }
+        extReceive.insert(address, visibility);
         return SealedReply::success(Json::object());
     }
+    if (name.startsWith(QLatin1String("ext/"))) return external(name, body, sn);
     if (name == QLatin1String("address/of")) {
         const QString other = text(body, "sn");
         const QString only = text(body, "chain");
@@ -425,9 +451,9 @@ SealedReply WalletPeer::answer(const QString& path, const Json& body, const QStr
         for (const Json& t : (*n)["tokens"]) assets.push_back(t);
         for (const Json& t : assets) {
             const QString contract = text(t, "contract");
-            const Json held = text(body, "address").isEmpty()
-                                  ? me.balances.value(key + u'|' + contract.toLower(), Json{{"amount", "0"}, {"pending", "0"}})
-                                  : Json{{"amount", "0"}, {"pending", "0"}};
+            // Another address's balances (an external wallet's) are kept under the address.
+            const QString owner = text(body, "address").isEmpty() ? QString() : text(body, "address").toLower() + u'|';
+            const Json held = me.balances.value(owner + key + u'|' + contract.toLower(), Json{{"amount", "0"}, {"pending", "0"}});
             list.push_back(Json{{"contract", toStd(contract)},
                                 {"symbol", t["symbol"]},
                                 {"decimals", t["decimals"]},
@@ -491,7 +517,100 @@ SealedReply WalletPeer::answer(const QString& path, const Json& body, const QStr
         return SealedReply::success(Json{{"state", known ? "known" : "unknown"}, {"confirmations", known ? 12 : 0}});
     }
     if (name.startsWith(QLatin1String("signreq/"))) return signRequestCall(name, body, sn);
-    if (name == QLatin1String("ext/list")) return SealedReply::success(Json{{"list", Json::array()}});
+    return fail(QStringLiteral("system.not_served"));
+}
+
+void WalletPeer::bindExternal(const QString& sn, const QString& address, int kind, qint64 verifyChain,
+                              const QString& wallet, int visibility) {
+    m_ext[sn].append(Json{{"address", toStd(address.toLower())},
+                          {"chain", "evm"},
+                          {"kind", kind},
+                          {"wallet", toStd(wallet)},
+                          {"verify_chain", verifyChain},
+                          {"source", 1},
+                          {"visibility", visibility},
+                          {"receive", false}});
+}
+
+SealedReply WalletPeer::external(const QString& name, const Json& body, const QString& sn) {
+    using namespace wallet_peer_detail;
+    QList<Json>& bound = m_ext[sn];
+    const auto boundAt = [&](const QString& address) -> int {
+        for (int i = 0; i < bound.size(); ++i)
+            if (text(bound[i], "address").compare(address, Qt::CaseInsensitive) == 0) return i;
+        return -1;
+    };
+    if (name == QLatin1String("ext/list")) {
+        Json list = Json::array();
+        for (const Json& e : bound) list.push_back(e);
+        return SealedReply::success(list);
+    }
+    if (name == QLatin1String("ext/nonce")) {
+        const QString nonce = hex64(sn + QString::number(++m_extNonce)).left(16);
+        m_extNonces[sn].append(nonce);
+        return SealedReply::success(Json{{"version", "1"},
+                                         {"chain_ids", Json::array({1, 8453})},
+                                         {"domain", "zemko.test"},
+                                         {"statement", "Link this wallet to your Zemko account."},
+                                         {"uri", "https://zemko.test/wallet"},
+                                         {"nonce", toStd(nonce)},
+                                         {"issued_at", "2026-01-01T00:00:00Z"},
+                                         {"expiration_time", "2099-01-01T00:10:00Z"}});
+    }
+    if (name == QLatin1String("ext/bind")) {
+        // The sign-in message: the address on line 2, then "Chain ID: " and "Nonce: " lines.
+        const QString message = text(body, "message");
+        const QStringList lines = message.split(QLatin1Char('\n'));
+        if (lines.size() != 11 || !lines[0].startsWith(QLatin1String("zemko.test wants you to sign in")))
+            return fail(QStringLiteral("wallet.siwe_invalid"));
+        const QString address = lines[1];
+        const QString nonce = lines[8].mid(int(qstrlen("Nonce: ")));
+        const qint64 chain = lines[7].mid(int(qstrlen("Chain ID: "))).toLongLong();
+        if (!m_extNonces[sn].removeOne(nonce)) return fail(QStringLiteral("wallet.challenge_expired"));
+        QString hex = text(body, "signature");
+        if (hex.startsWith(QLatin1String("0x"))) hex = hex.mid(2);
+        const QByteArray m = message.toUtf8();
+        const QByteArray digest = keccak(QByteArray(1, char(0x19)) + "Ethereum Signed Message:\n" + QByteArray::number(m.size()) + m);
+        const QByteArray key = recoverKey(digest, QByteArray::fromHex(hex.toLatin1()), false);
+        if (key.isEmpty() || QStringLiteral("0x") + QString::fromLatin1(keccak(key.mid(1)).right(20).toHex()) != address.toLower())
+            return fail(QStringLiteral("wallet.siwe_invalid"));
+        if (boundAt(address) >= 0) return fail(QStringLiteral("wallet.ext_exists"));
+        ++extBinds;
+        bindExternal(sn, address, 1, chain, text(body, "wallet"));
+        return SealedReply::success(Json{{"address", toStd(address)}, {"receive_cleared", false}});
+    }
+    if (name == QLatin1String("ext/remove")) {
+        const int at = boundAt(text(body, "address"));
+        if (at < 0) return fail(QStringLiteral("wallet.no_address"));
+        bound.removeAt(at);
+        return SealedReply::success(Json::object());
+    }
+    const QString from = text(body, "from");
+    if (boundAt(from) < 0) return fail(QStringLiteral("wallet.no_address"));
+    const std::optional<Json> network = networkOf(text(body, "network"), QStringLiteral("mainnet"), sn);
+    if (!network || (*network)["family"] != "evm") return fail(QStringLiteral("wallet.invalid_network"));
+    if (name == QLatin1String("ext/prepare")) {
+        const QString contract = text(body, "contract");
+        Json data = nullptr;
+        if (!contract.isEmpty()) {
+            const std::optional<BigInt> amount = parseBigInt(text(body, "amount"));
+            if (!amount) return fail(QStringLiteral("verify.invalid_params"));
+            std::string amountHex = amount->str(0, std::ios_base::hex);
+            std::transform(amountHex.begin(), amountHex.end(), amountHex.begin(), ::tolower);
+            const QString to = text(body, "to").mid(2).toLower();
+            data = toStd(QStringLiteral("0xa9059cbb") + to.rightJustified(64, QLatin1Char('0')) +
+                         QString::fromStdString(amountHex).rightJustified(64, QLatin1Char('0')));
+        }
+        return SealedReply::success(Json{{"nonce", account(sn).nonce++},
+                                         {"estimated_fee", "21000000000000"},
+                                         {"chain_id", (*network)["chain_id"]},
+                                         {"data", data}});
+    }
+    if (name == QLatin1String("ext/receipt")) {
+        const QString txid = text(body, "txid").toLower();
+        return SealedReply::success(Json{{"state", toStd(extReceipts.value(txid, QStringLiteral("pending")))}});
+    }
+    if (name == QLatin1String("ext/lookup")) return SealedReply::success(extLookupReply);
     return fail(QStringLiteral("system.not_served"));
 }
 

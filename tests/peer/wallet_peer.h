@@ -37,6 +37,11 @@ public:
     // The balance of a token (contract "" for the native coin) of a network.
     void setBalance(const QString& sn, const QString& network, const QString& contract, const QString& amount,
                     const QString& pending = QStringLiteral("0"));
+    // The balance of another address of the account (an external wallet's).
+    void setAddressBalance(const QString& sn, const QString& address, const QString& network, const QString& contract,
+                           const QString& amount) {
+        setBalance(sn, address.toLower() + QLatin1Char('|') + network, contract, amount);
+    }
     // A history entry of a network, newest last.
     void addHistory(const QString& sn, const QString& network, Json item);
     // A sign request the account's other device made (a full request map).
@@ -57,6 +62,17 @@ public:
     AuthPeer* auth = nullptr;
     // The visibility an external wallet's receive address was given ("address" as sent).
     QHash<QString, int> extReceive;
+    // External wallets: an address bound to the account without the sign-in message (kind 1 every
+    // chain, 2 and 3 only verifyChain); the bound entries as "/wallet/ext/list" answers them.
+    void bindExternal(const QString& sn, const QString& address, int kind = 1, qint64 verifyChain = 1,
+                      const QString& wallet = QStringLiteral("lumen"), int visibility = 1);
+    QList<Json> externalOf(const QString& sn) const { return m_ext.value(sn); }
+    // "/wallet/ext/receipt" answers the state set for a txid ("pending" when none).
+    QHash<QString, QString> extReceipts;
+    // "/wallet/ext/lookup" answers this value.
+    Json extLookupReply = Json{{"state", "none"}, {"txid", ""}};
+    // Bindings whose sign-in message and signature the peer verified.
+    int extBinds = 0;
     int replaced = 0;
     // The failure the next call of a path answers (path below "/wallet/", e.g. "prepare").
     QHash<QString, QString> failNext;
@@ -96,7 +112,12 @@ private:
     SealedReply replace(const Json& body, const QString& sn, const QString& net);
     std::optional<Json> networkOf(const QString& key, const QString& net, const QString& sn) const;
 
+    SealedReply external(const QString& name, const Json& body, const QString& sn);
+
     QHash<QString, Account> m_accounts;
+    QHash<QString, QList<Json>> m_ext;       // sn -> bound external addresses
+    QHash<QString, QStringList> m_extNonces;  // sn -> challenge nonces not used yet
+    qint64 m_extNonce = 0;
     QHash<QString, QString> m_challenges;  // "sn|chain|address|net" -> message
     QHash<QString, int> m_challengeAt;     // the same key -> the challenge's sequence number
     QHash<QString, int> m_replaceFrom;     // the same key -> the sequence number when the verification began

@@ -18,6 +18,7 @@
 #include "app/startup/kit_account_ports.h"
 #include "app/startup/register_files.h"
 #include "app/startup/register_wallet.h"
+#include "app/startup/register_wallet_ext.h"
 #include "app/startup/register_balance.h"
 #include "app/startup/register_wallet_setup.h"
 #include "app/startup/register_wallet_vault.h"
@@ -217,6 +218,10 @@ QCoro::Task<StartupServices> AppStartup::init() {
     // session and its hooks, the languages. Its clean-up step comes first in
     // an account's removal.
     const WalletServices wallet = registerWallet(reg, {http, auth, &ext.session, &ext.walletCleanup, locales, lifecycle, vault.channel});
+    // The external wallets' service, right after the wallet repository; needs: the wallet's stores
+    // and the session's hooks.
+    registerWalletExt(reg, {wallet.repository, wallet.stores, &ext.session, &ext.walletCleanup, &ext.balance,
+                            vault.channel, time});
     // The wallet's address registration and its step-up changes; the login's registrar.
     registerWalletSetup(reg, {&ext.wallet, vault.channel, wallet.repository, wallet.stores, &ext.walletCleanup});
     // The balance ledger's repository and its clean-up step; needs: the transport and the session's hooks.

@@ -1,4 +1,5 @@
 #include "app/startup/ui/app_pages_setup.h"
+#include "app/startup/ui/register_wallet_ext_ui.h"
 #include "app/startup/ui/register_wallet_home_ui.h"
 #include "app/startup/ui/register_wallet_send_ui.h"
 #include "app/startup/ui/register_wallet_setup_ui.h"
@@ -142,6 +143,8 @@ void registerFoundationPages(SplashDeps splash, const ShellParts& shellParts, Sh
     registerWalletHomeUi(Registry::instance(), shells);
     // The send page.
     registerWalletSendUi(Registry::instance(), &shells.main);
+    // The external wallet detail page.
+    registerWalletExtUi(Registry::instance(), &shells.main);
 }
 
 }  // namespace zk

@@ -1,0 +1,138 @@
+#include "app/startup/register_wallet_ext.h"
+
+#include "core/clock.h"
+#include "core/feature_gate/feature_gate.h"
+#include "core/kv_box.h"
+#include "core/registry.h"
+#include "core/uncaught_error.h"
+#include "services/auth/session_hooks.h"
+#include "services/balance/balance_points.h"
+#include "services/wallet/wallet_channel.h"
+#include "services/wallet/wallet_local_cleanup.h"
+#include "services/wallet/wallet_store.h"
+#include "services/wallet_ext/ext_wallet_service.h"
+
+#include <QPointer>
+#include <QStandardPaths>
+
+#include <stdexcept>
+
+namespace zk {
+
+namespace register_wallet_ext_detail {
+
+// The wallet store's view-source and injected-wallet settings of an account.
+class StorePrefs : public ExtPrefs {
+public:
+    explicit StorePrefs(const WalletStores& stores) : m_prefs(stores) {}
+    QString viewSrc(const QString& account) const override { return m_prefs.viewSrc(account); }
+    void setViewSrc(const QString& account, const QString& key) override {
+        if (!account.isEmpty()) m_prefs.setViewSrc(account, key);
+    }
+    QString extInjected(const QString& account) const override { return m_prefs.extInjected(account); }
+
+private:
+    WalletStoreExtPrefs m_prefs;
+};
+
+// The pending files the wallet's local clean-up removes with an account.
+class PendingFiles : public WalletExtPendingFiles {
+public:
+    PendingFiles(ExtPendingBox* box, ExtPendingChanges* changes) : m_box(box), m_changes(changes) {}
+    QCoro::Task<> clear(QString sn) override {
+        ExtPendingStore store(std::move(sn), m_box, m_changes);
+        auto clearing = store.clear();
+        co_await clearing;
+    }
+    QStringList storedSns() const override { return m_box->storedSns(); }
+
+private:
+    ExtPendingBox* m_box;
+    ExtPendingChanges* m_changes;
+};
+
+// The parts the registry owns for the process.
+struct Parts {
+    std::unique_ptr<FileExtPendingBox> box;
+    std::unique_ptr<ExtPendingChanges> changes = std::make_unique<ExtPendingChanges>();
+    std::unique_ptr<WcCleanupTable> table = std::make_unique<WcCleanupTable>();
+    std::unique_ptr<BoxWcCleanFlags> flags =
+        std::make_unique<BoxWcCleanFlags>([]() -> KvBox& { return KvBox::defaultBox(); });
+    std::unique_ptr<WcCleanupRunner> runner;
+    std::unique_ptr<StorePrefs> prefs;
+    std::unique_ptr<PendingFiles> files;
+};
+
+QCoro::Task<> activeStep(QPointer<ExtWalletService> service, QString sn) {
+    if (!service) co_return;
+    try {
+        auto activating = service->onAccountActive(std::move(sn));
+        co_await activating;
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "ext wallet" << e.what();
+    }
+}
+
+QCoro::Task<> cleanStep(QPointer<ExtWalletService> service, WcCleanupRunner* runner, QString sn) {
+    if (!service) co_return;
+    auto cleaning = runner->run(std::move(sn), service->defaultCleaner());
+    co_await cleaning;
+}
+
+}  // namespace register_wallet_ext_detail
+
+WalletExtServices registerWalletExt(Registry& reg, WalletExtDeps deps) {
+    namespace d = register_wallet_ext_detail;
+    if (!deps.repository || !deps.stores || !deps.session)
+        throw std::logic_error("the external wallets need the wallet repository, its stores and the session's hooks");
+    const TimeSource time = deps.time ? *deps.time : TimeSource::system();
+    auto* parts = reg.put(std::make_unique<d::Parts>(), {}, true);
+    FileExtPendingBox::Options box;
+    box.supportDir = [] { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); };
+    parts->box = std::make_unique<FileExtPendingBox>(box);
+    parts->runner = std::make_unique<WcCleanupRunner>(parts->table.get(), parts->flags.get(), time.oneShot);
+    parts->prefs = std::make_unique<d::StorePrefs>(*deps.stores);
+
+    ExtWalletService::Deps service;
+    service.prefs = parts->prefs.get();
+    service.repo = deps.repository;
+    service.pendingBox = parts->box.get();
+    service.pendingChanges = parts->changes.get();
+    service.cleanup = parts->runner.get();
+    service.timers = time.oneShot;
+    service.featureOn = [] { return FeatureGate::isOn(QStringLiteral("wallet")); };
+    if (WalletChannel* channel = deps.channel) {
+        // The channel is a permanent entry put before this service, so it outlives it.
+        service.walletExists = [channel](QString sn) -> QCoro::Task<bool> {
+            auto asking = channel->exists(std::move(sn));
+            co_return co_await asking;
+        };
+    }
+    // The WalletConnect host and vault are bound by the WalletConnect client's start-up; until
+    // then the service reports the host as unsupported and the bound list still works.
+    WalletExtServices out;
+    out.service = reg.put(std::make_unique<ExtWalletService>(std::move(service)), {}, true);
+    out.pendingBox = parts->box.get();
+    out.pendingChanges = parts->changes.get();
+
+    QPointer<ExtWalletService> ext(out.service);
+    WcCleanupRunner* runner = parts->runner.get();
+    SessionHooks& hooks = *deps.session;
+    hooks.addSessionActive(QStringLiteral("ext wallet"), [ext](QString sn) { return d::activeStep(ext, std::move(sn)); });
+    hooks.addSessionEnd(QStringLiteral("ext wallet"), [ext, runner](QString sn) {
+        // The account's WalletConnect data is cleaned first; the service then lets the account go.
+        runDetached(d::cleanStep(ext, runner, sn), QStringLiteral("ext wallet clean-up"));
+        if (ext) ext->onSessionEnd();
+    });
+    hooks.addClearAccount(QStringLiteral("ext wallet"), [ext, runner](QString sn) { return d::cleanStep(ext, runner, std::move(sn)); });
+    hooks.addWipeAccount(QStringLiteral("ext wallet"), [ext, runner](QString sn) { return d::cleanStep(ext, runner, std::move(sn)); });
+
+    if (deps.cleanupPoints) {
+        parts->files = std::make_unique<d::PendingFiles>(parts->box.get(), parts->changes.get());
+        deps.cleanupPoints->extPending = parts->files.get();
+    }
+    if (deps.balance) deps.balance->receiveExtPayerKey = [ext](QString sn) { return ext ? ext->defaultPayerKey(sn) : QString(); };
+    return out;
+}
+
+}  // namespace zk

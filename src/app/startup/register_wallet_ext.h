@@ -1,0 +1,42 @@
+// Start-up of the external wallets: the process's pending file box, the
+// clean-up table and runner of WalletConnect data, and the one external-wallet
+// service over the account's wallet-store preferences, registered right after
+// the wallet repository, with its session steps (activation in the background,
+// clean-up at a session's end, on an account's removal and in the wipe), the
+// wallet clean-up's pending files and the receive page's default payer key.
+#pragma once
+
+namespace zk {
+
+class AuthService;
+class ExtPendingBox;
+class ExtPendingChanges;
+class ExtWalletService;
+class Registry;
+class SessionHooks;
+class WalletChannel;
+class WalletRepository;
+class WalletStores;
+struct BalancePoints;
+struct TimeSource;
+struct WalletCleanupPoints;
+
+struct WalletExtDeps {
+    WalletRepository* repository = nullptr;  // required
+    const WalletStores* stores = nullptr;    // required
+    SessionHooks* session = nullptr;         // required
+    WalletCleanupPoints* cleanupPoints = nullptr;
+    BalancePoints* balance = nullptr;
+    WalletChannel* channel = nullptr;  // whether an account has a local wallet; null: none has
+    const TimeSource* time = nullptr;
+};
+
+struct WalletExtServices {
+    ExtWalletService* service = nullptr;
+    ExtPendingBox* pendingBox = nullptr;
+    ExtPendingChanges* pendingChanges = nullptr;
+};
+
+WalletExtServices registerWalletExt(Registry& reg, WalletExtDeps deps);
+
+}  // namespace zk

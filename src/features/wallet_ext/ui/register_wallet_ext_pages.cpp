@@ -1,0 +1,31 @@
+#include "features/wallet_ext/ui/register_wallet_ext_pages.h"
+
+#include "core/controller/base_binding.h"
+#include "features/wallet_ext/ui/ext_detail_view.h"
+#include "routing/app_pages.h"
+#include "routing/route_binding.h"
+
+#include <QVariantMap>
+
+namespace zk {
+
+void registerWalletExtPages(std::shared_ptr<const ExtDetailDeps> deps) {
+    PageSpec detail;
+    detail.bindings.push_back(RouteBinding{[deps](const RoutePage& page) {
+        Registry& registry = routeRegistry(page);
+        if (routeScopeHolds<ExtDetailController>(registry, {})) return;
+        QString address;
+        if (const auto* text = std::any_cast<QString>(&page.arguments)) address = *text;
+        else if (const auto* map = std::any_cast<QVariantMap>(&page.arguments))
+            address = map->value(QStringLiteral("address")).toString();
+        BaseBinding<ExtDetailController>([deps, address] { return std::make_unique<ExtDetailController>(*deps, address); },
+                                         DepMode::create)
+            .apply(registry);
+    }});
+    detail.page = [](const RoutePage& page, QWidget* parent) -> QWidget* {
+        return new ExtDetailView(page.registry->find<ExtDetailController>(), parent);
+    };
+    AppPages::setPage(RouteId::mainWalletExtDetail, std::move(detail));
+}
+
+}  // namespace zk

@@ -1,0 +1,56 @@
+// The external wallet detail page as the app composes it against the test
+// peer: the service registered after the wallet repository loads the account's
+// bound address from "/wallet/ext/list", the page shows it with its wallet and
+// networks, and unbinding it through the confirmation removes it on the peer.
+#include "app/startup/wallet_setup_app_test.h"
+#include "features/wallet_ext/ext_detail_controller.h"
+#include "routing/navigation.h"
+#include "services/wallet_ext/ext_wallet_service.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+
+namespace zk {
+namespace wallet_ext_wiring_test {
+
+const QString kAddr = QStringLiteral("0x5aAeb6053F3E94C9b9A09f33669435E7Ef1BeAed");
+
+class WalletExtWiringTest : public test::WalletSetupAppTest {};
+
+TEST_F(WalletExtWiringTest, TheDetailPageShowsABoundAddressAndUnbindsIt) {
+    composeSignedIn();
+    wallet.bindExternal(sn, kAddr, 1, 1, QStringLiteral("lumen"));
+    ExtWalletService& service = find<ExtWalletService>();
+    // AuthService runs this step when a session becomes active; the fixture's session is a stand-in.
+    test::await(service.onAccountActive(sn));
+    EXPECT_TRUE(service.available()) << "the peer's configuration offers external wallets";
+    ASSERT_EQ(service.bound().get().size(), 1);
+    EXPECT_EQ(service.hostState().get(), ExtHostState::unsupported) << "no WalletConnect host is bound in this build";
+
+    openRoute(RouteId::mainWalletExtDetail, {}, kAddr.toLower());
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_ext_detail_head"), 15000));
+    ExtDetailController* page = tryFind<ExtDetailController>();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->address(), kAddr);
+    ASSERT_TRUE(test::spinUntil([&] { return page->curatedReady().get() && page->config().get().has_value(); }, 15000));
+    EXPECT_EQ(test::await(service.curatedWallets()).size(), 4);
+    EXPECT_EQ(page->walletName(), QStringLiteral("Lumen Wallet"));
+    EXPECT_TRUE(shown<QLabel>(QStringLiteral("wallet_ext_net_1")));
+    EXPECT_TRUE(shown<QLabel>(QStringLiteral("wallet_ext_net_8453")));
+    EXPECT_TRUE(shown<QPushButton>(QStringLiteral("wallet_ext_connect_now")));
+    QCoreApplication::processEvents();
+    shot(QStringLiteral("wallet_ext_detail"));
+
+    click(QStringLiteral("wallet_ext_unbind"));
+    auto* ok = shown<QPushButton>(QStringLiteral("confirm_dialog_ok"), 15000);
+    ASSERT_TRUE(ok);
+    ok->click();
+    ASSERT_TRUE(test::spinUntil([] { return !tryFind<ExtDetailController>(); }, 15000)) << "the page leaves after unbinding";
+    EXPECT_TRUE(wallet.externalOf(sn).isEmpty());
+    EXPECT_EQ(wallet.count(QStringLiteral("/wallet/ext/remove")), 1);
+    EXPECT_TRUE(service.bound().get().isEmpty());
+}
+
+}  // namespace wallet_ext_wiring_test
+}  // namespace zk
