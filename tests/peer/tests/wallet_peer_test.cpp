@@ -61,7 +61,9 @@ TEST(WalletPeerTest, SignRequestsMoveThroughTheirStates) {
     EXPECT_EQ(keyOf(wallet.answer(QStringLiteral("/wallet/signreq/get"), id, QStringLiteral("1002"))),
               QStringLiteral("wallet.sign_request_not_found"));
     EXPECT_EQ(valueOf(wallet.answer(QStringLiteral("/wallet/signreq/claim"), id, sn))["state"], 2);
-    EXPECT_EQ(keyOf(wallet.answer(QStringLiteral("/wallet/signreq/claim"), id, sn)), QStringLiteral("wallet.sign_request_state"));
+    EXPECT_EQ(valueOf(wallet.answer(QStringLiteral("/wallet/signreq/claim"), id, sn))["state"], 2) << "the claiming device again";
+    wallet.device = QStringLiteral("another desktop");
+    EXPECT_EQ(keyOf(wallet.answer(QStringLiteral("/wallet/signreq/claim"), id, sn)), QStringLiteral("wallet.sign_request_taken"));
     wallet.answer(QStringLiteral("/wallet/signreq/reject"), id, sn);
     EXPECT_EQ(wallet.signRequest(QStringLiteral("0123456789abcdef0123456789abcdef"))["state"], 4);
     EXPECT_EQ(valueOf(wallet.answer(QStringLiteral("/wallet/signreq/list"), Json::object(), sn))["list"].size(), 1u);
