@@ -20,8 +20,6 @@ namespace zk {
 
 class ShellSlot;
 class WalletChannel;
-class WalletRelayCompleter;
-class WalletRelayNav;
 class WalletRepository;
 class WalletStores;
 
@@ -38,8 +36,8 @@ struct WalletRelayDeps {
     WalletRepository* repository = nullptr;  // required
     const WalletStores* stores = nullptr;    // required
     WalletChannel* channel = nullptr;        // required: whether this device can sign
-    WalletRelayNav* nav = nullptr;           // required
-    WalletRelayCompleter* completer = nullptr;
+    QPointer<WalletRelayNav> nav;  // required
+    QPointer<WalletRelayCompleter> completer;
     TimeSource time;
     std::function<QString()> accountSn;  // "" when no one is signed in
     // The wallet step-up of a create ("/wallet/signreq/create"): none when the user left it.

@@ -52,11 +52,11 @@ void WalletRelayListController::onInit() {
         m_chrome->setTitle(zk::tr(QStringLiteral("wallet_relay_requests")));
     }
     QPointer<WalletRelayListController> self(this);
-    WalletRelayNav* nav = m_deps.nav;
+    QPointer<WalletRelayNav> nav = m_deps.nav;
     nav->registerList(
         this,
         [self, nav](std::optional<QString> id) {
-            if (!self) return;
+            if (!self || !nav) return;
             nav->bringToFront(self->m_routeId);
             self->requestOpen(std::move(id));
         },
@@ -65,7 +65,7 @@ void WalletRelayListController::onInit() {
 }
 
 void WalletRelayListController::onClose() {
-    m_deps.nav->unregisterList(this);
+    if (m_deps.nav) m_deps.nav->unregisterList(this);
     m_timer.reset();
     BaseController::onClose();
 }
@@ -246,7 +246,7 @@ void WalletRelayListController::requestContinue(const WalletRelayRequest& reques
 QCoro::Task<> WalletRelayListController::sign(WalletRelayRequest request) {
     QPointer<WalletRelayListController> self(this);
     if (m_busy.get() || !canGoSign(request)) co_return;
-    if (m_deps.nav->sendOpen(request.reqid)) {
+    if (m_deps.nav && m_deps.nav->sendOpen(request.reqid)) {
         say(zk::tr(QStringLiteral("wallet_relay_busy")), MessageType::info);
         co_return;
     }
@@ -360,7 +360,7 @@ QCoro::Task<> WalletRelayListController::cancel(WalletRelayRequest request) {
 QCoro::Task<> WalletRelayListController::continueSend(WalletRelayRequest request) {
     QPointer<WalletRelayListController> self(this);
     if (m_busy.get() || !canContinue(request)) co_return;
-    if (m_deps.nav->sendOpen(request.reqid)) {
+    if (m_deps.nav && m_deps.nav->sendOpen(request.reqid)) {
         say(zk::tr(QStringLiteral("wallet_relay_busy")), MessageType::info);
         co_return;
     }

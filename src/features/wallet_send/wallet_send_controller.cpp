@@ -68,9 +68,9 @@ void WalletSendController::onInit() {
     }
     if (relayRequest() && m_deps.relayNav) {
         QPointer<WalletSendController> self(this);
-        WalletRelayNav* nav = m_deps.relayNav;
+        QPointer<WalletRelayNav> nav = m_deps.relayNav;
         m_deps.relayNav->registerSend(
-            relayRequest()->reqid, this, [self, nav] { if (self) nav->bringToFront(self->routeId()); },
+            relayRequest()->reqid, this, [self, nav] { if (self && nav) nav->bringToFront(self->routeId()); },
             [self]() -> std::optional<int> { return self ? self->routeId() : std::nullopt; });
     }
     launch(load());

@@ -14,12 +14,14 @@
 #include "core/controller/base_controller.h"
 #include "core/controller/dialogs.h"
 #include "core/rx.h"
+#include "features/wallet_send/wallet_relay_nav.h"
 #include "features/wallet_send/wallet_send_rules.h"
 #include "models/wallet/wallet_amount.h"
 #include "models/wallet/wallet_config.h"
 #include "models/wallet/wallet_net.h"
 #include "models/wallet/wallet_pending.h"
 #include "models/wallet/wallet_relay_request.h"
+#include "services/wallet/wallet_relay_completer.h"
 
 #include <QHash>
 #include <QMap>
@@ -39,8 +41,6 @@ class WalletStore;
 class WalletStores;
 class PageChrome;
 class ShellSlot;
-class WalletRelayCompleter;
-class WalletRelayNav;
 
 // What a finished transfer tells the page's opener.
 struct WalletTransferOutcome {
@@ -87,8 +87,9 @@ struct WalletSendDeps {
     const ShellSlot* shell = nullptr;
     // Sign requests: the open pages and owners, the completion reports, the
     // danger confirmation (none: refused). Without nav a request cannot be signed.
-    WalletRelayNav* relayNav = nullptr;
-    WalletRelayCompleter* completer = nullptr;
+    // Both outlive the pages in the app; guarded, since the registry's end order is not the pages'.
+    QPointer<WalletRelayNav> relayNav;
+    QPointer<WalletRelayCompleter> completer;
     std::function<QCoro::Task<bool>(ConfirmDialogArgs)> confirm;
 };
 

@@ -84,12 +84,15 @@ void registerWalletRelayPages(std::shared_ptr<const WalletRelayDeps> relay, std:
     };
     AppPages::setPage(RouteId::mainWalletRelayList, std::move(list));
 
+    // One controller per request, under the request id: a second page for the
+    // same request shows the first one's.
     PageSpec sendRelay;
     sendRelay.bindings.push_back(RouteBinding{[send](const RoutePage& page) {
         const std::optional<WalletSendPreset> preset = d::relayPreset(page);
         if (!preset) return;
         Registry& registry = routeRegistry(page);
-        if (routeScopeHolds<WalletSendController>(registry, {})) return;
+        const QString tag = preset->request->reqid;
+        if (routeScopeHolds<WalletSendController>(registry, tag)) return;
         const int pageId = page.id;
         BaseBinding<WalletSendController> binding(
             [send, preset, pageId] {
@@ -97,12 +100,13 @@ void registerWalletRelayPages(std::shared_ptr<const WalletRelayDeps> relay, std:
                 c->setRouteId(pageId);
                 return c;
             },
-            DepMode::create);
+            DepMode::create, tag);
         binding.apply(registry);
     }});
     sendRelay.page = [](const RoutePage& page, QWidget* parent) -> QWidget* {
-        if (!d::relayPreset(page)) return d::unavailable(parent);
-        return new WalletSendView(find<WalletSendController>(), parent);
+        const std::optional<WalletSendPreset> preset = d::relayPreset(page);
+        if (!preset) return d::unavailable(parent);
+        return new WalletSendView(find<WalletSendController>(preset->request->reqid), parent);
     };
     AppPages::setPage(RouteId::mainWalletSendRelay, std::move(sendRelay));
 }

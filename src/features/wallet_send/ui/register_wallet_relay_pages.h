@@ -2,7 +2,7 @@
 // (an optional WalletSendPreset), "/main/wallet_relay_wait" (WalletRelayWaitArgs),
 // "/main/wallet_relay_list" (parameter "id": a request to open) and
 // "/main/wallet_send_relay" (the send page of one request: a WalletSendPreset
-// with its request). One controller per visit.
+// with its request). One controller per visit; the send page's one per request.
 #pragma once
 
 #include "features/wallet_send/wallet_relay_deps.h"
