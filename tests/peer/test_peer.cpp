@@ -350,6 +350,7 @@ PeerReply TestPeer::sealReply(const SealedReply& reply, const PeerSession& sessi
     out.status = reply.status;
     out.headers = headers;
     out.dropConnection = reply.dropConnection;
+    out.headerDelayMs = reply.holdMs;
     return out;
 }
 

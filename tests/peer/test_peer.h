@@ -78,6 +78,7 @@ struct SealedReply {
     int status = 200;
     bool plain = false;         // unsealed: {"encdata": "", "rawdata": map}
     bool dropConnection = false;  // close without answering (after the handler's effects)
+    int holdMs = 0;               // a long poll: the answer waits this long before it is written
 
     static SealedReply success(const Json& value, const QString& key = QStringLiteral("system.success"));
     static SealedReply failure(ResponseCode code, const QString& key, const QString& message);

@@ -238,8 +238,9 @@ QStringList WalletPeer::paths() {
     for (const char* p : {"config", "balance", "prices", "address/list", "address/challenge", "address/register",
                           "address/of", "address/remove", "address/visibility", "address/replace", "ext/receive", "token/search", "token/lookup",
                           "token/set", "prepare", "tx/status", "broadcast", "history", "signreq/list", "signreq/get",
-                          "signreq/claim", "signreq/reject", "signreq/cancel", "ext/list", "ext/nonce", "ext/bind",
-                          "ext/prepare", "ext/receipt", "ext/lookup", "ext/remove"}) {
+                          "signreq/claim", "signreq/reject", "signreq/cancel", "signreq/create", "signreq/watch",
+                          "signreq/complete", "ext/list", "ext/nonce", "ext/bind", "ext/prepare", "ext/receipt",
+                          "ext/lookup", "ext/remove"}) {
         out << QStringLiteral("/wallet/") + QLatin1String(p);
     }
     return out;
@@ -321,6 +322,10 @@ void WalletPeer::addHistory(const QString& sn, const QString& network, Json item
 
 void WalletPeer::addSignRequest(const QString& sn, Json request) {
     const QString reqid = wallet_peer_detail::text(request, "reqid");
+    const qint64 left = request.is_object() && request.contains("expire_in") && request["expire_in"].is_number_integer()
+                            ? request["expire_in"].get<qint64>() * 1000
+                            : signRequestLifeMs;
+    m_signExpiry.insert(reqid, signNow() + left);
     m_signRequests.insert(reqid, std::move(request));
     m_signOwners.insert(reqid, sn);
 }
@@ -754,38 +759,6 @@ SealedReply WalletPeer::broadcast(const Json& body, const QString& sn) {
     ++account(sn).nonce;
     broadcasts << Json{{"network", toStd(key)}, {"tx", tx}, {"net", toStd(net)}, {"txid", toStd(txid)}};
     return SealedReply::success(Json{{"txid", toStd(txid)}});
-}
-
-SealedReply WalletPeer::signRequestCall(const QString& name, const Json& body, const QString& sn) {
-    using namespace wallet_peer_detail;
-    if (name == QLatin1String("signreq/list")) {
-        Json list = Json::array();
-        for (auto it = m_signRequests.cbegin(); it != m_signRequests.cend(); ++it) {
-            if (m_signOwners.value(it.key()) == sn) list.push_back(it.value());
-        }
-        return SealedReply::success(Json{{"list", list}});
-    }
-    const QString reqid = text(body, "reqid");
-    if (!m_signRequests.contains(reqid) || m_signOwners.value(reqid) != sn) {
-        return fail(QStringLiteral("wallet.sign_request_not_found"));
-    }
-    Json& request = m_signRequests[reqid];
-    if (name == QLatin1String("signreq/get")) return SealedReply::success(request);
-    const int state = request.value("state", 0);
-    const auto move = [&](int from, int to) -> SealedReply {
-        if (state != from && !(to == 5 && state == 2)) return fail(QStringLiteral("wallet.sign_request_state"));
-        request["state"] = to;
-        if (to == 2) request["claim_device"] = "Zem Ko desktop";
-        return SealedReply::success(request);
-    };
-    if (name == QLatin1String("signreq/claim")) return move(1, 2);
-    if (name == QLatin1String("signreq/reject")) {
-        if (state != 1 && state != 2) return fail(QStringLiteral("wallet.sign_request_state"));
-        request["state"] = 4;
-        return SealedReply::success(Json::object());
-    }
-    if (name == QLatin1String("signreq/cancel")) return move(1, 5);
-    return fail(QStringLiteral("system.not_served"));
 }
 
 // Takes over an address another account registered. Behind the step-up plan

@@ -47,6 +47,22 @@ public:
     // A sign request the account's other device made (a full request map).
     void addSignRequest(const QString& sn, Json request);
     Json signRequest(const QString& reqid) const;
+    // The account's other device acting on a request (false when its state refuses it).
+    bool claimAsOther(const QString& reqid, const QString& device = QStringLiteral("Zem Ko phone"));
+    bool completeAsOther(const QString& reqid, const QString& txid);
+    bool rejectAsOther(const QString& reqid);
+    bool cancelAsOther(const QString& reqid);
+    // The request ids made by "/wallet/signreq/create", oldest first.
+    QStringList createdSignRequests;
+    // Sign requests: the clock their expiry runs on (none: the wall clock), how
+    // long a pending or claimed one lives, the device name of this app's calls,
+    // and the create reply's "pushed" (none: left out).
+    std::function<qint64()> nowMs;
+    qint64 signRequestLifeMs = 600000;
+    QString device = QStringLiteral("Zem Ko desktop");
+    // A watch that names the request's present state is held this long (a long poll).
+    int watchHoldMs = 150;
+    std::optional<bool> pushed = true;
 
     // Checks a broadcast before it is taken: a failure key ("wallet.rejected")
     // refuses it. The signer check of each family goes here once the codecs can
@@ -109,6 +125,11 @@ private:
     SealedReply history(const Json& body, const QString& sn);
     SealedReply tokenSet(const Json& body, const QString& sn);
     SealedReply signRequestCall(const QString& path, const Json& body, const QString& sn);
+    SealedReply createSignRequest(const Json& body, const QString& sn);
+    // The request as answered (its "expire_in" counted now); expired ones move to their end.
+    Json signRequestNow(const QString& reqid);
+    bool signExpired(const QString& reqid);
+    qint64 signNow() const;
     SealedReply replace(const Json& body, const QString& sn, const QString& net);
     std::optional<Json> networkOf(const QString& key, const QString& net, const QString& sn) const;
 
@@ -123,6 +144,8 @@ private:
     QHash<QString, int> m_replaceFrom;     // the same key -> the sequence number when the verification began
     QHash<QString, Json> m_signRequests;   // reqid -> request
     QHash<QString, QString> m_signOwners;  // reqid -> sn
+    QHash<QString, qint64> m_signExpiry;   // reqid -> ms
+    QHash<QString, QString> m_signCids;    // "sn|cid" -> reqid
     QHash<QString, QString> m_txs;         // txid -> network
     int m_challengeSeq = 0;
 };

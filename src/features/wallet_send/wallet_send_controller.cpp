@@ -16,6 +16,7 @@
 #include "services/wallet/wallet_store.h"
 #include "services/wallet/wallet_time_limit.h"
 #include "services/wallet/wallet_vault_errors.h"
+#include "features/wallet_send/wallet_relay_nav.h"
 
 #include <QPointer>
 
@@ -70,6 +71,12 @@ void WalletSendController::onInit() {
     if (m_deps.lifecycle) {
         WalletChannel* vault = m_deps.channel;
         m_autoLock = std::make_unique<WalletAutoLock>(*m_deps.lifecycle, [vault] { vault->lockNow(); }, m_deps.time.oneShot);
+    if (relayRequest() && m_deps.relayNav) {
+        QPointer<WalletSendController> self(this);
+        QPointer<WalletRelayNav> nav = m_deps.relayNav;
+        m_deps.relayNav->registerSend(
+            relayRequest()->reqid, this, [self, nav] { if (self && nav) nav->bringToFront(self->routeId()); },
+            [self]() -> std::optional<int> { return self ? self->routeId() : std::nullopt; });
     }
     launch(load());
 }
@@ -78,6 +85,8 @@ void WalletSendController::onClose() {
     if (m_autoLock) m_autoLock->dispose();
     if ((m_broadcasting || m_phase.get() == WalletSendPhase::retry) && m_pending.get() && !m_saveFailed && m_deps.say)
         m_deps.say(zk::tr(QStringLiteral("wallet_send_leave_saved")), MessageType::info);
+    unlockRelay();
+    if (relayRequest() && m_deps.relayNav) m_deps.relayNav->unregisterSend(relayRequest()->reqid, this);
     m_signed.reset();
     m_input.reset();
     m_deps.channel->lockNow();
@@ -87,7 +96,9 @@ void WalletSendController::onClose() {
 WalletNet WalletSendController::net() const {
     if (!m_net) {
         auto* self = const_cast<WalletSendController*>(this);
-        if (m_preset && m_preset->net)
+        if (m_preset && m_preset->request)
+            self->m_net = m_preset->request->net;
+        else if (m_preset && m_preset->net)
             self->m_net = *m_preset->net;
         else
             self->m_net = m_deps.stores->viewNetOf(m_deps.accountSn ? m_deps.accountSn() : QString());
@@ -198,6 +209,10 @@ QCoro::Task<> WalletSendController::load() {
         co_return;
     }
     m_config = configReply.value;
+    if (relayBusy()) {
+        fail(zk::tr(QStringLiteral("wallet_relay_busy")));
+        co_return;
+    }
 
     try {
         if (restorePending()) co_return;
@@ -206,6 +221,7 @@ QCoro::Task<> WalletSendController::load() {
         fail(zk::tr(QStringLiteral("wallet_load_failed")));
         co_return;
     }
+    if (relayRequest() && !relayGate()) co_return;
 
     if (!listReply.value) {
         fail(d::replyText(listReply.result));
@@ -251,7 +267,12 @@ QCoro::Task<> WalletSendController::load() {
         co_return;
     }
 
-    if (m_preset && !m_preset->peer.isEmpty()) {
+    if (relayRequest()) {
+        auto applying = applyRelay(ticket, assets);
+        const std::optional<QList<WalletSendAsset>> kept = co_await applying;
+        if (!self || stale(ticket) || !kept) co_return;
+        assets = *kept;
+    } else if (m_preset && !m_preset->peer.isEmpty()) {
         auto asking = m_deps.repository->addressOf(m_preset->peer, viewNet);
         const Result reply = co_await asking;
         if (!self || stale(ticket)) co_return;
@@ -316,7 +337,10 @@ QCoro::Task<> WalletSendController::load() {
     }
     if (!chosen) chosen = assets.first();
     m_asset = chosen;
-    if (addressLocked()) m_address = m_peerAddresses.value(chosen->network.family);
+    if (relayRequest())
+        applyRelayLocks();
+    else if (addressLocked())
+        m_address = m_peerAddresses.value(chosen->network.family);
     m_phase = WalletSendPhase::form;
     co_await refreshBalances(ticket);
 }
@@ -381,10 +405,14 @@ void WalletSendController::select(const WalletSendAsset& asset) {
     m_note = QString();
     m_sendMaxText.reset();
     m_sendMax = false;
-    if (addressLocked()) m_address = m_peerAddresses.value(asset.network.family);
+    if (relayRequest())
+        applyRelayLocks();
+    else if (addressLocked())
+        m_address = m_peerAddresses.value(asset.network.family);
 }
 
 void WalletSendController::setAmount(const QString& text) {
+    if (amountLocked()) return;
     m_amount = text;
     m_formError = QString();
     if (!m_note.get().isEmpty() && !m_fillingAll.get()) m_note = QString();
@@ -398,6 +426,7 @@ void WalletSendController::setAddress(const QString& text) {
 }
 
 void WalletSendController::toggleSendMax(bool on) {
+    if (amountLocked()) return;
     const bool btc = m_asset.get() && m_asset.get()->network.family == QLatin1String("btc");
     m_sendMax = on && btc;
     if (!m_sendMax.get()) return;
@@ -468,7 +497,8 @@ bool WalletSendController::canNext() const {
 QCoro::Task<std::optional<WalletSendPlan>> WalletSendController::next() {
     namespace d = wallet_send_controller_detail;
     QPointer<WalletSendController> self(this);
-    if (m_preparing.get() || m_confirming.get() || m_broadcasting || m_signed) co_return std::nullopt;
+    if (m_preparing.get() || m_confirming.get() || m_broadcasting || m_signed || m_relayRejecting.get())
+        co_return std::nullopt;
     if (!canNext()) {
         const std::optional<WalletSendAsset> asset = m_asset.get();
         if (asset && m_config.get() && m_phase.get() == WalletSendPhase::form) {
@@ -669,39 +699,40 @@ QCoro::Task<bool> WalletSendController::confirm(int planSerial) {
     const std::optional<WalletSendPlan> plan = m_plan.get();
     if (m_confirming.get() || m_switchingTier.get() || m_broadcasting || m_signed || m_preparing.get()) co_return false;
     if (!plan || plan->serial != planSerial || plan->shortfall || !m_input) co_return false;
+    if (!lockRelay()) {
+        m_confirmError = zk::tr(QStringLiteral("wallet_relay_busy"));
+        co_return false;
+    }
     m_confirming = true;
     m_confirmError = QString();
     const auto failWith = [&](const QString& text) {
         if (!self) return false;
         if (!text.isEmpty()) m_confirmError = text;
         m_confirming = false;
+        unlockRelay();
         return false;
     };
     if (!walletSendMatches(plan->request, *plan->prepared, *m_input, m_config.get()))
         co_return failWith(zk::tr(QStringLiteral("wallet_send_mismatch")));
     const WalletSendInput input = *m_input;
 
-    if (m_preset && !m_preset->peer.isEmpty()) {
-        auto asking = m_deps.repository->addressOf(m_preset->peer, net(), plan->family());
-        const Result reply = co_await asking;
+    if (relayRequest()) {
+        const WalletRelayResume resume = relayResumeNow();
+        if (resume != WalletRelayResume::canSign) co_return failWith(relayBlockedText(resume));
+    }
+    if (!peerSn().isEmpty()) {
+        auto checking = peerStillIs(plan->family(), plan->recipient());
+        const bool same = co_await checking;
         if (!self || isClosed()) co_return failWith({});
-        bool same = false;
-        const std::optional<Json>& value = reply.value();
-        const Json* list = value && value->is_array() ? &*value
-                           : value && value->is_object() && value->contains("addresses") ? &(*value)["addresses"]
-                                                                                          : nullptr;
-        if (reply.isSuccess() && list && list->is_array()) {
-            for (const Json& e : *list) {
-                if (!e.is_object() || !e.contains("chain") || !e["chain"].is_string() || !e.contains("address") ||
-                    !e["address"].is_string())
-                    continue;
-                if (QString::fromStdString(e["chain"].get<std::string>()) != plan->family()) continue;
-                same = wallet::WalletAddressCheck::sameAddress(plan->family(), QString::fromStdString(e["address"].get<std::string>()),
-                                                               plan->recipient());
-                break;
-            }
-        }
         if (!same) co_return failWith(zk::tr(QStringLiteral("wallet_relay_peer_changed")));
+    }
+    if (relayRequest()) {
+        auto claiming = m_deps.repository->signClaim(relayRequest()->reqid);
+        const Reply<WalletRelayRequest> claimed = co_await claiming;
+        if (!self || isClosed()) co_return failWith({});
+        if (!claimed.result.isSuccess())
+            co_return failWith(claimed.result.message().isEmpty() ? zk::tr(QStringLiteral("wallet_relay_claim_failed"))
+                                                                  : claimed.result.message());
     }
 
     std::optional<QString> raw = co_await unlockAndSign(plan->request);
@@ -726,7 +757,7 @@ QCoro::Task<bool> WalletSendController::confirm(int planSerial) {
     m_signed = Signed{plan->network.key, plan->family(), *raw};
     m_attempts = 0;
     m_restored = false;
-    m_pending = walletPendingOf(*plan, *raw, QString(), net(), now());
+    m_pending = walletPendingOf(*plan, *raw, relayRequest() ? relayRequest()->reqid : QString(), net(), now());
     m_saveFailed = false;
     m_confirming = false;
     launch(broadcast());
@@ -832,6 +863,10 @@ QCoro::Task<> WalletSendController::broadcast() {
     const Signed held = *m_signed;
     const WalletPendingTx record = *m_pending.get();
     WalletStore state = store();
+    if (!record.reqid.isEmpty() && held.raw != m_broadcastRaw && !relayMayBroadcast(record, held.raw)) {
+        m_broadcasting = false;
+        co_return;
+    }
     m_phase = WalletSendPhase::sending;
     m_sendError = QString();
 
@@ -880,12 +915,18 @@ QCoro::Task<> WalletSendController::broadcast() {
     case WalletBroadcastOutcome::done: {
         const QString finalId = walletFinalTxid(record, serverId.value_or(QString()), [this](const QString& l) { log(l); });
         bool ok = true;
-        try {
-            state.clearPending(record.key());
-        } catch (const std::exception& e) {
-            log(QStringLiteral("wallet send: clearing the pending transaction failed: ") + QString::fromUtf8(e.what()));
-            ok = false;
+        if (!record.reqid.isEmpty()) {
+            ok = markRelaySent(record, finalId);
+            if (ok) flushRelay();
+        } else {
+            try {
+                state.clearPending(record.key());
+            } catch (const std::exception& e) {
+                log(QStringLiteral("wallet send: clearing the pending transaction failed: ") + QString::fromUtf8(e.what()));
+                ok = false;
+            }
         }
+        unlockRelay();
         try {
             state.addSentTo(record.family, record.to, record.net);
         } catch (...) {
@@ -907,14 +948,32 @@ QCoro::Task<> WalletSendController::broadcast() {
         } catch (const std::exception& e) {
             log(QStringLiteral("wallet send: clearing the pending transaction failed: ") + QString::fromUtf8(e.what()));
         }
+        unlockRelay();
         if (isClosed()) co_return;
         dropSigned();
         m_formError = text;
         m_phase = WalletSendPhase::form;
         co_return;
     }
+    case WalletBroadcastOutcome::rejectedRelaySent: {
+        // An earlier attempt may have reached the chain: never sign this request again here.
+        try {
+            state.markRelayBroadcast(record.network, record.reqid, record.txid, now(), true);
+        } catch (const std::exception& e) {
+            log(QStringLiteral("wallet send: recording the refused request failed: ") + QString::fromUtf8(e.what()));
+            if (!isClosed()) {
+                m_sendError = text;
+                m_phase = WalletSendPhase::retry;
+            }
+            co_return;
+        }
+        unlockRelay();
+        dropSigned();
+        m_restored = false;
+        if (!isClosed()) fail(text + QLatin1Char('\n') + zk::tr(QStringLiteral("wallet_relay_sent_unreported")));
+        co_return;
+    }
     case WalletBroadcastOutcome::rejectedLikelyDone:
-    case WalletBroadcastOutcome::rejectedRelaySent:
         if (!isClosed()) {
             m_sendError = text + QLatin1Char('\n') + zk::tr(QStringLiteral("wallet_send_likely_done"));
             m_phase = WalletSendPhase::retry;
@@ -932,6 +991,7 @@ QCoro::Task<> WalletSendController::broadcast() {
             }
             co_return;
         }
+        unlockRelay();
         if (isClosed()) co_return;
         dropSigned();
         m_restored = false;
@@ -944,6 +1004,7 @@ QCoro::Task<> WalletSendController::broadcast() {
         } catch (const std::exception& e) {
             log(QStringLiteral("wallet send: retiring the pending transaction failed: ") + QString::fromUtf8(e.what()));
         }
+        unlockRelay();
         if (isClosed()) co_return;
         const bool wasRestored = m_restored.get();
         dropSigned();

@@ -14,11 +14,14 @@
 #include "core/controller/base_controller.h"
 #include "core/controller/dialogs.h"
 #include "core/rx.h"
+#include "features/wallet_send/wallet_relay_nav.h"
 #include "features/wallet_send/wallet_send_rules.h"
 #include "models/wallet/wallet_amount.h"
 #include "models/wallet/wallet_config.h"
 #include "models/wallet/wallet_net.h"
 #include "models/wallet/wallet_pending.h"
+#include "models/wallet/wallet_relay_request.h"
+#include "services/wallet/wallet_relay_completer.h"
 
 #include <QHash>
 #include <QMap>
@@ -64,6 +67,9 @@ struct WalletSendPreset {
     std::optional<WalletNet> net;
     std::optional<WalletLockTo> lock;  // a payment code's payee address, network and token
     std::function<void(const WalletTransferOutcome&)> onSent;
+    // A sign request of another device of the account (source "relay"): its
+    // network, token, recipient and amount are fixed.
+    std::optional<WalletRelayRequest> request;
 };
 
 struct WalletSendDeps {
@@ -83,10 +89,14 @@ struct WalletSendDeps {
     std::function<void()> refreshHome;
     std::function<void(const QString&)> log;  // the developer log; none: qInfo
     const ShellSlot* shell = nullptr;
-    // A yes/no question (continuing despite an earlier transfer, clearing one); none: refused.
-    std::function<QCoro::Task<bool>(ConfirmDialogArgs)> confirm;
     // The vault locks 120 s after the app went inactive while the page is open; none: no auto-lock.
     AppLifecycle* lifecycle = nullptr;
+    // Sign requests: the open pages and owners, the completion reports, the
+    // danger confirmation (none: refused). Without nav a request cannot be signed.
+    // Both outlive the pages in the app; guarded, since the registry's end order is not the pages'.
+    QPointer<WalletRelayNav> relayNav;
+    QPointer<WalletRelayCompleter> completer;
+    std::function<QCoro::Task<bool>(ConfirmDialogArgs)> confirm;
 };
 
 class WalletSendController : public BaseController {
@@ -113,6 +123,7 @@ public:
     void requestRetry();
     void requestClearPending();
     void finish();
+    void requestRejectRelay();
 
     // --- steps (the intents launch them; tests await them)
     QCoro::Task<> load();
@@ -124,6 +135,7 @@ public:
     QCoro::Task<> checkExpired();
     void cancelPlan(int planSerial);
     QCoro::Task<> clearPendingByUser();
+    QCoro::Task<> rejectRelay();
 
     // --- state
     const Rx<WalletSendPhase>& phase() const { return m_phase; }
@@ -168,7 +180,20 @@ public:
     bool broadcasting() const { return m_broadcasting; }
     bool saveFailed() const { return m_saveFailed; }
     bool holdsSigned() const { return m_signed.has_value(); }
-    bool addressLocked() const { return m_preset && !m_preset->peer.isEmpty(); }
+    bool addressLocked() const { return m_preset && (!m_preset->peer.isEmpty() || m_preset->request); }
+    bool amountLocked() const { return m_preset && m_preset->request; }
+
+    // --- sign requests
+    const std::optional<WalletRelayRequest>& relayRequest() const;
+    const Rx<bool>& relayRebroadcast() const { return m_relayRebroadcast; }
+    const Rx<bool>& relayRejecting() const { return m_relayRejecting; }
+    const Rx<QString>& rejectError() const { return m_rejectError; }
+    bool canRejectRelay() const;
+    // Another open send page owns the page's request.
+    bool relayBusy() const;
+    // The page's route (its page id), for the push and for closing itself.
+    void setRouteId(int pageId) { m_routeId = pageId; }
+    std::optional<int> routeId() const { return m_routeId; }
     // Whether the form can go on (an asset, a recipient without issue, an amount above zero).
     bool canNext() const;
     // The explorer link of the finished transfer.
@@ -205,6 +230,21 @@ private:
     void settlePrevFound(const WalletTombstone& found);
     QCoro::Task<> continueAndNext();
     void listOtherNet(const QList<WalletPendingTx>& records);
+    // Sign requests (wallet_send_relay.cpp).
+    bool lockRelay();
+    void unlockRelay();
+    bool relayGate();
+    static QString relayBlockedText(WalletRelayResume resume);
+    WalletRelayResume relayResumeNow() const;
+    QCoro::Task<std::optional<QList<WalletSendAsset>>> applyRelay(quint64 ticket, QList<WalletSendAsset> assets);
+    void applyRelayLocks();
+    QString peerSn() const;
+    QCoro::Task<bool> peerStillIs(QString family, QString recipient);
+    // False when the relay guard refused the broadcast (the page failed).
+    bool relayMayBroadcast(const WalletPendingTx& record, const QString& raw);
+    bool markRelaySent(const WalletPendingTx& record, const QString& txid);
+    void flushRelay();
+    void closeSelf();
 
     WalletSendDeps m_deps;
     std::unique_ptr<PageChrome> m_chrome;
@@ -254,6 +294,10 @@ private:
     QSet<qint64> m_allowedTombstones;
     bool m_prevFound = false;
     std::unique_ptr<WalletAutoLock> m_autoLock;
+    Rx<bool> m_relayRebroadcast{false};
+    Rx<bool> m_relayRejecting{false};
+    Rx<QString> m_rejectError;
+    std::optional<int> m_routeId;
 };
 
 }  // namespace zk

@@ -150,6 +150,18 @@ QCoro::Task<Result> WalletRepository::signCancel(QString reqid) {
     return post(QStringLiteral("/wallet/signreq/cancel"), Json{{"reqid", toStd(reqid)}}, true);
 }
 
+QCoro::Task<Reply<WalletRelayRequest>> WalletRepository::signWatch(QString reqid, int state) {
+    auto call = post(QStringLiteral("/wallet/signreq/watch"), Json{{"reqid", toStd(reqid)}, {"state", state}}, true);
+    const Result result = co_await call;
+    auto out = Reply<WalletRelayRequest>::of(
+        result, [](const std::optional<Json>& v) { return WalletRelayRequest::fromJson(v.value_or(Json())); });
+    co_return out;
+}
+
+QCoro::Task<Result> WalletRepository::signComplete(QString reqid, QString txid) {
+    return post(QStringLiteral("/wallet/signreq/complete"), Json{{"reqid", toStd(reqid)}, {"txid", toStd(txid)}}, true);
+}
+
 QCoro::Task<Reply<QString>> WalletRepository::broadcast(const WalletSignedTx& tx, WalletNet net) {
     const Json body{{"network", toStd(tx.network())}, {"tx", tx.payload()}, {"net", wallet_repository_detail::net(net)}};
     auto call = post(QStringLiteral("/wallet/broadcast"), body, true);

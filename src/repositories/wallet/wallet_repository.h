@@ -56,6 +56,9 @@ public:
     QCoro::Task<Reply<WalletRelayRequest>> signGet(QString reqid);
     QCoro::Task<Reply<WalletRelayRequest>> signClaim(QString reqid);
     QCoro::Task<Result> signCancel(QString reqid);
+    // state: the last state seen (0 for none).
+    QCoro::Task<Reply<WalletRelayRequest>> signWatch(QString reqid, int state);
+    QCoro::Task<Result> signComplete(QString reqid, QString txid);
     // The value's "txid" (a non-empty text).
     QCoro::Task<Reply<QString>> broadcast(const WalletSignedTx& tx, WalletNet net);
     QCoro::Task<Reply<WalletHistoryPage>> history(QString network, QString cursor, WalletNet net, QString address = {});

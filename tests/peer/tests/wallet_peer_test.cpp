@@ -61,10 +61,38 @@ TEST(WalletPeerTest, SignRequestsMoveThroughTheirStates) {
     EXPECT_EQ(keyOf(wallet.answer(QStringLiteral("/wallet/signreq/get"), id, QStringLiteral("1002"))),
               QStringLiteral("wallet.sign_request_not_found"));
     EXPECT_EQ(valueOf(wallet.answer(QStringLiteral("/wallet/signreq/claim"), id, sn))["state"], 2);
-    EXPECT_EQ(keyOf(wallet.answer(QStringLiteral("/wallet/signreq/claim"), id, sn)), QStringLiteral("wallet.sign_request_state"));
+    EXPECT_EQ(valueOf(wallet.answer(QStringLiteral("/wallet/signreq/claim"), id, sn))["state"], 2) << "the claiming device again";
+    wallet.device = QStringLiteral("another desktop");
+    EXPECT_EQ(keyOf(wallet.answer(QStringLiteral("/wallet/signreq/claim"), id, sn)), QStringLiteral("wallet.sign_request_taken"));
     wallet.answer(QStringLiteral("/wallet/signreq/reject"), id, sn);
     EXPECT_EQ(wallet.signRequest(QStringLiteral("0123456789abcdef0123456789abcdef"))["state"], 4);
     EXPECT_EQ(valueOf(wallet.answer(QStringLiteral("/wallet/signreq/list"), Json::object(), sn))["list"].size(), 1u);
+}
+
+TEST(WalletPeerTest, SignRequestsAreMadeOncePerClientIdAndExpireOnTheTestsClock) {
+    WalletPeer wallet;
+    qint64 now = 1'750'000'000'000;
+    wallet.nowMs = [&] { return now; };
+    const QString sn = QStringLiteral("1001");
+    const Json intent{{"cid", "AAAAAAAAAAAAAAAAAAAAAA"}, {"net", "mainnet"}, {"network", "eth"}, {"contract", ""},
+                      {"to", "0x6Fac4D18c912343BF86fa7049364Dd4E424Ab9C0"}, {"amount", "1000"}, {"memo", ""},
+                      {"peer", ""}, {"peer_name", ""}, {"source", "wallet"}};
+    const Json first = valueOf(wallet.answer(QStringLiteral("/wallet/signreq/create"), intent, sn));
+    EXPECT_EQ(valueOf(wallet.answer(QStringLiteral("/wallet/signreq/create"), intent, sn))["reqid"], first["reqid"]);
+    ASSERT_EQ(wallet.createdSignRequests.size(), 1);
+    const Json id{{"reqid", first["reqid"]}, {"state", 1}};
+    EXPECT_EQ(valueOf(wallet.answer(QStringLiteral("/wallet/signreq/watch"), id, sn))["symbol"], "ETH");
+    EXPECT_EQ(wallet.answer(QStringLiteral("/wallet/signreq/watch"), id, sn).holdMs, wallet.watchHoldMs)
+        << "a watch of the present state is a long poll";
+    ASSERT_TRUE(wallet.claimAsOther(QString::fromStdString(first["reqid"].get<std::string>())));
+    EXPECT_EQ(keyOf(wallet.answer(QStringLiteral("/wallet/signreq/cancel"), id, sn)), QStringLiteral("wallet.sign_request_state"))
+        << "no cancel after the claim";
+    now += wallet.signRequestLifeMs;
+    EXPECT_EQ(keyOf(wallet.answer(QStringLiteral("/wallet/signreq/watch"), id, sn)), QStringLiteral("wallet.sign_request_expired"));
+    EXPECT_TRUE(valueOf(wallet.answer(QStringLiteral("/wallet/signreq/list"), Json::object(), sn))["list"].empty());
+    Json bad = intent;
+    bad["cid"] = "short";
+    EXPECT_EQ(keyOf(wallet.answer(QStringLiteral("/wallet/signreq/create"), bad, sn)), QStringLiteral("verify.invalid_params"));
 }
 
 TEST(WalletPeerTest, BroadcastsKeepTheRawFormAndAskTheHook) {

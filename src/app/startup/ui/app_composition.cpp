@@ -30,6 +30,7 @@
 #include "app/startup/ui/register_appdata_ui.h"
 #include "app/startup/ui/register_syspages_ui.h"
 #include "app/startup/ui/register_settings_ui.h"
+#include "app/startup/ui/register_wallet_send_ui.h"
 #include "app/startup/ui/register_wallet_setup_ui.h"
 #include "services/system_pages/system_page_parts.h"
 #include "app/startup/register_files.h"
@@ -198,6 +199,7 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
     // The balance's asset, entries, bill and transaction pages; before the route tree is read.
     registerBalanceReadUi(reg);
     registerBalanceUi(reg, BalanceUiDeps{reg.tryFind<ImService>(), files.avatars, &extensions.balance, {}, &extensions.push});
+    registerWalletRelayPush(reg, extensions.push);  // after the send page's registration
     // The staff balance console (reconciliation, account query); before the route tree is read.
     // The QR kind page's opener waits there for the dictionary editor, which is not built yet.
     reg.put(std::make_unique<BalanceAdminOpeners>(BalanceAdminOpeners{registerBalanceAdminUi(reg, &extensions.balance)}),

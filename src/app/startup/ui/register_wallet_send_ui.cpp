@@ -6,7 +6,16 @@
 #include "core/registry.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
+#include "core/controller/dialogs.h"
+#include "core/router/router.h"
+#include "core/uncaught_error.h"
+#include "features/wallet_send/ui/register_wallet_relay_pages.h"
 #include "features/wallet_send/ui/register_wallet_send_page.h"
+#include "features/wallet_send/wallet_relay_nav.h"
+#include "platform/oauth/external_launchers.h"
+#include "services/push/push_service.h"
+#include "services/step_up/wallet_step_up.h"
+#include "services/wallet/wallet_relay_completer.h"
 #include "features/wallet_setup/ui/wallet_password_prompt.h"
 #include "repositories/wallet/wallet_repository.h"
 #include "routing/navigation.h"
@@ -39,12 +48,47 @@ QCoro::Task<bool> askPassword(WalletChannel* channel, TimeSource time, AppLifecy
     co_return accepted;
 }
 
+bool onStack(int pageId) {
+    Router* router = rootRouter();
+    if (!router) return false;
+    for (const auto& page : router->stack())
+        if (page->id == pageId) return true;
+    return false;
+}
+
+// The routes of the sign-request pages over the window's router.
+WalletRelayRoutes relayRoutes() {
+    WalletRelayRoutes routes;
+    routes.alive = [](int pageId) { return onStack(pageId); };
+    routes.bringToFront = [](int pageId) {
+        if (Router* router = rootRouter(); router && onStack(pageId))
+            router->backUntil([pageId](const RoutePage& page) { return page.id == pageId; });
+    };
+    routes.close = [](int pageId) {
+        Router* router = rootRouter();
+        if (!router || !onStack(pageId)) return false;
+        router->backUntil([pageId](const RoutePage& page) { return page.id == pageId; });
+        return router->back();
+    };
+    routes.openList = [](std::optional<QString> id) {
+        RouteQuery query;
+        if (id) query.append({QStringLiteral("id"), *id});
+        openRoute(RouteId::mainWalletRelayList, query);
+    };
+    return routes;
+}
+
 QCoro::Task<bool> confirm(ConfirmDialogArgs args) {
     Dialogs* dialogs = windowDialogs();
     if (!dialogs) co_return false;
     auto asking = dialogs->confirmDialog(std::move(args));
     const bool yes = co_await asking;
     co_return yes;
+}
+
+QCoro::Task<> openRelaySend(WalletSendPreset preset) {
+    auto pushing = pushRoute(RouteId::mainWalletSendRelay, {}, std::move(preset));
+    co_await pushing;
 }
 
 }  // namespace register_wallet_send_ui_detail
@@ -76,9 +120,60 @@ void registerWalletSendUi(Registry& reg, const ShellSlot* mainShell) {
     deps->say = [](QString text, MessageType type) { SnackbarUtil::say(text, type); };
     deps->closePage = [] { safeBack(routePath(RouteId::home)); };
     deps->shell = mainShell;
-    deps->confirm = [](ConfirmDialogArgs args) { return d::confirm(std::move(args)); };
     deps->lifecycle = lifecycle;
+
+    // Sign requests between devices: one navigation and owner table, one reporter.
+    auto* nav = reg.put(std::make_unique<WalletRelayNav>(d::relayRoutes()), {}, true);
+    WalletRelayCompleterDeps reports;
+    reports.repository = repository;
+    reports.stores = stores;
+    reports.time = deps->time;
+    reports.currentSn = deps->accountSn;
+    reports.sessionEpoch = [] {
+        const SessionGateway* s = tryFind<SessionGateway>();
+        return s ? s->sessionEpoch() : quint64(0);
+    };
+    reports.say = deps->say;
+    auto* completer = reg.put(std::make_unique<WalletRelayCompleter>(std::move(reports)), {}, true);
+    deps->relayNav = nav;
+    deps->completer = completer;
+    deps->confirm = &d::confirm;
     registerWalletSendPage(deps);
+
+    auto relay = std::make_shared<WalletRelayDeps>();
+    relay->repository = repository;
+    relay->stores = stores;
+    relay->channel = channel;
+    relay->nav = nav;
+    relay->completer = completer;
+    relay->time = deps->time;
+    relay->accountSn = deps->accountSn;
+    WalletStepUp* stepUp = reg.tryFind<WalletStepUp>();
+    relay->stepUp = [stepUp](QString path, Json body, std::function<void()> onLastRound,
+                             std::function<void()> onRestart) -> QCoro::Task<std::optional<Result>> {
+        if (!stepUp) co_return std::nullopt;
+        UserStepUpOptions options;
+        options.onLastRound = std::move(onLastRound);
+        options.onRestart = std::move(onRestart);
+        auto running = stepUp->run(std::move(path), std::move(body), std::move(options));
+        std::optional<Result> out = co_await running;
+        co_return out;
+    };
+    relay->openWait = [](WalletRelayWaitArgs args) { replaceRoute(RouteId::mainWalletRelayWait, {}, std::move(args)); };
+    relay->openCreate = [](WalletSendPreset preset) { replaceRoute(RouteId::mainWalletRelayCreate, {}, std::move(preset)); };
+    relay->openSend = &d::openRelaySend;
+    relay->confirm = &d::confirm;
+    relay->say = deps->say;
+    relay->openUrl = [](QString url) { runDetached(ExternalBrowserLauncher::openExternalUrl(url), QStringLiteral("wallet relay explorer")); };
+    relay->back = [] { safeBack(routePath(RouteId::home)); };
+    relay->shell = mainShell;
+    registerWalletRelayPages(relay, deps);
+}
+
+void registerWalletRelayPush(Registry& reg, PushTargets& push) {
+    auto* nav = reg.tryFind<WalletRelayNav>();
+    if (!nav) return;
+    push.openWalletRelay = [nav](const std::optional<QString>& id) { nav->openFromPush(id); };
 }
 
 }  // namespace zk

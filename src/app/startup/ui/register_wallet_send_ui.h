@@ -6,9 +6,13 @@ namespace zk {
 
 class Registry;
 class ShellSlot;
+struct PushTargets;
 
 // Needs: the vault, the wallet password, the wallet stores and the wallet
 // repository of the first phase; without them the route keeps its placeholder.
+// Also the sign-request pages, their navigation and the completion reporter.
 void registerWalletSendUi(Registry& reg, const ShellSlot* mainShell);
+// A "wallet_sign" push opens the request where registerWalletSendUi put its pages.
+void registerWalletRelayPush(Registry& reg, PushTargets& push);
 
 }  // namespace zk

@@ -2,6 +2,7 @@
 
 #include "core/text/amount_format.h"
 #include "core/translator.h"
+#include "features/wallet_send/ui/wallet_relay_views.h"
 #include "features/wallet_send/wallet_send_controller.h"
 #include "core/uncaught_error.h"
 #include "features/wallet_send/ui/wallet_asset_picker.h"
@@ -291,6 +292,8 @@ QWidget* WalletSendView::formPage() {
     col->addWidget(error);
     QPushButton* next = d::button(QStringLiteral("wallet_send_next"), QStringLiteral("wallet_send_next"), QStringLiteral("filled"));
     col->addWidget(next);
+    amount->setReadOnly(m_controller.amountLocked());
+    if (m_controller.relayRequest()) col->addWidget(walletSendRelayActions(m_controller));
     col->addStretch(1);
 
     const auto showAsset = [this, balance, max](const std::optional<WalletSendAsset>& asset) {
