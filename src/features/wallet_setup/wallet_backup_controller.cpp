@@ -67,7 +67,7 @@ QCoro::Task<std::optional<QString>> WalletBackupController::unlock(QString passw
         m_words = walletMnemonicWords(phrase);
         m_step.set(WalletBackupStep::show);
     }
-    phrase.fill(QChar(0));
+    walletWipeText(phrase);
     co_return std::nullopt;
 }
 

@@ -129,7 +129,7 @@ QCoro::Task<> WalletCreateController::runCreate(QString password) {
     }
     m_key = key;
     m_words = walletMnemonicWords(phrase);
-    phrase.fill(QChar(0));
+    walletWipeText(phrase);
     m_step.set(WalletCreateStep::show);
 }
 

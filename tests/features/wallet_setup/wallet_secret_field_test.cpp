@@ -3,6 +3,7 @@
 // another page covers them, and holds the protected mode only while uncovered.
 #include "features/wallet_setup/ui/wallet_secret_field.h"
 
+#include "features/wallet_setup/ui/wallet_phrase_input.h"
 #include "support/test_util.h"
 
 #include <QApplication>
@@ -34,11 +35,33 @@ TEST(WalletSecretFieldTest, CopyAndCutLeaveTheClipboardAndTheMenuOffersOnlyPaste
     }
 
     std::unique_ptr<QMenu> menu(field.pasteOnlyMenu());
+    ASSERT_TRUE(menu);
     ASSERT_EQ(menu->actions().size(), 1);
-    EXPECT_EQ(menu->actions().first()->objectName(), QStringLiteral("wallet_secret_paste"));
+    EXPECT_EQ(menu->actions().first()->objectName(), QStringLiteral("menu_paste"));
     field.clear();
     menu->actions().first()->trigger();
     EXPECT_EQ(field.text(), QStringLiteral("before"));
+}
+
+TEST(WalletSecretFieldTest, ThePhraseInputKeepsItsWordsOffTheClipboardToo) {
+    QClipboard* clipboard = QApplication::clipboard();
+    clipboard->setText(QStringLiteral("before"));
+    WalletPhraseEdit edit;
+    EXPECT_TRUE(edit.inputMethodHints() & Qt::ImhSensitiveData);
+    edit.setPlainText(QStringLiteral("abandon ability able"));
+    edit.show();
+    edit.selectAll();
+    for (const QKeySequence& keys : {QKeySequence(QKeySequence::Copy), QKeySequence(QKeySequence::Cut),
+                                     QKeySequence(Qt::CTRL | Qt::Key_Insert)}) {
+        QKeyEvent press(QEvent::KeyPress, keys[0].key(), keys[0].keyboardModifiers());
+        QApplication::sendEvent(&edit, &press);
+        EXPECT_EQ(clipboard->text(), QStringLiteral("before")) << keys.toString().toStdString();
+        EXPECT_EQ(edit.text(), QStringLiteral("abandon ability able"));
+    }
+    std::unique_ptr<QMenu> menu(edit.pasteOnlyMenu());
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions().first()->objectName(), QStringLiteral("menu_paste"));
 }
 
 TEST(WalletSecureScopeTest, WordsHideWhileTheWindowIsNotActive) {

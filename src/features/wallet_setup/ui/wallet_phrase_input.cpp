@@ -1,6 +1,7 @@
 #include "features/wallet_setup/ui/wallet_phrase_input.h"
 
 #include "core/translator.h"
+#include "widgets/ui/wallet_no_copy.h"
 #include "widgets/ui/wrap_layout.h"
 
 #include <QContextMenuEvent>
@@ -25,6 +26,7 @@ WalletPhraseEdit::WalletPhraseEdit(QWidget* parent) : QPlainTextEdit(parent) {
     setMinimumHeight(line * 4 + 16);
     setMaximumHeight(line * 8 + 16);
     connect(this, &QPlainTextEdit::textChanged, this, [this] { cutToLimit(); });
+    new WalletNoCopy(this);  // the words never reach the clipboard from here
 }
 
 WalletPhraseEdit::~WalletPhraseEdit() { wipe(); }
@@ -64,25 +66,11 @@ void WalletPhraseEdit::wipe() {
     clear();
 }
 
-QMenu* WalletPhraseEdit::pasteOnlyMenu() {
-    auto* menu = new QMenu(this);
-    QAction* paste = menu->addAction(zk::tr(QStringLiteral("paste")), this, &QPlainTextEdit::paste);
-    paste->setObjectName(QStringLiteral("wallet_secret_paste"));
-    paste->setEnabled(!isReadOnly());
-    return menu;
-}
-
-void WalletPhraseEdit::keyPressEvent(QKeyEvent* event) {
-    // The words never reach the clipboard from here.
-    if (event == QKeySequence::Copy || event == QKeySequence::Cut) {
-        event->accept();
-        return;
-    }
-    QPlainTextEdit::keyPressEvent(event);
-}
+QMenu* WalletPhraseEdit::pasteOnlyMenu() { return walletPasteOnlyMenu(this); }
 
 void WalletPhraseEdit::contextMenuEvent(QContextMenuEvent* event) {
     QMenu* menu = pasteOnlyMenu();
+    if (!menu) return;
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
 }

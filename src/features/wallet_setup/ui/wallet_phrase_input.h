@@ -2,7 +2,7 @@
 //
 // WalletPhraseEdit: several lines of words that no input method learns, at
 // most kWalletPhraseMaxChars characters (a longer paste is cut), copy and cut
-// do nothing and the menu offers only paste ("wallet_secret_paste").
+// do nothing (WalletNoCopy) and the menu offers only paste ("menu_paste").
 //
 // WalletWordSuggest: the list words that begin with a query, as a wrap of
 // chips; a chip hands its word to the page. Chips are named keyPrefix + index.
@@ -29,10 +29,10 @@ public:
     void setValue(const WalletTextValue& value);
     // Overwrites what the document held and empties it.
     void wipe();
+    // Null when nothing could be pasted.
     QMenu* pasteOnlyMenu();
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;

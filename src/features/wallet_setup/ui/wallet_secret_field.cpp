@@ -2,6 +2,7 @@
 
 #include "core/translator.h"
 #include "widgets/ui/visibility_gate.h"
+#include "widgets/ui/wallet_no_copy.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -16,27 +17,14 @@ WalletSecretField::WalletSecretField(QWidget* parent) : QLineEdit(parent) {
     setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
     setContextMenuPolicy(Qt::DefaultContextMenu);
     setDragEnabled(false);
+    new WalletNoCopy(this);  // a secret never reaches the clipboard from here
 }
 
-QMenu* WalletSecretField::pasteOnlyMenu() {
-    auto* menu = new QMenu(this);
-    QAction* paste = menu->addAction(zk::tr(QStringLiteral("paste")), this, &QLineEdit::paste);
-    paste->setObjectName(QStringLiteral("wallet_secret_paste"));
-    paste->setEnabled(!isReadOnly());
-    return menu;
-}
-
-void WalletSecretField::keyPressEvent(QKeyEvent* event) {
-    // A secret never reaches the clipboard from here.
-    if (event == QKeySequence::Copy || event == QKeySequence::Cut) {
-        event->accept();
-        return;
-    }
-    QLineEdit::keyPressEvent(event);
-}
+QMenu* WalletSecretField::pasteOnlyMenu() { return walletPasteOnlyMenu(this); }
 
 void WalletSecretField::contextMenuEvent(QContextMenuEvent* event) {
     QMenu* menu = pasteOnlyMenu();
+    if (!menu) return;
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
 }

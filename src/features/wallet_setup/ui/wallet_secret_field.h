@@ -2,7 +2,7 @@
 // learns it (Qt::ImhSensitiveData), copy and cut do nothing, and its menu
 // offers only paste.
 //
-// Object name: as given; the menu's one action is "wallet_secret_paste".
+// Object name: as given; the menu's one action is "menu_paste".
 #pragma once
 
 #include <QLineEdit>
@@ -15,11 +15,11 @@ class WalletSecretField : public QLineEdit {
     Q_OBJECT
 public:
     explicit WalletSecretField(QWidget* parent = nullptr);
-    // The menu the field shows on a right click (the caller owns it).
+    // The menu the field shows on a right click (the caller owns it); null
+    // when nothing could be pasted.
     QMenu* pasteOnlyMenu();
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 };
 
