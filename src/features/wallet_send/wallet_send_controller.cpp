@@ -71,6 +71,7 @@ void WalletSendController::onInit() {
     if (m_deps.lifecycle) {
         WalletChannel* vault = m_deps.channel;
         m_autoLock = std::make_unique<WalletAutoLock>(*m_deps.lifecycle, [vault] { vault->lockNow(); }, m_deps.time.oneShot);
+    }
     if (relayRequest() && m_deps.relayNav) {
         QPointer<WalletSendController> self(this);
         QPointer<WalletRelayNav> nav = m_deps.relayNav;

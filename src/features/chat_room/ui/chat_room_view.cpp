@@ -114,7 +114,7 @@ ChatRoomView::ChatRoomView(ChatRoomController& controller, QWidget* parent) : QW
     if (const ImKindHooks* kinds = m_c.kinds()) {
         for (const int kind : kinds->bubbleKinds())
             if (const ImKindBubble* hook = kinds->bubbleOf(kind); hook && hook->watch)
-                hook->watch(m_list, [list = QPointer<QListView>(m_list)] {
+                hook->watch(m_list, [list = QPointer<MessageListView>(m_list)] {
                     if (list) list->viewport()->update();
                 });
     }
