@@ -10,6 +10,7 @@
 #include "services/wallet_ext/wc/wc_wire.h"
 #include "support/test_util.h"
 
+#include <QDateTime>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -30,6 +31,7 @@ struct ClientRig {
     std::unique_ptr<peer::WcFakeWallet> wallet;
     std::unique_ptr<WcHost> host;
     WcDappClient* dapp = nullptr;
+    qint64 skew = 0;  // seconds the client's clock runs ahead
 
     ClientRig() {
         EXPECT_TRUE(relay.listen());
@@ -41,6 +43,7 @@ struct ClientRig {
         c.projectId = QStringLiteral("p1");
         c.hosts.relayUrl = relay.url();
         c.reconnectDelay = std::chrono::milliseconds(0);
+        c.nowSecs = [this] { return QDateTime::currentSecsSinceEpoch() + skew; };
         return c;
     }
     void start(bool forConnect = true) {
@@ -239,6 +242,23 @@ TEST(WcClientTest, EventsDropsAndDuplicates) {
     ASSERT_TRUE(test::spinUntil([&] {
         return events.count() >= 4 && events.last()[0].value<WcDappEvent>().kind == WcDappEventKind::sessionDeleted;
     }));
+    EXPECT_TRUE(rig.dapp->sessions().isEmpty());
+}
+
+TEST(WcClientTest, PingsAndExpiry) {
+    ClientRig rig;
+    rig.start();
+    const WcSessionView s = rig.pair();
+    QSignalSpy pinged(rig.wallet.get(), &peer::WcFakeWallet::pinged);
+    test::await(rig.dapp->ping(s.topic));
+    EXPECT_EQ(pinged.count(), 1);
+    QSignalSpy events(rig.dapp, &WcDappClient::event);
+    rig.dapp->checkExpiry();
+    EXPECT_EQ(rig.dapp->sessions().size(), 1);  // a week left
+    rig.skew = 8 * 86400;
+    rig.dapp->checkExpiry();
+    ASSERT_TRUE(test::spinUntil([&] { return events.count() == 1; }));
+    EXPECT_EQ(events[0][0].value<WcDappEvent>().kind, WcDappEventKind::sessionExpired);
     EXPECT_TRUE(rig.dapp->sessions().isEmpty());
 }
 

@@ -30,6 +30,7 @@ struct WcHostConfig {
     WcNetworkHosts hosts;
     std::function<QCoro::Task<QStringList>()> probe;
     std::chrono::milliseconds reconnectDelay = std::chrono::seconds(2);
+    std::function<qint64()> nowSecs;  // Unix seconds; none: the system clock
 };
 
 // Its text is "WcHostDown(<type>)".
