@@ -323,6 +323,20 @@ TEST(WcClientTest, ALockedKeyringFailsTheStartAndKeepsTheRecord) {
     EXPECT_EQ(rig.dapp->sessions().size(), 1);
 }
 
+TEST(WcClientTest, AStoreThatCannotWriteBringsTheHostDown) {
+    ClientRig rig;
+    rig.start();
+    QSignalSpy down(rig.host.get(), &WcHost::down);
+    rig.keys->setFailing(true);
+    Json app = Json::object();
+    app["k"] = 1;
+    EXPECT_THROW(test::await(rig.host->setApp(app)), WcVaultUnavailable);
+    ASSERT_TRUE(test::spinUntil([&] { return down.count() == 1; }));
+    EXPECT_STREQ(down[0][0].value<WcHostDown>().what(), "WcHostDown(WcVaultUnavailable)");
+    ASSERT_TRUE(test::spinUntil([&] { return rig.host->disposed(); }));
+    EXPECT_FALSE(rig.host->running());
+}
+
 TEST(WcClientTest, HostStatesAndPersonalSignHelper) {
     ClientRig rig;
     rig.host = std::make_unique<WcHost>(rig.config(), QStringLiteral("U1"), rig.vault);
