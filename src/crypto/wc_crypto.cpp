@@ -9,6 +9,9 @@
 #include <openssl/kdf.h>
 #include <sodium.h>
 
+#include <array>
+#include <cstring>
+
 namespace zk {
 
 namespace wc_crypto_detail {
@@ -28,18 +31,99 @@ QByteArray freshIv(const QByteArray& iv) {
     return out;
 }
 
-QByteArray chachaSeal(const QByteArray& key, const QByteArray& iv, const QByteArray& plain) {
-    if (key.size() != kWcKeyLength) throw WcEnvelopeError("wc envelope: key must be 32 bytes");
-    QByteArray out(plain.size() + crypto_aead_chacha20poly1305_ietf_ABYTES, Qt::Uninitialized);
-    unsigned long long n = 0;
-    crypto_aead_chacha20poly1305_ietf_encrypt(uc(out), &n, uc(plain), static_cast<unsigned long long>(plain.size()),
-                                              nullptr, 0, nullptr, uc(iv), uc(key));
-    out.resize(static_cast<qsizetype>(n));
+QByteArray b64url(const QByteArray& b) {
+    return b.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+}
+
+constexpr char kB64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// Standard Base64 with padding, written straight into the text, two
+// characters (12 bits) per table look-up.
+QString b64(const unsigned char* in, size_t n) {
+    static const auto pairs = [] {
+        std::array<quint32, 4096> t{};
+        for (unsigned i = 0; i < 4096; ++i) {
+            const quint32 first = quint8(kB64[i >> 6]), second = quint8(kB64[i & 63]);
+#if Q_BYTE_ORDER == Q_BIG_ENDIAN
+            t[i] = (first << 16) | second;
+#else
+            t[i] = first | (second << 16);
+#endif
+        }
+        return t;
+    }();
+    QString out(static_cast<qsizetype>((n + 2) / 3 * 4), Qt::Uninitialized);
+    char16_t* o = reinterpret_cast<char16_t*>(out.data());
+    size_t i = 0;
+    for (; i + 3 <= n; i += 3) {
+        const unsigned t = (unsigned(in[i]) << 16) | (unsigned(in[i + 1]) << 8) | in[i + 2];
+        const quint32 hi = pairs[t >> 12], lo = pairs[t & 4095];
+        std::memcpy(o, &hi, 4);
+        std::memcpy(o + 2, &lo, 4);
+        o += 4;
+    }
+    if (i < n) {
+        const unsigned t = (unsigned(in[i]) << 16) | (i + 1 < n ? unsigned(in[i + 1]) << 8 : 0u);
+        *o++ = char16_t(kB64[t >> 18]);
+        *o++ = char16_t(kB64[(t >> 12) & 63]);
+        *o++ = i + 1 < n ? char16_t(kB64[(t >> 6) & 63]) : u'=';
+        *o++ = u'=';
+    }
     return out;
 }
 
-QByteArray b64url(const QByteArray& b) {
-    return b.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+// Strict standard Base64 with padding, by table: envelopes carry no secrets in
+// their Base64 form, so no constant-time decoder is needed here.
+std::optional<QByteArray> unb64(const QString& text) {
+    static const auto table = [] {
+        std::array<unsigned, 256> t{};
+        t.fill(0x100);
+        for (unsigned i = 0; i < 64; ++i) t[static_cast<unsigned char>(kB64[i])] = i;
+        return t;
+    }();
+    const qsizetype len = text.size();
+    if (len == 0 || len % 4 != 0) return std::nullopt;
+    const char16_t* in = reinterpret_cast<const char16_t*>(text.utf16());
+    const int pad = in[len - 1] != u'=' ? 0 : in[len - 2] == u'=' ? 2 : 1;
+    QByteArray out(len / 4 * 3 - pad, Qt::Uninitialized);
+    unsigned char* o = reinterpret_cast<unsigned char*>(out.data());
+    const qsizetype full = pad ? len - 4 : len;
+    unsigned bad = 0;
+    for (qsizetype i = 0; i < full; i += 4) {
+        const char16_t ca = in[i], cb = in[i + 1], cc = in[i + 2], cd = in[i + 3];
+        bad |= (ca | cb | cc | cd) & 0xff00u;
+        const unsigned a = table[ca & 0xff], b = table[cb & 0xff], c = table[cc & 0xff], d = table[cd & 0xff];
+        bad |= a | b | c | d;
+        const unsigned t = (a << 18) | (b << 12) | (c << 6) | d;
+        *o++ = static_cast<unsigned char>(t >> 16);
+        *o++ = static_cast<unsigned char>(t >> 8);
+        *o++ = static_cast<unsigned char>(t);
+    }
+    if (pad) {
+        const qsizetype i = len - 4;
+        bad |= (in[i] | in[i + 1] | in[i + 2]) & 0xff00u;
+        const unsigned a = table[in[i] & 0xff], b = table[in[i + 1] & 0xff];
+        const unsigned c = pad == 2 ? 0 : table[in[i + 2] & 0xff];
+        bad |= a | b | c;
+        const unsigned t = (a << 18) | (b << 12) | (c << 6);
+        *o++ = static_cast<unsigned char>(t >> 16);
+        if (pad == 1) *o++ = static_cast<unsigned char>(t >> 8);
+    }
+    if (bad & 0xff00u) return std::nullopt;
+    return out;
+}
+
+// Seals plain behind head (type byte, sender key) and iv in one buffer, Base64 out.
+QString sealInto(const QByteArray& key, const QByteArray& head, const QByteArray& iv, const QByteArray& plain) {
+    if (key.size() != kWcKeyLength) throw WcEnvelopeError("wc envelope: key must be 32 bytes");
+    const qsizetype at = head.size() + kWcIvLength;
+    QByteArray out(at + plain.size() + crypto_aead_chacha20poly1305_ietf_ABYTES, Qt::Uninitialized);
+    std::memcpy(out.data(), head.constData(), static_cast<size_t>(head.size()));
+    std::memcpy(out.data() + head.size(), iv.constData(), kWcIvLength);
+    unsigned long long n = 0;
+    crypto_aead_chacha20poly1305_ietf_encrypt(uc(out) + at, &n, uc(plain), static_cast<unsigned long long>(plain.size()),
+                                              nullptr, 0, nullptr, uc(iv), uc(key));
+    return b64(uc(out), static_cast<size_t>(out.size()));
 }
 
 std::optional<QByteArray> unb64url(const QByteArray& text) {
@@ -85,45 +169,36 @@ QString wcTopicOf(const QByteArray& key) {
 
 QString wcSealType0(const QByteArray& symKey, const QByteArray& plain, const QByteArray& iv) {
     using namespace wc_crypto_detail;
-    const QByteArray nonce = freshIv(iv);
-    QByteArray out;
-    out.reserve(1 + kWcIvLength + plain.size() + 16);
-    out.append('\0');
-    out.append(nonce);
-    out.append(chachaSeal(symKey, nonce, plain));
-    return QString::fromLatin1(out.toBase64());
+    return sealInto(symKey, QByteArray(1, '\0'), freshIv(iv), plain);
 }
 
 QString wcSealType1(const QByteArray& symKey, const QByteArray& senderPublicKey, const QByteArray& plain,
                     const QByteArray& iv) {
     using namespace wc_crypto_detail;
     if (senderPublicKey.size() != kWcKeyLength) throw WcEnvelopeError("wc envelope: sender key must be 32 bytes");
-    const QByteArray nonce = freshIv(iv);
-    QByteArray out;
-    out.append('\1');
-    out.append(senderPublicKey);
-    out.append(nonce);
-    out.append(chachaSeal(symKey, nonce, plain));
-    return QString::fromLatin1(out.toBase64());
+    return sealInto(symKey, QByteArray(1, '\1') + senderPublicKey, freshIv(iv), plain);
 }
 
 WcEnvelope wcParseEnvelope(const QString& text) {
-    auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded || (*decoded).isEmpty()) throw WcEnvelopeError("wc envelope: not base64");
-    const QByteArray& b = *decoded;
+    using namespace wc_crypto_detail;
+    if (text.size() > 8 * 1024 * 1024) throw WcEnvelopeError("wc envelope: too large");
+    auto decoded = unb64(text);
+    if (!decoded || decoded->isEmpty()) throw WcEnvelopeError("wc envelope: not base64");
     WcEnvelope e;
+    e.raw = std::move(*decoded);
+    const QByteArray& b = e.raw;
     e.type = static_cast<unsigned char>(b[0]);
     qsizetype at = 1;
     if (e.type == 1) {
         if (b.size() < at + kWcKeyLength) throw WcEnvelopeError("wc envelope: short");
-        e.senderPublicKey = b.mid(at, kWcKeyLength);
+        e.senderPublicKey = QByteArray::fromRawData(b.constData() + at, kWcKeyLength);
         at += kWcKeyLength;
     } else if (e.type != 0) {
         throw WcEnvelopeError("wc envelope: unknown type");
     }
     if (b.size() < at + kWcIvLength + 16) throw WcEnvelopeError("wc envelope: short");
-    e.iv = b.mid(at, kWcIvLength);
-    e.sealed = b.mid(at + kWcIvLength);
+    e.iv = QByteArray::fromRawData(b.constData() + at, kWcIvLength);
+    e.sealed = QByteArray::fromRawData(b.constData() + at + kWcIvLength, b.size() - at - kWcIvLength);
     return e;
 }
 

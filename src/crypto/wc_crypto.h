@@ -30,6 +30,7 @@ QByteArray wcDeriveSymKey(const QByteArray& privateKey, const QByteArray& peerPu
 QString wcTopicOf(const QByteArray& key);
 
 struct WcEnvelope {
+    QByteArray raw;              // the decoded bytes the fields below look into
     int type = 0;
     QByteArray senderPublicKey;  // type 1 only
     QByteArray iv;

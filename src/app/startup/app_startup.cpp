@@ -7,6 +7,7 @@
 #include "app/startup/register_home.h"
 #include "app/startup/register_session.h"
 #include "app/startup/register_web.h"
+#include "services/wallet_ext/wc/wc_vault.h"
 #include "services/web_host/web_host_service.h"
 #include "services/staff_signing/admin_key_service.h"
 #include "app/startup/register_display.h"
@@ -137,6 +138,8 @@ QCoro::Task<StartupServices> AppStartup::init() {
     hostPorts.secureStorage = secureStore;
     hostPorts.time = *time;
     auto* platform = reg.put(std::make_unique<PlatformService>(std::move(hostPorts)), {}, true);
+    // The process's one WalletConnect vault (its data keys in the same store).
+    reg.put(std::make_unique<WcVaultSource>(nativeWcVault(secureStore)), {}, true);
     auto* lifecycle = reg.put(std::make_unique<AppLifecycle>(time->clock), {}, true);
     out.platform = platform;
     out.lifecycle = lifecycle;

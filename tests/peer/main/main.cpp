@@ -9,6 +9,9 @@
 // Verification codes of sign-in, registration and reset are printed as
 // "code <channel> <account> <code>". A registration takes any invitation code of
 // 3 to 13 digits.
+#include "peer/wc_dev_page.h"
+#include "peer/wc_fake_wallet.h"
+#include "peer/wc_relay_peer.h"
 #include "peer/account_peer.h"
 #include "peer/admin_peer.h"
 #include "peer/balance_admin_peer.h"
@@ -394,6 +397,12 @@ int main(int argc, char** argv) {
         QTextStream(stdout) << "KE session " << seen.token.left(6) << "... device " << seen.deviceProof << '\n'
                             << Qt::flush;
     });
+    // WalletConnect: a relay on its own port and a fake wallet driven from "/dev/wallet".
+    zk::peer::WcRelayPeer wcRelay;
+    if (!wcRelay.listen(static_cast<quint16>(*port == 0 ? 0 : *port + 10))) wcRelay.listen(0);
+    zk::peer::WcFakeWallet wcWallet(wcRelay.url(),
+                                    QByteArray::fromHex("8da4ef21b864d2cc526dbdb2a120bd2874c36c9d0a1fb7f8c63d7f7a8b41de8f"));
+    zk::peer::installWcDevPage(peer, wcWallet, wcRelay.url());
     if (!peer.listen(static_cast<quint16>(*port))) {
         QTextStream(stderr) << "cannot listen on 127.0.0.1:" << *port << '\n';
         return 1;
@@ -414,6 +423,8 @@ int main(int argc, char** argv) {
     QTextStream(stdout) << "registration: any invitation code of " << zk::peer::AccountPeer::kInvitationMin << " to "
                         << zk::peer::AccountPeer::kInvitationMax << " digits, e.g. 123456; then the e-mail code printed "
                         << "as \"code email <account> <code>\"\n";
+    QTextStream(stdout) << "walletconnect relay on " << wcRelay.url() << "; its fake wallet at "
+                        << peer.baseUrl().toString() << "/dev/wallet\n";
     QTextStream(stdout) << "zemko-peer listening on " << peer.baseUrl().toString() << ", object store on "
                         << store.baseUrl().toString() << '\n' << Qt::flush;
     return app.exec();

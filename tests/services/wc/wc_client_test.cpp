@@ -10,6 +10,7 @@
 #include "services/wallet_ext/wc/wc_wire.h"
 #include "support/test_util.h"
 
+#include <QDateTime>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -30,6 +31,7 @@ struct ClientRig {
     std::unique_ptr<peer::WcFakeWallet> wallet;
     std::unique_ptr<WcHost> host;
     WcDappClient* dapp = nullptr;
+    qint64 skew = 0;  // seconds the client's clock runs ahead
 
     ClientRig() {
         EXPECT_TRUE(relay.listen());
@@ -41,6 +43,7 @@ struct ClientRig {
         c.projectId = QStringLiteral("p1");
         c.hosts.relayUrl = relay.url();
         c.reconnectDelay = std::chrono::milliseconds(0);
+        c.nowSecs = [this] { return QDateTime::currentSecsSinceEpoch() + skew; };
         return c;
     }
     void start(bool forConnect = true) {
@@ -242,6 +245,23 @@ TEST(WcClientTest, EventsDropsAndDuplicates) {
     EXPECT_TRUE(rig.dapp->sessions().isEmpty());
 }
 
+TEST(WcClientTest, PingsAndExpiry) {
+    ClientRig rig;
+    rig.start();
+    const WcSessionView s = rig.pair();
+    QSignalSpy pinged(rig.wallet.get(), &peer::WcFakeWallet::pinged);
+    test::await(rig.dapp->ping(s.topic));
+    EXPECT_EQ(pinged.count(), 1);
+    QSignalSpy events(rig.dapp, &WcDappClient::event);
+    rig.dapp->checkExpiry();
+    EXPECT_EQ(rig.dapp->sessions().size(), 1);  // a week left
+    rig.skew = 8 * 86400;
+    rig.dapp->checkExpiry();
+    ASSERT_TRUE(test::spinUntil([&] { return events.count() == 1; }));
+    EXPECT_EQ(events[0][0].value<WcDappEvent>().kind, WcDappEventKind::sessionExpired);
+    EXPECT_TRUE(rig.dapp->sessions().isEmpty());
+}
+
 TEST(WcClientTest, ARefusedJwtKeepsTheRelayClosed) {
     ClientRig rig;
     rig.relay.setRefuseAll(true);
@@ -301,6 +321,20 @@ TEST(WcClientTest, ALockedKeyringFailsTheStartAndKeepsTheRecord) {
     rig.host = std::make_unique<WcHost>(rig.config(), QStringLiteral("U1"), rig.vault);
     rig.dapp = test::await(rig.host->start(false));
     EXPECT_EQ(rig.dapp->sessions().size(), 1);
+}
+
+TEST(WcClientTest, AStoreThatCannotWriteBringsTheHostDown) {
+    ClientRig rig;
+    rig.start();
+    QSignalSpy down(rig.host.get(), &WcHost::down);
+    rig.keys->setFailing(true);
+    Json app = Json::object();
+    app["k"] = 1;
+    EXPECT_THROW(test::await(rig.host->setApp(app)), WcVaultUnavailable);
+    ASSERT_TRUE(test::spinUntil([&] { return down.count() == 1; }));
+    EXPECT_STREQ(down[0][0].value<WcHostDown>().what(), "WcHostDown(WcVaultUnavailable)");
+    ASSERT_TRUE(test::spinUntil([&] { return rig.host->disposed(); }));
+    EXPECT_FALSE(rig.host->running());
 }
 
 TEST(WcClientTest, HostStatesAndPersonalSignHelper) {

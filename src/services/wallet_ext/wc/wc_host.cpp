@@ -92,6 +92,7 @@ QCoro::Task<WcDappClient*> WcHost::doStart(bool forConnect) {
         opt.hosts = m_config.hosts;
         opt.probe = m_config.probe;
         opt.reconnectDelay = m_config.reconnectDelay;
+        opt.nowSecs = m_config.nowSecs;
         m_core = new ZemkoWcCore(store, opt, this);
         co_await m_core->start();
         if (!self) throw WcStateError("WcHost disposed");

@@ -30,11 +30,13 @@ struct WcHostConfig {
     WcNetworkHosts hosts;
     std::function<QCoro::Task<QStringList>()> probe;
     std::chrono::milliseconds reconnectDelay = std::chrono::seconds(2);
+    std::function<qint64()> nowSecs;  // Unix seconds; none: the system clock
 };
 
 // Its text is "WcHostDown(<type>)".
 class WcHostDown : public std::runtime_error {
 public:
+    WcHostDown() : std::runtime_error("WcHostDown()") {}
     WcHostDown(std::exception_ptr error, const std::string& type)
         : std::runtime_error("WcHostDown(" + type + ")"), m_error(std::move(error)) {}
     std::exception_ptr error() const { return m_error; }
@@ -95,6 +97,8 @@ private:
 };
 
 }  // namespace zk
+
+Q_DECLARE_METATYPE(zk::WcHostDown)
 
 namespace zk {
 // The translation key of a failed host start: "wallet_wc_other_tab" when another

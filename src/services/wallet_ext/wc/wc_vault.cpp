@@ -1,5 +1,7 @@
 #include "services/wallet_ext/wc/wc_vault.h"
 
+#include "core/uncaught_error.h"
+#include "platform/channels/apns_channel_push.h"
 #include "platform/files/posix_file_lock.h"
 #include "platform/files/private_file.h"
 #include "platform/keys/admin_key_ports.h"
@@ -13,6 +15,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 #include <qcoro/qcorotimer.h>
 
@@ -391,6 +394,18 @@ QCoro::Task<std::shared_ptr<WcRunLock>> FileWcVault::runLock(QString sn, WcRole 
     wcBaseName(sn, role);
     const QString dir = resolveDir();
     co_return co_await m_opt.lockFn(dir + QLatin1Char('/') + sn + QStringLiteral(".dapp.run.lock"));
+}
+
+}  // namespace zk
+
+namespace zk {
+
+std::shared_ptr<FileWcVault> nativeWcVault(std::shared_ptr<SecureKeyStorage> secureStorage, QString supportDir) {
+    if (supportDir.isEmpty()) supportDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    FileWcVaultOptions opt;
+    opt.onDirReady = [](const QString& dir) { runDetached(excludeFromBackup(dir), QStringLiteral("wc vault backup")); };
+    return std::make_shared<FileWcVault>(std::make_shared<KeyringWcDekStore>(std::move(secureStorage)), supportDir,
+                                         std::move(opt));
 }
 
 }  // namespace zk

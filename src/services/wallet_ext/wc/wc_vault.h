@@ -144,3 +144,23 @@ private:
 QString wcBaseName(const QString& sn, WcRole role);
 
 }  // namespace zk
+
+namespace zk {
+
+// The process's one vault as a registry entry: the external-wallet service
+// finds it here and hands it to every account's host.
+class WcVaultSource {
+public:
+    explicit WcVaultSource(std::shared_ptr<WcVault> vault) : m_vault(std::move(vault)) {}
+    std::shared_ptr<WcVault> vault() const { return m_vault; }
+
+private:
+    std::shared_ptr<WcVault> m_vault;
+};
+
+// The desktop vault: data keys in the secure key storage, files in the
+// "walletconnect" folder of the application data directory (default: the
+// platform's), that folder kept out of system backups.
+std::shared_ptr<FileWcVault> nativeWcVault(std::shared_ptr<SecureKeyStorage> secureStorage, QString supportDir = {});
+
+}  // namespace zk

@@ -1,0 +1,82 @@
+// WalletConnect: seal and open of a 1 KiB relay envelope (type 0, Base64 text
+// around ChaCha20-Poly1305) against the bare AEAD calls on the same bytes; and
+// one vault write of a 1 MiB store (encode, AES-256-GCM seal, atomic private
+// file write with fsync, data key from the in-memory keyring).
+#include "crypto/wc_crypto.h"
+#include "platform/secure_store/secure_store.h"
+#include "services/wallet_ext/wc/wc_store.h"
+#include "services/wallet_ext/wc/wc_vault.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <qcoro/qcorotask.h>
+
+#include "ratio_reporter.h"
+
+#include <benchmark/benchmark.h>
+#include <sodium.h>
+
+namespace {
+
+using namespace zk;
+
+void envelope(benchmark::State& state) {
+    QByteArray key(32, Qt::Uninitialized);
+    randombytes_buf(key.data(), 32);
+    const QByteArray plain(1024, 'x');
+    for (auto _ : state) {
+        const QString sealed = wcSealType0(key, plain);
+        const QByteArray opened = wcOpenEnvelope(key, wcParseEnvelope(sealed));
+        benchmark::DoNotOptimize(opened);
+    }
+}
+
+void bare(benchmark::State& state) {
+    unsigned char key[32];
+    randombytes_buf(key, sizeof key);
+    const QByteArray plain(1024, 'x');
+    std::vector<unsigned char> sealed(plain.size() + 16), opened(plain.size());
+    unsigned char iv[12];
+    for (auto _ : state) {
+        randombytes_buf(iv, sizeof iv);
+        unsigned long long n = 0;
+        crypto_aead_chacha20poly1305_ietf_encrypt(sealed.data(), &n, reinterpret_cast<const unsigned char*>(plain.data()),
+                                                  plain.size(), nullptr, 0, nullptr, iv, key);
+        unsigned long long m = 0;
+        crypto_aead_chacha20poly1305_ietf_decrypt(opened.data(), &m, nullptr, sealed.data(), n, nullptr, 0, iv, key);
+        benchmark::DoNotOptimize(opened);
+    }
+}
+
+QCoro::Task<> writeOnce(std::shared_ptr<WcStore> store, int round) {
+    Json entry = Json::object();
+    entry["blob"] = std::string(1024 * 1024, char('a' + round % 26));
+    co_await store->storage().set(QStringLiteral("big"), entry);
+}
+
+void vaultWrite(benchmark::State& state) {
+    QTemporaryDir dir;
+    auto keys = std::make_shared<MemorySecureStore>();
+    auto vault = std::make_shared<FileWcVault>(std::make_shared<KeyringWcDekStore>(keys), dir.path());
+    auto store = QCoro::waitFor(WcStore::open(vault, QStringLiteral("B1")));
+    int round = 0;
+    for (auto _ : state) QCoro::waitFor(writeOnce(store, round++));
+    QCoro::waitFor(store->close());
+}
+
+constexpr int kRepetitions = 5;
+BENCHMARK(envelope)->Name("wcEnvelope/1KiB")->Repetitions(kRepetitions);
+BENCHMARK(bare)->Name("chachaBare/1KiB")->Repetitions(kRepetitions);
+BENCHMARK(vaultWrite)->Name("wcVaultWrite/1MiB")->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (sodium_init() < 0) return 1;
+    QCoreApplication app(argc, argv);
+    zk::bench::RatioReporter reporter;
+    return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
+        reporter.ratio("seal+open 1 KiB relay envelope", "wcEnvelope/1KiB", "chachaBare/1KiB", 1.5);
+    });
+}
