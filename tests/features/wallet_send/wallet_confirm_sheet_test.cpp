@@ -43,11 +43,19 @@ TEST_F(WalletConfirmSheetTest, ABitcoinPlanOffersItsTiersAndATapShowsTheSwitched
     EXPECT_TRUE(tile("normal")->isChecked());
     EXPECT_FALSE(sheet.findChild<QWidget*>(QStringLiteral("wallet_confirm_fee_cap"))) << "Bitcoin shows its total fee";
     EXPECT_TRUE(sheet.findChild<QWidget*>(QStringLiteral("wallet_confirm_change")));
+    // While the tier switches the button is off (the sheet's own subscription runs first).
+    int switching = 0;
+    bool offMeanwhile = true;
+    page->switchingTier().changes(&sheet, [&](bool on) {
+        if (!on) return;
+        ++switching;
+        offMeanwhile = offMeanwhile && !sheet.confirmButton()->isEnabled();
+    });
     tile("fast")->click();
-    EXPECT_TRUE(page->switchingTier().get());
-    EXPECT_FALSE(sheet.confirmButton()->isEnabled()) << "no confirming while the tier switches";
-    ASSERT_TRUE(spinUntil([&] { return !page->switchingTier().get(); }));
-    ASSERT_TRUE(spinUntil([&] { return tile("fast") && tile("fast")->isChecked(); }));
+    ASSERT_TRUE(spinUntil([&] { return !page->switchingTier().get(); }, 30000));
+    EXPECT_EQ(switching, 1);
+    EXPECT_TRUE(offMeanwhile) << "no confirming while the tier switches";
+    ASSERT_TRUE(spinUntil([&] { return tile("fast") && tile("fast")->isChecked(); }, 30000));
     EXPECT_EQ(page->plan().get()->feeTier(), QStringLiteral("fast"));
     EXPECT_TRUE(sheet.confirmButton()->isEnabled());
 }

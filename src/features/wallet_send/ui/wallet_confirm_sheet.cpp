@@ -210,8 +210,23 @@ void WalletConfirmSheet::rebuild() {
                                    {d::text(d::amt(fee, native.decimals, native.symbol), QStringLiteral("wallet_confirm_fee"))}));
         const QString change = btc->expectedChange.value_or(QStringLiteral("0"));
         QList<QWidget*> changeRows{d::text(d::amt(change, native.decimals, native.symbol), QStringLiteral("wallet_confirm_change"))};
-        if (change != QLatin1String("0")) changeRows << d::text(btc->from, QStringLiteral("wallet_confirm_change_to"), 12);
-        m_rows->addWidget(d::field(QStringLiteral("wallet_send_change"), changeRows));
+        if (change != QLatin1String("0")) {
+            changeRows << d::text(btc->from, QStringLiteral("wallet_confirm_change_to"), 12);
+            QLabel* note = d::text(zk::tr(QStringLiteral("wallet_send_change_to")), QStringLiteral("wallet_confirm_change_note"), 12);
+            note->setProperty("textRole", QStringLiteral("secondary"));
+            changeRows << note;
+        }
+        auto* changeCard = new AppFormCard;
+        changeCard->setObjectName(QStringLiteral("wallet_confirm_change_card"));
+        changeCard->addChild(d::field(QStringLiteral("wallet_send_change"), changeRows));
+        m_rows->addWidget(changeCard);
+        if (btc->sendMax)
+            m_rows->addWidget(d::notice(zk::tr(QStringLiteral("wallet_send_btc_max_note")), QStringLiteral("wallet_confirm_btc_max"), false));
+        if (const auto* offered = dynamic_cast<const BitcoinPrepared*>(plan.prepared.get()); offered && offered->utxoTruncated)
+            m_rows->addWidget(d::notice(zk::tr(QStringLiteral("wallet_send_btc_truncated"),
+                                               {{QStringLiteral("n"), QString::number(offered->utxos.size())}}) +
+                                            (btc->sendMax ? zk::tr(QStringLiteral("wallet_send_btc_truncated_max")) : QString()),
+                                        QStringLiteral("wallet_confirm_utxo_truncated"), true));
     } else {
         QList<QWidget*> feeRows{d::text(d::amt(fee, native.decimals, native.symbol), QStringLiteral("wallet_confirm_fee"))};
         if (family != QLatin1String("sol")) {
@@ -232,6 +247,8 @@ void WalletConfirmSheet::rebuild() {
         m_rows->addWidget(d::notice(zk::tr(QStringLiteral("wallet_send_sol_valid")), QStringLiteral("wallet_confirm_sol_valid"), false,
                                     false, AppIcon::hourglass));
     }
+    if (const auto* tron = dynamic_cast<const TronPrepared*>(plan.prepared.get()); tron && tron->activation)
+        m_rows->addWidget(d::notice(zk::tr(QStringLiteral("wallet_send_activation")), QStringLiteral("wallet_confirm_activation"), false));
     if (plan.firstTime)
         m_rows->addWidget(d::notice(zk::tr(QStringLiteral("wallet_send_first_time")), QStringLiteral("wallet_confirm_first"), true));
     if (plan.shortfall)

@@ -10,7 +10,8 @@
 // "wallet_confirm_tier_fallback", "wallet_confirm_network", "wallet_confirm_symbol",
 // "wallet_confirm_contract", "wallet_confirm_to", "wallet_confirm_amount", "wallet_confirm_fee",
 // "wallet_confirm_fee_cap", "wallet_confirm_tier_<tier>", "wallet_confirm_tier_fee_<tier>",
-// "wallet_confirm_change", "wallet_confirm_ata", "wallet_confirm_sol_valid", "wallet_confirm_first",
+// "wallet_confirm_change_card", "wallet_confirm_change", "wallet_confirm_btc_max",
+// "wallet_confirm_utxo_truncated", "wallet_confirm_activation", "wallet_confirm_ata", "wallet_confirm_sol_valid", "wallet_confirm_first",
 // "wallet_confirm_short", "wallet_confirm_testnet_notice", "wallet_confirm_error", and the
 // button "wallet_send_confirm".
 #pragma once
