@@ -151,6 +151,12 @@ const std::set<RouteId> kNotVisited = {
     RouteId::mainWalletBackup,
     // Likewise the send page closes with a toast (WalletSendWiringTest draws it with a wallet).
     RouteId::mainWalletSend,
+    // The sign-request pages read the wallet's server calls, which this suite's
+    // peer leaves out (WalletRelayWiringTest draws them against the wallet module).
+    RouteId::mainWalletRelayCreate,
+    RouteId::mainWalletRelayWait,
+    RouteId::mainWalletRelayList,
+    RouteId::mainWalletSendRelay,
     // The staff console turns a session without staff roles away
     // (BalanceAdminWiringTest draws its pages as staff).
     RouteId::adminBalanceRecon,

@@ -132,7 +132,9 @@ TEST_F(WalletRelayWiringTest, TheKeylessDeviceAsksTheWalletDeviceSignsAndTheFirs
     EXPECT_TRUE(list->canSign().get());
     ASSERT_TRUE(shown<QPushButton>(QStringLiteral("wallet_relay_sign"), 10000));
     EXPECT_TRUE(shown<QPushButton>(QStringLiteral("wallet_relay_reject")));
-    shot(QStringLiteral("wallet-relay-04-detail"));
+    QCoreApplication::processEvents();
+    if (QWidget* sheet = shown<QWidget>(QStringLiteral("app_form_sheet")))  // the sheet lies over the pages
+        sheet->grab().save(test::shotPath(QStringLiteral("wallet-relay-04-detail")));
     auto* close = shown<QAbstractButton>(QStringLiteral("app_form_sheet_close"));
     ASSERT_TRUE(close);
     close->click();

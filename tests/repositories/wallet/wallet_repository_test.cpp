@@ -61,6 +61,8 @@ TEST_F(WalletRepositoryTest, EveryCallPostsItsPathBodyAndSilence) {
         {"sign get", [&] { return resultOf(repo.signGet(QStringLiteral("r1"))); }, "/wallet/signreq/get", parse(R"({"reqid":"r1"})"), true},
         {"sign claim", [&] { return resultOf(repo.signClaim(QStringLiteral("r1"))); }, "/wallet/signreq/claim", parse(R"({"reqid":"r1"})"), true},
         {"sign cancel", [&] { return repo.signCancel(QStringLiteral("r1")); }, "/wallet/signreq/cancel", parse(R"({"reqid":"r1"})"), true},
+        {"sign watch", [&] { return resultOf(repo.signWatch(QStringLiteral("r1"), 2)); }, "/wallet/signreq/watch", parse(R"({"reqid":"r1","state":2})"), true},
+        {"sign complete", [&] { return repo.signComplete(QStringLiteral("r1"), QStringLiteral("0xab")); }, "/wallet/signreq/complete", parse(R"({"reqid":"r1","txid":"0xab"})"), true},
         {"history, local wallet", [&] { return resultOf(repo.history(QStringLiteral("eth"), QStringLiteral("20"), main)); },
          "/wallet/history", parse(R"({"network":"eth","cursor":"20","net":"mainnet"})"), true},
         {"history, external wallet", [&] { return resultOf(repo.history(QStringLiteral("eth"), QString(), main, QStringLiteral("0xE"))); },
