@@ -47,7 +47,8 @@ QCoro::Task<bool> withinLimit(QCoro::Task<> task, qint64 limitMs, const OneShotT
     QObject::connect(state->signal.get(), &FlightSignal::done, &waker, [&waker] { waker.notify(); });
     auto timer = timers(limitMs, [&waker] { waker.notify(); });
     co_await waker.next();
-    co_return state->done;
+    const bool done = state->done;
+    co_return done;
 }
 
 }  // namespace wc_cleanup_detail
@@ -153,7 +154,7 @@ QCoro::Task<> WcCleanupRunner::body(QString account, WcCleanerFactory cleaner,
 }
 
 QCoro::Task<bool> WcCleanupRunner::waitLimited(std::shared_ptr<WcCleanupTable::Flight> flight) {
-    if (flight->done) co_return flight->ok;
+    if (flight->done) co_return std::as_const(flight->ok);
     Waker waker;
     QObject::connect(flight->signal.get(), &FlightSignal::done, &waker, [&waker] { waker.notify(); });
     auto timer = m_timers(kLimitMs, [&waker] { waker.notify(); });
