@@ -151,6 +151,8 @@ const std::set<RouteId> kNotVisited = {
     RouteId::mainWalletBackup,
     // Likewise the send page closes with a toast (WalletSendWiringTest draws it with a wallet).
     RouteId::mainWalletSend,
+    // The external wallet page leaves when its address is not bound (WalletExtWiringTest draws a bound one).
+    RouteId::mainWalletExtDetail,
     // The staff console turns a session without staff roles away
     // (BalanceAdminWiringTest draws its pages as staff).
     RouteId::adminBalanceRecon,
