@@ -122,6 +122,11 @@ QString ExtDetailController::walletName() const {
     return m_bound.get() ? m_bound.get()->wallet : QString();
 }
 
+QString ExtDetailController::walletInitial() const {
+    const QString name = walletName();
+    return zk::walletInitial(name.isEmpty() ? zk::tr(QStringLiteral("wallet_ext_badge")) : name);
+}
+
 bool ExtDetailController::extOff() const {
     return m_deps.service->config().has_value() && !m_deps.service->available();
 }

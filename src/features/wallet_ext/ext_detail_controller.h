@@ -63,6 +63,8 @@ public:
     bool canReceive() const { return m_bound.get() && m_bound.get()->kind == 1; }
     QList<qint64> chainIds() const;
     QString walletName() const;
+    // The initial the wallet's icon shows (no logos ship).
+    QString walletInitial() const;
     bool extOff() const;
     // The network's name of a chain id, "eip155:<id>" when the configuration lacks it.
     QString networkName(qint64 chainId) const;

@@ -70,6 +70,9 @@ std::optional<BigInt> natural(const Json& v) {
     return std::nullopt;
 }
 
+// How writing a new record failed.
+enum class PutFail { none, occupied, corrupt, other };
+
 // Runs its function when it goes out of scope.
 class OnExit {
 public:
@@ -433,7 +436,7 @@ QCoro::Task<> ExtSendFlow::confirm(ExtSendIntent intent, Json plan) {
     r.peer = intent.peer;
     liveAdd(key);
     track(key);
-    enum class PutFail { none, occupied, corrupt, other };
+    using PutFail = ext_send_flow_detail::PutFail;
     PutFail failed = PutFail::none;
     try {
         auto putting = m_store.put(r);

@@ -20,6 +20,18 @@ QString typeOf(std::exception_ptr e) {
     }
 }
 
+// Disposes of a host nobody waits for, then deletes it.
+QCoro::Task<> disposeDetached(ExtWcHost* h) {
+    std::unique_ptr<ExtWcHost> owned(h);
+    try {
+        auto d = owned->dispose();
+        co_await d;
+    } catch (...) {
+    }
+}
+
+QCoro::Task<ExtDapp*> ready(ExtDapp* d) { co_return d; }
+
 }  // namespace ext_wallet_service_detail
 
 ExtWalletService::ExtWalletService(Deps deps, QObject* parent) : QObject(parent), m_deps(std::move(deps)) {
@@ -80,16 +92,7 @@ void ExtWalletService::close() {
     m_dapp.clear();
     m_hostAccount.clear();
     if (std::unique_ptr<ExtWcHost> host = std::move(m_host)) {
-        ExtWcHost* raw = host.release();
-        auto disposing = [](ExtWcHost* h) -> QCoro::Task<> {
-            std::unique_ptr<ExtWcHost> owned(h);
-            try {
-                auto d = owned->dispose();
-                co_await d;
-            } catch (...) {
-            }
-        };
-        runDetached(disposing(raw), QStringLiteral("ext host dispose"));
+        runDetached(ext_wallet_service_detail::disposeDetached(host.release()), QStringLiteral("ext host dispose"));
     }
 }
 
@@ -176,8 +179,7 @@ QCoro::Task<ExtDapp*> ExtWalletService::ensureStarted(bool forConnect) {
         auto starting = flight->run([this, account, forConnect]() { return start(account, forConnect); });
         co_return co_await starting;
     }
-    auto ready = [](ExtDapp* d) -> QCoro::Task<ExtDapp*> { co_return d; };
-    auto claiming = claimAfter(ready(m_dapp.data()), account);
+    auto claiming = claimAfter(ext_wallet_service_detail::ready(m_dapp.data()), account);
     co_return co_await claiming;
 }
 
@@ -301,16 +303,7 @@ QCoro::Task<ExtDapp*> ExtWalletService::start(QString account, bool forConnect) 
         if (m_host.get() == host) {
             std::unique_ptr<ExtWcHost> gone = std::move(m_host);
             m_hostAccount.clear();
-            ExtWcHost* raw = gone.release();
-            auto disposing = [](ExtWcHost* h) -> QCoro::Task<> {
-                std::unique_ptr<ExtWcHost> owned(h);
-                try {
-                    auto dd = owned->dispose();
-                    co_await dd;
-                } catch (...) {
-                }
-            };
-            runDetached(disposing(raw), QStringLiteral("ext host dispose"));
+            runDetached(d::disposeDetached(gone.release()), QStringLiteral("ext host dispose"));
         }
         if (alive(g, account)) setHostStateFrom(error);
         log(QStringLiteral("ext: start failed ") + d::typeOf(error));

@@ -201,7 +201,7 @@ SiwePrecheck precheckSiweSignature(const QString& message, const QString& signat
 
 QCoro::Task<std::optional<SiwePrecheck>> extPrecheckOffMain(QString message, QString signature, QString address) {
     const QStringList args = {std::move(message), std::move(signature), std::move(address)};
-    auto work = [args]() -> std::optional<SiwePrecheck> {
+    std::function<std::optional<SiwePrecheck>()> work = [args]() -> std::optional<SiwePrecheck> {
         try {
             return precheckSiweSignature(args.at(0), args.at(1), args.at(2));
         } catch (...) {

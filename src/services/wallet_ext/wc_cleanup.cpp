@@ -30,24 +30,26 @@ QString typeOf(std::exception_ptr e) {
     }
 }
 
+QCoro::Task<> runToEnd(QCoro::Task<> t, std::shared_ptr<WcCleanupTable::Flight> s) {
+    try {
+        co_await t;
+    } catch (...) {
+    }
+    s->done = true;
+    Q_EMIT s->signal->done();
+}
+
 // Waits for the task or the limit, whichever comes first; true when the task ended in time.
 QCoro::Task<bool> withinLimit(QCoro::Task<> task, qint64 limitMs, const OneShotTimerFactory& timers) {
     auto state = std::make_shared<WcCleanupTable::Flight>();
-    auto runner = [](QCoro::Task<> t, std::shared_ptr<WcCleanupTable::Flight> s) -> QCoro::Task<> {
-        try {
-            co_await t;
-        } catch (...) {
-        }
-        s->done = true;
-        Q_EMIT s->signal->done();
-    };
-    runDetached(runner(std::move(task), state), QStringLiteral("wc clean-up step"));
+    runDetached(runToEnd(std::move(task), state), QStringLiteral("wc clean-up step"));
     if (state->done) co_return true;
     Waker waker;
     QObject::connect(state->signal.get(), &FlightSignal::done, &waker, [&waker] { waker.notify(); });
     auto timer = timers(limitMs, [&waker] { waker.notify(); });
     co_await waker.next();
-    co_return state->done;
+    const bool done = state->done;
+    co_return done;
 }
 
 }  // namespace wc_cleanup_detail
@@ -73,7 +75,7 @@ WcAccountCleaner::WcAccountCleaner(QList<Role> roles, OneShotTimerFactory timers
 QCoro::Task<bool> WcAccountCleaner::clearAccount(QString account) {
     namespace d = wc_cleanup_detail;
     if (account.isEmpty()) co_return true;
-    const auto log = [this](const QString& line) {
+    const std::function<void(const QString&)> log = [this](const QString& line) {
         if (m_log) m_log(line);
         else qWarning().noquote() << line;
     };
@@ -153,7 +155,7 @@ QCoro::Task<> WcCleanupRunner::body(QString account, WcCleanerFactory cleaner,
 }
 
 QCoro::Task<bool> WcCleanupRunner::waitLimited(std::shared_ptr<WcCleanupTable::Flight> flight) {
-    if (flight->done) co_return flight->ok;
+    if (flight->done) co_return std::as_const(flight->ok);
     Waker waker;
     QObject::connect(flight->signal.get(), &FlightSignal::done, &waker, [&waker] { waker.notify(); });
     auto timer = m_timers(kLimitMs, [&waker] { waker.notify(); });

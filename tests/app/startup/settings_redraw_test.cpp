@@ -157,6 +157,8 @@ const std::set<RouteId> kNotVisited = {
     RouteId::mainWalletRelayWait,
     RouteId::mainWalletRelayList,
     RouteId::mainWalletSendRelay,
+    // The external wallet page leaves when its address is not bound (WalletExtWiringTest draws a bound one).
+    RouteId::mainWalletExtDetail,
     // The staff console turns a session without staff roles away
     // (BalanceAdminWiringTest draws its pages as staff).
     RouteId::adminBalanceRecon,

@@ -1,11 +1,13 @@
 // The external wallet detail page as the app composes it against the test
 // peer: the service registered after the wallet repository loads the account's
 // bound address from "/wallet/ext/list", the page shows it with its wallet and
-// networks, and unbinding it through the confirmation removes it on the peer.
+// networks, receiving on it reaches the peer, and unbinding it through the
+// confirmation removes it on the peer.
 #include "app/startup/wallet_setup_app_test.h"
 #include "features/wallet_ext/ext_detail_controller.h"
 #include "routing/navigation.h"
 #include "services/wallet_ext/ext_wallet_service.h"
+#include "widgets/ui/app_switch.h"
 
 #include <QFile>
 #include <QLabel>
@@ -41,6 +43,14 @@ TEST_F(WalletExtWiringTest, TheDetailPageShowsABoundAddressAndUnbindsIt) {
     EXPECT_TRUE(shown<QPushButton>(QStringLiteral("wallet_ext_connect_now")));
     QCoreApplication::processEvents();
     shot(QStringLiteral("wallet_ext_detail"));
+
+    // Receiving on this address goes through the wallet's step-up post; the peer marks the address.
+    auto* receive = shown<AppSwitch>(QStringLiteral("wallet_ext_receive_switch"));
+    ASSERT_TRUE(receive);
+    receive->click();
+    ASSERT_TRUE(test::spinUntil([&] { return !wallet.externalOf(sn).isEmpty() && wallet.externalOf(sn)[0]["receive"] == true; }, 15000));
+    ASSERT_TRUE(test::spinUntil([&] { return page->receive().get() && !page->savingReceive().get(); }, 15000));
+    EXPECT_EQ(wallet.externalOf(sn)[0]["visibility"], 1);
 
     click(QStringLiteral("wallet_ext_unbind"));
     auto* ok = shown<QPushButton>(QStringLiteral("confirm_dialog_ok"), 15000);

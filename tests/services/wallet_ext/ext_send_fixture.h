@@ -45,7 +45,7 @@ public:
         }
         if (answer) {
             recorded.insert(id, {std::nullopt, answer});
-            co_return *answer;
+            co_return std::as_const(*answer);
         }
         // Silence: the wallet keeps the request and never answers it here.
         FlightSignal never;
@@ -72,7 +72,10 @@ public:
 class FakeHost : public ExtWcHost {
 public:
     explicit FakeHost(FakeDapp* dapp) : m_dapp(dapp) {}
-    QCoro::Task<ExtDapp*> start(bool) override { co_return m_dapp; }
+    QCoro::Task<ExtDapp*> start(bool) override {
+        ExtDapp* dapp = m_dapp;
+        co_return dapp;
+    }
     QCoro::Task<> claimForConnect() override { co_return; }
     QCoro::Task<> dispose() override { co_return; }
     Json app() const override { return m_app; }

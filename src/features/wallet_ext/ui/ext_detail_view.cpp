@@ -112,7 +112,7 @@ QWidget* ExtDetailView::buildReady() {
     auto* tile = new QWidget;
     auto* tileRow = new QHBoxLayout(tile);
     tileRow->setContentsMargins(0, 0, 0, 0);
-    tileRow->addWidget(new WcPeerIcon({}, walletName.isEmpty() ? zk::tr(QStringLiteral("wallet_ext_badge")) : walletName, 40));
+    tileRow->addWidget(new WcPeerIcon({}, c->walletInitial(), 40));
     auto* names = new QVBoxLayout;
     QLabel* name = d::label(walletName.isEmpty() ? zk::tr(QStringLiteral("wallet_ext_badge")) : walletName);
     QFont bold = name->font();

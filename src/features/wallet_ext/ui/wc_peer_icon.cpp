@@ -1,6 +1,5 @@
 #include "features/wallet_ext/ui/wc_peer_icon.h"
 
-#include "services/wallet_ext/curated_wallets.h"
 #include "themes/themes.h"
 
 #include <QPainter>
@@ -8,8 +7,8 @@
 
 namespace zk {
 
-WcPeerIcon::WcPeerIcon(const QString& asset, const QString& name, int size, QWidget* parent)
-    : QWidget(parent), m_initial(walletInitial(name)), m_size(size) {
+WcPeerIcon::WcPeerIcon(const QString& asset, const QString& initial, int size, QWidget* parent)
+    : QWidget(parent), m_initial(initial), m_size(size) {
     if (!asset.isEmpty()) m_logo = QPixmap(QStringLiteral(":/") + asset);
     if (m_logo.isNull()) setObjectName(QStringLiteral("wc_peer_icon_placeholder"));
     setFixedSize(size, size);

@@ -1,5 +1,5 @@
-// A wallet's round icon: its logo when one loads, else the first letter of its
-// name on the skin's circle tint ("wc_peer_icon_placeholder").
+// A wallet's round icon: its logo when one loads, else the initial of its name
+// (given by the page's controller) on the skin's circle tint ("wc_peer_icon_placeholder").
 #pragma once
 
 #include <QWidget>
@@ -9,7 +9,7 @@ namespace zk {
 class WcPeerIcon : public QWidget {
     Q_OBJECT
 public:
-    WcPeerIcon(const QString& asset, const QString& name, int size, QWidget* parent = nullptr);
+    WcPeerIcon(const QString& asset, const QString& initial, int size, QWidget* parent = nullptr);
     QSize sizeHint() const override { return {m_size, m_size}; }
 
 protected:
