@@ -51,7 +51,7 @@ BOTH_WAYS_PENDING: set[frozenset] = set()
 # text -> reason, or (file relative to src/, text) -> reason.
 ROUTE_LITERALS_ALLOWED = {
     "/": "the root's path is also the path separator (and the core router's own root)",
-    ("features/wallet_send/wallet_send_rules.cpp", "/#/transaction/"): "a block explorer's page, not a route",
+    ("models/wallet/wallet_tx_url.cpp", "/#/transaction/"): "a block explorer's page, not a route",
 }
 
 

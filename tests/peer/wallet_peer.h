@@ -14,6 +14,7 @@
 #include "peer/test_peer.h"
 
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QString>
 
@@ -85,6 +86,9 @@ private:
         QHash<QString, Json> balances;      // "network|contract" -> {amount, pending}
         QHash<QString, QList<Json>> history;  // network -> items, oldest first
         QList<Json> userTokens;             // {"network", token}
+        QSet<qint64> libHidden;             // library tokens of display 1 the account hid
+        QSet<qint64> libAdded{12};          // library tokens of display 2 the account added
+        QSet<QString> droppedContracts;     // "network|contract" (lower case) the account removed
         qint64 nonce = 0;
     };
     Account& account(const QString& sn) { return m_accounts[sn]; }

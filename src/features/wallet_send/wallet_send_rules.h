@@ -8,6 +8,7 @@
 #include "core/result.h"
 #include "models/wallet/wallet_amount.h"
 #include "models/wallet/wallet_config.h"
+#include "models/wallet/wallet_tx_url.h"
 #include "models/wallet/wallet_net.h"
 #include "models/wallet/wallet_pending.h"
 #include "models/wallet/wallet_prepared.h"
@@ -115,9 +116,6 @@ enum class WalletBroadcastOutcome {
 // fresh: no earlier attempt of the same bytes can have reached the server.
 WalletBroadcastOutcome walletBroadcastOutcomeOf(const Result& result, bool fresh, bool signRequest);
 
-// The explorer link of a transaction; none for an id of the wrong form or
-// without a usable explorer.
-std::optional<QString> walletTxUrl(const WalletConfig& config, const WalletNetwork& network, const QString& txid);
 
 // The native coin's balance of a network among balances; none when absent.
 std::optional<QString> walletNativeBalanceOf(const QList<WalletBalance>& balances);
