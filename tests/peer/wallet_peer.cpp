@@ -350,6 +350,55 @@ void WalletPeer::registerDemoAddresses(const QString& sn) {
     setBalance(sn, QStringLiteral("btc_test"), {}, QStringLiteral("100000"));
 }
 
+void WalletPeer::seedDemo(const QString& sn, const QString& chain, const QString& net) {
+    using namespace wallet_peer_detail;
+    const bool test = net == QLatin1String("testnet");
+    const QString mine = addressOf(sn, chain, net);
+    if (mine.isEmpty()) return;
+    struct Seed {
+        const char* chain;
+        const char* network;
+        const char* testNetwork;
+        const char* native;
+        const char* amount;
+        int decimals;
+        const char* other;  // the counterparty of the demo transfers
+    };
+    static const Seed kSeeds[] = {
+        {"evm", "eth", "sepolia", "ETH", "1250000000000000000", 18, "0x1111111111111111111111111111111111111111"},
+        {"tron", "tron", "", "TRX", "150000000", 6, "TLa2f6VPqDgRE67v1736s7bJ8Ray5wYjU7"},
+        {"btc", "btc", "btc_test", "BTC", "400000", 8, "bc1qar0srrr7xfkvy5l643lydnw9re59gtzzwf5mdq"},
+        {"sol", "sol", "", "SOL", "2000000000", 9, "9WzDXwBbmkg8ZTbNMqUxvQRAyrZzDsGYdLVL9zYtAWWM"},
+    };
+    for (const Seed& seed : kSeeds) {
+        if (chain != QLatin1String(seed.chain)) continue;
+        const QString network = QLatin1String(test ? seed.testNetwork : seed.network);
+        if (network.isEmpty()) return;
+        if (!account(sn).balances.contains(network + QStringLiteral("|"))) {
+            setBalance(sn, network, {}, QLatin1String(seed.amount));
+            if (network == QLatin1String("eth"))
+                setBalance(sn, network, QStringLiteral("0xdAC17F958D2ee523a2206206994597C13D831ec7"), QStringLiteral("25000000"));
+        }
+        if (!account(sn).history.value(network).isEmpty()) return;
+        // Three transfers, oldest first: two received and one sent, the newest still pending.
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        for (int i = 0; i < 3; ++i) {
+            const bool out = i == 1;
+            QByteArray id = QCryptographicHash::hash(sn.toUtf8() + network.toUtf8() + QByteArray::number(i), QCryptographicHash::Sha256);
+            QString hash = QString::fromLatin1(id.toHex());
+            if (chain == QLatin1String("evm")) hash.prepend(QStringLiteral("0x"));
+            // A Solana signature: 64 bytes in base58.
+            if (chain == QLatin1String("sol")) hash = wallet::base58Encode(id + QCryptographicHash::hash(id, QCryptographicHash::Sha256));
+            const QString other = QLatin1String(seed.other);
+            addHistory(sn, network,
+                       Json{{"hash", toStd(hash)}, {"from", toStd(out ? mine : other)}, {"to", toStd(out ? other : mine)},
+                            {"symbol", seed.native}, {"contract", ""}, {"amount", toStd(QString::number(10 + 7 * i) + QString(seed.decimals - 2, QLatin1Char('0')))},
+                            {"decimals", seed.decimals}, {"time", now - (3 - i) * 86400 + i * 3600}, {"direction", out ? "out" : "in"},
+                            {"pending", i == 2}});
+        }
+    }
+}
+
 void WalletPeer::setBalance(const QString& sn, const QString& network, const QString& contract, const QString& amount,
                             const QString& pending) {
     account(sn).balances.insert(network + QLatin1Char('|') + contract.toLower(),
@@ -434,6 +483,7 @@ SealedReply WalletPeer::answer(const QString& path, const Json& body, const QStr
                 return fail(QStringLiteral("wallet.address_exists"));
         }
         registerAddress(sn, chain, address, net);
+        if (demoOnRegister) seedDemo(sn, chain, net);
         return SealedReply::success(Json::object());
     }
     if (name == QLatin1String("address/replace")) return replace(body, sn, net);

@@ -35,6 +35,11 @@ public:
     QString addressOf(const QString& sn, const QString& chain, const QString& net) const;
     // Registers the demo addresses of every family on both nets.
     void registerDemoAddresses(const QString& sn);
+    // Demo balances (unless it has some) and three transfers (unless it has a history) of the
+    // family's network on net, for the account's registered address of chain.
+    void seedDemo(const QString& sn, const QString& chain, const QString& net);
+    // zemko-peer's: every address an account registers brings its family's demo balances and history.
+    bool demoOnRegister = false;
     // The balance of a token (contract "" for the native coin) of a network.
     void setBalance(const QString& sn, const QString& network, const QString& contract, const QString& amount,
                     const QString& pending = QStringLiteral("0"));
