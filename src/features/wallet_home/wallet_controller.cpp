@@ -324,8 +324,8 @@ void WalletController::checkRegistered(const WalletStore& store) {
 QCoro::Task<bool> WalletController::ensureConfig(quint64 gen, bool fresh) {
     QPointer<WalletController> guard = this;
     const WalletNet net = m_viewNet.get();
-    std::optional<WalletConfig> cached;
-    if (m_configs.contains(net)) cached = m_configs.value(net);
+    const std::optional<WalletConfig> cached =
+        m_configs.contains(net) ? std::optional<WalletConfig>(m_configs.value(net)) : std::nullopt;
     if (cached && !fresh) {
         m_config.set(cached);
         co_return true;
@@ -333,9 +333,7 @@ QCoro::Task<bool> WalletController::ensureConfig(quint64 gen, bool fresh) {
     auto fetching = m_deps.repo->config(net);
     const Reply<WalletConfig> reply = co_await fetching;
     if (!guard || stale(gen)) co_return false;
-    // No conditional over these temporaries in a coroutine: g++ 12 may destroy one twice.
-    std::optional<WalletConfig> parsed;
-    if (reply.result.isSuccess()) parsed = reply.value;
+    const std::optional<WalletConfig> parsed = reply.result.isSuccess() ? reply.value : std::nullopt;
     const bool unavailable = reply.result.key() == QLatin1String("wallet.net_unavailable");
     if (net == WalletNet::testnet &&
         ((!reply.result.isSuccess() && unavailable) ||

@@ -1,6 +1,7 @@
 #include "features/wallet_home/ui/wallet_add_token_view.h"
 
 #include "core/translator.h"
+#include "page_parts/wallet/ui/crypto_icon.h"
 #include "page_parts/wallet/ui/wallet_address_text.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_error_state.h"
@@ -34,19 +35,6 @@ QLabel* text(const QString& value, const QString& key, bool strong = false, bool
         l->setFont(f);
     }
     if (muted) l->setProperty("textRole", QStringLiteral("secondary"));
-    return l;
-}
-
-// The drawn initial of a token (a picture is never shown for an unreviewed one).
-QLabel* initial(const QString& symbol, const QString& key) {
-    auto* l = new QLabel(symbol.left(1).toUpper());
-    l->setObjectName(key);
-    l->setAlignment(Qt::AlignCenter);
-    l->setFixedSize(36, 36);
-    l->setProperty("variant", QStringLiteral("avatarInitial"));
-    QFont f = l->font();
-    f.setWeight(QFont::Bold);
-    l->setFont(f);
     return l;
 }
 
@@ -185,6 +173,7 @@ QWidget* WalletAddTokenView::buildReady() {
     header->setObjectName(QStringLiteral("wallet_add_token_network"));
     auto* hh = new QHBoxLayout(header);
     hh->setContentsMargins(4, 0, 4, 0);
+    if (network) hh->addWidget(new ChainIcon(network->family, network, 20));
     hh->addWidget(d::text(network ? network->name : QString(), QStringLiteral("wallet_add_token_network_name"), true));
     if (c->net() == WalletNet::testnet) {
         auto* mark = new AppBadge(zk::tr(QStringLiteral("wallet_testnet")), BadgeTone::warn);
@@ -297,7 +286,8 @@ void WalletAddTokenView::rebuildLibrary() {
             d::column({title, t.name.isEmpty() ? nullptr : d::text(t.name, QStringLiteral("wallet_lib_name_") + n, false, true)});
         AppSwitch* s = d::toggle(t.shown(), QStringLiteral("wallet_lib_switch_") + n, c->busyIds().get().contains(t.tokenId));
         connect(s, &AppSwitch::toggled, this, [c, t](bool on) { c->switchToken(t, on); });
-        card->addChild(d::row(d::initial(t.symbol, QStringLiteral("wallet_lib_icon_") + n), texts, s, QStringLiteral("wallet_lib_") + n));
+        card->addChild(d::row(CryptoIcon::token(t.token(), std::nullopt, QStringLiteral("wallet_lib_icon_") + n, c->iconBase()), texts, s,
+                              QStringLiteral("wallet_lib_") + n));
     }
     m_library->addWidget(card);
     if (c->loadingMore().get()) {
@@ -347,7 +337,8 @@ void WalletAddTokenView::rebuildPasted() {
         AppSwitch* s = d::toggle(!c->pastedOff().get().contains(k), QStringLiteral("wallet_pasted_switch_") + k,
                                  c->pastedBusy().get().contains(k));
         connect(s, &AppSwitch::toggled, this, [c, t](bool on) { c->switchPasted(t, on); });
-        card->addChild(d::row(d::initial(t.symbol, QStringLiteral("wallet_pasted_icon_") + k), texts, s, QStringLiteral("wallet_pasted_") + k));
+        card->addChild(d::row(CryptoIcon::token(t, std::nullopt, QStringLiteral("wallet_pasted_icon_") + k), texts, s,
+                              QStringLiteral("wallet_pasted_") + k));
     }
     v->addWidget(card);
     m_pasted->addWidget(box);
@@ -394,7 +385,8 @@ void WalletAddTokenView::rebuildContract() {
     QWidget* texts = d::column({d::titleWithMarks(symbol, marks),
                                 preview->name.isEmpty() ? nullptr
                                                         : d::text(preview->name, QStringLiteral("wallet_add_token_preview_name"), false, true)});
-    card->addChild(d::row(d::initial(preview->symbol, QStringLiteral("wallet_add_token_preview_icon")), texts, nullptr,
+    // Never a remote picture in the preview: the built-in one of a listed symbol, else the initial.
+    card->addChild(d::row(CryptoIcon::token(preview->token(), std::nullopt, QStringLiteral("wallet_add_token_preview_icon")), texts, nullptr,
                           QStringLiteral("wallet_add_token_preview_head")));
     card->addChild(d::text(zk::tr(QStringLiteral("wallet_add_token_decimals"), {{QStringLiteral("n"), QString::number(preview->decimals)}}),
                            QStringLiteral("wallet_add_token_preview_decimals"), false, true));
