@@ -3,6 +3,7 @@
 #include "core/translator.h"
 #include "page_parts/wallet/ui/crypto_icon.h"
 #include "page_parts/wallet/ui/wallet_address_text.h"
+#include "page_parts/wallet/ui/wallet_notices.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_card.h"
@@ -176,9 +177,7 @@ QWidget* WalletAddTokenView::buildReady() {
     if (network) hh->addWidget(new ChainIcon(network->family, network, 20));
     hh->addWidget(d::text(network ? network->name : QString(), QStringLiteral("wallet_add_token_network_name"), true));
     if (c->net() == WalletNet::testnet) {
-        auto* mark = new AppBadge(zk::tr(QStringLiteral("wallet_testnet")), BadgeTone::warn);
-        mark->setObjectName(QStringLiteral("wallet_add_token_testnet"));
-        hh->addWidget(mark);
+        hh->addWidget(walletTestnetMark(QStringLiteral("wallet_add_token_testnet")));
     }
     hh->addStretch(1);
     col->addWidget(header);
