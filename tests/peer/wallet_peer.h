@@ -61,6 +61,8 @@ public:
     // Step-up plans of the address replacement (a login password, any answer);
     // none: a replacement needs no verification.
     AuthPeer* auth = nullptr;
+    // With auth, a visibility change goes through a plan of an authenticator code (AuthPeer::kDemoCode).
+    bool visibilityPlans = false;
     // The visibility an external wallet's receive address was given ("address" as sent).
     QHash<QString, int> extReceive;
     int replaced = 0;

@@ -5,6 +5,8 @@
 // tab's copy runs its own timers; an unavailable testnet falls back.
 #include "app/startup/wallet_setup_app_test.h"
 #include "core/clock.h"
+#include "features/step_up/ui/step_up_dialog.h"
+#include "features/step_up/ui/validate_view.h"
 #include "features/wallet_home/wallet_add_token_controller.h"
 #include "features/wallet_home/wallet_controller.h"
 #include "features/wallet_home/wallet_history_controller.h"
@@ -23,7 +25,10 @@
 #include "services/wallet/wallet_homes.h"
 #include "services/wallet/wallet_store.h"
 #include "support/manual_time.h"
+#include "peer/auth_peer.h"
 #include "widgets/ui/app_switch.h"
+#include "widgets/ui/app_text_field.h"
+#include "widgets/ui/verify_code_widget.h"
 
 #include <QDir>
 #include <QFile>
@@ -281,6 +286,51 @@ TEST_F(WalletHomeWiringTest, AddTokenSearchesSwitchesAndPreviewsAPastedContract)
     EXPECT_TRUE(shown<QWidget>(QStringLiteral("wallet_add_token_risk")));
     EXPECT_FALSE(shown<QWidget>(QStringLiteral("wallet_add_token_listed"), 0));
     shot(QStringLiteral("wallet-home-11-add-token-preview"));
+    test::await(find<WalletPassword>().deleteWallet(sn));
+}
+
+// The server asks an authenticator code before a visibility change.
+class WalletVisibilityPlanTest : public WalletHomeWiringTest {
+protected:
+    void installPeer() override {
+        WalletHomeWiringTest::installPeer();
+        auth.attachSealed(peer);
+        wallet.auth = &auth;
+        wallet.visibilityPlans = true;
+    }
+    peer::AuthPeer auth{[] { return QDateTime::currentMSecsSinceEpoch(); }};
+};
+
+TEST_F(WalletVisibilityPlanTest, AVisibilityChangeIsSavedAfterTheStepUpsCode) {
+    composeSignedIn();
+    holdWallet();
+    ASSERT_TRUE(openRoute(RouteId::mainWallet));
+    ASSERT_TRUE(homeAt({}, WalletPhase::ready));
+    click(QStringLiteral("wallet_action_settings"));
+    const auto valueOf = [&](const char* family) {
+        auto* row = shown<QPushButton>(QStringLiteral("wallet_set_vis_") + QLatin1String(family), 0);
+        return row ? row->property("visibilityValue").toInt() : 0;
+    };
+    ASSERT_TRUE(test::spinUntil([&] { return valueOf("evm") == 1; }, 20000));
+    click(QStringLiteral("wallet_set_vis_evm"));
+    ASSERT_TRUE(shown<WalletChoiceTile>(QStringLiteral("wallet_vis_2"), 10000));
+    shown<WalletChoiceTile>(QStringLiteral("wallet_vis_2"))->click();
+    ValidateView* v = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* d = dynamic_cast<StepUpDialog*>(tryFind<StepUpVerifier>());
+        v = d ? d->view() : nullptr;
+        if (v) v->flush();
+        return v && v->isVisible() && v->findChild<VerifyCodeWidget*>() != nullptr;
+    }, 10000));
+    EXPECT_EQ(valueOf("evm"), 1) << "nothing saved before the code";
+    v->findChild<VerifyCodeWidget*>()->field()->lineEdit()->setText(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* b = v->findChild<QPushButton*>(QStringLiteral("step_up_submit"));
+        return b && b->isEnabled();
+    }));
+    v->findChild<QPushButton*>(QStringLiteral("step_up_submit"))->click();
+    ASSERT_TRUE(test::spinUntil([&] { return valueOf("evm") == 2; }, 20000));
+    EXPECT_GE(count("/wallet/address/visibility"), 2) << "the plan, then the change with its step";
     test::await(find<WalletPassword>().deleteWallet(sn));
 }
 
