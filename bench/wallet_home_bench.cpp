@@ -52,9 +52,10 @@ void allSections(benchmark::State& state) {
     const Home h = home();
     const WalletChainTree tree(h.networks);
     for (auto _ : state) {
-        const QList<WalletAsset> rows = walletAssetRows(h.networks, h.balances, h.prices, QStringLiteral("usd"), false);
-        benchmark::DoNotOptimize(walletSections(rows, tree, false).size());
+        // As the home reads them: the total, then the sections take the rows over.
+        QList<WalletAsset> rows = walletAssetRows(h.networks, h.balances, h.prices, QStringLiteral("usd"), false);
         benchmark::DoNotOptimize(walletTotals(rows).cents);
+        benchmark::DoNotOptimize(walletSections(std::move(rows), tree, false).size());
     }
 }
 BENCHMARK(allSections)->Unit(benchmark::kMicrosecond);

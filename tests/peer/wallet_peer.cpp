@@ -131,6 +131,37 @@ const Listed* listedOf(const QString& network, const QString& contract) {
     return nullptr;
 }
 
+// The token library the search pages through: display 1 shows unless hidden, display 2 only when added.
+struct LibEntry {
+    const char* network;
+    qint64 tokenId;
+    const char* symbol;
+    const char* name;
+    const char* contract;
+    int decimals;
+    int display;
+    const char* bridge;
+    const char* coingecko;
+};
+constexpr LibEntry kLibrary[] = {
+    {"eth", 21, "USDT", "Tether USD", "0xdAC17F958D2ee523a2206206994597C13D831ec7", 6, 1, "", "tether"},
+    {"eth", 12, "USDC", "USD Coin", "0xA0b86991c6218b36c1d19D4a2e9Eb0cE3606eB48", 6, 2, "", "usd-coin"},
+    {"eth", 14, "DAI", "Dai Stablecoin", "0x6B175474E89094C44Da98b954EedeAC495271d0F", 18, 2, "", "dai"},
+    {"eth", 35, "WBTC", "Wrapped Bitcoin", "0x2260FAC5E5542a773Aa44fBCfeDf7C193bc2C599", 8, 2, "BitGo", "wrapped-bitcoin"},
+    {"eth", 40, "LINK", "Chainlink", "0x514910771AF9Ca656af840dff83E8264EcF986CA", 18, 2, "", "chainlink"},
+    {"eth", 41, "UNI", "Uniswap", "0x1f9840a85d5aF5bf1D1762F925BDADdC4201F984", 18, 2, "", "uniswap"},
+    {"eth", 42, "AAVE", "Aave", "0x7Fc66500c84A76Ad7e9c93437bFc5Ac33E2DDaE9", 18, 2, "", "aave"},
+};
+constexpr int kLibraryPage = 4;
+// A lookup of this contract finds a token that imitates a listed one.
+constexpr const char* kSpoofContract = "0x5555555555555555555555555555555555555555";
+
+const LibEntry* libEntry(const QString& network, qint64 tokenId) {
+    for (const LibEntry& e : kLibrary)
+        if (network == QLatin1String(e.network) && e.tokenId == tokenId) return &e;
+    return nullptr;
+}
+
 Json networksOf(const QString& net) {
     if (net == QLatin1String("testnet")) {
         return Json::array({
@@ -153,7 +184,7 @@ Json networksOf(const QString& net) {
     }
     return Json::array({
         network("eth", "Ethereum", "evm", 1, "https://etherscan.io/tx/", token("ETH", "", 18, "ethereum", "Ether"),
-                Json::array({token("USDT", "0xdAC17F958D2ee523a2206206994597C13D831ec7", 6, "tether", "Tether USD"),
+                Json::array({token("USDT", "0xdAC17F958D2ee523a2206206994597C13D831ec7", 6, "tether", "Tether USD", 0, 21),
                              token("USDC", "0xA0b86991c6218b36c1d19D4a2e9Eb0cE3606eB48", 6, "usd-coin", "USD Coin", 1, 12),
                              token("PEPE2", "0x1111111111111111111111111111111111111111", 18, "", "Not reviewed", 2, 0,
                                    true)}),
@@ -249,6 +280,28 @@ QStringList WalletPeer::paths() {
 Json WalletPeer::config(const QString& net, const QString& sn) const {
     Json networks = wallet_peer_detail::networksOf(net);
     const auto it = m_accounts.constFind(sn);
+    const QSet<qint64> hidden = it != m_accounts.constEnd() ? it->libHidden : QSet<qint64>();
+    const QSet<qint64> added = it != m_accounts.constEnd() ? it->libAdded : Account().libAdded;
+    for (Json& n : networks) {
+        const QString key = toQString(n["key"].get<std::string>());
+        Json kept = Json::array();
+        for (const Json& t : n["tokens"]) {
+            const qint64 id = t.value("tokenid", qint64(0));
+            const wallet_peer_detail::LibEntry* e = id ? wallet_peer_detail::libEntry(key, id) : nullptr;
+            if (e && (e->display == 1 ? hidden.contains(id) : !added.contains(id))) continue;
+            if (it != m_accounts.constEnd() &&
+                it->droppedContracts.contains(key + u'|' + toQString(t.value("contract", std::string())).toLower()))
+                continue;
+            kept.push_back(t);
+        }
+        for (const wallet_peer_detail::LibEntry& e : wallet_peer_detail::kLibrary) {
+            if (key != QLatin1String(e.network) || e.display != 2 || !added.contains(e.tokenId)) continue;
+            bool present = false;
+            for (const Json& t : kept) present = present || t.value("tokenid", qint64(0)) == e.tokenId;
+            if (!present) kept.push_back(wallet_peer_detail::token(e.symbol, e.contract, e.decimals, e.coingecko, e.name, 1, e.tokenId));
+        }
+        n["tokens"] = kept;
+    }
     if (it != m_accounts.constEnd()) {
         for (const Json& added : it->userTokens) {
             for (Json& n : networks) {
@@ -308,6 +361,55 @@ void WalletPeer::registerDemoAddresses(const QString& sn) {
     setBalance(sn, QStringLiteral("sol"), {}, QStringLiteral("2000000000"));
     setBalance(sn, QStringLiteral("sepolia"), {}, QStringLiteral("500000000000000000"));
     setBalance(sn, QStringLiteral("btc_test"), {}, QStringLiteral("100000"));
+}
+
+void WalletPeer::seedDemo(const QString& sn, const QString& chain, const QString& net) {
+    using namespace wallet_peer_detail;
+    const bool test = net == QLatin1String("testnet");
+    const QString mine = addressOf(sn, chain, net);
+    if (mine.isEmpty()) return;
+    struct Seed {
+        const char* chain;
+        const char* network;
+        const char* testNetwork;
+        const char* native;
+        const char* amount;
+        int decimals;
+        const char* other;  // the counterparty of the demo transfers
+    };
+    static const Seed kSeeds[] = {
+        {"evm", "eth", "sepolia", "ETH", "1250000000000000000", 18, "0x1111111111111111111111111111111111111111"},
+        {"tron", "tron", "", "TRX", "150000000", 6, "TLa2f6VPqDgRE67v1736s7bJ8Ray5wYjU7"},
+        {"btc", "btc", "btc_test", "BTC", "400000", 8, "bc1qar0srrr7xfkvy5l643lydnw9re59gtzzwf5mdq"},
+        {"sol", "sol", "", "SOL", "2000000000", 9, "9WzDXwBbmkg8ZTbNMqUxvQRAyrZzDsGYdLVL9zYtAWWM"},
+    };
+    for (const Seed& seed : kSeeds) {
+        if (chain != QLatin1String(seed.chain)) continue;
+        const QString network = QLatin1String(test ? seed.testNetwork : seed.network);
+        if (network.isEmpty()) return;
+        if (!account(sn).balances.contains(network + QStringLiteral("|"))) {
+            setBalance(sn, network, {}, QLatin1String(seed.amount));
+            if (network == QLatin1String("eth"))
+                setBalance(sn, network, QStringLiteral("0xdAC17F958D2ee523a2206206994597C13D831ec7"), QStringLiteral("25000000"));
+        }
+        if (!account(sn).history.value(network).isEmpty()) return;
+        // Three transfers, oldest first: two received and one sent, the newest still pending.
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        for (int i = 0; i < 3; ++i) {
+            const bool out = i == 1;
+            QByteArray id = QCryptographicHash::hash(sn.toUtf8() + network.toUtf8() + QByteArray::number(i), QCryptographicHash::Sha256);
+            QString hash = QString::fromLatin1(id.toHex());
+            if (chain == QLatin1String("evm")) hash.prepend(QStringLiteral("0x"));
+            // A Solana signature: 64 bytes in base58.
+            if (chain == QLatin1String("sol")) hash = wallet::base58Encode(id + QCryptographicHash::hash(id, QCryptographicHash::Sha256));
+            const QString other = QLatin1String(seed.other);
+            addHistory(sn, network,
+                       Json{{"hash", toStd(hash)}, {"from", toStd(out ? mine : other)}, {"to", toStd(out ? other : mine)},
+                            {"symbol", seed.native}, {"contract", ""}, {"amount", toStd(QString::number(10 + 7 * i) + QString(seed.decimals - 2, QLatin1Char('0')))},
+                            {"decimals", seed.decimals}, {"time", now - (3 - i) * 86400 + i * 3600}, {"direction", out ? "out" : "in"},
+                            {"pending", i == 2}});
+        }
+    }
 }
 
 void WalletPeer::setBalance(const QString& sn, const QString& network, const QString& contract, const QString& amount,
@@ -398,6 +500,7 @@ SealedReply WalletPeer::answer(const QString& path, const Json& body, const QStr
                 return fail(QStringLiteral("wallet.address_exists"));
         }
         registerAddress(sn, chain, address, net);
+        if (demoOnRegister) seedDemo(sn, chain, net);
         return SealedReply::success(Json::object());
     }
     if (name == QLatin1String("address/replace")) return replace(body, sn, net);
@@ -443,6 +546,26 @@ SealedReply WalletPeer::answer(const QString& path, const Json& body, const QStr
         const QString key = keyOf(chain, netOfChain(chain, net));
         if (!me.addresses.contains(key) || !body.contains("visibility") || !body["visibility"].is_number_integer()) {
             return fail(QStringLiteral("verify.invalid_params"));
+        }
+        // With plans, a visibility change first passes an authenticator code.
+        if (auth && visibilityPlans) {
+            const QString path = QStringLiteral("/wallet/address/visibility");
+            if (!body.contains("stepname")) {
+                AuthPeer::PlanScript script;
+                script.plan = Json{{"sn", toStd(sn)}, {"trusted", false}};
+                script.toDo = {QStringLiteral("totpcode")};
+                script.accepted.insert(QStringLiteral("totpcode"), QString::fromLatin1(AuthPeer::kDemoCode));
+                auth->scriptPlan(path, script);
+                SealedReply r;
+                r.map = *auth->answer(path, body);
+                return r;
+            }
+            const Json answered = *auth->answer(path, body);
+            if (answered.value("state", -1) < 1) {
+                SealedReply r;
+                r.map = answered;
+                return r;
+            }
         }
         me.visibility.insert(key, body["visibility"].get<int>());
         return SealedReply::success(Json::object());
@@ -496,22 +619,35 @@ SealedReply WalletPeer::answer(const QString& path, const Json& body, const QStr
             return SealedReply::success(Json{{"contract", l->contract}, {"symbol", l->symbol}, {"name", l->name},
                                              {"decimals", l->decimals}, {"spoof", 0}, {"listed_tokenid", l->tokenId}});
         }
+        if (contract.compare(QLatin1String(kSpoofContract), Qt::CaseInsensitive) == 0)
+            return SealedReply::success(Json{{"contract", toStd(contract)}, {"symbol", "USDT"}, {"name", "Tether USD"},
+                                             {"decimals", 6}, {"spoof", 1}});
         return SealedReply::success(Json{{"contract", toStd(contract)}, {"symbol", "NEW"}, {"name", "Unlisted token"},
                                          {"decimals", 18}, {"spoof", 0}});
     }
     if (name == QLatin1String("token/search")) {
         const QString q = text(body, "q");
-        Json list = Json::array();
-        for (const Listed& l : kListed) {
-            if (text(body, "network") != QLatin1String(l.network)) continue;
-            if (!q.isEmpty() && !QString::fromLatin1(l.symbol).contains(q, Qt::CaseInsensitive) &&
-                !QString::fromLatin1(l.name).contains(q, Qt::CaseInsensitive)) {
+        const QString network = text(body, "network");
+        const int page = std::max(1, body.value("page", 1));
+        const Account& me = account(sn);
+        Json hits = Json::array();
+        for (const LibEntry& e : kLibrary) {
+            if (network != QLatin1String(e.network)) continue;
+            if (!q.isEmpty() && !QString::fromLatin1(e.symbol).contains(q, Qt::CaseInsensitive) &&
+                !QString::fromLatin1(e.name).contains(q, Qt::CaseInsensitive)) {
                 continue;
             }
-            list.push_back(Json{{"contract", l.contract}, {"symbol", l.symbol}, {"name", l.name},
-                                {"decimals", l.decimals}, {"listed_tokenid", l.tokenId}});
+            Json item{{"tokenid", e.tokenId}, {"symbol", e.symbol}, {"name", e.name},       {"contract", e.contract},
+                      {"decimals", e.decimals}, {"icon", ""},        {"display", e.display}};
+            if (*e.bridge) item["bridge"] = e.bridge;
+            if (e.display == 2) item["added"] = me.libAdded.contains(e.tokenId);
+            else item["hidden"] = me.libHidden.contains(e.tokenId);
+            hits.push_back(item);
         }
-        return SealedReply::success(Json{{"list", list}, {"page", body.value("page", 1)}});
+        Json items = Json::array();
+        const int from = (page - 1) * kLibraryPage;
+        for (int k = from; k < int(hits.size()) && k < from + kLibraryPage; ++k) items.push_back(hits[k]);
+        return SealedReply::success(Json{{"items", items}, {"more", from + kLibraryPage < int(hits.size())}});
     }
     if (name == QLatin1String("token/set")) return tokenSet(body, sn);
     if (name == QLatin1String("prepare")) return prepare(body, sn);
@@ -639,6 +775,17 @@ SealedReply WalletPeer::tokenSet(const Json& body, const QString& sn) {
     const QString op = text(body, "op");
     const QString contract = text(body, "contract");
     if (!networkOf(network, text(body, "net"), sn)) return fail(QStringLiteral("wallet.network_gone"));
+    if (const qint64 id = body.value("tokenid", qint64(0)); id > 0) {
+        const LibEntry* e = libEntry(network, id);
+        if (!e) return fail(QStringLiteral("wallet.token_not_found"));
+        Account& me = account(sn);
+        if (op == QLatin1String("add")) me.libAdded.insert(id);
+        else if (op == QLatin1String("remove")) me.libAdded.remove(id);
+        else if (op == QLatin1String("hide")) me.libHidden.insert(id);
+        else if (op == QLatin1String("unhide")) me.libHidden.remove(id);
+        else return fail(QStringLiteral("verify.invalid_params"));
+        return SealedReply::success(Json::object());
+    }
     QList<Json>& tokens = account(sn).userTokens;
     const auto same = [&](const Json& t) {
         return t["network"] == toStd(network) &&
@@ -647,6 +794,7 @@ SealedReply WalletPeer::tokenSet(const Json& body, const QString& sn) {
     if (op == QLatin1String("add")) {
         if (contract.isEmpty()) return fail(QStringLiteral("verify.invalid_params"));
         tokens.removeIf(same);
+        account(sn).droppedContracts.remove(network + u'|' + contract.toLower());
         const Listed* l = listedOf(network, contract);
         Json t = l ? token(l->symbol, l->contract, l->decimals, l->coingecko, l->name, 1, l->tokenId)
                    : token("NEW", contract.toLatin1().constData(), 18, "", "Unlisted token", 2);
@@ -655,6 +803,7 @@ SealedReply WalletPeer::tokenSet(const Json& body, const QString& sn) {
     }
     if (op == QLatin1String("remove") || op == QLatin1String("hide")) {
         tokens.removeIf(same);
+        account(sn).droppedContracts.insert(network + u'|' + contract.toLower());
         return SealedReply::success(Json::object());
     }
     if (op == QLatin1String("unhide")) return SealedReply::success(Json::object());

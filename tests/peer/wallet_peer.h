@@ -14,6 +14,7 @@
 #include "peer/test_peer.h"
 
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QString>
 
@@ -34,6 +35,11 @@ public:
     QString addressOf(const QString& sn, const QString& chain, const QString& net) const;
     // Registers the demo addresses of every family on both nets.
     void registerDemoAddresses(const QString& sn);
+    // Demo balances (unless it has some) and three transfers (unless it has a history) of the
+    // family's network on net, for the account's registered address of chain.
+    void seedDemo(const QString& sn, const QString& chain, const QString& net);
+    // zemko-peer's: every address an account registers brings its family's demo balances and history.
+    bool demoOnRegister = false;
     // The balance of a token (contract "" for the native coin) of a network.
     void setBalance(const QString& sn, const QString& network, const QString& contract, const QString& amount,
                     const QString& pending = QStringLiteral("0"));
@@ -76,6 +82,8 @@ public:
     // Step-up plans of the address replacement (a login password, any answer);
     // none: a replacement needs no verification.
     AuthPeer* auth = nullptr;
+    // With auth, a visibility change goes through a plan of an authenticator code (AuthPeer::kDemoCode).
+    bool visibilityPlans = false;
     // The visibility an external wallet's receive address was given ("address" as sent).
     QHash<QString, int> extReceive;
     // External wallets: an address bound to the account without the sign-in message (kind 1 every
@@ -117,6 +125,9 @@ private:
         QHash<QString, Json> balances;      // "network|contract" -> {amount, pending}
         QHash<QString, QList<Json>> history;  // network -> items, oldest first
         QList<Json> userTokens;             // {"network", token}
+        QSet<qint64> libHidden;             // library tokens of display 1 the account hid
+        QSet<qint64> libAdded{12};          // library tokens of display 2 the account added
+        QSet<QString> droppedContracts;     // "network|contract" (lower case) the account removed
         qint64 nonce = 0;
     };
     Account& account(const QString& sn) { return m_accounts[sn]; }

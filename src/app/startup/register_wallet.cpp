@@ -1,5 +1,6 @@
 #include "app/startup/register_wallet.h"
 
+#include "core/controller/dialogs.h"
 #include "core/kv_box.h"
 #include "core/registry.h"
 #include "locales/locales.h"
@@ -11,6 +12,7 @@
 #include "services/wallet/wallet_auto_lock.h"
 #include "services/wallet/wallet_channel.h"
 #include "services/wallet/wallet_local_cleanup.h"
+#include "services/wallet/wallet_removal_confirm.h"
 #include "services/wallet/wallet_store.h"
 
 #include <QPointer>
@@ -37,14 +39,13 @@ QCoro::Task<> resetViewNetStep(const WalletStores* stores, QString sn) {
     co_return;
 }
 
-// The wipe's question is asked only when the device holds wallet data.
-QCoro::Task<bool> confirmWipe(WalletLocalCleanup* cleanup, std::function<QCoro::Task<bool>(QStringList)> ask,
-                              QStringList sns) {
-    auto checking = cleanup->wipeCheck(sns);
-    if (!co_await checking) co_return true;
-    if (!ask) co_return true;
-    auto asking = ask(std::move(sns));
-    co_return co_await asking;
+// The window's danger dialog; no window, no answer.
+QCoro::Task<bool> windowConfirm(ConfirmDialogArgs args) {
+    Dialogs* dialogs = windowDialogs();
+    if (!dialogs) co_return false;
+    auto asking = dialogs->confirmDialog(std::move(args));
+    const bool yes = co_await asking;
+    co_return yes;
 }
 
 }  // namespace register_wallet_detail
@@ -85,9 +86,7 @@ WalletServices registerWallet(Registry& reg, WalletDeps deps) {
     });
     if (deps.auth) {
         AuthUiPorts ports = deps.auth->uiPorts();
-        ports.confirmWalletWipe = [wallets, ask = ports.confirmWalletWipe](QStringList sns) {
-            return d::confirmWipe(wallets, ask, std::move(sns));
-        };
+        ports.confirmWalletWipe = [wallets](QStringList sns) { return confirmWalletWipeAll(wallets, &d::windowConfirm, std::move(sns)); };
         deps.auth->setUiPorts(std::move(ports));
     }
     // The crypto rows the pay pages offer next to the balance.

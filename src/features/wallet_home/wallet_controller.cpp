@@ -627,6 +627,7 @@ void WalletController::openSend(const QString& networkKey, const QString& contra
 void WalletController::openAddToken() {
     QVariantMap args;
     if (!m_tabKey.get().isEmpty()) args.insert(QStringLiteral("network"), m_tabKey.get());
+    args.insert(QStringLiteral("net"), walletNetText(m_viewNet.get()));
     go(RouteId::mainWalletAddToken, args);
 }
 void WalletController::openRelayList() { go(RouteId::mainWalletRelayList); }

@@ -122,6 +122,9 @@ public:
 
     QCoro::Task<> load() override;
     QCoro::Task<> refreshAll(bool freshConfig = false) override;
+    std::optional<WalletConfig> cachedConfig(WalletNet net) const override {
+        return m_configs.contains(net) ? std::optional<WalletConfig>(m_configs.value(net)) : std::nullopt;
+    }
     QCoro::Task<> refreshBalances();
     QCoro::Task<bool> selectViewNet(WalletNet net);
 

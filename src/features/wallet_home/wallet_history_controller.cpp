@@ -28,21 +28,6 @@ QString walletTimeText(qint64 seconds) {
         .arg(t.minute(), 2, 10, QLatin1Char('0'));
 }
 
-std::optional<QString> walletTxUrl(const WalletNetwork& network, const QString& hash) {
-    static const QRegularExpression evm(QStringLiteral("^0x[0-9a-fA-F]{64}$"));
-    static const QRegularExpression hex(QStringLiteral("^[0-9a-fA-F]{64}$"));
-    static const QRegularExpression base58(QStringLiteral("^[1-9A-HJ-NP-Za-km-z]{64,90}$"));
-    const QString& f = network.family;
-    bool fits = false;
-    if (f == QLatin1String("evm")) fits = evm.match(hash).hasMatch();
-    else if (f == QLatin1String("tron") || f == QLatin1String("btc")) fits = hex.match(hash).hasMatch();
-    else if (f == QLatin1String("sol")) fits = base58.match(hash).hasMatch();
-    if (!fits) return std::nullopt;
-    // Only an https explorer of the configuration; a hash of the right form cannot change its path.
-    if (!network.explorer.startsWith(QLatin1String("https://"))) return std::nullopt;
-    return network.explorer + hash;
-}
-
 bool walletSelfTransfer(const WalletTransfer& t) {
     if (t.direction != QLatin1String("out") || t.from.isEmpty()) return false;
     if (t.amount != QLatin1String("0")) return false;
@@ -99,7 +84,8 @@ std::optional<WalletNetwork> WalletHistoryController::network() const {
 
 std::optional<QString> WalletHistoryController::txUrl(const WalletTransfer& t) const {
     const std::optional<WalletNetwork> n = network();
-    return n ? walletTxUrl(*n, t.hash) : std::nullopt;
+    if (!n || !m_config.get()) return std::nullopt;
+    return walletTxUrl(*m_config.get(), *n, t.hash);
 }
 
 QCoro::Task<> WalletHistoryController::load(std::optional<QString> initial) {

@@ -10,6 +10,7 @@
 #include "models/wallet/wallet_config.h"
 #include "models/wallet/wallet_history.h"
 #include "models/wallet/wallet_net.h"
+#include "models/wallet/wallet_tx_url.h"
 
 #include <functional>
 #include <memory>
@@ -26,8 +27,6 @@ enum class WalletHistoryPhase { loading, error, ready };
 
 // year-month-day hour:minute of a Unix time in seconds, in the local time zone.
 QString walletTimeText(qint64 seconds);
-// The explorer link of a transaction hash of the network's family; none for a hash of another form.
-std::optional<QString> walletTxUrl(const WalletNetwork& network, const QString& hash);
 bool walletSelfTransfer(const WalletTransfer& t);
 QString walletTransferKey(const WalletTransfer& t);
 

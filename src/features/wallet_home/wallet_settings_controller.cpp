@@ -226,6 +226,17 @@ QCoro::Task<> WalletSettingsController::setVisibility(QString family, int visibi
     }
 }
 
+QCoro::Task<> WalletSettingsController::chooseVisibility(QString family) {
+    QPointer<WalletSettingsController> guard = this;
+    if (!m_savingFamily.get().isEmpty() || !m_addresses.get().contains(family) || !m_deps.askVisibility) co_return;
+    const int current = m_visibility.get().value(family, 1);
+    auto asking = m_deps.askVisibility(family, current);
+    const std::optional<int> picked = co_await asking;
+    if (!guard || m_closed || !picked || *picked == current) co_return;
+    auto saving = setVisibility(std::move(family), *picked);
+    co_await saving;
+}
+
 QCoro::Task<bool> WalletSettingsController::confirm(ConfirmDialogArgs args) {
     if (!m_deps.confirm) co_return false;
     auto asking = m_deps.confirm(std::move(args));

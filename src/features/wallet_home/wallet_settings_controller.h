@@ -39,6 +39,8 @@ struct WalletSettingsDeps {
     std::function<void(QString text, MessageType type)> say;
     // Who may see a registered address, behind step-up; none when the user gave up.
     std::function<QCoro::Task<std::optional<Result>>(QString family, int visibility, WalletNet net)> setVisibility;
+    // The picker of who may see an address; none when dismissed.
+    std::function<QCoro::Task<std::optional<int>>(QString family, int current)> askVisibility;
     std::function<QCoro::Task<bool>(ConfirmDialogArgs)> confirm;  // none: every question is a no
     // The wallet password sheet: check answers the text to show, none to close it; true when closed after a pass.
     using Check = std::function<QCoro::Task<std::optional<QString>>(QString password)>;
@@ -85,6 +87,9 @@ public:
     const Rx<int>& passwordDone() const { return m_passwordDone; }
     QCoro::Task<> setVisibility(QString family, int visibility);
     void pickVisibility(const QString& family, int visibility) { launch(setVisibility(family, visibility)); }
+    // Asks the picker, then saves a value other than the present one.
+    QCoro::Task<> chooseVisibility(QString family);
+    void openVisibility(const QString& family) { launch(chooseVisibility(family)); }
     QCoro::Task<> deleteWallet();
     void startDelete() { launch(deleteWallet()); }
     void openBackup();

@@ -11,6 +11,7 @@
 #include "models/wallet/wallet_net.h"
 #include "models/wallet/wallet_pending.h"
 #include "models/wallet/wallet_prepared.h"
+#include "models/wallet/wallet_targets.h"
 #include "models/wallet/wallet_tx_url.h"
 #include "platform/wallet_core/wallet_requests.h"
 
@@ -31,18 +32,6 @@ struct WalletSendAsset {
     // The network key, "|" and the token contract.
     QString id() const { return network.key + QLatin1Char('|') + token.contract; }
     bool operator==(const WalletSendAsset& other) const { return id() == other.id(); }
-};
-
-// What a payment code fixes of a transfer: the payee's address of a family and,
-// with a network, the network and token (decimals below 0 and an empty symbol: any).
-struct WalletLockTo {
-    QString family;
-    QString address;
-    QString network;   // "" fixes only the family and the address
-    QString contract;  // "" the native coin
-    qint64 decimals = -1;
-    QString symbol;
-    bool locksToken() const { return !network.isEmpty(); }
 };
 
 // Whether the lock lets the asset be sent; no lock allows everything.

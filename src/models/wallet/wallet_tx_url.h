@@ -1,6 +1,6 @@
-// The explorer link of a transaction: the network's own explorer when it is a
-// plain https address, else a built-in one per family and net. Ids of the
-// wrong form never become a link.
+// The explorer link of a transaction, shared by the send result and the
+// history: https only, and only for an id of the network's form, so an id
+// can never change where the link points.
 #pragma once
 
 #include "models/wallet/wallet_config.h"

@@ -44,9 +44,57 @@ std::optional<QString> balanceOf(const QList<WalletBalance>& list, const QString
 
 }  // namespace
 
+namespace wallet_fiat_detail {
+
+using U128 = unsigned __int128;
+
+// A text of 1 to 19 ASCII digits (what fits 64 bits); no sign, no blanks.
+bool smallDigits(QStringView s, quint64& out) {
+    if (s.isEmpty() || s.size() > 19) return false;
+    quint64 v = 0;
+    for (QChar c : s) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+        v = v * 10 + quint64(c.unicode() - '0');
+    }
+    out = v;
+    return true;
+}
+
+QString decimalText(U128 v) {
+    char buf[40];
+    int at = 40;
+    do {
+        buf[--at] = char('0' + int(v % 10));
+        v /= 10;
+    } while (v != 0);
+    return QString::fromLatin1(buf + at, 40 - at);
+}
+
+// The common case in 128-bit integers: plain amounts and prices whose product
+// fits and a divisor of at most 10^38. None: the exact big-integer way decides.
+std::optional<QString> smallCents(QStringView amount, qint64 decimals, const WalletDecimal& price) {
+    quint64 units = 0;
+    quint64 value = 0;
+    if (!smallDigits(amount, units) || !smallDigits(price.value, value)) return std::nullopt;
+    const qint64 shift = decimals + price.scale;
+    if (shift < 0 || shift > 38) return std::nullopt;
+    U128 numerator = 0;
+    if (__builtin_mul_overflow(U128(units), U128(value), &numerator) || __builtin_mul_overflow(numerator, U128(100), &numerator))
+        return std::nullopt;
+    U128 divisor = 1;
+    for (qint64 i = 0; i < shift; ++i) divisor *= 10;
+    U128 quotient = numerator / divisor;
+    // divisor <= 10^38 < 2^127, so twice the remainder cannot overflow.
+    if ((numerator % divisor) * 2 >= divisor) ++quotient;
+    return decimalText(quotient);
+}
+
+}  // namespace wallet_fiat_detail
+
 std::optional<QString> WalletFiat::cents(const QString& amount, qint64 decimals, const WalletDecimal& price) {
     // Chain decimals stay small; a larger count is a broken configuration, not a value.
     if (decimals < 0 || decimals > 200) return std::nullopt;
+    if (std::optional<QString> fast = wallet_fiat_detail::smallCents(amount, decimals, price)) return fast;
     const std::optional<BigInt> units = parseBigInt(amount);
     const std::optional<BigInt> value = parseBigInt(price.value);
     if (!units || !value) return std::nullopt;

@@ -64,23 +64,34 @@ bool asciiOnly(const QString& text) {
 }
 
 // A network's balance list looked up by contract in one pass instead of a
-// scan per token. Without case ("evm") the index holds ASCII-lowered keys and
-// is used only while every contract involved is ASCII, where that lowering is
-// exactly the case-insensitive compare; anything else takes the plain scan.
+// scan per token. Without case ("evm") the index hashes the ASCII-lowered
+// characters in place (no lowered copies) and is used only while every
+// contract involved is ASCII, where that lowering is exactly the
+// case-insensitive compare, and while no two different contracts share a
+// hash; anything else takes the plain scan.
 class BalanceIndex {
 public:
     BalanceIndex(const QList<WalletBalance>& list, const QString& family)
         : m_list(list), m_folded(family == QLatin1String("evm")) {
         m_usable = true;
-        m_at.reserve(list.size());
+        if (m_folded) m_folds.reserve(list.size());
+        else m_exact.reserve(list.size());
         for (qsizetype i = 0; i < list.size(); ++i) {
-            if (m_folded && !asciiOnly(list[i].contract)) {
+            const QString& contract = list[i].contract;
+            if (!m_folded) {
+                if (!m_exact.contains(contract)) m_exact.insert(contract, i);
+                continue;
+            }
+            if (!asciiOnly(contract)) {
                 m_usable = false;
-                m_at.clear();
                 return;
             }
-            const QString key = m_folded ? list[i].contract.toLower() : list[i].contract;
-            if (!m_at.contains(key)) m_at.insert(key, i);
+            const auto it = m_folds.constFind(foldedHash(contract));
+            if (it == m_folds.constEnd()) m_folds.insert(foldedHash(contract), i);
+            else if (list[*it].contract.compare(contract, Qt::CaseInsensitive) != 0) {
+                m_usable = false;  // two contracts, one hash
+                return;
+            }
         }
     }
 
@@ -91,30 +102,96 @@ public:
                 if (entry.contract.compare(token.contract, cs) == 0) return &entry;
             return nullptr;
         }
-        const auto it = m_at.constFind(m_folded ? token.contract.toLower() : token.contract);
-        return it == m_at.constEnd() ? nullptr : &m_list[*it];
+        if (!m_folded) {
+            const auto it = m_exact.constFind(token.contract);
+            return it == m_exact.constEnd() ? nullptr : &m_list[*it];
+        }
+        const auto it = m_folds.constFind(foldedHash(token.contract));
+        if (it == m_folds.constEnd()) return nullptr;
+        const WalletBalance& entry = m_list[*it];
+        return entry.contract.compare(token.contract, Qt::CaseInsensitive) == 0 ? &entry : nullptr;
     }
 
 private:
+    // FNV-1a over the ASCII-lowered characters.
+    static quint64 foldedHash(const QString& text) {
+        quint64 h = 1469598103934665603ull;
+        for (QChar c : text) {
+            ushort u = c.unicode();
+            if (u >= 'A' && u <= 'Z') u = ushort(u + ('a' - 'A'));
+            h = (h ^ u) * 1099511628211ull;
+        }
+        return h;
+    }
+
     const QList<WalletBalance>& m_list;
     bool m_folded = false;
     bool m_usable = false;
-    QHash<QString, qsizetype> m_at;  // first entry of each contract
+    QHash<QString, qsizetype> m_exact;  // first entry of each contract
+    QHash<quint64, qsizetype> m_folds;  // first entry of each contract, by its folded hash
+};
+
+// The prices of one build by price id, each looked up once.
+class PriceCache {
+public:
+    PriceCache(const std::optional<WalletPrices>& prices, const QString& fiat) : m_prices(prices), m_fiat(fiat) {}
+    const std::optional<WalletDecimal>& of(const QString& priceId) {
+        auto it = m_seen.constFind(priceId);
+        if (it == m_seen.constEnd()) {
+            std::optional<WalletDecimal> price;
+            if (m_prices && m_prices->prices.contains(priceId)) price = m_prices->priceOf(priceId, m_fiat);
+            it = m_seen.insert(priceId, std::move(price));
+        }
+        return *it;
+    }
+
+private:
+    const std::optional<WalletPrices>& m_prices;
+    const QString& m_fiat;
+    QHash<QString, std::optional<WalletDecimal>> m_seen;
 };
 
 WalletAsset assetRowOf(const WalletNetwork& network, const WalletToken& token, bool loaded, const WalletBalance* entry,
-                  const std::optional<WalletPrices>& prices, const QString& fiat, bool unpriced) {
+                       PriceCache& prices, bool unpriced) {
     WalletAsset row{network, token, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
     if (loaded) {
         row.balance = entry ? entry->amount : QStringLiteral("0");
         if (entry) row.pending = entry->pending;
     }
     // An unreviewed user-added token is never valued, whatever its price id says.
-    if (!unpriced && token.user != 2 && prices && prices->prices.contains(token.coingecko))
-        row.price = prices->priceOf(token.coingecko, fiat);
+    if (!unpriced && token.user != 2) row.price = prices.of(token.coingecko);
     if (row.balance && row.price) row.fiatCents = WalletFiat::cents(*row.balance, token.decimals, *row.price);
     return row;
 }
+
+// A canonical integer text of at most 18 digits as a number (the cents our arithmetic writes).
+std::optional<qint64> smallInteger(QStringView text) {
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    const QStringView digits = negative ? text.mid(1) : text;
+    if (digits.isEmpty() || digits.size() > 18) return std::nullopt;
+    qint64 v = 0;
+    for (QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+        v = v * 10 + (c.unicode() - '0');
+    }
+    return negative ? -v : v;
+}
+
+// Cents for ordering: small ones as a number, others through the big integers.
+struct CentsKey {
+    qint64 small = 0;
+    std::optional<BigInt> big;
+
+    static CentsKey of(const QString& text) {
+        CentsKey k;
+        if (const std::optional<qint64> v = smallInteger(text)) k.small = *v;
+        else k.big = parseBigInt(text).value_or(BigInt(0));
+        return k;
+    }
+    BigInt value() const { return big ? *big : BigInt(small); }
+    bool operator!=(const CentsKey& o) const { return big || o.big ? value() != o.value() : small != o.small; }
+    bool operator>(const CentsKey& o) const { return big || o.big ? value() > o.value() : small > o.small; }
+};
 
 }  // namespace wallet_assets_detail
 
@@ -160,7 +237,8 @@ WalletAsset walletAssetRow(const WalletNetwork& network, const WalletToken& toke
     const bool loaded = list != balances.constEnd();
     std::optional<WalletBalance> entry;
     if (loaded) entry = walletFindBalance(*list, token, network.family);
-    return wallet_assets_detail::assetRowOf(network, token, loaded, entry ? &*entry : nullptr, prices, fiat, unpriced);
+    wallet_assets_detail::PriceCache cache(prices, fiat);
+    return wallet_assets_detail::assetRowOf(network, token, loaded, entry ? &*entry : nullptr, cache, unpriced);
 }
 
 QList<WalletAsset> walletAssetRows(const QList<WalletNetwork>& networks, const QMap<QString, QList<WalletBalance>>& balances,
@@ -170,13 +248,14 @@ QList<WalletAsset> walletAssetRows(const QList<WalletNetwork>& networks, const Q
     qsizetype count = 0;
     for (const WalletNetwork& network : networks) count += 1 + network.tokens.size();
     rows.reserve(count);
+    d::PriceCache cache(prices, fiat);
     for (const WalletNetwork& network : networks) {
         const auto list = balances.constFind(network.key);
         const bool loaded = list != balances.constEnd();
         static const QList<WalletBalance> kNone;
         const d::BalanceIndex index(loaded ? *list : kNone, network.family);
         const auto add = [&](const WalletToken& token) {
-            rows.push_back(d::assetRowOf(network, token, loaded, loaded ? index.find(token) : nullptr, prices, fiat, unpriced));
+            rows.push_back(d::assetRowOf(network, token, loaded, loaded ? index.find(token) : nullptr, cache, unpriced));
         };
         add(network.native);
         for (const WalletToken& token : network.tokens) add(token);
@@ -189,7 +268,11 @@ QList<WalletAsset> walletByRank(QList<WalletAsset> rows) {
     return rows;
 }
 
-QList<WalletAssetSection> walletSections(const QList<WalletAsset>& assets, const WalletChainTree& tree, bool showZero) {
+namespace wallet_assets_detail {
+
+// take(i) gives the kept row i: a copy, or the row itself when the caller handed the list over.
+template <typename Take>
+QList<WalletAssetSection> sectionsOf(const QList<WalletAsset>& assets, const WalletChainTree& tree, bool showZero, Take take) {
     namespace d = wallet_assets_detail;
     // Rows are only indexed until the end, so each kept row is copied once.
     QHash<QString, std::vector<qsizetype>> byNetwork;
@@ -197,7 +280,7 @@ QList<WalletAssetSection> walletSections(const QList<WalletAsset>& assets, const
 
     struct Keyed {
         int bucket;
-        BigInt cents;
+        d::CentsKey cents;
         int rank;
         qsizetype at;
     };
@@ -211,8 +294,8 @@ QList<WalletAssetSection> walletSections(const QList<WalletAsset>& assets, const
             const bool passes = row.balance ? (showZero || d::positive(row.balance)) : row.token.contract.isEmpty();
             if (!passes) continue;
             const int bucket = d::bucketOf(row);
-            BigInt cents = 0;
-            if (bucket == 0) cents = parseBigInt(*row.fiatCents).value_or(BigInt(0));
+            d::CentsKey cents;
+            if (bucket == 0) cents = d::CentsKey::of(*row.fiatCents);
             keys.push_back({bucket, std::move(cents), row.rank(), i});
         }
         if (keys.empty()) return std::nullopt;
@@ -225,7 +308,7 @@ QList<WalletAssetSection> walletSections(const QList<WalletAsset>& assets, const
         });
         WalletAssetGroup group{network, {}};
         group.rows.reserve(qsizetype(keys.size()));
-        for (const Keyed& k : keys) group.rows.push_back(assets[k.at]);
+        for (const Keyed& k : keys) group.rows.push_back(take(k.at));
         return group;
     };
 
@@ -240,21 +323,43 @@ QList<WalletAssetSection> walletSections(const QList<WalletAsset>& assets, const
     return out;
 }
 
+}  // namespace wallet_assets_detail
+
+QList<WalletAssetSection> walletSections(const QList<WalletAsset>& assets, const WalletChainTree& tree, bool showZero) {
+    return wallet_assets_detail::sectionsOf(assets, tree, showZero, [&](qsizetype i) { return assets[i]; });
+}
+
+QList<WalletAssetSection> walletSections(QList<WalletAsset>&& assets, const WalletChainTree& tree, bool showZero) {
+    QList<WalletAsset> owned = std::move(assets);
+    WalletAsset* rows = owned.data();  // ours alone: no copy on detach
+    return wallet_assets_detail::sectionsOf(owned, tree, showZero, [rows](qsizetype i) { return std::move(rows[i]); });
+}
+
 WalletTotals walletTotals(const QList<WalletAsset>& assets) {
     WalletTotals totals;
     BigInt sum = 0;
+    __int128 small = 0;  // the sum of the small cents; 2^127 holds far more than any list of them
     bool any = false;
     for (const WalletAsset& row : assets) {
         if (row.fiatCents) {
-            if (const std::optional<BigInt> v = parseBigInt(*row.fiatCents)) {
-                sum += *v;
+            if (const std::optional<qint64> v = wallet_assets_detail::smallInteger(*row.fiatCents)) {
+                small += *v;
+                any = true;
+            } else if (const std::optional<BigInt> big = parseBigInt(*row.fiatCents)) {
+                sum += *big;
                 any = true;
             }
         }
         if (!row.balance) totals.noBalance = true;
         else if (!row.fiatCents && row.token.user != 2 && wallet_assets_detail::positive(row.balance)) totals.noPrice = true;
     }
-    if (any) totals.cents = QString::fromStdString(sum.str());
+    if (any) {
+        // The small part in two 18-digit halves, which BigInt takes from 64-bit numbers.
+        const qint64 high = qint64(small / 1'000'000'000'000'000'000);
+        const qint64 low = qint64(small % 1'000'000'000'000'000'000);
+        sum += BigInt(high) * BigInt(1'000'000'000'000'000'000) + BigInt(low);
+        totals.cents = QString::fromStdString(sum.str());
+    }
     return totals;
 }
 

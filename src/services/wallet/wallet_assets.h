@@ -49,6 +49,8 @@ QList<WalletAsset> walletByRank(QList<WalletAsset> rows);
 // The all-networks view: per top-level network of the tree, itself then its
 // children; zero rows only with showZero; unloaded rows only for native coins.
 QList<WalletAssetSection> walletSections(const QList<WalletAsset>& assets, const WalletChainTree& tree, bool showZero);
+// The same, moving the kept rows out of a list nobody reads afterwards.
+QList<WalletAssetSection> walletSections(QList<WalletAsset>&& assets, const WalletChainTree& tree, bool showZero);
 WalletTotals walletTotals(const QList<WalletAsset>& assets);
 
 // No price id has a price at all.

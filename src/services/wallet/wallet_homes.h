@@ -3,6 +3,9 @@
 // tokens, a sent transfer) reload or refresh every one of them through here.
 #pragma once
 
+#include "models/wallet/wallet_config.h"
+#include "models/wallet/wallet_net.h"
+
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -10,6 +13,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace zk {
 
@@ -18,6 +22,11 @@ public:
     virtual ~WalletHomeHandle() = default;
     virtual QCoro::Task<> load() = 0;
     virtual QCoro::Task<> refreshAll(bool freshConfig) = 0;
+    // The configuration of net the home holds; none when it has not loaded one.
+    virtual std::optional<WalletConfig> cachedConfig(WalletNet net) const {
+        (void)net;
+        return std::nullopt;
+    }
 };
 
 class WalletHomes {

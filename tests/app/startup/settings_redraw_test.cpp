@@ -98,6 +98,7 @@ const PageCase kPages[] = {
     {"/main/wallet", true},
     {"/main/wallet_receive", true},
     {"/main/wallet_settings", true},
+    {"/main/wallet_add_token", true},  // without a network: the page's error
     {"/im/backup", true},
     {"/im/device-pair", true},
     {"/im/settings", true},

@@ -5,6 +5,9 @@
 // tab's copy runs its own timers; an unavailable testnet falls back.
 #include "app/startup/wallet_setup_app_test.h"
 #include "core/clock.h"
+#include "features/step_up/ui/step_up_dialog.h"
+#include "features/step_up/ui/validate_view.h"
+#include "features/wallet_home/wallet_add_token_controller.h"
 #include "features/wallet_home/wallet_controller.h"
 #include "features/wallet_home/wallet_history_controller.h"
 #include "features/wallet_home/wallet_receive_controller.h"
@@ -12,13 +15,26 @@
 #include "repositories/wallet/wallet_repository.h"
 #include "platform/image/qr_image_decoder.h"
 #include "page_parts/wallet/ui/wallet_address_text.h"
+#include "page_parts/wallet/ui/wallet_choice_tile.h"
+#include "page_parts/wallet/ui/wallet_settings_sheets.h"
+#include "page_parts/wallet/wallet_labels.h"
+#include "core/uncaught_error.h"
+#include "widgets/ui/overlay/overlay_host.h"
 #include "routing/navigation.h"
 #include "services/wallet/wallet_channel.h"
 #include "services/wallet/wallet_homes.h"
 #include "services/wallet/wallet_store.h"
 #include "support/manual_time.h"
+#include "peer/auth_peer.h"
+#include "widgets/ui/app_switch.h"
+#include "widgets/ui/app_text_field.h"
+#include "widgets/ui/verify_code_widget.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QStandardPaths>
+#include <QTest>
 
 namespace zk {
 namespace wallet_home_wiring_test {
@@ -52,6 +68,14 @@ protected:
         return found && found->phase().get() == phase ? found : nullptr;
     }
     int count(const char* path) const { return wallet.count(QString::fromLatin1(path)); }
+    // The whole window, with the sheet or dialog over the page.
+    void shotWithOverlay(const QString& name) {
+        // The fresh profile's lock set-up screen is left aside, as the page shots leave it out.
+        for (OverlayEntry* e : find<OverlayHost>().entries())
+            if (e->content() && e->content()->inherits("zk::UnlockView")) e->finish(false);
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        window->grab().save(test::shotPath(name));
+    }
     test::ManualTime manual{QDateTime::currentMSecsSinceEpoch()};
 };
 
@@ -177,21 +201,146 @@ TEST_F(WalletHomeWiringTest, TheSettingsPageShowsEachRegisteredAddressWithWhoMay
     ASSERT_TRUE(homeAt({}, WalletPhase::ready));
     click(QStringLiteral("wallet_action_settings"));
     ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_settings_addr_evm"), 20000));
-    ASSERT_TRUE(test::spinUntil([&] {
-        auto* friends = shown<QPushButton>(QStringLiteral("wallet_visibility_tron_2"), 0);
-        return friends && friends->isChecked();
-    }, 10000));
-    EXPECT_TRUE(shown<QPushButton>(QStringLiteral("wallet_visibility_evm_1"))->isChecked()) << "anything else reads as only me";
+    const auto valueOf = [&](const char* family) {
+        auto* row = shown<QPushButton>(QStringLiteral("wallet_set_vis_") + QLatin1String(family), 0);
+        return row ? row->property("visibilityValue").toInt() : 0;
+    };
+    ASSERT_TRUE(test::spinUntil([&] { return valueOf("tron") == 2; }, 10000));
+    EXPECT_EQ(shown<QPushButton>(QStringLiteral("wallet_set_vis_tron"))->text(), zk::tr(QStringLiteral("wallet_visibility_friends")));
+    EXPECT_EQ(valueOf("evm"), 1) << "anything else reads as only me";
     EXPECT_TRUE(shown<QPushButton>(QStringLiteral("wallet_settings_delete")));
     shot(QStringLiteral("wallet-home-07-settings"));
+
+    // The picker marks the present choice; another one is saved on the server.
+    click(QStringLiteral("wallet_set_vis_tron"));
+    auto* friends = shown<WalletChoiceTile>(QStringLiteral("wallet_vis_2"), 10000);
+    ASSERT_TRUE(friends);
+    EXPECT_TRUE(friends->selected());
+    EXPECT_FALSE(shown<WalletChoiceTile>(QStringLiteral("wallet_vis_3"))->selected());
+    shotWithOverlay(QStringLiteral("wallet-home-08-visibility"));
+    const int saves = count("/wallet/address/visibility");
+    shown<WalletChoiceTile>(QStringLiteral("wallet_vis_3"))->click();
+    ASSERT_TRUE(test::spinUntil([&] { return valueOf("tron") == 3; }, 20000));
+    EXPECT_EQ(count("/wallet/address/visibility"), saves + 1);
+    EXPECT_EQ(wallet.calls.last().body["visibility"], 3);
+    // The present choice again saves nothing.
+    click(QStringLiteral("wallet_set_vis_tron"));
+    ASSERT_TRUE(shown<WalletChoiceTile>(QStringLiteral("wallet_vis_3"), 10000));
+    shown<WalletChoiceTile>(QStringLiteral("wallet_vis_3"))->click();
+    ASSERT_TRUE(test::spinUntil([&] { return !shown<WalletChoiceTile>(QStringLiteral("wallet_vis_3"), 0); }, 10000));
+    EXPECT_EQ(count("/wallet/address/visibility"), saves + 1);
+    test::await(find<WalletPassword>().deleteWallet(sn));
+}
+
+TEST_F(WalletHomeWiringTest, AddTokenSearchesSwitchesAndPreviewsAPastedContract) {
+    composeSignedIn();
+    holdWallet();
+    find<TimeSource>() = manual.source();
+    ASSERT_TRUE(openRoute(RouteId::mainWallet));
+    WalletController* home = homeAt({}, WalletPhase::ready);
+    ASSERT_TRUE(home);
+    home->selectTab(QStringLiteral("eth"));
+    click(QStringLiteral("wallet_action_add_token"));
+    WalletAddTokenController* c = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        c = tryFind<WalletAddTokenController>();
+        return c && c->phase().get() == WalletAddTokenPhase::ready && !c->searching().get();
+    }, 20000));
+    EXPECT_EQ(c->networkKey(), QStringLiteral("eth"));
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_lib_14"), 10000));
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_pasted_0x1111111111111111111111111111111111111111")));
+    shot(QStringLiteral("wallet-home-10-add-token"));
+
+    // The search waits 300 ms on the app's clock after the last edit.
+    auto* search = shown<QLineEdit>(QStringLiteral("wallet_add_token_search"));
+    ASSERT_TRUE(search);
+    const int searches = count("/wallet/token/search");
+    QTest::keyClicks(search, QStringLiteral("dai"));
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(count("/wallet/token/search"), searches);
+    manual.advance(WalletAddTokenController::kDebounceMs);
+    ASSERT_TRUE(test::spinUntil([&] { return count("/wallet/token/search") == searches + 1 && c->items().get().size() == 1; }, 10000));
+
+    // Switched on from the page: the server adds it and the home reloads its configuration.
+    AppSwitch* daiSwitch = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        daiSwitch = shown<AppSwitch>(QStringLiteral("wallet_lib_switch_14"), 0);
+        return daiSwitch && !daiSwitch->isChecked();
+    }, 10000));
+    const int configs = count("/wallet/config");
+    daiSwitch->click();
+    ASSERT_TRUE(test::spinUntil([&] { return c->reloadsDone() == 1; }, 20000));
+    EXPECT_GT(count("/wallet/config"), configs);
+    const std::optional<WalletConfig> config = home->cachedConfig(WalletNet::mainnet);
+    ASSERT_TRUE(config);
+    const std::optional<WalletNetwork> eth = config->byKey(QStringLiteral("eth"));
+    ASSERT_TRUE(eth);
+    bool dai = false;
+    for (const WalletToken& t : eth->tokens) dai = dai || t.tokenId == 14;
+    EXPECT_TRUE(dai);
+
+    // A pasted contract the server flags as an imitation: both danger notices.
+    typeInto(QStringLiteral("wallet_add_token_contract"), QStringLiteral("0x5555555555555555555555555555555555555555"));
+    click(QStringLiteral("wallet_add_token_lookup"));
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_add_token_spoof"), 10000));
+    EXPECT_TRUE(shown<QWidget>(QStringLiteral("wallet_add_token_risk")));
+    EXPECT_FALSE(shown<QWidget>(QStringLiteral("wallet_add_token_listed"), 0));
+    shot(QStringLiteral("wallet-home-11-add-token-preview"));
+    test::await(find<WalletPassword>().deleteWallet(sn));
+}
+
+// The server asks an authenticator code before a visibility change.
+class WalletVisibilityPlanTest : public WalletHomeWiringTest {
+protected:
+    void installPeer() override {
+        WalletHomeWiringTest::installPeer();
+        auth.attachSealed(peer);
+        wallet.auth = &auth;
+        wallet.visibilityPlans = true;
+    }
+    peer::AuthPeer auth{[] { return QDateTime::currentMSecsSinceEpoch(); }};
+};
+
+TEST_F(WalletVisibilityPlanTest, AVisibilityChangeIsSavedAfterTheStepUpsCode) {
+    composeSignedIn();
+    holdWallet();
+    ASSERT_TRUE(openRoute(RouteId::mainWallet));
+    ASSERT_TRUE(homeAt({}, WalletPhase::ready));
+    click(QStringLiteral("wallet_action_settings"));
+    const auto valueOf = [&](const char* family) {
+        auto* row = shown<QPushButton>(QStringLiteral("wallet_set_vis_") + QLatin1String(family), 0);
+        return row ? row->property("visibilityValue").toInt() : 0;
+    };
+    ASSERT_TRUE(test::spinUntil([&] { return valueOf("evm") == 1; }, 20000));
+    click(QStringLiteral("wallet_set_vis_evm"));
+    ASSERT_TRUE(shown<WalletChoiceTile>(QStringLiteral("wallet_vis_2"), 10000));
+    shown<WalletChoiceTile>(QStringLiteral("wallet_vis_2"))->click();
+    ValidateView* v = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* d = dynamic_cast<StepUpDialog*>(tryFind<StepUpVerifier>());
+        v = d ? d->view() : nullptr;
+        if (v) v->flush();
+        return v && v->isVisible() && v->findChild<VerifyCodeWidget*>() != nullptr;
+    }, 10000));
+    EXPECT_EQ(valueOf("evm"), 1) << "nothing saved before the code";
+    v->findChild<VerifyCodeWidget*>()->field()->lineEdit()->setText(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* b = v->findChild<QPushButton*>(QStringLiteral("step_up_submit"));
+        return b && b->isEnabled();
+    }));
+    v->findChild<QPushButton*>(QStringLiteral("step_up_submit"))->click();
+    ASSERT_TRUE(test::spinUntil([&] { return valueOf("evm") == 2; }, 20000));
+    EXPECT_GE(count("/wallet/address/visibility"), 2) << "the plan, then the change with its step";
     test::await(find<WalletPassword>().deleteWallet(sn));
 }
 
 class WalletSettingsWiringTest : public WalletHomeWiringTest {
 protected:
     // The settings over the composed app's vault, password and repository; the questions answered by script.
-    std::unique_ptr<WalletSettingsController> settings() {
+    std::unique_ptr<WalletSettingsController> settings() { return settingsWith({}); }
+    std::unique_ptr<WalletSettingsController> settingsWith(std::function<QCoro::Task<bool>(QString)> typedConfirm) {
         WalletSettingsDeps deps;
+        deps.typedConfirm = std::move(typedConfirm);
         deps.channel = &find<WalletChannel>();
         deps.password = &find<WalletPassword>();
         deps.stores = &find<WalletStores>();
@@ -284,6 +433,80 @@ TEST_F(WalletSettingsWiringTest, DeletionAsksWarnsChecksThePasswordAndUnregister
         left = 0;
         said.clear();
     }
+}
+
+TEST_F(WalletSettingsWiringTest, AnUnreadableStoreIsDeletedOnlyAfterTheTypedWord) {
+    composeSignedIn();
+    holdWallet();
+    // The vault's record loses its salt: the password check meets a broken store.
+    const QDir folder(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/wallet"));
+    int dropped = 0;
+    for (const QFileInfo& file : folder.entryInfoList(QDir::Files)) {
+        QFile f(file.filePath());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        Json record = parseJsonOrThrow(f.readAll());
+        f.close();
+        if (!record.is_object() || !record.contains("salt")) continue;
+        record.erase("salt");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray::fromStdString(record.dump()));
+        ++dropped;
+    }
+    ASSERT_EQ(dropped, 1) << folder.path().toStdString();
+    QStringList words;
+    bool typedRight = false;
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "typed" : "not typed");
+        typedRight = typed;
+        auto d = settingsWith([&](QString word) -> QCoro::Task<bool> {
+            words << word;
+            co_return typedRight;
+        });
+        ASSERT_TRUE(test::spinUntil([&] { return d->phase().get() == WalletSettingsPhase::ready && d->keyItems(); }, 20000));
+        answers = {true, true, true, true, false};
+        asked.clear();
+        test::await(d->deleteWallet());
+        ASSERT_GE(asked.size(), 4);
+        EXPECT_EQ(asked[2], zk::tr(QStringLiteral("wallet_broken_title")));
+        EXPECT_EQ(asked[3], zk::tr(QStringLiteral("wallet_broken_confirm_title")));
+        EXPECT_EQ(words.last(), zk::tr(QStringLiteral("wallet_delete_word")));
+        EXPECT_EQ(test::await(find<WalletChannel>().exists(sn)), !typed);
+        d->onClose();
+    }
+    EXPECT_EQ(words.size(), 2);
+}
+
+TEST_F(WalletSettingsWiringTest, TheTypedConfirmationOpensDeleteOnlyForTheWord) {
+    composeSignedIn();
+    std::optional<bool> answer;
+    const auto ask = [&]() -> QCoro::Task<> {
+        auto asking = walletTypedConfirmDefault(QStringLiteral("DELETE"));
+        answer = co_await asking;
+    };
+    runDetached(ask(), "typed confirmation test");
+    auto* input = shown<QLineEdit>(QStringLiteral("wallet_typed_input"), 10000);
+    ASSERT_TRUE(input);
+    auto* ok = shown<QPushButton>(QStringLiteral("wallet_typed_ok"));
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(shown<QPushButton>(QStringLiteral("wallet_typed_cancel")));
+    EXPECT_FALSE(ok->isEnabled());
+    for (const char* text : {"delet", "deletee", "DE LETE", "  delete  ", " DELETE"}) {
+        input->setText(QString::fromLatin1(text));
+        EXPECT_EQ(ok->isEnabled(), walletTypedWordMatches(input->text(), QStringLiteral("DELETE"))) << text;
+    }
+    EXPECT_TRUE(ok->isEnabled()) << "blanks and case aside";
+    shotWithOverlay(QStringLiteral("wallet-home-09-typed-confirm"));
+    ok->click();
+    ASSERT_TRUE(test::spinUntil([&] { return answer.has_value(); }, 10000));
+    EXPECT_TRUE(*answer);
+
+    // Dismissed without a button: no.
+    answer.reset();
+    runDetached(ask(), "typed confirmation test");
+    ASSERT_TRUE(shown<QLineEdit>(QStringLiteral("wallet_typed_input"), 10000));
+    find<OverlayHost>().top()->finish({});
+    ASSERT_TRUE(test::spinUntil([&] { return answer.has_value(); }, 10000));
+    EXPECT_FALSE(*answer);
 }
 
 }  // namespace wallet_home_wiring_test

@@ -9,7 +9,9 @@
 #include "app/startup/register_wallet_vault.h"
 #include "app/startup/ui/app_composition.h"
 #include "core/net/app_lifecycle.h"
+#include "core/controller/dialogs.h"
 #include "core/kv_box.h"
+#include "core/translator.h"
 #include "core/registry.h"
 #include "peer/wallet_peer.h"
 #include "repositories/wallet/wallet_repository.h"
@@ -33,6 +35,17 @@
 
 namespace zk {
 namespace {
+
+class WipeDialogs : public Dialogs {
+public:
+    QCoro::Task<bool> confirmDialog(ConfirmDialogArgs args) override {
+        asked << args;
+        co_return answer;
+    }
+    void closeGetDialog(const QVariant&) override {}
+    QList<ConfirmDialogArgs> asked;
+    bool answer = false;
+};
 
 class WalletWiringTest : public test::ComposedAppTest {
 protected:
@@ -83,13 +96,25 @@ TEST_F(WalletWiringTest, TheRepositoryTheStateAndTheSessionStepsAreRegistered) {
     WalletStore store = find<WalletStores>().of(QStringLiteral("1001"));
     store.setFiat(QStringLiteral("eur"));
     AuthService& auth = find<AuthService>();
+    // Wallet data on the device: the wipe asks in the window's danger dialog.
+    WipeDialogs dialogs;
+    Registry::instance().bind<Dialogs>(&dialogs);
+    EXPECT_FALSE(test::await(auth.uiPorts().confirmWalletWipe({QStringLiteral("1001")}))) << "declined";
+    ASSERT_EQ(dialogs.asked.size(), 1);
+    EXPECT_TRUE(dialogs.asked[0].danger);
+    EXPECT_EQ(dialogs.asked[0].title, zk::tr(QStringLiteral("wallet_remove_title")));
+    EXPECT_EQ(dialogs.asked[0].content, zk::tr(QStringLiteral("wallet_wipe_all_warn")));
+    dialogs.answer = true;
     EXPECT_TRUE(test::await(auth.uiPorts().confirmWalletWipe({QStringLiteral("1001")})));
+    dialogs.asked.clear();
     for (const auto& step : ext.session.clearAccount()) {
         if (step.label == QLatin1String("wallet")) test::await(step.run(QStringLiteral("1001")));
     }
     EXPECT_FALSE(KvBox::defaultBox().contains(WalletStore::keyOf(QStringLiteral("1001"))));
     EXPECT_TRUE(test::await(auth.uiPorts().confirmWalletWipe({QStringLiteral("1001")})))
         << "nothing to lose: no question";
+    EXPECT_TRUE(dialogs.asked.isEmpty());
+    Registry::instance().remove<Dialogs>();
 }
 
 TEST_F(WalletWiringTest, TheStepUpsWalletStepSignsWithTheDevicesVault) {

@@ -1,7 +1,7 @@
 // The wallet's readers of server replies and of stored records: configuration,
 // balances, prices, prepare replies of every family (and the sign requests
 // built from them), sign requests between devices, history pages, token
-// previews, pending transactions, relay records and tombstones, and the
+// previews, token library pages, pending transactions, relay records and tombstones, and the
 // signed transactions' raw-form checks.
 #include "core/json.h"
 #include "fuzz_util.h"
@@ -9,6 +9,7 @@
 #include "models/wallet/wallet_config.h"
 #include "models/wallet/wallet_exception.h"
 #include "models/wallet/wallet_history.h"
+#include "models/wallet/wallet_library.h"
 #include "models/wallet/wallet_pending.h"
 #include "models/wallet/wallet_prepared.h"
 #include "models/wallet/wallet_read.h"
@@ -61,6 +62,11 @@ void readRecord(const zk::Json& value) {
     WalletRelayRequest::listFromJson(value);
     refusedOrRead([&] { WalletHistoryPage::merge({}, WalletHistoryPage::fromJson(value)); });
     refusedOrRead([&] { WalletTokenPreview::fromJson(value).token(); });
+    for (const WalletLibToken& t : WalletLibPage::fromJson(value).items) {
+        ZK_FUZZ_CHECK(t.tokenId > 0 && !t.symbol.isEmpty() && !t.contract.isEmpty());
+        ZK_FUZZ_CHECK(t.withShown(!t.shown()).shown() != t.shown());
+        t.token();
+    }
     if (const auto tx = WalletPendingTx::fromJson(value)) {
         ZK_FUZZ_CHECK(WalletPendingTx::fromJson(tx->toJson()).has_value());
         walletNetworkOfKey(tx->key());

@@ -243,10 +243,15 @@ int main(int argc, char** argv) {
     zk::peer::WalletLoginPeer walletLogin(peer);
     walletLogin.attach();
     // The wallet: configurations, addresses, balances, prices, prepare and broadcast;
-    // the account of --sn starts with the demo addresses registered.
+    // the account of --sn starts with the demo addresses registered, with history.
     zk::peer::WalletPeer wallet;
     wallet.install(peer);
-    if (parser.isSet(snOption)) wallet.registerDemoAddresses(parser.value(snOption));
+    wallet.demoOnRegister = true;  // a wallet made in the app shows coins and history
+    if (parser.isSet(snOption)) {
+        const QString sn = parser.value(snOption);
+        wallet.registerDemoAddresses(sn);
+        for (const char* chain : {"evm", "tron", "btc", "sol"}) wallet.seedDemo(sn, QString::fromLatin1(chain), QStringLiteral("mainnet"));
+    }
     data.installDemo();
     zk::peer::HomePeer home;
     home.install(peer);

@@ -116,5 +116,36 @@ TEST(WalletPeerTest, BroadcastsKeepTheRawFormAndAskTheHook) {
     EXPECT_EQ(status["state"], "known");
 }
 
+TEST(WalletPeerTest, ARegisteredAddressBringsDemoCoinsAndHistoryWhenAsked) {
+    WalletPeer wallet;
+    wallet.checkProof = [](const QString&, const QString&, const QString&, const QString&) -> std::optional<QString> { return std::nullopt; };
+    const QString sn = QStringLiteral("1001");
+    const auto registerEvm = [&](const QString& who) {
+        const Json body{{"chain", "evm"}, {"address", "0x9858EfFD232B4033E47d90003D41EC34EcaEda94"}, {"signature", "s"}, {"net", "mainnet"}};
+        wallet.answer(QStringLiteral("/wallet/address/challenge"), body, who);
+        return wallet.answer(QStringLiteral("/wallet/address/register"), body, who);
+    };
+    const auto history = [&](const QString& who) {
+        return valueOf(wallet.answer(QStringLiteral("/wallet/history"), Json{{"network", "eth"}, {"net", "mainnet"}}, who))["items"];
+    };
+    EXPECT_EQ(valueOf(registerEvm(sn)), Json::object());
+    EXPECT_TRUE(history(sn).empty()) << "tests see only what they add";
+
+    wallet.demoOnRegister = true;
+    const QString fresh = QStringLiteral("1002");
+    wallet.answer(QStringLiteral("/wallet/address/remove"), Json{{"chain", "evm"}, {"net", "mainnet"}}, sn);
+    EXPECT_EQ(valueOf(registerEvm(fresh)), Json::object());
+    const Json items = history(fresh);
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_TRUE(items[0]["pending"].get<bool>()) << "newest first, still pending";
+    EXPECT_EQ(items[1]["direction"], "out");
+    EXPECT_EQ(items[1]["from"], "0x9858EfFD232B4033E47d90003D41EC34EcaEda94");
+    const Json balances = valueOf(wallet.answer(QStringLiteral("/wallet/balance"), Json{{"network", "eth"}, {"net", "mainnet"}}, fresh));
+    ASSERT_TRUE(balances.is_array() && !balances.empty());
+    EXPECT_EQ(balances[0]["amount"], "1250000000000000000");
+    wallet.seedDemo(fresh, QStringLiteral("evm"), QStringLiteral("mainnet"));
+    EXPECT_EQ(history(fresh).size(), 3u) << "seeded once";
+}
+
 }  // namespace
 }  // namespace zk::peer

@@ -52,6 +52,16 @@ TEST(WalletFiatTest, CentsFormatAndUnitPriceFollowTheirTables) {
         {"1250000000000000000", 18, dec("30125", 1), "376563"},  // 1.25 ETH at 3012.5
         {"123456789012345678901234567890", 18, dec("1", 0), "12345678901235"},  // beyond 64 bits
         {"0", 6, dec("99", 2), "0"},
+        // Around the limits of the 128-bit way: each gives what the exact arithmetic gives.
+        {"9999999999999999999", 0, dec("9999999999999999999", 0), "9999999999999999998000000000000000000100"},
+        {"9999999999999999999", 0, dec("99999999999999999", 0), "99999999999999998990000000000000000100"},
+        {"9999999999999999999", 20, dec("99999999999999999", 18), "1"},   // a divisor of 10^38
+        {"9999999999999999999", 19, dec("99999999999999999", 18), "10"},
+        {"9999999999999999999", 21, dec("99999999999999999", 18), "0"},   // 10^39: the exact way
+        {"15", 2, dec("5", -1), "750"},                                   // a negative scale
+        {"007", 0, dec("1", 0), "700"},
+        {" 5", 0, dec("1", 0), "500"},
+        {"1999999999999999999", 18, dec("5", 3), "1"},
     };
     for (const CentsCase& c : cents) {
         SCOPED_TRACE(c.amount);
@@ -147,6 +157,24 @@ TEST_F(WalletSectionsTest, EqualValuesKeepTheirRankOrder) {
     prices.prices[QStringLiteral("p")][QStringLiteral("usd")] = dec("1", 0);
     balances = {{QStringLiteral("eth"), {bal("", "2"), bal("0xa", "2"), bal("0xb", "2")}}};
     EXPECT_EQ(layout(false), QStringList{QStringLiteral("eth/ETH eth/BBB eth/AAA")});
+}
+
+TEST_F(WalletSectionsTest, TheIndexKeepsTheFirstEntryOfAContractAndHugeValuesSortAndAddExactly) {
+    // The first entry of a contract counts, in any letter case; a contract outside ASCII still matches exactly.
+    networks = {net("eth", "evm", tok("ETH", "", 0, "p"),
+                    {tok("AAA", "0xAbC", 0, "p"), tok("UNI", "0x\u00e9", 0, "p"), tok("BIG", "0xb", 0, "big")}, 1)};
+    prices.prices[QStringLiteral("p")][QStringLiteral("usd")] = dec("1", 0);
+    prices.prices[QStringLiteral("big")][QStringLiteral("usd")] = dec("1000000000000000000000", 0);  // 10^21 a coin
+    balances = {{QStringLiteral("eth"),
+                 {bal("", "3"), bal("0xabc", "7"), bal("0XABC", "9"), bal("0x\u00e9", "5"),
+                  bal("0xB", "2")}}};
+    const QList<WalletAsset> rows = walletAssetRows(networks, balances, prices, QStringLiteral("usd"), false);
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[1].balance, QStringLiteral("7")) << "the first entry";
+    EXPECT_EQ(rows[2].balance, QStringLiteral("5"));
+    EXPECT_EQ(rows[3].fiatCents, QStringLiteral("200000000000000000000000")) << "beyond 64 bits";
+    EXPECT_EQ(layout(false), QStringList{QStringLiteral("eth/BIG eth/AAA eth/UNI eth/ETH")});
+    EXPECT_EQ(walletTotals(rows).cents, QStringLiteral("200000000000000000001500"));
 }
 
 TEST(WalletPricesTest, TheReaderSkipsUnderscoreMembersAndDropsUnreadablePrices) {

@@ -3,6 +3,8 @@
 // confirmations ask first.
 #include "models/wallet/wallet_exception.h"
 #include "services/wallet/wallet_local_cleanup.h"
+#include "services/wallet/wallet_removal_confirm.h"
+#include "core/translator.h"
 #include "services/wallet/wallet_store_fixture.h"
 #include "support/test_util.h"
 
@@ -244,6 +246,64 @@ TEST_F(WalletLocalCleanupTest, ChecksWarnWhenWalletDataMayBeLost) {
     all->of(QStringLiteral("1001")).setBackedUp(true);
     vault.existsError = WalletException(WalletError::locked);
     EXPECT_TRUE(await(cleanup().removalCheck(QStringLiteral("1001")))->backedUp) << "a vault that throws warns with the flag";
+}
+
+TEST_F(WalletLocalCleanupTest, TheRemovalQuestionsAskOnlyWhenWalletDataWouldBeLost) {
+    QList<ConfirmDialogArgs> asked;
+    bool answer = false;
+    WalletConfirm confirm = [&](ConfirmDialogArgs args) -> QCoro::Task<bool> {
+        asked << args;
+        co_return answer;
+    };
+    WalletLocalCleanup c = cleanup();
+    const QString warn = zk::tr(QStringLiteral("wallet_remove_warn"));
+
+    // Nothing on the device: yes without a dialog, whatever the answer would be.
+    EXPECT_TRUE(await(confirmWalletWipeAll(&c, confirm, {QStringLiteral("1001")})));
+    EXPECT_TRUE(await(confirmWalletRemoval(&c, confirm, QString()))) << "an empty number";
+    EXPECT_TRUE(await(confirmWalletRemoval(&c, confirm, QStringLiteral("1001"))));
+    EXPECT_TRUE(asked.isEmpty());
+
+    // A staged pre-login wallet alone: the wipe warns, and a refusal stops it.
+    staging.staged.insert(QStringLiteral("x"), {QStringLiteral("pl7")});
+    EXPECT_FALSE(await(confirmWalletWipeAll(&c, confirm, {})));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].title, zk::tr(QStringLiteral("wallet_remove_title")));
+    EXPECT_EQ(asked[0].content, zk::tr(QStringLiteral("wallet_wipe_all_warn")));
+    EXPECT_TRUE(asked[0].danger);
+    answer = true;
+    EXPECT_TRUE(await(confirmWalletWipeAll(&c, confirm, {})));
+    EXPECT_FALSE(await(confirmWalletWipeAll(&c, {}, {}))) << "no dialog to ask in: not confirmed";
+    staging.staged.clear();
+
+    struct Case {
+        const char* name;
+        bool backedUp;
+        bool vaultThrows;
+        QString content;
+        QString confirmText;
+    };
+    const QString notBacked = zk::tr(QStringLiteral("wallet_remove_not_backed_up")) + QStringLiteral("\n\n") + warn;
+    vault.wallets = {QStringLiteral("1001")};
+    for (const Case& k : {Case{"never backed up", false, false, notBacked, zk::tr(QStringLiteral("wallet_remove_anyway"))},
+                          Case{"backed up", true, false, warn, QString()},
+                          Case{"a vault that throws, with the local flag", false, true, notBacked,
+                               zk::tr(QStringLiteral("wallet_remove_anyway"))}}) {
+        SCOPED_TRACE(k.name);
+        all->of(QStringLiteral("1001")).setBackedUp(k.backedUp);
+        if (k.vaultThrows) vault.existsError = WalletException(WalletError::locked);
+        asked.clear();
+        answer = false;
+        EXPECT_FALSE(await(confirmWalletRemoval(&c, confirm, QStringLiteral("1001"))));
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(asked[0].title, zk::tr(QStringLiteral("wallet_remove_title")));
+        EXPECT_EQ(asked[0].content, k.content);
+        EXPECT_EQ(asked[0].confirmText, k.confirmText) << "empty: the dialog's own label";
+        EXPECT_TRUE(asked[0].danger);
+        answer = true;
+        EXPECT_TRUE(await(confirmWalletRemoval(&c, confirm, QStringLiteral("1001"))));
+        vault.existsError.reset();
+    }
 }
 
 }  // namespace

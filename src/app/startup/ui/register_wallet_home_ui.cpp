@@ -15,6 +15,7 @@
 #include "services/wallet/wallet_password.h"
 #include "widgets/ui/overlay/overlay_host.h"
 #include "layout/shell_controller.h"
+#include "page_parts/wallet/ui/wallet_settings_sheets.h"
 #include "platform/oauth/external_launchers.h"
 #include "repositories/wallet/wallet_repository.h"
 #include "routing/navigation.h"
@@ -127,6 +128,11 @@ void registerWalletHomeUi(Registry& reg, const ShellSlots& shells) {
     deps->history.accountSn = base.accountSn;
     deps->history.openUrl = base.openUrl;
     deps->history.shell = &shells.main;
+    deps->addToken.repo = repo;
+    deps->addToken.homes = homes;
+    deps->addToken.time = base.time;
+    deps->addToken.say = base.say;
+    deps->addToken.shell = &shells.main;
     if (auto* password = reg.tryFind<WalletPassword>()) {
         WalletSettingsDeps settings;
         settings.channel = channel;
@@ -140,6 +146,8 @@ void registerWalletHomeUi(Registry& reg, const ShellSlots& shells) {
                 return d::setVisibility(stepUp, std::move(family), visibility, net);
             };
         settings.confirm = &d::confirm;
+        settings.askVisibility = [](QString family, int current) { return walletAskVisibilityDefault(std::move(family), current); };
+        settings.typedConfirm = &walletTypedConfirmDefault;
         AppLifecycle* lifecycle = base.lifecycle;
         settings.ask = [channel, lifecycle, accountSn = base.accountSn](QString title, QString subtitle, QString action, bool danger,
                                                                        WalletSettingsDeps::Check check) {

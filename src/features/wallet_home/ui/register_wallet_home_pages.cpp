@@ -1,6 +1,7 @@
 #include "features/wallet_home/ui/register_wallet_home_pages.h"
 
 #include "core/controller/base_binding.h"
+#include "features/wallet_home/ui/wallet_add_token_view.h"
 #include "features/wallet_home/ui/wallet_home_view.h"
 #include "features/wallet_home/ui/wallet_history_view.h"
 #include "features/wallet_home/ui/wallet_receive_view.h"
@@ -59,6 +60,31 @@ void registerWalletHomePages(std::shared_ptr<const WalletHomePagesDeps> deps) {
         return new WalletHistoryView(page.registry->find<WalletHistoryController>(), parent);
     };
     AppPages::setPage(RouteId::mainWalletHistory, std::move(history));
+
+    PageSpec addToken;
+    addToken.bindings.push_back(RouteBinding{[deps](const RoutePage& page) {
+        Registry& registry = routeRegistry(page);
+        if (routeScopeHolds<WalletAddTokenController>(registry, {})) return;
+        // Without arguments: the main net and no network, which ends in the page's error.
+        WalletNet net = WalletNet::mainnet;
+        QString network;
+        if (const auto* map = std::any_cast<QVariantMap>(&page.arguments)) {
+            network = map->value(QStringLiteral("network")).toString();
+            net = walletNetOf(map->value(QStringLiteral("net")).toString()).value_or(WalletNet::mainnet);
+        }
+        BaseBinding<WalletAddTokenController>(
+            [deps, net, network] {
+                WalletAddTokenDeps d = deps->addToken;
+                if (deps->currentTime) d.time = deps->currentTime();
+                return std::make_unique<WalletAddTokenController>(std::move(d), net, network);
+            },
+            DepMode::create)
+            .apply(registry);
+    }});
+    addToken.page = [](const RoutePage& page, QWidget* parent) -> QWidget* {
+        return new WalletAddTokenView(page.registry->find<WalletAddTokenController>(), parent);
+    };
+    if (deps->addToken.repo) AppPages::setPage(RouteId::mainWalletAddToken, std::move(addToken));
 
     if (deps->settings) {
         PageSpec settings;

@@ -3,6 +3,7 @@
 // the receive page at "/main/wallet_receive" (argument {"network": key}).
 #pragma once
 
+#include "features/wallet_home/wallet_add_token_controller.h"
 #include "features/wallet_home/wallet_controller.h"
 #include "features/wallet_home/wallet_history_controller.h"
 #include "features/wallet_home/wallet_receive_controller.h"
@@ -20,6 +21,7 @@ struct WalletHomePagesDeps {
     WalletReceiveDeps receive;  // "/main/wallet_receive"
     WalletHistoryDeps history;  // "/main/wallet_history"
     std::optional<WalletSettingsDeps> settings;  // "/main/wallet_settings"; none: left to its placeholder
+    WalletAddTokenDeps addToken;  // "/main/wallet_add_token" ({"net", "network"})
 };
 
 void registerWalletHomePages(std::shared_ptr<const WalletHomePagesDeps> deps);

@@ -2,6 +2,7 @@
 
 #include "core/text/amount_format.h"
 #include "core/translator.h"
+#include "page_parts/wallet/ui/crypto_icon.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_card.h"
@@ -407,6 +408,10 @@ QWidget* WalletHomeView::assetRow(const WalletAsset& row) {
     auto* h = new QHBoxLayout(line);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(8);
+    const std::optional<WalletConfig>& config = m_controller.config().get();
+    h->addWidget(CryptoIcon::token(row.token, row.network, QStringLiteral("wallet_asset_icon_") + row.network.key + QLatin1Char('_') +
+                                                               row.token.symbol,
+                                   config ? config->iconBase : QString()));
     auto* left = new QWidget;
     auto* lc = new QVBoxLayout(left);
     lc->setContentsMargins(0, 0, 0, 0);

@@ -2,6 +2,8 @@
 
 #include "core/translator.h"
 #include "page_parts/wallet/ui/wallet_address_text.h"
+#include "page_parts/wallet/wallet_labels.h"
+#include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_logo_busy.h"
@@ -157,28 +159,23 @@ QWidget* WalletSettingsView::buildReady() {
         row->setObjectName(QStringLiteral("wallet_settings_addr_") + family);
         auto* rc = new QVBoxLayout(row);
         rc->setContentsMargins(0, 4, 0, 4);
-        rc->addWidget(d::heading(family.toUpper()));
+        rc->addWidget(d::heading(walletFamilyLabel(family)));
         WalletAddressTextArgs text;
         text.text = it.value();
         text.pointSize = 12;
         rc->addWidget(new WalletAddressText(text));
-        auto* choices = new QWidget;
-        auto* ch = new QHBoxLayout(choices);
-        ch->setContentsMargins(0, 0, 0, 0);
+        // Who may see it: the present choice, a tap opens the picker.
         const int current = c->visibility().get().value(family, 1);
         const bool saving = c->savingFamily().get() == family;
-        const char* keys[] = {"wallet_visibility_self", "wallet_visibility_friends", "wallet_visibility_all"};
-        for (int v = 1; v <= 3; ++v) {
-            auto* b = new QPushButton(zk::tr(QString::fromLatin1(keys[v - 1])));
-            b->setObjectName(QStringLiteral("wallet_visibility_%1_%2").arg(family).arg(v));
-            b->setCheckable(true);
-            b->setChecked(v == current);
-            b->setEnabled(!saving && c->savingFamily().get().isEmpty());
-            b->setProperty("variant", v == current ? QStringLiteral("filled") : QStringLiteral("outlined"));
-            connect(b, &QPushButton::clicked, this, [c, family, v] { c->pickVisibility(family, v); });
-            ch->addWidget(b, 1);
-        }
-        rc->addWidget(choices);
+        auto* choice = new QPushButton(walletVisibilityLabel(current));
+        choice->setObjectName(QStringLiteral("wallet_set_vis_") + family);
+        choice->setProperty("variant", QStringLiteral("outlined"));
+        choice->setIcon(AppIcons::themed(AppIcon::chevronRight));
+        choice->setLayoutDirection(Qt::RightToLeft);
+        choice->setEnabled(!saving && c->savingFamily().get().isEmpty());
+        choice->setProperty("visibilityValue", current);
+        connect(choice, &QPushButton::clicked, this, [c, family] { c->openVisibility(family); });
+        rc->addWidget(choice, 0, Qt::AlignLeft);
         visibility->addChild(row);
     }
     if (addresses.isEmpty() && c->listError().get().isEmpty()) {
