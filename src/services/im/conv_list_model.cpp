@@ -47,7 +47,33 @@ int ConvListModel::rowOf(const QString& key) const {
     return -1;
 }
 
+bool ConvListModel::moveOne(const QList<ChatListRow>& next) {
+    // The same keys where one row left its place for another above: one move,
+    // then the rows that changed.
+    const qsizetype n = m_rows.size();
+    if (next.size() != n) return false;
+    qsizetype head = 0;
+    while (head < n && m_rows.at(head).key == next.at(head).key) ++head;
+    if (head == n) return false;
+    qsizetype tail = 0;
+    while (tail < n - head && m_rows.at(n - 1 - tail).key == next.at(n - 1 - tail).key) ++tail;
+    const qsizetype last = n - 1 - tail;  // the middle is [head, last]
+    if (last <= head || m_rows.at(last).key != next.at(head).key) return false;
+    for (qsizetype i = head; i < last; ++i)
+        if (m_rows.at(i).key != next.at(i + 1).key) return false;
+    beginMoveRows({}, int(last), int(last), {}, int(head));
+    m_rows.move(last, head);
+    endMoveRows();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (m_rows.at(i) == next.at(i)) continue;
+        m_rows[i] = next.at(i);
+        Q_EMIT dataChanged(index(int(i)), index(int(i)));
+    }
+    return true;
+}
+
 void ConvListModel::setRows(const QList<ChatListRow>& next) {
+    if (moveOne(next)) return;
     // 1. Rows whose key is gone, from the bottom up.
     QHash<QString, int> target;
     target.reserve(next.size());

@@ -48,6 +48,7 @@ public:
     void setRows(const QList<ChatListRow>& next);
 
 private:
+    bool moveOne(const QList<ChatListRow>& next);
     QList<ChatListRow> m_rows;
 };
 

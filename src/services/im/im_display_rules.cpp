@@ -21,6 +21,12 @@ bool matchesQuery(const Conversation& c, const QString& q) {
 ConvFilter filterConversations(const QList<Conversation>& all, const QString& query, bool showArchived) {
     const QString q = query.trimmed().toLower();
     ConvFilter out;
+    // Nothing to leave out: the very list, shared rather than copied.
+    if (q.isEmpty() && !showArchived &&
+        std::none_of(all.begin(), all.end(), [](const Conversation& c) { return c.hasFlag(ConvFlag::archived); })) {
+        out.visible = all;
+        return out;
+    }
     for (const Conversation& c : all) {
         const bool archived = c.hasFlag(ConvFlag::archived);
         if (archived) out.hasArchived = true;

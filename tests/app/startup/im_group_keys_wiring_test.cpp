@@ -44,6 +44,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QLineEdit>
+#include "features/chat_room/ui/message_list_view.h"
 #include <QListView>
 #include <QPainter>
 #include <QPushButton>

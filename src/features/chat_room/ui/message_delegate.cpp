@@ -61,15 +61,52 @@ QFont smaller(QFont f) {
 MessageDelegate::MessageDelegate(const MessageListModel& model, MessageDelegateParts parts, QObject* parent)
     : QStyledItemDelegate(parent), m_model(model), m_parts(std::move(parts)) {}
 
-std::optional<QDate> MessageDelegate::dayOf(int row) const {
+namespace message_delegate_detail {
+
+// Times that differ only in their seconds (and fraction digits, of one count)
+// fall on the same local day and minute: zones are whole minutes apart. The
+// key of such a time, its sender's reading included; "" for other forms.
+QString minuteKey(const ChatMessage& m) {
+    const QString t = m.createtime.trimmed();
+    if (t.size() < 19) return {};
+    const auto digit = [&t](qsizetype i) { return t.at(i).isDigit() && t.at(i).unicode() < 128; };
+    for (const qsizetype i : {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18})
+        if (!digit(i)) return {};
+    if (t.at(4) != QLatin1Char('-') || t.at(7) != QLatin1Char('-') || t.at(13) != QLatin1Char(':') ||
+        t.at(16) != QLatin1Char(':') || (t.at(10) != QLatin1Char(' ') && t.at(10) != QLatin1Char('T')))
+        return {};
+    if (t.at(17).unicode() > '5') return {};
+    qsizetype end = 19;
+    if (end < t.size() && t.at(end) == QLatin1Char('.'))
+        for (++end; end < t.size() && digit(end);) ++end;
+    const bool own = m.fromsn == QLatin1String(ChatMessage::kMe);
+    return (own ? QStringLiteral("L") : QStringLiteral("S")) + t.left(16) + QLatin1Char('|') +
+           QString::number(end - 19) + QLatin1Char('|') + t.mid(end);
+}
+
+}  // namespace message_delegate_detail
+
+const MessageDelegate::Stamp& MessageDelegate::stampOf(int row) const {
     const ChatMessage& m = m_model.at(row);
     const quint64 revision = m_model.revisionAt(row);
-    const auto it = m_days.constFind(m.id);
-    if (it != m_days.constEnd() && it->revision == revision) return it->day;
-    const std::optional<QDateTime> at = bubbleTimeOf(m);
-    const std::optional<QDate> day = at ? std::optional<QDate>(at->date()) : std::nullopt;
-    m_days.insert(m.id, Day{revision, day});
-    return day;
+    const auto it = m_stamps.constFind(m.id);
+    if (it != m_stamps.constEnd() && it->revision == revision) return *it;
+    const QString key = message_delegate_detail::minuteKey(m);
+    Stamp stamp;
+    if (const auto known = key.isEmpty() ? m_minutes.constEnd() : m_minutes.constFind(key); known != m_minutes.constEnd()) {
+        stamp = *known;
+    } else {
+        const std::optional<QDateTime> at = bubbleTimeOf(m);
+        stamp.day = at ? std::optional<QDate>(at->date()) : std::nullopt;
+        stamp.clock = at ? at->toString(QStringLiteral("HH:mm")) : QString();
+        // Bounded: a room rarely spans more minutes than this in one sitting.
+        if (!key.isEmpty()) {
+            if (m_minutes.size() >= 4096) m_minutes.clear();
+            m_minutes.insert(key, stamp);
+        }
+    }
+    stamp.revision = revision;
+    return *m_stamps.insert(m.id, std::move(stamp));
 }
 
 QString MessageDelegate::dividerOf(int row) const {
@@ -82,9 +119,9 @@ QString MessageDelegate::dividerOf(int row) const {
     return QLocale().toString(*day, QLocale::ShortFormat);
 }
 
-QString MessageDelegate::metaOf(const ChatMessage& m, bool own) const {
-    const std::optional<QDateTime> at = bubbleTimeOf(m);
-    QString meta = at ? at->toString(QStringLiteral("HH:mm")) : QString();
+QString MessageDelegate::metaOf(int row, bool own) const {
+    const ChatMessage& m = m_model.at(row);
+    QString meta = stampOf(row).clock;
     if (!own) return meta;
     // The send state, after the time: sending, failed, delivered, read.
     if (m.failed) return meta + QStringLiteral("  !");
@@ -116,7 +153,7 @@ MessageDelegate::Layout MessageDelegate::layoutOf(const QModelIndex& index, int 
     l.body = m_parts.bodyText ? m_parts.bodyText(m) : m.content;
     if (!l.own && m_parts.senderLabel) l.sender = m_parts.senderLabel(m.fromsn);
     if (m_parts.quoteText) l.quote = m_parts.quoteText(m);
-    l.meta = metaOf(m, l.own);
+    l.meta = metaOf(index.row(), l.own);
     if (const ImKindBubble* hook = hookOf(m)) {
         l.media = true;
         l.body.clear();

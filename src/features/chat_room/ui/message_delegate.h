@@ -66,7 +66,7 @@ private:
         int height = 0;
     };
     Layout layoutOf(const QModelIndex& index, int width, const QFont& font) const;
-    QString metaOf(const ChatMessage& m, bool own) const;
+    QString metaOf(int row, bool own) const;
     bool drawsMedia(const ChatMessage& m) const;
     const ImKindBubble* hookOf(const ChatMessage& m) const;
 
@@ -79,14 +79,18 @@ private:
         int height = 0;
     };
     mutable QHash<QString, Cached> m_heights;
-    // The local day of each row's time, by id and revision: reading a time is
-    // costly and every layout of the list asks for each row's divider.
-    std::optional<QDate> dayOf(int row) const;
-    struct Day {
+    // The local day and clock of each row's time, by id and revision: reading
+    // a time is costly (zone look-ups) and every measure and paint of a row
+    // asks for its divider and its clock.
+    struct Stamp {
         quint64 revision = 0;
         std::optional<QDate> day;
+        QString clock;  // "HH:mm", "" without a time
     };
-    mutable QHash<QString, Day> m_days;
+    const Stamp& stampOf(int row) const;
+    std::optional<QDate> dayOf(int row) const { return stampOf(row).day; }
+    mutable QHash<QString, Stamp> m_stamps;
+    mutable QHash<QString, Stamp> m_minutes;  // by minute key (see stampOf)
 };
 
 }  // namespace zk

@@ -5,6 +5,29 @@
 
 namespace zk {
 
+namespace message_list_model_detail {
+
+// Texts copied from one another share their data: equal at a glance.
+template <typename T>
+bool same(const T& a, const T& b) {
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
+// ChatMessage's == with that shortcut: the unchanged rows of a long list are
+// copies of the ones shown.
+bool sameMessage(const ChatMessage& a, const ChatMessage& b) {
+    static_assert(sizeof(void*) != 8 || sizeof(ChatMessage) == 320, "a field was added to ChatMessage: compare it here too");
+    return same(a.id, b.id) && a.kind == b.kind && a.state == b.state && a.seq == b.seq && a.pending == b.pending &&
+           a.failed == b.failed && a.undecryptable == b.undecryptable && a.fromUnverified == b.fromUnverified &&
+           a.deliveredToPeer == b.deliveredToPeer && a.readByPeer == b.readByPeer && a.atAll == b.atAll &&
+           same(a.content, b.content) && same(a.extra, b.extra) && same(a.replyto, b.replyto) &&
+           same(a.createtime, b.createtime) && same(a.fromsn, b.fromsn) && same(a.convkey, b.convkey) &&
+           same(a.senderKey, b.senderKey) && same(a.cid, b.cid) && same(a.at, b.at) &&
+           a.cipher.has_value() == b.cipher.has_value() && (!a.cipher || same(*a.cipher, *b.cipher));
+}
+
+}  // namespace message_list_model_detail
+
 QVariant MessageListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= m_rows.size()) return {};
     const Row& r = m_rows[index.row()];
@@ -19,6 +42,50 @@ int MessageListModel::rowOf(const QString& id) const {
     return -1;
 }
 
+bool MessageListModel::trimmedDiff(const QList<ChatMessage>& next) {
+    // The rows that keep their place at either end, by id; what lies between
+    // them either only comes (a page, an append) or only goes.
+    const qsizetype n = m_rows.size();
+    const qsizetype m = next.size();
+    qsizetype tail = 0;
+    while (tail < n && tail < m && message_list_model_detail::same(m_rows[n - 1 - tail].message.id, next[m - 1 - tail].id)) ++tail;
+    qsizetype head = 0;
+    while (head < n - tail && head < m - tail && message_list_model_detail::same(m_rows[head].message.id, next[head].id)) ++head;
+    const bool onlyComes = head + tail == n;
+    const bool onlyGoes = head + tail == m;
+    if (!onlyComes && !onlyGoes) return false;
+    // Kept rows whose message changed, in runs.
+    // (Ids are unique in a list, so a new id never repeats a kept one.)
+    const auto changedRuns = [&](qsizetype from, qsizetype to) {
+        qsizetype first = -1;
+        for (qsizetype i = from; i <= to; ++i) {
+            const bool differs = i < to && !message_list_model_detail::sameMessage(m_rows[i].message, next[i]);
+            if (differs) {
+                m_rows[i] = Row{next[i], m_nextRevision++};
+                if (first < 0) first = i;
+            } else if (first >= 0) {
+                Q_EMIT dataChanged(index(int(first)), index(int(i - 1)));
+                first = -1;
+            }
+        }
+    };
+    if (m > n) {
+        beginInsertRows({}, int(head), int(head + (m - n) - 1));
+        QList<Row> added;
+        added.reserve(m - n);
+        for (qsizetype i = head; i < head + (m - n); ++i) added << Row{next[i], m_nextRevision++};
+        m_rows.insert(head, std::move(added));
+        endInsertRows();
+    } else if (m < n) {
+        beginRemoveRows({}, int(head), int(head + (n - m) - 1));
+        m_rows.remove(head, n - m);
+        endRemoveRows();
+    }
+    changedRuns(0, head);
+    changedRuns(m - tail, m);
+    return true;
+}
+
 void MessageListModel::setMessages(const QList<ChatMessage>& next, const MessageListEdit& edit) {
     using K = MessageListEdit::Kind;
     const bool follows = edit.serial != 0 && edit.serial == m_serial + 1;
@@ -30,7 +97,7 @@ void MessageListModel::setMessages(const QList<ChatMessage>& next, const Message
         m_rows << Row{next[n], m_nextRevision++};
         endInsertRows();
     } else if (follows && edit.kind == K::replace && next.size() == n && at >= 0 && at < n) {
-        if (!(m_rows[at].message == next[at])) {
+        if (!message_list_model_detail::sameMessage(m_rows[at].message, next[at])) {
             m_rows[at] = Row{next[at], m_nextRevision++};
             Q_EMIT dataChanged(index(int(at)), index(int(at)));
         }
@@ -47,6 +114,7 @@ void MessageListModel::setMessages(const QList<ChatMessage>& next, const Message
 
 void MessageListModel::setMessages(const QList<ChatMessage>& next) {
     m_serial = 0;
+    if (trimmedDiff(next)) return;
     QHash<QString, qsizetype> nextPos;
     nextPos.reserve(next.size());
     for (qsizetype i = 0; i < next.size(); ++i) nextPos.insert(next[i].id, i);
@@ -91,7 +159,7 @@ void MessageListModel::setMessages(const QList<ChatMessage>& next) {
     };
     for (qsizetype k = 0; k < next.size();) {
         if (r < m_rows.size() && m_rows[r].message.id == next[k].id) {
-            if (!(m_rows[r].message == next[k])) {
+            if (!message_list_model_detail::sameMessage(m_rows[r].message, next[k])) {
                 m_rows[r] = Row{next[k], m_nextRevision++};
                 if (firstChanged < 0) firstChanged = r;
                 if (lastChanged >= 0 && r != lastChanged + 1) {
@@ -111,8 +179,7 @@ void MessageListModel::setMessages(const QList<ChatMessage>& next) {
         QList<Row> added;
         added.reserve(k - start);
         for (qsizetype i = start; i < k; ++i) added << Row{next[i], m_nextRevision++};
-        m_rows.insert(r, added.size(), Row{});
-        for (qsizetype i = 0; i < added.size(); ++i) m_rows[r + i] = std::move(added[i]);
+        m_rows.insert(r, std::move(added));
         endInsertRows();
         r += k - start;
     }

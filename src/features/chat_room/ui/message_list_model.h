@@ -11,6 +11,8 @@
 #include <QAbstractListModel>
 #include <QList>
 
+#include <deque>
+
 namespace zk {
 
 class MessageListModel : public QAbstractListModel {
@@ -35,11 +37,35 @@ public:
     int resets() const { return m_resets; }
 
 private:
+    // The diff when the rows kept at both ends are all that stay: only
+    // insertions or only removals between them. False: nothing was done.
+    bool trimmedDiff(const QList<ChatMessage>& next);
     struct Row {
         ChatMessage message;
         quint64 revision = 0;
     };
-    QList<Row> m_rows;
+    // A deque: a page goes in at the front and sends at the back without
+    // moving the rows between.
+    class Rows {
+    public:
+        qsizetype size() const { return qsizetype(m_d.size()); }
+        Row& operator[](qsizetype i) { return m_d[size_t(i)]; }
+        const Row& operator[](qsizetype i) const { return m_d[size_t(i)]; }
+        auto begin() const { return m_d.begin(); }
+        auto end() const { return m_d.end(); }
+        Rows& operator<<(Row r) {
+            m_d.push_back(std::move(r));
+            return *this;
+        }
+        void insert(qsizetype at, QList<Row>&& rows) {
+            m_d.insert(m_d.begin() + at, std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+        }
+        void remove(qsizetype at, qsizetype count = 1) { m_d.erase(m_d.begin() + at, m_d.begin() + at + count); }
+        void clear() { m_d.clear(); }
+    private:
+        std::deque<Row> m_d;
+    };
+    Rows m_rows;
     quint64 m_nextRevision = 1;
     int m_resets = 0;
     quint64 m_serial = 0;  // the edit applied last
