@@ -98,6 +98,22 @@ void ShellController::enterPage() {
     });
 }
 
+ShellController::Bar ShellController::bar() {
+    const ShellController& t = target();
+    return Bar{title().get(), t.m_actions.get(), t.m_leadings.get(), t.m_menus.get(), t.m_titleAvatar.get(),
+               t.m_backGuard.get()};
+}
+
+void ShellController::restoreBar(const Bar& bar) {
+    ShellController& t = target();
+    title().set(bar.title);
+    t.m_actions.set(bar.actions);
+    t.m_leadings.set(bar.leadings);
+    t.m_menus.set(bar.menus);
+    t.m_titleAvatar.set(bar.titleAvatar);
+    t.m_backGuard.set(bar.backGuard);
+}
+
 namespace shell_controller_detail {
 QCoro::Task<> forEffect(QCoro::Task<bool> task) { co_await task; }
 }  // namespace shell_controller_detail

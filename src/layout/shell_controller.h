@@ -91,6 +91,19 @@ public:
     // At once: removes the present guard when it is guard itself.
     void clearBackGuard(const BackGuard& guard);
 
+    // The bar as it stands, for a page covered by another of the same shell,
+    // and putting it back at once when that page shows again.
+    struct Bar {
+        QString title;
+        QList<ActionItem> actions;
+        QList<ActionItem> leadings;
+        QList<MenuItem> menus;
+        std::optional<TitleAvatar> titleAvatar;
+        BackGuard backGuard;
+    };
+    Bar bar();
+    void restoreBar(const Bar& bar);
+
     // Whether this controller resets the shell's chrome when it starts.
     virtual bool touchesShell() const { return true; }
 

@@ -226,4 +226,24 @@ TEST_F(ImShellTest, APageWritesTitleAvatarAndMenusToTheShellThroughItsChrome) {
     EXPECT_NE(f.view()->appbar()->findChild<QLabel*>(QStringLiteral("test_avatar")), nullptr);
 }
 
+TEST_F(ImShellTest, APageShownAgainGetsBackItsBarFromThePageThatCoveredIt) {
+    f.parts.avatar = [](const TitleAvatar& a, QWidget* parent) { return new QLabel(a.name, parent); };
+    f.router->open(QStringLiteral("/im/list"));
+    auto& shell = find<ImLayoutController>();
+    ASSERT_EQ(shell.title().get(), QStringLiteral("messages"));
+    f.router->open(QStringLiteral("/im/chat"));
+    ASSERT_EQ(shell.title().get(), QStringLiteral("Alice"));
+    ASSERT_TRUE(shell.titleAvatar().get().has_value());
+    // Back on the list: its own title, no chat avatar or chat menu left over.
+    ASSERT_TRUE(f.router->back());
+    EXPECT_EQ(shell.title().get(), QStringLiteral("messages"));
+    EXPECT_FALSE(shell.titleAvatar().get().has_value());
+    EXPECT_TRUE(shell.menus().get().isEmpty());
+    EXPECT_EQ(f.view()->appbar()->titleText(), QStringLiteral("messages"));
+    // A chat opened again writes its bar as before.
+    f.router->open(QStringLiteral("/im/chat"));
+    EXPECT_EQ(shell.title().get(), QStringLiteral("Alice"));
+    EXPECT_EQ(shell.menus().get().size(), 1);
+}
+
 }  // namespace zk::im_shell_test

@@ -96,12 +96,28 @@ ImLayoutView::ImLayoutView(ImLayoutController& controller, const Parts& parts, Q
     col->addWidget(m_appbar);
     m_outlet = new ShellOutlet(routePath(RouteId::im), [] { return routePath(RouteId::imList); }, false, frame);
     col->addWidget(m_outlet, 1);
+    connect(m_outlet, &ShellOutlet::pageShown, this, [this] { onPageShown(m_outlet->currentView()); });
     m_tabs = new ImTabsWidget(controller, parts.unread, parts.requests);
     col->addWidget(BottomBarWidget::frame(m_tabs, frame));
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(new ViewScope(&controller, frame, this));
     PageViewHost::rebuildWhenGone(this, &controller);
+}
+
+void ImLayoutView::onPageShown(QWidget* view) {
+    m_covered.removeIf([](const auto& e) { return e.first.isNull(); });
+    if (m_shown && m_shown != view) {
+        m_covered.removeIf([this](const auto& e) { return e.first == m_shown; });
+        m_covered.append({m_shown, m_controller.bar()});
+    }
+    for (qsizetype i = 0; i < m_covered.size(); ++i) {
+        if (m_covered[i].first != view) continue;
+        m_controller.restoreBar(m_covered[i].second);
+        m_covered.removeAt(i);
+        break;
+    }
+    m_shown = view;
 }
 
 void ImLayoutView::goBack() { m_controller.goBack(routePath(RouteId::imList)); }

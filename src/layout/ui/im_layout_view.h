@@ -7,9 +7,12 @@
 #pragma once
 
 #include "core/rx.h"
+#include "layout/shell_controller.h"
 #include "layout/title_avatar.h"
 #include "layout/ui/root_window.h"
 
+#include <QList>
+#include <QPair>
 #include <QPointer>
 #include <QWidget>
 
@@ -65,10 +68,16 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
 
 private:
+    // The IM pages write the bar when they start: a page shown again (the one
+    // above it closed, or its tab picked again) gets back the bar it had.
+    void onPageShown(QWidget* view);
+
     ImLayoutController& m_controller;
     AppbarWidget* m_appbar;
     ShellOutlet* m_outlet;
     ImTabsWidget* m_tabs;
+    QPointer<QWidget> m_shown;
+    QList<QPair<QPointer<QWidget>, ShellController::Bar>> m_covered;
 };
 
 }  // namespace zk

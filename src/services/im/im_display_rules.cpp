@@ -51,9 +51,10 @@ QString convTileTime(const QString& text, const TimeBasis& basis) {
     QDateTime when = QDateTime::fromString(iso, Qt::ISODateWithMs);
     if (!when.isValid()) when = QDateTime::fromString(iso, Qt::ISODate);
     if (!when.isValid()) return {};
-    // A text without a zone is local time.
+    // A text without a zone is the server's own time (UTC+8), as the server
+    // writes it and as the engine stamps a conversation's newest message.
     static const QRegularExpression zoned(QStringLiteral("(Z|[+-]\\d\\d:?\\d\\d)$"));
-    if (!zoned.match(iso.mid(10)).hasMatch()) when = QDateTime(when.date(), when.time(), basis.zone);
+    if (!zoned.match(iso.mid(10)).hasMatch()) when = QDateTime(when.date(), when.time(), QTimeZone(8 * 3600));
     return chatListTime(when, basis);
 }
 

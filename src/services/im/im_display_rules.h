@@ -32,8 +32,9 @@ struct ConvFilter {
 ConvFilter filterConversations(const QList<Conversation>& all, const QString& query, bool showArchived);
 // Archived conversations with unread messages (a count of conversations).
 int archivedUnread(const QList<Conversation>& all);
-// The tile's time: the ISO 8601 text (space or "T", optional fraction, local
-// when it names no zone) by chatListTime; "" when empty or unparsable.
+// The tile's time: the ISO 8601 text (space or "T", optional fraction, the
+// server's UTC+8 when it names no zone) by chatListTime in the basis' zone;
+// "" when empty or unparsable.
 QString convTileTime(const QString& text, const TimeBasis& basis);
 // The unread badge: "" for 0 or less, "99+" from 100.
 QString unreadBadgeText(qint64 unread);

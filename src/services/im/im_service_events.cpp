@@ -143,6 +143,8 @@ void ImService::onPush(const Json& event) {
     const auto all = event.find("atall");
     m.atAll = all != event.end() && all->is_boolean() && all->get<bool>();
     m.seq = seq;
+    // A push names no time: the arrival, in the server's form, dates the bubble.
+    m.createtime = serverTimeText(serverNow());
     m.cipher = body;
     background(QStringLiteral("deliver"), deliver(key, std::move(m)));
 }
@@ -187,10 +189,11 @@ QCoro::Task<> ImService::deliver(QString key, ChatMessage message) {
         else sendDelivered(key, message.id);
     }
     if (m_deps.e2e.prefetch) m_deps.e2e.prefetch->onMessage(message);
-    Q_EMIT messageAnnounced(key, message);
-    if (!self) co_return;
+    // The count goes up before the message is announced, so that a room open
+    // on it, reading it at once, leaves nothing unread behind.
     const std::optional<ConvKeyParts> parts = parseConvKey(key);
     bumpConv(parts ? parts->convtype : 1, key.mid(key.indexOf(QLatin1Char(':')) + 1), message);
+    Q_EMIT messageAnnounced(key, message);
 }
 
 void ImService::sendDelivered(const QString& convKey, const QString& messageId) {

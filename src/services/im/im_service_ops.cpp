@@ -377,7 +377,9 @@ void ImService::noteBurned(const ChatMessage& stub) {
 QCoro::Task<> ImService::markRead(int convtype, QString id, qint64 seq) {
     const QString key = convKeyOf(convtype, id);
     const qsizetype index = indexOfConv(key);
-    if (index >= 0 && m_conversations.get().at(index).unread > 0) {
+    // The read position moves on also when nothing was counted unread: a later
+    // message counts from it.
+    if (index >= 0 && (m_conversations.get().at(index).unread > 0 || seq > m_conversations.get().at(index).readSeq)) {
         Conversation c = m_conversations.get().at(index);
         c.unread = 0;
         if (seq > c.readSeq) c.readSeq = seq;

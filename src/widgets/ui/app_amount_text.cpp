@@ -5,6 +5,10 @@
 #include "core/text/big_int.h"
 #include "core/translator.h"
 
+#include <QFontMetrics>
+
+#include <algorithm>
+
 namespace zk {
 
 AppAmountText::AppAmountText(const QString& text, AmountTextStyle style, QWidget* parent) : QLabel(parent) {
@@ -25,6 +29,15 @@ AppAmountText::AppAmountText(const QString& text, AmountTextStyle style, QWidget
     // Selectable text brings the platform's copy menu with it.
     setTextInteractionFlags(style.selectable ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard
                                              : Qt::NoTextInteraction);
+}
+
+QSize AppAmountText::sizeHint() const {
+    const QSize wrapped = QLabel::sizeHint();
+    const QMargins m = contentsMargins();
+    const int line = fontMetrics().horizontalAdvance(text()) + m.left() + m.right() + 2 * margin() + 1;
+    if (line <= wrapped.width()) return wrapped;
+    const int high = heightForWidth(line);
+    return {line, high > 0 ? high : wrapped.height()};
 }
 
 AppAmountText* AppAmountText::raw(QStringView amount, int decimals, const QString& unit, AmountTextStyle style,

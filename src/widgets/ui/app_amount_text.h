@@ -38,6 +38,10 @@ public:
     // "RM15.00", "-RM15.00", "1500 points", "****".
     static QString assetText(QStringView amount, int decimals, bool points, const QString& symbol,
                              bool masked = false);
+
+    // The amount on one line where the row has room: a wrapping label would
+    // otherwise ask for a narrow width and break even a short amount.
+    QSize sizeHint() const override;
 };
 
 }  // namespace zk

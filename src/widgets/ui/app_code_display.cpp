@@ -16,6 +16,7 @@
 
 #include <QDebug>
 #include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -150,7 +151,17 @@ public:
         const auto secs = AppCodeDisplay::secondsLeft(remainingMs);
         m_seconds->setVisible(secs.has_value());
         m_seconds->setText(secs ? QString::number(*secs) : QString());
-        m_seconds->setFont(app_code_display_detail::sized(font(), compact ? 11 : 12, QFont::DemiBold));
+        // Scaled down to fit inside the ring: a code valid for an hour counts four digits.
+        QFont f = app_code_display_detail::sized(font(), compact ? 11 : 12, QFont::DemiBold);
+        const int room = width() - 10;
+        const int wide = QFontMetrics(f).horizontalAdvance(m_seconds->text());
+        if (wide > room && room > 0) {
+            f.setPointSizeF(std::max(1.0, f.pointSizeF() * room / wide));
+            // Glyph widths do not scale exactly with the size.
+            while (f.pointSizeF() > 1.0 && QFontMetrics(f).horizontalAdvance(m_seconds->text()) > room)
+                f.setPointSizeF(std::max(1.0, f.pointSizeF() - 0.5));
+        }
+        m_seconds->setFont(f);
         QPalette pal = m_seconds->palette();
         pal.setColor(QPalette::WindowText, color);
         m_seconds->setPalette(pal);

@@ -228,12 +228,18 @@ TEST(ImDisplayRules, TextPreviewUpTo256KiBOfValidUtf8) {
 TEST(ImDisplayRules, TileTimesParseServerTextsAndDropTheRest) {
     TimeBasis basis;
     basis.zone = QTimeZone::utc();
-    basis.now = QDateTime(QDate(2026, 12, 18), QTime(9, 0), basis.zone);
+    basis.now = QDateTime(QDate(2026, 12, 18), QTime(20, 0), basis.zone);
     EXPECT_EQ(convTileTime("", basis), "");
     EXPECT_EQ(convTileTime("yesterday", basis), "");
-    EXPECT_EQ(convTileTime("2026-12-18 08:05:00.123", basis), "08:05");
-    EXPECT_EQ(convTileTime("2026-12-18T08:05:00", basis), "08:05");
+    // Zone-less texts are the server's UTC+8: one written after its midnight
+    // is still today on a device west of it, not tomorrow's date.
+    EXPECT_EQ(convTileTime("2026-12-18 16:05:00.123", basis), "08:05");
+    EXPECT_EQ(convTileTime("2026-12-18T16:05:00", basis), "08:05");
+    EXPECT_EQ(convTileTime("2026-12-19 01:30:00.000", basis), "17:30");
     EXPECT_EQ(convTileTime("2026-12-18T08:05:00+02:00", basis), "06:05");
+    EXPECT_EQ(convTileTime("2026-12-18T08:05:00Z", basis), "08:05");
+    basis.zone = QTimeZone(8 * 3600);
+    EXPECT_EQ(convTileTime("2026-12-19 01:30:00.000", basis), "01:30");
 }
 
 }  // namespace zk::im_display_rules_test

@@ -157,6 +157,31 @@ TEST_F(ImServiceTest, MarkReadClearsTheUnreadCountAndABurnedLastMessageMovesTheP
     EXPECT_NE(convOf(QStringLiteral("1:1002"))->preview, QStringLiteral("second"));
 }
 
+// A room open on the conversation reads each message as it is announced: the
+// count has gone up by then, so the read leaves nothing unread, and a read
+// while nothing was counted still moves the read position.
+TEST_F(ImServiceTest, AMessageReadAsItIsAnnouncedLeavesNothingUnread) {
+    imHttp.putConversation("1001", conv(1, "1002", "2023-11-15 06:00:00.000", 7));
+    startAndSync();
+    ASSERT_EQ(convOf(QStringLiteral("1:1002"))->unread, 0);
+    test::await(service->markRead(1, QStringLiteral("1002"), 8));
+    EXPECT_EQ(convOf(QStringLiteral("1:1002"))->readSeq, 8);
+
+    qint64 seqWhenAnnounced = -1;
+    QObject reader;
+    QObject::connect(service.get(), &ImService::messageAnnounced, &reader,
+                     [&](const QString& key, const ChatMessage& m) {
+                         seqWhenAnnounced = convOf(key)->seq;
+                         test::await(service->markRead(1, QStringLiteral("1002"), m.seq));
+                     });
+    pushMessage("100010", "1002", "1001", 10, "hello");
+    ASSERT_TRUE(settle([&] { return announced.size() == 1; }));
+    EXPECT_EQ(seqWhenAnnounced, 10);
+    EXPECT_EQ(convOf(QStringLiteral("1:1002"))->unread, 0);
+    EXPECT_EQ(convOf(QStringLiteral("1:1002"))->readSeq, 10);
+    EXPECT_EQ(service->unreadTotal().get(), 0);
+}
+
 // A copy of my own message sent from another device lands with its recipient
 // and moves the conversation, but there is nothing new for me to read.
 TEST_F(ImServiceTest, OnlyOthersMessagesRaiseTheUnreadCount) {
@@ -216,6 +241,12 @@ TEST_F(ImServiceTest, APushWritesTheLastMessageTimeInTheServersFormAndZone) {
     pushMessage("300001", "1004", "1001", 3, "late");
     ASSERT_TRUE(settle([&] { return convOf(QStringLiteral("1:1004"))->lastmsgid == QStringLiteral("300001"); }));
     EXPECT_EQ(convOf(QStringLiteral("1:1004"))->lastmsgtime, QStringLiteral("2023-11-15 06:13:20.000"));
+    // A push names no time: the message is dated by its arrival, in the same form.
+    ASSERT_FALSE(announced.isEmpty());
+    EXPECT_EQ(announced.last().message.createtime, QStringLiteral("2023-11-15 06:13:20.000"));
+    const QList<ChatMessage> stored = test::await(store->allMessages(QStringLiteral("1:1004")));
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].createtime, QStringLiteral("2023-11-15 06:13:20.000"));
     // Between the one synced a second before and the one synced a second after.
     EXPECT_EQ(keys(), (QStringList{"1:1003", "1:1004", "1:1002"}));
 }

@@ -10,6 +10,7 @@
 #include "widgets/ui/elided_label.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
@@ -119,6 +120,21 @@ TEST_F(AppCodeDisplayTest, NonDigitCodesShowUnchangedAndCannotBeCopied) {
     AppCodeDisplay seven(live(QStringLiteral("1234567")));
     EXPECT_EQ(part<QLabel>(&seven, "app_code_value")->text(), QStringLiteral("1234567"));
     EXPECT_TRUE(seven.isCopyable());
+}
+
+TEST_F(AppCodeDisplayTest, TheSecondsLeftFitInsideTheRingHoweverManyDigitsTheyCount) {
+    for (const qint64 left : {9'000LL, 3'600'000LL, 86'400'000LL}) {
+        auto args = live();
+        args.expiresAt = now() + left;
+        args.periodMs = left;
+        AppCodeDisplay d(args);
+        d.show();
+        auto* ring = part<QWidget>(&d, "app_code_ring");
+        auto* seconds = part<QLabel>(&d, "app_code_seconds");
+        EXPECT_EQ(seconds->text(), QString::number(left / 1000));
+        // Inside the ring's inset of 5 on each side.
+        EXPECT_LE(QFontMetrics(seconds->font()).horizontalAdvance(seconds->text()), ring->width() - 10) << left;
+    }
 }
 
 TEST_F(AppCodeDisplayTest, ExpiresOnceOnItsOwnTimerAndStopsIt) {

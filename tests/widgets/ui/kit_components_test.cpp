@@ -34,6 +34,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QTabBar>
@@ -194,6 +195,15 @@ TEST(BottomBarTest, TheFrameGrowsWithTheTextAndTheCentreButtonDocksInIt) {
 }
 
 // ---- Amounts
+
+TEST(AppAmountTextTest, AnAmountAsksForOneLineAndWrapsOnlyWhenNarrowed) {
+    AppAmountText amount(QStringLiteral("1.500000000000000000"));
+    const int line = QFontMetrics(amount.font()).horizontalAdvance(amount.text());
+    EXPECT_GE(amount.sizeHint().width(), line);
+    EXPECT_EQ(amount.sizeHint().height(), amount.heightForWidth(amount.sizeHint().width()));
+    EXPECT_LT(amount.minimumSizeHint().width(), line);  // still free to wrap where room is short
+    EXPECT_GT(amount.heightForWidth(line / 3), amount.sizeHint().height());
+}
 
 TEST(AppAmountTextTest, FormatsRawAndAssetAmounts) {
     const QString points = zk::tr(QStringLiteral("balance_points"));

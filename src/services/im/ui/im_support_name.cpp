@@ -5,6 +5,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QResizeEvent>
 
 namespace zk {
 
@@ -18,13 +19,30 @@ ImSupportName::ImSupportName(const ImSupportSource* source, QString sn, bool isG
     row->setSpacing(6);
     m_badge = new AppBadge(zk::tr(QStringLiteral("im_support_badge")), BadgeTone::primary, std::nullopt, this);
     m_badge->setObjectName(QStringLiteral("im_support_badge"));
-    row->addWidget(m_name, 3);
-    row->addWidget(m_badge, 2);
-    if (m_trailing) row->addWidget(m_trailing, 2);
-    if (m_fallback) row->addWidget(m_fallback, 1);
+    row->addWidget(m_name);
+    row->addWidget(m_badge);
+    if (m_trailing) row->addWidget(m_trailing);
+    if (m_fallback) row->addWidget(m_fallback);
     row->addStretch(0);
     if (m_source && m_source->supports) m_source->supports->changes(this, [this](const QStringList&) { refresh(); });
     refresh();
+}
+
+void ImSupportName::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    applyShares();
+}
+
+void ImSupportName::applyShares() {
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    const bool tight = width() < row->sizeHint().width();
+    if (tight == m_tight) return;
+    m_tight = tight;
+    // Shares given at all times would cut the badge even where the whole row fits.
+    row->setStretchFactor(m_name, tight ? 3 : 0);
+    row->setStretchFactor(m_badge, tight ? 2 : 0);
+    if (m_trailing) row->setStretchFactor(m_trailing, tight ? 2 : 0);
+    if (m_fallback) row->setStretchFactor(m_fallback, tight ? 1 : 0);
 }
 
 bool ImSupportName::badgeShown() const { return !m_group && imIsSupportSn(m_source, m_sn); }

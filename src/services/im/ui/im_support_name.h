@@ -27,8 +27,14 @@ public:
                   QWidget* fallback = nullptr, QWidget* parent = nullptr);
     bool badgeShown() const;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void refresh();
+    // The name, badge and trailing part share the width 3:2:2 only when the
+    // row is short of room; with room enough each takes what it needs.
+    void applyShares();
 
     const ImSupportSource* m_source;
     QString m_sn;
@@ -37,6 +43,7 @@ private:
     QWidget* m_trailing;
     QWidget* m_fallback;
     AppBadge* m_badge;
+    bool m_tight = false;
 };
 
 // The IM shell's chat title: for a support account the presence after " · "

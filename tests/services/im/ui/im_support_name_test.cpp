@@ -3,6 +3,9 @@
 // given, a group never gets one, and badges follow the catalogue's list.
 #include "services/im/ui/im_support_name.h"
 
+#include "widgets/ui/app_badge.h"
+
+#include <QCoreApplication>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -63,6 +66,29 @@ TEST(ImSupportName, BadgesFollowTheCatalogue) {
     EXPECT_FALSE(badge->isHidden());
     cat.supports.set({});
     EXPECT_TRUE(badge->isHidden());
+}
+
+TEST(ImSupportName, TheBadgeShowsWholeWhereTheRowFitsAndShrinksFirstWhereItDoesNot) {
+    Catalogue cat;
+    QWidget root;
+    auto* name = new ImSupportName(&cat.source, "900001", false, new QLabel("Echo"), nullptr, nullptr, &root);
+    auto* badge = name->findChild<AppBadge*>("im_support_badge");
+    ASSERT_TRUE(badge);
+    const int whole = name->sizeHint().width();
+    name->setGeometry(0, 0, whole, name->sizeHint().height());
+    root.show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(badge->shownText(), badge->text());
+    EXPECT_GE(badge->width(), badge->sizeHint().width());
+    // Short of room, the badge gives way to its ellipsis before the name does.
+    name->setGeometry(0, 0, whole - 30, name->sizeHint().height());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_NE(badge->shownText(), badge->text());
+    EXPECT_TRUE(badge->isVisible());
+    // Room again: whole again.
+    name->setGeometry(0, 0, whole + 40, name->sizeHint().height());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(badge->shownText(), badge->text());
 }
 
 }  // namespace zk::im_support_name_test
