@@ -1,4 +1,5 @@
 #include "features/wallet_ext/ui/ext_detail_view.h"
+#include "page_parts/wallet/ui/wallet_page_frame.h"
 
 #include "core/translator.h"
 #include "features/wallet_ext/ui/wc_peer_icon.h"
@@ -86,13 +87,7 @@ void ExtDetailView::rebuild() {
         page = buildReady();
     }
     if (QWidget* focus = focusWidget(); focus && m_stack->isAncestorOf(focus)) setFocus();
-    while (m_stack->count() > 0) {
-        QWidget* old = m_stack->widget(0);
-        m_stack->removeWidget(old);
-        old->deleteLater();
-    }
-    m_stack->addWidget(page);
-    m_stack->setCurrentWidget(page);
+    walletSwapPage(m_stack, page);
 }
 
 QWidget* ExtDetailView::buildReady() {

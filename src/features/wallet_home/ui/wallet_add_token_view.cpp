@@ -1,4 +1,5 @@
 #include "features/wallet_home/ui/wallet_add_token_view.h"
+#include "page_parts/wallet/ui/wallet_page_frame.h"
 
 #include "core/translator.h"
 #include "page_parts/wallet/ui/crypto_icon.h"
@@ -146,13 +147,7 @@ void WalletAddTokenView::showPhase() {
         break;
     }
     if (QWidget* focus = focusWidget(); focus && m_stack->isAncestorOf(focus)) setFocus();
-    while (m_stack->count() > 0) {
-        QWidget* old = m_stack->widget(0);
-        m_stack->removeWidget(old);
-        old->deleteLater();
-    }
-    m_stack->addWidget(page);
-    m_stack->setCurrentWidget(page);
+    walletSwapPage(m_stack, page);
     if (m_library) {
         rebuildLibrary();
         rebuildPasted();

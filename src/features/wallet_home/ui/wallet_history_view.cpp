@@ -1,4 +1,5 @@
 #include "features/wallet_home/ui/wallet_history_view.h"
+#include "page_parts/wallet/ui/wallet_page_frame.h"
 
 #include "core/text/amount_format.h"
 #include "core/translator.h"
@@ -82,13 +83,7 @@ void WalletHistoryView::rebuild() {
         break;
     }
     if (QWidget* focus = focusWidget(); focus && m_stack->isAncestorOf(focus)) setFocus();
-    while (m_stack->count() > 0) {
-        QWidget* old = m_stack->widget(0);
-        m_stack->removeWidget(old);
-        old->deleteLater();
-    }
-    m_stack->addWidget(page);
-    m_stack->setCurrentWidget(page);
+    walletSwapPage(m_stack, page);
     if (m_scroll) {
         QPointer<QScrollArea> scroll = m_scroll;
         const int at = m_scrollAt;

@@ -1,4 +1,5 @@
 #include "features/wallet_home/ui/wallet_home_view.h"
+#include "page_parts/wallet/ui/wallet_page_frame.h"
 
 #include "core/text/amount_format.h"
 #include "core/translator.h"
@@ -67,21 +68,7 @@ AppNotice* notice(const QString& name, const QString& message, bool warn, QStrin
 }
 
 QWidget* column(QVBoxLayout*& col, QScrollArea** scrollOut = nullptr) {
-    auto* inner = new QWidget;
-    inner->setMaximumWidth(640);
-    col = new QVBoxLayout(inner);
-    col->setContentsMargins(0, 16, 0, 24);
-    col->setSpacing(12);
-    auto* centred = new QWidget;
-    auto* row = new QHBoxLayout(centred);
-    row->setContentsMargins(16, 0, 16, 0);
-    row->addStretch(1);
-    row->addWidget(inner, 100);
-    row->addStretch(1);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(centred);
+    QScrollArea* scroll = walletScrollColumn(col, {640, 16, 24});
     if (scrollOut) *scrollOut = scroll;
     return scroll;
 }
@@ -160,13 +147,7 @@ void WalletHomeView::rebuild() {
     }
     QWidget* focus = focusWidget();
     if (focus && m_stack->isAncestorOf(focus)) setFocus();
-    while (m_stack->count() > 0) {
-        QWidget* old = m_stack->widget(0);
-        m_stack->removeWidget(old);
-        old->deleteLater();
-    }
-    m_stack->addWidget(page);
-    m_stack->setCurrentWidget(page);
+    walletSwapPage(m_stack, page);
     if (auto* scroll = qobject_cast<QScrollArea*>(page)) {
         const int at = m_scroll;
         QMetaObject::invokeMethod(scroll, [scroll, at] { scroll->verticalScrollBar()->setValue(at); }, Qt::QueuedConnection);

@@ -1,4 +1,5 @@
 #include "features/wallet_home/ui/wallet_receive_view.h"
+#include "page_parts/wallet/ui/wallet_page_frame.h"
 
 #include "core/translator.h"
 #include "page_parts/wallet/ui/wallet_address_text.h"
@@ -77,13 +78,7 @@ void WalletReceiveView::rebuild() {
         break;
     }
     if (QWidget* focus = focusWidget(); focus && m_stack->isAncestorOf(focus)) setFocus();
-    while (m_stack->count() > 0) {
-        QWidget* old = m_stack->widget(0);
-        m_stack->removeWidget(old);
-        old->deleteLater();
-    }
-    m_stack->addWidget(page);
-    m_stack->setCurrentWidget(page);
+    walletSwapPage(m_stack, page);
 }
 
 QWidget* WalletReceiveView::buildReady() {

@@ -1,4 +1,5 @@
 #include "features/wallet_send/ui/wallet_relay_views.h"
+#include "page_parts/wallet/ui/wallet_page_frame.h"
 
 #include "core/text/amount_format.h"
 #include "core/translator.h"
@@ -33,24 +34,7 @@ namespace zk {
 
 namespace wallet_relay_views_detail {
 
-QWidget* column(QVBoxLayout*& col) {
-    auto* inner = new QWidget;
-    inner->setMaximumWidth(480);
-    col = new QVBoxLayout(inner);
-    col->setContentsMargins(0, 20, 0, 20);
-    col->setSpacing(12);
-    auto* centred = new QWidget;
-    auto* row = new QHBoxLayout(centred);
-    row->setContentsMargins(16, 0, 16, 0);
-    row->addStretch(1);
-    row->addWidget(inner, 100);
-    row->addStretch(1);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(centred);
-    return scroll;
-}
+QWidget* column(QVBoxLayout*& col) { return walletScrollColumn(col, {480, 20, 20}); }
 
 QLabel* text(const QString& value, const QString& role = {}, const QString& name = {}, bool selectable = false) {
     auto* l = new QLabel(value);

@@ -1,4 +1,5 @@
 #include "features/wallet_send/ui/wallet_send_view.h"
+#include "page_parts/wallet/ui/wallet_page_frame.h"
 
 #include "core/text/amount_format.h"
 #include "core/translator.h"
@@ -31,24 +32,7 @@ namespace zk {
 
 namespace wallet_send_view_detail {
 
-QWidget* column(QVBoxLayout*& col) {
-    auto* inner = new QWidget;
-    inner->setMaximumWidth(440);
-    col = new QVBoxLayout(inner);
-    col->setContentsMargins(0, 24, 0, 24);
-    col->setSpacing(12);
-    auto* centred = new QWidget;
-    auto* row = new QHBoxLayout(centred);
-    row->setContentsMargins(16, 0, 16, 0);
-    row->addStretch(1);
-    row->addWidget(inner, 100);
-    row->addStretch(1);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(centred);
-    return scroll;
-}
+QWidget* column(QVBoxLayout*& col) { return walletScrollColumn(col, {440, 24, 24}); }
 
 QLabel* paragraph(const QString& text, const QString& role = {}, const QString& name = {}) {
     auto* l = new QLabel(text);
@@ -249,13 +233,7 @@ void WalletSendView::rebuild() {
         page = errorPage();
         break;
     }
-    while (m_stack->count() > 0) {
-        QWidget* old = m_stack->widget(0);
-        m_stack->removeWidget(old);
-        old->deleteLater();
-    }
-    m_stack->addWidget(page);
-    m_stack->setCurrentWidget(page);
+    walletSwapPage(m_stack, page);
 }
 
 QWidget* WalletSendView::formPage() {

@@ -1,4 +1,5 @@
 #include "features/wallet_setup/ui/wallet_backup_view.h"
+#include "page_parts/wallet/ui/wallet_page_frame.h"
 
 #include "core/translator.h"
 #include "features/wallet_setup/ui/wallet_password_prompt.h"
@@ -34,14 +35,8 @@ void WalletBackupView::showStep(WalletBackupStep step) {
         case WalletBackupStep::verify: page = verify(); break;
         case WalletBackupStep::done: page = done(); break;
     }
-    while (m_stack->count() > 0) {
-        QWidget* old = m_stack->widget(0);
-        m_stack->removeWidget(old);
-        old->deleteLater();  // the prompt's own click may be what changed the step
-        old->hide();
-    }
-    m_stack->addWidget(page);
-    m_stack->setCurrentWidget(page);
+    // The prompt's own click may be what changed the step.
+    walletSwapPage(m_stack, page, WalletSwap::laterHidden);
 }
 
 QWidget* WalletBackupView::password() {

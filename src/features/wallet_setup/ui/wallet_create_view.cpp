@@ -1,4 +1,5 @@
 #include "features/wallet_setup/ui/wallet_create_view.h"
+#include "page_parts/wallet/ui/wallet_page_frame.h"
 
 #include "core/translator.h"
 #include "features/wallet_setup/ui/wallet_new_password_form.h"
@@ -51,13 +52,7 @@ void WalletCreateView::showStep(WalletCreateStep step) {
         case WalletCreateStep::done: page = done(); break;
     }
     // The old step goes at once: its widgets may hold words.
-    while (m_stack->count() > 0) {
-        QWidget* old = m_stack->widget(0);
-        m_stack->removeWidget(old);
-        delete old;
-    }
-    m_stack->addWidget(page);
-    m_stack->setCurrentWidget(page);
+    walletSwapPage(m_stack, page, WalletSwap::now);
 }
 
 QWidget* WalletCreateView::risk() {

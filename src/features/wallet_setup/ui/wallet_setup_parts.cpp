@@ -1,4 +1,5 @@
 #include "features/wallet_setup/ui/wallet_setup_parts.h"
+#include "page_parts/wallet/ui/wallet_page_frame.h"
 
 #include "core/translator.h"
 #include "features/wallet_setup/ui/wallet_secret_field.h"
@@ -27,24 +28,7 @@ void walletDropSteps(QStackedWidget* stack, QWidget* keep) {
     }
 }
 
-QWidget* walletColumn(QVBoxLayout*& col) {
-    auto* inner = new QWidget;
-    inner->setMaximumWidth(400);
-    col = new QVBoxLayout(inner);
-    col->setContentsMargins(0, 24, 0, 24);
-    col->setSpacing(12);
-    auto* centred = new QWidget;
-    auto* row = new QHBoxLayout(centred);
-    row->setContentsMargins(16, 0, 16, 0);
-    row->addStretch(1);
-    row->addWidget(inner, 100);
-    row->addStretch(1);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(centred);
-    return scroll;
-}
+QWidget* walletColumn(QVBoxLayout*& col) { return walletScrollColumn(col, {400, 24, 24}); }
 
 QWidget* walletBusy(const QString& textKey) { return new WalletBusy(zk::tr(textKey)); }
 

@@ -1,4 +1,5 @@
 #include "features/wallet_setup/ui/wallet_soft_intro_view.h"
+#include "page_parts/wallet/ui/wallet_page_frame.h"
 
 #include "core/translator.h"
 #include "features/wallet_setup/ui/wallet_setup_parts.h"
@@ -58,13 +59,7 @@ void WalletSoftIntroView::rebuild() {
         connect(import, &QPushButton::clicked, this, [this] { m_controller.toImport(); });
         connect(create, &QPushButton::clicked, this, [this] { m_controller.toCreate(); });
     }
-    while (m_stack->count() > 0) {
-        QWidget* old = m_stack->widget(0);
-        m_stack->removeWidget(old);
-        delete old;
-    }
-    m_stack->addWidget(page);
-    m_stack->setCurrentWidget(page);
+    walletSwapPage(m_stack, page, WalletSwap::now);
 }
 
 }  // namespace zk

@@ -1,0 +1,46 @@
+#include "page_parts/wallet/ui/wallet_page_frame.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace zk {
+
+QScrollArea* walletScrollColumn(QVBoxLayout*& col, WalletColumnLook look) {
+    auto* inner = new QWidget;
+    inner->setMaximumWidth(look.maxWidth);
+    col = new QVBoxLayout(inner);
+    col->setContentsMargins(0, look.top, 0, look.bottom);
+    col->setSpacing(12);
+    auto* centred = new QWidget;
+    auto* row = new QHBoxLayout(centred);
+    row->setContentsMargins(16, 0, 16, 0);
+    row->addStretch(1);
+    row->addWidget(inner, 100);
+    row->addStretch(1);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(centred);
+    return scroll;
+}
+
+void walletSwapPage(QStackedWidget* stack, QWidget* page, WalletSwap how) {
+    while (stack->count() > 0) {
+        QWidget* old = stack->widget(0);
+        stack->removeWidget(old);
+        if (how == WalletSwap::now) {
+            delete old;
+            continue;
+        }
+        old->deleteLater();
+        if (how == WalletSwap::laterHidden) old->hide();
+    }
+    stack->addWidget(page);
+    stack->setCurrentWidget(page);
+}
+
+}  // namespace zk

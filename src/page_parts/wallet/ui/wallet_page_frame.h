@@ -1,0 +1,31 @@
+// The frame the wallet pages share: a scrolled column centred in the page, and
+// the swap of one state's widget for the next in a page's stack.
+#pragma once
+
+class QScrollArea;
+class QStackedWidget;
+class QVBoxLayout;
+class QWidget;
+
+namespace zk {
+
+struct WalletColumnLook {
+    int maxWidth = 480;
+    int top = 20;
+    int bottom = 20;
+};
+
+// A scroll area around a column at most look.maxWidth wide, centred with 16 px
+// at either side; col receives the column's layout.
+QScrollArea* walletScrollColumn(QVBoxLayout*& col, WalletColumnLook look);
+
+enum class WalletSwap {
+    later,        // the old widgets go on the next turn (a click of theirs may be running)
+    laterHidden,  // likewise, hidden at once
+    now,          // deleted at once (they may hold secrets)
+};
+
+// Shows page alone in stack.
+void walletSwapPage(QStackedWidget* stack, QWidget* page, WalletSwap how = WalletSwap::later);
+
+}  // namespace zk
