@@ -300,16 +300,9 @@ QCoro::Task<> WalletRelayListController::reject(WalletRelayRequest request) {
     QPointer<WalletRelayListController> self(this);
     if (m_busy.get() || !canReject(request)) co_return;
     m_busy = true;
-    bool confirmed = false;
-    if (m_deps.confirm) {
-        ConfirmDialogArgs args;
-        args.title = zk::tr(QStringLiteral("wallet_relay_reject_title"));
-        args.content = zk::tr(QStringLiteral("wallet_relay_reject_desc"));
-        args.confirmText = zk::tr(QStringLiteral("wallet_relay_reject_verb"));
-        args.danger = true;
-        auto asking = m_deps.confirm(std::move(args));
-        confirmed = co_await asking;
-    }
+    auto asking = walletAskDanger(m_deps.confirm, QStringLiteral("wallet_relay_reject_title"), QStringLiteral("wallet_relay_reject_desc"),
+                                  QStringLiteral("wallet_relay_reject_verb"));
+    const bool confirmed = co_await asking;
     if (!self) co_return;
     if (confirmed && !isClosed() && canReject(request)) {
         auto rejecting = m_deps.repository->signReject(request.reqid);
@@ -329,16 +322,9 @@ QCoro::Task<> WalletRelayListController::cancel(WalletRelayRequest request) {
     QPointer<WalletRelayListController> self(this);
     if (m_busy.get() || !canCancel(request)) co_return;
     m_busy = true;
-    bool confirmed = false;
-    if (m_deps.confirm) {
-        ConfirmDialogArgs args;
-        args.title = zk::tr(QStringLiteral("wallet_relay_cancel_title"));
-        args.content = zk::tr(QStringLiteral("wallet_relay_cancel_desc"));
-        args.confirmText = zk::tr(QStringLiteral("wallet_relay_cancel"));
-        args.danger = true;
-        auto asking = m_deps.confirm(std::move(args));
-        confirmed = co_await asking;
-    }
+    auto asking = walletAskDanger(m_deps.confirm, QStringLiteral("wallet_relay_cancel_title"), QStringLiteral("wallet_relay_cancel_desc"),
+                                  QStringLiteral("wallet_relay_cancel"));
+    const bool confirmed = co_await asking;
     if (!self) co_return;
     if (confirmed && !isClosed()) {
         auto cancelling = m_deps.repository->signCancel(request.reqid);

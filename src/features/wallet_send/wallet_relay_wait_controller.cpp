@@ -234,16 +234,9 @@ QCoro::Task<> WalletRelayWaitController::cancel() {
     QPointer<WalletRelayWaitController> self(this);
     if (m_outcome.get() != WalletRelayWaitOutcome::waiting || m_cancelling.get() || m_reqid.isEmpty()) co_return;
     m_cancelling = true;
-    bool confirmed = false;
-    if (m_deps.confirm) {
-        ConfirmDialogArgs args;
-        args.title = zk::tr(QStringLiteral("wallet_relay_cancel_title"));
-        args.content = zk::tr(QStringLiteral("wallet_relay_cancel_desc"));
-        args.confirmText = zk::tr(QStringLiteral("wallet_relay_cancel"));
-        args.danger = true;
-        auto asking = m_deps.confirm(std::move(args));
-        confirmed = co_await asking;
-    }
+    auto asking = walletAskDanger(m_deps.confirm, QStringLiteral("wallet_relay_cancel_title"), QStringLiteral("wallet_relay_cancel_desc"),
+                                  QStringLiteral("wallet_relay_cancel"));
+    const bool confirmed = co_await asking;
     if (!self) co_return;
     if (!confirmed || isClosed() || m_outcome.get() != WalletRelayWaitOutcome::waiting) {
         m_cancelling = false;

@@ -99,6 +99,11 @@ struct WalletSendDeps {
     std::function<QCoro::Task<bool>(ConfirmDialogArgs)> confirm;
 };
 
+// Asks a danger question through confirm, its texts under the three keys;
+// no confirm: no.
+QCoro::Task<bool> walletAskDanger(std::function<QCoro::Task<bool>(ConfirmDialogArgs)> confirm, QString titleKey,
+                                  QString descKey, QString verbKey);
+
 class WalletSendController : public BaseController {
     Q_OBJECT
 public:

@@ -18,6 +18,19 @@
 
 namespace zk {
 
+QCoro::Task<bool> walletAskDanger(std::function<QCoro::Task<bool>(ConfirmDialogArgs)> confirm, QString titleKey,
+                                  QString descKey, QString verbKey) {
+    if (!confirm) co_return false;
+    ConfirmDialogArgs args;
+    args.title = zk::tr(titleKey);
+    args.content = zk::tr(descKey);
+    args.confirmText = zk::tr(verbKey);
+    args.danger = true;
+    auto asking = confirm(std::move(args));
+    const bool yes = co_await asking;
+    co_return yes;
+}
+
 namespace wallet_send_relay_detail {
 
 bool sameContract(const QString& family, const QString& a, const QString& b) {
@@ -206,16 +219,9 @@ QCoro::Task<> WalletSendController::rejectRelay() {
     const auto done = [&] {
         if (self) m_preparing = false;
     };
-    bool confirmed = false;
-    if (m_deps.confirm) {
-        ConfirmDialogArgs args;
-        args.title = zk::tr(QStringLiteral("wallet_relay_reject_title"));
-        args.content = zk::tr(QStringLiteral("wallet_relay_reject_desc"));
-        args.confirmText = zk::tr(QStringLiteral("wallet_relay_reject_verb"));
-        args.danger = true;
-        auto asking = m_deps.confirm(std::move(args));
-        confirmed = co_await asking;
-    }
+    auto asking = walletAskDanger(m_deps.confirm, QStringLiteral("wallet_relay_reject_title"), QStringLiteral("wallet_relay_reject_desc"),
+                                  QStringLiteral("wallet_relay_reject_verb"));
+    const bool confirmed = co_await asking;
     if (!self || isClosed()) co_return;
     m_preparing = false;
     if (!confirmed || !canRejectRelay()) co_return;
