@@ -52,16 +52,7 @@ BalancePageParts partsOf(const ImAvatarPorts& avatars) {
         args.key = a.key;
         return makeBalanceAmountInput(std::move(args));
     };
-    parts.resultPanel = [avatars](const BalanceSendResult& result, const std::optional<BalancePeer>& payee,
-                                  const std::optional<BalanceAsset>& asset, std::function<void()> onFinish) {
-        BalanceSendResultArgs args;
-        args.result = result;
-        args.payee = payee;
-        args.asset = asset;
-        args.onFinish = std::move(onFinish);
-        args.avatars = avatars;
-        return makeBalanceSendResultPanel(std::move(args));
-    };
+    parts.resultPanel = balanceResultPanelMaker(avatars);
     parts.assetTitle = &balanceAssetTitle;
     return parts;
 }

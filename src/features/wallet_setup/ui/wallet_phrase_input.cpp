@@ -110,21 +110,15 @@ void WalletWordSuggest::setQuery(const WalletBip39* list, const QString& query) 
         chip->setObjectName(m_keyPrefix + QString::number(i));
         chip->setProperty("variant", QStringLiteral("outlined"));
         chip->setFocusPolicy(Qt::NoFocus);  // a tap keeps the focus in the input
-        chip->setEnabled(m_enabled);
         chip->setMinimumHeight(32);
         const QString word = m_shown[i];
         connect(chip, &QPushButton::clicked, this, [this, word] {
-            if (m_enabled && m_onPick) m_onPick(word);
+            if (m_onPick) m_onPick(word);
         });
         wrap->addWidget(chip);
     }
     setVisible(!m_shown.isEmpty());
     updateGeometry();
-}
-
-void WalletWordSuggest::setChipsEnabled(bool enabled) {
-    m_enabled = enabled;
-    for (QPushButton* chip : m_chips->findChildren<QPushButton*>()) chip->setEnabled(enabled);
 }
 
 }  // namespace zk

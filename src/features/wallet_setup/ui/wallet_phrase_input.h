@@ -49,7 +49,6 @@ public:
 
     // Shows the completions of query from list (none without a list).
     void setQuery(const WalletBip39* list, const QString& query);
-    void setChipsEnabled(bool enabled);
     const QStringList& shown() const { return m_shown; }
 
 private:
@@ -57,7 +56,6 @@ private:
     std::function<void(const QString&)> m_onPick;
     QWidget* m_chips = nullptr;
     QStringList m_shown;
-    bool m_enabled = true;
 };
 
 }  // namespace zk

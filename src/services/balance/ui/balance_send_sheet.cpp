@@ -215,4 +215,19 @@ QWidget* makeBalanceSendResultPanel(BalanceSendResultArgs args, QWidget* parent)
     return new AppStatusPanel(std::move(panel), parent);
 }
 
+BalanceResultPanelMaker balanceResultPanelMaker(ImAvatarPorts avatars, QString doneKey) {
+    return [avatars = std::move(avatars), doneKey = std::move(doneKey)](
+               const BalanceSendResult& result, const std::optional<BalancePeer>& payee,
+               const std::optional<BalanceAsset>& asset, std::function<void()> onFinish) {
+        BalanceSendResultArgs args;
+        args.result = result;
+        args.payee = payee;
+        args.asset = asset;
+        args.onFinish = std::move(onFinish);
+        args.avatars = avatars;
+        args.doneKey = doneKey;
+        return makeBalanceSendResultPanel(std::move(args));
+    };
+}
+
 }  // namespace zk

@@ -47,4 +47,12 @@ struct BalanceSendResultArgs {
 
 QWidget* makeBalanceSendResultPanel(BalanceSendResultArgs args, QWidget* parent = nullptr);
 
+using BalanceResultPanelMaker =
+    std::function<QWidget*(const BalanceSendResult&, const std::optional<BalancePeer>&,
+                           const std::optional<BalanceAsset>&, std::function<void()> onFinish)>;
+
+// The result panel a pay page ends on, with the avatars and the done text's key.
+BalanceResultPanelMaker balanceResultPanelMaker(ImAvatarPorts avatars,
+                                                QString doneKey = QStringLiteral("balance_transfer_done"));
+
 }  // namespace zk

@@ -137,19 +137,7 @@ void registerPaycodePage(std::shared_ptr<const PaycodePageUiDeps> deps) {
             return static_cast<QWidget*>(new PayMethodBar(std::move(bar)));
         };
         // A paid request ends on the send result, as the other pay pages do.
-        parts.balance.resultPanel = [avatars = deps->avatars](const BalanceSendResult& result,
-                                                              const std::optional<BalancePeer>& payee,
-                                                              const std::optional<BalanceAsset>& asset,
-                                                              std::function<void()> onFinish) {
-            BalanceSendResultArgs args;
-            args.result = result;
-            args.payee = payee;
-            args.asset = asset;
-            args.onFinish = std::move(onFinish);
-            args.avatars = avatars;
-            args.doneKey = QStringLiteral("balance_pay_done");
-            return makeBalanceSendResultPanel(std::move(args));
-        };
+        parts.balance.resultPanel = balanceResultPanelMaker(deps->avatars, QStringLiteral("balance_pay_done"));
         return new PaycodeView(find<PaycodeController>(), std::move(parts), parent);
     };
     AppPages::setPage(RouteId::payPayment, std::move(spec));

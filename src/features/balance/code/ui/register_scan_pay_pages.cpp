@@ -37,17 +37,7 @@ PayViewParts partsOf(const ImAvatarPorts& avatars) {
         args.key = a.key;
         return makeBalanceAmountInput(std::move(args));
     };
-    parts.balance.resultPanel = [avatars](const BalanceSendResult& result, const std::optional<BalancePeer>& payee,
-                                          const std::optional<BalanceAsset>& asset, std::function<void()> onFinish) {
-        BalanceSendResultArgs args;
-        args.result = result;
-        args.payee = payee;
-        args.asset = asset;
-        args.onFinish = std::move(onFinish);
-        args.avatars = avatars;
-        args.doneKey = QStringLiteral("balance_pay_done");
-        return makeBalanceSendResultPanel(std::move(args));
-    };
+    parts.balance.resultPanel = balanceResultPanelMaker(avatars, QStringLiteral("balance_pay_done"));
     parts.kindIcon = [](const PayMethodKind& kind) -> QWidget* { return new PayMethodIcon(kind); };
     parts.sourceBar = [](const QString& key, const std::optional<PaySource>& source, bool anyUsable,
                          std::function<void()> onTap) -> QWidget* {
