@@ -1,6 +1,7 @@
 #include "features/balance/paymethod/ui/pm_add_qr_view.h"
 
 #include "core/controller/ui/form_scope.h"
+#include "features/balance/paymethod/ui/pm_form_frame.h"
 #include "core/translator.h"
 #include "features/balance/paymethod/pm_list_controller.h"
 #include "layout/ui/appbar_widget.h"
@@ -84,28 +85,9 @@ QString problemText(const QString& key) {
 
 PmAddQrView::PmAddQrView(PmAddQrController& controller, QWidget* parent) : QWidget(parent), m_controller(controller) {
     setObjectName(QStringLiteral("pm_add_qr_view"));
-    auto* page = new QWidget;
-    auto* col = new QVBoxLayout(page);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
-    AppbarArgs bar;
-    bar.title = &controller.title();
     PmAddQrController* c = &controller;
-    bar.backAction = [c] { c->leave(); };
-    col->addWidget(new AppbarWidget(std::move(bar)));
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* inner = new QWidget;
-    m_body = new QVBoxLayout(inner);
-    m_body->setContentsMargins(16, 12, 16, 24);
-    m_body->setSpacing(12);
+    m_body = pmFormFrame(this, c, &controller.title(), [c] { c->leave(); });
     m_body->addStretch(1);
-    scroll->setWidget(inner);
-    col->addWidget(scroll, 1);
-    auto* box = new QVBoxLayout(this);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->addWidget(new FormScope(&controller, page, this));
 
     // Rebuilt when what it shows changes; typing only re-checks its own field.
     auto again = [this](const auto&) { later(); };

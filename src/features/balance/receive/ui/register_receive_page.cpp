@@ -7,6 +7,7 @@
 #include "services/balance/ui/balance_amount_input.h"
 #include "services/balance/ui/balance_tiles.h"
 #include "services/balance/ui/pay_method_icon.h"
+#include "widgets/ui/app_text_field.h"
 
 namespace zk {
 
