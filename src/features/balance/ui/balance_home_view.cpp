@@ -3,6 +3,7 @@
 #include "core/controller/ui/view_scope.h"
 #include "core/translator.h"
 #include "features/balance/balance_home_controller.h"
+#include "features/balance/ui/balance_page_frame.h"
 #include "layout/ui/appbar_widget.h"
 #include "models/balance/balance_values.h"
 #include "widgets/ui/app_amount_text.h"
@@ -47,26 +48,9 @@ AppFormCard* card(const QList<QWidget*>& rows, const QString& key, QWidget* pare
 BalanceHomeView::BalanceHomeView(BalanceHomeController& controller, BalancePageParts parts, QWidget* parent)
     : QWidget(parent), m_controller(controller), m_parts(std::move(parts)) {
     setObjectName(QStringLiteral("balance_home_view"));
-    auto* page = new QWidget;
-    auto* col = new QVBoxLayout(page);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
-    AppbarArgs bar;
-    bar.title = &controller.title();
     BalanceHomeController* c = &controller;
-    bar.backAction = [c] { c->leave(); };
-    col->addWidget(new AppbarWidget(std::move(bar)));
-    m_scroll = new QScrollArea;
-    m_scroll->setObjectName(QStringLiteral("balance_home_scroll"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    col->addWidget(m_scroll, 1);
-    new PullRefresh(m_scroll, [c] { return c->load(); });
-
-    auto* box = new QVBoxLayout(this);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->addWidget(new ViewScope(&controller, page, this));
+    m_scroll = balanceListFrame(this, c, &controller.title(), [c] { c->leave(); }, [c] { return c->load(); },
+                                QStringLiteral("balance_home_scroll"));
 
     controller.phase().changes(this, [this](BalanceHomePhase) { rebuild(); });
     controller.home().changes(this, [this](const auto&) { rebuild(); });

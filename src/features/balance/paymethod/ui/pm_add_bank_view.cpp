@@ -1,7 +1,7 @@
 #include "features/balance/paymethod/ui/pm_add_bank_view.h"
+#include "features/balance/ui/balance_page_frame.h"
 
 #include "core/controller/ui/form_scope.h"
-#include "features/balance/paymethod/ui/pm_form_frame.h"
 #include "core/translator.h"
 #include "layout/ui/appbar_widget.h"
 #include "routing/navigation.h"
@@ -201,7 +201,7 @@ PmAddBankView::PmAddBankView(PmAddBankController& controller, QWidget* parent)
     : QWidget(parent), m_controller(controller) {
     setObjectName(QStringLiteral("pm_add_bank_view"));
     PmAddBankController* c = &controller;
-    m_body = pmFormFrame(this, c, &controller.title(), [c] { c->leave(); });
+    m_body = balanceFormFrame(this, c, &controller.title(), [c] { c->leave(); });
 
     // The form is built again when what it holds changes; checks made while
     // typing only change the lines under their fields.

@@ -1,9 +1,9 @@
 #include "features/balance/paymethod/ui/pm_add_qr_view.h"
 
 #include "core/controller/ui/form_scope.h"
-#include "features/balance/paymethod/ui/pm_form_frame.h"
 #include "core/translator.h"
 #include "features/balance/paymethod/pm_list_controller.h"
+#include "features/balance/ui/balance_page_frame.h"
 #include "layout/ui/appbar_widget.h"
 #include "themes/theme_color.h"
 #include "themes/themes.h"
@@ -86,7 +86,7 @@ QString problemText(const QString& key) {
 PmAddQrView::PmAddQrView(PmAddQrController& controller, QWidget* parent) : QWidget(parent), m_controller(controller) {
     setObjectName(QStringLiteral("pm_add_qr_view"));
     PmAddQrController* c = &controller;
-    m_body = pmFormFrame(this, c, &controller.title(), [c] { c->leave(); });
+    m_body = balanceFormFrame(this, c, &controller.title(), [c] { c->leave(); });
     m_body->addStretch(1);
 
     // Rebuilt when what it shows changes; typing only re-checks its own field.

@@ -3,6 +3,7 @@
 #include "core/controller/ui/view_scope.h"
 #include "core/translator.h"
 #include "features/balance/paymethod/pm_list_controller.h"
+#include "features/balance/ui/balance_page_frame.h"
 #include "layout/ui/appbar_widget.h"
 #include "themes/theme_color.h"
 #include "themes/themes.h"
@@ -187,26 +188,9 @@ bool PmReorderList::eventFilter(QObject* watched, QEvent* event) {
 PmListView::PmListView(PmListController& controller, DictService* dict, PmListParts parts, QWidget* parent)
     : QWidget(parent), m_controller(controller), m_dict(dict), m_parts(std::move(parts)) {
     setObjectName(QStringLiteral("pm_list_view"));
-    auto* page = new QWidget;
-    auto* col = new QVBoxLayout(page);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
-    AppbarArgs bar;
-    bar.title = &controller.title();
     PmListController* c = &controller;
-    bar.backAction = [c] { c->leave(); };
-    col->addWidget(new AppbarWidget(std::move(bar)));
-    m_scroll = new QScrollArea;
-    m_scroll->setObjectName(QStringLiteral("pm_scroll"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    col->addWidget(m_scroll, 1);
-    new PullRefresh(m_scroll, [c] { return c->load(); });
-
-    auto* box = new QVBoxLayout(this);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->addWidget(new ViewScope(&controller, page, this));
+    m_scroll = balanceListFrame(this, c, &controller.title(), [c] { c->leave(); }, [c] { return c->load(); },
+                                QStringLiteral("pm_scroll"));
 
     controller.phase().changes(this, [this](PmListPhase) { rebuild(); });
     controller.data().changes(this, [this](const auto&) { rebuild(); });
