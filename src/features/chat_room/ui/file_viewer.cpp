@@ -2,6 +2,7 @@
 
 #include "core/translator.h"
 #include "features/chat_room/file_viewer_controller.h"
+#include "features/chat_room/ui/media_viewer_parts.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
 #include "widgets/ui/overlay/overlay_host.h"
@@ -62,25 +63,7 @@ FileViewerView::FileViewerView(FileViewerController& controller, QWidget* parent
 
     m_body = new QStackedWidget(this);
     // 0: expired
-    auto* expired = new QWidget(m_body);
-    expired->setObjectName(QStringLiteral("im_media_expired"));
-    auto* expiredColumn = new QVBoxLayout(expired);
-    expiredColumn->setContentsMargins(24, 16, 24, 16);
-    expiredColumn->addStretch(1);
-    auto* glass = new QLabel(expired);
-    glass->setPixmap(AppIcons::pixmap(AppIcon::hourglass, muted, 48, devicePixelRatioF()));
-    glass->setAlignment(Qt::AlignCenter);
-    auto* expiredText = new QLabel(zk::tr(QStringLiteral("im_media_expired")), expired);
-    expiredText->setAlignment(Qt::AlignCenter);
-    expiredText->setWordWrap(true);
-    auto* retry = new QPushButton(zk::tr(QStringLiteral("retry")), expired);
-    retry->setObjectName(QStringLiteral("im_media_retry"));
-    expiredColumn->addWidget(glass);
-    expiredColumn->addSpacing(12);
-    expiredColumn->addWidget(expiredText);
-    expiredColumn->addWidget(retry, 0, Qt::AlignHCenter);
-    expiredColumn->addStretch(1);
-    m_body->addWidget(expired);
+    m_body->addWidget(mediaExpiredPage(m_body, muted, QMargins(24, 16, 24, 16), [c = &m_c] { c->retry(); }));
     // 1: a notice or failure
     m_error = new QLabel(m_body);
     m_error->setObjectName(QStringLiteral("file_viewer_error"));
@@ -153,7 +136,6 @@ FileViewerView::FileViewerView(FileViewerController& controller, QWidget* parent
 
     FileViewerController* c = &m_c;
     connect(close, &QToolButton::clicked, this, [this] { closeOwnRoute(this); });
-    connect(retry, &QPushButton::clicked, this, [c] { c->retry(); });
     connect(m_share, &QToolButton::clicked, this, [c] { c->share(); });
     connect(open, &QPushButton::clicked, this, [c] { c->share(); });
     const auto update = [this] { refresh(); };
@@ -201,10 +183,7 @@ QCoro::Task<> FileViewerView::open(std::unique_ptr<FileViewerController> control
     controller->setParent(view);
     FileViewerController* c = controller.release();
     c->start();
-    OverlayOptions options;
-    options.placement = OverlayOptions::Placement::fill;
-    options.barrierDismissible = false;
-    co_await host->open(view, options);
+    co_await host->open(view, mediaViewerOverlay(std::nullopt));
 }
 
 }  // namespace zk

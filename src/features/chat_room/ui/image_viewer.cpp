@@ -3,6 +3,7 @@
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "features/chat_room/image_viewer_controller.h"
+#include "features/chat_room/ui/media_viewer_parts.h"
 #include "widgets/capped_image.h"
 #include "widgets/kit_animation.h"
 #include "widgets/ui/app_icons.h"
@@ -164,24 +165,7 @@ ImageViewerView::ImageViewerView(ImageViewerController& controller, TimeSource t
 
     m_body = new QStackedWidget(this);
     // 0: expired
-    auto* expired = new QWidget(m_body);
-    expired->setObjectName(QStringLiteral("im_media_expired"));
-    auto* expiredColumn = new QVBoxLayout(expired);
-    expiredColumn->addStretch(1);
-    auto* glass = new QLabel(expired);
-    glass->setPixmap(AppIcons::pixmap(AppIcon::hourglass, QColor(255, 255, 255, 178), 48, devicePixelRatioF()));
-    glass->setAlignment(Qt::AlignCenter);
-    auto* expiredText = new QLabel(zk::tr(QStringLiteral("im_media_expired")), expired);
-    expiredText->setAlignment(Qt::AlignCenter);
-    expiredText->setWordWrap(true);
-    auto* retry = new QPushButton(zk::tr(QStringLiteral("retry")), expired);
-    retry->setObjectName(QStringLiteral("im_media_retry"));
-    expiredColumn->addWidget(glass);
-    expiredColumn->addSpacing(12);
-    expiredColumn->addWidget(expiredText);
-    expiredColumn->addWidget(retry, 0, Qt::AlignHCenter);
-    expiredColumn->addStretch(1);
-    m_body->addWidget(expired);
+    m_body->addWidget(mediaExpiredPage(m_body, QColor(255, 255, 255, 178), std::nullopt, [c = &m_c] { c->retry(); }));
     // 1: a text
     m_text = new QLabel(m_body);
     m_text->setObjectName(QStringLiteral("image_viewer_text"));
@@ -218,7 +202,6 @@ ImageViewerView::ImageViewerView(ImageViewerController& controller, TimeSource t
     ImageViewerController* c = &m_c;
     connect(close, &QToolButton::clicked, this, [this] { closeOwnRoute(this); });
     connect(m_save, &QToolButton::clicked, this, [c] { runDetached(c->save(), QStringLiteral("image viewer save")); });
-    connect(retry, &QPushButton::clicked, this, [c] { c->retry(); });
     const auto update = [this] { refresh(); };
     m_c.bytes().subscribe(this, [update](const auto&) { update(); });
     m_c.errorText().subscribe(this, [update](const QString&) { update(); });
@@ -274,11 +257,7 @@ QCoro::Task<> ImageViewerView::open(std::unique_ptr<ImageViewerController> contr
     controller->setParent(view);
     ImageViewerController* c = controller.release();
     c->start();
-    OverlayOptions options;
-    options.placement = OverlayOptions::Placement::fill;
-    options.barrierDismissible = false;
-    options.barrierColor = Qt::black;
-    co_await host->open(view, options);
+    co_await host->open(view, mediaViewerOverlay(QColor(Qt::black)));
 }
 
 }  // namespace zk

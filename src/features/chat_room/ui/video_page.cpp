@@ -3,6 +3,7 @@
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "features/chat_room/video_page_controller.h"
+#include "features/chat_room/ui/media_viewer_parts.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_video_controls.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
@@ -66,25 +67,7 @@ VideoPageView::VideoPageView(VideoPageController& controller, TimeSource time, Q
 
     m_body = new QStackedWidget(this);
     // 0: expired
-    auto* expired = new QWidget(m_body);
-    expired->setObjectName(QStringLiteral("im_media_expired"));
-    auto* expiredColumn = new QVBoxLayout(expired);
-    expiredColumn->setContentsMargins(24, 16, 24, 16);
-    expiredColumn->addStretch(1);
-    auto* glass = new QLabel(expired);
-    glass->setPixmap(AppIcons::pixmap(AppIcon::hourglass, QColor(255, 255, 255, 178), 48, devicePixelRatioF()));
-    glass->setAlignment(Qt::AlignCenter);
-    auto* expiredText = new QLabel(zk::tr(QStringLiteral("im_media_expired")), expired);
-    expiredText->setAlignment(Qt::AlignCenter);
-    expiredText->setWordWrap(true);
-    auto* retry = new QPushButton(zk::tr(QStringLiteral("retry")), expired);
-    retry->setObjectName(QStringLiteral("im_media_retry"));
-    expiredColumn->addWidget(glass);
-    expiredColumn->addSpacing(12);
-    expiredColumn->addWidget(expiredText);
-    expiredColumn->addWidget(retry, 0, Qt::AlignHCenter);
-    expiredColumn->addStretch(1);
-    m_body->addWidget(expired);
+    m_body->addWidget(mediaExpiredPage(m_body, QColor(255, 255, 255, 178), QMargins(24, 16, 24, 16), [c = &m_c] { c->retry(); }));
     // 1: the failure view
     auto* failure = new QWidget(m_body);
     auto* failureColumn = new QVBoxLayout(failure);
@@ -135,7 +118,6 @@ VideoPageView::VideoPageView(VideoPageController& controller, TimeSource time, Q
 
     VideoPageController* c = &m_c;
     connect(close, &QToolButton::clicked, this, [this] { closeOwnRoute(this); });
-    connect(retry, &QPushButton::clicked, this, [c] { c->retry(); });
     connect(m_elsewhere, &QPushButton::clicked, this, [c] { c->openElsewhere(); });
     const auto update = [this] { refresh(); };
     m_c.errorText().subscribe(this, [update](const QString&) { update(); });
@@ -214,11 +196,7 @@ QCoro::Task<> VideoPageView::open(std::unique_ptr<VideoPageController> controlle
     controller->setParent(view);
     VideoPageController* c = controller.release();
     c->start();
-    OverlayOptions options;
-    options.placement = OverlayOptions::Placement::fill;
-    options.barrierDismissible = false;
-    options.barrierColor = Qt::black;
-    co_await host->open(view, options);
+    co_await host->open(view, mediaViewerOverlay(QColor(Qt::black)));
 }
 
 }  // namespace zk

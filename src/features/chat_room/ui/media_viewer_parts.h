@@ -1,0 +1,26 @@
+// What the image, video and file viewers share: the page a lapsed medium
+// shows (hourglass, text, retry) and how a viewer covers the window.
+#pragma once
+
+#include <QColor>
+#include <QMargins>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace zk {
+
+struct OverlayOptions;
+
+// The "im_media_expired" page under parent; margins: the column's, else the
+// style's. The retry button ("im_media_retry") runs retry.
+QWidget* mediaExpiredPage(QWidget* parent, const QColor& iconColor, std::optional<QMargins> margins,
+                          std::function<void()> retry);
+
+// A viewer fills the window and is closed only by its own controls; barrier:
+// the colour behind it, if not the host's.
+OverlayOptions mediaViewerOverlay(std::optional<QColor> barrier);
+
+}  // namespace zk
