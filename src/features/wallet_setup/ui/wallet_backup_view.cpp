@@ -17,10 +17,7 @@ WalletBackupView::WalletBackupView(WalletBackupController& controller, TimeSourc
                                    QWidget* parent)
     : QWidget(parent), m_controller(controller), m_time(std::move(time)), m_lifecycle(lifecycle) {
     setObjectName(QStringLiteral("wallet_backup_view"));
-    m_stack = new QStackedWidget;
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_stack);
+    m_stack = walletStepStack(this);
     m_controller.step().subscribe(this, [this](WalletBackupStep step) { showStep(step); });
     // A shell may keep the view after its page closed: the words go with the page.
     connect(&m_controller, &WalletFlowController::secretsWiped, this, [this] { walletDropSteps(m_stack); });

@@ -28,10 +28,7 @@ namespace wallet_create_view_detail {
 WalletCreateView::WalletCreateView(WalletCreateController& controller, QWidget* parent)
     : QWidget(parent), m_controller(controller) {
     setObjectName(QStringLiteral("wallet_create_view"));
-    m_stack = new QStackedWidget;
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_stack);
+    m_stack = walletStepStack(this);
     m_controller.step().subscribe(this, [this](WalletCreateStep step) { showStep(step); });
     // A shell may keep the view after its page closed: the words go with the page.
     connect(&m_controller, &WalletFlowController::secretsWiped, this, [this] { walletDropSteps(m_stack); });
@@ -131,17 +128,8 @@ QWidget* WalletCreateView::verify() {
 }
 
 QWidget* WalletCreateView::done() {
-    QVBoxLayout* col = nullptr;
-    QWidget* page = walletColumn(col);
-    const std::optional<WalletRegistration>& outcome = m_controller.registration().get();
-    WalletDonePanelArgs panel;
-    panel.title = zk::tr(QStringLiteral("wallet_created"));
-    panel.summary = WalletFlowController::registerSummary(outcome);
-    panel.registered = outcome && outcome->allRegistered();
-    panel.onDone = [this] { m_controller.finish(); };
-    col->addWidget(new WalletDonePanel(std::move(panel)));
-    col->addStretch(1);
-    return page;
+    return walletRegisteredDone(zk::tr(QStringLiteral("wallet_created")), m_controller.registration().get(),
+                                [this] { m_controller.finish(); });
 }
 
 }  // namespace zk

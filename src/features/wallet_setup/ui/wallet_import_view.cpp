@@ -36,10 +36,7 @@ QString badWordsHtml(const QList<WalletBadWord>& bad) {
 WalletImportView::WalletImportView(WalletImportController& controller, QWidget* parent)
     : QWidget(parent), m_controller(controller) {
     setObjectName(QStringLiteral("wallet_import_view"));
-    m_stack = new QStackedWidget;
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_stack);
+    m_stack = walletStepStack(this);
     m_inputPage = inputStep();
     m_stack->addWidget(m_inputPage);
     m_controller.imported().subscribe(this, [this](bool done) {
@@ -231,17 +228,8 @@ QWidget* WalletImportView::password() {
 }
 
 QWidget* WalletImportView::done() {
-    QVBoxLayout* col = nullptr;
-    QWidget* page = walletColumn(col);
-    const std::optional<WalletRegistration>& outcome = m_controller.registration().get();
-    WalletDonePanelArgs panel;
-    panel.title = zk::tr(QStringLiteral("wallet_imported"));
-    panel.summary = WalletFlowController::registerSummary(outcome);
-    panel.registered = outcome && outcome->allRegistered();
-    panel.onDone = [this] { m_controller.finish(); };
-    col->addWidget(new WalletDonePanel(std::move(panel)));
-    col->addStretch(1);
-    return page;
+    return walletRegisteredDone(zk::tr(QStringLiteral("wallet_imported")), m_controller.registration().get(),
+                                [this] { m_controller.finish(); });
 }
 
 }  // namespace zk

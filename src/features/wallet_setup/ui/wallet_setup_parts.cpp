@@ -2,6 +2,7 @@
 #include "page_parts/wallet/ui/wallet_page_frame.h"
 
 #include "core/translator.h"
+#include "features/wallet_setup/wallet_flow_controller.h"
 #include "features/wallet_setup/ui/wallet_secret_field.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_icons.h"
@@ -29,6 +30,14 @@ void walletDropSteps(QStackedWidget* stack, QWidget* keep) {
 }
 
 QWidget* walletColumn(QVBoxLayout*& col) { return walletScrollColumn(col, {400, 24, 24}); }
+
+QStackedWidget* walletStepStack(QWidget* view) {
+    auto* stack = new QStackedWidget;
+    auto* outer = new QVBoxLayout(view);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(stack);
+    return stack;
+}
 
 QWidget* walletBusy(const QString& textKey) { return new WalletBusy(zk::tr(textKey)); }
 
@@ -208,6 +217,20 @@ WalletDonePanel::WalletDonePanel(WalletDonePanelArgs args, QWidget* parent) : QW
     connect(done, &QPushButton::clicked, this, [onDone = std::move(args.onDone)] {
         if (onDone) onDone();
     });
+}
+
+QWidget* walletRegisteredDone(const QString& title, const std::optional<WalletRegistration>& outcome,
+                              std::function<void()> onDone) {
+    QVBoxLayout* col = nullptr;
+    QWidget* page = walletColumn(col);
+    WalletDonePanelArgs panel;
+    panel.title = title;
+    panel.summary = WalletFlowController::registerSummary(outcome);
+    panel.registered = outcome && outcome->allRegistered();
+    panel.onDone = std::move(onDone);
+    col->addWidget(new WalletDonePanel(std::move(panel)));
+    col->addStretch(1);
+    return page;
 }
 
 }  // namespace zk

@@ -24,10 +24,14 @@ class QWidget;
 
 namespace zk {
 
+struct WalletRegistration;
+
 // Drops the steps of a page's stack (they may show words), all but keep.
 void walletDropSteps(QStackedWidget* stack, QWidget* keep = nullptr);
 // A centred column of at most 400 points in a scroll area; col gets its layout.
 QWidget* walletColumn(QVBoxLayout*& col);
+// Fills view with a margin-less stack of the flow's steps and answers it.
+QStackedWidget* walletStepStack(QWidget* view);
 // A WalletBusy with the translation of textKey.
 QWidget* walletBusy(const QString& textKey);
 QLabel* walletParagraph(const QString& text, const QString& role = {});
@@ -79,5 +83,10 @@ class WalletDonePanel : public QWidget {
 public:
     explicit WalletDonePanel(WalletDonePanelArgs args, QWidget* parent = nullptr);
 };
+
+// The done step of a flow that registered the wallet's addresses: the panel
+// with the title and the registration summary, in a wallet column.
+QWidget* walletRegisteredDone(const QString& title, const std::optional<WalletRegistration>& outcome,
+                              std::function<void()> onDone);
 
 }  // namespace zk

@@ -15,10 +15,7 @@ namespace zk {
 WalletSoftIntroView::WalletSoftIntroView(WalletSoftIntroController& controller, QWidget* parent)
     : QWidget(parent), m_controller(controller) {
     setObjectName(QStringLiteral("wallet_soft_intro_view"));
-    m_stack = new QStackedWidget;
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_stack);
+    m_stack = walletStepStack(this);
     m_controller.ready().subscribe(this, [this](bool) { rebuild(); });
     m_controller.hasRegistered().changes(this, [this](bool) { rebuild(); });
 }
