@@ -1,0 +1,171 @@
+// The rules an entry applies before a transfer page opens and the confirm
+// sheet's token notes: quick amounts, a payee lock over the payee's registered
+// addresses, the asset a form starts on, the fee a whole-balance send keeps
+// back, and what a bridged token's note says.
+#include "features/wallet_send/ui/wallet_confirm_sheet.h"
+#include "features/wallet_send/wallet_send_controller.h"
+#include "features/wallet_send/wallet_send_presets.h"
+#include "features/wallet_send/wallet_send_recalc.h"
+#include "page_parts/wallet/wallet_token_notes.h"
+
+#include <gtest/gtest.h>
+
+namespace zk::test {
+namespace wallet_send_presets_test {
+
+WalletToken token(const char* symbol, qint64 decimals, const char* bridge = "") {
+    WalletToken t;
+    t.symbol = QString::fromLatin1(symbol);
+    t.decimals = decimals;
+    t.bridge = QString::fromLatin1(bridge);
+    return t;
+}
+
+TEST(WalletSendPresetsTest, QuickAmountsAreOfferedOnlyForTheTwoDollarTokens) {
+    struct Case {
+        const char* symbol;
+        qint64 decimals;
+        QStringList amounts;
+    };
+    const Case cases[] = {
+        {"usdt", 6, {"1000000", "5000000", "10000000", "50000000"}},
+        {"USDC", 0, {"1", "5", "10", "50"}},
+        {"USDC", -1, {}},
+        {"DAI", 18, {}},
+        {"USDT.e", 6, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        EXPECT_EQ(walletPresetAmounts(token(c.symbol, c.decimals)), c.amounts);
+    }
+}
+
+TEST(WalletSendPresetsTest, ALockKeepsOnlyThePayeesOwnRegisteredAddressOfItsFamily) {
+    const QString evm = QStringLiteral("0x6Fac4D18c912343BF86fa7049364Dd4E424Ab9C0");
+    const QMap<QString, QString> registered{{QStringLiteral("evm"), evm},
+                                            {QStringLiteral("tron"), QStringLiteral("TXYZopYRdj2D9XRtbG411XZZ3kM5VkAeBf")}};
+    WalletLockTo lock;
+    lock.family = QStringLiteral("evm");
+    struct Case {
+        const char* name;
+        QString address;
+        std::optional<QMap<QString, QString>> left;
+    };
+    const Case cases[] = {
+        {"the same address in lower case", evm.toLower(), QMap<QString, QString>{{QStringLiteral("evm"), evm}}},
+        {"another address", QStringLiteral("0x9858EfFD232B4033E47d90003D41EC34EcaEda94"), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lock.address = c.address;
+        EXPECT_EQ(walletApplyLockTo(lock, registered), c.left);
+    }
+    EXPECT_EQ(walletApplyLockTo(std::nullopt, registered), registered) << "no lock leaves all";
+    lock.family = QStringLiteral("sol");
+    EXPECT_EQ(walletApplyLockTo(lock, registered), std::nullopt) << "no address of the lock's family";
+}
+
+TEST(WalletSendPresetsTest, AFormStartsOnTheNativeCoinOfThePickedNetwork) {
+    const auto net = [](const char* key, qint64 seq, const char* parent = "") {
+        WalletNetwork n;
+        n.key = QString::fromLatin1(key);
+        n.seq = seq;
+        n.parent = QString::fromLatin1(parent);
+        n.native = token("C", 18);
+        return n;
+    };
+    const WalletNetwork eth = net("eth", 1), base = net("base", 2, "eth"), tron = net("tron", 3);
+    const QList<WalletSendAsset> assets{{tron, tron.native}, {tron, token("USDT", 6)}, {eth, eth.native}};
+    EXPECT_EQ(walletDefaultAsset(assets, QStringLiteral("tron"), {})->network.key, QStringLiteral("tron"));
+    EXPECT_EQ(walletDefaultAsset(assets, QStringLiteral("base"), {eth, base, tron})->network.key, QStringLiteral("eth"))
+        << "the parent of a network the assets lack";
+    EXPECT_EQ(walletDefaultAsset(assets, {}, {})->network.key, QStringLiteral("eth")) << "the first top-level network";
+    EXPECT_TRUE(walletDefaultAsset(assets, {}, {})->token.contract.isEmpty());
+    EXPECT_FALSE(walletDefaultAsset({}, QStringLiteral("eth"), {}));
+}
+
+TEST(WalletSendPresetsTest, AWholeBalanceSendKeepsBackTheFeeOfItsFamily) {
+    EvmPrepared evm;
+    evm.gasLimit = 21000;
+    evm.maxFeePerGas = QStringLiteral("30000000001");  // a quarter above, rounded up: 37500000002
+    TronPrepared tron;
+    tron.feeSun = QStringLiteral("1100000");
+    TronPrepared unreadable;
+    unreadable.feeSun = QStringLiteral("lots");
+    SolanaPrepared sol;
+    sol.cuLimit = 200000;
+    sol.cuPrice = QStringLiteral("5");
+    BitcoinPrepared btc;
+    EXPECT_EQ(walletAllFee(evm), QStringLiteral("787500000042000"));
+    EXPECT_EQ(walletAllFee(tron), QStringLiteral("1100000"));
+    EXPECT_EQ(walletAllFee(unreadable), std::nullopt);
+    EXPECT_EQ(walletAllFee(sol), sol.feeLamports());
+    EXPECT_EQ(walletAllFee(btc), QStringLiteral("0"));
+}
+
+TEST(WalletSendPresetsTest, ABridgedTokensNoteNamesTheIssuerOnlyWhenItIsKnown) {
+    struct Case {
+        const char* symbol;
+        const char* bridge;
+        std::optional<QString> note;
+        QString label;
+    };
+    const Case cases[] = {
+        {"usdt", "binance", QStringLiteral("wallet_bridge_note_binance"), QStringLiteral("wallet_bridge_binance")},
+        {"DAI", "binance", QStringLiteral("wallet_bridge_note_binance_generic"), QStringLiteral("wallet_bridge_binance")},
+        {"USDC", "usdt0", QStringLiteral("wallet_bridge_note_usdt0"), QStringLiteral("wallet_bridge_usdt0")},
+        {"USDT", "Binance", QStringLiteral("wallet_bridge_note_other"), QStringLiteral("wallet_bridge_other")},
+        {"WBTC", "wormhole", QStringLiteral("wallet_bridge_note_other_generic"), QStringLiteral("wallet_bridge_other")},
+        {"USDT", "", std::nullopt, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.symbol) + "/" + c.bridge);
+        EXPECT_EQ(walletBridgeNote(token(c.symbol, 6, c.bridge)), c.note);
+        EXPECT_EQ(walletBridgeLabel(QString::fromLatin1(c.bridge)), c.label);
+    }
+    EXPECT_EQ(walletTokenIssuer(QStringLiteral("usdt")), QStringLiteral("Tether"));
+    EXPECT_EQ(walletTokenIssuer(QStringLiteral("usdc")), QStringLiteral("Circle"));
+}
+
+TEST(WalletSendPresetsTest, TheConfirmBannerSaysWhereTheTransferComesFrom) {
+    WalletSendPreset chat;
+    chat.source = QStringLiteral("chat");
+    chat.peer = QStringLiteral("4002");
+    chat.name = QStringLiteral("Mei");
+    WalletSendPreset news = chat;
+    news.source = QStringLiteral("news");
+    WalletSendPreset noPeer = chat;
+    noPeer.peer.clear();
+    WalletSendPreset shop;
+    shop.source = QStringLiteral("shop");
+    shop.merchant = WalletMerchantPay{};
+    shop.merchant->merchantName = QStringLiteral("Kedai");
+    WalletSendPreset shopless;
+    shopless.source = QStringLiteral("shop");
+    WalletSendPreset relay;
+    relay.source = QStringLiteral("relay");
+    relay.request = WalletRelayRequest{};
+    relay.request->fromDevice = QStringLiteral("tablet");
+    relay.request->fromLocation = QStringLiteral("Penang");
+    struct Case {
+        const char* name;
+        std::optional<WalletSendPreset> preset;
+        QString banner;
+    };
+    const Case cases[] = {
+        {"chat", chat, QStringLiteral("wallet_confirm_banner_chat")},
+        {"news", news, QStringLiteral("wallet_confirm_banner_news")},
+        {"chat without a payee", noPeer, QString()},
+        {"shop", shop, QStringLiteral("wallet_confirm_banner_shop")},
+        {"shop without a target", shopless, QString()},
+        {"sign request", relay, QStringLiteral("wallet_confirm_banner_relay")},
+        {"none", std::nullopt, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(walletConfirmBanner(c.preset), c.banner);
+    }
+}
+
+}  // namespace wallet_send_presets_test
+}  // namespace zk::test
