@@ -188,6 +188,12 @@ TEST_F(WalletRelayWiringTest, TheKeylessDeviceAsksTheWalletDeviceSignsAndTheFirs
 
     click(QStringLiteral("wallet_send_next"));
     ASSERT_TRUE(shown<QPushButton>(QStringLiteral("wallet_send_confirm"), 30000));
+    // The confirm sheet says which device asked.
+    auto* banner = shown<AppNotice>(QStringLiteral("wallet_confirm_banner"));
+    ASSERT_TRUE(banner);
+    QCoreApplication::processEvents();
+    if (QWidget* sheet = shown<QWidget>(QStringLiteral("wallet_confirm_sheet")))
+        sheet->grab().save(test::shotPath(QStringLiteral("wallet-relay-06-confirm")));
     click(QStringLiteral("wallet_send_confirm"));
     ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_password_prompt"), 30000));
     typeInto(QStringLiteral("wallet_pw_input"), kPassword);

@@ -4,6 +4,7 @@
 // back, and what a bridged token's note says.
 #include "features/wallet_send/ui/wallet_confirm_sheet.h"
 #include "features/wallet_send/wallet_send_controller.h"
+#include "features/wallet_send/wallet_send_entry.h"
 #include "features/wallet_send/wallet_send_presets.h"
 #include "features/wallet_send/wallet_send_recalc.h"
 #include "page_parts/wallet/wallet_token_notes.h"
@@ -38,6 +39,15 @@ TEST(WalletSendPresetsTest, QuickAmountsAreOfferedOnlyForTheTwoDollarTokens) {
         SCOPED_TRACE(c.symbol);
         EXPECT_EQ(walletPresetAmounts(token(c.symbol, c.decimals)), c.amounts);
     }
+}
+
+TEST(WalletSendPresetsTest, ATipOffersQuickAmountsOnTheMainNetAndAChatTransferDoesNot) {
+    const WalletSendPreset tip = walletTransferPreset(QStringLiteral("4002"), QStringLiteral("Mei"), QStringLiteral("news"));
+    EXPECT_TRUE(tip.amountPresets);
+    EXPECT_EQ(tip.net, WalletNet::mainnet);
+    const WalletSendPreset chat = walletTransferPreset(QStringLiteral("4002"), QStringLiteral("Mei"), QStringLiteral("chat"));
+    EXPECT_FALSE(chat.amountPresets);
+    EXPECT_FALSE(chat.net) << "the chat room gives the account's view net";
 }
 
 TEST(WalletSendPresetsTest, ALockKeepsOnlyThePayeesOwnRegisteredAddressOfItsFamily) {
