@@ -1,13 +1,17 @@
 // The rules an entry applies before a transfer page opens and the confirm
 // sheet's token notes: quick amounts, a payee lock over the payee's registered
 // addresses, the asset a form starts on, the fee a whole-balance send keeps
-// back, and what a bridged token's note says.
+// back, what a bridged token's note says, and which page a transfer opens.
 #include "features/wallet_send/ui/wallet_confirm_sheet.h"
 #include "features/wallet_send/wallet_send_controller.h"
 #include "features/wallet_send/wallet_send_entry.h"
 #include "features/wallet_send/wallet_send_presets.h"
 #include "features/wallet_send/wallet_send_recalc.h"
 #include "page_parts/wallet/wallet_token_notes.h"
+#include "core/platform_channel_error.h"
+#include "platform/channels/native_channel.h"
+#include "services/wallet/wallet_channel.h"
+#include "support/test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +178,55 @@ TEST(WalletSendPresetsTest, TheConfirmBannerSaysWhereTheTransferComesFrom) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(walletConfirmBanner(c.preset), c.banner);
+    }
+}
+
+TEST(WalletSendPresetsTest, ATransferOpensTheSendPageOnlyWhereItCanBePaid) {
+    const QString name = QStringLiteral("test.presets/wallet");
+    enum class Vault { wallet, none, failing };
+    struct Case {
+        const char* name;
+        Vault vault;
+        QString sn;
+        WalletNet net;
+        QString external;  // the external wallet's payer key; "" for none
+        RouteId route;
+        QString payer;
+    };
+    const QString ext = QStringLiteral("ext:0x6Fac4D18c912343BF86fa7049364Dd4E424Ab9C0");
+    const QString sn = QStringLiteral("4001");
+    const Case cases[] = {
+        {"the vault holds the wallet", Vault::wallet, sn, WalletNet::mainnet, {}, RouteId::mainWalletSend, {}},
+        {"no wallet here", Vault::none, sn, WalletNet::mainnet, {}, RouteId::mainWalletRelayCreate, {}},
+        {"the vault fails", Vault::failing, sn, WalletNet::mainnet, {}, RouteId::mainWalletRelayCreate, {}},
+        {"no one signed in", Vault::wallet, {}, WalletNet::mainnet, {}, RouteId::mainWalletRelayCreate, {}},
+        {"an external wallet pays", Vault::none, sn, WalletNet::mainnet, ext, RouteId::mainWalletSend, ext},
+        {"but not on the testnet", Vault::none, sn, WalletNet::testnet, ext, RouteId::mainWalletRelayCreate, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Vault vault = c.vault;
+        NativeChannel::registerNativeSide(name, [vault](const QString& method, const QVariant&) -> QCoro::Task<QVariant> {
+            if (vault == Vault::failing) throw PlatformChannelError(QStringLiteral("storageUnavailable"), QStringLiteral("vault.io"));
+            co_return method == QLatin1String("exists") ? QVariant(vault == Vault::wallet) : QVariant();
+        });
+        WalletChannel channel(name);
+        WalletCryptoRouteDeps deps;
+        deps.channel = &channel;
+        const QString external = c.external;
+        deps.externalPayer = [external](QString) { return external; };
+        int shown = 0, hidden = 0;
+        deps.busy = [&](QString label) -> std::function<void()> {
+            ++shown;
+            EXPECT_EQ(label, QStringLiteral("wallet_reading"));
+            return [&] { ++hidden; };
+        };
+        const WalletCryptoRoute route = await(walletCryptoRoute(deps, c.sn, c.net));
+        EXPECT_EQ(route.route, c.route);
+        EXPECT_EQ(route.payer, c.payer);
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(hidden, 1) << "the busy card goes whatever the answer";
+        NativeChannel::unregisterNativeSide(name);
     }
 }
 
