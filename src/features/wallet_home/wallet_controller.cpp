@@ -305,7 +305,10 @@ QCoro::Task<> WalletController::load() {
         if (!guard) co_return;
     }
     if (stale(gen)) co_return;
-    if (m_phase.get() == WalletPhase::ready) launch(pullRelay());
+    if (m_phase.get() == WalletPhase::ready) {
+        launch(pullRelay());
+        launch(flushRelay());
+    }
     startTimers();
 }
 
@@ -502,7 +505,22 @@ QCoro::Task<> WalletController::pullRelay() {
     auto listing = m_deps.repo->signList();
     const Reply<QList<WalletRelayRequest>> reply = co_await listing;
     if (!guard || m_closed || m_sn != sn) co_return;
-    if (reply.result.isSuccess() && reply.value) m_relayCount.set(int(reply.value->size()));
+    if (!reply.result.isSuccess() || !reply.value) co_return;
+    int open = 0;
+    for (const WalletRelayRequest& r : *reply.value)
+        if (r.state == WalletRelayState::pending || r.state == WalletRelayState::claimed) ++open;
+    m_relayCount.set(open);
+}
+
+QCoro::Task<> WalletController::flushRelay() {
+    if (m_closed || !m_canSign || m_sn.isEmpty() || !m_deps.flushRelay) co_return;
+    try {
+        auto flushing = m_deps.flushRelay(m_sn);
+        co_await flushing;
+    } catch (const std::exception& e) {
+        // The next load or return to the front tries again.
+        qInfo().noquote() << QStringLiteral("wallet home: the report run failed: ") + QString::fromUtf8(e.what());
+    }
 }
 
 void WalletController::startTimers() {
@@ -555,6 +573,7 @@ void WalletController::onAppState(AppLifecycle::State state) {
         stopTimers();
     } else if (state == S::resumed && !m_foreground) {
         m_foreground = true;
+        if (m_phase.get() == WalletPhase::ready) launch(flushRelay());
         resume(true);
     }
 }

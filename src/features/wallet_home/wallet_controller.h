@@ -56,6 +56,9 @@ struct WalletHomeDeps {
     KvBox* prefs = nullptr;                    // the device's default box; none: nothing remembered
     WalletHomes* homes = nullptr;              // none: not listed among the live homes
     const ShellSlot* shell = nullptr;          // the bar of the shell the page sits in
+    // Reports the sign requests this device broadcast but the server has not
+    // heard of (the process's one reporter); none: nothing reported from here.
+    std::function<QCoro::Task<>(QString sn)> flushRelay;
 };
 
 class WalletController : public BaseController, public WalletHomeHandle {
@@ -168,6 +171,7 @@ private:
     QCoro::Task<> fallBackToMainnet();
     QCoro::Task<> loadPrices(quint64 gen);
     QCoro::Task<> pullRelay();
+    QCoro::Task<> flushRelay();
     QCoro::Task<> retryRegisterTask();
     void refreshOtherNet();
     void checkRegistered(const WalletStore& store);

@@ -2,6 +2,7 @@
 
 #include "core/text/big_int.h"
 #include "core/translator.h"
+#include "features/wallet_send/wallet_send_presets.h"
 #include "layout/page_chrome.h"
 #include "layout/shell_controller.h"
 #include "platform/wallet_core/wallet_address.h"
@@ -113,10 +114,15 @@ QCoro::Task<> WalletRelayCreateController::load() {
                                                                                                           : d::replyText(reply));
             co_return;
         }
-        m_peerAddresses.clear();
+        QMap<QString, QString> checked;
+        // The server answers the list itself or an object holding it under "addresses".
         const std::optional<Json>& value = reply.value();
-        if (value && value->is_object() && value->contains("addresses") && (*value)["addresses"].is_array()) {
-            for (const Json& e : (*value)["addresses"]) {
+        const Json* list = nullptr;
+        if (value && value->is_array()) list = &*value;
+        if (value && value->is_object() && value->contains("addresses") && (*value)["addresses"].is_array())
+            list = &(*value)["addresses"];
+        if (list) {
+            for (const Json& e : *list) {
                 if (!e.is_object() || !e.contains("chain") || !e["chain"].is_string() || !e.contains("address") ||
                     !e["address"].is_string())
                     continue;
@@ -124,12 +130,29 @@ QCoro::Task<> WalletRelayCreateController::load() {
                 const QString address = QString::fromStdString(e["address"].get<std::string>());
                 if (!m_own.contains(chain)) continue;
                 if (!wallet::WalletAddressCheck::check(chain, address, {}, m_own.value(chain), m_config->isTestnet()))
-                    m_peerAddresses.insert(chain, wallet::WalletAddressCheck::canonical(chain, address));
+                    checked.insert(chain, wallet::WalletAddressCheck::canonical(chain, address));
             }
         }
+        // A payment code's address counts only when the payee registered exactly it.
+        const std::optional<QMap<QString, QString>> allowed = walletApplyLockTo(m_preset->lock, checked);
+        if (!allowed) {
+            fail(zk::tr(QStringLiteral("wallet_send_lock_mismatch")));
+            co_return;
+        }
+        m_peerAddresses = *allowed;
         QList<WalletSendAsset> kept;
         for (const WalletSendAsset& a : assets)
             if (m_peerAddresses.contains(a.network.family)) kept << a;
+        if (m_preset->lock && m_preset->lock->locksToken()) {
+            QList<WalletSendAsset> token;
+            for (const WalletSendAsset& a : kept)
+                if (walletLockAllows(m_preset->lock, a.network, a.token)) token << a;
+            if (token.isEmpty()) {
+                fail(zk::tr(QStringLiteral("wallet_send_lock_token")));
+                co_return;
+            }
+            kept = token;
+        }
         if (kept.isEmpty()) {
             fail(unavailable);
             co_return;
@@ -141,12 +164,7 @@ QCoro::Task<> WalletRelayCreateController::load() {
     if (m_asset.get())
         for (const WalletSendAsset& a : assets)
             if (a == *m_asset.get()) chosen = a;
-    if (!chosen && m_preset && !m_preset->network.isEmpty()) {
-        WalletChainTree tree(m_config->networks);
-        if (const std::optional<WalletNetwork> picked = tree.pick(m_preset->network, m_config->networks))
-            for (const WalletSendAsset& a : assets)
-                if (!chosen && a.network.key == picked->key) chosen = a;
-    }
+    if (!chosen) chosen = walletDefaultAsset(assets, m_preset ? m_preset->network : QString(), m_config->networks);
     if (!chosen) chosen = assets.first();
     m_asset = chosen;
     if (addressLocked()) m_to = m_peerAddresses.value(chosen->network.family);
@@ -179,6 +197,37 @@ void WalletRelayCreateController::setMemo(const QString& text) {
     if (m_uncertain.get()) return;
     m_memo = text;
     m_submitError = QString();
+}
+
+QString WalletRelayCreateController::applyScanned(const QString& text) {
+    if (addressLocked() || m_uncertain.get()) return m_to.get();
+    setAddress(wallet::walletParseScanned(text).address);
+    return m_to.get();
+}
+
+QCoro::Task<std::optional<QString>> WalletRelayCreateController::scan() {
+    QPointer<WalletRelayCreateController> self(this);
+    if (m_scanning || !canScan()) co_return std::nullopt;
+    m_scanning = true;
+    std::optional<QString> value;
+    std::exception_ptr error;
+    try {
+        auto picking = m_deps.pickScan();
+        value = co_await picking;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self) co_return std::nullopt;
+    m_scanning = false;
+    if (error) std::rethrow_exception(error);
+    if (isClosed() || !value) co_return std::nullopt;
+    co_return applyScanned(*value);
+}
+
+QStringList WalletRelayCreateController::presetAmounts() const {
+    const std::optional<WalletSendAsset> asset = m_asset.get();
+    if (!asset || !m_preset || !m_preset->amountPresets || locked()) return {};
+    return walletPresetAmounts(asset->token);
 }
 
 bool WalletRelayCreateController::memoTooLong() const { return wallet_relay_create_detail::codePoints(m_memo.get()) > 64; }

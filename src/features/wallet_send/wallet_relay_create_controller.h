@@ -39,6 +39,8 @@ public:
     void setAddress(const QString& text);
     void setAmount(const QString& text);
     void setMemo(const QString& text);
+    // Fills the recipient from a scanned wallet code; answers the recipient text.
+    QString applyScanned(const QString& text);
     void requestSubmit();
     void requestAbandon();
 
@@ -66,6 +68,12 @@ public:
     QString addressError() const;
     QString amountError() const;
     bool canSubmit() const;
+    // The quick amounts (smallest units) the preset asks for, of the selected token; none on a locked form.
+    QStringList presetAmounts() const;
+    // The scanner is offered: a recipient that can be typed and a scanner to ask.
+    bool canScan() const { return !addressLocked() && !locked() && static_cast<bool>(m_deps.pickScan); }
+    // The scanner's text, once; none when it is already open or the user left.
+    QCoro::Task<std::optional<QString>> scan();
     const QString& cid() const { return m_cid; }
     const std::optional<WalletSendPreset>& preset() const { return m_preset; }
     // The outcome may have created a request on the server.
@@ -87,6 +95,7 @@ private:
     std::optional<WalletConfig> m_config;
     QMap<QString, QString> m_own;
     QMap<QString, QString> m_peerAddresses;
+    bool m_scanning = false;
 
     Rx<WalletRelayCreatePhase> m_phase{WalletRelayCreatePhase::loading};
     Rx<QString> m_error;

@@ -18,6 +18,7 @@
 
 namespace zk {
 
+class AppLifecycle;
 class ShellSlot;
 class WalletChannel;
 class WalletRepository;
@@ -50,6 +51,10 @@ struct WalletRelayDeps {
     std::function<QCoro::Task<bool>(ConfirmDialogArgs)> confirm;
     std::function<void(QString text, MessageType type)> say;
     std::function<void(QString url)> openUrl;
+    // The scanner's one text (barcodes off); none when the user left. None: no scan button.
+    std::function<QCoro::Task<std::optional<QString>>()> pickScan;
+    // The app's life cycle: the wait and list pages pause in the background. None: always in front.
+    AppLifecycle* lifecycle = nullptr;
     std::function<void()> back;
     std::function<void(const QString&)> log;
     const ShellSlot* shell = nullptr;

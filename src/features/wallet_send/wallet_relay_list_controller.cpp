@@ -61,10 +61,13 @@ void WalletRelayListController::onInit() {
             self->requestOpen(std::move(id));
         },
         [self]() -> std::optional<int> { return self ? self->m_routeId : std::nullopt; });
+    if (m_deps.lifecycle)
+        connect(m_deps.lifecycle, &AppLifecycle::stateChanged, this, [this](AppLifecycle::State state) { onAppState(state); });
     launch(load());
 }
 
 void WalletRelayListController::onClose() {
+    if (m_deps.lifecycle) disconnect(m_deps.lifecycle, nullptr, this, nullptr);
     if (m_deps.nav) m_deps.nav->unregisterList(this);
     m_timer.reset();
     BaseController::onClose();
@@ -81,19 +84,33 @@ void WalletRelayListController::setShown(bool shown) {
         m_timer.reset();
         return;
     }
-    if (again && !isClosed() && m_phase.get() == WalletRelayListPhase::ready) {
-        launch([](QPointer<WalletRelayListController> self) -> QCoro::Task<> {
-            if (!self) co_return;
-            auto refreshing = self->refreshList();
-            co_await refreshing;
-        }(this));
-        startTimer();
+    if (again) resume();
+}
+
+void WalletRelayListController::onAppState(AppLifecycle::State state) {
+    using S = AppLifecycle::State;
+    if (state == S::hidden || state == S::paused || state == S::detached) {
+        m_foreground = false;
+        m_timer.reset();
+    } else if (state == S::resumed && !m_foreground) {
+        m_foreground = true;
+        resume();
     }
+}
+
+void WalletRelayListController::resume() {
+    if (isClosed() || !m_shown || !m_foreground || m_phase.get() != WalletRelayListPhase::ready) return;
+    launch([](QPointer<WalletRelayListController> self) -> QCoro::Task<> {
+        if (!self) co_return;
+        auto refreshing = self->refreshList();
+        co_await refreshing;
+    }(this));
+    startTimer();
 }
 
 void WalletRelayListController::startTimer() {
     m_timer.reset();
-    if (isClosed() || !m_shown) return;
+    if (isClosed() || !m_shown || !m_foreground) return;
     QPointer<WalletRelayListController> self(this);
     m_timer = m_deps.time.periodic(kRefreshMs, [self] {
         if (!self) return;

@@ -7,6 +7,7 @@
 
 #include "core/async_util.h"
 #include "core/controller/base_controller.h"
+#include "core/net/app_lifecycle.h"
 #include "core/rx.h"
 #include "features/wallet_send/wallet_relay_deps.h"
 #include "models/wallet/wallet_pending.h"
@@ -33,6 +34,9 @@ public:
     void onInit() override;
     void onClose() override;
     void setShown(bool shown);
+    // The app's life cycle: the refresh stops in the background and runs at once back in front.
+    void onAppState(AppLifecycle::State state);
+    bool foreground() const { return m_foreground; }
     void setRouteId(int pageId) { m_routeId = pageId; }
 
     void reload();
@@ -75,6 +79,8 @@ private:
     bool stale(quint64 ticket) const { return isClosed() || !m_loads.isCurrent(ticket); }
     QString currentSn() const { return m_deps.accountSn ? m_deps.accountSn() : QString(); }
     void startTimer();
+    // Open, shown and in front again: in phase ready, refresh now and restart the timer.
+    void resume();
     QCoro::Task<> endSign();
     void flush();
     WalletSendPreset presetOf(const WalletRelayRequest& request) const;
@@ -86,6 +92,7 @@ private:
     LoadGeneration m_loads;
     QString m_sn;
     bool m_shown = true;
+    bool m_foreground = true;
     std::optional<int> m_routeId;
     std::unique_ptr<PeriodicTimer> m_timer;
 

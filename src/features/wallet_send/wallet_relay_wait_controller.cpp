@@ -69,11 +69,15 @@ void WalletRelayWaitController::onInit() {
         return;
     }
     m_sessionSn = currentSn();
+    if (m_deps.lifecycle)
+        connect(m_deps.lifecycle, &AppLifecycle::stateChanged, this,
+                [this](AppLifecycle::State state) { onAppState(state); });
     launch(loadConfig());
     launch(loop());
 }
 
 void WalletRelayWaitController::onClose() {
+    if (m_deps.lifecycle) disconnect(m_deps.lifecycle, nullptr, this, nullptr);
     wake();
     m_timer.reset();
     BaseController::onClose();
@@ -85,6 +89,20 @@ void WalletRelayWaitController::setShown(bool shown) {
     if (again && !isClosed() && !m_reqid.isEmpty()) {
         m_sessionSn = currentSn();
         launch(loop());
+    }
+}
+
+void WalletRelayWaitController::onAppState(AppLifecycle::State s) {
+    using S = AppLifecycle::State;
+    if (s == S::hidden || s == S::paused || s == S::detached) {
+        m_foreground = false;
+        if (m_timer) wake();  // a loop waiting out a back-off ends now rather than watch in the background
+    } else if (s == S::resumed && !m_foreground) {
+        m_foreground = true;
+        if (!isClosed() && !m_reqid.isEmpty()) {
+            m_sessionSn = currentSn();
+            launch(loop());
+        }
     }
 }
 
@@ -114,7 +132,7 @@ QCoro::Task<> WalletRelayWaitController::loop() {
         }
     } clear{self};
     while (!isClosed()) {
-        if (!m_shown || terminal()) co_return;
+        if (!m_shown || !m_foreground || terminal()) co_return;
         auto watching = m_deps.repository->signWatch(m_reqid, m_lastState);
         const Reply<WalletRelayRequest> reply = co_await watching;
         if (!self || isClosed()) co_return;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/controller/base_controller.h"
+#include "core/net/app_lifecycle.h"
 #include "core/reply.h"
 #include "core/rx.h"
 #include "core/waker.h"
@@ -37,6 +38,9 @@ public:
     void onClose() override;
     // The page's visibility: shown again starts watching again.
     void setShown(bool shown);
+    // The app's life cycle: in the background the watch stops; back in front it starts again.
+    void onAppState(AppLifecycle::State state);
+    bool foreground() const { return m_foreground; }
 
     bool terminal() const;
     bool canAgain() const;
@@ -93,6 +97,7 @@ private:
     std::optional<qint64> m_backoff;
     bool m_notified = false;
     bool m_shown = true;
+    bool m_foreground = true;
     bool m_looping = false;
     std::unique_ptr<OneShotTimer> m_timer;
     Waker m_waker;

@@ -20,6 +20,7 @@
 #include "models/wallet/wallet_config.h"
 #include "models/wallet/wallet_net.h"
 #include "models/wallet/wallet_pending.h"
+#include "models/wallet/wallet_records.h"
 #include "models/wallet/wallet_relay_request.h"
 #include "services/wallet/wallet_relay_completer.h"
 
@@ -45,27 +46,16 @@ class WalletStores;
 class PageChrome;
 class ShellSlot;
 
-// What a finished transfer tells the page's opener.
-struct WalletTransferOutcome {
-    QString net;
-    QString family;
-    QString network;
-    QString symbol;
-    int decimals = 0;
-    QString amount;
-    QString contract;
-    QString txid;
-    QString to;
-};
-
 // How the send page is opened.
 struct WalletSendPreset {
     QString network;  // the network whose native coin is preselected; "" for none
     QString peer;     // a chat peer's account; "" for none
     QString name;
     QString source = QStringLiteral("wallet");  // "wallet", "chat", "news", "shop", "relay"
+    bool amountPresets = false;  // offer the quick amounts of walletPresetAmounts
     std::optional<WalletNet> net;
     std::optional<WalletLockTo> lock;  // a payment code's payee address, network and token
+    std::optional<WalletMerchantPay> merchant;  // a shop order's payment target
     std::function<void(const WalletTransferOutcome&)> onSent;
     // A sign request of another device of the account (source "relay"): its
     // network, token, recipient and amount are fixed.
@@ -139,6 +129,9 @@ public:
     QCoro::Task<> retrySend();
     QCoro::Task<> checkExpired();
     void cancelPlan(int planSerial);
+    // After the confirm sheet asked for it: the plan dropped and the amount set to
+    // what the native balance leaves after the fee; the amount text, or none.
+    QCoro::Task<std::optional<QString>> recalcAll(WalletSendPlan plan);
     QCoro::Task<> clearPendingByUser();
     QCoro::Task<> rejectRelay();
 

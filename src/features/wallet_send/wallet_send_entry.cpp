@@ -11,7 +11,10 @@ WalletSendPreset walletTransferPreset(const QString& peerSn, const QString& peer
     preset.peer = peerSn;
     preset.name = peerName;
     preset.source = source == QLatin1String("news") ? QStringLiteral("news") : QStringLiteral("chat");
-    if (preset.source == QLatin1String("news")) preset.net = WalletNet::mainnet;
+    if (preset.source == QLatin1String("news")) {
+        preset.net = WalletNet::mainnet;
+        preset.amountPresets = true;  // a tip offers the quick amounts
+    }
     preset.onSent = std::move(onSent);
     return preset;
 }

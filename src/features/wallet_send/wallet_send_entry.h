@@ -8,7 +8,7 @@
 
 namespace zk {
 
-// source: "chat" or "news"; a news tip is always on the main net.
+// source: "chat" or "news"; a news tip is always on the main net and offers the quick amounts.
 WalletSendPreset walletTransferPreset(const QString& peerSn, const QString& peerName, const QString& source,
                                       std::function<void(const WalletTransferOutcome&)> onSent = {});
 // Opens "/main/wallet_send" with that preset; false when the route did not open.

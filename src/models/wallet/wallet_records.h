@@ -33,11 +33,11 @@ struct WalletTransferOutcome {
     QString family;
     QString network;
     QString symbol;
+    qint64 decimals = 0;
     QString amount;  // smallest units
     QString contract;
     QString txid;
     QString to;
-    qint64 decimals = 0;
 };
 
 }  // namespace zk

@@ -2,7 +2,9 @@
 // transfer asks for the rail, the send page pays the friend's registered
 // address with the device's vault (the standard test phrase), and the room
 // posts the kind-10 card, which reaches the friend's device sealed like any
-// message; the card's bubble opens its detail.
+// message; the card's bubble opens its detail. On a device without the
+// wallet the same entry asks the key-holding device to sign, and the chat
+// gets the card once that device has sent it.
 #include "app/startup/ui/app_composition.h"
 
 #include "app/startup/im_sign_in_fixture.h"
@@ -13,6 +15,8 @@
 #include "features/chat_room/ui/message_list_view.h"
 #include "features/chat_room/ui/message_delegate.h"
 #include "features/chat_room/ui/message_list_model.h"
+#include "features/wallet_send/wallet_relay_create_controller.h"
+#include "features/wallet_send/wallet_relay_wait_controller.h"
 #include "features/wallet_send/wallet_send_controller.h"
 #include "layout/ui/root_window.h"
 #include "peer/file_peer.h"
@@ -25,6 +29,7 @@
 #include "platform/wallet_core/wallet_test_data.h"
 #include "routing/app_pages.h"
 #include "routing/chat_room.h"
+#include "routing/navigation.h"
 #include "services/im/im_service.h"
 #include "services/wallet/wallet_channel.h"
 #include "services/wallet/wallet_password.h"
@@ -33,6 +38,7 @@
 #include "support/test_util.h"
 #include "widgets/ui/overlay/overlay_host.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -210,6 +216,73 @@ TEST_F(WalletChatCardWiringTest, ATransferFromTheChatPostsItsCardWhichReachesThe
     EXPECT_TRUE(shown<QWidget>(QStringLiteral("wallet_card_txid")));
     EXPECT_FALSE(shown<QWidget>(QStringLiteral("wallet_card_peer_warning"), 0)) << "the user's own card";
     shot(QStringLiteral("wallet-send-11-card-detail"));
+}
+
+TEST_F(WalletChatCardWiringTest, ADeviceWithoutTheWalletAsksTheKeyHolderAndTheChatGetsTheCard) {
+    window = test::await(composeApp({}));
+    ASSERT_NE(window, nullptr);
+    window->resize(1000, 760);
+    ImService& service = find<ImService>();
+    int announced = 0;
+    QObject::connect(&service, &ImService::messageAnnounced, &service, [&] { ++announced; });
+    passTheLockSetUp();
+    find<Router>().replaceAll(routePath(RouteId::im));
+    signIn(kSn);
+    ASSERT_TRUE(test::spinUntil([&] { return announced == 1; }, 30000));
+    test::await(find<WalletPassword>().deleteWallet(kSn));  // no keys on this device
+    wallet.registerDemoAddresses(kSn);
+    const QString friendSn = imFriend.friendOf(kSn);
+    wallet.registerAddress(friendSn, QStringLiteral("evm"), kTo, QStringLiteral("mainnet"));
+
+    ChatRoomView* view = openRoom(friendSn);
+    ASSERT_NE(view, nullptr);
+    view->controller().startWalletTransfer();
+    QWidget* crypto = shown<QWidget>(QStringLiteral("balance_rail_crypto"));
+    ASSERT_TRUE(crypto);
+    QTest::mouseClick(crypto, Qt::LeftButton, {}, crypto->rect().center());
+
+    // The create page opens with the friend fixed as the payee.
+    WalletRelayCreateController* create = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        create = tryFind<WalletRelayCreateController>();
+        return create && create->phase().get() == WalletRelayCreatePhase::form;
+    }, 30000)) << (create ? create->error().get().toStdString() : currentRouteName().toStdString());
+    EXPECT_FALSE(tryFind<WalletSendController>()) << "no send page without keys";
+    EXPECT_EQ(create->address().get(), kTo);
+    auto* locked = shown<QLabel>(QStringLiteral("wallet_relay_to_locked"));
+    ASSERT_TRUE(locked);
+    EXPECT_EQ(locked->text(), kTo);
+    EXPECT_FALSE(shown<QWidget>(QStringLiteral("wallet_relay_scan"), 0)) << "a payee's address is not scanned";
+    auto* amount = shown<QLineEdit>(QStringLiteral("wallet_relay_amount"));
+    ASSERT_TRUE(amount);
+    amount->setText(QStringLiteral("0.04"));
+    shot(QStringLiteral("wallet-relay-10-chat-create"));
+    click(QStringLiteral("wallet_relay_submit"));
+
+    // The wait page tells the user to stay in the chat; the key holder signs and the chat gets the card.
+    WalletRelayWaitController* wait = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        wait = tryFind<WalletRelayWaitController>();
+        return wait && wait->request().get().has_value();
+    }, 30000));
+    EXPECT_TRUE(shown<QWidget>(QStringLiteral("wallet_relay_stay")));
+    shot(QStringLiteral("wallet-relay-11-chat-wait"));
+    ASSERT_EQ(wallet.createdSignRequests.size(), 1);
+    const QString reqid = wallet.createdSignRequests.first();
+    EXPECT_EQ(wallet.signRequest(reqid)["source"], "chat");
+    EXPECT_EQ(QString::fromStdString(wallet.signRequest(reqid)["peer"].get<std::string>()), friendSn);
+    const QString txid = QStringLiteral("0x") + QString(64, u'7');
+    ASSERT_TRUE(wallet.claimAsOther(reqid));
+    ASSERT_TRUE(wallet.completeAsOther(reqid, txid));
+    ASSERT_TRUE(test::spinUntil([&] { return wait->outcome().get() == WalletRelayWaitOutcome::done; }, 30000));
+    std::optional<QString> text;
+    ASSERT_TRUE(test::spinUntil([&] { return (text = lastFromAccount(MsgKind::walletTransfer)).has_value(); }, 15000));
+    const std::optional<WalletTransferCard> card = WalletTransferCard::read(*text);
+    ASSERT_TRUE(card) << text->toStdString();
+    EXPECT_EQ(card->txid, txid);
+    EXPECT_EQ(card->to, kTo);
+    EXPECT_EQ(card->amount, QStringLiteral("40000000000000000"));
+    EXPECT_EQ(card->net, QStringLiteral("mainnet"));
 }
 
 }  // namespace wallet_chat_card_wiring_test

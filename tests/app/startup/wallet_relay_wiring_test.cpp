@@ -20,9 +20,9 @@
 #include "widgets/ui/app_notice.h"
 
 #include <QAbstractButton>
-#include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QTest>
 
 namespace zk {
 namespace wallet_relay_wiring_test {
@@ -74,6 +74,12 @@ protected:
         }, 30000);
         return found && ready(*found) ? found : nullptr;
     }
+    bool tap(const QString& name) {
+        QWidget* w = shown<QWidget>(name, 10000);
+        if (!w) return false;
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+        return true;
+    }
     void confirmDialog() {
         QPushButton* ok = nullptr;
         ASSERT_TRUE(test::spinUntil([&] { return (ok = shown<QPushButton>(QStringLiteral("confirm_dialog_ok"), 200)); }, 10000));
@@ -94,9 +100,17 @@ TEST_F(WalletRelayWiringTest, TheKeylessDeviceAsksTheWalletDeviceSignsAndTheFirs
     ASSERT_TRUE(openRoute(RouteId::mainWalletRelayCreate));
     auto* create = page<WalletRelayCreateController>([](auto& c) { return c.phase().get() == WalletRelayCreatePhase::form; });
     ASSERT_TRUE(create) << (tryFind<WalletRelayCreateController>() ? tryFind<WalletRelayCreateController>()->error().get().toStdString() : "");
-    auto* picker = shown<QComboBox>(QStringLiteral("wallet_relay_asset"));
-    ASSERT_TRUE(picker);
-    picker->setCurrentIndex(picker->findText(QStringLiteral("ETH · Ethereum")));
+    // The asset sheet: Tether, then Ether, on the Ethereum tab.
+    ASSERT_TRUE(tap(QStringLiteral("wallet_relay_asset")));
+    QWidget* sheet = shown<QWidget>(QStringLiteral("wallet_asset_sheet"), 10000);
+    ASSERT_TRUE(sheet);
+    const QString usdt = QStringLiteral("eth|0xdAC17F958D2ee523a2206206994597C13D831ec7");
+    ASSERT_TRUE(tap(QStringLiteral("wallet_relay_asset_") + usdt));
+    ASSERT_TRUE(test::spinUntil([&] { return create->asset().get() && create->asset().get()->id() == usdt; }));
+    ASSERT_TRUE(tap(QStringLiteral("wallet_relay_asset")));
+    ASSERT_TRUE(tap(QStringLiteral("wallet_relay_asset_eth|")));
+    ASSERT_TRUE(test::spinUntil([&] { return create->asset().get() && create->asset().get()->id() == QLatin1String("eth|"); }));
+    EXPECT_TRUE(shown<QWidget>(QStringLiteral("wallet_relay_scan"))) << "a typed recipient can be scanned";
     typeInto(QStringLiteral("wallet_relay_to"), kTo);
     typeInto(QStringLiteral("wallet_relay_amount"), QStringLiteral("0.01"));
     typeInto(QStringLiteral("wallet_relay_memo"), QStringLiteral("rent"));
@@ -174,6 +188,12 @@ TEST_F(WalletRelayWiringTest, TheKeylessDeviceAsksTheWalletDeviceSignsAndTheFirs
 
     click(QStringLiteral("wallet_send_next"));
     ASSERT_TRUE(shown<QPushButton>(QStringLiteral("wallet_send_confirm"), 30000));
+    // The confirm sheet says which device asked.
+    auto* banner = shown<AppNotice>(QStringLiteral("wallet_confirm_banner"));
+    ASSERT_TRUE(banner);
+    QCoreApplication::processEvents();
+    if (QWidget* sheet = shown<QWidget>(QStringLiteral("wallet_confirm_sheet")))
+        sheet->grab().save(test::shotPath(QStringLiteral("wallet-relay-06-confirm")));
     click(QStringLiteral("wallet_send_confirm"));
     ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_password_prompt"), 30000));
     typeInto(QStringLiteral("wallet_pw_input"), kPassword);

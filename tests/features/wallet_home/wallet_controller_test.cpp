@@ -104,6 +104,10 @@ protected:
         deps.go = [this](RouteId id, QVariantMap) { opened << id; };
         deps.homes = &homes;
         deps.prefs = &KvBox::open(QStringLiteral("home_test"));
+        deps.flushRelay = [this](QString account) -> QCoro::Task<> {
+            flushed << account;
+            co_return;
+        };
         controller = std::make_unique<WalletController>(deps, std::move(tag));
         controller->onInit();
         return *controller;
@@ -132,6 +136,7 @@ protected:
     bool testnetUnavailable = false;
     std::function<void()> onBalance;
     QStringList said;
+    QStringList flushed;  // the accounts the home asked the reporter for
     QList<RouteId> opened;
 };
 
@@ -268,6 +273,28 @@ TEST_F(WalletControllerTest, TimersRunOnlyWhileShownAndInFront) {
     c.onAppState(AppLifecycle::State::resumed);
     EXPECT_TRUE(c.timersRunning());
     ASSERT_TRUE(spinUntil([&] { return count("/wallet/config") > configs; }, 20000)) << "back in front: the configuration afresh";
+}
+
+TEST_F(WalletControllerTest, TheHomeCountsOpenSignRequestsAndReportsWhatThisDeviceSent) {
+    recordRegistered();
+    int n = 0;
+    for (int state : {1, 2, 3, 4}) {
+        const QString reqid = QString::number(++n).rightJustified(32, u'0');
+        wallet.addSignRequest(kSn, Json{{"reqid", toStd(reqid)}, {"state", state}, {"net", "mainnet"}, {"network", "eth"},
+                                        {"family", "evm"}, {"contract", ""}, {"symbol", "ETH"}, {"decimals", 18},
+                                        {"to", toStd(kEvm)}, {"amount", "1000"}, {"memo", ""}, {"peer", ""},
+                                        {"peer_name", ""}, {"source", "wallet"}, {"from_device", "tablet"},
+                                        {"from_location", ""}, {"claim_device", ""}, {"txid", ""},
+                                        {"created", time.clock.nowMs() / 1000}, {"expire_in", 600}});
+    }
+    WalletController& c = make();
+    settle(c);
+    ASSERT_TRUE(spinUntil([&] { return c.relayCount().get() == 2; }, 20000)) << "pending and claimed only";
+    ASSERT_TRUE(spinUntil([&] { return flushed.size() == 1; }, 20000)) << "a ready home reports once it loaded";
+    EXPECT_EQ(flushed.first(), kSn);
+    c.onAppState(AppLifecycle::State::paused);
+    c.onAppState(AppLifecycle::State::resumed);
+    ASSERT_TRUE(spinUntil([&] { return flushed.size() >= 2; }, 20000)) << "and again back in front";
 }
 
 TEST_F(WalletControllerTest, BalanceRepliesAfterAnAccountSwitchAreDroppedAndRefreshesCoalesce) {

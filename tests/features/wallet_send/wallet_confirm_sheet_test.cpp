@@ -1,8 +1,10 @@
 // The confirm sheet over a plan the test peer prepared: an Ether plan's rows
 // and fee cap, and a Bitcoin plan's three fee tiers, one tap switching the
-// plan the sheet shows (the tiles and the button off while it switches).
+// plan the sheet shows (the tiles and the button off while it switches); the
+// whole balance asking for a recalculation; an unreviewed token's notes.
 #include "features/wallet_send/ui/wallet_confirm_sheet.h"
 #include "features/wallet_send/wallet_send_fixture.h"
+#include "widgets/ui/overlay/overlay_host.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -58,6 +60,54 @@ TEST_F(WalletConfirmSheetTest, ABitcoinPlanOffersItsTiersAndATapShowsTheSwitched
     ASSERT_TRUE(spinUntil([&] { return tile("fast") && tile("fast")->isChecked(); }, 30000));
     EXPECT_EQ(page->plan().get()->feeTier(), QStringLiteral("fast"));
     EXPECT_TRUE(sheet.confirmButton()->isEnabled());
+}
+
+TEST_F(WalletConfirmSheetTest, TheWholeEtherBalanceOffersARecalculationThatLeavesRoomForTheFee) {
+    WalletSendController* page = open();
+    const std::optional<WalletSendPlan> p = plan(page, "eth", "", kEvmTo, "1.25");
+    ASSERT_TRUE(p) << page->formError().get().toStdString();
+    ASSERT_TRUE(p->shortfall);
+    QWidget central;
+    central.resize(420, 900);
+    OverlayHost host(&central);
+    auto showing = showWalletConfirmSheet(&host, page);
+    QPushButton* recalc = central.findChild<QPushButton*>(QStringLiteral("wallet_confirm_recalc"));
+    ASSERT_TRUE(recalc);
+    EXPECT_FALSE(central.findChild<QWidget*>(QStringLiteral("wallet_confirm_relay_short")));
+    EXPECT_FALSE(central.findChild<QPushButton*>(QStringLiteral("wallet_send_confirm"))->isEnabled());
+    recalc->click();
+    EXPECT_EQ(await(std::move(showing)), WalletConfirmResult::recalc);
+    EXPECT_FALSE(page->plan().get()) << "the plan is withdrawn";
+    const std::optional<QString> text = await(page->recalcAll(*p));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(page->amount().get(), *text);
+    EXPECT_EQ(page->note().get(), QStringLiteral("wallet_send_recalc_done"));
+    const std::optional<WalletSendPlan> again = await(page->next());
+    ASSERT_TRUE(again) << page->formError().get().toStdString();
+    EXPECT_FALSE(again->shortfall) << "the recalculated amount and its fee fit the balance";
+    page->cancelPlan(again->serial);
+    EXPECT_FALSE(await(page->recalcAll(*plan(page, "eth", QStringLiteral("0xdAC17F958D2ee523a2206206994597C13D831ec7"), kEvmTo,
+                                             "1")))) << "a token is never recalculated";
+}
+
+TEST_F(WalletConfirmSheetTest, AnUnreviewedImitationCarriesItsMarkAndBothNotes) {
+    const QString pepe = QStringLiteral("0x1111111111111111111111111111111111111111");
+    wallet.setBalance(kSn, QStringLiteral("eth"), pepe, QStringLiteral("5000000000000000000"));
+    WalletSendController* page = open();
+    const std::optional<WalletSendPlan> p = plan(page, "eth", pepe, kEvmTo, "1");
+    ASSERT_TRUE(p) << page->formError().get().toStdString();
+    WalletConfirmSheet sheet(*page, p->serial);
+    EXPECT_TRUE(sheet.findChild<QWidget*>(QStringLiteral("wallet_confirm_unreviewed")));
+    EXPECT_TRUE(sheet.findChild<QWidget*>(QStringLiteral("wallet_confirm_unreviewed_note")));
+    EXPECT_TRUE(sheet.findChild<QWidget*>(QStringLiteral("wallet_confirm_spoof_note")));
+    EXPECT_FALSE(sheet.findChild<QWidget*>(QStringLiteral("wallet_confirm_bridge")));
+    EXPECT_FALSE(sheet.findChild<QWidget*>(QStringLiteral("wallet_confirm_banner"))) << "opened from the wallet itself";
+    page->cancelPlan(p->serial);
+    const std::optional<WalletSendPlan> usdt = plan(page, "eth", QStringLiteral("0xdAC17F958D2ee523a2206206994597C13D831ec7"), kEvmTo, "1");
+    ASSERT_TRUE(usdt);
+    WalletConfirmSheet reviewed(*page, usdt->serial);
+    EXPECT_FALSE(reviewed.findChild<QWidget*>(QStringLiteral("wallet_confirm_unreviewed")));
+    EXPECT_FALSE(reviewed.findChild<QWidget*>(QStringLiteral("wallet_confirm_unreviewed_note")));
 }
 
 }  // namespace wallet_confirm_sheet_test

@@ -1,8 +1,13 @@
 // Sign requests between devices, headless against the test peer and the real
 // vault: the send page signing a request (claim, sign, report), its ownership
 // and gate, its rejection; the wait page's states, expiry and backoff on manual
-// time; the create page's client ids; the completion reporter; the list's claim.
+// time; the create page's client ids, payee lock, quick amounts and scan; the
+// wait and list pages in the background; the completion reporter; the list's claim.
 #include "features/wallet_send/wallet_send_fixture.h"
+
+#include "core/net/app_lifecycle.h"
+#include "core/waker.h"
+#include "features/wallet_send/ui/wallet_confirm_sheet.h"
 
 #include "features/wallet_send/wallet_relay_create_controller.h"
 #include "features/wallet_send/wallet_relay_list_controller.h"
@@ -436,6 +441,176 @@ TEST_F(WalletRelayTest, TheCreatePageKeepsTheClientIdWhileTheOutcomeIsUncertain)
     await(again.abandon());
     EXPECT_FALSE(again.uncertain().get());
     EXPECT_NE(again.cid(), held);
+}
+
+TEST_F(WalletRelayTest, TheCreatePageNarrowsToThePayeeAndItsLock) {
+    const QString usdt = QStringLiteral("0xdAC17F958D2ee523a2206206994597C13D831ec7");
+    const auto lockOf = [](const QString& address, const char* network = "", const QString& contract = {}) {
+        WalletLockTo lock;
+        lock.family = QStringLiteral("evm");
+        lock.address = address;
+        lock.network = QString::fromLatin1(network);
+        lock.contract = contract;
+        return lock;
+    };
+    struct Case {
+        const char* name;
+        std::optional<WalletLockTo> lock;
+        QString error;         // "" for the form
+        QStringList families;  // of the offered assets
+        QStringList ids;       // when only these may be offered
+    };
+    const Case cases[] = {
+        {"no lock: the families the payee registered", std::nullopt, {}, {"evm", "tron"}, {}},
+        {"the payee's own address, any case", lockOf(kEvmTo.toLower()), {}, {"evm"}, {}},
+        {"an address the payee did not register", lockOf(QStringLiteral("0x9858EfFD232B4033E47d90003D41EC34EcaEda94")),
+         QStringLiteral("wallet_send_lock_mismatch"), {}, {}},
+        {"a token of one network", lockOf(kEvmTo, "eth", usdt.toLower()), {}, {"evm"}, {QStringLiteral("eth|") + usdt}},
+        {"a token nobody configured", lockOf(kEvmTo, "eth", QStringLiteral("0x") + QString(40, u'd')),
+         QStringLiteral("wallet_send_lock_token"), {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WalletSendPreset preset;
+        preset.peer = kPeerSn;
+        preset.name = QStringLiteral("Mei");
+        preset.source = QStringLiteral("chat");
+        preset.lock = c.lock;
+        WalletRelayCreateController create(relayDeps(), preset);
+        await(create.load());
+        if (!c.error.isEmpty()) {
+            EXPECT_EQ(create.phase().get(), WalletRelayCreatePhase::error);
+            EXPECT_EQ(create.error().get(), c.error);
+            continue;
+        }
+        ASSERT_EQ(create.phase().get(), WalletRelayCreatePhase::form) << create.error().get().toStdString();
+        QSet<QString> families;
+        QStringList ids;
+        for (const WalletSendAsset& a : create.assets().get()) {
+            families.insert(a.network.family);
+            ids << a.id();
+        }
+        EXPECT_EQ(families, QSet<QString>(c.families.begin(), c.families.end()));
+        if (!c.ids.isEmpty()) {
+            EXPECT_EQ(ids, c.ids);
+        }
+        const QString family = create.asset().get()->network.family;
+        EXPECT_EQ(create.address().get(), family == QLatin1String("evm") ? kEvmTo : kTronTo) << "the payee's address";
+        create.setAddress(kBtcTo);
+        EXPECT_EQ(create.address().get(), family == QLatin1String("evm") ? kEvmTo : kTronTo) << "a payee's address is fixed";
+        EXPECT_FALSE(create.canScan());
+    }
+}
+
+TEST_F(WalletRelayTest, TheCreatePageOffersQuickAmountsForATipAndScansARecipient) {
+    WalletSendPreset tip;
+    tip.peer = kPeerSn;
+    tip.source = QStringLiteral("news");
+    tip.net = WalletNet::mainnet;
+    tip.amountPresets = true;
+    WalletRelayCreateController create(relayDeps(), tip);
+    await(create.load());
+    ASSERT_EQ(create.phase().get(), WalletRelayCreatePhase::form) << create.error().get().toStdString();
+    const auto pick = [&](const char* network, const char* symbol) {
+        for (const WalletSendAsset& a : create.assets().get())
+            if (a.network.key == QLatin1String(network) && a.token.symbol == QLatin1String(symbol)) create.select(a);
+        return create.asset().get()->token.symbol;
+    };
+    ASSERT_EQ(pick("eth", "USDT"), QStringLiteral("USDT"));
+    EXPECT_EQ(create.presetAmounts(),
+              (QStringList{QStringLiteral("1000000"), QStringLiteral("5000000"), QStringLiteral("10000000"),
+                           QStringLiteral("50000000")}));
+    ASSERT_EQ(pick("eth", "ETH"), QStringLiteral("ETH"));
+    EXPECT_TRUE(create.presetAmounts().isEmpty()) << "ether has none";
+    WalletRelayCreateController plain(relayDeps());
+    await(plain.load());
+    for (const WalletSendAsset& a : plain.assets().get())
+        if (a.network.key == QLatin1String("eth") && a.token.symbol == QLatin1String("USDT")) plain.select(a);
+    EXPECT_TRUE(plain.presetAmounts().isEmpty()) << "only a preset that asks for them";
+
+    // A scan fills the typed recipient; a second tap while the scanner is open asks nothing.
+    Waker release(nullptr);
+    int asked = 0;
+    WalletRelayDeps d = relayDeps();
+    d.pickScan = [&]() -> QCoro::Task<std::optional<QString>> {
+        ++asked;
+        co_await release.next();
+        co_return QStringLiteral("ethereum:") + kEvmTo + QStringLiteral("?value=1e16");
+    };
+    WalletRelayCreateController scanning(d);
+    await(scanning.load());
+    ASSERT_TRUE(scanning.canScan());
+    auto first = scanning.scan();
+    EXPECT_EQ(await(scanning.scan()), std::nullopt);
+    release.notify();
+    EXPECT_EQ(await(std::move(first)), kEvmTo);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(scanning.address().get(), kEvmTo);
+    EXPECT_EQ(scanning.applyScanned(kTronTo), kTronTo);
+}
+
+TEST_F(WalletRelayTest, TheWaitAndListPagesStopInTheBackgroundAndLookAgainInFront) {
+    AppLifecycle lifecycle(&time.clock);
+    WalletRelayDeps d = relayDeps();
+    d.lifecycle = &lifecycle;
+    request(kReq);
+    WalletRelayWaitArgs args;
+    args.reqid = kReq;
+    args.state = 1;
+    args.net = WalletNet::mainnet;
+    waits.push_back(std::make_unique<WalletRelayWaitController>(d, args));
+    WalletRelayWaitController* w = waits.back().get();
+    w->onInit();
+    ASSERT_TRUE(spinUntil([&] { return w->request().get().has_value(); }));
+    WalletRelayListController list(d);
+    list.onInit();
+    ASSERT_TRUE(spinUntil([&] { return list.phase().get() == WalletRelayListPhase::ready; }));
+    ASSERT_TRUE(list.timerRunning());
+
+    lifecycle.stateChange(AppLifecycle::State::paused);
+    EXPECT_FALSE(list.timerRunning());
+    EXPECT_FALSE(w->foreground());
+    ASSERT_TRUE(spinUntil([&] { return !w->looping(); })) << "the watch ends in the background";
+    const int watches = wallet.count(QStringLiteral("/wallet/signreq/watch"));
+    const int lists = wallet.count(QStringLiteral("/wallet/signreq/list"));
+    time.advance(WalletRelayListController::kRefreshMs * 3);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(wallet.count(QStringLiteral("/wallet/signreq/list")), lists) << "no refresh in the background";
+    EXPECT_EQ(wallet.count(QStringLiteral("/wallet/signreq/watch")), watches);
+    lifecycle.stateChange(AppLifecycle::State::inactive);
+    EXPECT_FALSE(list.timerRunning()) << "inactive changes nothing";
+
+    // Claimed meanwhile: back in front both look at once.
+    ASSERT_TRUE(wallet.claimAsOther(kReq));
+    lifecycle.stateChange(AppLifecycle::State::resumed);
+    EXPECT_TRUE(list.timerRunning());
+    ASSERT_TRUE(spinUntil([&] { return wallet.count(QStringLiteral("/wallet/signreq/list")) > lists; }));
+    ASSERT_TRUE(spinUntil([&] { return w->outcome().get() == WalletRelayWaitOutcome::claimed; }));
+    // Hidden behind another page while in front: still stopped until shown.
+    list.setShown(false);
+    lifecycle.stateChange(AppLifecycle::State::hidden);
+    lifecycle.stateChange(AppLifecycle::State::resumed);
+    EXPECT_FALSE(list.timerRunning()) << "a hidden page stays stopped";
+    list.setShown(true);
+    EXPECT_TRUE(list.timerRunning());
+    list.onClose();
+    w->onClose();
+}
+
+TEST_F(WalletRelayTest, ARequestTheBalanceCannotPayShowsTheRelayShortfallAndNoRecalculation) {
+    const WalletRelayRequest r = request(kReq, QStringLiteral("1250000000000000000"));
+    WalletSendController* page = openRelay(r, 1);
+    ASSERT_EQ(page->phase().get(), WalletSendPhase::form) << page->error().get().toStdString();
+    const std::optional<WalletSendPlan> plan = planRelay(page);
+    ASSERT_TRUE(plan) << page->formError().get().toStdString();
+    ASSERT_TRUE(plan->shortfall) << "the whole balance leaves nothing for the fee";
+    WalletConfirmSheet sheet(*page, plan->serial);
+    EXPECT_TRUE(sheet.findChild<QWidget*>(QStringLiteral("wallet_confirm_short")));
+    EXPECT_TRUE(sheet.findChild<QWidget*>(QStringLiteral("wallet_confirm_relay_short")));
+    EXPECT_FALSE(sheet.findChild<QWidget*>(QStringLiteral("wallet_confirm_recalc"))) << "the request fixed the amount";
+    EXPECT_TRUE(sheet.findChild<QWidget*>(QStringLiteral("wallet_confirm_banner")));
+    EXPECT_FALSE(await(page->recalcAll(*plan)));
+    EXPECT_FALSE(sheet.confirmButton()->isEnabled());
 }
 
 TEST_F(WalletRelayTest, TheReporterSettlesRetriesAndMarksRefusedIds) {

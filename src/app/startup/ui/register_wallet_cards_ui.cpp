@@ -9,6 +9,7 @@
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "features/wallet_send/wallet_send_entry.h"
+#include "features/wallet_send/wallet_send_presets.h"
 #include "page_parts/wallet/ui/wallet_transfer_bubble.h"
 #include "platform/oauth/external_launchers.h"
 #include "repositories/wallet/wallet_repository.h"
@@ -17,9 +18,14 @@
 #include "services/balance/balance_points.h"
 #include "services/balance/balance_transfer_args.h"
 #include "services/balance/ui/balance_rail_sheet.h"
+#include "services/wallet/wallet_channel.h"
 #include "services/wallet/wallet_store.h"
+#include "widgets/ui/app_logo_busy.h"
+#include "widgets/ui/overlay/overlay_host.h"
 
+#include <QFrame>
 #include <QPointer>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <memory>
@@ -48,33 +54,90 @@ ImTransferSent sentOf(const WalletTransferOutcome& o) {
     card.contract = o.contract;
     card.symbol = o.symbol;
     card.amount = o.amount;
-    card.decimals = o.decimals;
+    card.decimals = int(o.decimals);
     card.txid = o.txid;
     card.to = o.to;
     return ImTransferSent{o.txid, card.net.isEmpty() ? QString() : card.encode()};
 }
 
+// One transfer start at a time: a tap while one is deciding its page is dropped.
+bool transferStarting = false;
+
+// A small card over a barrier that takes no tap, while the entry reads the wallet.
+std::function<void()> showTransferBusy(const QString& label) {
+    OverlayHost* host = OverlayHost::of(nullptr);
+    if (!host) return {};
+    auto* card = new QFrame;
+    card->setObjectName(QStringLiteral("wallet_transfer_busy"));
+    card->setProperty("variant", QStringLiteral("card"));
+    card->setMaximumWidth(240);
+    auto* col = new QVBoxLayout(card);
+    AppLogoBusyArgs args;
+    args.caption = label;
+    col->addWidget(new AppLogoBusy(std::move(args)), 0, Qt::AlignHCenter);
+    OverlayOptions options;
+    options.barrierDismissible = false;
+    options.backClosable = false;
+    options.barrierColor = Qt::transparent;
+    QPointer<OverlayEntry> entry = host->push(card, options);
+    return [entry] {
+        if (entry) entry->finish();
+    };
+}
+
+// The send page when this device holds the account's wallet, else the page
+// that asks the key-holding device to sign; the preset goes to either.
+QCoro::Task<> openCrypto(WalletSendPreset preset, QString sn, WalletNet net) {
+    WalletCryptoRouteDeps deps;
+    deps.channel = tryFind<WalletChannel>();
+    deps.busy = &showTransferBusy;
+    WalletCryptoRoute route;
+    try {
+        auto deciding = walletCryptoRoute(std::move(deps), sn, net);
+        route = co_await deciding;
+    } catch (...) {
+        transferStarting = false;
+        throw;
+    }
+    transferStarting = false;
+    openRoute(route.route, {}, std::move(preset));
+}
+
 // Balance or chain: with both rails on the user picks; a dismissed sheet starts nothing.
 QCoro::Task<> startChatTransfer(const WalletStores* stores, QString peerSn, QString peerName,
                                 std::function<void(ImTransferSent)> sent) {
+    if (transferStarting) co_return;
+    transferStarting = true;
     const bool balance = FeatureGate::isOn(QStringLiteral("balance"));
     const bool wallet = FeatureGate::isOn(QStringLiteral("wallet"));
     bool crypto = !balance;
     if (balance && wallet) {
-        auto picking = showBalanceRailSheet();
-        const std::optional<BalanceRail> rail = co_await picking;
-        if (!rail) co_return;
+        std::optional<BalanceRail> rail;
+        try {
+            auto picking = showBalanceRailSheet();
+            rail = co_await picking;
+        } catch (...) {
+            transferStarting = false;
+            throw;
+        }
+        if (!rail) {
+            transferStarting = false;
+            co_return;
+        }
         crypto = *rail == BalanceRail::crypto;
     }
     if (!crypto) {
+        transferStarting = false;
         openRoute(RouteId::balanceTransfer, {}, BalanceTransferArgs{peerSn, peerName, 2});
         co_return;
     }
     WalletSendPreset preset = walletTransferPreset(peerSn, peerName, QStringLiteral("chat"),
                                                    [sent](const WalletTransferOutcome& o) { sent(sentOf(o)); });
     const QString sn = signedInSn();
-    if (stores && !sn.isEmpty()) preset.net = stores->viewNetOf(sn);
-    openRoute(RouteId::mainWalletSend, {}, std::move(preset));
+    const WalletNet net = stores && !sn.isEmpty() ? stores->viewNetOf(sn) : WalletNet::mainnet;
+    preset.net = net;
+    auto opening = openCrypto(std::move(preset), sn, net);
+    co_await opening;
 }
 
 QCoro::Task<Reply<WalletConfig>> configOf(WalletRepository* repo, WalletNet net) {
@@ -101,8 +164,11 @@ QCoro::Task<> openLocked(BalancePeer payee, BalanceCryptoLock code, std::functio
     lock.symbol = code.symbol;
     std::function<void(const WalletTransferOutcome&)> sent;
     if (onSent) sent = [onSent](const WalletTransferOutcome& o) { onSent(o.txid); };
-    startWalletTransferLocked(payee.sn, payee.name, std::move(lock), std::move(sent));
-    co_return;
+    if (payee.sn.isEmpty() || transferStarting) co_return;
+    transferStarting = true;
+    auto opening = openCrypto(walletLockedPreset(payee.sn, payee.name, std::move(lock), std::move(sent)), signedInSn(),
+                              WalletNet::mainnet);
+    co_await opening;
 }
 
 }  // namespace register_wallet_cards_ui_detail

@@ -20,6 +20,7 @@
 #include "repositories/wallet/wallet_repository.h"
 #include "routing/navigation.h"
 #include "services/wallet/wallet_homes.h"
+#include "services/wallet/wallet_relay_completer.h"
 #include "services/wallet/wallet_store.h"
 
 #include <QClipboard>
@@ -73,6 +74,14 @@ QCoro::Task<std::optional<Result>> setVisibility(WalletStepUp* stepUp, QString f
     co_return out;
 }
 
+// The process's one reporter, put in the registry by the send pages after the home.
+QCoro::Task<> flushRelay(QString sn) {
+    WalletRelayCompleter* completer = tryFind<WalletRelayCompleter>();
+    if (!completer) co_return;
+    auto flushing = completer->flush(std::move(sn));
+    co_await flushing;
+}
+
 }  // namespace register_wallet_home_ui_detail
 
 void registerWalletHomeUi(Registry& reg, const ShellSlots& shells) {
@@ -101,6 +110,7 @@ void registerWalletHomeUi(Registry& reg, const ShellSlots& shells) {
     base.openUrl = [](QString url) { runDetached(d::openInBrowser(std::move(url)), "wallet fx source"); };
     base.prefs = &KvBox::defaultBox();
     base.homes = homes;
+    base.flushRelay = &d::flushRelay;
 
     auto deps = std::make_shared<WalletHomePagesDeps>();
     deps->main = base;

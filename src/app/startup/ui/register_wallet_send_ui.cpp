@@ -19,6 +19,7 @@
 #include "features/wallet_setup/ui/wallet_password_prompt.h"
 #include "repositories/wallet/wallet_repository.h"
 #include "routing/navigation.h"
+#include "routing/scan_picker.h"
 #include "services/wallet/wallet_channel.h"
 #include "services/wallet/wallet_password.h"
 #include "services/wallet/wallet_store.h"
@@ -84,6 +85,15 @@ QCoro::Task<bool> confirm(ConfirmDialogArgs args) {
     auto asking = dialogs->confirmDialog(std::move(args));
     const bool yes = co_await asking;
     co_return yes;
+}
+
+// The scanner of the window's composition, asked when the user taps scan.
+QCoro::Task<std::optional<QString>> pickScan() {
+    ScanPicker* picker = tryFind<ScanPicker>();
+    if (!picker) co_return std::nullopt;
+    auto picking = picker->pickScanValue(false);
+    std::optional<QString> out = co_await picking;
+    co_return out;
 }
 
 QCoro::Task<> openRelaySend(WalletSendPreset preset) {
@@ -162,6 +172,8 @@ void registerWalletSendUi(Registry& reg, const ShellSlot* mainShell) {
     relay->openWait = [](WalletRelayWaitArgs args) { replaceRoute(RouteId::mainWalletRelayWait, {}, std::move(args)); };
     relay->openCreate = [](WalletSendPreset preset) { replaceRoute(RouteId::mainWalletRelayCreate, {}, std::move(preset)); };
     relay->openSend = &d::openRelaySend;
+    relay->pickScan = &d::pickScan;
+    relay->lifecycle = lifecycle;
     relay->confirm = &d::confirm;
     relay->say = deps->say;
     relay->openUrl = [](QString url) { runDetached(ExternalBrowserLauncher::openExternalUrl(url), QStringLiteral("wallet relay explorer")); };

@@ -3,12 +3,15 @@
 #include "core/text/amount_format.h"
 #include "core/translator.h"
 #include "features/wallet_send/wallet_send_controller.h"
+#include "page_parts/wallet/wallet_token_notes.h"
+#include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/overlay/overlay_host.h"
 #include "widgets/ui/text_scale.h"
 
+#include <QDateTime>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -54,9 +57,9 @@ QWidget* field(const QString& labelKey, QList<QWidget*> values) {
 }
 
 QWidget* notice(const QString& message, const QString& name, bool warn, bool danger = false,
-                AppIcon icon = AppIcon::info) {
+                AppIcon icon = AppIcon::info, bool ownIcon = false) {
     AppNoticeArgs args;
-    args.icon = danger ? AppIcon::error : warn ? AppIcon::warning : icon;
+    args.icon = ownIcon ? icon : danger ? AppIcon::error : warn ? AppIcon::warning : icon;
     args.message = message;
     args.warn = warn;
     args.danger = danger;
@@ -76,13 +79,8 @@ QString amt(const QString& amount, qint64 decimals, const QString& symbol) {
     return shown + QLatin1Char(' ') + symbol;
 }
 
-QString banner(const std::optional<WalletSendPreset>& preset) {
-    if (!preset || preset->peer.isEmpty()) return {};
-    if (preset->source == QLatin1String("chat"))
-        return zk::tr(QStringLiteral("wallet_confirm_banner_chat"), {{QStringLiteral("name"), preset->name}});
-    if (preset->source == QLatin1String("news"))
-        return zk::tr(QStringLiteral("wallet_confirm_banner_news"), {{QStringLiteral("name"), preset->name}});
-    return {};
+QString timeText(qint64 seconds) {
+    return QDateTime::fromSecsSinceEpoch(seconds).toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 }
 
 // The most the fee can come to: EVM's gas limit at the highest price, Tron's fee limit.
@@ -107,6 +105,21 @@ private:
 };
 
 }  // namespace wallet_confirm_sheet_detail
+
+QString walletConfirmBanner(const std::optional<WalletSendPreset>& preset) {
+    if (!preset) return {};
+    if (const std::optional<WalletRelayRequest>& r = preset->request)
+        return zk::tr(QStringLiteral("wallet_confirm_banner_relay"), {{QStringLiteral("device"), r->fromDevice},
+                                                                      {QStringLiteral("location"), r->fromLocation},
+                                                                      {QStringLiteral("time"), wallet_confirm_sheet_detail::timeText(r->created)}});
+    if (preset->source == QLatin1String("chat") && !preset->peer.isEmpty())
+        return zk::tr(QStringLiteral("wallet_confirm_banner_chat"), {{QStringLiteral("name"), preset->name}});
+    if (preset->source == QLatin1String("news") && !preset->peer.isEmpty())
+        return zk::tr(QStringLiteral("wallet_confirm_banner_news"), {{QStringLiteral("name"), preset->name}});
+    if (preset->source == QLatin1String("shop") && preset->merchant)
+        return zk::tr(QStringLiteral("wallet_confirm_banner_shop"), {{QStringLiteral("name"), preset->merchant->merchantName}});
+    return {};
+}
 
 WalletConfirmSheet::WalletConfirmSheet(WalletSendController& controller, int planSerial, QWidget* parent)
     : QWidget(parent), m_controller(controller), m_serial(planSerial) {
@@ -160,15 +173,34 @@ void WalletConfirmSheet::rebuild() {
     const bool testnet = m_controller.net() == WalletNet::testnet;
     const QString family = plan.family();
     if (testnet) m_rows->addWidget(d::notice(zk::tr(QStringLiteral("wallet_testnet")), QStringLiteral("wallet_confirm_testnet"), true));
-    if (const QString b = d::banner(m_controller.preset()); !b.isEmpty())
-        m_rows->addWidget(d::notice(b, QStringLiteral("wallet_confirm_banner"), true));
+    if (const QString b = walletConfirmBanner(m_controller.preset()); !b.isEmpty())
+        m_rows->addWidget(d::notice(b, QStringLiteral("wallet_confirm_banner"), true, false,
+                                    m_controller.relayRequest() ? AppIcon::devices : AppIcon::person, true));
     if (plan.tierFallback)
         m_rows->addWidget(d::notice(zk::tr(QStringLiteral("wallet_send_tier_fallback")), QStringLiteral("wallet_confirm_tier_fallback"), true));
     m_rows->addWidget(d::field(QStringLiteral("wallet_send_network"),
                                {d::text(plan.network.name, QStringLiteral("wallet_confirm_network"), 14, true)}));
     auto* card = new AppFormCard;
     card->setObjectName(QStringLiteral("wallet_confirm_addr_card"));
-    QList<QWidget*> token{d::text(plan.symbol(), QStringLiteral("wallet_confirm_symbol"), 14, true)};
+    const std::optional<WalletToken> sent = plan.network.tokenOf(plan.contract());
+    auto* symbolRow = new QWidget;
+    symbolRow->setObjectName(QStringLiteral("wallet_confirm_symbol_row"));
+    auto* marks = new QHBoxLayout(symbolRow);
+    marks->setContentsMargins(0, 0, 0, 0);
+    marks->setSpacing(6);
+    marks->addWidget(d::text(plan.symbol(), QStringLiteral("wallet_confirm_symbol"), 14, true));
+    if (sent && !sent->bridge.isEmpty()) {
+        auto* mark = new AppBadge(walletBridgeLabel(sent->bridge), BadgeTone::primary);
+        mark->setObjectName(QStringLiteral("wallet_confirm_bridge"));
+        marks->addWidget(mark);
+    }
+    if (sent && walletTokenUnreviewed(*sent)) {
+        auto* mark = new AppBadge(zk::tr(QStringLiteral("wallet_token_unreviewed")), BadgeTone::critical);
+        mark->setObjectName(QStringLiteral("wallet_confirm_unreviewed"));
+        marks->addWidget(mark);
+    }
+    marks->addStretch(1);
+    QList<QWidget*> token{symbolRow};
     if (!plan.contract().isEmpty()) {
         QLabel* contract = d::text(plan.contract(), QStringLiteral("wallet_confirm_contract"), 12);
         contract->setProperty("textRole", QStringLiteral("secondary"));
@@ -177,6 +209,19 @@ void WalletConfirmSheet::rebuild() {
     card->addChild(d::field(QStringLiteral("wallet_send_token"), token));
     card->addChild(d::field(QStringLiteral("wallet_send_to"), {d::text(plan.recipient(), QStringLiteral("wallet_confirm_to"), 16)}));
     m_rows->addWidget(card);
+    if (sent) {
+        if (const std::optional<QString> note = walletBridgeNote(*sent))
+            m_rows->addWidget(d::notice(*note, QStringLiteral("wallet_confirm_bridge_note"), false));
+        if (walletTokenUnreviewed(*sent)) {
+            m_rows->addWidget(d::notice(zk::tr(QStringLiteral("wallet_token_unreviewed_send_note")),
+                                        QStringLiteral("wallet_confirm_unreviewed_note"), false, true, AppIcon::warning, true));
+            if (sent->spoof)
+                m_rows->addWidget(d::notice(zk::tr(QStringLiteral("wallet_token_spoof_title")) + QLatin1Char('\n') +
+                                                zk::tr(QStringLiteral("wallet_token_spoof_send_note"),
+                                                       {{QStringLiteral("symbol"), sent->symbol}}),
+                                            QStringLiteral("wallet_confirm_spoof_note"), false, true, AppIcon::bugReport, true));
+        }
+    }
     m_rows->addWidget(d::field(QStringLiteral("wallet_send_amount"),
                                {d::text(d::amt(plan.amount(), plan.decimals(), plan.symbol()), QStringLiteral("wallet_confirm_amount"), 20, true)}));
     const QString fee = plan.fee().value_or(QStringLiteral("0"));
@@ -256,6 +301,20 @@ void WalletConfirmSheet::rebuild() {
                                                                      : QStringLiteral("wallet_send_fee_short"),
                                            {{QStringLiteral("amount"), d::amt(*plan.shortfall, native.decimals, native.symbol)}}),
                                     QStringLiteral("wallet_confirm_short"), false, true));
+    if (plan.shortfall && m_controller.amountLocked()) {
+        m_rows->addWidget(d::notice(zk::tr(QStringLiteral("wallet_relay_short")), QStringLiteral("wallet_confirm_relay_short"), true));
+    } else if (plan.shortfall && plan.contract().isEmpty()) {
+        auto* recalc = new QPushButton(zk::tr(QStringLiteral("wallet_send_recalc_all")));
+        recalc->setObjectName(QStringLiteral("wallet_confirm_recalc"));
+        recalc->setProperty("variant", QStringLiteral("outlined"));
+        recalc->setMinimumHeight(44);
+        recalc->setEnabled(!m_controller.confirming().get());
+        connect(recalc, &QPushButton::clicked, this, [this] {
+            if (m_controller.confirming().get()) return;
+            if (OverlayEntry* entry = OverlayHost::entryOf(this)) entry->finish(WalletConfirmResult::recalc);
+        });
+        m_rows->addWidget(recalc);
+    }
     if (testnet)
         m_rows->addWidget(d::notice(zk::tr(QStringLiteral("wallet_net_confirm_notice")), QStringLiteral("wallet_confirm_testnet_notice"), true));
     if (const QString error = m_controller.confirmError().get(); !error.isEmpty())

@@ -12,11 +12,15 @@
 // "wallet_confirm_fee_cap", "wallet_confirm_tier_<tier>", "wallet_confirm_tier_fee_<tier>",
 // "wallet_confirm_change_card", "wallet_confirm_change", "wallet_confirm_btc_max",
 // "wallet_confirm_utxo_truncated", "wallet_confirm_activation", "wallet_confirm_ata", "wallet_confirm_sol_valid", "wallet_confirm_first",
-// "wallet_confirm_short", "wallet_confirm_testnet_notice", "wallet_confirm_error", and the
+// "wallet_confirm_short", "wallet_confirm_relay_short", "wallet_confirm_recalc", "wallet_confirm_bridge",
+// "wallet_confirm_unreviewed", "wallet_confirm_bridge_note", "wallet_confirm_unreviewed_note",
+// "wallet_confirm_spoof_note", "wallet_confirm_testnet_notice", "wallet_confirm_error", and the
 // button "wallet_send_confirm".
 #pragma once
 
 #include <QWidget>
+
+#include <optional>
 
 #include <qcoro/qcorotask.h>
 
@@ -29,6 +33,11 @@ class OverlayHost;
 class WalletSendController;
 
 enum class WalletConfirmResult { confirmed, recalc, cancelled };
+
+struct WalletSendPreset;
+// Where the transfer comes from: a sign request, a chat or news payee, a shop
+// order; "" for none.
+QString walletConfirmBanner(const std::optional<WalletSendPreset>& preset);
 
 class WalletConfirmSheet : public QWidget {
     Q_OBJECT

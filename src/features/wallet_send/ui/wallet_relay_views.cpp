@@ -3,7 +3,15 @@
 
 #include "core/text/amount_format.h"
 #include "core/translator.h"
+#include "core/uncaught_error.h"
+#include "features/wallet_send/ui/wallet_asset_picker.h"
 #include "features/wallet_send/wallet_relay_create_controller.h"
+#include "page_parts/wallet/ui/wallet_choice_tile.h"
+#include "page_parts/wallet/wallet_token_notes.h"
+#include "widgets/ui/app_badge.h"
+#include "widgets/ui/app_record_row.h"
+#include "widgets/ui/overlay/overlay_host.h"
+#include "widgets/ui/visibility_gate.h"
 #include "features/wallet_send/wallet_relay_list_controller.h"
 #include "features/wallet_send/wallet_relay_rules.h"
 #include "features/wallet_send/wallet_relay_wait_controller.h"
@@ -16,7 +24,6 @@
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_status_panel.h"
 
-#include <QComboBox>
 #include <QDateTime>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
@@ -28,6 +35,7 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace zk {
@@ -148,6 +156,109 @@ bool openState(const WalletRelayRequest& r) {
     return r.state == WalletRelayState::pending || r.state == WalletRelayState::claimed;
 }
 
+// The sheet's answer goes to the controller while the page still shows.
+QCoro::Task<> pickAsset(QPointer<QWidget> page, WalletRelayCreateController* c) {
+    const std::optional<WalletSendAsset> current = c->asset().get();
+    auto picking = pickWalletAsset(OverlayHost::of(page), c->assets().get(), current ? current->id() : QString(),
+                                   QStringLiteral("wallet_relay_asset_"), c->net() == WalletNet::testnet);
+    const std::optional<WalletSendAsset> chosen = co_await picking;
+    if (page && chosen) c->select(*chosen);
+}
+
+// The selected asset with its marks; with two or more offered on an open form, a tap opens the sheet.
+QWidget* assetTile(WalletRelayCreateController& c, QWidget* page) {
+    const std::optional<WalletSendAsset> asset = c.asset().get();
+    auto* title = new QWidget;
+    auto* row = new QHBoxLayout(title);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    QLabel* symbol = bold(asset ? asset->token.symbol : zk::tr(QStringLiteral("wallet_send_pick_token")));
+    symbol->setWordWrap(false);
+    row->addWidget(symbol);
+    if (asset && !asset->token.bridge.isEmpty()) {
+        auto* mark = new AppBadge(walletBridgeLabel(asset->token.bridge), BadgeTone::primary);
+        mark->setObjectName(QStringLiteral("wallet_relay_asset_bridge"));
+        row->addWidget(mark);
+    }
+    if (asset && walletTokenUnreviewed(asset->token)) {
+        auto* mark = new AppBadge(zk::tr(QStringLiteral("wallet_token_unreviewed")), BadgeTone::critical);
+        mark->setObjectName(QStringLiteral("wallet_relay_asset_unreviewed"));
+        row->addWidget(mark);
+    }
+    if (asset && c.net() == WalletNet::testnet) {
+        auto* mark = new AppBadge(zk::tr(QStringLiteral("wallet_testnet")), BadgeTone::warn);
+        mark->setObjectName(QStringLiteral("wallet_relay_asset_testnet"));
+        row->addWidget(mark);
+    }
+    row->addStretch(1);
+    AppRecordRowArgs args;
+    args.title = title;
+    args.subtitleText = asset ? asset->network.name : QString();
+    if (c.assets().get().size() >= 2 && !c.locked()) {
+        QPointer<QWidget> guard(page);
+        WalletRelayCreateController* controller = &c;
+        args.onTap = [guard, controller] {
+            if (!guard || controller->submitting().get() || controller->locked()) return;
+            runDetached(pickAsset(guard, controller), QStringLiteral("wallet relay asset"));
+        };
+    }
+    auto* tile = new AppRecordRow(std::move(args));
+    tile->setObjectName(QStringLiteral("wallet_relay_asset"));
+    QFrame* box = card(QStringLiteral("wallet_relay_asset_card"));
+    auto* inner = new QVBoxLayout(box);
+    inner->addWidget(tile);
+    return box;
+}
+
+// The scanned address goes into the field while the page still shows it.
+QCoro::Task<> scanInto(WalletRelayCreateController* c, QPointer<QLineEdit> field) {
+    QPointer<WalletRelayCreateController> self(c);
+    auto scanning = c->scan();
+    const std::optional<QString> to = co_await scanning;
+    if (self && field && to) field->setText(*to);
+}
+
+// One tile per quick amount: the symbol over the amount; the one the field holds is selected.
+QWidget* quickAmounts(WalletRelayCreateController& c, const QStringList& presets, QLineEdit* amount) {
+    const std::optional<WalletSendAsset> asset = c.asset().get();
+    if (presets.isEmpty() || !asset) return nullptr;
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("wallet_relay_presets"));
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    const WalletToken token = asset->token;
+    WalletRelayCreateController* controller = &c;
+    QPointer<QLineEdit> field(amount);
+    // Built again when the amount changes, so the tile of the typed amount shows selected.
+    const auto fill = [controller, field, row, presets, token] {
+        while (QLayoutItem* item = row->takeAt(0)) {
+            if (QWidget* w = item->widget()) {
+                w->hide();
+                w->deleteLater();
+            }
+            delete item;
+        }
+        for (int i = 0; i < presets.size(); ++i) {
+            const QString text = AmountFormat::trimmed(presets[i], int(token.decimals));
+            WalletChoiceTileArgs args;
+            args.title = token.symbol;
+            args.subtitle = walletTileSubtitle(text + QLatin1Char(' ') + token.symbol);
+            args.selected = controller->amount().get().trimmed() == text;
+            args.key = QStringLiteral("wallet_relay_preset_") + QString::number(i);
+            args.onTap = [controller, field, text] {
+                if (controller->submitting().get()) return;
+                if (field) field->setText(text);
+                controller->setAmount(text);
+            };
+            row->addWidget(new WalletChoiceTile(std::move(args)), 1);
+        }
+    };
+    fill();
+    c.amount().changes(box, [fill](const QString&) { fill(); });
+    return box;
+}
+
 }  // namespace wallet_relay_views_detail
 
 QWidget* walletRelaySummary(const WalletRelayListController& controller, const WalletRelayRequest& r, bool selectable) {
@@ -231,6 +342,10 @@ WalletRelayCreateView::WalletRelayCreateView(WalletRelayCreateController& contro
     m_controller.phase().subscribe(this, [this](WalletRelayCreatePhase) { rebuild(); });
     m_controller.uncertain().changes(this, [this](bool) { rebuild(); });
     m_controller.busyLocked().changes(this, [this](bool) { rebuild(); });
+    // The asset tile, the quick amounts and a peer's address follow the picked asset.
+    m_controller.asset().changes(this, [this](const auto&) {
+        if (m_controller.phase().get() == WalletRelayCreatePhase::form) rebuild();
+    });
 }
 
 void WalletRelayCreateView::rebuild() {
@@ -268,21 +383,7 @@ QWidget* WalletRelayCreateView::form() {
                                                                              {QStringLiteral("sn"), preset->peer}}),
                                QStringLiteral("wallet_relay_peer")));
 
-    auto* picker = new QComboBox;
-    picker->setObjectName(QStringLiteral("wallet_relay_asset"));
-    const QList<WalletSendAsset> assets = m_controller.assets().get();
-    int current = 0;
-    for (int i = 0; i < assets.size(); ++i) {
-        picker->addItem(assets[i].token.symbol + QStringLiteral(" · ") + assets[i].network.name);
-        if (m_controller.asset().get() && assets[i] == *m_controller.asset().get()) current = i;
-    }
-    picker->setCurrentIndex(current);
-    picker->setEnabled(!locked && assets.size() > 1);
-    col->addWidget(d::field(zk::tr(QStringLiteral("wallet_send_token")), picker));
-    connect(picker, &QComboBox::currentIndexChanged, this, [this, assets](int i) {
-        if (i >= 0 && i < assets.size()) m_controller.select(assets[i]);
-    });
-
+    col->addWidget(d::assetTile(m_controller, this));
     if (locked)
         col->addWidget(d::notice(zk::tr(m_controller.busyLocked().get() ? QStringLiteral("wallet_relay_busy_locked")
                                                                          : QStringLiteral("wallet_relay_uncertain")),
@@ -299,10 +400,29 @@ QWidget* WalletRelayCreateView::form() {
         auto* to = new QLineEdit(m_controller.address().get());
         to->setObjectName(QStringLiteral("wallet_relay_to"));
         to->setPlaceholderText(zk::tr(QStringLiteral("wallet_send_to")));
-        col->addWidget(d::field(zk::tr(QStringLiteral("wallet_send_to")), to));
+        auto* line = new QWidget;
+        auto* row = new QHBoxLayout(line);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(6);
+        row->addWidget(to, 1);
+        if (m_controller.canScan()) {
+            auto* scan = new QToolButton;
+            scan->setObjectName(QStringLiteral("wallet_relay_scan"));
+            scan->setToolTip(zk::tr(QStringLiteral("scan")));
+            scan->setIcon(AppIcons::icon(AppIcon::qrCode, presentThemeColor().primary(), 20));
+            scan->setAutoRaise(true);
+            row->addWidget(scan);
+            QPointer<QLineEdit> field(to);
+            WalletRelayCreateController* c = &m_controller;
+            connect(scan, &QToolButton::clicked, this, [c, field] {
+                runDetached(d::scanInto(c, field), QStringLiteral("wallet relay scan"));
+            });
+        }
+        col->addWidget(d::field(zk::tr(QStringLiteral("wallet_send_to")), line));
         col->addWidget(addressError);
         connect(to, &QLineEdit::textChanged, this, [this](const QString& t) { m_controller.setAddress(t); });
     }
+    const QStringList presets = m_controller.presetAmounts();
     if (locked) {
         const QString amount = m_controller.asset().get()
                                    ? d::amountText(m_controller.parsedAmount().value_or(QStringLiteral("0")),
@@ -317,6 +437,7 @@ QWidget* WalletRelayCreateView::form() {
         auto* amount = new QLineEdit(m_controller.amount().get());
         amount->setObjectName(QStringLiteral("wallet_relay_amount"));
         amount->setPlaceholderText(QStringLiteral("0"));
+        if (QWidget* quick = d::quickAmounts(m_controller, presets, amount)) col->addWidget(quick);
         col->addWidget(d::field(zk::tr(QStringLiteral("wallet_send_amount")), amount));
         col->addWidget(amountError);
         auto* memo = new QLineEdit(m_controller.memo().get());
@@ -371,24 +492,16 @@ WalletRelayWaitView::WalletRelayWaitView(WalletRelayWaitController& controller, 
     : QWidget(parent), m_controller(controller) {
     setObjectName(QStringLiteral("wallet_relay_wait"));
     m_stack = new QStackedWidget;
+    WalletRelayWaitController* c = &controller;
+    auto* gate = new VisibilityGate(m_stack, [c] { c->setShown(false); }, [c] { c->setShown(true); });
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_stack);
+    outer->addWidget(gate);
     m_controller.outcome().subscribe(this, [this](WalletRelayWaitOutcome) { rebuild(); });
     m_controller.request().changes(this, [this](const auto&) { rebuild(); });
     m_controller.message().changes(this, [this](const QString&) { rebuild(); });
     m_controller.config().changes(this, [this](const auto&) { rebuild(); });
     m_controller.cancelling().changes(this, [this](bool) { rebuild(); });
-}
-
-void WalletRelayWaitView::showEvent(QShowEvent* e) {
-    QWidget::showEvent(e);
-    m_controller.setShown(true);
-}
-
-void WalletRelayWaitView::hideEvent(QHideEvent* e) {
-    QWidget::hideEvent(e);
-    m_controller.setShown(false);
 }
 
 void WalletRelayWaitView::rebuild() {
@@ -512,9 +625,11 @@ WalletRelayListView::WalletRelayListView(WalletRelayListController& controller, 
     : QWidget(parent), m_controller(controller) {
     setObjectName(QStringLiteral("wallet_relay_list"));
     m_stack = new QStackedWidget;
+    WalletRelayListController* c = &controller;
+    auto* gate = new VisibilityGate(m_stack, [c] { c->setShown(false); }, [c] { c->setShown(true); });
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_stack);
+    outer->addWidget(gate);
     m_controller.phase().subscribe(this, [this](WalletRelayListPhase) {
         rebuild();
         autoOpen();
@@ -523,16 +638,6 @@ WalletRelayListView::WalletRelayListView(WalletRelayListController& controller, 
     m_controller.tick().changes(this, [this](int) { rebuild(); });
     m_controller.canSign().changes(this, [this](bool) { rebuild(); });
     m_controller.openTick().changes(this, [this](int) { autoOpen(); });
-}
-
-void WalletRelayListView::showEvent(QShowEvent* e) {
-    QWidget::showEvent(e);
-    m_controller.setShown(true);
-}
-
-void WalletRelayListView::hideEvent(QHideEvent* e) {
-    QWidget::hideEvent(e);
-    m_controller.setShown(false);
 }
 
 void WalletRelayListView::autoOpen() {

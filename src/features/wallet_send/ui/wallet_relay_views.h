@@ -1,7 +1,9 @@
 // The sign-request pages: create (asset, recipient, amount, memo, the locked
 // form after an uncertain outcome), wait (the request's status and what can be
 // done next), the request list with its cards, and the detail sheet of one
-// request with its sign, continue, reject and cancel actions.
+// request with its sign, continue, reject and cancel actions. The wait and
+// list pages sit in a visibility gate: hidden behind another page they stop
+// polling, and shown again they look at once.
 #pragma once
 
 #include <QString>
@@ -33,10 +35,6 @@ class WalletRelayWaitView : public QWidget {
 public:
     explicit WalletRelayWaitView(WalletRelayWaitController& controller, QWidget* parent = nullptr);
 
-protected:
-    void showEvent(QShowEvent* e) override;
-    void hideEvent(QHideEvent* e) override;
-
 private:
     void rebuild();
     WalletRelayWaitController& m_controller;
@@ -49,10 +47,6 @@ public:
     explicit WalletRelayListView(WalletRelayListController& controller, QWidget* parent = nullptr);
     // The detail sheet of one request, on the window's overlay.
     void openDetail(const QString& reqid);
-
-protected:
-    void showEvent(QShowEvent* e) override;
-    void hideEvent(QHideEvent* e) override;
 
 private:
     void rebuild();

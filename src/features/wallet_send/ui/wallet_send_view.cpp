@@ -183,9 +183,16 @@ QWidget* assetTile(WalletSendController& c, const QList<WalletSendAsset>& assets
 
 struct WalletSendViewSheets {
     static QCoro::Task<> confirm(QPointer<WalletSendView> view) {
-        auto showing = showWalletConfirmSheet(OverlayHost::of(view), &view->m_controller);
-        co_await showing;
+        QPointer<WalletSendController> controller(&view->m_controller);
+        const std::optional<WalletSendPlan> plan = controller->plan().get();
+        auto showing = showWalletConfirmSheet(OverlayHost::of(view), controller);
+        const WalletConfirmResult result = co_await showing;
         if (view) view->m_confirmOpen = false;
+        // The amount field follows the controller's amount.
+        if (result == WalletConfirmResult::recalc && plan && view && controller && !controller->isClosed()) {
+            auto recomputing = controller->recalcAll(*plan);
+            co_await recomputing;
+        }
     }
 };
 
