@@ -24,7 +24,7 @@ BigInt tenTo(int n) {
 enum class Sign { bad, negative, zero, positive };
 
 Sign signOf(QStringView text) {
-    text = text.trimmed();
+    if (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace())) text = text.trimmed();
     bool negative = false;
     if (!text.isEmpty() && (text.front() == QLatin1Char('-') || text.front() == QLatin1Char('+'))) {
         negative = text.front() == QLatin1Char('-');
@@ -86,8 +86,9 @@ public:
                 m_usable = false;
                 return;
             }
-            const auto it = m_folds.constFind(foldedHash(contract));
-            if (it == m_folds.constEnd()) m_folds.insert(foldedHash(contract), i);
+            const quint64 h = foldedHash(contract);
+            const auto it = m_folds.constFind(h);
+            if (it == m_folds.constEnd()) m_folds.insert(h, i);
             else if (list[*it].contract.compare(contract, Qt::CaseInsensitive) != 0) {
                 m_usable = false;  // two contracts, one hash
                 return;
@@ -162,6 +163,19 @@ WalletAsset assetRowOf(const WalletNetwork& network, const WalletToken& token, b
     if (!unpriced && token.user != 2) row.price = prices.of(token.coingecko);
     if (row.balance && row.price) row.fiatCents = WalletFiat::cents(*row.balance, token.decimals, *row.price);
     return row;
+}
+
+WalletNetwork rowNetwork(const WalletNetwork& full) {
+    WalletNetwork out;
+    out.key = full.key;
+    out.name = full.name;
+    out.family = full.family;
+    out.chainId = full.chainId;
+    out.explorer = full.explorer;
+    out.history = full.history;
+    out.parent = full.parent;
+    out.seq = full.seq;
+    return out;
 }
 
 // A canonical integer text of at most 18 digits as a number (the cents our arithmetic writes).
@@ -249,7 +263,9 @@ QList<WalletAsset> walletAssetRows(const QList<WalletNetwork>& networks, const Q
     for (const WalletNetwork& network : networks) count += 1 + network.tokens.size();
     rows.reserve(count);
     d::PriceCache cache(prices, fiat);
-    for (const WalletNetwork& network : networks) {
+    for (const WalletNetwork& full : networks) {
+        // Each row names its own token: its copy of the network leaves the token list out.
+        const WalletNetwork network = d::rowNetwork(full);
         const auto list = balances.constFind(network.key);
         const bool loaded = list != balances.constEnd();
         static const QList<WalletBalance> kNone;
@@ -257,8 +273,8 @@ QList<WalletAsset> walletAssetRows(const QList<WalletNetwork>& networks, const Q
         const auto add = [&](const WalletToken& token) {
             rows.push_back(d::assetRowOf(network, token, loaded, loaded ? index.find(token) : nullptr, cache, unpriced));
         };
-        add(network.native);
-        for (const WalletToken& token : network.tokens) add(token);
+        add(full.native);
+        for (const WalletToken& token : full.tokens) add(token);
     }
     return rows;
 }
