@@ -57,12 +57,6 @@ int bucketOf(const WalletAsset& row) {
     return row.fiatCents ? 0 : 1;
 }
 
-bool asciiOnly(const QString& text) {
-    for (QChar c : text)
-        if (c.unicode() >= 0x80) return false;
-    return true;
-}
-
 // A network's balance list looked up by contract in one pass instead of a
 // scan per token. Without case ("evm") the index hashes the ASCII-lowered
 // characters in place (no lowered copies) and is used only while every
@@ -82,11 +76,12 @@ public:
                 if (!m_exact.contains(contract)) m_exact.insert(contract, i);
                 continue;
             }
-            if (!asciiOnly(contract)) {
+            const std::optional<quint64> folded = foldedHash(contract);
+            if (!folded) {
                 m_usable = false;
                 return;
             }
-            const quint64 h = foldedHash(contract);
+            const quint64 h = *folded;
             const auto it = m_folds.constFind(h);
             if (it == m_folds.constEnd()) m_folds.insert(h, i);
             else if (list[*it].contract.compare(contract, Qt::CaseInsensitive) != 0) {
@@ -97,7 +92,8 @@ public:
     }
 
     const WalletBalance* find(const WalletToken& token) const {
-        if (!m_usable || (m_folded && !asciiOnly(token.contract))) {
+        const std::optional<quint64> folded = m_usable && m_folded ? foldedHash(token.contract) : std::nullopt;
+        if (!m_usable || (m_folded && !folded)) {
             const Qt::CaseSensitivity cs = m_folded ? Qt::CaseInsensitive : Qt::CaseSensitive;
             for (const WalletBalance& entry : m_list)
                 if (entry.contract.compare(token.contract, cs) == 0) return &entry;
@@ -107,21 +103,27 @@ public:
             const auto it = m_exact.constFind(token.contract);
             return it == m_exact.constEnd() ? nullptr : &m_list[*it];
         }
-        const auto it = m_folds.constFind(foldedHash(token.contract));
+        const auto it = m_folds.constFind(*folded);
         if (it == m_folds.constEnd()) return nullptr;
         const WalletBalance& entry = m_list[*it];
         return entry.contract.compare(token.contract, Qt::CaseInsensitive) == 0 ? &entry : nullptr;
     }
 
 private:
-    // FNV-1a over the ASCII-lowered characters.
-    static quint64 foldedHash(const QString& text) {
+    // FNV-1a over the ASCII-lowered characters, in the same pass as the
+    // ASCII check; none for a text with any other character.
+    static std::optional<quint64> foldedHash(const QString& text) {
         quint64 h = 1469598103934665603ull;
-        for (QChar c : text) {
-            ushort u = c.unicode();
-            if (u >= 'A' && u <= 'Z') u = ushort(u + ('a' - 'A'));
+        const QChar* p = text.constData();
+        const QChar* end = p + text.size();
+        char16_t seen = 0;
+        for (; p != end; ++p) {
+            char16_t u = p->unicode();
+            seen |= u;
+            if (u >= u'A' && u <= u'Z') u = char16_t(u + (u'a' - u'A'));
             h = (h ^ u) * 1099511628211ull;
         }
+        if (seen >= 0x80) return std::nullopt;
         return h;
     }
 
@@ -152,9 +154,11 @@ private:
     QHash<QString, std::optional<WalletDecimal>> m_seen;
 };
 
-WalletAsset assetRowOf(const WalletNetwork& network, const WalletToken& token, bool loaded, const WalletBalance* entry,
-                       PriceCache& prices, bool unpriced) {
-    WalletAsset row{network, token, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+// Fills row, made in place by the caller (a row is large: no temporary to move).
+void fillAssetRow(WalletAsset& row, const WalletNetwork& network, const WalletToken& token, bool loaded,
+                  const WalletBalance* entry, PriceCache& prices, bool unpriced) {
+    row.network = network;
+    row.token = token;
     if (loaded) {
         row.balance = entry ? entry->amount : QStringLiteral("0");
         if (entry) row.pending = entry->pending;
@@ -162,6 +166,12 @@ WalletAsset assetRowOf(const WalletNetwork& network, const WalletToken& token, b
     // An unreviewed user-added token is never valued, whatever its price id says.
     if (!unpriced && token.user != 2) row.price = prices.of(token.coingecko);
     if (row.balance && row.price) row.fiatCents = WalletFiat::cents(*row.balance, token.decimals, *row.price);
+}
+
+WalletAsset assetRowOf(const WalletNetwork& network, const WalletToken& token, bool loaded, const WalletBalance* entry,
+                       PriceCache& prices, bool unpriced) {
+    WalletAsset row;
+    fillAssetRow(row, network, token, loaded, entry, prices, unpriced);
     return row;
 }
 
@@ -271,7 +281,7 @@ QList<WalletAsset> walletAssetRows(const QList<WalletNetwork>& networks, const Q
         static const QList<WalletBalance> kNone;
         const d::BalanceIndex index(loaded ? *list : kNone, network.family);
         const auto add = [&](const WalletToken& token) {
-            rows.push_back(d::assetRowOf(network, token, loaded, loaded ? index.find(token) : nullptr, cache, unpriced));
+            d::fillAssetRow(rows.emplace_back(), network, token, loaded, loaded ? index.find(token) : nullptr, cache, unpriced);
         };
         add(full.native);
         for (const WalletToken& token : full.tokens) add(token);
