@@ -113,7 +113,10 @@ void WalletHomeView::rebuild() {
     m_pending = false;
     if (auto* old = qobject_cast<QScrollArea*>(m_stack->currentWidget())) m_scroll = old->verticalScrollBar()->value();
     if (QWidget* old = m_stack->currentWidget())
-        if (auto* rail = old->findChild<WalletAssetRail*>()) m_railMemory = rail->memory();
+        if (auto* rail = old->findChild<WalletAssetRail*>()) {
+            m_railMemory = rail->memory();
+            if (!m_railMemory.lock.isEmpty() && m_railMemory.lockPixels) m_scroll = *m_railMemory.lockPixels;
+        }
     QWidget* page = nullptr;
     switch (m_controller.phase().get()) {
     case WalletPhase::loading: {

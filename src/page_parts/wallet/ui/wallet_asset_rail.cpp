@@ -150,7 +150,8 @@ QString WalletAssetRail::currentKey() const {
 }
 
 WalletRailMemory WalletAssetRail::memory() const {
-    return {currentKey(), m_lockKey.value_or(QString()), m_animating ? std::nullopt : m_lockPixels};
+    // A page rebuilt during a jump stands where the jump was going.
+    return {currentKey(), m_lockKey.value_or(QString()), m_animating ? std::optional<int>(m_jumpTo) : m_lockPixels};
 }
 
 void WalletAssetRail::build() {

@@ -37,7 +37,7 @@ class Cell;
 struct WalletRailMemory {
     QString current;
     QString lock;
-    std::optional<int> lockPixels;
+    std::optional<int> lockPixels;  // mid-jump: the jump's target, where the rebuilt page should stand
 };
 
 struct WalletAssetRailArgs {
