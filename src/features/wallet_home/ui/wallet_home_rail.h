@@ -4,7 +4,7 @@
 #pragma once
 
 #include "page_parts/wallet/ui/wallet_asset_rail.h"
-#include "services/wallet/wallet_assets.h"
+#include "features/wallet_home/wallet_controller.h"
 
 #include <QMap>
 

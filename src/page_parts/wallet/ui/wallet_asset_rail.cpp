@@ -4,6 +4,7 @@
 #include "themes/themes.h"
 #include "widgets/kit_animation.h"
 #include "widgets/kit_ports.h"
+#include "widgets/ui/plain_tool_tip.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QAbstractButton>
@@ -56,7 +57,7 @@ public:
         m_name->setFont(f);
         const int room = WalletAssetRail::kRailWidth - 2 * kCellSideSpace;
         m_name->setText(QFontMetrics(f).elidedText(name, Qt::ElideRight, room));
-        m_name->setToolTip(name);
+        setPlainToolTip(m_name, name);
         m_name->setFixedWidth(room);
         col->addWidget(m_name, 0, Qt::AlignHCenter);
         setSelected(false);
