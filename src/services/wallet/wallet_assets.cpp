@@ -154,11 +154,10 @@ private:
     QHash<QString, std::optional<WalletDecimal>> m_seen;
 };
 
-// Fills row, made in place by the caller (a row is large: no temporary to move).
-void fillAssetRow(WalletAsset& row, const WalletNetwork& network, const WalletToken& token, bool loaded,
-                  const WalletBalance* entry, PriceCache& prices, bool unpriced) {
-    row.network = network;
-    row.token = token;
+// Fills row, made in place with its network and token by the caller (a row is
+// large: no temporary to move).
+void fillAssetRow(WalletAsset& row, bool loaded, const WalletBalance* entry, PriceCache& prices, bool unpriced) {
+    const WalletToken& token = row.token;
     if (loaded) {
         row.balance = entry ? entry->amount : QStringLiteral("0");
         if (entry) row.pending = entry->pending;
@@ -170,8 +169,8 @@ void fillAssetRow(WalletAsset& row, const WalletNetwork& network, const WalletTo
 
 WalletAsset assetRowOf(const WalletNetwork& network, const WalletToken& token, bool loaded, const WalletBalance* entry,
                        PriceCache& prices, bool unpriced) {
-    WalletAsset row;
-    fillAssetRow(row, network, token, loaded, entry, prices, unpriced);
+    WalletAsset row{network, token, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+    fillAssetRow(row, loaded, entry, prices, unpriced);
     return row;
 }
 
@@ -281,7 +280,7 @@ QList<WalletAsset> walletAssetRows(const QList<WalletNetwork>& networks, const Q
         static const QList<WalletBalance> kNone;
         const d::BalanceIndex index(loaded ? *list : kNone, network.family);
         const auto add = [&](const WalletToken& token) {
-            d::fillAssetRow(rows.emplace_back(), network, token, loaded, loaded ? index.find(token) : nullptr, cache, unpriced);
+            d::fillAssetRow(rows.emplace_back(network, token), loaded, loaded ? index.find(token) : nullptr, cache, unpriced);
         };
         add(full.native);
         for (const WalletToken& token : full.tokens) add(token);
@@ -296,7 +295,7 @@ QList<WalletAsset> walletByRank(QList<WalletAsset> rows) {
 
 namespace wallet_assets_detail {
 
-// take(i) gives the kept row i: a copy, or the row itself when the caller handed the list over.
+// take(i) gives the kept row i to copy, or to move when the caller handed the list over.
 template <typename Take>
 QList<WalletAssetSection> sectionsOf(const QList<WalletAsset>& assets, const WalletChainTree& tree, bool showZero, Take take) {
     namespace d = wallet_assets_detail;
@@ -352,13 +351,13 @@ QList<WalletAssetSection> sectionsOf(const QList<WalletAsset>& assets, const Wal
 }  // namespace wallet_assets_detail
 
 QList<WalletAssetSection> walletSections(const QList<WalletAsset>& assets, const WalletChainTree& tree, bool showZero) {
-    return wallet_assets_detail::sectionsOf(assets, tree, showZero, [&](qsizetype i) { return assets[i]; });
+    return wallet_assets_detail::sectionsOf(assets, tree, showZero, [&](qsizetype i) -> const WalletAsset& { return assets[i]; });
 }
 
 QList<WalletAssetSection> walletSections(QList<WalletAsset>&& assets, const WalletChainTree& tree, bool showZero) {
     QList<WalletAsset> owned = std::move(assets);
     WalletAsset* rows = owned.data();  // ours alone: no copy on detach
-    return wallet_assets_detail::sectionsOf(owned, tree, showZero, [rows](qsizetype i) { return std::move(rows[i]); });
+    return wallet_assets_detail::sectionsOf(owned, tree, showZero, [rows](qsizetype i) -> WalletAsset&& { return std::move(rows[i]); });
 }
 
 WalletTotals walletTotals(const QList<WalletAsset>& assets) {
