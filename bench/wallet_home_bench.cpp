@@ -60,6 +60,22 @@ void allSections(benchmark::State& state) {
 }
 BENCHMARK(allSections)->Unit(benchmark::kMicrosecond);
 
+// Its parts: the rows alone, and the sections over rows made once.
+void assetRows(benchmark::State& state) {
+    const Home h = home();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(walletAssetRows(h.networks, h.balances, h.prices, QStringLiteral("usd"), false).size());
+}
+BENCHMARK(assetRows)->Unit(benchmark::kMicrosecond);
+
+void sectionsOnly(benchmark::State& state) {
+    const Home h = home();
+    const WalletChainTree tree(h.networks);
+    const QList<WalletAsset> rows = walletAssetRows(h.networks, h.balances, h.prices, QStringLiteral("usd"), false);
+    for (auto _ : state) benchmark::DoNotOptimize(walletSections(rows, tree, false).size());
+}
+BENCHMARK(sectionsOnly)->Unit(benchmark::kMicrosecond);
+
 WalletTransfer transfer(int i, bool pending) {
     WalletTransfer t;
     t.hash = QStringLiteral("0x%1").arg(i, 64, 16, QLatin1Char('0'));

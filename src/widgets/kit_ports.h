@@ -42,6 +42,7 @@ class Translator;
 class VerifyCodeSender;
 class VideoPrepare;
 class VoiceRecordEngineSource;
+class WalletIconSource;
 struct AppLocationHooks;
 struct TimeSource;
 
@@ -87,6 +88,7 @@ struct KitPorts : ExtensionBag {
     // Pictures and media.
     ExtRef<AppIconSource> appIcons{this, "appIcons"};
     ExtRef<BankLogoSource> bankLogos{this, "bankLogos"};
+    ExtRef<WalletIconSource> walletIcons{this, "walletIcons"};
     ExtRef<BlockUploads> blockUploads{this, "blockUploads"};
     ExtRef<BlockMediaPlatform> blockMedia{this, "blockMedia"};
     ExtRef<VideoPrepare> videoPrepare{this, "videoPrepare"};

@@ -85,6 +85,7 @@
 #include "widgets/kit_account.h"
 #include "widgets/location_services.h"
 #include "widgets/translate_service.h"
+#include "widgets/wallet_icon_source.h"
 #include "widgets/voice_recorder_state.h"
 
 #include <QDateTime>
@@ -241,6 +242,7 @@ QCoro::Task<StartupServices> AppStartup::init() {
     kit.voicePlayback = reg.tryFind<AppVoicePlayback>();
     kit.blockUploads = reg.tryFind<BlockUploads>();
     kit.bankLogos = reg.tryFind<BankLogoSource>();
+    kit.walletIcons = reg.tryFind<WalletIconSource>();
     // needs: the session, the avatar cache's hooks (its reset runs first) and the user repository.
     registerKitAccountPorts(kit, {auth, files.avatars, files.files, session.users, session.authenticator}, ext.session);
     registerKit(reg, kit);  // needs: the kit's session and avatar pictures

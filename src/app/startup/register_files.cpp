@@ -214,7 +214,7 @@ FilesServices registerFiles(FilesDeps deps) {
     out.imageSaver = reg.put(std::make_unique<ImageSaver>(std::move(saver)), {}, true);
 
     // The kit's media neighbours.
-    registerKitMediaPorts(reg, {out.files, &out.urlCaches->bankLogos(), time});
+    registerKitMediaPorts(reg, {out.files, &out.urlCaches->bankLogos(), time, &out.urlCaches->walletIcons()});
     out.blockMedia = registerBlockMedia(reg, deps.host, std::move(deps.dialogs));
 
     // Storage usage: the categories this build holds, and the wipe's "caches" step.

@@ -51,6 +51,11 @@ WalletController::WalletController(WalletHomeDeps deps, QString tag, QObject* pa
                           m_balanceErrors.notifier()}) {
         connect(n, &RxNotifier::changed, this, [this] { bump(); });
     }
+    // The all-networks sections are kept until one of their inputs changes.
+    for (RxNotifier* n : {m_config.notifier(), m_balances.notifier(), m_prices.notifier(), m_fiat.notifier(),
+                          m_addresses.notifier(), m_unregistered.notifier(), m_showZero.notifier(), m_viewNet.notifier()}) {
+        connect(n, &RxNotifier::changed, this, [this] { m_sections.reset(); });
+    }
 }
 
 WalletController::~WalletController() = default;
@@ -156,7 +161,13 @@ QList<WalletAsset> WalletController::assets() const {
 QList<WalletNetwork> WalletController::tabNetworks() const { return WalletChainTree(shownNetworks()).tops(); }
 
 QList<WalletAssetSection> WalletController::allSections() const {
-    return walletSections(assets(), WalletChainTree(shownNetworks()), m_showZero.get());
+    // A page reads them several times per change; the list is shared, not rebuilt.
+    const bool unpricedNow = unpriced();
+    if (!m_sections || m_sectionsUnpriced != unpricedNow) {
+        m_sections = walletSections(assets(), WalletChainTree(shownNetworks()), m_showZero.get());
+        m_sectionsUnpriced = unpricedNow;
+    }
+    return *m_sections;
 }
 
 QList<WalletAsset> WalletController::assetsOf(const QString& networkKey) const {

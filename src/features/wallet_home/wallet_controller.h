@@ -198,6 +198,8 @@ private:
     QMap<WalletNet, WalletConfig> m_configs;
     Rx<WalletNet> m_viewNet{WalletNet::mainnet};
     Rx<bool> m_fellBack{false};
+    mutable std::optional<QList<WalletAssetSection>> m_sections;  // dropped when an input changes
+    mutable bool m_sectionsUnpriced = false;
     std::optional<WalletNet> m_pickedNet;
     QString m_pickedNetSn;
     Rx<std::optional<WalletPrices>> m_prices;

@@ -3,6 +3,7 @@
 #include "core/registry.h"
 #include "services/files/file_service.h"
 #include "services/files/url_media_cache.h"
+#include "services/files/wallet_icon_cache.h"
 #include "widgets/bank_logo.h"
 #include "widgets/block_media_services.h"
 
@@ -91,6 +92,8 @@ void registerKitMediaPorts(Registry& reg, KitMediaDeps deps) {
     reg.bind<BlockUploads>(reg.put(std::make_unique<FileBlockUploads>(deps.files), {}, true), {}, true);
     reg.bind<BankLogoSource>(
         reg.put(std::make_unique<UrlBankLogoSource>(deps.bankLogos, std::move(deps.time)), {}, true), {}, true);
+    if (deps.walletIcons)
+        reg.bind<WalletIconSource>(reg.put(std::make_unique<WalletIconCache>(*deps.walletIcons), {}, true), {}, true);
 }
 
 }  // namespace zk

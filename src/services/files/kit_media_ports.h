@@ -1,7 +1,8 @@
 // The file pipeline's side of the kit's media interfaces: stored-file uploads
-// for the block editor (BlockUploads) and bank-logo bytes from the bank-logo URL
-// cache (BankLogoSource). The kit finds them by interface; the video volume
-// choice is read by the kit straight from VideoVolumePrefs.
+// for the block editor (BlockUploads), bank-logo bytes from the bank-logo URL
+// cache (BankLogoSource) and coin icons from the wallet icon cache
+// (WalletIconSource). The kit finds them by interface; the video volume choice
+// is read by the kit straight from VideoVolumePrefs.
 //
 // This header names none of the kit's types: the kit and the platform both
 // declare a VideoMeta, so start-up (which sees the platform) registers the
@@ -26,9 +27,11 @@ struct KitMediaDeps {
     UrlMediaCache* bankLogos = nullptr;
     // Runs the logo loads' cancel watch.
     TimeSource time;
+    // The wallet icon cache; null: coins and tokens show no remote icon.
+    UrlMediaCache* walletIcons = nullptr;
 };
 
-// Puts the two ports in reg as permanent entries, each bound under its kit
+// Puts the ports in reg as permanent entries, each bound under its kit
 // interface, where the kit finds them.
 void registerKitMediaPorts(Registry& reg, KitMediaDeps deps);
 

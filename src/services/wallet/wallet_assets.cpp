@@ -24,7 +24,7 @@ BigInt tenTo(int n) {
 enum class Sign { bad, negative, zero, positive };
 
 Sign signOf(QStringView text) {
-    text = text.trimmed();
+    if (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace())) text = text.trimmed();
     bool negative = false;
     if (!text.isEmpty() && (text.front() == QLatin1Char('-') || text.front() == QLatin1Char('+'))) {
         negative = text.front() == QLatin1Char('-');
@@ -57,12 +57,6 @@ int bucketOf(const WalletAsset& row) {
     return row.fiatCents ? 0 : 1;
 }
 
-bool asciiOnly(const QString& text) {
-    for (QChar c : text)
-        if (c.unicode() >= 0x80) return false;
-    return true;
-}
-
 // A network's balance list looked up by contract in one pass instead of a
 // scan per token. Without case ("evm") the index hashes the ASCII-lowered
 // characters in place (no lowered copies) and is used only while every
@@ -82,12 +76,14 @@ public:
                 if (!m_exact.contains(contract)) m_exact.insert(contract, i);
                 continue;
             }
-            if (!asciiOnly(contract)) {
+            const std::optional<quint64> folded = foldedHash(contract);
+            if (!folded) {
                 m_usable = false;
                 return;
             }
-            const auto it = m_folds.constFind(foldedHash(contract));
-            if (it == m_folds.constEnd()) m_folds.insert(foldedHash(contract), i);
+            const quint64 h = *folded;
+            const auto it = m_folds.constFind(h);
+            if (it == m_folds.constEnd()) m_folds.insert(h, i);
             else if (list[*it].contract.compare(contract, Qt::CaseInsensitive) != 0) {
                 m_usable = false;  // two contracts, one hash
                 return;
@@ -96,7 +92,8 @@ public:
     }
 
     const WalletBalance* find(const WalletToken& token) const {
-        if (!m_usable || (m_folded && !asciiOnly(token.contract))) {
+        const std::optional<quint64> folded = m_usable && m_folded ? foldedHash(token.contract) : std::nullopt;
+        if (!m_usable || (m_folded && !folded)) {
             const Qt::CaseSensitivity cs = m_folded ? Qt::CaseInsensitive : Qt::CaseSensitive;
             for (const WalletBalance& entry : m_list)
                 if (entry.contract.compare(token.contract, cs) == 0) return &entry;
@@ -106,21 +103,27 @@ public:
             const auto it = m_exact.constFind(token.contract);
             return it == m_exact.constEnd() ? nullptr : &m_list[*it];
         }
-        const auto it = m_folds.constFind(foldedHash(token.contract));
+        const auto it = m_folds.constFind(*folded);
         if (it == m_folds.constEnd()) return nullptr;
         const WalletBalance& entry = m_list[*it];
         return entry.contract.compare(token.contract, Qt::CaseInsensitive) == 0 ? &entry : nullptr;
     }
 
 private:
-    // FNV-1a over the ASCII-lowered characters.
-    static quint64 foldedHash(const QString& text) {
+    // FNV-1a over the ASCII-lowered characters, in the same pass as the
+    // ASCII check; none for a text with any other character.
+    static std::optional<quint64> foldedHash(const QString& text) {
         quint64 h = 1469598103934665603ull;
-        for (QChar c : text) {
-            ushort u = c.unicode();
-            if (u >= 'A' && u <= 'Z') u = ushort(u + ('a' - 'A'));
+        const QChar* p = text.constData();
+        const QChar* end = p + text.size();
+        char16_t seen = 0;
+        for (; p != end; ++p) {
+            char16_t u = p->unicode();
+            seen |= u;
+            if (u >= u'A' && u <= u'Z') u = char16_t(u + (u'a' - u'A'));
             h = (h ^ u) * 1099511628211ull;
         }
+        if (seen >= 0x80) return std::nullopt;
         return h;
     }
 
@@ -151,9 +154,10 @@ private:
     QHash<QString, std::optional<WalletDecimal>> m_seen;
 };
 
-WalletAsset assetRowOf(const WalletNetwork& network, const WalletToken& token, bool loaded, const WalletBalance* entry,
-                       PriceCache& prices, bool unpriced) {
-    WalletAsset row{network, token, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+// Fills row, made in place with its network and token by the caller (a row is
+// large: no temporary to move).
+void fillAssetRow(WalletAsset& row, bool loaded, const WalletBalance* entry, PriceCache& prices, bool unpriced) {
+    const WalletToken& token = row.token;
     if (loaded) {
         row.balance = entry ? entry->amount : QStringLiteral("0");
         if (entry) row.pending = entry->pending;
@@ -161,7 +165,26 @@ WalletAsset assetRowOf(const WalletNetwork& network, const WalletToken& token, b
     // An unreviewed user-added token is never valued, whatever its price id says.
     if (!unpriced && token.user != 2) row.price = prices.of(token.coingecko);
     if (row.balance && row.price) row.fiatCents = WalletFiat::cents(*row.balance, token.decimals, *row.price);
+}
+
+WalletAsset assetRowOf(const WalletNetwork& network, const WalletToken& token, bool loaded, const WalletBalance* entry,
+                       PriceCache& prices, bool unpriced) {
+    WalletAsset row{network, token, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+    fillAssetRow(row, loaded, entry, prices, unpriced);
     return row;
+}
+
+WalletNetwork rowNetwork(const WalletNetwork& full) {
+    WalletNetwork out;
+    out.key = full.key;
+    out.name = full.name;
+    out.family = full.family;
+    out.chainId = full.chainId;
+    out.explorer = full.explorer;
+    out.history = full.history;
+    out.parent = full.parent;
+    out.seq = full.seq;
+    return out;
 }
 
 // A canonical integer text of at most 18 digits as a number (the cents our arithmetic writes).
@@ -249,16 +272,18 @@ QList<WalletAsset> walletAssetRows(const QList<WalletNetwork>& networks, const Q
     for (const WalletNetwork& network : networks) count += 1 + network.tokens.size();
     rows.reserve(count);
     d::PriceCache cache(prices, fiat);
-    for (const WalletNetwork& network : networks) {
+    for (const WalletNetwork& full : networks) {
+        // Each row names its own token: its copy of the network leaves the token list out.
+        const WalletNetwork network = d::rowNetwork(full);
         const auto list = balances.constFind(network.key);
         const bool loaded = list != balances.constEnd();
         static const QList<WalletBalance> kNone;
         const d::BalanceIndex index(loaded ? *list : kNone, network.family);
         const auto add = [&](const WalletToken& token) {
-            rows.push_back(d::assetRowOf(network, token, loaded, loaded ? index.find(token) : nullptr, cache, unpriced));
+            d::fillAssetRow(rows.emplace_back(network, token), loaded, loaded ? index.find(token) : nullptr, cache, unpriced);
         };
-        add(network.native);
-        for (const WalletToken& token : network.tokens) add(token);
+        add(full.native);
+        for (const WalletToken& token : full.tokens) add(token);
     }
     return rows;
 }
@@ -270,7 +295,7 @@ QList<WalletAsset> walletByRank(QList<WalletAsset> rows) {
 
 namespace wallet_assets_detail {
 
-// take(i) gives the kept row i: a copy, or the row itself when the caller handed the list over.
+// take(i) gives the kept row i to copy, or to move when the caller handed the list over.
 template <typename Take>
 QList<WalletAssetSection> sectionsOf(const QList<WalletAsset>& assets, const WalletChainTree& tree, bool showZero, Take take) {
     namespace d = wallet_assets_detail;
@@ -326,13 +351,13 @@ QList<WalletAssetSection> sectionsOf(const QList<WalletAsset>& assets, const Wal
 }  // namespace wallet_assets_detail
 
 QList<WalletAssetSection> walletSections(const QList<WalletAsset>& assets, const WalletChainTree& tree, bool showZero) {
-    return wallet_assets_detail::sectionsOf(assets, tree, showZero, [&](qsizetype i) { return assets[i]; });
+    return wallet_assets_detail::sectionsOf(assets, tree, showZero, [&](qsizetype i) -> const WalletAsset& { return assets[i]; });
 }
 
 QList<WalletAssetSection> walletSections(QList<WalletAsset>&& assets, const WalletChainTree& tree, bool showZero) {
     QList<WalletAsset> owned = std::move(assets);
     WalletAsset* rows = owned.data();  // ours alone: no copy on detach
-    return wallet_assets_detail::sectionsOf(owned, tree, showZero, [rows](qsizetype i) { return std::move(rows[i]); });
+    return wallet_assets_detail::sectionsOf(owned, tree, showZero, [rows](qsizetype i) -> WalletAsset&& { return std::move(rows[i]); });
 }
 
 WalletTotals walletTotals(const QList<WalletAsset>& assets) {

@@ -38,7 +38,9 @@ struct WalletTotals {
 WalletAsset walletAssetRow(const WalletNetwork& network, const WalletToken& token,
                            const QMap<QString, QList<WalletBalance>>& balances, const std::optional<WalletPrices>& prices,
                            const QString& fiat, bool unpriced);
-// Every row of the networks: native coin first, then the tokens in configured order.
+// Every row of the networks: native coin first, then the tokens in configured
+// order. A row's network carries no native coin or token list (the row holds
+// its token), so a row does not copy the whole configuration of its network.
 QList<WalletAsset> walletAssetRows(const QList<WalletNetwork>& networks, const QMap<QString, QList<WalletBalance>>& balances,
                                    const std::optional<WalletPrices>& prices, const QString& fiat, bool unpriced);
 // The first balance entry of the token's contract (any case for "evm").

@@ -15,6 +15,7 @@
 #include "repositories/wallet/wallet_repository.h"
 #include "platform/image/qr_image_decoder.h"
 #include "page_parts/wallet/ui/wallet_address_text.h"
+#include "page_parts/wallet/ui/wallet_asset_rail.h"
 #include "page_parts/wallet/ui/wallet_choice_tile.h"
 #include "page_parts/wallet/ui/wallet_settings_sheets.h"
 #include "page_parts/wallet/wallet_labels.h"
@@ -26,10 +27,12 @@
 #include "services/wallet/wallet_store.h"
 #include "support/manual_time.h"
 #include "peer/auth_peer.h"
+#include "widgets/kit_animation.h"
 #include "widgets/ui/app_switch.h"
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/verify_code_widget.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -112,6 +115,21 @@ TEST_F(WalletHomeWiringTest, AWalletShowsItsAssetsAndTotalAndRefreshesOnTheClock
     EXPECT_FALSE(shown<QWidget>(QStringLiteral("wallet_asset_eth_USDC"), 0)) << "zero balances stay hidden";
     EXPECT_EQ(find<WalletHomes>().live(), QList<WalletHomeHandle*>{home});
     shot(QStringLiteral("wallet-home-02-ready"));
+
+    // The all-networks rail: a tap on Bitcoin jumps there on the app's clock and keeps it lit.
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_all_rail")));
+    auto* cell = shown<QAbstractButton>(QStringLiteral("wallet_rail_btc"));
+    ASSERT_TRUE(cell);
+    cell->click();
+    manual.advance(WalletAssetRail::kJumpMs + KitAnimation::kFrameMs);
+    WalletAssetRail* rail = nullptr;
+    for (auto* r : window->findChildren<WalletAssetRail*>())
+        if (r->isVisible()) rail = r;
+    ASSERT_TRUE(rail);
+    EXPECT_EQ(rail->currentKey(), QStringLiteral("btc"));
+    EXPECT_TRUE(rail->locked());
+    EXPECT_FALSE(rail->animating());
+    shot(QStringLiteral("wallet-home-12-rail-jump"));
 
     ASSERT_TRUE(test::spinUntil([&] { return !home->balancesBusy(); }, 20000));
     int before = count("/wallet/balance");

@@ -153,6 +153,22 @@ TEST_F(WalletControllerTest, AWalletOnThisDeviceIsReadyWithItsAssetsBalancesAndF
     const QList<WalletAssetSection> sections = c.allSections();
     ASSERT_FALSE(sections.isEmpty());
     EXPECT_EQ(sections.first().top.key, QStringLiteral("eth"));
+    // A second read shares the kept list; a changed balance is read at once.
+    EXPECT_EQ(c.allSections().first().groups.constData(), sections.first().groups.constData());
+    const auto rowCount = [](const QList<WalletAssetSection>& list) {
+        qsizetype n = 0;
+        for (const WalletAssetSection& s : list)
+            for (const WalletAssetGroup& g : s.groups) n += g.rows.size();
+        return n;
+    };
+    const qsizetype shown = rowCount(sections);
+    const bool zero = c.showZero().get();
+    c.setShowZero(!zero);
+    const QList<WalletAssetSection> other = c.allSections();
+    EXPECT_NE(other.first().groups.constData(), sections.first().groups.constData()) << "built again after a change";
+    EXPECT_GE(rowCount(other), shown) << "zero rows join";
+    c.setShowZero(zero);
+    EXPECT_EQ(rowCount(c.allSections()), shown);
     // 1.25 ETH at 3012.5 and 25 USDT at 1, 150 TRX at 0.1216, 0.004 BTC at 64250, 2 SOL at 148.75.
     EXPECT_EQ(c.totals().cents, QStringLiteral("436337"));
     EXPECT_FALSE(c.totals().noBalance);

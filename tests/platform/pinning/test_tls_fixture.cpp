@@ -3,6 +3,8 @@
 #include <QCryptographicHash>
 #include <QSslConfiguration>
 
+#include <memory>
+
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
@@ -84,6 +86,45 @@ CountingTlsServer::CountingTlsServer(const TestCert& cert, QObject* parent) : QO
         }
     });
     m_server.listen(QHostAddress::LocalHost, 0);
+}
+
+TlsFileServer::TlsFileServer(const TestCert& cert, QObject* parent) : QObject(parent) {
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.setLocalCertificate(cert.cert);
+    config.setPrivateKey(cert.key);
+    config.setPeerVerifyMode(QSslSocket::VerifyNone);
+    m_server.setSslConfiguration(config);
+    connect(&m_server, &QSslServer::pendingConnectionAvailable, this, [this] {
+        while (auto* s = qobject_cast<QSslSocket*>(m_server.nextPendingConnection())) {
+            s->setParent(this);
+            auto buffer = std::make_shared<QByteArray>();
+            connect(s, &QSslSocket::readyRead, this, [this, s, buffer] {
+                *buffer += s->readAll();
+                const qsizetype end = buffer->indexOf("\r\n\r\n");
+                if (end < 0) return;
+                const QList<QByteArray> line = buffer->left(buffer->indexOf("\r\n")).split(' ');
+                buffer->clear();
+                const QByteArray path = line.size() > 1 ? line[1] : QByteArray();
+                ++m_hits[path];
+                const auto it = m_files.constFind(path);
+                if (it == m_files.cend()) {
+                    s->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                } else {
+                    s->write("HTTP/1.1 200 OK\r\nContent-Type: " + it->type + "\r\nContent-Length: " +
+                             QByteArray::number(it->bytes.size()) + "\r\nConnection: close\r\n\r\n");
+                    s->write(it->bytes);
+                }
+                s->disconnectFromHost();
+            });
+        }
+    });
+    m_server.listen(QHostAddress::LocalHost, 0);
+}
+
+QString TlsFileServer::origin() const { return QStringLiteral("https://127.0.0.1:%1").arg(port()); }
+
+void TlsFileServer::serve(const QByteArray& path, const QByteArray& bytes, const QByteArray& type) {
+    m_files.insert(path, {bytes, type});
 }
 
 CountingTcpServer::CountingTcpServer(QObject* parent) : QObject(parent) {

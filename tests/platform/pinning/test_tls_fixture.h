@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QSslServer>
@@ -33,6 +34,27 @@ public:
 private:
     QSslServer m_server;
     QByteArray m_received;
+};
+
+// A loopback HTTPS server of fixed files: GET of a served path answers its
+// bytes with its type, any other path 404; it counts the requests per path.
+class TlsFileServer : public QObject {
+    Q_OBJECT
+public:
+    explicit TlsFileServer(const TestCert& cert, QObject* parent = nullptr);
+    quint16 port() const { return m_server.serverPort(); }
+    QString origin() const;  // "https://127.0.0.1:<port>"
+    void serve(const QByteArray& path, const QByteArray& bytes, const QByteArray& type = "image/png");
+    int hits(const QByteArray& path) const { return m_hits.value(path); }
+
+private:
+    struct File {
+        QByteArray bytes;
+        QByteArray type;
+    };
+    QSslServer m_server;
+    QHash<QByteArray, File> m_files;
+    QHash<QByteArray, int> m_hits;
 };
 
 // A plain TCP listener that counts connections and bytes (a stand-in proxy).

@@ -1,5 +1,6 @@
 #include "features/wallet_home/ui/wallet_home_view.h"
 #include "page_parts/wallet/ui/wallet_page_frame.h"
+#include "features/wallet_home/ui/wallet_home_rail.h"
 
 #include "core/text/amount_format.h"
 #include "core/translator.h"
@@ -111,6 +112,11 @@ void WalletHomeView::rebuild() {
     namespace d = wallet_home_view_detail;
     m_pending = false;
     if (auto* old = qobject_cast<QScrollArea*>(m_stack->currentWidget())) m_scroll = old->verticalScrollBar()->value();
+    if (QWidget* old = m_stack->currentWidget())
+        if (auto* rail = old->findChild<WalletAssetRail*>()) {
+            m_railMemory = rail->memory();
+            if (!m_railMemory.lock.isEmpty() && m_railMemory.lockPixels) m_scroll = *m_railMemory.lockPixels;
+        }
     QWidget* page = nullptr;
     switch (m_controller.phase().get()) {
     case WalletPhase::loading: {
@@ -358,8 +364,10 @@ QWidget* WalletHomeView::buildAssets() {
     const QString tab = m_controller.tabKey().get();
     bool any = false;
     if (tab.isEmpty() || !std::any_of(tabs.begin(), tabs.end(), [&](const WalletNetwork& n) { return n.key == tab; })) {
-        for (const WalletAssetSection& section : m_controller.allSections()) {
-            for (int i = 0; i < section.groups.size(); ++i) addGroup(section.groups[i], i > 0);
+        QList<WalletAssetSection> sections = m_controller.allSections();
+        if (!sections.isEmpty()) {
+            auto row = [this](const WalletAsset& asset) { return assetRow(asset); };
+            col->addWidget(walletHomeRail({std::move(sections), row, errors, m_railMemory, 640}));
             any = true;
         }
     } else {

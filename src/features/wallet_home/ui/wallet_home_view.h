@@ -11,12 +11,14 @@
 // "wallet_show_zero", notices "wallet_fell_back", "wallet_config_error",
 // "wallet_addr_error", "wallet_repair", "wallet_unregistered" (action
 // "wallet_retry_register"), "wallet_backup_banner", "wallet_relay_banner",
-// "wallet_other_net", "wallet_readonly"; sections "wallet_section_" + network
-// key; rows "wallet_asset_" + network key + "_" + symbol, with
+// "wallet_other_net", "wallet_readonly"; the all-networks rail as
+// WalletAssetRail names it; sections "wallet_section_" + network key; rows
+// "wallet_asset_" + network key + "_" + symbol, with
 // "wallet_asset_balance" and "wallet_asset_fiat" inside.
 #pragma once
 
 #include "features/wallet_home/wallet_controller.h"
+#include "page_parts/wallet/ui/wallet_asset_rail.h"
 
 #include <QWidget>
 
@@ -50,6 +52,7 @@ private:
     QStackedWidget* m_stack = nullptr;
     bool m_pending = false;
     int m_scroll = 0;
+    WalletRailMemory m_railMemory;  // the all-networks rail's highlight across rebuilds
 };
 
 }  // namespace zk

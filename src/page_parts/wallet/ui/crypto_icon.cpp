@@ -1,10 +1,15 @@
 #include "page_parts/wallet/ui/crypto_icon.h"
 
 #include "page_parts/wallet/wallet_icons.h"
+#include "core/uncaught_error.h"
 #include "themes/themes.h"
+#include "widgets/capped_image.h"
+#include "widgets/kit_ports.h"
+#include "widgets/wallet_icon_source.h"
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QSvgRenderer>
 
 #include <algorithm>
@@ -61,14 +66,70 @@ void paintWalletGlyph(QPainter& p, const QRectF& rect, const std::optional<QStri
     crypto_icon_detail::paintInitial(p, rect, symbol);
 }
 
+namespace crypto_icon_detail {
+
+QCoro::Task<> loadRemote(WalletIconSource* source, QPointer<CryptoIcon> self, QString url, DownloadCancel token,
+                         std::function<void(const QByteArray&)> show) {
+    auto loading = source->load(url, token);
+    const std::optional<QByteArray> bytes = co_await loading;
+    // Only the newest load of a mounted icon shows its bytes.
+    if (!self || token.isCancelled() || self->remoteUrl() != url || !bytes) co_return;
+    show(*bytes);
+}
+
+}  // namespace crypto_icon_detail
+
 CryptoIcon::CryptoIcon(QString symbol, qreal size, std::optional<WalletNetwork> network, bool unreviewed, QString iconUrl,
                        QWidget* parent)
     : QWidget(parent), m_symbol(std::move(symbol)), m_size(size), m_network(std::move(network)) {
     const WalletIconChoice choice = walletIconChoice(m_symbol, unreviewed, iconUrl);
+    m_unreviewed = unreviewed;
     m_asset = choice.asset;
     m_remote = choice.remoteUrl;
     setFixedSize(sizeHint());
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    showRemote();
+}
+
+CryptoIcon::~CryptoIcon() { cancelLoad(); }
+
+void CryptoIcon::setRemoteUrl(const QString& url) {
+    const QString next = m_unreviewed ? QString() : url;
+    if (next == m_remote) return;
+    cancelLoad();
+    m_remote = next;
+    m_picture = QImage();
+    update();
+    showRemote();
+}
+
+void CryptoIcon::cancelLoad() {
+    if (m_cancel) m_cancel->cancel();
+    m_cancel.reset();
+}
+
+void CryptoIcon::setBytes(const QByteArray& bytes) {
+    // Decoded at the drawn pixel size, not at the file's; undecodable bytes keep the fallback.
+    const int side = std::max(1, int(std::lround(devicePixelRatioF() * m_size)));
+    m_picture = cappedImage(bytes, side);
+    update();
+}
+
+void CryptoIcon::showRemote() {
+    WalletIconSource* source = m_remote.isEmpty() ? nullptr : kitPort(kitPorts().walletIcons);
+    if (!source) return;
+    if (std::optional<QByteArray> bytes = source->memory(m_remote)) {
+        setBytes(*bytes);
+        return;
+    }
+    DownloadCancel token;
+    m_cancel = token;
+    QPointer<CryptoIcon> self(this);
+    auto show = [self](const QByteArray& bytes) {
+        if (self) self->setBytes(bytes);
+    };
+    runDetached(crypto_icon_detail::loadRemote(source, self, m_remote, token, std::move(show)),
+                QStringLiteral("CryptoIcon.load"));
 }
 
 CryptoIcon* CryptoIcon::token(const WalletToken& token, const std::optional<WalletNetwork>& network, const QString& key,
@@ -90,7 +151,20 @@ void CryptoIcon::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r(0, 0, m_size, m_size);
-    paintWalletGlyph(p, r, m_asset, m_symbol);
+    if (!m_picture.isNull()) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.save();
+        QPainterPath circle;
+        circle.addEllipse(r);
+        p.setClipPath(circle);
+        const QSizeF cover = QSizeF(m_picture.size()).scaled(r.size(), Qt::KeepAspectRatioByExpanding);
+        p.drawImage(QRectF(r.center().x() - cover.width() / 2, r.center().y() - cover.height() / 2, cover.width(),
+                           cover.height()),
+                    m_picture);
+        p.restore();
+    } else {
+        paintWalletGlyph(p, r, m_asset, m_symbol);
+    }
     if (!m_network) return;
     // The chain's badge: a disc of the surface with the network's icon inside.
     const qreal margin = std::clamp(0.04 * m_size, 1.0, 2.0);
