@@ -203,6 +203,7 @@ public:
     void openExtSend(const WalletSource& source);
     void openExtPending(const WalletSource& source);
     void openExtOrphan();
+    void openExtDetail(const WalletSource& source);
     void openExtAlert(const QString& url);
     void dismissExtAlert(const ExtAlert& alert) { launch(dismissExtAlertTask(alert)); }
     QCoro::Task<> dismissExtAlertTask(ExtAlert alert);

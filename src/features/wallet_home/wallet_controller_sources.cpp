@@ -267,6 +267,13 @@ void WalletController::openExtOrphan() {
     go(RouteId::mainWalletSend, wallet_controller_sources_detail::sendPreset({}, {}, m_extOrphan.get()));
 }
 
+void WalletController::openExtDetail(const WalletSource& source) {
+    if (!source.isExternal()) return;
+    QVariantMap args;
+    args.insert(QStringLiteral("address"), source.address);
+    go(RouteId::mainWalletExtDetail, args);
+}
+
 void WalletController::openExtAlert(const QString& url) {
     if (!url.isEmpty() && m_deps.openUrl) m_deps.openUrl(url);
 }
