@@ -12,6 +12,7 @@
 #include "services/wallet/wallet_channel.h"
 #include "services/wallet/wallet_password.h"
 #include "services/wallet/wallet_store.h"
+#include "services/wallet_ext/ext_pending_store.h"
 #include "services/wallet_ext/ext_wallet_service.h"
 #include "widgets/ui/overlay/overlay_host.h"
 
@@ -124,6 +125,56 @@ TEST_F(WalletPayerWiringTest, WithoutALocalWalletTheBoundExternalWalletIsShown) 
     EXPECT_TRUE(home->showsWallet());
     EXPECT_TRUE(home->canCreateLocal());
     EXPECT_TRUE(shown<QWidget>(QStringLiteral("wallet_ready"), 15000)) << "the holdings, not the empty page";
+}
+
+ExtPendingTx pendingFrom(const QString& from) {
+    ExtPendingTx r;
+    r.net = QStringLiteral("mainnet");
+    r.network = QStringLiteral("eth");
+    r.from = from;
+    r.key = ExtPendingTx::keyOf(r.net, r.network, r.from);
+    r.chainId = 1;
+    r.kind = 1;
+    r.to = QStringLiteral("0xfB6916095ca1df60bB79Ce92cE3Ea74c37c5d359");
+    r.amount = QStringLiteral("100");
+    r.symbol = QStringLiteral("ETH");
+    r.decimals = 18;
+    r.txTo = r.to;
+    r.value = QStringLiteral("0x64");
+    r.via = QStringLiteral("wc:topic:7");
+    r.sentAt = 1000;
+    r.source = QStringLiteral("wallet");
+    return r;
+}
+
+TEST_F(WalletPayerWiringTest, OpenPaymentsAndTheWalletsAccountSwitchesShowTheirNotices) {
+    composeSignedIn();
+    ExtWalletService& service = bindAndActivate();
+    ASSERT_TRUE(openRoute(RouteId::mainWallet));
+    WalletController* home = homeShowing({}, QStringLiteral("ext:") + kAddr);
+    ASSERT_TRUE(home);
+    ExtPendingStore store = service.pendingStore(sn);
+    test::await(store.clear());
+
+    // An open payment of the shown address; one of an address no longer bound.
+    test::await(store.put(pendingFrom(kAddr)));
+    ASSERT_TRUE(test::spinUntil([&] { return home->extPending().get(); }, 15000));
+    EXPECT_TRUE(shown<QWidget>(QStringLiteral("wallet_ext_pending_home"), 15000));
+    const QString other = QStringLiteral("0x8617E340B3D01FA5F11F306F4090FD50E238070D");
+    const ExtPendingTx orphan = pendingFrom(other);
+    test::await(store.put(orphan));
+    ASSERT_TRUE(test::spinUntil([&] { return home->extOrphan().get() == orphan.key; }, 15000));
+    EXPECT_TRUE(shown<QWidget>(QStringLiteral("wallet_ext_pending_unbound"), 15000));
+
+    // The wallet app switched to an address the account has not bound; then back to the bound one.
+    Q_EMIT service.accountChanged(other, false);
+    EXPECT_EQ(home->extChangedAddress().get(), other);
+    EXPECT_TRUE(shown<QWidget>(QStringLiteral("wallet_ext_account_changed"), 15000));
+    Q_EMIT service.accountChanged(kAddr, true);
+    ASSERT_TRUE(test::spinUntil([&] { return find<WalletStores>().of(sn).viewSrc() == QStringLiteral("ext:") + kAddr; }, 15000))
+        << "a bound, listed address is selected";
+    test::await(store.clear());
+    ASSERT_TRUE(test::spinUntil([&] { return !home->extPending().get() && home->extOrphan().get().isEmpty(); }, 15000));
 }
 
 }  // namespace wallet_payer_wiring_test
