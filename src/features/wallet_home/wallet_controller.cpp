@@ -634,6 +634,11 @@ void WalletController::openHistory(const QString& networkKey) {
     go(RouteId::mainWalletHistory, args);
 }
 void WalletController::openSend(const QString& networkKey, const QString& contract) {
+    // An external source pays through its own flow, never from the local keys.
+    if (m_source.get().isExternal()) {
+        openExtSend(m_source.get());
+        return;
+    }
     QVariantMap args;
     if (!networkKey.isEmpty()) args.insert(QStringLiteral("network"), networkKey);
     if (!contract.isEmpty()) args.insert(QStringLiteral("contract"), contract);
