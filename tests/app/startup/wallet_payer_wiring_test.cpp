@@ -125,6 +125,16 @@ TEST_F(WalletPayerWiringTest, WithoutALocalWalletTheBoundExternalWalletIsShown) 
     EXPECT_TRUE(home->showsWallet());
     EXPECT_TRUE(home->canCreateLocal());
     EXPECT_TRUE(shown<QWidget>(QStringLiteral("wallet_ready"), 15000)) << "the holdings, not the empty page";
+
+    // External wallets live on the mainnet only: the testnet view lists none and shows the empty page.
+    home->pickNet(WalletNet::testnet);
+    ASSERT_TRUE(test::spinUntil([&] {
+        return home->viewNet().get() == WalletNet::testnet && home->phase().get() == WalletPhase::empty;
+    }, 15000));
+    EXPECT_TRUE(home->sources().isEmpty());
+    EXPECT_FALSE(home->extAvailable());
+    EXPECT_TRUE(home->source().get().isLocal());
+    EXPECT_TRUE(shown<QWidget>(QStringLiteral("wallet_empty"), 15000));
 }
 
 ExtPendingTx pendingFrom(const QString& from) {
