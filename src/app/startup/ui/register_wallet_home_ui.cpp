@@ -16,12 +16,14 @@
 #include "widgets/ui/overlay/overlay_host.h"
 #include "layout/shell_controller.h"
 #include "page_parts/wallet/ui/wallet_settings_sheets.h"
+#include "page_parts/wallet/ui/wallet_source_tile.h"
 #include "platform/oauth/external_launchers.h"
 #include "repositories/wallet/wallet_repository.h"
 #include "routing/navigation.h"
 #include "services/wallet/wallet_homes.h"
 #include "services/wallet/wallet_relay_completer.h"
 #include "services/wallet/wallet_store.h"
+#include "services/wallet_ext/ext_wallet_service.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -111,6 +113,9 @@ void registerWalletHomeUi(Registry& reg, const ShellSlots& shells) {
     base.prefs = &KvBox::defaultBox();
     base.homes = homes;
     base.flushRelay = &d::flushRelay;
+    // Registered with the wallet repository; without it the local wallet is the only payer source.
+    base.ext = reg.tryFind<ExtWalletService>();
+    base.pickSource = [](WalletSourcePick pick) { return showWalletSourceSheet(std::move(pick)); };
 
     auto deps = std::make_shared<WalletHomePagesDeps>();
     deps->main = base;

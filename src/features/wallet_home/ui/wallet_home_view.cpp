@@ -1,4 +1,5 @@
 #include "features/wallet_home/ui/wallet_home_view.h"
+#include "features/wallet_home/ui/wallet_home_source_row.h"
 #include "page_parts/wallet/ui/wallet_page_frame.h"
 #include "features/wallet_home/ui/wallet_home_rail.h"
 
@@ -96,7 +97,10 @@ WalletHomeView::WalletHomeView(WalletController& controller, QWidget* parent) : 
                           m_controller.configError().notifier(), m_controller.addressError().notifier(),
                           m_controller.registering().notifier(), m_controller.needsRepair().notifier(),
                           m_controller.relayCount().notifier(), m_controller.otherNetPending().notifier(),
-                          m_controller.busyText().notifier(), m_controller.soft().notifier()}) {
+                          m_controller.busyText().notifier(), m_controller.soft().notifier(),
+                          m_controller.extPending().notifier(), m_controller.extOrphan().notifier(),
+                          m_controller.extAlerts().notifier(), m_controller.extChangedAddress().notifier(),
+                          m_controller.localSetup().notifier()}) {
         connect(n, &RxNotifier::changed, this, [this] { rebuildSoon(); });
     }
     rebuild();
@@ -144,7 +148,8 @@ void WalletHomeView::rebuild() {
         break;
     }
     case WalletPhase::empty:
-        page = buildEmpty();
+        // An external wallet chosen on an empty home shows its holdings.
+        page = m_controller.source().get().isExternal() ? buildWallet() : buildEmpty();
         break;
     case WalletPhase::readOnly:
     case WalletPhase::ready:
@@ -176,8 +181,12 @@ QWidget* WalletHomeView::buildEmpty() {
     QPushButton* import = d::button(QStringLiteral("wallet_import"), QStringLiteral("wallet_empty_import"), QStringLiteral("outlined"));
     connect(create, &QPushButton::clicked, this, [c] { c->openCreate(); });
     connect(import, &QPushButton::clicked, this, [c] { c->openImport(); });
+    const bool listed = !m_controller.sources().isEmpty() || !m_controller.extOrphan().get().isEmpty() ||
+                        !m_controller.extAlerts().get().isEmpty();
+    if (QWidget* row = listed ? walletHomeSourceRow(m_controller) : nullptr) col->addWidget(row);
     col->addWidget(create);
     col->addWidget(import);
+    if (m_controller.extAvailable()) col->addWidget(walletHomeExtConnectButton(m_controller));
     addNotices(col);
     col->addStretch(1);
     return page;
@@ -188,6 +197,13 @@ void WalletHomeView::addNotices(QVBoxLayout* col) {
     WalletController* c = &m_controller;
     if (m_controller.fellBack().get())
         col->addWidget(d::notice(QStringLiteral("wallet_fell_back"), zk::tr(QStringLiteral("wallet_fell_back")), true));
+    // The local wallet's banners say nothing about an external one.
+    if (m_controller.source().get().isExternal()) {
+        if (!m_controller.configError().get().isEmpty())
+            col->addWidget(d::notice(QStringLiteral("wallet_config_error"), m_controller.configError().get(), true,
+                                     QStringLiteral("wallet_retry"), [c] { c->retryConfig(); }));
+        return;
+    }
     if (m_controller.phase().get() == WalletPhase::empty) {
         if (m_controller.otherNetPending().get() > 0)
             col->addWidget(d::notice(QStringLiteral("wallet_other_net"),
@@ -233,7 +249,9 @@ QWidget* WalletHomeView::buildWallet() {
     QWidget* page = d::column(col);
     page->setObjectName(QStringLiteral("wallet_ready"));
     addNotices(col);
+    if (QWidget* row = walletHomeSourceRow(m_controller)) col->addWidget(row);
     col->addWidget(buildTotal());
+    if (QWidget* pending = walletHomeExtPendingNotice(m_controller)) col->addWidget(pending);
     col->addWidget(buildActions());
     col->addWidget(buildAssets());
     col->addStretch(1);
@@ -303,6 +321,21 @@ QWidget* WalletHomeView::buildActions() {
         std::function<void()> run;
         bool shown;
     };
+    // An external wallet sends through its own flow and is managed on its detail page.
+    if (const std::optional<WalletSource> ext = m_controller.extSource()) {
+        const WalletSource source = *ext;
+        const Action external[] = {
+            {"wallet_send", "wallet_action_send", [c, source] { c->openExtSend(source); }, true},
+            {"wallet_settings", "wallet_action_settings", [c, source] { c->openExtDetail(source); }, true},
+        };
+        for (const Action& a : external) {
+            QPushButton* b = d::button(QString::fromLatin1(a.key), QString::fromLatin1(a.name), QStringLiteral("outlined"));
+            auto run = a.run;
+            connect(b, &QPushButton::clicked, this, [run] { run(); });
+            row->addWidget(b, 1);
+        }
+        return box;
+    }
     const Action actions[] = {
         {"wallet_receive", "wallet_action_receive", [c] { c->openReceive(c->tabKey().get()); }, true},
         {"wallet_send", "wallet_action_send", [c] { c->openSend(c->tabKey().get()); }, ready},
