@@ -101,7 +101,10 @@ protected:
         deps.time = time.source();
         deps.accountSn = [this] { return sn; };
         deps.say = [this](QString text, MessageType) { said << text; };
-        deps.go = [this](RouteId id, QVariantMap) { opened << id; };
+        deps.go = [this](RouteId id, QVariantMap args) {
+            opened << id;
+            openedArgs << args;
+        };
         deps.homes = &homes;
         deps.prefs = &KvBox::open(QStringLiteral("home_test"));
         controller = std::make_unique<WalletController>(deps, std::move(tag));
@@ -133,6 +136,7 @@ protected:
     std::function<void()> onBalance;
     QStringList said;
     QList<RouteId> opened;
+    QList<QVariantMap> openedArgs;
 };
 
 TEST_F(WalletControllerTest, AWalletOnThisDeviceIsReadyWithItsAssetsBalancesAndFiatTotal) {
@@ -296,6 +300,14 @@ TEST_F(WalletControllerTest, TheChosenTabAndTheZeroSwitchAreRememberedAndActions
     settle(c);
     EXPECT_FALSE(c.showZero().get());
     EXPECT_EQ(c.tabNetworks().size(), 4) << "Base sits under Ethereum";
+    // Adding a token asks for one network: the chosen tab's, else the first.
+    for (const QString& tab : {QString(), QStringLiteral("sol")}) {
+        c.selectTab(tab);
+        c.openAddToken();
+        EXPECT_EQ(opened.last(), RouteId::mainWalletAddToken);
+        EXPECT_EQ(openedArgs.last().value(QStringLiteral("network")).toString(),
+                  tab.isEmpty() ? c.tabNetworks().first().key : tab);
+    }
     c.selectTab(QStringLiteral("tron"));
     c.setShowZero(true);
     c.openReceive(c.tabKey().get());
