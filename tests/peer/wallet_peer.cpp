@@ -363,6 +363,15 @@ void WalletPeer::registerDemoAddresses(const QString& sn) {
     setBalance(sn, QStringLiteral("btc_test"), {}, QStringLiteral("100000"));
 }
 
+void WalletPeer::registerDemoFriend(const QString& friendSn) {
+    // The standard test phrase's second addresses: well formed, and not the demo account's own.
+    const QString mainnet = QStringLiteral("mainnet");
+    registerAddress(friendSn, QStringLiteral("evm"), QStringLiteral("0x6Fac4D18c912343BF86fa7049364Dd4E424Ab9C0"), mainnet, 2);
+    registerAddress(friendSn, QStringLiteral("tron"), QStringLiteral("TSeJkUh4Qv67VNFwY8LaAxERygNdy6NQZK"), mainnet, 2);
+    registerAddress(friendSn, QStringLiteral("btc"), QStringLiteral("bc1qnjg0jd8228aq7egyzacy8cys3knf9xvrerkf9g"), mainnet, 2);
+    registerAddress(friendSn, QStringLiteral("sol"), QStringLiteral("Hh8QwFUA6MtVu1qAoq12ucvFHNwCcVTV7hpWjeY1Hztb"), mainnet, 2);
+}
+
 void WalletPeer::seedDemo(const QString& sn, const QString& chain, const QString& net) {
     using namespace wallet_peer_detail;
     const bool test = net == QLatin1String("testnet");

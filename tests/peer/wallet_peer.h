@@ -35,6 +35,9 @@ public:
     QString addressOf(const QString& sn, const QString& chain, const QString& net) const;
     // Registers the demo addresses of every family on both nets.
     void registerDemoAddresses(const QString& sn);
+    // The demo friend's mainnet addresses of every family (others than the demo account's), so
+    // that a transfer from its chat has a recipient; visible to friends.
+    void registerDemoFriend(const QString& friendSn);
     // Demo balances (unless it has some) and three transfers (unless it has a history) of the
     // family's network on net, for the account's registered address of chain.
     void seedDemo(const QString& sn, const QString& chain, const QString& net);
