@@ -251,8 +251,14 @@ int main(int argc, char** argv) {
         const QString sn = parser.value(snOption);
         wallet.registerDemoAddresses(sn);
         for (const char* chain : {"evm", "tron", "btc", "sol"}) wallet.seedDemo(sn, QString::fromLatin1(chain), QStringLiteral("mainnet"));
-        wallet.registerDemoFriend(imFriend.friendOf(sn));
     }
+    // Every account's friend (made at its first connection, whichever way the account came) has
+    // addresses, so a transfer from the friend's chat has somewhere to go.
+    QObject::connect(&imPeer, &zk::peer::ImPeer::connected, [&imFriend, &wallet](const QString& sn) {
+        if (sn.isEmpty() || imFriend.isFriend(sn)) return;
+        imFriend.befriend(sn);
+        wallet.registerDemoFriend(imFriend.friendOf(sn));
+    });
     data.installDemo();
     zk::peer::HomePeer home;
     home.install(peer);
@@ -361,10 +367,8 @@ int main(int argc, char** argv) {
         openLedger(parser.value(snOption));
         openReceive(parser.value(snOption));
     }
-    accounts.onAccountAdded = [&imFriend, &imDirectory, &wallet, openLedger, openReceive](const QString& sn) {
+    accounts.onAccountAdded = [&imFriend, &imDirectory, openLedger, openReceive](const QString& sn) {
         imFriend.befriend(sn);
-        // A transfer from the friend's chat has somewhere to go.
-        wallet.registerDemoFriend(imFriend.friendOf(sn));
         imDirectory.seedDemo(sn);
         openLedger(sn);
         openReceive(sn);
