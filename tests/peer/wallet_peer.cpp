@@ -11,8 +11,6 @@
 #include <secp256k1_recovery.h>
 #include <sodium.h>
 
-#include <boost/multiprecision/cpp_int.hpp>
-
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QRegularExpression>
@@ -932,22 +930,22 @@ SealedReply WalletPeer::broadcast(const Json& body, const QString& sn) {
 
 void WalletPeer::settle(const QString& sn, const QString& network, const Json& config, const QString& net, const QString& txid) {
     using namespace wallet_peer_detail;
-    using Big = boost::multiprecision::cpp_int;
+    const auto big = [](const QString& digits) { return parseBigInt(digits).value_or(BigInt(0)); };
     Account& me = account(sn);
     const Json sent = me.prepared.take(network);
     if (!sent.is_object()) return;
     const QString contract = text(sent, "contract");
-    const auto take = [&](const QString& balanceKey, const Big& less) {
+    const auto take = [&](const QString& balanceKey, const BigInt& less) {
         Json held = me.balances.value(balanceKey, Json{{"amount", "0"}, {"pending", "0"}});
         const QString had = text(held, "amount");
-        const Big left = Big(had.isEmpty() ? std::string("0") : had.toStdString()) - less;
-        held["amount"] = (left < 0 ? Big(0) : left).str();
+        const BigInt left = big(had) - less;
+        held["amount"] = (left < 0 ? BigInt(0) : left).str();
         me.balances.insert(balanceKey, held);
     };
-    const Big amount(text(sent, "amount").toStdString());
+    const BigInt amount = big(text(sent, "amount"));
     take(network + u'|' + contract.toLower(), amount);
     // The fee is paid in the network's coin.
-    if (text(sent, "fee") != QLatin1String("0")) take(network + u'|', Big(text(sent, "fee").toStdString()));
+    if (text(sent, "fee") != QLatin1String("0")) take(network + u'|', big(text(sent, "fee")));
     Json asset = config.value("native", Json::object());
     for (const Json& t : config.value("tokens", Json::array()))
         if (!contract.isEmpty() && text(t, "contract").compare(contract, Qt::CaseInsensitive) == 0) asset = t;
