@@ -363,6 +363,15 @@ void WalletPeer::registerDemoAddresses(const QString& sn) {
     setBalance(sn, QStringLiteral("btc_test"), {}, QStringLiteral("100000"));
 }
 
+void WalletPeer::registerDemoFriend(const QString& friendSn) {
+    // The standard test phrase's second addresses: well formed, and not the demo account's own.
+    const QString mainnet = QStringLiteral("mainnet");
+    registerAddress(friendSn, QStringLiteral("evm"), QStringLiteral("0x6Fac4D18c912343BF86fa7049364Dd4E424Ab9C0"), mainnet, 2);
+    registerAddress(friendSn, QStringLiteral("tron"), QStringLiteral("TSeJkUh4Qv67VNFwY8LaAxERygNdy6NQZK"), mainnet, 2);
+    registerAddress(friendSn, QStringLiteral("btc"), QStringLiteral("bc1qnjg0jd8228aq7egyzacy8cys3knf9xvrerkf9g"), mainnet, 2);
+    registerAddress(friendSn, QStringLiteral("sol"), QStringLiteral("Hh8QwFUA6MtVu1qAoq12ucvFHNwCcVTV7hpWjeY1Hztb"), mainnet, 2);
+}
+
 void WalletPeer::seedDemo(const QString& sn, const QString& chain, const QString& net) {
     using namespace wallet_peer_detail;
     const bool test = net == QLatin1String("testnet");
@@ -829,8 +838,13 @@ SealedReply WalletPeer::prepare(const Json& body, const QString& sn) {
         if (!known) return fail(QStringLiteral("wallet.token_not_found"));
     }
     const bool token = !contract.isEmpty();
+    const auto remember = [&](const QString& fee) {
+        account(sn).prepared.insert(key, Json{{"to", toStd(to)}, {"amount", toStd(text(body, "amount"))},
+                                              {"contract", toStd(contract)}, {"fee", toStd(fee)}});
+    };
     if (family == QLatin1String("evm")) {
         const qint64 gas = token ? 65000 : 21000;
+        remember(QString::number(gas * 30000000000LL));
         return SealedReply::success(Json{{"chain_id", (*n)["chain_id"]},
                                          {"nonce", account(sn).nonce},
                                          {"gas_limit", gas},
@@ -839,6 +853,7 @@ SealedReply WalletPeer::prepare(const Json& body, const QString& sn) {
                                          {"estimated_fee", toStd(QString::number(gas * 30000000000LL))}});
     }
     if (family == QLatin1String("tron")) {
+        remember(token ? QStringLiteral("13844850") : QStringLiteral("268000"));
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
         return SealedReply::success(Json{{"block",
                                           {{"number", 61000000},
@@ -854,6 +869,7 @@ SealedReply WalletPeer::prepare(const Json& body, const QString& sn) {
                                          {"bandwidth_needed", token ? 345 : 268}});
     }
     if (family == QLatin1String("btc")) {
+        remember(QStringLiteral("0"));  // the fee follows the chosen tier; only the amount is taken
         // The outputs held by the registered address.
         Json utxos = Json::array({Json{{"txid", toStd(hex64(from + QStringLiteral("#0")))}, {"vout", 0}, {"value", "150000"}},
                                   Json{{"txid", toStd(hex64(from + QStringLiteral("#1")))}, {"vout", 1}, {"value", "250000"}}});
@@ -869,6 +885,7 @@ SealedReply WalletPeer::prepare(const Json& body, const QString& sn) {
     }
     // Solana: token transfers name both token accounts; a recipient the peer
     // does not know has none yet.
+    remember(token ? QStringLiteral("5080") : QStringLiteral("5002"));
     bool recipientKnown = false;
     for (const Account& a : std::as_const(m_accounts)) recipientKnown = recipientKnown || a.addresses.values().contains(to);
     Json reply{{"last_valid_block_height", 250000000},
@@ -907,7 +924,36 @@ SealedReply WalletPeer::broadcast(const Json& body, const QString& sn) {
     m_txs.insert(txid, key);
     ++account(sn).nonce;
     broadcasts << Json{{"network", toStd(key)}, {"tx", tx}, {"net", toStd(net)}, {"txid", toStd(txid)}};
+    if (settleOnBroadcast) settle(sn, key, *n, net, txid);
     return SealedReply::success(Json{{"txid", toStd(txid)}});
+}
+
+void WalletPeer::settle(const QString& sn, const QString& network, const Json& config, const QString& net, const QString& txid) {
+    using namespace wallet_peer_detail;
+    const auto big = [](const QString& digits) { return parseBigInt(digits).value_or(BigInt(0)); };
+    Account& me = account(sn);
+    const Json sent = me.prepared.take(network);
+    if (!sent.is_object()) return;
+    const QString contract = text(sent, "contract");
+    const auto take = [&](const QString& balanceKey, const BigInt& less) {
+        Json held = me.balances.value(balanceKey, Json{{"amount", "0"}, {"pending", "0"}});
+        const QString had = text(held, "amount");
+        const BigInt left = big(had) - less;
+        held["amount"] = (left < 0 ? BigInt(0) : left).str();
+        me.balances.insert(balanceKey, held);
+    };
+    const BigInt amount = big(text(sent, "amount"));
+    take(network + u'|' + contract.toLower(), amount);
+    // The fee is paid in the network's coin.
+    if (text(sent, "fee") != QLatin1String("0")) take(network + u'|', big(text(sent, "fee")));
+    Json asset = config.value("native", Json::object());
+    for (const Json& t : config.value("tokens", Json::array()))
+        if (!contract.isEmpty() && text(t, "contract").compare(contract, Qt::CaseInsensitive) == 0) asset = t;
+    addHistory(sn, network,
+               Json{{"hash", toStd(txid)}, {"from", toStd(addressOf(sn, text(config, "family"), net))}, {"to", sent["to"]},
+                    {"symbol", asset.value("symbol", Json(""))}, {"contract", toStd(contract)}, {"amount", sent["amount"]},
+                    {"decimals", asset.value("decimals", Json(0))}, {"time", QDateTime::currentSecsSinceEpoch()},
+                    {"direction", "out"}, {"pending", false}});
 }
 
 // Takes over an address another account registered. Behind the step-up plan

@@ -35,11 +35,17 @@ public:
     QString addressOf(const QString& sn, const QString& chain, const QString& net) const;
     // Registers the demo addresses of every family on both nets.
     void registerDemoAddresses(const QString& sn);
+    // The demo friend's mainnet addresses of every family (others than the demo account's), so
+    // that a transfer from its chat has a recipient; visible to friends.
+    void registerDemoFriend(const QString& friendSn);
     // Demo balances (unless it has some) and three transfers (unless it has a history) of the
     // family's network on net, for the account's registered address of chain.
     void seedDemo(const QString& sn, const QString& chain, const QString& net);
     // zemko-peer's: every address an account registers brings its family's demo balances and history.
     bool demoOnRegister = false;
+    // zemko-peer's: a new broadcast of what was last prepared on the network takes its amount (and,
+    // for the coin, its fee) off the balance and shows as a pending outgoing transfer.
+    bool settleOnBroadcast = false;
     // The balance of a token (contract "" for the native coin) of a network.
     void setBalance(const QString& sn, const QString& network, const QString& contract, const QString& amount,
                     const QString& pending = QStringLiteral("0"));
@@ -129,7 +135,9 @@ private:
         QSet<qint64> libAdded{12};          // library tokens of display 2 the account added
         QSet<QString> droppedContracts;     // "network|contract" (lower case) the account removed
         qint64 nonce = 0;
+        QHash<QString, Json> prepared;      // network -> the last prepared {to, amount, contract, fee}
     };
+    void settle(const QString& sn, const QString& network, const Json& config, const QString& net, const QString& txid);
     Account& account(const QString& sn) { return m_accounts[sn]; }
     SealedReply prepare(const Json& body, const QString& sn);
     SealedReply broadcast(const Json& body, const QString& sn);

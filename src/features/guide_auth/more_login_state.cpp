@@ -49,6 +49,11 @@ QCoro::Task<> MoreLoginState::loadCrypto() {
             const Reply<WalletLoginConfig> reply = co_await fetching;
             if (!self) co_return;
             if (reply.value && reply.value->enable) {
+                if (m_ports.walletCapabilityReady) {
+                    auto knowing = m_ports.walletCapabilityReady();
+                    co_await knowing;
+                    if (!self) co_return;
+                }
                 entries.local = m_ports.walletCapable && m_ports.walletCapable() && m_ports.featureOn &&
                                 m_ports.featureOn(QStringLiteral("wallet"));
                 entries.external = reply.value->external.has_value();

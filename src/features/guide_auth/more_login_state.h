@@ -32,8 +32,9 @@ struct CryptoEntries {
 struct MoreLoginPorts {
     std::function<QCoro::Task<Reply<OAuthInfo>>()> providers;
     std::function<QCoro::Task<Reply<WalletLoginConfig>>()> walletConfig;
-    // This host can sign with its own wallet.
+    // This host can sign with its own wallet, read once walletCapabilityReady is done (none: at once).
     std::function<bool()> walletCapable;
+    std::function<QCoro::Task<>()> walletCapabilityReady;
     std::function<bool(const QString& feature)> featureOn;
     // Opens the loopback receiver of a picked provider ahead of its sign-in.
     std::function<void(const QString& provider)> prime;

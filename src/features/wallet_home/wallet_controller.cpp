@@ -676,7 +676,13 @@ void WalletController::openSend(const QString& networkKey, const QString& contra
 }
 void WalletController::openAddToken() {
     QVariantMap args;
-    if (!m_tabKey.get().isEmpty()) args.insert(QStringLiteral("network"), m_tabKey.get());
+    // Tokens are added to one network: from the all-networks tab, to the first.
+    QString network = m_tabKey.get();
+    if (network.isEmpty()) {
+        const QList<WalletNetwork> tabs = tabNetworks();
+        if (!tabs.isEmpty()) network = tabs.first().key;
+    }
+    if (!network.isEmpty()) args.insert(QStringLiteral("network"), network);
     args.insert(QStringLiteral("net"), walletNetText(m_viewNet.get()));
     go(RouteId::mainWalletAddToken, args);
 }

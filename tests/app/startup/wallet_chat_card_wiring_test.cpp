@@ -26,6 +26,7 @@
 #include "peer/im_peer.h"
 #include "peer/object_store.h"
 #include "peer/wallet_peer.h"
+#include "platform/wallet_core/wallet_address.h"
 #include "platform/wallet_core/wallet_test_data.h"
 #include "routing/app_pages.h"
 #include "routing/chat_room.h"
@@ -286,4 +287,40 @@ TEST_F(WalletChatCardWiringTest, ADeviceWithoutTheWalletAsksTheKeyHolderAndTheCh
 }
 
 }  // namespace wallet_chat_card_wiring_test
+// zemko-peer's demo friend can be paid from its chat: each family's address is a
+// usable recipient, and the chat's transfer opens the send page on it.
+TEST_F(WalletChatCardWiringTest, TheDemoFriendHasAnAddressToPayOnEveryFamily) {
+    window = test::await(composeApp({}));
+    ASSERT_NE(window, nullptr);
+    window->resize(1000, 760);
+    passTheLockSetUp();
+    find<Router>().replaceAll(routePath(RouteId::im));
+    signIn(kSn);
+    test::await(find<WalletPassword>().deleteWallet(kSn));
+    const QByteArray key = test::await(find<WalletPassword>().deriveForNewWallet(kSn, kPassword));
+    test::await(find<WalletChannel>().importWallet(kSn, QString::fromUtf8(test::wallet_data::kAbandon), key));
+    wallet.registerDemoAddresses(kSn);
+    const QString friendSn = imFriend.friendOf(kSn);
+    wallet.registerDemoFriend(friendSn);
+    for (const char* family : {"evm", "tron", "btc", "sol"}) {
+        const QString to = wallet.addressOf(friendSn, QString::fromLatin1(family), QStringLiteral("mainnet"));
+        const QString own = wallet.addressOf(kSn, QString::fromLatin1(family), QStringLiteral("mainnet"));
+        EXPECT_EQ(wallet::WalletAddressCheck::check(QString::fromLatin1(family), to, {}, own), std::nullopt) << family;
+    }
+
+    ChatRoomView* view = openRoom(friendSn);
+    ASSERT_NE(view, nullptr);
+    view->controller().startWalletTransfer();
+    QWidget* crypto = shown<QWidget>(QStringLiteral("balance_rail_crypto"));
+    ASSERT_TRUE(crypto);
+    QTest::mouseClick(crypto, Qt::LeftButton, {}, crypto->rect().center());
+    WalletSendController* page = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        page = tryFind<WalletSendController>();
+        return page && page->phase().get() == WalletSendPhase::form;
+    }, 30000)) << (page ? page->error().get().toStdString() : std::string());
+    EXPECT_EQ(page->address().get(), wallet.addressOf(friendSn, QStringLiteral("evm"), QStringLiteral("mainnet")));
+    test::await(find<WalletPassword>().deleteWallet(kSn));
+}
+
 }  // namespace zk

@@ -44,6 +44,12 @@ namespace wallet_home_wiring_test {
 
 const QString kPhrase = QStringLiteral("abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon about");
 
+// Room between the bottom of one shown widget and the top of the one below it.
+int gapBelow(const QWidget* above, const QWidget* below) {
+    const QWidget* top = above->window();
+    return below->mapTo(top, QPoint(0, 0)).y() - (above->mapTo(top, QPoint(0, 0)).y() + above->height());
+}
+
 class WalletHomeWiringTest : public test::WalletSetupAppTest {
 protected:
     // A wallet of the published test phrase, its addresses registered and recorded.
@@ -193,6 +199,9 @@ TEST_F(WalletHomeWiringTest, ReceiveShowsAQrCodeOfTheShownAddressAndHistoryPages
     EXPECT_EQ(address->marks(), (QList<int>{2, 8, 19, 24, 37, 42}));
     EXPECT_EQ(decodeQrImage(qr->grab().toImage()), address->value()) << "the code holds the address shown";
     EXPECT_FALSE(shown<QWidget>(QStringLiteral("wallet_receive_unregistered"), 0));
+    auto* copy = shown<QPushButton>(QStringLiteral("wallet_receive_copy"));
+    ASSERT_TRUE(copy);
+    EXPECT_GE(gapBelow(address, copy), 8) << "the address keeps clear of its copy button";
     shot(QStringLiteral("wallet-home-05-receive"));
 
     safeBack(routePath(RouteId::mainWallet));
@@ -227,6 +236,11 @@ TEST_F(WalletHomeWiringTest, TheSettingsPageShowsEachRegisteredAddressWithWhoMay
     EXPECT_EQ(shown<QPushButton>(QStringLiteral("wallet_set_vis_tron"))->text(), zk::tr(QStringLiteral("wallet_visibility_friends")));
     EXPECT_EQ(valueOf("evm"), 1) << "anything else reads as only me";
     EXPECT_TRUE(shown<QPushButton>(QStringLiteral("wallet_settings_delete")));
+    auto* oldPassword = shown<QWidget>(QStringLiteral("wallet_settings_pw_old"));
+    auto* newPassword = shown<QWidget>(QStringLiteral("wallet_settings_pw_new"));
+    ASSERT_TRUE(oldPassword && newPassword);
+    EXPECT_GE(gapBelow(oldPassword, newPassword), 8) << "the two password fields stand apart";
+    EXPECT_GE(gapBelow(newPassword, shown<QWidget>(QStringLiteral("wallet_settings_pw_submit"))), 8);
     shot(QStringLiteral("wallet-home-07-settings"));
 
     // The picker marks the present choice; another one is saved on the server.

@@ -172,5 +172,20 @@ TEST_F(WalletLoginLocalWiringTest, AWalletMadeOnTheSignInSignsInIsAdoptedUnderTh
     test::await(find<WalletPassword>().deleteWallet(sn));
 }
 
+// A new person finds the wallet sign-in where the login page offers it: the
+// more-options sheet's own-wallet tile, shown because this host's vault signs.
+TEST_F(WalletLoginLocalWiringTest, TheLoginPagesMoreSheetOffersTheOwnWalletAndOpensItsPage) {
+    composeSignedOut();
+    ASSERT_TRUE(find<AppExtensions>().wallet.vault->supportsWalletSigning());
+    ASSERT_TRUE(openRoute(RouteId::guideLogin));
+    click(QStringLiteral("login-more"));
+    auto* local = shown<QPushButton>(QStringLiteral("wallet-login-local"), 30000);
+    ASSERT_TRUE(local) << "the sheet offers only what the host can do";
+    EXPECT_TRUE(shown<QPushButton>(QStringLiteral("wallet-login-external")));
+    windowShot(QStringLiteral("21-wallet-login-more"));
+    local->click();
+    EXPECT_TRUE(shown<QPushButton>(QStringLiteral("wallet-login-create"), 30000));
+}
+
 }  // namespace wallet_login_local_wiring_test
 }  // namespace zk

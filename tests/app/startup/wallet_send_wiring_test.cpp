@@ -7,6 +7,7 @@
 #include "app/startup/wallet_setup_app_test.h"
 #include "features/wallet_send/wallet_send_controller.h"
 #include "features/wallet_send/wallet_send_entry.h"
+#include "page_parts/wallet/ui/wallet_address_text.h"
 #include "platform/wallet_core/wallet_test_data.h"
 #include "routing/navigation.h"
 #include "services/wallet/wallet_channel.h"
@@ -102,7 +103,12 @@ TEST_F(WalletSendWiringTest, ATransferIsConfirmedWithThePasswordSignedByTheVault
     ASSERT_EQ(wallet.broadcasts.size(), 1);
     EXPECT_EQ(page->txid().get(), QString::fromStdString(wallet.broadcasts.first()["txid"].get<std::string>()));
     EXPECT_TRUE(shown<AppNotice>(QStringLiteral("wallet_send_done")));
-    EXPECT_EQ(shown<QLabel>(QStringLiteral("wallet_send_txid"))->text(), page->txid().get());
+    auto* id = shown<WalletAddressText>(QStringLiteral("wallet_send_txid"));
+    ASSERT_TRUE(id);
+    EXPECT_EQ(id->value(), page->txid().get());
+    // Longer than its column, the id takes a second line instead of being cut.
+    ASSERT_GT(id->fontMetrics().horizontalAdvance(page->txid().get()), id->width());
+    EXPECT_GE(id->heightForWidth(id->width()), 2 * id->fontMetrics().lineSpacing());
     EXPECT_TRUE(find<WalletStores>().of(sn).pending().isEmpty());
     shot(QStringLiteral("wallet-send-03-done"));
     click(QStringLiteral("wallet_send_finish"));

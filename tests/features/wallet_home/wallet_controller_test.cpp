@@ -101,7 +101,10 @@ protected:
         deps.time = time.source();
         deps.accountSn = [this] { return sn; };
         deps.say = [this](QString text, MessageType) { said << text; };
-        deps.go = [this](RouteId id, QVariantMap) { opened << id; };
+        deps.go = [this](RouteId id, QVariantMap args) {
+            opened << id;
+            openedArgs << args;
+        };
         deps.homes = &homes;
         deps.prefs = &KvBox::open(QStringLiteral("home_test"));
         deps.flushRelay = [this](QString account) -> QCoro::Task<> {
@@ -138,6 +141,7 @@ protected:
     QStringList said;
     QStringList flushed;  // the accounts the home asked the reporter for
     QList<RouteId> opened;
+    QList<QVariantMap> openedArgs;
 };
 
 TEST_F(WalletControllerTest, AWalletOnThisDeviceIsReadyWithItsAssetsBalancesAndFiatTotal) {
@@ -339,6 +343,14 @@ TEST_F(WalletControllerTest, TheChosenTabAndTheZeroSwitchAreRememberedAndActions
     settle(c);
     EXPECT_FALSE(c.showZero().get());
     EXPECT_EQ(c.tabNetworks().size(), 4) << "Base sits under Ethereum";
+    // Adding a token asks for one network: the chosen tab's, else the first.
+    for (const QString& tab : {QString(), QStringLiteral("sol")}) {
+        c.selectTab(tab);
+        c.openAddToken();
+        EXPECT_EQ(opened.last(), RouteId::mainWalletAddToken);
+        EXPECT_EQ(openedArgs.last().value(QStringLiteral("network")).toString(),
+                  tab.isEmpty() ? c.tabNetworks().first().key : tab);
+    }
     c.selectTab(QStringLiteral("tron"));
     c.setShowZero(true);
     c.openReceive(c.tabKey().get());

@@ -2,6 +2,7 @@
 // own and peer cards, cards of unknown nets and texts that are no card, that
 // its size never follows the verdict, and the detail's notices, ownership line
 // and explorer link against the registered addresses.
+#include "page_parts/wallet/ui/wallet_address_text.h"
 #include "page_parts/wallet/ui/wallet_transfer_bubble.h"
 #include "support/manual_time.h"
 #include "support/test_util.h"
@@ -149,7 +150,12 @@ TEST_F(WalletTransferBubbleTest, ThePeersCardSaysWhetherItPaidTheUsersRegistered
         QCoreApplication::processEvents();
         EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("wallet_card_to_mine")) != nullptr, toUser);
         EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("wallet_card_to_not_mine")) != nullptr, !toUser);
-        EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("wallet_card_txid"))->text(), card->txid);
+        auto* txid = view.findChild<WalletAddressText*>(QStringLiteral("wallet_card_txid"));
+        ASSERT_TRUE(txid);
+        EXPECT_EQ(txid->value(), card->txid);
+        EXPECT_EQ(view.findChild<WalletAddressText*>(QStringLiteral("wallet_card_to"))->value(), card->to);
+        // In a narrow sheet the hash takes more lines instead of running out.
+        EXPECT_GT(txid->heightForWidth(txid->fontMetrics().horizontalAdvance(card->txid) / 2), txid->heightForWidth(4000));
         EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("wallet_card_network"))->text(), QStringLiteral("Ethereum"));
         auto* explorer = view.findChild<QPushButton*>(QStringLiteral("wallet_card_explorer"));
         ASSERT_TRUE(explorer);

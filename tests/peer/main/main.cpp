@@ -247,11 +247,19 @@ int main(int argc, char** argv) {
     zk::peer::WalletPeer wallet;
     wallet.install(peer);
     wallet.demoOnRegister = true;  // a wallet made in the app shows coins and history
+    wallet.settleOnBroadcast = true;  // and a transfer sent from it leaves the balance and shows in the history
     if (parser.isSet(snOption)) {
         const QString sn = parser.value(snOption);
         wallet.registerDemoAddresses(sn);
         for (const char* chain : {"evm", "tron", "btc", "sol"}) wallet.seedDemo(sn, QString::fromLatin1(chain), QStringLiteral("mainnet"));
     }
+    // Every account's friend (made at its first connection, whichever way the account came) has
+    // addresses, so a transfer from the friend's chat has somewhere to go.
+    QObject::connect(&imPeer, &zk::peer::ImPeer::connected, [&imFriend, &wallet](const QString& sn) {
+        if (sn.isEmpty() || imFriend.isFriend(sn)) return;
+        imFriend.befriend(sn);
+        wallet.registerDemoFriend(imFriend.friendOf(sn));
+    });
     data.installDemo();
     zk::peer::HomePeer home;
     home.install(peer);

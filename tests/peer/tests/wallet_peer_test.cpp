@@ -147,5 +147,46 @@ TEST(WalletPeerTest, ARegisteredAddressBringsDemoCoinsAndHistoryWhenAsked) {
     EXPECT_EQ(history(fresh).size(), 3u) << "seeded once";
 }
 
+TEST(WalletPeerTest, ASettledBroadcastTakesThePreparedAmountAndFeeAndShowsInTheHistory) {
+    WalletPeer wallet;
+    wallet.settleOnBroadcast = true;
+    const QString sn = QStringLiteral("1001");
+    wallet.registerDemoAddresses(sn);  // 1.25 ETH and 25 USDT
+    const QString usdt = QStringLiteral("0xdAC17F958D2ee523a2206206994597C13D831ec7");
+    const auto balanceOf = [&](const QString& contract) {
+        const Json list = valueOf(wallet.answer(QStringLiteral("/wallet/balance"), Json{{"network", "eth"}, {"net", "mainnet"}}, sn));
+        for (const Json& b : list)
+            if (QString::fromStdString(b.value("contract", std::string())).compare(contract, Qt::CaseInsensitive) == 0)
+                return b.value("amount", std::string());
+        return std::string();
+    };
+    const auto send = [&](const QString& contract, const char* amount, const char* tx) {
+        const Json prepared = valueOf(wallet.answer(
+            QStringLiteral("/wallet/prepare"),
+            Json{{"network", "eth"}, {"to", "0x6Fac4D18c912343BF86fa7049364Dd4E424Ab9C0"}, {"contract", toStd(contract)},
+                 {"amount", amount}, {"net", "mainnet"}},
+            sn));
+        EXPECT_TRUE(prepared.contains("estimated_fee"));
+        return valueOf(wallet.answer(QStringLiteral("/wallet/broadcast"), Json{{"network", "eth"}, {"tx", tx}, {"net", "mainnet"}}, sn));
+    };
+    send({}, "10000000000000000", "0x02aa");
+    EXPECT_EQ(balanceOf({}), "1239370000000000000") << "0.01 ETH and 21000 gas at 30 gwei";
+    send(usdt, "5000000", "0x02bb");
+    EXPECT_EQ(balanceOf(usdt), "20000000");
+    EXPECT_EQ(balanceOf({}), "1237420000000000000") << "the token's fee is paid in ether";
+    // The same bytes again are known, not paid twice.
+    wallet.answer(QStringLiteral("/wallet/broadcast"), Json{{"network", "eth"}, {"tx", "0x02bb"}, {"net", "mainnet"}}, sn);
+    EXPECT_EQ(balanceOf(usdt), "20000000");
+    const Json items = valueOf(wallet.answer(QStringLiteral("/wallet/history"), Json{{"network", "eth"}, {"net", "mainnet"}}, sn))["items"];
+    ASSERT_EQ(items.size(), 2u);
+    QStringList seen;
+    for (const Json& item : items) {
+        EXPECT_EQ(item["direction"], "out");
+        seen << QString::fromStdString(item["symbol"].get<std::string>() + " " + item["amount"].get<std::string>());
+    }
+    seen.sort();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("ETH 10000000000000000"), QStringLiteral("USDT 5000000")}));
+}
+
 }  // namespace
 }  // namespace zk::peer

@@ -102,6 +102,7 @@ void registerSigninPages(const SigninUiDeps& deps, LoginView::Footer loginFooter
     guide.walletLogin = deps.walletLogin;
     guide.gate = deps.gate;
     guide.stepUp = deps.stepUp;
+    guide.wallet = deps.wallet;
     if (const SessionArea* session = deps.session) {
         // Asked when the login page opens: the window phase has filled the prompts by then.
         guide.oauthHooks = [session] { return oauthLoginHooks(*session); };

@@ -17,6 +17,7 @@
 #include "routing/navigation.h"
 #include "routing/route_binding.h"
 #include "services/oauth/oauth_login_flow.h"
+#include "services/step_up/wallet_ports.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_icons.h"
 
@@ -39,8 +40,13 @@ MoreLoginPorts morePorts(const GuideAuthPagesDeps& deps) {
         auto asking = walletLogin->config();
         co_return co_await asking;
     };
-    // No wallet signs on this host yet.
-    ports.walletCapable = [] { return false; };
+    WalletPorts* wallet = deps.wallet;
+    ports.walletCapable = [wallet] { return wallet && wallet->vault && wallet->vault->supportsWalletSigning(); };
+    ports.walletCapabilityReady = [wallet]() -> QCoro::Task<> {
+        if (!wallet || !wallet->vault) co_return;
+        auto knowing = wallet->vault->capabilityReady();
+        co_await knowing;
+    };
     ports.featureOn = [](const QString& key) { return FeatureGate::isOn(key); };
     OAuthReceivers* receivers = deps.oauthReceivers;
     ports.prime = [receivers](const QString& provider) {

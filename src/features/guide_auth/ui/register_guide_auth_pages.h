@@ -21,6 +21,7 @@ class SignKeyStore;
 class WalletLoginRepository;
 struct OAuthLoginHooks;
 struct StepUpParts;
+struct WalletPorts;
 
 // What the pages are built with. The pages are registered before the window
 // exists: what the window brings (the step-up dialog, the overlay) is read
@@ -35,6 +36,8 @@ struct GuideAuthPagesDeps {
     WalletLoginRepository* walletLogin = nullptr;
     FeatureGate* gate = nullptr;
     const StepUpParts* stepUp = nullptr;
+    // The device's wallet: whether this host signs with its own keys (none: it does not).
+    WalletPorts* wallet = nullptr;
     // The login page's sign-in with an identity provider: its hooks, asked
     // when the page opens (none: a flow that can do nothing), and the
     // receivers the more-options sheet primes at a provider's pick.

@@ -155,6 +155,7 @@ QWidget* WalletReceiveView::buildReady() {
         col->addWidget(d::notice(QStringLiteral("wallet_receive_unregistered"), zk::tr(QStringLiteral("wallet_receive_unregistered")), true,
                                  AppIcon::warning));
     auto* card = new AppFormCard;
+    card->column()->setSpacing(12);  // the address keeps clear of the QR code and the button
     auto* head = new QLabel(network->name);
     head->setObjectName(QStringLiteral("wallet_receive_network"));
     head->setTextFormat(Qt::PlainText);

@@ -97,6 +97,7 @@ QWidget* WalletSettingsView::buildReady() {
 
     if (c->keyItems()) {
         auto* security = new AppFormCard;
+        security->column()->setSpacing(8);  // the password fields apart from each other and the button
         security->addChild(d::heading(zk::tr(QStringLiteral("wallet_settings_security"))));
         auto* backup = new QPushButton(zk::tr(c->backedUp().get() ? QStringLiteral("wallet_settings_backed_up")
                                                                   : QStringLiteral("wallet_settings_backup_now")));
@@ -140,6 +141,7 @@ QWidget* WalletSettingsView::buildReady() {
     }
 
     auto* visibility = new AppFormCard;
+    visibility->column()->setSpacing(8);
     visibility->addChild(d::heading(zk::tr(QStringLiteral("wallet_settings_visibility"))));
     if (!c->listError().get().isEmpty()) {
         auto* err = new QLabel(c->listError().get());

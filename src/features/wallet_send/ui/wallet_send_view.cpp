@@ -1,4 +1,5 @@
 #include "features/wallet_send/ui/wallet_send_view.h"
+#include "page_parts/wallet/ui/wallet_address_text.h"
 #include "page_parts/wallet/ui/wallet_page_frame.h"
 
 #include "core/text/amount_format.h"
@@ -355,9 +356,14 @@ QWidget* WalletSendView::donePage() {
     col->addWidget(d::notice(zk::tr(QStringLiteral("wallet_send_done")), QStringLiteral("wallet_send_done"), false));
     if (m_controller.prevFound())
         col->addWidget(d::notice(zk::tr(QStringLiteral("wallet_send_prev_found")), QStringLiteral("wallet_send_prev_found"), true));
-    auto* id = d::paragraph(m_controller.txid().get(), QStringLiteral("secondary"), QStringLiteral("wallet_send_txid"));
-    id->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    col->addWidget(id);
+    // The id wraps within the column rather than running out of it.
+    WalletAddressTextArgs id;
+    id.text = m_controller.txid().get();
+    id.kind = WalletAddressKind::hash;
+    id.pointSize = 12;
+    id.selectable = true;
+    id.key = QStringLiteral("wallet_send_txid");
+    col->addWidget(new WalletAddressText(id));
     if (const std::optional<QString> url = m_controller.txUrl()) {
         QPushButton* open = d::button(QStringLiteral("wallet_send_explorer"), QStringLiteral("wallet_send_explorer"),
                                       QStringLiteral("outlined"));

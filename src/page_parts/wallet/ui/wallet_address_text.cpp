@@ -5,10 +5,30 @@
 #include "themes/themes.h"
 #include "widgets/ui/text_scale.h"
 
+#include <QClipboard>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QFontDatabase>
 
 namespace zk {
+
+namespace wallet_address_text_detail {
+
+constexpr QChar kBreak(0x200B);  // zero width space: a line may break here
+
+// The text with a break chance between any two characters, so an address or a
+// hash longer than its line wraps instead of running out of the box.
+QString breakable(const QString& text) {
+    QString out;
+    out.reserve(text.size() * 2);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (i > 0 && !text[i].isSpace() && !text[i - 1].isSpace()) out += kBreak;
+        out += text[i];
+    }
+    return out;
+}
+
+}  // namespace wallet_address_text_detail
 
 WalletAddressText::WalletAddressText(WalletAddressTextArgs args, QWidget* parent) : QLabel(parent), m_args(std::move(args)) {
     if (!m_args.key.isEmpty()) setObjectName(m_args.key);
@@ -20,7 +40,18 @@ WalletAddressText::WalletAddressText(WalletAddressTextArgs args, QWidget* parent
     setWordWrap(true);
     setAlignment(m_args.align);
     if (m_args.tone == WalletAddressTone::muted) setProperty("textRole", QStringLiteral("secondary"));
-    if (m_args.selectable) setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    if (m_args.selectable) {
+        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        // A selection copied from here carries the break chances: the clipboard gets the bare text.
+        if (QClipboard* clipboard = QGuiApplication::clipboard())
+            connect(clipboard, &QClipboard::dataChanged, this, [this, clipboard] {
+                const QString copied = clipboard->text();
+                if (!copied.contains(wallet_address_text_detail::kBreak)) return;
+                QString bare = copied;
+                bare.remove(wallet_address_text_detail::kBreak);
+                if (!bare.isEmpty() && m_args.text.contains(bare)) clipboard->setText(bare);
+            });
+    }
     render();
 }
 
@@ -36,9 +67,10 @@ void WalletAddressText::render() {
     f.setStyleHint(QFont::Monospace);
     f.setPointSizeF(KitTextScale::points(m_args.pointSize));
     if (font() != f) setFont(f);
+    namespace d = wallet_address_text_detail;
     if (m_marks.isEmpty()) {
         setTextFormat(Qt::PlainText);
-        setText(m_args.text);
+        setText(d::breakable(m_args.text));
         return;
     }
     // Only printable ASCII gets marks, and every run is escaped.
@@ -48,12 +80,13 @@ void WalletAddressText::render() {
     for (qsizetype i = 0; i + 1 < m_marks.size(); i += 2) {
         const int start = m_marks[i];
         const int end = m_marks[i + 1];
-        if (start > at) html += m_args.text.mid(at, start - at).toHtmlEscaped();
-        html += QStringLiteral("<b style=\"color:%1\">").arg(danger) + m_args.text.mid(start, end - start).toHtmlEscaped() +
-                QStringLiteral("</b>");
+        if (start > at) html += d::breakable(m_args.text.mid(at, start - at)).toHtmlEscaped() + d::kBreak;
+        html += QStringLiteral("<b style=\"color:%1\">").arg(danger) +
+                d::breakable(m_args.text.mid(start, end - start)).toHtmlEscaped() + QStringLiteral("</b>");
         at = end;
+        if (at < m_args.text.size()) html += d::kBreak;
     }
-    if (at < m_args.text.size()) html += m_args.text.mid(at).toHtmlEscaped();
+    if (at < m_args.text.size()) html += d::breakable(m_args.text.mid(at)).toHtmlEscaped();
     setTextFormat(Qt::RichText);
     setText(html);
 }

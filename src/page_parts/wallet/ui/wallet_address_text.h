@@ -1,7 +1,8 @@
 // The one display of a chain address, a transaction hash or a safety code: a
 // monospace text whose compared parts (walletAddressMarks, walletSafetyCodeMarks)
 // are bold in the theme's danger colour, so a swapped address stands out.
-// The text is shown unchanged; a hash is never marked.
+// The text is shown unchanged; a hash is never marked. It may wrap between any
+// two characters, and a selection copied from it reaches the clipboard bare.
 #pragma once
 
 #include <QLabel>

@@ -2,6 +2,7 @@
 
 #include "core/translator.h"
 #include "core/uncaught_error.h"
+#include "page_parts/wallet/ui/wallet_address_text.h"
 #include "themes/themes.h"
 #include "widgets/badge_tone.h"
 #include "widgets/ui/app_badge.h"
@@ -251,9 +252,14 @@ void WalletCardDetailView::rebuild() {
                                  d::label(judge.networkName(), QStringLiteral("wallet_card_network"))));
     auto* addrCard = new AppFormCard;
     addrCard->setObjectName(QStringLiteral("wallet_card_addr_card"));
-    QLabel* to = d::label(card.to, QStringLiteral("wallet_card_to"));
-    to->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    addrCard->addChild(d::field(QStringLiteral("wallet_send_to"), to));
+    addrCard->column()->setSpacing(8);  // the recipient and the hash apart
+    // Both wrap in the sheet rather than running out of it.
+    WalletAddressTextArgs to;
+    to.text = card.to;
+    to.pointSize = 12;
+    to.selectable = true;
+    to.key = QStringLiteral("wallet_card_to");
+    addrCard->addChild(d::field(QStringLiteral("wallet_send_to"), new WalletAddressText(to)));
     const QString ownership = m_detail.ownershipKey();
     if (ownership == QLatin1String("wallet_ext_card_mine")) {
         addrCard->addChild(d::label(zk::tr(QStringLiteral("wallet_ext_card_mine")), QStringLiteral("wallet_card_to_ext_mine"), QStringLiteral("secondary")));
@@ -267,9 +273,13 @@ void WalletCardDetailView::rebuild() {
         notMine->setFont(semi);
         addrCard->addChild(notMine);
     }
-    QLabel* txid = d::label(card.txid, QStringLiteral("wallet_card_txid"));
-    txid->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    addrCard->addChild(d::field(QStringLiteral("wallet_send_txid"), txid));
+    WalletAddressTextArgs txid;
+    txid.text = card.txid;
+    txid.kind = WalletAddressKind::hash;
+    txid.pointSize = 12;
+    txid.selectable = true;
+    txid.key = QStringLiteral("wallet_card_txid");
+    addrCard->addChild(d::field(QStringLiteral("wallet_send_txid"), new WalletAddressText(txid)));
     m_column->addWidget(addrCard);
     if (judge.url()) {
         auto* explorer = new QPushButton(zk::tr(QStringLiteral("wallet_send_explorer")));
