@@ -48,7 +48,7 @@ WalletController::WalletController(WalletHomeDeps deps, QString tag, QObject* pa
     // Every observable a derived row reads moves the revision on.
     for (RxNotifier* n : {m_config.notifier(), m_balances.notifier(), m_prices.notifier(), m_fiat.notifier(),
                           m_addresses.notifier(), m_unregistered.notifier(), m_showZero.notifier(), m_tabKey.notifier(),
-                          m_balanceErrors.notifier()}) {
+                          m_balanceErrors.notifier(), m_source.notifier(), m_extRevision.notifier()}) {
         connect(n, &RxNotifier::changed, this, [this] { bump(); });
     }
 }
@@ -75,12 +75,14 @@ void WalletController::onInit() {
         m_showZero.set(zero.is_boolean() && zero.get<bool>());
     }
     if (m_deps.homes) m_deps.homes->add(this, m_tag);
+    bindExt();
     launch(load());
 }
 
 void WalletController::onClose() {
     m_closed = true;
     stopTimers();
+    unbindExt();
     if (m_deps.homes) m_deps.homes->remove(this);
     if (m_deps.lifecycle) disconnect(m_deps.lifecycle, nullptr, this, nullptr);
     if (m_autoLock) m_autoLock->dispose();
@@ -111,7 +113,7 @@ bool WalletController::canOpenOtherNet() const { return otherNet() == WalletNet:
 
 bool WalletController::showsWallet() const {
     const WalletPhase p = m_phase.get();
-    return p == WalletPhase::ready || p == WalletPhase::readOnly;
+    return p == WalletPhase::ready || p == WalletPhase::readOnly || (p == WalletPhase::empty && m_source.get().isExternal());
 }
 
 QString WalletController::msg(const Result& result) const {
@@ -138,9 +140,12 @@ QStringList WalletController::families() const {
     return out;
 }
 
-QList<WalletNetwork> WalletController::shownNetworks() const {
+QList<WalletNetwork> WalletController::shownNetworks() const { return netsOf(m_source.get()); }
+
+QList<WalletNetwork> WalletController::netsOf(const WalletSource& source) const {
     QList<WalletNetwork> out;
     if (!m_config.get()) return out;
+    if (source.isExternal()) return extNetworks(source);
     const QMap<QString, QString>& addresses = m_addresses.get();
     for (const WalletNetwork& n : m_config.get()->networks) {
         if (addresses.value(n.family).isEmpty() || m_unregistered.get().contains(n.family)) continue;
@@ -292,8 +297,16 @@ QCoro::Task<> WalletController::load() {
         m_addresses.set({});
         m_unregistered.set({});
         m_phase.set(WalletPhase::empty);
-        refreshOtherNet();
-        co_return;
+        resolveSource(false);
+        launch(extOnLoad());
+        if (!m_source.get().isExternal()) {
+            refreshOtherNet();
+            co_return;
+        }
+    }
+    if (m_phase.get() != WalletPhase::empty) {
+        resolveSource(false);
+        launch(extOnLoad());
     }
 
     refreshOtherNet();
@@ -434,17 +447,19 @@ QCoro::Task<> WalletController::refreshBalances() {
     const quint64 gen = m_gen.current();
     const QString sn = m_sn;
     const WalletNet net = m_viewNet.get();
-    const QList<WalletNetwork> networks = shownNetworks();
+    const WalletSource source = m_source.get();
+    const QList<WalletNetwork> networks = netsOf(source);
+    const QString address = source.isExternal() ? source.address : QString();
     std::exception_ptr error;
     try {
         std::vector<QCoro::Task<Reply<QList<WalletBalance>>>> requests;
-        for (const WalletNetwork& n : networks) requests.push_back(m_deps.repo->balance(n.key, net));
+        for (const WalletNetwork& n : networks) requests.push_back(m_deps.repo->balance(n.key, net, address));
         QList<Reply<QList<WalletBalance>>> replies;
         for (auto& request : requests) {
             Reply<QList<WalletBalance>> reply = co_await request;
             replies.push_back(std::move(reply));
         }
-        if (guard && !stale(gen) && m_deps.accountSn() == sn) {
+        if (guard && !stale(gen) && m_deps.accountSn() == sn && m_source.get().key() == source.key()) {
             QMap<QString, QList<WalletBalance>> balances;
             QMap<QString, QString> errors;
             for (qsizetype i = 0; i < networks.size(); ++i) {

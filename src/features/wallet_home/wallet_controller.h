@@ -14,11 +14,13 @@
 #include "models/wallet/wallet_amount.h"
 #include "models/wallet/wallet_config.h"
 #include "models/wallet/wallet_net.h"
+#include "models/wallet/wallet_source.h"
 #include "routing/app_pages.h"
 #include "services/step_up/wallet_ports.h"
 #include "services/wallet/wallet_assets.h"
 #include "services/wallet/wallet_channel.h"
 #include "services/wallet/wallet_homes.h"
+#include "services/wallet_ext/ext_pending_doc.h"
 
 #include <QMap>
 #include <QStringList>
@@ -32,6 +34,7 @@ namespace zk {
 
 class KvBox;
 class PageChrome;
+class ExtWalletService;
 class ShellSlot;
 class WalletAutoLock;
 class WalletRepository;
@@ -56,7 +59,20 @@ struct WalletHomeDeps {
     KvBox* prefs = nullptr;                    // the device's default box; none: nothing remembered
     WalletHomes* homes = nullptr;              // none: not listed among the live homes
     const ShellSlot* shell = nullptr;          // the bar of the shell the page sits in
+    ExtWalletService* ext = nullptr;           // none: the local wallet is the only payer source
+    // The payer source sheet; none: the source cannot be picked.
+    std::function<QCoro::Task<std::optional<WalletSource>>(WalletSourcePick)> pickSource;
 };
+
+// The networks an external source may pay on: the configured EVM networks with a chain id that
+// the WalletConnect configuration lists, only its verified chain for a one-chain address.
+QList<WalletNetwork> walletExtNetworks(const WalletConfig& config, const QStringList& wcNetworks, const WalletSource& source);
+// The first configured EVM network's name for the chain, else "eip155:" and the id.
+QString walletExtChainName(const std::optional<WalletConfig>& config, qint64 chainId);
+// The source the home shows: the local one while setting it up on an empty home, else the
+// stored pick when listed, else the local one when it exists, else the first listed one.
+WalletSource walletChooseSource(const QList<WalletSource>& sources, const QString& stored, bool localSetupOnEmpty,
+                                bool hasLocal);
 
 class WalletController : public BaseController, public WalletHomeHandle {
     Q_OBJECT
@@ -95,6 +111,15 @@ public:
     const Rx<int>& otherNetPending() const { return m_otherNetPending; }
     const Rx<QString>& tabKey() const { return m_tabKey; }
     const Rx<bool>& showZero() const { return m_showZero; }
+    // Payer sources and external wallets.
+    const Rx<WalletSource>& source() const { return m_source; }
+    const Rx<bool>& localSetup() const { return m_localSetup; }
+    const Rx<bool>& extPending() const { return m_extPending; }
+    const Rx<QString>& extOrphan() const { return m_extOrphan; }
+    const Rx<QList<ExtAlert>>& extAlerts() const { return m_extAlerts; }
+    const Rx<QString>& extChangedAddress() const { return m_extChangedAddress; }
+    // Moves on whenever the external-wallet service's list, list state or connections change.
+    const Rx<int>& extRevision() const { return m_extRevision; }
     // Any of the above changed: views that draw derived rows rebuild on it.
     const Rx<int>& revision() const { return m_revision; }
     const QString& tag() const { return m_tag; }
@@ -107,6 +132,23 @@ public:
     bool canOpenOtherNet() const;
     bool showsWallet() const;
     bool closed() const { return m_closed; }
+
+    ExtWalletService* ext() const { return m_deps.ext; }
+    bool hasLocal() const;
+    bool extVisible() const { return m_viewNet.get() == WalletNet::mainnet; }
+    bool extAvailable() const;
+    QList<WalletSource> sources() const;
+    bool sourceTappable() const;
+    std::optional<WalletSource> extSource() const;
+    bool canCreateLocal() const { return m_phase.get() == WalletPhase::empty && m_canSign; }
+    bool extListFailed() const;
+    bool showExtListError() const;
+    QList<WalletNetwork> extNetworks(const WalletSource& source) const;
+    QString extChainName(qint64 chainId) const { return walletExtChainName(m_config.get(), chainId); }
+    QString sourceAsset(const WalletSource& source) const;
+    QString extAlertUrl(const ExtAlert& alert) const;
+    // The history and receive pages' argument for an external source: {"account": key, "network": tab}.
+    QVariantMap extAccountArg(const WalletSource& source) const;
 
     // Rows, sections and totals of the shown networks.
     QList<WalletNetwork> shownNetworks() const;
@@ -151,6 +193,20 @@ public:
     void openSend(const QString& networkKey = {}, const QString& contract = {});
     void openAddToken();
     void openRelayList();
+    // Payer sources.
+    void pickSource() { launch(pickSourceTask()); }
+    QCoro::Task<> pickSourceTask();
+    QCoro::Task<> selectSource(WalletSource source);
+    void showLocalSetup();
+    void retryExtList();
+    void openExtConnect(const QString& address = {});
+    void openExtSend(const WalletSource& source);
+    void openExtPending(const WalletSource& source);
+    void openExtOrphan();
+    void openExtAlert(const QString& url);
+    void dismissExtAlert(const ExtAlert& alert) { launch(dismissExtAlertTask(alert)); }
+    QCoro::Task<> dismissExtAlertTask(ExtAlert alert);
+    QCoro::Task<> refreshExtPending();
 
     // The page's visibility gate and the app's life cycle.
     void onShown();
@@ -180,6 +236,13 @@ private:
     QStringList families() const;
     void bump() { m_revision.set(m_revision.get() + 1); }
     void go(RouteId id, QVariantMap arguments = {});
+    void bindExt();
+    void unbindExt();
+    void resolveSource(bool refresh = true);
+    void onExtAccountChanged(const QString& address, bool bound);
+    QCoro::Task<> extOnLoad();
+    QString walletIdOf(const QString& address) const;
+    QList<WalletNetwork> netsOf(const WalletSource& source) const;
 
     WalletHomeDeps m_deps;
     QString m_tag;
@@ -212,6 +275,16 @@ private:
     Rx<QString> m_tabKey;
     Rx<bool> m_showZero{false};
     Rx<int> m_revision{0};
+    Rx<WalletSource> m_source;
+    Rx<bool> m_localSetup{false};
+    Rx<bool> m_extPending{false};
+    QString m_extPendingNetwork;
+    QString m_extPendingKey;
+    Rx<QString> m_extOrphan;
+    Rx<QList<ExtAlert>> m_extAlerts;
+    Rx<QString> m_extChangedAddress;
+    Rx<int> m_extRevision{0};
+    QList<QMetaObject::Connection> m_extSubs;
     std::unique_ptr<PeriodicTimer> m_balanceTimer;
     std::unique_ptr<PeriodicTimer> m_relayTimer;
     bool m_shown = true;

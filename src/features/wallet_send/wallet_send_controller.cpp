@@ -71,9 +71,9 @@ bool WalletSendController::payerNotConnected() const {
 
 QList<WalletSource> WalletSendController::payerOptions(const WalletNetwork& network) const {
     QList<WalletSource> out;
-    if (m_localAvailable) out << WalletLocalSource{};
+    if (m_localAvailable) out << WalletSource::local();
     if (relayRequest() || !m_ext) return out;
-    for (const WalletExternalSource& s : m_ext->sources())
+    for (const WalletSource& s : m_ext->sources())
         if (m_ext->canPay(s, network)) out << s;
     return out;
 }
@@ -90,12 +90,12 @@ QCoro::Task<> WalletSendController::pickPayer() {
     const std::optional<WalletSendAsset> asset = m_asset.get();
     if (!asset || m_preparing.get() || m_confirming.get() || !m_deps.pickSource) co_return;
     WalletSendExt* ext = &this->ext();
-    WalletSendDeps::PayerSheet sheet;
+    WalletSourcePick sheet;
     sheet.current = ext->live(m_payer.get());
-    sheet.options = payerOptions(asset->network);
+    sheet.sources = payerOptions(asset->network);
     sheet.title = zk::tr(QStringLiteral("wallet_src_payer_title"));
     QPointer<WalletSendExt> guard(ext);
-    sheet.assetOf = [guard](const WalletSource& s) -> std::optional<QString> { return guard ? guard->walletAsset(s) : std::nullopt; };
+    sheet.assetOf = [guard](const WalletSource& s) { return guard ? guard->walletAsset(s).value_or(QString()) : QString(); };
     auto picking = m_deps.pickSource(std::move(sheet));
     const std::optional<WalletSource> chosen = co_await picking;
     if (!self || isClosed() || !chosen) co_return;
@@ -104,8 +104,8 @@ QCoro::Task<> WalletSendController::pickPayer() {
 
 QCoro::Task<> WalletSendController::selectPayer(WalletSource source) {
     if (isClosed() || m_preparing.get() || m_confirming.get() || m_phase.get() != WalletSendPhase::form) co_return;
-    const QString key = walletSourceKey(source);
-    if (key == walletSourceKey(m_payer.get())) co_return;
+    const QString key = source.key();
+    if (key == m_payer.get().key()) co_return;
     ext().setUserPicked();
     m_payer = source;
     if (!m_sn.isEmpty()) {
@@ -477,8 +477,8 @@ bool WalletSendController::restorePending() {
 QCoro::Task<> WalletSendController::refreshBalances(quint64 ticket) {
     QPointer<WalletSendController> self(this);
     if (!m_config.get()) co_return;
-    const QString payerKey = walletSourceKey(m_payer.get());
-    const WalletExternalSource* external = walletExternalOf(m_payer.get());
+    const QString payerKey = m_payer.get().key();
+    const WalletSource* external = walletExternalOf(m_payer.get());
     QList<WalletNetwork> networks;
     if (external) {
         // An external payer's balances are those of its address on the networks it may pay on.
@@ -493,11 +493,11 @@ QCoro::Task<> WalletSendController::refreshBalances(quint64 ticket) {
             if (m_own.contains(n.family)) networks << n;
     }
     const WalletNet viewNet = external ? WalletNet::mainnet : net();
-    const QString address = external ? external->evm : QString();
+    const QString address = external ? external->address : QString();
     for (const WalletNetwork& n : networks) {
         auto reading = m_deps.repository->balance(n.key, viewNet, address);
         const Reply<QList<WalletBalance>> reply = co_await reading;
-        if (!self || stale(ticket) || walletSourceKey(m_payer.get()) != payerKey) co_return;
+        if (!self || stale(ticket) || m_payer.get().key() != payerKey) co_return;
         if (reply.value) {
             m_balances.update([&](auto& map) { map.insert(n.key, *reply.value); });
             m_balanceErrors.update([&](auto& map) { map.remove(n.key); });

@@ -112,14 +112,11 @@ struct WalletSendDeps {
     std::function<QCoro::Task<QMap<qint64, ExtRecordedAnswer>>(QString sn, QList<qint64> ids)> extHistory;
     std::function<void(QString address)> openConnect;
     std::function<void(QString url)> openUrl;
-    struct PayerSheet {
-        WalletSource current;
-        QList<WalletSource> options;
-        QString title;
-        std::function<std::optional<QString>(const WalletSource&)> assetOf;
-    };
-    std::function<QCoro::Task<std::optional<WalletSource>>(PayerSheet)> pickSource;
+    std::function<QCoro::Task<std::optional<WalletSource>>(WalletSourcePick)> pickSource;
 };
+
+// The source itself when it is an external one; else none.
+inline const WalletSource* walletExternalOf(const WalletSource& s) { return s.isExternal() ? &s : nullptr; }
 
 // Asks a danger question through confirm, its texts under the three keys;
 // no confirm: no.
@@ -345,7 +342,7 @@ private:
     Rx<bool> m_relayRejecting{false};
     Rx<QString> m_rejectError;
     std::optional<int> m_routeId;
-    Rx<WalletSource> m_payer{WalletLocalSource{}};
+    Rx<WalletSource> m_payer{WalletSource::local()};
     bool m_localAvailable = false;
     bool m_extReady = false;
     std::unique_ptr<WalletSendExt> m_ext;

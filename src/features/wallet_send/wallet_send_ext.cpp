@@ -22,7 +22,7 @@ namespace zk {
 namespace wallet_send_ext_detail {
 
 // The shown name of an external payer: its label, else the generic external badge.
-QString nameOf(const WalletExternalSource& s) {
+QString nameOf(const WalletSource& s) {
     const QString label = s.label.trimmed();
     return label.isEmpty() ? zk::tr(QStringLiteral("wallet_ext_badge")) : label;
 }
@@ -101,72 +101,68 @@ QCoro::Task<> WalletSendExt::prime() {
     }
 }
 
-QList<WalletExternalSource> WalletSendExt::sources() const {
+QList<WalletSource> WalletSendExt::sources() const {
     ExtWalletService* s = service();
     if (!s || s->listState().get() != ExtListState::ok || m_owner.net() == WalletNet::testnet) return {};
-    QList<WalletExternalSource> out;
+    QList<WalletSource> out;
     for (const ExtAddress& a : s->bound().get()) {
         QString id = s->walletIdOf(a.address);
         if (id.isEmpty()) id = a.wallet;
-        WalletExternalSource src;
-        src.evm = a.address;
         const std::optional<CuratedWallet> curated = s->curatedOf(id);
-        src.label = curated ? curated->name : a.wallet;
-        src.kind = a.kind == 2 || a.kind == 3 ? 2 : 1;
-        src.connected = s->connOf(a.address) == ExtConn::connected;
-        src.verifyChain = a.verifyChain;
+        const WalletSource src = WalletSource::external(a.address, curated ? curated->name : a.wallet, a.kind == 2 || a.kind == 3 ? 2 : 1,
+                                                        s->connOf(a.address) == ExtConn::connected, a.verifyChain);
         out << src;
     }
     return out;
 }
 
 WalletSource WalletSendExt::live(const WalletSource& source) const {
-    if (const WalletExternalSource* e = walletExternalOf(source))
-        for (const WalletExternalSource& s : sources())
+    if (const WalletSource* e = walletExternalOf(source))
+        for (const WalletSource& s : sources())
             if (s.key() == e->key()) return s;
     return source;
 }
 
 bool WalletSendExt::notConnected(const WalletSource& source) const {
-    const WalletExternalSource* e = walletExternalOf(source);
+    const WalletSource* e = walletExternalOf(source);
     if (!e) return false;
     ExtWalletService* s = service();
-    return !s || s->connOf(e->evm) != ExtConn::connected;
+    return !s || s->connOf(e->address) != ExtConn::connected;
 }
 
-bool WalletSendExt::canPay(const WalletExternalSource& source, const WalletNetwork& network) const {
+bool WalletSendExt::canPay(const WalletSource& source, const WalletNetwork& network) const {
     ExtWalletService* s = service();
     if (!s || !s->config()) return false;
     if (network.family != QLatin1String("evm") || network.chainId <= 0) return false;
     if (!s->config()->networks.contains(network.key)) return false;
-    return source.kind != 2 || source.verifyChain == network.chainId;
+    return source.extKind != 2 || source.verifyChain == network.chainId;
 }
 
 std::optional<QString> WalletSendExt::walletAsset(const WalletSource& source) const {
-    const WalletExternalSource* e = walletExternalOf(source);
+    const WalletSource* e = walletExternalOf(source);
     ExtWalletService* s = service();
     if (!e || !s) return std::nullopt;
-    QString id = s->walletIdOf(e->evm);
+    QString id = s->walletIdOf(e->address);
     if (id.isEmpty())
-        if (const std::optional<ExtAddress> bound = s->boundOf(e->evm)) id = bound->wallet;
+        if (const std::optional<ExtAddress> bound = s->boundOf(e->address)) id = bound->wallet;
     const std::optional<CuratedWallet> curated = s->curatedOf(id);
     if (!curated || curated->logo.isEmpty()) return std::nullopt;
     return curated->logo;
 }
 
 std::optional<WalletSource> WalletSendExt::pick(bool localCanSign) const {
-    const QList<WalletExternalSource> candidates = m_owner.relayRequest() ? QList<WalletExternalSource>{} : sources();
+    const QList<WalletSource> candidates = m_owner.relayRequest() ? QList<WalletSource>{} : sources();
     QString wanted;
     if (m_userPicked)
-        wanted = walletSourceKey(m_owner.m_payer.get());
+        wanted = m_owner.m_payer.get().key();
     else if (m_owner.m_preset)
         wanted = m_owner.m_preset->payer;
     if (wanted.isEmpty() && !sn().isEmpty()) wanted = m_owner.store().viewSrc();
     if (wanted.startsWith(QLatin1String("ext:"))) {
-        for (const WalletExternalSource& c : candidates)
+        for (const WalletSource& c : candidates)
             if (c.key().compare(wanted, Qt::CaseInsensitive) == 0) return c;
     }
-    if (localCanSign) return WalletLocalSource{};
+    if (localCanSign) return WalletSource::local();
     if (!candidates.isEmpty()) return candidates.first();
     return std::nullopt;
 }
@@ -191,8 +187,8 @@ QCoro::Task<bool> WalletSendExt::loadRecord(quint64 ticket) {
     if (!self || !owner || m_owner.stale(ticket)) co_return false;
     if (reply.value && reply.value->servesNet(net)) m_owner.m_config = reply.value;
     if (const std::optional<WalletNetwork> network = m_owner.networkOf(record->network)) {
-        for (const WalletExternalSource& src : sources())
-            if (src.evm.toLower() == record->from.toLower() && canPay(src, *network)) co_return false;
+        for (const WalletSource& src : sources())
+            if (src.address.toLower() == record->from.toLower() && canPay(src, *network)) co_return false;
     }
     // The payer is no longer one of the account's: the page shows only this payment.
     m_recordKey = key;
@@ -218,12 +214,12 @@ QCoro::Task<> WalletSendExt::load(quint64 ticket) {
     QPointer<WalletSendController> owner(&m_owner);
     WalletSendController& c = m_owner;
     ExtWalletService* s = service();
-    const WalletExternalSource* payerPtr = walletExternalOf(c.m_payer.get());
+    const WalletSource* payerPtr = walletExternalOf(c.m_payer.get());
     if (!s || !payerPtr) {
         c.refuse();
         co_return;
     }
-    const WalletExternalSource payer = *payerPtr;
+    const WalletSource payer = *payerPtr;
     m_ready = false;
     m_corrupt = false;
     auto configuring = c.m_deps.repository->config(WalletNet::mainnet);
@@ -236,7 +232,7 @@ QCoro::Task<> WalletSendExt::load(quint64 ticket) {
     c.m_config = reply.value;
     const WalletConfig config = *reply.value;
     c.m_own.clear();
-    c.m_own.insert(QStringLiteral("evm"), payer.evm);
+    c.m_own.insert(QStringLiteral("evm"), payer.address);
     c.m_unregistered = QStringList{};
     c.m_otherNetPending = QList<WalletPendingTx>{};
     c.m_unreadableKey = QString();
@@ -276,7 +272,7 @@ QCoro::Task<> WalletSendExt::load(quint64 ticket) {
         const QList<ExtPendingTx> records = co_await reading;
         if (!self || !owner) co_return;
         if (initial) {
-            const QString key = ExtPendingTx::keyOf(config.network, initial->network.key, payer.evm);
+            const QString key = ExtPendingTx::keyOf(config.network, initial->network.key, payer.address);
             for (const ExtPendingTx& r : records)
                 if (r.key == key) resumeKey = key;
         }
@@ -317,9 +313,9 @@ QCoro::Task<> WalletSendExt::load(quint64 ticket) {
 
 void WalletSendExt::onSelect(const WalletSendAsset& asset) {
     ExtWalletService* s = service();
-    const WalletExternalSource* payer = walletExternalOf(m_owner.m_payer.get());
+    const WalletSource* payer = walletExternalOf(m_owner.m_payer.get());
     if (!m_flow || !s || !payer || !m_owner.m_config.get()) return;
-    const QString key = ExtPendingTx::keyOf(m_owner.m_config.get()->network, asset.network.key, payer->evm);
+    const QString key = ExtPendingTx::keyOf(m_owner.m_config.get()->network, asset.network.key, payer->address);
     m_owner.launch(resumeOnSelect(asset, key));
 }
 
@@ -343,7 +339,7 @@ QCoro::Task<> WalletSendExt::resumeOnSelect(WalletSendAsset asset, QString key) 
 void WalletSendExt::openConnect(const QString& address) {
     QString target = address;
     if (target.isEmpty())
-        if (const WalletExternalSource* payer = walletExternalOf(m_owner.m_payer.get())) target = payer->evm;
+        if (const WalletSource* payer = walletExternalOf(m_owner.m_payer.get())) target = payer->address;
     if (target.isEmpty() || !m_owner.m_deps.openConnect) return;
     m_owner.m_deps.openConnect(target);
 }
@@ -352,9 +348,9 @@ void WalletSendExt::openConnect(const QString& address) {
 
 std::optional<ExtAddress> WalletSendExt::payerAddress() const {
     ExtWalletService* s = service();
-    const WalletExternalSource* payer = walletExternalOf(m_owner.m_payer.get());
+    const WalletSource* payer = walletExternalOf(m_owner.m_payer.get());
     if (!s || !payer) return std::nullopt;
-    return s->boundOf(payer->evm);
+    return s->boundOf(payer->address);
 }
 
 QCoro::Task<bool> WalletSendExt::next() {
@@ -364,7 +360,7 @@ QCoro::Task<bool> WalletSendExt::next() {
     WalletSendController& c = m_owner;
     const std::optional<WalletSendAsset> asset = c.m_asset.get();
     const std::optional<QString> amount = c.parsedAmount();
-    const WalletExternalSource* payer = walletExternalOf(c.m_payer.get());
+    const WalletSource* payer = walletExternalOf(c.m_payer.get());
     if (c.m_preparing.get() || c.m_confirming.get() || !c.canNext() || !m_flow || !service() || !payer || !asset || !amount ||
         !c.m_config.get())
         co_return false;

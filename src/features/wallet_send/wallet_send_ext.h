@@ -44,10 +44,10 @@ public:
 
     // --- sources and loading
     QCoro::Task<> prime();
-    QList<WalletExternalSource> sources() const;
+    QList<WalletSource> sources() const;
     WalletSource live(const WalletSource& source) const;
     bool notConnected(const WalletSource& source) const;
-    bool canPay(const WalletExternalSource& source, const WalletNetwork& network) const;
+    bool canPay(const WalletSource& source, const WalletNetwork& network) const;
     std::optional<QString> walletAsset(const WalletSource& source) const;
     std::optional<WalletSource> pick(bool localCanSign) const;
     QCoro::Task<bool> loadRecord(quint64 ticket);

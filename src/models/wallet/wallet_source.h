@@ -1,39 +1,66 @@
-// The payer sources of the wallet: the local own-key wallet, an external EVM
-// address bound to the account, and a wallet reached over WalletConnect. A
-// source's key is what the wallet state stores as the payer choice.
+// Who pays from the wallet pages: the account's own-key wallet ("local"), a
+// wallet reached over WalletConnect ("walletconnect"), or an EVM address bound
+// to the account and held in an external wallet app ("ext:" and its EIP-55
+// form). Sources are compared by key.
 #pragma once
 
+#include <QList>
 #include <QString>
 
-#include <variant>
+#include <functional>
 
 namespace zk {
 
-struct WalletLocalSource {
-    QString key() const { return QStringLiteral("local"); }
-    bool operator==(const WalletLocalSource&) const = default;
-};
+enum class WalletSourceKind { local, walletConnect, external };
 
-struct WalletConnectSource {
-    QString key() const { return QStringLiteral("walletconnect"); }
-    bool operator==(const WalletConnectSource&) const = default;
-};
-
-struct WalletExternalSource {
-    QString evm;    // EIP-55
-    QString label;  // the wallet's name; may be empty
-    int kind = 1;   // 1 any chain; 2 only verifyChain
+struct WalletSource {
+    WalletSourceKind kind = WalletSourceKind::local;
+    QString address;  // external: EIP-55
+    QString label;    // external: the wallet app's name; may be empty
+    int extKind = 1;  // external: 1 pays on any chain, 2 only on verifyChain
     bool connected = false;
     qint64 verifyChain = 0;
-    QString key() const { return QStringLiteral("ext:") + evm; }
-    bool operator==(const WalletExternalSource&) const = default;
+
+    static WalletSource local() { return {}; }
+    static WalletSource walletConnect() {
+        WalletSource s;
+        s.kind = WalletSourceKind::walletConnect;
+        return s;
+    }
+    static WalletSource external(QString address, QString label = {}, int extKind = 1, bool connected = false,
+                                 qint64 verifyChain = 0) {
+        WalletSource s;
+        s.kind = WalletSourceKind::external;
+        s.address = std::move(address);
+        s.label = std::move(label);
+        s.extKind = extKind;
+        s.connected = connected;
+        s.verifyChain = verifyChain;
+        return s;
+    }
+
+    bool isLocal() const { return kind == WalletSourceKind::local; }
+    bool isExternal() const { return kind == WalletSourceKind::external; }
+    QString key() const {
+        switch (kind) {
+        case WalletSourceKind::local: return QStringLiteral("local");
+        case WalletSourceKind::walletConnect: return QStringLiteral("walletconnect");
+        case WalletSourceKind::external: return QStringLiteral("ext:") + address;
+        }
+        return {};
+    }
+    bool operator==(const WalletSource&) const = default;
 };
 
-using WalletSource = std::variant<WalletLocalSource, WalletExternalSource, WalletConnectSource>;
-
-inline QString walletSourceKey(const WalletSource& s) {
-    return std::visit([](const auto& v) { return v.key(); }, s);
-}
-inline const WalletExternalSource* walletExternalOf(const WalletSource& s) { return std::get_if<WalletExternalSource>(&s); }
+// What the source sheet is opened with; its answer is the tapped source, none when
+// dismissed or closed by the add or create button (which then run their action).
+struct WalletSourcePick {
+    WalletSource current;
+    QList<WalletSource> sources;
+    QString title;  // translated
+    std::function<QString(const WalletSource&)> assetOf;  // the wallet app's logo asset; "" when none
+    std::function<void()> onAdd;                          // none: no connect button
+    std::function<void()> onCreateLocal;                  // none: no create button
+};
 
 }  // namespace zk

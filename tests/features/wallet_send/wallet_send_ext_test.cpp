@@ -113,7 +113,7 @@ TEST_F(WalletSendExtTest, ThePayerIsChosenAmongTheSourcesThatMayPayOnTheNetwork)
     const std::optional<WalletSendAsset> tron = assetOf(local, QStringLiteral("tron"));
     ASSERT_TRUE(eth && tron);
     ASSERT_EQ(local->payerOptions(eth->network).size(), 2);
-    EXPECT_EQ(walletSourceKey(local->payerOptions(eth->network)[1]), QStringLiteral("ext:") + kPayer);
+    EXPECT_EQ(local->payerOptions(eth->network)[1].key(), QStringLiteral("ext:") + kPayer);
     EXPECT_EQ(local->payerOptions(tron->network).size(), 1);
     EXPECT_TRUE(local->payerSelectable());
 
@@ -130,7 +130,7 @@ TEST_F(WalletSendExtTest, ThePayerIsChosenAmongTheSourcesThatMayPayOnTheNetwork)
     EXPECT_EQ(walletNativeBalanceOf(ext->balances().get().value(QStringLiteral("eth"))), QStringLiteral("5000000000000000000"));
 
     // Switching back to the local wallet stores the choice for the wallet home and reloads.
-    test::await(ext->selectPayer(WalletLocalSource{}));
+    test::await(ext->selectPayer(WalletSource::local()));
     EXPECT_FALSE(ext->payerIsExternal());
     EXPECT_EQ(ext->phase().get(), WalletSendPhase::form);
     EXPECT_EQ(stores->of(kSn).viewSrc(), QStringLiteral("local"));
@@ -153,7 +153,7 @@ TEST_F(WalletSendExtTest, AContractAddressPaysOnlyOnItsVerifiedChainAndTestnetHa
     const QList<WalletSource> onBase = c->payerOptions(base->network);
     EXPECT_EQ(onEth.size(), 3);
     ASSERT_EQ(onBase.size(), 2);
-    EXPECT_EQ(walletSourceKey(onBase[1]), QStringLiteral("ext:") + kPayer);
+    EXPECT_EQ(onBase[1].key(), QStringLiteral("ext:") + kPayer);
 
     WalletSendPreset testnet = extPreset();
     testnet.net = WalletNet::testnet;

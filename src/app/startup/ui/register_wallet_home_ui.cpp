@@ -16,11 +16,13 @@
 #include "widgets/ui/overlay/overlay_host.h"
 #include "layout/shell_controller.h"
 #include "page_parts/wallet/ui/wallet_settings_sheets.h"
+#include "page_parts/wallet/ui/wallet_source_tile.h"
 #include "platform/oauth/external_launchers.h"
 #include "repositories/wallet/wallet_repository.h"
 #include "routing/navigation.h"
 #include "services/wallet/wallet_homes.h"
 #include "services/wallet/wallet_store.h"
+#include "services/wallet_ext/ext_wallet_service.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -101,6 +103,9 @@ void registerWalletHomeUi(Registry& reg, const ShellSlots& shells) {
     base.openUrl = [](QString url) { runDetached(d::openInBrowser(std::move(url)), "wallet fx source"); };
     base.prefs = &KvBox::defaultBox();
     base.homes = homes;
+    // Registered with the wallet repository; without it the local wallet is the only payer source.
+    base.ext = reg.tryFind<ExtWalletService>();
+    base.pickSource = [](WalletSourcePick pick) { return showWalletSourceSheet(std::move(pick)); };
 
     auto deps = std::make_shared<WalletHomePagesDeps>();
     deps->main = base;

@@ -24,7 +24,7 @@
 #include "services/wallet/wallet_store.h"
 #include "services/wallet_ext/ext_send_flow.h"
 #include "services/wallet_ext/ext_wallet_service.h"
-#include "widgets/ui/app_select_sheet.h"
+#include "page_parts/wallet/ui/wallet_source_tile.h"
 #include "widgets/ui/overlay/overlay_host.h"
 
 #include <memory>
@@ -89,31 +89,6 @@ QCoro::Task<bool> confirm(ConfirmDialogArgs args) {
     co_return yes;
 }
 
-// The payer sheet: the sources by name, an external one with its address.
-QCoro::Task<std::optional<WalletSource>> pickPayer(WalletSendDeps::PayerSheet sheet) {
-    AppSelectSheetArgs args;
-    args.title = sheet.title;
-    args.keyPrefix = QStringLiteral("wallet_src_");
-    const QList<WalletSource> options = sheet.options;
-    args.source = [options] {
-        std::vector<AppSelectRowView> rows;
-        for (const WalletSource& s : options) {
-            const WalletExternalSource* e = walletExternalOf(s);
-            const QString label = e ? (e->label.trimmed().isEmpty() ? zk::tr(QStringLiteral("wallet_ext_badge")) : e->label.trimmed())
-                                    : zk::tr(QStringLiteral("wallet_src_local"));
-            rows.push_back({walletSourceKey(s), label, e ? std::optional<QString>(e->evm) : std::nullopt, 0, false});
-        }
-        return rows;
-    };
-    args.selectedId = walletSourceKey(sheet.current);
-    auto opening = AppSelectSheet::open(std::move(args));
-    const std::optional<QString> picked = co_await opening;
-    if (!picked) co_return std::nullopt;
-    for (const WalletSource& s : sheet.options)
-        if (walletSourceKey(s) == *picked) co_return s;
-    co_return std::nullopt;
-}
-
 QCoro::Task<> openRelaySend(WalletSendPreset preset) {
     auto pushing = pushRoute(RouteId::mainWalletSendRelay, {}, std::move(preset));
     co_await pushing;
@@ -176,7 +151,7 @@ void registerWalletSendUi(Registry& reg, const ShellSlot* mainShell) {
         else openRoute(RouteId::mainWalletExtConnect, {}, QVariantMap{{QStringLiteral("address"), address}});
     };
     deps->openUrl = [](QString url) { runDetached(ExternalBrowserLauncher::openExternalUrl(url), QStringLiteral("wallet send explorer")); };
-    deps->pickSource = &d::pickPayer;
+    deps->pickSource = [](WalletSourcePick pick) { return showWalletSourceSheet(std::move(pick)); };
     registerWalletSendPage(deps);
 
     auto relay = std::make_shared<WalletRelayDeps>();

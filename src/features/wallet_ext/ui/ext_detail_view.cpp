@@ -2,7 +2,7 @@
 #include "page_parts/wallet/ui/wallet_page_frame.h"
 
 #include "core/translator.h"
-#include "features/wallet_ext/ui/wc_peer_icon.h"
+#include "page_parts/wallet/ui/wc_peer_icon.h"
 #include "page_parts/wallet/ui/wallet_address_text.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_error_state.h"

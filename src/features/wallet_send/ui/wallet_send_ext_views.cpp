@@ -6,7 +6,9 @@
 #include "core/uncaught_error.h"
 #include "features/wallet_send/wallet_send_controller.h"
 #include "features/wallet_send/wallet_send_ext.h"
+#include "page_parts/wallet/ui/wallet_ext_alerts.h"
 #include "page_parts/wallet/ui/wallet_page_frame.h"
+#include "page_parts/wallet/ui/wallet_source_tile.h"
 #include "themes/theme_color.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_form_card.h"
@@ -90,15 +92,6 @@ QString amountText(const QString& amount, qint64 decimals, const QString& symbol
     return shown + QLatin1Char(' ') + symbol;
 }
 
-QString externalName(const WalletSource& source) {
-    if (const WalletExternalSource* e = walletExternalOf(source)) {
-        const QString label = e->label.trimmed();
-        return label.isEmpty() ? zk::tr(QStringLiteral("wallet_ext_badge")) : label;
-    }
-    if (std::holds_alternative<WalletConnectSource>(source)) return zk::tr(QStringLiteral("wallet_login_src_wc"));
-    return zk::tr(QStringLiteral("wallet_src_local"));
-}
-
 // Amount, recipient and network of an external payment, and its id when it has one.
 QWidget* summary(WalletSendController& c, const QString& amount, qint64 decimals, const QString& network,
                  const QString& symbol, const QString& to, const QString& txid) {
@@ -152,39 +145,19 @@ QColor amber() {
 // The alerts of external payments of this net, each with its explorer link and dismissal.
 QWidget* alertList(WalletSendController& c) {
     WalletSendExt& ext = c.ext();
-    const QList<ExtAlert> alerts = ext.alerts().get();
-    if (alerts.isEmpty()) return nullptr;
-    auto* box = new QWidget;
-    box->setObjectName(QStringLiteral("wallet_send_ext_alerts"));
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(8);
+    if (ext.alerts().get().isEmpty()) return nullptr;
     QPointer<WalletSendExt> guard(&ext);
-    for (const ExtAlert& a : alerts) {
-        const QString seq = QString::number(a.seq);
-        auto* row = new QWidget;
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->addWidget(notice(zk::tr(QStringLiteral("wallet_ext_alert"), {{QStringLiteral("txid"), a.shortTxid()}}),
-                               QStringLiteral("wallet_ext_alert_") + seq, AppIcon::warning, true),
-                        1);
-        if (const std::optional<QString> url = ext.txUrl(a.network, a.txid)) {
-            QPushButton* open = button(QStringLiteral("wallet_send_explorer"), QStringLiteral("wallet_ext_alert_open_") + seq,
-                                       QStringLiteral("text"));
-            const QString link = *url;
-            QObject::connect(open, &QPushButton::clicked, open, [guard, link] {
-                if (guard) guard->openTx(link);
-            });
-            line->addWidget(open);
-        }
-        QPushButton* dismiss = button(QStringLiteral("wallet_ext_alert_dismiss"), QStringLiteral("wallet_ext_alert_dismiss_") + seq,
-                                      QStringLiteral("text"));
-        QObject::connect(dismiss, &QPushButton::clicked, dismiss, [guard, a] {
-            if (guard) guard->dismissAlert(a);
-        });
-        line->addWidget(dismiss);
-        col->addWidget(row);
-    }
+    WalletExtAlertsArgs args;
+    args.alerts = ext.alerts().get();
+    args.urlOf = [guard](const ExtAlert& a) { return guard ? guard->txUrl(a.network, a.txid).value_or(QString()) : QString(); };
+    args.onOpen = [guard](QString url) {
+        if (guard) guard->openTx(url);
+    };
+    args.onDismiss = [guard](ExtAlert a) {
+        if (guard) guard->dismissAlert(a);
+    };
+    QWidget* box = walletExtAlerts(std::move(args));
+    box->setObjectName(QStringLiteral("wallet_send_ext_alerts"));
     return box;
 }
 
@@ -400,15 +373,18 @@ void addWalletExtFormParts(WalletSendController& c, QVBoxLayout* col, QWidget* p
     QPointer<WalletSendController> owner(&c);
     const WalletSource payer = ext.live(c.payer().get());
     if (c.payerSelectable()) {
-        AppRecordRowArgs args;
-        args.titleText = d::externalName(payer);
-        if (const WalletExternalSource* e = walletExternalOf(payer)) args.subtitleText = e->evm;
+        WalletSourceTileArgs args;
+        args.source = payer;
+        args.compact = true;
+        args.asset = ext.walletAsset(payer).value_or(QString());
         args.onTap = [owner] {
             if (owner && !owner->preparing().get()) owner->requestPickPayer();
         };
         auto* card = new AppFormCard;
         card->setObjectName(QStringLiteral("wallet_send_payer"));
-        card->addChild(new AppRecordRow(std::move(args)));
+        auto* tile = new WalletSourceTile(std::move(args));
+        tile->setObjectName(QStringLiteral("wallet_send_payer_tile"));
+        card->addChild(tile);
         col->addWidget(card);
     }
     if (QWidget* alerts = d::alertList(c)) col->addWidget(alerts);
@@ -426,7 +402,7 @@ void addWalletExtFormParts(WalletSendController& c, QVBoxLayout* col, QWidget* p
     if (ext.unavailable().get())
         col->addWidget(d::notice(zk::tr(QStringLiteral("wallet_ext_send_paused")), QStringLiteral("wallet_send_ext_paused"), AppIcon::warning, true));
     if (c.payerNotConnected())
-        col->addWidget(d::notice(zk::tr(QStringLiteral("wallet_ext_not_connected"), {{QStringLiteral("wallet"), d::externalName(payer)}}),
+        col->addWidget(d::notice(zk::tr(QStringLiteral("wallet_ext_not_connected"), {{QStringLiteral("wallet"), walletSourceName(payer)}}),
                                  QStringLiteral("wallet_send_ext_connect"), AppIcon::warning, true, false,
                                  zk::tr(QStringLiteral("wallet_ext_connect_now")), QStringLiteral("wallet_ext_connect_now"), [guard] {
                                      if (guard) guard->openConnect();
@@ -492,10 +468,11 @@ QCoro::Task<WalletConfirmResult> showWalletExtConfirmSheet(OverlayHost* host, Wa
                                   QStringLiteral("wallet_confirm_banner"), AppIcon::person, true));
     rows->addWidget(d::field(QStringLiteral("wallet_send_network"), d::text(plan->network.name, QStringLiteral("wallet_confirm_network"))));
     const WalletSource payer = ext.live(controller->payer().get());
-    AppRecordRowArgs payerRow;
-    payerRow.titleText = d::externalName(payer);
-    if (const WalletExternalSource* e = walletExternalOf(payer)) payerRow.subtitleText = e->evm;
-    auto* payerTile = new AppRecordRow(std::move(payerRow));
+    WalletSourceTileArgs payerRow;
+    payerRow.source = payer;
+    payerRow.compact = true;
+    payerRow.asset = ext.walletAsset(payer).value_or(QString());
+    auto* payerTile = new WalletSourceTile(std::move(payerRow));
     payerTile->setObjectName(QStringLiteral("wallet_confirm_payer"));
     rows->addWidget(d::field(QStringLiteral("wallet_send_payer"), payerTile));
     auto* card = new AppFormCard;

@@ -1,4 +1,4 @@
-#include "features/wallet_ext/ui/wc_peer_icon.h"
+#include "page_parts/wallet/ui/wc_peer_icon.h"
 
 #include "themes/themes.h"
 
