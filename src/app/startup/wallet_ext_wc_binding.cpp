@@ -1,11 +1,16 @@
 #include "app/startup/wallet_ext_wc_binding.h"
 
+#include "core/registry.h"
 #include "services/wallet_ext/ext_errors.h"
 #include "services/wallet_ext/wc/wc_dapp_client.h"
 #include "services/wallet_ext/wc/wc_host.h"
 #include "services/wallet_ext/wc/wc_record.h"
 #include "services/wallet_ext/wc/wc_vault.h"
 #include "services/wallet_ext/wc/wc_vault_errors.h"
+
+#include "zk_deployment.h"
+
+#include <QUrl>
 
 namespace zk {
 
@@ -32,7 +37,27 @@ bool splitAccount(const QString& account, qint64& chain, QString& address) {
     return ok;
 }
 
+// WcExtNetwork::overrideRelay's URL, a process entry that a cleared registry starts afresh.
+struct RelayOverride {
+    QString url;
+};
+QString& relayOverride() { return Registry::instance().findOrPut<RelayOverride>().url; }
+
 }  // namespace wallet_ext_wc_binding_detail
+
+WcNetworkHosts WcExtNetwork::deployed() {
+    WcNetworkHosts hosts;
+    const QString& over = wallet_ext_wc_binding_detail::relayOverride();
+    hosts.relayUrl = over.isEmpty() ? QString::fromUtf8(deployment::kWcRelayUrl) : over;
+    hosts.verifyHost = QString::fromUtf8(deployment::kWcVerifyHost);
+    hosts.eventsHost = QString::fromUtf8(deployment::kWcEventsHost);
+    hosts.pushHost = QString::fromUtf8(deployment::kWcPushHost);
+    return hosts;
+}
+
+void WcExtNetwork::overrideRelay(const QString& url) { wallet_ext_wc_binding_detail::relayOverride() = url; }
+
+bool WcExtNetwork::usable() const { return wcRelayUrlAllowed(QUrl(m_hosts.relayUrl, QUrl::StrictMode)); }
 
 std::exception_ptr extErrorOfWc(std::exception_ptr error) {
     if (!error) return error;
@@ -232,14 +257,14 @@ QCoro::Task<> WcExtVault::clear(QString account) {
 
 ExtWcHostFactory wcExtHostFactory(std::shared_ptr<WcVault> vault, const WcExtNetwork* network) {
     return [vault = std::move(vault), network](const ExtWcHostSpec& spec) -> std::unique_ptr<ExtWcHost> {
-        if (!vault) return nullptr;
+        if (!vault || !network || !network->usable()) return nullptr;
         WcHostConfig config;
         config.metadata.name = spec.metadata.value(QStringLiteral("name"));
         config.metadata.description = spec.metadata.value(QStringLiteral("description"));
         config.metadata.url = spec.metadata.value(QStringLiteral("url"));
         config.metadata.icon = spec.metadata.value(QStringLiteral("icon"));
         config.projectId = spec.projectId;
-        if (network) config.hosts = network->hosts();
+        config.hosts = network->hosts();
         return std::make_unique<WcExtHost>(std::make_unique<WcHost>(std::move(config), spec.account, vault));
     };
 }

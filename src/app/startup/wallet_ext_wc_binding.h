@@ -69,11 +69,21 @@ private:
     std::shared_ptr<WcVault> m_vault;
 };
 
-// The network the hosts use: the public relay unless the deployment names another.
+// The network the hosts use: the deployment's relay and hosts. Without a usable
+// relay (none named, or plain ws to another machine) no host is made, so the
+// service reports WalletConnect as unsupported.
 class WcExtNetwork {
 public:
+    WcExtNetwork() : m_hosts(deployed()) {}
     const WcNetworkHosts& hosts() const { return m_hosts; }
     void setHosts(WcNetworkHosts hosts) { m_hosts = std::move(hosts); }
+    bool usable() const;
+
+    // The compiled-in deployment's network, with the relay overridden when set.
+    static WcNetworkHosts deployed();
+    // Points new networks at another relay (tests and the local tools); an
+    // empty URL restores the deployment's, and so does a cleared registry.
+    static void overrideRelay(const QString& url);
 
 private:
     WcNetworkHosts m_hosts;

@@ -69,14 +69,10 @@ TEST_F(WalletExtWiringTest, TheDetailPageShowsABoundAddressAndUnbindsIt) {
 
 
 // The service starts the account's WalletConnect host through its ports, over the app's vault,
-// against the peer's relay.
+// against the peer's relay (the deployment's relay overridden as the server is).
 TEST_F(WalletExtWiringTest, TheServiceStartsItsHostOnThePeersRelay) {
     composeSignedIn();
-    peer::WcRelayPeer relay;
-    ASSERT_TRUE(relay.listen());
-    WcNetworkHosts hosts;
-    hosts.relayUrl = relay.url();
-    find<WcExtNetwork>().setHosts(hosts);
+    EXPECT_EQ(find<WcExtNetwork>().hosts().relayUrl, relay.url()) << "the composed app's relay is the peer's";
     std::shared_ptr<WcVault> vault = find<WcVaultSource>().vault();
     test::await(vault->clear(sn, WcRole::dapp));  // nothing from an earlier run
 
