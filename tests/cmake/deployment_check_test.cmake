@@ -63,6 +63,35 @@ _expect_refused(a_list "[1, 2]" "must hold a JSON object")
 _expect_refused(missing_root "{\"serverUri\": ${U}, \"appKey\": ${A}, \"serverVerifyKey\": ${K}, \"trustRoots\": [\"nowhere.pem\"]}"
                 "\"trustRoots\" entry 0 names")
 
+# The WalletConnect section: an object with a relay over wss (plain ws only to a
+# loopback host) and bare host names.
+function(_wcdoc out wc)
+  set(${out} "{\"serverUri\": \"https://api.example.com\", \"appKey\": \"app-key\", \"serverVerifyKey\": \"${_key}\", \"walletconnect\": ${wc}}" PARENT_SCOPE)
+endfunction()
+_wcdoc(j "\"wss://relay.example.com\"")
+_expect_refused(wc_not_object "${j}" "\"walletconnect\" must be an object")
+_wcdoc(j "{\"verifyHost\": \"verify.example.com\"}")
+_expect_refused(wc_no_relay "${j}" "\"relayUrl\" is missing")
+foreach(bad "ws://relay.example.com" "ws://10.0.0.1:9000" "https://relay.example.com" "wss://" "wss://u:p@relay.example.com")
+  string(MAKE_C_IDENTIFIER "${bad}" _id)
+  _wcdoc(j "{\"relayUrl\": \"${bad}\"}")
+  _expect_refused(wc_relay_${_id} "${j}" "\"walletconnect.relayUrl\" must be wss")
+endforeach()
+_wcdoc(j "{\"relayUrl\": \"wss://relay.example.com\", \"verifyHost\": \"https://verify.example.com\"}")
+_expect_refused(wc_host_url "${j}" "\"walletconnect.verifyHost\" must be a bare host name")
+_wcdoc(j "{\"relayUrl\": \"wss://relay.example.com\", \"pushHost\": 443}")
+_expect_refused(wc_host_number "${j}" "\"walletconnect.pushHost\" must be a text")
+foreach(good "{\"relayUrl\": \"wss://relay.example.com:443/\", \"verifyHost\": \"verify.example.com\", \"eventsHost\": \"pulse.example.com\", \"pushHost\": \"\"}"
+             "{\"relayUrl\": \"ws://[::1]:9000\"}" "{\"relayUrl\": \"ws://localhost:18090\"}")
+  _wcdoc(j "${good}")
+  file(WRITE "${WORK_DIR}/wc_good.json" "${j}")
+  execute_process(COMMAND ${CMAKE_COMMAND} -DZK_DEPLOYMENT=${WORK_DIR}/wc_good.json -P ${_check}
+                  RESULT_VARIABLE _rc ERROR_VARIABLE _err)
+  if(NOT _rc EQUAL 0)
+    message(SEND_ERROR "${good}: refused: ${_err}")
+  endif()
+endforeach()
+
 # The shipped default and a minimal good file pass.
 foreach(good "${SOURCE_DIR}/deploy/default.json" "${WORK_DIR}/good.json")
   if(good MATCHES "good.json$")

@@ -1,10 +1,12 @@
 // The start of tests that compose the whole app: a test peer with the key
 // exchange and the default endpoints, the app pointed at it, a private
-// key-value directory, and the window once a test composes one. Fixtures add
+// key-value directory, the peer's WalletConnect relay in place of the
+// deployment's, and the window once a test composes one. Fixtures add
 // their own peer parts in installPeer().
 #pragma once
 
 #include "app/startup/ui/app_composition.h"
+#include "app/startup/wallet_ext_wc_binding.h"
 #include "core/kv_box.h"
 #include "core/net/app_build.h"
 #include "core/net/constants.h"
@@ -15,6 +17,7 @@
 #include "peer/default_endpoints.h"
 #include "peer/kex_peer.h"
 #include "peer/test_peer.h"
+#include "peer/wc_relay_peer.h"
 #include "services/app_lock/app_lock_service.h"
 #include "services/auth/auth_service.h"
 #include "support/test_util.h"
@@ -48,6 +51,8 @@ protected:
         installPeer();
         kex.setFreshTokens(true);
         Constants::overrideServer(peer.baseUrl());
+        ASSERT_TRUE(relay.listen());
+        WcExtNetwork::overrideRelay(relay.url());
         NetworkUtil::setProbe([] { return QList<NetworkUtil::ConnKind>{NetworkUtil::ConnKind::ethernet}; });
         AppBuild::setBuild(217);
     }
@@ -111,6 +116,7 @@ protected:
     QByteArray oldHome;
     peer::KexPeer kex;
     peer::TestPeer peer;
+    peer::WcRelayPeer relay;
     QPointer<RootWindow> window;
 };
 

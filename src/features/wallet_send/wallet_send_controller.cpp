@@ -17,6 +17,7 @@
 #include "services/wallet/wallet_time_limit.h"
 #include "services/wallet/wallet_vault_errors.h"
 #include "features/wallet_send/wallet_relay_nav.h"
+#include "features/wallet_send/wallet_send_ext.h"
 
 #include <QPointer>
 
@@ -59,6 +60,72 @@ WalletSendController::WalletSendController(WalletSendDeps deps, std::optional<Wa
 
 WalletSendController::~WalletSendController() = default;
 
+WalletSendExt& WalletSendController::ext() {
+    if (!m_ext) m_ext = std::make_unique<WalletSendExt>(*this);
+    return *m_ext;
+}
+
+bool WalletSendController::payerNotConnected() const {
+    return m_ext ? m_ext->notConnected(m_payer.get()) : walletExternalOf(m_payer.get()) != nullptr;
+}
+
+QList<WalletSource> WalletSendController::payerOptions(const WalletNetwork& network) const {
+    QList<WalletSource> out;
+    if (m_localAvailable) out << WalletSource::local();
+    if (relayRequest() || !m_ext) return out;
+    for (const WalletSource& s : m_ext->sources())
+        if (m_ext->canPay(s, network)) out << s;
+    return out;
+}
+
+bool WalletSendController::payerSelectable() const {
+    const std::optional<WalletSendAsset> asset = m_asset.get();
+    return !relayRequest() && asset && payerOptions(asset->network).size() >= 2;
+}
+
+void WalletSendController::requestPickPayer() { launch(pickPayer()); }
+
+QCoro::Task<> WalletSendController::pickPayer() {
+    QPointer<WalletSendController> self(this);
+    const std::optional<WalletSendAsset> asset = m_asset.get();
+    if (!asset || m_preparing.get() || m_confirming.get() || !m_deps.pickSource) co_return;
+    WalletSendExt* ext = &this->ext();
+    WalletSourcePick sheet;
+    sheet.current = ext->live(m_payer.get());
+    sheet.sources = payerOptions(asset->network);
+    sheet.title = zk::tr(QStringLiteral("wallet_src_payer_title"));
+    QPointer<WalletSendExt> guard(ext);
+    sheet.assetOf = [guard](const WalletSource& s) { return guard ? guard->walletAsset(s).value_or(QString()) : QString(); };
+    auto picking = m_deps.pickSource(std::move(sheet));
+    const std::optional<WalletSource> chosen = co_await picking;
+    if (!self || isClosed() || !chosen) co_return;
+    co_await selectPayer(*chosen);
+}
+
+QCoro::Task<> WalletSendController::selectPayer(WalletSource source) {
+    if (isClosed() || m_preparing.get() || m_confirming.get() || m_phase.get() != WalletSendPhase::form) co_return;
+    const QString key = source.key();
+    if (key == m_payer.get().key()) co_return;
+    ext().setUserPicked();
+    m_payer = source;
+    if (!m_sn.isEmpty()) {
+        try {
+            store().setViewSrc(key);
+        } catch (const std::exception& e) {
+            log(QStringLiteral("wallet send: storing the payer failed: ") + QString::fromUtf8(e.what()));
+        }
+    }
+    ext().reset();
+    m_formError = QString();
+    m_note = QString();
+    // The previous payer's balances and form do not carry over.
+    m_balances = QMap<QString, QList<WalletBalance>>{};
+    m_balanceErrors = QMap<QString, QString>{};
+    m_plan = std::nullopt;
+    m_input.reset();
+    co_await load();
+}
+
 void WalletSendController::onInit() {
     BaseController::onInit();
     (void)net();
@@ -84,6 +151,7 @@ void WalletSendController::onInit() {
 
 void WalletSendController::onClose() {
     if (m_autoLock) m_autoLock->dispose();
+    if (m_ext) m_ext->dispose();
     if ((m_broadcasting || m_phase.get() == WalletSendPhase::retry) && m_pending.get() && !m_saveFailed && m_deps.say)
         m_deps.say(zk::tr(QStringLiteral("wallet_send_leave_saved")), MessageType::info);
     unlockRelay();
@@ -178,6 +246,25 @@ QCoro::Task<> WalletSendController::load() {
         }
     }
     if (!self || stale(ticket)) co_return;
+    m_localAvailable = local;
+    // An external payer: a reopened external payment, the preset's or stored choice.
+    auto priming = ext().prime();
+    co_await priming;
+    if (!self || stale(ticket)) co_return;
+    auto reopening = ext().loadRecord(ticket);
+    const bool reopened = co_await reopening;
+    if (!self || stale(ticket) || reopened) co_return;
+    const std::optional<WalletSource> payer = ext().pick(local);
+    if (!payer) {
+        refuse();
+        co_return;
+    }
+    m_payer = *payer;
+    if (payerIsExternal()) {
+        auto loading = ext().load(ticket);
+        co_await loading;
+        co_return;
+    }
     if (!local) {
         refuse();
         co_return;
@@ -274,53 +361,10 @@ QCoro::Task<> WalletSendController::load() {
         if (!self || stale(ticket) || !kept) co_return;
         assets = *kept;
     } else if (m_preset && !m_preset->peer.isEmpty()) {
-        auto asking = m_deps.repository->addressOf(m_preset->peer, viewNet);
-        const Result reply = co_await asking;
-        if (!self || stale(ticket)) co_return;
-        const QString unavailable = m_preset->source == QLatin1String("news") ? zk::tr(QStringLiteral("wallet_send_peer_unavailable_news"))
-                                                                              : zk::tr(QStringLiteral("wallet_send_peer_unavailable_chat"));
-        if (!reply.isSuccess()) {
-            fail(reply.key() == QLatin1String("wallet.address_unavailable") && reply.message().isEmpty() ? unavailable
-                                                                                                          : d::replyText(reply));
-            co_return;
-        }
-        m_peerAddresses.clear();
-        const std::optional<Json>& value = reply.value();
-        const Json* list = nullptr;
-        if (value && value->is_array()) list = &*value;
-        if (value && value->is_object() && value->contains("addresses") && (*value)["addresses"].is_array())
-            list = &(*value)["addresses"];
-        bool malformed = !list;
-        if (list) {
-            for (const Json& e : *list) {
-                if (!e.is_object() || !e.contains("chain") || !e["chain"].is_string() || !e.contains("address") ||
-                    !e["address"].is_string() || e["chain"].get<std::string>().empty() || e["address"].get<std::string>().empty()) {
-                    malformed = true;
-                    break;
-                }
-                const QString chain = QString::fromStdString(e["chain"].get<std::string>());
-                const QString address = QString::fromStdString(e["address"].get<std::string>());
-                if (!m_own.contains(chain)) continue;
-                if (!wallet::WalletAddressCheck::check(chain, address, {}, m_own.value(chain), config.isTestnet()))
-                    m_peerAddresses.insert(chain, wallet::WalletAddressCheck::canonical(chain, address));
-            }
-        }
-        if (malformed) m_peerAddresses.clear();
-        if (const std::optional<WalletLockTo>& lock = m_preset->lock) {
-            // A payment code's address counts only when the payee registered exactly it.
-            const QString registered = m_peerAddresses.value(lock->family);
-            m_peerAddresses.clear();
-            if (!registered.isEmpty() && wallet::WalletAddressCheck::sameAddress(lock->family, registered, lock->address))
-                m_peerAddresses.insert(lock->family, registered);
-        }
-        QList<WalletSendAsset> kept;
-        for (const WalletSendAsset& a : assets)
-            if (m_peerAddresses.contains(a.network.family) && walletLockAllows(m_preset->lock, a.network, a.token)) kept << a;
-        if (kept.isEmpty()) {
-            fail(unavailable);
-            co_return;
-        }
-        assets = kept;
+        auto applying = applyPeer(ticket, assets);
+        const std::optional<QList<WalletSendAsset>> kept = co_await applying;
+        if (!self || stale(ticket) || !kept) co_return;
+        assets = *kept;
     }
     m_assets = assets;
 
@@ -344,6 +388,60 @@ QCoro::Task<> WalletSendController::load() {
         m_address = m_peerAddresses.value(chosen->network.family);
     m_phase = WalletSendPhase::form;
     co_await refreshBalances(ticket);
+}
+
+QCoro::Task<std::optional<QList<WalletSendAsset>>> WalletSendController::applyPeer(quint64 ticket, QList<WalletSendAsset> assets) {
+    namespace d = wallet_send_controller_detail;
+    QPointer<WalletSendController> self(this);
+    const WalletNet viewNet = net();
+    const WalletConfig& config = *m_config.get();
+    auto asking = m_deps.repository->addressOf(m_preset->peer, viewNet);
+    const Result reply = co_await asking;
+    if (!self || stale(ticket)) co_return std::nullopt;
+    const QString unavailable = m_preset->source == QLatin1String("news") ? zk::tr(QStringLiteral("wallet_send_peer_unavailable_news"))
+                                                                          : zk::tr(QStringLiteral("wallet_send_peer_unavailable_chat"));
+    if (!reply.isSuccess()) {
+        fail(reply.key() == QLatin1String("wallet.address_unavailable") && reply.message().isEmpty() ? unavailable
+                                                                                                      : d::replyText(reply));
+        co_return std::nullopt;
+    }
+    m_peerAddresses.clear();
+    const std::optional<Json>& value = reply.value();
+    const Json* list = nullptr;
+    if (value && value->is_array()) list = &*value;
+    if (value && value->is_object() && value->contains("addresses") && (*value)["addresses"].is_array())
+        list = &(*value)["addresses"];
+    bool malformed = !list;
+    if (list) {
+        for (const Json& e : *list) {
+            if (!e.is_object() || !e.contains("chain") || !e["chain"].is_string() || !e.contains("address") ||
+                !e["address"].is_string() || e["chain"].get<std::string>().empty() || e["address"].get<std::string>().empty()) {
+                malformed = true;
+                break;
+            }
+            const QString chain = QString::fromStdString(e["chain"].get<std::string>());
+            const QString address = QString::fromStdString(e["address"].get<std::string>());
+            if (!m_own.contains(chain)) continue;
+            if (!wallet::WalletAddressCheck::check(chain, address, {}, m_own.value(chain), config.isTestnet()))
+                m_peerAddresses.insert(chain, wallet::WalletAddressCheck::canonical(chain, address));
+        }
+    }
+    if (malformed) m_peerAddresses.clear();
+    if (const std::optional<WalletLockTo>& lock = m_preset->lock) {
+        // A payment code's address counts only when the payee registered exactly it.
+        const QString registered = m_peerAddresses.value(lock->family);
+        m_peerAddresses.clear();
+        if (!registered.isEmpty() && wallet::WalletAddressCheck::sameAddress(lock->family, registered, lock->address))
+            m_peerAddresses.insert(lock->family, registered);
+    }
+    QList<WalletSendAsset> kept;
+    for (const WalletSendAsset& a : assets)
+        if (m_peerAddresses.contains(a.network.family) && walletLockAllows(m_preset->lock, a.network, a.token)) kept << a;
+    if (kept.isEmpty()) {
+        fail(unavailable);
+        co_return std::nullopt;
+    }
+    co_return kept;
 }
 
 bool WalletSendController::restorePending() {
@@ -379,13 +477,27 @@ bool WalletSendController::restorePending() {
 QCoro::Task<> WalletSendController::refreshBalances(quint64 ticket) {
     QPointer<WalletSendController> self(this);
     if (!m_config.get()) co_return;
-    const QList<WalletNetwork> networks = m_config.get()->networks;
-    const WalletNet viewNet = net();
+    const QString payerKey = m_payer.get().key();
+    const WalletSource* external = walletExternalOf(m_payer.get());
+    QList<WalletNetwork> networks;
+    if (external) {
+        // An external payer's balances are those of its address on the networks it may pay on.
+        QStringList seen;
+        for (const WalletSendAsset& a : m_assets.get())
+            if (!seen.contains(a.network.key)) {
+                seen << a.network.key;
+                networks << a.network;
+            }
+    } else {
+        for (const WalletNetwork& n : m_config.get()->networks)
+            if (m_own.contains(n.family)) networks << n;
+    }
+    const WalletNet viewNet = external ? WalletNet::mainnet : net();
+    const QString address = external ? external->address : QString();
     for (const WalletNetwork& n : networks) {
-        if (!m_own.contains(n.family)) continue;
-        auto reading = m_deps.repository->balance(n.key, viewNet);
+        auto reading = m_deps.repository->balance(n.key, viewNet, address);
         const Reply<QList<WalletBalance>> reply = co_await reading;
-        if (!self || stale(ticket)) co_return;
+        if (!self || stale(ticket) || m_payer.get().key() != payerKey) co_return;
         if (reply.value) {
             m_balances.update([&](auto& map) { map.insert(n.key, *reply.value); });
             m_balanceErrors.update([&](auto& map) { map.remove(n.key); });
@@ -406,6 +518,11 @@ void WalletSendController::select(const WalletSendAsset& asset) {
     m_note = QString();
     m_sendMaxText.reset();
     m_sendMax = false;
+    applyLocks(asset);
+    if (payerIsExternal()) ext().onSelect(asset);
+}
+
+void WalletSendController::applyLocks(const WalletSendAsset& asset) {
     if (relayRequest())
         applyRelayLocks();
     else if (addressLocked())
@@ -488,6 +605,7 @@ std::optional<QString> WalletSendController::parsedAmount() const {
 bool WalletSendController::canNext() const {
     const std::optional<WalletSendAsset> asset = m_asset.get();
     if (m_phase.get() != WalletSendPhase::form || !asset || !m_config.get()) return false;
+    if (payerIsExternal() && (payerNotConnected() || (m_ext && m_ext->unavailable().get()))) return false;
     const QString& family = asset->network.family;
     if (wallet::WalletAddressCheck::check(family, m_address.get().trimmed(), asset->token.contract, fromOf(family),
                                           m_config.get()->isTestnet()))
@@ -509,6 +627,12 @@ QCoro::Task<std::optional<WalletSendPlan>> WalletSendController::next() {
             else
                 m_formError = zk::tr(QStringLiteral("wallet_send_bad_amount"));
         }
+        co_return std::nullopt;
+    }
+    if (payerIsExternal()) {
+        auto preparing = ext().next();
+        const bool ready = co_await preparing;
+        if (self) m_extReady = ready;
         co_return std::nullopt;
     }
     const WalletSendAsset asset = *m_asset.get();

@@ -22,7 +22,9 @@
 #include "models/wallet/wallet_pending.h"
 #include "models/wallet/wallet_records.h"
 #include "models/wallet/wallet_relay_request.h"
+#include "models/wallet/wallet_source.h"
 #include "services/wallet/wallet_relay_completer.h"
+#include "services/wallet_ext/ext_wallet_service.h"
 
 #include <QHash>
 #include <QMap>
@@ -34,12 +36,15 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace zk {
 
 class AppLifecycle;
 class WalletAutoLock;
 class WalletChannel;
+class WalletSendExt;
+struct ExtSendTracking;
 class WalletRepository;
 class WalletStore;
 class WalletStores;
@@ -60,6 +65,8 @@ struct WalletSendPreset {
     // A sign request of another device of the account (source "relay"): its
     // network, token, recipient and amount are fixed.
     std::optional<WalletRelayRequest> request;
+    QString payer;   // the payer key to preselect ("local", "ext:" and an address); "" for none
+    QString extKey;  // the key of an external pending payment to reopen; "" for none
 };
 
 struct WalletSendDeps {
@@ -87,7 +94,19 @@ struct WalletSendDeps {
     QPointer<WalletRelayNav> relayNav;
     QPointer<WalletRelayCompleter> completer;
     std::function<QCoro::Task<bool>(ConfirmDialogArgs)> confirm;
+    // External payers: the account's external-wallet service (none: only the local wallet
+    // pays), the process's record of payments being sent, the recorded WalletConnect answers
+    // of an account, the connect page for an address, a link in the browser, and the payer sheet.
+    QPointer<ExtWalletService> ext;
+    ExtSendTracking* extTracking = nullptr;
+    std::function<QCoro::Task<QMap<qint64, ExtRecordedAnswer>>(QString sn, QList<qint64> ids)> extHistory;
+    std::function<void(QString address)> openConnect;
+    std::function<void(QString url)> openUrl;
+    std::function<QCoro::Task<std::optional<WalletSource>>(WalletSourcePick)> pickSource;
 };
+
+// The source itself when it is an external one; else none.
+inline const WalletSource* walletExternalOf(const WalletSource& s) { return s.isExternal() ? &s : nullptr; }
 
 // Asks a danger question through confirm, its texts under the three keys;
 // no confirm: no.
@@ -119,6 +138,7 @@ public:
     void requestClearPending();
     void finish();
     void requestRejectRelay();
+    void requestPickPayer();
 
     // --- steps (the intents launch them; tests await them)
     QCoro::Task<> load();
@@ -134,6 +154,8 @@ public:
     QCoro::Task<std::optional<QString>> recalcAll(WalletSendPlan plan);
     QCoro::Task<> clearPendingByUser();
     QCoro::Task<> rejectRelay();
+    QCoro::Task<> pickPayer();
+    QCoro::Task<> selectPayer(WalletSource source);
 
     // --- state
     const Rx<WalletSendPhase>& phase() const { return m_phase; }
@@ -172,6 +194,19 @@ public:
 
     const QString& sn() const { return m_sn; }
     const std::optional<WalletSendPreset>& preset() const { return m_preset; }
+    const WalletSendDeps& deps() const { return m_deps; }
+
+    // --- the payer
+    const Rx<WalletSource>& payer() const { return m_payer; }
+    bool localAvailable() const { return m_localAvailable; }
+    bool payerIsExternal() const { return walletExternalOf(m_payer.get()) != nullptr; }
+    bool payerNotConnected() const;
+    QList<WalletSource> payerOptions(const WalletNetwork& network) const;
+    bool payerSelectable() const;
+    // The external prepare step's answer, once.
+    bool takeExtReady() { return std::exchange(m_extReady, false); }
+    WalletSendExt& ext();
+    bool isPageClosed() const { return isClosed(); }
     WalletNet net() const;
     QString fromOf(const QString& family) const { return m_own.value(family); }
     int attempts() const { return m_attempts; }
@@ -243,6 +278,10 @@ private:
     bool markRelaySent(const WalletPendingTx& record, const QString& txid);
     void flushRelay();
     void closeSelf();
+    // The peer preset's checked addresses and the assets they leave; none: the page failed or went stale.
+    QCoro::Task<std::optional<QList<WalletSendAsset>>> applyPeer(quint64 ticket, QList<WalletSendAsset> assets);
+    void applyLocks(const WalletSendAsset& asset);
+    friend class WalletSendExt;
 
     WalletSendDeps m_deps;
     std::unique_ptr<PageChrome> m_chrome;
@@ -296,6 +335,10 @@ private:
     Rx<bool> m_relayRejecting{false};
     Rx<QString> m_rejectError;
     std::optional<int> m_routeId;
+    Rx<WalletSource> m_payer{WalletSource::local()};
+    bool m_localAvailable = false;
+    bool m_extReady = false;
+    std::unique_ptr<WalletSendExt> m_ext;
 };
 
 }  // namespace zk

@@ -87,8 +87,16 @@ TEST(WcCryptoTest, HttpFilterVerdicts) {
         {"GET", "https://u:p@verify.walletconnect.org/x", WcHttpVerdict::block},
         {"GET", "https://example.com/", WcHttpVerdict::block},
     };
+    WcNetworkHosts hosts;
+    hosts.relayUrl = QStringLiteral("wss://relay.walletconnect.org");
+    hosts.verifyHost = QStringLiteral("verify.walletconnect.org");
+    hosts.eventsHost = QStringLiteral("pulse.walletconnect.org");
+    hosts.pushHost = QStringLiteral("echo.walletconnect.com");
     for (const auto& c : cases)
-        EXPECT_EQ(wcVerdict(QString::fromLatin1(c.method), QUrl(QString::fromLatin1(c.url))), c.want) << c.url;
+        EXPECT_EQ(wcVerdict(QString::fromLatin1(c.method), QUrl(QString::fromLatin1(c.url)), hosts), c.want) << c.url;
+    // A network that names no such hosts lets nothing through.
+    EXPECT_EQ(wcVerdict(QStringLiteral("GET"), QUrl(QStringLiteral("https://verify.walletconnect.org/x"))), WcHttpVerdict::block);
+    EXPECT_EQ(wcVerdict(QStringLiteral("GET"), QUrl(QStringLiteral("https:///x"))), WcHttpVerdict::block);
     EXPECT_TRUE(wcRelayUrlAllowed(QUrl(QStringLiteral("wss://relay.walletconnect.org"))));
     EXPECT_TRUE(wcRelayUrlAllowed(QUrl(QStringLiteral("ws://127.0.0.1:9000"))));
     EXPECT_FALSE(wcRelayUrlAllowed(QUrl(QStringLiteral("ws://relay.walletconnect.org"))));

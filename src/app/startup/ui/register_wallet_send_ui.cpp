@@ -23,6 +23,9 @@
 #include "services/wallet/wallet_channel.h"
 #include "services/wallet/wallet_password.h"
 #include "services/wallet/wallet_store.h"
+#include "services/wallet_ext/ext_send_flow.h"
+#include "services/wallet_ext/ext_wallet_service.h"
+#include "page_parts/wallet/ui/wallet_source_tile.h"
 #include "widgets/ui/overlay/overlay_host.h"
 
 #include <memory>
@@ -148,6 +151,17 @@ void registerWalletSendUi(Registry& reg, const ShellSlot* mainShell) {
     deps->relayNav = nav;
     deps->completer = completer;
     deps->confirm = &d::confirm;
+    // External payers, when the external wallets are registered; the process keeps one
+    // record of the payments being sent, shared by every send page.
+    deps->ext = reg.tryFind<ExtWalletService>();
+    deps->extTracking = reg.tryFind<ExtSendTracking>();
+    if (!deps->extTracking) deps->extTracking = reg.put(std::make_unique<ExtSendTracking>(), {}, true);
+    deps->openConnect = [](QString address) {
+        if (address.isEmpty()) openRoute(RouteId::mainWalletExtConnect);
+        else openRoute(RouteId::mainWalletExtConnect, {}, QVariantMap{{QStringLiteral("address"), address}});
+    };
+    deps->openUrl = [](QString url) { runDetached(ExternalBrowserLauncher::openExternalUrl(url), QStringLiteral("wallet send explorer")); };
+    deps->pickSource = [](WalletSourcePick pick) { return showWalletSourceSheet(std::move(pick)); };
     registerWalletSendPage(deps);
 
     auto relay = std::make_shared<WalletRelayDeps>();

@@ -9,6 +9,8 @@
 #include "core/uncaught_error.h"
 #include "features/wallet_send/ui/wallet_asset_picker.h"
 #include "features/wallet_send/ui/wallet_confirm_sheet.h"
+#include "features/wallet_send/ui/wallet_send_ext_views.h"
+#include "features/wallet_send/wallet_send_ext.h"
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_record_row.h"
@@ -195,6 +197,11 @@ struct WalletSendViewSheets {
             co_await recomputing;
         }
     }
+    static QCoro::Task<> confirmExt(QPointer<WalletSendView> view) {
+        auto showing = showWalletExtConfirmSheet(OverlayHost::of(view), &view->m_controller);
+        co_await showing;
+        if (view) view->m_confirmOpen = false;
+    }
 };
 
 WalletSendView::WalletSendView(WalletSendController& controller, QWidget* parent)
@@ -209,6 +216,20 @@ WalletSendView::WalletSendView(WalletSendController& controller, QWidget* parent
     m_controller.assets().changes(this, [this](const auto&) { rebuild(); });
     m_controller.otherNetPending().changes(this, [this](const auto&) { rebuild(); });
     m_controller.tombstone().changes(this, [this](const auto&) { rebuild(); });
+    // An external payer's plan, notices and panels.
+    WalletSendExt& ext = m_controller.ext();
+    const auto onForm = [this] {
+        if (m_controller.phase().get() == WalletSendPhase::form) rebuild();
+    };
+    ext.plan().changes(this, [onForm](const auto&) { onForm(); });
+    ext.alerts().changes(this, [onForm](const auto&) { onForm(); });
+    ext.unboundAddress().changes(this, [onForm](const auto&) { onForm(); });
+    ext.sameRecentAt().changes(this, [onForm](const auto&) { onForm(); });
+    ext.unavailable().changes(this, [onForm](const auto&) { onForm(); });
+    ext.corrupt().changes(this, [this](const auto&) {
+        if (m_controller.phase().get() == WalletSendPhase::error) rebuild();
+    });
+    m_controller.payer().changes(this, [onForm](const auto&) { onForm(); });
     // The asset tile shows the chosen asset; the form's texts live in the controller.
     m_controller.asset().changes(this, [this](const auto&) {
         if (m_controller.phase().get() == WalletSendPhase::form && !m_controller.plan().get()) rebuild();
@@ -226,10 +247,23 @@ void WalletSendView::rebuild() {
         break;
     case WalletSendPhase::form:
         page = formPage();
-        if (m_controller.plan().get() && !m_confirmOpen) {
+        if (m_controller.payerIsExternal()) {
+            // The prepare step publishes its plan just before it answers ready.
+            if (m_controller.ext().plan().get() && !m_confirmOpen) {
+                m_controller.takeExtReady();
+                m_confirmOpen = true;
+                runDetached(WalletSendViewSheets::confirmExt(this), QStringLiteral("wallet send external confirm"));
+            }
+        } else if (m_controller.plan().get() && !m_confirmOpen) {
             m_confirmOpen = true;
             runDetached(WalletSendViewSheets::confirm(this), QStringLiteral("wallet send confirm"));
         }
+        break;
+    case WalletSendPhase::awaitingWallet:
+        page = walletExtWaitPanel(m_controller);
+        break;
+    case WalletSendPhase::extResult:
+        page = walletExtResultPanel(m_controller);
         break;
     case WalletSendPhase::retry:
         page = retryPage();
@@ -248,6 +282,7 @@ QWidget* WalletSendView::formPage() {
     namespace d = wallet_send_view_detail;
     QVBoxLayout* col = nullptr;
     QWidget* page = d::column(col);
+    addWalletExtFormParts(m_controller, col, this);
     if (QWidget* other = d::otherNet(m_controller)) col->addWidget(other);
     if (QWidget* stone = d::tombstoneNotice(m_controller)) col->addWidget(stone);
     const QList<WalletSendAsset> assets = m_controller.assets().get();
@@ -385,6 +420,7 @@ QWidget* WalletSendView::errorPage() {
     col->addWidget(d::notice(m_controller.error().get(), QStringLiteral("wallet_send_fail"), true));
     QPushButton* again = d::button(QStringLiteral("wallet_send_reload"), QStringLiteral("wallet_send_reload"), QStringLiteral("outlined"));
     col->addWidget(again);
+    if (QWidget* reset = walletExtErrorAction(m_controller)) col->addWidget(reset);
     col->addStretch(1);
     connect(again, &QPushButton::clicked, this, [this] { m_controller.reload(); });
     return page;

@@ -48,6 +48,7 @@ WcHttpVerdict wcVerdict(const QString& method, const QUrl& url, const WcNetworkH
     if (url.scheme() != QLatin1String("https") || url.port(443) != 443 || !url.userInfo().isEmpty())
         return WcHttpVerdict::block;
     const QString host = url.host();
+    if (host.isEmpty()) return WcHttpVerdict::block;
     if (host == hosts.verifyHost) return method == QLatin1String("GET") ? WcHttpVerdict::allow : WcHttpVerdict::block;
     if (host == hosts.eventsHost) return WcHttpVerdict::fake202;
     if (host == hosts.pushHost) return WcHttpVerdict::fake404;

@@ -59,11 +59,13 @@ private:
 // The HTTP filter's answer for one call.
 enum class WcHttpVerdict { allow, fake202, fake404, block };
 
+// The WalletConnect network the client reaches, as the deployment names it;
+// an empty host matches nothing.
 struct WcNetworkHosts {
-    QString relayUrl = QStringLiteral("wss://relay.walletconnect.org");
-    QString verifyHost = QStringLiteral("verify.walletconnect.org");
-    QString eventsHost = QStringLiteral("pulse.walletconnect.org");
-    QString pushHost = QStringLiteral("echo.walletconnect.com");
+    QString relayUrl;
+    QString verifyHost;
+    QString eventsHost;
+    QString pushHost;
 };
 
 WcHttpVerdict wcVerdict(const QString& method, const QUrl& url, const WcNetworkHosts& hosts = {});

@@ -1,0 +1,144 @@
+// The send page's external payer: which bound external addresses may pay on
+// which network, the form loaded for such a payer, the payment handed to the
+// external payment flow (prepare, confirm, the wait for the wallet, the
+// result and its clearing), the flow's views turned into the page's phases,
+// and the alerts of external payments. One per send controller.
+#pragma once
+
+#include "core/json.h"
+#include "core/rx.h"
+#include "features/wallet_send/wallet_send_rules.h"
+#include "models/wallet/wallet_source.h"
+#include "services/wallet_ext/ext_send_flow.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace zk {
+
+class OneShotTimer;
+class WalletSendController;
+
+// The prepared external payment the confirm sheet shows.
+struct WalletExtPlan {
+    ExtSendIntent intent;
+    Json prepared;
+    WalletNetwork network;
+    WalletToken token;
+    QString estimatedFee = QStringLiteral("0");
+    bool feeWarnOnly = false;
+    bool firstTime = false;
+    QString walletName;
+};
+
+class WalletSendExt : public QObject {
+    Q_OBJECT
+public:
+    explicit WalletSendExt(WalletSendController& owner);
+    ~WalletSendExt() override;
+
+    // --- sources and loading
+    QCoro::Task<> prime();
+    QList<WalletSource> sources() const;
+    WalletSource live(const WalletSource& source) const;
+    bool notConnected(const WalletSource& source) const;
+    bool canPay(const WalletSource& source, const WalletNetwork& network) const;
+    std::optional<QString> walletAsset(const WalletSource& source) const;
+    std::optional<WalletSource> pick(bool localCanSign) const;
+    QCoro::Task<bool> loadRecord(quint64 ticket);
+    QCoro::Task<> load(quint64 ticket);
+    void onSelect(const WalletSendAsset& asset);
+    void openConnect(const QString& address = {});
+
+    // --- prepare, flow and alerts
+    QCoro::Task<bool> next();
+    QString shortText(const WalletSendAsset& asset, const ExtSendIntent& intent, const Json& reply) const;
+    void dismissAlert(const ExtAlert& alert);
+    std::optional<QString> txUrl(const QString& network, const QString& txid) const;
+    void openTx(const QString& url) const;
+    void reset();
+    void dispose();
+    void clearPlan() { m_plan = std::nullopt; }
+    // The shown text of a key the flow reports.
+    static QString textOf(const QString& key);
+
+    // --- stages
+    QCoro::Task<> recover();
+    void cancelWait();
+    void reopen();
+    void openRebind();
+    bool canClear() const;
+    QCoro::Task<> clear();
+    QCoro::Task<> checkSent();
+    QCoro::Task<bool> confirm();
+    void requestConfirm();
+    void requestRecover();
+    void requestClear();
+    void requestCheckSent();
+
+    // --- state
+    ExtSendFlow* flow() const { return m_flow.get(); }
+    bool userPicked() const { return m_userPicked; }
+    void setUserPicked() { m_userPicked = true; }
+    bool ready() const { return m_ready; }
+    bool busy() const { return m_busy; }
+    const std::optional<QString>& recordKey() const { return m_recordKey; }
+    const Rx<std::optional<ExtSendView>>& view() const { return m_view; }
+    const Rx<std::optional<WalletExtPlan>>& plan() const { return m_plan; }
+    const Rx<bool>& unavailable() const { return m_unavailable; }
+    const Rx<bool>& corrupt() const { return m_corrupt; }
+    const Rx<qint64>& sameRecentAt() const { return m_sameRecentAt; }
+    const Rx<QString>& unboundAddress() const { return m_unboundAddress; }
+    const Rx<int>& tick() const { return m_tick; }
+    const Rx<QList<ExtAlert>>& alerts() const { return m_alerts; }
+    const Rx<bool>& checking() const { return m_checking; }
+    const QString& walletName() const { return m_awaitWallet; }
+    bool canReopen() const { return m_awaitReopen; }
+
+private:
+    ExtWalletService* service() const;
+    QString sn() const;
+    qint64 now() const;
+    void log(const QString& line) const;
+    ExtSendFlow* ensureFlow(ExtWalletService* service);
+    void onView(const ExtSendView& v);
+    void armClearTimer(const ExtSendView& v);
+    void markSent(const ExtSendView& v);
+    QCoro::Task<> loadAlerts();
+    QCoro::Task<> resumeOnSelect(WalletSendAsset asset, QString key);
+    void onSent(const ExtSentOutcome& outcome);
+    std::optional<ExtAddress> payerAddress() const;
+
+    WalletSendController& m_owner;
+    std::unique_ptr<ExtSendFlow> m_flow;
+    QMetaObject::Connection m_viewSub;
+    QList<QMetaObject::Connection> m_subs;
+    ExtSendTracking m_ownTracking;  // when the app gives none
+    bool m_subscribed = false;
+    std::unique_ptr<OneShotTimer> m_clearTimer;
+    bool m_userPicked = false;
+    bool m_ready = false;
+    bool m_clearing = false;
+    bool m_busy = false;
+    std::optional<QString> m_lastSameKey;
+    Rx<std::optional<ExtSendView>> m_view;
+    Rx<std::optional<WalletExtPlan>> m_plan;
+    Rx<bool> m_unavailable{false};
+    Rx<bool> m_corrupt{false};
+    Rx<qint64> m_sameRecentAt{0};
+    Rx<QString> m_unboundAddress;
+    Rx<int> m_tick{0};
+    QString m_awaitWallet;
+    bool m_awaitReopen = false;
+    std::optional<QString> m_recordKey;
+    QSet<QString> m_markedTx;
+    Rx<QList<ExtAlert>> m_alerts;
+    Rx<bool> m_checking{false};
+};
+
+}  // namespace zk
