@@ -286,7 +286,6 @@ TEST_F(WalletChatCardWiringTest, ADeviceWithoutTheWalletAsksTheKeyHolderAndTheCh
     EXPECT_EQ(card->net, QStringLiteral("mainnet"));
 }
 
-}  // namespace wallet_chat_card_wiring_test
 // zemko-peer's demo friend can be paid from its chat: each family's address is a
 // usable recipient, and the chat's transfer opens the send page on it.
 TEST_F(WalletChatCardWiringTest, TheDemoFriendHasAnAddressToPayOnEveryFamily) {
@@ -322,5 +321,7 @@ TEST_F(WalletChatCardWiringTest, TheDemoFriendHasAnAddressToPayOnEveryFamily) {
     EXPECT_EQ(page->address().get(), wallet.addressOf(friendSn, QStringLiteral("evm"), QStringLiteral("mainnet")));
     test::await(find<WalletPassword>().deleteWallet(kSn));
 }
+
+}  // namespace wallet_chat_card_wiring_test
 
 }  // namespace zk
