@@ -105,9 +105,12 @@ BENCHMARK(BM_AppendAndAck)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond)-
 
 void BM_OlderPageAndFrame(benchmark::State& state) {
     const int n = int(state.range(0));
+    std::unique_ptr<Room> kept;
     for (auto _ : state) {
         state.PauseTiming();
-        Room room;
+        kept.reset();  // the last room goes outside the timing
+        kept = std::make_unique<Room>();
+        Room& room = *kept;
         QList<zk::ChatMessage> list = range(100001, 100000 + n);
         room.model.setMessages(list);
         room.view.doItemsLayout();
