@@ -12,6 +12,7 @@
 #include "features/chat_room/ui/message_delegate.h"
 #include "features/chat_room/ui/message_list_model.h"
 #include "features/chat_room/ui/message_list_view.h"
+#include "models/im/conv_order.h"
 #include "ratio_reporter.h"
 
 #include <QApplication>
@@ -104,9 +105,12 @@ BENCHMARK(BM_AppendAndAck)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond)-
 
 void BM_OlderPageAndFrame(benchmark::State& state) {
     const int n = int(state.range(0));
+    std::unique_ptr<Room> kept;
     for (auto _ : state) {
         state.PauseTiming();
-        Room room;
+        kept.reset();  // the last room goes outside the timing
+        kept = std::make_unique<Room>();
+        Room& room = *kept;
         QList<zk::ChatMessage> list = range(100001, 100000 + n);
         room.model.setMessages(list);
         room.view.doItemsLayout();
@@ -141,22 +145,39 @@ QList<zk::Conversation> conversations(int n) {
     return out;
 }
 
-void BM_PushReorders(benchmark::State& state) {
+// The engine's side of a push, as ImService writes it: the list edited in
+// place and the edit naming the one conversation that changed.
+struct ConvEngine {
     zk::Rx<QList<zk::Conversation>> list;
-    list.set(conversations(int(state.range(0))));
+    zk::ConvListEdit edit;
+    quint64 serial = 0;
+    void replace(qsizetype index, const zk::Conversation& c) {
+        list.update([&](QList<zk::Conversation>& l) {
+            const qsizetype to = zk::ConvOrder::replaceIn(l, index, c);
+            edit = zk::ConvListEdit{zk::ConvListEdit::Kind::replace, index, to, ++serial};
+        });
+    }
+};
+
+void BM_PushReorders(benchmark::State& state) {
+    ConvEngine engine;
+    engine.list.set(conversations(int(state.range(0))));
     zk::ChatListDeps deps;
-    deps.conversations = &list;
+    deps.conversations = &engine.list;
+    deps.conversationsEdit = [&engine] { return engine.edit; };
     deps.friendRemark = [](const QString&) { return QString(); };
     zk::ChatListController controller(deps);
     controller.onInit();
     int moves = 0;
     QObject::connect(&controller.listModel(), &QAbstractItemModel::rowsMoved, [&moves] { ++moves; });
-    const int from = int(state.range(0)) / 2;
+    const qsizetype from = state.range(0) / 2;
+    qint64 tick = 0;
     for (auto _ : state) {
-        QList<zk::Conversation> next = list.get();
-        next[from].unread += 1;
-        next.move(from, 0);
-        list.set(std::move(next));
+        // The conversation in the middle gets a message and goes to the top.
+        zk::Conversation c = engine.list.get().at(from);
+        c.unread += 1;
+        c.lastmsgtime = QStringLiteral("2026-12-19 %1").arg(++tick, 9, 10, QLatin1Char('0'));
+        engine.replace(from, c);
     }
     state.counters["moves/push"] = double(moves) / double(state.iterations());
 }

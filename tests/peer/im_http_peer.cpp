@@ -30,7 +30,7 @@ QStringList ImHttpPeer::paths() {
     static const QStringList below = {
         "conv/list",       "friend/list",  "friend/requests", "friend/requests-sent", "friend/tags",
         "friend/blocked",  "friend/unblock", "friend/revoke", "group/invites",        "group/applies",
-        "group/apply/cancel", "online",    "conv/flags",      "conv/delete",          "conv/clear",
+        "group/apply/cancel", "group/members", "online",    "conv/flags",      "conv/delete",          "conv/clear",
         "conv/draft",      "conv/read",    "friend/tag/create", "friend/tag/update",  "friend/tag/delete",
         "friend/tag/set",  "friend/group/set", "msg/list", "msg/recall", "conv/remark",
     };
@@ -208,6 +208,20 @@ SealedReply ImHttpPeer::answer(const QString& path, const SealedCall& call) {
         const bool more = from + page.size() < all.size();
         return SealedReply::success(
             Json{{"list", hd::listOf(page)}, {"next", more ? toStd(hd::textAt(page.last(), "id")) : std::string()}});
+    }
+    if (below == QLatin1String("group/members")) {
+        const auto it = m_members.constFind(hd::textAt(body, "id"));
+        if (it == m_members.constEnd()) return SealedReply::success(ok);
+        const QString after = hd::textAt(body, "after");
+        const Json sentEpoch = body.value("epoch", Json(0));
+        if (after.isEmpty() && sentEpoch.is_number_integer() && sentEpoch.get<qint64>() == it->epoch)
+            return SealedReply::success(Json{{"epoch", it->epoch}, {"unchanged", true}});
+        const qsizetype from = after.isEmpty() ? 0 : after.toLongLong();
+        const QList<Json> page = it->list.mid(from, membersPageSize);
+        const qsizetype next = from + page.size();
+        return SealedReply::success(Json{{"epoch", it->epoch},
+                                         {"list", hd::listOf(page)},
+                                         {"next", next < it->list.size() ? toStd(QString::number(next)) : std::string()}});
     }
     if (below == QLatin1String("online")) {
         Json list = Json::array();

@@ -57,6 +57,13 @@ public:
     void setTags(const QString& sn, QList<Json> rows) { m_tags[sn] = std::move(rows); }
     void setBlocked(const QString& sn, QList<Json> rows) { m_blocked[sn] = std::move(rows); }
     void setOnline(const QString& sn, bool online, qint64 lastseen = 0);
+    // "/im/group/members" of a group: member maps ("sn", "name", ...) in pages of
+    // membersPageSize ("after" the offset, "next" the next one); a first page asked
+    // with the group's epoch answers "unchanged".
+    void setGroupMembers(const QString& groupId, QList<Json> members, qint64 epoch = 1) {
+        m_members[groupId] = GroupMembers{std::move(members), epoch};
+    }
+    int membersPageSize = 50;
 
     struct Call {
         QString path;  // below "/api/v1", e.g. "/im/conv/list"
@@ -98,6 +105,11 @@ private:
     QHash<QString, QList<Entry>> m_convs;
     QHash<QString, QList<Entry>> m_friends;
     QHash<QString, QList<Json>> m_requests;
+    struct GroupMembers {
+        QList<Json> list;
+        qint64 epoch = 1;
+    };
+    QHash<QString, GroupMembers> m_members;
     QHash<QString, QList<Json>> m_invites;
     QHash<QString, QList<Json>> m_applies;
     QHash<QString, QList<Json>> m_tags;

@@ -29,16 +29,14 @@ void ChatListController::onInit() {
         syncMenus();
         recomputeVisible();
     });
-    recomputeVisible();
-    m_deps.conversations->changes(this, [this](const QList<Conversation>&) { recomputeVisible(); });
+    if (m_deps.conversationsEdit) m_convSerial = m_deps.conversationsEdit().serial;
+    m_deps.conversations->changes(this, [this](const QList<Conversation>&) { onConversations(); });
     m_searchText.changes(this, [this](const QString&) { recomputeVisible(); });
     // The rows follow every state they show.
-    m_visible.changes(this, [this](const QList<Conversation>&) { rebuildRows(); });
-    m_hasArchived.changes(this, [this](const bool&) { rebuildRows(); });
     m_msgHits.changes(this, [this](const ChatHits&) { rebuildRows(); });
     m_searching.changes(this, [this](const bool&) { rebuildRows(); });
     if (m_deps.supports) m_deps.supports->changes(this, [this](const QStringList&) { rebuildRows(); });
-    rebuildRows();
+    recomputeVisible();
     if (m_deps.syncConversations) launch(m_deps.syncConversations());
 }
 
@@ -80,7 +78,32 @@ void ChatListController::syncMenus() {
 void ChatListController::recomputeVisible() {
     ConvFilter f = filterConversations(m_deps.conversations->get(), m_searchText.get(), m_showArchived.get());
     m_hasArchived.set(f.hasArchived);
-    m_visible.set(std::move(f.visible));
+    m_whole = f.whole;
+    m_filtered = f.whole ? QList<Conversation>() : std::move(f.visible);
+    rebuildRows();
+}
+
+void ChatListController::onConversations() {
+    const ConvListEdit edit = m_deps.conversationsEdit ? m_deps.conversationsEdit() : ConvListEdit{};
+    // Only the write right after the last one seen names what changed.
+    const bool follows = edit.serial != 0 && edit.serial == m_convSerial + 1;
+    m_convSerial = edit.serial;
+    if (follows && applyEdit(edit)) return;
+    recomputeVisible();
+}
+
+bool ChatListController::applyEdit(const ConvListEdit& edit) {
+    // One row moves and repaints only where the list shows the engine's list as
+    // it is, and stays so: no search, no archive view, the conversation not archived.
+    if (edit.kind != ConvListEdit::Kind::replace || !m_whole || inSearch() || m_showArchived.get()) return false;
+    const QList<Conversation>& all = m_deps.conversations->get();
+    if (edit.from < 0 || edit.from >= all.size() || edit.to < 0 || edit.to >= all.size()) return false;
+    const Conversation& c = all.at(edit.to);
+    if (c.hasFlag(ConvFlag::archived)) return false;
+    // The entry rows above the conversations.
+    const int offset = m_listModel.rowCount() - int(all.size());
+    if (offset < 0) return false;
+    return m_listModel.moveRow(offset + int(edit.from), offset + int(edit.to), convRow(c, true));
 }
 
 ChatListRow ChatListController::convRow(const Conversation& c, bool withRemark) const {
@@ -91,7 +114,7 @@ ChatListRow ChatListController::convRow(const Conversation& c, bool withRemark) 
 
 void ChatListController::rebuildRows() {
     using K = ChatListRow::Kind;
-    const QList<Conversation>& shown = m_visible.get();
+    const QList<Conversation>& shown = visible();
     if (inSearch()) {
         QList<ChatListRow> rows;
         const ChatHits& hits = m_msgHits.get();

@@ -13,6 +13,7 @@
 #include "core/rx.h"
 #include "layout/menu_item.h"
 #include "models/im/chat_message.h"
+#include "models/im/conv_list_edit.h"
 #include "models/im/conversation.h"
 #include "routing/app_pages.h"
 #include "routing/chat_room.h"
@@ -40,6 +41,9 @@ using ChatHits = QList<QPair<QString, QList<ChatMessage>>>;
 // ImService and ImStore.
 struct ChatListDeps {
     const Rx<QList<Conversation>>* conversations = nullptr;  // required
+    // What the latest write of conversations did; none: every change is
+    // compared in full.
+    std::function<ConvListEdit()> conversationsEdit;
     // Support accounts get their badge; none: no badges.
     std::function<bool(const QString& sn)> isSupport;
     const Rx<QStringList>* supports = nullptr;  // the list behind isSupport, to follow its changes
@@ -76,7 +80,8 @@ public:
 
     const Rx<QString>& searchText() const { return m_searchText; }
     const Rx<bool>& showArchived() const { return m_showArchived; }
-    const Rx<QList<Conversation>>& visible() const { return m_visible; }
+    // The conversations shown, in the engine's order.
+    const QList<Conversation>& visible() const { return m_whole ? m_deps.conversations->get() : m_filtered; }
     const Rx<bool>& hasArchived() const { return m_hasArchived; }
     const Rx<ChatHits>& msgHits() const { return m_msgHits; }
     const Rx<bool>& searching() const { return m_searching; }
@@ -126,6 +131,9 @@ private:
     void writeChrome();
     bool m_chromeStale = false;
     void recomputeVisible();
+    // A change of the engine's list: the one row its edit names, else all.
+    void onConversations();
+    bool applyEdit(const ConvListEdit& edit);
     void syncMenus();
     void rebuildRows();
     ChatListRow convRow(const Conversation& c, bool withRemark) const;
@@ -137,7 +145,11 @@ private:
     std::unique_ptr<ImPageChrome> m_chrome;
     Rx<QString> m_searchText;
     Rx<bool> m_showArchived{false};
-    Rx<QList<Conversation>> m_visible;
+    // Nothing filtered out: the engine's list is shown as it is, uncopied (so
+    // its writes stay in place); else the filtered copy.
+    bool m_whole = false;
+    QList<Conversation> m_filtered;
+    quint64 m_convSerial = 0;  // the engine's write seen last
     Rx<bool> m_hasArchived{false};
     Rx<ChatHits> m_msgHits;
     Rx<bool> m_searching{false};

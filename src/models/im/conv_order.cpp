@@ -34,6 +34,11 @@ It gallop(It first, It last, Pred before) {
 }  // namespace conv_order_detail
 
 QList<Conversation> place(QList<Conversation> list, qsizetype index, Conversation conversation) {
+    placeIn(list, index, std::move(conversation));
+    return list;
+}
+
+qsizetype placeIn(QList<Conversation>& list, qsizetype index, Conversation conversation) {
     // Whether an element stands before the conversation: one of the same pinned
     // state with a later time, or a pinned one when it is not pinned. In an
     // ordered list these form the head.
@@ -43,9 +48,9 @@ QList<Conversation> place(QList<Conversation> list, qsizetype index, Conversatio
         return e.pinned();
     };
     if (index < 0 || index >= list.size()) {
-        const auto at = conv_order_detail::gallop(list.cbegin(), list.cend(), before);
-        list.insert(at - list.cbegin(), std::move(conversation));
-        return list;
+        const qsizetype at = conv_order_detail::gallop(list.cbegin(), list.cend(), before) - list.cbegin();
+        list.insert(at, std::move(conversation));
+        return at;
     }
     // The list without its old element is ordered: search the part before the
     // old place, and the part after it only when the whole first part stands before.
@@ -58,7 +63,13 @@ QList<Conversation> place(QList<Conversation> list, qsizetype index, Conversatio
     else if (target > index)
         std::move(begin + index + 1, begin + target + 1, begin + index);
     list[target] = std::move(conversation);
-    return list;
+    return target;
+}
+
+qsizetype replaceIn(QList<Conversation>& list, qsizetype index, const Conversation& updated) {
+    if (reorders(list.at(index), updated)) return placeIn(list, index, updated);
+    list[index] = updated;
+    return index;
 }
 
 bool reorders(const Conversation& old, const Conversation& updated) { return compare(old, updated) != 0; }

@@ -19,6 +19,11 @@ QList<Conversation> sorted(QList<Conversation> list);
 // and shifts only the elements between the old and the new place, so a push to
 // a recent conversation costs the same in a long list as in a short one.
 QList<Conversation> place(QList<Conversation> list, qsizetype index, Conversation conversation);
+// place on the list itself; the conversation's new place.
+qsizetype placeIn(QList<Conversation>& list, qsizetype index, Conversation conversation);
+// The element at index (inside the list) replaced by updated, re-placed only
+// when its order changed; the new place.
+qsizetype replaceIn(QList<Conversation>& list, qsizetype index, const Conversation& updated);
 // Whether replacing old by updated may move it in the list.
 bool reorders(const Conversation& old, const Conversation& updated);
 

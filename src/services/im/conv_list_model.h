@@ -13,6 +13,8 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 namespace zk {
 
 struct ChatListRow {
@@ -40,16 +42,19 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
-    const ChatListRow& at(int row) const { return m_rows.at(row); }
-    const QList<ChatListRow>& rows() const { return m_rows; }
+    const ChatListRow& at(int row) const { return *m_rows.at(row); }
     int rowOf(const QString& key) const;
     // Turns the rows into next (keys unique) by removals, moves, inserts and
     // data changes.
     void setRows(const QList<ChatListRow>& next);
+    // The row at from (which must carry row's key) moved to to and replaced by
+    // row: one move and one data change. False, nothing done, when it does not fit.
+    bool moveRow(int from, int to, const ChatListRow& row);
 
 private:
     bool moveOne(const QList<ChatListRow>& next);
-    QList<ChatListRow> m_rows;
+    // Held by pointer: a move shifts pointers, not rows.
+    QList<std::shared_ptr<const ChatListRow>> m_rows;
 };
 
 }  // namespace zk

@@ -25,6 +25,7 @@ ConvFilter filterConversations(const QList<Conversation>& all, const QString& qu
     if (q.isEmpty() && !showArchived &&
         std::none_of(all.begin(), all.end(), [](const Conversation& c) { return c.hasFlag(ConvFlag::archived); })) {
         out.visible = all;
+        out.whole = true;
         return out;
     }
     for (const Conversation& c : all) {

@@ -26,6 +26,7 @@ namespace zk {
 struct ConvFilter {
     QList<Conversation> visible;
     bool hasArchived = false;  // any conversation archived, whatever the view and the query
+    bool whole = false;        // nothing left out: visible is the list itself
 };
 // The conversations of one view (archived or not) whose display name (lower
 // case) or id as stored contains the trimmed, lower-cased query; engine order kept.

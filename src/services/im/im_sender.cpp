@@ -258,6 +258,7 @@ void ImSender::takeAck(const ImAck& ack) {
     }
     if (!convKey.isEmpty()) runDetached(applyAckToStore(convKey, ack), QStringLiteral("ImSender.ack"));
     Q_EMIT acked(ack);
+    if (!convKey.isEmpty()) Q_EMIT ackedIn(convKey, ack);
 }
 
 QCoro::Task<> ImSender::applyAckToStore(QString convKey, ImAck ack) {

@@ -137,6 +137,8 @@ public:
 
 Q_SIGNALS:
     void acked(const zk::ImAck& ack);
+    // The same ack, when the conversation it belongs to is known.
+    void ackedIn(const QString& convKey, const zk::ImAck& ack);
     void rejected(const zk::SendReject& reject);
     // An own message that got no answer (socket down, or silence) and is now failed.
     void sendFailed(const QString& convKey, const QString& cid);

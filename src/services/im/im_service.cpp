@@ -178,7 +178,7 @@ QCoro::Task<> ImService::stop() {
     co_await m_deps.store->clearAll();
     if (!self) co_return;
 
-    m_conversations.set({});
+    setConversations({});
     m_friends.set({});
     m_friendIndex.reset();
     m_requests.set({});
@@ -198,7 +198,7 @@ QCoro::Task<> ImService::clearLocalData() {
     QPointer<ImService> self(this);
     co_await m_deps.store->clearAll();
     if (!self) co_return;
-    m_conversations.set({});
+    setConversations({});
     m_friends.set({});
 }
 
@@ -235,24 +235,32 @@ QCoro::Task<> ImService::flushConvs() {
 
 // --- lists
 
-void ImService::setConversations(QList<Conversation> list) { m_conversations.set(std::move(list)); }
+void ImService::setConversations(QList<Conversation> list) {
+    m_convEdit = ConvListEdit{ConvListEdit::Kind::unknown, -1, -1, ++m_convSerial};
+    m_conversations.set(std::move(list));
+}
 
 qsizetype ImService::indexOfConv(const QString& key) const {
+    // Compared by parts: no key text built per conversation.
+    const qsizetype colon = key.indexOf(QLatin1Char(':'));
+    if (colon < 1) return -1;
+    bool ok = false;
+    const int convtype = QStringView(key).left(colon).toInt(&ok);
+    if (!ok) return -1;
+    const QStringView id = QStringView(key).mid(colon + 1);
     const auto& list = m_conversations.get();
     for (qsizetype i = 0; i < list.size(); ++i)
-        if (list[i].key() == key) return i;
+        if (list[i].convtype == convtype && list[i].id == id) return i;
     return -1;
 }
 
 void ImService::replaceConv(qsizetype index, const Conversation& updated) {
-    QList<Conversation> list = m_conversations.get();
-    if (index < 0 || index >= list.size()) return;
-    if (ConvOrder::reorders(list[index], updated)) {
-        setConversations(ConvOrder::place(std::move(list), index, updated));
-    } else {
-        list[index] = updated;
-        setConversations(std::move(list));
-    }
+    if (index < 0 || index >= m_conversations.get().size()) return;
+    // In place: the list is copied only while someone else holds it.
+    m_conversations.update([&](QList<Conversation>& list) {
+        const qsizetype to = ConvOrder::replaceIn(list, index, updated);
+        m_convEdit = ConvListEdit{ConvListEdit::Kind::replace, index, to, ++m_convSerial};
+    });
 }
 
 // --- presence

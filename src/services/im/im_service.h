@@ -24,6 +24,7 @@
 #include "core/sync_gate.h"
 #include "models/im/chat_message.h"
 #include "models/im/contact_records.h"
+#include "models/im/conv_list_edit.h"
 #include "models/im/conversation.h"
 #include "models/im/group_records.h"
 #include "services/im/im_e2e.h"
@@ -125,6 +126,8 @@ public:
 
     // --- lists (read-only views; the service replaces them whole)
     const Rx<QList<Conversation>>& conversations() const { return m_conversations; }
+    // What the latest write of conversations did (read while it is announced).
+    const ConvListEdit& conversationsEdit() const { return m_convEdit; }
     const Rx<QList<Friend>>& friends() const { return m_friends; }
     const Rx<QList<FriendRequest>>& requests() const { return m_requests; }
     const Rx<QList<FriendRequest>>& sentRequests() const { return m_sentRequests; }
@@ -222,6 +225,10 @@ public:
     // The user read a conversation up to seq: its unread count goes, the read
     // seq is stored, and the read is reported.
     QCoro::Task<> markRead(int convtype, QString id, qint64 seq);
+    // The server numbered one of my own messages seq: the conversation's seq
+    // moves on, so a later message of the peer counts from there, not from the
+    // last read, and my own messages never count as unread.
+    void noteOwnSeq(const QString& convKey, qint64 seq);
     QCoro::Task<> saveDraft(int convtype, QString id, QString draft);
     // Queues one conversation for the write-behind (200 ms, last value per key).
     void persistConv(const Conversation& conversation);
@@ -281,6 +288,8 @@ private:
     std::unique_ptr<ImSocket> m_socket;
 
     Rx<QList<Conversation>> m_conversations;
+    ConvListEdit m_convEdit;
+    quint64 m_convSerial = 0;
     Rx<QList<Friend>> m_friends;
     Rx<QList<FriendRequest>> m_requests;
     Rx<QList<FriendRequest>> m_sentRequests;

@@ -8,6 +8,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace zk {
@@ -219,17 +221,18 @@ void ImService::bumpConv(int convtype, const QString& id, const ChatMessage& mes
     }
     const Conversation old = m_conversations.get().at(index);
     Conversation c = old;
-    c.seq = message.seq >= 1 ? message.seq : old.seq + 1;
+    c.seq = message.seq >= 1 ? std::max(message.seq, old.seq) : old.seq + 1;
     // My own message sent from another device: nothing new to read here.
     if (!message.isOwn(mySn())) {
-        qint64 unread = c.seq - old.readSeq;
-        if (unread < 1) unread = old.unread + 1;
-        c.unread = unread;
+        // Counted on from the newest seq known (my own messages move it too),
+        // so seqs skipped since count, and my own messages never do.
+        const qint64 known = std::max(old.seq, old.readSeq);
+        c.unread = old.unread + (message.seq > known ? message.seq - known : 1);
     }
     c.lastmsgid = message.id;
     c.lastmsgtime = serverTimeText(serverNow());
     c.preview = Conversation::previewOf(message);
-    setConversations(ConvOrder::place(m_conversations.get(), index, c));
+    replaceConv(index, c);
     persistConv(c);
 }
 

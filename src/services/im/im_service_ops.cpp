@@ -92,6 +92,8 @@ QCoro::Task<bool> ImService::reloadBlocked() {
 void ImService::attachSending(ImSender* sender, ImOutbox* outbox) {
     m_sender = sender;
     m_outbox = outbox;
+    if (sender)
+        connect(sender, &ImSender::ackedIn, this, [this](const QString& key, const ImAck& ack) { noteOwnSeq(key, ack.seq); });
 }
 
 QCoro::Task<SendResult> ImService::sendText(ImOutgoing message) {
@@ -388,6 +390,15 @@ QCoro::Task<> ImService::markRead(int convtype, QString id, qint64 seq) {
     }
     if (m_deps.reportRead) m_deps.reportRead(convtype, id, seq);
     co_return;
+}
+
+void ImService::noteOwnSeq(const QString& convKey, qint64 seq) {
+    const qsizetype index = indexOfConv(convKey);
+    if (seq < 1 || index < 0 || m_conversations.get().at(index).seq >= seq) return;
+    Conversation c = m_conversations.get().at(index);
+    c.seq = seq;
+    replaceConv(index, c);
+    persistConv(c);
 }
 
 QCoro::Task<> ImService::saveDraft(int convtype, QString id, QString draft) {

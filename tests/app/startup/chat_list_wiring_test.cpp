@@ -91,7 +91,7 @@ TEST_F(ChatListWiringTest, TheChatsTabListsThePeersConversationsWithTheirMarks) 
     QStringList keys;
     ASSERT_TRUE(test::spinUntil([&] {
         keys.clear();
-        for (const ChatListRow& r : controller->listModel().rows()) keys << r.key;
+        for (int i = 0; i < controller->listModel().rowCount(); ++i) keys << controller->listModel().at(i).key;
         return keys.size() == 6;
     }, 5000)) << keys.join(',').toStdString();
     EXPECT_EQ(keys, (QStringList{"#sysmsg", "1:1002", "2:G7", "2:G8", "1:1003", "1:900001"}));

@@ -217,6 +217,9 @@ TEST_F(ImGroupRoomWiringTest, TheGroupRoomShowsEveryKindTheFriendSentAndTheUsers
     const QString friendSn = imFriend.friendOf(QStringLiteral("1001"));
     members = {QStringLiteral("1001"), friendSn};
     im.setGroup(kGroup, members);
+    // The room loads the member list; with it served, every text still settles.
+    imHttp.setGroupMembers(kGroup, {Json{{"sn", "1001"}, {"name", "Me"}, {"role", 1}},
+                                    Json{{"sn", toStd(friendSn)}, {"name", "Echo"}, {"nickname", "Echo in the club"}}});
     ASSERT_FALSE(groupKeys.rotateAsFriend(friendSn, kGroup).isEmpty());
 
     // The room is open while they arrive, so no banner covers it.
@@ -272,6 +275,8 @@ TEST_F(ImGroupRoomWiringTest, TheGroupRoomShowsEveryKindTheFriendSentAndTheUsers
     ASSERT_NE(view->mediaBubbles(), nullptr);
     ASSERT_TRUE(test::spinUntil([&] { return view->mediaBubbles()->image(imageId) != nullptr; }, 15000));
 
+    // The room asked for the member list first.
+    ASSERT_TRUE(test::spinUntil([&] { return imHttp.callsOf(QStringLiteral("/im/group/members")) >= 1; }, 15000));
     // The user's answer goes under the friend's key and shows sent.
     auto* input = shown<QLineEdit>(QStringLiteral("chat_input"));
     ASSERT_NE(input, nullptr);

@@ -260,7 +260,10 @@ TEST_F(ImFriendWiringTest, TheFriendsSealedGreetingOpensAndATextGoesBothWays) {
     EXPECT_TRUE(im_envelope::isDirect(imFriend.messages(QStringLiteral("1001")).first().body));
     EXPECT_EQ(stored[0].content, QStringLiteral("Hi, I'm Echo, your test friend on this server. Write to me any time."));
 
-    // A typed text leaves sealed for the friend's device; the friend's sealed answer opens.
+    // The greeting read (as an open room reads it), then a typed text leaves
+    // sealed for the friend's device; the friend's sealed answer opens.
+    test::await(service.markRead(1, friendSn, announced[0].seq));
+    ASSERT_EQ(service.unreadTotal().get(), 0);
     LocalIds ids(*find<TimeSource>().clock);
     const QString localId = ids.next();
     ChatMessage local;
@@ -280,6 +283,9 @@ TEST_F(ImFriendWiringTest, TheFriendsSealedGreetingOpensAndATextGoesBothWays) {
     ASSERT_GE(written.size(), 3);
     for (const peer::ImFriend::Message& m : written) EXPECT_TRUE(im_envelope::isDirect(m.body));
     EXPECT_EQ(keys.openAsFriend(QStringLiteral("1001"), written[written.size() - 2].body), QStringLiteral("see you at noon"));
+    // Only the answer is unread: my own text, numbered between, is not.
+    ASSERT_TRUE(test::spinUntil([&] { return service.unreadTotal().get() >= 1; }));
+    EXPECT_EQ(service.unreadTotal().get(), 1);
 }
 
 TEST_F(ImFriendWiringTest, AfterAnAccountSwitchNothingOfTheFirstAccountIsLeftOrSent) {

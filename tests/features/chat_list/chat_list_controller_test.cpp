@@ -5,6 +5,7 @@
 #include "features/chat_list/chat_list_controller.h"
 #include "features/chat_list/ui/chat_list_view.h"
 #include "layout/im_layout_controller.h"
+#include "models/im/conv_order.h"
 #include "services/im/ui/conv_tile.h"
 #include "support/manual_time.h"
 #include "support/test_util.h"
@@ -33,6 +34,21 @@ Conversation conv(const QString& id, qint64 flags = 0, qint64 unread = 0) {
 // What the page asked of the engine, and the answers it gets.
 struct Engine {
     Rx<QList<Conversation>> conversations;
+    // The edit of the latest write, as the IM engine keeps it; writes through
+    // conversations.set leave it as it was, so the page sees a gap.
+    ConvListEdit edit;
+    quint64 serial = 0;
+    int remarkLookups = 0;
+    void setAll(QList<Conversation> list) {
+        edit = ConvListEdit{ConvListEdit::Kind::unknown, -1, -1, ++serial};
+        conversations.set(std::move(list));
+    }
+    void replace(qsizetype index, const Conversation& c) {
+        conversations.update([&](QList<Conversation>& list) {
+            const qsizetype to = ConvOrder::replaceIn(list, index, c);
+            edit = ConvListEdit{ConvListEdit::Kind::replace, index, to, ++serial};
+        });
+    }
     Rx<bool> syncing{false};
     QStringList calls;
     QList<std::pair<QString, std::function<bool()>>> searches;
@@ -73,7 +89,11 @@ struct Engine {
             ChatHits answer = hits;  // a copy: the next search answers the same
             co_return answer;
         };
-        d.friendRemark = [](const QString& sn) { return sn == QLatin1String("b") ? QStringLiteral("Bee") : QString(); };
+        d.conversationsEdit = [this] { return edit; };
+        d.friendRemark = [this](const QString& sn) {
+            ++remarkLookups;
+            return sn == QLatin1String("b") ? QStringLiteral("Bee") : QString();
+        };
         d.isSupport = [](const QString& sn) { return sn == QLatin1String("s"); };
         d.openChat = [this](const ChatRoomArgs& a) { opened << a; };
         d.go = [this](RouteId id) { went << id; };
@@ -85,7 +105,7 @@ struct Engine {
 
 QStringList rowKeys(const ConvListModel& m) {
     QStringList out;
-    for (const ChatListRow& r : m.rows()) out << r.key;
+    for (int i = 0; i < m.rowCount(); ++i) out << m.at(i).key;
     return out;
 }
 
@@ -147,6 +167,66 @@ TEST_F(ChatListControllerTest, RowsFollowTheEngineAndTheArchiveView) {
 
     engine.conversations.set({});
     EXPECT_EQ(rowKeys(rows), (QStringList{"#sysmsg", "chat_list_empty"}));
+}
+
+// A write that names its conversation moves and repaints that one row; a
+// missed write, or one the page cannot apply to one row, makes it compare all.
+TEST_F(ChatListControllerTest, AnEditedWriteMovesOneRowAndAGapComparesInFull) {
+    auto at = [](const char* id, const char* time) {
+        Conversation c = conv(id);
+        c.lastmsgtime = QString::fromLatin1(time);
+        return c;
+    };
+    engine.setAll({at("p", "2026-12-18 09:00:00"), at("b", "2026-12-18 08:00:00"), at("c", "2026-12-18 07:00:00"),
+                   at("d", "2026-12-18 06:00:00")});
+    ConvListModel& rows = controller->listModel();
+    ASSERT_EQ(rowKeys(rows), (QStringList{"#sysmsg", "1:p", "1:b", "1:c", "1:d"}));
+    QSignalSpy moved(&rows, &QAbstractItemModel::rowsMoved);
+    QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
+    QSignalSpy inserted(&rows, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&rows, &QAbstractItemModel::rowsRemoved);
+
+    struct Step {
+        const char* name;
+        bool missWrite;  // a write before it that the page never heard of
+        qsizetype index;
+        const char* time;
+        qint64 flags;
+        QStringList keys;
+        int moves;
+        int lookups;  // remark lookups: one for the row alone, all for a full compare
+    };
+    const std::vector<Step> steps = {
+        {"lifted to the top", false, 2, "2026-12-18 10:00:00", 0, {"#sysmsg", "1:c", "1:p", "1:b", "1:d"}, 1, 1},
+        {"changed in place", false, 1, "2026-12-18 09:00:00", 0, {"#sysmsg", "1:c", "1:p", "1:b", "1:d"}, 0, 1},
+        {"sunk by an older time", false, 0, "2026-12-18 05:00:00", 0, {"#sysmsg", "1:p", "1:b", "1:d", "1:c"}, 1, 1},
+        {"after a missed write", true, 3, "2026-12-18 11:00:00", 0, {"#sysmsg", "1:c", "1:p", "1:b", "1:d"}, 1, 4},
+        {"archived: the view filters", false, 3, "2026-12-18 06:00:00", ConvFlag::archived,
+         {"#sysmsg", "#archive", "1:c", "1:p", "1:b"}, 0, 3},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        moved.clear();
+        changed.clear();
+        engine.remarkLookups = 0;
+        if (step.missWrite) ++engine.serial;
+        Conversation c = engine.conversations.get().at(step.index);
+        c.lastmsgtime = QString::fromLatin1(step.time);
+        c.unread += 1;
+        c.flags = step.flags;
+        engine.replace(step.index, c);
+        EXPECT_EQ(rowKeys(rows), step.keys);
+        EXPECT_EQ(moved.size(), step.moves);
+        EXPECT_EQ(engine.remarkLookups, step.lookups);
+        if (!step.flags) {
+            const int row = rows.rowOf(c.key());
+            EXPECT_EQ(rows.at(row).conv.unread, c.unread);
+            EXPECT_EQ(changed.size(), 1);
+            EXPECT_EQ(changed.at(0).at(0).value<QModelIndex>().row(), row);
+        }
+    }
+    EXPECT_EQ(removed.size(), 1) << "only the archived row left";
+    EXPECT_EQ(inserted.size(), 1) << "only the archive entry came";
 }
 
 TEST_F(ChatListControllerTest, SearchWaitsForQuietAndDropsStaleAnswers) {

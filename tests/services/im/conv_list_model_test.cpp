@@ -24,7 +24,7 @@ QList<ChatListRow> rowsOf(const QString& keys, const QString& tag = {}) {
 
 QString keysOf(const ConvListModel& m) {
     QString out;
-    for (const ChatListRow& r : m.rows()) out += r.conv.id;
+    for (int i = 0; i < m.rowCount(); ++i) out += m.at(i).conv.id;
     return out;
 }
 

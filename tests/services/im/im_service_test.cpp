@@ -121,6 +121,20 @@ TEST_F(ImServiceTest, APushIsStoredAnnouncedReceiptedAndBumpsItsConversation) {
     EXPECT_EQ(c->preview, QStringLiteral("hello"));
     EXPECT_EQ(keys(), (QStringList{"1:1002", "1:1003"}));
     EXPECT_EQ(service->unreadTotal().get(), 3);
+    // The write named the one conversation it lifted.
+    EXPECT_EQ(service->conversationsEdit().kind, ConvListEdit::Kind::replace);
+    EXPECT_EQ(service->conversationsEdit().from, 1);
+    EXPECT_EQ(service->conversationsEdit().to, 0);
+    const quint64 serial = service->conversationsEdit().serial;
+
+    // My own message numbered 11 here: the peer's next one, 12, counts one.
+    service->noteOwnSeq(QStringLiteral("1:1002"), 11);
+    EXPECT_EQ(service->conversationsEdit().serial, serial + 1);
+    EXPECT_EQ(convOf(QStringLiteral("1:1002"))->seq, 11);
+    EXPECT_EQ(convOf(QStringLiteral("1:1002"))->unread, 3);
+    pushMessage("100012", "1002", "1001", 12, "again");
+    ASSERT_TRUE(settle([&] { return announced.size() == 2; }));
+    EXPECT_EQ(convOf(QStringLiteral("1:1002"))->unread, 4);
 }
 
 // Reading clears the conversation's unread count and keeps its read seq before

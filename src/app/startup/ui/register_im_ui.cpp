@@ -84,6 +84,7 @@ void registerImPages(ImShellDeps deps) {
     ChatListPageDeps page;
     ChatListDeps& list = page.list;
     list.conversations = &im->conversations();
+    list.conversationsEdit = [svc] { return svc ? svc->conversationsEdit() : ConvListEdit{}; };
     list.syncing = &im->syncing();
     list.syncAll = [svc](bool force) -> QCoro::Task<> {
         if (svc) co_await svc->syncAll(force);

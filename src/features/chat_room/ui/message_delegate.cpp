@@ -86,6 +86,17 @@ QString minuteKey(const ChatMessage& m) {
 
 }  // namespace message_delegate_detail
 
+QSize MessageDelegate::sized(const QString& text, const QFont& font, int width) const {
+    if (text.isEmpty()) return {};
+    const QString key = text + QChar(0x1f) + QString::number(width) + QChar(0x1f) + font.key();
+    if (const auto it = m_sizes.constFind(key); it != m_sizes.constEnd()) return *it;
+    // Bounded: a few texts per row of a long room.
+    if (m_sizes.size() >= 32768) m_sizes.clear();
+    const QSize size = message_delegate_detail::measure(text, font, width);
+    m_sizes.insert(key, size);
+    return size;
+}
+
 const MessageDelegate::Stamp& MessageDelegate::stampOf(int row) const {
     const ChatMessage& m = m_model.at(row);
     const quint64 revision = m_model.revisionAt(row);
@@ -138,13 +149,13 @@ MessageDelegate::Layout MessageDelegate::layoutOf(const QModelIndex& index, int 
     l.own = m_parts.isOwn && m_parts.isOwn(m);
     l.divider = dividerOf(index.row());
     const QFont small = d::smaller(font);
-    const int dividerH = l.divider.isEmpty() ? 0 : d::measure(l.divider, small, width).height() + kGap;
+    const int dividerH = l.divider.isEmpty() ? 0 : sized(l.divider, small, width).height() + kGap;
     if (m.kind == MsgKind::system || m.state == MsgState::recalled || m.state == MsgState::burned) {
         l.note = true;
         l.body = m.state == MsgState::recalled ? zk::tr(QStringLiteral("chat_recalled"))
                  : m.state == MsgState::burned ? zk::tr(QStringLiteral("chat_burned"))
                                                : (m_parts.bodyText ? m_parts.bodyText(m) : m.content);
-        l.textSize = d::measure(l.body, small, std::max(40, width - 8 * kPad));
+        l.textSize = sized(l.body, small, std::max(40, width - 8 * kPad));
         l.height = dividerH + l.textSize.height() + 2 * kGap;
         return l;
     }
@@ -163,11 +174,11 @@ MessageDelegate::Layout MessageDelegate::layoutOf(const QModelIndex& index, int 
         l.body.clear();
         l.textSize = media_bubbles::contentSize(m, *m_parts.media, font, inner);
     } else {
-        l.textSize = d::measure(l.body, font, inner);
+        l.textSize = sized(l.body, font, inner);
     }
-    const QSize senderSize = d::measure(l.sender, small, inner);
-    const QSize quoteSize = d::measure(l.quote, small, inner - kPad);
-    const QSize metaSize = d::measure(l.meta, small, inner);
+    const QSize senderSize = sized(l.sender, small, inner);
+    const QSize quoteSize = sized(l.quote, small, inner - kPad);
+    const QSize metaSize = sized(l.meta, small, inner);
     int contentW = std::max({l.textSize.width(), senderSize.width(), quoteSize.width() + kPad, metaSize.width()});
     l.bubbleWidth = std::min(maxBubble, contentW + 2 * kPad);
     int h = kPad + l.textSize.height() + metaSize.height() + kPad;
@@ -217,12 +228,12 @@ QRect MessageDelegate::mediaRect(const QStyleOptionViewItem& option, const QMode
     if (!l.media || l.note) return {};
     const QFont small = d::smaller(option.font);
     int y = rect.top();
-    if (!l.divider.isEmpty()) y += d::measure(l.divider, small, rect.width()).height() + kGap;
+    if (!l.divider.isEmpty()) y += sized(l.divider, small, rect.width()).height() + kGap;
     const int x = l.own ? rect.right() - kPad - l.bubbleWidth : rect.left() + kPad;
     const int inner = l.bubbleWidth - 2 * kPad;
     int ty = y + kPad;
-    if (!l.sender.isEmpty()) ty += d::measure(l.sender, small, inner).height() + 2;
-    if (!l.quote.isEmpty()) ty += d::measure(l.quote, small, inner - kPad).height() + 4 + kGap;
+    if (!l.sender.isEmpty()) ty += sized(l.sender, small, inner).height() + 2;
+    if (!l.quote.isEmpty()) ty += sized(l.quote, small, inner - kPad).height() + 4 + kGap;
     return QRect(QPoint(x + kPad, ty), l.textSize);
 }
 
@@ -237,7 +248,7 @@ void MessageDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, con
     p->setRenderHint(QPainter::Antialiasing);
     int y = rect.top();
     if (!l.divider.isEmpty()) {
-        const QSize s = d::measure(l.divider, small, rect.width());
+        const QSize s = sized(l.divider, small, rect.width());
         p->setPen(theme.soft());
         p->setFont(small);
         p->drawText(QRect(rect.left(), y, rect.width(), s.height()), Qt::AlignCenter, l.divider);
@@ -263,13 +274,13 @@ void MessageDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, con
     int ty = bubble.top() + kPad;
     const int inner = bubble.width() - 2 * kPad;
     if (!l.sender.isEmpty()) {
-        const QSize s = d::measure(l.sender, small, inner);
+        const QSize s = sized(l.sender, small, inner);
         p->setPen(theme.primary());
         d::drawText(p, l.sender, small, QRect(bubble.left() + kPad, ty, inner, s.height()));
         ty += s.height() + 2;
     }
     if (!l.quote.isEmpty()) {
-        const QSize s = d::measure(l.quote, small, inner - kPad);
+        const QSize s = sized(l.quote, small, inner - kPad);
         const QRect q(bubble.left() + kPad, ty, inner, s.height() + 4);
         p->fillRect(QRect(q.left(), q.top(), 3, q.height()), meta);
         p->setPen(meta);
@@ -289,7 +300,7 @@ void MessageDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, con
     ty += l.textSize.height();
     p->setPen(m.failed ? theme.dangerAction() : meta);
     p->setFont(small);
-    const QSize ms = d::measure(l.meta, small, inner);
+    const QSize ms = sized(l.meta, small, inner);
     p->drawText(QRect(bubble.left() + kPad, ty, inner, ms.height()), Qt::AlignRight | Qt::AlignVCenter, l.meta);
     if (m.fromUnverified) {
         p->setPen(theme.warnText());

@@ -67,6 +67,10 @@ private:
     };
     Layout layoutOf(const QModelIndex& index, int width, const QFont& font) const;
     QString metaOf(int row, bool own) const;
+    // A text's laid-out size, by text, width and font: a row's measure and
+    // every paint of it ask for the same texts (times, dividers, names, bodies).
+    QSize sized(const QString& text, const QFont& font, int width) const;
+    mutable QHash<QString, QSize> m_sizes;
     bool drawsMedia(const ChatMessage& m) const;
     const ImKindBubble* hookOf(const ChatMessage& m) const;
 
