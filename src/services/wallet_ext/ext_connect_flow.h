@@ -33,25 +33,41 @@ namespace zk {
 class ExtWalletService;
 class WalletRepository;
 
-struct ExtCIdle {};
+struct ExtCIdle {
+    bool operator==(const ExtCIdle&) const = default;
+};
 struct ExtCPairing {
     QString uri;
     std::optional<CuratedWallet> wallet;
+    bool operator==(const ExtCPairing& o) const {
+        return uri == o.uri && wallet.has_value() == o.wallet.has_value() && (!wallet || wallet->id == o.wallet->id);
+    }
 };
-struct ExtCWaitSign {};
-struct ExtCBinding {};
+struct ExtCWaitSign {
+    bool operator==(const ExtCWaitSign&) const = default;
+};
+struct ExtCBinding {
+    bool operator==(const ExtCBinding&) const = default;
+};
 struct ExtCDone {
     ExtAddress address;
     QList<qint64> chainIds;  // where the address may be used
     QString walletName;
+    bool operator==(const ExtCDone&) const = default;
 };
 struct ExtCError {
     QString key;
     QMap<QString, QString> params;
     QString message;
+    bool operator==(const ExtCError&) const = default;
 };
-struct ExtCTimeout {};
-struct ExtCOcaRetry {};  // the wallet refused one-click sign-in; a plain connection follows
+struct ExtCTimeout {
+    bool operator==(const ExtCTimeout&) const = default;
+};
+// The wallet refused one-click sign-in; a plain connection follows.
+struct ExtCOcaRetry {
+    bool operator==(const ExtCOcaRetry&) const = default;
+};
 
 using ExtConnectState =
     std::variant<ExtCIdle, ExtCPairing, ExtCWaitSign, ExtCBinding, ExtCDone, ExtCError, ExtCTimeout, ExtCOcaRetry>;
