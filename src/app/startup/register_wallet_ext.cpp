@@ -1,5 +1,7 @@
 #include "app/startup/register_wallet_ext.h"
 
+#include "app/startup/wallet_ext_wc_binding.h"
+
 #include "core/clock.h"
 #include "core/feature_gate/feature_gate.h"
 #include "core/kv_box.h"
@@ -11,6 +13,7 @@
 #include "services/wallet/wallet_local_cleanup.h"
 #include "services/wallet/wallet_store.h"
 #include "services/wallet_ext/ext_wallet_service.h"
+#include "services/wallet_ext/wc/wc_vault.h"
 
 #include <QPointer>
 #include <QStandardPaths>
@@ -61,6 +64,7 @@ struct Parts {
     std::unique_ptr<WcCleanupRunner> runner;
     std::unique_ptr<StorePrefs> prefs;
     std::unique_ptr<PendingFiles> files;
+    std::unique_ptr<WcExtVault> vault;
 };
 
 QCoro::Task<> activeStep(QPointer<ExtWalletService> service, QString sn) {
@@ -108,8 +112,14 @@ WalletExtServices registerWalletExt(Registry& reg, WalletExtDeps deps) {
             co_return co_await asking;
         };
     }
-    // The WalletConnect host and vault are bound by the WalletConnect client's start-up; until
-    // then the service reports the host as unsupported and the bound list still works.
+    // The WalletConnect client behind the service's ports, over the process's one vault; without
+    // that vault the service reports the host as unsupported and the bound list still works.
+    if (auto* source = reg.tryFind<WcVaultSource>(); source && source->vault()) {
+        auto* network = reg.put(std::make_unique<WcExtNetwork>(), {}, true);
+        parts->vault = std::make_unique<WcExtVault>(source->vault());
+        service.vault = parts->vault.get();
+        service.hostFactory = wcExtHostFactory(source->vault(), network);
+    }
     WalletExtServices out;
     out.service = reg.put(std::make_unique<ExtWalletService>(std::move(service)), {}, true);
     out.pendingBox = parts->box.get();

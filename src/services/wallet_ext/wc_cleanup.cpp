@@ -86,28 +86,35 @@ QCoro::Task<bool> WcAccountCleaner::clearAccount(QString account) {
                 auto all = role.teardown->disconnectAll(account);
                 auto limited = d::withinLimit(std::move(all), m_limitMs, m_timers);
                 co_await limited;
+                if (ownerGone()) co_return false;
             }
             if (role.teardown->stop) {
                 try {
                     auto stopping = role.teardown->stop(account);
                     co_await stopping;
                 } catch (...) {
+                    if (ownerGone()) co_return false;
                     log(QStringLiteral("wc: stop ") + role.name + QStringLiteral(" failed ") + d::typeOf(std::current_exception()));
                     failed = true;
                     continue;
                 }
+                if (ownerGone()) co_return false;
             }
         }
         if (!role.vault) continue;
         try {
             auto clearing = role.vault->clear(account);
             co_await clearing;
+            if (ownerGone()) co_return false;
             auto checking = role.vault->exists(account);
-            if (co_await checking) {
+            const bool left = co_await checking;
+            if (ownerGone()) co_return false;
+            if (left) {
                 log(QStringLiteral("wc: clear ") + role.name + QStringLiteral(" left record"));
                 failed = true;
             }
         } catch (...) {
+            if (ownerGone()) co_return false;
             log(QStringLiteral("wc: clear ") + role.name + QStringLiteral(" failed ") + d::typeOf(std::current_exception()));
             failed = true;
         }
@@ -122,9 +129,19 @@ WcCleanupRunner::WcCleanupRunner(WcCleanupTable* table, WcCleanFlags* flags, One
 QCoro::Task<> WcCleanupRunner::body(QString account, WcCleanerFactory cleaner,
                                     std::shared_ptr<WcCleanupTable::Flight> before,
                                     std::shared_ptr<WcCleanupTable::Flight> self) {
+    const std::weak_ptr<int> alive = m_alive.token();
+    // The runner went while this waited: whoever waits on the flight hears it failed.
+    const auto abandon = [self] {
+        self->done = true;
+        Q_EMIT self->signal->done();
+    };
     if (before && !before->done) {
         auto waiting = qCoro(before->signal.get(), &FlightSignal::done);
         co_await waiting;
+        if (alive.expired()) {
+            abandon();
+            co_return;
+        }
     }
     bool ok = false;
     try {
@@ -133,13 +150,20 @@ QCoro::Task<> WcCleanupRunner::body(QString account, WcCleanerFactory cleaner,
     }
     try {
         std::unique_ptr<WcAccountCleaner> c = cleaner();
+        c->setOwner(alive);
         auto clearing = c->clearAccount(account);
         ok = co_await clearing;
     } catch (...) {
-        const QString line = QStringLiteral("wc: clean failed ") + wc_cleanup_detail::typeOf(std::current_exception());
-        if (m_log) m_log(line);
-        else qWarning().noquote() << line;
+        if (!alive.expired()) {
+            const QString line = QStringLiteral("wc: clean failed ") + wc_cleanup_detail::typeOf(std::current_exception());
+            if (m_log) m_log(line);
+            else qWarning().noquote() << line;
+        }
         ok = false;
+    }
+    if (alive.expired()) {
+        abandon();
+        co_return;
     }
     if (ok) {
         try {

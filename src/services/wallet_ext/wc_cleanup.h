@@ -4,6 +4,7 @@
 // activation clean first), and a 10-second limit for whoever waits on it.
 #pragma once
 
+#include "core/async_util.h"
 #include "core/one_shot_timer.h"
 #include "services/wallet_ext/ext_wc_ports.h"
 
@@ -69,8 +70,14 @@ public:
     WcAccountCleaner(QList<Role> roles, OneShotTimerFactory timers, std::function<void(const QString&)> log = {},
                      qint64 disconnectLimitMs = 3000);
     QCoro::Task<bool> clearAccount(QString account);
+    // What the roles use goes with owner: once it is gone the clean-up stops at
+    // its next step (false) and touches none of them.
+    void setOwner(std::weak_ptr<int> owner) { m_owner = std::move(owner); }
 
 private:
+    bool ownerGone() const { return m_owner && m_owner->expired(); }
+
+    std::optional<std::weak_ptr<int>> m_owner;
     QList<Role> m_roles;
     OneShotTimerFactory m_timers;
     std::function<void(const QString&)> m_log;
@@ -86,6 +93,9 @@ public:
     bool has(const QString& account) const { return inflight.count(account) > 0; }
 };
 
+// A clean-up still running when its runner goes (the app torn down) stops at
+// its next step and leaves the account marked for its next activation; the
+// table and the flags go with the runner.
 class WcCleanupRunner {
 public:
     static constexpr qint64 kLimitMs = 10000;
@@ -109,6 +119,7 @@ private:
     WcCleanFlags* m_flags;
     OneShotTimerFactory m_timers;
     std::function<void(const QString&)> m_log;
+    Liveness m_alive;  // declared last: expires first when the runner goes
 };
 
 }  // namespace zk

@@ -3,10 +3,15 @@
 // bound address from "/wallet/ext/list", the page shows it with its wallet and
 // networks, receiving on it reaches the peer, and unbinding it through the
 // confirmation removes it on the peer.
+#include "app/startup/wallet_ext_wc_binding.h"
 #include "app/startup/wallet_setup_app_test.h"
 #include "features/wallet_ext/ext_detail_controller.h"
 #include "routing/navigation.h"
+#include "peer/wc_relay_peer.h"
 #include "services/wallet_ext/ext_wallet_service.h"
+#include "services/wallet_ext/wc/wc_dapp_client.h"
+#include "services/wallet_ext/wc/wc_record.h"
+#include "services/wallet_ext/wc/wc_vault.h"
 #include "widgets/ui/app_switch.h"
 
 #include <QFile>
@@ -28,7 +33,7 @@ TEST_F(WalletExtWiringTest, TheDetailPageShowsABoundAddressAndUnbindsIt) {
     test::await(service.onAccountActive(sn));
     EXPECT_TRUE(service.available()) << "the peer's configuration offers external wallets";
     ASSERT_EQ(service.bound().get().size(), 1);
-    EXPECT_EQ(service.hostState().get(), ExtHostState::unsupported) << "no WalletConnect host is bound in this build";
+    EXPECT_EQ(service.hostState().get(), ExtHostState::idle) << "no vault record yet: the host starts only when asked";
 
     openRoute(RouteId::mainWalletExtDetail, {}, kAddr.toLower());
     ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_ext_detail_head"), 15000));
@@ -60,6 +65,37 @@ TEST_F(WalletExtWiringTest, TheDetailPageShowsABoundAddressAndUnbindsIt) {
     EXPECT_TRUE(wallet.externalOf(sn).isEmpty());
     EXPECT_EQ(wallet.count(QStringLiteral("/wallet/ext/remove")), 1);
     EXPECT_TRUE(service.bound().get().isEmpty());
+}
+
+
+// The service starts the account's WalletConnect host through its ports, over the app's vault,
+// against the peer's relay.
+TEST_F(WalletExtWiringTest, TheServiceStartsItsHostOnThePeersRelay) {
+    composeSignedIn();
+    peer::WcRelayPeer relay;
+    ASSERT_TRUE(relay.listen());
+    WcNetworkHosts hosts;
+    hosts.relayUrl = relay.url();
+    find<WcExtNetwork>().setHosts(hosts);
+    std::shared_ptr<WcVault> vault = find<WcVaultSource>().vault();
+    test::await(vault->clear(sn, WcRole::dapp));  // nothing from an earlier run
+
+    ExtWalletService& service = find<ExtWalletService>();
+    test::await(service.onAccountActive(sn));
+    ASSERT_TRUE(service.available());
+    ExtDapp* dapp = test::await(service.ensureStarted(true));
+    ASSERT_TRUE(dapp);
+    EXPECT_EQ(service.hostState().get(), ExtHostState::running);
+    EXPECT_EQ(service.dapp(), dapp);
+
+    auto* bound = qobject_cast<WcExtDapp*>(dapp);
+    ASSERT_TRUE(bound && bound->client());
+    ASSERT_TRUE(test::spinUntil([&] { return relay.connections() == 1; }, 15000)) << "the host's client reaches the peer's relay";
+    EXPECT_TRUE(dapp->topicsOf(QStringLiteral("0x5aAeb6053F3E94C9b9A09f33669435E7Ef1BeAed"), 0).isEmpty());
+    EXPECT_TRUE(test::await(service.ensureStarted(false)) == dapp) << "a running host is reused";
+
+    test::await(service.stopFor(sn));
+    test::await(vault->clear(sn, WcRole::dapp));
 }
 
 }  // namespace wallet_ext_wiring_test

@@ -70,5 +70,46 @@ TEST_F(WcCleanupTest, AMarkLeftByACrashIsCleanedBeforeTheHostStarts) {
     EXPECT_EQ(service->hostState().get(), ExtHostState::running);
 }
 
+// The app torn down while a clean-up waits on the vault: when the vault answers,
+// the clean-up stops there, asks the vault nothing more, keeps the mark for the
+// next activation, and whoever waited hears it failed.
+TEST_F(WcCleanupTest, ACleanUpWhoseRunnerWentStopsAtItsNextStepAndKeepsTheMark) {
+    struct HeldVault : ExtWcVault {
+        FlightSignal release;
+        int clears = 0;
+        int checks = 0;
+        QCoro::Task<bool> exists(QString) override {
+            ++checks;
+            co_return false;
+        }
+        QCoro::Task<> clear(QString) override {
+            ++clears;
+            auto waiting = qCoro(&release, &FlightSignal::done);
+            co_await waiting;
+        }
+    };
+    HeldVault held;
+    WcCleanupTable ownTable;
+    MemoryWcCleanFlags ownFlags;
+    auto ownRunner = std::make_unique<WcCleanupRunner>(&ownTable, &ownFlags, time.source().oneShot);
+    const WcCleanerFactory cleaner = [&] {
+        WcAccountCleaner::Role role;
+        role.name = QStringLiteral("dapp");
+        role.vault = &held;
+        return std::make_unique<WcAccountCleaner>(QList<WcAccountCleaner::Role>{role}, time.source().oneShot);
+    };
+    std::optional<bool> result;
+    auto running = [&]() -> QCoro::Task<> { result = co_await ownRunner->run(kSn, cleaner); };
+    runDetached(running(), QStringLiteral("test"));
+    ASSERT_TRUE(test::spinUntil([&] { return held.clears == 1; }));
+
+    ownRunner.reset();
+    Q_EMIT held.release.done();
+    ASSERT_TRUE(test::spinUntil([&] { return result.has_value(); }));
+    EXPECT_FALSE(*result);
+    EXPECT_EQ(held.checks, 0) << "nothing was asked after the runner went";
+    EXPECT_TRUE(ownFlags.has(kSn)) << "the next activation cleans first";
+}
+
 }  // namespace wc_cleanup_test
 }  // namespace zk

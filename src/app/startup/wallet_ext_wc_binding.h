@@ -1,0 +1,84 @@
+// Binds the app's WalletConnect client to the external-wallet service's ports:
+// hosts made per account from the configuration's "walletconnect" section over
+// the process's vault, the dapp client behind ExtDapp with its failures and
+// events in the service's own types, and the dapp role of the vault.
+#pragma once
+
+#include "services/wallet_ext/ext_wc_ports.h"
+#include "services/wallet_ext/wc/wc_core.h"
+#include "services/wallet_ext/wc/wc_dapp_client.h"
+
+#include <QHash>
+#include <QPointer>
+
+#include <memory>
+
+namespace zk {
+
+class WcHost;
+class WcVault;
+
+// The client's failure in the service's types (vault errors, a closed client,
+// the wallet's JSON-RPC error); anything else as it is.
+std::exception_ptr extErrorOfWc(std::exception_ptr error);
+
+class WcExtDapp : public ExtDapp {
+    Q_OBJECT
+public:
+    explicit WcExtDapp(WcDappClient* client, QObject* parent = nullptr);
+
+    qint64 newRequestId() override;
+    QCoro::Task<Json> request(QString topic, qint64 chainId, QString method, Json params, qint64 id) override;
+    QCoro::Task<QMap<qint64, ExtRecordedAnswer>> history(QList<qint64> ids) override;
+    QCoro::Task<bool> disconnect(QString topic) override;
+    QStringList topicsOf(const QString& address, qint64 chainId) const override;
+    qint64 chainOf(const QString& topic) const override;
+
+    // The client itself, for the pairing steps the ports leave to the connect flow.
+    WcDappClient* client() const { return m_client; }
+
+private:
+    QPointer<WcDappClient> m_client;
+    QHash<QString, qint64> m_chains;  // the last announced chain of a session
+};
+
+class WcExtHost : public ExtWcHost {
+    Q_OBJECT
+public:
+    WcExtHost(std::unique_ptr<WcHost> host, QObject* parent = nullptr);
+    ~WcExtHost() override;
+
+    QCoro::Task<ExtDapp*> start(bool forConnect) override;
+    QCoro::Task<> claimForConnect() override;
+    QCoro::Task<> dispose() override;
+    Json app() const override;
+    QCoro::Task<> setApp(Json app) override;
+
+private:
+    std::unique_ptr<WcHost> m_host;
+    std::unique_ptr<WcExtDapp> m_dapp;
+};
+
+class WcExtVault : public ExtWcVault {
+public:
+    explicit WcExtVault(std::shared_ptr<WcVault> vault) : m_vault(std::move(vault)) {}
+    QCoro::Task<bool> exists(QString account) override;
+    QCoro::Task<> clear(QString account) override;
+
+private:
+    std::shared_ptr<WcVault> m_vault;
+};
+
+// The network the hosts use: the public relay unless the deployment names another.
+class WcExtNetwork {
+public:
+    const WcNetworkHosts& hosts() const { return m_hosts; }
+    void setHosts(WcNetworkHosts hosts) { m_hosts = std::move(hosts); }
+
+private:
+    WcNetworkHosts m_hosts;
+};
+
+ExtWcHostFactory wcExtHostFactory(std::shared_ptr<WcVault> vault, const WcExtNetwork* network);
+
+}  // namespace zk
