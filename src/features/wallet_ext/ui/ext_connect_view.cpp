@@ -216,11 +216,15 @@ QWidget* ExtConnectView::buildDone() {
     check->setAlignment(Qt::AlignHCenter);
     body->addChild(check);
     QLabel* title = d::heading(zk::tr(QStringLiteral("wallet_ext_bound_title")), QStringLiteral("wallet_ext_bound_title"));
+    QFont big = title->font();
+    big.setPointSizeF(big.pointSizeF() * 1.4);
+    title->setFont(big);
     title->setAlignment(Qt::AlignHCenter);
     body->addChild(title);
 
     auto* card = new AppFormCard;
     card->setObjectName(QStringLiteral("wallet_ext_done_card"));
+    card->column()->setSpacing(8);
     auto* head = new QWidget;
     auto* row = new QHBoxLayout(head);
     row->setContentsMargins(0, 0, 0, 0);
