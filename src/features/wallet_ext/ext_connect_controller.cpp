@@ -8,6 +8,7 @@
 #include "repositories/wallet/wallet_repository.h"
 #include "services/wallet_ext/ext_errors.h"
 
+#include <QDebug>
 #include <QPointer>
 
 namespace zk {
@@ -36,6 +37,7 @@ void ExtConnectController::onInit() {
     flow.repo = m_deps.repo;
     flow.sink = m_args.sink;
     flow.timers = m_deps.timers;
+    flow.log = [](const QString& line) { qInfo().noquote() << line; };
     m_flow = std::make_unique<ExtConnectFlow>(std::move(flow));
     connect(m_flow.get(), &ExtConnectFlow::stateChanged, this, [this](const ExtConnectState& s) { onState(s); });
     if (!signOnly()) launch(loadConfig());

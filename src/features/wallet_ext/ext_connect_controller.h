@@ -10,6 +10,7 @@
 #include "core/controller/dialogs.h"
 #include "models/wallet/wallet_config.h"
 #include "services/wallet_ext/ext_connect_flow.h"
+#include "services/wallet_ext/ext_login_sink.h"
 #include "services/wallet_ext/ext_wallet_service.h"
 
 #include <QString>

@@ -7,6 +7,8 @@
 #include "app/startup/wallet_setup_app_test.h"
 #include "features/wallet_ext/ext_connect_controller.h"
 #include "features/wallet_ext/ext_detail_controller.h"
+#include "features/wallet_ext/ui/ext_login_page.h"
+#include "repositories/wallet/wallet_repository.h"
 #include "peer/wc_fake_wallet.h"
 #include "peer/wc_relay_peer.h"
 #include "routing/navigation.h"
@@ -130,6 +132,51 @@ TEST_F(WalletExtConnectWiringTest, AWalletWithoutOneClickSignsThePlainSessionsMe
     const QString message = QString::fromUtf8(QByteArray::fromHex(QByteArray::fromStdString(params[0].get<std::string>()).mid(2)));
     EXPECT_TRUE(message.startsWith(QStringLiteral("zemko.test wants you to sign in with your Ethereum account:\n")));
     EXPECT_TRUE(message.contains(QStringLiteral("\nExpiration Time: ")));
+}
+
+}  // namespace wallet_ext_connect_wiring_test
+}  // namespace zk
+
+namespace zk {
+namespace wallet_ext_connect_wiring_test {
+
+// The sign-in page hosts the same flow for one signature, with its own notice and
+// a pairing code; a binding challenge is never signed as a sign-in, and closing
+// the page after that failure says failed.
+TEST_F(WalletExtConnectWiringTest, TheSignInPageShowsACodeAndRefusesABindingChallenge) {
+    composeWithRelay();
+    const Json challenge{{"version", "1"},
+                         {"chain_ids", Json::array({1, 8453})},
+                         {"domain", "zemko.test"},
+                         {"statement", "Sign in to Zem Ko."},
+                         {"uri", "https://zemko.test/wallet"},
+                         {"nonce", "n0nce1234abcd"},
+                         {"issued_at", "2026-01-01T00:00:00Z"},
+                         {"expiration_time", "2099-01-01T00:10:00Z"}};
+    ExtConnectDeps deps;
+    deps.service = service;
+    deps.repo = &find<WalletRepository>();
+    auto opening = openExtLoginPage(std::make_shared<ExtLoginSink>(challenge, true), deps);
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_sign_connect_desc"), 15000));
+    EXPECT_FALSE(shown<QWidget>(QStringLiteral("wallet_ext_connect_desc"), 0)) << "the sign-in page's own notice";
+    ASSERT_TRUE(shown<AppQrImage>(QStringLiteral("wallet_ext_qr"), 15000));
+    window->grab().save(test::shotPath(QStringLiteral("wallet_ext_signin_qr")));
+    click(QStringLiteral("ext_login_back"));
+    const ExtLoginOutcome left = test::await(std::move(opening));
+    EXPECT_FALSE(left.proof);
+    EXPECT_FALSE(left.failed || left.timedOut) << "closed while a code was shown: refused";
+
+    // A challenge that carries the binding statement fails before any code; closing says failed.
+    Json binding = challenge;
+    binding["statement"] = toStd(extBindStatement());
+    auto refused = openExtLoginPage(std::make_shared<ExtLoginSink>(binding, true), deps);
+    ASSERT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("wallet_ext_qr"), 0); }, 15000));
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_ext_qr_failed"), 15000));
+    EXPECT_FALSE(shown<QWidget>(QStringLiteral("wallet_ext_qr"), 0));
+    click(QStringLiteral("ext_login_back"));
+    const ExtLoginOutcome closed = test::await(std::move(refused));
+    EXPECT_FALSE(closed.proof);
+    EXPECT_TRUE(closed.failed);
 }
 
 }  // namespace wallet_ext_connect_wiring_test

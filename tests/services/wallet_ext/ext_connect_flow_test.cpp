@@ -452,3 +452,31 @@ TEST_F(ExtConnectFlowTest, ReconnectingABoundAddressNeedsNoSignature) {
 
 }  // namespace ext_connect_flow_test
 }  // namespace zk
+
+#include "services/wallet_ext/ext_login_sink.h"
+
+namespace zk {
+namespace ext_connect_flow_test {
+
+TEST(ExtLoginSinkTest, RefusesBindingStatementsAndKeepsTheFirstProof) {
+    ExtLoginSink sink(Json::object(), true);
+    const QString bind = extBindStatement();
+    EXPECT_FALSE(sink.statementOk(QString()));
+    EXPECT_FALSE(sink.statementOk(bind));
+    EXPECT_FALSE(sink.statementOk(bind + QStringLiteral(" Sign in.")));
+    EXPECT_TRUE(sink.statementOk(QStringLiteral("Sign in to Zem Ko.")));
+    EXPECT_FALSE(sink.binds());
+    EXPECT_FALSE(test::await(ExtLoginSink(Json::object(), false).nonce()).has_value()) << "no external wallets: no challenge";
+
+    // A wallet id of 40 characters (one outside the basic plane) is cut to 32 code points.
+    const QString id = QString::fromUcs4(U"\U0001F600") + QString(39, QLatin1Char('w'));
+    test::await(sink.submit(QStringLiteral("0xA"), QStringLiteral("m1"), QStringLiteral("0x01"), id));
+    test::await(sink.submit(QStringLiteral("0xB"), QStringLiteral("m2"), QStringLiteral("0x02"), QString()));
+    const QString proof = test::await(sink.proof());
+    EXPECT_EQ(proof, QStringLiteral("{\"kind\":\"siwe\",\"address\":\"0xA\",\"message\":\"m1\",\"signature\":\"0x01\","
+                                    "\"source\":2,\"wallet\":\"") +
+                         QString::fromUcs4(U"\U0001F600") + QString(31, QLatin1Char('w')) + QStringLiteral("\"}"));
+}
+
+}  // namespace ext_connect_flow_test
+}  // namespace zk
