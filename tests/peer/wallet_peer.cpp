@@ -708,14 +708,19 @@ SealedReply WalletPeer::external(const QString& name, const Json& body, const QS
                                          {"expiration_time", "2099-01-01T00:10:00Z"}});
     }
     if (name == QLatin1String("ext/bind")) {
-        // The sign-in message: the address on line 2, then "Chain ID: " and "Nonce: " lines.
+        // The sign-in message: the address on line 2, then "Chain ID: " and "Nonce: " lines (a
+        // one-click CACAO's text may leave out the expiration time).
         const QString message = text(body, "message");
         const QStringList lines = message.split(QLatin1Char('\n'));
-        if (lines.size() != 11 || !lines[0].startsWith(QLatin1String("zemko.test wants you to sign in")))
+        if (lines.size() < 10 || !lines[0].startsWith(QLatin1String("zemko.test wants you to sign in")))
             return fail(QStringLiteral("wallet.siwe_invalid"));
         const QString address = lines[1];
-        const QString nonce = lines[8].mid(int(qstrlen("Nonce: ")));
-        const qint64 chain = lines[7].mid(int(qstrlen("Chain ID: "))).toLongLong();
+        QString nonce;
+        qint64 chain = 0;
+        for (const QString& line : lines) {
+            if (line.startsWith(QLatin1String("Nonce: "))) nonce = line.mid(int(qstrlen("Nonce: ")));
+            if (line.startsWith(QLatin1String("Chain ID: "))) chain = line.mid(int(qstrlen("Chain ID: "))).toLongLong();
+        }
         if (!m_extNonces[sn].removeOne(nonce)) return fail(QStringLiteral("wallet.challenge_expired"));
         QString hex = text(body, "signature");
         if (hex.startsWith(QLatin1String("0x"))) hex = hex.mid(2);

@@ -179,6 +179,94 @@ qint64 WcExtDapp::chainOf(const QString& topic) const {
     return 0;
 }
 
+namespace wallet_ext_wc_binding_detail {
+
+ExtAuthOutcome::Kind authKindOf(WcAuthKind kind) {
+    switch (kind) {
+    case WcAuthKind::cacao: return ExtAuthOutcome::Kind::cacao;
+    case WcAuthKind::fallback: return ExtAuthOutcome::Kind::fallback;
+    case WcAuthKind::failed: break;
+    }
+    return ExtAuthOutcome::Kind::failed;
+}
+
+ExtSessionView viewOf(const WcSessionView& s) { return ExtSessionView{s.topic, s.accounts, s.peerName}; }
+
+QCoro::Task<ExtSessionView> sessionOf(QCoro::Task<WcSessionView> future) {
+    std::exception_ptr failure;
+    try {
+        const WcSessionView s = co_await future;
+        co_return viewOf(s);
+    } catch (...) {
+        failure = extErrorOfWc(std::current_exception());
+    }
+    std::rethrow_exception(failure);
+}
+
+QCoro::Task<ExtAuthOutcome> outcomeOf(QCoro::Task<WcAuthOutcome> future) {
+    ExtAuthOutcome out;
+    try {
+        const WcAuthOutcome o = co_await future;
+        out.kind = authKindOf(o.kind);
+        out.cacao = o.cacao;
+        out.session = viewOf(o.session);
+        out.error = extErrorOfWc(o.error);
+    } catch (...) {
+        out.kind = ExtAuthOutcome::Kind::failed;
+        out.error = extErrorOfWc(std::current_exception());
+    }
+    co_return out;
+}
+
+}  // namespace wallet_ext_wc_binding_detail
+
+QCoro::Task<ExtPairing> WcExtDapp::connect(QList<qint64> chainIds) {
+    namespace d = wallet_ext_wc_binding_detail;
+    if (!m_client) throw ExtClientClosed();
+    std::exception_ptr failure;
+    try {
+        auto pairing = m_client->connect(std::move(chainIds));
+        WcPairing p = co_await pairing;
+        co_return ExtPairing{p.uri, d::sessionOf(std::move(p.session))};
+    } catch (...) {
+        failure = extErrorOfWc(std::current_exception());
+    }
+    std::rethrow_exception(failure);
+}
+
+QCoro::Task<ExtAuthPairing> WcExtDapp::authenticate(ExtAuthAsk ask) {
+    namespace d = wallet_ext_wc_binding_detail;
+    if (!m_client) throw ExtClientClosed();
+    WcAuthParams params;
+    params.chainIds = ask.chainIds;
+    params.domain = ask.domain;
+    params.uri = ask.uri;
+    params.statement = ask.statement;
+    params.nonce = ask.nonce;
+    params.methods = ask.methods;
+    std::exception_ptr failure;
+    try {
+        auto pairing = m_client->authenticate(std::move(params));
+        WcAuthPairing p = co_await pairing;
+        co_return ExtAuthPairing{p.uri, d::outcomeOf(std::move(p.outcome))};
+    } catch (...) {
+        failure = extErrorOfWc(std::current_exception());
+    }
+    std::rethrow_exception(failure);
+}
+
+QString WcExtDapp::formatAuthMessage(const QString& iss, const Json& payload) const {
+    if (!m_client) throw ExtClientClosed();
+    return m_client->formatAuthMessage(iss, payload);
+}
+
+QList<ExtSessionView> WcExtDapp::sessions() const {
+    QList<ExtSessionView> out;
+    if (!m_client || m_client->closed()) return out;
+    for (const WcSessionView& s : m_client->sessions()) out.append(wallet_ext_wc_binding_detail::viewOf(s));
+    return out;
+}
+
 WcExtHost::WcExtHost(std::unique_ptr<WcHost> host, QObject* parent) : ExtWcHost(parent), m_host(std::move(host)) {
     QObject::connect(m_host.get(), &WcHost::down, this, [this](const WcHostDown& e) {
         Q_EMIT down(extErrorOfWc(e.error() ? e.error() : std::make_exception_ptr(e)));

@@ -33,6 +33,10 @@ public:
     QCoro::Task<bool> disconnect(QString topic) override;
     QStringList topicsOf(const QString& address, qint64 chainId) const override;
     qint64 chainOf(const QString& topic) const override;
+    QCoro::Task<ExtPairing> connect(QList<qint64> chainIds) override;
+    QCoro::Task<ExtAuthPairing> authenticate(ExtAuthAsk ask) override;
+    QString formatAuthMessage(const QString& iss, const Json& payload) const override;
+    QList<ExtSessionView> sessions() const override;
 
     // The client itself, for the pairing steps the ports leave to the connect flow.
     WcDappClient* client() const { return m_client; }

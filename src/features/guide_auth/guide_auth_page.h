@@ -54,6 +54,8 @@ struct GuideAuthDeps {
     std::function<QCoro::Task<std::optional<QString>>()> moreSheet;
     // Opens another page of the sign-in shell (none: nothing opens).
     std::function<void(RouteId)> openPage;
+    // Signs in with an external wallet (none: not on this build).
+    std::function<QCoro::Task<>()> walletExternal;
     // The "/guide" shell the page's bar goes to, and the app lock put off until sign-in.
     const ShellSlot* shell = nullptr;
     GuideLoginGate* loginGate = nullptr;

@@ -91,8 +91,9 @@ void LoginController::onWalletLogin(const QString& kind) {
         if (deps().openPage) deps().openPage(RouteId::guideWalletLoginLocal);
         return;
     }
-    // Signing in with an external wallet needs its signer, which this build lacks.
-    if (kind == QLatin1String("external")) say(QStringLiteral("coming_soon"), MessageType::info);
+    if (kind != QLatin1String("external")) return;
+    if (deps().walletExternal) launch(deps().walletExternal());
+    else say(QStringLiteral("coming_soon"), MessageType::info);
 }
 
 }  // namespace zk

@@ -444,8 +444,57 @@ QCoro::Task<> ExtWalletService::recordTopic(QString topic, QString walletId, boo
     if (!app.is_object()) app = Json::object();
     if (!app.contains("topics") || !app["topics"].is_object()) app["topics"] = Json::object();
     app["topics"][toStd(topic)] = toStd(walletId);
+    QPointer<ExtWalletService> self(this);
     auto saving = m_host->setApp(app);
     co_await saving;
+    // A session just recorded may reach a bound address.
+    if (self) recomputeConns();
+}
+
+bool ExtWalletService::holdsBound(const QStringList& accounts) const {
+    for (const QString& account : accounts) {
+        const QStringList parts = account.split(QLatin1Char(':'));
+        if (parts.size() != 3 || parts[0] != QLatin1String("eip155")) continue;
+        const std::optional<QString> address = extNormAddress(parts[2]);
+        if (!address) continue;
+        const std::optional<ExtAddress> bound = boundOf(*address);
+        if (bound && bound->usableOn(parts[1].toLongLong())) return true;
+    }
+    return false;
+}
+
+bool ExtWalletService::ocaOff(const QString& walletId) const {
+    if (walletId.isEmpty() || !m_host) return false;
+    const Json app = m_host->app();
+    if (!app.is_object() || !app.contains("oca_off") || !app["oca_off"].is_array()) return false;
+    for (const Json& id : app["oca_off"])
+        if (id.is_string() && QString::fromStdString(id.get<std::string>()) == walletId) return true;
+    return false;
+}
+
+QCoro::Task<> ExtWalletService::markOcaOff(QString walletId) {
+    if (walletId.isEmpty() || !m_host || ocaOff(walletId)) co_return;
+    Json app = m_host->app();
+    if (!app.is_object()) app = Json::object();
+    if (!app.contains("oca_off") || !app["oca_off"].is_array()) app["oca_off"] = Json::array();
+    app["oca_off"].push_back(toStd(walletId));
+    auto saving = m_host->setApp(app);
+    co_await saving;
+}
+
+QCoro::Task<> ExtWalletService::clearRecords() {
+    const QString account = m_account;
+    if (account.isEmpty()) throw StateError("ext: no account");
+    QPointer<ExtWalletService> self(this);
+    auto stopping = stopFor(account);
+    co_await stopping;
+    if (!self) co_return;
+    if (m_deps.vault) {
+        auto clearing = m_deps.vault->clear(account);
+        co_await clearing;
+        if (!self) co_return;
+    }
+    if (m_account == account) m_hostState.set(ExtHostState::idle);
 }
 
 QCoro::Task<bool> ExtWalletService::disconnect(QString address) {

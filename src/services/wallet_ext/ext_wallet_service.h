@@ -122,6 +122,13 @@ public:
     QCoro::Task<> disconnectAllFor(QString account);
     void markDisconnected(const QString& address);
     QCoro::Task<> recordTopic(QString topic, QString walletId, bool oneClick, QString address);
+    // Whether one of the session's accounts is a bound address usable on its chain.
+    bool holdsBound(const QStringList& accounts) const;
+    // Wallets that refused one-click sign-in, kept in the account's session records.
+    bool ocaOff(const QString& walletId) const;
+    QCoro::Task<> markOcaOff(QString walletId);
+    // Stops the account's host and deletes its WalletConnect records.
+    QCoro::Task<> clearRecords();
 
     QCoro::Task<QList<CuratedWallet>> curatedWallets();
     std::optional<CuratedWallet> curatedOf(const QString& id) const;

@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
@@ -36,6 +37,50 @@ struct ExtDappEvent {
     QStringList accounts;  // "eip155:<chain>:<address>"
 };
 
+// A live session as the connect flow reads it.
+struct ExtSessionView {
+    QString topic;
+    QStringList accounts;  // "eip155:<chain>:<address>"
+    QString peerName;
+};
+
+// A pairing URI for the wallet to scan and the session it leads to.
+struct ExtPairing {
+    QString uri;
+    QCoro::Task<ExtSessionView> session;
+};
+
+// One-click sign-in: the message's fields the wallet signs while approving.
+struct ExtAuthAsk {
+    QList<qint64> chainIds;
+    QString domain;
+    QString uri;
+    QString statement;
+    QString nonce;
+    QStringList methods;  // empty: personal_sign, eth_sendTransaction, wallet_switchEthereumChain
+};
+
+// How a one-click attempt ended: a CACAO with its session, a plain session
+// (the wallet took the proposal instead), or the wallet's error.
+struct ExtAuthOutcome {
+    enum class Kind { cacao, fallback, failed };
+    Kind kind = Kind::failed;
+    Json cacao;
+    ExtSessionView session;
+    std::exception_ptr error;
+};
+
+struct ExtAuthPairing {
+    QString uri;
+    QCoro::Task<ExtAuthOutcome> outcome;
+};
+
+// A dapp client that cannot pair (only requests on existing sessions).
+class ExtPairingUnsupported : public std::logic_error {
+public:
+    ExtPairingUnsupported() : std::logic_error("ext: pairing unsupported") {}
+};
+
 // The account's dapp client. Failures of request are ExtWalletRpcError (the
 // wallet's error), ExtClientClosed, or anything else the client raises.
 class ExtDapp : public QObject {
@@ -53,6 +98,25 @@ public:
     virtual QStringList topicsOf(const QString& address, qint64 chainId) const = 0;
     // The session's current chain, 0 when unknown.
     virtual qint64 chainOf(const QString& topic) const = 0;
+    // Pairing for a new session: a plain proposal on the chains, or one-click
+    // sign-in raced against the proposal. The wallet's refusal fails the session
+    // (connect) or ends the outcome as failed (authenticate).
+    virtual QCoro::Task<ExtPairing> connect(QList<qint64> chainIds) {
+        Q_UNUSED(chainIds);
+        throw ExtPairingUnsupported();
+    }
+    virtual QCoro::Task<ExtAuthPairing> authenticate(ExtAuthAsk ask) {
+        Q_UNUSED(ask);
+        throw ExtPairingUnsupported();
+    }
+    // The text a CACAO's signature covers, rebuilt from its issuer and payload.
+    virtual QString formatAuthMessage(const QString& iss, const Json& payload) const {
+        Q_UNUSED(iss);
+        Q_UNUSED(payload);
+        throw ExtPairingUnsupported();
+    }
+    // The live sessions.
+    virtual QList<ExtSessionView> sessions() const { return {}; }
 Q_SIGNALS:
     void event(const zk::ExtDappEvent& e);
 };

@@ -25,6 +25,7 @@
 #include "services/device_trust/trust_device_service.h"
 #include "services/sign_keys/sign_key_store.h"
 #include "services/step_up/step_up_rules.h"
+#include "services/step_up/wallet_login_flow.h"
 #include "services/step_up/wallet_ports.h"
 #include "widgets/session_pass_hasher.h"
 #include "widgets/ui/overlay/overlay_host.h"
@@ -62,6 +63,17 @@ QCoro::Task<QString> deviceLabel(PlatformService* platform) {
     auto reading = hostDevice(platform);
     const std::optional<DeviceInfo> info = co_await reading;
     co_return info ? step_up::deviceLabelOf(info->deviceName, info->osVersion, info->model) : QString();
+}
+
+// The login page's sign-in with an external wallet: the wallet login flow over the
+// pre-login signer; the flow lives until its run ends.
+QCoro::Task<> externalLogin(WalletLoginServices services) {
+    const WalletPorts* ports = services.wallet;
+    if (!ports || !ports->signers) co_return;
+    std::shared_ptr<ExtLoginSigner> signer = ports->signers->prelogin();
+    auto flow = std::make_shared<WalletLoginFlow>(walletLoginHooksOver(services));
+    auto running = flow->runExternal(std::move(signer));
+    co_await running;
 }
 
 }  // namespace register_signin_ui_detail
@@ -113,6 +125,15 @@ void registerSigninPages(const SigninUiDeps& deps, LoginView::Footer loginFooter
     guide.loginFooter = std::move(loginFooter);
     guide.shell = deps.guideShell;
     guide.loginGate = deps.loginGate;
+    if (WalletPorts* ports = deps.wallet) {
+        WalletLoginServices services;
+        services.repo = deps.walletLogin;
+        services.keys = deps.keys;
+        services.auth = deps.auth;
+        services.stepUp = deps.stepUp ? deps.stepUp->verifier.get() : nullptr;
+        services.wallet = ports;
+        guide.walletExternal = [services] { return register_signin_ui_detail::externalLogin(services); };
+    }
     registerGuideAuthPages(std::move(guide));
 
     WalletLoginPagesDeps wallet;

@@ -71,6 +71,15 @@ void registerWalletExtUi(Registry& reg, const ShellSlot* shell) {
     };
     deps->shell = shell;
     registerWalletExtPages(deps);
+
+    auto connect = std::make_shared<ExtConnectDeps>();
+    connect->service = service;
+    connect->repo = repo;
+    connect->confirm = &d::confirm;
+    connect->say = deps->say;
+    connect->leave = [] { safeBack(routePath(RouteId::mainWallet)); };
+    connect->shell = shell;
+    registerWalletExtConnectPage(connect);
 }
 
 }  // namespace zk

@@ -87,6 +87,7 @@ GuideAuthDeps pageDeps(const GuideAuthPagesDeps& deps) {
     page.badgeIcon = AppIcons::themed(AppIcon::verifiedUser);
     page.moreSheet = [ports = morePorts(deps), overlay = deps.overlay] { return showMore(ports, overlay); };
     page.openPage = [](RouteId id) { openRoute(id); };
+    page.walletExternal = deps.walletExternal;
     return page;
 }
 

@@ -50,6 +50,8 @@ struct GuideAuthPagesDeps {
     // The "/guide" shell the pages' bar goes to, and the app lock put off until sign-in.
     const ShellSlot* shell = nullptr;
     GuideLoginGate* loginGate = nullptr;
+    // The login page's sign-in with an external wallet.
+    std::function<QCoro::Task<>()> walletExternal;
 };
 
 void registerGuideAuthPages(GuideAuthPagesDeps deps);
