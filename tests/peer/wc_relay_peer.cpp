@@ -55,8 +55,9 @@ void WcRelayPeer::onNewConnection() {
             s->deleteLater();
             continue;
         }
-        m_issuers << wcVerifyRelayJwt(q.queryItemValue(QStringLiteral("auth")))->iss;
-        auto* c = new Client{s, {}};
+        const QString issuer = wcVerifyRelayJwt(q.queryItemValue(QStringLiteral("auth")))->iss;
+        m_issuers << issuer;
+        auto* c = new Client{s, {}, issuer};
         m_clients << c;
         connect(s, &QWebSocket::textMessageReceived, this, [this, s](const QString& t) { onText(s, t); });
         connect(s, &QWebSocket::disconnected, this, [this, c] {
@@ -130,7 +131,7 @@ void WcRelayPeer::onText(QWebSocket* socket, const QString& text) {
         // What waited for this subscriber goes out now and leaves the mailbox.
         const qint64 t = now();
         for (auto it = m_mailbox.begin(); it != m_mailbox.end();) {
-            if (it->topic == topic && it->expiresAt > t) {
+            if (it->topic == topic && it->expiresAt > t && it->issuer != me->issuer) {
                 deliver(me, *it);
                 it = m_mailbox.erase(it);
             } else if (it->expiresAt <= t) {
@@ -161,10 +162,12 @@ void WcRelayPeer::onText(QWebSocket* socket, const QString& text) {
         m.publishedAt = now() * 1000;
         m.expiresAt = now() + params.value("ttl", 300);
         m.tag = params.value("tag", 0);
+        m.issuer = me->issuer;
         answer["result"] = true;
         socket->sendTextMessage(QString::fromUtf8(jsonBytes(answer)));
         Q_EMIT published(topic, m.tag);
         bool sent = false;
+        if (m_echo && me->topics.contains(topic)) deliver(me, m);
         for (Client* c : m_clients) {
             if (c != me && c->topics.contains(topic)) {
                 deliver(c, m);

@@ -34,6 +34,8 @@ public:
     void setRefuseAll(bool on) { m_refuseAll = on; }
     // Deliver each message twice.
     void setDuplicate(bool on) { m_duplicate = on; }
+    // Hand each publish back to its sender too (a relay may; clients must not answer themselves).
+    void setEcho(bool on) { m_echo = on; }
     // Hold deliveries back until releaseDelayed().
     void setDelay(bool on) { m_delay = on; }
     void releaseDelayed();
@@ -63,10 +65,12 @@ private:
         qint64 expiresAt = 0;
         qint64 publishedAt = 0;
         int tag = 0;
+        QString issuer;  // the publisher: the mailbox never hands it its own message
     };
     struct Client {
         QWebSocket* socket = nullptr;
         QSet<QString> topics;
+        QString issuer;
     };
     void onNewConnection();
     void onText(QWebSocket* socket, const QString& text);
@@ -80,6 +84,7 @@ private:
     QList<std::pair<QWebSocket*, QString>> m_delayed;
     bool m_refuseAll = false;
     bool m_duplicate = false;
+    bool m_echo = false;
     bool m_delay = false;
     bool m_refuseNextPublish = false;
     int m_refusedJwts = 0;

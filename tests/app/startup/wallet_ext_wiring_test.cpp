@@ -7,14 +7,18 @@
 #include "app/startup/wallet_setup_app_test.h"
 #include "features/wallet_ext/ext_detail_controller.h"
 #include "routing/navigation.h"
+#include "peer/wc_fake_wallet.h"
 #include "peer/wc_relay_peer.h"
+#include "services/wallet_ext/ext_errors.h"
 #include "services/wallet_ext/ext_wallet_service.h"
 #include "services/wallet_ext/wc/wc_dapp_client.h"
 #include "services/wallet_ext/wc/wc_record.h"
 #include "services/wallet_ext/wc/wc_vault.h"
 #include "widgets/ui/app_switch.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QLabel>
 #include <QPushButton>
 
@@ -90,6 +94,110 @@ TEST_F(WalletExtWiringTest, TheServiceStartsItsHostOnThePeersRelay) {
     EXPECT_TRUE(dapp->topicsOf(QStringLiteral("0x5aAeb6053F3E94C9b9A09f33669435E7Ef1BeAed"), 0).isEmpty());
     EXPECT_TRUE(test::await(service.ensureStarted(false)) == dapp) << "a running host is reused";
 
+    test::await(service.stopFor(sn));
+    test::await(vault->clear(sn, WcRole::dapp));
+}
+
+// A personal_sign round trip through the service's ports with the peer's fake wallet: the host
+// starts, pairs at once (before its relay link is up), the wallet approves, signs and answers; the
+// answer is recorded, the wallet's refusal arrives as the service's error type and the wallet's
+// delete as the port's event.
+TEST_F(WalletExtWiringTest, TheServicesHostSignsThroughTheFakeWallet) {
+    composeSignedIn();
+    std::shared_ptr<WcVault> vault = find<WcVaultSource>().vault();
+    test::await(vault->clear(sn, WcRole::dapp));  // nothing from an earlier run
+    peer::WcFakeWallet fake(relay.url(), QByteArray::fromHex("8da4ef21b864d2cc526dbdb2a120bd2874c36c9d0a1fb7f8c63d7f7a8b41de8f"));
+    fake.setChains({1});
+
+    ExtWalletService& service = find<ExtWalletService>();
+    test::await(service.onAccountActive(sn));
+    ASSERT_TRUE(service.available());
+    ExtDapp* dapp = test::await(service.ensureStarted(true));
+    ASSERT_TRUE(dapp);
+    EXPECT_EQ(service.hostState().get(), ExtHostState::running);
+
+    // The pairing itself is the connect flow's; here it goes straight to the client.
+    auto* bound = qobject_cast<WcExtDapp*>(dapp);
+    ASSERT_TRUE(bound && bound->client());
+    WcPairing pairing = test::await(bound->client()->connect({1}));
+    fake.pair(pairing.uri);
+    const WcSessionView session = test::await(std::move(pairing.session));
+    EXPECT_EQ(dapp->topicsOf(fake.address(), 1), QStringList{session.topic});
+    EXPECT_EQ(dapp->topicsOf(fake.address().toLower(), 0), QStringList{session.topic});
+    EXPECT_TRUE(dapp->topicsOf(fake.address(), 137).isEmpty());
+    EXPECT_EQ(dapp->chainOf(session.topic), 1);
+
+    const QString text = QStringLiteral("0x") + QString::fromLatin1(QByteArray("Sign in to Zem Ko").toHex());
+    const qint64 id = dapp->newRequestId();
+    const Json signature = test::await(dapp->request(session.topic, 1, QStringLiteral("personal_sign"),
+                                                     Json::array({text.toStdString(), fake.address().toStdString()}), id));
+    ASSERT_TRUE(signature.is_string());
+    EXPECT_EQ(signature.get<std::string>().size(), 132u) << "0x and 65 bytes";
+    EXPECT_EQ(fake.requests(QStringLiteral("personal_sign")), 1);
+    EXPECT_EQ(toQString(fake.lastRequestParams()[0].get<std::string>()), text);
+    const QMap<qint64, ExtRecordedAnswer> answers = test::await(dapp->history({id, id + 1000}));
+    ASSERT_EQ(answers.size(), 1) << "no answer for a request never sent";
+    ASSERT_TRUE(answers.value(id).result.has_value());
+    EXPECT_EQ(*answers.value(id).result, signature);
+    EXPECT_FALSE(answers.value(id).errorCode.has_value());
+
+    fake.rejectNext(4001, QStringLiteral("User rejected."));
+    const qint64 refused = dapp->newRequestId();
+    std::optional<int> code;
+    try {
+        test::await(dapp->request(session.topic, 1, QStringLiteral("personal_sign"),
+                                  Json::array({text.toStdString(), fake.address().toStdString()}), refused));
+    } catch (const ExtWalletRpcError& e) {
+        code = e.code();
+    }
+    EXPECT_EQ(code, 4001);
+    EXPECT_EQ(test::await(dapp->history({refused})).value(refused).errorCode, 4001);
+
+    std::optional<ExtDappEvent> seen;
+    QObject::connect(dapp, &ExtDapp::event, dapp, [&](const ExtDappEvent& e) {
+        if (e.kind == ExtDappEvent::Kind::sessionDeleted) seen = e;
+    });
+    fake.deleteSession();
+    ASSERT_TRUE(test::spinUntil([&] { return seen.has_value(); }, 15000));
+    EXPECT_EQ(seen->topic, session.topic);
+    EXPECT_TRUE(dapp->topicsOf(fake.address(), 0).isEmpty());
+
+    test::await(service.stopFor(sn));
+    test::await(vault->clear(sn, WcRole::dapp));
+}
+
+// Another running copy of the app holds the account's WalletConnect run lock: the service's start
+// fails with its busy error (the one the pages show as "wallet_wc_other_tab") and starts once the
+// other copy let go.
+TEST_F(WalletExtWiringTest, AnotherProcessHoldingTheRunLockMakesTheHostBusy) {
+    composeSignedIn();
+    auto vault = std::dynamic_pointer_cast<FileWcVault>(find<WcVaultSource>().vault());
+    ASSERT_TRUE(vault);
+    test::await(vault->clear(sn, WcRole::dapp));
+    QDir().mkpath(vault->folder());
+    QProcess holder;
+    holder.start(QStringLiteral("flock"), {QStringLiteral("-n"), vault->folder() + QLatin1Char('/') + sn + QStringLiteral(".dapp.run.lock"),
+                                           QStringLiteral("-c"), QStringLiteral("echo held; read line")});
+    ASSERT_TRUE(holder.waitForStarted());
+    ASSERT_TRUE(test::spinUntil([&] { return holder.readAllStandardOutput().contains("held"); }, 30000));
+
+    ExtWalletService& service = find<ExtWalletService>();
+    test::await(service.onAccountActive(sn));
+    ASSERT_TRUE(service.available());
+    bool busy = false;
+    try {
+        test::await(service.ensureStarted(true));
+    } catch (const ExtVaultBusy&) {
+        busy = true;
+    }
+    EXPECT_TRUE(busy);
+    EXPECT_EQ(service.hostState().get(), ExtHostState::busy);
+
+    holder.write("\n");
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished());
+    EXPECT_TRUE(test::await(service.ensureStarted(true)));
+    EXPECT_EQ(service.hostState().get(), ExtHostState::running);
     test::await(service.stopFor(sn));
     test::await(vault->clear(sn, WcRole::dapp));
 }

@@ -361,5 +361,30 @@ TEST(WcClientTest, HostStatesAndPersonalSignHelper) {
     EXPECT_THROW(test::await(rig.host->start(true)), WcStateError);
 }
 
+// A pairing asked for at once after the start, on a relay that hands every publish back to its
+// sender: the proposal reaches the wallet once, the client never answers its own messages, and a
+// personal_sign goes round.
+TEST(WcClientTest, APairingAtOnceOnAnEchoingRelay) {
+    ClientRig rig;
+    rig.relay.setEcho(true);
+    QList<int> tags;
+    QObject::connect(&rig.relay, &peer::WcRelayPeer::published, [&](const QString&, int tag) { tags << tag; });
+    rig.host = std::make_unique<WcHost>(rig.config(), QStringLiteral("U1"), rig.vault);
+    rig.dapp = test::await(rig.host->start(true));
+    ASSERT_TRUE(rig.dapp);
+    const WcSessionView s = rig.pair();
+    EXPECT_EQ(s.accounts.value(0), QStringLiteral("eip155:1:") + rig.wallet->address());
+    EXPECT_EQ(tags.count(1100), 1) << "one proposal";
+    EXPECT_FALSE(tags.contains(1109)) << "nobody answered a request with an error";
+
+    const qint64 id = rig.dapp->newRequestId();
+    const Json sig = test::await(rig.dapp->request(1, QStringLiteral("personal_sign"),
+                                                   Json::array({hexOf(QStringLiteral("hi")).toStdString(),
+                                                                rig.wallet->address().toStdString()}),
+                                                   id, s.topic));
+    EXPECT_TRUE(sig.is_string());
+    EXPECT_EQ(rig.wallet->requests(QStringLiteral("personal_sign")), 1);
+}
+
 }  // namespace wc_client_test
 }  // namespace zk

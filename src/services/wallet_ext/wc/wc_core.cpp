@@ -227,9 +227,13 @@ void ZemkoWcCore::disconnectRelay() {
 
 void ZemkoWcCore::onConnected() {
     m_open = true;
-    // Everything not yet acknowledged goes out again, after the subscriptions.
+    // Everything not yet acknowledged goes out again, after the subscriptions; the subscriptions
+    // made here go out once (a second one would have the relay hand the topic's mailbox to us
+    // before the other side subscribed).
+    std::vector<std::shared_ptr<Outgoing>> queued;
     QSet<std::string> pending;
     for (auto& [id, out] : m_outgoing) {
+        queued.push_back(out);
         if (out->frame.value("method", "") == "irn_subscribe") pending.insert(out->frame["params"].value("topic", ""));
     }
     for (const QString& t : topics()) {
@@ -238,7 +242,7 @@ void ZemkoWcCore::onConnected() {
         params["topic"] = wc_core_detail::str(t);
         runDetached(wc_core_detail::quietly(call(QStringLiteral("irn_subscribe"), params)), QStringLiteral("wc resubscribe"));
     }
-    for (auto& [id, out] : m_outgoing) sendFrame(out->frame);
+    for (const auto& out : queued) sendFrame(out->frame);
     Q_EMIT relayConnected();
 }
 
@@ -316,7 +320,13 @@ QCoro::Task<> ZemkoWcCore::publish(QString topic, QString message, qint64 ttl, i
     params["ttl"] = ttl;
     params["tag"] = tag;
     params["prompt"] = false;
-    co_await call(QStringLiteral("irn_publish"), params);
+    // A relay may hand our own message back (its mailbox goes to whoever subscribes to the topic):
+    // it is noted as seen before it leaves, so the client never answers itself.
+    const QString hash = QString::fromLatin1(primitives::sha256(message.toUtf8()).toHex());
+    auto marking = markSeen(topic, hash);
+    auto publishing = call(QStringLiteral("irn_publish"), params);
+    co_await marking;
+    co_await publishing;
 }
 
 void ZemkoWcCore::onText(const QString& text) {
@@ -343,25 +353,39 @@ void ZemkoWcCore::onText(const QString& text) {
     out->done.complete(frame->result);
 }
 
-QCoro::Task<> ZemkoWcCore::onSubscription(QString topic, QString message, qint64 publishedAt) {
-    QPointer<ZemkoWcCore> self(this);
-    const QString hash = QString::fromLatin1(primitives::sha256(message.toUtf8()).toHex());
-    const QString key = topic + QLatin1Char('/') + hash;
-    if (m_seen.contains(key)) co_return;
+bool ZemkoWcCore::seen(const QString& topic, const QString& hash) const {
+    if (m_seen.contains(topic + QLatin1Char('/') + hash)) return true;
+    const Json tracker = m_store->storage().get(QLatin1String(wc_core_detail::kTracker));
+    if (!tracker.is_object()) return false;
+    const auto list = tracker.find(wc_core_detail::str(topic));
+    if (list == tracker.end() || !list->is_array()) return false;
+    for (const auto& h : *list) {
+        if (h == wc_core_detail::str(hash)) return true;  // handed on in an earlier run
+    }
+    return false;
+}
+
+QCoro::Task<> ZemkoWcCore::markSeen(QString topic, QString hash) {
+    m_seen.insert(topic + QLatin1Char('/') + hash);
     Json tracker = m_store->storage().get(QLatin1String(wc_core_detail::kTracker));
     if (!tracker.is_object()) tracker = Json::object();
     Json& list = tracker[wc_core_detail::str(topic)];
     if (!list.is_array()) list = Json::array();
-    for (const auto& h : list) {
-        if (h == wc_core_detail::str(hash)) co_return;  // handed on in an earlier run
-    }
-    m_seen.insert(key);
     list.push_back(wc_core_detail::str(hash));
     while (list.size() > static_cast<size_t>(wc_core_detail::kTrackedPerTopic)) list.erase(list.begin());
     try {
-        co_await m_store->storage().set(QLatin1String(wc_core_detail::kTracker), tracker);
+        auto writing = m_store->storage().set(QLatin1String(wc_core_detail::kTracker), tracker);
+        co_await writing;
     } catch (...) {
     }
+}
+
+QCoro::Task<> ZemkoWcCore::onSubscription(QString topic, QString message, qint64 publishedAt) {
+    QPointer<ZemkoWcCore> self(this);
+    const QString hash = QString::fromLatin1(primitives::sha256(message.toUtf8()).toHex());
+    if (seen(topic, hash)) co_return;
+    auto marking = markSeen(topic, hash);
+    co_await marking;
     if (!self) co_return;
     Q_EMIT relayMessage(topic, message, publishedAt);
 }

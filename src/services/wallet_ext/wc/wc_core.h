@@ -173,6 +173,10 @@ private:
     void onConnected();
     void onDisconnected();
     QCoro::Task<> onSubscription(QString topic, QString message, qint64 publishedAt);
+    // Whether a message of that hash was handed on (or sent) on the topic, this run or an earlier one.
+    bool seen(const QString& topic, const QString& hash) const;
+    // Notes it as seen: in memory at once, in the store's tracker when the task ends (errors dropped).
+    QCoro::Task<> markSeen(QString topic, QString hash);
     QString relayAudience() const;
 
     std::shared_ptr<WcStore> m_store;
@@ -183,7 +187,7 @@ private:
     bool m_wanted = false;  // the relay should be connected
     QTimer m_reconnect;
     std::map<qint64, std::shared_ptr<Outgoing>> m_outgoing;  // waiting for the relay's answer
-    QSet<QString> m_seen;  // message hashes already handed on this run
+    QSet<QString> m_seen;  // message hashes already handed on or sent this run
     qint64 m_lastId = 0;
     QByteArray m_seed;
 };
