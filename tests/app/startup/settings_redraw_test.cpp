@@ -160,6 +160,9 @@ const std::set<RouteId> kNotVisited = {
     RouteId::mainWalletSendRelay,
     // The external wallet page leaves when its address is not bound (WalletExtWiringTest draws a bound one).
     RouteId::mainWalletExtDetail,
+    // The connect page asks the wallet relay for a pairing each time it opens
+    // (WalletExtConnectWiringTest draws it against the peer's relay and wallet).
+    RouteId::mainWalletExtConnect,
     // The staff console turns a session without staff roles away
     // (BalanceAdminWiringTest draws its pages as staff).
     RouteId::adminBalanceRecon,
