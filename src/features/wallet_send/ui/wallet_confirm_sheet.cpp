@@ -322,6 +322,10 @@ void WalletConfirmSheet::rebuild() {
     updateButton();
 }
 
+void walletHoldWhileConfirming(QObject* entry, WalletSendController* controller) {
+    entry->installEventFilter(new wallet_confirm_sheet_detail::Hold(controller, entry));
+}
+
 QCoro::Task<WalletConfirmResult> showWalletConfirmSheet(OverlayHost* host, WalletSendController* controller) {
     namespace d = wallet_confirm_sheet_detail;
     const std::optional<WalletSendPlan> plan = controller->plan().get();
@@ -337,7 +341,7 @@ QCoro::Task<WalletConfirmResult> showWalletConfirmSheet(OverlayHost* host, Walle
     sheet->setObjectName(QStringLiteral("wallet_confirm_sheet"));
     OverlayEntry* entry = AppFormSheet::present(sheet, host);
     if (!entry) co_return WalletConfirmResult::cancelled;
-    entry->installEventFilter(new d::Hold(controller, entry));
+    walletHoldWhileConfirming(entry, controller);
     // The transfer left the form (sending, retry, done): the confirmation went through.
     QPointer<OverlayEntry> guard(entry);
     QObject::connect(controller, &QObject::destroyed, entry, [guard] {

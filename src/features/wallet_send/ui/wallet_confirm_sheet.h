@@ -59,4 +59,7 @@ private:
 // Shows the controller's plan; anything but a confirmation withdraws it.
 QCoro::Task<WalletConfirmResult> showWalletConfirmSheet(OverlayHost* host, WalletSendController* controller);
 
+// A confirm sheet's barrier and Escape do nothing while controller confirms.
+void walletHoldWhileConfirming(QObject* entry, WalletSendController* controller);
+
 }  // namespace zk

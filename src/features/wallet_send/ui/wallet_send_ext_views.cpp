@@ -4,6 +4,7 @@
 #include "core/text/big_int.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
+#include "features/wallet_send/ui/wallet_confirm_sheet.h"
 #include "features/wallet_send/wallet_send_controller.h"
 #include "features/wallet_send/wallet_send_ext.h"
 #include "page_parts/wallet/ui/wallet_ext_alerts.h"
@@ -348,21 +349,6 @@ private:
     bool m_pending = false;
 };
 
-// Refuses the barrier and Escape while the confirmation runs.
-class Hold : public QObject {
-public:
-    Hold(WalletSendController* c, QObject* parent) : QObject(parent), m_c(c) {}
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (!m_c || !m_c->confirming().get()) return false;
-        if (e->type() == QEvent::MouseButtonPress) return true;
-        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) return true;
-        return false;
-    }
-
-private:
-    QPointer<WalletSendController> m_c;
-};
-
 }  // namespace wallet_send_ext_views_detail
 
 void addWalletExtFormParts(WalletSendController& c, QVBoxLayout* col, QWidget* page) {
@@ -529,7 +515,7 @@ QCoro::Task<WalletConfirmResult> showWalletExtConfirmSheet(OverlayHost* host, Wa
     sheet->setObjectName(QStringLiteral("wallet_confirm_sheet"));
     OverlayEntry* entry = AppFormSheet::present(sheet, host);
     if (!entry) co_return WalletConfirmResult::cancelled;
-    entry->installEventFilter(new d::Hold(controller, entry));
+    walletHoldWhileConfirming(entry, controller);
     QPointer<OverlayEntry> held(entry);
     QObject::connect(controller, &QObject::destroyed, entry, [held] {
         if (held) held->finish();
