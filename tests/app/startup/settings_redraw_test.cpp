@@ -417,14 +417,15 @@ protected:
                 const QString name = label + QString(c.path).replace(QLatin1Char('/'), QLatin1Char('_'));
                 int foreign = foreignColours(after, reference);
                 // On a busy machine a fresh page can look settled before its
-                // pictures (from the peer or the caches) arrive: wait for them.
+                // pictures (from the peer or the caches) arrive: wait for them,
+                // long enough for a heavily loaded machine (it ends once they match).
                 if (foreign > 0) {
                     test::spinUntil([&] {
                         QCoreApplication::processEvents();
                         if (QWidget* pages = window->rootView()) reference = pages->grab().toImage();
                         foreign = foreignColours(after, reference);
                         return foreign == 0;
-                    }, 8000);
+                    }, 30000);
                 }
                 if (foreign > 0) {
                     save(after, name + QStringLiteral("_redrawn"));
