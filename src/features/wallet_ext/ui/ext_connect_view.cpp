@@ -56,10 +56,7 @@ AppNotice* notice(const QString& key, const QString& text, bool warn = false, bo
 
 ExtConnectView::ExtConnectView(ExtConnectController& controller, QWidget* parent) : QWidget(parent), m_controller(controller) {
     setObjectName(QStringLiteral("wallet_ext_connect_view"));
-    m_stack = new QStackedWidget;
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_stack);
+    m_stack = walletViewStack(this);
     auto soon = [this] {
         if (m_pending) return;
         m_pending = true;

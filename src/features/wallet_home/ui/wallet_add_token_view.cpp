@@ -99,10 +99,7 @@ QLabel* heading(const QString& key) {
 WalletAddTokenView::WalletAddTokenView(WalletAddTokenController& controller, QWidget* parent)
     : QWidget(parent), m_controller(controller) {
     setObjectName(QStringLiteral("wallet_add_token_view"));
-    m_stack = new QStackedWidget;
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_stack);
+    m_stack = walletViewStack(this);
     connect(m_controller.phase().notifier(), &RxNotifier::changed, this, [this] { showPhase(); });
     WalletAddTokenController* c = &m_controller;
     for (RxNotifier* n : {c->items().notifier(), c->searching().notifier(), c->loadingMore().notifier(), c->searchError().notifier(),

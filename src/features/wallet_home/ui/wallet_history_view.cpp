@@ -37,10 +37,7 @@ QLabel* faint(const QString& text, const QString& name = {}) {
 WalletHistoryView::WalletHistoryView(WalletHistoryController& controller, QWidget* parent)
     : QWidget(parent), m_controller(controller) {
     setObjectName(QStringLiteral("wallet_history_view"));
-    m_stack = new QStackedWidget;
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_stack);
+    m_stack = walletViewStack(this);
     auto soon = [this] {
         if (m_pending) return;
         m_pending = true;

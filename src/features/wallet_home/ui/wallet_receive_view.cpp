@@ -35,10 +35,7 @@ AppNotice* notice(const QString& key, const QString& message, bool warn, AppIcon
 WalletReceiveView::WalletReceiveView(WalletReceiveController& controller, QWidget* parent)
     : QWidget(parent), m_controller(controller) {
     setObjectName(QStringLiteral("wallet_receive_view"));
-    m_stack = new QStackedWidget;
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_stack);
+    m_stack = walletViewStack(this);
     auto soon = [this] {
         if (m_pending) return;
         m_pending = true;

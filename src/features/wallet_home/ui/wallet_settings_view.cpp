@@ -46,10 +46,7 @@ QLineEdit* secret(const QString& name, const QString& placeholderKey) {
 WalletSettingsView::WalletSettingsView(WalletSettingsController& controller, QWidget* parent)
     : QWidget(parent), m_controller(controller) {
     setObjectName(QStringLiteral("wallet_settings_view"));
-    m_stack = new QStackedWidget;
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_stack);
+    m_stack = walletViewStack(this);
     auto soon = [this] {
         if (m_pending) return;
         m_pending = true;

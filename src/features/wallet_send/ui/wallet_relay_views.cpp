@@ -335,10 +335,7 @@ QWidget* walletSendRelayActions(WalletSendController& controller) {
 WalletRelayCreateView::WalletRelayCreateView(WalletRelayCreateController& controller, QWidget* parent)
     : QWidget(parent), m_controller(controller) {
     setObjectName(QStringLiteral("wallet_relay_create"));
-    m_stack = new QStackedWidget;
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_stack);
+    m_stack = walletViewStack(this);
     m_controller.phase().subscribe(this, [this](WalletRelayCreatePhase) { rebuild(); });
     m_controller.uncertain().changes(this, [this](bool) { rebuild(); });
     m_controller.busyLocked().changes(this, [this](bool) { rebuild(); });

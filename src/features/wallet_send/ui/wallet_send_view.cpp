@@ -207,10 +207,7 @@ struct WalletSendViewSheets {
 WalletSendView::WalletSendView(WalletSendController& controller, QWidget* parent)
     : QWidget(parent), m_controller(controller) {
     setObjectName(QStringLiteral("wallet_send_view"));
-    m_stack = new QStackedWidget;
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_stack);
+    m_stack = walletViewStack(this);
     m_controller.phase().subscribe(this, [this](WalletSendPhase) { rebuild(); });
     m_controller.plan().changes(this, [this](const auto&) { rebuild(); });
     m_controller.assets().changes(this, [this](const auto&) { rebuild(); });

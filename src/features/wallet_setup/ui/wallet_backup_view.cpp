@@ -17,7 +17,7 @@ WalletBackupView::WalletBackupView(WalletBackupController& controller, TimeSourc
                                    QWidget* parent)
     : QWidget(parent), m_controller(controller), m_time(std::move(time)), m_lifecycle(lifecycle) {
     setObjectName(QStringLiteral("wallet_backup_view"));
-    m_stack = walletStepStack(this);
+    m_stack = walletViewStack(this);
     m_controller.step().subscribe(this, [this](WalletBackupStep step) { showStep(step); });
     // A shell may keep the view after its page closed: the words go with the page.
     connect(&m_controller, &WalletFlowController::secretsWiped, this, [this] { walletDropSteps(m_stack); });

@@ -28,7 +28,7 @@ namespace wallet_create_view_detail {
 WalletCreateView::WalletCreateView(WalletCreateController& controller, QWidget* parent)
     : QWidget(parent), m_controller(controller) {
     setObjectName(QStringLiteral("wallet_create_view"));
-    m_stack = walletStepStack(this);
+    m_stack = walletViewStack(this);
     m_controller.step().subscribe(this, [this](WalletCreateStep step) { showStep(step); });
     // A shell may keep the view after its page closed: the words go with the page.
     connect(&m_controller, &WalletFlowController::secretsWiped, this, [this] { walletDropSteps(m_stack); });

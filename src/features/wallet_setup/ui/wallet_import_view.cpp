@@ -5,6 +5,7 @@
 #include "features/wallet_setup/ui/wallet_phrase_input.h"
 #include "features/wallet_setup/ui/wallet_secret_field.h"
 #include "features/wallet_setup/ui/wallet_setup_parts.h"
+#include "page_parts/wallet/ui/wallet_page_frame.h"
 #include "widgets/ui/app_error_state.h"
 
 #include <QCheckBox>
@@ -36,7 +37,7 @@ QString badWordsHtml(const QList<WalletBadWord>& bad) {
 WalletImportView::WalletImportView(WalletImportController& controller, QWidget* parent)
     : QWidget(parent), m_controller(controller) {
     setObjectName(QStringLiteral("wallet_import_view"));
-    m_stack = walletStepStack(this);
+    m_stack = walletViewStack(this);
     m_inputPage = inputStep();
     m_stack->addWidget(m_inputPage);
     m_controller.imported().subscribe(this, [this](bool done) {

@@ -31,14 +31,6 @@ void walletDropSteps(QStackedWidget* stack, QWidget* keep) {
 
 QWidget* walletColumn(QVBoxLayout*& col) { return walletScrollColumn(col, {400, 24, 24}); }
 
-QStackedWidget* walletStepStack(QWidget* view) {
-    auto* stack = new QStackedWidget;
-    auto* outer = new QVBoxLayout(view);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(stack);
-    return stack;
-}
-
 QWidget* walletBusy(const QString& textKey) { return new WalletBusy(zk::tr(textKey)); }
 
 QLabel* walletParagraph(const QString& text, const QString& role) {

@@ -30,8 +30,6 @@ struct WalletRegistration;
 void walletDropSteps(QStackedWidget* stack, QWidget* keep = nullptr);
 // A centred column of at most 400 points in a scroll area; col gets its layout.
 QWidget* walletColumn(QVBoxLayout*& col);
-// Fills view with a margin-less stack of the flow's steps and answers it.
-QStackedWidget* walletStepStack(QWidget* view);
 // A WalletBusy with the translation of textKey.
 QWidget* walletBusy(const QString& textKey);
 QLabel* walletParagraph(const QString& text, const QString& role = {});

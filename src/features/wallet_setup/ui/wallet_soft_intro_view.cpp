@@ -15,7 +15,7 @@ namespace zk {
 WalletSoftIntroView::WalletSoftIntroView(WalletSoftIntroController& controller, QWidget* parent)
     : QWidget(parent), m_controller(controller) {
     setObjectName(QStringLiteral("wallet_soft_intro_view"));
-    m_stack = walletStepStack(this);
+    m_stack = walletViewStack(this);
     m_controller.ready().subscribe(this, [this](bool) { rebuild(); });
     m_controller.hasRegistered().changes(this, [this](bool) { rebuild(); });
 }

@@ -43,4 +43,12 @@ void walletSwapPage(QStackedWidget* stack, QWidget* page, WalletSwap how) {
     stack->setCurrentWidget(page);
 }
 
+QStackedWidget* walletViewStack(QWidget* view) {
+    auto* stack = new QStackedWidget;
+    auto* outer = new QVBoxLayout(view);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(stack);
+    return stack;
+}
+
 }  // namespace zk

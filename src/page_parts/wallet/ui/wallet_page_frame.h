@@ -28,4 +28,7 @@ enum class WalletSwap {
 // Shows page alone in stack.
 void walletSwapPage(QStackedWidget* stack, QWidget* page, WalletSwap how = WalletSwap::later);
 
+// Fills view with a margin-less stack of its pages and answers it.
+QStackedWidget* walletViewStack(QWidget* view);
+
 }  // namespace zk
