@@ -732,6 +732,8 @@ SealedReply WalletPeer::external(const QString& name, const Json& body, const QS
         if (boundAt(address) >= 0) return fail(QStringLiteral("wallet.ext_exists"));
         ++extBinds;
         bindExternal(sn, address, 1, chain, text(body, "wallet"));
+        // A wallet bound by hand has some ether to pay with.
+        if (demoOnRegister) setAddressBalance(sn, address, QStringLiteral("eth"), {}, QStringLiteral("500000000000000000"));
         return SealedReply::success(Json{{"address", toStd(address)}, {"receive_cleared", false}});
     }
     if (name == QLatin1String("ext/remove")) {
@@ -763,6 +765,10 @@ SealedReply WalletPeer::external(const QString& name, const Json& body, const QS
     }
     if (name == QLatin1String("ext/receipt")) {
         const QString txid = text(body, "txid").toLower();
+        if (settleExtOnReceipt && !extReceipts.contains(txid)) {
+            extReceipts.insert(txid, QStringLiteral("confirmed"));
+            return SealedReply::success(Json{{"state", "pending"}});
+        }
         return SealedReply::success(Json{{"state", toStd(extReceipts.value(txid, QStringLiteral("pending")))}});
     }
     if (name == QLatin1String("ext/lookup")) return SealedReply::success(extLookupReply);

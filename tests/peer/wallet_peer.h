@@ -46,6 +46,9 @@ public:
     // zemko-peer's: a new broadcast of what was last prepared on the network takes its amount (and,
     // for the coin, its fee) off the balance and shows as a pending outgoing transfer.
     bool settleOnBroadcast = false;
+    // zemko-peer's: an external payment's hash the peer was not told about reads "pending" once,
+    // then "confirmed", so a payment tried by hand from a bound wallet settles.
+    bool settleExtOnReceipt = false;
     // The balance of a token (contract "" for the native coin) of a network.
     void setBalance(const QString& sn, const QString& network, const QString& contract, const QString& amount,
                     const QString& pending = QStringLiteral("0"));

@@ -122,6 +122,13 @@ QString ExtDetailController::walletName() const {
     return m_bound.get() ? m_bound.get()->wallet : QString();
 }
 
+QString ExtDetailController::walletAsset() const {
+    QString id = m_deps.service->walletIdOf(m_address);
+    if (id.isEmpty() && m_bound.get()) id = m_bound.get()->wallet;
+    if (const std::optional<CuratedWallet> w = m_deps.service->curatedOf(id)) return w->logo;
+    return {};
+}
+
 QString ExtDetailController::walletInitial() const {
     const QString name = walletName();
     return zk::walletInitial(name.isEmpty() ? zk::tr(QStringLiteral("wallet_ext_badge")) : name);
@@ -131,12 +138,25 @@ bool ExtDetailController::extOff() const {
     return m_deps.service->config().has_value() && !m_deps.service->available();
 }
 
-QString ExtDetailController::networkName(qint64 chainId) const {
+std::optional<WalletNetwork> ExtDetailController::networkOf(qint64 chainId) const {
     if (const std::optional<WalletConfig>& c = m_config.get()) {
         for (const WalletNetwork& n : c->networks)
-            if (n.family == QLatin1String("evm") && n.chainId == chainId && !n.name.isEmpty()) return n.name;
+            if (n.family == QLatin1String("evm") && n.chainId == chainId) return n;
     }
+    return std::nullopt;
+}
+
+QString ExtDetailController::networkName(qint64 chainId) const {
+    const std::optional<WalletNetwork> n = networkOf(chainId);
+    if (n && !n->name.isEmpty()) return n->name;
     return QStringLiteral("eip155:") + QString::number(chainId);
+}
+
+std::optional<WalletSource> ExtDetailController::source() const {
+    const std::optional<ExtAddress>& b = m_bound.get();
+    if (!b) return std::nullopt;
+    return WalletSource::external(m_address, walletName(), b->kind == 1 ? 1 : 2, m_conn.get() == ExtConn::connected,
+                                  b->verifyChain);
 }
 
 void ExtDetailController::connectNow() {

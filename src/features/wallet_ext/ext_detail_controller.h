@@ -9,6 +9,7 @@
 #include "core/controller/dialogs.h"
 #include "core/result.h"
 #include "models/wallet/wallet_config.h"
+#include "models/wallet/wallet_source.h"
 #include "services/wallet_ext/ext_wallet_service.h"
 
 #include <QList>
@@ -63,11 +64,17 @@ public:
     bool canReceive() const { return m_bound.get() && m_bound.get()->kind == 1; }
     QList<qint64> chainIds() const;
     QString walletName() const;
+    // The curated wallet's logo asset; empty when it is not a curated one.
+    QString walletAsset() const;
     // The initial the wallet's icon shows (no logos ship).
     QString walletInitial() const;
     bool extOff() const;
+    // The configuration's EVM network of a chain id; none when it lacks it.
+    std::optional<WalletNetwork> networkOf(qint64 chainId) const;
     // The network's name of a chain id, "eip155:<id>" when the configuration lacks it.
     QString networkName(qint64 chainId) const;
+    // The address as a payer source (name, kind, connected); none without a record.
+    std::optional<WalletSource> source() const;
 
     QCoro::Task<> load();
     void retry() { launch(load()); }

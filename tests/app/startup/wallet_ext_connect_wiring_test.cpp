@@ -9,6 +9,8 @@
 #include "features/wallet_ext/ext_detail_controller.h"
 #include "features/wallet_ext/ui/ext_login_page.h"
 #include "repositories/wallet/wallet_repository.h"
+#include "peer/test_peer.h"
+#include "peer/wc_dev_page.h"
 #include "peer/wc_fake_wallet.h"
 #include "peer/wc_relay_peer.h"
 #include "routing/navigation.h"
@@ -18,7 +20,11 @@
 #include "page_parts/wallet/ui/wallet_address_text.h"
 #include "widgets/ui/app_qr_image.h"
 
+#include <QBuffer>
 #include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QPushButton>
 
 namespace zk {
@@ -117,6 +123,33 @@ TEST_F(WalletExtConnectWiringTest, OneClickBindsThenTheAddressReconnectsWithoutA
     EXPECT_FALSE(boundOnPeer());
     EXPECT_FALSE(service->boundOf(*address).has_value());
     EXPECT_TRUE(test::spinUntil([&] { return fake->sessionTopic() != topic; }, 15000)) << "the wallet hears of the end";
+}
+
+TEST_F(WalletExtConnectWiringTest, AScreenshotOfThePageGivenToTheDevWalletPageBindsTheWallet) {
+    composeWithRelay();
+    peer::TestPeer devPage;
+    peer::installWcDevPage(devPage, *fake, relay.url());
+    ASSERT_TRUE(devPage.listen(0));
+    openRoute(RouteId::mainWalletExtConnect);
+    ASSERT_TRUE(shown<AppQrImage>(QStringLiteral("wallet_ext_qr"), 15000));
+    // What a person does by hand: a screenshot of the pages (a fresh profile's unlock screen stays
+    // over the window), uploaded as it is.
+    QCoreApplication::processEvents();
+    QWidget* pages = shown<QWidget>(QStringLiteral("root_layout"), 0);
+    ASSERT_TRUE(pages);
+    QByteArray png;
+    QBuffer out(&png);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(pages->grab().save(&out, "PNG"));
+    QNetworkAccessManager nam;
+    QNetworkRequest request(devPage.baseUrl().resolved(QUrl(QStringLiteral("/dev/wallet"))));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("image/png"));
+    std::unique_ptr<QNetworkReply> reply(nam.post(request, png));
+    ASSERT_TRUE(test::spinUntil([&] { return reply->isFinished(); }, 15000));
+    EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200) << reply->readAll().toStdString();
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_ext_done_panel"), 30000)) << "the wallet paired from the picture and bound";
+    EXPECT_TRUE(boundOnPeer());
+    EXPECT_EQ(wallet.extBinds, 1);
 }
 
 TEST_F(WalletExtConnectWiringTest, AWalletWithoutOneClickSignsThePlainSessionsMessage) {

@@ -14,6 +14,8 @@
 #include "services/wallet_ext/wc/wc_dapp_client.h"
 #include "services/wallet_ext/wc/wc_record.h"
 #include "services/wallet_ext/wc/wc_vault.h"
+#include "page_parts/wallet/ui/crypto_icon.h"
+#include "page_parts/wallet/ui/wallet_source_tile.h"
 #include "widgets/ui/app_switch.h"
 
 #include <QDir>
@@ -47,8 +49,15 @@ TEST_F(WalletExtWiringTest, TheDetailPageShowsABoundAddressAndUnbindsIt) {
     ASSERT_TRUE(test::spinUntil([&] { return page->curatedReady().get() && page->config().get().has_value(); }, 15000));
     EXPECT_EQ(test::await(service.curatedWallets()).size(), 4);
     EXPECT_EQ(page->walletName(), QStringLiteral("Lumen Wallet"));
-    EXPECT_TRUE(shown<QLabel>(QStringLiteral("wallet_ext_net_1")));
-    EXPECT_TRUE(shown<QLabel>(QStringLiteral("wallet_ext_net_8453")));
+    for (const char* net : {"wallet_ext_net_1", "wallet_ext_net_8453"}) {
+        QWidget* row = shown<QWidget>(QString::fromLatin1(net));
+        ASSERT_TRUE(row) << net;
+        EXPECT_TRUE(row->findChild<ChainIcon*>()) << net << ": a configured network shows its icon";
+    }
+    auto* tile = shown<WalletSourceTile>(QStringLiteral("wallet_ext_detail_tile"));
+    ASSERT_TRUE(tile);
+    EXPECT_EQ(tile->source().label, QStringLiteral("Lumen Wallet"));
+    EXPECT_FALSE(tile->source().connected);
     EXPECT_TRUE(shown<QPushButton>(QStringLiteral("wallet_ext_connect_now")));
     QCoreApplication::processEvents();
     shot(QStringLiteral("wallet_ext_detail"));

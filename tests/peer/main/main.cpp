@@ -248,6 +248,7 @@ int main(int argc, char** argv) {
     wallet.install(peer);
     wallet.demoOnRegister = true;  // a wallet made in the app shows coins and history
     wallet.settleOnBroadcast = true;  // and a transfer sent from it leaves the balance and shows in the history
+    wallet.settleExtOnReceipt = true;  // a payment from a bound external wallet confirms
     if (parser.isSet(snOption)) {
         const QString sn = parser.value(snOption);
         wallet.registerDemoAddresses(sn);

@@ -13,6 +13,7 @@
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_qr_image.h"
+#include "widgets/ui/text_scale.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,12 +25,13 @@ namespace zk {
 
 namespace ext_connect_view_detail {
 
-QLabel* label(const QString& text, const QString& name = {}, const QString& role = {}) {
+QLabel* label(const QString& text, const QString& name = {}, const QString& role = {}, double points = 0) {
     auto* l = new QLabel(text);
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(true);
     if (!name.isEmpty()) l->setObjectName(name);
     if (!role.isEmpty()) l->setProperty("textRole", role);
+    if (points > 0) l->setFont(KitTextScale::sized(l->font(), points));
     return l;
 }
 
@@ -226,12 +228,16 @@ QWidget* ExtConnectView::buildDone() {
     auto* row = new QHBoxLayout(head);
     row->setContentsMargins(0, 0, 0, 0);
     const QString name = done.walletName.isEmpty() ? zk::tr(QStringLiteral("wallet_ext_badge")) : done.walletName;
+    row->setSpacing(8);
     row->addWidget(new WcPeerIcon(c->logo().value_or(QString()), walletInitial(name), 32));
-    row->addWidget(d::label(name, QStringLiteral("wallet_ext_done_name")), 1);
+    QLabel* nameLabel = d::label(name, QStringLiteral("wallet_ext_done_name"), {}, 14);
+    nameLabel->setWordWrap(false);  // one line
+    row->addWidget(nameLabel, 1);
     card->addChild(head);
     WalletAddressTextArgs addr;
     addr.text = done.address.address;
     addr.selectable = true;
+    addr.pointSize = 14;
     addr.key = QStringLiteral("wallet_ext_done_address");
     card->addChild(new WalletAddressText(addr));
     for (const qint64 id : done.chainIds) {
@@ -239,8 +245,9 @@ QWidget* ExtConnectView::buildDone() {
         line->setObjectName(QStringLiteral("wallet_ext_done_net_") + QString::number(id));
         auto* l = new QHBoxLayout(line);
         l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(8);
         if (const std::optional<WalletNetwork> n = c->networkOf(id)) l->addWidget(new ChainIcon(n->family, n, 20));
-        l->addWidget(d::label(c->networkName(id)), 1);
+        l->addWidget(d::label(c->networkName(id), {}, {}, 14), 1);
         card->addChild(line);
     }
     body->addChild(card);

@@ -2,15 +2,19 @@
 #include "page_parts/wallet/ui/wallet_page_frame.h"
 
 #include "core/translator.h"
-#include "page_parts/wallet/ui/wc_peer_icon.h"
+#include "page_parts/wallet/ui/crypto_icon.h"
 #include "page_parts/wallet/ui/wallet_address_text.h"
+#include "page_parts/wallet/ui/wallet_source_tile.h"
+#include "themes/themes.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_body.h"
 #include "widgets/ui/app_form_card.h"
+#include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_switch.h"
+#include "widgets/ui/text_scale.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,12 +26,13 @@ namespace zk {
 
 namespace ext_detail_view_detail {
 
-QLabel* label(const QString& text, const QString& name = {}, const QString& role = {}) {
+QLabel* label(const QString& text, const QString& name = {}, const QString& role = {}, double points = 0) {
     auto* l = new QLabel(text);
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(true);
     if (!name.isEmpty()) l->setObjectName(name);
     if (!role.isEmpty()) l->setProperty("textRole", role);
+    if (points > 0) l->setFont(KitTextScale::sized(l->font(), points));
     return l;
 }
 
@@ -98,26 +103,15 @@ QWidget* ExtDetailView::buildReady() {
     auto* body = new AppFormBody;
     body->setObjectName(QStringLiteral("wallet_ext_detail_page"));
 
-    // Head: the wallet and the address.
+    // Head: the wallet as a payer source (name, its badges) and the address under it.
     auto* head = new AppFormCard;
     head->setObjectName(QStringLiteral("wallet_ext_detail_head"));
-    auto* tile = new QWidget;
-    auto* tileRow = new QHBoxLayout(tile);
-    tileRow->setContentsMargins(0, 0, 0, 0);
-    tileRow->addWidget(new WcPeerIcon({}, c->walletInitial(), 40));
-    auto* names = new QVBoxLayout;
-    QLabel* name = d::label(walletName.isEmpty() ? zk::tr(QStringLiteral("wallet_ext_badge")) : walletName);
-    QFont bold = name->font();
-    bold.setBold(true);
-    name->setFont(bold);
-    names->addWidget(name);
-    auto* badges = new QHBoxLayout;
-    badges->addWidget(new AppBadge(zk::tr(QStringLiteral("wallet_ext_badge")), BadgeTone::primary));
-    if (bound.kind != 1) badges->addWidget(new AppBadge(zk::tr(QStringLiteral("wallet_ext_contract")), BadgeTone::warn));
-    badges->addStretch();
-    names->addLayout(badges);
-    tileRow->addLayout(names, 1);
-    head->addChild(tile);
+    head->column()->setSpacing(8);
+    WalletSourceTileArgs tile;
+    tile.source = c->source().value_or(WalletSource::external(c->address()));
+    tile.asset = c->walletAsset();
+    tile.key = QStringLiteral("wallet_ext_detail_tile");
+    head->addChild(new WalletSourceTile(tile));
     WalletAddressTextArgs addr;
     addr.text = bound.address;
     addr.pointSize = 14;
@@ -126,15 +120,25 @@ QWidget* ExtDetailView::buildReady() {
     head->addChild(new WalletAddressText(addr));
     body->addChild(head);
 
-    // Networks.
+    // Networks: each with its icon when the configuration knows it.
     body->addChild(d::heading(QStringLiteral("wallet_ext_networks")));
     auto* nets = new AppFormCard;
     nets->setObjectName(QStringLiteral("wallet_ext_networks"));
-    nets->column()->setSpacing(8);
-    for (qint64 id : c->chainIds()) nets->addChild(d::label(c->networkName(id), QStringLiteral("wallet_ext_net_") + QString::number(id)));
+    nets->column()->setSpacing(12);
+    for (qint64 id : c->chainIds()) {
+        auto* line = new QWidget;
+        line->setObjectName(QStringLiteral("wallet_ext_net_") + QString::number(id));
+        auto* l = new QHBoxLayout(line);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(8);
+        if (const std::optional<WalletNetwork> n = c->networkOf(id)) l->addWidget(new ChainIcon(n->family, n, 20));
+        l->addWidget(d::label(c->networkName(id), {}, {}, 14), 1);
+        nets->addChild(line);
+    }
     if (bound.kind != 1) {
         AppNoticeArgs n;
         n.warn = true;
+        n.icon = AppIcon::warning;
         n.message = zk::tr(QStringLiteral("wallet_ext_contract_desc"), {{QStringLiteral("network"), c->networkName(bound.verifyChain)}});
         auto* notice = new AppNotice(n);
         notice->setObjectName(QStringLiteral("wallet_ext_contract_desc"));
@@ -146,19 +150,26 @@ QWidget* ExtDetailView::buildReady() {
     body->addChild(d::heading(QStringLiteral("wallet_ext_connection")));
     auto* conn = new AppFormCard;
     conn->setObjectName(QStringLiteral("wallet_ext_connection"));
+    conn->column()->setSpacing(12);
     auto* badgeRow = new QWidget;
     auto* br = new QHBoxLayout(badgeRow);
     br->setContentsMargins(0, 0, 0, 0);
+    br->setSpacing(8);
     auto* badge = new AppBadge(zk::tr(connected ? QStringLiteral("wallet_ext_connected") : QStringLiteral("wallet_ext_disconnected")),
                                connected ? BadgeTone::success : BadgeTone::neutral);
     badge->setObjectName(QStringLiteral("wallet_ext_conn_badge"));
-    br->addWidget(badge);
-    if (connected && !walletName.isEmpty()) br->addWidget(d::label(walletName, QStringLiteral("wallet_ext_conn_wallet")));
+    br->addWidget(badge, 0, Qt::AlignVCenter);
+    if (connected && !walletName.isEmpty()) {
+        QLabel* name = d::label(walletName, QStringLiteral("wallet_ext_conn_wallet"), {}, 14);
+        name->setWordWrap(false);
+        br->addWidget(name, 1, Qt::AlignVCenter);
+    }
     br->addStretch();
     conn->addChild(badgeRow);
     if (c->disconnectFailed().get()) {
         AppNoticeArgs n;
         n.warn = true;
+        n.icon = AppIcon::warning;
         n.message = zk::tr(QStringLiteral("wallet_ext_relay_offline"));
         auto* notice = new AppNotice(n);
         notice->setObjectName(QStringLiteral("wallet_ext_disconnect_offline"));
@@ -166,14 +177,25 @@ QWidget* ExtDetailView::buildReady() {
     }
     QPushButton* action = nullptr;
     if (connected) {
-        action = new QPushButton(c->disconnecting().get() ? zk::tr(QStringLiteral("loading")) : zk::tr(QStringLiteral("wallet_ext_disconnect")));
+        const bool spinning = c->disconnecting().get();
+        action = new QPushButton(spinning ? QString() : zk::tr(QStringLiteral("wallet_ext_disconnect")));
         action->setObjectName(QStringLiteral("wallet_ext_disconnect"));
         action->setProperty("variant", QStringLiteral("outlined"));
+        if (spinning) {
+            // The spinner stands where the label was, so the button keeps its size.
+            action->setAccessibleName(zk::tr(QStringLiteral("wallet_ext_disconnect")));
+            auto* in = new QHBoxLayout(action);
+            in->setContentsMargins(0, 0, 0, 0);
+            auto* spin = new AppInlineSpinner;
+            spin->setObjectName(QStringLiteral("wallet_ext_disconnect_busy"));
+            in->addWidget(spin, 0, Qt::AlignCenter);
+        }
         connect(action, &QPushButton::clicked, this, [c] { c->disconnect(); });
     } else {
         action = new QPushButton(zk::tr(QStringLiteral("wallet_ext_connect_now")));
         action->setObjectName(QStringLiteral("wallet_ext_connect_now"));
         action->setProperty("variant", QStringLiteral("filled"));
+        action->setIcon(AppIcons::icon(AppIcon::hub, presentThemeColor().onPrimary(), 18));
         connect(action, &QPushButton::clicked, this, [c] { c->connectNow(); });
     }
     action->setEnabled(!busy);
@@ -184,42 +206,38 @@ QWidget* ExtDetailView::buildReady() {
     body->addChild(d::heading(QStringLiteral("wallet_ext_receive_group")));
     auto* recv = new AppFormCard;
     recv->setObjectName(QStringLiteral("wallet_ext_receive"));
+    recv->column()->setSpacing(12);
     if (c->canReceive()) {
         auto* row = new QWidget;
         auto* rr = new QHBoxLayout(row);
         rr->setContentsMargins(0, 0, 0, 0);
         auto* texts = new QVBoxLayout;
-        texts->addWidget(d::label(zk::tr(QStringLiteral("wallet_ext_receive_set")), QStringLiteral("wallet_ext_receive_set")));
+        texts->setSpacing(4);
+        QLabel* set = d::label(zk::tr(QStringLiteral("wallet_ext_receive_set")), QStringLiteral("wallet_ext_receive_set"), {}, 14);
+        set->setWordWrap(false);
+        texts->addWidget(set);
         texts->addWidget(d::label(zk::tr(QStringLiteral("wallet_ext_receive_desc")), QStringLiteral("wallet_ext_receive_desc"),
-                                  QStringLiteral("secondary")));
+                                  QStringLiteral("secondary"), 12));
         if (c->extOff())
             texts->addWidget(d::label(zk::tr(QStringLiteral("wallet_ext_receive_paused")), QStringLiteral("wallet_ext_receive_paused"),
-                                      QStringLiteral("secondary")));
+                                      QStringLiteral("secondary"), 12));
         rr->addLayout(texts, 1);
         if (c->savingReceive().get()) {
-            auto* spin = new AppLogoBusy;
+            auto* spin = new AppInlineSpinner;
             spin->setObjectName(QStringLiteral("wallet_ext_receive_busy"));
-            rr->addWidget(spin);
+            rr->addWidget(spin, 0, Qt::AlignVCenter);
         } else {
             auto* sw = new AppSwitch(c->receive().get());
             sw->setObjectName(QStringLiteral("wallet_ext_receive_switch"));
             sw->setEnabled(!busy && !c->savingVisibility().get() && !(c->extOff() && !c->receive().get()));
             connect(sw, &AppSwitch::toggled, this, [c](bool on) { c->toggleReceive(on); });
-            rr->addWidget(sw);
+            rr->addWidget(sw, 0, Qt::AlignVCenter);
         }
         recv->addChild(row);
-        if (c->receive().get()) {
-            auto* vis = new QPushButton(zk::tr(QStringLiteral("wallet_visibility_title")) + QStringLiteral("  ·  ") +
-                                        d::visibilityLabel(c->visibility().get()));
-            vis->setObjectName(QStringLiteral("wallet_ext_receive_vis"));
-            vis->setProperty("variant", QStringLiteral("text"));
-            vis->setEnabled(!busy && !c->savingVisibility().get() && !c->savingReceive().get());
-            connect(vis, &QPushButton::clicked, this, [c] { c->changeVisibility(); });
-            recv->addChild(vis);
-        }
+        if (c->receive().get()) recv->addChild(buildVisibilityRow(busy));
     } else {
         recv->addChild(d::label(zk::tr(QStringLiteral("wallet_ext_contract_note"), {{QStringLiteral("network"), c->networkName(bound.verifyChain)}}),
-                                QStringLiteral("wallet_ext_contract_note"), QStringLiteral("secondary")));
+                                QStringLiteral("wallet_ext_contract_note"), QStringLiteral("secondary"), 12));
     }
     body->addChild(recv);
 
@@ -233,6 +251,46 @@ QWidget* ExtDetailView::buildReady() {
     body->addChild(gap);
     body->addChild(unbind);
     return body;
+}
+
+// Who may see the receive address: the title on the left, the choice and a
+// chevron (a spinner while it saves) on the right; the whole row is the tap.
+QWidget* ExtDetailView::buildVisibilityRow(bool busy) {
+    namespace d = ext_detail_view_detail;
+    ExtDetailController* c = &m_controller;
+    const bool saving = c->savingVisibility().get();
+    auto* row = new QPushButton;
+    row->setObjectName(QStringLiteral("wallet_ext_receive_vis"));
+    row->setProperty("variant", QStringLiteral("text"));
+    row->setFlat(true);
+    row->setCursor(Qt::PointingHandCursor);
+    row->setAccessibleName(zk::tr(QStringLiteral("wallet_visibility_title")));
+    row->setEnabled(!busy && !saving && !c->savingReceive().get());
+    auto* l = new QHBoxLayout(row);
+    l->setContentsMargins(0, 6, 0, 6);
+    l->setSpacing(8);
+    QLabel* title = d::label(zk::tr(QStringLiteral("wallet_visibility_title")), {}, {}, 14);
+    title->setWordWrap(false);
+    title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    l->addWidget(title, 1);
+    QLabel* value = d::label(d::visibilityLabel(c->visibility().get()), QStringLiteral("wallet_ext_receive_vis_value"),
+                             QStringLiteral("secondary"), 13);
+    value->setWordWrap(false);
+    value->setAttribute(Qt::WA_TransparentForMouseEvents);
+    l->addWidget(value);
+    if (saving) {
+        auto* spin = new AppInlineSpinner;
+        spin->setObjectName(QStringLiteral("wallet_ext_receive_vis_busy"));
+        l->addWidget(spin);
+    } else {
+        auto* chevron = new QLabel;
+        chevron->setPixmap(AppIcons::pixmap(AppIcon::chevronRight, presentThemeColor().muted(), 20, devicePixelRatioF()));
+        chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
+        l->addWidget(chevron);
+    }
+    row->setMinimumHeight(l->sizeHint().height());
+    connect(row, &QPushButton::clicked, this, [c] { c->changeVisibility(); });
+    return row;
 }
 
 }  // namespace zk

@@ -3,6 +3,10 @@
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "features/wallet_ext/ui/ext_connect_view.h"
+#include "themes/themes.h"
+#include "widgets/ui/app_divider.h"
+#include "widgets/ui/app_icons.h"
+#include "widgets/ui/text_scale.h"
 #include "widgets/ui/overlay/overlay_host.h"
 
 #include <QHBoxLayout>
@@ -24,25 +28,38 @@ public:
         setAutoFillBackground(true);
         auto* col = new QVBoxLayout(this);
         col->setContentsMargins(0, 0, 0, 0);
+        // The same bar as the shell's pages: the back arrow, the title in the middle.
         auto* bar = new QWidget;
+        bar->setObjectName(QStringLiteral("ext_login_bar"));
+        bar->setFixedHeight(56);
+        bar->setAttribute(Qt::WA_StyledBackground, true);
+        bar->setProperty("kit", QStringLiteral("appbar"));
         auto* row = new QHBoxLayout(bar);
-        row->setContentsMargins(8, 8, 8, 8);
-        auto* back = new QPushButton(zk::tr(QStringLiteral("back")));
+        row->setContentsMargins(4, 0, 12, 0);
+        auto* back = new QPushButton;
         back->setObjectName(QStringLiteral("ext_login_back"));
         back->setProperty("variant", QStringLiteral("text"));
+        back->setIcon(AppIcons::icon(AppIcon::back, presentThemeColor().primary()));
+        back->setIconSize(QSize(24, 24));
+        back->setToolTip(zk::tr(QStringLiteral("back")));
+        back->setAccessibleName(zk::tr(QStringLiteral("back")));
+        back->setCursor(Qt::PointingHandCursor);
         connect(back, &QPushButton::clicked, this, [onBack] { onBack(); });
         row->addWidget(back);
         auto* title = new QLabel;
         title->setObjectName(QStringLiteral("ext_login_title"));
         title->setTextFormat(Qt::PlainText);
-        const QString text = zk::tr(QStringLiteral("wallet_ext_connect"));
-        title->setText(title->fontMetrics().elidedText(text, Qt::ElideRight, 480));
+        title->setAlignment(Qt::AlignCenter);
+        title->setFont(KitTextScale::sized(title->font(), 16));
         QFont f = title->font();
         f.setBold(true);
         title->setFont(f);
-        row->addWidget(title, 1, Qt::AlignCenter);
+        const QString text = zk::tr(QStringLiteral("wallet_ext_connect"));
+        title->setText(title->fontMetrics().elidedText(text, Qt::ElideRight, 480));
+        row->addWidget(title, 1);
         row->addSpacing(back->sizeHint().width());
         col->addWidget(bar);
+        col->addWidget(new AppDivider);
         col->addWidget(new ExtConnectView(*m_controller), 1);
     }
     ~LoginPage() override {
