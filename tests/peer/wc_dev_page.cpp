@@ -134,7 +134,12 @@ void installWcDevPage(TestPeer& peer, WcFakeWallet& wallet, const QString& relay
             }
         }
         if (act == QLatin1String("approve")) wallet.setProposalAnswer(WcFakeWallet::Proposal::approve);
-        if (act == QLatin1String("reject")) wallet.setProposalAnswer(WcFakeWallet::Proposal::reject);
+        if (act == QLatin1String("reject")) {
+            // Refuses the connection whichever way it is asked: a one-click request goes unanswered
+            // and the proposal that comes with it is rejected.
+            wallet.setProposalAnswer(WcFakeWallet::Proposal::reject);
+            wallet.setAuthAnswer(WcFakeWallet::Auth::ignore);
+        }
         if (act == QLatin1String("cacao")) wallet.setAuthAnswer(WcFakeWallet::Auth::cacao);
         if (act == QLatin1String("no_oca")) wallet.setAuthAnswer(WcFakeWallet::Auth::methodNotFound);
         if (act == QLatin1String("silent")) wallet.setSilent(true);

@@ -192,6 +192,9 @@ void ExtConnectController::onState(const ExtConnectState& state) {
         m_state.set(state);
         if (m_attempt != Attempt::none) afterFailure();
     } else {
+        // The wallet took up the fresh code: an earlier attempt's failure no longer applies
+        // (the one-click notice stays, it tells why a message is asked for).
+        if (std::holds_alternative<ExtCWaitSign>(state) || std::holds_alternative<ExtCBinding>(state)) m_errorText.set(std::nullopt);
         m_state.set(state);
     }
 }

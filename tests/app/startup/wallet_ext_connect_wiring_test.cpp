@@ -152,6 +152,38 @@ TEST_F(WalletExtConnectWiringTest, AScreenshotOfThePageGivenToTheDevWalletPageBi
     EXPECT_EQ(wallet.extBinds, 1);
 }
 
+TEST_F(WalletExtConnectWiringTest, ARefusalShowsOnAFreshCodeAndGoesOnceTheWalletTakesItUp) {
+    composeWithRelay();
+    fake->setProposalAnswer(peer::WcFakeWallet::Proposal::reject);
+    fake->setAuthAnswer(peer::WcFakeWallet::Auth::ignore);
+    openRoute(RouteId::mainWalletExtConnect);
+    auto* first = shown<AppQrImage>(QStringLiteral("wallet_ext_qr"), 15000);
+    ASSERT_TRUE(first);
+    const QString refused = first->data();
+    fake->pair(refused);
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_ext_error"), 30000)) << "the refusal is said";
+    AppQrImage* fresh = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        fresh = shown<AppQrImage>(QStringLiteral("wallet_ext_qr"), 0);
+        return fresh && fresh->data() != refused;
+    }, 15000)) << "a fresh code is shown by itself";
+
+    // The same wallet takes up the fresh code, without one-click, and holds the message to sign.
+    fake->setProposalAnswer(peer::WcFakeWallet::Proposal::approve);
+    fake->setAuthAnswer(peer::WcFakeWallet::Auth::methodNotFound);
+    fake->setSilent(true);
+    fake->pair(fresh->data());
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_ext_progress"), 30000));
+    ASSERT_TRUE(test::spinUntil([&] { return fake->held() == 1; }, 30000));
+    ASSERT_TRUE(shown<QPushButton>(QStringLiteral("wallet_ext_cancel")));
+    EXPECT_FALSE(shown<QWidget>(QStringLiteral("wallet_ext_error"), 0)) << "the earlier refusal no longer applies";
+    shot(QStringLiteral("wallet_ext_connect_wait_sign"));
+    fake->setSilent(false);
+    fake->answerHeld();
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_ext_done_panel"), 30000));
+    EXPECT_TRUE(boundOnPeer());
+}
+
 TEST_F(WalletExtConnectWiringTest, AWalletWithoutOneClickSignsThePlainSessionsMessage) {
     composeWithRelay();
     fake->setAuthAnswer(peer::WcFakeWallet::Auth::methodNotFound);

@@ -50,9 +50,11 @@ TEST_F(WalletExtWiringTest, TheDetailPageShowsABoundAddressAndUnbindsIt) {
     EXPECT_EQ(test::await(service.curatedWallets()).size(), 4);
     EXPECT_EQ(page->walletName(), QStringLiteral("Lumen Wallet"));
     for (const char* net : {"wallet_ext_net_1", "wallet_ext_net_8453"}) {
-        QWidget* row = shown<QWidget>(QString::fromLatin1(net));
-        ASSERT_TRUE(row) << net;
-        EXPECT_TRUE(row->findChild<ChainIcon*>()) << net << ": a configured network shows its icon";
+        // The page is rebuilt with the configuration soon after it loads.
+        EXPECT_TRUE(test::spinUntil([&] {
+            QWidget* row = shown<QWidget>(QString::fromLatin1(net), 0);
+            return row && row->findChild<ChainIcon*>();
+        }, 15000)) << net << ": a configured network shows its icon";
     }
     auto* tile = shown<WalletSourceTile>(QStringLiteral("wallet_ext_detail_tile"));
     ASSERT_TRUE(tile);

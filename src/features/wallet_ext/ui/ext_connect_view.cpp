@@ -146,7 +146,7 @@ QWidget* ExtConnectView::buildQr() {
     card->setObjectName(QStringLiteral("wallet_ext_qr_card"));
     switch (c->qrSlot()) {
     case ExtQrSlot::spinner: {
-        auto* spin = new AppLogoBusy;
+        auto* spin = new AppInlineSpinner;
         spin->setObjectName(QStringLiteral("wallet_ext_qr_spinner"));
         card->column()->addWidget(spin, 0, Qt::AlignHCenter);
         break;
@@ -183,15 +183,23 @@ QWidget* ExtConnectView::buildProgress() {
     ExtConnectController* c = &m_controller;
     auto* card = new AppFormCard;
     card->setObjectName(QStringLiteral("wallet_ext_progress"));
-    card->column()->addWidget(new AppLogoBusy, 0, Qt::AlignHCenter);
+    card->column()->setSpacing(12);
+    // The inline spinner: the logo busy indicator draws nothing where the product logo is not shipped.
+    auto* spin = new AppInlineSpinner;
+    spin->setObjectName(QStringLiteral("wallet_ext_progress_busy"));
+    card->column()->addSpacing(8);
+    card->column()->addWidget(spin, 0, Qt::AlignHCenter);
     const bool signing = std::holds_alternative<ExtCWaitSign>(c->state().get());
     QLabel* title = d::heading(zk::tr(signing ? QStringLiteral("wallet_ext_wait_sign") : QStringLiteral("wallet_ext_binding")),
                                QStringLiteral("wallet_ext_progress_title"));
+    QFont big = KitTextScale::sized(title->font(), 16);
+    big.setBold(true);
+    title->setFont(big);
     title->setAlignment(Qt::AlignHCenter);
     card->addChild(title);
     if (signing) {
         QLabel* note = d::label(zk::tr(QStringLiteral("wallet_ext_siwe_note")), QStringLiteral("wallet_ext_siwe_note"),
-                                QStringLiteral("secondary"));
+                                QStringLiteral("secondary"), 13);
         note->setAlignment(Qt::AlignHCenter);
         card->addChild(note);
         auto* cancel = new QPushButton(zk::tr(QStringLiteral("cancel")));

@@ -4,7 +4,6 @@
 #include "core/uncaught_error.h"
 #include "features/wallet_ext/ui/ext_connect_view.h"
 #include "themes/themes.h"
-#include "widgets/ui/app_divider.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/text_scale.h"
 #include "widgets/ui/overlay/overlay_host.h"
@@ -59,7 +58,6 @@ public:
         row->addWidget(title, 1);
         row->addSpacing(back->sizeHint().width());
         col->addWidget(bar);
-        col->addWidget(new AppDivider);
         col->addWidget(new ExtConnectView(*m_controller), 1);
     }
     ~LoginPage() override {
