@@ -4,7 +4,13 @@
 // whole balance asking for a recalculation; an unreviewed token's notes.
 #include "features/wallet_send/ui/wallet_confirm_sheet.h"
 #include "features/wallet_send/wallet_send_fixture.h"
+#include "page_parts/wallet/ui/wallet_address_text.h"
+#include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/overlay/overlay_host.h"
+
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <QLabel>
 #include <QPushButton>
@@ -22,12 +28,49 @@ TEST_F(WalletConfirmSheetTest, AnEtherPlanShowsWhatGoesWhereAndTheMostItsFeeCanC
     ASSERT_TRUE(p);
     WalletConfirmSheet sheet(*page, p->serial);
     EXPECT_EQ(sheet.findChild<QLabel*>(QStringLiteral("wallet_confirm_amount"))->text(), QStringLiteral("0.01 ETH"));
-    EXPECT_EQ(sheet.findChild<QLabel*>(QStringLiteral("wallet_confirm_to"))->text(), kEvmTo);
+    // The recipient as every address: its compared parts marked.
+    auto* to = sheet.findChild<WalletAddressText*>(QStringLiteral("wallet_confirm_to"));
+    ASSERT_TRUE(to);
+    EXPECT_EQ(to->value(), kEvmTo);
+    EXPECT_FALSE(to->marks().isEmpty());
     EXPECT_EQ(sheet.findChild<QLabel*>(QStringLiteral("wallet_confirm_network"))->text(), p->network.name);
-    EXPECT_TRUE(sheet.findChild<QLabel*>(QStringLiteral("wallet_confirm_fee_cap")));
+    auto* fee = sheet.findChild<QLabel*>(QStringLiteral("wallet_confirm_fee"));
+    auto* cap = sheet.findChild<QLabel*>(QStringLiteral("wallet_confirm_fee_cap"));
+    ASSERT_TRUE(fee && cap);
+    EXPECT_GT(fee->font().pointSizeF(), cap->font().pointSizeF()) << "the fee reads above its cap";
     EXPECT_FALSE(sheet.findChild<QWidget*>(QStringLiteral("wallet_confirm_tier_fast")));
     EXPECT_FALSE(sheet.findChild<QWidget*>(QStringLiteral("wallet_confirm_testnet"))) << "the main net";
     EXPECT_TRUE(sheet.confirmButton()->isEnabled());
+}
+
+TEST_F(WalletConfirmSheetTest, TheSheetStandsAsTallAsItsRowsSoItsButtonShowsWithoutScrolling) {
+    WalletSendController* page = open();
+    for (const QSize window : {QSize(1000, 760), QSize(1000, 360)}) {
+        ASSERT_TRUE(plan(page, "btc", "", kBtcTo, "0.001"));  // the sheet left withdraws it
+        QWidget central;
+        central.resize(window);
+        OverlayHost host(&central);
+        central.show();
+        auto showing = showWalletConfirmSheet(&host, page);
+        auto* sheet = central.findChild<AppFormSheet*>(QStringLiteral("wallet_confirm_sheet"));
+        ASSERT_TRUE(sheet);
+        ASSERT_TRUE(spinUntil([&] { return sheet->isVisible() && sheet->height() > 0; }));
+        QApplication::processEvents();
+        QPushButton* ok = sheet->findChild<QPushButton*>(QStringLiteral("wallet_send_confirm"));
+        ASSERT_TRUE(ok);
+        QScrollArea* body = sheet->body();
+        const QRect seen(body->viewport()->mapTo(sheet, QPoint(0, 0)), body->viewport()->size());
+        const QRect button(ok->mapTo(sheet, QPoint(0, 0)), ok->size());
+        EXPECT_LE(sheet->height(), window.height()) << "never taller than the window";
+        if (window.height() >= 700) {
+            EXPECT_TRUE(seen.contains(button)) << "the button shows in a tall window";
+            EXPECT_EQ(body->verticalScrollBar()->maximum(), 0);
+        } else {
+            EXPECT_GT(body->verticalScrollBar()->maximum(), 0) << "a short window scrolls the rows";
+        }
+        sheet->finish();
+        await(std::move(showing));
+    }
 }
 
 TEST_F(WalletConfirmSheetTest, ABitcoinPlanOffersItsTiersAndATapShowsTheSwitchedPlan) {

@@ -3,6 +3,8 @@
 #include "core/text/amount_format.h"
 #include "core/translator.h"
 #include "features/wallet_send/wallet_send_controller.h"
+#include "page_parts/wallet/ui/crypto_icon.h"
+#include "page_parts/wallet/ui/wallet_address_text.h"
 #include "page_parts/wallet/wallet_token_notes.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_form_card.h"
@@ -16,10 +18,13 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <any>
 
 namespace zk {
@@ -45,7 +50,7 @@ QWidget* field(const QString& labelKey, QList<QWidget*> values) {
     auto* box = new QWidget;
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(2);
+    col->setSpacing(4);
     QLabel* label = text(zk::tr(labelKey), {});
     QFont small = label->font();
     small.setPointSizeF(small.pointSizeF() * 0.86);  // a step below the value, whatever the text size
@@ -54,6 +59,28 @@ QWidget* field(const QString& labelKey, QList<QWidget*> values) {
     col->addWidget(label);
     for (QWidget* v : values) col->addWidget(v);
     return box;
+}
+
+// An icon before its text, both centred on the row.
+QWidget* iconLabel(QWidget* icon, QWidget* label) {
+    auto* row = new QWidget;
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    line->addWidget(icon, 0, Qt::AlignVCenter);
+    line->addWidget(label, 1, Qt::AlignVCenter);
+    return row;
+}
+
+// An address as the wallet shows every address: monospace, its compared parts marked.
+WalletAddressText* address(const QString& value, const QString& name, qreal points, WalletAddressTone tone) {
+    WalletAddressTextArgs args;
+    args.text = value;
+    args.pointSize = points;
+    args.tone = tone;
+    args.selectable = true;
+    args.key = name;
+    return new WalletAddressText(std::move(args));
 }
 
 QWidget* notice(const QString& message, const QString& name, bool warn, bool danger = false,
@@ -102,6 +129,39 @@ public:
 
 private:
     QPointer<WalletSendController> m_c;
+};
+
+// A scroll area asks for a few lines only; the sheet takes the height of its
+// title and rows instead, up to what the window leaves above it.
+class Fit : public QObject {
+public:
+    Fit(AppFormSheet* sheet, QWidget* entry) : QObject(entry), m_sheet(sheet), m_entry(entry) {
+        entry->installEventFilter(this);
+        if (QWidget* rows = sheet->body()->widget()) rows->installEventFilter(this);
+        fit();
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Resize || e->type() == QEvent::LayoutRequest || e->type() == QEvent::Show) fit();
+        return false;
+    }
+
+private:
+    void fit() {
+        if (!m_sheet || !m_entry) return;
+        QWidget* rows = m_sheet->body()->widget();
+        if (!rows) return;
+        const int width = m_sheet->width() > 0 ? m_sheet->width() : m_entry->width();
+        if (width <= 0) return;
+        const int body = rows->hasHeightForWidth() ? rows->heightForWidth(width) : rows->sizeHint().height();
+        const int top = m_entry->layout() ? m_entry->layout()->contentsMargins().top() : 0;
+        const int room = m_entry->height() - top;
+        const int want = body + m_sheet->titleArea()->height() + 2;
+        const int h = room > 0 ? std::min(want, room) : want;
+        if (m_sheet->minimumHeight() != h) m_sheet->setMinimumHeight(h);
+    }
+
+    QPointer<AppFormSheet> m_sheet;
+    QPointer<QWidget> m_entry;
 };
 
 }  // namespace wallet_confirm_sheet_detail
@@ -179,16 +239,19 @@ void WalletConfirmSheet::rebuild() {
     if (plan.tierFallback)
         m_rows->addWidget(d::notice(zk::tr(QStringLiteral("wallet_send_tier_fallback")), QStringLiteral("wallet_confirm_tier_fallback"), true));
     m_rows->addWidget(d::field(QStringLiteral("wallet_send_network"),
-                               {d::text(plan.network.name, QStringLiteral("wallet_confirm_network"), 14, true)}));
+                               {d::iconLabel(new ChainIcon(plan.network.family, plan.network, 20),
+                                             d::text(plan.network.name, QStringLiteral("wallet_confirm_network"), 14, true))}));
     auto* card = new AppFormCard;
     card->setObjectName(QStringLiteral("wallet_confirm_addr_card"));
+    card->column()->setSpacing(14);
     const std::optional<WalletToken> sent = plan.network.tokenOf(plan.contract());
     auto* symbolRow = new QWidget;
     symbolRow->setObjectName(QStringLiteral("wallet_confirm_symbol_row"));
     auto* marks = new QHBoxLayout(symbolRow);
     marks->setContentsMargins(0, 0, 0, 0);
-    marks->setSpacing(6);
-    marks->addWidget(d::text(plan.symbol(), QStringLiteral("wallet_confirm_symbol"), 14, true));
+    marks->setSpacing(8);
+    marks->addWidget(new CryptoIcon(plan.symbol(), 20, std::nullopt, sent && walletTokenUnreviewed(*sent)), 0, Qt::AlignVCenter);
+    marks->addWidget(d::text(plan.symbol(), QStringLiteral("wallet_confirm_symbol"), 14, true), 0, Qt::AlignVCenter);
     if (sent && !sent->bridge.isEmpty()) {
         auto* mark = new AppBadge(walletBridgeLabel(sent->bridge), BadgeTone::primary);
         mark->setObjectName(QStringLiteral("wallet_confirm_bridge"));
@@ -201,13 +264,11 @@ void WalletConfirmSheet::rebuild() {
     }
     marks->addStretch(1);
     QList<QWidget*> token{symbolRow};
-    if (!plan.contract().isEmpty()) {
-        QLabel* contract = d::text(plan.contract(), QStringLiteral("wallet_confirm_contract"), 12);
-        contract->setProperty("textRole", QStringLiteral("secondary"));
-        token << contract;
-    }
+    if (!plan.contract().isEmpty())
+        token << d::address(plan.contract(), QStringLiteral("wallet_confirm_contract"), 12, WalletAddressTone::muted);
     card->addChild(d::field(QStringLiteral("wallet_send_token"), token));
-    card->addChild(d::field(QStringLiteral("wallet_send_to"), {d::text(plan.recipient(), QStringLiteral("wallet_confirm_to"), 16)}));
+    card->addChild(d::field(QStringLiteral("wallet_send_to"),
+                            {d::address(plan.recipient(), QStringLiteral("wallet_confirm_to"), 16, WalletAddressTone::normal)}));
     m_rows->addWidget(card);
     if (sent) {
         if (const std::optional<QString> note = walletBridgeNote(*sent))
@@ -252,11 +313,11 @@ void WalletConfirmSheet::rebuild() {
         }
         m_rows->addWidget(d::field(QStringLiteral("wallet_send_fee_tier"), {tiles}));
         m_rows->addWidget(d::field(QStringLiteral("wallet_send_fee_total"),
-                                   {d::text(d::amt(fee, native.decimals, native.symbol), QStringLiteral("wallet_confirm_fee"))}));
+                                   {d::text(d::amt(fee, native.decimals, native.symbol), QStringLiteral("wallet_confirm_fee"), 14)}));
         const QString change = btc->expectedChange.value_or(QStringLiteral("0"));
-        QList<QWidget*> changeRows{d::text(d::amt(change, native.decimals, native.symbol), QStringLiteral("wallet_confirm_change"))};
+        QList<QWidget*> changeRows{d::text(d::amt(change, native.decimals, native.symbol), QStringLiteral("wallet_confirm_change"), 14)};
         if (change != QLatin1String("0")) {
-            changeRows << d::text(btc->from, QStringLiteral("wallet_confirm_change_to"), 12);
+            changeRows << d::address(btc->from, QStringLiteral("wallet_confirm_change_to"), 12, WalletAddressTone::normal);
             QLabel* note = d::text(zk::tr(QStringLiteral("wallet_send_change_to")), QStringLiteral("wallet_confirm_change_note"), 12);
             note->setProperty("textRole", QStringLiteral("secondary"));
             changeRows << note;
@@ -273,7 +334,7 @@ void WalletConfirmSheet::rebuild() {
                                             (btc->sendMax ? zk::tr(QStringLiteral("wallet_send_btc_truncated_max")) : QString()),
                                         QStringLiteral("wallet_confirm_utxo_truncated"), true));
     } else {
-        QList<QWidget*> feeRows{d::text(d::amt(fee, native.decimals, native.symbol), QStringLiteral("wallet_confirm_fee"))};
+        QList<QWidget*> feeRows{d::text(d::amt(fee, native.decimals, native.symbol), QStringLiteral("wallet_confirm_fee"), 14)};
         if (family != QLatin1String("sol")) {
             QLabel* cap = d::text(zk::tr(QStringLiteral("wallet_send_fee_cap"),
                                          {{QStringLiteral("amount"), d::amt(d::feeCap(plan), native.decimals, native.symbol)}}),
@@ -324,6 +385,8 @@ void WalletConfirmSheet::rebuild() {
 
 void walletHoldWhileConfirming(QObject* entry, WalletSendController* controller) {
     entry->installEventFilter(new wallet_confirm_sheet_detail::Hold(controller, entry));
+    if (auto* box = qobject_cast<QWidget*>(entry))
+        if (AppFormSheet* sheet = box->findChild<AppFormSheet*>()) new wallet_confirm_sheet_detail::Fit(sheet, box);
 }
 
 QCoro::Task<WalletConfirmResult> showWalletConfirmSheet(OverlayHost* host, WalletSendController* controller) {
