@@ -23,7 +23,7 @@ WalletSendPreset walletTransferPreset(const QString& peerSn, const QString& peer
 
 bool startWalletTransfer(const QString& peerSn, const QString& peerName, const QString& source,
                          std::function<void(const WalletTransferOutcome&)> onSent) {
-    if (peerSn.isEmpty()) return false;
+    if (peerSn.isEmpty() || walletTransferStarting()) return false;
     return openRoute(RouteId::mainWalletSend, {}, walletTransferPreset(peerSn, peerName, source, std::move(onSent)));
 }
 
@@ -41,7 +41,7 @@ WalletSendPreset walletLockedPreset(const QString& peerSn, const QString& peerNa
 
 bool startWalletTransferLocked(const QString& peerSn, const QString& peerName, WalletLockTo lock,
                                std::function<void(const WalletTransferOutcome&)> onSent) {
-    if (peerSn.isEmpty()) return false;
+    if (peerSn.isEmpty() || walletTransferStarting()) return false;
     return openRoute(RouteId::mainWalletSend, {}, walletLockedPreset(peerSn, peerName, std::move(lock), std::move(onSent)));
 }
 
@@ -56,22 +56,19 @@ WalletSendPreset walletMerchantPreset(WalletMerchantPay merchant, const QString&
     return preset;
 }
 
-namespace wallet_send_entry_detail {
-
-// A second tap while a start decides its payer is dropped.
-bool merchantStarting = false;
-
-}  // namespace wallet_send_entry_detail
+bool& walletTransferStarting() {
+    static bool starting = false;
+    return starting;
+}
 
 QCoro::Task<WalletMerchantStart> startWalletMerchantPay(bool external, WalletMerchantPay merchant,
                                                         std::function<void(const WalletTransferOutcome&)> onSent,
                                                         WalletMerchantPayDeps deps) {
-    namespace d = wallet_send_entry_detail;
     if (!merchant.valid()) co_return WalletMerchantStart::invalid;
-    if (d::merchantStarting) co_return WalletMerchantStart::busy;
-    d::merchantStarting = true;
+    if (walletTransferStarting()) co_return WalletMerchantStart::busy;
+    walletTransferStarting() = true;
     struct Clear {
-        ~Clear() { wallet_send_entry_detail::merchantStarting = false; }
+        ~Clear() { walletTransferStarting() = false; }
     };
     QString payer;
     {

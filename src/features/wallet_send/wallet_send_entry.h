@@ -31,6 +31,10 @@ WalletSendPreset walletMerchantPreset(WalletMerchantPay merchant, const QString&
 
 enum class WalletMerchantStart { opened, busy, invalid, noLocal, noExternal };
 
+// Set while an entry decides which page a transfer opens, so a second tap
+// meanwhile is dropped; never held while the page is open.
+bool& walletTransferStarting();
+
 struct WalletMerchantPayDeps {
     WalletChannel* channel = nullptr;  // the vault; none: no local wallet
     std::function<QString()> sn;       // the signed-in account; "" for none

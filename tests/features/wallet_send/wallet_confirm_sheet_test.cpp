@@ -5,6 +5,7 @@
 #include "features/wallet_send/ui/wallet_confirm_sheet.h"
 #include "features/wallet_send/wallet_send_fixture.h"
 #include "page_parts/wallet/ui/wallet_address_text.h"
+#include "page_parts/wallet/ui/wallet_choice_tile.h"
 #include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/overlay/overlay_host.h"
 
@@ -45,7 +46,7 @@ TEST_F(WalletConfirmSheetTest, AnEtherPlanShowsWhatGoesWhereAndTheMostItsFeeCanC
 
 TEST_F(WalletConfirmSheetTest, TheSheetStandsAsTallAsItsRowsSoItsButtonShowsWithoutScrolling) {
     WalletSendController* page = open();
-    for (const QSize window : {QSize(1000, 760), QSize(1000, 360)}) {
+    for (const QSize window : {QSize(1000, 900), QSize(1000, 360)}) {
         ASSERT_TRUE(plan(page, "btc", "", kBtcTo, "0.001"));  // the sheet left withdraws it
         QWidget central;
         central.resize(window);
@@ -62,7 +63,8 @@ TEST_F(WalletConfirmSheetTest, TheSheetStandsAsTallAsItsRowsSoItsButtonShowsWith
         const QRect seen(body->viewport()->mapTo(sheet, QPoint(0, 0)), body->viewport()->size());
         const QRect button(ok->mapTo(sheet, QPoint(0, 0)), ok->size());
         EXPECT_LE(sheet->height(), window.height()) << "never taller than the window";
-        if (window.height() >= 700) {
+        EXPECT_LE(body->widget()->width(), body->viewport()->width()) << "nor wider: the tier tiles share the width";
+        if (window.height() >= 900) {
             EXPECT_TRUE(seen.contains(button)) << "the button shows in a tall window";
             EXPECT_EQ(body->verticalScrollBar()->maximum(), 0);
         } else {
@@ -79,13 +81,20 @@ TEST_F(WalletConfirmSheetTest, ABitcoinPlanOffersItsTiersAndATapShowsTheSwitched
     ASSERT_TRUE(p);
     WalletConfirmSheet sheet(*page, p->serial);
     const auto tile = [&](const char* tier) {
-        QPushButton* found = nullptr;
-        for (QPushButton* b : sheet.findChildren<QPushButton*>(QStringLiteral("wallet_confirm_tier_") + QLatin1String(tier)))
+        WalletChoiceTile* found = nullptr;
+        for (WalletChoiceTile* b : sheet.findChildren<WalletChoiceTile*>(QStringLiteral("wallet_confirm_tier_") + QLatin1String(tier)))
             if (!b->isHidden()) found = b;
         return found;
     };
     for (const char* tier : {"fast", "normal", "slow"}) ASSERT_TRUE(tile(tier)) << tier;
-    EXPECT_TRUE(tile("normal")->isChecked());
+    EXPECT_TRUE(tile("normal")->selected());
+    EXPECT_FALSE(tile("fast")->selected());
+    const auto* offered = dynamic_cast<const BitcoinPrepared*>(p->prepared.get());
+    ASSERT_TRUE(offered);
+    EXPECT_EQ(tile("slow")->accessibleName(),
+              zk::tr(QStringLiteral("wallet_send_tier_title"), {{QStringLiteral("tier"), zk::tr(QStringLiteral("wallet_send_tier_slow"))},
+                                                                {QStringLiteral("rate"), QString::number(offered->feeRateOf(QStringLiteral("slow")))}}))
+        << "a tier names its rate";
     EXPECT_FALSE(sheet.findChild<QWidget*>(QStringLiteral("wallet_confirm_fee_cap"))) << "Bitcoin shows its total fee";
     EXPECT_TRUE(sheet.findChild<QWidget*>(QStringLiteral("wallet_confirm_change")));
     // While the tier switches the button is off (the sheet's own subscription runs first).
@@ -100,7 +109,7 @@ TEST_F(WalletConfirmSheetTest, ABitcoinPlanOffersItsTiersAndATapShowsTheSwitched
     ASSERT_TRUE(spinUntil([&] { return !page->switchingTier().get(); }, 30000));
     EXPECT_EQ(switching, 1);
     EXPECT_TRUE(offMeanwhile) << "no confirming while the tier switches";
-    ASSERT_TRUE(spinUntil([&] { return tile("fast") && tile("fast")->isChecked(); }, 30000));
+    ASSERT_TRUE(spinUntil([&] { return tile("fast") && tile("fast")->selected(); }, 30000));
     EXPECT_EQ(page->plan().get()->feeTier(), QStringLiteral("fast"));
     EXPECT_TRUE(sheet.confirmButton()->isEnabled());
 }

@@ -5,6 +5,7 @@
 #include "features/wallet_send/wallet_send_controller.h"
 #include "page_parts/wallet/ui/crypto_icon.h"
 #include "page_parts/wallet/ui/wallet_address_text.h"
+#include "page_parts/wallet/ui/wallet_choice_tile.h"
 #include "page_parts/wallet/wallet_token_notes.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_form_card.h"
@@ -50,11 +51,9 @@ QWidget* field(const QString& labelKey, QList<QWidget*> values) {
     auto* box = new QWidget;
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(4);
+    col->setSpacing(2);
     QLabel* label = text(zk::tr(labelKey), {});
-    QFont small = label->font();
-    small.setPointSizeF(small.pointSizeF() * 0.86);  // a step below the value, whatever the text size
-    label->setFont(small);
+    label->setFont(KitTextScale::sized(label->font(), 11));  // a step below the values' 14 points
     label->setProperty("textRole", QStringLiteral("secondary"));
     col->addWidget(label);
     for (QWidget* v : values) col->addWidget(v);
@@ -186,7 +185,7 @@ WalletConfirmSheet::WalletConfirmSheet(WalletSendController& controller, int pla
     setObjectName(QStringLiteral("wallet_confirm_body"));
     m_rows = new QVBoxLayout(this);
     m_rows->setContentsMargins(0, 0, 0, 0);
-    m_rows->setSpacing(12);
+    m_rows->setSpacing(10);
     m_confirm = new QPushButton(zk::tr(QStringLiteral("wallet_send_confirm")));
     m_confirm->setObjectName(QStringLiteral("wallet_send_confirm"));
     m_confirm->setProperty("variant", QStringLiteral("filled"));
@@ -241,9 +240,9 @@ void WalletConfirmSheet::rebuild() {
     m_rows->addWidget(d::field(QStringLiteral("wallet_send_network"),
                                {d::iconLabel(new ChainIcon(plan.network.family, plan.network, 20),
                                              d::text(plan.network.name, QStringLiteral("wallet_confirm_network"), 14, true))}));
-    auto* card = new AppFormCard;
+    auto* card = new AppFormCard({}, QMargins(16, 12, 16, 12));
     card->setObjectName(QStringLiteral("wallet_confirm_addr_card"));
-    card->column()->setSpacing(14);
+    card->column()->setSpacing(12);
     const std::optional<WalletToken> sent = plan.network.tokenOf(plan.contract());
     auto* symbolRow = new QWidget;
     symbolRow->setObjectName(QStringLiteral("wallet_confirm_symbol_row"));
@@ -293,22 +292,29 @@ void WalletConfirmSheet::rebuild() {
         row->setSpacing(8);
         const QMap<QString, wallet::WalletTxPlan> tiers = plan.tiers.value_or(QMap<QString, wallet::WalletTxPlan>());
         const bool locked = m_controller.switchingTier().get() || m_controller.confirming().get();
+        const auto* rates = dynamic_cast<const BitcoinPrepared*>(plan.prepared.get());
         for (const QString& tier : {QStringLiteral("fast"), QStringLiteral("normal"), QStringLiteral("slow")}) {
             const auto it = tiers.constFind(tier);
-            const QString sub = it == tiers.constEnd()
-                                    ? zk::tr(QStringLiteral("wallet_send_tier_unavailable"))
-                                    : zk::tr(QStringLiteral("wallet_send_tier_total"),
-                                             {{QStringLiteral("amount"), d::amt(it->fee, native.decimals, native.symbol)}});
-            auto* tile = new QPushButton(zk::tr(QStringLiteral("wallet_send_tier_") + tier) + QLatin1Char('\n') + sub);
-            tile->setObjectName(QStringLiteral("wallet_confirm_tier_") + tier);
-            tile->setProperty("variant", plan.feeTier() == tier ? QStringLiteral("filled") : QStringLiteral("outlined"));
-            tile->setCheckable(true);
-            tile->setChecked(plan.feeTier() == tier);
-            tile->setMinimumHeight(56);
-            tile->setEnabled(it != tiers.constEnd() && !locked);
-            connect(tile, &QPushButton::clicked, this, [this, tier] {
-                if (!m_controller.switchingTier().get() && !m_controller.confirming().get()) m_controller.requestTier(tier);
-            });
+            const bool planned = it != tiers.constEnd();
+            WalletChoiceTileArgs args;
+            args.title = zk::tr(QStringLiteral("wallet_send_tier_title"),
+                                {{QStringLiteral("tier"), zk::tr(QStringLiteral("wallet_send_tier_") + tier)},
+                                 {QStringLiteral("rate"), QString::number(rates ? rates->feeRateOf(tier) : 0)}});
+            QWidget* sub = walletTileSubtitle(
+                planned ? zk::tr(QStringLiteral("wallet_send_tier_total"), {{QStringLiteral("amount"), d::amt(it->fee, native.decimals, native.symbol)}})
+                        : zk::tr(QStringLiteral("wallet_send_tier_unavailable")));
+            if (planned) sub->setObjectName(QStringLiteral("wallet_confirm_tier_fee_") + tier);
+            args.subtitle = sub;
+            args.selected = plan.feeTier() == tier;
+            args.disabled = !planned || locked;
+            args.key = QStringLiteral("wallet_confirm_tier_") + tier;
+            if (planned)
+                args.onTap = [this, tier] {
+                    if (!m_controller.switchingTier().get() && !m_controller.confirming().get()) m_controller.requestTier(tier);
+                };
+            auto* tile = new WalletChoiceTile(std::move(args));
+            tile->setEnabled(planned && !locked);
+            tile->setMinimumWidth(1);  // the three share the sheet's width rather than widen it
             row->addWidget(tile, 1);
         }
         m_rows->addWidget(d::field(QStringLiteral("wallet_send_fee_tier"), {tiles}));
@@ -322,7 +328,7 @@ void WalletConfirmSheet::rebuild() {
             note->setProperty("textRole", QStringLiteral("secondary"));
             changeRows << note;
         }
-        auto* changeCard = new AppFormCard;
+        auto* changeCard = new AppFormCard({}, QMargins(16, 12, 16, 12));
         changeCard->setObjectName(QStringLiteral("wallet_confirm_change_card"));
         changeCard->addChild(d::field(QStringLiteral("wallet_send_change"), changeRows));
         m_rows->addWidget(changeCard);

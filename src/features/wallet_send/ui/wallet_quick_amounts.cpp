@@ -6,7 +6,7 @@
 #include "themes/theme_color.h"
 #include "widgets/ui/app_icons.h"
 
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QToolButton>
 #include <QWidget>
 
@@ -16,9 +16,12 @@ QWidget* walletQuickAmounts(WalletQuickAmountsArgs args) {
     if (args.presets.isEmpty() || !args.amount) return nullptr;
     auto* box = new QWidget;
     box->setObjectName(args.name);
-    auto* row = new QHBoxLayout(box);
+    // Two to a row: a selected tile's check mark leaves a narrower one no room for its amount.
+    auto* row = new QGridLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
+    row->setColumnStretch(0, 1);
+    row->setColumnStretch(1, 1);
     // Built again when the amount changes, so the tile of the typed amount shows selected.
     const auto fill = [args, row] {
         while (QLayoutItem* item = row->takeAt(0)) {
@@ -41,7 +44,7 @@ QWidget* walletQuickAmounts(WalletQuickAmountsArgs args) {
                 if (blocked && blocked()) return;
                 if (pick) pick(text);
             };
-            row->addWidget(new WalletChoiceTile(std::move(tile)), 1);
+            row->addWidget(new WalletChoiceTile(std::move(tile)), i / 2, i % 2);
         }
     };
     fill();
