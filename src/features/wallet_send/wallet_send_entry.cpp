@@ -23,7 +23,7 @@ WalletSendPreset walletTransferPreset(const QString& peerSn, const QString& peer
 
 bool startWalletTransfer(const QString& peerSn, const QString& peerName, const QString& source,
                          std::function<void(const WalletTransferOutcome&)> onSent) {
-    if (peerSn.isEmpty() || walletTransferStarting()) return false;
+    if (peerSn.isEmpty()) return false;
     return openRoute(RouteId::mainWalletSend, {}, walletTransferPreset(peerSn, peerName, source, std::move(onSent)));
 }
 
@@ -41,7 +41,7 @@ WalletSendPreset walletLockedPreset(const QString& peerSn, const QString& peerNa
 
 bool startWalletTransferLocked(const QString& peerSn, const QString& peerName, WalletLockTo lock,
                                std::function<void(const WalletTransferOutcome&)> onSent) {
-    if (peerSn.isEmpty() || walletTransferStarting()) return false;
+    if (peerSn.isEmpty()) return false;
     return openRoute(RouteId::mainWalletSend, {}, walletLockedPreset(peerSn, peerName, std::move(lock), std::move(onSent)));
 }
 
@@ -56,23 +56,21 @@ WalletSendPreset walletMerchantPreset(WalletMerchantPay merchant, const QString&
     return preset;
 }
 
-bool& walletTransferStarting() {
-    static bool starting = false;
-    return starting;
-}
-
 QCoro::Task<WalletMerchantStart> startWalletMerchantPay(bool external, WalletMerchantPay merchant,
                                                         std::function<void(const WalletTransferOutcome&)> onSent,
                                                         WalletMerchantPayDeps deps) {
     if (!merchant.valid()) co_return WalletMerchantStart::invalid;
-    if (walletTransferStarting()) co_return WalletMerchantStart::busy;
-    walletTransferStarting() = true;
+    bool own = false;
+    bool* starting = deps.starting ? deps.starting : &own;
+    if (*starting) co_return WalletMerchantStart::busy;
+    *starting = true;
     struct Clear {
-        ~Clear() { walletTransferStarting() = false; }
+        bool* flag;
+        ~Clear() { *flag = false; }
     };
     QString payer;
     {
-        const Clear clearing;
+        const Clear clearing{starting};
         const QString sn = deps.sn ? deps.sn() : QString();
         if (external) {
             payer = deps.externalPayer ? deps.externalPayer(sn) : QString();

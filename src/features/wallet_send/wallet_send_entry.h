@@ -31,10 +31,6 @@ WalletSendPreset walletMerchantPreset(WalletMerchantPay merchant, const QString&
 
 enum class WalletMerchantStart { opened, busy, invalid, noLocal, noExternal };
 
-// Set while an entry decides which page a transfer opens, so a second tap
-// meanwhile is dropped; never held while the page is open.
-bool& walletTransferStarting();
-
 struct WalletMerchantPayDeps {
     WalletChannel* channel = nullptr;  // the vault; none: no local wallet
     std::function<QString()> sn;       // the signed-in account; "" for none
@@ -44,6 +40,9 @@ struct WalletMerchantPayDeps {
     std::function<std::function<void()>(QString label)> busy;  // as for walletCryptoRoute
     // Opens "/main/wallet_send" with the preset; completes when the page has closed.
     std::function<QCoro::Task<>(WalletSendPreset)> open;
+    // The transfer entries' one flag, set while an entry decides its page so a second
+    // tap meanwhile is dropped (never held while the page is open); none: not shared.
+    bool* starting = nullptr;
 };
 
 // Starts paying a shop order's target, one start at a time: an invalid target

@@ -305,15 +305,19 @@ TEST(WalletSendPresetsTest, AShopOrdersPaymentOpensTheSendPageWithItsTargetOrSay
     });
     {
         WalletChannel channel(name);
+        bool starting = false;
         WalletMerchantPayDeps deps;
         deps.channel = &channel;
         deps.sn = [] { return QStringLiteral("4001"); };
+        deps.starting = &starting;
         int opens = 0;
         deps.open = [&](WalletSendPreset) -> QCoro::Task<> {
             ++opens;
+            EXPECT_FALSE(starting) << "not held while the page is open";
             co_return;
         };
         auto first = startWalletMerchantPay(false, target, {}, deps);
+        EXPECT_TRUE(starting);
         EXPECT_EQ(await(startWalletMerchantPay(false, target, {}, deps)), WalletMerchantStart::busy);
         release.notify();
         EXPECT_EQ(await(std::move(first)), WalletMerchantStart::opened);
