@@ -243,6 +243,41 @@ TEST_F(WalletSendWiringTest, ATipOffersQuickAmountsOfTheDollarTokens) {
     shot(QStringLiteral("wallet-send-08-tip-amounts"));
 }
 
+TEST_F(WalletSendWiringTest, AShopOrdersTargetPaysExactlyItsAmountToItsAddress) {
+    composeWithWallet();
+    WalletMerchantPay target;
+    target.network = QStringLiteral("eth");
+    target.symbol = QStringLiteral("ETH");
+    target.payTo = kTo;
+    target.amount = QStringLiteral("15000000000000000");
+    target.decimals = 18;
+    target.merchantName = QStringLiteral("Lumen Books");
+    std::optional<WalletTransferOutcome> sent;
+    ASSERT_TRUE(openRoute(RouteId::mainWalletSend, {},
+                          walletMerchantPreset(target, {}, [&](const WalletTransferOutcome& o) { sent = o; })));
+    WalletSendController* page = pageAt(WalletSendPhase::form);
+    ASSERT_TRUE(page) << (tryFind<WalletSendController>() ? tryFind<WalletSendController>()->error().get().toStdString() : "");
+    auto* address = shown<QLineEdit>(QStringLiteral("wallet_send_address"));
+    auto* amount = shown<QLineEdit>(QStringLiteral("wallet_send_amount"));
+    ASSERT_TRUE(address && amount);
+    EXPECT_TRUE(address->isReadOnly() && amount->isReadOnly());
+    EXPECT_EQ(amount->text(), QStringLiteral("0.015"));
+    EXPECT_FALSE(shown<QWidget>(QStringLiteral("wallet_send_scan"), 0));
+    ASSERT_TRUE(test::spinUntil([page] { return page->canNext(); }));
+    click(QStringLiteral("wallet_send_next"));
+    ASSERT_TRUE(shown<QPushButton>(QStringLiteral("wallet_send_confirm"), 30000)) << page->formError().get().toStdString();
+    auto* banner = shown<AppNotice>(QStringLiteral("wallet_confirm_banner"));
+    ASSERT_TRUE(banner) << "the sheet says which shop is paid";
+    click(QStringLiteral("wallet_send_confirm"));
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_password_prompt"), 30000));
+    typePassword(kPassword);
+    ASSERT_TRUE(pageAt(WalletSendPhase::done)) << page->sendError().get().toStdString();
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->amount, target.amount);
+    EXPECT_EQ(sent->to, kTo);
+    ASSERT_EQ(wallet.broadcasts.size(), 1);
+}
+
 }  // namespace wallet_send_wiring_test
 }  // namespace zk
 
