@@ -18,6 +18,7 @@
 #include "services/wallet/wallet_vault_errors.h"
 #include "features/wallet_send/wallet_relay_nav.h"
 #include "features/wallet_send/wallet_send_ext.h"
+#include "features/wallet_send/wallet_send_presets.h"
 
 #include <QPointer>
 
@@ -351,7 +352,8 @@ QCoro::Task<> WalletSendController::load() {
         for (const WalletToken& t : n.tokens) assets << WalletSendAsset{n, t};
     }
     if (assets.isEmpty()) {
-        fail(zk::tr(QStringLiteral("wallet_send_none")));
+        fail(zk::tr(merchant() && merchant()->topUp ? QStringLiteral("wallet_merchant_topup_unregistered")
+                                                    : QStringLiteral("wallet_send_none")));
         co_return;
     }
 
@@ -364,6 +366,10 @@ QCoro::Task<> WalletSendController::load() {
         auto applying = applyPeer(ticket, assets);
         const std::optional<QList<WalletSendAsset>> kept = co_await applying;
         if (!self || stale(ticket) || !kept) co_return;
+        assets = *kept;
+    } else if (merchant()) {
+        const std::optional<QList<WalletSendAsset>> kept = applyMerchant(assets);
+        if (!kept) co_return;
         assets = *kept;
     }
     m_assets = assets;
@@ -382,10 +388,7 @@ QCoro::Task<> WalletSendController::load() {
     }
     if (!chosen) chosen = assets.first();
     m_asset = chosen;
-    if (relayRequest())
-        applyRelayLocks();
-    else if (addressLocked())
-        m_address = m_peerAddresses.value(chosen->network.family);
+    applyLocks(*chosen);
     m_phase = WalletSendPhase::form;
     co_await refreshBalances(ticket);
 }
@@ -523,10 +526,84 @@ void WalletSendController::select(const WalletSendAsset& asset) {
 }
 
 void WalletSendController::applyLocks(const WalletSendAsset& asset) {
-    if (relayRequest())
+    if (relayRequest()) {
         applyRelayLocks();
-    else if (addressLocked())
+    } else if (const WalletMerchantPay* target = merchant()) {
+        m_address = target->payTo;
+        m_amount = amountTrimmed(parseBigInt(target->amount).value_or(0), target->decimals);
+    } else if (addressLocked()) {
         m_address = m_peerAddresses.value(asset.network.family);
+    }
+}
+
+std::optional<QList<WalletSendAsset>> WalletSendController::applyMerchant(const QList<WalletSendAsset>& assets) {
+    const WalletMerchantPay& target = *merchant();
+    const WalletConfig& config = *m_config.get();
+    const bool expired = merchantExpired();
+    if (!target.valid() || config.isTestnet() || expired) {
+        fail(zk::tr(expired ? QStringLiteral("wallet_merchant_expired") : QStringLiteral("wallet_merchant_mismatch")));
+        return std::nullopt;
+    }
+    for (const WalletSendAsset& a : assets) {
+        if (a.network.key != target.network || !walletSameContract(a.network.family, a.token.contract, target.contract) ||
+            a.token.symbol != target.symbol || a.token.decimals != target.decimals)
+            continue;
+        const QString& family = a.network.family;
+        if (wallet::WalletAddressCheck::check(family, target.payTo, a.token.contract, fromOf(family), config.isTestnet())) break;
+        return QList<WalletSendAsset>{a};
+    }
+    const std::optional<WalletNetwork> network = config.byKey(target.network);
+    const bool unregistered = network && !m_own.contains(network->family);
+    fail(zk::tr(target.topUp && unregistered ? QStringLiteral("wallet_merchant_topup_unregistered")
+                                             : QStringLiteral("wallet_merchant_mismatch")));
+    return std::nullopt;
+}
+
+bool WalletSendController::merchantExpired() const {
+    const WalletMerchantPay* target = merchant();
+    return target && target->expiredAt(now());
+}
+
+bool WalletSendController::merchantMismatch(const WalletSendAsset& asset, const QString& canonicalTo, const QString& amount) const {
+    const WalletMerchantPay* target = merchant();
+    if (!target) return false;
+    const QString& family = asset.network.family;
+    return asset.network.key != target->network || !walletSameContract(family, asset.token.contract, target->contract) ||
+           asset.token.decimals != target->decimals ||
+           canonicalTo != wallet::WalletAddressCheck::canonical(family, target->payTo) || amount != target->amount;
+}
+
+QStringList WalletSendController::presetAmounts() const {
+    const std::optional<WalletSendAsset> asset = m_asset.get();
+    if (!asset || !m_preset || !m_preset->amountPresets || amountLocked()) return {};
+    return walletPresetAmounts(asset->token);
+}
+
+QCoro::Task<std::optional<QString>> WalletSendController::scan() {
+    QPointer<WalletSendController> self(this);
+    if (m_scanning || !canScan()) co_return std::nullopt;
+    m_scanning = true;
+    std::optional<QString> value;
+    std::exception_ptr error;
+    try {
+        auto picking = m_deps.pickScan();
+        value = co_await picking;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self) co_return std::nullopt;
+    m_scanning = false;
+    if (error) std::rethrow_exception(error);
+    if (isClosed() || !value) co_return std::nullopt;
+    co_return applyScanned(*value);
+}
+
+void WalletSendController::openTx() {
+    if (const std::optional<QString> url = txUrl(); url && m_deps.openUrl) m_deps.openUrl(*url);
+}
+
+void WalletSendController::openTombstoneTx() {
+    if (const std::optional<QString> url = tombstoneUrl(); url && m_deps.openUrl) m_deps.openUrl(*url);
 }
 
 void WalletSendController::setAmount(const QString& text) {
@@ -575,6 +652,10 @@ QString WalletSendController::applyScanned(const QString& text) {
             const std::optional<QString> units = WalletAmount::parse(*scanned.amount, int(asset->token.decimals));
             if (units && parseBigInt(*units).value_or(0) > 0) fill = *scanned.amount;
         }
+    } else if (asset && asset->network.family == QLatin1String("evm")) {
+        // A token link fills the recipient of that token only.
+        scanned = scanned.forEvmToken(asset->token.contract.isEmpty() ? std::nullopt : std::optional(asset->token.contract));
+        tokenMismatch = scanned.mintMismatch;
     } else if (asset && asset->network.family == QLatin1String("btc") && asset->token.contract.isEmpty() && scanned.sats &&
                *scanned.sats > 0) {
         fill = amountTrimmed(BigInt(*scanned.sats), int(asset->token.decimals));
@@ -642,6 +723,14 @@ QCoro::Task<std::optional<WalletSendPlan>> WalletSendController::next() {
     input.to = wallet::WalletAddressCheck::canonical(asset.network.family, m_address.get().trimmed());
     input.amount = *parsedAmount();
     input.sendMax = m_sendMax.get();
+    if (merchantMismatch(asset, input.to, input.amount)) {
+        m_formError = zk::tr(QStringLiteral("wallet_send_mismatch"));
+        co_return std::nullopt;
+    }
+    if (merchantExpired()) {
+        m_formError = zk::tr(QStringLiteral("wallet_merchant_expired"));
+        co_return std::nullopt;
+    }
 
     m_preparing = true;
     m_formError = QString();
@@ -851,6 +940,7 @@ QCoro::Task<bool> WalletSendController::confirm(int planSerial) {
         if (!self || isClosed()) co_return failWith({});
         if (!same) co_return failWith(zk::tr(QStringLiteral("wallet_relay_peer_changed")));
     }
+    if (merchantExpired()) co_return failWith(zk::tr(QStringLiteral("wallet_merchant_expired")));
     if (relayRequest()) {
         auto claiming = m_deps.repository->signClaim(relayRequest()->reqid);
         const Reply<WalletRelayRequest> claimed = co_await claiming;

@@ -103,6 +103,8 @@ struct WalletSendDeps {
     std::function<void(QString address)> openConnect;
     std::function<void(QString url)> openUrl;
     std::function<QCoro::Task<std::optional<WalletSource>>(WalletSourcePick)> pickSource;
+    // The scanner (a payment code or an address); none: no scan offered.
+    std::function<QCoro::Task<std::optional<QString>>()> pickScan;
 };
 
 // The source itself when it is an external one; else none.
@@ -213,8 +215,25 @@ public:
     bool broadcasting() const { return m_broadcasting; }
     bool saveFailed() const { return m_saveFailed; }
     bool holdsSigned() const { return m_signed.has_value(); }
-    bool addressLocked() const { return m_preset && (!m_preset->peer.isEmpty() || m_preset->request); }
-    bool amountLocked() const { return m_preset && m_preset->request; }
+    bool addressLocked() const { return m_preset && (!m_preset->peer.isEmpty() || m_preset->request || merchant()); }
+    bool amountLocked() const { return m_preset && (m_preset->request || merchant()); }
+    // The shop order's payment target, unless the page signs a sign request.
+    const WalletMerchantPay* merchant() const {
+        return m_preset && m_preset->merchant && !m_preset->request ? &*m_preset->merchant : nullptr;
+    }
+    // Less than a minute is left before the target's expiry.
+    bool merchantExpired() const;
+    // The transfer differs from the merchant target (network, token, recipient, amount); false without one.
+    bool merchantMismatch(const WalletSendAsset& asset, const QString& canonicalTo, const QString& amount) const;
+    // The quick amounts (smallest units) of the selected token the preset asks for; none when the amount is fixed.
+    QStringList presetAmounts() const;
+    // The scanner is offered: the recipient can be typed and there is a scanner to ask.
+    bool canScan() const { return !addressLocked() && static_cast<bool>(m_deps.pickScan); }
+    // The scanner's text applied to the form (applyScanned), once; none while one is open or when the user left.
+    QCoro::Task<std::optional<QString>> scan();
+    // The finished transfer, or the cleared one that may have gone out, in the browser.
+    void openTx();
+    void openTombstoneTx();
 
     // --- sign requests
     const std::optional<WalletRelayRequest>& relayRequest() const;
@@ -281,6 +300,8 @@ private:
     // The peer preset's checked addresses and the assets they leave; none: the page failed or went stale.
     QCoro::Task<std::optional<QList<WalletSendAsset>>> applyPeer(quint64 ticket, QList<WalletSendAsset> assets);
     void applyLocks(const WalletSendAsset& asset);
+    // The merchant target's one asset; none: the page failed.
+    std::optional<QList<WalletSendAsset>> applyMerchant(const QList<WalletSendAsset>& assets);
     friend class WalletSendExt;
 
     WalletSendDeps m_deps;
@@ -338,6 +359,7 @@ private:
     Rx<WalletSource> m_payer{WalletSource::local()};
     bool m_localAvailable = false;
     bool m_extReady = false;
+    bool m_scanning = false;
     std::unique_ptr<WalletSendExt> m_ext;
 };
 

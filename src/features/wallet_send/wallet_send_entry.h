@@ -1,8 +1,11 @@
-// How other areas open the send page for a payee they know: a chat partner or
-// a news author. They hand the page one WalletSendPreset as the route argument.
+// How other areas open the send page for a payee they know: a chat partner, a
+// news author, a payment code's payee or a shop order's payment target. They
+// hand the page one WalletSendPreset as the route argument.
 #pragma once
 
 #include "features/wallet_send/wallet_send_controller.h"
+
+#include <qcoro/qcorotask.h>
 
 #include <functional>
 
@@ -20,5 +23,37 @@ WalletSendPreset walletLockedPreset(const QString& peerSn, const QString& peerNa
                                     std::function<void(const WalletTransferOutcome&)> onSent = {});
 bool startWalletTransferLocked(const QString& peerSn, const QString& peerName, WalletLockTo lock,
                                std::function<void(const WalletTransferOutcome&)> onSent = {});
+
+// A shop order paid in crypto: the target fixes network, token, recipient and
+// amount; payer "" for the local wallet or "ext:" and an address.
+WalletSendPreset walletMerchantPreset(WalletMerchantPay merchant, const QString& payer,
+                                      std::function<void(const WalletTransferOutcome&)> onSent = {});
+
+enum class WalletMerchantStart { opened, busy, invalid, noLocal, noExternal };
+
+struct WalletMerchantPayDeps {
+    WalletChannel* channel = nullptr;  // the vault; none: no local wallet
+    std::function<QString()> sn;       // the signed-in account; "" for none
+    // The external payer key of the account: its default payer, else "ext:" and the
+    // first bound address; "" without a usable external wallet (walletExternalPayerOf).
+    std::function<QString(QString sn)> externalPayer;
+    std::function<std::function<void()>(QString label)> busy;  // as for walletCryptoRoute
+    // Opens "/main/wallet_send" with the preset; completes when the page has closed.
+    std::function<QCoro::Task<>(WalletSendPreset)> open;
+    // The transfer entries' one flag, set while an entry decides its page so a second
+    // tap meanwhile is dropped (never held while the page is open); none: not shared.
+    bool* starting = nullptr;
+};
+
+// Starts paying a shop order's target, one start at a time: an invalid target
+// is refused before anything shows; the local wallet must exist on this device,
+// an external payer must be usable; there is no sign-request fallback.
+QCoro::Task<WalletMerchantStart> startWalletMerchantPay(bool external, WalletMerchantPay merchant,
+                                                        std::function<void(const WalletTransferOutcome&)> onSent,
+                                                        WalletMerchantPayDeps deps);
+
+// The payer key an external wallet pays with for sn; "" unless the service is
+// available, its list loaded and an address bound.
+QString walletExternalPayerOf(const ExtWalletService* service, const QString& sn);
 
 }  // namespace zk

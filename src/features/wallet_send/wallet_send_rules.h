@@ -36,6 +36,10 @@ struct WalletSendAsset {
 
 // Whether the lock lets the asset be sent; no lock allows everything.
 bool walletLockAllows(const std::optional<WalletLockTo>& lock, const WalletNetwork& network, const WalletToken& token);
+// Two token contracts of a family name the same token: EVM ones in any case, others exactly.
+inline bool walletSameContract(const QString& family, const QString& a, const QString& b) {
+    return family == QLatin1String("evm") ? a.compare(b, Qt::CaseInsensitive) == 0 : a == b;
+}
 
 enum class WalletSendPhase { loading, error, form, sending, retry, done, awaitingWallet, extResult };
 

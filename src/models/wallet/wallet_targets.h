@@ -20,6 +20,8 @@ struct WalletMerchantPay {
     // A network, an address, a positive amount of 1 to 78 digits without a leading zero, 0..30 decimals.
     bool valid() const;
     WalletMerchantPay withExpire(qint64 ms) const;
+    // Counted as expired 60 s before its expiry, so a payment still has time to land; never without one.
+    bool expiredAt(qint64 nowMs) const { return expireMs >= 1 && nowMs >= expireMs - 60000; }
 };
 
 struct WalletLockTo {

@@ -199,6 +199,14 @@ WalletScanned WalletScanned::forSolanaMint(const std::optional<QString>& wanted)
     return other;
 }
 
+WalletScanned WalletScanned::forEvmToken(const std::optional<QString>& wanted) const {
+    if (!contract || (wanted && contract->compare(*wanted, Qt::CaseInsensitive) == 0)) return *this;
+    WalletScanned other;
+    other.address = address;
+    other.mintMismatch = true;
+    return other;
+}
+
 WalletScanned walletParseScanned(QStringView text) {
     const QString trimmed = text.trimmed().toString();
     WalletScanned out;
@@ -255,7 +263,11 @@ WalletScanned walletParseScanned(QStringView text) {
         if (target.startsWith(QLatin1String("pay-"), Qt::CaseInsensitive)) target = target.mid(4);
         const qsizetype at = target.indexOf(QLatin1Char('@'));
         if (at >= 0) target = target.left(at);
-        if (function == QLatin1String("transfer")) target = params.value(QStringLiteral("address"));
+        if (function == QLatin1String("transfer")) {
+            const QString token = target.trimmed();
+            if (!token.isEmpty()) out.contract = token;
+            target = params.value(QStringLiteral("address"));
+        }
     }
     out.address = target.trimmed();
     out.amountIgnored = amountFlag;

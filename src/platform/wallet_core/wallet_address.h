@@ -55,11 +55,15 @@ struct WalletScanned {
     std::optional<QString> amount;   // whole coins as written, only when usable
     std::optional<qint64> sats;      // Bitcoin URIs: the amount in satoshi
     std::optional<QString> mint;     // Solana URIs: "spl-token"
-    bool mintMismatch = false;       // set by forSolanaMint
+    std::optional<QString> contract;  // EVM token links ("ethereum:<contract>/transfer"): the token
+    bool mintMismatch = false;       // set by forSolanaMint and forEvmToken
 
     // The record itself when its mint is the given one (none equals none); else
     // only the address, flagged as meant for another token.
     WalletScanned forSolanaMint(const std::optional<QString>& mint) const;
+    // The record itself unless it is a token link for another contract than
+    // the given one (any case; none: the coin); then only the address, flagged.
+    WalletScanned forEvmToken(const std::optional<QString>& contract) const;
     bool operator==(const WalletScanned&) const = default;
 };
 

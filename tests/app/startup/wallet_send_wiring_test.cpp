@@ -12,15 +12,31 @@
 #include "routing/navigation.h"
 #include "services/wallet/wallet_channel.h"
 #include "services/wallet/wallet_store.h"
+#include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/app_notice.h"
 
+#include <QApplication>
+#include <QDesktopServices>
+#include <QScrollArea>
 #include <QTest>
+#include <QUrl>
 #include <QLabel>
 
 namespace zk {
 namespace wallet_send_wiring_test {
 
 const QString kPassword = QStringLiteral("Wallet#2026");
+
+// The desktop's handler of web links while a test runs: what the app asked the browser to open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    UrlCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open"); }
+    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl& url) { urls << url; }
+};
 const QString kTo = QStringLiteral("0x6Fac4D18c912343BF86fa7049364Dd4E424Ab9C0");
 
 class WalletSendWiringTest : public test::WalletSetupAppTest {
@@ -82,7 +98,7 @@ TEST_F(WalletSendWiringTest, ATransferIsConfirmedWithThePasswordSignedByTheVault
     QWidget* sheet = shown<QWidget>(QStringLiteral("wallet_confirm_sheet"));
     ASSERT_TRUE(sheet);
     EXPECT_EQ(shown<QLabel>(QStringLiteral("wallet_confirm_amount"))->text(), QStringLiteral("0.01 ETH"));
-    EXPECT_EQ(shown<QLabel>(QStringLiteral("wallet_confirm_to"))->text(), kTo);
+    EXPECT_EQ(shown<WalletAddressText>(QStringLiteral("wallet_confirm_to"))->value(), kTo);
     EXPECT_TRUE(shown<QLabel>(QStringLiteral("wallet_confirm_fee_cap")));
     sheet->grab().save(test::shotPath(QStringLiteral("wallet-send-06-confirm-sheet")));
     click(QStringLiteral("wallet_send_confirm"));
@@ -111,6 +127,15 @@ TEST_F(WalletSendWiringTest, ATransferIsConfirmedWithThePasswordSignedByTheVault
     EXPECT_GE(id->heightForWidth(id->width()), 2 * id->fontMetrics().lineSpacing());
     EXPECT_TRUE(find<WalletStores>().of(sn).pending().isEmpty());
     shot(QStringLiteral("wallet-send-03-done"));
+    // The explorer link leaves through the app's browser launcher.
+    const std::optional<QString> url = page->txUrl();
+    ASSERT_TRUE(url);
+    {
+        UrlCatcher browser;
+        click(QStringLiteral("wallet_send_explorer"));
+        ASSERT_TRUE(test::spinUntil([&] { return !browser.urls.isEmpty(); }));
+        EXPECT_EQ(browser.urls, QList<QUrl>{QUrl(*url)});
+    }
     click(QStringLiteral("wallet_send_finish"));
     ASSERT_TRUE(test::spinUntil([] { return !tryFind<WalletSendController>(); }));
 }
@@ -170,5 +195,90 @@ TEST_F(WalletSendWiringTest, AChatTransferPaysThePeersRegisteredAddressAndTellsT
     EXPECT_EQ(sent->amount, QStringLiteral("30000000000000000"));
 }
 
+TEST_F(WalletSendWiringTest, ABitcoinPlansConfirmSheetOffersItsTiersWithTheButtonInView) {
+    composeWithWallet();
+    ASSERT_TRUE(openRoute(RouteId::mainWalletSend));
+    WalletSendController* page = pageAt(WalletSendPhase::form);
+    ASSERT_TRUE(page);
+    for (const WalletSendAsset& a : page->assets().get())
+        if (a.id() == QLatin1String("btc|")) page->select(a);
+    ASSERT_TRUE(page->asset().get() && page->asset().get()->id() == QLatin1String("btc|"));
+    ASSERT_TRUE(test::spinUntil([page] { return page->balances().get().contains(QStringLiteral("btc")); }));
+    typeInto(QStringLiteral("wallet_send_address"), QStringLiteral("bc1qnjg0jd8228aq7egyzacy8cys3knf9xvrerkf9g"));
+    typeInto(QStringLiteral("wallet_send_amount"), QStringLiteral("0.001"));
+    click(QStringLiteral("wallet_send_next"));
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_confirm_tier_slow"), 30000)) << page->formError().get().toStdString();
+    auto* sheet = shown<AppFormSheet>(QStringLiteral("wallet_confirm_sheet"));
+    ASSERT_TRUE(sheet);
+    for (const char* tier : {"fast", "normal", "slow"})
+        EXPECT_TRUE(shown<QWidget>(QStringLiteral("wallet_confirm_tier_") + QLatin1String(tier))) << tier;
+    // The whole sheet shows at once: its button needs no scrolling in this window.
+    QApplication::processEvents();
+    auto* ok = shown<QPushButton>(QStringLiteral("wallet_send_confirm"));
+    ASSERT_TRUE(ok);
+    const QRect seen(sheet->body()->viewport()->mapTo(sheet, QPoint(0, 0)), sheet->body()->viewport()->size());
+    EXPECT_TRUE(seen.contains(QRect(ok->mapTo(sheet, QPoint(0, 0)), ok->size())));
+    sheet->grab().save(test::shotPath(QStringLiteral("wallet-send-07-btc-tiers")));
+}
+
+TEST_F(WalletSendWiringTest, ATipOffersQuickAmountsOfTheDollarTokens) {
+    composeWithWallet();
+    const QString peerSn = QStringLiteral("5550002");
+    wallet.registerAddress(peerSn, QStringLiteral("evm"), kTo, QStringLiteral("mainnet"));
+    ASSERT_TRUE(startWalletTransfer(peerSn, QStringLiteral("Mira"), QStringLiteral("news")));
+    WalletSendController* page = pageAt(WalletSendPhase::form);
+    ASSERT_TRUE(page);
+    for (const WalletSendAsset& a : page->assets().get())
+        if (a.network.key == QLatin1String("eth") && a.token.symbol == QLatin1String("USDT")) page->select(a);
+    ASSERT_TRUE(page->asset().get() && page->asset().get()->token.symbol == QLatin1String("USDT"));
+    ASSERT_TRUE(tap(QStringLiteral("wallet_send_preset_2")));
+    EXPECT_EQ(page->amount().get(), QStringLiteral("10"));
+    ASSERT_TRUE(test::spinUntil([this] {
+        auto* field = shown<QLineEdit>(QStringLiteral("wallet_send_amount"), 0);
+        return field && field->text() == QLatin1String("10");
+    }));
+    EXPECT_TRUE(shown<QLabel>(QStringLiteral("wallet_send_peer")));
+    EXPECT_FALSE(shown<QWidget>(QStringLiteral("wallet_send_scan"), 0)) << "the payee's address is fixed";
+    test::spinUntil([page] { return page->balances().get().contains(QStringLiteral("eth")); });
+    shot(QStringLiteral("wallet-send-08-tip-amounts"));
+}
+
+TEST_F(WalletSendWiringTest, AShopOrdersTargetPaysExactlyItsAmountToItsAddress) {
+    composeWithWallet();
+    WalletMerchantPay target;
+    target.network = QStringLiteral("eth");
+    target.symbol = QStringLiteral("ETH");
+    target.payTo = kTo;
+    target.amount = QStringLiteral("15000000000000000");
+    target.decimals = 18;
+    target.merchantName = QStringLiteral("Lumen Books");
+    std::optional<WalletTransferOutcome> sent;
+    ASSERT_TRUE(openRoute(RouteId::mainWalletSend, {},
+                          walletMerchantPreset(target, {}, [&](const WalletTransferOutcome& o) { sent = o; })));
+    WalletSendController* page = pageAt(WalletSendPhase::form);
+    ASSERT_TRUE(page) << (tryFind<WalletSendController>() ? tryFind<WalletSendController>()->error().get().toStdString() : "");
+    auto* address = shown<QLineEdit>(QStringLiteral("wallet_send_address"));
+    auto* amount = shown<QLineEdit>(QStringLiteral("wallet_send_amount"));
+    ASSERT_TRUE(address && amount);
+    EXPECT_TRUE(address->isReadOnly() && amount->isReadOnly());
+    EXPECT_EQ(amount->text(), QStringLiteral("0.015"));
+    EXPECT_FALSE(shown<QWidget>(QStringLiteral("wallet_send_scan"), 0));
+    ASSERT_TRUE(test::spinUntil([page] { return page->canNext(); }));
+    click(QStringLiteral("wallet_send_next"));
+    ASSERT_TRUE(shown<QPushButton>(QStringLiteral("wallet_send_confirm"), 30000)) << page->formError().get().toStdString();
+    auto* banner = shown<AppNotice>(QStringLiteral("wallet_confirm_banner"));
+    ASSERT_TRUE(banner) << "the sheet says which shop is paid";
+    click(QStringLiteral("wallet_send_confirm"));
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_password_prompt"), 30000));
+    typePassword(kPassword);
+    ASSERT_TRUE(pageAt(WalletSendPhase::done)) << page->sendError().get().toStdString();
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->amount, target.amount);
+    EXPECT_EQ(sent->to, kTo);
+    ASSERT_EQ(wallet.broadcasts.size(), 1);
+}
+
 }  // namespace wallet_send_wiring_test
 }  // namespace zk
+
+#include "wallet_send_wiring_test.moc"

@@ -4,7 +4,14 @@
 // whole balance asking for a recalculation; an unreviewed token's notes.
 #include "features/wallet_send/ui/wallet_confirm_sheet.h"
 #include "features/wallet_send/wallet_send_fixture.h"
+#include "page_parts/wallet/ui/wallet_address_text.h"
+#include "page_parts/wallet/ui/wallet_choice_tile.h"
+#include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/overlay/overlay_host.h"
+
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <QLabel>
 #include <QPushButton>
@@ -22,12 +29,50 @@ TEST_F(WalletConfirmSheetTest, AnEtherPlanShowsWhatGoesWhereAndTheMostItsFeeCanC
     ASSERT_TRUE(p);
     WalletConfirmSheet sheet(*page, p->serial);
     EXPECT_EQ(sheet.findChild<QLabel*>(QStringLiteral("wallet_confirm_amount"))->text(), QStringLiteral("0.01 ETH"));
-    EXPECT_EQ(sheet.findChild<QLabel*>(QStringLiteral("wallet_confirm_to"))->text(), kEvmTo);
+    // The recipient as every address: its compared parts marked.
+    auto* to = sheet.findChild<WalletAddressText*>(QStringLiteral("wallet_confirm_to"));
+    ASSERT_TRUE(to);
+    EXPECT_EQ(to->value(), kEvmTo);
+    EXPECT_FALSE(to->marks().isEmpty());
     EXPECT_EQ(sheet.findChild<QLabel*>(QStringLiteral("wallet_confirm_network"))->text(), p->network.name);
-    EXPECT_TRUE(sheet.findChild<QLabel*>(QStringLiteral("wallet_confirm_fee_cap")));
+    auto* fee = sheet.findChild<QLabel*>(QStringLiteral("wallet_confirm_fee"));
+    auto* cap = sheet.findChild<QLabel*>(QStringLiteral("wallet_confirm_fee_cap"));
+    ASSERT_TRUE(fee && cap);
+    EXPECT_GT(fee->font().pointSizeF(), cap->font().pointSizeF()) << "the fee reads above its cap";
     EXPECT_FALSE(sheet.findChild<QWidget*>(QStringLiteral("wallet_confirm_tier_fast")));
     EXPECT_FALSE(sheet.findChild<QWidget*>(QStringLiteral("wallet_confirm_testnet"))) << "the main net";
     EXPECT_TRUE(sheet.confirmButton()->isEnabled());
+}
+
+TEST_F(WalletConfirmSheetTest, TheSheetStandsAsTallAsItsRowsSoItsButtonShowsWithoutScrolling) {
+    WalletSendController* page = open();
+    for (const QSize window : {QSize(1000, 900), QSize(1000, 360)}) {
+        ASSERT_TRUE(plan(page, "btc", "", kBtcTo, "0.001"));  // the sheet left withdraws it
+        QWidget central;
+        central.resize(window);
+        OverlayHost host(&central);
+        central.show();
+        auto showing = showWalletConfirmSheet(&host, page);
+        auto* sheet = central.findChild<AppFormSheet*>(QStringLiteral("wallet_confirm_sheet"));
+        ASSERT_TRUE(sheet);
+        ASSERT_TRUE(spinUntil([&] { return sheet->isVisible() && sheet->height() > 0; }));
+        QApplication::processEvents();
+        QPushButton* ok = sheet->findChild<QPushButton*>(QStringLiteral("wallet_send_confirm"));
+        ASSERT_TRUE(ok);
+        QScrollArea* body = sheet->body();
+        const QRect seen(body->viewport()->mapTo(sheet, QPoint(0, 0)), body->viewport()->size());
+        const QRect button(ok->mapTo(sheet, QPoint(0, 0)), ok->size());
+        EXPECT_LE(sheet->height(), window.height()) << "never taller than the window";
+        EXPECT_LE(body->widget()->width(), body->viewport()->width()) << "nor wider: the tier tiles share the width";
+        if (window.height() >= 900) {
+            EXPECT_TRUE(seen.contains(button)) << "the button shows in a tall window";
+            EXPECT_EQ(body->verticalScrollBar()->maximum(), 0);
+        } else {
+            EXPECT_GT(body->verticalScrollBar()->maximum(), 0) << "a short window scrolls the rows";
+        }
+        sheet->finish();
+        await(std::move(showing));
+    }
 }
 
 TEST_F(WalletConfirmSheetTest, ABitcoinPlanOffersItsTiersAndATapShowsTheSwitchedPlan) {
@@ -36,13 +81,20 @@ TEST_F(WalletConfirmSheetTest, ABitcoinPlanOffersItsTiersAndATapShowsTheSwitched
     ASSERT_TRUE(p);
     WalletConfirmSheet sheet(*page, p->serial);
     const auto tile = [&](const char* tier) {
-        QPushButton* found = nullptr;
-        for (QPushButton* b : sheet.findChildren<QPushButton*>(QStringLiteral("wallet_confirm_tier_") + QLatin1String(tier)))
+        WalletChoiceTile* found = nullptr;
+        for (WalletChoiceTile* b : sheet.findChildren<WalletChoiceTile*>(QStringLiteral("wallet_confirm_tier_") + QLatin1String(tier)))
             if (!b->isHidden()) found = b;
         return found;
     };
     for (const char* tier : {"fast", "normal", "slow"}) ASSERT_TRUE(tile(tier)) << tier;
-    EXPECT_TRUE(tile("normal")->isChecked());
+    EXPECT_TRUE(tile("normal")->selected());
+    EXPECT_FALSE(tile("fast")->selected());
+    const auto* offered = dynamic_cast<const BitcoinPrepared*>(p->prepared.get());
+    ASSERT_TRUE(offered);
+    EXPECT_EQ(tile("slow")->accessibleName(),
+              zk::tr(QStringLiteral("wallet_send_tier_title"), {{QStringLiteral("tier"), zk::tr(QStringLiteral("wallet_send_tier_slow"))},
+                                                                {QStringLiteral("rate"), QString::number(offered->feeRateOf(QStringLiteral("slow")))}}))
+        << "a tier names its rate";
     EXPECT_FALSE(sheet.findChild<QWidget*>(QStringLiteral("wallet_confirm_fee_cap"))) << "Bitcoin shows its total fee";
     EXPECT_TRUE(sheet.findChild<QWidget*>(QStringLiteral("wallet_confirm_change")));
     // While the tier switches the button is off (the sheet's own subscription runs first).
@@ -57,7 +109,7 @@ TEST_F(WalletConfirmSheetTest, ABitcoinPlanOffersItsTiersAndATapShowsTheSwitched
     ASSERT_TRUE(spinUntil([&] { return !page->switchingTier().get(); }, 30000));
     EXPECT_EQ(switching, 1);
     EXPECT_TRUE(offMeanwhile) << "no confirming while the tier switches";
-    ASSERT_TRUE(spinUntil([&] { return tile("fast") && tile("fast")->isChecked(); }, 30000));
+    ASSERT_TRUE(spinUntil([&] { return tile("fast") && tile("fast")->selected(); }, 30000));
     EXPECT_EQ(page->plan().get()->feeTier(), QStringLiteral("fast"));
     EXPECT_TRUE(sheet.confirmButton()->isEnabled());
 }

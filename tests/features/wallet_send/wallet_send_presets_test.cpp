@@ -9,6 +9,7 @@
 #include "features/wallet_send/wallet_send_recalc.h"
 #include "page_parts/wallet/wallet_token_notes.h"
 #include "core/platform_channel_error.h"
+#include "core/waker.h"
 #include "platform/channels/native_channel.h"
 #include "services/wallet/wallet_channel.h"
 #include "support/test_util.h"
@@ -228,6 +229,103 @@ TEST(WalletSendPresetsTest, ATransferOpensTheSendPageOnlyWhereItCanBePaid) {
         EXPECT_EQ(hidden, 1) << "the busy card goes whatever the answer";
         NativeChannel::unregisterNativeSide(name);
     }
+}
+
+TEST(WalletSendPresetsTest, AShopOrdersPaymentOpensTheSendPageWithItsTargetOrSaysWhyNot) {
+    const QString name = QStringLiteral("test.presets/merchant");
+    const QString ext = QStringLiteral("ext:0x6Fac4D18c912343BF86fa7049364Dd4E424Ab9C0");
+    WalletMerchantPay target;
+    target.network = QStringLiteral("eth");
+    target.symbol = QStringLiteral("ETH");
+    target.payTo = QStringLiteral("0x5aAeb6053F3E94C9b9A09f33669435E7Ef1BeAed");
+    target.amount = QStringLiteral("1000");
+    target.decimals = 18;
+    target.merchantName = QStringLiteral("Lumen Books");
+    WalletMerchantPay broken = target;
+    broken.amount = QStringLiteral("0");
+    struct Case {
+        const char* name;
+        bool external;
+        bool wallet;       // the vault holds the account's wallet
+        QString extPayer;  // the external wallet's payer key; "" for none
+        bool validTarget;
+        WalletMerchantStart start;
+        QString payer;  // of the opened preset
+    };
+    const Case cases[] = {
+        {"the local wallet pays", false, true, ext, true, WalletMerchantStart::opened, {}},
+        {"no wallet on this device", false, false, ext, true, WalletMerchantStart::noLocal, {}},
+        {"an external wallet pays", true, false, ext, true, WalletMerchantStart::opened, ext},
+        {"no external wallet", true, true, {}, true, WalletMerchantStart::noExternal, {}},
+        {"an invalid target", false, true, ext, false, WalletMerchantStart::invalid, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool wallet = c.wallet;
+        NativeChannel::registerNativeSide(name, [wallet](const QString& method, const QVariant&) -> QCoro::Task<QVariant> {
+            co_return method == QLatin1String("exists") ? QVariant(wallet) : QVariant();
+        });
+        WalletChannel channel(name);
+        std::optional<WalletSendPreset> opened;
+        WalletMerchantPayDeps deps;
+        deps.channel = &channel;
+        deps.sn = [] { return QStringLiteral("4001"); };
+        const QString extPayer = c.extPayer;
+        deps.externalPayer = [extPayer](QString) { return extPayer; };
+        deps.open = [&](WalletSendPreset p) -> QCoro::Task<> {
+            opened = std::move(p);
+            co_return;
+        };
+        int sent = 0;
+        const WalletMerchantStart start =
+            await(startWalletMerchantPay(c.external, c.validTarget ? target : broken, [&](const WalletTransferOutcome&) { ++sent; }, deps));
+        EXPECT_EQ(start, c.start);
+        EXPECT_EQ(opened.has_value(), c.start == WalletMerchantStart::opened);
+        if (opened) {
+            EXPECT_EQ(opened->source, QStringLiteral("shop"));
+            EXPECT_EQ(opened->payer, c.payer);
+            EXPECT_EQ(opened->net, WalletNet::mainnet);
+            ASSERT_TRUE(opened->merchant);
+            EXPECT_EQ(opened->merchant->payTo, target.payTo);
+            EXPECT_TRUE(opened->peer.isEmpty() && !opened->request);
+            EXPECT_EQ(walletConfirmBanner(opened),
+                      zk::tr(QStringLiteral("wallet_confirm_banner_shop"), {{QStringLiteral("name"), target.merchantName}}));
+            ASSERT_TRUE(opened->onSent);
+            opened->onSent(WalletTransferOutcome{});
+            EXPECT_EQ(sent, 1) << "the caller's";
+        }
+        NativeChannel::unregisterNativeSide(name);
+    }
+
+    // A second start while the first still decides its payer is answered busy.
+    Waker release(nullptr);
+    NativeChannel::registerNativeSide(name, [&](const QString& method, const QVariant&) -> QCoro::Task<QVariant> {
+        if (method == QLatin1String("exists")) co_await release.next();
+        co_return method == QLatin1String("exists") ? QVariant(true) : QVariant();
+    });
+    {
+        WalletChannel channel(name);
+        bool starting = false;
+        WalletMerchantPayDeps deps;
+        deps.channel = &channel;
+        deps.sn = [] { return QStringLiteral("4001"); };
+        deps.starting = &starting;
+        int opens = 0;
+        deps.open = [&](WalletSendPreset) -> QCoro::Task<> {
+            ++opens;
+            EXPECT_FALSE(starting) << "not held while the page is open";
+            co_return;
+        };
+        auto first = startWalletMerchantPay(false, target, {}, deps);
+        EXPECT_TRUE(starting);
+        EXPECT_EQ(await(startWalletMerchantPay(false, target, {}, deps)), WalletMerchantStart::busy);
+        release.notify();
+        EXPECT_EQ(await(std::move(first)), WalletMerchantStart::opened);
+        EXPECT_EQ(opens, 1);
+        release.notify();  // kept for the next question
+        EXPECT_EQ(await(startWalletMerchantPay(false, target, {}, deps)), WalletMerchantStart::opened) << "free again";
+    }
+    NativeChannel::unregisterNativeSide(name);
 }
 
 }  // namespace wallet_send_presets_test

@@ -33,6 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ZK_FUZZ_CHECK(walletBech32Encode(b->hrp, b->data, b->bech32m) == text.toLower());
     const WalletScanned scanned = walletParseScanned(text);
     ZK_FUZZ_CHECK(scanned.forSolanaMint(scanned.mint) == scanned);
+    ZK_FUZZ_CHECK(scanned.forEvmToken(scanned.contract) == scanned);
+    if (scanned.contract) ZK_FUZZ_CHECK(!scanned.contract->isEmpty() && !scanned.forEvmToken(std::nullopt).contract);
     if (scanned.sats) ZK_FUZZ_CHECK(*scanned.sats > 0 && scanned.amount);
     WalletAddressCheck::tronFromHex(text);
     if (const std::optional<QByteArray> bytes = hexDecode(text)) ZK_FUZZ_CHECK(hexDecode(hexEncode(*bytes)) == bytes);

@@ -70,5 +70,15 @@ TEST(WalletTargetsTest, WithExpireChangesOnlyTheExpiryAndALockFixesTheTokenOnlyW
     EXPECT_TRUE(lock.locksToken());
 }
 
+TEST(WalletTargetsTest, ATargetExpiresAMinuteBeforeItsTimeAndNeverWithoutOne) {
+    const qint64 at = 1'760'000'000'000;
+    const WalletMerchantPay timed = target().withExpire(at);
+    EXPECT_FALSE(timed.expiredAt(at - 60001));
+    EXPECT_TRUE(timed.expiredAt(at - 60000));
+    EXPECT_TRUE(timed.expiredAt(at + 1));
+    EXPECT_FALSE(target().expiredAt(at * 2)) << "no expiry";
+    EXPECT_FALSE(target().withExpire(-5).expiredAt(at)) << "below 1 counts as none";
+}
+
 }  // namespace
 }  // namespace zk

@@ -113,9 +113,11 @@ TEST(WalletScannedPayloads, PaymentUris) {
     EXPECT_EQ(s.address, kEvmAddress);
     EXPECT_TRUE(s.amountIgnored);
     EXPECT_FALSE(s.amount);
+    EXPECT_EQ(s.contract, QStringLiteral("0xdAC17F958D2ee523a2206206994597C13D831ec7")) << "a token link keeps its token";
     s = scan("ethereum:0x5aAeb6053F3E94C9b9A09f33669435E7Ef1BeAed@56");
     EXPECT_EQ(s.address, kEvmAddress);
     EXPECT_FALSE(s.amountIgnored);
+    EXPECT_FALSE(s.contract);
 
     s = scan("solana:HAgk14JpMQLgt6rVgv7cBQFJWFto5Dqxi472uT3DKpqk?amount=1.5&spl-token=EPjFWdd5AufqSSqeM2qN1xzybapC8G4wEGGkZwyTDt1v");
     EXPECT_EQ(s.address, kSolAddress);
@@ -165,6 +167,20 @@ TEST(WalletScannedPayloads, SolanaMintFitting) {
     EXPECT_EQ(mintA.forSolanaMint(QStringLiteral("A")), mintA);
     EXPECT_TRUE(mintA.forSolanaMint(QStringLiteral("B")).mintMismatch);
     EXPECT_TRUE(mintA.forSolanaMint(std::nullopt).mintMismatch);
+}
+
+TEST(WalletScannedPayloads, EvmTokenFitting) {
+    const WalletScanned link = walletParseScanned(
+        u"ethereum:0xdAC17F958D2ee523a2206206994597C13D831ec7@1/transfer?address=0x5aAeb6053F3E94C9b9A09f33669435E7Ef1BeAed");
+    EXPECT_EQ(link.forEvmToken(QStringLiteral("0xdac17f958d2ee523a2206206994597c13d831ec7")), link) << "any case";
+    for (const std::optional<QString>& other : {std::optional<QString>(), std::optional(QStringLiteral("0xA0b8")) }) {
+        const WalletScanned fitted = link.forEvmToken(other);
+        EXPECT_EQ(fitted.address, kEvmAddress);
+        EXPECT_FALSE(fitted.contract);
+        EXPECT_TRUE(fitted.mintMismatch);
+    }
+    const WalletScanned plain = walletParseScanned(u"ethereum:0x5aAeb6053F3E94C9b9A09f33669435E7Ef1BeAed");
+    EXPECT_EQ(plain.forEvmToken(QStringLiteral("0xA0b8")), plain) << "a bare address suits any token";
 }
 
 }  // namespace

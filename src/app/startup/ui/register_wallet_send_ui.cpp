@@ -162,6 +162,7 @@ void registerWalletSendUi(Registry& reg, const ShellSlot* mainShell) {
     };
     deps->openUrl = [](QString url) { runDetached(ExternalBrowserLauncher::openExternalUrl(url), QStringLiteral("wallet send explorer")); };
     deps->pickSource = [](WalletSourcePick pick) { return showWalletSourceSheet(std::move(pick)); };
+    deps->pickScan = &d::pickScan;
     registerWalletSendPage(deps);
 
     auto relay = std::make_shared<WalletRelayDeps>();

@@ -3,6 +3,9 @@
 #include "core/text/amount_format.h"
 #include "core/translator.h"
 #include "features/wallet_send/wallet_send_controller.h"
+#include "page_parts/wallet/ui/crypto_icon.h"
+#include "page_parts/wallet/ui/wallet_address_text.h"
+#include "page_parts/wallet/ui/wallet_choice_tile.h"
 #include "page_parts/wallet/wallet_token_notes.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_form_card.h"
@@ -16,10 +19,13 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <any>
 
 namespace zk {
@@ -47,13 +53,33 @@ QWidget* field(const QString& labelKey, QList<QWidget*> values) {
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(2);
     QLabel* label = text(zk::tr(labelKey), {});
-    QFont small = label->font();
-    small.setPointSizeF(small.pointSizeF() * 0.86);  // a step below the value, whatever the text size
-    label->setFont(small);
+    label->setFont(KitTextScale::sized(label->font(), 11));  // a step below the values' 14 points
     label->setProperty("textRole", QStringLiteral("secondary"));
     col->addWidget(label);
     for (QWidget* v : values) col->addWidget(v);
     return box;
+}
+
+// An icon before its text, both centred on the row.
+QWidget* iconLabel(QWidget* icon, QWidget* label) {
+    auto* row = new QWidget;
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    line->addWidget(icon, 0, Qt::AlignVCenter);
+    line->addWidget(label, 1, Qt::AlignVCenter);
+    return row;
+}
+
+// An address as the wallet shows every address: monospace, its compared parts marked.
+WalletAddressText* address(const QString& value, const QString& name, qreal points, WalletAddressTone tone) {
+    WalletAddressTextArgs args;
+    args.text = value;
+    args.pointSize = points;
+    args.tone = tone;
+    args.selectable = true;
+    args.key = name;
+    return new WalletAddressText(std::move(args));
 }
 
 QWidget* notice(const QString& message, const QString& name, bool warn, bool danger = false,
@@ -104,6 +130,39 @@ private:
     QPointer<WalletSendController> m_c;
 };
 
+// A scroll area asks for a few lines only; the sheet takes the height of its
+// title and rows instead, up to what the window leaves above it.
+class Fit : public QObject {
+public:
+    Fit(AppFormSheet* sheet, QWidget* entry) : QObject(entry), m_sheet(sheet), m_entry(entry) {
+        entry->installEventFilter(this);
+        if (QWidget* rows = sheet->body()->widget()) rows->installEventFilter(this);
+        fit();
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Resize || e->type() == QEvent::LayoutRequest || e->type() == QEvent::Show) fit();
+        return false;
+    }
+
+private:
+    void fit() {
+        if (!m_sheet || !m_entry) return;
+        QWidget* rows = m_sheet->body()->widget();
+        if (!rows) return;
+        const int width = m_sheet->width() > 0 ? m_sheet->width() : m_entry->width();
+        if (width <= 0) return;
+        const int body = rows->hasHeightForWidth() ? rows->heightForWidth(width) : rows->sizeHint().height();
+        const int top = m_entry->layout() ? m_entry->layout()->contentsMargins().top() : 0;
+        const int room = m_entry->height() - top;
+        const int want = body + m_sheet->titleArea()->height() + 2;
+        const int h = room > 0 ? std::min(want, room) : want;
+        if (m_sheet->minimumHeight() != h) m_sheet->setMinimumHeight(h);
+    }
+
+    QPointer<AppFormSheet> m_sheet;
+    QPointer<QWidget> m_entry;
+};
+
 }  // namespace wallet_confirm_sheet_detail
 
 QString walletConfirmBanner(const std::optional<WalletSendPreset>& preset) {
@@ -126,7 +185,7 @@ WalletConfirmSheet::WalletConfirmSheet(WalletSendController& controller, int pla
     setObjectName(QStringLiteral("wallet_confirm_body"));
     m_rows = new QVBoxLayout(this);
     m_rows->setContentsMargins(0, 0, 0, 0);
-    m_rows->setSpacing(12);
+    m_rows->setSpacing(10);
     m_confirm = new QPushButton(zk::tr(QStringLiteral("wallet_send_confirm")));
     m_confirm->setObjectName(QStringLiteral("wallet_send_confirm"));
     m_confirm->setProperty("variant", QStringLiteral("filled"));
@@ -179,16 +238,19 @@ void WalletConfirmSheet::rebuild() {
     if (plan.tierFallback)
         m_rows->addWidget(d::notice(zk::tr(QStringLiteral("wallet_send_tier_fallback")), QStringLiteral("wallet_confirm_tier_fallback"), true));
     m_rows->addWidget(d::field(QStringLiteral("wallet_send_network"),
-                               {d::text(plan.network.name, QStringLiteral("wallet_confirm_network"), 14, true)}));
-    auto* card = new AppFormCard;
+                               {d::iconLabel(new ChainIcon(plan.network.family, plan.network, 20),
+                                             d::text(plan.network.name, QStringLiteral("wallet_confirm_network"), 14, true))}));
+    auto* card = new AppFormCard({}, QMargins(16, 12, 16, 12));
     card->setObjectName(QStringLiteral("wallet_confirm_addr_card"));
+    card->column()->setSpacing(12);
     const std::optional<WalletToken> sent = plan.network.tokenOf(plan.contract());
     auto* symbolRow = new QWidget;
     symbolRow->setObjectName(QStringLiteral("wallet_confirm_symbol_row"));
     auto* marks = new QHBoxLayout(symbolRow);
     marks->setContentsMargins(0, 0, 0, 0);
-    marks->setSpacing(6);
-    marks->addWidget(d::text(plan.symbol(), QStringLiteral("wallet_confirm_symbol"), 14, true));
+    marks->setSpacing(8);
+    marks->addWidget(new CryptoIcon(plan.symbol(), 20, std::nullopt, sent && walletTokenUnreviewed(*sent)), 0, Qt::AlignVCenter);
+    marks->addWidget(d::text(plan.symbol(), QStringLiteral("wallet_confirm_symbol"), 14, true), 0, Qt::AlignVCenter);
     if (sent && !sent->bridge.isEmpty()) {
         auto* mark = new AppBadge(walletBridgeLabel(sent->bridge), BadgeTone::primary);
         mark->setObjectName(QStringLiteral("wallet_confirm_bridge"));
@@ -201,13 +263,11 @@ void WalletConfirmSheet::rebuild() {
     }
     marks->addStretch(1);
     QList<QWidget*> token{symbolRow};
-    if (!plan.contract().isEmpty()) {
-        QLabel* contract = d::text(plan.contract(), QStringLiteral("wallet_confirm_contract"), 12);
-        contract->setProperty("textRole", QStringLiteral("secondary"));
-        token << contract;
-    }
+    if (!plan.contract().isEmpty())
+        token << d::address(plan.contract(), QStringLiteral("wallet_confirm_contract"), 12, WalletAddressTone::muted);
     card->addChild(d::field(QStringLiteral("wallet_send_token"), token));
-    card->addChild(d::field(QStringLiteral("wallet_send_to"), {d::text(plan.recipient(), QStringLiteral("wallet_confirm_to"), 16)}));
+    card->addChild(d::field(QStringLiteral("wallet_send_to"),
+                            {d::address(plan.recipient(), QStringLiteral("wallet_confirm_to"), 16, WalletAddressTone::normal)}));
     m_rows->addWidget(card);
     if (sent) {
         if (const std::optional<QString> note = walletBridgeNote(*sent))
@@ -232,36 +292,43 @@ void WalletConfirmSheet::rebuild() {
         row->setSpacing(8);
         const QMap<QString, wallet::WalletTxPlan> tiers = plan.tiers.value_or(QMap<QString, wallet::WalletTxPlan>());
         const bool locked = m_controller.switchingTier().get() || m_controller.confirming().get();
+        const auto* rates = dynamic_cast<const BitcoinPrepared*>(plan.prepared.get());
         for (const QString& tier : {QStringLiteral("fast"), QStringLiteral("normal"), QStringLiteral("slow")}) {
             const auto it = tiers.constFind(tier);
-            const QString sub = it == tiers.constEnd()
-                                    ? zk::tr(QStringLiteral("wallet_send_tier_unavailable"))
-                                    : zk::tr(QStringLiteral("wallet_send_tier_total"),
-                                             {{QStringLiteral("amount"), d::amt(it->fee, native.decimals, native.symbol)}});
-            auto* tile = new QPushButton(zk::tr(QStringLiteral("wallet_send_tier_") + tier) + QLatin1Char('\n') + sub);
-            tile->setObjectName(QStringLiteral("wallet_confirm_tier_") + tier);
-            tile->setProperty("variant", plan.feeTier() == tier ? QStringLiteral("filled") : QStringLiteral("outlined"));
-            tile->setCheckable(true);
-            tile->setChecked(plan.feeTier() == tier);
-            tile->setMinimumHeight(56);
-            tile->setEnabled(it != tiers.constEnd() && !locked);
-            connect(tile, &QPushButton::clicked, this, [this, tier] {
-                if (!m_controller.switchingTier().get() && !m_controller.confirming().get()) m_controller.requestTier(tier);
-            });
+            const bool planned = it != tiers.constEnd();
+            WalletChoiceTileArgs args;
+            args.title = zk::tr(QStringLiteral("wallet_send_tier_title"),
+                                {{QStringLiteral("tier"), zk::tr(QStringLiteral("wallet_send_tier_") + tier)},
+                                 {QStringLiteral("rate"), QString::number(rates ? rates->feeRateOf(tier) : 0)}});
+            QWidget* sub = walletTileSubtitle(
+                planned ? zk::tr(QStringLiteral("wallet_send_tier_total"), {{QStringLiteral("amount"), d::amt(it->fee, native.decimals, native.symbol)}})
+                        : zk::tr(QStringLiteral("wallet_send_tier_unavailable")));
+            if (planned) sub->setObjectName(QStringLiteral("wallet_confirm_tier_fee_") + tier);
+            args.subtitle = sub;
+            args.selected = plan.feeTier() == tier;
+            args.disabled = !planned || locked;
+            args.key = QStringLiteral("wallet_confirm_tier_") + tier;
+            if (planned)
+                args.onTap = [this, tier] {
+                    if (!m_controller.switchingTier().get() && !m_controller.confirming().get()) m_controller.requestTier(tier);
+                };
+            auto* tile = new WalletChoiceTile(std::move(args));
+            tile->setEnabled(planned && !locked);
+            tile->setMinimumWidth(1);  // the three share the sheet's width rather than widen it
             row->addWidget(tile, 1);
         }
         m_rows->addWidget(d::field(QStringLiteral("wallet_send_fee_tier"), {tiles}));
         m_rows->addWidget(d::field(QStringLiteral("wallet_send_fee_total"),
-                                   {d::text(d::amt(fee, native.decimals, native.symbol), QStringLiteral("wallet_confirm_fee"))}));
+                                   {d::text(d::amt(fee, native.decimals, native.symbol), QStringLiteral("wallet_confirm_fee"), 14)}));
         const QString change = btc->expectedChange.value_or(QStringLiteral("0"));
-        QList<QWidget*> changeRows{d::text(d::amt(change, native.decimals, native.symbol), QStringLiteral("wallet_confirm_change"))};
+        QList<QWidget*> changeRows{d::text(d::amt(change, native.decimals, native.symbol), QStringLiteral("wallet_confirm_change"), 14)};
         if (change != QLatin1String("0")) {
-            changeRows << d::text(btc->from, QStringLiteral("wallet_confirm_change_to"), 12);
+            changeRows << d::address(btc->from, QStringLiteral("wallet_confirm_change_to"), 12, WalletAddressTone::normal);
             QLabel* note = d::text(zk::tr(QStringLiteral("wallet_send_change_to")), QStringLiteral("wallet_confirm_change_note"), 12);
             note->setProperty("textRole", QStringLiteral("secondary"));
             changeRows << note;
         }
-        auto* changeCard = new AppFormCard;
+        auto* changeCard = new AppFormCard({}, QMargins(16, 12, 16, 12));
         changeCard->setObjectName(QStringLiteral("wallet_confirm_change_card"));
         changeCard->addChild(d::field(QStringLiteral("wallet_send_change"), changeRows));
         m_rows->addWidget(changeCard);
@@ -273,7 +340,7 @@ void WalletConfirmSheet::rebuild() {
                                             (btc->sendMax ? zk::tr(QStringLiteral("wallet_send_btc_truncated_max")) : QString()),
                                         QStringLiteral("wallet_confirm_utxo_truncated"), true));
     } else {
-        QList<QWidget*> feeRows{d::text(d::amt(fee, native.decimals, native.symbol), QStringLiteral("wallet_confirm_fee"))};
+        QList<QWidget*> feeRows{d::text(d::amt(fee, native.decimals, native.symbol), QStringLiteral("wallet_confirm_fee"), 14)};
         if (family != QLatin1String("sol")) {
             QLabel* cap = d::text(zk::tr(QStringLiteral("wallet_send_fee_cap"),
                                          {{QStringLiteral("amount"), d::amt(d::feeCap(plan), native.decimals, native.symbol)}}),
@@ -324,6 +391,8 @@ void WalletConfirmSheet::rebuild() {
 
 void walletHoldWhileConfirming(QObject* entry, WalletSendController* controller) {
     entry->installEventFilter(new wallet_confirm_sheet_detail::Hold(controller, entry));
+    if (auto* box = qobject_cast<QWidget*>(entry))
+        if (AppFormSheet* sheet = box->findChild<AppFormSheet*>()) new wallet_confirm_sheet_detail::Fit(sheet, box);
 }
 
 QCoro::Task<WalletConfirmResult> showWalletConfirmSheet(OverlayHost* host, WalletSendController* controller) {

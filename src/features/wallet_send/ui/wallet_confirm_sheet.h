@@ -59,7 +59,9 @@ private:
 // Shows the controller's plan; anything but a confirmation withdraws it.
 QCoro::Task<WalletConfirmResult> showWalletConfirmSheet(OverlayHost* host, WalletSendController* controller);
 
-// A confirm sheet's barrier and Escape do nothing while controller confirms.
+// Sets up a confirm sheet's entry: its barrier and Escape do nothing while
+// controller confirms, and the sheet stands as tall as its rows (at most the
+// window's height) so its button shows without scrolling.
 void walletHoldWhileConfirming(QObject* entry, WalletSendController* controller);
 
 }  // namespace zk

@@ -5,6 +5,7 @@
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "features/wallet_send/ui/wallet_asset_picker.h"
+#include "features/wallet_send/ui/wallet_quick_amounts.h"
 #include "features/wallet_send/wallet_relay_create_controller.h"
 #include "page_parts/wallet/ui/wallet_choice_tile.h"
 #include "page_parts/wallet/wallet_token_notes.h"
@@ -218,45 +219,24 @@ QCoro::Task<> scanInto(WalletRelayCreateController* c, QPointer<QLineEdit> field
     if (self && field && to) field->setText(*to);
 }
 
-// One tile per quick amount: the symbol over the amount; the one the field holds is selected.
+// The quick amounts of a tip; a tap writes the amount into the field.
 QWidget* quickAmounts(WalletRelayCreateController& c, const QStringList& presets, QLineEdit* amount) {
     const std::optional<WalletSendAsset> asset = c.asset().get();
     if (presets.isEmpty() || !asset) return nullptr;
-    auto* box = new QWidget;
-    box->setObjectName(QStringLiteral("wallet_relay_presets"));
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
-    const WalletToken token = asset->token;
     WalletRelayCreateController* controller = &c;
     QPointer<QLineEdit> field(amount);
-    // Built again when the amount changes, so the tile of the typed amount shows selected.
-    const auto fill = [controller, field, row, presets, token] {
-        while (QLayoutItem* item = row->takeAt(0)) {
-            if (QWidget* w = item->widget()) {
-                w->hide();
-                w->deleteLater();
-            }
-            delete item;
-        }
-        for (int i = 0; i < presets.size(); ++i) {
-            const QString text = AmountFormat::trimmed(presets[i], int(token.decimals));
-            WalletChoiceTileArgs args;
-            args.title = token.symbol;
-            args.subtitle = walletTileSubtitle(text + QLatin1Char(' ') + token.symbol);
-            args.selected = controller->amount().get().trimmed() == text;
-            args.key = QStringLiteral("wallet_relay_preset_") + QString::number(i);
-            args.onTap = [controller, field, text] {
-                if (controller->submitting().get()) return;
-                if (field) field->setText(text);
-                controller->setAmount(text);
-            };
-            row->addWidget(new WalletChoiceTile(std::move(args)), 1);
-        }
+    WalletQuickAmountsArgs args;
+    args.presets = presets;
+    args.token = asset->token;
+    args.amount = &c.amount();
+    args.blocked = [controller] { return controller->submitting().get(); };
+    args.pick = [controller, field](const QString& text) {
+        if (field) field->setText(text);
+        controller->setAmount(text);
     };
-    fill();
-    c.amount().changes(box, [fill](const QString&) { fill(); });
-    return box;
+    args.keyPrefix = QStringLiteral("wallet_relay_preset_");
+    args.name = QStringLiteral("wallet_relay_presets");
+    return walletQuickAmounts(std::move(args));
 }
 
 }  // namespace wallet_relay_views_detail
@@ -403,11 +383,7 @@ QWidget* WalletRelayCreateView::form() {
         row->setSpacing(6);
         row->addWidget(to, 1);
         if (m_controller.canScan()) {
-            auto* scan = new QToolButton;
-            scan->setObjectName(QStringLiteral("wallet_relay_scan"));
-            scan->setToolTip(zk::tr(QStringLiteral("scan")));
-            scan->setIcon(AppIcons::icon(AppIcon::qrCode, presentThemeColor().primary(), 20));
-            scan->setAutoRaise(true);
+            QToolButton* scan = walletScanButton(QStringLiteral("wallet_relay_scan"));
             row->addWidget(scan);
             QPointer<QLineEdit> field(to);
             WalletRelayCreateController* c = &m_controller;

@@ -9,6 +9,7 @@
 #include "core/uncaught_error.h"
 #include "features/wallet_send/ui/wallet_asset_picker.h"
 #include "features/wallet_send/ui/wallet_confirm_sheet.h"
+#include "features/wallet_send/ui/wallet_quick_amounts.h"
 #include "features/wallet_send/ui/wallet_send_ext_views.h"
 #include "features/wallet_send/wallet_send_ext.h"
 #include "widgets/ui/app_form_card.h"
@@ -19,7 +20,6 @@
 
 #include <QCheckBox>
 #include <QPointer>
-#include <QDesktopServices>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,7 +28,7 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStackedWidget>
-#include <QUrl>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace zk {
@@ -87,6 +87,11 @@ QWidget* notice(const QString& text, const QString& name, bool warn) {
     return n;
 }
 
+template <typename T>
+QCoro::Task<> dropped(QCoro::Task<T> task) {
+    co_await task;
+}
+
 QString assetLabel(const WalletSendAsset& a) { return a.token.symbol + QStringLiteral(" · ") + a.network.name; }
 
 // Pending transfers of the other net (or of no net any more), each to clear.
@@ -140,8 +145,8 @@ QWidget* tombstoneNotice(WalletSendController& c) {
     if (const std::optional<QString> url = c.tombstoneUrl()) {
         QPushButton* link = button(QStringLiteral("wallet_send_prev_verify_link"), QStringLiteral("wallet_send_tombstone_link"),
                                    QStringLiteral("text"));
-        const QString target = *url;
-        QObject::connect(link, &QPushButton::clicked, link, [target] { QDesktopServices::openUrl(QUrl(target)); });
+        WalletSendController* controller = &c;
+        QObject::connect(link, &QPushButton::clicked, link, [controller] { controller->openTombstoneTx(); });
         col->addWidget(link);
     }
     QPushButton* go = button(QStringLiteral("wallet_send_prev_continue"), QStringLiteral("wallet_send_tombstone_continue"),
@@ -283,6 +288,15 @@ QWidget* WalletSendView::formPage() {
     if (QWidget* other = d::otherNet(m_controller)) col->addWidget(other);
     if (QWidget* stone = d::tombstoneNotice(m_controller)) col->addWidget(stone);
     const QList<WalletSendAsset> assets = m_controller.assets().get();
+    if (const std::optional<WalletSendPreset>& preset = m_controller.preset(); preset && !preset->peer.isEmpty()) {
+        QLabel* peer = d::paragraph(zk::tr(QStringLiteral("wallet_send_peer"), {{QStringLiteral("name"), preset->name},
+                                                                                 {QStringLiteral("sn"), preset->peer}}),
+                                    {}, QStringLiteral("wallet_send_peer"));
+        QFont f = peer->font();
+        f.setBold(true);
+        peer->setFont(f);
+        col->addWidget(peer);
+    }
     col->addWidget(d::paragraph(zk::tr(QStringLiteral("wallet_send_asset")), QStringLiteral("secondary")));
     col->addWidget(d::assetTile(m_controller, assets, this));
     QLabel* balance = d::paragraph({}, QStringLiteral("secondary"), QStringLiteral("wallet_send_balance"));
@@ -293,12 +307,38 @@ QWidget* WalletSendView::formPage() {
     address->setPlaceholderText(zk::tr(QStringLiteral("wallet_send_to")));
     address->setReadOnly(m_controller.addressLocked());
     col->addWidget(d::paragraph(zk::tr(QStringLiteral("wallet_send_to")), QStringLiteral("secondary")));
-    col->addWidget(address);
+    if (m_controller.canScan()) {
+        auto* line = new QWidget;
+        auto* row = new QHBoxLayout(line);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(6);
+        row->addWidget(address, 1);
+        QToolButton* scan = walletScanButton(QStringLiteral("wallet_send_scan"));
+        row->addWidget(scan);
+        // The controller fills the recipient (and a code's amount); the fields follow it.
+        connect(scan, &QToolButton::clicked, this, [this] {
+            runDetached(wallet_send_view_detail::dropped(m_controller.scan()), QStringLiteral("wallet send scan"));
+        });
+        col->addWidget(line);
+    } else {
+        col->addWidget(address);
+    }
 
     auto* amount = new QLineEdit(m_controller.amount().get());
     amount->setObjectName(QStringLiteral("wallet_send_amount"));
     amount->setPlaceholderText(QStringLiteral("0"));
     col->addWidget(d::paragraph(zk::tr(QStringLiteral("wallet_send_amount")), QStringLiteral("secondary")));
+    if (const std::optional<WalletSendAsset> chosen = m_controller.asset().get()) {
+        WalletQuickAmountsArgs quick;
+        quick.presets = m_controller.presetAmounts();
+        quick.token = chosen->token;
+        quick.amount = &m_controller.amount();
+        quick.blocked = [this] { return m_controller.preparing().get(); };
+        quick.pick = [this](const QString& text) { m_controller.setAmount(text); };
+        quick.keyPrefix = QStringLiteral("wallet_send_preset_");
+        quick.name = QStringLiteral("wallet_send_presets");
+        if (QWidget* tiles = walletQuickAmounts(std::move(quick))) col->addWidget(tiles);
+    }
     col->addWidget(amount);
     auto* max = new QCheckBox(zk::tr(QStringLiteral("wallet_send_max")));
     max->setObjectName(QStringLiteral("wallet_send_max"));
@@ -399,8 +439,7 @@ QWidget* WalletSendView::donePage() {
     if (const std::optional<QString> url = m_controller.txUrl()) {
         QPushButton* open = d::button(QStringLiteral("wallet_send_explorer"), QStringLiteral("wallet_send_explorer"),
                                       QStringLiteral("outlined"));
-        const QString link = *url;
-        connect(open, &QPushButton::clicked, this, [link] { QDesktopServices::openUrl(QUrl(link)); });
+        connect(open, &QPushButton::clicked, this, [this] { m_controller.openTx(); });
         col->addWidget(open);
     }
     QPushButton* finish = d::button(QStringLiteral("wallet_send_finish"), QStringLiteral("wallet_send_finish"), QStringLiteral("filled"));
