@@ -147,10 +147,27 @@ QString WalletLoginPeer::checkProof(const QString& proofText, const QString& non
     if (!parsed) return {};
     const Json& proof = *parsed;
     const QString address = wlp::textOf(proof, "address");
-    if (wlp::textOf(proof, "kind") != QLatin1String("proof") || address.size() != 42) return {};
+    if (address.size() != 42) return {};
+    if (wlp::textOf(proof, "kind") == QLatin1String("siwe")) return checkSiwe(proof, address, nonce);
+    if (wlp::textOf(proof, "kind") != QLatin1String("proof")) return {};
     // The proof names the address in its checksum form; the signature must recover it.
     if (wlp::checksum(address.toLower()) != address) return {};
     const QString signer = evm::recoverAddress(evm::loginDigest(address, nonce), wlp::textOf(proof, "signature"));
+    return signer == address.toLower() ? signer : QString();
+}
+
+QString WalletLoginPeer::checkSiwe(const Json& proof, const QString& address, const QString& nonce) {
+    // An external wallet's Sign-In with Ethereum message: the account on its second line, the
+    // login's nonce on its "Nonce: " line, signed as a personal message by that account.
+    const QString message = wlp::textOf(proof, "message");
+    const QStringList lines = message.split(QLatin1Char('\n'));
+    if (lines.size() < 8 || !lines[0].endsWith(QLatin1String(" wants you to sign in with your Ethereum account:")) ||
+        lines[1].compare(address, Qt::CaseInsensitive) != 0 || wlp::checksum(address.toLower()) != address)
+        return {};
+    if (!lines.contains(QStringLiteral("Nonce: ") + nonce)) return {};
+    const QByteArray m = message.toUtf8();
+    const QByteArray digest = wlp::keccak(QByteArray(1, char(0x19)) + "Ethereum Signed Message:\n" + QByteArray::number(m.size()) + m);
+    const QString signer = evm::recoverAddress(digest, wlp::textOf(proof, "signature"));
     return signer == address.toLower() ? signer : QString();
 }
 

@@ -1,6 +1,7 @@
 // The wallet-login side of the test server: the configuration, the login
 // handle, the login request answered with a wallet-signature plan whose proof
-// is checked for real (secp256k1 recovery of the signer's address), the
+// is checked for real (secp256k1 recovery of the signer's address, a local
+// wallet's proof or an external wallet's signed sign-in message), the
 // registration of a wallet without an account, and the "/wallet-login/*"
 // endpoints of a signed-in account (its rows, a challenge, a proof that
 // links a further wallet). A finished login moves the session to the
@@ -66,6 +67,7 @@ private:
     Json plan(const QString& nonce) const;
     // The proof's signer when it signed nonce; "" otherwise.
     QString checkProof(const QString& proofText, const QString& nonce);
+    QString checkSiwe(const Json& proof, const QString& address, const QString& nonce);
     Json signIn(const PeerSession& session, const QString& sn, const QString& address);
 
     TestPeer& m_peer;

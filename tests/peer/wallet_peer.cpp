@@ -701,7 +701,7 @@ SealedReply WalletPeer::external(const QString& name, const Json& body, const QS
         return SealedReply::success(Json{{"version", "1"},
                                          {"chain_ids", Json::array({1, 8453})},
                                          {"domain", "zemko.test"},
-                                         {"statement", "Link this wallet to your Zemko account."},
+                                         {"statement", "Link this wallet to your Zem Ko account. This does not move any funds."},
                                          {"uri", "https://zemko.test/wallet"},
                                          {"nonce", toStd(nonce)},
                                          {"issued_at", "2026-01-01T00:00:00Z"},
