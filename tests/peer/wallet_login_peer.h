@@ -31,6 +31,10 @@ QString signDigest(const QByteArray& privateKey, const QByteArray& digest);
 QString recoverAddress(const QByteArray& digest, const QString& signatureHex);
 // The digest the local wallet signs for a login (address in its checksum form).
 QByteArray loginDigest(const QString& checksummed, const QString& nonce);
+// The lower-case signer of an external wallet's proof (kind "siwe") over nonce; "" otherwise.
+QString siweSigner(const Json& proof, const QString& nonce);
+// A wallet-signature plan of a challenge with nonce (external wallets allowed when external).
+Json walletSignPlan(const QString& nonce, bool external);
 }  // namespace evm
 
 class WalletLoginPeer {
@@ -67,7 +71,6 @@ private:
     Json plan(const QString& nonce) const;
     // The proof's signer when it signed nonce; "" otherwise.
     QString checkProof(const QString& proofText, const QString& nonce);
-    QString checkSiwe(const Json& proof, const QString& address, const QString& nonce);
     Json signIn(const PeerSession& session, const QString& sn, const QString& address);
 
     TestPeer& m_peer;
