@@ -149,7 +149,6 @@ WalletExtServices registerWalletExt(Registry& reg, WalletExtDeps deps) {
     prelogin.loginRepo = reg.tryFind<WalletLoginRepository>();
     prelogin.hostFactory = hostFactory;
     prelogin.vault = parts->vault.get();
-    prelogin.cleanupTable = parts->table.get();
     prelogin.timers = time.oneShot;
     auto* signers = reg.put(std::make_unique<ExtSigners>(out.service, std::move(prelogin)), {}, true);
     if (deps.ports) deps.ports->signers = signers;

@@ -31,17 +31,21 @@ void say(const std::function<void(const QString&)>& log, const QString& line) {
     else qWarning().noquote() << line;
 }
 
+bool gone(const std::optional<std::weak_ptr<int>>& owner) { return owner && owner->expired(); }
+
 // Clears the placeholder's records with a fresh cleaner; failures are logged and kept out of the result.
-QCoro::Task<> clearLogged(WcCleanerFactory cleaner, QString account, QString what, std::function<void(const QString&)> log) {
+QCoro::Task<> clearLogged(WcCleanerFactory cleaner, QString account, QString what, std::function<void(const QString&)> log,
+                          std::optional<std::weak_ptr<int>> owner) {
     std::exception_ptr error;
     try {
         std::unique_ptr<WcAccountCleaner> c = cleaner();
+        if (owner) c->setOwner(*owner);
         auto clearing = c->clearAccount(std::move(account));
         co_await clearing;
     } catch (...) {
         error = std::current_exception();
     }
-    if (error) say(log, what + typeOf(error));
+    if (error && !gone(owner)) say(log, what + typeOf(error));
 }
 
 constexpr qint64 kSweepAgeMs = 30 * 60 * 1000;
@@ -66,10 +70,11 @@ QCoro::Task<QString> LoggedInExtSigner::signSiwe(Json challenge) {
 QCoro::Task<QString> PreloginExtSigner::signSiwe(Json challenge) {
     namespace d = ext_signers_detail;
     const WalletChallenge c = WalletChallenge::fromJson(challenge);
-    if (!c.external || !m_deps.loginRepo || !m_deps.cleanupTable || !m_deps.opener || !m_deps.live) throw WalletSignFailed();
+    if (!c.external || !m_deps.loginRepo || !m_deps.opener || !m_deps.live) throw WalletSignFailed();
     const Deps deps = m_deps;  // the signer may go while the page is open
     auto asking = deps.loginRepo->config();
     const Reply<WalletLoginConfig> config = co_await asking;
+    if (d::gone(deps.owner)) throw WalletSignFailed();
     std::optional<Json> external;
     if (config.result.isSuccess() && config.value && config.value->external) external = config.value->external;
     const std::optional<ExtWcConfig> wc = external ? ExtWcConfig::fromConfig(*external) : std::nullopt;
@@ -79,7 +84,9 @@ QCoro::Task<QString> PreloginExtSigner::signSiwe(Json challenge) {
     auto repo = std::make_unique<PreloginWalletRepo>(*external);
     auto prefs = std::make_unique<MemoryExtPrefs>();
     auto flags = std::make_unique<MemoryWcCleanFlags>();
-    auto runner = std::make_unique<WcCleanupRunner>(deps.cleanupTable, flags.get(), deps.timers, deps.log);
+    // Only these sign-ins clean the placeholder, one at a time: the table is this one's.
+    auto table = std::make_unique<WcCleanupTable>();
+    auto runner = std::make_unique<WcCleanupRunner>(table.get(), flags.get(), deps.timers, deps.log);
     ExtWalletService::Deps sd;
     sd.prefs = prefs.get();
     sd.repo = repo.get();
@@ -96,28 +103,34 @@ QCoro::Task<QString> PreloginExtSigner::signSiwe(Json challenge) {
     std::optional<QString> proof;
     std::exception_ptr error;
     try {
-        auto preclean = d::clearLogged(cleaner, placeholder, QStringLiteral("ext: prelogin pre-clean failed "), deps.log);
+        auto preclean = d::clearLogged(cleaner, placeholder, QStringLiteral("ext: prelogin pre-clean failed "), deps.log,
+                                       deps.owner);
         co_await preclean;
+        if (d::gone(deps.owner)) throw WalletSignFailed();
         auto activating = service->onAccountActive(placeholder);
         co_await activating;
-        if (!service->available()) throw WalletSignFailed();
+        if (d::gone(deps.owner) || !service->available()) throw WalletSignFailed();
         auto opening = deps.opener(std::make_shared<ExtLoginSink>(c.raw, c.external), service.get(), repo.get());
         const ExtLoginOutcome outcome = co_await opening;
+        if (d::gone(deps.owner)) throw WalletSignFailed();
         proof = outcome.resolve();
     } catch (...) {
         error = std::current_exception();
     }
-    auto cleaning = d::clearLogged(cleaner, placeholder, QStringLiteral("ext: prelogin clean failed "), deps.log);
-    co_await cleaning;
+    if (!d::gone(deps.owner)) {
+        auto cleaning = d::clearLogged(cleaner, placeholder, QStringLiteral("ext: prelogin clean failed "), deps.log, deps.owner);
+        co_await cleaning;
+    }
     service->close();
-    deps.live->remove(placeholder);
+    if (!d::gone(deps.owner)) deps.live->remove(placeholder);
     if (error) std::rethrow_exception(error);
     co_return QString(*proof);
 }
 
 QCoro::Task<> PreloginExtSigner::sweepLeftover(ExtWcVault* vault, OneShotTimerFactory timers, const QSet<QString>* live,
                                                std::function<KvBox&()> box, qint64 nowMs,
-                                               std::function<void(const QString&)> log) {
+                                               std::function<void(const QString&)> log,
+                                               std::optional<std::weak_ptr<int>> owner) {
     namespace d = ext_signers_detail;
     std::exception_ptr failed;
     try {
@@ -127,10 +140,12 @@ QCoro::Task<> PreloginExtSigner::sweepLeftover(ExtWcVault* vault, OneShotTimerFa
         WcAccountCleaner::Role wallet;
         wallet.name = QStringLiteral("wallet");
         WcAccountCleaner cleaner({dapp, wallet}, timers, log);
+        if (owner) cleaner.setOwner(*owner);
         const QString placeholder = preloginExtSn();
         if (!(live && live->contains(placeholder))) {
             auto clearing = cleaner.clearAccount(placeholder);
             co_await clearing;
+            if (d::gone(owner)) co_return;
         }
         BoxPreloginExtStore store(box);
         const QList<BoxPreloginExtStore::Entry> entries = store.read();
@@ -154,6 +169,7 @@ QCoro::Task<> PreloginExtSigner::sweepLeftover(ExtWcVault* vault, OneShotTimerFa
             } catch (...) {
                 error = std::current_exception();
             }
+            if (d::gone(owner)) co_return;
             if (error) {
                 d::say(log, QStringLiteral("ext: prelogin sweep entry failed ") + d::typeOf(error));
                 continue;  // kept for the next sweep
@@ -167,7 +183,7 @@ QCoro::Task<> PreloginExtSigner::sweepLeftover(ExtWcVault* vault, OneShotTimerFa
     } catch (...) {
         failed = std::current_exception();
     }
-    if (failed) d::say(log, QStringLiteral("ext: prelogin sweep failed ") + d::typeOf(failed));
+    if (failed && !d::gone(owner)) d::say(log, QStringLiteral("ext: prelogin sweep failed ") + d::typeOf(failed));
 }
 
 std::shared_ptr<ExtLoginSigner> ExtSigners::loggedIn() {

@@ -7,6 +7,7 @@
 // the opener the window's start-up gives them.
 #pragma once
 
+#include "core/async_util.h"
 #include "core/one_shot_timer.h"
 #include "services/step_up/wallet_ports.h"
 #include "services/wallet_ext/ext_login_sink.h"
@@ -25,7 +26,6 @@ class ExtWalletService;
 class KvBox;
 class WalletLoginRepository;
 class WalletRepository;
-class WcCleanupTable;
 
 // What the sign-in page ended with: the proof, or a time-out, a failure or a refusal (no flags).
 struct ExtLoginOutcome {
@@ -60,11 +60,13 @@ public:
         WalletLoginRepository* loginRepo = nullptr;  // the sign-in configuration
         ExtWcHostFactory hostFactory;                // none: the page shows WalletConnect unsupported
         ExtWcVault* vault = nullptr;
-        WcCleanupTable* cleanupTable = nullptr;      // the process's one; required
         OneShotTimerFactory timers;
         ExtLoginOpener opener;
         // The placeholder numbers of sign-ins running in this process (the factory's); required.
         QSet<QString>* live = nullptr;
+        // What the pointers above go with: once it is gone, a sign-in or sweep still
+        // running stops at its next step and touches none of them.
+        std::optional<std::weak_ptr<int>> owner;
         std::function<void(const QString&)> log;
     };
     explicit PreloginExtSigner(Deps deps) : m_deps(std::move(deps)) {}
@@ -75,7 +77,8 @@ public:
     // than 30 minutes.
     static QCoro::Task<> sweepLeftover(ExtWcVault* vault, OneShotTimerFactory timers, const QSet<QString>* live,
                                        std::function<KvBox&()> box, qint64 nowMs,
-                                       std::function<void(const QString&)> log = {});
+                                       std::function<void(const QString&)> log = {},
+                                       std::optional<std::weak_ptr<int>> owner = std::nullopt);
 
 private:
     Deps m_deps;
@@ -87,6 +90,7 @@ public:
     ExtSigners(ExtWalletService* service, PreloginExtSigner::Deps prelogin)
         : m_service(service), m_prelogin(std::move(prelogin)) {
         m_prelogin.live = &m_live;
+        m_prelogin.owner = m_alive.token();
     }
     void setOpener(ExtLoginOpener opener) { m_prelogin.opener = std::move(opener); }
     std::shared_ptr<ExtLoginSigner> loggedIn() override;
@@ -98,6 +102,7 @@ private:
     ExtWalletService* m_service;
     PreloginExtSigner::Deps m_prelogin;
     QSet<QString> m_live;
+    Liveness m_alive;  // declared last: expires first when the factory goes
 };
 
 }  // namespace zk

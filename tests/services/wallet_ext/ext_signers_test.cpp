@@ -100,7 +100,6 @@ protected:
         PreloginExtSigner::Deps d;
         d.loginRepo = loginRepo.get();
         d.vault = &vault;
-        d.cleanupTable = &table;
         d.timers = time.source().oneShot;
         d.opener = std::move(opener);
         d.live = &live;
@@ -112,7 +111,6 @@ protected:
     test::ManualTime time;
     std::unique_ptr<WalletLoginRepository> loginRepo;
     RecordingVault vault;
-    WcCleanupTable table;
     Json external = externalPart();
     QSet<QString> live;
     int configCalls = 0;
@@ -215,6 +213,22 @@ TEST_F(ExtSignersTest, BeforeLoginThePageRunsOverAThrowAwayServiceClearedAtBothE
         EXPECT_FALSE(live.contains(placeholder));
         EXPECT_EQ(vault.cleared, (QStringList{placeholder, placeholder})) << "cleared after";
     }
+}
+
+// The app torn down while the page is open: the sign-in ends failed at its next step and
+// touches nothing it was given (no clean-up through them, the live set left as it is).
+TEST_F(ExtSignersTest, BeforeLoginASignInWhoseOwnerWentStopsAtItsNextStep) {
+    auto owner = std::make_unique<Liveness>();
+    auto opener = [&](std::shared_ptr<ExtLoginSink>, ExtWalletService*, WalletRepository*) -> QCoro::Task<ExtLoginOutcome> {
+        owner.reset();
+        co_return ExtLoginOutcome{QStringLiteral("late-proof"), false, false};
+    };
+    PreloginExtSigner::Deps d = deps(opener);
+    d.owner = owner->token();
+    PreloginExtSigner signer(std::move(d));
+    EXPECT_EQ(thrownBy([&] { await(signer.signSiwe(kChallenge)); }), Thrown::failed);
+    EXPECT_EQ(vault.cleared, QStringList{preloginExtSn()}) << "only the clean-up before the page";
+    EXPECT_TRUE(live.contains(preloginExtSn())) << "the owner's set is not touched after it went";
 }
 
 TEST_F(ExtSignersTest, TheSweepClearsOldStagingNumbersRestampsFutureOnesAndKeepsYoungOnes) {

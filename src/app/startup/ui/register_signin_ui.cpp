@@ -88,7 +88,7 @@ QCoro::Task<> sweepExternal() {
     const PreloginExtSigner::Deps& deps = signers->preloginDeps();
     auto sweeping = PreloginExtSigner::sweepLeftover(
         deps.vault, deps.timers, deps.live, []() -> KvBox& { return KvBox::defaultBox(); }, QDateTime::currentMSecsSinceEpoch(),
-        deps.log);
+        deps.log, deps.owner);
     co_await sweeping;
 }
 
