@@ -111,16 +111,24 @@ QByteArray loginDigest(const QString& checksummed, const QString& nonce) {
                        message);
 }
 
-}  // namespace evm
-
-WalletLoginPeer::WalletLoginPeer(TestPeer& peer) : m_peer(peer) {}
-
-void WalletLoginPeer::addAccount(const QString& address, const QString& sn, int source) {
-    m_accounts.insert(address.toLower(), sn);
-    m_rows[sn] << Row{address.toLower(), source};
+QString siweSigner(const Json& proof, const QString& nonce) {
+    const QString address = wlp::textOf(proof, "address");
+    if (wlp::textOf(proof, "kind") != QLatin1String("siwe") || address.size() != 42) return {};
+    // An external wallet's Sign-In with Ethereum message: the account on its second line, the
+    // login's nonce on its "Nonce: " line, signed as a personal message by that account.
+    const QString message = wlp::textOf(proof, "message");
+    const QStringList lines = message.split(QLatin1Char('\n'));
+    if (lines.size() < 8 || !lines[0].endsWith(QLatin1String(" wants you to sign in with your Ethereum account:")) ||
+        lines[1].compare(address, Qt::CaseInsensitive) != 0 || wlp::checksum(address.toLower()) != address)
+        return {};
+    if (!lines.contains(QStringLiteral("Nonce: ") + nonce)) return {};
+    const QByteArray m = message.toUtf8();
+    const QByteArray digest = wlp::keccak(QByteArray(1, char(0x19)) + "Ethereum Signed Message:\n" + QByteArray::number(m.size()) + m);
+    const QString signer = evm::recoverAddress(digest, wlp::textOf(proof, "signature"));
+    return signer == address.toLower() ? signer : QString();
 }
 
-Json WalletLoginPeer::plan(const QString& nonce) const {
+Json walletSignPlan(const QString& nonce, bool external) {
     return Json{{"sn", ""},
                 {"walletchallenge",
                  {{"nonce", toStd(nonce)},
@@ -129,7 +137,7 @@ Json WalletLoginPeer::plan(const QString& nonce) const {
                   {"uri", "http://127.0.0.1"},
                   {"version", "1"},
                   {"chain_ids", {1}},
-                  {"external", !external.is_null()}}},
+                  {"external", external}}},
                 // Only the wallet signature is asked for; an absent flag would read "to do".
                 {"steps",
                  {{"captcha", true},
@@ -142,12 +150,25 @@ Json WalletLoginPeer::plan(const QString& nonce) const {
                   {"walletsign", false}}}};
 }
 
+}  // namespace evm
+
+WalletLoginPeer::WalletLoginPeer(TestPeer& peer) : m_peer(peer) {}
+
+void WalletLoginPeer::addAccount(const QString& address, const QString& sn, int source) {
+    m_accounts.insert(address.toLower(), sn);
+    m_rows[sn] << Row{address.toLower(), source};
+}
+
+Json WalletLoginPeer::plan(const QString& nonce) const { return evm::walletSignPlan(nonce, !external.is_null()); }
+
 QString WalletLoginPeer::checkProof(const QString& proofText, const QString& nonce) {
     const std::optional<Json> parsed = parseJson(proofText.toUtf8());
     if (!parsed) return {};
     const Json& proof = *parsed;
     const QString address = wlp::textOf(proof, "address");
-    if (wlp::textOf(proof, "kind") != QLatin1String("proof") || address.size() != 42) return {};
+    if (address.size() != 42) return {};
+    if (wlp::textOf(proof, "kind") == QLatin1String("siwe")) return evm::siweSigner(proof, nonce);
+    if (wlp::textOf(proof, "kind") != QLatin1String("proof")) return {};
     // The proof names the address in its checksum form; the signature must recover it.
     if (wlp::checksum(address.toLower()) != address) return {};
     const QString signer = evm::recoverAddress(evm::loginDigest(address, nonce), wlp::textOf(proof, "signature"));

@@ -1,6 +1,7 @@
 // The wallet-login side of the test server: the configuration, the login
 // handle, the login request answered with a wallet-signature plan whose proof
-// is checked for real (secp256k1 recovery of the signer's address), the
+// is checked for real (secp256k1 recovery of the signer's address, a local
+// wallet's proof or an external wallet's signed sign-in message), the
 // registration of a wallet without an account, and the "/wallet-login/*"
 // endpoints of a signed-in account (its rows, a challenge, a proof that
 // links a further wallet). A finished login moves the session to the
@@ -30,6 +31,10 @@ QString signDigest(const QByteArray& privateKey, const QByteArray& digest);
 QString recoverAddress(const QByteArray& digest, const QString& signatureHex);
 // The digest the local wallet signs for a login (address in its checksum form).
 QByteArray loginDigest(const QString& checksummed, const QString& nonce);
+// The lower-case signer of an external wallet's proof (kind "siwe") over nonce; "" otherwise.
+QString siweSigner(const Json& proof, const QString& nonce);
+// A wallet-signature plan of a challenge with nonce (external wallets allowed when external).
+Json walletSignPlan(const QString& nonce, bool external);
 }  // namespace evm
 
 class WalletLoginPeer {

@@ -517,6 +517,22 @@ SealedReply WalletPeer::answer(const QString& path, const Json& body, const QStr
         const QString address = text(body, "address");
         if (!body.contains("visibility") || !body["visibility"].is_number_integer() || net != QLatin1String("mainnet"))
             return fail(QStringLiteral("verify.invalid_params"));
+        if (extReceiveWalletSign) {
+            // A wallet signature first; the signed answer's message must carry this change's nonce.
+            const auto planned = [&](const char* key) {
+                const QString nonce = hex64(sn + QString::number(++m_extNonce)).left(16);
+                m_receiveNonces.insert(sn, nonce);
+                SealedReply r = fail(QString::fromLatin1(key));
+                r.map["value"] = evm::walletSignPlan(nonce, true);
+                return r;
+            };
+            if (text(body, "stepname") != QLatin1String("walletsign")) return planned("verify.required");
+            const std::optional<Json> proof = parseJson(text(body, "stepvalue").toUtf8());
+            const QString nonce = m_receiveNonces.value(sn);
+            if (!proof || nonce.isEmpty() || evm::siweSigner(*proof, nonce).isEmpty()) return planned("verify.wallet_sign_invalid");
+            m_receiveNonces.remove(sn);
+            ++extReceiveSigned;
+        }
         const int visibility = body["visibility"].get<int>();
         QList<Json>& bound = m_ext[sn];
         // An address of the bound list must be one usable on every chain; the empty address turns receiving off.
@@ -701,7 +717,7 @@ SealedReply WalletPeer::external(const QString& name, const Json& body, const QS
         return SealedReply::success(Json{{"version", "1"},
                                          {"chain_ids", Json::array({1, 8453})},
                                          {"domain", "zemko.test"},
-                                         {"statement", "Link this wallet to your Zemko account."},
+                                         {"statement", "Link this wallet to your Zem Ko account. This does not move any funds."},
                                          {"uri", "https://zemko.test/wallet"},
                                          {"nonce", toStd(nonce)},
                                          {"issued_at", "2026-01-01T00:00:00Z"},

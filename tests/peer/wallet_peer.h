@@ -95,6 +95,10 @@ public:
     bool visibilityPlans = false;
     // The visibility an external wallet's receive address was given ("address" as sent).
     QHash<QString, int> extReceive;
+    // When set, "/wallet/ext/receive" asks for a wallet signature that external wallets may answer;
+    // the signed answers it accepted.
+    bool extReceiveWalletSign = false;
+    int extReceiveSigned = 0;
     // External wallets: an address bound to the account without the sign-in message (kind 1 every
     // chain, 2 and 3 only verifyChain); the bound entries as "/wallet/ext/list" answers them.
     void bindExternal(const QString& sn, const QString& address, int kind = 1, qint64 verifyChain = 1,
@@ -160,6 +164,7 @@ private:
     QHash<QString, Account> m_accounts;
     QHash<QString, QList<Json>> m_ext;       // sn -> bound external addresses
     QHash<QString, QStringList> m_extNonces;  // sn -> challenge nonces not used yet
+    QHash<QString, QString> m_receiveNonces;  // sn -> nonce of the receive change's signature
     qint64 m_extNonce = 0;
     QHash<QString, QString> m_challenges;  // "sn|chain|address|net" -> message
     QHash<QString, int> m_challengeAt;     // the same key -> the challenge's sequence number

@@ -225,7 +225,7 @@ QCoro::Task<StartupServices> AppStartup::init() {
     // The external wallets' service, right after the wallet repository; needs: the wallet's stores
     // and the session's hooks.
     registerWalletExt(reg, {wallet.repository, wallet.stores, &ext.session, &ext.walletCleanup, &ext.balance,
-                            vault.channel, time});
+                            vault.channel, time, &ext.wallet});
     // The wallet's address registration and its step-up changes; the login's registrar.
     registerWalletSetup(reg, {&ext.wallet, vault.channel, wallet.repository, wallet.stores, &ext.walletCleanup});
     // The balance ledger's repository and its clean-up step; needs: the transport and the session's hooks.

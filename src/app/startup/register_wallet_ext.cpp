@@ -7,6 +7,8 @@
 #include "core/kv_box.h"
 #include "core/registry.h"
 #include "core/uncaught_error.h"
+#include "features/wallet_ext/ext_signers.h"
+#include "repositories/wallet_login/wallet_login_repository.h"
 #include "services/auth/session_hooks.h"
 #include "services/balance/balance_points.h"
 #include "services/wallet/wallet_channel.h"
@@ -120,6 +122,7 @@ WalletExtServices registerWalletExt(Registry& reg, WalletExtDeps deps) {
         service.vault = parts->vault.get();
         service.hostFactory = wcExtHostFactory(source->vault(), network);
     }
+    const ExtWcHostFactory hostFactory = service.hostFactory;
     WalletExtServices out;
     out.service = reg.put(std::make_unique<ExtWalletService>(std::move(service)), {}, true);
     out.pendingBox = parts->box.get();
@@ -141,6 +144,14 @@ WalletExtServices registerWalletExt(Registry& reg, WalletExtDeps deps) {
         parts->files = std::make_unique<d::PendingFiles>(parts->box.get(), parts->changes.get());
         deps.cleanupPoints->extPending = parts->files.get();
     }
+    // Sign-ins with an external wallet: the account's service, or a throw-away one before login.
+    PreloginExtSigner::Deps prelogin;
+    prelogin.loginRepo = reg.tryFind<WalletLoginRepository>();
+    prelogin.hostFactory = hostFactory;
+    prelogin.vault = parts->vault.get();
+    prelogin.timers = time.oneShot;
+    auto* signers = reg.put(std::make_unique<ExtSigners>(out.service, std::move(prelogin)), {}, true);
+    if (deps.ports) deps.ports->signers = signers;
     if (deps.balance) deps.balance->receiveExtPayerKey = [ext](QString sn) { return ext ? ext->defaultPayerKey(sn) : QString(); };
     return out;
 }

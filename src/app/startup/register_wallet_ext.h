@@ -20,6 +20,7 @@ class WalletStores;
 struct BalancePoints;
 struct TimeSource;
 struct WalletCleanupPoints;
+struct WalletPorts;
 
 struct WalletExtDeps {
     WalletRepository* repository = nullptr;  // required
@@ -29,6 +30,7 @@ struct WalletExtDeps {
     BalancePoints* balance = nullptr;
     WalletChannel* channel = nullptr;  // whether an account has a local wallet; null: none has
     const TimeSource* time = nullptr;
+    WalletPorts* ports = nullptr;  // gets the external signers
 };
 
 struct WalletExtServices {

@@ -25,8 +25,9 @@ public:
 
     HttpProvider* provider() const { return m_provider; }
 
-    // data, when given, travels sealed; without it the body is empty.
-    QCoro::Task<Result> post(QString path, std::optional<Json> data = std::nullopt, bool silent = false,
+    // data, when given, travels sealed; without it the body is empty. A
+    // repository that answers locally overrides it.
+    virtual QCoro::Task<Result> post(QString path, std::optional<Json> data = std::nullopt, bool silent = false,
                              QList<QByteArray> blobs = {});
     QCoro::Task<Result> postPacket(QString path, DataPacket packet);
 

@@ -56,6 +56,8 @@ struct GuideAuthDeps {
     std::function<void(RouteId)> openPage;
     // Signs in with an external wallet (none: not on this build).
     std::function<QCoro::Task<>()> walletExternal;
+    // Clears what an interrupted external-wallet sign-in left, started with the login page.
+    std::function<QCoro::Task<>()> walletSweep;
     // The "/guide" shell the page's bar goes to, and the app lock put off until sign-in.
     const ShellSlot* shell = nullptr;
     GuideLoginGate* loginGate = nullptr;

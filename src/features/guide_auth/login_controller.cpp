@@ -15,6 +15,7 @@ LoginController::LoginController(GuideAuthDeps deps) : GuideAuthPage(std::move(d
 void LoginController::onInit() {
     GuideAuthPage::onInit();
     if (deps().reloadFeatures) runDetached(deps().reloadFeatures(), QStringLiteral("login feature reload"));
+    if (deps().walletSweep) runDetached(deps().walletSweep(), QStringLiteral("login wallet sweep"));
     if (const std::optional<QString> then = currentThen(); then && deps().auth)
         deps().auth->routes().setAfterLoginRoute(GuestRoutes::returnTarget(*then));
 }

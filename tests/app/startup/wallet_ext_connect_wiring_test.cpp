@@ -5,6 +5,8 @@
 // is unbound from the detail page.
 #include "app/startup/wallet_ext_wc_binding.h"
 #include "app/startup/wallet_setup_app_test.h"
+#include "features/step_up/ui/step_up_dialog.h"
+#include "features/step_up/ui/validate_view.h"
 #include "features/wallet_ext/ext_connect_controller.h"
 #include "features/wallet_ext/ext_detail_controller.h"
 #include "features/wallet_ext/ui/ext_login_page.h"
@@ -19,6 +21,7 @@
 #include "services/wallet_ext/wc/wc_vault.h"
 #include "page_parts/wallet/ui/wallet_address_text.h"
 #include "widgets/ui/app_qr_image.h"
+#include "widgets/ui/app_switch.h"
 
 #include <QBuffer>
 #include <QLabel>
@@ -242,6 +245,54 @@ TEST_F(WalletExtConnectWiringTest, TheSignInPageShowsACodeAndRefusesABindingChal
     const ExtLoginOutcome closed = test::await(std::move(refused));
     EXPECT_FALSE(closed.proof);
     EXPECT_TRUE(closed.failed);
+}
+
+}  // namespace wallet_ext_connect_wiring_test
+}  // namespace zk
+
+namespace zk {
+namespace wallet_ext_connect_wiring_test {
+
+// Receiving on a bound address goes through a step-up that asks for a wallet signature: the
+// dialog offers the account's external wallet, whose signature the signed-in signer collects on
+// the sign-in page from a fresh pairing; the peer checks it before it marks the address.
+TEST_F(WalletExtConnectWiringTest, TheReceiveSwitchsStepUpIsSignedWithTheExternalWallet) {
+    composeWithRelay();
+    wallet.bindExternal(sn, fake->address(), 1, 1, QStringLiteral("lumen"));
+    wallet.extReceiveWalletSign = true;
+    // The account's wallet logins: this external address.
+    peer.onSealedCall(QStringLiteral("/api/v1/auth/wallet/config"), [](const peer::SealedCall&) {
+        return peer::SealedReply::success(Json{{"enable", true}, {"external", Json{{"project", "zemko-test"}}}});
+    });
+    const std::string login = fake->address().toLower().toStdString();
+    peer.onSealedCall(QStringLiteral("/api/v1/wallet-login/list"), [login](const peer::SealedCall&) {
+        return peer::SealedReply::success(
+            Json{{"logins", Json::array({Json{{"address", login}, {"source", 2}, {"wallet", "lumen"}}})}});
+    });
+    test::await(service->refreshList());
+    const std::optional<QString> address = extNormAddress(fake->address());
+    ASSERT_TRUE(address && service->boundOf(*address));
+
+    openRoute(RouteId::mainWalletExtDetail, {}, *address);
+    auto* receive = shown<AppSwitch>(QStringLiteral("wallet_ext_receive_switch"), 15000);
+    ASSERT_TRUE(receive);
+    receive->click();
+    QPushButton* sign = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* d = dynamic_cast<StepUpDialog*>(tryFind<StepUpVerifier>());
+        ValidateView* v = d ? d->view() : nullptr;
+        if (v) v->flush();
+        sign = v && v->isVisible() ? v->findChild<QPushButton*>(QStringLiteral("wallet_sign_external")) : nullptr;
+        return sign && sign->isEnabled();
+    }, 30000)) << "the step-up offers the external wallet";
+    EXPECT_FALSE(wallet.externalOf(sn)[0]["receive"] == true) << "nothing changes before the signature";
+    sign->click();
+
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_sign_connect_desc"), 30000));
+    scan();
+    ASSERT_TRUE(test::spinUntil([&] { return wallet.extReceiveSigned == 1; }, 60000)) << "the peer accepts the signature";
+    ASSERT_TRUE(test::spinUntil([&] { return wallet.externalOf(sn)[0]["receive"] == true; }, 15000));
+    EXPECT_FALSE(shown<QWidget>(QStringLiteral("ext_login_page"), 0)) << "the sign-in page closed with its proof";
 }
 
 }  // namespace wallet_ext_connect_wiring_test

@@ -446,6 +446,17 @@ TEST_F(GuideAuthTest, ReturnTargetsAndMoreSheetAnswers) {
         walletLogin.onMoreAnswer(QStringLiteral("walletlogin:local"));
         EXPECT_EQ(opened, walletOn ? QList<RouteId>{RouteId::guideWalletLoginLocal} : QList<RouteId>{});
     }
+
+    // Each start of the login page starts the clean-up of an interrupted external-wallet sign-in.
+    int sweeps = 0;
+    GuideAuthDeps d = deps();
+    d.walletSweep = [&sweeps]() -> QCoro::Task<> {
+        ++sweeps;
+        co_return;
+    };
+    LoginController swept(std::move(d));
+    swept.onInit();
+    EXPECT_EQ(sweeps, 1);
 }
 
 }  // namespace

@@ -5,11 +5,13 @@
 #include "app/startup/register_session.h"
 #include "app/startup/ui/register_session_ui.h"
 #include "core/feature_gate/feature_gate.h"
+#include "core/kv_box.h"
 #include "core/net/verify_code_sender.h"
 #include "core/registry.h"
 #include "features/guide_auth/ui/register_guide_auth_pages.h"
 #include "features/screen_unlock/app_lock_recheck.h"
 #include "features/step_up/ui/step_up_dialog.h"
+#include "features/wallet_ext/ext_signers.h"
 #include "features/wallet_login/ui/register_wallet_login_page.h"
 #include "layout/guide_layout_controller.h"
 #include "layout/ui/root_window.h"
@@ -30,6 +32,7 @@
 #include "widgets/session_pass_hasher.h"
 #include "widgets/ui/overlay/overlay_host.h"
 
+#include <QDateTime>
 #include <QPointer>
 
 #include <functional>
@@ -66,14 +69,27 @@ QCoro::Task<QString> deviceLabel(PlatformService* platform) {
 }
 
 // The login page's sign-in with an external wallet: the wallet login flow over the
-// pre-login signer; the flow lives until its run ends.
-QCoro::Task<> externalLogin(WalletLoginServices services) {
+// pre-login signer; the flow lives until its run ends. The step-up dialog comes
+// with the window, after the pages: it is looked up at each sign-in.
+QCoro::Task<> externalLogin(WalletLoginServices services, const StepUpParts* stepUp) {
+    if (stepUp) services.stepUp = stepUp->verifier.get();
     const WalletPorts* ports = services.wallet;
     if (!ports || !ports->signers) co_return;
     std::shared_ptr<ExtLoginSigner> signer = ports->signers->prelogin();
     auto flow = std::make_shared<WalletLoginFlow>(walletLoginHooksOver(services));
     auto running = flow->runExternal(std::move(signer));
     co_await running;
+}
+
+// What an interrupted external-wallet sign-in left before login: cleared as the login page starts.
+QCoro::Task<> sweepExternal() {
+    const auto* signers = tryFind<ExtSigners>();
+    if (!signers) co_return;
+    const PreloginExtSigner::Deps& deps = signers->preloginDeps();
+    auto sweeping = PreloginExtSigner::sweepLeftover(
+        deps.vault, deps.timers, deps.live, []() -> KvBox& { return KvBox::defaultBox(); }, QDateTime::currentMSecsSinceEpoch(),
+        deps.log, deps.owner);
+    co_await sweeping;
 }
 
 }  // namespace register_signin_ui_detail
@@ -130,9 +146,10 @@ void registerSigninPages(const SigninUiDeps& deps, LoginView::Footer loginFooter
         services.repo = deps.walletLogin;
         services.keys = deps.keys;
         services.auth = deps.auth;
-        services.stepUp = deps.stepUp ? deps.stepUp->verifier.get() : nullptr;
         services.wallet = ports;
-        guide.walletExternal = [services] { return register_signin_ui_detail::externalLogin(services); };
+        const StepUpParts* stepUp = deps.stepUp;
+        guide.walletExternal = [services, stepUp] { return register_signin_ui_detail::externalLogin(services, stepUp); };
+        guide.walletSweep = &register_signin_ui_detail::sweepExternal;
     }
     registerGuideAuthPages(std::move(guide));
 

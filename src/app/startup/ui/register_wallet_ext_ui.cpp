@@ -4,6 +4,8 @@
 #include "core/registry.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
+#include "features/wallet_ext/ext_signers.h"
+#include "features/wallet_ext/ui/ext_login_page.h"
 #include "features/wallet_ext/ui/register_wallet_ext_pages.h"
 #include "repositories/wallet/wallet_repository.h"
 #include "routing/guards.h"
@@ -80,6 +82,16 @@ void registerWalletExtUi(Registry& reg, const ShellSlot* shell) {
     connect->leave = [] { safeBack(routePath(RouteId::mainWallet)); };
     connect->shell = shell;
     registerWalletExtConnectPage(connect);
+
+    // The external signers' sign-in page, on the window's overlay, over the service and repository they give.
+    if (auto* signers = reg.tryFind<ExtSigners>())
+        signers->setOpener([connect](std::shared_ptr<ExtLoginSink> sink, ExtWalletService* over, WalletRepository* local) {
+            ExtConnectDeps deps = *connect;
+            deps.service = over;
+            if (local) deps.repo = local;
+            deps.leave = {};  // the page closes itself
+            return openExtLoginPage(std::move(sink), std::move(deps));
+        });
 }
 
 }  // namespace zk

@@ -88,6 +88,7 @@ GuideAuthDeps pageDeps(const GuideAuthPagesDeps& deps) {
     page.moreSheet = [ports = morePorts(deps), overlay = deps.overlay] { return showMore(ports, overlay); };
     page.openPage = [](RouteId id) { openRoute(id); };
     page.walletExternal = deps.walletExternal;
+    page.walletSweep = deps.walletSweep;
     return page;
 }
 

@@ -52,6 +52,8 @@ struct GuideAuthPagesDeps {
     GuideLoginGate* loginGate = nullptr;
     // The login page's sign-in with an external wallet.
     std::function<QCoro::Task<>()> walletExternal;
+    // The clean-up of an interrupted external-wallet sign-in, started with the login page.
+    std::function<QCoro::Task<>()> walletSweep;
 };
 
 void registerGuideAuthPages(GuideAuthPagesDeps deps);

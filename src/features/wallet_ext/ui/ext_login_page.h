@@ -8,6 +8,7 @@
 #pragma once
 
 #include "features/wallet_ext/ext_connect_controller.h"
+#include "features/wallet_ext/ext_signers.h"
 
 #include <QString>
 
@@ -18,12 +19,6 @@
 namespace zk {
 
 class OverlayHost;
-
-struct ExtLoginOutcome {
-    std::optional<QString> proof;
-    bool timedOut = false;
-    bool failed = false;
-};
 
 // A page closed by the person: timed out, failed, or refused (no flags).
 ExtLoginOutcome extLoginOutcomeOnClose(const ExtConnectController& controller);
