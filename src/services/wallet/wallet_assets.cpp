@@ -432,7 +432,7 @@ namespace wallet_assets_detail {
 struct Facts {
     const WalletToken* token;
     const WalletBalance* entry;
-    const std::optional<WalletDecimal>* price;
+    std::optional<WalletDecimal> price;  // a copy: the cache's entries move as it grows
     std::optional<QString> cents;
     Sign sign;
 };
@@ -451,20 +451,19 @@ const QString& zeroText() {
 // Facts of one network; every row goes into sum.
 Net netOf(const WalletNetwork& full, const QList<WalletBalance>* list, PriceCache& cache, bool unpriced, TotalsSum& sum) {
     static const QList<WalletBalance> kNone;
-    static const std::optional<WalletDecimal> kNoPrice;
     Net net{rowNetwork(full), list != nullptr, {}};
     const BalanceIndex index(list ? *list : kNone, full.family);
     net.facts.reserve(size_t(full.tokens.size()) + 1);
     const auto add = [&](const WalletToken& token) {
-        Facts& f = net.facts.emplace_back(Facts{&token, nullptr, &kNoPrice, std::nullopt, Sign::bad});
+        Facts& f = net.facts.emplace_back(Facts{&token, nullptr, std::nullopt, std::nullopt, Sign::bad});
         const QString* amount = nullptr;
         if (net.loaded) {
             f.entry = index.find(token);
             amount = f.entry ? &f.entry->amount : &zeroText();
             f.sign = signOf(*amount);
         }
-        if (!unpriced && token.user != 2) f.price = &cache.of(token.coingecko);
-        if (amount && *f.price) f.cents = WalletFiat::cents(*amount, token.decimals, **f.price);
+        if (!unpriced && token.user != 2) f.price = cache.of(token.coingecko);
+        if (amount && f.price) f.cents = WalletFiat::cents(*amount, token.decimals, *f.price);
         sum.add(f.cents, net.loaded, token.user, f.sign == Sign::positive);
     };
     add(full.native);
@@ -514,7 +513,7 @@ std::optional<WalletAssetGroup> groupOf(const WalletNetwork& network, const std:
             if (f.entry) row.pending = f.entry->pending;
         }
         row.fiatCents = f.cents;
-        row.price = *f.price;
+        row.price = f.price;
     }
     return group;
 }
