@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -113,9 +114,14 @@ int main(int argc, char** argv) {
     } reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const double cached = reporter.ns["cardParseCached"] / 1e3;
-    const double verdicts = reporter.ns["bubbleVerdicts200"] / 1e6;
-    std::printf("cached card read: %.2f us (goal 2 us) %s\n", cached, cached < 2 ? "met" : "MISSED");
-    std::printf("200 bubble verdicts: %.3f ms (goal 5 ms) %s\n", verdicts, verdicts < 5 ? "met" : "MISSED");
+    // A run that left a figure out (a filter, repetitions) says nothing of its goal.
+    const auto figure = [&](const char* name) -> std::optional<double> {
+        const auto it = reporter.ns.find(name);
+        return it == reporter.ns.end() ? std::nullopt : std::optional<double>(it->second);
+    };
+    if (const std::optional<double> ns = figure("cardParseCached"))
+        std::printf("cached card read: %.2f us (goal 2 us) %s\n", *ns / 1e3, *ns / 1e3 < 2 ? "met" : "MISSED");
+    if (const std::optional<double> ns = figure("bubbleVerdicts200"))
+        std::printf("200 bubble verdicts: %.3f ms (goal 5 ms) %s\n", *ns / 1e6, *ns / 1e6 < 5 ? "met" : "MISSED");
     return 0;
 }

@@ -50,15 +50,50 @@ Home home() {
 
 void allSections(benchmark::State& state) {
     const Home h = home();
+    for (auto _ : state) {
+        // As the home reads them: the sections and the total, made together.
+        const WalletHomeRows read = walletHomeRows(h.networks, h.balances, h.prices, QStringLiteral("usd"), false, false);
+        benchmark::DoNotOptimize(read.totals.cents);
+        benchmark::DoNotOptimize(read.sections.size());
+    }
+}
+BENCHMARK(allSections)->Unit(benchmark::kMicrosecond);
+
+// As the home reads them again after a balance refresh: every network's list
+// comes anew, one of them with another amount.
+void allSectionsAfterRefresh(benchmark::State& state) {
+    Home h = home();
+    WalletHomeRowsCache cache;
+    cache.read(h.networks, h.balances, h.prices, QStringLiteral("usd"), false, false);
+    qint64 step = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QMap<QString, QList<WalletBalance>> fresh;
+        for (auto it = h.balances.cbegin(); it != h.balances.cend(); ++it) {
+            QList<WalletBalance> list;
+            for (const WalletBalance& b : *it) list << WalletBalance{QString(b.contract.constData(), b.contract.size()), QString(b.amount.constData(), b.amount.size()), b.pending};
+            fresh.insert(it.key(), list);
+        }
+        fresh[QStringLiteral("net7")][0].amount = QString::number(1000 + ++step);
+        state.ResumeTiming();
+        const WalletHomeRows read = cache.read(h.networks, fresh, h.prices, QStringLiteral("usd"), false, false);
+        benchmark::DoNotOptimize(read.totals.cents);
+        benchmark::DoNotOptimize(read.sections.size());
+    }
+}
+BENCHMARK(allSectionsAfterRefresh)->Unit(benchmark::kMicrosecond);
+
+// The same through every row first, as the home read them before.
+void allSectionsThroughRows(benchmark::State& state) {
+    const Home h = home();
     const WalletChainTree tree(h.networks);
     for (auto _ : state) {
-        // As the home reads them: the total, then the sections take the rows over.
         QList<WalletAsset> rows = walletAssetRows(h.networks, h.balances, h.prices, QStringLiteral("usd"), false);
         benchmark::DoNotOptimize(walletTotals(rows).cents);
         benchmark::DoNotOptimize(walletSections(std::move(rows), tree, false).size());
     }
 }
-BENCHMARK(allSections)->Unit(benchmark::kMicrosecond);
+BENCHMARK(allSectionsThroughRows)->Unit(benchmark::kMicrosecond);
 
 // Its parts: the rows alone, and the sections over rows made once.
 void assetRows(benchmark::State& state) {

@@ -51,10 +51,11 @@ WalletController::WalletController(WalletHomeDeps deps, QString tag, QObject* pa
                           m_balanceErrors.notifier(), m_source.notifier(), m_extRevision.notifier()}) {
         connect(n, &RxNotifier::changed, this, [this] { bump(); });
     }
-    // The all-networks sections are kept until one of their inputs changes.
+    // The all-networks sections and totals are kept until one of their inputs changes.
     for (RxNotifier* n : {m_config.notifier(), m_balances.notifier(), m_prices.notifier(), m_fiat.notifier(),
-                          m_addresses.notifier(), m_unregistered.notifier(), m_showZero.notifier(), m_viewNet.notifier()}) {
-        connect(n, &RxNotifier::changed, this, [this] { m_sections.reset(); });
+                          m_addresses.notifier(), m_unregistered.notifier(), m_showZero.notifier(), m_viewNet.notifier(),
+                          m_source.notifier(), m_extRevision.notifier()}) {
+        connect(n, &RxNotifier::changed, this, [this] { m_home.reset(); });
     }
 }
 
@@ -165,15 +166,19 @@ QList<WalletAsset> WalletController::assets() const {
 
 QList<WalletNetwork> WalletController::tabNetworks() const { return WalletChainTree(shownNetworks()).tops(); }
 
-QList<WalletAssetSection> WalletController::allSections() const {
-    // A page reads them several times per change; the list is shared, not rebuilt.
+const WalletHomeRows& WalletController::homeRows() const {
+    // A page reads them several times per change; the lists are shared, not rebuilt.
     const bool unpricedNow = unpriced();
-    if (!m_sections || m_sectionsUnpriced != unpricedNow) {
-        m_sections = walletSections(assets(), WalletChainTree(shownNetworks()), m_showZero.get());
+    if (!m_home || m_sectionsUnpriced != unpricedNow) {
+        m_home = m_homeRows.read(shownNetworks(), m_balances.get(), m_prices.get(), m_fiat.get(), unpricedNow, m_showZero.get());
         m_sectionsUnpriced = unpricedNow;
     }
-    return *m_sections;
+    return *m_home;
 }
+
+QList<WalletAssetSection> WalletController::allSections() const { return homeRows().sections; }
+
+WalletTotals WalletController::totals() const { return homeRows().totals; }
 
 QList<WalletAsset> WalletController::assetsOf(const QString& networkKey) const {
     QList<WalletAsset> out;

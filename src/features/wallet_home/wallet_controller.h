@@ -158,7 +158,7 @@ public:
     QList<WalletAsset> assets() const;
     QList<WalletAssetSection> allSections() const;
     QList<WalletAsset> assetsOf(const QString& networkKey) const;
-    WalletTotals totals() const { return walletTotals(assets()); }
+    WalletTotals totals() const;
     bool fiatNoQuote() const { return walletFiatNoQuote(m_prices.get(), m_fiat.get()); }
     bool pricesEmpty() const { return m_prices.get() && walletPricesEmpty(*m_prices.get()); }
     std::optional<WalletFx> fxSource() const { return walletFxFor(m_prices.get(), m_fiat.get()); }
@@ -223,6 +223,7 @@ protected:
     void retranslate() override;
 
 private:
+    const WalletHomeRows& homeRows() const;
     QCoro::Task<> selectViewNetTask(WalletNet net);
     QCoro::Task<bool> ensureConfig(quint64 gen, bool fresh);
     QCoro::Task<> fallBackToMainnet();
@@ -262,7 +263,8 @@ private:
     QMap<WalletNet, WalletConfig> m_configs;
     Rx<WalletNet> m_viewNet{WalletNet::mainnet};
     Rx<bool> m_fellBack{false};
-    mutable std::optional<QList<WalletAssetSection>> m_sections;  // dropped when an input changes
+    mutable std::optional<WalletHomeRows> m_home;  // the sections and totals, dropped when an input changes
+    mutable WalletHomeRowsCache m_homeRows;        // each network's part of them, made again only when it changed
     mutable bool m_sectionsUnpriced = false;
     std::optional<WalletNet> m_pickedNet;
     QString m_pickedNetSn;

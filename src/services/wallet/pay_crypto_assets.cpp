@@ -7,6 +7,7 @@
 #include "services/wallet/wallet_channel.h"
 #include "services/wallet/wallet_store.h"
 
+#include <array>
 #include <stdexcept>
 #include <vector>
 
@@ -63,11 +64,28 @@ bool smallDigits(QStringView s, quint64& out) {
 QString decimalText(U128 v) {
     char buf[40];
     int at = 40;
-    do {
+    // 64-bit steps where they reach: a 128-bit division is a library call.
+    while (v > U128(~quint64(0))) {
         buf[--at] = char('0' + int(v % 10));
         v /= 10;
-    } while (v != 0);
+    }
+    quint64 w = quint64(v);
+    do {
+        buf[--at] = char('0' + int(w % 10));
+        w /= 10;
+    } while (w != 0);
     return QString::fromLatin1(buf + at, 40 - at);
+}
+
+// 10^0 to 10^38.
+const U128* powersOfTen() {
+    static const auto kPowers = [] {
+        std::array<U128, 39> out{};
+        out[0] = 1;
+        for (size_t i = 1; i < out.size(); ++i) out[i] = out[i - 1] * 10;
+        return out;
+    }();
+    return kPowers.data();
 }
 
 // The common case in 128-bit integers: plain amounts and prices whose product
@@ -78,14 +96,14 @@ std::optional<QString> smallCents(QStringView amount, qint64 decimals, const Wal
     if (!smallDigits(amount, units) || !smallDigits(price.value, value)) return std::nullopt;
     const qint64 shift = decimals + price.scale;
     if (shift < 0 || shift > 38) return std::nullopt;
+    if (units == 0 || value == 0) return QStringLiteral("0");
     U128 numerator = 0;
     if (__builtin_mul_overflow(U128(units), U128(value), &numerator) || __builtin_mul_overflow(numerator, U128(100), &numerator))
         return std::nullopt;
-    U128 divisor = 1;
-    for (qint64 i = 0; i < shift; ++i) divisor *= 10;
+    const U128 divisor = powersOfTen()[shift];
     U128 quotient = numerator / divisor;
     // divisor <= 10^38 < 2^127, so twice the remainder cannot overflow.
-    if ((numerator % divisor) * 2 >= divisor) ++quotient;
+    if ((numerator - quotient * divisor) * 2 >= divisor) ++quotient;
     return decimalText(quotient);
 }
 

@@ -4,9 +4,11 @@
 #include "core/text/big_int.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringView>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace zk {
@@ -110,20 +112,32 @@ public:
     }
 
 private:
-    // FNV-1a over the ASCII-lowered characters, in the same pass as the
-    // ASCII check; none for a text with any other character.
+    // A multiply-xor hash over the ASCII-lowered characters, four at a time,
+    // in the same pass as the ASCII check; none for a text with any other
+    // character.
     static std::optional<quint64> foldedHash(const QString& text) {
-        quint64 h = 1469598103934665603ull;
-        const QChar* p = text.constData();
-        const QChar* end = p + text.size();
-        char16_t seen = 0;
-        for (; p != end; ++p) {
-            char16_t u = p->unicode();
-            seen |= u;
-            if (u >= u'A' && u <= u'Z') u = char16_t(u + (u'a' - u'A'));
-            h = (h ^ u) * 1099511628211ull;
+        const auto lowered = [](quint64 w) {
+            // Per 16-bit lane below 0x80: 0x80 set in the lane when it is 'A'..'Z'.
+            const quint64 upper = (w + 0x003F003F003F003Full) & ~(w + 0x0025002500250025ull) & 0x0080008000800080ull;
+            return w | (upper >> 2);
+        };
+        quint64 h = 1469598103934665603ull ^ quint64(text.size());
+        quint64 seen = 0;
+        const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+        qsizetype left = text.size();
+        for (; left >= 4; left -= 4, p += 4) {
+            quint64 w;
+            std::memcpy(&w, p, sizeof w);
+            seen |= w;
+            h = (h ^ lowered(w)) * 0x9E3779B97F4A7C15ull;
+            h ^= h >> 29;
         }
-        if (seen >= 0x80) return std::nullopt;
+        quint64 tail = 0;
+        for (qsizetype i = 0; i < left; ++i) tail |= quint64(p[i]) << (16 * i);
+        seen |= tail;
+        h = (h ^ lowered(tail)) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 32;
+        if (seen & 0xFF80FF80FF80FF80ull) return std::nullopt;
         return h;
     }
 
@@ -214,6 +228,50 @@ struct CentsKey {
     BigInt value() const { return big ? *big : BigInt(small); }
     bool operator!=(const CentsKey& o) const { return big || o.big ? value() != o.value() : small != o.small; }
     bool operator>(const CentsKey& o) const { return big || o.big ? value() > o.value() : small > o.small; }
+};
+
+// The sums of walletTotals, one row at a time.
+class TotalsSum {
+public:
+    void add(const std::optional<QString>& cents, bool hasBalance, int user, bool positive) {
+        if (cents) {
+            if (const std::optional<qint64> v = smallInteger(*cents)) {
+                m_small += *v;
+                m_any = true;
+            } else if (const std::optional<BigInt> big = parseBigInt(*cents)) {
+                m_sum += *big;
+                m_any = true;
+            }
+        }
+        if (!hasBalance) m_totals.noBalance = true;
+        else if (!cents && user != 2 && positive) m_totals.noPrice = true;
+    }
+
+    void merge(const TotalsSum& other) {
+        m_sum += other.m_sum;
+        m_small += other.m_small;
+        m_any = m_any || other.m_any;
+        m_totals.noBalance = m_totals.noBalance || other.m_totals.noBalance;
+        m_totals.noPrice = m_totals.noPrice || other.m_totals.noPrice;
+    }
+
+    WalletTotals done() const {
+        WalletTotals totals = m_totals;
+        if (m_any) {
+            // The small part in two 18-digit halves, which BigInt takes from 64-bit numbers.
+            const qint64 high = qint64(m_small / 1'000'000'000'000'000'000);
+            const qint64 low = qint64(m_small % 1'000'000'000'000'000'000);
+            const BigInt all = m_sum + BigInt(high) * BigInt(1'000'000'000'000'000'000) + BigInt(low);
+            totals.cents = QString::fromStdString(all.str());
+        }
+        return totals;
+    }
+
+private:
+    WalletTotals m_totals;
+    BigInt m_sum = 0;
+    __int128 m_small = 0;  // the sum of the small cents; 2^127 holds far more than any list of them
+    bool m_any = false;
 };
 
 }  // namespace wallet_assets_detail
@@ -361,31 +419,249 @@ QList<WalletAssetSection> walletSections(QList<WalletAsset>&& assets, const Wall
 }
 
 WalletTotals walletTotals(const QList<WalletAsset>& assets) {
-    WalletTotals totals;
-    BigInt sum = 0;
-    __int128 small = 0;  // the sum of the small cents; 2^127 holds far more than any list of them
-    bool any = false;
-    for (const WalletAsset& row : assets) {
-        if (row.fiatCents) {
-            if (const std::optional<qint64> v = wallet_assets_detail::smallInteger(*row.fiatCents)) {
-                small += *v;
-                any = true;
-            } else if (const std::optional<BigInt> big = parseBigInt(*row.fiatCents)) {
-                sum += *big;
-                any = true;
-            }
+    wallet_assets_detail::TotalsSum sum;
+    for (const WalletAsset& row : assets)
+        sum.add(row.fiatCents, row.balance.has_value(), row.token.user, wallet_assets_detail::positive(row.balance));
+    return sum.done();
+}
+
+namespace wallet_assets_detail {
+
+// What every row of one network would hold, without building one: the totals
+// count every row, the sections only those passing the filter.
+struct Facts {
+    const WalletToken* token;
+    const WalletBalance* entry;
+    std::optional<WalletDecimal> price;  // a copy: the cache's entries move as it grows
+    std::optional<QString> cents;
+    Sign sign;
+};
+
+struct Net {
+    WalletNetwork row;  // the copy each row carries (no token list)
+    bool loaded = false;
+    std::vector<Facts> facts;
+};
+
+const QString& zeroText() {
+    static const QString kZero = QStringLiteral("0");
+    return kZero;
+}
+
+// Facts of one network; every row goes into sum.
+Net netOf(const WalletNetwork& full, const QList<WalletBalance>* list, PriceCache& cache, bool unpriced, TotalsSum& sum) {
+    static const QList<WalletBalance> kNone;
+    Net net{rowNetwork(full), list != nullptr, {}};
+    const BalanceIndex index(list ? *list : kNone, full.family);
+    net.facts.reserve(size_t(full.tokens.size()) + 1);
+    const auto add = [&](const WalletToken& token) {
+        Facts& f = net.facts.emplace_back(Facts{&token, nullptr, std::nullopt, std::nullopt, Sign::bad});
+        const QString* amount = nullptr;
+        if (net.loaded) {
+            f.entry = index.find(token);
+            amount = f.entry ? &f.entry->amount : &zeroText();
+            f.sign = signOf(*amount);
         }
-        if (!row.balance) totals.noBalance = true;
-        else if (!row.fiatCents && row.token.user != 2 && wallet_assets_detail::positive(row.balance)) totals.noPrice = true;
+        if (!unpriced && token.user != 2) f.price = cache.of(token.coingecko);
+        if (amount && f.price) f.cents = WalletFiat::cents(*amount, token.decimals, *f.price);
+        sum.add(f.cents, net.loaded, token.user, f.sign == Sign::positive);
+    };
+    add(full.native);
+    for (const WalletToken& token : full.tokens) add(token);
+    return net;
+}
+
+// The group of network: the kept rows of nets[which...] (the networks of its
+// key, in list order), sorted; none when no row passes.
+std::optional<WalletAssetGroup> groupOf(const WalletNetwork& network, const std::vector<const Net*>& which, bool showZero) {
+    struct Keyed {
+        int bucket;
+        CentsKey cents;
+        int rank;
+        size_t net;
+        size_t at;
+    };
+    std::vector<Keyed> keys;
+    for (size_t n = 0; n < which.size(); ++n) {
+        const Net& net = *which[n];
+        for (size_t i = 0; i < net.facts.size(); ++i) {
+            const Facts& f = net.facts[i];
+            const bool passes = net.loaded ? (showZero || f.sign == Sign::positive) : f.token->contract.isEmpty();
+            if (!passes) continue;
+            const int bucket = !net.loaded ? 2 : (f.sign == Sign::bad || f.sign == Sign::zero) ? 3 : f.cents ? 0 : 1;
+            CentsKey cents;
+            if (bucket == 0) cents = CentsKey::of(*f.cents);
+            keys.push_back({bucket, std::move(cents), f.token->rank(), n, i});
+        }
     }
-    if (any) {
-        // The small part in two 18-digit halves, which BigInt takes from 64-bit numbers.
-        const qint64 high = qint64(small / 1'000'000'000'000'000'000);
-        const qint64 low = qint64(small % 1'000'000'000'000'000'000);
-        sum += BigInt(high) * BigInt(1'000'000'000'000'000'000) + BigInt(low);
-        totals.cents = QString::fromStdString(sum.str());
+    if (keys.empty()) return std::nullopt;
+    // Bucket, then valued rows by cents, then rank, then the given order.
+    std::sort(keys.begin(), keys.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.bucket != b.bucket) return a.bucket < b.bucket;
+        if (a.bucket == 0 && a.cents != b.cents) return a.cents > b.cents;
+        if (a.rank != b.rank) return a.rank < b.rank;
+        return a.net != b.net ? a.net < b.net : a.at < b.at;
+    });
+    WalletAssetGroup group{network, {}};
+    group.rows.reserve(qsizetype(keys.size()));
+    for (const Keyed& k : keys) {
+        const Net& net = *which[k.net];
+        const Facts& f = net.facts[k.at];
+        WalletAsset& row = group.rows.emplace_back(net.row, *f.token);
+        if (net.loaded) {
+            row.balance = f.entry ? f.entry->amount : zeroText();
+            if (f.entry) row.pending = f.entry->pending;
+        }
+        row.fiatCents = f.cents;
+        row.price = f.price;
     }
-    return totals;
+    return group;
+}
+
+// The sections of the tree from the group of each key.
+template <typename GroupOf>
+QList<WalletAssetSection> sectionsOfTree(const WalletChainTree& tree, GroupOf group) {
+    QList<WalletAssetSection> out;
+    for (const WalletNetwork& top : tree.tops()) {
+        WalletAssetSection section{top, {}};
+        if (auto own = group(top)) section.groups << std::move(*own);
+        for (const WalletNetwork& child : tree.childrenOf(top.key))
+            if (auto sub = group(child)) section.groups << std::move(*sub);
+        if (!section.groups.isEmpty()) out << std::move(section);
+    }
+    return out;
+}
+
+const QList<WalletBalance>* balancesOf(const QMap<QString, QList<WalletBalance>>& balances, const QString& key) {
+    const auto list = balances.constFind(key);
+    return list == balances.constEnd() ? nullptr : &*list;
+}
+
+}  // namespace wallet_assets_detail
+
+WalletHomeRows walletHomeRows(const QList<WalletNetwork>& networks, const QMap<QString, QList<WalletBalance>>& balances,
+                              const std::optional<WalletPrices>& prices, const QString& fiat, bool unpriced, bool showZero) {
+    namespace d = wallet_assets_detail;
+    d::PriceCache cache(prices, fiat);
+    d::TotalsSum sum;
+    std::vector<d::Net> nets;
+    nets.reserve(size_t(networks.size()));
+    for (const WalletNetwork& full : networks) nets.push_back(d::netOf(full, d::balancesOf(balances, full.key), cache, unpriced, sum));
+    QHash<QString, std::vector<const d::Net*>> byKey;
+    for (size_t i = 0; i < nets.size(); ++i) byKey[networks[qsizetype(i)].key].push_back(&nets[i]);
+    WalletHomeRows out;
+    out.sections = d::sectionsOfTree(WalletChainTree(networks), [&](const WalletNetwork& network) -> std::optional<WalletAssetGroup> {
+        const auto found = byKey.constFind(network.key);
+        if (found == byKey.constEnd()) return std::nullopt;
+        return d::groupOf(network, *found, showZero);
+    });
+    out.totals = sum.done();
+    return out;
+}
+
+namespace wallet_assets_detail {
+
+bool sameBalance(const WalletBalance& a, const WalletBalance& b) {
+    return a.contract == b.contract && a.amount == b.amount && a.pending == b.pending;
+}
+
+bool sameBalances(const QList<WalletBalance>* a, const QList<WalletBalance>* b) {
+    if (!a || !b) return !a && !b;
+    return std::equal(a->begin(), a->end(), b->begin(), b->end(), sameBalance);
+}
+
+bool sameToken(const WalletToken& a, const WalletToken& b) {
+    return a.symbol == b.symbol && a.contract == b.contract && a.decimals == b.decimals && a.coingecko == b.coingecko &&
+           a.bridge == b.bridge && a.tokenId == b.tokenId && a.name == b.name && a.icon == b.icon && a.user == b.user &&
+           a.spoof == b.spoof;
+}
+
+// The token list is compared by identity: a list held here cannot change under
+// the same data, and a configuration read again makes new lists (a rebuild).
+bool sameNetwork(const WalletNetwork& a, const WalletNetwork& b) {
+    return a.key == b.key && a.name == b.name && a.family == b.family && a.chainId == b.chainId && a.explorer == b.explorer &&
+           a.history == b.history && a.parent == b.parent && a.seq == b.seq && sameToken(a.native, b.native) &&
+           a.tokens.size() == b.tokens.size() && a.tokens.constData() == b.tokens.constData();
+}
+
+struct Kept {
+    WalletNetwork network;
+    bool loaded = false;
+    QList<WalletBalance> balances;
+    std::optional<WalletAssetGroup> group;
+    TotalsSum totals;
+};
+
+}  // namespace wallet_assets_detail
+
+struct WalletHomeRowsCache::State {
+    bool kept = false;
+    bool unpriced = false;
+    bool showZero = false;
+    QString fiat;
+    std::optional<WalletPrices> prices;
+    QHash<QString, wallet_assets_detail::Kept> networks;
+};
+
+WalletHomeRowsCache::WalletHomeRowsCache() : m(std::make_unique<State>()) {}
+
+WalletHomeRowsCache::~WalletHomeRowsCache() = default;
+
+WalletHomeRows WalletHomeRowsCache::read(const QList<WalletNetwork>& networks,
+                                         const QMap<QString, QList<WalletBalance>>& balances,
+                                         const std::optional<WalletPrices>& prices, const QString& fiat, bool unpriced,
+                                         bool showZero) {
+    namespace d = wallet_assets_detail;
+    QSet<QString> keys;
+    keys.reserve(networks.size());
+    for (const WalletNetwork& n : networks) keys.insert(n.key);
+    // Prices, fiat and the filter touch every row; networks sharing a key share a group.
+    const bool sameRest = m->kept && m->unpriced == unpriced && m->showZero == showZero && m->fiat == fiat &&
+                          ((!m->prices && !prices) || (m->prices && prices && m->prices->prices == prices->prices));
+    if (!sameRest) m->networks.clear();
+    if (keys.size() != networks.size()) {
+        m->networks.clear();
+        m->kept = false;
+        return walletHomeRows(networks, balances, prices, fiat, unpriced, showZero);
+    }
+    m->kept = true;
+    m->unpriced = unpriced;
+    m->showZero = showZero;
+    m->fiat = fiat;
+    m->prices = prices;
+
+    QHash<QString, d::Kept> next;
+    next.reserve(networks.size());
+    d::PriceCache cache(m->prices, m->fiat);
+    d::TotalsSum sum;
+    for (const WalletNetwork& full : networks) {
+        const QList<WalletBalance>* list = d::balancesOf(balances, full.key);
+        auto old = m->networks.find(full.key);
+        if (old != m->networks.end() && d::sameNetwork(old->network, full) &&
+            d::sameBalances(old->loaded ? &old->balances : nullptr, list)) {
+            sum.merge(old->totals);
+            next.insert(full.key, std::move(*old));
+            continue;
+        }
+        d::Kept kept;
+        kept.network = full;
+        kept.loaded = list != nullptr;
+        if (list) kept.balances = *list;
+        // The facts point into the kept copies, which live as long as the group is made.
+        const d::Net net = d::netOf(kept.network, kept.loaded ? &kept.balances : nullptr, cache, unpriced, kept.totals);
+        kept.group = d::groupOf(kept.network, {&net}, showZero);
+        sum.merge(kept.totals);
+        next.insert(full.key, std::move(kept));
+    }
+    m->networks = std::move(next);
+    WalletHomeRows out;
+    out.sections = d::sectionsOfTree(WalletChainTree(networks), [&](const WalletNetwork& network) -> std::optional<WalletAssetGroup> {
+        const auto found = m->networks.constFind(network.key);
+        if (found == m->networks.constEnd()) return std::nullopt;
+        return found->group;
+    });
+    out.totals = sum.done();
+    return out;
 }
 
 bool walletPricesEmpty(const WalletPrices& prices) {

@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace zk {
@@ -54,6 +55,34 @@ QList<WalletAssetSection> walletSections(const QList<WalletAsset>& assets, const
 // The same, moving the kept rows out of a list nobody reads afterwards.
 QList<WalletAssetSection> walletSections(QList<WalletAsset>&& assets, const WalletChainTree& tree, bool showZero);
 WalletTotals walletTotals(const QList<WalletAsset>& assets);
+
+// What the all-networks view reads: walletSections over the chain tree of the
+// networks and walletTotals, both of walletAssetRows, made in one pass that
+// builds only the rows the sections keep.
+struct WalletHomeRows {
+    QList<WalletAssetSection> sections;
+    WalletTotals totals;
+};
+WalletHomeRows walletHomeRows(const QList<WalletNetwork>& networks, const QMap<QString, QList<WalletBalance>>& balances,
+                              const std::optional<WalletPrices>& prices, const QString& fiat, bool unpriced, bool showZero);
+
+// walletHomeRows that keeps each network's group and sums, and makes again only
+// the networks whose configuration or balances changed; a change of prices,
+// fiat, pricing or filter makes all again.
+class WalletHomeRowsCache {
+public:
+    WalletHomeRowsCache();
+    ~WalletHomeRowsCache();
+    WalletHomeRowsCache(const WalletHomeRowsCache&) = delete;
+    WalletHomeRowsCache& operator=(const WalletHomeRowsCache&) = delete;
+
+    WalletHomeRows read(const QList<WalletNetwork>& networks, const QMap<QString, QList<WalletBalance>>& balances,
+                        const std::optional<WalletPrices>& prices, const QString& fiat, bool unpriced, bool showZero);
+
+private:
+    struct State;
+    std::unique_ptr<State> m;
+};
 
 // No price id has a price at all.
 bool walletPricesEmpty(const WalletPrices& prices);
