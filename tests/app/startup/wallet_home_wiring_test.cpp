@@ -32,10 +32,14 @@
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/verify_code_widget.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -261,6 +265,54 @@ TEST_F(WalletHomeWiringTest, TheSettingsPageShowsEachRegisteredAddressWithWhoMay
     shown<WalletChoiceTile>(QStringLiteral("wallet_vis_3"))->click();
     ASSERT_TRUE(test::spinUntil([&] { return !shown<WalletChoiceTile>(QStringLiteral("wallet_vis_3"), 0); }, 10000));
     EXPECT_EQ(count("/wallet/address/visibility"), saves + 1);
+    test::await(find<WalletPassword>().deleteWallet(sn));
+}
+
+TEST_F(WalletHomeWiringTest, ANetworkTabShowsItsAddressAndAddsTokensWhereTheFamilyHasThem) {
+    composeSignedIn();
+    holdWallet();
+    ASSERT_TRUE(openRoute(RouteId::mainWallet));
+    WalletController* home = homeAt({}, WalletPhase::ready);
+    ASSERT_TRUE(home);
+    struct Case {
+        const char* tab;
+        const char* family;
+        bool addToken;
+    };
+    for (const Case& k : {Case{"eth", "evm", true}, Case{"btc", "btc", false}, Case{"tron", "tron", true}}) {
+        SCOPED_TRACE(k.tab);
+        home->selectTab(QString::fromLatin1(k.tab));
+        const QString family = QString::fromLatin1(k.family);
+        auto* address = shown<WalletAddressText>(QStringLiteral("wallet_addr_") + family, 10000);
+        ASSERT_TRUE(address);
+        EXPECT_EQ(address->value(), wallet.addressOf(sn, family, QStringLiteral("mainnet")));
+        auto* copy = shown<QAbstractButton>(QStringLiteral("wallet_addr_copy"));
+        ASSERT_TRUE(copy);
+        EXPECT_TRUE(copy->isEnabled());
+        EXPECT_TRUE(shown<QWidget>(QStringLiteral("wallet_addr_qr")));
+        EXPECT_EQ(shown<QWidget>(QStringLiteral("wallet_evm_addr_note"), 0) != nullptr, family == QLatin1String("evm"));
+        EXPECT_EQ(shown<QWidget>(QStringLiteral("wallet_add_token"), 0) != nullptr, k.addToken);
+        EXPECT_FALSE(shown<QWidget>(QStringLiteral("wallet_all_rail"), 0)) << "one network, no rail";
+        if (family == QLatin1String("evm")) {
+            // Scrolled down to the tab's own "Add token" row.
+            for (auto* scroll : window->findChildren<QScrollArea*>(QStringLiteral("wallet_ready")))
+                if (scroll->isVisible()) scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+            shot(QStringLiteral("wallet-home-13-network-tab"));
+        }
+    }
+    shown<QAbstractButton>(QStringLiteral("wallet_addr_copy"))->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), wallet.addressOf(sn, QStringLiteral("tron"), QStringLiteral("mainnet")));
+
+    // The tab's own row opens its network's token library.
+    auto* addRow = shown<QWidget>(QStringLiteral("wallet_add_token"));
+    ASSERT_TRUE(addRow);
+    QTest::mouseClick(addRow, Qt::LeftButton);
+    WalletAddTokenController* add = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        add = tryFind<WalletAddTokenController>();
+        return add != nullptr;
+    }, 20000));
+    EXPECT_EQ(add->networkKey(), QStringLiteral("tron"));
     test::await(find<WalletPassword>().deleteWallet(sn));
 }
 

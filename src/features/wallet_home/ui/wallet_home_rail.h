@@ -21,5 +21,7 @@ struct WalletHomeRailArgs {
 };
 
 WalletAssetRail* walletHomeRail(WalletHomeRailArgs args);
+// A card of one network's rows, 4 points above and below, 1-point dividers inset at both ends.
+QWidget* walletHomeGroupCard(const QList<QWidget*>& rows, int inset, const QString& key);
 
 }  // namespace zk

@@ -12,9 +12,12 @@
 // "wallet_addr_error", "wallet_repair", "wallet_unregistered" (action
 // "wallet_retry_register"), "wallet_backup_banner", "wallet_relay_banner",
 // "wallet_other_net", "wallet_readonly"; the all-networks rail as
-// WalletAssetRail names it; sections "wallet_section_" + network key; rows
-// "wallet_asset_" + network key + "_" + symbol, with
-// "wallet_asset_balance" and "wallet_asset_fiat" inside.
+// WalletAssetRail names it; a network tab's "wallet_addr_card" ("wallet_addr_copy",
+// "wallet_addr_qr", "wallet_addr_" + family) and its "wallet_add_token" row;
+// group cards "wallet_group_card_" + network key; rows "wallet_asset_" + id
+// (network key, "_", symbol, or the contract of an unreviewed token, and "_" +
+// bridge for a bridged one), with "wallet_asset_amount_" + id and
+// "wallet_asset_fiat_" + id inside.
 #pragma once
 
 #include "features/wallet_home/wallet_controller.h"
@@ -45,7 +48,10 @@ private:
     QWidget* buildTotal();
     QWidget* buildActions();
     QWidget* buildAssets();
-    QWidget* assetRow(const WalletAsset& row);
+    QWidget* buildAddressCard(const WalletNetwork& network);
+    QWidget* buildNetworkAssets(const WalletNetwork& network);
+    QWidget* addTokenRow(const QString& networkKey);
+    QWidget* assetRow(const WalletAsset& row, bool compact);
 
     WalletController& m_controller;
     VisibilityGate* m_gate = nullptr;

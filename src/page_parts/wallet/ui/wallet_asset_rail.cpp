@@ -54,8 +54,11 @@ public:
         m_name->setAlignment(Qt::AlignCenter);
         QFont f = m_name->font();
         f.setPointSizeF(KitTextScale::points(12));
-        m_name->setFont(f);
         const int room = WalletAssetRail::kRailWidth - 2 * kCellSideSpace;
+        // A long name gives up a little size before it is cut.
+        for (qreal points = 12; points > 9 && QFontMetrics(f).horizontalAdvance(name) > room; points -= 0.5)
+            f.setPointSizeF(KitTextScale::points(points - 0.5));
+        m_name->setFont(f);
         m_name->setText(QFontMetrics(f).elidedText(name, Qt::ElideRight, room));
         setPlainToolTip(m_name, name);
         m_name->setFixedWidth(room);
