@@ -190,7 +190,7 @@ TEST_F(WalletHomeWiringTest, ReceiveShowsAQrCodeOfTheShownAddressAndHistoryPages
                                {"time", 1760000000 + i * 3600}, {"direction", "in"}, {"pending", i == 2}});
     ASSERT_TRUE(openRoute(RouteId::mainWallet));
     ASSERT_TRUE(homeAt({}, WalletPhase::ready));
-    click(QStringLiteral("wallet_action_receive"));
+    tap(QStringLiteral("wallet_action_receive"));
     WalletReceiveController* receive = nullptr;
     ASSERT_TRUE(test::spinUntil([&] {
         receive = tryFind<WalletReceiveController>();
@@ -210,7 +210,7 @@ TEST_F(WalletHomeWiringTest, ReceiveShowsAQrCodeOfTheShownAddressAndHistoryPages
 
     safeBack(routePath(RouteId::mainWallet));
     ASSERT_TRUE(test::spinUntil([] { return currentRouteName() == routePath(RouteId::mainWallet); }, 10000));
-    click(QStringLiteral("wallet_action_history"));
+    tap(QStringLiteral("wallet_action_history"));
     WalletHistoryController* history = nullptr;
     ASSERT_TRUE(test::spinUntil([&] {
         history = tryFind<WalletHistoryController>();
@@ -230,7 +230,7 @@ TEST_F(WalletHomeWiringTest, TheSettingsPageShowsEachRegisteredAddressWithWhoMay
                            QStringLiteral("mainnet"), 2);
     ASSERT_TRUE(openRoute(RouteId::mainWallet));
     ASSERT_TRUE(homeAt({}, WalletPhase::ready));
-    click(QStringLiteral("wallet_action_settings"));
+    tap(QStringLiteral("wallet_action_settings"));
     ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_settings_addr_evm"), 20000));
     const auto valueOf = [&](const char* family) {
         auto* row = shown<QPushButton>(QStringLiteral("wallet_set_vis_") + QLatin1String(family), 0);
@@ -324,7 +324,9 @@ TEST_F(WalletHomeWiringTest, AddTokenSearchesSwitchesAndPreviewsAPastedContract)
     WalletController* home = homeAt({}, WalletPhase::ready);
     ASSERT_TRUE(home);
     home->selectTab(QStringLiteral("eth"));
-    click(QStringLiteral("wallet_action_add_token"));
+    auto* addRow = shown<QWidget>(QStringLiteral("wallet_add_token"), 10000);
+    ASSERT_TRUE(addRow);
+    QTest::mouseClick(addRow, Qt::LeftButton);
     WalletAddTokenController* c = nullptr;
     ASSERT_TRUE(test::spinUntil([&] {
         c = tryFind<WalletAddTokenController>();
@@ -390,7 +392,7 @@ TEST_F(WalletVisibilityPlanTest, AVisibilityChangeIsSavedAfterTheStepUpsCode) {
     holdWallet();
     ASSERT_TRUE(openRoute(RouteId::mainWallet));
     ASSERT_TRUE(homeAt({}, WalletPhase::ready));
-    click(QStringLiteral("wallet_action_settings"));
+    tap(QStringLiteral("wallet_action_settings"));
     const auto valueOf = [&](const char* family) {
         auto* row = shown<QPushButton>(QStringLiteral("wallet_set_vis_") + QLatin1String(family), 0);
         return row ? row->property("visibilityValue").toInt() : 0;

@@ -13,6 +13,7 @@
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/text_scale.h"
 #include "widgets/ui/app_badge.h"
+#include "widgets/ui/app_circle_entry.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_logo_busy.h"
@@ -259,7 +260,25 @@ QWidget* WalletHomeView::buildWallet() {
     if (QWidget* row = walletHomeSourceRow(m_controller)) col->addWidget(row);
     col->addWidget(buildTotal());
     if (QWidget* pending = walletHomeExtPendingNotice(m_controller)) col->addWidget(pending);
-    col->addWidget(buildActions());
+    const bool readOnlyLocal = m_controller.phase().get() == WalletPhase::readOnly && !m_controller.source().get().isExternal();
+    if (readOnlyLocal) {
+        // This device asks the key-holding one to sign: its requests are one tap away.
+        WalletController* c = &m_controller;
+        AppActionRowArgs args;
+        args.label = zk::tr(QStringLiteral("wallet_relay_requests"));
+        args.icon = AppIcon::devices;
+        args.chevron = true;
+        args.onTap = [c] { c->openRelayList(); };
+        auto* row = new AppActionRow(args);
+        auto* card = new AppFormCard({row}, QMargins(0, 0, 0, 0));
+        card->setObjectName(QStringLiteral("wallet_relay_entry"));
+        col->addWidget(card);
+        if (m_controller.addresses().get().isEmpty()) {
+            auto* none = new AppEmptyState(AppIcon::wallet, zk::tr(QStringLiteral("wallet_no_registered")));
+            none->setObjectName(QStringLiteral("wallet_no_registered"));
+            col->addWidget(none);
+        }
+    }
     col->addWidget(buildAssets());
     col->addStretch(1);
     return page;
@@ -311,56 +330,50 @@ QWidget* WalletHomeView::buildTotal() {
             card->addChild(source);
         }
     }
+    card->column()->addSpacing(16);
+    card->addChild(buildActions());
     return card;
 }
 
 QWidget* WalletHomeView::buildActions() {
-    namespace d = wallet_home_view_detail;
     WalletController* c = &m_controller;
-    auto* box = new QWidget;
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
-    const bool ready = m_controller.phase().get() == WalletPhase::ready;
     struct Action {
-        const char* key;
+        QString label;
         const char* name;
+        AppIcon icon;
         std::function<void()> run;
-        bool shown;
     };
+    QList<Action> actions;
     // An external wallet receives and lists its history at its own address, sends through its
     // own flow and is managed on its detail page.
     if (const std::optional<WalletSource> ext = m_controller.extSource()) {
         const WalletSource source = *ext;
-        const Action external[] = {
-            {"wallet_receive", "wallet_action_receive", [c] { c->openReceive(c->tabKey().get()); }, true},
-            {"wallet_send", "wallet_action_send", [c, source] { c->openExtSend(source); }, true},
-            {"wallet_history", "wallet_action_history", [c] { c->openHistory(c->tabKey().get()); }, true},
-            {"wallet_settings", "wallet_action_settings", [c, source] { c->openExtDetail(source); }, true},
+        actions = {
+            {zk::tr(QStringLiteral("wallet_receive")), "wallet_action_receive", AppIcon::qrCode, [c] { c->openReceive(c->tabKey().get()); }},
+            {zk::tr(QStringLiteral("wallet_send")), "wallet_action_send", AppIcon::arrowForward, [c, source] { c->openExtSend(source); }},
+            {zk::tr(QStringLiteral("wallet_history")), "wallet_action_history", AppIcon::history, [c] { c->openHistory(c->tabKey().get()); }},
+            {zk::tr(QStringLiteral("wallet_settings")), "wallet_action_settings", AppIcon::tune, [c, source] { c->openExtDetail(source); }},
         };
-        for (const Action& a : external) {
-            QPushButton* b = d::button(QString::fromLatin1(a.key), QString::fromLatin1(a.name), QStringLiteral("outlined"));
-            auto run = a.run;
-            connect(b, &QPushButton::clicked, this, [run] { run(); });
-            row->addWidget(b, 1);
-        }
-        return box;
+    } else {
+        actions << Action{zk::tr(QStringLiteral("wallet_receive")), "wallet_action_receive", AppIcon::qrCode, [c] { c->openReceive(c->tabKey().get()); }};
+        // A read-only device holds no keys: its sends go through a sign request.
+        if (m_controller.phase().get() != WalletPhase::readOnly)
+            actions << Action{zk::tr(QStringLiteral("wallet_send")), "wallet_action_send", AppIcon::arrowForward, [c] { c->openSend(c->tabKey().get()); }};
+        actions << Action{zk::tr(QStringLiteral("wallet_history")), "wallet_action_history", AppIcon::history, [c] { c->openHistory(c->tabKey().get()); }};
+        actions << Action{zk::tr(QStringLiteral("wallet_settings")), "wallet_action_settings", AppIcon::tune, [c] { c->openSettings(); }};
     }
-    const Action actions[] = {
-        {"wallet_receive", "wallet_action_receive", [c] { c->openReceive(c->tabKey().get()); }, true},
-        {"wallet_send", "wallet_action_send", [c] { c->openSend(c->tabKey().get()); }, ready},
-        {"wallet_history", "wallet_action_history", [c] { c->openHistory(c->tabKey().get()); }, true},
-        {"wallet_add_token", "wallet_action_add_token", [c] { c->openAddToken(); }, ready},
-        {"wallet_settings", "wallet_action_settings", [c] { c->openSettings(); }, true},
-    };
+    QList<QWidget*> entries;
     for (const Action& a : actions) {
-        if (!a.shown) continue;
-        QPushButton* b = d::button(QString::fromLatin1(a.key), QString::fromLatin1(a.name), QStringLiteral("outlined"));
-        auto run = a.run;
-        connect(b, &QPushButton::clicked, this, [run] { run(); });
-        row->addWidget(b, 1);
+        AppCircleEntryArgs args;
+        args.icon = a.icon;
+        args.label = a.label;
+        args.onTap = a.run;
+        args.key = QString::fromLatin1(a.name);
+        entries << new AppCircleEntry(args);
     }
-    return box;
+    auto* row = new AppCircleEntryRow(entries);
+    row->setObjectName(QStringLiteral("wallet_actions"));
+    return row;
 }
 
 QWidget* WalletHomeView::buildAssets() {
