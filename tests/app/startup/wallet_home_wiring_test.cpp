@@ -28,6 +28,7 @@
 #include "support/manual_time.h"
 #include "peer/auth_peer.h"
 #include "widgets/kit_animation.h"
+#include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/app_switch.h"
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/verify_code_widget.h"
@@ -300,6 +301,16 @@ TEST_F(WalletHomeWiringTest, ANetworkTabShowsItsAddressAndAddsTokensWhereTheFami
             shot(QStringLiteral("wallet-home-13-network-tab"));
         }
     }
+    // Pulling the page down reads the balances again.
+    ASSERT_TRUE(test::spinUntil([&] { return !home->balancesBusy(); }, 20000));
+    const int reads = count("/wallet/balance");
+    PullRefresh* pull = nullptr;
+    for (auto* p : window->findChildren<PullRefresh*>(QStringLiteral("wallet_pull")))
+        if (auto* area = qobject_cast<QWidget*>(p->parent()); area && area->isVisible()) pull = p;
+    ASSERT_TRUE(pull);
+    pull->trigger();
+    ASSERT_TRUE(test::spinUntil([&] { return count("/wallet/balance") > reads && !home->balancesBusy(); }, 20000));
+
     shown<QAbstractButton>(QStringLiteral("wallet_addr_copy"))->click();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), wallet.addressOf(sn, QStringLiteral("tron"), QStringLiteral("mainnet")));
 

@@ -14,6 +14,7 @@
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_tab_strip.h"
+#include "widgets/ui/pull_refresh.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -184,6 +185,8 @@ QWidget* WalletHistoryView::buildReady() {
         if (bar->maximum() - bar->value() < d::kMoreDistance) c->more(false);
     };
     connect(bar, &QScrollBar::valueChanged, this, nearEnd);
+    auto* pull = new PullRefresh(m_scroll, [c] { return c->reload(); });
+    pull->setObjectName(QStringLiteral("wallet_history_pull"));
     outer->addWidget(m_scroll, 1);
     return page;
 }

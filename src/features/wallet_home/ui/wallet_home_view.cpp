@@ -19,6 +19,7 @@
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_tab_strip.h"
+#include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/visibility_gate.h"
 
 #include <QCheckBox>
@@ -254,8 +255,13 @@ void WalletHomeView::addNotices(QVBoxLayout* col) {
 QWidget* WalletHomeView::buildWallet() {
     namespace d = wallet_home_view_detail;
     QVBoxLayout* col = nullptr;
-    QWidget* page = d::column(col);
+    QScrollArea* scroll = nullptr;
+    QWidget* page = d::column(col, &scroll);
     page->setObjectName(QStringLiteral("wallet_ready"));
+    // Pulling the wallet page down (the mouse drags it too) reads everything again.
+    WalletController* home = &m_controller;
+    auto* pull = new PullRefresh(scroll, [home] { return home->refreshAll(false); });
+    pull->setObjectName(QStringLiteral("wallet_pull"));
     addNotices(col);
     if (QWidget* row = walletHomeSourceRow(m_controller)) col->addWidget(row);
     col->addWidget(buildTotal());

@@ -106,7 +106,7 @@ QWidget* WalletReceiveView::buildReady() {
         outer->addWidget(tabs);
     }
     auto* inner = new QWidget;
-    inner->setMaximumWidth(520);
+    inner->setMaximumWidth(560);
     auto* col = new QVBoxLayout(inner);
     col->setContentsMargins(16, 16, 16, 32);
     col->setSpacing(12);
