@@ -206,6 +206,8 @@ void WalletHomeView::addNotices(QVBoxLayout* col) {
     WalletController* c = &m_controller;
     if (m_controller.fellBack().get())
         col->addWidget(d::notice(QStringLiteral("wallet_fell_back"), zk::tr(QStringLiteral("wallet_fell_back")), true));
+    if (m_controller.unpriced() && m_controller.phase().get() != WalletPhase::empty)
+        col->addWidget(d::notice(QStringLiteral("wallet_net_testnet_notice"), zk::tr(QStringLiteral("wallet_net_testnet_notice")), true));
     // The local wallet's banners say nothing about an external one.
     if (m_controller.source().get().isExternal()) {
         if (!m_controller.configError().get().isEmpty())
@@ -299,7 +301,11 @@ QWidget* WalletHomeView::buildTotal() {
     auto* topRow = new QHBoxLayout(top);
     topRow->setContentsMargins(0, 0, 0, 0);
     const QString fiat = m_controller.fiat().get().toUpper();
-    topRow->addWidget(d::text(zk::tr(QStringLiteral("wallet_total"), {{QStringLiteral("fiat"), fiat}}), QStringLiteral("secondary")), 1);
+    QLabel* title = d::text(fiat.isEmpty() ? zk::tr(QStringLiteral("wallet_total_bare"))
+                                           : zk::tr(QStringLiteral("wallet_total"), {{QStringLiteral("fiat"), fiat}}),
+                            QStringLiteral("secondary"), QStringLiteral("wallet_total_title"));
+    title->setWordWrap(false);
+    topRow->addWidget(title, 1);
     const bool testnet = m_controller.homeNet() == WalletNet::testnet;
     auto* net = d::button(testnet ? QStringLiteral("wallet_testnet") : QStringLiteral("wallet_mainnet"),
                           QStringLiteral("wallet_net_badge"), testnet ? QStringLiteral("dangerOutlined") : QStringLiteral("outlined"));
@@ -314,27 +320,45 @@ QWidget* WalletHomeView::buildTotal() {
     topRow->addWidget(refresh);
     card->addChild(top);
 
+    // The total line: the first reason there is no figure, else the figure.
     const WalletTotals totals = m_controller.totals();
-    QString amount;
-    if (m_controller.unpriced()) amount = zk::tr(QStringLiteral("wallet_testnet_unpriced"));
-    else amount = totals.cents ? WalletFiat::format(*totals.cents) : QStringLiteral("--");
-    QLabel* value = d::heading(amount, 1.8);
-    value->setObjectName(QStringLiteral("wallet_total_amount"));
-    card->addChild(value);
-    if (!m_controller.unpriced()) {
-        if (totals.noBalance) card->addChild(d::text(zk::tr(QStringLiteral("wallet_total_no_balance")), QStringLiteral("secondary"), QStringLiteral("wallet_total_no_balance")));
-        if (totals.noPrice) card->addChild(d::text(zk::tr(QStringLiteral("wallet_total_no_price")), QStringLiteral("secondary"), QStringLiteral("wallet_total_no_price")));
-        if (m_controller.fiatNoQuote())
-            card->addChild(d::text(zk::tr(QStringLiteral("wallet_fiat_no_quote"), {{QStringLiteral("fiat"), fiat}}), QStringLiteral("error"),
-                                   QStringLiteral("wallet_fiat_no_quote")));
-        if (const std::optional<WalletFx> fx = m_controller.fxSource(); fx && !fx->name.isEmpty()) {
+    QString reason;
+    QString reasonKey;
+    if (m_controller.unpriced()) {
+        reason = zk::tr(QStringLiteral("wallet_testnet_unpriced"));
+        reasonKey = QStringLiteral("wallet_total_unpriced");
+    } else if (m_controller.pricesEmpty()) {
+        reason = zk::tr(QStringLiteral("wallet_prices_empty"));
+        reasonKey = QStringLiteral("wallet_total_prices_empty");
+    } else if (m_controller.fiatNoQuote()) {
+        reason = zk::tr(QStringLiteral("wallet_fiat_no_quote"), {{QStringLiteral("fiat"), fiat}});
+        reasonKey = QStringLiteral("wallet_fiat_no_quote");
+    }
+    if (!reason.isEmpty()) {
+        QLabel* line = d::text(reason, QStringLiteral("secondary"), reasonKey);
+        QFont f = line->font();
+        f.setPointSizeF(KitTextScale::points(12));
+        line->setFont(f);
+        card->addChild(line);
+    } else {
+        QLabel* value = d::heading(totals.cents ? WalletFiat::format(*totals.cents) : QStringLiteral("--"), 1.8);
+        value->setObjectName(QStringLiteral("wallet_total_amount"));
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        card->addChild(value);
+    }
+    // Lines about a figure only where there is one.
+    if (reason.isEmpty() && totals.cents) {
+        if (const std::optional<WalletFx> fx = m_controller.fxSource()) {
+            const QString name = fx->name.isEmpty() ? fx->source : fx->name;
             auto* source = d::button(QStringLiteral("wallet_fx_source"), QStringLiteral("wallet_fx_source"), QStringLiteral("link"));
-            source->setText(zk::tr(QStringLiteral("wallet_fx_source"), {{QStringLiteral("name"), fx->name}}));
+            source->setText(zk::tr(QStringLiteral("wallet_fx_source"), {{QStringLiteral("name"), name}}));
             source->setMinimumHeight(24);
             source->setEnabled(!fx->url.isEmpty());
             connect(source, &QPushButton::clicked, this, [c] { c->openFxSource(); });
             card->addChild(source);
         }
+        if (totals.noBalance) card->addChild(d::text(zk::tr(QStringLiteral("wallet_total_no_balance")), QStringLiteral("secondary"), QStringLiteral("wallet_total_no_balance")));
+        if (totals.noPrice) card->addChild(d::text(zk::tr(QStringLiteral("wallet_total_no_price")), QStringLiteral("secondary"), QStringLiteral("wallet_total_no_price")));
     }
     card->column()->addSpacing(16);
     card->addChild(buildActions());
