@@ -462,7 +462,7 @@ QWidget* WalletHomeView::buildAssets() {
         return box;
     }
     auto row = [this](const WalletAsset& asset) { return assetRow(asset, true); };
-    col->addWidget(walletHomeRail({std::move(sections), row, m_controller.balanceErrors().get(), m_railMemory, 640}));
+    col->addWidget(walletHomeRail({std::move(sections), row, m_railMemory, 640}));
     return box;
 }
 
