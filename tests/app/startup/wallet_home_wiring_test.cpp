@@ -275,6 +275,14 @@ TEST_F(WalletHomeWiringTest, ANetworkTabShowsItsAddressAndAddsTokensWhereTheFami
     ASSERT_TRUE(openRoute(RouteId::mainWallet));
     WalletController* home = homeAt({}, WalletPhase::ready);
     ASSERT_TRUE(home);
+    // The all-networks switch brings the zero balances in.
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_asset_eth_ETH"), 10000));
+    EXPECT_FALSE(shown<QWidget>(QStringLiteral("wallet_asset_eth_USDC"), 0));
+    tap(QStringLiteral("wallet_show_zero"));
+    EXPECT_TRUE(home->showZero().get());
+    EXPECT_TRUE(shown<QWidget>(QStringLiteral("wallet_asset_eth_USDC"), 10000));
+    tap(QStringLiteral("wallet_show_zero"));
+    ASSERT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("wallet_asset_eth_USDC"), 0); }, 10000));
     struct Case {
         const char* tab;
         const char* family;

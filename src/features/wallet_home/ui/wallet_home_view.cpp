@@ -18,11 +18,11 @@
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
+#include "widgets/ui/app_switch.h"
 #include "widgets/ui/app_tab_strip.h"
 #include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/visibility_gate.h"
 
-#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -448,11 +448,22 @@ QWidget* WalletHomeView::buildAssets() {
     auto* hh = new QHBoxLayout(head);
     hh->setContentsMargins(0, 0, 0, 0);
     hh->addWidget(new AppFormSection(zk::tr(QStringLiteral("wallet_assets"))), 1, Qt::AlignBottom);
-    auto* zero = new QCheckBox(zk::tr(QStringLiteral("wallet_show_zero")));
+    QLabel* zeroLabel = d::text(zk::tr(QStringLiteral("wallet_show_zero")), QStringLiteral("secondary"), QStringLiteral("wallet_show_zero_label"));
+    zeroLabel->setWordWrap(false);
+    QFont zf = zeroLabel->font();
+    zf.setPointSizeF(KitTextScale::points(9));
+    zeroLabel->setFont(zf);
+    auto* zeroBox = new QWidget;
+    auto* zh = new QHBoxLayout(zeroBox);
+    zh->setContentsMargins(0, 0, 0, 4);
+    zh->setSpacing(8);
+    zh->addWidget(zeroLabel, 0, Qt::AlignVCenter);
+    auto* zero = new AppSwitch(m_controller.showZero().get());
     zero->setObjectName(QStringLiteral("wallet_show_zero"));
-    zero->setChecked(m_controller.showZero().get());
-    connect(zero, &QCheckBox::toggled, this, [c](bool on) { c->setShowZero(on); });
-    hh->addWidget(zero, 0, Qt::AlignBottom);
+    zero->setAccessibleName(zeroLabel->text());
+    connect(zero, &AppSwitch::toggled, this, [c](bool on) { c->setShowZero(on); });
+    zh->addWidget(zero, 0, Qt::AlignVCenter);
+    hh->addWidget(zeroBox, 0, Qt::AlignBottom);
     col->addWidget(head);
     QList<WalletAssetSection> sections = m_controller.allSections();
     if (sections.isEmpty()) {
