@@ -6,6 +6,7 @@
 #include "page_parts/wallet/ui/wallet_address_text.h"
 #include "page_parts/wallet/ui/wallet_notices.h"
 #include "widgets/ui/app_badge.h"
+#include "widgets/ui/app_divider.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_icons.h"
@@ -265,6 +266,7 @@ void WalletAddTokenView::rebuildLibrary() {
     }
     auto* card = new AppFormCard;
     for (const WalletLibToken& t : items) {
+        if (&t != &items.front()) card->addChild(new AppDivider(1, 0, 0));
         const QString n = QString::number(t.tokenId);
         const QList<QWidget*> marks = walletBridgeMarks(t.token(), QStringLiteral("wallet_lib_bridge_") + n);
         QWidget* title = d::titleWithMarks(d::text(t.symbol, QStringLiteral("wallet_lib_symbol_") + n, true), marks);
