@@ -798,7 +798,9 @@ SealedReply WalletPeer::history(const Json& body, const QString& sn) {
         return SealedReply::success(Json{{"items", Json::array()}, {"cursor", "0"}});
     }
     Json items = Json::array();
-    const QList<Json> all = text(body, "address").isEmpty() ? account(sn).history.value(text(body, "network")) : QList<Json>();
+    const QString address = text(body, "address").toLower();
+    const QString network = text(body, "network");
+    const QList<Json> all = account(sn).history.value(address.isEmpty() ? network : address + u'|' + network);
     const int start = text(body, "cursor").toInt();
     const int end = std::min<int>(static_cast<int>(all.size()), start + kHistoryPage);
     for (int i = start; i < end; ++i) items.push_back(all[all.size() - 1 - i]);  // newest first

@@ -59,6 +59,10 @@ public:
     }
     // A history entry of a network, newest last.
     void addHistory(const QString& sn, const QString& network, Json item);
+    // A history entry of another address of the account (an external wallet's), newest last.
+    void addAddressHistory(const QString& sn, const QString& address, const QString& network, Json item) {
+        addHistory(sn, address.toLower() + QLatin1Char('|') + network, std::move(item));
+    }
     // A sign request the account's other device made (a full request map).
     void addSignRequest(const QString& sn, Json request);
     Json signRequest(const QString& reqid) const;

@@ -646,7 +646,10 @@ void WalletController::openFxSource() {
 }
 
 void WalletController::go(RouteId id, QVariantMap arguments) {
-    if (m_deps.go) m_deps.go(id, std::move(arguments));
+    if (m_deps.go) m_deps.go(id, std::any(std::move(arguments)));
+}
+void WalletController::go(RouteId id, WalletAccountArg account) {
+    if (m_deps.go) m_deps.go(id, std::any(std::move(account)));
 }
 
 void WalletController::openCreate() {
@@ -658,15 +661,17 @@ void WalletController::openImport() {
 void WalletController::openSoftIntro() { go(RouteId::mainWalletSoftIntro); }
 void WalletController::openBackup() { go(RouteId::mainWalletBackup); }
 void WalletController::openSettings() { go(RouteId::mainWalletSettings); }
+// The shown source's own address and history: an external one's, else the local wallet's.
+WalletAccountArg WalletController::accountArgAt(const QString& networkKey) const {
+    WalletAccountArg arg = m_source.get().isExternal() ? extAccountArg(m_source.get()) : localAccountArg();
+    arg.network = networkKey.isEmpty() ? std::nullopt : std::optional<QString>(networkKey);
+    return arg;
+}
 void WalletController::openReceive(const QString& networkKey) {
-    QVariantMap args;
-    if (!networkKey.isEmpty()) args.insert(QStringLiteral("network"), networkKey);
-    go(RouteId::mainWalletReceive, args);
+    go(RouteId::mainWalletReceive, accountArgAt(networkKey));
 }
 void WalletController::openHistory(const QString& networkKey) {
-    QVariantMap args;
-    if (!networkKey.isEmpty()) args.insert(QStringLiteral("network"), networkKey);
-    go(RouteId::mainWalletHistory, args);
+    go(RouteId::mainWalletHistory, accountArgAt(networkKey));
 }
 void WalletController::openSend(const QString& networkKey, const QString& contract) {
     // An external source pays through its own flow, never from the local keys.
@@ -680,17 +685,34 @@ void WalletController::openSend(const QString& networkKey, const QString& contra
     go(RouteId::mainWalletSend, args);
 }
 void WalletController::openAddToken() {
-    QVariantMap args;
     // Tokens are added to one network: from the all-networks tab, to the first.
     QString network = m_tabKey.get();
     if (network.isEmpty()) {
         const QList<WalletNetwork> tabs = tabNetworks();
         if (!tabs.isEmpty()) network = tabs.first().key;
     }
+    openAddToken(network);
+}
+void WalletController::openAddToken(const QString& network) {
+    QVariantMap args;
     if (!network.isEmpty()) args.insert(QStringLiteral("network"), network);
     args.insert(QStringLiteral("net"), walletNetText(m_viewNet.get()));
     go(RouteId::mainWalletAddToken, args);
 }
 void WalletController::openRelayList() { go(RouteId::mainWalletRelayList); }
+
+QString WalletController::addressOf(const WalletNetwork& network) const {
+    if (m_source.get().isExternal()) return m_source.get().address;
+    return m_addresses.get().value(network.family);
+}
+
+void WalletController::copyAddress(const WalletNetwork& network) {
+    const QString text = addressOf(network);
+    if (text.isEmpty()) return;
+    const bool ok = m_deps.copy && m_deps.copy(text);
+    if (!m_deps.say || m_closed) return;
+    if (ok) m_deps.say(zk::tr(QStringLiteral("copied")), MessageType::success);
+    else m_deps.say(zk::tr(QStringLiteral("wallet_receive_copy_failed")), MessageType::fail);
+}
 
 }  // namespace zk

@@ -20,11 +20,14 @@
 #include "services/wallet/wallet_assets.h"
 #include "services/wallet/wallet_channel.h"
 #include "services/wallet/wallet_homes.h"
+#include "models/wallet/wallet_records.h"
 #include "services/wallet_ext/ext_pending_doc.h"
 
 #include <QMap>
 #include <QStringList>
 #include <QVariantMap>
+
+#include <any>
 
 #include <functional>
 #include <memory>
@@ -54,8 +57,10 @@ struct WalletHomeDeps {
     std::function<void(QString text, MessageType type)> say;
     // The registration's "try again" (runs it behind the password sheet).
     std::function<QCoro::Task<>()> retryRegister;
-    std::function<void(RouteId, QVariantMap arguments)> go;
+    // Opens a route; the arguments are a QVariantMap or a page's own record (WalletAccountArg).
+    std::function<void(RouteId, std::any arguments)> go;
     std::function<void(QString url)> openUrl;  // the external browser
+    std::function<bool(QString text)> copy;    // the clipboard; false when it refused
     KvBox* prefs = nullptr;                    // the device's default box; none: nothing remembered
     WalletHomes* homes = nullptr;              // none: not listed among the live homes
     const ShellSlot* shell = nullptr;          // the bar of the shell the page sits in
@@ -150,8 +155,12 @@ public:
     QString extChainName(qint64 chainId) const { return walletExtChainName(m_config.get(), chainId); }
     QString sourceAsset(const WalletSource& source) const;
     QString extAlertUrl(const ExtAlert& alert) const;
-    // The history and receive pages' argument for an external source: {"account": key, "network": tab}.
-    QVariantMap extAccountArg(const WalletSource& source) const;
+    // The history and receive pages' argument: an external source with the open tab, or the
+    // local wallet with the open tab and the shown net.
+    WalletAccountArg extAccountArg(const WalletSource& source) const;
+    WalletAccountArg localAccountArg() const;
+    // The argument for the shown source at a network ("" : none named).
+    WalletAccountArg accountArgAt(const QString& networkKey) const;
 
     // Rows, sections and totals of the shown networks.
     QList<WalletNetwork> shownNetworks() const;
@@ -195,7 +204,11 @@ public:
     void openHistory(const QString& networkKey = {});
     void openSend(const QString& networkKey = {}, const QString& contract = {});
     void openAddToken();
+    void openAddToken(const QString& networkKey);
     void openRelayList();
+    // A network tab's address: the shown source's (an external one serves every EVM network).
+    QString addressOf(const WalletNetwork& network) const;
+    void copyAddress(const WalletNetwork& network);
     // Payer sources.
     void pickSource() { launch(pickSourceTask()); }
     QCoro::Task<> pickSourceTask();
@@ -242,6 +255,7 @@ private:
     QStringList families() const;
     void bump() { m_revision.set(m_revision.get() + 1); }
     void go(RouteId id, QVariantMap arguments = {});
+    void go(RouteId id, WalletAccountArg account);
     void bindExt();
     void unbindExt();
     void resolveSource(bool refresh = true);

@@ -109,10 +109,17 @@ QString WalletController::extAlertUrl(const ExtAlert& alert) const {
     return {};
 }
 
-QVariantMap WalletController::extAccountArg(const WalletSource& source) const {
-    QVariantMap arg;
-    arg.insert(QStringLiteral("account"), source.key());
-    if (!m_tabKey.get().isEmpty()) arg.insert(QStringLiteral("network"), m_tabKey.get());
+WalletAccountArg WalletController::extAccountArg(const WalletSource& source) const {
+    WalletAccountArg arg;
+    arg.key = source.key();
+    if (!m_tabKey.get().isEmpty()) arg.network = m_tabKey.get();
+    return arg;
+}
+
+WalletAccountArg WalletController::localAccountArg() const {
+    WalletAccountArg arg;
+    if (!m_tabKey.get().isEmpty()) arg.network = m_tabKey.get();
+    arg.net = m_viewNet.get();
     return arg;
 }
 

@@ -5,6 +5,7 @@
 #include "layout/shell_controller.h"
 #include "repositories/wallet/wallet_repository.h"
 #include "services/wallet/wallet_store.h"
+#include "services/wallet_ext/ext_wallet_service.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -41,8 +42,8 @@ QString walletTransferKey(const WalletTransfer& t) {
     return t.hash + u'|' + t.contract + u'|' + t.symbol + u'|' + t.direction;
 }
 
-WalletHistoryController::WalletHistoryController(WalletHistoryDeps deps, QString network, QObject* parent)
-    : BaseController(parent), m_deps(std::move(deps)), m_initial(std::move(network)) {
+WalletHistoryController::WalletHistoryController(WalletHistoryDeps deps, WalletAccountArg account, QObject* parent)
+    : BaseController(parent), m_deps(std::move(deps)), m_account(std::move(account)) {
     if (!m_deps.stores || !m_deps.repo || !m_deps.accountSn)
         throw std::logic_error("the history page needs the wallet state, the repository and the account");
 }
@@ -52,11 +53,13 @@ WalletHistoryController::~WalletHistoryController() = default;
 void WalletHistoryController::onInit() {
     BaseController::onInit();
     const QString sn = m_deps.accountSn();
-    m_net = sn.isEmpty() ? WalletNet::mainnet : m_deps.stores->viewNetOf(sn);
+    if (m_account.isExternal()) m_net = WalletNet::mainnet;
+    else if (m_account.net) m_net = *m_account.net;
+    else m_net = sn.isEmpty() ? WalletNet::mainnet : m_deps.stores->viewNetOf(sn);
     if (m_deps.shell) m_chrome = m_deps.shell->pageChrome();
     if (m_chrome) m_chrome->setActions({});
     retranslate();
-    launch(load(m_initial.isEmpty() ? std::nullopt : std::optional<QString>(m_initial)));
+    launch(load(m_account.network && !m_account.network->isEmpty() ? m_account.network : std::nullopt));
 }
 
 void WalletHistoryController::onClose() {
@@ -73,7 +76,7 @@ void WalletHistoryController::retranslate() {
 QList<WalletNetwork> WalletHistoryController::networks() const {
     QList<WalletNetwork> out;
     if (!m_config.get()) return out;
-    for (const WalletNetwork& n : m_config.get()->networks)
+    for (const WalletNetwork& n : m_account.isExternal() ? m_extNetworks : m_config.get()->networks)
         if (n.history) out << n;
     return out;
 }
@@ -105,6 +108,14 @@ QCoro::Task<> WalletHistoryController::load(std::optional<QString> initial) {
         m_error.set(zk::tr(QStringLiteral("wallet_load_failed")));
         m_phase.set(WalletHistoryPhase::error);
         co_return;
+    }
+    if (m_account.isExternal()) {
+        m_extNetworks = m_deps.ext ? m_deps.ext->usableNetworks(*reply.value, m_account.address()) : QList<WalletNetwork>{};
+        if (m_extNetworks.isEmpty()) {
+            m_error.set(zk::tr(QStringLiteral("wallet_ext_gone")));
+            m_phase.set(WalletHistoryPhase::error);
+            co_return;
+        }
     }
     m_config.set(reply.value);
     const QString wanted = initial.value_or(m_selectedKey.get());
@@ -141,7 +152,7 @@ QCoro::Task<> WalletHistoryController::loadMore(bool manual) {
     bool restarted = false;
     try {
         for (;;) {
-            auto requesting = m_deps.repo->history(key, m_cursor, m_net);
+            auto requesting = m_deps.repo->history(key, m_cursor, m_net, m_account.address());
             const Reply<WalletHistoryPage> reply = co_await requesting;
             if (!guard || m_closed || !m_gen.isCurrent(gen)) co_return;
             if (!reply.result.isSuccess() || !reply.value) {

@@ -1,4 +1,5 @@
-// The history page ("/main/wallet_history"): the account's transfers on one
+// The history page ("/main/wallet_history"): the transfers of the account's
+// own-key wallet, or of an external address bound to it (mainnet only), on one
 // network, newest first with pending ones on top, in pages behind the
 // server's cursor. Runs of empty pages are followed up to five, then paging
 // waits for the user; a cursor the server no longer accepts
@@ -10,6 +11,7 @@
 #include "models/wallet/wallet_config.h"
 #include "models/wallet/wallet_history.h"
 #include "models/wallet/wallet_net.h"
+#include "models/wallet/wallet_records.h"
 #include "models/wallet/wallet_tx_url.h"
 
 #include <functional>
@@ -18,6 +20,7 @@
 
 namespace zk {
 
+class ExtWalletService;
 class PageChrome;
 class ShellSlot;
 class WalletRepository;
@@ -36,6 +39,7 @@ struct WalletHistoryDeps {
     std::function<QString()> accountSn;    // required
     std::function<void(QString url)> openUrl;
     const ShellSlot* shell = nullptr;
+    ExtWalletService* ext = nullptr;  // none: an external account ends in "wallet_ext_gone"
 };
 
 class WalletHistoryController : public BaseController {
@@ -43,7 +47,8 @@ class WalletHistoryController : public BaseController {
 public:
     static constexpr int kEmptyPagesMax = 5;
 
-    WalletHistoryController(WalletHistoryDeps deps, QString network, QObject* parent = nullptr);
+    // account: whose history; its network is the one listed first.
+    WalletHistoryController(WalletHistoryDeps deps, WalletAccountArg account, QObject* parent = nullptr);
     ~WalletHistoryController() override;
 
     void onInit() override;
@@ -59,7 +64,8 @@ public:
     const Rx<bool>& paused() const { return m_paused; }
     const Rx<QString>& pageError() const { return m_pageError; }
     WalletNet net() const { return m_net; }
-    // The configured networks that keep a history.
+    const WalletAccountArg& account() const { return m_account; }
+    // The networks that keep a history: the configured ones, or those the external address can use.
     QList<WalletNetwork> networks() const;
     std::optional<WalletNetwork> network() const;
     std::optional<QString> txUrl(const WalletTransfer& t) const;
@@ -78,7 +84,8 @@ protected:
 
 private:
     WalletHistoryDeps m_deps;
-    QString m_initial;
+    WalletAccountArg m_account;
+    QList<WalletNetwork> m_extNetworks;
     WalletNet m_net = WalletNet::mainnet;
     Rx<WalletHistoryPhase> m_phase{WalletHistoryPhase::loading};
     Rx<QString> m_error;

@@ -7,6 +7,7 @@
 #include "repositories/wallet/wallet_repository.h"
 #include "services/wallet/wallet_channel.h"
 #include "services/wallet/wallet_store.h"
+#include "services/wallet_ext/ext_wallet_service.h"
 
 #include <QPointer>
 
@@ -14,8 +15,8 @@
 
 namespace zk {
 
-WalletReceiveController::WalletReceiveController(WalletReceiveDeps deps, QString network, QObject* parent)
-    : BaseController(parent), m_deps(std::move(deps)), m_wanted(std::move(network)) {
+WalletReceiveController::WalletReceiveController(WalletReceiveDeps deps, WalletAccountArg account, QObject* parent)
+    : BaseController(parent), m_deps(std::move(deps)), m_account(std::move(account)) {
     if (!m_deps.channel || !m_deps.stores || !m_deps.repo || !m_deps.accountSn) {
         throw std::logic_error("the receive page needs the vault, the wallet state, the repository and the account");
     }
@@ -26,7 +27,9 @@ WalletReceiveController::~WalletReceiveController() = default;
 void WalletReceiveController::onInit() {
     BaseController::onInit();
     const QString sn = m_deps.accountSn();
-    m_net = sn.isEmpty() ? WalletNet::mainnet : m_deps.stores->viewNetOf(sn);
+    if (m_account.isExternal()) m_net = WalletNet::mainnet;
+    else if (m_account.net) m_net = *m_account.net;
+    else m_net = sn.isEmpty() ? WalletNet::mainnet : m_deps.stores->viewNetOf(sn);
     if (m_deps.shell) m_chrome = m_deps.shell->pageChrome();
     retranslate();
     launch(load());
@@ -49,6 +52,7 @@ void WalletReceiveController::fail(const QString& text) {
 }
 
 QList<WalletNetwork> WalletReceiveController::networks() const {
+    if (m_account.isExternal()) return m_extNetworks.get();
     return m_config.get() ? m_config.get()->networks : QList<WalletNetwork>{};
 }
 
@@ -61,6 +65,7 @@ std::optional<WalletNetwork> WalletReceiveController::network() const {
 WalletReceiveSource WalletReceiveController::source() const {
     const std::optional<WalletNetwork> n = network();
     if (!n) return WalletReceiveSource::none;
+    if (m_account.isExternal()) return WalletReceiveSource::external;
     if (!m_canSign.get())
         return m_registered.get().value(n->family).isEmpty() ? WalletReceiveSource::none : WalletReceiveSource::registered;
     if (m_needsRepair.get()) return WalletReceiveSource::none;
@@ -72,6 +77,7 @@ QString WalletReceiveController::address() const {
     switch (source()) {
     case WalletReceiveSource::local: return m_addresses.get().value(n->family);
     case WalletReceiveSource::registered: return m_registered.get().value(n->family);
+    case WalletReceiveSource::external: return m_account.address();
     case WalletReceiveSource::none: break;
     }
     return {};
@@ -111,6 +117,11 @@ QCoro::Task<> WalletReceiveController::load() {
     const QString sn = m_deps.accountSn();
     if (sn.isEmpty()) {
         fail(zk::tr(QStringLiteral("wallet_load_failed")));
+        co_return;
+    }
+    if (m_account.isExternal()) {
+        auto loading = loadExternal(gen);
+        co_await loading;
         co_return;
     }
     WalletChannel& vault = *m_deps.channel;
@@ -185,14 +196,43 @@ QCoro::Task<> WalletReceiveController::load() {
     m_canSign.set(canSign);
     m_hasWallet.set(exists);
     m_config.set(config.value);
-    const WalletChainTree tree(config.value->networks);
+    pick(config.value->networks, *config.value);
+    m_phase.set(WalletReceivePhase::ready);
+}
+
+QCoro::Task<> WalletReceiveController::loadExternal(quint64 gen) {
+    QPointer<WalletReceiveController> guard = this;
+    auto configuring = m_deps.repo->config(WalletNet::mainnet);
+    const Reply<WalletConfig> config = co_await configuring;
+    if (!guard || stale(gen)) co_return;
+    if (!config.result.isSuccess() || !config.value) {
+        fail(config.result.message().isEmpty() ? zk::tr(QStringLiteral("wallet_load_failed")) : config.result.message());
+        co_return;
+    }
+    if (!config.value->servesNet(WalletNet::mainnet)) {
+        fail(zk::tr(QStringLiteral("wallet_load_failed")));
+        co_return;
+    }
+    const QList<WalletNetwork> usable =
+        m_deps.ext ? m_deps.ext->usableNetworks(*config.value, m_account.address()) : QList<WalletNetwork>{};
+    if (usable.isEmpty()) {
+        fail(zk::tr(QStringLiteral("wallet_ext_gone")));
+        co_return;
+    }
+    m_extNetworks.set(usable);
+    m_config.set(config.value);
+    pick(usable, *config.value);
+    m_phase.set(WalletReceivePhase::ready);
+}
+
+void WalletReceiveController::pick(const QList<WalletNetwork>& candidates, const WalletConfig& config) {
+    const WalletChainTree tree(candidates);
     QString picked = m_selectedKey.get();
     if (!tree.byKey(picked)) {
-        const std::optional<WalletNetwork> n = tree.pick(m_wanted, config.value->networks);
+        const std::optional<WalletNetwork> n = tree.pick(m_account.network.value_or(QString()), config.networks);
         picked = n ? n->key : QString();
     }
     m_selectedKey.set(picked);
-    m_phase.set(WalletReceivePhase::ready);
 }
 
 void WalletReceiveController::select(const QString& key) {

@@ -1,14 +1,16 @@
 // The receive page ("/main/wallet_receive"): the address of the account's
-// own-key wallet for one network, as QR code and text, with the networks to
-// choose from and the warnings against receiving on the wrong network or at
-// an address the server does not know. On a device without keys the
-// registered address is shown instead.
+// own-key wallet, or of an external address bound to the account, for one
+// network, as QR code and text, with the networks to choose from and the
+// warnings against receiving on the wrong network or at an address the server
+// does not know. On a device without keys the registered address is shown
+// instead. External addresses live on the mainnet only.
 #pragma once
 
 #include "core/async_util.h"
 #include "core/controller/base_controller.h"
 #include "models/wallet/wallet_config.h"
 #include "models/wallet/wallet_net.h"
+#include "models/wallet/wallet_records.h"
 
 #include <QMap>
 
@@ -19,13 +21,14 @@
 namespace zk {
 
 class PageChrome;
+class ExtWalletService;
 class ShellSlot;
 class WalletChannel;
 class WalletRepository;
 class WalletStores;
 
 enum class WalletReceivePhase { loading, error, ready };
-enum class WalletReceiveSource { local, registered, none };
+enum class WalletReceiveSource { local, registered, none, external };
 
 struct WalletReceiveDeps {
     WalletChannel* channel = nullptr;      // required
@@ -35,13 +38,14 @@ struct WalletReceiveDeps {
     std::function<void(QString text, MessageType type)> say;
     std::function<bool(QString text)> copy;  // false when the clipboard refused
     const ShellSlot* shell = nullptr;
+    ExtWalletService* ext = nullptr;  // none: an external account ends in "wallet_ext_gone"
 };
 
 class WalletReceiveController : public BaseController {
     Q_OBJECT
 public:
-    // network: the key of the network to show first ("" for the first one).
-    WalletReceiveController(WalletReceiveDeps deps, QString network, QObject* parent = nullptr);
+    // account: the wallet shown; its network is the one to show first (none: the first one).
+    WalletReceiveController(WalletReceiveDeps deps, WalletAccountArg account, QObject* parent = nullptr);
     ~WalletReceiveController() override;
 
     void onInit() override;
@@ -57,6 +61,8 @@ public:
     const Rx<QMap<QString, QString>>& registered() const { return m_registered; }
     const Rx<bool>& needsRepair() const { return m_needsRepair; }
     const Rx<QString>& addressError() const { return m_addressError; }
+    const Rx<QList<WalletNetwork>>& extNetworks() const { return m_extNetworks; }
+    const WalletAccountArg& account() const { return m_account; }
 
     WalletNet net() const { return m_net; }
     QList<WalletNetwork> networks() const;
@@ -77,10 +83,12 @@ protected:
 
 private:
     void fail(const QString& text);
+    QCoro::Task<> loadExternal(quint64 gen);
+    void pick(const QList<WalletNetwork>& candidates, const WalletConfig& config);
     bool stale(quint64 gen) const { return m_closed || !m_gen.isCurrent(gen); }
 
     WalletReceiveDeps m_deps;
-    QString m_wanted;
+    WalletAccountArg m_account;
     WalletNet m_net = WalletNet::mainnet;
     Rx<WalletReceivePhase> m_phase{WalletReceivePhase::loading};
     Rx<QString> m_error;
@@ -92,6 +100,7 @@ private:
     Rx<QMap<QString, QString>> m_registered;
     Rx<bool> m_needsRepair{false};
     Rx<QString> m_addressError;
+    Rx<QList<WalletNetwork>> m_extNetworks;
     bool m_closed = false;
     LoadGeneration m_gen;
     std::unique_ptr<PageChrome> m_chrome;

@@ -35,9 +35,16 @@ void AppBadge::setText(const QString& label) {
     update();
 }
 
+void AppBadge::setLabelPoints(qreal points) {
+    if (points <= 0 || points == m_points) return;
+    m_points = points;
+    updateGeometry();
+    update();
+}
+
 QFont AppBadge::labelFont() const {
     QFont f = font();
-    f.setPointSizeF(KitTextScale::points(11));
+    f.setPointSizeF(KitTextScale::points(m_points));
     f.setWeight(QFont::DemiBold);
     return f;
 }

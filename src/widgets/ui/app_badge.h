@@ -26,6 +26,9 @@ public:
     const std::optional<AppIcon>& icon() const { return m_icon; }
     // The label as drawn at the present width.
     QString shownText() const;
+    // The label's size in points before the text scale (11 unless set): a mark beside a small title.
+    void setLabelPoints(qreal points);
+    qreal labelPoints() const { return m_points; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -41,6 +44,7 @@ private:
     QString m_label;
     BadgeTone m_tone;
     std::optional<AppIcon> m_icon;
+    qreal m_points = 11;
 };
 
 // The tag of a server's verification badge: its text (not a translation of

@@ -28,14 +28,19 @@
 #include "support/manual_time.h"
 #include "peer/auth_peer.h"
 #include "widgets/kit_animation.h"
+#include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/app_switch.h"
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/verify_code_widget.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -186,7 +191,7 @@ TEST_F(WalletHomeWiringTest, ReceiveShowsAQrCodeOfTheShownAddressAndHistoryPages
                                {"time", 1760000000 + i * 3600}, {"direction", "in"}, {"pending", i == 2}});
     ASSERT_TRUE(openRoute(RouteId::mainWallet));
     ASSERT_TRUE(homeAt({}, WalletPhase::ready));
-    click(QStringLiteral("wallet_action_receive"));
+    tap(QStringLiteral("wallet_action_receive"));
     WalletReceiveController* receive = nullptr;
     ASSERT_TRUE(test::spinUntil([&] {
         receive = tryFind<WalletReceiveController>();
@@ -206,7 +211,7 @@ TEST_F(WalletHomeWiringTest, ReceiveShowsAQrCodeOfTheShownAddressAndHistoryPages
 
     safeBack(routePath(RouteId::mainWallet));
     ASSERT_TRUE(test::spinUntil([] { return currentRouteName() == routePath(RouteId::mainWallet); }, 10000));
-    click(QStringLiteral("wallet_action_history"));
+    tap(QStringLiteral("wallet_action_history"));
     WalletHistoryController* history = nullptr;
     ASSERT_TRUE(test::spinUntil([&] {
         history = tryFind<WalletHistoryController>();
@@ -226,7 +231,7 @@ TEST_F(WalletHomeWiringTest, TheSettingsPageShowsEachRegisteredAddressWithWhoMay
                            QStringLiteral("mainnet"), 2);
     ASSERT_TRUE(openRoute(RouteId::mainWallet));
     ASSERT_TRUE(homeAt({}, WalletPhase::ready));
-    click(QStringLiteral("wallet_action_settings"));
+    tap(QStringLiteral("wallet_action_settings"));
     ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_settings_addr_evm"), 20000));
     const auto valueOf = [&](const char* family) {
         auto* row = shown<QPushButton>(QStringLiteral("wallet_set_vis_") + QLatin1String(family), 0);
@@ -264,6 +269,72 @@ TEST_F(WalletHomeWiringTest, TheSettingsPageShowsEachRegisteredAddressWithWhoMay
     test::await(find<WalletPassword>().deleteWallet(sn));
 }
 
+TEST_F(WalletHomeWiringTest, ANetworkTabShowsItsAddressAndAddsTokensWhereTheFamilyHasThem) {
+    composeSignedIn();
+    holdWallet();
+    ASSERT_TRUE(openRoute(RouteId::mainWallet));
+    WalletController* home = homeAt({}, WalletPhase::ready);
+    ASSERT_TRUE(home);
+    // The all-networks switch brings the zero balances in.
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_asset_eth_ETH"), 10000));
+    EXPECT_FALSE(shown<QWidget>(QStringLiteral("wallet_asset_eth_USDC"), 0));
+    tap(QStringLiteral("wallet_show_zero"));
+    EXPECT_TRUE(home->showZero().get());
+    EXPECT_TRUE(shown<QWidget>(QStringLiteral("wallet_asset_eth_USDC"), 10000));
+    tap(QStringLiteral("wallet_show_zero"));
+    ASSERT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("wallet_asset_eth_USDC"), 0); }, 10000));
+    struct Case {
+        const char* tab;
+        const char* family;
+        bool addToken;
+    };
+    for (const Case& k : {Case{"eth", "evm", true}, Case{"btc", "btc", false}, Case{"tron", "tron", true}}) {
+        SCOPED_TRACE(k.tab);
+        home->selectTab(QString::fromLatin1(k.tab));
+        const QString family = QString::fromLatin1(k.family);
+        auto* address = shown<WalletAddressText>(QStringLiteral("wallet_addr_") + family, 10000);
+        ASSERT_TRUE(address);
+        EXPECT_EQ(address->value(), wallet.addressOf(sn, family, QStringLiteral("mainnet")));
+        auto* copy = shown<QAbstractButton>(QStringLiteral("wallet_addr_copy"));
+        ASSERT_TRUE(copy);
+        EXPECT_TRUE(copy->isEnabled());
+        EXPECT_TRUE(shown<QWidget>(QStringLiteral("wallet_addr_qr")));
+        EXPECT_EQ(shown<QWidget>(QStringLiteral("wallet_evm_addr_note"), 0) != nullptr, family == QLatin1String("evm"));
+        EXPECT_EQ(shown<QWidget>(QStringLiteral("wallet_add_token"), 0) != nullptr, k.addToken);
+        EXPECT_FALSE(shown<QWidget>(QStringLiteral("wallet_all_rail"), 0)) << "one network, no rail";
+        if (family == QLatin1String("evm")) {
+            // Scrolled down to the tab's own "Add token" row.
+            for (auto* scroll : window->findChildren<QScrollArea*>(QStringLiteral("wallet_ready")))
+                if (scroll->isVisible()) scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+            shot(QStringLiteral("wallet-home-13-network-tab"));
+        }
+    }
+    // Pulling the page down reads the balances again.
+    ASSERT_TRUE(test::spinUntil([&] { return !home->balancesBusy(); }, 20000));
+    const int reads = count("/wallet/balance");
+    PullRefresh* pull = nullptr;
+    for (auto* p : window->findChildren<PullRefresh*>(QStringLiteral("wallet_pull")))
+        if (auto* area = qobject_cast<QWidget*>(p->parent()); area && area->isVisible()) pull = p;
+    ASSERT_TRUE(pull);
+    pull->trigger();
+    ASSERT_TRUE(test::spinUntil([&] { return count("/wallet/balance") > reads && !home->balancesBusy(); }, 20000));
+
+    shown<QAbstractButton>(QStringLiteral("wallet_addr_copy"))->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), wallet.addressOf(sn, QStringLiteral("tron"), QStringLiteral("mainnet")));
+
+    // The tab's own row opens its network's token library.
+    auto* addRow = shown<QWidget>(QStringLiteral("wallet_add_token"));
+    ASSERT_TRUE(addRow);
+    QTest::mouseClick(addRow, Qt::LeftButton);
+    WalletAddTokenController* add = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        add = tryFind<WalletAddTokenController>();
+        return add != nullptr;
+    }, 20000));
+    EXPECT_EQ(add->networkKey(), QStringLiteral("tron"));
+    test::await(find<WalletPassword>().deleteWallet(sn));
+}
+
 TEST_F(WalletHomeWiringTest, AddTokenSearchesSwitchesAndPreviewsAPastedContract) {
     composeSignedIn();
     holdWallet();
@@ -272,7 +343,9 @@ TEST_F(WalletHomeWiringTest, AddTokenSearchesSwitchesAndPreviewsAPastedContract)
     WalletController* home = homeAt({}, WalletPhase::ready);
     ASSERT_TRUE(home);
     home->selectTab(QStringLiteral("eth"));
-    click(QStringLiteral("wallet_action_add_token"));
+    auto* addRow = shown<QWidget>(QStringLiteral("wallet_add_token"), 10000);
+    ASSERT_TRUE(addRow);
+    QTest::mouseClick(addRow, Qt::LeftButton);
     WalletAddTokenController* c = nullptr;
     ASSERT_TRUE(test::spinUntil([&] {
         c = tryFind<WalletAddTokenController>();
@@ -338,7 +411,7 @@ TEST_F(WalletVisibilityPlanTest, AVisibilityChangeIsSavedAfterTheStepUpsCode) {
     holdWallet();
     ASSERT_TRUE(openRoute(RouteId::mainWallet));
     ASSERT_TRUE(homeAt({}, WalletPhase::ready));
-    click(QStringLiteral("wallet_action_settings"));
+    tap(QStringLiteral("wallet_action_settings"));
     const auto valueOf = [&](const char* family) {
         auto* row = shown<QPushButton>(QStringLiteral("wallet_set_vis_") + QLatin1String(family), 0);
         return row ? row->property("visibilityValue").toInt() : 0;

@@ -6,6 +6,9 @@
 // external one is shown at once.
 #include "app/startup/wallet_setup_app_test.h"
 #include "features/wallet_home/wallet_controller.h"
+#include "features/wallet_home/wallet_history_controller.h"
+#include "features/wallet_home/wallet_receive_controller.h"
+#include "page_parts/wallet/ui/wallet_address_text.h"
 #include "page_parts/wallet/ui/wallet_choice_tile.h"
 #include "page_parts/wallet/ui/wallet_source_tile.h"
 #include "routing/navigation.h"
@@ -104,7 +107,7 @@ TEST_F(WalletPayerWiringTest, TheHomeOffersABoundExternalWalletAndTheChoiceStick
         auto* t = shown<WalletSourceTile>(QStringLiteral("wallet_source"), 0);
         return t && t->source().isExternal();
     }, 15000));
-    EXPECT_FALSE(shown<QWidget>(QStringLiteral("wallet_action_receive"), 0)) << "the local wallet's actions give way";
+    EXPECT_TRUE(shown<QWidget>(QStringLiteral("wallet_action_receive"), 0)) << "its own address and history";
     shot(QStringLiteral("wallet-home-22-payer-external"));
 
     // The stored pick holds for the Pay tab's own copy and after a reload.
@@ -135,6 +138,73 @@ TEST_F(WalletPayerWiringTest, WithoutALocalWalletTheBoundExternalWalletIsShown) 
     EXPECT_FALSE(home->extAvailable());
     EXPECT_TRUE(home->source().get().isLocal());
     EXPECT_TRUE(shown<QWidget>(QStringLiteral("wallet_empty"), 15000));
+}
+
+TEST_F(WalletPayerWiringTest, ReceiveAndHistoryOfAnExternalSourceShowItsOwnAddress) {
+    composeSignedIn();
+    holdWallet();
+    bindAndActivate();
+    const QString local = wallet.addressOf(sn, QStringLiteral("evm"), QStringLiteral("mainnet"));
+    const auto transfer = [](int i, const QString& to) {
+        return Json{{"hash", toStd(QStringLiteral("0x%1").arg(i, 64, 16, QLatin1Char('0')))},
+                    {"from", "0x1111111111111111111111111111111111111111"}, {"to", toStd(to)}, {"symbol", "ETH"},
+                    {"contract", ""}, {"amount", "250000000000000000"}, {"decimals", 18}, {"time", 1760000000 + i},
+                    {"direction", "in"}, {"pending", false}};
+    };
+    wallet.addHistory(sn, QStringLiteral("eth"), transfer(1, local));
+    wallet.addAddressHistory(sn, kAddr, QStringLiteral("eth"), transfer(2, kAddr));
+    wallet.addAddressHistory(sn, kAddr, QStringLiteral("eth"), transfer(3, kAddr));
+    find<WalletStores>().of(sn).setViewSrc(QStringLiteral("ext:") + kAddr);
+    ASSERT_TRUE(openRoute(RouteId::mainWallet));
+    WalletController* home = homeShowing({}, QStringLiteral("ext:") + kAddr);
+    ASSERT_TRUE(home);
+    home->selectTab(QStringLiteral("eth"));
+
+    tap(QStringLiteral("wallet_action_receive"));
+    WalletReceiveController* receive = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        receive = tryFind<WalletReceiveController>();
+        return receive && receive->phase().get() != WalletReceivePhase::loading;
+    }, 20000));
+    ASSERT_EQ(receive->phase().get(), WalletReceivePhase::ready) << receive->error().get().toStdString();
+    EXPECT_EQ(receive->source(), WalletReceiveSource::external);
+    EXPECT_EQ(receive->selectedKey().get(), QStringLiteral("eth"));
+    for (const WalletNetwork& n : receive->networks()) EXPECT_EQ(n.family, QStringLiteral("evm")) << "only what the address can use";
+    auto* address = shown<WalletAddressText>(QStringLiteral("wallet_receive_address"), 10000);
+    ASSERT_TRUE(address);
+    EXPECT_EQ(address->value(), kAddr) << "the external address, not the local one";
+    EXPECT_TRUE(shown<QWidget>(QStringLiteral("wallet_receive_only")));
+    EXPECT_FALSE(shown<QWidget>(QStringLiteral("wallet_receive_unregistered"), 0)) << "the local wallet's check does not apply";
+    EXPECT_FALSE(shown<QWidget>(QStringLiteral("wallet_receive_testnet_notice"), 0));
+    shot(QStringLiteral("wallet-home-23-receive-external"));
+
+    safeBack(routePath(RouteId::mainWallet));
+    ASSERT_TRUE(test::spinUntil([] { return currentRouteName() == routePath(RouteId::mainWallet); }, 10000));
+    tap(QStringLiteral("wallet_action_history"));
+    WalletHistoryController* history = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        history = tryFind<WalletHistoryController>();
+        return history && (history->phase().get() == WalletHistoryPhase::error || history->reachedEnd().get());
+    }, 20000));
+    ASSERT_EQ(history->phase().get(), WalletHistoryPhase::ready) << history->error().get().toStdString();
+    EXPECT_EQ(history->net(), WalletNet::mainnet);
+    ASSERT_EQ(history->items().get().size(), 2) << "the address's own transfers, not the local wallet's";
+    EXPECT_EQ(history->items().get().first().to, kAddr);
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_history_end"), 10000));
+    shot(QStringLiteral("wallet-home-24-history-external"));
+
+    // An address no longer bound has nothing to show.
+    safeBack(routePath(RouteId::mainWallet));
+    ASSERT_TRUE(test::spinUntil([] { return currentRouteName() == routePath(RouteId::mainWallet); }, 10000));
+    WalletAccountArg gone;
+    gone.key = QStringLiteral("ext:0x8617E340B3D01FA5F11F306F4090FD50E238070D");
+    ASSERT_TRUE(openRoute(RouteId::mainWalletReceive, {}, gone));
+    ASSERT_TRUE(test::spinUntil([&] {
+        receive = tryFind<WalletReceiveController>();
+        return receive && receive->account().key == gone.key && receive->phase().get() == WalletReceivePhase::error;
+    }, 20000));
+    EXPECT_EQ(receive->error().get(), zk::tr(QStringLiteral("wallet_ext_gone")));
+    test::await(find<WalletPassword>().deleteWallet(sn));
 }
 
 ExtPendingTx pendingFrom(const QString& from) {

@@ -13,6 +13,7 @@
 #include "support/signed_in_gateway.h"
 #include "support/test_util.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -54,6 +55,13 @@ protected:
     }
     void click(const QString& name) {
         auto* button = shown<QPushButton>(name);
+        ASSERT_TRUE(button) << name.toStdString();
+        ASSERT_TRUE(spinUntil([&] { return button->isEnabled(); }));
+        button->click();
+    }
+    // A button that is not a push button (a circle entry).
+    void tap(const QString& name) {
+        auto* button = shown<QAbstractButton>(name);
         ASSERT_TRUE(button) << name.toStdString();
         ASSERT_TRUE(spinUntil([&] { return button->isEnabled(); }));
         button->click();

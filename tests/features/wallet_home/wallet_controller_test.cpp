@@ -101,9 +101,12 @@ protected:
         deps.time = time.source();
         deps.accountSn = [this] { return sn; };
         deps.say = [this](QString text, MessageType) { said << text; };
-        deps.go = [this](RouteId id, QVariantMap args) {
+        deps.go = [this](RouteId id, std::any args) {
             opened << id;
-            openedArgs << args;
+            const auto* map = std::any_cast<QVariantMap>(&args);
+            openedArgs << (map ? *map : QVariantMap());
+            const auto* account = std::any_cast<WalletAccountArg>(&args);
+            openedAccounts << (account ? std::optional<WalletAccountArg>(*account) : std::nullopt);
         };
         deps.homes = &homes;
         deps.prefs = &KvBox::open(QStringLiteral("home_test"));
@@ -142,6 +145,7 @@ protected:
     QStringList flushed;  // the accounts the home asked the reporter for
     QList<RouteId> opened;
     QList<QVariantMap> openedArgs;
+    QList<std::optional<WalletAccountArg>> openedAccounts;
 };
 
 TEST_F(WalletControllerTest, AWalletOnThisDeviceIsReadyWithItsAssetsBalancesAndFiatTotal) {
@@ -355,6 +359,10 @@ TEST_F(WalletControllerTest, TheChosenTabAndTheZeroSwitchAreRememberedAndActions
     c.setShowZero(true);
     c.openReceive(c.tabKey().get());
     EXPECT_EQ(opened.last(), RouteId::mainWalletReceive);
+    ASSERT_TRUE(openedAccounts.last());
+    EXPECT_FALSE(openedAccounts.last()->isExternal());
+    EXPECT_EQ(openedAccounts.last()->network, std::optional<QString>(QStringLiteral("tron")));
+    EXPECT_EQ(openedAccounts.last()->net, std::optional<WalletNet>(c.viewNet().get()));
     c.onClose();
     controller.reset();
     WalletController& again = make();
@@ -389,7 +397,9 @@ protected:
         deps.stores = stores.get();
         deps.repo = repo.get();
         deps.accountSn = [this] { return sn; };
-        auto c = std::make_unique<WalletHistoryController>(deps, network);
+        WalletAccountArg account;
+        account.network = network;
+        auto c = std::make_unique<WalletHistoryController>(deps, account);
         c->onInit();
         return c;
     }
@@ -405,7 +415,9 @@ protected:
             copied << text;
             return true;
         };
-        auto c = std::make_unique<WalletReceiveController>(deps, network);
+        WalletAccountArg account;
+        if (!network.isEmpty()) account.network = network;
+        auto c = std::make_unique<WalletReceiveController>(deps, account);
         c->onInit();
         return c;
     }

@@ -64,5 +64,42 @@ TEST(WalletNoticesTest, SoftVaultWarningsFollowWhatTheVaultReports) {
     EXPECT_EQ(mark->tone(), BadgeTone::warn);
 }
 
+TEST(WalletNoticesTest, TokenMarksFollowTheBridgeAndTheReviewAndStaySmallerThanABadge) {
+    struct Case {
+        const char* bridge;
+        int user;
+        QStringList labels;
+    };
+    const QString bridged = zk::tr(QStringLiteral("wallet_bridge_other"));
+    const QString unreviewed = zk::tr(QStringLiteral("wallet_token_unreviewed"));
+    const Case cases[] = {
+        {"", 0, {}},
+        {"", 1, {}},
+        {"binance", 0, {zk::tr(QStringLiteral("wallet_bridge_binance"))}},
+        {"BitGo", 1, {bridged}},
+        {"", 2, {unreviewed}},
+        {"usdt0", 2, {zk::tr(QStringLiteral("wallet_bridge_usdt0")), unreviewed}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bridge);
+        WalletToken token;
+        token.symbol = QStringLiteral("USDT");
+        token.bridge = QString::fromLatin1(c.bridge);
+        token.user = c.user;
+        const QList<QWidget*> marks =
+            walletBridgeMarks(token, QStringLiteral("b")) + walletUnreviewedMarks(token, QStringLiteral("u"));
+        QStringList labels;
+        for (QWidget* m : marks) {
+            auto* badge = qobject_cast<AppBadge*>(m);
+            ASSERT_TRUE(badge);
+            labels << badge->text();
+            EXPECT_LT(badge->labelPoints(), AppBadge(QStringLiteral("x")).labelPoints());
+        }
+        EXPECT_EQ(labels, c.labels);
+        auto title = std::unique_ptr<QWidget>(walletMarkedTitle(new QLabel(token.symbol), marks));
+        EXPECT_EQ(title->findChildren<AppBadge*>().size(), c.labels.size());
+    }
+}
+
 }  // namespace
 }  // namespace zk

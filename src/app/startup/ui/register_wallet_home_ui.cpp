@@ -108,7 +108,7 @@ void registerWalletHomeUi(Registry& reg, const ShellSlots& shells) {
     };
     base.say = [](QString text, MessageType type) { SnackbarUtil::say(text, type); };
     if (auto* retry = reg.tryFind<WalletRetryRegister>()) base.retryRegister = [retry] { return d::retry(retry); };
-    base.go = [](RouteId id, QVariantMap arguments) { openRoute(id, {}, std::move(arguments)); };
+    base.go = [](RouteId id, std::any arguments) { openRoute(id, {}, std::move(arguments)); };
     base.openUrl = [](QString url) { runDetached(d::openInBrowser(std::move(url)), "wallet fx source"); };
     base.prefs = &KvBox::defaultBox();
     base.homes = homes;
@@ -116,6 +116,13 @@ void registerWalletHomeUi(Registry& reg, const ShellSlots& shells) {
     // Registered with the wallet repository; without it the local wallet is the only payer source.
     base.ext = reg.tryFind<ExtWalletService>();
     base.pickSource = [](WalletSourcePick pick) { return showWalletSourceSheet(std::move(pick)); };
+
+    base.copy = [](QString text) {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        if (!clipboard) return false;
+        clipboard->setText(text);
+        return true;
+    };
 
     auto deps = std::make_shared<WalletHomePagesDeps>();
     deps->main = base;
@@ -131,18 +138,15 @@ void registerWalletHomeUi(Registry& reg, const ShellSlots& shells) {
     deps->receive.repo = repo;
     deps->receive.accountSn = base.accountSn;
     deps->receive.say = base.say;
-    deps->receive.copy = [](QString text) {
-        QClipboard* clipboard = QGuiApplication::clipboard();
-        if (!clipboard) return false;
-        clipboard->setText(text);
-        return true;
-    };
+    deps->receive.copy = deps->main.copy;
     deps->receive.shell = &shells.main;
+    deps->receive.ext = base.ext;
     deps->history.stores = stores;
     deps->history.repo = repo;
     deps->history.accountSn = base.accountSn;
     deps->history.openUrl = base.openUrl;
     deps->history.shell = &shells.main;
+    deps->history.ext = base.ext;
     deps->addToken.repo = repo;
     deps->addToken.homes = homes;
     deps->addToken.time = base.time;

@@ -11,6 +11,23 @@
 
 namespace zk {
 
+namespace register_wallet_home_pages_detail {
+
+// The receive and history pages' account: the record itself, or a map naming a network
+// (and its "net") of the local wallet; anything else is the local wallet.
+WalletAccountArg accountOf(const std::any& arguments) {
+    if (const auto* arg = std::any_cast<WalletAccountArg>(&arguments)) return *arg;
+    WalletAccountArg out;
+    if (const auto* map = std::any_cast<QVariantMap>(&arguments)) {
+        const QString network = map->value(QStringLiteral("network")).toString();
+        if (!network.isEmpty()) out.network = network;
+        out.net = walletNetOf(map->value(QStringLiteral("net")).toString());
+    }
+    return out;
+}
+
+}  // namespace register_wallet_home_pages_detail
+
 void registerWalletHomePages(std::shared_ptr<const WalletHomePagesDeps> deps) {
     auto homePage = [deps](const QString& tag) {
         PageSpec spec;
@@ -33,11 +50,9 @@ void registerWalletHomePages(std::shared_ptr<const WalletHomePagesDeps> deps) {
     receive.bindings.push_back(RouteBinding{[deps](const RoutePage& page) {
         Registry& registry = routeRegistry(page);
         if (routeScopeHolds<WalletReceiveController>(registry, {})) return;
-        QString network;
-        if (const auto* map = std::any_cast<QVariantMap>(&page.arguments))
-            network = map->value(QStringLiteral("network")).toString();
+        const WalletAccountArg account = register_wallet_home_pages_detail::accountOf(page.arguments);
         BaseBinding<WalletReceiveController>(
-            [deps, network] { return std::make_unique<WalletReceiveController>(deps->receive, network); }, DepMode::create)
+            [deps, account] { return std::make_unique<WalletReceiveController>(deps->receive, account); }, DepMode::create)
             .apply(registry);
     }});
     receive.page = [](const RoutePage& page, QWidget* parent) -> QWidget* {
@@ -49,11 +64,9 @@ void registerWalletHomePages(std::shared_ptr<const WalletHomePagesDeps> deps) {
     history.bindings.push_back(RouteBinding{[deps](const RoutePage& page) {
         Registry& registry = routeRegistry(page);
         if (routeScopeHolds<WalletHistoryController>(registry, {})) return;
-        QString network;
-        if (const auto* map = std::any_cast<QVariantMap>(&page.arguments))
-            network = map->value(QStringLiteral("network")).toString();
+        const WalletAccountArg account = register_wallet_home_pages_detail::accountOf(page.arguments);
         BaseBinding<WalletHistoryController>(
-            [deps, network] { return std::make_unique<WalletHistoryController>(deps->history, network); }, DepMode::create)
+            [deps, account] { return std::make_unique<WalletHistoryController>(deps->history, account); }, DepMode::create)
             .apply(registry);
     }});
     history.page = [](const RoutePage& page, QWidget* parent) -> QWidget* {

@@ -6,6 +6,7 @@
 #include "page_parts/wallet/ui/wallet_address_text.h"
 #include "page_parts/wallet/ui/wallet_notices.h"
 #include "widgets/ui/app_badge.h"
+#include "widgets/ui/app_divider.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_icons.h"
@@ -265,13 +266,9 @@ void WalletAddTokenView::rebuildLibrary() {
     }
     auto* card = new AppFormCard;
     for (const WalletLibToken& t : items) {
+        if (&t != &items.front()) card->addChild(new AppDivider(1, 0, 0));
         const QString n = QString::number(t.tokenId);
-        QList<QWidget*> marks;
-        if (!t.bridge.isEmpty()) {
-            auto* bridge = new AppBadge(t.bridge, BadgeTone::neutral);
-            bridge->setObjectName(QStringLiteral("wallet_lib_bridge_") + n);
-            marks << bridge;
-        }
+        const QList<QWidget*> marks = walletBridgeMarks(t.token(), QStringLiteral("wallet_lib_bridge_") + n);
         QWidget* title = d::titleWithMarks(d::text(t.symbol, QStringLiteral("wallet_lib_symbol_") + n, true), marks);
         QWidget* texts =
             d::column({title, t.name.isEmpty() ? nullptr : d::text(t.name, QStringLiteral("wallet_lib_name_") + n, false, true)});
@@ -316,9 +313,9 @@ void WalletAddTokenView::rebuildPasted() {
     auto* card = new AppFormCard;
     for (const WalletToken& t : pasted) {
         const QString k = t.contract;
-        auto* unreviewed = new AppBadge(zk::tr(QStringLiteral("wallet_token_unreviewed")), BadgeTone::critical);
-        unreviewed->setObjectName(QStringLiteral("wallet_pasted_unreviewed_") + k);
-        QWidget* title = d::titleWithMarks(d::text(t.symbol, QStringLiteral("wallet_pasted_symbol_") + k, true), {unreviewed});
+        const QList<QWidget*> marks = walletBridgeMarks(t, QStringLiteral("wallet_pasted_bridge_") + k) +
+                                      QList<QWidget*>{walletUnreviewedMark(QStringLiteral("wallet_pasted_unreviewed_") + k)};
+        QWidget* title = d::titleWithMarks(d::text(t.symbol, QStringLiteral("wallet_pasted_symbol_") + k, true), marks);
         WalletAddressTextArgs address;
         address.text = k;
         address.pointSize = 12;
@@ -365,9 +362,7 @@ void WalletAddTokenView::rebuildContract() {
     const bool listed = preview->listedTokenId >= 1;
     QList<QWidget*> marks;
     if (!listed) {
-        auto* unreviewed = new AppBadge(zk::tr(QStringLiteral("wallet_token_unreviewed")), BadgeTone::critical);
-        unreviewed->setObjectName(QStringLiteral("wallet_add_token_preview_unreviewed"));
-        marks << unreviewed;
+        marks << walletUnreviewedMark(QStringLiteral("wallet_add_token_preview_unreviewed"));
     }
     QLabel* symbol = d::text(preview->symbol, QStringLiteral("wallet_add_token_preview_symbol"), true);
     QFont big = symbol->font();

@@ -3,15 +3,22 @@
 
 #include "core/text/amount_format.h"
 #include "core/translator.h"
+#include "page_parts/wallet/ui/crypto_icon.h"
+#include "page_parts/wallet/wallet_icons.h"
 #include "page_parts/wallet/ui/wallet_address_text.h"
+#include "page_parts/wallet/ui/wallet_notices.h"
+#include "themes/themes.h"
+#include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_divider.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_tab_strip.h"
+#include "widgets/ui/pull_refresh.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -31,6 +38,48 @@ QLabel* faint(const QString& text, const QString& name = {}) {
     if (!name.isEmpty()) l->setObjectName(name);
     return l;
 }
+
+enum class Direction { in, out, self };
+
+// The 36-point disc before a transfer: an arrow down and left for one received, up and right for one
+// sent, a two-way arrow for one to oneself.
+class DirectionMark : public QWidget {
+public:
+    explicit DirectionMark(Direction direction) : m_direction(direction) {
+        setFixedSize(36, 36);
+        setObjectName(QStringLiteral("wallet_history_direction"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const ThemeColor& tc = presentThemeColor();
+        p.setPen(Qt::NoPen);
+        p.setBrush(tc.fieldFill());
+        p.drawEllipse(rect());
+        QPen pen(tc.primary(), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.translate(width() / 2.0, height() / 2.0);
+        if (m_direction == Direction::self) {
+            // Two arrows, one each way.
+            p.drawLine(QPointF(-6, -3), QPointF(6, -3));
+            p.drawLine(QPointF(3, -6), QPointF(6, -3));
+            p.drawLine(QPointF(6, 3), QPointF(-6, 3));
+            p.drawLine(QPointF(-3, 6), QPointF(-6, 3));
+            return;
+        }
+        // An arrow pointing up and right; turned half a turn for one received.
+        if (m_direction == Direction::in) p.rotate(180);
+        p.drawLine(QPointF(-5, 5), QPointF(5, -5));
+        p.drawLine(QPointF(-2, -5), QPointF(5, -5));
+        p.drawLine(QPointF(5, -5), QPointF(5, 2));
+    }
+
+private:
+    Direction m_direction;
+};
 
 }  // namespace wallet_history_view_detail
 
@@ -136,6 +185,8 @@ QWidget* WalletHistoryView::buildReady() {
         if (bar->maximum() - bar->value() < d::kMoreDistance) c->more(false);
     };
     connect(bar, &QScrollBar::valueChanged, this, nearEnd);
+    auto* pull = new PullRefresh(m_scroll, [c] { return c->reload(); });
+    pull->setObjectName(QStringLiteral("wallet_history_pull"));
     outer->addWidget(m_scroll, 1);
     return page;
 }
@@ -146,24 +197,43 @@ QWidget* WalletHistoryView::row(const WalletTransfer& t, const std::optional<Wal
     const QString key = walletTransferKey(t);
     const bool self = walletSelfTransfer(t);
     const bool in = t.direction == QLatin1String("in");
-    auto* box = new QWidget;
+    const std::optional<WalletToken> token = network ? network->tokenOf(t.contract) : std::nullopt;
+    // Only a hash of the network's form gets a link; without one the row is not tappable.
+    std::function<void()> tap;
+    if (c->txUrl(t)) tap = [c, t] { c->open(t); };
+    auto* box = new AppTapRow(std::move(tap));
     box->setObjectName(QStringLiteral("wallet_tx_") + key);
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(16, 12, 16, 12);
+    if (box->tappable()) box->setCursor(Qt::PointingHandCursor);
+    auto* outer = new QHBoxLayout(box);
+    outer->setContentsMargins(16, 12, 16, 12);
+    outer->setSpacing(12);
+    outer->addWidget(new d::DirectionMark(self ? d::Direction::self : (in ? d::Direction::in : d::Direction::out)), 0, Qt::AlignTop);
+    auto* body = new QWidget;
+    auto* col = new QVBoxLayout(body);
+    col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(4);
+    outer->addWidget(body, 1);
+
     auto* first = new QWidget;
     auto* fh = new QHBoxLayout(first);
     fh->setContentsMargins(0, 0, 0, 0);
+    fh->setSpacing(6);
+    const bool unreviewed = token && token->user == 2;
+    const QString iconBase = c->config().get() ? c->config().get()->iconBase : QString();
+    auto* icon = new CryptoIcon(t.symbol, 18, std::nullopt, unreviewed,
+                                token && !unreviewed ? walletIconUrl(token->icon, iconBase) : QString());
+    icon->setObjectName(QStringLiteral("wallet_history_icon_") + key);
+    fh->addWidget(icon, 0, Qt::AlignVCenter);
     const QString dirKey = self ? QStringLiteral("wallet_history_self")
                                 : (in ? QStringLiteral("wallet_history_in") : QStringLiteral("wallet_history_out"));
-    QString title = zk::tr(dirKey) + QStringLiteral(" · ") + t.symbol;
-    if (c->net() == WalletNet::testnet) title += QStringLiteral(" · ") + zk::tr(QStringLiteral("wallet_testnet"));
-    auto* head = new QLabel(title);
+    auto* head = new QLabel(zk::tr(dirKey) + QStringLiteral(" · ") + t.symbol);
     head->setTextFormat(Qt::PlainText);
     QFont f = head->font();
-    f.setBold(true);
+    f.setWeight(QFont::DemiBold);
     head->setFont(f);
-    fh->addWidget(head, 1);
+    QList<QWidget*> netMarks;
+    if (c->net() == WalletNet::testnet) netMarks << walletTestnetMark(QStringLiteral("wallet_history_testnet_") + key);
+    fh->addWidget(walletMarkedTitle(head, netMarks), 1);
     if (t.pending) {
         auto* badge = new AppBadge(zk::tr(QStringLiteral("wallet_history_pending")), BadgeTone::warn);
         badge->setObjectName(QStringLiteral("wallet_history_pending_badge"));
@@ -172,7 +242,7 @@ QWidget* WalletHistoryView::row(const WalletTransfer& t, const std::optional<Wal
         fh->addWidget(d::faint(walletTimeText(t.time), QStringLiteral("wallet_history_time_") + key));
     }
     col->addWidget(first);
-    const qint64 decimals = network ? network->tokenOf(t.contract).value_or(WalletToken{}).decimals : t.decimals;
+    const qint64 decimals = token ? token->decimals : t.decimals;
     const qint64 places = t.decimals > 0 ? t.decimals : decimals;
     const QString amount = places >= 0 && places <= AmountFormat::kMaxDecimals ? AmountFormat::trimmed(t.amount, int(places)) : t.amount;
     const QString sign = self ? QString() : (in ? QStringLiteral("+") : QStringLiteral("-"));
@@ -183,7 +253,12 @@ QWidget* WalletHistoryView::row(const WalletTransfer& t, const std::optional<Wal
     vf.setBold(true);
     vf.setPointSizeF(vf.pointSizeF() * 1.15);
     value->setFont(vf);
-    col->addWidget(value);
+    QList<QWidget*> marks;
+    if (token) {
+        marks << walletBridgeMarks(*token, QStringLiteral("wallet_history_bridge_") + key);
+        marks << walletUnreviewedMarks(*token, QStringLiteral("wallet_history_unreviewed_") + key);
+    }
+    col->addWidget(walletMarkedTitle(value, marks));
     const QString partyKey = self ? QStringLiteral("wallet_history_self_to")
                                   : (in ? QStringLiteral("wallet_history_from") : QStringLiteral("wallet_history_to"));
     col->addWidget(d::faint(zk::tr(partyKey)));
@@ -198,14 +273,6 @@ QWidget* WalletHistoryView::row(const WalletTransfer& t, const std::optional<Wal
     hash.tone = WalletAddressTone::muted;
     hash.pointSize = 12;
     col->addWidget(new WalletAddressText(hash));
-    // Only a hash of the network's form gets a link.
-    if (c->txUrl(t)) {
-        auto* open = new QPushButton(zk::tr(QStringLiteral("wallet_history_open")));
-        open->setObjectName(QStringLiteral("wallet_history_open"));
-        open->setProperty("variant", QStringLiteral("text"));
-        connect(open, &QPushButton::clicked, this, [c, t] { c->open(t); });
-        col->addWidget(open, 0, Qt::AlignLeft);
-    }
     return box;
 }
 

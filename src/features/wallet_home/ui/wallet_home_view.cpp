@@ -6,21 +6,30 @@
 #include "core/text/amount_format.h"
 #include "core/translator.h"
 #include "page_parts/wallet/ui/crypto_icon.h"
+#include "page_parts/wallet/ui/wallet_address_text.h"
+#include "page_parts/wallet/ui/wallet_notices.h"
+#include "page_parts/wallet/wallet_labels.h"
+#include "widgets/ui/app_icons.h"
+#include "widgets/ui/app_record_row.h"
+#include "widgets/ui/text_scale.h"
 #include "widgets/ui/app_badge.h"
+#include "widgets/ui/app_circle_entry.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
+#include "widgets/ui/app_switch.h"
 #include "widgets/ui/app_tab_strip.h"
+#include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/visibility_gate.h"
 
-#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace zk {
@@ -197,6 +206,8 @@ void WalletHomeView::addNotices(QVBoxLayout* col) {
     WalletController* c = &m_controller;
     if (m_controller.fellBack().get())
         col->addWidget(d::notice(QStringLiteral("wallet_fell_back"), zk::tr(QStringLiteral("wallet_fell_back")), true));
+    if (m_controller.unpriced() && m_controller.phase().get() != WalletPhase::empty)
+        col->addWidget(d::notice(QStringLiteral("wallet_net_testnet_notice"), zk::tr(QStringLiteral("wallet_net_testnet_notice")), true));
     // The local wallet's banners say nothing about an external one.
     if (m_controller.source().get().isExternal()) {
         if (!m_controller.configError().get().isEmpty())
@@ -246,13 +257,36 @@ void WalletHomeView::addNotices(QVBoxLayout* col) {
 QWidget* WalletHomeView::buildWallet() {
     namespace d = wallet_home_view_detail;
     QVBoxLayout* col = nullptr;
-    QWidget* page = d::column(col);
+    QScrollArea* scroll = nullptr;
+    QWidget* page = d::column(col, &scroll);
     page->setObjectName(QStringLiteral("wallet_ready"));
+    // Pulling the wallet page down (the mouse drags it too) reads everything again.
+    WalletController* home = &m_controller;
+    auto* pull = new PullRefresh(scroll, [home] { return home->refreshAll(false); });
+    pull->setObjectName(QStringLiteral("wallet_pull"));
     addNotices(col);
     if (QWidget* row = walletHomeSourceRow(m_controller)) col->addWidget(row);
     col->addWidget(buildTotal());
     if (QWidget* pending = walletHomeExtPendingNotice(m_controller)) col->addWidget(pending);
-    col->addWidget(buildActions());
+    const bool readOnlyLocal = m_controller.phase().get() == WalletPhase::readOnly && !m_controller.source().get().isExternal();
+    if (readOnlyLocal) {
+        // This device asks the key-holding one to sign: its requests are one tap away.
+        WalletController* c = &m_controller;
+        AppActionRowArgs args;
+        args.label = zk::tr(QStringLiteral("wallet_relay_requests"));
+        args.icon = AppIcon::devices;
+        args.chevron = true;
+        args.onTap = [c] { c->openRelayList(); };
+        auto* row = new AppActionRow(args);
+        auto* card = new AppFormCard({row}, QMargins(0, 0, 0, 0));
+        card->setObjectName(QStringLiteral("wallet_relay_entry"));
+        col->addWidget(card);
+        if (m_controller.addresses().get().isEmpty()) {
+            auto* none = new AppEmptyState(AppIcon::wallet, zk::tr(QStringLiteral("wallet_no_registered")));
+            none->setObjectName(QStringLiteral("wallet_no_registered"));
+            col->addWidget(none);
+        }
+    }
     col->addWidget(buildAssets());
     col->addStretch(1);
     return page;
@@ -267,7 +301,11 @@ QWidget* WalletHomeView::buildTotal() {
     auto* topRow = new QHBoxLayout(top);
     topRow->setContentsMargins(0, 0, 0, 0);
     const QString fiat = m_controller.fiat().get().toUpper();
-    topRow->addWidget(d::text(zk::tr(QStringLiteral("wallet_total"), {{QStringLiteral("fiat"), fiat}}), QStringLiteral("secondary")), 1);
+    QLabel* title = d::text(fiat.isEmpty() ? zk::tr(QStringLiteral("wallet_total_bare"))
+                                           : zk::tr(QStringLiteral("wallet_total"), {{QStringLiteral("fiat"), fiat}}),
+                            QStringLiteral("secondary"), QStringLiteral("wallet_total_title"));
+    title->setWordWrap(false);
+    topRow->addWidget(title, 1);
     const bool testnet = m_controller.homeNet() == WalletNet::testnet;
     auto* net = d::button(testnet ? QStringLiteral("wallet_testnet") : QStringLiteral("wallet_mainnet"),
                           QStringLiteral("wallet_net_badge"), testnet ? QStringLiteral("dangerOutlined") : QStringLiteral("outlined"));
@@ -282,75 +320,90 @@ QWidget* WalletHomeView::buildTotal() {
     topRow->addWidget(refresh);
     card->addChild(top);
 
+    // The total line: the first reason there is no figure, else the figure.
     const WalletTotals totals = m_controller.totals();
-    QString amount;
-    if (m_controller.unpriced()) amount = zk::tr(QStringLiteral("wallet_testnet_unpriced"));
-    else amount = totals.cents ? WalletFiat::format(*totals.cents) : QStringLiteral("--");
-    QLabel* value = d::heading(amount, 1.8);
-    value->setObjectName(QStringLiteral("wallet_total_amount"));
-    card->addChild(value);
-    if (!m_controller.unpriced()) {
-        if (totals.noBalance) card->addChild(d::text(zk::tr(QStringLiteral("wallet_total_no_balance")), QStringLiteral("secondary"), QStringLiteral("wallet_total_no_balance")));
-        if (totals.noPrice) card->addChild(d::text(zk::tr(QStringLiteral("wallet_total_no_price")), QStringLiteral("secondary"), QStringLiteral("wallet_total_no_price")));
-        if (m_controller.fiatNoQuote())
-            card->addChild(d::text(zk::tr(QStringLiteral("wallet_fiat_no_quote"), {{QStringLiteral("fiat"), fiat}}), QStringLiteral("error"),
-                                   QStringLiteral("wallet_fiat_no_quote")));
-        if (const std::optional<WalletFx> fx = m_controller.fxSource(); fx && !fx->name.isEmpty()) {
+    QString reason;
+    QString reasonKey;
+    if (m_controller.unpriced()) {
+        reason = zk::tr(QStringLiteral("wallet_testnet_unpriced"));
+        reasonKey = QStringLiteral("wallet_total_unpriced");
+    } else if (m_controller.pricesEmpty()) {
+        reason = zk::tr(QStringLiteral("wallet_prices_empty"));
+        reasonKey = QStringLiteral("wallet_total_prices_empty");
+    } else if (m_controller.fiatNoQuote()) {
+        reason = zk::tr(QStringLiteral("wallet_fiat_no_quote"), {{QStringLiteral("fiat"), fiat}});
+        reasonKey = QStringLiteral("wallet_fiat_no_quote");
+    }
+    if (!reason.isEmpty()) {
+        QLabel* line = d::text(reason, QStringLiteral("secondary"), reasonKey);
+        QFont f = line->font();
+        f.setPointSizeF(KitTextScale::points(12));
+        line->setFont(f);
+        card->addChild(line);
+    } else {
+        QLabel* value = d::heading(totals.cents ? WalletFiat::format(*totals.cents) : QStringLiteral("--"), 1.8);
+        value->setObjectName(QStringLiteral("wallet_total_amount"));
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        card->addChild(value);
+    }
+    // Lines about a figure only where there is one.
+    if (reason.isEmpty() && totals.cents) {
+        if (const std::optional<WalletFx> fx = m_controller.fxSource()) {
+            const QString name = fx->name.isEmpty() ? fx->source : fx->name;
             auto* source = d::button(QStringLiteral("wallet_fx_source"), QStringLiteral("wallet_fx_source"), QStringLiteral("link"));
-            source->setText(zk::tr(QStringLiteral("wallet_fx_source"), {{QStringLiteral("name"), fx->name}}));
+            source->setText(zk::tr(QStringLiteral("wallet_fx_source"), {{QStringLiteral("name"), name}}));
             source->setMinimumHeight(24);
             source->setEnabled(!fx->url.isEmpty());
             connect(source, &QPushButton::clicked, this, [c] { c->openFxSource(); });
             card->addChild(source);
         }
+        if (totals.noBalance) card->addChild(d::text(zk::tr(QStringLiteral("wallet_total_no_balance")), QStringLiteral("secondary"), QStringLiteral("wallet_total_no_balance")));
+        if (totals.noPrice) card->addChild(d::text(zk::tr(QStringLiteral("wallet_total_no_price")), QStringLiteral("secondary"), QStringLiteral("wallet_total_no_price")));
     }
+    card->column()->addSpacing(16);
+    card->addChild(buildActions());
     return card;
 }
 
 QWidget* WalletHomeView::buildActions() {
-    namespace d = wallet_home_view_detail;
     WalletController* c = &m_controller;
-    auto* box = new QWidget;
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
-    const bool ready = m_controller.phase().get() == WalletPhase::ready;
     struct Action {
-        const char* key;
+        QString label;
         const char* name;
+        AppIcon icon;
         std::function<void()> run;
-        bool shown;
     };
-    // An external wallet sends through its own flow and is managed on its detail page.
+    QList<Action> actions;
+    // An external wallet receives and lists its history at its own address, sends through its
+    // own flow and is managed on its detail page.
     if (const std::optional<WalletSource> ext = m_controller.extSource()) {
         const WalletSource source = *ext;
-        const Action external[] = {
-            {"wallet_send", "wallet_action_send", [c, source] { c->openExtSend(source); }, true},
-            {"wallet_settings", "wallet_action_settings", [c, source] { c->openExtDetail(source); }, true},
+        actions = {
+            {zk::tr(QStringLiteral("wallet_receive")), "wallet_action_receive", AppIcon::qrCode, [c] { c->openReceive(c->tabKey().get()); }},
+            {zk::tr(QStringLiteral("wallet_send")), "wallet_action_send", AppIcon::arrowForward, [c, source] { c->openExtSend(source); }},
+            {zk::tr(QStringLiteral("wallet_history")), "wallet_action_history", AppIcon::history, [c] { c->openHistory(c->tabKey().get()); }},
+            {zk::tr(QStringLiteral("wallet_settings")), "wallet_action_settings", AppIcon::tune, [c, source] { c->openExtDetail(source); }},
         };
-        for (const Action& a : external) {
-            QPushButton* b = d::button(QString::fromLatin1(a.key), QString::fromLatin1(a.name), QStringLiteral("outlined"));
-            auto run = a.run;
-            connect(b, &QPushButton::clicked, this, [run] { run(); });
-            row->addWidget(b, 1);
-        }
-        return box;
+    } else {
+        actions << Action{zk::tr(QStringLiteral("wallet_receive")), "wallet_action_receive", AppIcon::qrCode, [c] { c->openReceive(c->tabKey().get()); }};
+        // A read-only device holds no keys: its sends go through a sign request.
+        if (m_controller.phase().get() != WalletPhase::readOnly)
+            actions << Action{zk::tr(QStringLiteral("wallet_send")), "wallet_action_send", AppIcon::arrowForward, [c] { c->openSend(c->tabKey().get()); }};
+        actions << Action{zk::tr(QStringLiteral("wallet_history")), "wallet_action_history", AppIcon::history, [c] { c->openHistory(c->tabKey().get()); }};
+        actions << Action{zk::tr(QStringLiteral("wallet_settings")), "wallet_action_settings", AppIcon::tune, [c] { c->openSettings(); }};
     }
-    const Action actions[] = {
-        {"wallet_receive", "wallet_action_receive", [c] { c->openReceive(c->tabKey().get()); }, true},
-        {"wallet_send", "wallet_action_send", [c] { c->openSend(c->tabKey().get()); }, ready},
-        {"wallet_history", "wallet_action_history", [c] { c->openHistory(c->tabKey().get()); }, true},
-        {"wallet_add_token", "wallet_action_add_token", [c] { c->openAddToken(); }, ready},
-        {"wallet_settings", "wallet_action_settings", [c] { c->openSettings(); }, true},
-    };
+    QList<QWidget*> entries;
     for (const Action& a : actions) {
-        if (!a.shown) continue;
-        QPushButton* b = d::button(QString::fromLatin1(a.key), QString::fromLatin1(a.name), QStringLiteral("outlined"));
-        auto run = a.run;
-        connect(b, &QPushButton::clicked, this, [run] { run(); });
-        row->addWidget(b, 1);
+        AppCircleEntryArgs args;
+        args.icon = a.icon;
+        args.label = a.label;
+        args.onTap = a.run;
+        args.key = QString::fromLatin1(a.name);
+        entries << new AppCircleEntry(args);
     }
-    return box;
+    auto* row = new AppCircleEntryRow(entries);
+    row->setObjectName(QStringLiteral("wallet_actions"));
+    return row;
 }
 
 QWidget* WalletHomeView::buildAssets() {
@@ -364,138 +417,263 @@ QWidget* WalletHomeView::buildAssets() {
     const QList<WalletNetwork> tabs = m_controller.tabNetworks();
     QStringList labels{zk::tr(QStringLiteral("wallet_all_networks"))};
     int index = 0;
+    std::optional<WalletNetwork> tabNetwork;
     for (int i = 0; i < tabs.size(); ++i) {
         labels << tabs[i].name;
-        if (tabs[i].key == m_controller.tabKey().get()) index = i + 1;
-    }
-    auto* strip = new AppTabStrip(labels, index, [c, tabs](int i) { c->selectTab(i <= 0 || i > tabs.size() ? QString() : tabs[i - 1].key); });
-    strip->setObjectName(QStringLiteral("wallet_chain_tabs"));
-    col->addWidget(strip);
-
-    auto* zero = new QCheckBox(zk::tr(QStringLiteral("wallet_show_zero")));
-    zero->setObjectName(QStringLiteral("wallet_show_zero"));
-    zero->setChecked(m_controller.showZero().get());
-    connect(zero, &QCheckBox::toggled, this, [c](bool on) { c->setShowZero(on); });
-    col->addWidget(zero);
-
-    const QMap<QString, QString>& errors = m_controller.balanceErrors().get();
-    auto addGroup = [&](const WalletAssetGroup& group, bool sub) {
-        auto* head = d::text(group.network.name, sub ? QStringLiteral("secondary") : QString(),
-                             QStringLiteral("wallet_section_") + group.network.key);
-        if (!sub) {
-            QFont f = head->font();
-            f.setBold(true);
-            head->setFont(f);
-        }
-        col->addWidget(head);
-        if (errors.contains(group.network.key))
-            col->addWidget(d::text(errors.value(group.network.key), QStringLiteral("error"),
-                                   QStringLiteral("wallet_balance_error_") + group.network.key));
-        for (const WalletAsset& row : group.rows) col->addWidget(assetRow(row));
-    };
-
-    const QString tab = m_controller.tabKey().get();
-    bool any = false;
-    if (tab.isEmpty() || !std::any_of(tabs.begin(), tabs.end(), [&](const WalletNetwork& n) { return n.key == tab; })) {
-        QList<WalletAssetSection> sections = m_controller.allSections();
-        if (!sections.isEmpty()) {
-            auto row = [this](const WalletAsset& asset) { return assetRow(asset); };
-            col->addWidget(walletHomeRail({std::move(sections), row, errors, m_railMemory, 640}));
-            any = true;
-        }
-    } else {
-        // One chain: the network itself and its children, every row without the zero filter but the user's choice.
-        WalletChainTree tree(m_controller.shownNetworks());
-        for (const WalletAssetSection& section : walletSections(m_controller.assets(), tree, m_controller.showZero().get())) {
-            if (section.top.key != tab) continue;
-            for (int i = 0; i < section.groups.size(); ++i) addGroup(section.groups[i], i > 0);
-            any = true;
+        if (tabs[i].key == m_controller.tabKey().get()) {
+            index = i + 1;
+            tabNetwork = tabs[i];
         }
     }
-    if (!any) {
+    if (!tabs.isEmpty()) {
+        auto* strip = new AppTabStrip(labels, index, [c, tabs](int i) { c->selectTab(i <= 0 || i > tabs.size() ? QString() : tabs[i - 1].key); });
+        strip->setObjectName(QStringLiteral("wallet_chain_tabs"));
+        col->addWidget(strip);
+    }
+    if (!m_controller.configError().get().isEmpty()) return box;
+    if (tabNetwork) {
+        col->addWidget(buildAddressCard(*tabNetwork));
+        if (QWidget* assets = buildNetworkAssets(*tabNetwork)) col->addWidget(assets);
+        return box;
+    }
+
+    if (m_controller.assets().isEmpty()) {
         QLabel* none = d::text(zk::tr(m_controller.config().get() ? QStringLiteral("wallet_no_assets") : QStringLiteral("wallet_no_config")),
                                QStringLiteral("secondary"), QStringLiteral("wallet_no_assets"));
         none->setAlignment(Qt::AlignCenter);
         col->addWidget(none);
+        return box;
+    }
+    auto* head = new QWidget;
+    auto* hh = new QHBoxLayout(head);
+    hh->setContentsMargins(0, 0, 0, 0);
+    hh->addWidget(new AppFormSection(zk::tr(QStringLiteral("wallet_assets"))), 1, Qt::AlignBottom);
+    QLabel* zeroLabel = d::text(zk::tr(QStringLiteral("wallet_show_zero")), QStringLiteral("secondary"), QStringLiteral("wallet_show_zero_label"));
+    zeroLabel->setWordWrap(false);
+    QFont zf = zeroLabel->font();
+    zf.setPointSizeF(KitTextScale::points(9));
+    zeroLabel->setFont(zf);
+    auto* zeroBox = new QWidget;
+    auto* zh = new QHBoxLayout(zeroBox);
+    zh->setContentsMargins(0, 0, 0, 4);
+    zh->setSpacing(8);
+    zh->addWidget(zeroLabel, 0, Qt::AlignVCenter);
+    auto* zero = new AppSwitch(m_controller.showZero().get());
+    zero->setObjectName(QStringLiteral("wallet_show_zero"));
+    zero->setAccessibleName(zeroLabel->text());
+    connect(zero, &AppSwitch::toggled, this, [c](bool on) { c->setShowZero(on); });
+    zh->addWidget(zero, 0, Qt::AlignVCenter);
+    hh->addWidget(zeroBox, 0, Qt::AlignBottom);
+    col->addWidget(head);
+    QList<WalletAssetSection> sections = m_controller.allSections();
+    if (sections.isEmpty()) {
+        QLabel* hint = d::text(zk::tr(QStringLiteral("wallet_all_empty_hint")), QStringLiteral("secondary"), QStringLiteral("wallet_all_empty"));
+        hint->setAlignment(Qt::AlignCenter);
+        col->addWidget(hint);
+        return box;
+    }
+    auto row = [this](const WalletAsset& asset) { return assetRow(asset, true); };
+    col->addWidget(walletHomeRail({std::move(sections), row, m_railMemory, 640}));
+    return box;
+}
+
+QWidget* WalletHomeView::buildAddressCard(const WalletNetwork& network) {
+    namespace d = wallet_home_view_detail;
+    WalletController* c = &m_controller;
+    const std::optional<WalletSource> ext = m_controller.extSource();
+    const QString family = ext ? QStringLiteral("evm") : network.family;
+    const bool chainBound = ext && ext->extKind == 2;
+    auto* box = new QWidget;
+    auto* col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    col->addWidget(new AppFormSection(zk::tr(QStringLiteral("wallet_addresses"))));
+    auto* card = new AppFormCard({}, QMargins(16, 8, 16, 16));
+    card->setObjectName(QStringLiteral("wallet_addr_card"));
+    auto* top = new QWidget;
+    auto* th = new QHBoxLayout(top);
+    th->setContentsMargins(0, 0, 0, 0);
+    th->setSpacing(8);
+    th->addWidget(new ChainIcon(family, ext ? std::nullopt : std::optional<WalletNetwork>(network), 24));
+    QLabel* label = d::text(walletFamilyLabel(family), QStringLiteral("secondary"), QStringLiteral("wallet_addr_family"));
+    label->setWordWrap(false);
+    th->addWidget(label, 1);
+    const QString address = m_controller.addressOf(network);
+    auto iconButton = [this](AppIcon icon, const QString& tip, const QString& name, std::function<void()> run) {
+        auto* b = new QToolButton;
+        b->setIcon(AppIcons::themed(icon));
+        b->setIconSize(QSize(20, 20));
+        b->setAutoRaise(true);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setObjectName(name);
+        b->setToolTip(zk::tr(tip));
+        b->setFixedSize(36, 36);
+        connect(b, &QToolButton::clicked, this, [run] { run(); });
+        return b;
+    };
+    const WalletNetwork n = network;
+    QToolButton* copy = iconButton(AppIcon::copy, QStringLiteral("copy"), QStringLiteral("wallet_addr_copy"), [c, n] { c->copyAddress(n); });
+    copy->setEnabled(!address.isEmpty());
+    th->addWidget(copy);
+    th->addWidget(iconButton(AppIcon::qrCode, QStringLiteral("qr_code"), QStringLiteral("wallet_addr_qr"),
+                             [c, n] { c->openReceive(n.key); }));
+    card->addChild(top);
+    card->column()->addSpacing(4);
+    WalletAddressTextArgs text;
+    text.text = address;
+    text.pointSize = 13;
+    text.selectable = true;
+    text.key = QStringLiteral("wallet_addr_") + family;
+    card->addChild(new WalletAddressText(text));
+    if (family == QLatin1String("evm") && !chainBound) {
+        card->column()->addSpacing(6);
+        card->addChild(d::text(zk::tr(QStringLiteral("wallet_evm_addr_note")), QStringLiteral("secondary"), QStringLiteral("wallet_evm_addr_note")));
+    }
+    if (chainBound) {
+        card->column()->addSpacing(4);
+        card->addChild(d::text(zk::tr(QStringLiteral("wallet_ext_contract_note"),
+                                      {{QStringLiteral("network"), m_controller.extChainName(ext->verifyChain)}}),
+                               QStringLiteral("secondary"), QStringLiteral("wallet_ext_contract_note")));
+    }
+    col->addWidget(card);
+    return box;
+}
+
+QWidget* WalletHomeView::buildNetworkAssets(const WalletNetwork& network) {
+    // The network and its children, every row whatever its balance.
+    const WalletChainTree tree(m_controller.shownNetworks());
+    QList<WalletAssetGroup> groups;
+    for (const WalletAssetSection& section : walletSections(m_controller.assets(), tree, true))
+        if (section.top.key == network.key) groups = section.groups;
+    // Bitcoin has no tokens; an external source is an EVM address.
+    const QString family = m_controller.extSource() ? QStringLiteral("evm") : network.family;
+    const bool canAdd = family != QLatin1String("btc");
+    if (groups.isEmpty() && !canAdd) return nullptr;
+    auto* box = new QWidget;
+    auto* col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    col->addWidget(new AppFormSection(zk::tr(QStringLiteral("wallet_assets"))));
+    bool ownGroup = false;
+    for (int i = 0; i < groups.size(); ++i) {
+        const WalletAssetGroup& group = groups[i];
+        const bool top = group.network.key == network.key;
+        if (!top) {
+            col->addSpacing(i > 0 ? 12 : 0);
+            auto* title = new QLabel(group.network.name);
+            title->setTextFormat(Qt::PlainText);
+            title->setProperty("textRole", QStringLiteral("secondary"));
+            title->setObjectName(QStringLiteral("wallet_group_") + group.network.key);
+            col->addWidget(title);
+            col->addSpacing(4);
+        } else if (i > 0) {
+            col->addSpacing(12);
+        }
+        QList<QWidget*> rows;
+        for (const WalletAsset& row : group.rows) rows << assetRow(row, false);
+        if (top && canAdd) {
+            rows << addTokenRow(network.key);
+            ownGroup = true;
+        }
+        col->addWidget(walletHomeGroupCard(rows, 16, QStringLiteral("wallet_group_card_") + group.network.key));
+    }
+    if (canAdd && !ownGroup) {
+        if (!groups.isEmpty()) col->addSpacing(12);
+        col->addWidget(walletHomeGroupCard({addTokenRow(network.key)}, 16, QStringLiteral("wallet_group_card_") + network.key));
     }
     return box;
 }
 
-QWidget* WalletHomeView::assetRow(const WalletAsset& row) {
-    namespace d = wallet_home_view_detail;
+QWidget* WalletHomeView::addTokenRow(const QString& networkKey) {
     WalletController* c = &m_controller;
-    auto* card = new AppFormCard({}, QMargins(12, 8, 12, 8));
-    card->setObjectName(QStringLiteral("wallet_asset_") + row.network.key + QLatin1Char('_') + row.token.symbol);
-    auto* line = new QWidget;
-    auto* h = new QHBoxLayout(line);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(8);
-    const std::optional<WalletConfig>& config = m_controller.config().get();
-    h->addWidget(CryptoIcon::token(row.token, row.network, QStringLiteral("wallet_asset_icon_") + row.network.key + QLatin1Char('_') +
-                                                               row.token.symbol,
-                                   config ? config->iconBase : QString()));
-    auto* left = new QWidget;
-    auto* lc = new QVBoxLayout(left);
-    lc->setContentsMargins(0, 0, 0, 0);
-    lc->setSpacing(2);
-    auto* title = new QWidget;
-    auto* th = new QHBoxLayout(title);
-    th->setContentsMargins(0, 0, 0, 0);
-    th->setSpacing(6);
-    QLabel* symbol = d::text(row.token.symbol);
-    QFont f = symbol->font();
-    f.setBold(true);
-    symbol->setFont(f);
-    symbol->setWordWrap(false);
-    th->addWidget(symbol);
-    if (row.token.user == 2) th->addWidget(new AppBadge(zk::tr(QStringLiteral("wallet_token_unreviewed")), BadgeTone::warn, AppIcon::warning));
-    else if (!row.token.bridge.isEmpty()) th->addWidget(new AppBadge(row.token.bridge, BadgeTone::neutral));
-    th->addStretch(1);
-    lc->addWidget(title);
-    lc->addWidget(d::text(row.token.name.isEmpty() ? row.network.name : row.token.name, QStringLiteral("secondary")));
-    h->addWidget(left, 1);
+    AppActionRowArgs args;
+    args.label = zk::tr(QStringLiteral("wallet_add_token"));
+    args.icon = AppIcon::plus;
+    args.tone = AppActionTone::primary;
+    args.chevron = true;
+    args.onTap = [c, networkKey] { c->openAddToken(networkKey); };
+    auto* row = new AppActionRow(args);
+    row->setObjectName(QStringLiteral("wallet_add_token"));
+    return row;
+}
 
-    auto* right = new QWidget;
-    auto* rc = new QVBoxLayout(right);
-    rc->setContentsMargins(0, 0, 0, 0);
-    rc->setSpacing(2);
-    QLabel* balance = d::text(d::amountText(row.balance, row.token.decimals), {}, QStringLiteral("wallet_asset_balance"));
-    balance->setAlignment(Qt::AlignRight);
-    rc->addWidget(balance);
-    QString fiatText;
-    if (row.fiatCents) fiatText = WalletFiat::format(*row.fiatCents) + QLatin1Char(' ') + m_controller.fiat().get().toUpper();
-    else if (row.token.user == 2) fiatText = zk::tr(QStringLiteral("wallet_token_unpriced"));
-    else fiatText = QStringLiteral("--");
-    QLabel* fiat = d::text(fiatText, QStringLiteral("secondary"), QStringLiteral("wallet_asset_fiat"));
-    fiat->setAlignment(Qt::AlignRight);
-    rc->addWidget(fiat);
-    if (row.pending && *row.pending != QLatin1String("0")) {
+QWidget* WalletHomeView::assetRow(const WalletAsset& row, bool compact) {
+    namespace d = wallet_home_view_detail;
+    const WalletToken& token = row.token;
+    const bool unreviewed = token.user == 2;
+    QString id = row.network.key + QLatin1Char('_') + (unreviewed ? token.contract : token.symbol);
+    if (!unreviewed && !token.bridge.isEmpty()) id += QLatin1Char('_') + token.bridge;
+    const QString fiat = m_controller.fiat().get().toUpper();
+    const std::optional<WalletConfig>& config = m_controller.config().get();
+    const QString error = m_controller.balanceErrors().get().value(row.network.key);
+    auto small = [](const QString& value, const QString& name, bool faint = true) {
+        QLabel* l = d::text(value, faint ? QStringLiteral("secondary") : QString(), name);
+        QFont f = l->font();
+        f.setPointSizeF(KitTextScale::points(9));
+        l->setFont(f);
+        return l;
+    };
+
+    AppRecordRowArgs args;
+    args.leading = CryptoIcon::token(token, row.network, QStringLiteral("wallet_asset_icon_") + id, config ? config->iconBase : QString());
+    QLabel* symbol = d::text(token.symbol, {}, QStringLiteral("wallet_asset_title_") + id);
+    symbol->setWordWrap(false);
+    QFont f = symbol->font();
+    f.setWeight(QFont::DemiBold);
+    symbol->setFont(f);
+    args.title = walletMarkedTitle(symbol, walletBridgeMarks(token, QStringLiteral("wallet_asset_bridge_") + id) +
+                                               walletUnreviewedMarks(token, QStringLiteral("wallet_asset_unreviewed_") + id));
+    QList<QWidget*> lines;
+    if (row.price && !unreviewed)
+        lines << small(WalletFiat::unitPrice(*row.price) + QLatin1Char(' ') + fiat, QStringLiteral("wallet_asset_price_") + id);
+    if (!row.balance && !error.isEmpty()) lines << small(error, QStringLiteral("wallet_asset_error_") + id);
+    if (row.balance && row.pending && *row.pending != QLatin1String("0")) {
         QString pendingText = *row.pending;
         const bool negative = pendingText.startsWith(QLatin1Char('-'));
         if (negative) pendingText = pendingText.mid(1);
-        QLabel* pending = d::text(zk::tr(QStringLiteral("wallet_pending_amount"),
-                                         {{QStringLiteral("amount"), (negative ? QStringLiteral("-") : QStringLiteral("+")) +
-                                                                          d::amountText(pendingText, row.token.decimals)}}),
-                                  QStringLiteral("secondary"), QStringLiteral("wallet_asset_pending"));
-        pending->setAlignment(Qt::AlignRight);
-        rc->addWidget(pending);
+        lines << small(zk::tr(QStringLiteral("wallet_pending_amount"),
+                              {{QStringLiteral("amount"), (negative ? QStringLiteral("-") : QStringLiteral("+")) +
+                                                               d::amountText(pendingText, token.decimals) + QLatin1Char(' ') + token.symbol}}),
+                       QStringLiteral("wallet_asset_pending_") + row.network.key);
     }
-    if (row.price) {
-        QLabel* unit = d::text(QStringLiteral("@ ") + WalletFiat::unitPrice(*row.price), QStringLiteral("secondary"), QStringLiteral("wallet_asset_price"));
-        unit->setAlignment(Qt::AlignRight);
-        rc->addWidget(unit);
+    if (!lines.isEmpty()) {
+        auto* sub = new QWidget;
+        auto* sc = new QVBoxLayout(sub);
+        sc->setContentsMargins(0, 0, 0, 0);
+        sc->setSpacing(2);
+        for (QWidget* l : lines) sc->addWidget(l);
+        args.subtitle = sub;
     }
-    h->addWidget(right);
-    card->addChild(line);
-    if (m_controller.phase().get() == WalletPhase::ready) {
-        const QString network = row.network.key;
-        const QString contract = row.token.contract;
-        auto* send = d::button(QStringLiteral("wallet_send"), QStringLiteral("wallet_asset_send"), QStringLiteral("text"));
-        send->setMinimumHeight(24);
-        connect(send, &QPushButton::clicked, this, [c, network, contract] { c->openSend(network, contract); });
-        card->addChild(send);
+    auto* right = new QWidget;
+    right->setObjectName(QStringLiteral("wallet_asset_right_") + id);
+    auto* rc = new QVBoxLayout(right);
+    rc->setContentsMargins(0, 0, 0, 0);
+    rc->setSpacing(2);
+    QLabel* amount = row.balance ? d::text(d::amountText(row.balance, token.decimals), {}, QStringLiteral("wallet_asset_amount_") + id)
+                                 : small(QStringLiteral("--"), QStringLiteral("wallet_asset_amount_") + id);
+    amount->setAlignment(Qt::AlignRight);
+    amount->setWordWrap(false);
+    rc->addWidget(amount);
+    if (row.balance) {
+        QLabel* second = nullptr;
+        if (unreviewed) second = small(zk::tr(QStringLiteral("wallet_token_unpriced")), QStringLiteral("wallet_asset_unpriced_") + id);
+        else if (row.fiatCents)
+            second = small(QStringLiteral("\u2248 ") + WalletFiat::format(*row.fiatCents) + QLatin1Char(' ') + fiat, QStringLiteral("wallet_asset_fiat_") + id);
+        if (second) {
+            second->setAlignment(Qt::AlignRight);
+            rc->addWidget(second);
+        }
     }
-    return card;
+    args.trailing = right;
+    args.trailingFraction = 0.4;
+    args.leadingGap = compact ? 8 : 12;
+    args.trailingGap = compact ? 8 : 12;
+    args.topAlign = true;
+    args.padding = QMargins(compact ? 12 : 16, 10, compact ? 12 : 16, 10);
+    args.chevron = false;
+    auto* widget = new AppRecordRow(args);
+    widget->setObjectName(QStringLiteral("wallet_asset_") + id);
+    return widget;
 }
 
 }  // namespace zk

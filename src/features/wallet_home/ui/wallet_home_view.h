@@ -1,20 +1,25 @@
 // The wallet home page: busy, error, empty (create or import, with the
-// software-wallet notice on this desktop vault) or the wallet with its notices,
-// total card, net badge, actions, chain tabs and asset rows.
+// software-wallet notice on this desktop vault) or the wallet (pulled down, it
+// reads everything again) with its notices, total card (net badge and the round
+// actions), chain tabs, and the all-networks rail or one network's address card
+// and rows.
 //
 // Object names: "wallet_home_view", "wallet_busy", "wallet_error" (its retry
 // "wallet_retry"), "wallet_empty", "wallet_empty_create", "wallet_empty_import",
 // "wallet_soft_notice" (its action "wallet_soft_enable"), "wallet_ready",
 // "wallet_total", "wallet_total_amount", "wallet_net_badge", "wallet_refresh",
 // "wallet_action_receive", "wallet_action_send", "wallet_action_history",
-// "wallet_action_add_token", "wallet_action_settings", "wallet_chain_tabs",
+// "wallet_action_settings" (circle entries), "wallet_pull", "wallet_chain_tabs",
 // "wallet_show_zero", notices "wallet_fell_back", "wallet_config_error",
 // "wallet_addr_error", "wallet_repair", "wallet_unregistered" (action
 // "wallet_retry_register"), "wallet_backup_banner", "wallet_relay_banner",
 // "wallet_other_net", "wallet_readonly"; the all-networks rail as
-// WalletAssetRail names it; sections "wallet_section_" + network key; rows
-// "wallet_asset_" + network key + "_" + symbol, with
-// "wallet_asset_balance" and "wallet_asset_fiat" inside.
+// WalletAssetRail names it; a network tab's "wallet_addr_card" ("wallet_addr_copy",
+// "wallet_addr_qr", "wallet_addr_" + family) and its "wallet_add_token" row;
+// group cards "wallet_group_card_" + network key; rows "wallet_asset_" + id
+// (network key, "_", symbol, or the contract of an unreviewed token, and "_" +
+// bridge for a bridged one), with "wallet_asset_amount_" + id and
+// "wallet_asset_fiat_" + id inside.
 #pragma once
 
 #include "features/wallet_home/wallet_controller.h"
@@ -45,7 +50,10 @@ private:
     QWidget* buildTotal();
     QWidget* buildActions();
     QWidget* buildAssets();
-    QWidget* assetRow(const WalletAsset& row);
+    QWidget* buildAddressCard(const WalletNetwork& network);
+    QWidget* buildNetworkAssets(const WalletNetwork& network);
+    QWidget* addTokenRow(const QString& networkKey);
+    QWidget* assetRow(const WalletAsset& row, bool compact);
 
     WalletController& m_controller;
     VisibilityGate* m_gate = nullptr;

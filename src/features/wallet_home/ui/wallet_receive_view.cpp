@@ -2,7 +2,11 @@
 #include "page_parts/wallet/ui/wallet_page_frame.h"
 
 #include "core/translator.h"
+#include "page_parts/wallet/ui/crypto_icon.h"
 #include "page_parts/wallet/ui/wallet_address_text.h"
+#include "page_parts/wallet/ui/wallet_notices.h"
+#include "widgets/ui/text_scale.h"
+#include "widgets/ui/wrap_layout.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_logo_busy.h"
@@ -16,6 +20,8 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zk {
 
@@ -100,7 +106,7 @@ QWidget* WalletReceiveView::buildReady() {
         outer->addWidget(tabs);
     }
     auto* inner = new QWidget;
-    inner->setMaximumWidth(520);
+    inner->setMaximumWidth(560);
     auto* col = new QVBoxLayout(inner);
     col->setContentsMargins(16, 16, 16, 32);
     col->setSpacing(12);
@@ -121,7 +127,8 @@ QWidget* WalletReceiveView::buildReady() {
         col->addStretch(1);
         return page;
     }
-    const bool testnet = c->net() == WalletNet::testnet;
+    // External addresses live on the mainnet; the testnet warning is the local wallet's.
+    const bool testnet = c->net() == WalletNet::testnet && !c->account().isExternal();
     if (testnet)
         col->addWidget(d::notice(QStringLiteral("wallet_receive_testnet_notice"), zk::tr(QStringLiteral("wallet_net_receive_notice")), true,
                                  AppIcon::warning));
@@ -153,14 +160,45 @@ QWidget* WalletReceiveView::buildReady() {
                                  AppIcon::warning));
     auto* card = new AppFormCard;
     card->column()->setSpacing(12);  // the address keeps clear of the QR code and the button
-    auto* head = new QLabel(network->name);
+    auto* head = new QWidget;
     head->setObjectName(QStringLiteral("wallet_receive_network"));
-    head->setTextFormat(Qt::PlainText);
-    head->setAlignment(Qt::AlignCenter);
-    QFont f = head->font();
+    auto* hh = new QHBoxLayout(head);
+    hh->setContentsMargins(0, 0, 0, 0);
+    hh->setSpacing(8);
+    hh->addStretch(1);
+    hh->addWidget(new ChainIcon(network->family, network, 24));
+    auto* name = new QLabel(network->name);
+    name->setObjectName(QStringLiteral("wallet_receive_network_name"));
+    name->setTextFormat(Qt::PlainText);
+    QFont f = name->font();
+    f.setPointSizeF(KitTextScale::points(12));
     f.setBold(true);
-    head->setFont(f);
+    name->setFont(f);
+    hh->addWidget(name);
+    if (testnet) hh->addWidget(walletTestnetMark(QStringLiteral("wallet_receive_testnet")));
+    hh->addStretch(1);
     card->addChild(head);
+    // Which of the network's tokens are bridged or unreviewed, before anyone sends them here.
+    QList<WalletToken> tokens{network->native};
+    tokens << network->tokens;
+    const bool flagged = std::any_of(tokens.begin(), tokens.end(),
+                                     [](const WalletToken& t) { return !t.bridge.isEmpty() || t.user == 2; });
+    if (flagged) {
+        auto* wrap = new QWidget;
+        wrap->setObjectName(QStringLiteral("wallet_receive_tokens"));
+        auto* flow = new WrapLayout(wrap, 12, 6);
+        for (const WalletToken& t : tokens) {
+            auto* symbol = new QLabel(t.symbol);
+            symbol->setTextFormat(Qt::PlainText);
+            QFont sf = symbol->font();
+            sf.setWeight(QFont::DemiBold);
+            symbol->setFont(sf);
+            QList<QWidget*> marks = walletBridgeMarks(t, QStringLiteral("wallet_receive_bridge_") + t.contract);
+            marks << walletUnreviewedMarks(t, QStringLiteral("wallet_receive_unreviewed_") + t.contract);
+            flow->addWidget(walletMarkedTitle(symbol, marks));
+        }
+        card->addChild(wrap);
+    }
     if (source == WalletReceiveSource::registered) {
         auto* from = new QLabel(zk::tr(QStringLiteral("wallet_receive_from_registered")));
         from->setObjectName(QStringLiteral("wallet_receive_from_registered"));

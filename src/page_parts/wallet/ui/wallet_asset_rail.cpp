@@ -26,6 +26,7 @@ namespace zk {
 namespace wallet_asset_rail_detail {
 
 constexpr int kCellSideSpace = 7;
+constexpr qreal kNamePoints = 10;
 constexpr int kCellTopSpace = 10;
 constexpr int kBorder = 3;
 
@@ -52,10 +53,14 @@ public:
         m_name->setObjectName(QStringLiteral("wallet_rail_name_") + network.key);
         m_name->setTextFormat(Qt::PlainText);
         m_name->setAlignment(Qt::AlignCenter);
+        // Small enough for a network's usual name to fit the narrow cell; a longer one gives up a
+        // little more size before it is cut.
         QFont f = m_name->font();
-        f.setPointSizeF(KitTextScale::points(12));
-        m_name->setFont(f);
+        f.setPointSizeF(KitTextScale::points(kNamePoints));
         const int room = WalletAssetRail::kRailWidth - 2 * kCellSideSpace;
+        for (qreal points = kNamePoints; points > 8 && QFontMetrics(f).horizontalAdvance(name) > room; points -= 0.5)
+            f.setPointSizeF(KitTextScale::points(points - 0.5));
+        m_name->setFont(f);
         m_name->setText(QFontMetrics(f).elidedText(name, Qt::ElideRight, room));
         setPlainToolTip(m_name, name);
         m_name->setFixedWidth(room);

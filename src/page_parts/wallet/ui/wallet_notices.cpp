@@ -1,4 +1,5 @@
 #include "page_parts/wallet/ui/wallet_notices.h"
+#include "page_parts/wallet/wallet_token_notes.h"
 
 #include "core/translator.h"
 #include "themes/themes.h"
@@ -84,10 +85,49 @@ QWidget* walletSoftScreenWarn(bool show) {
     return box;
 }
 
-AppBadge* walletTestnetMark(const QString& key) {
-    auto* badge = new AppBadge(zk::tr(QStringLiteral("wallet_net_testnet")), BadgeTone::warn);
+namespace wallet_notices_detail {
+constexpr qreal kMarkPoints = 8;
+
+AppBadge* mark(const QString& label, BadgeTone tone, const QString& key) {
+    auto* badge = new AppBadge(label, tone);
+    badge->setLabelPoints(kMarkPoints);
     badge->setObjectName(key);
     return badge;
+}
+}  // namespace wallet_notices_detail
+
+AppBadge* walletTestnetMark(const QString& key) {
+    return wallet_notices_detail::mark(zk::tr(QStringLiteral("wallet_net_testnet")), BadgeTone::warn, key);
+}
+
+AppBadge* walletBridgeMark(const QString& bridge, const QString& key) {
+    return wallet_notices_detail::mark(walletBridgeLabel(bridge), BadgeTone::primary, key);
+}
+
+AppBadge* walletUnreviewedMark(const QString& key) {
+    return wallet_notices_detail::mark(zk::tr(QStringLiteral("wallet_token_unreviewed")), BadgeTone::critical, key);
+}
+
+QList<QWidget*> walletBridgeMarks(const WalletToken& token, const QString& key) {
+    if (token.bridge.isEmpty()) return {};
+    return {walletBridgeMark(token.bridge, key)};
+}
+
+QList<QWidget*> walletUnreviewedMarks(const WalletToken& token, const QString& key) {
+    if (!walletTokenUnreviewed(token)) return {};
+    return {walletUnreviewedMark(key)};
+}
+
+QWidget* walletMarkedTitle(QWidget* title, const QList<QWidget*>& marks) {
+    auto* row = new QWidget;
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(6);
+    title->setSizePolicy(QSizePolicy::Preferred, title->sizePolicy().verticalPolicy());
+    h->addWidget(title, 0);
+    for (QWidget* m : marks) h->addWidget(m, 0, Qt::AlignVCenter);
+    h->addStretch(1);
+    return row;
 }
 
 QWidget* walletStatusWords(const QString& key, const QList<QWidget*>& children) {

@@ -4,6 +4,8 @@
 // recovery words, the testnet mark and the wrapping row of marks.
 #pragma once
 
+#include "models/wallet/wallet_config.h"
+
 #include "widgets/ui/app_icons.h"
 
 #include <QList>
@@ -39,6 +41,14 @@ QWidget* walletSoftNotices(bool hardware, std::optional<bool> persistent, bool k
 // The warning over recovery words while the keys live in software; nothing unless show.
 QWidget* walletSoftScreenWarn(bool show);
 AppBadge* walletTestnetMark(const QString& key);
+// The marks after a token's title: a bridged token's bridge, a user-added token the server has not reviewed.
+// Drawn smaller than the title they follow.
+AppBadge* walletBridgeMark(const QString& bridge, const QString& key);
+AppBadge* walletUnreviewedMark(const QString& key);
+QList<QWidget*> walletBridgeMarks(const WalletToken& token, const QString& key);
+QList<QWidget*> walletUnreviewedMarks(const WalletToken& token, const QString& key);
+// A one-line title followed by its marks, 6 points apart; the title gives way first.
+QWidget* walletMarkedTitle(QWidget* title, const QList<QWidget*>& marks);
 QWidget* walletStatusWords(const QString& key, const QList<QWidget*>& children);
 
 }  // namespace zk
