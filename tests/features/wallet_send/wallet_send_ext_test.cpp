@@ -6,6 +6,7 @@
 // of an address the account no longer binds reopened on its own.
 #include "features/wallet_send/wallet_send_ext.h"
 #include "features/wallet_send/wallet_send_fixture.h"
+#include "features/wallet_send/wallet_send_recalc.h"
 #include "services/wallet_ext/ext_errors.h"
 #include "services/wallet_ext/ext_send_fixture.h"
 
@@ -342,6 +343,88 @@ TEST_F(WalletSendExtTest, APaymentOfAnAddressNoLongerBoundOwnsThePageUntilItEnds
     // Another window settles it: the page closes.
     test::await(service->pendingStore(kSn).apply(key, ExtReceipt{QStringLiteral("confirmed")}, std::nullopt, time.clock.nowMs()));
     ASSERT_TRUE(test::spinUntil([&] { return closes == 1; }, 15000));
+}
+
+TEST_F(WalletSendExtTest, SendAllLeavesTheWalletsFeeOfTheNativeCoinAndSendsAWholeToken) {
+    // The peer estimates 21000 gwei for an external payment: a quarter more, 26250 gwei, is kept back.
+    struct Case {
+        const char* name;
+        QString balance;  // wei of ETH
+        QString contract;
+        QString to;
+        QString failPrepare;
+        std::optional<QString> text;
+        QString note;
+    };
+    const QString usdtBalance = QStringLiteral("12345000");
+    const QList<Case> cases = {
+        {"native", QStringLiteral("5000000000000000000"), {}, kEvmTo, {}, QStringLiteral("4.99997375"), {}},
+        {"short of the fee", QStringLiteral("26250000000000"), {}, kEvmTo, {}, QStringLiteral("0"),
+         zk::tr(QStringLiteral("wallet_send_all_not_enough"))},
+        {"just above the fee", QStringLiteral("26250000000001"), {}, kEvmTo, {}, QStringLiteral("0.000000000000000001"), {}},
+        {"no recipient", QStringLiteral("5000000000000000000"), {}, {}, {}, std::nullopt,
+         zk::tr(QStringLiteral("wallet_send_all_need_address"))},
+        {"refused", QStringLiteral("5000000000000000000"), {}, kEvmTo, QStringLiteral("wallet.upstream"), std::nullopt,
+         QStringLiteral("wallet.upstream")},
+        {"token", QStringLiteral("1"), kUsdt, {}, QStringLiteral("wallet.upstream"), QStringLiteral("12.345"), {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        wallet.setAddressBalance(kSn, kPayer, QStringLiteral("eth"), {}, k.balance);
+        wallet.setAddressBalance(kSn, kPayer, QStringLiteral("eth"), kUsdt, usdtBalance);
+        WalletSendController* c = openExt(extPreset());
+        ASSERT_TRUE(c->payerIsExternal());
+        const std::optional<WalletSendAsset> asset = assetOf(c, QStringLiteral("eth"), k.contract);
+        ASSERT_TRUE(asset);
+        c->select(*asset);
+        c->setAddress(k.to);
+        c->setAmount(QStringLiteral("0.5"));
+        if (!k.failPrepare.isEmpty()) wallet.failNext.insert(QStringLiteral("ext/prepare"), k.failPrepare);
+        const qsizetype asked = std::count_if(wallet.calls.begin(), wallet.calls.end(),
+                                              [](const auto& call) { return call.path == QLatin1String("/wallet/ext/prepare"); });
+        EXPECT_EQ(test::await(c->fillAll()), k.text);
+        EXPECT_EQ(c->amount().get(), k.text.value_or(QStringLiteral("0.5"))) << "a failed send-all leaves the amount";
+        EXPECT_EQ(c->note().get(), k.note);
+        EXPECT_FALSE(c->fillingAll().get());
+        const qsizetype after = std::count_if(wallet.calls.begin(), wallet.calls.end(),
+                                              [](const auto& call) { return call.path == QLatin1String("/wallet/ext/prepare"); });
+        const bool posts = k.contract.isEmpty() && !k.to.isEmpty();
+        EXPECT_EQ(after - asked, posts ? 1 : 0) << "a token or a missing recipient asks nothing";
+        if (posts) {
+            const Json body = std::find_if(wallet.calls.rbegin(), wallet.calls.rend(), [](const auto& call) {
+                                  return call.path == QLatin1String("/wallet/ext/prepare");
+                              })->body;
+            EXPECT_EQ(body["from"], toStd(kPayer));
+            EXPECT_EQ(body["amount"], "1");
+            EXPECT_EQ(body["contract"], "");
+        }
+        wallet.failNext.remove(QStringLiteral("ext/prepare"));
+    }
+}
+
+TEST_F(WalletSendExtTest, SendAllOfTheLocalWalletLeavesThePreparedFee) {
+    WalletSendController* c = openExt();
+    ASSERT_EQ(c->phase().get(), WalletSendPhase::form) << c->error().get().toStdString();
+    ASSERT_FALSE(c->payerIsExternal());
+    const std::optional<WalletSendAsset> eth = assetOf(c, QStringLiteral("eth"));
+    ASSERT_TRUE(eth);
+    c->select(*eth);
+    c->setAddress(kEvmTo);
+    const std::optional<QString> native = walletNativeBalanceOf(c->balances().get().value(QStringLiteral("eth")));
+    ASSERT_TRUE(native);
+    // The same reply the page gets: gas limit × a quarter above the fee cap is kept back.
+    const Reply<WalletPreparedPtr> prepared =
+        test::await(repo->prepare(QStringLiteral("evm"), QStringLiteral("eth"), kEvmTo, {}, QStringLiteral("1"), WalletNet::mainnet));
+    ASSERT_TRUE(prepared.value && *prepared.value);
+    const BigInt left = *parseBigInt(*native) - *parseBigInt(*walletAllFee(**prepared.value));
+    ASSERT_GT(left, BigInt(0));
+    EXPECT_EQ(test::await(c->fillAll()), amountTrimmed(left, 18));
+    EXPECT_EQ(c->amount().get(), amountTrimmed(left, 18));
+    EXPECT_TRUE(c->note().get().isEmpty());
+    const auto last = std::find_if(wallet.calls.rbegin(), wallet.calls.rend(),
+                                   [](const auto& call) { return call.path == QLatin1String("/wallet/prepare"); });
+    ASSERT_NE(last, wallet.calls.rend());
+    EXPECT_EQ(last->body["amount"], "1");
 }
 
 }  // namespace wallet_send_ext_test
