@@ -97,7 +97,7 @@ QCoro::Task<> ExtPendingStore::put(ExtPendingTx record) {
         ExtPendingDoc doc = ExtPendingDoc::parse(io.read());
         QList<QPair<QString, Json>> map = doc.pendingRaw();
         if (record.state != ExtPendingState::created)
-            throw ArgumentError(QStringLiteral("ext_pending"), QStringLiteral("只能新建 created: ") + extStateName(record.state));
+            throw ArgumentError(QStringLiteral("ext_pending"), QStringLiteral("only a created record is put, not ") + extStateName(record.state));
         if (const Json* have = d::find(map, record.key)) {
             const std::optional<ExtPendingTx> stored = ExtPendingDoc::parseEntry(record.key, *have);
             if (!stored) throw ExtStoreCorrupt(QStringLiteral("ext_pending"), {record.key});

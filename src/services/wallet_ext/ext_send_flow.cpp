@@ -1151,4 +1151,11 @@ QCoro::Task<int> ExtSendFlow::extReceiptSweep(ExtPendingStore store, WalletRepos
     co_return requests;
 }
 
+QCoro::Task<int> ExtReceiptSweep::run(QString sn, std::function<void(const ExtPendingTx&)> onSeen) {
+    if (!m_service || sn.isEmpty() || !m_repo || !m_tracking) co_return 0;
+    auto sweeping = ExtSendFlow::extReceiptSweep(m_service->pendingStore(sn), m_repo, m_tracking, std::move(onSeen),
+                                                 m_time.clock->nowMs());
+    co_return co_await sweeping;
+}
+
 }  // namespace zk
