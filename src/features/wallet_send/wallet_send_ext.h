@@ -7,7 +7,6 @@
 
 #include "core/json.h"
 #include "core/rx.h"
-#include "core/text/big_int.h"
 #include "features/wallet_send/wallet_send_rules.h"
 #include "models/wallet/wallet_source.h"
 #include "services/wallet_ext/ext_send_flow.h"
@@ -65,9 +64,9 @@ public:
 
     // --- prepare, flow and alerts
     QCoro::Task<bool> next();
-    // Send-all of the native coin: the balance less a quarter more than the fee the
+    // Send-all of the native coin (balance in minor units): the balance less a quarter more than the fee the
     // server estimates for the payer; "0" when that is not above zero; none on failure.
-    QCoro::Task<std::optional<QString>> fillAllNative(WalletSendAsset asset, QString to, BigInt balance);
+    QCoro::Task<std::optional<QString>> fillAllNative(WalletSendAsset asset, QString to, QString balance);
     QString shortText(const WalletSendAsset& asset, const ExtSendIntent& intent, const Json& reply) const;
     void dismissAlert(const ExtAlert& alert);
     std::optional<QString> txUrl(const QString& network, const QString& txid) const;

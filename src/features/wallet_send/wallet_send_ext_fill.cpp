@@ -74,7 +74,7 @@ QCoro::Task<std::optional<QString>> WalletSendController::fillAll() {
     const auto moved = [&] { return !self || isClosed() || !m_asset.get() || m_asset.get()->id() != asset.id(); };
 
     if (payerIsExternal()) {
-        auto filling = ext().fillAllNative(asset, to, *balance);
+        auto filling = ext().fillAllNative(asset, to, QString::fromStdString(balance->str()));
         const std::optional<QString> text = co_await filling;
         if (moved() || !text) co_return std::nullopt;
         co_return answer(*text);
@@ -115,9 +115,10 @@ QCoro::Task<std::optional<QString>> WalletSendController::fillAll() {
     co_return answer(amountTrimmed(left, decimals));
 }
 
-QCoro::Task<std::optional<QString>> WalletSendExt::fillAllNative(WalletSendAsset asset, QString to, BigInt balance) {
+QCoro::Task<std::optional<QString>> WalletSendExt::fillAllNative(WalletSendAsset asset, QString to, QString balanceText) {
     namespace d = wallet_send_ext_fill_detail;
     QPointer<WalletSendExt> self(this);
+    const BigInt balance = parseBigInt(balanceText).value_or(BigInt(0));
     const std::optional<ExtAddress> payer = payerAddress();
     if (!payer) {
         m_owner.m_note = zk::tr(QStringLiteral("wallet_ext_gone"));
