@@ -5,7 +5,9 @@
 // sheet, writes the pending record, asks the wallet over WalletConnect, and
 // follows the hash until the peer reports it confirmed; the opener hears of
 // the payment once. An app killed while the wallet holds the request finds
-// the wallet's late answer in its request history when it comes back; a chat
+// the wallet's late answer in its request history when it comes back (the
+// client's, or without one the vault's), and an answer after the page was
+// left is written at once; a chat
 // transfer pays from the bound wallet and leaves its card once; the wallet
 // home's external actions open the send page on their payer and payment, and
 // its sweep settles payments no page follows.
@@ -232,11 +234,12 @@ TEST_F(WalletSendExtWiringTest, WithoutAClientTheResumedPageReadsTheRecordedHist
     ASSERT_TRUE(requested);
     const qint64 id = requested->via.section(QLatin1Char(':'), 2).toLongLong();
 
-    // The page is left; the wallet's answer reaches the client, which records it, and the app is killed.
-    safeBack(routePath(RouteId::home));
-    ASSERT_TRUE(test::spinUntil([] { return !tryFind<WalletSendController>(); }, 15000));
+    // Killed; the wallet answers; the app comes back and its client records the answer,
+    // but no page reads it before the app is killed again.
+    restart();
     app.answerHeld();
-    ExtDapp* live = find<ExtWalletService>().dapp();
+    test::await(find<ExtWalletService>().onAccountActive(sn));
+    ExtDapp* live = test::await(find<ExtWalletService>().ensureStarted(false));
     ASSERT_TRUE(live);
     ASSERT_TRUE(test::spinUntil([&] { return test::await(live->history({id})).contains(id); }, 30000));
     ASSERT_EQ(test::await(find<ExtWalletService>().pendingStore(sn).get(key))->state, ExtPendingState::requested);
@@ -246,12 +249,32 @@ TEST_F(WalletSendExtWiringTest, WithoutAClientTheResumedPageReadsTheRecordedHist
     test::await(find<ExtWalletService>().onAccountActive(sn));
     ASSERT_FALSE(find<ExtWalletService>().dapp());
     const QMap<qint64, ExtRecordedAnswer> recorded = test::await(wcExtHistoryOn(&find<WcVaultSource>(), sn, {id}));
-    ASSERT_TRUE(recorded.contains(id) && recorded.value(id).result);
+    ASSERT_TRUE(recorded.contains(id) && recorded.value(id).result && recorded.value(id).result->is_string());
     ASSERT_TRUE(openRoute(RouteId::mainWalletSend, {}, preset));
     ASSERT_TRUE(pageAt(WalletSendPhase::extResult));
     const std::optional<ExtPendingTx> submitted = recordIn(key, ExtPendingState::submitted);
     ASSERT_TRUE(submitted);
     EXPECT_EQ(submitted->txid, QString::fromStdString(recorded.value(id).result->get<std::string>()).toLower());
+    EXPECT_EQ(app.requests(QStringLiteral("eth_sendTransaction")), 1);
+}
+
+TEST_F(WalletSendExtWiringTest, AnAnswerAfterThePageWasLeftIsWrittenAtOnce) {
+    composeSignedIn();
+    peer::WcFakeWallet app(relay.url(), kWalletKey);
+    ASSERT_FALSE(pair(app).topic.isEmpty());
+    app.setSilent(true);
+    WalletSendPreset preset;
+    preset.network = QStringLiteral("eth");
+    ASSERT_TRUE(openRoute(RouteId::mainWalletSend, {}, preset));
+    ASSERT_TRUE(pageAt(WalletSendPhase::form));
+    payFromForm(QStringLiteral("0.03"));
+    ASSERT_TRUE(test::spinUntil([&] { return app.held() == 1; }, 30000));
+    const QString key = keyOf(app.address());
+    ASSERT_TRUE(recordIn(key, ExtPendingState::requested));
+    safeBack(routePath(RouteId::home));
+    ASSERT_TRUE(test::spinUntil([] { return !tryFind<WalletSendController>(); }, 15000));
+    app.answerHeld();
+    ASSERT_TRUE(recordIn(key, ExtPendingState::submitted)) << "the request's answer does not wait for the page";
     EXPECT_EQ(app.requests(QStringLiteral("eth_sendTransaction")), 1);
 }
 
