@@ -31,6 +31,7 @@
 #include "services/wallet_ext/wc/wc_vault.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 namespace zk {
@@ -298,6 +299,12 @@ TEST_F(WalletSendExtWiringTest, AChatTransferPaysFromTheBoundWalletAndLeavesItsC
     ASSERT_TRUE(page->payerIsExternal()) << "no local wallet: the bound wallet pays the chat";
     EXPECT_EQ(page->preset()->payer, page->payer().get().key()) << "the route's payer reached the page";
     EXPECT_EQ(page->address().get(), kTo);
+    // Send-all leaves a quarter above the fee the server estimates for the wallet (21000 gwei).
+    ASSERT_TRUE(test::spinUntil([page] { return page->balances().get().contains(QStringLiteral("eth")); }, 15000));
+    click(QStringLiteral("wallet_send_all"));
+    auto* amount = shown<QLineEdit>(QStringLiteral("wallet_send_amount"));
+    ASSERT_TRUE(amount);
+    EXPECT_TRUE(test::spinUntil([amount] { return amount->text() == QStringLiteral("4.99997375"); }, 15000)) << amount->text().toStdString();
     payFromForm(QStringLiteral("0.04"), false);
 
     const std::optional<ExtPendingTx> record = recordIn(keyOf(app.address()), ExtPendingState::submitted);
