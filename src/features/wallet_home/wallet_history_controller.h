@@ -36,6 +36,9 @@ struct WalletHistoryDeps {
     std::function<QString()> accountSn;    // required
     std::function<void(QString url)> openUrl;
     const ShellSlot* shell = nullptr;
+    // Asks the server for receipts of the account's external payments no send page
+    // follows; none: nothing swept.
+    std::function<QCoro::Task<int>(QString sn)> extSweep;
 };
 
 class WalletHistoryController : public BaseController {

@@ -354,22 +354,25 @@ ExtPendingTx storePayment(ExtPendingStore store, const QString& from, ExtPending
     return step && step->step.next ? *step->step.next : r;
 }
 
-TEST_F(WalletSendExtWiringTest, TheHomeSweepsSettledPaymentsNoPageFollows) {
+TEST_F(WalletSendExtWiringTest, TheWalletPagesSweepSettledPaymentsNoPageFollows) {
     composeSignedIn();
     const QString payer = QStringLiteral("0x5aAeb6053F3E94C9b9A09f33669435E7Ef1BeAed");
     wallet.bindExternal(sn, payer, 1, 1, QStringLiteral("lumen"));
     ExtWalletService& service = find<ExtWalletService>();
     test::await(service.onAccountActive(sn));
-    const ExtPendingTx paid = storePayment(service.pendingStore(sn), payer, ExtPendingState::submitted);
-    wallet.extReceipts.insert(paid.txid, QStringLiteral("confirmed"));
-    ASSERT_FALSE(find<WalletStores>().of(sn).hasSentTo(QStringLiteral("evm"), kTo, QStringLiteral("mainnet")));
-
-    ASSERT_TRUE(openRoute(RouteId::mainWallet));
-    ASSERT_TRUE(test::spinUntil([&] { return !test::await(service.pendingStore(sn).get(paid.key)); }, 30000))
-        << "the home asked for the receipt and settled it";
-    EXPECT_GE(wallet.count(QStringLiteral("/wallet/ext/receipt")), 1);
-    EXPECT_TRUE(find<WalletStores>().of(sn).hasSentTo(QStringLiteral("evm"), kTo, QStringLiteral("mainnet")))
-        << "a payment seen settled makes its recipient known";
+    // The history page first (no home is alive to sweep), then the wallet home, which also
+    // makes the settled payment's recipient one the account has sent to.
+    for (const RouteId route : {RouteId::mainWalletHistory, RouteId::mainWallet}) {
+        SCOPED_TRACE(routePath(route).toStdString());
+        const ExtPendingTx paid = storePayment(service.pendingStore(sn), payer, ExtPendingState::submitted);
+        wallet.extReceipts.insert(paid.txid, QStringLiteral("confirmed"));
+        const int asked = wallet.count(QStringLiteral("/wallet/ext/receipt"));
+        ASSERT_TRUE(openRoute(route));
+        ASSERT_TRUE(test::spinUntil([&] { return !test::await(service.pendingStore(sn).get(paid.key)); }, 30000))
+            << "the page asked for the receipt and settled it";
+        EXPECT_GT(wallet.count(QStringLiteral("/wallet/ext/receipt")), asked);
+    }
+    EXPECT_TRUE(find<WalletStores>().of(sn).hasSentTo(QStringLiteral("evm"), kTo, QStringLiteral("mainnet")));
     WalletController* home = tryFind<WalletController>();
     ASSERT_TRUE(home);
     ASSERT_TRUE(test::spinUntil([&] { return !home->extPending().get(); }, 15000));

@@ -154,6 +154,8 @@ void registerWalletHomeUi(Registry& reg, const ShellSlots& shells) {
     deps->history.accountSn = base.accountSn;
     deps->history.openUrl = base.openUrl;
     deps->history.shell = &shells.main;
+    if (ExtReceiptSweep* sweep = reg.tryFind<ExtReceiptSweep>())
+        deps->history.extSweep = [sweep](QString sn) { return sweep->run(std::move(sn)); };
     deps->addToken.repo = repo;
     deps->addToken.homes = homes;
     deps->addToken.time = base.time;
