@@ -403,29 +403,51 @@ TEST_F(WalletSendExtTest, SendAllLeavesTheWalletsFeeOfTheNativeCoinAndSendsAWhol
 }
 
 TEST_F(WalletSendExtTest, SendAllOfTheLocalWalletLeavesThePreparedFee) {
-    WalletSendController* c = openExt();
-    ASSERT_EQ(c->phase().get(), WalletSendPhase::form) << c->error().get().toStdString();
-    ASSERT_FALSE(c->payerIsExternal());
-    const std::optional<WalletSendAsset> eth = assetOf(c, QStringLiteral("eth"));
-    ASSERT_TRUE(eth);
-    c->select(*eth);
-    c->setAddress(kEvmTo);
-    const std::optional<QString> native = walletNativeBalanceOf(c->balances().get().value(QStringLiteral("eth")));
-    ASSERT_TRUE(native);
-    // The same reply the page gets: gas limit × a quarter above the fee cap is kept back.
-    const Reply<WalletPreparedPtr> prepared =
-        test::await(repo->prepare(QStringLiteral("evm"), QStringLiteral("eth"), kEvmTo, {}, QStringLiteral("1"), WalletNet::mainnet));
-    ASSERT_TRUE(prepared.value && *prepared.value);
-    const BigInt left = *parseBigInt(*native) - *parseBigInt(*walletAllFee(**prepared.value));
-    ASSERT_GT(left, BigInt(0));
-    EXPECT_EQ(test::await(c->fillAll()), amountTrimmed(left, 18));
-    EXPECT_EQ(c->amount().get(), amountTrimmed(left, 18));
-    EXPECT_TRUE(c->note().get().isEmpty());
-    const auto last = std::find_if(wallet.calls.rbegin(), wallet.calls.rend(),
-                                   [](const auto& call) { return call.path == QLatin1String("/wallet/prepare"); });
-    ASSERT_NE(last, wallet.calls.rend());
-    EXPECT_EQ(last->body["amount"], "1");
+    // EVM: gas limit × a quarter above the fee cap; Solana to a new account: the first
+    // prepare wants the rent, the second asks for all but the base fee.
+    struct Case {
+        const char* network;
+        const char* family;
+        QString to;
+        QString firstFailure;
+    };
+    const QList<Case> cases = {
+        {"eth", "evm", kEvmTo, {}},
+        {"sol", "sol", QStringLiteral("9xQeWvG816bUx9EPjHmaT23yvVM2ZWbrrpZb9PusVFin"), QStringLiteral("wallet.rent_required")},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.network);
+        WalletSendController* c = openExt();
+        ASSERT_EQ(c->phase().get(), WalletSendPhase::form) << c->error().get().toStdString();
+        ASSERT_FALSE(c->payerIsExternal());
+        const QString network = QString::fromLatin1(k.network);
+        const std::optional<WalletSendAsset> coin = assetOf(c, network);
+        ASSERT_TRUE(coin);
+        c->select(*coin);
+        c->setAddress(k.to);
+        const std::optional<QString> native = walletNativeBalanceOf(c->balances().get().value(network));
+        ASSERT_TRUE(native);
+        const BigInt balance = *parseBigInt(*native);
+        if (!k.firstFailure.isEmpty()) wallet.failNext.insert(QStringLiteral("prepare"), k.firstFailure);
+        const qsizetype before = wallet.calls.size();
+        const std::optional<QString> text = test::await(c->fillAll());
+        ASSERT_TRUE(text) << c->note().get().toStdString();
+        QList<Json> asked;
+        for (qsizetype i = before; i < wallet.calls.size(); ++i)
+            if (wallet.calls[i].path == QLatin1String("/wallet/prepare")) asked << wallet.calls[i].body;
+        ASSERT_EQ(asked.size(), k.firstFailure.isEmpty() ? 1 : 2);
+        EXPECT_EQ(asked.first()["amount"], "1");
+        if (asked.size() == 2) EXPECT_EQ(asked[1]["amount"], toStd(QString::fromStdString(BigInt(balance - 5000).str())));
+        // The same reply the page got: its fee is kept back.
+        const Reply<WalletPreparedPtr> prepared = test::await(repo->prepare(QString::fromLatin1(k.family), network, k.to, {},
+                                                                            jsonText(asked.last()["amount"]), WalletNet::mainnet));
+        ASSERT_TRUE(prepared.value && *prepared.value);
+        const BigInt left = balance - *parseBigInt(*walletAllFee(**prepared.value));
+        ASSERT_GT(left, BigInt(0));
+        EXPECT_EQ(*text, amountTrimmed(left, int(coin->token.decimals)));
+        EXPECT_EQ(c->amount().get(), *text);
+        EXPECT_TRUE(c->note().get().isEmpty());
+    }
 }
-
 }  // namespace wallet_send_ext_test
 }  // namespace zk
