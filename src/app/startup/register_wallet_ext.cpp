@@ -14,6 +14,7 @@
 #include "services/wallet/wallet_channel.h"
 #include "services/wallet/wallet_local_cleanup.h"
 #include "services/wallet/wallet_store.h"
+#include "services/wallet_ext/ext_send_flow.h"
 #include "services/wallet_ext/ext_wallet_service.h"
 #include "services/wallet_ext/wc/wc_vault.h"
 
@@ -125,6 +126,10 @@ WalletExtServices registerWalletExt(Registry& reg, WalletExtDeps deps) {
     const ExtWcHostFactory hostFactory = service.hostFactory;
     WalletExtServices out;
     out.service = reg.put(std::make_unique<ExtWalletService>(std::move(service)), {}, true);
+    // The payments the process's send pages follow, and the sweep of the others' receipts
+    // that the wallet pages run.
+    auto* tracking = reg.put(std::make_unique<ExtSendTracking>(), {}, true);
+    reg.put(std::make_unique<ExtReceiptSweep>(out.service, deps.repository, tracking, time), {}, true);
     out.pendingBox = parts->box.get();
     out.pendingChanges = parts->changes.get();
 

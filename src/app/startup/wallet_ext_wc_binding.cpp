@@ -4,6 +4,7 @@
 #include "services/wallet_ext/ext_errors.h"
 #include "services/wallet_ext/wc/wc_dapp_client.h"
 #include "services/wallet_ext/wc/wc_host.h"
+#include "services/wallet_ext/wc/wc_personal_sign.h"
 #include "services/wallet_ext/wc/wc_record.h"
 #include "services/wallet_ext/wc/wc_vault.h"
 #include "services/wallet_ext/wc/wc_vault_errors.h"
@@ -118,6 +119,17 @@ QCoro::Task<Json> WcExtDapp::request(QString topic, qint64 chainId, QString meth
     std::rethrow_exception(failure);
 }
 
+namespace wallet_ext_wc_binding_detail {
+
+ExtRecordedAnswer answerOf(const JsonRpcRecordView& view) {
+    ExtRecordedAnswer answer;
+    if (view.isError()) answer.errorCode = static_cast<int>(*view.errorCode);
+    else answer.result = view.result;
+    return answer;
+}
+
+}  // namespace wallet_ext_wc_binding_detail
+
 QCoro::Task<QMap<qint64, ExtRecordedAnswer>> WcExtDapp::history(QList<qint64> ids) {
     QMap<qint64, ExtRecordedAnswer> out;
     QPointer<WcExtDapp> self(this);
@@ -125,12 +137,16 @@ QCoro::Task<QMap<qint64, ExtRecordedAnswer>> WcExtDapp::history(QList<qint64> id
         if (!self || !m_client) throw ExtClientClosed();
         auto reading = m_client->history(id);
         const std::optional<JsonRpcRecordView> view = co_await reading;
-        if (!view) continue;
-        ExtRecordedAnswer answer;
-        if (view->isError()) answer.errorCode = static_cast<int>(*view->errorCode);
-        else answer.result = view->result;
-        out.insert(id, answer);
+        if (view) out.insert(id, wallet_ext_wc_binding_detail::answerOf(*view));
     }
+    co_return out;
+}
+
+QCoro::Task<QMap<qint64, ExtRecordedAnswer>> wcExtHistoryOn(const WcVaultSource* source, QString sn, QList<qint64> ids) {
+    auto reading = wcReadHistoryOn(source, std::move(sn), std::move(ids));
+    const std::map<qint64, JsonRpcRecordView> views = co_await reading;
+    QMap<qint64, ExtRecordedAnswer> out;
+    for (const auto& [id, view] : views) out.insert(id, wallet_ext_wc_binding_detail::answerOf(view));
     co_return out;
 }
 

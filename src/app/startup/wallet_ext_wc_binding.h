@@ -95,4 +95,10 @@ private:
 
 ExtWcHostFactory wcExtHostFactory(std::shared_ptr<WcVault> vault, const WcExtNetwork* network);
 
+class WcVaultSource;
+// The account's recorded wallet answers read straight from the process's vault
+// (only while no host of this or another process runs the account); the empty
+// map on any problem. The payment flow's reader after a restart.
+QCoro::Task<QMap<qint64, ExtRecordedAnswer>> wcExtHistoryOn(const WcVaultSource* source, QString sn, QList<qint64> ids);
+
 }  // namespace zk

@@ -605,6 +605,7 @@ void WalletController::onAppState(AppLifecycle::State state) {
     } else if (state == S::resumed && !m_foreground) {
         m_foreground = true;
         if (m_phase.get() == WalletPhase::ready) launch(flushRelay());
+        launch(sweepExt());
         resume(true);
     }
 }

@@ -68,6 +68,9 @@ struct WalletHomeDeps {
     // heard of (the process's one reporter); none: nothing reported from here.
     std::function<QCoro::Task<>(QString sn)> flushRelay;
     ExtWalletService* ext = nullptr;           // none: the local wallet is the only payer source
+    // Asks the server for receipts of the account's external payments no send page follows;
+    // onSeen gets each seen on chain for the first time. None: nothing swept.
+    std::function<QCoro::Task<int>(QString sn, std::function<void(const ExtPendingTx&)> onSeen)> extSweep;
     // The payer source sheet; none: the source cannot be picked.
     std::function<QCoro::Task<std::optional<WalletSource>>(WalletSourcePick)> pickSource;
 };
@@ -261,6 +264,7 @@ private:
     void resolveSource(bool refresh = true);
     void onExtAccountChanged(const QString& address, bool bound);
     QCoro::Task<> extOnLoad();
+    QCoro::Task<> sweepExt();
     QString walletIdOf(const QString& address) const;
     QList<WalletNetwork> netsOf(const WalletSource& source) const;
 

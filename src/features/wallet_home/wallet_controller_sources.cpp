@@ -400,6 +400,25 @@ QCoro::Task<> WalletController::extOnLoad() {
         co_await listing;
         if (!guard || m_closed) co_return;
     }
+    auto sweeping = sweepExt();
+    co_await sweeping;
+}
+
+QCoro::Task<> WalletController::sweepExt() {
+    QPointer<WalletController> guard = this;
+    if (!m_deps.ext || !m_deps.extSweep || m_sn.isEmpty() || m_closed) co_return;
+    const QString sn = m_sn;
+    const WalletStores* stores = m_deps.stores;
+    // A payment seen settled makes its recipient one the account has sent to.
+    auto sweeping = m_deps.extSweep(sn, [stores, sn](const ExtPendingTx& record) {
+        if (stores) stores->of(sn).addSentTo(QStringLiteral("evm"), record.to, record.net);
+    });
+    try {
+        co_await sweeping;
+    } catch (...) {
+        // The next load sweeps again.
+    }
+    if (!guard || m_closed) co_return;
     auto refreshing = refreshExtPending();
     co_await refreshing;
 }

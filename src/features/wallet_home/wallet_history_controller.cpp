@@ -50,6 +50,19 @@ WalletHistoryController::WalletHistoryController(WalletHistoryDeps deps, WalletA
 
 WalletHistoryController::~WalletHistoryController() = default;
 
+namespace wallet_history_controller_detail {
+
+QCoro::Task<> sweep(std::function<QCoro::Task<int>(QString)> run, QString sn) {
+    try {
+        auto sweeping = run(std::move(sn));
+        co_await sweeping;
+    } catch (...) {
+        // The next visit sweeps again.
+    }
+}
+
+}  // namespace wallet_history_controller_detail
+
 void WalletHistoryController::onInit() {
     BaseController::onInit();
     const QString sn = m_deps.accountSn();
@@ -60,6 +73,8 @@ void WalletHistoryController::onInit() {
     if (m_chrome) m_chrome->setActions({});
     retranslate();
     launch(load(m_account.network && !m_account.network->isEmpty() ? m_account.network : std::nullopt));
+    // Payments the account made from an external wallet settle beside the first page.
+    if (m_deps.extSweep && !sn.isEmpty()) launch(wallet_history_controller_detail::sweep(m_deps.extSweep, sn));
 }
 
 void WalletHistoryController::onClose() {

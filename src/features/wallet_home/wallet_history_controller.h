@@ -40,6 +40,9 @@ struct WalletHistoryDeps {
     std::function<void(QString url)> openUrl;
     const ShellSlot* shell = nullptr;
     ExtWalletService* ext = nullptr;  // none: an external account ends in "wallet_ext_gone"
+    // Asks the server for receipts of the account's external payments no send page
+    // follows; none: nothing swept.
+    std::function<QCoro::Task<int>(QString sn)> extSweep;
 };
 
 class WalletHistoryController : public BaseController {

@@ -133,6 +133,7 @@ public:
     // Fills the recipient (and amount) from a scanned payment code; answers the recipient text.
     QString applyScanned(const QString& text);
     void toggleSendMax(bool on);
+    void requestFillAll();
     void requestNext();
     void requestTier(const QString& tier);
     void requestConfirm(int planSerial);
@@ -145,6 +146,9 @@ public:
     // --- steps (the intents launch them; tests await them)
     QCoro::Task<> load();
     QCoro::Task<std::optional<WalletSendPlan>> next();
+    // Send-all: the amount set to the most the selected asset can send after the
+    // fee (a token: its whole balance); the amount text, or none (see note()).
+    QCoro::Task<std::optional<QString>> fillAll();
     // True when the signed transaction passed its checks and the broadcast started.
     QCoro::Task<bool> confirm(int planSerial);
     QCoro::Task<> switchFeeTier(QString tier);
@@ -172,6 +176,7 @@ public:
     const Rx<QString>& formError() const { return m_formError; }
     const Rx<QString>& note() const { return m_note; }
     const Rx<bool>& preparing() const { return m_preparing; }
+    const Rx<bool>& fillingAll() const { return m_fillingAll; }
     const Rx<bool>& confirming() const { return m_confirming; }
     const Rx<bool>& switchingTier() const { return m_switchingTier; }
     const Rx<QString>& confirmError() const { return m_confirmError; }

@@ -70,6 +70,20 @@ QCoro::Task<> runConfirm(QPointer<ExtSendFlow> flow, ExtSendIntent intent, Json 
 
 }  // namespace wallet_send_ext_detail
 
+WalletSendPreset walletSendPresetOf(const QVariantMap& args) {
+    WalletSendPreset p;
+    const auto text = [&args](const char* key) { return args.value(QString::fromLatin1(key)).toString(); };
+    p.network = text("network");
+    p.payer = text("payer");
+    p.extKey = text("extPending");
+    p.peer = text("peer");
+    p.name = text("name");
+    if (const QString source = text("source"); !source.isEmpty()) p.source = source;
+    p.amountPresets = args.value(QStringLiteral("presets")).toBool();
+    if (args.contains(QStringLiteral("net"))) p.net = walletNetOf(text("net"));
+    return p;
+}
+
 WalletSendExt::WalletSendExt(WalletSendController& owner) : QObject(nullptr), m_owner(owner) {}
 
 WalletSendExt::~WalletSendExt() { dispose(); }

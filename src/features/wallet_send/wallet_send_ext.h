@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QVariantMap>
 
 #include <memory>
 #include <optional>
@@ -23,6 +24,12 @@ namespace zk {
 
 class OneShotTimer;
 class WalletSendController;
+struct WalletSendPreset;
+
+// The send page's preset from the map the wallet home opens it with ("network",
+// "payer", "extPending", "source", "presets", "peer", "name", "net"); a key the
+// map lacks keeps the preset's default.
+WalletSendPreset walletSendPresetOf(const QVariantMap& args);
 
 // The prepared external payment the confirm sheet shows.
 struct WalletExtPlan {
@@ -57,6 +64,9 @@ public:
 
     // --- prepare, flow and alerts
     QCoro::Task<bool> next();
+    // Send-all of the native coin (balance in minor units): the balance less a quarter more than the fee the
+    // server estimates for the payer; "0" when that is not above zero; none on failure.
+    QCoro::Task<std::optional<QString>> fillAllNative(WalletSendAsset asset, QString to, QString balance);
     QString shortText(const WalletSendAsset& asset, const ExtSendIntent& intent, const Json& reply) const;
     void dismissAlert(const ExtAlert& alert);
     std::optional<QString> txUrl(const QString& network, const QString& txid) const;

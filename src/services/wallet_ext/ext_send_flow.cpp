@@ -85,6 +85,29 @@ private:
     std::function<void()> m_fn;
 };
 
+// A wallet's answer that came after its flow went: a hash or a refusal moves the
+// record; anything else leaves it "requested" for the next resume.
+QCoro::Task<> settleAnswer(ExtPendingStore store, ExtAttempt attempt, std::exception_ptr error, Json result, qint64 now) {
+    std::optional<ExtEvent> event;
+    if (!error) {
+        event = ExtHash{result.is_string() ? toQString(result.get<std::string>()) : QString()};
+    } else {
+        try {
+            std::rethrow_exception(error);
+        } catch (const ExtWalletRpcError& e) {
+            event = ExtWalletRejected{e.code().value_or(0)};
+        } catch (...) {
+        }
+    }
+    if (!event) co_return;
+    try {
+        auto applying = store.apply(attempt.key, *event, std::nullopt, now, attempt);
+        co_await applying;
+    } catch (...) {
+        // A stale or unreadable record: the next resume reads the answer from the history.
+    }
+}
+
 }  // namespace ext_send_flow_detail
 
 ExtSendFlow::ExtSendFlow(Deps deps, QObject* parent)
@@ -533,6 +556,9 @@ QCoro::Task<> ExtSendFlow::request(QPointer<ExtDapp> client, QString topic, qint
                                    ExtAttempt attempt) {
     QPointer<ExtSendFlow> self(this);
     const QString payer = m_record ? m_record->from : QString();
+    // The answer is written also when the page (and this flow) went meanwhile.
+    ExtPendingStore store = m_store;
+    const TimeSource time = m_deps.time;
     if (!client) {
         if (self) {
             auto none = noAnswer(attempt);
@@ -548,7 +574,11 @@ QCoro::Task<> ExtSendFlow::request(QPointer<ExtDapp> client, QString topic, qint
     } catch (...) {
         error = std::current_exception();
     }
-    if (!self) co_return;
+    if (!self) {
+        auto settling = ext_send_flow_detail::settleAnswer(store, attempt, error, result, time.clock->nowMs());
+        co_await settling;
+        co_return;
+    }
     if (error) {
         auto handling = onWalletError(attempt, error, payer);
         co_await handling;
@@ -1149,6 +1179,13 @@ QCoro::Task<int> ExtSendFlow::extReceiptSweep(ExtPendingStore store, WalletRepos
         }
     }
     co_return requests;
+}
+
+QCoro::Task<int> ExtReceiptSweep::run(QString sn, std::function<void(const ExtPendingTx&)> onSeen) {
+    if (!m_service || sn.isEmpty() || !m_repo || !m_tracking) co_return 0;
+    auto sweeping = ExtSendFlow::extReceiptSweep(m_service->pendingStore(sn), m_repo, m_tracking, std::move(onSeen),
+                                                 m_time.clock->nowMs());
+    co_return co_await sweeping;
 }
 
 }  // namespace zk

@@ -165,4 +165,21 @@ private:
     int m_applying = 0;
 };
 
+// The receipt sweep the wallet pages run for an account's payments that no
+// send page follows, over the process's record of the payments being shown.
+class ExtReceiptSweep {
+public:
+    ExtReceiptSweep(ExtWalletService* service, WalletRepository* repo, ExtSendTracking* tracking, TimeSource time)
+        : m_service(service), m_repo(repo), m_tracking(tracking), m_time(std::move(time)) {}
+    // The number of receipts asked for; 0 without the account's service. onSeen gets each
+    // record seen on chain for the first time.
+    QCoro::Task<int> run(QString sn, std::function<void(const ExtPendingTx&)> onSeen = {});
+
+private:
+    QPointer<ExtWalletService> m_service;
+    WalletRepository* m_repo;
+    ExtSendTracking* m_tracking;
+    TimeSource m_time;
+};
+
 }  // namespace zk

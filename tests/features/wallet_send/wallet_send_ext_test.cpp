@@ -6,6 +6,7 @@
 // of an address the account no longer binds reopened on its own.
 #include "features/wallet_send/wallet_send_ext.h"
 #include "features/wallet_send/wallet_send_fixture.h"
+#include "features/wallet_send/wallet_send_recalc.h"
 #include "services/wallet_ext/ext_errors.h"
 #include "services/wallet_ext/ext_send_fixture.h"
 
@@ -344,5 +345,109 @@ TEST_F(WalletSendExtTest, APaymentOfAnAddressNoLongerBoundOwnsThePageUntilItEnds
     ASSERT_TRUE(test::spinUntil([&] { return closes == 1; }, 15000));
 }
 
+TEST_F(WalletSendExtTest, SendAllLeavesTheWalletsFeeOfTheNativeCoinAndSendsAWholeToken) {
+    // The peer estimates 21000 gwei for an external payment: a quarter more, 26250 gwei, is kept back.
+    struct Case {
+        const char* name;
+        QString balance;  // wei of ETH
+        QString contract;
+        QString to;
+        QString failPrepare;
+        std::optional<QString> text;
+        QString note;
+    };
+    const QString usdtBalance = QStringLiteral("12345000");
+    const QList<Case> cases = {
+        {"native", QStringLiteral("5000000000000000000"), {}, kEvmTo, {}, QStringLiteral("4.99997375"), {}},
+        {"short of the fee", QStringLiteral("26250000000000"), {}, kEvmTo, {}, QStringLiteral("0"),
+         zk::tr(QStringLiteral("wallet_send_all_not_enough"))},
+        {"just above the fee", QStringLiteral("26250000000001"), {}, kEvmTo, {}, QStringLiteral("0.000000000000000001"), {}},
+        {"no recipient", QStringLiteral("5000000000000000000"), {}, {}, {}, std::nullopt,
+         zk::tr(QStringLiteral("wallet_send_all_need_address"))},
+        {"refused", QStringLiteral("5000000000000000000"), {}, kEvmTo, QStringLiteral("wallet.upstream"), std::nullopt,
+         QStringLiteral("wallet.upstream")},
+        {"token", QStringLiteral("1"), kUsdt, {}, QStringLiteral("wallet.upstream"), QStringLiteral("12.345"), {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        wallet.setAddressBalance(kSn, kPayer, QStringLiteral("eth"), {}, k.balance);
+        wallet.setAddressBalance(kSn, kPayer, QStringLiteral("eth"), kUsdt, usdtBalance);
+        WalletSendController* c = openExt(extPreset());
+        ASSERT_TRUE(c->payerIsExternal());
+        const std::optional<WalletSendAsset> asset = assetOf(c, QStringLiteral("eth"), k.contract);
+        ASSERT_TRUE(asset);
+        c->select(*asset);
+        c->setAddress(k.to);
+        c->setAmount(QStringLiteral("0.5"));
+        if (!k.failPrepare.isEmpty()) wallet.failNext.insert(QStringLiteral("ext/prepare"), k.failPrepare);
+        const qsizetype asked = std::count_if(wallet.calls.begin(), wallet.calls.end(),
+                                              [](const auto& call) { return call.path == QLatin1String("/wallet/ext/prepare"); });
+        EXPECT_EQ(test::await(c->fillAll()), k.text);
+        EXPECT_EQ(c->amount().get(), k.text.value_or(QStringLiteral("0.5"))) << "a failed send-all leaves the amount";
+        EXPECT_EQ(c->note().get(), k.note);
+        EXPECT_FALSE(c->fillingAll().get());
+        const qsizetype after = std::count_if(wallet.calls.begin(), wallet.calls.end(),
+                                              [](const auto& call) { return call.path == QLatin1String("/wallet/ext/prepare"); });
+        const bool posts = k.contract.isEmpty() && !k.to.isEmpty();
+        EXPECT_EQ(after - asked, posts ? 1 : 0) << "a token or a missing recipient asks nothing";
+        if (posts) {
+            const Json body = std::find_if(wallet.calls.rbegin(), wallet.calls.rend(), [](const auto& call) {
+                                  return call.path == QLatin1String("/wallet/ext/prepare");
+                              })->body;
+            EXPECT_EQ(body["from"], toStd(kPayer));
+            EXPECT_EQ(body["amount"], "1");
+            EXPECT_EQ(body["contract"], "");
+        }
+        wallet.failNext.remove(QStringLiteral("ext/prepare"));
+    }
+}
+
+TEST_F(WalletSendExtTest, SendAllOfTheLocalWalletLeavesThePreparedFee) {
+    // EVM: gas limit × a quarter above the fee cap; Solana to a new account: the first
+    // prepare wants the rent, the second asks for all but the base fee.
+    struct Case {
+        const char* network;
+        const char* family;
+        QString to;
+        QString firstFailure;
+    };
+    const QList<Case> cases = {
+        {"eth", "evm", kEvmTo, {}},
+        {"sol", "sol", QStringLiteral("9xQeWvG816bUx9EPjHmaT23yvVM2ZWbrrpZb9PusVFin"), QStringLiteral("wallet.rent_required")},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.network);
+        WalletSendController* c = openExt();
+        ASSERT_EQ(c->phase().get(), WalletSendPhase::form) << c->error().get().toStdString();
+        ASSERT_FALSE(c->payerIsExternal());
+        const QString network = QString::fromLatin1(k.network);
+        const std::optional<WalletSendAsset> coin = assetOf(c, network);
+        ASSERT_TRUE(coin);
+        c->select(*coin);
+        c->setAddress(k.to);
+        const std::optional<QString> native = walletNativeBalanceOf(c->balances().get().value(network));
+        ASSERT_TRUE(native);
+        const BigInt balance = *parseBigInt(*native);
+        if (!k.firstFailure.isEmpty()) wallet.failNext.insert(QStringLiteral("prepare"), k.firstFailure);
+        const qsizetype before = wallet.calls.size();
+        const std::optional<QString> text = test::await(c->fillAll());
+        ASSERT_TRUE(text) << c->note().get().toStdString();
+        QList<Json> asked;
+        for (qsizetype i = before; i < wallet.calls.size(); ++i)
+            if (wallet.calls[i].path == QLatin1String("/wallet/prepare")) asked << wallet.calls[i].body;
+        ASSERT_EQ(asked.size(), k.firstFailure.isEmpty() ? 1 : 2);
+        EXPECT_EQ(asked.first()["amount"], "1");
+        if (asked.size() == 2) EXPECT_EQ(asked[1]["amount"], toStd(QString::fromStdString(BigInt(balance - 5000).str())));
+        // The same reply the page got: its fee is kept back.
+        const Reply<WalletPreparedPtr> prepared = test::await(repo->prepare(QString::fromLatin1(k.family), network, k.to, {},
+                                                                            jsonText(asked.last()["amount"]), WalletNet::mainnet));
+        ASSERT_TRUE(prepared.value && *prepared.value);
+        const BigInt left = balance - *parseBigInt(*walletAllFee(**prepared.value));
+        ASSERT_GT(left, BigInt(0));
+        EXPECT_EQ(*text, amountTrimmed(left, int(coin->token.decimals)));
+        EXPECT_EQ(c->amount().get(), *text);
+        EXPECT_TRUE(c->note().get().isEmpty());
+    }
+}
 }  // namespace wallet_send_ext_test
 }  // namespace zk

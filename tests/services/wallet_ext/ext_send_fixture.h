@@ -47,12 +47,21 @@ public:
             recorded.insert(id, {std::nullopt, answer});
             co_return std::as_const(*answer);
         }
-        // Silence: the wallet keeps the request and never answers it here.
-        FlightSignal never;
-        auto waiting = qCoro(&never, &FlightSignal::done);
+        // Silence: the wallet keeps the request until answerLate, if ever.
+        std::shared_ptr<FlightSignal> gate = held;
+        auto waiting = qCoro(gate.get(), &FlightSignal::done);
         co_await waiting;
-        co_return Json();
+        if (!late) co_return Json();
+        recorded.insert(id, {std::nullopt, late});
+        co_return std::as_const(*late);
     }
+    // The held requests are answered with this result.
+    void answerLate(Json result) {
+        late = std::move(result);
+        Q_EMIT held->done();
+    }
+    std::shared_ptr<FlightSignal> held = std::make_shared<FlightSignal>();
+    std::optional<Json> late;
     QCoro::Task<QMap<qint64, ExtRecordedAnswer>> history(QList<qint64> ids) override {
         QMap<qint64, ExtRecordedAnswer> out;
         for (qint64 id : ids)

@@ -76,6 +76,20 @@ TEST_F(ExtSendFlowTest, AnAppKilledAfterTheRequestResumesWithoutASecondSend) {
     EXPECT_EQ(views.last().kind, ExtSendView::Kind::result);
 }
 
+TEST_F(ExtSendFlowTest, AnAnswerAfterThePageWentIsStillWritten) {
+    ExtSendFlow* flow = makeFlow();
+    const std::optional<Json> plan = test::await(flow->prepare(intent()));
+    ASSERT_TRUE(plan);
+    test::await(flow->confirm(intent(), *plan));  // the wallet holds the request
+    ASSERT_TRUE(storedReaches(ExtPendingState::requested));
+    flows.clear();  // the page closes with its flow
+    dapp.answerLate(Json(toStd(kHash)));
+    ASSERT_TRUE(storedReaches(ExtPendingState::submitted));
+    EXPECT_EQ(stored()->txid, kHash);
+    EXPECT_EQ(dapp.sends, 1);
+    EXPECT_TRUE(sent.isEmpty()) << "no page is left to report to";
+}
+
 TEST_F(ExtSendFlowTest, ASilentWalletIsFoundByTheLookupAfterTheWait) {
     ExtSendFlow* flow = makeFlow();
     const std::optional<Json> plan = test::await(flow->prepare(intent()));

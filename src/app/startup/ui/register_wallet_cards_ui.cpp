@@ -20,6 +20,7 @@
 #include "services/balance/ui/balance_rail_sheet.h"
 #include "services/wallet/wallet_channel.h"
 #include "services/wallet/wallet_store.h"
+#include "services/wallet_ext/ext_wallet_service.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/overlay/overlay_host.h"
 
@@ -85,11 +86,21 @@ std::function<void()> showTransferBusy(const QString& label) {
     };
 }
 
-// The send page when this device holds the account's wallet, else the page
-// that asks the key-holding device to sign; the preset goes to either.
+// The payer key of a bound external wallet that can pay for the account now; "" for none.
+QString externalPayerOf(QString sn) {
+    ExtWalletService* ext = tryFind<ExtWalletService>();
+    if (!ext || !ext->available() || ext->listState().get() != ExtListState::ok || ext->bound().get().isEmpty())
+        return {};
+    return ext->defaultPayerKey(sn);
+}
+
+// The send page when this device holds the account's wallet or a bound external
+// wallet pays, else the page that asks the key-holding device to sign; the preset
+// goes to either, with the external payer when one was chosen.
 QCoro::Task<> openCrypto(WalletSendPreset preset, QString sn, WalletNet net) {
     WalletCryptoRouteDeps deps;
     deps.channel = tryFind<WalletChannel>();
+    deps.externalPayer = &externalPayerOf;
     deps.busy = &showTransferBusy;
     WalletCryptoRoute route;
     try {
@@ -100,6 +111,7 @@ QCoro::Task<> openCrypto(WalletSendPreset preset, QString sn, WalletNet net) {
         throw;
     }
     transferStarting = false;
+    if (route.route == RouteId::mainWalletSend && !route.payer.isEmpty()) preset.payer = route.payer;
     openRoute(route.route, {}, std::move(preset));
 }
 

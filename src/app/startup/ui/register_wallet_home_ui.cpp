@@ -8,6 +8,8 @@
 #include "core/snackbar_util.h"
 #include "core/uncaught_error.h"
 #include "features/wallet_home/ui/register_wallet_home_pages.h"
+#include "features/wallet_send/wallet_send_controller.h"
+#include "features/wallet_send/wallet_send_ext.h"
 #include "features/wallet_setup/ui/wallet_password_prompt.h"
 #include "features/wallet_setup/wallet_retry_register.h"
 #include "core/controller/dialogs.h"
@@ -23,6 +25,7 @@
 #include "services/wallet/wallet_homes.h"
 #include "services/wallet/wallet_relay_completer.h"
 #include "services/wallet/wallet_store.h"
+#include "services/wallet_ext/ext_send_flow.h"
 #include "services/wallet_ext/ext_wallet_service.h"
 
 #include <QClipboard>
@@ -108,13 +111,26 @@ void registerWalletHomeUi(Registry& reg, const ShellSlots& shells) {
     };
     base.say = [](QString text, MessageType type) { SnackbarUtil::say(text, type); };
     if (auto* retry = reg.tryFind<WalletRetryRegister>()) base.retryRegister = [retry] { return d::retry(retry); };
-    base.go = [](RouteId id, std::any arguments) { openRoute(id, {}, std::move(arguments)); };
+    base.go = [](RouteId id, std::any arguments) {
+        // The send page takes its preset (the payer, the network, a payment to reopen), not a map.
+        if (id == RouteId::mainWalletSend) {
+            if (const auto* map = std::any_cast<QVariantMap>(&arguments)) {
+                openRoute(id, {}, walletSendPresetOf(*map));
+                return;
+            }
+        }
+        openRoute(id, {}, std::move(arguments));
+    };
     base.openUrl = [](QString url) { runDetached(d::openInBrowser(std::move(url)), "wallet fx source"); };
     base.prefs = &KvBox::defaultBox();
     base.homes = homes;
     base.flushRelay = &d::flushRelay;
     // Registered with the wallet repository; without it the local wallet is the only payer source.
     base.ext = reg.tryFind<ExtWalletService>();
+    if (ExtReceiptSweep* sweep = reg.tryFind<ExtReceiptSweep>())  // a permanent entry made with the service
+        base.extSweep = [sweep](QString sn, std::function<void(const ExtPendingTx&)> onSeen) {
+            return sweep->run(std::move(sn), std::move(onSeen));
+        };
     base.pickSource = [](WalletSourcePick pick) { return showWalletSourceSheet(std::move(pick)); };
 
     base.copy = [](QString text) {
@@ -147,6 +163,8 @@ void registerWalletHomeUi(Registry& reg, const ShellSlots& shells) {
     deps->history.openUrl = base.openUrl;
     deps->history.shell = &shells.main;
     deps->history.ext = base.ext;
+    if (ExtReceiptSweep* sweep = reg.tryFind<ExtReceiptSweep>())
+        deps->history.extSweep = [sweep](QString sn) { return sweep->run(std::move(sn)); };
     deps->addToken.repo = repo;
     deps->addToken.homes = homes;
     deps->addToken.time = base.time;

@@ -1,5 +1,7 @@
 #include "app/startup/ui/register_wallet_send_ui.h"
 
+#include "app/startup/wallet_ext_wc_binding.h"
+
 #include "core/net/app_lifecycle.h"
 #include "core/net/session_gateway.h"
 #include "core/controller/dialogs.h"
@@ -25,6 +27,7 @@
 #include "services/wallet/wallet_store.h"
 #include "services/wallet_ext/ext_send_flow.h"
 #include "services/wallet_ext/ext_wallet_service.h"
+#include "services/wallet_ext/wc/wc_vault.h"
 #include "page_parts/wallet/ui/wallet_source_tile.h"
 #include "widgets/ui/overlay/overlay_host.h"
 
@@ -156,6 +159,10 @@ void registerWalletSendUi(Registry& reg, const ShellSlot* mainShell) {
     deps->ext = reg.tryFind<ExtWalletService>();
     deps->extTracking = reg.tryFind<ExtSendTracking>();
     if (!deps->extTracking) deps->extTracking = reg.put(std::make_unique<ExtSendTracking>(), {}, true);
+    // After a restart a payment's answer is read from the account's recorded WalletConnect
+    // history when no client of the account runs (the vault is a permanent entry made earlier).
+    const WcVaultSource* wcVault = reg.tryFind<WcVaultSource>();
+    deps->extHistory = [wcVault](QString sn, QList<qint64> ids) { return wcExtHistoryOn(wcVault, std::move(sn), std::move(ids)); };
     deps->openConnect = [](QString address) {
         if (address.isEmpty()) openRoute(RouteId::mainWalletExtConnect);
         else openRoute(RouteId::mainWalletExtConnect, {}, QVariantMap{{QStringLiteral("address"), address}});

@@ -300,7 +300,27 @@ QWidget* WalletSendView::formPage() {
     col->addWidget(d::paragraph(zk::tr(QStringLiteral("wallet_send_asset")), QStringLiteral("secondary")));
     col->addWidget(d::assetTile(m_controller, assets, this));
     QLabel* balance = d::paragraph({}, QStringLiteral("secondary"), QStringLiteral("wallet_send_balance"));
-    col->addWidget(balance);
+    auto* balanceRow = new QHBoxLayout;
+    balanceRow->addWidget(balance, 1);
+    // Send-all: the most the balance can send after the fee.
+    QPushButton* all = d::button(QStringLiteral("wallet_send_all"), QStringLiteral("wallet_send_all"), QStringLiteral("text"));
+    all->setVisible(!m_controller.amountLocked() && !(m_controller.preset() && m_controller.preset()->merchant));
+    balanceRow->addWidget(all);
+    col->addLayout(balanceRow);
+    const auto allState = [this, all] {
+        const std::optional<WalletSendAsset> asset = m_controller.asset().get();
+        bool known = false;
+        if (asset)
+            for (const WalletBalance& b : m_controller.balances().get().value(asset->network.key))
+                known = known || b.contract.compare(asset->token.contract, Qt::CaseInsensitive) == 0;
+        all->setEnabled(known && !m_controller.fillingAll().get() && !m_controller.preparing().get());
+    };
+    m_controller.asset().changes(all, [allState](const auto&) { allState(); });
+    m_controller.balances().changes(all, [allState](const auto&) { allState(); });
+    m_controller.fillingAll().changes(all, [allState](bool) { allState(); });
+    m_controller.preparing().changes(all, [allState](bool) { allState(); });
+    allState();
+    connect(all, &QPushButton::clicked, this, [this] { m_controller.requestFillAll(); });
 
     auto* address = new QLineEdit(m_controller.address().get());
     address->setObjectName(QStringLiteral("wallet_send_address"));

@@ -92,4 +92,11 @@ QCoro::Task<std::map<qint64, JsonRpcRecordView>> wcReadHistory(std::shared_ptr<W
     co_return out;
 }
 
+QCoro::Task<std::map<qint64, JsonRpcRecordView>> wcReadHistoryOn(const WcVaultSource* source, QString sn,
+                                                                 QList<qint64> ids) {
+    std::shared_ptr<WcVault> vault = source ? source->vault() : nullptr;
+    auto reading = wcReadHistory(std::move(vault), std::move(sn), std::move(ids));
+    co_return co_await reading;
+}
+
 }  // namespace zk

@@ -18,6 +18,7 @@ namespace zk {
 
 class WcDapp;
 class WcVault;
+class WcVaultSource;
 
 // A signing failure with its translation key ("wallet_ext_sign_timeout",
 // "wallet_ext_sign_failed"); its text is "ExtSignFailure(<key>)".
@@ -46,5 +47,8 @@ QCoro::Task<QString> wcPersonalSign(WcDapp& dapp, QString topic, qint64 chainId,
 // problem (lock held by a running host, vault unreadable) gives an empty map.
 QCoro::Task<std::map<qint64, JsonRpcRecordView>> wcReadHistory(std::shared_ptr<WcVault> vault, QString sn,
                                                                QList<qint64> ids);
+// The same over the process's vault for the dapp role; none: the empty map.
+QCoro::Task<std::map<qint64, JsonRpcRecordView>> wcReadHistoryOn(const WcVaultSource* source, QString sn,
+                                                                 QList<qint64> ids);
 
 }  // namespace zk
