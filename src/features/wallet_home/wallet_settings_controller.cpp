@@ -149,7 +149,9 @@ QCoro::Task<> WalletSettingsController::load() {
         auto asking = vault.exists(m_sn);
         exists = co_await asking;
     } catch (...) {
-        if (guard && !stale(gen)) fail(zk::tr(walletExistsErrorKey(vault, std::current_exception())));
+        using wallet_settings_detail::kVaultErrorKeys;
+        const QString key = walletExistsErrorKey(vault, std::current_exception());
+        if (guard && !stale(gen)) fail(zk::tr(kVaultErrorKeys.value(key, QStringLiteral("wallet_load_failed"))));
         co_return;
     }
     if (!guard || stale(gen)) co_return;

@@ -38,7 +38,8 @@ WalletChangePasswordSheet::WalletChangePasswordSheet(WalletChangePasswordArgs ar
 
     auto* form = new WalletNewPasswordForm(std::nullopt, QStringLiteral("wallet_pw_new"), QStringLiteral("wallet_pw_submit"),
                                            zk::tr(QStringLiteral("wallet_password_change")),
-                                           [this](QString newPassword) { submit(std::move(newPassword)); });
+                                           [this](QString newPassword) { submit(std::move(newPassword)); }, nullptr,
+                                           zk::tr(QStringLiteral("wallet_password_new")));
     col->addWidget(form);
     m_button = form->findChild<QPushButton*>(QStringLiteral("wallet_pw_submit"));
 
