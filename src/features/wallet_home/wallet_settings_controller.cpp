@@ -116,7 +116,14 @@ void WalletSettingsController::onClose() {
 void WalletSettingsController::retranslate() {
     if (m_chrome) m_chrome->setTitle(zk::tr(QStringLiteral("wallet_settings_title")));
     updateTitle(zk::tr(QStringLiteral("wallet_settings_title")));
-    if (!m_closed && m_gen.current() > 0 && !m_deleting.get()) launch(load());
+    if (m_closed || m_gen.current() == 0 || m_deleting.get()) return;
+    // Texts made in the old language come again; the page stays as it is meanwhile.
+    if (m_phase.get() == WalletSettingsPhase::error) {
+        launch(load());
+        return;
+    }
+    if (!m_sn.isEmpty()) m_fiat.set(m_deps.stores->of(m_sn).fiat());  // the default follows the language
+    if (!m_listError.get().isEmpty()) launch(loadList());
 }
 
 void WalletSettingsController::say(const QString& text, MessageType type) const {

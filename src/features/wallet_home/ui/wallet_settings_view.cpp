@@ -111,6 +111,8 @@ WalletSettingsView::WalletSettingsView(WalletSettingsController& controller, QWi
     : QWidget(parent), m_controller(controller) {
     setObjectName(QStringLiteral("wallet_settings_view"));
     m_stack = walletViewStack(this);
+    // A page built anew after a language change reads again what follows the language (the default fiat).
+    m_controller.followLanguage();
     const WalletSettingsController& c = m_controller;
     for (RxNotifier* n : {c.phase().notifier(), c.visibility().notifier(), c.addresses().notifier(), c.listError().notifier(),
                           c.savingFamily().notifier(), c.deleting().notifier(), c.fiat().notifier(), c.biometric().notifier(),
