@@ -6,8 +6,10 @@
 #include "models/wallet/wallet_exception.h"
 #include "platform/wallet_core/wallet_secure.h"
 #include "repositories/wallet/wallet_repository.h"
+#include "services/wallet/wallet_auto_lock.h"
 #include "services/wallet/wallet_channel.h"
 #include "services/wallet/wallet_password.h"
+#include "services/wallet/wallet_registration.h"
 #include "services/wallet/wallet_store.h"
 #include "services/wallet/wallet_vault_errors.h"
 #include "widgets/password_controller.h"
@@ -96,11 +98,17 @@ void WalletSettingsController::onInit() {
     if (m_deps.shell) m_chrome = m_deps.shell->pageChrome();
     if (m_chrome) m_chrome->setActions({});
     retranslate();
+    if (m_deps.lifecycle) {
+        WalletChannel* vault = m_deps.channel;
+        m_autoLock = std::make_unique<WalletAutoLock>(*m_deps.lifecycle, [vault] { vault->lockNow(); });
+    }
     launch(load());
 }
 
 void WalletSettingsController::onClose() {
     m_closed = true;
+    if (m_autoLock) m_autoLock->dispose();
+    m_autoLock.reset();
     m_deps.channel->lockNow();
     BaseController::onClose();
 }
@@ -108,65 +116,200 @@ void WalletSettingsController::onClose() {
 void WalletSettingsController::retranslate() {
     if (m_chrome) m_chrome->setTitle(zk::tr(QStringLiteral("wallet_settings_title")));
     updateTitle(zk::tr(QStringLiteral("wallet_settings_title")));
-    if (!m_closed && m_gen.current() > 0 && !m_deleting.get()) launch(load());
+    if (m_closed || m_gen.current() == 0 || m_deleting.get()) return;
+    // Texts made in the old language come again; the page stays as it is meanwhile.
+    if (m_phase.get() == WalletSettingsPhase::error) {
+        launch(load());
+        return;
+    }
+    if (!m_sn.isEmpty()) m_fiat.set(m_deps.stores->of(m_sn).fiat());  // the default follows the language
+    if (!m_listError.get().isEmpty()) launch(loadList());
 }
 
 void WalletSettingsController::say(const QString& text, MessageType type) const {
     if (m_deps.say && !m_closed) m_deps.say(text, type);
 }
 
+void WalletSettingsController::fail(const QString& text) {
+    m_error.set(text);
+    m_phase.set(WalletSettingsPhase::error);
+}
+
+WalletTier WalletSettingsController::tier() const { return m_deps.channel->tier(); }
+
 QCoro::Task<> WalletSettingsController::load() {
     QPointer<WalletSettingsController> guard = this;
     const quint64 gen = m_gen.next();
     m_phase.set(WalletSettingsPhase::loading);
     m_error.set({});
-    m_listError.set({});
     m_sn = m_deps.accountSn();
     if (m_sn.isEmpty()) {
-        m_error.set(zk::tr(QStringLiteral("wallet_load_failed")));
-        m_phase.set(WalletSettingsPhase::error);
+        fail(zk::tr(QStringLiteral("wallet_load_failed")));
         co_return;
     }
     WalletChannel& vault = *m_deps.channel;
     auto settling = vault.capabilityReady();
     co_await settling;
-    if (!guard || m_closed || !m_gen.isCurrent(gen)) co_return;
+    if (!guard || stale(gen)) co_return;
     bool exists = false;
-    bool failed = false;
     try {
         auto asking = vault.exists(m_sn);
         exists = co_await asking;
     } catch (...) {
-        failed = true;
-    }
-    if (!guard || m_closed || !m_gen.isCurrent(gen)) co_return;
-    if (failed) {
-        m_error.set(zk::tr(QStringLiteral("wallet_load_failed")));
-        m_phase.set(WalletSettingsPhase::error);
+        using wallet_settings_detail::kVaultErrorKeys;
+        const QString key = walletExistsErrorKey(vault, std::current_exception());
+        if (guard && !stale(gen)) fail(zk::tr(kVaultErrorKeys.value(key, QStringLiteral("wallet_load_failed"))));
         co_return;
     }
-    m_canSign.set(vault.supportsWalletSigning());
-    m_hasWallet.set(m_canSign.get() && exists);
+    if (!guard || stale(gen)) co_return;
+    const bool signing = vault.supportsWalletSigning();
+    m_soft.set(signing && vault.tier() != WalletTier::hardware);
+    if (m_soft.get()) {
+        WalletVaultState status;
+        try {
+            auto reading = vault.vaultStatus(m_sn);
+            status = co_await reading;
+        } catch (...) {
+            status = {};
+        }
+        if (!guard || stale(gen)) co_return;
+        m_vaultStatus.set(status);
+    }
     const WalletStore store = m_deps.stores->of(m_sn);
     m_backedUp.set(store.backedUp());
+    m_biometric.set(store.biometric());
+    m_bioChanged.set(store.biometricChanged());
+    if (signing && exists) {
+        bool available = false;
+        try {
+            auto asking = vault.biometricAvailable();
+            available = co_await asking;
+        } catch (...) {
+            available = false;
+        }
+        if (!guard || stale(gen)) co_return;
+        m_bioAvailable.set(available);
+        if (!available) {
+            AppLockBioStatus why = AppLockBioStatus::other;
+            if (m_deps.bioStatus) {
+                try {
+                    auto asking = m_deps.bioStatus();
+                    why = co_await asking;
+                } catch (...) {
+                    why = AppLockBioStatus::other;
+                }
+                if (!guard || stale(gen)) co_return;
+            }
+            // The vault said no: an app lock that could still use biometrics explains nothing.
+            m_bioStatus.set(why == AppLockBioStatus::ok ? AppLockBioStatus::other : why);
+        }
+    }
+    auto configuring = loadConfig();
+    const std::optional<WalletConfig> config = co_await configuring;
+    if (!guard || stale(gen)) co_return;
+    QStringList fiats;
+    QStringList families;
+    QList<WalletNetwork> networks;
+    if (config) {
+        for (const QString& code : config->fiats) {
+            const QString f = code.trimmed().toLower();
+            if (!f.isEmpty()) fiats << f;
+        }
+        families = walletRegisterFamilies(*config);
+        networks = WalletChainTree(config->networks).tops();
+    }
+    m_fiats.set(fiats);
+    m_families.set(families);
+    m_networks.set(networks);
     m_fiat.set(store.fiat());
+    m_canSign.set(signing);
+    m_hasWallet.set(signing && exists);
+    auto listing = loadList(gen);
+    co_await listing;
+    if (!guard || stale(gen)) co_return;
+    m_phase.set(WalletSettingsPhase::ready);
+}
+
+QCoro::Task<std::optional<WalletConfig>> WalletSettingsController::loadConfig() {
+    QPointer<WalletSettingsController> guard = this;
+    const WalletNet net = m_net;
+    if (m_deps.homes) {
+        const QList<WalletHomeHandle*> homes = m_deps.homes->live();
+        if (!homes.isEmpty())
+            if (std::optional<WalletConfig> cached = homes.first()->cachedConfig(net); cached && !cached->fiats.isEmpty())
+                co_return cached;
+    }
+    auto fetching = m_deps.repo->config(net);
+    const Reply<WalletConfig> reply = co_await fetching;
+    if (!guard || !reply.result.isSuccess() || !reply.value || !reply.value->servesNet(net)) co_return std::nullopt;
+    std::optional<WalletConfig> out = reply.value;
+    co_return out;
+}
+
+QCoro::Task<> WalletSettingsController::loadList(quint64 gen) {
+    QPointer<WalletSettingsController> guard = this;
+    if (gen == 0) gen = m_gen.current();
+    m_listError.set({});
     auto listing = m_deps.repo->list(m_net);
     const Reply<QList<WalletAddressInfo>> reply = co_await listing;
-    if (!guard || m_closed || !m_gen.isCurrent(gen)) co_return;
+    if (!guard || stale(gen)) co_return;
+    if (!reply.result.isSuccess() || !reply.value) {
+        // What was read before stays.
+        m_listError.set(reply.result.message().isEmpty() ? zk::tr(QStringLiteral("wallet_load_failed")) : reply.result.message());
+        co_return;
+    }
     QMap<QString, QString> addresses;
     QMap<QString, int> visibility;
-    if (reply.result.isSuccess() && reply.value) {
-        for (const WalletAddressInfo& info : *reply.value) {
-            if (info.address.isEmpty()) continue;
-            addresses.insert(info.chain, info.address);
-            visibility.insert(info.chain, visibilityOf(info.visibility));
-        }
-    } else {
-        m_listError.set(reply.result.message().isEmpty() ? zk::tr(QStringLiteral("wallet_load_failed")) : reply.result.message());
+    for (const WalletAddressInfo& info : *reply.value) {
+        if (info.address.isEmpty()) continue;
+        addresses.insert(info.chain, info.address);
+        visibility.insert(info.chain, visibilityOf(info.visibility));
     }
     m_addresses.set(addresses);
     m_visibility.set(visibility);
-    m_phase.set(WalletSettingsPhase::ready);
+}
+
+QStringList WalletSettingsController::visibleFamilies() const {
+    const QStringList order = m_families.get().isEmpty() ? kWalletFamilies : m_families.get();
+    QStringList out;
+    for (const QString& family : order)
+        if (m_visibility.get().contains(family)) out << family;
+    return out;
+}
+
+QList<WalletVisibilityRow> WalletSettingsController::visibilityRows() const {
+    QList<WalletVisibilityRow> rows;
+    if (!m_networks.get().isEmpty()) {
+        for (const WalletNetwork& n : m_networks.get())
+            if (m_visibility.get().contains(n.family)) rows.push_back({n.key, n.family, n});
+        return rows;
+    }
+    for (const QString& family : visibleFamilies()) rows.push_back({family, family, std::nullopt});
+    return rows;
+}
+
+QStringList WalletSettingsController::sharedWith(const WalletVisibilityRow& row) const {
+    QStringList names;
+    for (const WalletVisibilityRow& other : visibilityRows())
+        if (other.key != row.key && other.family == row.family && other.network) names << other.network->name;
+    return names;
+}
+
+QCoro::Task<> WalletSettingsController::pickFiat(QString code) {
+    QPointer<WalletSettingsController> guard = this;
+    const QString f = code.trimmed().toLower();
+    if (f.isEmpty() || f == m_fiat.get() || m_sn.isEmpty()) co_return;
+    m_deps.stores->of(m_sn).setFiat(f);
+    if (!guard || m_closed) co_return;
+    m_fiat.set(f);
+    if (m_deps.homes)
+        for (WalletHomeHandle* home : m_deps.homes->live()) launch(home->load());
+}
+
+QCoro::Task<WalletVaultState> WalletSettingsController::unlockStatus() {
+    auto reading = m_deps.channel->vaultStatus(m_sn);
+    const WalletVaultState state = co_await reading;
+    co_return state;
 }
 
 QCoro::Task<std::optional<QString>> WalletSettingsController::changePassword(QString oldPassword, QString newPassword) {
@@ -221,6 +364,10 @@ QCoro::Task<> WalletSettingsController::setVisibility(QString family, int visibi
     if (result->isSuccess()) {
         m_visibility.update([&](QMap<QString, int>& v) { v.insert(family, visibility); });
         say(zk::tr(QStringLiteral("wallet_visibility_saved")), MessageType::success);
+    } else if (result->key() == QLatin1String("wallet.no_address")) {
+        // The server no longer holds that address: show what it holds.
+        auto listing = loadList();
+        co_await listing;
     } else if (!result->isEmptyFailure()) {
         say(result->message().isEmpty() ? zk::tr(QStringLiteral("wallet_load_failed")) : result->message(), MessageType::fail);
     }
@@ -391,28 +538,91 @@ QCoro::Task<> WalletSettingsController::finishDelete() {
     if (m_deps.leave) m_deps.leave();
 }
 
-void WalletSettingsController::submitPassword(QString oldPassword, QString newPassword) {
-    if (m_passwordBusy.get()) return;
-    launch(submitPasswordTask(std::move(oldPassword), std::move(newPassword)));
+void WalletSettingsController::openPasswordChange() {
+    if (!keyItems() || !m_deps.changeSheet) return;
+    QPointer<WalletSettingsController> self = this;
+    WalletSettingsDeps::ChangeSubmit submit = [self](QString oldPassword, QString newPassword) -> QCoro::Task<std::optional<QString>> {
+        if (!self) co_return zk::tr(QStringLiteral("wallet_load_failed"));
+        auto changing = self->changePassword(std::move(oldPassword), std::move(newPassword));
+        std::optional<QString> out = co_await changing;
+        co_return out;
+    };
+    WalletSettingsDeps::StatusReader status = [self]() -> QCoro::Task<WalletVaultState> {
+        if (!self) co_return WalletVaultState{};
+        auto reading = self->unlockStatus();
+        const WalletVaultState state = co_await reading;
+        co_return state;
+    };
+    launch(m_deps.changeSheet(std::move(submit), std::move(status)));
 }
 
-QCoro::Task<> WalletSettingsController::submitPasswordTask(QString oldPassword, QString newPassword) {
+QCoro::Task<> WalletSettingsController::toggleBiometric(bool on) {
     QPointer<WalletSettingsController> guard = this;
-    m_passwordBusy.set(true);
-    m_passwordMessage.set({});
-    std::optional<QString> failure;
-    std::exception_ptr error;
+    if (!keyItems() || m_bioBusy.get() || m_soft.get() || !m_deps.ask) co_return;
+    if (on && !m_bioAvailable.get()) co_return;
+    m_bioBusy.set(true);
+    // Set by the check when the sheet closes without a stored change: empty says nothing.
+    auto message = std::make_shared<std::optional<QString>>();
+    WalletSettingsDeps::Check check = [guard, on, message](QString password) -> QCoro::Task<std::optional<QString>> {
+        if (!guard || guard->m_closed) co_return std::nullopt;
+        const QString sn = guard->m_sn;
+        WalletChannel* vault = guard->m_deps.channel;
+        QByteArray key;
+        std::exception_ptr failure;
+        try {
+            auto deriving = guard->m_deps.password->derive(sn, password);
+            key = co_await deriving;
+            auto setting = vault->setBiometric(sn, on, key);
+            co_await setting;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        wallet::walletWipe(key);
+        if (!failure) co_return std::nullopt;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const WalletException& e) {
+            switch (e.error()) {
+            case WalletError::wrongPassword:
+                co_return zk::tr(QStringLiteral("wallet_password_wrong"));
+            case WalletError::biometricUnavailable:
+            case WalletError::biometricChanged:
+                *message = zk::tr(QStringLiteral("wallet_bio_unavailable"));
+                co_return std::nullopt;
+            case WalletError::cancelled:
+                *message = QString();
+                co_return std::nullopt;
+            default:
+                co_return wallet_settings_detail::vaultText(failure, QStringLiteral("wallet_unlock_failed"));
+            }
+        } catch (...) {
+            co_return zk::tr(QStringLiteral("wallet_unlock_failed"));
+        }
+    };
+    bool ok = false;
     try {
-        auto changing = changePassword(std::move(oldPassword), std::move(newPassword));
-        failure = co_await changing;
+        auto asking = m_deps.ask(zk::tr(on ? QStringLiteral("wallet_bio_enable_title") : QStringLiteral("wallet_bio_disable_title")),
+                                 zk::tr(QStringLiteral("wallet_bio_password_hint")), QString(), false, std::move(check));
+        ok = co_await asking;
     } catch (...) {
-        error = std::current_exception();
+        if (guard) m_bioBusy.set(false);
+        throw;
     }
     if (!guard) co_return;
-    m_passwordBusy.set(false);
-    if (error) std::rethrow_exception(error);
-    m_passwordMessage.set(failure.value_or(QString()));
-    if (!failure) m_passwordDone.set(m_passwordDone.get() + 1);
+    m_bioBusy.set(false);
+    if (!ok || m_closed) co_return;
+    if (!message->has_value()) {
+        try {
+            m_deps.stores->of(m_sn).setBiometric(on);
+        } catch (...) {
+            // The vault holds the switch; the local mark only mirrors it.
+        }
+        m_biometric.set(on);
+        m_bioChanged.set(false);
+        say(zk::tr(on ? QStringLiteral("wallet_bio_on_done") : QStringLiteral("wallet_bio_off_done")), MessageType::success);
+    } else if (!(*message)->isEmpty()) {
+        say(**message, MessageType::fail);
+    }
 }
 
 void WalletSettingsController::openBackup() {

@@ -12,6 +12,7 @@
 #include "features/wallet_home/wallet_history_controller.h"
 #include "features/wallet_home/wallet_receive_controller.h"
 #include "features/wallet_home/wallet_settings_controller.h"
+#include "features/wallet_setup/ui/wallet_change_password_sheet.h"
 #include "repositories/wallet/wallet_repository.h"
 #include "platform/image/qr_image_decoder.h"
 #include "page_parts/wallet/ui/wallet_address_text.h"
@@ -232,24 +233,34 @@ TEST_F(WalletHomeWiringTest, TheSettingsPageShowsEachRegisteredAddressWithWhoMay
     ASSERT_TRUE(openRoute(RouteId::mainWallet));
     ASSERT_TRUE(homeAt({}, WalletPhase::ready));
     tap(QStringLiteral("wallet_action_settings"));
-    ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_settings_addr_evm"), 20000));
-    const auto valueOf = [&](const char* family) {
-        auto* row = shown<QPushButton>(QStringLiteral("wallet_set_vis_") + QLatin1String(family), 0);
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_set_vis_eth"), 20000));
+    const auto valueOf = [&](const char* key) {
+        auto* row = shown<QWidget>(QStringLiteral("wallet_set_vis_") + QLatin1String(key), 0);
         return row ? row->property("visibilityValue").toInt() : 0;
     };
     ASSERT_TRUE(test::spinUntil([&] { return valueOf("tron") == 2; }, 10000));
-    EXPECT_EQ(shown<QPushButton>(QStringLiteral("wallet_set_vis_tron"))->text(), zk::tr(QStringLiteral("wallet_visibility_friends")));
-    EXPECT_EQ(valueOf("evm"), 1) << "anything else reads as only me";
-    EXPECT_TRUE(shown<QPushButton>(QStringLiteral("wallet_settings_delete")));
-    auto* oldPassword = shown<QWidget>(QStringLiteral("wallet_settings_pw_old"));
-    auto* newPassword = shown<QWidget>(QStringLiteral("wallet_settings_pw_new"));
-    ASSERT_TRUE(oldPassword && newPassword);
-    EXPECT_GE(gapBelow(oldPassword, newPassword), 8) << "the two password fields stand apart";
-    EXPECT_GE(gapBelow(newPassword, shown<QWidget>(QStringLiteral("wallet_settings_pw_submit"))), 8);
+    EXPECT_EQ(shown<QLabel>(QStringLiteral("wallet_set_vis_value_tron"))->text(), zk::tr(QStringLiteral("wallet_visibility_friends")));
+    EXPECT_EQ(valueOf("eth"), 1) << "anything else reads as only me";
+    for (const char* key : {"eth", "tron", "btc", "sol"}) EXPECT_TRUE(shown<QWidget>(QStringLiteral("wallet_set_vis_") + QLatin1String(key), 0)) << key;
+    EXPECT_FALSE(shown<QWidget>(QStringLiteral("wallet_set_vis_base"), 0)) << "Base sits under Ethereum: no row of its own";
+    for (const char* key : {"wallet_set_backup", "wallet_set_password", "wallet_set_fiat", "wallet_set_delete"})
+        EXPECT_TRUE(shown<QWidget>(QString::fromLatin1(key))) << key;
+    EXPECT_FALSE(shown<QWidget>(QStringLiteral("wallet_set_bio"), 0)) << "no biometric row over a software vault";
+    EXPECT_TRUE(shown<QWidget>(QStringLiteral("wallet_soft_notice")));
     shot(QStringLiteral("wallet-home-07-settings"));
+    auto* body = shown<QScrollArea>(QStringLiteral("wallet_settings_body"));
+    ASSERT_TRUE(body);
+    body->verticalScrollBar()->setValue(body->verticalScrollBar()->maximum());
+    shot(QStringLiteral("wallet-home-15-settings-end"));
+    body->verticalScrollBar()->setValue(0);
 
     // The picker marks the present choice; another one is saved on the server.
-    click(QStringLiteral("wallet_set_vis_tron"));
+    const auto tap = [&](const char* key) {
+        auto* row = shown<QWidget>(QStringLiteral("wallet_set_vis_") + QLatin1String(key));
+        ASSERT_TRUE(row) << key;
+        QTest::mouseClick(row, Qt::LeftButton);
+    };
+    tap("tron");
     auto* friends = shown<WalletChoiceTile>(QStringLiteral("wallet_vis_2"), 10000);
     ASSERT_TRUE(friends);
     EXPECT_TRUE(friends->selected());
@@ -261,7 +272,7 @@ TEST_F(WalletHomeWiringTest, TheSettingsPageShowsEachRegisteredAddressWithWhoMay
     EXPECT_EQ(count("/wallet/address/visibility"), saves + 1);
     EXPECT_EQ(wallet.calls.last().body["visibility"], 3);
     // The present choice again saves nothing.
-    click(QStringLiteral("wallet_set_vis_tron"));
+    tap("tron");
     ASSERT_TRUE(shown<WalletChoiceTile>(QStringLiteral("wallet_vis_3"), 10000));
     shown<WalletChoiceTile>(QStringLiteral("wallet_vis_3"))->click();
     ASSERT_TRUE(test::spinUntil([&] { return !shown<WalletChoiceTile>(QStringLiteral("wallet_vis_3"), 0); }, 10000));
@@ -332,6 +343,41 @@ TEST_F(WalletHomeWiringTest, ANetworkTabShowsItsAddressAndAddsTokensWhereTheFami
         return add != nullptr;
     }, 20000));
     EXPECT_EQ(add->networkKey(), QStringLiteral("tron"));
+    test::await(find<WalletPassword>().deleteWallet(sn));
+}
+
+TEST_F(WalletHomeWiringTest, ThePasswordSheetReKeysTheVaultAndRefusesAWrongPresentPassword) {
+    composeSignedIn();
+    holdWallet();
+    ASSERT_TRUE(openRoute(RouteId::mainWallet));
+    ASSERT_TRUE(homeAt({}, WalletPhase::ready));
+    tap(QStringLiteral("wallet_action_settings"));
+    auto* row = shown<QWidget>(QStringLiteral("wallet_set_password"), 20000);
+    ASSERT_TRUE(row);
+    QTest::mouseClick(row, Qt::LeftButton);
+    ASSERT_TRUE(shown<QLineEdit>(QStringLiteral("wallet_pw_old"), 10000));
+    const auto fill = [&](const QString& old, const QString& fresh) {
+        typeInto(QStringLiteral("wallet_pw_old"), old);
+        typeInto(QStringLiteral("wallet_pw_new"), fresh);
+        typeInto(QStringLiteral("wallet_pw_new_confirm"), fresh);
+    };
+    fill(QStringLiteral("not it"), QStringLiteral("Wallet#2027"));
+    shotWithOverlay(QStringLiteral("wallet-home-13-password-sheet"));
+    click(QStringLiteral("wallet_pw_submit"));
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* sheet = shown<WalletChangePasswordSheet>(QStringLiteral("wallet_change_password"), 0);
+        return sheet && !sheet->busy() && sheet->error() == zk::tr(QStringLiteral("wallet_password_wrong"));
+    }, 20000));
+    EXPECT_TRUE(shown<QLineEdit>(QStringLiteral("wallet_pw_old"))->text().isEmpty()) << "the typed password left its field";
+    shotWithOverlay(QStringLiteral("wallet-home-14-password-wrong"));
+
+    fill(QStringLiteral("pass word"), QStringLiteral("Wallet#2027"));
+    click(QStringLiteral("wallet_pw_submit"));
+    ASSERT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("wallet_change_password"), 0); }, 20000));
+    const QByteArray key = test::await(find<WalletPassword>().derive(sn, QStringLiteral("Wallet#2027")));
+    test::await(find<WalletChannel>().verifyPassword(sn, key));  // throws unless the vault holds the new key
+    const QByteArray oldKey = test::await(find<WalletPassword>().derive(sn, QStringLiteral("pass word")));
+    EXPECT_THROW(test::await(find<WalletChannel>().verifyPassword(sn, oldKey)), WalletException);
     test::await(find<WalletPassword>().deleteWallet(sn));
 }
 
@@ -412,12 +458,12 @@ TEST_F(WalletVisibilityPlanTest, AVisibilityChangeIsSavedAfterTheStepUpsCode) {
     ASSERT_TRUE(openRoute(RouteId::mainWallet));
     ASSERT_TRUE(homeAt({}, WalletPhase::ready));
     tap(QStringLiteral("wallet_action_settings"));
-    const auto valueOf = [&](const char* family) {
-        auto* row = shown<QPushButton>(QStringLiteral("wallet_set_vis_") + QLatin1String(family), 0);
+    const auto valueOf = [&](const char* key) {
+        auto* row = shown<QWidget>(QStringLiteral("wallet_set_vis_") + QLatin1String(key), 0);
         return row ? row->property("visibilityValue").toInt() : 0;
     };
-    ASSERT_TRUE(test::spinUntil([&] { return valueOf("evm") == 1; }, 20000));
-    click(QStringLiteral("wallet_set_vis_evm"));
+    ASSERT_TRUE(test::spinUntil([&] { return valueOf("eth") == 1; }, 20000));
+    QTest::mouseClick(shown<QWidget>(QStringLiteral("wallet_set_vis_eth")), Qt::LeftButton);
     ASSERT_TRUE(shown<WalletChoiceTile>(QStringLiteral("wallet_vis_2"), 10000));
     shown<WalletChoiceTile>(QStringLiteral("wallet_vis_2"))->click();
     ValidateView* v = nullptr;
@@ -427,14 +473,14 @@ TEST_F(WalletVisibilityPlanTest, AVisibilityChangeIsSavedAfterTheStepUpsCode) {
         if (v) v->flush();
         return v && v->isVisible() && v->findChild<VerifyCodeWidget*>() != nullptr;
     }, 10000));
-    EXPECT_EQ(valueOf("evm"), 1) << "nothing saved before the code";
+    EXPECT_EQ(valueOf("eth"), 1) << "nothing saved before the code";
     v->findChild<VerifyCodeWidget*>()->field()->lineEdit()->setText(QString::fromLatin1(peer::AuthPeer::kDemoCode));
     ASSERT_TRUE(test::spinUntil([&] {
         auto* b = v->findChild<QPushButton*>(QStringLiteral("step_up_submit"));
         return b && b->isEnabled();
     }));
     v->findChild<QPushButton*>(QStringLiteral("step_up_submit"))->click();
-    ASSERT_TRUE(test::spinUntil([&] { return valueOf("evm") == 2; }, 20000));
+    ASSERT_TRUE(test::spinUntil([&] { return valueOf("eth") == 2; }, 20000));
     EXPECT_GE(count("/wallet/address/visibility"), 2) << "the plan, then the change with its step";
     test::await(find<WalletPassword>().deleteWallet(sn));
 }

@@ -10,6 +10,7 @@
 #include "features/wallet_home/ui/register_wallet_home_pages.h"
 #include "features/wallet_send/wallet_send_controller.h"
 #include "features/wallet_send/wallet_send_ext.h"
+#include "features/wallet_setup/ui/wallet_change_password_sheet.h"
 #include "features/wallet_setup/ui/wallet_password_prompt.h"
 #include "features/wallet_setup/wallet_retry_register.h"
 #include "core/controller/dialogs.h"
@@ -71,6 +72,26 @@ QCoro::Task<bool> askPassword(WalletChannel* channel, TimeSource time, AppLifecy
     auto showing = showWalletPasswordSheet(std::move(args), host);
     const bool accepted = co_await showing;
     co_return accepted;
+}
+
+QCoro::Task<> changePassword(AppLifecycle* lifecycle, WalletSettingsDeps::ChangeSubmit submit, WalletSettingsDeps::StatusReader status) {
+    OverlayHost* host = tryFind<OverlayHost>();
+    if (!host) co_return;
+    const TimeSource* registered = tryFind<TimeSource>();
+    WalletChangePasswordArgs args;
+    args.onSubmit = std::move(submit);
+    args.status = std::move(status);
+    args.time = registered ? *registered : TimeSource::system();
+    args.lifecycle = lifecycle;
+    auto showing = showWalletChangePasswordSheet(std::move(args), host);
+    co_await showing;
+}
+
+QCoro::Task<AppLockBioStatus> bioStatus() {
+    const std::shared_ptr<const AppLockBio> bio = hostAppLockBio();
+    auto reading = bio->status();
+    const AppLockBioStatus status = co_await reading;
+    co_return status;
 }
 
 QCoro::Task<std::optional<Result>> setVisibility(WalletStepUp* stepUp, QString family, int visibility, WalletNet net) {
@@ -192,6 +213,11 @@ void registerWalletHomeUi(Registry& reg, const ShellSlots& shells) {
             return d::askPassword(channel, registered ? *registered : TimeSource::system(), lifecycle, accountSn(), std::move(title),
                                   std::move(subtitle), std::move(action), danger, std::move(check));
         };
+        settings.changeSheet = [lifecycle](WalletSettingsDeps::ChangeSubmit submit, WalletSettingsDeps::StatusReader status) {
+            return d::changePassword(lifecycle, std::move(submit), std::move(status));
+        };
+        settings.bioStatus = &d::bioStatus;
+        settings.lifecycle = lifecycle;
         settings.openBackup = [] { openRoute(RouteId::mainWalletBackup); };
         settings.leave = [] { safeBack(routePath(RouteId::mainWallet)); };
         settings.homes = homes;

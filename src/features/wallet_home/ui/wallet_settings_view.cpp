@@ -2,19 +2,25 @@
 #include "page_parts/wallet/ui/wallet_page_frame.h"
 
 #include "core/translator.h"
+#include "page_parts/wallet/ui/crypto_icon.h"
 #include "page_parts/wallet/ui/wallet_address_text.h"
+#include "page_parts/wallet/ui/wallet_notices.h"
 #include "page_parts/wallet/wallet_labels.h"
-#include "widgets/ui/app_icons.h"
+#include "themes/theme_color.h"
+#include "themes/themes.h"
+#include "widgets/ui/app_country_field.h"
 #include "widgets/ui/app_error_state.h"
+#include "widgets/ui/app_form_body.h"
 #include "widgets/ui/app_form_card.h"
+#include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
+#include "widgets/ui/app_record_row.h"
+#include "widgets/ui/app_switch.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -22,23 +28,81 @@ namespace zk {
 
 namespace wallet_settings_view_detail {
 
-QLabel* heading(const QString& text) {
-    auto* l = new QLabel(text);
+// The skin colour at alpha 200 in dark skins, 160 in light ones.
+QColor mutedColor() {
+    const ThemeColor& theme = presentThemeColor();
+    QColor c = theme.primary();
+    c.setAlpha(theme.isDark() ? 200 : 160);
+    return c;
+}
+
+QString colorCss(const QColor& c) { return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha()); }
+
+QLabel* text(const QString& value, int points, const QColor& color, int lines = 1, bool bold = false) {
+    auto* l = new QLabel(value);
     l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(lines > 1);
     QFont f = l->font();
-    f.setBold(true);
+    f.setPointSize(points);
+    if (bold) f.setWeight(QFont::DemiBold);
     l->setFont(f);
+    l->setStyleSheet(QStringLiteral("color: %1;").arg(colorCss(color)));
+    if (lines > 1) l->setMaximumHeight(l->fontMetrics().lineSpacing() * lines + 2);
     return l;
 }
 
-QLineEdit* secret(const QString& name, const QString& placeholderKey) {
-    auto* e = new QLineEdit;
-    e->setObjectName(name);
-    e->setEchoMode(QLineEdit::Password);
-    e->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
-    e->setPlaceholderText(zk::tr(placeholderKey));
-    e->setMaxLength(64);
-    return e;
+QLabel* iconLabel(AppIcon icon, const QColor& color) {
+    auto* l = new QLabel;
+    l->setPixmap(AppIcons::pixmap(icon, color, 24, l->devicePixelRatioF()));
+    l->setFixedSize(24, 24);
+    return l;
+}
+
+QWidget* chevron() { return iconLabel(AppIcon::chevronRight, mutedColor()); }
+
+QWidget* divider() {
+    auto* line = new QFrame;
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: %1; margin-left: 16px; margin-right: 16px;").arg(colorCss(presentThemeColor().divider())));
+    return line;
+}
+
+struct RowArgs {
+    AppIcon icon = AppIcon::info;
+    QString title;
+    QString subtitle;
+    QWidget* trailing = nullptr;
+    std::function<void()> onTap;
+    bool warn = false;
+    bool danger = false;
+    bool busy = false;
+    QString key;
+};
+
+// A settings row: icon, title, an optional two-line subtitle, and a spinner, the caller's trailing or a chevron.
+QWidget* row(RowArgs a) {
+    const ThemeColor& theme = presentThemeColor();
+    const QColor fore = a.danger ? theme.dangerAction() : theme.primary();
+    AppRecordRowArgs r;
+    r.leading = iconLabel(a.icon, fore);
+    r.title = text(a.title, 14, fore);
+    if (!a.subtitle.isEmpty()) r.subtitle = text(a.subtitle, 12, a.warn ? theme.warnText() : mutedColor(), 2);
+    if (a.busy) {
+        r.trailing = new AppInlineSpinner;
+        delete a.trailing;
+    } else if (a.trailing) {
+        r.trailing = a.trailing;
+    } else if (a.onTap) {
+        r.trailing = chevron();
+    }
+    r.chevron = false;
+    if (!a.busy) r.onTap = std::move(a.onTap);
+    r.padding = QMargins(16, 12, 16, 12);
+    r.trailingFraction = 0.3;
+    auto* built = new AppRecordRow(std::move(r));
+    built->setObjectName(a.key);
+    built->setProperty("busy", a.busy);
+    return built;
 }
 
 }  // namespace wallet_settings_view_detail
@@ -47,15 +111,26 @@ WalletSettingsView::WalletSettingsView(WalletSettingsController& controller, QWi
     : QWidget(parent), m_controller(controller) {
     setObjectName(QStringLiteral("wallet_settings_view"));
     m_stack = walletViewStack(this);
-    auto soon = [this] {
-        if (m_pending) return;
-        m_pending = true;
-        QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
-    };
-    for (RxNotifier* n : {m_controller.phase().notifier(), m_controller.visibility().notifier(), m_controller.savingFamily().notifier(),
-                          m_controller.deleting().notifier(), m_controller.passwordDone().notifier()})
-        connect(n, &RxNotifier::changed, this, soon);
+    // A page built anew after a language change reads again what follows the language (the default fiat).
+    m_controller.followLanguage();
+    const WalletSettingsController& c = m_controller;
+    for (RxNotifier* n : {c.phase().notifier(), c.visibility().notifier(), c.addresses().notifier(), c.listError().notifier(),
+                          c.savingFamily().notifier(), c.deleting().notifier(), c.fiat().notifier(), c.biometric().notifier(),
+                          c.bioBusy().notifier(), c.bioChanged().notifier(), c.backedUp().notifier()})
+        connect(n, &RxNotifier::changed, this, [this] { soon(); });
     rebuild();
+}
+
+void WalletSettingsView::soon() {
+    if (m_pending) return;
+    m_pending = true;
+    QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
+}
+
+void WalletSettingsView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The rows' colours are those of the skin they were built under.
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) soon();
 }
 
 void WalletSettingsView::rebuild() {
@@ -70,7 +145,7 @@ void WalletSettingsView::rebuild() {
     case WalletSettingsPhase::error: {
         AppErrorStateArgs args;
         args.message = c->error().get();
-        args.messageKey = QStringLiteral("wallet_settings_error");
+        args.messageKey = QStringLiteral("wallet_set_error");
         args.onRetry = [c] { c->reload(); };
         page = new AppErrorState(args);
         break;
@@ -86,120 +161,166 @@ void WalletSettingsView::rebuild() {
 QWidget* WalletSettingsView::buildReady() {
     namespace d = wallet_settings_view_detail;
     WalletSettingsController* c = &m_controller;
-    auto* inner = new QWidget;
-    inner->setMaximumWidth(560);
-    auto* col = new QVBoxLayout(inner);
-    col->setContentsMargins(16, 16, 16, 32);
-    col->setSpacing(12);
+    const ThemeColor& theme = presentThemeColor();
+    auto* body = new AppFormBody;
+    body->setObjectName(QStringLiteral("wallet_settings_body"));
+    const auto card = [](const QList<QWidget*>& children) {
+        auto* built = new AppFormCard(children, QMargins(0, 4, 0, 4));
+        built->column()->setSpacing(0);
+        return built;
+    };
 
-    if (c->keyItems()) {
-        auto* security = new AppFormCard;
-        security->column()->setSpacing(8);  // the password fields apart from each other and the button
-        security->addChild(d::heading(zk::tr(QStringLiteral("wallet_settings_security"))));
-        auto* backup = new QPushButton(zk::tr(c->backedUp().get() ? QStringLiteral("wallet_settings_backed_up")
-                                                                  : QStringLiteral("wallet_settings_backup_now")));
-        backup->setObjectName(QStringLiteral("wallet_settings_backup"));
-        backup->setProperty("variant", c->backedUp().get() ? QStringLiteral("text") : QStringLiteral("outlined"));
-        connect(backup, &QPushButton::clicked, this, [c] { c->openBackup(); });
-        security->addChild(backup);
-        security->addChild(d::heading(zk::tr(QStringLiteral("wallet_settings_change_password"))));
-        QLineEdit* oldField = d::secret(QStringLiteral("wallet_settings_pw_old"), QStringLiteral("wallet_settings_pw_old"));
-        QLineEdit* newField = d::secret(QStringLiteral("wallet_settings_pw_new"), QStringLiteral("wallet_settings_pw_new"));
-        security->addChild(oldField);
-        security->addChild(newField);
-        auto* message = new QLabel;
-        message->setObjectName(QStringLiteral("wallet_settings_pw_message"));
-        message->setTextFormat(Qt::PlainText);
-        message->setWordWrap(true);
-        message->setProperty("textRole", QStringLiteral("error"));
-        c->passwordMessage().subscribe(message, [message](const QString& text) {
-            message->setText(text);
-            message->setVisible(!text.isEmpty());
-        });
-        security->addChild(message);
-        auto* submit = new QPushButton(zk::tr(QStringLiteral("wallet_settings_pw_submit")));
-        submit->setObjectName(QStringLiteral("wallet_settings_pw_submit"));
-        submit->setProperty("variant", QStringLiteral("filled"));
-        c->passwordBusy().subscribe(submit, [submit](bool busy) { submit->setEnabled(!busy); });
-        connect(submit, &QPushButton::clicked, this, [c, oldField, newField] {
-            const QString o = oldField->text();
-            const QString n = newField->text();
-            oldField->clear();
-            newField->clear();
-            c->submitPassword(o, n);
-        });
-        security->addChild(submit);
-        col->addWidget(security);
-    } else {
-        AppNoticeArgs none;
-        none.message = zk::tr(QStringLiteral("wallet_settings_no_wallet"));
-        none.valueKey = QStringLiteral("wallet_settings_no_wallet");
-        col->addWidget(new AppNotice(none));
+    const WalletVaultState& status = c->vaultStatus().get();
+    if (QWidget* notices = walletSoftNotices(!c->soft().get(), status.persistent, status.keyringMissing)) body->addChild(notices);
+
+    const bool keys = c->keyItems();
+    if (keys) {
+        body->addChild(new AppFormSection(zk::tr(QStringLiteral("wallet_set_security")), true, true));
+        QList<QWidget*> rows;
+        d::RowArgs backup;
+        backup.icon = AppIcon::key;
+        backup.title = zk::tr(QStringLiteral("wallet_backup_title"));
+        backup.subtitle = zk::tr(c->backedUp().get() ? QStringLiteral("wallet_set_backed_up") : QStringLiteral("wallet_set_not_backed_up"));
+        backup.warn = !c->backedUp().get();
+        backup.onTap = [c] { c->openBackup(); };
+        backup.key = QStringLiteral("wallet_set_backup");
+        rows << d::row(std::move(backup)) << d::divider();
+        d::RowArgs password;
+        password.icon = AppIcon::lock;
+        password.title = zk::tr(QStringLiteral("wallet_password_change"));
+        password.onTap = [c] { c->openPasswordChange(); };
+        password.key = QStringLiteral("wallet_set_password");
+        rows << d::row(std::move(password));
+        if (!c->soft().get()) {
+            d::RowArgs bio;
+            bio.icon = AppIcon::fingerprint;
+            bio.title = zk::tr(QStringLiteral("wallet_bio_title"));
+            bio.subtitle = c->bioAvailable().get() ? zk::tr(QStringLiteral("wallet_bio_desc"))
+                                                   : zk::tr(appLockBioWhyKey(c->bioStatus().get()));
+            bio.busy = c->bioBusy().get();
+            if (!bio.busy) {
+                auto* toggle = new AppSwitch(c->biometric().get());
+                toggle->setObjectName(QStringLiteral("wallet_set_bio_switch"));
+                toggle->setEnabled(c->bioAvailable().get() || c->biometric().get());
+                connect(toggle, &AppSwitch::toggled, this, [c](bool on) {
+                    if (on != c->biometric().get()) c->switchBiometric(on);
+                });
+                bio.trailing = toggle;
+            }
+            bio.key = QStringLiteral("wallet_set_bio");
+            rows << d::divider() << d::row(std::move(bio));
+        }
+        body->addChild(card(rows));
+        if (c->bioChanged().get() && !c->soft().get()) {
+            WalletNoticeArgs changed;
+            changed.icon = AppIcon::warning;
+            changed.text = zk::tr(QStringLiteral("wallet_bio_changed"));
+            changed.warn = true;
+            changed.key = QStringLiteral("wallet_set_bio_changed");
+            body->addChild(walletNotice(std::move(changed)));
+        }
     }
 
-    auto* visibility = new AppFormCard;
-    visibility->column()->setSpacing(8);
-    visibility->addChild(d::heading(zk::tr(QStringLiteral("wallet_settings_visibility"))));
+    body->addChild(new AppFormSection(zk::tr(QStringLiteral("wallet_set_fiat")), true, !keys));
+    AppFiatFieldArgs fiat;
+    fiat.value = c->fiat().get().toUpper();
+    fiat.label = zk::tr(QStringLiteral("wallet_set_fiat"));
+    fiat.icon = AppIcon::payments;
+    for (const QString& code : c->fiats().get()) fiat.quotable << code.toUpper();
+    fiat.onChanged = [c](const QString& code) { c->chooseFiat(code); };
+    auto* fiatField = new AppFiatField(std::move(fiat));
+    fiatField->setObjectName(QStringLiteral("wallet_set_fiat"));
+    auto* fiatCard = new AppFormCard({fiatField});
+    body->addChild(fiatCard);
+
+    body->addChild(new AppFormSection(zk::tr(QStringLiteral("wallet_visibility"))));
+    QList<QWidget*> visibility;
+    const QList<WalletVisibilityRow> rows = c->visibilityRows();
     if (!c->listError().get().isEmpty()) {
-        auto* err = new QLabel(c->listError().get());
-        err->setTextFormat(Qt::PlainText);
-        err->setProperty("textRole", QStringLiteral("error"));
-        visibility->addChild(err);
-    }
-    const QMap<QString, QString> addresses = c->addresses().get();
-    for (auto it = addresses.cbegin(); it != addresses.cend(); ++it) {
-        const QString family = it.key();
-        auto* row = new QWidget;
-        row->setObjectName(QStringLiteral("wallet_settings_addr_") + family);
-        auto* rc = new QVBoxLayout(row);
-        rc->setContentsMargins(0, 4, 0, 4);
-        rc->addWidget(d::heading(walletFamilyLabel(family)));
-        WalletAddressTextArgs text;
-        text.text = it.value();
-        text.pointSize = 12;
-        rc->addWidget(new WalletAddressText(text));
-        // Who may see it: the present choice, a tap opens the picker.
-        const int current = c->visibility().get().value(family, 1);
-        const bool saving = c->savingFamily().get() == family;
-        auto* choice = new QPushButton(walletVisibilityLabel(current));
-        choice->setObjectName(QStringLiteral("wallet_set_vis_") + family);
-        choice->setProperty("variant", QStringLiteral("outlined"));
-        choice->setIcon(AppIcons::themed(AppIcon::chevronRight));
-        choice->setLayoutDirection(Qt::RightToLeft);
-        choice->setEnabled(!saving && c->savingFamily().get().isEmpty());
-        choice->setProperty("visibilityValue", current);
-        connect(choice, &QPushButton::clicked, this, [c, family] { c->openVisibility(family); });
-        rc->addWidget(choice, 0, Qt::AlignLeft);
-        visibility->addChild(row);
-    }
-    if (addresses.isEmpty() && c->listError().get().isEmpty()) {
-        auto* none = new QLabel(zk::tr(QStringLiteral("wallet_settings_no_addresses")));
-        none->setProperty("textRole", QStringLiteral("secondary"));
-        visibility->addChild(none);
-    }
-    col->addWidget(visibility);
+        AppErrorStateArgs err;
+        err.message = c->listError().get();
+        err.compact = true;
+        err.messageKey = QStringLiteral("wallet_set_list_error");
+        err.onRetry = [c] { c->reloadList(); };
+        visibility << new AppErrorState(err);
+    } else if (!rows.isEmpty()) {
+        const QString saving = c->savingFamily().get();
+        for (const WalletVisibilityRow& r : rows) {
+            if (!visibility.isEmpty()) visibility << d::divider();
+            const int value = c->visibility().get().value(r.family, 1);
+            const bool busy = saving == r.family;
+            const QString address = c->addresses().get().value(r.family);
+            const QStringList shared = c->sharedWith(r);
 
-    if (c->keyItems()) {
-        auto* remove = new QPushButton(zk::tr(QStringLiteral("wallet_delete")));
-        remove->setObjectName(QStringLiteral("wallet_settings_delete"));
-        remove->setProperty("variant", QStringLiteral("dangerOutlined"));
-        remove->setMinimumHeight(40);
-        remove->setEnabled(!c->deleting().get());
-        connect(remove, &QPushButton::clicked, this, [c] { c->startDelete(); });
-        col->addWidget(remove);
+            auto* icon = new ChainIcon(r.family, r.network, 24);
+            icon->setObjectName(QStringLiteral("wallet_set_vis_icon_") + r.key);
+            auto* title = new QWidget;
+            auto* line = new QHBoxLayout(title);
+            line->setContentsMargins(0, 0, 0, 0);
+            line->setSpacing(8);
+            QLabel* name = d::text(r.network ? r.network->name : walletFamilyLabel(r.family), 14, theme.primary(), 1, true);
+            name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            line->addWidget(name, 1);
+            QLabel* shown = d::text(walletVisibilityLabel(value), 13, theme.primary());
+            shown->setObjectName(QStringLiteral("wallet_set_vis_value_") + r.key);
+            line->addWidget(shown, 0);
+            auto* sub = new QWidget;
+            auto* subCol = new QVBoxLayout(sub);
+            subCol->setContentsMargins(0, 2, 0, 0);
+            subCol->setSpacing(2);
+            if (!address.isEmpty()) {
+                WalletAddressTextArgs text;
+                text.text = address;
+                text.pointSize = 12;
+                text.tone = WalletAddressTone::muted;
+                text.selectable = true;
+                subCol->addWidget(new WalletAddressText(text));
+            }
+            if (!shared.isEmpty()) {
+                QLabel* names = d::text(zk::tr(QStringLiteral("wallet_visibility_shared"), {{QStringLiteral("names"), shared.join(QStringLiteral(" / "))}}),
+                                        12, d::mutedColor(), 3);
+                names->setObjectName(QStringLiteral("wallet_set_vis_shared_") + r.key);
+                subCol->addWidget(names);
+            }
+            AppRecordRowArgs a;
+            a.leading = icon;
+            a.title = title;
+            a.subtitle = sub;
+            a.trailing = busy ? static_cast<QWidget*>(new AppInlineSpinner) : d::chevron();
+            a.chevron = false;
+            a.topAlign = true;
+            a.padding = QMargins(16, 12, 16, 12);
+            a.trailingFraction = 0.1;
+            if (!busy) a.onTap = [c, family = r.family] { c->openVisibility(family); };
+            auto* built = new AppRecordRow(std::move(a));
+            built->setObjectName(QStringLiteral("wallet_set_vis_") + r.key);
+            built->setProperty("visibilityValue", value);
+            built->setProperty("busy", busy);
+            visibility << built;
+        }
+    } else {
+        auto* none = new AppEmptyState(AppIcon::wallet, zk::tr(QStringLiteral("wallet_visibility_none")));
+        none->setObjectName(QStringLiteral("wallet_set_vis_none"));
+        visibility << none;
     }
-    col->addStretch(1);
-    auto* centred = new QWidget;
-    auto* row = new QHBoxLayout(centred);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addStretch(1);
-    row->addWidget(inner, 100);
-    row->addStretch(1);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(centred);
-    return scroll;
+    body->addChild(card(visibility));
+    WalletNoticeArgs about;
+    about.text = zk::tr(QStringLiteral("wallet_visibility_desc"));
+    body->addChild(walletNotice(std::move(about)));
+
+    if (keys) {
+        body->addChild(new AppFormSection(zk::tr(QStringLiteral("wallet_set_danger"))));
+        d::RowArgs remove;
+        remove.icon = AppIcon::trash;
+        remove.title = zk::tr(QStringLiteral("wallet_delete_title"));
+        remove.subtitle = zk::tr(QStringLiteral("wallet_delete_row_desc"));
+        remove.danger = true;
+        remove.busy = c->deleting().get();
+        remove.onTap = [c] { c->startDelete(); };
+        remove.key = QStringLiteral("wallet_set_delete");
+        body->addChild(card({d::row(std::move(remove))}));
+    }
+    return body;
 }
 
 }  // namespace zk

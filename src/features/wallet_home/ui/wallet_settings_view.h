@@ -1,11 +1,14 @@
-// The wallet settings page: the backup row, the password change form, one
-// row per registered address with who may see it, and the deletion.
+// The wallet settings page: the software-vault warnings, the security card
+// (backup, password change, biometric switch where the vault is not software),
+// the fiat currency, one row per registered address with who may see it, and
+// the deletion.
 //
-// Object names: "wallet_settings_view", "wallet_settings_error",
-// "wallet_settings_backup", "wallet_settings_pw_old", "wallet_settings_pw_new",
-// "wallet_settings_pw_submit", "wallet_settings_pw_message",
-// "wallet_settings_addr_" + family, "wallet_visibility_" + family + "_" + 1..3,
-// "wallet_settings_delete", "wallet_settings_no_wallet".
+// Object names: "wallet_settings_view", "wallet_set_error", "wallet_set_backup",
+// "wallet_set_password", "wallet_set_bio", "wallet_set_bio_switch",
+// "wallet_set_bio_changed", "wallet_set_fiat", "wallet_set_list_error",
+// "wallet_set_vis_" + row key (its "visibilityValue" property), with
+// "wallet_set_vis_icon_", "wallet_set_vis_value_", "wallet_set_vis_shared_" +
+// row key, "wallet_set_vis_none", "wallet_set_delete".
 #pragma once
 
 #include "features/wallet_home/wallet_settings_controller.h"
@@ -21,7 +24,11 @@ class WalletSettingsView : public QWidget {
 public:
     explicit WalletSettingsView(WalletSettingsController& controller, QWidget* parent = nullptr);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void soon();
     void rebuild();
     QWidget* buildReady();
 

@@ -21,14 +21,14 @@ namespace zk {
 class WalletNewPasswordForm : public QWidget {
 public:
     WalletNewPasswordForm(std::optional<QString> error, const QString& fieldKey, const QString& buttonName, const QString& buttonText,
-                          std::function<void(QString)> onSubmit, QWidget* parent = nullptr)
+                          std::function<void(QString)> onSubmit, QWidget* parent = nullptr, QString firstLabel = {})
         : QWidget(parent), m_confirm(&m_confirmText, nullptr, &m_first.text()), m_onSubmit(std::move(onSubmit)) {
         auto* col = new QVBoxLayout(this);
         col->setContentsMargins(0, 0, 0, 0);
         col->setSpacing(12);
         PasswordWidgetArgs first;
         first.width = std::nullopt;
-        first.label = zk::tr(QStringLiteral("wallet_password"));
+        first.label = firstLabel.isEmpty() ? zk::tr(QStringLiteral("wallet_password")) : firstLabel;
         first.fieldKey = fieldKey;
         first.autofocus = true;
         m_firstWidget = new PasswordWidget(m_first, first);
