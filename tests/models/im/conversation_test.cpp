@@ -89,7 +89,7 @@ TEST(ConvOrderTest, PinnedFirstThenNewestMessageTime) {
     const Conversation stale = conv(QStringLiteral("s"), QStringLiteral("2025-01-01"));
     EXPECT_LT(ConvOrder::compare(pinnedOld, fresh), 0);
     EXPECT_GT(ConvOrder::compare(stale, fresh), 0);
-    EXPECT_EQ(ids(ConvOrder::sorted({stale, fresh, pinnedOld})), (QStringList{"p", "f", "s"}));
+    EXPECT_EQ(ids(ConvOrder::sorted(QList<Conversation>{stale, fresh, pinnedOld})), (QStringList{"p", "f", "s"}));
 
     Conversation same = stale;
     same.unread = 5;
