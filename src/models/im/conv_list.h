@@ -1,23 +1,24 @@
 // The engine's conversation list: conversations held by shared pointer, so a
-// re-placed conversation shifts pointers only and a copy of the list shares
+// re-placed conversation shifts pointers only (one memmove) and a copy of the list shares
 // every record. Reads as a list of const Conversation; a conversation is never
 // changed in place, a write puts a new record at its place.
 #pragma once
 
 #include "core/rx.h"
+#include "core/shared_record.h"
 #include "models/im/conversation.h"
 
 #include <QList>
 
 #include <initializer_list>
 #include <iterator>
-#include <memory>
 
 namespace zk {
 
 class ConvList {
 public:
-    using Ptr = std::shared_ptr<const Conversation>;
+    // Qt relocates these by copying bytes: a re-placed record is one memmove.
+    using Ptr = RecordPtr<Conversation>;
 
     class const_iterator {
     public:
@@ -29,9 +30,9 @@ public:
 
         const_iterator() = default;
         explicit const_iterator(QList<Ptr>::const_iterator it) : m_it(it) {}
-        reference operator*() const { return **m_it; }
-        pointer operator->() const { return m_it->get(); }
-        reference operator[](difference_type n) const { return *m_it[n]; }
+        reference operator*() const { return (*m_it)->value; }
+        pointer operator->() const { return &(*m_it)->value; }
+        reference operator[](difference_type n) const { return m_it[n]->value; }
         const_iterator& operator++() { ++m_it; return *this; }
         const_iterator operator++(int) { return const_iterator(m_it++); }
         const_iterator& operator--() { --m_it; return *this; }
@@ -56,7 +57,7 @@ public:
     // Writers hand whole lists.
     ConvList(const QList<Conversation>& list) {  // NOLINT(google-explicit-constructor)
         m_items.reserve(list.size());
-        for (const Conversation& c : list) m_items.append(std::make_shared<const Conversation>(c));
+        for (const Conversation& c : list) m_items.append(makeRecord<Conversation>(c));
     }
     ConvList(std::initializer_list<Conversation> list) : ConvList(QList<Conversation>(list)) {}
 
@@ -64,10 +65,10 @@ public:
     qsizetype count() const { return m_items.size(); }
     bool isEmpty() const { return m_items.isEmpty(); }
     bool empty() const { return m_items.isEmpty(); }
-    const Conversation& at(qsizetype i) const { return *m_items.at(i); }
-    const Conversation& operator[](qsizetype i) const { return *m_items.at(i); }
-    const Conversation& first() const { return *m_items.first(); }
-    const Conversation& last() const { return *m_items.last(); }
+    const Conversation& at(qsizetype i) const { return m_items.at(i)->value; }
+    const Conversation& operator[](qsizetype i) const { return m_items.at(i)->value; }
+    const Conversation& first() const { return m_items.first()->value; }
+    const Conversation& last() const { return m_items.last()->value; }
     const_iterator begin() const { return const_iterator(m_items.cbegin()); }
     const_iterator end() const { return const_iterator(m_items.cend()); }
     const_iterator cbegin() const { return begin(); }
@@ -76,19 +77,19 @@ public:
     QList<Conversation> toList() const {
         QList<Conversation> out;
         out.reserve(m_items.size());
-        for (const Ptr& p : m_items) out.append(*p);
+        for (const Ptr& p : m_items) out.append(p->value);
         return out;
     }
 
     // The record at i, shared (for a filtered list that keeps the engine's records).
     const Ptr& ptrAt(qsizetype i) const { return m_items.at(i); }
     void append(Ptr p) { m_items.append(std::move(p)); }
-    void append(const Conversation& c) { m_items.append(std::make_shared<const Conversation>(c)); }
-    void replace(qsizetype i, const Conversation& c) { m_items[i] = std::make_shared<const Conversation>(c); }
+    void append(const Conversation& c) { m_items.append(makeRecord<Conversation>(c)); }
+    void replace(qsizetype i, const Conversation& c) { m_items[i] = makeRecord<Conversation>(c); }
     void reserve(qsizetype n) { m_items.reserve(n); }
     template <typename Pred>
     qsizetype removeIf(Pred pred) {
-        return m_items.removeIf([&](const Ptr& p) { return pred(*p); });
+        return m_items.removeIf([&](const Ptr& p) { return pred(p->value); });
     }
     // The pointers themselves, for the order's edits (models/im/conv_order.h).
     QList<Ptr>& items() { return m_items; }
@@ -98,7 +99,7 @@ public:
     friend bool operator==(const ConvList& a, const ConvList& b) {
         if (a.size() != b.size()) return false;
         for (qsizetype i = 0; i < a.size(); ++i)
-            if (a.m_items.at(i) != b.m_items.at(i) && !(*a.m_items.at(i) == *b.m_items.at(i))) return false;
+            if (a.m_items.at(i) != b.m_items.at(i) && !(a.m_items.at(i)->value == b.m_items.at(i)->value)) return false;
         return true;
     }
 

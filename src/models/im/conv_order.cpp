@@ -1,5 +1,7 @@
 #include "models/im/conv_order.h"
 
+#include "core/list_move.h"
+
 #include <algorithm>
 
 namespace zk::ConvOrder {
@@ -40,9 +42,10 @@ QList<Conversation> place(QList<Conversation> list, qsizetype index, Conversatio
 
 namespace conv_order_detail {
 
-// place on any list of conversations; at(e) reads an element.
-template <typename L, typename Elem, typename At>
-qsizetype placeAny(L& list, qsizetype index, const Conversation& conversation, Elem elem, At at) {
+// Where conversation goes in an ordered list whose element at index (its old
+// place, or none when outside) is taken out; at(e) reads an element.
+template <typename L, typename At>
+qsizetype targetOf(const L& list, qsizetype index, const Conversation& conversation, At at) {
     // Whether an element stands before the conversation: one of the same pinned
     // state with a later time, or a pinned one when it is not pinned. In an
     // ordered list these form the head.
@@ -52,39 +55,47 @@ qsizetype placeAny(L& list, qsizetype index, const Conversation& conversation, E
         if (e.pinned() == pinned) return QString::compare(e.lastmsgtime, conversation.lastmsgtime, Qt::CaseSensitive) > 0;
         return e.pinned();
     };
-    if (index < 0 || index >= list.size()) {
-        const qsizetype at0 = gallop(list.cbegin(), list.cend(), before) - list.cbegin();
-        list.insert(at0, elem());
-        return at0;
-    }
+    const auto begin = list.cbegin();
+    if (index < 0 || index >= list.size()) return gallop(begin, list.cend(), before) - begin;
     // The list without its old element is ordered: search the part before the
     // old place, and the part after it only when the whole first part stands before.
-    const auto begin = list.begin();
     qsizetype target = gallop(begin, begin + index, before) - begin;
-    if (target == index) target = gallop(begin + index + 1, list.end(), before) - begin - 1;
-    // Only the elements between the old and the new place shift, by one.
-    if (target < index)
-        std::move_backward(begin + target, begin + index, begin + index + 1);
-    else if (target > index)
-        std::move(begin + index + 1, begin + target + 1, begin + index);
-    list[target] = elem();
+    if (target == index) target = gallop(begin + index + 1, list.cend(), before) - begin - 1;
     return target;
 }
 
 }  // namespace conv_order_detail
 
 qsizetype placeIn(QList<Conversation>& list, qsizetype index, Conversation conversation) {
-    return conv_order_detail::placeAny(
-        list, index, conversation, [&] { return std::move(conversation); },
-        [](const Conversation& c) -> const Conversation& { return c; });
+    const auto self = [](const Conversation& c) -> const Conversation& { return c; };
+    if (index < 0 || index >= list.size()) {
+        const qsizetype at = conv_order_detail::targetOf(list, -1, conversation, self);
+        list.insert(at, std::move(conversation));
+        return at;
+    }
+    const qsizetype target = conv_order_detail::targetOf(list, index, conversation, self);
+    // Only the elements between the old and the new place shift, by one.
+    const auto begin = list.begin();
+    if (target < index)
+        std::move_backward(begin + target, begin + index, begin + index + 1);
+    else if (target > index)
+        std::move(begin + index + 1, begin + target + 1, begin + index);
+    list[target] = std::move(conversation);
+    return target;
 }
 
 qsizetype placeIn(ConvList& list, qsizetype index, Conversation conversation) {
-    auto record = std::make_shared<const Conversation>(std::move(conversation));
-    const Conversation& placed = *record;
-    return conv_order_detail::placeAny(
-        list.items(), index, placed, [&] { return std::move(record); },
-        [](const ConvList::Ptr& p) -> const Conversation& { return *p; });
+    QList<ConvList::Ptr>& items = list.items();
+    const ConvList::Ptr record = makeRecord(std::move(conversation));
+    if (index < 0 || index >= items.size()) {
+        const qsizetype at = conv_order_detail::targetOf(items, -1, record->value, [](const ConvList::Ptr& p) -> const Conversation& { return p->value; });
+        items.insert(at, record);
+        return at;
+    }
+    const qsizetype target = conv_order_detail::targetOf(items, index, record->value, [](const ConvList::Ptr& p) -> const Conversation& { return p->value; });
+    items[index] = record;
+    moveOne(items, index, target);
+    return target;
 }
 
 ConvList place(ConvList list, qsizetype index, Conversation conversation) {
@@ -94,7 +105,7 @@ ConvList place(ConvList list, qsizetype index, Conversation conversation) {
 
 ConvList sorted(ConvList list) {
     QList<ConvList::Ptr>& items = list.items();
-    std::sort(items.begin(), items.end(), [](const ConvList::Ptr& a, const ConvList::Ptr& b) { return compare(*a, *b) < 0; });
+    std::sort(items.begin(), items.end(), [](const ConvList::Ptr& a, const ConvList::Ptr& b) { return compare(a->value, b->value) < 0; });
     return list;
 }
 

@@ -5,6 +5,8 @@
 
 #include "support/manual_time.h"
 
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -154,6 +156,18 @@ TEST(ConvOrderTest, PlaceAgreesWithOnePassOverTheList) {
         if (index >= 0 && index < n) moved.id = list[index].id;
         EXPECT_EQ(ids(ConvOrder::place(list, index, moved)), ids(placedByOnePass(list, index, moved)))
             << "round " << round;
+        // The engine's list of shared records comes to the same order, and
+        // every record but the placed one is the very record it held before.
+        const ConvList shared(list);
+        QSet<const Conversation*> before;
+        for (const Conversation& c : shared) before.insert(&c);
+        ConvList placed = shared;
+        const qsizetype at = ConvOrder::placeIn(placed, index, moved);
+        EXPECT_EQ(ids(placed.toList()), ids(placedByOnePass(list, index, moved))) << "round " << round;
+        EXPECT_EQ(placed.at(at).id, moved.id);
+        for (qsizetype i = 0; i < placed.size(); ++i)
+            EXPECT_EQ(before.contains(&placed.at(i)), i != at) << "round " << round << " row " << i;
+        EXPECT_EQ(ids(shared.toList()), ids(list)) << "a copy taken before is left as it was";
     }
 }
 
