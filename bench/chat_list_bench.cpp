@@ -3,6 +3,7 @@
 // diff, which moves one row. Goal: at 5,000 conversations within 2× of the
 // same at 100 per row moved (the walk is linear, the move is one), printed
 // with the figures.
+#include "core/list_move.h"
 #include "features/chat_list/chat_list_controller.h"
 
 #include <benchmark/benchmark.h>
@@ -26,7 +27,7 @@ QList<zk::Conversation> conversations(int n) {
 }
 
 struct Page {
-    zk::Rx<QList<zk::Conversation>> list;
+    zk::Rx<zk::ConvList> list;
     std::unique_ptr<zk::ChatListController> controller;
     int moves = 0;
 
@@ -46,9 +47,11 @@ void BM_PushReorders(benchmark::State& state) {
     Page page(int(state.range(0)));
     const int from = int(state.range(0)) / 2;
     for (auto _ : state) {
-        QList<zk::Conversation> next = page.list.get();
-        next[from].unread += 1;
-        next.move(from, 0);
+        zk::ConvList next = page.list.get();
+        zk::Conversation c = next.at(from);
+        c.unread += 1;
+        next.replace(from, c);
+        zk::moveOne(next.items(), from, 0);
         page.list.set(std::move(next));
     }
     state.counters["moves/push"] = double(page.moves) / double(state.iterations());

@@ -148,11 +148,11 @@ QList<zk::Conversation> conversations(int n) {
 // The engine's side of a push, as ImService writes it: the list edited in
 // place and the edit naming the one conversation that changed.
 struct ConvEngine {
-    zk::Rx<QList<zk::Conversation>> list;
+    zk::Rx<zk::ConvList> list;
     zk::ConvListEdit edit;
     quint64 serial = 0;
     void replace(qsizetype index, const zk::Conversation& c) {
-        list.update([&](QList<zk::Conversation>& l) {
+        list.update([&](zk::ConvList& l) {
             const qsizetype to = zk::ConvOrder::replaceIn(l, index, c);
             edit = zk::ConvListEdit{zk::ConvListEdit::Kind::replace, index, to, ++serial};
         });

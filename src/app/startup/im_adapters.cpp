@@ -82,7 +82,7 @@ ImChatFloat::ImChatFloat(ImService* service, QObject* parent)
     : QObject(parent), m_service(service), m_changed(new RxNotifier(this)) {
     if (!service) return;
     RxNotifier* changed = m_changed;
-    service->conversations().changes(this, [changed](const QList<Conversation>&) { Q_EMIT changed->changed(); });
+    service->conversations().changes(this, [changed](const ConvList&) { Q_EMIT changed->changed(); });
     service->friends().changes(this, [changed](const QList<Friend>&) { Q_EMIT changed->changed(); });
 }
 

@@ -30,7 +30,7 @@ void ChatListController::onInit() {
         recomputeVisible();
     });
     if (m_deps.conversationsEdit) m_convSerial = m_deps.conversationsEdit().serial;
-    m_deps.conversations->changes(this, [this](const QList<Conversation>&) { onConversations(); });
+    m_deps.conversations->changes(this, [this](const ConvList&) { onConversations(); });
     m_searchText.changes(this, [this](const QString&) { recomputeVisible(); });
     // The rows follow every state they show.
     m_msgHits.changes(this, [this](const ChatHits&) { rebuildRows(); });
@@ -79,7 +79,7 @@ void ChatListController::recomputeVisible() {
     ConvFilter f = filterConversations(m_deps.conversations->get(), m_searchText.get(), m_showArchived.get());
     m_hasArchived.set(f.hasArchived);
     m_whole = f.whole;
-    m_filtered = f.whole ? QList<Conversation>() : std::move(f.visible);
+    m_filtered = f.whole ? ConvList() : std::move(f.visible);
     rebuildRows();
 }
 
@@ -96,7 +96,7 @@ bool ChatListController::applyEdit(const ConvListEdit& edit) {
     // One row moves and repaints only where the list shows the engine's list as
     // it is, and stays so: no search, no archive view, the conversation not archived.
     if (edit.kind != ConvListEdit::Kind::replace || !m_whole || inSearch() || m_showArchived.get()) return false;
-    const QList<Conversation>& all = m_deps.conversations->get();
+    const ConvList& all = m_deps.conversations->get();
     if (edit.from < 0 || edit.from >= all.size() || edit.to < 0 || edit.to >= all.size()) return false;
     const Conversation& c = all.at(edit.to);
     if (c.hasFlag(ConvFlag::archived)) return false;
@@ -114,7 +114,7 @@ ChatListRow ChatListController::convRow(const Conversation& c, bool withRemark) 
 
 void ChatListController::rebuildRows() {
     using K = ChatListRow::Kind;
-    const QList<Conversation>& shown = visible();
+    const ConvList& shown = visible();
     if (inSearch()) {
         QList<ChatListRow> rows;
         const ChatHits& hits = m_msgHits.get();

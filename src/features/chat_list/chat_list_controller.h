@@ -14,6 +14,7 @@
 #include "layout/menu_item.h"
 #include "models/im/chat_message.h"
 #include "models/im/conv_list_edit.h"
+#include "models/im/conv_list.h"
 #include "models/im/conversation.h"
 #include "routing/app_pages.h"
 #include "routing/chat_room.h"
@@ -40,7 +41,7 @@ using ChatHits = QList<QPair<QString, QList<ChatMessage>>>;
 // What the page asks of the IM engine and the app; start-up fills it from
 // ImService and ImStore.
 struct ChatListDeps {
-    const Rx<QList<Conversation>>* conversations = nullptr;  // required
+    const Rx<ConvList>* conversations = nullptr;  // required
     // What the latest write of conversations did; none: every change is
     // compared in full.
     std::function<ConvListEdit()> conversationsEdit;
@@ -81,12 +82,12 @@ public:
     const Rx<QString>& searchText() const { return m_searchText; }
     const Rx<bool>& showArchived() const { return m_showArchived; }
     // The conversations shown, in the engine's order.
-    const QList<Conversation>& visible() const { return m_whole ? m_deps.conversations->get() : m_filtered; }
+    const ConvList& visible() const { return m_whole ? m_deps.conversations->get() : m_filtered; }
     const Rx<bool>& hasArchived() const { return m_hasArchived; }
     const Rx<ChatHits>& msgHits() const { return m_msgHits; }
     const Rx<bool>& searching() const { return m_searching; }
     const Rx<bool>& syncing() const { return m_deps.syncing ? *m_deps.syncing : m_notSyncing; }
-    const Rx<QList<Conversation>>& conversations() const { return *m_deps.conversations; }
+    const Rx<ConvList>& conversations() const { return *m_deps.conversations; }
     // The rows of the list and of the search results; the search results show
     // while the trimmed search text is not empty.
     ConvListModel& listModel() { return m_listModel; }
@@ -148,7 +149,7 @@ private:
     // Nothing filtered out: the engine's list is shown as it is, uncopied (so
     // its writes stay in place); else the filtered copy.
     bool m_whole = false;
-    QList<Conversation> m_filtered;
+    ConvList m_filtered;
     quint64 m_convSerial = 0;  // the engine's write seen last
     Rx<bool> m_hasArchived{false};
     Rx<ChatHits> m_msgHits;

@@ -842,7 +842,7 @@ QCoro::Task<> ChatRoomController::deleteLocal(ChatMessage message) {
 QCoro::Task<> ChatRoomController::pickAndForward(ChatMessage message) {
     if (!m_deps.pickForwardTarget) co_return;
     QPointer<ChatRoomController> self(this);
-    QList<Conversation> conversations = m_deps.engine->conversations().get();
+    QList<Conversation> conversations = m_deps.engine->conversations().get().toList();
     QList<Friend> friends = m_deps.engine->friends().get();
     const std::optional<Conversation> target = co_await m_deps.pickForwardTarget(std::move(conversations), std::move(friends));
     if (!self || !target) co_return;

@@ -8,6 +8,7 @@
 #include "core/rx.h"
 #include "models/im/chat_message.h"
 #include "models/im/contact_records.h"
+#include "models/im/conv_list.h"
 #include "models/im/conversation.h"
 #include "models/im/group_records.h"
 #include "services/im/im_receipts.h"
@@ -38,7 +39,7 @@ public:
     // --- who and what the engine holds now
     virtual QString mySn() const = 0;
     virtual QString nextLocalId() = 0;
-    virtual const Rx<QList<Conversation>>& conversations() const = 0;
+    virtual const Rx<ConvList>& conversations() const = 0;
     virtual const Rx<QMap<QString, Presence>>& presence() const = 0;
     virtual const Rx<QList<Friend>>& friends() const = 0;
     virtual std::optional<Friend> contactBySN(const QString& sn) const = 0;

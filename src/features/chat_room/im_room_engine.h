@@ -37,7 +37,7 @@ public:
 
     QString mySn() const override;
     QString nextLocalId() override { return m_ids.next(); }
-    const Rx<QList<Conversation>>& conversations() const override;
+    const Rx<ConvList>& conversations() const override;
     const Rx<QMap<QString, Presence>>& presence() const override;
     const Rx<QList<Friend>>& friends() const override;
     std::optional<Friend> contactBySN(const QString& sn) const override;

@@ -64,7 +64,7 @@ FriendController::FriendController(PeopleDeps deps, QString sn, QObject* parent)
 FriendController::~FriendController() = default;
 
 const Rx<QList<FriendTag>>& FriendController::tags() const { return m_deps.im->tags(); }
-const Rx<QList<Conversation>>& FriendController::conversations() const { return m_deps.im->conversations(); }
+const Rx<ConvList>& FriendController::conversations() const { return m_deps.im->conversations(); }
 
 bool FriendController::isSelf() const { return !m_sn.isEmpty() && m_sn == m_deps.im->mySn(); }
 bool FriendController::isSupport() const { return m_deps.isSupport && !m_sn.isEmpty() && m_deps.isSupport(m_sn); }

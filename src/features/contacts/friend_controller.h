@@ -9,6 +9,7 @@
 #include "core/rx.h"
 #include "features/contacts/people_deps.h"
 #include "models/im/contact_records.h"
+#include "models/im/conv_list.h"
 #include "models/im/conversation.h"
 #include "widgets/text_controller.h"
 
@@ -55,7 +56,7 @@ public:
     const Rx<bool>& flagBusy() const { return m_flagBusy; }
     const Rx<int>& burnTick() const { return m_burnTick; }
     const Rx<QList<FriendTag>>& tags() const;
-    const Rx<QList<Conversation>>& conversations() const;
+    const Rx<ConvList>& conversations() const;
 
     bool isSelf() const;
     bool isSupport() const;

@@ -58,7 +58,7 @@ void GroupController::onClose() {
     BaseController::onClose();
 }
 
-const Rx<QList<Conversation>>& GroupController::conversations() const { return m_deps.im->conversations(); }
+const Rx<ConvList>& GroupController::conversations() const { return m_deps.im->conversations(); }
 
 QString GroupController::title() const {
     const std::optional<GroupInfo>& i = m_info.get();

@@ -12,6 +12,7 @@
 #include "core/result.h"
 #include "core/rx.h"
 #include "models/im/chat_message.h"
+#include "models/im/conv_list.h"
 #include "models/im/conversation.h"
 #include "models/im/group_records.h"
 #include "routing/chat_room.h"
@@ -113,7 +114,7 @@ public:
     const Rx<bool>& loadingRequests() const { return m_loadingRequests; }
     const QString& requestCursor() const { return m_requestCursor; }
     // The conversation list changed (remark, notification flags).
-    const Rx<QList<Conversation>>& conversations() const;
+    const Rx<ConvList>& conversations() const;
 
     GroupRights rights() const { return GroupRights::of(m_info.get()); }
     QString title() const;

@@ -7,6 +7,7 @@
 
 #include "core/controller/base_controller.h"
 #include "core/rx.h"
+#include "models/im/conv_list.h"
 #include "models/im/conversation.h"
 #include "models/im/contact_records.h"
 #include "routing/app_pages.h"
@@ -35,7 +36,7 @@ struct ImSettingsDeps {
     const Rx<QString>* connReason = nullptr;
     std::function<QCoro::Task<>()> reconnect;
     const Rx<bool>* e2eReady = nullptr;
-    const Rx<QList<Conversation>>* conversations = nullptr;
+    const Rx<ConvList>* conversations = nullptr;
     const Rx<QList<Friend>>* friends = nullptr;
     std::function<QCoro::Task<>()> resync;
     ImRepository* repo = nullptr;  // the privacy flags; none: no privacy block

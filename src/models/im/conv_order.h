@@ -2,6 +2,7 @@
 // time of the newest message, newest first (times compared as texts).
 #pragma once
 
+#include "models/im/conv_list.h"
 #include "models/im/conversation.h"
 
 #include <QList>
@@ -24,6 +25,11 @@ qsizetype placeIn(QList<Conversation>& list, qsizetype index, Conversation conve
 // The element at index (inside the list) replaced by updated, re-placed only
 // when its order changed; the new place.
 qsizetype replaceIn(QList<Conversation>& list, qsizetype index, const Conversation& updated);
+// The same on the engine's list: only pointers shift.
+ConvList sorted(ConvList list);
+ConvList place(ConvList list, qsizetype index, Conversation conversation);
+qsizetype placeIn(ConvList& list, qsizetype index, Conversation conversation);
+qsizetype replaceIn(ConvList& list, qsizetype index, const Conversation& updated);
 // Whether replacing old by updated may move it in the list.
 bool reorders(const Conversation& old, const Conversation& updated);
 

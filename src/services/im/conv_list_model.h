@@ -6,6 +6,7 @@
 // its place; nothing is reset.
 #pragma once
 
+#include "core/shared_record.h"
 #include "models/im/chat_message.h"
 #include "models/im/conversation.h"
 
@@ -42,7 +43,7 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
-    const ChatListRow& at(int row) const { return *m_rows.at(row); }
+    const ChatListRow& at(int row) const { return m_rows.at(row)->value; }
     int rowOf(const QString& key) const;
     // Turns the rows into next (keys unique) by removals, moves, inserts and
     // data changes.
@@ -54,7 +55,8 @@ public:
 private:
     bool moveOne(const QList<ChatListRow>& next);
     // Held by pointer: a move shifts pointers, not rows.
-    QList<std::shared_ptr<const ChatListRow>> m_rows;
+    // Shared records Qt relocates by copying bytes: a row move is one memmove.
+    QList<RecordPtr<ChatListRow>> m_rows;
 };
 
 }  // namespace zk

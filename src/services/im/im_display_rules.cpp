@@ -18,7 +18,7 @@ bool matchesQuery(const Conversation& c, const QString& q) {
 
 }  // namespace display_rules_detail
 
-ConvFilter filterConversations(const QList<Conversation>& all, const QString& query, bool showArchived) {
+ConvFilter filterConversations(const ConvList& all, const QString& query, bool showArchived) {
     const QString q = query.trimmed().toLower();
     ConvFilter out;
     // Nothing to leave out: the very list, shared rather than copied.
@@ -28,17 +28,18 @@ ConvFilter filterConversations(const QList<Conversation>& all, const QString& qu
         out.whole = true;
         return out;
     }
-    for (const Conversation& c : all) {
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const Conversation& c = all.at(i);
         const bool archived = c.hasFlag(ConvFlag::archived);
         if (archived) out.hasArchived = true;
         if (archived != showArchived) continue;
         if (!display_rules_detail::matchesQuery(c, q)) continue;
-        out.visible.append(c);
+        out.visible.append(all.ptrAt(i));
     }
     return out;
 }
 
-int archivedUnread(const QList<Conversation>& all) {
+int archivedUnread(const ConvList& all) {
     return static_cast<int>(std::count_if(all.begin(), all.end(), [](const Conversation& c) {
         return c.hasFlag(ConvFlag::archived) && c.unread > 0;
     }));

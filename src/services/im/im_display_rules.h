@@ -8,6 +8,7 @@
 #include "core/text/time_format.h"
 #include "models/im/chat_message.h"
 #include "models/im/contact_records.h"
+#include "models/im/conv_list.h"
 #include "models/im/conversation.h"
 
 #include <QByteArray>
@@ -24,15 +25,15 @@ namespace zk {
 // --- conversation list
 
 struct ConvFilter {
-    QList<Conversation> visible;
+    ConvList visible;  // shares the engine's records
     bool hasArchived = false;  // any conversation archived, whatever the view and the query
     bool whole = false;        // nothing left out: visible is the list itself
 };
 // The conversations of one view (archived or not) whose display name (lower
 // case) or id as stored contains the trimmed, lower-cased query; engine order kept.
-ConvFilter filterConversations(const QList<Conversation>& all, const QString& query, bool showArchived);
+ConvFilter filterConversations(const ConvList& all, const QString& query, bool showArchived);
 // Archived conversations with unread messages (a count of conversations).
-int archivedUnread(const QList<Conversation>& all);
+int archivedUnread(const ConvList& all);
 // The tile's time: the ISO 8601 text (space or "T", optional fraction, the
 // server's UTC+8 when it names no zone) by chatListTime in the basis' zone;
 // "" when empty or unparsable.

@@ -20,10 +20,9 @@ ImService::ImService(ImServiceDeps deps, QObject* parent) : QObject(parent), m_d
     m_socket = std::make_unique<ImSocket>(std::move(socketDeps));
     m_syncGate = std::make_unique<SyncGate>(kSyncIntervalMs, m_deps.time, [this] { background(QStringLiteral("deferred sync"), syncAll(true)); });
     m_inviteGate = std::make_unique<SyncGate>(kInviteIntervalMs, m_deps.time);
-    m_conversations.changes(this, [this](const QList<Conversation>& list) {
-        qint64 total = 0;
-        for (const Conversation& c : list)
-            if (!c.hasFlag(ConvFlag::muted)) total += c.unread;
+    // Connected first, so the list's readers see the total of the list they read.
+    m_conversations.changes(this, [this](const ConvList&) {
+        const qint64 total = m_unreadSum;
         if (total == m_unreadTotal.get()) return;
         m_unreadTotal.set(total);
         Q_EMIT unreadTotalChanged(total);
@@ -101,7 +100,7 @@ QCoro::Task<> ImService::reloadLists() {
     QPointer<ImService> self(this);
     QList<Conversation> convs = co_await m_deps.store->loadConvs();
     if (!self) co_return;
-    setConversations(ConvOrder::sorted(std::move(convs)));
+    setConversations(ConvOrder::sorted(ConvList(convs)));
     QList<Friend> friends = co_await m_deps.store->loadFriends();
     if (!self) co_return;
     m_friends.set(std::move(friends));
@@ -118,7 +117,7 @@ QCoro::Task<> ImService::start() {
 
     QList<Conversation> convs = co_await m_deps.store->loadConvs();
     if (!self || !isCurrent(run)) co_return;
-    setConversations(ConvOrder::sorted(std::move(convs)));
+    setConversations(ConvOrder::sorted(ConvList(convs)));
     QList<Friend> friends = co_await m_deps.store->loadFriends();
     if (!self || !isCurrent(run)) co_return;
     m_friends.set(std::move(friends));
@@ -235,8 +234,9 @@ QCoro::Task<> ImService::flushConvs() {
 
 // --- lists
 
-void ImService::setConversations(QList<Conversation> list) {
+void ImService::setConversations(ConvList list) {
     m_convEdit = ConvListEdit{ConvListEdit::Kind::unknown, -1, -1, ++m_convSerial};
+    m_unreadSum = unreadSumOf(list);
     m_conversations.set(std::move(list));
 }
 
@@ -257,7 +257,8 @@ qsizetype ImService::indexOfConv(const QString& key) const {
 void ImService::replaceConv(qsizetype index, const Conversation& updated) {
     if (index < 0 || index >= m_conversations.get().size()) return;
     // In place: the list is copied only while someone else holds it.
-    m_conversations.update([&](QList<Conversation>& list) {
+    m_unreadSum += unreadCounted(updated) - unreadCounted(m_conversations.get().at(index));
+    m_conversations.update([&](ConvList& list) {
         const qsizetype to = ConvOrder::replaceIn(list, index, updated);
         m_convEdit = ConvListEdit{ConvListEdit::Kind::replace, index, to, ++m_convSerial};
     });

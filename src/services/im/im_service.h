@@ -24,6 +24,7 @@
 #include "core/sync_gate.h"
 #include "models/im/chat_message.h"
 #include "models/im/contact_records.h"
+#include "models/im/conv_list.h"
 #include "models/im/conv_list_edit.h"
 #include "models/im/conversation.h"
 #include "models/im/group_records.h"
@@ -125,7 +126,7 @@ public:
     QCoro::Task<> reloadLists();
 
     // --- lists (read-only views; the service replaces them whole)
-    const Rx<QList<Conversation>>& conversations() const { return m_conversations; }
+    const Rx<ConvList>& conversations() const { return m_conversations; }
     // What the latest write of conversations did (read while it is announced).
     const ConvListEdit& conversationsEdit() const { return m_convEdit; }
     const Rx<QList<Friend>>& friends() const { return m_friends; }
@@ -278,7 +279,7 @@ private:
     QCoro::Task<> syncFriendsNow();
 
     // lists
-    void setConversations(QList<Conversation> list);
+    void setConversations(ConvList list);
     void replaceConv(qsizetype index, const Conversation& updated);
     qsizetype indexOfConv(const QString& key) const;
     void scheduleStrangerSync();
@@ -287,7 +288,8 @@ private:
     ImServiceDeps m_deps;
     std::unique_ptr<ImSocket> m_socket;
 
-    Rx<QList<Conversation>> m_conversations;
+    Rx<ConvList> m_conversations;
+    qint64 m_unreadSum = 0;  // kept by every write of m_conversations
     ConvListEdit m_convEdit;
     quint64 m_convSerial = 0;
     Rx<QList<Friend>> m_friends;

@@ -75,7 +75,7 @@ QCoro::Task<> ImService::syncConversations() {
     // The store's merge drops a preview made from a message the new floor clears.
     QList<Conversation> merged = co_await m_deps.store->mergeConvs(collected);
     if (!self || !isCurrent(run)) co_return;
-    setConversations(ConvOrder::sorted(std::move(merged)));
+    setConversations(ConvOrder::sorted(ConvList(merged)));
     for (const auto& [key, readSeq] : burns) Q_EMIT readElsewhere(key, readSeq);
 
     for (const auto& [key, floor] : clears) {

@@ -12,6 +12,7 @@
 #include "app/startup/platform_service.h"
 #include "core/net/app_lifecycle.h"
 #include "core/registry.h"
+#include "features/screen_unlock/screen_unlock.h"
 #include "features/screen_unlock/unlock_controller.h"
 #include "layout/ui/root_window.h"
 #include "peer/im_friend.h"
@@ -332,11 +333,14 @@ TEST_F(ImFriendWiringTest, AfterAnAccountSwitchNothingOfTheFirstAccountIsLeftOrS
     test::await(auth.login(Json{{"token", toStd(auth.token())}, {"sn", "1002"}}));
     // A loaded machine can run past the app lock's idle time (wall clock): the
     // lock screen holds the chat off until the PIN is given, as a user would.
-    QPointer<UnlockController> answered;
+    // An entry made while the screen is still busy is dropped by it, so the PIN
+    // goes in again whenever the open screen is idle and not yet unlocked.
     ASSERT_TRUE(test::spinUntil([&] {
-        if (UnlockController* lock = tryFind<UnlockController>(); lock && lock != answered) {
-            answered = lock;
-            lock->verifySecret(QStringLiteral("2580"));
+        if (UnlockController* lock = tryFind<UnlockController>()) {
+            const std::shared_ptr<ScreenUnlock> request = lock->current().get();
+            const bool idle = !lock->entryBusy().get() && request && !request->busy();
+            if (idle && lock->entryOutcome().get().kind != UnlockController::EntryOutcome::Kind::right)
+                lock->verifySecret(QStringLiteral("2580"));
         }
         return im.openConnections(QStringLiteral("1002")) == 1;
     }, kSwitchWaitMs));

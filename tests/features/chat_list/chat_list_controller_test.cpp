@@ -33,7 +33,7 @@ Conversation conv(const QString& id, qint64 flags = 0, qint64 unread = 0) {
 
 // What the page asked of the engine, and the answers it gets.
 struct Engine {
-    Rx<QList<Conversation>> conversations;
+    Rx<ConvList> conversations;
     // The edit of the latest write, as the IM engine keeps it; writes through
     // conversations.set leave it as it was, so the page sees a gap.
     ConvListEdit edit;
@@ -44,7 +44,7 @@ struct Engine {
         conversations.set(std::move(list));
     }
     void replace(qsizetype index, const Conversation& c) {
-        conversations.update([&](QList<Conversation>& list) {
+        conversations.update([&](ConvList& list) {
             const qsizetype to = ConvOrder::replaceIn(list, index, c);
             edit = ConvListEdit{ConvListEdit::Kind::replace, index, to, ++serial};
         });
@@ -144,7 +144,7 @@ TEST_F(ChatListControllerTest, RowsFollowTheEngineAndTheArchiveView) {
     controller->toggleArchive(rows.at(1).conv);
     EXPECT_EQ(engine.calls.last(), "flag 1:old 4");
     // The engine unarchives: the archive view is empty.
-    QList<Conversation> all = engine.conversations.get();
+    QList<Conversation> all = engine.conversations.get().toList();
     all[3].flags = 0;
     engine.conversations.set(all);
     EXPECT_EQ(rowKeys(rows), QStringList{"chat_archived_empty"});
@@ -154,7 +154,7 @@ TEST_F(ChatListControllerTest, RowsFollowTheEngineAndTheArchiveView) {
 
     // A push that lifts a conversation moves its row; taps open it.
     QSignalSpy moved(&rows, &QAbstractItemModel::rowsMoved);
-    all = engine.conversations.get();
+    all = engine.conversations.get().toList();
     all.move(3, 1);
     engine.conversations.set(all);
     EXPECT_EQ(moved.size(), 1);

@@ -68,7 +68,7 @@ class FakeRoomEngine : public ChatRoomEngine {
     Q_OBJECT
 public:
     QString me = QStringLiteral("1001");
-    Rx<QList<Conversation>> convs;
+    Rx<ConvList> convs;
     Rx<QMap<QString, Presence>> presenceMap;
     Rx<QList<Friend>> friendList;
     QHash<QString, QList<ChatMessage>> stored;  // by conversation key, oldest first
@@ -103,7 +103,7 @@ public:
 
     QString mySn() const override { return me; }
     QString nextLocalId() override { return QStringLiteral("local:t-") + QString::number(++localCounter); }
-    const Rx<QList<Conversation>>& conversations() const override { return convs; }
+    const Rx<ConvList>& conversations() const override { return convs; }
     const Rx<QMap<QString, Presence>>& presence() const override { return presenceMap; }
     const Rx<QList<Friend>>& friends() const override { return friendList; }
     std::optional<Friend> contactBySN(const QString& sn) const override { return friendBySN(sn); }

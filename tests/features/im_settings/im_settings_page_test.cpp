@@ -92,7 +92,7 @@ protected:
     qint64 shownCap = 0;
     std::optional<qint64> pickAnswer;
     QList<RouteId> opened;
-    Rx<QList<Conversation>> convs;
+    Rx<ConvList> convs;
     Rx<QList<Friend>> friends;
     Rx<bool> keysReady{true};
 };

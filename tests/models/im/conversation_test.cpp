@@ -5,6 +5,8 @@
 
 #include "support/manual_time.h"
 
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -89,7 +91,7 @@ TEST(ConvOrderTest, PinnedFirstThenNewestMessageTime) {
     const Conversation stale = conv(QStringLiteral("s"), QStringLiteral("2025-01-01"));
     EXPECT_LT(ConvOrder::compare(pinnedOld, fresh), 0);
     EXPECT_GT(ConvOrder::compare(stale, fresh), 0);
-    EXPECT_EQ(ids(ConvOrder::sorted({stale, fresh, pinnedOld})), (QStringList{"p", "f", "s"}));
+    EXPECT_EQ(ids(ConvOrder::sorted(QList<Conversation>{stale, fresh, pinnedOld})), (QStringList{"p", "f", "s"}));
 
     Conversation same = stale;
     same.unread = 5;
@@ -154,6 +156,18 @@ TEST(ConvOrderTest, PlaceAgreesWithOnePassOverTheList) {
         if (index >= 0 && index < n) moved.id = list[index].id;
         EXPECT_EQ(ids(ConvOrder::place(list, index, moved)), ids(placedByOnePass(list, index, moved)))
             << "round " << round;
+        // The engine's list of shared records comes to the same order, and
+        // every record but the placed one is the very record it held before.
+        const ConvList shared(list);
+        QSet<const Conversation*> before;
+        for (const Conversation& c : shared) before.insert(&c);
+        ConvList placed = shared;
+        const qsizetype at = ConvOrder::placeIn(placed, index, moved);
+        EXPECT_EQ(ids(placed.toList()), ids(placedByOnePass(list, index, moved))) << "round " << round;
+        EXPECT_EQ(placed.at(at).id, moved.id);
+        for (qsizetype i = 0; i < placed.size(); ++i)
+            EXPECT_EQ(before.contains(&placed.at(i)), i != at) << "round " << round << " row " << i;
+        EXPECT_EQ(ids(shared.toList()), ids(list)) << "a copy taken before is left as it was";
     }
 }
 

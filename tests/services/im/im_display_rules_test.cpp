@@ -21,7 +21,8 @@ Conversation conv(int type, const QString& id, const QString& name, qint64 flags
     return c;
 }
 
-QStringList keys(const QList<Conversation>& list) {
+template <typename List>
+QStringList keys(const List& list) {
     QStringList out;
     for (const Conversation& c : list) out << c.key();
     return out;

@@ -5,6 +5,8 @@
 #include "services/im/im_service_fixture.h"
 #include "services/im/im_socket_fixture.h"
 
+#include <QSignalSpy>
+
 namespace zk {
 namespace {
 
@@ -135,6 +137,54 @@ TEST_F(ImServiceTest, APushIsStoredAnnouncedReceiptedAndBumpsItsConversation) {
     pushMessage("100012", "1002", "1001", 12, "again");
     ASSERT_TRUE(settle([&] { return announced.size() == 2; }));
     EXPECT_EQ(convOf(QStringLiteral("1:1002"))->unread, 4);
+}
+
+// The unread total follows each write by the one conversation it changed; after
+// every kind of edit it equals a count over the whole list (muted left out).
+TEST_F(ImServiceTest, TheUnreadTotalFollowsEachEditAsAFullCountWould) {
+    imHttp.putConversation("1001", conv(1, "1002", "2023-11-15 06:00:00.000", 7));
+    imHttp.putConversation("1001", conv(1, "1003", "2023-11-15 06:10:00.000"));
+    startAndSync();
+    QSignalSpy told(service.get(), &ImService::unreadTotalChanged);
+    int pushes = 0;
+    const auto push = [&](const char* from, qint64 seq) {
+        pushMessage(QString::number(200000 + seq * 10 + ++pushes), QString::fromLatin1(from), QStringLiteral("1001"), seq, "hi");
+        const int want = pushes;
+        ASSERT_TRUE(settle([&] { return announced.size() == want; }));
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> edit;
+        qint64 total;
+    };
+    const std::vector<Step> steps = {
+        {"push over read seq 7", [&] { push("1002", 10); }, 3},
+        {"push to another", [&] { push("1003", 1); }, 4},
+        {"mute it", [&] { test::await(service->toggleConvFlag(1, QStringLiteral("1003"), ConvFlag::muted, true)); }, 3},
+        {"push to the muted one", [&] { push("1003", 2); }, 3},
+        {"unmute it", [&] { test::await(service->toggleConvFlag(1, QStringLiteral("1003"), ConvFlag::muted, false)); }, 5},
+        {"archive (still counted)", [&] { test::await(service->toggleConvFlag(1, QStringLiteral("1002"), ConvFlag::archived, true)); }, 5},
+        {"a draft", [&] { test::await(service->saveDraft(1, QStringLiteral("1002"), QStringLiteral("later"))); }, 5},
+        {"read", [&] { test::await(service->markRead(1, QStringLiteral("1002"), 10)); }, 2},
+        {"delete", [&] { test::await(service->softDeleteConv(1, QStringLiteral("1003"))); }, 0},
+        {"a sync rewrites the list", [&] {
+             Json c = conv(1, "1004", "2023-11-16 06:00:00.000");
+             c["unread"] = 6;
+             imHttp.putConversation("1001", c);
+             test::await(service->syncConversations());
+         }, 6},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.edit();
+        qint64 counted = 0;
+        for (const Conversation& c : service->conversations().get())
+            if (!c.hasFlag(ConvFlag::muted)) counted += c.unread;
+        EXPECT_EQ(service->unreadTotal().get(), counted);
+        EXPECT_EQ(service->unreadTotal().get(), step.total);
+        ASSERT_FALSE(told.isEmpty());
+        EXPECT_EQ(told.last().at(0).toLongLong(), step.total);
+    }
 }
 
 // Reading clears the conversation's unread count and keeps its read seq before

@@ -207,7 +207,7 @@ ChatRooms* registerChatRoomUi(Registry& reg, ChatRoomUiDeps deps) {
                 if (saver) co_await saver->saveBytes(std::move(bytes), std::move(name));
             };
         v.onConversations = [im](QObject* ctx, std::function<void()> fn) {
-            if (im) im->conversations().changes(ctx, [fn](const QList<Conversation>&) { fn(); });
+            if (im) im->conversations().changes(ctx, [fn](const ConvList&) { fn(); });
         };
         return v;
     };

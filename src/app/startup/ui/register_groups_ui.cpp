@@ -70,7 +70,7 @@ void registerGroupsUi(Registry& reg, const ShellSlot* imShell, AvatarCache* avat
     // from the engine's one generator, registered after the group pages.
     deps.pickTarget = [guard]() -> QCoro::Task<std::optional<Conversation>> {
         if (!guard) co_return std::nullopt;
-        co_return co_await ForwardPicker::show(guard->conversations().get(), guard->friends().get());
+        co_return co_await ForwardPicker::show(guard->conversations().get().toList(), guard->friends().get());
     };
     deps.nextLocalId = [at] {
         ImRoomEngine* engine = at->tryFind<ImRoomEngine>();

@@ -7,6 +7,7 @@
 #include "features/chat_room/chat_room_controller.h"  // the kind hooks
 #include "themes/themes.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
@@ -59,7 +60,24 @@ QFont smaller(QFont f) {
 }  // namespace message_delegate_detail
 
 MessageDelegate::MessageDelegate(const MessageListModel& model, MessageDelegateParts parts, QObject* parent)
-    : QStyledItemDelegate(parent), m_model(model), m_parts(std::move(parts)) {}
+    : QStyledItemDelegate(parent), m_model(model), m_parts(std::move(parts)) {
+    // Seen before the list itself lays out again for the same event.
+    if (parent) parent->installEventFilter(this);
+}
+
+void MessageDelegate::dropMeasures() {
+    m_heights.clear();
+    m_sizes.clear();
+}
+
+bool MessageDelegate::eventFilter(QObject* watched, QEvent* event) {
+    // The base filter serves editors; the list's own events only pass by.
+    if (watched != parent()) return QStyledItemDelegate::eventFilter(watched, event);
+    const QEvent::Type type = event->type();
+    // Translated labels, dividers and notes, or the text's metrics, change.
+    if (type == QEvent::LanguageChange || type == QEvent::FontChange || type == QEvent::StyleChange) dropMeasures();
+    return false;
+}
 
 namespace message_delegate_detail {
 

@@ -2,7 +2,8 @@
 // sender in groups, the quoted message, the text measured with QTextLayout,
 // the time and the send state; system lines and recalled or burned messages
 // as centred notes; a day divider above the first message of each day.
-// Heights are cached per message id, revision and width.
+// Heights are cached per message id, revision and width, and dropped when
+// the list (the delegate's parent) changes language, font or style.
 #pragma once
 
 #include "models/im/chat_message.h"
@@ -48,8 +49,13 @@ public:
     // The bubble's rectangle of a row drawn in rect (hit tests of the menu).
     QRect bubbleRect(const QRect& rect, const QModelIndex& index) const;
     int cachedHeights() const { return int(m_heights.size()); }
+    // Forgets every measure: rows lay out again when next asked.
+    void dropMeasures();
     // Where a row's media content is drawn (hit tests of taps); empty when it has none.
     QRect mediaRect(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Layout {

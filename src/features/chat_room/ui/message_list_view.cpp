@@ -201,7 +201,8 @@ void MessageListView::updateGeometries() {
 
 void MessageListView::changeEvent(QEvent* event) {
     QAbstractItemView::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange ||
+        event->type() == QEvent::LanguageChange) {
         m_stale = true;
         layoutAll();
     }

@@ -111,7 +111,7 @@ FriendView::FriendView(FriendController& controller, ContactAvatarMaker avatars,
     scroll->setWidget(friend_view_detail::centred(column));
     outer->addWidget(scroll);
     m_controller.friendValue().changes(this, [this](const std::optional<Friend>&) { rebuild(); });
-    m_controller.conversations().changes(this, [this](const QList<Conversation>&) {
+    m_controller.conversations().changes(this, [this](const ConvList&) {
         if (formNow() != m_form) {
             rebuild();
         } else if (m_chat) {

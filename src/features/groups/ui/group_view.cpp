@@ -101,7 +101,7 @@ GroupView::GroupView(GroupController& controller, GroupViewParts parts, QWidget*
     setObjectName(QStringLiteral("group_view"));
     m_box->setContentsMargins(0, 0, 0, 0);
     controller.info().changes(this, [this](const std::optional<GroupInfo>&) { rebuild(); });
-    controller.conversations().changes(this, [this](const QList<Conversation>&) { rebuild(); });
+    controller.conversations().changes(this, [this](const ConvList&) { rebuild(); });
     controller.members().changes(this, [this](const QList<GroupMember>&) { rebuildMembers(); });
     controller.loadingMembers().changes(this, [this](const bool&) { rebuildMembers(); });
     controller.removing().changes(this, [this](const bool&) { rebuildMembers(); });

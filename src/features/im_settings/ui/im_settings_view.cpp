@@ -133,7 +133,7 @@ void ImSettingsView::rebuild() {
     m_column->addWidget(new AppFormSection(zk::tr(QStringLiteral("im_data"))));
     AppFormCard* data = card(QStringLiteral("im_settings_data"));
     const int friends = deps.friends ? int(deps.friends->get().size()) : 0;
-    const QList<Conversation> convs = deps.conversations ? deps.conversations->get() : QList<Conversation>();
+    const ConvList convs = deps.conversations ? deps.conversations->get() : ConvList();
     int unread = 0;
     for (const Conversation& conv : convs) unread += conv.unread;
     data->addChild(row(QStringLiteral("im_friend_count"), nullptr, zk::tr(QStringLiteral("im_friend_count")), {},

@@ -8,6 +8,7 @@
 #include "features/chat_room/fake_room_engine.h"
 #include "features/chat_room/fake_room_media.h"
 #include "features/chat_room/ui/media_bubbles.h"
+#include "features/chat_room/ui/message_delegate.h"
 #include "features/chat_room/ui/message_list_model.h"
 #include "features/chat_room/ui/message_list_view.h"
 #include "support/manual_time.h"
@@ -188,6 +189,50 @@ TEST(MessageListModelTest, AWriteThatNamesItsRowTouchesOnlyThatRowAndAGapCompare
     ASSERT_EQ(model.rowCount(), int(list.size()));
     EXPECT_EQ(model.at(model.rowCount() - 2).id, QStringLiteral("22"));
     EXPECT_EQ(model.resets(), 0);
+}
+
+// Kept heights go when the list's language, font or style changes: a label
+// that reads longer in the new language, or a larger font, makes the row taller.
+TEST(MessageDelegateTest, ALanguageFontOrStyleChangeMeasuresTheRowsAgain) {
+    struct Case {
+        const char* name;
+        std::function<void(MessageListView&, QString& label)> change;
+    };
+    const QString longLabel = QStringLiteral("a label that reads far longer in the other language ").repeated(8);
+    const std::vector<Case> cases = {
+        {"language", [&](MessageListView& list, QString& label) {
+             label = longLabel;
+             QEvent ev(QEvent::LanguageChange);
+             QCoreApplication::sendEvent(&list, &ev);
+         }},
+        {"font", [](MessageListView& list, QString&) {
+             QFont f = list.font();
+             f.setPointSizeF(f.pointSizeF() * 2);
+             list.setFont(f);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageListModel model;
+        MessageListView list;
+        QString label = QStringLiteral("short");
+        MessageDelegateParts parts;
+        parts.bodyText = [&label](const ChatMessage&) { return label; };
+        auto* delegate = new MessageDelegate(model, parts, &list);
+        list.setItemDelegate(delegate);
+        list.setModel(&model);
+        list.resize(360, 640);
+        model.setMessages({msg("1", "42", 1), msg("2", "42", 2)});
+        list.show();
+        QCoreApplication::processEvents();
+        const int before = list.visualRect(model.index(1)).height();
+        ASSERT_GT(before, 0);
+        ASSERT_GT(delegate->cachedHeights(), 0);
+        c.change(list, label);
+        QCoreApplication::processEvents();
+        EXPECT_GT(list.visualRect(model.index(1)).height(), before);
+        EXPECT_EQ(list.contentHeight(), list.visualRect(model.index(1)).bottom() + 1 + list.verticalScrollBar()->value());
+    }
 }
 
 TEST_F(ChatRoomViewTest, AnAppendAndItsAckMeasureOnlyTheirRowAndAWidthChangeMeasuresAll) {
