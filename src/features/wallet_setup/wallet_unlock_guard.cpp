@@ -126,4 +126,10 @@ void WalletUnlockGuard::update() {
     ticker.reset();
 }
 
+void WalletUnlockGuard::redrawOn(QObject* context, std::function<void()> redraw) {
+    m_locked.changes(context, [redraw](bool) { redraw(); });
+    m_wait.changes(context, [redraw](const std::optional<qint64>&) { redraw(); });
+    m_estimate.changes(context, [redraw](const std::optional<int>&) { redraw(); });
+}
+
 }  // namespace zk

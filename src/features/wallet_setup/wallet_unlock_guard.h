@@ -61,6 +61,8 @@ public:
     QCoro::Task<> refresh();
     void watch(TextController* input);
     void unwatch(TextController* input);
+    // Calls redraw in context whenever the lock-out, its wait or the estimate changes.
+    void redrawOn(QObject* context, std::function<void()> redraw);
     // Empties every watched input at once.
     void clear();
     void dispose();

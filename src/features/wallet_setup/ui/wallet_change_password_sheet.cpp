@@ -3,6 +3,7 @@
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "features/wallet_setup/ui/wallet_new_password_form.h"
+#include "features/wallet_setup/ui/wallet_password_prompt.h"
 #include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/password_widget.h"
@@ -57,9 +58,7 @@ WalletChangePasswordSheet::WalletChangePasswordSheet(WalletChangePasswordArgs ar
     };
     guard.status = m_args.status;
     m_guard = new WalletUnlockGuard(std::move(guard), this);
-    m_guard->locked().changes(this, [this](bool) { render(); });
-    m_guard->wait().changes(this, [this](const std::optional<qint64>&) { render(); });
-    m_guard->estimate().changes(this, [this](const std::optional<int>&) { render(); });
+    m_guard->redrawOn(this, [this] { render(); });
     render();
     runDetached(m_guard->refresh(), QStringLiteral("WalletChangePasswordSheet::refresh"));
 }
@@ -72,14 +71,7 @@ WalletChangePasswordSheet::~WalletChangePasswordSheet() {
 void WalletChangePasswordSheet::render() {
     const bool locked = m_guard->locked().get();
     m_oldField->setEnabled(!m_busy && !locked);
-    if (locked)
-        m_oldField->field()->setErrorText(walletLockedWaitText(m_guard->wait().get().value_or(0) * 1000));
-    else
-        m_oldField->field()->setErrorText(m_error);
-    const std::optional<int> estimate = m_guard->estimate().get();
-    m_estimate->setVisible(estimate.has_value());
-    if (estimate)
-        m_estimate->setText(zk::tr(QStringLiteral("wallet_unlock_estimate"), {{QStringLiteral("n"), QString::number(*estimate)}}));
+    walletShowUnlockState(*m_guard, m_oldField, m_estimate, m_error);
     if (m_button) m_button->setEnabled(!m_busy && !locked);
 }
 

@@ -16,6 +16,17 @@
 
 namespace zk {
 
+void walletShowUnlockState(const WalletUnlockGuard& guard, PasswordWidget* field, QLabel* estimate, const QString& error) {
+    if (guard.locked().get())
+        field->field()->setErrorText(walletLockedWaitText(guard.wait().get().value_or(0) * 1000));
+    else
+        field->field()->setErrorText(error);
+    const std::optional<int> seconds = guard.estimate().get();
+    estimate->setVisible(seconds.has_value());
+    if (seconds)
+        estimate->setText(zk::tr(QStringLiteral("wallet_unlock_estimate"), {{QStringLiteral("n"), QString::number(*seconds)}}));
+}
+
 WalletPasswordPrompt::WalletPasswordPrompt(WalletPasswordPromptArgs args, bool asSheet, QWidget* parent)
     : QWidget(parent), m_args(std::move(args)), m_asSheet(asSheet) {
     setObjectName(QStringLiteral("wallet_password_prompt"));
@@ -68,9 +79,7 @@ WalletPasswordPrompt::WalletPasswordPrompt(WalletPasswordPromptArgs args, bool a
     };
     guard.status = m_args.status;
     m_guard = new WalletUnlockGuard(std::move(guard), this);
-    m_guard->locked().changes(this, [this](bool) { render(); });
-    m_guard->wait().changes(this, [this](const std::optional<qint64>&) { render(); });
-    m_guard->estimate().changes(this, [this](const std::optional<int>&) { render(); });
+    m_guard->redrawOn(this, [this] { render(); });
     render();
     runDetached(m_guard->refresh(), QStringLiteral("WalletPasswordPrompt::refresh"));
 }
@@ -84,14 +93,7 @@ void WalletPasswordPrompt::render() {
     const bool locked = m_guard->locked().get();
     const bool enabled = !m_busy && !locked;
     m_field->setEnabled(enabled);
-    if (locked)
-        m_field->field()->setErrorText(walletLockedWaitText(m_guard->wait().get().value_or(0) * 1000));
-    else
-        m_field->field()->setErrorText(m_error);
-    const std::optional<int> estimate = m_guard->estimate().get();
-    m_estimate->setVisible(estimate.has_value());
-    if (estimate)
-        m_estimate->setText(zk::tr(QStringLiteral("wallet_unlock_estimate"), {{QStringLiteral("n"), QString::number(*estimate)}}));
+    walletShowUnlockState(*m_guard, m_field, m_estimate, m_error);
     m_button->setEnabled(enabled);
     m_spinner->setVisible(m_busy);
     m_button->setText(m_busy ? QString()

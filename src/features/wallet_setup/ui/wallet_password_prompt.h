@@ -30,6 +30,9 @@ class AppInlineSpinner;
 class OverlayHost;
 class PasswordWidget;
 
+// The lock-out wait (else the last error) under a password field, and the unlock estimate.
+void walletShowUnlockState(const WalletUnlockGuard& guard, PasswordWidget* field, QLabel* estimate, const QString& error);
+
 struct WalletPasswordPromptArgs {
     QString title;
     QString subtitle;
