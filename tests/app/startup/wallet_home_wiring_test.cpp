@@ -32,6 +32,7 @@
 #include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/app_switch.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/app_country_field.h"
 #include "widgets/ui/verify_code_widget.h"
 
 #include <QClipboard>
@@ -277,6 +278,56 @@ TEST_F(WalletHomeWiringTest, TheSettingsPageShowsEachRegisteredAddressWithWhoMay
     shown<WalletChoiceTile>(QStringLiteral("wallet_vis_3"))->click();
     ASSERT_TRUE(test::spinUntil([&] { return !shown<WalletChoiceTile>(QStringLiteral("wallet_vis_3"), 0); }, 10000));
     EXPECT_EQ(count("/wallet/address/visibility"), saves + 1);
+    test::await(find<WalletPassword>().deleteWallet(sn));
+}
+
+TEST_F(WalletHomeWiringTest, APickedFiatClosesThePickAndTheSettingsAndHomeCountInIt) {
+    composeSignedIn();
+    // The fresh profile's lock set-up covers the window until it is passed, as
+    // a user passes it; under it a pick page's close would reach that screen.
+    passTheLockSetUp();
+    ASSERT_FALSE(find<OverlayHost>().hasOverlay());
+    holdWallet();
+    ASSERT_TRUE(openRoute(RouteId::mainWallet));
+    WalletController* home = homeAt({}, WalletPhase::ready);
+    ASSERT_TRUE(home);
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* label = shown<QLabel>(QStringLiteral("wallet_total_amount"), 0);
+        return label && label->text() == QStringLiteral("4363.37");
+    }, 20000));
+    tap(QStringLiteral("wallet_action_settings"));
+    auto* row = shown<AppFiatField>(QStringLiteral("wallet_set_fiat"), 20000);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->text(), QStringLiteral("USD"));
+    QTest::mouseClick(row, Qt::LeftButton);
+    auto* euro = shown<QWidget>(QStringLiteral("fiat-EUR"), 10000);
+    ASSERT_TRUE(euro);
+    EXPECT_TRUE(shown<QWidget>(QStringLiteral("fiat-USD"))) << "the present choice is listed too";
+    QTest::mouseClick(euro, Qt::LeftButton);
+    ASSERT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("fiat_pick_page"), 0); }, 10000))
+        << "a choice closes the pick";
+    // The settings page is built anew on the change: look the row up again.
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* fresh = shown<AppFiatField>(QStringLiteral("wallet_set_fiat"), 0);
+        return fresh && fresh->text() == QStringLiteral("EUR");
+    }, 10000));
+    EXPECT_EQ(find<WalletStores>().of(sn).fiat(), QStringLiteral("eur"));
+    EXPECT_EQ(find<WalletSettingsController>().fiat().get(), QStringLiteral("eur"));
+
+    // The home reloads in the new currency: the title names it, the total and rows count in it.
+    ASSERT_TRUE(openRoute(RouteId::mainWallet));
+    ASSERT_TRUE(test::spinUntil([&] { return home->fiat().get() == QStringLiteral("eur") && !home->balancesBusy(); }, 20000));
+    QString total;
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* label = shown<QLabel>(QStringLiteral("wallet_total_amount"), 0);
+        total = label ? label->text() : QString();
+        return total == QStringLiteral("4014.31");  // rows to the cent, half away from zero (ETH 3464.375), summed
+    }, 20000)) << total.toStdString();
+    EXPECT_EQ(shown<QLabel>(QStringLiteral("wallet_total_title"))->text(),
+              zk::tr(QStringLiteral("wallet_total"), {{QStringLiteral("fiat"), QStringLiteral("EUR")}}));
+    auto* ethPrice = shown<QLabel>(QStringLiteral("wallet_asset_price_eth_ETH"));
+    ASSERT_TRUE(ethPrice);
+    EXPECT_EQ(ethPrice->text(), QStringLiteral("2771.50 EUR")) << "3012.50 at the peer's 0.92";
     test::await(find<WalletPassword>().deleteWallet(sn));
 }
 
