@@ -1,11 +1,27 @@
 #include "features/wallet_send/wallet_send_entry.h"
 
+#include "core/registry.h"
+#include "core/uncaught_error.h"
 #include "features/wallet_send/wallet_send_presets.h"
 #include "platform/wallet_core/wallet_address.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
 
 namespace zk {
+
+namespace wallet_send_entry_detail {
+
+// One start at a time through the app's route decision; straight to the send page without it.
+bool startThrough(WalletSendPreset preset) {
+    WalletTransferStart* start = tryFind<WalletTransferStart>();
+    if (!start || !start->open) return openRoute(RouteId::mainWalletSend, {}, std::move(preset));
+    if (start->starting) return false;
+    start->starting = true;
+    runDetached(start->open(std::move(preset)), QStringLiteral("wallet transfer"));
+    return true;
+}
+
+}  // namespace wallet_send_entry_detail
 
 WalletSendPreset walletTransferPreset(const QString& peerSn, const QString& peerName, const QString& source,
                                       std::function<void(const WalletTransferOutcome&)> onSent) {
@@ -24,7 +40,7 @@ WalletSendPreset walletTransferPreset(const QString& peerSn, const QString& peer
 bool startWalletTransfer(const QString& peerSn, const QString& peerName, const QString& source,
                          std::function<void(const WalletTransferOutcome&)> onSent) {
     if (peerSn.isEmpty()) return false;
-    return openRoute(RouteId::mainWalletSend, {}, walletTransferPreset(peerSn, peerName, source, std::move(onSent)));
+    return wallet_send_entry_detail::startThrough(walletTransferPreset(peerSn, peerName, source, std::move(onSent)));
 }
 
 WalletSendPreset walletLockedPreset(const QString& peerSn, const QString& peerName, WalletLockTo lock,
@@ -42,7 +58,7 @@ WalletSendPreset walletLockedPreset(const QString& peerSn, const QString& peerNa
 bool startWalletTransferLocked(const QString& peerSn, const QString& peerName, WalletLockTo lock,
                                std::function<void(const WalletTransferOutcome&)> onSent) {
     if (peerSn.isEmpty()) return false;
-    return openRoute(RouteId::mainWalletSend, {}, walletLockedPreset(peerSn, peerName, std::move(lock), std::move(onSent)));
+    return wallet_send_entry_detail::startThrough(walletLockedPreset(peerSn, peerName, std::move(lock), std::move(onSent)));
 }
 
 WalletSendPreset walletMerchantPreset(WalletMerchantPay merchant, const QString& payer,
@@ -61,7 +77,8 @@ QCoro::Task<WalletMerchantStart> startWalletMerchantPay(bool external, WalletMer
                                                         WalletMerchantPayDeps deps) {
     if (!merchant.valid()) co_return WalletMerchantStart::invalid;
     bool own = false;
-    bool* starting = deps.starting ? deps.starting : &own;
+    WalletTransferStart* shared = deps.starting ? nullptr : tryFind<WalletTransferStart>();
+    bool* starting = deps.starting ? deps.starting : shared ? &shared->starting : &own;
     if (*starting) co_return WalletMerchantStart::busy;
     *starting = true;
     struct Clear {

@@ -11,10 +11,22 @@
 
 namespace zk {
 
+// The transfer entries' one start at a time, a registry entry the composition
+// root puts: `starting` is set while an entry decides its page, so a second tap
+// meanwhile is dropped (never held while the page is open). `open` decides the
+// page under the busy card (the send page, or the sign request page without a
+// usable wallet), clears `starting` and opens it; the chat, payment code, tip and
+// shop entries all go through it.
+struct WalletTransferStart {
+    bool starting = false;
+    std::function<QCoro::Task<>(WalletSendPreset)> open;
+};
+
 // source: "chat" or "news"; a news tip is always on the main net and offers the quick amounts.
 WalletSendPreset walletTransferPreset(const QString& peerSn, const QString& peerName, const QString& source,
                                       std::function<void(const WalletTransferOutcome&)> onSent = {});
-// Opens "/main/wallet_send" with that preset; false when the route did not open.
+// Starts that transfer through the registered WalletTransferStart (straight to
+// "/main/wallet_send" without one); false when nothing starts (no payee, or a start is deciding).
 bool startWalletTransfer(const QString& peerSn, const QString& peerName, const QString& source,
                          std::function<void(const WalletTransferOutcome&)> onSent = {});
 
@@ -40,8 +52,7 @@ struct WalletMerchantPayDeps {
     std::function<std::function<void()>(QString label)> busy;  // as for walletCryptoRoute
     // Opens "/main/wallet_send" with the preset; completes when the page has closed.
     std::function<QCoro::Task<>(WalletSendPreset)> open;
-    // The transfer entries' one flag, set while an entry decides its page so a second
-    // tap meanwhile is dropped (never held while the page is open); none: not shared.
+    // The transfer entries' one flag (WalletTransferStart::starting); none: the registered one, if any.
     bool* starting = nullptr;
 };
 

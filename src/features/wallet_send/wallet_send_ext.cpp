@@ -378,6 +378,15 @@ QCoro::Task<bool> WalletSendExt::next() {
     if (c.m_preparing.get() || c.m_confirming.get() || !c.canNext() || !m_flow || !service() || !payer || !asset || !amount ||
         !c.m_config.get())
         co_return false;
+    const QString to = wallet::WalletAddressCheck::canonical(QStringLiteral("evm"), c.m_address.get().trimmed());
+    if (c.merchantMismatch(*asset, to, *amount)) {
+        c.m_formError = zk::tr(QStringLiteral("wallet_send_mismatch"));
+        co_return false;
+    }
+    if (c.merchantExpired()) {
+        c.m_formError = zk::tr(QStringLiteral("wallet_merchant_expired"));
+        co_return false;
+    }
     const std::optional<ExtAddress> bound = payerAddress();
     if (!bound) {
         c.m_formError = zk::tr(QStringLiteral("wallet_ext_gone"));
@@ -389,7 +398,7 @@ QCoro::Task<bool> WalletSendExt::next() {
     intent.symbol = asset->token.symbol;
     intent.contract = asset->token.contract;
     intent.amount = *amount;
-    intent.to = wallet::WalletAddressCheck::canonical(QStringLiteral("evm"), c.m_address.get().trimmed());
+    intent.to = to;
     const QString source = c.m_preset ? c.m_preset->source : QString();
     intent.source = source == QLatin1String("chat") || source == QLatin1String("news") ? source : QStringLiteral("wallet");
     intent.peer = c.m_preset ? c.m_preset->peer : QString();
@@ -781,6 +790,11 @@ QCoro::Task<bool> WalletSendExt::confirm() {
     QPointer<WalletSendController> owner(&m_owner);
     const std::optional<WalletExtPlan> plan = m_plan.get();
     if (!plan || !m_flow || m_owner.m_confirming.get() || m_owner.isClosed()) co_return false;
+    if (m_owner.merchantExpired()) {
+        // The sheet shows it; nothing goes to the wallet.
+        m_owner.m_formError = zk::tr(QStringLiteral("wallet_merchant_expired"));
+        co_return false;
+    }
     m_owner.m_confirming = true;
     // Waits for the flow's first view or the end of its confirmation, not for the whole payment.
     auto gate = std::make_shared<FlightSignal>();

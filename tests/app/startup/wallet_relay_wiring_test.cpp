@@ -12,6 +12,7 @@
 #include "features/wallet_send/wallet_relay_list_controller.h"
 #include "features/wallet_send/wallet_relay_wait_controller.h"
 #include "features/wallet_send/wallet_send_controller.h"
+#include "page_parts/wallet/ui/wallet_address_text.h"
 #include "platform/wallet_core/wallet_test_data.h"
 #include "routing/navigation.h"
 #include "services/wallet/wallet_channel.h"
@@ -212,7 +213,7 @@ TEST_F(WalletRelayWiringTest, TheKeylessDeviceAsksTheWalletDeviceSignsAndTheFirs
     ASSERT_TRUE(openRoute(RouteId::mainWalletRelayWait, {}, args));
     auto* done = page<WalletRelayWaitController>([](auto& w) { return w.outcome().get() == WalletRelayWaitOutcome::done; });
     ASSERT_TRUE(done);
-    EXPECT_EQ(shown<QLabel>(QStringLiteral("wallet_relay_txid"))->text(),
+    EXPECT_EQ(shown<WalletAddressText>(QStringLiteral("wallet_relay_txid"))->value(),
               QString::fromStdString(wallet.signRequest(reqid)["txid"].get<std::string>()));
     shot(QStringLiteral("wallet-relay-07-done"));
 }

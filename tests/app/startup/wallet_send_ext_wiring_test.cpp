@@ -20,6 +20,7 @@
 #include "features/wallet_home/wallet_controller.h"
 #include "features/wallet_send/wallet_send_controller.h"
 #include "features/wallet_send/wallet_send_ext.h"
+#include "page_parts/wallet/ui/wallet_address_text.h"
 #include "peer/wc_fake_wallet.h"
 #include "peer/wc_relay_peer.h"
 #include "routing/navigation.h"
@@ -29,8 +30,13 @@
 #include "services/wallet_ext/wc/wc_dapp_client.h"
 #include "services/wallet_ext/wc/wc_record.h"
 #include "services/wallet_ext/wc/wc_vault.h"
+#include "widgets/ui/app_form_sheet.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QTest>
 
@@ -151,6 +157,15 @@ TEST_F(WalletSendExtWiringTest, APaymentFromABoundWalletIsRequestedSentAndConfir
     ASSERT_TRUE(sheet) << page->formError().get().toStdString();
     EXPECT_TRUE(shown<QWidget>(QStringLiteral("wallet_confirm_ext_note")));
     EXPECT_TRUE(shown<QWidget>(QStringLiteral("wallet_confirm_payer")));
+    // The sheet grows to its rows, as the local one: nothing to scroll in this window.
+    auto* form = qobject_cast<AppFormSheet*>(sheet);
+    ASSERT_TRUE(form);
+    QApplication::processEvents();
+    auto* ok = shown<QPushButton>(QStringLiteral("wallet_send_confirm"));
+    ASSERT_TRUE(ok);
+    EXPECT_FALSE(form->body()->verticalScrollBar()->isVisible());
+    const QRect seen(form->body()->viewport()->mapTo(form, QPoint(0, 0)), form->body()->viewport()->size());
+    EXPECT_TRUE(seen.contains(QRect(ok->mapTo(form, QPoint(0, 0)), ok->size())));
     sheet->grab().save(test::shotPath(QStringLiteral("wallet-send-21-ext-confirm-sheet")));
     click(QStringLiteral("wallet_send_confirm"));
 
@@ -172,6 +187,16 @@ TEST_F(WalletSendExtWiringTest, APaymentFromABoundWalletIsRequestedSentAndConfir
     EXPECT_EQ(sent, QStringList{record->txid});
     EXPECT_FALSE(test::await(service.pendingStore(sn).get(key)));
     EXPECT_EQ(app.requests(QStringLiteral("eth_sendTransaction")), 1);
+    // The whole hash shows, wrapped inside the summary card rather than cut at its edge.
+    auto* hash = shown<WalletAddressText>(QStringLiteral("wallet_ext_txid"));
+    ASSERT_TRUE(hash);
+    EXPECT_EQ(hash->value(), record->txid);
+    QApplication::processEvents();
+    const QWidget* card = hash->parentWidget();
+    while (card && card->objectName() != QLatin1String("wallet_ext_summary")) card = card->parentWidget();
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(card->rect().contains(QRect(hash->mapTo(card, QPoint(0, 0)), hash->size())));
+    EXPECT_GE(hash->height(), 2 * hash->fontMetrics().height()) << "a hash this long wraps in this window";
     shot(QStringLiteral("wallet-send-23-ext-confirmed"));
     click(QStringLiteral("wallet_send_finish"));
     ASSERT_TRUE(test::spinUntil([] { return !tryFind<WalletSendController>(); }, 15000));

@@ -4,12 +4,15 @@
 // saved and broadcast once (the asset picked on its sheet, the plan shown on the
 // confirm sheet); a transfer whose broadcast failed is saved, and the
 // page opened again sends the same bytes without signing anew.
+#include "app/startup/app_extensions.h"
 #include "app/startup/wallet_setup_app_test.h"
+#include "core/uncaught_error.h"
 #include "features/wallet_send/wallet_send_controller.h"
 #include "features/wallet_send/wallet_send_entry.h"
 #include "page_parts/wallet/ui/wallet_address_text.h"
 #include "platform/wallet_core/wallet_test_data.h"
 #include "routing/navigation.h"
+#include "services/balance/balance_points.h"
 #include "services/wallet/wallet_channel.h"
 #include "services/wallet/wallet_store.h"
 #include "widgets/ui/app_form_sheet.h"
@@ -241,6 +244,40 @@ TEST_F(WalletSendWiringTest, ATipOffersQuickAmountsOfTheDollarTokens) {
     EXPECT_FALSE(shown<QWidget>(QStringLiteral("wallet_send_scan"), 0)) << "the payee's address is fixed";
     test::spinUntil([page] { return page->balances().get().contains(QStringLiteral("eth")); });
     shot(QStringLiteral("wallet-send-08-tip-amounts"));
+}
+
+TEST_F(WalletSendWiringTest, EveryTransferEntryWaitsWhileAnotherDecidesItsPage) {
+    composeWithWallet();
+    const QString peerSn = QStringLiteral("5550003");
+    wallet.registerAddress(peerSn, QStringLiteral("evm"), kTo, QStringLiteral("mainnet"));
+    AppExtensions* extensions = tryFind<AppExtensions>();
+    ASSERT_TRUE(extensions && extensions->balance.openCryptoTransfer);
+    WalletTransferStart& start = find<WalletTransferStart>();
+    BalanceCryptoLock code;
+    code.family = QStringLiteral("evm");
+    code.address = kTo;
+    WalletMerchantPay order;
+    order.network = QStringLiteral("eth");
+    order.symbol = QStringLiteral("ETH");
+    order.payTo = kTo;
+    order.amount = QStringLiteral("10000000000000000");
+    order.decimals = 18;
+
+    start.starting = true;  // a start is deciding its page
+    EXPECT_FALSE(startWalletTransfer(peerSn, QStringLiteral("Mira"), QStringLiteral("news")));
+    EXPECT_FALSE(startWalletTransferLocked(peerSn, QStringLiteral("Mira"), WalletLockTo{QStringLiteral("evm"), kTo}));
+    test::await(extensions->balance.openCryptoTransfer(BalancePeer{peerSn, QStringLiteral("Mira")}, code, {}));
+    EXPECT_EQ(test::await(startWalletMerchantPay(false, order, {}, WalletMerchantPayDeps{})), WalletMerchantStart::busy);
+    EXPECT_FALSE(tryFind<WalletSendController>()) << "no page opened";
+
+    // Free again: the payment code entry decides the route (this device holds the wallet) and opens the page.
+    start.starting = false;
+    runDetached(extensions->balance.openCryptoTransfer(BalancePeer{peerSn, QStringLiteral("Mira")}, code, {}));
+    WalletSendController* page = pageAt(WalletSendPhase::form);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->address().get(), kTo);
+    EXPECT_TRUE(page->addressLocked());
+    EXPECT_FALSE(start.starting) << "not held while the page is open";
 }
 
 TEST_F(WalletSendWiringTest, AShopOrdersTargetPaysExactlyItsAmountToItsAddress) {

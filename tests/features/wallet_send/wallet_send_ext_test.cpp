@@ -218,6 +218,67 @@ TEST_F(WalletSendExtTest, APaymentGoesFromPrepareToTheWalletAndIsConfirmedOnChai
     EXPECT_EQ(opened, QStringList{*url});
 }
 
+struct MerchantCase {
+    const char* name;
+    const char* network;
+    QString contract;   // the asset picked on the form
+    qint64 beforeNext;  // ms the clock moves before Next
+    qint64 beforeConfirm;
+    const char* error;  // "" when the payment goes to the wallet
+    bool prepares;
+};
+
+TEST_F(WalletSendExtTest, AShopTargetIsPaidOnlyAsOrderedAndNotOnceItExpires) {
+    // The target expires in ten minutes; it counts as expired one minute before.
+    const std::vector<MerchantCase> cases{
+        {"another token of the network", "eth", kUsdt, 0, 0, "wallet_send_mismatch", false},
+        {"the coin of another network", "base", {}, 0, 0, "wallet_send_mismatch", false},
+        {"expired before Next", "eth", {}, 540'000, 0, "wallet_merchant_expired", false},
+        {"expired on the sheet", "eth", {}, 0, 540'000, "wallet_merchant_expired", true},
+        {"the ordered coin", "eth", {}, 0, 0, "", true},
+    };
+    for (const MerchantCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        WalletMerchantPay target;
+        target.network = QStringLiteral("eth");
+        target.symbol = QStringLiteral("ETH");
+        target.payTo = kEvmTo;
+        target.amount = QStringLiteral("10000000000000000");
+        target.decimals = 18;
+        target.merchantName = QStringLiteral("Lumen Books");
+        target.expireMs = time.clock.nowMs() + 600'000;
+        WalletSendPreset preset = extPreset();
+        preset.source = QStringLiteral("shop");
+        preset.merchant = target;
+        const int sendsBefore = dapp.sends;
+        WalletSendController* c = openExt(preset);
+        ASSERT_EQ(c->phase().get(), WalletSendPhase::form) << c->error().get().toStdString();
+        ASSERT_TRUE(c->payerIsExternal());
+        const std::optional<WalletSendAsset> asset = assetOf(c, QString::fromLatin1(k.network), k.contract);
+        ASSERT_TRUE(asset);
+        c->select(*asset);
+        EXPECT_EQ(c->address().get(), kEvmTo) << "the target's address stays";
+        time.advance(k.beforeNext);
+        test::await(c->next());
+        EXPECT_EQ(c->takeExtReady(), k.prepares) << c->formError().get().toStdString();
+        if (k.prepares) {
+            time.advance(k.beforeConfirm);
+            dapp.answer = Json(toStd(kHash));
+            EXPECT_EQ(test::await(c->ext().confirm()), !*k.error);
+        }
+        EXPECT_EQ(c->formError().get(), *k.error ? zk::tr(QString::fromLatin1(k.error)) : QString());
+        EXPECT_FALSE(c->confirming().get());
+        if (*k.error) {
+            EXPECT_EQ(dapp.sends, sendsBefore) << "nothing went to the wallet";
+        } else {
+            ASSERT_TRUE(test::spinUntil([&] { return dapp.sends == sendsBefore + 1; }, 15000));
+            EXPECT_EQ(c->ext().plan().get()->intent.amount, target.amount);
+        }
+        controllers.clear();
+        test::await(service->pendingStore(kSn).clear());
+    }
+}
+
 TEST_F(WalletSendExtTest, TheShortTextSaysWhatTheNativeCoinLacks) {
     wallet.setAddressBalance(kSn, kPayer, QStringLiteral("eth"), {}, QStringLiteral("1"));
     wallet.setAddressBalance(kSn, kPayer, QStringLiteral("eth"), kUsdt, QStringLiteral("100"));

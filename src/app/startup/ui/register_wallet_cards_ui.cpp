@@ -61,9 +61,6 @@ ImTransferSent sentOf(const WalletTransferOutcome& o) {
     return ImTransferSent{o.txid, card.net.isEmpty() ? QString() : card.encode()};
 }
 
-// One transfer start at a time: a tap while one is deciding its page is dropped.
-bool transferStarting = false;
-
 // A small card over a barrier that takes no tap, while the entry reads the wallet.
 std::function<void()> showTransferBusy(const QString& label) {
     OverlayHost* host = OverlayHost::of(nullptr);
@@ -97,7 +94,7 @@ QString externalPayerOf(QString sn) {
 // The send page when this device holds the account's wallet or a bound external
 // wallet pays, else the page that asks the key-holding device to sign; the preset
 // goes to either, with the external payer when one was chosen.
-QCoro::Task<> openCrypto(WalletSendPreset preset, QString sn, WalletNet net) {
+QCoro::Task<> openCrypto(WalletTransferStart* start, WalletSendPreset preset, QString sn, WalletNet net) {
     WalletCryptoRouteDeps deps;
     deps.channel = tryFind<WalletChannel>();
     deps.externalPayer = &externalPayerOf;
@@ -107,19 +104,29 @@ QCoro::Task<> openCrypto(WalletSendPreset preset, QString sn, WalletNet net) {
         auto deciding = walletCryptoRoute(std::move(deps), sn, net);
         route = co_await deciding;
     } catch (...) {
-        transferStarting = false;
+        start->starting = false;
         throw;
     }
-    transferStarting = false;
+    start->starting = false;
     if (route.route == RouteId::mainWalletSend && !route.payer.isEmpty()) preset.payer = route.payer;
     openRoute(route.route, {}, std::move(preset));
 }
 
+// A chat transfer pays on the account's wallet view net, every other entry on the main net.
+QCoro::Task<> openPreset(WalletTransferStart* start, const WalletStores* stores, WalletSendPreset preset) {
+    const QString sn = signedInSn();
+    WalletNet net = preset.net.value_or(WalletNet::mainnet);
+    if (preset.source == QLatin1String("chat")) net = stores && !sn.isEmpty() ? stores->viewNetOf(sn) : WalletNet::mainnet;
+    preset.net = net;
+    auto opening = openCrypto(start, std::move(preset), sn, net);
+    co_await opening;
+}
+
 // Balance or chain: with both rails on the user picks; a dismissed sheet starts nothing.
-QCoro::Task<> startChatTransfer(const WalletStores* stores, QString peerSn, QString peerName,
+QCoro::Task<> startChatTransfer(WalletTransferStart* start, const WalletStores* stores, QString peerSn, QString peerName,
                                 std::function<void(ImTransferSent)> sent) {
-    if (transferStarting) co_return;
-    transferStarting = true;
+    if (start->starting) co_return;
+    start->starting = true;
     const bool balance = FeatureGate::isOn(QStringLiteral("balance"));
     const bool wallet = FeatureGate::isOn(QStringLiteral("wallet"));
     bool crypto = !balance;
@@ -129,26 +136,23 @@ QCoro::Task<> startChatTransfer(const WalletStores* stores, QString peerSn, QStr
             auto picking = showBalanceRailSheet();
             rail = co_await picking;
         } catch (...) {
-            transferStarting = false;
+            start->starting = false;
             throw;
         }
         if (!rail) {
-            transferStarting = false;
+            start->starting = false;
             co_return;
         }
         crypto = *rail == BalanceRail::crypto;
     }
     if (!crypto) {
-        transferStarting = false;
+        start->starting = false;
         openRoute(RouteId::balanceTransfer, {}, BalanceTransferArgs{peerSn, peerName, 2});
         co_return;
     }
     WalletSendPreset preset = walletTransferPreset(peerSn, peerName, QStringLiteral("chat"),
                                                    [sent](const WalletTransferOutcome& o) { sent(sentOf(o)); });
-    const QString sn = signedInSn();
-    const WalletNet net = stores && !sn.isEmpty() ? stores->viewNetOf(sn) : WalletNet::mainnet;
-    preset.net = net;
-    auto opening = openCrypto(std::move(preset), sn, net);
+    auto opening = openPreset(start, stores, std::move(preset));
     co_await opening;
 }
 
@@ -166,7 +170,8 @@ QCoro::Task<std::optional<QList<WalletAddressInfo>>> registeredOf(WalletReposito
     co_return std::move(reply.value);
 }
 
-QCoro::Task<> openLocked(BalancePeer payee, BalanceCryptoLock code, std::function<void(QString)> onSent) {
+QCoro::Task<> openLocked(WalletTransferStart* start, BalancePeer payee, BalanceCryptoLock code,
+                         std::function<void(QString)> onSent) {
     WalletLockTo lock;
     lock.family = code.family;
     lock.address = code.address;
@@ -176,9 +181,9 @@ QCoro::Task<> openLocked(BalancePeer payee, BalanceCryptoLock code, std::functio
     lock.symbol = code.symbol;
     std::function<void(const WalletTransferOutcome&)> sent;
     if (onSent) sent = [onSent](const WalletTransferOutcome& o) { onSent(o.txid); };
-    if (payee.sn.isEmpty() || transferStarting) co_return;
-    transferStarting = true;
-    auto opening = openCrypto(walletLockedPreset(payee.sn, payee.name, std::move(lock), std::move(sent)), signedInSn(),
+    if (payee.sn.isEmpty() || start->starting) co_return;
+    start->starting = true;
+    auto opening = openCrypto(start, walletLockedPreset(payee.sn, payee.name, std::move(lock), std::move(sent)), signedInSn(),
                               WalletNet::mainnet);
     co_await opening;
 }
@@ -191,6 +196,8 @@ void registerWalletCardsUi(Registry& reg, AppExtensions& extensions, AppLifecycl
     const WalletStores* stores = reg.tryFind<WalletStores>();
     const TimeSource* time = reg.tryFind<TimeSource>();
     WalletCardCache* cards = reg.put(std::make_unique<WalletCardCache>(), {}, true);
+    WalletTransferStart* start = reg.put(std::make_unique<WalletTransferStart>(), {}, true);
+    start->open = [start, stores](WalletSendPreset preset) { return d::openPreset(start, stores, std::move(preset)); };
     WalletRepository* repo = repository;  // a permanent entry made before these
     WalletCardConfig::Load load = [repo](WalletNet net) { return d::configOf(repo, net); };
     WalletCardConfig* configs =
@@ -232,16 +239,16 @@ void registerWalletCardsUi(Registry& reg, AppExtensions& extensions, AppLifecycl
     kinds.setForget(MsgKind::walletTransfer, [cards](const QString& content) { cards->forget(content); });
     ImTransferEntry entry;
     entry.on = &d::chatTransferOn;
-    entry.start = [stores](QString peerSn, QString peerName, std::function<void(ImTransferSent)> sent) {
+    entry.start = [start, stores](QString peerSn, QString peerName, std::function<void(ImTransferSent)> sent) {
         if (peerSn.isEmpty()) return false;
-        runDetached(d::startChatTransfer(stores, std::move(peerSn), std::move(peerName), std::move(sent)),
+        runDetached(d::startChatTransfer(start, stores, std::move(peerSn), std::move(peerName), std::move(sent)),
                     QStringLiteral("chat transfer"));
         return true;
     };
     kinds.setTransfer(std::move(entry));
     // A payment code paid on chain opens the send page locked to the payee's address.
-    extensions.balance.openCryptoTransfer = [](BalancePeer payee, BalanceCryptoLock lock, std::function<void(QString)> onSent) {
-        return d::openLocked(std::move(payee), std::move(lock), std::move(onSent));
+    extensions.balance.openCryptoTransfer = [start](BalancePeer payee, BalanceCryptoLock lock, std::function<void(QString)> onSent) {
+        return d::openLocked(start, std::move(payee), std::move(lock), std::move(onSent));
     };
     // Cards are read again under every account.
     extensions.session.addSessionReset(QStringLiteral("wallet transfer cards"), [cards](const QString&) { cards->clear(); });

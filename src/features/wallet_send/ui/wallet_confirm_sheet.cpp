@@ -137,6 +137,8 @@ public:
     Fit(AppFormSheet* sheet, QWidget* entry) : QObject(entry), m_sheet(sheet), m_entry(entry) {
         entry->installEventFilter(this);
         if (QWidget* rows = sheet->body()->widget()) rows->installEventFilter(this);
+        // The title's height follows the sheet's width, which settles after the rows did.
+        sheet->titleArea()->installEventFilter(this);
         fit();
     }
     bool eventFilter(QObject*, QEvent* e) override {

@@ -1,5 +1,6 @@
 #include "features/wallet_send/ui/wallet_relay_views.h"
 #include "page_parts/wallet/ui/wallet_page_frame.h"
+#include "page_parts/wallet/ui/wallet_address_text.h"
 
 #include "core/text/amount_format.h"
 #include "core/translator.h"
@@ -53,6 +54,17 @@ QLabel* text(const QString& value, const QString& role = {}, const QString& name
     if (!name.isEmpty()) l->setObjectName(name);
     if (selectable) l->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return l;
+}
+
+// A transaction id wraps between any two characters rather than running out of the page.
+QLabel* hashText(const QString& value, const QString& name) {
+    WalletAddressTextArgs args;
+    args.text = value;
+    args.kind = WalletAddressKind::hash;
+    args.pointSize = 12;
+    args.selectable = true;
+    args.key = name;
+    return new WalletAddressText(std::move(args));
 }
 
 QLabel* bold(const QString& value, const QString& name = {}, bool selectable = false) {
@@ -544,7 +556,7 @@ void WalletRelayWaitView::rebuild() {
         col->addWidget(d::field(zk::tr(QStringLiteral("wallet_send_network")), d::text(network)));
         if (!r->memo.isEmpty()) col->addWidget(d::field(zk::tr(QStringLiteral("wallet_relay_memo")), d::text(r->memo)));
         if (outcome == O::done && !r->txid.isEmpty())
-            col->addWidget(d::field(zk::tr(QStringLiteral("wallet_send_txid")), d::text(r->txid, {}, QStringLiteral("wallet_relay_txid"), true)));
+            col->addWidget(d::field(zk::tr(QStringLiteral("wallet_send_txid")), d::hashText(r->txid, QStringLiteral("wallet_relay_txid"))));
         details << box;
     }
     QList<QWidget*> actions;

@@ -17,6 +17,7 @@
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
+#include "page_parts/wallet/ui/wallet_address_text.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_status_panel.h"
 #include "widgets/ui/overlay/overlay_host.h"
@@ -47,6 +48,17 @@ QLabel* text(const QString& value, const QString& name = {}, const QString& role
     if (!role.isEmpty()) l->setProperty("textRole", role);
     if (selectable) l->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return l;
+}
+
+// An address or a hash wraps between any two characters instead of being cut at the card's edge.
+QWidget* chainText(const QString& value, WalletAddressKind kind, const QString& name) {
+    WalletAddressTextArgs args;
+    args.text = value;
+    args.kind = kind;
+    args.pointSize = 12;
+    args.selectable = true;
+    args.key = name;
+    return new WalletAddressText(std::move(args));
 }
 
 QWidget* field(const QString& labelKey, QWidget* value) {
@@ -103,11 +115,11 @@ QWidget* summary(WalletSendController& c, const QString& amount, qint64 decimals
     bold.setBold(true);
     shown->setFont(bold);
     card->addChild(field(QStringLiteral("wallet_send_amount"), shown));
-    card->addChild(field(QStringLiteral("wallet_send_to"), text(to, QStringLiteral("wallet_ext_summary_to"), {}, true)));
+    card->addChild(field(QStringLiteral("wallet_send_to"), chainText(to, WalletAddressKind::address, QStringLiteral("wallet_ext_summary_to"))));
     const std::optional<WalletNetwork> n = c.networkOf(network);
     card->addChild(field(QStringLiteral("wallet_send_network"), text(n ? n->name : network, QStringLiteral("wallet_ext_summary_network"))));
     if (!txid.isEmpty())
-        card->addChild(field(QStringLiteral("wallet_send_txid"), text(txid, QStringLiteral("wallet_ext_txid"), QStringLiteral("secondary"), true)));
+        card->addChild(field(QStringLiteral("wallet_send_txid"), chainText(txid, WalletAddressKind::hash, QStringLiteral("wallet_ext_txid"))));
     return card;
 }
 

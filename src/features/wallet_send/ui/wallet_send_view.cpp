@@ -138,9 +138,14 @@ QWidget* tombstoneNotice(WalletSendController& c) {
     col->setContentsMargins(0, 0, 0, 0);
     col->addWidget(notice(zk::tr(QStringLiteral("wallet_send_prev_unverified")), QStringLiteral("wallet_send_prev_unverified"), true));
     if (!t->txid.isEmpty()) {
-        QLabel* id = paragraph(t->txid, QStringLiteral("secondary"), QStringLiteral("wallet_send_tombstone_txid"));
-        id->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        col->addWidget(id);
+        WalletAddressTextArgs id;
+        id.text = t->txid;
+        id.kind = WalletAddressKind::hash;
+        id.pointSize = 12;
+        id.tone = WalletAddressTone::muted;
+        id.selectable = true;
+        id.key = QStringLiteral("wallet_send_tombstone_txid");
+        col->addWidget(new WalletAddressText(std::move(id)));
     }
     if (const std::optional<QString> url = c.tombstoneUrl()) {
         QPushButton* link = button(QStringLiteral("wallet_send_prev_verify_link"), QStringLiteral("wallet_send_tombstone_link"),
@@ -418,10 +423,20 @@ QWidget* WalletSendView::retryPage() {
     QVBoxLayout* col = nullptr;
     QWidget* page = d::column(col);
     col->addWidget(d::heading(zk::tr(QStringLiteral("wallet_send_retry_title")), QStringLiteral("wallet_send_retry_title")));
-    if (const std::optional<WalletPendingTx> record = m_controller.pending().get())
+    if (const std::optional<WalletPendingTx> record = m_controller.pending().get()) {
         col->addWidget(d::paragraph(AmountFormat::trimmed(record->amount, int(record->decimals)) + QLatin1Char(' ') + record->symbol +
                                         QStringLiteral(" → ") + record->to,
                                     QStringLiteral("secondary"), QStringLiteral("wallet_send_retry_what")));
+        if (!record->txid.isEmpty()) {
+            WalletAddressTextArgs id;
+            id.text = record->txid;
+            id.kind = WalletAddressKind::hash;
+            id.pointSize = 12;
+            id.selectable = true;
+            id.key = QStringLiteral("wallet_send_pending_txid");
+            col->addWidget(new WalletAddressText(std::move(id)));
+        }
+    }
     QLabel* error = d::paragraph({}, QStringLiteral("danger"), QStringLiteral("wallet_send_error"));
     col->addWidget(error);
     m_controller.sendError().subscribe(error, [error](const QString& t) {
