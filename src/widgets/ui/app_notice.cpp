@@ -99,7 +99,6 @@ AppNotice::AppNotice(AppNoticeArgs args, QWidget* parent)
             action->setProperty("variant", QStringLiteral("text"));
             action->setProperty("compact", true);
             action->setCursor(Qt::PointingHandCursor);
-            action->setEnabled(static_cast<bool>(args.onAction));
             if (args.onAction) connect(action, &QPushButton::clicked, this, [fn = args.onAction] { fn(); });
             actionRow->addWidget(action);
         }

@@ -126,7 +126,7 @@ TEST_F(WalletHomeWiringTest, AWalletMadeAtSignInWaitsOnTheEmptyHomeUntilItIsGive
     auto* resume = shown<QPushButton>(QStringLiteral("wallet_login_resume"));
     ASSERT_TRUE(resume);
     EXPECT_TRUE(resume->isEnabled());
-    shot(QStringLiteral("wallet-home-09-adopt-pending"));
+    shot(QStringLiteral("wallet-home-16-adopt-pending"));
 
     // Declined: nothing changes.
     click(QStringLiteral("wallet_login_abandon"));

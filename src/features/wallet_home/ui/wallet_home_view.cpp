@@ -76,7 +76,12 @@ AppNotice* notice(const QString& name, const QString& message, bool warn, QStrin
         args.onAction = std::move(action);
     }
     args.busy = busy;
-    return new AppNotice(args);
+    const bool inert = !actionKey.isEmpty() && !args.onAction && !busy;
+    auto* notice = new AppNotice(args);
+    if (inert)
+        for (QPushButton* b : notice->findChildren<QPushButton*>())
+            if (b->objectName() == actionKey) b->setEnabled(false);
+    return notice;
 }
 
 QWidget* column(QVBoxLayout*& col, QScrollArea** scrollOut = nullptr) {
