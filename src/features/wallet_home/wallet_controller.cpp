@@ -194,6 +194,7 @@ QCoro::Task<> WalletController::load() {
     stopTimers();
     m_phase.set(WalletPhase::loading);
     m_needsRepair.set(false);
+    m_adoptPending.set(false);
     m_error.set({});
     m_configError.set({});
     m_addressError.set({});
@@ -313,6 +314,7 @@ QCoro::Task<> WalletController::load() {
         m_addresses.set({});
         m_unregistered.set({});
         m_phase.set(WalletPhase::empty);
+        launch(checkPendingAdopt(gen));
         resolveSource(false);
         launch(extOnLoad());
         if (!m_source.get().isExternal()) {
@@ -629,6 +631,67 @@ QCoro::Task<> WalletController::retryRegisterTask() {
     m_registering.set(false);
     if (error) std::rethrow_exception(error);
     if (!m_closed) launch(load());
+}
+
+QCoro::Task<> WalletController::checkPendingAdopt(quint64 gen) {
+    QPointer<WalletController> guard = this;
+    if (m_closed || !m_deps.adoptPending) co_return;
+    const QString sn = m_sn;
+    bool waiting = false;
+    try {
+        auto asking = m_deps.adoptPending(sn);
+        waiting = co_await asking;
+    } catch (...) {
+        waiting = false;
+    }
+    if (!guard || stale(gen) || m_sn != sn) co_return;
+    m_adoptPending.set(waiting && m_phase.get() == WalletPhase::empty);
+}
+
+QCoro::Task<> WalletController::resumeAdopt() {
+    QPointer<WalletController> guard = this;
+    if (m_adoptBusy.get() || m_closed || !m_deps.resumeAdopt) co_return;
+    m_adoptBusy.set(true);
+    std::optional<WalletAdoptAnswer> answer;
+    std::exception_ptr error;
+    try {
+        auto resuming = m_deps.resumeAdopt(m_sn);
+        answer = co_await resuming;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!guard) co_return;
+    // A cancelled prompt and an adoption left for later change nothing on the page.
+    if (!error && !m_closed && answer && (!answer->outcome || *answer->outcome != AdoptOutcome::pending)) launch(load());
+    if (!m_closed) m_adoptBusy.set(false);
+    if (error) std::rethrow_exception(error);
+}
+
+QCoro::Task<> WalletController::abandonAdopt() {
+    QPointer<WalletController> guard = this;
+    if (m_adoptBusy.get() || m_closed || !m_deps.abandonAdopt) co_return;
+    m_adoptBusy.set(true);
+    bool dropped = false;
+    std::exception_ptr error;
+    try {
+        auto abandoning = m_deps.abandonAdopt(m_sn);
+        dropped = co_await abandoning;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!guard) co_return;
+    if (dropped && !m_closed) m_adoptPending.set(false);
+    if (!m_closed) m_adoptBusy.set(false);
+    if (error) std::rethrow_exception(error);
+}
+
+std::function<void()> WalletController::action(RouteId id, std::function<std::any()> arguments) {
+    if (!routeRegistered(id)) return {};
+    QPointer<WalletController> self = this;
+    return [self, id, arguments] {
+        if (!self || !self->m_deps.go) return;
+        self->m_deps.go(id, arguments ? arguments() : std::any(QVariantMap{}));
+    };
 }
 
 void WalletController::selectTab(const QString& key) {

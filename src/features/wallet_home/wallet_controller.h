@@ -46,6 +46,13 @@ class WalletStores;
 
 enum class WalletPhase { loading, error, empty, readOnly, ready };
 
+// A resumed adoption of the wallet made at sign-in: its outcome (none when the
+// password check never ran to an end) and whether the staged wallet is gone.
+struct WalletAdoptAnswer {
+    bool gone = false;
+    std::optional<AdoptOutcome> outcome;
+};
+
 // What the home is built with; the wallet home's register function fills it.
 struct WalletHomeDeps {
     WalletChannel* channel = nullptr;      // required
@@ -73,6 +80,14 @@ struct WalletHomeDeps {
     std::function<QCoro::Task<int>(QString sn, std::function<void(const ExtPendingTx&)> onSeen)> extSweep;
     // The payer source sheet; none: the source cannot be picked.
     std::function<QCoro::Task<std::optional<WalletSource>>(WalletSourcePick)> pickSource;
+    // The wallet made at sign-in, staged until it joins the account: whether one waits for
+    // the account, resuming it (behind its password; none when cancelled) and giving it up
+    // (after a confirmation; true when dropped). None: no adoption is offered.
+    std::function<QCoro::Task<bool>(QString sn)> adoptPending;
+    std::function<QCoro::Task<std::optional<WalletAdoptAnswer>>(QString sn)> resumeAdopt;
+    std::function<QCoro::Task<bool>(QString sn)> abandonAdopt;
+    // Whether the app has a page for the route; none: every route has one.
+    std::function<bool(RouteId)> routeRegistered;
 };
 
 // The networks an external source may pay on: the configured EVM networks with a chain id that
@@ -119,6 +134,8 @@ public:
     const Rx<QString>& busyText() const { return m_busyText; }
     const Rx<WalletVaultStatus>& vaultStatus() const { return m_vaultStatus; }
     const Rx<int>& relayCount() const { return m_relayCount; }
+    const Rx<bool>& adoptPending() const { return m_adoptPending; }
+    const Rx<bool>& adoptBusy() const { return m_adoptBusy; }
     const Rx<int>& otherNetPending() const { return m_otherNetPending; }
     const Rx<QString>& tabKey() const { return m_tabKey; }
     const Rx<bool>& showZero() const { return m_showZero; }
@@ -195,6 +212,18 @@ public:
     void openOtherNet() { launch(selectViewNetTask(otherNet())); }
     void pickNet(WalletNet net) { launch(selectViewNetTask(net)); }
     void retryRegister();
+    QCoro::Task<> resumeAdopt();
+    QCoro::Task<> abandonAdopt();
+    void resumeAdoptNow() { launch(resumeAdopt()); }
+    void abandonAdoptNow() { launch(abandonAdopt()); }
+    bool routeRegistered(RouteId id) const { return !m_deps.routeRegistered || m_deps.routeRegistered(id); }
+    // Opens the route with the arguments built at tap time; none when the app has no page
+    // for it, so the control is shown disabled.
+    std::function<void()> action(RouteId id, std::function<std::any()> arguments = {});
+    // An intent bound to a route: itself when the route has a page, else none.
+    std::function<void()> actionOr(RouteId id, std::function<void()> run) const {
+        return routeRegistered(id) ? std::move(run) : std::function<void()>{};
+    }
     void selectTab(const QString& key);
     void setShowZero(bool on);
     void openFxSource();
@@ -247,6 +276,7 @@ private:
     QCoro::Task<> pullRelay();
     QCoro::Task<> flushRelay();
     QCoro::Task<> retryRegisterTask();
+    QCoro::Task<> checkPendingAdopt(quint64 gen);
     void refreshOtherNet();
     void checkRegistered(const WalletStore& store);
     void startTimers();
@@ -297,6 +327,8 @@ private:
     Rx<QString> m_busyText{QStringLiteral("wallet_reading")};
     Rx<WalletVaultStatus> m_vaultStatus;
     Rx<int> m_relayCount{0};
+    Rx<bool> m_adoptPending{false};
+    Rx<bool> m_adoptBusy{false};
     Rx<int> m_otherNetPending{0};
     quint64 m_otherNetSeq = 0;
     Rx<QString> m_tabKey;

@@ -13,6 +13,8 @@
 #include "features/wallet_home/wallet_receive_controller.h"
 #include "features/wallet_home/wallet_settings_controller.h"
 #include "features/wallet_setup/ui/wallet_change_password_sheet.h"
+#include "features/wallet_setup/wallet_prelogin_stash.h"
+#include "core/kv_box.h"
 #include "repositories/wallet/wallet_repository.h"
 #include "platform/image/qr_image_decoder.h"
 #include "page_parts/wallet/ui/wallet_address_text.h"
@@ -106,6 +108,59 @@ TEST_F(WalletHomeWiringTest, WithoutAWalletTheHomeOffersTheSoftwareWalletNoticeA
     shot(QStringLiteral("wallet-home-01-empty"));
     click(QStringLiteral("wallet_soft_enable"));
     ASSERT_TRUE(test::spinUntil([] { return currentRouteName() == routePath(RouteId::mainWalletSoftIntro); }));
+}
+
+TEST_F(WalletHomeWiringTest, AWalletMadeAtSignInWaitsOnTheEmptyHomeUntilItIsGivenUp) {
+    composeSignedIn();
+    // The sign-in page's wallet, staged in the vault for this account.
+    const QString staging = QStringLiteral("pl0123456789abcdef0123456789abcdef");
+    const QByteArray key = test::await(find<WalletPassword>().deriveForNewWallet(staging, QStringLiteral("pass word")));
+    test::await(find<WalletChannel>().importWallet(staging, kPhrase, key));
+    KvBox::defaultBox().put(WalletVaultStash::kBoxKey,
+                            walletStashJson({WalletStashEntry{staging, Clock::registered().nowMs(), sn, 0}}));
+
+    ASSERT_TRUE(openRoute(RouteId::mainWallet));
+    WalletController* home = homeAt({}, WalletPhase::empty);
+    ASSERT_TRUE(home);
+    ASSERT_TRUE(test::spinUntil([&] { return home->adoptPending().get(); }, 20000));
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_login_pending"), 10000));
+    auto* resume = shown<QPushButton>(QStringLiteral("wallet_login_resume"));
+    ASSERT_TRUE(resume);
+    EXPECT_TRUE(resume->isEnabled());
+    shot(QStringLiteral("wallet-home-16-adopt-pending"));
+
+    // Declined: nothing changes.
+    click(QStringLiteral("wallet_login_abandon"));
+    click(QStringLiteral("confirm_dialog_cancel"));
+    ASSERT_TRUE(test::spinUntil([&] { return !home->adoptBusy().get(); }, 10000));
+    EXPECT_TRUE(home->adoptPending().get());
+    EXPECT_TRUE(test::await(find<WalletChannel>().exists(staging)));
+
+    click(QStringLiteral("wallet_login_abandon"));
+    click(QStringLiteral("confirm_dialog_ok"));
+    ASSERT_TRUE(test::spinUntil([&] { return !home->adoptPending().get() && !home->adoptBusy().get(); }, 20000));
+    EXPECT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("wallet_login_pending"), 0); }, 10000));
+    EXPECT_FALSE(shown<QWidget>(QStringLiteral("wallet_login_abandon"), 0));
+    EXPECT_FALSE(test::await(find<WalletChannel>().exists(staging))) << "the staged wallet left the vault";
+    EXPECT_TRUE(walletStashEntries(KvBox::defaultBox().get(WalletVaultStash::kBoxKey).value_or(Json::array())).isEmpty());
+}
+
+TEST_F(WalletHomeWiringTest, OnlyRoutesWithAPageOfTheirOwnCountAsRegistered) {
+    composeSignedIn();
+    ASSERT_TRUE(openRoute(RouteId::mainWallet));
+    WalletController* home = homeAt({}, WalletPhase::empty);
+    ASSERT_TRUE(home);
+    for (RouteId id : {RouteId::mainWalletReceive, RouteId::mainWalletHistory, RouteId::mainWalletSettings, RouteId::mainWalletSend,
+                       RouteId::mainWalletRelayList, RouteId::mainWalletBackup})
+        EXPECT_TRUE(home->routeRegistered(id)) << routePath(id).toStdString();
+    // A route of the tree that only has the "not available yet" page.
+    const std::vector<RouteId> paged = AppPages::pagedRoutes();
+    std::optional<RouteId> bare;
+    for (int i = 0; i < kRouteIdCount && !bare; ++i)
+        if (std::find(paged.begin(), paged.end(), static_cast<RouteId>(i)) == paged.end()) bare = static_cast<RouteId>(i);
+    ASSERT_TRUE(bare);
+    EXPECT_FALSE(home->routeRegistered(*bare)) << routePath(*bare).toStdString();
+    EXPECT_FALSE(home->action(*bare));
 }
 
 TEST_F(WalletHomeWiringTest, AWalletShowsItsAssetsAndTotalAndRefreshesOnTheClockOnlyWhileShown) {

@@ -3,6 +3,7 @@
 // refresh cycle only while shown and in front, dropped replies of an older
 // load or another account, the coalesced balance refresh and the live list.
 #include "core/platform_channel_error.h"
+#include "features/wallet_home/ui/wallet_home_view.h"
 #include "features/wallet_home/wallet_controller.h"
 #include "features/wallet_home/wallet_history_controller.h"
 #include "features/wallet_home/wallet_receive_controller.h"
@@ -12,8 +13,11 @@
 #include "repositories/wallet/wallet_repository.h"
 #include "services/wallet/wallet_store.h"
 #include "services/wallet/wallet_store_fixture.h"
+#include "support/block_fakes.h"
 #include "support/manual_time.h"
 
+#include <QAbstractButton>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 namespace zk::test {
@@ -114,6 +118,7 @@ protected:
             flushed << account;
             co_return;
         };
+        if (moreDeps) moreDeps(deps);
         controller = std::make_unique<WalletController>(deps, std::move(tag));
         controller->onInit();
         return *controller;
@@ -141,6 +146,7 @@ protected:
     QString sn = kSn;
     bool testnetUnavailable = false;
     std::function<void()> onBalance;
+    std::function<void(WalletHomeDeps&)> moreDeps;
     QStringList said;
     QStringList flushed;  // the accounts the home asked the reporter for
     QList<RouteId> opened;
@@ -389,6 +395,162 @@ TEST_F(WalletControllerTest, AClosedHomeDropsItsRepliesLeavesTheLiveListAndLocks
     controller.reset();
 }
 
+
+// The wallet made at sign-in: whether it is offered, and what resuming or giving it up leaves.
+TEST_F(WalletControllerTest, AStagedSignInWalletIsOfferedOnlyOnTheEmptyHomeAndResumedOrGivenUp) {
+    enum class Ask { waits, none, fails };
+    enum class Act { none, resumeCancelled, resumePending, resumeAdopted, resumeThrows, abandonConfirmed, abandonDeclined };
+    struct Case {
+        const char* name;
+        Vault vault;
+        Ask ask;
+        Act act;
+        bool pendingAfter;
+        int asksAfter;  // loads that asked again, counting the first
+    };
+    const Case cases[] = {
+        {"a staged wallet waits", Vault::noWallet, Ask::waits, Act::none, true, 1},
+        {"nothing waits", Vault::noWallet, Ask::none, Act::none, false, 1},
+        {"the check fails", Vault::noWallet, Ask::fails, Act::none, false, 1},
+        {"a wallet here already", Vault::wallet, Ask::waits, Act::none, false, 0},
+        {"password prompt cancelled", Vault::noWallet, Ask::waits, Act::resumeCancelled, true, 1},
+        {"adoption left for later", Vault::noWallet, Ask::waits, Act::resumePending, true, 1},
+        {"adopted: the home reads again", Vault::noWallet, Ask::waits, Act::resumeAdopted, true, 2},
+        {"the resume fails", Vault::noWallet, Ask::waits, Act::resumeThrows, true, 1},
+        {"given up", Vault::noWallet, Ask::waits, Act::abandonConfirmed, false, 1},
+        {"not given up", Vault::noWallet, Ask::waits, Act::abandonDeclined, true, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (controller) controller->onClose();
+        controller.reset();
+        vault = k.vault;
+        registerVault();
+        int asks = 0, resumes = 0, abandons = 0;
+        QStringList accounts;
+        moreDeps = [&](WalletHomeDeps& deps) {
+            deps.adoptPending = [&, k](QString account) -> QCoro::Task<bool> {
+                ++asks;
+                accounts << account;
+                if (k.ask == Ask::fails) throw std::runtime_error("stash unreadable");
+                co_return k.ask == Ask::waits;
+            };
+            deps.resumeAdopt = [&, k](QString) -> QCoro::Task<std::optional<WalletAdoptAnswer>> {
+                ++resumes;
+                if (k.act == Act::resumeThrows) throw std::runtime_error("vault gone");
+                if (k.act == Act::resumeCancelled) co_return std::nullopt;
+                co_return WalletAdoptAnswer{false, k.act == Act::resumePending ? AdoptOutcome::pending : AdoptOutcome::adopted};
+            };
+            deps.abandonAdopt = [&, k](QString) -> QCoro::Task<bool> {
+                ++abandons;
+                co_return k.act == Act::abandonConfirmed;
+            };
+        };
+        WalletController& c = make();
+        ASSERT_TRUE(spinUntil([&] { return c.phase().get() != WalletPhase::loading && asks == (k.vault == Vault::noWallet ? 1 : 0); }, 20000));
+        if (k.vault == Vault::noWallet) EXPECT_EQ(accounts, QStringList{kSn});
+        const bool resume = k.act == Act::resumeCancelled || k.act == Act::resumePending || k.act == Act::resumeAdopted ||
+                            k.act == Act::resumeThrows;
+        if (resume) {
+            bool threw = false;
+            try {
+                await(c.resumeAdopt());
+            } catch (const std::exception&) {
+                threw = true;
+            }
+            EXPECT_EQ(threw, k.act == Act::resumeThrows) << "the failure reaches the caller";
+            EXPECT_EQ(resumes, 1);
+        } else if (k.act != Act::none) {
+            await(c.abandonAdopt());
+            EXPECT_EQ(abandons, 1);
+        }
+        if (k.asksAfter > 1) ASSERT_TRUE(spinUntil([&] { return asks == k.asksAfter && c.phase().get() == WalletPhase::empty; }, 20000));
+        EXPECT_EQ(c.adoptPending().get(), k.pendingAfter);
+        EXPECT_EQ(asks, k.asksAfter);
+        EXPECT_FALSE(c.adoptBusy().get());
+    }
+    moreDeps = {};
+}
+
+TEST_F(WalletControllerTest, AdoptionActionsRunOneAtATime) {
+    vault = Vault::noWallet;
+    registerVault();
+    StepGate gate;
+    gate.held = true;
+    int resumes = 0, abandons = 0;
+    moreDeps = [&](WalletHomeDeps& deps) {
+        deps.adoptPending = [](QString) -> QCoro::Task<bool> { co_return true; };
+        deps.resumeAdopt = [&](QString) -> QCoro::Task<std::optional<WalletAdoptAnswer>> {
+            ++resumes;
+            co_await gate.pass();
+            co_return std::nullopt;
+        };
+        deps.abandonAdopt = [&](QString) -> QCoro::Task<bool> {
+            ++abandons;
+            co_return true;
+        };
+    };
+    WalletController& c = make();
+    ASSERT_TRUE(spinUntil([&] { return c.adoptPending().get(); }, 20000));
+    c.resumeAdoptNow();
+    ASSERT_TRUE(spinUntil([&] { return resumes == 1; }, 20000));
+    EXPECT_TRUE(c.adoptBusy().get());
+    c.resumeAdoptNow();
+    c.abandonAdoptNow();
+    gate.open();
+    ASSERT_TRUE(spinUntil([&] { return !c.adoptBusy().get(); }, 20000));
+    EXPECT_EQ(resumes, 1) << "a second tap while one runs does nothing";
+    EXPECT_EQ(abandons, 0);
+    EXPECT_TRUE(c.adoptPending().get());
+    moreDeps = {};
+}
+
+TEST_F(WalletControllerTest, ActionsExistOnlyForRoutesWithAPage) {
+    vault = Vault::noWallet;
+    registerVault();
+    moreDeps = [](WalletHomeDeps& deps) { deps.routeRegistered = [](RouteId id) { return id != RouteId::mainWalletHistory; }; };
+    WalletController& c = make();
+    EXPECT_FALSE(c.action(RouteId::mainWalletHistory)) << "no page: no action, the control is disabled";
+    EXPECT_FALSE(c.actionOr(RouteId::mainWalletHistory, [] {}));
+    int built = 0;
+    const std::function<void()> receive = c.action(RouteId::mainWalletReceive, [&] {
+        ++built;
+        return std::any(QVariantMap{{QStringLiteral("n"), built}});
+    });
+    ASSERT_TRUE(receive);
+    EXPECT_EQ(built, 0) << "the argument is built at tap time";
+    receive();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.last(), RouteId::mainWalletReceive);
+    EXPECT_EQ(openedArgs.last().value(QStringLiteral("n")).toInt(), 1);
+    moreDeps = {};
+}
+
+TEST_F(WalletControllerTest, ThePageDimsEntriesAndDisablesNoticeActionsWhoseRouteHasNoPage) {
+    recordRegistered();
+    stores->of(kSn).setBackedUp(false);
+    moreDeps = [](WalletHomeDeps& deps) {
+        deps.routeRegistered = [](RouteId id) { return id != RouteId::mainWalletHistory && id != RouteId::mainWalletBackup; };
+    };
+    WalletController& c = make();
+    settle(c);
+    WalletHomeView view(c);
+    view.resize(800, 900);
+    view.show();
+    QAbstractButton* history = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (history = view.findChild<QAbstractButton*>(QStringLiteral("wallet_action_history"))); }, 20000));
+    EXPECT_FALSE(history->isEnabled()) << "no history page: the entry is dimmed";
+    auto* receive = view.findChild<QAbstractButton*>(QStringLiteral("wallet_action_receive"));
+    ASSERT_TRUE(receive);
+    EXPECT_TRUE(receive->isEnabled());
+    auto* backup = view.findChild<QPushButton*>(QStringLiteral("wallet_backup_now"));
+    ASSERT_TRUE(backup) << "the banner keeps its action";
+    EXPECT_FALSE(backup->isEnabled());
+    history->click();
+    receive->click();
+    EXPECT_EQ(opened, QList<RouteId>{RouteId::mainWalletReceive});
+    moreDeps = {};
+}
 
 class WalletPagesTest : public WalletControllerTest {
 protected:

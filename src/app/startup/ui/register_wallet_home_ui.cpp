@@ -12,6 +12,7 @@
 #include "features/wallet_send/wallet_send_ext.h"
 #include "features/wallet_setup/ui/wallet_change_password_sheet.h"
 #include "features/wallet_setup/ui/wallet_password_prompt.h"
+#include "features/wallet_setup/wallet_prelogin_stash.h"
 #include "features/wallet_setup/wallet_retry_register.h"
 #include "core/controller/dialogs.h"
 #include "services/step_up/wallet_step_up.h"
@@ -22,6 +23,7 @@
 #include "page_parts/wallet/ui/wallet_source_tile.h"
 #include "platform/oauth/external_launchers.h"
 #include "repositories/wallet/wallet_repository.h"
+#include "routing/app_pages.h"
 #include "routing/navigation.h"
 #include "services/wallet/wallet_homes.h"
 #include "services/wallet/wallet_relay_completer.h"
@@ -32,6 +34,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <memory>
 
 namespace zk {
@@ -108,6 +111,37 @@ QCoro::Task<> flushRelay(QString sn) {
     co_await flushing;
 }
 
+// A route of the tree (its feature switched on) with a page of its own, not the "not available yet" one.
+bool hasPage(RouteId route) {
+    const std::vector<RouteId> paged = AppPages::pagedRoutes();
+    if (std::find(paged.begin(), paged.end(), route) == paged.end()) return false;
+    return AppPages::allPaths().contains(routePath(route));
+}
+
+// The wallet made at sign-in, through the setup pages' adoption (put in the registry with them).
+QCoro::Task<bool> adoptPending(QString sn) {
+    WalletAdoptResume* adopt = tryFind<WalletAdoptResume>();
+    if (!adopt) co_return false;
+    auto asking = adopt->pending(std::move(sn));
+    co_return co_await asking;
+}
+
+QCoro::Task<std::optional<WalletAdoptAnswer>> resumeAdopt(QString sn) {
+    WalletAdoptResume* adopt = tryFind<WalletAdoptResume>();
+    if (!adopt) co_return std::nullopt;
+    auto resuming = adopt->resume(std::move(sn));
+    const std::optional<WalletAdoptResume::Resumed> resumed = co_await resuming;
+    if (!resumed) co_return std::nullopt;
+    co_return WalletAdoptAnswer{resumed->gone, resumed->outcome};
+}
+
+QCoro::Task<bool> abandonAdopt(QString sn) {
+    WalletAdoptResume* adopt = tryFind<WalletAdoptResume>();
+    if (!adopt) co_return false;
+    auto abandoning = adopt->abandon(std::move(sn));
+    co_return co_await abandoning;
+}
+
 }  // namespace register_wallet_home_ui_detail
 
 void registerWalletHomeUi(Registry& reg, const ShellSlots& shells) {
@@ -153,6 +187,10 @@ void registerWalletHomeUi(Registry& reg, const ShellSlots& shells) {
             return sweep->run(std::move(sn), std::move(onSeen));
         };
     base.pickSource = [](WalletSourcePick pick) { return showWalletSourceSheet(std::move(pick)); };
+    base.adoptPending = &d::adoptPending;
+    base.resumeAdopt = &d::resumeAdopt;
+    base.abandonAdopt = &d::abandonAdopt;
+    base.routeRegistered = &d::hasPage;
 
     base.copy = [](QString text) {
         QClipboard* clipboard = QGuiApplication::clipboard();

@@ -69,13 +69,19 @@ AppNotice* notice(const QString& name, const QString& message, bool warn, QStrin
     args.warn = warn;
     args.message = message;
     args.valueKey = name;
-    if (!actionKey.isEmpty() && action) {
+    // Without a callback the button stays, disabled.
+    if (!actionKey.isEmpty()) {
         args.actionLabel = zk::tr(actionKey);
         args.actionKey = actionKey;
         args.onAction = std::move(action);
     }
     args.busy = busy;
-    return new AppNotice(args);
+    const bool inert = !actionKey.isEmpty() && !args.onAction && !busy;
+    auto* notice = new AppNotice(args);
+    if (inert)
+        for (QPushButton* b : notice->findChildren<QPushButton*>())
+            if (b->objectName() == actionKey) b->setEnabled(false);
+    return notice;
 }
 
 QWidget* column(QVBoxLayout*& col, QScrollArea** scrollOut = nullptr) {
@@ -109,7 +115,8 @@ WalletHomeView::WalletHomeView(WalletController& controller, QWidget* parent) : 
                           m_controller.busyText().notifier(), m_controller.soft().notifier(),
                           m_controller.extPending().notifier(), m_controller.extOrphan().notifier(),
                           m_controller.extAlerts().notifier(), m_controller.extChangedAddress().notifier(),
-                          m_controller.localSetup().notifier()}) {
+                          m_controller.localSetup().notifier(), m_controller.adoptPending().notifier(),
+                          m_controller.adoptBusy().notifier()}) {
         connect(n, &RxNotifier::changed, this, [this] { rebuildSoon(); });
     }
     rebuild();
@@ -185,11 +192,28 @@ QWidget* WalletHomeView::buildEmpty() {
     // Keys kept in software on this device: the notice leads to the risk statements first.
     if (m_controller.soft().get())
         col->addWidget(d::notice(QStringLiteral("wallet_soft_notice"), zk::tr(QStringLiteral("wallet_soft_notice")), true,
-                                 QStringLiteral("wallet_soft_enable"), [c] { c->openSoftIntro(); }));
+                                 QStringLiteral("wallet_soft_enable"),
+                                 m_controller.actionOr(RouteId::mainWalletSoftIntro, [c] { c->openSoftIntro(); })));
+    // The wallet made at sign-in waits to join this account: finish it or give it up.
+    if (m_controller.adoptPending().get()) {
+        const bool busy = m_controller.adoptBusy().get();
+        col->addWidget(d::notice(QStringLiteral("wallet_login_pending"), zk::tr(QStringLiteral("wallet_login_resume_notice")), true,
+                                 QStringLiteral("wallet_login_resume"), busy ? std::function<void()>{} : [c] { c->resumeAdoptNow(); },
+                                 busy));
+        auto* abandon = new QPushButton(zk::tr(QStringLiteral("wallet_login_abandon")));
+        abandon->setObjectName(QStringLiteral("wallet_login_abandon"));
+        abandon->setProperty("variant", QStringLiteral("text"));
+        abandon->setEnabled(!busy);
+        connect(abandon, &QPushButton::clicked, this, [c] { c->abandonAdoptNow(); });
+        col->addWidget(abandon, 0, Qt::AlignRight);
+    }
+    const bool soft = m_controller.soft().get();
     QPushButton* create = d::button(QStringLiteral("wallet_create"), QStringLiteral("wallet_empty_create"), QStringLiteral("filled"));
     QPushButton* import = d::button(QStringLiteral("wallet_import"), QStringLiteral("wallet_empty_import"), QStringLiteral("outlined"));
     connect(create, &QPushButton::clicked, this, [c] { c->openCreate(); });
     connect(import, &QPushButton::clicked, this, [c] { c->openImport(); });
+    create->setEnabled(m_controller.routeRegistered(soft ? RouteId::mainWalletSoftIntro : RouteId::mainWalletCreate));
+    import->setEnabled(m_controller.routeRegistered(soft ? RouteId::mainWalletSoftIntro : RouteId::mainWalletImport));
     const bool listed = !m_controller.sources().isEmpty() || !m_controller.extOrphan().get().isEmpty() ||
                         !m_controller.extAlerts().get().isEmpty();
     if (QWidget* row = listed ? walletHomeSourceRow(m_controller) : nullptr) col->addWidget(row);
@@ -241,12 +265,13 @@ void WalletHomeView::addNotices(QVBoxLayout* col) {
                                  m_controller.registering().get()));
     if (m_controller.phase().get() == WalletPhase::ready && !m_controller.backedUp().get())
         col->addWidget(d::notice(QStringLiteral("wallet_backup_banner"), zk::tr(QStringLiteral("wallet_backup_banner")), true,
-                                 QStringLiteral("wallet_backup_now"), [c] { c->openBackup(); }));
+                                 QStringLiteral("wallet_backup_now"), m_controller.actionOr(RouteId::mainWalletBackup, [c] { c->openBackup(); })));
     if (m_controller.relayCount().get() > 0)
         col->addWidget(d::notice(QStringLiteral("wallet_relay_banner"),
                                  zk::tr(QStringLiteral("wallet_relay_banner"),
                                         {{QStringLiteral("count"), QString::number(m_controller.relayCount().get())}}),
-                                 false, QStringLiteral("wallet_relay_open"), [c] { c->openRelayList(); }));
+                                 false, QStringLiteral("wallet_relay_open"),
+                                 m_controller.actionOr(RouteId::mainWalletRelayList, [c] { c->openRelayList(); })));
     if (m_controller.otherNetPending().get() > 0 && m_controller.canOpenOtherNet())
         col->addWidget(d::notice(QStringLiteral("wallet_other_net"),
                                  zk::tr(QStringLiteral("wallet_other_net_pending"),
@@ -277,10 +302,13 @@ QWidget* WalletHomeView::buildWallet() {
         args.icon = AppIcon::devices;
         args.chevron = true;
         args.onTap = [c] { c->openRelayList(); };
-        auto* row = new AppActionRow(args);
-        auto* card = new AppFormCard({row}, QMargins(0, 0, 0, 0));
-        card->setObjectName(QStringLiteral("wallet_relay_entry"));
-        col->addWidget(card);
+        // Without the requests page the entry is left out.
+        if (m_controller.routeRegistered(RouteId::mainWalletRelayList)) {
+            auto* row = new AppActionRow(args);
+            auto* card = new AppFormCard({row}, QMargins(0, 0, 0, 0));
+            card->setObjectName(QStringLiteral("wallet_relay_entry"));
+            col->addWidget(card);
+        }
         if (m_controller.addresses().get().isEmpty()) {
             auto* none = new AppEmptyState(AppIcon::wallet, zk::tr(QStringLiteral("wallet_no_registered")));
             none->setObjectName(QStringLiteral("wallet_no_registered"));
@@ -385,12 +413,17 @@ QWidget* WalletHomeView::buildActions() {
             {zk::tr(QStringLiteral("wallet_settings")), "wallet_action_settings", AppIcon::tune, [c, source] { c->openExtDetail(source); }},
         };
     } else {
-        actions << Action{zk::tr(QStringLiteral("wallet_receive")), "wallet_action_receive", AppIcon::qrCode, [c] { c->openReceive(c->tabKey().get()); }};
+        // An entry whose page the app does not have is shown dimmed and does nothing.
+        actions << Action{zk::tr(QStringLiteral("wallet_receive")), "wallet_action_receive", AppIcon::qrCode,
+                          c->actionOr(RouteId::mainWalletReceive, [c] { c->openReceive(c->tabKey().get()); })};
         // A read-only device holds no keys: its sends go through a sign request.
         if (m_controller.phase().get() != WalletPhase::readOnly)
-            actions << Action{zk::tr(QStringLiteral("wallet_send")), "wallet_action_send", AppIcon::arrowForward, [c] { c->openSend(c->tabKey().get()); }};
-        actions << Action{zk::tr(QStringLiteral("wallet_history")), "wallet_action_history", AppIcon::history, [c] { c->openHistory(c->tabKey().get()); }};
-        actions << Action{zk::tr(QStringLiteral("wallet_settings")), "wallet_action_settings", AppIcon::tune, [c] { c->openSettings(); }};
+            actions << Action{zk::tr(QStringLiteral("wallet_send")), "wallet_action_send", AppIcon::arrowForward,
+                              c->actionOr(RouteId::mainWalletSend, [c] { c->openSend(c->tabKey().get()); })};
+        actions << Action{zk::tr(QStringLiteral("wallet_history")), "wallet_action_history", AppIcon::history,
+                          c->actionOr(RouteId::mainWalletHistory, [c] { c->openHistory(c->tabKey().get()); })};
+        actions << Action{zk::tr(QStringLiteral("wallet_settings")), "wallet_action_settings", AppIcon::tune,
+                          c->actionOr(RouteId::mainWalletSettings, [c] { c->openSettings(); })};
     }
     QList<QWidget*> entries;
     for (const Action& a : actions) {

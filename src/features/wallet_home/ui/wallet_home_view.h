@@ -6,7 +6,8 @@
 //
 // Object names: "wallet_home_view", "wallet_busy", "wallet_error" (its retry
 // "wallet_retry"), "wallet_empty", "wallet_empty_create", "wallet_empty_import",
-// "wallet_soft_notice" (its action "wallet_soft_enable"), "wallet_ready",
+// "wallet_soft_notice" (its action "wallet_soft_enable"), "wallet_login_pending" (its
+// action "wallet_login_resume") with "wallet_login_abandon" below, "wallet_ready",
 // "wallet_total", "wallet_total_amount", "wallet_net_badge", "wallet_refresh",
 // "wallet_action_receive", "wallet_action_send", "wallet_action_history",
 // "wallet_action_settings" (circle entries), "wallet_pull", "wallet_chain_tabs",
