@@ -1,5 +1,7 @@
 #include "peer/wallet_peer.h"
 
+#include "peer/chain_verify.h"
+
 #include "core/net/response_code.h"
 #include "core/text/big_int.h"
 #include "peer/wallet_login_peer.h"
@@ -900,13 +902,18 @@ SealedReply WalletPeer::prepare(const Json& body, const QString& sn) {
     if (family == QLatin1String("btc")) {
         remember(QStringLiteral("0"));  // the fee follows the chosen tier; only the amount is taken
         // The outputs held by the registered address.
-        Json utxos = Json::array({Json{{"txid", toStd(hex64(from + QStringLiteral("#0")))}, {"vout", 0}, {"value", "150000"}},
-                                  Json{{"txid", toStd(hex64(from + QStringLiteral("#1")))}, {"vout", 1}, {"value", "250000"}}});
+        const QList<Json> held = offeredUtxos(sn, from);
+        Json utxos = Json::array();
+        qint64 total = 0;
+        for (const Json& u : held) {
+            utxos.push_back(u);
+            total += text(u, "value").toLongLong();
+        }
         return SealedReply::success(Json{{"utxos", utxos},
                                          {"fee_rates", {{"fast", 20}, {"normal", 10}, {"slow", 5}}},
                                          {"dust", 546},
                                          {"testnet", net == QLatin1String("testnet")},
-                                         {"utxo_total", "400000"},
+                                         {"utxo_total", toStd(QString::number(total))},
                                          {"utxo_truncated", false},
                                          {"unconfirmed", "0"},
                                          {"max_fee_rate", 500},
@@ -919,7 +926,7 @@ SealedReply WalletPeer::prepare(const Json& body, const QString& sn) {
     for (const Account& a : std::as_const(m_accounts)) recipientKnown = recipientKnown || a.addresses.values().contains(to);
     Json reply{{"last_valid_block_height", 250000000},
                {"cu_limit", token ? 80000 : 1400},
-               {"blockhash", toStd(solKey(QStringLiteral("blockhash")))},
+               {"blockhash", toStd(liveBlockhash())},
                {"fee", "5000"},
                {"priority_fee", token ? "80" : "2"},
                {"cu_price", "1000"},
@@ -932,6 +939,29 @@ SealedReply WalletPeer::prepare(const Json& body, const QString& sn) {
     reply["to_ata"] = token ? toStd(wallet::walletSolAta(to, contract).value_or(QString())) : "";
     reply["token_program"] = token ? "TokenkegQfeZyiNwAJbNbGKPFXCWuBvf9Ss623VQ5DA" : "";
     return SealedReply::success(reply);
+}
+
+// The outputs an address holds: two it was given, less what it spent, and the change it paid itself.
+QList<Json> WalletPeer::offeredUtxos(const QString& sn, const QString& address) {
+    using namespace wallet_peer_detail;
+    const Account& me = account(sn);
+    QList<Json> all{Json{{"txid", toStd(hex64(address + QStringLiteral("#0")))}, {"vout", 0}, {"value", "150000"}},
+                    Json{{"txid", toStd(hex64(address + QStringLiteral("#1")))}, {"vout", 1}, {"value", "250000"}}};
+    all += me.change.value(address);
+    all.removeIf([&](const Json& u) { return me.spent.contains(text(u, "txid") + u':' + QString::number(u.value("vout", -1))); });
+    return all;
+}
+
+QString WalletPeer::liveBlockhash() {
+    using namespace wallet_peer_detail;
+    const QString hash = solKey(m_blockSeq ? QStringLiteral("blockhash %1").arg(m_blockSeq) : QStringLiteral("blockhash"));
+    m_liveBlockhashes.insert(hash);
+    return hash;
+}
+
+void WalletPeer::advanceBlocks() {
+    m_liveBlockhashes.clear();
+    ++m_blockSeq;
 }
 
 SealedReply WalletPeer::broadcast(const Json& body, const QString& sn) {
@@ -950,11 +980,67 @@ SealedReply WalletPeer::broadcast(const Json& body, const QString& sn) {
     const QString txid = txidOf(family, tx);
     // The same bytes again are the same transaction: known, not paid twice.
     if (m_txs.value(txid) == key) return SealedReply::success(Json{{"txid", toStd(txid)}});
+    if (verifyChain) {
+        if (auto refused = verifyOnChain(family, key, *n, net, tx, sn)) return fail(*refused);
+    }
     m_txs.insert(txid, key);
     ++account(sn).nonce;
     broadcasts << Json{{"network", toStd(key)}, {"tx", tx}, {"net", toStd(net)}, {"txid", toStd(txid)}};
     if (settleOnBroadcast) settle(sn, key, *n, net, txid);
     return SealedReply::success(Json{{"txid", toStd(txid)}});
+}
+
+// What a chain node checks before it takes a transaction: the signature and
+// its sender, the network, the nonce or inputs not used yet and the balance.
+std::optional<QString> WalletPeer::verifyOnChain(const QString& family, const QString& network, const Json& config,
+                                                 const QString& net, const Json& tx, const QString& sn) {
+    using namespace wallet_peer_detail;
+    const QString rejected = QStringLiteral("wallet.rejected");
+    Account& me = account(sn);
+    const QString raw = tx.is_string() ? toQString(tx.get<std::string>()) : QString();
+    ChainVerdict v;
+    if (family == QLatin1String("evm")) v = verifyEvmTx(raw);
+    else if (family == QLatin1String("tron")) v = verifyTronTx(tx);
+    else if (family == QLatin1String("sol")) v = verifySolTx(raw);
+    else if (family == QLatin1String("btc")) {
+        const QList<Json> offered = offeredUtxos(sn, addressOf(sn, family, net));
+        v = verifyBtcTx(raw, net == QLatin1String("testnet"), [&](const QString& outpoint) -> std::optional<qint64> {
+            for (const Json& u : offered)
+                if (text(u, "txid") + u':' + QString::number(u.value("vout", -1)) == outpoint) return text(u, "value").toLongLong();
+            return std::nullopt;
+        });
+    } else {
+        return std::nullopt;
+    }
+    if (v.refused) return v.refused;
+    const ChainTx& t = v.tx;
+    // The sender is the account's own address (or a wallet bound to it).
+    const QString own = addressOf(sn, family, net);
+    bool ours = own.compare(t.sender, Qt::CaseInsensitive) == 0;
+    for (const Json& e : m_ext.value(sn)) ours = ours || text(e, "address").compare(t.sender, Qt::CaseInsensitive) == 0;
+    if (!ours) return rejected;
+    const QString nonceKey = QString::number(t.chainId) + u'|' + t.sender.toLower() + u'|' + QString::number(t.nonce);
+    if (family == QLatin1String("evm")) {
+        if (t.chainId != config.value("chain_id", qint64(-1))) return rejected;
+        if (me.usedNonces.contains(nonceKey)) return rejected;
+    }
+    // A Solana transaction lives while its blockhash does.
+    if (family == QLatin1String("sol") && !m_liveBlockhashes.contains(t.blockhash)) return QStringLiteral("wallet.tx_expired");
+    // A balance the test set must cover the amount (and, in the coin, the most the fee can be).
+    const auto big = [](const QString& digits) { return parseBigInt(digits).value_or(BigInt(0)); };
+    const QString held = network + u'|' + t.contract.toLower();
+    // Bitcoin's balance is the outputs it offered.
+    if (family != QLatin1String("btc") && me.balances.contains(held)) {
+        BigInt need = big(t.amount);
+        if (t.contract.isEmpty()) need += big(t.fee);
+        if (need > big(text(me.balances.value(held), "amount"))) return QStringLiteral("wallet.invalid_amount");
+    }
+    if (family == QLatin1String("evm")) me.usedNonces.insert(nonceKey);
+    for (const QString& input : t.inputs) me.spent.insert(input);
+    for (const ChainOutput& o : t.outputs)
+        if (o.own)
+            me.change[own].append(Json{{"txid", toStd(t.txid)}, {"vout", o.vout}, {"value", toStd(QString::number(o.value))}});
+    return std::nullopt;
 }
 
 void WalletPeer::settle(const QString& sn, const QString& network, const Json& config, const QString& net, const QString& txid) {

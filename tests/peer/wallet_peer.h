@@ -84,9 +84,13 @@ public:
     std::optional<bool> pushed = true;
 
     // Checks a broadcast before it is taken: a failure key ("wallet.rejected")
-    // refuses it. The signer check of each family goes here once the codecs can
-    // read the raw forms; none accepts every transaction.
+    // refuses it; none leaves it to the chain's own checks below.
     std::function<std::optional<QString>(const QString& family, const Json& body, const QString& sn)> checkBroadcast;
+    // The peer reads each broadcast as the chain would and refuses a bad signature, a foreign
+    // sender, another network, a used nonce or input, a stale blockhash or a short balance.
+    bool verifyChain = true;
+    // Moves the chain on: the Solana blockhashes handed out so far go stale.
+    void advanceBlocks();
     // Checks an ownership proof before a registration: a failure key refuses it; none accepts.
     // Unset, the peer verifies the proof itself ("wallet.proof_invalid").
     std::function<std::optional<QString>(const QString& chain, const QString& address, const QString& signature,
@@ -147,11 +151,18 @@ private:
         QSet<QString> droppedContracts;     // "network|contract" (lower case) the account removed
         qint64 nonce = 0;
         QHash<QString, Json> prepared;      // network -> the last prepared {to, amount, contract, fee}
+        QSet<QString> usedNonces;           // "chain id|sender|nonce" taken by the chain
+        QSet<QString> spent;                // Bitcoin outputs spent, "txid:vout"
+        QHash<QString, QList<Json>> change;  // address -> outputs it paid itself {txid, vout, value}
     };
     void settle(const QString& sn, const QString& network, const Json& config, const QString& net, const QString& txid);
     Account& account(const QString& sn) { return m_accounts[sn]; }
     SealedReply prepare(const Json& body, const QString& sn);
     SealedReply broadcast(const Json& body, const QString& sn);
+    QString liveBlockhash();
+    QList<Json> offeredUtxos(const QString& sn, const QString& address);
+    std::optional<QString> verifyOnChain(const QString& family, const QString& network, const Json& config,
+                                         const QString& net, const Json& tx, const QString& sn);
     SealedReply history(const Json& body, const QString& sn);
     SealedReply tokenSet(const Json& body, const QString& sn);
     SealedReply signRequestCall(const QString& path, const Json& body, const QString& sn);
@@ -179,6 +190,8 @@ private:
     QHash<QString, QString> m_signCids;    // "sn|cid" -> reqid
     QHash<QString, QString> m_txs;         // txid -> network
     int m_challengeSeq = 0;
+    QSet<QString> m_liveBlockhashes;  // handed out by a Solana prepare since the chain last moved
+    int m_blockSeq = 0;
 };
 
 }  // namespace zk::peer

@@ -97,6 +97,7 @@ TEST(WalletPeerTest, SignRequestsAreMadeOncePerClientIdAndExpireOnTheTestsClock)
 
 TEST(WalletPeerTest, BroadcastsKeepTheRawFormAndAskTheHook) {
     WalletPeer wallet;
+    wallet.verifyChain = false;  // stand-in payloads
     const QString sn = QStringLiteral("1001");
     const Json tron{{"network", "tron"}, {"tx", {{"txID", "abcd"}, {"raw_data", {{"expiration", 1}}}}}, {"net", "mainnet"}};
     EXPECT_EQ(valueOf(wallet.answer(QStringLiteral("/wallet/broadcast"), tron, sn))["txid"], "abcd");
@@ -149,6 +150,7 @@ TEST(WalletPeerTest, ARegisteredAddressBringsDemoCoinsAndHistoryWhenAsked) {
 
 TEST(WalletPeerTest, ASettledBroadcastTakesThePreparedAmountAndFeeAndShowsInTheHistory) {
     WalletPeer wallet;
+    wallet.verifyChain = false;  // stand-in payloads
     wallet.settleOnBroadcast = true;
     const QString sn = QStringLiteral("1001");
     wallet.registerDemoAddresses(sn);  // 1.25 ETH and 25 USDT

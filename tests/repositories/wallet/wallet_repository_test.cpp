@@ -16,6 +16,7 @@ protected:
     // The peer's wallet module behind the fixture's sealing, for the account "1001".
     void serveWallet() {
         wallet.registerDemoAddresses(QStringLiteral("1001"));
+        wallet.verifyChain = false;  // the payloads here stand in for signed transactions
         peer.setFallback([this](const peer::PeerRequest& request) {
             const QString path = request.path.mid(int(qstrlen("/api/v1")));
             Json body = request.body.isEmpty() ? Json::object() : bodyOf(request);
