@@ -1,9 +1,9 @@
 #include "features/wallet_ext/ui/ext_detail_view.h"
-#include "page_parts/wallet/ui/wallet_page_frame.h"
 
 #include "core/translator.h"
 #include "page_parts/wallet/ui/crypto_icon.h"
 #include "page_parts/wallet/ui/wallet_address_text.h"
+#include "page_parts/wallet/ui/wallet_page_frame.h"
 #include "page_parts/wallet/ui/wallet_source_tile.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_badge.h"
@@ -27,11 +27,7 @@ namespace zk {
 namespace ext_detail_view_detail {
 
 QLabel* label(const QString& text, const QString& name = {}, const QString& role = {}, double points = 0) {
-    auto* l = new QLabel(text);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    if (!name.isEmpty()) l->setObjectName(name);
-    if (!role.isEmpty()) l->setProperty("textRole", role);
+    QLabel* l = walletText(text, role, name);
     if (points > 0) l->setFont(KitTextScale::sized(l->font(), points));
     return l;
 }

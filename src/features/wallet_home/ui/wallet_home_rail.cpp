@@ -1,5 +1,6 @@
 #include "features/wallet_home/ui/wallet_home_rail.h"
 
+#include "page_parts/wallet/ui/wallet_page_frame.h"
 #include "widgets/ui/app_divider.h"
 #include "widgets/ui/app_form_card.h"
 
@@ -12,14 +13,7 @@ namespace zk {
 
 namespace wallet_home_rail_detail {
 
-QLabel* text(const QString& value, const QString& role, const QString& name) {
-    auto* l = new QLabel(value);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    l->setProperty("textRole", role);
-    l->setObjectName(name);
-    return l;
-}
+QLabel* text(const QString& value, const QString& role, const QString& name) { return walletText(value, role, name); }
 
 QWidget* sectionBody(const WalletAssetSection& section, const WalletHomeRailArgs& args) {
     auto* box = new QWidget;

@@ -1,7 +1,7 @@
 #include "features/wallet_home/ui/wallet_home_view.h"
+#include "features/wallet_home/ui/wallet_home_rail.h"
 #include "features/wallet_home/ui/wallet_home_source_row.h"
 #include "page_parts/wallet/ui/wallet_page_frame.h"
-#include "features/wallet_home/ui/wallet_home_rail.h"
 
 #include "core/text/amount_format.h"
 #include "core/translator.h"
@@ -36,14 +36,7 @@ namespace zk {
 
 namespace wallet_home_view_detail {
 
-QLabel* text(const QString& value, const QString& role = {}, const QString& name = {}) {
-    auto* l = new QLabel(value);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    if (!role.isEmpty()) l->setProperty("textRole", role);
-    if (!name.isEmpty()) l->setObjectName(name);
-    return l;
-}
+QLabel* text(const QString& value, const QString& role = {}, const QString& name = {}) { return walletText(value, role, name); }
 
 QLabel* heading(const QString& value, qreal scale = 1.3) {
     QLabel* l = text(value);

@@ -1,6 +1,6 @@
 #include "features/wallet_send/ui/wallet_relay_views.h"
-#include "page_parts/wallet/ui/wallet_page_frame.h"
 #include "page_parts/wallet/ui/wallet_address_text.h"
+#include "page_parts/wallet/ui/wallet_page_frame.h"
 
 #include "core/text/amount_format.h"
 #include "core/translator.h"
@@ -47,13 +47,7 @@ namespace wallet_relay_views_detail {
 QWidget* column(QVBoxLayout*& col) { return walletScrollColumn(col, {480, 20, 20}); }
 
 QLabel* text(const QString& value, const QString& role = {}, const QString& name = {}, bool selectable = false) {
-    auto* l = new QLabel(value);
-    l->setWordWrap(true);
-    l->setTextFormat(Qt::PlainText);
-    if (!role.isEmpty()) l->setProperty("textRole", role);
-    if (!name.isEmpty()) l->setObjectName(name);
-    if (selectable) l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return l;
+    return walletText(value, role, name, selectable);
 }
 
 // A transaction id wraps between any two characters rather than running out of the page.

@@ -7,6 +7,7 @@
 #include "features/wallet_send/ui/wallet_confirm_sheet.h"
 #include "features/wallet_send/wallet_send_controller.h"
 #include "features/wallet_send/wallet_send_ext.h"
+#include "page_parts/wallet/ui/wallet_address_text.h"
 #include "page_parts/wallet/ui/wallet_ext_alerts.h"
 #include "page_parts/wallet/ui/wallet_page_frame.h"
 #include "page_parts/wallet/ui/wallet_source_tile.h"
@@ -17,7 +18,6 @@
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_notice.h"
-#include "page_parts/wallet/ui/wallet_address_text.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_status_panel.h"
 #include "widgets/ui/overlay/overlay_host.h"
@@ -41,13 +41,7 @@ namespace wallet_send_ext_views_detail {
 QWidget* column(QVBoxLayout*& col) { return walletScrollColumn(col, {440, 24, 24}); }
 
 QLabel* text(const QString& value, const QString& name = {}, const QString& role = {}, bool selectable = false) {
-    auto* l = new QLabel(value);
-    l->setWordWrap(true);
-    l->setTextFormat(Qt::PlainText);
-    if (!name.isEmpty()) l->setObjectName(name);
-    if (!role.isEmpty()) l->setProperty("textRole", role);
-    if (selectable) l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return l;
+    return walletText(value, role, name, selectable);
 }
 
 // An address or a hash wraps between any two characters instead of being cut at the card's edge.

@@ -37,14 +37,7 @@ namespace wallet_send_view_detail {
 
 QWidget* column(QVBoxLayout*& col) { return walletScrollColumn(col, {440, 24, 24}); }
 
-QLabel* paragraph(const QString& text, const QString& role = {}, const QString& name = {}) {
-    auto* l = new QLabel(text);
-    l->setWordWrap(true);
-    l->setTextFormat(Qt::PlainText);
-    if (!role.isEmpty()) l->setProperty("textRole", role);
-    if (!name.isEmpty()) l->setObjectName(name);
-    return l;
-}
+QLabel* paragraph(const QString& text, const QString& role = {}, const QString& name = {}) { return walletText(text, role, name); }
 
 QLabel* heading(const QString& text, const QString& name) {
     QLabel* l = paragraph(text, {}, name);

@@ -1,9 +1,9 @@
 #include "features/wallet_setup/ui/wallet_setup_parts.h"
-#include "page_parts/wallet/ui/wallet_page_frame.h"
 
 #include "core/translator.h"
-#include "features/wallet_setup/wallet_flow_controller.h"
 #include "features/wallet_setup/ui/wallet_secret_field.h"
+#include "features/wallet_setup/wallet_flow_controller.h"
+#include "page_parts/wallet/ui/wallet_page_frame.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
@@ -33,13 +33,7 @@ QWidget* walletColumn(QVBoxLayout*& col) { return walletScrollColumn(col, {400, 
 
 QWidget* walletBusy(const QString& textKey) { return new WalletBusy(zk::tr(textKey)); }
 
-QLabel* walletParagraph(const QString& text, const QString& role) {
-    auto* l = new QLabel(text);
-    l->setWordWrap(true);
-    l->setTextFormat(Qt::PlainText);
-    if (!role.isEmpty()) l->setProperty("textRole", role);
-    return l;
-}
+QLabel* walletParagraph(const QString& text, const QString& role) { return walletText(text, role); }
 
 QLabel* walletTitle(const QString& text) {
     QLabel* title = walletParagraph(text);

@@ -2,12 +2,23 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QWidget>
 
 namespace zk {
+
+QLabel* walletText(const QString& value, const QString& role, const QString& name, bool selectable) {
+    auto* l = new QLabel(value);
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(true);
+    if (!role.isEmpty()) l->setProperty("textRole", role);
+    if (!name.isEmpty()) l->setObjectName(name);
+    if (selectable) l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return l;
+}
 
 QScrollArea* walletScrollColumn(QVBoxLayout*& col, WalletColumnLook look) {
     auto* inner = new QWidget;

@@ -2,9 +2,11 @@
 // the swap of one state's widget for the next in a page's stack.
 #pragma once
 
+class QLabel;
 class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
+class QString;
 class QWidget;
 
 namespace zk {
@@ -24,6 +26,9 @@ enum class WalletSwap {
     laterHidden,  // likewise, hidden at once
     now,          // deleted at once (they may hold secrets)
 };
+
+// A plain-text label that wraps; an empty role or name is left unset.
+QLabel* walletText(const QString& value, const QString& role = {}, const QString& name = {}, bool selectable = false);
 
 // Shows page alone in stack.
 void walletSwapPage(QStackedWidget* stack, QWidget* page, WalletSwap how = WalletSwap::later);

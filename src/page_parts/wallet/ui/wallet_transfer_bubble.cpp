@@ -3,6 +3,7 @@
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "page_parts/wallet/ui/wallet_address_text.h"
+#include "page_parts/wallet/ui/wallet_page_frame.h"
 #include "themes/themes.h"
 #include "widgets/badge_tone.h"
 #include "widgets/ui/app_badge.h"
@@ -70,14 +71,7 @@ QString familyName(const QString& chain) {
     return chain;
 }
 
-QLabel* label(const QString& text, const QString& name, const QString& role = {}) {
-    auto* l = new QLabel(text);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    if (!name.isEmpty()) l->setObjectName(name);
-    if (!role.isEmpty()) l->setProperty("textRole", role);
-    return l;
-}
+QLabel* label(const QString& text, const QString& name, const QString& role = {}) { return walletText(text, role, name); }
 
 // A faint label above its value.
 QWidget* field(const QString& labelKey, QWidget* value) {
