@@ -681,7 +681,7 @@ SealedReply WalletPeer::answer(const QString& path, const Json& body, const QStr
     if (name == QLatin1String("broadcast")) return broadcast(body, sn);
     if (name == QLatin1String("tx/status")) {
         const QString txid = text(body, "txid");
-        const bool known = m_txs.value(txid) == text(body, "network");
+        const bool known = m_txs.value(txid) == text(body, "network") && confirmed(txid);
         return SealedReply::success(Json{{"state", known ? "known" : "unknown"}, {"confirmations", known ? 12 : 0}});
     }
     if (name.startsWith(QLatin1String("signreq/"))) return signRequestCall(name, body, sn);
@@ -805,7 +805,12 @@ SealedReply WalletPeer::history(const Json& body, const QString& sn) {
     const QList<Json> all = account(sn).history.value(address.isEmpty() ? network : address + u'|' + network);
     const int start = text(body, "cursor").toInt();
     const int end = std::min<int>(static_cast<int>(all.size()), start + kHistoryPage);
-    for (int i = start; i < end; ++i) items.push_back(all[all.size() - 1 - i]);  // newest first
+    for (int i = start; i < end; ++i) {
+        Json item = all[all.size() - 1 - i];  // newest first
+        const QString hash = text(item, "hash");
+        if (m_txTaken.contains(hash)) item["pending"] = !confirmed(hash);
+        items.push_back(std::move(item));
+    }
     return SealedReply::success(Json{{"items", items}, {"cursor", end < all.size() ? toStd(QString::number(end)) : ""}});
 }
 
@@ -959,6 +964,16 @@ QString WalletPeer::liveBlockhash() {
     return hash;
 }
 
+qint64 WalletPeer::chainNow() const {
+    if (chainNowMs) return chainNowMs();
+    return signNow();
+}
+
+bool WalletPeer::confirmed(const QString& txid) const {
+    const auto taken = m_txTaken.constFind(txid);
+    return taken != m_txTaken.constEnd() && chainNow() - *taken >= confirmAfterMs;
+}
+
 void WalletPeer::advanceBlocks() {
     m_liveBlockhashes.clear();
     ++m_blockSeq;
@@ -984,6 +999,7 @@ SealedReply WalletPeer::broadcast(const Json& body, const QString& sn) {
         if (auto refused = verifyOnChain(family, key, *n, net, tx, sn)) return fail(*refused);
     }
     m_txs.insert(txid, key);
+    m_txTaken.insert(txid, chainNow());
     ++account(sn).nonce;
     broadcasts << Json{{"network", toStd(key)}, {"tx", tx}, {"net", toStd(net)}, {"txid", toStd(txid)}};
     if (settleOnBroadcast) settle(sn, key, *n, net, txid);

@@ -89,6 +89,12 @@ public:
     // The peer reads each broadcast as the chain would and refuses a bad signature, a foreign
     // sender, another network, a used nonce or input, a stale blockhash or a short balance.
     bool verifyChain = true;
+    // The chain's time: a transaction it took stays unknown to "/wallet/tx/status" (and pending in
+    // the history) until confirmAfterMs have passed on this clock (none: the sign requests' clock,
+    // else the wall clock); 0 knows it at once.
+    std::function<qint64()> chainNowMs;
+    qint64 confirmAfterMs = 0;
+    bool confirmed(const QString& txid) const;
     // Moves the chain on: the Solana blockhashes handed out so far go stale.
     void advanceBlocks();
     // Checks an ownership proof before a registration: a failure key refuses it; none accepts.
@@ -171,6 +177,7 @@ private:
     Json signRequestNow(const QString& reqid);
     bool signExpired(const QString& reqid);
     qint64 signNow() const;
+    qint64 chainNow() const;
     SealedReply replace(const Json& body, const QString& sn, const QString& net);
     std::optional<Json> networkOf(const QString& key, const QString& net, const QString& sn) const;
 
@@ -189,6 +196,7 @@ private:
     QHash<QString, qint64> m_signExpiry;   // reqid -> ms
     QHash<QString, QString> m_signCids;    // "sn|cid" -> reqid
     QHash<QString, QString> m_txs;         // txid -> network
+    QHash<QString, qint64> m_txTaken;      // txid -> when the chain took it
     int m_challengeSeq = 0;
     QSet<QString> m_liveBlockhashes;  // handed out by a Solana prepare since the chain last moved
     int m_blockSeq = 0;

@@ -1,5 +1,6 @@
 #include "features/wallet_send/wallet_send_entry.h"
 
+#include "core/feature_gate/feature_gate.h"
 #include "core/registry.h"
 #include "core/uncaught_error.h"
 #include "features/wallet_send/wallet_send_presets.h"
@@ -11,13 +12,59 @@ namespace zk {
 
 namespace wallet_send_entry_detail {
 
+bool flagOn(const std::function<bool(QString)>& isOn, const char* key) {
+    const QString name = QString::fromLatin1(key);
+    return isOn ? isOn(name) : FeatureGate::isOn(name);
+}
+
+// The rail of a chat transfer: one rail on takes it without asking; none when the sheet is dismissed.
+QCoro::Task<std::optional<WalletRail>> chatRail(WalletTransferStart* start) {
+    if (!flagOn(start->isOn, "balance")) co_return WalletRail::crypto;
+    if (!flagOn(start->isOn, "wallet")) co_return WalletRail::balance;
+    if (!start->pickRail) co_return WalletRail::crypto;
+    auto picking = start->pickRail();
+    const std::optional<WalletRail> rail = co_await picking;
+    co_return rail;
+}
+
+// Runs with `starting` set; every way out clears it before a page opens.
+QCoro::Task<> startChat(WalletTransferStart* start, WalletSendPreset preset) {
+    std::optional<WalletRail> rail;
+    try {
+        auto choosing = chatRail(start);
+        rail = co_await choosing;
+    } catch (...) {
+        start->starting = false;
+        throw;
+    }
+    if (!rail) {
+        start->starting = false;
+        co_return;
+    }
+    if (*rail == WalletRail::balance) {
+        start->starting = false;
+        if (start->openBalance) start->openBalance(preset.peer, preset.name);
+        co_return;
+    }
+    if (!start->open) {
+        start->starting = false;
+        openRoute(RouteId::mainWalletSend, {}, std::move(preset));
+        co_return;
+    }
+    auto opening = start->open(std::move(preset));
+    co_await opening;
+}
+
 // One start at a time through the app's route decision; straight to the send page without it.
-bool startThrough(WalletSendPreset preset) {
-    WalletTransferStart* start = tryFind<WalletTransferStart>();
-    if (!start || !start->open) return openRoute(RouteId::mainWalletSend, {}, std::move(preset));
+bool startThrough(WalletTransferStart* start, WalletSendPreset preset) {
+    const bool chat = preset.source == QLatin1String("chat");
+    if (chat && !walletChatTransferOn(start ? start->isOn : std::function<bool(QString)>())) return false;
+    if (!start) return openRoute(RouteId::mainWalletSend, {}, std::move(preset));
     if (start->starting) return false;
+    if (!chat && !start->open) return openRoute(RouteId::mainWalletSend, {}, std::move(preset));
     start->starting = true;
-    runDetached(start->open(std::move(preset)), QStringLiteral("wallet transfer"));
+    if (chat) runDetached(startChat(start, std::move(preset)), QStringLiteral("chat transfer"));
+    else runDetached(start->open(std::move(preset)), QStringLiteral("wallet transfer"));
     return true;
 }
 
@@ -37,10 +84,20 @@ WalletSendPreset walletTransferPreset(const QString& peerSn, const QString& peer
     return preset;
 }
 
+bool walletChatTransferOn(const std::function<bool(QString)>& isOn) {
+    namespace d = wallet_send_entry_detail;
+    return d::flagOn(isOn, "chat_transfer") && (d::flagOn(isOn, "balance") || d::flagOn(isOn, "wallet"));
+}
+
+bool startWalletTransferWith(WalletTransferStart* start, const QString& peerSn, const QString& peerName,
+                             const QString& source, std::function<void(const WalletTransferOutcome&)> onSent) {
+    if (peerSn.isEmpty()) return false;
+    return wallet_send_entry_detail::startThrough(start, walletTransferPreset(peerSn, peerName, source, std::move(onSent)));
+}
+
 bool startWalletTransfer(const QString& peerSn, const QString& peerName, const QString& source,
                          std::function<void(const WalletTransferOutcome&)> onSent) {
-    if (peerSn.isEmpty()) return false;
-    return wallet_send_entry_detail::startThrough(walletTransferPreset(peerSn, peerName, source, std::move(onSent)));
+    return startWalletTransferWith(tryFind<WalletTransferStart>(), peerSn, peerName, source, std::move(onSent));
 }
 
 WalletSendPreset walletLockedPreset(const QString& peerSn, const QString& peerName, WalletLockTo lock,
@@ -58,7 +115,8 @@ WalletSendPreset walletLockedPreset(const QString& peerSn, const QString& peerNa
 bool startWalletTransferLocked(const QString& peerSn, const QString& peerName, WalletLockTo lock,
                                std::function<void(const WalletTransferOutcome&)> onSent) {
     if (peerSn.isEmpty()) return false;
-    return wallet_send_entry_detail::startThrough(walletLockedPreset(peerSn, peerName, std::move(lock), std::move(onSent)));
+    return wallet_send_entry_detail::startThrough(tryFind<WalletTransferStart>(),
+                                                  walletLockedPreset(peerSn, peerName, std::move(lock), std::move(onSent)));
 }
 
 WalletSendPreset walletMerchantPreset(WalletMerchantPay merchant, const QString& payer,

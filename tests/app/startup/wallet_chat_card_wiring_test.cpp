@@ -18,6 +18,7 @@
 #include "features/wallet_send/wallet_relay_create_controller.h"
 #include "features/wallet_send/wallet_relay_wait_controller.h"
 #include "features/wallet_send/wallet_send_controller.h"
+#include "features/wallet_send/wallet_send_entry.h"
 #include "layout/ui/root_window.h"
 #include "peer/file_peer.h"
 #include "peer/im_friend.h"
@@ -31,6 +32,7 @@
 #include "routing/app_pages.h"
 #include "routing/chat_room.h"
 #include "routing/navigation.h"
+#include "services/im/im_burn.h"
 #include "services/im/im_service.h"
 #include "services/wallet/wallet_channel.h"
 #include "services/wallet/wallet_password.h"
@@ -217,6 +219,23 @@ TEST_F(WalletChatCardWiringTest, ATransferFromTheChatPostsItsCardWhichReachesThe
     EXPECT_TRUE(shown<QWidget>(QStringLiteral("wallet_card_txid")));
     EXPECT_FALSE(shown<QWidget>(QStringLiteral("wallet_card_peer_warning"), 0)) << "the user's own card";
     shot(QStringLiteral("wallet-send-11-card-detail"));
+
+    // Burnt as the chat burns a read message: the card's text leaves the app's card cache with it.
+    const ChatMessage posted = model->at(row);
+    WalletCardCache& cards = find<WalletCardCache>();
+    const std::shared_ptr<const WalletTransferCard> cached = cards.parse(posted.content);
+    ASSERT_TRUE(cached);
+    const int before = cards.size();
+    auto* burn = service.findChild<ImBurn*>();
+    ASSERT_TRUE(burn);
+    test::await(burn->burn(QStringLiteral("1:") + friendSn, posted.id));
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (int r = 0; r < model->rowCount(); ++r)
+            if (model->at(r).id == posted.id) return model->at(r).state == MsgState::burned;
+        return true;  // or gone from the list
+    }));
+    EXPECT_EQ(cards.size(), before - 1);
+    EXPECT_NE(cards.parse(posted.content).get(), cached.get()) << "read anew, not from the cache";
 }
 
 TEST_F(WalletChatCardWiringTest, ADeviceWithoutTheWalletAsksTheKeyHolderAndTheChatGetsTheCard) {
@@ -309,7 +328,8 @@ TEST_F(WalletChatCardWiringTest, TheDemoFriendHasAnAddressToPayOnEveryFamily) {
 
     ChatRoomView* view = openRoom(friendSn);
     ASSERT_NE(view, nullptr);
-    view->controller().startWalletTransfer();
+    // Another area's chat transfer to the friend takes the same rail choice as the room's own entry.
+    ASSERT_TRUE(startWalletTransfer(friendSn, QStringLiteral("Echo"), QStringLiteral("chat")));
     QWidget* crypto = shown<QWidget>(QStringLiteral("balance_rail_crypto"));
     ASSERT_TRUE(crypto);
     QTest::mouseClick(crypto, Qt::LeftButton, {}, crypto->rect().center());

@@ -2,7 +2,8 @@
 // holding the standard test phrase: a Tron and an Ethereum token, Bitcoin at
 // each fee tier and with send-max, and a Solana token to a recipient without a
 // token account are confirmed on the sheet, signed, checked, saved, taken by
-// the test peer and known to it, and the opener gets the final id. A transfer
+// the test peer and known to it once its chain's clock moved on, and the
+// opener gets the final id. A transfer
 // whose broadcast the peer took but whose answer never came is saved; the app
 // composed again over the same data sends the same bytes and the peer counts
 // one transaction.
@@ -33,6 +34,9 @@ const QString kSolTo = QStringLiteral("Hh8QwFUA6MtVu1qAoq12ucvFHNwCcVTV7hpWjeY1H
 class WalletSendChainsWiringTest : public test::WalletSetupAppTest {
 protected:
     void installPeer() override {
+        // The chain knows a transaction only once the test moves its clock past the delay.
+        wallet.chainNowMs = [this] { return chainMs; };
+        wallet.confirmAfterMs = kConfirmMs;
         for (const QString& path : peer::WalletPeer::paths())
             peer.onSealedCall(QStringLiteral("/api/v1") + path, [this, path](const peer::SealedCall& call) {
                 peer::SealedReply reply = wallet.answer(path, call.body.is_object() ? call.body : Json::object(), sn);
@@ -118,6 +122,16 @@ protected:
         const Result status = test::await(find<WalletRepository>().txStatus(network, txid, WalletNet::mainnet));
         return status.value() && (*status.value())["state"] == "known";
     }
+    // What the app reads of a transaction it sent: unknown to the chain until its clock passed the delay.
+    bool knownOnlyOnceTheChainMoved(const QString& network, const QString& txid) {
+        if (knownToPeer(network, txid)) return false;
+        chainMs += kConfirmMs - 1;
+        if (knownToPeer(network, txid)) return false;
+        chainMs += 1;
+        return knownToPeer(network, txid);
+    }
+    static constexpr qint64 kConfirmMs = 30000;
+    qint64 chainMs = 1000;
     bool loseBroadcastAnswers = false;
 };
 
@@ -168,7 +182,7 @@ TEST_F(WalletSendChainsWiringTest, EachFamilysTransfersAreSignedCheckedSavedAndT
         EXPECT_EQ(sent->txid, peerTxid);
         EXPECT_EQ(sent->amount, QString::fromLatin1(c.units));
         EXPECT_EQ(sent->to, c.to);
-        EXPECT_TRUE(knownToPeer(QString::fromLatin1(c.asset).section(u'|', 0, 0), peerTxid));
+        EXPECT_TRUE(knownOnlyOnceTheChainMoved(QString::fromLatin1(c.asset).section(u'|', 0, 0), peerTxid));
         EXPECT_TRUE(find<WalletStores>().of(sn).pending().isEmpty()) << "the record goes once the peer took it";
         click(QStringLiteral("wallet_send_finish"));
         ASSERT_TRUE(test::spinUntil([] { return !tryFind<WalletSendController>(); }));
@@ -194,7 +208,7 @@ TEST_F(WalletSendChainsWiringTest, EachFamilysTransfersAreSignedCheckedSavedAndT
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->amount, units);
     EXPECT_GT(parseBigInt(units).value_or(0), BigInt(0));
-    EXPECT_TRUE(knownToPeer(QStringLiteral("btc"), sent->txid));
+    EXPECT_TRUE(knownOnlyOnceTheChainMoved(QStringLiteral("btc"), sent->txid));
 }
 
 TEST_F(WalletSendChainsWiringTest, AnAppKilledAfterTheSaveSendsTheSameBytesOnceComposedAgain) {
@@ -229,7 +243,8 @@ TEST_F(WalletSendChainsWiringTest, AnAppKilledAfterTheSaveSendsTheSameBytesOnceC
     EXPECT_EQ(wallet.count(QStringLiteral("/wallet/broadcast")), tries + 1);
     ASSERT_EQ(wallet.broadcasts.size(), 1) << "the same bytes are one transaction";
     EXPECT_EQ(again->txid().get(), saved.first().txid);
-    EXPECT_TRUE(knownToPeer(QStringLiteral("eth"), saved.first().txid));
+    EXPECT_TRUE(knownOnlyOnceTheChainMoved(QStringLiteral("eth"), saved.first().txid))
+        << "the wait runs from the first broadcast it took";
     EXPECT_TRUE(find<WalletStores>().of(sn).pending().isEmpty());
 }
 

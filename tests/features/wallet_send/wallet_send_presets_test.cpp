@@ -328,5 +328,97 @@ TEST(WalletSendPresetsTest, AShopOrdersPaymentOpensTheSendPageWithItsTargetOrSay
     NativeChannel::unregisterNativeSide(name);
 }
 
+// Every transfer entry, the chat room's included, goes through one start: a chat
+// transfer is off unless chat transfers are on, takes the one rail that is on
+// without asking, asks with both on (a dismissed sheet opens nothing); a tip is
+// always the chain. The start is free again whatever happened.
+TEST(WalletSendPresetsTest, AChatTransferTakesItsRailAsTheFlagsAndTheUserChoose) {
+    enum class Opened { nothing, balance, crypto };
+    struct Case {
+        const char* name;
+        const char* source;
+        bool chatTransfer, balance, wallet;
+        std::optional<WalletRail> picked;  // the sheet's answer; none: dismissed
+        bool started;
+        bool asked;
+        Opened opened;
+    };
+    const Case cases[] = {
+        {"chat transfers off", "chat", false, true, true, WalletRail::crypto, false, false, Opened::nothing},
+        {"both rails off", "chat", true, false, false, WalletRail::crypto, false, false, Opened::nothing},
+        {"balance only", "chat", true, true, false, WalletRail::crypto, true, false, Opened::balance},
+        {"wallet only", "chat", true, false, true, WalletRail::balance, true, false, Opened::crypto},
+        {"both, balance picked", "chat", true, true, true, WalletRail::balance, true, true, Opened::balance},
+        {"both, chain picked", "chat", true, true, true, WalletRail::crypto, true, true, Opened::crypto},
+        {"both, sheet dismissed", "chat", true, true, true, std::nullopt, true, true, Opened::nothing},
+        {"a tip with chat transfers off", "news", false, true, true, WalletRail::balance, true, false, Opened::crypto},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QHash<QString, bool> flags{{QStringLiteral("chat_transfer"), c.chatTransfer},
+                                   {QStringLiteral("balance"), c.balance},
+                                   {QStringLiteral("wallet"), c.wallet}};
+        WalletTransferStart start;
+        bool asked = false;
+        std::optional<WalletSendPreset> crypto;
+        QStringList balance;
+        start.isOn = [&flags](const QString& key) { return flags.value(key); };
+        start.pickRail = [&]() -> QCoro::Task<std::optional<WalletRail>> {
+            asked = true;
+            co_return c.picked;
+        };
+        start.openBalance = [&](const QString& sn, const QString& name) { balance << sn << name; };
+        start.open = [&](WalletSendPreset preset) -> QCoro::Task<> {
+            start.starting = false;
+            crypto = std::move(preset);
+            co_return;
+        };
+        EXPECT_EQ(walletChatTransferOn(start.isOn), c.chatTransfer && (c.balance || c.wallet));
+        int sent = 0;
+        const bool started = startWalletTransferWith(&start, QStringLiteral("5550003"), QStringLiteral("Mira"),
+                                                     QString::fromLatin1(c.source),
+                                                     [&](const WalletTransferOutcome&) { ++sent; });
+        EXPECT_EQ(started, c.started);
+        EXPECT_TRUE(spinUntil([&] { return !start.starting; }));
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(crypto.has_value(), c.opened == Opened::crypto);
+        EXPECT_EQ(!balance.isEmpty(), c.opened == Opened::balance);
+        if (c.opened == Opened::balance) EXPECT_EQ(balance, (QStringList{QStringLiteral("5550003"), QStringLiteral("Mira")}));
+        if (crypto) {
+            EXPECT_EQ(crypto->peer, QStringLiteral("5550003"));
+            EXPECT_EQ(crypto->source, QString::fromLatin1(c.source));
+            EXPECT_EQ(crypto->amountPresets, crypto->source == QLatin1String("news"));
+            ASSERT_TRUE(crypto->onSent);
+            crypto->onSent(WalletTransferOutcome{});
+            EXPECT_EQ(sent, 1) << "the caller's card sender goes with the preset";
+        }
+    }
+}
+
+TEST(WalletSendPresetsTest, AFailingRailSheetFreesTheStartAndATapWhileOneDecidesIsDropped) {
+    WalletTransferStart start;
+    start.isOn = [](const QString&) { return true; };
+    int asked = 0;
+    start.pickRail = [&]() -> QCoro::Task<std::optional<WalletRail>> {
+        ++asked;
+        throw std::runtime_error("sheet failed");
+        co_return std::nullopt;
+    };
+    int opened = 0;
+    start.open = [&](WalletSendPreset) -> QCoro::Task<> {
+        start.starting = false;
+        ++opened;
+        co_return;
+    };
+    EXPECT_TRUE(startWalletTransferWith(&start, QStringLiteral("5550003"), QStringLiteral("Mira"), QStringLiteral("chat")));
+    EXPECT_TRUE(spinUntil([&] { return !start.starting; })) << "an error of the sheet frees the start";
+    EXPECT_EQ(opened, 0);
+    start.starting = true;  // another entry is deciding
+    EXPECT_FALSE(startWalletTransferWith(&start, QStringLiteral("5550003"), QStringLiteral("Mira"), QStringLiteral("chat")));
+    EXPECT_FALSE(startWalletTransferWith(&start, QStringLiteral("5550003"), QStringLiteral("Mira"), QStringLiteral("news")));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(opened, 0);
+}
+
 }  // namespace wallet_send_presets_test
 }  // namespace zk::test

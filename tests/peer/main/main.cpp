@@ -249,6 +249,7 @@ int main(int argc, char** argv) {
     wallet.demoOnRegister = true;  // a wallet made in the app shows coins and history
     wallet.settleOnBroadcast = true;  // and a transfer sent from it leaves the balance and shows in the history
     wallet.settleExtOnReceipt = true;  // a payment from a bound external wallet confirms
+    wallet.confirmAfterMs = 4000;  // the chain knows a transfer a few seconds after it took it
     if (parser.isSet(snOption)) {
         const QString sn = parser.value(snOption);
         wallet.registerDemoAddresses(sn);

@@ -117,6 +117,39 @@ TEST(WalletPeerTest, BroadcastsKeepTheRawFormAndAskTheHook) {
     EXPECT_EQ(status["state"], "known");
 }
 
+TEST(WalletPeerTest, ATakenTransactionIsKnownOnlyOnceTheChainsClockPassedItsDelay) {
+    WalletPeer wallet;
+    wallet.verifyChain = false;  // stand-in payloads
+    wallet.settleOnBroadcast = true;
+    qint64 now = 1000;
+    wallet.chainNowMs = [&now] { return now; };
+    wallet.confirmAfterMs = 3000;
+    const QString sn = QStringLiteral("1001");
+    wallet.registerDemoAddresses(sn);
+    const auto state = [&](const char* txid) {
+        const Json status = valueOf(wallet.answer(QStringLiteral("/wallet/tx/status"), Json{{"network", "tron"}, {"txid", txid}}, sn));
+        return QString::fromStdString(status["state"].get<std::string>());
+    };
+    const auto pendingInHistory = [&] {
+        const Json items = valueOf(wallet.answer(QStringLiteral("/wallet/history"), Json{{"network", "tron"}}, sn))["items"];
+        return items.size() == 1 && items[0]["pending"] == true;
+    };
+    wallet.answer(QStringLiteral("/wallet/prepare"), Json{{"network", "tron"}, {"to", "TSeJkUh4Qv67VNFwY8LaAxERygNdy6NQZK"},
+                                                          {"amount", "1"}, {"contract", ""}, {"net", "mainnet"}}, sn);
+    const Json tron{{"network", "tron"}, {"tx", {{"txID", "abcd"}, {"raw_data", {{"expiration", 1}}}}}, {"net", "mainnet"}};
+    ASSERT_EQ(valueOf(wallet.answer(QStringLiteral("/wallet/broadcast"), tron, sn))["txid"], "abcd");
+    EXPECT_EQ(state("abcd"), QStringLiteral("unknown")) << "taken, not yet known";
+    EXPECT_TRUE(pendingInHistory());
+    now += 2999;
+    EXPECT_EQ(state("abcd"), QStringLiteral("unknown"));
+    // The same bytes again do not restart the wait.
+    wallet.answer(QStringLiteral("/wallet/broadcast"), tron, sn);
+    now += 1;
+    EXPECT_EQ(state("abcd"), QStringLiteral("known"));
+    EXPECT_FALSE(pendingInHistory());
+    EXPECT_EQ(state("other"), QStringLiteral("unknown"));
+}
+
 TEST(WalletPeerTest, ARegisteredAddressBringsDemoCoinsAndHistoryWhenAsked) {
     WalletPeer wallet;
     wallet.checkProof = [](const QString&, const QString&, const QString&, const QString&) -> std::optional<QString> { return std::nullopt; };

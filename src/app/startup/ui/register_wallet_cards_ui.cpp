@@ -2,7 +2,6 @@
 
 #include "app/startup/app_extensions.h"
 #include "core/clock.h"
-#include "core/feature_gate/feature_gate.h"
 #include "core/net/app_lifecycle.h"
 #include "core/net/session_gateway.h"
 #include "core/registry.h"
@@ -38,12 +37,6 @@ namespace register_wallet_cards_ui_detail {
 QString signedInSn() {
     const SessionGateway* s = tryFind<SessionGateway>();
     return s && s->isLoggedIn() ? s->sn() : QString();
-}
-
-// A chat offers a transfer while chat transfers and at least one rail are on.
-bool chatTransferOn() {
-    return FeatureGate::isOn(QStringLiteral("chat_transfer")) &&
-           (FeatureGate::isOn(QStringLiteral("balance")) || FeatureGate::isOn(QStringLiteral("wallet")));
 }
 
 // The card a finished transfer leaves in the chat; "" when it names no net (it would not read back).
@@ -122,38 +115,12 @@ QCoro::Task<> openPreset(WalletTransferStart* start, const WalletStores* stores,
     co_await opening;
 }
 
-// Balance or chain: with both rails on the user picks; a dismissed sheet starts nothing.
-QCoro::Task<> startChatTransfer(WalletTransferStart* start, const WalletStores* stores, QString peerSn, QString peerName,
-                                std::function<void(ImTransferSent)> sent) {
-    if (start->starting) co_return;
-    start->starting = true;
-    const bool balance = FeatureGate::isOn(QStringLiteral("balance"));
-    const bool wallet = FeatureGate::isOn(QStringLiteral("wallet"));
-    bool crypto = !balance;
-    if (balance && wallet) {
-        std::optional<BalanceRail> rail;
-        try {
-            auto picking = showBalanceRailSheet();
-            rail = co_await picking;
-        } catch (...) {
-            start->starting = false;
-            throw;
-        }
-        if (!rail) {
-            start->starting = false;
-            co_return;
-        }
-        crypto = *rail == BalanceRail::crypto;
-    }
-    if (!crypto) {
-        start->starting = false;
-        openRoute(RouteId::balanceTransfer, {}, BalanceTransferArgs{peerSn, peerName, 2});
-        co_return;
-    }
-    WalletSendPreset preset = walletTransferPreset(peerSn, peerName, QStringLiteral("chat"),
-                                                   [sent](const WalletTransferOutcome& o) { sent(sentOf(o)); });
-    auto opening = openPreset(start, stores, std::move(preset));
-    co_await opening;
+// The rail sheet of a chat transfer with both rails on.
+QCoro::Task<std::optional<WalletRail>> pickRail() {
+    auto picking = showBalanceRailSheet();
+    const std::optional<BalanceRail> rail = co_await picking;
+    if (!rail) co_return std::nullopt;
+    co_return *rail == BalanceRail::balance ? WalletRail::balance : WalletRail::crypto;
 }
 
 QCoro::Task<Reply<WalletConfig>> configOf(WalletRepository* repo, WalletNet net) {
@@ -198,6 +165,10 @@ void registerWalletCardsUi(Registry& reg, AppExtensions& extensions, AppLifecycl
     WalletCardCache* cards = reg.put(std::make_unique<WalletCardCache>(), {}, true);
     WalletTransferStart* start = reg.put(std::make_unique<WalletTransferStart>(), {}, true);
     start->open = [start, stores](WalletSendPreset preset) { return d::openPreset(start, stores, std::move(preset)); };
+    start->pickRail = &d::pickRail;
+    start->openBalance = [](QString peerSn, QString peerName) {
+        openRoute(RouteId::balanceTransfer, {}, BalanceTransferArgs{std::move(peerSn), std::move(peerName), 2});
+    };
     WalletRepository* repo = repository;  // a permanent entry made before these
     WalletCardConfig::Load load = [repo](WalletNet net) { return d::configOf(repo, net); };
     WalletCardConfig* configs =
@@ -238,12 +209,11 @@ void registerWalletCardsUi(Registry& reg, AppExtensions& extensions, AppLifecycl
     kinds.setBubble(MsgKind::walletTransfer, std::move(bubble));
     kinds.setForget(MsgKind::walletTransfer, [cards](const QString& content) { cards->forget(content); });
     ImTransferEntry entry;
-    entry.on = &d::chatTransferOn;
-    entry.start = [start, stores](QString peerSn, QString peerName, std::function<void(ImTransferSent)> sent) {
-        if (peerSn.isEmpty()) return false;
-        runDetached(d::startChatTransfer(start, stores, std::move(peerSn), std::move(peerName), std::move(sent)),
-                    QStringLiteral("chat transfer"));
-        return true;
+    // The room's entry is the chat transfer every other caller starts.
+    entry.on = [] { return walletChatTransferOn(); };
+    entry.start = [start](QString peerSn, QString peerName, std::function<void(ImTransferSent)> sent) {
+        return startWalletTransferWith(start, peerSn, peerName, QStringLiteral("chat"),
+                                       [sent](const WalletTransferOutcome& o) { sent(d::sentOf(o)); });
     };
     kinds.setTransfer(std::move(entry));
     // A payment code paid on chain opens the send page locked to the payee's address.
