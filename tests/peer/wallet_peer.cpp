@@ -919,7 +919,7 @@ SealedReply WalletPeer::prepare(const Json& body, const QString& sn) {
                                          {"dust", 546},
                                          {"testnet", net == QLatin1String("testnet")},
                                          {"utxo_total", toStd(QString::number(total))},
-                                         {"utxo_truncated", false},
+                                         {"utxo_truncated", truncateUtxos},
                                          {"unconfirmed", "0"},
                                          {"max_fee_rate", 500},
                                          {"min_send", "546"}});

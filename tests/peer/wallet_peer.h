@@ -95,6 +95,8 @@ public:
     std::function<qint64()> chainNowMs;
     qint64 confirmAfterMs = 0;
     bool confirmed(const QString& txid) const;
+    // Bitcoin prepare replies say their list of unspent outputs was cut.
+    bool truncateUtxos = false;
     // Moves the chain on: the Solana blockhashes handed out so far go stale.
     void advanceBlocks();
     // Checks an ownership proof before a registration: a failure key refuses it; none accepts.

@@ -277,6 +277,8 @@ private:
     QCoro::Task<std::optional<QString>> unlockAndSign(const wallet::WalletSignRequest& request);
     QCoro::Task<bool> signerIs(QString family, QString from);
     QCoro::Task<std::optional<WalletSendPlan>> planTiers(WalletSendPlan plan, wallet::BitcoinTransferRequest request);
+    // Send-all of Bitcoin: the send amount of the vault's send-max plan; balance in satoshi.
+    QCoro::Task<std::optional<QString>> fillAllBtc(WalletSendAsset asset, QString to, QString balance);
     QCoro::Task<> broadcast();
     std::optional<QString> savePending(const WalletPendingTx& record);
     void dropSigned();

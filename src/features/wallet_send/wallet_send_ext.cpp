@@ -314,6 +314,11 @@ QCoro::Task<> WalletSendExt::load(quint64 ticket) {
         const std::optional<QList<WalletSendAsset>> kept = co_await applying;
         if (!self || !owner || c.stale(ticket) || !kept) co_return;
         c.m_assets = *kept;
+    } else if (c.merchant()) {
+        // A shop order is paid only in its own asset, as from the local wallet.
+        const std::optional<QList<WalletSendAsset>> kept = c.applyMerchant(c.m_assets.get());
+        if (!kept) co_return;
+        c.m_assets = *kept;
     }
     std::optional<WalletSendAsset> chosen = initialAsset(presetNetwork);
     if (!chosen) chosen = c.m_assets.get().first();

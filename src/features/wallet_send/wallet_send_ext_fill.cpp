@@ -9,6 +9,8 @@
 
 #include "core/text/big_int.h"
 #include "core/translator.h"
+#include "models/wallet/wallet_read.h"
+#include "services/wallet/wallet_channel.h"
 #include "platform/wallet_core/wallet_address.h"
 #include "repositories/wallet/wallet_repository.h"
 
@@ -80,9 +82,10 @@ QCoro::Task<std::optional<QString>> WalletSendController::fillAll() {
         co_return answer(*text);
     }
     if (family == QLatin1String("btc")) {
-        // The vault's plan says what is left after the fee; the next step writes it.
-        toggleSendMax(true);
-        co_return m_sendMaxText ? answer(*m_sendMaxText) : std::nullopt;
+        auto filling = fillAllBtc(asset, to, QString::fromStdString(balance->str()));
+        const std::optional<QString> text = co_await filling;
+        if (moved() || !text) co_return std::nullopt;
+        co_return answer(*text);
     }
 
     auto preparing = m_deps.repository->prepare(family, asset.network.key, to, QString(), QStringLiteral("1"), net());
@@ -113,6 +116,64 @@ QCoro::Task<std::optional<QString>> WalletSendController::fillAll() {
         co_return answer(QStringLiteral("0"));
     }
     co_return answer(amountTrimmed(left, decimals));
+}
+
+// Bitcoin: what is left after the fee depends on the coins the vault picks, so
+// the vault plans a send-max transfer over the outputs a dust-sized prepare offers.
+QCoro::Task<std::optional<QString>> WalletSendController::fillAllBtc(WalletSendAsset asset, QString to, QString balanceText) {
+    namespace d = wallet_send_ext_fill_detail;
+    const BigInt balance = parseBigInt(balanceText).value_or(BigInt(0));
+    QPointer<WalletSendController> self(this);
+    const auto moved = [&] { return !self || isClosed() || !m_asset.get() || m_asset.get()->id() != asset.id(); };
+    const QString dust = QStringLiteral("546");
+    auto preparing = m_deps.repository->prepare(asset.network.family, asset.network.key, to, QString(), dust, net());
+    Reply<WalletPreparedPtr> reply = co_await preparing;
+    if (moved()) co_return std::nullopt;
+    if (reply.result.isFailure() && reply.result.key() == QLatin1String("wallet.amount_too_small") && balance > BigInt(0)) {
+        auto again = m_deps.repository->prepare(asset.network.family, asset.network.key, to, QString(),
+                                                QString::fromStdString(balance.str()), net());
+        reply = co_await again;
+        if (moved()) co_return std::nullopt;
+    }
+    const auto* prepared = reply.value && *reply.value ? dynamic_cast<const BitcoinPrepared*>(reply.value->get()) : nullptr;
+    if (!prepared) {
+        m_note = reply.result.isFailure() ? d::messageOr(reply.result, QStringLiteral("wallet_load_failed"))
+                                          : zk::tr(QStringLiteral("wallet_send_bad_reply"));
+        co_return std::nullopt;
+    }
+    const WalletPreparedPtr keep = *reply.value;
+    const int decimals = int(asset.token.decimals);
+    const WalletTransferDraft draft{asset.network.key, fromOf(QStringLiteral("btc")), to, QString(), dust,
+                                    asset.token.symbol, decimals, true};
+    wallet::WalletTxPlan plan;
+    try {
+        const wallet::WalletSignRequest request = walletSendRequestOf(*keep, draft);
+        const auto* btc = std::get_if<wallet::BitcoinTransferRequest>(&request);
+        if (!btc) throw WalletFormatError(QStringLiteral("wallet.family"));
+        auto planning = m_deps.channel->planTx(m_sn, *btc);
+        plan = co_await planning;
+    } catch (const WalletFormatError&) {
+        if (!moved()) m_note = zk::tr(QStringLiteral("wallet_send_bad_reply"));
+        co_return std::nullopt;
+    } catch (const WalletException& e) {
+        if (moved()) co_return std::nullopt;
+        const bool shortOfCoins = e.error() == WalletError::failed &&
+                            e.message().value_or(QString()).toLower().contains(QLatin1String("not_enough"));
+        m_note = zk::tr(shortOfCoins ? QStringLiteral("wallet_send_all_not_enough") : QStringLiteral("wallet_send_plan_failed"));
+        co_return std::nullopt;
+    }
+    if (moved()) co_return std::nullopt;
+    const std::optional<BigInt> amount = parseBigInt(plan.sendAmount);
+    if (!amount || *amount <= BigInt(0)) {
+        m_note = zk::tr(QStringLiteral("wallet_send_all_not_enough"));
+        co_return std::nullopt;
+    }
+    const QString text = amountTrimmed(*amount, decimals);
+    m_sendMaxText = text;
+    m_sendMax = true;
+    if (prepared->utxoTruncated)
+        m_note = zk::tr(QStringLiteral("wallet_send_btc_all_truncated"), {{QStringLiteral("n"), QString::number(prepared->utxos.size())}});
+    co_return text;
 }
 
 QCoro::Task<std::optional<QString>> WalletSendExt::fillAllNative(WalletSendAsset asset, QString to, QString balanceText) {

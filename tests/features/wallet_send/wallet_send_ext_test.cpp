@@ -226,13 +226,15 @@ struct MerchantCase {
     qint64 beforeConfirm;
     const char* error;  // "" when the payment goes to the wallet
     bool prepares;
+    bool offered = true;  // whether the form lists the picked asset
 };
 
 TEST_F(WalletSendExtTest, AShopTargetIsPaidOnlyAsOrderedAndNotOnceItExpires) {
     // The target expires in ten minutes; it counts as expired one minute before.
+    // The form lists only the ordered asset, as for the local wallet.
     const std::vector<MerchantCase> cases{
-        {"another token of the network", "eth", kUsdt, 0, 0, "wallet_send_mismatch", false},
-        {"the coin of another network", "base", {}, 0, 0, "wallet_send_mismatch", false},
+        {"another token of the network", "eth", kUsdt, 0, 0, "", false, false},
+        {"the coin of another network", "base", {}, 0, 0, "", false, false},
         {"expired before Next", "eth", {}, 540'000, 0, "wallet_merchant_expired", false},
         {"expired on the sheet", "eth", {}, 0, 540'000, "wallet_merchant_expired", true},
         {"the ordered coin", "eth", {}, 0, 0, "", true},
@@ -254,8 +256,16 @@ TEST_F(WalletSendExtTest, AShopTargetIsPaidOnlyAsOrderedAndNotOnceItExpires) {
         WalletSendController* c = openExt(preset);
         ASSERT_EQ(c->phase().get(), WalletSendPhase::form) << c->error().get().toStdString();
         ASSERT_TRUE(c->payerIsExternal());
+        ASSERT_EQ(c->assets().get().size(), 1) << "only the shop's asset";
+        EXPECT_EQ(c->assets().get().first().network.key, QStringLiteral("eth"));
+        EXPECT_TRUE(c->assets().get().first().token.contract.isEmpty());
+        EXPECT_EQ(c->address().get(), kEvmTo);
         const std::optional<WalletSendAsset> asset = assetOf(c, QString::fromLatin1(k.network), k.contract);
-        ASSERT_TRUE(asset);
+        EXPECT_EQ(asset.has_value(), k.offered);
+        if (!asset) {
+            controllers.clear();
+            continue;
+        }
         c->select(*asset);
         EXPECT_EQ(c->address().get(), kEvmTo) << "the target's address stays";
         time.advance(k.beforeNext);
@@ -277,6 +287,20 @@ TEST_F(WalletSendExtTest, AShopTargetIsPaidOnlyAsOrderedAndNotOnceItExpires) {
         controllers.clear();
         test::await(service->pendingStore(kSn).clear());
     }
+    // An order in an asset the external wallet cannot pay fails the page at once.
+    WalletMerchantPay tron;
+    tron.network = QStringLiteral("tron");
+    tron.symbol = QStringLiteral("TRX");
+    tron.payTo = QStringLiteral("TSeJkUh4Qv67VNFwY8LaAxERygNdy6NQZK");
+    tron.amount = QStringLiteral("1000000");
+    tron.decimals = 6;
+    tron.expireMs = time.clock.nowMs() + 600'000;
+    WalletSendPreset preset = extPreset();
+    preset.source = QStringLiteral("shop");
+    preset.merchant = tron;
+    WalletSendController* c = openExt(preset);
+    EXPECT_EQ(c->phase().get(), WalletSendPhase::error);
+    EXPECT_EQ(c->error().get(), zk::tr(QStringLiteral("wallet_merchant_mismatch")));
 }
 
 TEST_F(WalletSendExtTest, TheShortTextSaysWhatTheNativeCoinLacks) {
@@ -509,6 +533,64 @@ TEST_F(WalletSendExtTest, SendAllOfTheLocalWalletLeavesThePreparedFee) {
         EXPECT_EQ(c->amount().get(), *text);
         EXPECT_TRUE(c->note().get().isEmpty());
     }
+}
+TEST_F(WalletSendExtTest, SendAllOfBitcoinIsTheSendAmountOfTheVaultsPlan) {
+    // A dust-sized prepare offers the outputs; the vault plans a send-max transfer over them.
+    struct Case {
+        const char* name;
+        QString firstFailure;  // of the first prepare
+        bool truncated;
+    };
+    const QList<Case> cases = {
+        {"plain", {}, false},
+        {"dust refused, the whole balance asked", QStringLiteral("wallet.amount_too_small"), false},
+        {"a cut list of outputs", {}, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        wallet.truncateUtxos = k.truncated;
+        WalletSendController* c = openExt();
+        ASSERT_EQ(c->phase().get(), WalletSendPhase::form) << c->error().get().toStdString();
+        const std::optional<WalletSendAsset> coin = assetOf(c, QStringLiteral("btc"));
+        ASSERT_TRUE(coin);
+        c->select(*coin);
+        c->setAddress(kBtcTo);
+        const std::optional<QString> native = walletNativeBalanceOf(c->balances().get().value(QStringLiteral("btc")));
+        ASSERT_TRUE(native);
+        const BigInt balance = *parseBigInt(*native);
+        if (!k.firstFailure.isEmpty()) wallet.failNext.insert(QStringLiteral("prepare"), k.firstFailure);
+        const qsizetype before = wallet.calls.size();
+        const std::optional<QString> text = test::await(c->fillAll());
+        ASSERT_TRUE(text) << c->note().get().toStdString();
+        QList<Json> asked;
+        for (qsizetype i = before; i < wallet.calls.size(); ++i)
+            if (wallet.calls[i].path == QLatin1String("/wallet/prepare")) asked << wallet.calls[i].body;
+        ASSERT_EQ(asked.size(), k.firstFailure.isEmpty() ? 1 : 2);
+        EXPECT_EQ(asked.first()["amount"], "546");
+        if (asked.size() == 2) EXPECT_EQ(asked[1]["amount"], toStd(QString::fromStdString(balance.str())));
+        const BigInt units = *parseBigInt(*WalletAmount::parse(*text, int(coin->token.decimals)));
+        EXPECT_GT(units, BigInt(0));
+        EXPECT_LT(units, balance) << "the fee is kept back";
+        EXPECT_EQ(c->amount().get(), *text);
+        EXPECT_TRUE(c->sendMax().get()) << "planned as send-max";
+        if (k.truncated) {
+            const Reply<WalletPreparedPtr> offered =
+                test::await(repo->prepare(QStringLiteral("btc"), QStringLiteral("btc"), kBtcTo, {}, QStringLiteral("546"), WalletNet::mainnet));
+            const auto* btc = offered.value && *offered.value ? dynamic_cast<const BitcoinPrepared*>(offered.value->get()) : nullptr;
+            ASSERT_TRUE(btc);
+            EXPECT_EQ(c->note().get(), zk::tr(QStringLiteral("wallet_send_btc_all_truncated"),
+                                              {{QStringLiteral("n"), QString::number(btc->utxos.size())}}));
+        } else {
+            EXPECT_TRUE(c->note().get().isEmpty()) << c->note().get().toStdString();
+        }
+        // Next plans what was filled: the vault does not lower it again.
+        const std::optional<WalletSendPlan> plan = test::await(c->next());
+        ASSERT_TRUE(plan) << c->formError().get().toStdString() << c->note().get().toStdString();
+        EXPECT_EQ(plan->amount(), QString::fromStdString(units.str()));
+        EXPECT_NE(c->note().get(), zk::tr(QStringLiteral("wallet_send_btc_max_changed")));
+        controllers.clear();
+    }
+    wallet.truncateUtxos = false;
 }
 }  // namespace wallet_send_ext_test
 }  // namespace zk
