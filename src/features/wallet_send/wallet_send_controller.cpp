@@ -1,4 +1,5 @@
 #include "features/wallet_send/wallet_send_controller.h"
+#include "features/wallet_send/wallet_sent_reports.h"
 
 #include "services/wallet/wallet_auto_lock.h"
 
@@ -1085,6 +1086,12 @@ QCoro::Task<> WalletSendController::broadcast() {
     m_phase = WalletSendPhase::sending;
     m_sendError = QString();
 
+    // The caller waits beside the page: the transfer is reported once it is seen gone out, wherever.
+    WalletSentReports* reports = m_deps.sentReports;
+    const QString reportKey = WalletSentReports::keyOf(record.network, record.txid);
+    if (reports && !m_restored.get() && m_preset && m_preset->onSent && held.raw != m_notifiedRaw)
+        reports->watch(reportKey, m_preset->onSent);
+    const WalletTransferOutcome gone = outcomeOf(record, record.txid);
     // The record reaches the disk before the server sees the transaction.
     std::optional<QString> saveError = savePending(record);
     if (!saveError) {
@@ -1122,9 +1129,27 @@ QCoro::Task<> WalletSendController::broadcast() {
         log(QStringLiteral("wallet send: the broadcast call failed: ") + QString::fromUtf8(e.what()));
         result = Result();
     }
-    if (!self) co_return;
-    m_broadcasting = false;
     const WalletBroadcastOutcome outcome = walletBroadcastOutcomeOf(result, fresh, !record.reqid.isEmpty());
+    if (!self) {
+        // The page went while the server answered: a transfer it took leaves the pending
+        // records as on the page, and is still reported, once.
+        if (outcome != WalletBroadcastOutcome::done) co_return;
+        if (record.reqid.isEmpty()) {
+            try {
+                state.clearPending(record.key());
+                state.addSentTo(record.family, record.to, record.net);
+            } catch (const std::exception& e) {
+                qInfo().noquote() << "wallet send: clearing the pending transaction failed:" << e.what();
+            }
+        }
+        if (reports) {
+            WalletTransferOutcome sent = gone;
+            sent.txid = walletFinalTxid(record, serverId.value_or(QString()), {});
+            reports->sighted(reportKey, sent);
+        }
+        co_return;
+    }
+    m_broadcasting = false;
     const QString text = d::replyText(result);
     switch (outcome) {
     case WalletBroadcastOutcome::done: {
@@ -1147,7 +1172,7 @@ QCoro::Task<> WalletSendController::broadcast() {
         } catch (...) {
         }
         if (m_deps.refreshHome) m_deps.refreshHome();
-        if (ok && !m_restored.get() && held.raw != m_notifiedRaw) {
+        if (ok && (reports || !m_restored.get()) && held.raw != m_notifiedRaw) {
             m_notifiedRaw = held.raw;
             notifySent(record, finalId);
         }
@@ -1158,6 +1183,7 @@ QCoro::Task<> WalletSendController::broadcast() {
         co_return;
     }
     case WalletBroadcastOutcome::rejectedFresh: {
+        if (reports) reports->forget(reportKey);
         try {
             state.clearPending(record.key());
         } catch (const std::exception& e) {
@@ -1252,11 +1278,27 @@ QCoro::Task<> WalletSendController::broadcast() {
     }
 }
 
+WalletTransferOutcome WalletSendController::outcomeOf(const WalletPendingTx& record, const QString& txid) const {
+    return WalletTransferOutcome{record.net.isEmpty() ? walletNetText(net()) : record.net,
+                                 record.family,
+                                 record.network,
+                                 record.symbol,
+                                 int(record.decimals),
+                                 record.amount,
+                                 record.contract,
+                                 txid,
+                                 record.to};
+}
+
 void WalletSendController::notifySent(const WalletPendingTx& record, const QString& txid) {
-    if (!m_preset || !m_preset->onSent) return;
-    WalletTransferOutcome outcome{walletNetText(net()), record.family, record.network, record.symbol, int(record.decimals),
-                                  record.amount,        record.contract, txid,          record.to};
+    const WalletTransferOutcome outcome = outcomeOf(record, txid);
     try {
+        // A restored page reports to the caller of the page that saved the transfer.
+        if (m_deps.sentReports) {
+            m_deps.sentReports->sighted(WalletSentReports::keyOf(record.network, record.txid), outcome);
+            return;
+        }
+        if (!m_preset || !m_preset->onSent) return;
         m_preset->onSent(outcome);
     } catch (const std::exception& e) {
         log(QStringLiteral("wallet send: the sent callback failed: ") + QString::fromUtf8(e.what()));

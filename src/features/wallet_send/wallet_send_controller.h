@@ -44,6 +44,7 @@ class AppLifecycle;
 class WalletAutoLock;
 class WalletChannel;
 class WalletSendExt;
+class WalletSentReports;
 struct ExtSendTracking;
 class WalletRepository;
 class WalletStore;
@@ -105,6 +106,9 @@ struct WalletSendDeps {
     std::function<QCoro::Task<std::optional<WalletSource>>(WalletSourcePick)> pickSource;
     // The scanner (a payment code or an address); none: no scan offered.
     std::function<QCoro::Task<std::optional<QString>>()> pickScan;
+    // Callers waiting for a transfer saved here, so that it is reported once when first seen
+    // gone out, also on a page restored later or after this page went; none: this page reports.
+    WalletSentReports* sentReports = nullptr;
 };
 
 // The source itself when it is an external one; else none.
@@ -283,6 +287,7 @@ private:
     std::optional<QString> savePending(const WalletPendingTx& record);
     void dropSigned();
     void notifySent(const WalletPendingTx& record, const QString& txid);
+    WalletTransferOutcome outcomeOf(const WalletPendingTx& record, const QString& txid) const;
     // True when preparing may go on: no cleared transfer of the network may have reached the chain.
     QCoro::Task<bool> checkTombstone(WalletSendAsset asset);
     QCoro::Task<std::optional<bool>> onChain(QString network, QString txid);

@@ -3,6 +3,7 @@
 // have reached the chain (tombstones), asked about before a new transfer of the
 // same network so that one payment is not sent twice.
 #include "features/wallet_send/wallet_send_controller.h"
+#include "features/wallet_send/wallet_sent_reports.h"
 
 #include "core/translator.h"
 #include "repositories/wallet/wallet_repository.h"
@@ -100,6 +101,9 @@ QCoro::Task<bool> WalletSendController::checkTombstone(WalletSendAsset asset) {
 }
 
 void WalletSendController::settlePrevFound(const WalletTombstone& found) {
+    // Seen on chain after its page cleared it: a caller still waiting hears of it now.
+    if (m_deps.sentReports && !found.txid.isEmpty())
+        m_deps.sentReports->sighted(WalletSentReports::keyOf(found.network, found.txid), outcomeOf(found.toPending(), found.txid));
     try {
         WalletStore state = store();
         state.removeTombstone(found.seq);

@@ -34,7 +34,9 @@
 #include "routing/navigation.h"
 #include "services/im/im_burn.h"
 #include "services/im/im_service.h"
+#include "repositories/wallet/wallet_repository.h"
 #include "services/wallet/wallet_channel.h"
+#include "services/wallet/wallet_store.h"
 #include "services/wallet/wallet_password.h"
 #include "services/wallet/wallet_card_judge.h"
 #include "services/wallet/wallet_transfer_card.h"
@@ -70,7 +72,13 @@ protected:
         peer.onSealed(QStringLiteral("/api/v1/file/list"), [](const Json&, const peer::PeerSession&) { return Json::array(); });
         for (const QString& path : peer::WalletPeer::paths())
             peer.onSealedCall(QStringLiteral("/api/v1") + path, [this, path](const peer::SealedCall& call) {
-                return wallet.answer(path, call.body.is_object() ? call.body : Json::object(), kSn);
+                peer::SealedReply reply = wallet.answer(path, call.body.is_object() ? call.body : Json::object(), kSn);
+                if (path == QLatin1String("/wallet/broadcast")) {
+                    // The peer took it; the line goes before the answer, or the page goes meanwhile.
+                    if (loseBroadcastAnswers) reply.dropConnection = true;
+                    if (beforeBroadcastAnswer) beforeBroadcastAnswer();
+                }
+                return reply;
             });
     }
     template <typename W>
@@ -123,7 +131,40 @@ protected:
     peer::ObjectStore store;
     peer::FilePeer files{peer, store};
     peer::ImFriend imFriend{im};
+    // The account's transfer cards the friend received.
+    int cardsAtFriend() const {
+        int n = 0;
+        for (const peer::ImFriend::Message& m : imFriend.messages(kSn))
+            n += jsonText(m.map.value("fromsn", Json())) == kSn && m.map.value("kind", Json(0)) == Json(MsgKind::walletTransfer);
+        return n;
+    }
+    // The room's transfer on the chain rail, its form filled and confirmed with the password.
+    WalletSendController* payFromRoom(ChatRoomView* view, const QString& amount) {
+        view->controller().startWalletTransfer();
+        QWidget* crypto = shown<QWidget>(QStringLiteral("balance_rail_crypto"));
+        if (!crypto) return nullptr;
+        QTest::mouseClick(crypto, Qt::LeftButton, {}, crypto->rect().center());
+        WalletSendController* page = nullptr;
+        if (!test::spinUntil([&] {
+                page = tryFind<WalletSendController>();
+                return page && page->phase().get() == WalletSendPhase::form;
+            }, 30000))
+            return nullptr;
+        auto* field = shown<QLineEdit>(QStringLiteral("wallet_send_amount"));
+        if (!field) return nullptr;
+        field->setText(amount);
+        click(QStringLiteral("wallet_send_next"));
+        click(QStringLiteral("wallet_send_confirm"));
+        auto* input = shown<QLineEdit>(QStringLiteral("wallet_pw_input"), 30000);
+        if (!input) return nullptr;
+        input->setText(kPassword);
+        click(QStringLiteral("wallet_pw_ok"));
+        return page;
+    }
+
     peer::WalletPeer wallet;
+    bool loseBroadcastAnswers = false;
+    std::function<void()> beforeBroadcastAnswer;
 };
 
 TEST_F(WalletChatCardWiringTest, ATransferFromTheChatPostsItsCardWhichReachesTheFriend) {
@@ -340,6 +381,99 @@ TEST_F(WalletChatCardWiringTest, TheDemoFriendHasAnAddressToPayOnEveryFamily) {
     }, 30000)) << (page ? page->error().get().toStdString() : std::string());
     EXPECT_EQ(page->address().get(), wallet.addressOf(friendSn, QStringLiteral("evm"), QStringLiteral("mainnet")));
     test::await(find<WalletPassword>().deleteWallet(kSn));
+}
+
+// The send page of a chat transfer need not outlive the transfer: one left on an
+// unanswered broadcast and sent later from a restored page, and one closed while
+// the server answered, each still leave their card in the chat, once.
+TEST_F(WalletChatCardWiringTest, ATransferWhosePageWentBeforeItWasSeenStillPostsItsCardOnce) {
+    window = test::await(composeApp({}));
+    ASSERT_NE(window, nullptr);
+    window->resize(1000, 760);
+    ImService& service = find<ImService>();
+    int announced = 0;
+    QObject::connect(&service, &ImService::messageAnnounced, &service, [&] { ++announced; });
+    passTheLockSetUp();
+    find<Router>().replaceAll(routePath(RouteId::im));
+    signIn(kSn);
+    ASSERT_TRUE(test::spinUntil([&] { return announced == 1; }, 30000));
+    test::await(find<WalletPassword>().deleteWallet(kSn));
+    const QByteArray key = test::await(find<WalletPassword>().deriveForNewWallet(kSn, kPassword));
+    test::await(find<WalletChannel>().importWallet(kSn, QString::fromUtf8(test::wallet_data::kAbandon), key));
+    wallet.registerDemoAddresses(kSn);
+    const QString friendSn = imFriend.friendOf(kSn);
+    wallet.registerAddress(friendSn, QStringLiteral("evm"), kTo, QStringLiteral("mainnet"));
+    // The chain knows a transaction only once the test moves its clock.
+    qint64 chainMs = 0;
+    wallet.chainNowMs = [&chainMs] { return chainMs; };
+    wallet.confirmAfterMs = 60000;
+    ChatRoomView* view = openRoom(friendSn);
+    ASSERT_NE(view, nullptr);
+
+    // The answer is lost: the page can only offer a retry, and the user leaves it.
+    loseBroadcastAnswers = true;
+    WalletSendController* page = payFromRoom(view, QStringLiteral("0.04"));
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(test::spinUntil([&] { return page->phase().get() == WalletSendPhase::retry; }, 30000))
+        << page->sendError().get().toStdString();
+    ASSERT_EQ(wallet.broadcasts.size(), 1) << "the peer took it";
+    const QString firstTxid = QString::fromStdString(wallet.broadcasts.last()["txid"].get<std::string>());
+    find<Router>().back();
+    ASSERT_TRUE(test::spinUntil([] { return !tryFind<WalletSendController>(); }));
+    ASSERT_TRUE(openRoom(friendSn));
+    EXPECT_EQ(cardsAtFriend(), 0) << "not seen gone out yet";
+
+    // The line is back; the send page opened from elsewhere restores the transfer and sends it again.
+    loseBroadcastAnswers = false;
+    ASSERT_TRUE(openRoute(RouteId::mainWalletSend));
+    WalletSendController* restored = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        restored = tryFind<WalletSendController>();
+        return restored && restored->phase().get() == WalletSendPhase::retry;
+    }, 30000));
+    EXPECT_TRUE(restored->restored().get());
+    click(QStringLiteral("wallet_send_retry"));
+    ASSERT_TRUE(test::spinUntil([&] { return restored->phase().get() == WalletSendPhase::done; }, 30000))
+        << restored->sendError().get().toStdString();
+    ASSERT_TRUE(test::spinUntil([&] { return cardsAtFriend() == 1; }, 15000)) << "the chat's card at the first sighting";
+    std::optional<WalletTransferCard> card = WalletTransferCard::read(lastFromAccount(MsgKind::walletTransfer).value_or(QString()));
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->txid, firstTxid);
+    EXPECT_EQ(card->amount, QStringLiteral("40000000000000000"));
+    const Result unknown = test::await(find<WalletRepository>().txStatus(QStringLiteral("eth"), firstTxid, WalletNet::mainnet));
+    ASSERT_TRUE(unknown.value());
+    EXPECT_EQ((*unknown.value())["state"], "unknown") << "the card goes out before the chain knows it";
+    click(QStringLiteral("wallet_send_finish"));
+    ASSERT_TRUE(test::spinUntil([] { return !tryFind<WalletSendController>(); }));
+
+    // The page goes while the server answers: the card still goes out, once.
+    view = openRoom(friendSn);
+    ASSERT_NE(view, nullptr);
+    beforeBroadcastAnswer = [this] {
+        beforeBroadcastAnswer = nullptr;
+        find<Router>().back();
+    };
+    ASSERT_TRUE(payFromRoom(view, QStringLiteral("0.02")));
+    ASSERT_TRUE(test::spinUntil([&] { return cardsAtFriend() == 2; }, 30000));
+    ASSERT_EQ(wallet.broadcasts.size(), 2);
+    card = WalletTransferCard::read(lastFromAccount(MsgKind::walletTransfer).value_or(QString()));
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->txid, QString::fromStdString(wallet.broadcasts.last()["txid"].get<std::string>()));
+    EXPECT_EQ(card->amount, QStringLiteral("20000000000000000"));
+    EXPECT_FALSE(tryFind<WalletSendController>());
+
+    // Seen again (a page restoring nothing, the chain confirming): no second card.
+    chainMs += wallet.confirmAfterMs;
+    const Result known = test::await(find<WalletRepository>().txStatus(QStringLiteral("eth"), firstTxid, WalletNet::mainnet));
+    ASSERT_TRUE(known.value());
+    EXPECT_EQ((*known.value())["state"], "known");
+    ASSERT_TRUE(openRoute(RouteId::mainWalletSend));
+    ASSERT_TRUE(test::spinUntil([] {
+        WalletSendController* again = tryFind<WalletSendController>();
+        return again && again->phase().get() == WalletSendPhase::form;
+    }, 30000));
+    EXPECT_EQ(cardsAtFriend(), 2);
+    EXPECT_TRUE(find<WalletStores>().of(kSn).pending().isEmpty());
 }
 
 }  // namespace wallet_chat_card_wiring_test

@@ -9,6 +9,7 @@
 #include "core/uncaught_error.h"
 #include "features/wallet_send/wallet_send_entry.h"
 #include "features/wallet_send/wallet_send_presets.h"
+#include "features/wallet_send/wallet_sent_reports.h"
 #include "page_parts/wallet/ui/wallet_transfer_bubble.h"
 #include "platform/oauth/external_launchers.h"
 #include "repositories/wallet/wallet_repository.h"
@@ -220,8 +221,13 @@ void registerWalletCardsUi(Registry& reg, AppExtensions& extensions, AppLifecycl
     extensions.balance.openCryptoTransfer = [start](BalancePeer payee, BalanceCryptoLock lock, std::function<void(QString)> onSent) {
         return d::openLocked(start, std::move(payee), std::move(lock), std::move(onSent));
     };
-    // Cards are read again under every account.
-    extensions.session.addSessionReset(QStringLiteral("wallet transfer cards"), [cards](const QString&) { cards->clear(); });
+    // Cards are read again under every account, and no transfer of the last one is reported to this one.
+    WalletSentReports* sent = reg.tryFind<WalletSentReports>();
+    if (!sent) sent = reg.put(std::make_unique<WalletSentReports>(), {}, true);
+    extensions.session.addSessionReset(QStringLiteral("wallet transfer cards"), [cards, sent](const QString&) {
+        cards->clear();
+        sent->clear();
+    });
 }
 
 }  // namespace zk

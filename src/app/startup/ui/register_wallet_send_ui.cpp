@@ -14,6 +14,7 @@
 #include "features/wallet_send/ui/register_wallet_relay_pages.h"
 #include "features/wallet_send/ui/register_wallet_send_page.h"
 #include "features/wallet_send/wallet_relay_nav.h"
+#include "features/wallet_send/wallet_sent_reports.h"
 #include "platform/oauth/external_launchers.h"
 #include "services/push/push_service.h"
 #include "services/step_up/wallet_step_up.h"
@@ -170,6 +171,9 @@ void registerWalletSendUi(Registry& reg, const ShellSlot* mainShell) {
     deps->openUrl = [](QString url) { runDetached(ExternalBrowserLauncher::openExternalUrl(url), QStringLiteral("wallet send explorer")); };
     deps->pickSource = [](WalletSourcePick pick) { return showWalletSourceSheet(std::move(pick)); };
     deps->pickScan = &d::pickScan;
+    // A transfer's caller is kept beside the pages, so a page that went still reports it once.
+    deps->sentReports = reg.tryFind<WalletSentReports>();
+    if (!deps->sentReports) deps->sentReports = reg.put(std::make_unique<WalletSentReports>(), {}, true);
     registerWalletSendPage(deps);
 
     auto relay = std::make_shared<WalletRelayDeps>();
