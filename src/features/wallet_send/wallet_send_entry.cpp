@@ -12,6 +12,9 @@ namespace zk {
 
 namespace wallet_send_entry_detail {
 
+// The one the composition root puts; none in tests that open the page alone.
+WalletTransferStart* registeredStart() { return tryFind<WalletTransferStart>(); }
+
 bool flagOn(const std::function<bool(QString)>& isOn, const char* key) {
     const QString name = QString::fromLatin1(key);
     return isOn ? isOn(name) : FeatureGate::isOn(name);
@@ -97,7 +100,7 @@ bool startWalletTransferWith(WalletTransferStart* start, const QString& peerSn, 
 
 bool startWalletTransfer(const QString& peerSn, const QString& peerName, const QString& source,
                          std::function<void(const WalletTransferOutcome&)> onSent) {
-    return startWalletTransferWith(tryFind<WalletTransferStart>(), peerSn, peerName, source, std::move(onSent));
+    return startWalletTransferWith(wallet_send_entry_detail::registeredStart(), peerSn, peerName, source, std::move(onSent));
 }
 
 WalletSendPreset walletLockedPreset(const QString& peerSn, const QString& peerName, WalletLockTo lock,
@@ -115,7 +118,7 @@ WalletSendPreset walletLockedPreset(const QString& peerSn, const QString& peerNa
 bool startWalletTransferLocked(const QString& peerSn, const QString& peerName, WalletLockTo lock,
                                std::function<void(const WalletTransferOutcome&)> onSent) {
     if (peerSn.isEmpty()) return false;
-    return wallet_send_entry_detail::startThrough(tryFind<WalletTransferStart>(),
+    return wallet_send_entry_detail::startThrough(wallet_send_entry_detail::registeredStart(),
                                                   walletLockedPreset(peerSn, peerName, std::move(lock), std::move(onSent)));
 }
 
@@ -135,7 +138,7 @@ QCoro::Task<WalletMerchantStart> startWalletMerchantPay(bool external, WalletMer
                                                         WalletMerchantPayDeps deps) {
     if (!merchant.valid()) co_return WalletMerchantStart::invalid;
     bool own = false;
-    WalletTransferStart* shared = deps.starting ? nullptr : tryFind<WalletTransferStart>();
+    WalletTransferStart* shared = deps.starting ? nullptr : wallet_send_entry_detail::registeredStart();
     bool* starting = deps.starting ? deps.starting : shared ? &shared->starting : &own;
     if (*starting) co_return WalletMerchantStart::busy;
     *starting = true;

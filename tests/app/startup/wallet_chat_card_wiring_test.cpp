@@ -40,6 +40,7 @@
 #include "services/wallet/wallet_password.h"
 #include "services/wallet/wallet_card_judge.h"
 #include "services/wallet/wallet_transfer_card.h"
+#include "support/manual_time.h"
 #include "support/test_util.h"
 #include "widgets/ui/overlay/overlay_host.h"
 
@@ -404,8 +405,8 @@ TEST_F(WalletChatCardWiringTest, ATransferWhosePageWentBeforeItWasSeenStillPosts
     const QString friendSn = imFriend.friendOf(kSn);
     wallet.registerAddress(friendSn, QStringLiteral("evm"), kTo, QStringLiteral("mainnet"));
     // The chain knows a transaction only once the test moves its clock.
-    qint64 chainMs = 0;
-    wallet.chainNowMs = [&chainMs] { return chainMs; };
+    test::ManualTime chain;
+    wallet.chainNowMs = [&chain] { return chain.clock.nowMs(); };
     wallet.confirmAfterMs = 60000;
     ChatRoomView* view = openRoom(friendSn);
     ASSERT_NE(view, nullptr);
@@ -463,7 +464,7 @@ TEST_F(WalletChatCardWiringTest, ATransferWhosePageWentBeforeItWasSeenStillPosts
     EXPECT_FALSE(tryFind<WalletSendController>());
 
     // Seen again (a page restoring nothing, the chain confirming): no second card.
-    chainMs += wallet.confirmAfterMs;
+    chain.advance(wallet.confirmAfterMs);
     const Result known = test::await(find<WalletRepository>().txStatus(QStringLiteral("eth"), firstTxid, WalletNet::mainnet));
     ASSERT_TRUE(known.value());
     EXPECT_EQ((*known.value())["state"], "known");

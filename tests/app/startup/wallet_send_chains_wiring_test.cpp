@@ -15,6 +15,7 @@
 #include "routing/navigation.h"
 #include "services/wallet/wallet_channel.h"
 #include "services/wallet/wallet_store.h"
+#include "support/manual_time.h"
 #include "widgets/ui/app_notice.h"
 
 #include <QAbstractButton>
@@ -35,7 +36,7 @@ class WalletSendChainsWiringTest : public test::WalletSetupAppTest {
 protected:
     void installPeer() override {
         // The chain knows a transaction only once the test moves its clock past the delay.
-        wallet.chainNowMs = [this] { return chainMs; };
+        wallet.chainNowMs = [this] { return chain.clock.nowMs(); };
         wallet.confirmAfterMs = kConfirmMs;
         for (const QString& path : peer::WalletPeer::paths())
             peer.onSealedCall(QStringLiteral("/api/v1") + path, [this, path](const peer::SealedCall& call) {
@@ -125,13 +126,13 @@ protected:
     // What the app reads of a transaction it sent: unknown to the chain until its clock passed the delay.
     bool knownOnlyOnceTheChainMoved(const QString& network, const QString& txid) {
         if (knownToPeer(network, txid)) return false;
-        chainMs += kConfirmMs - 1;
+        chain.advance(kConfirmMs - 1);
         if (knownToPeer(network, txid)) return false;
-        chainMs += 1;
+        chain.advance(1);
         return knownToPeer(network, txid);
     }
     static constexpr qint64 kConfirmMs = 30000;
-    qint64 chainMs = 1000;
+    test::ManualTime chain;
     bool loseBroadcastAnswers = false;
 };
 

@@ -179,6 +179,10 @@ TEST_F(WalletSendWiringTest, AChatTransferPaysThePeersRegisteredAddressAndTellsT
     std::optional<WalletTransferOutcome> sent;
     ASSERT_TRUE(startWalletTransfer(peerSn, QStringLiteral("Mira"), QStringLiteral("chat"),
                                     [&](const WalletTransferOutcome& o) { sent = o; }));
+    // Both rails are on: the chat's transfer asks which, as the room's own entry does.
+    QWidget* crypto = shown<QWidget>(QStringLiteral("balance_rail_crypto"));
+    ASSERT_TRUE(crypto);
+    QTest::mouseClick(crypto, Qt::LeftButton, {}, crypto->rect().center());
     WalletSendController* page = pageAt(WalletSendPhase::form);
     ASSERT_TRUE(page) << (tryFind<WalletSendController>() ? tryFind<WalletSendController>()->error().get().toStdString() : "");
     EXPECT_EQ(page->address().get(), kTo);

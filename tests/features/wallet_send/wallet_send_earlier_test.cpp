@@ -5,6 +5,7 @@
 // uncertain: the user decides, once per page), and a payment code's lock.
 #include "features/wallet_send/wallet_send_entry.h"
 #include "features/wallet_send/wallet_send_fixture.h"
+#include "features/wallet_send/wallet_sent_reports.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,34 @@ TEST_F(WalletSendEarlierTest, ACheckedTransferFoundOnTheChainIsShownAsDoneAndNot
     EXPECT_EQ(page->txid().get(), sent);
     EXPECT_EQ(wallet.count(QStringLiteral("/wallet/prepare")), prepares) << "not paid twice";
     EXPECT_TRUE(stores->of(kSn).tombstonesOf(QStringLiteral("eth"), QStringLiteral("mainnet")).isEmpty());
+}
+
+TEST_F(WalletSendEarlierTest, ACallerStillWaitingHearsOfItsTransferOnceWhenItIsFoundOnTheChain) {
+    WalletSendController* first = open();
+    const std::optional<WalletSendPlan> p = plan(first, "eth", "", kEvmTo, "0.01");
+    ASSERT_TRUE(p);
+    ASSERT_TRUE(confirmAndSettle(first, *p));
+    const QString sent = first->txid().get();
+    close(first);
+    // The page that saved it for a chat went before it was seen; the user then cleared it.
+    WalletSentReports reports;
+    QList<WalletTransferOutcome> heard;
+    reports.watch(WalletSentReports::keyOf(QStringLiteral("eth"), sent), [&](const WalletTransferOutcome& o) { heard << o; });
+    bury(sent);
+    for (int k = 0; k < 2; ++k) {
+        WalletSendDeps d = deps();
+        d.sentReports = &reports;
+        controllers.push_back(std::make_unique<WalletSendController>(std::move(d)));
+        WalletSendController* page = controllers.back().get();
+        await(page->load());
+        plan(page, "eth", "", kEvmTo, "0.01");
+        if (k == 0) EXPECT_TRUE(page->prevFound());
+    }
+    ASSERT_EQ(heard.size(), 1) << "once";
+    EXPECT_EQ(heard.first().txid, sent);
+    EXPECT_EQ(heard.first().to, kEvmTo);
+    EXPECT_EQ(heard.first().amount, QStringLiteral("10000000000000000"));
+    EXPECT_EQ(heard.first().net, QStringLiteral("mainnet"));
 }
 
 TEST_F(WalletSendEarlierTest, ANotFoundTransferIsForgottenAndAnUncertainOneAsksOncePerPage) {

@@ -363,9 +363,10 @@ TEST(WalletSendPresetsTest, AChatTransferTakesItsRailAsTheFlagsAndTheUserChoose)
         std::optional<WalletSendPreset> crypto;
         QStringList balance;
         start.isOn = [&flags](const QString& key) { return flags.value(key); };
-        start.pickRail = [&]() -> QCoro::Task<std::optional<WalletRail>> {
+        const std::optional<WalletRail> picked = c.picked;
+        start.pickRail = [&asked, picked]() -> QCoro::Task<std::optional<WalletRail>> {
             asked = true;
-            co_return c.picked;
+            co_return std::optional<WalletRail>(picked);
         };
         start.openBalance = [&](const QString& sn, const QString& name) { balance << sn << name; };
         start.open = [&](WalletSendPreset preset) -> QCoro::Task<> {
