@@ -723,7 +723,9 @@ QCoro::Task<std::optional<WalletSendPlan>> WalletSendController::next() {
     input.from = fromOf(asset.network.family);
     input.to = wallet::WalletAddressCheck::canonical(asset.network.family, m_address.get().trimmed());
     input.amount = *parsedAmount();
-    input.sendMax = m_sendMax.get();
+    // Send-max: the switch, or Bitcoin's send-all while the field still holds what it wrote.
+    const bool btcCoin = asset.network.family == QLatin1String("btc") && asset.token.contract.isEmpty();
+    input.sendMax = m_sendMax.get() || (btcCoin && m_sendMaxText && m_amount.get().trimmed() == *m_sendMaxText);
     if (merchantMismatch(asset, input.to, input.amount)) {
         m_formError = zk::tr(QStringLiteral("wallet_send_mismatch"));
         co_return std::nullopt;

@@ -170,7 +170,6 @@ QCoro::Task<std::optional<QString>> WalletSendController::fillAllBtc(WalletSendA
     }
     const QString text = amountTrimmed(*amount, decimals);
     m_sendMaxText = text;
-    m_sendMax = true;
     if (prepared->utxoTruncated)
         m_note = zk::tr(QStringLiteral("wallet_send_btc_all_truncated"), {{QStringLiteral("n"), QString::number(prepared->utxos.size())}});
     co_return text;

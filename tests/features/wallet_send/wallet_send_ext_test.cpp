@@ -572,7 +572,6 @@ TEST_F(WalletSendExtTest, SendAllOfBitcoinIsTheSendAmountOfTheVaultsPlan) {
         EXPECT_GT(units, BigInt(0));
         EXPECT_LT(units, balance) << "the fee is kept back";
         EXPECT_EQ(c->amount().get(), *text);
-        EXPECT_TRUE(c->sendMax().get()) << "planned as send-max";
         if (k.truncated) {
             const Reply<WalletPreparedPtr> offered =
                 test::await(repo->prepare(QStringLiteral("btc"), QStringLiteral("btc"), kBtcTo, {}, QStringLiteral("546"), WalletNet::mainnet));
@@ -587,7 +586,15 @@ TEST_F(WalletSendExtTest, SendAllOfBitcoinIsTheSendAmountOfTheVaultsPlan) {
         const std::optional<WalletSendPlan> plan = test::await(c->next());
         ASSERT_TRUE(plan) << c->formError().get().toStdString() << c->note().get().toStdString();
         EXPECT_EQ(plan->amount(), QString::fromStdString(units.str()));
+        EXPECT_TRUE(std::get<wallet::BitcoinTransferRequest>(plan->request).sendMax) << "planned as send-max";
         EXPECT_NE(c->note().get(), zk::tr(QStringLiteral("wallet_send_btc_max_changed")));
+        // Another amount typed over it is an ordinary transfer.
+        c->cancelPlan(plan->serial);
+        c->setAmount(QStringLiteral("0.0001"));
+        const std::optional<WalletSendPlan> typed = test::await(c->next());
+        ASSERT_TRUE(typed) << c->formError().get().toStdString();
+        EXPECT_FALSE(std::get<wallet::BitcoinTransferRequest>(typed->request).sendMax);
+        EXPECT_EQ(typed->amount(), QStringLiteral("10000"));
         controllers.clear();
     }
     wallet.truncateUtxos = false;
