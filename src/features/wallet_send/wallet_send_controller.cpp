@@ -1147,7 +1147,11 @@ QCoro::Task<> WalletSendController::broadcast() {
         if (reports) {
             WalletTransferOutcome sent = gone;
             sent.txid = walletFinalTxid(record, serverId.value_or(QString()), {});
-            reports->sighted(reportKey, sent);
+            try {
+                reports->sighted(reportKey, sent);
+            } catch (const std::exception& e) {
+                qInfo().noquote() << "wallet send: the sent callback failed:" << e.what();
+            }
         }
         co_return;
     }
