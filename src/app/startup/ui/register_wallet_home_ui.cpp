@@ -260,6 +260,7 @@ void registerWalletHomeUi(Registry& reg, const ShellSlots& shells) {
         settings.leave = [] { safeBack(routePath(RouteId::mainWallet)); };
         settings.homes = homes;
         settings.shell = &shells.main;
+        settings.time = base.time;
         deps->settings = std::move(settings);
     }
     registerWalletHomePages(deps);
