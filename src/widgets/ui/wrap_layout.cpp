@@ -52,16 +52,20 @@ void WrapLayout::setGeometry(const QRect& rect) {
 int WrapLayout::place(const QRect& rect, bool apply) const {
     const QRect area = rect.marginsRemoved(contentsMargins());
     const bool centred = alignment() & Qt::AlignHCenter;
+    const bool middle = alignment() & Qt::AlignVCenter;
     int x = area.x();
     int y = area.y();
     int runHeight = 0;
     QList<std::pair<QLayoutItem*, QRect>> run;
-    // A centred run moves right by half of the room it leaves.
+    // A centred run moves right by half of the room it leaves; a lower item of a middled run moves down by half of its.
     const auto finishRun = [&] {
         if (!apply || run.isEmpty()) return;
         const int used = run.last().second.right() + 1 - area.x();
         const int shift = centred ? std::max(0, (area.width() - used) / 2) : 0;
-        for (const auto& [item, geometry] : run) item->setGeometry(geometry.translated(shift, 0));
+        for (const auto& [item, geometry] : run) {
+            const int down = middle ? (runHeight - geometry.height()) / 2 : 0;
+            item->setGeometry(geometry.translated(shift, down));
+        }
         run.clear();
     };
     for (QLayoutItem* item : m_items) {

@@ -128,7 +128,7 @@ TEST_F(WalletHomeWiringTest, AWalletMadeAtSignInWaitsOnTheEmptyHomeUntilItIsGive
     auto* resume = shown<QPushButton>(QStringLiteral("wallet_login_resume"));
     ASSERT_TRUE(resume);
     EXPECT_TRUE(resume->isEnabled());
-    shot(QStringLiteral("wallet-home-16-adopt-pending"));
+    shot(QStringLiteral("wallet-home-17-adopt-pending"));
 
     // Declined: nothing changes.
     click(QStringLiteral("wallet_login_abandon"));
@@ -314,9 +314,10 @@ TEST_F(WalletHomeWiringTest, ReceiveShowsAQrCodeOfTheShownAddressAndHistoryPages
     // The network's tokens (one not yet reviewed) stand centred under its name.
     auto* tokens = shown<QWidget>(QStringLiteral("wallet_receive_tokens"), 10000);
     ASSERT_TRUE(tokens);
-    QRect firstRun;
+    QRect firstRun;  // the items beside the first one (a taller one stands in their middle)
     for (QWidget* item : tokens->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (item->isVisible() && (firstRun.isNull() || item->y() == firstRun.y())) firstRun |= item->geometry();
+        if (item->isVisible() && (firstRun.isNull() || (item->y() <= firstRun.bottom() && item->geometry().bottom() >= firstRun.top())))
+            firstRun |= item->geometry();
     ASSERT_FALSE(firstRun.isNull());
     EXPECT_LE(std::abs(firstRun.left() - (tokens->width() - 1 - firstRun.right())), 2)
         << firstRun.left() << " left of the run, " << tokens->width() - 1 - firstRun.right() << " right of it";
@@ -363,7 +364,7 @@ TEST_F(WalletHomeWiringTest, TheSettingsPageShowsEachRegisteredAddressWithWhoMay
     auto* body = shown<QScrollArea>(QStringLiteral("wallet_settings_body"));
     ASSERT_TRUE(body);
     body->verticalScrollBar()->setValue(body->verticalScrollBar()->maximum());
-    shot(QStringLiteral("wallet-home-15-settings-end"));
+    shot(QStringLiteral("wallet-home-16-settings-end"));
     body->verticalScrollBar()->setValue(0);
 
     // The picker marks the present choice; another one is saved on the server.
@@ -524,14 +525,14 @@ TEST_F(WalletHomeWiringTest, ThePasswordSheetReKeysTheVaultAndRefusesAWrongPrese
         typeInto(QStringLiteral("wallet_pw_new_confirm"), fresh);
     };
     fill(QStringLiteral("not it"), QStringLiteral("Wallet#2027"));
-    shotWithOverlay(QStringLiteral("wallet-home-13-password-sheet"));
+    shotWithOverlay(QStringLiteral("wallet-home-14-password-sheet"));
     click(QStringLiteral("wallet_pw_submit"));
     ASSERT_TRUE(test::spinUntil([&] {
         auto* sheet = shown<WalletChangePasswordSheet>(QStringLiteral("wallet_change_password"), 0);
         return sheet && !sheet->busy() && sheet->error() == zk::tr(QStringLiteral("wallet_password_wrong"));
     }, 20000));
     EXPECT_TRUE(shown<QLineEdit>(QStringLiteral("wallet_pw_old"))->text().isEmpty()) << "the typed password left its field";
-    shotWithOverlay(QStringLiteral("wallet-home-14-password-wrong"));
+    shotWithOverlay(QStringLiteral("wallet-home-15-password-wrong"));
 
     fill(QStringLiteral("pass word"), QStringLiteral("Wallet#2027"));
     click(QStringLiteral("wallet_pw_submit"));

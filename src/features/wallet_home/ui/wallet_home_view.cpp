@@ -231,7 +231,6 @@ QWidget* WalletHomeView::buildEmpty() {
     // Keys in software: the risk statements come before any wallet is made.
     if (soft) {
         QPushButton* enable = d::button(QStringLiteral("wallet_soft_enable"), QStringLiteral("wallet_soft_enable"), QStringLiteral("filled"));
-        enable->setIcon(AppIcons::themed(AppIcon::lock));
         const std::function<void()> open = m_controller.actionOr(RouteId::mainWalletSoftIntro, [c] { c->openSoftIntro(); });
         enable->setEnabled(static_cast<bool>(open));
         if (open) connect(enable, &QPushButton::clicked, this, open);
@@ -239,8 +238,6 @@ QWidget* WalletHomeView::buildEmpty() {
     } else {
         QPushButton* create = d::button(QStringLiteral("wallet_create"), QStringLiteral("wallet_empty_create"), QStringLiteral("filled"));
         QPushButton* import = d::button(QStringLiteral("wallet_import"), QStringLiteral("wallet_empty_import"), QStringLiteral("outlined"));
-        create->setIcon(AppIcons::themed(AppIcon::plus));
-        import->setIcon(AppIcons::themed(AppIcon::download));
         connect(create, &QPushButton::clicked, this, [c] { c->openCreate(); });
         connect(import, &QPushButton::clicked, this, [c] { c->openImport(); });
         create->setEnabled(m_controller.routeRegistered(RouteId::mainWalletCreate));
@@ -439,7 +436,8 @@ QWidget* WalletHomeView::buildTotal() {
             source->setMinimumHeight(24);
             source->setEnabled(!fx->url.isEmpty());
             connect(source, &QPushButton::clicked, this, [c] { c->openFxSource(); });
-            card->addChild(source);
+            // Under the figure, at its left edge.
+            card->column()->addWidget(source, 0, Qt::AlignLeft);
         }
         if (totals.noBalance) card->addChild(d::text(zk::tr(QStringLiteral("wallet_total_no_balance")), QStringLiteral("secondary"), QStringLiteral("wallet_total_no_balance")));
         if (totals.noPrice) card->addChild(d::text(zk::tr(QStringLiteral("wallet_total_no_price")), QStringLiteral("secondary"), QStringLiteral("wallet_total_no_price")));
