@@ -764,6 +764,13 @@ void WalletController::openAddToken(const QString& network) {
     go(RouteId::mainWalletAddToken, args);
 }
 void WalletController::openRelayList() { go(RouteId::mainWalletRelayList); }
+void WalletController::openRelayCreate() {
+    QVariantMap args;
+    for (const WalletNetwork& n : tabNetworks())
+        if (!m_tabKey.get().isEmpty() && n.key == m_tabKey.get()) args.insert(QStringLiteral("network"), n.key);
+    args.insert(QStringLiteral("net"), walletNetText(m_viewNet.get()));
+    go(RouteId::mainWalletRelayCreate, args);
+}
 
 QString WalletController::addressOf(const WalletNetwork& network) const {
     if (m_source.get().isExternal()) return m_source.get().address;

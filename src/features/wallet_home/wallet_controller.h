@@ -238,6 +238,8 @@ public:
     void openAddToken();
     void openAddToken(const QString& networkKey);
     void openRelayList();
+    // A sign request for the key-holding device, on the chosen tab's network of the viewed net.
+    void openRelayCreate();
     // A network tab's address: the shown source's (an external one serves every EVM network).
     QString addressOf(const WalletNetwork& network) const;
     void copyAddress(const WalletNetwork& network);

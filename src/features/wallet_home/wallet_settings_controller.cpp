@@ -11,6 +11,7 @@
 #include "services/wallet/wallet_password.h"
 #include "services/wallet/wallet_registration.h"
 #include "services/wallet/wallet_store.h"
+#include "services/wallet/wallet_time_limit.h"
 #include "services/wallet/wallet_vault_errors.h"
 #include "widgets/password_controller.h"
 
@@ -68,12 +69,19 @@ std::optional<QString> checkFailure(std::exception_ptr error, bool& broken) {
     }
 }
 
+// Keeps the reply where a caller that stopped waiting can still let it land.
+QCoro::Task<> fetchInto(QCoro::Task<Reply<WalletConfig>> fetching, std::shared_ptr<std::optional<Reply<WalletConfig>>> out) {
+    Reply<WalletConfig> reply = co_await fetching;
+    *out = std::move(reply);
+}
+
 }  // namespace wallet_settings_detail
 
 WalletSettingsController::WalletSettingsController(WalletSettingsDeps deps, QObject* parent)
     : BaseController(parent), m_deps(std::move(deps)) {
     if (!m_deps.channel || !m_deps.password || !m_deps.stores || !m_deps.repo || !m_deps.accountSn)
         throw std::logic_error("the wallet settings need the vault, the password, the wallet state, the repository and the account");
+    if (!m_deps.time.clock) m_deps.time = TimeSource::system();
 }
 
 WalletSettingsController::~WalletSettingsController() = default;
@@ -100,7 +108,7 @@ void WalletSettingsController::onInit() {
     retranslate();
     if (m_deps.lifecycle) {
         WalletChannel* vault = m_deps.channel;
-        m_autoLock = std::make_unique<WalletAutoLock>(*m_deps.lifecycle, [vault] { vault->lockNow(); });
+        m_autoLock = std::make_unique<WalletAutoLock>(*m_deps.lifecycle, [vault] { vault->lockNow(); }, m_deps.time.oneShot);
     }
     launch(load());
 }
@@ -239,9 +247,18 @@ QCoro::Task<std::optional<WalletConfig>> WalletSettingsController::loadConfig() 
             if (std::optional<WalletConfig> cached = homes.first()->cachedConfig(net); cached && !cached->fiats.isEmpty())
                 co_return cached;
     }
-    auto fetching = m_deps.repo->config(net);
-    const Reply<WalletConfig> reply = co_await fetching;
-    if (!guard || !reply.result.isSuccess() || !reply.value || !reply.value->servesNet(net)) co_return std::nullopt;
+    // A configuration that is late counts as none: the page goes on with the four families.
+    auto landed = std::make_shared<std::optional<Reply<WalletConfig>>>();
+    auto limited = walletWithinLimit(wallet_settings_detail::fetchInto(m_deps.repo->config(net), landed), kConfigLimitMs,
+                                     m_deps.time.oneShot);
+    try {
+        co_await limited;
+    } catch (const WalletTimeLimitExceeded&) {
+        co_return std::nullopt;
+    }
+    if (!guard || !*landed) co_return std::nullopt;
+    const Reply<WalletConfig>& reply = **landed;
+    if (!reply.result.isSuccess() || !reply.value || !reply.value->servesNet(net)) co_return std::nullopt;
     std::optional<WalletConfig> out = reply.value;
     co_return out;
 }

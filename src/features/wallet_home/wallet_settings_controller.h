@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/async_util.h"
+#include "core/clock.h"
 #include "core/controller/base_controller.h"
 #include "core/controller/dialogs.h"
 #include "core/result.h"
@@ -70,6 +71,7 @@ struct WalletSettingsDeps {
     WalletHomes* homes = nullptr;     // reloaded after a change; their configuration is read first
     AppLifecycle* lifecycle = nullptr;  // none: no locking while the page is left open
     const ShellSlot* shell = nullptr;
+    TimeSource time;  // the configuration's wait and the idle lock
 };
 
 class WalletSettingsController : public BaseController {
@@ -140,6 +142,8 @@ public:
     static int visibilityOf(qint64 value) { return value == 2 || value == 3 ? int(value) : 1; }
     // The vault's store or the account's salt is missing or unreadable.
     static bool storeBroken(std::exception_ptr error);
+    // How long the configuration may take before the page goes on without it.
+    static constexpr qint64 kConfigLimitMs = 8000;
 
 protected:
     void retranslate() override;

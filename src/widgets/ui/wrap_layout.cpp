@@ -51,21 +51,37 @@ void WrapLayout::setGeometry(const QRect& rect) {
 
 int WrapLayout::place(const QRect& rect, bool apply) const {
     const QRect area = rect.marginsRemoved(contentsMargins());
+    const bool centred = alignment() & Qt::AlignHCenter;
+    const bool middle = alignment() & Qt::AlignVCenter;
     int x = area.x();
     int y = area.y();
     int runHeight = 0;
+    QList<std::pair<QLayoutItem*, QRect>> run;
+    // A centred run moves right by half of the room it leaves; a lower item of a middled run moves down by half of its.
+    const auto finishRun = [&] {
+        if (!apply || run.isEmpty()) return;
+        const int used = run.last().second.right() + 1 - area.x();
+        const int shift = centred ? std::max(0, (area.width() - used) / 2) : 0;
+        for (const auto& [item, geometry] : run) {
+            const int down = middle ? (runHeight - geometry.height()) / 2 : 0;
+            item->setGeometry(geometry.translated(shift, down));
+        }
+        run.clear();
+    };
     for (QLayoutItem* item : m_items) {
         if (item->isEmpty()) continue;
         const QSize hint = item->sizeHint().boundedTo(QSize(std::max(0, area.width()), QWIDGETSIZE_MAX));
         if (x > area.x() && x + hint.width() > area.x() + area.width()) {
+            finishRun();
             x = area.x();
             y += runHeight + m_runGap;
             runHeight = 0;
         }
-        if (apply) item->setGeometry(QRect(QPoint(x, y), hint));
+        if (apply) run.push_back({item, QRect(QPoint(x, y), hint)});
         x += hint.width() + m_gap;
         runHeight = std::max(runHeight, hint.height());
     }
+    finishRun();
     const QMargins m = contentsMargins();
     return y + runHeight - rect.y() + m.bottom();
 }

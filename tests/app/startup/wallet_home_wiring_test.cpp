@@ -12,6 +12,7 @@
 #include "features/wallet_home/wallet_history_controller.h"
 #include "features/wallet_home/wallet_receive_controller.h"
 #include "features/wallet_home/wallet_settings_controller.h"
+#include "features/wallet_send/wallet_relay_create_controller.h"
 #include "features/wallet_setup/ui/wallet_change_password_sheet.h"
 #include "features/wallet_setup/wallet_prelogin_stash.h"
 #include "core/kv_box.h"
@@ -127,7 +128,7 @@ TEST_F(WalletHomeWiringTest, AWalletMadeAtSignInWaitsOnTheEmptyHomeUntilItIsGive
     auto* resume = shown<QPushButton>(QStringLiteral("wallet_login_resume"));
     ASSERT_TRUE(resume);
     EXPECT_TRUE(resume->isEnabled());
-    shot(QStringLiteral("wallet-home-16-adopt-pending"));
+    shot(QStringLiteral("wallet-home-17-adopt-pending"));
 
     // Declined: nothing changes.
     click(QStringLiteral("wallet_login_abandon"));
@@ -145,13 +146,53 @@ TEST_F(WalletHomeWiringTest, AWalletMadeAtSignInWaitsOnTheEmptyHomeUntilItIsGive
     EXPECT_TRUE(walletStashEntries(KvBox::defaultBox().get(WalletVaultStash::kBoxKey).value_or(Json::array())).isEmpty());
 }
 
+TEST_F(WalletHomeWiringTest, AWalletMadeAtSignInJoinsTheAccountOnceItsPasswordIsGivenInTheSheet) {
+    composeSignedIn();
+    wallet.registerDemoAddresses(sn);
+    const QString staging = QStringLiteral("pl00112233445566778899aabbccddeeff");
+    const QByteArray key = test::await(find<WalletPassword>().deriveForNewWallet(staging, QStringLiteral("pass word")));
+    test::await(find<WalletChannel>().importWallet(staging, kPhrase, key));
+    KvBox::defaultBox().put(WalletVaultStash::kBoxKey,
+                            walletStashJson({WalletStashEntry{staging, Clock::registered().nowMs(), sn, 0}}));
+
+    ASSERT_TRUE(openRoute(RouteId::mainWallet));
+    WalletController* home = homeAt({}, WalletPhase::empty);
+    ASSERT_TRUE(home);
+    ASSERT_TRUE(test::spinUntil([&] { return home->adoptPending().get(); }, 20000));
+    click(QStringLiteral("wallet_login_resume"));
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_password_prompt"), 30000));
+    // A wrong password keeps the sheet and the staged wallet.
+    typeInto(QStringLiteral("wallet_pw_input"), QStringLiteral("not it"));
+    click(QStringLiteral("wallet_pw_ok"));
+    ASSERT_TRUE(test::spinUntil([&] {
+        auto* ok = shown<QPushButton>(QStringLiteral("wallet_pw_ok"), 0);
+        return ok && ok->isEnabled() && shown<QWidget>(QStringLiteral("wallet_password_prompt"), 0);
+    }, 30000));
+    EXPECT_TRUE(test::await(find<WalletChannel>().exists(staging)));
+    EXPECT_FALSE(test::await(find<WalletChannel>().exists(sn)));
+
+    typeInto(QStringLiteral("wallet_pw_input"), QStringLiteral("pass word"));
+    click(QStringLiteral("wallet_pw_ok"));
+    ASSERT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("wallet_password_prompt"), 0); }, 30000));
+    home = homeAt({}, WalletPhase::ready);
+    ASSERT_TRUE(home) << "the adopted wallet is this account's now";
+    EXPECT_FALSE(home->adoptPending().get());
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_ready"), 20000));
+    EXPECT_FALSE(shown<QWidget>(QStringLiteral("wallet_login_pending"), 0));
+    EXPECT_TRUE(test::await(find<WalletChannel>().exists(sn)));
+    EXPECT_FALSE(test::await(find<WalletChannel>().exists(staging))) << "the staged copy left the vault";
+    EXPECT_EQ(home->addresses().get().value(QStringLiteral("evm")), wallet.addressOf(sn, QStringLiteral("evm"), QStringLiteral("mainnet")));
+    EXPECT_TRUE(walletStashEntries(KvBox::defaultBox().get(WalletVaultStash::kBoxKey).value_or(Json::array())).isEmpty());
+}
+
 TEST_F(WalletHomeWiringTest, OnlyRoutesWithAPageOfTheirOwnCountAsRegistered) {
     composeSignedIn();
     ASSERT_TRUE(openRoute(RouteId::mainWallet));
     WalletController* home = homeAt({}, WalletPhase::empty);
     ASSERT_TRUE(home);
     for (RouteId id : {RouteId::mainWalletReceive, RouteId::mainWalletHistory, RouteId::mainWalletSettings, RouteId::mainWalletSend,
-                       RouteId::mainWalletRelayList, RouteId::mainWalletBackup})
+                       RouteId::mainWalletRelayList, RouteId::mainWalletBackup, RouteId::mainWalletRelayCreate,
+                       RouteId::mainWalletAddToken})
         EXPECT_TRUE(home->routeRegistered(id)) << routePath(id).toStdString();
     // A route of the tree that only has the "not available yet" page.
     const std::vector<RouteId> paged = AppPages::pagedRoutes();
@@ -161,6 +202,12 @@ TEST_F(WalletHomeWiringTest, OnlyRoutesWithAPageOfTheirOwnCountAsRegistered) {
     ASSERT_TRUE(bare);
     EXPECT_FALSE(home->routeRegistered(*bare)) << routePath(*bare).toStdString();
     EXPECT_FALSE(home->action(*bare));
+
+    // The empty home asks the key-holding device through the sign-request page.
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_relay_create"), 10000));
+    click(QStringLiteral("wallet_relay_create"));
+    ASSERT_TRUE(test::spinUntil([] { return currentRouteName() == routePath(RouteId::mainWalletRelayCreate); }, 10000));
+    EXPECT_TRUE(test::spinUntil([] { return tryFind<WalletRelayCreateController>() != nullptr; }, 10000));
 }
 
 TEST_F(WalletHomeWiringTest, AWalletShowsItsAssetsAndTotalAndRefreshesOnTheClockOnlyWhileShown) {
@@ -264,6 +311,16 @@ TEST_F(WalletHomeWiringTest, ReceiveShowsAQrCodeOfTheShownAddressAndHistoryPages
     auto* copy = shown<QPushButton>(QStringLiteral("wallet_receive_copy"));
     ASSERT_TRUE(copy);
     EXPECT_GE(gapBelow(address, copy), 8) << "the address keeps clear of its copy button";
+    // The network's tokens (one not yet reviewed) stand centred under its name.
+    auto* tokens = shown<QWidget>(QStringLiteral("wallet_receive_tokens"), 10000);
+    ASSERT_TRUE(tokens);
+    QRect firstRun;  // the items beside the first one (a taller one stands in their middle)
+    for (QWidget* item : tokens->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (item->isVisible() && (firstRun.isNull() || (item->y() <= firstRun.bottom() && item->geometry().bottom() >= firstRun.top())))
+            firstRun |= item->geometry();
+    ASSERT_FALSE(firstRun.isNull());
+    EXPECT_LE(std::abs(firstRun.left() - (tokens->width() - 1 - firstRun.right())), 2)
+        << firstRun.left() << " left of the run, " << tokens->width() - 1 - firstRun.right() << " right of it";
     shot(QStringLiteral("wallet-home-05-receive"));
 
     safeBack(routePath(RouteId::mainWallet));
@@ -307,7 +364,7 @@ TEST_F(WalletHomeWiringTest, TheSettingsPageShowsEachRegisteredAddressWithWhoMay
     auto* body = shown<QScrollArea>(QStringLiteral("wallet_settings_body"));
     ASSERT_TRUE(body);
     body->verticalScrollBar()->setValue(body->verticalScrollBar()->maximum());
-    shot(QStringLiteral("wallet-home-15-settings-end"));
+    shot(QStringLiteral("wallet-home-16-settings-end"));
     body->verticalScrollBar()->setValue(0);
 
     // The picker marks the present choice; another one is saved on the server.
@@ -468,14 +525,14 @@ TEST_F(WalletHomeWiringTest, ThePasswordSheetReKeysTheVaultAndRefusesAWrongPrese
         typeInto(QStringLiteral("wallet_pw_new_confirm"), fresh);
     };
     fill(QStringLiteral("not it"), QStringLiteral("Wallet#2027"));
-    shotWithOverlay(QStringLiteral("wallet-home-13-password-sheet"));
+    shotWithOverlay(QStringLiteral("wallet-home-14-password-sheet"));
     click(QStringLiteral("wallet_pw_submit"));
     ASSERT_TRUE(test::spinUntil([&] {
         auto* sheet = shown<WalletChangePasswordSheet>(QStringLiteral("wallet_change_password"), 0);
         return sheet && !sheet->busy() && sheet->error() == zk::tr(QStringLiteral("wallet_password_wrong"));
     }, 20000));
     EXPECT_TRUE(shown<QLineEdit>(QStringLiteral("wallet_pw_old"))->text().isEmpty()) << "the typed password left its field";
-    shotWithOverlay(QStringLiteral("wallet-home-14-password-wrong"));
+    shotWithOverlay(QStringLiteral("wallet-home-15-password-wrong"));
 
     fill(QStringLiteral("pass word"), QStringLiteral("Wallet#2027"));
     click(QStringLiteral("wallet_pw_submit"));

@@ -15,10 +15,12 @@
 #include "services/wallet/wallet_store_fixture.h"
 #include "support/block_fakes.h"
 #include "support/manual_time.h"
+#include "widgets/ui/app_record_row.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace zk::test {
 namespace wallet_controller_test {
@@ -529,26 +531,113 @@ TEST_F(WalletControllerTest, ActionsExistOnlyForRoutesWithAPage) {
 TEST_F(WalletControllerTest, ThePageDimsEntriesAndDisablesNoticeActionsWhoseRouteHasNoPage) {
     recordRegistered();
     stores->of(kSn).setBackedUp(false);
-    moreDeps = [](WalletHomeDeps& deps) {
-        deps.routeRegistered = [](RouteId id) { return id != RouteId::mainWalletHistory && id != RouteId::mainWalletBackup; };
+    struct Case {
+        const char* name;
+        Vault vault;
+        QString tab;           // the chosen chain tab; "" for all networks
+        RouteId missing;       // the route without a page
+        const char* control;   // what it leaves disabled
+        RouteId opens;         // what the control opens once the route has a page
+        const char* other;     // a control of another route that stays enabled
     };
+    const Case cases[] = {
+        {"round entry", Vault::wallet, {}, RouteId::mainWalletHistory, "wallet_action_history", RouteId::mainWalletHistory,
+         "wallet_action_receive"},
+        {"notice action", Vault::wallet, {}, RouteId::mainWalletBackup, "wallet_backup_now", RouteId::mainWalletBackup,
+         "wallet_action_history"},
+        {"add-token row", Vault::wallet, QStringLiteral("eth"), RouteId::mainWalletAddToken, "wallet_add_token",
+         RouteId::mainWalletAddToken, "wallet_addr_qr"},
+        {"address QR", Vault::wallet, QStringLiteral("eth"), RouteId::mainWalletReceive, "wallet_addr_qr", RouteId::mainWalletReceive,
+         "wallet_add_token"},
+        {"sign request of a device without keys", Vault::none, {}, RouteId::mainWalletRelayCreate, "wallet_relay_create",
+         RouteId::mainWalletRelayCreate, "wallet_action_history"},
+        {"sign request of the empty page", Vault::noWallet, {}, RouteId::mainWalletRelayCreate, "wallet_relay_create",
+         RouteId::mainWalletRelayCreate, "wallet_soft_enable"},
+    };
+    for (const Case& k : cases) {
+        for (const bool paged : {false, true}) {
+            SCOPED_TRACE(std::string(k.name) + (paged ? ", with its page" : ", without its page"));
+            if (controller) controller->onClose();
+            controller.reset();
+            opened.clear();
+            openedArgs.clear();
+            vault = k.vault;
+            registerVault();
+            const RouteId missing = k.missing;
+            moreDeps = [paged, missing](WalletHomeDeps& deps) {
+                deps.routeRegistered = [paged, missing](RouteId id) { return paged || id != missing; };
+            };
+            WalletController& c = make();
+            settle(c);
+            c.selectTab(k.tab);
+            auto view = std::make_unique<WalletHomeView>(c);
+            view->resize(800, 1400);
+            view->show();
+            QWidget* control = nullptr;
+            ASSERT_TRUE(spinUntil([&] { return (control = view->findChild<QWidget*>(QString::fromLatin1(k.control))); }, 20000));
+            QWidget* other = view->findChild<QWidget*>(QString::fromLatin1(k.other));
+            ASSERT_TRUE(other);
+            EXPECT_TRUE(other->isEnabled());
+            EXPECT_EQ(control->isEnabled(), paged);
+            if (auto* row = qobject_cast<AppTapRow*>(control)) {
+                EXPECT_EQ(row->tappable(), paged);
+                if (paged) QTest::keyClick(row, Qt::Key_Return);
+            } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+                button->click();
+            } else {
+                ADD_FAILURE() << "not a control";
+            }
+            EXPECT_EQ(opened, paged ? QList<RouteId>{k.opens} : QList<RouteId>{});
+            if (paged && k.opens == RouteId::mainWalletRelayCreate) {
+                EXPECT_EQ(openedArgs.last().value(QStringLiteral("net")).toString(), QStringLiteral("mainnet"));
+                EXPECT_FALSE(openedArgs.last().contains(QStringLiteral("network"))) << "all networks: none preselected";
+            }
+            view.reset();
+        }
+    }
+    moreDeps = {};
+}
+
+TEST_F(WalletControllerTest, TheEmptyPageStacksItsNoticesBeforeTheIntroductionInItsOrder) {
+    vault = Vault::noWallet;
+    registerVault();
+    // Viewing the testnet, which is unavailable, falls back; a transfer still waits on the testnet.
+    stores->of(kSn).setViewNet(WalletNet::testnet);
+    testnetUnavailable = true;
+    WalletPendingTx tx;
+    tx.network = QStringLiteral("eth");
+    tx.family = QStringLiteral("evm");
+    tx.net = QStringLiteral("testnet");
+    tx.raw = QStringLiteral("0x01");
+    tx.txid = QStringLiteral("0xab");
+    tx.amount = QStringLiteral("1");
+    tx.symbol = QStringLiteral("ETH");
+    tx.decimals = 18;
+    tx.savedAt = QDateTime::currentMSecsSinceEpoch();
+    tx.expiresAt = tx.savedAt + WalletPendingTx::kDefaultLifeMs;
+    tx.to = kEvm;
+    stores->of(kSn).setPending(tx);
+    moreDeps = [](WalletHomeDeps& deps) { deps.adoptPending = [](QString) -> QCoro::Task<bool> { co_return true; }; };
     WalletController& c = make();
-    settle(c);
+    ASSERT_TRUE(spinUntil([&] { return c.phase().get() == WalletPhase::empty && c.adoptPending().get(); }, 20000));
+    ASSERT_TRUE(c.fellBack().get());
+    ASSERT_EQ(c.otherNetPending().get(), 1);
     WalletHomeView view(c);
-    view.resize(800, 900);
+    view.resize(800, 1600);
     view.show();
-    QAbstractButton* history = nullptr;
-    ASSERT_TRUE(spinUntil([&] { return (history = view.findChild<QAbstractButton*>(QStringLiteral("wallet_action_history"))); }, 20000));
-    EXPECT_FALSE(history->isEnabled()) << "no history page: the entry is dimmed";
-    auto* receive = view.findChild<QAbstractButton*>(QStringLiteral("wallet_action_receive"));
-    ASSERT_TRUE(receive);
-    EXPECT_TRUE(receive->isEnabled());
-    auto* backup = view.findChild<QPushButton*>(QStringLiteral("wallet_backup_now"));
-    ASSERT_TRUE(backup) << "the banner keeps its action";
-    EXPECT_FALSE(backup->isEnabled());
-    history->click();
-    receive->click();
-    EXPECT_EQ(opened, QList<RouteId>{RouteId::mainWalletReceive});
+    const QStringList order{"wallet_soft_notice", "wallet_other_net", "wallet_fell_back", "wallet_login_pending",
+                            "wallet_login_abandon", "wallet_intro", "wallet_soft_enable", "wallet_relay_create"};
+    QList<QWidget*> found;
+    ASSERT_TRUE(spinUntil([&] {
+        found.clear();
+        for (const QString& name : order)
+            if (QWidget* w = view.findChild<QWidget*>(name); w && w->isVisible()) found << w;
+        return found.size() == order.size();
+    }, 20000));
+    QCoreApplication::processEvents();
+    const auto top = [&view](QWidget* w) { return w->mapTo(&view, QPoint(0, 0)).y(); };
+    for (int i = 1; i < found.size(); ++i)
+        EXPECT_LT(top(found[i - 1]), top(found[i])) << order[i - 1].toStdString() << " above " << order[i].toStdString();
     moreDeps = {};
 }
 

@@ -12,6 +12,7 @@
 #include "services/wallet/wallet_password.h"
 #include "services/wallet/wallet_store.h"
 #include "services/wallet/wallet_store_fixture.h"
+#include "support/manual_time.h"
 
 #include <QCryptographicHash>
 #include <QTemporaryDir>
@@ -59,7 +60,9 @@ protected:
                 wallet.calls.append({path, body, sn});
                 return sealedJsonReply(failureReply());
             }
-            return sealedJsonReply(wallet.answer(path, body, sn).map);
+            peer::PeerReply reply = sealedJsonReply(wallet.answer(path, body, sn).map);
+            if (path == QLatin1String("/wallet/config")) reply.headerDelayMs = configDelayMs;
+            return reply;
         });
         host = std::make_unique<wallet::WalletVaultHost>(wallet::WalletVaultHost::Options{dir.filePath(QStringLiteral("vault")), {}});
         NativeChannel::registerNativeSide(kChannel, host->channelHandler());
@@ -107,6 +110,7 @@ protected:
         };
         homes.add(&home, {});
         deps.homes = &homes;
+        deps.time = time.source();
         controller = std::make_unique<WalletSettingsController>(deps);
         controller->onInit();
         return *controller;
@@ -129,6 +133,8 @@ protected:
     FakeHome home;
     QString sn = kSn;
     bool configFails = false;
+    int configDelayMs = 0;
+    ManualTime time;
     bool listFails = false;
     QStringList said;
     QList<ConfirmDialogArgs> dialogs;
@@ -247,6 +253,31 @@ TEST_F(WalletSettingsControllerTest, VisibilityRowsStandForTheTopNetworksOrElseT
     EXPECT_FALSE(c.addresses().get().contains(QStringLiteral("sol")));
     EXPECT_FALSE(c.visibility().get().contains(QStringLiteral("sol")));
     EXPECT_EQ(c.visibleFamilies(), (QStringList{QStringLiteral("evm"), QStringLiteral("tron"), QStringLiteral("btc")}));
+}
+
+TEST_F(WalletSettingsControllerTest, AConfigurationLaterThanEightSecondsIsGivenUpAndThePageIsReadyWithoutIt) {
+    holdWallet();
+    // The server holds the configuration far beyond the test; only the manual clock ends the wait.
+    provider->setTimeouts(std::chrono::minutes(5), std::chrono::minutes(5));
+    configDelayMs = 240'000;
+    WalletSettingsController& c = make();
+    ASSERT_TRUE(spinUntil([&] { return count("/wallet/config") == 1; }, 20000));
+    EXPECT_EQ(time.live(), 1) << "the wait runs on the app's clock";
+    time.advance(WalletSettingsController::kConfigLimitMs - 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(c.phase().get(), WalletSettingsPhase::loading) << "still within the limit";
+    time.advance(1);
+    settle(c);
+    EXPECT_EQ(c.phase().get(), WalletSettingsPhase::ready);
+    EXPECT_TRUE(c.fiats().get().isEmpty());
+    EXPECT_TRUE(c.families().get().isEmpty());
+    EXPECT_TRUE(c.networks().get().isEmpty());
+    EXPECT_EQ(c.fiat().get(), QStringLiteral("usd")) << "the stored choice still shows";
+    QStringList keys;
+    for (const WalletVisibilityRow& r : c.visibilityRows()) keys << r.key;
+    EXPECT_EQ(keys, (QStringList{QStringLiteral("evm"), QStringLiteral("tron"), QStringLiteral("btc"), QStringLiteral("sol")}))
+        << "the list falls back to the four families";
+    EXPECT_TRUE(c.keyItems());
 }
 
 TEST_F(WalletSettingsControllerTest, AnotherFiatCodeIsStoredAndReloadsTheHomes) {

@@ -5,6 +5,7 @@
 #include "core/translator.h"
 #include "page_parts/wallet/ui/wallet_ext_alerts.h"
 #include "page_parts/wallet/ui/wallet_source_tile.h"
+#include "page_parts/wallet/ui/wallet_notices.h"
 #include "support/test_util.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_form_sheet.h"
@@ -31,6 +32,7 @@ QList<std::pair<QString, BadgeTone>> badgesOf(const WalletSource& s) {
     QList<std::pair<QString, BadgeTone>> out;
     for (AppBadge* b : walletSourceBadges(s)) {
         out.push_back({b->text(), b->tone()});
+        EXPECT_EQ(b->labelPoints(), kWalletMarkPoints) << "drawn at the size of the token marks";
         delete b;
     }
     return out;

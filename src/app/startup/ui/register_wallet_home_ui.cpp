@@ -167,8 +167,8 @@ void registerWalletHomeUi(Registry& reg, const ShellSlots& shells) {
     base.say = [](QString text, MessageType type) { SnackbarUtil::say(text, type); };
     if (auto* retry = reg.tryFind<WalletRetryRegister>()) base.retryRegister = [retry] { return d::retry(retry); };
     base.go = [](RouteId id, std::any arguments) {
-        // The send page takes its preset (the payer, the network, a payment to reopen), not a map.
-        if (id == RouteId::mainWalletSend) {
+        // The send and sign-request pages take their preset (the payer, the network, a payment to reopen), not a map.
+        if (id == RouteId::mainWalletSend || id == RouteId::mainWalletRelayCreate) {
             if (const auto* map = std::any_cast<QVariantMap>(&arguments)) {
                 openRoute(id, {}, walletSendPresetOf(*map));
                 return;
@@ -260,6 +260,7 @@ void registerWalletHomeUi(Registry& reg, const ShellSlots& shells) {
         settings.leave = [] { safeBack(routePath(RouteId::mainWallet)); };
         settings.homes = homes;
         settings.shell = &shells.main;
+        settings.time = base.time;
         deps->settings = std::move(settings);
     }
     registerWalletHomePages(deps);

@@ -102,7 +102,12 @@ void registerWalletHomePages(std::shared_ptr<const WalletHomePagesDeps> deps) {
     if (deps->settings) {
         PageSpec settings;
         settings.bindings.push_back(bindController<WalletSettingsController>(
-            [deps] { return std::make_unique<WalletSettingsController>(*deps->settings); }, DepMode::create));
+            [deps] {
+                WalletSettingsDeps d = *deps->settings;
+                if (deps->currentTime) d.time = deps->currentTime();
+                return std::make_unique<WalletSettingsController>(std::move(d));
+            },
+            DepMode::create));
         settings.page = [](const RoutePage& page, QWidget* parent) -> QWidget* {
             return new WalletSettingsView(page.registry->find<WalletSettingsController>(), parent);
         };

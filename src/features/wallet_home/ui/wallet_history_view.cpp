@@ -176,10 +176,18 @@ QWidget* WalletHistoryView::buildReady() {
     }
     col->addWidget(footer());
     col->addStretch(1);
+    // The list keeps to the page frame's width, as the home's column does.
+    list->setMaximumWidth(640);
+    auto* framed = new QWidget;
+    auto* frame = new QHBoxLayout(framed);
+    frame->setContentsMargins(16, 0, 16, 0);
+    frame->addStretch(1);
+    frame->addWidget(list, 100);
+    frame->addStretch(1);
     m_scroll = new QScrollArea;
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidget(list);
+    m_scroll->setWidget(framed);
     QScrollBar* bar = m_scroll->verticalScrollBar();
     auto nearEnd = [c, bar](int) {
         if (bar->maximum() - bar->value() < d::kMoreDistance) c->more(false);

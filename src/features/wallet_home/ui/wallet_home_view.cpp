@@ -9,6 +9,8 @@
 #include "page_parts/wallet/ui/wallet_address_text.h"
 #include "page_parts/wallet/ui/wallet_notices.h"
 #include "page_parts/wallet/wallet_labels.h"
+#include "themes/theme_color.h"
+#include "themes/themes.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/text_scale.h"
@@ -23,6 +25,7 @@
 #include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/visibility_gate.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -179,14 +182,13 @@ QWidget* WalletHomeView::buildEmpty() {
     QVBoxLayout* col = nullptr;
     QWidget* page = d::column(col);
     page->setObjectName(QStringLiteral("wallet_empty"));
+    col->setSpacing(0);
     WalletController* c = &m_controller;
-    col->addWidget(d::heading(zk::tr(QStringLiteral("wallet_empty_title"))));
-    col->addWidget(d::text(zk::tr(QStringLiteral("wallet_empty_desc")), QStringLiteral("secondary")));
-    // Keys kept in software on this device: the notice leads to the risk statements first.
-    if (m_controller.soft().get())
-        col->addWidget(d::notice(QStringLiteral("wallet_soft_notice"), zk::tr(QStringLiteral("wallet_soft_notice")), true,
-                                 QStringLiteral("wallet_soft_enable"),
-                                 m_controller.actionOr(RouteId::mainWalletSoftIntro, [c] { c->openSoftIntro(); })));
+    const auto gap = [&col](int points) { col->addSpacing(points); };
+    // Keys kept in software on this device.
+    const bool soft = m_controller.soft().get();
+    if (QWidget* notices = walletSoftNotices(!soft, std::nullopt, false)) col->addWidget(notices);
+    addNetNotices(col);
     // The wallet made at sign-in waits to join this account: finish it or give it up.
     if (m_controller.adoptPending().get()) {
         const bool busy = m_controller.adoptBusy().get();
@@ -199,23 +201,99 @@ QWidget* WalletHomeView::buildEmpty() {
         abandon->setEnabled(!busy);
         connect(abandon, &QPushButton::clicked, this, [c] { c->abandonAdoptNow(); });
         col->addWidget(abandon, 0, Qt::AlignRight);
+        gap(12);
     }
-    const bool soft = m_controller.soft().get();
-    QPushButton* create = d::button(QStringLiteral("wallet_create"), QStringLiteral("wallet_empty_create"), QStringLiteral("filled"));
-    QPushButton* import = d::button(QStringLiteral("wallet_import"), QStringLiteral("wallet_empty_import"), QStringLiteral("outlined"));
-    connect(create, &QPushButton::clicked, this, [c] { c->openCreate(); });
-    connect(import, &QPushButton::clicked, this, [c] { c->openImport(); });
-    create->setEnabled(m_controller.routeRegistered(soft ? RouteId::mainWalletSoftIntro : RouteId::mainWalletCreate));
-    import->setEnabled(m_controller.routeRegistered(soft ? RouteId::mainWalletSoftIntro : RouteId::mainWalletImport));
     const bool listed = !m_controller.sources().isEmpty() || !m_controller.extOrphan().get().isEmpty() ||
-                        !m_controller.extAlerts().get().isEmpty();
-    if (QWidget* row = listed ? walletHomeSourceRow(m_controller) : nullptr) col->addWidget(row);
-    col->addWidget(create);
-    col->addWidget(import);
-    if (m_controller.extAvailable()) col->addWidget(walletHomeExtConnectButton(m_controller));
-    addNotices(col);
+                        !m_controller.extAlerts().get().isEmpty() || m_controller.showExtListError();
+    if (QWidget* row = listed ? walletHomeSourceRow(m_controller) : nullptr) {
+        col->addWidget(row);
+        gap(12);
+    }
+
+    gap(24);
+    auto* icon = new QLabel;
+    icon->setObjectName(QStringLiteral("wallet_intro_icon"));
+    icon->setPixmap(AppIcons::pixmap(AppIcon::wallet, presentThemeColor().primary(), 56, devicePixelRatioF()));
+    icon->setFixedSize(56, 56);
+    icon->setScaledContents(true);
+    col->addWidget(icon, 0, Qt::AlignHCenter);
+    gap(16);
+    QLabel* title = d::heading(zk::tr(QStringLiteral("wallet_empty_title")));
+    title->setObjectName(QStringLiteral("wallet_intro"));
+    title->setAlignment(Qt::AlignCenter);
+    col->addWidget(title);
+    gap(10);
+    QLabel* desc = d::text(zk::tr(QStringLiteral("wallet_empty_desc")), QStringLiteral("secondary"), QStringLiteral("wallet_intro_desc"));
+    desc->setAlignment(Qt::AlignCenter);
+    col->addWidget(desc);
+    gap(24);
+
+    // Keys in software: the risk statements come before any wallet is made.
+    if (soft) {
+        QPushButton* enable = d::button(QStringLiteral("wallet_soft_enable"), QStringLiteral("wallet_soft_enable"), QStringLiteral("filled"));
+        const std::function<void()> open = m_controller.actionOr(RouteId::mainWalletSoftIntro, [c] { c->openSoftIntro(); });
+        enable->setEnabled(static_cast<bool>(open));
+        if (open) connect(enable, &QPushButton::clicked, this, open);
+        col->addWidget(enable);
+    } else {
+        QPushButton* create = d::button(QStringLiteral("wallet_create"), QStringLiteral("wallet_empty_create"), QStringLiteral("filled"));
+        QPushButton* import = d::button(QStringLiteral("wallet_import"), QStringLiteral("wallet_empty_import"), QStringLiteral("outlined"));
+        connect(create, &QPushButton::clicked, this, [c] { c->openCreate(); });
+        connect(import, &QPushButton::clicked, this, [c] { c->openImport(); });
+        create->setEnabled(m_controller.routeRegistered(RouteId::mainWalletCreate));
+        import->setEnabled(m_controller.routeRegistered(RouteId::mainWalletImport));
+        col->addWidget(create);
+        gap(12);
+        col->addWidget(import);
+    }
+    if (m_controller.extAvailable()) {
+        gap(12);
+        col->addWidget(walletHomeExtConnectButton(m_controller));
+    }
+    gap(8);
+    QPushButton* relay = d::button(QStringLiteral("wallet_relay_create"), QStringLiteral("wallet_relay_create"), QStringLiteral("text"));
+    const std::function<void()> ask = m_controller.actionOr(RouteId::mainWalletRelayCreate, [c] { c->openRelayCreate(); });
+    relay->setEnabled(static_cast<bool>(ask));
+    if (ask) connect(relay, &QPushButton::clicked, this, ask);
+    col->addWidget(relay, 0, Qt::AlignHCenter);
+    if (QWidget* entry = relayEntry()) {
+        gap(12);
+        col->addWidget(entry);
+    }
     col->addStretch(1);
     return page;
+}
+
+// The other-net notice, then the fall-back to the main net.
+void WalletHomeView::addNetNotices(QVBoxLayout* col) {
+    namespace d = wallet_home_view_detail;
+    WalletController* c = &m_controller;
+    if (m_controller.otherNetPending().get() > 0) {
+        col->addWidget(d::notice(QStringLiteral("wallet_other_net"),
+                                 zk::tr(QStringLiteral("wallet_other_net_pending"),
+                                        {{QStringLiteral("count"), QString::number(m_controller.otherNetPending().get())}}),
+                                 false, QStringLiteral("wallet_switch_net"),
+                                 m_controller.canOpenOtherNet() ? std::function<void()>([c] { c->openOtherNet(); }) : std::function<void()>{}));
+        col->addSpacing(12);
+    }
+    if (m_controller.fellBack().get()) {
+        col->addWidget(d::notice(QStringLiteral("wallet_fell_back"), zk::tr(QStringLiteral("wallet_fell_back")), true));
+        col->addSpacing(12);
+    }
+}
+
+// The entry to the requests of this account's devices; none without their page.
+QWidget* WalletHomeView::relayEntry() {
+    if (!m_controller.routeRegistered(RouteId::mainWalletRelayList)) return nullptr;
+    WalletController* c = &m_controller;
+    AppActionRowArgs args;
+    args.label = zk::tr(QStringLiteral("wallet_relay_requests"));
+    args.icon = AppIcon::devices;
+    args.chevron = true;
+    args.onTap = [c] { c->openRelayList(); };
+    auto* card = new AppFormCard({new AppActionRow(args)}, QMargins(0, 0, 0, 0));
+    card->setObjectName(QStringLiteral("wallet_relay_entry"));
+    return card;
 }
 
 void WalletHomeView::addNotices(QVBoxLayout* col) {
@@ -232,14 +310,6 @@ void WalletHomeView::addNotices(QVBoxLayout* col) {
                                      QStringLiteral("wallet_retry"), [c] { c->retryConfig(); }));
         return;
     }
-    if (m_controller.phase().get() == WalletPhase::empty) {
-        if (m_controller.otherNetPending().get() > 0)
-            col->addWidget(d::notice(QStringLiteral("wallet_other_net"),
-                                     zk::tr(QStringLiteral("wallet_other_net_pending"),
-                                            {{QStringLiteral("count"), QString::number(m_controller.otherNetPending().get())}}),
-                                     false, QStringLiteral("wallet_switch_net"), [c] { c->openOtherNet(); }));
-        return;
-    }
     if (!m_controller.configError().get().isEmpty())
         col->addWidget(d::notice(QStringLiteral("wallet_config_error"), m_controller.configError().get(), true,
                                  QStringLiteral("wallet_retry"), [c] { c->retryConfig(); }));
@@ -249,7 +319,9 @@ void WalletHomeView::addNotices(QVBoxLayout* col) {
     if (m_controller.needsRepair().get())
         col->addWidget(d::notice(QStringLiteral("wallet_repair"), zk::tr(QStringLiteral("wallet_vault_damaged")), true));
     if (m_controller.phase().get() == WalletPhase::readOnly)
-        col->addWidget(d::notice(QStringLiteral("wallet_readonly"), zk::tr(QStringLiteral("wallet_readonly_notice")), false));
+        col->addWidget(d::notice(QStringLiteral("wallet_readonly"), zk::tr(QStringLiteral("wallet_readonly_notice")), false,
+                                 QStringLiteral("wallet_relay_create"),
+                                 m_controller.actionOr(RouteId::mainWalletRelayCreate, [c] { c->openRelayCreate(); })));
     if (!m_controller.unregistered().get().isEmpty())
         col->addWidget(d::notice(QStringLiteral("wallet_unregistered"),
                                  zk::tr(QStringLiteral("wallet_unregistered_notice"),
@@ -289,19 +361,7 @@ QWidget* WalletHomeView::buildWallet() {
     const bool readOnlyLocal = m_controller.phase().get() == WalletPhase::readOnly && !m_controller.source().get().isExternal();
     if (readOnlyLocal) {
         // This device asks the key-holding one to sign: its requests are one tap away.
-        WalletController* c = &m_controller;
-        AppActionRowArgs args;
-        args.label = zk::tr(QStringLiteral("wallet_relay_requests"));
-        args.icon = AppIcon::devices;
-        args.chevron = true;
-        args.onTap = [c] { c->openRelayList(); };
-        // Without the requests page the entry is left out.
-        if (m_controller.routeRegistered(RouteId::mainWalletRelayList)) {
-            auto* row = new AppActionRow(args);
-            auto* card = new AppFormCard({row}, QMargins(0, 0, 0, 0));
-            card->setObjectName(QStringLiteral("wallet_relay_entry"));
-            col->addWidget(card);
-        }
+        if (QWidget* entry = relayEntry()) col->addWidget(entry);
         if (m_controller.addresses().get().isEmpty()) {
             auto* none = new AppEmptyState(AppIcon::wallet, zk::tr(QStringLiteral("wallet_no_registered")));
             none->setObjectName(QStringLiteral("wallet_no_registered"));
@@ -376,7 +436,8 @@ QWidget* WalletHomeView::buildTotal() {
             source->setMinimumHeight(24);
             source->setEnabled(!fx->url.isEmpty());
             connect(source, &QPushButton::clicked, this, [c] { c->openFxSource(); });
-            card->addChild(source);
+            // Under the figure, at its left edge.
+            card->column()->addWidget(source, 0, Qt::AlignLeft);
         }
         if (totals.noBalance) card->addChild(d::text(zk::tr(QStringLiteral("wallet_total_no_balance")), QStringLiteral("secondary"), QStringLiteral("wallet_total_no_balance")));
         if (totals.noPrice) card->addChild(d::text(zk::tr(QStringLiteral("wallet_total_no_price")), QStringLiteral("secondary"), QStringLiteral("wallet_total_no_price")));
@@ -541,8 +602,10 @@ QWidget* WalletHomeView::buildAddressCard(const WalletNetwork& network) {
     QToolButton* copy = iconButton(AppIcon::copy, QStringLiteral("copy"), QStringLiteral("wallet_addr_copy"), [c, n] { c->copyAddress(n); });
     copy->setEnabled(!address.isEmpty());
     th->addWidget(copy);
-    th->addWidget(iconButton(AppIcon::qrCode, QStringLiteral("qr_code"), QStringLiteral("wallet_addr_qr"),
-                             [c, n] { c->openReceive(n.key); }));
+    // An external address has its own receive page; the local one needs the app's.
+    QToolButton* qr = iconButton(AppIcon::qrCode, QStringLiteral("qr_code"), QStringLiteral("wallet_addr_qr"), [c, n] { c->openReceive(n.key); });
+    qr->setEnabled(ext || m_controller.routeRegistered(RouteId::mainWalletReceive));
+    th->addWidget(qr);
     card->addChild(top);
     card->column()->addSpacing(4);
     WalletAddressTextArgs text;
@@ -617,9 +680,16 @@ QWidget* WalletHomeView::addTokenRow(const QString& networkKey) {
     args.icon = AppIcon::plus;
     args.tone = AppActionTone::primary;
     args.chevron = true;
-    args.onTap = [c, networkKey] { c->openAddToken(networkKey); };
+    args.onTap = m_controller.actionOr(RouteId::mainWalletAddToken, [c, networkKey] { c->openAddToken(networkKey); });
     auto* row = new AppActionRow(args);
     row->setObjectName(QStringLiteral("wallet_add_token"));
+    if (!args.onTap) {
+        // Without the page the row stays, dimmed like a round entry, and does nothing.
+        row->setEnabled(false);
+        auto* dim = new QGraphicsOpacityEffect(row);
+        dim->setOpacity(0.4);
+        row->setGraphicsEffect(dim);
+    }
     return row;
 }
 

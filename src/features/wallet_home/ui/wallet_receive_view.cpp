@@ -187,6 +187,7 @@ QWidget* WalletReceiveView::buildReady() {
         auto* wrap = new QWidget;
         wrap->setObjectName(QStringLiteral("wallet_receive_tokens"));
         auto* flow = new WrapLayout(wrap, 12, 6);
+        flow->setAlignment(Qt::AlignCenter);
         for (const WalletToken& t : tokens) {
             auto* symbol = new QLabel(t.symbol);
             symbol->setTextFormat(Qt::PlainText);

@@ -86,11 +86,10 @@ QWidget* walletSoftScreenWarn(bool show) {
 }
 
 namespace wallet_notices_detail {
-constexpr qreal kMarkPoints = 8;
 
 AppBadge* mark(const QString& label, BadgeTone tone, const QString& key) {
     auto* badge = new AppBadge(label, tone);
-    badge->setLabelPoints(kMarkPoints);
+    badge->setLabelPoints(kWalletMarkPoints);
     badge->setObjectName(key);
     return badge;
 }

@@ -40,6 +40,8 @@ AppNotice* walletNotice(WalletNoticeArgs args);
 QWidget* walletSoftNotices(bool hardware, std::optional<bool> persistent, bool keyringMissing);
 // The warning over recovery words while the keys live in software; nothing unless show.
 QWidget* walletSoftScreenWarn(bool show);
+// The label size of the wallet pages' marks and badges, in points before the text scale.
+inline constexpr qreal kWalletMarkPoints = 8;
 AppBadge* walletTestnetMark(const QString& key);
 // The marks after a token's title: a bridged token's bridge, a user-added token the server has not reviewed.
 // Drawn smaller than the title they follow.

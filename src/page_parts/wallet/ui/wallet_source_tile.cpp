@@ -3,6 +3,7 @@
 #include "core/translator.h"
 #include "page_parts/wallet/ui/wallet_address_text.h"
 #include "page_parts/wallet/ui/wallet_choice_tile.h"
+#include "page_parts/wallet/ui/wallet_notices.h"
 #include "page_parts/wallet/ui/wc_peer_icon.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_badge.h"
@@ -85,6 +86,7 @@ QList<AppBadge*> walletSourceBadges(const WalletSource& source) {
     if (source.connected) out << new AppBadge(zk::tr(QStringLiteral("wallet_ext_connected")), BadgeTone::success);
     else out << new AppBadge(zk::tr(QStringLiteral("wallet_ext_disconnected")), BadgeTone::neutral);
     if (source.extKind == 2) out << new AppBadge(zk::tr(QStringLiteral("wallet_ext_contract")), BadgeTone::warn);
+    for (AppBadge* b : out) b->setLabelPoints(kWalletMarkPoints);  // as small as the token marks
     return out;
 }
 
