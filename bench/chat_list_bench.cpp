@@ -3,7 +3,6 @@
 // diff, which moves one row. Goal: at 5,000 conversations within 2× of the
 // same at 100 per row moved (the walk is linear, the move is one), printed
 // with the figures.
-#include "core/list_move.h"
 #include "features/chat_list/chat_list_controller.h"
 
 #include <benchmark/benchmark.h>
@@ -51,7 +50,7 @@ void BM_PushReorders(benchmark::State& state) {
         zk::Conversation c = next.at(from);
         c.unread += 1;
         next.replace(from, c);
-        zk::moveOne(next.items(), from, 0);
+        next.items().move(from, 0);
         page.list.set(std::move(next));
     }
     state.counters["moves/push"] = double(page.moves) / double(state.iterations());

@@ -7,7 +7,8 @@
 // - A 50-message older page put on top at 10,000 messages with the view's
 //   layout and one frame of the viewport: goal within 16 ms.
 // - A push that lifts one conversation of 5,000 to the top of the
-//   conversation list: one row move, within 2x of the same at 100.
+//   conversation list: one row move, within 2x of the same at 100; and the
+//   same beside archived conversations (a filtered list), for information.
 #include "features/chat_list/chat_list_controller.h"
 #include "features/chat_room/ui/message_delegate.h"
 #include "features/chat_room/ui/message_list_model.h"
@@ -159,9 +160,13 @@ struct ConvEngine {
     }
 };
 
-void BM_PushReorders(benchmark::State& state) {
+// archivedAtEnd: the oldest conversations archived, so the page shows a
+// filtered list (the lifted ones come from the middle and are never archived).
+void pushReorders(benchmark::State& state, int archivedAtEnd) {
     ConvEngine engine;
-    engine.list.set(conversations(int(state.range(0))));
+    QList<zk::Conversation> all = conversations(int(state.range(0)));
+    for (qsizetype i = all.size() - archivedAtEnd; i < all.size(); ++i) all[i].flags |= zk::ConvFlag::archived;
+    engine.list.set(all);
     zk::ChatListDeps deps;
     deps.conversations = &engine.list;
     deps.conversationsEdit = [&engine] { return engine.edit; };
@@ -181,7 +186,14 @@ void BM_PushReorders(benchmark::State& state) {
     }
     state.counters["moves/push"] = double(moves) / double(state.iterations());
 }
+
+void BM_PushReorders(benchmark::State& state) { pushReorders(state, 0); }
 BENCHMARK(BM_PushReorders)->Arg(100)->Arg(5000)->Unit(benchmark::kMicrosecond)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The same with ten archived conversations: the page shows the others.
+void BM_PushReordersBesideArchived(benchmark::State& state) { pushReorders(state, 10); }
+BENCHMARK(BM_PushReordersBesideArchived)->Arg(100)->Arg(5000)->Unit(benchmark::kMicrosecond)->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 }  // namespace
@@ -194,6 +206,7 @@ int main(int argc, char** argv) {
     return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
         reporter.ratio("append + ack, 10,000 vs 100", "BM_AppendAndAck/10000", "BM_AppendAndAck/100", 2.0);
         reporter.ratio("push reorder, 5,000 vs 100", "BM_PushReorders/5000", "BM_PushReorders/100", 2.0);
+        reporter.ratio("the same beside archived ones", "BM_PushReordersBesideArchived/5000", "BM_PushReordersBesideArchived/100", 0);
         const auto page = reporter.cpu().find("BM_OlderPageAndFrame/10000");
         if (page != reporter.cpu().end())
             std::printf("  %-36s %6.2f ms (goal <= 16 ms)  %s\n", "older page + layout + frame, 10,000",

@@ -70,10 +70,7 @@ namespace {
 
 std::optional<Conversation> listed(const ImService* service, const FloatConv& conv) {
     if (!service) return std::nullopt;
-    const QString key = conv.key();
-    for (const Conversation& c : service->conversations().get())
-        if (c.key() == key) return c;
-    return std::nullopt;
+    return service->conversationOf(conv.key());
 }
 
 }  // namespace

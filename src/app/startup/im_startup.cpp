@@ -114,9 +114,7 @@ QCoro::Task<ChatMessage> openLive(std::shared_ptr<SendingParts> parts, ChatMessa
 }
 
 std::optional<Conversation> convOf(const ImService& service, const QString& key) {
-    for (const Conversation& c : service.conversations().get())
-        if (c.key() == key) return c;
-    return std::nullopt;
+    return service.conversationOf(key);
 }
 
 int countOf(qint64 total) { return int(std::clamp<qint64>(total, 0, std::numeric_limits<int>::max())); }

@@ -9,6 +9,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 namespace zk {
 
 ChatListController::ChatListController(ChatListDeps deps, QObject* parent)
@@ -93,17 +95,48 @@ void ChatListController::onConversations() {
 }
 
 bool ChatListController::applyEdit(const ConvListEdit& edit) {
-    // One row moves and repaints only where the list shows the engine's list as
-    // it is, and stays so: no search, no archive view, the conversation not archived.
-    if (edit.kind != ConvListEdit::Kind::replace || !m_whole || inSearch() || m_showArchived.get()) return false;
+    // One row moves and repaints only where the conversation is shown before
+    // and after the write and nothing else the page shows changed: no search,
+    // and the conversation as archived as before (the view filters by that).
+    if (edit.kind != ConvListEdit::Kind::replace || inSearch()) return false;
     const ConvList& all = m_deps.conversations->get();
     if (edit.from < 0 || edit.from >= all.size() || edit.to < 0 || edit.to >= all.size()) return false;
     const Conversation& c = all.at(edit.to);
-    if (c.hasFlag(ConvFlag::archived)) return false;
+    const bool archiveView = m_showArchived.get();
+    const auto shown = [archiveView](const Conversation& e) { return e.hasFlag(ConvFlag::archived) == archiveView; };
+    if (!shown(c)) return false;
+    qsizetype from = edit.from;
+    qsizetype to = edit.to;
+    if (!m_whole) {
+        // Places among the shown ones: those shown before each place, counted
+        // on the list after the write (the conversation sat at from before it).
+        if (m_filtered.isEmpty()) return false;
+        const qsizetype end = std::max(edit.from, edit.to) + 1;
+        qsizetype before = 0;
+        qsizetype beforeTo = 0;
+        qsizetype beforeFrom = 0;
+        for (qsizetype i = 0; i < end; ++i) {
+            if (i == edit.to) beforeTo = before;
+            if (i == edit.from) beforeFrom = before;
+            if (shown(all.at(i))) ++before;
+        }
+        // Lifted: the ones now between to and from stood before it, itself not.
+        if (edit.from > edit.to) beforeFrom = before - 1;
+        from = beforeFrom;
+        to = beforeTo;
+        if (from >= m_filtered.size() || to >= m_filtered.size()) return false;
+    }
     // The entry rows above the conversations.
-    const int offset = m_listModel.rowCount() - int(all.size());
+    const int offset = m_listModel.rowCount() - int(visible().size());
     if (offset < 0) return false;
-    return m_listModel.moveRow(offset + int(edit.from), offset + int(edit.to), convRow(c, true));
+    // The row's key stands where the conversation stood: it was shown before.
+    if (!m_listModel.moveRow(offset + int(from), offset + int(to), convRow(c, true))) return false;
+    if (!m_whole) {
+        ConvList::Items& items = m_filtered.items();
+        items.replace(from, all.ptrAt(edit.to));
+        items.move(from, to);
+    }
+    return true;
 }
 
 ChatListRow ChatListController::convRow(const Conversation& c, bool withRemark) const {

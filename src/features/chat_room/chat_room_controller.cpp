@@ -141,10 +141,7 @@ void ChatRoomController::onClose() {
 }
 
 std::optional<Conversation> ChatRoomController::conversation() const {
-    const QString key = convKey();
-    for (const Conversation& c : m_deps.engine->conversations().get())
-        if (c.key() == key) return c;
-    return std::nullopt;
+    return m_deps.engine->conversationOf(convKey());
 }
 
 void ChatRoomController::flushDraft() {

@@ -40,6 +40,12 @@ public:
     virtual QString mySn() const = 0;
     virtual QString nextLocalId() = 0;
     virtual const Rx<ConvList>& conversations() const = 0;
+    // The conversation of key; by default a walk over conversations().
+    virtual std::optional<Conversation> conversationOf(const QString& key) const {
+        for (const Conversation& c : conversations().get())
+            if (c.key() == key) return c;
+        return std::nullopt;
+    }
     virtual const Rx<QMap<QString, Presence>>& presence() const = 0;
     virtual const Rx<QList<Friend>>& friends() const = 0;
     virtual std::optional<Friend> contactBySN(const QString& sn) const = 0;

@@ -54,6 +54,7 @@ ImRoomEngine::ImRoomEngine(ImRoomEngineParts parts, QObject* parent)
 
 QString ImRoomEngine::mySn() const { return m_p.service->mySn(); }
 const Rx<ConvList>& ImRoomEngine::conversations() const { return m_p.service->conversations(); }
+std::optional<Conversation> ImRoomEngine::conversationOf(const QString& key) const { return m_p.service->conversationOf(key); }
 const Rx<QMap<QString, Presence>>& ImRoomEngine::presence() const { return m_p.service->presence(); }
 const Rx<QList<Friend>>& ImRoomEngine::friends() const { return m_p.service->friends(); }
 std::optional<Friend> ImRoomEngine::contactBySN(const QString& sn) const { return m_p.service->contactBySN(sn); }

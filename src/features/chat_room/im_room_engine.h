@@ -38,6 +38,7 @@ public:
     QString mySn() const override;
     QString nextLocalId() override { return m_ids.next(); }
     const Rx<ConvList>& conversations() const override;
+    std::optional<Conversation> conversationOf(const QString& key) const override;
     const Rx<QMap<QString, Presence>>& presence() const override;
     const Rx<QList<Friend>>& friends() const override;
     std::optional<Friend> contactBySN(const QString& sn) const override;

@@ -1,11 +1,13 @@
-// The engine's conversation list: conversations held by shared pointer, so a
-// re-placed conversation shifts pointers only (one memmove) and a copy of the list shares
-// every record. Reads as a list of const Conversation; a conversation is never
-// changed in place, a write puts a new record at its place.
+// The engine's conversation list: conversations held by shared pointer in a
+// list of blocks, so a re-placed conversation moves pointers within two blocks
+// and turns the blocks between (core/tiered_list.h), and a copy of the list
+// shares every record. Reads as a list of const Conversation; a conversation is
+// never changed in place, a write puts a new record at its place.
 #pragma once
 
 #include "core/rx.h"
 #include "core/shared_record.h"
+#include "core/tiered_list.h"
 #include "models/im/conversation.h"
 
 #include <QList>
@@ -17,8 +19,8 @@ namespace zk {
 
 class ConvList {
 public:
-    // Qt relocates these by copying bytes: a re-placed record is one memmove.
     using Ptr = RecordPtr<Conversation>;
+    using Items = TieredList<Ptr>;
 
     class const_iterator {
     public:
@@ -29,7 +31,7 @@ public:
         using reference = const Conversation&;
 
         const_iterator() = default;
-        explicit const_iterator(QList<Ptr>::const_iterator it) : m_it(it) {}
+        explicit const_iterator(Items::const_iterator it) : m_it(it) {}
         reference operator*() const { return (*m_it)->value; }
         pointer operator->() const { return &(*m_it)->value; }
         reference operator[](difference_type n) const { return m_it[n]->value; }
@@ -47,7 +49,7 @@ public:
         friend auto operator<=>(const const_iterator& a, const const_iterator& b) { return a.m_it <=> b.m_it; }
 
     private:
-        QList<Ptr>::const_iterator m_it;
+        Items::const_iterator m_it;
     };
     using iterator = const_iterator;
     using value_type = Conversation;
@@ -56,8 +58,10 @@ public:
     ConvList() = default;
     // Writers hand whole lists.
     ConvList(const QList<Conversation>& list) {  // NOLINT(google-explicit-constructor)
-        m_items.reserve(list.size());
-        for (const Conversation& c : list) m_items.append(makeRecord<Conversation>(c));
+        QList<Ptr> items;
+        items.reserve(list.size());
+        for (const Conversation& c : list) items.append(makeRecord<Conversation>(c));
+        m_items.assign(items);
     }
     ConvList(std::initializer_list<Conversation> list) : ConvList(QList<Conversation>(list)) {}
 
@@ -85,15 +89,15 @@ public:
     const Ptr& ptrAt(qsizetype i) const { return m_items.at(i); }
     void append(Ptr p) { m_items.append(std::move(p)); }
     void append(const Conversation& c) { m_items.append(makeRecord<Conversation>(c)); }
-    void replace(qsizetype i, const Conversation& c) { m_items[i] = makeRecord<Conversation>(c); }
+    void replace(qsizetype i, const Conversation& c) { m_items.replace(i, makeRecord<Conversation>(c)); }
     void reserve(qsizetype n) { m_items.reserve(n); }
     template <typename Pred>
     qsizetype removeIf(Pred pred) {
         return m_items.removeIf([&](const Ptr& p) { return pred(p->value); });
     }
     // The pointers themselves, for the order's edits (models/im/conv_order.h).
-    QList<Ptr>& items() { return m_items; }
-    const QList<Ptr>& items() const { return m_items; }
+    Items& items() { return m_items; }
+    const Items& items() const { return m_items; }
 
     // By content: equal records in the same order.
     friend bool operator==(const ConvList& a, const ConvList& b) {
@@ -104,7 +108,7 @@ public:
     }
 
 private:
-    QList<Ptr> m_items;
+    Items m_items;
 };
 
 // What a conversation adds to the unread total: its count unless muted.

@@ -1,7 +1,5 @@
 #include "models/im/conv_order.h"
 
-#include "core/list_move.h"
-
 #include <algorithm>
 
 namespace zk::ConvOrder {
@@ -85,7 +83,7 @@ qsizetype placeIn(QList<Conversation>& list, qsizetype index, Conversation conve
 }
 
 qsizetype placeIn(ConvList& list, qsizetype index, Conversation conversation) {
-    QList<ConvList::Ptr>& items = list.items();
+    ConvList::Items& items = list.items();
     const ConvList::Ptr record = makeRecord(std::move(conversation));
     if (index < 0 || index >= items.size()) {
         const qsizetype at = conv_order_detail::targetOf(items, -1, record->value, [](const ConvList::Ptr& p) -> const Conversation& { return p->value; });
@@ -93,8 +91,8 @@ qsizetype placeIn(ConvList& list, qsizetype index, Conversation conversation) {
         return at;
     }
     const qsizetype target = conv_order_detail::targetOf(items, index, record->value, [](const ConvList::Ptr& p) -> const Conversation& { return p->value; });
-    items[index] = record;
-    moveOne(items, index, target);
+    items.replace(index, record);
+    items.move(index, target);
     return target;
 }
 
@@ -104,8 +102,9 @@ ConvList place(ConvList list, qsizetype index, Conversation conversation) {
 }
 
 ConvList sorted(ConvList list) {
-    QList<ConvList::Ptr>& items = list.items();
+    QList<ConvList::Ptr> items = list.items().toList();
     std::sort(items.begin(), items.end(), [](const ConvList::Ptr& a, const ConvList::Ptr& b) { return compare(a->value, b->value) < 0; });
+    list.items().assign(items);
     return list;
 }
 

@@ -1,7 +1,5 @@
 #include "services/im/conv_list_model.h"
 
-#include "core/list_move.h"
-
 #include <QHash>
 #include <QSet>
 
@@ -65,11 +63,11 @@ bool ConvListModel::moveOne(const QList<ChatListRow>& next) {
     for (qsizetype i = head; i < last; ++i)
         if (m_rows.at(i)->value.key != next.at(i + 1).key) return false;
     beginMoveRows({}, int(last), int(last), {}, int(head));
-    zk::moveOne(m_rows, last, head);
+    m_rows.move(last, head);
     endMoveRows();
     for (qsizetype i = 0; i < n; ++i) {
         if (m_rows.at(i)->value == next.at(i)) continue;
-        m_rows[i] = makeRecord<ChatListRow>(next.at(i));
+        m_rows.replace(i, makeRecord<ChatListRow>(next.at(i)));
         Q_EMIT dataChanged(index(int(i)), index(int(i)));
     }
     return true;
@@ -80,11 +78,12 @@ bool ConvListModel::moveRow(int from, int to, const ChatListRow& row) {
     if (from < 0 || from >= n || to < 0 || to >= n || m_rows.at(from)->value.key != row.key) return false;
     if (from != to) {
         beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
-        zk::moveOne(m_rows, from, to);
+        m_rows.move(from, to);
         endMoveRows();
     }
-    if (!(m_rows.at(to)->value == row)) {
-        m_rows[to] = makeRecord<ChatListRow>(row);
+    // A row that moved changed what orders it: no need to compare.
+    if (from != to || !(m_rows.at(to)->value == row)) {
+        m_rows.replace(to, makeRecord<ChatListRow>(row));
         Q_EMIT dataChanged(index(to), index(to));
     }
     return true;
@@ -124,14 +123,14 @@ void ConvListModel::setRows(const QList<ChatListRow>& next) {
                 const int to = std::min(target.value(here), int(m_rows.size()) - 1);
                 if (to > i) {
                     beginMoveRows({}, i, i, {}, to + 1);
-                    zk::moveOne(m_rows, i, to);
+                    m_rows.move(i, to);
                     endMoveRows();
                 }
             }
         }
         if (i < m_rows.size() && m_rows.at(i)->value.key == want.key) {
             if (!(m_rows.at(i)->value == want)) {
-                m_rows[i] = makeRecord<ChatListRow>(want);
+                m_rows.replace(i, makeRecord<ChatListRow>(want));
                 const QModelIndex at = index(i);
                 Q_EMIT dataChanged(at, at);
             }
@@ -140,10 +139,10 @@ void ConvListModel::setRows(const QList<ChatListRow>& next) {
         const int j = present.contains(want.key) ? findFrom(want.key, i + 1) : -1;
         if (j > i) {
             beginMoveRows({}, j, j, {}, i);
-            zk::moveOne(m_rows, j, i);
+            m_rows.move(j, i);
             endMoveRows();
             if (!(m_rows.at(i)->value == want)) {
-                m_rows[i] = makeRecord<ChatListRow>(want);
+                m_rows.replace(i, makeRecord<ChatListRow>(want));
                 Q_EMIT dataChanged(index(i), index(i));
             }
         } else {

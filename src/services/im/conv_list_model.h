@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/shared_record.h"
+#include "core/tiered_list.h"
 #include "models/im/chat_message.h"
 #include "models/im/conversation.h"
 
@@ -54,9 +55,8 @@ public:
 
 private:
     bool moveOne(const QList<ChatListRow>& next);
-    // Held by pointer: a move shifts pointers, not rows.
-    // Shared records Qt relocates by copying bytes: a row move is one memmove.
-    QList<RecordPtr<ChatListRow>> m_rows;
+    // Shared records in blocks: a row move turns blocks, it copies no rows.
+    TieredList<RecordPtr<ChatListRow>> m_rows;
 };
 
 }  // namespace zk

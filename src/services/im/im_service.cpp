@@ -237,21 +237,17 @@ QCoro::Task<> ImService::flushConvs() {
 void ImService::setConversations(ConvList list) {
     m_convEdit = ConvListEdit{ConvListEdit::Kind::unknown, -1, -1, ++m_convSerial};
     m_unreadSum = unreadSumOf(list);
+    // Before the list's readers hear of it: they look conversations up.
+    m_convIndex.rebuild(list);
     m_conversations.set(std::move(list));
 }
 
-qsizetype ImService::indexOfConv(const QString& key) const {
-    // Compared by parts: no key text built per conversation.
-    const qsizetype colon = key.indexOf(QLatin1Char(':'));
-    if (colon < 1) return -1;
-    bool ok = false;
-    const int convtype = QStringView(key).left(colon).toInt(&ok);
-    if (!ok) return -1;
-    const QStringView id = QStringView(key).mid(colon + 1);
-    const auto& list = m_conversations.get();
-    for (qsizetype i = 0; i < list.size(); ++i)
-        if (list[i].convtype == convtype && list[i].id == id) return i;
-    return -1;
+qsizetype ImService::indexOfConv(const QString& key) const { return m_convIndex.indexOf(m_conversations.get(), key); }
+
+std::optional<Conversation> ImService::conversationOf(const QString& key) const {
+    const qsizetype i = indexOfConv(key);
+    if (i < 0) return std::nullopt;
+    return m_conversations.get().at(i);
 }
 
 void ImService::replaceConv(qsizetype index, const Conversation& updated) {
@@ -260,6 +256,7 @@ void ImService::replaceConv(qsizetype index, const Conversation& updated) {
     m_unreadSum += unreadCounted(updated) - unreadCounted(m_conversations.get().at(index));
     m_conversations.update([&](ConvList& list) {
         const qsizetype to = ConvOrder::replaceIn(list, index, updated);
+        m_convIndex.noteReplaced(list, to);
         m_convEdit = ConvListEdit{ConvListEdit::Kind::replace, index, to, ++m_convSerial};
     });
 }

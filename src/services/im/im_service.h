@@ -24,6 +24,7 @@
 #include "core/sync_gate.h"
 #include "models/im/chat_message.h"
 #include "models/im/contact_records.h"
+#include "models/im/conv_index.h"
 #include "models/im/conv_list.h"
 #include "models/im/conv_list_edit.h"
 #include "models/im/conversation.h"
@@ -127,6 +128,8 @@ public:
 
     // --- lists (read-only views; the service replaces them whole)
     const Rx<ConvList>& conversations() const { return m_conversations; }
+    // The conversation of key ("type:id"), looked up by the list's index.
+    std::optional<Conversation> conversationOf(const QString& key) const;
     // What the latest write of conversations did (read while it is announced).
     const ConvListEdit& conversationsEdit() const { return m_convEdit; }
     const Rx<QList<Friend>>& friends() const { return m_friends; }
@@ -291,6 +294,7 @@ private:
     Rx<ConvList> m_conversations;
     qint64 m_unreadSum = 0;  // kept by every write of m_conversations
     ConvListEdit m_convEdit;
+    ConvIndex m_convIndex;  // kept by every write of m_conversations
     quint64 m_convSerial = 0;
     Rx<QList<Friend>> m_friends;
     Rx<QList<FriendRequest>> m_requests;

@@ -229,6 +229,69 @@ TEST_F(ChatListControllerTest, AnEditedWriteMovesOneRowAndAGapComparesInFull) {
     EXPECT_EQ(inserted.size(), 1) << "only the archive entry came";
 }
 
+// With archived conversations the page shows a filtered list. A write that
+// keeps its conversation shown still moves and repaints one row, in the list
+// and in the archive view; any other compares in full. Either way the rows are
+// those a page built afresh shows.
+TEST_F(ChatListControllerTest, WithArchivedConversationsAnEditStillMovesOneRowInEitherView) {
+    auto at = [](const char* id, const char* time, qint64 flags = 0) {
+        Conversation c = conv(id, flags);
+        c.lastmsgtime = QStringLiteral("2026-12-18 ") + QString::fromLatin1(time);
+        return c;
+    };
+    const qint64 archived = ConvFlag::archived;
+    engine.setAll({at("p", "09:00:00", ConvFlag::pinned), at("a1", "08:30:00", archived), at("b", "08:00:00"),
+                   at("a2", "07:30:00", archived), at("c", "07:00:00"), at("a3", "06:30:00", archived), at("d", "06:00:00")});
+    ConvListModel& rows = controller->listModel();
+    QSignalSpy moved(&rows, &QAbstractItemModel::rowsMoved);
+
+    struct Step {
+        const char* name;
+        bool archiveView;
+        const char* id;
+        const char* time;
+        qint64 flags;
+        QStringList keys;
+        int moves;
+        int lookups;  // remark lookups: one for the row alone, all for a full compare
+    };
+    const std::vector<Step> steps = {
+        {"lifted past an archived one", false, "d", "08:10:00", 0, {"#sysmsg", "#archive", "1:p", "1:d", "1:b", "1:c"}, 1, 1},
+        {"changed in place", false, "c", "07:00:00", 0, {"#sysmsg", "#archive", "1:p", "1:d", "1:b", "1:c"}, 0, 1},
+        {"sunk to the bottom", false, "b", "05:00:00", 0, {"#sysmsg", "#archive", "1:p", "1:d", "1:c", "1:b"}, 1, 1},
+        {"an archived one gets a message: its entry counts it", false, "a2", "10:00:00", archived,
+         {"#sysmsg", "#archive", "1:p", "1:d", "1:c", "1:b"}, 0, 4},
+        {"inside the archive: lifted", true, "a3", "11:00:00", archived, {"#sysmsg", "1:a3", "1:a2", "1:a1"}, 1, 1},
+        {"inside the archive: unarchived", true, "a1", "08:30:00", 0, {"#sysmsg", "1:a3", "1:a2"}, 0, 2},
+        {"inside the archive: one outside it lifted", true, "c", "12:00:00", 0, {"#sysmsg", "1:a3", "1:a2"}, 0, 2},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        controller->setShowArchived(step.archiveView);
+        moved.clear();
+        engine.remarkLookups = 0;
+        const QString key = QStringLiteral("1:") + QString::fromLatin1(step.id);
+        qsizetype index = 0;
+        while (engine.conversations.get().at(index).key() != key) ++index;
+        Conversation c = engine.conversations.get().at(index);
+        c.lastmsgtime = QStringLiteral("2026-12-18 ") + QString::fromLatin1(step.time);
+        c.unread += 1;
+        c.flags = step.flags;
+        engine.replace(index, c);
+        EXPECT_EQ(rowKeys(rows), step.keys);
+        EXPECT_EQ(moved.size(), step.moves);
+        EXPECT_EQ(engine.remarkLookups, step.lookups);
+
+        ChatListController fresh(engine.deps(time));
+        fresh.onInit();
+        fresh.setShowArchived(step.archiveView);
+        ASSERT_EQ(fresh.listModel().rowCount(), rows.rowCount());
+        for (int i = 0; i < rows.rowCount(); ++i) EXPECT_TRUE(fresh.listModel().at(i) == rows.at(i)) << "row " << i;
+        fresh.onClose();
+    }
+    EXPECT_EQ(rows.at(rows.rowOf(QStringLiteral("1:a3"))).conv.unread, 1);
+}
+
 TEST_F(ChatListControllerTest, SearchWaitsForQuietAndDropsStaleAnswers) {
     engine.hits = {{"1:b", {ChatMessage{}}}, {"1:gone", {ChatMessage{}}}};
     controller->search("na");

@@ -1,0 +1,43 @@
+#include "models/im/conv_index.h"
+
+#include "models/im/conv_order.h"
+
+#include <algorithm>
+
+namespace zk {
+
+void ConvIndex::rebuild(const ConvList& list) {
+    m_records.clear();
+    m_records.reserve(list.size());
+    for (qsizetype i = list.size() - 1; i >= 0; --i) m_records.insert(list.at(i).key(), list.ptrAt(i));
+}
+
+void ConvIndex::noteReplaced(const ConvList& list, qsizetype index) {
+    if (index < 0 || index >= list.size()) return;
+    m_records.insert(list.at(index).key(), list.ptrAt(index));
+}
+
+qsizetype ConvIndex::indexOf(const ConvList& list, const QString& key) const {
+    const auto found = m_records.constFind(key);
+    if (found == m_records.constEnd()) return -1;
+    const ConvList::Ptr& record = *found;
+    const ConvList::Items& items = list.items();
+    const Conversation& wanted = record->value;
+    // The run of conversations that tie with it in the order.
+    const auto first = std::partition_point(items.cbegin(), items.cend(), [&](const ConvList::Ptr& p) {
+        return ConvOrder::compare(p->value, wanted) < 0;
+    });
+    const auto last = std::partition_point(first, items.cend(), [&](const ConvList::Ptr& p) {
+        return ConvOrder::compare(p->value, wanted) <= 0;
+    });
+    const auto at = std::find(first, last, record);
+    if (at != last) return at - items.cbegin();
+    // Not where the order puts it: read every pointer, then every key.
+    const auto anywhere = std::find(items.cbegin(), items.cend(), record);
+    if (anywhere != items.cend()) return anywhere - items.cbegin();
+    for (qsizetype i = 0; i < list.size(); ++i)
+        if (list.at(i).key() == key) return i;
+    return -1;
+}
+
+}  // namespace zk
