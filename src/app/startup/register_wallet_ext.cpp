@@ -3,6 +3,7 @@
 #include "app/startup/wallet_ext_wc_binding.h"
 
 #include "core/clock.h"
+#include "core/registered_time.h"
 #include "core/feature_gate/feature_gate.h"
 #include "core/kv_box.h"
 #include "core/registry.h"
@@ -82,12 +83,9 @@ WalletExtServices registerWalletExt(Registry& reg, WalletExtDeps deps) {
     FileExtPendingBox::Options box;
     box.supportDir = [] { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); };
     parts->box = std::make_unique<FileExtPendingBox>(box);
-    // The clean-up's limits run on the process's timers as they are when they start (a test may
-    // put its own clock in their place).
-    OneShotTimerFactory cleanupTimers = time.oneShot;
-    if (const TimeSource* shared = deps.time) {
-        cleanupTimers = [shared](qint64 ms, std::function<void()> fire) { return shared->oneShot(ms, std::move(fire)); };
-    }
+    // The clean-up's limits run on the registered timers as they are when they start (a test may
+    // register its own; a clean-up that outlives the app falls back to the system's).
+    const OneShotTimerFactory cleanupTimers = deps.time ? registeredTime().oneShot : time.oneShot;
     parts->runner = std::make_unique<WcCleanupRunner>(parts->table.get(), parts->flags.get(), cleanupTimers);
     parts->prefs = std::make_unique<d::StorePrefs>(*deps.stores);
 
