@@ -26,9 +26,12 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QApplication>
+#include <QTest>
 
 namespace zk {
 namespace wallet_ext_wiring_test {
@@ -308,6 +311,62 @@ TEST_F(WalletExtWiringTest, ASignOutWhoseWalletCannotBeToldStillCleansWithinTheL
     EXPECT_FALSE(runner->flags()->has(sn));
     EXPECT_FALSE(test::await(vault->exists(sn, WcRole::dapp)));
     EXPECT_EQ(told.count(), 0);
+}
+
+// Pixels inside a widget's picture (its border left out) that differ from its corner's (a
+// transparent ground counts by its alpha).
+int inkOf(const QImage& shot) {
+    const QRect inner = shot.rect().adjusted(4, 4, -4, -4);
+    const QRgb ground = shot.pixel(inner.topLeft());
+    int n = 0;
+    for (int y = inner.top(); y <= inner.bottom(); ++y)
+        for (int x = inner.left(); x <= inner.right(); ++x) {
+            const QRgb p = shot.pixel(x, y);
+            if (qAbs(qGray(p) - qGray(ground)) + qAbs(qAlpha(p) - qAlpha(ground)) > 8) ++n;
+        }
+    return n;
+}
+
+// The detail page's Disconnect asks first; while the question stands the button still draws its
+// label (a full-width button's label sits at the window's middle, under the centred dialog), and a
+// yes ends the session at the wallet and leaves the address bound, offered to connect again.
+TEST_F(WalletExtWiringTest, TheDetailPagesDisconnectAsksThenEndsTheSessionAndKeepsTheAddress) {
+    composeLoggedIn();
+    window->show();
+    window->activateWindow();
+    peer::WcFakeWallet app(relay.url(), QByteArray::fromHex("8da4ef21b864d2cc526dbdb2a120bd2874c36c9d0a1fb7f8c63d7f7a8b41de8f"));
+    const WcSessionView session = pair(app);
+    ASSERT_FALSE(session.topic.isEmpty());
+    openRoute(RouteId::mainWalletExtDetail, {}, app.address().toLower());
+    ASSERT_TRUE(shown<QPushButton>(QStringLiteral("wallet_ext_disconnect"), 15000));
+    ExtDetailController* page = tryFind<ExtDetailController>();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(test::spinUntil([&] { return page->curatedReady().get() && page->config().get().has_value(); }, 15000));
+    QApplication::processEvents();
+    auto* button = shown<QPushButton>(QStringLiteral("wallet_ext_disconnect"), 15000);
+    ASSERT_TRUE(button);
+    const int drawn = inkOf(button->grab().toImage());
+    ASSERT_GT(drawn, 20) << "the label";
+
+    QSignalSpy told(&app, &peer::WcFakeWallet::deletedByDapp);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    auto* yes = shown<QPushButton>(QStringLiteral("confirm_dialog_ok"), 15000);
+    ASSERT_TRUE(yes);
+    QApplication::processEvents();
+    auto* under = shown<QPushButton>(QStringLiteral("wallet_ext_disconnect"), 0);
+    ASSERT_TRUE(under) << "the page stays as it was behind the question";
+    EXPECT_TRUE(under->isEnabled());
+    EXPECT_EQ(inkOf(under->grab().toImage()), drawn) << "the button draws its label as before";
+    EXPECT_EQ(told.count(), 0) << "nothing happens before the answer";
+
+    yes->click();
+    ASSERT_TRUE(test::spinUntil([&] { return told.count() == 1; }, 15000)) << "the wallet hears the session end";
+    EXPECT_EQ(told.at(0).at(0).toString(), session.topic);
+    EXPECT_TRUE(shown<QPushButton>(QStringLiteral("wallet_ext_connect_now"), 15000)) << "offered to connect again";
+    ExtWalletService& service = find<ExtWalletService>();
+    EXPECT_EQ(service.connOf(service.bound().get().value(0).address), ExtConn::disconnected);
+    EXPECT_EQ(service.bound().get().size(), 1) << "the address stays bound";
+    EXPECT_EQ(wallet.count(QStringLiteral("/wallet/ext/remove")), 0);
 }
 
 }  // namespace wallet_ext_wiring_test
