@@ -64,8 +64,13 @@ const Clock& Clock::system() {
     return clock;
 }
 
+namespace clock_detail {
+// The time source the composition root (or a test) registered, if any.
+const TimeSource* registeredSource() { return tryFind<TimeSource>(); }
+}  // namespace clock_detail
+
 const Clock& Clock::registered() {
-    const TimeSource* time = tryFind<TimeSource>();
+    const TimeSource* time = clock_detail::registeredSource();
     return time && time->clock ? *time->clock : system();
 }
 
@@ -78,12 +83,12 @@ TimeSource registeredTime() {
     TimeSource out;
     out.clock = &clock;
     out.oneShot = [](qint64 delayMs, std::function<void()> onFire) -> std::unique_ptr<OneShotTimer> {
-        const TimeSource* time = tryFind<TimeSource>();
+        const TimeSource* time = clock_detail::registeredSource();
         if (time && time->oneShot) return time->oneShot(delayMs, std::move(onFire));
         return startOneShot(delayMs, std::move(onFire));
     };
     out.periodic = [](qint64 intervalMs, std::function<void()> onTick) -> std::unique_ptr<PeriodicTimer> {
-        const TimeSource* time = tryFind<TimeSource>();
+        const TimeSource* time = clock_detail::registeredSource();
         if (time && time->periodic) return time->periodic(intervalMs, std::move(onTick));
         return startPeriodic(intervalMs, std::move(onTick));
     };
