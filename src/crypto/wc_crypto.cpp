@@ -73,12 +73,26 @@ QString b64(const unsigned char* in, size_t n) {
 }
 
 // Strict standard Base64 with padding, by table: envelopes carry no secrets in
-// their Base64 form, so no constant-time decoder is needed here.
+// their Base64 form, so no constant-time decoder is needed here. Each group of
+// four characters is read in one load and looked up in four tables that hold
+// the character's bits already in place (an invalid one sets the top bit).
 std::optional<QByteArray> unb64(const QString& text) {
-    static const auto table = [] {
-        std::array<unsigned, 256> t{};
-        t.fill(0x100);
-        for (unsigned i = 0; i < 64; ++i) t[static_cast<unsigned char>(kB64[i])] = i;
+    struct Tables {
+        std::array<quint32, 256> a, b, c, d;
+    };
+    static const Tables tables = [] {
+        Tables t;
+        t.a.fill(0x80000000u);
+        t.b.fill(0x80000000u);
+        t.c.fill(0x80000000u);
+        t.d.fill(0x80000000u);
+        for (quint32 i = 0; i < 64; ++i) {
+            const auto ch = static_cast<unsigned char>(kB64[i]);
+            t.a[ch] = i << 18;
+            t.b[ch] = i << 12;
+            t.c[ch] = i << 6;
+            t.d[ch] = i;
+        }
         return t;
     }();
     const qsizetype len = text.size();
@@ -88,28 +102,36 @@ std::optional<QByteArray> unb64(const QString& text) {
     QByteArray out(len / 4 * 3 - pad, Qt::Uninitialized);
     unsigned char* o = reinterpret_cast<unsigned char*>(out.data());
     const qsizetype full = pad ? len - 4 : len;
-    unsigned bad = 0;
+    quint64 high = 0;  // any character above Latin-1
+    quint32 bad = 0;
     for (qsizetype i = 0; i < full; i += 4) {
-        const char16_t ca = in[i], cb = in[i + 1], cc = in[i + 2], cd = in[i + 3];
-        bad |= (ca | cb | cc | cd) & 0xff00u;
-        const unsigned a = table[ca & 0xff], b = table[cb & 0xff], c = table[cc & 0xff], d = table[cd & 0xff];
-        bad |= a | b | c | d;
-        const unsigned t = (a << 18) | (b << 12) | (c << 6) | d;
-        *o++ = static_cast<unsigned char>(t >> 16);
-        *o++ = static_cast<unsigned char>(t >> 8);
-        *o++ = static_cast<unsigned char>(t);
+        quint64 w;
+        std::memcpy(&w, in + i, 8);
+        high |= w;
+#if Q_BYTE_ORDER == Q_BIG_ENDIAN
+        const unsigned s0 = 48, s1 = 32, s2 = 16, s3 = 0;
+#else
+        const unsigned s0 = 0, s1 = 16, s2 = 32, s3 = 48;
+#endif
+        const quint32 t = tables.a[(w >> s0) & 0xff] | tables.b[(w >> s1) & 0xff] | tables.c[(w >> s2) & 0xff] |
+                          tables.d[(w >> s3) & 0xff];
+        bad |= t;
+        o[0] = static_cast<unsigned char>(t >> 16);
+        o[1] = static_cast<unsigned char>(t >> 8);
+        o[2] = static_cast<unsigned char>(t);
+        o += 3;
     }
+    if (high & 0xff00ff00ff00ff00ull) return std::nullopt;
+    if (bad & 0x80000000u) return std::nullopt;
     if (pad) {
         const qsizetype i = len - 4;
-        bad |= (in[i] | in[i + 1] | in[i + 2]) & 0xff00u;
-        const unsigned a = table[in[i] & 0xff], b = table[in[i + 1] & 0xff];
-        const unsigned c = pad == 2 ? 0 : table[in[i + 2] & 0xff];
-        bad |= a | b | c;
-        const unsigned t = (a << 18) | (b << 12) | (c << 6);
+        const char16_t ca = in[i], cb = in[i + 1], cc = in[i + 2];
+        if ((ca | cb | cc) & 0xff00u) return std::nullopt;
+        const quint32 t = tables.a[ca & 0xff] | tables.b[cb & 0xff] | (pad == 2 ? 0u : tables.c[cc & 0xff]);
+        if (t & 0x80000000u) return std::nullopt;
         *o++ = static_cast<unsigned char>(t >> 16);
         if (pad == 1) *o++ = static_cast<unsigned char>(t >> 8);
     }
-    if (bad & 0xff00u) return std::nullopt;
     return out;
 }
 

@@ -24,6 +24,9 @@ namespace zk::peer {
 
 namespace wallet_peer_detail {
 
+// The fee an external payment's prepare estimates and the chain takes (21000 gas at 1 gwei).
+constexpr const char* kExtFee = "21000000000000";
+
 constexpr const char* kPrefix = "/api/v1";
 constexpr int kHistoryPage = 20;
 
@@ -777,7 +780,7 @@ SealedReply WalletPeer::external(const QString& name, const Json& body, const QS
                          QString::fromStdString(amountHex).rightJustified(64, QLatin1Char('0')));
         }
         return SealedReply::success(Json{{"nonce", account(sn).nonce++},
-                                         {"estimated_fee", "21000000000000"},
+                                         {"estimated_fee", kExtFee},
                                          {"chain_id", (*network)["chain_id"]},
                                          {"data", data}});
     }
@@ -789,7 +792,20 @@ SealedReply WalletPeer::external(const QString& name, const Json& body, const QS
         }
         return SealedReply::success(Json{{"state", toStd(extReceipts.value(txid, QStringLiteral("pending")))}});
     }
-    if (name == QLatin1String("ext/lookup")) return SealedReply::success(extLookupReply);
+    if (name == QLatin1String("ext/lookup")) {
+        const Json exclude = body.value("exclude", Json::array());
+        for (const Json& t : std::as_const(m_extTaken)) {
+            if (text(t, "from").compare(from, Qt::CaseInsensitive) != 0 ||
+                text(t, "to").compare(text(body, "to"), Qt::CaseInsensitive) != 0 ||
+                text(t, "value").compare(text(body, "value"), Qt::CaseInsensitive) != 0 ||
+                text(t, "data").compare(text(body, "data"), Qt::CaseInsensitive) != 0)
+                continue;
+            bool excluded = false;
+            for (const Json& x : exclude) excluded = excluded || (x.is_string() && x == t["hash"]);
+            if (!excluded) return SealedReply::success(Json{{"state", "found"}, {"txid", t["hash"]}});
+        }
+        return SealedReply::success(extLookupReply);
+    }
     return fail(QStringLiteral("system.not_served"));
 }
 
@@ -1132,6 +1148,52 @@ SealedReply WalletPeer::replace(const Json& body, const QString& sn, const QStri
     registerAddress(sn, chain, address, net);
     ++replaced;
     return SealedReply::success(Json::object());
+}
+
+bool WalletPeer::takeExternal(const Json& tx, const QString& hash) {
+    using namespace wallet_peer_detail;
+    const auto hexInt = [](const QString& v) -> std::optional<BigInt> {
+        QString digits = v.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? v.mid(2) : QString();
+        if (digits.isEmpty()) digits = QStringLiteral("0");
+        for (QChar c : digits)
+            if (!c.isDigit() && !QStringLiteral("abcdefABCDEF").contains(c)) return std::nullopt;
+        return BigInt(("0x" + digits).toStdString());
+    };
+    if (!tx.is_object()) return false;
+    const QString from = text(tx, "from").toLower();
+    QString sn;
+    for (auto it = m_ext.begin(); it != m_ext.end() && sn.isEmpty(); ++it)
+        for (const Json& e : it.value())
+            if (text(e, "address") == from) sn = it.key();
+    const std::optional<BigInt> chain = hexInt(text(tx, "chainId"));
+    const std::optional<BigInt> value = hexInt(text(tx, "value"));
+    if (sn.isEmpty() || !chain || !value) return false;
+    QString network;
+    const Json cfg = config(QStringLiteral("mainnet"), sn);
+    for (const Json& n : cfg["networks"])
+        if (n.value("family", "") == "evm" && BigInt(n.value("chain_id", qint64(0))) == *chain) network = text(n, "key");
+    if (network.isEmpty()) return false;
+    // A token transfer names its recipient and amount in the data; the fee is what a prepare estimates.
+    const QString data = text(tx, "data").toLower();
+    QString contract;
+    BigInt amount = *value;
+    if (data.startsWith(QLatin1String("0xa9059cbb")) && data.size() == 2 + 8 + 128) {
+        contract = text(tx, "to").toLower();
+        amount = hexInt(QStringLiteral("0x") + data.right(64)).value_or(BigInt(0));
+    }
+    Account& me = account(sn);
+    const auto take = [&](const QString& balanceKey, const BigInt& less) {
+        Json held = me.balances.value(balanceKey, Json{{"amount", "0"}, {"pending", "0"}});
+        const BigInt left = parseBigInt(text(held, "amount")).value_or(BigInt(0)) - less;
+        held["amount"] = (left < 0 ? BigInt(0) : left).str();
+        me.balances.insert(balanceKey, held);
+    };
+    const QString owner = from + u'|' + network;
+    take(owner + u'|' + contract, amount);
+    take(owner + u'|', BigInt(kExtFee));
+    m_extTaken.append(Json{{"from", toStd(from)}, {"to", tx.value("to", Json(""))}, {"value", tx.value("value", Json(""))},
+                           {"data", tx.value("data", Json(""))}, {"hash", toStd(hash.toLower())}});
+    return true;
 }
 
 void WalletPeer::install(TestPeer& api) {

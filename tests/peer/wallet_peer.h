@@ -122,8 +122,15 @@ public:
     QList<Json> externalOf(const QString& sn) const { return m_ext.value(sn); }
     // "/wallet/ext/receipt" answers the state set for a txid ("pending" when none).
     QHash<QString, QString> extReceipts;
-    // "/wallet/ext/lookup" answers this value.
+    // "/wallet/ext/lookup" finds a transaction takeExternal took whose sender, recipient, value and
+    // data match (and whose hash is not excluded); otherwise it answers this value.
     Json extLookupReply = Json{{"state", "none"}, {"txid", ""}};
+    // A transaction an account's bound external wallet sent (an "eth_sendTransaction" parameter,
+    // from the fake wallet) reaches the chain: its amount, and the fee the prepare names in the
+    // network's coin, leave the address's balance, and the lookup can find it. False
+    // when no account has the sender bound or no network has its chain.
+    bool takeExternal(const Json& tx, const QString& hash);
+    int extTaken() const { return m_extTaken.size(); }
     // Bindings whose sign-in message and signature the peer verified.
     int extBinds = 0;
     int replaced = 0;
@@ -187,6 +194,7 @@ private:
 
     QHash<QString, Account> m_accounts;
     QHash<QString, QList<Json>> m_ext;       // sn -> bound external addresses
+    QList<Json> m_extTaken;                  // {from, to, value, data, hash} takeExternal took
     QHash<QString, QStringList> m_extNonces;  // sn -> challenge nonces not used yet
     QHash<QString, QString> m_receiveNonces;  // sn -> nonce of the receive change's signature
     qint64 m_extNonce = 0;

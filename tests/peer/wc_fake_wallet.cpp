@@ -287,10 +287,26 @@ void WcFakeWallet::answerHeld() {
     for (const Held& h : std::exchange(m_held, {})) {
         bool isError = false;
         const Json value = answerFor(h.method, h.params, &isError);
+        if (!isError && h.method == QLatin1String("eth_sendTransaction") && onSend && h.params.is_array() && !h.params.empty())
+            onSend(h.params[0], wfw::q(value));
         Json out{{"id", h.id}, {"jsonrpc", "2.0"}};
         out[isError ? "error" : "result"] = value;
         publishJson(h.topic, out, 1109);
     }
+}
+
+void WcFakeWallet::sendHeldUnanswered() {
+    QList<Held> kept;
+    for (const Held& h : std::exchange(m_held, {})) {
+        if (h.method != QLatin1String("eth_sendTransaction")) {
+            kept.append(h);
+            continue;
+        }
+        bool isError = false;
+        const Json value = answerFor(h.method, h.params, &isError);
+        if (!isError && onSend && h.params.is_array() && !h.params.empty()) onSend(h.params[0], wfw::q(value));
+    }
+    m_held = kept;
 }
 
 void WcFakeWallet::emitAccountsChanged(const QStringList& accounts, qint64 chainId) {

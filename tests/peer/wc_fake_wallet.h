@@ -15,6 +15,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QWebSocket;
 
 namespace zk::peer {
@@ -39,6 +41,11 @@ public:
     // Connects (when not yet) and pairs from the URI.
     void pair(const QString& uri);
     void answerHeld();
+    // The held transactions go out, but their answers never reach the app (lost on the way back).
+    void sendHeldUnanswered();
+    // Each transaction the wallet sends (the first "eth_sendTransaction" parameter) and its hash:
+    // the chain side takes it from here.
+    std::function<void(const Json& tx, const QString& hash)> onSend;
     void emitAccountsChanged(const QStringList& accounts, qint64 chainId);
     void emitChainChanged(const Json& data, qint64 chainId);
     void deleteSession();

@@ -144,6 +144,7 @@ void WcRelayPeer::onText(QWebSocket* socket, const QString& text) {
     }
     if (method == "irn_unsubscribe") {
         me->topics.remove(topic);
+        m_unsubscribed.append(topic);
         answer["result"] = true;
         socket->sendTextMessage(QString::fromUtf8(jsonBytes(answer)));
         return;

@@ -51,6 +51,8 @@ public:
     int publishes() const { return m_publishes; }
     int stored() const;
     QStringList acceptedIssuers() const { return m_issuers; }
+    // The topics clients unsubscribed from, in order.
+    QStringList unsubscribed() const { return m_unsubscribed; }
 
 Q_SIGNALS:
     void clientConnected();
@@ -91,6 +93,7 @@ private:
     int m_publishes = 0;
     qint64 m_nextId = 1;
     QStringList m_issuers;
+    QStringList m_unsubscribed;
     std::function<qint64()> m_now;
 };
 

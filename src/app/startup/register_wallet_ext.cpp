@@ -3,6 +3,7 @@
 #include "app/startup/wallet_ext_wc_binding.h"
 
 #include "core/clock.h"
+#include "core/registered_time.h"
 #include "core/feature_gate/feature_gate.h"
 #include "core/kv_box.h"
 #include "core/registry.h"
@@ -14,6 +15,7 @@
 #include "services/wallet/wallet_channel.h"
 #include "services/wallet/wallet_local_cleanup.h"
 #include "services/wallet/wallet_store.h"
+#include "services/wallet_ext/ext_pending_files.h"
 #include "services/wallet_ext/ext_send_flow.h"
 #include "services/wallet_ext/ext_wallet_service.h"
 #include "services/wallet_ext/wc/wc_vault.h"
@@ -41,22 +43,6 @@ private:
     WalletStoreExtPrefs m_prefs;
 };
 
-// The pending files the wallet's local clean-up removes with an account.
-class PendingFiles : public WalletExtPendingFiles {
-public:
-    PendingFiles(ExtPendingBox* box, ExtPendingChanges* changes) : m_box(box), m_changes(changes) {}
-    QCoro::Task<> clear(QString sn) override {
-        ExtPendingStore store(std::move(sn), m_box, m_changes);
-        auto clearing = store.clear();
-        co_await clearing;
-    }
-    QStringList storedSns() const override { return m_box->storedSns(); }
-
-private:
-    ExtPendingBox* m_box;
-    ExtPendingChanges* m_changes;
-};
-
 // The parts the registry owns for the process.
 struct Parts {
     std::unique_ptr<FileExtPendingBox> box;
@@ -66,7 +52,7 @@ struct Parts {
         std::make_unique<BoxWcCleanFlags>([]() -> KvBox& { return KvBox::defaultBox(); });
     std::unique_ptr<WcCleanupRunner> runner;
     std::unique_ptr<StorePrefs> prefs;
-    std::unique_ptr<PendingFiles> files;
+    std::unique_ptr<ExtPendingFiles> files;
     std::unique_ptr<WcExtVault> vault;
 };
 
@@ -97,7 +83,10 @@ WalletExtServices registerWalletExt(Registry& reg, WalletExtDeps deps) {
     FileExtPendingBox::Options box;
     box.supportDir = [] { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); };
     parts->box = std::make_unique<FileExtPendingBox>(box);
-    parts->runner = std::make_unique<WcCleanupRunner>(parts->table.get(), parts->flags.get(), time.oneShot);
+    // The clean-up's limits run on the registered timers as they are when they start (a test may
+    // register its own; a clean-up that outlives the app falls back to the system's).
+    const OneShotTimerFactory cleanupTimers = deps.time ? registeredTime().oneShot : time.oneShot;
+    parts->runner = std::make_unique<WcCleanupRunner>(parts->table.get(), parts->flags.get(), cleanupTimers);
     parts->prefs = std::make_unique<d::StorePrefs>(*deps.stores);
 
     ExtWalletService::Deps service;
@@ -106,7 +95,7 @@ WalletExtServices registerWalletExt(Registry& reg, WalletExtDeps deps) {
     service.pendingBox = parts->box.get();
     service.pendingChanges = parts->changes.get();
     service.cleanup = parts->runner.get();
-    service.timers = time.oneShot;
+    service.timers = cleanupTimers;
     service.featureOn = [] { return FeatureGate::isOn(QStringLiteral("wallet")); };
     if (WalletChannel* channel = deps.channel) {
         // The channel is a permanent entry put before this service, so it outlives it.
@@ -146,7 +135,7 @@ WalletExtServices registerWalletExt(Registry& reg, WalletExtDeps deps) {
     hooks.addWipeAccount(QStringLiteral("ext wallet"), [ext, runner](QString sn) { return d::cleanStep(ext, runner, std::move(sn)); });
 
     if (deps.cleanupPoints) {
-        parts->files = std::make_unique<d::PendingFiles>(parts->box.get(), parts->changes.get());
+        parts->files = std::make_unique<ExtPendingFiles>(parts->box.get(), parts->changes.get());
         deps.cleanupPoints->extPending = parts->files.get();
     }
     // Sign-ins with an external wallet: the account's service, or a throw-away one before login.

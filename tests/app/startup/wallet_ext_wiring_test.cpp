@@ -16,20 +16,62 @@
 #include "services/wallet_ext/wc/wc_vault.h"
 #include "page_parts/wallet/ui/crypto_icon.h"
 #include "page_parts/wallet/ui/wallet_source_tile.h"
+#include "services/auth/auth_service.h"
+#include "services/wallet_ext/wc_cleanup.h"
+#include "support/manual_time.h"
+#include "core/clock.h"
 #include "widgets/ui/app_switch.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QApplication>
+#include <QTest>
 
 namespace zk {
 namespace wallet_ext_wiring_test {
 
 const QString kAddr = QStringLiteral("0x5aAeb6053F3E94C9b9A09f33669435E7Ef1BeAed");
 
-class WalletExtWiringTest : public test::WalletSetupAppTest {};
+class WalletExtWiringTest : public test::WalletSetupAppTest {
+protected:
+    // The app composed and signed in through the real session (so a sign-out runs its hooks).
+    void composeLoggedIn() {
+        window = test::await(composeApp({}));
+        ASSERT_NE(window, nullptr);
+        window->resize(1000, 760);
+        kex.setSessionSn(sn);
+        unlockAndSignIn(sn);
+        ASSERT_TRUE(find<AuthService>().isLoggedIn());
+        ASSERT_TRUE(test::spinUntil([&] { return find<ExtWalletService>().account() == sn; }, 15000));
+    }
+    // The wallet app's address bound to the account and its session live over the peer's relay.
+    WcSessionView pair(peer::WcFakeWallet& app) {
+        wallet.bindExternal(sn, app.address(), 1, 1, QStringLiteral("lumen"));
+        test::await(find<WcVaultSource>().vault()->clear(sn, WcRole::dapp));
+        ExtWalletService& service = find<ExtWalletService>();
+        test::await(service.onAccountActive(sn));
+        auto* dapp = qobject_cast<WcExtDapp*>(test::await(service.ensureStarted(true)));
+        if (!dapp || !dapp->client()) {
+            ADD_FAILURE() << "no client";
+            return {};
+        }
+        WcPairing pairing = test::await(dapp->client()->connect({1}));
+        app.pair(pairing.uri);
+        const WcSessionView session = test::await(std::move(pairing.session));
+        const QString bound = service.bound().get().value(0).address;
+        test::await(service.recordTopic(session.topic, QStringLiteral("lumen"), false, bound));
+        EXPECT_TRUE(test::spinUntil([&] { return service.connOf(bound) == ExtConn::connected; }, 15000));
+        return session;
+    }
+    // The app's time once a test puts it in place (it outlives the app's teardown).
+    test::ManualTime manual{QDateTime::currentMSecsSinceEpoch()};
+};
 
 TEST_F(WalletExtWiringTest, TheDetailPageShowsABoundAddressAndUnbindsIt) {
     composeSignedIn();
@@ -211,6 +253,120 @@ TEST_F(WalletExtWiringTest, AnotherProcessHoldingTheRunLockMakesTheHostBusy) {
     EXPECT_EQ(service.hostState().get(), ExtHostState::running);
     test::await(service.stopFor(sn));
     test::await(vault->clear(sn, WcRole::dapp));
+}
+
+// Signing out with a bound, connected wallet: the account's WalletConnect data is cleaned on the
+// way out, with the app's clock standing still, so well inside the clean-up's 10 s: the wallet is
+// told the session ended, the topic is unsubscribed, the host lets go of the relay and the vault
+// record is gone; the account is no longer marked for a clean-up at its next sign-in.
+TEST_F(WalletExtWiringTest, SigningOutCleansTheBoundWalletsConnectionWithinTheLimit) {
+    composeLoggedIn();
+    peer::WcFakeWallet app(relay.url(), QByteArray::fromHex("8da4ef21b864d2cc526dbdb2a120bd2874c36c9d0a1fb7f8c63d7f7a8b41de8f"));
+    const WcSessionView session = pair(app);
+    ASSERT_FALSE(session.topic.isEmpty());
+    std::shared_ptr<WcVault> vault = find<WcVaultSource>().vault();
+    ASSERT_TRUE(test::await(vault->exists(sn, WcRole::dapp)));
+    ASSERT_TRUE(test::spinUntil([&] { return relay.connections() == 2; })) << "the app's client and the wallet's";
+    ExtWalletService& service = find<ExtWalletService>();
+    WcCleanupRunner* runner = service.cleanupRunner();
+    ASSERT_TRUE(runner);
+
+    find<TimeSource>() = manual.source();
+    QSignalSpy told(&app, &peer::WcFakeWallet::deletedByDapp);
+    test::await(find<AuthService>().logout(std::nullopt));
+    EXPECT_FALSE(find<AuthService>().isLoggedIn());
+    ASSERT_TRUE(test::spinUntil([&] { return !runner->inflight(sn); }, 30000)) << "the clean-up ends without its clock moving";
+    EXPECT_FALSE(runner->flags()->has(sn)) << "it ended well: nothing left for the next sign-in";
+    ASSERT_TRUE(test::spinUntil([&] { return told.count() == 1; }, 15000)) << "the wallet heard the session end";
+    EXPECT_EQ(told.at(0).at(0).toString(), session.topic);
+    EXPECT_TRUE(relay.unsubscribed().contains(session.topic));
+    EXPECT_TRUE(test::spinUntil([&] { return relay.connections() == 1; }, 15000)) << "only the wallet stays on the relay";
+    EXPECT_FALSE(test::await(vault->exists(sn, WcRole::dapp))) << "the vault record is gone";
+    EXPECT_FALSE(service.dapp());
+    EXPECT_TRUE(service.account().isEmpty());
+    EXPECT_TRUE(service.bound().get().isEmpty());
+}
+
+// The relay no longer reaches the wallet at sign-out: telling it waits at most 3 s of the app's
+// clock, then the host stops and the record goes all the same, inside the 10 s limit.
+TEST_F(WalletExtWiringTest, ASignOutWhoseWalletCannotBeToldStillCleansWithinTheLimit) {
+    composeLoggedIn();
+    peer::WcFakeWallet app(relay.url(), QByteArray::fromHex("8da4ef21b864d2cc526dbdb2a120bd2874c36c9d0a1fb7f8c63d7f7a8b41de8f"));
+    ASSERT_FALSE(pair(app).topic.isEmpty());
+    std::shared_ptr<WcVault> vault = find<WcVaultSource>().vault();
+    WcCleanupRunner* runner = find<ExtWalletService>().cleanupRunner();
+    relay.setRefuseAll(true);
+    relay.dropAll();
+    ASSERT_TRUE(test::spinUntil([&] { return relay.connections() == 0; }));
+
+    find<TimeSource>() = manual.source();
+    QSignalSpy told(&app, &peer::WcFakeWallet::deletedByDapp);
+    test::await(find<AuthService>().logout(std::nullopt));
+    ASSERT_TRUE(runner->inflight(sn)) << "the session's end cannot reach the wallet";
+    manual.advance(2999);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(runner->inflight(sn));
+    manual.advance(1);
+    ASSERT_TRUE(test::spinUntil([&] { return !runner->inflight(sn); }, 30000));
+    EXPECT_FALSE(runner->flags()->has(sn));
+    EXPECT_FALSE(test::await(vault->exists(sn, WcRole::dapp)));
+    EXPECT_EQ(told.count(), 0);
+}
+
+// Pixels inside a widget's picture (its border left out) that differ from its corner's (a
+// transparent ground counts by its alpha).
+int inkOf(const QImage& shot) {
+    const QRect inner = shot.rect().adjusted(4, 4, -4, -4);
+    const QRgb ground = shot.pixel(inner.topLeft());
+    int n = 0;
+    for (int y = inner.top(); y <= inner.bottom(); ++y)
+        for (int x = inner.left(); x <= inner.right(); ++x) {
+            const QRgb p = shot.pixel(x, y);
+            if (qAbs(qGray(p) - qGray(ground)) + qAbs(qAlpha(p) - qAlpha(ground)) > 8) ++n;
+        }
+    return n;
+}
+
+// The detail page's Disconnect asks first; while the question stands the button still draws its
+// label (a full-width button's label sits at the window's middle, under the centred dialog), and a
+// yes ends the session at the wallet and leaves the address bound, offered to connect again.
+TEST_F(WalletExtWiringTest, TheDetailPagesDisconnectAsksThenEndsTheSessionAndKeepsTheAddress) {
+    composeLoggedIn();
+    window->show();
+    window->activateWindow();
+    peer::WcFakeWallet app(relay.url(), QByteArray::fromHex("8da4ef21b864d2cc526dbdb2a120bd2874c36c9d0a1fb7f8c63d7f7a8b41de8f"));
+    const WcSessionView session = pair(app);
+    ASSERT_FALSE(session.topic.isEmpty());
+    openRoute(RouteId::mainWalletExtDetail, {}, app.address().toLower());
+    ASSERT_TRUE(shown<QPushButton>(QStringLiteral("wallet_ext_disconnect"), 15000));
+    ExtDetailController* page = tryFind<ExtDetailController>();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(test::spinUntil([&] { return page->curatedReady().get() && page->config().get().has_value(); }, 15000));
+    QApplication::processEvents();
+    auto* button = shown<QPushButton>(QStringLiteral("wallet_ext_disconnect"), 15000);
+    ASSERT_TRUE(button);
+    const int drawn = inkOf(button->grab().toImage());
+    ASSERT_GT(drawn, 20) << "the label";
+
+    QSignalSpy told(&app, &peer::WcFakeWallet::deletedByDapp);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    auto* yes = shown<QPushButton>(QStringLiteral("confirm_dialog_ok"), 15000);
+    ASSERT_TRUE(yes);
+    QApplication::processEvents();
+    auto* under = shown<QPushButton>(QStringLiteral("wallet_ext_disconnect"), 0);
+    ASSERT_TRUE(under) << "the page stays as it was behind the question";
+    EXPECT_TRUE(under->isEnabled());
+    EXPECT_EQ(inkOf(under->grab().toImage()), drawn) << "the button draws its label as before";
+    EXPECT_EQ(told.count(), 0) << "nothing happens before the answer";
+
+    yes->click();
+    ASSERT_TRUE(test::spinUntil([&] { return told.count() == 1; }, 15000)) << "the wallet hears the session end";
+    EXPECT_EQ(told.at(0).at(0).toString(), session.topic);
+    EXPECT_TRUE(shown<QPushButton>(QStringLiteral("wallet_ext_connect_now"), 15000)) << "offered to connect again";
+    ExtWalletService& service = find<ExtWalletService>();
+    EXPECT_EQ(service.connOf(service.bound().get().value(0).address), ExtConn::disconnected);
+    EXPECT_EQ(service.bound().get().size(), 1) << "the address stays bound";
+    EXPECT_EQ(wallet.count(QStringLiteral("/wallet/ext/remove")), 0);
 }
 
 }  // namespace wallet_ext_wiring_test

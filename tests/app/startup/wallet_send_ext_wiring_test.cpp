@@ -30,9 +30,11 @@
 #include "services/wallet_ext/wc/wc_dapp_client.h"
 #include "services/wallet_ext/wc/wc_record.h"
 #include "services/wallet_ext/wc/wc_vault.h"
+#include "support/manual_time.h"
 #include "widgets/ui/app_form_sheet.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -67,6 +69,8 @@ protected:
     WcSessionView pair(peer::WcFakeWallet& app) {
         const QString payer = app.address();
         EXPECT_FALSE(payer.isEmpty());
+        // What the wallet app sends reaches the peer's chain side.
+        app.onSend = [this](const Json& tx, const QString& hash) { EXPECT_TRUE(wallet.takeExternal(tx, hash)); };
         wallet.bindExternal(sn, payer, 1, 1, QStringLiteral("lumen"));
         wallet.setAddressBalance(sn, payer, QStringLiteral("eth"), {}, QStringLiteral("5000000000000000000"));
         std::shared_ptr<WcVault> vault = find<WcVaultSource>().vault();
@@ -129,6 +133,8 @@ protected:
     static QString keyOf(const QString& payer) {
         return ExtPendingTx::keyOf(QStringLiteral("mainnet"), QStringLiteral("eth"), payer);
     }
+    // The app's time once a test puts it in place (it outlives the app's teardown).
+    test::ManualTime manual{QDateTime::currentMSecsSinceEpoch()};
 };
 
 TEST_F(WalletSendExtWiringTest, APaymentFromABoundWalletIsRequestedSentAndConfirmed) {
@@ -200,6 +206,73 @@ TEST_F(WalletSendExtWiringTest, APaymentFromABoundWalletIsRequestedSentAndConfir
     shot(QStringLiteral("wallet-send-23-ext-confirmed"));
     click(QStringLiteral("wallet_send_finish"));
     ASSERT_TRUE(test::spinUntil([] { return !tryFind<WalletSendController>(); }, 15000));
+
+    // The wallet's balance lost the amount and the fee: 5 - 0.01 - 0.000021 ETH, as the home reads it.
+    EXPECT_EQ(wallet.extTaken(), 1);
+    ASSERT_TRUE(openRoute(RouteId::mainWallet));
+    QString shownAmount;
+    EXPECT_TRUE(test::spinUntil([&] {
+        auto* label = shown<QLabel>(QStringLiteral("wallet_asset_amount_eth_ETH"), 0);
+        shownAmount = label ? label->text() : QString();
+        return shownAmount == QStringLiteral("4.989979");
+    }, 30000)) << shownAmount.toStdString();
+}
+
+// The wallet sends the payment but its answer never comes back: after the 300 s wait (on the app's
+// clock) the record is unknown, the user asks whether it went out, the server's lookup finds the
+// wallet's transaction, and the payment is followed to confirmed on the page.
+TEST_F(WalletSendExtWiringTest, ASilentWalletsPaymentIsFoundByTheLookupAfterTheWaitAndConfirmed) {
+    composeSignedIn();
+    peer::WcFakeWallet app(relay.url(), kWalletKey);
+    ASSERT_FALSE(pair(app).topic.isEmpty());
+    QString taken;
+    app.onSend = [this, &taken](const Json& tx, const QString& hash) {
+        EXPECT_TRUE(wallet.takeExternal(tx, hash));
+        taken = hash.toLower();
+    };
+    app.setSilent(true);
+    find<TimeSource>() = manual.source();
+
+    QStringList sent;
+    WalletSendPreset preset;
+    preset.network = QStringLiteral("eth");
+    preset.onSent = [&sent](const WalletTransferOutcome& o) { sent << o.txid; };
+    ASSERT_TRUE(openRoute(RouteId::mainWalletSend, {}, preset));
+    ASSERT_TRUE(pageAt(WalletSendPhase::form));
+    payFromForm(QStringLiteral("0.05"));
+    ASSERT_TRUE(test::spinUntil([&] { return app.held() == 1; }, 30000)) << "the wallet holds the request";
+    const QString key = keyOf(app.address());
+    ASSERT_TRUE(recordIn(key, ExtPendingState::requested));
+    app.sendHeldUnanswered();  // sent from the wallet; the answer is lost on the way back
+    ASSERT_FALSE(taken.isEmpty());
+
+    manual.advance(ExtSendFlow::kWalletWaitMs - 1000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(test::await(find<ExtWalletService>().pendingStore(sn).get(key))->state, ExtPendingState::requested);
+    manual.advance(1000);
+    ASSERT_TRUE(recordIn(key, ExtPendingState::unknown)) << "no answer within 300 s";
+    EXPECT_EQ(wallet.count(QStringLiteral("/wallet/ext/lookup")), 0) << "the lookup waits for the user";
+    EXPECT_TRUE(sent.isEmpty());
+
+    // The chain already has it; the lookup names the wallet's hash.
+    wallet.extReceipts.insert(taken, QStringLiteral("confirmed"));
+    click(QStringLiteral("wallet_ext_check_sent"));
+    ASSERT_TRUE(test::spinUntil([&] { return wallet.count(QStringLiteral("/wallet/ext/lookup")) == 1; }, 15000));
+    const auto lookup = std::find_if(wallet.calls.begin(), wallet.calls.end(),
+                                     [](const auto& c) { return c.path == QLatin1String("/wallet/ext/lookup"); });
+    ASSERT_NE(lookup, wallet.calls.end());
+    EXPECT_EQ(lookup->body["to"], kTo.toStdString());
+    EXPECT_EQ(QString::fromStdString(lookup->body.value("value", std::string())).toLower(), QStringLiteral("0xb1a2bc2ec50000"))
+        << "0.05 ETH";
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_send_ext_done"), 30000)) << "the result: confirmed";
+    auto* hash = shown<WalletAddressText>(QStringLiteral("wallet_ext_txid"));
+    ASSERT_TRUE(hash);
+    EXPECT_EQ(hash->value(), taken) << "with the hash the lookup found";
+    // Only a hash the page received from the wallet is reported to its caller.
+    EXPECT_TRUE(sent.isEmpty());
+    EXPECT_FALSE(test::await(find<ExtWalletService>().pendingStore(sn).get(key)));
+    EXPECT_EQ(app.requests(QStringLiteral("eth_sendTransaction")), 1);
+    EXPECT_EQ(wallet.extTaken(), 1);
 }
 
 TEST_F(WalletSendExtWiringTest, AnAppKilledAfterTheRequestResumesFromTheHistoryAndTheWalletIsAskedOnce) {

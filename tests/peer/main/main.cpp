@@ -417,6 +417,8 @@ int main(int argc, char** argv) {
     if (!wcRelay.listen(static_cast<quint16>(*port == 0 ? 0 : *port + 10))) wcRelay.listen(0);
     zk::peer::WcFakeWallet wcWallet(wcRelay.url(),
                                     QByteArray::fromHex("8da4ef21b864d2cc526dbdb2a120bd2874c36c9d0a1fb7f8c63d7f7a8b41de8f"));
+    // What the fake wallet sends comes off the bound address's balance.
+    wcWallet.onSend = [&wallet](const zk::Json& tx, const QString& hash) { wallet.takeExternal(tx, hash); };
     zk::peer::installWcDevPage(peer, wcWallet, wcRelay.url());
     if (!peer.listen(static_cast<quint16>(*port))) {
         QTextStream(stderr) << "cannot listen on 127.0.0.1:" << *port << '\n';

@@ -47,6 +47,24 @@ TEST(WcCryptoTest, BothEnvelopeTypesSealAndOpenLikeTheFixture) {
     }
     for (const QString& bad : {QStringLiteral(""), QStringLiteral("!!"), QStringLiteral("Ag=="), QStringLiteral("AAAA")})
         EXPECT_THROW(wcParseEnvelope(bad), WcEnvelopeError) << bad.toStdString();
+
+    // The envelope's Base64 reads as the standard decoder does, at every length and padding,
+    // and refuses what it refuses: a foreign character anywhere, "=" inside, the URL alphabet.
+    for (int size = 29; size < 29 + 9; ++size) {
+        QByteArray raw(size, Qt::Uninitialized);
+        for (int i = 0; i < size; ++i) raw[i] = char((i * 97 + size * 31) & 0xff);
+        raw[0] = '\0';
+        const QString text = QString::fromLatin1(raw.toBase64());
+        EXPECT_EQ(wcParseEnvelope(text).raw, raw) << size;
+        for (const qsizetype at : {qsizetype(0), qsizetype(5), text.size() - 3}) {
+            for (const QChar odd : {QChar(0x0141), QChar(u'='), QChar(u'-'), QChar(u'_'), QChar(u' ')}) {
+                QString broken = text;
+                if (broken[at] == u'=') continue;
+                broken[at] = odd;
+                EXPECT_THROW(wcParseEnvelope(broken), WcEnvelopeError) << size << " at " << at << " " << broken.toStdString();
+            }
+        }
+    }
 }
 
 // The relay-auth test vector published with the protocol's client libraries.

@@ -2,6 +2,7 @@
 
 #include "app/startup/wallet_ext_wc_binding.h"
 
+#include "core/registered_time.h"
 #include "core/net/app_lifecycle.h"
 #include "core/net/session_gateway.h"
 #include "core/controller/dialogs.h"
@@ -117,14 +118,15 @@ void registerWalletSendUi(Registry& reg, const ShellSlot* mainShell) {
     auto* stores = reg.tryFind<WalletStores>();
     auto* repository = reg.tryFind<WalletRepository>();
     if (!channel || !password || !stores || !repository) return;
-    const TimeSource* time = reg.tryFind<TimeSource>();
     auto* lifecycle = reg.tryFind<AppLifecycle>();
 
     auto deps = std::make_shared<WalletSendDeps>();
     deps->channel = channel;
     deps->repository = repository;
     deps->stores = stores;
-    deps->time = time ? *time : TimeSource::system();
+    // The registered time as it is at each use (a test may register manual time later; a flow
+    // that outlives the app falls back to the system's).
+    deps->time = registeredTime();
     deps->accountSn = [] {
         const SessionGateway* s = tryFind<SessionGateway>();
         return s && s->isLoggedIn() ? s->sn() : QString();

@@ -3,10 +3,12 @@
 #include "core/uncaught_error.h"
 #include "crypto/crypto_primitives.h"
 #include "crypto/wc_crypto.h"
+#include "services/wallet_ext/wc/wc_http.h"
 #include "services/wallet_ext/wc/wc_store.h"
 #include "services/wallet_ext/wc/wc_wire.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <QHostAddress>
 #include <QUrlQuery>
 #include <QWebSocket>
@@ -117,6 +119,51 @@ QCoro::Task<> ZemkoWcCore::start() {
         if (!self) co_return;
     }
     m_connectivity.update(kinds);
+    if (m_opt.http && !m_opt.hosts.verifyHost.isEmpty() && !verifyKeyFresh())
+        runDetached(refreshVerifyKey(), QStringLiteral("wc verify key"));
+}
+
+bool ZemkoWcCore::verifyKeyFresh() const {
+    const Json stored = m_store->storage().get(QLatin1String(kWcVerifyKeyKey));
+    return stored.is_object() && stored.value("expiresAt", Json()).is_number_integer() &&
+           stored["expiresAt"].get<qint64>() > now() && stored.value("publicKey", Json()).is_object();
+}
+
+QCoro::Task<> ZemkoWcCore::refreshVerifyKey() {
+    try {
+        auto fetching = verifyPublicKey();
+        co_await fetching;
+    } catch (const std::exception& e) {
+        // Nothing of the client waits for the key; the next start tries again.
+        qInfo().noquote() << "wc: verify key" << e.what();
+    }
+}
+
+QCoro::Task<Json> ZemkoWcCore::verifyPublicKey() {
+    if (verifyKeyFresh()) {
+        Json kept = m_store->storage().get(QLatin1String(kWcVerifyKeyKey)).value("publicKey", Json());
+        co_return kept;
+    }
+    if (!m_opt.http) throw WcCoreError(-1, "wc: no http client");
+    QPointer<ZemkoWcCore> self(this);
+    std::shared_ptr<WcHttpClient> http = m_opt.http;
+    QUrl url;
+    url.setScheme(QStringLiteral("https"));
+    url.setHost(m_opt.hosts.verifyHost);
+    url.setPath(QStringLiteral("/v3/public-key"));
+    auto fetching = http->get(url);
+    const WcHttpResponse reply = co_await fetching;
+    if (!self) throw WcCoreError(-1, "wc: core gone");
+    if (reply.status != 200) throw WcHttpError("wc verify key: status " + std::to_string(reply.status));
+    const std::optional<WcVerifyKey> key = wcParseVerifyKey(reply.body);
+    if (!key) throw WcHttpError("wc verify key: malformed");
+    Json stored = Json::object();
+    stored["publicKey"] = key->publicKey;
+    stored["expiresAt"] = key->expiresAt;
+    Json out = key->publicKey;
+    auto writing = m_store->storage().set(QLatin1String(kWcVerifyKeyKey), std::move(stored));
+    co_await writing;
+    co_return out;
 }
 
 void ZemkoWcCore::confirmOnlineStateOrThrow() const {

@@ -29,9 +29,12 @@ class QWebSocket;
 
 namespace zk {
 
+class WcHttpClient;
 class WcStore;
 
 inline constexpr char kWcHistoryKey[] = "1.0//jsonRpcHistory";
+// The verification service's public key, a store of its own.
+inline constexpr char kWcVerifyKeyKey[] = "1.0//verifyPublicKey";
 
 // A failure of the WalletConnect core: code -1 "No internet connection", relay errors.
 class WcCoreError : public std::runtime_error {
@@ -108,6 +111,8 @@ struct WcCoreOptions {
     std::function<QCoro::Task<QStringList>()> probe;
     std::chrono::milliseconds reconnectDelay = std::chrono::seconds(2);
     std::function<qint64()> nowSecs;  // Unix seconds; none: the system clock
+    // The host's filtering client, through which the verification fetches; none: no fetch.
+    std::shared_ptr<WcHttpClient> http;
 };
 
 class ZemkoWcCore : public QObject {
@@ -117,8 +122,14 @@ public:
     ~ZemkoWcCore() override;
 
     // Starts the stores, probes the connection (connecting the relay when
-    // online) and resubscribes every known topic.
+    // online) and resubscribes every known topic; a missing or expired
+    // verification key is fetched in the background.
     QCoro::Task<> start();
+    // The verification service's public key: the stored one until it expires,
+    // else fetched (GET "https://<verify host>/v3/public-key", through the
+    // host's filter) and stored. WcBlockedHost, WcHttpError or WcCoreError
+    // when none can be had.
+    QCoro::Task<Json> verifyPublicKey();
     void confirmOnlineStateOrThrow() const;
     WcConnectivityState& connectivity() { return m_connectivity; }
     WcStore& store() { return *m_store; }
@@ -178,6 +189,8 @@ private:
     // Notes it as seen: in memory at once, in the store's tracker when the task ends (errors dropped).
     QCoro::Task<> markSeen(QString topic, QString hash);
     QString relayAudience() const;
+    bool verifyKeyFresh() const;
+    QCoro::Task<> refreshVerifyKey();
 
     std::shared_ptr<WcStore> m_store;
     WcCoreOptions m_opt;

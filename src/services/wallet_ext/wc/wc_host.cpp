@@ -2,6 +2,7 @@
 
 #include "core/uncaught_error.h"
 #include "services/wallet_ext/wc/wc_dapp_client.h"
+#include "services/wallet_ext/wc/wc_http.h"
 #include "services/wallet_ext/wc/wc_store.h"
 #include "services/wallet_ext/wc/wc_vault.h"
 
@@ -87,7 +88,12 @@ QCoro::Task<WcDappClient*> WcHost::doStart(bool forConnect) {
         stopIfDisposed();
         m_subs.push_back(QObject::connect(store.get(), &WcStore::fatal, this,
                                           [this](std::exception_ptr e) { onDown(e); }));
+        // The one way out to HTTP for everything the client runs, filtered.
+        std::shared_ptr<WcHttpSender> sender =
+            m_config.httpSender ? m_config.httpSender() : std::make_shared<WcNetworkSender>();
+        m_zone = std::make_shared<WcZoneHttpClient>(sender, m_config.hosts);
         WcCoreOptions opt;
+        opt.http = std::make_shared<WcHttpClient>(sender, m_config.hosts);
         opt.projectId = m_config.projectId;
         opt.hosts = m_config.hosts;
         opt.probe = m_config.probe;
@@ -172,6 +178,7 @@ QCoro::Task<> WcHost::release() {
         core->disconnectRelay();
         core->deleteLater();
     }
+    if (auto zone = std::exchange(m_zone, {})) zone->close();
     if (auto store = std::exchange(m_store, {})) {
         try {
             co_await store->close();

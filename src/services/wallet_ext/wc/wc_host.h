@@ -20,7 +20,10 @@
 namespace zk {
 
 class WcDappClient;
+class WcHttpClient;
+class WcHttpSender;
 class WcRunLock;
+class WcZoneHttpClient;
 class WcStore;
 class WcVault;
 
@@ -31,6 +34,8 @@ struct WcHostConfig {
     std::function<QCoro::Task<QStringList>()> probe;
     std::chrono::milliseconds reconnectDelay = std::chrono::seconds(2);
     std::function<qint64()> nowSecs;  // Unix seconds; none: the system clock
+    // The sender under the host's HTTP filter; none: Qt's network stack.
+    std::function<std::shared_ptr<WcHttpSender>()> httpSender;
 };
 
 // Its text is "WcHostDown(<type>)".
@@ -65,6 +70,8 @@ public:
     const QString& sn() const { return m_sn; }
     WcDappClient* dapp() const { return m_running ? m_dapp : nullptr; }
     ZemkoWcCore* core() const { return m_core; }
+    // The filtering HTTP client of the host's scope while it runs.
+    WcZoneHttpClient* http() const { return m_running ? m_zone.get() : nullptr; }
 
 Q_SIGNALS:
     // At most once per host.
@@ -83,6 +90,7 @@ private:
     std::shared_ptr<WcVault> m_vault;
     std::shared_ptr<WcRunLock> m_lock;
     std::shared_ptr<WcStore> m_store;
+    std::shared_ptr<WcZoneHttpClient> m_zone;
     QPointer<ZemkoWcCore> m_core;
     QPointer<WcDappClient> m_dapp;
     std::vector<QMetaObject::Connection> m_subs;

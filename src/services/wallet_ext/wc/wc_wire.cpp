@@ -73,4 +73,32 @@ std::optional<WcPairingUri> wcParsePairingUri(const QString& uri) {
     return out;
 }
 
+namespace wc_wire_detail {
+
+// A P-256 coordinate in unpadded base64url: 32 bytes.
+bool coordinate(const Json& v) {
+    if (!v.is_string()) return false;
+    const QByteArray text = QByteArray::fromStdString(v.get<std::string>());
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_-]{43}$"));
+    if (!re.match(QString::fromLatin1(text)).hasMatch()) return false;
+    return QByteArray::fromBase64(text, QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals).size() == 32;
+}
+
+}  // namespace wc_wire_detail
+
+std::optional<WcVerifyKey> wcParseVerifyKey(const QByteArray& body) {
+    if (body.size() > 64 * 1024) return std::nullopt;
+    auto parsed = parseJson(body);
+    if (!parsed || !parsed->is_object()) return std::nullopt;
+    const Json key = parsed->value("publicKey", Json());
+    const Json expires = parsed->value("expiresAt", Json());
+    if (!key.is_object() || !expires.is_number_integer()) return std::nullopt;
+    if (key.value("kty", Json()) != "EC" || key.value("crv", Json()) != "P-256") return std::nullopt;
+    if (!wc_wire_detail::coordinate(key.value("x", Json())) || !wc_wire_detail::coordinate(key.value("y", Json())))
+        return std::nullopt;
+    const qint64 at = expires.get<qint64>();
+    if (at <= 0) return std::nullopt;
+    return WcVerifyKey{key, at};
+}
+
 }  // namespace zk

@@ -1,5 +1,6 @@
 // The texts that come from outside the WalletConnect client: relay frames
-// (JSON-RPC over the relay socket) and pairing URIs.
+// (JSON-RPC over the relay socket), pairing URIs and the verification
+// service's public key.
 #pragma once
 
 #include "core/json.h"
@@ -41,5 +42,14 @@ struct WcPairingUri {
 // "wc:<topic>@2?relay-protocol=irn&symKey=<hex>[&expiryTimestamp=<s>][&methods=...]";
 // none unless the topic is SHA-256 of the 32-byte key.
 std::optional<WcPairingUri> wcParsePairingUri(const QString& uri);
+
+struct WcVerifyKey {
+    Json publicKey;         // the P-256 key as a JWK {"kty":"EC","crv":"P-256","x","y",...}
+    qint64 expiresAt = 0;   // Unix seconds
+};
+
+// The verification service's "/v3/public-key" answer {"publicKey": <JWK>, "expiresAt": <s>};
+// none for anything else.
+std::optional<WcVerifyKey> wcParseVerifyKey(const QByteArray& body);
 
 }  // namespace zk
