@@ -1183,6 +1183,17 @@ QCoro::Task<int> ExtSendFlow::extReceiptSweep(ExtPendingStore store, WalletRepos
 
 QCoro::Task<int> ExtReceiptSweep::run(QString sn, std::function<void(const ExtPendingTx&)> onSeen) {
     if (!m_service || sn.isEmpty() || !m_repo || !m_tracking) co_return 0;
+    if (m_onSeen) {
+        onSeen = [always = m_onSeen, caller = std::move(onSeen), sn](const ExtPendingTx& r) {
+            if (caller) {
+                try {
+                    caller(r);
+                } catch (...) {
+                }
+            }
+            always(sn, r);
+        };
+    }
     auto sweeping = ExtSendFlow::extReceiptSweep(m_service->pendingStore(sn), m_repo, m_tracking, std::move(onSeen),
                                                  m_time.clock->nowMs());
     co_return co_await sweeping;

@@ -106,6 +106,8 @@ public:
     bool checking() const { return m_checking; }
     const std::optional<ExtSendView>& lastView() const { return m_last; }
     const std::optional<ExtPendingTx>& current() const { return m_record; }
+    // True when this flow received exactly this hash from the wallet for the key.
+    bool received(const QString& key, const QString& txid) const { return !txid.isEmpty() && m_hashes.value(key) == txid; }
 
     // The receipts of every open record no flow shows; the number of requests made.
     static QCoro::Task<int> extReceiptSweep(ExtPendingStore store, WalletRepository* repo, ExtSendTracking* tracking,
@@ -174,12 +176,15 @@ public:
     // The number of receipts asked for; 0 without the account's service. onSeen gets each
     // record seen on chain for the first time.
     QCoro::Task<int> run(QString sn, std::function<void(const ExtPendingTx&)> onSeen = {});
+    // Also told of every record any run sees on chain for the first time, with its account.
+    void setOnSeen(std::function<void(const QString& sn, const ExtPendingTx&)> onSeen) { m_onSeen = std::move(onSeen); }
 
 private:
     QPointer<ExtWalletService> m_service;
     WalletRepository* m_repo;
     ExtSendTracking* m_tracking;
     TimeSource m_time;
+    std::function<void(const QString&, const ExtPendingTx&)> m_onSeen;
 };
 
 }  // namespace zk
