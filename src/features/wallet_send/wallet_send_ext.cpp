@@ -488,6 +488,13 @@ ExtSendFlow* WalletSendExt::ensureFlow(ExtWalletService* s) {
     d.onSent = [self](const ExtSentOutcome& o) {
         if (self) self->onSent(o);
     };
+    // From the hash on the caller waits beside the pages, so a sighting after this page went
+    // (the wallet pages' sweep) still reaches it, once; also for a hash that came after it went.
+    if (WalletSentReports* reports = deps.sentReports; reports && m_owner.m_preset && m_owner.m_preset->onSent) {
+        d.onHash = [reports, onSent = m_owner.m_preset->onSent](const ExtPendingTx& r) {
+            if (!r.txid.isEmpty()) reports->watch(WalletSentReports::keyOf(r.network, r.txid), onSent);
+        };
+    }
     if (deps.extHistory) {
         auto history = deps.extHistory;
         const QString account = sn();
@@ -613,13 +620,7 @@ void WalletSendExt::reportSent(const ExtSendView& v) {
     if (!reports || !v.record || v.record->txid.isEmpty()) return;
     const ExtPendingTx& r = *v.record;
     const QString key = WalletSentReports::keyOf(r.network, r.txid);
-    // From the hash on the caller waits beside the page, so a sighting after the page went
-    // (the wallet pages' sweep) still reaches it; once per payment.
-    const std::optional<WalletSendPreset>& preset = m_owner.m_preset;
-    if (preset && preset->onSent && m_flow && m_flow->received(r.key, r.txid) && !m_watchedTx.contains(key)) {
-        m_watchedTx.insert(key);
-        reports->watch(key, preset->onSent);
-    }
+    // The caller left beside the pages at the hash (ensureFlow) hears of the first sighting.
     const bool confirmed = v.kind == ExtSendView::Kind::done && v.outcome == QLatin1String("confirmed");
     const bool seen = v.kind == ExtSendView::Kind::result && r.state == ExtPendingState::submitted && r.seenAt >= 1;
     if (!confirmed && !seen) return;

@@ -151,7 +151,6 @@ private:
     bool m_awaitReopen = false;
     std::optional<QString> m_recordKey;
     QSet<QString> m_markedTx;
-    QSet<QString> m_watchedTx;  // payments whose caller this page left beside the pages
     Rx<QList<ExtAlert>> m_alerts;
     Rx<bool> m_checking{false};
 };

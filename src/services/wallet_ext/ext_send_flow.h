@@ -84,6 +84,8 @@ public:
         QString sn;                           // the account
         ExtSendTracking* tracking = nullptr;  // required: the process's
         std::function<void(const ExtSentOutcome&)> onSent;  // required
+        // Told of each payment whose hash this flow received, also one answered after the flow went.
+        std::function<void(const ExtPendingTx&)> onHash;
         // The account's recorded WalletConnect answers when no live client can answer.
         std::function<QCoro::Task<QMap<qint64, ExtRecordedAnswer>>(QList<qint64>)> history;
         TimeSource time;
@@ -106,8 +108,6 @@ public:
     bool checking() const { return m_checking; }
     const std::optional<ExtSendView>& lastView() const { return m_last; }
     const std::optional<ExtPendingTx>& current() const { return m_record; }
-    // True when this flow received exactly this hash from the wallet for the key.
-    bool received(const QString& key, const QString& txid) const { return !txid.isEmpty() && m_hashes.value(key) == txid; }
 
     // The receipts of every open record no flow shows; the number of requests made.
     static QCoro::Task<int> extReceiptSweep(ExtPendingStore store, WalletRepository* repo, ExtSendTracking* tracking,
