@@ -790,7 +790,7 @@ SealedReply WalletPeer::external(const QString& name, const Json& body, const QS
             extReceipts.insert(txid, QStringLiteral("confirmed"));
             return SealedReply::success(Json{{"state", "pending"}});
         }
-        return SealedReply::success(Json{{"state", toStd(extReceipts.value(txid, QStringLiteral("pending")))}});
+        return SealedReply::success(Json{{"state", toStd(extReceipts.value(txid, extReceiptUnlisted))}});
     }
     if (name == QLatin1String("ext/lookup")) {
         const Json exclude = body.value("exclude", Json::array());

@@ -120,8 +120,9 @@ public:
     void bindExternal(const QString& sn, const QString& address, int kind = 1, qint64 verifyChain = 1,
                       const QString& wallet = QStringLiteral("lumen"), int visibility = 1);
     QList<Json> externalOf(const QString& sn) const { return m_ext.value(sn); }
-    // "/wallet/ext/receipt" answers the state set for a txid ("pending" when none).
+    // "/wallet/ext/receipt" answers the state set for a txid (extReceiptUnlisted when none).
     QHash<QString, QString> extReceipts;
+    QString extReceiptUnlisted = QStringLiteral("pending");
     // "/wallet/ext/lookup" finds a transaction takeExternal took whose sender, recipient, value and
     // data match (and whose hash is not excluded); otherwise it answers this value.
     Json extLookupReply = Json{{"state", "none"}, {"txid", ""}};

@@ -8,6 +8,7 @@
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "features/wallet_send/wallet_send_controller.h"
+#include "features/wallet_send/wallet_sent_reports.h"
 #include "platform/wallet_core/wallet_address.h"
 #include "repositories/wallet/wallet_repository.h"
 #include "services/wallet/wallet_store.h"
@@ -69,6 +70,10 @@ QCoro::Task<> runConfirm(QPointer<ExtSendFlow> flow, ExtSendIntent intent, Json 
 }
 
 }  // namespace wallet_send_ext_detail
+
+WalletTransferOutcome walletExtOutcome(const ExtPendingTx& r) {
+    return WalletTransferOutcome{r.net, QStringLiteral("evm"), r.network, r.symbol, int(r.decimals), r.amount, r.contract, r.txid, r.to};
+}
 
 WalletSendPreset walletSendPresetOf(const QVariantMap& args) {
     WalletSendPreset p;
@@ -483,6 +488,13 @@ ExtSendFlow* WalletSendExt::ensureFlow(ExtWalletService* s) {
     d.onSent = [self](const ExtSentOutcome& o) {
         if (self) self->onSent(o);
     };
+    // From the hash on the caller waits beside the pages, so a sighting after this page went
+    // (the wallet pages' sweep) still reaches it, once; also for a hash that came after it went.
+    if (WalletSentReports* reports = deps.sentReports; reports && m_owner.m_preset && m_owner.m_preset->onSent) {
+        d.onHash = [reports, onSent = m_owner.m_preset->onSent](const ExtPendingTx& r) {
+            if (!r.txid.isEmpty()) reports->watch(WalletSentReports::keyOf(r.network, r.txid), onSent);
+        };
+    }
     if (deps.extHistory) {
         auto history = deps.extHistory;
         const QString account = sn();
@@ -518,7 +530,8 @@ ExtSendFlow* WalletSendExt::ensureFlow(ExtWalletService* s) {
 
 void WalletSendExt::onSent(const ExtSentOutcome& o) {
     WalletSendController& c = m_owner;
-    if (c.m_preset && c.m_preset->onSent) {
+    // With callers kept beside the pages, the view of the sighting reports it (reportSent).
+    if (!c.m_deps.sentReports && c.m_preset && c.m_preset->onSent) {
         const WalletTransferOutcome outcome{o.net, o.family, o.network, o.symbol, o.decimals, o.amount, o.contract, o.txid, o.to};
         try {
             c.m_preset->onSent(outcome);
@@ -536,6 +549,7 @@ void WalletSendExt::onView(const ExtSendView& v) {
     m_checking = m_flow ? m_flow->checking() : false;
     armClearTimer(v);
     markSent(v);
+    reportSent(v);
     switch (v.kind) {
     case ExtSendView::Kind::corrupt:
         m_plan = std::nullopt;
@@ -598,6 +612,22 @@ void WalletSendExt::markSent(const ExtSendView& v) {
         m_owner.store().addSentTo(QStringLiteral("evm"), r.to, r.net);
     } catch (const std::exception& e) {
         log(QStringLiteral("wallet send: recording the recipient failed: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void WalletSendExt::reportSent(const ExtSendView& v) {
+    WalletSentReports* reports = m_owner.m_deps.sentReports;
+    if (!reports || !v.record || v.record->txid.isEmpty()) return;
+    const ExtPendingTx& r = *v.record;
+    const QString key = WalletSentReports::keyOf(r.network, r.txid);
+    // The caller left beside the pages at the hash (ensureFlow) hears of the first sighting.
+    const bool confirmed = v.kind == ExtSendView::Kind::done && v.outcome == QLatin1String("confirmed");
+    const bool seen = v.kind == ExtSendView::Kind::result && r.state == ExtPendingState::submitted && r.seenAt >= 1;
+    if (!confirmed && !seen) return;
+    try {
+        reports->sighted(key, walletExtOutcome(r));
+    } catch (const std::exception& e) {
+        log(QStringLiteral("wallet send: the sent callback failed: ") + QString::fromUtf8(e.what()));
     }
 }
 

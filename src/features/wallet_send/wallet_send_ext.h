@@ -31,6 +31,9 @@ struct WalletSendPreset;
 // map lacks keeps the preset's default.
 WalletSendPreset walletSendPresetOf(const QVariantMap& args);
 
+// What a caller hears of an external payment seen on chain.
+WalletTransferOutcome walletExtOutcome(const ExtPendingTx& record);
+
 // The prepared external payment the confirm sheet shows.
 struct WalletExtPlan {
     ExtSendIntent intent;
@@ -119,6 +122,7 @@ private:
     void onView(const ExtSendView& v);
     void armClearTimer(const ExtSendView& v);
     void markSent(const ExtSendView& v);
+    void reportSent(const ExtSendView& v);
     QCoro::Task<> loadAlerts();
     QCoro::Task<> resumeOnSelect(WalletSendAsset asset, QString key);
     void onSent(const ExtSentOutcome& outcome);

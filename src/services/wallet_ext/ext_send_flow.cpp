@@ -87,7 +87,9 @@ private:
 
 // A wallet's answer that came after its flow went: a hash or a refusal moves the
 // record; anything else leaves it "requested" for the next resume.
-QCoro::Task<> settleAnswer(ExtPendingStore store, ExtAttempt attempt, std::exception_ptr error, Json result, qint64 now) {
+// The record the answer made, when it was written.
+QCoro::Task<std::optional<ExtPendingTx>> settleAnswer(ExtPendingStore store, ExtAttempt attempt, std::exception_ptr error,
+                                                      Json result, qint64 now) {
     std::optional<ExtEvent> event;
     if (!error) {
         event = ExtHash{result.is_string() ? toQString(result.get<std::string>()) : QString()};
@@ -99,13 +101,15 @@ QCoro::Task<> settleAnswer(ExtPendingStore store, ExtAttempt attempt, std::excep
         } catch (...) {
         }
     }
-    if (!event) co_return;
+    if (!event) co_return std::nullopt;
     try {
         auto applying = store.apply(attempt.key, *event, std::nullopt, now, attempt);
-        co_await applying;
+        const std::optional<ExtApplied> applied = co_await applying;
+        if (applied && applied->step.next) co_return std::optional<ExtPendingTx>(*applied->step.next);
     } catch (...) {
         // A stale or unreadable record: the next resume reads the answer from the history.
     }
+    co_return std::nullopt;
 }
 
 }  // namespace ext_send_flow_detail
@@ -559,6 +563,7 @@ QCoro::Task<> ExtSendFlow::request(QPointer<ExtDapp> client, QString topic, qint
     // The answer is written also when the page (and this flow) went meanwhile.
     ExtPendingStore store = m_store;
     const TimeSource time = m_deps.time;
+    const std::function<void(const ExtPendingTx&)> hashed = m_deps.onHash;
     if (!client) {
         if (self) {
             auto none = noAnswer(attempt);
@@ -576,7 +581,13 @@ QCoro::Task<> ExtSendFlow::request(QPointer<ExtDapp> client, QString topic, qint
     }
     if (!self) {
         auto settling = ext_send_flow_detail::settleAnswer(store, attempt, error, result, time.clock->nowMs());
-        co_await settling;
+        const std::optional<ExtPendingTx> written = co_await settling;
+        if (written && written->state == ExtPendingState::submitted && hashed) {
+            try {
+                hashed(*written);
+            } catch (...) {
+            }
+        }
         co_return;
     }
     if (error) {
@@ -601,7 +612,16 @@ QCoro::Task<> ExtSendFlow::onHash(ExtAttempt attempt, Json result) {
     }
     const ExtPendingTx next = *applied->step.next;
     m_waitTimer.reset();
-    if (next.state == ExtPendingState::submitted) m_hashes.insert(attempt.key, next.txid);
+    if (next.state == ExtPendingState::submitted) {
+        m_hashes.insert(attempt.key, next.txid);
+        if (m_deps.onHash) {
+            try {
+                m_deps.onHash(next);
+            } catch (...) {
+                m_deps.log(QStringLiteral("ext send: onHash failed ") + ext_send_flow_detail::typeOf(std::current_exception()));
+            }
+        }
+    }
     if (attempt.key == m_key) {
         m_phase = Phase::idle;
         ExtSendView v;
@@ -1183,6 +1203,17 @@ QCoro::Task<int> ExtSendFlow::extReceiptSweep(ExtPendingStore store, WalletRepos
 
 QCoro::Task<int> ExtReceiptSweep::run(QString sn, std::function<void(const ExtPendingTx&)> onSeen) {
     if (!m_service || sn.isEmpty() || !m_repo || !m_tracking) co_return 0;
+    if (m_onSeen) {
+        onSeen = [always = m_onSeen, caller = std::move(onSeen), sn](const ExtPendingTx& r) {
+            if (caller) {
+                try {
+                    caller(r);
+                } catch (...) {
+                }
+            }
+            always(sn, r);
+        };
+    }
     auto sweeping = ExtSendFlow::extReceiptSweep(m_service->pendingStore(sn), m_repo, m_tracking, std::move(onSeen),
                                                  m_time.clock->nowMs());
     co_return co_await sweeping;

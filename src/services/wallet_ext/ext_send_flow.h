@@ -84,6 +84,8 @@ public:
         QString sn;                           // the account
         ExtSendTracking* tracking = nullptr;  // required: the process's
         std::function<void(const ExtSentOutcome&)> onSent;  // required
+        // Told of each payment whose hash this flow received, also one answered after the flow went.
+        std::function<void(const ExtPendingTx&)> onHash;
         // The account's recorded WalletConnect answers when no live client can answer.
         std::function<QCoro::Task<QMap<qint64, ExtRecordedAnswer>>(QList<qint64>)> history;
         TimeSource time;
@@ -174,12 +176,15 @@ public:
     // The number of receipts asked for; 0 without the account's service. onSeen gets each
     // record seen on chain for the first time.
     QCoro::Task<int> run(QString sn, std::function<void(const ExtPendingTx&)> onSeen = {});
+    // Also told of every record any run sees on chain for the first time, with its account.
+    void setOnSeen(std::function<void(const QString& sn, const ExtPendingTx&)> onSeen) { m_onSeen = std::move(onSeen); }
 
 private:
     QPointer<ExtWalletService> m_service;
     WalletRepository* m_repo;
     ExtSendTracking* m_tracking;
     TimeSource m_time;
+    std::function<void(const QString&, const ExtPendingTx&)> m_onSeen;
 };
 
 }  // namespace zk

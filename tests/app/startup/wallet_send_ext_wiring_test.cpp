@@ -8,7 +8,8 @@
 // the wallet's late answer in its request history when it comes back (the
 // client's, or without one the vault's), and an answer after the page was
 // left is written at once; a chat
-// transfer pays from the bound wallet and leaves its card once; the wallet
+// transfer pays from the bound wallet and leaves its card once, also when its
+// page went before the wallet answered or the chain showed the payment; the wallet
 // home's external actions open the send page on their payer and payment, and
 // its sweep settles payments no page follows.
 #include "app/startup/app_extensions.h"
@@ -20,9 +21,11 @@
 #include "features/wallet_home/wallet_controller.h"
 #include "features/wallet_send/wallet_send_controller.h"
 #include "features/wallet_send/wallet_send_ext.h"
+#include "features/wallet_send/wallet_sent_reports.h"
 #include "page_parts/wallet/ui/wallet_address_text.h"
 #include "peer/wc_fake_wallet.h"
 #include "peer/wc_relay_peer.h"
+#include "core/router/router.h"
 #include "routing/navigation.h"
 #include "services/wallet/wallet_store.h"
 #include "services/wallet/wallet_transfer_card.h"
@@ -130,6 +133,7 @@ protected:
         }, 30000);
         return record && record->state == state ? record : std::nullopt;
     }
+    void leaveAChatTransferBeforeTheChainShowsIt(bool beforeHash, const QString& amount, const QString& minor);
     static QString keyOf(const QString& payer) {
         return ExtPendingTx::keyOf(QStringLiteral("mainnet"), QStringLiteral("eth"), payer);
     }
@@ -424,6 +428,75 @@ TEST_F(WalletSendExtWiringTest, AChatTransferPaysFromTheBoundWalletAndLeavesItsC
     ASSERT_TRUE(test::spinUntil([] { return !tryFind<WalletSendController>(); }, 15000));
     EXPECT_EQ(cards.size(), 1);
     EXPECT_EQ(app.requests(QStringLiteral("eth_sendTransaction")), 1);
+}
+
+// The page of a chat transfer may go before the chain shows the payment, once the
+// wallet gave the hash or while the wallet still holds the request: the chain shows
+// it later, to the wallet pages' sweep, and the chat still gets its card, once.
+void WalletSendExtWiringTest::leaveAChatTransferBeforeTheChainShowsIt(bool beforeHash, const QString& amount,
+                                                                      const QString& minor) {
+    composeSignedIn();
+    peer::WcFakeWallet app(relay.url(), kWalletKey);
+    ASSERT_FALSE(pair(app).topic.isEmpty());
+    const QString friendSn = QStringLiteral("5550001");
+    wallet.registerAddress(friendSn, QStringLiteral("evm"), kTo, QStringLiteral("mainnet"));
+    wallet.extReceiptUnlisted = QStringLiteral("unknown");  // the chain has not seen it yet
+    WalletSentReports& reports = find<WalletSentReports>();
+    const QString key = keyOf(app.address());
+
+    QList<ImTransferSent> cards;
+    const std::optional<ImTransferEntry>& entry = find<AppExtensions>().imKinds.transfer();
+    ASSERT_TRUE(entry && entry->start);
+    ASSERT_TRUE(entry->start(friendSn, QStringLiteral("Mira"), [&cards](ImTransferSent s) { cards << s; }));
+    QWidget* crypto = shown<QWidget>(QStringLiteral("balance_rail_crypto"), 15000);
+    ASSERT_TRUE(crypto);
+    QTest::mouseClick(crypto, Qt::LeftButton, {}, crypto->rect().center());
+    WalletSendController* page = pageAt(WalletSendPhase::form);
+    ASSERT_TRUE(page && page->payerIsExternal());
+    app.setSilent(beforeHash);
+    payFromForm(amount, false);
+    if (beforeHash) {
+        ASSERT_TRUE(test::spinUntil([&] { return app.held() == 1; }, 30000));
+        ASSERT_TRUE(recordIn(key, ExtPendingState::requested));
+    } else {
+        ASSERT_TRUE(pageAt(WalletSendPhase::extResult));
+    }
+    find<Router>().back();
+    ASSERT_TRUE(test::spinUntil([] { return !tryFind<WalletSendController>(); }, 15000));
+    if (beforeHash) app.answerHeld();
+    const std::optional<ExtPendingTx> record = recordIn(key, ExtPendingState::submitted);
+    ASSERT_TRUE(record);
+    const QString reportKey = WalletSentReports::keyOf(record->network, record->txid);
+    ASSERT_TRUE(test::spinUntil([&] { return reports.watching(reportKey); }, 15000)) << "the caller waits from the hash on";
+    EXPECT_TRUE(cards.isEmpty()) << "not seen on chain yet";
+
+    // The chain shows it; the history page's sweep sees it first.
+    wallet.extReceipts.insert(record->txid, QStringLiteral("pending"));
+    ASSERT_TRUE(openRoute(RouteId::mainWalletHistory));
+    ASSERT_TRUE(test::spinUntil([&] { return !cards.isEmpty(); }, 30000)) << "the card at the first sighting";
+    ASSERT_EQ(cards.size(), 1);
+    EXPECT_EQ(cards.first().txid, record->txid);
+    const std::optional<WalletTransferCard> card = WalletTransferCard::read(cards.first().card);
+    ASSERT_TRUE(card) << cards.first().card.toStdString();
+    EXPECT_EQ(card->txid, record->txid);
+    EXPECT_EQ(card->to, kTo);
+    EXPECT_EQ(card->amount, minor);
+    EXPECT_FALSE(reports.watching(reportKey));
+
+    // Confirmed later and settled by the wallet home's sweep: no second card.
+    wallet.extReceipts.insert(record->txid, QStringLiteral("confirmed"));
+    ASSERT_TRUE(openRoute(RouteId::mainWallet));
+    ASSERT_TRUE(test::spinUntil([&] { return !test::await(find<ExtWalletService>().pendingStore(sn).get(key)); }, 30000));
+    EXPECT_EQ(cards.size(), 1);
+    EXPECT_EQ(app.requests(QStringLiteral("eth_sendTransaction")), 1);
+}
+
+TEST_F(WalletSendExtWiringTest, AChatTransferWhosePageWentAfterTheHashPostsItsCardOnceTheChainShowsIt) {
+    leaveAChatTransferBeforeTheChainShowsIt(false, QStringLiteral("0.03"), QStringLiteral("30000000000000000"));
+}
+
+TEST_F(WalletSendExtWiringTest, AChatTransferWhosePageWentBeforeTheWalletAnsweredPostsItsCardOnceTheChainShowsIt) {
+    leaveAChatTransferBeforeTheChainShowsIt(true, QStringLiteral("0.02"), QStringLiteral("20000000000000000"));
 }
 
 // A payment of the address, written as a send page writes it: created, requested, then

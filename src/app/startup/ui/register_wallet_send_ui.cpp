@@ -15,6 +15,7 @@
 #include "features/wallet_send/ui/register_wallet_relay_pages.h"
 #include "features/wallet_send/ui/register_wallet_send_page.h"
 #include "features/wallet_send/wallet_relay_nav.h"
+#include "features/wallet_send/wallet_send_ext.h"
 #include "features/wallet_send/wallet_sent_reports.h"
 #include "platform/oauth/external_launchers.h"
 #include "services/push/push_service.h"
@@ -32,6 +33,8 @@
 #include "services/wallet_ext/wc/wc_vault.h"
 #include "page_parts/wallet/ui/wallet_source_tile.h"
 #include "widgets/ui/overlay/overlay_host.h"
+
+#include <QDebug>
 
 #include <memory>
 
@@ -176,6 +179,17 @@ void registerWalletSendUi(Registry& reg, const ShellSlot* mainShell) {
     // A transfer's caller is kept beside the pages, so a page that went still reports it once.
     deps->sentReports = reg.tryFind<WalletSentReports>();
     if (!deps->sentReports) deps->sentReports = reg.put(std::make_unique<WalletSentReports>(), {}, true);
+    // An external payment whose page went is seen on chain by the wallet pages' sweep; its caller hears of it then.
+    if (ExtReceiptSweep* sweep = reg.tryFind<ExtReceiptSweep>()) {
+        WalletSentReports* sent = deps->sentReports;  // a permanent entry, as the sweep is
+        sweep->setOnSeen([sent](const QString&, const ExtPendingTx& record) {
+            try {
+                sent->sighted(WalletSentReports::keyOf(record.network, record.txid), walletExtOutcome(record));
+            } catch (const std::exception& e) {
+                qInfo().noquote() << "wallet send: the sent callback failed:" << e.what();
+            }
+        });
+    }
     registerWalletSendPage(deps);
 
     auto relay = std::make_shared<WalletRelayDeps>();
