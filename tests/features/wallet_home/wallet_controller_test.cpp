@@ -15,11 +15,15 @@
 #include "services/wallet/wallet_store_fixture.h"
 #include "support/block_fakes.h"
 #include "support/manual_time.h"
+#include "themes/theme_data.h"
 #include "widgets/ui/app_record_row.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -714,6 +718,36 @@ TEST_F(WalletControllerTest, TheReadyPageTopColumnShowsSoftNoticesAndTheOtherNet
         }
     }
     mainnetOnly = false;
+}
+
+TEST_F(WalletControllerTest, TheRatesLinkStartsAtTheTotalsLeftEdge) {
+    recordRegistered();
+    // The app's own style sheet, whose link buttons carry padding.
+    qApp->setStyleSheet(themeDataOf(Skins::light).styleSheet);
+    const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    WalletController& c = make();
+    settle(c);
+    ASSERT_TRUE(c.fxSource().has_value());
+    WalletHomeView view(c);
+    view.resize(800, 1400);
+    view.show();
+    QPushButton* link = nullptr;
+    QLabel* total = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        link = view.findChild<QPushButton*>(QStringLiteral("wallet_fx_source"));
+        total = view.findChild<QLabel*>(QStringLiteral("wallet_total_amount"));
+        return link && total && link->isVisible() && total->isVisible();
+    }, 20000));
+    QCoreApplication::processEvents();
+    // Where the link's text starts: its contents box, the text centred inside it.
+    QStyleOptionButton option;
+    option.initFrom(link);
+    option.text = link->text();
+    const QRect contents = link->style()->subElementRect(QStyle::SE_PushButtonContents, &option, link);
+    const int textWidth = link->fontMetrics().horizontalAdvance(link->text());
+    const int linkText = link->mapTo(&view, QPoint(contents.left() + (contents.width() - textWidth) / 2, 0)).x();
+    const int totalText = total->mapTo(&view, total->contentsRect().topLeft()).x();
+    EXPECT_LE(std::abs(linkText - totalText), 1) << "link text at " << linkText << ", total at " << totalText;
 }
 
 class WalletPagesTest : public WalletControllerTest {

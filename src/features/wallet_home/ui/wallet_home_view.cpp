@@ -457,6 +457,7 @@ QWidget* WalletHomeView::buildTotal() {
             const QString name = fx->name.isEmpty() ? fx->source : fx->name;
             auto* source = d::button(QStringLiteral("wallet_fx_source"), QStringLiteral("wallet_fx_source"), QStringLiteral("link"));
             source->setText(zk::tr(QStringLiteral("wallet_fx_source"), {{QStringLiteral("name"), name}}));
+            source->setProperty("flush", true);
             source->setMinimumHeight(24);
             source->setEnabled(!fx->url.isEmpty());
             connect(source, &QPushButton::clicked, this, [c] { c->openFxSource(); });
