@@ -76,7 +76,9 @@ QString styleSheetOf(const ThemeColor& tc) {
     s += QStringLiteral("QPushButton[variant=\"text\"][compact=\"true\"] { min-width: 0; min-height: 32px; }\n");
     s += QStringLiteral(
              "QPushButton[variant=\"link\"] { background-color: transparent; color: %1; border: none; "
-             "padding: 4px 8px; }\n")
+             "padding: 4px 8px; }\n"
+             // A link under a line of text starts where the text does.
+             "QPushButton[variant=\"link\"][flush=\"true\"] { padding: 4px 0; }\n")
              .arg(css(tc.link().rgba()));
     // Round icon buttons of bars and rows (sized by their owner).
     s += QStringLiteral(

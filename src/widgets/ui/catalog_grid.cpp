@@ -108,7 +108,16 @@ CatalogGrid::CatalogGrid(int count, Builder builder, bool subtitle, bool badge, 
 
 int CatalogGrid::rowHeight() const { return rowHeightFor(KitTextScale::of(this), m_subtitle, m_badge); }
 
-int CatalogGrid::colsAt(int width) const { return colsFor(KitTextScale::of(this), width - 8); }
+int CatalogGrid::colsAt(int width) const {
+    const int cols = colsFor(KitTextScale::of(this), width - 8);
+    return m_maxCols > 0 ? std::min(cols, m_maxCols) : cols;
+}
+
+void CatalogGrid::setMaxColumns(int cols) {
+    m_maxCols = std::max(0, cols);
+    updateGeometry();
+    place();
+}
 
 int CatalogGrid::heightForWidth(int w) const {
     if (m_items.isEmpty()) return 12;

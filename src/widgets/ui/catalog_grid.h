@@ -59,6 +59,8 @@ public:
     static int rowHeightFor(double textScale, bool subtitle, bool badge);
 
     int columns() const { return m_cols; }
+    // At most this many columns (0: as many as fit), so a short row of tiles shares the width.
+    void setMaxColumns(int cols);
     int rowHeight() const;
     QList<QWidget*> items() const { return m_items; }
     bool hasHeightForWidth() const override { return true; }
@@ -76,6 +78,7 @@ private:
     bool m_subtitle;
     bool m_badge;
     int m_cols = 1;
+    int m_maxCols = 0;
 };
 
 }  // namespace zk

@@ -22,10 +22,13 @@
 #include "features/step_up/ui/validate_view.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
+#include "locales/locales.h"
 #include "widgets/ui/app_qr_image.h"
+#include "widgets/ui/scaled_label.h"
 #include "widgets/ui/overlay/overlay_host.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -139,6 +142,27 @@ TEST_F(ScanPayWiringTest, ThePayMeAndPayHomePagesListTheirEntries) {
     ASSERT_NE(shown<QWidget>(QStringLiteral("pay_common_card"), 15000), nullptr);
     EXPECT_NE(shown<QWidget>(QStringLiteral("balance_act_pay_transfer"), 5000), nullptr);
     EXPECT_NE(shown<QWidget>(QStringLiteral("balance_act_pay_cards"), 5000), nullptr);
+    // At the usual window size every tile label shows its whole text, in each language.
+    window->resize(1180, 770);
+    Locales& locales = find<Locales>();
+    for (const char* code : {"ms_MY", "zh_CN", "en_US"}) {
+        SCOPED_TRACE(code);
+        locales.updateLocale(QString::fromLatin1(code));
+        const QString methods = zk::tr(QStringLiteral("balance_methods"));
+        QList<ScaledLabel*> titles;
+        ASSERT_TRUE(test::spinUntil([&] {
+            titles.clear();
+            for (QWidget* card : window->findChildren<QWidget*>(QStringLiteral("pay_common_card")))
+                if (card->isVisible()) titles = card->findChildren<ScaledLabel*>(QStringLiteral("catalog_title"));
+            return titles.size() >= 6 && std::any_of(titles.begin(), titles.end(), [&](ScaledLabel* l) {
+                       return l->fullText() == methods && l->isVisible();
+                   });
+        }, 15000));
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        for (ScaledLabel* l : titles)
+            EXPECT_EQ(l->text(), l->fullText()) << l->fullText().toStdString() << " at " << l->width() << " px";
+        if (QLatin1String(code) != QLatin1String("en_US")) shot(QStringLiteral("pay-home-") + QString::fromLatin1(code));
+    }
     shot(QStringLiteral("pay-home"));
 }
 

@@ -278,7 +278,7 @@ TEST_F(WalletHomeWiringTest, AnUnavailableTestnetFallsBackToTheMainnetWithItsNot
     EXPECT_TRUE(home->fellBack().get());
     EXPECT_EQ(home->viewNet().get(), WalletNet::mainnet);
     EXPECT_EQ(find<WalletStores>().of(sn).viewNet(), WalletNet::mainnet);
-    EXPECT_TRUE(shown<QWidget>(QStringLiteral("wallet_fell_back"), 10000));
+    EXPECT_TRUE(shown<QWidget>(QStringLiteral("wallet_net_fell_back"), 10000));
     shot(QStringLiteral("wallet-home-04-fell-back"));
     test::await(find<WalletPassword>().deleteWallet(sn));
 }
@@ -295,7 +295,7 @@ TEST_F(WalletHomeWiringTest, ReceiveShowsAQrCodeOfTheShownAddressAndHistoryPages
                                {"time", 1760000000 + i * 3600}, {"direction", "in"}, {"pending", i == 2}});
     ASSERT_TRUE(openRoute(RouteId::mainWallet));
     ASSERT_TRUE(homeAt({}, WalletPhase::ready));
-    tap(QStringLiteral("wallet_action_receive"));
+    tap(QStringLiteral("wallet_act_receive"));
     WalletReceiveController* receive = nullptr;
     ASSERT_TRUE(test::spinUntil([&] {
         receive = tryFind<WalletReceiveController>();
@@ -325,7 +325,7 @@ TEST_F(WalletHomeWiringTest, ReceiveShowsAQrCodeOfTheShownAddressAndHistoryPages
 
     safeBack(routePath(RouteId::mainWallet));
     ASSERT_TRUE(test::spinUntil([] { return currentRouteName() == routePath(RouteId::mainWallet); }, 10000));
-    tap(QStringLiteral("wallet_action_history"));
+    tap(QStringLiteral("wallet_act_history"));
     WalletHistoryController* history = nullptr;
     ASSERT_TRUE(test::spinUntil([&] {
         history = tryFind<WalletHistoryController>();
@@ -345,7 +345,7 @@ TEST_F(WalletHomeWiringTest, TheSettingsPageShowsEachRegisteredAddressWithWhoMay
                            QStringLiteral("mainnet"), 2);
     ASSERT_TRUE(openRoute(RouteId::mainWallet));
     ASSERT_TRUE(homeAt({}, WalletPhase::ready));
-    tap(QStringLiteral("wallet_action_settings"));
+    tap(QStringLiteral("wallet_act_settings"));
     ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_set_vis_eth"), 20000));
     const auto valueOf = [&](const char* key) {
         auto* row = shown<QWidget>(QStringLiteral("wallet_set_vis_") + QLatin1String(key), 0);
@@ -407,7 +407,7 @@ TEST_F(WalletHomeWiringTest, APickedFiatClosesThePickAndTheSettingsAndHomeCountI
         auto* label = shown<QLabel>(QStringLiteral("wallet_total_amount"), 0);
         return label && label->text() == QStringLiteral("4363.37");
     }, 20000));
-    tap(QStringLiteral("wallet_action_settings"));
+    tap(QStringLiteral("wallet_act_settings"));
     auto* row = shown<AppFiatField>(QStringLiteral("wallet_set_fiat"), 20000);
     ASSERT_TRUE(row);
     EXPECT_EQ(row->text(), QStringLiteral("USD"));
@@ -514,7 +514,7 @@ TEST_F(WalletHomeWiringTest, ThePasswordSheetReKeysTheVaultAndRefusesAWrongPrese
     holdWallet();
     ASSERT_TRUE(openRoute(RouteId::mainWallet));
     ASSERT_TRUE(homeAt({}, WalletPhase::ready));
-    tap(QStringLiteral("wallet_action_settings"));
+    tap(QStringLiteral("wallet_act_settings"));
     auto* row = shown<QWidget>(QStringLiteral("wallet_set_password"), 20000);
     ASSERT_TRUE(row);
     QTest::mouseClick(row, Qt::LeftButton);
@@ -620,7 +620,7 @@ TEST_F(WalletVisibilityPlanTest, AVisibilityChangeIsSavedAfterTheStepUpsCode) {
     holdWallet();
     ASSERT_TRUE(openRoute(RouteId::mainWallet));
     ASSERT_TRUE(homeAt({}, WalletPhase::ready));
-    tap(QStringLiteral("wallet_action_settings"));
+    tap(QStringLiteral("wallet_act_settings"));
     const auto valueOf = [&](const char* key) {
         auto* row = shown<QWidget>(QStringLiteral("wallet_set_vis_") + QLatin1String(key), 0);
         return row ? row->property("visibilityValue").toInt() : 0;

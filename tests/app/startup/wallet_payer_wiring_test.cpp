@@ -107,7 +107,7 @@ TEST_F(WalletPayerWiringTest, TheHomeOffersABoundExternalWalletAndTheChoiceStick
         auto* t = shown<WalletSourceTile>(QStringLiteral("wallet_source"), 0);
         return t && t->source().isExternal();
     }, 15000));
-    EXPECT_TRUE(shown<QWidget>(QStringLiteral("wallet_action_receive"), 0)) << "its own address and history";
+    EXPECT_TRUE(shown<QWidget>(QStringLiteral("wallet_act_receive"), 0)) << "its own address and history";
     shot(QStringLiteral("wallet-home-22-payer-external"));
 
     // The stored pick holds for the Pay tab's own copy and after a reload.
@@ -160,7 +160,7 @@ TEST_F(WalletPayerWiringTest, ReceiveAndHistoryOfAnExternalSourceShowItsOwnAddre
     ASSERT_TRUE(home);
     home->selectTab(QStringLiteral("eth"));
 
-    tap(QStringLiteral("wallet_action_receive"));
+    tap(QStringLiteral("wallet_act_receive"));
     WalletReceiveController* receive = nullptr;
     ASSERT_TRUE(test::spinUntil([&] {
         receive = tryFind<WalletReceiveController>();
@@ -180,7 +180,7 @@ TEST_F(WalletPayerWiringTest, ReceiveAndHistoryOfAnExternalSourceShowItsOwnAddre
 
     safeBack(routePath(RouteId::mainWallet));
     ASSERT_TRUE(test::spinUntil([] { return currentRouteName() == routePath(RouteId::mainWallet); }, 10000));
-    tap(QStringLiteral("wallet_action_history"));
+    tap(QStringLiteral("wallet_act_history"));
     WalletHistoryController* history = nullptr;
     ASSERT_TRUE(test::spinUntil([&] {
         history = tryFind<WalletHistoryController>();

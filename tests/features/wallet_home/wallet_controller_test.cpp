@@ -15,10 +15,15 @@
 #include "services/wallet/wallet_store_fixture.h"
 #include "support/block_fakes.h"
 #include "support/manual_time.h"
+#include "themes/theme_data.h"
 #include "widgets/ui/app_record_row.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -54,6 +59,12 @@ protected:
                 wallet.calls.append({path, body, sn});
                 return sealedJsonReply(Json{{"state", -1}, {"code", 1000}, {"key", "wallet.net_unavailable"},
                                             {"message", "wallet.net_unavailable"}});
+            }
+            if (path == QLatin1String("/wallet/config") && mainnetOnly) {
+                wallet.calls.append({path, body, sn});
+                Json config = wallet.config(QStringLiteral("mainnet"), sn);
+                config["nets"] = Json::array({"mainnet"});
+                return sealedJsonReply(peer::SealedReply::success(config).map);
             }
             if (path == QLatin1String("/wallet/balance") && onBalance) onBalance();
             return sealedJsonReply(wallet.answer(path, body, sn).map);
@@ -147,6 +158,7 @@ protected:
     Vault vault = Vault::wallet;
     QString sn = kSn;
     bool testnetUnavailable = false;
+    bool mainnetOnly = false;  // the configuration offers no testnet
     std::function<void()> onBalance;
     std::function<void(WalletHomeDeps&)> moreDeps;
     QStringList said;
@@ -541,16 +553,16 @@ TEST_F(WalletControllerTest, ThePageDimsEntriesAndDisablesNoticeActionsWhoseRout
         const char* other;     // a control of another route that stays enabled
     };
     const Case cases[] = {
-        {"round entry", Vault::wallet, {}, RouteId::mainWalletHistory, "wallet_action_history", RouteId::mainWalletHistory,
-         "wallet_action_receive"},
+        {"round entry", Vault::wallet, {}, RouteId::mainWalletHistory, "wallet_act_history", RouteId::mainWalletHistory,
+         "wallet_act_receive"},
         {"notice action", Vault::wallet, {}, RouteId::mainWalletBackup, "wallet_backup_now", RouteId::mainWalletBackup,
-         "wallet_action_history"},
+         "wallet_act_history"},
         {"add-token row", Vault::wallet, QStringLiteral("eth"), RouteId::mainWalletAddToken, "wallet_add_token",
          RouteId::mainWalletAddToken, "wallet_addr_qr"},
         {"address QR", Vault::wallet, QStringLiteral("eth"), RouteId::mainWalletReceive, "wallet_addr_qr", RouteId::mainWalletReceive,
          "wallet_add_token"},
         {"sign request of a device without keys", Vault::none, {}, RouteId::mainWalletRelayCreate, "wallet_relay_create",
-         RouteId::mainWalletRelayCreate, "wallet_action_history"},
+         RouteId::mainWalletRelayCreate, "wallet_act_history"},
         {"sign request of the empty page", Vault::noWallet, {}, RouteId::mainWalletRelayCreate, "wallet_relay_create",
          RouteId::mainWalletRelayCreate, "wallet_soft_enable"},
     };
@@ -625,7 +637,7 @@ TEST_F(WalletControllerTest, TheEmptyPageStacksItsNoticesBeforeTheIntroductionIn
     WalletHomeView view(c);
     view.resize(800, 1600);
     view.show();
-    const QStringList order{"wallet_soft_notice", "wallet_other_net", "wallet_fell_back", "wallet_login_pending",
+    const QStringList order{"wallet_soft_notice", "wallet_other_net_pending", "wallet_net_fell_back", "wallet_login_pending",
                             "wallet_login_abandon", "wallet_intro", "wallet_soft_enable", "wallet_relay_create"};
     QList<QWidget*> found;
     ASSERT_TRUE(spinUntil([&] {
@@ -639,6 +651,103 @@ TEST_F(WalletControllerTest, TheEmptyPageStacksItsNoticesBeforeTheIntroductionIn
     for (int i = 1; i < found.size(); ++i)
         EXPECT_LT(top(found[i - 1]), top(found[i])) << order[i - 1].toStdString() << " above " << order[i].toStdString();
     moreDeps = {};
+}
+
+TEST_F(WalletControllerTest, TheReadyPageTopColumnShowsSoftNoticesAndTheOtherNetNoticeInItsOrder) {
+    recordRegistered();
+    struct Case {
+        const char* name;
+        WalletNet view;
+        bool mainnetOnly;
+        const char* names;  // the other net, as the notice says it
+        bool action;        // the notice can switch to the other net
+        QStringList order;  // what the top column shows, top down
+    };
+    const QStringList plain{"wallet_soft_notice", "wallet_other_net_pending", "wallet_total"};
+    const Case cases[] = {
+        {"mainnet, testnet closed", WalletNet::mainnet, true, "testnet", false, plain},
+        {"mainnet, testnet open", WalletNet::mainnet, false, "testnet", true, plain},
+        {"testnet", WalletNet::testnet, false, "mainnet", true,
+         {"wallet_soft_notice", "wallet_other_net_pending", "wallet_net_testnet_notice", "wallet_total"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (controller) controller->onClose();
+        controller.reset();
+        mainnetOnly = k.mainnetOnly;
+        stores->of(kSn).setViewNet(k.view);
+        WalletPendingTx tx;
+        tx.network = QStringLiteral("eth");
+        tx.family = QStringLiteral("evm");
+        tx.net = walletNetText(k.view == WalletNet::mainnet ? WalletNet::testnet : WalletNet::mainnet);
+        tx.raw = QStringLiteral("0x01");
+        tx.txid = QStringLiteral("0xab");
+        tx.amount = QStringLiteral("1");
+        tx.symbol = QStringLiteral("ETH");
+        tx.decimals = 18;
+        tx.savedAt = QDateTime::currentMSecsSinceEpoch();
+        tx.expiresAt = tx.savedAt + WalletPendingTx::kDefaultLifeMs;
+        tx.to = kEvm;
+        stores->of(kSn).setPending(tx);
+        WalletController& c = make();
+        ASSERT_TRUE(spinUntil([&] { return c.phase().get() == WalletPhase::ready && c.otherNetPending().get() == 1; }, 20000));
+        ASSERT_TRUE(c.soft().get()) << "this desktop vault keeps keys in software";
+        EXPECT_EQ(c.canOpenOtherNet(), k.action);
+        WalletHomeView view(c);
+        view.resize(800, 1600);
+        view.show();
+        QList<QWidget*> found;
+        ASSERT_TRUE(spinUntil([&] {
+            found.clear();
+            for (const QString& name : k.order)
+                if (QWidget* w = view.findChild<QWidget*>(name); w && w->isVisible()) found << w;
+            return found.size() == k.order.size();
+        }, 20000));
+        QCoreApplication::processEvents();
+        const auto top = [&view](QWidget* w) { return w->mapTo(&view, QPoint(0, 0)).y(); };
+        for (int i = 1; i < found.size(); ++i)
+            EXPECT_LT(top(found[i - 1]), top(found[i])) << k.order[i - 1].toStdString() << " above " << k.order[i].toStdString();
+        auto* message = found[1]->findChild<QLabel*>(QStringLiteral("app_notice_message"));
+        ASSERT_TRUE(message);
+        EXPECT_TRUE(message->text().contains(QString::fromLatin1(k.names))) << message->text().toStdString();
+        auto* open = found[1]->findChild<QPushButton*>(QStringLiteral("wallet_other_net_view"));
+        EXPECT_EQ(open != nullptr, k.action) << "without a way to the other net the notice has no action";
+        if (open) {
+            open->click();
+            ASSERT_TRUE(spinUntil([&] { return c.viewNet().get() != k.view; }, 20000));
+        }
+    }
+    mainnetOnly = false;
+}
+
+TEST_F(WalletControllerTest, TheRatesLinkStartsAtTheTotalsLeftEdge) {
+    recordRegistered();
+    // The app's own style sheet, whose link buttons carry padding.
+    qApp->setStyleSheet(themeDataOf(Skins::light).styleSheet);
+    const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    WalletController& c = make();
+    settle(c);
+    ASSERT_TRUE(c.fxSource().has_value());
+    WalletHomeView view(c);
+    view.resize(800, 1400);
+    view.show();
+    QPushButton* link = nullptr;
+    QLabel* total = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        link = view.findChild<QPushButton*>(QStringLiteral("wallet_fx_source"));
+        total = view.findChild<QLabel*>(QStringLiteral("wallet_total_amount"));
+        return link && total && link->isVisible() && total->isVisible();
+    }, 20000));
+    QCoreApplication::processEvents();
+    // Where the link's text starts: its contents box, the text centred inside it.
+    QStyleOptionButton option;
+    option.initFrom(link);
+    option.text = link->text();
+    const QRect contents = link->style()->subElementRect(QStyle::SE_PushButtonContents, &option, link);
+    const int textWidth = link->fontMetrics().horizontalAdvance(link->text());
+    const int linkText = link->mapTo(&view, QPoint(contents.left() + (contents.width() - textWidth) / 2, 0)).x();
+    const int totalText = total->mapTo(&view, total->contentsRect().topLeft()).x();
+    EXPECT_LE(std::abs(linkText - totalText), 1) << "link text at " << linkText << ", total at " << totalText;
 }
 
 class WalletPagesTest : public WalletControllerTest {

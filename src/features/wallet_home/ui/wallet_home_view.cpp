@@ -26,6 +26,7 @@
 #include "widgets/ui/visibility_gate.h"
 
 #include <QGraphicsOpacityEffect>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -188,7 +189,7 @@ QWidget* WalletHomeView::buildEmpty() {
     // Keys kept in software on this device.
     const bool soft = m_controller.soft().get();
     if (QWidget* notices = walletSoftNotices(!soft, std::nullopt, false)) col->addWidget(notices);
-    addNetNotices(col);
+    addNetNotices(col, true);
     // The wallet made at sign-in waits to join this account: finish it or give it up.
     if (m_controller.adoptPending().get()) {
         const bool busy = m_controller.adoptBusy().get();
@@ -218,12 +219,12 @@ QWidget* WalletHomeView::buildEmpty() {
     icon->setScaledContents(true);
     col->addWidget(icon, 0, Qt::AlignHCenter);
     gap(16);
-    QLabel* title = d::heading(zk::tr(QStringLiteral("wallet_empty_title")));
+    QLabel* title = d::heading(zk::tr(QStringLiteral("wallet_intro_title")));
     title->setObjectName(QStringLiteral("wallet_intro"));
     title->setAlignment(Qt::AlignCenter);
     col->addWidget(title);
     gap(10);
-    QLabel* desc = d::text(zk::tr(QStringLiteral("wallet_empty_desc")), QStringLiteral("secondary"), QStringLiteral("wallet_intro_desc"));
+    QLabel* desc = d::text(zk::tr(QStringLiteral("wallet_intro_desc")), QStringLiteral("secondary"), QStringLiteral("wallet_intro_desc"));
     desc->setAlignment(Qt::AlignCenter);
     col->addWidget(desc);
     gap(24);
@@ -236,8 +237,8 @@ QWidget* WalletHomeView::buildEmpty() {
         if (open) connect(enable, &QPushButton::clicked, this, open);
         col->addWidget(enable);
     } else {
-        QPushButton* create = d::button(QStringLiteral("wallet_create"), QStringLiteral("wallet_empty_create"), QStringLiteral("filled"));
-        QPushButton* import = d::button(QStringLiteral("wallet_import"), QStringLiteral("wallet_empty_import"), QStringLiteral("outlined"));
+        QPushButton* create = d::button(QStringLiteral("wallet_create"), QStringLiteral("wallet_create"), QStringLiteral("filled"));
+        QPushButton* import = d::button(QStringLiteral("wallet_import"), QStringLiteral("wallet_import"), QStringLiteral("outlined"));
         connect(create, &QPushButton::clicked, this, [c] { c->openCreate(); });
         connect(import, &QPushButton::clicked, this, [c] { c->openImport(); });
         create->setEnabled(m_controller.routeRegistered(RouteId::mainWalletCreate));
@@ -264,20 +265,23 @@ QWidget* WalletHomeView::buildEmpty() {
     return page;
 }
 
-// The other-net notice, then the fall-back to the main net.
-void WalletHomeView::addNetNotices(QVBoxLayout* col) {
+// The other-net notice; its action only where the other net can be opened. Then the fall-back to the main net.
+void WalletHomeView::addNetNotices(QVBoxLayout* col, bool fellBack) {
     namespace d = wallet_home_view_detail;
     WalletController* c = &m_controller;
-    if (m_controller.otherNetPending().get() > 0) {
-        col->addWidget(d::notice(QStringLiteral("wallet_other_net"),
-                                 zk::tr(QStringLiteral("wallet_other_net_pending"),
-                                        {{QStringLiteral("count"), QString::number(m_controller.otherNetPending().get())}}),
-                                 false, QStringLiteral("wallet_switch_net"),
-                                 m_controller.canOpenOtherNet() ? std::function<void()>([c] { c->openOtherNet(); }) : std::function<void()>{}));
+    if (const int pending = m_controller.otherNetPending().get(); pending > 0) {
+        const bool otherIsTestnet = m_controller.otherNet() == WalletNet::testnet;
+        const bool open = m_controller.canOpenOtherNet();
+        const QString text = zk::tr(otherIsTestnet ? QStringLiteral("wallet_other_net_pending_testnet")
+                                                   : QStringLiteral("wallet_other_net_pending_mainnet"),
+                                    {{QStringLiteral("count"), QString::number(pending)}});
+        col->addWidget(open ? d::notice(QStringLiteral("wallet_other_net_pending"), text, true, QStringLiteral("wallet_other_net_view"),
+                                        [c] { c->openOtherNet(); })
+                            : d::notice(QStringLiteral("wallet_other_net_pending"), text, true));
         col->addSpacing(12);
     }
-    if (m_controller.fellBack().get()) {
-        col->addWidget(d::notice(QStringLiteral("wallet_fell_back"), zk::tr(QStringLiteral("wallet_fell_back")), true));
+    if (fellBack && m_controller.fellBack().get()) {
+        col->addWidget(d::notice(QStringLiteral("wallet_net_fell_back"), zk::tr(QStringLiteral("wallet_net_fell_back")), true));
         col->addSpacing(12);
     }
 }
@@ -296,52 +300,70 @@ QWidget* WalletHomeView::relayEntry() {
     return card;
 }
 
-void WalletHomeView::addNotices(QVBoxLayout* col) {
+void WalletHomeView::addErrors(QVBoxLayout* col) {
     namespace d = wallet_home_view_detail;
     WalletController* c = &m_controller;
-    if (m_controller.fellBack().get())
-        col->addWidget(d::notice(QStringLiteral("wallet_fell_back"), zk::tr(QStringLiteral("wallet_fell_back")), true));
-    if (m_controller.unpriced() && m_controller.phase().get() != WalletPhase::empty)
-        col->addWidget(d::notice(QStringLiteral("wallet_net_testnet_notice"), zk::tr(QStringLiteral("wallet_net_testnet_notice")), true));
-    // The local wallet's banners say nothing about an external one.
-    if (m_controller.source().get().isExternal()) {
-        if (!m_controller.configError().get().isEmpty())
-            col->addWidget(d::notice(QStringLiteral("wallet_config_error"), m_controller.configError().get(), true,
-                                     QStringLiteral("wallet_retry"), [c] { c->retryConfig(); }));
-        return;
-    }
     if (!m_controller.configError().get().isEmpty())
         col->addWidget(d::notice(QStringLiteral("wallet_config_error"), m_controller.configError().get(), true,
                                  QStringLiteral("wallet_retry"), [c] { c->retryConfig(); }));
-    if (!m_controller.addressError().get().isEmpty())
+    if (!m_controller.source().get().isExternal() && !m_controller.addressError().get().isEmpty())
         col->addWidget(d::notice(QStringLiteral("wallet_addr_error"), m_controller.addressError().get(), true,
                                  QStringLiteral("wallet_retry"), [c] { c->reload(); }));
-    if (m_controller.needsRepair().get())
-        col->addWidget(d::notice(QStringLiteral("wallet_repair"), zk::tr(QStringLiteral("wallet_vault_damaged")), true));
-    if (m_controller.phase().get() == WalletPhase::readOnly)
-        col->addWidget(d::notice(QStringLiteral("wallet_readonly"), zk::tr(QStringLiteral("wallet_readonly_notice")), false,
-                                 QStringLiteral("wallet_relay_create"),
-                                 m_controller.actionOr(RouteId::mainWalletRelayCreate, [c] { c->openRelayCreate(); })));
-    if (!m_controller.unregistered().get().isEmpty())
-        col->addWidget(d::notice(QStringLiteral("wallet_unregistered"),
-                                 zk::tr(QStringLiteral("wallet_unregistered_notice"),
-                                        {{QStringLiteral("chains"), m_controller.unregistered().get().join(QStringLiteral(", ")).toUpper()}}),
-                                 true, QStringLiteral("wallet_retry_register"), [c] { c->retryRegister(); },
-                                 m_controller.registering().get()));
-    if (m_controller.phase().get() == WalletPhase::ready && !m_controller.backedUp().get())
-        col->addWidget(d::notice(QStringLiteral("wallet_backup_banner"), zk::tr(QStringLiteral("wallet_backup_banner")), true,
-                                 QStringLiteral("wallet_backup_now"), m_controller.actionOr(RouteId::mainWalletBackup, [c] { c->openBackup(); })));
-    if (m_controller.relayCount().get() > 0)
-        col->addWidget(d::notice(QStringLiteral("wallet_relay_banner"),
-                                 zk::tr(QStringLiteral("wallet_relay_banner"),
-                                        {{QStringLiteral("count"), QString::number(m_controller.relayCount().get())}}),
-                                 false, QStringLiteral("wallet_relay_open"),
-                                 m_controller.actionOr(RouteId::mainWalletRelayList, [c] { c->openRelayList(); })));
-    if (m_controller.otherNetPending().get() > 0 && m_controller.canOpenOtherNet())
-        col->addWidget(d::notice(QStringLiteral("wallet_other_net"),
-                                 zk::tr(QStringLiteral("wallet_other_net_pending"),
-                                        {{QStringLiteral("count"), QString::number(m_controller.otherNetPending().get())}}),
-                                 false, QStringLiteral("wallet_switch_net"), [c] { c->openOtherNet(); }));
+}
+
+// The top column above the payer source: software-vault notices, banners, the other-net notice.
+void WalletHomeView::addNotices(QVBoxLayout* col) {
+    namespace d = wallet_home_view_detail;
+    WalletController* c = &m_controller;
+    const auto spaced = [col](QWidget* w) {
+        col->addWidget(w);
+        col->addSpacing(12);
+    };
+    // The local wallet's notices and banners say nothing about an external one.
+    if (!m_controller.source().get().isExternal()) {
+        if (QWidget* notices = walletSoftNotices(!m_controller.soft().get(), std::nullopt, false)) col->addWidget(notices);
+        const bool readOnly = m_controller.phase().get() == WalletPhase::readOnly;
+        if (!readOnly && m_controller.relayCount().get() > 0)
+            spaced(d::notice(QStringLiteral("wallet_relay_banner"),
+                             zk::tr(QStringLiteral("wallet_relay_banner"),
+                                    {{QStringLiteral("count"), QString::number(m_controller.relayCount().get())}}),
+                             true, QStringLiteral("wallet_relay_banner_open"),
+                             m_controller.actionOr(RouteId::mainWalletRelayList, [c] { c->openRelayList(); })));
+        if (readOnly) {
+            spaced(d::notice(QStringLiteral("wallet_read_only"), zk::tr(QStringLiteral("wallet_read_only_hint")), false,
+                             QStringLiteral("wallet_relay_create"),
+                             m_controller.actionOr(RouteId::mainWalletRelayCreate, [c] { c->openRelayCreate(); })));
+            const QList<WalletSource> sources = m_controller.sources();
+            const bool externalListed = std::any_of(sources.begin(), sources.end(), [](const WalletSource& s) { return s.isExternal(); });
+            if (m_controller.extAvailable() && !externalListed) spaced(walletHomeExtConnectButton(m_controller));
+        }
+        if (m_controller.needsRepair().get())
+            spaced(d::notice(QStringLiteral("wallet_needs_repair"), zk::tr(QStringLiteral("wallet_needs_repair")), false,
+                             QStringLiteral("wallet_repair_now"), [c] { c->retryRegister(); }, m_controller.registering().get()));
+        if (!readOnly && !m_controller.backedUp().get())
+            spaced(d::notice(QStringLiteral("wallet_not_backed_up"), zk::tr(QStringLiteral("wallet_not_backed_up")), true,
+                             QStringLiteral("wallet_backup_now"), m_controller.actionOr(RouteId::mainWalletBackup, [c] { c->openBackup(); })));
+        if (!readOnly && !m_controller.unregistered().get().isEmpty())
+            spaced(d::notice(QStringLiteral("wallet_unregistered"),
+                             zk::tr(QStringLiteral("wallet_unregistered"),
+                                    {{QStringLiteral("chains"), m_controller.unregistered().get().join(QStringLiteral(", ")).toUpper()}}),
+                             true, QStringLiteral("wallet_register_retry"), [c] { c->retryRegister(); },
+                             m_controller.registering().get()));
+    }
+    addNetNotices(col, false);
+}
+
+// Below the payer source: the fall-back and the testnet's missing prices.
+void WalletHomeView::addNetLines(QVBoxLayout* col) {
+    namespace d = wallet_home_view_detail;
+    if (m_controller.fellBack().get()) {
+        col->addWidget(d::notice(QStringLiteral("wallet_net_fell_back"), zk::tr(QStringLiteral("wallet_net_fell_back")), false));
+        col->addSpacing(12);
+    }
+    if (m_controller.unpriced()) {
+        col->addWidget(d::notice(QStringLiteral("wallet_net_testnet_notice"), zk::tr(QStringLiteral("wallet_net_testnet_notice")), true));
+        col->addSpacing(12);
+    }
 }
 
 QWidget* WalletHomeView::buildWallet() {
@@ -354,8 +376,10 @@ QWidget* WalletHomeView::buildWallet() {
     WalletController* home = &m_controller;
     auto* pull = new PullRefresh(scroll, [home] { return home->refreshAll(false); });
     pull->setObjectName(QStringLiteral("wallet_pull"));
+    addErrors(col);
     addNotices(col);
     if (QWidget* row = walletHomeSourceRow(m_controller)) col->addWidget(row);
+    addNetLines(col);
     col->addWidget(buildTotal());
     if (QWidget* pending = walletHomeExtPendingNotice(m_controller)) col->addWidget(pending);
     const bool readOnlyLocal = m_controller.phase().get() == WalletPhase::readOnly && !m_controller.source().get().isExternal();
@@ -388,7 +412,7 @@ QWidget* WalletHomeView::buildTotal() {
     title->setWordWrap(false);
     topRow->addWidget(title, 1);
     const bool testnet = m_controller.homeNet() == WalletNet::testnet;
-    auto* net = d::button(testnet ? QStringLiteral("wallet_testnet") : QStringLiteral("wallet_mainnet"),
+    auto* net = d::button(testnet ? QStringLiteral("wallet_net_testnet") : QStringLiteral("wallet_net_mainnet"),
                           QStringLiteral("wallet_net_badge"), testnet ? QStringLiteral("dangerOutlined") : QStringLiteral("outlined"));
     net->setMinimumHeight(28);
     net->setEnabled(m_controller.canOpenOtherNet());
@@ -406,14 +430,14 @@ QWidget* WalletHomeView::buildTotal() {
     QString reason;
     QString reasonKey;
     if (m_controller.unpriced()) {
-        reason = zk::tr(QStringLiteral("wallet_testnet_unpriced"));
+        reason = zk::tr(QStringLiteral("wallet_net_unpriced"));
         reasonKey = QStringLiteral("wallet_total_unpriced");
     } else if (m_controller.pricesEmpty()) {
         reason = zk::tr(QStringLiteral("wallet_prices_empty"));
         reasonKey = QStringLiteral("wallet_total_prices_empty");
     } else if (m_controller.fiatNoQuote()) {
         reason = zk::tr(QStringLiteral("wallet_fiat_no_quote"), {{QStringLiteral("fiat"), fiat}});
-        reasonKey = QStringLiteral("wallet_fiat_no_quote");
+        reasonKey = QStringLiteral("wallet_total_no_quote");
     }
     if (!reason.isEmpty()) {
         QLabel* line = d::text(reason, QStringLiteral("secondary"), reasonKey);
@@ -433,6 +457,7 @@ QWidget* WalletHomeView::buildTotal() {
             const QString name = fx->name.isEmpty() ? fx->source : fx->name;
             auto* source = d::button(QStringLiteral("wallet_fx_source"), QStringLiteral("wallet_fx_source"), QStringLiteral("link"));
             source->setText(zk::tr(QStringLiteral("wallet_fx_source"), {{QStringLiteral("name"), name}}));
+            source->setProperty("flush", true);
             source->setMinimumHeight(24);
             source->setEnabled(!fx->url.isEmpty());
             connect(source, &QPushButton::clicked, this, [c] { c->openFxSource(); });
@@ -440,7 +465,7 @@ QWidget* WalletHomeView::buildTotal() {
             card->column()->addWidget(source, 0, Qt::AlignLeft);
         }
         if (totals.noBalance) card->addChild(d::text(zk::tr(QStringLiteral("wallet_total_no_balance")), QStringLiteral("secondary"), QStringLiteral("wallet_total_no_balance")));
-        if (totals.noPrice) card->addChild(d::text(zk::tr(QStringLiteral("wallet_total_no_price")), QStringLiteral("secondary"), QStringLiteral("wallet_total_no_price")));
+        if (totals.noPrice) card->addChild(d::text(zk::tr(QStringLiteral("wallet_total_partial")), QStringLiteral("secondary"), QStringLiteral("wallet_total_no_price")));
     }
     card->column()->addSpacing(16);
     card->addChild(buildActions());
@@ -461,22 +486,22 @@ QWidget* WalletHomeView::buildActions() {
     if (const std::optional<WalletSource> ext = m_controller.extSource()) {
         const WalletSource source = *ext;
         actions = {
-            {zk::tr(QStringLiteral("wallet_receive")), "wallet_action_receive", AppIcon::qrCode, [c] { c->openReceive(c->tabKey().get()); }},
-            {zk::tr(QStringLiteral("wallet_send")), "wallet_action_send", AppIcon::arrowForward, [c, source] { c->openExtSend(source); }},
-            {zk::tr(QStringLiteral("wallet_history")), "wallet_action_history", AppIcon::history, [c] { c->openHistory(c->tabKey().get()); }},
-            {zk::tr(QStringLiteral("wallet_settings")), "wallet_action_settings", AppIcon::tune, [c, source] { c->openExtDetail(source); }},
+            {zk::tr(QStringLiteral("wallet_receive")), "wallet_act_receive", AppIcon::qrCode, [c] { c->openReceive(c->tabKey().get()); }},
+            {zk::tr(QStringLiteral("wallet_send")), "wallet_act_send", AppIcon::arrowForward, [c, source] { c->openExtSend(source); }},
+            {zk::tr(QStringLiteral("wallet_history")), "wallet_act_history", AppIcon::history, [c] { c->openHistory(c->tabKey().get()); }},
+            {zk::tr(QStringLiteral("wallet_settings")), "wallet_act_settings", AppIcon::tune, [c, source] { c->openExtDetail(source); }},
         };
     } else {
         // An entry whose page the app does not have is shown dimmed and does nothing.
-        actions << Action{zk::tr(QStringLiteral("wallet_receive")), "wallet_action_receive", AppIcon::qrCode,
+        actions << Action{zk::tr(QStringLiteral("wallet_receive")), "wallet_act_receive", AppIcon::qrCode,
                           c->actionOr(RouteId::mainWalletReceive, [c] { c->openReceive(c->tabKey().get()); })};
         // A read-only device holds no keys: its sends go through a sign request.
         if (m_controller.phase().get() != WalletPhase::readOnly)
-            actions << Action{zk::tr(QStringLiteral("wallet_send")), "wallet_action_send", AppIcon::arrowForward,
+            actions << Action{zk::tr(QStringLiteral("wallet_send")), "wallet_act_send", AppIcon::arrowForward,
                               c->actionOr(RouteId::mainWalletSend, [c] { c->openSend(c->tabKey().get()); })};
-        actions << Action{zk::tr(QStringLiteral("wallet_history")), "wallet_action_history", AppIcon::history,
+        actions << Action{zk::tr(QStringLiteral("wallet_history")), "wallet_act_history", AppIcon::history,
                           c->actionOr(RouteId::mainWalletHistory, [c] { c->openHistory(c->tabKey().get()); })};
-        actions << Action{zk::tr(QStringLiteral("wallet_settings")), "wallet_action_settings", AppIcon::tune,
+        actions << Action{zk::tr(QStringLiteral("wallet_settings")), "wallet_act_settings", AppIcon::tune,
                           c->actionOr(RouteId::mainWalletSettings, [c] { c->openSettings(); })};
     }
     QList<QWidget*> entries;
@@ -502,7 +527,7 @@ QWidget* WalletHomeView::buildAssets() {
     col->setSpacing(8);
 
     const QList<WalletNetwork> tabs = m_controller.tabNetworks();
-    QStringList labels{zk::tr(QStringLiteral("wallet_all_networks"))};
+    QStringList labels{zk::tr(QStringLiteral("wallet_tab_all"))};
     int index = 0;
     std::optional<WalletNetwork> tabNetwork;
     for (int i = 0; i < tabs.size(); ++i) {
@@ -727,7 +752,7 @@ QWidget* WalletHomeView::assetRow(const WalletAsset& row, bool compact) {
         QString pendingText = *row.pending;
         const bool negative = pendingText.startsWith(QLatin1Char('-'));
         if (negative) pendingText = pendingText.mid(1);
-        lines << small(zk::tr(QStringLiteral("wallet_pending_amount"),
+        lines << small(zk::tr(QStringLiteral("wallet_asset_pending"),
                               {{QStringLiteral("amount"), (negative ? QStringLiteral("-") : QStringLiteral("+")) +
                                                                d::amountText(pendingText, token.decimals) + QLatin1Char(' ') + token.symbol}}),
                        QStringLiteral("wallet_asset_pending_") + row.network.key);

@@ -65,6 +65,13 @@ private:
 
     bool on(const char* feature) const { return m_deps->featureOn && m_deps->featureOn(QString::fromLatin1(feature)); }
 
+    // Four tiles across the card, as the shortcuts above: their labels keep their whole text.
+    static QWidget* actionRow(const QList<BalanceAction>& actions) {
+        CatalogGrid* grid = makeBalanceActionGrid(actions);
+        grid->setMaxColumns(4);
+        return grid;
+    }
+
     void rebuild() {
         while (QLayoutItem* item = m_box->takeAt(0)) {
             if (QWidget* w = item->widget()) w->deleteLater();
@@ -115,7 +122,7 @@ private:
                                      go(RouteId::balanceEntries, {})};
             actions << BalanceAction{QStringLiteral("pay_cards"), QStringLiteral("balance_cards"), true, {},
                                      go(RouteId::balanceMethods, QStringLiteral("bank"))};
-            rows << makeBalanceActionGrid(actions);
+            rows << actionRow(actions);
         }
         if (wallet) {
             rows << title(QStringLiteral("wallet"), QStringLiteral("pay_common_wallet"), 13);
@@ -128,7 +135,7 @@ private:
                                      [open] {
                                          if (open) open(RouteId::mainWalletHistory, {});
                                      }};
-            rows << makeBalanceActionGrid(actions);
+            rows << actionRow(actions);
         }
         auto* card = new AppFormCard(rows, QMargins(16, 12, 16, 12));
         card->setObjectName(QStringLiteral("pay_common_card"));
