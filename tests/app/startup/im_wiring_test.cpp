@@ -343,7 +343,9 @@ TEST_F(ImFriendWiringTest, AfterAnAccountSwitchNothingOfTheFirstAccountIsLeftOrS
                 lock->verifySecret(QStringLiteral("2580"));
         }
         return im.openConnections(QStringLiteral("1002")) == 1;
-    }, kSwitchWaitMs));
+    }, kSwitchWaitMs)) << "socket state " << int(service.socket().state().get()) << ", attempt "
+                       << service.socket().attempt() << ", reason \"" << service.socket().reason().get().toStdString()
+                       << "\", handshakes seen " << im.upgradeTokens().size() << ", refused " << im.refusedUpgrades();
     const QString otherFriend = imFriend.friendOf(QStringLiteral("1002"));
     ASSERT_TRUE(test::spinUntil([&] {
         for (const Conversation& c : service.conversations().get())
