@@ -27,10 +27,29 @@
 #include <QDir>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
 namespace zk::test {
+
+// The visible widget of that name under root once it is enabled (none after the
+// wait). It is looked up again on every turn: pages rebuild their controls when
+// their state changes, so the one seen disabled may be deleted by the time its
+// replacement is enabled.
+template <typename T>
+T* enabledIn(QWidget* root, const QString& name, int waitMs = 5000) {
+    const QPointer<QWidget> top(root);
+    QPointer<T> found;
+    spinUntil([&] {
+        found = nullptr;
+        if (!top) return false;
+        for (T* w : top->findChildren<T*>(name))
+            if (w->isVisible()) found = w;
+        return found && found->isEnabled();
+    }, waitMs);
+    return found && found->isEnabled() ? found.data() : nullptr;
+}
 
 class ComposedAppTest : public ::testing::Test {
 protected:
@@ -110,6 +129,11 @@ protected:
             return found != nullptr;
         }, waitMs);
         return found;
+    }
+    // As shown, once the widget is also enabled; never hold a control across a wait.
+    template <typename T>
+    T* enabled(const QString& name, int waitMs = 5000) {
+        return enabledIn<T>(window, name, waitMs);
     }
 
     QTemporaryDir dir;

@@ -40,20 +40,21 @@ std::optional<QString> chainIconCode(qint64 chainId, const QString& family, cons
     };
     static const QHash<QString, QString> kAliases = [] {
         QHash<QString, QString> out;
-        const std::pair<const char*, std::initializer_list<const char*>> rows[] = {
-            {"eth", {"ethereum", "eth", "sepolia", "holesky"}},
-            {"trx", {"tron", "trx", "nile", "shasta"}},
-            {"bnb", {"bsc", "bnb", "bnbchain", "bnbsmartchain", "binance", "binancesmartchain"}},
-            {"pol", {"polygon", "polygonpos", "matic", "pol", "amoy"}},
-            {"arb", {"arbitrum", "arbitrumone", "arb"}},
-            {"op", {"optimism", "opmainnet", "op"}},
-            {"base", {"base"}},
-            {"avax", {"avalanche", "avalanchecchain", "avax"}},
-            {"sol", {"solana", "sol"}},
-            {"btc", {"bitcoin", "btc"}},
-        };
-        for (const auto& [code, aliases] : rows)
+        // Each list lives for its own call. (A pair holding an initializer_list
+        // in a table keeps a pointer to an array gone at the end of the table's line.)
+        const auto add = [&out](const char* code, std::initializer_list<const char*> aliases) {
             for (const char* a : aliases) out.insert(QString::fromLatin1(a), QString::fromLatin1(code));
+        };
+        add("eth", {"ethereum", "eth", "sepolia", "holesky"});
+        add("trx", {"tron", "trx", "nile", "shasta"});
+        add("bnb", {"bsc", "bnb", "bnbchain", "bnbsmartchain", "binance", "binancesmartchain"});
+        add("pol", {"polygon", "polygonpos", "matic", "pol", "amoy"});
+        add("arb", {"arbitrum", "arbitrumone", "arb"});
+        add("op", {"optimism", "opmainnet", "op"});
+        add("base", {"base"});
+        add("avax", {"avalanche", "avalanchecchain", "avax"});
+        add("sol", {"solana", "sol"});
+        add("btc", {"bitcoin", "btc"});
         return out;
     }();
     if (const auto it = kById.constFind(chainId); it != kById.constEnd()) return *it;

@@ -101,10 +101,12 @@ protected:
 
     QPushButton* sheetButton() { return visible<QPushButton>(QStringLiteral("balance_transfer_submit")); }
 
+    // The page rebuilds its form on each change: the button clicked is the one
+    // shown once it is enabled, not the one seen first.
     void next() {
-        auto* button = visible<QPushButton>(QStringLiteral("balance_transfer_next"));
-        ASSERT_NE(button, nullptr);
-        ASSERT_TRUE(test::spinUntil([&] { return button->isEnabled(); }))
+        ASSERT_NE(visible<QPushButton>(QStringLiteral("balance_transfer_next")), nullptr);
+        auto* button = enabled<QPushButton>(QStringLiteral("balance_transfer_next"));
+        ASSERT_NE(button, nullptr)
             << "busy " << page().flow().busy() << " confirming " << page().flow().confirming() << " ready "
             << page().canProceed() << " step " << int(page().step().get());
         button->click();

@@ -186,9 +186,9 @@ TEST_F(ScanPayWiringTest, APendingPushOpensTheSheetOverThePayCodePage) {
     EXPECT_EQ(sheets, 1);
 
     // Confirmed with the trading password, the page ends on the payment's result.
-    auto* confirm = shown<QPushButton>(QStringLiteral("balance_pending_confirm"), 5000);
+    ASSERT_NE(shown<QPushButton>(QStringLiteral("balance_pending_confirm"), 5000), nullptr);
+    auto* confirm = enabled<QPushButton>(QStringLiteral("balance_pending_confirm"));
     ASSERT_NE(confirm, nullptr);
-    ASSERT_TRUE(test::spinUntil([&] { return confirm->isEnabled(); }));
     confirm->click();
     ValidateView* v = nullptr;
     ASSERT_TRUE(test::spinUntil([&] {

@@ -94,9 +94,9 @@ protected:
         return found;
     }
     void click(const QString& name) {
-        auto* button = shown<QPushButton>(name, 30000);
-        ASSERT_TRUE(button) << name.toStdString();
-        ASSERT_TRUE(test::spinUntil([&] { return button->isEnabled(); }));
+        ASSERT_TRUE(shown<QPushButton>(name, 30000)) << name.toStdString();
+        auto* button = enabled<QPushButton>(name);  // a rebuilt page's own, not the one seen first
+        ASSERT_TRUE(button) << name.toStdString() << " stays disabled";
         button->click();
     }
     // The friend's copy of the account's last message of kind, opened with its device key.

@@ -72,9 +72,9 @@ protected:
         ComposedAppTest::TearDown();
     }
     void click(const QString& name, int waitMs = 15000) {
-        auto* button = shown<QPushButton>(name, waitMs);
-        ASSERT_TRUE(button) << name.toStdString();
-        ASSERT_TRUE(test::spinUntil([&] { return button->isEnabled(); }));
+        ASSERT_TRUE(shown<QPushButton>(name, waitMs)) << name.toStdString();
+        auto* button = enabled<QPushButton>(name);  // a rebuilt page's own, not the one seen first
+        ASSERT_TRUE(button) << name.toStdString() << " stays disabled";
         button->click();
     }
     ValidateView* signDialog() {
@@ -107,8 +107,8 @@ TEST_F(WalletExtSigninWiringTest, AnExternalWalletSignsInBeforeLoginAndTheSessio
     click(QStringLiteral("wallet-login-external"), 30000);
     ValidateView* v = signDialog();
     ASSERT_TRUE(v) << toasts.join(QStringLiteral(" | ")).toStdString();
-    auto* sign = v->findChild<QPushButton*>(QStringLiteral("wallet_sign_external"));
-    ASSERT_TRUE(test::spinUntil([&] { return sign->isEnabled(); }));
+    auto* sign = test::enabledIn<QPushButton>(v, QStringLiteral("wallet_sign_external"));
+    ASSERT_TRUE(sign);
     sign->click();
 
     // The sign-in page shows its own pairing code; the wallet scans it and answers one-click.

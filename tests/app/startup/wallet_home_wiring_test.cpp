@@ -307,7 +307,6 @@ TEST_F(WalletHomeWiringTest, ReceiveShowsAQrCodeOfTheShownAddressAndHistoryPages
     EXPECT_EQ(address->value(), QStringLiteral("0x9858EfFD232B4033E47d90003D41EC34EcaEda94"));
     EXPECT_EQ(address->marks(), (QList<int>{2, 8, 19, 24, 37, 42}));
     EXPECT_EQ(decodeQrImage(qr->grab().toImage()), address->value()) << "the code holds the address shown";
-    EXPECT_FALSE(shown<QWidget>(QStringLiteral("wallet_receive_unregistered"), 0));
     auto* copy = shown<QPushButton>(QStringLiteral("wallet_receive_copy"));
     ASSERT_TRUE(copy);
     EXPECT_GE(gapBelow(address, copy), 8) << "the address keeps clear of its copy button";
@@ -321,6 +320,8 @@ TEST_F(WalletHomeWiringTest, ReceiveShowsAQrCodeOfTheShownAddressAndHistoryPages
     ASSERT_FALSE(firstRun.isNull());
     EXPECT_LE(std::abs(firstRun.left() - (tokens->width() - 1 - firstRun.right())), 2)
         << firstRun.left() << " left of the run, " << tokens->width() - 1 - firstRun.right() << " right of it";
+    // Waits no more than a turn, which may rebuild the page: the widgets above are not used after it.
+    EXPECT_FALSE(shown<QWidget>(QStringLiteral("wallet_receive_unregistered"), 0));
     shot(QStringLiteral("wallet-home-05-receive"));
 
     safeBack(routePath(RouteId::mainWallet));

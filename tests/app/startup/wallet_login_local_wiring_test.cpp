@@ -58,9 +58,9 @@ protected:
         window->grab().save(test::shotPath(name));
     }
     void click(const QString& name, int waitMs = 10000) {
-        auto* button = shown<QPushButton>(name, waitMs);
-        ASSERT_TRUE(button) << name.toStdString();
-        ASSERT_TRUE(test::spinUntil([&] { return button->isEnabled(); }));
+        ASSERT_TRUE(shown<QPushButton>(name, waitMs)) << name.toStdString();
+        auto* button = enabled<QPushButton>(name);  // a rebuilt page's own, not the one seen first
+        ASSERT_TRUE(button) << name.toStdString() << " stays disabled";
         button->click();
     }
     void typeInto(const QString& name, const QString& text) {
@@ -135,9 +135,10 @@ TEST_F(WalletLoginLocalWiringTest, AWalletMadeOnTheSignInSignsInIsAdoptedUnderTh
     // The login is signed by the new wallet in the step-up dialog.
     ValidateView* v = signDialog();
     ASSERT_TRUE(v);
-    auto* sign = v->findChild<QPushButton*>(QStringLiteral("wallet_sign_local"));
-    ASSERT_TRUE(test::spinUntil([&] { return sign->isEnabled(); }));
+    ASSERT_TRUE(test::enabledIn<QPushButton>(v, QStringLiteral("wallet_sign_local")));
     windowShot(QStringLiteral("23-wallet-login-sign"));
+    auto* sign = test::enabledIn<QPushButton>(v, QStringLiteral("wallet_sign_local"));
+    ASSERT_TRUE(sign);
     sign->click();
 
     // No account has this wallet yet: the person agrees to open one.

@@ -119,9 +119,9 @@ TEST_F(WalletReplaceWiringTest, AnotherAccountsAddressIsReplacedThroughTheDialog
             ASSERT_TRUE(v);
             if (c.answer == Answer::replace) {
                 v->findChild<PasswordWidget*>()->field()->lineEdit()->setText(QStringLiteral("Passw0rd!"));
-                auto* submit = v->findChild<QPushButton*>(QStringLiteral("step_up_submit"));
+                ASSERT_TRUE(v->findChild<QPushButton*>(QStringLiteral("step_up_submit")));
+                auto* submit = test::enabledIn<QPushButton>(v, QStringLiteral("step_up_submit"));
                 ASSERT_TRUE(submit);
-                ASSERT_TRUE(test::spinUntil([&] { return submit->isEnabled(); }));
                 submit->click();
             } else {
                 auto* close = v->findChild<QToolButton*>(QStringLiteral("step_up_close"));

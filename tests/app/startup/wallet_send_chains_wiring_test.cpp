@@ -104,8 +104,9 @@ protected:
         return page;
     }
     bool next() {
-        auto* button = shown<QPushButton>(QStringLiteral("wallet_send_next"));
-        if (!button || !test::spinUntil([button] { return button->isEnabled(); })) return false;
+        if (!shown<QPushButton>(QStringLiteral("wallet_send_next"))) return false;
+        auto* button = enabled<QPushButton>(QStringLiteral("wallet_send_next"));  // a rebuilt form's own
+        if (!button) return false;
         button->click();
         return shown<QPushButton>(QStringLiteral("wallet_send_confirm"), 30000) != nullptr;
     }

@@ -53,17 +53,19 @@ protected:
         ASSERT_TRUE(field) << name.toStdString();
         field->setText(text);
     }
+    // The page may be rebuilt while the button waits to be enabled: the one
+    // clicked is the one shown then, never the one first found.
     void click(const QString& name) {
-        auto* button = shown<QPushButton>(name);
-        ASSERT_TRUE(button) << name.toStdString();
-        ASSERT_TRUE(spinUntil([&] { return button->isEnabled(); }));
+        ASSERT_TRUE(shown<QPushButton>(name)) << name.toStdString();
+        auto* button = enabled<QPushButton>(name);
+        ASSERT_TRUE(button) << name.toStdString() << " stays disabled";
         button->click();
     }
     // A button that is not a push button (a circle entry).
     void tap(const QString& name) {
-        auto* button = shown<QAbstractButton>(name);
-        ASSERT_TRUE(button) << name.toStdString();
-        ASSERT_TRUE(spinUntil([&] { return button->isEnabled(); }));
+        ASSERT_TRUE(shown<QAbstractButton>(name)) << name.toStdString();
+        auto* button = enabled<QAbstractButton>(name);
+        ASSERT_TRUE(button) << name.toStdString() << " stays disabled";
         button->click();
     }
     // The pages as the window shows them without the unlock screen a fresh profile opens.

@@ -266,6 +266,7 @@ TEST_F(StepUpDialogTest, ClosedRefusedAndReplacedDialogsEndAsTheCallerExpects) {
     auto closed = dialog->showValidate(request(sd::planToDo({"loginpwd"})), recorder());
     EXPECT_EQ(view().progressText(), QString()) << "a single step shows no progress";
     QPointer<ValidateController> closedController(dialog->controller());
+    QPointer<ValidateView> closedView(dialog->view());
     child<QToolButton>("step_up_close")->click();
     settle();
     await(std::move(closed));
@@ -273,6 +274,13 @@ TEST_F(StepUpDialogTest, ClosedRefusedAndReplacedDialogsEndAsTheCallerExpects) {
     EXPECT_TRUE(businessErrors.isEmpty());
     EXPECT_EQ(dialog->controller(), nullptr);
     EXPECT_TRUE(closedController.isNull());
+    // The overlay deletes the closed view later; until then it is no dialog's
+    // view and rebuilds nothing from the controller that went.
+    EXPECT_EQ(dialog->view(), nullptr);
+    if (closedView) {
+        EXPECT_FALSE(closedView->live());
+        closedView->flush();
+    }
 
     // A business refusal ends the dialog through the caller's handler.
     auto refused = dialog->showValidate(request(sd::planToDo({"loginpwd"})), recorder());

@@ -19,6 +19,14 @@ TEST(WalletIconsTest, AssetsChainCodesInitialsAndTonesFollowTheirTables) {
     EXPECT_EQ(chainIconCode(0, QStringLiteral("btc"), QStringLiteral("btc_test"), QStringLiteral("Bitcoin")), QStringLiteral("btc"))
         << "the name when the key is no alias";
     EXPECT_FALSE(chainIconCode(0, QStringLiteral("evm"), QStringLiteral("zzz"), QStringLiteral("Unknown")));
+    // The first and last alias of every code, as a network's name spells it.
+    const std::pair<const char*, const char*> aliases[] = {
+        {"Ethereum", "eth"}, {"Holesky", "eth"}, {"Tron", "trx"}, {"Shasta", "trx"}, {"BSC", "bnb"},
+        {"Binance Smart Chain", "bnb"}, {"Polygon", "pol"}, {"Amoy", "pol"}, {"Arbitrum", "arb"}, {"ARB", "arb"},
+        {"Optimism", "op"}, {"OP", "op"}, {"Base", "base"}, {"Avalanche", "avax"}, {"AVAX", "avax"},
+        {"Solana", "sol"}, {"SOL", "sol"}, {"Bitcoin", "btc"}, {"BTC", "btc"}};
+    for (const auto& [name, code] : aliases)
+        EXPECT_EQ(chainIconCode(0, QStringLiteral("evm"), QStringLiteral("k"), QString::fromLatin1(name)), QString::fromLatin1(code)) << name;
 
     EXPECT_EQ(cryptoInitial(QStringLiteral("$ton")), QStringLiteral("T"));
     EXPECT_EQ(cryptoInitial(QStringLiteral("---")), QStringLiteral("?"));

@@ -47,6 +47,7 @@ StepUpDialog::~StepUpDialog() { closeShown(); }
 bool StepUpDialog::dialogOpen() const { return m_entry && !m_entry->isFinished(); }
 
 void StepUpDialog::dropController() {
+    m_view = nullptr;
     std::unique_ptr<ValidateController> c = std::move(m_controller);
     if (c && !c->isClosed()) c->onClose();
 }

@@ -31,8 +31,9 @@ public:
     bool dialogOpen() const override;
     QCoro::Task<> showValidate(StepUpRequest request, Completion onSuccess) override;
 
-    // The dialog shown now and its controller; null while none is.
-    ValidateView* view() const { return m_view; }
+    // The dialog shown now and its controller; null while none is (a closed
+    // dialog's view lingers until the overlay deletes it, without its controller).
+    ValidateView* view() const { return dialogOpen() ? m_view.data() : nullptr; }
     ValidateController* controller() const { return m_controller.get(); }
     // Closes the shown dialog as its user would (no callbacks).
     void closeShown();

@@ -88,6 +88,7 @@ ValidateView::ValidateView(ValidateController& controller, ValidateInputs& input
                            std::function<void()> onClose, StepView walletStep, QWidget* parent)
     : QFrame(parent),
       m_controller(controller),
+      m_live(&controller),
       m_inputs(inputs),
       m_host(host),
       m_onClose(std::move(onClose)),
@@ -212,6 +213,7 @@ void ValidateView::showEvent(QShowEvent* event) {
 }
 
 void ValidateView::schedule(int parts) {
+    if (!m_live) return;
     m_pending |= parts;
     if (m_queued) return;
     m_queued = true;
@@ -223,6 +225,7 @@ void ValidateView::flush() { rebuild(); }
 
 void ValidateView::rebuild() {
     m_queued = false;
+    if (!m_live) return;
     const int parts = std::exchange(m_pending, 0);
     const bool empty = m_controller.stepList().get().isEmpty();
     m_busy->setVisible(empty);

@@ -38,6 +38,8 @@ public:
     QString progressText() const;
     // Rebuilds what changed at once instead of on the next turn (tests).
     void flush();
+    // Whether the controller it shows is still there.
+    bool live() const { return !m_live.isNull(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -58,6 +60,9 @@ private:
     QString stepTitle(const QString& name) const;
 
     ValidateController& m_controller;
+    // The dialog drops the controller when it closes, and the overlay deletes
+    // this view only later: nothing is rebuilt from a controller that is gone.
+    QPointer<ValidateController> m_live;
     ValidateInputs& m_inputs;
     QPointer<OverlayHost> m_host;
     std::function<void()> m_onClose;
