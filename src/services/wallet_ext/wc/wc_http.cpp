@@ -97,6 +97,22 @@ QCoro::Task<WcHttpResponse> wcSendNoRedirect(std::shared_ptr<WcHttpSender> inner
     throw WcBlockedHost(wc_http_detail::redirectHost(r));
 }
 
+namespace wc_http_detail {
+
+// What the filter's verdict makes of one call: sent without redirects, answered here, or refused.
+QCoro::Task<WcHttpResponse> sendAs(WcHttpVerdict verdict, std::shared_ptr<WcHttpSender> inner, WcHttpRequest request) {
+    switch (verdict) {
+    case WcHttpVerdict::allow: break;
+    case WcHttpVerdict::fake202: co_return localAnswer(202, std::move(request));
+    case WcHttpVerdict::fake404: co_return localAnswer(404, std::move(request));
+    case WcHttpVerdict::block: throw WcBlockedHost(request.url.host());
+    }
+    auto sending = wcSendNoRedirect(std::move(inner), std::move(request));
+    co_return co_await sending;
+}
+
+}  // namespace wc_http_detail
+
 WcHttpClient::WcHttpClient(std::shared_ptr<WcHttpSender> inner, WcNetworkHosts hosts)
     : m_inner(std::move(inner)), m_hosts(std::move(hosts)) {}
 
@@ -104,13 +120,8 @@ QCoro::Task<WcHttpResponse> WcHttpClient::get(QUrl url) {
     WcHttpRequest request;
     request.method = "GET";
     request.url = std::move(url);
-    switch (wcVerdict(QStringLiteral("GET"), request.url, m_hosts)) {
-    case WcHttpVerdict::allow: break;
-    case WcHttpVerdict::fake202: co_return wc_http_detail::localAnswer(202, std::move(request));
-    case WcHttpVerdict::fake404: co_return wc_http_detail::localAnswer(404, std::move(request));
-    case WcHttpVerdict::block: throw WcBlockedHost(request.url.host());
-    }
-    auto sending = wcSendNoRedirect(m_inner, std::move(request));
+    const WcHttpVerdict verdict = wcVerdict(QStringLiteral("GET"), request.url, m_hosts);
+    auto sending = wc_http_detail::sendAs(verdict, m_inner, std::move(request));
     co_return co_await sending;
 }
 
@@ -141,13 +152,8 @@ QCoro::Task<WcHttpResponse> WcZoneHttpClient::put(QUrl url, QByteArray body, WcH
 }
 
 QCoro::Task<WcHttpResponse> WcZoneHttpClient::send(WcHttpRequest request) {
-    switch (wcVerdict(QString::fromLatin1(request.method), request.url, m_hosts)) {
-    case WcHttpVerdict::allow: break;
-    case WcHttpVerdict::fake202: co_return wc_http_detail::localAnswer(202, std::move(request));
-    case WcHttpVerdict::fake404: co_return wc_http_detail::localAnswer(404, std::move(request));
-    case WcHttpVerdict::block: throw WcBlockedHost(request.url.host());
-    }
-    auto sending = wcSendNoRedirect(m_inner, std::move(request));
+    const WcHttpVerdict verdict = wcVerdict(QString::fromLatin1(request.method), request.url, m_hosts);
+    auto sending = wc_http_detail::sendAs(verdict, m_inner, std::move(request));
     co_return co_await sending;
 }
 
