@@ -87,6 +87,18 @@ protected:
         return found && found->phase().get() == phase ? found : nullptr;
     }
     int count(const char* path) const { return wallet.count(QString::fromLatin1(path)); }
+    // A wallet the sign-in page made, staged in the vault for this account; the empty home that
+    // then offers to adopt it, or null.
+    WalletController* stageAdoption(const QString& staging) {
+        const QByteArray key = test::await(find<WalletPassword>().deriveForNewWallet(staging, QStringLiteral("pass word")));
+        test::await(find<WalletChannel>().importWallet(staging, kPhrase, key));
+        KvBox::defaultBox().put(WalletVaultStash::kBoxKey,
+                                walletStashJson({WalletStashEntry{staging, Clock::registered().nowMs(), sn, 0}}));
+        if (!openRoute(RouteId::mainWallet)) return nullptr;
+        WalletController* home = homeAt({}, WalletPhase::empty);
+        if (!home || !test::spinUntil([&] { return home->adoptPending().get(); }, 20000)) return nullptr;
+        return home;
+    }
     // The whole window, with the sheet or dialog over the page.
     void shotWithOverlay(const QString& name) {
         // The fresh profile's lock set-up screen is left aside, as the page shots leave it out.
@@ -113,17 +125,9 @@ TEST_F(WalletHomeWiringTest, WithoutAWalletTheHomeOffersTheSoftwareWalletNoticeA
 
 TEST_F(WalletHomeWiringTest, AWalletMadeAtSignInWaitsOnTheEmptyHomeUntilItIsGivenUp) {
     composeSignedIn();
-    // The sign-in page's wallet, staged in the vault for this account.
     const QString staging = QStringLiteral("pl0123456789abcdef0123456789abcdef");
-    const QByteArray key = test::await(find<WalletPassword>().deriveForNewWallet(staging, QStringLiteral("pass word")));
-    test::await(find<WalletChannel>().importWallet(staging, kPhrase, key));
-    KvBox::defaultBox().put(WalletVaultStash::kBoxKey,
-                            walletStashJson({WalletStashEntry{staging, Clock::registered().nowMs(), sn, 0}}));
-
-    ASSERT_TRUE(openRoute(RouteId::mainWallet));
-    WalletController* home = homeAt({}, WalletPhase::empty);
+    WalletController* home = stageAdoption(staging);
     ASSERT_TRUE(home);
-    ASSERT_TRUE(test::spinUntil([&] { return home->adoptPending().get(); }, 20000));
     ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_login_pending"), 10000));
     auto* resume = shown<QPushButton>(QStringLiteral("wallet_login_resume"));
     ASSERT_TRUE(resume);
@@ -150,15 +154,8 @@ TEST_F(WalletHomeWiringTest, AWalletMadeAtSignInJoinsTheAccountOnceItsPasswordIs
     composeSignedIn();
     wallet.registerDemoAddresses(sn);
     const QString staging = QStringLiteral("pl00112233445566778899aabbccddeeff");
-    const QByteArray key = test::await(find<WalletPassword>().deriveForNewWallet(staging, QStringLiteral("pass word")));
-    test::await(find<WalletChannel>().importWallet(staging, kPhrase, key));
-    KvBox::defaultBox().put(WalletVaultStash::kBoxKey,
-                            walletStashJson({WalletStashEntry{staging, Clock::registered().nowMs(), sn, 0}}));
-
-    ASSERT_TRUE(openRoute(RouteId::mainWallet));
-    WalletController* home = homeAt({}, WalletPhase::empty);
+    WalletController* home = stageAdoption(staging);
     ASSERT_TRUE(home);
-    ASSERT_TRUE(test::spinUntil([&] { return home->adoptPending().get(); }, 20000));
     click(QStringLiteral("wallet_login_resume"));
     ASSERT_TRUE(shown<QWidget>(QStringLiteral("wallet_password_prompt"), 30000));
     // A wrong password keeps the sheet and the staged wallet.
