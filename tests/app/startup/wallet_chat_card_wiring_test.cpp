@@ -139,6 +139,11 @@ protected:
             n += jsonText(m.map.value("fromsn", Json())) == kSn && m.map.value("kind", Json(0)) == Json(MsgKind::walletTransfer);
         return n;
     }
+    // The form takes Next once the chosen network's balance is in (the balances load after the form shows).
+    static bool formReady(const WalletSendController& page) {
+        const std::optional<WalletSendAsset> asset = page.asset().get();
+        return page.phase().get() == WalletSendPhase::form && asset && page.balances().get().contains(asset->network.key);
+    }
     // The room's transfer on the chain rail, its form filled and confirmed with the password.
     WalletSendController* payFromRoom(ChatRoomView* view, const QString& amount) {
         view->controller().startWalletTransfer();
@@ -148,7 +153,7 @@ protected:
         WalletSendController* page = nullptr;
         if (!test::spinUntil([&] {
                 page = tryFind<WalletSendController>();
-                return page && page->phase().get() == WalletSendPhase::form;
+                return page && formReady(*page);
             }, 30000))
             return nullptr;
         auto* field = shown<QLineEdit>(QStringLiteral("wallet_send_amount"));
@@ -197,7 +202,7 @@ TEST_F(WalletChatCardWiringTest, ATransferFromTheChatPostsItsCardWhichReachesThe
     WalletSendController* page = nullptr;
     ASSERT_TRUE(test::spinUntil([&] {
         page = tryFind<WalletSendController>();
-        return page && page->phase().get() == WalletSendPhase::form;
+        return page && formReady(*page);
     }, 30000));
     EXPECT_EQ(page->address().get(), kTo);
     auto* amount = shown<QLineEdit>(QStringLiteral("wallet_send_amount"));

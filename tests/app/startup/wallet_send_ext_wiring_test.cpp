@@ -387,6 +387,8 @@ TEST_F(WalletSendExtWiringTest, AChatTransferPaysFromTheBoundWalletAndLeavesItsC
     ASSERT_FALSE(pair(app).topic.isEmpty());
     const QString friendSn = QStringLiteral("5550001");
     wallet.registerAddress(friendSn, QStringLiteral("evm"), kTo, QStringLiteral("mainnet"));
+    // The chain has not seen it until the test says so: a "pending" receipt is already a sighting.
+    wallet.extReceiptUnlisted = QStringLiteral("unknown");
 
     // The chat room's own transfer entry; the rail sheet asks balance or chain.
     QList<ImTransferSent> cards;
