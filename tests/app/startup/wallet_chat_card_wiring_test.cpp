@@ -145,6 +145,30 @@ protected:
         return page.phase().get() == WalletSendPhase::form && asset && page.balances().get().contains(asset->network.key);
     }
     // The room's transfer on the chain rail, its form filled and confirmed with the password.
+    // Signed in to the chats, synced, with the test phrase's wallet; the demo friend, who can be
+    // paid at kTo on Ethereum, or "" when any step failed.
+    QString signedInWithWallet() {
+        window = test::await(composeApp({}));
+        if (!window) return {};
+        window->resize(1000, 760);
+        ImService& service = find<ImService>();
+        int announced = 0;
+        const QMetaObject::Connection sub =
+            QObject::connect(&service, &ImService::messageAnnounced, &service, [&] { ++announced; });
+        passTheLockSetUp();
+        find<Router>().replaceAll(routePath(RouteId::im));
+        signIn(kSn);
+        const bool synced = test::spinUntil([&] { return announced == 1; }, 30000);
+        QObject::disconnect(sub);
+        if (!synced) return {};
+        test::await(find<WalletPassword>().deleteWallet(kSn));
+        const QByteArray key = test::await(find<WalletPassword>().deriveForNewWallet(kSn, kPassword));
+        test::await(find<WalletChannel>().importWallet(kSn, QString::fromUtf8(test::wallet_data::kAbandon), key));
+        wallet.registerDemoAddresses(kSn);
+        const QString friendSn = imFriend.friendOf(kSn);
+        wallet.registerAddress(friendSn, QStringLiteral("evm"), kTo, QStringLiteral("mainnet"));
+        return friendSn;
+    }
     WalletSendController* payFromRoom(ChatRoomView* view, const QString& amount) {
         view->controller().startWalletTransfer();
         QWidget* crypto = shown<QWidget>(QStringLiteral("balance_rail_crypto"));
@@ -174,22 +198,8 @@ protected:
 };
 
 TEST_F(WalletChatCardWiringTest, ATransferFromTheChatPostsItsCardWhichReachesTheFriend) {
-    window = test::await(composeApp({}));
-    ASSERT_NE(window, nullptr);
-    window->resize(1000, 760);
-    ImService& service = find<ImService>();
-    int announced = 0;
-    QObject::connect(&service, &ImService::messageAnnounced, &service, [&] { ++announced; });
-    passTheLockSetUp();
-    find<Router>().replaceAll(routePath(RouteId::im));
-    signIn(kSn);
-    ASSERT_TRUE(test::spinUntil([&] { return announced == 1; }, 30000));
-    test::await(find<WalletPassword>().deleteWallet(kSn));
-    const QByteArray key = test::await(find<WalletPassword>().deriveForNewWallet(kSn, kPassword));
-    test::await(find<WalletChannel>().importWallet(kSn, QString::fromUtf8(test::wallet_data::kAbandon), key));
-    wallet.registerDemoAddresses(kSn);
-    const QString friendSn = imFriend.friendOf(kSn);
-    wallet.registerAddress(friendSn, QStringLiteral("evm"), kTo, QStringLiteral("mainnet"));
+    const QString friendSn = signedInWithWallet();
+    ASSERT_FALSE(friendSn.isEmpty());
 
     ChatRoomView* view = openRoom(friendSn);
     ASSERT_NE(view, nullptr);
@@ -273,7 +283,7 @@ TEST_F(WalletChatCardWiringTest, ATransferFromTheChatPostsItsCardWhichReachesThe
     const std::shared_ptr<const WalletTransferCard> cached = cards.parse(posted.content);
     ASSERT_TRUE(cached);
     const int before = cards.size();
-    auto* burn = service.findChild<ImBurn*>();
+    auto* burn = find<ImService>().findChild<ImBurn*>();
     ASSERT_TRUE(burn);
     test::await(burn->burn(QStringLiteral("1:") + friendSn, posted.id));
     ASSERT_TRUE(test::spinUntil([&] {
@@ -393,22 +403,8 @@ TEST_F(WalletChatCardWiringTest, TheDemoFriendHasAnAddressToPayOnEveryFamily) {
 // unanswered broadcast and sent later from a restored page, and one closed while
 // the server answered, each still leave their card in the chat, once.
 TEST_F(WalletChatCardWiringTest, ATransferWhosePageWentBeforeItWasSeenStillPostsItsCardOnce) {
-    window = test::await(composeApp({}));
-    ASSERT_NE(window, nullptr);
-    window->resize(1000, 760);
-    ImService& service = find<ImService>();
-    int announced = 0;
-    QObject::connect(&service, &ImService::messageAnnounced, &service, [&] { ++announced; });
-    passTheLockSetUp();
-    find<Router>().replaceAll(routePath(RouteId::im));
-    signIn(kSn);
-    ASSERT_TRUE(test::spinUntil([&] { return announced == 1; }, 30000));
-    test::await(find<WalletPassword>().deleteWallet(kSn));
-    const QByteArray key = test::await(find<WalletPassword>().deriveForNewWallet(kSn, kPassword));
-    test::await(find<WalletChannel>().importWallet(kSn, QString::fromUtf8(test::wallet_data::kAbandon), key));
-    wallet.registerDemoAddresses(kSn);
-    const QString friendSn = imFriend.friendOf(kSn);
-    wallet.registerAddress(friendSn, QStringLiteral("evm"), kTo, QStringLiteral("mainnet"));
+    const QString friendSn = signedInWithWallet();
+    ASSERT_FALSE(friendSn.isEmpty());
     // The chain knows a transaction only once the test moves its clock.
     test::ManualTime chain;
     wallet.chainNowMs = [&chain] { return chain.clock.nowMs(); };
