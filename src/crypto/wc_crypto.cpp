@@ -12,6 +12,11 @@
 #include <array>
 #include <cstring>
 
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define ZK_WC_B64_SSSE3 1
+#endif
+
 namespace zk {
 
 namespace wc_crypto_detail {
@@ -37,6 +42,72 @@ QByteArray b64url(const QByteArray& b) {
 
 constexpr char kB64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
+#ifdef ZK_WC_B64_SSSE3
+// Sixteen characters per step with byte shuffles (the widely used SSSE3
+// Base64 method); the scalar loops below finish the tail and serve CPUs
+// without SSSE3.
+bool hasSsse3() {
+    static const bool yes = __builtin_cpu_supports("ssse3");
+    return yes;
+}
+
+// Encodes 12 bytes per step while 16 can be read; returns the bytes consumed.
+__attribute__((target("ssse3"))) size_t b64Ssse3(const unsigned char* in, size_t n, char16_t* o) {
+    const __m128i spread = _mm_set_epi8(10, 11, 9, 10, 7, 8, 6, 7, 4, 5, 3, 4, 1, 2, 0, 1);
+    const __m128i lut = _mm_setr_epi8(65, 71, -4, -4, -4, -4, -4, -4, -4, -4, -4, -4, -19, -16, 0, 0);
+    const __m128i zero = _mm_setzero_si128();
+    size_t i = 0;
+    for (; i + 16 <= n; i += 12) {
+        __m128i x = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)), spread);
+        const __m128i t1 = _mm_mulhi_epu16(_mm_and_si128(x, _mm_set1_epi32(0x0FC0FC00)), _mm_set1_epi32(0x04000040));
+        const __m128i t3 = _mm_mullo_epi16(_mm_and_si128(x, _mm_set1_epi32(0x003F03F0)), _mm_set1_epi32(0x01000010));
+        x = _mm_or_si128(t1, t3);  // one 6-bit value per byte
+        __m128i idx = _mm_subs_epu8(x, _mm_set1_epi8(51));
+        idx = _mm_sub_epi8(idx, _mm_cmpgt_epi8(x, _mm_set1_epi8(25)));
+        x = _mm_add_epi8(x, _mm_shuffle_epi8(lut, idx));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(x, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpackhi_epi8(x, zero));
+        o += 16;
+    }
+    return i;
+}
+
+// Decodes 16 characters per step over the first `len` (a multiple of 16 is
+// consumed); returns the characters consumed, or -1 on a character outside
+// the alphabet (anything above Latin-1 saturates to 0xff, which is outside too).
+__attribute__((target("ssse3"))) qsizetype unb64Ssse3(const char16_t* in, qsizetype len, unsigned char* o) {
+    const __m128i lutLo = _mm_setr_epi8(0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13, 0x1A, 0x1B,
+                                        0x1B, 0x1B, 0x1A);
+    const __m128i lutHi = _mm_setr_epi8(0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10, 0x10, 0x10, 0x10,
+                                        0x10, 0x10, 0x10);
+    const __m128i lutRoll = _mm_setr_epi8(0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0);
+    const __m128i mask2F = _mm_set1_epi8(0x2f);
+    const __m128i pack = _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+    __m128i bad = _mm_setzero_si128();
+    qsizetype i = 0;
+    for (; i + 16 <= len; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 8));
+        __m128i s = _mm_packus_epi16(a, b);
+        const __m128i hiNib = _mm_and_si128(_mm_srli_epi32(s, 4), mask2F);
+        const __m128i lo = _mm_shuffle_epi8(lutLo, _mm_and_si128(s, mask2F));
+        const __m128i hi = _mm_shuffle_epi8(lutHi, hiNib);
+        bad = _mm_or_si128(bad, _mm_and_si128(lo, hi));
+        const __m128i roll = _mm_shuffle_epi8(lutRoll, _mm_add_epi8(_mm_cmpeq_epi8(s, mask2F), hiNib));
+        s = _mm_add_epi8(s, roll);  // one 6-bit value per byte
+        s = _mm_maddubs_epi16(s, _mm_set1_epi32(0x01400140));
+        s = _mm_madd_epi16(s, _mm_set1_epi32(0x00011000));
+        s = _mm_shuffle_epi8(s, pack);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(o), s);
+        const quint32 last = static_cast<quint32>(_mm_cvtsi128_si32(_mm_srli_si128(s, 8)));
+        std::memcpy(o + 8, &last, 4);
+        o += 12;
+    }
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(bad, _mm_setzero_si128())) != 0xffff) return -1;
+    return i;
+}
+#endif
+
 // Standard Base64 with padding, written straight into the text, two
 // characters (12 bits) per table look-up.
 QString b64(const unsigned char* in, size_t n) {
@@ -55,6 +126,12 @@ QString b64(const unsigned char* in, size_t n) {
     QString out(static_cast<qsizetype>((n + 2) / 3 * 4), Qt::Uninitialized);
     char16_t* o = reinterpret_cast<char16_t*>(out.data());
     size_t i = 0;
+#ifdef ZK_WC_B64_SSSE3
+    if (hasSsse3()) {
+        i = b64Ssse3(in, n, o);
+        o += i / 3 * 4;
+    }
+#endif
     for (; i + 3 <= n; i += 3) {
         const unsigned t = (unsigned(in[i]) << 16) | (unsigned(in[i + 1]) << 8) | in[i + 2];
         const quint32 hi = pairs[t >> 12], lo = pairs[t & 4095];
@@ -104,7 +181,15 @@ std::optional<QByteArray> unb64(const QString& text) {
     const qsizetype full = pad ? len - 4 : len;
     quint64 high = 0;  // any character above Latin-1
     quint32 bad = 0;
-    for (qsizetype i = 0; i < full; i += 4) {
+    qsizetype i = 0;
+#ifdef ZK_WC_B64_SSSE3
+    if (hasSsse3()) {
+        i = unb64Ssse3(in, full, o);
+        if (i < 0) return std::nullopt;
+        o += i / 4 * 3;
+    }
+#endif
+    for (; i < full; i += 4) {
         quint64 w;
         std::memcpy(&w, in + i, 8);
         high |= w;
@@ -135,13 +220,15 @@ std::optional<QByteArray> unb64(const QString& text) {
     return out;
 }
 
-// Seals plain behind head (type byte, sender key) and iv in one buffer, Base64 out.
-QString sealInto(const QByteArray& key, const QByteArray& head, const QByteArray& iv, const QByteArray& plain) {
+// Seals plain behind the type byte, the sender key (type 1) and iv in one buffer, Base64 out.
+QString sealInto(const QByteArray& key, char type, const QByteArray& sender, const QByteArray& iv,
+                 const QByteArray& plain) {
     if (key.size() != kWcKeyLength) throw WcEnvelopeError("wc envelope: key must be 32 bytes");
-    const qsizetype at = head.size() + kWcIvLength;
+    const qsizetype at = 1 + sender.size() + kWcIvLength;
     QByteArray out(at + plain.size() + crypto_aead_chacha20poly1305_ietf_ABYTES, Qt::Uninitialized);
-    std::memcpy(out.data(), head.constData(), static_cast<size_t>(head.size()));
-    std::memcpy(out.data() + head.size(), iv.constData(), kWcIvLength);
+    out[0] = type;
+    if (!sender.isEmpty()) std::memcpy(out.data() + 1, sender.constData(), static_cast<size_t>(sender.size()));
+    std::memcpy(out.data() + 1 + sender.size(), iv.constData(), kWcIvLength);
     unsigned long long n = 0;
     crypto_aead_chacha20poly1305_ietf_encrypt(uc(out) + at, &n, uc(plain), static_cast<unsigned long long>(plain.size()),
                                               nullptr, 0, nullptr, uc(iv), uc(key));
@@ -191,14 +278,14 @@ QString wcTopicOf(const QByteArray& key) {
 
 QString wcSealType0(const QByteArray& symKey, const QByteArray& plain, const QByteArray& iv) {
     using namespace wc_crypto_detail;
-    return sealInto(symKey, QByteArray(1, '\0'), freshIv(iv), plain);
+    return sealInto(symKey, '\0', {}, freshIv(iv), plain);
 }
 
 QString wcSealType1(const QByteArray& symKey, const QByteArray& senderPublicKey, const QByteArray& plain,
                     const QByteArray& iv) {
     using namespace wc_crypto_detail;
     if (senderPublicKey.size() != kWcKeyLength) throw WcEnvelopeError("wc envelope: sender key must be 32 bytes");
-    return sealInto(symKey, QByteArray(1, '\1') + senderPublicKey, freshIv(iv), plain);
+    return sealInto(symKey, '\1', senderPublicKey, freshIv(iv), plain);
 }
 
 WcEnvelope wcParseEnvelope(const QString& text) {

@@ -6,6 +6,9 @@
 
 #include <QFile>
 
+#include <sodium.h>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace zk {
@@ -50,20 +53,48 @@ TEST(WcCryptoTest, BothEnvelopeTypesSealAndOpenLikeTheFixture) {
 
     // The envelope's Base64 reads as the standard decoder does, at every length and padding,
     // and refuses what it refuses: a foreign character anywhere, "=" inside, the URL alphabet.
-    for (int size = 29; size < 29 + 9; ++size) {
+    // Sizes reach past the 16-character blocks the fast path reads, with the bad character
+    // inside a block, at a block's edge and in the tail.
+    std::vector<int> sizes;
+    for (int size = 29; size < 29 + 9; ++size) sizes.push_back(size);
+    for (int size = 1060; size < 1060 + 3; ++size) sizes.push_back(size);
+    for (const int size : sizes) {
         QByteArray raw(size, Qt::Uninitialized);
         for (int i = 0; i < size; ++i) raw[i] = char((i * 97 + size * 31) & 0xff);
         raw[0] = '\0';
         const QString text = QString::fromLatin1(raw.toBase64());
         EXPECT_EQ(wcParseEnvelope(text).raw, raw) << size;
-        for (const qsizetype at : {qsizetype(0), qsizetype(5), text.size() - 3}) {
-            for (const QChar odd : {QChar(0x0141), QChar(u'='), QChar(u'-'), QChar(u'_'), QChar(u' ')}) {
+        for (const qsizetype at : {qsizetype(0), qsizetype(5), qsizetype(15), qsizetype(16), text.size() / 2,
+                                   text.size() - 17, text.size() - 3}) {
+            for (const QChar odd : {QChar(0x0141), QChar(0xFF41), QChar(u'='), QChar(u'-'), QChar(u'_'), QChar(u' '),
+                                    QChar(u'@'), QChar(u'`')}) {
                 QString broken = text;
                 if (broken[at] == u'=') continue;
                 broken[at] = odd;
                 EXPECT_THROW(wcParseEnvelope(broken), WcEnvelopeError) << size << " at " << at << " " << broken.toStdString();
             }
         }
+    }
+}
+
+// Sealing writes the standard Base64 of 0x00 | iv | ciphertext at every length, short
+// and past the fast path's blocks.
+TEST(WcCryptoTest, SealedTextIsTheStandardBase64OfTheEnvelope) {
+    const QByteArray key(32, '\x07');
+    const QByteArray iv(12, '\x09');
+    for (int size = 0; size < 300; size += 7) {
+        QByteArray plain(size, Qt::Uninitialized);
+        for (int i = 0; i < size; ++i) plain[i] = char((i * 131 + 17) & 0xff);
+        QByteArray raw = QByteArray(1, '\0') + iv + QByteArray(size + 16, Qt::Uninitialized);
+        unsigned long long n = 0;
+        crypto_aead_chacha20poly1305_ietf_encrypt(reinterpret_cast<unsigned char*>(raw.data()) + 13, &n,
+                                                  reinterpret_cast<const unsigned char*>(plain.constData()),
+                                                  static_cast<unsigned long long>(size), nullptr, 0, nullptr,
+                                                  reinterpret_cast<const unsigned char*>(iv.constData()),
+                                                  reinterpret_cast<const unsigned char*>(key.constData()));
+        const QString sealed = wcSealType0(key, plain, iv);
+        EXPECT_EQ(sealed, QString::fromLatin1(raw.toBase64())) << size;
+        EXPECT_EQ(wcOpenEnvelope(key, wcParseEnvelope(sealed)), plain) << size;
     }
 }
 
