@@ -78,8 +78,10 @@ QString styleSheetOf(const ThemeColor& tc) {
              "QPushButton[variant=\"link\"] { background-color: transparent; color: %1; border: none; "
              "padding: 4px 8px; }\n"
              // A link under a line of text starts where the text does.
-             "QPushButton[variant=\"link\"][flush=\"true\"] { padding: 4px 0; }\n")
-             .arg(css(tc.link().rgba()));
+             "QPushButton[variant=\"link\"][flush=\"true\"] { padding: 4px 0; }\n"
+             // A secondary link, as quiet as the faint lines around it.
+             "QPushButton[variant=\"link\"][faint=\"true\"] { color: %2; }\n")
+             .arg(css(tc.link().rgba()), muted);
     // Round icon buttons of bars and rows (sized by their owner).
     s += QStringLiteral(
              "QToolButton[kit=\"iconButton\"] { border: none; border-radius: 20px; background: transparent; }\n"

@@ -38,7 +38,7 @@ const QString kBtc = QStringLiteral("bc1qcr8te4kr609gcawutmrza0j4xv80jy8z306fyu"
 const QString kBtcTest = QStringLiteral("tb1q6rz28mcfaxtmd6v789l9rrlrusdprr9pqcpvkl");
 const QString kSol = QStringLiteral("HAgk14JpMQLgt6rVgv7cBQFJWFto5Dqxi472uT3DKpqk");
 
-enum class Vault { wallet, noWallet, none, broken, failing };
+enum class Vault { wallet, noWallet, none, broken, failing, noAddresses };
 
 class WalletControllerTest : public RepositoryFixture {
 protected:
@@ -95,6 +95,7 @@ protected:
         if (method == QLatin1String("status")) return QVariantMap{{QStringLiteral("failures"), 0}};
         if (method == QLatin1String("addresses")) {
             if (vault == Vault::broken) throw PlatformChannelError(QStringLiteral("needsRepair"), QStringLiteral("addresses"));
+            if (vault == Vault::noAddresses) throw PlatformChannelError(QStringLiteral("storageUnavailable"), QStringLiteral("addresses"));
             return QVariantMap{{QStringLiteral("evm"), kEvm}, {QStringLiteral("tron"), kTron}, {QStringLiteral("btc"), kBtc},
                                {QStringLiteral("btc_test"), kBtcTest}, {QStringLiteral("sol"), kSol}};
         }
@@ -637,7 +638,7 @@ TEST_F(WalletControllerTest, TheEmptyPageStacksItsNoticesBeforeTheIntroductionIn
     WalletHomeView view(c);
     view.resize(800, 1600);
     view.show();
-    const QStringList order{"wallet_soft_notice", "wallet_other_net_pending", "wallet_net_fell_back", "wallet_login_pending",
+    const QStringList order{"wallet_soft_notice", "wallet_other_net_pending", "wallet_login_pending",
                             "wallet_login_abandon", "wallet_intro", "wallet_soft_enable", "wallet_relay_create"};
     QList<QWidget*> found;
     ASSERT_TRUE(spinUntil([&] {
@@ -650,7 +651,59 @@ TEST_F(WalletControllerTest, TheEmptyPageStacksItsNoticesBeforeTheIntroductionIn
     const auto top = [&view](QWidget* w) { return w->mapTo(&view, QPoint(0, 0)).y(); };
     for (int i = 1; i < found.size(); ++i)
         EXPECT_LT(top(found[i - 1]), top(found[i])) << order[i - 1].toStdString() << " above " << order[i].toStdString();
+    EXPECT_FALSE(view.findChild<QWidget*>(QStringLiteral("wallet_net_fell_back"))) << "the fall-back is told on the wallet page only";
     moreDeps = {};
+}
+
+TEST_F(WalletControllerTest, TheAddressAndConfigurationErrorsSitUnderTheChainTabs) {
+    recordRegistered();
+    struct Case {
+        const char* name;
+        Vault vault;
+        bool configFails;
+        const char* error;
+        QStringList order;  // top down, the error among its neighbours
+    };
+    const Case cases[] = {
+        // The addresses come from this device's record; the tabs and the rail stay.
+        {"addresses", Vault::noAddresses, false, "wallet_addr_error",
+         {"wallet_soft_notice", "wallet_total", "wallet_chain_tabs", "wallet_addr_error", "wallet_show_zero"}},
+        // Without a configuration there are no tabs: the error follows the total card.
+        {"configuration", Vault::wallet, true, "wallet_config_error", {"wallet_soft_notice", "wallet_total", "wallet_config_error"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (controller) controller->onClose();
+        controller.reset();
+        vault = k.vault;
+        registerVault();
+        if (k.configFails) wallet.failNext.insert(QStringLiteral("config"), QStringLiteral("wallet.busy"));
+        WalletController& c = make();
+        settle(c);
+        ASSERT_EQ(c.phase().get(), WalletPhase::ready);
+        ASSERT_FALSE((k.configFails ? c.configError() : c.addressError()).get().isEmpty());
+        WalletHomeView view(c);
+        view.resize(800, 1600);
+        view.show();
+        QList<QWidget*> found;
+        ASSERT_TRUE(spinUntil([&] {
+            found.clear();
+            for (const QString& name : k.order)
+                if (QWidget* w = view.findChild<QWidget*>(name); w && w->isVisible()) found << w;
+            return found.size() == k.order.size();
+        }, 20000));
+        QCoreApplication::processEvents();
+        const auto top = [&view](QWidget* w) { return w->mapTo(&view, QPoint(0, 0)).y(); };
+        for (int i = 1; i < found.size(); ++i)
+            EXPECT_LT(top(found[i - 1]), top(found[i])) << k.order[i - 1].toStdString() << " above " << k.order[i].toStdString();
+        auto* error = view.findChild<QWidget*>(QString::fromLatin1(k.error));
+        auto* retry = error->findChild<QPushButton*>(QStringLiteral("wallet_retry"));
+        ASSERT_TRUE(retry);
+        wallet.calls.clear();
+        retry->click();
+        ASSERT_TRUE(spinUntil([&] { return count("/wallet/config") + count("/wallet/balance") > 0; }, 20000)) << "the retry reads again";
+    }
+    vault = Vault::wallet;
 }
 
 TEST_F(WalletControllerTest, TheReadyPageTopColumnShowsSoftNoticesAndTheOtherNetNoticeInItsOrder) {
@@ -720,7 +773,7 @@ TEST_F(WalletControllerTest, TheReadyPageTopColumnShowsSoftNoticesAndTheOtherNet
     mainnetOnly = false;
 }
 
-TEST_F(WalletControllerTest, TheRatesLinkStartsAtTheTotalsLeftEdge) {
+TEST_F(WalletControllerTest, TheRatesLinkIsFaintAndStartsAtTheTotalsLeftEdge) {
     recordRegistered();
     // The app's own style sheet, whose link buttons carry padding.
     qApp->setStyleSheet(themeDataOf(Skins::light).styleSheet);
@@ -748,6 +801,10 @@ TEST_F(WalletControllerTest, TheRatesLinkStartsAtTheTotalsLeftEdge) {
     const int linkText = link->mapTo(&view, QPoint(contents.left() + (contents.width() - textWidth) / 2, 0)).x();
     const int totalText = total->mapTo(&view, total->contentsRect().topLeft()).x();
     EXPECT_LE(std::abs(linkText - totalText), 1) << "link text at " << linkText << ", total at " << totalText;
+    // A secondary line: the theme's faint tone, not the link colour.
+    const ThemeColor& tc = themeDataOf(Skins::light).color;
+    ASSERT_NE(tc.muted().rgba(), tc.link().rgba());
+    EXPECT_EQ(link->palette().color(QPalette::ButtonText).rgba(), tc.muted().rgba());
 }
 
 class WalletPagesTest : public WalletControllerTest {

@@ -189,7 +189,7 @@ QWidget* WalletHomeView::buildEmpty() {
     // Keys kept in software on this device.
     const bool soft = m_controller.soft().get();
     if (QWidget* notices = walletSoftNotices(!soft, std::nullopt, false)) col->addWidget(notices);
-    addNetNotices(col, true);
+    addOtherNetNotice(col);
     // The wallet made at sign-in waits to join this account: finish it or give it up.
     if (m_controller.adoptPending().get()) {
         const bool busy = m_controller.adoptBusy().get();
@@ -265,8 +265,8 @@ QWidget* WalletHomeView::buildEmpty() {
     return page;
 }
 
-// The other-net notice; its action only where the other net can be opened. Then the fall-back to the main net.
-void WalletHomeView::addNetNotices(QVBoxLayout* col, bool fellBack) {
+// The other-net notice; its action only where the other net can be opened.
+void WalletHomeView::addOtherNetNotice(QVBoxLayout* col) {
     namespace d = wallet_home_view_detail;
     WalletController* c = &m_controller;
     if (const int pending = m_controller.otherNetPending().get(); pending > 0) {
@@ -278,10 +278,6 @@ void WalletHomeView::addNetNotices(QVBoxLayout* col, bool fellBack) {
         col->addWidget(open ? d::notice(QStringLiteral("wallet_other_net_pending"), text, true, QStringLiteral("wallet_other_net_view"),
                                         [c] { c->openOtherNet(); })
                             : d::notice(QStringLiteral("wallet_other_net_pending"), text, true));
-        col->addSpacing(12);
-    }
-    if (fellBack && m_controller.fellBack().get()) {
-        col->addWidget(d::notice(QStringLiteral("wallet_net_fell_back"), zk::tr(QStringLiteral("wallet_net_fell_back")), true));
         col->addSpacing(12);
     }
 }
@@ -300,15 +296,38 @@ QWidget* WalletHomeView::relayEntry() {
     return card;
 }
 
-void WalletHomeView::addErrors(QVBoxLayout* col) {
+// Under the chain tabs, above the tab's body: what kept the page from reading the addresses or the configuration.
+QWidget* WalletHomeView::buildErrors() {
     namespace d = wallet_home_view_detail;
     WalletController* c = &m_controller;
-    if (!m_controller.configError().get().isEmpty())
-        col->addWidget(d::notice(QStringLiteral("wallet_config_error"), m_controller.configError().get(), true,
-                                 QStringLiteral("wallet_retry"), [c] { c->retryConfig(); }));
-    if (!m_controller.source().get().isExternal() && !m_controller.addressError().get().isEmpty())
+    const bool local = !m_controller.source().get().isExternal();
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("wallet_page_errors"));
+    auto* col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    bool any = false;
+    if (local && !m_controller.addressError().get().isEmpty()) {
+        col->addSpacing(12);
         col->addWidget(d::notice(QStringLiteral("wallet_addr_error"), m_controller.addressError().get(), true,
                                  QStringLiteral("wallet_retry"), [c] { c->reload(); }));
+        any = true;
+    }
+    if (local && m_controller.phase().get() == WalletPhase::readOnly && m_controller.addresses().get().isEmpty()) {
+        auto* none = new AppEmptyState(AppIcon::wallet, zk::tr(QStringLiteral("wallet_no_registered")));
+        none->setObjectName(QStringLiteral("wallet_no_registered"));
+        col->addWidget(none);
+        any = true;
+    }
+    if (!m_controller.configError().get().isEmpty()) {
+        col->addSpacing(16);
+        col->addWidget(d::notice(QStringLiteral("wallet_config_error"), m_controller.configError().get(), true,
+                                 QStringLiteral("wallet_retry"), [c] { c->retryConfig(); }));
+        any = true;
+    }
+    if (any) return box;
+    delete box;
+    return nullptr;
 }
 
 // The top column above the payer source: software-vault notices, banners, the other-net notice.
@@ -350,7 +369,7 @@ void WalletHomeView::addNotices(QVBoxLayout* col) {
                              true, QStringLiteral("wallet_register_retry"), [c] { c->retryRegister(); },
                              m_controller.registering().get()));
     }
-    addNetNotices(col, false);
+    addOtherNetNotice(col);
 }
 
 // Below the payer source: the fall-back and the testnet's missing prices.
@@ -376,7 +395,6 @@ QWidget* WalletHomeView::buildWallet() {
     WalletController* home = &m_controller;
     auto* pull = new PullRefresh(scroll, [home] { return home->refreshAll(false); });
     pull->setObjectName(QStringLiteral("wallet_pull"));
-    addErrors(col);
     addNotices(col);
     if (QWidget* row = walletHomeSourceRow(m_controller)) col->addWidget(row);
     addNetLines(col);
@@ -386,11 +404,6 @@ QWidget* WalletHomeView::buildWallet() {
     if (readOnlyLocal) {
         // This device asks the key-holding one to sign: its requests are one tap away.
         if (QWidget* entry = relayEntry()) col->addWidget(entry);
-        if (m_controller.addresses().get().isEmpty()) {
-            auto* none = new AppEmptyState(AppIcon::wallet, zk::tr(QStringLiteral("wallet_no_registered")));
-            none->setObjectName(QStringLiteral("wallet_no_registered"));
-            col->addWidget(none);
-        }
     }
     col->addWidget(buildAssets());
     col->addStretch(1);
@@ -458,6 +471,7 @@ QWidget* WalletHomeView::buildTotal() {
             auto* source = d::button(QStringLiteral("wallet_fx_source"), QStringLiteral("wallet_fx_source"), QStringLiteral("link"));
             source->setText(zk::tr(QStringLiteral("wallet_fx_source"), {{QStringLiteral("name"), name}}));
             source->setProperty("flush", true);
+            source->setProperty("faint", true);
             source->setMinimumHeight(24);
             source->setEnabled(!fx->url.isEmpty());
             connect(source, &QPushButton::clicked, this, [c] { c->openFxSource(); });
@@ -542,6 +556,7 @@ QWidget* WalletHomeView::buildAssets() {
         strip->setObjectName(QStringLiteral("wallet_chain_tabs"));
         col->addWidget(strip);
     }
+    if (QWidget* errors = buildErrors()) col->addWidget(errors);
     if (!m_controller.configError().get().isEmpty()) return box;
     if (tabNetwork) {
         col->addWidget(buildAddressCard(*tabNetwork));

@@ -6,18 +6,19 @@
 //
 // Object names: "wallet_home_view", "wallet_busy", "wallet_error" (its retry
 // "wallet_retry"), "wallet_empty" (in order: "wallet_soft_notice", "wallet_other_net_pending",
-// "wallet_net_fell_back", "wallet_login_pending" (its action "wallet_login_resume") with
+// "wallet_login_pending" (its action "wallet_login_resume") with
 // "wallet_login_abandon" below, the source row, "wallet_intro", then
 // "wallet_soft_enable" or "wallet_create" and "wallet_import",
 // "wallet_ext_connect", "wallet_relay_create" and "wallet_relay_entry"), "wallet_ready",
 // "wallet_total", "wallet_total_amount", "wallet_net_badge", "wallet_refresh",
 // "wallet_act_receive", "wallet_act_send", "wallet_act_history",
 // "wallet_act_settings" (circle entries), "wallet_pull", "wallet_chain_tabs",
-// "wallet_show_zero", notices (in order) "wallet_config_error", "wallet_addr_error",
-// "wallet_soft_notice", "wallet_relay_banner", "wallet_read_only", "wallet_needs_repair" (action "wallet_repair_now"), "wallet_unregistered" (action
+// "wallet_show_zero", notices (in order) "wallet_soft_notice", "wallet_relay_banner", "wallet_read_only", "wallet_needs_repair" (action "wallet_repair_now"), "wallet_unregistered" (action
 // "wallet_register_retry"), "wallet_not_backed_up",
 // "wallet_other_net_pending" (action "wallet_other_net_view"), the source row,
-// "wallet_net_fell_back", "wallet_net_testnet_notice"; the all-networks rail as
+// "wallet_net_fell_back", "wallet_net_testnet_notice"; under the chain tabs
+// "wallet_page_errors" ("wallet_addr_error", "wallet_no_registered",
+// "wallet_config_error"); the all-networks rail as
 // WalletAssetRail names it; a network tab's "wallet_addr_card" ("wallet_addr_copy",
 // "wallet_addr_qr", "wallet_addr_" + family) and its "wallet_add_token" row;
 // group cards "wallet_group_card_" + network key; rows "wallet_asset_" + id
@@ -51,9 +52,9 @@ private:
     QWidget* buildEmpty();
     QWidget* buildWallet();
     void addNotices(QVBoxLayout* col);
-    void addNetNotices(QVBoxLayout* col, bool fellBack);
+    void addOtherNetNotice(QVBoxLayout* col);
     void addNetLines(QVBoxLayout* col);
-    void addErrors(QVBoxLayout* col);
+    QWidget* buildErrors();
     QWidget* relayEntry();
     QWidget* buildTotal();
     QWidget* buildActions();
