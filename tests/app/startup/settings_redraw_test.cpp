@@ -390,12 +390,22 @@ protected:
     // Opens each page of the table, changes the setting with it open, and checks
     // that the page is drawn as it would be when opened under the new setting.
     // change(true) goes to the new setting, change(false) back.
+    // One part of the page table: every of-th page, from index on.
+    struct Shard {
+        int index = 0;
+        int of = 1;
+    };
+    void languageRedraw(Shard part);
+    void skinRedraw(Shard part);
+    void textSizeRedraw(Shard part);
     template <typename Check>
     void visitAll(const QString& label, const std::function<void(bool)>& change, Check check,
-                  const std::set<QString>& skip = {}) {
+                  const std::set<QString>& skip = {}, Shard part = {}) {
         for (bool signedInPass : {true, false}) {
             signIn(signedInPass);
-            for (const PageCase& c : kPages) {
+            for (std::size_t i = 0; i < std::size(kPages); ++i) {
+                const PageCase& c = kPages[i];
+                if (static_cast<int>(i % part.of) != part.index) continue;
                 if (c.signedIn != signedInPass || skip.count(QString::fromLatin1(c.path))) continue;
                 const QString path = QString::fromLatin1(c.path);
                 SCOPED_TRACE(label.toStdString() + " " + c.path);
@@ -458,13 +468,7 @@ TEST_F(SettingsRedrawTest, TheTableVisitsEveryRegisteredPage) {
     }
 }
 
-// One suite per setting: each is a test of its own for CTest, so a slow
-// machine spreads them and no one run holds them all.
-class SettingsRedrawLanguageTest : public SettingsRedrawTest {};
-class SettingsRedrawSkinTest : public SettingsRedrawTest {};
-class SettingsRedrawTextSizeTest : public SettingsRedrawTest {};
-
-TEST_F(SettingsRedrawLanguageTest, ALanguageChangeRedrawsEveryPageInTheNewLanguage) {
+void SettingsRedrawTest::languageRedraw(Shard part) {
     compose();
     Locales& locales = find<Locales>();
     locales.updateLocale(QStringLiteral("en_US"));
@@ -476,20 +480,20 @@ TEST_F(SettingsRedrawLanguageTest, ALanguageChangeRedrawsEveryPageInTheNewLangua
                      << "English texts left on the page: "
                      << stale(now, QStringLiteral("en_US"), QStringLiteral("zh_CN")).join(QStringLiteral(" | ")).toStdString();
              },
-             kOldTitlePages);
+             kOldTitlePages, part);
 }
 
-TEST_F(SettingsRedrawSkinTest, ASkinChangeRedrawsEveryPageInTheNewColours) {
+void SettingsRedrawTest::skinRedraw(Shard part) {
     compose();
     Themes& themes = find<Themes>();
     themes.updateTheme(Skins::dark);
     settled();
     // Built dark, switched to light: nothing keeps a colour of the dark skin.
     visitAll(QStringLiteral("skin"), [&](bool on) { themes.updateTheme(on ? Skins::light : Skins::dark); },
-             [](const Seen&, const Seen&) {});
+             [](const Seen&, const Seen&) {}, {}, part);
 }
 
-TEST_F(SettingsRedrawTextSizeTest, TheLargestTextSizeRedrawsEveryPageLarger) {
+void SettingsRedrawTest::textSizeRedraw(Shard part) {
     compose();
     TextScaleService& scale = find<TextScaleService>();
     scale.setIndex(TextScaleService::kDefaultLevel);
@@ -501,12 +505,32 @@ TEST_F(SettingsRedrawTextSizeTest, TheLargestTextSizeRedrawsEveryPageLarger) {
              [ratio](const Seen& old, const Seen& now) {
                  EXPECT_NEAR(now.largest, old.largest * ratio, 1.0) << "the page's largest text";
                  expectLarger(old, now);
-             });
+             }, {}, part);
 }
+
+// Each setting's visit of the pages is split in halves, and the restart apart,
+// a suite each: each is a test of its own for CTest, so a slow machine spreads
+// them and no one run holds them all.
+class SettingsRedrawLanguageTest : public SettingsRedrawTest {};
+class SettingsRedrawLanguageSecondHalfTest : public SettingsRedrawTest {};
+class SettingsRedrawSkinTest : public SettingsRedrawTest {};
+class SettingsRedrawSkinSecondHalfTest : public SettingsRedrawTest {};
+class SettingsRedrawTextSizeTest : public SettingsRedrawTest {};
+class SettingsRedrawTextSizeSecondHalfTest : public SettingsRedrawTest {};
+class SettingsRedrawTextSizeRestartTest : public SettingsRedrawTest {};
+
+TEST_F(SettingsRedrawLanguageTest, ALanguageChangeRedrawsEveryPageInTheNewLanguage) { languageRedraw({0, 2}); }
+TEST_F(SettingsRedrawLanguageSecondHalfTest, ALanguageChangeRedrawsEveryPageInTheNewLanguage) { languageRedraw({1, 2}); }
+
+TEST_F(SettingsRedrawSkinTest, ASkinChangeRedrawsEveryPageInTheNewColours) { skinRedraw({0, 2}); }
+TEST_F(SettingsRedrawSkinSecondHalfTest, ASkinChangeRedrawsEveryPageInTheNewColours) { skinRedraw({1, 2}); }
+
+TEST_F(SettingsRedrawTextSizeTest, TheLargestTextSizeRedrawsEveryPageLarger) { textSizeRedraw({0, 2}); }
+TEST_F(SettingsRedrawTextSizeSecondHalfTest, TheLargestTextSizeRedrawsEveryPageLarger) { textSizeRedraw({1, 2}); }
 
 // "Largest", chosen once, is stored and applied from the next start on: the
 // pages are built at that size.
-TEST_F(SettingsRedrawTextSizeTest, TheLargestTextSizeHoldsAfterARestart) {
+TEST_F(SettingsRedrawTextSizeRestartTest, TheLargestTextSizeHoldsAfterARestart) {
     compose();
     signIn(true);
     const QStringList paths = {QStringLiteral("/main/system"), QStringLiteral("/home/my"), QStringLiteral("/guide/login")};
