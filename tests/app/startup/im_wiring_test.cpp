@@ -323,11 +323,14 @@ TEST_F(ImFriendWiringTest, AfterAnAccountSwitchNothingOfTheFirstAccountIsLeftOrS
     EXPECT_NE(test::await(service.sendOrQueue(localId, 1, friendSn, local.content)), SendOutcome::failed);
     ASSERT_TRUE(test::spinUntil([&] { return rowsOf(QStringLiteral("1001")) > 0; }));
 
-    // Signed out, then 1002 signs in on the same device.
+    // Signed out, then 1002 signs in on the same device. The app starts a new
+    // key exchange of its own once signed out, and its session may be the one
+    // the sign-in below goes on: the peer gives every session from here on to
+    // 1002, so the socket's token is 1002's whichever exchange made it.
     AuthService& auth = find<AuthService>();
+    kex.setSessionSn(QStringLiteral("1002"));
     test::await(auth.logout(std::nullopt));
     ASSERT_TRUE(test::spinUntil([&] { return im.openConnections(QStringLiteral("1001")) == 0; }, kSwitchWaitMs));
-    kex.setSessionSn(QStringLiteral("1002"));
     const KexOutcome kexed = test::await(auth.keyExchange());
     ASSERT_EQ(kexed.result, KeyExchangeResult::success);
     test::await(auth.login(Json{{"token", toStd(auth.token())}, {"sn", "1002"}}));
@@ -345,7 +348,8 @@ TEST_F(ImFriendWiringTest, AfterAnAccountSwitchNothingOfTheFirstAccountIsLeftOrS
         return im.openConnections(QStringLiteral("1002")) == 1;
     }, kSwitchWaitMs)) << "socket state " << int(service.socket().state().get()) << ", attempt "
                        << service.socket().attempt() << ", reason \"" << service.socket().reason().get().toStdString()
-                       << "\", handshakes seen " << im.upgradeTokens().size() << ", refused " << im.refusedUpgrades();
+                       << "\", handshakes seen " << im.upgradeTokens().size() << ", refused " << im.refusedUpgrades()
+                       << ", open as 1001 " << im.openConnections(QStringLiteral("1001"));
     const QString otherFriend = imFriend.friendOf(QStringLiteral("1002"));
     ASSERT_TRUE(test::spinUntil([&] {
         for (const Conversation& c : service.conversations().get())
