@@ -81,8 +81,34 @@ protected:
         // The window and the router go too, as at the app's end, rather than
         // hanging off the application until the test program ends.
         closeComposition();
+        // Every call the app made is one the peer serves (but the known gaps below).
+        QStringList unserved = peer.unserved();
+        unserved.removeIf([](const QString& path) { return notServedYet().contains(path); });
+        unserved.removeDuplicates();
+        EXPECT_TRUE(unserved.isEmpty()) << "not served by the test peer: "
+                                        << unserved.join(QStringLiteral(", ")).toStdString();
         KvBox::closeAll();
         qputenv("HOME", oldHome);
+    }
+    // Calls some fixtures still leave to the "not served" answer (their pages
+    // show that failure); each is to be served where it is called and then
+    // struck from here. Any other call the peer does not serve fails the test.
+    static const QStringList& notServedYet() {
+        static const QStringList paths = [] {
+            QStringList out;
+            for (const char* p : {"app/features", "apps/catalog", "apps/public/list", "apps/public/top",
+                                  "auth/oauth/providers", "balance/code/static", "balance/entries", "balance/home",
+                                  "balance/paymethod/list", "balance/paymethod/qr-kinds", "device/trust-request",
+                                  "dict/get", "im/conv/list", "im/friend/blocked", "im/friend/list",
+                                  "im/friend/requests", "im/friend/tags", "im/group/applies", "im/group/info",
+                                  "im/group/invites", "im/group/mine", "im/keys/query", "im/keys/upload",
+                                  "im/msg/list", "im/online", "im/privacy", "im/ws", "msg/system/list",
+                                  "user/home/get", "wallet/address/list",
+                                  "wallet/config"})
+                out << QStringLiteral("/api/v1/") + QLatin1String(p);
+            return out;
+        }();
+        return paths;
     }
     // Further endpoints of the fixture's own, installed after the default ones.
     virtual void installPeer() {}
