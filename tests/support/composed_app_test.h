@@ -15,6 +15,8 @@
 #include "features/screen_unlock/unlock_controller.h"
 #include "layout/ui/root_window.h"
 #include "peer/default_endpoints.h"
+#include "peer/im_http_peer.h"
+#include "peer/im_peer.h"
 #include "peer/kex_peer.h"
 #include "peer/test_peer.h"
 #include "peer/wc_relay_peer.h"
@@ -67,6 +69,10 @@ protected:
         peer.attachKexPeer(&kex);
         ASSERT_TRUE(peer.listen(0));
         peer::DefaultEndpoints::install(peer);
+        // The IM socket and lists of a signed-in app, empty; fixtures that need
+        // more install their own over them.
+        defaultIm.install(peer);
+        defaultImHttp.install(peer);
         installPeer();
         kex.setFreshTokens(true);
         Constants::overrideServer(peer.baseUrl());
@@ -99,11 +105,8 @@ protected:
             for (const char* p : {"app/features", "apps/catalog", "apps/public/list", "apps/public/top",
                                   "auth/oauth/providers", "balance/code/static", "balance/entries", "balance/home",
                                   "balance/paymethod/list", "balance/paymethod/qr-kinds", "device/trust-request",
-                                  "dict/get", "im/conv/list", "im/friend/blocked", "im/friend/list",
-                                  "im/friend/requests", "im/friend/tags", "im/group/applies", "im/group/info",
-                                  "im/group/invites", "im/group/mine", "im/keys/query", "im/keys/upload",
-                                  "im/msg/list", "im/online", "im/privacy", "im/ws", "msg/system/list",
-                                  "user/home/get", "wallet/address/list",
+                                  "dict/get", "im/group/info", "im/group/mine", "im/keys/query", "im/keys/upload",
+                                  "im/privacy", "msg/system/list", "user/home/get", "wallet/address/list",
                                   "wallet/config"})
                 out << QStringLiteral("/api/v1/") + QLatin1String(p);
             return out;
@@ -165,6 +168,8 @@ protected:
     QTemporaryDir dir;
     QByteArray oldHome;
     peer::KexPeer kex;
+    peer::ImPeer defaultIm;  // outlives the peer's connections
+    peer::ImHttpPeer defaultImHttp;
     peer::TestPeer peer;
     peer::WcRelayPeer relay;
     QPointer<RootWindow> window;
