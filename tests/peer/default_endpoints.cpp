@@ -4,6 +4,7 @@
 #include "peer/verify_peer.h"
 
 #include <QDateTime>
+#include <QPointer>
 
 namespace zk::peer {
 
@@ -63,15 +64,20 @@ void DefaultEndpoints::install(TestPeer& peer) {
     emptyValue(peer, "/api/v1/device/trust-claim-status", Json());  // no pending claim
     emptyValue(peer, "/api/v1/passkey/available", Json{{"available", false}});
     emptyValue(peer, "/api/v1/passkey/list", Json{{"list", Json::array()}});
+    // The device-code channel's registration is taken (renewed at the app's default pace).
+    emptyValue(peer, "/api/v1/verify/devicecode/capable", Json::object());
     // Codes are "sent" at once; the request code comes back.
     VerifyPeer().install(peer);
     peer.on(QStringLiteral("/health"), PeerReply::json(R"({"ok":true})"));
 
-    peer.setSealedFallback([](const SealedCall& call) {
+    QPointer<TestPeer> owner(&peer);
+    peer.setSealedFallback([owner](const SealedCall& call) {
+        if (owner) owner->noteUnserved(call.request.path);
         return SealedReply::failure(ResponseCode::notFound, QStringLiteral("system.not_found"),
                                     QStringLiteral("not served by the test peer: ") + call.request.path);
     });
-    peer.setFallback([](const PeerRequest& r) {
+    peer.setFallback([owner](const PeerRequest& r) {
+        if (owner) owner->noteUnserved(r.path);
         const Json reply = {{"encdata", ""},
                             {"rawdata",
                              {{"state", 0},

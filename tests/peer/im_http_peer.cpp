@@ -1,5 +1,8 @@
 #include "peer/im_http_peer.h"
 
+#include "peer/default_endpoints.h"
+#include "peer/im_peer.h"
+
 #include "peer/im_friend.h"
 
 #include <algorithm>
@@ -157,6 +160,22 @@ std::optional<SealedReply> ImHttpPeer::intake(const QString& path, const SealedC
     return std::nullopt;
 }
 
+std::optional<QList<Json>> ImHttpPeer::socketGroupMembers(const QString& sn, const QString& groupId) const {
+    const QStringList sns = m_groups ? m_groups->groupMembers(groupId) : QStringList();
+    if (sns.isEmpty()) return std::nullopt;
+    QList<Json> out;
+    for (const QString& member : sns) {
+        const Json row = friendRow(sn, member);
+        const QString name = row.is_object() && !hd::textAt(row, "name").isEmpty()
+                                 ? hd::textAt(row, "name")
+                                 : jsonText(DefaultEndpoints::profileFor(member)["name"]);
+        out.append(Json{{"sn", toStd(member)},     {"name", toStd(name)}, {"avatar", ""},
+                        {"nickname", ""},          {"role", out.isEmpty() ? 1 : 3},
+                        {"jointime", "2026-12-01 10:00:00"}});
+    }
+    return out;
+}
+
 Json ImHttpPeer::friendRow(const QString& sn, const QString& who) const {
     for (const Entry& e : m_friends.value(sn))
         if (e.key == who) return e.row;
@@ -210,8 +229,12 @@ SealedReply ImHttpPeer::answer(const QString& path, const SealedCall& call) {
             Json{{"list", hd::listOf(page)}, {"next", more ? toStd(hd::textAt(page.last(), "id")) : std::string()}});
     }
     if (below == QLatin1String("group/members")) {
-        const auto it = m_members.constFind(hd::textAt(body, "id"));
-        if (it == m_members.constEnd()) return SealedReply::success(ok);
+        const QString groupId = hd::textAt(body, "id");
+        std::optional<GroupMembers> found;
+        if (const auto set = m_members.constFind(groupId); set != m_members.constEnd()) found = *set;
+        else if (const auto fromSocket = socketGroupMembers(sn, groupId)) found = GroupMembers{*fromSocket, 1};
+        if (!found) return SealedReply::success(ok);
+        const GroupMembers* it = &*found;
         const QString after = hd::textAt(body, "after");
         const Json sentEpoch = body.value("epoch", Json(0));
         if (after.isEmpty() && sentEpoch.is_number_integer() && sentEpoch.get<qint64>() == it->epoch)

@@ -27,6 +27,7 @@
 namespace zk::peer {
 
 class ImFriend;
+class ImPeer;
 
 class ImHttpPeer {
 public:
@@ -64,6 +65,10 @@ public:
         m_members[groupId] = GroupMembers{std::move(members), epoch};
     }
     int membersPageSize = 50;
+    // The socket peer whose groups (ImPeer::setGroup) "/im/group/members" lists
+    // when no members were set here: the first member the owner, names from the
+    // asker's contact rows or the account's profile. Null: none.
+    void groupsOf(const ImPeer* im) { m_groups = im; }
 
     struct Call {
         QString path;  // below "/api/v1", e.g. "/im/conv/list"
@@ -100,6 +105,9 @@ private:
     void refreshScripted(const QString& sn);
     SealedReply messagePage(const QString& sn, const Json& body) const;
     const ImFriend* m_scripted = nullptr;
+    const ImPeer* m_groups = nullptr;
+    // The members of a group of the socket peer, as member maps.
+    std::optional<QList<Json>> socketGroupMembers(const QString& sn, const QString& groupId) const;
 
     qint64 m_rev = 0;
     QHash<QString, QList<Entry>> m_convs;

@@ -94,6 +94,8 @@ public:
 
     // The members of a group for "group_chat".
     void setGroup(const QString& groupId, const QStringList& members);
+    // A group's members as set, the first its owner; empty for an unknown group.
+    QStringList groupMembers(const QString& groupId) const { return m_groups.value(groupId); }
     // The next chat or group chat (of any account) is refused with this code.
     void rejectNext(const QString& code);
     // While held, client frames are recorded but not acted on (no relay, ack

@@ -84,6 +84,10 @@ Json SysMsgPeer::read(const QString& sn, const Json& body) {
     if (!code) return refused(QStringLiteral("msg.not_found"), QStringLiteral("no such message"));
     const QString action = textAt(code->entry, "action");
     if (!body.contains("sign")) {
+        if (firstRead) {
+            m_challenges.insert(id, textAt(*firstRead, "challenge"));
+            return ok(*firstRead);
+        }
         const QString challenge = QStringLiteral("ch-%1-%2").arg(id).arg(++m_nextChallenge);
         m_challenges.insert(id, challenge);
         return ok(Json{{"challenge", toStd(challenge)}, {"action", toStd(action)}});

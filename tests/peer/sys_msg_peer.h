@@ -35,6 +35,8 @@ public:
     bool canView = true;
     bool bareList = false;  // the list's value as a bare list
     QString totpCode = QStringLiteral("123456");
+    // The first read's value in place of the message's challenge (a hostile server's).
+    std::optional<Json> firstRead;
 
     std::optional<Json> pending;  // the approval in focus
     QList<Json> history;

@@ -19,6 +19,7 @@
 #include <QPair>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -138,6 +139,9 @@ public:
     const QList<PeerRequest>& requests() const { return m_requests; }
     int countFor(const QString& path) const;
     void clearRequests() { m_requests.clear(); }
+    // The paths a fallback answered as "not served", in order (DefaultEndpoints notes them).
+    void noteUnserved(const QString& path) { m_unserved << path; }
+    const QStringList& unserved() const { return m_unserved; }
 
 Q_SIGNALS:
     void requestReceived(const zk::peer::PeerRequest& request);
@@ -156,6 +160,7 @@ private:
     QHash<QString, PeerHandler> m_handlers;
     PeerHandler m_fallback;
     QList<PeerRequest> m_requests;
+    QStringList m_unserved;
     QHash<QTcpSocket*, std::shared_ptr<Connection>> m_connections;
     QPointer<KexPeer> m_kex;
     QString m_kexPath;

@@ -15,6 +15,8 @@
 #include "features/screen_unlock/unlock_controller.h"
 #include "layout/ui/root_window.h"
 #include "peer/default_endpoints.h"
+#include "peer/im_http_peer.h"
+#include "peer/im_peer.h"
 #include "peer/kex_peer.h"
 #include "peer/test_peer.h"
 #include "peer/wc_relay_peer.h"
@@ -67,6 +69,10 @@ protected:
         peer.attachKexPeer(&kex);
         ASSERT_TRUE(peer.listen(0));
         peer::DefaultEndpoints::install(peer);
+        // The IM socket and lists of a signed-in app, empty; fixtures that need
+        // more install their own over them.
+        defaultIm.install(peer);
+        defaultImHttp.install(peer);
         installPeer();
         kex.setFreshTokens(true);
         Constants::overrideServer(peer.baseUrl());
@@ -81,8 +87,31 @@ protected:
         // The window and the router go too, as at the app's end, rather than
         // hanging off the application until the test program ends.
         closeComposition();
+        // Every call the app made is one the peer serves (but the known gaps below).
+        QStringList unserved = peer.unserved();
+        unserved.removeIf([](const QString& path) { return notServedYet().contains(path); });
+        unserved.removeDuplicates();
+        EXPECT_TRUE(unserved.isEmpty()) << "not served by the test peer: "
+                                        << unserved.join(QStringLiteral(", ")).toStdString();
         KvBox::closeAll();
         qputenv("HOME", oldHome);
+    }
+    // Calls some fixtures still leave to the "not served" answer (their pages
+    // show that failure); each is to be served where it is called and then
+    // struck from here. Any other call the peer does not serve fails the test.
+    static const QStringList& notServedYet() {
+        static const QStringList paths = [] {
+            QStringList out;
+            for (const char* p : {"app/features", "apps/catalog", "apps/public/list", "apps/public/top",
+                                  "auth/oauth/providers", "balance/code/static", "balance/entries", "balance/home",
+                                  "balance/paymethod/list", "balance/paymethod/qr-kinds", "device/trust-request",
+                                  "dict/get", "im/group/info", "im/group/mine", "im/keys/query", "im/keys/upload",
+                                  "im/privacy", "msg/system/list", "user/home/get", "wallet/address/list",
+                                  "wallet/config"})
+                out << QStringLiteral("/api/v1/") + QLatin1String(p);
+            return out;
+        }();
+        return paths;
     }
     // Further endpoints of the fixture's own, installed after the default ones.
     virtual void installPeer() {}
@@ -139,6 +168,8 @@ protected:
     QTemporaryDir dir;
     QByteArray oldHome;
     peer::KexPeer kex;
+    peer::ImPeer defaultIm;  // outlives the peer's connections
+    peer::ImHttpPeer defaultImHttp;
     peer::TestPeer peer;
     peer::WcRelayPeer relay;
     QPointer<RootWindow> window;

@@ -501,13 +501,14 @@ QString appDiagAreaKey(AppDiagArea area) {
     case AppDiagArea::shopMedia: return QStringLiteral("shop.media");
     case AppDiagArea::ugcArea: return QStringLiteral("ugc.area");
     case AppDiagArea::imE2e: return QStringLiteral("im.e2e");
+    case AppDiagArea::deviceSign: return QStringLiteral("device.sign");
     }
     return {};
 }
 
 std::optional<AppDiagArea> appDiagAreaOf(const QString& key) {
     for (const auto a : {AppDiagArea::netTransport, AppDiagArea::nativeDesktop, AppDiagArea::nativeScreen,
-                         AppDiagArea::shopMedia, AppDiagArea::ugcArea, AppDiagArea::imE2e}) {
+                         AppDiagArea::shopMedia, AppDiagArea::ugcArea, AppDiagArea::imE2e, AppDiagArea::deviceSign}) {
         if (appDiagAreaKey(a) == key) return a;
     }
     return std::nullopt;

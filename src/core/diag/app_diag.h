@@ -18,7 +18,7 @@
 
 namespace zk {
 
-enum class AppDiagArea { netTransport, nativeDesktop, nativeScreen, shopMedia, ugcArea, imE2e };
+enum class AppDiagArea { netTransport, nativeDesktop, nativeScreen, shopMedia, ugcArea, imE2e, deviceSign };
 
 // The dotted key stored and sent ("net.transport").
 QString appDiagAreaKey(AppDiagArea area);

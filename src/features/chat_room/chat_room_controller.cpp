@@ -716,15 +716,17 @@ QCoro::Task<> ChatRoomController::sendText(std::optional<QString> given) {
     const ChatMessage local = localMessage(id, MsgKind::text, text, e->stampBurn(convType(), convId(), QString()), replyId);
     appendMessage(local);
     Q_EMIT jumpToNewest();
-    co_await e->putMessage(key, local);
-    if (!self) co_return;
     QStringList at;
     bool atAll = false;
     if (isGroup()) {
         at = m_mentions.take(text);
         atAll = m_mentions.takeAll(text, zk::tr(QStringLiteral("chat_at_all")));
     }
-    const SendOutcome outcome = co_await e->sendOrQueue(id, convType(), convId(), text, at, atAll, replyId);
+    const int type = convType();
+    const QString to = convId();
+    co_await e->putMessage(key, local);
+    // Handed on even when the room closed meanwhile: the engine settles or queues it.
+    const SendOutcome outcome = co_await e->sendOrQueue(id, type, to, text, at, atAll, replyId);
     if (!self) co_return;
     const auto index = indexOf(id);
     if (!index) co_return;

@@ -1,5 +1,6 @@
 #include "features/sys_msg/sys_msg_controller.h"
 
+#include "core/diag/app_diag.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
 #include "layout/shell_controller.h"
@@ -23,6 +24,13 @@ namespace sys_msg_detail {
 
 void fail(const QString& text) { SnackbarUtil::show(Result::fromMsgWithState(text, 0)); }
 void succeed(const QString& text) { SnackbarUtil::show(Result::fromMsgWithState(text, 1)); }
+
+// A text this page will not sign: the user is told, the diagnostics log keeps why.
+void refuseSigning(const QString& what, const QString& why) {
+    qWarning().noquote() << "sysmsg: not signing the" << what << "text:" << why;
+    AppDiag::failDetached(AppDiagArea::deviceSign, QStringLiteral("sign_refused"), what + QLatin1Char('.') + why);
+    fail(zk::tr(QStringLiteral("sysmsg_sign_refused")));
+}
 
 // Clears the flag however the decision ends, unless its owner is gone.
 class FlagScope {
@@ -183,9 +191,13 @@ QCoro::Task<> SysMsgController::resolveApproval(bool approve) {
     if (approve) {
         if (TxSummary::blocks(a->tx)) co_return;
         const QString sn = m_deps.sn();
-        const QString text = approvalChallengeTx(sn, a->action, a->nonce, TxSummary::textOf(a->tx));
+        const CheckedSignText text = approvalSignText(sn, a->action, a->nonce, TxSummary::textOf(a->tx));
+        if (!text.text) {
+            sys_msg_detail::refuseSigning(QStringLiteral("approval"), text.refusal);
+            co_return;
+        }
         SignOutcome outcome;
-        if (m_deps.signKeys) outcome = co_await m_deps.signKeys->signStringChecked(sn, text);
+        if (m_deps.signKeys) outcome = co_await m_deps.signKeys->signStringChecked(sn, *text.text);
         if (!self) co_return;
         if (!outcome.sign) {
             sys_msg_detail::fail(signFailText(outcome, QStringLiteral("device_auth_no_key")));
@@ -250,9 +262,14 @@ QCoro::Task<std::optional<RevealedCode>> SysMsgController::onReveal(SysMsgInfo m
         co_return std::nullopt;
     }
     const QString sn = m_deps.sn();
+    // The same key and text shape as an approval: only this message's own action, never a known approval's nonce.
+    const CheckedSignText text = revealSignText(sn, msg.action, action, challenge, approvalNonces());
+    if (!text.text) {
+        d::refuseSigning(QStringLiteral("reveal"), text.refusal);
+        co_return std::nullopt;
+    }
     SignOutcome outcome;
-    if (m_deps.signKeys)
-        outcome = co_await m_deps.signKeys->signStringChecked(sn, sn + QLatin1Char('|') + action + QLatin1Char('|') + challenge);
+    if (m_deps.signKeys) outcome = co_await m_deps.signKeys->signStringChecked(sn, *text.text);
     if (!self) co_return std::nullopt;
     if (!outcome.sign) {
         d::fail(signFailText(outcome, QStringLiteral("sysmsg_need_trusted")));
@@ -273,6 +290,14 @@ QCoro::Task<std::optional<RevealedCode>> SysMsgController::onReveal(SysMsgInfo m
     taken->second.txline = PushService::pushedTxLine(json_read::at(reply, "txline"));
     keep(taken->first, taken->second);
     co_return std::optional<RevealedCode>(taken->second);
+}
+
+QStringList SysMsgController::approvalNonces() const {
+    QStringList out;
+    if (const std::optional<ApprovalEvent>& a = m_approval.get(); a && !a->nonce.isEmpty()) out << a->nonce;
+    for (const ApprovalEvent& e : m_history.get())
+        if (!e.nonce.isEmpty()) out << e.nonce;
+    return out;
 }
 
 void SysMsgController::keep(const QString& id, const RevealedCode& code) {

@@ -111,6 +111,8 @@ private:
     void onTick();
     qint64 secondsTo(const ApprovalEvent& e) const;
     void keep(const QString& id, const RevealedCode& code);
+    // The nonces of the approvals shown (in focus and in the history).
+    QStringList approvalNonces() const;
 
     SysMsgDeps m_deps;
     std::unique_ptr<PageChrome> m_ownChrome;

@@ -89,6 +89,26 @@ QString authorKeyOf(const ChatMessage& message, const QString& mySn) {
     return message.fromsn == QLatin1String(ChatMessage::kMe) ? mySn : message.fromsn;
 }
 
+Json ImSender::chatFrame(const ImOutgoing& message, const QString& extra, const QByteArray& sealed) {
+    // Keys in the server's order: type, the recipient, content, kind, then the optional ones.
+    const bool group = message.convType == ConvType::group;
+    Json frame = Json::object();
+    frame["type"] = group ? "group_chat" : "chat";
+    frame[group ? "group_id" : "to"] = toStd(message.id);
+    frame["content"] = Json::binary(std::vector<std::uint8_t>(sealed.begin(), sealed.end()));
+    frame["kind"] = message.kind;
+    if (!extra.isEmpty()) frame["extra"] = toStd(extra);
+    if (!message.replyTo.isEmpty()) frame["replyto"] = toStd(message.replyTo);
+    if (!message.at.isEmpty()) {
+        Json at = Json::array();
+        for (const QString& sn : message.at) at.push_back(toStd(sn));
+        frame["at"] = at;
+    }
+    if (message.atAll) frame["atall"] = true;
+    if (!message.cid.isEmpty()) frame["cid"] = toStd(message.cid);
+    return frame;
+}
+
 ImSender::ImSender(ImSenderDeps deps, QObject* parent) : QObject(parent), m_deps(std::move(deps)) {
     if (m_deps.socket) {
         // A message whose frame went out on a connection that is gone gets no ack any more.
@@ -182,20 +202,7 @@ QCoro::Task<SendResult> ImSender::sendText(ImOutgoing message) {
     }
 
     if (m_deps.socket && m_deps.socket->isOnline()) {
-        Json frame{{"type", message.convType == ConvType::group ? "group_chat" : "chat"},
-                   {"content", Json::binary(std::vector<std::uint8_t>(sealed.begin(), sealed.end()))},
-                   {"kind", message.kind}};
-        frame[message.convType == ConvType::group ? "group_id" : "to"] = toStd(message.id);
-        if (!extra.isEmpty()) frame["extra"] = toStd(extra);
-        if (!message.replyTo.isEmpty()) frame["replyto"] = toStd(message.replyTo);
-        if (!message.at.isEmpty()) {
-            Json at = Json::array();
-            for (const QString& sn : message.at) at.push_back(toStd(sn));
-            frame["at"] = at;
-        }
-        if (message.atAll) frame["atall"] = true;
-        if (!message.cid.isEmpty()) frame["cid"] = toStd(message.cid);
-        if (m_deps.socket->send(frame)) {
+        if (m_deps.socket->send(chatFrame(message, extra, sealed))) {
             if (!message.cid.isEmpty()) watch(convKey, message.cid);
             co_return SendResult::sent;
         }
@@ -214,10 +221,14 @@ QCoro::Task<SendResult> ImSender::sendText(ImOutgoing message) {
     if (alive.expired()) co_return SendResult::failed;
     if (!reply.ok)
         co_return reply.key == QLatin1String("system.server_error") ? SendResult::serverError : SendResult::failed;
-    if (!reply.messageId.isEmpty() && !message.cid.isEmpty() && generation == m_generation) {
-        const ImAck ack{reply.messageId, message.cid, 0};
-        m_unanswered.insert(ack.cid, convKey);
-        takeAck(ack);
+    if (!message.cid.isEmpty() && generation == m_generation) {
+        m_unanswered.insert(message.cid, convKey);
+        if (!reply.messageId.isEmpty()) {
+            takeAck(ImAck{reply.messageId, message.cid, 0});
+        } else {
+            // Taken, but no id to replace the copy with: it is as unanswered as a silent socket.
+            markUnanswered(convKey, message.cid, QStringLiteral("the reply to \"/im/send\" named no message"));
+        }
     }
     co_return SendResult::sent;
 }
@@ -305,8 +316,12 @@ void ImSender::failWaiting(const QString& cid) {
     const QString convKey = it->convKey;
     std::shared_ptr<OneShotTimer> timer = std::move(it->timer);  // may be the one firing now
     m_waiting.erase(it);
+    markUnanswered(convKey, cid, QStringLiteral("no answer"));
+}
+
+void ImSender::markUnanswered(const QString& convKey, const QString& cid, const QString& why) {
     m_unanswered.insert(cid, convKey);
-    log(QStringLiteral("IM: no answer for %1 in %2, marked failed").arg(cid, convKey));
+    log(QStringLiteral("IM: %1 for %2 in %3, marked failed").arg(why, cid, convKey));
     if (m_deps.store) runDetached(m_deps.store->markMessageFailed(convKey, cid), QStringLiteral("ImSender.noAnswer"));
     Q_EMIT sendFailed(convKey, cid);
 }

@@ -116,6 +116,9 @@ public:
     // False until ensureKeys succeeded for the signed-in account.
     const Rx<bool>& e2eReady() const { return m_e2eReady; }
 
+    // The data frame's map of a sealed message, keys in the order the server reads them.
+    static Json chatFrame(const ImOutgoing& message, const QString& extra, const QByteArray& sealed);
+
     // Seals and sends; never throws for an ordinary failure.
     QCoro::Task<SendResult> sendText(ImOutgoing message);
     // Tells a direct peer that the user is typing (online only).
@@ -152,6 +155,8 @@ private:
     QCoro::Task<std::optional<QByteArray>> sealGroup(QString groupId, QString content);
     QCoro::Task<> applyAckToStore(QString convKey, ImAck ack);
     void failWaiting(const QString& cid);
+    // The stored copy turns failed (resendable); a late ack still reaches it.
+    void markUnanswered(const QString& convKey, const QString& cid, const QString& why);
     void log(const QString& line) const;
     QString mySn() const { return m_deps.mySn ? m_deps.mySn() : QString(); }
 

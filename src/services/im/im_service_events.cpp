@@ -184,12 +184,12 @@ QCoro::Task<> ImService::deliver(QString key, ChatMessage message) {
         if (!self) co_return;
         log(QStringLiteral("storing message %1 of %2 failed: %3").arg(message.id, key, QString::fromUtf8(e.what())));
     }
-    if (!isCurrent(run)) co_return;
+    // What was not stored is neither receipted, counted nor announced: a room
+    // would show a message the store does not hold, and the next sync brings it.
+    if (!isCurrent(run) || !stored) co_return;
 
-    if (stored) {
-        if (m_deps.reportDelivered) m_deps.reportDelivered(key, message.id);
-        else sendDelivered(key, message.id);
-    }
+    if (m_deps.reportDelivered) m_deps.reportDelivered(key, message.id);
+    else sendDelivered(key, message.id);
     if (m_deps.e2e.prefetch) m_deps.e2e.prefetch->onMessage(message);
     // The count goes up before the message is announced, so that a room open
     // on it, reading it at once, leaves nothing unread behind.

@@ -6,6 +6,7 @@
 #include "core/waker.h"
 #include "services/im/im_frame.h"
 
+#include <QDebug>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QRandomGenerator>
@@ -109,6 +110,8 @@ QCoro::Task<> ImSocket::openAttempt(QString token) {
         const QUrl url = socketUrl();
         attempt->socket.reset(new QWebSocket());
         QWebSocket* ws = attempt->socket.get();
+        ws->setMaxAllowedIncomingMessageSize(kMaxIncomingBytes);
+        ws->setMaxAllowedIncomingFrameSize(kMaxIncomingBytes);
         QObject::connect(ws, &QWebSocket::connected, ws, [a] {
             a->opened = true;
             a->wake.notify();
@@ -166,7 +169,15 @@ void ImSocket::adopt(std::unique_ptr<QWebSocket, ChannelDeleter> channel) {
     m_channel = std::move(channel);
     QObject::connect(ws, &QWebSocket::binaryMessageReceived, this, [this](const QByteArray& m) { onData(m); });
     QObject::connect(ws, &QWebSocket::textMessageReceived, this, [this](const QString& m) { onData(m.toUtf8()); });
-    QObject::connect(ws, &QWebSocket::disconnected, this, [this] { onDown(QStringLiteral("closed by peer")); });
+    QObject::connect(ws, &QWebSocket::disconnected, this, [this, ws] {
+        // Qt ends a connection whose message or frame is over the cap with this code.
+        if (ws->closeCode() == QWebSocketProtocol::CloseCodeTooMuchData) {
+            qWarning().noquote() << "IM socket: a message over" << kMaxIncomingBytes << "bytes, reconnecting";
+            onDown(QStringLiteral("message too large"));
+            return;
+        }
+        onDown(QStringLiteral("closed by peer"));
+    });
     QObject::connect(ws, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
                      [this, ws](QAbstractSocket::SocketError code) {
                          // A peer that just goes away ends the stream; disconnected follows.

@@ -54,6 +54,13 @@ public:
     static constexpr qint64 kMaxBackoffMs = 30'000;
     static constexpr int kMaxAttempt = 10;
     static constexpr int kJitterSpanMs = 1000;
+    // The largest message (and WebSocket frame) taken in. The largest one the
+    // server has reason to send is a "pull_result" page of sealed texts: a text
+    // is at most 3000 code points (12,000 UTF-8 bytes), sealed with a key per
+    // device of both accounts and its extra, so under 16 KiB; 1 MiB holds a page
+    // of 64 of those. A longer one closes the connection (too much data), which
+    // goes down with "message too large" and reconnects.
+    static constexpr quint64 kMaxIncomingBytes = 1024 * 1024;
 
     explicit ImSocket(ImSocketDeps deps, QObject* parent = nullptr);
     ~ImSocket() override;

@@ -65,6 +65,7 @@ protected:
         kex.setSessionSn(QStringLiteral("1001"));
         imFriend.setPace(0);
         imHttp.listFriendOf(&imFriend);
+        imHttp.groupsOf(&im);
         keys.serveFriend(imFriend);
         peer.onSealed(QStringLiteral("/api/v1/file/list"), [](const Json&, const peer::PeerSession&) { return Json::array(); });
         QObject::connect(&im, &peer::ImPeer::chatRelayed, &im, [this](const peer::ImPeerFrame& f, const QString&, qint64) {

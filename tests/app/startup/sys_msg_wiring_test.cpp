@@ -10,6 +10,7 @@
 #include "app/startup/ui/app_composition.h"
 
 #include "core/registry.h"
+#include "core/translator.h"
 #include "core/router/router.h"
 #include "features/chat_list/chat_list_controller.h"
 #include "features/screen_unlock/unlock_controller.h"
@@ -30,6 +31,7 @@
 #include "widgets/ui/slide_confirm.h"
 
 #include <QDateTime>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -241,6 +243,39 @@ TEST_F(SysMsgWiringTest, AnUntrustedDeviceCannotApproveButRejectsWithAnEmptySign
     EXPECT_EQ(body.value("signature", Json("x")), Json(""));
     ASSERT_TRUE(test::spinUntil([&] { return !page.approval().get() && !page.resolving().get(); }, 10000));
     EXPECT_EQ(page.history().get().first().state, 3);
+}
+
+// A server that hands the reveal the login approval's action and nonce as its
+// challenge would get this device's approval of that login: the app signs
+// nothing and says so, and the approval is still signed from its own row.
+TEST_F(SysMsgWiringTest, ARevealAskedToSignTheLoginApprovalSignsNothing) {
+    sysMsg.firstRead = Json{{"challenge", "n-demo-1"}, {"action", "login"}};
+    window = test::await(composeApp({}));
+    ASSERT_NE(window, nullptr);
+    signInAndUnlock();
+    ASSERT_TRUE(test::spinUntil([&] { return sysMsg.deviceKeys.contains(QStringLiteral("1001")); }, 15000));
+    find<Router>().replaceAll(routePath(RouteId::mainSysMsg));
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("sysmsg_pending_ap-1"), 10000));
+    auto* reveal = shown<QPushButton>(QStringLiteral("sysmsg_reveal_m-1"), 10000);
+    ASSERT_TRUE(reveal);
+    reveal->click();
+    answerReveal(QStringLiteral("ann@example.com"), sysMsg.totpCode);
+    const QString refused = zk::tr(QStringLiteral("sysmsg_sign_refused"));
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (QLabel* l : window->findChildren<QLabel*>(QStringLiteral("snackbar_message")))
+            if (l->text() == refused) return true;
+        return false;
+    }, 10000));
+    EXPECT_EQ(sysMsg.count(QStringLiteral("/msg/system/read")), 1);  // no second read, no signature
+    EXPECT_TRUE(sysMsg.signedTexts.isEmpty());
+    EXPECT_FALSE(sysMsg.decisions.contains(QStringLiteral("ap-1")));
+
+    auto* slide = shown<SlideConfirm>(QStringLiteral("approval_slide"));
+    ASSERT_TRUE(slide);
+    slide->setFocus();
+    QTest::keyClick(slide, Qt::Key_Return);
+    ASSERT_TRUE(test::spinUntil([&] { return sysMsg.decisions.contains(QStringLiteral("ap-1")); }, 10000));
+    EXPECT_EQ(sysMsg.signedTexts, QStringList{QStringLiteral("1001|login|n-demo-1")});
 }
 
 }  // namespace zk::sys_msg_wiring_test

@@ -150,6 +150,23 @@ TEST_F(ChatRoomControllerTest, ATextGoesPendingThenSettlesByTheEnginesAnswer) {
     EXPECT_TRUE(toasts.isEmpty());
 }
 
+TEST_F(ChatRoomControllerTest, ATextSentAsItsRoomClosesStillGoesToTheEngine) {
+    engine.outcome = SendOutcome::queued;
+    auto c = open(2, QStringLiteral("g1"));
+    engine.putGate.closed = true;
+    c->setInput(QStringLiteral("bye all"));
+    c->send();
+    ASSERT_EQ(engine.putGate.waiting, 1);
+    c->onClose();
+    c.reset();
+    engine.putGate.open();
+    ASSERT_TRUE(test::spinUntil([&] { return engine.sent.size() == 1; }));
+    EXPECT_EQ(engine.sent[0].content, QStringLiteral("bye all"));
+    ASSERT_EQ(engine.stored[key(2)].size(), 1);
+    EXPECT_EQ(engine.stored[key(2)][0].id, engine.sent[0].localId);
+    EXPECT_TRUE(engine.stored[key(2)][0].pending);
+}
+
 TEST_F(ChatRoomControllerTest, TooLongOrBlankTextsAreRefusedAndKept) {
     auto c = open();
     c->setInput(QString(3001, QLatin1Char('a')));

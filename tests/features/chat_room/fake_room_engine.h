@@ -82,6 +82,7 @@ public:
     SendResult result = SendResult::sent;
     RoomGate sendGate;
     RoomGate historyGate;
+    RoomGate putGate;
     int localCounter = 0;
 
     struct Sent {
@@ -133,11 +134,11 @@ public:
         co_return QString();
     }
     QCoro::Task<> putMessage(QString key, ChatMessage m) override {
+        co_await putGate.pass();
         QList<ChatMessage>& list = stored[key];
         list.removeIf([&](const ChatMessage& x) { return x.id == m.id; });
         list << m;
         list = MessagePaging::merge({}, list);
-        co_return;
     }
     QCoro::Task<> removeMessage(QString key, QString id) override {
         stored[key].removeIf([&](const ChatMessage& x) { return x.id == id; });

@@ -1,7 +1,9 @@
 // The system messages page's controller over the real transport and
 // repositories, against the peer's system-message and approval endpoints, with
 // a stand-in signing key, the shell's bar and manual time.
+#include "core/diag/app_diag.h"
 #include "core/kv_box.h"
+#include "core/registry.h"
 #include "features/sys_msg/sys_msg_controller.h"
 #include "layout/page_chrome.h"
 #include "peer/sys_msg_peer.h"
@@ -47,6 +49,18 @@ peer::SysMsgPeer::Code code(const char* id, qint64 at, qint64 exp, bool expired 
             Json{{"id", id}, {"code", "482913"}, {"exp", exp}, {"field", "emailcode"}, {"txline", "Withdraw 5 USDT"}}};
 }
 
+// Keeps the codes of the failures the diagnostics log is handed.
+class DiagCodes : public DiagRecorder {
+public:
+    bool recording() const override { return true; }
+    bool bumpDiag(const QString&) override { return false; }
+    QCoro::Task<> recordDiag(DiagEntry entry) override {
+        codes << entry.area + QLatin1Char(' ') + entry.stage + QLatin1Char(' ') + entry.code;
+        co_return;
+    }
+    QStringList codes;
+};
+
 class SysMsgControllerTest : public TransportFixture {
 protected:
     void SetUp() override {
@@ -75,6 +89,7 @@ protected:
         }
         devices.reset();
         sysRepo.reset();
+        Registry::instance().remove<DiagRecorder>({}, true);
         TransportFixture::TearDown();
     }
     SysMsgController* make() {
@@ -82,7 +97,7 @@ protected:
         deps.repo = sysRepo.get();
         deps.devices = devices.get();
         deps.signKeys = &keys;
-        deps.sn = [] { return kSn; };
+        deps.sn = [this] { return sn; };
         deps.chrome = &chrome;
         deps.time = time.source();
         deps.pendingApprovals = [this](int count, std::optional<qint64> left) { badges.append({count, left}); };
@@ -93,6 +108,15 @@ protected:
     bool loadedOnce() { return spinUntil([&] { return controller->loaded().get(); }, 20000); }
     int posts(const char* path) const { return peer.countFor(QStringLiteral("/api/v1") + QLatin1String(path)); }
 
+    // The failures the diagnostics log gets from here on.
+    DiagCodes& diagnostics() {
+        auto owned = std::make_unique<DiagCodes>();
+        DiagCodes& codes = *owned;
+        Registry::instance().put<DiagRecorder>(std::move(owned));
+        return codes;
+    }
+
+    QString sn = kSn;
     peer::SysMsgPeer server;
     FakeSignKeys keys;
     ShellChrome chrome;
@@ -256,6 +280,73 @@ TEST_F(SysMsgControllerTest, ARevealNeedsTheRightCodeAndHidesWhenItsTimerFires) 
     EXPECT_TRUE(c->revealed().get().contains(QStringLiteral("m1")));
     time.advance(1'000);
     EXPECT_FALSE(c->revealed().get().contains(QStringLiteral("m1")));
+}
+
+// A reveal signs sn|action|challenge with the key and shape of a login
+// approval, so it signs only its message's own action and never the nonce of
+// an approval, and no part may hold the separator.
+TEST_F(SysMsgControllerTest, AHostileChallengeIsNeverSignedNorIsAnApprovalThatReadsTwoWays) {
+    DiagCodes& diag = diagnostics();
+    server.pending = approvalMap("p1", 1, kNowSec - 10);
+    server.codes = {code("m1", kNowSec - 30, kNowSec + 270)};
+    peer::SysMsgPeer::Code piped = code("m2", kNowSec - 30, kNowSec + 270);
+    piped.entry["action"] = "with|draw";
+    server.codes << piped;
+    SysMsgController* c = make();
+    ASSERT_TRUE(loadedOnce());
+    const SysMsgInfo m1 = c->messages().get()[0];
+    const SysMsgInfo m2 = c->messages().get()[1];
+    struct Case {
+        const char* name;
+        SysMsgInfo msg;
+        Json first;  // the first read's value
+        const char* signedIn;
+        const char* code;
+    } cases[] = {
+        {"the login approval's action and nonce", m1, {{"challenge", "n-p1"}, {"action", "login"}}, "1001", "reveal.action"},
+        {"another action", m1, {{"challenge", "ch-1"}, {"action", "transfer"}}, "1001", "reveal.action"},
+        {"the approval's nonce as the challenge", m1, {{"challenge", "n-p1"}, {"action", "withdraw"}}, "1001",
+         "reveal.approval"},
+        {"a separator in the challenge", m1, {{"challenge", "ch|login"}, {"action", "withdraw"}}, "1001", "reveal.pipe"},
+        {"a separator in the action", m2, {{"challenge", "ch-2"}, {"action", "with|draw"}}, "1001", "reveal.pipe"},
+        {"nobody signed in", m1, {{"challenge", "ch-3"}, {"action", "withdraw"}}, "", "reveal.no_sn"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        server.firstRead = k.first;
+        sn = QString::fromLatin1(k.signedIn);
+        toasts.clear();
+        diag.codes.clear();
+        const int reads = posts("/msg/system/read");
+        EXPECT_FALSE(await(c->onReveal(k.msg, QStringLiteral("a@b.c"), QStringLiteral("123456"))));
+        EXPECT_TRUE(keys.signedTexts.isEmpty());
+        EXPECT_EQ(posts("/msg/system/read"), reads + 1);  // the second read never goes
+        EXPECT_EQ(toasts, QStringList{QStringLiteral("-1|sysmsg_sign_refused")});
+        ASSERT_TRUE(spinUntil([&] { return !diag.codes.isEmpty(); }));
+        EXPECT_EQ(diag.codes, QStringList{QStringLiteral("device.sign sign_refused ") + QLatin1String(k.code)});
+    }
+
+    // The message's own action over a fresh challenge is signed as the server expects.
+    server.firstRead.reset();
+    sn = kSn;
+    ASSERT_TRUE(await(c->onReveal(m1, QStringLiteral("a@b.c"), QStringLiteral("123456"))));
+    ASSERT_EQ(keys.signedTexts.size(), 1);
+    EXPECT_TRUE(keys.signedTexts[0].startsWith(QStringLiteral("1001|withdraw|ch-m1-")));
+
+    // An approval whose nonce holds the separator is not signed either.
+    Json twoWays = approvalMap("p2", 1, kNowSec - 5);
+    twoWays["nonce"] = "n|x";
+    server.pending = twoWays;
+    await(c->load());
+    toasts.clear();
+    diag.codes.clear();
+    const int approves = posts("/device/approve");
+    await(c->resolveApproval(true));
+    EXPECT_EQ(posts("/device/approve"), approves);
+    EXPECT_EQ(keys.signedTexts.size(), 1);
+    EXPECT_EQ(toasts, QStringList{QStringLiteral("-1|sysmsg_sign_refused")});
+    ASSERT_TRUE(spinUntil([&] { return !diag.codes.isEmpty(); }));
+    EXPECT_EQ(diag.codes, QStringList{QStringLiteral("device.sign sign_refused approval.pipe")});
 }
 
 // The app's English texts, so that the pictures read as a person sees them.

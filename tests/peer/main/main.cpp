@@ -180,6 +180,7 @@ int main(int argc, char** argv) {
     if (parser.isSet(snOption)) imFriend.befriend(parser.value(snOption));
     // The lists carry the friend's contact row, conversation and messages.
     imHttp.listFriendOf(&imFriend);
+    imHttp.groupsOf(&imPeer);
     // The contact directory: requests, remarks, flags, blacklist, tags and
     // privacy; the account of --sn starts with Latin and Chinese friends.
     zk::peer::ImDirectoryPeer imDirectory(imHttp);

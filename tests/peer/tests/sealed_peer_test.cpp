@@ -10,6 +10,8 @@
 #include "crypto/crypto_body_sealer.h"
 #include "crypto/crypto_util.h"
 #include "peer/default_endpoints.h"
+#include "peer/im_http_peer.h"
+#include "peer/im_peer.h"
 #include "peer/kex_peer.h"
 #include "peer/test_peer.h"
 #include "support/snackbar_recorder.h"
@@ -329,6 +331,7 @@ TEST_F(SealedPeerTest, DefaultEndpointsAnswerSealedForTheSession) {
         {"/device/sessions", true, "", Json::array()},
         {"/device/records", true, "", Json::array()},
         {"/device/trusted", true, "", Json{{"list", Json::array()}}},
+        {"/verify/devicecode/capable", true, "", Json::object()},
         {"/nowhere/at-all", false, "9994", std::nullopt},
     };
     for (const auto& c : cases) {
@@ -338,6 +341,8 @@ TEST_F(SealedPeerTest, DefaultEndpointsAnswerSealedForTheSession) {
         EXPECT_EQ(r.code(), c.code);
         EXPECT_EQ(r.value(), c.value);
     }
+    // Only what no handler took is noted as not served (composed tests fail on it).
+    EXPECT_EQ(peer.unserved(), QStringList{QStringLiteral("/api/v1/nowhere/at-all")});
     const Result time = post(QStringLiteral("/open/server-time"));
     ASSERT_TRUE(time.isSuccess());
     EXPECT_GT(time.value()->get<qint64>(), 1'600'000'000'000LL);
@@ -347,6 +352,33 @@ TEST_F(SealedPeerTest, DefaultEndpointsAnswerSealedForTheSession) {
     const Result guest = post(QStringLiteral("/user/my"), std::nullopt);
     EXPECT_EQ(guest.code(), QStringLiteral("1100"));
     EXPECT_EQ(session.kexCalls, 1);
+}
+
+// A group of the socket peer is the member list of "/im/group/members" when
+// none was set for it: its first member owns it, names come from the profiles.
+TEST_F(SealedPeerTest, GroupMembersComeFromTheSocketPeersGroups) {
+    peer::ImPeer im;
+    peer::ImHttpPeer imHttp;
+    im.install(peer);
+    imHttp.install(peer);
+    imHttp.groupsOf(&im);
+    kex.setSessionSn(QStringLiteral("10001"));
+    im.setGroup(QStringLiteral("g7"), {QStringLiteral("10001"), QStringLiteral("10002")});
+    const Result r = post(QStringLiteral("/im/group/members"), Json{{"id", "g7"}, {"after", ""}, {"limit", 0}, {"epoch", 0}});
+    ASSERT_TRUE(r.isSuccess()) << r.message().toStdString();
+    const Json list = r.value()->value("list", Json::array());
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0]["sn"], "10001");
+    EXPECT_EQ(list[0]["role"], 1);
+    EXPECT_EQ(list[1]["sn"], "10002");
+    EXPECT_EQ(list[1]["role"], 3);
+    EXPECT_EQ(list[1]["name"], "Test User 10002");
+    EXPECT_EQ(r.value()->value("next", Json("x")), "");
+    // A group neither peer knows has no members.
+    const Result none = post(QStringLiteral("/im/group/members"), Json{{"id", "g8"}});
+    ASSERT_TRUE(none.isSuccess());
+    EXPECT_FALSE(none.value()->contains("list"));
+    EXPECT_TRUE(peer.unserved().isEmpty());
 }
 
 TEST_F(SealedPeerTest, TokenlessRequestsKeepThePlainHandlers) {

@@ -1,8 +1,11 @@
 // The records and list operations of sending: acks and refusals read from
 // events, an ack applied to a message list, local copies dropped for their
 // server copies, and outbox items read back leniently.
+#include "services/im/im_frame.h"
 #include "services/im/im_outbox.h"
 #include "services/im/im_sender.h"
+
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +22,53 @@ ChatMessage msg(const QString& id, const QString& from = QStringLiteral("me"), c
     m.replyto = replyto;
     m.pending = id.startsWith(QLatin1String("local:"));
     return m;
+}
+
+QByteArray u32(quint32 n) {
+    QByteArray out(4, '\0');
+    qToBigEndian(n, out.data());
+    return out;
+}
+
+// A data frame as the server reads it: the 32-byte header, then the envelope
+// (version 1, the JSON text and each blob, each after its length).
+QByteArray goldenFrame(const QByteArray& json, const QByteArray& blob) {
+    QByteArray payload = QByteArray(1, '\x01') + u32(quint32(json.size())) + json;
+    if (!blob.isEmpty()) payload += u32(quint32(blob.size())) + blob;
+    QByteArray header = QByteArray("QL\x01", 3) + QByteArray(22, '\0') + u32(quint32(payload.size())) + QByteArray(3, '\0');
+    return header + payload;
+}
+
+TEST(ImSendRecordsTest, AChatFrameWritesItsKeysInTheServersOrder) {
+    ImOutgoing full;
+    full.convType = 1;
+    full.id = QStringLiteral("1002");
+    full.content = QStringLiteral("hi");
+    full.cid = QStringLiteral("local:x-1");
+    full.kind = 1;
+    full.at = {QStringLiteral("1003")};
+    full.atAll = true;
+    full.replyTo = QStringLiteral("77");
+    ImOutgoing group;
+    group.convType = 2;
+    group.id = QStringLiteral("g9");
+    group.kind = 2;
+    const struct {
+        const char* name;
+        ImOutgoing message;
+        QString extra;
+        QByteArray sealed;
+        QByteArray json;
+    } cases[] = {
+        {"every key", full, QStringLiteral(R"({"burn":30})"), QByteArray("\x01\x02", 2),
+         R"({"type":"chat","to":"1002","kind":1,"extra":"{\"burn\":30}","replyto":"77","at":["1003"],"atall":true,"cid":"local:x-1"})"},
+        {"a group's, none optional", group, {}, {}, R"({"type":"group_chat","group_id":"g9","kind":2})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ImFrame::data(ImSender::chatFrame(c.message, c.extra, c.sealed)).encode().toHex(),
+                  goldenFrame(c.json, c.sealed).toHex());
+    }
 }
 
 TEST(ImSendRecordsTest, AckAndRejectAreReadFromTheirEvents) {

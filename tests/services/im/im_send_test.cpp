@@ -128,15 +128,17 @@ TEST_F(ImSendTest, ALateAckStillReachesAStoredCopyThatTurnedFailed) {
 }
 
 TEST_F(ImSendTest, AnOfflineDirectTextGoesOverHttp) {
-    const struct {
+    const struct Case {
         const char* name;
         ImSendReply reply;
         SendOutcome outcome;
-        bool storedAsAcked;
+        enum { acked, queued, failed } stored;
     } cases[] = {
-        {"accepted", {true, {}, QStringLiteral("9001")}, SendOutcome::sent, true},
-        {"server error", {false, QStringLiteral("system.server_error"), {}}, SendOutcome::queued, false},
-        {"refused", {false, QStringLiteral("im.not_friend"), {}}, SendOutcome::queued, false},
+        {"accepted", {true, {}, QStringLiteral("9001")}, SendOutcome::sent, Case::acked},
+        {"server error", {false, QStringLiteral("system.server_error"), {}}, SendOutcome::queued, Case::queued},
+        {"refused", {false, QStringLiteral("im.not_friend"), {}}, SendOutcome::queued, Case::queued},
+        // Taken without a server id: nothing will ever acknowledge it.
+        {"accepted without an id", {true, {}, {}}, SendOutcome::sent, Case::failed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -149,14 +151,23 @@ TEST_F(ImSendTest, AnOfflineDirectTextGoesOverHttp) {
         EXPECT_EQ(api.sends[0].cid, local.id);
         EXPECT_EQ(api.sends[0].kind, 1);
         EXPECT_EQ(api.sends[0].sealed, QByteArray("sealed:1001:dev-me,1002:d1|") + c.name);
-        if (c.storedAsAcked) {
+        if (c.stored == Case::acked) {
             EXPECT_EQ(acks.last(), (ImAck{QStringLiteral("9001"), local.id, 0}));
             ASSERT_TRUE(settle([&] { return stored(kDirect, QStringLiteral("9001")).has_value(); }));
             EXPECT_FALSE(stored(kDirect, local.id).has_value());
             EXPECT_FALSE(stored(kDirect, QStringLiteral("9001"))->pending);
-        } else {
+        } else if (c.stored == Case::queued) {
             EXPECT_TRUE(stored(kDirect, local.id)->pending);
             EXPECT_EQ(outbox->outbox().items().last().localId, local.id);
+        } else {
+            ASSERT_TRUE(settle([&] { return stored(kDirect, local.id)->failed; }));
+            EXPECT_FALSE(stored(kDirect, local.id)->pending);
+            EXPECT_TRUE(sender->watching().isEmpty());
+            // Failed like any unanswered text: it can be sent again.
+            api.sendReply = {true, {}, QStringLiteral("9002")};
+            ASSERT_TRUE(await(outbox->resend(kDirect, local.id)));
+            ASSERT_TRUE(settle([&] { return stored(kDirect, QStringLiteral("9002")).has_value(); }));
+            EXPECT_FALSE(stored(kDirect, local.id).has_value());
         }
     }
     EXPECT_EQ(im.framesReceived(), 0);

@@ -139,6 +139,32 @@ TEST_F(ImServiceTest, APushIsStoredAnnouncedReceiptedAndBumpsItsConversation) {
     EXPECT_EQ(convOf(QStringLiteral("1:1002"))->unread, 4);
 }
 
+TEST_F(ImServiceTest, APushTheStoreCouldNotWriteIsNeitherAnnouncedCountedNorReceipted) {
+    imHttp.putConversation("1001", conv(1, "1002", "2023-11-15 06:00:00.000", 7));
+    startAndSync();
+    // The disk refuses every row of that conversation's messages.
+    db->connection().exec("CREATE TRIGGER no_room BEFORE INSERT ON api_data WHEN NEW.key LIKE '%msgs:1:1002%' "
+                          "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    pushMessage("100010", "1002", "1001", 10, "lost");
+    ASSERT_TRUE(settle([&] { return logLines.filter(QStringLiteral("storing message 100010 of 1:1002 failed")).size() == 1; }));
+    // Counting and announcing follow the failed write at once, so they would show by now.
+    EXPECT_TRUE(announced.isEmpty());
+    EXPECT_EQ(convOf(QStringLiteral("1:1002"))->unread, 0);
+    EXPECT_EQ(service->unreadTotal().get(), 0);
+
+    db->connection().exec("DROP TRIGGER no_room");
+    pushMessage("100011", "1002", "1001", 11, "kept");
+    ASSERT_TRUE(settle([&] { return !announced.isEmpty(); }));
+    ASSERT_TRUE(settle([&] { return im.framesReceived(QStringLiteral("1001"), QStringLiteral("delivered")) == 1; }));
+    drain();
+    ASSERT_EQ(announced.size(), 1);
+    EXPECT_EQ(announced[0].message.id, QStringLiteral("100011"));
+    EXPECT_EQ(jsonText(im.received().last().map["params"]["msgid"]), "100011");
+    // Counted from the read seq 7 up to 11; the lost one comes with the next sync.
+    EXPECT_EQ(convOf(QStringLiteral("1:1002"))->lastmsgid, QStringLiteral("100011"));
+    EXPECT_EQ(convOf(QStringLiteral("1:1002"))->unread, 4);
+}
+
 // The unread total follows each write by the one conversation it changed; after
 // every kind of edit it equals a count over the whole list (muted left out).
 TEST_F(ImServiceTest, TheUnreadTotalFollowsEachEditAsAFullCountWould) {

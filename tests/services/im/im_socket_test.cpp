@@ -265,6 +265,28 @@ TEST_F(ImSocketTest, ACloseFrameGoesDownAndLeavesTheRestOfItsMessage) {
     ASSERT_TRUE(settle([&] { return socket->isOnline(); }));
 }
 
+TEST_F(ImSocketTest, AMessageOverTheCapGoesDownAndReconnects) {
+    // One data frame whose message is exactly n bytes long.
+    const qsizetype cap = qsizetype(ImSocket::kMaxIncomingBytes);
+    const qsizetype overhead = peer::ImPeer::dataFrame({{"type", "big"}}, {QByteArray(1, 'x')}).size() - 1;
+    const auto sized = [&](qsizetype n) { return peer::ImPeer::dataFrame({{"type", "big"}}, {QByteArray(n - overhead, 'x')}); };
+    auto socket = online();
+    EventLog log(*socket);
+    ASSERT_EQ(sized(cap).size(), cap);
+    im.pushRaw(kA, sized(cap));
+    ASSERT_TRUE(settle([&] { return log.events.size() == 1; }));
+    EXPECT_EQ(ImFrame::bytesOf(log.events[0]["content"])->size(), cap - overhead);
+    EXPECT_TRUE(socket->isOnline());
+
+    im.pushRaw(kA, sized(cap + 1));
+    ASSERT_TRUE(settle([&] { return socket->state().get() == ImConnState::offline; }));
+    EXPECT_EQ(socket->reason().get(), QStringLiteral("message too large"));
+    drain();
+    EXPECT_EQ(log.events.size(), 1);
+    time.advance(ImSocket::backoffMs(1));
+    ASSERT_TRUE(settle([&] { return socket->isOnline(); }));
+}
+
 TEST_F(ImSocketTest, EventsArriveInOrderAndBadFramesVanish) {
     auto socket = online();
     EventLog log(*socket);
