@@ -2,7 +2,12 @@
 
 #include "crypto/crypto_primitives.h"
 #include "peer/im_friend.h"
+#include "peer/im_peer.h"
 #include "platform/keys/key_bytes.h"
+
+#include <QUrlQuery>
+
+#include <algorithm>
 
 namespace zk::peer {
 
@@ -155,18 +160,54 @@ const ImKeysPeer::FriendKeys* ImKeysPeer::friendKeys(const QString& friendSn) {
     if (friendSn.isEmpty()) return nullptr;
     auto it = m_friends.find(friendSn);
     if (it != m_friends.end()) return &*it;
-    const primitives::RawKeyPair device = primitives::x25519KeyPair();
     const primitives::RawKeyPair identity = primitives::ed25519KeyPair();
+    m_accounts[friendSn].identity = kd::b64(identity.publicKey);
+    return &*m_friends.insert(friendSn, newFriendDevice(friendSn, identity.privateKey));
+}
+
+ImKeysPeer::FriendKeys ImKeysPeer::newFriendDevice(const QString& friendSn, const QByteArray& identityPrivate) {
+    const primitives::RawKeyPair device = primitives::x25519KeyPair();
     FriendKeys keys;
     keys.devicePrivate = device.privateKey;
     keys.devicePrivate.detach();
+    keys.identityPrivate = identityPrivate;
+    keys.identityPrivate.detach();
     const QString pub = kd::b64(device.publicKey);
     keys.deviceId = QStringLiteral("dev%1").arg(m_nextDevice);
     const QByteArray signedBytes = (friendSn + u'|' + keys.deviceId + u'|' + pub).toUtf8();
-    const QString sig = kd::b64(primitives::ed25519Sign(identity.privateKey, signedBytes));
-    m_accounts[friendSn].identity = kd::b64(identity.publicKey);
-    addDevice(friendSn, pub, sig);
-    return &*m_friends.insert(friendSn, keys);
+    addDevice(friendSn, pub, kd::b64(primitives::ed25519Sign(identityPrivate, signedBytes)));
+    return keys;
+}
+
+QString ImKeysPeer::changeFriendDevice(const QString& account, ImPeer* im) {
+    const QString friendSn = m_scripted ? m_scripted->friendOf(account) : QString();
+    const FriendKeys* old = friendKeys(friendSn);
+    if (!old) return {};
+    const QString oldId = old->deviceId;
+    const QByteArray identity = old->identityPrivate;
+    QList<Device>& devices = m_accounts[friendSn].devices;
+    devices.erase(std::remove_if(devices.begin(), devices.end(), [&](const Device& d) { return d.id == oldId; }),
+                  devices.end());
+    m_friends.insert(friendSn, newFriendDevice(friendSn, identity));
+    if (im) im->push(account, Json{{"type", "keys_stale"}, {"from", toStd(friendSn)}});
+    return friendSn;
+}
+
+void ImKeysPeer::installFriendKeyControl(TestPeer& api, ImPeer& im) {
+    api.on(QStringLiteral("/dev/im/friend-key"), [this, &im](const PeerRequest& r) {
+        const QString sn = QUrlQuery(r.query).queryItemValue(QStringLiteral("sn"));
+        const QStringList accounts = !sn.isEmpty() ? QStringList{sn} : m_scripted ? m_scripted->accounts() : QStringList();
+        QStringList done;
+        for (const QString& account : accounts)
+            if (const QString friendSn = changeFriendDevice(account, &im); !friendSn.isEmpty())
+                done << QStringLiteral("friend %1 of %2: new device %3").arg(friendSn, account, m_friends.value(friendSn).deviceId);
+        PeerReply reply = PeerReply::bytes((done.isEmpty() ? QStringLiteral("no account with a scripted friend")
+                                                           : done.join(QLatin1Char('\n')))
+                                               .toUtf8() + '\n',
+                                           "text/plain; charset=utf-8");
+        if (done.isEmpty()) reply.status = 404;
+        return reply;
+    });
 }
 
 void ImKeysPeer::serveFriend(ImFriend& scripted) {
@@ -194,16 +235,24 @@ std::optional<QString> ImKeysPeer::openAsFriend(const QString& account, const QB
 
 QByteArray ImKeysPeer::sealFromFriend(const QString& friendSn, const QString& text, const QMap<QString, QString>& recipients) {
     const FriendKeys* keys = friendKeys(friendSn);
-    if (!keys) return {};
+    return keys ? sealWith(keys->devicePrivate, text, recipients) : QByteArray();
+}
+
+QByteArray ImKeysPeer::sealFromHeld(const QString& deviceId, const QString& text, const QMap<QString, QString>& recipients) {
+    const QByteArray key = m_held.value(deviceId);
+    return key.isEmpty() ? QByteArray() : sealWith(key, text, recipients);
+}
+
+QByteArray ImKeysPeer::sealWith(const QByteArray& devicePrivate, const QString& text, const QMap<QString, QString>& recipients) {
     const QByteArray contentKey = keybytes::random(32);
-    const QByteArray senderPub = primitives::x25519(keys->devicePrivate, QByteArray(1, 9) + QByteArray(31, 0));
+    const QByteArray senderPub = primitives::x25519(devicePrivate, QByteArray(1, 9) + QByteArray(31, 0));
     QByteArray entries;
     int count = 0;
     for (auto it = recipients.begin(); it != recipients.end(); ++it) {
         const QByteArray pub = kd::b64(it.value());
         const QByteArray key = it.key().toUtf8();
         if (pub.size() != 32 || key.isEmpty() || key.size() > 255) continue;
-        const QByteArray wrapped = kd::sealBlob(primitives::x25519(keys->devicePrivate, pub), contentKey);
+        const QByteArray wrapped = kd::sealBlob(primitives::x25519(devicePrivate, pub), contentKey);
         entries.append(char(key.size()));
         entries.append(key);
         kd::putU16(entries, int(wrapped.size()));

@@ -28,6 +28,7 @@
 namespace zk::peer {
 
 class ImFriend;
+class ImPeer;
 
 class ImKeysPeer {
 public:
@@ -80,6 +81,17 @@ public:
     // key); the text of an envelope with an entry for the friend's device.
     QByteArray sealFromFriend(const QString& friendSn, const QString& text, const QMap<QString, QString>& recipients);
     std::optional<QString> openByFriend(const QString& friendSn, const QByteArray& body);
+    // The same from a held device (addHeldDevice); empty for any other.
+    QByteArray sealFromHeld(const QString& deviceId, const QString& text, const QMap<QString, QString>& recipients);
+    // The scripted friend of account gets a new device key in place of its
+    // device (as after a reinstall; its identity signs the new one) and, with
+    // im, tells the account's sockets to check its device list again
+    // ("keys_stale"). Answers the friend's sn, "" when account has no friend.
+    QString changeFriendDevice(const QString& account, ImPeer* im = nullptr);
+    // GET "/dev/im/friend-key?sn=ACCOUNT" (every befriended account without
+    // sn): changeFriendDevice by hand, for a user of zemko-peer.
+    void installFriendKeyControl(TestPeer& api, ImPeer& im);
+
     // The device the session of a token uploaded last ("" none), so that other
     // endpoints know which of an account's devices calls them.
     QString deviceOfSession(const QString& token) const { return m_sessionDevice.value(token); }
@@ -96,8 +108,12 @@ private:
     struct FriendKeys {
         QByteArray devicePrivate;
         QString deviceId;
+        QByteArray identityPrivate;
     };
+    // A device of friendSn's own, signed by its identity: its key and id.
+    FriendKeys newFriendDevice(const QString& friendSn, const QByteArray& identityPrivate);
     SealedReply answer(const QString& path, const SealedCall& call);
+    static QByteArray sealWith(const QByteArray& devicePrivate, const QString& text, const QMap<QString, QString>& recipients);
     // The friend sn's device, made on first use.
     const FriendKeys* friendKeys(const QString& friendSn);
 

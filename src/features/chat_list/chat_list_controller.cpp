@@ -38,6 +38,7 @@ void ChatListController::onInit() {
     m_msgHits.changes(this, [this](const ChatHits&) { rebuildRows(); });
     m_searching.changes(this, [this](const bool&) { rebuildRows(); });
     if (m_deps.supports) m_deps.supports->changes(this, [this](const QStringList&) { rebuildRows(); });
+    if (m_deps.keyChanged) m_deps.keyChanged->changes(this, [this](const QSet<QString>&) { rebuildRows(); });
     recomputeVisible();
     if (m_deps.syncConversations) launch(m_deps.syncConversations());
 }
@@ -142,6 +143,7 @@ bool ChatListController::applyEdit(const ConvListEdit& edit) {
 ChatListRow ChatListController::convRow(const Conversation& c, bool withRemark) const {
     ChatListRow row = ChatListRow::ofConv(c, withRemark ? remarkOf(c) : QString());
     row.support = c.convtype != 2 && m_deps.isSupport && !c.id.isEmpty() && m_deps.isSupport(c.id);
+    row.keyChanged = c.convtype != 2 && m_deps.keyChanged && m_deps.keyChanged->get().contains(c.id);
     return row;
 }
 

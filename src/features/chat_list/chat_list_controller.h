@@ -24,6 +24,7 @@
 #include <QList>
 #include <QMap>
 #include <QPair>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -49,6 +50,8 @@ struct ChatListDeps {
     std::function<bool(const QString& sn)> isSupport;
     const Rx<QStringList>* supports = nullptr;  // the list behind isSupport, to follow its changes
     const Rx<bool>* syncing = nullptr;                       // none: never syncing
+    // Peers whose device keys changed unseen: their direct rows carry a mark; none: no marks.
+    const Rx<QSet<QString>>* keyChanged = nullptr;
     std::function<QCoro::Task<>(bool force)> syncAll;
     std::function<QCoro::Task<>()> syncConversations;
     std::function<QCoro::Task<>(int convtype, QString id, qint64 bit)> toggleFlag;

@@ -106,6 +106,8 @@ void ChatRoomController::onInit() {
     connect(e, &ChatRoomEngine::sendRejected, ctx, [this](const SendReject& r) { onSendRejected(r); });
     connect(e, &ChatRoomEngine::keysRefreshed, ctx, [this](const QString& sn) { onKeysRefreshed(sn); });
     connect(e, &ChatRoomEngine::clearedLocally, ctx, [this](const QString& key) { onClearedLocally(key); });
+    if (!isGroup())
+        e->keyChangedPeers().subscribe(ctx, [this](const QSet<QString>& peers) { m_peerKeyChanged.set(peers.contains(convId())); });
     m_members.changes(ctx, [this](const QList<GroupMember>& list) {
         m_memberIndex.clear();
         for (const GroupMember& g : list) m_memberIndex.insert(g.sn, g);
@@ -1017,6 +1019,10 @@ bool ChatRoomController::canAskReadStat(const ChatMessage& message) const {
 void ChatRoomController::minimizeToBubble() {
     if (m_deps.minimize) m_deps.minimize(convType(), convId(), m_convName.get());
     if (m_deps.back) m_deps.back();
+}
+
+void ChatRoomController::openSafetyCode() {
+    if (!isGroup() && m_deps.openProfile) m_deps.openProfile(false, convId());
 }
 
 void ChatRoomController::openProfile() {

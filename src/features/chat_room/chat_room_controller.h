@@ -138,6 +138,14 @@ public:
     const Rx<std::optional<ChatMessage>>& replyTo() const { return m_replyTo; }
     const Rx<QString>& highlightId() const { return m_highlightId; }
     const Rx<bool>& peerTyping() const { return m_peerTyping; }
+
+    // --- the key-changed notice
+    // True in a direct chat while the engine holds a change of the peer's
+    // device keys the user has not looked at.
+    const Rx<bool>& peerKeyChanged() const { return m_peerKeyChanged; }
+    // The peer's friend page, whose safety code the user compares; looking
+    // at it clears the notice.
+    void openSafetyCode();
     const Rx<bool>& peerOnline() const { return m_peerOnline; }
     const Rx<QList<GroupMember>>& members() const { return m_members; }
     const Rx<std::optional<GroupReadStat>>& readStat() const { return m_readStat; }
@@ -360,6 +368,7 @@ private:
     Rx<std::optional<ChatMessage>> m_replyTo;
     Rx<QString> m_highlightId;
     Rx<bool> m_peerTyping{false};
+    Rx<bool> m_peerKeyChanged{false};
     Rx<bool> m_peerOnline{false};
     Rx<QList<GroupMember>> m_members;
     Rx<std::optional<GroupReadStat>> m_readStat;

@@ -53,6 +53,11 @@ public:
     virtual bool convFlag(int convType, const QString& id, qint64 bit) const = 0;
     virtual QString stampBurn(int convType, const QString& id, const QString& extra) const = 0;
     virtual bool isVerifiedSender(const QString& sn, const QString& senderKey) = 0;
+    // Peers whose device keys changed and the user has not yet seen; none by default.
+    virtual const Rx<QSet<QString>>& keyChangedPeers() const {
+        static const Rx<QSet<QString>> none;
+        return none;
+    }
 
     // --- the conversation's stored messages
     virtual QCoro::Task<QList<ChatMessage>> loadMessages(QString convKey) = 0;

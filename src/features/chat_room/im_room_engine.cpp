@@ -69,6 +69,10 @@ bool ImRoomEngine::isVerifiedSender(const QString& sn, const QString& senderKey)
     return m_p.opener && m_p.opener->isVerifiedSender(sn, senderKey);
 }
 
+const Rx<QSet<QString>>& ImRoomEngine::keyChangedPeers() const {
+    return m_p.opener ? m_p.opener->keyChangedPeers() : ChatRoomEngine::keyChangedPeers();
+}
+
 QCoro::Task<QList<ChatMessage>> ImRoomEngine::loadMessages(QString convKey) { return m_p.store->loadMessages(convKey); }
 QCoro::Task<QList<ChatMessage>> ImRoomEngine::loadBefore(QString convKey, QString beforeId) {
     return m_p.store->loadBefore(convKey, beforeId);

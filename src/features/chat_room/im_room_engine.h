@@ -46,6 +46,7 @@ public:
     bool convFlag(int convType, const QString& id, qint64 bit) const override;
     QString stampBurn(int convType, const QString& id, const QString& extra) const override;
     bool isVerifiedSender(const QString& sn, const QString& senderKey) override;
+    const Rx<QSet<QString>>& keyChangedPeers() const override;
 
     QCoro::Task<QList<ChatMessage>> loadMessages(QString convKey) override;
     QCoro::Task<QList<ChatMessage>> loadBefore(QString convKey, QString beforeId) override;

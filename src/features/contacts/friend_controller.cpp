@@ -297,7 +297,10 @@ void FriendController::loadSafetyCode() {
 QCoro::Task<> FriendController::safetyTask() {
     QPointer<FriendController> self(this);
     const QString code = co_await m_deps.keys->safetyCode(m_sn);
-    if (self && m_safetyCode.get().isEmpty()) m_safetyCode.set(code);
+    if (!self || !m_safetyCode.get().isEmpty()) co_return;
+    m_safetyCode.set(code);
+    // The user now has the code to compare: a notice of changed keys has done its work.
+    if (!code.isEmpty() && m_deps.keys) m_deps.keys->acknowledgeKeyChange(m_sn);
 }
 
 void FriendController::openChat() {

@@ -45,6 +45,19 @@ void ImSettingsController::onInit() {
     if (m_deps.connReason) m_deps.connReason->changes(this, [this](const QString&) { updateConnText(); });
     updateConnText();
     launch(loadPrivacy());
+    launch(refreshUnverified());
+    // This device's own upload may have been what the server lacked.
+    if (m_deps.e2eReady)
+        m_deps.e2eReady->changes(this, [this](const bool& ready) {
+            if (ready) launch(refreshUnverified());
+        });
+}
+
+QCoro::Task<> ImSettingsController::refreshUnverified() {
+    if (!m_deps.unverifiedDevices) co_return;
+    QPointer<ImSettingsController> self(this);
+    const int count = co_await m_deps.unverifiedDevices();
+    if (self) m_unverified.set(count);
 }
 
 void ImSettingsController::retranslate() {

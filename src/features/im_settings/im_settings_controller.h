@@ -36,6 +36,8 @@ struct ImSettingsDeps {
     const Rx<QString>* connReason = nullptr;
     std::function<QCoro::Task<>()> reconnect;
     const Rx<bool>* e2eReady = nullptr;
+    // How many of the account's devices its identity has not signed; none: no notice.
+    std::function<QCoro::Task<int>()> unverifiedDevices;
     const Rx<ConvList>* conversations = nullptr;
     const Rx<QList<Friend>>* friends = nullptr;
     std::function<QCoro::Task<>()> resync;
@@ -85,6 +87,8 @@ public:
     // Whether the flags are known and hold bit.
     bool has(qint64 bit) const { return m_flags.get() >= 0 && (m_flags.get() & bit) != 0; }
     const Rx<qint64>& mediaCap() const { return m_cap; }
+    // The account's devices without a valid signature of its identity (0 until counted).
+    const Rx<int>& unverifiedCount() const { return m_unverified; }
     const Rx<int>& backupTick() const { return m_backupTick; }
     bool everBackedUp() const;
     // "backup_never", or "backup_last" with the backup's local date.
@@ -104,6 +108,7 @@ public:
     void refreshChrome();
 
     QCoro::Task<> loadPrivacy();
+    QCoro::Task<> refreshUnverified();
     // Changes one bit. Changes go one at a time, each from the flags the server
     // last confirmed; a refused one puts those back and shows the failure.
     QCoro::Task<> togglePrivacyTask(qint64 bit);
@@ -123,6 +128,7 @@ private:
     Rx<QString> m_connText;
     Rx<qint64> m_flags{-1};
     Rx<qint64> m_cap{0};
+    Rx<int> m_unverified{0};
     Rx<int> m_backupTick{0};
     qint64 m_confirmed = -1;
     QList<qint64> m_waiting;  // bits to flip, in the order tapped

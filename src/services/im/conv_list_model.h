@@ -28,6 +28,7 @@ struct ChatListRow {
     ChatMessage message;  // hit
     QString convKey;      // hit: the conversation the message belongs to
     bool support = false; // conv: the id is a support account (badge beside the name)
+    bool keyChanged = false;  // conv: the peer's device keys changed, not yet looked at
     QString key;          // unique per list: the conversation key, or the kind's own
 
     static ChatListRow ofConv(const Conversation& c, QString remark = {});

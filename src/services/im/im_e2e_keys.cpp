@@ -338,7 +338,10 @@ QCoro::Task<bool> ImE2EKeys::ensureFor(QString sn) {
     }
     if (alive.expired()) co_return false;
 
+    // Without the server's device id nothing sealed to this device can be
+    // opened: a failed upload leaves the keys not ready (the engine tries again).
     const QString pub = m_device.publicKey();
+    bool uploaded = false;
     try {
         const Result upload = co_await m_deps.repo->uploadKey(pub, identityPub, QString());
         if (alive.expired()) co_return false;
@@ -346,14 +349,17 @@ QCoro::Task<bool> ImE2EKeys::ensureFor(QString sn) {
         const QString deviceId = map ? d::textAt(*map, "deviceid") : QString();
         if (!deviceId.isEmpty()) {
             m_deviceId = deviceId;
+            uploaded = true;
             const QString sig = m_account.signDeviceKey(sn, deviceId, pub);
             if (!sig.isEmpty()) co_await m_deps.repo->uploadKey(pub, QString(), sig);
+        } else {
+            log(QStringLiteral("im_e2e: 上传密钥失败 ") + (upload.isSuccess() ? QStringLiteral("no deviceid") : upload.message()));
         }
     } catch (const std::exception& e) {
         if (alive.expired()) co_return false;
         log(QStringLiteral("im_e2e: 上传密钥失败 ") + d::what(e));
     }
-    co_return !alive.expired();
+    co_return uploaded && !alive.expired();
 }
 
 void ImE2EKeys::forget() {

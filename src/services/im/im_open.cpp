@@ -28,7 +28,8 @@ ImOpen::ImOpen(ImOpenDeps deps, QObject* parent)
       m_peerKeyCache(steadyNow()),
       m_verifiedKeys(steadyNow()),
       m_identityPubs(steadyNow()),
-      m_refreshAsked(steadyNow()) {}
+      m_refreshAsked(steadyNow()),
+      m_staleFetched(steadyNow()) {}
 
 ImOpen::~ImOpen() = default;
 
@@ -165,8 +166,9 @@ QCoro::Task<QMap<QString, QString>> ImOpen::peerKeys(QString sn) {
 }
 
 QCoro::Task<> ImOpen::ensurePeerKeys(QString sn) {
-    const QString mySn = m_deps.mySn ? m_deps.mySn() : QString();
-    if (sn.isEmpty() || sn == mySn) co_return;
+    // The own account too: a text from another of its devices is checked
+    // against the account's signatures like any peer's.
+    if (sn.isEmpty() || sn == QLatin1String(ChatMessage::kMe)) co_return;
     std::weak_ptr<int> alive = m_alive;
     std::function<QCoro::Task<bool>()> start = [this, sn, alive]() -> QCoro::Task<bool> {
         co_await peerKeys(sn);
@@ -206,8 +208,14 @@ QCoro::Task<> ImOpen::checkKeyChange(QString sn, QMap<QString, QString> keys) {
     std::weak_ptr<int> alive = m_alive;
     const QString pinned = co_await m_deps.store->pinnedFingerprint(sn);
     if (alive.expired() || pinned == fingerprint) co_return;
-    co_await m_deps.store->pinFingerprint(sn, fingerprint);
-    if (alive.expired() || pinned.isEmpty()) co_return;  // first sight is trusted
+    if (pinned.isEmpty()) {
+        co_await m_deps.store->pinFingerprint(sn, fingerprint);  // first sight is trusted
+        co_return;
+    }
+    // The changed keys are pinned only once the user has seen the change, so
+    // a restart in between raises the warning again instead of accepting them.
+    m_seenFingerprint.insert(sn, fingerprint);
+    if (m_keyChanged.get().contains(sn)) co_return;
     QSet<QString> changed = m_keyChanged.get();
     changed.insert(sn);
     m_keyChanged.set(changed);
@@ -240,6 +248,11 @@ void ImOpen::handleKeysStale(const Json& event) {
     }
     m_peerKeyCache.remove(from);
     log(QStringLiteral("E2E: %1 reported stale device keys; fetching them again").arg(from));
+    // At once, so a changed device list shows before the next send; a peer
+    // that keeps reporting gets one fetch a minute, the rest wait for a send.
+    if (from.isEmpty() || m_staleFetched.get(from)) return;
+    m_staleFetched.set(from, true, ms(kRefreshAskTtlMs));
+    runDetached(ensurePeerKeys(from), QStringLiteral("ImOpen.ensurePeerKeys"));
 }
 
 void ImOpen::acknowledgeKeyChange(const QString& sn) {
@@ -247,6 +260,9 @@ void ImOpen::acknowledgeKeyChange(const QString& sn) {
     QSet<QString> changed = m_keyChanged.get();
     changed.remove(sn);
     m_keyChanged.set(changed);
+    const QString seen = m_seenFingerprint.take(sn);
+    if (!seen.isEmpty() && m_deps.store)
+        runDetached(m_deps.store->pinFingerprint(sn, seen), QStringLiteral("ImOpen.pinFingerprint"));
 }
 
 void ImOpen::forgetPeerKeys(const QString& sn) { m_peerKeyCache.remove(sn); }
@@ -294,6 +310,7 @@ QCoro::Task<int> ImOpen::myUnverifiedDevices() {
 void ImOpen::stop() {
     m_peerKeyCache = TtlMap<QString, QMap<QString, QString>>(steadyNow());
     m_refreshAsked = TtlMap<QString, bool>(steadyNow());
+    m_staleFetched = TtlMap<QString, bool>(steadyNow());
 }
 
 }  // namespace zk

@@ -67,6 +67,7 @@ public:
     void askSenderToRefresh(const QString& sn, const QString& groupId = {});
     // A peer's "keys_stale": drop the group's send key or the peer's device list.
     void handleKeysStale(const Json& event);
+    // The user saw the change (the safety code): the keys seen are pinned.
     void acknowledgeKeyChange(const QString& sn);
     void forgetPeerKeys(const QString& sn);
     QCoro::Task<QString> peerIdentityPub(QString sn);
@@ -93,6 +94,8 @@ private:
     TtlMap<QString, QSet<QString>> m_verifiedKeys;
     TtlMap<QString, QString> m_identityPubs;
     TtlMap<QString, bool> m_refreshAsked;
+    TtlMap<QString, bool> m_staleFetched;  // a "keys_stale" fetched at once, per peer
+    QHash<QString, QString> m_seenFingerprint;  // changed keys waiting for the user's look
     KeyedSingleFlight<QString, bool> m_keyFetches;  // one running fetch per account
     Rx<QSet<QString>> m_keyChanged;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);

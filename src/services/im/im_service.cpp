@@ -9,6 +9,9 @@
 #include <QTimeZone>
 #include <QtDebug>
 
+#include <algorithm>
+#include <iterator>
+
 namespace zk {
 
 ImService::ImService(ImServiceDeps deps, QObject* parent) : QObject(parent), m_deps(std::move(deps)) {
@@ -46,6 +49,7 @@ void ImService::close() {
     pausePresence();
     m_syncGate->reset();
     m_strangerSync.reset();
+    m_keysRetry.reset();
     m_friendIndex.reset();
     background(QStringLiteral("write-behind at close"), flushConvs());
     m_socket->dispose();
@@ -127,16 +131,34 @@ QCoro::Task<> ImService::start() {
         if (!self || !isCurrent(run)) co_return;
     }
 
-    bool ready = false;
-    if (m_deps.ensureKeys) ready = co_await m_deps.ensureKeys();
-    else if (m_deps.e2e.e2e) ready = co_await m_deps.e2e.e2e->ensureKeys();
+    m_keysRetries = 0;
+    co_await readyKeys(run);
     if (!self || !isCurrent(run)) co_return;
-    m_e2eReady.set(ready);
 
     co_await m_socket->connect();
     if (!self || !isCurrent(run)) co_return;
     background(QStringLiteral("sync"), syncAll(false));
     watchPresence();
+}
+
+QCoro::Task<> ImService::readyKeys(Run run) {
+    QPointer<ImService> self(this);
+    bool ready = false;
+    if (m_deps.ensureKeys) ready = co_await m_deps.ensureKeys();
+    else if (m_deps.e2e.e2e) ready = co_await m_deps.e2e.e2e->ensureKeys();
+    if (!self || !isCurrent(run)) co_return;
+    m_e2eReady.set(ready);
+    if (ready) {
+        m_keysRetry.reset();
+        m_keysRetries = 0;
+        co_return;
+    }
+    const qint64 delay = kKeysRetryMs[std::min<int>(m_keysRetries, int(std::size(kKeysRetryMs)) - 1)];
+    if (m_keysRetries++ == 0) log(QStringLiteral("IM: own keys not ready; trying again from %1 ms on").arg(delay));
+    m_keysRetry = m_deps.time.oneShot(delay, [this, run] {
+        // A suspended engine tries again when it resumes.
+        if (isCurrent(run) && !m_suspended) background(QStringLiteral("keys"), readyKeys(run));
+    });
 }
 
 QCoro::Task<> ImService::suspend() {
@@ -151,6 +173,7 @@ QCoro::Task<> ImService::resumeConnection() {
     m_suspended = false;
     const Run run = currentRun();
     QPointer<ImService> self(this);
+    if (!m_e2eReady.get() && !mySn().isEmpty()) background(QStringLiteral("keys"), readyKeys(run));
     co_await m_socket->connect();
     if (!self || !isCurrent(run)) co_return;
     background(QStringLiteral("sync"), syncAll(false));
@@ -170,6 +193,8 @@ QCoro::Task<> ImService::stop() {
     if (m_deps.e2e.e2e) m_deps.e2e.e2e->forget();
     if (m_deps.e2e.groupKeys) m_deps.e2e.groupKeys->clear();
     m_e2eReady.set(false);
+    m_keysRetry.reset();
+    m_keysRetries = 0;
 
     QPointer<ImService> self(this);
     co_await flushConvs();

@@ -103,6 +103,9 @@ public:
     static constexpr int kMaxPages = 50;
     static constexpr int kPresenceTargets = 20;
     static constexpr int kPresenceBatch = 100;
+    // Keys that could not be set up (the upload failed) are tried again after
+    // 3 s, 10 s, then every 30 s while the session runs.
+    static constexpr qint64 kKeysRetryMs[] = {3'000, 10'000, 30'000};
 
     explicit ImService(ImServiceDeps deps, QObject* parent = nullptr);
     ~ImService() override;
@@ -267,6 +270,8 @@ private:
     void log(const QString& line) const;
     qint64 serverNow() const;
     void background(QString label, QCoro::Task<> task);
+    // Sets e2eReady from the own keys' set-up; a failure arms the next try.
+    QCoro::Task<> readyKeys(Run run);
     QCoro::Task<> guarded(QString label, QCoro::Task<> task);
 
     // events
@@ -324,6 +329,8 @@ private:
     QHash<QString, Conversation> m_pendingConvs;
     std::unique_ptr<OneShotTimer> m_convPersist;
     std::unique_ptr<OneShotTimer> m_strangerSync;
+    std::unique_ptr<OneShotTimer> m_keysRetry;
+    int m_keysRetries = 0;
     quint64 m_generation = 0;
     bool m_closed = false;
     QPointer<ImSender> m_sender;

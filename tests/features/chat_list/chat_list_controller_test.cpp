@@ -58,10 +58,12 @@ struct Engine {
     QList<ChatRoomArgs> opened;
     QList<RouteId> went;
     std::optional<int> scope;
+    Rx<QSet<QString>> keyChanged;
 
     ChatListDeps deps(test::ManualTime& time) {
         ChatListDeps d;
         d.conversations = &conversations;
+        d.keyChanged = &keyChanged;
         d.syncing = &syncing;
         d.syncAll = [this](bool force) -> QCoro::Task<> {
             calls << QStringLiteral("sync %1").arg(force);
@@ -345,6 +347,23 @@ TEST_F(ChatListControllerTest, FlagsClearAndDeleteGoToTheEngine) {
     controller->removeConv(b);
     ASSERT_EQ(engine.shown.size(), 1);
     EXPECT_EQ(engine.shown[0].message(), "busy");
+}
+
+// A direct chat whose peer's device keys changed unseen carries the mark, and
+// loses it once the engine's set lets the peer go.
+TEST_F(ChatListControllerTest, TheRowOfAPeerWithChangedKeysIsMarkedWhileTheChangeIsUnseen) {
+    ConvListModel& rows = controller->listModel();
+    const auto marked = [&] {
+        QStringList out;
+        for (int i = 0; i < rows.rowCount(); ++i)
+            if (rows.at(i).keyChanged) out << rows.at(i).key;
+        return out;
+    };
+    EXPECT_TRUE(marked().isEmpty());
+    engine.keyChanged.set({QStringLiteral("b"), QStringLiteral("gone")});
+    EXPECT_EQ(marked(), QStringList{"1:b"});
+    engine.keyChanged.set({});
+    EXPECT_TRUE(marked().isEmpty());
 }
 
 TEST_F(ChatListControllerTest, TheSwipePaneOffersPinAndDeleteAndTheMenuItsFiveRows) {

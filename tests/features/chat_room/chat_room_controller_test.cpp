@@ -396,6 +396,33 @@ TEST_F(ChatRoomControllerTest, TypingShowsForFiveSecondsAfterTheLastNotice) {
     c->onClose();
 }
 
+// The notice follows the engine's set for the direct chat's peer only; its
+// action opens the peer's page, where the safety code is.
+TEST_F(ChatRoomControllerTest, TheKeyChangedNoticeFollowsThePeerOfADirectChatOnly) {
+    QList<std::pair<bool, QString>> opened;
+    ChatRoomDeps deps;
+    deps.engine = &engine;
+    deps.time = time.source();
+    deps.openProfile = [&](bool group, const QString& id) { opened.append({group, id}); };
+    engine.keyChanged.set({QStringLiteral("42"), QStringLiteral("g1")});
+    ChatRoomController direct(deps, ChatRoomArgs{1, QStringLiteral("42"), QString()});
+    ChatRoomController other(deps, ChatRoomArgs{1, QStringLiteral("43"), QString()});
+    ChatRoomController group(deps, ChatRoomArgs{2, QStringLiteral("g1"), QString()});
+    for (ChatRoomController* c : {&direct, &other, &group}) c->onInit();
+    EXPECT_TRUE(direct.peerKeyChanged().get());
+    EXPECT_FALSE(other.peerKeyChanged().get());
+    EXPECT_FALSE(group.peerKeyChanged().get());
+    engine.keyChanged.set({QStringLiteral("42"), QStringLiteral("43"), QStringLiteral("g1")});
+    EXPECT_TRUE(other.peerKeyChanged().get());
+    EXPECT_FALSE(group.peerKeyChanged().get());
+    direct.openSafetyCode();
+    group.openSafetyCode();
+    EXPECT_EQ(opened, (QList<std::pair<bool, QString>>{{false, QStringLiteral("42")}}));
+    engine.keyChanged.set({QStringLiteral("43")});
+    EXPECT_FALSE(direct.peerKeyChanged().get());
+    for (ChatRoomController* c : {&direct, &other, &group}) c->onClose();
+}
+
 TEST_F(ChatRoomControllerTest, TheDraftComesBackAndIsSavedTrimmedOnClose) {
     Conversation conv;
     conv.convtype = 1;

@@ -71,6 +71,7 @@ public:
     Rx<ConvList> convs;
     Rx<QMap<QString, Presence>> presenceMap;
     Rx<QList<Friend>> friendList;
+    Rx<QSet<QString>> keyChanged;
     QHash<QString, QList<ChatMessage>> stored;  // by conversation key, oldest first
     QHash<QString, QSet<QString>> deleted;
     // Server history by "before" cursor; unanswered cursors get an empty page.
@@ -116,6 +117,7 @@ public:
     bool convFlag(int, const QString&, qint64) const override { return false; }
     QString stampBurn(int, const QString&, const QString& extra) const override { return extra; }
     bool isVerifiedSender(const QString&, const QString& key) override { return key == QLatin1String("good"); }
+    const Rx<QSet<QString>>& keyChangedPeers() const override { return keyChanged; }
 
     QCoro::Task<QList<ChatMessage>> loadMessages(QString key) override {
         const QList<ChatMessage> all = stored.value(key);

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,10 @@ protected:
         deps.conversations = &convs;
         deps.friends = &friends;
         deps.e2eReady = &keysReady;
+        deps.unverifiedDevices = [this]() -> QCoro::Task<int> {
+            ++counted;
+            co_return unverified;
+        };
         auto c = std::make_unique<ImSettingsController>(std::move(deps));
         c->onInit();
         return c;
@@ -95,7 +100,41 @@ protected:
     Rx<ConvList> convs;
     Rx<QList<Friend>> friends;
     Rx<bool> keysReady{true};
+    int unverified = 0;
+    int counted = 0;
 };
+
+// The unsigned devices of the account: no notice for none; counted again when
+// the keys become ready; the notice's button opens pairing.
+TEST_F(ImSettingsPageTest, TheUnverifiedDevicesShowOnlyWhenThereAreAnyAndLeadToPairing) {
+    keysReady.set(false);
+    auto c = page();
+    QWidget window;
+    auto* view = new ImSettingsView(*c, &window);
+    window.show();
+    QApplication::processEvents();
+    const auto notice = [&]() -> QWidget* {
+        for (QWidget* w : view->findChildren<QWidget*>(QStringLiteral("im_settings_unverified")))
+            if (w->isVisibleTo(view)) return w;
+        return nullptr;
+    };
+    EXPECT_EQ(counted, 1);
+    EXPECT_EQ(c->unverifiedCount().get(), 0);
+    EXPECT_FALSE(notice());
+    unverified = 2;
+    keysReady.set(true);
+    ASSERT_TRUE(test::spinUntil([&] { return c->unverifiedCount().get() == 2; }));
+    EXPECT_EQ(counted, 2);
+    QApplication::processEvents();
+    ASSERT_TRUE(notice());
+    auto* text = notice()->findChild<QLabel*>(QStringLiteral("app_notice_message"));
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(text->text().contains(QStringLiteral(": 2."))) << text->text().toStdString();
+    auto* pair = notice()->findChild<QPushButton*>(QStringLiteral("im_settings_unverified_pair"));
+    ASSERT_TRUE(pair);
+    pair->click();
+    EXPECT_EQ(opened, QList<RouteId>{RouteId::imDevicePair});
+}
 
 TEST_F(ImSettingsPageTest, EachSwitchPostsOnlyItsBitAndARefusalPutsTheSwitchBack) {
     const struct {

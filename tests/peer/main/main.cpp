@@ -207,6 +207,8 @@ int main(int argc, char** argv) {
     zk::peer::ImKeysPeer imKeys;
     imKeys.install(peer);
     imKeys.serveFriend(imFriend);
+    // "/dev/im/friend-key?sn=ACCOUNT": the friend's device key changes, as after a reinstall.
+    imKeys.installFriendKeyControl(peer, imPeer);
     // Group content keys: each member device's copy, member epochs, rotation.
     zk::peer::ImGroupKeyPeer imGroupKeys(imKeys, [&imGroups](const QString& id) {
         QStringList sns;
@@ -441,6 +443,8 @@ int main(int argc, char** argv) {
     QTextStream(stdout) << "registration: any invitation code of " << zk::peer::AccountPeer::kInvitationMin << " to "
                         << zk::peer::AccountPeer::kInvitationMax << " digits, e.g. 123456; then the e-mail code printed "
                         << "as \"code email <account> <code>\"\n";
+    QTextStream(stdout) << "im: " << peer.baseUrl().toString() << "/dev/im/friend-key?sn=<account> gives the "
+                        << "scripted friend Echo a new device key (its chat then warns that the keys changed)\n";
     QTextStream(stdout) << "walletconnect relay on " << wcRelay.url() << "; its fake wallet at "
                         << peer.baseUrl().toString() << "/dev/wallet\n";
     QTextStream(stdout) << "zemko-peer listening on " << peer.baseUrl().toString() << ", object store on "

@@ -443,8 +443,8 @@ TEST_F(ImE2EKeysPeerTest, WhoMakesAnIdentity) {
 
 TEST_F(ImE2EKeysPeerTest, AnIdentityThatNeverReachedTheServerGoesUpNextTime) {
     keysPeer.failNext.insert(QStringLiteral("upload"), QStringLiteral("im.down"));
-    EXPECT_TRUE(test::await(keys->ensureKeys()));
-    // The upload failed: no device id, but the identity was made and kept.
+    // The upload failed: not ready, no device id, but the identity was made and kept.
+    EXPECT_FALSE(test::await(keys->ensureKeys()));
     EXPECT_EQ(test::await(keys->myDeviceId()), QString());
     const QString identity = keys->myAccountIdentityPub();
     ASSERT_FALSE(identity.isEmpty());

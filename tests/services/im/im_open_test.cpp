@@ -136,6 +136,24 @@ TEST_F(ImOpenTest, DevicesTheAccountDidNotSignAreSealedForButMarked) {
     EXPECT_FALSE(await(opener->decrypt(sealed("sealed:1001:dev-me|hi#pk9", QStringLiteral("1003")))).fromUnverified);
 }
 
+// A text from another device of the own account, before this device sent
+// anything: the account's list is fetched and its signatures checked too.
+TEST_F(ImOpenTest, TextsFromTheOwnAccountsOtherDevicesAreCheckedLikeAnyPeers) {
+    ImKeyList own = keyList({{"dev-me", "pk-me"}, {"dev-2", "pk-2"}, {"dev-3", "pk-3"}}, QStringLiteral("acct-me"));
+    own.devices[1].sig.clear();
+    api.keyLists.insert(QStringLiteral("1001"), own);
+    e2e.goodSigs = {QStringLiteral("sig-pk-me"), QStringLiteral("sig-pk-3")};
+    const ChatMessage unsigned_ = await(opener->decrypt(sealed("sealed:1001:dev-me|from my laptop#pk-2", QStringLiteral("1001"))));
+    EXPECT_EQ(unsigned_.content, QStringLiteral("from my laptop"));
+    EXPECT_TRUE(unsigned_.fromUnverified);
+    EXPECT_EQ(api.keyQueries, 1);
+    EXPECT_FALSE(await(opener->decrypt(sealed("sealed:1001:dev-me|from my phone#pk-3", QStringLiteral("1001")))).fromUnverified);
+    EXPECT_FALSE(opener->isVerifiedSender(QStringLiteral("1001"), QStringLiteral("pk-2")));
+    EXPECT_EQ(api.keyQueries, 1);  // cached
+    drain();
+    EXPECT_TRUE(opener->keyChangedPeers().get().isEmpty());
+}
+
 TEST_F(ImOpenTest, TheFirstFingerprintIsPinnedAndAChangeRaisesTheWarning) {
     const QString peer = QStringLiteral("1002");
     await(opener->peerKeys(peer));
@@ -146,9 +164,24 @@ TEST_F(ImOpenTest, TheFirstFingerprintIsPinnedAndAChangeRaisesTheWarning) {
     opener->forgetPeerKeys(peer);
     await(opener->peerKeys(peer));
     ASSERT_TRUE(settle([&] { return opener->keyChangedPeers().get().contains(peer); }));
-    EXPECT_EQ(await(store->pinnedFingerprint(peer)), QStringLiteral("pk1+pk2"));
+    // Not accepted until the user has seen it: a restart raises it again.
+    EXPECT_EQ(await(store->pinnedFingerprint(peer)), QStringLiteral("pk1"));
+    build(e2e.ports());
+    EXPECT_TRUE(opener->keyChangedPeers().get().isEmpty());
+    await(opener->peerKeys(peer));
+    ASSERT_TRUE(settle([&] { return opener->keyChangedPeers().get().contains(peer); }));
     opener->acknowledgeKeyChange(peer);
     EXPECT_TRUE(opener->keyChangedPeers().get().isEmpty());
+    ASSERT_TRUE(settle([&] { return await(store->pinnedFingerprint(peer)) == QLatin1String("pk1+pk2"); }));
+    // Seen keys stay quiet; a further change raises it once more.
+    opener->forgetPeerKeys(peer);
+    await(opener->peerKeys(peer));
+    drain();
+    EXPECT_TRUE(opener->keyChangedPeers().get().isEmpty());
+    api.keyLists.insert(peer, keyList({{"d2", "pk2"}}));
+    opener->handleKeysStale(parseJsonOrThrow(R"({"type":"keys_stale","from":"1002"})"));  // fetched at once
+    ASSERT_TRUE(settle([&] { return opener->keyChangedPeers().get().contains(peer); }));
+    opener->acknowledgeKeyChange(peer);
     // The own account never enters the set.
     await(opener->peerKeys(QStringLiteral("1001")));
     api.keyLists.insert(QStringLiteral("1001"), keyList({{"dev-me", "pk-other"}}));

@@ -17,9 +17,10 @@ public:
     QCoro::Task<bool> ensureKeys() override {
         ++asked;
         if (held) co_await qCoro(&release, &FlightSignal::done);
-        co_return true;
+        co_return asked > failFirst;
     }
     bool held = false;
+    int failFirst = 0;  // the first set-ups fail (an upload the server refused)
     int asked = 0;
     FlightSignal release;
 };
@@ -110,6 +111,48 @@ TEST_F(ImServiceLifeTest, AStartStillRunningAtStopStaysOutOfTheNextAccount) {
     EXPECT_TRUE(service->e2eReady().get());
     ASSERT_TRUE(settle([&] { return service->conversations().get().size() == 1; }));
     EXPECT_EQ(service->conversations().get().first().key(), QStringLiteral("1:1009"));
+}
+
+// Keys whose upload failed are not ready, and are tried again after 3 s, 10 s,
+// then every 30 s until they are; a stop ends the tries.
+TEST_F(ImServiceLifeTest, KeysThatCouldNotBeSetUpAreTriedAgainUntilReady) {
+    keys.failFirst = 3;
+    ImServiceDeps deps;
+    deps.repo = repo.get();
+    deps.store = store.get();
+    deps.mySn = [this] { return session.snValue; };
+    deps.token = [this] { return session.tokenValue; };
+    deps.sessionEpoch = [this] { return session.epoch; };
+    deps.time = time.source();
+    deps.e2e.e2e = &keys;
+    service = std::make_unique<ImService>(std::move(deps));
+    service->init();
+    test::await(service->start());
+    EXPECT_EQ(keys.asked, 1);
+    EXPECT_FALSE(service->e2eReady().get());
+    const struct {
+        qint64 wait;
+        int asked;
+        bool ready;
+    } steps[] = {{2'999, 1, false}, {1, 2, false}, {10'000, 3, false}, {29'999, 3, false}, {1, 4, true}, {60'000, 4, true}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(keys.asked);
+        time.advance(step.wait);
+        drain();
+        EXPECT_EQ(keys.asked, step.asked);
+        EXPECT_EQ(service->e2eReady().get(), step.ready);
+    }
+
+    // The next session fails once more; its stop ends the tries.
+    test::await(service->stop());
+    keys.failFirst = 100;
+    test::await(service->start());
+    const int asked = keys.asked;
+    EXPECT_FALSE(service->e2eReady().get());
+    test::await(service->stop());
+    time.advance(60'000);
+    drain();
+    EXPECT_EQ(keys.asked, asked);
 }
 
 TEST_F(ImServiceLifeTest, ConversationChangesAreWrittenOnceAfterAQuietSpell) {

@@ -86,6 +86,7 @@ void registerImPages(ImShellDeps deps) {
     list.conversations = &im->conversations();
     list.conversationsEdit = [svc] { return svc ? svc->conversationsEdit() : ConvListEdit{}; };
     list.syncing = &im->syncing();
+    if (auto* opener = im->findChild<ImOpen*>()) list.keyChanged = &opener->keyChangedPeers();
     list.syncAll = [svc](bool force) -> QCoro::Task<> {
         if (svc) co_await svc->syncAll(force);
     };
@@ -249,6 +250,11 @@ void registerImSettingsPage(Registry& reg, const ShellSlot* imShell) {
         co_await svc->socket().connect();
     };
     deps.e2eReady = &im->e2eReady();
+    if (QPointer<ImOpen> opener = im->findChild<ImOpen*>())
+        deps.unverifiedDevices = [opener]() -> QCoro::Task<int> {
+            if (!opener) co_return 0;
+            co_return co_await opener->myUnverifiedDevices();
+        };
     deps.conversations = &im->conversations();
     deps.friends = &im->friends();
     deps.resync = [svc]() -> QCoro::Task<> {

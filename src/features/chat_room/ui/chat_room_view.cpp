@@ -12,6 +12,7 @@
 #include "features/chat_room/ui/file_viewer.h"
 #include "features/chat_room/ui/video_page.h"
 #include "features/chat_room/ui/image_viewer.h"
+#include "features/chat_room/ui/key_changed_bar.h"
 #include "core/uncaught_error.h"
 #include "models/im/local_ids.h"
 
@@ -57,6 +58,8 @@ ChatRoomView::ChatRoomView(ChatRoomController& controller, QWidget* parent) : QW
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+
+    if (!m_c.isGroup()) column->addWidget(new KeyChangedBar(m_c, this));
 
     m_typing = new QLabel(zk::tr(QStringLiteral("chat_typing")), this);
     m_typing->setObjectName(QStringLiteral("chat_typing"));

@@ -8,6 +8,7 @@
 #include "widgets/ui/app_form_body.h"
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_icons.h"
+#include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_switch.h"
 
@@ -77,6 +78,7 @@ ImSettingsView::ImSettingsView(ImSettingsController& controller, QWidget* parent
     controller.connText().changes(this, again);
     controller.privacyFlags().changes(this, again);
     controller.mediaCap().changes(this, again);
+    controller.unverifiedCount().changes(this, again);
     controller.backupTick().changes(this, again);
     if (deps.e2eReady) deps.e2eReady->changes(this, again);
     if (deps.conversations) deps.conversations->changes(this, again);
@@ -124,6 +126,18 @@ void ImSettingsView::rebuild() {
     const bool keys = deps.e2eReady && deps.e2eReady->get();
     e2e->addChild(row(QStringLiteral("im_e2e_row"), icon(AppIcon::lock, keys ? ok : tc.onSurfaceFaint(), this),
                       zk::tr(QStringLiteral("im_e2e")), zk::tr(keys ? QStringLiteral("im_e2e_on") : QStringLiteral("im_e2e_off"))));
+    if (const int unverified = c.unverifiedCount().get(); unverified >= 1) {
+        // Devices of the account its identity never vouched for: pairing signs them.
+        AppNoticeArgs notice;
+        notice.icon = AppIcon::shieldBad;
+        notice.message = zk::tr(QStringLiteral("pair_self_unverified"), {{QStringLiteral("n"), QString::number(unverified)}});
+        notice.warn = true;
+        notice.actionLabel = zk::tr(QStringLiteral("pair_title"));
+        notice.actionKey = QStringLiteral("im_settings_unverified_pair");
+        notice.onAction = [this] { m_controller.openPairing(); };
+        notice.valueKey = QStringLiteral("im_settings_unverified");
+        e2e->addChild(new AppNotice(std::move(notice)));
+    }
     e2e->addChild(new AppDivider);
     e2e->addChild(row(QStringLiteral("im_settings_pair"), icon(AppIcon::qrCode, tc.primary(), this),
                       zk::tr(QStringLiteral("pair_title")), zk::tr(QStringLiteral("pair_entry_hint")), nullptr,

@@ -275,7 +275,9 @@ void ConvTileDelegate::paintConv(QPainter& p, const QRect& r, const ChatListRow&
     x = x0;
     QString mark;
     int markWeight = 600;
-    if (mentionsMe(c)) {
+    if (row.keyChanged) {
+        mark = zk::tr(QStringLiteral("chat_key_changed_mark"));
+    } else if (mentionsMe(c)) {
         mark = zk::tr(QStringLiteral("chat_at_me"));
         markWeight = 700;
     } else if (!c.draft.isEmpty()) {
