@@ -63,6 +63,7 @@ private:
     void keepAnchorBeforeInsert(int first);
     void restoreAnchorAfterInsert();
     void scrollToNewest();
+    void placeTyping();
 
     ChatRoomController& m_c;
     MessageListModel* m_model = nullptr;
@@ -70,10 +71,12 @@ private:
     MessageListView* m_list = nullptr;
     QStackedWidget* m_body = nullptr;
     QLabel* m_typing = nullptr;
+    QWidget* m_typingHost = nullptr;
     QLabel* m_more = nullptr;
     QWidget* m_replyBar = nullptr;
     QLabel* m_replyText = nullptr;
     QLineEdit* m_input = nullptr;
+    QLabel* m_count = nullptr;
     QPushButton* m_send = nullptr;
     MediaBubbles* m_media = nullptr;
     QToolButton* m_attach = nullptr;
