@@ -251,7 +251,12 @@ ChatRoomView::ChatRoomView(ChatRoomController& controller, QWidget* parent) : QW
         if (row >= 0) m_list->scrollTo(m_model->index(row), QAbstractItemView::PositionAtCenter);
     });
     connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        m_followNewest = value >= m_list->verticalScrollBar()->maximum() - 4;
         if (m_list->verticalScrollBar()->maximum() > 0 && value <= MessagePaging::kScrollThresholdPx) m_c.nearOldestEnd();
+    });
+    // Rows that grow at the newest end (a picture's tile once it is up, a tag) keep it in view.
+    connect(m_list->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int max) {
+        if (m_followNewest && !m_prepending) m_list->verticalScrollBar()->setValue(max);
     });
     connect(&m_c, &ChatRoomController::readStatReady, this, [](const GroupReadStat& stat) {
         runDetached(ReadStatSheet::open(stat), QStringLiteral("chat read statistics"));
@@ -287,6 +292,7 @@ void ChatRoomView::restoreAnchorAfterInsert() {
         m_list->doItemsLayout();
         QScrollBar* bar = m_list->verticalScrollBar();
         bar->setValue(m_oldValue + (bar->maximum() - m_oldMax));
+        m_prepending = false;
         return;
     }
     if (m_wasAtBottom) QTimer::singleShot(0, this, [this] { scrollToNewest(); });

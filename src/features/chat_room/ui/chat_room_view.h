@@ -91,6 +91,7 @@ private:
     bool m_micHeld = false;
     // The scroll position before rows go in at the top or the bottom.
     bool m_wasAtBottom = true;
+    bool m_followNewest = true;  // the newest end was in view at the last scroll
     bool m_prepending = false;
     int m_oldMax = 0;
     int m_oldValue = 0;

@@ -533,6 +533,35 @@ TEST_F(ChatRoomViewEnglishTest, TheMentionPickerOfAGroupWritesItsPicksIntoTheInp
     c->onClose();
 }
 
+TEST_F(ChatRoomViewTest, RowsThatGrowAtTheNewestEndStayInViewUnlessTheUserScrolledAway) {
+    QList<ChatMessage> list = test::serverRange(1, 40, QStringLiteral("42"));
+    for (ChatMessage& m : list) m.senderKey = QStringLiteral("bad");
+    engine.stored[QStringLiteral("1:42")] = list;
+    auto c = room();
+    ChatRoomView view(*c);
+    view.resize(420, 640);
+    view.show();
+    QScrollBar* bar = view.list()->verticalScrollBar();
+    ASSERT_TRUE(test::spinUntil([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }));
+    // Every row gains its unverified tag: the rows grow, the newest end stays in view.
+    const int before = bar->maximum();
+    Q_EMIT engine.keysRefreshed(QStringLiteral("42"));
+    QCoreApplication::processEvents();
+    ASSERT_GT(bar->maximum(), before);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    // Scrolled away, a growth leaves the user's place alone.
+    bar->setValue(bar->maximum() / 2);
+    const int kept = bar->value();
+    QList<ChatMessage> grown = c->messages().get();
+    ChatMessage longer = grown.last();
+    longer.content = QString(400, QLatin1Char('x'));
+    longer.convkey = QStringLiteral("1:42");
+    Q_EMIT engine.burned(longer);  // any in-place replacement
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), kept);
+    c->onClose();
+}
+
 TEST_F(ChatRoomViewTest, ADirectChatHasNoMentionButton) {
     auto c = room();
     ChatRoomView view(*c);
