@@ -81,12 +81,13 @@ ChatRoomView::ChatRoomView(ChatRoomController& controller, QWidget* parent) : QW
     m_more->setAlignment(Qt::AlignCenter);
     m_more->setWordWrap(true);
     m_more->setProperty("textRole", QStringLiteral("soft"));
-    listColumn->addWidget(m_more);
     m_model = new MessageListModel(this);
     m_list = new MessageListView(listPage);
     m_list->setObjectName(QStringLiteral("chat_messages"));
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The oldest end's note scrolls with the rows, above the first day divider.
+    m_list->setHeader(m_more);
     MessageDelegateParts parts;
     ChatRoomController* c = &m_c;
     parts.isOwn = [c](const ChatMessage& m) { return c->isOwn(m); };

@@ -562,6 +562,36 @@ TEST_F(ChatRoomViewTest, RowsThatGrowAtTheNewestEndStayInViewUnlessTheUserScroll
     c->onClose();
 }
 
+TEST_F(ChatRoomViewTest, TheOldestEndsNoteScrollsWithTheRowsAboveTheFirstDivider) {
+    // Fewer than a page stored and none on the server: the history's end is reached at once.
+    QList<ChatMessage> list = test::serverRange(1, 12, QStringLiteral("42"));
+    for (ChatMessage& m : list) m.content = QStringLiteral("A long line of chat that wraps. ").repeated(6);
+    engine.stored[QStringLiteral("1:42")] = list;
+    auto c = room();
+    ChatRoomView view(*c);
+    view.resize(420, 640);
+    view.show();
+    QScrollBar* bar = view.list()->verticalScrollBar();
+    ASSERT_TRUE(test::spinUntil([&] { return c->noMore().get() && bar->maximum() > 0 && bar->value() == bar->maximum(); }));
+    auto* note = view.findChild<QLabel*>(QStringLiteral("chat_more"));
+    ASSERT_TRUE(note && !note->isHidden());
+    // The note sits over the first row, which keeps its divider, and moves with the rows.
+    for (const int value : {0, bar->maximum() / 3}) {
+        bar->setValue(value);
+        const int at = bar->value();
+        const int head = view.list()->headerHeight();
+        EXPECT_GT(head, 0);
+        EXPECT_EQ(note->geometry().top(), -at) << value;
+        EXPECT_EQ(view.list()->visualRect(view.model().index(0)).top(), head - at) << value;
+        if (at == 0) EXPECT_EQ(view.list()->indexAt(QPoint(40, head / 2)), QModelIndex()) << "the note is no row";
+    }
+    // At the newest end it scrolled away with the rows.
+    bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+    EXPECT_LE(note->geometry().bottom(), 0);
+    c->onClose();
+}
+
 TEST_F(ChatRoomViewTest, ADirectChatHasNoMentionButton) {
     auto c = room();
     ChatRoomView view(*c);
