@@ -101,6 +101,22 @@ int ImFriend::type(const QString& sn) {
     return m_im.push(sn, Json{{"type", "typing"}, {"from", toStd(friendSn)}});
 }
 
+bool ImFriend::recall(const QString& sn, const QString& msgid, bool push) {
+    const auto conv = m_convs.find(sn);
+    if (msgid.isEmpty() || conv == m_convs.end()) return false;
+    for (Message& m : conv->messages) {
+        if (textOf(m.map, "id") != msgid) continue;
+        if (textOf(m.map, "fromsn") != sn) return false;
+        m.map["state"] = 2;
+        m.body.clear();
+        if (push)
+            m_im.push(sn, Json{{"type", "recall"}, {"from", toStd(sn)},
+                               {"params", {{"convtype", 1}, {"msgid", toStd(msgid)}, {"peer", toStd(friendOf(sn))}}}});
+        return true;
+    }
+    return false;
+}
+
 void ImFriend::setRepeat(int ms) {
     m_repeatMs = std::max(0, ms);
     for (QTimer* timer : std::as_const(m_repeat)) {

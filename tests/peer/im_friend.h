@@ -70,6 +70,10 @@ public:
     QString writeKind(const QString& sn, int kind, const QString& content);
     // A typing mark to sn; answers how many of sn's sockets it reached.
     int type(const QString& sn);
+    // sn recalls its own message msgid: its copy here turns recalled (state 2,
+    // no body) and, with push, sn's sockets get the "recall" event. False when
+    // sn has no such message of its own.
+    bool recall(const QString& sn, const QString& msgid, bool push = true);
 
     // The wait before each scripted step (the typing mark, the message after
     // it, each receipt); 0 runs a step on the next turn of the event loop.

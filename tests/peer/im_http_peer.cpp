@@ -203,9 +203,16 @@ SealedReply ImHttpPeer::answer(const QString& path, const SealedCall& call) {
     if (below == QLatin1String("friend/list")) return listPage(m_friends[sn], body);
     if (below == QLatin1String("msg/list")) return messagePage(sn, body);
     if (below == QLatin1String("msg/recall")) {
-        if (recallRefusal.isEmpty()) return SealedReply::success(ok);
-        const QString text = std::exchange(recallRefusal, QString());
-        return SealedReply::failure(ResponseCode::customError, QStringLiteral("im.recall_refused"), text);
+        if (!recallRefusal.isEmpty()) {
+            const QString text = std::exchange(recallRefusal, QString());
+            return SealedReply::failure(ResponseCode::customError, QStringLiteral("im.recall_refused"), text);
+        }
+        // In the scripted friend's conversation only an own message is recalled, and both sides hear of it.
+        if (m_scripted && body.value("convtype", 1) == 1 && hd::textAt(body, "id") == m_scripted->friendOf(sn) &&
+            !m_scripted->recall(sn, hd::textAt(body, "msgid"), !holdRecalls))
+            return SealedReply::failure(ResponseCode::customError, QStringLiteral("im.msg_not_found"),
+                                        QStringLiteral("im.msg_not_found"));
+        return SealedReply::success(ok);
     }
     if (below == QLatin1String("friend/requests"))
         return SealedReply::success(Json{{"list", hd::listOf(m_requests.value(sn))}});

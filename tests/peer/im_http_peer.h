@@ -34,7 +34,8 @@ public:
     static QStringList paths();
     void install(TestPeer& api);
     // The scripted friend whose rows and messages the lists carry; null: none.
-    void listFriendOf(const ImFriend* scripted) { m_scripted = scripted; }
+    // A recall of a message in its conversation is pushed back as the server does.
+    void listFriendOf(ImFriend* scripted) { m_scripted = scripted; }
     // Messages per page of "/im/msg/list".
     int messagePageSize = 30;
 
@@ -44,6 +45,8 @@ public:
     bool repeatCursor = false;
     // The next "/im/msg/recall" is refused with this text ("" : recalls succeed).
     QString recallRefusal;
+    // Recalls in the scripted friend's conversation are answered but not pushed back.
+    bool holdRecalls = false;
     // The failure key the next call of a path answers (path below "/im/", e.g. "conv/flags").
     QHash<QString, QString> failNext;
 
@@ -104,7 +107,7 @@ private:
     // The scripted friend's rows of sn, put again when they changed.
     void refreshScripted(const QString& sn);
     SealedReply messagePage(const QString& sn, const Json& body) const;
-    const ImFriend* m_scripted = nullptr;
+    ImFriend* m_scripted = nullptr;
     const ImPeer* m_groups = nullptr;
     // The members of a group of the socket peer, as member maps.
     std::optional<QList<Json>> socketGroupMembers(const QString& sn, const QString& groupId) const;

@@ -43,7 +43,8 @@ QString textOf(const Json& map, const char* key) {
 
 ChatRoomController::ChatRoomController(ChatRoomDeps deps, ChatRoomArgs args, QObject* parent)
     : BaseController(parent), m_deps(chat_room_detail::withDefaults(std::move(deps))), m_args(std::move(args)),
-      m_chrome(std::make_unique<ImPageChrome>(m_deps.shell)) {
+      m_chrome(std::make_unique<ImPageChrome>(m_deps.shell)),
+      m_recalls(m_deps.time, [this](const QString& id) { recallExpired(id); }) {
     m_convName.set(m_args.name);
 }
 
@@ -108,6 +109,14 @@ void ChatRoomController::onInit() {
     connect(e, &ChatRoomEngine::clearedLocally, ctx, [this](const QString& key) { onClearedLocally(key); });
     if (!isGroup())
         e->keyChangedPeers().subscribe(ctx, [this](const QSet<QString>& peers) { m_peerKeyChanged.set(peers.contains(convId())); });
+    // The screen guard follows the burn flag while the room is open.
+    m_screen = std::make_unique<ChatScreenGuard>(m_deps.screen, convId(), [this] {
+        toast(zk::tr(QStringLiteral("chat_guard_unavailable")), false);
+    });
+    m_screen->sync(burnOn());
+    e->conversations().changes(ctx, [this](const auto&) {
+        if (m_screen && !m_closed) m_screen->sync(burnOn());
+    });
     m_members.changes(ctx, [this](const QList<GroupMember>& list) {
         m_memberIndex.clear();
         for (const GroupMember& g : list) m_memberIndex.insert(g.sn, g);
@@ -125,6 +134,7 @@ void ChatRoomController::onInit() {
 
 void ChatRoomController::onClose() {
     m_closed = true;
+    if (m_screen) m_screen->close();
     m_subscriptions.disconnect();
     // Subscriptions to Rx values are bound to this context object.
     for (QObject* child : m_subscriptions.children()) delete child;
@@ -132,6 +142,7 @@ void ChatRoomController::onClose() {
     m_membersRefresh.reset();
     m_highlightTimer.reset();
     m_typingTimer.reset();
+    m_recalls.clear();
     closeMedia();
     if (m_presenceLease) {
         auto end = std::exchange(m_presenceLease, nullptr);
@@ -481,6 +492,7 @@ void ChatRoomController::onDelivered(const ImDelivered& receipt) {
 
 void ChatRoomController::onReplaced(const ChatMessage& message) {
     if (message.convkey != convKey()) return;
+    if (message.state != MsgState::normal) m_recalls.settle(message.id);
     if (const auto at = indexOf(message.id)) replaceAt(*at, message);
 }
 
@@ -674,8 +686,19 @@ QCoro::Task<> ChatRoomController::waitSendIdle() {
 }
 
 void ChatRoomController::setInput(const QString& text) {
-    if (text == m_input.get()) return;
-    m_input.set(text);
+    // Held to the limit while typing; a longer paste is cut and the box shows the cut text.
+    const QString kept = InputLimit::clipped(text);
+    const bool cut = kept.size() != text.size();
+    if (!cut && kept == m_input.get()) return;
+    m_input.set(kept);
+    m_inputRev.set(m_inputRev.get() + 1);
+    if (cut) toast(zk::tr(QStringLiteral("chat_too_long")), true);
+}
+
+void ChatRoomController::applyInput(const InputState& edited) {
+    if (edited.text == m_input.get() && edited.cursor == m_inputCursor) return;
+    m_input.set(InputLimit::clipped(edited.text));
+    m_inputCursor = std::min(edited.cursor, int(m_input.get().size()));
     m_inputRev.set(m_inputRev.get() + 1);
 }
 
@@ -702,6 +725,18 @@ QCoro::Task<> ChatRoomController::sendText(std::optional<QString> given) {
         co_return;
     }
     if (!given) takeInput();
+    TypedText typed;
+    typed.text = text;
+    typed.replyId = m_replyTo.get() ? m_replyTo.get()->id : QString();
+    m_replyTo.set(std::nullopt);
+    if (isGroup()) {
+        typed.at = m_mentions.take(text);
+        typed.atAll = m_mentions.takeAll(text, zk::tr(QStringLiteral("chat_at_all")));
+    }
+    co_await sendTyped(std::move(typed));
+}
+
+QCoro::Task<> ChatRoomController::sendTyped(TypedText typed) {
     QPointer<ChatRoomController> self(this);
     ChatRoomEngine* e = m_deps.engine;
     const QString key = convKey();
@@ -712,23 +747,19 @@ QCoro::Task<> ChatRoomController::sendText(std::optional<QString> given) {
             if (c) c->setSending(false);
         }
     } clear{self};
-    const QString replyId = m_replyTo.get() ? m_replyTo.get()->id : QString();
-    m_replyTo.set(std::nullopt);
     const QString id = e->nextLocalId();
-    const ChatMessage local = localMessage(id, MsgKind::text, text, e->stampBurn(convType(), convId(), QString()), replyId);
+    ChatMessage local =
+        localMessage(id, MsgKind::text, typed.text, e->stampBurn(convType(), convId(), QString()), typed.replyId);
+    // The mentions stay with the stored copy, so a resend after a restart names them again.
+    local.at = typed.at;
+    local.atAll = typed.atAll;
     appendMessage(local);
     Q_EMIT jumpToNewest();
-    QStringList at;
-    bool atAll = false;
-    if (isGroup()) {
-        at = m_mentions.take(text);
-        atAll = m_mentions.takeAll(text, zk::tr(QStringLiteral("chat_at_all")));
-    }
     const int type = convType();
     const QString to = convId();
     co_await e->putMessage(key, local);
     // Handed on even when the room closed meanwhile: the engine settles or queues it.
-    const SendOutcome outcome = co_await e->sendOrQueue(id, type, to, text, at, atAll, replyId);
+    const SendOutcome outcome = co_await e->sendOrQueue(id, type, to, typed.text, typed.at, typed.atAll, typed.replyId);
     if (!self) co_return;
     const auto index = indexOf(id);
     if (!index) co_return;
@@ -806,10 +837,16 @@ QCoro::Task<> ChatRoomController::resend(ChatMessage message) {
             toast(zk::tr(r == SendResult::notEncrypted ? QStringLiteral("chat_not_encrypted") : QStringLiteral("chat_send_failed")), true);
         co_return;
     }
-    // A text goes again as a new message once the running send has ended, so it is never dropped.
+    // A text goes again as a new message once the running send has ended, so it is never dropped;
+    // it keeps its own reply target and mentions and leaves the reply bar alone.
     co_await waitSendIdle();
-    if (!self) co_return;
-    co_await sendText(message.content);
+    if (!self || m_closed || message.content.trimmed().isEmpty()) co_return;
+    TypedText typed;
+    typed.text = message.content;
+    typed.replyId = message.replyto;
+    typed.at = message.at;
+    typed.atAll = message.atAll;
+    co_await sendTyped(std::move(typed));
 }
 
 void ChatRoomController::startReply(const ChatMessage& message) {
@@ -822,10 +859,21 @@ void ChatRoomController::cancelReply() { m_replyTo.set(std::nullopt); }
 // --- message actions
 
 QCoro::Task<> ChatRoomController::recall(ChatMessage message) {
+    // The bubble says "recalling" until the server pushes the recall back.
+    if (message.state == MsgState::recalled || !m_recalls.start(message.id)) co_return;
     QPointer<ChatRoomController> self(this);
     const Result reply = co_await m_deps.engine->recall(convType(), convId(), message.id);
-    if (!self) co_return;
-    if (!reply.isSuccess()) m_deps.showResult(reply);
+    if (!self || m_closed) co_return;
+    if (reply.isSuccess()) co_return;
+    m_recalls.settle(message.id);
+    m_deps.showResult(reply);
+}
+
+void ChatRoomController::recallExpired(const QString& id) {
+    const auto at = indexOf(id);
+    // Gone, or recalled by a page that came meanwhile: nothing to tell.
+    if (m_closed || !at || m_messages.get()[*at].state != MsgState::normal) return;
+    toast(zk::tr(QStringLiteral("chat_recall_unconfirmed")), true);
 }
 
 QCoro::Task<> ChatRoomController::deleteLocal(ChatMessage message) {

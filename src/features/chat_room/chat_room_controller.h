@@ -14,6 +14,7 @@
 #include "core/one_shot_timer.h"
 #include "core/result.h"
 #include "core/rx.h"
+#include "core/translator.h"
 #include "features/chat_room/chat_room_actions.h"
 #include "features/chat_room/chat_room_engine.h"
 #include "features/chat_room/chat_room_media.h"
@@ -22,6 +23,9 @@
 #include "features/chat_room/message_list_edit.h"
 #include "features/chat_room/video_page_controller.h"
 #include "features/chat_room/chat_room_rules.h"
+#include "features/chat_room/chat_screen_guard.h"
+#include "features/chat_room/mention_picker.h"
+#include "features/chat_room/recall_tracker.h"
 #include "routing/chat_room.h"
 #include "services/im/im_kind_hooks.h"
 
@@ -55,6 +59,10 @@ struct ChatRoomDeps {
     std::function<void(const Result&)> showResult;
     // The friend ("/im/friend", {"sn"}) or group ("/im/group", {"id"}) page; none: nothing.
     std::function<void(bool group, const QString& id)> openProfile;
+    // The capture guard and screenshot reports of burn-after-reading chats; empty: none.
+    ScreenGuardPorts screen;
+    // The chat backup page ("/im/backup"); none: nothing.
+    std::function<void()> openBackup;
     // Leaves the page; none: nothing.
     std::function<void()> back;
     // The floating chat bubble remembers the conversation; none: nothing.
@@ -151,8 +159,12 @@ public:
     const Rx<std::optional<GroupReadStat>>& readStat() const { return m_readStat; }
     const Rx<bool>& historyHintDismissed() const { return m_hintDismissed; }
     MentionRegistry& mentions() { return m_mentions; }
+    // Own messages whose recall was asked for and has not come back yet.
+    const Rx<QSet<QString>>& recalling() const { return m_recalls.recalling(); }
     ImPageChrome& chrome() { return *m_chrome; }
     bool burnOn() const;
+    // Whether the burn-after-reading screen hold is taken.
+    bool screenHeld() const { return m_screen && m_screen->holding(); }
     bool historyLocked() const;
     // Media sending: the running upload's fraction (0: none), the position
     // being determined, the voice note being recorded and its seconds.
@@ -183,6 +195,17 @@ public:
 
     // --- intents
     void setInput(const QString& text);
+    // Where the input's cursor is (the box tells on every move); -1: the end.
+    void setInputCursor(int position) { m_inputCursor = position; }
+    int inputCursor() const { return m_inputCursor; }
+    // The "@" picker of a group: its rows for a query, and the picks it writes into the input.
+    QList<MentionRow> mentionRows(const QString& query) const {
+        return m_mentionEdit.rows(m_members.get(), m_deps.engine->mySn(), query);
+    }
+    void insertMention(const GroupMember& member) { applyInput(m_mentionEdit.insertMention(inputState(), member)); }
+    void removeMention(const GroupMember& member) { applyInput(m_mentionEdit.removeMention(inputState(), member)); }
+    void mentionAll() { applyInput(m_mentionEdit.mentionAll(inputState())); }
+    void removeMentionAll() { applyInput(m_mentionEdit.removeMentionAll(inputState())); }
     void send() { launch(sendText(std::nullopt)); }
     void resendMessage(const ChatMessage& message) { launch(resend(message)); }
     void recallMessage(const ChatMessage& message) { launch(recall(message)); }
@@ -197,6 +220,13 @@ public:
     void cancelReply();
     void jumpToQuoted(const ChatMessage& message);
     void dismissHistoryHint() { m_hintDismissed.set(true); }
+    // The IM connection the status notice shows, and its reconnect.
+    const Rx<ImConnState>& connState() const { return m_deps.engine->connState(); }
+    void reconnect() { m_deps.engine->reconnect(); }
+    // The chat backup page, where a locked history may be restored.
+    void openBackup() {
+        if (m_deps.openBackup) m_deps.openBackup();
+    }
     // The list came within 200 px of its oldest end.
     void nearOldestEnd();
     void minimizeToBubble();
@@ -314,7 +344,16 @@ private:
     void onKeysRefreshed(const QString& sn);
     void onClearedLocally(const QString& key);
     void onTyping(const QString& sn);
+    void recallExpired(const QString& id);
 
+    struct TypedText {
+        QString text;
+        QString replyId;
+        QStringList at;
+        bool atAll = false;
+    };
+    // Sends a text through the outbox under a new local id; the caller took it from the input.
+    QCoro::Task<> sendTyped(TypedText typed);
     QCoro::Task<> catchUpNewest();
     QCoro::Task<> syncAfterDuplicateAck();
     QCoro::Task<QList<ChatMessage>> openAll(QList<ChatMessage> page);
@@ -342,6 +381,8 @@ private:
     void replaceAt(qsizetype index, const ChatMessage& message);
     void dropMessage(const QString& id);
     void takeInput();
+    InputState inputState() const { return InputState{m_input.get(), m_inputCursor}; }
+    void applyInput(const InputState& edited);
     void refreshTitleAvatar();
     void applyPresence();
     std::optional<ChatMessage> lastOwnSent() const;
@@ -354,6 +395,8 @@ private:
     ChatRoomDeps m_deps;
     ChatRoomArgs m_args;
     std::unique_ptr<ImPageChrome> m_chrome;
+    RecallTracker m_recalls;
+    std::unique_ptr<ChatScreenGuard> m_screen;
     QObject m_subscriptions;  // every engine connection and watch, dropped at close
 
     Rx<QString> m_convName;
@@ -374,6 +417,8 @@ private:
     Rx<std::optional<GroupReadStat>> m_readStat;
     Rx<bool> m_hintDismissed{false};
     MentionRegistry m_mentions;
+    MentionEditor m_mentionEdit{m_mentions, [] { return zk::tr(QStringLiteral("chat_at_all")); }};
+    int m_inputCursor = -1;
 
     QString m_readStatFor;
     bool m_membersLoading = false;

@@ -14,6 +14,7 @@
 #include "services/im/im_receipts.h"
 #include "services/im/im_rows.h"
 #include "services/im/im_sender.h"
+#include "services/im/im_socket.h"
 #include "services/im/im_store.h"
 
 #include <QList>
@@ -94,6 +95,10 @@ public:
     virtual void touchPreview(const QString& convKey, const std::optional<ChatMessage>& message) = 0;
     virtual void saveDraft(int convType, const QString& id, const QString& draft) = 0;
     virtual QCoro::Task<bool> clearHistory(int convType, QString id, int scope) = 0;
+
+    // --- the IM connection: its state, and a new attempt (nothing while connecting or online)
+    virtual const Rx<ImConnState>& connState() const = 0;
+    virtual void reconnect() = 0;
 
     // --- presence; the answer ends the watch
     virtual std::function<void()> watchPresenceOf(const QString& sn) = 0;

@@ -4,8 +4,10 @@
 #include "models/im/conv_key.h"
 #include "models/im/local_ids.h"
 
+#include <QLocale>
 #include <QMap>
 #include <QRegularExpression>
+#include <QTextBoundaryFinder>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -70,6 +72,48 @@ QCoro::Task<QList<ChatMessage>> pullAll(QString start, Fetch fetch) {
 
 }  // namespace MessagePaging
 
+QString sendStateMark(const ChatMessage& m) {
+    if (m.pending) return QStringLiteral("…");
+    if (m.failed) return QStringLiteral("!");
+    if (m.readByPeer || m.deliveredToPeer) return QStringLiteral("✓✓");
+    return QStringLiteral("✓");
+}
+
+namespace InputLimit {
+
+namespace {
+// Where the character after the first max ones begins; text.size() when it has no more.
+qsizetype cutAt(const QString& text, int max) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int seen = 0;
+    while (finder.toNextBoundary() >= 0) {
+        if (++seen == max) return finder.position();
+    }
+    return text.size();
+}
+}  // namespace
+
+int charCount(const QString& text) {
+    if (text.isEmpty()) return 0;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int n = 0;
+    while (finder.toNextBoundary() >= 0) ++n;
+    return n;
+}
+
+QString clipped(const QString& text, int max) {
+    if (text.size() <= max) return text;  // never more characters than UTF-16 units
+    return text.left(cutAt(text, max));
+}
+
+QString counterText(int count) {
+    if (count < kCounterFrom) return {};
+    const QLocale locale;
+    return locale.toString(count) + QStringLiteral(" / ") + locale.toString(kMaxChars);
+}
+
+}  // namespace InputLimit
+
 bool MentionRegistry::add(const QString& sn, const QString& name) {
     if (sn.isEmpty() || m_picked.get().contains(sn)) return false;
     m_names << qMakePair(sn, name);
@@ -83,6 +127,12 @@ bool MentionRegistry::remove(const QString& sn) {
     m_names.removeIf([&](const QPair<QString, QString>& p) { return p.first == sn; });
     m_picked.update([&](QSet<QString>& s) { s.remove(sn); });
     return true;
+}
+
+QString MentionRegistry::nameOf(const QString& sn) const {
+    for (const auto& [picked, name] : m_names)
+        if (picked == sn) return name;
+    return {};
 }
 
 QStringList MentionRegistry::addAll() {

@@ -56,6 +56,8 @@ class MentionRegistry {
 public:
     bool add(const QString& sn, const QString& name);
     bool remove(const QString& sn);
+    // The name sn was picked under; "" when not picked.
+    QString nameOf(const QString& sn) const;
     QStringList addAll();
     bool removeAll();
     // The picked sns whose "@" and name are still in the text, in picking order;
@@ -96,6 +98,22 @@ std::optional<QDateTime> bubbleTimeOf(const ChatMessage& message);
 // The local time a message made here carries, "yyyy-MM-dd HH:mm:ss.zzz"
 // with three more digits when the microseconds are not zero.
 QString localCreateTime(const QDateTime& now);
+
+// The input's length limit, in user-perceived characters (the send path
+// checks code points again), and the counter shown as it is neared.
+namespace InputLimit {
+inline constexpr int kMaxChars = 3000;
+inline constexpr int kCounterFrom = 2700;
+int charCount(const QString& text);
+// The text cut after its first max characters (never inside one).
+QString clipped(const QString& text, int max = kMaxChars);
+// "2,850 / 3,000" from kCounterFrom on, "" below it.
+QString counterText(int count);
+}  // namespace InputLimit
+
+// The send state an own bubble shows after its time: "…" sending, "!" failed,
+// "✓✓" delivered or read, else "✓" (sent: the server took it).
+QString sendStateMark(const ChatMessage& message);
 
 // More than 5 messages, at least 80 % of them unopenable.
 bool historyHintDue(const QList<ChatMessage>& messages);

@@ -8,6 +8,7 @@
 #include "services/im/im_receipts.h"
 #include "services/im/im_sender.h"
 #include "services/im/im_service.h"
+#include "services/im/im_socket.h"
 #include "services/im/im_store.h"
 
 #include <stdexcept>
@@ -152,6 +153,9 @@ void ImRoomEngine::saveDraft(int convType, const QString& id, const QString& dra
 QCoro::Task<bool> ImRoomEngine::clearHistory(int convType, QString id, int scope) {
     return m_p.service->clearHistory(convType, id, scope);
 }
+
+const Rx<ImConnState>& ImRoomEngine::connState() const { return m_p.service->socket().state(); }
+void ImRoomEngine::reconnect() { runDetached(m_p.service->socket().connect(), QStringLiteral("chat room: reconnect")); }
 
 std::function<void()> ImRoomEngine::watchPresenceOf(const QString& sn) { return m_p.service->watchPresenceOf(sn); }
 void ImRoomEngine::refreshPresence(const QString& sn) {

@@ -79,6 +79,9 @@ public:
     void saveDraft(int convType, const QString& id, const QString& draft) override;
     QCoro::Task<bool> clearHistory(int convType, QString id, int scope) override;
 
+    const Rx<ImConnState>& connState() const override;
+    void reconnect() override;
+
     std::function<void()> watchPresenceOf(const QString& sn) override;
     void refreshPresence(const QString& sn) override;
 

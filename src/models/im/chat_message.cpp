@@ -30,6 +30,8 @@ ChatMessage ChatMessage::fromRow(const Json& row) {
     m.deliveredToPeer = im_json::rowFlag(row, "dlv");
     m.fromUnverified = im_json::rowFlag(row, "unv");
     m.undecryptable = im_json::rowFlag(row, "undec");
+    if (const auto at = row.find("at"); at != row.end() && at->is_array()) m.at = im_json::texts(*at);
+    m.atAll = im_json::rowFlag(row, "atall");
     return m;
 }
 
@@ -53,6 +55,13 @@ Json ChatMessage::toRow() const {
     row["pending"] = bit(pending);
     row["failed"] = bit(failed);
     row["undec"] = bit(undecryptable);
+    // Mentions only where there are some (an unsent text keeps them for its resend).
+    if (!at.isEmpty()) {
+        Json list = Json::array();
+        for (const QString& sn : at) list.push_back(toStd(sn));
+        row["at"] = std::move(list);
+    }
+    if (atAll) row["atall"] = 1;
     return row;
 }
 

@@ -52,8 +52,8 @@ struct ChatMessage {
     QString replyto;
     int state = MsgState::normal;
     QString createtime;
-    QStringList at;      // mentioned serial numbers (live pushes only); not stored
-    bool atAll = false;  // mentions everybody (live pushes only); not stored
+    QStringList at;      // mentioned serial numbers (live pushes and own texts); stored when set
+    bool atAll = false;  // mentions everybody (live pushes and own texts); stored when set
     qint64 seq = 0;
     bool pending = false;
     bool failed = false;
@@ -69,7 +69,7 @@ struct ChatMessage {
     static ChatMessage fromJson(const Json& map, const QString& convkey, std::optional<QByteArray> cipher = {});
     // fromJson with the row's "convkey", then "seq" and the flags.
     static ChatMessage fromRow(const Json& row);
-    // The seventeen keys of a store row, the flags as 1 or 0.
+    // The seventeen keys of a store row, the flags as 1 or 0; "at" and "atall" only when set.
     Json toRow() const;
 
     ChatMessage withContent(const QString& text) const;

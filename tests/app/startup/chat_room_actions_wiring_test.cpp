@@ -1,5 +1,6 @@
 // The chat room's message actions in the composed app against the test peer:
-// the menu's recall of an own message shows the server's refusal text; a
+// the menu's recall of an own message shows the server's refusal text, or
+// "recalling" until the server pushes the recall back, which stays; a
 // message deleted on this device stays gone when the room opens again; an
 // incoming picture opens in the image viewer from the peer's file area; and
 // the engine's start swept the stale video copies of the app's own temporary
@@ -18,6 +19,7 @@
 #include "peer/file_peer.h"
 #include "peer/im_friend.h"
 #include "peer/im_http_peer.h"
+#include "peer/im_keys_peer.h"
 #include "peer/im_peer.h"
 #include "peer/object_store.h"
 #include "platform/files/app_temp_files.h"
@@ -216,6 +218,91 @@ TEST_F(ChatRoomActionsWiringTest, RecallRefusalDeleteAndTheImageViewer) {
     EXPECT_TRUE(viewer->grab().save(test::shotPath(QStringLiteral("12-chat-image-viewer"))));
     QTest::mouseClick(shown<QWidget>(QStringLiteral("image_viewer_close")), Qt::LeftButton);
     EXPECT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("image_viewer"), 0) == nullptr; }));
+}
+
+// With the device keys served, texts are sealed, go out and are acknowledged.
+class ChatRoomRecallWiringTest : public ChatRoomActionsWiringTest {
+protected:
+    void installPeer() override {
+        ChatRoomActionsWiringTest::installPeer();
+        keys.install(peer);
+        keys.serveFriend(imFriend);
+    }
+    peer::ImKeysPeer keys;
+};
+
+TEST_F(ChatRoomRecallWiringTest, ARecallComesBackFromTheServerAndStaysOnReopening) {
+    window = test::await(composeApp({}));
+    ASSERT_NE(window, nullptr);
+    ImService& service = find<ImService>();
+    int announced = 0;
+    QObject::connect(&service, &ImService::messageAnnounced, &service, [&](const QString&, const ChatMessage&) { ++announced; });
+    passTheLockSetUp();
+    find<Router>().replaceAll(routePath(RouteId::im));
+    signIn(QStringLiteral("1001"));
+    ASSERT_TRUE(test::spinUntil([&] { return announced >= 1; }, 15000));
+    const QString friendSn = imFriend.friendOf(QStringLiteral("1001"));
+    const QString convKey = QStringLiteral("1:") + friendSn;
+    openRoom(friendSn);
+    MessageListModel* model = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        model = shownModel();
+        return model && model->rowCount() >= 1;
+    }, 15000));
+    const auto sent = [&](const QString& text) {
+        auto* input = shown<QLineEdit>(QStringLiteral("chat_input"));
+        input->setText(text);
+        Q_EMIT input->textEdited(input->text());
+        shown<QPushButton>(QStringLiteral("chat_send"))->click();
+        QString id;
+        test::spinUntil([&] {
+            const int row = rowOf(model, [&](const ChatMessage& m) { return m.content == text && !m.id.startsWith("local:"); });
+            id = row >= 0 ? model->at(row).id : QString();
+            return !id.isEmpty();
+        }, 15000);
+        return id;
+    };
+    const QString first = sent(QStringLiteral("take this back"));
+    ASSERT_FALSE(first.isEmpty()) << "acknowledged";
+
+    // The server takes the recall and pushes it back: the bubble turns recalled.
+    ASSERT_TRUE(chooseFromMenu(rowOf(model, [&](const ChatMessage& m) { return m.id == first; }),
+                               QStringLiteral("chat_menu_recall")));
+    ASSERT_TRUE(test::spinUntil([&] {
+        const int row = rowOf(model, [&](const ChatMessage& m) { return m.id == first; });
+        return row >= 0 && model->at(row).state == MsgState::recalled;
+    }, 15000));
+    ChatRoomController* room = find<ChatRooms>().live();
+    ASSERT_NE(room, nullptr);
+    EXPECT_TRUE(room->recalling().get().isEmpty());
+
+    // A recall the server has not pushed yet shows as recalling.
+    const QString second = sent(QStringLiteral("and this"));
+    ASSERT_FALSE(second.isEmpty());
+    imHttp.holdRecalls = true;
+    ASSERT_TRUE(chooseFromMenu(rowOf(model, [&](const ChatMessage& m) { return m.id == second; }),
+                               QStringLiteral("chat_menu_recall")));
+    ASSERT_TRUE(test::spinUntil([&] { return room->recalling().get().contains(second); }));
+    EXPECT_EQ(model->at(rowOf(model, [&](const ChatMessage& m) { return m.id == second; })).state, MsgState::normal);
+    EXPECT_TRUE(window->grab().save(test::shotPath(QStringLiteral("14-chat-recalling"))));
+
+    // What a restart reads, the store and the server's pages, holds the first one recalled.
+    const auto storedState = [&](const QString& id) {
+        for (const ChatMessage& m : test::await(find<ImStore>().allMessages(convKey)))
+            if (m.id == id) return m.state;
+        return 0;
+    };
+    EXPECT_EQ(storedState(first), MsgState::recalled);
+    find<Router>().replaceAll(routePath(RouteId::im));
+    ASSERT_TRUE(test::spinUntil([&] { return find<ChatRooms>().openKey().isEmpty(); }));
+    // Without the stored copy, as on a device that missed the push, the server's page alone tells.
+    test::await(find<ImStore>().removeMessage(convKey, first));
+    openRoom(friendSn);
+    ASSERT_TRUE(test::spinUntil([&] {
+        model = shownModel();
+        const int row = model ? rowOf(model, [&](const ChatMessage& m) { return m.id == first; }) : -1;
+        return row >= 0 && model->at(row).state == MsgState::recalled;
+    }, 15000)) << "the server's page says recalled";
 }
 
 }  // namespace

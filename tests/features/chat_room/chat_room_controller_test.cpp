@@ -169,10 +169,12 @@ TEST_F(ChatRoomControllerTest, ATextSentAsItsRoomClosesStillGoesToTheEngine) {
 
 TEST_F(ChatRoomControllerTest, TooLongOrBlankTextsAreRefusedAndKept) {
     auto c = open();
-    c->setInput(QString(3001, QLatin1Char('a')));
+    // Within the input's 3,000 characters, beyond 3,000 code points: refused at Send.
+    const QString marked = QStringLiteral("e\u0301").repeated(1501);
+    c->setInput(marked);
     c->send();
     EXPECT_EQ(toasts, QStringList{QStringLiteral("!") + zk::tr(QStringLiteral("chat_too_long"))});
-    EXPECT_EQ(c->input().get().size(), 3001);
+    EXPECT_EQ(c->input().get(), marked);
     c->setInput(QStringLiteral("   "));
     c->send();
     EXPECT_EQ(c->input().get(), QStringLiteral("   "));
@@ -298,6 +300,33 @@ TEST_F(ChatRoomControllerTest, AResentTextWaitsForTheRunningSendAndIsNeverDroppe
     c->onClose();
 }
 
+TEST_F(ChatRoomControllerTest, AResentTextKeepsItsReplyTargetAndMentionsAndLeavesTheCurrentReply) {
+    const QString g = QStringLiteral("g1");
+    ChatMessage failed = msg("local:old", "me", 0, QStringLiteral("@Ann @all see above"));
+    failed.failed = true;
+    failed.replyto = QStringLiteral("5");
+    failed.at = {QStringLiteral("77")};
+    failed.atAll = true;
+    engine.stored[key(2)] = {msg("5", "77", 1), msg("6", "77", 2), failed};
+    auto c = open(2, g);
+    c->startReply(*find(*c, QStringLiteral("6")));
+    test::await(c->resend(*find(*c, QStringLiteral("local:old"))));
+    ASSERT_EQ(engine.sent.size(), 1);
+    EXPECT_EQ(engine.sent[0].content, failed.content);
+    EXPECT_EQ(engine.sent[0].replyTo, QStringLiteral("5"));
+    EXPECT_EQ(engine.sent[0].at, QStringList{"77"});
+    EXPECT_TRUE(engine.sent[0].atAll);
+    ASSERT_TRUE(c->replyTo().get()) << "the reply being written stays";
+    EXPECT_EQ(c->replyTo().get()->id, QStringLiteral("6"));
+    // The new copy carries them too, should it fail again.
+    const ChatMessage* again = find(*c, engine.sent[0].localId);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->replyto, QStringLiteral("5"));
+    EXPECT_EQ(again->at, QStringList{"77"});
+    EXPECT_TRUE(again->atAll);
+    c->onClose();
+}
+
 TEST_F(ChatRoomControllerTest, AResentCardKeepsItsIdAndReplyTargetAndLeavesTheCurrentReply) {
     ChatMessage card = msg("local:c1", "me", 0, QStringLiteral("{\"sn\":\"9\"}"));
     card.kind = MsgKind::card;
@@ -345,11 +374,41 @@ TEST_F(ChatRoomControllerTest, RecallShowsTheServersRefusal) {
     test::await(c->recall(*find(*c, QStringLiteral("5"))));
     EXPECT_EQ(engine.recalls, QStringList{"5"});
     EXPECT_EQ(toasts, QStringList{"!too late"});
+    EXPECT_TRUE(c->recalling().get().isEmpty()) << "a refusal ends the wait";
     ChatMessage recalled = msg("5", "me", 1);
     recalled.state = MsgState::recalled;
     recalled.convkey = key();
     Q_EMIT engine.recalled(recalled);
     EXPECT_EQ(find(*c, QStringLiteral("5"))->state, MsgState::recalled);
+    c->onClose();
+}
+
+TEST_F(ChatRoomControllerTest, ARecallShowsRecallingUntilThePushOrTheBoundedWaitEnds) {
+    engine.stored[key()] = {msg("5", "me", 1), msg("6", "me", 2)};
+    auto c = open();
+    test::await(c->recall(*find(*c, QStringLiteral("5"))));
+    EXPECT_EQ(engine.recalls, QStringList{"5"});
+    EXPECT_EQ(c->recalling().get(), QSet<QString>{"5"});
+    test::await(c->recall(*find(*c, QStringLiteral("5"))));
+    EXPECT_EQ(engine.recalls.size(), 1) << "one recall while it waits";
+    // The server's push ends the wait; the bubble turns recalled.
+    ChatMessage recalled = msg("5", "me", 1);
+    recalled.state = MsgState::recalled;
+    recalled.convkey = key();
+    Q_EMIT engine.recalled(recalled);
+    EXPECT_TRUE(c->recalling().get().isEmpty());
+    EXPECT_EQ(find(*c, QStringLiteral("5"))->state, MsgState::recalled);
+    time.advance(RecallTracker::kWaitMs);
+    EXPECT_TRUE(toasts.isEmpty());
+    // No push: the wait ends with a telling failure, the message unchanged.
+    test::await(c->recall(*find(*c, QStringLiteral("6"))));
+    time.advance(RecallTracker::kWaitMs - 1);
+    EXPECT_TRUE(c->recalling().get().contains(QStringLiteral("6")));
+    EXPECT_TRUE(toasts.isEmpty());
+    time.advance(1);
+    EXPECT_TRUE(c->recalling().get().isEmpty());
+    EXPECT_EQ(toasts, QStringList{QStringLiteral("!") + zk::tr(QStringLiteral("chat_recall_unconfirmed"))});
+    EXPECT_EQ(find(*c, QStringLiteral("6"))->state, MsgState::normal);
     c->onClose();
 }
 
@@ -421,6 +480,66 @@ TEST_F(ChatRoomControllerTest, TheKeyChangedNoticeFollowsThePeerOfADirectChatOnl
     engine.keyChanged.set({QStringLiteral("43")});
     EXPECT_FALSE(direct.peerKeyChanged().get());
     for (ChatRoomController* c : {&direct, &other, &group}) c->onClose();
+TEST_F(ChatRoomControllerTest, ABurningChatHoldsTheScreenSaysOnceWhereItCannotAndReportsShots) {
+    for (const bool blocks : {false, true}) {
+        toasts.clear();
+        int holds = 0;
+        int releases = 0;
+        QStringList reports;
+        QObject screen;
+        std::function<void()> shoot;
+        ChatRoomDeps deps;
+        deps.engine = &engine;
+        deps.time = time.source();
+        deps.toast = [this](const QString& text, bool) { toasts << text; };
+        deps.screen.hold = [&] {
+            ++holds;
+            return std::function<void()>([&] { ++releases; });
+        };
+        deps.screen.blocksCaptures = blocks;
+        deps.screen.onScreenshot = [&](QObject*, std::function<void()> shot) { shoot = std::move(shot); };
+        deps.screen.report = [&](const QString& id) { reports << id; };
+        engine.burning = {QStringLiteral("42")};
+        ChatRoomController c(deps, ChatRoomArgs{1, QStringLiteral("42"), QString()});
+        c.onInit();
+        EXPECT_EQ(holds, 1) << blocks;
+        EXPECT_TRUE(c.screenHeld()) << blocks;
+        const QStringList told = blocks ? QStringList() : QStringList{zk::tr(QStringLiteral("chat_guard_unavailable"))};
+        EXPECT_EQ(toasts, told) << "said once, only where captures are not kept out";
+        ASSERT_TRUE(shoot);
+        shoot();
+        EXPECT_EQ(reports, QStringList{"42"});
+        // Burn off: the hold goes and screenshots are not reported; on again: held again, not said again.
+        Conversation conv;
+        conv.convtype = 1;
+        conv.id = QStringLiteral("42");
+        engine.burning.clear();
+        engine.convs.set({conv});
+        EXPECT_EQ(releases, 1);
+        shoot();
+        EXPECT_EQ(reports.size(), 1);
+        engine.burning = {QStringLiteral("42")};
+        engine.convs.set({});
+        EXPECT_EQ(holds, 2);
+        EXPECT_EQ(toasts, told);
+        c.onClose();
+        EXPECT_EQ(releases, 2);
+        EXPECT_FALSE(c.screenHeld());
+    }
+    // A group never burns: no hold.
+    int holds = 0;
+    ChatRoomDeps deps;
+    deps.engine = &engine;
+    deps.time = time.source();
+    deps.screen.hold = [&] {
+        ++holds;
+        return std::function<void()>([] {});
+    };
+    engine.burning = {QStringLiteral("g1")};
+    ChatRoomController g(deps, ChatRoomArgs{2, QStringLiteral("g1"), QString()});
+    g.onInit();
+    EXPECT_EQ(holds, 0);
+    g.onClose();
 }
 
 TEST_F(ChatRoomControllerTest, TheDraftComesBackAndIsSavedTrimmedOnClose) {

@@ -6,6 +6,7 @@
 #include "features/chat_room/fake_room_engine.h"
 #include "support/test_util.h"
 
+#include <QLocale>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -30,6 +31,46 @@ TEST(ChatRoomRulesTest, MergeOrdersServerIdsThenLocalOnesAndReplacesById) {
     EXPECT_EQ(merged[2].content, QStringLiteral("edited"));
     // The shorter id is the older one.
     EXPECT_EQ(rulesIds(MessagePaging::merge({msg("100", "a")}, {msg("99", "a")})), (QStringList{"99", "100"}));
+}
+
+TEST(ChatRoomRulesTest, TheInputLimitCountsAndCutsWholeCharacters) {
+    const QString family = QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7");
+    const QString accented = QStringLiteral("e\u0301");
+    struct Case {
+        const char* name;
+        QString text;
+        int count;
+        int keptChars;
+    };
+    const QList<Case> cases{
+        {"short", QStringLiteral("hello"), 5, 5},
+        {"a long paste", QString(5000, QLatin1Char('a')), 5000, 3000},
+        {"at the limit", QString(3000, QLatin1Char('a')), 3000, 3000},
+        {"joined emoji", family.repeated(3001), 3001, 3000},
+        {"combining marks", accented.repeated(3000) + QStringLiteral("x"), 3001, 3000},
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(InputLimit::charCount(k.text), k.count) << k.name;
+        const QString kept = InputLimit::clipped(k.text);
+        EXPECT_EQ(InputLimit::charCount(kept), k.keptChars) << k.name;
+        EXPECT_TRUE(k.text.startsWith(kept)) << k.name;
+    }
+    EXPECT_EQ(InputLimit::clipped(family.repeated(3001)), family.repeated(3000)) << "never cut inside a character";
+    EXPECT_EQ(InputLimit::counterText(2699), QString());
+    EXPECT_EQ(InputLimit::counterText(2700), QLocale().toString(2700) + QStringLiteral(" / ") + QLocale().toString(3000));
+}
+
+TEST(ChatRoomRulesTest, OwnBubblesShowTheirSendStateAlsoWithoutReceipts) {
+    const auto with = [](auto edit) {
+        ChatMessage m = msg("5", "1001", 5);
+        edit(m);
+        return sendStateMark(m);
+    };
+    EXPECT_EQ(with([](ChatMessage&) {}), QStringLiteral("✓")) << "a group message the server took, no receipts";
+    EXPECT_EQ(with([](ChatMessage& m) { m.pending = true; }), QStringLiteral("…"));
+    EXPECT_EQ(with([](ChatMessage& m) { m.failed = true; }), QStringLiteral("!"));
+    EXPECT_EQ(with([](ChatMessage& m) { m.deliveredToPeer = true; }), QStringLiteral("✓✓"));
+    EXPECT_EQ(with([](ChatMessage& m) { m.readByPeer = true; }), QStringLiteral("✓✓"));
 }
 
 TEST(ChatRoomRulesTest, CursorBeforeSkipsPendingFailedAndLocal) {

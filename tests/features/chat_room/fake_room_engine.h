@@ -102,6 +102,10 @@ public:
     QList<QPair<QString, qint64>> memberEpochs;  // cursor, epoch asked
     QStringList recalls;
     int presenceLeases = 0;
+    Rx<ImConnState> conn{ImConnState::online};
+    int reconnects = 0;
+    const Rx<ImConnState>& connState() const override { return conn; }
+    void reconnect() override { ++reconnects; }
 
     QString mySn() const override { return me; }
     QString nextLocalId() override { return QStringLiteral("local:t-") + QString::number(++localCounter); }
@@ -114,7 +118,8 @@ public:
             if (f.sn == sn) return f;
         return std::nullopt;
     }
-    bool convFlag(int, const QString&, qint64) const override { return false; }
+    QSet<QString> burning;  // conversation ids with burn after reading on
+    bool convFlag(int, const QString& id, qint64 bit) const override { return bit == ConvFlag::burn && burning.contains(id); }
     QString stampBurn(int, const QString&, const QString& extra) const override { return extra; }
     bool isVerifiedSender(const QString&, const QString& key) override { return key == QLatin1String("good"); }
     const Rx<QSet<QString>>& keyChangedPeers() const override { return keyChanged; }

@@ -58,16 +58,18 @@ TEST(ChatMessageTest, RowRoundTripKeepsEveryStoredFieldAndDropsTheRest) {
     m.cid = QStringLiteral("local:a-1");
 
     const Json row = m.toRow();
-    EXPECT_EQ(row.size(), 17u);
+    EXPECT_EQ(row.size(), 19u);  // the seventeen and the mentions of this unsent text
     EXPECT_EQ(row["read"], 1);
     EXPECT_TRUE(row["pending"].is_number_integer());
     ChatMessage back = ChatMessage::fromRow(row);
     ChatMessage expected = m;
     expected.cipher.reset();
-    expected.at.clear();
-    expected.atAll = false;
     expected.senderKey.clear();
     EXPECT_EQ(back, expected);
+    ChatMessage plain = m;
+    plain.at.clear();
+    plain.atAll = false;
+    EXPECT_EQ(plain.toRow().size(), 17u);  // no mentions: no keys for them
 
     // Flags are set only by the integer 1.
     Json odd = row;

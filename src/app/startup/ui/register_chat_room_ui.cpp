@@ -39,6 +39,7 @@
 #include "services/im/ui/blur_box.h"
 #include "services/im/ui/chat_delete_scope_sheet.h"
 #include "services/apps/apps_service.h"
+#include "services/display/screen_service.h"
 #include "widgets/ui/app_icons.h"
 
 #include <QClipboard>
@@ -164,6 +165,28 @@ ChatRooms* registerChatRoomUi(Registry& reg, ChatRoomUiDeps deps) {
         }
     };
     room->back = [] { safeBack(routePath(RouteId::imList)); };
+    room->openBackup = [] { openRoute(RouteId::imBackup); };
+    // Burn-after-reading chats hold the screen (no privacy mask) and report screenshots.
+    if (ScreenService* screen = reg.tryFind<ScreenService>()) {
+        QPointer<ScreenService> guard(screen);
+        ImRepository* repo = repository;  // the registry's, as long as the rooms
+        room->screen.hold = [guard]() -> std::function<void()> {
+            if (!guard) return [] {};
+            auto hold = std::make_shared<bool>(true);
+            std::shared_ptr<ScreenHold> held = guard->holdSecure(QStringLiteral("im_chat_room"), [hold] { return *hold; }, false);
+            return [hold, held] {
+                *hold = false;
+                if (held) held->release();
+            };
+        };
+        room->screen.blocksCaptures = hostScreenFacts.canBlockScreenshot;
+        room->screen.onScreenshot = [guard](QObject* ctx, std::function<void()> shot) {
+            if (guard) QObject::connect(guard, &ScreenService::screenshot, ctx, std::move(shot));
+        };
+        room->screen.report = [repo](const QString& id) {
+            if (repo) runDetached(repo->notifyScreenshot(id), QStringLiteral("chat room: screenshot report"));
+        };
+    }
     room->minimize = [](int type, const QString& id, const QString& name) {
         if (ChatFloatService* bubble = tryFind<ChatFloatService>()) bubble->minimize(type, id, name);
     };

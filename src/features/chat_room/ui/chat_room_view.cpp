@@ -2,17 +2,19 @@
 
 #include "core/translator.h"
 #include "features/chat_room/chat_room_controller.h"
+#include "features/chat_room/ui/chat_status_bars.h"
 #include "features/chat_room/ui/media_bubbles.h"
+#include "features/chat_room/ui/mention_picker_sheet.h"
 #include "features/chat_room/ui/message_delegate.h"
 #include "features/chat_room/ui/message_list_model.h"
 #include "features/chat_room/ui/message_list_view.h"
+#include "themes/themes.h"
 #include "widgets/ui/app_icons.h"
 #include "core/controller/ui/view_scope.h"
 #include "features/chat_room/ui/message_menu.h"
 #include "features/chat_room/ui/file_viewer.h"
 #include "features/chat_room/ui/video_page.h"
 #include "features/chat_room/ui/image_viewer.h"
-#include "features/chat_room/ui/key_changed_bar.h"
 #include "core/uncaught_error.h"
 #include "models/im/local_ids.h"
 
@@ -26,6 +28,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -59,13 +62,7 @@ ChatRoomView::ChatRoomView(ChatRoomController& controller, QWidget* parent) : QW
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    if (!m_c.isGroup()) column->addWidget(new KeyChangedBar(m_c, this));
-
-    m_typing = new QLabel(zk::tr(QStringLiteral("chat_typing")), this);
-    m_typing->setObjectName(QStringLiteral("chat_typing"));
-    m_typing->setProperty("textRole", QStringLiteral("soft"));
-    m_typing->setContentsMargins(12, 2, 12, 2);
-    column->addWidget(m_typing);
+    column->addWidget(new ChatStatusBars(m_c, this));
 
     m_body = new QStackedWidget(this);
     auto* empty = new QLabel(zk::tr(QStringLiteral("chat_no_message")) + QStringLiteral("\n\n") +
@@ -84,12 +81,13 @@ ChatRoomView::ChatRoomView(ChatRoomController& controller, QWidget* parent) : QW
     m_more->setAlignment(Qt::AlignCenter);
     m_more->setWordWrap(true);
     m_more->setProperty("textRole", QStringLiteral("soft"));
-    listColumn->addWidget(m_more);
     m_model = new MessageListModel(this);
     m_list = new MessageListView(listPage);
     m_list->setObjectName(QStringLiteral("chat_messages"));
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The oldest end's note scrolls with the rows, above the first day divider.
+    m_list->setHeader(m_more);
     MessageDelegateParts parts;
     ChatRoomController* c = &m_c;
     parts.isOwn = [c](const ChatMessage& m) { return c->isOwn(m); };
@@ -106,6 +104,7 @@ ChatRoomView::ChatRoomView(ChatRoomController& controller, QWidget* parent) : QW
         return c->displayName(q->fromsn) + QStringLiteral(": ") + (label.isEmpty() ? c->bodyText(*q) : label);
     };
     parts.highlightId = [c] { return c->highlightId().get(); };
+    parts.recalling = [c](const QString& id) { return c->recalling().get().contains(id); };
     if (m_c.media()) {
         m_media = new MediaBubbles(m_c.media(), [c](const QString& text, bool failed) { c->notify(text, failed); }, this);
         m_media->setVideoSendLook([c](const ChatMessage& m) { return c->videoSendLook(m); });
@@ -124,6 +123,20 @@ ChatRoomView::ChatRoomView(ChatRoomController& controller, QWidget* parent) : QW
     m_list->setItemDelegate(m_delegate);
     m_list->setModel(m_model);
     listColumn->addWidget(m_list, 1);
+    // The typing line floats over the list's top edge, so it never moves the list.
+    m_typing = new QLabel(zk::tr(QStringLiteral("chat_typing")), listPage);
+    m_typing->setObjectName(QStringLiteral("chat_typing"));
+    m_typing->setContentsMargins(12, 2, 12, 2);
+    {
+        const QColor skin = presentThemeColor().primary();
+        QColor tint = skin;
+        tint.setAlpha(28);
+        m_typing->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; font-size: 12px; }")
+                                    .arg(tint.name(QColor::HexArgb), skin.name()));
+    }
+    m_typing->hide();
+    listPage->installEventFilter(this);
+    m_typingHost = listPage;
     m_body->addWidget(empty);
     m_body->addWidget(listPage);
     column->addWidget(m_body, 1);
@@ -142,6 +155,15 @@ ChatRoomView::ChatRoomView(ChatRoomController& controller, QWidget* parent) : QW
     replyRow->addWidget(cancel);
     column->addWidget(m_replyBar);
 
+    // The length limit, shown as it is neared.
+    m_count = new QLabel(this);
+    m_count->setObjectName(QStringLiteral("chat_input_count"));
+    m_count->setAlignment(Qt::AlignRight);
+    m_count->setContentsMargins(12, 2, 12, 0);
+    m_count->setProperty("textRole", QStringLiteral("soft"));
+    m_count->hide();
+    column->addWidget(m_count);
+
     auto* inputRow = new QHBoxLayout();
     inputRow->setContentsMargins(8, 6, 8, 8);
     m_input = new QLineEdit(this);
@@ -150,6 +172,18 @@ ChatRoomView::ChatRoomView(ChatRoomController& controller, QWidget* parent) : QW
     m_send = new QPushButton(zk::tr(QStringLiteral("chat_send")), this);
     m_send->setObjectName(QStringLiteral("chat_send"));
     m_send->setProperty("variant", QStringLiteral("primary"));
+    if (m_c.isGroup()) {
+        // The only way into the mention picker: typing "@" does not open it.
+        auto* at = new QToolButton(this);
+        at->setObjectName(QStringLiteral("chat_at"));
+        at->setText(QStringLiteral("@"));
+        at->setToolTip(zk::tr(QStringLiteral("chat_at")));
+        at->setAutoRaise(true);
+        inputRow->addWidget(at);
+        connect(at, &QToolButton::clicked, this, [this] {
+            runDetached(MentionPickerSheet::open(m_c), QStringLiteral("chat mention picker"));
+        });
+    }
     inputRow->addWidget(m_input, 1);
     inputRow->addWidget(m_send);
     buildMediaInput(inputRow);
@@ -159,12 +193,34 @@ ChatRoomView::ChatRoomView(ChatRoomController& controller, QWidget* parent) : QW
     connect(cancel, &QToolButton::clicked, this, [c] { c->cancelReply(); });
     connect(m_input, &QLineEdit::textEdited, this, [c](const QString& t) { c->setInput(t); });
     connect(m_input, &QLineEdit::returnPressed, this, [c] { c->send(); });
+    // A pick goes in at the start of the selection, else at the cursor.
+    const auto tellCursor = [this, c] {
+        c->setInputCursor(m_input->hasSelectedText() ? m_input->selectionStart() : m_input->cursorPosition());
+    };
+    connect(m_input, &QLineEdit::cursorPositionChanged, this, tellCursor);
+    connect(m_input, &QLineEdit::selectionChanged, this, tellCursor);
     connect(m_send, &QPushButton::clicked, this, [c] { c->send(); });
     m_c.inputRev().subscribe(this, [this](int) {
-        if (m_input->text() != m_c.input().get()) m_input->setText(m_c.input().get());
+        if (m_input->text() != m_c.input().get()) {
+            // setText moves the cursor to the end (and says so): the room's cursor is kept first.
+            const int cursor = m_c.inputCursor();
+            m_input->setText(m_c.input().get());
+            if (cursor >= 0) m_input->setCursorPosition(cursor);
+        }
+        const int count = InputLimit::charCount(m_c.input().get());
+        const QString counter = InputLimit::counterText(count);
+        m_count->setText(counter);
+        m_count->setProperty("textRole", count >= InputLimit::kMaxChars ? QStringLiteral("danger") : QStringLiteral("soft"));
+        m_count->style()->unpolish(m_count);
+        m_count->style()->polish(m_count);
+        m_count->setVisible(!counter.isEmpty());
     });
     m_c.sending().subscribe(this, [this](bool busy) { m_send->setEnabled(!busy); });
-    m_c.peerTyping().subscribe(this, [this](bool on) { m_typing->setVisible(on); });
+    m_c.peerTyping().subscribe(this, [this](bool on) {
+        placeTyping();
+        m_typing->setVisible(on);
+        if (on) m_typing->raise();
+    });
     m_c.replyTo().subscribe(this, [this, c](const std::optional<ChatMessage>& target) {
         m_replyBar->setVisible(target.has_value());
         if (target) m_replyText->setText(c->displayName(target->fromsn) + QStringLiteral(": ") + c->bodyText(*target));
@@ -181,6 +237,7 @@ ChatRoomView::ChatRoomView(ChatRoomController& controller, QWidget* parent) : QW
     m_c.noMore().subscribe(this, [updateMore](bool) { updateMore(); });
     m_c.loadingMore().subscribe(this, [updateMore](bool) { updateMore(); });
     m_c.highlightId().changes(this, [this](const QString&) { m_list->viewport()->update(); });
+    m_c.recalling().changes(this, [this](const QSet<QString>&) { m_list->viewport()->update(); });
 
     connect(m_model, &QAbstractItemModel::rowsAboutToBeInserted, this,
             [this](const QModelIndex&, int first, int) { keepAnchorBeforeInsert(first); });
@@ -195,7 +252,12 @@ ChatRoomView::ChatRoomView(ChatRoomController& controller, QWidget* parent) : QW
         if (row >= 0) m_list->scrollTo(m_model->index(row), QAbstractItemView::PositionAtCenter);
     });
     connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        m_followNewest = value >= m_list->verticalScrollBar()->maximum() - 4;
         if (m_list->verticalScrollBar()->maximum() > 0 && value <= MessagePaging::kScrollThresholdPx) m_c.nearOldestEnd();
+    });
+    // Rows that grow at the newest end (a picture's tile once it is up, a tag) keep it in view.
+    connect(m_list->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int max) {
+        if (m_followNewest && !m_prepending) m_list->verticalScrollBar()->setValue(max);
     });
     connect(&m_c, &ChatRoomController::readStatReady, this, [](const GroupReadStat& stat) {
         runDetached(ReadStatSheet::open(stat), QStringLiteral("chat read statistics"));
@@ -231,6 +293,7 @@ void ChatRoomView::restoreAnchorAfterInsert() {
         m_list->doItemsLayout();
         QScrollBar* bar = m_list->verticalScrollBar();
         bar->setValue(m_oldValue + (bar->maximum() - m_oldMax));
+        m_prepending = false;
         return;
     }
     if (m_wasAtBottom) QTimer::singleShot(0, this, [this] { scrollToNewest(); });
@@ -354,8 +417,14 @@ void ChatRoomView::showAttachMenu() {
     menu.exec(m_attach->mapToGlobal(QPoint(0, -menu.sizeHint().height())));
 }
 
+void ChatRoomView::placeTyping() {
+    if (!m_typingHost) return;
+    m_typing->setGeometry(0, 0, m_typingHost->width(), m_typing->sizeHint().height());
+}
+
 bool ChatRoomView::eventFilter(QObject* watched, QEvent* event) {
     namespace d = chat_room_view_detail;
+    if (watched == m_typingHost && event->type() == QEvent::Resize) placeTyping();
     if (m_mic && watched == m_mic) {
         if (event->type() == QEvent::MouseButtonPress) {
             m_micPressAt = static_cast<QMouseEvent*>(event)->position().toPoint();

@@ -63,6 +63,7 @@ private:
     void keepAnchorBeforeInsert(int first);
     void restoreAnchorAfterInsert();
     void scrollToNewest();
+    void placeTyping();
 
     ChatRoomController& m_c;
     MessageListModel* m_model = nullptr;
@@ -70,10 +71,12 @@ private:
     MessageListView* m_list = nullptr;
     QStackedWidget* m_body = nullptr;
     QLabel* m_typing = nullptr;
+    QWidget* m_typingHost = nullptr;
     QLabel* m_more = nullptr;
     QWidget* m_replyBar = nullptr;
     QLabel* m_replyText = nullptr;
     QLineEdit* m_input = nullptr;
+    QLabel* m_count = nullptr;
     QPushButton* m_send = nullptr;
     MediaBubbles* m_media = nullptr;
     QToolButton* m_attach = nullptr;
@@ -88,6 +91,7 @@ private:
     bool m_micHeld = false;
     // The scroll position before rows go in at the top or the bottom.
     bool m_wasAtBottom = true;
+    bool m_followNewest = true;  // the newest end was in view at the last scroll
     bool m_prepending = false;
     int m_oldMax = 0;
     int m_oldValue = 0;

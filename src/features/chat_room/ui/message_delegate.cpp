@@ -152,12 +152,9 @@ QString MessageDelegate::metaOf(int row, bool own) const {
     const ChatMessage& m = m_model.at(row);
     QString meta = stampOf(row).clock;
     if (!own) return meta;
-    // The send state, after the time: sending, failed, delivered, read.
-    if (m.failed) return meta + QStringLiteral("  !");
-    if (m.pending) return meta + QStringLiteral("  …");
-    if (m.readByPeer) return meta + QStringLiteral("  ✓✓");
-    if (m.deliveredToPeer) return meta + QStringLiteral("  ✓");
-    return meta;
+    // A recall asked for and not yet confirmed says so in place of the send state.
+    if (m_parts.recalling && m_parts.recalling(m.id)) return meta + QStringLiteral("  ") + zk::tr(QStringLiteral("chat_recalling"));
+    return meta + QStringLiteral("  ") + sendStateMark(m);
 }
 
 MessageDelegate::Layout MessageDelegate::layoutOf(const QModelIndex& index, int width, const QFont& font) const {
@@ -316,7 +313,11 @@ void MessageDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, con
         d::drawText(p, l.body, option.font, QRect(bubble.left() + kPad, ty, inner, l.textSize.height()));
     }
     ty += l.textSize.height();
-    p->setPen(m.failed ? theme.dangerAction() : meta);
+    // Read by the peer: the ticks in green.
+    const bool recalling = m_parts.recalling && m_parts.recalling(m.id);
+    p->setPen(m.failed ? theme.dangerAction()
+              : l.own && m.readByPeer && !m.pending && !recalling ? QColor(0xFF007800)
+                                                                  : meta);
     p->setFont(small);
     const QSize ms = sized(l.meta, small, inner);
     p->drawText(QRect(bubble.left() + kPad, ty, inner, ms.height()), Qt::AlignRight | Qt::AlignVCenter, l.meta);

@@ -27,6 +27,8 @@ struct MessageDelegateParts {
     std::function<QString(const QString& sn)> senderLabel;  // groups only; none: no sender line
     std::function<QString(const ChatMessage&)> quoteText;   // the replied-to line; "" none
     std::function<QString()> highlightId;
+    // Whether the recall of the message waits for the server; none: never.
+    std::function<bool(const QString& id)> recalling;
     // Draws the media kinds' contents; none: their bodyText.
     MediaBubbles* media = nullptr;
     // The contents other areas draw for their kinds (transfer cards); none: their bodyText.

@@ -195,8 +195,35 @@ void MessageListView::updateGeometries() {
     QScrollBar* bar = verticalScrollBar();
     const int page = viewport()->height();
     bar->setPageStep(std::max(1, page));
-    bar->setRange(0, std::max(0, m_index.total() - page));
+    bar->setRange(0, std::max(0, m_index.total() + headerHeight() - page));
     QAbstractItemView::updateGeometries();
+    placeHeader();
+}
+
+void MessageListView::setHeader(QWidget* header) {
+    m_header = header;
+    header->setParent(viewport());
+    header->installEventFilter(this);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeHeader(); });
+    updateGeometries();
+}
+
+int MessageListView::headerHeight() const {
+    if (!m_header || m_header->isHidden()) return 0;
+    const int width = viewport()->width();
+    return m_header->hasHeightForWidth() ? m_header->heightForWidth(width) : m_header->sizeHint().height();
+}
+
+void MessageListView::placeHeader() {
+    if (m_header && !m_header->isHidden())
+        m_header->setGeometry(0, -verticalOffset(), viewport()->width(), headerHeight());
+}
+
+bool MessageListView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_header && (event->type() == QEvent::Show || event->type() == QEvent::Hide ||
+                                event->type() == QEvent::LayoutRequest))
+        updateGeometries();
+    return QAbstractItemView::eventFilter(watched, event);
 }
 
 void MessageListView::changeEvent(QEvent* event) {
@@ -218,11 +245,11 @@ int MessageListView::verticalOffset() const { return verticalScrollBar()->value(
 
 QRect MessageListView::visualRect(const QModelIndex& index) const {
     if (!index.isValid() || index.parent() != rootIndex() || index.row() >= m_index.size()) return {};
-    return QRect(0, m_index.topOf(index.row()) - verticalOffset(), rowWidth(), m_index.heightAt(index.row()));
+    return QRect(0, headerHeight() + m_index.topOf(index.row()) - verticalOffset(), rowWidth(), m_index.heightAt(index.row()));
 }
 
 QModelIndex MessageListView::indexAt(const QPoint& point) const {
-    const int y = point.y() + verticalOffset();
+    const int y = point.y() + verticalOffset() - headerHeight();
     if (!model() || point.y() < 0 || y < 0 || y >= m_index.total()) return {};
     const int row = m_index.rowAt(y);
     return row < m_index.size() ? model()->index(row, 0, rootIndex()) : QModelIndex();
@@ -230,7 +257,7 @@ QModelIndex MessageListView::indexAt(const QPoint& point) const {
 
 void MessageListView::scrollTo(const QModelIndex& index, ScrollHint hint) {
     if (!index.isValid() || index.row() >= m_index.size()) return;
-    const int top = m_index.topOf(index.row());
+    const int top = headerHeight() + m_index.topOf(index.row());
     const int height = m_index.heightAt(index.row());
     const int page = viewport()->height();
     const int now = verticalOffset();
@@ -250,7 +277,7 @@ void MessageListView::scrollTo(const QModelIndex& index, ScrollHint hint) {
 QModelIndex MessageListView::moveCursor(CursorAction action, Qt::KeyboardModifiers) {
     const int n = m_index.size();
     if (n == 0 || !model()) return {};
-    const int current = currentIndex().isValid() ? currentIndex().row() : m_index.rowAt(verticalOffset());
+    const int current = currentIndex().isValid() ? currentIndex().row() : m_index.rowAt(std::max(0, verticalOffset() - headerHeight()));
     const int page = viewport()->height();
     int row = current;
     switch (action) {
@@ -273,7 +300,8 @@ void MessageListView::paintEvent(QPaintEvent* event) {
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     const QRect area = event->rect();
-    const int offset = verticalOffset();
+    // Rows start under the header.
+    const int offset = verticalOffset() - headerHeight();
     const int width = rowWidth();
     int row = m_index.rowAt(std::max(0, area.top() + offset));
     int top = m_index.topOf(row) - offset;

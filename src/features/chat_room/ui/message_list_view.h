@@ -51,6 +51,10 @@ public:
     void reset() override;
 
     int contentHeight() const { return m_index.total(); }
+    // A widget above the oldest row that scrolls with the rows (the list takes it); its
+    // height follows its text while shown; hidden it takes no room.
+    void setHeader(QWidget* header);
+    int headerHeight() const;
     // How many times a row's height was asked of the delegate (tests and the benchmark).
     qint64 measures() const { return m_measures; }
 
@@ -65,6 +69,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void updateGeometries() override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 protected Q_SLOTS:
     void rowsInserted(const QModelIndex& parent, int first, int last) override;
@@ -81,7 +86,10 @@ private:
     // Whether the heights hold for the model's rows, rowDelta of them just inserted (or removed, below 0).
     bool current(int rowDelta) const;
 
+    void placeHeader();
+
     HeightIndex m_index;
+    QWidget* m_header = nullptr;
     int m_width = -1;  // the width the heights were measured at
     bool m_stale = true;
     const QAbstractItemDelegate* m_measuredBy = nullptr;

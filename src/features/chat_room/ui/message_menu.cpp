@@ -81,18 +81,15 @@ MessageMenuSheet::MessageMenuSheet(const QList<MessageAction>& actions, QWidget*
         auto* icon = new QLabel(this);
         icon->setPixmap(AppIcons::pixmap(e.icon, color, 22, devicePixelRatioF()));
         args.leading = icon;
-        if (e.danger) {
-            auto* title = new QLabel(e.title, this);
-            title->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(color.name()));
-            args.title = title;
-        } else {
-            args.titleText = e.title;
-        }
+        args.titleText = e.title;
         args.subtitleText = e.subtitle;
         args.chevron = false;
         args.onTap = [this, action] { closeOverlay(this, std::any(action)); };
         auto* row = new AppRecordRow(args, this);
         row->setObjectName(e.name);
+        // The row's own title in the danger colour: the same font as its neighbours.
+        if (QWidget* title = e.danger ? row->findChild<QWidget*>(QStringLiteral("app_record_title")) : nullptr)
+            title->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
         column->addWidget(row);
     }
 }

@@ -5,20 +5,27 @@
 #include "features/chat_room/ui/chat_room_view.h"
 
 #include "features/chat_room/chat_room_controller.h"
+#include "features/chat_room/english_texts.h"
 #include "features/chat_room/fake_room_engine.h"
 #include "features/chat_room/fake_room_media.h"
 #include "features/chat_room/ui/media_bubbles.h"
+#include "features/chat_room/ui/mention_picker_sheet.h"
 #include "features/chat_room/ui/message_delegate.h"
 #include "features/chat_room/ui/message_list_model.h"
 #include "features/chat_room/ui/message_list_view.h"
 #include "support/manual_time.h"
 #include "support/test_util.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +55,14 @@ protected:
     }
     test::ManualTime time{1'800'000'000'000};
     test::FakeRoomEngine engine;
+};
+
+// The notices and the picker in English, as their pictures show them.
+class ChatRoomViewEnglishTest : public ChatRoomViewTest {
+protected:
+    void SetUp() override { english = std::make_unique<test::EnglishTexts>(); }
+    void TearDown() override { english.reset(); }
+    std::unique_ptr<test::EnglishTexts> english;
 };
 
 TEST(MessageListModelTest, ListsBecomeRowChangesByIdWithoutResets) {
@@ -364,6 +379,225 @@ TEST_F(ChatRoomViewTest, TheInputSendsAndAGroupChatShowsItsBubbles) {
     EXPECT_EQ(input->text(), QString());
     ASSERT_EQ(view.model().rowCount(), 8);
     EXPECT_FALSE(view.model().at(7).pending);
+    c->onClose();
+}
+
+TEST_F(ChatRoomViewTest, TheInputIsHeldToItsLimitAndShowsItAsItIsNeared) {
+    QStringList toasts;
+    ChatRoomDeps deps;
+    deps.engine = &engine;
+    deps.time = time.source();
+    deps.toast = [&](const QString& text, bool) { toasts << text; };
+    ChatRoomController c(deps, ChatRoomArgs{1, QStringLiteral("42"), QStringLiteral("Ann")});
+    c.onInit();
+    ChatRoomView view(c);
+    view.resize(520, 700);
+    view.show();
+    QCoreApplication::processEvents();
+    auto* input = view.findChild<QLineEdit*>(QStringLiteral("chat_input"));
+    auto* count = view.findChild<QLabel*>(QStringLiteral("chat_input_count"));
+    ASSERT_TRUE(input && count);
+    struct Case {
+        const char* name;
+        int typed;
+        int kept;
+        bool counter;
+    };
+    for (const Case& k : QList<Case>{{"far from it", 100, 100, false},
+                                      {"near it", 2800, 2800, true},
+                                      {"a long paste", 5000, 3000, true},
+                                      {"one more at the limit", 3001, 3000, true}}) {
+        input->setText(QString(k.typed, QLatin1Char('a')));
+        Q_EMIT input->textEdited(input->text());
+        EXPECT_EQ(input->text().size(), k.kept) << k.name;
+        EXPECT_EQ(c.input().get().size(), k.kept) << k.name;
+        EXPECT_EQ(count->isVisible(), k.counter) << k.name;
+        if (k.counter) EXPECT_EQ(count->text(), InputLimit::counterText(k.kept)) << k.name;
+    }
+    EXPECT_EQ(toasts.size(), 2) << "each cut says so";
+    // What is left goes at Send, not refused.
+    view.findChild<QPushButton*>(QStringLiteral("chat_send"))->click();
+    ASSERT_EQ(engine.sent.size(), 1);
+    EXPECT_EQ(engine.sent[0].content.size(), 3000);
+    c.onClose();
+}
+
+TEST_F(ChatRoomViewEnglishTest, TheConnectionNoticeFollowsTheSocketAndTheHistoryNoticeIsDismissedForGood) {
+    QList<ChatMessage> list;
+    for (int i = 1; i <= 10; ++i) {
+        ChatMessage m = msg(QString::number(i), "42", i);
+        m.undecryptable = i <= 8;  // 8 of 10 cannot be opened
+        list << m;
+    }
+    engine.stored[QStringLiteral("1:42")] = list;
+    engine.conn.set(ImConnState::idle);
+    int backups = 0;
+    ChatRoomDeps deps;
+    deps.engine = &engine;
+    deps.time = time.source();
+    deps.toast = [](const QString&, bool) {};
+    deps.openBackup = [&] { ++backups; };
+    ChatRoomController c(deps, ChatRoomArgs{1, QStringLiteral("42"), QStringLiteral("Ann")});
+    c.onInit();
+    ChatRoomView view(c);
+    view.resize(420, 640);
+    view.show();
+    QCoreApplication::processEvents();
+    const auto shownNamed = [&](const QString& name) {
+        for (QWidget* w : view.findChildren<QWidget*>(name))
+            if (w->isVisible()) return w;
+        return static_cast<QWidget*>(nullptr);
+    };
+    const auto noticeText = [&](const QString& name) {
+        QWidget* n = shownNamed(name);
+        auto* label = n ? n->findChild<QLabel*>(QStringLiteral("app_notice_message")) : nullptr;
+        return label ? label->text() : QString();
+    };
+    ASSERT_TRUE(shownNamed(QStringLiteral("chat_history_locked_notice")));
+    EXPECT_EQ(noticeText(QStringLiteral("chat_offline_notice")), zk::tr(QStringLiteral("im_conn_idle")));
+    shot(view, QStringLiteral("chat_room_notices.png"));
+    // Idle: the button and a tap on the notice reconnect.
+    qobject_cast<QAbstractButton*>(shownNamed(QStringLiteral("im_reconnect")))->click();
+    QTest::mouseClick(shownNamed(QStringLiteral("chat_offline_notice")), Qt::LeftButton, {}, QPoint(4, 4));
+    EXPECT_EQ(engine.reconnects, 2);
+    struct Case {
+        ImConnState state;
+        QString text;
+        bool button;
+    };
+    for (const Case& k : QList<Case>{{ImConnState::connecting, zk::tr(QStringLiteral("im_connecting")), false},
+                                      {ImConnState::offline, zk::tr(QStringLiteral("im_conn_offline")), false},
+                                      {ImConnState::online, QString(), false}}) {
+        engine.conn.set(k.state);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(noticeText(QStringLiteral("chat_offline_notice")), k.text) << int(k.state);
+        EXPECT_EQ(shownNamed(QStringLiteral("im_reconnect")) != nullptr, k.button) << int(k.state);
+    }
+    QTest::mouseClick(shownNamed(QStringLiteral("chat_offline_notice")) ? shownNamed(QStringLiteral("chat_offline_notice")) : &view,
+                      Qt::LeftButton);
+    EXPECT_EQ(engine.reconnects, 2) << "only the idle notice reconnects";
+    // The history notice: the restore button opens the backup, the close button ends it for the room's life.
+    qobject_cast<QAbstractButton*>(shownNamed(QStringLiteral("im_history_restore")))->click();
+    EXPECT_EQ(backups, 1);
+    qobject_cast<QAbstractButton*>(shownNamed(QStringLiteral("chat_history_close")))->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shownNamed(QStringLiteral("chat_history_locked_notice")));
+    ChatMessage more = msg("11", "42", 11);
+    more.undecryptable = true;
+    more.convkey = QStringLiteral("1:42");
+    Q_EMIT engine.message(more);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shownNamed(QStringLiteral("chat_history_locked_notice")));
+    EXPECT_FALSE(shownNamed(QStringLiteral("chat_status_bars"))) << "nothing left to show";
+    // The typing line floats over the list: the list keeps its place.
+    const QRect before = view.list()->geometry();
+    Q_EMIT engine.typing(QStringLiteral("42"));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(shownNamed(QStringLiteral("chat_typing")));
+    EXPECT_EQ(view.list()->geometry(), before);
+    c.onClose();
+}
+
+TEST_F(ChatRoomViewEnglishTest, TheMentionPickerOfAGroupWritesItsPicksIntoTheInput) {
+    Json list = Json::array({Json{{"sn", "1001"}, {"name", "Me"}}, Json{{"sn", "42"}, {"name", "Ann"}},
+                             Json{{"sn", "43"}, {"name", "Robert"}, {"nickname", "Bob"}},
+                             Json{{"sn", "44"}, {"name", "Chen Wei"}}});
+    engine.memberReplies.push_back(Result::fromMap(Json{{"state", 1}, {"value", {{"epoch", 2}, {"list", list}}}}));
+    engine.stored[QStringLiteral("2:g1")] = {msg("101", "42", 1, QStringLiteral("Lunch at noon?"))};
+    auto c = room(2, QStringLiteral("g1"));
+    ChatRoomView view(*c);
+    view.resize(420, 700);
+    view.show();
+    QCoreApplication::processEvents();
+    auto* at = view.findChild<QToolButton*>(QStringLiteral("chat_at"));
+    ASSERT_TRUE(at && at->isVisible()) << "groups have the @ button";
+    auto* input = view.findChild<QLineEdit*>(QStringLiteral("chat_input"));
+    input->setText(QStringLiteral("noon?"));
+    Q_EMIT input->textEdited(input->text());
+    input->setCursorPosition(0);
+    MentionPickerSheet sheet(*c, &view);
+    sheet.setGeometry(0, 280, 420, 420);
+    sheet.show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(sheet.findChild<QWidget*>(QStringLiteral("chat_mention_1001"))) << "never the user";
+    auto check = [&](const QString& key) { return sheet.findChild<QCheckBox*>(key + QStringLiteral("_check")); };
+    ASSERT_TRUE(check(QStringLiteral("chat_mention_43")));
+    check(QStringLiteral("chat_mention_43"))->click();
+    ASSERT_TRUE(test::spinUntil([&] { return input->text() == QStringLiteral("@Bob noon?"); })) << input->text().toStdString();
+    EXPECT_EQ(input->cursorPosition(), 5);
+    ASSERT_TRUE(test::spinUntil([&] { return check(QStringLiteral("chat_mention_43")) && check(QStringLiteral("chat_mention_43"))->isChecked(); }));
+    shot(view, QStringLiteral("chat_mention_picker.png"));
+    check(QStringLiteral("chat_mention_all"))->click();
+    ASSERT_TRUE(test::spinUntil([&] { return input->text() == QStringLiteral("@") + zk::tr(QStringLiteral("chat_at_all")) + QStringLiteral(" noon?"); }))
+        << input->text().toStdString();
+    c->onClose();
+}
+
+TEST_F(ChatRoomViewTest, RowsThatGrowAtTheNewestEndStayInViewUnlessTheUserScrolledAway) {
+    QList<ChatMessage> list = test::serverRange(1, 40, QStringLiteral("42"));
+    for (ChatMessage& m : list) m.senderKey = QStringLiteral("bad");
+    engine.stored[QStringLiteral("1:42")] = list;
+    auto c = room();
+    ChatRoomView view(*c);
+    view.resize(420, 640);
+    view.show();
+    QScrollBar* bar = view.list()->verticalScrollBar();
+    ASSERT_TRUE(test::spinUntil([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }));
+    // Every row gains its unverified tag: the rows grow, the newest end stays in view.
+    const int before = bar->maximum();
+    Q_EMIT engine.keysRefreshed(QStringLiteral("42"));
+    QCoreApplication::processEvents();
+    ASSERT_GT(bar->maximum(), before);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    // Scrolled away, a growth leaves the user's place alone.
+    bar->setValue(bar->maximum() / 2);
+    const int kept = bar->value();
+    QList<ChatMessage> grown = c->messages().get();
+    ChatMessage longer = grown.last();
+    longer.content = QString(400, QLatin1Char('x'));
+    longer.convkey = QStringLiteral("1:42");
+    Q_EMIT engine.burned(longer);  // any in-place replacement
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), kept);
+    c->onClose();
+}
+
+TEST_F(ChatRoomViewTest, TheOldestEndsNoteScrollsWithTheRowsAboveTheFirstDivider) {
+    // Fewer than a page stored and none on the server: the history's end is reached at once.
+    QList<ChatMessage> list = test::serverRange(1, 12, QStringLiteral("42"));
+    for (ChatMessage& m : list) m.content = QStringLiteral("A long line of chat that wraps. ").repeated(6);
+    engine.stored[QStringLiteral("1:42")] = list;
+    auto c = room();
+    ChatRoomView view(*c);
+    view.resize(420, 640);
+    view.show();
+    QScrollBar* bar = view.list()->verticalScrollBar();
+    ASSERT_TRUE(test::spinUntil([&] { return c->noMore().get() && bar->maximum() > 0 && bar->value() == bar->maximum(); }));
+    auto* note = view.findChild<QLabel*>(QStringLiteral("chat_more"));
+    ASSERT_TRUE(note && !note->isHidden());
+    // The note sits over the first row, which keeps its divider, and moves with the rows.
+    for (const int value : {0, bar->maximum() / 3}) {
+        bar->setValue(value);
+        const int at = bar->value();
+        const int head = view.list()->headerHeight();
+        EXPECT_GT(head, 0);
+        EXPECT_EQ(note->geometry().top(), -at) << value;
+        EXPECT_EQ(view.list()->visualRect(view.model().index(0)).top(), head - at) << value;
+        if (at == 0) EXPECT_EQ(view.list()->indexAt(QPoint(40, head / 2)), QModelIndex()) << "the note is no row";
+    }
+    // At the newest end it scrolled away with the rows.
+    bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+    EXPECT_LE(note->geometry().bottom(), 0);
+    c->onClose();
+}
+
+TEST_F(ChatRoomViewTest, ADirectChatHasNoMentionButton) {
+    auto c = room();
+    ChatRoomView view(*c);
+    view.show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view.findChild<QToolButton*>(QStringLiteral("chat_at")));
     c->onClose();
 }
 

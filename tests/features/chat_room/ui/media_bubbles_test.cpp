@@ -7,6 +7,7 @@
 #include "core/registry.h"
 #include "features/chat_room/chat_room_controller.h"
 #include "features/chat_room/fake_room_engine.h"
+#include "features/chat_room/english_texts.h"
 #include "features/chat_room/fake_room_media.h"
 #include "features/chat_room/ui/chat_room_view.h"
 #include "features/chat_room/ui/message_delegate.h"
@@ -100,16 +101,8 @@ Attachment attachment(const QString& fileKey, const QString& name, qint64 size, 
 
 class MediaBubblesViewTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        savedLocale = QLocale();
-        KvBox::setDirectory(dir.path());
-        locales = std::make_unique<Locales>(QLocale(QLocale::English, QLocale::UnitedStates), true);
-        Registry::instance().bind<Translator>(locales.get(), {}, false, locales.get());
-    }
-    void TearDown() override {
-        locales.reset();  // its registration goes with it
-        QLocale::setDefault(savedLocale);
-    }
+    void SetUp() override { english = std::make_unique<test::EnglishTexts>(); }
+    void TearDown() override { english.reset(); }
 
     std::unique_ptr<ChatRoomController> room() {
         ChatRoomDeps deps;
@@ -140,9 +133,7 @@ protected:
         return delegate->mediaRect(option, view.model().index(row)).center();
     }
 
-    QTemporaryDir dir;
-    QLocale savedLocale;
-    std::unique_ptr<Locales> locales;
+    std::unique_ptr<test::EnglishTexts> english;
     test::ManualTime time{1'800'000'000'000};
     test::FakeRoomEngine engine;
     FakeRoomMedia media;

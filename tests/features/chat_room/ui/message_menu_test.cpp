@@ -21,6 +21,19 @@ TEST(MessageMenuTest, RowsFollowTheOfferedActions) {
     for (QWidget* w : sheet.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (w->objectName().startsWith(QStringLiteral("chat_menu_"))) rows << w->objectName();
     EXPECT_EQ(rows, (QStringList{"chat_menu_reply", "chat_menu_read_stat", "chat_menu_recall", "chat_menu_delete"}));
+    // The danger row's title is in the font of the others, only its colour differs.
+    const auto titleOf = [&](const char* row) {
+        QWidget* r = sheet.findChild<QWidget*>(QString::fromLatin1(row));
+        return r ? r->findChild<QWidget*>(QStringLiteral("app_record_title")) : nullptr;
+    };
+    QWidget* remove = titleOf("chat_menu_delete");
+    QWidget* reply = titleOf("chat_menu_reply");
+    ASSERT_TRUE(remove && reply);
+    sheet.ensurePolished();
+    remove->ensurePolished();
+    reply->ensurePolished();
+    EXPECT_EQ(remove->font(), reply->font());
+    EXPECT_NE(remove->palette().color(QPalette::WindowText), reply->palette().color(QPalette::WindowText));
 }
 
 TEST(MessageMenuTest, ReadStatisticsOpenOnTheTabThatMatters) {
