@@ -480,6 +480,8 @@ TEST_F(ChatRoomControllerTest, TheKeyChangedNoticeFollowsThePeerOfADirectChatOnl
     engine.keyChanged.set({QStringLiteral("43")});
     EXPECT_FALSE(direct.peerKeyChanged().get());
     for (ChatRoomController* c : {&direct, &other, &group}) c->onClose();
+}
+
 TEST_F(ChatRoomControllerTest, ABurningChatHoldsTheScreenSaysOnceWhereItCannotAndReportsShots) {
     for (const bool blocks : {false, true}) {
         toasts.clear();
