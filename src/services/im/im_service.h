@@ -233,6 +233,10 @@ public:
     // moves on, so a later message of the peer counts from there, not from the
     // last read, and my own messages never count as unread.
     void noteOwnSeq(const QString& convKey, qint64 seq);
+    // The user sent a message of kind with content (a text, or a media payload)
+    // into a conversation: it moves up with the message's preview and the
+    // present time, as a pushed one does, without an unread count.
+    void noteOwnSend(int convtype, const QString& id, int kind, const QString& content);
     QCoro::Task<> saveDraft(int convtype, QString id, QString draft);
     // Queues one conversation for the write-behind (200 ms, last value per key).
     void persistConv(const Conversation& conversation);

@@ -291,7 +291,7 @@ void ConvTileDelegate::paintConv(QPainter& p, const QRect& r, const ChatListRow&
         x += mw + 4;
     }
     const QFont pf = font(p.font(), 13, 400);
-    const QString text = (c.draft.isEmpty() ? c.preview : c.draft).simplified();
+    const QString text = (c.draft.isEmpty() ? c.shownPreview() : c.draft).simplified();
     p.setFont(pf);
     p.setPen(theme.muted());
     const int pw = std::max(0, right - x);
