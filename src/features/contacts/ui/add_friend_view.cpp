@@ -11,6 +11,7 @@
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_page_frame.h"
+#include "services/im/ui/copyable_id.h"
 #include "widgets/ui/app_qr_card.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_search_field.h"
@@ -60,8 +61,9 @@ QPushButton* filled(const QString& name, const QString& label) {
 
 namespace afd = add_friend_view_detail;
 
-AddFriendView::AddFriendView(AddFriendController& controller, ContactAvatarMaker avatars, QWidget* parent)
-    : QWidget(parent), m_controller(controller), m_avatars(std::move(avatars)) {
+AddFriendView::AddFriendView(AddFriendController& controller, ContactAvatarMaker avatars, QrSharePorts qrShare,
+                             QWidget* parent)
+    : QWidget(parent), m_controller(controller), m_avatars(std::move(avatars)), m_qrShare(std::move(qrShare)) {
     setObjectName(QStringLiteral("add_friend_page"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -228,19 +230,9 @@ QWidget* AddFriendView::qrCard() {
     args.leading = m_avatars(ContactAvatarSpec{sn, m_controller.myAvatar(), {}, name, 20});
     args.title = name.isEmpty() ? sn : name;
     args.caption = zk::tr(QStringLiteral("qr_card_add_friend_hint"));
-    args.entries = [](QWidget* capture) -> QList<QWidget*> {
-        QPointer<QWidget> target(capture);
-        // A desktop shares a picture by the clipboard.
-        AppCircleEntryArgs share;
-        share.icon = AppIcon::share;
-        share.label = zk::tr(QStringLiteral("qr_share"));
-        share.key = QStringLiteral("add_friend_qr_share");
-        share.onTap = [target] {
-            if (!target) return;
-            QApplication::clipboard()->setImage(target->grab().toImage());
-            SnackbarUtil::say(zk::tr(QStringLiteral("copied")), MessageType::success);
-        };
-        return {new AppCircleEntry(std::move(share))};
+    const QrSharePorts ports = m_qrShare;
+    args.entries = [ports](QWidget* capture) -> QList<QWidget*> {
+        return QrShare::entries(capture, QStringLiteral("my-qrcode.png"), QStringLiteral("add_friend_qr"), ports);
     };
     auto* box = new QWidget;
     auto* v = new QVBoxLayout(box);
@@ -248,11 +240,7 @@ QWidget* AddFriendView::qrCard() {
     auto* qr = new AppQrCard(std::move(args));
     qr->setObjectName(QStringLiteral("add_friend_qr_card"));
     v->addWidget(qr);
-    QLabel* id = afd::text(zk::tr(QStringLiteral("sn")) + QStringLiteral(": ") + sn, 13, presentThemeColor().muted());
-    id->setObjectName(QStringLiteral("add_friend_my_sn"));
-    id->setAlignment(Qt::AlignHCenter);
-    id->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    v->addWidget(id);
+    v->addWidget(new CopyableId(sn, zk::tr(QStringLiteral("sn"))), 0, Qt::AlignHCenter);
     return box;
 }
 

@@ -82,8 +82,9 @@ void registerContactsPages(ContactsPagesDeps deps) {
                 [people, args] { return std::make_unique<AddFriendController>(people, args); }, DepMode::create);
             binding.apply(registry);
         }});
-        spec.page = [avatars](const RoutePage& page, QWidget* parent) -> QWidget* {
-            return new AddFriendView(page.registry->find<AddFriendController>(), avatars, parent);
+        const QrSharePorts qrShare = deps.qrShare;
+        spec.page = [avatars, qrShare](const RoutePage& page, QWidget* parent) -> QWidget* {
+            return new AddFriendView(page.registry->find<AddFriendController>(), avatars, qrShare, parent);
         };
         AppPages::setPage(RouteId::imAddFriend, std::move(spec));
     }
