@@ -3,7 +3,6 @@
 #include "models/im/conv_key.h"
 #include "models/im/im_json.h"
 
-#include <QSet>
 
 namespace zk {
 
@@ -80,17 +79,6 @@ namespace {
 // Marks a kept preview that is a word's key; no typed text starts with it.
 constexpr QChar kKeyMark(0x1F);
 
-const QSet<QString>& previewKeys() {
-    static const QSet<QString> keys{
-        QStringLiteral("chat_recalled"),       QStringLiteral("chat_burned"),     QStringLiteral("msg_image"),
-        QStringLiteral("msg_voice"),           QStringLiteral("msg_video"),       QStringLiteral("msg_file"),
-        QStringLiteral("msg_location"),        QStringLiteral("msg_card"),        QStringLiteral("msg_redpack"),
-        QStringLiteral("msg_system"),          QStringLiteral("msg_notice"),      QStringLiteral("msg_wallet_transfer"),
-        QStringLiteral("msg_shop_card_store"), QStringLiteral("msg_shop_card"),
-    };
-    return keys;
-}
-
 QString wordKeyOf(const ChatMessage& message) {
     if (message.state == MsgState::recalled) return QStringLiteral("chat_recalled");
     if (message.state == MsgState::burned) return QStringLiteral("chat_burned");
@@ -134,7 +122,15 @@ QString Conversation::storedPreviewOf(const ChatMessage& message) {
 QString Conversation::previewText(const QString& stored) {
     if (!stored.startsWith(kKeyMark)) return stored;
     const QString key = stored.mid(1);
-    return previewKeys().contains(key) ? trOf(key) : key;
+    for (const QString& word :
+         {QStringLiteral("chat_recalled"), QStringLiteral("chat_burned"), QStringLiteral("msg_image"),
+          QStringLiteral("msg_voice"), QStringLiteral("msg_video"), QStringLiteral("msg_file"),
+          QStringLiteral("msg_location"), QStringLiteral("msg_card"), QStringLiteral("msg_redpack"),
+          QStringLiteral("msg_system"), QStringLiteral("msg_notice"), QStringLiteral("msg_wallet_transfer"),
+          QStringLiteral("msg_shop_card_store"), QStringLiteral("msg_shop_card")}) {
+        if (word == key) return trOf(word);
+    }
+    return key;
 }
 
 QString Conversation::previewOf(const ChatMessage& message) { return previewText(storedPreviewOf(message)); }

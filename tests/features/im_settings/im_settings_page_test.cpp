@@ -74,7 +74,7 @@ protected:
         deps.mediaUsage = [this]() -> QCoro::Task<qint64> {
             ++measured;
             if (!used) throw std::runtime_error("no cache");
-            co_return *used;
+            co_return qint64(*used);
         };
         deps.clearCache = [this]() -> QCoro::Task<> {
             ++cleared;

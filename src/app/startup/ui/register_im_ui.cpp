@@ -285,7 +285,7 @@ void registerImSettingsPage(Registry& reg, const ShellSlot* imShell) {
         deps.mediaUsage = []() -> QCoro::Task<qint64> {
             if (!MediaCaches::installed()) throw std::runtime_error("no media cache");
             const MediaCacheUsage used = co_await MediaCaches::of(toCachePartition(MediaPartitions::im()))->usage();
-            co_return used.bytes;
+            co_return qint64(used.bytes);
         };
     }
     registerImSettingsPage(std::move(deps));

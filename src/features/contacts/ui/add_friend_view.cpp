@@ -11,7 +11,6 @@
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_page_frame.h"
-#include "services/im/ui/copyable_id.h"
 #include "widgets/ui/app_qr_card.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_search_field.h"
@@ -61,9 +60,9 @@ QPushButton* filled(const QString& name, const QString& label) {
 
 namespace afd = add_friend_view_detail;
 
-AddFriendView::AddFriendView(AddFriendController& controller, ContactAvatarMaker avatars, QrSharePorts qrShare,
+AddFriendView::AddFriendView(AddFriendController& controller, ContactAvatarMaker avatars, AddFriendQrParts qrParts,
                              QWidget* parent)
-    : QWidget(parent), m_controller(controller), m_avatars(std::move(avatars)), m_qrShare(std::move(qrShare)) {
+    : QWidget(parent), m_controller(controller), m_avatars(std::move(avatars)), m_qrParts(std::move(qrParts)) {
     setObjectName(QStringLiteral("add_friend_page"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -230,17 +229,14 @@ QWidget* AddFriendView::qrCard() {
     args.leading = m_avatars(ContactAvatarSpec{sn, m_controller.myAvatar(), {}, name, 20});
     args.title = name.isEmpty() ? sn : name;
     args.caption = zk::tr(QStringLiteral("qr_card_add_friend_hint"));
-    const QrSharePorts ports = m_qrShare;
-    args.entries = [ports](QWidget* capture) -> QList<QWidget*> {
-        return QrShare::entries(capture, QStringLiteral("my-qrcode.png"), QStringLiteral("add_friend_qr"), ports);
-    };
+    args.entries = m_qrParts.entries;
     auto* box = new QWidget;
     auto* v = new QVBoxLayout(box);
     v->setContentsMargins(0, 0, 0, 0);
     auto* qr = new AppQrCard(std::move(args));
     qr->setObjectName(QStringLiteral("add_friend_qr_card"));
     v->addWidget(qr);
-    v->addWidget(new CopyableId(sn, zk::tr(QStringLiteral("sn"))), 0, Qt::AlignHCenter);
+    if (m_qrParts.idLine) v->addWidget(m_qrParts.idLine(sn), 0, Qt::AlignHCenter);
     return box;
 }
 

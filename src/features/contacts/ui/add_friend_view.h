@@ -10,7 +10,8 @@
 #pragma once
 
 #include "features/contacts/ui/contact_avatar.h"
-#include "services/im/ui/qr_share.h"
+
+#include <functional>
 
 #include <QWidget>
 
@@ -20,10 +21,18 @@ namespace zk {
 
 class AddFriendController;
 
+// What the own QR card carries below it, built by the page's registration.
+struct AddFriendQrParts {
+    // The entries under the card (save, send to a chat) for its capture region.
+    std::function<QList<QWidget*>(QWidget* capture)> entries;
+    // The own sn as a line that copies it.
+    std::function<QWidget*(const QString& sn)> idLine;
+};
+
 class AddFriendView : public QWidget {
     Q_OBJECT
 public:
-    AddFriendView(AddFriendController& controller, ContactAvatarMaker avatars, QrSharePorts qrShare = {},
+    AddFriendView(AddFriendController& controller, ContactAvatarMaker avatars, AddFriendQrParts qrParts = {},
                   QWidget* parent = nullptr);
 
 private:
@@ -32,7 +41,7 @@ private:
 
     AddFriendController& m_controller;
     ContactAvatarMaker m_avatars;
-    QrSharePorts m_qrShare;
+    AddFriendQrParts m_qrParts;
     QVBoxLayout* m_result;
 };
 
