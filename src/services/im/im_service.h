@@ -237,6 +237,11 @@ public:
     // into a conversation: it moves up with the message's preview and the
     // present time, as a pushed one does, without an unread count.
     void noteOwnSend(int convtype, const QString& id, int kind, const QString& content);
+    // Conversations listed without a preview (the local rows went with a sign-out)
+    // take it from their newest message on the server, newest conversations
+    // first and at most kPreviewFills of them.
+    static constexpr int kPreviewFills = 20;
+    QCoro::Task<> fillPreviews();
     QCoro::Task<> saveDraft(int convtype, QString id, QString draft);
     // Queues one conversation for the write-behind (200 ms, last value per key).
     void persistConv(const Conversation& conversation);

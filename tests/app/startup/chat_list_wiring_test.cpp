@@ -9,8 +9,10 @@
 #include "core/router/router.h"
 #include "features/chat_list/chat_list_controller.h"
 #include "features/chat_list/ui/chat_list_view.h"
+#include "features/screen_unlock/screen_unlock.h"
 #include "features/screen_unlock/unlock_controller.h"
 #include "peer/apps_peer.h"
+#include "peer/im_friend.h"
 #include "peer/im_http_peer.h"
 #include "peer/im_keys_peer.h"
 #include "peer/im_peer.h"
@@ -197,6 +199,54 @@ TEST_F(ChatListWiringTest, OwnSendsLiftTheirConversationWithTheirPreviewAndTime)
         ASSERT_NE(it, stored.end()) << key.toStdString();
         EXPECT_EQ(it->shownPreview(), preview) << key.toStdString();
     }
+}
+
+// A conversation the server lists without a preview (the friend's greeting
+// was never pushed here) shows its newest message, taken from its history;
+// and so again after signing out, which takes the stored chat rows along.
+class ChatListPreviewWiringTest : public ChatListWiringTest {
+protected:
+    void installPeer() override {
+        ChatListWiringTest::installPeer();
+        imFriend.setPace(0);
+        imHttp.listFriendOf(&imFriend);
+        keys.serveFriend(imFriend);
+    }
+    std::optional<Conversation> friendConv(ImService& service) const {
+        const QString friendSn = imFriend.friendOf(QStringLiteral("1001"));
+        for (const Conversation& c : service.conversations().get())
+            if (c.convtype == 1 && c.id == friendSn) return c;
+        return std::nullopt;
+    }
+    peer::ImFriend imFriend{im};
+};
+
+TEST_F(ChatListPreviewWiringTest, SignedInAgainAConversationShowsItsNewestMessage) {
+    window = test::await(composeApp({}));
+    ASSERT_NE(window, nullptr);
+    signInAndUnlock();
+    ImService& service = find<ImService>();
+    QString greeting;
+    ASSERT_TRUE(test::spinUntil([&] {
+        const std::optional<Conversation> c = friendConv(service);
+        greeting = c ? c->shownPreview() : QString();
+        return !greeting.isEmpty();
+    }, 15000));
+
+    test::await(find<AuthService>().logout(std::nullopt));
+    ASSERT_TRUE(test::spinUntil([&] { return service.conversations().get().isEmpty(); }, 15000));
+    signIn(QStringLiteral("1001"));
+    find<Router>().replaceAll(routePath(RouteId::imList));
+    EXPECT_TRUE(test::spinUntil([&] {
+        if (UnlockController* lock = tryFind<UnlockController>()) {
+            const std::shared_ptr<ScreenUnlock> request = lock->current().get();
+            const bool idle = !lock->entryBusy().get() && request && !request->busy();
+            if (idle && lock->entryOutcome().get().kind != UnlockController::EntryOutcome::Kind::right)
+                lock->verifySecret(QStringLiteral("2580"));
+        }
+        const std::optional<Conversation> c = friendConv(service);
+        return c && c->shownPreview() == greeting;
+    }, 15000)) << (friendConv(service) ? friendConv(service)->shownPreview().toStdString() : std::string("no conversation"));
 }
 
 }  // namespace zk::chat_list_wiring_test
