@@ -331,6 +331,8 @@ private:
     bool m_appliesLoaded = false;
     QSet<QString> m_handledInvites;
     QHash<QString, Conversation> m_pendingConvs;
+    // By conversation key, the last message whose preview was asked of the server (once each).
+    QHash<QString, QString> m_previewAsked;
     std::unique_ptr<OneShotTimer> m_convPersist;
     std::unique_ptr<OneShotTimer> m_strangerSync;
     quint64 m_generation = 0;

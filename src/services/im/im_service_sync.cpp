@@ -93,11 +93,12 @@ QCoro::Task<> ImService::fillPreviews() {
     const Run run = currentRun();
     QList<Conversation> missing;
     for (const Conversation& c : m_conversations.get()) {
-        if (c.preview.isEmpty() && !c.lastmsgid.isEmpty()) missing.append(c);
+        if (c.preview.isEmpty() && !c.lastmsgid.isEmpty() && m_previewAsked.value(c.key()) != c.lastmsgid) missing.append(c);
         if (missing.size() >= kPreviewFills) break;
     }
     for (const Conversation& c : missing) {
         const QString key = c.key();
+        m_previewAsked.insert(key, c.lastmsgid);
         const Result r = co_await m_deps.repo->history(c.convtype, c.id, QString());
         if (!self || !isCurrent(run)) co_return;
         // The sealed bodies come as blobs, one per entry of the list, in its order.
