@@ -58,6 +58,15 @@ int ImLayoutController::imDepth(const QStringList& routes) {
     return n;
 }
 
+int ImLayoutController::shellDepth(const QStringList& routes) {
+    const QString shell = routePath(RouteId::im);
+    int n = 0;
+    for (const QString& r : routes) {
+        if (r == shell || r.startsWith(shell + QLatin1Char('/'))) ++n;
+    }
+    return n;
+}
+
 int ImLayoutController::popWhileDeeper(const std::function<int()>& depth, const std::function<void()>& back) {
     int steps = 0;
     while (steps < kMaxPopSteps) {
@@ -80,6 +89,15 @@ void ImLayoutController::go(int tab) {
     }
     Router* r = routeNotifier();
     if (!r) return;
+    // The tab left takes its pages with it: one entry of the shell stays, so
+    // the back arrow leaves the shell however many tabs were visited.
+    popWhileDeeper(
+        [r] {
+            QStringList routes;
+            for (const auto& page : r->stack()) routes << page->path;
+            return shellDepth(routes);
+        },
+        [r] { r->back(); });
     try {
         r->replace(target);
     } catch (const std::exception& e) {

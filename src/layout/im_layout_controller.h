@@ -35,6 +35,8 @@ public:
     static QString rootOf(int tab);
     // How many of the pages' routes lie below "/im/".
     static int imDepth(const QStringList& routes);
+    // The entries of the shell itself: "/im" (showing the list) and those below it.
+    static int shellDepth(const QStringList& routes);
     // Goes back while depth() is 2 or more and shrinks with each back step, at
     // most kMaxPopSteps times; answers the steps taken.
     static int popWhileDeeper(const std::function<int()>& depth, const std::function<void()>& back);
@@ -42,7 +44,8 @@ public:
     // The tab of the route shown now.
     int tab() const;
     // The asked tab's root: back through the IM pages when it is the tab shown,
-    // else the route shown is replaced by it (the history does not grow).
+    // else back to one entry of the shell, which it replaces (the history
+    // does not grow, and the back arrow then leaves the shell).
     void go(int tab);
     void popToTabRoot();
 

@@ -42,6 +42,9 @@ TEST(ImTabsTest, PopToTheTabRootStopsAtEightStepsOrWhenABackStepDoesNotShorten) 
     EXPECT_EQ(ImLayoutController::imDepth({QStringLiteral("/home"), QStringLiteral("/im"), QStringLiteral("/im/list"),
                                            QStringLiteral("/im/chat"), QStringLiteral("/imx/list")}),
               2);
+    EXPECT_EQ(ImLayoutController::shellDepth({QStringLiteral("/home"), QStringLiteral("/im"), QStringLiteral("/im/list"),
+                                              QStringLiteral("/im/chat"), QStringLiteral("/imx/list")}),
+              3);
     const struct {
         int depth;
         bool shrinks;

@@ -122,10 +122,12 @@ QCoro::Task<ChatMessage> ImRoomEngine::decrypt(ChatMessage message) {
 QCoro::Task<SendOutcome> ImRoomEngine::sendOrQueue(QString localId, int convType, QString id, QString content,
                                                    QStringList at, bool atAll, QString replyTo) {
     if (!m_p.outbox) co_return SendOutcome::failed;
+    if (m_p.service) m_p.service->noteOwnSend(convType, id, MsgKind::text, content);
     co_return co_await m_p.outbox->sendOrQueue(localId, convType, id, content, at, atAll, replyTo);
 }
 QCoro::Task<SendResult> ImRoomEngine::sendText(ImOutgoing message) {
     if (!m_p.sender) co_return SendResult::notEncrypted;
+    if (m_p.service) m_p.service->noteOwnSend(message.convType, message.id, message.kind, message.content);
     co_return co_await m_p.sender->sendText(std::move(message));
 }
 void ImRoomEngine::sendTyping(const QString& to) {

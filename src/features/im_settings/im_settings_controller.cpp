@@ -9,6 +9,7 @@
 #include "layout/shell_controller.h"
 #include "repositories/im/im_repository.h"
 #include "routing/navigation.h"
+#include "services/files/storage_usage_service.h"
 
 #include <QPointer>
 #include <QtDebug>
@@ -45,6 +46,7 @@ void ImSettingsController::onInit() {
     if (m_deps.connReason) m_deps.connReason->changes(this, [this](const QString&) { updateConnText(); });
     updateConnText();
     launch(loadPrivacy());
+    launch(loadMediaUsage());
     launch(refreshUnverified());
     // This device's own upload may have been what the server lacked.
     if (m_deps.e2eReady)
@@ -178,6 +180,39 @@ QCoro::Task<> ImSettingsController::setMediaCap(qint64 bytes) {
     } catch (const std::exception& e) {
         qDebug() << "imc: 改缓存上限失败 " << e.what();
     }
+    if (!self) co_return;
+    co_await loadMediaUsage();
+}
+
+QString ImSettingsController::usedText(qint64 used, qint64 cap) {
+    const QString shown = used < 0 ? QStringLiteral("—") : StorageUsageService::formatBytes(used);
+    return zk::tr(QStringLiteral("im_media_cache_used"), {{QStringLiteral("used"), shown}, {QStringLiteral("cap"), capText(cap)}});
+}
+
+QCoro::Task<> ImSettingsController::loadMediaUsage() {
+    if (!m_deps.mediaUsage) co_return;
+    QPointer<ImSettingsController> self(this);
+    try {
+        const qint64 used = co_await m_deps.mediaUsage();
+        if (self) m_used.set(used);
+    } catch (const std::exception& e) {
+        qDebug() << "imc: 量缓存占用失败 " << e.what();
+    }
+}
+
+void ImSettingsController::confirmClear() { launch(confirmClearTask()); }
+
+QCoro::Task<> ImSettingsController::confirmClearTask() {
+    if (!m_deps.clearCache || !m_deps.confirm) co_return;
+    QPointer<ImSettingsController> self(this);
+    ConfirmDialogArgs args;
+    args.title = zk::tr(QStringLiteral("im_clear_cache"));
+    args.content = zk::tr(QStringLiteral("im_clear_cache_confirm"));
+    args.confirmText = zk::tr(QStringLiteral("clear"));
+    args.danger = true;
+    const bool yes = co_await m_deps.confirm(std::move(args));
+    if (!self || !yes) co_return;
+    co_await m_deps.clearCache();
 }
 
 void ImSettingsController::pickCap() { launch(pickCapTask()); }

@@ -12,6 +12,7 @@
 #include "models/im/contact_records.h"
 #include "routing/app_pages.h"
 #include "services/im/im_socket.h"
+#include "core/controller/dialogs.h"
 
 #include <QDateTime>
 #include <QList>
@@ -54,6 +55,11 @@ struct ImSettingsDeps {
     std::function<QCoro::Task<>(qint64)> setMediaCap;
     // Lets the user pick one of the caps (current first); none when dismissed.
     std::function<QCoro::Task<std::optional<qint64>>(QList<qint64> caps, qint64 current)> pickCap;
+    // The bytes the chat media cache holds (throws when it cannot tell); none: no figure.
+    std::function<QCoro::Task<qint64>()> mediaUsage;
+    // Removes the account's stored chat rows and lists, then syncs again; none: no clear row.
+    std::function<QCoro::Task<>()> clearCache;
+    std::function<QCoro::Task<bool>(ConfirmDialogArgs)> confirm;  // none: never confirmed
     std::function<void(const Result&)> toast;  // default: the app's toasts
     std::function<void(RouteId)> go;           // default: pushes the route
     PageChrome* chrome = nullptr;              // default: one over shell
@@ -78,6 +84,8 @@ public:
     static const QList<qint64>& caps();
     // "im_media_cap_gb" with n = whole GiB.
     static QString capText(qint64 bytes);
+    // "im_media_cache_used": used ("—" while unknown, below 0) of the cap.
+    static QString usedText(qint64 used, qint64 cap);
     // The state's text, and while not online the reason in full-width brackets.
     static QString connTextOf(ImConnState state, const QString& reason);
 
@@ -89,6 +97,8 @@ public:
     const Rx<qint64>& mediaCap() const { return m_cap; }
     // The account's devices without a valid signature of its identity (0 until counted).
     const Rx<int>& unverifiedCount() const { return m_unverified; }
+    // Bytes of the chat media cache; -1 until measured.
+    const Rx<qint64>& mediaUsed() const { return m_used; }
     const Rx<int>& backupTick() const { return m_backupTick; }
     bool everBackedUp() const;
     // "backup_never", or "backup_last" with the backup's local date.
@@ -100,6 +110,8 @@ public:
     void resync();
     void togglePrivacy(qint64 bit);
     void pickCap();
+    // Asks first, then clears the stored chat data (the media cache stays).
+    void confirmClear();
     void openPairing();
     void openBackup();
     void readBackupAgain();
@@ -114,6 +126,9 @@ public:
     QCoro::Task<> togglePrivacyTask(qint64 bit);
     QCoro::Task<> setMediaCap(qint64 bytes);
     QCoro::Task<> pickCapTask();
+    // A failure keeps the figure shown and is only logged.
+    QCoro::Task<> loadMediaUsage();
+    QCoro::Task<> confirmClearTask();
 
 protected:
     void retranslate() override;
@@ -129,6 +144,7 @@ private:
     Rx<qint64> m_flags{-1};
     Rx<qint64> m_cap{0};
     Rx<int> m_unverified{0};
+    Rx<qint64> m_used{-1};
     Rx<int> m_backupTick{0};
     qint64 m_confirmed = -1;
     QList<qint64> m_waiting;  // bits to flip, in the order tapped

@@ -3,6 +3,7 @@
 #include "models/im/conv_key.h"
 #include "models/im/im_json.h"
 
+
 namespace zk {
 
 namespace conversation_detail {
@@ -73,33 +74,65 @@ QString Conversation::key() const { return convKeyOf(convtype, id); }
 
 QString Conversation::display() const { return remark.isEmpty() ? name : remark; }
 
-QString Conversation::previewOf(const ChatMessage& message) {
-    if (message.state == MsgState::recalled) return trOf(QStringLiteral("chat_recalled"));
-    if (message.state == MsgState::burned) return trOf(QStringLiteral("chat_burned"));
+namespace {
+
+// Marks a kept preview that is a word's key; no typed text starts with it.
+constexpr QChar kKeyMark(0x1F);
+
+QString wordKeyOf(const ChatMessage& message) {
+    if (message.state == MsgState::recalled) return QStringLiteral("chat_recalled");
+    if (message.state == MsgState::burned) return QStringLiteral("chat_burned");
     switch (message.kind) {
     case MsgKind::image:
-        return trOf(QStringLiteral("msg_image"));
+        return QStringLiteral("msg_image");
     case MsgKind::voice:
-        return trOf(QStringLiteral("msg_voice"));
+        return QStringLiteral("msg_voice");
     case MsgKind::video:
-        return trOf(QStringLiteral("msg_video"));
+        return QStringLiteral("msg_video");
     case MsgKind::file:
-        return trOf(QStringLiteral("msg_file"));
+        return QStringLiteral("msg_file");
     case MsgKind::location:
-        return trOf(QStringLiteral("msg_location"));
+        return QStringLiteral("msg_location");
     case MsgKind::card:
-        return trOf(QStringLiteral("msg_card"));
+        return QStringLiteral("msg_card");
     case MsgKind::redpack:
-        return trOf(QStringLiteral("msg_redpack"));
+        return QStringLiteral("msg_redpack");
     case MsgKind::system:
-        return trOf(isGroupConvKey(message.convkey) ? QStringLiteral("msg_system") : QStringLiteral("msg_notice"));
+        return isGroupConvKey(message.convkey) ? QStringLiteral("msg_system") : QStringLiteral("msg_notice");
     case MsgKind::walletTransfer:
-        return trOf(QStringLiteral("msg_wallet_transfer"));
+        return QStringLiteral("msg_wallet_transfer");
     case MsgKind::shopCard:
-        return trOf(conversation_detail::shopCardKey(message.content));
+        return conversation_detail::shopCardKey(message.content);
     default:
-        return message.content;
+        return {};
     }
 }
+
+}  // namespace
+
+QString Conversation::storedPreviewOf(const ChatMessage& message) {
+    const QString key = wordKeyOf(message);
+    if (!key.isEmpty()) return kKeyMark + key;
+    // A text that starts with the marker would read as a word.
+    QString text = message.content;
+    while (text.startsWith(kKeyMark)) text.remove(0, 1);
+    return text;
+}
+
+QString Conversation::previewText(const QString& stored) {
+    if (!stored.startsWith(kKeyMark)) return stored;
+    const QString key = stored.mid(1);
+    for (const QString& word :
+         {QStringLiteral("chat_recalled"), QStringLiteral("chat_burned"), QStringLiteral("msg_image"),
+          QStringLiteral("msg_voice"), QStringLiteral("msg_video"), QStringLiteral("msg_file"),
+          QStringLiteral("msg_location"), QStringLiteral("msg_card"), QStringLiteral("msg_redpack"),
+          QStringLiteral("msg_system"), QStringLiteral("msg_notice"), QStringLiteral("msg_wallet_transfer"),
+          QStringLiteral("msg_shop_card_store"), QStringLiteral("msg_shop_card")}) {
+        if (word == key) return trOf(word);
+    }
+    return key;
+}
+
+QString Conversation::previewOf(const ChatMessage& message) { return previewText(storedPreviewOf(message)); }
 
 }  // namespace zk

@@ -53,6 +53,12 @@ struct Conversation {
     // translated word for the kind, or the content itself (texts and kinds
     // without a word).
     static QString previewOf(const ChatMessage& message);
+    // The preview as kept in `preview`: a text's content, or the word's key
+    // behind a marker, so the word is read in the language shown at the time.
+    static QString storedPreviewOf(const ChatMessage& message);
+    // A kept preview as shown now: a marked key in the present language.
+    static QString previewText(const QString& stored);
+    QString shownPreview() const { return previewText(preview); }
 
     bool operator==(const Conversation&) const = default;
 };

@@ -188,6 +188,7 @@ QCoro::Task<> ImService::stop() {
     pausePresence();
     m_syncGate->reset();
     m_strangerSync.reset();
+    m_previewAsked.clear();
     m_presence.set({});
     m_socket->close();
     if (m_deps.e2e.e2e) m_deps.e2e.e2e->forget();

@@ -236,6 +236,15 @@ public:
     // moves on, so a later message of the peer counts from there, not from the
     // last read, and my own messages never count as unread.
     void noteOwnSeq(const QString& convKey, qint64 seq);
+    // The user sent a message of kind with content (a text, or a media payload)
+    // into a conversation: it moves up with the message's preview and the
+    // present time, as a pushed one does, without an unread count.
+    void noteOwnSend(int convtype, const QString& id, int kind, const QString& content);
+    // Conversations listed without a preview (the local rows went with a sign-out)
+    // take it from their newest message on the server, newest conversations
+    // first and at most kPreviewFills of them.
+    static constexpr int kPreviewFills = 20;
+    QCoro::Task<> fillPreviews();
     QCoro::Task<> saveDraft(int convtype, QString id, QString draft);
     // Queues one conversation for the write-behind (200 ms, last value per key).
     void persistConv(const Conversation& conversation);
@@ -327,6 +336,8 @@ private:
     bool m_appliesLoaded = false;
     QSet<QString> m_handledInvites;
     QHash<QString, Conversation> m_pendingConvs;
+    // By conversation key, the last message whose preview was asked of the server (once each).
+    QHash<QString, QString> m_previewAsked;
     std::unique_ptr<OneShotTimer> m_convPersist;
     std::unique_ptr<OneShotTimer> m_strangerSync;
     std::unique_ptr<OneShotTimer> m_keysRetry;

@@ -231,7 +231,7 @@ void ImService::bumpConv(int convtype, const QString& id, const ChatMessage& mes
     }
     c.lastmsgid = message.id;
     c.lastmsgtime = serverTimeText(serverNow());
-    c.preview = Conversation::previewOf(message);
+    c.preview = Conversation::storedPreviewOf(message);
     replaceConv(index, c);
     persistConv(c);
 }

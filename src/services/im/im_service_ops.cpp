@@ -99,6 +99,7 @@ void ImService::attachSending(ImSender* sender, ImOutbox* outbox) {
 QCoro::Task<SendResult> ImService::sendText(ImOutgoing message) {
     QPointer<ImSender> sender = m_sender;
     if (!sender) co_return SendResult::notEncrypted;
+    noteOwnSend(message.convType, message.id, message.kind, message.content);
     co_return co_await sender->sendText(std::move(message));
 }
 
@@ -106,6 +107,7 @@ QCoro::Task<SendOutcome> ImService::sendOrQueue(QString localId, int convType, Q
                                                 QStringList at, bool atAll, QString replyTo) {
     QPointer<ImOutbox> outbox = m_outbox;
     if (!outbox) co_return SendOutcome::failed;
+    noteOwnSend(convType, id, MsgKind::text, content);
     co_return co_await outbox->sendOrQueue(std::move(localId), convType, std::move(id), std::move(content),
                                            std::move(at), atAll, std::move(replyTo));
 }
@@ -362,7 +364,7 @@ void ImService::touchPreview(const QString& convKey, const std::optional<ChatMes
     if (!message) return;
     const qsizetype index = indexOfConv(convKey);
     if (index < 0) return;
-    const QString preview = Conversation::previewOf(*message);
+    const QString preview = Conversation::storedPreviewOf(*message);
     Conversation c = m_conversations.get().at(index);
     if (c.preview == preview) return;
     c.preview = preview;
@@ -397,6 +399,26 @@ void ImService::noteOwnSeq(const QString& convKey, qint64 seq) {
     if (seq < 1 || index < 0 || m_conversations.get().at(index).seq >= seq) return;
     Conversation c = m_conversations.get().at(index);
     c.seq = seq;
+    replaceConv(index, c);
+    persistConv(c);
+}
+
+void ImService::noteOwnSend(int convtype, const QString& id, int kind, const QString& content) {
+    const QString key = convKeyOf(convtype, id);
+    const qsizetype index = indexOfConv(key);
+    if (index < 0) {
+        // A first message to a friend: the server lists the new conversation.
+        scheduleStrangerSync();
+        return;
+    }
+    ChatMessage m;
+    m.convkey = key;
+    m.kind = kind;
+    m.content = content;
+    m.fromsn = QString::fromLatin1(ChatMessage::kMe);
+    Conversation c = m_conversations.get().at(index);
+    c.lastmsgtime = serverTimeText(serverNow());
+    c.preview = Conversation::storedPreviewOf(m);
     replaceConv(index, c);
     persistConv(c);
 }

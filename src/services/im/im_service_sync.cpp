@@ -77,6 +77,7 @@ QCoro::Task<> ImService::syncConversations() {
     if (!self || !isCurrent(run)) co_return;
     setConversations(ConvOrder::sorted(ConvList(merged)));
     for (const auto& [key, readSeq] : burns) Q_EMIT readElsewhere(key, readSeq);
+    background(QStringLiteral("previews"), fillPreviews());
 
     for (const auto& [key, floor] : clears) {
         co_await m_deps.store->clearMessagesUpTo(key, floor);
@@ -85,6 +86,52 @@ QCoro::Task<> ImService::syncConversations() {
         Q_EMIT clearedLocally(key);
     }
     if (since != cursor) co_await m_deps.store->setCursor(QStringLiteral("convs"), since);
+}
+
+QCoro::Task<> ImService::fillPreviews() {
+    QPointer<ImService> self(this);
+    const Run run = currentRun();
+    QList<Conversation> missing;
+    for (const Conversation& c : m_conversations.get()) {
+        if (c.preview.isEmpty() && !c.lastmsgid.isEmpty() && m_previewAsked.value(c.key()) != c.lastmsgid) missing.append(c);
+        if (missing.size() >= kPreviewFills) break;
+    }
+    for (const Conversation& c : missing) {
+        const QString key = c.key();
+        m_previewAsked.insert(key, c.lastmsgid);
+        const Result r = co_await m_deps.repo->history(c.convtype, c.id, QString());
+        if (!self || !isCurrent(run)) co_return;
+        // The sealed bodies come as blobs, one per entry of the list, in its order.
+        const Json list = r.isSuccess() && r.value() && r.value()->is_object() ? r.value()->value("list", Json()) : Json();
+        if (!list.is_array()) continue;
+        const auto& blobs = r.blobs();
+        std::optional<ChatMessage> newest;
+        for (qsizetype i = 0; i < qsizetype(list.size()); ++i) {
+            const Json& row = list[size_t(i)];
+            if (!row.is_object()) continue;
+            std::optional<QByteArray> cipher;
+            if (i < blobs.size() && !blobs[i].isEmpty()) cipher = blobs[i].toByteArray();
+            ChatMessage m = ChatMessage::fromJson(row, key, cipher);
+            if (!newest || compareMsgId(m.id, newest->id) > 0) newest = std::move(m);
+        }
+        if (!newest) continue;
+        std::optional<ChatMessage> opened;
+        if (!newest->cipher || newest->cipher->isEmpty()) {
+            opened = newest;
+        } else if (m_deps.open) {
+            try {
+                opened = co_await m_deps.open(key, *newest);
+            } catch (const std::exception& e) {
+                if (!self) co_return;
+                log(QStringLiteral("opening the newest message of %1 failed: %2").arg(key, QString::fromUtf8(e.what())));
+            }
+            if (!self || !isCurrent(run)) co_return;
+        }
+        // A preview set meanwhile (a push, an own send) is newer than this one.
+        const qsizetype index = indexOfConv(key);
+        if (!opened || index < 0 || !m_conversations.get().at(index).preview.isEmpty()) continue;
+        touchPreview(key, opened);
+    }
 }
 
 QCoro::Task<> ImService::syncFriends() {

@@ -1,28 +1,36 @@
 // The conversation list as the composed app shows it: "/im/list" is the Chats
 // tab's root and lists the peer's conversations in the engine's order, with
 // the pinned, muted, unread, draft, "@me" and support marks; pinning from the
-// page goes to the server and moves the row.
+// page goes to the server and moves the row. The user's own sends lift their
+// conversation with their preview and time.
 #include "app/startup/ui/app_composition.h"
 
 #include "core/registry.h"
 #include "core/router/router.h"
 #include "features/chat_list/chat_list_controller.h"
 #include "features/chat_list/ui/chat_list_view.h"
+#include "features/screen_unlock/screen_unlock.h"
 #include "features/screen_unlock/unlock_controller.h"
 #include "peer/apps_peer.h"
+#include "peer/im_friend.h"
 #include "peer/im_http_peer.h"
 #include "peer/im_keys_peer.h"
 #include "peer/im_peer.h"
 #include "routing/app_pages.h"
+#include "routing/chat_room.h"
 #include "services/app_lock/app_lock_service.h"
 #include "services/apps/apps_service.h"
 #include "services/auth/auth_service.h"
 #include "services/im/im_service.h"
+#include "services/im/im_store.h"
+#include "services/im/ui/conv_tile.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 #include "widgets/ui/overlay/overlay_host.h"
 
+#include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +60,13 @@ protected:
                                             {"lastmsgtime", at("08:20")}, {"preview", "ok"}});
         imHttp.putConversation("1001", Json{{"convtype", 1}, {"id", "900001"}, {"name", "Help desk"}, {"unread", 1},
                                             {"lastmsgtime", at("08:10")}, {"preview", "How can we help?"}});
+    }
+
+    // The row keys of the list as shown, headers included.
+    static QStringList rowKeys(ChatListController& controller) {
+        QStringList keys;
+        for (int i = 0; i < controller.listModel().rowCount(); ++i) keys << controller.listModel().at(i).key;
+        return keys;
     }
 
     void signInAndUnlock() {
@@ -110,6 +125,128 @@ TEST_F(ChatListWiringTest, TheChatsTabListsThePeersConversationsWithTheirMarks) 
             if (c.path == QLatin1String("/im/conv/flags") && jsonText(c.body.value("id", Json())) == "1003") return true;
         return false;
     }, 5000)) << "the flags reach the server";
+}
+
+// The user writes to a direct chat in its room and sends a file into a group
+// (as a forward or a shared card does): each conversation goes to the top of
+// the unpinned ones with its own preview and a time, as a pushed message would
+// take it, and both are written to the store.
+TEST_F(ChatListWiringTest, OwnSendsLiftTheirConversationWithTheirPreviewAndTime) {
+    window = test::await(composeApp({}));
+    ASSERT_NE(window, nullptr);
+    const QString yesterday = QDate::currentDate().addDays(-1).toString(Qt::ISODate);
+    auto at = [&](const char* hm) { return (yesterday + QLatin1Char(' ') + QLatin1String(hm) + ":00.000").toStdString(); };
+    imHttp.putConversation("1001", Json{{"convtype", 1}, {"id", "1002"}, {"name", "Pinned Pia"}, {"flags", 1},
+                                        {"lastmsgtime", at("07:10")}, {"preview", "See you at nine"}});
+    imHttp.putConversation("1001", Json{{"convtype", 1}, {"id", "1003"}, {"name", "Dora"},
+                                        {"lastmsgtime", at("19:24")}, {"preview", "ok"}});
+    imHttp.putConversation("1001", Json{{"convtype", 1}, {"id", "1004"}, {"name", "Eli"},
+                                        {"lastmsgtime", at("18:00")}, {"preview", "an older reply"}});
+    imHttp.putConversation("1001", Json{{"convtype", 2}, {"id", "G8"}, {"name", "Project room"},
+                                        {"lastmsgtime", at("17:00")}});
+    signInAndUnlock();
+    ImService& service = find<ImService>();
+    ASSERT_TRUE(test::spinUntil([&] { return service.conversations().get().size() == 4; }, 15000));
+    Router& router = find<Router>();
+    router.replaceAll(routePath(RouteId::imList));
+    ChatListController* controller = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (controller = tryFind<ChatListController>()) && rowKeys(*controller).size() == 5; },
+                                5000));
+    EXPECT_EQ(rowKeys(*controller), (QStringList{"#sysmsg", "1:1002", "1:1003", "1:1004", "2:G8"}));
+
+    // A text typed in Eli's room.
+    ASSERT_TRUE(openChatRoomIn(tryFind<ChatRoomOpener>(), ChatRoomArgs{1, QStringLiteral("1004"), QStringLiteral("Eli")}));
+    auto* input = test::ComposedAppTest::shown<QLineEdit>(QStringLiteral("chat_input"), 15000);
+    ASSERT_NE(input, nullptr);
+    input->setText(QStringLiteral("see you at noon"));
+    Q_EMIT input->textEdited(input->text());
+    test::ComposedAppTest::shown<QPushButton>(QStringLiteral("chat_send"))->click();
+    // A file into the group, straight through the engine.
+    ImOutgoing file;
+    file.convType = 2;
+    file.id = QStringLiteral("G8");
+    file.kind = MsgKind::file;
+    file.content = QStringLiteral("{\"name\":\"plan.pdf\"}");
+    test::await(service.sendText(file));
+
+    router.replaceAll(routePath(RouteId::imList));
+    ASSERT_TRUE(test::spinUntil([&] { return (controller = tryFind<ChatListController>()) && rowKeys(*controller).size() == 5; },
+                                5000));
+    EXPECT_TRUE(test::spinUntil([&] {
+        return rowKeys(*controller) == QStringList{"#sysmsg", "1:1002", "2:G8", "1:1004", "1:1003"};
+    }, 5000)) << rowKeys(*controller).join(',').toStdString();
+    const ConvTileDelegate tile(nullptr, {});
+    const auto shownRow = [&](const QString& key) -> std::optional<Conversation> {
+        for (int i = 0; i < controller->listModel().rowCount(); ++i)
+            if (controller->listModel().at(i).key == key) return controller->listModel().at(i).conv;
+        return std::nullopt;
+    };
+    for (const auto& [key, preview] : {std::pair{QStringLiteral("2:G8"), zk::tr(QStringLiteral("msg_file"))},
+                                       std::pair{QStringLiteral("1:1004"), QStringLiteral("see you at noon")}}) {
+        SCOPED_TRACE(key.toStdString());
+        const std::optional<Conversation> c = shownRow(key);
+        ASSERT_TRUE(c);
+        EXPECT_EQ(c->shownPreview(), preview);
+        EXPECT_FALSE(tile.timeText(*c).isEmpty()) << "no time shown";
+        EXPECT_EQ(c->unread, 0);
+    }
+    // Written behind like a push: the stored list holds both.
+    test::await(service.flushConvs());
+    const QList<Conversation> stored = test::await(find<ImStore>().loadConvs());
+    for (const auto& [key, preview] : {std::pair{QStringLiteral("2:G8"), zk::tr(QStringLiteral("msg_file"))},
+                                       std::pair{QStringLiteral("1:1004"), QStringLiteral("see you at noon")}}) {
+        const auto it = std::find_if(stored.begin(), stored.end(), [&](const Conversation& c) { return c.key() == key; });
+        ASSERT_NE(it, stored.end()) << key.toStdString();
+        EXPECT_EQ(it->shownPreview(), preview) << key.toStdString();
+    }
+}
+
+// A conversation the server lists without a preview (the friend's greeting
+// was never pushed here) shows its newest message, taken from its history;
+// and so again after signing out, which takes the stored chat rows along.
+class ChatListPreviewWiringTest : public ChatListWiringTest {
+protected:
+    void installPeer() override {
+        ChatListWiringTest::installPeer();
+        imFriend.setPace(0);
+        imHttp.listFriendOf(&imFriend);
+        keys.serveFriend(imFriend);
+    }
+    std::optional<Conversation> friendConv(ImService& service) const {
+        const QString friendSn = imFriend.friendOf(QStringLiteral("1001"));
+        for (const Conversation& c : service.conversations().get())
+            if (c.convtype == 1 && c.id == friendSn) return c;
+        return std::nullopt;
+    }
+    peer::ImFriend imFriend{im};
+};
+
+TEST_F(ChatListPreviewWiringTest, SignedInAgainAConversationShowsItsNewestMessage) {
+    window = test::await(composeApp({}));
+    ASSERT_NE(window, nullptr);
+    signInAndUnlock();
+    ImService& service = find<ImService>();
+    QString greeting;
+    ASSERT_TRUE(test::spinUntil([&] {
+        const std::optional<Conversation> c = friendConv(service);
+        greeting = c ? c->shownPreview() : QString();
+        return !greeting.isEmpty();
+    }, 15000));
+
+    test::await(find<AuthService>().logout(std::nullopt));
+    ASSERT_TRUE(test::spinUntil([&] { return service.conversations().get().isEmpty(); }, 15000));
+    signIn(QStringLiteral("1001"));
+    find<Router>().replaceAll(routePath(RouteId::imList));
+    EXPECT_TRUE(test::spinUntil([&] {
+        if (UnlockController* lock = tryFind<UnlockController>()) {
+            const std::shared_ptr<ScreenUnlock> request = lock->current().get();
+            const bool idle = !lock->entryBusy().get() && request && !request->busy();
+            if (idle && lock->entryOutcome().get().kind != UnlockController::EntryOutcome::Kind::right)
+                lock->verifySecret(QStringLiteral("2580"));
+        }
+        const std::optional<Conversation> c = friendConv(service);
+        return c && c->shownPreview() == greeting;
+    }, 15000)) << (friendConv(service) ? friendConv(service)->shownPreview().toStdString() : std::string("no conversation"));
 }
 
 }  // namespace zk::chat_list_wiring_test

@@ -3,6 +3,8 @@
 // scripted friend receives a card (kind 7) sealed for its device that names
 // the group with the token of the QR code; once outside the group, the user
 // joins back by that card. Resetting the code closes the QR page as well.
+// The QR card also offers its save and send entries and the group's id to
+// copy: the card sent as a picture reaches the friend sealed.
 #include "app/startup/ui/app_composition.h"
 
 #include "app/startup/im_friend_inbox.h"
@@ -16,12 +18,17 @@
 #include "peer/im_http_peer.h"
 #include "peer/im_keys_peer.h"
 #include "peer/im_peer.h"
+#include "peer/file_peer.h"
+#include "peer/object_store.h"
 #include "routing/app_pages.h"
 #include "services/im/group_join.h"
 #include "services/im/im_service.h"
+#include "services/im/ui/copyable_id.h"
 #include "support/test_util.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -41,6 +48,30 @@ protected:
         keys.serveFriend(imFriend);
         groups.setName(QStringLiteral("1002"), QStringLiteral("Pia"));
         team = groups.addGroup(QStringLiteral("Weekend hikers"), QStringLiteral("1002"), {QStringLiteral("1001")});
+        ASSERT_TRUE(store.listen(0));
+    }
+
+    // Signed in with the friend's chat listed, the group's QR page open.
+    void openQrPage() {
+        window = test::await(composeApp({}));
+        ASSERT_NE(window, nullptr);
+        unlockAndSignIn(QStringLiteral("1001"));
+        ImService& service = find<ImService>();
+        ASSERT_TRUE(test::spinUntil([&] { return service.socket().isOnline(); }, 15000));
+        const QString friendSn = imFriend.friendOf(QStringLiteral("1001"));
+        ASSERT_TRUE(test::spinUntil([&] {
+            for (const Conversation& c : service.conversations().get())
+                if (c.convtype == 1 && c.id == friendSn) return true;
+            return false;
+        }, 15000));
+        Router& router = find<Router>();
+        router.replaceAll(routePath(RouteId::imGroups));
+        router.open(routePath(RouteId::imGroup), Json{{"id", toStd(team)}});
+        ASSERT_TRUE(test::spinUntil([&] { return tryFind<GroupController>() && find<GroupController>().info().get(); }, 5000));
+        QWidget* qrRow = shown<QWidget>(QStringLiteral("group_qr_row"));
+        ASSERT_TRUE(qrRow);
+        QTest::mouseClick(qrRow, Qt::LeftButton, {}, qrRow->rect().center());
+        ASSERT_TRUE(shown<QWidget>(QStringLiteral("app_qr_page")));
     }
 
     peer::ImPeer im;
@@ -49,6 +80,8 @@ protected:
     peer::ImFriend imFriend{im};
     peer::ImGroupPeer groups{&im, &imHttp};
     QString team;
+    peer::ObjectStore store;
+    peer::FilePeer files{peer, store};
 };
 
 TEST_F(GroupCardWiringTest, TheQrPagesCardReachesTheFriendAndJoinsItsReaderToTheGroup) {
@@ -120,6 +153,36 @@ TEST_F(GroupCardWiringTest, TheQrPagesCardReachesTheFriendAndJoinsItsReaderToThe
     reset->click();
     EXPECT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("app_qr_page"), 0) == nullptr; }, 5000));
     EXPECT_TRUE(test::spinUntil([&] { return groups.group(team)->token != token; }, 5000));
+}
+
+TEST_F(GroupCardWiringTest, TheQrCardIsSavedSentAsAPictureAndItsIdCopied) {
+    openQrPage();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("group_qr_save")));
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("group_qr_card_send")));
+    auto* id = shown<CopyableId>(QStringLiteral("copyable_id"));
+    ASSERT_TRUE(id);
+    EXPECT_EQ(id->value(), team);
+    QCoreApplication::processEvents();
+    window->grab().save(test::shotPath(QStringLiteral("im-qr-card-share")));
+    QGuiApplication::clipboard()->clear();
+    QTest::mouseClick(id, Qt::LeftButton, {}, id->rect().center());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), team);
+
+    QWidget* share = shown<QWidget>(QStringLiteral("group_qr_share"));
+    ASSERT_TRUE(share);
+    const int filesBefore = int(files.files().size());
+    QTest::mouseClick(share, Qt::LeftButton, {}, share->rect().center());
+    const QString friendSn = imFriend.friendOf(QStringLiteral("1001"));
+    QWidget* row = shown<QWidget>(QStringLiteral("forward_to_1_") + friendSn);
+    ASSERT_TRUE(row);
+    QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+    std::optional<Json> picture;
+    ASSERT_TRUE(test::spinUntil([&] {
+        return (picture = test::lastSentToFriend(imFriend, keys, QStringLiteral("1001"), MsgKind::image)).has_value();
+    }, 15000));
+    EXPECT_TRUE(picture->is_object()) << picture->dump();
+    EXPECT_EQ(int(files.files().size()), filesBefore + 1) << "the picture went up to the file area";
 }
 
 }  // namespace zk::group_card_wiring_test

@@ -19,6 +19,7 @@
 #include "support/test_util.h"
 #include "widgets/ui/list_builders.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -147,6 +148,46 @@ TEST_F(ImShellWiringTest, AnAnnouncedMessageShowsItsBannerInTheWindow) {
     // Another toast may replace the banner meanwhile.
     test::spinUntil([&] { return !frame || frame->mapToGlobal(QPoint()).y() >= window->mapToGlobal(QPoint()).y(); }, 3000);
     shot(QStringLiteral("05-im-banner"));
+}
+
+// Tabs are switched in place, and a tab's own pages go with it: however many
+// tabs were visited, and whatever was opened inside them, the back arrow
+// leaves the shell in one tap.
+TEST_F(ImShellWiringTest, TheBackArrowLeavesTheShellWhateverTabsWereVisited) {
+    Router& router = find<Router>();
+    router.replaceAll(routePath(RouteId::home));
+    NavItem* chats = shown<NavItem>(QStringLiteral("home_bar_cell_45"));
+    ASSERT_TRUE(chats);
+    chats->click();
+    ASSERT_TRUE(test::spinUntil([&] { return router.currentLocation().startsWith(routePath(RouteId::im)); }));
+    const auto tap = [&](int tab, RouteId root) {
+        NavItem* item = shown<NavItem>(QStringLiteral("im_tab_") + QString::number(tab));
+        ASSERT_TRUE(item) << tab;
+        item->click();
+        ASSERT_TRUE(test::spinUntil([&] { return router.currentLocation() == routePath(root); }))
+            << router.currentLocation().toStdString();
+    };
+    // The list's compose action opens the contacts inside the Chats tab.
+    router.open(routePath(RouteId::imContacts));
+    ASSERT_TRUE(test::spinUntil([&] { return router.currentLocation() == routePath(RouteId::imContacts); }));
+    tap(2, RouteId::imSettings);
+    router.open(routePath(RouteId::imBackup));
+    ASSERT_TRUE(test::spinUntil([&] { return router.currentLocation() == routePath(RouteId::imBackup); }));
+    tap(0, RouteId::imList);
+    tap(1, RouteId::imContacts);
+    tap(0, RouteId::imList);
+    QWidget* back = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        ImLayoutView* shell = shown<ImLayoutView>(QStringLiteral("im_layout"), 0);
+        for (QWidget* w : shell ? shell->findChildren<QWidget*>(QStringLiteral("appbar_back")) : QList<QWidget*>())
+            if (w->isVisible()) back = w;
+        return back != nullptr;
+    }));
+    QStringList stack;
+    for (const auto& page : router.stack()) stack << page->path;
+    qobject_cast<QAbstractButton*>(back)->click();
+    EXPECT_TRUE(test::spinUntil([&] { return router.currentLocation() == routePath(RouteId::home); }))
+        << router.currentLocation().toStdString() << " from " << stack.join(QStringLiteral(" > ")).toStdString();
 }
 
 }  // namespace zk::im_shell_wiring_test

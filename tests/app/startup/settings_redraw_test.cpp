@@ -27,6 +27,7 @@
 #include "themes/themes.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFile>
 #include <QImage>
@@ -67,6 +68,8 @@ private:
 struct PageCase {
     const char* path;
     bool signedIn;
+    // Its rows are painted by an item delegate: each row grows with the text too.
+    bool paintedRows = false;
 };
 
 // Every page the app registers (AppPages::pagedRoutes, checked below), and two
@@ -102,7 +105,8 @@ const PageCase kPages[] = {
     {"/im/backup", true},
     {"/im/device-pair", true},
     {"/im/settings", true},
-    {"/im/list", true},
+    {"/im/list", true, true},
+    {"/im/chat", true, true},
     {"/im/contacts", true},
     {"/im/friend", true},
     {"/im/add-friend", true},
@@ -141,9 +145,6 @@ const std::set<RouteId> kNotVisited = {
     RouteId::splash,      // the start; it leaves on its own
     RouteId::featureOff,  // a message page opened with its reason
     RouteId::web,         // the web engine's page: outside the widgets' drawing
-    // The chat room: shown through "/support", whose title keeps the name it was
-    // opened with in the old language.
-    RouteId::imChat,
     // On this vault the create page's gate replaces it by the software-wallet
     // notice (visited above) unless the notice's acceptance comes with it.
     RouteId::mainWalletCreate,
@@ -175,7 +176,8 @@ const std::set<RouteId> kNotVisited = {
 // it out until the room makes that title again in the new language. The friend
 // and group pages, visited here without a person or group, have an empty
 // title, which the shell takes for its own and retitles "messages".
-const std::set<QString> kOldTitlePages = {"/im/friend", "/im/group"};
+// The chat room keeps the title it was opened with likewise.
+const std::set<QString> kOldTitlePages = {"/im/friend", "/im/group", "/im/chat"};
 
 // What a user sees of the page: its texts, and the sizes they are drawn at.
 struct Seen {
@@ -279,8 +281,9 @@ protected:
     }
 
     // The texts and sizes the pages show (the shells' bars included), the
-    // page's own largest size.
-    Seen seen() {
+    // page's own largest size; with paintedRows, the heights of the rows its
+    // item views paint, as "row <view> <n>".
+    Seen seen(bool paintedRows = false) {
         Seen s;
         QWidget* page = topView();
         QWidget* pages = window->rootView();
@@ -302,6 +305,16 @@ protected:
             const double size = f.pointSizeF() > 0 ? f.pointSizeF() : f.pixelSize() * 72.0 / 96.0;
             s.sizes.emplace(text, size);
             if (page && page->isAncestorOf(w)) s.largest = std::max(s.largest, size);
+        }
+        if (!paintedRows || !page) return s;
+        for (QAbstractItemView* view : page->findChildren<QAbstractItemView*>()) {
+            if (!view->isVisibleTo(pages) || !view->model()) continue;
+            const int rows = std::min(view->model()->rowCount(), 12);
+            for (int row = 0; row < rows; ++row) {
+                const QRect at = view->visualRect(view->model()->index(row, 0));
+                if (at.height() > 0)
+                    s.sizes.emplace(QStringLiteral("row %1 %2").arg(view->objectName()).arg(row), double(at.height()));
+            }
         }
         return s;
     }
@@ -419,10 +432,10 @@ protected:
                     return seen().largest > 0;
                 });
                 const QImage before = settled();
-                const Seen old = seen();
+                const Seen old = seen(c.paintedRows);
                 change(true);
                 const QImage after = settled();
-                const Seen now = seen();
+                const Seen now = seen(c.paintedRows);
                 QImage reference = fresh(path);
                 const QString name = label + QString(c.path).replace(QLatin1Char('/'), QLatin1Char('_'));
                 int foreign = foreignColours(after, reference);

@@ -6,6 +6,7 @@
 #include "core/translator.h"
 #include "features/im_settings/im_settings_controller.h"
 #include "features/im_settings/ui/im_settings_view.h"
+#include "services/files/storage_usage_service.h"
 #include "peer/im_privacy_peer.h"
 #include "services/im/im_socket_fixture.h"
 #include "services/im/pairing_fixture.h"
@@ -71,6 +72,19 @@ protected:
             co_return answer;
         };
         deps.go = [this](RouteId id) { opened << id; };
+        deps.mediaUsage = [this]() -> QCoro::Task<qint64> {
+            ++measured;
+            if (!used) throw std::runtime_error("no cache");
+            co_return qint64(*used);
+        };
+        deps.clearCache = [this]() -> QCoro::Task<> {
+            ++cleared;
+            co_return;
+        };
+        deps.confirm = [this](ConfirmDialogArgs args) -> QCoro::Task<bool> {
+            asked << args;
+            co_return confirmAnswer;
+        };
         deps.conversations = &convs;
         deps.friends = &friends;
         deps.e2eReady = &keysReady;
@@ -102,6 +116,11 @@ protected:
     Rx<bool> keysReady{true};
     int unverified = 0;
     int counted = 0;
+    std::optional<qint64> used;
+    int measured = 0;
+    int cleared = 0;
+    QList<ConfirmDialogArgs> asked;
+    bool confirmAnswer = false;
 };
 
 // The unsigned devices of the account: no notice for none; counted again when
@@ -230,6 +249,35 @@ TEST_F(ImSettingsPageTest, TheCapStepsTheirLabelsAndThePick) {
     EXPECT_EQ(opened, (QList<RouteId>{RouteId::imDevicePair, RouteId::imBackup}));
 }
 
+// The media usage is measured when the page opens and again after a new cap;
+// a failed measure keeps the figure shown ("—" before the first). Clearing
+// the chat data asks first, as a danger, and clears only when confirmed.
+TEST_F(ImSettingsPageTest, TheCacheUsageFollowsTheCapAndClearingAsksFirst) {
+    auto c = page();
+    EXPECT_EQ(measured, 1);
+    EXPECT_EQ(c->mediaUsed().get(), -1);
+    EXPECT_EQ(ImSettingsController::usedText(c->mediaUsed().get(), c->mediaCap().get()), QStringLiteral("Used — of 5 GB"));
+    used = 3 * 1048576;
+    await(c->setMediaCap(10 * kGiB));
+    EXPECT_EQ(measured, 2);
+    EXPECT_EQ(c->mediaUsed().get(), 3 * 1048576);
+    EXPECT_EQ(ImSettingsController::usedText(c->mediaUsed().get(), c->mediaCap().get()),
+              QStringLiteral("Used ") + StorageUsageService::formatBytes(3 * 1048576) + QStringLiteral(" of 10 GB"));
+    used.reset();
+    await(c->loadMediaUsage());
+    EXPECT_EQ(c->mediaUsed().get(), 3 * 1048576) << "a failed measure keeps the figure";
+
+    for (bool yes : {false, true}) {
+        confirmAnswer = yes;
+        await(c->confirmClearTask());
+    }
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[0].title, QStringLiteral("Clear chat data"));
+    EXPECT_EQ(asked[0].confirmText, QStringLiteral("Clear"));
+    EXPECT_TRUE(asked[0].danger);
+    EXPECT_EQ(cleared, 1) << "only the confirmed clear runs";
+}
+
 TEST_F(ImSettingsPageTest, TheViewShowsTheSectionsAndLooksRight) {
     privacy.setFlags(QStringLiteral("1001"), 3);
     const ThemeData& theme = themeDataOf(Skins::light);
@@ -264,6 +312,12 @@ TEST_F(ImSettingsPageTest, TheViewShowsTheSectionsAndLooksRight) {
     auto* cap = qobject_cast<QLabel*>(shownWidget(QStringLiteral("im_media_cap_value")));
     ASSERT_TRUE(cap);
     EXPECT_EQ(cap->text(), QStringLiteral("5 GB"));
+    EXPECT_TRUE(shownWidget(QStringLiteral("im_clear_cache")));
+    ASSERT_TRUE(test::spinUntil([&] {
+        for (QLabel* l : view->findChildren<QLabel*>())
+            if (l->isVisibleTo(view) && l->text() == QStringLiteral("Used — of 5 GB")) return true;
+        return false;
+    })) << "the cap row tells the usage";
     window.grab().save(test::shotPath(QStringLiteral("im_settings")));
     // A refused change: the switch is back where it was.
     privacy.failNextSet = QStringLiteral("im.busy");

@@ -3,6 +3,9 @@
 #include "models/im/conversation.h"
 #include "models/im/local_ids.h"
 
+#include "core/registry.h"
+#include "core/translator.h"
+
 #include "support/manual_time.h"
 
 #include <QSet>
@@ -56,6 +59,65 @@ TEST(ConversationTest, ReadsLenientlyAndWritesItsRowWithTheKey) {
     named.name = QStringLiteral("Ann");
     named.remark = QStringLiteral("Annie");
     EXPECT_EQ(named.display(), QStringLiteral("Annie"));
+}
+
+// Chinese or English, as the test switches.
+class TwoLanguages : public Translator {
+public:
+    bool english = false;
+    QString languageCode() const override { return english ? "en_US" : "zh_CN"; }
+    QString translate(const QString& key, const QMap<QString, QString>&) const override {
+        static const QMap<QString, QPair<QString, QString>> t{
+            {"msg_file", {"[文件]", "[File]"}},
+            {"msg_system", {"[群通知]", "[Group notice]"}},
+            {"msg_wallet_transfer", {"[转账]", "[Transfer]"}},
+            {"chat_recalled", {"撤回了一条消息", "A message was recalled"}},
+        };
+        const auto it = t.constFind(key);
+        if (it == t.cend()) return key;
+        return english ? it->second : it->first;
+    }
+};
+
+// A conversation keeps the preview of a kind as the kind's word, not as text:
+// made in Chinese, kept in the store and read back, it shows in English once
+// the language is English; a text stays as typed.
+TEST(ConversationTest, APreviewOfAKindShowsInTheLanguageOfTheMoment) {
+    TwoLanguages texts;
+    Registry::instance().bind<Translator>(&texts);
+    const struct {
+        int kind;
+        int state;
+        const char* convKey;
+        QString content;
+        QString chinese;
+        QString english;
+    } cases[] = {
+        {MsgKind::file, MsgState::normal, "1:5", "{}", "[文件]", "[File]"},
+        {MsgKind::system, MsgState::normal, "2:55", "", "[群通知]", "[Group notice]"},
+        {MsgKind::walletTransfer, MsgState::normal, "1:5", "{}", "[转账]", "[Transfer]"},
+        {MsgKind::text, MsgState::recalled, "1:5", "gone", "撤回了一条消息", "A message was recalled"},
+        {MsgKind::text, MsgState::normal, "1:5", "see you", "see you", "see you"},
+        // A typed text that starts like a kept word is still the text.
+        {MsgKind::text, MsgState::normal, "1:5", QChar(0x1F) + QStringLiteral("msg_file"), "msg_file", "msg_file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.english.toStdString());
+        texts.english = false;
+        ChatMessage m;
+        m.kind = c.kind;
+        m.state = c.state;
+        m.convkey = QString::fromLatin1(c.convKey);
+        m.content = c.content;
+        Conversation conv;
+        conv.id = QStringLiteral("5");
+        conv.preview = Conversation::storedPreviewOf(m);
+        EXPECT_EQ(conv.shownPreview(), c.chinese);
+        EXPECT_EQ(Conversation::previewOf(m), c.chinese);
+        texts.english = true;
+        EXPECT_EQ(Conversation::fromJson(conv.toRow()).shownPreview(), c.english);
+    }
+    Registry::instance().bind<Translator>(nullptr);
 }
 
 TEST(ConvKeyTest, KeysParseOnlyInTheFormTheStoreGivesBack) {

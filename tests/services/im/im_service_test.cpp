@@ -243,7 +243,7 @@ TEST_F(ImServiceTest, MarkReadClearsTheUnreadCountAndABurnedLastMessageMovesTheP
     EXPECT_EQ(convOf(QStringLiteral("1:1002"))->preview, QStringLiteral("second"));
     stub.id = QStringLiteral("100010");
     service->noteBurned(stub);
-    EXPECT_EQ(convOf(QStringLiteral("1:1002"))->preview, Conversation::previewOf(stub));
+    EXPECT_EQ(convOf(QStringLiteral("1:1002"))->shownPreview(), Conversation::previewOf(stub));
     EXPECT_NE(convOf(QStringLiteral("1:1002"))->preview, QStringLiteral("second"));
 }
 

@@ -1,5 +1,7 @@
 #include "app/startup/ui/register_groups_ui.h"
 
+#include "app/startup/ui/qr_share_ports.h"
+
 #include "core/registry.h"
 #include "core/router/route.h"
 #include "core/router/router.h"
@@ -76,6 +78,7 @@ void registerGroupsUi(Registry& reg, const ShellSlot* imShell, AvatarCache* avat
         ImRoomEngine* engine = at->tryFind<ImRoomEngine>();
         return engine ? engine->nextLocalId() : QString();
     };
+    deps.qrShare = qrSharePortsOf(reg);
     registerGroupPages(std::move(deps));
 
     // The join by a group's code or card, for the scanner and the chat room's cards.

@@ -1,5 +1,8 @@
 #include "app/startup/ui/register_im_ui.h"
 
+#include "app/startup/ui/qr_share_ports.h"
+
+#include "core/media_cache/media_cache.h"
 #include "core/registry.h"
 #include "core/snackbar_util.h"
 #include "core/net/app_lifecycle.h"
@@ -16,6 +19,8 @@
 #include "routing/navigation.h"
 #include "services/apps/apps_service.h"
 #include "services/auth/auth_service.h"
+#include "platform/media/media_cache_store.h"
+#include "platform/media/media_partition.h"
 #include "platform/media/scan_source.h"
 #include "services/im/device_pairing.h"
 #include "services/im/im_backup.h"
@@ -157,6 +162,7 @@ void registerContactsUi(Registry& reg, ImShellDeps deps, AppLifecycle* lifecycle
     people.addIcon = [] { return AppIcons::themed(AppIcon::plus); };
     contacts.avatars = d::avatarPorts(deps.avatars, im);
     contacts.friendPages = pages;
+    contacts.qrShare = qrSharePortsOf(reg);
     registerContactsPages(std::move(contacts));
 }
 
@@ -260,6 +266,11 @@ void registerImSettingsPage(Registry& reg, const ShellSlot* imShell) {
     deps.resync = [svc]() -> QCoro::Task<> {
         if (svc) co_await svc->syncAll(true);
     };
+    deps.clearCache = [svc]() -> QCoro::Task<> {
+        if (!svc) co_return;
+        co_await svc->clearLocalData();
+        if (svc) co_await svc->syncAll(true);
+    };
     deps.repo = reg.tryFind<ImRepository>();
     if (auto* backup = reg.tryFind<ImBackup>()) deps.lastBackupAt = [backup] { return backup->lastBackupAt(); };
     if (QPointer<ImNotifier> notifier = reg.tryFind<ImNotifier>()) {
@@ -276,6 +287,11 @@ void registerImSettingsPage(Registry& reg, const ShellSlot* imShell) {
         deps.mediaCap = [media] { return media ? media->cap() : qint64(0); };
         deps.setMediaCap = [media](qint64 bytes) -> QCoro::Task<> {
             if (media) co_await media->setCap(bytes);
+        };
+        deps.mediaUsage = []() -> QCoro::Task<qint64> {
+            if (!MediaCaches::installed()) throw std::runtime_error("no media cache");
+            const MediaCacheUsage used = co_await MediaCaches::of(toCachePartition(MediaPartitions::im()))->usage();
+            co_return qint64(used.bytes);
         };
     }
     registerImSettingsPage(std::move(deps));

@@ -60,8 +60,9 @@ QPushButton* filled(const QString& name, const QString& label) {
 
 namespace afd = add_friend_view_detail;
 
-AddFriendView::AddFriendView(AddFriendController& controller, ContactAvatarMaker avatars, QWidget* parent)
-    : QWidget(parent), m_controller(controller), m_avatars(std::move(avatars)) {
+AddFriendView::AddFriendView(AddFriendController& controller, ContactAvatarMaker avatars, AddFriendQrParts qrParts,
+                             QWidget* parent)
+    : QWidget(parent), m_controller(controller), m_avatars(std::move(avatars)), m_qrParts(std::move(qrParts)) {
     setObjectName(QStringLiteral("add_friend_page"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -228,31 +229,14 @@ QWidget* AddFriendView::qrCard() {
     args.leading = m_avatars(ContactAvatarSpec{sn, m_controller.myAvatar(), {}, name, 20});
     args.title = name.isEmpty() ? sn : name;
     args.caption = zk::tr(QStringLiteral("qr_card_add_friend_hint"));
-    args.entries = [](QWidget* capture) -> QList<QWidget*> {
-        QPointer<QWidget> target(capture);
-        // A desktop shares a picture by the clipboard.
-        AppCircleEntryArgs share;
-        share.icon = AppIcon::share;
-        share.label = zk::tr(QStringLiteral("qr_share"));
-        share.key = QStringLiteral("add_friend_qr_share");
-        share.onTap = [target] {
-            if (!target) return;
-            QApplication::clipboard()->setImage(target->grab().toImage());
-            SnackbarUtil::say(zk::tr(QStringLiteral("copied")), MessageType::success);
-        };
-        return {new AppCircleEntry(std::move(share))};
-    };
+    args.entries = m_qrParts.entries;
     auto* box = new QWidget;
     auto* v = new QVBoxLayout(box);
     v->setContentsMargins(0, 0, 0, 0);
     auto* qr = new AppQrCard(std::move(args));
     qr->setObjectName(QStringLiteral("add_friend_qr_card"));
     v->addWidget(qr);
-    QLabel* id = afd::text(zk::tr(QStringLiteral("sn")) + QStringLiteral(": ") + sn, 13, presentThemeColor().muted());
-    id->setObjectName(QStringLiteral("add_friend_my_sn"));
-    id->setAlignment(Qt::AlignHCenter);
-    id->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    v->addWidget(id);
+    if (m_qrParts.idLine) v->addWidget(m_qrParts.idLine(sn), 0, Qt::AlignHCenter);
     return box;
 }
 

@@ -6,10 +6,12 @@
 // "add_friend_scan_card", "add_friend_self_card", "add_friend_blocked_card",
 // "add_friend_not_found", "add_friend_remote_card", "add_friend_greeting",
 // "add_friend_send", "add_friend_found_card", "add_friend_sent",
-// "add_friend_qr_card".
+// "add_friend_qr_card", "add_friend_qr_save", "add_friend_qr_share".
 #pragma once
 
 #include "features/contacts/ui/contact_avatar.h"
+
+#include <functional>
 
 #include <QWidget>
 
@@ -19,10 +21,19 @@ namespace zk {
 
 class AddFriendController;
 
+// What the own QR card carries below it, built by the page's registration.
+struct AddFriendQrParts {
+    // The entries under the card (save, send to a chat) for its capture region.
+    std::function<QList<QWidget*>(QWidget* capture)> entries;
+    // The own sn as a line that copies it.
+    std::function<QWidget*(const QString& sn)> idLine;
+};
+
 class AddFriendView : public QWidget {
     Q_OBJECT
 public:
-    AddFriendView(AddFriendController& controller, ContactAvatarMaker avatars, QWidget* parent = nullptr);
+    AddFriendView(AddFriendController& controller, ContactAvatarMaker avatars, AddFriendQrParts qrParts = {},
+                  QWidget* parent = nullptr);
 
 private:
     void rebuildResult();
@@ -30,6 +41,7 @@ private:
 
     AddFriendController& m_controller;
     ContactAvatarMaker m_avatars;
+    AddFriendQrParts m_qrParts;
     QVBoxLayout* m_result;
 };
 

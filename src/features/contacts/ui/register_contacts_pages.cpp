@@ -1,6 +1,7 @@
 #include "features/contacts/ui/register_contacts_pages.h"
 
 #include "core/controller/base_binding.h"
+#include "core/translator.h"
 #include "features/contacts/add_friend_controller.h"
 #include "features/contacts/contacts_controller.h"
 #include "features/contacts/ui/add_friend_view.h"
@@ -8,6 +9,7 @@
 #include "features/contacts/ui/friend_view.h"
 #include "routing/app_pages.h"
 #include "routing/route_binding.h"
+#include "services/im/ui/copyable_id.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
 
 namespace zk {
@@ -82,8 +84,14 @@ void registerContactsPages(ContactsPagesDeps deps) {
                 [people, args] { return std::make_unique<AddFriendController>(people, args); }, DepMode::create);
             binding.apply(registry);
         }});
-        spec.page = [avatars](const RoutePage& page, QWidget* parent) -> QWidget* {
-            return new AddFriendView(page.registry->find<AddFriendController>(), avatars, parent);
+        const QrSharePorts qrShare = deps.qrShare;
+        AddFriendQrParts qr;
+        qr.entries = [qrShare](QWidget* capture) {
+            return QrShare::entries(capture, QStringLiteral("my-qrcode.png"), QStringLiteral("add_friend_qr"), qrShare);
+        };
+        qr.idLine = [](const QString& sn) -> QWidget* { return new CopyableId(sn, zk::tr(QStringLiteral("sn"))); };
+        spec.page = [avatars, qr](const RoutePage& page, QWidget* parent) -> QWidget* {
+            return new AddFriendView(page.registry->find<AddFriendController>(), avatars, qr, parent);
         };
         AppPages::setPage(RouteId::imAddFriend, std::move(spec));
     }

@@ -1,6 +1,7 @@
 // The contact pages' routes: "/im/contacts", "/im/friend" and "/im/add-friend".
 #pragma once
 
+#include "services/im/ui/qr_share.h"
 #include "features/contacts/friend_pages.h"
 #include "features/contacts/people_deps.h"
 #include "services/im/ui/im_avatar.h"
@@ -11,6 +12,7 @@ struct ContactsPagesDeps {
     PeopleDeps people;
     ImAvatarPorts avatars;
     FriendPages* friendPages = nullptr;  // the open friend page; none: not followed
+    QrSharePorts qrShare;                // the save and send entries under the own QR card
 };
 
 void registerContactsPages(ContactsPagesDeps deps);

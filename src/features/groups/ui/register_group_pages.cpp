@@ -20,6 +20,7 @@
 #include "services/im/group_join.h"
 #include "services/im/im_media_types.h"
 #include "services/im/im_service.h"
+#include "services/im/ui/copyable_id.h"
 #include "services/im/ui/friend_pick_list.h"
 #include "widgets/ui/app_circle_entry.h"
 #include "widgets/ui/app_icons.h"
@@ -73,9 +74,10 @@ void closeQrPage(QWidget* inside) {
     if (nav && nav->canPop()) nav->pop();
 }
 
-void showQrPage(GroupQrShow show, const GroupAvatarBuilder& avatar, const GroupCardSharePorts& share) {
+void showQrPage(GroupQrShow show, const GroupAvatarBuilder& avatar, const GroupCardSharePorts& share,
+                const QrSharePorts& qrShare) {
     const QString title = zk::tr(QStringLiteral("group_qr"));
-    auto builder = [show, avatar, share]() -> QList<QWidget*> {
+    auto builder = [show, avatar, share, qrShare]() -> QList<QWidget*> {
         QList<QWidget*> out;
         const QString name = show.info.name.isEmpty() ? show.info.id : show.info.name;
         if (show.payload.isEmpty()) {
@@ -93,7 +95,7 @@ void showQrPage(GroupQrShow show, const GroupAvatarBuilder& avatar, const GroupC
             args.caption = zk::tr(QStringLiteral("qr_card_join_group_hint"));
             const GroupInfo info = show.info;
             const QString payload = show.payload;
-            args.entries = [share, info, payload](QWidget* capture) -> QList<QWidget*> {
+            args.entries = [share, qrShare, info, payload](QWidget* capture) -> QList<QWidget*> {
                 AppCircleEntryArgs send;
                 send.icon = AppIcon::chatBubble;
                 send.label = zk::tr(QStringLiteral("group_send_card"));
@@ -103,17 +105,15 @@ void showQrPage(GroupQrShow show, const GroupAvatarBuilder& avatar, const GroupC
                     auto close = [page] { closeQrPage(page); };
                     runDetached(shareGroupCard(share, info, payload, close), QStringLiteral("group card"));
                 };
-                return {new AppCircleEntry(std::move(send))};
+                const QString fileName = QStringLiteral("group-") + info.id + QStringLiteral(".png");
+                return QrShare::entries(capture, fileName, QStringLiteral("group_qr"), qrShare,
+                                        {new AppCircleEntry(std::move(send))});
             };
             auto* card = new AppQrCard(args);
             card->setObjectName(QStringLiteral("group_qr_card"));
             out << card;
         }
-        auto* id = new QLabel(QStringLiteral("ID ") + show.info.id);
-        id->setObjectName(QStringLiteral("group_qr_id"));
-        id->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        id->setAlignment(Qt::AlignCenter);
-        out << id;
+        out << new CopyableId(show.info.id, QStringLiteral("ID"));
         if (show.canReset) {
             auto* reset = new QPushButton(zk::tr(QStringLiteral("group_qr_reset")));
             reset->setObjectName(QStringLiteral("group_qr_reset"));
@@ -232,7 +232,8 @@ void registerGroupPages(GroupPagesDeps deps) {
         if (!im) co_return SendResult::failed;
         co_return co_await im->sendText(std::move(message));
     };
-    group.showQr = [avatar, share](GroupQrShow show) { d::showQrPage(std::move(show), avatar, share); };
+    const QrSharePorts qrShare = deps.qrShare;
+    group.showQr = [avatar, share, qrShare](GroupQrShow show) { d::showQrPage(std::move(show), avatar, share, qrShare); };
     group.closeGroupPages = deps.closeGroupPages;
     PageSpec groupPage;
     groupPage.bindings.push_back(RouteBinding{[group](const RoutePage& page) {

@@ -2,6 +2,7 @@
 // "/im/group-new" (creation) and "/im/group-find" (search by id).
 #pragma once
 
+#include "services/im/ui/qr_share.h"
 #include "core/clock.h"
 #include "features/groups/group_controller.h"
 #include "features/groups/group_entry_controllers.h"
@@ -33,6 +34,8 @@ struct GroupPagesDeps {
     // The chat a group card goes to (none when dismissed) and the local id of the sent copy.
     std::function<QCoro::Task<std::optional<Conversation>>()> pickTarget;
     std::function<QString()> nextLocalId;
+    // The save and send-to-chat entries under the group's QR card.
+    QrSharePorts qrShare;
 };
 
 // Sending a group's card into a chat from its QR page.

@@ -79,6 +79,7 @@ ImSettingsView::ImSettingsView(ImSettingsController& controller, QWidget* parent
     controller.privacyFlags().changes(this, again);
     controller.mediaCap().changes(this, again);
     controller.unverifiedCount().changes(this, again);
+    controller.mediaUsed().changes(this, again);
     controller.backupTick().changes(this, again);
     if (deps.e2eReady) deps.e2eReady->changes(this, again);
     if (deps.conversations) deps.conversations->changes(this, again);
@@ -212,14 +213,21 @@ void ImSettingsView::rebuild() {
     if (deps.mediaCap) {
         m_column->addWidget(new AppFormSection(zk::tr(QStringLiteral("im_storage"))));
         AppFormCard* storage = card(QStringLiteral("im_settings_storage"));
+        const QString used = deps.mediaUsage ? ImSettingsController::usedText(c.mediaUsed().get(), c.mediaCap().get()) : QString();
         storage->addChild(row(QStringLiteral("im_media_cap_row"), icon(AppIcon::folder, tc.primary(), this),
-                              zk::tr(QStringLiteral("im_media_cache_cap")), {},
+                              zk::tr(QStringLiteral("im_media_cache_cap")), used,
                               value(ImSettingsController::capText(c.mediaCap().get()), QStringLiteral("im_media_cap_value")),
                               [this] { m_controller.pickCap(); }));
         storage->addChild(new AppDivider);
         storage->addChild(row(QStringLiteral("im_resync"), icon(AppIcon::refresh, tc.primary(), this),
                               zk::tr(QStringLiteral("im_resync")), zk::tr(QStringLiteral("im_resync_hint")), nullptr,
                               [this] { m_controller.resync(); }));
+        if (deps.clearCache) {
+            storage->addChild(new AppDivider);
+            storage->addChild(row(QStringLiteral("im_clear_cache"), icon(AppIcon::cleaning, attention, this),
+                                  zk::tr(QStringLiteral("im_clear_cache")), zk::tr(QStringLiteral("im_clear_cache_hint")),
+                                  nullptr, [this] { m_controller.confirmClear(); }));
+        }
         m_column->addWidget(storage);
         auto* hint = new QLabel(zk::tr(QStringLiteral("im_media_cache_cap_hint")));
         hint->setObjectName(QStringLiteral("im_media_cache_cap_hint"));

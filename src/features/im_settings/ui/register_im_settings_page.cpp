@@ -24,10 +24,17 @@ QCoro::Task<std::optional<qint64>> pickCap(QList<qint64> caps, qint64 current) {
     co_return value;
 }
 
+QCoro::Task<bool> confirm(ConfirmDialogArgs args) {
+    Dialogs* dialogs = windowDialogs();
+    if (!dialogs) co_return false;
+    co_return co_await dialogs->confirmDialog(std::move(args));
+}
+
 }  // namespace register_im_settings_detail
 
 void registerImSettingsPage(ImSettingsDeps deps) {
     if (!deps.pickCap) deps.pickCap = &register_im_settings_detail::pickCap;
+    if (!deps.confirm) deps.confirm = &register_im_settings_detail::confirm;
     PageSpec entry;
     entry.bindings.push_back(bindController<ImSettingsController>(
         [deps] { return std::make_unique<ImSettingsController>(deps); }, DepMode::create));

@@ -6,6 +6,7 @@
 #include "themes/theme_color.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_icons.h"
+#include "widgets/ui/text_scale.h"
 
 #include <QAbstractItemView>
 #include <QGuiApplication>
@@ -13,13 +14,16 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+#include <cmath>
+
 namespace zk {
 
 namespace conv_tile_detail {
 
 QFont font(const QFont& base, int px, int weight) {
     QFont f = base;
-    f.setPixelSize(px);
+    f.setPixelSize(KitTextScale::pixels(px));
     f.setWeight(QFont::Weight(weight));
     return f;
 }
@@ -41,6 +45,11 @@ int pill(QPainter& p, const QFont& base, int right, int centreY, const QString& 
     return w;
 }
 
+// The user's text size, never below the normal one: rows and text lines grow
+// with it, and an avatar keeps its room at the smaller sizes.
+double grow() { return std::max(1.0, KitTextScale::present()); }
+int grown(int height) { return int(std::ceil(height * grow())); }
+
 void drawIcon(QPainter& p, AppIcon icon, const QColor& color, const QRect& at) {
     p.drawPixmap(at, AppIcons::pixmap(icon, color, at.width(), p.device() ? p.device()->devicePixelRatioF() : 1.0));
 }
@@ -57,25 +66,26 @@ QString ConvTileDelegate::timeText(const Conversation& c) const { return convTil
 QSize ConvTileDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const auto* model = qobject_cast<const ConvListModel*>(index.model());
     const int w = option.rect.width() > 0 ? option.rect.width() : 360;
-    if (!model) return {w, kTileHeight};
+    using namespace conv_tile_detail;
+    if (!model) return {w, grown(kTileHeight)};
     using K = ChatListRow::Kind;
     switch (model->at(index.row()).kind) {
         case K::conv:
         case K::sysMsg:
         case K::archive:
-            return {w, kTileHeight};
+            return {w, grown(kTileHeight)};
         case K::header:
-            return {w, 38};
+            return {w, grown(38)};
         case K::hit:
-            return {w, 56};
+            return {w, grown(56)};
         case K::empty:
-            return {w, kEmptyHeight};
+            return {w, grown(kEmptyHeight)};
         case K::spinner:
             return {w, 56};
         case K::note:
-            return {w, 36};
+            return {w, grown(36)};
     }
-    return {w, kTileHeight};
+    return {w, grown(kTileHeight)};
 }
 
 void ConvTileDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -116,6 +126,8 @@ void ConvTileDelegate::paintRow(QPainter& p, const QRect& r, const ChatListRow& 
             QColor tint = theme.primary();
             tint.setAlphaF(theme.isDark() ? 0.22 : 0.12);
             const QRectF circle(r.left() + 16, r.center().y() - 18, 36, 36);
+            const int line = grown(20);
+            const int top = r.top() + (r.height() - line - grown(18) - 1) / 2;
             p.setPen(Qt::NoPen);
             p.setBrush(tint);
             p.drawEllipse(circle);
@@ -124,12 +136,12 @@ void ConvTileDelegate::paintRow(QPainter& p, const QRect& r, const ChatListRow& 
             const int w = r.right() - 16 - x;
             p.setFont(font(p.font(), 14, 500));
             p.setPen(QGuiApplication::palette().color(QPalette::WindowText));
-            p.drawText(QRect(x, r.top() + 8, w, 20), Qt::AlignLeft | Qt::AlignVCenter,
+            p.drawText(QRect(x, top, w, line), Qt::AlignLeft | Qt::AlignVCenter,
                        QFontMetrics(p.font()).elidedText(row.text, Qt::ElideRight, w));
             p.setFont(font(p.font(), 13, 400));
             p.setPen(theme.muted());
             const QString content = row.message.content.simplified();
-            p.drawText(QRect(x, r.top() + 29, w, 18), Qt::AlignLeft | Qt::AlignVCenter,
+            p.drawText(QRect(x, top + line + 1, w, grown(18)), Qt::AlignLeft | Qt::AlignVCenter,
                        QFontMetrics(p.font()).elidedText(content, Qt::ElideRight, w));
             break;
         }
@@ -141,7 +153,7 @@ void ConvTileDelegate::paintRow(QPainter& p, const QRect& r, const ChatListRow& 
             drawIcon(p, icon, theme.onSurfaceFaint(), QRect(cx - 24, r.top() + 72, 48, 48));
             p.setFont(font(p.font(), 14, 400));
             p.setPen(theme.muted());
-            p.drawText(QRect(r.left() + 24, r.top() + 132, r.width() - 48, 60), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+            p.drawText(QRect(r.left() + 24, r.top() + 132, r.width() - 48, r.height() - 132), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
                        row.text);
             break;
         }
@@ -165,7 +177,7 @@ void ConvTileDelegate::paintEntry(QPainter& p, const QRect& r, const ChatListRow
     using namespace conv_tile_detail;
     const ThemeColor& theme = presentThemeColor();
     const bool sys = row.kind == ChatListRow::Kind::sysMsg;
-    const QRectF circle(r.left() + 16, r.top() + 10, 52, 52);
+    const QRectF circle(r.left() + 16, r.top() + (r.height() - 52) / 2, 52, 52);
     p.setPen(Qt::NoPen);
     p.setBrush(sys ? theme.avatarBg() : theme.fieldFill());
     p.drawEllipse(circle);
@@ -184,11 +196,13 @@ void ConvTileDelegate::paintEntry(QPainter& p, const QRect& r, const ChatListRow
     p.setFont(font(p.font(), 16, 600));
     p.setPen(QGuiApplication::palette().color(QPalette::WindowText));
     if (sys) {
-        p.drawText(QRect(x, r.top() + 15, w, 22), Qt::AlignLeft | Qt::AlignVCenter,
+        const int titleH = grown(22);
+        const int top = r.top() + (r.height() - titleH - 3 - grown(18)) / 2;
+        p.drawText(QRect(x, top, w, titleH), Qt::AlignLeft | Qt::AlignVCenter,
                    QFontMetrics(p.font()).elidedText(title, Qt::ElideRight, w));
         p.setFont(font(p.font(), 13, 400));
         p.setPen(theme.muted());
-        p.drawText(QRect(x, r.top() + 40, w, 18), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(QRect(x, top + titleH + 3, w, grown(18)), Qt::AlignLeft | Qt::AlignVCenter,
                    QFontMetrics(p.font()).elidedText(zk::tr(QStringLiteral("sysmsg_entry_hint")), Qt::ElideRight, w));
     } else {
         p.drawText(QRect(x, r.top(), w, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
@@ -212,15 +226,17 @@ void ConvTileDelegate::paintConv(QPainter& p, const QRect& r, const ChatListRow&
     spec.radius = 26;
     spec.isGroup = c.convtype == 2;
     const QImage picture = m_images ? const_cast<ImAvatarImages*>(m_images.data())->picture(spec) : QImage();
-    paintImAvatar(p, QRectF(r.left() + 16, r.top() + 10, 52, 52), spec, picture);
+    paintImAvatar(p, QRectF(r.left() + 16, r.top() + (r.height() - 52) / 2, 52, 52), spec, picture);
 
     const int x0 = r.left() + 16 + 52 + 12;
     const int W = std::max(0, r.right() - 16 - x0);
     // Title row.
     int x = x0;
-    const int titleTop = r.top() + 12;
+    const int titleH = grown(22);
+    const int previewH = grown(20);
+    const int titleTop = r.top() + (r.height() - titleH - 3 - previewH) / 2;
     if (c.pinned()) {
-        drawIcon(p, AppIcon::pushPin, theme.muted(), QRect(x, titleTop + 5, 12, 12));
+        drawIcon(p, AppIcon::pushPin, theme.muted(), QRect(x, titleTop + (titleH - 12) / 2, 12, 12));
         x += 16;
     }
     const QString time = timeText(c);
@@ -241,10 +257,10 @@ void ConvTileDelegate::paintConv(QPainter& p, const QRect& r, const ChatListRow&
     p.setFont(nameFont);
     p.setPen(QGuiApplication::palette().color(QPalette::WindowText));
     const QString shownName = QFontMetrics(nameFont).elidedText(name, Qt::ElideRight, nameRoom);
-    p.drawText(QRect(x, titleTop, nameRoom, 22), Qt::AlignLeft | Qt::AlignVCenter, shownName);
+    p.drawText(QRect(x, titleTop, nameRoom, titleH), Qt::AlignLeft | Qt::AlignVCenter, shownName);
     if (row.support && badgeW > 0) {
         const int bx = x + QFontMetrics(nameFont).horizontalAdvance(shownName) + 6;
-        const QRectF box(bx, titleTop + 3, badgeW, 16);
+        const QRectF box(bx, titleTop + (titleH - grown(16)) / 2, badgeW, grown(16));
         QColor bg = theme.primary();
         bg.setAlphaF(0.15);
         QPainterPath path;
@@ -257,19 +273,19 @@ void ConvTileDelegate::paintConv(QPainter& p, const QRect& r, const ChatListRow&
     if (!time.isEmpty()) {
         p.setFont(timeFont);
         p.setPen(unread && !muted ? theme.primary() : theme.muted());
-        p.drawText(QRect(timeLeft, titleTop, timeW, 22), Qt::AlignRight | Qt::AlignVCenter,
+        p.drawText(QRect(timeLeft, titleTop, timeW, titleH), Qt::AlignRight | Qt::AlignVCenter,
                    QFontMetrics(timeFont).elidedText(time, Qt::ElideRight, timeW));
     }
     // Preview row.
-    const int previewTop = titleTop + 22 + 3;
+    const int previewTop = titleTop + titleH + 3;
     int right = x0 + W;
     if (unread) {
-        right -= pill(p, p.font(), right, previewTop + 10, unreadBadgeText(c.unread),
+        right -= pill(p, p.font(), right, previewTop + previewH / 2, unreadBadgeText(c.unread),
                       muted ? theme.unreadMuted() : theme.primary());
         right -= 8;
     }
     if (muted) {
-        drawIcon(p, AppIcon::notificationsOff, theme.muted(), QRect(right - 14, previewTop + 3, 14, 14));
+        drawIcon(p, AppIcon::notificationsOff, theme.muted(), QRect(right - 14, previewTop + (previewH - 14) / 2, 14, 14));
         right -= 18;
     }
     x = x0;
@@ -288,16 +304,16 @@ void ConvTileDelegate::paintConv(QPainter& p, const QRect& r, const ChatListRow&
         const int mw = std::min(QFontMetrics(mf).horizontalAdvance(mark) + 2, std::max(0, right - x));
         p.setFont(mf);
         p.setPen(theme.dangerAction());
-        p.drawText(QRect(x, previewTop, mw, 20), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(QRect(x, previewTop, mw, previewH), Qt::AlignLeft | Qt::AlignVCenter,
                    QFontMetrics(mf).elidedText(mark, Qt::ElideRight, mw));
         x += mw + 4;
     }
     const QFont pf = font(p.font(), 13, 400);
-    const QString text = (c.draft.isEmpty() ? c.preview : c.draft).simplified();
+    const QString text = (c.draft.isEmpty() ? c.shownPreview() : c.draft).simplified();
     p.setFont(pf);
     p.setPen(theme.muted());
     const int pw = std::max(0, right - x);
-    p.drawText(QRect(x, previewTop, pw, 20), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(QRect(x, previewTop, pw, previewH), Qt::AlignLeft | Qt::AlignVCenter,
                QFontMetrics(pf).elidedText(text, Qt::ElideRight, pw));
 }
 

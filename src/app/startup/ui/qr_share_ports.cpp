@@ -1,0 +1,54 @@
+#include "app/startup/ui/qr_share_ports.h"
+
+#include "core/registry.h"
+#include "core/snackbar_util.h"
+#include "core/uncaught_error.h"
+#include "features/chat_room/im_room_engine.h"
+#include "services/files/image_saver.h"
+#include "services/im/im_media.h"
+#include "services/im/im_service.h"
+#include "services/im/ui/forward_picker.h"
+
+#include <QPointer>
+
+namespace zk {
+
+QrSharePorts qrSharePortsOf(Registry& reg) {
+    QrSharePorts ports;
+    Registry* at = &reg;
+    QPointer<ImService> im(reg.tryFind<ImService>());
+    ports.save = [at](QPointer<QObject> region, QString fileName) {
+        ImageSaver* saver = at->tryFind<ImageSaver>();
+        if (!saver) return;
+        runDetached(saver->saveBoundary(std::move(region), std::move(fileName)), QStringLiteral("qr save"));
+    };
+    ports.capture = [at](QPointer<QObject> region) -> QCoro::Task<std::optional<QByteArray>> {
+        ImageSaver* saver = at->tryFind<ImageSaver>();
+        if (!saver || !saver->deps().capture) co_return std::nullopt;
+        co_return co_await saver->deps().capture(std::move(region), 3.0);
+    };
+    ports.pickTarget = [im]() -> QCoro::Task<std::optional<Conversation>> {
+        if (!im) co_return std::nullopt;
+        co_return co_await ForwardPicker::show(im->conversations().get().toList(), im->friends().get());
+    };
+    ports.upload = [at](MediaDraft draft, QString convId, int convType) -> QCoro::Task<std::optional<MediaPayload>> {
+        QPointer<ImMediaService> media(at->tryFind<ImMediaService>());
+        if (!media) co_return std::nullopt;
+        co_return co_await media->upload(std::move(draft), std::move(convId), convType);
+    };
+    ports.sendText = [im](ImOutgoing message) -> QCoro::Task<SendResult> {
+        if (!im) co_return SendResult::failed;
+        co_return co_await im->sendText(std::move(message));
+    };
+    ports.nextLocalId = [at] {
+        ImRoomEngine* engine = at->tryFind<ImRoomEngine>();
+        return engine ? engine->nextLocalId() : QString();
+    };
+    ports.toast = [](const QString& text, bool failed) {
+        SnackbarUtil::say(text, failed ? MessageType::fail : MessageType::success);
+    };
+    if (const TimeSource* time = reg.tryFind<TimeSource>()) ports.time = *time;
+    return ports;
+}
+
+}  // namespace zk
