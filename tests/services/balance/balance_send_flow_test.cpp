@@ -2,6 +2,7 @@
 #include "services/balance/balance_prefs.h"
 #include "services/balance/balance_send_flow.h"
 
+#include "core/async_util.h"
 #include "core/kv_box.h"
 #include "support/test_util.h"
 
@@ -308,6 +309,55 @@ TEST(BalanceApiTest, StepUpAnswersAndBodies) {
         EXPECT_EQ(e.message(), "balance.home");
     }
     EXPECT_EQ(lastBody, (Json{{"fiat", "usd"}}));
+}
+
+// The page holding a client closes while the first post of a payment is out,
+// and another client takes its place in memory: the payment goes on with the
+// hooks of the client that started it.
+TEST(BalanceApiTest, AStepUpKeepsTheHooksOfTheClientThatStartedIt) {
+    struct Case {
+        const char* name;
+        Json firstReply;
+        int promptsOfFirst;
+        int dialogsOfFirst;
+    };
+    const Case cases[] = {
+        {"trading password first", failure("account.tradingpwd_first"), 1, 0},
+        {"step-up plan", failure("verify.required", Json{{"sn", "1"}, {"steps", {{"tradingpwd", false}}}}), 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FlightSignal answered;
+        int counts[2][2] = {};  // [client][prompts, dialogs]
+        const Json reply = c.firstReply;
+        auto post = [&answered, reply](QString, Json, bool) -> QCoro::Task<Result> {
+            const Json mine = reply;  // the closure goes with the client
+            co_await qCoro(&answered, &FlightSignal::done);
+            co_return Result::fromMap(mine);
+        };
+        auto clientOf = [&](int i) {
+            int* mine = counts[i];
+            BalanceApi::OpenValidate open = [mine](StepUpRequest, StepUpCompletion) -> QCoro::Task<> {
+                ++mine[1];
+                co_return;
+            };
+            BalanceApi::AskTradingPwd ask = [mine]() -> QCoro::Task<> {
+                ++mine[0];
+                co_return;
+            };
+            return BalanceApi(post, open, ask);
+        };
+        std::optional<BalanceApi> client;
+        client.emplace(clientOf(0));
+        auto paying = client->stepUpTrading(QStringLiteral("/shop/pay"), Json{{"a", 1}});
+        client.reset();
+        client.emplace(clientOf(1));
+        Q_EMIT answered.done();
+        EXPECT_FALSE(await(std::move(paying)).has_value());
+        EXPECT_EQ(counts[0][0], c.promptsOfFirst);
+        EXPECT_EQ(counts[0][1], c.dialogsOfFirst);
+        EXPECT_EQ(counts[1][0] + counts[1][1], 0);
+    }
 }
 
 TEST(BalancePrefsTest, HiddenAndPayMethodPerAccount) {
