@@ -157,10 +157,10 @@ QCoro::Task<BalanceTxn> BalanceApi::txnDetail(QString txnid) const {
     co_return BalanceTxn::fromJson(co_await value(QStringLiteral("/balance/txn/detail"), std::move(body), true));
 }
 
-QCoro::Task<BalancePeerLookup> BalanceApi::lookup(QString sn, QString asset) const {
+QCoro::Task<BalancePeerLookup> BalanceApi::lookup(QString sn, QString asset, bool silent) const {
     Json body{{"sn", toStd(sn)}};
     if (!asset.isEmpty()) body["asset"] = toStd(asset);
-    co_return BalancePeerLookup::fromJson(co_await value(QStringLiteral("/balance/peer/lookup"), std::move(body), false));
+    co_return BalancePeerLookup::fromJson(co_await value(QStringLiteral("/balance/peer/lookup"), std::move(body), silent));
 }
 
 QCoro::Task<std::optional<BalanceSendResult>> BalanceApi::transfer(BigInt amount, QString asset, int decimals,
