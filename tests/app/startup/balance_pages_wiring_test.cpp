@@ -321,7 +321,7 @@ TEST_F(BalancePagesWiringTest, ATransferSentAgainOnALaterVisitAfterALostAnswerIs
     ASSERT_TRUE(test::spinUntil([] { return tryFind<BalanceTransferController>() == nullptr; }, 10000));
     ASSERT_NE(visible<QWidget>(QStringLiteral("balance_unconfirmed_notice")), nullptr);
     EXPECT_EQ(find<BalanceHomeController>().unconfirmed().get(), 1);
-    shot(QStringLiteral("08-home-unconfirmed"));
+    shot(QStringLiteral("12-home-unconfirmed"));
 
     sendToOther();
     ASSERT_TRUE(test::spinUntil([&] { return page().step().get() == TransferStep::result; }, 10000));
