@@ -24,6 +24,12 @@
    - QObject::destroyed (under any class): QCoro queues the resume on the
      sender, which is gone by then, so the awaiter never wakes.
    Await a public signal instead (FlightSignal::done, core/async_util.h).
+4. A member read after the first co_await of a coroutine member of a value
+   type: a class held by value (a field, a local, an optional) that is no
+   QObject and has no guard (Liveness, a weak or QPointer, a shared alive
+   token). The holder (a page) may go while the coroutine is suspended, and
+   the read lands in freed memory. Copy what the coroutine needs into locals
+   before it first suspends, or give the class a guard it checks.
 """
 import pathlib
 import re
@@ -118,6 +124,73 @@ def unsound_signal(cls, name, own):
     return None
 
 
+TASK_MEMBER = re.compile(r"\bQCoro::Task<[^;{}]*?>\s+(\w+)::(\w+)\s*\(")
+MEMBER_READ = re.compile(r"\bm_\w+|\bthis\s*->")
+GUARD = re.compile(r"\bLiveness\b|\bweak_ptr\b|\bQPointer\b|shared_ptr<int>|enable_shared_from_this")
+QOBJECT = re.compile(r"\bQ_OBJECT\b|\bQ_GADGET\b")
+
+
+def braced(text, open_brace):
+    """Text from the '{' at open_brace through its matching '}'."""
+    depth = 0
+    for i in range(open_brace, len(text)):
+        if text[i] == "{":
+            depth += 1
+        elif text[i] == "}":
+            depth -= 1
+            if depth == 0:
+                return text[open_brace:i + 1]
+    return text[open_brace:]
+
+
+def class_bodies(texts):
+    """Every class or struct of the sources: name -> [(bases, body)]."""
+    found = {}
+    for text in texts.values():
+        for m in CLASS_HEAD.finditer(text):
+            found.setdefault(m.group(1), []).append((m.group(0), braced(text, m.end() - 1)))
+    return found
+
+
+def held_by_value(name, texts):
+    """Whether the product holds the class by value (a test's stack object outlives its awaits)."""
+    decl = re.compile(r"^[ \t]*(?:const\s+)?(?:std::optional<\s*)?" + name + r"\s*>?\s+\w+\s*(?:;|\{|=)", re.M)
+    return any(decl.search(text) for path, text in texts.items() if "tests" not in path.parts)
+
+
+def unguarded_reads(texts):
+    """Member reads after a suspension in coroutine members of unguarded value types."""
+    classes = class_bodies(texts)
+    verdict = {}
+    bad = []
+    for path, text in texts.items():
+        if path.suffix != ".cpp":
+            continue
+        for m in TASK_MEMBER.finditer(text):
+            cls = m.group(1)
+            brace = text.find("{", m.end())
+            semi = text.find(";", m.end())
+            if brace < 0 or (0 <= semi < brace) or cls not in classes:
+                continue
+            body = braced(text, brace)
+            first = re.search(r"\bco_await\b", body)
+            if not first:
+                continue
+            rest = first.end() + len(expression_after(body, first.end()))
+            read = MEMBER_READ.search(body, rest)
+            if not read:
+                continue
+            if cls not in verdict:
+                kinds = classes[cls]
+                verdict[cls] = (not any(QOBJECT.search(b) or "QObject" in head for head, b in kinds)
+                                and not any(GUARD.search(b) for _, b in kinds) and held_by_value(cls, texts))
+            if verdict[cls]:
+                line = text.count("\n", 0, brace + read.start()) + 1
+                bad.append(f"{path}:{line}: {cls}::{m.group(2)} reads {read.group(0).strip()} after co_await; "
+                           "its holder may be gone: copy it into a local before the first suspension")
+    return bad
+
+
 def stripped(path):
     text = COMMENT.sub(lambda m: re.sub(r"[^\n]", " ", m.group(0)), path.read_text(errors="replace"))
     return LITERAL.sub(lambda m: '"' + " " * (len(m.group(0)) - 2) + '"', text)
@@ -158,6 +231,7 @@ def main(roots):
             if LVALUE_RETURN.match(expr):
                 line = text.count("\n", 0, m.start()) + 1
                 bad.append(f"{path}:{line}: co_return of an lvalue that QCoro would move from")
+    bad += unguarded_reads(texts)
     for b in bad:
         print(b)
     print(f"{0 if bad else 1} passed, {1 if bad else 0} failed")

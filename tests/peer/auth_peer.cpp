@@ -2,6 +2,11 @@
 
 #include "core/net/response_code.h"
 #include "peer/test_peer.h"
+#include "platform/keys/key_bytes.h"
+#include "platform/keys/key_derivation.h"
+
+#include <QCryptographicHash>
+#include <QHash>
 
 #include <stdexcept>
 
@@ -195,6 +200,18 @@ void AuthPeer::attachSealed(TestPeer& peer) {
             return reply;
         });
     }
+}
+
+QString AuthPeer::tradingAnswer(const QString& password) {
+    static QHash<QString, QString> known;
+    if (password.isEmpty()) return {};
+    if (const auto it = known.constFind(password); it != known.constEnd()) return *it;
+    const QByteArray salt = keybytes::fromBase64(QString::fromLatin1(kTradeNonce));
+    const QByteArray key = argon2idCompute(password.toUtf8(), salt);
+    const QString answer = keybytes::toBase64(salt) + QLatin1Char(':') +
+                           keybytes::toBase64(QCryptographicHash::hash(key, QCryptographicHash::Sha256));
+    known.insert(password, answer);
+    return answer;
 }
 
 }  // namespace zk::peer

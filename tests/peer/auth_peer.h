@@ -58,6 +58,13 @@ public:
     // and an authenticator code (kDemoCode).
     static constexpr const char* kDemoCode = "246810";
     void scriptDemoPlans();
+    // The salt of every trading-password step the peer asks for, and what the
+    // app answers for password over it (its Argon2id verifier, as the app's
+    // hasher makes it; worked out once per password).
+    static constexpr const char* kTradeNonce = "c2FsdHNhbHRzYWx0c2FsdA==";
+    static QString tradingAnswer(const QString& password);
+    // The trading password of an account the peer was given none for.
+    static constexpr const char* kDemoTradingPassword = "135790";
     // The steps the plan of path still asks for.
     QStringList toDo(const QString& path) const;
 

@@ -177,8 +177,15 @@ SealedReply BalancePeer::home(const QString& sn) {
     const Account& a = m_accounts[sn];
     Json accounts = Json::array();
     for (const auto& def : balance_peer_detail::kAssets) accounts.push_back(accountJson(a, QString::fromLatin1(def.code)));
+    // The latest five by date (entries are kept in the order they were made).
+    QList<const Entry*> latest;
+    for (int i = int(a.entries.size()) - 1; i >= 0; --i) latest << &a.entries[i];
+    std::stable_sort(latest.begin(), latest.end(), [](const Entry* x, const Entry* y) { return x->time > y->time; });
     Json recent = Json::array();
-    for (int i = int(a.entries.size()) - 1; i >= 0 && recent.size() < 5; --i) recent.push_back(entryJson(a.entries[i]));
+    for (const Entry* e : latest) {
+        if (recent.size() >= 5) break;
+        recent.push_back(entryJson(*e));
+    }
     Json fx{{"fiat", "MYR"},
             {"source", "peer"},
             {"rates", {{"USD", {{"m", "447"}, {"s", 2}}}, {"ETH", {{"m", "1250000"}, {"s", 2}}}, {"JPY", {{"m", "3"}, {"s", 2}}}}}};
@@ -289,6 +296,7 @@ SealedReply BalancePeer::transfer(const Json& body, const QString& sn) {
         core[key] = body.is_object() && body.contains(key) ? body[key] : Json();
     const bool step = body.is_object() && body.contains("stepname");
     if (!step) transferBodies.append(body);
+    if (step) ++transferSteps;
     if (idem.isEmpty() || !d::digits(amount) || !d::assetDef(asset)) return d::reply(d::failure("balance.bad_request"));
     if (!m_accounts.contains(payee) || payee == sn)
         return d::reply(d::failure("balance.peer_not_found", QStringLiteral("no such payee")));
@@ -298,9 +306,9 @@ SealedReply BalancePeer::transfer(const Json& body, const QString& sn) {
         return d::reply(d::failure("account.tradingpwd_first", QStringLiteral("set a trading password first")));
     if (!step) {
         AuthPeer::PlanScript script;
-        script.plan = Json{{"sn", toStd(sn)}, {"tradenonce", "c2FsdHNhbHRzYWx0c2FsdA=="}, {"tx", summaryOf(body)}};
+        script.plan = Json{{"sn", toStd(sn)}, {"tradenonce", AuthPeer::kTradeNonce}, {"tx", summaryOf(body)}};
         script.toDo = {QStringLiteral("tradingpwd")};
-        script.accepted.insert(QStringLiteral("tradingpwd"), QStringLiteral("*"));
+        script.accepted.insert(QStringLiteral("tradingpwd"), AuthPeer::tradingAnswer(m_accounts[sn].tradingPassword));
         m_auth->scriptPlan(kPath, script);
         return d::reply(*m_auth->answer(kPath, body));
     }

@@ -49,6 +49,7 @@ public:
     QString balanceOf(const QString& sn, const QString& asset) const;
     int transfersCommitted() const { return m_committed; }
     QList<Json> transferBodies;  // every "/balance/transfer" body, in order
+    int transferSteps = 0;       // step answers posted to "/balance/transfer"
 
     SealedReply answer(const QString& path, const Json& body, const QString& sn);
     void install(TestPeer& api);
@@ -71,6 +72,7 @@ public:
     }
     QStringList assetCodes() const;
     bool hasAccount(const QString& sn) const { return m_accounts.contains(sn); }
+    QString tradingPasswordOf(const QString& sn) const { return m_accounts.value(sn).tradingPassword; }
     QString nameOf(const QString& sn) const { return m_accounts.value(sn).name; }
 
 private:

@@ -51,9 +51,11 @@ SealedReply BalancePeer::stepPay(const StepPay& pay, const Json& body) {
                       {"payee_sn", toStd(pay.payee)}, {"payee_name", toStd(m_accounts.value(pay.payee).name)},
                       {"payee_nick", toStd(m_accounts.value(pay.payee).name)}};
         AuthPeer::PlanScript script;
-        script.plan = Json{{"sn", toStd(pay.payer)}, {"tradenonce", "c2FsdHNhbHRzYWx0c2FsdA=="}, {"tx", tx}};
+        script.plan = Json{{"sn", toStd(pay.payer)}, {"tradenonce", AuthPeer::kTradeNonce}, {"tx", tx}};
         script.toDo = {QStringLiteral("tradingpwd")};
-        script.accepted.insert(QStringLiteral("tradingpwd"), QStringLiteral("*"));
+        const QString own = m_accounts.value(pay.payer).tradingPassword;
+        script.accepted.insert(QStringLiteral("tradingpwd"),
+                               AuthPeer::tradingAnswer(own.isEmpty() ? QString::fromLatin1(AuthPeer::kDemoTradingPassword) : own));
         m_auth->scriptPlan(pay.path, script);
         return d::reply(*m_auth->answer(pay.path, body));
     }

@@ -135,9 +135,11 @@ SealedReply PayMethodPeer::stepped(const QString& path, const Json& body, const 
     const QString full = QStringLiteral("/balance/paymethod") + path;
     if (!body.contains("stepname")) {
         AuthPeer::PlanScript script;
-        script.plan = Json{{"sn", toStd(sn)}, {"tradenonce", "c2FsdHNhbHRzYWx0c2FsdA=="}};
+        script.plan = Json{{"sn", toStd(sn)}, {"tradenonce", AuthPeer::kTradeNonce}};
         script.toDo = {QStringLiteral("tradingpwd")};
-        script.accepted.insert(QStringLiteral("tradingpwd"), QStringLiteral("*"));
+        const QString own = tradingPasswordOf ? tradingPasswordOf(sn) : QString();
+        script.accepted.insert(QStringLiteral("tradingpwd"),
+                               AuthPeer::tradingAnswer(own.isEmpty() ? QString::fromLatin1(AuthPeer::kDemoTradingPassword) : own));
         m_auth->scriptPlan(full, script);
         SealedReply r;
         r.map = *m_auth->answer(full, body);

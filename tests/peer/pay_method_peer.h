@@ -41,6 +41,8 @@ public:
     };
 
     PayMethodPeer(AuthPeer* auth, std::function<qint64()> nowSeconds);
+    // The trading password a change asks of the account; none or "": the demo one.
+    std::function<QString(const QString& sn)> tradingPasswordOf;
 
     Account& account(const QString& sn);
     // A bank method or a QR method at the end of the account's order; answers its pmid.

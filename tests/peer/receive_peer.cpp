@@ -111,9 +111,9 @@ SealedReply ReceivePeer::reset(const Json& body, const QString& sn) {
     if (!a.resetPassword.isEmpty() && m_auth) {
         if (!(body.is_object() && body.contains("stepname"))) {
             AuthPeer::PlanScript script;
-            script.plan = Json{{"sn", toStd(sn)}, {"tradenonce", "c2FsdHNhbHRzYWx0c2FsdA=="}};
+            script.plan = Json{{"sn", toStd(sn)}, {"tradenonce", AuthPeer::kTradeNonce}};
             script.toDo = {QStringLiteral("tradingpwd")};
-            script.accepted.insert(QStringLiteral("tradingpwd"), QStringLiteral("*"));
+            script.accepted.insert(QStringLiteral("tradingpwd"), AuthPeer::tradingAnswer(a.resetPassword));
             m_auth->scriptPlan(path, script);
             return d::reply(*m_auth->answer(path, body));
         }

@@ -6,6 +6,7 @@
 #include "app/startup/app_extensions.h"
 #include "app/startup/register_home.h"
 #include "app/startup/register_session.h"
+#include "services/app_lock/app_lock_service.h"
 #include "app/startup/register_web.h"
 #include "services/wallet_ext/wc/wc_vault.h"
 #include "services/web_host/web_host_service.h"
@@ -229,7 +230,8 @@ QCoro::Task<StartupServices> AppStartup::init() {
     // The wallet's address registration and its step-up changes; the login's registrar.
     registerWalletSetup(reg, {&ext.wallet, vault.channel, wallet.repository, wallet.stores, &ext.walletCleanup});
     // The balance ledger's repository and its clean-up step; needs: the transport and the session's hooks.
-    registerBalance(reg, {http, &ext.session, &ext.balance});
+    QPointer<AppLockService> balanceLock(session.appLock);
+    registerBalance(reg, {http, &ext.session, &ext.balance, [balanceLock]() -> AppLockCipher* { return balanceLock.data(); }});
     // needs: the transport, the life cycle and the session service.
     FilesDeps filesDeps{http, net, lifecycle, time, auth, &ext.session, resident, &ext.storageCategories};
     filesDeps.host = &platform->pf();

@@ -1,10 +1,15 @@
-// Start-up of the balance ledger: its repository, and the removal of an
-// account's balance choices among the session's clean-up steps.
+// Start-up of the balance ledger: its repository, the keys of transfers whose
+// answer was lost (sealed with the app lock), and the removal of an account's
+// balance choices among the session's clean-up steps.
 #pragma once
+
+#include <functional>
 
 namespace zk {
 
+class AppLockCipher;
 class BalanceRepository;
+class BalanceUncertainKeys;
 class HttpProvider;
 class Registry;
 class SessionHooks;
@@ -14,10 +19,13 @@ struct BalanceDeps {
     HttpProvider* http = nullptr;
     SessionHooks* session = nullptr;
     BalancePoints* points = nullptr;
+    // The app lock while it exists; its key seals the stored transfer keys.
+    std::function<AppLockCipher*()> appLock;
 };
 
 struct BalanceServices {
     BalanceRepository* repository = nullptr;
+    BalanceUncertainKeys* uncertain = nullptr;
 };
 
 // After the transport and the session's hooks.

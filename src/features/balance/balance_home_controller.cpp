@@ -2,6 +2,9 @@
 
 #include "core/translator.h"
 #include "services/balance/balance_prefs.h"
+#include "services/balance/balance_uncertain_keys.h"
+
+#include <algorithm>
 
 #include <QDebug>
 #include <QPointer>
@@ -18,7 +21,19 @@ void BalanceHomeController::onInit() {
     updateTitle(zk::tr(QStringLiteral("balance")));
     const QString sn = m_deps.selfSn ? m_deps.selfSn() : QString();
     m_hidden.set(!sn.isEmpty() && BalancePrefs::readHidden(sn));
+    if (BalanceUncertainKeys* uncertain = m_deps.uncertain; uncertain && !sn.isEmpty()) {
+        m_unconfirmed.set(uncertain->count(sn));
+        uncertain->revision().changes(this, [this, uncertain, sn](int) { m_unconfirmed.set(uncertain->count(sn)); });
+        launch(uncertain->load(sn));
+    }
     reload();
+}
+
+QList<BalanceEntry> BalanceHomeController::recent(const BalanceHome& home) {
+    QList<BalanceEntry> out = home.recent;
+    std::stable_sort(out.begin(), out.end(), [](const BalanceEntry& a, const BalanceEntry& b) { return a.time > b.time; });
+    if (out.size() > kRecent) out.resize(kRecent);
+    return out;
 }
 
 void BalanceHomeController::onClose() {

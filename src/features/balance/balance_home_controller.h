@@ -30,6 +30,10 @@ public:
     const Rx<BalanceHomePhase>& phase() const { return m_phase; }
     const Rx<std::optional<BalanceHome>>& home() const { return m_home; }
     const Rx<bool>& hidden() const { return m_hidden; }
+    // Transfers of this account whose answer was lost: nobody knows yet whether they were paid.
+    const Rx<int>& unconfirmed() const { return m_unconfirmed; }
+    // The latest entries first (by time; the server's order among equal times), at most kRecent.
+    static QList<BalanceEntry> recent(const BalanceHome& home);
 
     // The first load, the retry and pull-to-refresh.
     void reload();
@@ -60,6 +64,7 @@ private:
     Rx<BalanceHomePhase> m_phase{BalanceHomePhase::loading};
     Rx<std::optional<BalanceHome>> m_home;
     Rx<bool> m_hidden{false};
+    Rx<int> m_unconfirmed{0};
     LoadGeneration m_gen;
 };
 

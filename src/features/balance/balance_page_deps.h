@@ -18,6 +18,7 @@
 namespace zk {
 
 class BalanceSendFlow;
+class BalanceUncertainKeys;
 
 struct BalancePageDeps {
     // A client for one controller.
@@ -38,6 +39,8 @@ struct BalancePageDeps {
     const Rx<QList<Friend>>* friends = nullptr;
     // Shows the confirm sheet of a payment and completes when it closed.
     std::function<QCoro::Task<>(BalanceSendFlow& flow, QPointer<QObject> owner)> confirm;
+    // The keys of transfers whose answer was lost, per account; none: each visit keeps its own.
+    BalanceUncertainKeys* uncertain = nullptr;
 };
 
 }  // namespace zk

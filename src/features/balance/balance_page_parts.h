@@ -43,6 +43,8 @@ struct BalancePageParts {
                            const std::optional<BalanceAsset>&, std::function<void()> onFinish)>
         resultPanel;
     std::function<QString(const BalanceAsset&)> assetTitle;
+    // A remark the payee set, marked as theirs: the remark and its label's key.
+    std::function<QWidget*(const QString& remark, const QString& valueKey)> payeeRemark;
 };
 
 }  // namespace zk

@@ -1,8 +1,10 @@
 #include "features/balance/balance_transfer_controller.h"
 
+#include "core/net/http_provider.h"
 #include "core/translator.h"
 #include "models/balance/balance_values.h"
 #include "services/balance/balance_amount_rules.h"
+#include "services/balance/balance_uncertain_keys.h"
 #include "core/text/amount_format.h"
 
 #include <QDebug>
@@ -19,6 +21,15 @@ bool snDigits(const QString& sn) {
 }
 
 bool transferable(const BalanceAsset& a) { return a.caps.transfer.ok; }
+
+// What a failed look-up says: the page's own texts for the server's
+// refusals, the transport's for a failure without a server key.
+QString lookupFailureText(const BalanceApiError& error) {
+    const QString key = error.key();
+    if (key == QLatin1String("balance.peer_not_found")) return zk::tr(QStringLiteral("balance_peer_unknown"));
+    if (!key.isEmpty()) return zk::tr(QStringLiteral("msg_load_failed"));
+    return shouldToast(error.result()) ? error.result().message() : QString();
+}
 
 void logUnlessApi(const char* prefix, const std::exception& error) {
     if (dynamic_cast<const BalanceApiError*>(&error)) return;
@@ -43,7 +54,9 @@ QList<Friend> TransferPickController::friends() const {
     if (!m_friends) return out;
     const QString self = m_selfSn ? m_selfSn() : QString();
     for (const Friend& f : m_friends->get()) {
-        if (f.state != Friend::kActive || !balance_transfer_detail::snDigits(f.sn) || f.sn == self) continue;
+        if (f.state != Friend::kActive || !balance_transfer_detail::snDigits(f.sn) || f.sn == self ||
+            m_unpayable.contains(f.sn))
+            continue;
         out << f;
     }
     return out;
@@ -59,7 +72,7 @@ QCoro::Task<std::optional<BalancePeerLookup>> TransferPickController::lookup(QSt
     const std::weak_ptr<int> alive = m_live.token();
     m_lookingUp.set(sn);
     try {
-        auto call = m_api->lookup(sn);
+        auto call = m_api->lookup(sn, {}, true);
         BalancePeerLookup answer = co_await call;
         if (alive.expired() || m_closed || !m_gen.isCurrent(ticket)) co_return std::nullopt;
         m_lookingUp.set(QString());
@@ -68,6 +81,14 @@ QCoro::Task<std::optional<BalancePeerLookup>> TransferPickController::lookup(QSt
             co_return std::nullopt;
         }
         co_return answer;
+    } catch (const BalanceApiError& error) {
+        if (alive.expired() || m_closed || !m_gen.isCurrent(ticket)) co_return std::nullopt;
+        // Nobody to pay under this sn: the friend is not offered again on this visit.
+        if (error.key() == QLatin1String("balance.peer_not_found")) m_unpayable.insert(sn);
+        m_lookingUp.set(QString());
+        const QString text = balance_transfer_detail::lookupFailureText(error);
+        if (m_warn && !text.isEmpty()) m_warn(text);
+        co_return std::nullopt;
     } catch (const std::exception& error) {
         if (alive.expired()) co_return std::nullopt;
         balance_transfer_detail::logUnlessApi("balance.transfer.pick: ", error);
@@ -129,12 +150,16 @@ BalanceSendHooks BalanceTransferController::hooks() {
         if (m_deps.replace) m_deps.replace(route, std::move(argument));
     };
     h.onDefinite = [this] { m_step.set(TransferStep::result); };
+    h.uncertain = m_deps.uncertain;
+    h.account = m_deps.selfSn;
     return h;
 }
 
 void BalanceTransferController::onInit() {
     BaseController::onInit();
     updateTitle(zk::tr(QStringLiteral("balance_transfer")));
+    // A transfer left without an answer on an earlier visit is sent again with its key.
+    if (m_deps.uncertain && m_deps.selfSn) launch(m_deps.uncertain->load(m_deps.selfSn()));
     launch(loadAssets());
     if (locked()) {
         m_step.set(TransferStep::amount);
@@ -161,7 +186,8 @@ QCoro::Task<> BalanceTransferController::loadLockedPeer() {
     QPointer<BalanceTransferController> self = this;
     const QString sn = m_args->peerSn;
     try {
-        auto call = m_api.lookup(sn);
+        // Silent: the payee card shows the failure with its retry.
+        auto call = m_api.lookup(sn, {}, true);
         BalancePeerLookup answer = co_await call;
         if (!self || m_flow.closed || !m_peerGen.isCurrent(ticket)) co_return;
         if (answer.peer.sn != sn) {

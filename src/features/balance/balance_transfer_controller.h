@@ -13,6 +13,8 @@
 #include "services/balance/balance_transfer_args.h"
 #include "widgets/text_controller.h"
 
+#include <QSet>
+
 #include <memory>
 #include <optional>
 
@@ -34,7 +36,8 @@ public:
     const Rx<std::optional<BalancePeerLookup>>& found() const { return m_found; }
     const Rx<QList<Friend>>* friendsSource() const { return m_friends; }
 
-    // Active friends with a valid sn other than the user's own.
+    // Active friends with a valid sn other than the user's own, less those the
+    // server said it has no payee for on this visit.
     QList<Friend> friends() const;
     QCoro::Task<> searchSn();
     QCoro::Task<> pickFriend(Friend f);
@@ -52,6 +55,7 @@ private:
     std::function<void(QString)> m_warn;
     Rx<QString> m_lookingUp;
     Rx<std::optional<BalancePeerLookup>> m_found;
+    QSet<QString> m_unpayable;
     LoadGeneration m_gen;
     bool m_closed = false;
     Liveness m_live;

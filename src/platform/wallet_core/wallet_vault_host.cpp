@@ -369,6 +369,7 @@ QCoro::Task<QVariant> WalletVaultHost::call(QString method, QVariant args) const
     const QString sn = map.value(QStringLiteral("sn")).toString();
     if (sn.isEmpty() || sn.size() > d::kMaxSn) throw WalletException(WalletError::failed, QStringLiteral("vault.sn"));
     const QString path = fileOf(sn);
+    const std::function<qint64()> nowMs = m_options.nowMs;  // this host may be a copy that goes meanwhile
     PosixFileLock lock;
     try {
         ensurePrivateDir(m_options.folder);
@@ -379,7 +380,7 @@ QCoro::Task<QVariant> WalletVaultHost::call(QString method, QVariant args) const
     } catch (const FileSystemError&) {
         throw WalletException(WalletError::storageUnavailable, QStringLiteral("vault.io"));
     }
-    const qint64 now = m_options.nowMs();
+    const qint64 now = nowMs();
     auto running = runOffMain(d::Work{method, sn, std::move(map), path, now});
     QVariant out = co_await running;
     co_return out;

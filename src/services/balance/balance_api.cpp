@@ -67,13 +67,21 @@ QCoro::Task<Json> BalanceApi::value(QString path, Json body, bool silent) const 
 QCoro::Task<std::optional<Json>> BalanceApi::stepUp(QString path, Json body, ValidateType type,
                                                     step_up::TxGuard guard) const {
     namespace d = balance_api_detail;
-    const Result first = co_await m_post(path, body, true);
+    // The page holding this client may close while the first post is out:
+    // nothing below reads a member once the coroutine has suspended.
+    const AskTradingPwd askTradingPwd = m_askTradingPwd;
+    const OpenValidate openValidate = m_openValidate;
+    auto posting = m_post(path, body, true);
+    const Result first = co_await posting;
     if (first.isSuccess()) {
         const Json v = first.value().value_or(Json());
         co_return v.is_null() ? Json::object() : v;
     }
     if (first.key() == QLatin1String("account.tradingpwd_first")) {
-        if (m_askTradingPwd) co_await m_askTradingPwd();
+        if (askTradingPwd) {
+            auto asking = askTradingPwd();
+            co_await asking;
+        }
         co_return std::nullopt;
     }
     if (const std::optional<SbsvInfo> plan = SbsvInfo::planOf(first)) {
@@ -99,7 +107,10 @@ QCoro::Task<std::optional<Json>> BalanceApi::stepUp(QString path, Json body, Val
             }
             co_return;
         };
-        if (m_openValidate) co_await m_openValidate(std::move(request), onFinish);
+        if (openValidate) {
+            auto validating = openValidate(std::move(request), onFinish);
+            co_await validating;
+        }
         if (pending->failure) throw BalanceApiError(*pending->failure);
         if (!pending->settled && pending->lastStepOut) throw BalanceApiError(d::unanswered());
         co_return std::optional<Json>(pending->map);
@@ -146,10 +157,10 @@ QCoro::Task<BalanceTxn> BalanceApi::txnDetail(QString txnid) const {
     co_return BalanceTxn::fromJson(co_await value(QStringLiteral("/balance/txn/detail"), std::move(body), true));
 }
 
-QCoro::Task<BalancePeerLookup> BalanceApi::lookup(QString sn, QString asset) const {
+QCoro::Task<BalancePeerLookup> BalanceApi::lookup(QString sn, QString asset, bool silent) const {
     Json body{{"sn", toStd(sn)}};
     if (!asset.isEmpty()) body["asset"] = toStd(asset);
-    co_return BalancePeerLookup::fromJson(co_await value(QStringLiteral("/balance/peer/lookup"), std::move(body), false));
+    co_return BalancePeerLookup::fromJson(co_await value(QStringLiteral("/balance/peer/lookup"), std::move(body), silent));
 }
 
 QCoro::Task<std::optional<BalanceSendResult>> BalanceApi::transfer(BigInt amount, QString asset, int decimals,

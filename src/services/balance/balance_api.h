@@ -55,7 +55,8 @@ public:
                                             QList<qint64> types) const;
     QCoro::Task<BalanceBill> bill(QString asset, QString month, int tzOffset) const;
     QCoro::Task<BalanceTxn> txnDetail(QString txnid) const;
-    QCoro::Task<BalancePeerLookup> lookup(QString sn, QString asset = {}) const;
+    // silent: the caller shows its own text for a failure.
+    QCoro::Task<BalancePeerLookup> lookup(QString sn, QString asset = {}, bool silent = false) const;
     // Nothing when the step-up closed or asked for a trading password first.
     // source: 1 the payee was picked on the page, 2 fixed by its arguments.
     QCoro::Task<std::optional<BalanceSendResult>> transfer(BigInt amount, QString asset, int decimals, QString idem,

@@ -2,6 +2,7 @@
 
 #include "routing/navigation.h"
 #include "services/balance/balance_api.h"
+#include "services/balance/balance_uncertain_keys.h"
 
 #include <QDebug>
 
@@ -33,7 +34,14 @@ bool BalanceSendFlow::prepareConfirm() {
     amount = *checked;
     const QString fp = fingerprintOf(partsOf(*checked));
     const auto known = idems.constFind(fp);
-    idem = known != idems.constEnd() ? *known : BalanceApi::newIdem();
+    if (known != idems.constEnd()) {
+        idem = *known;
+    } else if (const auto kept = m_hooks.uncertain ? m_hooks.uncertain->keyOf(account(), fp) : std::nullopt) {
+        // Sent on an earlier visit without an answer: the server pays this key once.
+        idem = *kept;
+    } else {
+        idem = BalanceApi::newIdem();
+    }
     fingerprint = fp;
     notice.set(std::nullopt);
     confirming.set(true);
@@ -51,17 +59,31 @@ QCoro::Task<std::optional<BalanceSendResult>> BalanceSendFlow::submit() {
     busy.set(true);
     notice.set(std::nullopt);
     idems.insert(fingerprint, *idem);
+    // Read before the send: the page may go while it is out.
+    BalanceUncertainKeys* const uncertain = m_hooks.uncertain;
+    const QString account = this->account();
+    const QString fp = fingerprint;
+    const QString key = *idem;
+    auto keepUncertain = [uncertain, account, fp, key] {
+        if (uncertain) uncertain->keep(account, fp, key);
+    };
     std::optional<BalanceSendResult> sent;
     try {
         sent = co_await m_hooks.send(*amount, *idem);
     } catch (const BalanceApiError& error) {
+        const QString errorKey = error.key();
+        // Any server answer but a client-side refusal settles the key; an empty one leaves it open.
+        if (errorKey.isEmpty()) {
+            keepUncertain();
+        } else if (errorKey != QLatin1String("balance.client_tx_mismatch") && uncertain) {
+            uncertain->settle(account, fp);
+        }
         if (alive.expired() || closed) co_return std::nullopt;
-        const QString key = error.key();
-        if (key == QLatin1String("balance.client_tx_mismatch")) {
+        if (errorKey == QLatin1String("balance.client_tx_mismatch")) {
             notice.set(SendNotice::txMismatch);
-        } else if (key == QLatin1String("balance.idem_conflict")) {
+        } else if (errorKey == QLatin1String("balance.idem_conflict")) {
             forget();
-        } else if (key.isEmpty()) {
+        } else if (errorKey.isEmpty()) {
             notice.set(SendNotice::uncertain);
         }
         try {
@@ -73,12 +95,15 @@ QCoro::Task<std::optional<BalanceSendResult>> BalanceSendFlow::submit() {
         if (!alive.expired() && !closed) busy.set(false);
         co_return std::nullopt;
     } catch (const std::exception& error) {
+        keepUncertain();
         if (alive.expired() || closed) co_return std::nullopt;
         qDebug().noquote() << "balance.send: " + QString::fromUtf8(error.what());
         notice.set(SendNotice::uncertain);
         busy.set(false);
         co_return std::nullopt;
     }
+    // An answer with a transaction: the server has this key's outcome.
+    if (sent && uncertain) uncertain->settle(account, fp);
     if (alive.expired() || closed) co_return std::nullopt;
     if (!sent) {
         busy.set(false);

@@ -22,6 +22,7 @@
 namespace zk {
 
 class BalanceApiError;
+class BalanceUncertainKeys;
 
 enum class SendNotice { txMismatch, uncertain };
 
@@ -42,6 +43,10 @@ struct BalanceSendHooks {
     // Empty: replaces the current page.
     std::function<void(RouteId route, std::any arguments)> sendNav;
     std::function<void()> onDefinite;
+    // Where a key whose outcome is unknown outlives the page, for the account
+    // (signed-in sn); it outlives every page. None: the page's own keys only.
+    BalanceUncertainKeys* uncertain = nullptr;
+    std::function<QString()> account;
 };
 
 class BalanceSendFlow {
@@ -82,6 +87,7 @@ public:
 private:
     QStringList partsOf(const BigInt& amount) const;
     void forget();
+    QString account() const { return m_hooks.account ? m_hooks.account() : QString(); }
 
     BalanceSendHooks m_hooks;
     Liveness m_live;

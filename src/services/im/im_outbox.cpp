@@ -73,6 +73,7 @@ void Outbox::clear() { m_items.clear(); }
 
 QCoro::Task<> Outbox::flush(Send send, Settled settled) {
     auto state = m_state;
+    const std::weak_ptr<int> alive = m_live.token();
     if (state->flushing) co_return;
     state->flushing = true;
     FlushMark mark{state};
@@ -83,8 +84,10 @@ QCoro::Task<> Outbox::flush(Send send, Settled settled) {
         try {
             sent = co_await send(*item);
         } catch (const std::exception& e) {
+            if (alive.expired()) co_return;
             if (log) log(QStringLiteral("IM: sending queued %1 threw: %2").arg(item->localId, QString::fromUtf8(e.what())));
         }
+        if (alive.expired()) co_return;
         if (sent) {
             m_items.removeOne(item);
             changed();

@@ -8,6 +8,7 @@
 // server's ack (ImSender) or its server copy replaces it.
 #pragma once
 
+#include "core/async_util.h"
 #include "core/clock.h"
 #include "core/json.h"
 #include "core/one_shot_timer.h"
@@ -55,6 +56,11 @@ public:
     using Send = std::function<QCoro::Task<bool>(OutboxItem)>;
     using Settled = std::function<void(const OutboxItem&, bool sent)>;
 
+    Outbox() = default;
+    Outbox(const Outbox&) = delete;
+    Outbox& operator=(const Outbox&) = delete;
+    ~Outbox() { m_live.kill(); }
+
     // Told the items after every change; a failure is only logged.
     std::function<QCoro::Task<>(QList<OutboxItem>)> onChanged;
     std::function<void(const QString&)> log;
@@ -83,6 +89,8 @@ private:
     void changed();
     QList<std::shared_ptr<OutboxItem>> m_items;
     std::shared_ptr<State> m_state = std::make_shared<State>();
+    // A pass outlives its outbox when the engine goes while a send is out.
+    Liveness m_live;
 };
 
 struct ImOutboxDeps {

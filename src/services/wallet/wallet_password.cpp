@@ -208,27 +208,30 @@ MigratingWalletSaltStore::MigratingWalletSaltStore(SecureKeyStorage* storage, st
     : m_storage(storage), m_log(std::move(log)) {}
 
 QCoro::Task<std::optional<QString>> MigratingWalletSaltStore::read(QString key) {
-    if (!m_storage) co_return std::nullopt;
-    auto current = m_storage->read(currentKey(key));
+    // Read once: the store may go while a call is out.
+    SecureKeyStorage* const storage = m_storage;
+    const std::function<void(const QString&)> logLine = m_log;
+    if (!storage) co_return std::nullopt;
+    auto current = storage->read(currentKey(key));
     if (std::optional<QString> value = co_await current) co_return value;
-    auto oldest = m_storage->read(key);
+    auto oldest = storage->read(key);
     const std::optional<QString> value = co_await oldest;
     if (!value) co_return std::nullopt;
-    auto writing = m_storage->write(currentKey(key), *value);
+    auto writing = storage->write(currentKey(key), *value);
     co_await writing;
-    auto back = m_storage->read(currentKey(key));
+    auto back = storage->read(currentKey(key));
     if (co_await back != value) throw WalletException(WalletError::failed, QStringLiteral("wallet salt migrate not persisted"));
     QString failure;
     try {
-        auto removing = m_storage->remove(key);
+        auto removing = storage->remove(key);
         co_await removing;
     } catch (const std::exception& e) {
         failure = d::typeOf(e);
     }
     if (!failure.isEmpty()) {
         const QString line = QStringLiteral("wallet salt: legacy delete failed: ") + failure;
-        if (m_log) {
-            m_log(line);
+        if (logLine) {
+            logLine(line);
         } else {
             qWarning().noquote() << line;
         }
@@ -237,18 +240,20 @@ QCoro::Task<std::optional<QString>> MigratingWalletSaltStore::read(QString key) 
 }
 
 QCoro::Task<std::optional<QString>> MigratingWalletSaltStore::peek(QString key) {
-    if (!m_storage) co_return std::nullopt;
-    auto current = m_storage->read(currentKey(key));
+    SecureKeyStorage* const storage = m_storage;
+    if (!storage) co_return std::nullopt;
+    auto current = storage->read(currentKey(key));
     if (std::optional<QString> value = co_await current) co_return value;
-    auto oldest = m_storage->read(key);
+    auto oldest = storage->read(key);
     co_return co_await oldest;
 }
 
 QCoro::Task<> MigratingWalletSaltStore::remove(QString key) {
-    if (!m_storage) co_return;
-    auto current = m_storage->remove(currentKey(key));
+    SecureKeyStorage* const storage = m_storage;
+    if (!storage) co_return;
+    auto current = storage->remove(currentKey(key));
     co_await current;
-    auto oldest = m_storage->remove(key);
+    auto oldest = storage->remove(key);
     co_await oldest;
 }
 

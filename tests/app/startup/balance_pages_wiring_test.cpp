@@ -16,12 +16,15 @@
 #include "peer/im_http_peer.h"
 #include "peer/im_peer.h"
 #include "routing/app_pages.h"
+#include "routing/navigation.h"
 #include "services/app_lock/app_lock_service.h"
 #include "services/auth/auth_service.h"
 #include "services/im/im_service.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
+#include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/app_record_row.h"
+#include "widgets/ui/app_sheet_title.h"
 #include "widgets/ui/overlay/overlay_host.h"
 
 #include <QDateTime>
@@ -278,6 +281,55 @@ TEST_F(BalancePagesWiringTest, ALostAnswerIsUncertainAndTheRetryPaysOnceWithTheS
     EXPECT_EQ(ledger.transferBodies.last()["idem"], firstKey);
     EXPECT_EQ(ledger.transfersCommitted(), 1);
     EXPECT_EQ(ledger.balanceOf(QString::fromLatin1(kMe), QStringLiteral("MYR")), "124650");
+}
+
+// The user sees the lost answer, leaves, and later sends the same transfer
+// again: it goes with the kept key and is paid once; the home says meanwhile
+// that one transfer is unconfirmed.
+TEST_F(BalancePagesWiringTest, ATransferSentAgainOnALaterVisitAfterALostAnswerIsPaidOnce) {
+    start();
+    auto sendToOther = [&] {
+        openTransfer();
+        page().pick().snCtl.setText(QString::fromLatin1(kOther));
+        page().searchSn();
+        ASSERT_TRUE(test::spinUntil([&] { return page().pick().found().get().has_value(); }, 10000));
+        page().pick().openFound();
+        typeAmount(QStringLiteral("4"), QStringLiteral("rent"));
+        next();
+        sheetButton()->click();
+        answerTradingPassword();
+    };
+    ledger.dropNextTransferReply = true;
+    sendToOther();
+    ASSERT_TRUE(test::spinUntil([&] { return ledger.transfersCommitted() == 1; }, 10000));
+    auto* close = visible<QToolButton>(QStringLiteral("step_up_close"));
+    ASSERT_NE(close, nullptr);
+    close->click();
+    ASSERT_TRUE(test::spinUntil([&] { return page().flow().notice() == SendNotice::uncertain; }, 10000));
+    const Json firstKey = ledger.transferBodies.first()["idem"];
+
+    // Leaving: the sheet closes and the home replaces the page.
+    auto* sheet = visible<AppFormSheet>(QStringLiteral("balance_transfer_confirm_sheet"));
+    ASSERT_NE(sheet, nullptr);
+    // The sheet's entry refuses a back request (its close button asks for one),
+    // so it is closed as the window closes its top entry.
+    OverlayHost* host = OverlayHost::of(sheet);
+    ASSERT_NE(host, nullptr);
+    ASSERT_TRUE(host->closeTop());
+    ASSERT_TRUE(test::spinUntil([&] { return !page().flow().confirming(); }, 10000));
+    replaceRoute(RouteId::balance);
+    ASSERT_TRUE(test::spinUntil([] { return tryFind<BalanceTransferController>() == nullptr; }, 10000));
+    ASSERT_NE(visible<QWidget>(QStringLiteral("balance_unconfirmed_notice")), nullptr);
+    EXPECT_EQ(find<BalanceHomeController>().unconfirmed().get(), 1);
+    shot(QStringLiteral("12-home-unconfirmed"));
+
+    sendToOther();
+    ASSERT_TRUE(test::spinUntil([&] { return page().step().get() == TransferStep::result; }, 10000));
+    ASSERT_EQ(ledger.transferBodies.size(), 2);
+    EXPECT_EQ(ledger.transferBodies.last()["idem"], firstKey);
+    EXPECT_EQ(ledger.transfersCommitted(), 1);
+    EXPECT_EQ(ledger.balanceOf(QString::fromLatin1(kMe), QStringLiteral("MYR")), "124650");
+    EXPECT_EQ(find<BalanceHomeController>().unconfirmed().get(), 0);
 }
 
 TEST_F(BalancePagesWiringTest, ClosingTheDialogPaysNothingAndSaysNothing) {

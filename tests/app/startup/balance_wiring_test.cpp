@@ -45,10 +45,10 @@ protected:
         return up ? v : nullptr;
     }
 
-    void answerTradingPassword() {
+    void answerTradingPassword(const QString& password = QStringLiteral("135790")) {
         ValidateView* v = shownDialog();
         ASSERT_NE(v, nullptr) << "bodies posted: " << ledger.transferBodies.size();
-        v->findChild<QLineEdit*>(QStringLiteral("verify_code_input"))->setText(QStringLiteral("135790"));
+        v->findChild<QLineEdit*>(QStringLiteral("verify_code_input"))->setText(password);
         ASSERT_TRUE(test::spinUntil([&] {
             auto* b = v->findChild<QPushButton*>(QStringLiteral("step_up_submit"));
             return b && b->isEnabled();
@@ -99,9 +99,13 @@ TEST_F(BalanceWiringTest, TransfersThroughTheDialogArePaidOncePerKey) {
     EXPECT_EQ(payee.peer.realname, "Ann Lee");
 
     Transfer t(api, payee.peer);
-    // A transfer by sn settles once.
+    // A transfer by sn settles once, and only with the payer's own trading password.
     ASSERT_TRUE(t.flow.prepareConfirm());
     auto sending = t.flow.submit();
+    answerTradingPassword(QStringLiteral("246801"));
+    ASSERT_TRUE(test::spinUntil([&] { return ledger.transferSteps == 1; }));
+    EXPECT_EQ(ledger.transfersCommitted(), 0);
+    EXPECT_TRUE(auth.toDo(QStringLiteral("/balance/transfer")).contains(QStringLiteral("tradingpwd")));
     answerTradingPassword();
     const auto settled = test::await(std::move(sending));
     ASSERT_TRUE(settled.has_value());

@@ -62,6 +62,29 @@ TEST(BalanceHomeControllerTest, PhasesFollowFailuresAndASwitchedOffBalance) {
     EXPECT_EQ(c->phase().get(), BalanceHomePhase::ready);
 }
 
+// The ledger answers its entries in the order they were made, not by date:
+// the home shows the latest five first.
+TEST(BalanceHomeControllerTest, TheRecentEntriesAreTheLatestFirst) {
+    Home f;
+    const QString newest = f.ledger.addEntry(f.sn, QStringLiteral("MYR"), 1, QStringLiteral("100"), {}, BalanceReadFixture::kNow - 60);
+    f.ledger.addEntry(f.sn, QStringLiteral("MYR"), 1, QStringLiteral("100"), {}, BalanceReadFixture::kNow - 30 * 86400);
+    auto c = f.open();
+    ASSERT_TRUE(spinUntil([&] { return c->phase().get() == BalanceHomePhase::ready; }));
+    const QList<BalanceEntry> shown = BalanceHomeController::recent(*c->home().get());
+    ASSERT_EQ(shown.size(), BalanceHomeController::kRecent);
+    EXPECT_EQ(shown.first().txnid, newest);
+    for (qsizetype i = 1; i < shown.size(); ++i) EXPECT_GE(shown[i - 1].time, shown[i].time) << i;
+    EXPECT_EQ(shown.last().time, BalanceReadFixture::kNow - 5 * 86400);
+
+    // An answer out of date order is shown latest first; equal times keep their order.
+    BalanceHome home = *c->home().get();
+    home.recent = {shown[4], shown[0], shown[0]};
+    home.recent[2].txnid = QStringLiteral("same-time");
+    QStringList order;
+    for (const BalanceEntry& e : BalanceHomeController::recent(home)) order << e.txnid;
+    EXPECT_EQ(order, (QStringList{newest, QStringLiteral("same-time"), shown[4].txnid}));
+}
+
 TEST(BalanceHomeControllerTest, OnlyTheLatestLoadAppliesAndNothingAfterClose) {
     Home f;
     auto c = f.open();

@@ -40,11 +40,13 @@ struct Ledger {
     Json accounts = Json::array({Json{{"asset", "MYR"}, {"avail", "5000"}, {"frozen", "0"}, {"state", 1}},
                                  Json{{"asset", "PTS"}, {"avail", "70"}, {"frozen", "0"}, {"state", 1}}});
     QString answerSn;  // the sn a look-up answers; "" the one asked
+    QHash<QString, Json> refusals;  // sn -> the failure its look-up answers
+    QList<bool> silent;             // of each look-up posted
     QStringList posted;
     Gate* hold = nullptr;  // the next reply waits for it
 
     BalanceApi api() {
-        auto post = [this](QString path, Json body, bool) -> QCoro::Task<Result> {
+        auto post = [this](QString path, Json body, bool quiet) -> QCoro::Task<Result> {
             posted << path;
             if (Gate* g = std::exchange(hold, nullptr)) {
                 Gate& gate = *g;
@@ -59,6 +61,8 @@ struct Ledger {
             }
             if (path == QLatin1String("/balance/peer/lookup")) {
                 const QString asked = toQString(body["sn"].get<std::string>());
+                silent << quiet;
+                if (refusals.contains(asked)) co_return Result::fromMap(refusals.value(asked));
                 const QString sn = answerSn.isEmpty() ? asked : answerSn;
                 co_return Result::fromMap(Json{
                     {"state", 1},
@@ -106,6 +110,37 @@ TEST(BalanceTransferControllerTest, ListsOnlyActiveFriendsWithAnSnOtherThanTheUs
     QStringList sns;
     for (const Friend& f : page.c->pick().friends()) sns << f.sn;
     EXPECT_EQ(sns, QStringList{QStringLiteral("20001")});
+}
+
+// A friend the server has no payee for: the page's own text (never the
+// server's), and the friend is not offered again on this visit; any other
+// refusal says the load failed and keeps the friend.
+TEST(BalanceTransferControllerTest, AFriendNobodyCanPayIsLeftOutWithThePagesText) {
+    struct Case {
+        const char* name;
+        const char* key;
+        const char* text;
+        QStringList listed;
+    };
+    const Case cases[] = {
+        {"no such payee", "balance.peer_not_found", "balance_peer_unknown", {QStringLiteral("20002")}},
+        {"another refusal", "balance.disabled", "msg_load_failed", {QStringLiteral("20001"), QStringLiteral("20002")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TransferPageFixture page;
+        page.friends.set({friendOf("20001"), friendOf("20002")});
+        page.ledger.refusals.insert(QStringLiteral("20001"),
+                                    Json{{"state", -1}, {"key", c.key}, {"message", "no such user"}});
+        await(page.c->pick().pickFriend(friendOf("20001")));
+        EXPECT_EQ(page.warnings, QStringList{zk::tr(QString::fromLatin1(c.text))});
+        EXPECT_EQ(page.ledger.silent, QList<bool>{true});
+        EXPECT_EQ(page.c->step().get(), TransferStep::pick);
+        EXPECT_TRUE(page.c->pick().lookingUp().get().isEmpty());
+        QStringList sns;
+        for (const Friend& f : page.c->pick().friends()) sns << f.sn;
+        EXPECT_EQ(sns, c.listed);
+    }
 }
 
 TEST(BalanceTransferControllerTest, LookupsAreGuarded) {

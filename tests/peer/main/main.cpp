@@ -142,6 +142,10 @@ int main(int argc, char** argv) {
                                                         "account is connected (default 0: only its greeting)."),
                                          QStringLiteral("N"), QStringLiteral("0"));
     parser.addOption(friendEveryOption);
+    QCommandLineOption dropTransferOption(QStringLiteral("drop-transfer-reply"),
+                                          QStringLiteral("The first balance transfer is paid, then its answer is "
+                                                         "dropped (the app cannot know whether it went through)."));
+    parser.addOption(dropTransferOption);
     parser.process(app);
     if (parser.isSet(accountOption) != parser.isSet(passwordOption)) {
         QTextStream(stderr) << "--account and --password go together\n";
@@ -303,10 +307,12 @@ int main(int argc, char** argv) {
     // account, and its IM friend's without one (a payee to send to).
     zk::peer::BalancePeer ledger(&plans, [] { return QDateTime::currentSecsSinceEpoch(); });
     ledger.install(peer);
+    ledger.dropNextTransferReply = parser.isSet(dropTransferOption);
     // Off-platform pay methods: a few seeded per account, banks and QR kinds.
     zk::peer::PayMethodPeer payMethods(&plans, [] { return QDateTime::currentSecsSinceEpoch(); });
+    payMethods.tradingPasswordOf = [&ledger](const QString& sn) { return ledger.tradingPasswordOf(sn); };
     payMethods.install(peer);
-    const QString tradingPassword = QStringLiteral("135790");
+    const QString tradingPassword = QString::fromLatin1(zk::peer::AuthPeer::kDemoTradingPassword);
     auto openLedger = [&ledger, &imFriend, &payMethods, tradingPassword](const QString& sn) {
         ledger.openDemoAccount(sn, sn, tradingPassword);
         payMethods.seedDemo(sn, sn);

@@ -1,7 +1,9 @@
 #include "services/balance/balance_api.h"
 #include "services/balance/balance_prefs.h"
 #include "services/balance/balance_send_flow.h"
+#include "services/balance/balance_uncertain_keys.h"
 
+#include "core/async_util.h"
 #include "core/kv_box.h"
 #include "support/test_util.h"
 
@@ -113,6 +115,7 @@ struct Page {
     BalanceApi api = ledger.api();
     QString amountText = QStringLiteral("15.00");
     QString remark = QStringLiteral("lunch");
+    BalanceUncertainKeys* uncertain = nullptr;
     BalanceSendFlow flow{hooks()};
 
     BalanceSendHooks hooks() {
@@ -129,10 +132,12 @@ struct Page {
                                 flow.payee()->sn, remark, 1);
         };
         h.sendNav = [](RouteId, std::any) {};
+        h.uncertain = uncertain;
+        h.account = [] { return QStringLiteral("10001"); };
         return h;
     }
 
-    Page() {
+    explicit Page(BalanceUncertainKeys* keys = nullptr) : uncertain(keys) {
         BalancePeer peer;
         peer.sn = QStringLiteral("12345678");
         peer.realname = QStringLiteral("Ann Lee");
@@ -148,6 +153,21 @@ struct Page {
         return await(flow.submit());
     }
 };
+
+// Seals by a reversible mark, so a test sees that no key is stored in clear;
+// closed: the app lock's key is not open.
+BalanceUncertainKeys::Sealing markSealing(const bool* closed = nullptr) {
+    BalanceUncertainKeys::Sealing s;
+    s.seal = [closed](QString plain) -> QCoro::Task<QString> {
+        if (closed && *closed) throw std::runtime_error("closed");
+        co_return QStringLiteral("sealed:") + QString::fromLatin1(plain.toUtf8().toBase64());
+    };
+    s.open = [closed](QString sealed) -> QCoro::Task<QString> {
+        if ((closed && *closed) || !sealed.startsWith(QLatin1String("sealed:"))) throw std::runtime_error("closed");
+        co_return QString::fromUtf8(QByteArray::fromBase64(sealed.mid(7).toLatin1()));
+    };
+    return s;
+}
 
 }  // namespace balance_send_flow_test_detail
 
@@ -308,6 +328,133 @@ TEST(BalanceApiTest, StepUpAnswersAndBodies) {
         EXPECT_EQ(e.message(), "balance.home");
     }
     EXPECT_EQ(lastBody, (Json{{"fiat", "usd"}}));
+}
+
+// A transfer whose answer was lost, left, and sent again on a later visit (or
+// after a restart) goes with the same key: the server pays it once. Once
+// answered it is settled, and the same transfer again is a new payment.
+TEST(BalanceSendFlowTest, AnUnansweredTransferKeepsItsKeyAcrossVisits) {
+    QTemporaryDir dir;
+    KvBox::closeAll();
+    KvBox::setDirectory(dir.path());
+    const QString me = QStringLiteral("10001");
+    BalanceUncertainKeys keys(markSealing());
+    await(keys.load(me));
+    Page first(&keys);
+    first.ledger.dropNextReply = true;
+    EXPECT_FALSE(first.confirmAndSubmit().has_value());
+    EXPECT_EQ(first.flow.notice(), SendNotice::uncertain);
+    EXPECT_EQ(keys.count(me), 1);
+    const QString key = first.ledger.idemsSeen.first();
+    ASSERT_TRUE(test::spinUntil([&] { return KvBox::defaultBox().contains(BalanceUncertainKeys::storageKey(me)); }));
+    EXPECT_FALSE(KvBox::defaultBox().text(BalanceUncertainKeys::storageKey(me)).contains(key));
+
+    // The app starts again: a new store reads the sealed copy back.
+    BalanceUncertainKeys restarted(markSealing());
+    await(restarted.load(me));
+    EXPECT_EQ(restarted.count(me), 1);
+    Page second(&restarted);
+    second.api = first.ledger.api();
+    const auto paid = second.confirmAndSubmit();
+    ASSERT_TRUE(paid.has_value());
+    EXPECT_EQ(paid->state, 20);
+    EXPECT_EQ(first.ledger.idemsSeen.last(), key);
+    EXPECT_EQ(first.ledger.debits, 1);
+    EXPECT_EQ(restarted.count(me), 0);
+    ASSERT_TRUE(test::spinUntil([&] { return !KvBox::defaultBox().contains(BalanceUncertainKeys::storageKey(me)); }));
+
+    Page third(&restarted);
+    third.api = first.ledger.api();
+    ASSERT_TRUE(third.confirmAndSubmit().has_value());
+    EXPECT_NE(first.ledger.idemsSeen.last(), key);
+    EXPECT_EQ(first.ledger.debits, 2);
+}
+
+// What settles a kept key: any answer of the server; a refusal of the client
+// (the summary did not match) and a closed dialog leave it open. Without the
+// app lock's key the keys last for the run only.
+TEST(BalanceSendFlowTest, KeptKeysSettleOnTheServersAnswer) {
+    QTemporaryDir dir;
+    KvBox::closeAll();
+    KvBox::setDirectory(dir.path());
+    const QString me = QStringLiteral("10001");
+    struct Case {
+        const char* name;
+        FakeLedger::Dialog dialog;
+        bool alterSummary;
+        int keptAfter;
+    };
+    const Case cases[] = {
+        {"business failure", FakeLedger::Dialog::businessFailure, false, 0},
+        {"summary mismatch", FakeLedger::Dialog::finish, true, 1},
+        {"dialog closed", FakeLedger::Dialog::close, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool closed = true;
+        BalanceUncertainKeys keys(markSealing(&closed));
+        await(keys.load(me));
+        Page page(&keys);
+        page.ledger.dropNextReply = true;
+        EXPECT_FALSE(page.confirmAndSubmit().has_value());
+        ASSERT_EQ(keys.count(me), 1);
+        EXPECT_FALSE(KvBox::defaultBox().contains(BalanceUncertainKeys::storageKey(me)));
+        Page again(&keys);
+        again.ledger.dialog = c.dialog;
+        again.ledger.alterSummary = c.alterSummary;
+        EXPECT_FALSE(again.confirmAndSubmit().has_value());
+        EXPECT_EQ(again.ledger.idemsSeen.value(0), page.ledger.idemsSeen.first());
+        EXPECT_EQ(keys.count(me), c.keptAfter);
+    }
+}
+
+// The page holding a client closes while the first post of a payment is out,
+// and another client takes its place in memory: the payment goes on with the
+// hooks of the client that started it.
+TEST(BalanceApiTest, AStepUpKeepsTheHooksOfTheClientThatStartedIt) {
+    struct Case {
+        const char* name;
+        Json firstReply;
+        int promptsOfFirst;
+        int dialogsOfFirst;
+    };
+    const Case cases[] = {
+        {"trading password first", failure("account.tradingpwd_first"), 1, 0},
+        {"step-up plan", failure("verify.required", Json{{"sn", "1"}, {"steps", {{"tradingpwd", false}}}}), 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FlightSignal answered;
+        int counts[2][2] = {};  // [client][prompts, dialogs]
+        const Json reply = c.firstReply;
+        auto post = [&answered, reply](QString, Json, bool) -> QCoro::Task<Result> {
+            const Json mine = reply;  // the closure goes with the client
+            co_await qCoro(&answered, &FlightSignal::done);
+            co_return Result::fromMap(mine);
+        };
+        auto clientOf = [&](int i) {
+            int* mine = counts[i];
+            BalanceApi::OpenValidate open = [mine](StepUpRequest, StepUpCompletion) -> QCoro::Task<> {
+                ++mine[1];
+                co_return;
+            };
+            BalanceApi::AskTradingPwd ask = [mine]() -> QCoro::Task<> {
+                ++mine[0];
+                co_return;
+            };
+            return BalanceApi(post, open, ask);
+        };
+        std::optional<BalanceApi> client;
+        client.emplace(clientOf(0));
+        auto paying = client->stepUpTrading(QStringLiteral("/shop/pay"), Json{{"a", 1}});
+        client.reset();
+        client.emplace(clientOf(1));
+        Q_EMIT answered.done();
+        EXPECT_FALSE(await(std::move(paying)).has_value());
+        EXPECT_EQ(counts[0][0], c.promptsOfFirst);
+        EXPECT_EQ(counts[0][1], c.dialogsOfFirst);
+        EXPECT_EQ(counts[1][0] + counts[1][1], 0);
+    }
 }
 
 TEST(BalancePrefsTest, HiddenAndPayMethodPerAccount) {

@@ -2,6 +2,7 @@
 // events, an ack applied to a message list, local copies dropped for their
 // server copies, and outbox items read back leniently.
 #include "services/im/im_frame.h"
+#include "core/async_util.h"
 #include "services/im/im_outbox.h"
 #include "services/im/im_sender.h"
 
@@ -167,4 +168,34 @@ TEST(ImSendRecordsTest, OutboxItemsRoundTripAndReadLeniently) {
 }
 
 }  // namespace im_send_records_test
+}  // namespace zk
+
+namespace zk {
+
+// The engine goes while a queued item is being sent, and another outbox takes
+// its place in memory: the pass of the gone outbox stops there.
+TEST(ImSendRecordsTest, APassOfAGoneOutboxStopsAfterItsSend) {
+    FlightSignal sendDone;
+    std::optional<Outbox> box;
+    box.emplace();
+    box->add(OutboxItem{"local:k-1", 2, "77", "hi", 1, "", "", {}, false, 0});
+    Outbox::Send send = [&sendDone](OutboxItem) -> QCoro::Task<bool> {
+        co_await qCoro(&sendDone, &FlightSignal::done);
+        co_return true;
+    };
+    int settled = 0;
+    auto passing = box->flush(send, [&settled](const OutboxItem&, bool) { ++settled; });
+    box.reset();
+    box.emplace();
+    int changes = 0;
+    box->onChanged = [&changes](QList<OutboxItem>) -> QCoro::Task<> {
+        ++changes;
+        co_return;
+    };
+    Q_EMIT sendDone.done();
+    QCoro::waitFor(std::move(passing));
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(settled, 0);
+}
+
 }  // namespace zk

@@ -29,6 +29,7 @@
 #include "routing/navigation.h"
 #include "services/auth/auth_service.h"
 #include "services/balance/balance_points.h"
+#include "services/balance/balance_uncertain_keys.h"
 #include "services/im/im_service.h"
 #include "services/step_up/step_up_verifier.h"
 #include "services/wallet/pay_crypto_assets.h"
@@ -153,6 +154,7 @@ void registerBalanceUi(Registry& reg, BalanceUiDeps deps) {
     page.say = [](QString text) { SnackbarUtil::say(text, MessageType::info); };
     page.warn = [](QString text) { SnackbarUtil::say(text, MessageType::warn); };
     if (deps.im) page.friends = &deps.im->friends();
+    page.uncertain = reg.tryFind<BalanceUncertainKeys>();
     QPointer<ImService> im(deps.im);
     ui->avatars = ImAvatarPorts{deps.avatars, [im] { return im ? im->mySn() : QString(); }};
     registerBalancePages(ui);

@@ -55,6 +55,7 @@ BalanceHomeView::BalanceHomeView(BalanceHomeController& controller, BalancePageP
     controller.phase().changes(this, [this](BalanceHomePhase) { rebuild(); });
     controller.home().changes(this, [this](const auto&) { rebuild(); });
     controller.hidden().changes(this, [this](bool) { rebuild(); });
+    controller.unconfirmed().changes(this, [this](int) { rebuild(); });
     rebuild();
 }
 
@@ -108,6 +109,14 @@ QWidget* BalanceHomeView::body(QWidget* owner) {
         kyc.onAction = [c] { c->openKyc(); };
         kyc.valueKey = QStringLiteral("balance_kyc_notice");
         col->addWidget(new AppNotice(kyc, w));
+    }
+    if (const int open = m_controller.unconfirmed(); open > 0) {
+        AppNoticeArgs unsure;
+        unsure.icon = AppIcon::warning;
+        unsure.warn = true;
+        unsure.message = zk::tr(QStringLiteral("balance_transfer_unconfirmed"), {{QStringLiteral("n"), QString::number(open)}});
+        unsure.valueKey = QStringLiteral("balance_unconfirmed_notice");
+        col->addWidget(new AppNotice(unsure, w));
     }
     col->addWidget(totalCard(w));
     const QList<BalanceAsset> fiats = BalanceHomeController::fiatAssets(home);
@@ -183,8 +192,7 @@ QWidget* BalanceHomeView::recentCard(QWidget* owner) {
     if (home.recent.isEmpty()) {
         rows << new AppEmptyState(AppIcon::bill, zk::tr(QStringLiteral("balance_entries_empty")));
     }
-    for (qsizetype i = 0; i < home.recent.size() && i < BalanceHomeController::kRecent; ++i) {
-        const BalanceEntry e = home.recent[i];
+    for (const BalanceEntry& e : BalanceHomeController::recent(home)) {
         if (!rows.isEmpty()) rows << new AppDivider;
         rows << m_parts.entryTile(e, home.assetOf(e.asset), masked, [c, e] { c->openEntry(e); });
     }

@@ -3,6 +3,7 @@
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "models/balance/balance_values.h"
+#include "services/balance/ui/balance_payee_remark.h"
 #include "services/balance/ui/balance_tiles.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_amount_text.h"
@@ -63,7 +64,12 @@ void fillBody(QVBoxLayout* col, QWidget* owner, BalanceSendFlow& flow, const ImA
         if (hooks.mustViewPayee) {
             warn.actionLabel = tr(QStringLiteral("balance_view_payee"));
             warn.actionKey = QStringLiteral("balance_view_payee");
-            if (flow.payee()) warn.onAction = [&flow] { flow.viewPayee(); };
+            if (flow.payee()) {
+                const QPointer<QWidget> alive(owner);
+                warn.onAction = [alive, &flow, payee = *flow.payee(), avatars] {
+                    runDetached(balanceViewPayee(alive, &flow, payee, avatars), QStringLiteral("balance.view_payee"));
+                };
+            }
         }
         col->addWidget(new AppNotice(warn, owner));
     }

@@ -63,7 +63,7 @@ struct ScanPayFixture {
             ++dialogs;
             Json body = request.data;
             body["stepname"] = "tradingpwd";
-            body["stepvalue"] = "135790";
+            body["stepvalue"] = toStd(peer::AuthPeer::tradingAnswer(QString::fromLatin1(peer::AuthPeer::kDemoTradingPassword)));
             const Result answer = post(request.path, body, sn);
             if (answer.isSuccess()) {
                 co_await onFinish(*answer.value());

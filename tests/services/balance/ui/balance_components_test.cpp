@@ -4,6 +4,7 @@
 #include "services/balance/balance_actions.h"
 #include "services/balance/pay_method_kind.h"
 #include "services/balance/ui/balance_amount_input.h"
+#include "services/balance/ui/balance_payee_remark.h"
 #include "services/balance/ui/balance_rail_sheet.h"
 #include "services/balance/ui/balance_send_sheet.h"
 #include "services/balance/ui/balance_tiles.h"
@@ -20,6 +21,7 @@
 #include "widgets/ui/text_scale.h"
 #include "widgets/ui/overlay/overlay_host.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -307,6 +309,67 @@ TEST(BalanceSendResultPanelTest, DoneAndRefundedReadDifferently) {
                                                     : QStringLiteral("09-result-panel-refunded")));
         }
     }
+}
+
+}  // namespace zk::test
+
+namespace zk::test {
+
+// A remark the payee wrote is marked as theirs and shown as plain text.
+TEST(BalancePayeeRemarkTest, MarksThePayeesWordsAsTheirs) {
+    const QString said = QStringLiteral("<b>Official notice</b>: pay again");
+    std::unique_ptr<QWidget> box(makeBalancePayeeRemark(said, QStringLiteral("balance_pending_remark")));
+    auto* text = box->findChild<QLabel*>(QStringLiteral("balance_pending_remark"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), said);
+    EXPECT_EQ(text->textFormat(), Qt::PlainText);
+    auto* badge = box->findChild<AppBadge*>(QStringLiteral("balance_payee_remark_badge"));
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->tone(), BadgeTone::warn);
+    if (!qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) {
+        box->resize(360, 80);
+        box->show();
+        QCoreApplication::processEvents();
+        box->grab().save(shotPath(QStringLiteral("14-payee-remark")));
+    }
+}
+
+// The first-payment warning's action opens the payee's details; confirming
+// waits until they were seen and closed.
+TEST(BalancePayeeRemarkTest, ViewingThePayeeOpensTheirDetailsBeforeConfirmingIsAllowed) {
+    QWidget window;
+    window.resize(420, 820);
+    OverlayHost host(&window);
+    window.show();
+    BalanceSendHooks hooks;
+    hooks.mustViewPayee = true;
+    hooks.firstWarnKey = QStringLiteral("balance_first_pay_warn");
+    hooks.confirmTitleKey = QStringLiteral("balance_pay_confirm");
+    BalanceSendFlow flow(hooks);
+    BalancePeer payee;
+    payee.sn = QStringLiteral("88880001");
+    payee.name = QStringLiteral("Kopi Corner");
+    payee.realname = QStringLiteral("Kopi Corner Sdn Bhd");
+    flow.payee.set(payee);
+    flow.firstTime.set(true);
+    QObject owner;
+    auto confirming = showBalanceSendConfirmSheet(flow, QPointer<QObject>(&owner), {}, &host);
+    QAbstractButton* view = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (view = window.findChild<QAbstractButton*>(QStringLiteral("balance_view_payee"))); }));
+    EXPECT_FALSE(flow.canConfirm());
+    view->click();
+    ASSERT_TRUE(spinUntil([&] { return window.findChild<QWidget*>(QStringLiteral("balance_payee_info")) != nullptr; }));
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("balance_payee_info_sn"))->text(), payee.sn);
+    EXPECT_NE(window.findChild<QLabel*>(QStringLiteral("balance_payee_info_realname")), nullptr);
+    EXPECT_FALSE(flow.canConfirm());
+    if (!qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        window.grab().save(shotPath(QStringLiteral("13-payee-info")));
+    }
+    ASSERT_TRUE(host.closeTop());  // the details
+    ASSERT_TRUE(spinUntil([&] { return flow.canConfirm(); }));
+    ASSERT_TRUE(host.closeTop());  // the confirm sheet
+    await(std::move(confirming));
 }
 
 }  // namespace zk::test

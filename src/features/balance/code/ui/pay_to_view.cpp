@@ -106,12 +106,9 @@ QWidget* PayToView::form() {
         QList<QWidget*> rows;
         const BalanceAsset a = m_c.assetOf(f->asset).value_or(BalanceAsset::placeholder(f->asset));
         rows << pay_form::amount(a, f->amount, QStringLiteral("balance_pay_fixed_amount"), 28);
-        if (!f->remark.isEmpty()) {
-            auto* r = new QLabel(f->remark);
-            r->setObjectName(QStringLiteral("balance_pay_fixed_remark"));
-            r->setTextFormat(Qt::PlainText);
-            r->setWordWrap(true);
-            rows << r;
+        // The code's remark is the payee's words, never shown as the app's.
+        if (!f->remark.isEmpty() && m_parts.balance.payeeRemark) {
+            rows << m_parts.balance.payeeRemark(f->remark, QStringLiteral("balance_pay_fixed_remark"));
         }
         if (const auto& err = m_c.amountError.get()) {
             auto* e = new QLabel(*err);

@@ -3,6 +3,7 @@
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "models/balance/balance_values.h"
+#include "services/balance/ui/balance_payee_remark.h"
 #include "services/balance/ui/balance_send_sheet.h"
 #include "services/balance/ui/balance_tiles.h"
 #include "services/balance/ui/pay_method_sheet.h"
@@ -56,7 +57,10 @@ void fill(QVBoxLayout* col, QWidget* owner, PendingSheetController& c, const ImA
         warn.valueKey = QStringLiteral("balance_first_warn");
         warn.actionLabel = tr(QStringLiteral("balance_view_payee"));
         warn.actionKey = QStringLiteral("balance_view_payee");
-        warn.onAction = [&flow] { flow.viewPayee(); };
+        const QPointer<QWidget> alive(owner);
+        warn.onAction = [alive, &flow, payee = r.payee, avatars] {
+            runDetached(balanceViewPayee(alive, &flow, payee, avatars), QStringLiteral("balance.view_payee"));
+        };
         col->addWidget(new AppNotice(warn, owner));
     }
     QList<QWidget*> rows;
@@ -76,7 +80,7 @@ void fill(QVBoxLayout* col, QWidget* owner, PendingSheetController& c, const ImA
         rows << label(tr(r.crypto() ? QStringLiteral("balance_pending_crypto_amount") : QStringLiteral("msg_load_failed")),
                       QStringLiteral("balance_pending_amount_note"));
     }
-    if (!r.remark.isEmpty()) rows << label(r.remark, QStringLiteral("balance_pending_remark"));
+    if (!r.remark.isEmpty()) rows << makeBalancePayeeRemark(r.remark, QStringLiteral("balance_pending_remark"));
     auto* left = label(tr(QStringLiteral("balance_pending_left"), {{QStringLiteral("s"), QString::number(c.remaining.get())}}),
                        QStringLiteral("balance_pending_left"), 12);
     left->setProperty("textRole", QStringLiteral("warning"));

@@ -9,6 +9,7 @@
 #include "features/balance/receive/ui/off_platform_view.h"
 #include "routing/app_pages.h"
 #include "routing/route_binding.h"
+#include "services/balance/ui/balance_payee_remark.h"
 #include "services/balance/ui/balance_amount_input.h"
 #include "services/balance/ui/balance_send_sheet.h"
 #include "services/balance/ui/balance_tiles.h"
@@ -26,6 +27,7 @@ PayViewParts partsOf(const ImAvatarPorts& avatars) {
     parts.balance.peerTile = [avatars](const BalancePeer& peer, QWidget* trailing) {
         return makeTransferPeerTile(peer, avatars, trailing);
     };
+    parts.balance.payeeRemark = [](const QString& remark, const QString& key) { return makeBalancePayeeRemark(remark, key); };
     parts.balance.amountField = [](BalanceAmountFieldArgs a) -> QWidget* {
         BalanceAmountInputArgs args;
         args.controller = a.controller;
