@@ -68,6 +68,12 @@ void RouteTracker::updateRoute() {
     current.set(name);
 }
 
+void RouteTracker::forget(const QString& name) {
+    if (name.isEmpty()) return;
+    if (previous.get() == name) previous.set(QString());
+    if (current.get() == name) current.set(QString());
+}
+
 QString GlobalRouteTracker::redirect(const QString& location) {
     m_tracker->updateRoute();
     return location;

@@ -62,6 +62,9 @@ public:
     Rx<QString> current;
     Rx<QString> previous;
     void updateRoute();
+    // A page that finished for good (a setup flow that left) is no longer a
+    // route to reopen: a field naming it is cleared.
+    void forget(const QString& name);
 };
 
 class GlobalRouteTracker : public RouteGuard {

@@ -436,6 +436,24 @@ QCoro::Task<> WalletController::selectViewNetTask(WalletNet net) {
     co_await selecting;
 }
 
+QCoro::Task<> WalletController::chooseNetTask() {
+    if (m_closed) co_return;
+    if (!m_deps.askNet) {
+        if (!canOpenOtherNet()) co_return;
+        auto switching = selectViewNet(otherNet());
+        co_await switching;
+        co_return;
+    }
+    QPointer<WalletController> guard = this;
+    const WalletNet viewed = homeNet();
+    const std::optional<bool> open = m_config.get() ? std::optional<bool>(testnetOpen()) : std::nullopt;
+    auto asking = m_deps.askNet(viewed, open);
+    const std::optional<WalletNet> picked = co_await asking;
+    if (!guard || m_closed || !picked || *picked == homeNet()) co_return;
+    auto selecting = selectViewNet(*picked);
+    co_await selecting;
+}
+
 QCoro::Task<> WalletController::refreshAll(bool freshConfig) {
     QPointer<WalletController> guard = this;
     if (m_closed || !showsWallet()) co_return;
@@ -766,7 +784,7 @@ void WalletController::openAddToken(const QString& network) {
 void WalletController::openRelayList() { go(RouteId::mainWalletRelayList); }
 void WalletController::openRelayCreate() {
     QVariantMap args;
-    for (const WalletNetwork& n : tabNetworks())
+    for (const WalletNetwork& n : shownNetworks())
         if (!m_tabKey.get().isEmpty() && n.key == m_tabKey.get()) args.insert(QStringLiteral("network"), n.key);
     args.insert(QStringLiteral("net"), walletNetText(m_viewNet.get()));
     go(RouteId::mainWalletRelayCreate, args);

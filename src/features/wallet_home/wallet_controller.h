@@ -88,6 +88,10 @@ struct WalletHomeDeps {
     std::function<QCoro::Task<bool>(QString sn)> abandonAdopt;
     // Whether the app has a page for the route; none: every route has one.
     std::function<bool(RouteId)> routeRegistered;
+    // The net sheet: the viewed net and whether the server offers the testnet
+    // (none: not known yet); answers the picked net, none when dismissed.
+    // None: the badge switches straight to the other net.
+    std::function<QCoro::Task<std::optional<WalletNet>>(WalletNet viewed, std::optional<bool> testnetOpen)> askNet;
 };
 
 // The networks an external source may pay on: the configured EVM networks with a chain id that
@@ -211,6 +215,8 @@ public:
     void retryConfig() { launch(refreshAll(false)); }
     void openOtherNet() { launch(selectViewNetTask(otherNet())); }
     void pickNet(WalletNet net) { launch(selectViewNetTask(net)); }
+    // The net badge: asks for the net, then views the one picked if it differs.
+    void chooseNet() { launch(chooseNetTask()); }
     void retryRegister();
     QCoro::Task<> resumeAdopt();
     QCoro::Task<> abandonAdopt();
@@ -272,6 +278,7 @@ protected:
 private:
     const WalletHomeRows& homeRows() const;
     QCoro::Task<> selectViewNetTask(WalletNet net);
+    QCoro::Task<> chooseNetTask();
     QCoro::Task<bool> ensureConfig(quint64 gen, bool fresh);
     QCoro::Task<> fallBackToMainnet();
     QCoro::Task<> loadPrices(quint64 gen);

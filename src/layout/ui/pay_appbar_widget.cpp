@@ -69,7 +69,8 @@ void PayAppbarWidget::goBack() {
     try {
         if (!m_backHome && m_previousRoute) {
             const QString previous = m_previousRoute->get();
-            if (Router* r = routeNotifier(); r && !previous.isEmpty()) {
+            // Reopening the page already shown would leave the user where they are.
+            if (Router* r = routeNotifier(); r && !previous.isEmpty() && previous != currentRouteName()) {
                 r->open(previous);
                 return;
             }

@@ -923,6 +923,12 @@ void draw(QPainter& p, AppIcon kind) {
             p.drawLine(QPointF(10, 15), QPointF(9.5, 20));
             p.drawLine(QPointF(14, 15), QPointF(14.5, 20));
             break;
+        case AppIcon::swapHorizontal:
+            p.drawLine(QPointF(4, 8.5), QPointF(19, 8.5));
+            p.drawPolyline(QPolygonF({QPointF(15.5, 5), QPointF(19, 8.5), QPointF(15.5, 12)}));
+            p.drawLine(QPointF(5, 15.5), QPointF(20, 15.5));
+            p.drawPolyline(QPolygonF({QPointF(8.5, 12), QPointF(5, 15.5), QPointF(8.5, 19)}));
+            break;
     }
 }
 

@@ -42,9 +42,11 @@ enum class AppIcon {
     creditCard, arrowDownward, editNote, searchOff,
     // Conversation rows: pin, mute, archive, clear.
     pushPin, notificationsOff, archive, unarchive, cleaning,
+    // The wallet's net badge.
+    swapHorizontal,
 };
 // Number of glyphs (keep it after the last one).
-inline constexpr int kAppIconCount = int(AppIcon::cleaning) + 1;
+inline constexpr int kAppIconCount = int(AppIcon::swapHorizontal) + 1;
 
 class AppIcons {
 public:

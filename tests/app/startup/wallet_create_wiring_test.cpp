@@ -10,9 +10,12 @@
 #include "features/wallet_setup/ui/register_wallet_setup_pages.h"
 #include "features/wallet_setup/ui/wallet_setup_parts.h"
 #include "features/wallet_setup/wallet_create_controller.h"
+#include "layout/main_layout_controller.h"
 #include "layout/ui/root_window.h"
+#include "support/snackbar_recorder.h"
 #include "peer/wallet_peer.h"
 #include "routing/app_pages.h"
+#include "routing/guards.h"
 #include "routing/boot_state.h"
 #include "routing/navigation.h"
 #include "core/router/router.h"
@@ -26,6 +29,7 @@
 #include "support/test_util.h"
 #include "widgets/ui/app_notice.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -102,6 +106,56 @@ TEST_F(WalletCreateWiringTest, ACreateRunToTheEndRegistersFourVerifiedAddresses)
     click(QStringLiteral("wallet_done"));
     ASSERT_TRUE(test::spinUntil([] { return !tryFind<WalletCreateController>(); }));
     EXPECT_TRUE(test::await(find<WalletChannel>().exists(sn))) << "a verified wallet stays";
+    test::await(find<WalletPassword>().deleteWallet(sn));
+}
+
+TEST_F(WalletCreateWiringTest, ThePayBarsBackAfterAFinishedCreateNeverReopensTheFlow) {
+    composeSignedIn();
+    QStringList toasts;
+    test::onToast([&toasts](const QString& text, int) { toasts << text; });
+    openRoute(RouteId::payWallet);
+    ASSERT_TRUE(test::spinUntil([] { return locationPath(find<Router>().currentLocation()) == routePath(RouteId::payWallet); }));
+    window->activateWindow();  // the words show only in the active window
+    QApplication::setActiveWindow(window);
+    // As a user goes: the empty home, the software-wallet notice, then create.
+    click(QStringLiteral("wallet_soft_enable"));
+    ASSERT_TRUE(test::spinUntil([] { return currentRouteName() == routePath(RouteId::mainWalletSoftIntro); }));
+    QCheckBox* ack = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (ack = shown<QCheckBox>(QStringLiteral("wallet_soft_ack"))); }));
+    ack->setChecked(true);
+    click(QStringLiteral("wallet_soft_create"));
+    ASSERT_TRUE(controllerAt(WalletCreateStep::password));
+    typeInto(QStringLiteral("wallet_create_pw"), QStringLiteral("Wallet#2026"));
+    typeInto(QStringLiteral("wallet_create_pw_confirm"), QStringLiteral("Wallet#2026"));
+    click(QStringLiteral("wallet_create"));
+    WalletCreateController* page = controllerAt(WalletCreateStep::show);
+    ASSERT_TRUE(page);
+    const QStringList words = page->words();
+    click(QStringLiteral("wallet_to_verify"));
+    ASSERT_TRUE(controllerAt(WalletCreateStep::verify));
+    for (int position : page->positions()) {
+        QLineEdit* field = nullptr;
+        ASSERT_TRUE(test::spinUntil([&] { return (field = shown<QLineEdit>(QStringLiteral("wallet_verify_%1").arg(position + 1))); }));
+        field->setText(words[position]);
+    }
+    click(QStringLiteral("wallet_verify_ok"));
+    ASSERT_TRUE(controllerAt(WalletCreateStep::done));
+    click(QStringLiteral("wallet_done"));
+    ASSERT_TRUE(test::spinUntil([] { return !tryFind<WalletCreateController>(); }));
+    ASSERT_TRUE(test::spinUntil([] { return locationPath(find<Router>().currentLocation()) == routePath(RouteId::payWallet); }));
+    // As after a scan: the bar's back reopens the previous route.
+    auto* pay = qobject_cast<PayLayoutController*>(find<AppExtensions>().shells.pay.live());
+    ASSERT_TRUE(pay);
+    pay->backHome().set(false);
+    auto* back = shown<QAbstractButton>(QStringLiteral("pay_appbar_back"));
+    ASSERT_TRUE(back);
+    back->click();
+    // The user leaves the wallet page, and no flow opens to refuse them.
+    ASSERT_TRUE(test::spinUntil([] { return locationPath(find<Router>().currentLocation()) != routePath(RouteId::payWallet); }));
+    QCoreApplication::processEvents();
+    EXPECT_NE(locationPath(find<Router>().currentLocation()), routePath(RouteId::mainWalletCreate));
+    EXPECT_FALSE(tryFind<WalletCreateController>());
+    EXPECT_FALSE(toasts.contains(zk::tr(QStringLiteral("wallet_exists_refuse")))) << toasts.join(QStringLiteral(" | ")).toStdString();
     test::await(find<WalletPassword>().deleteWallet(sn));
 }
 

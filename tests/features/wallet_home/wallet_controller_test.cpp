@@ -16,6 +16,7 @@
 #include "support/block_fakes.h"
 #include "support/manual_time.h"
 #include "themes/theme_data.h"
+#include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_record_row.h"
 
 #include <QAbstractButton>
@@ -771,6 +772,55 @@ TEST_F(WalletControllerTest, TheReadyPageTopColumnShowsSoftNoticesAndTheOtherNet
         }
     }
     mainnetOnly = false;
+}
+
+TEST_F(WalletControllerTest, TheNetBadgeAsksForTheNetAndSwitchesOnlyToAnotherOne) {
+    recordRegistered();
+    struct Case {
+        const char* name;
+        std::optional<WalletNet> answer;
+        WalletNet after;
+    };
+    const Case cases[] = {
+        {"dismissed", std::nullopt, WalletNet::mainnet},
+        {"the viewed net again", WalletNet::mainnet, WalletNet::mainnet},
+        {"the testnet", WalletNet::testnet, WalletNet::testnet},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (controller) controller->onClose();
+        controller.reset();
+        stores->of(kSn).setViewNet(WalletNet::mainnet);
+        QList<std::pair<WalletNet, std::optional<bool>>> asked;
+        const std::optional<WalletNet> answer = k.answer;
+        moreDeps = [&asked, answer](WalletHomeDeps& deps) {
+            deps.askNet = [&asked, answer](WalletNet viewed, std::optional<bool> open) -> QCoro::Task<std::optional<WalletNet>> {
+                asked.push_back({viewed, open});
+                co_return answer;
+            };
+        };
+        WalletController& c = make();
+        settle(c);
+        WalletHomeView view(c);
+        view.resize(800, 1600);
+        view.show();
+        QAbstractButton* badge = nullptr;
+        ASSERT_TRUE(spinUntil([&] {
+            badge = view.findChild<QAbstractButton*>(QStringLiteral("wallet_net_badge"));
+            return badge && badge->isVisible() && badge->findChild<AppBadge*>(QStringLiteral("wallet_net_badge_mainnet"));
+        }, 20000));
+        EXPECT_GE(badge->width(), 48);
+        EXPECT_GE(badge->height(), 48);
+        badge->click();
+        ASSERT_TRUE(spinUntil([&] { return !asked.isEmpty(); }, 20000));
+        EXPECT_EQ(asked.first().first, WalletNet::mainnet);
+        EXPECT_EQ(asked.first().second, std::optional<bool>(true)) << "the loaded configuration offers the testnet";
+        ASSERT_TRUE(spinUntil([&] { return c.viewNet().get() == k.after; }, 20000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(c.viewNet().get(), k.after);
+        EXPECT_EQ(stores->of(kSn).viewNet(), k.after);
+    }
+    moreDeps = {};
 }
 
 TEST_F(WalletControllerTest, TheRatesLinkIsFaintAndStartsAtTheTotalsLeftEdge) {

@@ -19,6 +19,7 @@
 #include "services/wallet/wallet_password.h"
 #include "widgets/ui/overlay/overlay_host.h"
 #include "layout/shell_controller.h"
+#include "page_parts/wallet/ui/wallet_net_sheet.h"
 #include "page_parts/wallet/ui/wallet_settings_sheets.h"
 #include "page_parts/wallet/ui/wallet_source_tile.h"
 #include "platform/oauth/external_launchers.h"
@@ -187,6 +188,7 @@ void registerWalletHomeUi(Registry& reg, const ShellSlots& shells) {
             return sweep->run(std::move(sn), std::move(onSeen));
         };
     base.pickSource = [](WalletSourcePick pick) { return showWalletSourceSheet(std::move(pick)); };
+    base.askNet = [](WalletNet viewed, std::optional<bool> testnetOpen) { return showWalletNetSheet(viewed, testnetOpen); };
     base.adoptPending = &d::adoptPending;
     base.resumeAdopt = &d::resumeAdopt;
     base.abandonAdopt = &d::abandonAdopt;

@@ -15,6 +15,8 @@
 #include "features/wallet_setup/wallet_prelogin_stash.h"
 #include "features/wallet_setup/wallet_retry_register.h"
 #include "repositories/wallet/wallet_repository.h"
+#include "routing/app_pages.h"
+#include "routing/guards.h"
 #include "routing/navigation.h"
 #include "services/display/screen_service.h"
 #include "services/wallet/wallet_password.h"
@@ -126,7 +128,15 @@ void registerWalletSetupUi(Registry& reg, const ShellSlot* mainShell) {
     if (auto* repository = reg.tryFind<WalletRepository>())
         deps->hasRegistered = [repository, stores](QString sn) { return d::hasRegistered(repository, stores, std::move(sn)); };
     deps->confirmReplace = &d::confirmReplace;
-    deps->leave = [] { safeBack(routePath(RouteId::home)); };
+    deps->leave = [] {
+        safeBack(routePath(RouteId::home));
+        // A flow that left would only refuse to open again (its wallet exists
+        // now): the pay bar's back must not lead into it.
+        RouteTracker& tracker = AppPages::routeTracker();
+        for (const RouteId id : {RouteId::mainWalletSoftIntro, RouteId::mainWalletCreate, RouteId::mainWalletImport,
+                                 RouteId::mainWalletBackup})
+            tracker.forget(routePath(id));
+    };
     deps->go = [](RouteId id, QVariantMap arguments) { replaceRoute(id, {}, std::move(arguments)); };
     deps->shell = mainShell;
     deps->holdSecure = [](std::function<bool()> alive) -> std::function<void()> {

@@ -1,4 +1,5 @@
 #include "features/wallet_home/ui/wallet_history_view.h"
+#include "page_parts/wallet/ui/wallet_chain_tabs.h"
 #include "page_parts/wallet/ui/wallet_page_frame.h"
 
 #include "core/text/amount_format.h"
@@ -146,15 +147,12 @@ QWidget* WalletHistoryView::buildReady() {
     outer->setSpacing(0);
     const QList<WalletNetwork> networks = c->networks();
     if (networks.size() >= 2) {
-        QStringList labels;
-        int index = 0;
-        for (int i = 0; i < networks.size(); ++i) {
-            labels << networks[i].name;
-            if (networks[i].key == c->selectedKey().get()) index = i;
-        }
-        auto* tabs = new AppTabStrip(labels, index, [c, networks](int i) {
-            if (i >= 0 && i < networks.size()) c->select(networks[i].key);
-        });
+        WalletChainTabsArgs args;
+        args.networks = networks;
+        args.selectedKey = c->selectedKey().get();
+        args.onSelect = [c](const QString& key) { c->select(key); };
+        args.keyPrefix = QStringLiteral("wallet_history_tabs");
+        auto* tabs = new WalletChainTabs(std::move(args));
         tabs->setObjectName(QStringLiteral("wallet_history_tabs"));
         outer->addWidget(tabs);
     }

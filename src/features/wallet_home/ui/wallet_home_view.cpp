@@ -7,6 +7,9 @@
 #include "core/translator.h"
 #include "page_parts/wallet/ui/crypto_icon.h"
 #include "page_parts/wallet/ui/wallet_address_text.h"
+#include "page_parts/wallet/ui/wallet_chain_tabs.h"
+#include "page_parts/wallet/ui/wallet_net_sheet.h"
+#include "page_parts/wallet/wallet_chain_tabs_plan.h"
 #include "page_parts/wallet/ui/wallet_notices.h"
 #include "page_parts/wallet/wallet_labels.h"
 #include "themes/theme_color.h"
@@ -424,13 +427,18 @@ QWidget* WalletHomeView::buildTotal() {
                             QStringLiteral("secondary"), QStringLiteral("wallet_total_title"));
     title->setWordWrap(false);
     topRow->addWidget(title, 1);
-    const bool testnet = m_controller.homeNet() == WalletNet::testnet;
-    auto* net = d::button(testnet ? QStringLiteral("wallet_net_testnet") : QStringLiteral("wallet_net_mainnet"),
-                          QStringLiteral("wallet_net_badge"), testnet ? QStringLiteral("dangerOutlined") : QStringLiteral("outlined"));
-    net->setMinimumHeight(28);
-    net->setEnabled(m_controller.canOpenOtherNet());
+    // The net badge in a tap target of at least 48 by 48; it opens the net sheet.
+    auto* net = new QToolButton;
+    net->setObjectName(QStringLiteral("wallet_net_badge"));
+    net->setAutoRaise(true);
+    net->setCursor(Qt::PointingHandCursor);
     net->setToolTip(zk::tr(QStringLiteral("wallet_switch_net")));
-    connect(net, &QPushButton::clicked, this, [c] { c->openOtherNet(); });
+    net->setAccessibleName(walletNetLabel(m_controller.homeNet()));
+    auto* netRow = new QHBoxLayout(net);
+    netRow->setContentsMargins(4, 4, 4, 4);
+    netRow->addWidget(walletNetBadge(m_controller.homeNet()), 0, Qt::AlignCenter);
+    net->setMinimumSize(std::max(48, netRow->sizeHint().width()), 48);
+    connect(net, &QToolButton::clicked, this, [c] { c->chooseNet(); });
     topRow->addWidget(net);
     auto* refresh = d::button(QStringLiteral("wallet_refresh"), QStringLiteral("wallet_refresh"), QStringLiteral("text"));
     refresh->setMinimumHeight(28);
@@ -540,19 +548,17 @@ QWidget* WalletHomeView::buildAssets() {
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(8);
 
-    const QList<WalletNetwork> tabs = m_controller.tabNetworks();
-    QStringList labels{zk::tr(QStringLiteral("wallet_tab_all"))};
-    int index = 0;
-    std::optional<WalletNetwork> tabNetwork;
-    for (int i = 0; i < tabs.size(); ++i) {
-        labels << tabs[i].name;
-        if (tabs[i].key == m_controller.tabKey().get()) {
-            index = i + 1;
-            tabNetwork = tabs[i];
-        }
-    }
-    if (!tabs.isEmpty()) {
-        auto* strip = new AppTabStrip(labels, index, [c, tabs](int i) { c->selectTab(i <= 0 || i > tabs.size() ? QString() : tabs[i - 1].key); });
+    const QList<WalletNetwork> networks = m_controller.shownNetworks();
+    const std::optional<WalletNetwork> tabNetwork =
+        walletChainTabsCurrent(WalletChainTree(networks), m_controller.tabKey().get(), true);
+    if (!networks.isEmpty()) {
+        WalletChainTabsArgs tabs;
+        tabs.networks = networks;
+        tabs.selectedKey = m_controller.tabKey().get();
+        tabs.onSelect = [c](const QString& key) { c->selectTab(key); };
+        tabs.withAll = true;
+        tabs.keyPrefix = QStringLiteral("wallet_tabs");
+        auto* strip = new WalletChainTabs(std::move(tabs));
         strip->setObjectName(QStringLiteral("wallet_chain_tabs"));
         col->addWidget(strip);
     }
