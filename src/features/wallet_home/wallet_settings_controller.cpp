@@ -93,7 +93,10 @@ bool WalletSettingsController::storeBroken(std::exception_ptr error) {
         static const QStringList kBroken{QStringLiteral("store: key missing"), QStringLiteral("store: format"),
                                          QStringLiteral("store: open"), QStringLiteral("wallet salt missing"),
                                          QStringLiteral("wallet salt corrupt")};
-        return e.error() == WalletError::failed && kBroken.contains(e.message().value_or(QString()));
+        // The desktop vault names an unreadable record "vault.corrupt…" or "vault.version".
+        const QString detail = e.message().value_or(QString());
+        return e.error() == WalletError::failed &&
+               (kBroken.contains(detail) || detail.startsWith(QLatin1String("vault.corrupt")) || detail == QLatin1String("vault.version"));
     } catch (...) {
         return false;
     }

@@ -3,6 +3,7 @@
 #include "core/translator.h"
 #include "layout/page_chrome.h"
 #include "layout/shell_controller.h"
+#include "platform/wallet_core/wallet_secure.h"
 #include "services/wallet/wallet_auto_lock.h"
 #include "services/wallet/wallet_password.h"
 #include "services/wallet/wallet_store.h"
@@ -72,15 +73,7 @@ QString walletExistsErrorText(const WalletChannel& vault, std::exception_ptr err
     return zk::tr(kVaultErrorKeys.value(key, QStringLiteral("wallet_load_failed")));
 }
 
-void walletWipeText(QString& text) {
-    // In place, not through detach(): every copy sharing the buffer sees
-    // zeros. A literal has no buffer of its own and is only let go.
-    if (text.data_ptr().isMutable()) {
-        volatile char16_t* p = text.data_ptr().data();
-        for (qsizetype i = 0; i < text.size(); ++i) p[i] = 0;
-    }
-    text = QString();
-}
+void walletWipeText(QString& text) { wallet::walletWipe(text); }
 
 void walletWipeWords(QStringList& words) {
     for (QString& w : words) walletWipeText(w);

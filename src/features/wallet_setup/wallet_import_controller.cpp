@@ -2,6 +2,8 @@
 
 #include "core/translator.h"
 #include "layout/page_chrome.h"
+#include "platform/wallet_core/wallet_keys.h"
+#include "platform/wallet_core/wallet_secure.h"
 #include "services/wallet/wallet_password.h"
 #include "services/wallet/wallet_vault_errors.h"
 
@@ -95,9 +97,18 @@ bool WalletImportController::acceptWords(const QString& text) {
         m_wordsError.set(zk::tr(QStringLiteral("wallet_import_need_count")));
         return false;
     }
-    m_wordsError.set(std::nullopt);
     dropPhrase();
     m_phrase = walletMnemonicNormalize(text);
+    // A checksum that does not hold is told here, before the password is asked twice.
+    QByteArray bytes = m_phrase.toUtf8();
+    const bool valid = wallet::walletMnemonicValid(bytes);
+    wallet::walletWipe(bytes);
+    if (!valid) {
+        dropPhrase();
+        m_wordsError.set(zk::tr(QStringLiteral("wallet_import_checksum"), {{QStringLiteral("n"), QString::number(c.count)}}));
+        return false;
+    }
+    m_wordsError.set(std::nullopt);
     m_passwordError.set(std::nullopt);
     m_step.set(WalletImportStep::password);
     return true;

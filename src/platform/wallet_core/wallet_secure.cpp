@@ -59,4 +59,14 @@ void walletWipe(QByteArray& bytes) {
     bytes.clear();
 }
 
+void walletWipe(QString& text) {
+    if (text.data_ptr().isMutable()) {
+        volatile char16_t* p = text.data_ptr().data();
+        for (qsizetype i = 0; i < text.size(); ++i) p[i] = 0;
+    }
+    text = QString();
+}
+
+QString walletOwnCopy(const QString& text) { return QString(text.constData(), text.size()); }
+
 }  // namespace zk::wallet

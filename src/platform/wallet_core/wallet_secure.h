@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <QByteArrayView>
 
 namespace zk::wallet {
@@ -46,5 +47,10 @@ private:
 // Zero-fills the bytes where they are, for every QByteArray that shares them
 // (no detached copy is made), and empties this one.
 void walletWipe(QByteArray& bytes);
+// Zero-fills a text's buffer in place (every copy sharing it sees zeros) and
+// empties it; a literal has no buffer of its own and is only let go.
+void walletWipe(QString& text);
+// A copy in a buffer of its own, for a worker that a wipe of the original must not reach.
+QString walletOwnCopy(const QString& text);
 
 }  // namespace zk::wallet

@@ -16,12 +16,18 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <sodium.h>
 
+#include <cerrno>
+#include <csignal>
 #include <stdexcept>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zk::wallet {
 
@@ -40,6 +46,7 @@ const QString kFailures = QStringLiteral("failures");
 const QString kLockedUntil = QStringLiteral("locked_until");
 const QString kAddresses = QStringLiteral("addresses");
 const QString kSalt = QStringLiteral("salt");
+const QString kPendingPid = QStringLiteral("pending_pid");
 
 [[noreturn]] void fail(WalletError kind, std::optional<QString> detail = std::nullopt) {
     throw WalletException(kind, std::move(detail));
@@ -57,14 +64,47 @@ QByteArray unb64(const QJsonValue& v, const char* what) {
 // Binds the sealed entropy to its account: a file moved to another name does not open.
 QByteArray associatedData(const QString& sn) { return QByteArrayLiteral("zemko-wallet/1:") + sn.toUtf8(); }
 
+// A file the vault cannot read as its record: not a plain file, not readable,
+// not JSON, another version. Such a record still counts as a wallet (so the
+// settings offer its deletion) and is deleted without being read.
+[[noreturn]] void damaged(const QString& detail) { fail(WalletError::failed, detail); }
+
+bool isDamage(const WalletException& e) {
+    const QString detail = e.message().value_or(QString());
+    return e.error() == WalletError::failed &&
+           (detail.startsWith(QStringLiteral("vault.corrupt")) || detail == QStringLiteral("vault.version"));
+}
+
 QJsonObject readRecord(const QString& path) {
-    const std::optional<QString> text = readPrivateFile(path);
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
+        if (errno == ENOENT) return {};
+        throw FileSystemError(QStringLiteral("stat 失败"), path, FailedCall{QStringLiteral("lstat"), errno});
+    }
+    if (!S_ISREG(st.st_mode)) damaged(QStringLiteral("vault.corrupt.file"));
+    std::optional<QString> text;
+    try {
+        text = readPrivateFile(path);
+    } catch (const FileSystemError& e) {
+        // Not ours to read (another user's file, a mode that cannot be set back).
+        if (e.errorNumber() == EACCES || e.errorNumber() == EPERM || e.call() == QStringLiteral("chmod") || e.call().isEmpty())
+            damaged(QStringLiteral("vault.corrupt.mode"));
+        throw;
+    }
     if (!text) return {};
     const QJsonDocument doc = QJsonDocument::fromJson(text->toUtf8());
-    if (!doc.isObject()) fail(WalletError::failed, QStringLiteral("vault.corrupt"));
+    if (!doc.isObject()) damaged(QStringLiteral("vault.corrupt"));
     QJsonObject rec = doc.object();
-    if (rec.value(QStringLiteral("version")).toInt(-1) != kVersion) fail(WalletError::failed, QStringLiteral("vault.version"));
+    if (rec.value(QStringLiteral("version")).toInt(-1) != kVersion) damaged(QStringLiteral("vault.version"));
     return rec;
+}
+
+// Removes whatever lies at the account's path, read or not.
+void removeRecord(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) return;
+    const bool gone = info.isDir() && !info.isSymLink() ? QDir(path).removeRecursively() : QFile::remove(path);
+    if (!gone) fail(WalletError::storageUnavailable, QStringLiteral("vault.io"));
 }
 
 void writeRecord(const QString& path, QJsonObject rec) {
@@ -172,8 +212,10 @@ QVariantMap store(QJsonObject& rec, const SecureBytes& entropy, const SecureByte
     clearLockOut(rec);
     if (pendingCreate) {
         rec.insert(kPending, true);
+        rec.insert(kPendingPid, static_cast<qint64>(::getpid()));
     } else {
         rec.remove(kPending);
+        rec.remove(kPendingPid);
     }
     writeRecord(path, rec);
     return addresses;
@@ -182,6 +224,35 @@ QVariantMap store(QJsonObject& rec, const SecureBytes& entropy, const SecureByte
 // A wallet may be made over nothing, a salt alone, or a create that was never committed.
 void requireFree(const QJsonObject& rec) {
     if (hasWallet(rec) && !rec.value(kPending).toBool(false)) fail(WalletError::storageConflict, QStringLiteral("vault.exists"));
+}
+
+bool pendingCreate(const QJsonObject& rec) { return hasWallet(rec) && rec.value(kPending).toBool(false); }
+
+void dropCreated(QJsonObject& rec, const QString& path) {
+    for (const QString& key : {kSealed, kAddresses, kPending, kPendingPid, kLockedUntil, kFailures}) rec.remove(key);
+    writeRecord(path, rec);
+}
+
+// A create whose process is gone was cut off before its commit or discard:
+// the user never finished it, so it is no wallet.
+bool creatorGone(const QJsonObject& rec) {
+    const qint64 pid = rec.value(kPendingPid).toInteger(0);
+    if (pid <= 0 || pid == ::getpid()) return pid <= 0;
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+// Every record of the folder: cut-off creates are discarded. Unreadable
+// records are left for their account to see.
+void discardCutOff(const QString& folder) {
+    const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*.wallet")}, QDir::Files);
+    for (const QFileInfo& file : files) {
+        try {
+            QJsonObject rec = readRecord(file.filePath());
+            if (pendingCreate(rec) && creatorGone(rec)) dropCreated(rec, file.filePath());
+        } catch (const WalletException&) {
+        } catch (const FileSystemError&) {
+        }
+    }
 }
 
 QString signTx(const SecureBytes& seed, const WalletSignRequest& request) {
@@ -204,8 +275,19 @@ SecureBytes passwordUnlockKey(const QVariantMap& args) {
 }
 
 QVariant run(const QString& method, const QString& sn, const QVariantMap& args, const QString& path, qint64 now) {
+    if (method == QStringLiteral("delete")) {
+        removeRecord(path);
+        return {};
+    }
+    if (method == QStringLiteral("exists")) {
+        try {
+            return hasWallet(readRecord(path));
+        } catch (const WalletException& e) {
+            if (isDamage(e)) return true;
+            throw;
+        }
+    }
     QJsonObject rec = readRecord(path);
-    if (method == QStringLiteral("exists")) return hasWallet(rec);
     if (method == QStringLiteral("saltGet")) {
         if (!rec.contains(kSalt)) return QVariant();
         return unb64(rec.value(kSalt), "salt");
@@ -217,10 +299,6 @@ QVariant run(const QString& method, const QString& sn, const QVariantMap& args, 
         writeRecord(path, rec);
         return unb64(readRecord(path).value(kSalt), "salt");
     }
-    if (method == QStringLiteral("delete")) {
-        if (QFile::exists(path) && !QFile::remove(path)) fail(WalletError::storageUnavailable, QStringLiteral("vault.io"));
-        return {};
-    }
     if (method == QStringLiteral("status")) {
         QVariantMap status{{kFailures, rec.value(kFailures).toInt(0)}, {QStringLiteral("persistent"), true}};
         if (rec.contains(kLockedUntil)) status.insert(kLockedUntil, rec.value(kLockedUntil).toInteger());
@@ -229,15 +307,13 @@ QVariant run(const QString& method, const QString& sn, const QVariantMap& args, 
     if (method == QStringLiteral("commitCreated")) {
         if (rec.value(kPending).toBool(false)) {
             rec.remove(kPending);
+            rec.remove(kPendingPid);
             writeRecord(path, rec);
         }
         return {};
     }
     if (method == QStringLiteral("discardCreated")) {
-        if (hasWallet(rec) && rec.value(kPending).toBool(false)) {
-            for (const QString& key : {kSealed, kAddresses, kPending, kLockedUntil, kFailures}) rec.remove(key);
-            writeRecord(path, rec);
-        }
+        if (pendingCreate(rec)) dropCreated(rec, path);
         return {};
     }
     if (method == QStringLiteral("addresses")) {
@@ -258,9 +334,15 @@ QVariant run(const QString& method, const QString& sn, const QVariantMap& args, 
     }
     if (method == QStringLiteral("import")) {
         const SecureBytes key = keyArg(args, QStringLiteral("password_key"));
-        QByteArray typed = args.value(QStringLiteral("mnemonic")).toString().simplified().toLower().toUtf8();
+        // Every step's own copy of the phrase is zero-filled; the given text is the caller's to wipe.
+        const QString given = args.value(QStringLiteral("mnemonic")).toString();
+        QString simple = given.simplified();
+        QString lower = simple.toLower();
+        QByteArray typed = lower.toUtf8();
+        if (lower.constData() != simple.constData()) walletWipe(lower);
+        if (simple.constData() != given.constData()) walletWipe(simple);
         const SecureBytes phrase = SecureBytes::copyOf(typed);
-        sodium_memzero(typed.data(), static_cast<size_t>(typed.size()));
+        walletWipe(typed);
         std::optional<SecureBytes> entropy = walletMnemonicToEntropy(phrase.view());
         if (!entropy) fail(WalletError::invalidMnemonic);
         requireFree(rec);
@@ -330,7 +412,11 @@ struct Work {
     QVariantMap args;
     QString path;
     qint64 now = 0;
-    QVariant operator()() const { return guarded(method, sn, args, path, now); }
+    QString sweepFolder;  // set for the first call of the process
+    QVariant operator()() const {
+        if (!sweepFolder.isEmpty()) discardCutOff(sweepFolder);
+        return guarded(method, sn, args, path, now);
+    }
 };
 
 QCoro::Task<QVariant> translated(WalletVaultHost host, QString method, QVariant args) {
@@ -369,7 +455,10 @@ QCoro::Task<QVariant> WalletVaultHost::call(QString method, QVariant args) const
     const QString sn = map.value(QStringLiteral("sn")).toString();
     if (sn.isEmpty() || sn.size() > d::kMaxSn) throw WalletException(WalletError::failed, QStringLiteral("vault.sn"));
     const QString path = fileOf(sn);
-    const std::function<qint64()> nowMs = m_options.nowMs;  // this host may be a copy that goes meanwhile
+    // This host may be a copy that goes meanwhile: what the work needs is taken now.
+    const std::function<qint64()> nowMs = m_options.nowMs;
+    const QString folder = m_options.folder;
+    const std::shared_ptr<std::atomic<bool>> swept = m_swept;
     PosixFileLock lock;
     try {
         ensurePrivateDir(m_options.folder);
@@ -381,7 +470,8 @@ QCoro::Task<QVariant> WalletVaultHost::call(QString method, QVariant args) const
         throw WalletException(WalletError::storageUnavailable, QStringLiteral("vault.io"));
     }
     const qint64 now = nowMs();
-    auto running = runOffMain(d::Work{method, sn, std::move(map), path, now});
+    const bool sweep = !swept->exchange(true);
+    auto running = runOffMain(d::Work{method, sn, std::move(map), path, now, sweep ? folder : QString()});
     QVariant out = co_await running;
     co_return out;
 }

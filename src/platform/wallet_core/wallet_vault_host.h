@@ -12,6 +12,12 @@
 // sealing and writing on a worker; a file is replaced by a rename. Secrets are
 // held in SecureBytes and the key bytes handed in are never copied out of it.
 //
+// A record that cannot be read (not a plain file, not ours to read, not JSON,
+// another version) counts as a wallet for "exists" and is removed unread by
+// "delete"; every other method refuses it with a "vault.corrupt…" or
+// "vault.version" detail. A create cut off before its commit or discard (its
+// process gone) is discarded by the first call of the next process.
+//
 // Failures are WalletException; channelHandler turns them into the channel's
 // errors (code = the kind's name, message = the detail).
 #pragma once
@@ -23,8 +29,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace zk::wallet {
@@ -61,6 +69,7 @@ public:
 
 private:
     Options m_options;
+    std::shared_ptr<std::atomic<bool>> m_swept = std::make_shared<std::atomic<bool>>(false);
 };
 
 }  // namespace zk::wallet

@@ -116,11 +116,22 @@ QCoro::Task<> WalletChannel::discardCreated(QString sn) {
 }
 
 QCoro::Task<> WalletChannel::importWallet(QString sn, QString mnemonic, QByteArray key) {
+    // The vault reads the phrase on a worker: it gets a buffer of its own, so
+    // the page wiping its phrase on close never changes what is being read.
+    QString phrase = wallet::walletOwnCopy(mnemonic);
+    mnemonic = QString();
     const QByteArray copy = wallet_channel_detail::copyOf(key);
-    auto calling = callWithKeys(QStringLiteral("import"),
-                                {{QStringLiteral("sn"), sn}, {QStringLiteral("mnemonic"), mnemonic}, {QStringLiteral("password_key"), copy}},
-                                {copy}, false);
-    co_await calling;
+    std::exception_ptr failure;
+    try {
+        auto calling = callWithKeys(QStringLiteral("import"),
+                                    {{QStringLiteral("sn"), sn}, {QStringLiteral("mnemonic"), phrase}, {QStringLiteral("password_key"), copy}},
+                                    {copy}, false);
+        co_await calling;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    wallet::walletWipe(phrase);
+    if (failure) std::rethrow_exception(failure);
 }
 
 QCoro::Task<QString> WalletChannel::exportMnemonic(QString sn, QByteArray key) {

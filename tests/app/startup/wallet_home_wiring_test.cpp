@@ -3,6 +3,7 @@
 // software-wallet notice and create; with one it shows the assets and the
 // fiat total, refreshes on the manual clock only while shown, and the Pay
 // tab's copy runs its own timers; an unavailable testnet falls back.
+#include "app/startup/app_extensions.h"
 #include "app/startup/wallet_setup_app_test.h"
 #include "core/clock.h"
 #include "features/step_up/ui/step_up_dialog.h"
@@ -786,6 +787,51 @@ TEST_F(WalletSettingsWiringTest, AnUnreadableStoreIsDeletedOnlyAfterTheTypedWord
         d->onClose();
     }
     EXPECT_EQ(words.size(), 2);
+}
+
+// A vault record overwritten with what the vault cannot read: the settings
+// still offer the wallet's deletion, the broken-vault way out deletes it and a
+// new wallet can be made; removing the account deletes it too.
+TEST_F(WalletSettingsWiringTest, ADamagedVaultFileIsDeletedThroughTheBrokenWayOutAndMadeAnew) {
+    composeSignedIn();
+    const QString file = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/wallet"))
+                             .filePath(QString::fromLatin1(sn.toUtf8().toHex()) + QStringLiteral(".wallet"));
+    const auto overwrite = [&](const QByteArray& text) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << file.toStdString();
+        f.write(text);
+    };
+    struct Case {
+        const char* name;
+        QByteArray text;
+    };
+    holdWallet();
+    for (const Case& k : {Case{"garbage", QByteArrayLiteral("\x7f\x01 not a record")}, Case{"another version", QByteArrayLiteral("{\"version\":9}")}}) {
+        SCOPED_TRACE(k.name);
+        overwrite(k.text);
+        auto c = settingsWith([](QString) -> QCoro::Task<bool> { co_return true; });
+        ASSERT_TRUE(test::spinUntil([&] { return c->phase().get() == WalletSettingsPhase::ready; }, 20000));
+        ASSERT_TRUE(c->keyItems()) << "the damaged wallet is still there to delete";
+        answers = {true, true, true, true, false};
+        asked.clear();
+        said.clear();
+        test::await(c->deleteWallet());
+        ASSERT_GE(asked.size(), 4);
+        EXPECT_EQ(asked[2], zk::tr(QStringLiteral("wallet_broken_title")));
+        EXPECT_TRUE(said.contains(zk::tr(QStringLiteral("wallet_deleted"))));
+        EXPECT_FALSE(QFile::exists(file));
+        EXPECT_FALSE(test::await(find<WalletChannel>().exists(sn)));
+        c->onClose();
+
+        holdWallet();  // made anew; the next case damages this one
+        EXPECT_EQ(test::await(find<WalletChannel>().addresses(sn)).evm, QStringLiteral("0x9858EfFD232B4033E47d90003D41EC34EcaEda94"));
+    }
+
+    overwrite(QByteArrayLiteral("garbage"));
+    for (const auto& step : find<AppExtensions>().session.clearAccount()) {
+        if (step.label == QLatin1String("wallet")) test::await(step.run(sn));
+    }
+    EXPECT_FALSE(QFile::exists(file)) << "removing the account deletes the damaged wallet";
 }
 
 TEST_F(WalletSettingsWiringTest, TheTypedConfirmationOpensDeleteOnlyForTheWord) {

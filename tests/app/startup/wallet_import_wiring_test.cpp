@@ -90,12 +90,16 @@ TEST_F(WalletImportWiringTest, TheTestPhraseRegistersItsDerivedAddressesAndTheBa
     const QStringList eleven = phrase.split(QLatin1Char(' ')).mid(0, 11);
     QStringList typo = phrase.split(QLatin1Char(' '));
     typo[2] = QStringLiteral("abandn");
-    for (const Case& c : {Case{eleven.join(QLatin1Char(' ')), QStringLiteral("wallet_import_need_count")},
-                          Case{typo.join(QLatin1Char(' ')), QStringLiteral("wallet_import_fix_words")}}) {
+    // Twelve list words whose checksum fails are refused here, before the password.
+    const QString badSum = QStringList(12, QStringLiteral("abandon")).join(QLatin1Char(' '));
+    for (const Case& c : {Case{eleven.join(QLatin1Char(' ')), zk::tr(QStringLiteral("wallet_import_need_count"))},
+                          Case{badSum, zk::tr(QStringLiteral("wallet_import_checksum"), {{QStringLiteral("n"), QStringLiteral("12")}})},
+                          Case{typo.join(QLatin1Char(' ')), zk::tr(QStringLiteral("wallet_import_fix_words"))}}) {
         input->setPlainText(c.text);
         click(QStringLiteral("wallet_import_next"));
         EXPECT_EQ(page->step().get(), WalletImportStep::input);
-        EXPECT_EQ(label(QStringLiteral("wallet_import_input_error")), zk::tr(c.error));
+        EXPECT_FALSE(page->holdsPhrase());
+        EXPECT_EQ(label(QStringLiteral("wallet_import_input_error")), c.error);
     }
     EXPECT_TRUE(label(QStringLiteral("wallet_import_wrong")).contains(QStringLiteral(" #3 abandn")));
 

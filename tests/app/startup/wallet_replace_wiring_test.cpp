@@ -11,6 +11,7 @@
 #include "features/wallet_setup/ui/wallet_phrase_input.h"
 #include "features/wallet_setup/ui/wallet_setup_parts.h"
 #include "features/wallet_setup/wallet_import_controller.h"
+#include "page_parts/wallet/wallet_labels.h"
 #include "peer/auth_peer.h"
 #include "platform/wallet_core/wallet_test_data.h"
 #include "routing/navigation.h"
@@ -20,6 +21,7 @@
 #include "widgets/ui/app_text_field.h"
 
 #include <QDateTime>
+#include <QLabel>
 #include <QToolButton>
 
 namespace zk {
@@ -111,6 +113,15 @@ TEST_F(WalletReplaceWiringTest, AnotherAccountsAddressIsReplacedThroughTheDialog
         auto* ok = shown<QPushButton>(QStringLiteral("confirm_dialog_ok"), 60000);
         ASSERT_TRUE(ok);
         EXPECT_EQ(wallet.replaced, 0);
+        // The question names what would be moved: the chain family and the address.
+        auto* content = ok->window()->findChild<QLabel*>(QStringLiteral("dialog_content"));
+        ASSERT_TRUE(content);
+        EXPECT_TRUE(content->text().contains(walletFamilyLabel(QStringLiteral("evm")))) << content->text().toStdString();
+        EXPECT_TRUE(content->text().toLower().contains(kEvm)) << content->text().toStdString();
+        if (c.answer == Answer::replace) {
+            QCoreApplication::processEvents();
+            window->grab().save(test::shotPath(QStringLiteral("15-import-replace-question")));
+        }
         if (c.answer == Answer::decline) {
             click(QStringLiteral("confirm_dialog_cancel"));
         } else {

@@ -601,7 +601,9 @@ TEST_F(WalletControllerTest, ThePageDimsEntriesAndDisablesNoticeActionsWhoseRout
             } else {
                 ADD_FAILURE() << "not a control";
             }
-            EXPECT_EQ(opened, paged ? QList<RouteId>{k.opens} : QList<RouteId>{});
+            // Qt 6.4 compares lists with memcmp even for an empty one: compare the count, then the route.
+            ASSERT_EQ(opened.size(), paged ? 1 : 0);
+            if (paged) EXPECT_EQ(opened.first(), k.opens);
             if (paged && k.opens == RouteId::mainWalletRelayCreate) {
                 EXPECT_EQ(openedArgs.last().value(QStringLiteral("net")).toString(), QStringLiteral("mainnet"));
                 EXPECT_FALSE(openedArgs.last().contains(QStringLiteral("network"))) << "all networks: none preselected";

@@ -14,12 +14,15 @@
 #include "support/test_util.h"
 #include "wallet_test_data.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace zk::wallet {
 namespace {
@@ -158,6 +161,88 @@ TEST_F(VaultHostTest, AnAbandonedCreateNeverBlocksTheNext) {
     EXPECT_EQ(call(QStringLiteral("exportMnemonic"), withKey(key)).toString(), second);
 }
 
+// A record the vault cannot read counts as a wallet, is never overwritten, and
+// is deleted unread so the account can start again.
+TEST_F(VaultHostTest, ADamagedRecordIsAWalletThatCanOnlyBeDeleted) {
+    const QByteArray key = keyOf('k');
+    struct Case {
+        const char* name;
+        std::function<void(const QString& path)> damage;
+        const char* detail;
+    };
+    const auto writeText = [](const QString& path, const QByteArray& text) {
+        QFile::remove(path);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        f.close();
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    };
+    const Case cases[] = {
+        {"garbage", [&](const QString& p) { writeText(p, QByteArrayLiteral("\x01not json at all")); }, "vault.corrupt"},
+        {"a JSON list", [&](const QString& p) { writeText(p, QByteArrayLiteral("[1,2]")); }, "vault.corrupt"},
+        {"another version", [&](const QString& p) { writeText(p, QByteArrayLiteral("{\"version\":7,\"sealed\":{}}")); }, "vault.version"},
+        {"a folder", [](const QString& p) { QFile::remove(p); ASSERT_TRUE(QDir().mkpath(p + QStringLiteral("/inner"))); }, "vault.corrupt.file"},
+        {"a dangling link", [](const QString& p) { QFile::remove(p); ASSERT_TRUE(QFile::link(p + QStringLiteral(".gone"), p)); }, "vault.corrupt.file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        importAbandon(key);
+        c.damage(host.fileOf(kSn));
+        EXPECT_TRUE(call(QStringLiteral("exists")).toBool());
+        const QString refused = QStringLiteral("failed ") + QString::fromLatin1(c.detail);
+        EXPECT_EQ(refusal(QStringLiteral("create"), withKey(key)), refused);
+        EXPECT_EQ(refusal(QStringLiteral("import"), withKey(key, {{QStringLiteral("mnemonic"), QString::fromUtf8(kAbandon)}})), refused);
+        EXPECT_EQ(refusal(QStringLiteral("saltGet")), refused);
+        EXPECT_EQ(refusal(QStringLiteral("verifyPassword"), withKey(key)), refused);
+
+        EXPECT_EQ(refusal(QStringLiteral("delete")), QStringLiteral("ok"));
+        EXPECT_FALSE(QFileInfo::exists(host.fileOf(kSn)) || QFileInfo(host.fileOf(kSn)).isSymLink());
+        EXPECT_FALSE(call(QStringLiteral("exists")).toBool());
+        EXPECT_EQ(call(QStringLiteral("create"), withKey(key)).toString().split(QLatin1Char(' ')).size(), 12);
+        call(QStringLiteral("delete"));
+    }
+
+    // A mode that can be set back is repaired, not a damage.
+    importAbandon(key);
+    QFile::setPermissions(host.fileOf(kSn), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    EXPECT_EQ(refusal(QStringLiteral("verifyPassword"), withKey(key)), QStringLiteral("ok"));
+    EXPECT_EQ(QFileInfo(host.fileOf(kSn)).permissions() & QFileDevice::ReadOther, 0);
+}
+
+// A create whose process died before its commit or discard is no wallet in the next process.
+TEST_F(VaultHostTest, ACreateCutOffIsDiscardedByTheNextProcess) {
+    const QByteArray key = keyOf('k');
+    const QString other = QStringLiteral("10087");
+    const QVariantMap otherSn{{QStringLiteral("sn"), other}};
+    call(QStringLiteral("saltPut"), {{QStringLiteral("salt"), QByteArray(32, 's')}});
+    call(QStringLiteral("create"), withKey(key));
+    call(QStringLiteral("create"), withKey(key, otherSn));
+    call(QStringLiteral("commitCreated"), otherSn);
+    // The creating process is gone: its id names no process.
+    QFile f(host.fileOf(kSn));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray text = f.readAll();
+    f.close();
+    const QByteArray pid = QByteArray::number(QCoreApplication::applicationPid());
+    ASSERT_TRUE(text.contains("\"pending_pid\":" + pid));
+    text.replace("\"pending_pid\":" + pid, "\"pending_pid\":2147483646");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+    f.close();
+    EXPECT_TRUE(call(QStringLiteral("exists")).toBool()) << "this process checks only once";
+
+    WalletVaultHost next({dir.filePath(QStringLiteral("vault")), [this] { return now; }});
+    EXPECT_FALSE(test::await(next.call(QStringLiteral("exists"), QVariantMap{{QStringLiteral("sn"), kSn}})).toBool());
+    EXPECT_EQ(test::await(next.call(QStringLiteral("saltGet"), QVariantMap{{QStringLiteral("sn"), kSn}})).toByteArray(), QByteArray(32, 's'));
+    EXPECT_TRUE(test::await(next.call(QStringLiteral("exists"), otherSn)).toBool()) << "a committed wallet stays";
+
+    // A create of a process still running is left to it.
+    call(QStringLiteral("create"), withKey(key));
+    WalletVaultHost third({dir.filePath(QStringLiteral("vault")), [this] { return now; }});
+    EXPECT_TRUE(test::await(third.call(QStringLiteral("exists"), QVariantMap{{QStringLiteral("sn"), kSn}})).toBool());
+}
+
 TEST_F(VaultHostTest, WrongKeysLockTheVaultForTheCappedWait) {
     const QByteArray key = keyOf('k');
     importAbandon(key);
@@ -241,7 +326,8 @@ TEST_F(VaultHostTest, ASealedFileOpensOnlyUnderItsOwnAccount) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write("{\"version\":9}");
     f.close();
-    EXPECT_EQ(refusal(QStringLiteral("exists")), QStringLiteral("failed vault.version"));
+    EXPECT_EQ(refusal(QStringLiteral("saltGet")), QStringLiteral("failed vault.version"));
+    EXPECT_TRUE(call(QStringLiteral("exists")).toBool()) << "still a wallet: one to delete, not an empty vault";
 }
 
 TEST_F(VaultHostTest, SaltsAreKeptAsGiven) {

@@ -5,11 +5,14 @@
 #include "platform/channels/native_channel.h"
 #include "platform/wallet_core/wallet_hash.h"
 #include "platform/wallet_core/wallet_encoding.h"
+#include "platform/wallet_core/wallet_secure.h"
 #include "platform/wallet_core/wallet_vault_host.h"
 #include "services/wallet/wallet_channel.h"
 #include "support/test_util.h"
 
 #include <QTemporaryDir>
+
+#include <qcoro/qcorotimer.h>
 
 #include <gtest/gtest.h>
 
@@ -125,6 +128,38 @@ TEST(WalletChannelTest, SentKeyCopiesAreZeroedAndTheCallersKeysKept) {
         EXPECT_EQ(key, QByteArray(32, 'k'));
         EXPECT_EQ(newKey, QByteArray(32, 'n'));
     }
+}
+
+// The page wipes its phrase when it closes, which may be while the vault still
+// reads: the vault reads a copy of its own, zero-filled once the call is over.
+TEST(WalletChannelTest, TheImportedPhraseIsACopyWipedAfterTheCall) {
+    const QString name = QStringLiteral("test/wallet-phrase");
+    QString read;
+    QVariantMap sent;
+    bool fails = false;
+    NativeChannel::registerNativeSide(name, [&](const QString&, const QVariant& args) -> QCoro::Task<QVariant> {
+        sent = args.toMap();
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));  // the worker's turn comes later
+        const QString given = sent.value(QStringLiteral("mnemonic")).toString();
+        read = QString(given.constData(), given.size());  // what the worker saw, kept apart from the wipe
+        if (fails) throw PlatformChannelError(QStringLiteral("storageConflict"));
+        co_return QVariant();
+    });
+    WalletChannel channel(name);
+    for (const bool failing : {false, true}) {
+        SCOPED_TRACE(failing);
+        fails = failing;
+        QString phrase = QStringLiteral("abandon ability able about above absent absorb abstract absurd abuse access accident");
+        phrase.detach();
+        auto importing = channel.importWallet(kSn, phrase, QByteArray(32, 'k'));
+        wallet::walletWipe(phrase);  // the page closes while the vault works
+        refusal([&] { await(std::move(importing)); });
+        EXPECT_EQ(read, QStringLiteral("abandon ability able about above absent absorb abstract absurd abuse access accident"));
+        const QString copy = sent.value(QStringLiteral("mnemonic")).toString();
+        EXPECT_TRUE(!copy.isEmpty() && copy.count(QChar(0)) == copy.size()) << "the vault's copy is zero-filled after the call";
+        read.clear();
+    }
+    NativeChannel::unregisterNativeSide(name);
 }
 
 TEST(WalletChannelTest, RepliesOfTheWrongShapeAreRefused) {

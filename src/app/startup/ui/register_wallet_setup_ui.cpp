@@ -14,6 +14,7 @@
 #include "features/wallet_setup/ui/wallet_password_prompt.h"
 #include "features/wallet_setup/wallet_prelogin_stash.h"
 #include "features/wallet_setup/wallet_retry_register.h"
+#include "page_parts/wallet/wallet_labels.h"
 #include "repositories/wallet/wallet_repository.h"
 #include "routing/app_pages.h"
 #include "routing/guards.h"
@@ -30,12 +31,15 @@ namespace zk {
 
 namespace register_wallet_setup_ui_detail {
 
-QCoro::Task<bool> confirmReplace(QString, QString) {
+QCoro::Task<bool> confirmReplace(QString family, QString address) {
     Dialogs* dialogs = windowDialogs();
     if (!dialogs) co_return false;
     ConfirmDialogArgs args;
     args.title = zk::tr(QStringLiteral("wallet_replace_title"));
-    args.content = zk::tr(QStringLiteral("wallet_replace_desc"));
+    // The person decides on one address: it is named with its chain family.
+    args.content = zk::tr(QStringLiteral("wallet_replace_desc")) + QStringLiteral("\n\n") +
+                   zk::tr(QStringLiteral("wallet_replace_which"),
+                          {{QStringLiteral("chain"), walletFamilyLabel(family)}, {QStringLiteral("address"), address}});
     auto asking = dialogs->confirmDialog(std::move(args));
     const bool yes = co_await asking;
     co_return yes;

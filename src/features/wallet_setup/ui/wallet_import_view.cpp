@@ -51,7 +51,11 @@ WalletImportView::WalletImportView(WalletImportController& controller, QWidget* 
     });
 }
 
-WalletImportView::~WalletImportView() { m_input->wipe(); }
+WalletImportView::~WalletImportView() {
+    // The wipe emits textChanged; this view must not hear it while it goes.
+    m_input->disconnect(this);
+    m_input->wipe();
+}
 
 void WalletImportView::showStep(WalletImportStep step) {
     QWidget* page = nullptr;

@@ -29,7 +29,12 @@ WalletPhraseEdit::WalletPhraseEdit(QWidget* parent) : QPlainTextEdit(parent) {
     new WalletNoCopy(this);  // the words never reach the clipboard from here
 }
 
-WalletPhraseEdit::~WalletPhraseEdit() { wipe(); }
+WalletPhraseEdit::~WalletPhraseEdit() {
+    // The wipe changes the text: whoever listens may be half destroyed by now
+    // (the page that owns this edit), so nothing it emits leaves here.
+    blockSignals(true);
+    wipe();
+}
 
 void WalletPhraseEdit::cutToLimit() {
     if (m_cutting) return;

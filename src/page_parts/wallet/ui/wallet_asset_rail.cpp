@@ -249,7 +249,8 @@ void WalletAssetRail::attach() {
     if (found == m_outer) return;
     if (m_outer) {
         disconnect(m_outer->verticalScrollBar(), nullptr, this, nullptr);
-        m_outer->viewport()->removeEventFilter(this);
+        if (m_viewport) m_viewport->removeEventFilter(this);
+        m_viewport = nullptr;
     }
     m_outer = found;
     m_offsets.reset();
@@ -259,13 +260,16 @@ void WalletAssetRail::attach() {
         m_offsets.reset();
         place();
     });
-    m_outer->viewport()->installEventFilter(this);
+    m_viewport = m_outer->viewport();
+    m_viewport->installEventFilter(this);
     place();
     spySoon();
 }
 
 bool WalletAssetRail::eventFilter(QObject* watched, QEvent* e) {
-    if (m_outer && watched == m_outer->viewport() && e->type() == QEvent::Resize) {
+    // The type first, and the viewport as the plain object it was: at teardown
+    // events still come while the scroll area is half destroyed.
+    if (e->type() == QEvent::Resize && m_viewport && watched == m_viewport.data()) {
         m_offsets.reset();
         place();
     }

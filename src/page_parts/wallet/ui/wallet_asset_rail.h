@@ -110,6 +110,7 @@ private:
     QHash<QString, QPointer<QLabel>> m_titles;
     QHash<QString, QPointer<wallet_asset_rail_detail::Cell>> m_cells;
     QPointer<QScrollArea> m_outer;
+    QPointer<QWidget> m_viewport;  // m_outer's viewport, watched for resizes
 
     int m_current = 0;
     std::optional<QString> m_lockKey;
