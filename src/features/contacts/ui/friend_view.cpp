@@ -1,4 +1,5 @@
 #include "features/contacts/ui/friend_view.h"
+#include "page_parts/wallet/ui/wallet_address_text.h"
 
 #include "features/contacts/ui/contact_view_parts.h"
 #include "core/translator.h"
@@ -83,18 +84,6 @@ QString burnLabel(int seconds) {
 }  // namespace friend_view_detail
 
 namespace fvd = friend_view_detail;
-
-QString safetyCodeMarkup(const QString& code, const QString& colourName) {
-    const QStringList groups = code.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    QStringList out;
-    const qsizetype middle = groups.size() / 2;
-    for (qsizetype i = 0; i < groups.size(); ++i) {
-        const QString text = groups[i].toHtmlEscaped();
-        const bool marked = i == 0 || i == middle || i == groups.size() - 1;
-        out << (marked ? QStringLiteral("<b style=\"color:%1\">%2</b>").arg(colourName.toHtmlEscaped(), text) : text);
-    }
-    return out.join(QLatin1Char(' '));
-}
 
 FriendView::FriendView(FriendController& controller, ContactAvatarMaker avatars, QWidget* parent)
     : QWidget(parent), m_controller(controller), m_avatars(std::move(avatars)) {
@@ -355,12 +344,12 @@ void FriendView::e2eCard(QVBoxLayout* box) {
     if (code.isEmpty()) {
         row.subtitleText = zk::tr(QStringLiteral("im_safety_hint"));
     } else {
-        QLabel* shown = fvd::text(QString(), 13);
-        shown->setTextFormat(Qt::RichText);
-        shown->setText(safetyCodeMarkup(code, presentThemeColor().primary().name()));
-        shown->setObjectName(QStringLiteral("friend_safety_code"));
-        shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        row.subtitle = shown;
+        WalletAddressTextArgs text;
+        text.text = code;
+        text.kind = WalletAddressKind::safety;
+        text.selectable = true;
+        text.key = QStringLiteral("friend_safety_code");
+        row.subtitle = new WalletAddressText(std::move(text));
     }
     row.onTap = [this] { m_controller.loadSafetyCode(); };
     row.chevron = false;

@@ -25,11 +25,6 @@ namespace zk {
 class AppFormSheet;
 class FriendController;
 
-// The safety code as rich text: its groups separated by blanks, the first,
-// the middle and the last in bold and the given colour, so two people can
-// compare them at a glance; "" for "".
-QString safetyCodeMarkup(const QString& code, const QString& colourName);
-
 class FriendView : public QWidget {
     Q_OBJECT
 public:
