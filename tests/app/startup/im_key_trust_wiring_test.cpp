@@ -18,12 +18,14 @@
 #include "peer/im_http_peer.h"
 #include "peer/im_keys_peer.h"
 #include "peer/im_peer.h"
+#include "page_parts/wallet/ui/wallet_address_text.h"
 #include "peer/im_privacy_peer.h"
 #include "routing/app_pages.h"
 #include "services/files/storage_usage_service.h"
 #include "services/im/im_open.h"
 #include "services/im/im_service.h"
 #include "services/im/im_store.h"
+#include "services/wallet/wallet_address_marks.h"
 #include "support/composed_app_test.h"
 #include "support/test_util.h"
 
@@ -120,6 +122,12 @@ TEST_F(ImKeyTrustWiringTest, AChangedFriendKeyWarnsInTheRoomAndTheRowUntilTheSaf
     QCoreApplication::processEvents();
     click(safety);
     ASSERT_TRUE(shown<QWidget>(QStringLiteral("friend_safety_code"), 15000));
+    // Drawn as the wallet's marked text in its safety form, so its marks are the ones compared.
+    auto* code = qobject_cast<WalletAddressText*>(shown<QWidget>(QStringLiteral("friend_safety_code")));
+    ASSERT_TRUE(code);
+    EXPECT_FALSE(code->value().isEmpty());
+    EXPECT_EQ(code->marks(), walletSafetyCodeMarks(code->value()));
+    EXPECT_FALSE(code->marks().isEmpty());
     ASSERT_TRUE(test::spinUntil([&] { return opener().keyChangedPeers().get().isEmpty(); }));
     ASSERT_TRUE(test::spinUntil([&] { return test::await(store.pinnedFingerprint(friendSn)) != firstPin; }));
     router.back();
