@@ -1,12 +1,27 @@
 #include "peer/app_peer.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 
 namespace zk::peer {
 
 SealedReply AppPeer::answerVersion(const Json& body) {
     versionRequests.append(body);
     return SealedReply::success(versionValue);
+}
+
+SealedReply AppPeer::answerFeatures(const Json& body) const {
+    if (!featuresValue.is_null()) return SealedReply::success(featuresValue);
+    QFile file(QStringLiteral(":/assets/feature_defaults.json"));
+    const Json snapshot = file.open(QIODevice::ReadOnly) ? Json::parse(file.readAll().toStdString(), nullptr, false) : Json();
+    if (!snapshot.is_object() || !snapshot.value("defaults", Json()).is_object())
+        return SealedReply::failure(ResponseCode::customError, QStringLiteral("system.error"), QStringLiteral("no snapshot"));
+    Json features = snapshot["defaults"];
+    const Json platform = body.is_object() ? body.value("platform", Json()) : Json();
+    const Json platforms = snapshot.value("platforms", Json::object());
+    if (platform.is_string() && platforms.is_object() && platforms.value(platform.get<std::string>(), Json()).is_object())
+        for (const auto& [key, on] : platforms[platform.get<std::string>()].items()) features[key] = on;
+    return SealedReply::success(Json{{"rev", snapshot.value("rev", Json(0))}, {"features", features}, {"units", Json::object()}});
 }
 
 SealedReply AppPeer::answerFeedback(const Json& body) {
@@ -22,6 +37,8 @@ SealedReply AppPeer::answerFeedback(const Json& body) {
 void AppPeer::install(TestPeer& peer) {
     peer.onSealedCall(QStringLiteral("/api/v1/app/version"),
                       [this](const SealedCall& call) { return answerVersion(call.body); });
+    peer.onSealedCall(QStringLiteral("/api/v1/app/features"),
+                      [this](const SealedCall& call) { return answerFeatures(call.body); });
     peer.onSealedCall(QStringLiteral("/api/v1/feedback/error"),
                       [this](const SealedCall& call) { return answerFeedback(call.body); });
 }

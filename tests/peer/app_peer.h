@@ -1,5 +1,5 @@
 // The app's own endpoints on the test peer: the update check "/app/version",
-// the error reports "/feedback/error" (each posted chunk recorded, failures
+// the feature snapshot "/app/features" (the one the app ships), the error reports "/feedback/error" (each posted chunk recorded, failures
 // scripted) and plain GETs of update packages below "/pkg/".
 #pragma once
 
@@ -28,9 +28,14 @@ public:
     QString offMessage;
 
 
+    // The "/app/features" answer: null serves the bundled snapshot's flags for
+    // the asked platform at its revision, with no unit switched off.
+    Json featuresValue;
+
     SealedReply answerVersion(const Json& body);
+    SealedReply answerFeatures(const Json& body) const;
     SealedReply answerFeedback(const Json& body);
-    // Sealed handlers on "/api/v1/app/version" and "/api/v1/feedback/error".
+    // Sealed handlers on "/api/v1/app/version", "/api/v1/app/features" and "/api/v1/feedback/error".
     void install(TestPeer& peer);
     // Serves bytes as a plain GET of "/pkg/" + name (name as it appears in the path).
     static void addPackage(TestPeer& peer, const QString& name, const QByteArray& bytes);

@@ -1,0 +1,69 @@
+// What the server answers a fresh account on the pages a signed-in app opens
+// by itself: the peer's own modules with nothing seeded (no apps of its own,
+// groups, keys, system messages or balance entries), the
+// feature snapshot the app ships and no identity providers. Composed tests
+// install it before their own modules, which replace it path by path.
+#pragma once
+
+#include "peer/app_peer.h"
+#include "peer/apps_peer.h"
+#include "peer/auth_peer.h"
+#include "peer/balance_peer.h"
+#include "peer/data_peer.h"
+#include "peer/home_peer.h"
+#include "peer/im_group_peer.h"
+#include "peer/im_keys_peer.h"
+#include "peer/im_privacy_peer.h"
+#include "peer/pay_code_peer.h"
+#include "peer/pay_method_peer.h"
+#include "peer/receive_peer.h"
+#include "peer/sys_msg_peer.h"
+#include "peer/test_peer.h"
+
+namespace zk::test {
+
+class FreshAccountPeer {
+public:
+    FreshAccountPeer(peer::ImPeer* sockets, peer::ImHttpPeer* lists) : groups(sockets, lists) {}
+
+    void install(peer::TestPeer& api) {
+        app.install(api);
+        apps.install(api);
+        data.install(api);
+        data.installDemo();  // the dictionaries every server has
+        home.install(api);
+        groups.install(api);
+        keys.install(api);
+        privacy.install(api);
+        sysMsg.install(api);
+        balance.install(api);
+        payMethods.install(api);
+        receive.install(api);
+        receive.useMethods(&payMethods);
+        payCodes.install(api);
+        payCodes.useLedger(&balance);
+        api.onSealed(QStringLiteral("/api/v1/auth/oauth/providers"), [](const Json&, const peer::PeerSession&) {
+            return Json{{"providers", Json::array()}, {"native", Json::array()}};
+        });
+    }
+
+private:
+    // A fixed clock: nothing a fresh account sees carries a time.
+    static qint64 nowSeconds() { return 1'800'000'000; }
+
+    peer::AppPeer app;
+    peer::AppsPeer apps;
+    peer::DataPeer data;
+    peer::HomePeer home;
+    peer::ImGroupPeer groups;
+    peer::ImKeysPeer keys;
+    peer::ImPrivacyPeer privacy;
+    peer::SysMsgPeer sysMsg;
+    peer::AuthPeer plans{[] { return nowSeconds() * 1000; }};
+    peer::BalancePeer balance{&plans, nowSeconds};
+    peer::PayMethodPeer payMethods{&plans, nowSeconds};
+    peer::ReceivePeer receive{&plans, nowSeconds};
+    peer::PayCodePeer payCodes{nowSeconds};
+};
+
+}  // namespace zk::test
