@@ -59,7 +59,7 @@ public:
         // it); a plain one when none is given.
         QNetworkAccessManager* client = nullptr;
         // Where each reply's "date" header goes besides the signer (the pin clock).
-        ServerDateSink dateSink;
+        ServerDateSink dateSink{};
         // Paces the sign-in notices.
         const Clock* clock = &Clock::system();
     };

@@ -439,7 +439,12 @@ TEST(AppTextFieldTest, FieldsKeepTheirPlaceWhenAnErrorComesAndGoes) {
          textError},
         {"text with a counter", textField([](AppTextFieldArgs& a) { a.maxLength = 20; }), textError},
         {"lines", textField([](AppTextFieldArgs& a) { a.maxLines = 4; }), textError},
-        {"pick", []() -> QWidget* { return new ErrorRoomPick({.key = QStringLiteral("k"), .label = QStringLiteral("Country")}); },
+        {"pick",
+         []() -> QWidget* {
+             AppPickFieldArgs a;
+             a.label = QStringLiteral("Country");
+             return new ErrorRoomPick(a);
+         },
          [](QWidget* w, bool on) {
              static_cast<AppPickField*>(w)->setErrorText(on ? std::optional(QStringLiteral("required")) : std::nullopt);
          },
