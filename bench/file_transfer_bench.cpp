@@ -67,7 +67,7 @@ void seal(benchmark::State& state) {
 void sealAndPut(benchmark::State& state) {
     zk::peer::ObjectStore store;
     store.listen(0);
-    zk::FileService service;
+    zk::FileService service(nullptr);
     const QByteArray plain = filled(state.range(0));
     const QByteArray key(32, 'k');
     int n = 0;
@@ -87,7 +87,7 @@ void rawOpen(benchmark::State& state) {
 }
 
 void openSealed(benchmark::State& state) {
-    zk::FileService service;
+    zk::FileService service(nullptr);
     const QByteArray key(32, 'k');
     const QByteArray sealed = zk::CryptoUtil::sealDataSync(filled(state.range(0)), key, 1);
     for (auto _ : state) {
@@ -141,7 +141,7 @@ void peakMemoryOfStreamedDownload() {
         if (probe.waitForConnected(100)) break;
         QThread::msleep(50);
     }
-    zk::FileService service;
+    zk::FileService service(nullptr);
     FilePart part(dir.filePath("part.bin"));
     {
         QFile clear(QStringLiteral("/proc/self/clear_refs"));

@@ -6,7 +6,6 @@
 // change, so one plan should stay far below a frame.
 #include "core/cache/resident_cache.h"
 #include "core/kv_box.h"
-#include "core/net/session_gateway.h"
 #include "core/registry.h"
 #include "services/apps/apps_service.h"
 #include "services/home_bar/home_bar_service.h"
@@ -19,22 +18,6 @@
 namespace {
 
 using namespace zk;
-
-class SignedIn : public SessionGateway {
-public:
-    quint64 sessionEpoch() const override { return 1; }
-    bool isLoggedIn() const override { return true; }
-    QString sn() const override { return QStringLiteral("1001"); }
-    QString token() const override { return {}; }
-    QByteArray sessionKey() const override { return {}; }
-    int cryptoAlgoId() const override { return 1; }
-    void wipeSession() override {}
-    void setToken(const QString&) override {}
-    QCoro::Task<KexOutcome> keyExchange() override { co_return KexOutcome{}; }
-    QCoro::Task<> logout(std::optional<ResponseCode>) override { co_return; }
-    QCoro::Task<> reencryptSafe() override { co_return; }
-    void requireSetup() override {}
-};
 
 const char* const kRoutes[] = {"/main/system", "/main/device_info", "/main/settings", "/feedback", "/support",
                                "/main/notice", "/home/dashboard",   "/home/my",       "/home/services"};
@@ -71,25 +54,32 @@ HomeBarConfig bar() {
 
 struct World {
     QTemporaryDir dir;
-    SignedIn session;
+    ResidentCache cache{&Clock::system()};
+    std::unique_ptr<AppsService> apps;
     std::unique_ptr<HomeBarService> service;
 
     explicit World(bool withCatalogue) {
         KvBox::setDirectory(dir.path());
-        Registry& reg = Registry::instance();
-        reg.bind<SessionGateway>(&session);
-        reg.put(std::make_unique<ResidentCache>(&Clock::system()), {}, true);
-        ResidentCache::to().put(HomeBarService::kZone, HomeBarService::keyOf(QStringLiteral("1001"), 3), bar());
+        const auto account = [] { return QStringLiteral("1001"); };
+        cache.put(HomeBarService::kZone, HomeBarService::keyOf(account(), 3), bar());
+        HomeBarServiceDeps deps;
+        deps.clock = &Clock::system();
+        deps.account = account;
+        deps.cache = &cache;
         if (withCatalogue) {
             const Json v = {{"version", "r1"}, {"sorts", catalogue()}, {"supports", Json::array()}};
             KvBox::open(QStringLiteral("apps")).put(QStringLiteral("1001:catalog:"), Json(v.dump()));
-            auto* apps = reg.put(std::make_unique<AppsService>(AppsServiceDeps{}), {}, true);
+            AppsServiceDeps appsDeps;
+            appsDeps.account = account;
+            apps = std::make_unique<AppsService>(appsDeps);
             QCoro::waitFor(apps->init());
+            deps.catalog = apps.get();
         }
-        service = std::make_unique<HomeBarService>(nullptr, &Clock::system());
+        service = std::make_unique<HomeBarService>(deps);
     }
     ~World() {
         service.reset();
+        apps.reset();
         Registry::instance().clear();
         KvBox::closeAll();
     }

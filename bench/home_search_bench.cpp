@@ -4,7 +4,6 @@
 // entry per id, and both groups matched; then the same over catalogues of up
 // to 100,010 items. Goal: under 1 ms per keystroke.
 #include "core/kv_box.h"
-#include "core/net/session_gateway.h"
 #include "core/registry.h"
 #include "features/home_pages/home_search_controller.h"
 #include "services/apps/apps_service.h"
@@ -48,22 +47,6 @@ void BM_MatchLocal2000(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchLocal2000)->Unit(benchmark::kMicrosecond);
 
-class BenchSession : public zk::SessionGateway {
-public:
-    quint64 sessionEpoch() const override { return 1; }
-    bool isLoggedIn() const override { return true; }
-    QString sn() const override { return QStringLiteral("1001"); }
-    QString token() const override { return {}; }
-    QByteArray sessionKey() const override { return {}; }
-    int cryptoAlgoId() const override { return 0; }
-    void wipeSession() override {}
-    void setToken(const QString&) override {}
-    QCoro::Task<zk::KexOutcome> keyExchange() override { co_return zk::KexOutcome{}; }
-    QCoro::Task<> logout(std::optional<zk::ResponseCode>) override { co_return; }
-    QCoro::Task<> reencryptSafe() override { co_return; }
-    void requireSetup() override {}
-};
-
 // The catalogue as the account's cached copy: a fixed category of 10 base
 // services and `categories` categories of `perCategory` items (40 of 50 give
 // 2,010 entries, today's size).
@@ -86,12 +69,12 @@ zk::Json catalogue(int categories, int perCategory) {
 void BM_KeystrokeSearch(benchmark::State& state) {
     QTemporaryDir dir;
     zk::KvBox::setDirectory(dir.path());
-    BenchSession session;
-    zk::Registry::instance().bind<zk::SessionGateway>(&session);
     zk::KvBox::open(QString::fromLatin1(zk::AppsService::kBox))
         .put(zk::AppsService::accountKey(QStringLiteral("1001"), zk::AppsService::catalogName(QString())),
              zk::Json(catalogue(int(state.range(1)), int(state.range(2))).dump()));
-    zk::AppsService apps(zk::AppsServiceDeps{});
+    zk::AppsServiceDeps appsDeps;
+    appsDeps.account = [] { return QStringLiteral("1001"); };
+    zk::AppsService apps(appsDeps);
     QCoro::waitFor(apps.init());
     zk::HomeSearchDeps deps;
     deps.apps = &apps;

@@ -122,15 +122,15 @@ void rawHybrid(benchmark::State& state) {
         crypto_scalarmult_base(cpk, sk);
         if (crypto_scalarmult(ssx, sk, spk) != 0) state.SkipWithError("low order");
         PQCLEAN_MLKEM1024_CLEAN_crypto_kem_enc(ct.data(), ss, ek);
-        SHA256_CTX sha;
-        SHA256_Init(&sha);
-        SHA256_Update(&sha, kLabel, sizeof kLabel - 1);
-        SHA256_Update(&sha, ss, sizeof ss);
-        SHA256_Update(&sha, ssx, sizeof ssx);
-        SHA256_Update(&sha, ct.data(), ct.size());
-        SHA256_Update(&sha, cpk, sizeof cpk);
-        SHA256_Update(&sha, spk, 32);
-        SHA256_Final(key, &sha);
+        // One digest over the joined parts, as the client takes it (the
+        // incremental SHA256_* calls are deprecated in OpenSSL 3).
+        std::vector<unsigned char> parts(kLabel, kLabel + sizeof kLabel - 1);
+        parts.insert(parts.end(), ss, ss + sizeof ss);
+        parts.insert(parts.end(), ssx, ssx + sizeof ssx);
+        parts.insert(parts.end(), ct.begin(), ct.end());
+        parts.insert(parts.end(), cpk, cpk + sizeof cpk);
+        parts.insert(parts.end(), spk, spk + 32);
+        SHA256(parts.data(), parts.size(), key);
         benchmark::DoNotOptimize(key);
     }
 }

@@ -44,7 +44,9 @@ void bare(benchmark::State& state) {
         crypto_aead_chacha20poly1305_ietf_encrypt(sealed.data(), &n, reinterpret_cast<const unsigned char*>(plain.data()),
                                                   plain.size(), nullptr, 0, nullptr, iv, key);
         unsigned long long m = 0;
-        crypto_aead_chacha20poly1305_ietf_decrypt(opened.data(), &m, nullptr, sealed.data(), n, nullptr, 0, iv, key);
+        const int status =
+            crypto_aead_chacha20poly1305_ietf_decrypt(opened.data(), &m, nullptr, sealed.data(), n, nullptr, 0, iv, key);
+        if (status != 0) state.SkipWithError("open failed");
         benchmark::DoNotOptimize(opened);
     }
 }

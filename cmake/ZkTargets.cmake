@@ -15,6 +15,14 @@ target_link_libraries(zk_base INTERFACE
 target_compile_definitions(zk_base INTERFACE
   QT_NO_KEYWORDS QT_NO_CAST_FROM_ASCII_DISABLED QT_NO_URL_CAST_FROM_STRING)
 target_compile_options(zk_base INTERFACE -Wall -Wextra -Wno-unused-parameter -Winvalid-pch -fcoroutines)
+# g++ 12 gives a coroutine's frame, a type of its own, the linkage of its
+# function, and then reports each local of an unnamed-namespace type that
+# lives across a suspension as a field of it: nothing is shared between units.
+target_compile_options(zk_base INTERFACE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+# Our own code builds without warnings; third-party code (pqclean) does not link this.
+if(ZK_WERROR)
+  target_compile_options(zk_base INTERFACE -Werror)
+endif()
 # Nothing outside the executable links against its code (the modules loaded at
 # run time export their one entry point by hand): hidden symbols keep the
 # executable's dynamic symbol table to what shared libraries must see (67 names
@@ -38,6 +46,7 @@ function(zk_add_pch)
   if(ZK_BUILD_TESTS)
     add_library(zk_test_pch STATIC ${CMAKE_SOURCE_DIR}/cmake/pch_dummy.cpp)
     target_link_libraries(zk_test_pch PUBLIC zk_base_ui GTest::gtest GTest::gmock)
+    target_compile_options(zk_test_pch PRIVATE ${ZK_TEST_WARNINGS})
     target_precompile_headers(zk_test_pch PRIVATE ${CMAKE_SOURCE_DIR}/tests/test_pch.h)
     set_target_properties(zk_test_pch PROPERTIES AUTOMOC OFF)
   endif()
@@ -112,6 +121,10 @@ function(zk_area name)
   endif()
 endfunction()
 
+# GoogleTest's assertions expand to an if/else: one as the body of an unbraced
+# if reads as a dangling else to g++, though nothing is ambiguous.
+set(ZK_TEST_WARNINGS -Wno-dangling-else)
+
 # zk_test_area(<name> DIRS <folder>... [DEPS ...])
 # One test executable from every source below the folders; CTest runs it once
 # per test suite (a failure names its test in the output).
@@ -121,6 +134,7 @@ function(zk_test_area name)
   add_executable(${name} ${_logic} ${_ui})
   target_link_libraries(${name} PRIVATE zk_base_ui zk_test_support ${A_DEPS})
   target_precompile_headers(${name} REUSE_FROM zk_test_pch)
+  target_compile_options(${name} PRIVATE ${ZK_TEST_WARNINGS})
   target_compile_definitions(${name} PRIVATE ZK_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
   zk_unity(${name} 12)
   zk_add_suite_tests(${name})

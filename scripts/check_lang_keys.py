@@ -747,8 +747,10 @@ class Tracer:
             info = self.struct_bodies().get(typ)
             if info:
                 m = re.search(r'\b' + n + r'\s*(?:=\s*([^;]+);|\{([^;]*)\};)', info[1])
-                if m:
-                    found = found | self.values(m.group(1) or m.group(2), info[0], 0, depth + 1)
+                default = (m.group(1) or m.group(2) or '').strip() if m else ''
+                # An empty default ("{}" silences the missing-initializer warning) holds no key.
+                if m and default not in ('', '{}', 'QString()', '""'):
+                    found = found | self.values(default, info[0], 0, depth + 1)
                     any_value = True
             for f in self.files_with(typ):
                 text = f.text

@@ -6,5 +6,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install.sh
 cmake --preset ci
+# The fuzz preset is configured (seconds) wherever its compiler is, so a
+# broken fuzz build shows here; scripts/fuzz.sh installs clang and builds it.
+if command -v clang++-14 >/dev/null 2>&1; then
+  cmake --preset fuzz >/dev/null
+fi
 cmake --build --preset ci
 ctest --preset ci -j "$(nproc)"

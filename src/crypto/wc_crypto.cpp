@@ -12,6 +12,8 @@
 #include <array>
 #include <cstring>
 
+#include <QList>
+
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 #define ZK_WC_B64_SSSE3 1

@@ -10,7 +10,7 @@ struct TitleAvatar {
     QString id;  // user serial number or group id
     QString remark;
     QString name;
-    QString avatarKey;
+    QString avatarKey{};
     bool group = false;
     bool greyed = false;
 

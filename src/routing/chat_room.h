@@ -20,7 +20,7 @@ struct ChatRoomArgs {
     int convtype = 1;  // 2 is a group, anything else a direct chat
     QString id;        // the peer's sn for a direct chat, the group id for a group
     QString name;      // the title shown until the chat loads its own
-    QString nameKey;   // a translation key the title follows across language changes; "": none
+    QString nameKey{};  // a translation key the title follows across language changes; "": none
 };
 
 class ChatRoomOpener {

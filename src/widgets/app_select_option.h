@@ -19,9 +19,9 @@ template <typename T>
 struct AppSelectOption {
     T value{};
     QString label;
-    std::optional<QString> subtitle;
-    std::vector<AppSelectOption<T>> children;
-    QVariant extra;  // the caller's own datum, carried along
+    std::optional<QString> subtitle{};
+    std::vector<AppSelectOption<T>> children{};
+    QVariant extra{};  // the caller's own datum, carried along
 
     bool isLeaf() const { return children.empty(); }
 };

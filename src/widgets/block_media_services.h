@@ -146,7 +146,7 @@ struct PrepareOutcome {
     QString reason;
     qint64 size = 0;  // the cap: with blocked "tooLarge" and with tooLong
     qint64 sourceBytes = 0;  // with tooLong: the picked file's size
-    QString detail;          // with failed: the error's type name or the transcoder's message
+    QString detail{};          // with failed: the error's type name or the transcoder's message
     bool retryable = false;  // with failed: only "busy"
 };
 

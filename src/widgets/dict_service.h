@@ -18,16 +18,16 @@ namespace zk {
 struct DictItem {
     QString id;  // the code
     QString name;
-    QString icon;
-    QStringList flags;
-    QList<DictItem> children;
+    QString icon{};
+    QStringList flags{};
+    QList<DictItem> children{};
 
     bool isLeaf() const { return children.isEmpty(); }
 };
 
 struct DictTree {
     QString name;
-    QString version;   // opaque; "" when the server sent none
+    QString version{};   // opaque; "" when the server sent none
     int maxDepth = 1;  // as the server declared it; depth() counts what is there
     QList<DictItem> items{};
 

@@ -17,7 +17,7 @@ struct Step {
     QString name;
     QStringList* trace = nullptr;
     bool fail = false;
-    FlightSignal go;
+    FlightSignal go{};
 
     std::function<QCoro::Task<int>()> action(int answer) {
         return [this, answer]() -> QCoro::Task<int> {

@@ -74,6 +74,10 @@ void WcRelayPeer::dropAll() {
     for (Client* c : clients) c->socket->abort();
 }
 
+void WcRelayPeer::sendToAll(const QString& text) {
+    for (Client* c : m_clients) c->socket->sendTextMessage(text);
+}
+
 void WcRelayPeer::releaseDelayed() {
     m_delay = false;
     const auto held = std::exchange(m_delayed, {});

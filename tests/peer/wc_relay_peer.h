@@ -43,6 +43,8 @@ public:
     void refuseNextPublish() { m_refuseNextPublish = true; }
     // Close every client connection now.
     void dropAll();
+    // Send text as it is to every client.
+    void sendToAll(const QString& text);
     // The clock the JWT expiry and the TTLs are checked against (Unix seconds).
     void setNow(std::function<qint64()> now) { m_now = std::move(now); }
 

@@ -38,7 +38,12 @@ public:
 
 class PlatformPcTest : public ::testing::Test {
 protected:
-    PlatformPC::Ports ports(PlatformPC::Ports p = {}) {
+    PlatformPC::Ports ports(PlatformPC::DeviceIdDeriver derive = {}, std::shared_ptr<SecureKeyStorage> storage = {},
+                            PlatformPC::DeviceQuery query = {}) {
+        PlatformPC::Ports p;
+        p.deviceIdDeriver = std::move(derive);
+        p.secureStorage = std::move(storage);
+        p.deviceQuery = std::move(query);
         p.databasesDir = m_dir.path();
         return p;
     }
@@ -49,7 +54,7 @@ protected:
 TEST_F(PlatformPcTest, DeviceInfoIsFetchedOnceAndSharedByConcurrentCallers) {
     int queries = 0;
     QStringList guids;
-    PlatformPC pf(ports({[&](QString guid) -> QCoro::Task<QString> {
+    PlatformPC pf(ports([&](QString guid) -> QCoro::Task<QString> {
                              guids << guid;
                              co_await QCoro::sleepFor(std::chrono::milliseconds(10));
                              co_return QString::fromLatin1("id-of-") + guid;
@@ -59,7 +64,7 @@ TEST_F(PlatformPcTest, DeviceInfoIsFetchedOnceAndSharedByConcurrentCallers) {
                              ++queries;
                              return HostDeviceFacts{QStringLiteral("guid-1"), QStringLiteral("ThinkPad"),
                                                     QStringLiteral("desk"), QStringLiteral("12")};
-                         }}));
+                         }));
     // Both callers ask before the first fetch has finished.
     std::optional<DeviceInfo> a, b;
     auto ask = [&](std::optional<DeviceInfo>& out) -> QCoro::Task<> { out = co_await pf.getDeviceInfo(); };
@@ -77,12 +82,12 @@ TEST_F(PlatformPcTest, DeviceInfoIsFetchedOnceAndSharedByConcurrentCallers) {
 }
 
 TEST_F(PlatformPcTest, DeviceInfoFallbacks) {
-    PlatformPC pf(ports({[](QString g) -> QCoro::Task<QString> { co_return g; }, nullptr,
-                         []() -> HostDeviceFacts { throw std::runtime_error("no dmi"); }}));
+    PlatformPC pf(ports([](QString g) -> QCoro::Task<QString> { co_return g; }, nullptr,
+                        []() -> HostDeviceFacts { throw std::runtime_error("no dmi"); }));
     const DeviceInfo failed = test::await(pf.getDeviceInfo());
     EXPECT_EQ(failed, (DeviceInfo{QString(), 3, QStringLiteral("Unknown"), QStringLiteral("unknown"),
                                   QStringLiteral("unknown"), QStringLiteral("0.0.0")}));
-    PlatformPC noGuid(ports({{}, nullptr, [] { return HostDeviceFacts{}; }}));
+    PlatformPC noGuid(ports({}, nullptr, [] { return HostDeviceFacts{}; }));
     const DeviceInfo empty = test::await(noGuid.getDeviceInfo());
     EXPECT_TRUE(empty.deviceId.isEmpty());
     EXPECT_EQ(empty.osName, QStringLiteral("Linux"));
@@ -92,7 +97,7 @@ TEST_F(PlatformPcTest, DeviceInfoFallbacks) {
 TEST_F(PlatformPcTest, DeviceKeyIsMadeOnceAndReplacesAnEmptyItem) {
     auto storage = std::make_shared<MemorySecureStorage>();
     storage->items.insert(QStringLiteral("_dk"), QString());
-    PlatformPC pf(ports({{}, storage}));
+    PlatformPC pf(ports({}, storage));
     const QString key = test::await(pf.getOrCreateDeviceKey());
     EXPECT_EQ(key.size(), 44);
     EXPECT_EQ(QByteArray::fromBase64(key.toLatin1()).size(), 32);

@@ -65,9 +65,9 @@ struct ImStartupDeps {
     ImCounts* counts = nullptr;      // the unread total the tab, the home bar and the badge show; null: none
     KvBox* box = nullptr;            // the burn queue's due lists; null: the default box
     // Where the end-to-end seeds live; null: the ports below are used as they are.
-    std::shared_ptr<SecureKeyStorage> secureStore;
+    std::shared_ptr<SecureKeyStorage> secureStore{};
     // The encryption layer's ports when no secure store is given (tests); null parts: keys never ready.
-    ImE2EPorts e2e;
+    ImE2EPorts e2e{};
     DeviceCodePoints* deviceCode = nullptr;  // filled with the socket's source for the device-code listener
     ChatFloatParts* chatFloat = nullptr;     // filled with the chat bubble's view of the conversations
     FileService* files = nullptr;    // chat media's transfers; null: no media

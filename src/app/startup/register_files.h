@@ -54,7 +54,7 @@ struct FilesDeps {
     // editor's media; null: the editor has none.
     PlatformPC* host = nullptr;
     // The window's dialogs once the window phase has made them (the editor's cover question).
-    std::function<Dialogs*()> dialogs;
+    std::function<Dialogs*()> dialogs{};
 };
 
 // What later areas and the window phase take of the files area.

@@ -57,7 +57,7 @@ QString fetchStatusName(FetchStatus status);
 // The outcome of one GET.
 struct FetchResult {
     FetchStatus status = FetchStatus::network;
-    std::optional<QByteArray> bytes;  // the body, when kept in memory and ok
+    std::optional<QByteArray> bytes{};  // the body, when kept in memory and ok
     MediaPartFile* part = nullptr;    // the part written to, when one was given and ok
     int httpStatus = 0;
     QString code = QStringLiteral("-");

@@ -41,7 +41,7 @@ using MediaProgress = std::function<void(qint64 received, qint64 expected)>;
 
 struct MediaEntryMeta {
     QString grp;
-    QString item;
+    QString item{};
     qint64 kind = 0;
     bool thumb = false;
     qint64 origin = 0;  // chat: 0 fetched on demand, 1 sent here, 2 prefetched
@@ -98,10 +98,10 @@ enum class MediaGetState { ok, gone, failed, cancelled };
 
 struct MediaGetResult {
     MediaGetState state = MediaGetState::failed;
-    std::optional<QByteArray> bytes;
-    std::any value;  // for ok: the validator's answer, true without one
+    std::optional<QByteArray> bytes{};
+    std::any value{};  // for ok: the validator's answer, true without one
     bool fromCache = false;
-    std::optional<FetchResult> fetch;
+    std::optional<FetchResult> fetch{};
 };
 
 struct MediaFetchArgs {
@@ -113,18 +113,18 @@ struct MediaFetchArgs {
 using MediaFetch = std::function<QCoro::Task<FetchResult>(MediaFetchArgs)>;
 
 struct MediaGetOptions {
-    std::optional<DownloadCancel> cancel;
-    QString flight;
+    std::optional<DownloadCancel> cancel{};
+    QString flight{};
     bool force = false;
-    std::function<bool(const FetchResult&)> goneWhen;
-    MediaEntryMeta meta;
-    MediaProgress onBytes;
+    std::function<bool(const FetchResult&)> goneWhen{};
+    MediaEntryMeta meta{};
+    MediaProgress onBytes{};
     bool sameGroup = false;
-    QString sn;
+    QString sn{};
     bool stream = false;
-    std::optional<MediaTicket> ticket;
-    MediaValidator validate;
-    MediaPartValidator validatePart;
+    std::optional<MediaTicket> ticket{};
+    MediaValidator validate{};
+    MediaPartValidator validatePart{};
     bool wantBytes = true;
 };
 
@@ -180,9 +180,9 @@ struct Op {
 
 struct Outcome {
     MediaGetState state = MediaGetState::failed;
-    std::optional<QByteArray> bytes;
-    std::any value;
-    std::optional<FetchResult> fetch;
+    std::optional<QByteArray> bytes{};
+    std::any value{};
+    std::optional<FetchResult> fetch{};
 };
 
 struct Waiter {

@@ -61,7 +61,7 @@ struct DownloadSink {
     // Awaited before each chunk is read: completes once the sink has room for
     // one more (a bounded queue behind it). Meanwhile the reply's own buffer is
     // bounded too, so the network waits. May throw, which fails the download.
-    std::function<QCoro::Task<>()> ready;
+    std::function<QCoro::Task<>()> ready{};
 };
 
 class Downloader {

@@ -75,6 +75,12 @@ bool headersIn(const QNetworkReply* reply) {
     return !reply || reply->isFinished() || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
 }
 
+// A reply body over the cap: the connection is dropped before more is buffered.
+[[noreturn]] void refuseLargeBody(QNetworkReply* reply, qint64 cap) {
+    reply->abort();
+    throw HttpProtocolError(QStringLiteral("reply body over %1 bytes").arg(cap), QStringLiteral("too_large"));
+}
+
 std::exception_ptr replyError(const QNetworkReply* reply) {
     if (auto pin = NetHooks::pinFailureOf(reply)) return std::make_exception_ptr(*pin);
     return netErrorOfReply(reply->error(), reply->errorString());
@@ -290,6 +296,7 @@ QCoro::Task<HttpProvider::Received> HttpProvider::send(QNetworkRequest request, 
     });
     const auto headersTimeout = m_headersTimeout;
     const auto bodyTimeout = m_bodyTimeout;
+    const qint64 maxBytes = m_maxReplyBytes;
 
     // Several of these fire in one turn (headers and end together, the end and
     // the reply's deletion): the waker resumes this loop once for all of them.
@@ -298,6 +305,7 @@ QCoro::Task<HttpProvider::Received> HttpProvider::send(QNetworkRequest request, 
     clock.setSingleShot(true);
     QObject::connect(reply, &QNetworkReply::metaDataChanged, &wake, &Waker::notify);
     QObject::connect(reply, &QNetworkReply::finished, &wake, &Waker::notify);
+    QObject::connect(reply, &QIODevice::readyRead, &wake, &Waker::notify);
     QObject::connect(reply, &QObject::destroyed, &wake, &Waker::notify);
     QObject::connect(&clock, &QTimer::timeout, &wake, &Waker::notify);
 
@@ -310,8 +318,11 @@ QCoro::Task<HttpProvider::Received> HttpProvider::send(QNetworkRequest request, 
         co_await wake.next();
     }
     if (!reply) throw HttpClientError(QStringLiteral("the request was dropped"));
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (announced.isValid() && announced.toLongLong() > maxBytes) refuseLargeBody(reply, maxBytes);
     clock.start(bodyTimeout);
     while (reply && !reply->isFinished()) {
+        if (reply->bytesAvailable() > maxBytes) refuseLargeBody(reply, maxBytes);
         if (!clock.isActive()) {
             reply->abort();
             throw NetTimeoutError(QStringLiteral("no complete reply body within %1 ms").arg(bodyTimeout.count()));
@@ -321,6 +332,7 @@ QCoro::Task<HttpProvider::Received> HttpProvider::send(QNetworkRequest request, 
     if (!reply) throw HttpClientError(QStringLiteral("the request was dropped"));
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || !statusCarriedError(reply->error())) std::rethrow_exception(replyError(reply));
+    if (reply->bytesAvailable() > maxBytes) refuseLargeBody(reply, maxBytes);
     Received out;
     out.status = status.toInt();
     out.headers = reply->rawHeaderPairs();

@@ -59,7 +59,7 @@ public:
         // it); a plain one when none is given.
         QNetworkAccessManager* client = nullptr;
         // Where each reply's "date" header goes besides the signer (the pin clock).
-        ServerDateSink dateSink;
+        ServerDateSink dateSink{};
         // Paces the sign-in notices.
         const Clock* clock = &Clock::system();
     };
@@ -85,6 +85,12 @@ public:
     // body within body (15 s each unless set).
     void setTimeouts(std::chrono::milliseconds headers, std::chrono::milliseconds body);
 
+    // The largest reply body read: an API reply carries at most one file of the
+    // largest sort sent through the API (a 50 MiB document) with its sealing and
+    // JSON, so 64 MiB leaves room and a larger body is refused, not buffered.
+    static constexpr qint64 kMaxReplyBytes = 64 * 1024 * 1024;
+    void setMaxReplyBytes(qint64 bytes) { m_maxReplyBytes = bytes; }
+
 private:
     struct Received {
         int status = 0;
@@ -109,6 +115,7 @@ private:
     std::shared_ptr<SignInNotices> m_notices = std::make_shared<SignInNotices>();
     std::chrono::milliseconds m_headersTimeout{15000};
     std::chrono::milliseconds m_bodyTimeout{15000};
+    qint64 m_maxReplyBytes = kMaxReplyBytes;
 };
 
 class SafeHeaderUtil {

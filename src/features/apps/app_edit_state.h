@@ -19,7 +19,7 @@ namespace zk {
 struct EditMineRow {
     qint64 id = 0;
     QString name;
-    QString icon;  // the service's icon name, or the app's icon URL
+    QString icon{};  // the service's icon name, or the app's icon URL
     bool app = false;
     bool operator==(const EditMineRow&) const = default;
 };

@@ -50,9 +50,9 @@ public:
         // offset, synced when the page opens. None: the time source's clock.
         TimeService* serverTime = nullptr;
         TimeSource time;
-        InfoFetcher fetchInfo;        // the download page's address; none: no download
-        DownloadOpener openDownload;  // none: the system's launcher
-        Navigator navigate;           // opens the scan page; none: the scan does not open
+        InfoFetcher fetchInfo{};        // the download page's address; none: no download
+        DownloadOpener openDownload{};  // none: the system's launcher
+        Navigator navigate{};           // opens the scan page; none: the scan does not open
         ClipboardGuard* clipboard = nullptr;  // none: codes are not copied
         Dialogs* dialogs = nullptr;           // the removal's confirmation; none: nothing is removed
     };

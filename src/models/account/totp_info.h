@@ -10,13 +10,13 @@
 namespace zk {
 
 struct TotpInfo {
-    QString secret;
-    QString url;
-    QString ios;
-    QString mac;
-    QString android;
-    QString apkpure;
-    QString web;
+    QString secret{};
+    QString url{};
+    QString ios{};
+    QString mac{};
+    QString android{};
+    QString apkpure{};
+    QString web{};
 
     Json toJson() const;
     // Absent or null keys give ""; a non-string value throws std::invalid_argument.

@@ -73,8 +73,8 @@ struct BalanceFx {
 struct BalancePeer {
     QString sn;
     QString name;
-    QString avatar;
-    QString realname;
+    QString avatar{};
+    QString realname{};
 
     static BalancePeer fromJson(const Json& value);
     static std::optional<BalancePeer> optional(const Json& value);

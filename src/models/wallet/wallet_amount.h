@@ -52,7 +52,7 @@ struct WalletDecimal {
 struct WalletBalance {
     QString contract;  // empty for the native coin
     QString amount;    // 0 or more
-    std::optional<QString> pending;  // signed; none for zero
+    std::optional<QString> pending{};  // signed; none for zero
 
     static WalletBalance fromJson(const Json& object);
     static QList<WalletBalance> listFromJson(const Json& value);

@@ -22,10 +22,10 @@ struct WalletToken {
     QString contract;  // empty for the native coin
     qint64 decimals = 0;
     QString coingecko;  // the price id; empty for an unreviewed token
-    QString bridge;     // the bridge that issued a bridged token
+    QString bridge{};     // the bridge that issued a bridged token
     qint64 tokenId = 0;
-    QString name;
-    QString icon;
+    QString name{};
+    QString icon{};
     int user = 0;  // 0 configured, 1 user-added listed, 2 user-added not reviewed
     bool spoof = false;  // imitates another token
 

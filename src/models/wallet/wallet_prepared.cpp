@@ -132,9 +132,8 @@ WalletSignRequestPtr TronPrepared::toSignRequest(const WalletTransferDraft& draf
 BitcoinPrepared BitcoinPrepared::fromJson(const Json& object) {
     namespace r = wallet_read;
     BitcoinPrepared p;
-    const Json& utxos = r::at(object, "utxos");
-    if (!utxos.is_array()) r::fail(QStringLiteral("utxos"));
-    for (const Json& item : utxos) p.utxos << wallet_prepared_detail::utxoOf(item);
+    for (const Json& item : r::array(r::at(object, "utxos"), QStringLiteral("utxos")))
+        p.utxos << wallet_prepared_detail::utxoOf(item);
     const Json& rates = r::at(object, "fee_rates");
     if (!rates.is_object()) r::fail(QStringLiteral("fee_rates"));
     p.dust = r::integer(r::at(object, "dust"), QStringLiteral("dust"));

@@ -2,6 +2,7 @@
 
 #include "models/common/json_read.h"
 
+#include <QDebug>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -41,7 +42,24 @@ QString trimmedText(const Json& value) {
 
 Json map(const Json& value) { return value.is_object() ? value : Json::object(); }
 
-QList<Json> list(const Json& value) { return json_read::lenientList(value); }
+namespace wallet_read_detail {
+void checkLength(const Json& value) {
+    if (!value.is_array() || value.size() <= kMaxListItems) return;
+    qWarning().noquote() << "wallet: a reply list of" << value.size() << "entries, more than" << kMaxListItems;
+    fail(QStringLiteral("list"));
+}
+}  // namespace wallet_read_detail
+
+QList<Json> list(const Json& value) {
+    wallet_read_detail::checkLength(value);
+    return json_read::lenientList(value);
+}
+
+const Json& array(const Json& value, const QString& name) {
+    if (!value.is_array()) fail(name);
+    wallet_read_detail::checkLength(value);
+    return value;
+}
 
 std::optional<qint64> integerOrNone(const Json& value) {
     namespace d = wallet_read_detail;

@@ -35,8 +35,16 @@ QString str(const Json& value);
 QString trimmedText(const Json& value);
 // The value when it is an object, else an empty object.
 Json map(const Json& value);
-// The objects of a list, in order; empty when the value is no list.
+// The most entries a list of a wallet reply may hold. The longest a server
+// sends are the configuration's tokens and the balances of every token of
+// every network (20 networks of 50 tokens: 1,000); pages hold far fewer.
+inline constexpr size_t kMaxListItems = 10'000;
+// The objects of a list, in order; empty when the value is no list. A list
+// of more than kMaxListItems entries fails with "wallet.list".
 QList<Json> list(const Json& value);
+// The value when it is a list of at most kMaxListItems entries; fails with
+// "wallet." + name when it is none, "wallet.list" when it is longer.
+const Json& array(const Json& value, const QString& name);
 
 // A JSON integer; a finite whole number within ±9007199254740991; a text
 // matching ^-?[0-9]{1,15}$. Anything else fails with "wallet." + name.

@@ -127,7 +127,7 @@ std::optional<WalletRelayRequest> WalletRelayRequest::fromJson(const Json& value
 std::optional<QList<WalletRelayRequest>> WalletRelayRequest::listFromJson(const Json& value) {
     if (!value.is_object()) return std::nullopt;
     const Json& list = wallet_read::at(value, "list");
-    if (!list.is_array()) return std::nullopt;
+    if (!list.is_array() || list.size() > wallet_read::kMaxListItems) return std::nullopt;
     QList<WalletRelayRequest> out;
     for (const Json& item : list) {
         if (auto q = fromJson(item)) out << *q;

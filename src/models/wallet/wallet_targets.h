@@ -27,10 +27,10 @@ struct WalletMerchantPay {
 struct WalletLockTo {
     QString family;   // "evm", "tron", "btc" or "sol"
     QString address;  // the payee
-    QString network;  // empty: only the payee is fixed
-    QString contract;  // empty: the native coin (read only with a network)
+    QString network{};  // empty: only the payee is fixed
+    QString contract{};  // empty: the native coin (read only with a network)
     int decimals = -1;  // negative: not fixed
-    QString symbol;     // empty: not fixed
+    QString symbol{};     // empty: not fixed
 
     bool locksToken() const { return !network.isEmpty(); }
 };

@@ -23,7 +23,7 @@ namespace zk {
 namespace off_main_detail {
 template <typename T>
 struct Outcome {
-    std::optional<T> value;
+    std::optional<T> value{};
     std::exception_ptr error;
 };
 struct VoidOutcome {

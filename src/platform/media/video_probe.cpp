@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 
 namespace zk {
@@ -442,8 +443,12 @@ int VideoProbe::height() const {
 int VideoProbe::longEdge() const { return std::max({entryWidth, entryHeight, trackWidth, trackHeight}); }
 
 std::optional<qint64> VideoProbe::bitrate() const {
-    if (duration <= 0) return std::nullopt;
-    return qint64(std::llround(double(bytes) * 8 / duration));
+    if (!(duration > 0)) return std::nullopt;
+    // One tick of a fine time scale over a large file gives more bits a second
+    // than 64 bits hold: such a rate stays at the largest.
+    const double rate = double(bytes) * 8 / duration;
+    if (!(rate < 0x1p63)) return std::numeric_limits<qint64>::max();
+    return qint64(std::llround(rate));
 }
 
 QString VideoProbe::summary() const {

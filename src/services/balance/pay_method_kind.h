@@ -18,12 +18,12 @@ enum class PayKind { balance, points, bank, qr, crypto, wallet, offline, platfor
 
 struct PayMethodKind {
     PayKind kind = PayKind::wallet;
-    QString assetCode;  // balance
-    QString logo;       // bank: the logo's address, may be empty
-    QString bankName;   // bank
+    QString assetCode{};  // balance
+    QString logo{};       // bank: the logo's address, may be empty
+    QString bankName{};   // bank
     int qrKind = 0;     // qr: the outside service, 0 when unknown
-    QString symbol;     // crypto
-    std::optional<WalletNetwork> network;  // crypto
+    QString symbol{};     // crypto
+    std::optional<WalletNetwork> network{};  // crypto
     bool generic = false;  // crypto: added by the user and not reviewed
 
     static PayMethodKind balance(QString asset);

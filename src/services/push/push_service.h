@@ -31,10 +31,10 @@ struct PushedCode {
     QString code;     // six digits
     QString reqcode;  // five digits: the send request the code answers
     PushCodeChannel source = PushCodeChannel::device;
-    QString action;  // empty when none
-    QString txLine;  // empty when none
-    std::optional<qint64> expiresAtMs;
-    std::optional<qint64> validForMs;
+    QString action{};  // empty when none
+    QString txLine{};  // empty when none
+    std::optional<qint64> expiresAtMs{};
+    std::optional<qint64> validForMs{};
     bool operator==(const PushedCode&) const = default;
 };
 

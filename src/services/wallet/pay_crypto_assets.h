@@ -32,8 +32,8 @@ struct WalletAsset {
     WalletToken token;  // the native coin has an empty contract
     std::optional<QString> balance;
     std::optional<QString> fiatCents;
-    std::optional<QString> pending;      // signed; none when the server gave none
-    std::optional<WalletDecimal> price;  // of one whole token in the chosen fiat
+    std::optional<QString> pending{};      // signed; none when the server gave none
+    std::optional<WalletDecimal> price{};  // of one whole token in the chosen fiat
 
     int rank() const { return token.rank(); }
 };

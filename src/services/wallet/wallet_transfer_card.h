@@ -7,6 +7,7 @@
 // app owns one.
 #pragma once
 
+#include <QHashFunctions>
 #include <QString>
 
 #include <list>

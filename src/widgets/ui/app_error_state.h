@@ -39,8 +39,8 @@ struct AppErrorStateArgs {
     QList<QWidget*> extras;
     bool compact = false;
     // A second, main action above the retry (full form only); retry then becomes outlined.
-    QString actionLabel;
-    std::function<void()> onAction;
+    QString actionLabel{};
+    std::function<void()> onAction{};
     QString actionKey = QStringLiteral("app_error_action");
 };
 

@@ -26,8 +26,8 @@ class OverlayHost;
 
 struct AppFormSheetArgs {
     QString title;
-    QString subtitle;
-    QList<QWidget*> children;  // the sheet takes them
+    QString subtitle{};
+    QList<QWidget*> children{};  // the sheet takes them
     QWidget* footer = nullptr;
 };
 

@@ -21,7 +21,7 @@ struct AppIconArgs {
     QString name;
     int size = 44;
     bool verified = false;
-    std::function<void()> onAdd;
+    std::function<void()> onAdd{};
     bool keepRoom = false;  // as IconBadgesArgs::keepRoom
 };
 

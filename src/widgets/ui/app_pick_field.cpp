@@ -58,6 +58,11 @@ AppPickField::AppPickField(AppPickFieldArgs args, QWidget* parent) : QWidget(par
     m_error->setObjectName(m_args.errorKey.isEmpty() ? QStringLiteral("app_pick_field_error") : m_args.errorKey);
     m_error->setColor(tc.dangerAction());
     m_error->setContentsMargins(12, 0, 12, 0);
+    // Hidden, the error line keeps its room: the fields below stay in place.
+    m_error->setMinimumHeight(m_error->fontMetrics().height());
+    QSizePolicy keep = m_error->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_error->setSizePolicy(keep);
     col->addWidget(m_error);
     setErrorText(m_args.errorText, m_args.errorKey);
     sync();

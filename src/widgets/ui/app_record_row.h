@@ -42,7 +42,7 @@ struct AppRecordRowArgs {
     QWidget* title = nullptr;     // a component of the caller's, or
     QString titleText;            // 14 points, semibold, one line
     QWidget* subtitle = nullptr;  // a component of the caller's, or
-    QString subtitleText;         // 12 points, muted
+    QString subtitleText{};         // 12 points, muted
     int subtitleLines = 1;
     QWidget* trailing = nullptr;
     QWidget* trailingSecond = nullptr;
@@ -52,7 +52,7 @@ struct AppRecordRowArgs {
     int leadingGap = 12;
     int trailingGap = 8;
     double trailingFraction = 0.5;  // largest share of the width the value column takes
-    QString trailingKey;
+    QString trailingKey{};
     bool topAlign = false;
 };
 

@@ -29,7 +29,7 @@ class OverlayHost;
 struct AppSelectRowView {
     QString id;
     QString label;
-    std::optional<QString> subtitle;
+    std::optional<QString> subtitle{};
     int depth = 0;
     bool group = false;
     bool operator==(const AppSelectRowView&) const = default;

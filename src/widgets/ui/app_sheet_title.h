@@ -35,7 +35,7 @@ public:
 
 struct AppSheetTitleArgs {
     QString title;
-    QString subtitle;
+    QString subtitle{};
     int maxLines = 2;
     int topSpace = 20;
     int bottomSpace = 12;

@@ -52,9 +52,9 @@ private:
 struct AppLoadStateArgs {
     bool failed = false;            // false: still loading
     std::function<void()> onRetry;  // failed: the retry button's action
-    QString message;                // failed: "" for "msg_load_failed"
+    QString message{};                // failed: "" for "msg_load_failed"
     QString key;                    // the state's object name; "" keeps the kit's own
-    QString captionKey;             // loading: the caption's object name; "" keeps the kit's own
+    QString captionKey{};             // loading: the caption's object name; "" keeps the kit's own
     bool fill = true;               // between two stretches, mid-page; false: at the column's top
 };
 

@@ -183,19 +183,25 @@ AppTextField::AppTextField(AppTextFieldArgs args, QWidget* parent) : QWidget(par
     if (m_args.suffix) row->addWidget(m_args.suffix, 0, Qt::AlignVCenter);
     col->addLayout(row);
 
-    auto* bottom = new QHBoxLayout;
+    // The row under the input keeps a line of room: an error line that comes
+    // or goes moves nothing below the field (a click aimed there still lands).
+    auto* under = new QWidget(this);
+    auto* bottom = new QHBoxLayout(under);
     bottom->setContentsMargins(0, 0, 0, 0);
-    m_helper = d::line(QStringLiteral("app_text_field_helper"), "secondary", this);
+    m_helper = d::line(QStringLiteral("app_text_field_helper"), "secondary", under);
     m_helper->setText(m_args.helperText);
     d::capLines(m_helper, kHelperLines);
-    m_error = d::line(QStringLiteral("app_text_field_error"), "error", this);
+    m_error = d::line(QStringLiteral("app_text_field_error"), "error", under);
     d::capLines(m_error, kHelperLines);
-    m_counter = d::line(QStringLiteral("app_text_field_counter"), m_args.counterOver ? "danger" : "secondary", this);
+    m_counter = d::line(QStringLiteral("app_text_field_counter"), m_args.counterOver ? "danger" : "secondary", under);
     m_counter->setWordWrap(false);
     bottom->addWidget(m_helper, 1);
     bottom->addWidget(m_error, 1);
     bottom->addWidget(m_counter, 0, Qt::AlignRight | Qt::AlignTop);
-    col->addLayout(bottom);
+    const auto keepRoom = [under, error = m_error] { under->setMinimumHeight(error->fontMetrics().lineSpacing()); };
+    m_error->installEventFilter(new app_text_field_detail::OnFontChange(keepRoom, m_error));
+    keepRoom();
+    col->addWidget(under);
 
     if (m_args.focusNode) {
         connect(m_args.focusNode, &FocusNode::focusRequested, m_input, qOverload<>(&QWidget::setFocus));

@@ -165,6 +165,42 @@ TEST_F(HttpProviderTest, SlowHeadersAndSlowBodyTimeOut) {
     }
 }
 
+// A body over the cap is refused whether its length is announced or only
+// known at the connection's end; one at the cap is read.
+TEST_F(HttpProviderTest, ReplyBodyOverTheCapIsRefused) {
+    const peer::PeerReply fits = sealedJsonReply(kSuccess);
+    const qint64 cap = fits.body.size();
+    provider->setMaxReplyBytes(cap);
+    const auto unannounced = [](peer::PeerReply r) {
+        r.noLength = true;
+        return r;
+    };
+    auto longer = fits;
+    longer.body += 'x';
+    const struct {
+        const char* name;
+        peer::PeerReply reply;
+        bool read;
+    } cases[] = {
+        {"at the cap", fits, true},
+        {"at the cap, no length", unannounced(fits), true},
+        {"announced over", longer, false},
+        {"over, no length", unannounced(longer), false},
+        {"far over, no length", unannounced(peer::PeerReply::bytes(QByteArray(64 * cap, 'x'))), false},
+    };
+    for (const auto& c : cases) {
+        peer.on(QStringLiteral("/api/v1/big"), c.reply);
+        diags.clear();
+        diagErrors.clear();
+        const Result r = post(QStringLiteral("/big"), std::nullopt, true);
+        EXPECT_EQ(r.isSuccess(), c.read) << c.name;
+        if (c.read) continue;
+        EXPECT_EQ(r.message(), QStringLiteral("unable_connect")) << c.name;
+        EXPECT_EQ(diags, QStringList{QStringLiteral("send/network")}) << c.name;
+        EXPECT_EQ(diagErrors, QStringList{QStringLiteral("reply body over %1 bytes").arg(cap)}) << c.name;
+    }
+}
+
 // A client closed while a reply is awaited takes its replies with it: the call
 // fails and nothing touches the deleted reply afterwards.
 TEST_F(HttpProviderTest, ClientClosedWhileAReplyIsAwaitedFailsTheCall) {

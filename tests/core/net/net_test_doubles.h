@@ -170,8 +170,9 @@ protected:
         AppBuild::setBuild(217);
         LocalTz::setFetchName([]() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("Asia/Kuala_Lumpur"); });
         LocalTz::refresh();  // completes at once with the name above
-        NetDiag::setSink([this](const QString& what, const QString& code, const QString&, const QString&) {
+        NetDiag::setSink([this](const QString& what, const QString& code, const QString& error, const QString&) {
             diags << what + QLatin1Char('/') + code;
+            diagErrors << error;
         });
         test::onToast([this](const QString& text, int kind) { toasts << QStringLiteral("%1|%2").arg(kind).arg(text); });
         provider = makeProvider();
@@ -202,6 +203,7 @@ protected:
     test::ManualClock clock;
     QStringList toasts;
     QStringList diags;
+    QStringList diagErrors;  // the error text of each entry of diags
 };
 
 }  // namespace zk::test

@@ -53,7 +53,7 @@ protected:
         KvBox::open();
         Registry::instance().put(std::make_unique<Themes>(), {}, true);
         // Controllers start with a transport; nothing here posts through it.
-        auto* http = Registry::instance().put(std::make_unique<HttpProvider>(HttpProvider::Collaborators{}));
+        Registry::instance().put(std::make_unique<HttpProvider>(HttpProvider::Collaborators{}));
     }
     void TearDown() override {
         controller.reset();

@@ -1,11 +1,13 @@
 // A picked video's boxes as the probe reads them: the input as a whole file
-// (box walk, "moov" search), as a "moov" payload, and as an H.264 SPS.
+// (box walk, "moov" search), as a "moov" payload (of a small and of a huge
+// file), and as an H.264 SPS.
 #include "fuzz_util.h"
 #include "platform/media/mp4_boxes.h"
 #include "platform/media/mp4_meta.h"
 #include "platform/media/video_probe.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -60,8 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (const auto d = mp4MvhdDuration(bytes, box->start, box->end)) ZK_FUZZ_CHECK(d->timescale > 0);
     }
 
-    // The payload of a "moov" box.
+    // The payload of a "moov" box, in a file of its size and in one of the
+    // largest (a file's length comes from the file system, not from its boxes).
     if (const auto parsed = parseVideoMoov(bytes, bytes.size(), std::nullopt)) checkProbe(*parsed);
+    if (const auto parsed = parseVideoMoov(bytes, std::numeric_limits<qint64>::max(), std::nullopt)) checkProbe(*parsed);
 
     // A sequence parameter set, as an avcC carries one.
     checkSps(parseH264Sps(bytes));

@@ -106,7 +106,7 @@ struct VideoFileSpec {
     int height = 720;
     bool audio = true;
     qint64 minBytes = 0;
-    QByteArray extraBoxes;  // more boxes in the sample entry (colour, for example)
+    QByteArray extraBoxes{};  // more boxes in the sample entry (colour, for example)
 };
 inline QByteArray videoFile(const VideoFileSpec& s) {
     const auto secs = quint32(s.seconds);

@@ -63,7 +63,7 @@ struct SpsSpec {
     int profile = 77;
     quint32 chroma = 1;
     quint32 depthMinus8 = 0;
-    std::optional<std::array<int, 3>> colour;
+    std::optional<std::array<int, 3>> colour{};
 };
 
 QByteArray sps(const SpsSpec& s) {

@@ -386,5 +386,43 @@ TEST(WcClientTest, APairingAtOnceOnAnEchoingRelay) {
     EXPECT_EQ(rig.wallet->requests(QStringLiteral("personal_sign")), 1);
 }
 
+// A relay message over the cap closes the link with a clear error (the client
+// connects again); one at the cap is read and dropped as no frame.
+TEST(WcClientTest, ARelayMessageOverTheCapClosesTheLink) {
+    ClientRig rig;
+    rig.start();
+    ZemkoWcCore* core = rig.host->core();
+    QSignalSpy errors(core, &ZemkoWcCore::relayError);
+    QSignalSpy dropped(core, &ZemkoWcCore::relayDisconnected);
+    rig.relay.sendToAll(QString(ZemkoWcCore::kMaxRelayMessageBytes, QLatin1Char('x')));
+    test::await(core->subscribe(QStringLiteral("t1")));  // answered after the message above was read
+    EXPECT_EQ(dropped.count(), 0);
+    EXPECT_TRUE(core->relayOpen());
+
+    rig.relay.sendToAll(QString(ZemkoWcCore::kMaxRelayMessageBytes + 1, QLatin1Char('x')));
+    ASSERT_TRUE(test::spinUntil([&] { return dropped.count() == 1; }));
+    ASSERT_EQ(errors.count(), 1);
+    EXPECT_EQ(errors[0][0].toString(), QStringLiteral("relay message over 1048576 bytes"));
+    ASSERT_TRUE(test::spinUntil([&] { return core->relayOpen(); }));
+}
+
+// Messages stay seen in memory for the protocol's longest message lifetime,
+// then are forgotten as new ones come.
+TEST(WcClientTest, SeenMessagesAreForgottenAfterTheirLifetime) {
+    ClientRig rig;
+    rig.start();
+    const WcSessionView s = rig.pair();
+    ZemkoWcCore* core = rig.host->core();
+    const qsizetype paired = core->seenHeld();
+    ASSERT_GT(paired, 0);
+    // A ping is one publish and one answer delivered: two more.
+    rig.skew = ZemkoWcCore::kSeenLifetimeSecs - 60;
+    test::await(rig.dapp->ping(s.topic));
+    EXPECT_EQ(core->seenHeld(), paired + 2);
+    rig.skew = ZemkoWcCore::kSeenLifetimeSecs + 1;
+    test::await(rig.dapp->ping(s.topic));
+    EXPECT_EQ(core->seenHeld(), 4) << "those of the pairing are gone";
+}
+
 }  // namespace wc_client_test
 }  // namespace zk

@@ -6,6 +6,7 @@
 #include "support/test_util.h"
 #include "widgets/form_field_controller.h"
 #include "widgets/ui/app_filter_group.h"
+#include "widgets/ui/app_pick_field.h"
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/app_sheet_title.h"
@@ -402,6 +403,76 @@ TEST(AppTextFieldTest, ClearButtonCounterAndLines) {
     hard.show();
     QTest::keyClicks(hard.lineEdit(), QStringLiteral("abcdefg"));
     EXPECT_EQ(hard.text(), QStringLiteral("abcde"));
+}
+
+class ErrorRoomPick : public AppPickField {
+public:
+    using AppPickField::AppPickField;
+
+protected:
+    void open() override {}
+};
+
+// A field keeps its size, and the field below it its place, when an error
+// line shows and clears: a click aimed at the next field never lands in a gap.
+TEST(AppTextFieldTest, FieldsKeepTheirPlaceWhenAnErrorComesAndGoes) {
+    struct Case {
+        const char* name;
+        std::function<QWidget*()> make;
+        std::function<void(QWidget*, bool)> showError;
+        const char* errorKey = "app_text_field_error";
+    };
+    const auto textError = [](QWidget* w, bool on) {
+        static_cast<AppTextField*>(w)->setErrorText(on ? QStringLiteral("wrong_format") : QString());
+    };
+    const auto textField = [](auto setup) {
+        return [setup]() -> QWidget* {
+            AppTextFieldArgs a;
+            a.label = QStringLiteral("Password");
+            setup(a);
+            return new AppTextField(a);
+        };
+    };
+    const Case cases[] = {
+        {"text", textField([](AppTextFieldArgs&) {}), textError},
+        {"text with a helper", textField([](AppTextFieldArgs& a) { a.helperText = QStringLiteral("8 or more"); }),
+         textError},
+        {"text with a counter", textField([](AppTextFieldArgs& a) { a.maxLength = 20; }), textError},
+        {"lines", textField([](AppTextFieldArgs& a) { a.maxLines = 4; }), textError},
+        {"pick",
+         []() -> QWidget* {
+             AppPickFieldArgs a;
+             a.label = QStringLiteral("Country");
+             return new ErrorRoomPick(a);
+         },
+         [](QWidget* w, bool on) {
+             static_cast<AppPickField*>(w)->setErrorText(on ? std::optional(QStringLiteral("required")) : std::nullopt);
+         },
+         "app_pick_field_error"},
+    };
+    for (const Case& c : cases) {
+        QWidget page;
+        auto* col = new QVBoxLayout(&page);
+        QWidget* field = c.make();
+        auto* next = new QLineEdit;
+        col->addWidget(field);
+        col->addWidget(next);
+        col->addStretch(1);
+        page.resize(360, 400);
+        page.show();
+        QApplication::processEvents();
+        const QRect before = field->geometry();
+        const QPoint nextAt = next->pos();
+        for (const bool on : {true, false}) {
+            c.showError(field, on);
+            QApplication::processEvents();
+            const auto* error = field->findChild<QWidget*>(QString::fromLatin1(c.errorKey));
+            ASSERT_TRUE(error) << c.name;
+            EXPECT_EQ(error->isVisible(), on) << c.name;
+            EXPECT_EQ(field->geometry(), before) << c.name << (on ? " shown" : " cleared");
+            EXPECT_EQ(next->pos(), nextAt) << c.name << (on ? " shown" : " cleared");
+        }
+    }
 }
 
 TEST(AppTextFieldTest, FollowsAReplacedController) {

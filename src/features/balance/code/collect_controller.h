@@ -29,14 +29,14 @@ enum class CollectPhase { loading, error, form, waiting, outcome };
 struct CollectDeps {
     BalanceApi api;
     // The route's argument; none: the page shows its load error.
-    std::optional<BalanceResolvedPaycode> code;
-    TimeSource time;
-    std::function<bool()> walletOn;
-    std::function<QCoro::Task<bool>(QString title, QString content, QString confirm)> askDanger;
+    std::optional<BalanceResolvedPaycode> code{};
+    TimeSource time{};
+    std::function<bool()> walletOn{};
+    std::function<QCoro::Task<bool>(QString title, QString content, QString confirm)> askDanger{};
     // The configured mainnet network with that key, or none (also on any failure).
-    std::function<QCoro::Task<std::optional<WalletNetwork>>(QString key)> networkOf;
-    std::function<void(const Result&)> failToast;
-    std::function<void(QString)> logLine;
+    std::function<QCoro::Task<std::optional<WalletNetwork>>(QString key)> networkOf{};
+    std::function<void(const Result&)> failToast{};
+    std::function<void(QString)> logLine{};
 };
 
 class CollectController : public BaseController {

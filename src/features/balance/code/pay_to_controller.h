@@ -30,16 +30,16 @@ enum class PayToStep { form, result };
 
 struct PayToDeps {
     BalanceApi api;
-    std::optional<BalanceResolvedReceive> code;  // none: the load error
-    std::function<bool()> walletOn;
+    std::optional<BalanceResolvedReceive> code{};  // none: the load error
+    std::function<bool()> walletOn{};
     // The payer's coins on these chain families (mainnet); empty: none.
-    std::function<QCoro::Task<QList<PaySource>>(QSet<QString> families)> cryptoAssets;
+    std::function<QCoro::Task<QList<PaySource>>(QSet<QString> families)> cryptoAssets{};
     // Empty: crypto sources say they are unavailable.
     std::function<QCoro::Task<>(BalancePeer payee, BalanceCryptoLock lock, std::function<void(QString)> onSent)>
-        openCryptoTransfer;
+        openCryptoTransfer{};
     // Replaces the page (the transaction page of an open result).
-    std::function<void(RouteId, std::any)> sendNav;
-    std::function<void(QString)> logLine;
+    std::function<void(RouteId, std::any)> sendNav{};
+    std::function<void(QString)> logLine{};
 };
 
 class PayToController : public BaseController {

@@ -32,34 +32,34 @@ struct PendingSheetOutcome {
     std::optional<BalanceSendResult> result;
     bool crypto = false;
     bool repick = false;
-    std::optional<PaySource> switchTo;
+    std::optional<PaySource> switchTo{};
 };
 
 class PaycodeController;
 
 struct PaycodeDeps {
     BalanceApi api;
-    std::function<QString()> accountSn;  // "" when signed out
-    TimeSource time;
+    std::function<QString()> accountSn{};  // "" when signed out
+    TimeSource time{};
     // The app-lock screen's flag; null: never locked.
     const Rx<bool>* locked = nullptr;
     // The app's log of issued codes; none: kept by the page only.
     PaycodeIssuedLog* issuedLog = nullptr;
     // The wallet's coins on this device; none: only balance sources.
-    std::function<QCoro::Task<QList<PaySource>>()> cryptoSources;
-    std::function<QString(QString account)> readSource;
-    std::function<void(QString account, QString id)> writeSource;
-    std::function<void()> leave;
-    std::function<void(RouteId, std::any)> replace;
-    std::function<void(QString)> say;
-    std::function<void(QString)> warn;
-    std::function<void(QString)> logLine;
+    std::function<QCoro::Task<QList<PaySource>>()> cryptoSources{};
+    std::function<QString(QString account)> readSource{};
+    std::function<void(QString account, QString id)> writeSource{};
+    std::function<void()> leave{};
+    std::function<void(RouteId, std::any)> replace{};
+    std::function<void(QString)> say{};
+    std::function<void(QString)> warn{};
+    std::function<void(QString)> logLine{};
     // The window's sheets; none: nothing is shown (the request stays presented).
     std::function<QCoro::Task<std::optional<PaySource>>(std::optional<PaySource> current, QList<PaySource> sources)>
-        pickSource;
+        pickSource{};
     std::function<QCoro::Task<std::optional<PendingSheetOutcome>>(PaycodeController& page, BalancePending request)>
-        showPending;
-    std::function<QCoro::Task<>(PaycodeController& page)> askAmount;
+        showPending{};
+    std::function<QCoro::Task<>(PaycodeController& page)> askAmount{};
 };
 
 class PaycodeController : public BaseController {

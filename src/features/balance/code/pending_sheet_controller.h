@@ -28,20 +28,20 @@ namespace zk {
 
 struct PendingSheetDeps {
     BalanceApi api;
-    std::optional<BalanceAsset> asset;
-    BalancePending request;
+    std::optional<BalanceAsset> asset{};
+    BalancePending request{};
     // The sources the payer may switch to; empty: no switching (push route).
-    QList<PaySource> sources;
-    TimeSource time;
-    std::function<bool()> walletOn;
-    std::function<QCoro::Task<bool>(QString title, QString content, QString confirm)> askDanger;
+    QList<PaySource> sources{};
+    TimeSource time{};
+    std::function<bool()> walletOn{};
+    std::function<QCoro::Task<bool>(QString title, QString content, QString confirm)> askDanger{};
     // Empty: a crypto request cannot be handed over on this device.
     std::function<QCoro::Task<>(BalancePeer payee, BalanceCryptoLock lock, std::function<void(QString)> onSent)>
-        openCryptoTransfer;
-    std::function<void(QString key, MessageType type)> toast;
+        openCryptoTransfer{};
+    std::function<void(QString key, MessageType type)> toast{};
     // A refusal the transport did not show (the calls are silent).
-    std::function<void(const Result&)> failToast;
-    std::function<void(QString)> logLine;
+    std::function<void(const Result&)> failToast{};
+    std::function<void(QString)> logLine{};
 };
 
 class PendingSheetController : public QObject {

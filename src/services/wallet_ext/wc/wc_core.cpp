@@ -257,6 +257,8 @@ void ZemkoWcCore::connectRelay() {
         m_socket->deleteLater();
     }
     m_socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    m_socket->setMaxAllowedIncomingFrameSize(kMaxRelayMessageBytes);
+    m_socket->setMaxAllowedIncomingMessageSize(kMaxRelayMessageBytes);
     connect(m_socket, &QWebSocket::connected, this, &ZemkoWcCore::onConnected);
     connect(m_socket, &QWebSocket::disconnected, this, &ZemkoWcCore::onDisconnected);
     connect(m_socket, &QWebSocket::textMessageReceived, this, &ZemkoWcCore::onText);
@@ -294,6 +296,11 @@ void ZemkoWcCore::onConnected() {
 }
 
 void ZemkoWcCore::onDisconnected() {
+    if (m_socket && m_socket->closeCode() == QWebSocketProtocol::CloseCodeTooMuchData) {
+        const QString text = QStringLiteral("relay message over %1 bytes").arg(kMaxRelayMessageBytes);
+        qWarning().noquote() << "wc:" << text;
+        Q_EMIT relayError(text);
+    }
     const bool was = m_open;
     m_open = false;
     if (was) Q_EMIT relayDisconnected();
@@ -401,7 +408,8 @@ void ZemkoWcCore::onText(const QString& text) {
 }
 
 bool ZemkoWcCore::seen(const QString& topic, const QString& hash) const {
-    if (m_seen.contains(topic + QLatin1Char('/') + hash)) return true;
+    const auto held = m_seen.constFind(topic + QLatin1Char('/') + hash);
+    if (held != m_seen.cend() && held.value() > now()) return true;
     const Json tracker = m_store->storage().get(QLatin1String(wc_core_detail::kTracker));
     if (!tracker.is_object()) return false;
     const auto list = tracker.find(wc_core_detail::str(topic));
@@ -413,7 +421,15 @@ bool ZemkoWcCore::seen(const QString& topic, const QString& hash) const {
 }
 
 QCoro::Task<> ZemkoWcCore::markSeen(QString topic, QString hash) {
-    m_seen.insert(topic + QLatin1Char('/') + hash);
+    const qint64 t = now();
+    while (!m_seenOrder.empty() && m_seenOrder.front().first <= t) {
+        const auto it = m_seen.constFind(m_seenOrder.front().second);
+        if (it != m_seen.cend() && it.value() <= t) m_seen.erase(it);
+        m_seenOrder.pop_front();
+    }
+    const QString key = topic + QLatin1Char('/') + hash;
+    m_seen.insert(key, t + kSeenLifetimeSecs);
+    m_seenOrder.emplace_back(t + kSeenLifetimeSecs, key);
     Json tracker = m_store->storage().get(QLatin1String(wc_core_detail::kTracker));
     if (!tracker.is_object()) tracker = Json::object();
     Json& list = tracker[wc_core_detail::str(topic)];

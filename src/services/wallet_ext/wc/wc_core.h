@@ -8,6 +8,7 @@
 #include "core/json.h"
 #include "services/wallet_ext/wc/wc_completer.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -19,6 +20,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -118,6 +120,15 @@ struct WcCoreOptions {
 class ZemkoWcCore : public QObject {
     Q_OBJECT
 public:
+    // A relay delivery is a JSON-RPC envelope of a few KiB (a session settle
+    // naming its accounts, a signed sign-in message); a larger one closes the link.
+    static constexpr qint64 kMaxRelayMessageBytes = 1024 * 1024;
+    // How long a delivery is remembered as seen in memory: the longest time to
+    // live any message of the protocol asks of the relay (one day, a session
+    // delete or update), after which the relay no longer hands it out. Older
+    // duplicates still meet the store's tracker.
+    static constexpr qint64 kSeenLifetimeSecs = 86400;
+
     ZemkoWcCore(std::shared_ptr<WcStore> store, WcCoreOptions options, QObject* parent = nullptr);
     ~ZemkoWcCore() override;
 
@@ -153,6 +164,8 @@ public:
     void disconnectRelay();
     bool relayOpen() const;
     QStringList topics() const;
+    // Deliveries and publishes remembered as seen in memory now.
+    qsizetype seenHeld() const { return m_seen.size(); }
 
     // The JSON-RPC history records.
     Json historyRecord(qint64 id) const;
@@ -200,7 +213,10 @@ private:
     bool m_wanted = false;  // the relay should be connected
     QTimer m_reconnect;
     std::map<qint64, std::shared_ptr<Outgoing>> m_outgoing;  // waiting for the relay's answer
-    QSet<QString> m_seen;  // message hashes already handed on or sent this run
+    // "<topic>/<hash>" of messages handed on or sent this run, with when each is
+    // forgotten; m_seenOrder holds them in the order they came.
+    QHash<QString, qint64> m_seen;
+    std::deque<std::pair<qint64, QString>> m_seenOrder;
     qint64 m_lastId = 0;
     QByteArray m_seed;
 };
