@@ -98,6 +98,8 @@ PmAddQrView::PmAddQrView(PmAddQrController& controller, QWidget* parent) : QWidg
     controller.other().changes(this, again);
     controller.image().changes(this, again);
     controller.content().changes(this, again);
+    controller.contentError().changes(this, again);
+    controller.checking().changes(this, again);
     controller.imageError().changes(this, again);
     controller.picking().changes(this, again);
     controller.tried().changes(this, again);
