@@ -74,6 +74,15 @@ public:  // the cases' steps below reach the page through the fixture
         }
     }
 
+    // A picture of the window when ZK_TEST_SHOTS names a folder, without the
+    // toasts of neighbours this peer does not serve.
+    void shot(const QString& name) {
+        if (qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) return;
+        for (QWidget* w : window->findChildren<QWidget*>(QStringLiteral("snackbar_card"))) w->hide();
+        settle();
+        window->grab().save(test::shotPath(name));
+    }
+
     template <typename W>
     W* visible(const QString& name, int waitMs = 10000) {
         return shown<W>(name, waitMs);
@@ -340,6 +349,55 @@ INSTANTIATE_TEST_SUITE_P(Pages, BalanceTypingWiringTest, ::testing::Range(0, 5),
                              name.replace(u' ', u'_').replace(u'-', u'_');
                              return name.toStdString();
                          });
+
+// The confirm sheets close by their close button and by Escape, sending
+// nothing; the pay code's sheet shows its reject button without scrolling.
+using BalanceSheetWiringTest = BalanceTypingWiringTest;
+
+bool sheetShown(BalanceTypingWiringTest& t, const QString& key) { return t.visible<QWidget>(key, 0) != nullptr; }
+
+void pressEscape() {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, Qt::Key_Escape);
+    BalanceTypingWiringTest::settle();
+}
+
+TEST_F(BalanceSheetWiringTest, TheConfirmSheetsCloseWithoutSending) {
+    start();
+    openTypingTransfer();
+    typeInto(QStringLiteral("balance_transfer_amount"), QStringLiteral("2.5"));
+    const QString sheet = QStringLiteral("balance_transfer_confirm_sheet");
+    click(QStringLiteral("balance_transfer_next"));
+    ASSERT_TRUE(test::spinUntil([&] { return sheetShown(*this, sheet); }, 10000));
+    shot(QStringLiteral("12-confirm-sheet-closable"));
+    pressEscape();
+    ASSERT_TRUE(test::spinUntil([&] { return !sheetShown(*this, sheet); }, 10000)) << "Escape left the sheet open";
+    click(QStringLiteral("balance_transfer_next"));
+    ASSERT_TRUE(test::spinUntil([&] { return sheetShown(*this, sheet); }, 10000)) << "the page did not confirm again";
+    click(QStringLiteral("app_form_sheet_close"));
+    ASSERT_TRUE(test::spinUntil([&] { return !sheetShown(*this, sheet); }, 10000)) << "the close button left it open";
+    EXPECT_TRUE(ledger.transferBodies.isEmpty());
+
+    // The pay code's request: closed by Escape, neither paid nor rejected.
+    find<Router>().open(routePath(RouteId::payPayment));
+    ASSERT_TRUE(test::spinUntil([&] { return !codes.codes.isEmpty(); }, 15000));
+    const auto pendid = codes.collect(kTypingOther, codes.codes.last().content, QStringLiteral("880"));
+    ASSERT_TRUE(pendid.has_value());
+    find<AppExtensions>().push.openBalancePending(*pendid);
+    const QString pending = QStringLiteral("balance_pending_sheet");
+    ASSERT_TRUE(test::spinUntil([&] { return sheetShown(*this, pending); }, 15000));
+    settle();
+    shot(QStringLiteral("13-pending-sheet"));
+    QPushButton* reject = visible<QPushButton>(QStringLiteral("balance_pending_reject"));
+    ASSERT_NE(reject, nullptr);
+    EXPECT_EQ(reject->visibleRegion().boundingRect().size(), reject->size()) << "the reject button is scrolled away";
+    click(QStringLiteral("app_form_sheet_close"));
+    ASSERT_TRUE(test::spinUntil([&] { return !sheetShown(*this, pending); }, 10000)) << "the close button left it open";
+    EXPECT_TRUE(codes.rejected.isEmpty());
+    ASSERT_NE(codes.pending(*pendid), nullptr);
+    EXPECT_EQ(codes.pending(*pendid)->state, 1);
+}
 
 }  // namespace
 }  // namespace zk
