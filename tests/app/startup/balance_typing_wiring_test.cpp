@@ -10,6 +10,11 @@
 #include "core/router/router.h"
 #include "features/balance/balance_transfer_controller.h"
 #include "features/balance/code/pay_to_controller.h"
+#include "features/balance/receive/balance_receive_controller.h"
+#include "page_parts/wallet/ui/wallet_address_text.h"
+#include "services/wallet/wallet_channel.h"
+#include "services/wallet/wallet_password.h"
+#include "services/wallet/wallet_store.h"
 #include "features/step_up/ui/step_up_dialog.h"
 #include "features/step_up/ui/validate_view.h"
 #include "peer/auth_peer.h"
@@ -17,6 +22,7 @@
 #include "peer/pay_code_peer.h"
 #include "peer/receive_peer.h"
 #include "peer/scan_pay_peer.h"
+#include "peer/wallet_peer.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
 #include "support/composed_app_test.h"
@@ -44,6 +50,7 @@ public:  // the cases' steps below reach the page through the fixture
     peer::PayCodePeer codes{[] { return QDateTime::currentSecsSinceEpoch(); }};
     peer::ReceivePeer receive{&auth, [] { return QDateTime::currentSecsSinceEpoch(); }};
     peer::ScanPayPeer scan{&ledger, &receive, &codes};
+    peer::WalletPeer wallet;
 
     void installPeer() override {
         kex.setSessionSn(kTypingMe);
@@ -56,6 +63,10 @@ public:  // the cases' steps below reach the page through the fixture
         codes.install(peer);
         receive.install(peer);
         scan.install(peer);
+        for (const QString& path : peer::WalletPeer::paths())
+            peer.onSealedCall(QStringLiteral("/api/v1") + path, [this, path](const peer::SealedCall& call) {
+                return wallet.answer(path, call.body.is_object() ? call.body : Json::object(), kTypingMe);
+            });
     }
 
     void start() {
@@ -397,6 +408,37 @@ TEST_F(BalanceSheetWiringTest, TheConfirmSheetsCloseWithoutSending) {
     EXPECT_TRUE(codes.rejected.isEmpty());
     ASSERT_NE(codes.pending(*pendid), nullptr);
     EXPECT_EQ(codes.pending(*pendid)->state, 1);
+}
+
+// The receive page's crypto choice shows the wallet's own receive pane with
+// the address of the account's wallet, filled in by the composition root.
+TEST_F(BalanceSheetWiringTest, TheReceivePagesCryptoChoiceShowsTheWalletsAddress) {
+    start();
+    const QString phrase = QStringLiteral("abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon about");
+    const QByteArray key = test::await(find<WalletPassword>().deriveForNewWallet(kTypingMe, QStringLiteral("pass word")));
+    test::await(find<WalletChannel>().importWallet(kTypingMe, phrase, key));
+    wallet.registerDemoAddresses(kTypingMe);
+    find<Router>().open(routePath(RouteId::payReceive));
+    BalanceReceiveController* c = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        c = tryFind<BalanceReceiveController>();
+        return c && c->phase().get() == BalancePagePhase::ready;
+    }, 10000));
+    c->select(ReceiveChoice::crypto());
+    WalletAddressText* address = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        QWidget* pane = visible<QWidget>(QStringLiteral("balance_receive_crypto"), 0);
+        address = pane ? pane->findChild<WalletAddressText*>(QStringLiteral("wallet_receive_address")) : nullptr;
+        return address && address->isVisible();
+    }, 20000)) << "no wallet address on the crypto choice";
+    EXPECT_EQ(address->value(), wallet.addressOf(kTypingMe, QStringLiteral("evm"), QStringLiteral("mainnet")));
+    EXPECT_NE(visible<QWidget>(QStringLiteral("wallet_receive_qr")), nullptr);
+    shot(QStringLiteral("14-receive-crypto-pane"));
+    // The home's fiat fallback and the registered-address look-up come from the wallet too.
+    BalancePoints& points = find<AppExtensions>().balance;
+    find<WalletStores>().of(kTypingMe).setFiat(QStringLiteral("sgd"));
+    EXPECT_EQ(points.walletFiat(kTypingMe), QStringLiteral("sgd"));
+    EXPECT_TRUE(test::await(points.receiveRegisteredAny(kTypingMe)));
 }
 
 }  // namespace
