@@ -11,7 +11,9 @@
 #include "features/balance/balance_transfer_controller.h"
 #include "features/balance/code/pay_to_controller.h"
 #include "features/balance/receive/balance_receive_controller.h"
+#include "page_parts/wallet/ui/crypto_icon.h"
 #include "page_parts/wallet/ui/wallet_address_text.h"
+#include "services/balance/ui/pay_method_icon.h"
 #include "services/wallet/wallet_channel.h"
 #include "services/wallet/wallet_password.h"
 #include "services/wallet/wallet_store.h"
@@ -439,6 +441,10 @@ TEST_F(BalanceSheetWiringTest, TheReceivePagesCryptoChoiceShowsTheWalletsAddress
     find<WalletStores>().of(kTypingMe).setFiat(QStringLiteral("sgd"));
     EXPECT_EQ(points.walletFiat(kTypingMe), QStringLiteral("sgd"));
     EXPECT_TRUE(test::await(points.receiveRegisteredAny(kTypingMe)));
+    // A coin of the pay method choice is drawn by the wallet's coin icon, not the token glyph.
+    PayMethodIcon coin(PayMethodKind::crypto(QStringLiteral("ETH"), std::nullopt));
+    EXPECT_FALSE(coin.glyph().has_value());
+    EXPECT_NE(coin.findChild<CryptoIcon*>(), nullptr);
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include "core/snackbar_util.h"
 #include "features/wallet_home/ui/wallet_receive_view.h"
 #include "features/wallet_home/wallet_receive_controller.h"
+#include "page_parts/wallet/ui/crypto_icon.h"
 #include "repositories/wallet/wallet_repository.h"
 #include "services/balance/balance_points.h"
+#include "services/balance/ui/pay_method_icon.h"
 #include "services/wallet/wallet_channel.h"
 #include "services/wallet/wallet_store.h"
 #include "services/wallet_ext/ext_wallet_service.h"
@@ -80,6 +82,11 @@ void fillBalanceWalletPoints(Registry& reg, BalancePoints& points) {
     };
     receive.ext = reg.tryFind<ExtWalletService>();
     points.receiveCryptoPane = [receive](QString account) { return d::receivePane(receive, account); };
+    PayMethodIcon::setCoinIcons([](const PayMethodKind& kind, int size, QWidget* parent) -> QWidget* {
+        auto* icon = new CryptoIcon(kind.symbol, size, kind.network, kind.generic, {}, parent);
+        icon->setFixedSize(size, size);
+        return icon;
+    });
 }
 
 }  // namespace zk

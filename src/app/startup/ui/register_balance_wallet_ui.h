@@ -1,6 +1,7 @@
 // What the wallet gives the balance pages: the fiat of the account's wallet
 // settings, whether the account registered wallet addresses, and the wallet's
-// receive pane embedded in the balance receive page's crypto choice.
+// receive pane embedded in the balance receive page's crypto choice, and the
+// coin icons of the pay method icons.
 #pragma once
 
 namespace zk {

@@ -24,7 +24,14 @@ QPixmap assetPicture(const QString& path, QSize size) {
     return {};
 }
 
+PayMethodIcon::CoinIconMaker& coinIcons() {
+    static PayMethodIcon::CoinIconMaker maker;
+    return maker;
+}
+
 }  // namespace pay_method_icon_detail
+
+void PayMethodIcon::setCoinIcons(CoinIconMaker maker) { pay_method_icon_detail::coinIcons() = std::move(maker); }
 
 PayMethodIcon::PayMethodIcon(PayMethodKind kind, QWidget* parent) : QWidget(parent), m_kind(std::move(kind)) {
     setFixedSize(kSize, kSize);
@@ -39,7 +46,10 @@ void PayMethodIcon::resolve() {
     switch (m_kind.kind) {
     case PayKind::offline: m_glyph = AppIcon::storefront; return;
     case PayKind::wallet: m_glyph = AppIcon::toll; return;
-    case PayKind::crypto: m_glyph = AppIcon::toll; return;  // the token glyph until a coin icon source exists
+    case PayKind::crypto:
+        if (const CoinIconMaker& coin = d::coinIcons()) m_coin = coin(m_kind, kSize, this);
+        if (!m_coin) m_glyph = AppIcon::toll;
+        return;
     case PayKind::points: m_glyph = AppIcon::localOffer; return;
     case PayKind::platformCode: m_glyph = AppIcon::qrCode; return;
     case PayKind::qr: {
@@ -91,6 +101,7 @@ void PayMethodIcon::paintEvent(QPaintEvent*) {
         return;
     }
     if (m_kind.kind == PayKind::bank && m_kind.card()) return;  // the bank logo child draws
+    if (m_coin) return;                                          // so does the coin icon
     p.fillPath(circle, theme.avatarBg());
     if (m_glyph) {
         const int g = 22;
