@@ -1,10 +1,12 @@
 #include "services/balance/pm_qr_checks.h"
 
+#include "core/rx.h"
+
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
 #include <QThread>
 
-#include <qcoro/qcorothread.h>
+#include <qcoro/qcorosignal.h>
 
 #include <algorithm>
 
@@ -370,9 +372,14 @@ QCoro::Task<PmPatternResult> pmAwaitKindPattern(QString pattern, QString content
         *result = runPattern(pattern, content);
     });
     worker->setStackSize(kPatternStack);
-    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    // The end is relayed on this thread, connected before the worker starts:
+    // one that ends before the await below is never missed, and a waiter
+    // whose page closed meanwhile is let go by its own awaiter.
+    auto* relay = new RxNotifier(worker);
+    QObject::connect(worker, &QThread::finished, relay, &RxNotifier::changed, Qt::QueuedConnection);
+    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater, Qt::QueuedConnection);
     worker->start();
-    co_await qCoro(worker).waitForFinished();
+    co_await qCoro(relay, &RxNotifier::changed);
     co_return *result;
 }
 
