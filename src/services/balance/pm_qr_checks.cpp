@@ -380,7 +380,7 @@ QCoro::Task<PmPatternResult> pmAwaitKindPattern(QString pattern, QString content
     QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater, Qt::QueuedConnection);
     worker->start();
     co_await qCoro(relay, &RxNotifier::changed);
-    co_return *result;
+    co_return PmPatternResult(*result);
 }
 
 namespace {

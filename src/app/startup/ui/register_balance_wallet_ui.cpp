@@ -82,11 +82,13 @@ void fillBalanceWalletPoints(Registry& reg, BalancePoints& points) {
     };
     receive.ext = reg.tryFind<ExtWalletService>();
     points.receiveCryptoPane = [receive](QString account) { return d::receivePane(receive, account); };
-    PayMethodIcon::setCoinIcons([](const PayMethodKind& kind, int size, QWidget* parent) -> QWidget* {
+    auto coins = std::make_unique<PayCoinIcons>();
+    coins->make = [](const PayMethodKind& kind, int size, QWidget* parent) -> QWidget* {
         auto* icon = new CryptoIcon(kind.symbol, size, kind.network, kind.generic, {}, parent);
         icon->setFixedSize(size, size);
         return icon;
-    });
+    };
+    reg.put(std::move(coins), {}, true);
 }
 
 }  // namespace zk

@@ -1,6 +1,7 @@
 #include "services/balance/ui/pay_method_icon.h"
 
 #include "core/net/constants.h"
+#include "core/registry.h"
 #include "services/country/fiat_currency.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_bank_logo.h"
@@ -24,14 +25,7 @@ QPixmap assetPicture(const QString& path, QSize size) {
     return {};
 }
 
-PayMethodIcon::CoinIconMaker& coinIcons() {
-    static PayMethodIcon::CoinIconMaker maker;
-    return maker;
-}
-
 }  // namespace pay_method_icon_detail
-
-void PayMethodIcon::setCoinIcons(CoinIconMaker maker) { pay_method_icon_detail::coinIcons() = std::move(maker); }
 
 PayMethodIcon::PayMethodIcon(PayMethodKind kind, QWidget* parent) : QWidget(parent), m_kind(std::move(kind)) {
     setFixedSize(kSize, kSize);
@@ -47,7 +41,7 @@ void PayMethodIcon::resolve() {
     case PayKind::offline: m_glyph = AppIcon::storefront; return;
     case PayKind::wallet: m_glyph = AppIcon::toll; return;
     case PayKind::crypto:
-        if (const CoinIconMaker& coin = d::coinIcons()) m_coin = coin(m_kind, kSize, this);
+        if (const auto* coins = tryFind<PayCoinIcons>(); coins && coins->make) m_coin = coins->make(m_kind, kSize, this);
         if (!m_coin) m_glyph = AppIcon::toll;
         return;
     case PayKind::points: m_glyph = AppIcon::localOffer; return;

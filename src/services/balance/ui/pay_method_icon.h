@@ -19,6 +19,12 @@ namespace zk {
 
 enum class AppIcon;
 
+// The wallet's coin icon of a crypto kind at size, made into parent; null keeps
+// the token glyph. The composition root registers one.
+struct PayCoinIcons {
+    std::function<QWidget*(const PayMethodKind& kind, int size, QWidget* parent)> make;
+};
+
 class PayMethodIcon : public QWidget {
     Q_OBJECT
 public:
@@ -33,10 +39,6 @@ public:
     // The picture under "assets/paymethod/" for a QR kind, or none.
     static QString qrAsset(int qrKind) { return payMethodQrAsset(qrKind); }
 
-    // The wallet's coin icon of a crypto kind at kSize, made into parent; null
-    // keeps the token glyph. Set once by the composition root.
-    using CoinIconMaker = std::function<QWidget*(const PayMethodKind& kind, int size, QWidget* parent)>;
-    static void setCoinIcons(CoinIconMaker maker);
 
 protected:
     void paintEvent(QPaintEvent*) override;
