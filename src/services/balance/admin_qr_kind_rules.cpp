@@ -105,8 +105,10 @@ std::optional<QString> adminQrPatternError(const QString& pattern) {
     namespace d = admin_qr_kind_rules_detail;
     if (pattern.isEmpty()) return std::nullopt;
     if (pattern.toUtf8().size() > d::kMaxPatternBytes) return QStringLiteral("bal_admin_qr_pattern_too_long");
-    // Compiled as the user side runs it (on its worker): an empty content only tests the compile.
-    if (pmRunKindPattern(pattern, QString()) == PmPatternResult::badPattern)
+    // Compiled as the user side runs it (on its worker): an empty content only tests the
+    // compile. A number past the bound is refused as the user side refuses it.
+    const PmPatternResult r = pmRunKindPattern(pattern, QString());
+    if (r == PmPatternResult::badPattern || r == PmPatternResult::tooLarge)
         return QStringLiteral("bal_admin_qr_pattern_invalid");
     return std::nullopt;
 }

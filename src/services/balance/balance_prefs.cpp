@@ -36,7 +36,9 @@ void BalancePrefs::writePayMethod(const QString& account, const QString& source)
 QCoro::Task<> BalancePrefs::clearAccount(QString account, std::function<QCoro::Task<>(QString)> receiveClear) {
     if (account.isEmpty()) co_return;
     KvBox& box = KvBox::defaultBox();
-    if (box.remove(balance_prefs_detail::hideKey(account))) box.remove(balance_prefs_detail::methodKey(account));
+    // Each key goes on its own: a save that fails for one leaves no reason to keep the other.
+    box.remove(balance_prefs_detail::hideKey(account));
+    box.remove(balance_prefs_detail::methodKey(account));
     if (receiveClear) co_await receiveClear(account);
 }
 

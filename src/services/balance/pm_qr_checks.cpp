@@ -1,8 +1,14 @@
 #include "services/balance/pm_qr_checks.h"
 
+#include "core/rx.h"
+
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
 #include <QThread>
+
+#include <qcoro/qcorosignal.h>
+
+#include <algorithm>
 
 #include <iterator>
 #include <memory>
@@ -21,8 +27,11 @@ constexpr uint kPatternStack = 256u * 1024u * 1024u;
 
 struct BudgetSpent {};
 
-// A pointer over the content that counts every read and step and stops the
-// match once the budget is gone.
+// A pointer over the content that counts every read, step, copy and
+// comparison and stops the match once the budget is gone. The matcher copies
+// and compares its position on every repeat and group it enters, also on
+// paths that read nothing (stacked or nested empty repeats), so every path is
+// paid for.
 class BudgetIter {
 public:
     using iterator_category = std::bidirectional_iterator_tag;
@@ -33,6 +42,13 @@ public:
 
     BudgetIter() = default;
     BudgetIter(const wchar_t* p, long* left) : p_(p), left_(left) {}
+    BudgetIter(const BudgetIter& o) : p_(o.p_), left_(o.left_) { spend(); }
+    BudgetIter& operator=(const BudgetIter& o) {
+        p_ = o.p_;
+        left_ = o.left_;
+        spend();
+        return *this;
+    }
 
     reference operator*() const {
         spend();
@@ -58,7 +74,10 @@ public:
         --*this;
         return old;
     }
-    bool operator==(const BudgetIter& o) const { return p_ == o.p_; }
+    bool operator==(const BudgetIter& o) const {
+        spend();
+        return p_ == o.p_;
+    }
 
 private:
     void spend() const {
@@ -68,7 +87,17 @@ private:
     long* left_ = nullptr;
 };
 
+// The decimal number of the digits at i (i moves past them), saturated just
+// above kPatternNumberMax so that no length of digits overflows.
+long numberAt(const QString& text, qsizetype& i) {
+    long n = 0;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
+        n = std::min(n * 10 + (text[i].unicode() - u'0'), kPatternNumberMax + 1);
+    return n;
+}
+
 PmPatternResult runPattern(const QString& pattern, const QString& content) {
+    if (!pmPatternNumbersBounded(pattern)) return PmPatternResult::tooLarge;
     // No Unicode mode: the pattern and the content are sequences of UTF-16 units.
     const QString full = QStringLiteral("^(?:") + pattern + QStringLiteral(")$");
     std::wstring re, text;
@@ -288,6 +317,44 @@ bool pmEmvcoValid(const QString& text) {
     return sum == text.right(4).toUpper();
 }
 
+bool pmPatternNumbersBounded(const QString& pattern) {
+    bool inClass = false;
+    for (qsizetype i = 0; i < pattern.size();) {
+        const QChar c = pattern[i];
+        if (c == u'\\') {
+            // A back reference's number is read as one integer however long it is.
+            qsizetype at = i + 1;
+            if (at < pattern.size() && pattern[at] >= u'1' && pattern[at] <= u'9' &&
+                numberAt(pattern, at) > kPatternNumberMax)
+                return false;
+            i = std::max(at, i + 2);
+            continue;
+        }
+        if (inClass) {
+            if (c == u']') inClass = false;
+            ++i;
+            continue;
+        }
+        if (c == u'[') {
+            inClass = true;
+            ++i;
+            continue;
+        }
+        if (c == u'{') {
+            qsizetype at = i + 1;
+            if (numberAt(pattern, at) > kPatternNumberMax) return false;
+            if (at < pattern.size() && pattern[at] == u',') {
+                ++at;
+                if (numberAt(pattern, at) > kPatternNumberMax) return false;
+            }
+            i = at;
+            continue;
+        }
+        ++i;
+    }
+    return true;
+}
+
 PmPatternResult pmRunKindPattern(const QString& pattern, const QString& content) {
     PmPatternResult result = PmPatternResult::overBudget;
     std::unique_ptr<QThread> worker(QThread::create([&] { result = runPattern(pattern, content); }));
@@ -297,7 +364,31 @@ PmPatternResult pmRunKindPattern(const QString& pattern, const QString& content)
     return result;
 }
 
-QString pmQrContentError(const QString& content, const std::optional<BalanceQrKind>& kind, bool kindChosen) {
+QCoro::Task<PmPatternResult> pmAwaitKindPattern(QString pattern, QString content) {
+    // The worker owns copies of its inputs and the answer's cell, so it may
+    // outlive whoever awaits it; it deletes itself once done.
+    auto result = std::make_shared<PmPatternResult>(PmPatternResult::overBudget);
+    QThread* worker = QThread::create([result, pattern = std::move(pattern), content = std::move(content)] {
+        *result = runPattern(pattern, content);
+    });
+    worker->setStackSize(kPatternStack);
+    // The end is relayed on this thread, connected before the worker starts:
+    // one that ends before the await below is never missed, and a waiter
+    // whose page closed meanwhile is let go by its own awaiter.
+    auto* relay = new RxNotifier(worker);
+    QObject::connect(worker, &QThread::finished, relay, &RxNotifier::changed, Qt::QueuedConnection);
+    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater, Qt::QueuedConnection);
+    worker->start();
+    co_await qCoro(relay, &RxNotifier::changed);
+    co_return PmPatternResult(*result);
+}
+
+namespace {
+
+// The checks before the kind's pattern; *pattern is set when the pattern is still to run.
+QString contentErrorBeforePattern(const QString& content, const std::optional<BalanceQrKind>& kind, bool kindChosen,
+                                  bool* pattern) {
+    *pattern = false;
     if (content.isEmpty()) return QStringLiteral("balance_pm_no_qr");
     const QString scheme = pmSchemeOf(content);
     if (scheme == QStringLiteral("zemko")) return QStringLiteral("balance_pm_qr_self");
@@ -322,12 +413,32 @@ QString pmQrContentError(const QString& content, const std::optional<BalanceQrKi
     }
     if (!anyPrefix) return QStringLiteral("balance_pm_qr_kind_unavailable");
     if (!matched) return QStringLiteral("balance_pm_qr_kind_mismatch");
-    if (!kind->pattern.isEmpty()) {
-        const PmPatternResult r = pmRunKindPattern(kind->pattern, content);
-        if (r == PmPatternResult::noMatch || r == PmPatternResult::overBudget)
-            return QStringLiteral("balance_pm_qr_kind_mismatch");
-    }
+    *pattern = !kind->pattern.isEmpty();
     return {};
+}
+
+// A pattern that does not compile is skipped; one that fails, runs out of its
+// budget or holds a number past the bound refuses the content.
+QString patternError(PmPatternResult r) {
+    return r == PmPatternResult::match || r == PmPatternResult::badPattern ? QString()
+                                                                            : QStringLiteral("balance_pm_qr_kind_mismatch");
+}
+
+}  // namespace
+
+QString pmQrContentError(const QString& content, const std::optional<BalanceQrKind>& kind, bool kindChosen) {
+    bool pattern = false;
+    const QString error = contentErrorBeforePattern(content, kind, kindChosen, &pattern);
+    if (!error.isEmpty() || !pattern) return error;
+    return patternError(pmRunKindPattern(kind->pattern, content));
+}
+
+QCoro::Task<QString> pmAwaitQrContentError(QString content, std::optional<BalanceQrKind> kind, bool kindChosen) {
+    bool pattern = false;
+    const QString error = contentErrorBeforePattern(content, kind, kindChosen, &pattern);
+    if (!error.isEmpty() || !pattern) co_return error;
+    auto running = pmAwaitKindPattern(kind->pattern, content);
+    co_return patternError(co_await std::move(running));
 }
 
 QString pmQrPreview(const QString& content) {

@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <qcoro/qcorotask.h>
+
 #include <optional>
 
 namespace zk {
@@ -32,18 +34,32 @@ struct PmUrlPrefix {
 };
 
 // The translation key of the first failed check, or empty when acceptable.
+// Blocks while the kind's pattern runs: the page awaits pmAwaitQrContentError.
 QString pmQrContentError(const QString& content, const std::optional<BalanceQrKind>& kind, bool kindChosen);
+// The same answer, the kind's pattern awaited on its worker.
+QCoro::Task<QString> pmAwaitQrContentError(QString content, std::optional<BalanceQrKind> kind, bool kindChosen);
 bool pmMatchPrefix(const QString& content, const QString& prefix);
 bool pmEmvcoValid(const QString& text);
 // At most 40 user-perceived characters, then "…".
 QString pmQrPreview(const QString& content);
 
-// The outcome of a kind's pattern over a content.
-enum class PmPatternResult { match, noMatch, badPattern, overBudget };
+// The largest repeat count or back reference a kind's pattern may name: the
+// longest content's length in UTF-16 units. Larger numbers overflow inside the
+// regex compiler (a count of 2^64 + 1 would mean 1), so they are refused first.
+inline constexpr long kPatternNumberMax = 2048;
+
+// The outcome of a kind's pattern over a content. tooLarge: a number past kPatternNumberMax.
+enum class PmPatternResult { match, noMatch, badPattern, overBudget, tooLarge };
+// Whether every repeat count ("{n}", "{n,m}") and back reference of a pattern is
+// at most kPatternNumberMax.
+bool pmPatternNumbersBounded(const QString& pattern);
 // Runs "^(?:pattern)$" (ECMAScript, UTF-16 units) on a worker with a large stack
-// and a bounded number of steps, so a pattern that backtracks without end ends
-// as overBudget instead of freezing or overflowing the caller's stack.
+// and a bounded amount of work (every step, copy and comparison of the matcher's
+// position counts), so a pattern that backtracks without end ends as overBudget
+// instead of freezing or overflowing the caller's stack. Blocks until done.
 PmPatternResult pmRunKindPattern(const QString& pattern, const QString& content);
+// The same, awaited: the caller's thread goes on while the worker runs.
+QCoro::Task<PmPatternResult> pmAwaitKindPattern(QString pattern, QString content);
 
 QString pmSchemeOf(const QString& text);
 bool pmBareWebScheme(const QString& prefix);

@@ -148,6 +148,8 @@ TEST_F(ScanPayWiringTest, ThePayMeAndPayHomePagesListTheirEntries) {
     for (const char* code : {"ms_MY", "zh_CN", "en_US"}) {
         SCOPED_TRACE(code);
         locales.updateLocale(QString::fromLatin1(code));
+        // The balance's transfer and the wallet's send are two actions with two names.
+        EXPECT_NE(zk::tr(QStringLiteral("balance_transfer")), zk::tr(QStringLiteral("wallet_send")));
         const QString methods = zk::tr(QStringLiteral("balance_methods"));
         QList<ScaledLabel*> titles;
         ASSERT_TRUE(test::spinUntil([&] {

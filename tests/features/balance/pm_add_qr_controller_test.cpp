@@ -18,6 +18,8 @@ struct QrFixture {
     int adds = 0;
     bool stepUpClosed = true;
     QStringList filekeys, uploads, deleted;
+    QList<QByteArray> decoded, uploadedBytes;
+    QString pattern;  // the kind's
     qint64 size = 1000;
     std::unique_ptr<PmAddQrController> c;
 
@@ -30,7 +32,7 @@ struct QrFixture {
                                                    {"value", {{"items", Json::array({Json{{"itemid", 1},
                                                                                           {"currencies", {"MYR"}},
                                                                                           {"prefixes", {"000201"}},
-                                                                                          {"pattern", ""}}})}}}});
+                                                                                          {"pattern", toStd(pattern)}}})}}}});
                 if (path == QLatin1String("/balance/paymethod/add-qr")) {
                     ++adds;
                     filekeys << toQString(body.value("filekey", std::string()));
@@ -50,21 +52,31 @@ struct QrFixture {
             co_return f;
         };
         deps.readImage = [this](PickedFile) -> QCoro::Task<QByteArray> { co_return QByteArray(size, 'x'); };
-        deps.decodeImage = [](QString) -> QCoro::Task<QString> { co_return kCode; };
-        deps.uploadImage = [this](QByteArray, QString n, QString) -> QCoro::Task<std::optional<QString>> {
+        deps.decodeImage = [this](QByteArray bytes, QString) -> QCoro::Task<QString> {
+            decoded << bytes;
+            co_return kCode;
+        };
+        deps.uploadImage = [this](QByteArray bytes, QString n, QString) -> QCoro::Task<std::optional<QString>> {
             uploads << n;
+            uploadedBytes << bytes;
             co_return QStringLiteral("k") + QString::number(uploads.size());
         };
         deps.deleteUpload = [this](QString key) -> QCoro::Task<> {
             deleted << key;
             co_return;
         };
+        this->deps = deps;
+    }
+    PayMethodPageDeps deps;
+
+    void make() {
         c = std::make_unique<PmAddQrController>(deps, QStringLiteral("MEI TAN"));
         await(c->runLoadKinds());
     }
     QString name = QStringLiteral("shop.png");
 
     void fill() {
+        if (!c) make();
         c->setCurrencies({QStringLiteral("MYR")});
         c->setKind(QStringLiteral("1"));
         c->label().setText(QStringLiteral("Shop"));
@@ -101,6 +113,45 @@ TEST(PmAddQrControllerTest, FileTypeAndSizeLimits) {
         EXPECT_EQ(f.c->imageError().get(), k.error) << k.name << " " << k.size;
         EXPECT_EQ(f.c->image().get().has_value(), k.image) << k.name << " " << k.size;
         EXPECT_FALSE(f.c->picking().get());
+    }
+}
+
+TEST(PmAddQrControllerTest, TheCodeIsReadFromTheBytesThatAreUploaded) {
+    for (const char* name : {"shop.png", "photo.heic"}) {
+        QrFixture f;
+        f.stepUpClosed = false;
+        f.name = QString::fromLatin1(name);
+        f.deps.convertImage = [](QByteArray, QString) -> QCoro::Task<std::optional<ConvertedImage>> {
+            co_return ConvertedImage{QByteArray("converted jpeg"), QStringLiteral("jpg"), QStringLiteral("image/jpeg")};
+        };
+        f.fill();
+        await(f.c->runSubmit());
+        ASSERT_EQ(f.decoded.size(), 1) << name;
+        ASSERT_EQ(f.uploadedBytes.size(), 1) << name;
+        EXPECT_EQ(f.decoded[0], f.uploadedBytes[0]) << name;
+    }
+}
+
+TEST(PmAddQrControllerTest, TheKindsPatternIsAwaitedBeforeTheSave) {
+    struct Case {
+        const char* pattern;
+        QString error;
+    };
+    const Case cases[] = {
+        {"[0-9A-Za-z .]+", QString()},
+        {"[0-9]+", QStringLiteral("balance_pm_qr_kind_mismatch")},
+        {"(?:.*)********x", QStringLiteral("balance_pm_qr_kind_mismatch")},  // out of its budget
+    };
+    for (const Case& k : cases) {
+        QrFixture f;
+        f.pattern = QString::fromLatin1(k.pattern);
+        f.fill();
+        // The check runs on its worker; the page is not ready before it answers.
+        EXPECT_TRUE(f.c->checking().get()) << k.pattern;
+        EXPECT_FALSE(f.c->ready()) << k.pattern;
+        ASSERT_TRUE(spinUntil([&] { return !f.c->checking().get(); })) << k.pattern;
+        EXPECT_EQ(f.c->contentError().get(), k.error) << k.pattern;
+        EXPECT_EQ(f.c->ready(), k.error.isEmpty()) << k.pattern;
     }
 }
 

@@ -46,6 +46,7 @@ struct Server {
     QList<QStringList> sorts;
     QStringList posted;
     QList<PmGate*> sortGates;     // each sort waits for its gate, in order
+    int failSorts = 0;            // so many sorts fail first
     PmGate* defaultGate = nullptr;
 
     BalanceApi api() {
@@ -62,6 +63,10 @@ struct Server {
                 if (!sortGates.isEmpty()) {
                     PmGate& gate = *sortGates.takeFirst();
                     co_await gate;
+                }
+                if (failSorts > 0) {
+                    --failSorts;
+                    co_return Result::fromMap(Json{{"state", -1}, {"key", "sort.failed"}, {"message", "no"}});
                 }
                 sorts << ids;
                 co_return Result::fromMap(Json{{"state", 1}, {"value", Json::object()}});
@@ -151,6 +156,29 @@ TEST(PmListControllerTest, ReordersReachTheServerOneAtATimeEndingOnTheLatest) {
     ASSERT_EQ(f.server.sorts.size(), 2);
     EXPECT_EQ(f.server.sorts[0], (QStringList{"4", "1", "2", "3"}));
     EXPECT_EQ(f.server.sorts[1], (QStringList{"2", "3", "4", "1"}));
+}
+
+TEST(PmListControllerTest, AFailedOrderOvertakenByMovesSendsTheLatest) {
+    ListFixture f;
+    f.server.items = Json::array({method("1", 1, 1), method("2", 1, 2), method("3", 1, 3)});
+    f.load();
+    PmGate first;
+    f.server.sortGates = {&first};
+    f.server.failSorts = 1;
+    f.c->reorder(true, 2, 0);  // 3 1 2, fails
+    f.c->reorder(true, 2, 0);  // 2 3 1, made meanwhile
+    first.release();
+    ASSERT_TRUE(spinUntil([&] { return !f.c->sorting(); }));
+    ASSERT_EQ(f.server.sorts.size(), 1);
+    EXPECT_EQ(f.server.sorts[0], (QStringList{"2", "3", "1"}));
+    EXPECT_EQ(ids(f.c->banks()), (QStringList{"2", "3", "1"}));
+    EXPECT_EQ(f.server.posted.count(QStringLiteral("/balance/paymethod/list")), 1);  // no reload over the moves
+    // A failed latest order brings the server's back.
+    f.server.failSorts = 1;
+    f.c->reorder(true, 0, 2);
+    ASSERT_TRUE(spinUntil([&] { return f.server.posted.count(QStringLiteral("/balance/paymethod/list")) == 2; }));
+    ASSERT_TRUE(spinUntil([&] { return !f.c->sorting(); }));
+    EXPECT_EQ(ids(f.c->banks()), (QStringList{"1", "2", "3"}));
 }
 
 TEST(PmListControllerTest, AddPagesOpenOnlyWithKycAndRoom) {

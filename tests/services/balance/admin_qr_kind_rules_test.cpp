@@ -65,6 +65,8 @@ TEST(AdminQrKindRulesTest, PatternAndCurrencies) {
     EXPECT_EQ(adminQrPatternError({}), std::nullopt);
     EXPECT_EQ(adminQrPatternError(QStringLiteral("[0-9]+")), std::nullopt);
     EXPECT_EQ(adminQrPatternError(QStringLiteral("(")), QStringLiteral("bal_admin_qr_pattern_invalid"));
+    // A repeat count the compiler cannot hold is refused, not saved to mean another count.
+    EXPECT_EQ(adminQrPatternError(QStringLiteral("a{18446744073709551617}")), QStringLiteral("bal_admin_qr_pattern_invalid"));
     EXPECT_EQ(adminQrPatternError(QString(86, QChar(0x4E2D))), QStringLiteral("bal_admin_qr_pattern_too_long"));
     EXPECT_EQ(adminQrPatternError(QString(256, QLatin1Char('a'))), std::nullopt);
     EXPECT_EQ(adminQrPatternError(QString(257, QLatin1Char('a'))), QStringLiteral("bal_admin_qr_pattern_too_long"));

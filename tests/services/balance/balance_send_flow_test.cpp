@@ -9,6 +9,8 @@
 
 #include <QTemporaryDir>
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace zk::test {
@@ -481,6 +483,18 @@ TEST(BalancePrefsTest, HiddenAndPayMethodPerAccount) {
     EXPECT_EQ(cleared, QStringList({"1001"}));
     EXPECT_FALSE(BalancePrefs::readHidden("1001"));
     EXPECT_EQ(BalancePrefs::readPayMethod("1001"), "");
+
+    // A box that cannot be saved still loses both keys (they stay away for this run).
+    BalancePrefs::writeHidden("1002", true);
+    BalancePrefs::writePayMethod("1002", "balance:MYR");
+    QFile blocker(dir.filePath(QStringLiteral("blocked")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    KvBox::setDirectory(blocker.fileName() + QStringLiteral("/box"));
+    await(BalancePrefs::clearAccount("1002", receive));
+    EXPECT_FALSE(BalancePrefs::readHidden("1002"));
+    EXPECT_EQ(BalancePrefs::readPayMethod("1002"), "");
+    EXPECT_EQ(cleared, QStringList({"1001", "1002"}));
     KvBox::closeAll();
 }
 

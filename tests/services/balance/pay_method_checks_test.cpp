@@ -1,5 +1,8 @@
 #include "services/balance/card_no_rules.h"
 #include "services/balance/pm_qr_checks.h"
+#include "support/test_util.h"
+
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -277,6 +280,51 @@ TEST(PmQrChecksTest, RunawayPatternEndsAsMismatch) {
     const QString longText = QString(1024, u'a');
     EXPECT_EQ(pmRunKindPattern(QStringLiteral("(?:a|b|c)*"), longText), PmPatternResult::match);
     EXPECT_EQ(pmRunKindPattern(QStringLiteral("(?:(?:a|b)(?:a|b))*"), longText), PmPatternResult::match);
+}
+
+TEST(PmQrChecksTest, NumbersPastTheBoundAreRefusedBeforeTheCompiler) {
+    // A count past the range of long wraps inside the compiler: 2^64 + 1 would mean 1.
+    struct Case {
+        const char* pattern;
+        PmPatternResult result;
+    };
+    const Case cases[] = {
+        {"a{18446744073709551617}", PmPatternResult::tooLarge},
+        {"a{1,18446744073709551617}", PmPatternResult::tooLarge},
+        {"a{0000000000000000000000000001}", PmPatternResult::match},  // leading zeros are no overflow
+        {"a{2049}", PmPatternResult::tooLarge},
+        {"a{1,2049}", PmPatternResult::tooLarge},
+        {"(a)\\18446744073709551617", PmPatternResult::tooLarge},
+        {"a{1,2048}", PmPatternResult::match},
+        {"[{99999999999999999999}]*a", PmPatternResult::match},  // a brace in a class is a character
+        {"\\{99999999999999999999\\}|a", PmPatternResult::match},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pmRunKindPattern(QString::fromLatin1(c.pattern), QStringLiteral("a")), c.result) << c.pattern;
+    // The user side refuses such a kind's codes; the staff editor refuses the pattern.
+    EXPECT_EQ(pmQrContentError(QStringLiteral("a"), kind({QStringLiteral("a")}, QStringLiteral("a{18446744073709551617}")),
+                               true),
+              QStringLiteral("balance_pm_qr_kind_mismatch"));
+}
+
+TEST(PmQrChecksTest, StackedAndNestedEmptyRepeatsRunOutOfTheirBudget) {
+    // Repeats of repeats branch on every position without reading the content;
+    // each such path is paid for, so the answer comes within the budget.
+    const QString content = QString(30, u'a');
+    for (const char* pattern : {".******b", ".********b", "((((((((.*)*)*)*)*)*)*)*)b", "(?:(?:(?:(?:(?:(?:.*)*)*)*)*)*)*b"})
+        EXPECT_EQ(pmRunKindPattern(QString::fromLatin1(pattern), content), PmPatternResult::overBudget) << pattern;
+}
+
+TEST(PmQrChecksTest, ThePatternIsAwaitedOffTheCallersThread) {
+    const std::optional<BalanceQrKind> k = kind({QStringLiteral("a")}, QStringLiteral("(a+)+"));
+    const QString content = QString(1000, u'a') + QStringLiteral("b");
+    auto running = pmAwaitQrContentError(content, k, true);
+    // The worker has the content; the caller's loop turns until it answers.
+    bool turned = false;
+    QTimer::singleShot(0, [&] { turned = true; });
+    EXPECT_EQ(await(std::move(running)), QStringLiteral("balance_pm_qr_kind_mismatch"));
+    EXPECT_TRUE(turned);
+    EXPECT_EQ(await(pmAwaitKindPattern(QStringLiteral("a+"), QStringLiteral("aaa"))), PmPatternResult::match);
 }
 
 TEST(PmQrChecksTest, PreviewCutsAtFortyCharacters) {

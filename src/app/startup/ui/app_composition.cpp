@@ -17,6 +17,7 @@
 #include "app/startup/platform_service.h"
 #include "app/startup/splash_controller.h"
 #include "app/startup/ui/app_pages_setup.h"
+#include "app/startup/ui/register_balance_wallet_ui.h"
 #include "app/startup/app_extensions.h"
 #include "app/startup/ui/register_home_ui.h"
 #include "app/startup/ui/register_groups_ui.h"
@@ -198,6 +199,8 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
     registerWalletCardsUi(reg, extensions, app.lifecycle);  // the transfer entry and cards of the chat
     // The balance's asset, entries, bill and transaction pages; before the route tree is read.
     registerBalanceReadUi(reg);
+    // The wallet's fiat, registered addresses and receive pane for the balance pages.
+    fillBalanceWalletPoints(reg, extensions.balance);
     registerBalanceUi(reg, BalanceUiDeps{reg.tryFind<ImService>(), files.avatars, &extensions.balance, {}, &extensions.push});
     registerWalletRelayPush(reg, extensions.push);  // after the send page's registration
     // The staff balance console (reconciliation, account query); before the route tree is read.

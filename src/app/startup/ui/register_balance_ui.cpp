@@ -38,6 +38,8 @@
 #include "widgets/dict_service.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QTemporaryFile>
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -263,10 +265,13 @@ void registerBalanceUi(Registry& reg, BalanceUiDeps deps) {
         if (!host) co_return std::nullopt;
         co_return co_await host->convertImageForUpload(std::move(bytes), std::move(ext), 1600, 90, 1600, true);
     };
-    pm->decodeImage = [](QString path) -> QCoro::Task<QString> {
+    pm->decodeImage = [](QByteArray bytes, QString ext) -> QCoro::Task<QString> {
         PlatformPC* host = tryFind<PlatformPC>();
         if (!host) co_return QString();
-        co_return co_await host->analyzeBarcodesImage(std::move(path));
+        // The decoder reads a file: a private copy of the bytes, gone once read.
+        QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/pay_qr_XXXXXX.") + ext);
+        if (!copy.open() || copy.write(bytes) != bytes.size() || !copy.flush()) co_return QString();
+        co_return co_await host->analyzeBarcodesImage(copy.fileName());
     };
     pm->uploadImage = [](QByteArray bytes, QString name, QString mime) -> QCoro::Task<std::optional<QString>> {
         FileService* files = tryFind<FileService>();

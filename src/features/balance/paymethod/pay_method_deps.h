@@ -37,7 +37,8 @@ struct PayMethodPageDeps {
     std::function<QCoro::Task<std::optional<PickedFile>>()> pickImage;
     std::function<QCoro::Task<QByteArray>(PickedFile file)> readImage;
     std::function<QCoro::Task<std::optional<ConvertedImage>>(QByteArray bytes, QString extension)> convertImage;
-    std::function<QCoro::Task<QString>(QString path)> decodeImage;
+    // The code in a picture's bytes (extension: their format), or "".
+    std::function<QCoro::Task<QString>(QByteArray bytes, QString extension)> decodeImage;
     // The file key, or none.
     std::function<QCoro::Task<std::optional<QString>>(QByteArray bytes, QString name, QString mime)> uploadImage;
     std::function<QCoro::Task<>(QString filekey)> deleteUpload;

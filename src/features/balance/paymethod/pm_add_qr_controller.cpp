@@ -6,10 +6,8 @@
 #include "features/balance/paymethod/pm_list_controller.h"
 #include "services/balance/pm_qr_checks.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
-#include <QTemporaryFile>
 
 namespace zk {
 
@@ -42,7 +40,12 @@ QCoro::Task<> safeDelete(std::function<QCoro::Task<>(QString)> remove, QString k
 }  // namespace pm_add_qr_controller_detail
 
 PmAddQrController::PmAddQrController(PayMethodPageDeps deps, QString holder, QObject* parent)
-    : BaseController(parent), m_deps(std::move(deps)), m_api(m_deps.api()), m_holder(std::move(holder)) {}
+    : BaseController(parent), m_deps(std::move(deps)), m_api(m_deps.api()), m_holder(std::move(holder)) {
+    // What the content is checked against.
+    m_content.changes(this, [this](const QString&) { recheck(); });
+    m_kind.changes(this, [this](const QString&) { recheck(); });
+    m_kinds.changes(this, [this](const auto&) { recheck(); });
+}
 
 PmAddQrController::~PmAddQrController() = default;
 
@@ -81,16 +84,32 @@ QStringList PmAddQrController::preferKinds() const {
     return out;
 }
 
-QString PmAddQrController::contentError() const {
-    if (m_content().isEmpty()) return {};
-    return pmQrContentError(m_content(), attr(), !m_kind().isEmpty());
+void PmAddQrController::recheck() {
+    const quint64 ticket = ++m_checkTicket;
+    if (m_content().isEmpty()) {
+        m_contentError.set(QString());
+        m_checking.set(false);
+        return;
+    }
+    m_checking.set(true);
+    launch(runCheck(ticket));
+}
+
+QCoro::Task<> PmAddQrController::runCheck(quint64 ticket) {
+    QPointer<PmAddQrController> self = this;
+    auto checking = pmAwaitQrContentError(m_content(), attr(), !m_kind().isEmpty());
+    const QString error = co_await std::move(checking);
+    // Only the check of what is chosen now may answer.
+    if (!self || isClosed() || ticket != m_checkTicket) co_return;
+    m_contentError.set(error);
+    m_checking.set(false);
 }
 
 QString PmAddQrController::preview() const { return pmQrPreview(m_content()); }
 
 bool PmAddQrController::ready() const {
     return !m_currencies().isEmpty() && !m_kind().isEmpty() && m_labelOk() && (m_payeeOk() || !m_other()) &&
-           m_image().has_value() && !m_content().isEmpty() && contentError().isEmpty();
+           m_image().has_value() && !m_content().isEmpty() && !m_checking() && m_contentError().isEmpty();
 }
 
 QCoro::Task<> PmAddQrController::runLoadKinds() {
@@ -134,10 +153,10 @@ void PmAddQrController::dropUploaded() {
     runDetached(pm_add_qr_controller_detail::safeDelete(m_deps.deleteUpload, key), QStringLiteral("pay_qr delete"));
 }
 
-QCoro::Task<QString> PmAddQrController::decodeQuietly(QString path) const {
+QCoro::Task<QString> PmAddQrController::decodeQuietly(QByteArray bytes, QString extension) const {
     if (!m_deps.decodeImage) co_return QString();
     try {
-        auto decoding = m_deps.decodeImage(std::move(path));
+        auto decoding = m_deps.decodeImage(std::move(bytes), std::move(extension));
         co_return co_await decoding;
     } catch (const std::exception&) {
         co_return QString();
@@ -177,7 +196,6 @@ QCoro::Task<> PmAddQrController::runPickImage() {
         resetImage(QStringLiteral("balance_pm_image_too_big"));
         co_return;
     }
-    std::unique_ptr<QTemporaryFile> converted;
     if (convert) {
         std::optional<ConvertedImage> out;
         if (m_deps.convertImage) {
@@ -191,22 +209,15 @@ QCoro::Task<> PmAddQrController::runPickImage() {
         }
         bytes = out->bytes;
         ext = out->extension;
-        converted = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/pay_qr_XXXXXX.") + ext);
-        if (converted->open()) {
-            converted->write(bytes);
-            converted->flush();
-        }
     }
     if (bytes.size() > d::kMaxUpload) {
         resetImage(QStringLiteral("balance_pm_image_too_big"));
         co_return;
     }
-    QString text = co_await decodeQuietly(file->path);
+    // The code is read from the very bytes that are uploaded, not from the file
+    // again: what is saved is what was checked.
+    QString text = co_await decodeQuietly(bytes, ext);
     if (!self || isClosed()) co_return;
-    if (text.isEmpty() && converted && converted->isOpen()) {
-        text = co_await decodeQuietly(converted->fileName());
-        if (!self || isClosed()) co_return;
-    }
     dropUploaded();
     m_extension = ext;
     m_image.set(bytes);

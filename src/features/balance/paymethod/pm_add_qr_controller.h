@@ -47,8 +47,10 @@ public:
 
     std::optional<BalanceQrKind> attr() const;
     QStringList preferKinds() const;
-    // A translation key, or empty.
-    QString contentError() const;
+    // The content's check against the chosen kind, a translation key or empty;
+    // the kind's pattern runs on a worker and is awaited (checking meanwhile).
+    const Rx<QString>& contentError() const { return m_contentError; }
+    const Rx<bool>& checking() const { return m_checking; }
     // The content shortened for showing.
     QString preview() const;
     bool ready() const;
@@ -70,9 +72,11 @@ protected:
     void retranslate() override;
 
 private:
+    void recheck();
+    QCoro::Task<> runCheck(quint64 ticket);
     void resetImage(const QString& key);
     void dropUploaded();
-    QCoro::Task<QString> decodeQuietly(QString path) const;
+    QCoro::Task<QString> decodeQuietly(QByteArray bytes, QString extension) const;
 
     PayMethodPageDeps m_deps;
     BalanceApi m_api;
@@ -92,6 +96,9 @@ private:
     Rx<bool> m_tried{false};
     Rx<bool> m_busy{false};
     Rx<QString> m_submitErrorKey;
+    Rx<QString> m_contentError;
+    Rx<bool> m_checking{false};
+    quint64 m_checkTicket = 0;
     QString m_extension;
     QString m_uploaded;
 };

@@ -107,15 +107,18 @@ QCoro::Task<> PmListController::sendOrder() {
     QPointer<PmListController> self = this;
     m_sorting = true;
     bool failed = false;
+    // A failed order that moves have overtaken is followed by the latest one:
+    // only when the latest fails does the server's order come back.
     do {
         m_sortAgain = false;
+        failed = false;
         try {
             co_await m_api.sortMethods(fullOrder());
         } catch (const std::exception&) {
             failed = true;
         }
         if (!self || isClosed()) co_return;
-    } while (m_sortAgain && !failed);
+    } while (m_sortAgain);
     m_sorting = false;
     m_sortAgain = false;
     if (failed) co_await load();

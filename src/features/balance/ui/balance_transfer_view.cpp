@@ -67,6 +67,13 @@ QWidget* chevron() {
     return l;
 }
 
+// The error line follows the controller's value in place.
+void followError(QWidget* field, const Rx<QString>& error) {
+    auto* text = qobject_cast<AppTextField*>(field);
+    if (!text) return;
+    error.changes(text, [text](const QString& e) { text->setErrorText(e); });
+}
+
 }  // namespace balance_transfer_view_detail
 
 BalanceTransferView::BalanceTransferView(BalanceTransferController& controller, BalancePageParts parts,
@@ -101,8 +108,8 @@ BalanceTransferView::BalanceTransferView(BalanceTransferController& controller, 
     controller.peerLoad().changes(this, [queue](TransferLoad) { queue(); });
     controller.assetLoad().changes(this, [queue](TransferLoad) { queue(); });
     controller.home().changes(this, [queue](const auto&) { queue(); });
-    controller.amountError().changes(this, [queue](const QString&) { queue(); });
-    controller.remarkError().changes(this, [queue](const QString&) { queue(); });
+    // The field errors are written into the fields in place (amountView): a
+    // rebuild under the user's typing would take the focus and the next keys.
     BalanceSendFlow& flow = controller.flow();
     flow.payee.changes(this, [queue](const auto&) { queue(); });
     flow.asset.changes(this, [queue](const auto&) { queue(); });
@@ -133,13 +140,16 @@ void BalanceTransferView::rebuild() {
     m_friends = nullptr;
     m_found = nullptr;
     m_snGo = nullptr;
+    QWidget* page = nullptr;
     switch (m_controller.step()) {
-    case TransferStep::pick: m_body->addWidget(pickView()); break;
-    case TransferStep::amount: m_body->addWidget(amountView()); break;
-    case TransferStep::result: m_body->addWidget(resultView()); break;
+    case TransferStep::pick: page = pickView(); break;
+    case TransferStep::amount: page = amountView(); break;
+    case TransferStep::result: page = resultView(); break;
     }
+    m_body->addWidget(page);
+    // Looked up in the new page only: the old one stays a child until deleted.
     if (!focusKey.isEmpty()) {
-        if (auto* again = m_body->findChild<QWidget*>(focusKey)) again->setFocus();
+        if (auto* again = page->findChild<QWidget*>(focusKey)) again->setFocus();
     }
 }
 
@@ -324,6 +334,7 @@ QWidget* BalanceTransferView::assetCard() {
 }
 
 QWidget* BalanceTransferView::amountView() {
+    using balance_transfer_view_detail::followError;
     BalanceTransferController* c = &m_controller;
     BalanceSendFlow& flow = m_controller.flow();
     const bool busy = flow.busy();
@@ -344,7 +355,9 @@ QWidget* BalanceTransferView::amountView() {
         amount.enabled = !busy;
         amount.onChanged = [c](const QString&) { c->amountEdited(); };
         amount.key = QStringLiteral("balance_transfer_amount");
-        col->addWidget(m_parts.amountField(std::move(amount)));
+        QWidget* field = m_parts.amountField(std::move(amount));
+        followError(field, m_controller.amountError());
+        col->addWidget(field);
     }
     AppTextFieldArgs remark;
     remark.controller = &m_controller.remarkCtl();
@@ -356,7 +369,9 @@ QWidget* BalanceTransferView::amountView() {
     remark.enabled = !busy;
     remark.onChanged = [c](const QString&) { c->remarkEdited(); };
     remark.fieldKey = QStringLiteral("balance_transfer_remark");
-    col->addWidget(new AppTextField(std::move(remark)));
+    auto* remarkField = new AppTextField(std::move(remark));
+    followError(remarkField, m_controller.remarkError());
+    col->addWidget(remarkField);
     auto* next = new QPushButton(zk::tr(QStringLiteral("next")));
     next->setObjectName(QStringLiteral("balance_transfer_next"));
     next->setProperty("variant", QStringLiteral("filled"));

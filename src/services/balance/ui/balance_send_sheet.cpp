@@ -19,9 +19,13 @@
 #include "widgets/ui/text_scale.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zk {
 
@@ -107,12 +111,70 @@ QCoro::Task<> submitFrom(BalanceSendFlow* flow, QPointer<QObject> owner, QPointe
     auto sending = flow->submit();
     const std::optional<BalanceSendResult> r = co_await sending;
     if (!owner || !r) co_return;
-    if (!sheet) co_return;
-    sheet->finish();
+    // A sheet closed meanwhile (the window's back) still leads to the result.
+    if (sheet) sheet->finish();
     flow->showResult(*r);
 }
 
+// Refuses a tap outside and Escape while held.
+class Hold : public QObject {
+public:
+    Hold(std::function<bool()> held, QObject* parent) : QObject(parent), m_held(std::move(held)) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (!m_held || !m_held()) return false;
+        if (e->type() == QEvent::MouseButtonPress) return true;
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) return true;
+        return false;
+    }
+
+private:
+    std::function<bool()> m_held;
+};
+
+// A bottom sheet opens at a scroll area's few lines; a confirm sheet takes the
+// height of its title and rows instead, up to what the window leaves, so its
+// buttons show without scrolling.
+class Fit : public QObject {
+public:
+    Fit(AppFormSheet* sheet, QWidget* entry) : QObject(entry), m_sheet(sheet), m_entry(entry) {
+        entry->installEventFilter(this);
+        if (QWidget* rows = sheet->body()->widget()) rows->installEventFilter(this);
+        sheet->titleArea()->installEventFilter(this);
+        fit();
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Resize || e->type() == QEvent::LayoutRequest || e->type() == QEvent::Show) fit();
+        return false;
+    }
+
+private:
+    void fit() {
+        if (!m_sheet || !m_entry) return;
+        QWidget* rows = m_sheet->body()->widget();
+        const int width = m_sheet->width() > 0 ? m_sheet->width() : m_entry->width();
+        if (!rows || width <= 0) return;
+        const int body = rows->hasHeightForWidth() ? rows->heightForWidth(width) : rows->sizeHint().height();
+        const int top = m_entry->layout() ? m_entry->layout()->contentsMargins().top() : 0;
+        const int room = m_entry->height() - top;
+        const int want = body + m_sheet->titleArea()->height() + 2;
+        const int h = room > 0 ? std::min(want, room) : want;
+        if (m_sheet->minimumHeight() != h) m_sheet->setMinimumHeight(h);
+    }
+
+    QPointer<AppFormSheet> m_sheet;
+    QPointer<QWidget> m_entry;
+};
+
 }  // namespace balance_send_sheet_detail
+
+OverlayEntry* pushBalanceConfirmSheet(OverlayHost* host, QWidget* sheet, std::function<bool()> held) {
+    OverlayOptions options;
+    options.placement = OverlayOptions::Placement::bottom;
+    OverlayEntry* entry = host->push(sheet, options);
+    entry->installEventFilter(new balance_send_sheet_detail::Hold(std::move(held), entry));
+    if (auto* form = qobject_cast<AppFormSheet*>(sheet)) new balance_send_sheet_detail::Fit(form, entry);
+    return entry;
+}
 
 QWidget* makeBalanceSendNotice(std::optional<SendNotice> notice, QWidget* parent) {
     if (!notice) return nullptr;
@@ -183,11 +245,7 @@ QCoro::Task<> showBalanceSendConfirmSheet(BalanceSendFlow& flow, QPointer<QObjec
         delete sheet;
         co_return;
     }
-    OverlayOptions options;
-    options.placement = OverlayOptions::Placement::bottom;
-    options.barrierDismissible = false;  // a submit in flight keeps the sheet
-    options.backClosable = false;
-    OverlayEntry* entry = host->push(sheet, options);
+    OverlayEntry* entry = pushBalanceConfirmSheet(host, sheet, [f] { return f->busy(); });
     OverlayResultAwaiter waiter{entry->outcome()};
     co_await waiter;
 }

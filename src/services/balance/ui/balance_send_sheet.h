@@ -26,13 +26,20 @@ namespace zk {
 
 class OverlayHost;
 
+class OverlayEntry;
+
+// Pushes a confirm sheet as a bottom entry that the close button, Escape and a
+// tap outside close, except while held() answers true (a submit in flight).
+OverlayEntry* pushBalanceConfirmSheet(OverlayHost* host, QWidget* sheet, std::function<bool()> held);
+
 // The notice rows of a failed attempt (none or one).
 QWidget* makeBalanceSendNotice(std::optional<SendNotice> notice, QWidget* parent = nullptr);
 
 // Shows the confirm sheet for flow on host (the window's when null) and
 // completes when it closes. The button awaits submit; a result closes the sheet
 // and goes to showResult while owner (the page's controller) is alive. The
-// sheet cannot be dismissed while a submit is in flight.
+// close button, Escape and a tap outside close it (nothing is sent), except
+// while a submit is in flight.
 QCoro::Task<> showBalanceSendConfirmSheet(BalanceSendFlow& flow, QPointer<QObject> owner, ImAvatarPorts avatars,
                                           OverlayHost* host = nullptr);
 

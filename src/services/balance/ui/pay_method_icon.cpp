@@ -1,6 +1,7 @@
 #include "services/balance/ui/pay_method_icon.h"
 
 #include "core/net/constants.h"
+#include "core/registry.h"
 #include "services/country/fiat_currency.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_bank_logo.h"
@@ -39,7 +40,10 @@ void PayMethodIcon::resolve() {
     switch (m_kind.kind) {
     case PayKind::offline: m_glyph = AppIcon::storefront; return;
     case PayKind::wallet: m_glyph = AppIcon::toll; return;
-    case PayKind::crypto: m_glyph = AppIcon::toll; return;  // the token glyph until a coin icon source exists
+    case PayKind::crypto:
+        if (const auto* coins = tryFind<PayCoinIcons>(); coins && coins->make) m_coin = coins->make(m_kind, kSize, this);
+        if (!m_coin) m_glyph = AppIcon::toll;
+        return;
     case PayKind::points: m_glyph = AppIcon::localOffer; return;
     case PayKind::platformCode: m_glyph = AppIcon::qrCode; return;
     case PayKind::qr: {
@@ -91,6 +95,7 @@ void PayMethodIcon::paintEvent(QPaintEvent*) {
         return;
     }
     if (m_kind.kind == PayKind::bank && m_kind.card()) return;  // the bank logo child draws
+    if (m_coin) return;                                          // so does the coin icon
     p.fillPath(circle, theme.avatarBg());
     if (m_glyph) {
         const int g = 22;

@@ -49,8 +49,6 @@ CollectView::CollectView(CollectController& controller, PayViewParts parts, Coll
     const auto again = [this](const auto&) { rebuild(); };
     m_c.phase.changes(this, again);
     m_c.pending.changes(this, again);
-    m_c.amountError.changes(this, again);
-    m_c.remarkError.changes(this, again);
     m_c.noticeKey.changes(this, again);
     m_c.busy.changes(this, again);
     m_c.cancelling.changes(this, again);

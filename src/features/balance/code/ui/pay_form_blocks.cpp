@@ -14,6 +14,19 @@
 
 namespace zk::pay_form {
 
+namespace {
+
+// The error line follows the page's value in place: the page does not rebuild
+// a field the user is typing in.
+QWidget* followError(QWidget* field, Rx<std::optional<QString>>* error) {
+    auto* text = qobject_cast<AppTextField*>(field);
+    if (text && error)
+        error->changes(text, [text](const std::optional<QString>& e) { text->setErrorText(e.value_or(QString())); });
+    return field;
+}
+
+}  // namespace
+
 QLabel* sectionLabel(const QString& text, const QString& key) {
     auto* l = new QLabel(text);
     l->setObjectName(key);
@@ -50,7 +63,7 @@ QWidget* amountField(const PayViewParts& parts, const Inputs& in, int decimals) 
         if (error && error->get()) error->set(std::nullopt);
     };
     a.key = in.key;
-    return parts.balance.amountField(std::move(a));
+    return followError(parts.balance.amountField(std::move(a)), error);
 }
 
 QWidget* remarkField(const Inputs& in, int maxLength) {
@@ -67,7 +80,7 @@ QWidget* remarkField(const Inputs& in, int maxLength) {
         if (error && error->get()) error->set(std::nullopt);
     };
     remark.fieldKey = in.key;
-    return new AppTextField(std::move(remark));
+    return followError(new AppTextField(std::move(remark)), error);
 }
 
 QPushButton* payFilledButton(const QString& textKey, const QString& key) {

@@ -1,6 +1,7 @@
 // The blocks the collect and pay-to pages both draw: section headings, an
 // amount in its asset, the card that sums a payment up, the amount and remark
-// inputs (each loses its error once edited) and the full-width filled button.
+// inputs (each loses its error once edited; the error line follows the page's
+// value in place, so the page need not rebuild them) and the full-width filled button.
 #pragma once
 
 #include "core/rx.h"

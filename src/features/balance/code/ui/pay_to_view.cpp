@@ -43,8 +43,10 @@ PayToView::PayToView(PayToController& controller, PayViewParts parts, PayToViewN
     m_c.phase.changes(this, again);
     m_c.chosenSource.changes(this, again);
     m_c.chosenOption.changes(this, again);
-    m_c.amountError.changes(this, again);
-    m_c.remarkError.changes(this, again);
+    // Typed fields follow their errors in place; a fixed amount's error is a line of its own.
+    m_c.amountError.changes(this, [this](const auto&) {
+        if (m_c.fixed()) rebuild();
+    });
     m_c.flow.busy.changes(this, again);
     m_c.flow.confirming.changes(this, again);
     rebuild();

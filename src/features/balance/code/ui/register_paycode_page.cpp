@@ -37,7 +37,10 @@ QCoro::Task<> askAmount(PaycodeController& page) {
     input.onChanged = [guard](const QString&) {
         if (guard) guard->amountError.set(std::nullopt);
     };
-    QWidget* field = makeBalanceAmountInput(std::move(input));
+    input.error = page.amountError.get().value_or(QString());
+    AppTextField* field = makeBalanceAmountInput(std::move(input));
+    // The error line follows the page in place, under the user's typing.
+    page.amountError.changes(field, [field](const std::optional<QString>& e) { field->setErrorText(e.value_or(QString())); });
     auto* make = new QPushButton(tr(QStringLiteral("balance_paycode_make")));
     make->setObjectName(QStringLiteral("balance_paycode_make"));
     make->setProperty("variant", QStringLiteral("filled"));

@@ -201,11 +201,8 @@ QCoro::Task<std::optional<PendingSheetOutcome>> showPendingSheet(PendingSheetCon
         controller.onOutcome = {};
         co_return std::nullopt;
     }
-    OverlayOptions options;
-    options.placement = OverlayOptions::Placement::bottom;
-    options.barrierDismissible = false;  // a confirm in flight keeps the sheet
-    options.backClosable = false;
-    OverlayEntry* entry = host->push(sheet, options);
+    // Dismissing the sheet answers nothing and leaves the request to expire.
+    OverlayEntry* entry = pushBalanceConfirmSheet(host, sheet, [c] { return c && c->flow.busy(); });
     controller.startTick();
     OverlayResultAwaiter waiter{entry->outcome()};
     co_await waiter;

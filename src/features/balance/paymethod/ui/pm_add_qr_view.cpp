@@ -81,6 +81,16 @@ QString problemText(const QString& key) {
     return {};
 }
 
+// The content check's answers, named one by one.
+QString contentText(const QString& key) {
+    if (key == QLatin1String("balance_pm_no_qr")) return zk::tr(QStringLiteral("balance_pm_no_qr"));
+    if (key == QLatin1String("balance_pm_qr_self")) return zk::tr(QStringLiteral("balance_pm_qr_self"));
+    if (key == QLatin1String("balance_pm_qr_content_bad")) return zk::tr(QStringLiteral("balance_pm_qr_content_bad"));
+    if (key == QLatin1String("balance_pm_qr_kind_unavailable"))
+        return zk::tr(QStringLiteral("balance_pm_qr_kind_unavailable"));
+    return zk::tr(QStringLiteral("balance_pm_qr_kind_mismatch"));
+}
+
 }  // namespace pm_add_qr_view_detail
 
 PmAddQrView::PmAddQrView(PmAddQrController& controller, QWidget* parent) : QWidget(parent), m_controller(controller) {
@@ -98,6 +108,8 @@ PmAddQrView::PmAddQrView(PmAddQrController& controller, QWidget* parent) : QWidg
     controller.other().changes(this, again);
     controller.image().changes(this, again);
     controller.content().changes(this, again);
+    controller.contentError().changes(this, again);
+    controller.checking().changes(this, again);
     controller.imageError().changes(this, again);
     controller.picking().changes(this, again);
     controller.tried().changes(this, again);
@@ -287,7 +299,7 @@ void PmAddQrView::rebuild() {
         const QString imageKey = c->imageError();
         const QString contentKey = c->contentError();
         if (!imageKey.isEmpty()) problem = d::problemText(imageKey);
-        else if (!contentKey.isEmpty()) problem = zk::tr(contentKey);
+        else if (!contentKey.isEmpty()) problem = d::contentText(contentKey);
         else if (tried && !image) problem = zk::tr(QStringLiteral("balance_pm_image_required"));
         if (!problem.isEmpty())
             pic << d::line(problem, QStringLiteral("pm_qr_image_error"), 12, theme.dangerAction(), nullptr);

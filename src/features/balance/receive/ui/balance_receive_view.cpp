@@ -644,6 +644,8 @@ private:
     }
 
     void rebuild() {
+        m_amountField = nullptr;
+        m_remarkField = nullptr;
         QLayout* col = layout();
         while (QLayoutItem* item = col->takeAt(0)) {
             if (QWidget* w = item->widget()) w->deleteLater();
@@ -691,9 +693,13 @@ private:
             in.label = zk::tr(QStringLiteral("balance_transfer_amount"));
             in.error = m_amountError;
             in.enabled = !m_busy;
-            in.onChanged = [this](const QString&) { m_amountError.clear(); };
+            in.onChanged = [this](const QString&) { showErrors(QString(), m_remarkError); };
             in.key = QStringLiteral("balance_receive_amount_input");
-            if (m_parts.amountField) col->addWidget(m_parts.amountField(std::move(in)));
+            if (m_parts.amountField) {
+                QWidget* amount = m_parts.amountField(std::move(in));
+                m_amountField = qobject_cast<AppTextField*>(amount);
+                col->addWidget(amount);
+            }
         }
         AppTextFieldArgs remark;
         remark.controller = &m_remark;
@@ -702,23 +708,29 @@ private:
         remark.errorText = m_remarkError;
         remark.maxLength = 50;
         remark.enabled = !m_busy;
+        remark.onChanged = [this](const QString&) { showErrors(m_amountError, QString()); };
         remark.fieldKey = QStringLiteral("balance_receive_remark_input");
         auto* remarkField = new AppTextField(std::move(remark));
         remarkField->setObjectName(QStringLiteral("balance_receive_remark_input"));
+        m_remarkField = remarkField;
         col->addWidget(remarkField);
         refreshButton();
+    }
+
+    // Written into the fields in place: a rebuild would take the focus from the one typed in.
+    void showErrors(const QString& amount, const QString& remark) {
+        m_amountError = amount;
+        m_remarkError = remark;
+        if (m_amountField) m_amountField->setErrorText(amount);
+        if (m_remarkField) m_remarkField->setErrorText(remark);
     }
 
     void submit() {
         const auto a = cur();
         if (!a || m_busy || !a->caps.receive.ok) return;
         const ReceiveAmountCheck check = receiveAmountCheck(m_amount.value(), m_remark.value(), *a);
-        m_amountError = check.amountError;
-        m_remarkError = check.remarkError;
-        if (!check.amount) {
-            rebuild();
-            return;
-        }
+        showErrors(check.amountError, check.remarkError);
+        if (!check.amount) return;
         m_busy = true;
         rebuild();
         QPointer<AmountSheetBody> self(this);
@@ -744,6 +756,8 @@ private:
     TextController m_remark;
     QString m_amountError;
     QString m_remarkError;
+    QPointer<AppTextField> m_amountField;
+    QPointer<AppTextField> m_remarkField;
     bool m_busy = false;
     QPushButton* m_make = nullptr;
 };
