@@ -383,7 +383,7 @@ TEST_F(BalanceSheetWiringTest, TheConfirmSheetsCloseWithoutSending) {
     const QString sheet = QStringLiteral("balance_transfer_confirm_sheet");
     click(QStringLiteral("balance_transfer_next"));
     ASSERT_TRUE(test::spinUntil([&] { return sheetShown(*this, sheet); }, 10000));
-    shot(QStringLiteral("12-confirm-sheet-closable"));
+    shot(QStringLiteral("15-confirm-sheet-closable"));
     pressEscape();
     ASSERT_TRUE(test::spinUntil([&] { return !sheetShown(*this, sheet); }, 10000)) << "Escape left the sheet open";
     click(QStringLiteral("balance_transfer_next"));
@@ -401,7 +401,7 @@ TEST_F(BalanceSheetWiringTest, TheConfirmSheetsCloseWithoutSending) {
     const QString pending = QStringLiteral("balance_pending_sheet");
     ASSERT_TRUE(test::spinUntil([&] { return sheetShown(*this, pending); }, 15000));
     settle();
-    shot(QStringLiteral("13-pending-sheet"));
+    shot(QStringLiteral("16-pending-sheet"));
     QPushButton* reject = visible<QPushButton>(QStringLiteral("balance_pending_reject"));
     ASSERT_NE(reject, nullptr);
     EXPECT_EQ(reject->visibleRegion().boundingRect().size(), reject->size()) << "the reject button is scrolled away";
@@ -435,7 +435,7 @@ TEST_F(BalanceSheetWiringTest, TheReceivePagesCryptoChoiceShowsTheWalletsAddress
     }, 20000)) << "no wallet address on the crypto choice";
     EXPECT_EQ(address->value(), wallet.addressOf(kTypingMe, QStringLiteral("evm"), QStringLiteral("mainnet")));
     EXPECT_NE(visible<QWidget>(QStringLiteral("wallet_receive_qr")), nullptr);
-    shot(QStringLiteral("14-receive-crypto-pane"));
+    shot(QStringLiteral("17-receive-crypto-pane"));
     // The home's fiat fallback and the registered-address look-up come from the wallet too.
     BalancePoints& points = find<AppExtensions>().balance;
     find<WalletStores>().of(kTypingMe).setFiat(QStringLiteral("sgd"));
