@@ -9,6 +9,7 @@
 
 #include "app/startup/app_extensions.h"
 #include "app/startup/im_sign_in_fixture.h"
+#include "app/startup/platform_service.h"
 #include "core/registry.h"
 #include "core/router/router.h"
 #include "features/chat_list/chat_list_controller.h"
