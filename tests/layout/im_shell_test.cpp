@@ -202,10 +202,11 @@ TEST_F(ImShellTest, TappingTheShownTabGoesBackToItsRootAndAnotherReplacesTheRout
     EXPECT_TRUE(f.tab(0)->isSelected());
     f.tab(0)->click();
     EXPECT_EQ(f.stack(), (QStringList{"/top", "/im/list"}));
-    // Another tab replaces the route shown: the history does not grow.
+    // Another tab replaces the shell's one entry: the history does not grow, and
+    // one back leaves the shell.
     f.router->open(QStringLiteral("/im/chat"));
     f.tab(1)->click();
-    EXPECT_EQ(f.stack(), (QStringList{"/top", "/im/list", "/im/contacts"}));
+    EXPECT_EQ(f.stack(), (QStringList{"/top", "/im/contacts"}));
     EXPECT_TRUE(f.tab(1)->isSelected());
     EXPECT_EQ(find<ImLayoutController>().tab(), 1);
 }

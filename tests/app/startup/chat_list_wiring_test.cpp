@@ -13,6 +13,7 @@
 #include "features/screen_unlock/unlock_controller.h"
 #include "peer/apps_peer.h"
 #include "peer/im_friend.h"
+#include "peer/im_group_key_peer.h"
 #include "peer/im_http_peer.h"
 #include "peer/im_keys_peer.h"
 #include "peer/im_peer.h"
@@ -43,6 +44,8 @@ protected:
         imHttp.install(peer);
         keys.install(peer);
         apps.install(peer);
+        // A group send asks for the group's key: the signed-in account is its one member here.
+        groupKeys.install(peer);
         kex.setSessionSn(QStringLiteral("1001"));
     }
 
@@ -84,6 +87,7 @@ protected:
     peer::ImKeysPeer keys;
     peer::ImHttpPeer imHttp;
     peer::AppsPeer apps;
+    peer::ImGroupKeyPeer groupKeys{keys, [](const QString&) { return QStringList{QStringLiteral("1001")}; }};
 };
 
 TEST_F(ChatListWiringTest, TheChatsTabListsThePeersConversationsWithTheirMarks) {

@@ -128,6 +128,9 @@ protected:
         ASSERT_TRUE(test::spinUntil([&] { return pictures->picks > before && !c.picking().get() && c.image().get(); },
                                     15000));
         ASSERT_TRUE(test::spinUntil([&] { return shown<QPushButton>(QStringLiteral("pm_qr_submit")) != nullptr; }));
+        // The code is checked against the kind on a worker: the page follows its answer.
+        ASSERT_TRUE(test::spinUntil([&] { return !c.checking().get(); }, 15000));
+        QCoreApplication::processEvents();
     }
 
     QString imageError() {
