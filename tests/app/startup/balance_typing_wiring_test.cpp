@@ -3,6 +3,7 @@
 // the key that clears the error must not rebuild the field away, so the text,
 // the focus and what is finally sent keep every key.
 #include "app/startup/app_extensions.h"
+#include "app/startup/step_up_answer.h"
 #include "app/startup/ui/app_composition.h"
 #include "app/startup/ui/register_scan_ui.h"
 
@@ -163,19 +164,7 @@ public:  // the cases' steps below reach the page through the fixture
     }
 
     void answerTradingPassword() {
-        ValidateView* v = nullptr;
-        ASSERT_TRUE(test::spinUntil([&] {
-            auto* d = dynamic_cast<StepUpDialog*>(tryFind<StepUpVerifier>());
-            v = d ? d->view() : nullptr;
-            if (v) v->flush();
-            return v && v->isVisible() && v->findChild<QLineEdit*>(QStringLiteral("verify_code_input"));
-        }, 10000));
-        v->findChild<QLineEdit*>(QStringLiteral("verify_code_input"))->setText(QStringLiteral("135790"));
-        ASSERT_TRUE(test::spinUntil([&] {
-            auto* b = v->findChild<QPushButton*>(QStringLiteral("step_up_submit"));
-            return b && b->isEnabled();
-        }));
-        v->findChild<QPushButton*>(QStringLiteral("step_up_submit"))->click();
+        test::answerStepUpCode(QStringLiteral("135790"));
     }
 
     // Runs the scanner's balance rule on a text as the camera page would.

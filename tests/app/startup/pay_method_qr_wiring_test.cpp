@@ -4,6 +4,7 @@
 // against the test peer; a code of another kind and a picture without a code
 // are refused on the page and send nothing.
 #include "app/startup/ui/app_composition.h"
+#include "app/startup/step_up_answer.h"
 
 #include "core/registry.h"
 #include "core/router/router.h"
@@ -140,19 +141,7 @@ protected:
     }
 
     void answerTradingPassword() {
-        ValidateView* v = nullptr;
-        ASSERT_TRUE(test::spinUntil([&] {
-            auto* d = dynamic_cast<StepUpDialog*>(tryFind<StepUpVerifier>());
-            v = d ? d->view() : nullptr;
-            if (v) v->flush();
-            return v && v->isVisible() && v->findChild<QLineEdit*>(QStringLiteral("verify_code_input"));
-        }, 10000));
-        v->findChild<QLineEdit*>(QStringLiteral("verify_code_input"))->setText(QStringLiteral("135790"));
-        ASSERT_TRUE(test::spinUntil([&] {
-            auto* b = v->findChild<QPushButton*>(QStringLiteral("step_up_submit"));
-            return b && b->isEnabled();
-        }));
-        v->findChild<QPushButton*>(QStringLiteral("step_up_submit"))->click();
+        test::answerStepUpCode(QStringLiteral("135790"));
     }
 
     void shot(const QString& name) {

@@ -3,6 +3,7 @@
 // leave the latest order at the server, and the default and a removal through
 // the real step-up dialog against the test peer.
 #include "app/startup/ui/app_composition.h"
+#include "app/startup/step_up_answer.h"
 
 #include "core/registry.h"
 #include "core/router/router.h"
@@ -100,19 +101,7 @@ protected:
     }
 
     void answerTradingPassword() {
-        ValidateView* v = nullptr;
-        ASSERT_TRUE(test::spinUntil([&] {
-            auto* d = dynamic_cast<StepUpDialog*>(tryFind<StepUpVerifier>());
-            v = d ? d->view() : nullptr;
-            if (v) v->flush();
-            return v && v->isVisible() && v->findChild<QLineEdit*>(QStringLiteral("verify_code_input"));
-        }, 10000));
-        v->findChild<QLineEdit*>(QStringLiteral("verify_code_input"))->setText(QStringLiteral("135790"));
-        ASSERT_TRUE(test::spinUntil([&] {
-            auto* b = v->findChild<QPushButton*>(QStringLiteral("step_up_submit"));
-            return b && b->isEnabled();
-        }));
-        v->findChild<QPushButton*>(QStringLiteral("step_up_submit"))->click();
+        test::answerStepUpCode(QStringLiteral("135790"));
     }
 
     peer::AuthPeer auth{[] { return QDateTime::currentMSecsSinceEpoch(); }};

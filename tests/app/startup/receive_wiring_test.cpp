@@ -4,6 +4,7 @@
 // method's sealed picture opened from the object store, and a bank card's
 // number shown 30 s under the secure screen and hidden when covered.
 #include "app/startup/ui/app_composition.h"
+#include "app/startup/step_up_answer.h"
 
 #include "core/registry.h"
 #include "features/balance/receive/balance_receive_controller.h"
@@ -126,19 +127,7 @@ TEST_F(ReceiveWiringTest, StaticCodeResetBehindStepUpAndAnAmountCodeFromTheSheet
     // The reset asks first, then the trading password.
     click(QStringLiteral("balance_receive_reset"));
     click(QStringLiteral("confirm_dialog_ok"));
-    ValidateView* v = nullptr;
-    ASSERT_TRUE(test::spinUntil([&] {
-        auto* d = dynamic_cast<StepUpDialog*>(tryFind<StepUpVerifier>());
-        v = d ? d->view() : nullptr;
-        if (v) v->flush();
-        return v && v->isVisible() && v->findChild<QLineEdit*>(QStringLiteral("verify_code_input"));
-    }, 10000));
-    v->findChild<QLineEdit*>(QStringLiteral("verify_code_input"))->setText(QStringLiteral("135790"));
-    ASSERT_TRUE(test::spinUntil([&] {
-        auto* b = v->findChild<QPushButton*>(QStringLiteral("step_up_submit"));
-        return b && b->isEnabled();
-    }));
-    v->findChild<QPushButton*>(QStringLiteral("step_up_submit"))->click();
+    test::answerStepUpCode(QStringLiteral("135790"));
     ASSERT_TRUE(test::spinUntil([&] { return c->content() != first && !c->resetting().get(); }, 10000));
     EXPECT_EQ(c->content(), receive.staticCode(QString::fromLatin1(kReceiveMe)));
 

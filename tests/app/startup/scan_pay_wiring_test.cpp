@@ -3,6 +3,7 @@
 // page and a pay code to the merchant's collect page; a "balance_pending"
 // push for a request against the open pay code page's code opens its sheet.
 #include "app/startup/app_extensions.h"
+#include "app/startup/step_up_answer.h"
 #include "app/startup/ui/app_composition.h"
 #include "app/startup/ui/register_scan_ui.h"
 
@@ -192,19 +193,7 @@ TEST_F(ScanPayWiringTest, APendingPushOpensTheSheetOverThePayCodePage) {
     auto* confirm = enabled<QPushButton>(QStringLiteral("balance_pending_confirm"));
     ASSERT_NE(confirm, nullptr);
     confirm->click();
-    ValidateView* v = nullptr;
-    ASSERT_TRUE(test::spinUntil([&] {
-        auto* d = dynamic_cast<StepUpDialog*>(tryFind<StepUpVerifier>());
-        v = d ? d->view() : nullptr;
-        if (v) v->flush();
-        return v && v->isVisible() && v->findChild<QLineEdit*>(QStringLiteral("verify_code_input"));
-    }, 10000));
-    v->findChild<QLineEdit*>(QStringLiteral("verify_code_input"))->setText(QStringLiteral("135790"));
-    ASSERT_TRUE(test::spinUntil([&] {
-        auto* b = v->findChild<QPushButton*>(QStringLiteral("step_up_submit"));
-        return b && b->isEnabled();
-    }));
-    v->findChild<QPushButton*>(QStringLiteral("step_up_submit"))->click();
+    test::answerStepUpCode(QStringLiteral("135790"));
     QWidget* result = shown<QWidget>(QStringLiteral("balance_paycode_result"), 15000);
     ASSERT_NE(result, nullptr);
     EXPECT_FALSE(result->findChildren<QLabel*>().isEmpty()) << "the result panel is empty";
