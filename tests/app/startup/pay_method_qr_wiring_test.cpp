@@ -193,8 +193,8 @@ TEST_F(PayMethodQrWiringTest, ACodeOfAnotherKindOrNoCodeIsRefusedAndNothingIsSen
     // The merchant code under the web-link kind.
     fill(picture(QStringLiteral("other.png"), kEmvco), 2);
     PmAddQrController& c = find<PmAddQrController>();
+    EXPECT_TRUE(test::spinUntil([&] { return imageError() == zk::tr(QStringLiteral("balance_pm_qr_kind_mismatch")); })) << imageError().toStdString();
     EXPECT_EQ(c.contentError(), QStringLiteral("balance_pm_qr_kind_mismatch"));
-    EXPECT_EQ(imageError(), zk::tr(QStringLiteral("balance_pm_qr_kind_mismatch")));
     shown<QPushButton>(QStringLiteral("pm_qr_submit"))->click();
     QCoreApplication::processEvents();
     EXPECT_TRUE(c.tried().get());
@@ -202,8 +202,8 @@ TEST_F(PayMethodQrWiringTest, ACodeOfAnotherKindOrNoCodeIsRefusedAndNothingIsSen
 
     // A picture without any code keeps the picture but names the problem.
     fill(picture(QStringLiteral("blank.png"), QString()), 1);
+    EXPECT_TRUE(test::spinUntil([&] { return imageError() == zk::tr(QStringLiteral("balance_pm_no_qr")); })) << imageError().toStdString();
     EXPECT_TRUE(c.content().get().isEmpty());
-    EXPECT_EQ(imageError(), zk::tr(QStringLiteral("balance_pm_no_qr")));
     shown<QPushButton>(QStringLiteral("pm_qr_submit"))->click();
     QCoreApplication::processEvents();
     EXPECT_TRUE(methods.added.isEmpty());

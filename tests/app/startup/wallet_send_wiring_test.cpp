@@ -304,7 +304,8 @@ TEST_F(WalletSendWiringTest, AShopOrdersTargetPaysExactlyItsAmountToItsAddress) 
     EXPECT_TRUE(address->isReadOnly() && amount->isReadOnly());
     EXPECT_EQ(amount->text(), QStringLiteral("0.015"));
     EXPECT_FALSE(shown<QWidget>(QStringLiteral("wallet_send_scan"), 0));
-    ASSERT_TRUE(test::spinUntil([page] { return page->canNext(); }));
+    // Next before the network's balance came only says it is not known yet.
+    ASSERT_TRUE(test::spinUntil([page] { return page->canNext() && page->balances().get().contains(QStringLiteral("eth")); }));
     click(QStringLiteral("wallet_send_next"));
     ASSERT_TRUE(shown<QPushButton>(QStringLiteral("wallet_send_confirm"), 30000)) << page->formError().get().toStdString();
     auto* banner = shown<AppNotice>(QStringLiteral("wallet_confirm_banner"));
