@@ -5,7 +5,9 @@
 #include "widgets/ui/gap_between.h"
 #include "widgets/ui/overlay/overlay_host.h"
 
+#include <QEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -112,6 +114,45 @@ void AppFormSheet::limitTitle() {
     const int cap = height() > 0 ? height() / 2 : want;
     const int h = std::max(0, std::min(want, cap));
     if (m_titleArea->height() != h || m_titleArea->maximumHeight() != h) m_titleArea->setFixedHeight(h);
+}
+
+namespace app_form_sheet_fit_detail {
+
+class FitToRows : public QObject {
+public:
+    FitToRows(AppFormSheet* sheet, QWidget* entry) : QObject(entry), m_sheet(sheet), m_entry(entry) {
+        entry->installEventFilter(this);
+        if (QWidget* rows = sheet->body()->widget()) rows->installEventFilter(this);
+        sheet->titleArea()->installEventFilter(this);
+        fit();
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Resize || e->type() == QEvent::LayoutRequest || e->type() == QEvent::Show) fit();
+        return false;
+    }
+
+private:
+    void fit() {
+        if (!m_sheet || !m_entry) return;
+        QWidget* rows = m_sheet->body()->widget();
+        const int width = m_sheet->width() > 0 ? m_sheet->width() : m_entry->width();
+        if (!rows || width <= 0) return;
+        const int body = rows->hasHeightForWidth() ? rows->heightForWidth(width) : rows->sizeHint().height();
+        const int top = m_entry->layout() ? m_entry->layout()->contentsMargins().top() : 0;
+        const int room = m_entry->height() - top;
+        const int want = body + m_sheet->titleArea()->height() + 2;
+        const int h = room > 0 ? std::min(want, room) : want;
+        if (m_sheet->minimumHeight() != h) m_sheet->setMinimumHeight(h);
+    }
+
+    QPointer<AppFormSheet> m_sheet;
+    QPointer<QWidget> m_entry;
+};
+
+}  // namespace app_form_sheet_fit_detail
+
+void AppFormSheet::fitToRows(AppFormSheet* sheet, QWidget* entry) {
+    if (sheet && entry) new app_form_sheet_fit_detail::FitToRows(sheet, entry);
 }
 
 }  // namespace zk

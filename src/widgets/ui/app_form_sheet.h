@@ -47,6 +47,11 @@ public:
     static QCoro::Task<std::any> open(AppFormSheet* sheet, OverlayHost* host = nullptr);
     // Closes the entry the sheet stands in with result; false when it stands in none.
     bool finish(std::any result = {});
+    // A bottom sheet opens at a scroll area's few lines; this makes the sheet take
+    // the height of its title and rows instead, up to what entry (the overlay entry
+    // it stands in) leaves, so its buttons show without scrolling. Follows both as
+    // they change; lives as long as entry.
+    static void fitToRows(AppFormSheet* sheet, QWidget* entry);
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

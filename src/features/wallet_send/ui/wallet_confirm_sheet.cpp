@@ -130,40 +130,6 @@ private:
     QPointer<WalletSendController> m_c;
 };
 
-// A scroll area asks for a few lines only; the sheet takes the height of its
-// title and rows instead, up to what the window leaves above it.
-class Fit : public QObject {
-public:
-    Fit(AppFormSheet* sheet, QWidget* entry) : QObject(entry), m_sheet(sheet), m_entry(entry) {
-        entry->installEventFilter(this);
-        if (QWidget* rows = sheet->body()->widget()) rows->installEventFilter(this);
-        // The title's height follows the sheet's width, which settles after the rows did.
-        sheet->titleArea()->installEventFilter(this);
-        fit();
-    }
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Resize || e->type() == QEvent::LayoutRequest || e->type() == QEvent::Show) fit();
-        return false;
-    }
-
-private:
-    void fit() {
-        if (!m_sheet || !m_entry) return;
-        QWidget* rows = m_sheet->body()->widget();
-        if (!rows) return;
-        const int width = m_sheet->width() > 0 ? m_sheet->width() : m_entry->width();
-        if (width <= 0) return;
-        const int body = rows->hasHeightForWidth() ? rows->heightForWidth(width) : rows->sizeHint().height();
-        const int top = m_entry->layout() ? m_entry->layout()->contentsMargins().top() : 0;
-        const int room = m_entry->height() - top;
-        const int want = body + m_sheet->titleArea()->height() + 2;
-        const int h = room > 0 ? std::min(want, room) : want;
-        if (m_sheet->minimumHeight() != h) m_sheet->setMinimumHeight(h);
-    }
-
-    QPointer<AppFormSheet> m_sheet;
-    QPointer<QWidget> m_entry;
-};
 
 }  // namespace wallet_confirm_sheet_detail
 
@@ -394,7 +360,7 @@ void WalletConfirmSheet::rebuild() {
 void walletHoldWhileConfirming(QObject* entry, WalletSendController* controller) {
     entry->installEventFilter(new wallet_confirm_sheet_detail::Hold(controller, entry));
     if (auto* box = qobject_cast<QWidget*>(entry))
-        if (AppFormSheet* sheet = box->findChild<AppFormSheet*>()) new wallet_confirm_sheet_detail::Fit(sheet, box);
+        if (AppFormSheet* sheet = box->findChild<AppFormSheet*>()) AppFormSheet::fitToRows(sheet, box);
 }
 
 QCoro::Task<WalletConfirmResult> showWalletConfirmSheet(OverlayHost* host, WalletSendController* controller) {

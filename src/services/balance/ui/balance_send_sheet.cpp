@@ -131,39 +131,6 @@ private:
     std::function<bool()> m_held;
 };
 
-// A bottom sheet opens at a scroll area's few lines; a confirm sheet takes the
-// height of its title and rows instead, up to what the window leaves, so its
-// buttons show without scrolling.
-class Fit : public QObject {
-public:
-    Fit(AppFormSheet* sheet, QWidget* entry) : QObject(entry), m_sheet(sheet), m_entry(entry) {
-        entry->installEventFilter(this);
-        if (QWidget* rows = sheet->body()->widget()) rows->installEventFilter(this);
-        sheet->titleArea()->installEventFilter(this);
-        fit();
-    }
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Resize || e->type() == QEvent::LayoutRequest || e->type() == QEvent::Show) fit();
-        return false;
-    }
-
-private:
-    void fit() {
-        if (!m_sheet || !m_entry) return;
-        QWidget* rows = m_sheet->body()->widget();
-        const int width = m_sheet->width() > 0 ? m_sheet->width() : m_entry->width();
-        if (!rows || width <= 0) return;
-        const int body = rows->hasHeightForWidth() ? rows->heightForWidth(width) : rows->sizeHint().height();
-        const int top = m_entry->layout() ? m_entry->layout()->contentsMargins().top() : 0;
-        const int room = m_entry->height() - top;
-        const int want = body + m_sheet->titleArea()->height() + 2;
-        const int h = room > 0 ? std::min(want, room) : want;
-        if (m_sheet->minimumHeight() != h) m_sheet->setMinimumHeight(h);
-    }
-
-    QPointer<AppFormSheet> m_sheet;
-    QPointer<QWidget> m_entry;
-};
 
 }  // namespace balance_send_sheet_detail
 
@@ -172,7 +139,7 @@ OverlayEntry* pushBalanceConfirmSheet(OverlayHost* host, QWidget* sheet, std::fu
     options.placement = OverlayOptions::Placement::bottom;
     OverlayEntry* entry = host->push(sheet, options);
     entry->installEventFilter(new balance_send_sheet_detail::Hold(std::move(held), entry));
-    if (auto* form = qobject_cast<AppFormSheet*>(sheet)) new balance_send_sheet_detail::Fit(form, entry);
+    if (auto* form = qobject_cast<AppFormSheet*>(sheet)) AppFormSheet::fitToRows(form, entry);
     return entry;
 }
 
