@@ -102,15 +102,8 @@ protected:
     // Calls some fixtures still leave to the "not served" answer (their pages
     // show that failure); each is to be served where it is called and then
     // struck from here. Any other call the peer does not serve fails the test.
-    // The wallet's are left while its pages keep the old language's texts
-    // after a language change (served, the settings redraw suite fails).
     static const QStringList& notServedYet() {
-        static const QStringList paths = [] {
-            QStringList out;
-            for (const char* p : {"wallet/address/list", "wallet/config"})
-                out << QStringLiteral("/api/v1/") + QLatin1String(p);
-            return out;
-        }();
+        static const QStringList paths;
         return paths;
     }
     // Further endpoints of the fixture's own, installed after the default ones.

@@ -19,6 +19,7 @@
 #include "peer/receive_peer.h"
 #include "peer/sys_msg_peer.h"
 #include "peer/test_peer.h"
+#include "peer/wallet_peer.h"
 
 namespace zk::test {
 
@@ -42,6 +43,13 @@ public:
         receive.useMethods(&payMethods);
         payCodes.install(api);
         payCodes.useLedger(&balance);
+        // The wallet module with nothing filed: chain settings, an empty
+        // address book and no external wallets.
+        for (const QString& path : peer::WalletPeer::paths()) {
+            api.onSealedCall(QStringLiteral("/api/v1") + path, [this, path](const peer::SealedCall& call) {
+                return wallet.answer(path, call.body.is_object() ? call.body : Json::object(), call.session.sn);
+            });
+        }
         api.onSealed(QStringLiteral("/api/v1/auth/oauth/providers"), [](const Json&, const peer::PeerSession&) {
             return Json{{"providers", Json::array()}, {"native", Json::array()}};
         });
@@ -64,6 +72,7 @@ private:
     peer::PayMethodPeer payMethods{&plans, nowSeconds};
     peer::ReceivePeer receive{&plans, nowSeconds};
     peer::PayCodePeer payCodes{nowSeconds};
+    peer::WalletPeer wallet;
 };
 
 }  // namespace zk::test

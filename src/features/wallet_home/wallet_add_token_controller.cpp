@@ -25,6 +25,11 @@ QString failText(const Result& result) {
 
 }  // namespace wallet_add_token_detail
 
+QString WalletAddTokenLoadError::text() const {
+    if (!message.isEmpty()) return message;
+    return zk::tr(networkGone ? QStringLiteral("wallet_add_token_network_gone") : QStringLiteral("wallet_load_failed"));
+}
+
 WalletAddTokenController::WalletAddTokenController(WalletAddTokenDeps deps, WalletNet net, QString network, QObject* parent)
     : BaseController(parent), m_deps(std::move(deps)), m_net(net), m_networkKey(std::move(network)) {
     if (!m_deps.repo) throw std::logic_error("the add-token page needs the wallet repository");
@@ -80,15 +85,15 @@ QCoro::Task<> WalletAddTokenController::load() {
         failure = reply.result;
     }
     if (!config) {
-        QString reason = zk::tr(QStringLiteral("wallet_load_failed"));
-        if (!failure.isSuccess() && !failure.message().isEmpty()) reason = failure.message();
+        WalletAddTokenLoadError reason;
+        if (!failure.isSuccess() && !failure.message().isEmpty()) reason.message = failure.message();
         m_loadError.set(reason);
         m_phase.set(WalletAddTokenPhase::error);
         co_return;
     }
     const std::optional<WalletNetwork> network = config->byKey(m_networkKey);
     if (!network) {
-        m_loadError.set(zk::tr(QStringLiteral("wallet_add_token_network_gone")));
+        m_loadError.set(WalletAddTokenLoadError{true, {}});
         m_phase.set(WalletAddTokenPhase::error);
         co_return;
     }

@@ -39,6 +39,15 @@ struct WalletAddTokenDeps {
     const ShellSlot* shell = nullptr;
 };
 
+// Why the page could not load: the server's own message, or a text of ours
+// translated when shown, so a language change redraws it.
+struct WalletAddTokenLoadError {
+    bool networkGone = false;  // else the load failed
+    QString message;
+    QString text() const;
+    bool operator==(const WalletAddTokenLoadError&) const = default;
+};
+
 class WalletAddTokenController : public BaseController {
     Q_OBJECT
 public:
@@ -53,7 +62,7 @@ public:
     WalletNet net() const { return m_net; }
     const QString& networkKey() const { return m_networkKey; }
     const Rx<WalletAddTokenPhase>& phase() const { return m_phase; }
-    const Rx<QString>& loadError() const { return m_loadError; }
+    const Rx<WalletAddTokenLoadError>& loadError() const { return m_loadError; }
     const Rx<std::optional<WalletNetwork>>& network() const { return m_network; }
     const QString& iconBase() const { return m_iconBase; }
     const Rx<QList<WalletLibToken>>& items() const { return m_items; }
@@ -113,7 +122,7 @@ private:
     WalletNet m_net;
     QString m_networkKey;
     Rx<WalletAddTokenPhase> m_phase{WalletAddTokenPhase::loading};
-    Rx<QString> m_loadError;
+    Rx<WalletAddTokenLoadError> m_loadError;
     Rx<std::optional<WalletNetwork>> m_network;
     QString m_iconBase;
     Rx<QList<WalletLibToken>> m_items;

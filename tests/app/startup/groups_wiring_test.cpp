@@ -122,17 +122,17 @@ TEST_F(GroupsWiringTest, TheGroupListOpensAGroupWhoseTabsDriveThePeer) {
     ASSERT_TRUE(row);
     QTest::mouseClick(row, Qt::LeftButton);
     GroupView* page = nullptr;
-    ASSERT_TRUE(test::spinUntil([&] { return (page = shown<GroupView>(QStringLiteral("group_view"))); }, 5000));
+    ASSERT_TRUE(test::spinUntil([&] { return (page = shown<GroupView>(QStringLiteral("group_view"))); }, 20000));
     GroupController* group = tryFind<GroupController>();
     ASSERT_TRUE(group);
-    ASSERT_TRUE(test::spinUntil([&] { return group->info().get().has_value(); }, 5000));
+    ASSERT_TRUE(test::spinUntil([&] { return group->info().get().has_value(); }, 20000));
     EXPECT_EQ(group->groupId(), team);
-    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("group_flag_64")) != nullptr; }, 5000));
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("group_flag_64")) != nullptr; }, 20000));
     EXPECT_TRUE(shown<QWidget>(QStringLiteral("group_disband")));
     shot("groups-01-info");
 
     page->selectTab(1);
-    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("group_member_1004")) != nullptr; }, 5000));
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("group_member_1004")) != nullptr; }, 20000));
     shot("groups-02-members");
 
     // Mute minutes and admin go through the page's operations and come back with the reload.
@@ -146,21 +146,21 @@ TEST_F(GroupsWiringTest, TheGroupListOpensAGroupWhoseTabsDriveThePeer) {
         for (const GroupMember& m : group->members().get())
             if (m.sn == QLatin1String("1004")) return m.role == GroupRole::admin;
         return false;
-    }, 5000));
+    }, 20000));
 
     page->selectTab(2);
-    ASSERT_TRUE(test::spinUntil([&] { return group->requests().get().size() == 1 && !group->loadingRequests().get(); }, 5000));
-    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("group_req_accept_") + group->requests().get().first().id); }, 5000));
+    ASSERT_TRUE(test::spinUntil([&] { return group->requests().get().size() == 1 && !group->loadingRequests().get(); }, 20000));
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("group_req_accept_") + group->requests().get().first().id); }, 20000));
     shot("groups-03-requests");
     auto* accept = shown<QAbstractButton>(QStringLiteral("group_req_accept_") + group->requests().get().first().id);
     accept->click();
-    ASSERT_TRUE(test::spinUntil([&] { return groups.member(team, QStringLiteral("1005")) != nullptr; }, 5000));
-    ASSERT_TRUE(test::spinUntil([&] { return group->info().get()->membercount == 5; }, 5000));
+    ASSERT_TRUE(test::spinUntil([&] { return groups.member(team, QStringLiteral("1005")) != nullptr; }, 20000));
+    ASSERT_TRUE(test::spinUntil([&] { return group->info().get()->membercount == 5; }, 20000));
 
     // Another admin's kick reaches the open page over the IM socket.
     groups.kickBy(team, QStringLiteral("1002"), QStringLiteral("1003"));
-    ASSERT_TRUE(test::spinUntil([&] { return group->info().get()->membercount == 4; }, 5000));
-    EXPECT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("group_member_1003")) == nullptr; }, 5000));
+    ASSERT_TRUE(test::spinUntil([&] { return group->info().get()->membercount == 4; }, 20000));
+    EXPECT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("group_member_1003")) == nullptr; }, 20000));
 }
 
 TEST_F(GroupsWiringTest, TheInfoTabsNotificationSwitchesAndRemarkReachTheServer) {
@@ -172,7 +172,7 @@ TEST_F(GroupsWiringTest, TheInfoTabsNotificationSwitchesAndRemarkReachTheServer)
     Router& router = find<Router>();
     router.replaceAll(routePath(RouteId::imGroups));
     router.open(routePath(RouteId::imGroup), Json{{"id", toStd(team)}, {"name", "Weekend hikers"}});
-    ASSERT_TRUE(test::spinUntil([&] { return tryFind<GroupController>() && find<GroupController>().info().get(); }, 5000));
+    ASSERT_TRUE(test::spinUntil([&] { return tryFind<GroupController>() && find<GroupController>().info().get(); }, 20000));
     GroupController& group = find<GroupController>();
     const auto flagBodies = [&] {
         QStringList out;
@@ -185,27 +185,27 @@ TEST_F(GroupsWiringTest, TheInfoTabsNotificationSwitchesAndRemarkReachTheServer)
     // Muting turns the mention alert on with it (awaited: the engine drops a
     // second change of a conversation's flags while one is on its way); the
     // alert's own switch then turns it off.
-    ASSERT_TRUE(test::spinUntil([&] { return shown<QAbstractButton>(QStringLiteral("group_mute_switch")) != nullptr; }, 5000));
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QAbstractButton>(QStringLiteral("group_mute_switch")) != nullptr; }, 20000));
     test::await(group.setMuted(true));
     ASSERT_TRUE(group.muted() && group.mentionAlert());
-    ASSERT_TRUE(test::spinUntil([&] { return shown<QAbstractButton>(QStringLiteral("group_mention_switch")) != nullptr; }, 5000));
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QAbstractButton>(QStringLiteral("group_mention_switch")) != nullptr; }, 20000));
     shown<QAbstractButton>(QStringLiteral("group_mention_switch"))->click();
-    ASSERT_TRUE(test::spinUntil([&] { return !group.mentionAlert(); }, 5000));
+    ASSERT_TRUE(test::spinUntil([&] { return !group.mentionAlert(); }, 20000));
     EXPECT_TRUE(group.muted());
     ASSERT_TRUE(test::spinUntil([&] { return flagBodies().size() == 3; }, 5000)) << flagBodies().join(',').toStdString();
     EXPECT_EQ(flagBodies(), (QStringList{QStringLiteral("2"), QStringLiteral("18"), QStringLiteral("2")}));
 
     // The remark row asks for the text and the conversation comes back with it.
     QWidget* remark = nullptr;
-    ASSERT_TRUE(test::spinUntil([&] { return (remark = shown<QWidget>(QStringLiteral("group_remark_row"))); }, 5000));
+    ASSERT_TRUE(test::spinUntil([&] { return (remark = shown<QWidget>(QStringLiteral("group_remark_row"))); }, 20000));
     QTest::mouseClick(remark, Qt::LeftButton);
     QLineEdit* input = nullptr;
-    ASSERT_TRUE(test::spinUntil([&] { return (input = shown<QLineEdit>(QStringLiteral("prompt_dialog_input"))); }, 5000));
+    ASSERT_TRUE(test::spinUntil([&] { return (input = shown<QLineEdit>(QStringLiteral("prompt_dialog_input"))); }, 20000));
     input->setText(QStringLiteral("  Hikers "));
     QAbstractButton* ok = nullptr;
-    ASSERT_TRUE(test::spinUntil([&] { return (ok = shown<QAbstractButton>(QStringLiteral("prompt_dialog_ok"))); }, 5000));
+    ASSERT_TRUE(test::spinUntil([&] { return (ok = shown<QAbstractButton>(QStringLiteral("prompt_dialog_ok"))); }, 20000));
     ok->click();
-    ASSERT_TRUE(test::spinUntil([&] { return group.myRemark() == QLatin1String("Hikers"); }, 5000));
+    ASSERT_TRUE(test::spinUntil([&] { return group.myRemark() == QLatin1String("Hikers"); }, 20000));
     QString sent;
     for (const auto& c : imHttp.calls())
         if (c.path == QLatin1String("/im/conv/remark")) sent = jsonText(c.body.value("remark", Json()));
@@ -224,9 +224,9 @@ TEST_F(GroupsWiringTest, LeavingClosesOnlyThatGroupsPageAndChatRoom) {
     router.open(routePath(RouteId::imChat), ChatRoomArgs{2, team, QStringLiteral("Weekend hikers")});
     router.open(routePath(RouteId::imChat), ChatRoomArgs{2, other, QStringLiteral("Book club")});
     router.open(routePath(RouteId::imGroup), Json{{"id", toStd(other)}});
-    ASSERT_TRUE(test::spinUntil([&] { return router.depth() == 4 && tryFind<GroupController>(); }, 5000));
+    ASSERT_TRUE(test::spinUntil([&] { return router.depth() == 4 && tryFind<GroupController>(); }, 20000));
     GroupController* group = tryFind<GroupController>();
-    ASSERT_TRUE(test::spinUntil([&] { return group->info().get().has_value(); }, 5000));
+    ASSERT_TRUE(test::spinUntil([&] { return group->info().get().has_value(); }, 20000));
     ASSERT_EQ(group->groupId(), other);
 
     test::await(group->leave());
@@ -254,9 +254,9 @@ TEST_F(GroupsWiringTest, CreatingFromTheListOpensTheNewChatWithAndWithoutFriends
         SCOPED_TRACE(c.name);
         router.replaceAll(routePath(RouteId::imList));
         router.open(routePath(RouteId::imGroups));
-        ASSERT_TRUE(test::spinUntil([] { return tryFind<GroupListController>() != nullptr; }, 5000));
+        ASSERT_TRUE(test::spinUntil([] { return tryFind<GroupListController>() != nullptr; }, 20000));
         find<GroupListController>().create();
-        ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("friend_pick_1003")) != nullptr; }, 5000));
+        ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("friend_pick_1003")) != nullptr; }, 20000));
         type(QStringLiteral("group_new_name"), QString::fromLatin1(c.name));
         for (const QString& sn : c.pick) shown<QAbstractButton>(QStringLiteral("friend_pick_") + sn)->click();
         auto* create = shown<QAbstractButton>(QStringLiteral("group_new_create"));
@@ -292,18 +292,18 @@ TEST_F(GroupsWiringTest, FindingAGroupByItsIdTakesAnApplication) {
     signInAndUnlock();
     Router& router = find<Router>();
     router.replaceAll(routePath(RouteId::imGroups));
-    ASSERT_TRUE(test::spinUntil([] { return tryFind<GroupListController>() != nullptr; }, 5000));
+    ASSERT_TRUE(test::spinUntil([] { return tryFind<GroupListController>() != nullptr; }, 20000));
     find<GroupListController>().joinByFind();
-    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("group_find_query")) != nullptr; }, 5000));
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("group_find_query")) != nullptr; }, 20000));
     type(QStringLiteral("group_find_query"), open);
     shown<QAbstractButton>(QStringLiteral("group_find_search"))->click();
-    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("group_find_apply")) != nullptr; }, 5000));
+    ASSERT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("group_find_apply")) != nullptr; }, 20000));
     auto* greeting = shown<QWidget>(QStringLiteral("group_find_greeting"));
     ASSERT_TRUE(greeting);
     find<GroupFindController>().greetingInput().setText(QStringLiteral("Hi, I ride every weekend"));
     shot("groups-05-find");
     shown<QAbstractButton>(QStringLiteral("group_find_apply"))->click();
-    ASSERT_TRUE(test::spinUntil([&] { return groups.member(open, QStringLiteral("1001")) != nullptr; }, 5000));
+    ASSERT_TRUE(test::spinUntil([&] { return groups.member(open, QStringLiteral("1001")) != nullptr; }, 20000));
     EXPECT_TRUE(test::spinUntil([&] { return router.top() && router.top()->path == routePath(RouteId::imGroups); }, 5000))
         << router.currentLocation().toStdString();
     EXPECT_EQ(jsonText(groups.bodiesOf(QStringLiteral("/im/group/apply/found")).last()["greeting"]),

@@ -18,6 +18,7 @@
 #include "peer/default_endpoints.h"
 #include "peer/home_peer.h"
 #include "peer/system_peer.h"
+#include "peer/wallet_peer.h"
 #include "routing/app_pages.h"
 #include "routing/boot_state.h"
 #include "services/auth/auth_service.h"
@@ -327,6 +328,23 @@ protected:
 
     // Texts of language from that the page still shows after a switch to to:
     // a pack text of from whose key reads differently in to.
+    // Names the server gives (the wallet's networks and coins) stay as they
+    // come, even where one reads like a text of ours ("Bitcoin").
+    static const QSet<QString>& serverNames() {
+        static const QSet<QString> names = [] {
+            QSet<QString> out;
+            const peer::WalletPeer wallet;
+            for (const char* net : {"mainnet", "testnet"}) {
+                const Json config = wallet.config(QLatin1String(net));
+                for (const Json& n : config["networks"]) {
+                    out.insert(QString::fromStdString(n.value("name", std::string())));
+                    if (n.contains("native")) out.insert(QString::fromStdString(n["native"].value("name", std::string())));
+                }
+            }
+            return out;
+        }();
+        return names;
+    }
     static QStringList stale(const Seen& s, const QString& from, const QString& to) {
         const QHash<QString, QString> a = pack(from);
         const QHash<QString, QString> b = pack(to);
@@ -334,7 +352,7 @@ protected:
         for (const QString& v : b) inTo.insert(v);
         QStringList out;
         for (const QString& text : s.texts) {
-            if (inTo.contains(text)) continue;
+            if (inTo.contains(text) || serverNames().contains(text)) continue;
             for (auto it = a.constBegin(); it != a.constEnd(); ++it) {
                 if (it.value() == text && b.value(it.key()) != text && !b.value(it.key()).isEmpty()) {
                     out << text;

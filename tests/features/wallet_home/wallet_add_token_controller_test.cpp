@@ -132,7 +132,7 @@ protected:
 TEST_F(WalletAddTokenTest, TheLibraryLoadsItsFirstPageAndAnUnknownNetworkEndsInTheError) {
     open(QStringLiteral("nowhere"));
     EXPECT_EQ(c->phase().get(), WalletAddTokenPhase::error);
-    EXPECT_EQ(c->loadError().get(), zk::tr(QStringLiteral("wallet_add_token_network_gone")));
+    EXPECT_EQ(c->loadError().get().text(), zk::tr(QStringLiteral("wallet_add_token_network_gone")));
     EXPECT_TRUE(calls("/wallet/token/search").isEmpty());
     c->onClose();
 

@@ -7,6 +7,8 @@
 
 #include <QSignalSpy>
 
+#include <utility>
+
 namespace zk {
 namespace {
 
@@ -448,6 +450,36 @@ TEST_F(ImServiceTest, SocketEventsBecomeSignalsAndIncompleteOnesNothing) {
     EXPECT_EQ(ImService::directPeerOf("1001", "1002", "1001"), QStringLiteral("1002"));
     EXPECT_EQ(ImService::directPeerOf("1001", "", "1001"), QStringLiteral("1001"));
     EXPECT_EQ(ImService::directPeerOf("1002", "1001", "1001"), QStringLiteral("1002"));
+}
+
+// A conversation listed without a preview gets its newest message's text from
+// its history; a sync that lists the conversation again while that text is
+// not yet written behind keeps it.
+TEST_F(ImServiceTest, APreviewFilledFromHistoryOutlivesASyncThatListsItsConversationAgain) {
+    Json row = conv(1, "1002", "2023-11-15 06:00:00.000");
+    row["lastmsgid"] = "100010";
+    imHttp.putConversation("1001", row);
+    bool syncedAgain = false;
+    http.onSealedCall(QStringLiteral("/api/v1/im/msg/list"), [&](const peer::SealedCall&) {
+        // The server changes the row meanwhile, and the next sync starts
+        // before this answer arrives: it merges after the text was filled.
+        if (!std::exchange(syncedAgain, true)) {
+            Json again = row;
+            again["name"] = "renamed";
+            imHttp.putConversation("1001", again);
+            QCoro::connect(service->syncConversations(), service.get(), [] {});
+        }
+        return peer::SealedReply::success(Json{{"list", Json::array({Json{{"id", "100010"}, {"fromsn", "1002"}, {"kind", 1}, {"content", "see you"}}})}});
+    });
+    test::await(service->syncConversations());
+    ASSERT_TRUE(settle([&] { return syncedAgain && convOf(QStringLiteral("1:1002")) && convOf(QStringLiteral("1:1002"))->name == QStringLiteral("renamed"); }));
+    ASSERT_TRUE(settle([&] { return !service->syncing().get(); }));
+    drain();
+    EXPECT_EQ(convOf(QStringLiteral("1:1002"))->preview, QStringLiteral("see you"));
+    test::await(service->flushConvs());
+    const QList<Conversation> stored = test::await(store->loadConvs());
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.first().preview, QStringLiteral("see you"));
 }
 
 }  // namespace

@@ -133,7 +133,7 @@ void WalletAddTokenView::showPhase() {
         break;
     case WalletAddTokenPhase::error: {
         AppErrorStateArgs args;
-        args.message = c->loadError().get();
+        args.message = c->loadError().get().text();
         args.messageKey = QStringLiteral("wallet_add_token_error");
         args.retryKey = QStringLiteral("wallet_add_token_retry");
         args.onRetry = [c] { c->retry(); };
