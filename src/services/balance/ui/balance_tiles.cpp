@@ -78,6 +78,8 @@ CatalogGrid* makeBalanceActionGrid(const QList<BalanceAction>& actions, QWidget*
             return tile;
         },
         false, anyOff, parent);
+    // One row shares the width: a wide page gives each label room to show whole.
+    grid->setMaxColumns(int(actions.size()));
     grid->setObjectName(QStringLiteral("balance_action_grid"));
     return grid;
 }
