@@ -5,6 +5,7 @@
 #include "themes/themes.h"
 #include "widgets/form_field_controller.h"
 #include "widgets/ui/app_icons.h"
+#include "widgets/ui/line_room.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -27,29 +28,6 @@
 namespace zk {
 
 namespace app_text_field_detail {
-
-// Runs fn when the watched widget is polished or shown, or its font or style changes.
-class OnFontChange : public QObject {
-public:
-    OnFontChange(std::function<void()> fn, QObject* parent) : QObject(parent), m_fn(std::move(fn)) {}
-    bool eventFilter(QObject*, QEvent* e) override {
-        switch (e->type()) {
-            case QEvent::FontChange:
-            case QEvent::StyleChange:
-            case QEvent::Polish:
-            case QEvent::Show:
-                m_fn();
-                break;
-            default:
-                break;
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_fn;
-};
-
 
 QLabel* line(const QString& name, const char* role, QWidget* parent) {
     auto* l = new QLabel(parent);
@@ -140,7 +118,7 @@ AppTextField::AppTextField(AppTextFieldArgs args, QWidget* parent) : QWidget(par
         };
         pe->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         connect(pe->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, pe, fit);
-        pe->installEventFilter(new app_text_field_detail::OnFontChange(fit, pe));
+        onFontChange(pe, fit);
         fit();
         connect(pe, &QPlainTextEdit::textChanged, this, [this] {
             if (!m_syncing) userEdited();
@@ -198,9 +176,7 @@ AppTextField::AppTextField(AppTextFieldArgs args, QWidget* parent) : QWidget(par
     bottom->addWidget(m_helper, 1);
     bottom->addWidget(m_error, 1);
     bottom->addWidget(m_counter, 0, Qt::AlignRight | Qt::AlignTop);
-    const auto keepRoom = [under, error = m_error] { under->setMinimumHeight(error->fontMetrics().lineSpacing()); };
-    m_error->installEventFilter(new app_text_field_detail::OnFontChange(keepRoom, m_error));
-    keepRoom();
+    keepLineRoom(under, m_error);
     col->addWidget(under);
 
     if (m_args.focusNode) {

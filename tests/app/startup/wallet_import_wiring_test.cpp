@@ -86,17 +86,28 @@ TEST_F(WalletImportWiringTest, TheTestPhraseRegistersItsDerivedAddressesAndTheBa
     struct Case {
         QString text;
         QString error;
+        bool oneLine = false;  // the room kept is a line's
     };
     const QStringList eleven = phrase.split(QLatin1Char(' ')).mid(0, 11);
     QStringList typo = phrase.split(QLatin1Char(' '));
     typo[2] = QStringLiteral("abandn");
     // Twelve list words whose checksum fails are refused here, before the password.
     const QString badSum = QStringList(12, QStringLiteral("abandon")).join(QLatin1Char(' '));
-    for (const Case& c : {Case{eleven.join(QLatin1Char(' ')), zk::tr(QStringLiteral("wallet_import_need_count"))},
+    for (const Case& c : {Case{eleven.join(QLatin1Char(' ')), zk::tr(QStringLiteral("wallet_import_need_count")), true},
                           Case{badSum, zk::tr(QStringLiteral("wallet_import_checksum"), {{QStringLiteral("n"), QStringLiteral("12")}})},
                           Case{typo.join(QLatin1Char(' ')), zk::tr(QStringLiteral("wallet_import_fix_words"))}}) {
         input->setPlainText(c.text);
+        QCoreApplication::processEvents();
+        // What sits below the words stays put when their error line shows.
+        QWidget* count = shown<QWidget>(QStringLiteral("wallet_import_count"));
+        ASSERT_TRUE(count);
+        const auto belowInput = [&] {
+            return count->mapTo(window, QPoint()).y() - input->mapTo(window, QPoint(0, input->height())).y();
+        };
+        const int gap = belowInput();
         click(QStringLiteral("wallet_import_next"));
+        QCoreApplication::processEvents();
+        if (c.oneLine) EXPECT_EQ(belowInput(), gap);
         EXPECT_EQ(page->step().get(), WalletImportStep::input);
         EXPECT_FALSE(page->holdsPhrase());
         EXPECT_EQ(label(QStringLiteral("wallet_import_input_error")), c.error);

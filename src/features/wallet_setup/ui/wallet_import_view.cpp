@@ -7,6 +7,7 @@
 #include "features/wallet_setup/ui/wallet_setup_parts.h"
 #include "page_parts/wallet/ui/wallet_page_frame.h"
 #include "widgets/ui/app_error_state.h"
+#include "widgets/ui/line_room.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -97,10 +98,16 @@ QWidget* WalletImportView::inputStep() {
     m_input->setObjectName(QStringLiteral("wallet_import_input"));
     m_input->setPlaceholderText(zk::tr(QStringLiteral("wallet_import_words")));
     wcol->addWidget(m_input);
+    // The error line keeps its room, so the suggestions below stay put.
+    auto* errorRoom = new QWidget;
+    auto* errorCol = new QVBoxLayout(errorRoom);
+    errorCol->setContentsMargins(0, 0, 0, 0);
     m_inputError = walletParagraph(QString(), QStringLiteral("error"));
     m_inputError->setObjectName(QStringLiteral("wallet_import_input_error"));
     m_inputError->hide();
-    wcol->addWidget(m_inputError);
+    errorCol->addWidget(m_inputError);
+    keepLineRoom(errorRoom, m_inputError);
+    wcol->addWidget(errorRoom);
     m_suggest = new WalletWordSuggest(QStringLiteral("wallet_import_suggest_"), [this](const QString& w) { pick(w); });
     wcol->addWidget(m_suggest);
     wcol->addSpacing(12);
