@@ -1,5 +1,6 @@
 #include "features/chat_room/chat_room_composer.h"
 
+#include "core/json.h"
 #include "core/uncaught_error.h"
 #include "features/chat_room/chat_room_rules.h"
 #include "models/im/conversation.h"
@@ -12,9 +13,9 @@
 
 namespace zk {
 
-ChatRoomComposer::ChatRoomComposer(ChatRoomScope scope, ChatRoomTimeline& timeline,
+ChatRoomComposer::ChatRoomComposer(ChatRoomScope scope, ChatRoomComposerDeps deps, ChatRoomTimeline& timeline,
                                    const Rx<QList<GroupMember>>& members, QObject* parent)
-    : QObject(parent), m_scope(std::move(scope)), m_timeline(timeline), m_members(members) {}
+    : QObject(parent), m_scope(std::move(scope)), m_deps(std::move(deps)), m_timeline(timeline), m_members(members) {}
 
 ChatRoomComposer::~ChatRoomComposer() = default;
 
@@ -86,7 +87,9 @@ QCoro::Task<> ChatRoomComposer::waitSendIdle() {
     while (self && m_sending.get()) co_await qCoro(this, &ChatRoomComposer::sendIdle);
 }
 
-void ChatRoomComposer::send() { runDetached(sendText(std::nullopt), QStringLiteral("ChatRoomComposer")); }
+void ChatRoomComposer::launch(QCoro::Task<> task) { runDetached(std::move(task), QStringLiteral("ChatRoomComposer")); }
+
+void ChatRoomComposer::send() { launch(sendText(std::nullopt)); }
 
 QCoro::Task<> ChatRoomComposer::sendText(std::optional<QString> given) {
     const QString text = (given ? *given : m_input.get()).trimmed();
@@ -188,10 +191,7 @@ QCoro::Task<> ChatRoomComposer::resend(ChatMessage message) {
         const SendResult r = co_await sendWithBubble(message.kind, message.content, std::move(how));
         if (!self) co_return;
         setSending(false);
-        if (r != SendResult::sent)
-            m_scope.say(zk::tr(r == SendResult::notEncrypted ? QStringLiteral("chat_not_encrypted")
-                                                             : QStringLiteral("chat_send_failed")),
-                        true);
+        if (r != SendResult::sent) m_scope.say(zk::tr(sendFailedKey(r)), true);
         co_return;
     }
     // A text goes again as a new message once the running send has ended, so it is never dropped;
@@ -204,6 +204,61 @@ QCoro::Task<> ChatRoomComposer::resend(ChatMessage message) {
     typed.at = message.at;
     typed.atAll = message.atAll;
     co_await sendTyped(std::move(typed));
+}
+
+// --- cards
+
+QCoro::Task<> ChatRoomComposer::sendCard(Friend contact) {
+    if (m_sending.get() || m_scope.convId.isEmpty() || contact.sn.isEmpty()) co_return;
+    QPointer<ChatRoomComposer> self(this);
+    Json card = Json::object();
+    card["sn"] = contact.sn.toStdString();
+    card["name"] = contact.display().toStdString();
+    setSending(true);
+    const SendResult r = co_await sendWithBubble(MsgKind::card, jsonText(card));
+    if (!self) co_return;
+    setSending(false);
+    if (r != SendResult::sent) m_scope.say(zk::tr(sendFailedKey(r)), true);
+}
+
+QCoro::Task<> ChatRoomComposer::pickAndSendCard() {
+    if (!m_deps.pickCard || !m_scope.engine) co_return;
+    QPointer<ChatRoomComposer> self(this);
+    const std::optional<Friend> chosen = co_await m_deps.pickCard(m_scope.engine->friends(), m_scope.convId);
+    if (!self || m_closed || !chosen) co_return;
+    co_await sendCard(*chosen);
+}
+
+bool ChatRoomComposer::canWalletTransfer() const {
+    const std::optional<ImTransferEntry>& entry = m_scope.kinds ? m_scope.kinds->transfer() : std::nullopt;
+    if (!entry || !entry->start || m_scope.isGroup() || m_scope.convId.isEmpty() || !m_scope.engine) return false;
+    if (m_scope.convId == m_scope.engine->mySn()) return false;
+    return !entry->on || entry->on();
+}
+
+void ChatRoomComposer::startWalletTransfer(const QString& peerName) {
+    if (!canWalletTransfer()) return;
+    // The card goes out only for the account that started the transfer, and only from this room.
+    const QString sn = m_scope.engine->mySn();
+    QPointer<ChatRoomComposer> self(this);
+    m_scope.kinds->transfer()->start(m_scope.convId, peerName, [self, sn](ImTransferSent sent) {
+        if (self) self->launch(self->postTransferCard(std::move(sent), sn));
+    });
+}
+
+QCoro::Task<> ChatRoomComposer::postTransferCard(ImTransferSent sent, QString sn) {
+    if (m_closed || !m_scope.engine || m_scope.engine->mySn() != sn || sent.txid.isEmpty() ||
+        m_postedTxids.contains(sent.txid))
+        co_return;
+    m_postedTxids.insert(sent.txid);
+    if (sent.card.isEmpty()) {
+        m_scope.say(zk::tr(QStringLiteral("chat_wallet_card_unsent")), true);
+        co_return;
+    }
+    QPointer<ChatRoomComposer> self(this);
+    const SendResult r = co_await sendWithBubble(MsgKind::walletTransfer, sent.card);
+    if (!self) co_return;
+    if (r != SendResult::sent) m_scope.say(zk::tr(sendFailedKey(r)), true);
 }
 
 }  // namespace zk

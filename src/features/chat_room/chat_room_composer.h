@@ -1,9 +1,10 @@
 // The chat room's send box: the input (held to its limit) with its cursor,
 // the reply target, a group's "@" mentions, the draft, the send of typed
-// texts through the outbox and the resend of failed messages that need no
-// upload. One send runs at a time; the media sends hold the same flag.
-// It needs only the room's scope, the timeline it writes bubbles into and the
-// members the "@" picker lists.
+// texts through the outbox, the kinds composed here (contact cards, a
+// transfer's card) and the resend of failed messages that need no upload.
+// One send runs at a time; the media sends hold the same flag. Besides its
+// deps it takes the timeline it writes bubbles into and the members the "@"
+// picker lists.
 #pragma once
 
 #include "core/rx.h"
@@ -11,23 +12,31 @@
 #include "features/chat_room/chat_room_scope.h"
 #include "features/chat_room/chat_room_timeline.h"
 #include "features/chat_room/mention_picker.h"
+#include "services/im/im_kind_hooks.h"
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <optional>
 
 namespace zk {
 
+struct ChatRoomComposerDeps {
+    // The card picker over the friend list, the direct chat's peer left out; none: dismissed. Unset: no cards.
+    std::function<QCoro::Task<std::optional<Friend>>(const Rx<QList<Friend>>& friends, QString peerSn)> pickCard;
+};
+
 class ChatRoomComposer : public QObject {
     Q_OBJECT
 public:
-    ChatRoomComposer(ChatRoomScope scope, ChatRoomTimeline& timeline, const Rx<QList<GroupMember>>& members,
-                     QObject* parent = nullptr);
+    ChatRoomComposer(ChatRoomScope scope, ChatRoomComposerDeps deps, ChatRoomTimeline& timeline,
+                     const Rx<QList<GroupMember>>& members, QObject* parent = nullptr);
     ~ChatRoomComposer() override;
 
     void close() { m_closed = true; }
@@ -61,6 +70,15 @@ public:
     void restoreDraft();
     // Saves the input as the conversation's draft when it differs from the stored one.
     void flushDraft();
+    void shareCard(const Friend& contact) { launch(sendCard(contact)); }
+    // The attach menu's card entry: the picker, then the chosen friend's card.
+    bool canPickCard() const { return bool(m_deps.pickCard); }
+    void pickCard() { launch(pickAndSendCard()); }
+    // The transfer entry: a direct chat with another account while transfers are on.
+    bool canWalletTransfer() const;
+    // Opens the transfer to the peer (peerName: the room's name); the finished
+    // transfer's card is posted here once.
+    void startWalletTransfer(const QString& peerName);
 
     // --- the work (awaited by the controller and tests)
     QCoro::Task<> sendText(std::optional<QString> text);
@@ -80,6 +98,11 @@ public:
     QCoro::Task<SendResult> sendWithBubble(int kind, QString content) {
         return sendWithBubble(kind, std::move(content), BubbleSend{});
     }
+    QCoro::Task<> sendCard(Friend contact);
+    QCoro::Task<> pickAndSendCard();
+    // Posts the card of a transfer started here by sn; nothing when the room closed,
+    // another account signed in or the id was posted already.
+    QCoro::Task<> postTransferCard(ImTransferSent sent, QString sn);
     // The reply bar's target for a new bubble, which takes it; "" without one.
     QString takeReply();
     void setSending(bool on);
@@ -101,8 +124,10 @@ private:
     void takeInput();
     InputState inputState() const { return InputState{m_input.get(), m_inputCursor}; }
     void applyInput(const InputState& edited);
+    void launch(QCoro::Task<> task);
 
     ChatRoomScope m_scope;
+    ChatRoomComposerDeps m_deps;
     ChatRoomTimeline& m_timeline;
     const Rx<QList<GroupMember>>& m_members;
     QObject m_subscriptions;  // stores that finish after a failed send
@@ -113,6 +138,7 @@ private:
     MentionRegistry m_mentions;
     MentionEditor m_mentionEdit{m_mentions, [] { return zk::tr(QStringLiteral("chat_at_all")); }};
     int m_inputCursor = -1;
+    QSet<QString> m_postedTxids;  // transfers whose card this room posted
     bool m_closed = false;
 };
 

@@ -46,7 +46,7 @@ ChatRoomController::ChatRoomController(ChatRoomDeps deps, ChatRoomArgs args, QOb
       m_scope(chat_room_detail::scopeOf(m_deps, m_args)), m_chrome(std::make_unique<ImPageChrome>(m_deps.shell)),
       m_timeline(std::make_unique<ChatRoomTimeline>(m_scope, m_deps.timeline)),
       m_peer(std::make_unique<ChatRoomPeer>(m_scope, m_timeline->messages())),
-      m_composer(std::make_unique<ChatRoomComposer>(m_scope, *m_timeline, m_peer->members())),
+      m_composer(std::make_unique<ChatRoomComposer>(m_scope, m_deps.composer, *m_timeline, m_peer->members())),
       m_mediaSend(std::make_unique<ChatRoomMediaSend>(m_scope, m_deps.mediaSend, *m_timeline, *m_composer)) {
     m_convName.set(m_args.name);
 }

@@ -55,8 +55,9 @@ struct ChatRoomDeps {
     std::function<void(const QString& text, bool failed)> toast;
     std::function<void(const QString&)> log;
 
-    // --- the parts' own (the composer and the peer need only the scope)
+    // --- the parts' own (the peer needs only the scope)
     ChatRoomTimelineDeps timeline;  // showResult; default: the app's snackbar
+    ChatRoomComposerDeps composer;
     ChatRoomMediaSendDeps mediaSend;
 
     // --- the controller's: the bar, navigation, sheets and viewers
@@ -144,7 +145,7 @@ public:
     void openProfile();
     void confirmClearHistory();
     // Opens the transfer to the peer; the finished transfer's card is posted here once.
-    void startWalletTransfer() { m_mediaSend->startWalletTransfer(m_convName.get()); }
+    void startWalletTransfer() { m_composer->startWalletTransfer(m_convName.get()); }
     // A tap on a location or contact card bubble.
     void openLocation(const ChatMessage& message);
     void openCard(const ChatMessage& message);

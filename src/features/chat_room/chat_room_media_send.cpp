@@ -25,10 +25,6 @@ namespace chat_room_media_detail {
 // The byte cap of a kind's upload sort; 0: none.
 qint64 capOfKind(int kind) { return FileSort::maxSizeOf(im_media::sortOfKind(kind)); }
 
-QString sendFailedKey(SendResult r) {
-    return r == SendResult::notEncrypted ? QStringLiteral("chat_not_encrypted") : QStringLiteral("chat_send_failed");
-}
-
 }  // namespace chat_room_media_detail
 
 ChatRoomMediaSend::ChatRoomMediaSend(ChatRoomScope scope, ChatRoomMediaSendDeps deps, ChatRoomTimeline& timeline,
@@ -273,7 +269,7 @@ QCoro::Task<> ChatRoomMediaSend::sendLocation() {
     const SendResult r = co_await m_composer.sendWithBubble(MsgKind::location, body);
     if (!self) co_return;
     m_composer.setSending(false);
-    if (r != SendResult::sent) m_scope.say(zk::tr(d::sendFailedKey(r)), true);
+    if (r != SendResult::sent) m_scope.say(zk::tr(sendFailedKey(r)), true);
 }
 
 QCoro::Task<> ChatRoomMediaSend::sendDetached(ChatRoomEngine* engine, ChatMessage local, int convType, QString convId) {
@@ -291,61 +287,6 @@ QCoro::Task<> ChatRoomMediaSend::sendDetached(ChatRoomEngine* engine, ChatMessag
     if (r != SendResult::sent) co_return;
     local.failed = false;
     co_await engine->putMessage(local.convkey, local);
-}
-
-QCoro::Task<> ChatRoomMediaSend::sendCard(Friend contact) {
-    namespace d = chat_room_media_detail;
-    if (m_composer.sending().get() || m_scope.convId.isEmpty() || contact.sn.isEmpty()) co_return;
-    QPointer<ChatRoomMediaSend> self(this);
-    Json card = Json::object();
-    card["sn"] = contact.sn.toStdString();
-    card["name"] = contact.display().toStdString();
-    m_composer.setSending(true);
-    const SendResult r = co_await m_composer.sendWithBubble(MsgKind::card, jsonText(card));
-    if (!self) co_return;
-    m_composer.setSending(false);
-    if (r != SendResult::sent) m_scope.say(zk::tr(d::sendFailedKey(r)), true);
-}
-
-QCoro::Task<> ChatRoomMediaSend::pickAndSendCard() {
-    if (!m_deps.pickCard || !m_scope.engine) co_return;
-    QPointer<ChatRoomMediaSend> self(this);
-    const std::optional<Friend> chosen = co_await m_deps.pickCard(m_scope.engine->friends(), m_scope.convId);
-    if (!self || m_closed || !chosen) co_return;
-    co_await sendCard(*chosen);
-}
-
-bool ChatRoomMediaSend::canWalletTransfer() const {
-    const std::optional<ImTransferEntry>& entry = m_scope.kinds ? m_scope.kinds->transfer() : std::nullopt;
-    if (!entry || !entry->start || m_scope.isGroup() || m_scope.convId.isEmpty() || !m_scope.engine) return false;
-    if (m_scope.convId == m_scope.engine->mySn()) return false;
-    return !entry->on || entry->on();
-}
-
-void ChatRoomMediaSend::startWalletTransfer(const QString& peerName) {
-    if (!canWalletTransfer()) return;
-    // The card goes out only for the account that started the transfer, and only from this room.
-    const QString sn = m_scope.engine->mySn();
-    QPointer<ChatRoomMediaSend> self(this);
-    m_scope.kinds->transfer()->start(m_scope.convId, peerName, [self, sn](ImTransferSent sent) {
-        if (self) self->launch(self->postTransferCard(std::move(sent), sn));
-    });
-}
-
-QCoro::Task<> ChatRoomMediaSend::postTransferCard(ImTransferSent sent, QString sn) {
-    namespace d = chat_room_media_detail;
-    if (m_closed || !m_scope.engine || m_scope.engine->mySn() != sn || sent.txid.isEmpty() ||
-        m_postedTxids.contains(sent.txid))
-        co_return;
-    m_postedTxids.insert(sent.txid);
-    if (sent.card.isEmpty()) {
-        m_scope.say(zk::tr(QStringLiteral("chat_wallet_card_unsent")), true);
-        co_return;
-    }
-    QPointer<ChatRoomMediaSend> self(this);
-    const SendResult r = co_await m_composer.sendWithBubble(MsgKind::walletTransfer, sent.card);
-    if (!self) co_return;
-    if (r != SendResult::sent) m_scope.say(zk::tr(d::sendFailedKey(r)), true);
 }
 
 // --- forward

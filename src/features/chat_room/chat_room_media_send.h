@@ -1,6 +1,6 @@
-// The chat room's sends of more than text: a picked picture or file, a
-// prepared video, a recorded voice note, the device's location, a contact
-// card, a transfer's card, and the forward of a copy to another conversation.
+// The chat room's sends through its media port: a picked picture or file, a
+// prepared video, a recorded voice note, the device's location, and the
+// forward of a copy (media go up again) to another conversation.
 // A media message shows at once as a pending bubble with no content; the
 // sealed upload gives it its content, and only then is it sent. What a failed
 // upload needs to go again is kept in memory until the message is resent,
@@ -13,7 +13,6 @@
 #include "features/chat_room/chat_room_media.h"
 #include "features/chat_room/chat_room_scope.h"
 #include "features/chat_room/chat_room_timeline.h"
-#include "services/im/im_kind_hooks.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -32,8 +31,6 @@ namespace zk {
 struct ChatRoomMediaSendDeps {
     // Pictures, files, voice notes and locations; none: only texts and cards go.
     ChatRoomMedia* media = nullptr;
-    // The card picker over the friend list, the direct chat's peer left out; none: dismissed. Unset: no cards.
-    std::function<QCoro::Task<std::optional<Friend>>(const Rx<QList<Friend>>& friends, QString peerSn)> pickCard;
 };
 
 // A video being prepared and uploaded, by its bubble's local id.
@@ -99,15 +96,6 @@ public:
     void attachFile() { launch(sendFile()); }
     void attachVideo() { launch(sendVideo()); }
     void shareLocation() { launch(sendLocation()); }
-    void shareCard(const Friend& contact) { launch(sendCard(contact)); }
-    // The card entry: the picker, then the chosen friend's card.
-    bool canPickCard() const { return bool(m_deps.pickCard); }
-    void pickCard() { launch(pickAndSendCard()); }
-    // The transfer entry: a direct chat with another account while transfers are on.
-    bool canWalletTransfer() const;
-    // Opens the transfer to the peer; the finished transfer's card is posted here once.
-    // peerName: the room's name, shown by the transfer.
-    void startWalletTransfer(const QString& peerName);
     void holdToTalk() { launch(startRecord()); }
     void releaseToTalk() { launch(stopRecord()); }
     void slideToCancel() { launch(cancelRecord()); }
@@ -127,11 +115,6 @@ public:
     // A failed media message whose upload never succeeded: the kept draft goes up again.
     QCoro::Task<> resend(ChatMessage message);
     QCoro::Task<> sendLocation();
-    QCoro::Task<> sendCard(Friend contact);
-    QCoro::Task<> pickAndSendCard();
-    // Posts the card of a transfer started here by sn; nothing when the room closed,
-    // another account signed in or the id was posted already.
-    QCoro::Task<> postTransferCard(ImTransferSent sent, QString sn);
     QCoro::Task<> startRecord();
     QCoro::Task<> stopRecord();
     QCoro::Task<> cancelRecord();
@@ -157,7 +140,6 @@ private:
     ChatRoomTimeline& m_timeline;
     ChatRoomComposer& m_composer;
     bool m_closed = false;
-    QSet<QString> m_postedTxids;  // transfers whose card this room posted
     Rx<double> m_uploadProgress{0.0};
     Rx<bool> m_locating{false};
     Rx<bool> m_recording{false};

@@ -41,4 +41,9 @@ struct ChatRoomScope {
     }
 };
 
+// The translation key of a direct send that did not go.
+inline QString sendFailedKey(SendResult result) {
+    return result == SendResult::notEncrypted ? QStringLiteral("chat_not_encrypted") : QStringLiteral("chat_send_failed");
+}
+
 }  // namespace zk

@@ -241,7 +241,7 @@ TEST_F(ChatRoomSendWiringTest, ACardPickedOnTheCardSheetReachesTheFriend) {
     ASSERT_NE(view, nullptr);
 
     // The sheet lists the other friend, never the peer of the chat.
-    view->controller().mediaSend().pickCard();
+    view->controller().composer().pickCard();
     QWidget* row = nullptr;
     ASSERT_TRUE(test::spinUntil([&] { return (row = shown<QWidget>(QStringLiteral("chat_card_1003"))) != nullptr; }));
     EXPECT_EQ(shown<QWidget>(QStringLiteral("chat_card_") + friendSn), nullptr);

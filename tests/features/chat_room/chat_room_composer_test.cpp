@@ -1,8 +1,9 @@
 // The chat room's composer over an engine in memory: typed texts through the
-// outbox, the input's limits, the resend of failed messages, and the reply
-// target a directly sent bubble takes.
+// outbox, the input's limits, the resend of failed messages, contact cards,
+// and the reply target a directly sent bubble takes.
 #include "features/chat_room/chat_room_composer.h"
 
+#include "core/json.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "features/chat_room/fake_room_engine.h"
@@ -174,6 +175,59 @@ TEST_F(ChatRoomComposerTest, AResentCardKeepsItsIdAndReplyTargetAndLeavesTheCurr
     const int before = engine.historyCursors.size();
     Q_EMIT engine.acked(ImAck{QStringLiteral("7"), QStringLiteral("local:c1"), 0});
     EXPECT_EQ(engine.historyCursors.size(), before + 1);
+}
+
+TEST_F(ChatRoomComposerTest, ACardNamesTheContactAndTakesTheReply) {
+    engine.stored[key()] = {msg("5", "42", 1)};
+    RoomParts room(engine, time.source());
+    room.open();
+    ChatRoomComposer& c = *room.composer;
+    c.startReply(*room.find(QStringLiteral("5")));
+    Friend f;
+    f.sn = QStringLiteral("77");
+    f.name = QStringLiteral("Ann \"A\"");
+    test::await(c.sendCard(f));
+    ASSERT_EQ(engine.direct.size(), 1);
+    EXPECT_EQ(engine.direct[0].kind, MsgKind::card);
+    EXPECT_EQ(engine.direct[0].replyTo, QStringLiteral("5"));
+    const std::optional<Json> card = parseJson(engine.direct[0].content.toUtf8());
+    ASSERT_TRUE(card && card->is_object());
+    EXPECT_EQ(jsonText(*card), QStringLiteral("{\"sn\":\"77\",\"name\":\"Ann \\\"A\\\"\"}"));
+    EXPECT_FALSE(c.replyTo().get());
+}
+
+TEST_F(ChatRoomComposerTest, ThePickedFriendsCardGoesAndADismissedPickerSendsNothing) {
+    Friend ann;
+    ann.sn = QStringLiteral("7");
+    ann.name = QStringLiteral("Ann");
+    engine.friendList.set({ann});
+    std::optional<Friend> answer;
+    QString askedPeer;
+    const Rx<QList<Friend>>* askedList = nullptr;
+    ChatRoomComposerDeps deps;
+    deps.pickCard = [&](const Rx<QList<Friend>>& friends, QString peer) -> QCoro::Task<std::optional<Friend>> {
+        askedList = &friends;
+        askedPeer = peer;
+        co_return answer;
+    };
+    RoomParts room(engine, time.source(), 1, QStringLiteral("42"), {}, deps);
+    room.open();
+    ChatRoomComposer& c = *room.composer;
+    ASSERT_TRUE(c.canPickCard());
+    // Dismissed: nothing goes.
+    test::await(c.pickAndSendCard());
+    EXPECT_EQ(askedPeer, QStringLiteral("42"));
+    EXPECT_EQ(askedList, &engine.friendList);
+    EXPECT_TRUE(engine.direct.isEmpty());
+    // Picked: that friend's card.
+    answer = ann;
+    test::await(c.pickAndSendCard());
+    ASSERT_EQ(engine.direct.size(), 1);
+    EXPECT_EQ(engine.direct[0].kind, MsgKind::card);
+    EXPECT_EQ(engine.direct[0].content, QStringLiteral("{\"sn\":\"7\",\"name\":\"Ann\"}"));
+    // A room without a picker offers no card entry.
+    RoomParts plain(engine, time.source());
+    EXPECT_FALSE(plain.composer->canPickCard());
 }
 
 // A bubble sent directly (a location, a card, a transfer) answers the reply

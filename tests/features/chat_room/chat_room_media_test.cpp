@@ -1,6 +1,7 @@
 // The chat room's media sends over an engine and a media port in memory:
 // pictures and files go pending, upload, then send; failed uploads are kept
-// for a resend; voice notes on the injected clock; locations and cards.
+// for a resend; voice notes on the injected clock; locations. (Cards are the
+// composer's: ChatRoomComposerTest.)
 #include "features/chat_room/chat_room_controller.h"
 
 #include "core/json.h"
@@ -322,66 +323,6 @@ TEST_F(ChatRoomMediaTest, ALocationFoundAfterTheRoomClosedIsStillSentAndStored) 
         EXPECT_EQ(stored.id, engine.direct[0].cid) << k.name;
         EXPECT_EQ(stored.kind, MsgKind::location) << k.name;
     }
-}
-
-TEST_F(ChatRoomMediaTest, ACardNamesTheContactAndTakesTheReply) {
-    engine.stored[QStringLiteral("1:42")] = {msg("5", "42", 1)};
-    auto c = open();
-    c->composer().startReply(*find(*c, QStringLiteral("5")));
-    Friend f;
-    f.sn = QStringLiteral("77");
-    f.name = QStringLiteral("Ann \"A\"");
-    test::await(c->mediaSend().sendCard(f));
-    ASSERT_EQ(engine.direct.size(), 1);
-    EXPECT_EQ(engine.direct[0].kind, MsgKind::card);
-    EXPECT_EQ(engine.direct[0].replyTo, QStringLiteral("5"));
-    const std::optional<Json> card = parseJson(engine.direct[0].content.toUtf8());
-    ASSERT_TRUE(card && card->is_object());
-    EXPECT_EQ(jsonText(*card), QStringLiteral("{\"sn\":\"77\",\"name\":\"Ann \\\"A\\\"\"}"));
-    EXPECT_FALSE(c->composer().replyTo().get());
-    c->onClose();
-}
-
-TEST_F(ChatRoomMediaTest, ThePickedFriendsCardGoesAndADismissedPickerSendsNothing) {
-    Friend ann;
-    ann.sn = QStringLiteral("7");
-    ann.name = QStringLiteral("Ann");
-    engine.friendList.set({ann});
-    std::optional<Friend> answer;
-    QString askedPeer;
-    const Rx<QList<Friend>>* askedList = nullptr;
-    auto c = [&] {
-        ChatRoomDeps deps;
-        deps.engine = &engine;
-        deps.time = time.source();
-        deps.toast = [this](const QString& text, bool failed) { toasts << (failed ? QStringLiteral("!") : QString()) + text; };
-        deps.log = [](const QString&) {};
-        deps.mediaSend.pickCard = [&](const Rx<QList<Friend>>& friends, QString peer) -> QCoro::Task<std::optional<Friend>> {
-            askedList = &friends;
-            askedPeer = peer;
-            co_return answer;
-        };
-        auto room = std::make_unique<ChatRoomController>(deps, ChatRoomArgs{1, QStringLiteral("42"), QString()});
-        room->onInit();
-        return room;
-    }();
-    ASSERT_TRUE(c->mediaSend().canPickCard());
-    // Dismissed: nothing goes.
-    test::await(c->mediaSend().pickAndSendCard());
-    EXPECT_EQ(askedPeer, QStringLiteral("42"));
-    EXPECT_EQ(askedList, &engine.friendList);
-    EXPECT_TRUE(engine.direct.isEmpty());
-    // Picked: that friend's card.
-    answer = ann;
-    test::await(c->mediaSend().pickAndSendCard());
-    ASSERT_EQ(engine.direct.size(), 1);
-    EXPECT_EQ(engine.direct[0].kind, MsgKind::card);
-    EXPECT_EQ(engine.direct[0].content, QStringLiteral("{\"sn\":\"7\",\"name\":\"Ann\"}"));
-    // A room without a picker offers no card entry.
-    auto plain = open();
-    EXPECT_FALSE(plain->mediaSend().canPickCard());
-    plain->onClose();
-    c->onClose();
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ namespace zk::test {
 class RoomParts {
 public:
     RoomParts(FakeRoomEngine& engine, TimeSource time, int type = 1, const QString& id = QStringLiteral("42"),
-              ChatRoomMediaSendDeps media = {}) {
+              ChatRoomMediaSendDeps media = {}, ChatRoomComposerDeps compose = {}) {
         scope.engine = &engine;
         scope.convType = type;
         scope.convId = id;
@@ -30,7 +30,7 @@ public:
         deps.showResult = [this](const Result& r) { toasts << QStringLiteral("!") + r.message(); };
         timeline = std::make_unique<ChatRoomTimeline>(scope, deps);
         peer = std::make_unique<ChatRoomPeer>(scope, timeline->messages());
-        composer = std::make_unique<ChatRoomComposer>(scope, *timeline, peer->members());
+        composer = std::make_unique<ChatRoomComposer>(scope, std::move(compose), *timeline, peer->members());
         mediaSend = std::make_unique<ChatRoomMediaSend>(scope, std::move(media), *timeline, *composer);
     }
     RoomParts(const RoomParts&) = delete;

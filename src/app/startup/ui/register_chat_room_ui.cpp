@@ -239,7 +239,7 @@ ChatRooms* registerChatRoomUi(Registry& reg, ChatRoomUiDeps deps) {
         return ForwardPicker::show(std::move(conversations), std::move(friends));
     };
     // Contact cards: the picker over the engine's friends, with their avatars.
-    room->mediaSend.pickCard = [avatars = deps.avatars, im](const Rx<QList<Friend>>& friends, QString peerSn) {
+    room->composer.pickCard = [avatars = deps.avatars, im](const Rx<QList<Friend>>& friends, QString peerSn) {
         const ImAvatarPorts ports{avatars, [im] { return im ? im->mySn() : QString(); }};
         return CardPicker::show(friends, std::move(peerSn), ports);
     };

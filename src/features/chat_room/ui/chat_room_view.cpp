@@ -409,9 +409,9 @@ void ChatRoomView::showAttachMenu() {
     QAction* location = menu.addAction(zk::tr(QStringLiteral("chat_location")), this, [c] { c->mediaSend().shareLocation(); });
     location->setObjectName(QStringLiteral("im_attach_location"));
     location->setEnabled(!m_c.mediaSend().locating().get());
-    if (m_c.mediaSend().canPickCard())
-        menu.addAction(zk::tr(QStringLiteral("chat_card")), this, [c] { c->mediaSend().pickCard(); })->setObjectName(QStringLiteral("im_attach_card"));
-    if (m_c.mediaSend().canWalletTransfer())
+    if (m_c.composer().canPickCard())
+        menu.addAction(zk::tr(QStringLiteral("chat_card")), this, [c] { c->composer().pickCard(); })->setObjectName(QStringLiteral("im_attach_card"));
+    if (m_c.composer().canWalletTransfer())
         menu.addAction(zk::tr(QStringLiteral("chat_wallet_transfer")), this, [c] { c->startWalletTransfer(); })
             ->setObjectName(QStringLiteral("im_attach_transfer"));
     menu.exec(m_attach->mapToGlobal(QPoint(0, -menu.sizeHint().height())));
