@@ -245,4 +245,21 @@ bool historyHintDue(const QList<ChatMessage>& messages) {
     return locked * 5 >= messages.size() * 4;
 }
 
+std::optional<ChatMessage> lastOwnSent(const QList<ChatMessage>& messages, const QString& mySn) {
+    for (qsizetype i = messages.size() - 1; i >= 0; --i) {
+        const ChatMessage& m = messages[i];
+        if (m.state == MsgState::recalled || m.seq <= 0 || MessagePaging::isLocal(m.id)) continue;
+        if (m.isOwn(mySn)) return m;
+    }
+    return std::nullopt;
+}
+
+QString mapTextOf(const Json& map, const char* key) {
+    const auto it = map.find(key);
+    if (it == map.end() || it->is_null()) return {};
+    if (it->is_string()) return QString::fromStdString(it->get<std::string>());
+    if (it->is_number_integer()) return QString::number(it->get<qint64>());
+    return {};
+}
+
 }  // namespace zk

@@ -4,6 +4,7 @@
 // presence title, bubble times and the history-locked hint.
 #pragma once
 
+#include "core/json.h"
 #include "core/rx.h"
 #include "models/im/chat_message.h"
 #include "models/im/contact_records.h"
@@ -117,6 +118,12 @@ QString sendStateMark(const ChatMessage& message);
 
 // More than 5 messages, at least 80 % of them unopenable.
 bool historyHintDue(const QList<ChatMessage>& messages);
+
+// The newest own message the server numbered, not recalled.
+std::optional<ChatMessage> lastOwnSent(const QList<ChatMessage>& messages, const QString& mySn);
+
+// A reply map's text or whole number under key, as text; "" otherwise.
+QString mapTextOf(const Json& map, const char* key);
 
 // --- template
 

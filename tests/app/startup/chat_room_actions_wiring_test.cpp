@@ -185,10 +185,10 @@ TEST_F(ChatRoomActionsWiringTest, RecallRefusalDeleteAndTheImageViewer) {
     ASSERT_TRUE(test::spinUntil([&] {
         ChatRoomController* room = find<ChatRooms>().live();
         model = shownModel();
-        return room && room->noMore().get() && model && model->rowCount() >= 1;
+        return room && room->timeline().noMore().get() && model && model->rowCount() >= 1;
     }, 15000));
     EXPECT_LT(rowOf(model, [&](const ChatMessage& m) { return m.id == greeting; }), 0)
-        << model->rowCount() << " rows; live " << (find<ChatRooms>().live() ? find<ChatRooms>().live()->messages().get().size() : -1);
+        << model->rowCount() << " rows; live " << (find<ChatRooms>().live() ? find<ChatRooms>().live()->timeline().messages().get().size() : -1);
 
     // An incoming picture, sealed in the peer's file area, opens in the viewer.
     MediaDraft draft;
@@ -274,7 +274,7 @@ TEST_F(ChatRoomRecallWiringTest, ARecallComesBackFromTheServerAndStaysOnReopenin
     }, 15000));
     ChatRoomController* room = find<ChatRooms>().live();
     ASSERT_NE(room, nullptr);
-    EXPECT_TRUE(room->recalling().get().isEmpty());
+    EXPECT_TRUE(room->timeline().recalling().get().isEmpty());
 
     // A recall the server has not pushed yet shows as recalling.
     const QString second = sent(QStringLiteral("and this"));
@@ -282,7 +282,7 @@ TEST_F(ChatRoomRecallWiringTest, ARecallComesBackFromTheServerAndStaysOnReopenin
     imHttp.holdRecalls = true;
     ASSERT_TRUE(chooseFromMenu(rowOf(model, [&](const ChatMessage& m) { return m.id == second; }),
                                QStringLiteral("chat_menu_recall")));
-    ASSERT_TRUE(test::spinUntil([&] { return room->recalling().get().contains(second); }));
+    ASSERT_TRUE(test::spinUntil([&] { return room->timeline().recalling().get().contains(second); }));
     EXPECT_EQ(model->at(rowOf(model, [&](const ChatMessage& m) { return m.id == second; })).state, MsgState::normal);
     EXPECT_TRUE(window->grab().save(test::shotPath(QStringLiteral("14-chat-recalling"))));
 

@@ -201,7 +201,7 @@ TEST_F(ChatRoomSendWiringTest, APictureFromTheRoomOpensOnTheFriendsDeviceAndTurn
     photo.name = QStringLiteral("quay.jpg");
     photo.mime = QStringLiteral("image/jpeg");
     photo.bytes = picture();
-    test::await(view->controller().sendMedia(photo));
+    test::await(view->controller().mediaSend().sendMedia(photo));
     std::optional<Json> sent;
     ASSERT_TRUE(test::spinUntil([&] { return (sent = lastFromAccount(MsgKind::image)).has_value(); }, 15000));
     const QByteArray key = QByteArray::fromBase64(jsonText(sent->value("key", Json())).toLatin1());
@@ -241,7 +241,7 @@ TEST_F(ChatRoomSendWiringTest, ACardPickedOnTheCardSheetReachesTheFriend) {
     ASSERT_NE(view, nullptr);
 
     // The sheet lists the other friend, never the peer of the chat.
-    view->controller().pickCard();
+    view->controller().composer().pickCard();
     QWidget* row = nullptr;
     ASSERT_TRUE(test::spinUntil([&] { return (row = shown<QWidget>(QStringLiteral("chat_card_1003"))) != nullptr; }));
     EXPECT_EQ(shown<QWidget>(QStringLiteral("chat_card_") + friendSn), nullptr);

@@ -221,7 +221,7 @@ TEST_F(ChatRoomMediaWiringTest, TheFriendsMediaShowAsBubblesAndAPictureGoesUpSea
     mine.mime = QStringLiteral("image/jpeg");
     mine.bytes = picture(320, 320, QColor(90, 200, 140), QColor(30, 60, 90));
     const int filesBefore = int(files.files().size());
-    test::await(view->controller().sendMedia(mine));
+    test::await(view->controller().mediaSend().sendMedia(mine));
     const ChatMessage sent = model->at(model->rowCount() - 1);
     EXPECT_EQ(sent.kind, MsgKind::image);
     EXPECT_FALSE(sent.content.isEmpty());

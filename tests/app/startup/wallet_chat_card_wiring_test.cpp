@@ -203,7 +203,7 @@ TEST_F(WalletChatCardWiringTest, ATransferFromTheChatPostsItsCardWhichReachesThe
 
     ChatRoomView* view = openRoom(friendSn);
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(view->controller().canWalletTransfer());
+    ASSERT_TRUE(view->controller().composer().canWalletTransfer());
     view->controller().startWalletTransfer();
     QWidget* crypto = shown<QWidget>(QStringLiteral("balance_rail_crypto"));
     ASSERT_TRUE(crypto);

@@ -24,10 +24,10 @@ protected:
     std::unique_ptr<ChatRoomController> open() {
         ChatRoomDeps deps;
         deps.engine = &engine;
-        deps.media = &media;
+        deps.mediaSend.media = &media;
         deps.time = time.source();
         deps.toast = [this](const QString& text, bool failed) { toasts << (failed ? QStringLiteral("!") : QString()) + text; };
-        deps.showResult = [](const Result&) {};
+        deps.timeline.showResult = [](const Result&) {};
         deps.log = [](const QString&) {};
         deps.pickForwardTarget = [this](QList<Conversation> convs, QList<Friend> friends) -> QCoro::Task<std::optional<Conversation>> {
             offered = {convs.size(), friends.size()};
@@ -87,7 +87,7 @@ TEST_F(ChatRoomForwardTest, ATextGoesToThePickedTargetAsItIs) {
         EXPECT_EQ(toasts, QStringList{forwarded(k.label)});
     }
     // Nothing lands in this room's list: a forward here comes back through the engine.
-    EXPECT_TRUE(c->messages().get().isEmpty());
+    EXPECT_TRUE(c->timeline().messages().get().isEmpty());
 }
 
 TEST_F(ChatRoomForwardTest, AnImageIsFetchedAndUploadedAgainForTheTarget) {
@@ -104,10 +104,10 @@ TEST_F(ChatRoomForwardTest, AnImageIsFetchedAndUploadedAgainForTheTarget) {
     auto c = open();
     media.uploadGate.closed = true;
     const Conversation to = target(1, "77", "Bo");
-    QCoro::Task<> running = c->forward(image, to);
+    QCoro::Task<> running = c->mediaSend().forward(image, to);
     ASSERT_TRUE(test::spinUntil([&] { return media.uploads.size() == 1; }));
-    EXPECT_TRUE(c->sending().get());
-    EXPECT_DOUBLE_EQ(c->uploadProgress().get(), 0.5);
+    EXPECT_TRUE(c->composer().sending().get());
+    EXPECT_DOUBLE_EQ(c->mediaSend().uploadProgress().get(), 0.5);
     const MediaDraft draft = media.uploads[0];
     EXPECT_EQ(draft.kind, MsgKind::image);
     EXPECT_EQ(draft.bytes, QByteArray("plain picture"));
@@ -117,8 +117,8 @@ TEST_F(ChatRoomForwardTest, AnImageIsFetchedAndUploadedAgainForTheTarget) {
     EXPECT_TRUE(draft.blur.isEmpty());
     media.uploadGate.open();
     test::await(std::move(running));
-    EXPECT_FALSE(c->sending().get());
-    EXPECT_DOUBLE_EQ(c->uploadProgress().get(), 0.0);
+    EXPECT_FALSE(c->composer().sending().get());
+    EXPECT_DOUBLE_EQ(c->mediaSend().uploadProgress().get(), 0.0);
     ASSERT_EQ(engine.direct.size(), 1);
     EXPECT_EQ(engine.direct[0].id, QStringLiteral("77"));
     EXPECT_EQ(engine.direct[0].kind, MsgKind::image);
@@ -138,17 +138,17 @@ TEST_F(ChatRoomForwardTest, FailuresToastOnceAndSomeMessagesAreNotForwarded) {
     const QString failed = QStringLiteral("!") + zk::tr(QStringLiteral("chat_forward_failed"));
 
     // The bytes cannot be fetched: no upload, no send.
-    test::await(c->forward(image, to));
+    test::await(c->mediaSend().forward(image, to));
     EXPECT_TRUE(media.uploads.isEmpty());
     EXPECT_TRUE(engine.direct.isEmpty());
     EXPECT_EQ(toasts, QStringList{failed});
-    EXPECT_FALSE(c->sending().get());
+    EXPECT_FALSE(c->composer().sending().get());
 
     // The upload yields nothing.
     toasts.clear();
     media.files.insert(QStringLiteral("gone"), ImMediaFetch{MediaFetchState::ok, QByteArray("x"), nullptr});
     media.upload_ = FakeRoomMedia::Upload::none;
-    test::await(c->forward(image, to));
+    test::await(c->mediaSend().forward(image, to));
     EXPECT_EQ(media.uploads.size(), 1);
     EXPECT_TRUE(engine.direct.isEmpty());
     EXPECT_EQ(toasts, QStringList{failed});
@@ -156,7 +156,7 @@ TEST_F(ChatRoomForwardTest, FailuresToastOnceAndSomeMessagesAreNotForwarded) {
     // A text the engine does not send.
     toasts.clear();
     engine.result = SendResult::notEncrypted;
-    test::await(c->forward(msg("9", "42", 5), to));
+    test::await(c->mediaSend().forward(msg("9", "42", 5), to));
     EXPECT_EQ(toasts, QStringList{failed});
 
     // Transfer cards, recalled messages and a dismissed picker: nothing at all.
@@ -167,8 +167,8 @@ TEST_F(ChatRoomForwardTest, FailuresToastOnceAndSomeMessagesAreNotForwarded) {
     ChatMessage recalled = msg("11", "42", 7);
     recalled.state = MsgState::recalled;
     EXPECT_FALSE(c->menuOf(transfer).contains(MessageAction::forward));
-    test::await(c->forward(transfer, to));
-    test::await(c->forward(recalled, to));
+    test::await(c->mediaSend().forward(transfer, to));
+    test::await(c->mediaSend().forward(recalled, to));
     picked.reset();
     test::await(c->pickAndForward(msg("12", "42", 8)));
     EXPECT_TRUE(engine.direct.isEmpty());

@@ -1,6 +1,7 @@
 // The chat room's media sends over an engine and a media port in memory:
 // pictures and files go pending, upload, then send; failed uploads are kept
-// for a resend; voice notes on the injected clock; locations and cards.
+// for a resend; voice notes on the injected clock; locations. (Cards are the
+// composer's: ChatRoomComposerTest.)
 #include "features/chat_room/chat_room_controller.h"
 
 #include "core/json.h"
@@ -23,17 +24,17 @@ protected:
     std::unique_ptr<ChatRoomController> open() {
         ChatRoomDeps deps;
         deps.engine = &engine;
-        deps.media = &media;
+        deps.mediaSend.media = &media;
         deps.time = time.source();
         deps.toast = [this](const QString& text, bool failed) { toasts << (failed ? QStringLiteral("!") : QString()) + text; };
-        deps.showResult = [this](const Result& r) { toasts << QStringLiteral("!") + r.message(); };
+        deps.timeline.showResult = [this](const Result& r) { toasts << QStringLiteral("!") + r.message(); };
         deps.log = [](const QString&) {};
         auto c = std::make_unique<ChatRoomController>(deps, ChatRoomArgs{1, QStringLiteral("42"), QString()});
         c->onInit();
         return c;
     }
     static const ChatMessage* find(const ChatRoomController& c, const QString& id) {
-        for (const ChatMessage& m : c.messages().get())
+        for (const ChatMessage& m : c.timeline().messages().get())
             if (m.id == id) return &m;
         return nullptr;
     }
@@ -58,22 +59,22 @@ TEST_F(ChatRoomMediaTest, APickedPictureOrFileShowsPendingUploadsThenSendsWithTh
         engine.stored[QStringLiteral("1:42")] = {msg("5", "42", 1)};
         (k.kind == MsgKind::image ? media.image : media.file) = FakeRoomMedia::draftOf(k.kind, 1000);
         auto c = open();
-        c->startReply(*find(*c, QStringLiteral("5")));
+        c->composer().startReply(*find(*c, QStringLiteral("5")));
         media.uploadGate.closed = true;
-        if (k.kind == MsgKind::image) c->attachImage(); else c->attachFile();
-        ASSERT_EQ(c->messages().get().size(), 2) << k.name;
-        const ChatMessage bubble = c->messages().get().last();
+        if (k.kind == MsgKind::image) c->mediaSend().attachImage(); else c->mediaSend().attachFile();
+        ASSERT_EQ(c->timeline().messages().get().size(), 2) << k.name;
+        const ChatMessage bubble = c->timeline().messages().get().last();
         EXPECT_TRUE(bubble.pending) << k.name;
         EXPECT_EQ(bubble.kind, k.kind) << k.name;
         EXPECT_TRUE(bubble.content.isEmpty()) << k.name;
         EXPECT_EQ(bubble.replyto, QStringLiteral("5")) << k.name;
-        EXPECT_FALSE(c->replyTo().get()) << k.name;
-        EXPECT_TRUE(c->sending().get()) << k.name;
-        EXPECT_DOUBLE_EQ(c->uploadProgress().get(), 0.5) << k.name;
+        EXPECT_FALSE(c->composer().replyTo().get()) << k.name;
+        EXPECT_TRUE(c->composer().sending().get()) << k.name;
+        EXPECT_DOUBLE_EQ(c->mediaSend().uploadProgress().get(), 0.5) << k.name;
         // A reply picked while the upload runs stays for the next message.
-        c->startReply(*find(*c, QStringLiteral("5")));
+        c->composer().startReply(*find(*c, QStringLiteral("5")));
         media.uploadGate.open();
-        ASSERT_TRUE(test::spinUntil([&] { return !c->sending().get(); })) << k.name;
+        ASSERT_TRUE(test::spinUntil([&] { return !c->composer().sending().get(); })) << k.name;
         ASSERT_EQ(engine.direct.size(), 1) << k.name;
         EXPECT_EQ(engine.direct[0].cid, bubble.id) << k.name;
         EXPECT_EQ(engine.direct[0].kind, k.kind) << k.name;
@@ -84,16 +85,16 @@ TEST_F(ChatRoomMediaTest, APickedPictureOrFileShowsPendingUploadsThenSendsWithTh
         ASSERT_TRUE(sent) << k.name;
         EXPECT_FALSE(sent->pending || sent->failed) << k.name;
         EXPECT_EQ(sent->content, engine.direct[0].content) << k.name;
-        EXPECT_DOUBLE_EQ(c->uploadProgress().get(), 0.0) << k.name;
-        EXPECT_TRUE(c->replyTo().get()) << k.name;
+        EXPECT_DOUBLE_EQ(c->mediaSend().uploadProgress().get(), 0.0) << k.name;
+        EXPECT_TRUE(c->composer().replyTo().get()) << k.name;
         c->onClose();
     }
     // A cancelled pick adds nothing.
     media.image.reset();
     auto c = open();
-    test::await(c->sendImage());
-    EXPECT_EQ(c->messages().get().size(), 1);
-    EXPECT_FALSE(c->sending().get());
+    test::await(c->mediaSend().sendImage());
+    EXPECT_EQ(c->timeline().messages().get().size(), 1);
+    EXPECT_FALSE(c->composer().sending().get());
     EXPECT_TRUE(toasts.isEmpty());
     c->onClose();
 }
@@ -119,15 +120,15 @@ TEST_F(ChatRoomMediaTest, AFailedUploadIsKeptAndOnlyAnOversizedDraftSaysSo) {
         media.uploads.clear();
         media.upload_ = k.upload;
         auto c = open();
-        test::await(c->sendMedia(FakeRoomMedia::draftOf(k.kind, k.size)));
-        ASSERT_EQ(c->messages().get().size(), 1) << k.name;
-        const ChatMessage bubble = c->messages().get().last();
+        test::await(c->mediaSend().sendMedia(FakeRoomMedia::draftOf(k.kind, k.size)));
+        ASSERT_EQ(c->timeline().messages().get().size(), 1) << k.name;
+        const ChatMessage bubble = c->timeline().messages().get().last();
         EXPECT_TRUE(bubble.failed) << k.name;
         EXPECT_FALSE(bubble.pending) << k.name;
         EXPECT_TRUE(engine.direct.isEmpty()) << k.name;
         EXPECT_EQ(toasts, k.toasts) << k.name;
-        EXPECT_TRUE(c->keepsFailedMedia(bubble.id)) << k.name;
-        EXPECT_FALSE(c->sending().get()) << k.name;
+        EXPECT_TRUE(c->mediaSend().keepsFailedMedia(bubble.id)) << k.name;
+        EXPECT_FALSE(c->composer().sending().get()) << k.name;
         // The resend uploads the kept draft again under a new bubble.
         media.upload_ = FakeRoomMedia::Upload::payload;
         test::await(c->resend(bubble));
@@ -136,7 +137,7 @@ TEST_F(ChatRoomMediaTest, AFailedUploadIsKeptAndOnlyAnOversizedDraftSaysSo) {
         EXPECT_EQ(media.uploads[1].bytes.size(), k.size) << k.name;
         ASSERT_EQ(engine.direct.size(), 1) << k.name;
         EXPECT_NE(engine.direct[0].cid, bubble.id) << k.name;
-        EXPECT_FALSE(c->keepsFailedMedia(bubble.id)) << k.name;
+        EXPECT_FALSE(c->mediaSend().keepsFailedMedia(bubble.id)) << k.name;
         c->onClose();
     }
 }
@@ -144,11 +145,11 @@ TEST_F(ChatRoomMediaTest, AFailedUploadIsKeptAndOnlyAnOversizedDraftSaysSo) {
 TEST_F(ChatRoomMediaTest, AnUploadedMessageWhoseSendFailedGoesAgainWithoutUploading) {
     engine.result = SendResult::failed;
     auto c = open();
-    test::await(c->sendMedia(FakeRoomMedia::draftOf(MsgKind::image, 10)));
-    const ChatMessage bubble = c->messages().get().last();
+    test::await(c->mediaSend().sendMedia(FakeRoomMedia::draftOf(MsgKind::image, 10)));
+    const ChatMessage bubble = c->timeline().messages().get().last();
     ASSERT_TRUE(bubble.failed);
     ASSERT_FALSE(bubble.content.isEmpty());
-    EXPECT_FALSE(c->keepsFailedMedia(bubble.id));
+    EXPECT_FALSE(c->mediaSend().keepsFailedMedia(bubble.id));
     engine.result = SendResult::sent;
     test::await(c->resend(bubble));
     EXPECT_EQ(media.uploads.size(), 1);
@@ -163,21 +164,21 @@ TEST_F(ChatRoomMediaTest, AnUploadedMessageWhoseSendFailedGoesAgainWithoutUpload
 TEST_F(ChatRoomMediaTest, WhatIsKeptGoesWithADeleteOrTheRoom) {
     media.upload_ = FakeRoomMedia::Upload::none;
     auto c = open();
-    test::await(c->sendMedia(FakeRoomMedia::draftOf(MsgKind::file, 10)));
-    const ChatMessage first = c->messages().get().last();
+    test::await(c->mediaSend().sendMedia(FakeRoomMedia::draftOf(MsgKind::file, 10)));
+    const ChatMessage first = c->timeline().messages().get().last();
     test::await(c->deleteLocal(first));
-    EXPECT_FALSE(c->keepsFailedMedia(first.id));
+    EXPECT_FALSE(c->mediaSend().keepsFailedMedia(first.id));
     // A room closed while the upload runs keeps nothing.
     media.uploadGate.closed = true;
-    c->attachFile();
+    c->mediaSend().attachFile();
     media.file = FakeRoomMedia::draftOf(MsgKind::file, 10);
-    c->attachFile();
-    ASSERT_TRUE(c->sending().get() || media.uploads.size() == 1);
-    const QString id = c->messages().get().last().id;
+    c->mediaSend().attachFile();
+    ASSERT_TRUE(c->composer().sending().get() || media.uploads.size() == 1);
+    const QString id = c->timeline().messages().get().last().id;
     c->onClose();
     media.uploadGate.open();
     ASSERT_TRUE(test::spinUntil([&] { return media.uploadGate.waiting == 0; }));
-    EXPECT_FALSE(c->keepsFailedMedia(id));
+    EXPECT_FALSE(c->mediaSend().keepsFailedMedia(id));
 }
 
 TEST_F(ChatRoomMediaTest, AVoiceNoteRecordsOnTheClockAndStopsItselfAtSixtySeconds) {
@@ -199,17 +200,17 @@ TEST_F(ChatRoomMediaTest, AVoiceNoteRecordsOnTheClockAndStopsItselfAtSixtySecond
         media.note = k.noteMade ? std::optional<MediaDraft>(FakeRoomMedia::draftOf(MsgKind::voice, 4000, "voice.m4a"))
                                 : std::nullopt;
         auto c = open();
-        test::await(c->startRecord());
-        ASSERT_TRUE(c->recording().get()) << k.name;
+        test::await(c->mediaSend().startRecord());
+        ASSERT_TRUE(c->mediaSend().recording().get()) << k.name;
         time.advance(std::min<qint64>(k.holdMs, 60000));
         if (k.holdMs >= 60000) {
             // The sixtieth tick ends the recording without a release.
-            ASSERT_TRUE(test::spinUntil([&] { return !c->recording().get() && !c->sending().get(); })) << k.name;
+            ASSERT_TRUE(test::spinUntil([&] { return !c->mediaSend().recording().get() && !c->composer().sending().get(); })) << k.name;
         } else {
-            EXPECT_EQ(c->recordSeconds().get(), int(k.holdMs / 1000)) << k.name;
-            test::await(c->stopRecord());
+            EXPECT_EQ(c->mediaSend().recordSeconds().get(), int(k.holdMs / 1000)) << k.name;
+            test::await(c->mediaSend().stopRecord());
         }
-        EXPECT_FALSE(c->recording().get()) << k.name;
+        EXPECT_FALSE(c->mediaSend().recording().get()) << k.name;
         ASSERT_EQ(media.stoppedAfter.size(), 1) << k.name;
         const qint64 elapsed = std::min<qint64>(k.holdMs, 60000);
         EXPECT_EQ(media.stoppedAfter[0], elapsed) << k.name;
@@ -226,22 +227,22 @@ TEST_F(ChatRoomMediaTest, AVoiceNoteRecordsOnTheClockAndStopsItselfAtSixtySecond
 TEST_F(ChatRoomMediaTest, ARefusedMicrophoneSaysSoAndACancelledNoteSendsNothing) {
     media.micGranted = false;
     auto c = open();
-    test::await(c->startRecord());
-    EXPECT_FALSE(c->recording().get());
+    test::await(c->mediaSend().startRecord());
+    EXPECT_FALSE(c->mediaSend().recording().get());
     EXPECT_EQ(toasts, QStringList{fail(QStringLiteral("chat_mic_denied"))});
     media.micGranted = true;
     media.note = FakeRoomMedia::draftOf(MsgKind::voice, 4000);
-    test::await(c->startRecord());
+    test::await(c->mediaSend().startRecord());
     time.advance(3000);
-    test::await(c->cancelRecord());
-    test::await(c->stopRecord());
+    test::await(c->mediaSend().cancelRecord());
+    test::await(c->mediaSend().stopRecord());
     EXPECT_EQ(media.cancels, 1);
     EXPECT_TRUE(media.stoppedAfter.isEmpty());
     EXPECT_TRUE(engine.direct.isEmpty());
     // Closing the room while recording throws the recording away and stops playback.
-    test::await(c->startRecord());
+    test::await(c->mediaSend().startRecord());
     c->onClose();
-    EXPECT_FALSE(c->recording().get());
+    EXPECT_FALSE(c->mediaSend().recording().get());
     ASSERT_TRUE(test::spinUntil([&] { return media.cancels == 2 && media.playbackStops == 1; }));
 }
 
@@ -260,13 +261,13 @@ TEST_F(ChatRoomMediaTest, ALocationIsLocatedOnceAndSentWithItsAddressWhenThereIs
         media.address = k.address;
         auto c = open();
         media.locateGate.closed = true;
-        c->shareLocation();
-        c->shareLocation();
-        EXPECT_TRUE(c->locating().get()) << k.name;
+        c->mediaSend().shareLocation();
+        c->mediaSend().shareLocation();
+        EXPECT_TRUE(c->mediaSend().locating().get()) << k.name;
         media.locateGate.open();
-        ASSERT_TRUE(test::spinUntil([&] { return engine.direct.size() == 1 && !c->sending().get(); })) << k.name;
+        ASSERT_TRUE(test::spinUntil([&] { return engine.direct.size() == 1 && !c->composer().sending().get(); })) << k.name;
         EXPECT_EQ(media.locates, 1) << k.name;
-        EXPECT_FALSE(c->locating().get()) << k.name;
+        EXPECT_FALSE(c->mediaSend().locating().get()) << k.name;
         EXPECT_EQ(engine.direct[0].kind, MsgKind::location) << k.name;
         EXPECT_EQ(engine.direct[0].content, k.body) << k.name;
         c->onClose();
@@ -289,9 +290,9 @@ TEST_F(ChatRoomMediaTest, ALocationFailureSaysWhyAndSendsNothing) {
         toasts.clear();
         media.position = k.position;
         auto c = open();
-        test::await(c->sendLocation());
-        EXPECT_FALSE(c->locating().get()) << k.name;
-        EXPECT_TRUE(c->messages().get().isEmpty()) << k.name;
+        test::await(c->mediaSend().sendLocation());
+        EXPECT_FALSE(c->mediaSend().locating().get()) << k.name;
+        EXPECT_TRUE(c->timeline().messages().get().isEmpty()) << k.name;
         EXPECT_EQ(toasts, QStringList{k.toast}) << k.name;
         c->onClose();
     }
@@ -310,7 +311,7 @@ TEST_F(ChatRoomMediaTest, ALocationFoundAfterTheRoomClosedIsStillSentAndStored) 
         engine.result = k.result;
         auto c = open();
         media.locateGate.closed = true;
-        c->shareLocation();
+        c->mediaSend().shareLocation();
         c->onClose();
         c.reset();
         media.locateGate.open();
@@ -322,66 +323,6 @@ TEST_F(ChatRoomMediaTest, ALocationFoundAfterTheRoomClosedIsStillSentAndStored) 
         EXPECT_EQ(stored.id, engine.direct[0].cid) << k.name;
         EXPECT_EQ(stored.kind, MsgKind::location) << k.name;
     }
-}
-
-TEST_F(ChatRoomMediaTest, ACardNamesTheContactAndTakesTheReply) {
-    engine.stored[QStringLiteral("1:42")] = {msg("5", "42", 1)};
-    auto c = open();
-    c->startReply(*find(*c, QStringLiteral("5")));
-    Friend f;
-    f.sn = QStringLiteral("77");
-    f.name = QStringLiteral("Ann \"A\"");
-    test::await(c->sendCard(f));
-    ASSERT_EQ(engine.direct.size(), 1);
-    EXPECT_EQ(engine.direct[0].kind, MsgKind::card);
-    EXPECT_EQ(engine.direct[0].replyTo, QStringLiteral("5"));
-    const std::optional<Json> card = parseJson(engine.direct[0].content.toUtf8());
-    ASSERT_TRUE(card && card->is_object());
-    EXPECT_EQ(jsonText(*card), QStringLiteral("{\"sn\":\"77\",\"name\":\"Ann \\\"A\\\"\"}"));
-    EXPECT_FALSE(c->replyTo().get());
-    c->onClose();
-}
-
-TEST_F(ChatRoomMediaTest, ThePickedFriendsCardGoesAndADismissedPickerSendsNothing) {
-    Friend ann;
-    ann.sn = QStringLiteral("7");
-    ann.name = QStringLiteral("Ann");
-    engine.friendList.set({ann});
-    std::optional<Friend> answer;
-    QString askedPeer;
-    const Rx<QList<Friend>>* askedList = nullptr;
-    auto c = [&] {
-        ChatRoomDeps deps;
-        deps.engine = &engine;
-        deps.time = time.source();
-        deps.toast = [this](const QString& text, bool failed) { toasts << (failed ? QStringLiteral("!") : QString()) + text; };
-        deps.log = [](const QString&) {};
-        deps.pickCard = [&](const Rx<QList<Friend>>& friends, QString peer) -> QCoro::Task<std::optional<Friend>> {
-            askedList = &friends;
-            askedPeer = peer;
-            co_return answer;
-        };
-        auto room = std::make_unique<ChatRoomController>(deps, ChatRoomArgs{1, QStringLiteral("42"), QString()});
-        room->onInit();
-        return room;
-    }();
-    ASSERT_TRUE(c->canPickCard());
-    // Dismissed: nothing goes.
-    test::await(c->pickAndSendCard());
-    EXPECT_EQ(askedPeer, QStringLiteral("42"));
-    EXPECT_EQ(askedList, &engine.friendList);
-    EXPECT_TRUE(engine.direct.isEmpty());
-    // Picked: that friend's card.
-    answer = ann;
-    test::await(c->pickAndSendCard());
-    ASSERT_EQ(engine.direct.size(), 1);
-    EXPECT_EQ(engine.direct[0].kind, MsgKind::card);
-    EXPECT_EQ(engine.direct[0].content, QStringLiteral("{\"sn\":\"7\",\"name\":\"Ann\"}"));
-    // A room without a picker offers no card entry.
-    auto plain = open();
-    EXPECT_FALSE(plain->canPickCard());
-    plain->onClose();
-    c->onClose();
 }
 
 }  // namespace

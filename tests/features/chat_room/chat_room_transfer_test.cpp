@@ -52,12 +52,12 @@ protected:
 };
 
 TEST_F(ChatRoomTransferTest, OnlyADirectChatWithAnotherAccountOffersATransferWhileTransfersAreOn) {
-    EXPECT_TRUE(open(1, QStringLiteral("42"))->canWalletTransfer());
-    EXPECT_FALSE(open(2, QStringLiteral("42"))->canWalletTransfer()) << "a group";
-    EXPECT_FALSE(open(1, engine.me)->canWalletTransfer()) << "the user's own chat";
+    EXPECT_TRUE(open(1, QStringLiteral("42"))->composer().canWalletTransfer());
+    EXPECT_FALSE(open(2, QStringLiteral("42"))->composer().canWalletTransfer()) << "a group";
+    EXPECT_FALSE(open(1, engine.me)->composer().canWalletTransfer()) << "the user's own chat";
     on = false;
     auto off = open(1, QStringLiteral("42"));
-    EXPECT_FALSE(off->canWalletTransfer());
+    EXPECT_FALSE(off->composer().canWalletTransfer());
     off->startWalletTransfer();
     EXPECT_TRUE(started.isEmpty());
 }

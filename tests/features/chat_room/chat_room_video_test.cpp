@@ -27,10 +27,10 @@ protected:
     std::unique_ptr<ChatRoomController> open() {
         ChatRoomDeps deps;
         deps.engine = &engine;
-        deps.media = &media;
+        deps.mediaSend.media = &media;
         deps.time = time.source();
         deps.toast = [this](const QString& text, bool failed) { toasts << (failed ? QStringLiteral("!") : QString()) + text; };
-        deps.showResult = [this](const Result& r) { toasts << QStringLiteral("!") + r.message(); };
+        deps.timeline.showResult = [this](const Result& r) { toasts << QStringLiteral("!") + r.message(); };
         deps.log = [](const QString&) {};
         auto c = std::make_unique<ChatRoomController>(deps, ChatRoomArgs{1, QStringLiteral("42"), QString()});
         c->onInit();
@@ -38,12 +38,12 @@ protected:
     }
     static int videos(const ChatRoomController& c) {
         int n = 0;
-        for (const ChatMessage& m : c.messages().get()) n += m.kind == MsgKind::video ? 1 : 0;
+        for (const ChatMessage& m : c.timeline().messages().get()) n += m.kind == MsgKind::video ? 1 : 0;
         return n;
     }
     static ChatMessage lastVideo(const ChatRoomController& c) {
-        for (qsizetype i = c.messages().get().size() - 1; i >= 0; --i)
-            if (c.messages().get()[i].kind == MsgKind::video) return c.messages().get()[i];
+        for (qsizetype i = c.timeline().messages().get().size() - 1; i >= 0; --i)
+            if (c.timeline().messages().get()[i].kind == MsgKind::video) return c.timeline().messages().get()[i];
         return {};
     }
     static PrepareOutcome outcome(PrepareKind kind) {
@@ -68,10 +68,10 @@ protected:
 TEST_F(ChatRoomVideoTest, AReadyVideoShowsItsBubbleOnlyThenUploadsThePreparedFileAndReleasesIt) {
     auto c = open();
     media.uploadGate.closed = true;
-    c->attachVideo();
+    c->mediaSend().attachVideo();
     ASSERT_EQ(prepare.runs.size(), 1);
     EXPECT_EQ(prepare.last().file.path, QStringLiteral("/v/clip.MOV"));
-    EXPECT_TRUE(c->preparingVideo().get());
+    EXPECT_TRUE(c->mediaSend().preparingVideo().get());
     // Probing and verifying a quick video show nothing yet.
     prepare.last().progress({VideoPrepStage::probing, 0.5, 1});
     EXPECT_EQ(videos(*c), 0);
@@ -81,8 +81,8 @@ TEST_F(ChatRoomVideoTest, AReadyVideoShowsItsBubbleOnlyThenUploadsThePreparedFil
     const ChatMessage bubble = lastVideo(*c);
     EXPECT_TRUE(bubble.pending);
     // Another video may be prepared while this one uploads; the bubble shows the upload, without cancel.
-    EXPECT_FALSE(c->preparingVideo().get());
-    VideoSendLook look = c->videoSendLook(bubble);
+    EXPECT_FALSE(c->mediaSend().preparingVideo().get());
+    VideoSendLook look = c->mediaSend().videoSendLook(bubble);
     EXPECT_EQ(look.stage, VideoPrepStage::uploading);
     EXPECT_DOUBLE_EQ(look.progress.value_or(-1), 0.5);
     EXPECT_FALSE(look.cancellable);
@@ -95,12 +95,12 @@ TEST_F(ChatRoomVideoTest, AReadyVideoShowsItsBubbleOnlyThenUploadsThePreparedFil
     ASSERT_TRUE(draft.video);
     const QString path = draft.video->info().path;
     media.uploadGate.open();
-    ASSERT_TRUE(test::spinUntil([&] { return !c->sending().get(); }));
+    ASSERT_TRUE(test::spinUntil([&] { return !c->composer().sending().get(); }));
     ASSERT_EQ(engine.direct.size(), 1);
     EXPECT_EQ(engine.direct[0].kind, MsgKind::video);
     EXPECT_EQ(engine.direct[0].cid, bubble.id);
     EXPECT_EQ(prepare.releases.value(path), 1);
-    EXPECT_FALSE(c->videoPrepOf(bubble.id));
+    EXPECT_FALSE(c->mediaSend().videoPrepOf(bubble.id));
     EXPECT_TRUE(toasts.isEmpty()) << toasts.join(QLatin1Char('|')).toStdString();
 }
 
@@ -123,28 +123,28 @@ TEST_F(ChatRoomVideoTest, EachOutcomeRemovesFailsOrKeepsTheBubbleAsItShould) {
     for (const Case& k : cases) {
         toasts.clear();
         auto c = open();
-        c->attachVideo();
+        c->mediaSend().attachVideo();
         if (k.transcodes) {
             prepare.last().progress({VideoPrepStage::transcoding, 0.42, 1});
             ASSERT_EQ(videos(*c), 1) << k.name;
-            const VideoSendLook look = c->videoSendLook(lastVideo(*c));
+            const VideoSendLook look = c->mediaSend().videoSendLook(lastVideo(*c));
             EXPECT_EQ(look.stage, VideoPrepStage::transcoding) << k.name;
             EXPECT_TRUE(look.cancellable) << k.name;
         }
         if (k.kind == PrepareKind::cancelled) {
-            c->cancelVideoPrep(lastVideo(*c).id);
+            c->mediaSend().cancelVideoPrep(lastVideo(*c).id);
             EXPECT_EQ(prepare.last().stops, 1) << k.name;
         } else {
             prepare.last().task->complete(outcome(k.kind));
         }
-        ASSERT_TRUE(test::spinUntil([&] { return !c->preparingVideo().get(); })) << k.name;
+        ASSERT_TRUE(test::spinUntil([&] { return !c->mediaSend().preparingVideo().get(); })) << k.name;
         EXPECT_EQ(videos(*c), k.bubbles) << k.name;
         EXPECT_EQ(toasts.join(QLatin1Char('|')), QString::fromLatin1(k.toast)) << k.name;
         if (k.bubbles) {
             const ChatMessage failed = lastVideo(*c);
             EXPECT_TRUE(failed.failed) << k.name;
-            EXPECT_EQ(c->keepsFailedMedia(failed.id), k.kept) << k.name;
-            const VideoSendLook look = c->videoSendLook(failed);
+            EXPECT_EQ(c->mediaSend().keepsFailedMedia(failed.id), k.kept) << k.name;
+            const VideoSendLook look = c->mediaSend().videoSendLook(failed);
             EXPECT_TRUE(look.failed) << k.name;
             EXPECT_EQ(look.poster, QByteArray("poster")) << k.name;
         }
@@ -154,21 +154,21 @@ TEST_F(ChatRoomVideoTest, EachOutcomeRemovesFailsOrKeepsTheBubbleAsItShould) {
 
 TEST_F(ChatRoomVideoTest, OnlyOneVideoPreparesAtATimeAndAFailedOnePreparesAgainOnResend) {
     auto c = open();
-    c->attachVideo();
+    c->mediaSend().attachVideo();
     prepare.last().progress({VideoPrepStage::transcoding, 0.1, 1});
-    c->attachVideo();
+    c->mediaSend().attachVideo();
     EXPECT_EQ(prepare.runs.size(), 1);
     EXPECT_EQ(toasts, QStringList{QStringLiteral("!") + zk::tr(QStringLiteral("video_prep_busy"))});
     prepare.last().task->complete(outcome(PrepareKind::failed));
-    ASSERT_TRUE(test::spinUntil([&] { return !c->preparingVideo().get(); }));
+    ASSERT_TRUE(test::spinUntil([&] { return !c->mediaSend().preparingVideo().get(); }));
     const ChatMessage failed = lastVideo(*c);
 
     // The resend waits for the running upload, showing the probing stage with the old poster.
     media.image = FakeRoomMedia::draftOf(MsgKind::image, 100);
     media.uploadGate.closed = true;
-    c->attachImage();
+    c->mediaSend().attachImage();
     c->resendMessage(failed);
-    const VideoSendLook waiting = c->videoSendLook(lastVideo(*c));
+    const VideoSendLook waiting = c->mediaSend().videoSendLook(lastVideo(*c));
     EXPECT_EQ(waiting.stage, VideoPrepStage::probing);
     EXPECT_EQ(waiting.poster, QByteArray("poster"));
     EXPECT_EQ(prepare.runs.size(), 1);
@@ -191,7 +191,7 @@ TEST_F(ChatRoomVideoTest, AFailedUploadKeepsThePreparedFileUnlessItThrew) {
         engine.direct.clear();
         auto c = open();
         media.upload_ = how;
-        c->attachVideo();
+        c->mediaSend().attachVideo();
         prepare.last().task->complete(ready(true));
         ASSERT_TRUE(test::spinUntil([&] { return lastVideo(*c).failed; })) << threw;
         const QString path = media.uploads[0].video->info().path;
@@ -212,11 +212,11 @@ TEST_F(ChatRoomVideoTest, AFailedUploadKeepsThePreparedFileUnlessItThrew) {
 
 TEST_F(ChatRoomVideoTest, ClosingTheRoomCancelsThePreparationAndReleasesAReadyVideo) {
     auto c = open();
-    c->attachVideo();
+    c->mediaSend().attachVideo();
     prepare.last().progress({VideoPrepStage::transcoding, 0.3, 1});
     c->onClose();
     EXPECT_EQ(prepare.last().stops, 1);
-    ASSERT_TRUE(test::spinUntil([&] { return !c->preparingVideo().get(); }));
+    ASSERT_TRUE(test::spinUntil([&] { return !c->mediaSend().preparingVideo().get(); }));
     EXPECT_TRUE(media.uploads.isEmpty());
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/async_util.h"
 #include "core/translator.h"
+#include "models/im/conversation.h"
 #include "support/manual_time.h"
 #include "widgets/kit_animation.h"
 #include "support/test_util.h"

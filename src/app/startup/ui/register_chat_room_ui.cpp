@@ -190,7 +190,7 @@ ChatRooms* registerChatRoomUi(Registry& reg, ChatRoomUiDeps deps) {
     room->minimize = [](int type, const QString& id, const QString& name) {
         if (ChatFloatService* bubble = tryFind<ChatFloatService>()) bubble->minimize(type, id, name);
     };
-    room->media = register_chat_room_ui_detail::roomMedia(reg, service);
+    room->mediaSend.media = register_chat_room_ui_detail::roomMedia(reg, service);
     room->openMap = &register_chat_room_ui_detail::openMap;
     room->openContact = [](const QString& sn, bool isFriend) {
         const Json args{{"sn", sn.toStdString()}, {"source", 5}};
@@ -239,7 +239,7 @@ ChatRooms* registerChatRoomUi(Registry& reg, ChatRoomUiDeps deps) {
         return ForwardPicker::show(std::move(conversations), std::move(friends));
     };
     // Contact cards: the picker over the engine's friends, with their avatars.
-    room->pickCard = [avatars = deps.avatars, im](const Rx<QList<Friend>>& friends, QString peerSn) {
+    room->composer.pickCard = [avatars = deps.avatars, im](const Rx<QList<Friend>>& friends, QString peerSn) {
         const ImAvatarPorts ports{avatars, [im] { return im ? im->mySn() : QString(); }};
         return CardPicker::show(friends, std::move(peerSn), ports);
     };

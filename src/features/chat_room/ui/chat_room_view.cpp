@@ -95,19 +95,19 @@ ChatRoomView::ChatRoomView(ChatRoomController& controller, QWidget* parent) : QW
         const QString label = d::kindLabel(m);
         return label.isEmpty() ? c->bodyText(m) : label;
     };
-    if (m_c.isGroup()) parts.senderLabel = [c](const QString& sn) { return c->senderOf(sn).label; };
+    if (m_c.isGroup()) parts.senderLabel = [c](const QString& sn) { return c->peer().senderOf(sn).label; };
     parts.quoteText = [c](const ChatMessage& m) {
         if (m.replyto.isEmpty()) return QString();
-        const std::optional<ChatMessage> q = c->quoted(m);
+        const std::optional<ChatMessage> q = c->timeline().quoted(m);
         if (!q) return QString();
         const QString label = d::kindLabel(*q);
-        return c->displayName(q->fromsn) + QStringLiteral(": ") + (label.isEmpty() ? c->bodyText(*q) : label);
+        return c->peer().displayName(q->fromsn) + QStringLiteral(": ") + (label.isEmpty() ? c->bodyText(*q) : label);
     };
-    parts.highlightId = [c] { return c->highlightId().get(); };
-    parts.recalling = [c](const QString& id) { return c->recalling().get().contains(id); };
-    if (m_c.media()) {
-        m_media = new MediaBubbles(m_c.media(), [c](const QString& text, bool failed) { c->notify(text, failed); }, this);
-        m_media->setVideoSendLook([c](const ChatMessage& m) { return c->videoSendLook(m); });
+    parts.highlightId = [c] { return c->timeline().highlightId().get(); };
+    parts.recalling = [c](const QString& id) { return c->timeline().recalling().get().contains(id); };
+    if (m_c.mediaSend().media()) {
+        m_media = new MediaBubbles(m_c.mediaSend().media(), [c](const QString& text, bool failed) { c->notify(text, failed); }, this);
+        m_media->setVideoSendLook([c](const ChatMessage& m) { return c->mediaSend().videoSendLook(m); });
         m_media->setBlurImage([c](const QString& blur, QSize size) { return c->blurImage(blur, size); });
         parts.media = m_media;
     }
@@ -190,24 +190,24 @@ ChatRoomView::ChatRoomView(ChatRoomController& controller, QWidget* parent) : QW
     column->addLayout(inputRow);
 
     // --- wiring
-    connect(cancel, &QToolButton::clicked, this, [c] { c->cancelReply(); });
-    connect(m_input, &QLineEdit::textEdited, this, [c](const QString& t) { c->setInput(t); });
-    connect(m_input, &QLineEdit::returnPressed, this, [c] { c->send(); });
+    connect(cancel, &QToolButton::clicked, this, [c] { c->composer().cancelReply(); });
+    connect(m_input, &QLineEdit::textEdited, this, [c](const QString& t) { c->composer().setInput(t); });
+    connect(m_input, &QLineEdit::returnPressed, this, [c] { c->composer().send(); });
     // A pick goes in at the start of the selection, else at the cursor.
     const auto tellCursor = [this, c] {
-        c->setInputCursor(m_input->hasSelectedText() ? m_input->selectionStart() : m_input->cursorPosition());
+        c->composer().setInputCursor(m_input->hasSelectedText() ? m_input->selectionStart() : m_input->cursorPosition());
     };
     connect(m_input, &QLineEdit::cursorPositionChanged, this, tellCursor);
     connect(m_input, &QLineEdit::selectionChanged, this, tellCursor);
-    connect(m_send, &QPushButton::clicked, this, [c] { c->send(); });
-    m_c.inputRev().subscribe(this, [this](int) {
-        if (m_input->text() != m_c.input().get()) {
+    connect(m_send, &QPushButton::clicked, this, [c] { c->composer().send(); });
+    m_c.composer().inputRev().subscribe(this, [this](int) {
+        if (m_input->text() != m_c.composer().input().get()) {
             // setText moves the cursor to the end (and says so): the room's cursor is kept first.
-            const int cursor = m_c.inputCursor();
-            m_input->setText(m_c.input().get());
+            const int cursor = m_c.composer().inputCursor();
+            m_input->setText(m_c.composer().input().get());
             if (cursor >= 0) m_input->setCursorPosition(cursor);
         }
-        const int count = InputLimit::charCount(m_c.input().get());
+        const int count = InputLimit::charCount(m_c.composer().input().get());
         const QString counter = InputLimit::counterText(count);
         m_count->setText(counter);
         m_count->setProperty("textRole", count >= InputLimit::kMaxChars ? QStringLiteral("danger") : QStringLiteral("soft"));
@@ -215,51 +215,51 @@ ChatRoomView::ChatRoomView(ChatRoomController& controller, QWidget* parent) : QW
         m_count->style()->polish(m_count);
         m_count->setVisible(!counter.isEmpty());
     });
-    m_c.sending().subscribe(this, [this](bool busy) { m_send->setEnabled(!busy); });
-    m_c.peerTyping().subscribe(this, [this](bool on) {
+    m_c.composer().sending().subscribe(this, [this](bool busy) { m_send->setEnabled(!busy); });
+    m_c.peer().peerTyping().subscribe(this, [this](bool on) {
         placeTyping();
         m_typing->setVisible(on);
         if (on) m_typing->raise();
     });
-    m_c.replyTo().subscribe(this, [this, c](const std::optional<ChatMessage>& target) {
+    m_c.composer().replyTo().subscribe(this, [this, c](const std::optional<ChatMessage>& target) {
         m_replyBar->setVisible(target.has_value());
-        if (target) m_replyText->setText(c->displayName(target->fromsn) + QStringLiteral(": ") + c->bodyText(*target));
+        if (target) m_replyText->setText(c->peer().displayName(target->fromsn) + QStringLiteral(": ") + c->bodyText(*target));
     });
     const auto updateMore = [this] {
-        if (m_c.noMore().get()) {
+        if (m_c.timeline().noMore().get()) {
             m_more->setText(zk::tr(QStringLiteral("chat_no_more")) + QStringLiteral("\n") +
                             zk::tr(m_c.isGroup() ? QStringLiteral("chat_e2e_group") : QStringLiteral("chat_e2e_direct")));
         } else {
-            m_more->setText(m_c.loadingMore().get() ? QStringLiteral("…") : QString());
+            m_more->setText(m_c.timeline().loadingMore().get() ? QStringLiteral("…") : QString());
         }
         m_more->setVisible(!m_more->text().isEmpty());
     };
-    m_c.noMore().subscribe(this, [updateMore](bool) { updateMore(); });
-    m_c.loadingMore().subscribe(this, [updateMore](bool) { updateMore(); });
-    m_c.highlightId().changes(this, [this](const QString&) { m_list->viewport()->update(); });
-    m_c.recalling().changes(this, [this](const QSet<QString>&) { m_list->viewport()->update(); });
+    m_c.timeline().noMore().subscribe(this, [updateMore](bool) { updateMore(); });
+    m_c.timeline().loadingMore().subscribe(this, [updateMore](bool) { updateMore(); });
+    m_c.timeline().highlightId().changes(this, [this](const QString&) { m_list->viewport()->update(); });
+    m_c.timeline().recalling().changes(this, [this](const QSet<QString>&) { m_list->viewport()->update(); });
 
     connect(m_model, &QAbstractItemModel::rowsAboutToBeInserted, this,
             [this](const QModelIndex&, int first, int) { keepAnchorBeforeInsert(first); });
     connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { restoreAnchorAfterInsert(); });
-    m_c.messages().subscribe(this, [this](const QList<ChatMessage>& list) {
-        m_model->setMessages(list, m_c.lastEdit());
+    m_c.timeline().messages().subscribe(this, [this](const QList<ChatMessage>& list) {
+        m_model->setMessages(list, m_c.timeline().lastEdit());
         m_body->setCurrentIndex(list.isEmpty() ? 0 : 1);
     });
-    connect(&m_c, &ChatRoomController::jumpToNewest, this, [this] { QTimer::singleShot(0, this, [this] { scrollToNewest(); }); });
-    connect(&m_c, &ChatRoomController::jumpTo, this, [this](const QString& id) {
+    connect(&m_c.timeline(), &ChatRoomTimeline::jumpToNewest, this, [this] { QTimer::singleShot(0, this, [this] { scrollToNewest(); }); });
+    connect(&m_c.timeline(), &ChatRoomTimeline::jumpTo, this, [this](const QString& id) {
         const int row = m_model->rowOf(id);
         if (row >= 0) m_list->scrollTo(m_model->index(row), QAbstractItemView::PositionAtCenter);
     });
     connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         m_followNewest = value >= m_list->verticalScrollBar()->maximum() - 4;
-        if (m_list->verticalScrollBar()->maximum() > 0 && value <= MessagePaging::kScrollThresholdPx) m_c.nearOldestEnd();
+        if (m_list->verticalScrollBar()->maximum() > 0 && value <= MessagePaging::kScrollThresholdPx) m_c.timeline().nearOldestEnd();
     });
     // Rows that grow at the newest end (a picture's tile once it is up, a tag) keep it in view.
     connect(m_list->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int max) {
         if (m_followNewest && !m_prepending) m_list->verticalScrollBar()->setValue(max);
     });
-    connect(&m_c, &ChatRoomController::readStatReady, this, [](const GroupReadStat& stat) {
+    connect(&m_c.peer(), &ChatRoomPeer::readStatReady, this, [](const GroupReadStat& stat) {
         runDetached(ReadStatSheet::open(stat), QStringLiteral("chat read statistics"));
     });
     connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { showMenu(at); });
@@ -273,7 +273,7 @@ ChatRoomView::ChatRoomView(ChatRoomController& controller, QWidget* parent) : QW
             const int row = m_model->rowOf(id);
             if (row >= 0) m_list->viewport()->update(m_list->visualRect(m_model->index(row)));
         });
-        connect(&m_c, &ChatRoomController::videoPrepChanged, m_media, &MediaBubbles::changed);
+        connect(&m_c.mediaSend(), &ChatRoomMediaSend::videoPrepChanged, m_media, &MediaBubbles::changed);
     }
 }
 
@@ -316,11 +316,11 @@ QCoro::Task<> ChatRoomView::runMenu(ChatMessage m) {
     const std::optional<MessageAction> action = co_await MessageMenuSheet::open(m_c.menuOf(m));
     if (!action || !c || !self) co_return;
     switch (*action) {
-    case MessageAction::reply: c->startReply(m); break;
+    case MessageAction::reply: c->composer().startReply(m); break;
     case MessageAction::copy: c->copyMessage(m); break;
     case MessageAction::forward: c->forwardMessage(m); break;
-    case MessageAction::readStat: c->askReadStat(m); break;
-    case MessageAction::recall: c->recallMessage(m); break;
+    case MessageAction::readStat: c->peer().askReadStat(m); break;
+    case MessageAction::recall: c->timeline().recallMessage(m); break;
     case MessageAction::remove: c->deleteMessage(m); break;
     }
 }
@@ -342,11 +342,11 @@ void ChatRoomView::buildMediaInput(QHBoxLayout* inputRow) {
     m_upload->setMaximumHeight(3);
     m_upload->hide();
     if (auto* column = qobject_cast<QVBoxLayout*>(layout())) column->insertWidget(column->indexOf(m_replyBar), m_upload);
-    m_c.uploadProgress().subscribe(this, [this](double f) {
+    m_c.mediaSend().uploadProgress().subscribe(this, [this](double f) {
         m_upload->setVisible(f > 0);
         m_upload->setValue(int(f * 1000));
     });
-    if (!m_c.canSendMedia()) return;
+    if (!m_c.mediaSend().canSendMedia()) return;
 
     m_recordStrip = new QLabel(this);
     m_recordStrip->setObjectName(QStringLiteral("chat_record_strip"));
@@ -355,14 +355,14 @@ void ChatRoomView::buildMediaInput(QHBoxLayout* inputRow) {
     m_recordStrip->hide();
     if (auto* column = qobject_cast<QVBoxLayout*>(layout())) column->insertWidget(column->indexOf(m_replyBar), m_recordStrip);
     const auto showStrip = [this] {
-        m_recordStrip->setVisible(m_c.recording().get());
-        const int left = ChatRoomController::kRecordMaxSeconds - m_c.recordSeconds().get();
+        m_recordStrip->setVisible(m_c.mediaSend().recording().get());
+        const int left = ChatRoomMediaSend::kRecordMaxSeconds - m_c.mediaSend().recordSeconds().get();
         const QString hint = left > 10 ? zk::tr(QStringLiteral("chat_slide_cancel"))
                                        : zk::tr(QStringLiteral("chat_record_left"), {{QStringLiteral("n"), QString::number(left)}});
-        m_recordStrip->setText(QString::number(m_c.recordSeconds().get()) + QStringLiteral("\"\n") + hint);
+        m_recordStrip->setText(QString::number(m_c.mediaSend().recordSeconds().get()) + QStringLiteral("\"\n") + hint);
     };
-    m_c.recording().subscribe(this, [showStrip](bool) { showStrip(); });
-    m_c.recordSeconds().subscribe(this, [showStrip](int) { showStrip(); });
+    m_c.mediaSend().recording().subscribe(this, [showStrip](bool) { showStrip(); });
+    m_c.mediaSend().recordSeconds().subscribe(this, [showStrip](int) { showStrip(); });
 
     m_attach = new QToolButton(this);
     m_attach->setObjectName(QStringLiteral("chat_attach"));
@@ -384,9 +384,9 @@ void ChatRoomView::buildMediaInput(QHBoxLayout* inputRow) {
     m_holdTimer->setInterval(350);
     connect(m_holdTimer, &QTimer::timeout, this, [this] {
         m_micHeld = true;
-        m_c.holdToTalk();
+        m_c.mediaSend().holdToTalk();
     });
-    m_c.recording().subscribe(this, [this](bool on) { m_mic->setDown(on); });
+    m_c.mediaSend().recording().subscribe(this, [this](bool on) { m_mic->setDown(on); });
     connect(m_input, &QLineEdit::textChanged, this, [this] { updateSendSlot(); });
     updateSendSlot();
 }
@@ -403,15 +403,15 @@ void ChatRoomView::showAttachMenu() {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("chat_attach_menu"));
     ChatRoomController* c = &m_c;
-    menu.addAction(zk::tr(QStringLiteral("chat_photo")), this, [c] { c->attachImage(); })->setObjectName(QStringLiteral("im_attach_photo"));
-    menu.addAction(zk::tr(QStringLiteral("chat_video")), this, [c] { c->attachVideo(); })->setObjectName(QStringLiteral("im_attach_video"));
-    menu.addAction(zk::tr(QStringLiteral("chat_file")), this, [c] { c->attachFile(); })->setObjectName(QStringLiteral("im_attach_file"));
-    QAction* location = menu.addAction(zk::tr(QStringLiteral("chat_location")), this, [c] { c->shareLocation(); });
+    menu.addAction(zk::tr(QStringLiteral("chat_photo")), this, [c] { c->mediaSend().attachImage(); })->setObjectName(QStringLiteral("im_attach_photo"));
+    menu.addAction(zk::tr(QStringLiteral("chat_video")), this, [c] { c->mediaSend().attachVideo(); })->setObjectName(QStringLiteral("im_attach_video"));
+    menu.addAction(zk::tr(QStringLiteral("chat_file")), this, [c] { c->mediaSend().attachFile(); })->setObjectName(QStringLiteral("im_attach_file"));
+    QAction* location = menu.addAction(zk::tr(QStringLiteral("chat_location")), this, [c] { c->mediaSend().shareLocation(); });
     location->setObjectName(QStringLiteral("im_attach_location"));
-    location->setEnabled(!m_c.locating().get());
-    if (m_c.canPickCard())
-        menu.addAction(zk::tr(QStringLiteral("chat_card")), this, [c] { c->pickCard(); })->setObjectName(QStringLiteral("im_attach_card"));
-    if (m_c.canWalletTransfer())
+    location->setEnabled(!m_c.mediaSend().locating().get());
+    if (m_c.composer().canPickCard())
+        menu.addAction(zk::tr(QStringLiteral("chat_card")), this, [c] { c->composer().pickCard(); })->setObjectName(QStringLiteral("im_attach_card"));
+    if (m_c.composer().canWalletTransfer())
         menu.addAction(zk::tr(QStringLiteral("chat_wallet_transfer")), this, [c] { c->startWalletTransfer(); })
             ->setObjectName(QStringLiteral("im_attach_transfer"));
     menu.exec(m_attach->mapToGlobal(QPoint(0, -menu.sizeHint().height())));
@@ -432,15 +432,15 @@ bool ChatRoomView::eventFilter(QObject* watched, QEvent* event) {
             m_holdTimer->start();
             return true;
         }
-        if (event->type() == QEvent::MouseMove && m_c.recording().get()) {
+        if (event->type() == QEvent::MouseMove && m_c.mediaSend().recording().get()) {
             // Sliding more than 60 px upward throws the note away.
-            if (static_cast<QMouseEvent*>(event)->position().toPoint().y() - m_micPressAt.y() < -60) m_c.slideToCancel();
+            if (static_cast<QMouseEvent*>(event)->position().toPoint().y() - m_micPressAt.y() < -60) m_c.mediaSend().slideToCancel();
             return true;
         }
         if (event->type() == QEvent::MouseButtonRelease) {
             m_holdTimer->stop();
             if (m_micHeld) {
-                m_c.releaseToTalk();
+                m_c.mediaSend().releaseToTalk();
             } else {
                 m_c.notify(zk::tr(QStringLiteral("chat_hold_to_talk")), true);
             }
@@ -501,7 +501,7 @@ void ChatRoomView::tapAt(const QPoint& at) {
                 m_media->seekVoice(m, hit.fraction);
                 return;
             case MediaBubbles::HitKind::videoCancel:
-                m_c.cancelVideoPrep(m.id);
+                m_c.mediaSend().cancelVideoPrep(m.id);
                 return;
             case MediaBubbles::HitKind::content:
                 if (m.kind == MsgKind::image && !openImageViewer(m)) m_media->retryImage(m);
@@ -515,7 +515,7 @@ void ChatRoomView::tapAt(const QPoint& at) {
         }
     }
     if (openImageViewer(m)) return;
-    if (!m.replyto.isEmpty()) m_c.jumpToQuoted(m);
+    if (!m.replyto.isEmpty()) m_c.timeline().jumpToQuoted(m);
 }
 
 bool ChatRoomView::longPressAt(const QPoint& at) {

@@ -40,11 +40,11 @@ ChatStatusBars::ChatStatusBars(ChatRoomController& controller, QWidget* page)
     // A direct chat's changed device keys sit between the connection and history notices.
     if (!m_c.isGroup()) {
         m_column->addWidget(new KeyChangedBar(m_c, inner));
-        m_c.peerKeyChanged().changes(this, [this](bool) { fit(); });
+        m_c.peer().peerKeyChanged().changes(this, [this](bool) { fit(); });
     }
     m_c.connState().subscribe(this, [this](ImConnState state) { showConn(state); });
-    m_c.messages().changes(this, [this](const auto&) { showHistory(); });
-    m_c.historyHintDismissed().changes(this, [this](bool) { showHistory(); });
+    m_c.timeline().messages().changes(this, [this](const auto&) { showHistory(); });
+    m_c.timeline().historyHintDismissed().changes(this, [this](bool) { showHistory(); });
     showHistory();
 }
 
@@ -74,7 +74,7 @@ void ChatStatusBars::showConn(ImConnState state) {
 }
 
 void ChatStatusBars::showHistory() {
-    const bool locked = m_c.historyLocked();
+    const bool locked = m_c.timeline().historyLocked();
     if (locked == (m_history != nullptr)) return;
     delete m_history;
     m_history = nullptr;
@@ -101,7 +101,7 @@ void ChatStatusBars::showHistory() {
         a.actionKey = QStringLiteral("im_history_restore");
         a.onAction = [c = &m_c] { c->openBackup(); };
         m_history = new AppNotice(std::move(a), widget());
-        QObject::connect(close, &QToolButton::clicked, this, [c = &m_c] { c->dismissHistoryHint(); });
+        QObject::connect(close, &QToolButton::clicked, this, [c = &m_c] { c->timeline().dismissHistoryHint(); });
         m_column->addWidget(m_history);
     }
     fit();
@@ -114,7 +114,7 @@ QSize ChatStatusBars::sizeHint() const {
 }
 
 void ChatStatusBars::fit() {
-    setVisible(m_conn || m_history || (!m_c.isGroup() && m_c.peerKeyChanged().get()));
+    setVisible(m_conn || m_history || (!m_c.isGroup() && m_c.peer().peerKeyChanged().get()));
     if (m_page) setMaximumHeight(std::max(0, int(m_page->height() * kMaxShare)));
     updateGeometry();
 }

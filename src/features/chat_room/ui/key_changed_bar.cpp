@@ -23,7 +23,7 @@ KeyChangedBar::KeyChangedBar(ChatRoomController& controller, QWidget* parent) : 
     args.onAction = [c = &m_c] { c->openSafetyCode(); };
     args.valueKey = QStringLiteral("chat_key_changed_notice");
     box->addWidget(new AppNotice(std::move(args), this));
-    m_c.peerKeyChanged().subscribe(this, [this](bool on) { setVisible(on); });
+    m_c.peer().peerKeyChanged().subscribe(this, [this](bool on) { setVisible(on); });
 }
 
 // The notice's empty parts take the tap too.

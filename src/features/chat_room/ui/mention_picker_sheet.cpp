@@ -40,9 +40,9 @@ MentionPickerSheet::MentionPickerSheet(ChatRoomController& controller, QWidget* 
     // Opens at 0.6 of the window's height.
     const QWidget* top = parent ? parent->window() : QApplication::activeWindow();
     setMinimumHeight(top ? int(top->height() * 0.6) : 420);
-    controller.members().changes(this, [this](const auto&) { rebuild(); });
-    controller.mentions().picked().changes(this, [this](const auto&) { rebuild(); });
-    controller.mentions().pickedAll().changes(this, [this](bool) { rebuild(); });
+    controller.peer().members().changes(this, [this](const auto&) { rebuild(); });
+    controller.composer().mentions().picked().changes(this, [this](const auto&) { rebuild(); });
+    controller.composer().mentions().pickedAll().changes(this, [this](bool) { rebuild(); });
     rebuild();
 }
 
@@ -54,7 +54,7 @@ void MentionPickerSheet::rebuild() {
         m_body->hide();
         m_body->deleteLater();
     }
-    const QList<MentionRow> rows = m_c->mentionRows(m_query);
+    const QList<MentionRow> rows = m_c->composer().mentionRows(m_query);
     if (rows.isEmpty()) {
         auto* empty = new AppEmptyState(AppIcon::person, zk::tr(QStringLiteral("chat_at_none")));
         empty->setObjectName(QStringLiteral("chat_mention_empty"));
@@ -79,9 +79,9 @@ void MentionPickerSheet::rebuild() {
         const auto toggle = [c, r] {
             if (!c) return;
             if (r.all) {
-                r.picked ? c->removeMentionAll() : c->mentionAll();
+                r.picked ? c->composer().removeMentionAll() : c->composer().mentionAll();
             } else {
-                r.picked ? c->removeMention(r.member) : c->insertMention(r.member);
+                r.picked ? c->composer().removeMention(r.member) : c->composer().insertMention(r.member);
             }
         };
         QObject::connect(check, &QCheckBox::clicked, this, [toggle] { QMetaObject::invokeMethod(qApp, toggle, Qt::QueuedConnection); });

@@ -277,8 +277,8 @@ TEST_F(ChatRoomViewTest, AnAppendAndItsAckMeasureOnlyTheirRowAndAWidthChangeMeas
     const qint64 measures = list->measures();
     QSignalSpy resets(&view.model(), &QAbstractItemModel::modelReset);
     QSignalSpy removed(&view.model(), &QAbstractItemModel::rowsRemoved);
-    c->setInput(QStringLiteral("hello"));
-    c->send();
+    c->composer().setInput(QStringLiteral("hello"));
+    c->composer().send();
     ASSERT_EQ(view.model().rowCount(), n + 1);
     const QString localId = view.model().at(n).id;
     Q_EMIT engine.acked(ImAck{QStringLiteral("9500"), localId, 9500});
@@ -410,7 +410,7 @@ TEST_F(ChatRoomViewTest, TheInputIsHeldToItsLimitAndShowsItAsItIsNeared) {
         input->setText(QString(k.typed, QLatin1Char('a')));
         Q_EMIT input->textEdited(input->text());
         EXPECT_EQ(input->text().size(), k.kept) << k.name;
-        EXPECT_EQ(c.input().get().size(), k.kept) << k.name;
+        EXPECT_EQ(c.composer().input().get().size(), k.kept) << k.name;
         EXPECT_EQ(count->isVisible(), k.counter) << k.name;
         if (k.counter) EXPECT_EQ(count->text(), InputLimit::counterText(k.kept)) << k.name;
     }
@@ -552,7 +552,7 @@ TEST_F(ChatRoomViewTest, RowsThatGrowAtTheNewestEndStayInViewUnlessTheUserScroll
     // Scrolled away, a growth leaves the user's place alone.
     bar->setValue(bar->maximum() / 2);
     const int kept = bar->value();
-    QList<ChatMessage> grown = c->messages().get();
+    QList<ChatMessage> grown = c->timeline().messages().get();
     ChatMessage longer = grown.last();
     longer.content = QString(400, QLatin1Char('x'));
     longer.convkey = QStringLiteral("1:42");
@@ -572,7 +572,7 @@ TEST_F(ChatRoomViewTest, TheOldestEndsNoteScrollsWithTheRowsAboveTheFirstDivider
     view.resize(420, 640);
     view.show();
     QScrollBar* bar = view.list()->verticalScrollBar();
-    ASSERT_TRUE(test::spinUntil([&] { return c->noMore().get() && bar->maximum() > 0 && bar->value() == bar->maximum(); }));
+    ASSERT_TRUE(test::spinUntil([&] { return c->timeline().noMore().get() && bar->maximum() > 0 && bar->value() == bar->maximum(); }));
     auto* note = view.findChild<QLabel*>(QStringLiteral("chat_more"));
     ASSERT_TRUE(note && !note->isHidden());
     // The note sits over the first row, which keeps its divider, and moves with the rows.
@@ -619,7 +619,7 @@ TEST_F(ChatRoomViewTest, ALongPressOnABubbleOpensTheMenuAndVideoBubblesShowTheir
     engine.stored[QStringLiteral("1:42")] = list;
     ChatRoomDeps deps;
     deps.engine = &engine;
-    deps.media = &media;
+    deps.mediaSend.media = &media;
     deps.time = time.source();
     deps.toast = [](const QString&, bool) {};
     auto c = std::make_unique<ChatRoomController>(deps, ChatRoomArgs{1, QStringLiteral("42"), QStringLiteral("Ann")});
@@ -637,14 +637,14 @@ TEST_F(ChatRoomViewTest, ALongPressOnABubbleOpensTheMenuAndVideoBubblesShowTheir
     EXPECT_FALSE(view.longPressAt(QPoint(row.right() - 4, row.center().y())));
 
     // A video that transcodes shows its send bubble with the stage and percent.
-    c->attachVideo();
+    c->mediaSend().attachVideo();
     prepare.last().progress({VideoPrepStage::transcoding, 0.42, 1});
     QCoreApplication::processEvents();
     ASSERT_EQ(view.model().rowCount(), 3);
-    EXPECT_EQ(c->videoSendLook(view.model().at(2)).stage, VideoPrepStage::transcoding);
+    EXPECT_EQ(c->mediaSend().videoSendLook(view.model().at(2)).stage, VideoPrepStage::transcoding);
     EXPECT_EQ(media_bubbles::percentText(false, VideoPrepStage::transcoding, 0.42), QStringLiteral("42%"));
     shot(view, QStringLiteral("chat_room_video.png"));
-    c->cancelVideoPrep(view.model().at(2).id);
+    c->mediaSend().cancelVideoPrep(view.model().at(2).id);
     ASSERT_TRUE(test::spinUntil([&] { return view.model().rowCount() == 2; }));
     c->onClose();
 }

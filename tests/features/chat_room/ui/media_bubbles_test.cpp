@@ -107,7 +107,7 @@ protected:
     std::unique_ptr<ChatRoomController> room() {
         ChatRoomDeps deps;
         deps.engine = &engine;
-        deps.media = &media;
+        deps.mediaSend.media = &media;
         deps.time = time.source();
         deps.toast = [this](const QString& text, bool) { toasts << text; };
         deps.openMap = [this](double lat, double lng) { maps << qMakePair(lat, lng); };
