@@ -97,16 +97,23 @@ TEST_F(WalletImportWiringTest, TheTestPhraseRegistersItsDerivedAddressesAndTheBa
                           Case{badSum, zk::tr(QStringLiteral("wallet_import_checksum"), {{QStringLiteral("n"), QStringLiteral("12")}})},
                           Case{typo.join(QLatin1Char(' ')), zk::tr(QStringLiteral("wallet_import_fix_words"))}}) {
         input->setPlainText(c.text);
-        QCoreApplication::processEvents();
         // What sits below the words stays put when their error line shows.
         QWidget* count = shown<QWidget>(QStringLiteral("wallet_import_count"));
         ASSERT_TRUE(count);
+        // Measured once the layout has settled (posted layout requests ran).
         const auto belowInput = [&] {
-            return count->mapTo(window, QPoint()).y() - input->mapTo(window, QPoint(0, input->height())).y();
+            int last = -1;
+            int now = -2;
+            test::spinUntil([&] {
+                last = now;
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                now = count->mapTo(window, QPoint()).y() - input->mapTo(window, QPoint(0, input->height())).y();
+                return now == last;
+            });
+            return now;
         };
         const int gap = belowInput();
         click(QStringLiteral("wallet_import_next"));
-        QCoreApplication::processEvents();
         if (c.oneLine) EXPECT_EQ(belowInput(), gap);
         EXPECT_EQ(page->step().get(), WalletImportStep::input);
         EXPECT_FALSE(page->holdsPhrase());
