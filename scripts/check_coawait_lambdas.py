@@ -30,6 +30,11 @@
    token). The holder (a page) may go while the coroutine is suspended, and
    the read lands in freed memory. Copy what the coroutine needs into locals
    before it first suspends, or give the class a guard it checks.
+5. A member read after a co_await in a member coroutine that keeps a guard
+   (QPointer to this, a weak token, a Liveness token) without a check of that
+   guard between the suspension and the read: the owner may have gone while
+   the coroutine waited. Check the guard after every co_await (if (!guard)
+   co_return;) before touching this.
 """
 import pathlib
 import re
@@ -191,6 +196,130 @@ def unguarded_reads(texts):
     return bad
 
 
+GUARD_DECL = re.compile(
+    r"\bQPointer\s*(?:<[^;>]*>)?\s+(\w+)\s*(?:\(\s*(?:this|&m_\w+)\s*\)|\{\s*this\s*\}|=\s*this\b)"
+    r"|\b(?:auto|std::weak_ptr<[^;>]*>)\s+(\w+)\s*=\s*m_\w+(?:\.token\(\))?\s*;")
+
+
+def without_lambdas(body):
+    """body with the bodies of the lambdas it writes blanked: they run on their own."""
+    out = list(body)
+    for m in re.finditer(r"\[[^\[\]]*\]\s*\(", body):
+        if m.start() > 0 and (body[m.start() - 1].isalnum() or body[m.start() - 1] in "_)]"):
+            continue  # a subscript, not a capture list
+        depth = 0
+        for close in range(m.end() - 1, len(body)):
+            depth += body[close] == "("
+            depth -= body[close] == ")"
+            if depth == 0:
+                break
+        head = re.match(r"\s*(?:mutable\s*)?(?:noexcept\s*)?(?:->\s*[\w:<>, ]+\s*)?\{", body[close + 1:])
+        if not head:
+            continue
+        open_brace = close + head.end()
+        inner = braced(body, open_brace)
+        for i in range(open_brace + 1, open_brace + len(inner) - 1):
+            if out[i] != "\n":
+                out[i] = " "
+    return "".join(out)
+
+
+def past_handlers(body, pos):
+    """From a '}' that closes a try block at pos, the position after its catch handlers."""
+    i = pos + 1
+    while True:
+        m = re.match(r"\s*catch\s*\(", body[i:])
+        if not m:
+            return i
+        brace = body.find("{", i + m.end())
+        i = brace + len(braced(body, brace))
+
+
+def enclosing_loop(body, pos):
+    """(start, end) of the innermost for/while loop, header included, whose braced body holds pos."""
+    best = None
+    for m in re.compile(r"\b(?:for|while)\s*\(").finditer(body, 0, pos):
+        depth = 0
+        for close in range(m.end() - 1, len(body)):
+            depth += body[close] == "("
+            depth -= body[close] == ")"
+            if depth == 0:
+                break
+        head = re.match(r"\s*\{", body[close + 1:])
+        if not head:
+            continue
+        open_brace = close + head.end()
+        stop = open_brace + len(braced(body, open_brace))
+        if open_brace < pos < stop and (not best or m.start() > best[0]):
+            best = (m.start(), stop)
+    return best
+
+
+def unchecked_reads(texts):
+    """Member reads after a co_await, before the coroutine's own guard is checked again."""
+    bad = []
+    for path, text in texts.items():
+        if path.suffix != ".cpp":
+            continue
+        for m in TASK_MEMBER.finditer(text):
+            brace = text.find("{", m.end())
+            semi = text.find(";", m.end())
+            if brace < 0 or (0 <= semi < brace):
+                continue
+            full = braced(text, brace)
+            first = re.search(r"\bco_await\b", full)
+            if not first:
+                continue
+            decls = [(d.start(), g) for d in GUARD_DECL.finditer(full) for g in d.groups() if g]
+            if not decls:
+                continue
+            guards = {g for _, g in decls}
+            # a local lambda that tests a guard is a check too (auto stale = [&] { return !self || ...; })
+            for lm in re.finditer(r"\b(?:const\s+)?auto\s+(\w+)\s*=\s*\[[^\]]*\][^{;]*\{", full):
+                if re.search(r"\b(?:" + "|".join(sorted(guards)) + r")\b", braced(full, lm.end() - 1)):
+                    guards.add(lm.group(1))
+            helpers = guards - {g for _, g in decls}
+            body = without_lambdas(full)
+            # a local bound by reference to a member reads the member (const T& config = *m_config.get();)
+            refs = set(re.findall(r"&\s*(\w+)\s*=\s*\*?\s*(?:m_\w+|this\s*->)", body))
+            reads = re.compile(MEMBER_READ.pattern + "".join(r"|\b" + r + r"\b" for r in sorted(refs)))
+            for aw in re.finditer(r"\bco_await\b", body):
+                held = {g for at, g in decls if at < aw.start()} | helpers
+                if not held:
+                    continue  # no guard yet at this suspension
+                mention = re.compile(r"\b(?:" + "|".join(sorted(held)) + r")\b")
+                end = aw.end() + len(expression_after(body, aw.end()))
+                if re.search(r"\bco_return\s*$", body[:aw.start()]):
+                    continue  # co_return co_await ...: the path ends with it
+                after = body[end + 1:]
+                lead = len(after) - len(after.lstrip())
+                loop = enclosing_loop(body, aw.start())
+                if loop and not mention.search(body, end, loop[1]):
+                    again = reads.search(body, loop[0], aw.start())
+                    if again and not mention.search(body, loop[0], again.start()):
+                        line = text.count("\n", 0, brace + again.start()) + 1
+                        bad.append(f"{path}:{line}: {m.group(1)}::{m.group(2)} reads {again.group(0).strip()} on the "
+                                   f"next turn after co_await without checking {sorted(held)[0]}: check the guard "
+                                   "after every co_await")
+                        break
+                ends = re.compile(r"[\s}]*(?:co_return\b|else\b|throw\b)")
+                if ends.match(after):
+                    continue  # this path ends here, or the read is on another branch
+                start = end + 1 + lead
+                if re.match(r"}\s*catch\b", body[start:]):
+                    start = past_handlers(body, start)  # the handlers run only when the await threw
+                    if ends.match(body[start:]):
+                        continue
+                read = reads.search(body, start)
+                if not read or mention.search(body, end, read.start()):
+                    continue
+                line = text.count("\n", 0, brace + read.start()) + 1
+                bad.append(f"{path}:{line}: {m.group(1)}::{m.group(2)} reads {read.group(0).strip()} after co_await "
+                           f"without checking {sorted(held)[0]}: check the guard after every co_await")
+                break
+    return bad
+
+
 def stripped(path):
     text = COMMENT.sub(lambda m: re.sub(r"[^\n]", " ", m.group(0)), path.read_text(errors="replace"))
     return LITERAL.sub(lambda m: '"' + " " * (len(m.group(0)) - 2) + '"', text)
@@ -232,6 +361,7 @@ def main(roots):
                 line = text.count("\n", 0, m.start()) + 1
                 bad.append(f"{path}:{line}: co_return of an lvalue that QCoro would move from")
     bad += unguarded_reads(texts)
+    bad += unchecked_reads(texts)
     for b in bad:
         print(b)
     print(f"{0 if bad else 1} passed, {1 if bad else 0} failed")

@@ -59,9 +59,17 @@ using ChatRoomSource = std::function<ChatRoomOpener*()>;
 // conversations tab, and the pending friend requests plus group invitations
 // behind the contacts tab. The composition root owns one; the IM engine
 // writes it, the shells read it. Both stay 0 while the engine is not running.
-struct ImCounts {
-    Rx<int> unread{0};
-    Rx<int> requests{0};
+class ImCounts {
+public:
+    const Rx<int>& unread() const { return m_unread; }
+    const Rx<int>& requests() const { return m_requests; }
+    // The IM engine's writes.
+    void setUnread(int n) { m_unread.set(n); }
+    void setRequests(int n) { m_requests.set(n); }
+
+private:
+    Rx<int> m_unread{0};
+    Rx<int> m_requests{0};
 };
 
 }  // namespace zk

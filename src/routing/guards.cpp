@@ -63,15 +63,15 @@ void RouteTracker::updateRoute() {
     Router* router = rootRouter();
     // Names, not locations: the same page with another query is no move.
     const QString name = router ? locationPath(router->currentLocation()) : QString();
-    if (name == current.get()) return;
-    if (previous.get() != current.get()) previous.set(current.get());
-    current.set(name);
+    if (name == m_current.get()) return;
+    if (m_previous.get() != m_current.get()) m_previous.set(m_current.get());
+    m_current.set(name);
 }
 
 void RouteTracker::forget(const QString& name) {
     if (name.isEmpty()) return;
-    if (previous.get() == name) previous.set(QString());
-    if (current.get() == name) current.set(QString());
+    if (m_previous.get() == name) m_previous.set(QString());
+    if (m_current.get() == name) m_current.set(QString());
 }
 
 QString GlobalRouteTracker::redirect(const QString& location) {

@@ -59,12 +59,16 @@ public:
 // GlobalRouteTracker guard; the route table's is AppPages::routeTracker).
 class RouteTracker {
 public:
-    Rx<QString> current;
-    Rx<QString> previous;
+    const Rx<QString>& current() const { return m_current; }
+    const Rx<QString>& previous() const { return m_previous; }
     void updateRoute();
     // A page that finished for good (a setup flow that left) is no longer a
     // route to reopen: a field naming it is cleared.
     void forget(const QString& name);
+
+private:
+    Rx<QString> m_current;
+    Rx<QString> m_previous;
 };
 
 class GlobalRouteTracker : public RouteGuard {

@@ -46,7 +46,7 @@ AppEditBlock::AppEditBlock(QString kind, QMap<QString, QString> data, bool isExt
       data(std::move(data)),
       isExtra(isExtra),
       textCtrl(std::move(text)),
-      state(state) {}
+      m_state(state) {}
 
 std::shared_ptr<AppEditBlock> AppEditBlock::media(QString kind, AppEditMedia f) {
     std::shared_ptr<AppEditBlock> b(new AppEditBlock(std::move(kind), {}, false, nullptr, f.state));
@@ -124,7 +124,7 @@ bool AppBlockEditing::canVideo() const {
 
 bool AppBlockEditing::uploading() const {
     return std::any_of(m_blocks.get().begin(), m_blocks.get().end(), [](const AppEditBlockPtr& b) {
-        return !b->textCtrl && b->state.get() != AppMediaState::done;
+        return !b->textCtrl && b->state().get() != AppMediaState::done;
     });
 }
 
@@ -296,8 +296,8 @@ QCoro::Task<> AppBlockEditing::addImages() {
 
 QCoro::Task<> AppBlockEditing::uploadImage(AppEditBlockPtr block, QByteArray bytes, QByteArray thumb) {
     QPointer<AppBlockEditing> guard = this;
-    block->state = AppMediaState::uploading;
-    block->progress = 0.0;
+    block->setState(AppMediaState::uploading);
+    block->setProgress(0.0);
     const QSize size = m_services.platform ? m_services.platform->imageSize(bytes) : QSize();
     block->w = size.isValid() ? size.width() : 0;
     block->h = size.isValid() ? size.height() : 0;
@@ -306,7 +306,7 @@ QCoro::Task<> AppBlockEditing::uploadImage(AppEditBlockPtr block, QByteArray byt
     const std::function<UploadProgress(double, double)> share = [guard, weak](double base, double part) -> UploadProgress {
         return [guard, weak, base, part](double p) {
             auto b = weak.lock();
-            if (b && guard && !guard->m_disposed) b->progress = base + part * std::clamp(p, 0.0, 1.0);
+            if (b && guard && !guard->m_disposed) b->setProgress(base + part * std::clamp(p, 0.0, 1.0));
         };
     };
     const std::optional<QString> thumbKey =
@@ -320,10 +320,10 @@ QCoro::Task<> AppBlockEditing::uploadImage(AppEditBlockPtr block, QByteArray byt
     if (thumbKey && fileKey && block->w != 0) {
         block->thumb = *thumbKey;
         block->key = *fileKey;
-        block->state = AppMediaState::done;
+        block->setState(AppMediaState::done);
         changed();
     } else {
-        block->state = AppMediaState::failed;
+        block->setState(AppMediaState::failed);
     }
 }
 
@@ -354,9 +354,9 @@ QCoro::Task<> AppBlockEditing::addVideo() {
 
 std::shared_ptr<VideoPrepareTask> AppBlockEditing::startPrep(const AppEditBlockPtr& block, const PickedVideo& file,
                                                              std::function<void()> onTranscoding) {
-    block->state = AppMediaState::transcoding;
-    block->progress = 0.0;
-    block->stage = VideoPrepStage::probing;
+    block->setState(AppMediaState::transcoding);
+    block->setProgress(0.0);
+    block->setStage(VideoPrepStage::probing);
     block->prepFailed = false;
     const AppBlockSetup s = setup();
     if (!m_services.prepare || !s.videoLimits) return nullptr;
@@ -365,10 +365,10 @@ std::shared_ptr<VideoPrepareTask> AppBlockEditing::startPrep(const AppEditBlockP
     auto progress = [guard, weak, onTranscoding](VideoPrepProgress p) {
         auto b = weak.lock();
         if (!b || !guard || guard->m_disposed) return;
-        b->stage = p.stage;
+        b->setStage(p.stage);
         if (p.stage == VideoPrepStage::transcoding) {
             if (onTranscoding) onTranscoding();
-            b->progress = 0.6 * std::clamp(p.fraction, 0.0, 1.0);
+            b->setProgress(0.6 * std::clamp(p.fraction, 0.0, 1.0));
         }
     };
     std::shared_ptr<VideoPrepareTask> task;
@@ -423,7 +423,7 @@ QCoro::Task<> AppBlockEditing::addPickedVideo(PickedVideo file) {
     };
     auto task = startPrep(block, file, onTranscoding);
     if (!task) {
-        block->state = AppMediaState::failed;
+        block->setState(AppMediaState::failed);
         co_return;
     }
     QObject::connect(task.get(), &VideoPrepareTask::finished, wake.get(), &Waker::notify);
@@ -552,8 +552,8 @@ void AppBlockEditing::settle(const AppEditBlockPtr& block, const std::shared_ptr
     if (outcome.kind == PrepareKind::failed || outcome.kind == PrepareKind::interrupted) {
         if (poster && inList(block)) {
             block->prepFailed = true;
-            block->stage = std::nullopt;
-            block->state = AppMediaState::failed;
+            block->setStage(std::nullopt);
+            block->setState(AppMediaState::failed);
             QPointer<AppBlockEditing> guard = this;
             std::weak_ptr<AppEditBlock> weak = block;
             block->retry = [guard, weak, file, poster] {
@@ -571,7 +571,7 @@ QCoro::Task<> AppBlockEditing::prepareAgain(AppEditBlockPtr block, PickedVideo f
     QPointer<AppBlockEditing> guard = this;
     auto task = startPrep(block, file, {});
     if (!task) {
-        block->state = AppMediaState::failed;
+        block->setState(AppMediaState::failed);
         co_return;
     }
     const PrepareOutcome outcome = co_await awaitOutcome(task);
@@ -591,16 +591,16 @@ QCoro::Task<> AppBlockEditing::uploadVideo(AppEditBlockPtr block, QByteArray pos
     const double coverShare = info.transcoded ? 0.03 : 0.05;
     const double videoShare = 1.0 - base - coverShare;
     block->prepFailed = false;
-    block->stage = VideoPrepStage::uploading;
-    block->state = AppMediaState::uploading;
-    block->progress = base;
+    block->setStage(VideoPrepStage::uploading);
+    block->setState(AppMediaState::uploading);
+    block->setProgress(base);
     const AppBlockSetup s = setup();
     BlockMediaPlatform* platform = m_services.platform;
     std::weak_ptr<AppEditBlock> weak = block;
     const std::function<UploadProgress(double, double)> share = [guard, weak](double from, double part) -> UploadProgress {
         return [guard, weak, from, part](double p) {
             auto b = weak.lock();
-            if (b && guard && !guard->m_disposed) b->progress = from + part * std::clamp(p, 0.0, 1.0);
+            if (b && guard && !guard->m_disposed) b->setProgress(from + part * std::clamp(p, 0.0, 1.0));
         };
     };
     const std::optional<QString> coverKey = co_await put(s.sorts.cover, QStringLiteral("cover.jpg"), poster,
@@ -619,15 +619,15 @@ QCoro::Task<> AppBlockEditing::uploadVideo(AppEditBlockPtr block, QByteArray pos
     }
     if (guard && !m_disposed && inList(block)) {
         if (!coverKey || !fileKey) {
-            block->state = AppMediaState::failed;  // the prepared video stays for the retry
+            block->setState(AppMediaState::failed);  // the prepared video stays for the retry
             co_return;
         }
         block->cover = *coverKey;
         block->key = *fileKey;
         if (block->prepared == video) block->prepared.reset();
-        block->stage = std::nullopt;
+        block->setStage(std::nullopt);
         video->release();
-        block->state = AppMediaState::done;
+        block->setState(AppMediaState::done);
         changed();
         co_return;
     }
@@ -637,7 +637,7 @@ QCoro::Task<> AppBlockEditing::uploadVideo(AppEditBlockPtr block, QByteArray pos
 
 void AppBlockEditing::dropVideo(const AppEditBlockPtr& block, bool keepUploading) {
     if (auto task = std::exchange(block->task, nullptr)) task->cancel();  // a late ready video is released there
-    if (keepUploading && block->state.get() == AppMediaState::uploading) return;
+    if (keepUploading && block->state().get() == AppMediaState::uploading) return;
     if (auto video = std::exchange(block->prepared, nullptr)) video->release();
 }
 

@@ -99,16 +99,26 @@ public:
     int w = 0;
     int h = 0;
     int sec = 0;
-    Rx<AppMediaState> state;
-    Rx<double> progress{0.0};
-    Rx<std::optional<QString>> error;
+    const Rx<AppMediaState>& state() const { return m_state; }
+    const Rx<double>& progress() const { return m_progress; }
+    const Rx<std::optional<QString>>& error() const { return m_error; }
     std::function<void()> retry;
-    Rx<std::optional<VideoPrepStage>> stage;
+    const Rx<std::optional<VideoPrepStage>>& stage() const { return m_stage; }
     bool prepFailed = false;
     std::shared_ptr<VideoPrepareTask> task;
     PreparedVideoPtr prepared;
 
+    // The editor's writes (AppBlockEditing uploads and prepares the block).
+    void setState(AppMediaState s) { m_state.set(s); }
+    void setProgress(double p) { m_progress.set(p); }
+    void setError(std::optional<QString> e) { m_error.set(std::move(e)); }
+    void setStage(std::optional<VideoPrepStage> s) { m_stage.set(s); }
+
 private:
+    Rx<AppMediaState> m_state;
+    Rx<double> m_progress{0.0};
+    Rx<std::optional<QString>> m_error;
+    Rx<std::optional<VideoPrepStage>> m_stage;
     AppEditBlock(QString kind, QMap<QString, QString> data, bool isExtra, std::shared_ptr<TextController> text,
                  AppMediaState state);
 };

@@ -100,10 +100,16 @@ struct KitPorts : ExtensionBag {
     AppBlockViewExtraMap blockViewExtras;
     // True while a video is shown full screen; the video controls set it,
     // the floating layers hide while it is.
-    Rx<bool> videoFullscreen{false};
+    const Rx<bool>& videoFullscreen() const { return m_videoFullscreen; }
     // The user's text size as a factor (1 is the normal size); the display
     // area keeps it. Text the kit and the pages size in fixed points follows it.
-    Rx<double> textScale{1.0};
+    const Rx<double>& textScale() const { return m_textScale; }
+    void setVideoFullscreen(bool on) { m_videoFullscreen.set(on); }
+    void setTextScale(double factor) { m_textScale.set(factor); }
+
+private:
+    Rx<bool> m_videoFullscreen{false};
+    Rx<double> m_textScale{1.0};
 };
 
 // The app's kit ports: the bag the composition root registers, else (in tests

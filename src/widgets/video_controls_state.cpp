@@ -20,9 +20,9 @@ QCoro::Task<> quietly(QCoro::Task<> task) {
 
 }  // namespace
 
-VideoControlsState::VideoControlsState(VideoPlayerPort* player, TimeSource time, Rx<bool>* fullscreenFlag, bool layer,
+VideoControlsState::VideoControlsState(VideoPlayerPort* player, TimeSource time, std::function<void(bool)> fullscreenFlag, bool layer,
                                        QObject* parent)
-    : QObject(parent), m_player(player), m_time(std::move(time)), m_fullscreen(fullscreenFlag), m_isLayer(layer) {
+    : QObject(parent), m_player(player), m_time(std::move(time)), m_fullscreen(std::move(fullscreenFlag)), m_isLayer(layer) {
     if (m_player) m_listener = m_player->addListener([this] { onValue(); });
     snap();
     readVolume();
@@ -362,7 +362,7 @@ void VideoControlsState::toggleMute() {
 }
 
 void VideoControlsState::publishFullscreen(bool on) {
-    if (m_fullscreen) m_fullscreen->set(on);
+    if (m_fullscreen) m_fullscreen(on);
 }
 
 bool VideoControlsState::enterLayer() {

@@ -30,7 +30,7 @@ public:
     // layer: this state drives the copy inside the full-screen layer (no
     // life-cycle observation, no layer of its own). fullscreenFlag receives
     // whether a layer is open (the app passes HideDuringVideoFullscreen's flag).
-    VideoControlsState(VideoPlayerPort* player, TimeSource time, Rx<bool>* fullscreenFlag, bool layer = false,
+    VideoControlsState(VideoPlayerPort* player, TimeSource time, std::function<void(bool)> fullscreenFlag, bool layer = false,
                        QObject* parent = nullptr);
     ~VideoControlsState() override;
 
@@ -138,7 +138,7 @@ private:
     VideoPlayerPort* m_player;
     int m_listener = -1;
     TimeSource m_time;
-    Rx<bool>* m_fullscreen;
+    std::function<void(bool)> m_fullscreen;
     bool m_isLayer;
     std::function<QCoro::Task<>()> m_onPlay;
 

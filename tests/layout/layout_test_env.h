@@ -134,7 +134,7 @@ public:
             return new PayLayoutView(find<PayLayoutController>(), findOrPut<ShellParts>().pay, parent);
         };
         pay->bindings.push_back(lazyBinding<PayLayoutController>(
-            [this] { return shells.pay.make<PayLayoutController>(&tracker->previous); }));
+            [this] { return shells.pay.make<PayLayoutController>(&tracker->previous()); }));
 
         auto dashboard = routeEntry(QStringLiteral("/dashboard"));
         dashboard->page = labelPage(QStringLiteral("/home/dashboard"));

@@ -158,7 +158,7 @@ TEST_F(ShellsTest, PayBackGoesHomeOrToThePreviousRoute) {
     EXPECT_EQ(f.router->currentLocation(), QStringLiteral("/other"));
     f.router->open(QStringLiteral("/pay/pay_home"));
     find<PayLayoutController>().backHome().set(false);
-    const QString previous = f.tracker->previous.get();
+    const QString previous = f.tracker->previous().get();
     EXPECT_EQ(previous, QStringLiteral("/top"));
     f.shellView<PayLayoutView>()->appbar()->backButton()->click();
     EXPECT_EQ(f.router->currentLocation(), previous);
@@ -303,9 +303,9 @@ TEST_F(ShellsTest, FloatingLayersStepAsideForFullscreenVideoAndStayBelowPlainPag
     auto* bubble = new QLabel(QStringLiteral("bubble"));
     f.window->addFloatingLayer(bubble, true);
     EXPECT_TRUE(bubble->isVisible());
-    HideDuringVideoFullscreen::fullscreen().set(true);
+    HideDuringVideoFullscreen::setFullscreen(true);
     EXPECT_FALSE(bubble->isVisible());
-    HideDuringVideoFullscreen::fullscreen().set(false);
+    HideDuringVideoFullscreen::setFullscreen(false);
     auto* plain = new QLabel(QStringLiteral("picker"));
     auto task = f.window->pushPlain(QStringLiteral("pick"), {}, plain, {});
     const auto kids = f.window->centralWidget()->children();

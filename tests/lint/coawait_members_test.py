@@ -2,7 +2,10 @@
 """The member-after-suspension check of check_coawait_lambdas.py against small
 source trees: a value type that reads a member after its first co_await is
 named; a guarded class, a QObject, a read before the suspension, a class only
-tests hold and one nobody holds by value are not.
+tests hold and one nobody holds by value are not. And the guard check: a coroutine
+that keeps a guard and reads a member after a co_await without checking it again
+is named, wherever the read sits (after a loop's await, after a try's handlers);
+a check, a path that ends, another branch and a lambda's own await are not.
 Usage: coawait_members_test.py <scripts dir>
 """
 import pathlib
@@ -44,6 +47,41 @@ CASES = [
 ]
 
 
+GUARDED = """QCoro::Task<> Flow::run() {{
+    QPointer<Flow> self(this);
+{body}
+}}
+"""
+# name, body, expected findings
+GUARD_CASES = [
+    ("read after await, no check", "    co_await a();\n    m_x.set(1);", 1),
+    ("checked", "    co_await a();\n    if (!self) co_return;\n    m_x.set(1);", 0),
+    ("the path ends", "    if (k) {\n        co_await a();\n        co_return;\n    }\n    m_x.set(1);", 0),
+    ("another branch", "    if (k) r = co_await a();\n    else r = co_await m_b();\n    if (!self) co_return;", 0),
+    ("after a try's handlers", "    try {\n        co_await a();\n    } catch (...) {\n        k = 1;\n    }\n"
+     "    m_x.set(1);", 1),
+    ("the next turn of a loop", "    for (int k : ks) {\n        auto r = m_store.remove(k);\n        co_await r;\n    }", 1),
+    ("a lambda's own await", "    auto f = [](Api a) -> QCoro::Task<> {\n        co_await a.run();\n    };\n"
+     "    m_x.set(1);\n    co_await f(m_api);\n    if (self) m_x.set(2);", 0),
+    ("a helper that tests the guard", "    auto gone = [&] { return !self || m_closed; };\n    co_await a();\n"
+     "    if (gone()) co_return;\n    m_x.set(1);", 0),
+]
+
+
+def guard_cases(lint):
+    failed = 0
+    for name, body, expected in GUARD_CASES:
+        with tempfile.TemporaryDirectory() as root:
+            base = pathlib.Path(root)
+            (base / "flow.cpp").write_text(GUARDED.format(body=body))
+            texts = {p: lint.stripped(p) for p in base.rglob("*") if p.is_file()}
+            found = lint.unchecked_reads(texts)
+        if len(found) != expected:
+            failed += 1
+            print(f"{name}: expected {expected} finding(s), got {found}")
+    return failed
+
+
 def main():
     sys.path.insert(0, sys.argv[1])
     import check_coawait_lambdas as lint
@@ -65,7 +103,8 @@ def main():
         elif found and "api.cpp:4: Api::run reads m_hook" not in found[0]:
             failed += 1
             print(f"{name}: unexpected text {found[0]}")
-    print(f"{len(CASES) - failed} passed, {failed} failed")
+    failed += guard_cases(lint)
+    print(f"{len(CASES) + len(GUARD_CASES) - failed} passed, {failed} failed")
     return 1 if failed else 0
 
 

@@ -164,10 +164,10 @@ TEST_F(GuardsTest, RouteTrackerRemembersPrevious) {
     router.open(QStringLiteral("/b"));  // the tracker sees "/a" on top while "/b" resolves
     router.open(QStringLiteral("/b?y=2"));
     router.open(QStringLiteral("/b"));  // the same page with another query is no move
-    EXPECT_EQ(t.current.get(), QStringLiteral("/b"));
-    EXPECT_EQ(t.previous.get(), QStringLiteral("/a"));
+    EXPECT_EQ(t.current().get(), QStringLiteral("/b"));
+    EXPECT_EQ(t.previous().get(), QStringLiteral("/a"));
     t.updateRoute();
-    EXPECT_EQ(t.previous.get(), QStringLiteral("/a"));
+    EXPECT_EQ(t.previous().get(), QStringLiteral("/a"));
 }
 
 }  // namespace

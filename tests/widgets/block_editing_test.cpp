@@ -106,7 +106,7 @@ TEST_F(BlockEditingTest, TextAndExtraBlocksUnderTheRoomRule) {
             EXPECT_TRUE(b->isExtra);
             EXPECT_EQ(b->kind, QStringLiteral("shop"));
             EXPECT_EQ(b->data.value(QStringLiteral("id")), QStringLiteral("7"));
-            EXPECT_EQ(b->state.get(), AppMediaState::done);
+            EXPECT_EQ(b->state().get(), AppMediaState::done);
         }
         e->addText(QStringLiteral("h"));
         EXPECT_EQ(int(e->blocks().get().size()), before + int(c.extraAdded) + int(c.textAdded));
@@ -134,7 +134,7 @@ TEST_F(BlockEditingTest, RegistryReplacesAndNumbersKeepRising) {
     ASSERT_TRUE(c);
     EXPECT_LT(a->number, b->number);
     EXPECT_LT(b->number, c->number);
-    EXPECT_EQ(b->state.get(), AppMediaState::done);
+    EXPECT_EQ(b->state().get(), AppMediaState::done);
 }
 
 TEST_F(BlockEditingTest, TypingRevisesOnceAndReorderMovesToTheFinalIndex) {
@@ -175,7 +175,7 @@ TEST_F(BlockEditingTest, CountsAndTextLength) {
     EXPECT_EQ(e->textLength(), 4 + 1);
     EXPECT_EQ(e->imageCount(), 1);
     EXPECT_FALSE(e->uploading());
-    img->state = AppMediaState::failed;
+    img->setState(AppMediaState::failed);
     EXPECT_TRUE(e->uploading());  // a failed block still holds the save back
     EXPECT_TRUE(e->canVideo());
     setup.maxVideos = 0;
@@ -221,7 +221,7 @@ TEST_F(BlockEditingTest, ImageAllowanceAndBlockLimit) {
         if (c.added > 0) {
             const auto& first = e->blocks().get().at(present.size());
             EXPECT_EQ(first->preview, QByteArray("thumb:img0"));  // picker order
-            EXPECT_EQ(first->state.get(), AppMediaState::done);
+            EXPECT_EQ(first->state().get(), AppMediaState::done);
         }
     }
     ASSERT_FALSE(platform.pickOptions.isEmpty());
@@ -255,7 +255,7 @@ TEST_F(BlockEditingTest, ImageUploadOutcomes) {
         test::await(e->addImages());
         ASSERT_EQ(e->blocks().get().size(), 1);
         const auto block = e->blocks().get().first();
-        EXPECT_EQ(block->state.get(), c.state);
+        EXPECT_EQ(block->state().get(), c.state);
         EXPECT_EQ(uploads.names(), c.uploaded);
         EXPECT_EQ(changes, c.state == AppMediaState::done ? 1 : 0);
         if (c.state == AppMediaState::done) {
@@ -281,7 +281,7 @@ TEST_F(BlockEditingTest, ImageUploadOutcomes) {
     auto block = e->blocks().get().first();
     uploads.failNames.clear();
     block->retry();
-    EXPECT_TRUE(test::spinUntil([&] { return block->state.get() == AppMediaState::done; }));
+    EXPECT_TRUE(test::spinUntil([&] { return block->state().get() == AppMediaState::done; }));
 }
 
 TEST_F(BlockEditingTest, ScopedUploadsAndProgressShares) {
@@ -292,20 +292,20 @@ TEST_F(BlockEditingTest, ScopedUploadsAndProgressShares) {
     platform.picks = {{QByteArray("photo")}};
     test::await(e->addImages());
     auto block = e->blocks().get().first();
-    EXPECT_EQ(block->state.get(), AppMediaState::uploading);
+    EXPECT_EQ(block->state().get(), AppMediaState::uploading);
     EXPECT_TRUE(e->uploading());
     ASSERT_EQ(uploads.calls.size(), 1);
     EXPECT_TRUE(uploads.calls.at(0).scoped);
     EXPECT_TRUE(uploads.calls.at(0).allowPlain);
     EXPECT_EQ(uploads.calls.at(0).scope.value(QStringLiteral("merchantid")), QStringLiteral("s9"));
     uploads.calls.at(0).progress(1.0);
-    EXPECT_DOUBLE_EQ(block->progress.get(), 0.15);
+    EXPECT_DOUBLE_EQ(block->progress().get(), 0.15);
     uploads.gate.step();
     ASSERT_TRUE(test::spinUntil([&] { return uploads.calls.size() == 2; }));
     uploads.calls.at(1).progress(0.5);
-    EXPECT_DOUBLE_EQ(block->progress.get(), 0.15 + 0.85 * 0.5);
+    EXPECT_DOUBLE_EQ(block->progress().get(), 0.15 + 0.85 * 0.5);
     uploads.gate.open();
-    EXPECT_TRUE(test::spinUntil([&] { return block->state.get() == AppMediaState::done; }));
+    EXPECT_TRUE(test::spinUntil([&] { return block->state().get() == AppMediaState::done; }));
 }
 
 TEST_F(BlockEditingTest, DisposeIsOnceAndLateUploadsChangeNothing) {
@@ -320,7 +320,7 @@ TEST_F(BlockEditingTest, DisposeIsOnceAndLateUploadsChangeNothing) {
     uploads.gate.open();
     EXPECT_TRUE(test::spinUntil([&] { return uploads.calls.size() == 2; }));  // the running upload went on
     for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();  // let the late replies land
-    EXPECT_EQ(block->state.get(), AppMediaState::uploading);
+    EXPECT_EQ(block->state().get(), AppMediaState::uploading);
     EXPECT_TRUE(block->key.isEmpty());
     text->textCtrl->setText(QStringLiteral("late"));
     EXPECT_EQ(e->textRevision().get(), 0);
@@ -453,22 +453,22 @@ TEST_F(BlockEditingTest, TranscodedVideoClimbsToDoneAndReleasesItsFile) {
     auto block = e->blocks().get().first();
     EXPECT_EQ(block->w, 640);
     EXPECT_EQ(block->preview, QByteArray("poster"));
-    EXPECT_EQ(block->state.get(), AppMediaState::transcoding);
-    EXPECT_EQ(block->stage.get(), VideoPrepStage::probing);
+    EXPECT_EQ(block->state().get(), AppMediaState::transcoding);
+    EXPECT_EQ(block->stage().get(), VideoPrepStage::probing);
     prepare.last().progress({VideoPrepStage::transcoding, 1.7});
-    EXPECT_DOUBLE_EQ(block->progress.get(), 0.6);
+    EXPECT_DOUBLE_EQ(block->progress().get(), 0.6);
     auto video = prepare.makeVideo(true);
     prepare.last().task->complete({PrepareKind::ready, video, {}, 0});
     test::await(std::move(op));
     EXPECT_EQ(block->w, 1280);
     EXPECT_EQ(block->sec, 12);
-    EXPECT_EQ(block->state.get(), AppMediaState::uploading);
-    EXPECT_EQ(block->stage.get(), VideoPrepStage::uploading);
+    EXPECT_EQ(block->state().get(), AppMediaState::uploading);
+    EXPECT_EQ(block->stage().get(), VideoPrepStage::uploading);
     ASSERT_EQ(uploads.calls.size(), 1);
     EXPECT_EQ(uploads.calls.at(0).name, QStringLiteral("cover.jpg"));
     EXPECT_EQ(uploads.calls.at(0).sort, QStringLiteral("news_thumb"));
     uploads.calls.at(0).progress(1.0);
-    EXPECT_DOUBLE_EQ(block->progress.get(), 0.63);
+    EXPECT_DOUBLE_EQ(block->progress().get(), 0.63);
     uploads.gate.step();
     ASSERT_TRUE(test::spinUntil([&] { return uploads.calls.size() == 2; }));
     EXPECT_EQ(uploads.calls.at(1).name, QStringLiteral("video.mp4"));
@@ -476,12 +476,12 @@ TEST_F(BlockEditingTest, TranscodedVideoClimbsToDoneAndReleasesItsFile) {
     EXPECT_EQ(uploads.calls.at(1).contentType, QStringLiteral("video/mp4"));
     EXPECT_EQ(uploads.calls.at(1).bytes, 64);
     uploads.calls.at(1).progress(1.0);
-    EXPECT_DOUBLE_EQ(block->progress.get(), 1.0);
+    EXPECT_DOUBLE_EQ(block->progress().get(), 1.0);
     uploads.gate.open();
-    ASSERT_TRUE(test::spinUntil([&] { return block->state.get() == AppMediaState::done; }));
+    ASSERT_TRUE(test::spinUntil([&] { return block->state().get() == AppMediaState::done; }));
     EXPECT_EQ(block->cover, QStringLiteral("key-cover.jpg-1"));
     EXPECT_EQ(block->key, QStringLiteral("key-video.mp4-2"));
-    EXPECT_FALSE(block->stage.get().has_value());
+    EXPECT_FALSE(block->stage().get().has_value());
     EXPECT_FALSE(block->prepared);
     EXPECT_EQ(prepare.releases.value(video->info().path), 1);
     EXPECT_FALSE(QFile::exists(video->info().path));
@@ -495,25 +495,25 @@ TEST_F(BlockEditingTest, FailedPreparationAndUploadRetry) {
     auto block = e->blocks().get().first();
     prepare.last().task->complete({PrepareKind::interrupted, nullptr, {}, 0});
     test::await(std::move(op));
-    EXPECT_EQ(block->state.get(), AppMediaState::failed);
+    EXPECT_EQ(block->state().get(), AppMediaState::failed);
     EXPECT_TRUE(block->prepFailed);
     EXPECT_EQ(toasts, QStringList{QStringLiteral("prep_interrupted")});
     ASSERT_TRUE(block->retry);
 
     block->retry();  // prepares again
     ASSERT_EQ(prepare.runs.size(), 2);
-    EXPECT_EQ(block->state.get(), AppMediaState::transcoding);
+    EXPECT_EQ(block->state().get(), AppMediaState::transcoding);
     EXPECT_FALSE(block->prepFailed);
     auto video = prepare.makeVideo(false);
     prepare.last().task->complete({PrepareKind::ready, video, {}, 0});
-    ASSERT_TRUE(test::spinUntil([&] { return block->state.get() == AppMediaState::failed; }));
+    ASSERT_TRUE(test::spinUntil([&] { return block->state().get() == AppMediaState::failed; }));
     EXPECT_FALSE(block->prepFailed);  // the upload failed this time
     EXPECT_EQ(block->prepared, video);  // kept for the retry
     EXPECT_FALSE(video->released());
 
     uploads.failNames.clear();
     block->retry();  // uploads again with the kept file
-    ASSERT_TRUE(test::spinUntil([&] { return block->state.get() == AppMediaState::done; }));
+    ASSERT_TRUE(test::spinUntil([&] { return block->state().get() == AppMediaState::done; }));
     EXPECT_EQ(prepare.releases.value(video->info().path), 1);
     EXPECT_TRUE(QFile::exists(video->info().path));  // an original file is not ours to delete
 }
@@ -544,7 +544,7 @@ TEST_F(BlockEditingTest, PreparedFileReleasedOnEveryPath) {
         const bool uploadingPath = c.path == Path::removeWhileUploading || c.path == Path::disposeWhileUploading;
         if (uploadingPath) {
             run.task->complete({PrepareKind::ready, video, {}, 0});
-            ASSERT_TRUE(test::spinUntil([&] { return block->state.get() == AppMediaState::uploading; }));
+            ASSERT_TRUE(test::spinUntil([&] { return block->state().get() == AppMediaState::uploading; }));
         }
         if (c.path == Path::removeWhilePreparing || c.path == Path::removeWhileUploading)
             e->remove(block);
@@ -561,7 +561,7 @@ TEST_F(BlockEditingTest, PreparedFileReleasedOnEveryPath) {
         EXPECT_FALSE(QFile::exists(video->info().path));
         if (c.path == Path::disposeWhileUploading) {
             EXPECT_EQ(uploads.calls.size(), 2);  // the upload finished
-            EXPECT_EQ(block->state.get(), AppMediaState::uploading);
+            EXPECT_EQ(block->state().get(), AppMediaState::uploading);
             EXPECT_TRUE(block->key.isEmpty());
             EXPECT_EQ(changes, 0);
         }

@@ -38,7 +38,8 @@ protected:
     void TearDown() override { KvBox::closeAll(); }
     QTemporaryDir boxes;  // the remembered volume lives in the default box
     std::unique_ptr<VideoControlsState> make(bool layer = false) {
-        return std::make_unique<VideoControlsState>(&player, time.source(), &fullscreen, layer);
+        return std::make_unique<VideoControlsState>(
+            &player, time.source(), [this](bool on) { fullscreen.set(on); }, layer);
     }
     test::ManualTime time;
     FakeVideoPlayer player;
@@ -218,7 +219,7 @@ TEST_F(VideoControlsTest, MuteAndVolumeSteps) {
     for (const auto& m : mutes) {
         VideoVolumePrefs::write(m.muted, m.volume);
         FakeVideoPlayer p;
-        VideoControlsState s(&p, time.source(), &fullscreen);
+        VideoControlsState s(&p, time.source(), [this](bool on) { fullscreen.set(on); });
         s.toggleMute();
         EXPECT_DOUBLE_EQ(s.volume(), m.volumeAfter);
         EXPECT_EQ(s.muted(), m.mutedAfter);

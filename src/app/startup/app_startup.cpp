@@ -171,7 +171,7 @@ QCoro::Task<StartupServices> AppStartup::init() {
     kit.serverTime = serverTime;
     // needs: the transport and the session; before every later service, so the
     // error log records what they report and requests carry the build number.
-    registerDiag(reg, DiagDeps{http, &auth->loggedIn, pins, net, *time, platform});
+    registerDiag(reg, DiagDeps{http, &auth->loggedIn(), pins, net, *time, platform});
     // Whether the window is in front: the clipboard guard and the staff counts follow it.
     auto* foreground = reg.put(std::make_unique<WindowForeground>(), {}, true);
     session.foreground = foreground;
@@ -268,7 +268,7 @@ QCoro::Task<StartupServices> AppStartup::init() {
     HomeBarService* homeBar = registerHomeBar(http, resident, home);
     out.homeBar = homeBar;
     // needs: the unlock screen's and the session's flags and the session's hooks.
-    auto registeringWeb = registerWeb({time, &auth->unlocking, &auth->loggedIn, &ext.session, &ext.chatFloat});
+    auto registeringWeb = registerWeb({time, &auth->unlocking(), &auth->loggedIn(), &ext.session, &ext.chatFloat});
     out.web = co_await registeringWeb;
     const WebServices& web = out.web;
 

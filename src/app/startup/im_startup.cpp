@@ -132,7 +132,7 @@ QCoro::Task<> clearChat(QPointer<ImService> service, QPointer<AuthService> auth,
         db->deleteByPrefix(kImPrefix);
         db->deleteMediaByPrefix(kImPrefix);
     }
-    if (resync && service && auth && auth->loggedIn.get()) {
+    if (resync && service && auth && auth->loggedIn().get()) {
         QCoro::Task<> sync = service->syncAll(true);
         QCoro::connect(std::move(sync), service.data(), [] {});
     }
@@ -161,7 +161,7 @@ ImServices registerImServices(Registry& reg, ImStartupDeps deps) {
     out.repository = reg.put(std::make_unique<ImRepository>(deps.http), {}, true);
 
     QPointer<AuthService> auth(deps.auth);
-    auto signedInSn = [auth] { return auth && auth->loggedIn.get() ? auth->sn() : QString(); };
+    auto signedInSn = [auth] { return auth && auth->loggedIn().get() ? auth->sn() : QString(); };
     ImStoreDeps storeDeps;
     storeDeps.database = &d::openDatabase;
     storeDeps.signedInSn = signedInSn;
@@ -219,7 +219,7 @@ ImServices registerImServices(Registry& reg, ImStartupDeps deps) {
     serviceDeps.store = out.store;
     serviceDeps.net = deps.net;
     serviceDeps.mySn = signedInSn;
-    serviceDeps.token = [auth] { return auth && auth->loggedIn.get() ? auth->token() : QString(); };
+    serviceDeps.token = [auth] { return auth && auth->loggedIn().get() ? auth->token() : QString(); };
     serviceDeps.sessionEpoch = [auth] { return auth ? auth->sessionEpoch() : quint64(0); };
     serviceDeps.time = *deps.time;
     if (QPointer<TimeService> serverTime = deps.serverTime)
@@ -388,9 +388,9 @@ ImServices registerImServices(Registry& reg, ImStartupDeps deps) {
                          });
     }
     if (ImCounts* counts = deps.counts) {
-        counts->unread.set(d::countOf(service->unreadTotal().get()));
+        counts->setUnread(d::countOf(service->unreadTotal().get()));
         service->unreadTotal().changes(service, [counts](const qint64& total) {
-            counts->unread.set(d::countOf(total));
+            counts->setUnread(d::countOf(total));
         });
     }
 

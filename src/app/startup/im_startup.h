@@ -49,7 +49,7 @@ class StorageCategories;
 class TimeService;
 struct ChatFloatParts;
 struct DeviceCodePoints;
-struct ImCounts;
+class ImCounts;
 struct TimeSource;
 
 struct ImStartupDeps {

@@ -28,8 +28,8 @@ class AuthKitSession : public KitSession {
 public:
     explicit AuthKitSession(AuthService* auth) : m_auth(auth) {}
 
-    const Rx<bool>& loggedIn() const override { return m_auth->loggedIn; }
-    const Rx<int>& profileRevision() const override { return m_auth->profileRevision; }
+    const Rx<bool>& loggedIn() const override { return m_auth->loggedIn(); }
+    const Rx<int>& profileRevision() const override { return m_auth->profileRevision(); }
     KitAccountInfo account() const override {
         const UserSafeStore& safe = m_auth->userSafe();
         KitAccountInfo info;

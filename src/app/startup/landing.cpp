@@ -176,7 +176,7 @@ QCoro::Task<bool> AuthLanding::peekActiveSession() {
     co_return false;
 }
 
-bool AuthLanding::isLoggedIn() const { return m_session && m_session->loggedIn.get(); }
+bool AuthLanding::isLoggedIn() const { return m_session && m_session->loggedIn().get(); }
 
 QString AuthLanding::activeSn() const {
     if (!m_session || m_session->sn().isEmpty()) return AuthService::activeSn();

@@ -133,7 +133,7 @@ QCoro::Task<> wipeCaches(QPointer<ResidentCache> resident, QPointer<AvatarCache>
 }
 
 QCoro::Task<> signOutOf(QPointer<AuthService> auth) {
-    if (auth && auth->loggedIn.get()) co_await auth->logout(std::nullopt);
+    if (auth && auth->loggedIn().get()) co_await auth->logout(std::nullopt);
 }
 
 // An active session keeps what its own account cached; a reset forgets it
@@ -196,7 +196,7 @@ FilesServices registerFiles(FilesDeps deps) {
     QPointer<AuthService> auth(deps.auth);
     AvatarCacheHooks avatars;
     avatars.database = &openDatabase;
-    avatars.currentAccount = [auth] { return auth && auth->loggedIn.get() ? auth->sn() : QString(); };
+    avatars.currentAccount = [auth] { return auth && auth->loggedIn().get() ? auth->sn() : QString(); };
     avatars.files = out.files;
     avatars.disk = avatarDisk;
     avatars.mediaEnabled = [] { return MediaCaches::enabled(); };

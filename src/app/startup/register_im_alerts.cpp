@@ -50,7 +50,7 @@ ImNotifier* registerImNotifier(Registry& reg, ImAlertsDeps deps) {
         openChatRoomIn(tryFind<ChatRoomOpener>(), ChatRoomArgs{convtype, id, name});
     };
     auto* notifier = reg.put(std::make_unique<ImNotifier>(std::move(n)), {}, true);
-    deps.counts->unread.changes(notifier, [notifier](const int& total) { notifier->unreadChanged(total); });
+    deps.counts->unread().changes(notifier, [notifier](const int& total) { notifier->unreadChanged(total); });
     return notifier;
 }
 

@@ -12,7 +12,7 @@ class ImNotifier;
 class Registry;
 class ScreenService;
 class WindowForeground;
-struct ImCounts;
+class ImCounts;
 
 struct ImAlertsDeps {
     TimeSource time;

@@ -202,7 +202,7 @@ void registerSessionPush(Registry& reg, SessionArea& area, AppExtensions& ext, F
     PushDeps deps;
     deps.loggedIn = [session] { return session && session->isLoggedIn(); };
     deps.activeSn = [session] { return session ? session->sn() : QString(); };
-    deps.screenLocked = [session]() -> const Rx<bool>* { return session ? &session->unlocking : nullptr; };
+    deps.screenLocked = [session]() -> const Rx<bool>* { return session ? &session->unlocking() : nullptr; };
     const Clock* clock = area.time.clock;
     deps.nowMs = [clock] { return clock->nowMs(); };
     QPointer<TimeService> serverTime(area.serverTime);

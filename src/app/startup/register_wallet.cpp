@@ -64,7 +64,7 @@ WalletServices registerWallet(Registry& reg, WalletDeps deps) {
     QPointer<AuthService> auth(deps.auth);
     env.currentSn = [auth]() -> std::optional<QString> {
         if (!auth) return std::nullopt;
-        return auth->loggedIn.get() ? auth->sn() : QString();
+        return auth->loggedIn().get() ? auth->sn() : QString();
     };
     env.eip55 = [](const QString& address) { return wallet_proof::checksumAddress(address.toLower()); };
     out.stores = reg.put(std::make_unique<WalletStores>(std::move(env)), {}, true);
@@ -95,7 +95,7 @@ WalletServices registerWallet(Registry& reg, WalletDeps deps) {
         pay.repo = out.repository;
         pay.vault = deps.channel;
         pay.stores = out.stores;
-        pay.sn = [auth]() -> QString { return auth && auth->loggedIn.get() ? auth->sn() : QString(); };
+        pay.sn = [auth]() -> QString { return auth && auth->loggedIn().get() ? auth->sn() : QString(); };
         out.payAssets = reg.put(std::make_unique<PayCryptoAssetsLoader>(std::move(pay)), {}, true);
     }
     // The vault locks when the app goes to the background or stays inactive.

@@ -32,8 +32,8 @@ public:
 }  // namespace downloader_detail
 
 double DownloadProgress::ratio() const {
-    if (total.get() < 1) return -1;
-    return std::clamp(double(received.get()) / double(total.get()), 0.0, 1.0);
+    if (m_total.get() < 1) return -1;
+    return std::clamp(double(m_received.get()) / double(m_total.get()), 0.0, 1.0);
 }
 
 int DownloadProgress::percent() const {
@@ -69,7 +69,7 @@ QCoro::Task<DownloadResult> Downloader::fetchTo(QUrl uri, DownloadSink sink, Dow
     QNetworkAccessManager* client = NetHooks::clientOf(m_hooks, nullptr);
     if (progress) {
         progress->reset();
-        progress->running.set(true);
+        progress->setRunning(true);
     }
     QNetworkRequest request(uri);
     if (etag && !etag->isEmpty()) request.setRawHeader("If-None-Match", etag->toUtf8());
@@ -107,7 +107,7 @@ QCoro::Task<DownloadResult> Downloader::fetchTo(QUrl uri, DownloadSink sink, Dow
             const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
             if (announced > 0 && sink.maxBytes && announced > *sink.maxBytes)
                 throw TooLarge("announced " + std::to_string(announced) + " bytes");
-            if (progress) progress->total.set(std::max<qint64>(announced, 0));
+            if (progress) progress->setTotal(std::max<qint64>(announced, 0));
             qint64 count = 0;
             bool cancelled = false;
             arm();
@@ -133,7 +133,7 @@ QCoro::Task<DownloadResult> Downloader::fetchTo(QUrl uri, DownloadSink sink, Dow
                     count += chunk.size();
                     if (sink.maxBytes && count > *sink.maxBytes)
                         throw TooLarge("more than " + std::to_string(*sink.maxBytes) + " bytes");
-                    if (progress) progress->received.set(count);
+                    if (progress) progress->setReceived(count);
                     if (sink.chunk) sink.chunk(chunk);
                     arm();
                     continue;
@@ -164,7 +164,7 @@ QCoro::Task<DownloadResult> Downloader::fetchTo(QUrl uri, DownloadSink sink, Dow
         }
     }
     timer.reset();
-    if (progress) progress->running.set(false);
+    if (progress) progress->setRunning(false);
     if (reply) {
         QObject::disconnect(reply, nullptr, wake.get(), nullptr);
         if (!reply->isFinished()) reply->abort();

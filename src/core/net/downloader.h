@@ -22,22 +22,31 @@ class NetHooks;
 
 class DownloadProgress {
 public:
-    Rx<qint64> received{0};
-    Rx<qint64> total{0};
-    Rx<bool> running{false};
+    const Rx<qint64>& received() const { return m_received; }
+    const Rx<qint64>& total() const { return m_total; }
+    const Rx<bool>& running() const { return m_running; }
     bool cancelled = false;
 
     // Clears cancelled and the counts; running is left alone.
     void reset() {
         cancelled = false;
-        received.set(0);
-        total.set(0);
+        m_received.set(0);
+        m_total.set(0);
     }
     void cancel() { cancelled = true; }
+    // The download's writes (Downloader::fetch).
+    void setRunning(bool on) { m_running.set(on); }
+    void setTotal(qint64 bytes) { m_total.set(bytes); }
+    void setReceived(qint64 bytes) { m_received.set(bytes); }
     // -1 while no total is known, else received / total within 0..1.
     double ratio() const;
     // -1 while no total is known, else the ratio in whole percent.
     int percent() const;
+
+private:
+    Rx<qint64> m_received{0};
+    Rx<qint64> m_total{0};
+    Rx<bool> m_running{false};
 };
 
 // In this order: callers compare against cancelled.

@@ -31,7 +31,7 @@ QCoro::Task<bool> confirmFromWheel(QPointer<AutoLockSetting> self, WheelValue va
 AutoLockSetting::AutoLockSetting(AppLockSettingsDeps deps, Wheel wheel, QObject* parent)
     : QObject(parent), m_deps(deps.withDefaults()), m_wheel(std::move(wheel)) {
     if (m_deps.lock) {
-        m_deps.lock->lockAfter.subscribe(this, [this](const std::chrono::seconds& d) { m_text.set(AutoLockPolicy::format(d)); });
+        m_deps.lock->lockAfter().subscribe(this, [this](const std::chrono::seconds& d) { m_text.set(AutoLockPolicy::format(d)); });
     } else {
         m_text.set(AutoLockPolicy::format(AutoLockPolicy::kDefault));
     }
@@ -39,7 +39,7 @@ AutoLockSetting::AutoLockSetting(AppLockSettingsDeps deps, Wheel wheel, QObject*
 
 QCoro::Task<> AutoLockSetting::open() {
     if (!m_wheel) co_return;
-    const std::chrono::seconds present = m_deps.lock ? m_deps.lock->lockAfter.get() : AutoLockPolicy::kDefault;
+    const std::chrono::seconds present = m_deps.lock ? m_deps.lock->lockAfter().get() : AutoLockPolicy::kDefault;
     WheelSheetArgs args;
     args.title = zk::tr(QStringLiteral("auto_lock_hint"));
     args.mode = WheelMode::duration;

@@ -12,7 +12,7 @@ namespace zk {
 namespace biometric_unlock_state_detail {
 
 QCoro::Task<bool> lacksOffDevice(QPointer<AuthService> auth, std::function<QCoro::Task<bool>()> localTotp) {
-    if (!auth || !auth->loggedIn.get()) co_return false;
+    if (!auth || !auth->loggedIn().get()) co_return false;
     const UserSafeStore& safe = auth->userSafe();
     if (safe.hasEmail()) co_return false;
     if (!safe.hasTotp() || !localTotp) co_return true;

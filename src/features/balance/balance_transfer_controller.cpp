@@ -166,7 +166,7 @@ void BalanceTransferController::onInit() {
         BalancePeer preset;
         preset.sn = m_args->peerSn;
         preset.name = m_args->peerName;
-        m_flow.payee.set(preset);
+        m_flow.setPayee(preset);
         launch(loadLockedPeer());
     }
 }
@@ -194,8 +194,8 @@ QCoro::Task<> BalanceTransferController::loadLockedPeer() {
             m_peerLoad.set(TransferLoad::error);
             co_return;
         }
-        m_flow.payee.set(answer.peer);
-        m_flow.firstTime.set(answer.first);
+        m_flow.setPayee(answer.peer);
+        m_flow.setFirstTime(answer.first);
         m_peerLoad.set(TransferLoad::ready);
     } catch (const std::exception& error) {
         if (!self || m_flow.closed || !m_peerGen.isCurrent(ticket)) co_return;
@@ -214,8 +214,8 @@ QCoro::Task<> BalanceTransferController::loadAssets() {
         if (!self || m_flow.closed || !m_assetGen.isCurrent(ticket)) co_return;
         m_home.set(answer);
         std::optional<BalanceAsset> chosen;
-        if (m_flow.asset()) {
-            const std::optional<BalanceAsset> fresh = answer.assetOf(m_flow.asset()->asset);
+        if (m_flow.asset().get()) {
+            const std::optional<BalanceAsset> fresh = answer.assetOf(m_flow.asset().get()->asset);
             if (fresh && balance_transfer_detail::transferable(*fresh)) chosen = fresh;
         }
         if (!chosen) {
@@ -226,7 +226,7 @@ QCoro::Task<> BalanceTransferController::loadAssets() {
                 }
             }
         }
-        m_flow.asset.set(chosen);
+        m_flow.setAsset(chosen);
         m_assetLoad.set(TransferLoad::ready);
     } catch (const std::exception& error) {
         if (!self || m_flow.closed || !m_assetGen.isCurrent(ticket)) co_return;
@@ -246,42 +246,42 @@ int BalanceTransferController::transferableCount() const {
 }
 
 BigInt BalanceTransferController::avail() const {
-    if (!m_home() || !m_flow.asset()) return 0;
-    const std::optional<BalanceAccount> account = m_home()->accountOf(m_flow.asset()->asset);
+    if (!m_home() || !m_flow.asset().get()) return 0;
+    const std::optional<BalanceAccount> account = m_home()->accountOf(m_flow.asset().get()->asset);
     return account ? account->avail : BigInt(0);
 }
 
 bool BalanceTransferController::canProceed() const {
-    return m_flow.payee() && m_peerLoad() == TransferLoad::ready && m_flow.asset();
+    return m_flow.payee().get() && m_peerLoad() == TransferLoad::ready && m_flow.asset().get();
 }
 
 bool BalanceTransferController::canPickAsset() const {
-    return !m_flow.busy() && (transferableCount() > 1 || assets().size() > 1);
+    return !m_flow.busy().get() && (transferableCount() > 1 || assets().size() > 1);
 }
 
 std::optional<BalanceAsset> BalanceTransferController::resultAsset() const {
-    if (m_flow.result() && m_home()) {
-        if (auto found = m_home()->assetOf(m_flow.result()->asset)) return found;
+    if (m_flow.result().get() && m_home()) {
+        if (auto found = m_home()->assetOf(m_flow.result().get()->asset)) return found;
     }
-    return m_flow.asset();
+    return m_flow.asset().get();
 }
 
 void BalanceTransferController::selectAsset(const BalanceAsset& asset) {
-    if (!balance_transfer_detail::transferable(asset) || m_flow.busy()) return;
-    m_flow.asset.set(asset);
+    if (!balance_transfer_detail::transferable(asset) || m_flow.busy().get()) return;
+    m_flow.setAsset(asset);
     m_amountError.set(QString());
     if (!balanceAmountTyping(m_amountCtl.value(), asset.decimals)) m_amountCtl.clear();
 }
 
 void BalanceTransferController::choosePeer(const BalancePeerLookup& lookup) {
     if (m_flow.closed) return;
-    m_flow.payee.set(lookup.peer);
-    m_flow.firstTime.set(lookup.first);
+    m_flow.setPayee(lookup.peer);
+    m_flow.setFirstTime(lookup.first);
     m_step.set(TransferStep::amount);
 }
 
 void BalanceTransferController::backToPick() {
-    if (locked() || m_flow.busy()) return;
+    if (locked() || m_flow.busy().get()) return;
     m_step.set(TransferStep::pick);
 }
 
@@ -307,8 +307,8 @@ QString BalanceTransferController::fmt(const BigInt& amount, const BalanceAsset&
 }
 
 std::optional<BigInt> BalanceTransferController::checkForm() {
-    if (!m_flow.asset()) return std::nullopt;
-    const BalanceAsset asset = *m_flow.asset();
+    if (!m_flow.asset().get()) return std::nullopt;
+    const BalanceAsset asset = *m_flow.asset().get();
     const std::optional<BigInt> amount = parseBalanceAmountInput(m_amountCtl.value(), asset.decimals);
     QString amountError;
     if (!amount || *amount <= 0) {
@@ -327,16 +327,16 @@ std::optional<BigInt> BalanceTransferController::checkForm() {
 }
 
 QCoro::Task<std::optional<BalanceSendResult>> BalanceTransferController::send(BigInt amount, QString idem) {
-    if (!m_flow.payee() || !m_flow.asset()) co_return std::nullopt;
-    const BalancePeer payee = *m_flow.payee();
-    const BalanceAsset asset = *m_flow.asset();
+    if (!m_flow.payee().get() || !m_flow.asset().get()) co_return std::nullopt;
+    const BalancePeer payee = *m_flow.payee().get();
+    const BalanceAsset asset = *m_flow.asset().get();
     auto call = m_api.transfer(std::move(amount), asset.asset, asset.decimals, std::move(idem), payee.realname,
                                payee.sn, sendRemark(), source());
     co_return co_await call;
 }
 
 void BalanceTransferController::next() {
-    if (m_flow.busy() || m_flow.confirming() || !canProceed()) return;
+    if (m_flow.busy().get() || m_flow.confirming().get() || !canProceed()) return;
     if (!m_flow.prepareConfirm()) return;
     launch(confirmTask());
 }

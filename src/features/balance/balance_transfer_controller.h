@@ -30,7 +30,8 @@ public:
                            std::function<void(BalancePeerLookup)> choosePeer, std::function<void(QString)> warn);
     ~TransferPickController();
 
-    Rx<int> tab{0};
+    const Rx<int>& tab() const { return m_tab; }
+    void selectTab(int tab) { m_tab.set(tab); }
     TextController snCtl;
     const Rx<QString>& lookingUp() const { return m_lookingUp; }
     const Rx<std::optional<BalancePeerLookup>>& found() const { return m_found; }
@@ -46,6 +47,7 @@ public:
     bool closed() const { return m_closed; }
 
 private:
+    Rx<int> m_tab{0};
     QCoro::Task<std::optional<BalancePeerLookup>> lookup(QString sn);
 
     const BalanceApi* m_api;
@@ -106,7 +108,7 @@ public:
     void finish();
     void searchSn() { launch(m_pick->searchSn()); }
     void pickFriend(const Friend& f) { launch(m_pick->pickFriend(f)); }
-    void selectTab(int tab) { m_pick->tab.set(tab); }
+    void selectTab(int tab) { m_pick->selectTab(tab); }
     void amountEdited() { m_amountError.set(QString()); }
     void remarkEdited() { m_remarkError.set(QString()); }
 

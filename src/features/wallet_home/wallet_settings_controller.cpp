@@ -345,6 +345,11 @@ QCoro::Task<std::optional<QString>> WalletSettingsController::changePassword(QSt
     } catch (...) {
         co_return wallet_settings_detail::vaultText(std::current_exception(), QStringLiteral("wallet_unlock_failed"));
     }
+    if (!guard) {
+        wallet::walletWipe(keys.first);
+        wallet::walletWipe(keys.second);
+        co_return std::nullopt;
+    }
     std::optional<QString> failure;
     try {
         auto changing = m_deps.channel->changePassword(m_sn, keys.first, keys.second);

@@ -48,9 +48,11 @@ public:
     const Rx<bool>& barred() const { return m_barred; }
 
     // The bubble's top-left corner in the window; x < 0 while not placed.
-    Rx<QPointF> bubbleAt{QPointF(-1, -1)};
+    const Rx<QPointF>& bubbleAt() const { return m_bubbleAt; }
+    void placeBubble(QPointF at) { m_bubbleAt.set(at); }
 
 private:
+    Rx<QPointF> m_bubbleAt{QPointF(-1, -1)};
     std::vector<std::pair<QString, std::function<void()>>> m_closers;
     Rx<QString> m_route;
     Rx<bool> m_barred{false};

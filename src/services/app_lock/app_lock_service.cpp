@@ -120,21 +120,21 @@ QCoro::Task<> AppLockService::loadGeneration(int generation) {
         const auto fallback = co_await fallbackTask;
         if (!guard || generation != m_loadGen) co_return;
 
-        bioEnabledState.set(bio == QStringLiteral("1"));
-        fallbackPendingState.set(fallback == QStringLiteral("1"));
+        m_bioEnabledState.set(bio == QStringLiteral("1"));
+        m_fallbackPendingState.set(fallback == QStringLiteral("1"));
 
         m_lockHash = pass.value_or(QString());
         if (const auto code = ald::parseInt(type)) m_unlockType = unlockTypeFromCode(*code);
-        lockAfter.set(AutoLockPolicy::fromSeconds(after));
+        m_lockAfter.set(AutoLockPolicy::fromSeconds(after));
         m_wrongEntries.set(std::clamp(ald::parseInt(wrong).value_or(0), 0, kWipeAfterWrongEntries));
         m_available = true;
-        secretsPersisted.set(storePersisted());
+        m_secretsPersisted.set(storePersisted());
     } catch (const std::exception& e) {
         if (!guard || generation != m_loadGen) co_return;
         qWarning().noquote() << "app lock: the system keychain could not be read; the app lock is unusable:" << e.what();
         m_lockHash.clear();
         m_available = false;
-        secretsPersisted.set(false);
+        m_secretsPersisted.set(false);
     }
 }
 
@@ -206,7 +206,7 @@ QCoro::Task<> AppLockService::setPin(QString secret, UnlockType type) {
     m_unlockType = type;
     m_wrongEntries.set(0);
     if (!guard) co_return;
-    secretsPersisted.set(storePersisted());
+    m_secretsPersisted.set(storePersisted());
 }
 
 QCoro::Task<std::optional<QByteArray>> AppLockService::check(QString secret) {
@@ -318,7 +318,7 @@ QCoro::Task<> AppLockService::reset() {
     if (!guard) co_return;
     m_lockHash.clear();
     m_wrongEntries.set(0);
-    lockAfter.set(AutoLockPolicy::kDefault);
+    m_lockAfter.set(AutoLockPolicy::kDefault);
     auto store = m_store;
     if (!store) co_return;
     for (const QString& key : {ald::kPass, ald::kType, ald::kAfter, ald::kWrong}) {
@@ -354,13 +354,13 @@ QCoro::Task<> AppLockService::setLockAfter(std::chrono::seconds delay) {
     auto task = store->write(ald::kAfter, QString::number(delay.count()));
     co_await task;
     if (!guard) co_return;
-    lockAfter.set(delay);
+    m_lockAfter.set(delay);
 }
 
 std::optional<AppLifecycle::LockState> AppLockService::lifecycleLockState(bool alreadyShown, bool deferred) const {
     if (!hasPin()) return std::nullopt;
     AppLifecycle::LockState state;
-    state.lockDelayMs = std::chrono::duration_cast<std::chrono::milliseconds>(lockAfter.get()).count();
+    state.lockDelayMs = std::chrono::duration_cast<std::chrono::milliseconds>(m_lockAfter.get()).count();
     state.hasSecret = true;
     // A deferred start-up lock only holds back the auto-lock while the key is closed.
     state.deferred = deferred && !isKeyOpen();
@@ -415,7 +415,7 @@ QCoro::Task<> AppLockService::enableBiometric() {
     }
     if (!guard) co_return;
     ++m_bioGen;
-    bioEnabledState.set(true);
+    m_bioEnabledState.set(true);
 }
 
 QCoro::Task<> AppLockService::disableBiometric() {
@@ -425,7 +425,7 @@ QCoro::Task<> AppLockService::disableBiometric() {
 
 QCoro::Task<> AppLockService::clearBio() {
     ++m_bioGen;
-    bioEnabledState.set(false);
+    m_bioEnabledState.set(false);
     if (!m_bio->supported()) co_return;
     auto store = m_store;
     auto bio = m_bio;
@@ -447,7 +447,7 @@ QCoro::Task<> AppLockService::clearBio() {
 }
 
 QCoro::Task<BioUnlockResult> AppLockService::verifyBiometric(std::function<bool()> stillMine) {
-    if (!hasPin() || !bioEnabledState.get() || !m_bio->supported()) co_return BioUnlockResult::unavailable;
+    if (!hasPin() || !m_bioEnabledState.get() || !m_bio->supported()) co_return BioUnlockResult::unavailable;
     QPointer guard = this;
     const int gen = m_bioGen;
     auto store = m_store;
@@ -497,7 +497,7 @@ QCoro::Task<BioUnlockResult> AppLockService::verifyBiometric(std::function<bool(
         }
         co_return BioUnlockResult::failed;
     }
-    auto stillCurrent = [&] { return hasPin() && bioEnabledState.get() && m_bioGen == gen; };
+    auto stillCurrent = [&] { return hasPin() && m_bioEnabledState.get() && m_bioGen == gen; };
     if (!stillCurrent()) co_return BioUnlockResult::cancelled;
     bool matches = false;
     try {
@@ -545,12 +545,12 @@ QCoro::Task<bool> AppLockService::markFallbackPending() {
         qWarning().noquote() << "app lock: could not store the fallback mark:" << typeid(e).name();
         co_return false;
     }
-    if (guard) fallbackPendingState.set(true);
+    if (guard) m_fallbackPendingState.set(true);
     co_return true;
 }
 
 QCoro::Task<> AppLockService::clearFallbackPending() {
-    fallbackPendingState.set(false);
+    m_fallbackPendingState.set(false);
     auto store = m_store;
     if (!store) co_return;
     try {

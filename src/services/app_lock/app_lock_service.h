@@ -142,8 +142,8 @@ public:
     // Biometric unlock. It only proves that the biometric store still holds the
     // current key; the lock secret is still asked afterwards.
     bool bioSupported() const override { return m_bio->supported(); }
-    bool bioEnabled() const override { return bioEnabledState.get(); }
-    bool fallbackPending() const override { return fallbackPendingState.get(); }
+    bool bioEnabled() const override { return m_bioEnabledState.get(); }
+    bool fallbackPending() const override { return m_fallbackPendingState.get(); }
     // AppLockLocked without an open key or a set secret; AppLockBioException
     // (unavailable) without a biometric store; the store's own errors unchanged.
     QCoro::Task<> enableBiometric();
@@ -154,17 +154,21 @@ public:
     QCoro::Task<bool> markFallbackPending() override;
     QCoro::Task<> clearFallbackPending() override;
 
-    Rx<std::chrono::seconds> lockAfter{AutoLockPolicy::kDefault};
+    const Rx<std::chrono::seconds>& lockAfter() const { return m_lockAfter; }
     // The secret store keeps its entries in private files, not the keyring:
     // settings show "app_lock_file_fallback_notice" while true.
-    Rx<bool> secretsPersisted{false};
-    Rx<bool> bioEnabledState{false};
-    Rx<bool> fallbackPendingState{false};
+    const Rx<bool>& secretsPersisted() const { return m_secretsPersisted; }
+    const Rx<bool>& bioEnabledState() const { return m_bioEnabledState; }
+    const Rx<bool>& fallbackPendingState() const { return m_fallbackPendingState; }
 
 Q_SIGNALS:
     void wipedAfterWrongEntries();
 
 private:
+    Rx<std::chrono::seconds> m_lockAfter{AutoLockPolicy::kDefault};
+    Rx<bool> m_secretsPersisted{false};
+    Rx<bool> m_bioEnabledState{false};
+    Rx<bool> m_fallbackPendingState{false};
     QCoro::Task<> loadGeneration(int generation);
     QCoro::Task<QString> deviceKey();
     QCoro::Task<std::optional<QByteArray>> check(QString secret);

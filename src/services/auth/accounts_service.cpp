@@ -110,7 +110,7 @@ QCoro::Task<> AccountsService::removeAccount(QString sn) {
     QPointer<AccountsService> self(this);
     QPointer<AuthService> session = m_session;
     if (sn.isEmpty() || !session) co_return;
-    if (sn == session->sn() && session->loggedIn.get()) {
+    if (sn == session->sn() && session->loggedIn().get()) {
         auto out = session->logout(std::nullopt);
         co_await out;
         if (!self || !session) co_return;
@@ -152,7 +152,7 @@ QCoro::Task<> AccountsService::wipeLocalData(bool keepWallets) {
     QPointer<AuthService> session = m_session;
     if (!session) co_return;
     session->runSessionEnd(session->sn());
-    if (session->loggedIn.get()) {
+    if (session->loggedIn().get()) {
         std::function<QCoro::Task<>()> down = [session] { return session->teardownSession(); };
         auto step = wipeStep(QStringLiteral("teardown"), down);
         co_await step;
@@ -200,7 +200,7 @@ QCoro::Task<> AccountsService::wipeLocalData(bool keepWallets) {
         if (!self || !session) co_return;
     }
     if (SqliteLocalDatabase* db = session->db()) db->clearAllUserSafe();
-    auto reset = session->initData(session->unlocking.get());
+    auto reset = session->initData(session->unlocking().get());
     co_await reset;
 }
 

@@ -76,7 +76,7 @@ AuthUiPorts defaultPorts() {
 class AuthService::PendingSession : public AdminPendingSession {
 public:
     explicit PendingSession(const AuthService* auth) : m_auth(auth) {}
-    QString activeSn() const override { return m_auth->loggedIn.get() ? m_auth->m_userSafe.sn : QString(); }
+    QString activeSn() const override { return m_auth->loggedIn().get() ? m_auth->m_userSafe.sn : QString(); }
     QList<int> roles() const override { return m_auth->m_userSafe.roles; }
 
 private:
@@ -160,7 +160,7 @@ void AuthService::attachLifecycle(AppLifecycle* lifecycle) {
     };
     lifecycle->hooks().lockState = [self]() -> std::optional<AppLifecycle::LockState> {
         if (!self || !self->m_appLock) return std::nullopt;
-        const bool shown = self->unlocking.get() || (self->m_ui.unlockShowing && self->m_ui.unlockShowing());
+        const bool shown = self->m_unlocking.get() || (self->m_ui.unlockShowing && self->m_ui.unlockShowing());
         const bool deferred = self->m_routes->lockDeferred && !self->m_appLock->isKeyOpen();
         return self->m_appLock->lifecycleLockState(shown, deferred);
     };
@@ -182,7 +182,7 @@ void AuthService::attachLifecycle(AppLifecycle* lifecycle) {
 
 QCoro::Task<bool> AuthService::showScreenUnlock(UnlockRequestSpec request) {
     QPointer<AuthService> self(this);
-    unlocking.set(true);
+    m_unlocking.set(true);
     bool result = false;
     std::exception_ptr error;
     try {
@@ -193,10 +193,10 @@ QCoro::Task<bool> AuthService::showScreenUnlock(UnlockRequestSpec request) {
         error = std::current_exception();
     }
     if (self) {
-        unlocking.set(false);
+        m_unlocking.set(false);
         if (m_loginAfterUnlock) {
             m_loginAfterUnlock = false;
-            if (!loggedIn.get() && GuestRoutes::pathOf(m_ui.currentLocation()) != Routes::guideLogin)
+            if (!m_loggedIn.get() && GuestRoutes::pathOf(m_ui.currentLocation()) != Routes::guideLogin)
                 goShell(Routes::guideLogin);
         }
     }
@@ -237,7 +237,7 @@ QCoro::Task<bool> AuthService::resume(Json map, bool navigateSetup) {
     auto apply = applySafe(std::move(map));
     co_await apply;
     if (!self) co_return false;
-    loggedIn.set(true);
+    m_loggedIn.set(true);
     if (enterSetupIfPending(navigateSetup)) co_return false;
     onSessionActive();
     co_return true;
@@ -263,8 +263,8 @@ QCoro::Task<> AuthService::login(Json reply) {
     // request sends, so a reply without one changes nothing.
     const QString newToken = reply.contains("token") ? auth_service_detail::rowText(reply, "token") : QString();
     if (newToken.isEmpty()) throw std::runtime_error("login reply carries no session");
-    const bool wasGuest = !loggedIn.get();
-    if (loggedIn.get()) {
+    const bool wasGuest = !m_loggedIn.get();
+    if (m_loggedIn.get()) {
         advanceEpoch();
         SnackbarUtil::dismissTag(QString::fromLatin1(kVerifyCodeTag));
         auto down = teardownSession();
@@ -289,7 +289,7 @@ QCoro::Task<> AuthService::login(Json reply) {
             qWarning().noquote() << "new login" << step.label << "failed:" << e.what();
         }
     }
-    loggedIn.set(true);
+    m_loggedIn.set(true);
     GuestState::clearLast();
     m_routes->lockDeferred = false;
     if (!enterSetupIfPending(true)) {
@@ -322,7 +322,7 @@ QCoro::Task<> AuthService::reencryptSafe() {
 }
 
 bool AuthService::enterSetupIfPending(bool navigate) {
-    setupDeadline.set(m_userSafe.setupdeadline);
+    m_setupDeadline.set(m_userSafe.setupdeadline);
     if (m_userSafe.setupdeadline < 1) return false;
     m_routes->setAfterLoginRoute(std::nullopt);
     markActiveAccount();
@@ -331,7 +331,7 @@ bool AuthService::enterSetupIfPending(bool navigate) {
 }
 
 QCoro::Task<> AuthService::finishSetup() {
-    setupDeadline.set(0);
+    m_setupDeadline.set(0);
     m_userSafe.setupdeadline = 0;
     background(QStringLiteral("setup save"), reencryptSafe());
     onSessionActive();
@@ -340,7 +340,7 @@ QCoro::Task<> AuthService::finishSetup() {
 }
 
 void AuthService::requireSetup() {
-    if (!loggedIn.get() || bootState().shellSwitching) return;
+    if (!m_loggedIn.get() || bootState().shellSwitching) return;
     if (routeIdOf(m_ui.currentLocation()) == RouteId::accountSetup) return;
     background(QStringLiteral("teardown"), teardownSession());
     goShell(routePath(RouteId::accountSetup));
@@ -349,7 +349,7 @@ void AuthService::requireSetup() {
 QCoro::Task<bool> AuthService::refreshMy() {
     QPointer<AuthService> self(this);
     UserRepository* repo = m_users;
-    if (!loggedIn.get() || !repo) co_return false;
+    if (!m_loggedIn.get() || !repo) co_return false;
     auto call = repo->my();
     const Reply<AccountRecord> r = co_await call;
     if (!self || !r.ok()) co_return false;
@@ -362,8 +362,8 @@ QCoro::Task<bool> AuthService::refreshMy() {
 }
 
 int AuthService::profileChanged() {
-    const int previous = profileRevision.get();
-    profileRevision.set(previous + 1);
+    const int previous = m_profileRevision.get();
+    m_profileRevision.set(previous + 1);
     return previous;
 }
 
@@ -467,7 +467,7 @@ QCoro::Task<> AuthService::runBackground(QString label, QCoro::Task<> task) {
 QCoro::Task<> AuthService::logout(std::optional<ResponseCode> code) {
     QPointer<AuthService> self(this);
     m_routes->setAfterLoginRoute(std::nullopt);
-    if (m_loggingOut || !loggedIn.get()) co_return;
+    if (m_loggingOut || !m_loggedIn.get()) co_return;
     m_loggingOut = true;
     const QString sn = m_userSafe.sn;
     runSessionEnd(sn);
@@ -481,7 +481,7 @@ QCoro::Task<> AuthService::logout(std::optional<ResponseCode> code) {
             co_await run;
             if (!self) co_return;
         }
-        if (code && (*code == ResponseCode::reLogin || *code == ResponseCode::expiredToken) && loggedIn.get()) {
+        if (code && (*code == ResponseCode::reLogin || *code == ResponseCode::expiredToken) && m_loggedIn.get()) {
             // Built after the transport, which is built with this session.
             if (AuthRepository* repo = m_authRepo) {
                 auto post = repo->logout(true);
@@ -494,11 +494,11 @@ QCoro::Task<> AuthService::logout(std::optional<ResponseCode> code) {
     }
     if (!self) co_return;
     if (error) m_ui.showFailure(errorText(error));
-    const bool keepUnlocking = unlocking.get();
+    const bool keepUnlocking = m_unlocking.get();
     auto reset = initData(keepUnlocking);
     co_await reset;
     if (!self) co_return;
-    if (unlocking.get()) {
+    if (m_unlocking.get()) {
         m_loginAfterUnlock = true;
     } else {
         goShell(Routes::guideLogin);
@@ -533,13 +533,13 @@ QCoro::Task<> AuthService::initData(bool keepUnlocking) {
     SnackbarUtil::dismissTag(QString::fromLatin1(kVerifyCodeTag));
     invalidateKex();
     m_userSafe.init();
-    setupDeadline.set(0);
+    m_setupDeadline.set(0);
     runSessionReset(QString());
     clearActiveAccount();
     if (m_adminPending) m_adminPending->forSession();
-    loggedIn.set(false);
+    m_loggedIn.set(false);
     m_hooks->shopMedia().onSessionEnd();
-    if (!keepUnlocking) unlocking.set(false);
+    if (!keepUnlocking) m_unlocking.set(false);
     co_return;
 }
 

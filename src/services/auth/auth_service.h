@@ -113,10 +113,12 @@ public:
     UserSafeStore& userSafe() { return m_userSafe; }
     const UserSafeStore& userSafe() const { return m_userSafe; }
 
-    Rx<bool> loggedIn{false};
-    Rx<bool> unlocking{false};
-    Rx<int> profileRevision{0};
-    Rx<qint64> setupDeadline{0};
+    const Rx<bool>& loggedIn() const { return m_loggedIn; }
+    const Rx<bool>& unlocking() const { return m_unlocking; }
+    // Composed tests that stand for a session without signing in.
+    void setLoggedInForTests(bool on) { m_loggedIn.set(on); }
+    const Rx<int>& profileRevision() const { return m_profileRevision; }
+    const Rx<qint64>& setupDeadline() const { return m_setupDeadline; }
 
     AuthRouteState& routes() const { return *m_routes; }
     AppLockService* appLock() const { return m_appLock; }
@@ -164,7 +166,7 @@ public:
 
     // --- SessionGateway
     quint64 sessionEpoch() const override;
-    bool isLoggedIn() const override { return loggedIn.get(); }
+    bool isLoggedIn() const override { return m_loggedIn.get(); }
     QString sn() const override { return m_userSafe.sn; }
     QString accountName() const override { return m_userSafe.name; }
     QList<int> staffRoles() const override { return m_userSafe.roles; }
@@ -189,6 +191,10 @@ Q_SIGNALS:
     void sessionEnded();
 
 private:
+    Rx<bool> m_loggedIn{false};
+    Rx<bool> m_unlocking{false};
+    Rx<int> m_profileRevision{0};
+    Rx<qint64> m_setupDeadline{0};
     bool enterSetupIfPending(bool navigate);
     void onSessionActive();
     void openAfterLogin();

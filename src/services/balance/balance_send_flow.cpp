@@ -15,19 +15,19 @@ BalanceSendFlow::~BalanceSendFlow() { m_live.kill(); }
 QString BalanceSendFlow::fingerprintOf(const QStringList& parts) { return parts.join(QChar(u'\0')); }
 
 bool BalanceSendFlow::canConfirm() const {
-    if (busy()) return false;
-    if (m_hooks.mustViewPayee && firstTime()) return warnAck();
+    if (m_busy()) return false;
+    if (m_hooks.mustViewPayee && m_firstTime()) return m_warnAck();
     return true;
 }
 
 QStringList BalanceSendFlow::partsOf(const BigInt& value) const {
     if (m_hooks.fingerprintParts) return m_hooks.fingerprintParts(value);
-    return {payee() ? payee()->sn : QString(), asset() ? asset()->asset : QString(), balanceAmountText(value),
+    return {m_payee() ? m_payee()->sn : QString(), m_asset() ? m_asset()->asset : QString(), balanceAmountText(value),
             sendRemark()};
 }
 
 bool BalanceSendFlow::prepareConfirm() {
-    if (busy() || confirming()) return false;
+    if (m_busy() || m_confirming()) return false;
     if (m_hooks.readyToConfirm && !m_hooks.readyToConfirm()) return false;
     const std::optional<BigInt> checked = m_hooks.checkForm ? m_hooks.checkForm() : std::nullopt;
     if (!checked) return false;
@@ -43,8 +43,8 @@ bool BalanceSendFlow::prepareConfirm() {
         idem = BalanceApi::newIdem();
     }
     fingerprint = fp;
-    notice.set(std::nullopt);
-    confirming.set(true);
+    m_notice.set(std::nullopt);
+    m_confirming.set(true);
     return true;
 }
 
@@ -56,8 +56,8 @@ void BalanceSendFlow::forget() {
 QCoro::Task<std::optional<BalanceSendResult>> BalanceSendFlow::submit() {
     if (!canConfirm() || !amount || !idem || !m_hooks.send) co_return std::nullopt;
     const std::weak_ptr<int> alive = m_live.token();
-    busy.set(true);
-    notice.set(std::nullopt);
+    m_busy.set(true);
+    m_notice.set(std::nullopt);
     idems.insert(fingerprint, *idem);
     // Read before the send: the page may go while it is out.
     BalanceUncertainKeys* const uncertain = m_hooks.uncertain;
@@ -80,43 +80,43 @@ QCoro::Task<std::optional<BalanceSendResult>> BalanceSendFlow::submit() {
         }
         if (alive.expired() || closed) co_return std::nullopt;
         if (errorKey == QLatin1String("balance.client_tx_mismatch")) {
-            notice.set(SendNotice::txMismatch);
+            m_notice.set(SendNotice::txMismatch);
         } else if (errorKey == QLatin1String("balance.idem_conflict")) {
             forget();
         } else if (errorKey.isEmpty()) {
-            notice.set(SendNotice::uncertain);
+            m_notice.set(SendNotice::uncertain);
         }
         try {
             if (m_hooks.onSendError) m_hooks.onSendError(error);
         } catch (...) {
-            if (!alive.expired() && !closed) busy.set(false);
+            if (!alive.expired() && !closed) m_busy.set(false);
             throw;
         }
-        if (!alive.expired() && !closed) busy.set(false);
+        if (!alive.expired() && !closed) m_busy.set(false);
         co_return std::nullopt;
     } catch (const std::exception& error) {
         keepUncertain();
         if (alive.expired() || closed) co_return std::nullopt;
         qDebug().noquote() << "balance.send: " + QString::fromUtf8(error.what());
-        notice.set(SendNotice::uncertain);
-        busy.set(false);
+        m_notice.set(SendNotice::uncertain);
+        m_busy.set(false);
         co_return std::nullopt;
     }
     // An answer with a transaction: the server has this key's outcome.
     if (sent && uncertain) uncertain->settle(account, fp);
     if (alive.expired() || closed) co_return std::nullopt;
     if (!sent) {
-        busy.set(false);
+        m_busy.set(false);
         co_return std::nullopt;
     }
     if (definite(sent->state)) forget();
-    busy.set(false);
+    m_busy.set(false);
     co_return sent;
 }
 
 void BalanceSendFlow::showResult(const BalanceSendResult& r) {
     if (closed) return;
-    result.set(r);
+    m_result.set(r);
     if (definite(r.state)) {
         if (m_hooks.onDefinite) m_hooks.onDefinite();
         return;

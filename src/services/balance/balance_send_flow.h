@@ -54,14 +54,14 @@ public:
     explicit BalanceSendFlow(BalanceSendHooks hooks);
     ~BalanceSendFlow();
 
-    Rx<std::optional<BalancePeer>> payee;
-    Rx<std::optional<BalanceAsset>> asset;
-    Rx<bool> firstTime{false};
-    Rx<bool> warnAck{false};
-    Rx<bool> busy{false};
-    Rx<std::optional<SendNotice>> notice;
-    Rx<std::optional<BalanceSendResult>> result;
-    Rx<bool> confirming{false};
+    const Rx<std::optional<BalancePeer>>& payee() const { return m_payee; }
+    const Rx<std::optional<BalanceAsset>>& asset() const { return m_asset; }
+    const Rx<bool>& firstTime() const { return m_firstTime; }
+    const Rx<bool>& warnAck() const { return m_warnAck; }
+    const Rx<bool>& busy() const { return m_busy; }
+    const Rx<std::optional<SendNotice>>& notice() const { return m_notice; }
+    const Rx<std::optional<BalanceSendResult>>& result() const { return m_result; }
+    const Rx<bool>& confirming() const { return m_confirming; }
 
     std::optional<BigInt> amount;
     std::optional<QString> idem;
@@ -74,8 +74,14 @@ public:
     bool canConfirm() const;
     bool prepareConfirm();
     QCoro::Task<std::optional<BalanceSendResult>> submit();
-    void confirmClosed() { confirming.set(false); }
-    void viewPayee() { warnAck.set(true); }
+    // What the page knows of the payment before the form is checked.
+    void setPayee(std::optional<BalancePeer> peer) { m_payee.set(std::move(peer)); }
+    void setFirstTime(bool first) { m_firstTime.set(first); }
+    void setAsset(std::optional<BalanceAsset> a) { m_asset.set(std::move(a)); }
+    // A request of the page's own (a reject) holds the confirm as a submit does.
+    void setBusy(bool on) { m_busy.set(on); }
+    void confirmClosed() { m_confirming.set(false); }
+    void viewPayee() { m_warnAck.set(true); }
     void showResult(const BalanceSendResult& r);
     QString sendRemark() const { return m_hooks.sendRemark ? m_hooks.sendRemark() : QString(); }
 
@@ -85,6 +91,14 @@ public:
     static bool definite(qint64 state) { return state == 20 || state == 30; }
 
 private:
+    Rx<std::optional<BalancePeer>> m_payee;
+    Rx<std::optional<BalanceAsset>> m_asset;
+    Rx<bool> m_firstTime{false};
+    Rx<bool> m_warnAck{false};
+    Rx<bool> m_busy{false};
+    Rx<std::optional<SendNotice>> m_notice;
+    Rx<std::optional<BalanceSendResult>> m_result;
+    Rx<bool> m_confirming{false};
     QStringList partsOf(const BigInt& amount) const;
     void forget();
     QString account() const { return m_hooks.account ? m_hooks.account() : QString(); }

@@ -279,11 +279,11 @@ void AvatarCache::forSession() {
     m_revalidated.clear();
     m_peerInflight.clear();
     m_missing = TtlMap<QString, QString>(m_missingNow);
-    if (held) revision.set(revision.get() + 1);
+    if (held) m_revision.set(m_revision.get() + 1);
 }
 
 void AvatarCache::forgetMiss(const QString& user) {
-    if (m_missing.remove(user)) revision.set(revision.get() + 1);
+    if (m_missing.remove(user)) m_revision.set(m_revision.get() + 1);
 }
 
 }  // namespace zk

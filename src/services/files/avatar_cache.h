@@ -82,9 +82,10 @@ public:
     void forgetMiss(const QString& user);
     static bool looksLikeImage(const QByteArray& bytes);
 
-    Rx<int> revision{0};
+    const Rx<int>& revision() const { return m_revision; }
 
 private:
+    Rx<int> m_revision{0};
     struct Inflight;
 
     QCoro::Task<> loadKeyed(QString key, QString fileKey, bool group, QString id, OnBytes onBytes);

@@ -108,7 +108,7 @@ StepUpPorts stepUpPortsOver(const StepUpServices& s, StepUpPorts p) {
         p.signedInSn = [auth] { return auth && auth->isLoggedIn() ? auth->sn() : QString(); };
     if (!p.signedInHasOtherFactor)
         p.signedInHasOtherFactor = [auth] {
-            return auth && auth->loggedIn.get() && (auth->userSafe().hasTotp() || auth->userSafe().hasWalletLogin());
+            return auth && auth->loggedIn().get() && (auth->userSafe().hasTotp() || auth->userSafe().hasWalletLogin());
         };
     if (!p.fallbackTrust) p.fallbackTrust = [trust, auth] { return d::trustAfterFallback(trust, auth); };
     return p.completed();

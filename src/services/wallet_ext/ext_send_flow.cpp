@@ -1120,16 +1120,20 @@ QCoro::Task<> ExtSendFlow::recoverCorrupt() {
         } catch (const ExtStoreCorrupt& e) {
             damaged = e.bad();
         }
+        if (!self) co_return;
         if (damaged && damaged->isEmpty()) {
             auto resetting = m_store.resetPending();
             co_await resetting;
+            if (!self) co_return;
         } else if (damaged) {
             auto listing = m_store.unreadable();
             const QStringList keys = co_await listing;
             for (const QString& k : keys) {
+                if (!self) co_return;
                 auto removing = m_store.remove(k);
                 co_await removing;
             }
+            if (!self) co_return;
         }
         bool tombsDamaged = false;
         try {
@@ -1138,6 +1142,7 @@ QCoro::Task<> ExtSendFlow::recoverCorrupt() {
         } catch (const ExtStoreCorrupt&) {
             tombsDamaged = true;
         }
+        if (!self) co_return;
         if (tombsDamaged) {
             auto resetting = m_store.resetTombstones();
             co_await resetting;

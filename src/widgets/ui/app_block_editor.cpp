@@ -102,8 +102,8 @@ AppBlockProgress::AppBlockProgress(AppEditBlockPtr block, QWidget* parent) : QWi
     m_stage->setAlignment(Qt::AlignCenter);
     m_stage->setStyleSheet(QStringLiteral("color: white; font-size: 12px;"));
     column->addWidget(m_stage);
-    m_block->progress.changes(this, [this](double) { sync(); });
-    m_block->stage.changes(this, [this](const std::optional<VideoPrepStage>&) { sync(); });
+    m_block->progress().changes(this, [this](double) { sync(); });
+    m_block->stage().changes(this, [this](const std::optional<VideoPrepStage>&) { sync(); });
     sync();
 }
 
@@ -113,10 +113,10 @@ QString AppBlockProgress::percentText(double progress) {
 }
 
 void AppBlockProgress::sync() {
-    const double progress = m_block->progress.get();
+    const double progress = m_block->progress().get();
     m_percent->setVisible(progress > 0);
     m_percent->setText(percentText(progress));
-    const auto stage = m_block->stage.get();
+    const auto stage = m_block->stage().get();
     m_stage->setVisible(stage.has_value());
     if (stage) m_stage->setText(zk::tr(videoPrepStageKey(*stage)));
     update();
@@ -129,7 +129,7 @@ void AppBlockProgress::paintEvent(QPaintEvent*) {
     p.setPen(QPen(QColor(255, 255, 255, 70), 3));
     p.drawEllipse(ring);
     p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap));
-    const double progress = std::clamp(m_block->progress.get(), 0.0, 1.0);
+    const double progress = std::clamp(m_block->progress().get(), 0.0, 1.0);
     // Indeterminate: a quarter arc.
     const int span = progress > 0 ? int(-360 * 16 * progress) : -90 * 16;
     p.drawArc(ring, 90 * 16, span);
@@ -170,7 +170,7 @@ AppBlockMediaTile::AppBlockMediaTile(AppEditBlockPtr block, std::function<void()
     connect(m_close, &QToolButton::clicked, this, [onRemove] {
         if (onRemove) onRemove();
     });
-    m_block->state.subscribe(this, [this](AppMediaState) { syncState(); });
+    m_block->state().subscribe(this, [this](AppMediaState) { syncState(); });
 }
 
 double AppBlockMediaTile::aspectOf(int w, int h) {
@@ -195,7 +195,7 @@ void AppBlockMediaTile::resizeEvent(QResizeEvent* e) {
 
 void AppBlockMediaTile::syncState() {
     using namespace app_block_editor_detail;
-    const AppMediaState state = m_block->state.get();
+    const AppMediaState state = m_block->state().get();
     // Replace what the overlay held.
     QLayout* box = m_dim->layout();
     while (QLayoutItem* item = box->takeAt(0)) {
@@ -313,7 +313,7 @@ AppBlockTile::AppBlockTile(AppBlockEditing& editing, AppEditBlockPtr block, int 
     m_error->setTextFormat(Qt::PlainText);
     m_error->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(theme_colors::css(tc.dangerAction().rgba())));
     column->addWidget(m_error);
-    m_block->error.subscribe(this, [this](const std::optional<QString>&) { syncError(); });
+    m_block->error().subscribe(this, [this](const std::optional<QString>&) { syncError(); });
     syncDelete();
 }
 
@@ -329,7 +329,7 @@ void AppBlockTile::syncDelete() {
 }
 
 void AppBlockTile::syncError() {
-    const auto error = m_block->error.get();
+    const auto error = m_block->error().get();
     m_error->setVisible(error.has_value());
     m_error->setText(error ? zk::tr(*error) : QString());
     const ThemeColor& tc = presentThemeColor();

@@ -31,7 +31,7 @@ public:
     explicit AppBlockProgress(AppEditBlockPtr block, QWidget* parent = nullptr);
     // floor(progress × 100) + "%"; empty while the ring is indeterminate.
     static QString percentText(double progress);
-    bool determinate() const { return m_block->progress.get() > 0; }
+    bool determinate() const { return m_block->progress().get() > 0; }
 
 protected:
     void paintEvent(QPaintEvent* e) override;

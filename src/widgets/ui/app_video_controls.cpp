@@ -205,7 +205,8 @@ void VideoVolumeBarrier::mousePressEvent(QMouseEvent* e) {
 // The controls.
 
 AppVideoControls::AppVideoControls(AppVideoControlsArgs args, QWidget* parent) : QWidget(parent), m_args(args) {
-    m_state = std::make_unique<VideoControlsState>(args.player, args.time, &kitPorts().videoFullscreen);
+    m_state = std::make_unique<VideoControlsState>(args.player, args.time,
+                                                   [](bool on) { kitPorts().setVideoFullscreen(on); });
     m_state->setOnPlay(args.onPlay);
     m_state->openLayerView = [this] { return openLayer(); };
     m_state->closeLayerView = [this] { closeLayer(); };

@@ -6,7 +6,8 @@
 
 namespace zk {
 
-Rx<bool>& HideDuringVideoFullscreen::fullscreen() { return kitPorts().videoFullscreen; }
+const Rx<bool>& HideDuringVideoFullscreen::fullscreen() { return kitPorts().videoFullscreen(); }
+void HideDuringVideoFullscreen::setFullscreen(bool on) { kitPorts().setVideoFullscreen(on); }
 
 HideDuringVideoFullscreen::HideDuringVideoFullscreen(QWidget* child, QWidget* parent)
     : QWidget(parent), m_child(child) {
@@ -20,7 +21,7 @@ HideDuringVideoFullscreen::HideDuringVideoFullscreen(QWidget* child, QWidget* pa
         m_child->setSizePolicy(sp);
         box->addWidget(m_child);
     }
-    kitPorts().videoFullscreen.subscribe(this, [this](bool on) {
+    kitPorts().videoFullscreen().subscribe(this, [this](bool on) {
         if (m_child) m_child->setVisible(!on);
     });
 }

@@ -16,7 +16,8 @@ public:
 
     // True while a video is shown full screen. Old form, removed after the
     // wiring change: read KitPorts::videoFullscreen.
-    static Rx<bool>& fullscreen();
+    static const Rx<bool>& fullscreen();
+    static void setFullscreen(bool on);
 
 private:
     QWidget* m_child;

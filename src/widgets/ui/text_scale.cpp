@@ -23,7 +23,7 @@ double KitTextScale::of(const QWidget* w) {
 }
 
 double KitTextScale::present() {
-    const double f = kitPorts().textScale.get();
+    const double f = kitPorts().textScale().get();
     return f > 0 && std::isfinite(f) ? f : 1.0;
 }
 

@@ -70,7 +70,7 @@ TEST_F(AppLockSettingsWiringTest, SignedInSystemPageShowsTheSecurityAndDesktopGr
     ASSERT_TRUE(test::spinUntil([] { return !tryFind<UnlockController>(); }));
     auto& lock = find<AppLockService>();
     test::await(lock.setPin(QStringLiteral("2580"), UnlockType::password));
-    find<AuthService>().loggedIn.set(true);
+    find<AuthService>().setLoggedInForTests(true);
     auto& router = find<Router>();
     router.open(QStringLiteral("/main/system"));
     ASSERT_TRUE(shown<QWidget>(QStringLiteral("system_view"))) << router.currentLocation().toStdString();
@@ -85,7 +85,7 @@ TEST_F(AppLockSettingsWiringTest, SignedInSystemPageShowsTheSecurityAndDesktopGr
     ASSERT_TRUE(row);
     bool showsDelay = false;
     // The delay is kept with the lock's secrets, which outlive a run: start from whatever it is.
-    const std::chrono::seconds before = lock.lockAfter.get();
+    const std::chrono::seconds before = lock.lockAfter().get();
     const std::chrono::seconds after = before == 95s ? 96s : 95s;
     for (QLabel* l : row->findChildren<QLabel*>()) showsDelay = showsDelay || l->text() == AutoLockPolicy::format(before);
     EXPECT_TRUE(showsDelay);
@@ -102,7 +102,7 @@ TEST_F(AppLockSettingsWiringTest, SignedInSystemPageShowsTheSecurityAndDesktopGr
     sheet->findChild<QPushButton*>(QStringLiteral("wheel_confirm"))->click();
     ASSERT_TRUE(test::spinUntil([] { return tryFind<UnlockController>() != nullptr; }));
     find<UnlockController>().verifySecret(QStringLiteral("2580"));
-    ASSERT_TRUE(test::spinUntil([&] { return lock.lockAfter.get() == after; }, 15000));
+    ASSERT_TRUE(test::spinUntil([&] { return lock.lockAfter().get() == after; }, 15000));
     EXPECT_TRUE(test::spinUntil([&] {
         if (!row) return false;
         for (QLabel* l : row->findChildren<QLabel*>())

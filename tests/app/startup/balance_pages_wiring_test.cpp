@@ -110,7 +110,7 @@ protected:
         ASSERT_NE(visible<QPushButton>(QStringLiteral("balance_transfer_next")), nullptr);
         auto* button = enabled<QPushButton>(QStringLiteral("balance_transfer_next"));
         ASSERT_NE(button, nullptr)
-            << "busy " << page().flow().busy() << " confirming " << page().flow().confirming() << " ready "
+            << "busy " << page().flow().busy().get() << " confirming " << page().flow().confirming().get() << " ready "
             << page().canProceed() << " step " << int(page().step().get());
         button->click();
         ASSERT_NE(sheetButton(), nullptr);
@@ -238,8 +238,8 @@ TEST_F(BalancePagesWiringTest, AnAlteredSummaryShowsTheMismatchWithNoDialogAndNo
     next();
     ledger.alterSummary = true;
     sheetButton()->click();
-    ASSERT_TRUE(test::spinUntil([&] { return page().flow().notice().has_value(); }, 10000));
-    EXPECT_EQ(page().flow().notice(), SendNotice::txMismatch);
+    ASSERT_TRUE(test::spinUntil([&] { return page().flow().notice().get().has_value(); }, 10000));
+    EXPECT_EQ(page().flow().notice().get(), SendNotice::txMismatch);
     EXPECT_NE(visible<QWidget>(QStringLiteral("balance_confirm_notice")), nullptr);
     shot(QStringLiteral("06-confirm-mismatch"));
     EXPECT_FALSE(dialog()->dialogOpen());
@@ -265,9 +265,9 @@ TEST_F(BalancePagesWiringTest, ALostAnswerIsUncertainAndTheRetryPaysOnceWithTheS
     auto* close = visible<QToolButton>(QStringLiteral("step_up_close"));
     ASSERT_NE(close, nullptr);
     close->click();
-    ASSERT_TRUE(test::spinUntil([&] { return page().flow().notice().has_value(); }, 10000));
-    EXPECT_EQ(page().flow().notice(), SendNotice::uncertain);
-    EXPECT_FALSE(page().flow().busy());
+    ASSERT_TRUE(test::spinUntil([&] { return page().flow().notice().get().has_value(); }, 10000));
+    EXPECT_EQ(page().flow().notice().get(), SendNotice::uncertain);
+    EXPECT_FALSE(page().flow().busy().get());
     EXPECT_NE(visible<QWidget>(QStringLiteral("balance_confirm_notice")), nullptr);
     shot(QStringLiteral("07-confirm-uncertain"));
     ASSERT_EQ(ledger.transferBodies.size(), 1);
@@ -305,7 +305,7 @@ TEST_F(BalancePagesWiringTest, ATransferSentAgainOnALaterVisitAfterALostAnswerIs
     auto* close = visible<QToolButton>(QStringLiteral("step_up_close"));
     ASSERT_NE(close, nullptr);
     close->click();
-    ASSERT_TRUE(test::spinUntil([&] { return page().flow().notice() == SendNotice::uncertain; }, 10000));
+    ASSERT_TRUE(test::spinUntil([&] { return page().flow().notice().get() == SendNotice::uncertain; }, 10000));
     const Json firstKey = ledger.transferBodies.first()["idem"];
 
     // Leaving: the sheet closes and the home replaces the page.
@@ -316,7 +316,7 @@ TEST_F(BalancePagesWiringTest, ATransferSentAgainOnALaterVisitAfterALostAnswerIs
     OverlayHost* host = OverlayHost::of(sheet);
     ASSERT_NE(host, nullptr);
     ASSERT_TRUE(host->closeTop());
-    ASSERT_TRUE(test::spinUntil([&] { return !page().flow().confirming(); }, 10000));
+    ASSERT_TRUE(test::spinUntil([&] { return !page().flow().confirming().get(); }, 10000));
     replaceRoute(RouteId::balance);
     ASSERT_TRUE(test::spinUntil([] { return tryFind<BalanceTransferController>() == nullptr; }, 10000));
     ASSERT_NE(visible<QWidget>(QStringLiteral("balance_unconfirmed_notice")), nullptr);
@@ -347,8 +347,8 @@ TEST_F(BalancePagesWiringTest, ClosingTheDialogPaysNothingAndSaysNothing) {
     auto* close = v->findChild<QToolButton*>(QStringLiteral("step_up_close"));
     ASSERT_NE(close, nullptr);
     close->click();
-    ASSERT_TRUE(test::spinUntil([&] { return !dialog()->dialogOpen() && !page().flow().busy(); }, 10000));
-    EXPECT_FALSE(page().flow().notice().has_value());
+    ASSERT_TRUE(test::spinUntil([&] { return !dialog()->dialogOpen() && !page().flow().busy().get(); }, 10000));
+    EXPECT_FALSE(page().flow().notice().get().has_value());
     EXPECT_EQ(ledger.transferBodies.size(), 1);
     EXPECT_EQ(ledger.transfersCommitted(), 0);
     EXPECT_EQ(ledger.balanceOf(QString::fromLatin1(kMe), QStringLiteral("MYR")), "125050");
@@ -378,11 +378,11 @@ TEST_F(BalanceNoTradingPwdTest, PromptsForATradingPasswordAndPostsNothingMore) {
     QPushButton* cancel = visible<QPushButton>(QStringLiteral("confirm_dialog_cancel"));
     ASSERT_NE(cancel, nullptr);
     cancel->click();
-    ASSERT_TRUE(test::spinUntil([&] { return !page().flow().busy(); }));
+    ASSERT_TRUE(test::spinUntil([&] { return !page().flow().busy().get(); }));
     EXPECT_FALSE(dialog()->dialogOpen());
     EXPECT_EQ(ledger.transferBodies.size(), 1);
     EXPECT_EQ(ledger.transfersCommitted(), 0);
-    EXPECT_FALSE(page().flow().notice().has_value());
+    EXPECT_FALSE(page().flow().notice().get().has_value());
 }
 
 }  // namespace

@@ -64,18 +64,18 @@ protected:
         BalanceSendFlow flow{hooks()};
 
         explicit Transfer(BalanceApi a, const BalancePeer& payee) : api(std::move(a)) {
-            flow.payee.set(payee);
+            flow.setPayee(payee);
             BalanceAsset myr = BalanceAsset::placeholder(QStringLiteral("MYR"));
             myr.decimals = 2;
-            flow.asset.set(myr);
+            flow.setAsset(myr);
         }
         BalanceSendHooks hooks() {
             BalanceSendHooks h;
             h.checkForm = [this]() -> std::optional<BigInt> { return amount; };
             h.sendRemark = [this] { return remark; };
             h.send = [this](BigInt value, QString idem) {
-                return api.transfer(value, flow.asset()->asset, flow.asset()->decimals, idem, flow.payee()->realname,
-                                    flow.payee()->sn, remark, 1);
+                return api.transfer(value, flow.asset().get()->asset, flow.asset().get()->decimals, idem, flow.payee().get()->realname,
+                                    flow.payee().get()->sn, remark, 1);
             };
             h.sendNav = [](RouteId, std::any) {};
             return h;
@@ -120,7 +120,7 @@ TEST_F(BalanceWiringTest, TransfersThroughTheDialogArePaidOncePerKey) {
     const qsizetype posted = ledger.transferBodies.size();
     ASSERT_TRUE(t.flow.prepareConfirm());
     EXPECT_FALSE(test::await(t.flow.submit()).has_value());
-    EXPECT_EQ(t.flow.notice(), SendNotice::txMismatch);
+    EXPECT_EQ(t.flow.notice().get(), SendNotice::txMismatch);
     EXPECT_FALSE(dialog()->dialogOpen());
     EXPECT_EQ(ledger.transferBodies.size(), posted + 1);
     EXPECT_EQ(ledger.transfersCommitted(), 1);

@@ -296,7 +296,7 @@ TEST_F(CompositionRootTest, StaffPendingCountsArriveOverTheStaffPath) {
     AdminPendingService& pending = find<AdminPendingService>();
     // The key exchange first: the peer's session is the account's.
     ASSERT_TRUE(test::await(find<HttpProvider>().postApi(QStringLiteral("/open/server-time"))).isSuccess());
-    auth.loggedIn.set(true);
+    auth.setLoggedInForTests(true);
     ASSERT_TRUE(test::await(auth.refreshMy())) << "the roles come with the account";
     ASSERT_TRUE(pending.staff());
     const QString sn = auth.sn();
@@ -311,7 +311,7 @@ TEST_F(CompositionRootTest, StaffPendingCountsArriveOverTheStaffPath) {
         EXPECT_EQ(auth.sn(), sn);
         EXPECT_EQ(auth.token(), token);
     }
-    auth.loggedIn.set(false);
+    auth.setLoggedInForTests(false);
 }
 
 TEST_F(CompositionRootTest, HomeBarComesFromTheServerAndLandsOnItsFirstTab) {
@@ -357,7 +357,7 @@ TEST_F(CompositionRootTest, MinimisedChatComesBackAfterARestartForTheSameSession
     ASSERT_TRUE(chat.conv().get().has_value());
     EXPECT_EQ(chat.conv().get()->key(), "1:10023");
     EXPECT_FALSE(chat.bubbleVisible().get()) << "nobody is signed in yet";
-    find<AuthService>().loggedIn.set(true);  // the saved session restored
+    find<AuthService>().setLoggedInForTests(true);  // the saved session restored
     EXPECT_TRUE(chat.bubbleVisible().get());
 
     // A login of a new session drops it; so does the end of a session.
@@ -372,14 +372,14 @@ TEST_F(CompositionRootTest, MinimisedChatComesBackAfterARestartForTheSameSession
     find<AuthService>().runSessionEnd(QStringLiteral("20001"));
     EXPECT_FALSE(chat.conv().get().has_value());
     EXPECT_FALSE(KvBox::open(QString::fromLatin1(ChatFloatService::kBox)).contains(QString::fromLatin1(ChatFloatService::kKey)));
-    find<AuthService>().loggedIn.set(false);
+    find<AuthService>().setLoggedInForTests(false);
 }
 
 // The minimised web page and the minimised chat share the bubbles' one slot,
 // and both keep off the sensitive routes the bubbles are told about.
 TEST_F(CompositionRootTest, WebAndChatBubblesShareOneSlot) {
     test::await(AppStartup::init());
-    find<AuthService>().loggedIn.set(true);
+    find<AuthService>().setLoggedInForTests(true);
     WebHostRouter& web = find<WebHostRouter>();
     ChatFloatService& chat = find<ChatFloatService>();
     BubbleSlots& bubbles = find<BubbleSlots>();
@@ -402,7 +402,7 @@ TEST_F(CompositionRootTest, WebAndChatBubblesShareOneSlot) {
     web.host().claimPage();
     web.minimize();
     EXPECT_FALSE(chat.conv().get().has_value()) << "the web page took it back";
-    find<AuthService>().loggedIn.set(false);
+    find<AuthService>().setLoggedInForTests(false);
 }
 
 TEST_F(CompositionRootTest, HomeSearchFindsThePeersCatalogueAndKeepsTheAccountsHistory) {

@@ -94,7 +94,7 @@ TEST_F(HandedLocationTest, OnAnOpenAppOnlyPagesWithoutEffectOpenAndTheAutoLockHo
     startToLockScreen();
     find<UnlockController>().saveSecret(QStringLiteral("2580"), UnlockType::password);
     ASSERT_TRUE(test::spinUntil([] { return find<AppLockService>().isKeyOpen() && !tryFind<UnlockController>(); }, 20000));
-    ASSERT_TRUE(test::spinUntil([] { return !find<AuthService>().unlocking.get(); }));
+    ASSERT_TRUE(test::spinUntil([] { return !find<AuthService>().unlocking().get(); }));
 
     const struct {
         const char* location;

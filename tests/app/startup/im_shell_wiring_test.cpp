@@ -88,12 +88,12 @@ TEST_F(ImShellWiringTest, TheChatsCellOpensTheImShellAndTheUnreadCountReachesTab
     shot(QStringLiteral("01-im-shell-list"));
 
     // The IM engine writes the count the composition root owns.
-    find<AppExtensions>().imCounts.unread.set(120);
+    find<AppExtensions>().imCounts.setUnread(120);
     EXPECT_EQ(NavItem::countText(shown<NavItem>(QStringLiteral("im_tab_0"))->count()), QStringLiteral("99+"));
     ScreenService& screen = find<ScreenService>();
     EXPECT_TRUE(test::spinUntil([&] { return screen.badgeParts().value(QStringLiteral("im")) == 120; }))
         << "the notifier pushes the badge once the count is quiet";
-    find<AppExtensions>().imCounts.requests.set(3);
+    find<AppExtensions>().imCounts.setRequests(3);
     shot(QStringLiteral("02-im-tab-counts"));
     shown<NavItem>(QStringLiteral("im_tab_1"))->click();
     ASSERT_TRUE(test::spinUntil([&] { return router.currentLocation() == routePath(RouteId::imContacts); }))
@@ -114,7 +114,7 @@ TEST_F(ImShellWiringTest, TheChatsCellOpensTheImShellAndTheUnreadCountReachesTab
         return again && again->hasDot();
     }));
     shot(QStringLiteral("04-home-chats-dot"));
-    find<AppExtensions>().imCounts.unread.set(0);
+    find<AppExtensions>().imCounts.setUnread(0);
     EXPECT_TRUE(test::spinUntil([&] {
         again = shown<NavItem>(QStringLiteral("home_bar_cell_45"), 0);
         return again && !again->hasDot();

@@ -212,7 +212,7 @@ TEST_F(ImFriendWiringTest, TheFriendsSealedGreetingOpensAndATextGoesBothWays) {
     }, 3000)) << banners.join(QLatin1Char('|')).toStdString();
     ASSERT_TRUE(test::spinUntil([&] { return service.unreadTotal().get() == 1; }, 15000));
     AppExtensions& ext = find<AppExtensions>();
-    EXPECT_EQ(ext.imCounts.unread.get(), 1);
+    EXPECT_EQ(ext.imCounts.unread().get(), 1);
     ASSERT_TRUE(test::spinUntil([&] {
         NavItem* tab = shown<NavItem>(QStringLiteral("im_tab_0"));
         return tab && tab->count() == 1;

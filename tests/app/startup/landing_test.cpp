@@ -53,7 +53,7 @@ TEST_F(AuthLandingTest, RestoreSessionAfterRestart) {
     restart();
     shells.clear();
     test::await(landing->restoreSession());
-    EXPECT_TRUE(auth->loggedIn.get());
+    EXPECT_TRUE(auth->loggedIn().get());
     EXPECT_EQ(auth->token(), QStringLiteral("tok-S1"));
     EXPECT_EQ(shells, QStringList{QStringLiteral("/home")});
 
@@ -62,14 +62,14 @@ TEST_F(AuthLandingTest, RestoreSessionAfterRestart) {
     shells.clear();
     db->saveUserSafe(QStringLiteral("S1"), Json{{"name", ""}, {"encrypted", "not sealed"}});
     test::await(landing->restoreSession());
-    EXPECT_FALSE(auth->loggedIn.get());
+    EXPECT_FALSE(auth->loggedIn().get());
     EXPECT_EQ(shells, QStringList{QStringLiteral("/guide/login")});
     EXPECT_TRUE(db->getUserSafe(QStringLiteral("S1")).has_value());
 
     restart();
     db->removeUserSafe(QStringLiteral("S1"));
     test::await(landing->restoreSession());
-    EXPECT_FALSE(auth->loggedIn.get());
+    EXPECT_FALSE(auth->loggedIn().get());
 }
 
 TEST_F(AuthLandingTest, PeekAppliesTheSavedSessionWithoutSigningIn) {
@@ -95,7 +95,7 @@ TEST_F(AuthLandingTest, StartupShowsTheGateForSavedAccounts) {
     ASSERT_EQ(unlockRequests.size(), 1);
     EXPECT_EQ(unlockRequests[0].mode, UnlockMode::verify);
     EXPECT_EQ(unlockRequests[0].operation, UnlockOperat::read);
-    EXPECT_FALSE(auth->unlocking.get());
+    EXPECT_FALSE(auth->unlocking().get());
 }
 
 TEST_F(AuthLandingTest, GuestStartDefersTheLockUntilALoginPage) {
@@ -139,11 +139,11 @@ TEST_F(AuthLandingTest, DeletingTheAppLockWipesThenAsksForANewLock) {
     };
     test::await(landing->deleteAppLockByUser());  // refused: nothing changes
     EXPECT_EQ(asked, QStringList{QStringLiteral("S1")});
-    EXPECT_TRUE(auth->loggedIn.get());
+    EXPECT_TRUE(auth->loggedIn().get());
     EXPECT_TRUE(lock->hasPin());
 
     test::await(landing->deleteAppLock(false));
-    EXPECT_FALSE(auth->loggedIn.get());
+    EXPECT_FALSE(auth->loggedIn().get());
     EXPECT_TRUE(db->listUserSafe().empty());
     ASSERT_EQ(unlockRequests.size(), 1);
     EXPECT_EQ(unlockRequests[0].mode, UnlockMode::create);

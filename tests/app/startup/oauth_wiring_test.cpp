@@ -92,7 +92,7 @@ TEST_F(OAuthWiringTest, AFlowWithTheSystemsHooksRegistersANewAccountThroughTheBr
     test::await(std::move(running));
 
     auto& auth = find<AuthService>();
-    ASSERT_TRUE(auth.loggedIn.get());
+    ASSERT_TRUE(auth.loggedIn().get());
     EXPECT_FALSE(oauth.lastPublicKey().isEmpty());
     EXPECT_FALSE(oauth.lastDeviceInfo().isEmpty()) << "the host's device description goes with the callback";
     EXPECT_EQ(peer.sessions().find(auth.token())->sn, auth.sn());
@@ -126,7 +126,7 @@ TEST_F(OAuthWiringTest, TheWaitingOverlaysCancelEndsTheSignIn) {
     test::await(std::move(running));
     EXPECT_FALSE(flow.running());
     EXPECT_EQ(peer.countFor(QStringLiteral("/api/v1/auth/oauth/callback")), 0);
-    EXPECT_FALSE(find<AuthService>().loggedIn.get());
+    EXPECT_FALSE(find<AuthService>().loggedIn().get());
 }
 
 }  // namespace

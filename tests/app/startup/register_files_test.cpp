@@ -186,7 +186,7 @@ TEST_F(MediaFilesSessionTest, RemovingTheSignedInAccountSignsOutAndClearsIt) {
     loginAs("S1");
     cacheAs("S1");
     test::await(accounts->removeAccount("S1"));
-    EXPECT_FALSE(auth->loggedIn.get());
+    EXPECT_FALSE(auth->loggedIn().get());
     EXPECT_EQ(tracesOf("S1"), kNone);
     EXPECT_EQ(resident.peek<QString>(kZone, "me"), std::nullopt);
     EXPECT_EQ(avatars->held("partner"), std::nullopt);

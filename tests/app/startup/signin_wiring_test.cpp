@@ -135,7 +135,7 @@ TEST_F(SigninWiringTest, ARegistrationThatDidNotFinishLeavesTheAccountsDeviceKey
     v->findChild<PasswordWidget*>()->field()->lineEdit()->setText(QStringLiteral("Secret#123"));
     submit(v);
     AuthService& auth = find<AuthService>();
-    ASSERT_TRUE(test::spinUntil([&] { return auth.loggedIn.get(); }, 15000));
+    ASSERT_TRUE(test::spinUntil([&] { return auth.loggedIn().get(); }, 15000));
     EXPECT_EQ(auth.sn(), sn);
 
     // The account still signs with the key the server knows.

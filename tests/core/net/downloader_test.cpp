@@ -35,15 +35,15 @@ TEST_F(DownloaderTest, OutcomesByStatusAndEntityTag) {
     EXPECT_EQ(r.bytes, pack);
     EXPECT_EQ(r.etag, "\"v7\"");
     EXPECT_TRUE(r.message.isEmpty());
-    EXPECT_EQ(progress.total.get(), 5000);
-    EXPECT_EQ(progress.received.get(), 5000);
+    EXPECT_EQ(progress.total().get(), 5000);
+    EXPECT_EQ(progress.received().get(), 5000);
     EXPECT_EQ(progress.percent(), 100);
-    EXPECT_FALSE(progress.running.get());
+    EXPECT_FALSE(progress.running().get());
 
     r = await(downloader.fetch(at("/langs/ms_MY.json"), 1 << 20, QStringLiteral("\"v7\""), &progress));
     EXPECT_EQ(r.outcome, DownloadOutcome::notModified);
     EXPECT_EQ(r.etag, "\"v7\"");
-    EXPECT_EQ(progress.total.get(), 0);
+    EXPECT_EQ(progress.total().get(), 0);
     EXPECT_EQ(store.http().requests().last().header("if-none-match"), "\"v7\"");
 
     EXPECT_EQ(await(downloader.fetch(at("/langs/none.json"), 100)).outcome, DownloadOutcome::notFound);
@@ -78,13 +78,13 @@ TEST_F(DownloaderTest, LengthsCapsAndTimeout) {
     QObject ctx;
     QCoro::connect(downloader.fetch(at("/slow"), 1 << 20, std::nullopt, &progress, 10'000), &ctx,
                    [&](DownloadResult res) { slow = res; });
-    ASSERT_TRUE(spinUntil([&] { return progress.received.get() > 0; }));
-    EXPECT_TRUE(progress.running.get());
+    ASSERT_TRUE(spinUntil([&] { return progress.received().get() > 0; }));
+    EXPECT_TRUE(progress.running().get());
     time.advance(10'000);
     ASSERT_TRUE(spinUntil([&] { return slow.has_value(); }));
     EXPECT_EQ(slow->outcome, DownloadOutcome::failed);
     EXPECT_EQ(slow->message, QStringLiteral("超时"));
-    EXPECT_FALSE(progress.running.get());
+    EXPECT_FALSE(progress.running().get());
 }
 
 TEST_F(DownloaderTest, CancelStopsAtTheNextChunk) {
@@ -96,12 +96,12 @@ TEST_F(DownloaderTest, CancelStopsAtTheNextChunk) {
     DownloadSink sink{[&](const QByteArray& c) { sunk += c; }, {}, {}};
     QCoro::connect(downloader.fetchTo(at("/installer"), sink, &progress, 600'000), &ctx,
                    [&](DownloadResult res) { r = res; });
-    ASSERT_TRUE(spinUntil([&] { return progress.received.get() > 0; }));
+    ASSERT_TRUE(spinUntil([&] { return progress.received().get() > 0; }));
     progress.cancel();
     ASSERT_TRUE(spinUntil([&] { return r.has_value(); }));
     EXPECT_EQ(r->outcome, DownloadOutcome::cancelled);
     EXPECT_LT(sunk.size(), 4000);
-    EXPECT_FALSE(progress.running.get());
+    EXPECT_FALSE(progress.running().get());
     progress.reset();
     EXPECT_FALSE(progress.cancelled);
 }
@@ -131,7 +131,7 @@ TEST_F(DownloaderTest, ASinkWithoutRoomHoldsTheBodyBackAndACountedCapStopsIt) {
     EXPECT_LE(first, Downloader::kChunkBytes);
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
     EXPECT_EQ(sunk.size(), first) << "nothing more reaches a sink without room";
-    EXPECT_EQ(progress.received.get(), first);
+    EXPECT_EQ(progress.received().get(), first);
     time.advance(600'000);  // waiting for room is not a silent server
     Q_EMIT room.done();
     ASSERT_TRUE(spinUntil([&] { return r.has_value(); }));
@@ -152,11 +152,11 @@ TEST(DownloadProgressTest, RatioAndPercent) {
     DownloadProgress p;
     EXPECT_EQ(p.ratio(), -1);
     EXPECT_EQ(p.percent(), -1);
-    p.total.set(8);
-    p.received.set(1);
+    p.setTotal(8);
+    p.setReceived(1);
     EXPECT_DOUBLE_EQ(p.ratio(), 0.125);
     EXPECT_EQ(p.percent(), 13);  // 12.5 rounds away from zero
-    p.received.set(300);
+    p.setReceived(300);
     EXPECT_EQ(p.ratio(), 1.0);
     EXPECT_EQ(p.percent(), 100);
 }

@@ -122,13 +122,13 @@ TEST_F(AppLockSettingsTest, AutoLockConfirmChecksTheRangeAndTheSecretBeforeSavin
             EXPECT_EQ(r.operation, UnlockOperat::verify);
             EXPECT_EQ(r.type, UnlockType::password);
         }
-        EXPECT_EQ(lock->lockAfter.get(), c.after);
+        EXPECT_EQ(lock->lockAfter().get(), c.after);
         EXPECT_EQ(setting.text().get(), AutoLockPolicy::format(c.after));
         EXPECT_EQ(toasts, c.toasts);
         // Saved whole seconds survive a restart.
         if (c.answer) {
             EXPECT_EQ(store->entries().value(QStringLiteral("_lock_after")), QString::number(c.after.count()));
-            EXPECT_EQ(makeLock(false)->lockAfter.get(), c.after);
+            EXPECT_EQ(makeLock(false)->lockAfter().get(), c.after);
         }
     }
 }
@@ -156,19 +156,19 @@ TEST_F(AppLockSettingsTest, TheWheelOpensOnThePresentDelayAndClosesOnlyOnceSaved
     EXPECT_EQ(shown->title, zk::tr(QStringLiteral("auto_lock_hint")));
     EXPECT_EQ(shown->confirmText, zk::tr(QStringLiteral("save")));
     EXPECT_EQ(closes, (std::vector<bool>{false, true}));
-    EXPECT_EQ(lock->lockAfter.get(), 90s);
+    EXPECT_EQ(lock->lockAfter().get(), 90s);
     EXPECT_EQ(setting.text().get(), QStringLiteral("01:30"));
 }
 
 TEST_F(AppLockSettingsTest, KeyringNoticeShowsOnlyWhileTheSecretsAreInTheFileFallback) {
-    auto lock = makeLock(true);
-    AppLockKeyringNotice notice(lock->secretsPersisted);
+    Rx<bool> persisted{false};  // the lock's secretsPersisted
+    AppLockKeyringNotice notice(persisted);
     notice.resize(400, 200);
     notice.show();
     EXPECT_FALSE(notice.findChild<AppNotice*>(QStringLiteral("app_lock_file_notice")));
     EXPECT_EQ(notice.sizeHint().height(), 0);
 
-    lock->secretsPersisted.set(true);
+    persisted.set(true);
     auto* shown = notice.findChild<AppNotice*>(QStringLiteral("app_lock_file_notice"));
     ASSERT_TRUE(shown);
     EXPECT_TRUE(shown->isWarn());
@@ -178,7 +178,7 @@ TEST_F(AppLockSettingsTest, KeyringNoticeShowsOnlyWhileTheSecretsAreInTheFileFal
     EXPECT_TRUE(hasText);
     EXPECT_GT(notice.sizeHint().height(), 0);
 
-    lock->secretsPersisted.set(false);
+    persisted.set(false);
     EXPECT_FALSE(notice.findChild<AppNotice*>(QStringLiteral("app_lock_file_notice")));
     EXPECT_EQ(notice.sizeHint().height(), 0);
 }

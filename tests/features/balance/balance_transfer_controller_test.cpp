@@ -196,16 +196,16 @@ TEST(BalanceTransferControllerTest, PickingAFriendMovesToTheAmountWithTheFirstTi
     page.c->onInit();
     await(page.c->pick().pickFriend(friendOf("20001")));
     EXPECT_EQ(page.c->step().get(), TransferStep::amount);
-    ASSERT_TRUE(page.c->flow().payee().has_value());
-    EXPECT_EQ(page.c->flow().payee()->realname, QStringLiteral("Ann Lee"));
-    EXPECT_TRUE(page.c->flow().firstTime());
+    ASSERT_TRUE(page.c->flow().payee().get().has_value());
+    EXPECT_EQ(page.c->flow().payee().get()->realname, QStringLiteral("Ann Lee"));
+    EXPECT_TRUE(page.c->flow().firstTime().get());
     EXPECT_EQ(page.c->source(), 1);
     // Back to the pick keeps the payee and the inputs.
     page.c->amountCtl().setText(QStringLiteral("12"));
     page.c->back();
     EXPECT_EQ(page.c->step().get(), TransferStep::pick);
     EXPECT_EQ(page.c->amountCtl().value(), QStringLiteral("12"));
-    EXPECT_TRUE(page.c->flow().payee().has_value());
+    EXPECT_TRUE(page.c->flow().payee().get().has_value());
 }
 
 TEST(BalanceTransferControllerTest, TheFormLetsThroughAmountsBetweenTheMinimumAndTheAvailable) {
@@ -232,7 +232,7 @@ TEST(BalanceTransferControllerTest, TheFormLetsThroughAmountsBetweenTheMinimumAn
         TransferPageFixture page;
         page.c->onInit();
         ASSERT_EQ(page.c->assetLoad().get(), TransferLoad::ready);
-        ASSERT_EQ(page.c->flow().asset()->asset, QStringLiteral("MYR"));
+        ASSERT_EQ(page.c->flow().asset().get()->asset, QStringLiteral("MYR"));
         page.c->amountCtl().setText(QString::fromLatin1(k.amount));
         page.c->remarkCtl().setText(QString::fromLatin1(k.remark) == QLatin1String("long") ? longRemark
                                                                                            : QString::fromLatin1(k.remark));
@@ -270,10 +270,10 @@ TEST(BalanceTransferControllerTest, AnAssetOfFewerDecimalsClearsAnAmountItCannot
     ASSERT_TRUE(home.has_value());
     // Paused: not chosen.
     page.c->selectAsset(*home->assetOf(QStringLiteral("JPY")));
-    EXPECT_EQ(page.c->flow().asset()->asset, QStringLiteral("MYR"));
+    EXPECT_EQ(page.c->flow().asset().get()->asset, QStringLiteral("MYR"));
     EXPECT_EQ(page.c->amountCtl().value(), QStringLiteral("1.25"));
     page.c->selectAsset(*home->assetOf(QStringLiteral("PTS")));
-    EXPECT_EQ(page.c->flow().asset()->asset, QStringLiteral("PTS"));
+    EXPECT_EQ(page.c->flow().asset().get()->asset, QStringLiteral("PTS"));
     EXPECT_TRUE(page.c->amountCtl().value().isEmpty());
     EXPECT_EQ(page.c->transferableCount(), 2);
     EXPECT_TRUE(page.c->canPickAsset());
@@ -284,10 +284,10 @@ TEST(BalanceTransferControllerTest, AReloadReplacesAnAssetThatNoLongerAllowsTran
     page.c->onInit();
     page.ledger.assets[0]["caps"]["transfer"] = cap(false, "kyc_required");
     await(page.c->loadAssets());
-    EXPECT_EQ(page.c->flow().asset()->asset, QStringLiteral("PTS"));
+    EXPECT_EQ(page.c->flow().asset().get()->asset, QStringLiteral("PTS"));
     page.ledger.assets[1]["caps"]["transfer"] = cap(false, "paused");
     await(page.c->loadAssets());
-    EXPECT_FALSE(page.c->flow().asset().has_value());
+    EXPECT_FALSE(page.c->flow().asset().get().has_value());
     EXPECT_FALSE(page.c->canProceed());
 }
 

@@ -232,7 +232,7 @@ TEST_F(GuideAuthTest, LoginAnswersCaptchaPasswordAndMailedCodeThenSignsInAsTheAc
     EXPECT_EQ(stepUp.answered, (QStringList{"captcha", "emailcode", "loginpwd"}));
     ASSERT_TRUE(printed.size() >= 1);
     EXPECT_TRUE(printed[0].startsWith(QStringLiteral("code email alice "))) << printed[0].toStdString();
-    ASSERT_TRUE(auth->loggedIn.get()) << toasts.join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(auth->loggedIn().get()) << toasts.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(auth->sn(), sn);
     EXPECT_EQ(dev.shells.last(), QStringLiteral("/home"));
     // The peer now serves the session as the account.
@@ -249,7 +249,7 @@ TEST_F(GuideAuthTest, FirstRepliesWithoutAPlanOpenNoDialog) {
     typeAccount(*login, QStringLiteral("nobody"));
     test::await(login->loginTask());
     EXPECT_EQ(stepUp.shown, 0);
-    EXPECT_FALSE(auth->loggedIn.get());
+    EXPECT_FALSE(auth->loggedIn().get());
     // The server's own words, in the language the app asked in.
     EXPECT_TRUE(toasts.contains(QStringLiteral("There is no account with this name."))) << toasts.join(QLatin1Char('|')).toStdString();
 
@@ -302,7 +302,7 @@ TEST_F(GuideAuthTest, RegistrationBindsTheNewKeyToTheNewAccountAndSignsIn) {
     const auto made = accounts.account(QStringLiteral("carol"));
     ASSERT_TRUE(made.has_value());
     EXPECT_EQ(made->publicKey, QString::fromStdString(body["publickey"].get<std::string>()));
-    ASSERT_TRUE(auth->loggedIn.get());
+    ASSERT_TRUE(auth->loggedIn().get());
     EXPECT_EQ(auth->sn(), made->sn);
     // The key made for the name now belongs to the new sn.
     EXPECT_EQ(test::await(keys->state(QString(), made->sn)), SignKeyState::software);
@@ -339,13 +339,13 @@ TEST_F(GuideAuthTest, ResetStoresTheNewPasswordAndEndsOnLogin) {
     EXPECT_EQ(stepUp.requests[0].type, ValidateType::verifyForgetPwd);
     EXPECT_EQ(replaced, QStringList{QStringLiteral("/guide/login")});
     EXPECT_TRUE(toasts.contains(zk::tr(QStringLiteral("password_changed_relogin"))));
-    EXPECT_FALSE(auth->loggedIn.get());
+    EXPECT_FALSE(auth->loggedIn().get());
 
     stepUp.password = QStringLiteral("New#Pass2");
     LoginController* login = open<LoginController>();
     typeAccount(*login, QStringLiteral("erin"));
     test::await(login->loginTask());
-    EXPECT_TRUE(auth->loggedIn.get());
+    EXPECT_TRUE(auth->loggedIn().get());
 }
 
 TEST_F(GuideAuthTest, FormChecksStopThePostsOnThePages) {

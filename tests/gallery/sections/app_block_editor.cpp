@@ -50,8 +50,8 @@ ZK_GALLERY_SECTION(app_block_editor, "Block editor") {
     video.sec = 75;
     video.state = zk::AppMediaState::uploading;
     auto moving = zk::AppEditBlock::media(QStringLiteral("video"), video);
-    moving->progress = 0.426;
-    moving->stage = zk::VideoPrepStage::uploading;
+    moving->setProgress(0.426);
+    moving->setStage(zk::VideoPrepStage::uploading);
     zk::AppEditMedia failed = picture;
     failed.state = zk::AppMediaState::failed;
     editing->appendBlocks({zk::AppEditBlock::media(QStringLiteral("img"), picture), moving,

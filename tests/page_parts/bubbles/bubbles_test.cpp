@@ -270,7 +270,7 @@ TEST_F(BubbleSlotsTest, LayerDrawsTheBubbleWhereAndWhenItShould) {
     QTest::mousePress(shell, Qt::LeftButton, {}, QPoint(28, 28));
     QTest::mouseMove(shell, QPoint(-600, 28));
     QTest::mouseRelease(shell, Qt::LeftButton, {}, QPoint(-600, 28));
-    EXPECT_EQ(slots.bubbleAt.get().x(), 12);
+    EXPECT_EQ(slots.bubbleAt().get().x(), 12);
     EXPECT_EQ(shell->pos().x(), 12);
     EXPECT_TRUE(room->opened.isEmpty()) << "a drag is not a tap";
 
@@ -281,9 +281,9 @@ TEST_F(BubbleSlotsTest, LayerDrawsTheBubbleWhereAndWhenItShould) {
     EXPECT_FALSE(layer->isVisible());
     slots.setRoute("/home/my");
     EXPECT_TRUE(layer->isVisible());
-    HideDuringVideoFullscreen::fullscreen().set(true);
+    HideDuringVideoFullscreen::setFullscreen(true);
     EXPECT_FALSE(layer->isVisible());
-    HideDuringVideoFullscreen::fullscreen().set(false);
+    HideDuringVideoFullscreen::setFullscreen(false);
     EXPECT_TRUE(layer->isVisible());
 
     shell->closeMark()->click();
@@ -313,7 +313,7 @@ TEST_F(BubbleSlotsTest, WebBubbleLayerFollowsTheSharedPlace) {
     EXPECT_EQ(layer->bubble()->pos(), QPoint(880, 280));  // 1000 - 108 - 12, 35 % down
     EXPECT_EQ(layer->findChild<QLabel*>("web_bubble_host")->text(), "shop.example");
 
-    slots.bubbleAt.set(QPointF(12, 300));  // the chat bubble was dragged there
+    slots.placeBubble(QPointF(12, 300));  // the chat bubble was dragged there
     EXPECT_EQ(layer->bubble()->pos(), QPoint(12, 300));
     slots.setRoute(routePath(RouteId::payScan));
     EXPECT_FALSE(layer->isVisible());

@@ -54,7 +54,7 @@ TEST_F(AppLockServiceTest, StartsWithoutLockAndWithDefaults) {
     EXPECT_FALSE(service->hasPin());
     EXPECT_FALSE(service->isKeyOpen());
     EXPECT_EQ(service->unlockType(), UnlockType::gesture);
-    EXPECT_EQ(service->lockAfter.get(), 30s);
+    EXPECT_EQ(service->lockAfter().get(), 30s);
     EXPECT_EQ(service->wrongEntries(), 0);
     EXPECT_NO_THROW(test::await(service->loadForStartup()));
     EXPECT_FALSE(test::await(service->unlock(QStringLiteral("1234"))));
@@ -255,15 +255,15 @@ TEST_F(AppLockServiceTest, LockDelayIsValidatedStoredAndObservable) {
     auto service = make();
     QObject ctx;
     std::vector<qint64> seen;
-    service->lockAfter.changes(&ctx, [&](std::chrono::seconds d) { seen.push_back(d.count()); });
+    service->lockAfter().changes(&ctx, [&](std::chrono::seconds d) { seen.push_back(d.count()); });
     EXPECT_THROW(test::await(service->setLockAfter(4s)), AppLockArgumentError);
     EXPECT_THROW(test::await(service->setLockAfter(3600s)), AppLockArgumentError);
     test::await(service->setLockAfter(5s));
     EXPECT_EQ(store->entries().value(QStringLiteral("_lock_after")), QStringLiteral("5"));
     EXPECT_EQ(seen, std::vector<qint64>{5});
-    EXPECT_EQ(restart()->lockAfter.get(), 5s);
+    EXPECT_EQ(restart()->lockAfter().get(), 5s);
     test::await(service->reset());
-    EXPECT_EQ(service->lockAfter.get(), 30s);
+    EXPECT_EQ(service->lockAfter().get(), 30s);
 }
 
 TEST_F(AppLockServiceTest, ResumeLocksOnlyAfterTheDelay) {

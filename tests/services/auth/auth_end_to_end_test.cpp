@@ -114,20 +114,20 @@ TEST_F(AuthEndToEndTest, EveryKeyAgreementIdSealsRequestsOfTheSession) {
         ASSERT_TRUE(session.has_value());
         EXPECT_EQ(session->key, auth->sessionKey());
     }
-    EXPECT_FALSE(auth->loggedIn.get());
+    EXPECT_FALSE(auth->loggedIn().get());
     EXPECT_TRUE(toasts.isEmpty()) << toasts.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(AuthEndToEndTest, LoginRestartAndForcedSignOut) {
     ASSERT_TRUE(post(QStringLiteral("/open/server-time")).isSuccess());  // guest exchange
     test::await(auth->login(serverLogin(QStringLiteral("10001"))));
-    ASSERT_TRUE(auth->loggedIn.get());
+    ASSERT_TRUE(auth->loggedIn().get());
     EXPECT_EQ(shells.last(), QStringLiteral("/home"));
 
     // Requests now run as the account; its profile comes back sealed.
     EXPECT_TRUE(test::await(auth->refreshMy()));
     EXPECT_EQ(auth->userSafe().name, peer::DefaultEndpoints::profileFor(QStringLiteral("10001"))["name"].get<std::string>().c_str());
-    EXPECT_EQ(auth->profileRevision.get(), 1);
+    EXPECT_EQ(auth->profileRevision().get(), 1);
 
     // A restart opens the saved session without a new exchange.
     const int exchanges = kex.connectionCount();
@@ -140,7 +140,7 @@ TEST_F(AuthEndToEndTest, LoginRestartAndForcedSignOut) {
     const std::optional<Json> row = test::await(auth->readSaved(AuthService::activeSn()));
     ASSERT_TRUE(row.has_value());
     ASSERT_TRUE(test::await(auth->resume(test::await(auth->unsealSaved(*row)), true)));
-    ASSERT_TRUE(auth->loggedIn.get());
+    ASSERT_TRUE(auth->loggedIn().get());
     ASSERT_TRUE(post(QStringLiteral("/user/my")).isSuccess());
     EXPECT_EQ(kex.connectionCount(), exchanges);
 
@@ -148,7 +148,7 @@ TEST_F(AuthEndToEndTest, LoginRestartAndForcedSignOut) {
     peer.sessions().forget(auth->token());
     const Result refused = post(QStringLiteral("/user/my"));
     EXPECT_FALSE(refused.isSuccess());
-    EXPECT_FALSE(auth->loggedIn.get());
+    EXPECT_FALSE(auth->loggedIn().get());
     EXPECT_EQ(shells.last(), QStringLiteral("/guide/login"));
     EXPECT_EQ(AccountsService(auth, nullptr, nullptr).accounts().size(), 1);
     EXPECT_TRUE(dev.failures.isEmpty()) << dev.failures.join(QLatin1Char('\n')).toStdString();

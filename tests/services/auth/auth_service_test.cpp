@@ -105,7 +105,7 @@ protected:
 
 TEST_F(AuthServiceTest, LoginActivatesAndSavesSealedRow) {
     loginAs("S1", Json{{"pro", 2}});
-    EXPECT_TRUE(auth->loggedIn.get());
+    EXPECT_TRUE(auth->loggedIn().get());
     EXPECT_EQ(auth->sn(), QStringLiteral("S1"));
     EXPECT_EQ(auth->token(), QStringLiteral("tok-S1"));
     EXPECT_EQ(auth->userSafe().pro, 2);
@@ -123,12 +123,12 @@ TEST_F(AuthServiceTest, LoginActivatesAndSavesSealedRow) {
 
 TEST_F(AuthServiceTest, LoginWithPendingSetupOpensSetupOnly) {
     loginAs("S1", Json{{"setup", "5"}});
-    EXPECT_TRUE(auth->loggedIn.get());
-    EXPECT_EQ(auth->setupDeadline.get(), 5);
+    EXPECT_TRUE(auth->loggedIn().get());
+    EXPECT_EQ(auth->setupDeadline().get(), 5);
     EXPECT_EQ(shells, QStringList{QStringLiteral("/account_setup")});
     EXPECT_TRUE(activated.isEmpty());
     test::await(auth->finishSetup());
-    EXPECT_EQ(auth->setupDeadline.get(), 0);
+    EXPECT_EQ(auth->setupDeadline().get(), 0);
     EXPECT_EQ(activated, QStringList{QStringLiteral("S1")});
     EXPECT_EQ(shells.last(), QStringLiteral("/home"));
 }
@@ -136,7 +136,7 @@ TEST_F(AuthServiceTest, LoginWithPendingSetupOpensSetupOnly) {
 TEST_F(AuthServiceTest, LoginWithoutSessionDoesNotSignIn) {
     EXPECT_ANY_THROW(test::await(auth->login(Json{{"sn", "S1"}})));
     EXPECT_ANY_THROW(test::await(auth->login(Json::object())));
-    EXPECT_FALSE(auth->loggedIn.get());
+    EXPECT_FALSE(auth->loggedIn().get());
     EXPECT_TRUE(shells.isEmpty());
     EXPECT_TRUE(db->listUserSafe().empty());
 
@@ -202,13 +202,13 @@ TEST_F(AuthServiceTest, SwitchBetweenSavedAccounts) {
     lock->lock();
     EXPECT_FALSE(test::await(accounts->switchTo(QStringLiteral("S2"))));
     EXPECT_EQ(auth->sn(), QStringLiteral("S1"));
-    EXPECT_TRUE(auth->loggedIn.get());
+    EXPECT_TRUE(auth->loggedIn().get());
 }
 
 TEST_F(AuthServiceTest, LogoutRulesByCode) {
     loginAs("S1");
     test::await(auth->logout(std::nullopt));
-    EXPECT_FALSE(auth->loggedIn.get());
+    EXPECT_FALSE(auth->loggedIn().get());
     EXPECT_EQ(stopped, (QStringList{QStringLiteral("push:S1"), QStringLiteral("im:S1")}));
     EXPECT_EQ(shells.last(), QStringLiteral("/guide/login"));
     EXPECT_TRUE(AuthService::activeSn().isEmpty());
@@ -254,7 +254,7 @@ TEST_F(AuthServiceTest, LogoutWhileLockScreenOpenDefersLoginPage) {
         co_return false;
     };
     test::await(auth->showScreenUnlock(UnlockRequestSpec{}));
-    EXPECT_FALSE(auth->unlocking.get());
+    EXPECT_FALSE(auth->unlocking().get());
     EXPECT_EQ(shells.last(), QStringLiteral("/guide/login"));
 }
 
@@ -263,12 +263,12 @@ TEST_F(AuthServiceTest, RemoveAccountClearsItsDataOnly) {
     loginAs("S2");
     test::await(accounts->removeAccount(QStringLiteral("S1")));
     EXPECT_EQ(cleared, QStringList{QStringLiteral("S1")});
-    EXPECT_TRUE(auth->loggedIn.get());
+    EXPECT_TRUE(auth->loggedIn().get());
     EXPECT_EQ(auth->sn(), QStringLiteral("S2"));
     EXPECT_FALSE(db->getUserSafe(QStringLiteral("S1")).has_value());
 
     test::await(accounts->removeAccount(QStringLiteral("S2")));  // the active one: logged out first
-    EXPECT_FALSE(auth->loggedIn.get());
+    EXPECT_FALSE(auth->loggedIn().get());
     EXPECT_TRUE(db->listUserSafe().empty());
 }
 
@@ -311,7 +311,7 @@ TEST_F(AuthServiceTest, WipeLocalDataResetsDevice) {
     test::await(accounts->wipeLocalData(true));
     EXPECT_TRUE(keptWallets);
     EXPECT_EQ(wipedDevice, (QStringList{QStringLiteral("S2"), QStringLiteral("S1")}));
-    EXPECT_FALSE(auth->loggedIn.get());
+    EXPECT_FALSE(auth->loggedIn().get());
     EXPECT_TRUE(db->listUserSafe().empty());
     EXPECT_FALSE(lock->hasPin());
 }
@@ -347,7 +347,7 @@ TEST_F(AuthServiceTest, ResumeAfterTheLockDelayShowsTheLockScreen) {
     EXPECT_EQ(unlockRequests[0].mode, UnlockMode::verify);
     EXPECT_EQ(unlockRequests[0].operation, UnlockOperat::verify);
     EXPECT_FALSE(lock->isKeyOpen());  // closed until the secret is entered again
-    EXPECT_TRUE(auth->loggedIn.get());
+    EXPECT_TRUE(auth->loggedIn().get());
 
     // While the lock was deferred at start-up and never opened, a resume does not lock.
     unlockRequests.clear();

@@ -122,7 +122,7 @@ struct Page {
 
     BalanceSendHooks hooks() {
         BalanceSendHooks h;
-        h.readyToConfirm = [this] { return flow.payee().has_value() && flow.asset().has_value(); };
+        h.readyToConfirm = [this] { return flow.payee().get().has_value() && flow.asset().get().has_value(); };
         h.checkForm = [this]() -> std::optional<BigInt> {
             if (amountText == QLatin1String("15.00")) return BigInt(1500);
             if (amountText == QLatin1String("16.00")) return BigInt(1600);
@@ -130,8 +130,8 @@ struct Page {
         };
         h.sendRemark = [this] { return remark; };
         h.send = [this](BigInt amount, QString idem) {
-            return api.transfer(amount, flow.asset()->asset, flow.asset()->decimals, idem, flow.payee()->realname,
-                                flow.payee()->sn, remark, 1);
+            return api.transfer(amount, flow.asset().get()->asset, flow.asset().get()->decimals, idem, flow.payee().get()->realname,
+                                flow.payee().get()->sn, remark, 1);
         };
         h.sendNav = [](RouteId, std::any) {};
         h.uncertain = uncertain;
@@ -143,10 +143,10 @@ struct Page {
         BalancePeer peer;
         peer.sn = QStringLiteral("12345678");
         peer.realname = QStringLiteral("Ann Lee");
-        flow.payee.set(peer);
+        flow.setPayee(peer);
         BalanceAsset asset = BalanceAsset::placeholder(QStringLiteral("MYR"));
         asset.decimals = 2;
-        flow.asset.set(asset);
+        flow.setAsset(asset);
     }
 
     std::optional<BalanceSendResult> confirmAndSubmit() {
@@ -180,7 +180,7 @@ TEST(BalanceSendFlowTest, ARetriedPaymentKeepsItsKeyAndIsPaidOnce) {
     // The dialog closed before its last step went out: nothing happened, nothing to say.
     page.ledger.dialog = FakeLedger::Dialog::close;
     EXPECT_FALSE(page.confirmAndSubmit().has_value());
-    EXPECT_FALSE(page.flow.notice().has_value());
+    EXPECT_FALSE(page.flow.notice().get().has_value());
     page.ledger.dialog = FakeLedger::Dialog::finish;
     page.ledger.idemsSeen.clear();
 
@@ -188,8 +188,8 @@ TEST(BalanceSendFlowTest, ARetriedPaymentKeepsItsKeyAndIsPaidOnce) {
     // not, nobody knows, and the page says so.
     page.ledger.dropNextReply = true;
     EXPECT_FALSE(page.confirmAndSubmit().has_value());
-    EXPECT_EQ(page.flow.notice(), SendNotice::uncertain);
-    EXPECT_FALSE(page.flow.busy());
+    EXPECT_EQ(page.flow.notice().get(), SendNotice::uncertain);
+    EXPECT_FALSE(page.flow.busy().get());
     EXPECT_EQ(page.ledger.debits, 1);
 
     const auto result = page.confirmAndSubmit();
@@ -214,9 +214,9 @@ TEST(BalanceSendFlowTest, ChangedPartsMakeANewKey) {
         {"remark", [](Page& p) { p.remark = QStringLiteral("dinner"); }},
         {"amount", [](Page& p) { p.amountText = QStringLiteral("16.00"); }},
         {"payee", [](Page& p) {
-             BalancePeer other = *p.flow.payee();
+             BalancePeer other = *p.flow.payee().get();
              other.sn = QStringLiteral("87654321");
-             p.flow.payee.set(other);
+             p.flow.setPayee(other);
          }},
     };
     for (const Case& c : cases) {
@@ -240,7 +240,7 @@ TEST(BalanceSendFlowTest, FailuresSetTheirNoticeAndKeepOrForgetTheKey) {
         Page page;
         page.ledger.alterSummary = true;
         EXPECT_FALSE(page.confirmAndSubmit().has_value());
-        EXPECT_EQ(page.flow.notice(), SendNotice::txMismatch);
+        EXPECT_EQ(page.flow.notice().get(), SendNotice::txMismatch);
         EXPECT_EQ(page.ledger.dialogs, 0);
         EXPECT_EQ(page.ledger.posts, 1);
         EXPECT_TRUE(page.flow.idems.contains(page.flow.fingerprint));
@@ -249,7 +249,7 @@ TEST(BalanceSendFlowTest, FailuresSetTheirNoticeAndKeepOrForgetTheKey) {
         Page page;
         page.ledger.planWithoutTx = true;
         EXPECT_FALSE(page.confirmAndSubmit().has_value());
-        EXPECT_EQ(page.flow.notice(), SendNotice::txMismatch);
+        EXPECT_EQ(page.flow.notice().get(), SendNotice::txMismatch);
         EXPECT_EQ(page.ledger.dialogs, 0);
     }
     {
@@ -259,7 +259,7 @@ TEST(BalanceSendFlowTest, FailuresSetTheirNoticeAndKeepOrForgetTheKey) {
         EXPECT_EQ(page.ledger.prompts, 1);
         EXPECT_EQ(page.ledger.posts, 1);
         EXPECT_EQ(page.ledger.dialogs, 0);
-        EXPECT_FALSE(page.flow.notice().has_value());
+        EXPECT_FALSE(page.flow.notice().get().has_value());
     }
     {
         // The same key with another body: the server refuses it and the key is forgotten.
@@ -271,7 +271,7 @@ TEST(BalanceSendFlowTest, FailuresSetTheirNoticeAndKeepOrForgetTheKey) {
         page.ledger.dialog = FakeLedger::Dialog::finish;
         EXPECT_FALSE(page.confirmAndSubmit().has_value());
         EXPECT_FALSE(page.flow.idem.has_value());
-        EXPECT_FALSE(page.flow.notice().has_value());
+        EXPECT_FALSE(page.flow.notice().get().has_value());
         EXPECT_FALSE(await(page.flow.submit()).has_value());
         EXPECT_EQ(page.ledger.posts, 2);
         ASSERT_TRUE(page.confirmAndSubmit().has_value());
@@ -281,8 +281,8 @@ TEST(BalanceSendFlowTest, FailuresSetTheirNoticeAndKeepOrForgetTheKey) {
         Page page;
         page.ledger.dialog = FakeLedger::Dialog::businessFailure;
         EXPECT_FALSE(page.confirmAndSubmit().has_value());
-        EXPECT_FALSE(page.flow.notice().has_value());
-        EXPECT_FALSE(page.flow.busy());
+        EXPECT_FALSE(page.flow.notice().get().has_value());
+        EXPECT_FALSE(page.flow.busy().get());
     }
 }
 
@@ -291,10 +291,10 @@ TEST(BalanceSendFlowTest, SubmitIsSingleFlightAndLateAnswersChangeNothing) {
     ASSERT_TRUE(page.flow.prepareConfirm());
     EXPECT_FALSE(page.flow.prepareConfirm());
     // While one submit is in flight another gives nothing and posts nothing.
-    page.flow.busy.set(true);
+    page.flow.setBusy(true);
     EXPECT_FALSE(await(page.flow.submit()).has_value());
     EXPECT_EQ(page.ledger.posts, 0);
-    page.flow.busy.set(false);
+    page.flow.setBusy(false);
     EXPECT_TRUE(await(page.flow.submit()).has_value());
     EXPECT_EQ(page.ledger.posts, 1);
 
@@ -303,7 +303,7 @@ TEST(BalanceSendFlowTest, SubmitIsSingleFlightAndLateAnswersChangeNothing) {
     BalanceSendResult r;
     r.state = 10;
     closing.flow.showResult(r);
-    EXPECT_FALSE(closing.flow.result().has_value());
+    EXPECT_FALSE(closing.flow.result().get().has_value());
 }
 
 TEST(BalanceApiTest, StepUpAnswersAndBodies) {
@@ -345,7 +345,7 @@ TEST(BalanceSendFlowTest, AnUnansweredTransferKeepsItsKeyAcrossVisits) {
     Page first(&keys);
     first.ledger.dropNextReply = true;
     EXPECT_FALSE(first.confirmAndSubmit().has_value());
-    EXPECT_EQ(first.flow.notice(), SendNotice::uncertain);
+    EXPECT_EQ(first.flow.notice().get(), SendNotice::uncertain);
     EXPECT_EQ(keys.count(me), 1);
     const QString key = first.ledger.idemsSeen.first();
     ASSERT_TRUE(test::spinUntil([&] { return KvBox::defaultBox().contains(BalanceUncertainKeys::storageKey(me)); }));

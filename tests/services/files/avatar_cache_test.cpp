@@ -90,7 +90,7 @@ TEST_F(AvatarCacheTest, PeerAvatarsAreFetchedOnceAndMissesRemembered) {
     EXPECT_EQ(avatarPresigns(), 1);
 
     // A failed fetch is remembered for 300 s for that file key only.
-    int revision = cache->revision.get();
+    int revision = cache->revision().get();
     got.clear();
     await(cache->loadPeer("sn-ghost", "k-old", collect));
     await(cache->loadPeer("sn-ghost", "k-old", collect));
@@ -102,7 +102,7 @@ TEST_F(AvatarCacheTest, PeerAvatarsAreFetchedOnceAndMissesRemembered) {
     EXPECT_EQ(avatarPresigns(), 4);
     EXPECT_TRUE(got.isEmpty());
     cache->forgetMiss("sn-ghost");
-    EXPECT_EQ(cache->revision.get(), revision + 1);
+    EXPECT_EQ(cache->revision().get(), revision + 1);
 
     // Groups are keyed apart; the disk copy serves after memory is gone.
     peer::PeerFile group = peer::PeerFile::of("gavatar", {}, true);
@@ -155,9 +155,9 @@ TEST_F(AvatarCacheTest, OwnAvatarRevalidatesOncePerSession) {
 }
 
 TEST_F(AvatarCacheTest, SessionAndAccountClearing) {
-    const int start = cache->revision.get();
+    const int start = cache->revision().get();
     cache->forSession();
-    EXPECT_EQ(cache->revision.get(), start);
+    EXPECT_EQ(cache->revision().get(), start);
     await(cache->store("sn-p", "kp", face('p')));
     // Another account's removal leaves this session's memory alone.
     db->insert("avatar:sn-other:key:u", Json{{"filekey", "x"}});
@@ -166,12 +166,12 @@ TEST_F(AvatarCacheTest, SessionAndAccountClearing) {
     EXPECT_EQ(cache->held("sn-p"), face('p'));
     EXPECT_FALSE(db->get("avatar:sn-other:key:u"));
     EXPECT_FALSE(disk.held.contains("sn-other|x"));
-    EXPECT_EQ(cache->revision.get(), start);
+    EXPECT_EQ(cache->revision().get(), start);
     // The current account's removal empties memory too.
     await(cache->clearAccount("sn-me"));
     EXPECT_EQ(cache->held("sn-p"), std::nullopt);
     EXPECT_FALSE(db->get("avatar:sn-me:key:sn-p"));
-    EXPECT_EQ(cache->revision.get(), start + 1);
+    EXPECT_EQ(cache->revision().get(), start + 1);
     // Without an account no key record is used.
     account.clear();
     await(cache->store("sn-q", "kq", face('q')));

@@ -174,7 +174,7 @@ TEST(BackendVideoPlayerPortTest, VideoControlsDriveTheAdaptedPlayer) {
     auto port = source.open("/videos/a.mp4");
     players.last->set(loaded(0, 60000));
     {
-        VideoControlsState controls(port.get(), time.source(), &fullscreen);
+        VideoControlsState controls(port.get(), time.source(), [&](bool on) { fullscreen.set(on); });
         EXPECT_EQ(players.log->calls, QStringList{"volume 0.5"}) << "the remembered volume is applied";
         controls.setOnPlay([&port]() -> QCoro::Task<> {
             port->play();

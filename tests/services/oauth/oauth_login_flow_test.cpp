@@ -218,7 +218,7 @@ TEST_F(OAuthLoginFlowTest, RegistrationRefusesAForgedRedirectThenSignsInAsTheNew
     EXPECT_EQ(r.data, (Json{{"account", toStd(handle)}, {"publickey", toStd(oauth.lastPublicKey())}, {"invcode", ""}}));
     EXPECT_FALSE(oauth.lastPublicKey().isEmpty());
 
-    ASSERT_TRUE(auth->loggedIn.get()) << toasts.join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(auth->loggedIn().get()) << toasts.join(QLatin1Char('|')).toStdString();
     const auto account = accounts.account(QStringLiteral("oauth-") + handle);
     ASSERT_TRUE(account.has_value());
     EXPECT_EQ(auth->sn(), account->sn);
@@ -280,7 +280,7 @@ TEST_F(OAuthLoginFlowTest, LoginAndTheEmailStepThenBindEndInTheExistingAccount) 
         }
         // Nothing was made for this handle: its key is dropped, its authenticator entries move.
         EXPECT_EQ(calls, (QStringList{QStringLiteral("drop ") + handle, QStringLiteral("totp %1 %2").arg(handle, sn)}));
-        ASSERT_TRUE(auth->loggedIn.get());
+        ASSERT_TRUE(auth->loggedIn().get());
         EXPECT_EQ(auth->sn(), sn);
     }
 }
@@ -309,7 +309,7 @@ TEST_F(OAuthLoginFlowTest, LinkCommitsAtOnceOrAfterItsPlan) {
     EXPECT_EQ(stepUp.requests[0].path, QStringLiteral("/identity/link"));
     EXPECT_EQ(stepUp.requests[0].type, ValidateType::verifyUserSafe);
     EXPECT_EQ(oauth.linkedTo(sn).size(), 2);
-    EXPECT_FALSE(auth->loggedIn.get());  // a link signs nobody in
+    EXPECT_FALSE(auth->loggedIn().get());  // a link signs nobody in
 }
 
 TEST_F(OAuthLoginFlowTest, EndsWithoutSigningInAndClosesTheReceiver) {
@@ -362,7 +362,7 @@ TEST_F(OAuthLoginFlowTest, EndsWithoutSigningInAndClosesTheReceiver) {
         EXPECT_EQ(toasts, c.toasts);
         EXPECT_EQ(posts("/auth/oauth/callback"), c.callbacks);
         EXPECT_EQ(posts("/auth/oauth/email"), 0);
-        EXPECT_FALSE(auth->loggedIn.get());
+        EXPECT_FALSE(auth->loggedIn().get());
         if (!stepUp.requests.isEmpty()) {
             // The key made for the registration that did not finish is gone.
             handle = handleOf(0);
@@ -394,7 +394,7 @@ TEST_F(OAuthLoginFlowTest, AFinalReplyWithoutATokenIsUnreadable) {
         OAuthLoginFlow flow(h);
         EXPECT_NO_THROW(test::await(flow.run(QStringLiteral("google"))));
         EXPECT_EQ(toasts, QStringList{QStringLiteral("signin_reply_unreadable")});
-        EXPECT_FALSE(auth->loggedIn.get());
+        EXPECT_FALSE(auth->loggedIn().get());
         EXPECT_FALSE(flow.running());
         ASSERT_FALSE(handle.isEmpty());
         EXPECT_EQ(test::await(keys->state(handle, QString())), SignKeyState::none);

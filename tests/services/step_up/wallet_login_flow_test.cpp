@@ -220,7 +220,7 @@ TEST_F(WalletLoginFlowTest, NewWalletOpensAnAccountThenSignsInAgain) {
     EXPECT_TRUE(keysDropped.isEmpty());
     EXPECT_EQ(said, (QStringList{"(login)", "wallet_login_new_account"}));
     // Signed in as the account under its token; the staged wallet adopted into it.
-    EXPECT_TRUE(auth->loggedIn.get());
+    EXPECT_TRUE(auth->loggedIn().get());
     EXPECT_EQ(auth->userSafe().sn, sn);
     ASSERT_TRUE(peer.sessions().find(auth->token()).has_value());
     EXPECT_EQ(peer.sessions().find(auth->token())->sn, sn);
@@ -242,14 +242,14 @@ TEST_F(WalletLoginFlowTest, NewWalletOpensAnAccountThenSignsInAgain) {
 
     // A second wallet made before login signs in the same account.
     await(auth->logout(std::nullopt));
-    ASSERT_FALSE(auth->loggedIn.get());
+    ASSERT_FALSE(auth->loggedIn().get());
     said.clear();
     stash.outcome = AdoptOutcome::differentWallet;
     QByteArray key2(32, '\x22');
     auto again = staged(key2);
     await(flow.runLocal(again));
     EXPECT_EQ(wallets.registered(), 1);
-    EXPECT_TRUE(auth->loggedIn.get());
+    EXPECT_TRUE(auth->loggedIn().get());
     EXPECT_EQ(auth->userSafe().sn, sn);
     EXPECT_EQ(said, (QStringList{"(login)", "wallet_login_conflict"}));
     // The adoption disposed of the staged wallet; the flow did not discard it.

@@ -203,7 +203,7 @@ TEST_F(UpdateServiceTest, ACancelledDownloadLeavesNoFile) {
     peer.on(QStringLiteral("/pkg/slow.bin"), slow);
     DownloadProgress progress;
     QObject ctx;
-    progress.received.changes(&ctx, [&](const qint64& n) {
+    progress.received().changes(&ctx, [&](const qint64& n) {
         if (n > 0) progress.cancel();
     });
     const PackageOutcome out = fetch(QStringLiteral("slow.bin"), peer::AppPeer::sha256Hex(body), &progress);
@@ -261,7 +261,7 @@ TEST_F(UpdateServiceTest, TheDownloadWaitsForTheDiskBeyondItsQueue) {
             if (!chunk) break;
             pulled += chunk->size();
             saved += *chunk;
-            ahead = std::max(ahead, progress.received.get() - pulled);
+            ahead = std::max(ahead, progress.received().get() - pulled);
             co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         }
         co_return downloads + QStringLiteral("/big.bin");

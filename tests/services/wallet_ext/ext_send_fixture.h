@@ -143,7 +143,7 @@ protected:
         ExtWalletService::Deps d;
         d.prefs = &prefs;
         d.repo = repo.get();
-        d.pendingBox = box.get();
+        d.pendingBox = boxOverride ? boxOverride : box.get();
         d.pendingChanges = &changes;
         d.hostFactory = [this](const ExtWcHostSpec& spec) {
             specs.append(spec);
@@ -200,6 +200,7 @@ protected:
     MemoryExtPrefs prefs;
     ExtPendingChanges changes;
     std::unique_ptr<FileExtPendingBox> box;
+    ExtPendingBox* boxOverride = nullptr;  // set before makeService: the service's box instead of box
     WcCleanupTable table;
     MemoryWcCleanFlags flags;
     std::unique_ptr<WcCleanupRunner> runner;

@@ -125,25 +125,25 @@ TEST_F(BlockEditorWidgetsTest, MediaTileRatiosOverlaysAndProgress) {
     EXPECT_EQ(close->toolTip(), QStringLiteral("cancel"));
     EXPECT_EQ(find<QLabel>(&tile, n("block-duration-", video))->text(), QStringLiteral("01:15"));
     // Progress 0: an indeterminate ring without a percentage; the stage below.
-    video->stage = VideoPrepStage::transcoding;
+    video->setStage(VideoPrepStage::transcoding);
     QApplication::processEvents();
     auto* percent = find<QLabel>(&tile, n("block-percent-", video));
     ASSERT_TRUE(percent);
     EXPECT_FALSE(percent->isVisibleTo(&tile));
     EXPECT_EQ(find<QLabel>(&tile, n("block-stage-", video))->text(), QStringLiteral("video_prep_transcoding"));
-    video->progress = 0.426;
+    video->setProgress(0.426);
     EXPECT_EQ(percent->text(), QStringLiteral("42%"));
     EXPECT_TRUE(percent->isVisibleTo(&tile));
 
-    video->state = AppMediaState::uploading;
+    video->setState(AppMediaState::uploading);
     EXPECT_EQ(close->toolTip(), QStringLiteral("delete"));
     // Failed preparation: "retry"; failed upload: the caller's text. Both call the block's retry.
     int retries = 0;
     video->retry = [&] { ++retries; };
     for (const bool prepFailed : {true, false}) {
         video->prepFailed = prepFailed;
-        video->state = AppMediaState::uploading;
-        video->state = AppMediaState::failed;
+        video->setState(AppMediaState::uploading);
+        video->setState(AppMediaState::failed);
         QApplication::processEvents();
         auto* retry = find<QToolButton>(&tile, n("block-retry-", video));
         ASSERT_TRUE(retry);
@@ -175,11 +175,11 @@ TEST_F(BlockEditorWidgetsTest, RowsDeleteButtonsErrorsAndReorderByDrag) {
     EXPECT_TRUE(del->isVisibleTo(&editor));
 
     // An error frames the row and shows its line.
-    first->error = QStringLiteral("refused_key");
+    first->setError(QStringLiteral("refused_key"));
     auto* error = find<QLabel>(&editor, n("block-error-", first));
     EXPECT_TRUE(error->isVisibleTo(&editor));
     EXPECT_EQ(error->text(), QStringLiteral("refused_key"));
-    first->error = std::nullopt;
+    first->setError(std::nullopt);
     EXPECT_FALSE(error->isVisibleTo(&editor));
 
     // Dragging the first row's handle below the last moves it to the end.

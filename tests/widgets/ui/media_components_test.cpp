@@ -333,7 +333,7 @@ TEST_F(AppVideoControlsTest, VolumePopupClosesOutsideAndAfterThreeSeconds) {
 }
 
 TEST_F(AppVideoControlsTest, FullScreenIsLeftOnBackAndBackgrounding) {
-    Rx<bool>& flag = HideDuringVideoFullscreen::fullscreen();
+    const Rx<bool>& flag = HideDuringVideoFullscreen::fullscreen();
     auto c = make();
     auto* button = child<QToolButton>(c.get(), "video-fullscreen");
     const auto enter = [&] {

@@ -203,9 +203,9 @@ TEST(KitTest, VideoFullscreenHidesFloatingLayers) {
     HideDuringVideoFullscreen layer(child);
     layer.show();
     EXPECT_TRUE(child->isVisible());
-    HideDuringVideoFullscreen::fullscreen().set(true);
+    HideDuringVideoFullscreen::setFullscreen(true);
     EXPECT_FALSE(child->isVisible());
-    HideDuringVideoFullscreen::fullscreen().set(false);
+    HideDuringVideoFullscreen::setFullscreen(false);
     EXPECT_TRUE(child->isVisible());
 }
 

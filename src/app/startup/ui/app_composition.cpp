@@ -172,7 +172,7 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
     home.imageSaver = files.imageSaver;
     home.urlCaches = files.urlCaches;
     home.mainShell = &shells.main;
-    home.chatUnread = &extensions.imCounts.unread;
+    home.chatUnread = &extensions.imCounts.unread();
     home.blockList = app.im.blockList;
     home.account = [] {
         const SessionGateway* s = tryFind<SessionGateway>();

@@ -84,7 +84,7 @@ PageSpec payPage(const ShellParts* parts, ShellSlot* slot) {
     spec.bindings.push_back(
         bindController<PayLayoutController>([slot] {
             // The bar's back reopens the route the root's tracker saw before.
-            return slot->make<PayLayoutController>(&AppPages::routeTracker().previous);
+            return slot->make<PayLayoutController>(&AppPages::routeTracker().previous());
         }));
     spec.page = [parts](const RoutePage&, QWidget* parent) -> QWidget* {
         return new PayLayoutView(find<PayLayoutController>(), parts->pay, parent);

@@ -21,7 +21,7 @@ bool landingFollows(const HandOverTargets& t) {
     UnlockController* open = t.lockScreen ? t.lockScreen->controller() : nullptr;
     if (open && open->current().get()) return open->current().get()->operation() != UnlockOperat::verify;
     // Not built yet: only the start-up lock shows before anyone is signed in.
-    return !t.auth->loggedIn.get();
+    return !t.auth->loggedIn().get();
 }
 
 // One held location at a time: a later hand-over replaces it.
@@ -31,7 +31,7 @@ void holdUntilUnlocked(const QString& route, Router& router, AuthService& auth) 
     held->setObjectName(QString::fromLatin1(kHeldName));
     QPointer<Router> r(&router);
     QPointer<AuthService> a(&auth);
-    auth.unlocking.changes(held, [held, route, r, a](bool unlocking) {
+    auth.unlocking().changes(held, [held, route, r, a](bool unlocking) {
         if (unlocking) return;
         held->deleteLater();
         if (!r || !a) return;
@@ -55,7 +55,7 @@ HandOverOutcome handOverLocation(const QString& route, const HandOverTargets& t)
     }
     if (!t.router) return HandOverOutcome::refused;
     if (t.auth) {
-        const bool showing = t.auth->unlocking.get() || (t.lockScreen && t.lockScreen->dialogIsOpen().get());
+        const bool showing = t.auth->unlocking().get() || (t.lockScreen && t.lockScreen->dialogIsOpen().get());
         AppLockService* lock = t.auth->appLock();
         // Closed and not put off by a guest start: the start-up lock is on its way.
         const bool closed = lock && !lock->isKeyOpen() && !t.auth->routes().lockDeferred;

@@ -55,7 +55,7 @@ std::shared_ptr<ReceivePageUiDeps> receiveDeps(Registry& reg, const BalancePageD
     d.api = balance.api;
     QPointer<AuthService> auth(reg.tryFind<AuthService>());
     d.me = [auth] {
-        if (!auth || !auth->loggedIn.get()) return BalancePeer{};
+        if (!auth || !auth->loggedIn().get()) return BalancePeer{};
         const UserSafeStore& u = auth->userSafe();
         return BalancePeer{u.sn, u.name, u.avatar, {}};
     };
@@ -77,7 +77,7 @@ std::shared_ptr<ReceivePageUiDeps> receiveDeps(Registry& reg, const BalancePageD
     };
     d.toast = [](QString text, MessageType type) { SnackbarUtil::say(text, type); };
     d.cryptoAccount = [auth, points]() -> QCoro::Task<std::optional<QString>> {
-        const QString sn = auth && auth->loggedIn.get() ? auth->sn() : QString();
+        const QString sn = auth && auth->loggedIn().get() ? auth->sn() : QString();
         ReceiveWalletHost host;
         if (WalletChannel* vault = tryFind<WalletChannel>()) {
             host.capabilityReady = [vault] { return vault->capabilityReady(); };
@@ -144,7 +144,7 @@ void registerBalanceUi(Registry& reg, BalanceUiDeps deps) {
     BalancePageDeps& page = ui->page;
     page.api = [] { return BalanceApi::over(&find<BalanceRepository>(), tryFind<StepUpVerifier>()); };
     QPointer<AuthService> auth(reg.tryFind<AuthService>());
-    page.selfSn = [auth] { return auth && auth->loggedIn.get() ? auth->sn() : QString(); };
+    page.selfSn = [auth] { return auth && auth->loggedIn().get() ? auth->sn() : QString(); };
     if (const BalancePoints* points = deps.points) {
         page.walletFiat = [points](QString sn) {
             return points->walletFiat ? points->walletFiat(std::move(sn)) : QString();
@@ -165,7 +165,7 @@ void registerBalanceUi(Registry& reg, BalanceUiDeps deps) {
     paycode->page = ui->page;
     paycode->avatars = ui->avatars;
     paycode->time = reg.tryFind<TimeSource>();
-    paycode->locked = [auth]() -> const Rx<bool>* { return auth ? &auth->unlocking : nullptr; };
+    paycode->locked = [auth]() -> const Rx<bool>* { return auth ? &auth->unlocking() : nullptr; };
     paycode->payCryptoAssets = deps.payCryptoAssets;
     // The wallet's own loader, local coins only: a code is paid from this device.
     if (!paycode->payCryptoAssets) {

@@ -19,10 +19,10 @@ namespace zk {
 void registerThemeApplier(Themes& themes, Locales& locales, TextScaleService* textScale, KitPorts& kit) {
     if (textScale) {
         textScale->level().subscribe(textScale, [&kit](const int& level) {
-            kit.textScale.set(TextScaleService::factorOf(level));
+            kit.setTextScale(TextScaleService::factorOf(level));
         });
     }
-    new ThemeApplier(themes, locales.present(), &kit.textScale, qApp);
+    new ThemeApplier(themes, locales.present(), &kit.textScale(), qApp);
 }
 
 void redrawPagesOnChange(RootWindow& window, Themes& themes, Locales& locales, TextScaleService* textScale) {

@@ -65,8 +65,8 @@ ImAvatarPorts avatarPorts(AvatarCache* avatars, ImService* im) {
 void fillImShellParts(ShellParts& parts, ImShellDeps deps) {
     namespace d = register_im_ui_detail;
     if (deps.counts) {
-        parts.im.unread = &deps.counts->unread;
-        parts.im.requests = &deps.counts->requests;
+        parts.im.unread = &deps.counts->unread();
+        parts.im.requests = &deps.counts->requests();
     }
     if (!deps.im) return;
     const ImAvatarPorts ports = d::avatarPorts(deps.avatars, deps.im);
@@ -196,7 +196,7 @@ void registerImBackupPage(Registry& reg, const ShellSlot* imShell) {
     deps.shell = imShell;
     deps.clock = &Clock::registered();
     QPointer<AuthService> auth(reg.tryFind<AuthService>());
-    deps.mySn = [auth] { return auth && auth->loggedIn.get() ? auth->sn() : QString(); };
+    deps.mySn = [auth] { return auth && auth->loggedIn().get() ? auth->sn() : QString(); };
     QPointer<ImService> service(reg.tryFind<ImService>());
     deps.reloadLists = [service]() -> QCoro::Task<> {
         if (service) co_await service->reloadLists();

@@ -13,7 +13,7 @@ class AvatarCache;
 class ImService;
 class ImStore;
 class ShellSlot;
-struct ImCounts;
+class ImCounts;
 struct ShellParts;
 
 struct ImShellDeps {

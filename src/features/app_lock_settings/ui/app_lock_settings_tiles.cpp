@@ -82,7 +82,7 @@ BiometricUnlockTile::BiometricUnlockTile(AppLockSettingsDeps deps, BiometricUnlo
     const auto resync = [this](const auto&) { sync(); };
     m_state->status().changes(this, resync);
     m_state->busy().changes(this, resync);
-    if (AppLockService* lock = deps.withDefaults().lock) lock->bioEnabledState.changes(this, resync);
+    if (AppLockService* lock = deps.withDefaults().lock) lock->bioEnabledState().changes(this, resync);
     sync();
     runDetached(m_state->probe(), QStringLiteral("biometric probe"));
 }

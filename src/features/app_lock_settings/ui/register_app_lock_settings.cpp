@@ -25,7 +25,7 @@ void registerAppLockSettings(Registry& reg, SystemPageParts& parts, AppLockSetti
     const AppLockSettingsDeps deps = appLockSettingsDepsOf(*wiring.auth, lock);
     auto* autoLock = reg.put(std::make_unique<AutoLockSetting>(deps, &showDateTimeWheel), {}, true);
     parts.keyringNotice = [lock](QWidget* parent) -> QWidget* {
-        return new AppLockKeyringNotice(lock->secretsPersisted, parent);
+        return new AppLockKeyringNotice(lock->secretsPersisted(), parent);
     };
     parts.autoLockText = &autoLock->text();
     parts.openAutoLock = [setting = QPointer<AutoLockSetting>(autoLock)] {

@@ -43,14 +43,14 @@ std::optional<BalancePeer> CollectController::payer() const {
 BalanceCryptoToken CollectController::token() const { return m_deps.code ? m_deps.code->token : BalanceCryptoToken{}; }
 
 std::optional<BigInt> CollectController::amountShown() const {
-    if (pending.get() && pending.get()->amount) return pending.get()->amount;
+    if (m_pending.get() && m_pending.get()->amount) return m_pending.get()->amount;
     if (m_deps.code && m_deps.code->amount) return m_deps.code->amount;
     return m_sentAmount;
 }
 
 QString CollectController::tokenName() const {
     const BalanceCryptoToken t = token();
-    return t.symbol + QStringLiteral(" · ") + (network.get() ? network.get()->name : t.network);
+    return t.symbol + QStringLiteral(" · ") + (m_network.get() ? m_network.get()->name : t.network);
 }
 
 std::optional<WalletToken> CollectController::markToken() const {
@@ -67,11 +67,11 @@ std::optional<WalletToken> CollectController::markToken() const {
 
 QCoro::Task<> CollectController::load() {
     if (!m_deps.code) {
-        phase.set(CollectPhase::error);
+        m_phase.set(CollectPhase::error);
         co_return;
     }
     const auto alive = m_live.token();
-    phase.set(CollectPhase::loading);
+    m_phase.set(CollectPhase::loading);
     const BalanceResolvedPaycode code = *m_deps.code;
     if (code.crypto() && !code.token.network.isEmpty() && m_deps.networkOf) {
         auto look = [](QPointer<CollectController> self, std::function<QCoro::Task<std::optional<WalletNetwork>>(QString)> of,
@@ -82,7 +82,7 @@ QCoro::Task<> CollectController::load() {
             } catch (const std::exception&) {
                 co_return;
             }
-            if (self && !self->m_closed) self->network.set(std::move(found));
+            if (self && !self->m_closed) self->m_network.set(std::move(found));
         };
         launch(look(QPointer<CollectController>(this), m_deps.networkOf, code.token.network));
     }
@@ -93,41 +93,41 @@ QCoro::Task<> CollectController::load() {
             if (alive.expired() || m_closed) co_return;
             const auto a = home.assetOf(code.asset);
             if (!a) throw BalanceFormatError(QStringLiteral("balance.collect.asset"));
-            asset.set(a);
+            m_asset.set(a);
         }
         if (!code.pendid.isEmpty()) {
             wait(code.pendid, code.deadline);
         } else {
-            phase.set(CollectPhase::form);
+            m_phase.set(CollectPhase::form);
         }
     } catch (const std::exception& e) {
         if (alive.expired() || m_closed) co_return;
         log(QStringLiteral("balance.collect.home"), e);
-        phase.set(CollectPhase::error);
+        m_phase.set(CollectPhase::error);
     }
 }
 
 QCoro::Task<> CollectController::submit() {
-    if (!m_deps.code || busy.get()) co_return;
+    if (!m_deps.code || m_busy.get()) co_return;
     const auto alive = m_live.token();
     std::optional<BigInt> amount;
     if (needAmount()) {
-        const int decimals = asset.get() ? int(asset.get()->decimals) : 0;
+        const int decimals = m_asset.get() ? int(m_asset.get()->decimals) : 0;
         amount = parseBalanceAmountInput(amountInput.text().get().trimmed(), decimals);
-        if (!asset.get() || !amount || *amount <= BigInt(0)) {
+        if (!m_asset.get() || !amount || *amount <= BigInt(0)) {
             amount.reset();
-            amountError.set(zk::tr(QStringLiteral("balance_transfer_amount_bad")));
+            m_amountError.set(zk::tr(QStringLiteral("balance_transfer_amount_bad")));
         } else {
-            amountError.set(std::nullopt);
+            m_amountError.set(std::nullopt);
         }
     }
     const QString remark = remarkInput.text().get().trimmed();
     const bool remarkBad = remark.toUcs4().size() > kRemarkMax;
-    remarkError.set(remarkBad ? std::optional<QString>(zk::tr(QStringLiteral("balance_remark_too_long"))) : std::nullopt);
+    m_remarkError.set(remarkBad ? std::optional<QString>(zk::tr(QStringLiteral("balance_remark_too_long"))) : std::nullopt);
     if ((needAmount() && !amount) || remarkBad) co_return;
-    busy.set(true);
-    noticeKey.set(std::nullopt);
-    goWallet.set(false);
+    m_busy.set(true);
+    m_noticeKey.set(std::nullopt);
+    m_goWallet.set(false);
     try {
         auto collecting = m_deps.api.paycodeCollect(m_deps.code->ch, amount, remark);
         const BalanceCollect answer = co_await std::move(collecting);
@@ -138,10 +138,10 @@ QCoro::Task<> CollectController::submit() {
         if (alive.expired() || m_closed) co_return;
         const QString& key = e.key();
         if (key == QLatin1String("balance.payee_no_network")) {
-            noticeKey.set(walletOn() ? QStringLiteral("balance_collect_no_network") : QStringLiteral("balance_collect_crypto_off"));
-            goWallet.set(true);
+            m_noticeKey.set(walletOn() ? QStringLiteral("balance_collect_no_network") : QStringLiteral("balance_collect_crypto_off"));
+            m_goWallet.set(true);
         } else if (key == QLatin1String("balance.network_unavailable") || key == QLatin1String("balance.token_unavailable")) {
-            noticeKey.set(QStringLiteral("balance_collect_token_off"));
+            m_noticeKey.set(QStringLiteral("balance_collect_token_off"));
         } else if (m_deps.failToast) {
             m_deps.failToast(e.result());
         }
@@ -149,23 +149,23 @@ QCoro::Task<> CollectController::submit() {
         if (alive.expired() || m_closed) co_return;
         if (m_deps.logLine) m_deps.logLine(QStringLiteral("balance.collect: ") + QString::fromUtf8(e.what()));
     }
-    if (!alive.expired() && !m_closed) busy.set(false);
+    if (!alive.expired() && !m_closed) m_busy.set(false);
 }
 
 void CollectController::wait(QString pendid, qint64 deadline) {
     m_pendid = std::move(pendid);
     m_deadline = deadline;
-    phase.set(CollectPhase::waiting);
+    m_phase.set(CollectPhase::waiting);
     m_ticks = 0;
     onTick();
-    if (m_closed || phase.get() != CollectPhase::waiting) return;
+    if (m_closed || m_phase.get() != CollectPhase::waiting) return;
     m_timer = m_deps.time.periodic(1000, [this] { onTick(); });
 }
 
 void CollectController::onTick() {
     if (m_closed) return;
     const qint64 now = m_deps.time.clock->nowSec();
-    secondsLeft.set(int(std::clamp<qint64>(m_deadline - now, 0, 1 << 30)));
+    m_secondsLeft.set(int(std::clamp<qint64>(m_deadline - now, 0, 1 << 30)));
     if (now > m_deadline + kGraceSec) {
         m_timer.reset();
         finishTimeout();
@@ -183,11 +183,11 @@ QCoro::Task<> CollectController::poll() {
         const BalancePending status = co_await std::move(reading);
         if (alive.expired()) co_return;
         m_polling = false;
-        if (m_closed || phase.get() != CollectPhase::waiting) co_return;
-        pending.set(status);
+        if (m_closed || m_phase.get() != CollectPhase::waiting) co_return;
+        m_pending.set(status);
         if (status.state != 1 && status.state != 2) {
             m_timer.reset();
-            phase.set(CollectPhase::outcome);
+            m_phase.set(CollectPhase::outcome);
         }
     } catch (const std::exception& e) {
         if (alive.expired()) co_return;
@@ -199,7 +199,7 @@ QCoro::Task<> CollectController::poll() {
 }
 
 void CollectController::finishTimeout() {
-    const std::optional<BalancePending> last = pending.get();
+    const std::optional<BalancePending> last = m_pending.get();
     if (!last || last->state == 1) {
         BalancePending p;
         p.pendid = m_pendid;
@@ -210,32 +210,32 @@ void CollectController::finishTimeout() {
         p.asset = last && !last->asset.isEmpty() ? last->asset : (m_deps.code ? m_deps.code->asset : QString());
         p.chain = last && !last->chain.isEmpty() ? last->chain : (m_deps.code ? m_deps.code->chain : QString());
         p.amount = amountShown();
-        pending.set(p);
+        m_pending.set(p);
     }
-    phase.set(CollectPhase::outcome);
+    m_phase.set(CollectPhase::outcome);
 }
 
 QCoro::Task<> CollectController::cancel() {
-    if (cancelling.get() || m_pendid.isEmpty() || !m_deps.askDanger) co_return;
+    if (m_cancelling.get() || m_pendid.isEmpty() || !m_deps.askDanger) co_return;
     const auto alive = m_live.token();
     auto asking = m_deps.askDanger(zk::tr(QStringLiteral("balance_collect_cancel_title")),
                                    zk::tr(QStringLiteral("balance_collect_cancel_desc")),
                                    zk::tr(QStringLiteral("balance_collect_cancel")));
     const bool yes = co_await std::move(asking);
     if (alive.expired() || m_closed || !yes) co_return;
-    cancelling.set(true);
+    m_cancelling.set(true);
     try {
         auto call = m_deps.api.pendingCancel(m_pendid);
         const BalancePending answer = co_await std::move(call);
         if (alive.expired() || m_closed) co_return;
         m_timer.reset();
-        pending.set(answer);
-        phase.set(CollectPhase::outcome);
+        m_pending.set(answer);
+        m_phase.set(CollectPhase::outcome);
     } catch (const std::exception& e) {
         if (alive.expired() || m_closed) co_return;
         log(QStringLiteral("balance.collect.cancel"), e);
     }
-    if (!alive.expired() && !m_closed) cancelling.set(false);
+    if (!alive.expired() && !m_closed) m_cancelling.set(false);
 }
 
 }  // namespace zk

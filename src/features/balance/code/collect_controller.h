@@ -53,17 +53,20 @@ public:
 
     TextController amountInput;
     TextController remarkInput;
-    Rx<std::optional<WalletNetwork>> network;
-    Rx<std::optional<QString>> noticeKey;
-    Rx<bool> goWallet{false};
-    Rx<CollectPhase> phase{CollectPhase::loading};
-    Rx<std::optional<BalanceAsset>> asset;
-    Rx<std::optional<QString>> amountError;
-    Rx<std::optional<QString>> remarkError;
-    Rx<bool> busy{false};
-    Rx<bool> cancelling{false};
-    Rx<std::optional<BalancePending>> pending;
-    Rx<int> secondsLeft{0};
+    // An edit of a field whose error shows: the error goes.
+    void amountEdited() { m_amountError.set(std::nullopt); }
+    void remarkEdited() { m_remarkError.set(std::nullopt); }
+    const Rx<std::optional<WalletNetwork>>& network() const { return m_network; }
+    const Rx<std::optional<QString>>& noticeKey() const { return m_noticeKey; }
+    const Rx<bool>& goWallet() const { return m_goWallet; }
+    const Rx<CollectPhase>& phase() const { return m_phase; }
+    const Rx<std::optional<BalanceAsset>>& asset() const { return m_asset; }
+    const Rx<std::optional<QString>>& amountError() const { return m_amountError; }
+    const Rx<std::optional<QString>>& remarkError() const { return m_remarkError; }
+    const Rx<bool>& busy() const { return m_busy; }
+    const Rx<bool>& cancelling() const { return m_cancelling; }
+    const Rx<std::optional<BalancePending>>& pending() const { return m_pending; }
+    const Rx<int>& secondsLeft() const { return m_secondsLeft; }
 
     QCoro::Task<> load();
     QCoro::Task<> submit();
@@ -81,6 +84,17 @@ public:
     bool walletOn() const { return m_deps.walletOn && m_deps.walletOn(); }
 
 private:
+    Rx<std::optional<WalletNetwork>> m_network;
+    Rx<std::optional<QString>> m_noticeKey;
+    Rx<bool> m_goWallet{false};
+    Rx<CollectPhase> m_phase{CollectPhase::loading};
+    Rx<std::optional<BalanceAsset>> m_asset;
+    Rx<std::optional<QString>> m_amountError;
+    Rx<std::optional<QString>> m_remarkError;
+    Rx<bool> m_busy{false};
+    Rx<bool> m_cancelling{false};
+    Rx<std::optional<BalancePending>> m_pending;
+    Rx<int> m_secondsLeft{0};
     void wait(QString pendid, qint64 deadline);
     void onTick();
     QCoro::Task<> poll();

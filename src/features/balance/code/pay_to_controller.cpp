@@ -20,7 +20,7 @@ BalanceSendHooks PayToController::hooksFor(PayToController* self) {
     hooks.sendNav = [self](RouteId route, std::any argument) {
         if (self->m_deps.sendNav) self->m_deps.sendNav(route, std::move(argument));
     };
-    hooks.onDefinite = [self] { self->step.set(PayToStep::result); };
+    hooks.onDefinite = [self] { self->m_step.set(PayToStep::result); };
     return hooks;
 }
 
@@ -37,8 +37,8 @@ void PayToController::onInit() {
     BaseController::onInit();
     updateTitle(zk::tr(QStringLiteral("balance_pay_to_title")));
     if (m_deps.code) {
-        flow.payee.set(m_deps.code->payee);
-        flow.firstTime.set(m_deps.code->first);
+        flow.setPayee(m_deps.code->payee);
+        flow.setFirstTime(m_deps.code->first);
     }
     launch(load());
 }
@@ -80,8 +80,8 @@ QString PayToController::cryptoOffKey() const {
 }
 
 std::optional<BalanceAsset> PayToController::assetOf(const QString& code) const {
-    if (!home.get()) return std::nullopt;
-    return home.get()->assetOf(code);
+    if (!m_home.get()) return std::nullopt;
+    return m_home.get()->assetOf(code);
 }
 
 bool PayToController::payable(const BalancePayOption& option) const {
@@ -91,9 +91,9 @@ bool PayToController::payable(const BalancePayOption& option) const {
 }
 
 std::optional<BalancePayOption> PayToController::selectedOption() const {
-    if (!chosenOption.get()) return std::nullopt;
+    if (!m_chosenOption.get()) return std::nullopt;
     for (const BalancePayOption& o : balanceOptions())
-        if (o.asset == *chosenOption.get()) return o;
+        if (o.asset == *m_chosenOption.get()) return o;
     return std::nullopt;
 }
 
@@ -117,25 +117,25 @@ QList<PaySource> PayToController::sources() const {
         out.append(s);
     }
     out.append(PaySource::bank());
-    out.append(cryptoSources.get());
+    out.append(m_cryptoSources.get());
     return out;
 }
 
 QString PayToController::sendRemark() const { return fixed() ? QString() : remarkInput.value().trimmed(); }
 
 std::optional<BalanceAsset> PayToController::resultAsset() const {
-    if (const auto& r = flow.result.get())
+    if (const auto& r = flow.result().get())
         if (const auto a = assetOf(r->asset)) return a;
-    return flow.asset.get();
+    return flow.asset().get();
 }
 
 QCoro::Task<> PayToController::load() {
     if (!m_deps.code) {
-        phase.set(BalancePagePhase::error);
+        m_phase.set(BalancePagePhase::error);
         co_return;
     }
     const auto alive = m_live.token();
-    phase.set(BalancePagePhase::loading);
+    m_phase.set(BalancePagePhase::loading);
     try {
         auto homeTask = m_deps.api.home();
         QList<PaySource> coins;
@@ -151,38 +151,38 @@ QCoro::Task<> PayToController::load() {
         }
         BalanceHome loaded = co_await std::move(homeTask);
         if (alive.expired() || m_closed) co_return;
-        cryptoSources.set(coins);
+        m_cryptoSources.set(coins);
         if (const auto f = fixed(); f && !loaded.assetOf(f->asset))
             throw BalanceFormatError(QStringLiteral("balance.payto.fixed_asset"));
-        home.set(std::move(loaded));
-        phase.set(BalancePagePhase::ready);
+        m_home.set(std::move(loaded));
+        m_phase.set(BalancePagePhase::ready);
         QList<BalancePayOption> candidates;
         for (const BalancePayOption& o : balanceOptions())
             if (payable(o) && assetOf(o.asset)) candidates.append(o);
-        if (candidates.size() == 1 && !chosenOption.get()) select(candidates.first());
+        if (candidates.size() == 1 && !m_chosenOption.get()) select(candidates.first());
     } catch (const std::exception& e) {
         if (alive.expired() || m_closed) co_return;
         if (!dynamic_cast<const BalanceApiError*>(&e) && m_deps.logLine)
             m_deps.logLine(QStringLiteral("balance.payto.home: ") + QString::fromUtf8(e.what()));
-        phase.set(BalancePagePhase::error);
+        m_phase.set(BalancePagePhase::error);
     }
 }
 
 void PayToController::select(const BalancePayOption& option) {
     const auto a = assetOf(option.asset);
-    if (!payable(option) || !a || flow.busy.get()) return;
-    chosenOption.set(option.asset);
-    flow.asset.set(a);
+    if (!payable(option) || !a || flow.busy().get()) return;
+    m_chosenOption.set(option.asset);
+    flow.setAsset(a);
     PaySource s = PaySource::ofBalance(*a);
     s.available = option.avail;
     s.payable = true;
-    chosenSource.set(s);
-    amountError.set(std::nullopt);
+    m_chosenSource.set(s);
+    m_amountError.set(std::nullopt);
     if (!balanceAmountTyping(amountInput.value(), int(a->decimals))) amountInput.clear();
 }
 
 void PayToController::pick(const PaySource& source) {
-    if (flow.busy.get()) return;
+    if (flow.busy().get()) return;
     switch (source.kind) {
     case PaySourceKind::bank:
         return;
@@ -198,15 +198,15 @@ void PayToController::pick(const PaySource& source) {
     }
     case PaySourceKind::crypto:
         if (!payee().allows(source)) return;
-        chosenSource.set(source);
-        chosenOption.set(std::nullopt);
-        amountError.set(std::nullopt);
+        m_chosenSource.set(source);
+        m_chosenOption.set(std::nullopt);
+        m_amountError.set(std::nullopt);
         return;
     }
 }
 
 std::optional<BigInt> PayToController::checkForm() {
-    const auto a = flow.asset.get();
+    const auto a = flow.asset().get();
     const auto option = selectedOption();
     if (!a || !option) return std::nullopt;
     const auto f = fixed();
@@ -231,20 +231,20 @@ std::optional<BigInt> PayToController::checkForm() {
         amountErr = zk::tr(QStringLiteral("balance_transfer_amount_over"));
     }
     const bool remarkBad = sendRemark().toUcs4().size() > kRemarkMax;
-    amountError.set(amountErr);
-    remarkError.set(remarkBad ? std::optional<QString>(zk::tr(QStringLiteral("balance_remark_too_long"))) : std::nullopt);
+    m_amountError.set(amountErr);
+    m_remarkError.set(remarkBad ? std::optional<QString>(zk::tr(QStringLiteral("balance_remark_too_long"))) : std::nullopt);
     if (amountErr || remarkBad) return std::nullopt;
     return amount;
 }
 
 QStringList PayToController::fingerprintParts(const BigInt& amount) const {
-    return {m_deps.code ? m_deps.code->rh : QString(), flow.payee.get() ? flow.payee.get()->sn : QString(),
-            flow.asset.get() ? flow.asset.get()->asset : QString(), balanceAmountText(amount), sendRemark()};
+    return {m_deps.code ? m_deps.code->rh : QString(), flow.payee().get() ? flow.payee().get()->sn : QString(),
+            flow.asset().get() ? flow.asset().get()->asset : QString(), balanceAmountText(amount), sendRemark()};
 }
 
 QCoro::Task<std::optional<BalanceSendResult>> PayToController::send(BigInt amount, QString idem) {
-    const auto p = flow.payee.get();
-    const auto a = flow.asset.get();
+    const auto p = flow.payee().get();
+    const auto a = flow.asset().get();
     if (!p || !a || !m_deps.code) co_return std::nullopt;
     const auto f = fixed();
     if (f && a->asset != f->asset) co_return std::nullopt;
@@ -254,9 +254,9 @@ QCoro::Task<std::optional<BalanceSendResult>> PayToController::send(BigInt amoun
 }
 
 QCoro::Task<> PayToController::payCrypto() {
-    const auto p = flow.payee.get();
-    const auto s = chosenSource.get();
-    if (!p || flow.busy.get() || !s || s->kind != PaySourceKind::crypto || !s->network || !s->token) co_return;
+    const auto p = flow.payee().get();
+    const auto s = m_chosenSource.get();
+    if (!p || flow.busy().get() || !s || s->kind != PaySourceKind::crypto || !s->network || !s->token) co_return;
     const QString address = payee().addresses.value(s->network->family);
     if (address.isEmpty() || !m_deps.openCryptoTransfer) co_return;
     BalanceCryptoLock lock{s->network->family, address, s->network->key, s->token->contract, s->token->decimals,

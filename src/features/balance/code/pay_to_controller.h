@@ -56,14 +56,17 @@ public:
     BalanceSendFlow flow;
     TextController amountInput;
     TextController remarkInput;
-    Rx<QList<PaySource>> cryptoSources;
-    Rx<std::optional<PaySource>> chosenSource;
-    Rx<PayToStep> step{PayToStep::form};
-    Rx<BalancePagePhase> phase{BalancePagePhase::loading};
-    Rx<std::optional<BalanceHome>> home;
-    Rx<std::optional<QString>> chosenOption;
-    Rx<std::optional<QString>> amountError;
-    Rx<std::optional<QString>> remarkError;
+    // An edit of a field whose error shows: the error goes.
+    void amountEdited() { m_amountError.set(std::nullopt); }
+    void remarkEdited() { m_remarkError.set(std::nullopt); }
+    const Rx<QList<PaySource>>& cryptoSources() const { return m_cryptoSources; }
+    const Rx<std::optional<PaySource>>& chosenSource() const { return m_chosenSource; }
+    const Rx<PayToStep>& step() const { return m_step; }
+    const Rx<BalancePagePhase>& phase() const { return m_phase; }
+    const Rx<std::optional<BalanceHome>>& home() const { return m_home; }
+    const Rx<std::optional<QString>>& chosenOption() const { return m_chosenOption; }
+    const Rx<std::optional<QString>>& amountError() const { return m_amountError; }
+    const Rx<std::optional<QString>>& remarkError() const { return m_remarkError; }
 
     QCoro::Task<> load();
     void select(const BalancePayOption& option);
@@ -88,6 +91,14 @@ public:
     static QString reasonKeyOf(const QString& reason);
 
 private:
+    Rx<QList<PaySource>> m_cryptoSources;
+    Rx<std::optional<PaySource>> m_chosenSource;
+    Rx<PayToStep> m_step{PayToStep::form};
+    Rx<BalancePagePhase> m_phase{BalancePagePhase::loading};
+    Rx<std::optional<BalanceHome>> m_home;
+    Rx<std::optional<QString>> m_chosenOption;
+    Rx<std::optional<QString>> m_amountError;
+    Rx<std::optional<QString>> m_remarkError;
     static BalanceSendHooks hooksFor(PayToController* self);
     std::optional<BigInt> checkForm();
     QStringList fingerprintParts(const BigInt& amount) const;

@@ -53,10 +53,10 @@ PaycodeController::~PaycodeController() {
 
 void PaycodeController::onInit() {
     BaseController::onInit();
-    presented.changes(this, [this](const std::optional<BalancePending>& p) {
+    m_presented.changes(this, [this](const std::optional<BalancePending>& p) {
         if (p) launch(presentSheet(*p));
     });
-    pickRequests.changes(this, [this](int) { openPicker(); });
+    m_pickRequests.changes(this, [this](int) { openPicker(); });
     updateTitle(zk::tr(QStringLiteral("payment")));
     m_pageTimer = m_deps.time.oneShot(kPageLifetimeMs, [this] { timeout(); });
     launch(load());
@@ -86,9 +86,9 @@ std::optional<PaySource> PaycodeController::defaultSource(const QList<PaySource>
 }
 
 std::optional<PaySource> PaycodeController::source() const {
-    if (!chosenId.get()) return std::nullopt;
-    for (const PaySource& s : sources.get())
-        if (s.id() == *chosenId.get()) return s;
+    if (!m_chosenId.get()) return std::nullopt;
+    for (const PaySource& s : m_sources.get())
+        if (s.id() == *m_chosenId.get()) return s;
     return std::nullopt;
 }
 
@@ -98,13 +98,13 @@ bool PaycodeController::showAmount() const {
 }
 
 bool PaycodeController::hasChoices() const {
-    const QList<PaySource>& all = sources.get();
+    const QList<PaySource>& all = m_sources.get();
     return std::any_of(all.cbegin(), all.cend(), &PaycodeController::selectable);
 }
 
 std::optional<BalanceAsset> PaycodeController::pendingAsset(const BalancePending& request) const {
-    if (!home.get()) return std::nullopt;
-    return home.get()->assetOf(request.asset);
+    if (!m_home.get()) return std::nullopt;
+    return m_home.get()->assetOf(request.asset);
 }
 
 void PaycodeController::log(const QString& where, const std::exception& e) const {
@@ -114,7 +114,7 @@ void PaycodeController::log(const QString& where, const std::exception& e) const
 
 QCoro::Task<> PaycodeController::load() {
     const auto alive = m_live.token();
-    phase.set(BalancePagePhase::loading);
+    m_phase.set(BalancePagePhase::loading);
     try {
         auto homeTask = m_deps.api.home();
         QList<PaySource> crypto;
@@ -128,15 +128,15 @@ QCoro::Task<> PaycodeController::load() {
         BalanceHome loaded = co_await std::move(homeTask);
         if (alive.expired() || m_closed) co_return;
         QList<PaySource> built = paySourcesOf(loaded, crypto);
-        home.set(std::move(loaded));
-        sources.set(built);
-        phase.set(BalancePagePhase::ready);
+        m_home.set(std::move(loaded));
+        m_sources.set(built);
+        m_phase.set(BalancePagePhase::ready);
         const QString account = m_deps.accountSn ? m_deps.accountSn() : QString();
         const QString saved = m_deps.readSource && !account.isEmpty() ? m_deps.readSource(account) : QString();
         if (const auto first = defaultSource(built, saved)) co_await choose(*first);
     } catch (const std::exception& e) {
         if (alive.expired() || m_closed) co_return;
-        phase.set(BalancePagePhase::error);
+        m_phase.set(BalancePagePhase::error);
         log(QStringLiteral("balance.paycode.home"), e);
     }
 }
@@ -145,15 +145,15 @@ QCoro::Task<> PaycodeController::choose(PaySource s, bool remember) {
     if (m_closed || s.kind == PaySourceKind::bank || (s.kind == PaySourceKind::balance && !s.usable())) co_return;
     m_repickPending = false;
     m_rememberId = remember ? std::optional<QString>(s.id()) : std::nullopt;
-    if (chosenId.get() == s.id() && code.get()) {
+    if (m_chosenId.get() == s.id() && m_code.get()) {
         const QString account = m_deps.accountSn ? m_deps.accountSn() : QString();
         if (remember && m_deps.writeSource && !account.isEmpty()) m_deps.writeSource(account, s.id());
         co_return;
     }
-    chosenId.set(s.id());
-    amountError.set(std::nullopt);
+    m_chosenId.set(s.id());
+    m_amountError.set(std::nullopt);
     m_amount.reset();
-    shownAmount.set(std::nullopt);
+    m_shownAmount.set(std::nullopt);
     co_await regenerate();
 }
 
@@ -162,9 +162,9 @@ QCoro::Task<> PaycodeController::regenerate() {
     if (!s || m_closed) co_return;
     const auto alive = m_live.token();
     const quint64 g = m_gen.next();
-    const std::optional<BalanceCode> previous = code.get();
-    generating.set(true);
-    failed.set(false);
+    const std::optional<BalanceCode> previous = m_code.get();
+    m_generating.set(true);
+    m_failed.set(false);
     stopCountdown();
     const BalanceApi api = m_deps.api;  // outlives the page for a late withdrawal
     const bool balance = s->kind == PaySourceKind::balance;
@@ -182,7 +182,7 @@ QCoro::Task<> PaycodeController::regenerate() {
             paycode_controller_detail::withdraw(api, fresh.codeHash);
             co_return;
         }
-        code.set(fresh);
+        m_code.set(fresh);
         const QString account = m_deps.accountSn ? m_deps.accountSn() : QString();
         if (m_rememberId && *m_rememberId == s->id()) {
             if (m_deps.writeSource && !account.isEmpty()) m_deps.writeSource(account, s->id());
@@ -196,8 +196,8 @@ QCoro::Task<> PaycodeController::regenerate() {
         if (m_deps.issuedLog) m_deps.issuedLog->record(account, entry);
         const qint64 left = fresh.exp - m_deps.time.clock->nowSec();
         const int life = left <= 0 || left > 60 ? 60 : int(left);
-        lifetime.set(life);
-        remaining.set(life);
+        m_lifetime.set(life);
+        m_remaining.set(life);
         m_ticks = 0;
         m_countdown = m_deps.time.periodic(1000, [this] { onTick(); });
         // Without a sheet to answer in, a merchant's request is left to expire.
@@ -205,8 +205,8 @@ QCoro::Task<> PaycodeController::regenerate() {
     } catch (const std::exception& e) {
         if (alive.expired() || m_closed || !m_gen.isCurrent(g)) co_return;
         log(QStringLiteral("balance.paycode.new"), e);
-        code.set(std::nullopt);
-        failed.set(true);
+        m_code.set(std::nullopt);
+        m_failed.set(true);
         if (const auto* apiError = dynamic_cast<const BalanceApiError*>(&e)) {
             const QString key = apiError->key();
             QString toast;
@@ -216,18 +216,18 @@ QCoro::Task<> PaycodeController::regenerate() {
                 toast = zk::tr(QStringLiteral("balance_pay_token_off"));
             if (!toast.isEmpty()) {
                 if (m_deps.warn) m_deps.warn(toast);
-                pickRequests.set(pickRequests.get() + 1);
+                m_pickRequests.set(m_pickRequests.get() + 1);
             }
         }
     }
-    if (!alive.expired() && !m_closed && m_gen.isCurrent(g)) generating.set(false);
+    if (!alive.expired() && !m_closed && m_gen.isCurrent(g)) m_generating.set(false);
 }
 
 void PaycodeController::onTick() {
     if (m_closed) return;
     ++m_ticks;
-    remaining.set(std::clamp(lifetime.get() - m_ticks, 0, 60));
-    if (m_ticks >= kRenewTicks && !generating.get()) {
+    m_remaining.set(std::clamp(m_lifetime.get() - m_ticks, 0, 60));
+    if (m_ticks >= kRenewTicks && !m_generating.get()) {
         stopCountdown();
         launch(regenerate());
     }
@@ -240,23 +240,23 @@ QCoro::Task<bool> PaycodeController::applyAmount(QString text) {
     if (!trimmed.isEmpty()) {
         const std::optional<BigInt> parsed = parseBalanceAmountInput(trimmed, s->asset->decimals);
         if (!parsed || *parsed <= 0) {
-            amountError.set(zk::tr(QStringLiteral("balance_transfer_amount_bad")));
+            m_amountError.set(zk::tr(QStringLiteral("balance_transfer_amount_bad")));
             co_return false;
         }
         m_amount = parsed;
     } else {
         m_amount.reset();
     }
-    amountError.set(std::nullopt);
-    shownAmount.set(m_amount);
+    m_amountError.set(std::nullopt);
+    m_shownAmount.set(m_amount);
     co_await regenerate();
     co_return true;
 }
 
 QCoro::Task<> PaycodeController::clearAmount() {
-    amountError.set(std::nullopt);
+    m_amountError.set(std::nullopt);
     m_amount.reset();
-    shownAmount.set(std::nullopt);
+    m_shownAmount.set(std::nullopt);
     co_await regenerate();
 }
 
@@ -284,13 +284,13 @@ void PaycodeController::onPending(const BalancePending& request) {
         return;
     }
     m_gen.invalidate();
-    generating.set(false);
+    m_generating.set(false);
     stopCountdown();
-    code.set(std::nullopt);
+    m_code.set(std::nullopt);
     if (m_deps.locked && m_deps.locked->get())
         launch(presentAfterUnlock(request));
     else
-        presented.set(request);
+        m_presented.set(request);
 }
 
 QCoro::Task<> PaycodeController::presentSheet(BalancePending request) {
@@ -310,7 +310,7 @@ QCoro::Task<> PaycodeController::pick() {
     if (m_pickerShown || m_pendingShown || !m_deps.pickSource || m_closed) co_return;
     const auto alive = m_live.token();
     m_pickerShown = true;
-    auto picking = m_deps.pickSource(source(), sources.get());
+    auto picking = m_deps.pickSource(source(), m_sources.get());
     const std::optional<PaySource> chosen = co_await std::move(picking);
     if (alive.expired()) co_return;
     m_pickerShown = false;
@@ -327,29 +327,29 @@ void PaycodeController::openAmount() {
 
 QCoro::Task<> PaycodeController::presentAfterUnlock(BalancePending request) {
     const auto alive = m_live.token();
-    waitingUnlock.set(true);
+    m_waitingUnlock.set(true);
     const bool unlocked = co_await waitScreenUnlocked(m_deps.locked, m_deps.time);
     if (alive.expired()) co_return;
     if (m_closed) {
-        waitingUnlock.set(false);
+        m_waitingUnlock.set(false);
         co_return;
     }
     if (!unlocked) {
-        waitingUnlock.set(false);
+        m_waitingUnlock.set(false);
         launch(regenerate());
         co_return;
     }
     try {
         const BalancePending fresh = co_await m_deps.api.pendingStatus(request.pendid);
         if (alive.expired()) co_return;
-        waitingUnlock.set(false);
+        m_waitingUnlock.set(false);
         if (m_closed) co_return;
         if (fresh.pendid != request.pendid) {
             launch(regenerate());
         } else if (fresh.state == 1) {
             const QString account = m_deps.accountSn ? m_deps.accountSn() : QString();
             if (paycodePendingMatches(fresh, m_issued, account)) {
-                presented.set(fresh);
+                m_presented.set(fresh);
             } else {
                 if (m_deps.warn) m_deps.warn(zk::tr(QStringLiteral("balance_pending_mismatch")));
                 launch(regenerate());
@@ -360,15 +360,15 @@ QCoro::Task<> PaycodeController::presentAfterUnlock(BalancePending request) {
         }
     } catch (const std::exception& e) {
         if (alive.expired()) co_return;
-        waitingUnlock.set(false);
+        m_waitingUnlock.set(false);
         log(QStringLiteral("balance.paycode.relock"), e);
         if (!m_closed) launch(regenerate());
     }
 }
 
 bool PaycodeController::offerPending(const BalancePending& request) {
-    if (m_closed || handedOver.get() || result.get()) return false;
-    if (!presented.get() && !waitingUnlock.get()) {
+    if (m_closed || m_handedOver.get() || m_result.get()) return false;
+    if (!m_presented.get() && !m_waitingUnlock.get()) {
         watcher().handled(request.pendid);
         onPending(request);
     }
@@ -377,7 +377,7 @@ bool PaycodeController::offerPending(const BalancePending& request) {
 
 void PaycodeController::pendingDone(const BalancePending& request, const std::optional<PendingSheetOutcome>& outcome) {
     if (m_closed) return;
-    presented.set(std::nullopt);
+    m_presented.set(std::nullopt);
     const auto timedOut = [this] {
         if (m_deps.say) m_deps.say(zk::tr(QStringLiteral("balance_paycode_timeout")));
         leaveNow();
@@ -385,30 +385,30 @@ void PaycodeController::pendingDone(const BalancePending& request, const std::op
     if (outcome && outcome->switchTo) {
         if (m_timedOut) return timedOut();
         PaySource next = *outcome->switchTo;
-        for (const PaySource& s : sources.get())
+        for (const PaySource& s : m_sources.get())
             if (s.id() == next.id()) next = s;
-        code.set(std::nullopt);
+        m_code.set(std::nullopt);
         if (next.kind == PaySourceKind::bank || (next.kind == PaySourceKind::balance && !next.usable())) {
             launch(regenerate());
         } else {
-            chosenId.set(std::nullopt);
+            m_chosenId.set(std::nullopt);
             launch(choose(next, true));
         }
         return;
     }
     if (outcome && outcome->repick) {
         if (m_timedOut) return timedOut();
-        code.set(std::nullopt);
+        m_code.set(std::nullopt);
         m_repickPending = true;
-        pickRequests.set(pickRequests.get() + 1);
+        m_pickRequests.set(m_pickRequests.get() + 1);
         return;
     }
     if (outcome && outcome->crypto) {
         watcher().stop();
         stopCountdown();
         m_pageTimer.reset();
-        code.set(std::nullopt);
-        handedOver.set(true);
+        m_code.set(std::nullopt);
+        m_handedOver.set(true);
         return;
     }
     if (outcome && outcome->result) {
@@ -420,7 +420,7 @@ void PaycodeController::pendingDone(const BalancePending& request, const std::op
         }
         resultPayee = request.payee;
         resultAsset = pendingAsset(request);
-        result.set(r);
+        m_result.set(r);
         stopCountdown();
         m_pageTimer.reset();
         return;
@@ -441,7 +441,7 @@ void PaycodeController::leaveNow() {
 
 void PaycodeController::timeout() {
     if (m_closed) return;
-    if (!presented.get()) {
+    if (!m_presented.get()) {
         if (m_deps.say) m_deps.say(zk::tr(QStringLiteral("balance_paycode_timeout")));
         leaveNow();
         return;
@@ -456,7 +456,7 @@ void PaycodeController::shutDown() {
     stopCountdown();
     m_pageTimer.reset();
     if (m_watcher) m_watcher->stop();
-    cancelCode(code.get());
+    cancelCode(m_code.get());
 }
 
 }  // namespace zk

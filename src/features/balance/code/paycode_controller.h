@@ -72,22 +72,22 @@ public:
     explicit PaycodeController(PaycodeDeps deps);
     ~PaycodeController() override;
 
-    Rx<BalancePagePhase> phase{BalancePagePhase::loading};
-    Rx<std::optional<BalanceHome>> home;
-    Rx<QList<PaySource>> sources;
-    Rx<std::optional<QString>> chosenId;
-    Rx<int> pickRequests{0};
-    Rx<std::optional<QString>> amountError;
-    Rx<std::optional<BigInt>> shownAmount;
-    Rx<std::optional<BalanceCode>> code;
-    Rx<bool> failed{false};
-    Rx<bool> generating{false};
-    Rx<int> lifetime{60};
-    Rx<int> remaining{0};
-    Rx<std::optional<BalancePending>> presented;
-    Rx<std::optional<BalanceSendResult>> result;
-    Rx<bool> handedOver{false};
-    Rx<bool> waitingUnlock{false};
+    const Rx<BalancePagePhase>& phase() const { return m_phase; }
+    const Rx<std::optional<BalanceHome>>& home() const { return m_home; }
+    const Rx<QList<PaySource>>& sources() const { return m_sources; }
+    const Rx<std::optional<QString>>& chosenId() const { return m_chosenId; }
+    const Rx<int>& pickRequests() const { return m_pickRequests; }
+    const Rx<std::optional<QString>>& amountError() const { return m_amountError; }
+    const Rx<std::optional<BigInt>>& shownAmount() const { return m_shownAmount; }
+    const Rx<std::optional<BalanceCode>>& code() const { return m_code; }
+    const Rx<bool>& failed() const { return m_failed; }
+    const Rx<bool>& generating() const { return m_generating; }
+    const Rx<int>& lifetime() const { return m_lifetime; }
+    const Rx<int>& remaining() const { return m_remaining; }
+    const Rx<std::optional<BalancePending>>& presented() const { return m_presented; }
+    const Rx<std::optional<BalanceSendResult>>& result() const { return m_result; }
+    const Rx<bool>& handedOver() const { return m_handedOver; }
+    const Rx<bool>& waitingUnlock() const { return m_waitingUnlock; }
     BalancePeer resultPayee;
     std::optional<BalanceAsset> resultAsset;
 
@@ -102,6 +102,8 @@ public:
     QCoro::Task<bool> applyAmount(QString text);
     QCoro::Task<> clearAmount();
     void pickDismissed();
+    // The amount is being typed again: its error goes.
+    void amountEdited() { m_amountError.set(std::nullopt); }
     // The page's taps: the source bar and the amount entry.
     void openPicker();
     void openAmount();
@@ -121,6 +123,22 @@ public:
     static std::optional<PaySource> defaultSource(const QList<PaySource>& sources, const QString& savedId);
 
 private:
+    Rx<BalancePagePhase> m_phase{BalancePagePhase::loading};
+    Rx<std::optional<BalanceHome>> m_home;
+    Rx<QList<PaySource>> m_sources;
+    Rx<std::optional<QString>> m_chosenId;
+    Rx<int> m_pickRequests{0};
+    Rx<std::optional<QString>> m_amountError;
+    Rx<std::optional<BigInt>> m_shownAmount;
+    Rx<std::optional<BalanceCode>> m_code;
+    Rx<bool> m_failed{false};
+    Rx<bool> m_generating{false};
+    Rx<int> m_lifetime{60};
+    Rx<int> m_remaining{0};
+    Rx<std::optional<BalancePending>> m_presented;
+    Rx<std::optional<BalanceSendResult>> m_result;
+    Rx<bool> m_handedOver{false};
+    Rx<bool> m_waitingUnlock{false};
     void shutDown();
     QCoro::Task<> presentSheet(BalancePending request);
     QCoro::Task<> pick();

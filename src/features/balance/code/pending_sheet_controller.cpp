@@ -29,9 +29,9 @@ BalanceSendHooks PendingSheetController::hooksFor(PendingSheetController* self) 
 
 PendingSheetController::PendingSheetController(PendingSheetDeps deps, QObject* parent)
     : QObject(parent), request(deps.request), flow(hooksFor(this)), m_deps(std::move(deps)) {
-    flow.payee.set(request.payee);
-    flow.firstTime.set(request.first);
-    flow.asset.set(m_deps.asset);
+    flow.setPayee(request.payee);
+    flow.setFirstTime(request.first);
+    flow.setAsset(m_deps.asset);
     flow.amount = request.amount;
 }
 
@@ -45,7 +45,7 @@ void PendingSheetController::log(const QString& where, const std::exception& e) 
 }
 
 bool PendingSheetController::canConfirm() const {
-    if (!flow.canConfirm() || rejecting.get() || m_expired) return false;
+    if (!flow.canConfirm() || m_rejecting.get() || m_expired) return false;
     return request.crypto() || (m_deps.asset && request.amount);
 }
 
@@ -113,14 +113,14 @@ void PendingSheetController::step() {
     if (m_finished) return;
     const qint64 left = request.deadline - m_deps.time.clock->nowSec();
     if (left > 0) {
-        remaining.set(int(std::min<qint64>(left, 1 << 30)));
+        m_remaining.set(int(std::min<qint64>(left, 1 << 30)));
         return;
     }
     m_tick.reset();
-    if (flow.busy.get()) {
+    if (flow.busy().get()) {
         // The confirm in flight decides; its answer finishes the sheet.
         m_expired = true;
-        remaining.set(0);
+        m_remaining.set(0);
         return;
     }
     if (m_deps.toast) m_deps.toast(zk::tr(QStringLiteral("balance_pending_expired")), MessageType::warn);
@@ -159,10 +159,10 @@ QCoro::Task<> PendingSheetController::confirm() {
             co_await confirmCrypto();
             co_return;
         }
-        flow.busy.set(true);
+        flow.setBusy(true);
         if (m_deps.toast) m_deps.toast(zk::tr(QStringLiteral("balance_pending_crypto_off")), MessageType::warn);
         co_await rejectDead();
-        if (!alive.expired() && !m_finished) flow.busy.set(false);
+        if (!alive.expired() && !m_finished) flow.setBusy(false);
         co_return;
     }
     if (!flow.prepareConfirm()) co_return;
@@ -182,7 +182,7 @@ QCoro::Task<> PendingSheetController::confirm() {
 
 QCoro::Task<> PendingSheetController::confirmCrypto() {
     const auto alive = m_live.token();
-    flow.busy.set(true);
+    flow.setBusy(true);
     bool dead = false;
     try {
         auto call = m_deps.api.pendingConfirmCrypto(request.pendid);
@@ -228,12 +228,12 @@ QCoro::Task<> PendingSheetController::confirmCrypto() {
     }
     // The payee cannot be paid this way: the request goes, so another source can be picked.
     if (dead) co_await rejectDead();
-    if (!alive.expired() && !m_finished) flow.busy.set(false);
+    if (!alive.expired() && !m_finished) flow.setBusy(false);
 }
 
 QCoro::Task<bool> PendingSheetController::postReject(const QString& logPrefix) {
     const auto alive = m_live.token();
-    rejecting.set(true);
+    m_rejecting.set(true);
     bool done = false;
     try {
         auto call = m_deps.api.pendingReject(request.pendid);
@@ -247,7 +247,7 @@ QCoro::Task<bool> PendingSheetController::postReject(const QString& logPrefix) {
         log(logPrefix, e);
     }
     if (alive.expired() || m_finished) co_return false;
-    if (!done) rejecting.set(false);
+    if (!done) m_rejecting.set(false);
     co_return done;
 }
 
@@ -259,7 +259,7 @@ QCoro::Task<> PendingSheetController::rejectDead() {
 }
 
 QCoro::Task<> PendingSheetController::reject() {
-    if (flow.busy.get() || rejecting.get() || m_finished || !m_deps.askDanger) co_return;
+    if (flow.busy().get() || m_rejecting.get() || m_finished || !m_deps.askDanger) co_return;
     const auto alive = m_live.token();
     auto asking = m_deps.askDanger(zk::tr(QStringLiteral("balance_pending_reject_title")),
                                    zk::tr(QStringLiteral("balance_pending_reject_desc")),
@@ -273,7 +273,7 @@ QCoro::Task<> PendingSheetController::reject() {
 }
 
 QCoro::Task<> PendingSheetController::switchTo(PaySource source) {
-    if (flow.busy.get() || rejecting.get() || m_finished || !m_deps.askDanger) co_return;
+    if (flow.busy().get() || m_rejecting.get() || m_finished || !m_deps.askDanger) co_return;
     if (const auto now = current(); now && now->id() == source.id()) co_return;
     const auto alive = m_live.token();
     auto asking = m_deps.askDanger(zk::tr(QStringLiteral("balance_pending_switch_title")),

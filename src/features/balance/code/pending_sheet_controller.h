@@ -51,8 +51,8 @@ public:
     ~PendingSheetController() override;
 
     const BalancePending request;
-    Rx<int> remaining{0};
-    Rx<bool> rejecting{false};
+    const Rx<int>& remaining() const { return m_remaining; }
+    const Rx<bool>& rejecting() const { return m_rejecting; }
     BalanceSendFlow flow;
     // Set by the sheet: receives the one outcome and closes it.
     std::function<void(PendingSheetOutcome)> onOutcome;
@@ -77,6 +77,8 @@ public:
     std::optional<WalletToken> fallbackToken() const;
 
 private:
+    Rx<int> m_remaining{0};
+    Rx<bool> m_rejecting{false};
     std::optional<PaySource> matchingSource() const;
     static BalanceSendHooks hooksFor(PendingSheetController* self);
     void step();

@@ -111,13 +111,13 @@ BalanceTransferView::BalanceTransferView(BalanceTransferController& controller, 
     // The field errors are written into the fields in place (amountView): a
     // rebuild under the user's typing would take the focus and the next keys.
     BalanceSendFlow& flow = controller.flow();
-    flow.payee.changes(this, [queue](const auto&) { queue(); });
-    flow.asset.changes(this, [queue](const auto&) { queue(); });
-    flow.busy.changes(this, [queue](bool) { queue(); });
-    flow.confirming.changes(this, [queue](bool) { queue(); });
-    flow.result.changes(this, [queue](const auto&) { queue(); });
+    flow.payee().changes(this, [queue](const auto&) { queue(); });
+    flow.asset().changes(this, [queue](const auto&) { queue(); });
+    flow.busy().changes(this, [queue](bool) { queue(); });
+    flow.confirming().changes(this, [queue](bool) { queue(); });
+    flow.result().changes(this, [queue](const auto&) { queue(); });
     TransferPickController& pick = controller.pick();
-    pick.tab.changes(this, [queue](int) { queue(); });
+    pick.tab().changes(this, [queue](int) { queue(); });
     pick.lookingUp().changes(this, [this](const QString&) {
         rebuildFriends();
         if (m_snGo) m_snGo->setEnabled(m_controller.pick().lookingUp().get().isEmpty());
@@ -162,10 +162,10 @@ QWidget* BalanceTransferView::pickView() {
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     auto* tabs = new AppTabStrip(QStringList{zk::tr(QStringLiteral("balance_transfer_friends")), zk::tr(QStringLiteral("balance_transfer_sn"))},
-                                 pick.tab(), [c](int i) { c->selectTab(i); }, true, QMargins(8, 0, 8, 0));
+                                 pick.tab().get(), [c](int i) { c->selectTab(i); }, true, QMargins(8, 0, 8, 0));
     tabs->setObjectName(QStringLiteral("balance_transfer_tabs"));
     col->addWidget(tabs);
-    if (pick.tab() == 0) {
+    if (pick.tab().get() == 0) {
         m_friends = new QWidget;
         auto* list = new QVBoxLayout(m_friends);
         list->setContentsMargins(16, 8, 16, 8);
@@ -267,7 +267,7 @@ void BalanceTransferView::rebuildFound() {
 QWidget* BalanceTransferView::payeeCard() {
     namespace d = balance_transfer_view_detail;
     BalanceTransferController* c = &m_controller;
-    const auto& payee = m_controller.flow().payee();
+    const auto& payee = m_controller.flow().payee().get();
     QWidget* inside = nullptr;
     if (m_controller.peerLoad() == TransferLoad::error) {
         AppErrorStateArgs err;
@@ -285,7 +285,7 @@ QWidget* BalanceTransferView::payeeCard() {
             auto* b = new QPushButton(zk::tr(QStringLiteral("balance_transfer_change")));
             b->setObjectName(QStringLiteral("balance_transfer_change"));
             b->setProperty("variant", QStringLiteral("text"));
-            b->setEnabled(!m_controller.flow().busy());
+            b->setEnabled(!m_controller.flow().busy().get());
             QObject::connect(b, &QPushButton::clicked, b, [c] { c->backToPick(); });
             change = b;
         }
@@ -310,7 +310,7 @@ QWidget* BalanceTransferView::assetCard() {
         state->setObjectName(QStringLiteral("balance_transfer_assets_error"));
         return state;
     }
-    const auto& asset = m_controller.flow().asset();
+    const auto& asset = m_controller.flow().asset().get();
     if (!asset) {
         auto* empty = new AppEmptyState(AppIcon::wallet, zk::tr(QStringLiteral("balance_transfer_no_asset")));
         empty->setObjectName(QStringLiteral("balance_transfer_no_asset"));
@@ -337,7 +337,7 @@ QWidget* BalanceTransferView::amountView() {
     using balance_transfer_view_detail::followError;
     BalanceTransferController* c = &m_controller;
     BalanceSendFlow& flow = m_controller.flow();
-    const bool busy = flow.busy();
+    const bool busy = flow.busy().get();
     auto* w = new QWidget;
     auto* col = new QVBoxLayout(w);
     col->setContentsMargins(16, 12, 16, 24);
@@ -346,10 +346,10 @@ QWidget* BalanceTransferView::amountView() {
     col->addWidget(payeeCard());
     col->addWidget(new AppFormSection(zk::tr(QStringLiteral("balance_transfer_asset")), false, false));
     col->addWidget(assetCard());
-    if (flow.asset()) {
+    if (flow.asset().get()) {
         BalanceAmountFieldArgs amount;
         amount.controller = &m_controller.amountCtl();
-        amount.decimals = flow.asset()->decimals;
+        amount.decimals = flow.asset().get()->decimals;
         amount.label = zk::tr(QStringLiteral("balance_transfer_amount"));
         amount.error = m_controller.amountError();
         amount.enabled = !busy;
@@ -375,7 +375,7 @@ QWidget* BalanceTransferView::amountView() {
     auto* next = new QPushButton(zk::tr(QStringLiteral("next")));
     next->setObjectName(QStringLiteral("balance_transfer_next"));
     next->setProperty("variant", QStringLiteral("filled"));
-    next->setEnabled(!busy && !flow.confirming() && m_controller.canProceed());
+    next->setEnabled(!busy && !flow.confirming().get() && m_controller.canProceed());
     QObject::connect(next, &QPushButton::clicked, next, [c] { c->next(); });
     col->addWidget(next);
     col->addStretch(1);
@@ -388,9 +388,9 @@ QWidget* BalanceTransferView::resultView() {
     w->setObjectName(QStringLiteral("balance_transfer_result"));
     auto* col = new QVBoxLayout(w);
     col->setContentsMargins(16, 24, 16, 24);
-    const auto& result = m_controller.flow().result();
+    const auto& result = m_controller.flow().result().get();
     if (result) {
-        col->addWidget(m_parts.resultPanel(*result, m_controller.flow().payee(), m_controller.resultAsset(),
+        col->addWidget(m_parts.resultPanel(*result, m_controller.flow().payee().get(), m_controller.resultAsset(),
                                            [c] { c->finish(); }));
     }
     col->addStretch(1);
@@ -399,7 +399,7 @@ QWidget* BalanceTransferView::resultView() {
 
 void BalanceTransferView::pickAsset() {
     BalanceTransferController* c = &m_controller;
-    const QString chosen = m_controller.flow().asset() ? m_controller.flow().asset()->asset : QString();
+    const QString chosen = m_controller.flow().asset().get() ? m_controller.flow().asset().get()->asset : QString();
     auto* list = new QWidget;
     auto* col = new QVBoxLayout(list);
     col->setContentsMargins(0, 0, 0, 0);

@@ -32,8 +32,8 @@ QWidget* leadAction(LanguagesController* c, const QString& code) {
                 const int pc = p->percent();
                 l->setText(pc < 0 ? QStringLiteral("…") : QString::number(pc) + QLatin1Char('%'));
             };
-            p->received.subscribe(l, show);
-            p->total.changes(l, show);
+            p->received().subscribe(l, show);
+            p->total().changes(l, show);
         }
         return l;
     }

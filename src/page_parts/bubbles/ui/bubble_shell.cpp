@@ -90,7 +90,7 @@ QSizeF BubbleShell::layerSize() const {
 }
 
 QPointF BubbleShell::placed() const {
-    const QPointF at = m_slots ? m_slots->bubbleAt.get() : QPointF(-1, -1);
+    const QPointF at = m_slots ? m_slots->bubbleAt().get() : QPointF(-1, -1);
     if (at.x() >= 0) return at;
     const QSizeF screen = layerSize();
     return snapToEdge(QPointF(screen.width(), 0.35 * screen.height()), QSizeF(size()), screen);
@@ -110,7 +110,7 @@ void BubbleShell::mouseMoveEvent(QMouseEvent* e) {
     const QPointF at = e->globalPosition();
     if (!m_dragging && (at - *m_press).manhattanLength() < 6) return;
     m_dragging = true;
-    if (m_slots) m_slots->bubbleAt.set(placed() + (at - m_last));
+    if (m_slots) m_slots->placeBubble(placed() + (at - m_last));
     m_last = at;
 }
 
@@ -119,7 +119,7 @@ void BubbleShell::mouseReleaseEvent(QMouseEvent* e) {
     m_press.reset();
     if (m_dragging) {
         m_dragging = false;
-        if (m_slots) m_slots->bubbleAt.set(snapToEdge(placed(), QSizeF(size()), layerSize()));
+        if (m_slots) m_slots->placeBubble(snapToEdge(placed(), QSizeF(size()), layerSize()));
     } else if (m_onTap) {
         m_onTap();
     }

@@ -117,7 +117,7 @@ ChatBubbleLayer::ChatBubbleLayer(ChatFloatService* service, BubbleSlots& slots, 
     service->conv().changes(this, std::function<void(const std::optional<FloatConv>&)>(again));
     if (ChatFloatIm* im = service->im()) connect(im->changed(), &RxNotifier::changed, this, [this] { sync(); });
     HideDuringVideoFullscreen::fullscreen().changes(this, std::function<void(const bool&)>(again));
-    slots.bubbleAt.changes(this, std::function<void(const QPointF&)>(again));
+    slots.bubbleAt().changes(this, std::function<void(const QPointF&)>(again));
     sync();
 }
 

@@ -54,7 +54,7 @@ WebBubbleLayer::WebBubbleLayer(WebHostRouter* router, BubbleSlots& slots, QWidge
     // Hidden while a video plays full screen, by itself: the kit's wrapper for
     // that would take the clicks over the whole page area.
     HideDuringVideoFullscreen::fullscreen().changes(this, std::function<void(const bool&)>(again));
-    slots.bubbleAt.changes(this, std::function<void(const QPointF&)>(again));
+    slots.bubbleAt().changes(this, std::function<void(const QPointF&)>(again));
 }
 
 QPointF WebBubbleLayer::placed() const { return m_bubble->placed(); }

@@ -59,7 +59,7 @@ void clearLayout(QLayout* layout) {
 void fillBody(QVBoxLayout* col, QWidget* owner, BalanceSendFlow& flow, const ImAvatarPorts& avatars) {
     clearLayout(col);
     const BalanceSendHooks& hooks = flow.hooks();
-    if (flow.firstTime()) {
+    if (flow.firstTime().get()) {
         AppNoticeArgs warn;
         warn.icon = AppIcon::warning;
         warn.warn = true;
@@ -68,9 +68,9 @@ void fillBody(QVBoxLayout* col, QWidget* owner, BalanceSendFlow& flow, const ImA
         if (hooks.mustViewPayee) {
             warn.actionLabel = tr(QStringLiteral("balance_view_payee"));
             warn.actionKey = QStringLiteral("balance_view_payee");
-            if (flow.payee()) {
+            if (flow.payee().get()) {
                 const QPointer<QWidget> alive(owner);
-                warn.onAction = [alive, &flow, payee = *flow.payee(), avatars] {
+                warn.onAction = [alive, &flow, payee = *flow.payee().get(), avatars] {
                     runDetached(balanceViewPayee(alive, &flow, payee, avatars), QStringLiteral("balance.view_payee"));
                 };
             }
@@ -78,10 +78,10 @@ void fillBody(QVBoxLayout* col, QWidget* owner, BalanceSendFlow& flow, const ImA
         col->addWidget(new AppNotice(warn, owner));
     }
     QList<QWidget*> rows;
-    if (flow.payee()) rows << makeTransferPeerTile(*flow.payee(), avatars);
+    if (flow.payee().get()) rows << makeTransferPeerTile(*flow.payee().get(), avatars);
     rows << new AppDivider;
-    if (flow.asset()) {
-        const BalanceAsset& asset = *flow.asset();
+    if (flow.asset().get()) {
+        const BalanceAsset& asset = *flow.asset().get();
         rows << faint(tr(QStringLiteral("balance_transfer_asset")), nullptr);
         auto* code = new QLabel(balanceAssetTitle(asset));
         code->setObjectName(QStringLiteral("balance_confirm_asset"));
@@ -104,7 +104,7 @@ void fillBody(QVBoxLayout* col, QWidget* owner, BalanceSendFlow& flow, const ImA
     auto* card = new AppFormCard(rows, QMargins(16, 12, 16, 12), owner);
     card->setObjectName(QStringLiteral("balance_confirm_card"));
     col->addWidget(card);
-    if (QWidget* n = makeBalanceSendNotice(flow.notice(), owner)) col->addWidget(n);
+    if (QWidget* n = makeBalanceSendNotice(flow.notice().get(), owner)) col->addWidget(n);
 }
 
 QCoro::Task<> submitFrom(BalanceSendFlow* flow, QPointer<QObject> owner, QPointer<AppFormSheet> sheet) {
@@ -197,10 +197,10 @@ QCoro::Task<> showBalanceSendConfirmSheet(BalanceSendFlow& flow, QPointer<QObjec
             guard->titleRow()->closeButton()->setEnabled(!busy);
         }
     };
-    for (const auto* rx : {&flow.busy, &flow.firstTime, &flow.warnAck}) rx->changes(body, [rebuild](bool) { rebuild(); });
-    flow.payee.changes(body, [rebuild](const auto&) { rebuild(); });
-    flow.asset.changes(body, [rebuild](const auto&) { rebuild(); });
-    flow.notice.changes(body, [rebuild](const auto&) { rebuild(); });
+    for (const auto* rx : {&flow.busy(), &flow.firstTime(), &flow.warnAck()}) rx->changes(body, [rebuild](bool) { rebuild(); });
+    flow.payee().changes(body, [rebuild](const auto&) { rebuild(); });
+    flow.asset().changes(body, [rebuild](const auto&) { rebuild(); });
+    flow.notice().changes(body, [rebuild](const auto&) { rebuild(); });
     rebuild();
     QObject::connect(button, &QPushButton::clicked, sheet, [f, owner, guard] {
         if (!owner || !guard) return;
@@ -212,7 +212,7 @@ QCoro::Task<> showBalanceSendConfirmSheet(BalanceSendFlow& flow, QPointer<QObjec
         delete sheet;
         co_return;
     }
-    OverlayEntry* entry = pushBalanceConfirmSheet(host, sheet, [f] { return f->busy(); });
+    OverlayEntry* entry = pushBalanceConfirmSheet(host, sheet, [f] { return f->busy().get(); });
     OverlayResultAwaiter waiter{entry->outcome()};
     co_await waiter;
 }

@@ -88,7 +88,7 @@ ImAvatar::ImAvatar(ImAvatarPorts ports, ImAvatarSpec spec, QWidget* parent)
         if (auto bytes = cache->held(key)) m_picture = cappedMemoryImage(*bytes, im_avatar_detail::kMaxDecode);
     }
     if (!known) load();
-    cache->revision.changes(this, [this](const int&) {
+    cache->revision().changes(this, [this](const int&) {
         if (!hasPicture()) load();
     });
 }
@@ -157,7 +157,7 @@ void ImAvatar::paintEvent(QPaintEvent*) {
 namespace zk {
 
 ImAvatarImages::ImAvatarImages(ImAvatarPorts ports, QObject* parent) : QObject(parent), m_ports(std::move(ports)) {
-    if (m_ports.cache) m_ports.cache->revision.changes(this, [this](const int&) {
+    if (m_ports.cache) m_ports.cache->revision().changes(this, [this](const int&) {
         // Misses are asked again on the next paint.
         for (auto it = m_asked.begin(); it != m_asked.end();) {
             if (!m_images.contains(it.key())) it = m_asked.erase(it);

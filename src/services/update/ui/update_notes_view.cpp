@@ -29,8 +29,8 @@ QLabel* plainLabel(const QString& text, const QString& name, QWidget* parent) {
 class ProgressView : public DownloadProgressSource {
 public:
     explicit ProgressView(const DownloadProgress* p) : m_p(p) {}
-    const Rx<qint64>& received() const override { return m_p->received; }
-    const Rx<qint64>& total() const override { return m_p->total; }
+    const Rx<qint64>& received() const override { return m_p->received(); }
+    const Rx<qint64>& total() const override { return m_p->total(); }
 
 private:
     const DownloadProgress* m_p;

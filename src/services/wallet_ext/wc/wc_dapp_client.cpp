@@ -327,6 +327,7 @@ QCoro::Task<WcAuthPairing> WcDappClient::authenticate(WcAuthParams params) {
     rec["expiry"] = m_core->now() + kAuthTtl;
     auths[std::to_string(authId)] = rec;
     co_await putMap(kAuthRequests, auths);
+    if (!self || m_closed) throw WcClientClosed();
     Json proposals = mapOf(kProposals);
     Json prec = Json::object();
     prec["id"] = proposalId;
@@ -335,6 +336,7 @@ QCoro::Task<WcAuthPairing> WcDappClient::authenticate(WcAuthParams params) {
     prec["expiry"] = m_core->now() + kProposalTtl;
     proposals[std::to_string(proposalId)] = prec;
     co_await putMap(kProposals, proposals);
+    if (!self || m_closed) throw WcClientClosed();
     co_await m_core->subscribe(responseTopic);
     if (!self || m_closed) throw WcClientClosed();
 

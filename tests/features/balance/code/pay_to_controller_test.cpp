@@ -54,8 +54,8 @@ using pay_to_test_detail::PayTo;
 TEST(PayToControllerTest, ALostReplyIsRetriedWithTheSameKeyAndPaidOnce) {
     PayTo t;
     auto c = t.make(t.staticCode());
-    ASSERT_TRUE(spinUntil([&] { return c->phase.get() == BalancePagePhase::ready; }));
-    EXPECT_FALSE(c->chosenOption.get().has_value());  // three payable assets: nothing chosen for the payer
+    ASSERT_TRUE(spinUntil([&] { return c->phase().get() == BalancePagePhase::ready; }));
+    EXPECT_FALSE(c->chosenOption().get().has_value());  // three payable assets: nothing chosen for the payer
     c->select(*t.option(*c, "MYR"));
     c->amountInput.setText(QStringLiteral("25.00"));
     c->remarkInput.setText(QStringLiteral("durian"));
@@ -65,7 +65,7 @@ TEST(PayToControllerTest, ALostReplyIsRetriedWithTheSameKeyAndPaidOnce) {
     ASSERT_TRUE(c->flow.prepareConfirm());
     const QString key = *c->flow.idem;
     EXPECT_FALSE(await(c->flow.submit()).has_value());
-    EXPECT_EQ(c->flow.notice.get(), SendNotice::uncertain);
+    EXPECT_EQ(c->flow.notice().get(), SendNotice::uncertain);
     EXPECT_EQ(t.f.ledger.paysCommitted(), 1);  // the server paid before the reply was lost
     c->flow.confirmClosed();
     ASSERT_TRUE(c->flow.prepareConfirm());
@@ -74,7 +74,7 @@ TEST(PayToControllerTest, ALostReplyIsRetriedWithTheSameKeyAndPaidOnce) {
     ASSERT_TRUE(paid.has_value());
     EXPECT_EQ(paid->state, 20);
     c->flow.showResult(*paid);
-    EXPECT_EQ(c->step.get(), PayToStep::result);
+    EXPECT_EQ(c->step().get(), PayToStep::result);
     EXPECT_EQ(t.f.ledger.paysCommitted(), 1);
     EXPECT_EQ(t.f.ledger.balanceOf(t.f.payer, QStringLiteral("MYR")).toLongLong(), before.toLongLong() - 2500);
     EXPECT_EQ(t.f.ledger.balanceOf(t.payee, QStringLiteral("MYR")), QStringLiteral("2500"));
@@ -86,9 +86,9 @@ TEST(PayToControllerTest, ALostReplyIsRetriedWithTheSameKeyAndPaidOnce) {
 TEST(PayToControllerTest, AFixedCodeOffersOnlyItsAssetAndSendsNoAmount) {
     PayTo t;
     auto c = t.make(t.amountCode("USD", "750"));
-    ASSERT_TRUE(spinUntil([&] { return c->phase.get() == BalancePagePhase::ready; }));
+    ASSERT_TRUE(spinUntil([&] { return c->phase().get() == BalancePagePhase::ready; }));
     // The only payable option is chosen by itself.
-    ASSERT_EQ(c->chosenOption.get(), std::optional<QString>(QStringLiteral("USD")));
+    ASSERT_EQ(c->chosenOption().get(), std::optional<QString>(QStringLiteral("USD")));
     EXPECT_EQ(c->cryptoOffKey(), QStringLiteral("balance_not_open"));
     for (const PaySource& s : c->sources())
         if (s.kind == PaySourceKind::balance && s.asset->asset != QLatin1String("USD")) {
@@ -108,7 +108,7 @@ TEST(PayToControllerTest, AFixedCodeOffersOnlyItsAssetAndSendsNoAmount) {
 TEST(PayToControllerTest, TheFormChecksAmountsAgainstTheMinimumAndTheBalance) {
     PayTo t;
     auto c = t.make(t.staticCode());
-    ASSERT_TRUE(spinUntil([&] { return c->phase.get() == BalancePagePhase::ready; }));
+    ASSERT_TRUE(spinUntil([&] { return c->phase().get() == BalancePagePhase::ready; }));
     c->select(*t.option(*c, "MYR"));
     struct Case {
         const char* amount;
@@ -127,8 +127,8 @@ TEST(PayToControllerTest, TheFormChecksAmountsAgainstTheMinimumAndTheBalance) {
         c->remarkInput.setText(QString(k.remark, QChar(u'r')));
         const bool ok = c->flow.prepareConfirm();
         EXPECT_EQ(ok, QByteArray(k.amountKey).isEmpty() && !k.remarkBad) << k.amount;
-        EXPECT_EQ(c->amountError.get().has_value(), !QByteArray(k.amountKey).isEmpty()) << k.amount;
-        EXPECT_EQ(c->remarkError.get().has_value(), k.remarkBad) << k.remark;
+        EXPECT_EQ(c->amountError().get().has_value(), !QByteArray(k.amountKey).isEmpty()) << k.amount;
+        EXPECT_EQ(c->remarkError().get().has_value(), k.remarkBad) << k.remark;
     }
     // Typing 1.234 and then an asset with no fraction digits clears the amount.
     c->amountInput.setText(QStringLiteral("1.234"));
@@ -138,11 +138,11 @@ TEST(PayToControllerTest, TheFormChecksAmountsAgainstTheMinimumAndTheBalance) {
 
 TEST(PayToControllerTest, WithoutACodeThePageFailsAndAnUnknownFixedAssetIsALoadError) {
     PayTo t;
-    EXPECT_EQ(t.make(std::nullopt)->phase.get(), BalancePagePhase::error);
+    EXPECT_EQ(t.make(std::nullopt)->phase().get(), BalancePagePhase::error);
     BalanceResolvedReceive code = t.staticCode();
     code.fixed = BalanceFixed{QStringLiteral("XAU"), BigInt(5), {}};
     auto c = t.make(code);
-    ASSERT_TRUE(spinUntil([&] { return c->phase.get() == BalancePagePhase::error; }));
+    ASSERT_TRUE(spinUntil([&] { return c->phase().get() == BalancePagePhase::error; }));
 }
 
 }  // namespace zk::test

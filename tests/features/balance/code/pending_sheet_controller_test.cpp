@@ -64,7 +64,7 @@ TEST(PendingSheetControllerTest, ABalanceRequestIsConfirmedOnceThroughTheStepUp)
     r.first = false;
     auto c = s.make(r, s.myr());
     c->startTick();
-    EXPECT_EQ(c->remaining.get(), 120);
+    EXPECT_EQ(c->remaining().get(), 120);
     ASSERT_TRUE(c->canConfirm());
     const QString before = s.f.ledger.balanceOf(s.f.payer, QStringLiteral("MYR"));
     await(c->confirm());
@@ -225,7 +225,7 @@ TEST(PendingSheetControllerTest, ACryptoConfirmIsHandedOverOnlyForTheRequestsOwn
             EXPECT_EQ(locked->network, QStringLiteral("eth"));
             ASSERT_TRUE(spinUntil([&] { return posted.contains(QStringLiteral("/balance/pending/txid")); }));
         } else {
-            EXPECT_FALSE(c.flow.busy.get());  // the sheet stays open and usable
+            EXPECT_FALSE(c.flow.busy().get());  // the sheet stays open and usable
         }
     }
 }

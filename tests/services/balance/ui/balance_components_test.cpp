@@ -350,8 +350,8 @@ TEST(BalancePayeeRemarkTest, ViewingThePayeeOpensTheirDetailsBeforeConfirmingIsA
     payee.sn = QStringLiteral("88880001");
     payee.name = QStringLiteral("Kopi Corner");
     payee.realname = QStringLiteral("Kopi Corner Sdn Bhd");
-    flow.payee.set(payee);
-    flow.firstTime.set(true);
+    flow.setPayee(payee);
+    flow.setFirstTime(true);
     QObject owner;
     auto confirming = showBalanceSendConfirmSheet(flow, QPointer<QObject>(&owner), {}, &host);
     QAbstractButton* view = nullptr;

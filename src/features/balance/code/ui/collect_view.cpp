@@ -47,14 +47,14 @@ CollectView::CollectView(CollectController& controller, PayViewParts parts, Coll
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     const auto again = [this](const auto&) { rebuild(); };
-    m_c.phase.changes(this, again);
-    m_c.pending.changes(this, again);
-    m_c.noticeKey.changes(this, again);
-    m_c.busy.changes(this, again);
-    m_c.cancelling.changes(this, again);
-    m_c.asset.changes(this, again);
-    m_c.network.changes(this, again);
-    m_c.secondsLeft.changes(this, [this](int s) {
+    m_c.phase().changes(this, again);
+    m_c.pending().changes(this, again);
+    m_c.noticeKey().changes(this, again);
+    m_c.busy().changes(this, again);
+    m_c.cancelling().changes(this, again);
+    m_c.asset().changes(this, again);
+    m_c.network().changes(this, again);
+    m_c.secondsLeft().changes(this, [this](int s) {
         if (m_left) m_left->setText(collect_view_detail::leftText(s));
     });
     rebuild();
@@ -67,7 +67,7 @@ void CollectView::rebuild() {
     }
     CollectController* c = &m_c;
     QWidget* body = nullptr;
-    switch (m_c.phase.get()) {
+    switch (m_c.phase().get()) {
     case CollectPhase::loading: {
         AppLogoBusyArgs args;
         args.caption = zk::tr(QStringLiteral("loading"));
@@ -89,12 +89,12 @@ void CollectView::rebuild() {
         auto* cancel = new QPushButton(zk::tr(QStringLiteral("balance_collect_cancel")));
         cancel->setObjectName(QStringLiteral("balance_collect_cancel"));
         cancel->setProperty("variant", QStringLiteral("dangerOutlined"));
-        cancel->setEnabled(!m_c.cancelling.get());
+        cancel->setEnabled(!m_c.cancelling().get());
         connect(cancel, &QPushButton::clicked, this, [c] { c->launch(c->cancel()); });
         AppStatusPanelArgs args;
         args.busy = true;
         args.title = zk::tr(QStringLiteral("balance_pending_wait"));
-        args.description = collect_view_detail::leftText(m_c.secondsLeft.get());
+        args.description = collect_view_detail::leftText(m_c.secondsLeft().get());
         args.details = {summary()};
         args.actions = {cancel};
         args.valueKey = QStringLiteral("balance_collect_waiting");
@@ -102,7 +102,7 @@ void CollectView::rebuild() {
         panel->setObjectName(QStringLiteral("balance_collect_waiting"));
         // The countdown changes every second: only its line is written again.
         for (QLabel* l : panel->findChildren<QLabel*>())
-            if (l->text() == collect_view_detail::leftText(m_c.secondsLeft.get())) m_left = l;
+            if (l->text() == collect_view_detail::leftText(m_c.secondsLeft().get())) m_left = l;
         body = panel;
         break;
     }
@@ -121,7 +121,7 @@ QWidget* CollectView::tokenRow() {
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(12);
     const BalanceCryptoToken t = m_c.token();
-    if (m_parts.kindIcon) h->addWidget(m_parts.kindIcon(PayMethodKind::crypto(t.symbol, m_c.network.get(), t.pasted())));
+    if (m_parts.kindIcon) h->addWidget(m_parts.kindIcon(PayMethodKind::crypto(t.symbol, m_c.network().get(), t.pasted())));
     auto* name = new QLabel(m_c.tokenName());
     name->setObjectName(QStringLiteral("balance_collect_token_name"));
     name->setTextFormat(Qt::PlainText);
@@ -146,8 +146,8 @@ QWidget* CollectView::summary() {
         rows << m_parts.balance.peerTile(*payer, nullptr) << new AppDivider;
     }
     const auto shown = m_c.amountShown();
-    if (m_c.asset.get() && shown) {
-        rows << d::amount(*m_c.asset.get(), *shown, QStringLiteral("balance_collect_amount"));
+    if (m_c.asset().get() && shown) {
+        rows << d::amount(*m_c.asset().get(), *shown, QStringLiteral("balance_collect_amount"));
     } else if (m_c.crypto()) {
         if (!m_c.token().network.isEmpty()) rows << tokenRow();
         auto* hint = new QLabel(zk::tr(QStringLiteral("balance_collect_crypto_hint")));
@@ -172,7 +172,7 @@ QWidget* CollectView::form() {
     auto* col = new QVBoxLayout(inner);
     col->setContentsMargins(16, 16, 16, 16);
     col->setSpacing(12);
-    const bool busy = m_c.busy.get();
+    const bool busy = m_c.busy().get();
     if (const auto payer = m_c.payer(); payer && m_parts.balance.peerTile) {
         col->addWidget(d::section(QStringLiteral("balance_collect_payer")));
         col->addWidget(new AppFormCard({m_parts.balance.peerTile(*payer, nullptr)}, QMargins(16, 8, 16, 8)));
@@ -190,24 +190,24 @@ QWidget* CollectView::form() {
         auto* n = new AppNotice(std::move(note));
         n->setObjectName(QStringLiteral("balance_collect_crypto_note"));
         col->addWidget(n);
-    } else if (m_c.code() && m_c.code()->amount && m_c.asset.get()) {
+    } else if (m_c.code() && m_c.code()->amount && m_c.asset().get()) {
         col->addWidget(pay_form::summaryCard(
-            {d::amount(*m_c.asset.get(), *m_c.code()->amount, QStringLiteral("balance_collect_fixed"))}, QString()));
-    } else if (m_c.asset.get() && m_parts.balance.amountField) {
+            {d::amount(*m_c.asset().get(), *m_c.code()->amount, QStringLiteral("balance_collect_fixed"))}, QString()));
+    } else if (m_c.asset().get() && m_parts.balance.amountField) {
         col->addWidget(pay_form::amountField(
-            m_parts, {&m_c.amountInput, &m_c.amountError, !busy, QStringLiteral("balance_collect_amount_input")},
-            int(m_c.asset.get()->decimals)));
+            m_parts, {&m_c.amountInput, &m_c.amountError(), !busy, QStringLiteral("balance_collect_amount_input"), [&c = m_c] { c.amountEdited(); }},
+            int(m_c.asset().get()->decimals)));
     }
-    col->addWidget(pay_form::remarkField({&m_c.remarkInput, &m_c.remarkError, !busy, QStringLiteral("balance_collect_remark")},
+    col->addWidget(pay_form::remarkField({&m_c.remarkInput, &m_c.remarkError(), !busy, QStringLiteral("balance_collect_remark"), [&c = m_c] { c.remarkEdited(); }},
                                          CollectController::kRemarkMax));
-    if (const auto& key = m_c.noticeKey.get()) {
+    if (const auto& key = m_c.noticeKey().get()) {
         col->addSpacing(4);
         AppNoticeArgs warn;
         warn.icon = AppIcon::warning;
         warn.warn = true;
         warn.message = collect_view_detail::noticeText(*key);
         warn.valueKey = QStringLiteral("balance_collect_error_notice");
-        if (m_c.goWallet.get() && m_c.walletOn() && m_nav.openWallet) {
+        if (m_c.goWallet().get() && m_c.walletOn() && m_nav.openWallet) {
             warn.actionLabel = zk::tr(QStringLiteral("balance_collect_go_wallet"));
             warn.actionKey = QStringLiteral("balance_collect_go_wallet");
             warn.onAction = m_nav.openWallet;
@@ -229,7 +229,7 @@ QWidget* CollectView::form() {
 QWidget* CollectView::outcome() {
     namespace d = collect_view_detail;
     const ThemeColor theme = presentThemeColor();
-    const auto& p = m_c.pending.get();
+    const auto& p = m_c.pending().get();
     const qint64 state = p ? p->state : 5;
     AppIcon icon = AppIcon::history;
     QColor color = theme.muted();

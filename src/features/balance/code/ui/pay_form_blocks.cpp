@@ -18,7 +18,7 @@ namespace {
 
 // The error line follows the page's value in place: the page does not rebuild
 // a field the user is typing in.
-QWidget* followError(QWidget* field, Rx<std::optional<QString>>* error) {
+QWidget* followError(QWidget* field, const Rx<std::optional<QString>>* error) {
     auto* text = qobject_cast<AppTextField*>(field);
     if (text && error)
         error->changes(text, [text](const std::optional<QString>& e) { text->setErrorText(e.value_or(QString())); });
@@ -52,22 +52,22 @@ QWidget* summaryCard(const QList<QWidget*>& rows, const QString& key) {
 
 QWidget* amountField(const PayViewParts& parts, const Inputs& in, int decimals) {
     if (!parts.balance.amountField) return nullptr;
-    Rx<std::optional<QString>>* error = in.error;
+    const Rx<std::optional<QString>>* error = in.error;
     BalanceAmountFieldArgs a;
     a.controller = in.input;
     a.decimals = decimals;
     a.label = zk::tr(QStringLiteral("balance_transfer_amount"));
     a.error = error ? error->get().value_or(QString()) : QString();
     a.enabled = in.enabled;
-    a.onChanged = [error](const QString&) {
-        if (error && error->get()) error->set(std::nullopt);
+    a.onChanged = [error, edited = in.edited](const QString&) {
+        if (error && error->get() && edited) edited();
     };
     a.key = in.key;
     return followError(parts.balance.amountField(std::move(a)), error);
 }
 
 QWidget* remarkField(const Inputs& in, int maxLength) {
-    Rx<std::optional<QString>>* error = in.error;
+    const Rx<std::optional<QString>>* error = in.error;
     AppTextFieldArgs remark;
     remark.controller = in.input;
     remark.label = zk::tr(QStringLiteral("balance_remark"));
@@ -76,8 +76,8 @@ QWidget* remarkField(const Inputs& in, int maxLength) {
     remark.errorText = error ? error->get().value_or(QString()) : QString();
     remark.maxLength = maxLength;
     remark.enabled = in.enabled;
-    remark.onChanged = [error](const QString&) {
-        if (error && error->get()) error->set(std::nullopt);
+    remark.onChanged = [error, edited = in.edited](const QString&) {
+        if (error && error->get() && edited) edited();
     };
     remark.fieldKey = in.key;
     return followError(new AppTextField(std::move(remark)), error);

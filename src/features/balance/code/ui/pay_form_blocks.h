@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -32,9 +33,10 @@ QWidget* summaryCard(const QList<QWidget*>& rows, const QString& key);
 
 struct Inputs {
     TextController* input = nullptr;
-    Rx<std::optional<QString>>* error = nullptr;  // shown under the field, cleared on an edit
+    const Rx<std::optional<QString>>* error = nullptr;  // shown under the field
     bool enabled = true;
     QString key;
+    std::function<void()> edited{};  // an edit while the error shows: the page clears it
 };
 // The amount field the parts build ("balance_transfer_amount"); none without the part.
 QWidget* amountField(const PayViewParts& parts, const Inputs& in, int decimals);

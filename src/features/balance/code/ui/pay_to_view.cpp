@@ -39,16 +39,16 @@ PayToView::PayToView(PayToController& controller, PayViewParts parts, PayToViewN
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
     const auto again = [this](const auto&) { rebuild(); };
-    m_c.step.changes(this, again);
-    m_c.phase.changes(this, again);
-    m_c.chosenSource.changes(this, again);
-    m_c.chosenOption.changes(this, again);
+    m_c.step().changes(this, again);
+    m_c.phase().changes(this, again);
+    m_c.chosenSource().changes(this, again);
+    m_c.chosenOption().changes(this, again);
     // Typed fields follow their errors in place; a fixed amount's error is a line of its own.
-    m_c.amountError.changes(this, [this](const auto&) {
+    m_c.amountError().changes(this, [this](const auto&) {
         if (m_c.fixed()) rebuild();
     });
-    m_c.flow.busy.changes(this, again);
-    m_c.flow.confirming.changes(this, again);
+    m_c.flow.busy().changes(this, again);
+    m_c.flow.confirming().changes(this, again);
     rebuild();
 }
 
@@ -59,12 +59,12 @@ void PayToView::rebuild() {
     }
     PayToController* c = &m_c;
     QWidget* body = nullptr;
-    if (m_c.step.get() == PayToStep::result && m_c.flow.result.get() && m_parts.balance.resultPanel) {
-        body = m_parts.balance.resultPanel(*m_c.flow.result.get(), m_c.flow.payee.get(), m_c.resultAsset(), m_nav.back);
+    if (m_c.step().get() == PayToStep::result && m_c.flow.result().get() && m_parts.balance.resultPanel) {
+        body = m_parts.balance.resultPanel(*m_c.flow.result().get(), m_c.flow.payee().get(), m_c.resultAsset(), m_nav.back);
         body->setObjectName(QStringLiteral("balance_pay_result"));
-    } else if (m_c.phase.get() == BalancePagePhase::ready) {
+    } else if (m_c.phase().get() == BalancePagePhase::ready) {
         body = form();
-    } else if (m_c.phase.get() == BalancePagePhase::error) {
+    } else if (m_c.phase().get() == BalancePagePhase::error) {
         AppErrorStateArgs args;
         args.onRetry = [c] { c->launch(c->load()); };
         body = new AppErrorState(std::move(args));
@@ -94,8 +94,8 @@ QWidget* PayToView::form() {
     auto* col = new QVBoxLayout(inner);
     col->setContentsMargins(16, 16, 16, 16);
     col->setSpacing(8);
-    const bool busy = m_c.flow.busy.get();
-    const auto payee = m_c.flow.payee.get();
+    const bool busy = m_c.flow.busy().get();
+    const auto payee = m_c.flow.payee().get();
     col->addWidget(pay_form::sectionLabel(zk::tr(QStringLiteral("balance_pay_to")), QStringLiteral("section_balance_pay_to")));
     if (payee && m_parts.balance.peerTile) {
         auto* card = new AppFormCard({m_parts.balance.peerTile(*payee, nullptr)}, QMargins(16, 8, 16, 8));
@@ -112,7 +112,7 @@ QWidget* PayToView::form() {
         if (!f->remark.isEmpty() && m_parts.balance.payeeRemark) {
             rows << m_parts.balance.payeeRemark(f->remark, QStringLiteral("balance_pay_fixed_remark"));
         }
-        if (const auto& err = m_c.amountError.get()) {
+        if (const auto& err = m_c.amountError().get()) {
             auto* e = new QLabel(*err);
             e->setObjectName(QStringLiteral("balance_pay_fixed_error"));
             e->setTextFormat(Qt::PlainText);
@@ -156,17 +156,17 @@ QWidget* PayToView::form() {
         empty->setObjectName(QStringLiteral("balance_pay_no_option"));
         col->addWidget(empty);
     }
-    const auto chosen = m_c.chosenSource.get();
-    if (m_c.selectedOption() && m_c.flow.asset.get()) {
+    const auto chosen = m_c.chosenSource().get();
+    if (m_c.selectedOption() && m_c.flow.asset().get()) {
         col->addSpacing(16);
         if (!m_c.fixed() && m_parts.balance.amountField) {
-            col->addWidget(pay_form::amountField(m_parts, {&m_c.amountInput, &m_c.amountError, !busy, QStringLiteral("balance_pay_amount")},
-                                                 int(m_c.flow.asset.get()->decimals)));
-            col->addWidget(pay_form::remarkField({&m_c.remarkInput, &m_c.remarkError, !busy, QStringLiteral("balance_pay_remark")},
+            col->addWidget(pay_form::amountField(m_parts, {&m_c.amountInput, &m_c.amountError(), !busy, QStringLiteral("balance_pay_amount"), [&c = m_c] { c.amountEdited(); }},
+                                                 int(m_c.flow.asset().get()->decimals)));
+            col->addWidget(pay_form::remarkField({&m_c.remarkInput, &m_c.remarkError(), !busy, QStringLiteral("balance_pay_remark"), [&c = m_c] { c.remarkEdited(); }},
                                                  PayToController::kRemarkMax));
         }
         col->addSpacing(24);
-        auto* button = d::go(QStringLiteral("balance_pay_go"), !busy && !m_c.flow.confirming.get());
+        auto* button = d::go(QStringLiteral("balance_pay_go"), !busy && !m_c.flow.confirming().get());
         connect(button, &QPushButton::clicked, this, [this] { next(); });
         col->addWidget(button);
     } else if (chosen && chosen->kind == PaySourceKind::crypto) {

@@ -85,25 +85,25 @@ PaycodeView::PaycodeView(PaycodeController& controller, PaycodeViewParts parts, 
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
     const auto again = [this](const auto&) { rebuild(); };
-    m_c.phase.changes(this, again);
-    m_c.sources.changes(this, again);
-    m_c.chosenId.changes(this, again);
-    m_c.code.changes(this, again);
-    m_c.failed.changes(this, again);
-    m_c.generating.changes(this, again);
-    m_c.shownAmount.changes(this, again);
-    m_c.result.changes(this, again);
-    m_c.handedOver.changes(this, again);
-    m_c.remaining.changes(this, [this](int) { updateRing(); });
+    m_c.phase().changes(this, again);
+    m_c.sources().changes(this, again);
+    m_c.chosenId().changes(this, again);
+    m_c.code().changes(this, again);
+    m_c.failed().changes(this, again);
+    m_c.generating().changes(this, again);
+    m_c.shownAmount().changes(this, again);
+    m_c.result().changes(this, again);
+    m_c.handedOver().changes(this, again);
+    m_c.remaining().changes(this, [this](int) { updateRing(); });
     rebuild();
 }
 
 PaycodeView::~PaycodeView() = default;
 
 void PaycodeView::updateRing() {
-    const int life = m_c.lifetime.get();
-    if (m_ring) m_ring->setShare(life > 0 ? double(m_c.remaining.get()) / life : 0.0);
-    if (m_left) m_left->setText(QString::number(m_c.remaining.get()));
+    const int life = m_c.lifetime().get();
+    if (m_ring) m_ring->setShare(life > 0 ? double(m_c.remaining().get()) / life : 0.0);
+    if (m_left) m_left->setText(QString::number(m_c.remaining().get()));
 }
 
 void PaycodeView::rebuild() {
@@ -114,12 +114,12 @@ void PaycodeView::rebuild() {
     }
     PaycodeController* c = &m_c;
     QWidget* body = nullptr;
-    if (const auto& r = m_c.result.get()) {
+    if (const auto& r = m_c.result().get()) {
         body = m_parts.balance.resultPanel
                    ? m_parts.balance.resultPanel(*r, m_c.resultPayee, m_c.resultAsset, [c] { c->leaveNow(); })
                    : new QWidget;
         body->setObjectName(QStringLiteral("balance_paycode_result"));
-    } else if (m_c.handedOver.get()) {
+    } else if (m_c.handedOver().get()) {
         auto* done = new QPushButton(zk::tr(QStringLiteral("balance_transfer_finish")));
         done->setObjectName(QStringLiteral("balance_paycode_handed_done"));
         done->setProperty("variant", QStringLiteral("filled"));
@@ -133,9 +133,9 @@ void PaycodeView::rebuild() {
         args.valueKey = QStringLiteral("balance_paycode_handed");
         body = new AppStatusPanel(std::move(args));
         body->setObjectName(QStringLiteral("balance_paycode_handed"));
-    } else if (m_c.phase.get() == BalancePagePhase::ready) {
+    } else if (m_c.phase().get() == BalancePagePhase::ready) {
         body = codeBody();
-    } else if (m_c.phase.get() == BalancePagePhase::error) {
+    } else if (m_c.phase().get() == BalancePagePhase::error) {
         AppErrorStateArgs args;
         args.onRetry = [c] { c->launch(c->load()); };
         body = new AppErrorState(std::move(args));
@@ -156,9 +156,9 @@ QWidget* PaycodeView::codeCard() {
     PaycodeController* c = &m_c;
     auto* card = new AppFormCard({}, QMargins(16, 20, 16, 20));
     card->setObjectName(QStringLiteral("balance_paycode_card"));
-    const auto& code = m_c.code.get();
+    const auto& code = m_c.code().get();
     if (!code) {
-        if (m_c.failed.get()) {
+        if (m_c.failed().get()) {
             AppErrorStateArgs args;
             args.onRetry = [c] { c->launch(c->regenerate()); };
             args.messageKey = QStringLiteral("balance_paycode_code_error");
@@ -175,14 +175,14 @@ QWidget* PaycodeView::codeCard() {
     qr->setObjectName(QStringLiteral("balance_paycode_qr"));
     card->column()->addWidget(qr, 0, Qt::AlignHCenter);
     const auto s = m_c.source();
-    if (s && s->kind == PaySourceKind::balance && s->asset && m_c.shownAmount.get()) {
+    if (s && s->kind == PaySourceKind::balance && s->asset && m_c.shownAmount().get()) {
         const BalanceAsset& a = *s->asset;
         AmountTextStyle style;
         style.fontSize = 20;
         style.fontWeight = QFont::Bold;
         style.textAlign = Qt::AlignCenter;
         style.key = QStringLiteral("balance_paycode_amount_shown");
-        card->column()->addWidget(AppAmountText::asset(balanceAmountText(*m_c.shownAmount.get()), a.decimals,
+        card->column()->addWidget(AppAmountText::asset(balanceAmountText(*m_c.shownAmount().get()), a.decimals,
                                                        a.kind == 2, a.symbol, false, style),
                                   0, Qt::AlignHCenter);
     }
@@ -218,7 +218,7 @@ QWidget* PaycodeView::codeBody() {
     auto* fc = new QVBoxLayout(form);
     fc->setContentsMargins(16, 16, 16, 16);
     fc->setSpacing(16);
-    if (m_c.sources.get().isEmpty()) {
+    if (m_c.sources().get().isEmpty()) {
         auto* empty = new AppEmptyState(AppIcon::creditCard, zk::tr(QStringLiteral("balance_paycode_no_source")));
         empty->setObjectName(QStringLiteral("balance_paycode_no_source"));
         fc->addWidget(empty);
@@ -234,10 +234,10 @@ QWidget* PaycodeView::codeBody() {
         }
         fc->addWidget(codeCard());
         if (m_c.showAmount()) {
-            const bool idle = !m_c.generating.get();
+            const bool idle = !m_c.generating().get();
             auto* row = new QHBoxLayout;
             row->addStretch();
-            if (!m_c.shownAmount.get())
+            if (!m_c.shownAmount().get())
                 row->addWidget(d::entry(AppIcon::localOffer, QStringLiteral("balance_paycode_set_amount"),
                                         QStringLiteral("balance_paycode_set"), idle, [c] { c->openAmount(); }));
             else

@@ -35,12 +35,12 @@ QCoro::Task<> askAmount(PaycodeController& page) {
     input.label = tr(QStringLiteral("balance_paycode_amount"));
     input.key = QStringLiteral("balance_paycode_amount");
     input.onChanged = [guard](const QString&) {
-        if (guard) guard->amountError.set(std::nullopt);
+        if (guard) guard->amountEdited();
     };
-    input.error = page.amountError.get().value_or(QString());
+    input.error = page.amountError().get().value_or(QString());
     AppTextField* field = makeBalanceAmountInput(std::move(input));
     // The error line follows the page in place, under the user's typing.
-    page.amountError.changes(field, [field](const std::optional<QString>& e) { field->setErrorText(e.value_or(QString())); });
+    page.amountError().changes(field, [field](const std::optional<QString>& e) { field->setErrorText(e.value_or(QString())); });
     auto* make = new QPushButton(tr(QStringLiteral("balance_paycode_make")));
     make->setObjectName(QStringLiteral("balance_paycode_make"));
     make->setProperty("variant", QStringLiteral("filled"));
@@ -73,7 +73,7 @@ QCoro::Task<std::optional<PendingSheetOutcome>> showPending(std::shared_ptr<cons
     PendingSheetDeps s{page.api()};
     s.asset = page.pendingAsset(request);
     s.request = std::move(request);
-    s.sources = page.sources.get();
+    s.sources = page.sources().get();
     s.time = std::move(time);
     s.walletOn = deps->walletOn;
     s.askDanger = deps->askDanger;

@@ -49,7 +49,7 @@ void fill(QVBoxLayout* col, QWidget* owner, PendingSheetController& c, const ImA
     clearLayout(col);
     const BalancePending& r = c.request;
     BalanceSendFlow& flow = c.flow;
-    if (flow.firstTime()) {
+    if (flow.firstTime().get()) {
         AppNoticeArgs warn;
         warn.icon = AppIcon::warning;
         warn.warn = true;
@@ -81,7 +81,7 @@ void fill(QVBoxLayout* col, QWidget* owner, PendingSheetController& c, const ImA
                       QStringLiteral("balance_pending_amount_note"));
     }
     if (!r.remark.isEmpty()) rows << makeBalancePayeeRemark(r.remark, QStringLiteral("balance_pending_remark"));
-    auto* left = label(tr(QStringLiteral("balance_pending_left"), {{QStringLiteral("s"), QString::number(c.remaining.get())}}),
+    auto* left = label(tr(QStringLiteral("balance_pending_left"), {{QStringLiteral("s"), QString::number(c.remaining().get())}}),
                        QStringLiteral("balance_pending_left"), 12);
     left->setProperty("textRole", QStringLiteral("warning"));
     QPalette pal = left->palette();
@@ -104,9 +104,9 @@ void fill(QVBoxLayout* col, QWidget* owner, PendingSheetController& c, const ImA
         bar.token = c.fallbackToken();
     }
     bar.hasChoices = c.canSwitch();
-    if (c.canSwitch() && !flow.busy() && !c.rejecting.get()) bar.onTap = std::move(pick);
+    if (c.canSwitch() && !flow.busy().get() && !c.rejecting().get()) bar.onTap = std::move(pick);
     col->addWidget(new PayMethodBar(std::move(bar), owner));
-    if (QWidget* n = makeBalanceSendNotice(flow.notice(), owner)) col->addWidget(n);
+    if (QWidget* n = makeBalanceSendNotice(flow.notice().get(), owner)) col->addWidget(n);
 }
 
 }  // namespace pending_sheet_detail
@@ -174,19 +174,19 @@ QCoro::Task<std::optional<PendingSheetOutcome>> showPendingSheet(PendingSheetCon
     auto rebuild = [c, col, body, avatars, confirm, spinner, reject, guard, pick] {
         if (!c) return;
         d::fill(col, body, *c, avatars, pick);
-        const bool busy = c->flow.busy();
+        const bool busy = c->flow.busy().get();
         confirm->setEnabled(c->canConfirm());
         confirm->setText(busy ? QString() : tr(QStringLiteral("balance_pending_title")));
         spinner->setVisible(busy);
-        reject->setEnabled(!busy && !c->rejecting.get());
+        reject->setEnabled(!busy && !c->rejecting().get());
         if (guard && guard->titleRow() && guard->titleRow()->closeButton())
             guard->titleRow()->closeButton()->setEnabled(!busy);
     };
-    for (const auto* rx : {&controller.flow.busy, &controller.flow.firstTime, &controller.flow.warnAck,
-                           &controller.rejecting})
+    for (const auto* rx : {&controller.flow.busy(), &controller.flow.firstTime(), &controller.flow.warnAck(),
+                           &controller.rejecting()})
         rx->changes(body, [rebuild](bool) { rebuild(); });
-    controller.remaining.changes(body, [rebuild](int) { rebuild(); });
-    controller.flow.notice.changes(body, [rebuild](const auto&) { rebuild(); });
+    controller.remaining().changes(body, [rebuild](int) { rebuild(); });
+    controller.flow.notice().changes(body, [rebuild](const auto&) { rebuild(); });
     rebuild();
     QObject::connect(confirm, &QPushButton::clicked, sheet, [c] {
         if (c) runDetached(c->confirm(), QStringLiteral("balance.pending.confirm"));
@@ -202,7 +202,7 @@ QCoro::Task<std::optional<PendingSheetOutcome>> showPendingSheet(PendingSheetCon
         co_return std::nullopt;
     }
     // Dismissing the sheet answers nothing and leaves the request to expire.
-    OverlayEntry* entry = pushBalanceConfirmSheet(host, sheet, [c] { return c && c->flow.busy(); });
+    OverlayEntry* entry = pushBalanceConfirmSheet(host, sheet, [c] { return c && c->flow.busy().get(); });
     controller.startTick();
     OverlayResultAwaiter waiter{entry->outcome()};
     co_await waiter;

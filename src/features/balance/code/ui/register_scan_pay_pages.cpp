@@ -139,7 +139,7 @@ void registerScanPayPages(std::shared_ptr<const ScanPayPagesDeps> deps) {
             nav.pickMethod = [](PayToController& c) {
                 PayMethodSheetArgs args;
                 args.cryptoOffKey = c.cryptoOffKey();
-                args.current = c.chosenSource.get();
+                args.current = c.chosenSource().get();
                 args.sources = c.sources();
                 args.payee = c.payee();
                 args.walletOn = c.walletOn();

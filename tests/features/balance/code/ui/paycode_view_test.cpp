@@ -63,7 +63,7 @@ TEST(PaycodeViewTest, ShowsTheCodeRingAndAmountAndOpensTheChooser) {
     view->resize(window.size());
     window.show();
     ASSERT_TRUE(spinUntil([&] { return window.findChild<AppQrImage*>(QStringLiteral("balance_paycode_qr")); }));
-    EXPECT_EQ(window.findChild<AppQrImage*>(QStringLiteral("balance_paycode_qr"))->data(), c->code.get()->content);
+    EXPECT_EQ(window.findChild<AppQrImage*>(QStringLiteral("balance_paycode_qr"))->data(), c->code().get()->content);
     EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("balance_paycode_method_name"))->text(), QStringLiteral("MYR"));
     f.time.advance(20'000);
     QString left;
@@ -86,9 +86,9 @@ TEST(PaycodeViewTest, ShowsTheCodeRingAndAmountAndOpensTheChooser) {
     QCoreApplication::processEvents();
     window.grab().save(shotPath(QStringLiteral("pay_method_sheet")));
     paycode_view_test_detail::tapShown(window, QStringLiteral("pay_method_balance:PTS"));
-    ASSERT_TRUE(spinUntil([&] { return c->chosenId.get() == QStringLiteral("balance:PTS") && c->code.get(); }));
+    ASSERT_TRUE(spinUntil([&] { return c->chosenId().get() == QStringLiteral("balance:PTS") && c->code().get(); }));
     EXPECT_EQ(f.savedSource, QStringLiteral("balance:PTS"));
-    EXPECT_FALSE(c->shownAmount.get().has_value());
+    EXPECT_FALSE(c->shownAmount().get().has_value());
 }
 
 }  // namespace zk::test
