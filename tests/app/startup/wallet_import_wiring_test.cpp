@@ -97,24 +97,25 @@ TEST_F(WalletImportWiringTest, TheTestPhraseRegistersItsDerivedAddressesAndTheBa
                           Case{badSum, zk::tr(QStringLiteral("wallet_import_checksum"), {{QStringLiteral("n"), QStringLiteral("12")}})},
                           Case{typo.join(QLatin1Char(' ')), zk::tr(QStringLiteral("wallet_import_fix_words"))}}) {
         input->setPlainText(c.text);
-        // What sits below the words stays put when their error line shows.
-        QWidget* count = shown<QWidget>(QStringLiteral("wallet_import_count"));
-        ASSERT_TRUE(count);
-        // Measured once the layout has settled (posted layout requests ran).
-        const auto belowInput = [&] {
+        // The error line's room does not grow when a line of error shows, so
+        // what sits below the words stays put. Measured once the layout has
+        // settled (posted layout requests ran).
+        auto* error = window->findChild<QLabel*>(QStringLiteral("wallet_import_input_error"));
+        ASSERT_TRUE(error && error->parentWidget());
+        const auto room = [&] {
             int last = -1;
             int now = -2;
             test::spinUntil([&] {
                 last = now;
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-                now = count->mapTo(window, QPoint()).y() - input->mapTo(window, QPoint(0, input->height())).y();
+                now = error->parentWidget()->height();
                 return now == last;
             });
             return now;
         };
-        const int gap = belowInput();
+        const int before = room();
         click(QStringLiteral("wallet_import_next"));
-        if (c.oneLine) EXPECT_EQ(belowInput(), gap);
+        if (c.oneLine) EXPECT_EQ(room(), before);
         EXPECT_EQ(page->step().get(), WalletImportStep::input);
         EXPECT_FALSE(page->holdsPhrase());
         EXPECT_EQ(label(QStringLiteral("wallet_import_input_error")), c.error);
