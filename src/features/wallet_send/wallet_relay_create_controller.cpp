@@ -206,22 +206,9 @@ QString WalletRelayCreateController::applyScanned(const QString& text) {
 }
 
 QCoro::Task<std::optional<QString>> WalletRelayCreateController::scan() {
-    QPointer<WalletRelayCreateController> self(this);
-    if (m_scanning || !canScan()) co_return std::nullopt;
-    m_scanning = true;
-    std::optional<QString> value;
-    std::exception_ptr error;
-    try {
-        auto picking = m_deps.pickScan();
-        value = co_await picking;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!self) co_return std::nullopt;
-    m_scanning = false;
-    if (error) std::rethrow_exception(error);
-    if (isClosed() || !value) co_return std::nullopt;
-    co_return applyScanned(*value);
+    auto scanning = m_scan.scan([this] { return canScan(); }, [this] { return isClosed(); },
+                                [this](const QString& text) { return applyScanned(text); });
+    co_return co_await scanning;
 }
 
 QStringList WalletRelayCreateController::presetAmounts() const {

@@ -10,6 +10,7 @@
 #include "core/controller/base_controller.h"
 #include "core/rx.h"
 #include "features/wallet_send/wallet_relay_deps.h"
+#include "features/wallet_send/wallet_scan_fill.h"
 #include "features/wallet_send/wallet_send_rules.h"
 #include "models/wallet/wallet_config.h"
 #include "platform/wallet_core/wallet_address.h"
@@ -95,7 +96,7 @@ private:
     std::optional<WalletConfig> m_config;
     QMap<QString, QString> m_own;
     QMap<QString, QString> m_peerAddresses;
-    bool m_scanning = false;
+    WalletScanFill m_scan{m_deps.pickScan};
 
     Rx<WalletRelayCreatePhase> m_phase{WalletRelayCreatePhase::loading};
     Rx<QString> m_error;
