@@ -211,6 +211,10 @@ QCoro::Task<std::optional<QString>> WalletRelayCreateController::scan() {
     co_return co_await scanning;
 }
 
+void WalletRelayCreateController::requestScan() {
+    launch([](QCoro::Task<std::optional<QString>> scanning) -> QCoro::Task<> { co_await scanning; }(scan()));
+}
+
 QStringList WalletRelayCreateController::presetAmounts() const {
     const std::optional<WalletSendAsset> asset = m_asset.get();
     if (!asset || !m_preset || !m_preset->amountPresets || locked()) return {};

@@ -75,6 +75,8 @@ public:
     bool canScan() const { return !addressLocked() && !locked() && static_cast<bool>(m_deps.pickScan); }
     // The scanner's text, once; none when it is already open or the user left.
     QCoro::Task<std::optional<QString>> scan();
+    // Opens the scanner (scan()); the recipient field follows address().
+    void requestScan();
     const QString& cid() const { return m_cid; }
     const std::optional<WalletSendPreset>& preset() const { return m_preset; }
     // The outcome may have created a request on the server.

@@ -149,6 +149,7 @@ void WalletSendController::requestConfirm(int planSerial) {
 void WalletSendController::requestRetry() { launch(retrySend()); }
 void WalletSendController::requestClearPending() { launch(clearPendingByUser()); }
 void WalletSendController::requestRejectRelay() { launch(rejectRelay()); }
+void WalletSendController::requestScan() { launch(wallet_send_controller_detail::dropResult(scan())); }
 void WalletSendController::finish() {
     if (deps().closePage) deps().closePage();
 }

@@ -59,6 +59,8 @@ public:
     void finish();
     void requestRejectRelay();
     void requestPickPayer();
+    // Opens the scanner (scan()); the form's fields follow what it fills.
+    void requestScan();
     // After a confirmation, passes the shown tombstone and prepares again.
     void requestContinueDespiteTombstone() { launch(continueAndNext()); }
     void requestClearOtherNet(const QString& key) { launch(clearOtherNetPending(key)); }

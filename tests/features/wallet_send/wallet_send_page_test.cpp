@@ -1,6 +1,6 @@
 // The send page over the test peer and the real vault: a scanned code fills the
-// recipient (a token link only for its own token) through the page's scan
-// button, once at a time; a tip's quick amounts write the amount; the explorer
+// recipient through the page's scan button, once at a time (the form's own test
+// holds the table of codes); a tip's quick amounts write the amount; the explorer
 // button hands the finished transfer's link to the browser port; a shop
 // order's payment target fixes the asset, recipient and amount and is refused
 // once less than a minute is left.
@@ -53,40 +53,6 @@ protected:
         return p;
     }
 };
-
-struct ScanCase {
-    const char* name;
-    const char* network;
-    QString contract;  // the selected asset
-    QString scanned;
-    const char* note;  // "" for none
-};
-
-TEST_F(WalletSendPageTest, AScannedCodeFillsTheRecipientAndATokenLinkOnlyForItsOwnToken) {
-    const QString usdtLink = QStringLiteral("ethereum:") + kUsdt.toLower() + QStringLiteral("@1/transfer?address=") + kEvmTo;
-    const std::vector<ScanCase> cases{
-        {"the link's own token, any case", "eth", kUsdt, usdtLink, ""},
-        {"ether selected", "eth", "", usdtLink, "wallet_send_scan_token_mismatch"},
-        {"a token link with an amount", "eth", kUsdt, usdtLink + QStringLiteral("&uint256=1e6"), "wallet_send_scan_amount_ignored"},
-        {"a bare address for a token", "eth", kUsdt, QStringLiteral("ethereum:") + kEvmTo, ""},
-        {"a Solana code without a mint for a token", "sol", QStringLiteral("EPjFWdd5AufqSSqeM2qN1xzybapC8G4wEGGkZwyTDt1v"),
-         QStringLiteral("solana:") + kSolTo + QStringLiteral("?amount=2"), "wallet_send_scan_token_mismatch"},
-        {"a Bitcoin code's amount", "btc", "", QStringLiteral("bitcoin:") + kBtcTo + QStringLiteral("?amount=0.0005"),
-         "wallet_send_scan_amount_filled"},
-    };
-    WalletSendController* page = open();
-    ASSERT_EQ(page->phase().get(), WalletSendPhase::form) << page->error().get().toStdString();
-    for (const ScanCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(pick(page, c.network, c.contract));
-        page->setAmount({});
-        const QString to = page->applyScanned(c.scanned);
-        EXPECT_EQ(page->address().get(), to);
-        EXPECT_TRUE(to == kEvmTo || to == kSolTo || to == kBtcTo) << to.toStdString();
-        EXPECT_EQ(page->note().get(), *c.note ? zk::tr(QString::fromLatin1(c.note)) : QString());
-        EXPECT_EQ(page->amount().get().isEmpty(), QLatin1String(c.note) != QLatin1String("wallet_send_scan_amount_filled"));
-    }
-}
 
 TEST_F(WalletSendPageTest, ThePagesScanButtonAsksOnceAtATimeAndTheFieldsFollow) {
     Waker release(nullptr);

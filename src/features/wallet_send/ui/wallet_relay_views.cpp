@@ -217,14 +217,6 @@ QWidget* assetTile(WalletRelayCreateController& c, QWidget* page) {
     return box;
 }
 
-// The scanned address goes into the field while the page still shows it.
-QCoro::Task<> scanInto(WalletRelayCreateController* c, QPointer<QLineEdit> field) {
-    QPointer<WalletRelayCreateController> self(c);
-    auto scanning = c->scan();
-    const std::optional<QString> to = co_await scanning;
-    if (self && field && to) field->setText(*to);
-}
-
 // The quick amounts of a tip; a tap writes the amount into the field.
 QWidget* quickAmounts(WalletRelayCreateController& c, const QStringList& presets, QLineEdit* amount) {
     const std::optional<WalletSendAsset> asset = c.asset().get();
@@ -391,15 +383,15 @@ QWidget* WalletRelayCreateView::form() {
         if (m_controller.canScan()) {
             QToolButton* scan = walletScanButton(QStringLiteral("wallet_relay_scan"));
             row->addWidget(scan);
-            QPointer<QLineEdit> field(to);
-            WalletRelayCreateController* c = &m_controller;
-            connect(scan, &QToolButton::clicked, this, [c, field] {
-                runDetached(d::scanInto(c, field), QStringLiteral("wallet relay scan"));
-            });
+            connect(scan, &QToolButton::clicked, this, [this] { m_controller.requestScan(); });
         }
         col->addWidget(d::field(zk::tr(QStringLiteral("wallet_send_to")), line));
         col->addWidget(addressError);
         connect(to, &QLineEdit::textChanged, this, [this](const QString& t) { m_controller.setAddress(t); });
+        // A scanned recipient reaches the field through the controller.
+        m_controller.address().changes(to, [to](const QString& t) {
+            if (to->text() != t) to->setText(t);
+        });
     }
     const QStringList presets = m_controller.presetAmounts();
     if (locked) {

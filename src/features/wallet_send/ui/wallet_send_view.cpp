@@ -80,11 +80,6 @@ QWidget* notice(const QString& text, const QString& name, bool warn) {
     return n;
 }
 
-template <typename T>
-QCoro::Task<> dropped(QCoro::Task<T> task) {
-    co_await task;
-}
-
 QString assetLabel(const WalletSendAsset& a) { return a.token.symbol + QStringLiteral(" · ") + a.network.name; }
 
 // Pending transfers of the other net (or of no net any more), each to clear.
@@ -334,9 +329,7 @@ QWidget* WalletSendView::formPage() {
         QToolButton* scan = walletScanButton(QStringLiteral("wallet_send_scan"));
         row->addWidget(scan);
         // The controller fills the recipient (and a code's amount); the fields follow it.
-        connect(scan, &QToolButton::clicked, this, [this] {
-            runDetached(wallet_send_view_detail::dropped(m_controller.scan()), QStringLiteral("wallet send scan"));
-        });
+        connect(scan, &QToolButton::clicked, this, [this] { m_controller.requestScan(); });
         col->addWidget(line);
     } else {
         col->addWidget(address);
