@@ -215,6 +215,20 @@ void WalletRelayCreateController::requestScan() {
     launch([](QCoro::Task<std::optional<QString>> scanning) -> QCoro::Task<> { co_await scanning; }(scan()));
 }
 
+void WalletRelayCreateController::requestPickAsset() { launch(pickAsset()); }
+
+QCoro::Task<> WalletRelayCreateController::pickAsset() {
+    QPointer<WalletRelayCreateController> self(this);
+    const QList<WalletSendAsset> assets = m_assets.get();
+    if (assets.size() < 2 || submitting().get() || locked() || !m_deps.pickAsset) co_return;
+    const std::optional<WalletSendAsset> current = m_asset.get();
+    auto picking = m_deps.pickAsset(WalletAssetSheet{assets, current ? current->id() : QString(),
+                                                     QStringLiteral("wallet_relay_asset_"), net() == WalletNet::testnet});
+    const std::optional<WalletSendAsset> chosen = co_await picking;
+    if (!self || isClosed() || !chosen) co_return;
+    select(*chosen);
+}
+
 QStringList WalletRelayCreateController::presetAmounts() const {
     const std::optional<WalletSendAsset> asset = m_asset.get();
     if (!asset || !m_preset || !m_preset->amountPresets || locked()) return {};

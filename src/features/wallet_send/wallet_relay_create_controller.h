@@ -77,6 +77,9 @@ public:
     QCoro::Task<std::optional<QString>> scan();
     // Opens the scanner (scan()); the recipient field follows address().
     void requestScan();
+    // The asset sheet, with two or more assets on an open form; its answer is selected.
+    void requestPickAsset();
+    QCoro::Task<> pickAsset();
     const QString& cid() const { return m_cid; }
     const std::optional<WalletSendPreset>& preset() const { return m_preset; }
     // The outcome may have created a request on the server.

@@ -9,6 +9,7 @@
 #include "core/clock.h"
 #include "core/controller/dialogs.h"
 #include "core/rx.h"
+#include "features/wallet_send/wallet_asset_pick.h"
 #include "features/wallet_send/wallet_relay_nav.h"
 #include "features/wallet_send/wallet_send_rules.h"
 #include "models/wallet/wallet_config.h"
@@ -37,6 +38,10 @@ class WalletRepository;
 class WalletStore;
 class WalletStores;
 class ShellSlot;
+class WalletSendController;
+
+// What the user did with a confirm sheet.
+enum class WalletConfirmResult { confirmed, recalc, cancelled };
 
 // How the send page is opened.
 struct WalletSendPreset {
@@ -90,6 +95,12 @@ struct WalletSendDeps {
     std::function<void(QString address)> openConnect;
     std::function<void(QString url)> openUrl;
     std::function<QCoro::Task<std::optional<WalletSource>>(WalletSourcePick)> pickSource;
+    // The confirm sheets over the page, once a plan is prepared (the local wallet's, an external
+    // payer's); none: no sheet opens by itself (the caller confirms).
+    std::function<QCoro::Task<WalletConfirmResult>(WalletSendController*)> showConfirm;
+    std::function<QCoro::Task<WalletConfirmResult>(WalletSendController*)> showExtConfirm;
+    // The asset sheet: the tapped asset, or none; none: the asset tile opens nothing.
+    std::function<QCoro::Task<std::optional<WalletSendAsset>>(WalletAssetSheet)> pickAsset;
     // The scanner (a payment code or an address); none: no scan offered.
     std::function<QCoro::Task<std::optional<QString>>()> pickScan;
     // Callers waiting for a transfer saved here, so that it is reported once when first seen

@@ -36,14 +36,19 @@ WalletSendController::WalletSendController(WalletSendDeps deps, std::optional<Wa
       m_form(std::make_unique<WalletSendForm>(m_context)),
       m_relay(std::make_unique<WalletSendRelay>(m_context)),
       m_signer(std::make_unique<WalletSendSigner>(m_context, *m_form, *m_relay)),
-      m_tracker(std::make_unique<WalletSendTracker>(m_context, *m_form, *m_signer, *m_relay, [this] { return load(); })) {}
+      m_tracker(std::make_unique<WalletSendTracker>(m_context, *m_form, *m_signer, *m_relay, [this] { return load(); })) {
+    m_signer->plan().changes(this, [this](const auto&) { offerConfirm(); });
+    m_context.phase().changes(this, [this](WalletSendPhase) { offerConfirm(); });
+}
 
 WalletSendController::~WalletSendController() = default;
 
 WalletSendExt& WalletSendController::ext() {
-    if (!m_ext)
+    if (!m_ext) {
         m_ext = std::make_unique<WalletSendExt>(WalletSendExtParts{
             m_context, *m_form, *m_tracker, *m_relay, [this] { return load(); }, [this] { return canNext(); }});
+        m_ext->plan().changes(this, [this](const auto&) { offerConfirm(); });
+    }
     return *m_ext;
 }
 
@@ -149,6 +154,48 @@ void WalletSendController::requestConfirm(int planSerial) {
 void WalletSendController::requestRetry() { launch(retrySend()); }
 void WalletSendController::requestClearPending() { launch(clearPendingByUser()); }
 void WalletSendController::requestRejectRelay() { launch(rejectRelay()); }
+void WalletSendController::requestPickAsset() { launch(pickAsset()); }
+
+QCoro::Task<> WalletSendController::pickAsset() {
+    QPointer<WalletSendController> self(this);
+    const QList<WalletSendAsset> assets = m_form->assets().get();
+    if (preparing().get() || assets.size() < 2 || !deps().pickAsset) co_return;
+    const std::optional<WalletSendAsset> current = m_form->asset().get();
+    auto picking = deps().pickAsset(WalletAssetSheet{assets, current ? current->id() : QString(),
+                                                     QStringLiteral("wallet_send_asset_"), net() == WalletNet::testnet});
+    const std::optional<WalletSendAsset> chosen = co_await picking;
+    if (!self || isClosed() || !chosen) co_return;
+    select(*chosen);
+}
+
+void WalletSendController::offerConfirm() {
+    if (isClosed() || m_confirmOpen || phase().get() != WalletSendPhase::form) return;
+    if (payerIsExternal()) {
+        // The prepare step publishes its plan just before it answers ready.
+        if (!m_ext || !m_ext->plan().get() || !deps().showExtConfirm) return;
+        takeExtReady();
+        m_confirmOpen = true;
+        launch(confirmSheet(true));
+    } else if (plan().get() && deps().showConfirm) {
+        m_confirmOpen = true;
+        launch(confirmSheet(false));
+    }
+}
+
+QCoro::Task<> WalletSendController::confirmSheet(bool external) {
+    QPointer<WalletSendController> self(this);
+    const std::optional<WalletSendPlan> shown = plan().get();
+    auto showing = external ? deps().showExtConfirm(this) : deps().showConfirm(this);
+    const WalletConfirmResult result = co_await showing;
+    if (!self) co_return;
+    m_confirmOpen = false;
+    // The amount field follows the form's amount.
+    if (!external && result == WalletConfirmResult::recalc && shown && !isClosed()) {
+        auto recomputing = recalcAll(*shown);
+        co_await recomputing;
+    }
+}
+
 void WalletSendController::requestScan() { launch(wallet_send_controller_detail::dropResult(scan())); }
 void WalletSendController::finish() {
     if (deps().closePage) deps().closePage();

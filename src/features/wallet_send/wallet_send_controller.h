@@ -59,6 +59,8 @@ public:
     void finish();
     void requestRejectRelay();
     void requestPickPayer();
+    // The asset sheet (pickAsset()), with two or more assets offered and not while preparing.
+    void requestPickAsset();
     // Opens the scanner (scan()); the form's fields follow what it fills.
     void requestScan();
     // After a confirmation, passes the shown tombstone and prepares again.
@@ -84,6 +86,7 @@ public:
     QCoro::Task<> rejectRelay();
     QCoro::Task<> pickPayer();
     QCoro::Task<> selectPayer(WalletSource source);
+    QCoro::Task<> pickAsset();
     QCoro::Task<bool> continueDespiteTombstone();
     QCoro::Task<> clearOtherNetPending(QString key);
     // The scanner's text applied to the form (applyScanned), once; none while one is open or when the user left.
@@ -184,6 +187,9 @@ public:
 
 private:
     QCoro::Task<> continueAndNext();
+    // Opens the confirm sheet of a plan the form now shows, once.
+    void offerConfirm();
+    QCoro::Task<> confirmSheet(bool external);
 
     WalletSendContext m_context;
     std::unique_ptr<WalletSendForm> m_form;
@@ -194,6 +200,7 @@ private:
     std::unique_ptr<WalletAutoLock> m_autoLock;
     bool m_localAvailable = false;
     bool m_extReady = false;
+    bool m_confirmOpen = false;  // a confirm sheet shows the plan
     std::unique_ptr<WalletSendExt> m_ext;
 };
 

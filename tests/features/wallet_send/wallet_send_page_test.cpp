@@ -10,10 +10,12 @@
 #include "core/waker.h"
 #include "models/wallet/wallet_tx_url.h"
 #include "page_parts/wallet/ui/wallet_choice_tile.h"
+#include "widgets/ui/app_record_row.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 namespace zk::test {
@@ -113,6 +115,66 @@ TEST_F(WalletSendPageTest, ATipsQuickAmountsWriteTheAmountAndMarkTheirTile) {
     WalletSendController* plain = open();
     ASSERT_TRUE(pick(plain, "eth", kUsdt));
     EXPECT_TRUE(plain->presetAmounts().isEmpty()) << "only a preset that asks for them";
+}
+
+TEST_F(WalletSendPageTest, TheAssetTileAsksThePagesSheetAndThePageTakesTheAnswer) {
+    QList<WalletAssetSheet> asked;
+    std::optional<WalletSendAsset> answer;
+    WalletSendDeps d = deps();
+    d.pickAsset = [&](WalletAssetSheet sheet) -> QCoro::Task<std::optional<WalletSendAsset>> {
+        asked << sheet;
+        std::optional<WalletSendAsset> out = answer;
+        co_return out;
+    };
+    WalletSendController* page = openWith(d);
+    ASSERT_EQ(page->phase().get(), WalletSendPhase::form) << page->error().get().toStdString();
+    answer = assetOf(page, "tron");
+    ASSERT_TRUE(answer);
+    WalletSendView view(*page);
+    view.resize(400, 800);
+    view.show();
+    AppRecordRow* tile = nullptr;
+    for (auto* row : view.findChildren<AppRecordRow*>(QStringLiteral("wallet_send_asset")))
+        if (row->isVisible()) tile = row;
+    ASSERT_TRUE(tile);
+    QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+    ASSERT_EQ(asked.size(), 1);
+    ASSERT_TRUE(spinUntil([&] { return page->asset().get() == answer; }));
+    EXPECT_EQ(asked[0].assets, page->assets().get());
+    EXPECT_EQ(asked[0].prefix, QStringLiteral("wallet_send_asset_"));
+    EXPECT_FALSE(asked[0].testnet);
+    // The sheet was left: the asset stays.
+    answer.reset();
+    await(page->pickAsset());
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(page->asset().get()->network.key, QStringLiteral("tron"));
+}
+
+TEST_F(WalletSendPageTest, APreparedPlanOpensThePagesConfirmSheetOnceAndItsRecalcRefillsTheAmount) {
+    Waker release(nullptr);
+    int shown = 0;
+    WalletSendDeps d = deps();
+    d.showConfirm = [&](WalletSendController* c) -> QCoro::Task<WalletConfirmResult> {
+        ++shown;
+        EXPECT_TRUE(c->plan().get()) << "the sheet shows the plan";
+        co_await release.next();
+        co_return WalletConfirmResult::recalc;
+    };
+    WalletSendController* page = openWith(d);
+    const std::optional<WalletSendPlan> p = plan(page, "eth", "", kEvmTo, "0.01");
+    ASSERT_TRUE(p) << page->formError().get().toStdString();
+    EXPECT_EQ(shown, 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown, 1) << "one sheet per plan";
+    release.notify();
+    ASSERT_TRUE(spinUntil([&] { return !page->plan().get(); }));
+    EXPECT_EQ(page->note().get(), zk::tr(QStringLiteral("wallet_send_recalc_done")));
+    EXPECT_NE(page->amount().get(), QStringLiteral("0.01")) << "the amount is what the balance leaves after the fee";
+    // The sheet closed: the next plan opens it again.
+    ASSERT_TRUE(await(page->next()));
+    EXPECT_EQ(shown, 2);
+    release.notify();
+    ASSERT_TRUE(spinUntil([&] { return !page->plan().get(); }));
 }
 
 TEST_F(WalletSendPageTest, TheExplorerButtonHandsTheTransfersLinkToTheBrowser) {
