@@ -75,6 +75,24 @@ QCoro::Task<> runConfirm(QPointer<ExtSendFlow> flow, ExtSendIntent intent, Json 
 
 }  // namespace wallet_send_ext_detail
 
+QString walletExtShortText(const QList<WalletBalance>& balances, const WalletSendAsset& asset, const ExtSendIntent& intent,
+                           const Json& reply) {
+    namespace d = wallet_send_ext_detail;
+    if (d::flagOf(reply, "balanceUnknown")) return zk::tr(QStringLiteral("wallet_send_balance_unknown"));
+    const BigInt amount = parseBigInt(intent.amount).value_or(BigInt(0));
+    if (const std::optional<BigInt> have = d::balanceOf(balances, asset.token.contract); have && *have < amount)
+        return zk::tr(QStringLiteral("wallet_send_amount_over"));
+    const BigInt fee = d::wholeOf(reply, "estimated_fee").value_or(BigInt(0));
+    const BigInt native = d::balanceOf(balances, QString()).value_or(BigInt(0));
+    const bool token = !asset.token.contract.isEmpty();
+    const BigInt need = token ? fee : amount + fee;
+    const BigInt missing = need - native;
+    if (missing <= BigInt(0)) return zk::tr(QStringLiteral("wallet_send_amount_over"));
+    const WalletToken& coin = asset.network.native;
+    return zk::tr(token ? QStringLiteral("wallet_send_fee_short") : QStringLiteral("wallet_send_total_short"),
+                  {{QStringLiteral("amount"), d::amt(missing, int(coin.decimals), coin.symbol)}});
+}
+
 WalletTransferOutcome walletExtOutcome(const ExtPendingTx& r) {
     return WalletTransferOutcome{r.net, QStringLiteral("evm"), r.network, r.symbol, int(r.decimals), r.amount, r.contract, r.txid, r.to};
 }
@@ -493,21 +511,7 @@ QCoro::Task<bool> WalletSendExt::next() {
 }
 
 QString WalletSendExt::shortText(const WalletSendAsset& asset, const ExtSendIntent& intent, const Json& reply) const {
-    namespace d = wallet_send_ext_detail;
-    if (d::flagOf(reply, "balanceUnknown")) return zk::tr(QStringLiteral("wallet_send_balance_unknown"));
-    const QList<WalletBalance> balances = m_form.balances().get().value(asset.network.key);
-    const BigInt amount = parseBigInt(intent.amount).value_or(BigInt(0));
-    if (const std::optional<BigInt> have = d::balanceOf(balances, asset.token.contract); have && *have < amount)
-        return zk::tr(QStringLiteral("wallet_send_amount_over"));
-    const BigInt fee = d::wholeOf(reply, "estimated_fee").value_or(BigInt(0));
-    const BigInt native = d::balanceOf(balances, QString()).value_or(BigInt(0));
-    const bool token = !asset.token.contract.isEmpty();
-    const BigInt need = token ? fee : amount + fee;
-    const BigInt missing = need - native;
-    if (missing <= BigInt(0)) return zk::tr(QStringLiteral("wallet_send_amount_over"));
-    const WalletToken& coin = asset.network.native;
-    return zk::tr(token ? QStringLiteral("wallet_send_fee_short") : QStringLiteral("wallet_send_total_short"),
-                  {{QStringLiteral("amount"), d::amt(missing, int(coin.decimals), coin.symbol)}});
+    return walletExtShortText(m_form.balances().get().value(asset.network.key), asset, intent, reply);
 }
 
 ExtSendFlow* WalletSendExt::ensureFlow(ExtWalletService* s) {

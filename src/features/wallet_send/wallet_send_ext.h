@@ -49,6 +49,12 @@ WalletSendPreset walletSendPresetOf(const QVariantMap& args);
 // What a caller hears of an external payment seen on chain.
 WalletTransferOutcome walletExtOutcome(const ExtPendingTx& record);
 
+// Why an external payment the server found short cannot go: the amount over the
+// token's balance, or what the native balance (balances of the asset's network)
+// lacks for the amount and the estimated fee.
+QString walletExtShortText(const QList<WalletBalance>& balances, const WalletSendAsset& asset, const ExtSendIntent& intent,
+                           const Json& reply);
+
 // The prepared external payment the confirm sheet shows.
 struct WalletExtPlan {
     ExtSendIntent intent;
