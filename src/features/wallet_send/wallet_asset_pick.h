@@ -12,6 +12,15 @@
 
 namespace zk {
 
+// What the asset sheet offers: the assets, the selected one's id, the prefix of
+// its tiles' names and whether the page's net is the test net.
+struct WalletAssetSheet {
+    QList<WalletSendAsset> assets;
+    QString selectedId;
+    QString prefix;
+    bool testnet = false;
+};
+
 QList<WalletSendAsset> walletByTokenRank(QList<WalletSendAsset> assets);
 
 class WalletAssetPick {

@@ -206,22 +206,27 @@ QString WalletRelayCreateController::applyScanned(const QString& text) {
 }
 
 QCoro::Task<std::optional<QString>> WalletRelayCreateController::scan() {
+    auto scanning = m_scan.scan([this] { return canScan(); }, [this] { return isClosed(); },
+                                [this](const QString& text) { return applyScanned(text); });
+    co_return co_await scanning;
+}
+
+void WalletRelayCreateController::requestScan() {
+    launch([](QCoro::Task<std::optional<QString>> scanning) -> QCoro::Task<> { co_await scanning; }(scan()));
+}
+
+void WalletRelayCreateController::requestPickAsset() { launch(pickAsset()); }
+
+QCoro::Task<> WalletRelayCreateController::pickAsset() {
     QPointer<WalletRelayCreateController> self(this);
-    if (m_scanning || !canScan()) co_return std::nullopt;
-    m_scanning = true;
-    std::optional<QString> value;
-    std::exception_ptr error;
-    try {
-        auto picking = m_deps.pickScan();
-        value = co_await picking;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!self) co_return std::nullopt;
-    m_scanning = false;
-    if (error) std::rethrow_exception(error);
-    if (isClosed() || !value) co_return std::nullopt;
-    co_return applyScanned(*value);
+    const QList<WalletSendAsset> assets = m_assets.get();
+    if (assets.size() < 2 || submitting().get() || locked() || !m_deps.pickAsset) co_return;
+    const std::optional<WalletSendAsset> current = m_asset.get();
+    auto picking = m_deps.pickAsset(WalletAssetSheet{assets, current ? current->id() : QString(),
+                                                     QStringLiteral("wallet_relay_asset_"), net() == WalletNet::testnet});
+    const std::optional<WalletSendAsset> chosen = co_await picking;
+    if (!self || isClosed() || !chosen) co_return;
+    select(*chosen);
 }
 
 QStringList WalletRelayCreateController::presetAmounts() const {

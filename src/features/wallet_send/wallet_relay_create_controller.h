@@ -10,6 +10,7 @@
 #include "core/controller/base_controller.h"
 #include "core/rx.h"
 #include "features/wallet_send/wallet_relay_deps.h"
+#include "features/wallet_send/wallet_scan_fill.h"
 #include "features/wallet_send/wallet_send_rules.h"
 #include "models/wallet/wallet_config.h"
 #include "platform/wallet_core/wallet_address.h"
@@ -74,6 +75,11 @@ public:
     bool canScan() const { return !addressLocked() && !locked() && static_cast<bool>(m_deps.pickScan); }
     // The scanner's text, once; none when it is already open or the user left.
     QCoro::Task<std::optional<QString>> scan();
+    // Opens the scanner (scan()); the recipient field follows address().
+    void requestScan();
+    // The asset sheet, with two or more assets on an open form; its answer is selected.
+    void requestPickAsset();
+    QCoro::Task<> pickAsset();
     const QString& cid() const { return m_cid; }
     const std::optional<WalletSendPreset>& preset() const { return m_preset; }
     // The outcome may have created a request on the server.
@@ -95,7 +101,7 @@ private:
     std::optional<WalletConfig> m_config;
     QMap<QString, QString> m_own;
     QMap<QString, QString> m_peerAddresses;
-    bool m_scanning = false;
+    WalletScanFill m_scan{m_deps.pickScan};
 
     Rx<WalletRelayCreatePhase> m_phase{WalletRelayCreatePhase::loading};
     Rx<QString> m_error;

@@ -53,6 +53,8 @@ struct WalletRelayDeps {
     std::function<void(QString url)> openUrl;
     // The scanner's one text (barcodes off); none when the user left. None: no scan button.
     std::function<QCoro::Task<std::optional<QString>>()> pickScan;
+    // The asset sheet: the tapped asset, or none; none: the asset tile opens nothing.
+    std::function<QCoro::Task<std::optional<WalletSendAsset>>(WalletAssetSheet)> pickAsset;
     // The app's life cycle: the wait and list pages pause in the background. None: always in front.
     AppLifecycle* lifecycle = nullptr;
     std::function<void()> back;

@@ -1,123 +1,36 @@
 // The send page's controller ("/main/wallet_send"): one transfer of a coin or
-// token from the local wallet. It loads the configuration of the page's net,
-// the registered and the vault's addresses and the balances, restores a
-// transfer saved before a restart, asks the server to prepare the transfer,
-// checks that the request says exactly what the form says, has the vault
-// sign it behind the wallet password, checks the signed transaction against
-// the request and the vault's address, saves it as pending, forces the state
-// to disk and only then broadcasts it. A restored transfer is broadcast again
-// with the same bytes, never signed anew.
+// token from the local wallet or an external payer. It owns the page's parts
+// and sequences them: the form (WalletSendForm), the prepare-and-sign step
+// (WalletSendSigner), the pending transfer it saves, forces to disk and only
+// then broadcasts (WalletSendTracker), the sign requests of another device
+// (WalletSendRelay) and the external payer (WalletSendExt). It loads the
+// configuration of the page's net, the registered and the vault's addresses
+// and the balances, and restores a transfer saved before a restart, which is
+// broadcast again with the same bytes, never signed anew.
 #pragma once
 
-#include "core/async_util.h"
-#include "core/clock.h"
 #include "core/controller/base_controller.h"
-#include "core/controller/dialogs.h"
 #include "core/rx.h"
-#include "features/wallet_send/wallet_relay_nav.h"
-#include "features/wallet_send/wallet_send_rules.h"
-#include "models/wallet/wallet_amount.h"
-#include "models/wallet/wallet_config.h"
-#include "models/wallet/wallet_net.h"
-#include "models/wallet/wallet_pending.h"
-#include "models/wallet/wallet_records.h"
-#include "models/wallet/wallet_relay_request.h"
-#include "models/wallet/wallet_source.h"
-#include "services/wallet/wallet_relay_completer.h"
-#include "services/wallet_ext/ext_wallet_service.h"
+#include "features/wallet_send/wallet_send_context.h"
+#include "features/wallet_send/wallet_send_form.h"
+#include "features/wallet_send/wallet_send_relay.h"
+#include "features/wallet_send/wallet_send_signer.h"
+#include "features/wallet_send/wallet_send_tracker.h"
 
-#include <QHash>
+#include <QList>
 #include <QMap>
-#include <QPointer>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
 
 namespace zk {
 
-class AppLifecycle;
-class WalletAutoLock;
-class WalletChannel;
-class WalletSendExt;
-class WalletSentReports;
-struct ExtSendTracking;
-class WalletRepository;
-class WalletStore;
-class WalletStores;
 class PageChrome;
-class ShellSlot;
-
-// How the send page is opened.
-struct WalletSendPreset {
-    QString network;  // the network whose native coin is preselected; "" for none
-    QString peer;     // a chat peer's account; "" for none
-    QString name;
-    QString source = QStringLiteral("wallet");  // "wallet", "chat", "news", "shop", "relay"
-    bool amountPresets = false;  // offer the quick amounts of walletPresetAmounts
-    std::optional<WalletNet> net;
-    std::optional<WalletLockTo> lock;  // a payment code's payee address, network and token
-    std::optional<WalletMerchantPay> merchant;  // a shop order's payment target
-    std::function<void(const WalletTransferOutcome&)> onSent;
-    // A sign request of another device of the account (source "relay"): its
-    // network, token, recipient and amount are fixed.
-    std::optional<WalletRelayRequest> request;
-    QString payer;   // the payer key to preselect ("local", "ext:" and an address); "" for none
-    QString extKey;  // the key of an external pending payment to reopen; "" for none
-};
-
-struct WalletSendDeps {
-    WalletChannel* channel = nullptr;        // required: the vault
-    WalletRepository* repository = nullptr;  // required
-    const WalletStores* stores = nullptr;    // required
-    TimeSource time;
-    std::function<QString()> accountSn;  // "" when no one is signed in
-    // The password's vault key (WalletPassword::derive).
-    std::function<QCoro::Task<QByteArray>(QString sn, QString password)> derive;
-    // The password sheet: true once check accepted a password; false when left.
-    using Check = std::function<QCoro::Task<std::optional<QString>>(QString password)>;
-    std::function<QCoro::Task<bool>(QString sn, Check check)> ask;
-    std::function<void(QString text, MessageType type)> say;
-    std::function<void()> closePage;
-    // Asks the live wallet home to load again; none: nothing to refresh.
-    std::function<void()> refreshHome;
-    std::function<void(const QString&)> log;  // the developer log; none: qInfo
-    const ShellSlot* shell = nullptr;
-    // The vault locks 120 s after the app went inactive while the page is open; none: no auto-lock.
-    AppLifecycle* lifecycle = nullptr;
-    // Sign requests: the open pages and owners, the completion reports, the
-    // danger confirmation (none: refused). Without nav a request cannot be signed.
-    // Both outlive the pages in the app; guarded, since the registry's end order is not the pages'.
-    QPointer<WalletRelayNav> relayNav;
-    QPointer<WalletRelayCompleter> completer;
-    std::function<QCoro::Task<bool>(ConfirmDialogArgs)> confirm;
-    // External payers: the account's external-wallet service (none: only the local wallet
-    // pays), the process's record of payments being sent, the recorded WalletConnect answers
-    // of an account, the connect page for an address, a link in the browser, and the payer sheet.
-    QPointer<ExtWalletService> ext;
-    ExtSendTracking* extTracking = nullptr;
-    std::function<QCoro::Task<QMap<qint64, ExtRecordedAnswer>>(QString sn, QList<qint64> ids)> extHistory;
-    std::function<void(QString address)> openConnect;
-    std::function<void(QString url)> openUrl;
-    std::function<QCoro::Task<std::optional<WalletSource>>(WalletSourcePick)> pickSource;
-    // The scanner (a payment code or an address); none: no scan offered.
-    std::function<QCoro::Task<std::optional<QString>>()> pickScan;
-    // Callers waiting for a transfer saved here, so that it is reported once when first seen
-    // gone out, also on a page restored later or after this page went; none: this page reports.
-    WalletSentReports* sentReports = nullptr;
-};
-
-// The source itself when it is an external one; else none.
-inline const WalletSource* walletExternalOf(const WalletSource& s) { return s.isExternal() ? &s : nullptr; }
-
-// Asks a danger question through confirm, its texts under the three keys;
-// no confirm: no.
-QCoro::Task<bool> walletAskDanger(std::function<QCoro::Task<bool>(ConfirmDialogArgs)> confirm, QString titleKey,
-                                  QString descKey, QString verbKey);
+class WalletAutoLock;
+class WalletSendExt;
 
 class WalletSendController : public BaseController {
     Q_OBJECT
@@ -132,11 +45,11 @@ public:
     // --- intents
     void reload();
     void select(const WalletSendAsset& asset);
-    void setAmount(const QString& text);
-    void setAddress(const QString& text);
+    void setAmount(const QString& text) { m_form->setAmount(text); }
+    void setAddress(const QString& text) { m_form->setAddress(text); }
     // Fills the recipient (and amount) from a scanned payment code; answers the recipient text.
-    QString applyScanned(const QString& text);
-    void toggleSendMax(bool on);
+    QString applyScanned(const QString& text) { return m_form->applyScanned(text); }
+    void toggleSendMax(bool on) { m_form->toggleSendMax(on); }
     void requestFillAll();
     void requestNext();
     void requestTier(const QString& tier);
@@ -146,6 +59,13 @@ public:
     void finish();
     void requestRejectRelay();
     void requestPickPayer();
+    // The asset sheet (pickAsset()), with two or more assets offered and not while preparing.
+    void requestPickAsset();
+    // Opens the scanner (scan()); the form's fields follow what it fills.
+    void requestScan();
+    // After a confirmation, passes the shown tombstone and prepares again.
+    void requestContinueDespiteTombstone() { launch(continueAndNext()); }
+    void requestClearOtherNet(const QString& key) { launch(clearOtherNetPending(key)); }
 
     // --- steps (the intents launch them; tests await them)
     QCoro::Task<> load();
@@ -166,51 +86,57 @@ public:
     QCoro::Task<> rejectRelay();
     QCoro::Task<> pickPayer();
     QCoro::Task<> selectPayer(WalletSource source);
-
-    // --- state
-    const Rx<WalletSendPhase>& phase() const { return m_phase; }
-    const Rx<QString>& error() const { return m_error; }
-    const Rx<std::optional<WalletConfig>>& config() const { return m_config; }
-    const Rx<QList<WalletSendAsset>>& assets() const { return m_assets; }
-    const Rx<std::optional<WalletSendAsset>>& asset() const { return m_asset; }
-    const Rx<QStringList>& unregistered() const { return m_unregistered; }
-    const Rx<QMap<QString, QList<WalletBalance>>>& balances() const { return m_balances; }
-    const Rx<QString>& address() const { return m_address; }
-    const Rx<QString>& amount() const { return m_amount; }
-    const Rx<QString>& formError() const { return m_formError; }
-    const Rx<QString>& note() const { return m_note; }
-    const Rx<bool>& preparing() const { return m_preparing; }
-    const Rx<bool>& fillingAll() const { return m_fillingAll; }
-    const Rx<bool>& confirming() const { return m_confirming; }
-    const Rx<bool>& switchingTier() const { return m_switchingTier; }
-    const Rx<QString>& confirmError() const { return m_confirmError; }
-    const Rx<std::optional<WalletSendPlan>>& plan() const { return m_plan; }
-    const Rx<std::optional<WalletPendingTx>>& pending() const { return m_pending; }
-    const Rx<bool>& restored() const { return m_restored; }
-    const Rx<QString>& sendError() const { return m_sendError; }
-    const Rx<QString>& txid() const { return m_txid; }
-    const Rx<QString>& unreadableKey() const { return m_unreadableKey; }
-    const Rx<bool>& sendMax() const { return m_sendMax; }
-
-    // --- earlier transfers: other nets' pending records, cleared ones that may have gone out
-    const Rx<QList<WalletPendingTx>>& otherNetPending() const { return m_otherNetPending; }
-    const Rx<std::optional<WalletTombstone>>& tombstone() const { return m_tombstone; }
-    bool prevFound() const { return m_prevFound; }
-    std::optional<QString> tombstoneUrl() const;
-    // After a confirmation, passes the shown tombstone and prepares again.
-    void requestContinueDespiteTombstone() { launch(continueAndNext()); }
-    void requestClearOtherNet(const QString& key) { launch(clearOtherNetPending(key)); }
+    QCoro::Task<> pickAsset();
     QCoro::Task<bool> continueDespiteTombstone();
     QCoro::Task<> clearOtherNetPending(QString key);
+    // The scanner's text applied to the form (applyScanned), once; none while one is open or when the user left.
+    QCoro::Task<std::optional<QString>> scan() { return m_form->scan(); }
 
-    const QString& sn() const { return m_sn; }
-    const std::optional<WalletSendPreset>& preset() const { return m_preset; }
-    const WalletSendDeps& deps() const { return m_deps; }
+    // --- the parts (views read their state through these)
+    const WalletSendForm& form() const { return *m_form; }
+    const WalletSendSigner& signer() const { return *m_signer; }
+    const WalletSendTracker& tracker() const { return *m_tracker; }
+    const WalletSendRelay& relay() const { return *m_relay; }
+
+    // --- state
+    const Rx<WalletSendPhase>& phase() const { return m_context.phase(); }
+    const Rx<QString>& error() const { return m_context.error(); }
+    const Rx<std::optional<WalletConfig>>& config() const { return m_context.config(); }
+    const Rx<QList<WalletSendAsset>>& assets() const { return m_form->assets(); }
+    const Rx<std::optional<WalletSendAsset>>& asset() const { return m_form->asset(); }
+    const Rx<QStringList>& unregistered() const { return m_form->unregistered(); }
+    const Rx<QMap<QString, QList<WalletBalance>>>& balances() const { return m_form->balances(); }
+    const Rx<QString>& address() const { return m_form->address(); }
+    const Rx<QString>& amount() const { return m_form->amount(); }
+    const Rx<QString>& formError() const { return m_form->formError(); }
+    const Rx<QString>& note() const { return m_form->note(); }
+    const Rx<bool>& preparing() const { return m_context.preparing(); }
+    const Rx<bool>& fillingAll() const { return m_form->fillingAll(); }
+    const Rx<bool>& confirming() const { return m_context.confirming(); }
+    const Rx<bool>& switchingTier() const { return m_signer->switchingTier(); }
+    const Rx<QString>& confirmError() const { return m_signer->confirmError(); }
+    const Rx<std::optional<WalletSendPlan>>& plan() const { return m_signer->plan(); }
+    const Rx<std::optional<WalletPendingTx>>& pending() const { return m_tracker->pending(); }
+    const Rx<bool>& restored() const { return m_tracker->restored(); }
+    const Rx<QString>& sendError() const { return m_tracker->sendError(); }
+    const Rx<QString>& txid() const { return m_tracker->txid(); }
+    const Rx<QString>& unreadableKey() const { return m_tracker->unreadableKey(); }
+    const Rx<bool>& sendMax() const { return m_form->sendMax(); }
+
+    // --- earlier transfers: other nets' pending records, cleared ones that may have gone out
+    const Rx<QList<WalletPendingTx>>& otherNetPending() const { return m_tracker->otherNetPending(); }
+    const Rx<std::optional<WalletTombstone>>& tombstone() const { return m_tracker->tombstone(); }
+    bool prevFound() const { return m_tracker->prevFound(); }
+    std::optional<QString> tombstoneUrl() const { return m_tracker->tombstoneUrl(); }
+
+    const QString& sn() const { return m_context.sn(); }
+    const std::optional<WalletSendPreset>& preset() const { return m_context.preset(); }
+    const WalletSendDeps& deps() const { return m_context.deps(); }
 
     // --- the payer
-    const Rx<WalletSource>& payer() const { return m_payer; }
+    const Rx<WalletSource>& payer() const { return m_context.payer(); }
     bool localAvailable() const { return m_localAvailable; }
-    bool payerIsExternal() const { return walletExternalOf(m_payer.get()) != nullptr; }
+    bool payerIsExternal() const { return m_context.payerIsExternal(); }
     bool payerNotConnected() const;
     QList<WalletSource> payerOptions(const WalletNetwork& network) const;
     bool payerSelectable() const;
@@ -218,160 +144,63 @@ public:
     bool takeExtReady() { return std::exchange(m_extReady, false); }
     WalletSendExt& ext();
     bool isPageClosed() const { return isClosed(); }
-    WalletNet net() const;
-    QString fromOf(const QString& family) const { return m_own.value(family); }
-    int attempts() const { return m_attempts; }
-    bool broadcasting() const { return m_broadcasting; }
-    bool saveFailed() const { return m_saveFailed; }
-    bool holdsSigned() const { return m_signed.has_value(); }
-    bool addressLocked() const { return m_preset && (!m_preset->peer.isEmpty() || m_preset->request || merchant()); }
-    bool amountLocked() const { return m_preset && (m_preset->request || merchant()); }
+    WalletNet net() const { return m_context.net(); }
+    QString fromOf(const QString& family) const { return m_context.fromOf(family); }
+    int attempts() const { return m_tracker->attempts(); }
+    bool broadcasting() const { return m_tracker->broadcasting(); }
+    bool saveFailed() const { return m_tracker->saveFailed(); }
+    bool holdsSigned() const { return m_tracker->holdsSigned(); }
+    bool addressLocked() const { return m_context.addressLocked(); }
+    bool amountLocked() const { return m_context.amountLocked(); }
     // The shop order's payment target, unless the page signs a sign request.
-    const WalletMerchantPay* merchant() const {
-        return m_preset && m_preset->merchant && !m_preset->request ? &*m_preset->merchant : nullptr;
-    }
+    const WalletMerchantPay* merchant() const { return m_context.merchant(); }
     // Less than a minute is left before the target's expiry.
-    bool merchantExpired() const;
+    bool merchantExpired() const { return m_context.merchantExpired(); }
     // The transfer differs from the merchant target (network, token, recipient, amount); false without one.
-    bool merchantMismatch(const WalletSendAsset& asset, const QString& canonicalTo, const QString& amount) const;
+    bool merchantMismatch(const WalletSendAsset& asset, const QString& canonicalTo, const QString& amount) const {
+        return m_context.merchantMismatch(asset, canonicalTo, amount);
+    }
     // The quick amounts (smallest units) of the selected token the preset asks for; none when the amount is fixed.
-    QStringList presetAmounts() const;
+    QStringList presetAmounts() const { return m_form->presetAmounts(); }
     // The scanner is offered: the recipient can be typed and there is a scanner to ask.
-    bool canScan() const { return !addressLocked() && static_cast<bool>(m_deps.pickScan); }
-    // The scanner's text applied to the form (applyScanned), once; none while one is open or when the user left.
-    QCoro::Task<std::optional<QString>> scan();
+    bool canScan() const { return m_form->canScan(); }
     // The finished transfer, or the cleared one that may have gone out, in the browser.
     void openTx();
     void openTombstoneTx();
 
     // --- sign requests
-    const std::optional<WalletRelayRequest>& relayRequest() const;
-    const Rx<bool>& relayRebroadcast() const { return m_relayRebroadcast; }
-    const Rx<bool>& relayRejecting() const { return m_relayRejecting; }
-    const Rx<QString>& rejectError() const { return m_rejectError; }
-    bool canRejectRelay() const;
+    const std::optional<WalletRelayRequest>& relayRequest() const { return m_context.relayRequest(); }
+    const Rx<bool>& relayRebroadcast() const { return m_relay->rebroadcast(); }
+    const Rx<bool>& relayRejecting() const { return m_relay->rejecting(); }
+    const Rx<QString>& rejectError() const { return m_relay->rejectError(); }
+    bool canRejectRelay() const { return m_relay->canReject(); }
     // Another open send page owns the page's request.
-    bool relayBusy() const;
+    bool relayBusy() const { return m_relay->busy(); }
     // The page's route (its page id), for the push and for closing itself.
-    void setRouteId(int pageId) { m_routeId = pageId; }
-    std::optional<int> routeId() const { return m_routeId; }
+    void setRouteId(int pageId) { m_context.setRouteId(pageId); }
+    std::optional<int> routeId() const { return m_context.routeId(); }
     // Whether the form can go on (an asset, a recipient without issue, an amount above zero).
     bool canNext() const;
     // The explorer link of the finished transfer.
-    std::optional<QString> txUrl() const;
-    std::optional<WalletNetwork> networkOf(const QString& key) const;
+    std::optional<QString> txUrl() const { return m_tracker->txUrl(); }
+    std::optional<WalletNetwork> networkOf(const QString& key) const { return m_context.networkOf(key); }
 
 private:
-    struct Signed {
-        QString network;
-        QString family;
-        QString raw;
-    };
-
-    bool stale(quint64 ticket) const { return isClosed() || !m_loads.isCurrent(ticket); }
-    void fail(const QString& text);
-    void refuse();
-    void log(const QString& line) const;
-    WalletStore store() const;
-    qint64 now() const { return m_deps.time.clock->nowMs(); }
-    QCoro::Task<> refreshBalances(quint64 ticket);
-    // True when the page now shows a restored transfer or an unreadable record.
-    bool restorePending();
-    std::optional<QString> parsedAmount() const;
-    QCoro::Task<std::optional<QString>> unlockAndSign(const wallet::WalletSignRequest& request);
-    QCoro::Task<bool> signerIs(QString family, QString from);
-    QCoro::Task<std::optional<WalletSendPlan>> planTiers(WalletSendPlan plan, wallet::BitcoinTransferRequest request);
-    // Send-all of Bitcoin: the send amount of the vault's send-max plan; balance in satoshi.
-    QCoro::Task<std::optional<QString>> fillAllBtc(WalletSendAsset asset, QString to, QString balance);
-    QCoro::Task<> broadcast();
-    std::optional<QString> savePending(const WalletPendingTx& record);
-    void dropSigned();
-    void notifySent(const WalletPendingTx& record, const QString& txid);
-    WalletTransferOutcome outcomeOf(const WalletPendingTx& record, const QString& txid) const;
-    // True when preparing may go on: no cleared transfer of the network may have reached the chain.
-    QCoro::Task<bool> checkTombstone(WalletSendAsset asset);
-    QCoro::Task<std::optional<bool>> onChain(QString network, QString txid);
-    void settlePrevFound(const WalletTombstone& found);
     QCoro::Task<> continueAndNext();
-    void listOtherNet(const QList<WalletPendingTx>& records);
-    // Sign requests (wallet_send_relay.cpp).
-    bool lockRelay();
-    void unlockRelay();
-    bool relayGate();
-    static QString relayBlockedText(WalletRelayResume resume);
-    WalletRelayResume relayResumeNow() const;
-    QCoro::Task<std::optional<QList<WalletSendAsset>>> applyRelay(quint64 ticket, QList<WalletSendAsset> assets);
-    void applyRelayLocks();
-    QString peerSn() const;
-    QCoro::Task<bool> peerStillIs(QString family, QString recipient);
-    // False when the relay guard refused the broadcast (the page failed).
-    bool relayMayBroadcast(const WalletPendingTx& record, const QString& raw);
-    bool markRelaySent(const WalletPendingTx& record, const QString& txid);
-    void flushRelay();
-    void closeSelf();
-    // The peer preset's checked addresses and the assets they leave; none: the page failed or went stale.
-    QCoro::Task<std::optional<QList<WalletSendAsset>>> applyPeer(quint64 ticket, QList<WalletSendAsset> assets);
-    void applyLocks(const WalletSendAsset& asset);
-    // The merchant target's one asset; none: the page failed.
-    std::optional<QList<WalletSendAsset>> applyMerchant(const QList<WalletSendAsset>& assets);
-    friend class WalletSendExt;
+    // Opens the confirm sheet of a plan the form now shows, once.
+    void offerConfirm();
+    QCoro::Task<> confirmSheet(bool external);
 
-    WalletSendDeps m_deps;
+    WalletSendContext m_context;
+    std::unique_ptr<WalletSendForm> m_form;
+    std::unique_ptr<WalletSendRelay> m_relay;
+    std::unique_ptr<WalletSendSigner> m_signer;
+    std::unique_ptr<WalletSendTracker> m_tracker;
     std::unique_ptr<PageChrome> m_chrome;
-    std::optional<WalletSendPreset> m_preset;
-    std::optional<WalletNet> m_net;
-    QString m_sn;
-    LoadGeneration m_loads;
-    QMap<QString, QString> m_own;  // family -> own address
-    QMap<QString, QString> m_peerAddresses;  // family -> the peer's checked address
-    bool m_needsRepair = false;
-    std::optional<WalletSendInput> m_input;
-    std::optional<Signed> m_signed;
-    QString m_broadcastRaw;  // the bytes last handed to the server
-    QString m_notifiedRaw;
-    int m_attempts = 0;
-    bool m_saveFailed = false;
-    bool m_broadcasting = false;
-    int m_planSerial = 0;
-    std::optional<QString> m_sendMaxText;
-
-    Rx<WalletSendPhase> m_phase{WalletSendPhase::loading};
-    Rx<QString> m_error;
-    Rx<std::optional<WalletConfig>> m_config;
-    Rx<QList<WalletSendAsset>> m_assets;
-    Rx<std::optional<WalletSendAsset>> m_asset;
-    Rx<QStringList> m_unregistered;
-    Rx<QMap<QString, QList<WalletBalance>>> m_balances;
-    Rx<QMap<QString, QString>> m_balanceErrors;
-    Rx<QString> m_address;
-    Rx<QString> m_amount;
-    Rx<QString> m_formError;
-    Rx<QString> m_note;
-    Rx<bool> m_preparing{false};
-    Rx<bool> m_fillingAll{false};
-    Rx<bool> m_confirming{false};
-    Rx<bool> m_switchingTier{false};
-    Rx<QString> m_confirmError;
-    Rx<std::optional<WalletSendPlan>> m_plan;
-    Rx<std::optional<WalletPendingTx>> m_pending;
-    Rx<bool> m_restored{false};
-    Rx<QString> m_sendError;
-    Rx<QString> m_txid;
-    Rx<QString> m_unreadableKey;
-    Rx<bool> m_sendMax{false};
-    Rx<QList<WalletPendingTx>> m_otherNetPending;
-    Rx<std::optional<WalletTombstone>> m_tombstone;
-    QSet<qint64> m_allowedTombstones;
-    bool m_prevFound = false;
     std::unique_ptr<WalletAutoLock> m_autoLock;
-    Rx<bool> m_relayRebroadcast{false};
-    Rx<bool> m_relayRejecting{false};
-    Rx<QString> m_rejectError;
-    std::optional<int> m_routeId;
-    Rx<WalletSource> m_payer{WalletSource::local()};
     bool m_localAvailable = false;
     bool m_extReady = false;
-    bool m_scanning = false;
+    bool m_confirmOpen = false;  // a confirm sheet shows the plan
     std::unique_ptr<WalletSendExt> m_ext;
 };
 

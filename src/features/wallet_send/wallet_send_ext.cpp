@@ -7,7 +7,9 @@
 #include "core/text/big_int.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
-#include "features/wallet_send/wallet_send_controller.h"
+#include "features/wallet_send/wallet_send_form.h"
+#include "features/wallet_send/wallet_send_relay.h"
+#include "features/wallet_send/wallet_send_tracker.h"
 #include "features/wallet_send/wallet_sent_reports.h"
 #include "platform/wallet_core/wallet_address.h"
 #include "repositories/wallet/wallet_repository.h"
@@ -47,6 +49,8 @@ std::optional<BigInt> wholeOf(const Json& reply, const char* key) {
     return std::nullopt;
 }
 
+QString messageOr(const Result& r, const QString& key) { return r.message().isEmpty() ? zk::tr(key) : r.message(); }
+
 bool flagOf(const Json& reply, const char* key) {
     return reply.is_object() && reply.contains(key) && reply[key].is_boolean() && reply[key].get<bool>();
 }
@@ -71,6 +75,24 @@ QCoro::Task<> runConfirm(QPointer<ExtSendFlow> flow, ExtSendIntent intent, Json 
 
 }  // namespace wallet_send_ext_detail
 
+QString walletExtShortText(const QList<WalletBalance>& balances, const WalletSendAsset& asset, const ExtSendIntent& intent,
+                           const Json& reply) {
+    namespace d = wallet_send_ext_detail;
+    if (d::flagOf(reply, "balanceUnknown")) return zk::tr(QStringLiteral("wallet_send_balance_unknown"));
+    const BigInt amount = parseBigInt(intent.amount).value_or(BigInt(0));
+    if (const std::optional<BigInt> have = d::balanceOf(balances, asset.token.contract); have && *have < amount)
+        return zk::tr(QStringLiteral("wallet_send_amount_over"));
+    const BigInt fee = d::wholeOf(reply, "estimated_fee").value_or(BigInt(0));
+    const BigInt native = d::balanceOf(balances, QString()).value_or(BigInt(0));
+    const bool token = !asset.token.contract.isEmpty();
+    const BigInt need = token ? fee : amount + fee;
+    const BigInt missing = need - native;
+    if (missing <= BigInt(0)) return zk::tr(QStringLiteral("wallet_send_amount_over"));
+    const WalletToken& coin = asset.network.native;
+    return zk::tr(token ? QStringLiteral("wallet_send_fee_short") : QStringLiteral("wallet_send_total_short"),
+                  {{QStringLiteral("amount"), d::amt(missing, int(coin.decimals), coin.symbol)}});
+}
+
 WalletTransferOutcome walletExtOutcome(const ExtPendingTx& r) {
     return WalletTransferOutcome{r.net, QStringLiteral("evm"), r.network, r.symbol, int(r.decimals), r.amount, r.contract, r.txid, r.to};
 }
@@ -89,21 +111,23 @@ WalletSendPreset walletSendPresetOf(const QVariantMap& args) {
     return p;
 }
 
-WalletSendExt::WalletSendExt(WalletSendController& owner) : QObject(nullptr), m_owner(owner) {}
+WalletSendExt::WalletSendExt(WalletSendExtParts parts)
+    : QObject(nullptr), m_context(parts.context), m_form(parts.form), m_tracker(parts.tracker), m_relay(parts.relay),
+      m_reload(std::move(parts.reload)), m_canNext(std::move(parts.canNext)) {}
 
 WalletSendExt::~WalletSendExt() { dispose(); }
 
-ExtWalletService* WalletSendExt::service() const { return m_owner.m_deps.ext.data(); }
-QString WalletSendExt::sn() const { return m_owner.m_sn; }
-qint64 WalletSendExt::now() const { return m_owner.now(); }
-void WalletSendExt::log(const QString& line) const { m_owner.log(line); }
+ExtWalletService* WalletSendExt::service() const { return m_context.deps().ext.data(); }
+QString WalletSendExt::sn() const { return m_context.sn(); }
+qint64 WalletSendExt::now() const { return m_context.now(); }
+void WalletSendExt::log(const QString& line) const { m_context.log(line); }
 
 // --- sources and loading
 
 QCoro::Task<> WalletSendExt::prime() {
     QPointer<WalletSendExt> self(this);
     QPointer<ExtWalletService> s(service());
-    if (!s || m_owner.relayRequest()) co_return;
+    if (!s || m_context.relayRequest()) co_return;
     try {
         auto loading = s->curatedWallets();
         co_await loading;
@@ -122,7 +146,7 @@ QCoro::Task<> WalletSendExt::prime() {
 
 QList<WalletSource> WalletSendExt::sources() const {
     ExtWalletService* s = service();
-    if (!s || s->listState().get() != ExtListState::ok || m_owner.net() == WalletNet::testnet) return {};
+    if (!s || s->listState().get() != ExtListState::ok || m_context.net() == WalletNet::testnet) return {};
     QList<WalletSource> out;
     for (const ExtAddress& a : s->bound().get()) {
         QString id = s->walletIdOf(a.address);
@@ -170,13 +194,13 @@ std::optional<QString> WalletSendExt::walletAsset(const WalletSource& source) co
 }
 
 std::optional<WalletSource> WalletSendExt::pick(bool localCanSign) const {
-    const QList<WalletSource> candidates = m_owner.relayRequest() ? QList<WalletSource>{} : sources();
+    const QList<WalletSource> candidates = m_context.relayRequest() ? QList<WalletSource>{} : sources();
     QString wanted;
     if (m_userPicked)
-        wanted = m_owner.m_payer.get().key();
-    else if (m_owner.m_preset)
-        wanted = m_owner.m_preset->payer;
-    if (wanted.isEmpty() && !sn().isEmpty()) wanted = m_owner.store().viewSrc();
+        wanted = m_context.payer().get().key();
+    else if (m_context.preset())
+        wanted = m_context.preset()->payer;
+    if (wanted.isEmpty() && !sn().isEmpty()) wanted = m_context.store().viewSrc();
     if (wanted.startsWith(QLatin1String("ext:"))) {
         for (const WalletSource& c : candidates)
             if (c.key().compare(wanted, Qt::CaseInsensitive) == 0) return c;
@@ -188,10 +212,9 @@ std::optional<WalletSource> WalletSendExt::pick(bool localCanSign) const {
 
 QCoro::Task<bool> WalletSendExt::loadRecord(quint64 ticket) {
     QPointer<WalletSendExt> self(this);
-    QPointer<WalletSendController> owner(&m_owner);
     ExtWalletService* s = service();
-    const QString key = m_owner.m_preset ? m_owner.m_preset->extKey : QString();
-    if (key.isEmpty() || !s || m_owner.relayRequest() || m_userPicked || sn().isEmpty()) co_return false;
+    const QString key = m_context.preset() ? m_context.preset()->extKey : QString();
+    if (key.isEmpty() || !s || m_context.relayRequest() || m_userPicked || sn().isEmpty()) co_return false;
     std::optional<ExtPendingTx> record;
     try {
         auto reading = s->pendingStore(sn()).get(key);
@@ -199,13 +222,13 @@ QCoro::Task<bool> WalletSendExt::loadRecord(quint64 ticket) {
     } catch (...) {
         co_return false;
     }
-    if (!self || !owner || m_owner.stale(ticket) || !record) co_return false;
+    if (!self || m_context.stale(ticket) || !record) co_return false;
     const WalletNet net = extNetOf(record->net);
-    auto configuring = m_owner.m_deps.repository->config(net);
+    auto configuring = m_context.deps().repository->config(net);
     const Reply<WalletConfig> reply = co_await configuring;
-    if (!self || !owner || m_owner.stale(ticket)) co_return false;
-    if (reply.value && reply.value->servesNet(net)) m_owner.m_config = reply.value;
-    if (const std::optional<WalletNetwork> network = m_owner.networkOf(record->network)) {
+    if (!self || m_context.stale(ticket)) co_return false;
+    if (reply.value && reply.value->servesNet(net)) m_context.setConfig(reply.value);
+    if (const std::optional<WalletNetwork> network = m_context.networkOf(record->network)) {
         for (const WalletSource& src : sources())
             if (src.address.toLower() == record->from.toLower() && canPay(src, *network)) co_return false;
     }
@@ -218,9 +241,9 @@ QCoro::Task<bool> WalletSendExt::loadRecord(quint64 ticket) {
     ExtSendFlow* flow = ensureFlow(s);
     auto resuming = flow->resume(key);
     co_await resuming;
-    if (!self || !owner) co_return true;
+    if (!self) co_return true;
     const std::optional<ExtSendView>& shown = m_view.get();
-    if (!m_owner.stale(ticket) && m_owner.m_phase.get() == WalletSendPhase::loading &&
+    if (!m_context.stale(ticket) && m_context.phase().get() == WalletSendPhase::loading &&
         (!shown || shown->kind == ExtSendView::Kind::idle)) {
         m_recordKey.reset();
         co_return false;
@@ -230,44 +253,40 @@ QCoro::Task<bool> WalletSendExt::loadRecord(quint64 ticket) {
 
 QCoro::Task<> WalletSendExt::load(quint64 ticket) {
     QPointer<WalletSendExt> self(this);
-    QPointer<WalletSendController> owner(&m_owner);
-    WalletSendController& c = m_owner;
     ExtWalletService* s = service();
-    const WalletSource* payerPtr = walletExternalOf(c.m_payer.get());
+    const WalletSource* payerPtr = walletExternalOf(m_context.payer().get());
     if (!s || !payerPtr) {
-        c.refuse();
+        m_context.refuse();
         co_return;
     }
     const WalletSource payer = *payerPtr;
     m_ready = false;
     m_corrupt = false;
-    auto configuring = c.m_deps.repository->config(WalletNet::mainnet);
+    auto configuring = m_context.deps().repository->config(WalletNet::mainnet);
     const Reply<WalletConfig> reply = co_await configuring;
-    if (!self || !owner || c.stale(ticket)) co_return;
+    if (!self || m_context.stale(ticket)) co_return;
     if (!reply.value || !reply.value->servesNet(WalletNet::mainnet)) {
-        c.fail(reply.value || reply.result.message().isEmpty() ? zk::tr(QStringLiteral("wallet_load_failed")) : reply.result.message());
+        m_context.fail(reply.value || reply.result.message().isEmpty() ? zk::tr(QStringLiteral("wallet_load_failed")) : reply.result.message());
         co_return;
     }
-    c.m_config = reply.value;
+    m_context.setConfig(reply.value);
     const WalletConfig config = *reply.value;
-    c.m_own.clear();
-    c.m_own.insert(QStringLiteral("evm"), payer.address);
-    c.m_unregistered = QStringList{};
-    c.m_otherNetPending = QList<WalletPendingTx>{};
-    c.m_unreadableKey = QString();
+    m_context.setOwn({{QStringLiteral("evm"), payer.address}});
+    m_form.setUnregistered(QStringList{});
+    m_tracker.forgetEarlier();
     QList<WalletSendAsset> assets;
     for (const WalletNetwork& n : config.networks) {
         if (!canPay(payer, n)) continue;
         assets << WalletSendAsset{n, n.native};
         for (const WalletToken& t : n.tokens) assets << WalletSendAsset{n, t};
     }
-    c.m_assets = assets;
+    m_form.setAssets(assets);
     m_unavailable = s->config().has_value() && !s->available();
     ExtSendFlow* flow = ensureFlow(s);
-    const QString presetNetwork = c.m_preset ? c.m_preset->network : QString();
-    const auto initialAsset = [&c, &config](const QString& key) -> std::optional<WalletSendAsset> {
-        const QList<WalletSendAsset>& list = c.m_assets.get();
-        if (const std::optional<WalletSendAsset>& current = c.m_asset.get())
+    const QString presetNetwork = m_context.preset() ? m_context.preset()->network : QString();
+    const auto initialAsset = [this, &config](const QString& key) -> std::optional<WalletSendAsset> {
+        const QList<WalletSendAsset>& list = m_form.assets().get();
+        if (const std::optional<WalletSendAsset>& current = m_form.asset().get())
             for (const WalletSendAsset& a : list)
                 if (a == *current) return a;
         QList<WalletNetwork> networks;
@@ -289,58 +308,93 @@ QCoro::Task<> WalletSendExt::load(quint64 ticket) {
     try {
         auto reading = s->pendingStore(sn()).pending();
         const QList<ExtPendingTx> records = co_await reading;
-        if (!self || !owner) co_return;
+        if (!self) co_return;
         if (initial) {
             const QString key = ExtPendingTx::keyOf(config.network, initial->network.key, payer.address);
             for (const ExtPendingTx& r : records)
                 if (r.key == key) resumeKey = key;
         }
     } catch (const ExtStoreCorrupt&) {
-        if (self && owner && !c.stale(ticket)) onView(ExtSendView::of(ExtSendView::Kind::corrupt));
+        if (self && !m_context.stale(ticket)) onView(ExtSendView::of(ExtSendView::Kind::corrupt));
         co_return;
     } catch (...) {
-        if (self && owner && !c.stale(ticket)) {
+        if (self && !m_context.stale(ticket)) {
             log(QStringLiteral("wallet send: the external pending store cannot be read"));
-            c.fail(zk::tr(QStringLiteral("wallet_ext_store_unavailable")));
+            m_context.fail(zk::tr(QStringLiteral("wallet_ext_store_unavailable")));
         }
         co_return;
     }
-    if (c.stale(ticket)) co_return;
+    if (m_context.stale(ticket)) co_return;
     QPointer<ExtSendFlow> guard(flow);
     auto resuming = flow->resume(resumeKey);
     co_await resuming;
-    if (!self || !owner || c.stale(ticket) || c.m_phase.get() != WalletSendPhase::loading) co_return;
-    if (c.m_assets.get().isEmpty()) {
-        c.fail(zk::tr(QStringLiteral("wallet_send_none")));
+    if (!self || m_context.stale(ticket) || m_context.phase().get() != WalletSendPhase::loading) co_return;
+    if (m_form.assets().get().isEmpty()) {
+        m_context.fail(zk::tr(QStringLiteral("wallet_send_none")));
         co_return;
     }
-    if (c.m_preset && !c.m_preset->peer.isEmpty()) {
-        auto applying = c.applyPeer(ticket, c.m_assets.get());
+    if (m_context.preset() && !m_context.preset()->peer.isEmpty()) {
+        auto applying = m_form.applyPeer(ticket, m_form.assets().get());
         const std::optional<QList<WalletSendAsset>> kept = co_await applying;
-        if (!self || !owner || c.stale(ticket) || !kept) co_return;
-        c.m_assets = *kept;
-    } else if (c.merchant()) {
+        if (!self || m_context.stale(ticket) || !kept) co_return;
+        m_form.setAssets(*kept);
+    } else if (m_context.merchant()) {
         // A shop order is paid only in its own asset, as from the local wallet.
-        const std::optional<QList<WalletSendAsset>> kept = c.applyMerchant(c.m_assets.get());
+        const std::optional<QList<WalletSendAsset>> kept = m_form.applyMerchant(m_form.assets().get());
         if (!kept) co_return;
-        c.m_assets = *kept;
+        m_form.setAssets(*kept);
     }
     std::optional<WalletSendAsset> chosen = initialAsset(presetNetwork);
-    if (!chosen) chosen = c.m_assets.get().first();
-    c.m_asset = chosen;
-    c.applyLocks(*chosen);
+    if (!chosen) chosen = m_form.assets().get().first();
+    m_form.choose(*chosen);
     m_ready = true;
-    c.m_phase = WalletSendPhase::form;
-    auto refreshing = c.refreshBalances(ticket);
+    m_context.setPhase(WalletSendPhase::form);
+    auto refreshing = m_form.refreshBalances(ticket);
     co_await refreshing;
+}
+
+QCoro::Task<std::optional<QString>> WalletSendExt::fillAllNative(WalletSendAsset asset, QString to, QString balanceText) {
+    namespace d = wallet_send_ext_detail;
+    QPointer<WalletSendExt> self(this);
+    const BigInt balance = parseBigInt(balanceText).value_or(BigInt(0));
+    const std::optional<ExtAddress> payer = payerAddress();
+    if (!payer) {
+        m_form.setNote(zk::tr(QStringLiteral("wallet_ext_gone")));
+        co_return std::nullopt;
+    }
+    auto asking = m_context.deps().repository->extPrepare(asset.network.key, payer->address, to, QString(), QStringLiteral("1"),
+                                                        WalletNet::mainnet);
+    const Result reply = co_await asking;
+    if (!self || m_context.closed() || !m_form.asset().get() || m_form.asset().get()->id() != asset.id())
+        co_return std::nullopt;
+    std::optional<BigInt> fee;
+    if (reply.isSuccess() && reply.value() && reply.value()->is_object()) {
+        const Json& v = *reply.value();
+        if (v.contains("estimated_fee") && v["estimated_fee"].is_string()) {
+            fee = parseBigInt(toQString(v["estimated_fee"].get<std::string>()));
+            if (fee && *fee < BigInt(0)) fee.reset();
+        }
+    }
+    if (!fee) {
+        m_form.setNote(reply.isFailure() ? d::messageOr(reply, QStringLiteral("wallet_load_failed"))
+                                           : zk::tr(QStringLiteral("wallet_send_bad_reply")));
+        co_return std::nullopt;
+    }
+    // The wallet may price the gas above the estimate: a quarter more is kept back, rounded up.
+    const BigInt left = balance - (*fee * 5 + 3) / 4;
+    if (left <= BigInt(0)) {
+        m_form.setNote(zk::tr(QStringLiteral("wallet_send_all_not_enough")));
+        co_return QStringLiteral("0");
+    }
+    co_return amountTrimmed(left, int(asset.token.decimals));
 }
 
 void WalletSendExt::onSelect(const WalletSendAsset& asset) {
     ExtWalletService* s = service();
-    const WalletSource* payer = walletExternalOf(m_owner.m_payer.get());
-    if (!m_flow || !s || !payer || !m_owner.m_config.get()) return;
-    const QString key = ExtPendingTx::keyOf(m_owner.m_config.get()->network, asset.network.key, payer->address);
-    m_owner.launch(resumeOnSelect(asset, key));
+    const WalletSource* payer = walletExternalOf(m_context.payer().get());
+    if (!m_flow || !s || !payer || !m_context.config().get()) return;
+    const QString key = ExtPendingTx::keyOf(m_context.config().get()->network, asset.network.key, payer->address);
+    m_context.launch(resumeOnSelect(asset, key));
 }
 
 QCoro::Task<> WalletSendExt::resumeOnSelect(WalletSendAsset asset, QString key) {
@@ -354,8 +408,8 @@ QCoro::Task<> WalletSendExt::resumeOnSelect(WalletSendAsset asset, QString key) 
     } catch (...) {
         co_return;
     }
-    if (!self || !record || m_owner.isClosed() || !m_flow) co_return;
-    if (m_owner.m_asset.get() != std::optional<WalletSendAsset>(asset) || m_owner.m_phase.get() != WalletSendPhase::form) co_return;
+    if (!self || !record || m_context.closed() || !m_flow) co_return;
+    if (m_form.asset().get() != std::optional<WalletSendAsset>(asset) || m_context.phase().get() != WalletSendPhase::form) co_return;
     auto resuming = m_flow->resume(key);
     co_await resuming;
 }
@@ -363,16 +417,16 @@ QCoro::Task<> WalletSendExt::resumeOnSelect(WalletSendAsset asset, QString key) 
 void WalletSendExt::openConnect(const QString& address) {
     QString target = address;
     if (target.isEmpty())
-        if (const WalletSource* payer = walletExternalOf(m_owner.m_payer.get())) target = payer->address;
-    if (target.isEmpty() || !m_owner.m_deps.openConnect) return;
-    m_owner.m_deps.openConnect(target);
+        if (const WalletSource* payer = walletExternalOf(m_context.payer().get())) target = payer->address;
+    if (target.isEmpty() || !m_context.deps().openConnect) return;
+    m_context.deps().openConnect(target);
 }
 
 // --- prepare, flow and alerts
 
 std::optional<ExtAddress> WalletSendExt::payerAddress() const {
     ExtWalletService* s = service();
-    const WalletSource* payer = walletExternalOf(m_owner.m_payer.get());
+    const WalletSource* payer = walletExternalOf(m_context.payer().get());
     if (!s || !payer) return std::nullopt;
     return s->boundOf(payer->address);
 }
@@ -380,58 +434,56 @@ std::optional<ExtAddress> WalletSendExt::payerAddress() const {
 QCoro::Task<bool> WalletSendExt::next() {
     namespace d = wallet_send_ext_detail;
     QPointer<WalletSendExt> self(this);
-    QPointer<WalletSendController> owner(&m_owner);
-    WalletSendController& c = m_owner;
-    const std::optional<WalletSendAsset> asset = c.m_asset.get();
-    const std::optional<QString> amount = c.parsedAmount();
-    const WalletSource* payer = walletExternalOf(c.m_payer.get());
-    if (c.m_preparing.get() || c.m_confirming.get() || !c.canNext() || !m_flow || !service() || !payer || !asset || !amount ||
-        !c.m_config.get())
+    const std::optional<WalletSendAsset> asset = m_form.asset().get();
+    const std::optional<QString> amount = m_form.parsedAmount();
+    const WalletSource* payer = walletExternalOf(m_context.payer().get());
+    if (m_context.preparing().get() || m_context.confirming().get() || !m_canNext() || !m_flow || !service() || !payer || !asset || !amount ||
+        !m_context.config().get())
         co_return false;
-    const QString to = wallet::WalletAddressCheck::canonical(QStringLiteral("evm"), c.m_address.get().trimmed());
-    if (c.merchantMismatch(*asset, to, *amount)) {
-        c.m_formError = zk::tr(QStringLiteral("wallet_send_mismatch"));
+    const QString to = wallet::WalletAddressCheck::canonical(QStringLiteral("evm"), m_form.address().get().trimmed());
+    if (m_context.merchantMismatch(*asset, to, *amount)) {
+        m_form.setFormError(zk::tr(QStringLiteral("wallet_send_mismatch")));
         co_return false;
     }
-    if (c.merchantExpired()) {
-        c.m_formError = zk::tr(QStringLiteral("wallet_merchant_expired"));
+    if (m_context.merchantExpired()) {
+        m_form.setFormError(zk::tr(QStringLiteral("wallet_merchant_expired")));
         co_return false;
     }
     const std::optional<ExtAddress> bound = payerAddress();
     if (!bound) {
-        c.m_formError = zk::tr(QStringLiteral("wallet_ext_gone"));
+        m_form.setFormError(zk::tr(QStringLiteral("wallet_ext_gone")));
         co_return false;
     }
     ExtSendIntent intent;
-    intent.net = c.m_config.get()->network;
+    intent.net = m_context.config().get()->network;
     intent.network = asset->network.key;
     intent.symbol = asset->token.symbol;
     intent.contract = asset->token.contract;
     intent.amount = *amount;
     intent.to = to;
-    const QString source = c.m_preset ? c.m_preset->source : QString();
+    const QString source = m_context.preset() ? m_context.preset()->source : QString();
     intent.source = source == QLatin1String("chat") || source == QLatin1String("news") ? source : QStringLiteral("wallet");
-    intent.peer = c.m_preset ? c.m_preset->peer : QString();
+    intent.peer = m_context.preset() ? m_context.preset()->peer : QString();
     intent.chainId = asset->network.chainId;
     intent.decimals = int(asset->token.decimals);
     intent.payer = *bound;
     intent.networkName = asset->network.name;
-    c.m_preparing = true;
-    c.m_formError = QString();
+    m_context.setPreparing(true);
+    m_form.setFormError(QString());
     m_plan = std::nullopt;
     std::optional<Json> reply;
     try {
         auto preparing = m_flow->prepare(intent);
         reply = co_await preparing;
     } catch (...) {
-        if (owner && !c.isClosed()) c.m_preparing = false;
+        if (!m_context.closed()) m_context.setPreparing(false);
         throw;
     }
-    if (!self || !owner) co_return false;
-    if (!c.isClosed()) c.m_preparing = false;
-    if (!reply || c.isClosed()) co_return false;
+    if (!self) co_return false;
+    if (!m_context.closed()) m_context.setPreparing(false);
+    if (!reply || m_context.closed()) co_return false;
     if (d::flagOf(*reply, "insufficient")) {
-        c.m_formError = shortText(*asset, intent, *reply);
+        m_form.setFormError(shortText(*asset, intent, *reply));
         co_return false;
     }
     const QString intentKey = intent.network + QLatin1Char('|') + intent.contract + QLatin1Char('|') + intent.to +
@@ -451,34 +503,20 @@ QCoro::Task<bool> WalletSendExt::next() {
     plan.token = asset->token;
     plan.estimatedFee = QString::fromStdString(d::wholeOf(*reply, "estimated_fee").value_or(BigInt(0)).str());
     plan.feeWarnOnly = d::flagOf(*reply, "feeWarnOnly");
-    plan.firstTime = !c.store().hasSentTo(QStringLiteral("evm"), intent.to, intent.net);
-    const WalletSource fresh = live(c.m_payer.get());
+    plan.firstTime = !m_context.store().hasSentTo(QStringLiteral("evm"), intent.to, intent.net);
+    const WalletSource fresh = live(m_context.payer().get());
     plan.walletName = walletExternalOf(fresh) ? d::nameOf(*walletExternalOf(fresh)) : QString();
     m_plan = plan;
     co_return true;
 }
 
 QString WalletSendExt::shortText(const WalletSendAsset& asset, const ExtSendIntent& intent, const Json& reply) const {
-    namespace d = wallet_send_ext_detail;
-    if (d::flagOf(reply, "balanceUnknown")) return zk::tr(QStringLiteral("wallet_send_balance_unknown"));
-    const QList<WalletBalance> balances = m_owner.m_balances.get().value(asset.network.key);
-    const BigInt amount = parseBigInt(intent.amount).value_or(BigInt(0));
-    if (const std::optional<BigInt> have = d::balanceOf(balances, asset.token.contract); have && *have < amount)
-        return zk::tr(QStringLiteral("wallet_send_amount_over"));
-    const BigInt fee = d::wholeOf(reply, "estimated_fee").value_or(BigInt(0));
-    const BigInt native = d::balanceOf(balances, QString()).value_or(BigInt(0));
-    const bool token = !asset.token.contract.isEmpty();
-    const BigInt need = token ? fee : amount + fee;
-    const BigInt missing = need - native;
-    if (missing <= BigInt(0)) return zk::tr(QStringLiteral("wallet_send_amount_over"));
-    const WalletToken& coin = asset.network.native;
-    return zk::tr(token ? QStringLiteral("wallet_send_fee_short") : QStringLiteral("wallet_send_total_short"),
-                  {{QStringLiteral("amount"), d::amt(missing, int(coin.decimals), coin.symbol)}});
+    return walletExtShortText(m_form.balances().get().value(asset.network.key), asset, intent, reply);
 }
 
 ExtSendFlow* WalletSendExt::ensureFlow(ExtWalletService* s) {
     if (m_flow) return m_flow.get();
-    const WalletSendDeps& deps = m_owner.m_deps;
+    const WalletSendDeps& deps = m_context.deps();
     ExtSendFlow::Deps d;
     d.service = s;
     d.repo = deps.repository;
@@ -490,8 +528,8 @@ ExtSendFlow* WalletSendExt::ensureFlow(ExtWalletService* s) {
     };
     // From the hash on the caller waits beside the pages, so a sighting after this page went
     // (the wallet pages' sweep) still reaches it, once; also for a hash that came after it went.
-    if (WalletSentReports* reports = deps.sentReports; reports && m_owner.m_preset && m_owner.m_preset->onSent) {
-        d.onHash = [reports, onSent = m_owner.m_preset->onSent](const ExtPendingTx& r) {
+    if (WalletSentReports* reports = deps.sentReports; reports && m_context.preset() && m_context.preset()->onSent) {
+        d.onHash = [reports, onSent = m_context.preset()->onSent](const ExtPendingTx& r) {
             if (!r.txid.isEmpty()) reports->watch(WalletSentReports::keyOf(r.network, r.txid), onSent);
         };
     }
@@ -510,11 +548,11 @@ ExtSendFlow* WalletSendExt::ensureFlow(ExtWalletService* s) {
         m_subscribed = true;
         if (ExtPendingChanges* changes = s->pendingChanges())
             m_subs << connect(changes, &ExtPendingChanges::changed, this, [this](const QString& account, const QString&) {
-                if (account == sn() && !m_owner.isClosed()) m_owner.launch(loadAlerts());
+                if (account == sn() && !m_context.closed()) m_context.launch(loadAlerts());
             });
-        m_owner.launch(loadAlerts());
+        m_context.launch(loadAlerts());
         m_subs << connect(s, &ExtWalletService::accountChanged, this, [this](const QString& address, bool bound) {
-            if (!bound && !m_owner.isClosed()) m_unboundAddress = address;
+            if (!bound && !m_context.closed()) m_unboundAddress = address;
         });
         if (AppLifecycle* lifecycle = deps.lifecycle)
             m_subs << connect(lifecycle, &AppLifecycle::stateChanged, this, [this](AppLifecycle::State state) {
@@ -529,22 +567,20 @@ ExtSendFlow* WalletSendExt::ensureFlow(ExtWalletService* s) {
 }
 
 void WalletSendExt::onSent(const ExtSentOutcome& o) {
-    WalletSendController& c = m_owner;
     // With callers kept beside the pages, the view of the sighting reports it (reportSent).
-    if (!c.m_deps.sentReports && c.m_preset && c.m_preset->onSent) {
+    if (!m_context.deps().sentReports && m_context.preset() && m_context.preset()->onSent) {
         const WalletTransferOutcome outcome{o.net, o.family, o.network, o.symbol, o.decimals, o.amount, o.contract, o.txid, o.to};
         try {
-            c.m_preset->onSent(outcome);
+            m_context.preset()->onSent(outcome);
         } catch (const std::exception& e) {
             log(QStringLiteral("wallet send: the sent callback failed: ") + QString::fromUtf8(e.what()));
         }
     }
-    if (c.m_deps.refreshHome) c.m_deps.refreshHome();
+    if (m_context.deps().refreshHome) m_context.deps().refreshHome();
 }
 
 void WalletSendExt::onView(const ExtSendView& v) {
-    WalletSendController& c = m_owner;
-    if (c.isClosed()) return;
+    if (m_context.closed()) return;
     m_view = v;
     m_checking = m_flow ? m_flow->checking() : false;
     armClearTimer(v);
@@ -554,24 +590,24 @@ void WalletSendExt::onView(const ExtSendView& v) {
     case ExtSendView::Kind::corrupt:
         m_plan = std::nullopt;
         m_corrupt = true;
-        c.fail(zk::tr(QStringLiteral("wallet_ext_pending_corrupt")));
+        m_context.fail(zk::tr(QStringLiteral("wallet_ext_pending_corrupt")));
         break;
     case ExtSendView::Kind::idle:
         m_plan = std::nullopt;
-        c.m_formError = QString();
+        m_form.setFormError(QString());
         if (m_recordKey) {
             m_recordKey.reset();
-            c.closeSelf();
+            m_relay.closeSelf();
         } else if (m_ready) {
-            c.m_phase = WalletSendPhase::form;
+            m_context.setPhase(WalletSendPhase::form);
         } else {
-            c.launch(c.load());
+            m_context.launch(m_reload());
         }
         break;
     case ExtSendView::Kind::unavailable:
         m_unavailable = true;
         m_plan = std::nullopt;
-        if (m_ready) c.m_phase = WalletSendPhase::form;
+        if (m_ready) m_context.setPhase(WalletSendPhase::form);
         break;
     case ExtSendView::Kind::back: {
         ExtTextArgs args;
@@ -580,22 +616,22 @@ void WalletSendExt::onView(const ExtSendView& v) {
         const QString text = extText(v.key, args);
         m_plan = std::nullopt;
         if (m_ready) {
-            c.m_formError = text;
-            c.m_phase = WalletSendPhase::form;
+            m_form.setFormError(text);
+            m_context.setPhase(WalletSendPhase::form);
         } else {
-            c.fail(text);
+            m_context.fail(text);
         }
         break;
     }
     case ExtSendView::Kind::done:
     case ExtSendView::Kind::result:
-        c.m_phase = WalletSendPhase::extResult;
+        m_context.setPhase(WalletSendPhase::extResult);
         break;
     case ExtSendView::Kind::awaitWallet:
         m_awaitWallet = v.walletName;
         m_awaitReopen = false;  // no wallet app can be brought forward from the desktop
-        c.m_formError = QString();
-        c.m_phase = WalletSendPhase::awaitingWallet;
+        m_form.setFormError(QString());
+        m_context.setPhase(WalletSendPhase::awaitingWallet);
         break;
     }
 }
@@ -609,14 +645,14 @@ void WalletSendExt::markSent(const ExtSendView& v) {
     m_markedTx.insert(r.txid);
     if (sn().isEmpty()) return;
     try {
-        m_owner.store().addSentTo(QStringLiteral("evm"), r.to, r.net);
+        m_context.store().addSentTo(QStringLiteral("evm"), r.to, r.net);
     } catch (const std::exception& e) {
         log(QStringLiteral("wallet send: recording the recipient failed: ") + QString::fromUtf8(e.what()));
     }
 }
 
 void WalletSendExt::reportSent(const ExtSendView& v) {
-    WalletSentReports* reports = m_owner.m_deps.sentReports;
+    WalletSentReports* reports = m_context.deps().sentReports;
     if (!reports || !v.record || v.record->txid.isEmpty()) return;
     const ExtPendingTx& r = *v.record;
     const QString key = WalletSentReports::keyOf(r.network, r.txid);
@@ -646,8 +682,8 @@ void WalletSendExt::armClearTimer(const ExtSendView& v) {
     if (base + kExtUnknownAfterMs <= now()) return;
     // Clearing becomes possible once ten minutes have passed, without any other event.
     QPointer<WalletSendExt> self(this);
-    m_clearTimer = m_owner.m_deps.time.oneShot(base - now() + kExtUnknownAfterMs + 1, [self] {
-        if (self && !self->m_owner.isClosed()) self->m_tick = self->m_tick.get() + 1;
+    m_clearTimer = m_context.deps().time.oneShot(base - now() + kExtUnknownAfterMs + 1, [self] {
+        if (self && !self->m_context.closed()) self->m_tick = self->m_tick.get() + 1;
     });
 }
 
@@ -662,8 +698,8 @@ QCoro::Task<> WalletSendExt::loadAlerts() {
     } catch (...) {
         co_return;
     }
-    if (!self || m_owner.isClosed()) co_return;
-    const std::optional<WalletConfig>& config = m_owner.m_config.get();
+    if (!self || m_context.closed()) co_return;
+    const std::optional<WalletConfig>& config = m_context.config().get();
     QList<ExtAlert> kept;
     for (const ExtAlert& a : all)
         if (!config || a.key.startsWith(config->network + QLatin1Char('|'))) kept << a;
@@ -676,7 +712,7 @@ void WalletSendExt::dismissAlert(const ExtAlert& alert) {
     if (!s || sn().isEmpty()) return;
     const qint64 seq = alert.seq;
     ExtPendingStore store = s->pendingStore(sn());
-    m_owner.launch([](QPointer<WalletSendExt> self, ExtPendingStore store, qint64 seq) -> QCoro::Task<> {
+    m_context.launch([](QPointer<WalletSendExt> self, ExtPendingStore store, qint64 seq) -> QCoro::Task<> {
         try {
             auto dismissing = store.dismissAlert(seq);
             co_await dismissing;
@@ -690,7 +726,7 @@ void WalletSendExt::dismissAlert(const ExtAlert& alert) {
 }
 
 std::optional<QString> WalletSendExt::txUrl(const QString& network, const QString& txid) const {
-    const std::optional<WalletConfig>& config = m_owner.m_config.get();
+    const std::optional<WalletConfig>& config = m_context.config().get();
     if (!config || txid.isEmpty()) return std::nullopt;
     const std::optional<WalletNetwork> n = config->byKey(network);
     if (!n) return std::nullopt;
@@ -700,7 +736,7 @@ std::optional<QString> WalletSendExt::txUrl(const QString& network, const QStrin
 QString WalletSendExt::textOf(const QString& key) { return extText(key); }
 
 void WalletSendExt::openTx(const QString& url) const {
-    if (!url.isEmpty() && m_owner.m_deps.openUrl) m_owner.m_deps.openUrl(url);
+    if (!url.isEmpty() && m_context.deps().openUrl) m_context.deps().openUrl(url);
 }
 
 void WalletSendExt::reset() {
@@ -734,10 +770,10 @@ QCoro::Task<> WalletSendExt::recover() {
     if (!m_flow || m_busy) co_return;
     m_busy = true;
     try {
-        auto asking = walletAskDanger(m_owner.m_deps.confirm, QStringLiteral("wallet_ext_pending_reset_title"),
+        auto asking = walletAskDanger(m_context.deps().confirm, QStringLiteral("wallet_ext_pending_reset_title"),
                                       QStringLiteral("wallet_ext_pending_reset_desc"), QStringLiteral("wallet_clear_verb"));
         const bool yes = co_await asking;
-        if (self && yes && !m_owner.isClosed() && m_flow) {
+        if (self && yes && !m_context.closed() && m_flow) {
             m_corrupt = false;
             auto repairing = m_flow->recoverCorrupt();
             co_await repairing;
@@ -758,7 +794,7 @@ void WalletSendExt::reopen() {
 }
 
 void WalletSendExt::openRebind() {
-    if (m_owner.m_deps.openConnect) m_owner.m_deps.openConnect(QString());
+    if (m_context.deps().openConnect) m_context.deps().openConnect(QString());
 }
 
 bool WalletSendExt::canClear() const { return !m_busy && m_flow && m_flow->canClear(); }
@@ -773,11 +809,11 @@ QCoro::Task<> WalletSendExt::clear() {
     const auto settle = [self] {
         if (!self) return;
         self->m_busy = false;
-        if (!self->m_owner.isClosed()) self->m_tick = self->m_tick.get() + 1;
+        if (!self->m_context.closed()) self->m_tick = self->m_tick.get() + 1;
     };
     bool yes = false;
     try {
-        auto asking = walletAskDanger(m_owner.m_deps.confirm, QStringLiteral("wallet_ext_clear_title"),
+        auto asking = walletAskDanger(m_context.deps().confirm, QStringLiteral("wallet_ext_clear_title"),
                                       unverifiable ? QStringLiteral("wallet_ext_clear_unverifiable_desc")
                                                    : QStringLiteral("wallet_ext_clear_desc"),
                                       QStringLiteral("wallet_clear_verb"));
@@ -787,7 +823,7 @@ QCoro::Task<> WalletSendExt::clear() {
         throw;
     }
     if (!self) co_return;
-    if (yes && m_owner.isClosed()) {
+    if (yes && m_context.closed()) {
         m_busy = false;
         co_return;
     }
@@ -813,24 +849,23 @@ QCoro::Task<> WalletSendExt::checkSent() {
         auto checking = flow->checkSent();
         co_await checking;
     } catch (...) {
-        if (self && !m_owner.isClosed()) m_checking = flow ? flow->checking() : false;
+        if (self && !m_context.closed()) m_checking = flow ? flow->checking() : false;
         throw;
     }
-    if (self && !m_owner.isClosed()) m_checking = flow ? flow->checking() : false;
+    if (self && !m_context.closed()) m_checking = flow ? flow->checking() : false;
 }
 
 QCoro::Task<bool> WalletSendExt::confirm() {
     namespace d = wallet_send_ext_detail;
     QPointer<WalletSendExt> self(this);
-    QPointer<WalletSendController> owner(&m_owner);
     const std::optional<WalletExtPlan> plan = m_plan.get();
-    if (!plan || !m_flow || m_owner.m_confirming.get() || m_owner.isClosed()) co_return false;
-    if (m_owner.merchantExpired()) {
+    if (!plan || !m_flow || m_context.confirming().get() || m_context.closed()) co_return false;
+    if (m_context.merchantExpired()) {
         // The sheet shows it; nothing goes to the wallet.
-        m_owner.m_formError = zk::tr(QStringLiteral("wallet_merchant_expired"));
+        m_form.setFormError(zk::tr(QStringLiteral("wallet_merchant_expired")));
         co_return false;
     }
-    m_owner.m_confirming = true;
+    m_context.setConfirming(true);
     // Waits for the flow's first view or the end of its confirmation, not for the whole payment.
     auto gate = std::make_shared<FlightSignal>();
     auto fired = std::make_shared<bool>(false);
@@ -851,19 +886,19 @@ QCoro::Task<bool> WalletSendExt::confirm() {
         co_await waiting;
     }
     QObject::disconnect(first);
-    if (owner && !m_owner.isClosed()) m_owner.m_confirming = false;
+    if (!m_context.closed()) m_context.setConfirming(false);
     co_return true;
 }
 
 void WalletSendExt::requestConfirm() {
-    m_owner.launch([](QPointer<WalletSendExt> self) -> QCoro::Task<> {
+    m_context.launch([](QPointer<WalletSendExt> self) -> QCoro::Task<> {
         if (!self) co_return;
         auto confirming = self->confirm();
         co_await confirming;
     }(QPointer<WalletSendExt>(this)));
 }
-void WalletSendExt::requestRecover() { m_owner.launch(recover()); }
-void WalletSendExt::requestClear() { m_owner.launch(clear()); }
-void WalletSendExt::requestCheckSent() { m_owner.launch(checkSent()); }
+void WalletSendExt::requestRecover() { m_context.launch(recover()); }
+void WalletSendExt::requestClear() { m_context.launch(clear()); }
+void WalletSendExt::requestCheckSent() { m_context.launch(checkSent()); }
 
 }  // namespace zk

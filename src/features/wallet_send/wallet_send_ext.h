@@ -2,11 +2,13 @@
 // which network, the form loaded for such a payer, the payment handed to the
 // external payment flow (prepare, confirm, the wait for the wallet, the
 // result and its clearing), the flow's views turned into the page's phases,
-// and the alerts of external payments. One per send controller.
+// and the alerts of external payments. One per send controller; it works on the
+// page's context and parts through their public API.
 #pragma once
 
 #include "core/json.h"
 #include "core/rx.h"
+#include "features/wallet_send/wallet_send_context.h"
 #include "features/wallet_send/wallet_send_rules.h"
 #include "models/wallet/wallet_source.h"
 #include "services/wallet_ext/ext_send_flow.h"
@@ -17,14 +19,27 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 namespace zk {
 
 class OneShotTimer;
-class WalletSendController;
-struct WalletSendPreset;
+class WalletSendForm;
+class WalletSendRelay;
+class WalletSendTracker;
+
+// What the external payer works on: the page's context and parts, the page's load
+// (run again when the flow ends) and whether its form may go on.
+struct WalletSendExtParts {
+    WalletSendContext& context;
+    WalletSendForm& form;
+    WalletSendTracker& tracker;
+    WalletSendRelay& relay;
+    std::function<QCoro::Task<>()> reload;
+    std::function<bool()> canNext;
+};
 
 // The send page's preset from the map the wallet home opens it with ("network",
 // "payer", "extPending", "source", "presets", "peer", "name", "net"); a key the
@@ -33,6 +48,12 @@ WalletSendPreset walletSendPresetOf(const QVariantMap& args);
 
 // What a caller hears of an external payment seen on chain.
 WalletTransferOutcome walletExtOutcome(const ExtPendingTx& record);
+
+// Why an external payment the server found short cannot go: the amount over the
+// token's balance, or what the native balance (balances of the asset's network)
+// lacks for the amount and the estimated fee.
+QString walletExtShortText(const QList<WalletBalance>& balances, const WalletSendAsset& asset, const ExtSendIntent& intent,
+                           const Json& reply);
 
 // The prepared external payment the confirm sheet shows.
 struct WalletExtPlan {
@@ -49,7 +70,7 @@ struct WalletExtPlan {
 class WalletSendExt : public QObject {
     Q_OBJECT
 public:
-    explicit WalletSendExt(WalletSendController& owner);
+    explicit WalletSendExt(WalletSendExtParts parts);
     ~WalletSendExt() override;
 
     // --- sources and loading
@@ -128,7 +149,12 @@ private:
     void onSent(const ExtSentOutcome& outcome);
     std::optional<ExtAddress> payerAddress() const;
 
-    WalletSendController& m_owner;
+    WalletSendContext& m_context;
+    WalletSendForm& m_form;
+    WalletSendTracker& m_tracker;
+    WalletSendRelay& m_relay;
+    std::function<QCoro::Task<>()> m_reload;
+    std::function<bool()> m_canNext;
     std::unique_ptr<ExtSendFlow> m_flow;
     QMetaObject::Connection m_viewSub;
     QList<QMetaObject::Connection> m_subs;

@@ -547,6 +547,23 @@ TEST_F(WalletRelayTest, TheCreatePageOffersQuickAmountsForATipAndScansARecipient
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(scanning.address().get(), kEvmTo);
     EXPECT_EQ(scanning.applyScanned(kTronTo), kTronTo);
+
+    // The asset tile's sheet is the page's port; its answer is selected.
+    QList<WalletAssetSheet> sheets;
+    d.pickAsset = [&](WalletAssetSheet sheet) -> QCoro::Task<std::optional<WalletSendAsset>> {
+        sheets << sheet;
+        for (const WalletSendAsset& a : sheet.assets)
+            if (a.network.key == QLatin1String("tron")) co_return a;
+        co_return std::nullopt;
+    };
+    WalletRelayCreateController picking(d);
+    await(picking.load());
+    await(picking.pickAsset());
+    ASSERT_EQ(sheets.size(), 1);
+    EXPECT_EQ(sheets[0].prefix, QStringLiteral("wallet_relay_asset_"));
+    EXPECT_EQ(sheets[0].assets, picking.assets().get());
+    ASSERT_TRUE(picking.asset().get());
+    EXPECT_EQ(picking.asset().get()->network.key, QStringLiteral("tron"));
 }
 
 TEST_F(WalletRelayTest, TheWaitAndListPagesStopInTheBackgroundAndLookAgainInFront) {

@@ -1,8 +1,8 @@
 // The send controller against the test peer and the real vault: coins and
 // tokens of every family prepared, confirmed with the password, signed,
-// checked, saved and broadcast once; a wrong password; signed transactions
-// that are not the request; the broadcast outcomes; a save that fails; a
-// restart that broadcasts the saved bytes again without signing anew.
+// checked, saved and broadcast once; a wrong password; the broadcast outcomes;
+// a save that fails; a restart that broadcasts the saved bytes again without
+// signing anew. Signed transactions that are not the request: the signer's test.
 #include "features/wallet_send/wallet_send_fixture.h"
 
 #include "core/text/big_int.h"
@@ -89,66 +89,6 @@ TEST_F(WalletSendControllerTest, ALeftSheetSignsNothingAndThePlanStays) {
     EXPECT_TRUE(page->plan().get());
     EXPECT_EQ(signs, 0);
     EXPECT_FALSE(await(page->confirm(p->serial + 1))) << "not the current plan";
-}
-
-struct TamperCase {
-    const char* name;
-    const char* network;
-    const char* contract;
-    QString to;
-    std::function<void(QVariantMap&)> request;
-    std::function<QString(QString)> output;
-};
-
-TEST_F(WalletSendControllerTest, ASignedTransactionThatIsNotTheRequestIsNeitherSavedNorBroadcast) {
-    const auto set = [](const char* key, QVariant value) {
-        return [key, value](QVariantMap& r) { r.insert(QString::fromLatin1(key), value); };
-    };
-    // Keeps the checked JSON's amount as asked while the signed bytes carry another.
-    const auto tronAmountBack = [](QString raw) {
-        Json json = Json::parse(raw.toStdString());
-        json["raw_data"]["contract"][0]["parameter"]["value"]["amount"] = 2000000;
-        return QString::fromStdString(json.dump());
-    };
-    const auto tronExtraKey = [](QString raw) {
-        Json json = Json::parse(raw.toStdString());
-        json["signature"].push_back(json["signature"][0]);
-        return QString::fromStdString(json.dump());
-    };
-    const std::vector<TamperCase> cases{
-        {"evm amount", "eth", "", kEvmTo, set("amount", QStringLiteral("20000000000000001")), {}},
-        {"evm recipient", "eth", "", kEvmTo, set("to", QStringLiteral("0x9858EfFD232B4033E47d90003D41EC34EcaEda94")), {}},
-        {"evm chain id", "eth", "", kEvmTo, set("chain_id", 5), {}},
-        {"evm fee cap", "eth", "", kEvmTo, set("max_fee_per_gas", QStringLiteral("90000000000")), {}},
-        {"tron amount", "tron", "", kTronTo, set("amount", QStringLiteral("2000001")), {}},
-        {"tron raw_data_hex unlike raw_data", "tron", "", kTronTo, set("amount", QStringLiteral("2000001")), tronAmountBack},
-        {"tron extra key", "tron", "", kTronTo, {}, tronExtraKey},
-        {"btc recipient", "btc", "", kBtcTo, set("to", QStringLiteral("bc1qcr8te4kr609gcawutmrza0j4xv80jy8z306fyu")), {}},
-        {"sol amount", "sol", "", kSolTo, set("amount", QStringLiteral("100000001")), {}},
-    };
-    for (const TamperCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        WalletSendController* page = open();
-        const QString amount = QLatin1String(c.network) == QLatin1String("btc")   ? QStringLiteral("0.001")
-                               : QLatin1String(c.network) == QLatin1String("sol") ? QStringLiteral("0.1")
-                               : QLatin1String(c.network) == QLatin1String("tron") ? QStringLiteral("2")
-                                                                                   : QStringLiteral("0.02");
-        const std::optional<WalletSendPlan> p = plan(page, c.network, c.contract, c.to, amount);
-        ASSERT_TRUE(p) << page->formError().get().toStdString();
-        alterRequest = c.request;
-        alterSigned = c.output;
-        logged.clear();
-        typed << kPassword;
-        EXPECT_FALSE(await(page->confirm(p->serial)));
-        alterRequest = {};
-        alterSigned = {};
-        EXPECT_EQ(page->confirmError().get(), zk::tr(QStringLiteral("wallet_send_tx_mismatch")));
-        EXPECT_TRUE(stores->of(kSn).pending().isEmpty());
-        EXPECT_TRUE(wallet.broadcasts.isEmpty());
-        EXPECT_FALSE(page->holdsSigned());
-        EXPECT_TRUE(logged.join('\n').contains(QLatin1String("does not match the request")));
-        close(page);
-    }
 }
 
 TEST_F(WalletSendControllerTest, TheTronCheckTiesTheIdTheBytesAndTheSignature) {

@@ -1,6 +1,6 @@
 // The send page over the test peer and the real vault: a scanned code fills the
-// recipient (a token link only for its own token) through the page's scan
-// button, once at a time; a tip's quick amounts write the amount; the explorer
+// recipient through the page's scan button, once at a time (the form's own test
+// holds the table of codes); a tip's quick amounts write the amount; the explorer
 // button hands the finished transfer's link to the browser port; a shop
 // order's payment target fixes the asset, recipient and amount and is refused
 // once less than a minute is left.
@@ -10,10 +10,12 @@
 #include "core/waker.h"
 #include "models/wallet/wallet_tx_url.h"
 #include "page_parts/wallet/ui/wallet_choice_tile.h"
+#include "widgets/ui/app_record_row.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 namespace zk::test {
@@ -53,40 +55,6 @@ protected:
         return p;
     }
 };
-
-struct ScanCase {
-    const char* name;
-    const char* network;
-    QString contract;  // the selected asset
-    QString scanned;
-    const char* note;  // "" for none
-};
-
-TEST_F(WalletSendPageTest, AScannedCodeFillsTheRecipientAndATokenLinkOnlyForItsOwnToken) {
-    const QString usdtLink = QStringLiteral("ethereum:") + kUsdt.toLower() + QStringLiteral("@1/transfer?address=") + kEvmTo;
-    const std::vector<ScanCase> cases{
-        {"the link's own token, any case", "eth", kUsdt, usdtLink, ""},
-        {"ether selected", "eth", "", usdtLink, "wallet_send_scan_token_mismatch"},
-        {"a token link with an amount", "eth", kUsdt, usdtLink + QStringLiteral("&uint256=1e6"), "wallet_send_scan_amount_ignored"},
-        {"a bare address for a token", "eth", kUsdt, QStringLiteral("ethereum:") + kEvmTo, ""},
-        {"a Solana code without a mint for a token", "sol", QStringLiteral("EPjFWdd5AufqSSqeM2qN1xzybapC8G4wEGGkZwyTDt1v"),
-         QStringLiteral("solana:") + kSolTo + QStringLiteral("?amount=2"), "wallet_send_scan_token_mismatch"},
-        {"a Bitcoin code's amount", "btc", "", QStringLiteral("bitcoin:") + kBtcTo + QStringLiteral("?amount=0.0005"),
-         "wallet_send_scan_amount_filled"},
-    };
-    WalletSendController* page = open();
-    ASSERT_EQ(page->phase().get(), WalletSendPhase::form) << page->error().get().toStdString();
-    for (const ScanCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(pick(page, c.network, c.contract));
-        page->setAmount({});
-        const QString to = page->applyScanned(c.scanned);
-        EXPECT_EQ(page->address().get(), to);
-        EXPECT_TRUE(to == kEvmTo || to == kSolTo || to == kBtcTo) << to.toStdString();
-        EXPECT_EQ(page->note().get(), *c.note ? zk::tr(QString::fromLatin1(c.note)) : QString());
-        EXPECT_EQ(page->amount().get().isEmpty(), QLatin1String(c.note) != QLatin1String("wallet_send_scan_amount_filled"));
-    }
-}
 
 TEST_F(WalletSendPageTest, ThePagesScanButtonAsksOnceAtATimeAndTheFieldsFollow) {
     Waker release(nullptr);
@@ -147,6 +115,66 @@ TEST_F(WalletSendPageTest, ATipsQuickAmountsWriteTheAmountAndMarkTheirTile) {
     WalletSendController* plain = open();
     ASSERT_TRUE(pick(plain, "eth", kUsdt));
     EXPECT_TRUE(plain->presetAmounts().isEmpty()) << "only a preset that asks for them";
+}
+
+TEST_F(WalletSendPageTest, TheAssetTileAsksThePagesSheetAndThePageTakesTheAnswer) {
+    QList<WalletAssetSheet> asked;
+    std::optional<WalletSendAsset> answer;
+    WalletSendDeps d = deps();
+    d.pickAsset = [&](WalletAssetSheet sheet) -> QCoro::Task<std::optional<WalletSendAsset>> {
+        asked << sheet;
+        std::optional<WalletSendAsset> out = answer;
+        co_return out;
+    };
+    WalletSendController* page = openWith(d);
+    ASSERT_EQ(page->phase().get(), WalletSendPhase::form) << page->error().get().toStdString();
+    answer = assetOf(page, "tron");
+    ASSERT_TRUE(answer);
+    WalletSendView view(*page);
+    view.resize(400, 800);
+    view.show();
+    AppRecordRow* tile = nullptr;
+    for (auto* row : view.findChildren<AppRecordRow*>(QStringLiteral("wallet_send_asset")))
+        if (row->isVisible()) tile = row;
+    ASSERT_TRUE(tile);
+    QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+    ASSERT_EQ(asked.size(), 1);
+    ASSERT_TRUE(spinUntil([&] { return page->asset().get() == answer; }));
+    EXPECT_EQ(asked[0].assets, page->assets().get());
+    EXPECT_EQ(asked[0].prefix, QStringLiteral("wallet_send_asset_"));
+    EXPECT_FALSE(asked[0].testnet);
+    // The sheet was left: the asset stays.
+    answer.reset();
+    await(page->pickAsset());
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(page->asset().get()->network.key, QStringLiteral("tron"));
+}
+
+TEST_F(WalletSendPageTest, APreparedPlanOpensThePagesConfirmSheetOnceAndItsRecalcRefillsTheAmount) {
+    Waker release(nullptr);
+    int shown = 0;
+    WalletSendDeps d = deps();
+    d.showConfirm = [&](WalletSendController* c) -> QCoro::Task<WalletConfirmResult> {
+        ++shown;
+        EXPECT_TRUE(c->plan().get()) << "the sheet shows the plan";
+        co_await release.next();
+        co_return WalletConfirmResult::recalc;
+    };
+    WalletSendController* page = openWith(d);
+    const std::optional<WalletSendPlan> p = plan(page, "eth", "", kEvmTo, "0.01");
+    ASSERT_TRUE(p) << page->formError().get().toStdString();
+    EXPECT_EQ(shown, 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown, 1) << "one sheet per plan";
+    release.notify();
+    ASSERT_TRUE(spinUntil([&] { return !page->plan().get(); }));
+    EXPECT_EQ(page->note().get(), zk::tr(QStringLiteral("wallet_send_recalc_done")));
+    EXPECT_NE(page->amount().get(), QStringLiteral("0.01")) << "the amount is what the balance leaves after the fee";
+    // The sheet closed: the next plan opens it again.
+    ASSERT_TRUE(await(page->next()));
+    EXPECT_EQ(shown, 2);
+    release.notify();
+    ASSERT_TRUE(spinUntil([&] { return !page->plan().get(); }));
 }
 
 TEST_F(WalletSendPageTest, TheExplorerButtonHandsTheTransfersLinkToTheBrowser) {

@@ -13,6 +13,9 @@
 #include "core/router/router.h"
 #include "core/uncaught_error.h"
 #include "features/wallet_send/ui/register_wallet_relay_pages.h"
+#include "features/wallet_send/ui/wallet_asset_picker.h"
+#include "features/wallet_send/ui/wallet_confirm_sheet.h"
+#include "features/wallet_send/ui/wallet_send_ext_views.h"
 #include "features/wallet_send/ui/register_wallet_send_page.h"
 #include "features/wallet_send/wallet_relay_nav.h"
 #include "features/wallet_send/wallet_send_ext.h"
@@ -107,6 +110,11 @@ QCoro::Task<std::optional<QString>> pickScan() {
     co_return out;
 }
 
+// The asset sheet on the window's overlay.
+QCoro::Task<std::optional<WalletSendAsset>> pickAsset(WalletAssetSheet sheet) {
+    return pickWalletAsset(nullptr, std::move(sheet.assets), std::move(sheet.selectedId), std::move(sheet.prefix), sheet.testnet);
+}
+
 QCoro::Task<> openRelaySend(WalletSendPreset preset) {
     auto pushing = pushRoute(RouteId::mainWalletSendRelay, {}, std::move(preset));
     co_await pushing;
@@ -176,6 +184,10 @@ void registerWalletSendUi(Registry& reg, const ShellSlot* mainShell) {
     deps->openUrl = [](QString url) { runDetached(ExternalBrowserLauncher::openExternalUrl(url), QStringLiteral("wallet send explorer")); };
     deps->pickSource = [](WalletSourcePick pick) { return showWalletSourceSheet(std::move(pick)); };
     deps->pickScan = &d::pickScan;
+    deps->pickAsset = &d::pickAsset;
+    // The confirm sheets on the window's overlay.
+    deps->showConfirm = [](WalletSendController* c) { return showWalletConfirmSheet(nullptr, c); };
+    deps->showExtConfirm = [](WalletSendController* c) { return showWalletExtConfirmSheet(nullptr, c); };
     // A transfer's caller is kept beside the pages, so a page that went still reports it once.
     deps->sentReports = reg.tryFind<WalletSentReports>();
     if (!deps->sentReports) deps->sentReports = reg.put(std::make_unique<WalletSentReports>(), {}, true);
@@ -215,6 +227,7 @@ void registerWalletSendUi(Registry& reg, const ShellSlot* mainShell) {
     relay->openCreate = [](WalletSendPreset preset) { replaceRoute(RouteId::mainWalletRelayCreate, {}, std::move(preset)); };
     relay->openSend = &d::openRelaySend;
     relay->pickScan = &d::pickScan;
+    relay->pickAsset = &d::pickAsset;
     relay->lifecycle = lifecycle;
     relay->confirm = &d::confirm;
     relay->say = deps->say;

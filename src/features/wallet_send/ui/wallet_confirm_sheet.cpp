@@ -366,7 +366,7 @@ void walletHoldWhileConfirming(QObject* entry, WalletSendController* controller)
 QCoro::Task<WalletConfirmResult> showWalletConfirmSheet(OverlayHost* host, WalletSendController* controller) {
     namespace d = wallet_confirm_sheet_detail;
     const std::optional<WalletSendPlan> plan = controller->plan().get();
-    if (!host || !plan) co_return WalletConfirmResult::cancelled;
+    if (!plan) co_return WalletConfirmResult::cancelled;
     const int serial = plan->serial;
     auto* body = new WalletConfirmSheet(*controller, serial);
     AppFormSheetArgs args;

@@ -18,6 +18,8 @@
 // button "wallet_send_confirm".
 #pragma once
 
+#include "features/wallet_send/wallet_send_context.h"
+
 #include <QWidget>
 
 #include <optional>
@@ -32,9 +34,6 @@ namespace zk {
 class OverlayHost;
 class WalletSendController;
 
-enum class WalletConfirmResult { confirmed, recalc, cancelled };
-
-struct WalletSendPreset;
 // Where the transfer comes from: a sign request, a chat or news payee, a shop
 // order; "" for none.
 QString walletConfirmBanner(const std::optional<WalletSendPreset>& preset);
@@ -56,7 +55,8 @@ private:
     QPushButton* m_confirm = nullptr;
 };
 
-// Shows the controller's plan; anything but a confirmation withdraws it.
+// Shows the controller's plan on host (none: the window's overlay); anything but a
+// confirmation withdraws it.
 QCoro::Task<WalletConfirmResult> showWalletConfirmSheet(OverlayHost* host, WalletSendController* controller);
 
 // Sets up a confirm sheet's entry: its barrier and Escape do nothing while

@@ -163,17 +163,8 @@ bool openState(const WalletRelayRequest& r) {
     return r.state == WalletRelayState::pending || r.state == WalletRelayState::claimed;
 }
 
-// The sheet's answer goes to the controller while the page still shows.
-QCoro::Task<> pickAsset(QPointer<QWidget> page, WalletRelayCreateController* c) {
-    const std::optional<WalletSendAsset> current = c->asset().get();
-    auto picking = pickWalletAsset(OverlayHost::of(page), c->assets().get(), current ? current->id() : QString(),
-                                   QStringLiteral("wallet_relay_asset_"), c->net() == WalletNet::testnet);
-    const std::optional<WalletSendAsset> chosen = co_await picking;
-    if (page && chosen) c->select(*chosen);
-}
-
 // The selected asset with its marks; with two or more offered on an open form, a tap opens the sheet.
-QWidget* assetTile(WalletRelayCreateController& c, QWidget* page) {
+QWidget* assetTile(WalletRelayCreateController& c) {
     const std::optional<WalletSendAsset> asset = c.asset().get();
     auto* title = new QWidget;
     auto* row = new QHBoxLayout(title);
@@ -202,12 +193,8 @@ QWidget* assetTile(WalletRelayCreateController& c, QWidget* page) {
     args.title = title;
     args.subtitleText = asset ? asset->network.name : QString();
     if (c.assets().get().size() >= 2 && !c.locked()) {
-        QPointer<QWidget> guard(page);
         WalletRelayCreateController* controller = &c;
-        args.onTap = [guard, controller] {
-            if (!guard || controller->submitting().get() || controller->locked()) return;
-            runDetached(pickAsset(guard, controller), QStringLiteral("wallet relay asset"));
-        };
+        args.onTap = [controller] { controller->requestPickAsset(); };
     }
     auto* tile = new AppRecordRow(std::move(args));
     tile->setObjectName(QStringLiteral("wallet_relay_asset"));
@@ -215,14 +202,6 @@ QWidget* assetTile(WalletRelayCreateController& c, QWidget* page) {
     auto* inner = new QVBoxLayout(box);
     inner->addWidget(tile);
     return box;
-}
-
-// The scanned address goes into the field while the page still shows it.
-QCoro::Task<> scanInto(WalletRelayCreateController* c, QPointer<QLineEdit> field) {
-    QPointer<WalletRelayCreateController> self(c);
-    auto scanning = c->scan();
-    const std::optional<QString> to = co_await scanning;
-    if (self && field && to) field->setText(*to);
 }
 
 // The quick amounts of a tip; a tap writes the amount into the field.
@@ -366,7 +345,7 @@ QWidget* WalletRelayCreateView::form() {
                                                                              {QStringLiteral("sn"), preset->peer}}),
                                QStringLiteral("wallet_relay_peer")));
 
-    col->addWidget(d::assetTile(m_controller, this));
+    col->addWidget(d::assetTile(m_controller));
     if (locked)
         col->addWidget(d::notice(zk::tr(m_controller.busyLocked().get() ? QStringLiteral("wallet_relay_busy_locked")
                                                                          : QStringLiteral("wallet_relay_uncertain")),
@@ -391,15 +370,15 @@ QWidget* WalletRelayCreateView::form() {
         if (m_controller.canScan()) {
             QToolButton* scan = walletScanButton(QStringLiteral("wallet_relay_scan"));
             row->addWidget(scan);
-            QPointer<QLineEdit> field(to);
-            WalletRelayCreateController* c = &m_controller;
-            connect(scan, &QToolButton::clicked, this, [c, field] {
-                runDetached(d::scanInto(c, field), QStringLiteral("wallet relay scan"));
-            });
+            connect(scan, &QToolButton::clicked, this, [this] { m_controller.requestScan(); });
         }
         col->addWidget(d::field(zk::tr(QStringLiteral("wallet_send_to")), line));
         col->addWidget(addressError);
         connect(to, &QLineEdit::textChanged, this, [this](const QString& t) { m_controller.setAddress(t); });
+        // A scanned recipient reaches the field through the controller.
+        m_controller.address().changes(to, [to](const QString& t) {
+            if (to->text() != t) to->setText(t);
+        });
     }
     const QStringList presets = m_controller.presetAmounts();
     if (locked) {

@@ -445,7 +445,7 @@ QCoro::Task<WalletConfirmResult> showWalletExtConfirmSheet(OverlayHost* host, Wa
     namespace d = wallet_send_ext_views_detail;
     WalletSendExt& ext = controller->ext();
     const std::optional<WalletExtPlan> plan = ext.plan().get();
-    if (!host || !plan) co_return WalletConfirmResult::cancelled;
+    if (!plan) co_return WalletConfirmResult::cancelled;
     auto* body = new QWidget;
     body->setObjectName(QStringLiteral("wallet_confirm_body"));
     auto* rows = new QVBoxLayout(body);

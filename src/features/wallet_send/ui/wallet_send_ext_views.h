@@ -37,7 +37,8 @@ QWidget* walletExtResultPanel(WalletSendController& controller);
 // The error page's reset of an unreadable store; none unless the store is unreadable.
 QWidget* walletExtErrorAction(WalletSendController& controller);
 
-// Shows the external plan; anything but a confirmation withdraws it.
+// Shows the external plan on host (none: the window's overlay); anything but a
+// confirmation withdraws it.
 QCoro::Task<WalletConfirmResult> showWalletExtConfirmSheet(OverlayHost* host, WalletSendController* controller);
 
 }  // namespace zk

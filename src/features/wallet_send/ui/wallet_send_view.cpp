@@ -80,11 +80,6 @@ QWidget* notice(const QString& text, const QString& name, bool warn) {
     return n;
 }
 
-template <typename T>
-QCoro::Task<> dropped(QCoro::Task<T> task) {
-    co_await task;
-}
-
 QString assetLabel(const WalletSendAsset& a) { return a.token.symbol + QStringLiteral(" · ") + a.network.name; }
 
 // Pending transfers of the other net (or of no net any more), each to clear.
@@ -156,29 +151,16 @@ QWidget* tombstoneNotice(WalletSendController& c) {
     return box;
 }
 
-// The sheet's answer goes to the page's controller while the page still shows.
-QCoro::Task<> pickAsset(QPointer<QWidget> page, WalletSendController* controller, QList<WalletSendAsset> assets) {
-    const std::optional<WalletSendAsset> current = controller->asset().get();
-    auto picking = pickWalletAsset(OverlayHost::of(page), std::move(assets), current ? current->id() : QString(),
-                                   QStringLiteral("wallet_send_asset_"), controller->net() == WalletNet::testnet);
-    const std::optional<WalletSendAsset> chosen = co_await picking;
-    if (page && chosen) controller->select(*chosen);
-}
-
 // The chosen asset; with two or more offered, a tap opens the sheet (not while preparing).
-QWidget* assetTile(WalletSendController& c, const QList<WalletSendAsset>& assets, QWidget* page) {
+QWidget* assetTile(WalletSendController& c, const QList<WalletSendAsset>& assets) {
     const std::optional<WalletSendAsset> asset = c.asset().get();
     AppRecordRowArgs args;
     args.titleText = asset ? asset->token.symbol : zk::tr(QStringLiteral("wallet_send_pick_token"));
     args.subtitleText = asset ? asset->network.name : QString();
     if (asset && c.net() == WalletNet::testnet) args.subtitleText += QStringLiteral(" · ") + zk::tr(QStringLiteral("wallet_testnet"));
     if (assets.size() >= 2) {
-        QPointer<QWidget> guard(page);
         WalletSendController* controller = &c;
-        args.onTap = [guard, controller, assets] {
-            if (!guard || controller->preparing().get()) return;
-            runDetached(pickAsset(guard, controller, assets), QStringLiteral("wallet send asset"));
-        };
+        args.onTap = [controller] { controller->requestPickAsset(); };
     }
     auto* row = new AppRecordRow(std::move(args));
     row->setObjectName(QStringLiteral("wallet_send_asset"));
@@ -186,26 +168,6 @@ QWidget* assetTile(WalletSendController& c, const QList<WalletSendAsset>& assets
 }
 
 }  // namespace wallet_send_view_detail
-
-struct WalletSendViewSheets {
-    static QCoro::Task<> confirm(QPointer<WalletSendView> view) {
-        QPointer<WalletSendController> controller(&view->m_controller);
-        const std::optional<WalletSendPlan> plan = controller->plan().get();
-        auto showing = showWalletConfirmSheet(OverlayHost::of(view), controller);
-        const WalletConfirmResult result = co_await showing;
-        if (view) view->m_confirmOpen = false;
-        // The amount field follows the controller's amount.
-        if (result == WalletConfirmResult::recalc && plan && view && controller && !controller->isClosed()) {
-            auto recomputing = controller->recalcAll(*plan);
-            co_await recomputing;
-        }
-    }
-    static QCoro::Task<> confirmExt(QPointer<WalletSendView> view) {
-        auto showing = showWalletExtConfirmSheet(OverlayHost::of(view), &view->m_controller);
-        co_await showing;
-        if (view) view->m_confirmOpen = false;
-    }
-};
 
 WalletSendView::WalletSendView(WalletSendController& controller, QWidget* parent)
     : QWidget(parent), m_controller(controller) {
@@ -246,18 +208,7 @@ void WalletSendView::rebuild() {
         page = wallet_send_view_detail::busy(QStringLiteral("wallet_send_sending"));
         break;
     case WalletSendPhase::form:
-        page = formPage();
-        if (m_controller.payerIsExternal()) {
-            // The prepare step publishes its plan just before it answers ready.
-            if (m_controller.ext().plan().get() && !m_confirmOpen) {
-                m_controller.takeExtReady();
-                m_confirmOpen = true;
-                runDetached(WalletSendViewSheets::confirmExt(this), QStringLiteral("wallet send external confirm"));
-            }
-        } else if (m_controller.plan().get() && !m_confirmOpen) {
-            m_confirmOpen = true;
-            runDetached(WalletSendViewSheets::confirm(this), QStringLiteral("wallet send confirm"));
-        }
+        page = formPage();  // the controller opens the confirm sheet over it
         break;
     case WalletSendPhase::awaitingWallet:
         page = walletExtWaitPanel(m_controller);
@@ -296,7 +247,7 @@ QWidget* WalletSendView::formPage() {
         col->addWidget(peer);
     }
     col->addWidget(d::paragraph(zk::tr(QStringLiteral("wallet_send_asset")), QStringLiteral("secondary")));
-    col->addWidget(d::assetTile(m_controller, assets, this));
+    col->addWidget(d::assetTile(m_controller, assets));
     QLabel* balance = d::paragraph({}, QStringLiteral("secondary"), QStringLiteral("wallet_send_balance"));
     auto* balanceRow = new QHBoxLayout;
     balanceRow->addWidget(balance, 1);
@@ -334,9 +285,7 @@ QWidget* WalletSendView::formPage() {
         QToolButton* scan = walletScanButton(QStringLiteral("wallet_send_scan"));
         row->addWidget(scan);
         // The controller fills the recipient (and a code's amount); the fields follow it.
-        connect(scan, &QToolButton::clicked, this, [this] {
-            runDetached(wallet_send_view_detail::dropped(m_controller.scan()), QStringLiteral("wallet send scan"));
-        });
+        connect(scan, &QToolButton::clicked, this, [this] { m_controller.requestScan(); });
         col->addWidget(line);
     } else {
         col->addWidget(address);

@@ -1,7 +1,6 @@
-// The send page: the form (asset, recipient, amount) with the asset sheet, the
-// confirm sheet over it once a plan is prepared (WalletConfirmSheet),
-// the sending, retry and done panels, and the error panel. Rebuilt when the
-// phase or the plan changes.
+// The send page: the form (asset, recipient, amount), the sending, retry and
+// done panels, and the error panel. Rebuilt when the phase or the plan
+// changes. The asset and confirm sheets are the controller's ports.
 #pragma once
 
 #include <QWidget>
@@ -26,8 +25,6 @@ private:
 
     WalletSendController& m_controller;
     QStackedWidget* m_stack = nullptr;
-    bool m_confirmOpen = false;  // the confirm sheet shows the controller's plan
-    friend struct WalletSendViewSheets;
 };
 
 }  // namespace zk
