@@ -46,6 +46,8 @@ ChatRoomController::ChatRoomController(ChatRoomDeps deps, ChatRoomArgs args, QOb
       m_chrome(std::make_unique<ImPageChrome>(m_deps.shell)),
       m_recalls(m_deps.time, [this](const QString& id) { recallExpired(id); }) {
     m_convName.set(m_args.name);
+    if (m_deps.media)
+        m_bubbleMedia = new BubbleMediaLoader(m_deps.media, [this](const QString& text, bool failed) { toast(text, failed); }, this);
 }
 
 ChatRoomController::~ChatRoomController() = default;

@@ -15,6 +15,7 @@
 #include "core/result.h"
 #include "core/rx.h"
 #include "core/translator.h"
+#include "features/chat_room/bubble_media_loader.h"
 #include "features/chat_room/chat_room_actions.h"
 #include "features/chat_room/chat_room_engine.h"
 #include "features/chat_room/chat_room_media.h"
@@ -174,6 +175,8 @@ public:
     const Rx<int>& recordSeconds() const { return m_recordSeconds; }
     bool canSendMedia() const { return m_deps.media != nullptr; }
     ChatRoomMedia* media() const { return m_deps.media; }
+    // What the media bubbles show and play, kept for the visit; null without media.
+    BubbleMediaLoader* bubbleMedia() const { return m_bubbleMedia; }
     // Whether a failed media message can go again without being picked again.
     bool keepsFailedMedia(const QString& id) const {
         return m_failedMedia.contains(id) || m_failedVideos.contains(id);
@@ -457,6 +460,7 @@ private:
     Rx<bool> m_preparingVideo{false};
     std::unique_ptr<PeriodicTimer> m_recordTimer;
     std::optional<qint64> m_recordStart;  // monotonic ms
+    BubbleMediaLoader* m_bubbleMedia = nullptr;
 };
 
 }  // namespace zk

@@ -105,11 +105,11 @@ ChatRoomView::ChatRoomView(ChatRoomController& controller, QWidget* parent) : QW
     };
     parts.highlightId = [c] { return c->highlightId().get(); };
     parts.recalling = [c](const QString& id) { return c->recalling().get().contains(id); };
-    if (m_c.media()) {
-        m_media = new MediaBubbles(m_c.media(), [c](const QString& text, bool failed) { c->notify(text, failed); }, this);
+    if (m_c.bubbleMedia()) {
+        m_media = std::make_unique<MediaBubbles>(m_c.bubbleMedia());
         m_media->setVideoSendLook([c](const ChatMessage& m) { return c->videoSendLook(m); });
         m_media->setBlurImage([c](const QString& blur, QSize size) { return c->blurImage(blur, size); });
-        parts.media = m_media;
+        parts.media = m_media.get();
     }
     parts.kinds = m_c.kinds();
     m_delegate = new MessageDelegate(*m_model, parts, m_list);
@@ -269,11 +269,12 @@ ChatRoomView::ChatRoomView(ChatRoomController& controller, QWidget* parent) : QW
     m_longPress->setInterval(kLongPressMs);
     connect(m_longPress, &QTimer::timeout, this, [this] { m_longPressed = longPressAt(m_listPressAt); });
     if (m_media) {
-        connect(m_media, &MediaBubbles::changed, this, [this](const QString& id) {
+        const auto repaint = [this](const QString& id) {
             const int row = m_model->rowOf(id);
             if (row >= 0) m_list->viewport()->update(m_list->visualRect(m_model->index(row)));
-        });
-        connect(&m_c, &ChatRoomController::videoPrepChanged, m_media, &MediaBubbles::changed);
+        };
+        connect(m_c.bubbleMedia(), &BubbleMediaLoader::changed, this, repaint);
+        connect(&m_c, &ChatRoomController::videoPrepChanged, this, repaint);
     }
 }
 
@@ -495,16 +496,16 @@ void ChatRoomView::tapAt(const QPoint& at) {
         const MediaBubbles::Hit hit = m_media->hitAt(m, box, at);
         switch (hit.kind) {
             case MediaBubbles::HitKind::voiceButton:
-                m_media->toggleVoice(m);
+                m_media->loader()->toggleVoice(m);
                 return;
             case MediaBubbles::HitKind::voiceTrack:
-                m_media->seekVoice(m, hit.fraction);
+                m_media->loader()->seekVoice(m, hit.fraction);
                 return;
             case MediaBubbles::HitKind::videoCancel:
                 m_c.cancelVideoPrep(m.id);
                 return;
             case MediaBubbles::HitKind::content:
-                if (m.kind == MsgKind::image && !openImageViewer(m)) m_media->retryImage(m);
+                if (m.kind == MsgKind::image && !openImageViewer(m)) m_media->loader()->retryImage(m);
                 if (m.kind == MsgKind::video) openVideoPage(m);
                 if (m.kind == MsgKind::file) openFileViewer(m);
                 if (m.kind == MsgKind::location) m_c.openLocation(m);

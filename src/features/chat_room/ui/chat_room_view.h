@@ -10,6 +10,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 #include <qcoro/qcorotask.h>
 
 class QLabel;
@@ -36,7 +38,7 @@ public:
 
     MessageListView* list() const { return m_list; }
     MessageListModel& model() const { return *m_model; }
-    MediaBubbles* mediaBubbles() const { return m_media; }
+    MediaBubbles* mediaBubbles() const { return m_media.get(); }
     ChatRoomController& controller() const { return m_c; }
     // Acts on a tap at a point of the list's viewport (media bubbles, quotes).
     void tapAt(const QPoint& at);
@@ -78,7 +80,7 @@ private:
     QLineEdit* m_input = nullptr;
     QLabel* m_count = nullptr;
     QPushButton* m_send = nullptr;
-    MediaBubbles* m_media = nullptr;
+    std::unique_ptr<MediaBubbles> m_media;
     QToolButton* m_attach = nullptr;
     QToolButton* m_mic = nullptr;
     QLabel* m_recordStrip = nullptr;
