@@ -975,6 +975,7 @@ QCoro::Task<> ChatRoomController::showReadStat(ChatMessage message) {
         co_return;
     }
     Q_EMIT readStatReady(*stat);
+    if (m_deps.sheets.readStat) co_await m_deps.sheets.readStat(*stat);
 }
 
 std::unique_ptr<ImageViewerController> ChatRoomController::imageViewerFor(const ChatMessage& message) const {

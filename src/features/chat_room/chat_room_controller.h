@@ -24,6 +24,7 @@
 #include "features/chat_room/message_list_edit.h"
 #include "features/chat_room/video_page_controller.h"
 #include "features/chat_room/chat_room_rules.h"
+#include "features/chat_room/chat_room_sheets.h"
 #include "features/chat_room/chat_screen_guard.h"
 #include "features/chat_room/mention_picker.h"
 #include "features/chat_room/recall_tracker.h"
@@ -90,6 +91,8 @@ struct ChatRoomDeps {
     std::function<FileViewerDeps()> fileViewer;
     // The card picker over the friend list, the direct chat's peer left out; none: dismissed. Unset: no cards.
     std::function<QCoro::Task<std::optional<Friend>>(const Rx<QList<Friend>>& friends, QString peerSn)> pickCard;
+    // The menu, read statistics, mention picker and viewers the room awaits.
+    ChatRoomSheets sheets;
 };
 
 // A video being prepared and uploaded, by its bubble's local id.
@@ -217,7 +220,7 @@ public:
     void forwardMessage(const ChatMessage& message) { launch(pickAndForward(message)); }
     void copyMessage(const ChatMessage& message);
     // Asks the server for an own group message's read statistics: shown
-    // through readStatReady, or the toast "chat_read_unavailable".
+    // through readStatReady and the read statistics sheet, or the toast "chat_read_unavailable".
     void askReadStat(const ChatMessage& message) { launch(showReadStat(message)); }
     void startReply(const ChatMessage& message);
     void cancelReply();
@@ -319,6 +322,16 @@ public:
     const ImKindHooks* kinds() const { return m_deps.kinds; }
     // The long-press menu's actions for a message, in order.
     QList<MessageAction> menuOf(const ChatMessage& message) const;
+
+    // --- the sheets and viewers (chat_room_sheets.cpp)
+    // The message menu, then the action picked; nothing for a message without actions.
+    void openMenu(const ChatMessage& message) { launch(runMenu(message)); }
+    QCoro::Task<> runMenu(ChatMessage message);
+    void openMentionPicker();
+    // Each opens its viewer of the message; false when the message has none.
+    bool openImage(const ChatMessage& message);
+    bool openVideo(const ChatMessage& message);
+    bool openFile(const ChatMessage& message);
 
 Q_SIGNALS:
     // The list shows its newest end after the next frame.

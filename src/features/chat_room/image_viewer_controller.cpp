@@ -97,6 +97,8 @@ QCoro::Task<> ImageViewerController::save() {
     if (self) m_saving.set(false);
 }
 
+void ImageViewerController::saveShown() { runDetached(save(), QStringLiteral("image viewer save")); }
+
 void ImageViewerController::close() {
     if (m_closed) return;
     m_closed = true;

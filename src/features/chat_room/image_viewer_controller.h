@@ -70,6 +70,8 @@ public:
     QCoro::Task<> load(bool force = false);
     void retry();
     QCoro::Task<> save();
+    // The save button: saves without anyone awaiting it.
+    void saveShown();
     // Leaves: the download is cancelled and the lease released.
     void close();
 

@@ -4,18 +4,12 @@
 #include "features/chat_room/chat_room_controller.h"
 #include "features/chat_room/ui/chat_status_bars.h"
 #include "features/chat_room/ui/media_bubbles.h"
-#include "features/chat_room/ui/mention_picker_sheet.h"
 #include "features/chat_room/ui/message_delegate.h"
 #include "features/chat_room/ui/message_list_model.h"
 #include "features/chat_room/ui/message_list_view.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_icons.h"
 #include "core/controller/ui/view_scope.h"
-#include "features/chat_room/ui/message_menu.h"
-#include "features/chat_room/ui/file_viewer.h"
-#include "features/chat_room/ui/video_page.h"
-#include "features/chat_room/ui/image_viewer.h"
-#include "core/uncaught_error.h"
 #include "models/im/local_ids.h"
 
 #include <QHBoxLayout>
@@ -23,8 +17,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QProgressBar>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -180,9 +174,7 @@ ChatRoomView::ChatRoomView(ChatRoomController& controller, QWidget* parent) : QW
         at->setToolTip(zk::tr(QStringLiteral("chat_at")));
         at->setAutoRaise(true);
         inputRow->addWidget(at);
-        connect(at, &QToolButton::clicked, this, [this] {
-            runDetached(MentionPickerSheet::open(m_c), QStringLiteral("chat mention picker"));
-        });
+        connect(at, &QToolButton::clicked, this, [c] { c->openMentionPicker(); });
     }
     inputRow->addWidget(m_input, 1);
     inputRow->addWidget(m_send);
@@ -259,9 +251,6 @@ ChatRoomView::ChatRoomView(ChatRoomController& controller, QWidget* parent) : QW
     connect(m_list->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int max) {
         if (m_followNewest && !m_prepending) m_list->verticalScrollBar()->setValue(max);
     });
-    connect(&m_c, &ChatRoomController::readStatReady, this, [](const GroupReadStat& stat) {
-        runDetached(ReadStatSheet::open(stat), QStringLiteral("chat read statistics"));
-    });
     connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { showMenu(at); });
     m_list->viewport()->installEventFilter(this);
     m_longPress = new QTimer(this);
@@ -308,22 +297,7 @@ void ChatRoomView::scrollToNewest() {
 void ChatRoomView::showMenu(const QPoint& at) {
     const QModelIndex index = m_list->indexAt(at);
     if (!index.isValid()) return;
-    runDetached(runMenu(m_model->at(index.row())), QStringLiteral("chat message menu"));
-}
-
-QCoro::Task<> ChatRoomView::runMenu(ChatMessage m) {
-    QPointer<ChatRoomController> c(&m_c);
-    QPointer<ChatRoomView> self(this);
-    const std::optional<MessageAction> action = co_await MessageMenuSheet::open(m_c.menuOf(m));
-    if (!action || !c || !self) co_return;
-    switch (*action) {
-    case MessageAction::reply: c->startReply(m); break;
-    case MessageAction::copy: c->copyMessage(m); break;
-    case MessageAction::forward: c->forwardMessage(m); break;
-    case MessageAction::readStat: c->askReadStat(m); break;
-    case MessageAction::recall: c->recallMessage(m); break;
-    case MessageAction::remove: c->deleteMessage(m); break;
-    }
+    m_c.openMenu(m_model->at(index.row()));
 }
 
 namespace chat_room_view_detail {
@@ -505,9 +479,9 @@ void ChatRoomView::tapAt(const QPoint& at) {
                 m_c.cancelVideoPrep(m.id);
                 return;
             case MediaBubbles::HitKind::content:
-                if (m.kind == MsgKind::image && !openImageViewer(m)) m_media->loader()->retryImage(m);
-                if (m.kind == MsgKind::video) openVideoPage(m);
-                if (m.kind == MsgKind::file) openFileViewer(m);
+                if (m.kind == MsgKind::image && !m_c.openImage(m)) m_media->loader()->retryImage(m);
+                if (m.kind == MsgKind::video) m_c.openVideo(m);
+                if (m.kind == MsgKind::file) m_c.openFile(m);
                 if (m.kind == MsgKind::location) m_c.openLocation(m);
                 if (m.kind == MsgKind::card) m_c.openCard(m);
                 return;
@@ -515,7 +489,7 @@ void ChatRoomView::tapAt(const QPoint& at) {
                 break;
         }
     }
-    if (openImageViewer(m)) return;
+    if (m_c.openImage(m)) return;
     if (!m.replyto.isEmpty()) m_c.jumpToQuoted(m);
 }
 
@@ -526,28 +500,7 @@ bool ChatRoomView::longPressAt(const QPoint& at) {
     if (!m_delegate->bubbleRect(m_list->visualRect(index), index).contains(at)) return false;
     const ChatMessage m = m_model->at(index.row());
     if (m_c.menuOf(m).isEmpty()) return false;
-    runDetached(runMenu(m), QStringLiteral("chat message menu"));
-    return true;
-}
-
-bool ChatRoomView::openFileViewer(const ChatMessage& m) {
-    std::unique_ptr<FileViewerController> viewer = m_c.fileViewerFor(m);
-    if (!viewer) return false;
-    runDetached(FileViewerView::open(std::move(viewer)), QStringLiteral("chat file viewer"));
-    return true;
-}
-
-bool ChatRoomView::openVideoPage(const ChatMessage& m) {
-    std::unique_ptr<VideoPageController> page = m_c.videoPageFor(m);
-    if (!page) return false;
-    runDetached(VideoPageView::open(std::move(page), m_c.time()), QStringLiteral("chat video page"));
-    return true;
-}
-
-bool ChatRoomView::openImageViewer(const ChatMessage& m) {
-    std::unique_ptr<ImageViewerController> viewer = m_c.imageViewerFor(m);
-    if (!viewer) return false;
-    runDetached(ImageViewerView::open(std::move(viewer), m_c.time()), QStringLiteral("chat image viewer"));
+    m_c.openMenu(m);
     return true;
 }
 

@@ -12,8 +12,6 @@
 
 #include <memory>
 
-#include <qcoro/qcorotask.h>
-
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -42,16 +40,10 @@ public:
     ChatRoomController& controller() const { return m_c; }
     // Acts on a tap at a point of the list's viewport (media bubbles, quotes).
     void tapAt(const QPoint& at);
-    // Opens the viewer of an image message; false when it has none.
-    bool openImageViewer(const ChatMessage& m);
     // A long press at a point of the list's viewport: the message menu of the
     // bubble under it; false when the point is on no bubble.
     bool longPressAt(const QPoint& at);
     static constexpr int kLongPressMs = 500;
-    // Opens the player page of a video message; false when it has none.
-    bool openVideoPage(const ChatMessage& m);
-    // Opens the viewer of a file message; false when it has none.
-    bool openFileViewer(const ChatMessage& m);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -61,7 +53,6 @@ private:
     void showAttachMenu();
     void updateSendSlot();
     void showMenu(const QPoint& at);
-    QCoro::Task<> runMenu(ChatMessage message);
     void keepAnchorBeforeInsert(int first);
     void restoreAnchorAfterInsert();
     void scrollToNewest();
