@@ -60,7 +60,7 @@ TEST_F(ChatRoomSheetsTest, TheMenusAnswerRunsItsActionUnlessTheRoomClosedMeanwhi
         sheets.messageMenu = [&](QList<MessageAction> actions) -> QCoro::Task<std::optional<MessageAction>> {
             offered = actions;
             co_await gate.pass();
-            co_return k.answer;
+            co_return std::as_const(k.answer);
         };
         engine.stored[QStringLiteral("1:42")] = {msg("101", "42", 1, QStringLiteral("Lunch?"))};
         auto c = room();
