@@ -25,6 +25,7 @@
 #include "widgets/ui/app_circle_entry.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_qr_card.h"
+#include "widgets/ui/app_record_row.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
 
 #include <QLabel>
@@ -128,6 +129,24 @@ void showQrPage(GroupQrShow show, const GroupAvatarBuilder& avatar, const GroupC
         return out;
     };
     runDetached(openAppQrPage(std::move(builder), title), QStringLiteral("group qr"));
+}
+
+// The group page's action sheets: the name of the row picked.
+QCoro::Task<std::optional<QString>> pickAction(QString name, QList<GroupSheetEntry> entries) {
+    auto* sheet = new QWidget;
+    sheet->setObjectName(name);
+    auto* v = new QVBoxLayout(sheet);
+    for (const GroupSheetEntry& e : entries) {
+        AppActionRowArgs a;
+        a.label = e.label;
+        a.onTap = [sheet, key = e.name] { closeOverlay(sheet, std::any(key)); };
+        auto* row = new AppActionRow(a);
+        row->setObjectName(e.name);
+        v->addWidget(row);
+    }
+    const std::any answer = co_await showSheet(sheet);
+    if (const QString* key = std::any_cast<QString>(&answer)) co_return QString(*key);
+    co_return std::nullopt;
 }
 
 // The friend picker of the invitation: friends (state 1) not left out, by a search.
@@ -235,6 +254,10 @@ void registerGroupPages(GroupPagesDeps deps) {
     const QrSharePorts qrShare = deps.qrShare;
     group.showQr = [avatar, share, qrShare](GroupQrShow show) { d::showQrPage(std::move(show), avatar, share, qrShare); };
     group.closeGroupPages = deps.closeGroupPages;
+    group.sheets.pickAction = &d::pickAction;
+    group.sheets.showText = [](QString title, QString text) -> QCoro::Task<> {
+        co_await showSheet(groupNoticeSheet(title, text));
+    };
     PageSpec groupPage;
     groupPage.bindings.push_back(RouteBinding{[group](const RoutePage& page) {
         Registry& registry = routeRegistry(page);
