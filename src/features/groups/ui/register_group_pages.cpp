@@ -3,7 +3,6 @@
 #include "core/controller/base_binding.h"
 #include "core/registry.h"
 #include "core/router/route.h"
-#include "core/snackbar_util.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "features/groups/ui/group_entry_views.h"
@@ -17,7 +16,6 @@
 #include "routing/root_navigator.h"
 #include "routing/route_binding.h"
 #include "services/files/file_service.h"
-#include "services/im/group_join.h"
 #include "services/im/im_media_types.h"
 #include "services/im/im_service.h"
 #include "services/im/ui/copyable_id.h"
@@ -160,34 +158,6 @@ QCoro::Task<std::optional<QStringList>> pickMembers(QPointer<ImService> im, ImAv
 }
 
 }  // namespace register_group_pages_detail
-
-QCoro::Task<> shareGroupCard(GroupCardSharePorts ports, GroupInfo info, QString payload, std::function<void()> closePage) {
-    const auto toast = [&ports](const char* key, bool failed) {
-        if (ports.toast) {
-            ports.toast(QString::fromLatin1(key), failed);
-        } else {
-            SnackbarUtil::say(zk::tr(QString::fromLatin1(key)), failed ? MessageType::fail : MessageType::success);
-        }
-    };
-    const std::optional<GroupCode> code = GroupJoin::parseQr(payload);
-    if (!code) {
-        toast("qr_capture_failed", true);
-        co_return;
-    }
-    if (closePage) closePage();
-    if (!ports.pickTarget) co_return;
-    const std::optional<Conversation> target = co_await ports.pickTarget();
-    if (!target || target->id.isEmpty()) co_return;
-    ImOutgoing message;
-    message.convType = target->convtype;
-    message.id = target->id;
-    message.content = GroupJoin::cardBody(code->id, info.name.isEmpty() ? info.id : info.name, code->token);
-    message.kind = MsgKind::card;
-    message.cid = ports.nextLocalId ? ports.nextLocalId() : QString();
-    SendResult result = SendResult::failed;
-    if (ports.sendText) result = co_await ports.sendText(std::move(message));
-    toast(result == SendResult::sent ? "qr_shared" : "chat_send_failed", result != SendResult::sent);
-}
 
 std::pair<QString, QString> groupRouteArgs(const std::any& arguments) {
     const Json* map = std::any_cast<Json>(&arguments);
