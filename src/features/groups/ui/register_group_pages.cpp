@@ -199,11 +199,11 @@ void registerGroupPages(GroupPagesDeps deps) {
     group.groupKeys = deps.groupKeys;
     group.shell = deps.shell;
     group.confirm = list.confirm;
-    group.prompt = [](QString title, QString initial, int lines) -> QCoro::Task<std::optional<QString>> {
+    group.prompt = [](QString title, QString initial, int lines) {
         PromptOptions options;
         options.initial = initial;
         options.maxLines = lines;
-        co_return co_await promptDialog(std::move(title), std::move(options));
+        return promptDialog(std::move(title), std::move(options));
     };
     QPointer<ImService> im(deps.im);
     const ImAvatarPorts ports = deps.avatars;
