@@ -142,9 +142,7 @@ QCoro::Task<std::optional<QString>> pickAction(QString name, QList<GroupSheetEnt
         row->setObjectName(e.name);
         v->addWidget(row);
     }
-    const std::any answer = co_await showSheet(sheet);
-    if (const QString* key = std::any_cast<QString>(&answer)) co_return QString(*key);
-    co_return std::nullopt;
+    return sheetAnswer<QString>(sheet);
 }
 
 // The friend picker of the invitation: friends (state 1) not left out, by a search.
@@ -152,9 +150,8 @@ QCoro::Task<std::optional<QStringList>> pickMembers(QPointer<ImService> im, ImAv
                                                     QString title) {
     if (!im) co_return std::nullopt;
     auto* sheet = new MemberPickSheet(im->friends(), leaveOut, title, avatars);
-    const std::any result = co_await showSheet(sheet);
-    if (const auto* list = std::any_cast<QStringList>(&result)) co_return QStringList(*list);
-    co_return std::nullopt;
+    const std::optional<QStringList> picked = co_await sheetAnswer<QStringList>(sheet);
+    co_return picked;
 }
 
 }  // namespace register_group_pages_detail
@@ -225,9 +222,7 @@ void registerGroupPages(GroupPagesDeps deps) {
     group.showQr = [avatar, share, qrShare](GroupQrShow show) { d::showQrPage(std::move(show), avatar, share, qrShare); };
     group.closeGroupPages = deps.closeGroupPages;
     group.sheets.pickAction = &d::pickAction;
-    group.sheets.showText = [](QString title, QString text) -> QCoro::Task<> {
-        co_await showSheet(groupNoticeSheet(title, text));
-    };
+    group.sheets.showText = [](QString title, QString text) { return sheetShown(groupNoticeSheet(title, text)); };
     PageSpec groupPage;
     groupPage.bindings.push_back(RouteBinding{[group](const RoutePage& page) {
         Registry& registry = routeRegistry(page);

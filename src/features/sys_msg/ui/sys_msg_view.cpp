@@ -137,7 +137,7 @@ QCoro::Task<> showSysMsgCodeSheet(SysMsgInfo msg, RevealedCode code, std::functi
     display->setObjectName(QStringLiteral("sysmsg_code_sheet"));
     col->addWidget(display);
     col->addSpacing(8);
-    co_await showSheet(sheet);
+    return sheetShown(sheet);
 }
 
 SysMsgView::SysMsgView(SysMsgController& controller, QWidget* parent)
