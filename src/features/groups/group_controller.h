@@ -76,7 +76,7 @@ struct GroupDeps {
     // Picks and uploads a group picture; its file key, "" when the upload failed, none when nothing was picked.
     std::function<QCoro::Task<std::optional<QString>>(QString groupId)> uploadAvatar;
     std::function<void(const ChatRoomArgs&)> openChat;
-    std::function<void(GroupQrShow)> showQr;  // none: no QR page
+    std::function<QCoro::Task<>(GroupQrShow)> showQr;  // the QR page, until it closes; none: no QR page
     // Closes this group's page and its chat room (only those); default: nothing.
     std::function<void(const QString& groupId)> closeGroupPages;
     std::function<void(const Result&)> showResult;            // default: SnackbarUtil::show

@@ -5,6 +5,7 @@
 #include "core/router/route.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
+#include "features/groups/group_avatar_upload.h"
 #include "features/groups/ui/group_entry_views.h"
 #include "features/groups/ui/group_list_view.h"
 #include "features/groups/ui/group_view.h"
@@ -40,30 +41,6 @@ GroupAvatarBuilder avatarBuilder(const ImAvatarPorts& ports) {
     };
 }
 
-// Picks one square picture and uploads it as the group's avatar.
-QCoro::Task<std::optional<QString>> uploadAvatar(std::function<FilePickSource*()> picker, QPointer<FileService> files,
-                                                 QString groupId) {
-    FilePickSource* source = picker ? picker() : nullptr;
-    if (!source || !files) co_return std::nullopt;
-    PickOptions opts;
-    opts.forceJpeg = true;
-    opts.width = 96;
-    opts.height = 96;
-    opts.shouldCompress = true;
-    opts.maxSize = FileSort::maxSizeOf(QStringLiteral("avatar"));
-    const QList<PickedFileData> picked = co_await source->pickFiles(PickFileType::image, opts);
-    if (picked.isEmpty()) co_return std::nullopt;
-    if (!files) co_return QString();
-    const PickedFileData& f = picked.first();
-    const QString type = QStringLiteral("image/") + (f.extension.isEmpty() ? QStringLiteral("png") : f.extension);
-    FileUploadOptions up;
-    up.convType = 2;
-    up.convId = groupId;
-    const QString sort = QStringLiteral("gavatar");
-    const QString name = im_media::uploadName(f.name);
-    const std::optional<FileRecord> record = co_await files->upload(f.bytes, type, name, sort, std::move(up));
-    co_return record ? record->filekey : QString();
-}
 
 // Closes the QR page a control of it stands in: a plain page over the shells,
 // on top while its own control is pressed, so it goes as its back button would.
@@ -73,7 +50,7 @@ void closeQrPage(QWidget* inside) {
     if (nav && nav->canPop()) nav->pop();
 }
 
-void showQrPage(GroupQrShow show, const GroupAvatarBuilder& avatar, const GroupCardSharePorts& share,
+QCoro::Task<> showQrPage(GroupQrShow show, const GroupAvatarBuilder& avatar, const GroupCardSharePorts& share,
                 const QrSharePorts& qrShare) {
     const QString title = zk::tr(QStringLiteral("group_qr"));
     auto builder = [show, avatar, share, qrShare]() -> QList<QWidget*> {
@@ -126,7 +103,7 @@ void showQrPage(GroupQrShow show, const GroupAvatarBuilder& avatar, const GroupC
         }
         return out;
     };
-    runDetached(openAppQrPage(std::move(builder), title), QStringLiteral("group qr"));
+    return openAppQrPage(std::move(builder), title);
 }
 
 // The group page's action sheets: the name of the row picked.
@@ -209,7 +186,7 @@ void registerGroupPages(GroupPagesDeps deps) {
     };
     const auto picker = deps.picker;
     QPointer<FileService> files(deps.files);
-    group.uploadAvatar = [picker, files](QString groupId) { return d::uploadAvatar(picker, files, std::move(groupId)); };
+    group.uploadAvatar = [picker, files](QString groupId) { return uploadGroupAvatar(picker, files, std::move(groupId)); };
     group.openChat = deps.openChat;
     GroupCardSharePorts share;
     share.pickTarget = deps.pickTarget;
@@ -219,7 +196,9 @@ void registerGroupPages(GroupPagesDeps deps) {
         co_return co_await im->sendText(std::move(message));
     };
     const QrSharePorts qrShare = deps.qrShare;
-    group.showQr = [avatar, share, qrShare](GroupQrShow show) { d::showQrPage(std::move(show), avatar, share, qrShare); };
+    group.showQr = [avatar, share, qrShare](GroupQrShow show) {
+        return d::showQrPage(std::move(show), avatar, share, qrShare);
+    };
     group.closeGroupPages = deps.closeGroupPages;
     group.sheets.pickAction = &d::pickAction;
     group.sheets.showText = [](QString title, QString text) { return sheetShown(groupNoticeSheet(title, text)); };
