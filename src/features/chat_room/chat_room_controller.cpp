@@ -49,6 +49,12 @@ ChatRoomController::ChatRoomController(ChatRoomDeps deps, ChatRoomArgs args, QOb
       m_composer(std::make_unique<ChatRoomComposer>(m_scope, m_deps.composer, *m_timeline, m_peer->members())),
       m_mediaSend(std::make_unique<ChatRoomMediaSend>(m_scope, m_deps.mediaSend, *m_timeline, *m_composer)) {
     m_convName.set(m_args.name);
+    if (m_deps.mediaSend.media)
+        m_bubbleMedia = new BubbleMediaLoader(m_deps.mediaSend.media, [this](const QString& text, bool failed) { m_scope.say(text, failed); }, this);
+    // Asked statistics show in their sheet.
+    connect(m_peer.get(), &ChatRoomPeer::readStatReady, this, [this](const GroupReadStat& stat) {
+        if (m_deps.sheets.readStat && !m_closed) launch(m_deps.sheets.readStat(stat));
+    });
 }
 
 ChatRoomController::~ChatRoomController() = default;

@@ -15,12 +15,14 @@
 #include "core/json.h"
 #include "core/result.h"
 #include "core/rx.h"
+#include "features/chat_room/bubble_media_loader.h"
 #include "features/chat_room/chat_room_actions.h"
 #include "features/chat_room/chat_room_composer.h"
 #include "features/chat_room/chat_room_engine.h"
 #include "features/chat_room/chat_room_media_send.h"
 #include "features/chat_room/chat_room_peer.h"
 #include "features/chat_room/chat_room_scope.h"
+#include "features/chat_room/chat_room_sheets.h"
 #include "features/chat_room/chat_room_timeline.h"
 #include "features/chat_room/chat_screen_guard.h"
 #include "features/chat_room/file_viewer_controller.h"
@@ -90,6 +92,8 @@ struct ChatRoomDeps {
     std::function<QImage(const QString& blur, QSize size)> blurImage;
     // What the viewer of a file message uses; none: files do not open.
     std::function<FileViewerDeps()> fileViewer;
+    // The menu, read statistics, mention picker and viewers the room awaits.
+    ChatRoomSheets sheets;
 };
 
 class ChatRoomController : public BaseController {
@@ -164,6 +168,18 @@ public:
     QCoro::Task<> deleteLocal(ChatMessage message);
     QCoro::Task<> pickAndForward(ChatMessage message);
 
+    // --- the sheets and viewers (chat_room_sheets.cpp)
+    // The message menu, then the action picked; nothing for a message without actions.
+    void openMenu(const ChatMessage& message) { launch(runMenu(message)); }
+    QCoro::Task<> runMenu(ChatMessage message);
+    void openMentionPicker();
+    // Each opens its viewer of the message; false when the message has none.
+    bool openImage(const ChatMessage& message);
+    bool openVideo(const ChatMessage& message);
+    bool openFile(const ChatMessage& message);
+    // What the media bubbles show and play, kept for the visit; null without media.
+    BubbleMediaLoader* bubbleMedia() const { return m_bubbleMedia; }
+
     // --- what bubbles ask
     // What a bubble or a quote reads for a message: texts as they are, system
     // lines in words, the kinds other areas own through their hooks.
@@ -209,6 +225,7 @@ private:
     Rx<QString> m_convName;
     bool m_closed = false;
     bool m_chromeStale = false;
+    BubbleMediaLoader* m_bubbleMedia = nullptr;
 };
 
 }  // namespace zk

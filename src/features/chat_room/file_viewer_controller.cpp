@@ -11,8 +11,9 @@
 namespace zk {
 
 FileViewerController::FileViewerController(FileViewerDeps deps, ChatMessage message, QObject* parent)
-    : QObject(parent), m_deps(std::move(deps)), m_message(std::move(message)) {
-    m_attachment = im_media::attachmentOf(m_message, m_deps.mySn ? m_deps.mySn() : QString());
+    : QObject(parent), m_deps(std::move(deps)), m_message(std::move(message)),
+      m_attachment(im_media::attachmentOf(m_message, m_deps.mySn ? m_deps.mySn() : QString())),
+      m_fetch(m_deps.fetch, m_attachment, m_message.kind) {
     followViewerEnd(m_deps, this, m_message, m_attachment, [this](const QString& text) { markGone(text); });
 }
 
@@ -50,31 +51,17 @@ void FileViewerController::start() {
 }
 
 QCoro::Task<> FileViewerController::load(bool force) {
-    if (!m_attachment) {
-        m_errorText.set(zk::tr(QStringLiteral("msg_broken")));
-        co_return;
-    }
-    if (!m_deps.fetch) {
-        m_errorText.set(zk::tr(QStringLiteral("msg_load_failed")));
-        co_return;
-    }
     QPointer<FileViewerController> self(this);
-    ImFetchOptions options;
-    options.cancel = m_cancel;
-    options.hold = true;
-    options.force = force;
-    const DownloadCancel cancel = m_cancel;
-    ImMediaFetch result = co_await m_deps.fetch(*m_attachment, m_message.kind, std::move(options));
-    if (!self || m_closed || cancel.isCancelled()) {
-        result.release();
+    const ViewerFetch::Result got = co_await m_fetch.load(force);
+    if (!self || got.outcome == ViewerFetch::Outcome::dropped) co_return;
+    if (got.outcome == ViewerFetch::Outcome::broken || !m_deps.fetch) {
+        m_errorText.set(got.errorText());
         co_return;
     }
-    releaseFetch();
-    m_fetch = result;
-    const bool expired = result.state == MediaFetchState::expired;
-    m_bytes.set(result.bytes);
+    const bool expired = got.outcome == ViewerFetch::Outcome::expired;
+    m_bytes.set(got.bytes);
     m_expired.set(expired);
-    if (!result.bytes && !expired) m_errorText.set(zk::tr(QStringLiteral("msg_load_failed")));
+    if (got.outcome == ViewerFetch::Outcome::failed) m_errorText.set(got.errorText());
     m_progress.set(1.0);
 }
 
@@ -92,8 +79,7 @@ void FileViewerController::share() {
 void FileViewerController::close() {
     if (m_closed) return;
     m_closed = true;
-    m_cancel.cancel();
-    releaseFetch();
+    m_fetch.stop();
 }
 
 void FileViewerController::markGone(const QString& text) {
@@ -103,17 +89,11 @@ void FileViewerController::markGone(const QString& text) {
         m_errorText.set(text);
         return;
     }
-    m_cancel.cancel();
-    releaseFetch();
+    m_fetch.stop();
     m_goneText = text;
     m_bytes.set(std::nullopt);
     m_expired.set(false);
     m_errorText.set(text);
-}
-
-void FileViewerController::releaseFetch() {
-    if (m_fetch) m_fetch->release();
-    m_fetch.reset();
 }
 
 }  // namespace zk

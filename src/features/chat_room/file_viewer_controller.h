@@ -7,8 +7,8 @@
 // the viewer is still open.
 #pragma once
 
-#include "core/media_cache/download_cancel.h"
 #include "core/rx.h"
+#include "features/chat_room/viewer_fetch.h"
 #include "models/im/chat_message.h"
 #include "services/im/im_media.h"
 #include "services/im/im_media_types.h"
@@ -67,13 +67,11 @@ public:
 
 private:
     void markGone(const QString& text);
-    void releaseFetch();
 
     FileViewerDeps m_deps;
     ChatMessage m_message;
     std::optional<Attachment> m_attachment;
-    DownloadCancel m_cancel;
-    std::optional<ImMediaFetch> m_fetch;
+    ViewerFetch m_fetch;
     QString m_goneText;
     bool m_closed = false;
     bool m_started = false;

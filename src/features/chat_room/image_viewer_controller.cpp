@@ -11,8 +11,9 @@
 namespace zk {
 
 ImageViewerController::ImageViewerController(ImageViewerDeps deps, ChatMessage message, QObject* parent)
-    : QObject(parent), m_deps(std::move(deps)), m_message(std::move(message)) {
-    m_attachment = im_media::attachmentOf(m_message, m_deps.mySn ? m_deps.mySn() : QString());
+    : QObject(parent), m_deps(std::move(deps)), m_message(std::move(message)),
+      m_attachment(im_media::attachmentOf(m_message, m_deps.mySn ? m_deps.mySn() : QString())),
+      m_fetch(m_deps.fetch, m_attachment, MsgKind::image) {
     followViewerEnd(m_deps, this, m_message, m_attachment, [this](const QString& text) { markGone(text); });
     if (m_deps.onConversations) m_deps.onConversations(this, [this] { m_saveRev.set(m_saveRev.get() + 1); });
 }
@@ -38,36 +39,18 @@ QWidget* ImageViewerController::placeholder(QWidget* parent) const {
 bool ImageViewerController::canSave() const { return m_bytes.get().has_value() && saveAllowed(); }
 
 QCoro::Task<> ImageViewerController::load(bool force) {
-    if (!m_attachment) {
-        m_errorText.set(zk::tr(QStringLiteral("msg_broken")));
-        co_return;
-    }
-    if (!m_deps.fetch) {
-        m_errorText.set(zk::tr(QStringLiteral("msg_load_failed")));
-        co_return;
-    }
     QPointer<ImageViewerController> self(this);
-    ImFetchOptions options;
-    options.cancel = m_cancel;
-    options.hold = true;
-    options.force = force;
-    options.onProgress = [self](double fraction) {
+    const FileProgress progress = [self](double fraction) {
         if (self && !self->m_closed) self->m_progress.set(fraction);
     };
-    const DownloadCancel cancel = m_cancel;
-    ImMediaFetch result = co_await m_deps.fetch(*m_attachment, MsgKind::image, std::move(options));
-    if (!self || self->m_closed || cancel.isCancelled() || !self->m_goneText.get().isEmpty()) {
-        result.release();
-        co_return;
-    }
-    releaseFetch();
-    m_fetch = result;
-    if (result.state == MediaFetchState::expired) {
+    const ViewerFetch::Result got = co_await m_fetch.load(force, progress);
+    if (!self || got.outcome == ViewerFetch::Outcome::dropped || !m_goneText.get().isEmpty()) co_return;
+    if (got.outcome == ViewerFetch::Outcome::expired) {
         m_expired.set(true);
-    } else if (!result.bytes) {
-        m_errorText.set(zk::tr(QStringLiteral("msg_load_failed")));
+    } else if (got.outcome == ViewerFetch::Outcome::ok) {
+        m_bytes.set(*got.bytes);
     } else {
-        m_bytes.set(*result.bytes);
+        m_errorText.set(got.errorText());
     }
 }
 
@@ -97,25 +80,20 @@ QCoro::Task<> ImageViewerController::save() {
     if (self) m_saving.set(false);
 }
 
+void ImageViewerController::saveShown() { runDetached(save(), QStringLiteral("image viewer save")); }
+
 void ImageViewerController::close() {
     if (m_closed) return;
     m_closed = true;
-    m_cancel.cancel();
-    releaseFetch();
+    m_fetch.stop();
 }
 
 void ImageViewerController::markGone(const QString& text) {
     if (m_closed) return;
-    m_cancel.cancel();
-    releaseFetch();
+    m_fetch.stop();
     m_goneText.set(text);
     m_bytes.set(std::nullopt);
     m_expired.set(false);
-}
-
-void ImageViewerController::releaseFetch() {
-    if (m_fetch) m_fetch->release();
-    m_fetch.reset();
 }
 
 }  // namespace zk

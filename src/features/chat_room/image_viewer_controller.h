@@ -6,8 +6,8 @@
 // the viewer is still open.
 #pragma once
 
-#include "core/media_cache/download_cancel.h"
 #include "core/rx.h"
+#include "features/chat_room/viewer_fetch.h"
 #include "models/im/chat_message.h"
 #include "services/im/im_media.h"
 #include "services/im/im_media_types.h"
@@ -70,18 +70,18 @@ public:
     QCoro::Task<> load(bool force = false);
     void retry();
     QCoro::Task<> save();
+    // The save button: saves without anyone awaiting it.
+    void saveShown();
     // Leaves: the download is cancelled and the lease released.
     void close();
 
 private:
     void markGone(const QString& text);
-    void releaseFetch();
 
     ImageViewerDeps m_deps;
     ChatMessage m_message;
     std::optional<Attachment> m_attachment;
-    DownloadCancel m_cancel;
-    std::optional<ImMediaFetch> m_fetch;
+    ViewerFetch m_fetch;
     bool m_closed = false;
     bool m_started = false;
 

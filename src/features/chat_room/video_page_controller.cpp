@@ -79,8 +79,9 @@ void PlayablePlayerPort::setOnFrame(std::function<void(const QImage&)> onFrame) 
 // --- the page
 
 VideoPageController::VideoPageController(VideoPageDeps deps, ChatMessage message, QObject* parent)
-    : QObject(parent), m_deps(std::move(deps)), m_message(std::move(message)) {
-    m_attachment = im_media::attachmentOf(m_message, m_deps.mySn ? m_deps.mySn() : QString());
+    : QObject(parent), m_deps(std::move(deps)), m_message(std::move(message)),
+      m_attachment(im_media::attachmentOf(m_message, m_deps.mySn ? m_deps.mySn() : QString())),
+      m_fetch(m_deps.fetch, m_attachment, MsgKind::video) {
     if (m_deps.onGone)
         m_deps.onGone(this, [this](const ImMediaGone& notice) {
             const QString mySn = m_deps.mySn ? m_deps.mySn() : QString();
@@ -129,42 +130,24 @@ QString VideoPageController::failedText() const {
 }
 
 QCoro::Task<> VideoPageController::load() {
-    if (!m_attachment) {
-        m_errorText.set(zk::tr(QStringLiteral("msg_broken")));
-        co_return;
-    }
-    if (!m_deps.fetch) {
-        m_errorText.set(zk::tr(QStringLiteral("msg_load_failed")));
-        co_return;
-    }
     QPointer<VideoPageController> self(this);
-    ImFetchOptions options;
-    options.cancel = m_cancel;
-    options.hold = true;
-    options.force = std::exchange(m_forceNext, false);
-    options.onBytes = [self](qint64 got, std::optional<qint64> total) {
+    const FileOnBytes onBytes = [self](qint64 got, std::optional<qint64> total) {
         if (!self || self->m_closed) return;
         self->m_awaitingBytes.set(false);
         self->m_totalBytes.set(total);
         self->m_gotBytes.set(got);
     };
-    options.onProgress = [self](double f) {
+    const FileProgress onProgress = [self](double f) {
         if (self && !self->m_closed && f >= 0.9 && !self->m_preparing.get()) self->m_preparing.set(true);
     };
-    const DownloadCancel cancel = m_cancel;
-    ImMediaFetch result = co_await m_deps.fetch(*m_attachment, MsgKind::video, std::move(options));
-    if (!self || m_closed || cancel.isCancelled()) {
-        result.release();
-        co_return;
-    }
-    releaseFetch();
-    m_fetch = result;
-    if (result.state == MediaFetchState::expired) {
+    const ViewerFetch::Result result = co_await m_fetch.load(std::exchange(m_forceNext, false), onProgress, onBytes);
+    if (!self || result.outcome == ViewerFetch::Outcome::dropped) co_return;
+    if (result.outcome == ViewerFetch::Outcome::expired) {
         m_expired.set(true);
         co_return;
     }
-    if (!result.bytes) {
-        m_errorText.set(zk::tr(QStringLiteral("msg_load_failed")));
+    if (result.outcome != ViewerFetch::Outcome::ok) {
+        m_errorText.set(result.errorText());
         co_return;
     }
     const QByteArray bytes = *result.bytes;
@@ -253,14 +236,11 @@ QCoro::Task<> VideoPageController::fail(QString stage, QString error) {
     m_playerRev.set(m_playerRev.get() + 1);
     co_await release(std::move(video), std::move(port));
     if (!self) co_return;
-    if (!bytes && !m_closed && m_attachment && m_deps.fetch) {
+    if (!bytes && !m_closed) {
         // Fetched again without a lease: the cache usually still has it.
-        ImFetchOptions options;
-        options.cancel = m_cancel;
-        ImMediaFetch again = co_await m_deps.fetch(*m_attachment, MsgKind::video, std::move(options));
+        std::optional<QByteArray> again = co_await m_fetch.again();
         if (!self) co_return;
-        bytes = again.bytes;
-        again.release();
+        bytes = std::move(again);
     }
     logFail(bytes, stage, error);
     if (!m_closed && m_goneText.isEmpty()) {
@@ -308,8 +288,7 @@ void VideoPageController::openElsewhere() {
 void VideoPageController::close() {
     if (m_closed) return;
     m_closed = true;
-    m_cancel.cancel();
-    releaseFetch();
+    m_fetch.stop();
     m_bytes.reset();
     std::shared_ptr<PlayableVideo> video = std::exchange(m_video, nullptr);
     std::shared_ptr<PlayablePlayerPort> port = std::exchange(m_port, nullptr);
@@ -328,8 +307,7 @@ void VideoPageController::markGone(const QString& text) {
         m_errorText.set(text);
         return;
     }
-    m_cancel.cancel();
-    releaseFetch();
+    m_fetch.stop();
     m_bytes.reset();
     std::shared_ptr<PlayableVideo> video = std::exchange(m_video, nullptr);
     std::shared_ptr<PlayablePlayerPort> port = std::exchange(m_port, nullptr);
@@ -339,11 +317,6 @@ void VideoPageController::markGone(const QString& text) {
     m_expired.set(false);
     m_errorText.set(text);
     m_playerRev.set(m_playerRev.get() + 1);
-}
-
-void VideoPageController::releaseFetch() {
-    if (m_fetch) m_fetch->release();
-    m_fetch.reset();
 }
 
 }  // namespace zk

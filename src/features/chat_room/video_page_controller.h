@@ -9,8 +9,8 @@
 #pragma once
 
 #include "core/clock.h"
-#include "core/media_cache/download_cancel.h"
 #include "core/rx.h"
+#include "features/chat_room/viewer_fetch.h"
 #include "models/im/chat_message.h"
 #include "services/im/im_media.h"
 #include "services/im/im_media_types.h"
@@ -126,15 +126,13 @@ private:
     void logFail(const std::optional<QByteArray>& bytes, const QString& stage, const QString& error);
     void onGoneNotice(const ChatMessage& message, const QString& text);
     void markGone(const QString& text);
-    void releaseFetch();
     QString failedText() const;
     bool shown() const { return !m_closed; }
 
     VideoPageDeps m_deps;
     ChatMessage m_message;
     std::optional<Attachment> m_attachment;
-    DownloadCancel m_cancel;
-    std::optional<ImMediaFetch> m_fetch;
+    ViewerFetch m_fetch;
     std::optional<QByteArray> m_bytes;  // the downloaded video while its copy plays
     std::shared_ptr<PlayableVideo> m_video;
     std::shared_ptr<PlayablePlayerPort> m_port;

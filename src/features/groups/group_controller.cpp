@@ -535,7 +535,7 @@ void GroupController::openQr() {
         show.reset = [self] {
             if (self) self->resetQr();
         };
-        self->m_deps.showQr(std::move(show));
+        co_await self->m_deps.showQr(std::move(show));
     };
     launch(task(QPointer<GroupController>(this)));
 }

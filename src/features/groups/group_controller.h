@@ -11,6 +11,7 @@
 #include "core/controller/dialogs.h"
 #include "core/result.h"
 #include "core/rx.h"
+#include "features/groups/group_sheets.h"
 #include "models/im/chat_message.h"
 #include "models/im/conv_list.h"
 #include "models/im/conversation.h"
@@ -75,11 +76,12 @@ struct GroupDeps {
     // Picks and uploads a group picture; its file key, "" when the upload failed, none when nothing was picked.
     std::function<QCoro::Task<std::optional<QString>>(QString groupId)> uploadAvatar;
     std::function<void(const ChatRoomArgs&)> openChat;
-    std::function<void(GroupQrShow)> showQr;  // none: no QR page
+    std::function<QCoro::Task<>(GroupQrShow)> showQr;  // the QR page, until it closes; none: no QR page
     // Closes this group's page and its chat room (only those); default: nothing.
     std::function<void(const QString& groupId)> closeGroupPages;
     std::function<void(const Result&)> showResult;            // default: SnackbarUtil::show
     std::function<void(const QString& key, bool failed)> toast;  // translated key; default: SnackbarUtil::say
+    GroupSheets sheets;  // the member, mute and request menus and the notice; none: not shown
 };
 
 class GroupController : public BaseController {
@@ -166,6 +168,14 @@ public:
     // --- intents of the view (each launches its operation; dialogs first where asked)
     void openChat();
     void editName();
+    // --- the sheets (group_sheets.cpp)
+    // A managed member's menu: admin (the owner only), mute, transfer (the owner only), kick.
+    void openMemberMenu(const GroupMember& member);
+    void openMuteMenu(const GroupMember& member);
+    // The notice as a text to read (members who cannot edit it).
+    void readNotice();
+    // A settled join request's menu: delete.
+    void openRequestMenu(const GroupRequest& request);
     void editNotice();
     void editRemark();
     void editNickname();

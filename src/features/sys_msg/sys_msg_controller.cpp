@@ -226,6 +226,13 @@ void SysMsgController::reveal(const SysMsgInfo& msg, const QString& account, con
     launch(run(self, msg, account.trimmed(), totpCode.trimmed()));
 }
 
+void SysMsgController::showCode(const SysMsgInfo& msg, const RevealedCode& code) {
+    if (!m_deps.showCode) return;
+    // The sheet may outlive the page (a sign-out closes it beneath): then it counts on the device's clock.
+    QPointer<SysMsgController> self(this);
+    launch(m_deps.showCode(msg, code, [self] { return self ? self->serverNowMs() : QDateTime::currentMSecsSinceEpoch(); }));
+}
+
 void SysMsgController::askReveal(const SysMsgInfo& msg) {
     if (!m_deps.ask) return;
     auto run = [](QPointer<SysMsgController> self, RevealAsk ask, SysMsgInfo msg) -> QCoro::Task<> {

@@ -50,6 +50,8 @@ struct SysMsgDeps {
     PendingApprovalsHook pendingApprovals; // none: nobody is told
     QIcon refreshIcon;
     RevealAsk ask;                         // none: nothing can be revealed
+    // The sheet of one revealed code, counting down on now (epoch ms); none: not shown.
+    std::function<QCoro::Task<>(SysMsgInfo msg, RevealedCode code, std::function<qint64()> now)> showCode;
 };
 
 class SysMsgController : public BaseController {
@@ -86,6 +88,8 @@ public:
     void approvalExpiredLocally();
     QCoro::Task<std::optional<RevealedCode>> onReveal(SysMsgInfo msg, QString account, QString totpCode);
 
+    // Shows a revealed code in its sheet (the page asks while shown).
+    void showCode(const SysMsgInfo& msg, const RevealedCode& code);
     // The server-corrected now in ms (the codes' countdowns).
     qint64 serverNowMs() const;
 

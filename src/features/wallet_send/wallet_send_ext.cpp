@@ -886,6 +886,7 @@ QCoro::Task<bool> WalletSendExt::confirm() {
         co_await waiting;
     }
     QObject::disconnect(first);
+    if (!logger) co_return true;
     if (!m_context.closed()) m_context.setConfirming(false);
     co_return true;
 }

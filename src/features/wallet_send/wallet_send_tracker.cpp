@@ -137,7 +137,7 @@ QCoro::Task<> WalletSendTracker::broadcast() {
         result = reply.result;
         serverId = reply.value;
     } catch (const std::exception& e) {
-        m_context.log(QStringLiteral("wallet send: the broadcast call failed: ") + QString::fromUtf8(e.what()));
+        if (self) m_context.log(QStringLiteral("wallet send: the broadcast call failed: ") + QString::fromUtf8(e.what()));
         result = Result();
     }
     const WalletBroadcastOutcome outcome = walletBroadcastOutcomeOf(result, fresh, !record.reqid.isEmpty());

@@ -106,8 +106,10 @@ public:
         if (it == attachments.constEnd()) return std::nullopt;
         return *it;
     }
+    RoomGate fetchGate;
     QCoro::Task<ImMediaFetch> fetch(Attachment a, int, bool) override {
         fetched << a.fileKey;
+        co_await fetchGate.pass();
         co_return files.value(a.fileKey, ImMediaFetch::of(MediaFetchState::failed));
     }
     std::optional<QString> playingId() const override { return playing; }

@@ -1,6 +1,6 @@
 // The group card sent from the QR page: what is sent for each payload and
 // each pick, and what the user is told.
-#include "features/groups/ui/register_group_pages.h"
+#include "features/groups/group_card_share.h"
 
 #include "models/im/chat_message.h"
 #include "support/test_util.h"

@@ -1,9 +1,12 @@
 // The group page's controller against the peer: rights per role, member
 // paging, the busy-guarded operations, removing mode, join requests, leaving,
-// and reloads on the group's system messages.
+// the member menus through their sheets, and reloads on the group's system messages.
 #include "features/groups/group_controller.h"
 
+#include "core/async_util.h"
 #include "features/groups/group_fixture.h"
+
+#include <qcoro/qcorosignal.h>
 
 namespace zk {
 namespace {
@@ -236,6 +239,71 @@ TEST_F(GroupControllerTest, JoinRequestsAreAcceptedRevokedDeletedAndCleared) {
     gone.id = join;
     test::await(page->handleRequest(gone, false));
     EXPECT_EQ(results.last(), QStringLiteral("verify.request_handled"));
+}
+
+TEST_F(GroupControllerTest, TheMemberMenuOffersWhatTheOwnerMayAndRunsThePickOnlyWhileOpen) {
+    // The sheets answer from a script and note what they offered.
+    QList<std::pair<QString, QStringList>> offered;
+    QList<std::optional<QString>> answers;
+    QStringList read;
+    FlightSignal shown;  // while held, a sheet stays open until this fires
+    bool held = false;
+    GroupDeps deps = groupDeps();
+    deps.sheets.pickAction = [&](QString sheet, QList<GroupSheetEntry> entries) -> QCoro::Task<std::optional<QString>> {
+        QStringList names;
+        for (const GroupSheetEntry& e : entries) names << e.name;
+        offered.append({sheet, names});
+        if (held) co_await qCoro(&shown, &FlightSignal::done);
+        std::optional<QString> answer = answers.isEmpty() ? std::nullopt : answers.takeFirst();
+        co_return answer;
+    };
+    deps.sheets.showText = [&](QString title, QString text) -> QCoro::Task<> {
+        read << title << text;
+        co_return;
+    };
+    groups.group(team)->notice = QStringLiteral("Lunch at noon");
+    auto page = std::make_unique<GroupController>(deps, team, QString());
+    page->onInit();
+    ASSERT_TRUE(settle([&] { return page->info().get().has_value(); }));
+    page->ensureMembers();
+    ASSERT_TRUE(settle([&] { return page->members().get().size() == 3; }));
+    GroupMember bob;
+    for (const GroupMember& m : page->members().get())
+        if (m.sn == QLatin1String("1002")) bob = m;
+
+    // Mute, then an hour: the member menu leads to the mute menu, whose pick is posted.
+    answers << QStringLiteral("group_mute_member") << QStringLiteral("group_mute_60");
+    page->openMemberMenu(bob);
+    ASSERT_TRUE(settle([&] { return calls("mute") == 1; }));
+    ASSERT_EQ(offered.size(), 2);
+    EXPECT_EQ(offered[0].first, QStringLiteral("group_member_sheet"));
+    EXPECT_EQ(offered[0].second, (QStringList{QStringLiteral("group_set_admin"), QStringLiteral("group_mute_member"),
+                                              QStringLiteral("group_transfer"), QStringLiteral("group_kick")}));
+    EXPECT_EQ(offered[1].first, QStringLiteral("group_mute_sheet"));
+    EXPECT_EQ(offered[1].second, (QStringList{QStringLiteral("group_mute_10"), QStringLiteral("group_mute_60"),
+                                              QStringLiteral("group_mute_1440"), QStringLiteral("group_mute_0")}));
+    EXPECT_EQ(groups.bodiesOf(QStringLiteral("/im/group/mute")).last()["minutes"], 60);
+
+    // Dismissed: nothing goes.
+    page->openMemberMenu(bob);
+    ASSERT_TRUE(settle([&] { return offered.size() == 3; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls("kick"), 0);
+
+    page->readNotice();
+    ASSERT_TRUE(settle([&] { return read.size() == 2; }));
+    EXPECT_EQ(read, (QStringList{zk::tr(QStringLiteral("group_notice")), QStringLiteral("Lunch at noon")}));
+
+    // The page closed while the menu was open: its pick runs nothing.
+    answers << QStringLiteral("group_kick");
+    held = true;
+    page->openMemberMenu(bob);
+    ASSERT_EQ(offered.size(), 4);
+    page->onClose();
+    Q_EMIT shown.done();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(asked.isEmpty()) << "no kick confirmation after the close";
+    EXPECT_EQ(calls("kick"), 0);
 }
 
 TEST_F(GroupControllerTest, AMemberNeverLoadsRequests) {

@@ -101,6 +101,7 @@ protected:
         deps.chrome = &chrome;
         deps.time = time.source();
         deps.pendingApprovals = [this](int count, std::optional<qint64> left) { badges.append({count, left}); };
+        deps.showCode = showCode;
         controller = std::make_unique<SysMsgController>(deps);
         controller->onInit();
         return controller.get();
@@ -122,6 +123,7 @@ protected:
     ShellChrome chrome;
     ManualTime time;
     QList<std::pair<int, std::optional<qint64>>> badges;
+    std::function<QCoro::Task<>(SysMsgInfo, RevealedCode, std::function<qint64()>)> showCode;
     std::unique_ptr<SysMsgRepository> sysRepo;
     std::unique_ptr<DeviceRepository> devices;
     std::unique_ptr<SysMsgController> controller;
@@ -280,6 +282,30 @@ TEST_F(SysMsgControllerTest, ARevealNeedsTheRightCodeAndHidesWhenItsTimerFires) 
     EXPECT_TRUE(c->revealed().get().contains(QStringLiteral("m1")));
     time.advance(1'000);
     EXPECT_FALSE(c->revealed().get().contains(QStringLiteral("m1")));
+}
+
+TEST_F(SysMsgControllerTest, ARevealedCodeShowsThroughItsPortOnTheServersClockWhileThePageLives) {
+    std::optional<RevealedCode> sheet;
+    std::function<qint64()> now;
+    showCode = [&](SysMsgInfo, RevealedCode code, std::function<qint64()> clock) -> QCoro::Task<> {
+        sheet = code;
+        now = std::move(clock);
+        co_return;
+    };
+    server.codes = {code("m1", kNowSec - 30, kNowSec + 270)};
+    SysMsgController* c = make();
+    ASSERT_TRUE(loadedOnce());
+    const SysMsgInfo m1 = c->messages().get().first();
+    const std::optional<RevealedCode> shown = await(c->onReveal(m1, QStringLiteral("a@b.c"), QStringLiteral("123456")));
+    ASSERT_TRUE(shown);
+    c->showCode(m1, *shown);
+    ASSERT_TRUE(spinUntil([&] { return sheet.has_value(); }));
+    EXPECT_EQ(sheet->code, QStringLiteral("482913"));
+    EXPECT_EQ(now(), c->serverNowMs());
+    // The sheet may outlive its page: then it counts on the device's clock.
+    c->onClose();
+    controller.reset();
+    EXPECT_LT(std::llabs(now() - QDateTime::currentMSecsSinceEpoch()), 60'000);
 }
 
 // A reveal signs sn|action|challenge with the key and shape of a login

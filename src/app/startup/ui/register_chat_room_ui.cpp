@@ -292,6 +292,7 @@ ChatRooms* registerChatRoomUi(Registry& reg, ChatRoomUiDeps deps) {
         };
         return v;
     };
+    room->sheets = chatRoomSheets();
     registerChatRoomPage(room, rooms);
     return rooms;
 }

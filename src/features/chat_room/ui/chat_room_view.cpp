@@ -4,18 +4,12 @@
 #include "features/chat_room/chat_room_controller.h"
 #include "features/chat_room/ui/chat_status_bars.h"
 #include "features/chat_room/ui/media_bubbles.h"
-#include "features/chat_room/ui/mention_picker_sheet.h"
 #include "features/chat_room/ui/message_delegate.h"
 #include "features/chat_room/ui/message_list_model.h"
 #include "features/chat_room/ui/message_list_view.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_icons.h"
 #include "core/controller/ui/view_scope.h"
-#include "features/chat_room/ui/message_menu.h"
-#include "features/chat_room/ui/file_viewer.h"
-#include "features/chat_room/ui/video_page.h"
-#include "features/chat_room/ui/image_viewer.h"
-#include "core/uncaught_error.h"
 #include "models/im/local_ids.h"
 
 #include <QHBoxLayout>
@@ -23,8 +17,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QProgressBar>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -105,11 +99,11 @@ ChatRoomView::ChatRoomView(ChatRoomController& controller, QWidget* parent) : QW
     };
     parts.highlightId = [c] { return c->timeline().highlightId().get(); };
     parts.recalling = [c](const QString& id) { return c->timeline().recalling().get().contains(id); };
-    if (m_c.mediaSend().media()) {
-        m_media = new MediaBubbles(m_c.mediaSend().media(), [c](const QString& text, bool failed) { c->notify(text, failed); }, this);
+    if (m_c.bubbleMedia()) {
+        m_media = std::make_unique<MediaBubbles>(m_c.bubbleMedia());
         m_media->setVideoSendLook([c](const ChatMessage& m) { return c->mediaSend().videoSendLook(m); });
         m_media->setBlurImage([c](const QString& blur, QSize size) { return c->blurImage(blur, size); });
-        parts.media = m_media;
+        parts.media = m_media.get();
     }
     parts.kinds = m_c.kinds();
     m_delegate = new MessageDelegate(*m_model, parts, m_list);
@@ -180,9 +174,7 @@ ChatRoomView::ChatRoomView(ChatRoomController& controller, QWidget* parent) : QW
         at->setToolTip(zk::tr(QStringLiteral("chat_at")));
         at->setAutoRaise(true);
         inputRow->addWidget(at);
-        connect(at, &QToolButton::clicked, this, [this] {
-            runDetached(MentionPickerSheet::open(m_c), QStringLiteral("chat mention picker"));
-        });
+        connect(at, &QToolButton::clicked, this, [c] { c->openMentionPicker(); });
     }
     inputRow->addWidget(m_input, 1);
     inputRow->addWidget(m_send);
@@ -259,9 +251,6 @@ ChatRoomView::ChatRoomView(ChatRoomController& controller, QWidget* parent) : QW
     connect(m_list->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int max) {
         if (m_followNewest && !m_prepending) m_list->verticalScrollBar()->setValue(max);
     });
-    connect(&m_c.peer(), &ChatRoomPeer::readStatReady, this, [](const GroupReadStat& stat) {
-        runDetached(ReadStatSheet::open(stat), QStringLiteral("chat read statistics"));
-    });
     connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { showMenu(at); });
     m_list->viewport()->installEventFilter(this);
     m_longPress = new QTimer(this);
@@ -269,11 +258,12 @@ ChatRoomView::ChatRoomView(ChatRoomController& controller, QWidget* parent) : QW
     m_longPress->setInterval(kLongPressMs);
     connect(m_longPress, &QTimer::timeout, this, [this] { m_longPressed = longPressAt(m_listPressAt); });
     if (m_media) {
-        connect(m_media, &MediaBubbles::changed, this, [this](const QString& id) {
+        const auto repaint = [this](const QString& id) {
             const int row = m_model->rowOf(id);
             if (row >= 0) m_list->viewport()->update(m_list->visualRect(m_model->index(row)));
-        });
-        connect(&m_c.mediaSend(), &ChatRoomMediaSend::videoPrepChanged, m_media, &MediaBubbles::changed);
+        };
+        connect(m_c.bubbleMedia(), &BubbleMediaLoader::changed, this, repaint);
+        connect(&m_c.mediaSend(), &ChatRoomMediaSend::videoPrepChanged, this, repaint);
     }
 }
 
@@ -307,22 +297,7 @@ void ChatRoomView::scrollToNewest() {
 void ChatRoomView::showMenu(const QPoint& at) {
     const QModelIndex index = m_list->indexAt(at);
     if (!index.isValid()) return;
-    runDetached(runMenu(m_model->at(index.row())), QStringLiteral("chat message menu"));
-}
-
-QCoro::Task<> ChatRoomView::runMenu(ChatMessage m) {
-    QPointer<ChatRoomController> c(&m_c);
-    QPointer<ChatRoomView> self(this);
-    const std::optional<MessageAction> action = co_await MessageMenuSheet::open(m_c.menuOf(m));
-    if (!action || !c || !self) co_return;
-    switch (*action) {
-    case MessageAction::reply: c->composer().startReply(m); break;
-    case MessageAction::copy: c->copyMessage(m); break;
-    case MessageAction::forward: c->forwardMessage(m); break;
-    case MessageAction::readStat: c->peer().askReadStat(m); break;
-    case MessageAction::recall: c->timeline().recallMessage(m); break;
-    case MessageAction::remove: c->deleteMessage(m); break;
-    }
+    m_c.openMenu(m_model->at(index.row()));
 }
 
 namespace chat_room_view_detail {
@@ -495,18 +470,18 @@ void ChatRoomView::tapAt(const QPoint& at) {
         const MediaBubbles::Hit hit = m_media->hitAt(m, box, at);
         switch (hit.kind) {
             case MediaBubbles::HitKind::voiceButton:
-                m_media->toggleVoice(m);
+                m_media->loader()->toggleVoice(m);
                 return;
             case MediaBubbles::HitKind::voiceTrack:
-                m_media->seekVoice(m, hit.fraction);
+                m_media->loader()->seekVoice(m, hit.fraction);
                 return;
             case MediaBubbles::HitKind::videoCancel:
                 m_c.mediaSend().cancelVideoPrep(m.id);
                 return;
             case MediaBubbles::HitKind::content:
-                if (m.kind == MsgKind::image && !openImageViewer(m)) m_media->retryImage(m);
-                if (m.kind == MsgKind::video) openVideoPage(m);
-                if (m.kind == MsgKind::file) openFileViewer(m);
+                if (m.kind == MsgKind::image && !m_c.openImage(m)) m_media->loader()->retryImage(m);
+                if (m.kind == MsgKind::video) m_c.openVideo(m);
+                if (m.kind == MsgKind::file) m_c.openFile(m);
                 if (m.kind == MsgKind::location) m_c.openLocation(m);
                 if (m.kind == MsgKind::card) m_c.openCard(m);
                 return;
@@ -514,7 +489,7 @@ void ChatRoomView::tapAt(const QPoint& at) {
                 break;
         }
     }
-    if (openImageViewer(m)) return;
+    if (m_c.openImage(m)) return;
     if (!m.replyto.isEmpty()) m_c.timeline().jumpToQuoted(m);
 }
 
@@ -525,28 +500,7 @@ bool ChatRoomView::longPressAt(const QPoint& at) {
     if (!m_delegate->bubbleRect(m_list->visualRect(index), index).contains(at)) return false;
     const ChatMessage m = m_model->at(index.row());
     if (m_c.menuOf(m).isEmpty()) return false;
-    runDetached(runMenu(m), QStringLiteral("chat message menu"));
-    return true;
-}
-
-bool ChatRoomView::openFileViewer(const ChatMessage& m) {
-    std::unique_ptr<FileViewerController> viewer = m_c.fileViewerFor(m);
-    if (!viewer) return false;
-    runDetached(FileViewerView::open(std::move(viewer)), QStringLiteral("chat file viewer"));
-    return true;
-}
-
-bool ChatRoomView::openVideoPage(const ChatMessage& m) {
-    std::unique_ptr<VideoPageController> page = m_c.videoPageFor(m);
-    if (!page) return false;
-    runDetached(VideoPageView::open(std::move(page), m_c.time()), QStringLiteral("chat video page"));
-    return true;
-}
-
-bool ChatRoomView::openImageViewer(const ChatMessage& m) {
-    std::unique_ptr<ImageViewerController> viewer = m_c.imageViewerFor(m);
-    if (!viewer) return false;
-    runDetached(ImageViewerView::open(std::move(viewer), m_c.time()), QStringLiteral("chat image viewer"));
+    m_c.openMenu(m);
     return true;
 }
 

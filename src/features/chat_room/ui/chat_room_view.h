@@ -10,7 +10,7 @@
 
 #include <QWidget>
 
-#include <qcoro/qcorotask.h>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -36,20 +36,14 @@ public:
 
     MessageListView* list() const { return m_list; }
     MessageListModel& model() const { return *m_model; }
-    MediaBubbles* mediaBubbles() const { return m_media; }
+    MediaBubbles* mediaBubbles() const { return m_media.get(); }
     ChatRoomController& controller() const { return m_c; }
     // Acts on a tap at a point of the list's viewport (media bubbles, quotes).
     void tapAt(const QPoint& at);
-    // Opens the viewer of an image message; false when it has none.
-    bool openImageViewer(const ChatMessage& m);
     // A long press at a point of the list's viewport: the message menu of the
     // bubble under it; false when the point is on no bubble.
     bool longPressAt(const QPoint& at);
     static constexpr int kLongPressMs = 500;
-    // Opens the player page of a video message; false when it has none.
-    bool openVideoPage(const ChatMessage& m);
-    // Opens the viewer of a file message; false when it has none.
-    bool openFileViewer(const ChatMessage& m);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -59,7 +53,6 @@ private:
     void showAttachMenu();
     void updateSendSlot();
     void showMenu(const QPoint& at);
-    QCoro::Task<> runMenu(ChatMessage message);
     void keepAnchorBeforeInsert(int first);
     void restoreAnchorAfterInsert();
     void scrollToNewest();
@@ -78,7 +71,7 @@ private:
     QLineEdit* m_input = nullptr;
     QLabel* m_count = nullptr;
     QPushButton* m_send = nullptr;
-    MediaBubbles* m_media = nullptr;
+    std::unique_ptr<MediaBubbles> m_media;
     QToolButton* m_attach = nullptr;
     QToolButton* m_mic = nullptr;
     QLabel* m_recordStrip = nullptr;

@@ -177,13 +177,12 @@ void FileViewerView::refresh() {
 }
 
 QCoro::Task<> FileViewerView::open(std::unique_ptr<FileViewerController> controller) {
-    OverlayHost* host = OverlayHost::of();
-    if (!host || !controller) co_return;
+    if (!controller || !OverlayHost::of()) return showMediaViewer(nullptr, std::nullopt);
     auto* view = new FileViewerView(*controller);
-    controller->setParent(view);
     FileViewerController* c = controller.release();
+    c->setParent(view);
     c->start();
-    co_await host->open(view, mediaViewerOverlay(std::nullopt));
+    return showMediaViewer(view, std::nullopt);
 }
 
 }  // namespace zk

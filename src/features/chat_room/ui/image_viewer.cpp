@@ -1,7 +1,6 @@
 #include "features/chat_room/ui/image_viewer.h"
 
 #include "core/translator.h"
-#include "core/uncaught_error.h"
 #include "features/chat_room/image_viewer_controller.h"
 #include "features/chat_room/ui/media_viewer_parts.h"
 #include "widgets/capped_image.h"
@@ -201,7 +200,7 @@ ImageViewerView::ImageViewerView(ImageViewerController& controller, TimeSource t
 
     ImageViewerController* c = &m_c;
     connect(close, &QToolButton::clicked, this, [this] { closeOwnRoute(this); });
-    connect(m_save, &QToolButton::clicked, this, [c] { runDetached(c->save(), QStringLiteral("image viewer save")); });
+    connect(m_save, &QToolButton::clicked, this, [c] { c->saveShown(); });
     const auto update = [this] { refresh(); };
     m_c.bytes().subscribe(this, [update](const auto&) { update(); });
     m_c.errorText().subscribe(this, [update](const QString&) { update(); });
@@ -251,13 +250,12 @@ void ImageViewerView::refresh() {
 }
 
 QCoro::Task<> ImageViewerView::open(std::unique_ptr<ImageViewerController> controller, TimeSource time) {
-    OverlayHost* host = OverlayHost::of();
-    if (!host || !controller) co_return;
+    if (!controller || !OverlayHost::of()) return showMediaViewer(nullptr, std::nullopt);
     auto* view = new ImageViewerView(*controller, time);
-    controller->setParent(view);
     ImageViewerController* c = controller.release();
+    c->setParent(view);
     c->start();
-    co_await host->open(view, mediaViewerOverlay(QColor(Qt::black)));
+    return showMediaViewer(view, QColor(Qt::black));
 }
 
 }  // namespace zk

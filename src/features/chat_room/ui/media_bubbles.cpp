@@ -2,7 +2,6 @@
 
 #include "core/json.h"
 #include "core/translator.h"
-#include "core/uncaught_error.h"
 #include "features/chat_room/card_body.h"
 #include "features/chat_room/chat_room_media.h"
 #include "models/im/location_body.h"
@@ -181,166 +180,7 @@ void drawCamera(QPainter* p, const QRectF& r, const QColor& c) {
 
 }  // namespace media_bubbles_detail
 
-// --- state
-
-MediaBubbles::MediaBubbles(ChatRoomMedia* media, std::function<void(const QString&, bool)> toast, QObject* parent)
-    : QObject(parent), m_media(media), m_toast(std::move(toast)) {
-    if (m_media) m_media->onVoiceProgress(this, [this](const VoiceProgress& e) { onProgress(e); });
-}
-
-std::optional<Attachment> MediaBubbles::attachmentOf(const ChatMessage& m) const {
-    return m_media ? m_media->attachmentOf(m) : std::nullopt;
-}
-
-MediaBubbles::Load MediaBubbles::imageState(const ChatMessage& m) {
-    const auto it = m_loads.constFind(m.id);
-    if (it != m_loads.constEnd()) {
-        // A decoded picture pushed out of the memory cache loads again.
-        if (*it != Load::ok || m_images.contains(m.id)) return *it;
-    }
-    const std::optional<Attachment> a = attachmentOf(m);
-    if (!a) return Load::none;
-    m_loads.insert(m.id, Load::loading);
-    runDetached(loadImage(m.id, *a, false), QStringLiteral("MediaBubbles::loadImage"));
-    return m_loads.value(m.id);
-}
-
-MediaBubbles::Load MediaBubbles::posterState(const ChatMessage& m) {
-    const auto it = m_loads.constFind(m.id);
-    if (it != m_loads.constEnd()) {
-        if (*it != Load::ok || m_images.contains(m.id)) return *it;
-    }
-    const std::optional<Attachment> a = attachmentOf(m);
-    // Without a thumbnail the tile keeps its blur: the video itself is never fetched for it.
-    if (!a || !a->hasThumb()) return Load::none;
-    m_loads.insert(m.id, Load::loading);
-    runDetached(loadImage(m.id, *a, false, true), QStringLiteral("MediaBubbles::loadPoster"));
-    return m_loads.value(m.id);
-}
-
-const QImage* MediaBubbles::localPoster(const QString& id, const QByteArray& bytes) {
-    if (bytes.isEmpty()) return nullptr;
-    const QString key = QStringLiteral("local:") + id;
-    if (m_localPosterOf.value(key) == bytes) return m_images.object(key);
-    m_localPosterOf.insert(key, bytes);
-    QImage image = QImage::fromData(bytes);
-    if (image.isNull()) {
-        m_images.remove(key);
-        return nullptr;
-    }
-    if (image.width() > kDecodeMax || image.height() > kDecodeMax)
-        image = image.scaled(kDecodeMax, kDecodeMax, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    const int cost = std::max<qsizetype>(1, image.sizeInBytes() / 1024);
-    m_images.insert(key, new QImage(std::move(image)), cost);
-    return m_images.object(key);
-}
-
-void MediaBubbles::retryImage(const ChatMessage& m) {
-    if (m_loads.value(m.id) != Load::expired) return;
-    const std::optional<Attachment> a = attachmentOf(m);
-    if (!a) return;
-    m_loads.insert(m.id, Load::loading);
-    Q_EMIT changed(m.id);
-    runDetached(loadImage(m.id, *a, true), QStringLiteral("MediaBubbles::loadImage"));
-}
-
-QCoro::Task<> MediaBubbles::loadImage(QString id, Attachment a, bool force, bool thumbOnly) {
-    QPointer<MediaBubbles> self(this);
-    // The small sealed thumbnail first; the full picture when there is none or it is gone.
-    const Attachment first = a.hasThumb() ? a.thumbAttachment() : a;
-    ImMediaFetch got = co_await m_media->fetch(first, MsgKind::image, force);
-    if (!self) co_return;
-    if (!thumbOnly && a.hasThumb() && got.state == MediaFetchState::expired) {
-        got = co_await m_media->fetch(a, MsgKind::image, force);
-        if (!self) co_return;
-    }
-    Load state = Load::failed;
-    if (got.state == MediaFetchState::expired) {
-        state = Load::expired;
-    } else if (got.state == MediaFetchState::ok && got.bytes) {
-        QImage image = QImage::fromData(*got.bytes);
-        if (!image.isNull()) {
-            if (image.width() > kDecodeMax || image.height() > kDecodeMax)
-                image = image.scaled(kDecodeMax, kDecodeMax, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-            const int cost = std::max<qsizetype>(1, image.sizeInBytes() / 1024);
-            m_images.insert(id, new QImage(std::move(image)), cost);
-            state = Load::ok;
-        }
-    }
-    got.release();
-    m_loads.insert(id, state);
-    Q_EMIT changed(id);
-}
-
-bool MediaBubbles::isPlaying(const QString& id) const {
-    if (!m_media || id.isEmpty()) return false;
-    const std::optional<QString> playing = m_media->playingId();
-    return playing && *playing == id;
-}
-
-void MediaBubbles::toggleVoice(const ChatMessage& m) {
-    if (!m_media || m_voice.value(m.id).loading) return;
-    if (isPlaying(m.id)) {
-        QPointer<MediaBubbles> self(this);
-        const QString id = m.id;
-        runDetached([](ChatRoomMedia* media) -> QCoro::Task<> { co_await media->stopPlayback(); }(m_media),
-                    QStringLiteral("MediaBubbles::stop"));
-        Q_EMIT changed(id);
-        return;
-    }
-    if (m_voice.value(m.id).expired) {
-        if (m_toast) m_toast(zk::tr(QStringLiteral("im_media_expired")), true);
-    }
-    runDetached(startVoice(m, 0), QStringLiteral("MediaBubbles::startVoice"));
-}
-
-void MediaBubbles::seekVoice(const ChatMessage& m, double fraction) {
-    if (!m_media) return;
-    const Voice v = m_voice.value(m.id);
-    const std::optional<Attachment> a = attachmentOf(m);
-    const qint64 total = v.durationMs > 0 ? v.durationMs : (a ? a->seconds * 1000 : 0);
-    if (total <= 0 || v.loading) return;
-    const qint64 at = qint64(std::llround(std::clamp(fraction, 0.0, 1.0) * double(total)));
-    if (isPlaying(m.id)) {
-        m_media->seek(m.id, at);
-        return;
-    }
-    runDetached(startVoice(m, at), QStringLiteral("MediaBubbles::startVoice"));
-}
-
-QCoro::Task<> MediaBubbles::startVoice(ChatMessage m, qint64 fromMs) {
-    QPointer<MediaBubbles> self(this);
-    const std::optional<Attachment> a = attachmentOf(m);
-    if (!a) co_return;
-    ChatRoomMedia* media = m_media;
-    const int ticket = media->takeTicket();
-    m_voice[m.id].loading = true;
-    Q_EMIT changed(m.id);
-    ImMediaFetch got = co_await media->fetch(*a, MsgKind::voice, m_voice.value(m.id).expired);
-    if (!self) co_return;
-    Voice& v = m_voice[m.id];
-    v.loading = false;
-    v.expired = got.state == MediaFetchState::expired;
-    Q_EMIT changed(m.id);
-    if (v.expired) {
-        if (m_toast) m_toast(zk::tr(QStringLiteral("im_media_expired")), true);
-        co_return;
-    }
-    if (got.state != MediaFetchState::ok || !got.bytes) co_return;
-    const bool played = co_await media->play(m.id, *got.bytes, fromMs, ticket);
-    if (!self) co_return;
-    if (!played && m_toast) m_toast(zk::tr(QStringLiteral("msg_play_failed")), true);
-    Q_EMIT changed(m.id);
-}
-
-void MediaBubbles::onProgress(const VoiceProgress& e) {
-    Voice& v = m_voice[e.id];
-    v.positionMs = e.ended ? 0 : e.positionMs;
-    if (e.durationMs > 0) v.durationMs = e.durationMs;
-    if (!m_lastPlaying.isEmpty() && m_lastPlaying != e.id) Q_EMIT changed(m_lastPlaying);
-    m_lastPlaying = e.ended ? QString() : e.id;
-    Q_EMIT changed(e.id);
-}
+// --- hits
 
 MediaBubbles::Hit MediaBubbles::hitAt(const ChatMessage& m, const QRect& box, const QPoint& at) const {
     namespace d = media_bubbles_detail;
@@ -352,7 +192,7 @@ MediaBubbles::Hit MediaBubbles::hitAt(const ChatMessage& m, const QRect& box, co
         return {};
     }
     if (m.kind != MsgKind::voice) return {HitKind::content, 0};
-    const Voice v = m_voice.value(m.id);
+    const Voice v = voice(m.id);
     const d::VoiceParts parts = d::voiceParts(box, QFont(), isPlaying(m.id));
     if (parts.track.contains(at) && !v.loading && !(v.expired && !isPlaying(m.id))) {
         return {HitKind::voiceTrack, double(at.x() - parts.track.left()) / std::max(1, parts.track.width())};

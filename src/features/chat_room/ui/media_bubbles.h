@@ -1,28 +1,23 @@
 // The contents of the chat room's media bubbles, painted by the message
-// delegate (no widget per message): pictures as tiles that load their
+// delegate (no widget per message): pictures as tiles that ask for their
 // thumbnail on first paint, voice notes with a play button, a track and the
 // time, files with their name and size, locations with their address and
-// coordinates, and contact or group cards. The state that arrives later (a
-// picture's pixels, a note's playback) is kept here by message id; every
-// change names the row to repaint. Sizes depend only on the message, so a
-// row's height never moves when its media arrive.
+// coordinates, and contact or group cards. What arrives later (a picture's
+// pixels, a note's playback) is loaded and kept by the room's
+// BubbleMediaLoader; the bubbles read it and send it their intents. Sizes
+// depend only on the message, so a row's height never moves when its media arrive.
 #pragma once
 
+#include "features/chat_room/bubble_media_loader.h"
 #include "features/chat_room/card_body.h"
 #include "features/chat_room/chat_room_controller.h"
 #include "features/chat_room/chat_room_media.h"
 #include "models/im/chat_message.h"
 
-#include <QCache>
 #include <QColor>
 #include <QFont>
-#include <QHash>
 #include <QImage>
-#include <QObject>
-#include <QPointer>
 #include <QRect>
-
-#include <qcoro/qcorotask.h>
 
 #include <functional>
 #include <optional>
@@ -33,74 +28,46 @@ namespace zk {
 
 struct LocationBody;
 
-class MediaBubbles : public QObject {
-    Q_OBJECT
+class MediaBubbles {
 public:
     static constexpr int kImageSide = 160;
     static constexpr int kVideoH = 100;
-    static constexpr int kDecodeMax = 1080;
-    static constexpr qint64 kImageCacheBytes = 64LL * 1024 * 1024;
 
-    enum class Load { none, loading, ok, failed, expired };
-    struct Voice {
-        qint64 positionMs = 0;
-        qint64 durationMs = 0;
-        bool loading = false;
-        bool expired = false;
-    };
+    using Load = BubbleMediaLoader::Load;
+    using Voice = BubbleMediaLoader::Voice;
     enum class HitKind { none, content, voiceButton, voiceTrack, videoCancel };
     struct Hit {
         HitKind kind = HitKind::none;
         double fraction = 0;  // along the voice track
     };
 
-    // toast(text, failed): the room's toasts.
-    MediaBubbles(ChatRoomMedia* media, std::function<void(const QString&, bool)> toast, QObject* parent = nullptr);
+    explicit MediaBubbles(BubbleMediaLoader* loader) : m_loader(loader) {}
 
-    ChatRoomMedia* media() const { return m_media; }
-    std::optional<Attachment> attachmentOf(const ChatMessage& m) const;
+    BubbleMediaLoader* loader() const { return m_loader; }
+    std::optional<Attachment> attachmentOf(const ChatMessage& m) const { return m_loader->attachmentOf(m); }
 
-    // A picture's state; the first ask starts its load.
-    Load imageState(const ChatMessage& m);
-    // A video's poster (its sealed thumbnail); none without one. The first ask starts its load.
-    Load posterState(const ChatMessage& m);
+    // A picture's state; the first ask asks the loader for it.
+    Load imageState(const ChatMessage& m) { return m_loader->loadImage(m); }
+    // A video's poster (its sealed thumbnail); none without one. The first ask asks the loader for it.
+    Load posterState(const ChatMessage& m) { return m_loader->loadPoster(m); }
     // What the bubble of an unsent video shows; none: a still bubble without poster.
     void setVideoSendLook(std::function<VideoSendLook(const ChatMessage&)> look) { m_sendLook = std::move(look); }
     VideoSendLook videoSendLook(const ChatMessage& m) const { return m_sendLook ? m_sendLook(m) : VideoSendLook{}; }
     // The blurred grid of a blur text at a size (the shared blur box's); none: plain fills.
     void setBlurImage(std::function<QImage(const QString&, QSize)> blur) { m_blurImage = std::move(blur); }
     QImage blurImage(const QString& blur, QSize size) const { return m_blurImage ? m_blurImage(blur, size) : QImage(); }
-    // The decoded local poster of an unsent video (at most 1080 px), kept by id; null when it does not decode.
-    const QImage* localPoster(const QString& id, const QByteArray& bytes);
-    const QImage* image(const QString& id) const { return m_images.object(id); }
-    void retryImage(const ChatMessage& m);
-
-    Voice voice(const QString& id) const { return m_voice.value(id); }
-    bool isPlaying(const QString& id) const;
-    void toggleVoice(const ChatMessage& m);
-    // Seeks a playing note, or starts it there.
-    void seekVoice(const ChatMessage& m, double fraction);
+    const QImage* localPoster(const QString& id, const QByteArray& bytes) { return m_loader->localPoster(id, bytes); }
+    const QImage* image(const QString& id) const { return m_loader->image(id); }
+    Voice voice(const QString& id) const { return m_loader->voice(id); }
+    bool isPlaying(const QString& id) const { return m_loader->isPlaying(id); }
 
     // What a press at `at` means for the content drawn in `box`.
     Hit hitAt(const ChatMessage& m, const QRect& box, const QPoint& at) const;
 
-Q_SIGNALS:
-    void changed(const QString& id);
-
 private:
-    QCoro::Task<> loadImage(QString id, Attachment a, bool force, bool thumbOnly = false);
-    QCoro::Task<> startVoice(ChatMessage m, qint64 fromMs);
-    void onProgress(const VoiceProgress& event);
-
-    ChatRoomMedia* m_media;
-    std::function<void(const QString&, bool)> m_toast;
-    QHash<QString, Load> m_loads;
-    QCache<QString, QImage> m_images{int(kImageCacheBytes / 1024)};  // cost in KiB
-    QHash<QString, Voice> m_voice;
-    QString m_lastPlaying;
+    BubbleMediaLoader* m_loader;
     std::function<VideoSendLook(const ChatMessage&)> m_sendLook;
     std::function<QImage(const QString&, QSize)> m_blurImage;
-    QHash<QString, QByteArray> m_localPosterOf;  // which bytes each decoded local poster came from
 };
 
 namespace media_bubbles {

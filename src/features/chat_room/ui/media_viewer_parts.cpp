@@ -44,4 +44,13 @@ OverlayOptions mediaViewerOverlay(std::optional<QColor> barrier) {
     return options;
 }
 
+QCoro::Task<> showMediaViewer(QWidget* view, std::optional<QColor> barrier) {
+    OverlayHost* host = view ? OverlayHost::of() : nullptr;
+    if (!host) {
+        delete view;
+        co_return;
+    }
+    co_await host->open(view, mediaViewerOverlay(barrier));
+}
+
 }  // namespace zk

@@ -117,7 +117,7 @@ void MentionPickerSheet::rebuild() {
 }
 
 QCoro::Task<> MentionPickerSheet::open(ChatRoomController& controller) {
-    co_await showSheet(new MentionPickerSheet(controller));
+    return sheetShown(new MentionPickerSheet(controller));
 }
 
 }  // namespace zk

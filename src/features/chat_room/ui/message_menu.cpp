@@ -95,10 +95,7 @@ MessageMenuSheet::MessageMenuSheet(const QList<MessageAction>& actions, QWidget*
 }
 
 QCoro::Task<std::optional<MessageAction>> MessageMenuSheet::open(QList<MessageAction> actions) {
-    if (actions.isEmpty()) co_return std::nullopt;
-    const std::any answer = co_await showSheet(new MessageMenuSheet(actions));
-    if (const MessageAction* action = std::any_cast<MessageAction>(&answer)) co_return std::optional<MessageAction>(*action);
-    co_return std::nullopt;
+    return sheetAnswer<MessageAction>(new MessageMenuSheet(actions));
 }
 
 ReadStatSheet::ReadStatSheet(const GroupReadStat& stat, QWidget* parent) : QWidget(parent) {
@@ -123,6 +120,6 @@ ReadStatSheet::ReadStatSheet(const GroupReadStat& stat, QWidget* parent) : QWidg
     setMinimumHeight(320);
 }
 
-QCoro::Task<> ReadStatSheet::open(GroupReadStat stat) { co_await showSheet(new ReadStatSheet(stat)); }
+QCoro::Task<> ReadStatSheet::open(GroupReadStat stat) { return sheetShown(new ReadStatSheet(stat)); }
 
 }  // namespace zk

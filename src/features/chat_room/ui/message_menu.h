@@ -26,7 +26,7 @@ class MessageMenuSheet : public QWidget {
     Q_OBJECT
 public:
     explicit MessageMenuSheet(const QList<MessageAction>& actions, QWidget* parent = nullptr);
-    // Shows the menu; the chosen action, none when dismissed.
+    // Shows the menu over actions (the room asks only with some); the chosen action, none when dismissed.
     static QCoro::Task<std::optional<MessageAction>> open(QList<MessageAction> actions);
 };
 

@@ -2,10 +2,26 @@
 
 #include "core/controller/base_binding.h"
 #include "features/chat_room/ui/chat_room_view.h"
+#include "features/chat_room/ui/file_viewer.h"
+#include "features/chat_room/ui/image_viewer.h"
+#include "features/chat_room/ui/mention_picker_sheet.h"
+#include "features/chat_room/ui/message_menu.h"
+#include "features/chat_room/ui/video_page.h"
 #include "routing/app_pages.h"
 #include "routing/route_binding.h"
 
 namespace zk {
+
+ChatRoomSheets chatRoomSheets() {
+    ChatRoomSheets sheets;
+    sheets.messageMenu = &MessageMenuSheet::open;
+    sheets.readStat = &ReadStatSheet::open;
+    sheets.mentionPicker = &MentionPickerSheet::open;
+    sheets.imageViewer = &ImageViewerView::open;
+    sheets.videoPage = &VideoPageView::open;
+    sheets.fileViewer = &FileViewerView::open;
+    return sheets;
+}
 
 void registerChatRoomPage(std::shared_ptr<const ChatRoomDeps> deps, ChatRooms* rooms) {
     PageSpec entry;

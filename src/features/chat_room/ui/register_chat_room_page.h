@@ -1,11 +1,15 @@
 // The chat room's route ("/im/chat").
 #pragma once
 
+#include "features/chat_room/chat_room_sheets.h"
 #include "features/chat_room/chat_rooms.h"
 
 #include <memory>
 
 namespace zk {
+
+// The room's sheets and viewers, built by its views (ChatRoomDeps::sheets).
+ChatRoomSheets chatRoomSheets();
 
 // Sets the page of "/im/chat": a controller per visit over deps.
 void registerChatRoomPage(std::shared_ptr<const ChatRoomDeps> deps, ChatRooms* rooms);

@@ -1,7 +1,6 @@
 #include "features/chat_room/ui/video_page.h"
 
 #include "core/translator.h"
-#include "core/uncaught_error.h"
 #include "features/chat_room/video_page_controller.h"
 #include "features/chat_room/ui/media_viewer_parts.h"
 #include "widgets/ui/app_icons.h"
@@ -153,7 +152,7 @@ void VideoPageView::syncPlayer() {
     AppVideoControlsArgs args;
     args.player = port;
     VideoPageController* c = &m_c;
-    args.onPlay = [c]() -> QCoro::Task<> { co_await c->userPlay(); };
+    args.onPlay = [c] { return c->userPlay(); };
     args.time = m_time;
     auto* controls = new AppVideoControls(args, m_surface);
     controls->setProperty("zk_port", QVariant::fromValue(static_cast<void*>(port)));
@@ -190,13 +189,12 @@ void VideoPageView::refresh() {
 }
 
 QCoro::Task<> VideoPageView::open(std::unique_ptr<VideoPageController> controller, TimeSource time) {
-    OverlayHost* host = OverlayHost::of();
-    if (!host || !controller) co_return;
+    if (!controller || !OverlayHost::of()) return showMediaViewer(nullptr, std::nullopt);
     auto* view = new VideoPageView(*controller, time);
-    controller->setParent(view);
     VideoPageController* c = controller.release();
+    c->setParent(view);
     c->start();
-    co_await host->open(view, mediaViewerOverlay(QColor(Qt::black)));
+    return showMediaViewer(view, QColor(Qt::black));
 }
 
 }  // namespace zk

@@ -12,8 +12,6 @@
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_switch.h"
 #include "widgets/ui/app_tab_strip.h"
-#include "core/uncaught_error.h"
-#include "widgets/ui/overlay/overlay_dialogs.h"
 #include "widgets/ui/text_scale.h"
 
 #include <QCheckBox>
@@ -302,17 +300,7 @@ QWidget* GroupView::infoTab() {
     if (rights.iAmAdmin()) {
         notice = [this] { m_controller.editNotice(); };
     } else {
-        const QString text = info.notice;
-        notice = [this, text] {
-            auto* sheet = new QWidget;
-            auto* v = new QVBoxLayout(sheet);
-            v->addWidget(gv::text(zk::tr(QStringLiteral("group_notice")), 16));
-            auto* body = gv::text(text.isEmpty() ? zk::tr(QStringLiteral("group_notice_empty")) : text, 14, text.isEmpty(),
-                                  QStringLiteral("group_notice_text"));
-            body->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            v->addWidget(body);
-            runDetached(showSheet(sheet), QStringLiteral("group notice"));
-        };
+        notice = [this] { m_controller.readNotice(); };
     }
     settings->addChild(row(zk::tr(QStringLiteral("group_notice")),
                            info.notice.isEmpty() ? zk::tr(QStringLiteral("group_notice_empty")) : info.notice,
@@ -453,50 +441,11 @@ QWidget* GroupView::memberRow(const GroupMember& m) {
         a.trailing = box;
         a.onTap = [this, m] { m_controller.toggle(m); };
     } else if (!removing && manage) {
-        a.onTap = [this, m] { memberMenu(m); };
+        a.onTap = [this, m] { m_controller.openMemberMenu(m); };
     }
     auto* row = new AppRecordRow(a);
     row->setObjectName(QStringLiteral("group_member_") + m.sn);
     return row;
-}
-
-void GroupView::memberMenu(const GroupMember& m) {
-    auto* sheet = new QWidget;
-    sheet->setObjectName(QStringLiteral("group_member_sheet"));
-    auto* v = new QVBoxLayout(sheet);
-    const auto entry = [&](const QString& key, const QString& name, std::function<void()> act) {
-        AppActionRowArgs a;
-        a.label = zk::tr(key);
-        a.onTap = closeThen(sheet, std::move(act));
-        auto* r = new AppActionRow(a);
-        r->setObjectName(name);
-        v->addWidget(r);
-    };
-    const bool owner = m_controller.rights().iAmOwner();
-    if (owner) {
-        const QString key = m.role == GroupRole::admin ? QStringLiteral("group_unset_admin") : QStringLiteral("group_set_admin");
-        entry(key, key, [this, m] { m_controller.switchAdmin(m); });
-    }
-    entry(QStringLiteral("group_mute_member"), QStringLiteral("group_mute_member"), [this, m] { muteMenu(m); });
-    if (owner) entry(QStringLiteral("group_transfer"), QStringLiteral("group_transfer"), [this, m] { m_controller.askTransfer(m); });
-    entry(QStringLiteral("group_kick"), QStringLiteral("group_kick"), [this, m] { m_controller.askKick(m); });
-    runDetached(showSheet(sheet), QStringLiteral("group member menu"));
-}
-
-void GroupView::muteMenu(const GroupMember& m) {
-    auto* sheet = new QWidget;
-    sheet->setObjectName(QStringLiteral("group_mute_sheet"));
-    auto* v = new QVBoxLayout(sheet);
-    for (const GroupController::MuteChoice& c : GroupController::kMuteChoices) {
-        AppActionRowArgs a;
-        a.label = zk::tr(QString::fromLatin1(c.key));
-        const int minutes = c.minutes;
-        a.onTap = closeThen(sheet, [this, m, minutes] { m_controller.muteMember(m, minutes); });
-        auto* r = new AppActionRow(a);
-        r->setObjectName(QStringLiteral("group_mute_%1").arg(minutes));
-        v->addWidget(r);
-    }
-    runDetached(showSheet(sheet), QStringLiteral("group mute menu"));
 }
 
 QWidget* GroupView::requestsTab() {
@@ -593,23 +542,25 @@ QWidget* GroupView::requestRow(const GroupRequest& r) {
         a.trailing = actions;
     } else {
         // Desktop stand-in for a long press: a delete button on settled records.
-        auto* del = gv::button(QString(), QStringLiteral("group_req_delete_") + r.id, [this, r] {
-            auto* sheet = new QWidget;
-            auto* v = new QVBoxLayout(sheet);
-            AppActionRowArgs d;
-            d.label = zk::tr(QStringLiteral("group_req_delete"));
-            d.onTap = closeThen(sheet, [this, r] { m_controller.deleteRequest(r); });
-            auto* row = new AppActionRow(d);
-            row->setObjectName(QStringLiteral("group_req_delete"));
-            v->addWidget(row);
-            runDetached(showSheet(sheet), QStringLiteral("group request menu"));
-        });
+        auto* del = gv::button(QString(), QStringLiteral("group_req_delete_") + r.id,
+                               [this, r] { m_controller.openRequestMenu(r); });
         del->setIcon(AppIcons::themed(AppIcon::trash));
         a.trailing = del;
     }
     auto* row = new AppRecordRow(a);
     row->setObjectName(QStringLiteral("group_req_") + r.id);
     return row;
+}
+
+QWidget* groupNoticeSheet(const QString& title, const QString& text) {
+    auto* sheet = new QWidget;
+    auto* v = new QVBoxLayout(sheet);
+    v->addWidget(gv::text(title, 16));
+    auto* body = gv::text(text.isEmpty() ? zk::tr(QStringLiteral("group_notice_empty")) : text, 14, text.isEmpty(),
+                          QStringLiteral("group_notice_text"));
+    body->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    v->addWidget(body);
+    return sheet;
 }
 
 }  // namespace zk

@@ -64,8 +64,6 @@ private:
     QWidget* memberRow(const GroupMember& m);
     QWidget* requestRow(const GroupRequest& r);
     QWidget* avatar(const QString& sn, const QString& key, const QString& name, int radius, bool group);
-    void memberMenu(const GroupMember& m);
-    void muteMenu(const GroupMember& m);
 
     GroupController& m_controller;
     GroupViewParts m_parts;
@@ -79,5 +77,8 @@ private:
     int m_tab = 0;
     int m_tabCount = 0;
 };
+
+// The group notice as a text to read (a bottom sheet's content).
+QWidget* groupNoticeSheet(const QString& title, const QString& text);
 
 }  // namespace zk

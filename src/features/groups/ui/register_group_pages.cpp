@@ -3,9 +3,9 @@
 #include "core/controller/base_binding.h"
 #include "core/registry.h"
 #include "core/router/route.h"
-#include "core/snackbar_util.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
+#include "features/groups/group_avatar_upload.h"
 #include "features/groups/ui/group_entry_views.h"
 #include "features/groups/ui/group_list_view.h"
 #include "features/groups/ui/group_view.h"
@@ -17,7 +17,6 @@
 #include "routing/root_navigator.h"
 #include "routing/route_binding.h"
 #include "services/files/file_service.h"
-#include "services/im/group_join.h"
 #include "services/im/im_media_types.h"
 #include "services/im/im_service.h"
 #include "services/im/ui/copyable_id.h"
@@ -25,6 +24,7 @@
 #include "widgets/ui/app_circle_entry.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_qr_card.h"
+#include "widgets/ui/app_record_row.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
 
 #include <QLabel>
@@ -41,30 +41,6 @@ GroupAvatarBuilder avatarBuilder(const ImAvatarPorts& ports) {
     };
 }
 
-// Picks one square picture and uploads it as the group's avatar.
-QCoro::Task<std::optional<QString>> uploadAvatar(std::function<FilePickSource*()> picker, QPointer<FileService> files,
-                                                 QString groupId) {
-    FilePickSource* source = picker ? picker() : nullptr;
-    if (!source || !files) co_return std::nullopt;
-    PickOptions opts;
-    opts.forceJpeg = true;
-    opts.width = 96;
-    opts.height = 96;
-    opts.shouldCompress = true;
-    opts.maxSize = FileSort::maxSizeOf(QStringLiteral("avatar"));
-    const QList<PickedFileData> picked = co_await source->pickFiles(PickFileType::image, opts);
-    if (picked.isEmpty()) co_return std::nullopt;
-    if (!files) co_return QString();
-    const PickedFileData& f = picked.first();
-    const QString type = QStringLiteral("image/") + (f.extension.isEmpty() ? QStringLiteral("png") : f.extension);
-    FileUploadOptions up;
-    up.convType = 2;
-    up.convId = groupId;
-    const QString sort = QStringLiteral("gavatar");
-    const QString name = im_media::uploadName(f.name);
-    const std::optional<FileRecord> record = co_await files->upload(f.bytes, type, name, sort, std::move(up));
-    co_return record ? record->filekey : QString();
-}
 
 // Closes the QR page a control of it stands in: a plain page over the shells,
 // on top while its own control is pressed, so it goes as its back button would.
@@ -74,7 +50,7 @@ void closeQrPage(QWidget* inside) {
     if (nav && nav->canPop()) nav->pop();
 }
 
-void showQrPage(GroupQrShow show, const GroupAvatarBuilder& avatar, const GroupCardSharePorts& share,
+QCoro::Task<> showQrPage(GroupQrShow show, const GroupAvatarBuilder& avatar, const GroupCardSharePorts& share,
                 const QrSharePorts& qrShare) {
     const QString title = zk::tr(QStringLiteral("group_qr"));
     auto builder = [show, avatar, share, qrShare]() -> QList<QWidget*> {
@@ -127,7 +103,23 @@ void showQrPage(GroupQrShow show, const GroupAvatarBuilder& avatar, const GroupC
         }
         return out;
     };
-    runDetached(openAppQrPage(std::move(builder), title), QStringLiteral("group qr"));
+    return openAppQrPage(std::move(builder), title);
+}
+
+// The group page's action sheets: the name of the row picked.
+QCoro::Task<std::optional<QString>> pickAction(QString name, QList<GroupSheetEntry> entries) {
+    auto* sheet = new QWidget;
+    sheet->setObjectName(name);
+    auto* v = new QVBoxLayout(sheet);
+    for (const GroupSheetEntry& e : entries) {
+        AppActionRowArgs a;
+        a.label = e.label;
+        a.onTap = [sheet, key = e.name] { closeOverlay(sheet, std::any(key)); };
+        auto* row = new AppActionRow(a);
+        row->setObjectName(e.name);
+        v->addWidget(row);
+    }
+    return sheetAnswer<QString>(sheet);
 }
 
 // The friend picker of the invitation: friends (state 1) not left out, by a search.
@@ -135,40 +127,11 @@ QCoro::Task<std::optional<QStringList>> pickMembers(QPointer<ImService> im, ImAv
                                                     QString title) {
     if (!im) co_return std::nullopt;
     auto* sheet = new MemberPickSheet(im->friends(), leaveOut, title, avatars);
-    const std::any result = co_await showSheet(sheet);
-    if (const auto* list = std::any_cast<QStringList>(&result)) co_return QStringList(*list);
-    co_return std::nullopt;
+    const std::optional<QStringList> picked = co_await sheetAnswer<QStringList>(sheet);
+    co_return picked;
 }
 
 }  // namespace register_group_pages_detail
-
-QCoro::Task<> shareGroupCard(GroupCardSharePorts ports, GroupInfo info, QString payload, std::function<void()> closePage) {
-    const auto toast = [&ports](const char* key, bool failed) {
-        if (ports.toast) {
-            ports.toast(QString::fromLatin1(key), failed);
-        } else {
-            SnackbarUtil::say(zk::tr(QString::fromLatin1(key)), failed ? MessageType::fail : MessageType::success);
-        }
-    };
-    const std::optional<GroupCode> code = GroupJoin::parseQr(payload);
-    if (!code) {
-        toast("qr_capture_failed", true);
-        co_return;
-    }
-    if (closePage) closePage();
-    if (!ports.pickTarget) co_return;
-    const std::optional<Conversation> target = co_await ports.pickTarget();
-    if (!target || target->id.isEmpty()) co_return;
-    ImOutgoing message;
-    message.convType = target->convtype;
-    message.id = target->id;
-    message.content = GroupJoin::cardBody(code->id, info.name.isEmpty() ? info.id : info.name, code->token);
-    message.kind = MsgKind::card;
-    message.cid = ports.nextLocalId ? ports.nextLocalId() : QString();
-    SendResult result = SendResult::failed;
-    if (ports.sendText) result = co_await ports.sendText(std::move(message));
-    toast(result == SendResult::sent ? "qr_shared" : "chat_send_failed", result != SendResult::sent);
-}
 
 std::pair<QString, QString> groupRouteArgs(const std::any& arguments) {
     const Json* map = std::any_cast<Json>(&arguments);
@@ -210,11 +173,11 @@ void registerGroupPages(GroupPagesDeps deps) {
     group.groupKeys = deps.groupKeys;
     group.shell = deps.shell;
     group.confirm = list.confirm;
-    group.prompt = [](QString title, QString initial, int lines) -> QCoro::Task<std::optional<QString>> {
+    group.prompt = [](QString title, QString initial, int lines) {
         PromptOptions options;
         options.initial = initial;
         options.maxLines = lines;
-        co_return co_await promptDialog(std::move(title), std::move(options));
+        return promptDialog(std::move(title), std::move(options));
     };
     QPointer<ImService> im(deps.im);
     const ImAvatarPorts ports = deps.avatars;
@@ -223,7 +186,7 @@ void registerGroupPages(GroupPagesDeps deps) {
     };
     const auto picker = deps.picker;
     QPointer<FileService> files(deps.files);
-    group.uploadAvatar = [picker, files](QString groupId) { return d::uploadAvatar(picker, files, std::move(groupId)); };
+    group.uploadAvatar = [picker, files](QString groupId) { return uploadGroupAvatar(picker, files, std::move(groupId)); };
     group.openChat = deps.openChat;
     GroupCardSharePorts share;
     share.pickTarget = deps.pickTarget;
@@ -233,8 +196,12 @@ void registerGroupPages(GroupPagesDeps deps) {
         co_return co_await im->sendText(std::move(message));
     };
     const QrSharePorts qrShare = deps.qrShare;
-    group.showQr = [avatar, share, qrShare](GroupQrShow show) { d::showQrPage(std::move(show), avatar, share, qrShare); };
+    group.showQr = [avatar, share, qrShare](GroupQrShow show) {
+        return d::showQrPage(std::move(show), avatar, share, qrShare);
+    };
     group.closeGroupPages = deps.closeGroupPages;
+    group.sheets.pickAction = &d::pickAction;
+    group.sheets.showText = [](QString title, QString text) { return sheetShown(groupNoticeSheet(title, text)); };
     PageSpec groupPage;
     groupPage.bindings.push_back(RouteBinding{[group](const RoutePage& page) {
         Registry& registry = routeRegistry(page);

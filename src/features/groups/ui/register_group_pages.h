@@ -4,6 +4,7 @@
 
 #include "services/im/ui/qr_share.h"
 #include "core/clock.h"
+#include "features/groups/group_card_share.h"
 #include "features/groups/group_controller.h"
 #include "features/groups/group_entry_controllers.h"
 #include "features/groups/group_list_controller.h"
@@ -37,19 +38,6 @@ struct GroupPagesDeps {
     // The save and send-to-chat entries under the group's QR card.
     QrSharePorts qrShare;
 };
-
-// Sending a group's card into a chat from its QR page.
-struct GroupCardSharePorts {
-    std::function<QCoro::Task<std::optional<Conversation>>()> pickTarget;  // none: nothing is sent
-    std::function<QCoro::Task<SendResult>(ImOutgoing message)> sendText;
-    std::function<QString()> nextLocalId;
-    std::function<void(const QString& key, bool failed)> toast;  // translated key; default: a snackbar
-};
-
-// Reads the group's id and token out of the QR payload ("qr_capture_failed"
-// when it cannot), runs closePage, lets the user pick a chat and sends the
-// card (kind 7) there: "qr_shared" when sent, else "chat_send_failed".
-QCoro::Task<> shareGroupCard(GroupCardSharePorts ports, GroupInfo info, QString payload, std::function<void()> closePage);
 
 // The group id and name of a "/im/group" route's arguments ("" when absent).
 std::pair<QString, QString> groupRouteArgs(const std::any& arguments);

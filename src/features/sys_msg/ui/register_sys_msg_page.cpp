@@ -64,6 +64,7 @@ std::unique_ptr<SysMsgController> makeController(SysMsgDeps deps) {
         TimeSource time = deps.time;
         deps.ask = [sn, time](SysMsgInfo msg) { return askRevealDialog(std::move(msg), sn ? sn() : QString(), time); };
     }
+    if (!deps.showCode) deps.showCode = &showSysMsgCodeSheet;
     return std::make_unique<SysMsgController>(std::move(deps));
 }
 

@@ -1,7 +1,6 @@
 #include "features/sys_msg/ui/sys_msg_view.h"
 
 #include "core/translator.h"
-#include "core/uncaught_error.h"
 #include "features/sys_msg/sys_msg_controller.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_badge.h"
@@ -114,7 +113,7 @@ private:
 
 }  // namespace sys_msg_view_detail
 
-void openSysMsgCodeSheet(const SysMsgInfo& msg, const RevealedCode& code, std::function<qint64()> now) {
+QCoro::Task<> showSysMsgCodeSheet(SysMsgInfo msg, RevealedCode code, std::function<qint64()> now) {
     namespace d = sys_msg_view_detail;
     auto* sheet = new QWidget;
     sheet->setObjectName(QStringLiteral("sysmsg_code_sheet_body"));
@@ -138,7 +137,7 @@ void openSysMsgCodeSheet(const SysMsgInfo& msg, const RevealedCode& code, std::f
     display->setObjectName(QStringLiteral("sysmsg_code_sheet"));
     col->addWidget(display);
     col->addSpacing(8);
-    runDetached(showSheet(sheet), QStringLiteral("sysmsg code"));
+    return sheetShown(sheet);
 }
 
 SysMsgView::SysMsgView(SysMsgController& controller, QWidget* parent)
@@ -161,14 +160,8 @@ SysMsgView::SysMsgView(SysMsgController& controller, QWidget* parent)
     });
     // Only while the page is shown does a fresh code open its sheet.
     connect(&controller, &SysMsgController::codeRevealed, this,
-            [this](const SysMsgInfo& msg, const RevealedCode& code) { openCode(msg, code); });
+            [this](const SysMsgInfo& msg, const RevealedCode& code) { m_controller.showCode(msg, code); });
     rebuild();
-}
-
-void SysMsgView::openCode(const SysMsgInfo& msg, const RevealedCode& code) {
-    // The sheet may outlive the page (a sign-out closes it beneath).
-    QPointer<SysMsgController> ctl(&m_controller);
-    openSysMsgCodeSheet(msg, code, [ctl] { return ctl ? ctl->serverNowMs() : QDateTime::currentMSecsSinceEpoch(); });
 }
 
 void SysMsgView::rebuild() {
@@ -314,7 +307,7 @@ QWidget* SysMsgView::messageRow(const SysMsgInfo& m) {
         chevron->setAutoRaise(true);
         chevron->setIcon(AppIcons::icon(AppIcon::chevronRight, tc.muted(), 20));
         chevron->setToolTip(zk::tr(QStringLiteral("code_display_title")));
-        const auto show = [this, m, code] { openCode(m, code); };
+        const auto show = [this, m, code] { m_controller.showCode(m, code); };
         connect(chevron, &QToolButton::clicked, row, show);
         new d::RowTap(row, show);
         h->addWidget(chevron, 0, Qt::AlignVCenter);

@@ -17,6 +17,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <qcoro/qcorotask.h>
+
 #include <functional>
 
 class QLabel;
@@ -29,8 +31,8 @@ struct ApprovalEvent;
 struct RevealedCode;
 struct SysMsgInfo;
 
-// The bottom sheet of one revealed code, counting down on now (epoch ms).
-void openSysMsgCodeSheet(const SysMsgInfo& msg, const RevealedCode& code, std::function<qint64()> now);
+// The bottom sheet of one revealed code, counting down on now (epoch ms), until closed.
+QCoro::Task<> showSysMsgCodeSheet(SysMsgInfo msg, RevealedCode code, std::function<qint64()> now);
 
 class SysMsgView : public QWidget {
     Q_OBJECT
@@ -39,7 +41,6 @@ public:
 
 private:
     void rebuild();
-    void openCode(const SysMsgInfo& msg, const RevealedCode& code);
     QWidget* pendingRow(const ApprovalEvent& a);
     QWidget* messageRow(const SysMsgInfo& m);
     QWidget* historyRow(const ApprovalEvent& a);

@@ -364,6 +364,8 @@ std::function<void()> closeThen(QWidget* ctx, std::function<void()> action) {
     };
 }
 
+QCoro::Task<> sheetShown(QWidget* content, bool dismissible) { co_await showSheet(content, dismissible); }
+
 QCoro::Task<> closeAfter(QWidget* ctx, std::function<QCoro::Task<>()> action) {
     QPointer<OverlayEntry> entry = OverlayHost::entryOf(ctx);
     if (action) co_await action();

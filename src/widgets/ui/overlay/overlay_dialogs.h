@@ -85,6 +85,15 @@ QCoro::Task<std::optional<QString>> promptDialog(QString title, PromptOptions op
 // rounded top corners. Answers what the sheet was closed with (empty when
 // dismissed by a click outside or the back request).
 QCoro::Task<std::any> showSheet(QWidget* content, bool dismissible = true);
+// A sheet's answer as a T; none when it closed with anything else (dismissed).
+template <typename T>
+QCoro::Task<std::optional<T>> sheetAnswer(QWidget* content, bool dismissible = true) {
+    const std::any answer = co_await showSheet(content, dismissible);
+    if (const T* value = std::any_cast<T>(&answer)) co_return std::optional<T>(*value);
+    co_return std::nullopt;
+}
+// A sheet shown until it closes, whatever it answers.
+QCoro::Task<> sheetShown(QWidget* content, bool dismissible = true);
 
 // Closes the overlay holding ctx with result when it is the one on top.
 void closeOverlay(QWidget* ctx, std::any result = {});

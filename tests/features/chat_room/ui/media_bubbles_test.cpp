@@ -231,31 +231,5 @@ TEST_F(MediaBubblesViewTest, AGroupRoomDrawsEachKindAndTapsReachTheirActions) {
     c->onClose();
 }
 
-TEST_F(MediaBubblesViewTest, AnExpiredNoteOrPictureSaysSoAndRetriesOnATap) {
-    ChatMessage voice = msg("201", "42", 1, QStringLiteral("{\"filekey\":\"gone\"}"));
-    voice.kind = MsgKind::voice;
-    media.attachments.insert(voice.id, attachment(QStringLiteral("gone"), QStringLiteral("voice.m4a"), 9000, 3));
-    ChatMessage image = msg("202", "42", 2, QStringLiteral("{\"filekey\":\"gone2\"}"));
-    image.kind = MsgKind::image;
-    media.attachments.insert(image.id, attachment(QStringLiteral("gone2"), QStringLiteral("a.jpg"), 9000));
-    media.files.insert(QStringLiteral("gone"), ImMediaFetch::of(MediaFetchState::expired));
-    media.files.insert(QStringLiteral("gone2"), ImMediaFetch::of(MediaFetchState::expired));
-    MediaBubbles bubbles(&media, [this](const QString& text, bool) { toasts << text; });
-    bubbles.toggleVoice(voice);
-    ASSERT_TRUE(test::spinUntil([&] { return bubbles.voice(voice.id).expired; }));
-    EXPECT_TRUE(media.plays.isEmpty());
-    EXPECT_EQ(toasts, QStringList{zk::tr(QStringLiteral("im_media_expired"))});
-    bubbles.imageState(image);
-    ASSERT_TRUE(test::spinUntil([&] { return bubbles.imageState(image) == MediaBubbles::Load::expired; }));
-    // The server has it again: the tile's tap loads it.
-    media.files.insert(QStringLiteral("gone2"), ImMediaFetch{MediaFetchState::ok, picture(40, 40), nullptr});
-    bubbles.retryImage(image);
-    ASSERT_TRUE(test::spinUntil([&] { return bubbles.imageState(image) == MediaBubbles::Load::ok; }));
-    // A message without a file draws no tile and loads nothing.
-    ChatMessage none = msg("203", "42", 3, QStringLiteral("{}"));
-    none.kind = MsgKind::image;
-    EXPECT_EQ(bubbles.imageState(none), MediaBubbles::Load::none);
-}
-
 }  // namespace
 }  // namespace zk

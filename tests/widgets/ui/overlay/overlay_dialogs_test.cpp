@@ -287,6 +287,37 @@ TEST_F(DialogsTest, SheetAnswersWhatItWasClosedWith) {
     EXPECT_FALSE(test::await(std::move(dismissed)).has_value());
 }
 
+TEST_F(DialogsTest, ASheetsTypedAnswerIsItsValueOfThatTypeAndNothingElse) {
+    struct Case {
+        const char* name;
+        std::optional<std::any> closedWith;  // none: dismissed by a click outside
+        std::optional<QString> answer;
+    };
+    const QList<Case> cases{
+        {"a text", std::any(QStringLiteral("kick")), QStringLiteral("kick")},
+        {"another type", std::any(7), std::nullopt},
+        {"empty", std::any(), std::nullopt},
+        {"dismissed", std::nullopt, std::nullopt},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto* body = new QLabel(QStringLiteral("menu"));
+        auto task = sheetAnswer<QString>(body);
+        ASSERT_NE(control<QWidget>("overlay_sheet"), nullptr);
+        if (k.closedWith) {
+            closeOverlay(body, *k.closedWith);
+        } else {
+            clickOutside();
+        }
+        EXPECT_EQ(test::await(std::move(task)), k.answer);
+    }
+    auto* notice = new QLabel(QStringLiteral("notice"));
+    auto shown = sheetShown(notice);
+    closeOverlay(notice, QStringLiteral("anything"));
+    test::await(std::move(shown));
+    EXPECT_EQ(control<QWidget>("overlay_sheet"), nullptr);
+}
+
 TEST_F(DialogsTest, EscapeIsTheBackRequest) {
     auto task = confirmDialog(titled(QStringLiteral("t")));
     QTest::keyClick(m_host->top(), Qt::Key_Escape);

@@ -1,0 +1,168 @@
+#!/usr/bin/env python3
+"""Coroutines and detached tasks in views (CTest lint.view_coroutines).
+
+Views only paint and send intents: a sheet a page needs is a port the
+controller awaits, media load in a controller-side loader. So a file under
+features/*/ui/ or page_parts/*/ui/ holds a coroutine site only where
+docs/view_coroutines.md lists the file with its number of sites and a reason.
+
+A site is a coroutine (a function or lambda whose own body holds co_await or
+co_return) or a runDetached call. Fails on a file with more sites than its row
+says (or none), and on a row that names more sites than the file holds (a stale
+row: shrink or drop it).
+Usage: check_view_coroutines.py <src dir> <list.md> [--report]
+  --report prints every file's sites and exits 0.
+"""
+import os
+import re
+import sys
+
+VIEW_DIR = re.compile(r"^(?:features|page_parts)/[^/]+/ui/")
+ROW = re.compile(r"^\|\s*`([^`]+)`\s*\|\s*(\d+)\s*\|\s*(.+?)\s*\|\s*$")
+CONTROL = {"if", "for", "while", "switch", "catch", "return", "sizeof", "decltype", "alignof"}
+TAIL = re.compile(r"^(?:\s|const\b|override\b|final\b|noexcept\b|mutable\b)*(?:->[\w:<>,\s*&]*)?\s*$")
+WORD = re.compile(r"[A-Za-z_]\w*")
+
+
+def strip_code(text):
+    """The text with comments, strings and character literals blanked (lines kept)."""
+    out = []
+    i, n = 0, len(text)
+    while i < n:
+        c = text[i]
+        if text.startswith("//", i):
+            j = text.find("\n", i)
+            i = n if j < 0 else j
+            continue
+        if text.startswith("/*", i):
+            j = text.find("*/", i + 2)
+            j = n if j < 0 else j + 2
+            out.append("".join(ch if ch == "\n" else " " for ch in text[i:j]))
+            i = j
+            continue
+        raw = re.match(r'R"([^(\s]*)\(', text[i:i + 20]) if c == "R" and (i == 0 or not text[i - 1].isalnum()) else None
+        if raw:
+            end = text.find(")" + raw.group(1) + '"', i)
+            j = n if end < 0 else end + len(raw.group(1)) + 2
+            out.append("".join(ch if ch == "\n" else " " for ch in text[i:j]))
+            i = j
+            continue
+        if c == '"' or (c == "'" and not (i > 0 and text[i - 1].isalnum())):
+            j = i + 1
+            while j < n and text[j] != c and text[j] != "\n":
+                j += 2 if text[j] == "\\" else 1
+            out.append(" " * (min(j + 1, n) - i))
+            i = j + 1
+            continue
+        out.append(c)
+        i += 1
+    return "".join(out)
+
+
+def opens_body(code, at):
+    """Whether the brace at `at` opens a function's or a lambda's body."""
+    head = code[:at].rstrip()
+    if head.endswith("]"):
+        return True  # [captures] {
+    close = -1
+    for m in re.finditer(r"[)\]]", head):
+        if TAIL.match(head[m.end():]):
+            close = m.start()
+            break
+    if close < 0:
+        return False
+    if head[close] == "]":
+        return True  # [captures] mutable -> T {
+    depth = 0
+    for k in range(close, -1, -1):
+        if head[k] == ")":
+            depth += 1
+        elif head[k] == "(":
+            depth -= 1
+            if depth == 0:
+                before = head[:k].rstrip()
+                if before.endswith("]"):
+                    return True  # a lambda's parameters
+                words = WORD.findall(before[-40:])
+                return not (words and before.endswith(words[-1]) and words[-1] in CONTROL)
+    return False
+
+
+def sites(path):
+    with open(path, encoding="utf-8", errors="replace") as f:
+        code = strip_code(f.read())
+    stack = []  # per open brace: [is body, holds a suspension]
+    coroutines = 0
+    for m in re.finditer(r"[{}]|\bco_await\b|\bco_return\b", code):
+        tok = m.group(0)
+        if tok == "{":
+            stack.append([opens_body(code, m.start()), False])
+        elif tok == "}":
+            if stack:
+                body, marked = stack.pop()
+                coroutines += body and marked
+        else:
+            for entry in reversed(stack):
+                if entry[0]:
+                    entry[1] = True
+                    break
+    detached = len(re.findall(r"\brunDetached\s*\(", code))
+    return coroutines + detached
+
+
+def view_files(src):
+    for root, _, files in os.walk(src):
+        for name in sorted(files):
+            if not name.endswith((".h", ".cpp")):
+                continue
+            rel = os.path.relpath(os.path.join(root, name), src).replace(os.sep, "/")
+            if VIEW_DIR.match(rel):
+                yield rel
+
+
+def read_list(path):
+    rows = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            m = ROW.match(line)
+            if m:
+                rows[m.group(1)] = (int(m.group(2)), m.group(3))
+    return rows
+
+
+def main():
+    args = [a for a in sys.argv[1:] if not a.startswith("--")]
+    src = args[0] if args else "src"
+    list_path = args[1] if len(args) > 1 else "docs/view_coroutines.md"
+    found = {}
+    for rel in view_files(src):
+        count = sites(os.path.join(src, rel))
+        if count:
+            found[rel] = count
+    if "--report" in sys.argv:
+        for rel in sorted(found, key=lambda r: (-found[r], r)):
+            print(f"| `{rel}` | {found[rel]} |")
+        print(f"{sum(found.values())} site(s) in {len(found)} view file(s)")
+        return 0
+    rows = read_list(list_path)
+    errors = []
+    for rel, count in sorted(found.items()):
+        listed = rows.get(rel, (0, ""))[0]
+        if count > listed:
+            errors.append(f"{rel}: {count} coroutine site(s), {list_path} lists {listed}; a view paints and sends "
+                          f"intents: make the sheet a port the controller awaits")
+    for rel, (listed, _) in sorted(rows.items()):
+        if listed > found.get(rel, 0):
+            errors.append(f"{list_path}: {rel}: lists {listed} site(s), the file holds {found.get(rel, 0)}; "
+                          f"shrink or drop the row")
+    for e in errors:
+        print(e)
+    if errors:
+        print(f"{len(errors)} view-coroutine rule(s) broken (docs/architecture.md, \"Views\")")
+        return 1
+    print(f"{sum(found.values())} listed coroutine site(s) in {len(found)} view file(s)")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
