@@ -9,6 +9,7 @@
 
 #include <any>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace zk {
@@ -22,12 +23,21 @@ QCoro::Task<std::optional<T>> overlayAnswerAs(QCoro::Task<std::any> answer) {
     co_return out;
 }
 
+// What the entry answered, read as T: fallback when it was dismissed or answered another type.
+template <typename T>
+QCoro::Task<T> overlayAnswerOr(QCoro::Task<std::any> answer, T fallback = T{}) {
+    const std::any result = co_await answer;
+    if (const T* value = std::any_cast<T>(&result)) co_return T(*value);
+    co_return fallback;
+}
+
 // True only when the entry answered true.
 inline QCoro::Task<bool> overlayAnsweredTrue(QCoro::Task<std::any> answer) {
-    const std::any result = co_await answer;
-    const bool* yes = std::any_cast<bool>(&result);
-    co_return yes && *yes;
+    return overlayAnswerOr<bool>(std::move(answer), false);
 }
+
+// Completes when the entry closes, whatever it answered.
+inline QCoro::Task<> overlayClosed(QCoro::Task<std::any> answer) { co_await answer; }
 
 // The answer of an entry already pushed (empty once it is gone).
 inline QCoro::Task<std::any> overlayEntryAnswer(OverlayEntry* entry) {
@@ -35,10 +45,11 @@ inline QCoro::Task<std::any> overlayEntryAnswer(OverlayEntry* entry) {
     co_return co_await waiter;
 }
 
-// The answer of a sheet that could not open.
-template <typename T>
+// The answer of a sheet that could not open: nothing, or an empty T.
+template <typename T = void>
 QCoro::Task<T> overlayNoAnswer() {
-    co_return T{};
+    if constexpr (std::is_void_v<T>) co_return;
+    else co_return T{};
 }
 
 }  // namespace zk
