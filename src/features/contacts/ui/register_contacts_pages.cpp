@@ -34,11 +34,11 @@ void registerContactsPages(ContactsPagesDeps deps) {
     namespace d = register_contacts_detail;
     PeopleDeps people = deps.people;
     if (!people.prompt)
-        people.prompt = [](QString title, QString initial, int maxLength) -> QCoro::Task<std::optional<QString>> {
+        people.prompt = [](QString title, QString initial, int maxLength) {
             PromptOptions options;
             options.initial = initial;
             options.maxLength = maxLength;
-            co_return co_await promptDialog(std::move(title), std::move(options));
+            return promptDialog(std::move(title), std::move(options));
         };
     const ImAvatarPorts ports = deps.avatars;
     const ContactAvatarMaker avatars = [ports](const ContactAvatarSpec& s) -> QWidget* {
