@@ -30,16 +30,9 @@ MoreLoginPorts morePorts(const GuideAuthPagesDeps& deps) {
     MoreLoginPorts ports;
     OAuthRepository* oauth = deps.oauth;
     WalletLoginRepository* walletLogin = deps.walletLogin;
-    ports.providers = [oauth]() -> QCoro::Task<Reply<OAuthInfo>> {
-        if (!oauth) co_return Reply<OAuthInfo>{};
-        auto asking = oauth->providers();
-        co_return co_await asking;
-    };
-    ports.walletConfig = [walletLogin]() -> QCoro::Task<Reply<WalletLoginConfig>> {
-        if (!walletLogin) co_return Reply<WalletLoginConfig>{};
-        auto asking = walletLogin->config();
-        co_return co_await asking;
-    };
+    // Without a repository the sheet offers nothing of that kind.
+    if (oauth) ports.providers = [oauth] { return oauth->providers(); };
+    if (walletLogin) ports.walletConfig = [walletLogin] { return walletLogin->config(); };
     WalletPorts* wallet = deps.wallet;
     ports.walletCapable = [wallet] { return wallet && wallet->vault && wallet->vault->supportsWalletSigning(); };
     ports.walletCapabilityReady = [wallet]() -> QCoro::Task<> {
@@ -56,8 +49,7 @@ MoreLoginPorts morePorts(const GuideAuthPagesDeps& deps) {
 }
 
 QCoro::Task<std::optional<QString>> showMore(MoreLoginPorts ports, std::function<OverlayHost*()> overlay) {
-    auto showing = showMoreLoginSheet(std::move(ports), overlay ? overlay() : nullptr);
-    co_return co_await showing;
+    return showMoreLoginSheet(std::move(ports), overlay ? overlay() : nullptr);
 }
 
 // The sheet of the login page: a provider it answers runs the page's sign-in
