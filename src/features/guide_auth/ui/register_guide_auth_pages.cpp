@@ -2,7 +2,6 @@
 
 #include "core/controller/base_binding.h"
 #include "core/feature_gate/feature_gate.h"
-#include "core/uncaught_error.h"
 #include "features/guide_auth/login_controller.h"
 #include "features/guide_auth/registrar_controller.h"
 #include "features/guide_auth/reset_password_controller.h"
@@ -52,18 +51,6 @@ QCoro::Task<std::optional<QString>> showMore(MoreLoginPorts ports, std::function
     return showMoreLoginSheet(std::move(ports), overlay ? overlay() : nullptr);
 }
 
-// The sheet of the login page: a provider it answers runs the page's sign-in
-// with that provider; the wallet answers go back to the page.
-QCoro::Task<std::optional<QString>> moreThenOAuth(MoreLoginPorts ports, std::function<OverlayHost*()> overlay,
-                                                  std::shared_ptr<OAuthLoginFlow> flow) {
-    auto showing = showMore(std::move(ports), std::move(overlay));
-    std::optional<QString> answer = co_await showing;
-    if (!answer || answer->isEmpty() || answer->startsWith(QLatin1String(LoginController::kWalletPrefix)))
-        co_return answer;
-    runDetached(flow->run(*answer), QStringLiteral("oauth sign-in"));
-    co_return std::nullopt;
-}
-
 GuideAuthDeps pageDeps(const GuideAuthPagesDeps& deps) {
     GuideAuthDeps page;
     page.repo = deps.accounts;
@@ -89,9 +76,8 @@ GuideAuthDeps pageDeps(const GuideAuthPagesDeps& deps) {
 GuideAuthDeps loginDeps(const GuideAuthPagesDeps& deps) {
     GuideAuthDeps page = pageDeps(deps);
     auto flow = std::make_shared<OAuthLoginFlow>(deps.oauthHooks ? deps.oauthHooks() : OAuthLoginHooks{});
-    page.moreSheet = [ports = morePorts(deps), overlay = deps.overlay, flow] {
-        return moreThenOAuth(ports, overlay, flow);
-    };
+    // A provider the more-options sheet answers runs this flow; the wallet answers stay the page's.
+    page.oauthSignIn = [flow](QString provider) { return flow->run(std::move(provider)); };
     return page;
 }
 
