@@ -24,6 +24,8 @@ namespace zk {
 
 namespace register_guide_auth_pages_detail {
 
+QCoro::Task<> knownAtOnce() { co_return; }
+
 // The more-options sheet's ports over the repositories and the feature gate.
 MoreLoginPorts morePorts(const GuideAuthPagesDeps& deps) {
     MoreLoginPorts ports;
@@ -34,10 +36,8 @@ MoreLoginPorts morePorts(const GuideAuthPagesDeps& deps) {
     if (walletLogin) ports.walletConfig = [walletLogin] { return walletLogin->config(); };
     WalletPorts* wallet = deps.wallet;
     ports.walletCapable = [wallet] { return wallet && wallet->vault && wallet->vault->supportsWalletSigning(); };
-    ports.walletCapabilityReady = [wallet]() -> QCoro::Task<> {
-        if (!wallet || !wallet->vault) co_return;
-        auto knowing = wallet->vault->capabilityReady();
-        co_await knowing;
+    ports.walletCapabilityReady = [wallet] {
+        return wallet && wallet->vault ? wallet->vault->capabilityReady() : knownAtOnce();
     };
     ports.featureOn = [](const QString& key) { return FeatureGate::isOn(key); };
     OAuthReceivers* receivers = deps.oauthReceivers;
