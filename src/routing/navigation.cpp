@@ -4,6 +4,7 @@
 #include "routing/root_navigator.h"
 #include "routing/routes.h"
 #include "core/router/router.h"
+#include "core/uncaught_error.h"
 
 #include <QPointer>
 
@@ -156,6 +157,11 @@ RootNavigator* nearestNavigator(const QObject* w) {
         }
     }
     return rootNavigator();
+}
+
+void showPlainPage(RootNavigator& nav, QString name, QWidget* page) {
+    const QString where = QStringLiteral("plain page ") + name;
+    runDetached(nav.pushPlain(std::move(name), {}, page, {}), where);
 }
 
 }  // namespace zk

@@ -89,5 +89,8 @@ void markPlainPageView(QObject* w);
 void markNavigatorHost(QObject* host, RootNavigator* navigator);
 // The navigator nearest to w among its ancestors, else the window's.
 RootNavigator* nearestNavigator(const QObject* w);
+// Pushes page (ownership passes) on nav for nobody to await; a page that
+// cannot be shown is reported as an uncaught error.
+void showPlainPage(RootNavigator& nav, QString name, QWidget* page);
 
 }  // namespace zk

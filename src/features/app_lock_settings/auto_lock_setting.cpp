@@ -1,6 +1,7 @@
 #include "features/app_lock_settings/auto_lock_setting.h"
 
 #include "core/translator.h"
+#include "core/uncaught_error.h"
 
 #include <QPointer>
 
@@ -71,5 +72,7 @@ QCoro::Task<bool> AutoLockSetting::confirm(std::chrono::seconds delay) {
     if (saved) show(Result::fromMsgWithState(zk::tr(QStringLiteral("auto_lock_saved")), 1));
     co_return saved;
 }
+
+void AutoLockSetting::show() { runDetached(open(), QStringLiteral("auto-lock wheel")); }
 
 }  // namespace zk

@@ -30,6 +30,8 @@ public:
     // Opens the duration wheel preset to the present delay; a confirmed value is
     // handed to confirm, and the sheet closes only once it was saved.
     QCoro::Task<> open();
+    // The row's tap: opens the wheel for nobody to await.
+    void show();
     // True when the delay was in range, the secret was verified and the delay saved.
     QCoro::Task<bool> confirm(std::chrono::seconds delay);
 

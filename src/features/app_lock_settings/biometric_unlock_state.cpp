@@ -129,4 +129,8 @@ QCoro::Task<> BiometricUnlockState::switchOn() {
     deps.notify(zk::tr(QStringLiteral("app_lock_bio_enable_failed")), MessageType::fail);
 }
 
+void BiometricUnlockState::startProbe() { runDetached(probe(), QStringLiteral("biometric probe")); }
+
+void BiometricUnlockState::switchTo(bool wanted) { runDetached(toggle(wanted), QStringLiteral("biometric unlock switch")); }
+
 }  // namespace zk

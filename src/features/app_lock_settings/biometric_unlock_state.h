@@ -47,6 +47,9 @@ public:
 
     QCoro::Task<> probe();
     QCoro::Task<> toggle(bool wanted);
+    // The switch's intents: the same, started for nobody to await.
+    void startProbe();
+    void switchTo(bool wanted);
 
 private:
     QCoro::Task<> switchOn();

@@ -1,6 +1,7 @@
 #include "features/app_lock_settings/desktop_autostart_state.h"
 
 #include "core/translator.h"
+#include "core/uncaught_error.h"
 #include "services/display/desktop_shell_service.h"
 
 #include <QPointer>
@@ -57,5 +58,9 @@ QCoro::Task<> DesktopAutostartState::toggle(bool wanted) {
     m_value.set(now);
     if (!done) m_notify(zk::tr(QStringLiteral("desktop_autostart_failed")), MessageType::error);
 }
+
+void DesktopAutostartState::startLoad() { runDetached(load(), QStringLiteral("autostart read")); }
+
+void DesktopAutostartState::switchTo(bool wanted) { runDetached(toggle(wanted), QStringLiteral("autostart switch")); }
 
 }  // namespace zk

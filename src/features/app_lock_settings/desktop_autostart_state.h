@@ -35,6 +35,9 @@ public:
 
     QCoro::Task<> load();
     QCoro::Task<> toggle(bool wanted);
+    // The switch's intents: the same, started for nobody to await.
+    void startLoad();
+    void switchTo(bool wanted);
 
 private:
     DesktopShellService* m_shell;

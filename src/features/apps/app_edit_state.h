@@ -6,6 +6,7 @@
 
 #include "core/rx.h"
 #include "features/apps/apps_actions.h"
+#include "models/apps/service_entry.h"
 #include "widgets/text_controller.h"
 
 #include <QObject>
@@ -40,14 +41,7 @@ private:
 };
 
 // What the app sheet answers.
-struct AppEditAnswer {
-    QString icon;  // the uploaded icon's reference; empty when none was uploaded
-    QString name;
-    bool isPublic = false;  // "public": own apps are private
-    QString remark;
-    QString url;
-    bool operator==(const AppEditAnswer&) const = default;
-};
+using AppEditAnswer = AppSheetValues;
 
 class EditAppState : public QObject {
     Q_OBJECT

@@ -52,6 +52,8 @@ struct GuideAuthDeps {
     QIcon badgeIcon;
     // Shows the more sign-in options sheet; its answer, none when closed.
     std::function<QCoro::Task<std::optional<QString>>()> moreSheet;
+    // The login page's sign-in with a provider the sheet answered (none: "oauth_unsupported").
+    std::function<QCoro::Task<>(QString provider)> oauthSignIn;
     // Opens another page of the sign-in shell (none: nothing opens).
     std::function<void(RouteId)> openPage;
     // Signs in with an external wallet (none: not on this build).

@@ -65,8 +65,14 @@ void LoginController::openMore() {
 
 QCoro::Task<> LoginController::moreTask() {
     QPointer<LoginController> self(this);
+    // A provider's sign-in runs even when the page went while the sheet was open.
+    const std::function<QCoro::Task<>(QString)> signIn = deps().oauthSignIn;
     auto showing = deps().moreSheet();
     const std::optional<QString> answer = co_await showing;
+    if (signIn && answer && !answer->isEmpty() && !answer->startsWith(QLatin1String(kWalletPrefix))) {
+        runDetached(signIn(*answer), QStringLiteral("oauth sign-in"));
+        co_return;
+    }
     if (self && !pageGone()) onMoreAnswer(answer);
 }
 
@@ -82,6 +88,10 @@ void LoginController::onMoreAnswer(const std::optional<QString>& answer) {
 
 void LoginController::onOAuth(const QString& provider) {
     if (provider.isEmpty()) return;
+    if (deps().oauthSignIn) {
+        launch(deps().oauthSignIn(provider));
+        return;
+    }
     say(QStringLiteral("oauth_unsupported"));
 }
 

@@ -8,10 +8,14 @@
 #include "core/rx.h"
 #include "models/home/home_bar_plan.h"
 
+#include <QObject>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
+
+#include <functional>
 
 namespace zk {
 
@@ -38,6 +42,14 @@ public:
     HomeBarAddState addState(int type, qint64 id);
     int maxOf(int type);
     QCoro::Task<HomeBarSave> add(int type, qint64 id);
+
+    // Shows the add sheet: its title, the line under the row (why it is off, if
+    // it is) and whether the row takes a tap; true once the row was tapped.
+    using AddSheet = std::function<QCoro::Task<bool>(QString title, QString subtitle, bool enabled)>;
+    // The whole add: the bar fetched, the sheet asked through sheet unless the
+    // service cannot show now, then the save and a snackbar of how it went.
+    // context: who asked; nothing shows once it is gone.
+    QCoro::Task<> offerAdd(int type, qint64 id, QString title, AddSheet sheet, QPointer<QObject> context);
 
 private:
     HomeBarService& m_service;

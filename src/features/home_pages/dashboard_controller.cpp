@@ -90,9 +90,9 @@ QCoro::Task<> DashboardController::runCompose() {
     if (!m_deps.pickCompose) co_return;
     QPointer<DashboardController> guard = this;
     auto picking = m_deps.pickCompose();
-    const QString choice = co_await picking;
-    if (!guard || isClosed()) co_return;
-    compose(choice);
+    const std::optional<QString> choice = co_await picking;
+    if (!guard || isClosed() || !choice) co_return;
+    compose(*choice);
 }
 
 void DashboardController::compose(const QString& choice) {

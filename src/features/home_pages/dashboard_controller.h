@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace zk {
 
@@ -29,8 +30,8 @@ struct DashboardDeps {
     std::function<NewsFeedSource*()> feed;
     std::function<NewsPublishGate*()> publish;
     std::function<void(const QString& route)> openRoute;  // default: the root router
-    // The compose menu: "publish", "mine", "follow", or "" when dismissed.
-    std::function<QCoro::Task<QString>()> pickCompose;
+    // The compose menu: "publish", "mine", "follow", or none when dismissed.
+    std::function<QCoro::Task<std::optional<QString>>()> pickCompose;
 };
 
 enum class PullPhase { idle, pulling, armed, loading };

@@ -63,7 +63,7 @@ QCoro::Task<> MyController::loadMy() {
 }
 
 void MyController::openQrCode() {
-    if (m_deps.openQrCode) m_deps.openQrCode();
+    if (m_deps.openQrCode) launch(m_deps.openQrCode());
 }
 
 void MyController::onRefresh() {

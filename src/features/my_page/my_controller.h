@@ -41,8 +41,8 @@ struct MyDeps {
     OneShotTimerFactory timers;
     // The chrome's one avatar controller (required).
     AvatarController* avatar = nullptr;
-    // Opens the own QR code page (none: the header's QR button does nothing).
-    std::function<void()> openQrCode;
+    // Opens the own QR code page, completing when it closes (none: the header's QR button does nothing).
+    std::function<QCoro::Task<>()> openQrCode;
 };
 
 // "im:friend:" and the sn: what the universal scanner turns into the add-friend page.

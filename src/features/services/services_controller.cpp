@@ -108,7 +108,7 @@ void ServicesController::create(ServicesSheets* sheets) { launch(modifyTask(shee
 QCoro::Task<> ServicesController::modifyTask(QPointer<ServicesSheets> sheets, std::optional<MiniApp> app) {
     if (!sheets) co_return;
     QPointer guard = this;
-    const std::optional<AppSheetAnswer> values = co_await sheets->editApp(app);
+    const std::optional<AppSheetValues> values = co_await sheets->editApp(app);
     if (!guard || !values) co_return;
     // A refusal reaches the user through the transport's own toast (the calls are not silent).
     if (app)

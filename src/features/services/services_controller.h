@@ -24,14 +24,6 @@ class AdminPendingService;
 class AppsService;
 class Dialogs;
 
-// What the app sheet answers: the fields of an own mini-app to save.
-struct AppSheetAnswer {
-    QString icon;  // the uploaded icon's reference; empty when none was uploaded
-    QString name;
-    QString remark;
-    QString url;
-};
-
 // The sheets the page shows for the controller; the view that asks owns it,
 // and a sheet asked after it is gone answers nothing.
 class ServicesSheets : public QObject {
@@ -43,7 +35,7 @@ public:
     // The list editor over the shown entries: their ids in the new order, or none when dismissed.
     virtual QCoro::Task<std::optional<QList<qint64>>> editMine(QList<ServiceEntry> entries) = 0;
     // The app sheet, for a new app without one: the values to save, or none when dismissed.
-    virtual QCoro::Task<std::optional<AppSheetAnswer>> editApp(std::optional<MiniApp> app) = 0;
+    virtual QCoro::Task<std::optional<AppSheetValues>> editApp(std::optional<MiniApp> app) = 0;
 };
 
 struct ServicesDeps {

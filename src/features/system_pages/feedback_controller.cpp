@@ -1,11 +1,67 @@
 #include "features/system_pages/feedback_controller.h"
 
+#include "core/snackbar_util.h"
 #include "core/translator.h"
+#include "platform/image/file_picker.h"
 #include "platform/image/img_fmt.h"
+#include "repositories/app/app_repository.h"
+#include "services/files/file_service.h"
 
+#include <QDebug>
 #include <QPointer>
 
 namespace zk {
+
+namespace feedback_controller_detail {
+
+QCoro::Task<QList<FeedbackImage>> pickImages(FilePickSource* picker) {
+    QList<FeedbackImage> out;
+    if (!picker) {
+        qWarning() << "feedback: no file picker is registered";
+        co_return out;
+    }
+    PickOptions o;
+    o.allowMultiple = true;
+    o.shouldCompress = true;
+    o.forceJpeg = true;
+    o.maxSize = FeedbackController::kMaxImageBytes;
+    QList<PickedFileData> picked;
+    try {
+        auto picking = picker->pickFiles(PickFileType::image, o);
+        picked = co_await picking;
+    } catch (const PlatformPickError& e) {
+        SnackbarUtil::show(Result::fromError(e.message()));
+        co_return out;
+    }
+    for (const PickedFileData& f : picked) out.append(FeedbackImage{f.name, f.bytes, f.extension});
+    co_return out;
+}
+
+QCoro::Task<std::optional<QString>> upload(QPointer<FileService> files, QByteArray bytes, QString type, QString name) {
+    if (!files) co_return std::nullopt;
+    auto uploading = files->upload(std::move(bytes), std::move(type), std::move(name), QStringLiteral("feedback"));
+    const std::optional<FileRecord> record = co_await uploading;
+    if (!record) co_return std::nullopt;
+    co_return QString(record->filekey);
+}
+
+QCoro::Task<Result> post(AppRepository* app, Json body) {
+    if (!app) co_return Result();
+    auto posting = app->submitFeedback(std::move(body));
+    co_return co_await posting;
+}
+
+}  // namespace feedback_controller_detail
+
+void fillFeedbackServicePorts(FeedbackPorts& ports, FileService* files, AppRepository* app,
+                              std::function<FilePickSource*()> picker) {
+    namespace d = feedback_controller_detail;
+    ports.upload = [files = QPointer<FileService>(files)](QByteArray bytes, QString type, QString name) {
+        return d::upload(files, std::move(bytes), std::move(type), std::move(name));
+    };
+    ports.post = [app](Json body) { return d::post(app, std::move(body)); };
+    ports.pickImages = [picker = std::move(picker)] { return d::pickImages(picker ? picker() : nullptr); };
+}
 
 std::optional<CountryLang> feedbackLocalTel(const QString& region) {
     static const QHash<QString, QString> renamed = {

@@ -45,6 +45,16 @@ struct FeedbackPorts {
     std::function<std::pair<QString, qint64>()> installed;
 };
 
+class AppRepository;
+class FilePickSource;
+class FileService;
+
+// The service side of the ports: uploads through files (none: every upload
+// fails), posts through app (none: an empty result) and picks through the
+// picker picker() answers when asked (none: nothing picked, with a warning).
+void fillFeedbackServicePorts(FeedbackPorts& ports, FileService* files, AppRepository* app,
+                              std::function<FilePickSource*()> picker);
+
 // The country table's entry of a device region ("DD" is read as "DE"); none
 // for an unknown region.
 std::optional<CountryLang> feedbackLocalTel(const QString& region);

@@ -230,4 +230,16 @@ void ExtConnectController::finish() {
     if (m_deps.leave) m_deps.leave();
 }
 
+void ExtConnectController::whenProofed(std::shared_ptr<ExtLoginSink> sink, std::function<void(QString proof)> done) {
+    if (sink) launch(waitProof(std::move(sink), std::move(done)));
+}
+
+QCoro::Task<> ExtConnectController::waitProof(std::shared_ptr<ExtLoginSink> sink, std::function<void(QString proof)> done) {
+    QPointer guard = this;
+    auto waiting = sink->proof();
+    const QString proof = co_await waiting;
+    if (!guard || isClosed()) co_return;
+    if (done) done(proof);
+}
+
 }  // namespace zk

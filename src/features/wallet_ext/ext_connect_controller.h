@@ -75,11 +75,14 @@ public:
     void clearRecords() { launch(clearRecordsTask()); }
     QCoro::Task<> clearRecordsTask();
     void finish();
+    // Sign-in: runs done with the first proof sink takes, while this controller lives.
+    void whenProofed(std::shared_ptr<ExtLoginSink> sink, std::function<void(QString proof)> done);
 
 protected:
     void retranslate() override;
 
 private:
+    QCoro::Task<> waitProof(std::shared_ptr<ExtLoginSink> sink, std::function<void(QString proof)> done);
     enum class Attempt { none, qr };
     void onState(const ExtConnectState& state);
     void afterFailure();

@@ -265,7 +265,7 @@ void WalletFlowController::abandonPrelogin() {
     if (!m_args.prelogin) return;
     if (m_args.prelogin->slot) m_args.prelogin->slot->wipe();
     m_args.prelogin->slot.reset();
-    if (m_deps.discardStaged) m_deps.discardStaged(m_args.prelogin->stagingSn);
+    if (m_deps.discardStaged) launch(m_deps.discardStaged(m_args.prelogin->stagingSn));
 }
 
 QString WalletFlowController::registerSummary(const std::optional<WalletRegistration>& outcome) {

@@ -62,7 +62,7 @@ struct WalletSetupDeps {
     // After a wallet was made: the wallet home loads again.
     std::function<void()> walletChanged;
     // Drops a staged pre-login wallet; none: nothing to drop.
-    std::function<void(QString stagingSn)> discardStaged;
+    std::function<QCoro::Task<>(QString stagingSn)> discardStaged;
     const ShellSlot* shell = nullptr;  // the title goes to its bar; none: kept to the page
     // Keeps screen captures out of the window while alive() holds; answers the
     // release. None: the words are only hidden, never protected.

@@ -22,15 +22,6 @@
 
 namespace zk {
 
-// What the app sheet answers: the fields of an own mini-app to save.
-struct AppSheetValues {
-    QString icon;  // the uploaded icon's reference; empty when none was uploaded
-    QString name;
-    bool isPublic = false;
-    QString remark;
-    QString url;
-};
-
 struct HomePagePorts : ExtensionBag {
     HomePagePorts() : ExtensionBag(QStringLiteral("homePorts")) {}
 
@@ -39,8 +30,8 @@ struct HomePagePorts : ExtensionBag {
     // One service tile, as high as a tile row, running onTap when tapped (search's recommended tiles).
     Ext<QWidget*(const ServiceEntry& entry, std::function<void()> onTap, QWidget* parent)> serviceTile{this,
                                                                                                        "serviceTile"};
-    // The sheet of the base services and the recently opened ones; completes when it closes.
-    Ext<QCoro::Task<>(QPointer<QWidget> context)> showRecentPanel{this, "showRecentPanel"};
+    // The sheet of the base services and the recently opened ones; runs closed once it closed.
+    Ext<void(QPointer<QWidget> context, std::function<void()> closed)> showRecentPanel{this, "showRecentPanel"};
     // The home bar add sheet for a catalogue service.
     Ext<QCoro::Task<>(QPointer<QWidget> context, ServiceEntry entry)> addToHomeBar{this, "addToHomeBar"};
     // The list sheet over the shown entries of the user's list: the ids left, in

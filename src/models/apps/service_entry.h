@@ -27,4 +27,14 @@ struct ServiceEntry {
     bool operator==(const ServiceEntry&) const = default;
 };
 
+// What the app sheet answers: the fields of an own mini-app to save.
+struct AppSheetValues {
+    QString icon;  // the uploaded icon's reference; empty when none was uploaded
+    QString name;
+    bool isPublic = false;  // "public": own apps are private
+    QString remark;
+    QString url;
+    bool operator==(const AppSheetValues&) const = default;
+};
+
 }  // namespace zk

@@ -48,6 +48,10 @@ WalletCardLook walletCardLook(const QString& text, bool mine, WalletCardCache& c
 WalletCardDetail::WalletCardDetail(WalletTransferCard card, bool mine, WalletCardDeps deps, QObject* parent)
     : QObject(parent), m_card(std::move(card)), m_mine(mine), m_deps(std::move(deps)) {}
 
+void WalletCardDetail::startLoadRegistered() {
+    runDetached(loadRegistered(), QStringLiteral("wallet card registered addresses"));
+}
+
 QCoro::Task<> WalletCardDetail::loadRegistered() {
     const std::optional<WalletNet> net = walletNetOf(m_card.net);
     if (m_mine || !net || !m_deps.registered) co_return;

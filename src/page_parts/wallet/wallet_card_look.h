@@ -78,6 +78,8 @@ public:
     QString ownershipKey() const;
     void openExplorer() const;
     QCoro::Task<> loadRegistered();
+    // The detail sheet's opening load, for nobody to await.
+    void startLoadRegistered();
     const WalletCardDeps& deps() const { return m_deps; }
 
 private:

@@ -447,6 +447,29 @@ TEST_F(GuideAuthTest, ReturnTargetsAndMoreSheetAnswers) {
         EXPECT_EQ(opened, walletOn ? QList<RouteId>{RouteId::guideWalletLoginLocal} : QList<RouteId>{});
     }
 
+    // The more sheet's provider answer runs the page's sign-in port; a wallet answer stays the page's.
+    for (const char* answer : {"google", "walletlogin:local"}) {
+        SCOPED_TRACE(answer);
+        QStringList signedIn;
+        QList<RouteId> opened;
+        GuideAuthDeps d = deps();
+        d.featureOn = [](const QString&) { return true; };
+        d.openPage = [&opened](RouteId id) { opened << id; };
+        d.moreSheet = [answer]() -> QCoro::Task<std::optional<QString>> { co_return QString::fromLatin1(answer); };
+        d.oauthSignIn = [&signedIn](QString provider) -> QCoro::Task<> {
+            signedIn << provider;
+            co_return;
+        };
+        LoginController more(std::move(d));
+        toasts.clear();
+        more.openMore();
+        const bool wallet = QLatin1String(answer).startsWith(QLatin1String(LoginController::kWalletPrefix));
+        ASSERT_TRUE(test::spinUntil([&] { return !signedIn.isEmpty() || !opened.isEmpty(); }));
+        EXPECT_EQ(signedIn, wallet ? QStringList{} : QStringList{QStringLiteral("google")});
+        EXPECT_EQ(opened, wallet ? QList<RouteId>{RouteId::guideWalletLoginLocal} : QList<RouteId>{});
+        EXPECT_TRUE(toasts.isEmpty()) << "a page with a sign-in port never says it is unsupported";
+    }
+
     // Each start of the login page starts the clean-up of an interrupted external-wallet sign-in.
     int sweeps = 0;
     GuideAuthDeps d = deps();

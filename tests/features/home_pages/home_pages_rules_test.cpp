@@ -149,7 +149,7 @@ protected:
         deps.feed = [shown] { return shown; };
         deps.publish = [this]() -> NewsPublishGate* { return &gate; };
         deps.openRoute = [this](const QString& r) { opened << r; };
-        deps.pickCompose = [this]() -> QCoro::Task<QString> { co_return choice; };
+        deps.pickCompose = [this]() -> QCoro::Task<std::optional<QString>> { co_return choice; };
         return std::make_unique<DashboardController>(deps);
     }
 

@@ -19,7 +19,7 @@ public:
         for (const ServiceEntry& e : entries) shown << e.id;
         co_return mineAnswer;
     }
-    QCoro::Task<std::optional<AppSheetAnswer>> editApp(std::optional<MiniApp> app) override {
+    QCoro::Task<std::optional<AppSheetValues>> editApp(std::optional<MiniApp> app) override {
         appAsked << (app ? app->id : 0);
         co_return appAnswer;
     }
@@ -27,7 +27,7 @@ public:
     Ids shown;
     Ids appAsked;
     std::optional<QList<qint64>> mineAnswer;
-    std::optional<AppSheetAnswer> appAnswer;
+    std::optional<AppSheetValues> appAnswer;
 };
 
 class ScriptedDialogs : public Dialogs {
@@ -179,7 +179,7 @@ TEST_F(ServicesControllerTest, OwnMiniAppsAreCreatedChangedAndDeletedOnlyWhenCon
     EXPECT_TRUE(dialogs.asked[0].danger);
     EXPECT_EQ(dialogs.asked[0].title, QStringLiteral("apps_delete_title"));
 
-    sheets.appAnswer = AppSheetAnswer{QStringLiteral("ref-1"), QStringLiteral("Calc"), QStringLiteral("sums"),
+    sheets.appAnswer = AppSheetValues{QStringLiteral("ref-1"), QStringLiteral("Calc"), false, QStringLiteral("sums"),
                                       QStringLiteral("https://calc.example.com")};
     await(c->modifyTask(&sheets, std::nullopt));
     EXPECT_EQ(*last("/apps/app/create"), (Json{{"name", "Calc"}, {"url", "https://calc.example.com"},

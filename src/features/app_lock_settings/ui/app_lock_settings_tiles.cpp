@@ -2,7 +2,6 @@
 #include "widgets/ui/text_scale.h"
 
 #include "core/translator.h"
-#include "core/uncaught_error.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_switch.h"
@@ -76,7 +75,7 @@ BiometricUnlockTile::BiometricUnlockTile(AppLockSettingsDeps deps, BiometricUnlo
     m_hint->setObjectName(QStringLiteral("app_lock_bio_hint"));
     d::fill(this, d::switchRow(AppIcon::fingerprint, zk::tr(QStringLiteral("app_lock_bio_title")), m_hint, m_switch));
     connect(m_switch, &AppSwitch::toggled, this, [this](bool wanted) {
-        runDetached(m_state->toggle(wanted), QStringLiteral("biometric unlock switch"));
+        m_state->switchTo(wanted);
         sync();
     });
     const auto resync = [this](const auto&) { sync(); };
@@ -84,7 +83,7 @@ BiometricUnlockTile::BiometricUnlockTile(AppLockSettingsDeps deps, BiometricUnlo
     m_state->busy().changes(this, resync);
     if (AppLockService* lock = deps.withDefaults().lock) lock->bioEnabledState().changes(this, resync);
     sync();
-    runDetached(m_state->probe(), QStringLiteral("biometric probe"));
+    m_state->startProbe();
 }
 
 void BiometricUnlockTile::sync() {
@@ -105,14 +104,14 @@ DesktopAutostartTile::DesktopAutostartTile(DesktopShellService* shell, DesktopAu
     hint->setObjectName(QStringLiteral("desktop_autostart_hint"));
     d::fill(this, d::switchRow(AppIcon::power, zk::tr(QStringLiteral("desktop_autostart")), hint, m_switch));
     connect(m_switch, &AppSwitch::toggled, this, [this](bool wanted) {
-        runDetached(m_state->toggle(wanted), QStringLiteral("autostart switch"));
+        m_state->switchTo(wanted);
         sync();
     });
     const auto resync = [this](const auto&) { sync(); };
     m_state->value().changes(this, resync);
     m_state->busy().changes(this, resync);
     sync();
-    runDetached(m_state->load(), QStringLiteral("autostart read"));
+    m_state->startLoad();
 }
 
 void DesktopAutostartTile::sync() {

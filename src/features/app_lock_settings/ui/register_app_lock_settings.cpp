@@ -2,7 +2,6 @@
 
 #include "core/net/app_lifecycle.h"
 #include "core/registry.h"
-#include "core/uncaught_error.h"
 #include "features/app_lock_settings/auto_lock_setting.h"
 #include "features/app_lock_settings/ui/app_lock_keyring_notice.h"
 #include "features/app_lock_settings/ui/app_lock_settings_tiles.h"
@@ -29,7 +28,7 @@ void registerAppLockSettings(Registry& reg, SystemPageParts& parts, AppLockSetti
     };
     parts.autoLockText = &autoLock->text();
     parts.openAutoLock = [setting = QPointer<AutoLockSetting>(autoLock)] {
-        if (setting) runDetached(setting->open(), QStringLiteral("auto-lock wheel"));
+        if (setting) setting->show();
     };
     // Biometric unlock only where the host has a biometric store.
     if (!lock->bioSupported()) return;

@@ -12,6 +12,7 @@
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/overlay/overlay_answer.h"
 #include "widgets/ui/overlay/overlay_host.h"
 
 #include <QHBoxLayout>
@@ -164,9 +165,9 @@ QWidget* buildEditMineSheet(EditMineState& state, EditMineIcon icon, std::functi
 
 QCoro::Task<std::optional<QList<qint64>>> editMine(QPointer<QWidget> context, QList<EditMineRow> rows,
                                                     EditMineIcon icon, OverlayHost* host) {
-    if (!context) co_return std::nullopt;
+    if (!context) return overlayNoAnswer<std::optional<QList<qint64>>>();
     if (!host) host = OverlayHost::of(context);
-    if (!host) co_return std::nullopt;
+    if (!host) return overlayNoAnswer<std::optional<QList<qint64>>>();
     auto state = std::make_shared<EditMineState>(std::move(rows));
     auto sheet = std::make_shared<QPointer<QWidget>>();
     QWidget* built = buildEditMineSheet(*state, std::move(icon), [state, sheet] {
@@ -178,10 +179,7 @@ QCoro::Task<std::optional<QList<qint64>>> editMine(QPointer<QWidget> context, QL
     OverlayOptions options;
     options.placement = OverlayOptions::Placement::bottom;
     OverlayEntry* entry = host->push(built, options);
-    OverlayResultAwaiter waiter{entry->outcome()};
-    const std::any answer = co_await waiter;
-    if (const auto* ids = std::any_cast<QList<qint64>>(&answer)) co_return QList<qint64>(*ids);
-    co_return std::nullopt;
+    return overlayAnswerAs<QList<qint64>>(overlayEntryAnswer(entry));
 }
 
 EditMineRow editMineRowOf(const ServiceEntry& entry) {
@@ -194,9 +192,7 @@ QCoro::Task<std::optional<QList<qint64>>> editMine(QPointer<QWidget> context, QL
     QList<EditMineRow> rows;
     rows.reserve(entries.size());
     for (const ServiceEntry& e : std::as_const(entries)) rows << editMineRowOf(e);
-    auto sheet = editMine(std::move(context), std::move(rows), {}, host);
-    std::optional<QList<qint64>> ids = co_await sheet;
-    co_return ids;
+    return editMine(std::move(context), std::move(rows), {}, host);
 }
 
 AppFormSheet* buildEditAppSheet(EditAppState* state) {
@@ -282,13 +278,9 @@ AppFormSheet* buildEditAppSheet(EditAppState* state) {
 QCoro::Task<std::optional<AppEditAnswer>> editApp(QPointer<QWidget> context, std::optional<MiniApp> app,
                                                    AppsActions actions, EditAppState::PickIcon pick,
                                                    OverlayHost* host) {
-    if (!context) co_return std::nullopt;
+    if (!context) return overlayNoAnswer<std::optional<AppEditAnswer>>();
     auto* state = new EditAppState(std::move(app), std::move(actions), std::move(pick));
-    AppFormSheet* sheet = buildEditAppSheet(state);
-    auto open = AppFormSheet::open(sheet, host);
-    const std::any answer = co_await open;
-    if (const auto* a = std::any_cast<AppEditAnswer>(&answer)) co_return AppEditAnswer(*a);
-    co_return std::nullopt;
+    return overlayAnswerAs<AppEditAnswer>(AppFormSheet::open(buildEditAppSheet(state), host));
 }
 
 }  // namespace zk

@@ -16,18 +16,6 @@
 
 namespace zk {
 
-namespace register_apps_pages_detail {
-
-QCoro::Task<std::optional<AppSheetValues>> editAppValues(QPointer<QWidget> context, std::optional<MiniApp> app,
-                                                         AppsActions actions) {
-    auto sheet = editApp(context, std::move(app), actions, actions.pickIcon);
-    const std::optional<AppEditAnswer> answer = co_await std::move(sheet);
-    if (!answer) co_return std::nullopt;
-    co_return AppSheetValues{answer->icon, answer->name, answer->isPublic, answer->remark, answer->url};
-}
-
-}  // namespace register_apps_pages_detail
-
 void registerAppsPages(AppsService& service, HomePagePorts& ports) {
     AppsService* apps = &service;
     PageSpec entry;
@@ -44,7 +32,9 @@ void registerAppsPages(AppsService& service, HomePagePorts& ports) {
         return editMine(std::move(context), std::move(entries));
     };
     ports.editApp = [apps](QPointer<QWidget> context, std::optional<MiniApp> app) {
-        return register_apps_pages_detail::editAppValues(std::move(context), std::move(app), appsActionsOf(*apps));
+        AppsActions actions = appsActionsOf(*apps);
+        auto pick = actions.pickIcon;
+        return editApp(std::move(context), std::move(app), std::move(actions), std::move(pick));
     };
     ports.publicPanel = [apps](QWidget* parent) -> QWidget* {
         auto more = [] {

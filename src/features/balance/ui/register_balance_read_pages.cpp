@@ -163,8 +163,8 @@ QCoro::Task<std::optional<BalanceEntriesFilter>> filterSheet(PickDay pickDay, Ba
         groups << range;
         return groups;
     };
-    co_return co_await showAppFilterSheet<BalanceEntriesFilter>(context, std::move(builder), QStringLiteral("balance_filter"),
-                                                                BalanceEntriesFilter{}, std::move(current));
+    return showAppFilterSheet<BalanceEntriesFilter>(context, std::move(builder), QStringLiteral("balance_filter"),
+                                                    BalanceEntriesFilter{}, std::move(current));
 }
 
 std::shared_ptr<const BalanceReadDeps> withPickers(std::shared_ptr<const BalanceReadDeps> given) {

@@ -6,10 +6,10 @@
 #include "features/balance_admin/ui/bank_catalogue_views.h"
 #include "features/balance_admin/recon_list_controller.h"
 #include "routing/app_pages.h"
-#include "core/uncaught_error.h"
 #include "routing/navigation.h"
 #include "routing/root_navigator.h"
 #include "routing/route_binding.h"
+#include "widgets/ui/overlay/overlay_answer.h"
 
 #include <QVBoxLayout>
 
@@ -32,12 +32,12 @@ void pushDetail(QString runid, AdminBalanceApi api) {
         controller->onClose();
         controller->deleteLater();
     });
-    runDetached(nav->pushPlain(QStringLiteral("bal_recon_detail"), {}, page, {}), QStringLiteral("recon detail"));
+    showPlainPage(*nav, QStringLiteral("bal_recon_detail"), page);
 }
 
 QCoro::Task<std::optional<bool>> openQrKind(std::shared_ptr<BalanceAdminDeps> deps, qint64 itemid, QString name) {
     RootNavigator* nav = rootNavigator();
-    if (!nav) co_return std::nullopt;
+    if (!nav) return overlayNoAnswer<std::optional<bool>>();
     auto* controller = new QrKindAttrController(*deps, itemid, std::move(name));
     controller->onDone = [nav](std::optional<bool> result) { nav->pop(result ? std::any(*result) : std::any()); };
     auto* page = new QWidget;
@@ -51,17 +51,14 @@ QCoro::Task<std::optional<bool>> openQrKind(std::shared_ptr<BalanceAdminDeps> de
         controller->onClose();
         controller->deleteLater();
     });
-    auto shown = nav->pushPlain(QStringLiteral("bal_qr_kind_attr"), {}, page, {});
-    const std::any result = co_await shown;
-    std::optional<bool> outcome;
-    if (const bool* saved = std::any_cast<bool>(&result)) outcome = *saved;
-    co_return outcome;
+    // The page answers as an overlay entry does: the value it was closed with.
+    return overlayAnswerAs<bool>(nav->pushPlain(QStringLiteral("bal_qr_kind_attr"), {}, page, {}));
 }
 
 QCoro::Task<> openBank(std::shared_ptr<BalanceAdminDeps> deps, std::optional<AdminBank> bank, AdminBalanceApi api,
                        QString country) {
     RootNavigator* nav = rootNavigator();
-    if (!nav || !deps) co_return;
+    if (!nav || !deps) return overlayNoAnswer();
     auto* controller = new BankEditController(*deps, std::move(bank), std::move(api), std::move(country));
     controller->onDone = [nav](bool changed) { nav->pop(std::any(changed)); };
     auto* page = new QWidget;
@@ -75,8 +72,7 @@ QCoro::Task<> openBank(std::shared_ptr<BalanceAdminDeps> deps, std::optional<Adm
         controller->onClose();
         controller->deleteLater();
     });
-    auto shown = nav->pushPlain(QStringLiteral("bal_bank_edit"), {}, page, {});
-    co_await shown;
+    return overlayClosed(nav->pushPlain(QStringLiteral("bal_bank_edit"), {}, page, {}));
 }
 
 }  // namespace register_balance_admin_pages_detail

@@ -18,7 +18,7 @@ QCoro::Task<std::optional<QString>> askName(PromptRequest request) {
     options.icon = AppIcons::icon(AppIcon::key, presentThemeColor().primary(), 24);
     options.initial = request.initial;
     options.maxLength = request.maxLength;
-    co_return co_await promptDialog(request.title, options);
+    return promptDialog(request.title, options);
 }
 
 std::unique_ptr<DeviceInfoController> makeController(DeviceInfoDeps deps) {

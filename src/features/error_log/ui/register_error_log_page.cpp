@@ -3,7 +3,6 @@
 #include "core/controller/base_binding.h"
 #include "core/snackbar_util.h"
 #include "core/translator.h"
-#include "core/uncaught_error.h"
 #include "features/error_log/error_log_controller.h"
 #include "features/error_log/ui/error_log_view.h"
 #include "routing/app_pages.h"
@@ -22,10 +21,7 @@ namespace register_error_log_page_detail {
 
 ErrorLogPorts uiPorts() {
     ErrorLogPorts ports;
-    ports.confirm = [](ConfirmDialogArgs args) -> QCoro::Task<bool> {
-        auto asking = confirmDialog(std::move(args));
-        co_return co_await asking;
-    };
+    ports.confirm = [](ConfirmDialogArgs args) { return confirmDialog(std::move(args)); };
     ports.busy = [](QString text) -> std::function<void()> {
         auto message = std::make_shared<Rx<QString>>(std::move(text));
         BusyCloser close = showBusy(*message);
@@ -46,14 +42,13 @@ void openDetail(QWidget* from, const ErrorLog& entry) {
     RootNavigator* nav = nearestNavigator(from);
     if (!nav) return;
     auto* page = new ErrorLogDetailView(entry, &copyText, [nav] { nav->pop(); });
-    runDetached(nav->pushPlain(QStringLiteral("error_log_detail"), {}, page, {}), QStringLiteral("error log detail"));
+    showPlainPage(*nav, QStringLiteral("error_log_detail"), page);
 }
 
 }  // namespace register_error_log_page_detail
 
 QCoro::Task<> uploadErrorLogsAsked(ErrorReportService& reports) {
-    auto uploading = uploadErrorLogs(reports, register_error_log_page_detail::uiPorts());
-    co_await uploading;
+    return uploadErrorLogs(reports, register_error_log_page_detail::uiPorts());
 }
 
 void registerErrorLogPage(ErrorLogPageDeps deps) {

@@ -8,6 +8,7 @@
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_tab_strip.h"
+#include "widgets/ui/overlay/overlay_answer.h"
 #include "widgets/ui/overlay/overlay_host.h"
 
 #include <QAbstractButton>
@@ -248,21 +249,17 @@ void MoreLoginSheet::resizeEvent(QResizeEvent* event) {
 }
 
 QCoro::Task<std::optional<QString>> showMoreLoginSheet(MoreLoginPorts ports, OverlayHost* host) {
-    if (!host) co_return std::nullopt;
-    // The pick closes the sheet's entry with its answer.
+    if (!host) return overlayNoAnswer<std::optional<QString>>();
+    // The pick closes the sheet's entry with its answer (an empty one answers none).
     auto shownIn = std::make_shared<QPointer<OverlayEntry>>();
     auto* sheet = new MoreLoginSheet(std::move(ports), [shownIn](const QString& answer) {
-        if (*shownIn) (*shownIn)->finish(answer);
+        if (*shownIn) (*shownIn)->finish(answer.isEmpty() ? std::any() : std::any(answer));
     });
     OverlayOptions options;
     options.placement = OverlayOptions::Placement::bottom;
     OverlayEntry* entry = host->push(sheet, options);
     *shownIn = entry;
-    OverlayResultAwaiter waiting{entry->outcome()};
-    const std::any result = co_await waiting;
-    if (const QString* answer = std::any_cast<QString>(&result); answer && !answer->isEmpty())
-        co_return std::optional<QString>(*answer);
-    co_return std::nullopt;
+    return overlayAnswerAs<QString>(overlayEntryAnswer(entry));
 }
 
 }  // namespace zk

@@ -2,7 +2,6 @@
 
 #include "core/controller/base_binding.h"
 #include "core/feature_gate/feature_gate.h"
-#include "core/uncaught_error.h"
 #include "features/guide_auth/login_controller.h"
 #include "features/guide_auth/registrar_controller.h"
 #include "features/guide_auth/reset_password_controller.h"
@@ -25,27 +24,20 @@ namespace zk {
 
 namespace register_guide_auth_pages_detail {
 
+QCoro::Task<> knownAtOnce() { co_return; }
+
 // The more-options sheet's ports over the repositories and the feature gate.
 MoreLoginPorts morePorts(const GuideAuthPagesDeps& deps) {
     MoreLoginPorts ports;
     OAuthRepository* oauth = deps.oauth;
     WalletLoginRepository* walletLogin = deps.walletLogin;
-    ports.providers = [oauth]() -> QCoro::Task<Reply<OAuthInfo>> {
-        if (!oauth) co_return Reply<OAuthInfo>{};
-        auto asking = oauth->providers();
-        co_return co_await asking;
-    };
-    ports.walletConfig = [walletLogin]() -> QCoro::Task<Reply<WalletLoginConfig>> {
-        if (!walletLogin) co_return Reply<WalletLoginConfig>{};
-        auto asking = walletLogin->config();
-        co_return co_await asking;
-    };
+    // Without a repository the sheet offers nothing of that kind.
+    if (oauth) ports.providers = [oauth] { return oauth->providers(); };
+    if (walletLogin) ports.walletConfig = [walletLogin] { return walletLogin->config(); };
     WalletPorts* wallet = deps.wallet;
     ports.walletCapable = [wallet] { return wallet && wallet->vault && wallet->vault->supportsWalletSigning(); };
-    ports.walletCapabilityReady = [wallet]() -> QCoro::Task<> {
-        if (!wallet || !wallet->vault) co_return;
-        auto knowing = wallet->vault->capabilityReady();
-        co_await knowing;
+    ports.walletCapabilityReady = [wallet] {
+        return wallet && wallet->vault ? wallet->vault->capabilityReady() : knownAtOnce();
     };
     ports.featureOn = [](const QString& key) { return FeatureGate::isOn(key); };
     OAuthReceivers* receivers = deps.oauthReceivers;
@@ -56,20 +48,7 @@ MoreLoginPorts morePorts(const GuideAuthPagesDeps& deps) {
 }
 
 QCoro::Task<std::optional<QString>> showMore(MoreLoginPorts ports, std::function<OverlayHost*()> overlay) {
-    auto showing = showMoreLoginSheet(std::move(ports), overlay ? overlay() : nullptr);
-    co_return co_await showing;
-}
-
-// The sheet of the login page: a provider it answers runs the page's sign-in
-// with that provider; the wallet answers go back to the page.
-QCoro::Task<std::optional<QString>> moreThenOAuth(MoreLoginPorts ports, std::function<OverlayHost*()> overlay,
-                                                  std::shared_ptr<OAuthLoginFlow> flow) {
-    auto showing = showMore(std::move(ports), std::move(overlay));
-    std::optional<QString> answer = co_await showing;
-    if (!answer || answer->isEmpty() || answer->startsWith(QLatin1String(LoginController::kWalletPrefix)))
-        co_return answer;
-    runDetached(flow->run(*answer), QStringLiteral("oauth sign-in"));
-    co_return std::nullopt;
+    return showMoreLoginSheet(std::move(ports), overlay ? overlay() : nullptr);
 }
 
 GuideAuthDeps pageDeps(const GuideAuthPagesDeps& deps) {
@@ -97,9 +76,8 @@ GuideAuthDeps pageDeps(const GuideAuthPagesDeps& deps) {
 GuideAuthDeps loginDeps(const GuideAuthPagesDeps& deps) {
     GuideAuthDeps page = pageDeps(deps);
     auto flow = std::make_shared<OAuthLoginFlow>(deps.oauthHooks ? deps.oauthHooks() : OAuthLoginHooks{});
-    page.moreSheet = [ports = morePorts(deps), overlay = deps.overlay, flow] {
-        return moreThenOAuth(ports, overlay, flow);
-    };
+    // A provider the more-options sheet answers runs this flow; the wallet answers stay the page's.
+    page.oauthSignIn = [flow](QString provider) { return flow->run(std::move(provider)); };
     return page;
 }
 

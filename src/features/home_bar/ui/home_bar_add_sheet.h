@@ -22,6 +22,9 @@ struct HomeBarAddEntry {
     bool miniApp = false;
 };
 
+// The sheet alone: true once its row was tapped (the row takes a tap only when enabled).
+QCoro::Task<bool> showHomeBarAddSheet(QString title, QString subtitle, bool enabled, OverlayHost* host = nullptr);
+
 // context: the widget the sheet was asked from; nothing shows once it is gone.
 // nav must outlive the sheet (the app's lives as long as the app).
 QCoro::Task<> openHomeBarAddSheet(QPointer<QWidget> context, HomeBarAddEntry entry, HomeBarNav& nav,

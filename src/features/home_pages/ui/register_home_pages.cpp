@@ -7,7 +7,6 @@
 #include "features/home_pages/ui/dashboard_view.h"
 #include "features/home_pages/ui/home_search_view.h"
 #include "features/home_pages/ui/pay_shortcut_card.h"
-#include "core/uncaught_error.h"
 #include "layout/ui/home_header.h"
 #include "layout/ui/home_page_parts.h"
 #include "layout/ui/home_page_ports.h"
@@ -23,7 +22,7 @@ namespace zk {
 
 namespace register_home_pages_detail {
 
-QCoro::Task<QString> pickCompose() {
+QCoro::Task<std::optional<QString>> pickCompose() {
     AppSelectSheetArgs args;
     args.title = zk::tr(QStringLiteral("news_compose"));
     args.keyPrefix = QStringLiteral("news_menu_");
@@ -34,9 +33,7 @@ QCoro::Task<QString> pickCompose() {
             {QStringLiteral("follow"), zk::tr(QStringLiteral("news_my_follow"))},
         };
     };
-    auto opening = AppSelectSheet::open(std::move(args));
-    const std::optional<QString> choice = co_await opening;
-    co_return choice.value_or(QString());
+    return AppSelectSheet::open(std::move(args));
 }
 
 // The pay home page until the pay area brings its own: the card, first.
@@ -68,12 +65,7 @@ void fillHomePageParts(HomePageParts& parts, const HomePagePorts& shared) {
             if (closed) closed();
             return;
         }
-        auto run = [](QCoro::Task<> panel, std::function<void()> done) -> QCoro::Task<> {
-            co_await std::move(panel);
-            if (done) done();
-        };
-        runDetached(run(ports->showRecentPanel(QPointer<QWidget>(context)), std::move(closed)),
-                    QStringLiteral("dashboard recent panel"));
+        ports->showRecentPanel(QPointer<QWidget>(context), std::move(closed));
     };
     // Plain, as on the service tiles; a web app shows its own icon.
     parts.serviceIcon = [](const ServiceEntry& entry, int size, QWidget* parent) -> QWidget* {

@@ -312,8 +312,7 @@ AppQrCard* myQrcodeView(const MyQrDeps& deps, QWidget* parent) {
 
 QCoro::Task<> openMyQrcode(MyQrDeps deps) {
     // The page goes on the root navigator whoever asks.
-    auto page = openAppQrPage([deps] { return QList<QWidget*>{myQrcodeView(deps)}; }, zk::tr(QStringLiteral("my_qrcode")));
-    co_await page;
+    return openAppQrPage([deps] { return QList<QWidget*>{myQrcodeView(deps)}; }, zk::tr(QStringLiteral("my_qrcode")));
 }
 
 }  // namespace zk

@@ -13,7 +13,7 @@ void fillMyQrCodePart(ShellParts& parts, MyQrDeps qr) {
 }
 
 void registerMyPage(MyDeps page, std::function<AvatarController*()> avatar, MyQrDeps qr) {
-    page.openQrCode = [qr] { runDetached(openMyQrcode(qr), QStringLiteral("my qr code")); };
+    page.openQrCode = [qr] { return openMyQrcode(qr); };
     PageSpec spec;
     // One controller per visit, released with the route.
     spec.bindings.push_back(bindController<MyController>(

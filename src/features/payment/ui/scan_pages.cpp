@@ -151,7 +151,7 @@ QCoro::Task<std::optional<QString>> ScanPickService::pickScanValue(bool barcodes
             if (RootNavigator* nav = rootNavigator()) nav->pop();
         },
         manualLabel, [close] { close(ScanPicker::scanPickManual()); });
-    co_return co_await pushPickPage<QString>(*m_scopes, controller, page, tag);
+    return pushPickPage<QString>(*m_scopes, controller, page, tag);
 }
 
 }  // namespace zk

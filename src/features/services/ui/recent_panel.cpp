@@ -5,6 +5,9 @@
 #include "features/services/ui/service_tiles.h"
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_form_sheet.h"
+#include "widgets/ui/overlay/overlay_host.h"
+
+#include <QCoreApplication>
 
 #include <QVBoxLayout>
 
@@ -12,9 +15,13 @@
 
 namespace zk {
 
-QCoro::Task<> showRecentPanel(QPointer<QWidget> context, const ServicesCatalog& given, OverlayHost* host) {
+void showRecentPanel(QPointer<QWidget> context, const ServicesCatalog& given, std::function<void()> closed,
+                     OverlayHost* host) {
     const ServicesCatalog* apps = &given;
-    if (!context) co_return;
+    if (!context) {
+        if (closed) closed();
+        return;
+    }
     const ServicePendingCounts* pending = apps->pending();
     auto* box = new QWidget;
     auto* col = new QVBoxLayout(box);
@@ -49,11 +56,19 @@ QCoro::Task<> showRecentPanel(QPointer<QWidget> context, const ServicesCatalog& 
     sheet->setObjectName(QStringLiteral("recent_panel"));
     *sheetHolder = sheet;
     if (QWidget* top = context->window()) sheet->setMaximumHeight(int(top->height() * 0.75));
-    auto open = AppFormSheet::open(sheet, host);
-    const std::any answer = co_await open;
-    const auto* entry = std::any_cast<ServiceEntry>(&answer);
-    if (!entry) co_return;
-    apps->open(*entry);
+    OverlayEntry* entry = AppFormSheet::present(sheet, host);
+    if (!entry) {
+        if (closed) closed();
+        return;
+    }
+    // On the next turn, after the tap that closed the sheet has been handled.
+    QObject::connect(
+        entry, &OverlayEntry::finished, QCoreApplication::instance(),
+        [outcome = entry->outcome(), apps, closed = std::move(closed)] {
+            if (const auto* picked = std::any_cast<ServiceEntry>(&outcome->result)) apps->open(*picked);
+            if (closed) closed();
+        },
+        Qt::QueuedConnection);
 }
 
 }  // namespace zk

@@ -8,15 +8,16 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <qcoro/qcorotask.h>
+#include <functional>
 
 namespace zk {
 
 class OverlayHost;
 class ServicesCatalog;
 
-// Completes when the sheet closes (and the tapped entry was asked to open).
-// apps must outlive the sheet.
-QCoro::Task<> showRecentPanel(QPointer<QWidget> context, const ServicesCatalog& apps, OverlayHost* host = nullptr);
+// Runs closed on the turn after the sheet closes (once the tapped entry was
+// asked to open), or at once when there is no sheet to show. apps must outlive the sheet.
+void showRecentPanel(QPointer<QWidget> context, const ServicesCatalog& apps, std::function<void()> closed,
+                     OverlayHost* host = nullptr);
 
 }  // namespace zk

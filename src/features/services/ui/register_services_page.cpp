@@ -39,7 +39,9 @@ void registerServicesPage(ServicesPageDeps deps, HomePagePorts& ports) {
         };
         return new HomeFavMenu(*catalog, longPress, parent);
     };
-    ports.showRecentPanel = [catalog](QPointer<QWidget> context) { return showRecentPanel(std::move(context), *catalog); };
+    ports.showRecentPanel = [catalog](QPointer<QWidget> context, std::function<void()> closed) {
+        showRecentPanel(std::move(context), *catalog, std::move(closed));
+    };
     ports.serviceTile = [catalog](const ServiceEntry& entry, std::function<void()> onTap, QWidget* parent) -> QWidget* {
         auto* tile = new ServiceTile(entry, catalog->pending(), parent);
         tile->setFixedHeight(services_rules::tileHeight(KitTextScale::of(parent)));

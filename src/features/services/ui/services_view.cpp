@@ -19,6 +19,7 @@
 #include "widgets/ui/app_page_frame.h"
 #include "widgets/ui/app_tab_strip.h"
 #include "widgets/ui/icon_badges.h"
+#include "widgets/ui/overlay/overlay_answer.h"
 #include "widgets/ui/service_box_icon.h"
 
 #include <QHBoxLayout>
@@ -101,28 +102,20 @@ ServicesPageSheets::ServicesPageSheets(QWidget* context, const HomePagePorts* po
     : ServicesSheets(context), m_context(context), m_ports(ports) {}
 
 QCoro::Task<> ServicesPageSheets::addToHomeBar(ServiceEntry entry) {
-    if (!m_ports || !m_ports->addToHomeBar || !m_context) co_return;
-    auto task = m_ports->addToHomeBar(m_context, std::move(entry));
-    co_await task;
+    if (!m_ports || !m_ports->addToHomeBar || !m_context) return overlayNoAnswer();
+    return m_ports->addToHomeBar(m_context, std::move(entry));
 }
 
 QCoro::Task<std::optional<QList<qint64>>> ServicesPageSheets::editMine(QList<ServiceEntry> entries) {
-    std::optional<QList<qint64>> ids;
-    if (!m_ports || !m_ports->editMine || !m_context) co_return ids;
-    auto task = m_ports->editMine(m_context, std::move(entries));
-    ids = co_await task;
-    co_return ids;
+    if (!m_ports || !m_ports->editMine || !m_context) return overlayNoAnswer<std::optional<QList<qint64>>>();
+    return m_ports->editMine(m_context, std::move(entries));
 }
 
 bool ServicesPageSheets::canEditApps() const { return m_ports && m_ports->editApp; }
 
-QCoro::Task<std::optional<AppSheetAnswer>> ServicesPageSheets::editApp(std::optional<MiniApp> app) {
-    std::optional<AppSheetAnswer> out;
-    if (!canEditApps() || !m_context) co_return out;
-    auto task = m_ports->editApp(m_context, std::move(app));
-    const std::optional<AppSheetValues> values = co_await task;
-    if (values) out = AppSheetAnswer{values->icon, values->name, values->remark, values->url};
-    co_return out;
+QCoro::Task<std::optional<AppSheetValues>> ServicesPageSheets::editApp(std::optional<MiniApp> app) {
+    if (!canEditApps() || !m_context) return overlayNoAnswer<std::optional<AppSheetValues>>();
+    return m_ports->editApp(m_context, std::move(app));
 }
 
 // ------------------------------------------------------------------ view
@@ -250,13 +243,9 @@ QWidget* ServicesView::scrolled(QWidget* body, const QString& name, QMargins inn
     AppPageFrame::scroll(body, [layout, inner](QMargins m) {
         layout->setContentsMargins(m.left() + inner.left(), inner.top(), m.right() + inner.right(), inner.bottom());
     });
-    QPointer<ServicesController> c = &m_controller;
-    new PullRefresh(scroll, [c]() -> QCoro::Task<> {
-        if (c) {
-            auto reload = c->reload(true);
-            co_await reload;
-        }
-    });
+    // The route page removes the view, and with it this pull, before its controller.
+    ServicesController* c = &m_controller;
+    new PullRefresh(scroll, [c] { return c->reload(true); });
     return scroll;
 }
 

@@ -32,7 +32,7 @@ public:
     ServicesPageSheets(QWidget* context, const HomePagePorts* ports);
     QCoro::Task<> addToHomeBar(ServiceEntry entry) override;
     QCoro::Task<std::optional<QList<qint64>>> editMine(QList<ServiceEntry> entries) override;
-    QCoro::Task<std::optional<AppSheetAnswer>> editApp(std::optional<MiniApp> app) override;
+    QCoro::Task<std::optional<AppSheetValues>> editApp(std::optional<MiniApp> app) override;
     bool canEditApps() const;
 
 private:

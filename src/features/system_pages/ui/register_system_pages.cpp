@@ -45,58 +45,12 @@ std::shared_ptr<LangPackSource> packSource(Locales* locales) {
     return locales ? std::dynamic_pointer_cast<LangPackSource>(locales->downloader()) : nullptr;
 }
 
-QCoro::Task<QList<FeedbackImage>> pickFeedbackImages() {
-    QList<FeedbackImage> out;
-    // The window phase binds the host's picker once the window's file dialog is set.
-    auto* picker = tryFind<FilePickSource>();
-    if (!picker) {
-        qWarning() << "feedback: no file picker is registered";
-        co_return out;
-    }
-    PickOptions o;
-    o.allowMultiple = true;
-    o.shouldCompress = true;
-    o.forceJpeg = true;
-    o.maxSize = FeedbackController::kMaxImageBytes;
-    QList<PickedFileData> picked;
-    try {
-        auto picking = picker->pickFiles(PickFileType::image, o);
-        picked = co_await picking;
-    } catch (const PlatformPickError& e) {
-        SnackbarUtil::show(Result::fromError(e.message()));
-        co_return out;
-    }
-    for (const PickedFileData& f : picked) out.append(FeedbackImage{f.name, f.bytes, f.extension});
-    co_return out;
-}
-
-QCoro::Task<std::optional<QString>> uploadFeedbackImage(QPointer<FileService> files, QByteArray bytes, QString type,
-                                                        QString name) {
-    if (!files) co_return std::nullopt;
-    auto uploading = files->upload(std::move(bytes), std::move(type), std::move(name), QStringLiteral("feedback"));
-    const std::optional<FileRecord> record = co_await uploading;
-    if (!record) co_return std::nullopt;
-    co_return QString(record->filekey);
-}
-
-QCoro::Task<Result> postFeedback(AppRepository* app, Json body) {
-    if (!app) co_return Result();
-    auto posting = app->submitFeedback(std::move(body));
-    co_return co_await posting;
-}
-
-QCoro::Task<bool> confirmLeave(ConfirmDialogArgs args) {
-    auto asking = confirmDialog(std::move(args));
-    co_return co_await asking;
-}
+QCoro::Task<bool> confirmLeave(ConfirmDialogArgs args) { return confirmDialog(std::move(args)); }
 
 FeedbackPorts feedbackPorts(const SystemPagesDeps& deps) {
     FeedbackPorts p;
-    p.upload = [files = QPointer<FileService>(deps.files)](QByteArray bytes, QString type, QString name) {
-        return uploadFeedbackImage(files, std::move(bytes), std::move(type), std::move(name));
-    };
-    p.post = [app = deps.app](Json body) { return postFeedback(app, std::move(body)); };
-    p.pickImages = &pickFeedbackImages;
+    // The window phase binds the host's picker once the window's file dialog is set.
+    fillFeedbackServicePorts(p, deps.files, deps.app, [] { return tryFind<FilePickSource>(); });
     p.busy = [](const Rx<QString>& caption) -> std::function<void()> { return showBusy(caption); };
     p.toast = [](const Result& r) { SnackbarUtil::show(r); };
     p.confirm = &confirmLeave;
@@ -150,9 +104,7 @@ QCoro::Task<std::optional<QString>> LanguagePickService::pickLanguage(QString va
     auto* page = new LanguagesView(*controller, [nav](std::optional<QString> code) {
         nav->pop(code ? std::any(*code) : std::any());
     });
-    auto shown = pushPickPage<QString>(m_reg, controller, page, tag);
-    std::optional<QString> out = co_await shown;
-    co_return out;
+    return pushPickPage<QString>(m_reg, controller, page, tag);
 }
 
 void registerSystemPages(SystemPageParts& parts, SystemPagesDeps deps) {

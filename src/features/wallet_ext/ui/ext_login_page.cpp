@@ -1,11 +1,11 @@
 #include "features/wallet_ext/ui/ext_login_page.h"
 
 #include "core/translator.h"
-#include "core/uncaught_error.h"
 #include "features/wallet_ext/ui/ext_connect_view.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/text_scale.h"
+#include "widgets/ui/overlay/overlay_answer.h"
 #include "widgets/ui/overlay/overlay_host.h"
 
 #include <QHBoxLayout>
@@ -69,12 +69,6 @@ private:
     std::unique_ptr<ExtConnectController> m_controller;
 };
 
-QCoro::Task<> closeWithProof(std::shared_ptr<ExtLoginSink> sink, QPointer<OverlayEntry> entry) {
-    auto waiting = sink->proof();
-    const QString proof = co_await waiting;
-    if (entry && !entry->isFinished()) entry->finish(ExtLoginOutcome{proof, false, false});
-}
-
 }  // namespace ext_login_page_detail
 
 ExtLoginOutcome extLoginOutcomeOnClose(const ExtConnectController& controller) {
@@ -89,7 +83,7 @@ ExtLoginOutcome extLoginOutcomeOnClose(const ExtConnectController& controller) {
 QCoro::Task<ExtLoginOutcome> openExtLoginPage(std::shared_ptr<ExtLoginSink> sink, ExtConnectDeps deps, OverlayHost* host) {
     namespace d = ext_login_page_detail;
     if (!host) host = OverlayHost::of();
-    if (!host || !sink) co_return ExtLoginOutcome{};
+    if (!host || !sink) return overlayNoAnswer<ExtLoginOutcome>();
     deps.shell = nullptr;  // the shell's title stays the route page's
     ExtConnectArgs args;
     args.sink = sink;
@@ -109,12 +103,10 @@ QCoro::Task<ExtLoginOutcome> openExtLoginPage(std::shared_ptr<ExtLoginSink> sink
     OverlayEntry* entry = host->push(page, options);
     *entrySlot = entry;
     c->onInit();
-    runDetached(d::closeWithProof(sink, entry), QStringLiteral("ext login page"));
-    OverlayResultAwaiter waiting{entry->outcome()};
-    const std::any result = co_await waiting;
-    ExtLoginOutcome out;
-    if (const auto* given = std::any_cast<ExtLoginOutcome>(&result)) out = *given;
-    co_return out;
+    c->whenProofed(sink, [entry = QPointer<OverlayEntry>(entry)](QString proof) {
+        if (entry && !entry->isFinished()) entry->finish(ExtLoginOutcome{proof, false, false});
+    });
+    return overlayAnswerOr<ExtLoginOutcome>(overlayEntryAnswer(entry));
 }
 
 }  // namespace zk

@@ -21,6 +21,8 @@ namespace zk {
 
 namespace register_wallet_login_page_detail {
 
+QCoro::Task<WalletPreloginSessionPtr> noSession() { co_return WalletPreloginSessionPtr{}; }
+
 // Asks whether to open an account for the wallet, showing its address.
 QCoro::Task<bool> confirmRegister(QString address) {
     auto* body = new QWidget;
@@ -44,9 +46,7 @@ QCoro::Task<bool> confirmRegister(QString address) {
     ConfirmDialogArgs args;
     args.title = tr(QStringLiteral("wallet_login_register_confirm_title"));
     args.confirmText = tr(QStringLiteral("wallet_login_register_confirm"));
-    auto asking = confirmDialog(args, body);
-    const bool yes = co_await asking;
-    co_return yes;
+    return confirmDialog(args, body);
 }
 
 // The page's controller over what the page was registered with; the step-up
@@ -56,11 +56,9 @@ std::unique_ptr<WalletLoginLocalController> makeController(const WalletLoginPage
     WalletPorts* wallet = deps.wallet;
     if (wallet) {
         local.stash = wallet->stash.get();
-        local.openSetup = [wallet](QString mode, WalletPreloginHandoffPtr handoff) -> QCoro::Task<WalletPreloginSessionPtr> {
-            if (!wallet->setup) co_return WalletPreloginSessionPtr{};
-            auto opening = wallet->setup->open(mode, handoff);
-            WalletPreloginSessionPtr session = co_await opening;
-            co_return session;
+        local.openSetup = [wallet](QString mode, WalletPreloginHandoffPtr handoff) {
+            WalletPreloginSetup* setup = wallet->setup.get();
+            return setup ? setup->open(std::move(mode), std::move(handoff)) : noSession();
         };
     }
     WalletLoginServices services;

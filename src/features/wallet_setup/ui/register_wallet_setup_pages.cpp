@@ -32,9 +32,7 @@ QCoro::Task<bool> WalletPasswordSheetPort::show(QString title, WalletVaultStatus
         state.lockedUntilMs = m_time.clock->nowMs() + status.waitMs;
         args.status = [state] { return register_wallet_setup_pages_detail::fixedState(state); };
     }
-    auto showing = showWalletPasswordSheet(std::move(args), m_host ? m_host() : nullptr);
-    const bool accepted = co_await showing;
-    co_return accepted;
+    return showWalletPasswordSheet(std::move(args), m_host ? m_host() : nullptr);
 }
 
 void registerWalletSetupPages(std::shared_ptr<const WalletSetupDeps> deps) {

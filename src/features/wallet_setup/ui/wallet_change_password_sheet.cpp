@@ -1,11 +1,11 @@
 #include "features/wallet_setup/ui/wallet_change_password_sheet.h"
 
 #include "core/translator.h"
-#include "core/uncaught_error.h"
 #include "features/wallet_setup/ui/wallet_new_password_form.h"
 #include "features/wallet_setup/ui/wallet_password_prompt.h"
 #include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/overlay/overlay_answer.h"
 #include "widgets/ui/password_widget.h"
 
 #include <QLabel>
@@ -44,74 +44,51 @@ WalletChangePasswordSheet::WalletChangePasswordSheet(WalletChangePasswordArgs ar
     col->addWidget(form);
     m_button = form->findChild<QPushButton*>(QStringLiteral("wallet_pw_submit"));
 
-    WalletUnlockGuard::Args guard;
-    guard.time = m_args.time;
-    guard.lifecycle = m_args.lifecycle;
-    guard.isBusy = [this] { return m_busy; };
-    guard.inputs = {&m_old.text()};
-    guard.onIdle = [this] {
+    WalletPasswordStep::Args step;
+    step.time = m_args.time;
+    step.lifecycle = m_args.lifecycle;
+    step.inputs = {&m_old.text()};
+    step.status = m_args.status;
+    step.onAccepted = [this] {
+        if (m_sheet) m_sheet->finish(true);
+    };
+    step.onIdle = [this] {
         if (m_sheet) m_sheet->finish(false);
     };
-    guard.onLockEnded = [this] {
-        m_error.clear();
-        render();
-    };
-    guard.status = m_args.status;
-    m_guard = new WalletUnlockGuard(std::move(guard), this);
-    m_guard->redrawOn(this, [this] { render(); });
+    m_step = new WalletPasswordStep(std::move(step), this);
+    m_step->guard().redrawOn(this, [this] { render(); });
+    m_step->busy().changes(this, [this](bool) { render(); });
+    m_step->error().changes(this, [this](const QString&) { render(); });
     render();
-    runDetached(m_guard->refresh(), QStringLiteral("WalletChangePasswordSheet::refresh"));
 }
 
 WalletChangePasswordSheet::~WalletChangePasswordSheet() {
-    m_guard->dispose();
+    m_step->guard().dispose();
     m_old.text().clear();
 }
 
+WalletUnlockGuard& WalletChangePasswordSheet::guard() const { return m_step->guard(); }
+
+bool WalletChangePasswordSheet::busy() const { return m_step->busy().get(); }
+
+const QString& WalletChangePasswordSheet::error() const { return m_step->error().get(); }
+
 void WalletChangePasswordSheet::render() {
-    const bool locked = m_guard->locked().get();
-    m_oldField->setEnabled(!m_busy && !locked);
-    walletShowUnlockState(*m_guard, m_oldField, m_estimate, m_error);
-    if (m_button) m_button->setEnabled(!m_busy && !locked);
+    const bool enabled = m_step->canSubmit();
+    m_oldField->setEnabled(enabled);
+    walletShowUnlockState(m_step->guard(), m_oldField, m_estimate, m_step->error().get());
+    if (m_button) m_button->setEnabled(enabled);
 }
 
 void WalletChangePasswordSheet::submit(QString newPassword) {
     // The form has already emptied the new fields.
-    if (m_busy || m_guard->locked().get()) return;
+    if (!m_step->canSubmit()) return;
     const QString old = m_old.text().value();
     m_old.text().clear();
-    runDetached(runSubmit(old, std::move(newPassword)), QStringLiteral("WalletChangePasswordSheet::submit"));
-}
-
-QCoro::Task<> WalletChangePasswordSheet::runSubmit(QString oldPassword, QString newPassword) {
-    QPointer<WalletChangePasswordSheet> self(this);
-    m_busy = true;
-    m_error.clear();
-    render();
-    std::optional<QString> error;
-    try {
-        if (m_args.onSubmit) {
-            auto checking = m_args.onSubmit(std::move(oldPassword), std::move(newPassword));
-            error = co_await checking;
-        }
-    } catch (...) {
-        if (self) {
-            m_busy = false;
-            render();
-        }
-        throw;
-    }
-    if (!self) co_return;
-    m_busy = false;
-    m_error = error.value_or(QString());
-    render();
-    if (!error) {
-        if (m_sheet) m_sheet->finish(true);
-        co_return;
-    }
-    // A lock-out this attempt started shows at once.
-    auto refreshing = m_guard->refresh();
-    co_await refreshing;
+    WalletPasswordStep::Check check;
+    if (m_args.onSubmit)
+        check = [onSubmit = m_args.onSubmit, old, newPassword = std::move(newPassword)] { return onSubmit(old, newPassword); };
+    m_step->submit(std::move(check));
 }
 
 QCoro::Task<bool> showWalletChangePasswordSheet(WalletChangePasswordArgs args, OverlayHost* host) {
@@ -119,10 +96,7 @@ QCoro::Task<bool> showWalletChangePasswordSheet(WalletChangePasswordArgs args, O
     auto* sheet = new AppFormSheet({zk::tr(QStringLiteral("wallet_password_change")),
                                     zk::tr(QStringLiteral("wallet_password_change_desc")), {content}, nullptr});
     content->setSheet(sheet);
-    auto opening = AppFormSheet::open(sheet, host);
-    const std::any answer = co_await opening;
-    const bool* changed = std::any_cast<bool>(&answer);
-    co_return changed && *changed;
+    return overlayAnsweredTrue(AppFormSheet::open(sheet, host));
 }
 
 }  // namespace zk

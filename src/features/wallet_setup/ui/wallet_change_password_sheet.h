@@ -10,7 +10,7 @@
 // "wallet_pw_estimate".
 #pragma once
 
-#include "features/wallet_setup/wallet_unlock_guard.h"
+#include "features/wallet_setup/wallet_password_step.h"
 #include "widgets/password_controller.h"
 
 #include <QPointer>
@@ -44,25 +44,22 @@ public:
     explicit WalletChangePasswordSheet(WalletChangePasswordArgs args, QWidget* parent = nullptr);
     ~WalletChangePasswordSheet() override;
 
-    WalletUnlockGuard& guard() const { return *m_guard; }
-    bool busy() const { return m_busy; }
-    const QString& error() const { return m_error; }
+    WalletUnlockGuard& guard() const;
+    bool busy() const;
+    const QString& error() const;
     void setSheet(AppFormSheet* sheet) { m_sheet = sheet; }
 
 private:
     void submit(QString newPassword);
-    QCoro::Task<> runSubmit(QString oldPassword, QString newPassword);
     void render();
 
     WalletChangePasswordArgs m_args;
     PasswordController m_old;
-    WalletUnlockGuard* m_guard = nullptr;
+    WalletPasswordStep* m_step = nullptr;
     PasswordWidget* m_oldField = nullptr;
     QLabel* m_estimate = nullptr;
     QPointer<QPushButton> m_button;
     QPointer<AppFormSheet> m_sheet;
-    bool m_busy = false;
-    QString m_error;
 };
 
 // Opens the sheet on host (the registered one when null); true once the password was changed.

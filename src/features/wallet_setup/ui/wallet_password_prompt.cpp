@@ -1,10 +1,10 @@
 #include "features/wallet_setup/ui/wallet_password_prompt.h"
 
 #include "core/translator.h"
-#include "core/uncaught_error.h"
 #include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/overlay/overlay_answer.h"
 #include "widgets/ui/password_widget.h"
 
 #include <QHBoxLayout>
@@ -65,80 +65,53 @@ WalletPasswordPrompt::WalletPasswordPrompt(WalletPasswordPromptArgs args, bool a
         col->addWidget(m_button);
     }
 
-    WalletUnlockGuard::Args guard;
-    guard.time = m_args.time;
-    guard.lifecycle = m_args.lifecycle;
-    guard.isBusy = [this] { return m_busy; };
-    guard.inputs = {&m_password.text()};
-    guard.onIdle = [this] {
+    WalletPasswordStep::Args step;
+    step.time = m_args.time;
+    step.lifecycle = m_args.lifecycle;
+    step.inputs = {&m_password.text()};
+    step.status = m_args.status;
+    step.onAccepted = [this] {
+        if (m_asSheet && m_sheet) m_sheet->finish(true);
+    };
+    step.onIdle = [this] {
         if (m_asSheet && m_sheet) m_sheet->finish(false);
     };
-    guard.onLockEnded = [this] {
-        m_error.clear();
-        render();
-    };
-    guard.status = m_args.status;
-    m_guard = new WalletUnlockGuard(std::move(guard), this);
-    m_guard->redrawOn(this, [this] { render(); });
+    m_step = new WalletPasswordStep(std::move(step), this);
+    m_step->guard().redrawOn(this, [this] { render(); });
+    m_step->busy().changes(this, [this](bool) { render(); });
+    m_step->error().changes(this, [this](const QString&) { render(); });
     render();
-    runDetached(m_guard->refresh(), QStringLiteral("WalletPasswordPrompt::refresh"));
 }
 
 WalletPasswordPrompt::~WalletPasswordPrompt() {
-    m_guard->dispose();
+    m_step->guard().dispose();
     m_password.text().clear();
 }
 
+bool WalletPasswordPrompt::busy() const { return m_step->busy().get(); }
+
+const QString& WalletPasswordPrompt::error() const { return m_step->error().get(); }
+
 void WalletPasswordPrompt::render() {
-    const bool locked = m_guard->locked().get();
-    const bool enabled = !m_busy && !locked;
+    const bool busy = m_step->busy().get();
+    const bool enabled = m_step->canSubmit();
     m_field->setEnabled(enabled);
-    walletShowUnlockState(*m_guard, m_field, m_estimate, m_error);
+    walletShowUnlockState(m_step->guard(), m_field, m_estimate, m_step->error().get());
     m_button->setEnabled(enabled);
-    m_spinner->setVisible(m_busy);
-    m_button->setText(m_busy ? QString()
-                             : (m_args.actionLabel.isEmpty() ? zk::tr(QStringLiteral("confirm")) : m_args.actionLabel));
+    m_spinner->setVisible(busy);
+    m_button->setText(busy ? QString()
+                           : (m_args.actionLabel.isEmpty() ? zk::tr(QStringLiteral("confirm")) : m_args.actionLabel));
 }
 
 void WalletPasswordPrompt::submit() {
-    if (m_busy || m_guard->locked().get()) return;
+    if (!m_step->canSubmit()) return;
     const QString text = m_password.text().value();
     if (text.isEmpty()) return;
-    runDetached(runSubmit(text), QStringLiteral("WalletPasswordPrompt::submit"));
-}
-
-QCoro::Task<> WalletPasswordPrompt::runSubmit(QString text) {
-    QPointer<WalletPasswordPrompt> self(this);
     // The password leaves the field before the check sees it.
     m_password.text().clear();
-    m_busy = true;
-    m_error.clear();
-    render();
-    std::optional<QString> error;
-    try {
-        if (m_args.onSubmit) {
-            auto checking = m_args.onSubmit(std::move(text));
-            error = co_await checking;
-        }
-    } catch (...) {
-        if (self) {
-            m_busy = false;
-            m_error.clear();
-            render();
-        }
-        throw;
-    }
-    if (!self) co_return;
-    m_busy = false;
-    m_error = error.value_or(QString());
-    render();
-    if (!error) {
-        if (m_asSheet && m_sheet) m_sheet->finish(true);
-        co_return;
-    }
-    // A lock-out this wrong password started shows at once.
-    auto refreshing = m_guard->refresh();
-    co_await refreshing;
+    WalletPasswordStep::Check check;
+    if (m_args.onSubmit) check = [onSubmit = m_args.onSubmit, text] { return onSubmit(text); };
+    m_step->submit(std::move(check));
 }
 
 QCoro::Task<bool> showWalletPasswordSheet(WalletPasswordPromptArgs args, OverlayHost* host) {
@@ -147,10 +120,7 @@ QCoro::Task<bool> showWalletPasswordSheet(WalletPasswordPromptArgs args, Overlay
     auto* prompt = new WalletPasswordPrompt(std::move(args), true);
     auto* sheet = new AppFormSheet({title, subtitle, {prompt}, prompt->button()});
     prompt->setSheet(sheet);
-    auto opening = AppFormSheet::open(sheet, host);
-    const std::any answer = co_await opening;
-    const bool* accepted = std::any_cast<bool>(&answer);
-    co_return accepted && *accepted;
+    return overlayAnsweredTrue(AppFormSheet::open(sheet, host));
 }
 
 }  // namespace zk

@@ -7,7 +7,7 @@
 // button "wallet_pw_ok", "wallet_pw_estimate".
 #pragma once
 
-#include "features/wallet_setup/wallet_unlock_guard.h"
+#include "features/wallet_setup/wallet_password_step.h"
 #include "widgets/password_controller.h"
 #include "widgets/ui/app_form_sheet.h"
 
@@ -54,29 +54,26 @@ public:
 
     QPushButton* button() const { return m_button; }
     PasswordWidget* field() const { return m_field; }
-    WalletUnlockGuard& guard() const { return *m_guard; }
+    WalletUnlockGuard& guard() const { return m_step->guard(); }
     TextController& text() const { return m_password.text(); }
-    bool busy() const { return m_busy; }
-    const QString& error() const { return m_error; }
+    bool busy() const;
+    const QString& error() const;
     void setSheet(AppFormSheet* sheet) { m_sheet = sheet; }
 
     void submit();
 
 private:
-    QCoro::Task<> runSubmit(QString text);
     void render();
 
     WalletPasswordPromptArgs m_args;
     bool m_asSheet;
     PasswordController m_password;
-    WalletUnlockGuard* m_guard = nullptr;
+    WalletPasswordStep* m_step = nullptr;
     PasswordWidget* m_field = nullptr;
     QLabel* m_estimate = nullptr;
     QPushButton* m_button = nullptr;
     AppInlineSpinner* m_spinner = nullptr;
     QPointer<AppFormSheet> m_sheet;
-    bool m_busy = false;
-    QString m_error;
 };
 
 // Opens the prompt as a form sheet on host (the registered one when null):

@@ -2,7 +2,6 @@
 
 #include "core/rx.h"
 #include "core/translator.h"
-#include "core/uncaught_error.h"
 #include "features/wallet_setup/ui/wallet_create_view.h"
 #include "features/wallet_setup/ui/wallet_import_view.h"
 #include "features/wallet_setup/wallet_create_controller.h"
@@ -79,9 +78,7 @@ QCoro::Task<WalletPreloginSessionPtr> WalletPreloginPages::open(QString mode, Wa
     deps.shell = nullptr;
     deps.walletChanged = {};
     WalletPreloginStash* stash = m_stash;
-    deps.discardStaged = [stash](QString sn) {
-        if (stash) runDetached(stash->discard(std::move(sn)), QStringLiteral("pre-login wallet discard"));
-    };
+    if (stash) deps.discardStaged = [stash](QString sn) { return stash->discard(std::move(sn)); };
     WalletFlowArgs args;
     args.prelogin = handoff;
 

@@ -1,7 +1,6 @@
 #include "page_parts/wallet/ui/crypto_icon.h"
 
 #include "page_parts/wallet/wallet_icons.h"
-#include "core/uncaught_error.h"
 #include "themes/themes.h"
 #include "widgets/capped_image.h"
 #include "widgets/kit_ports.h"
@@ -66,19 +65,6 @@ void paintWalletGlyph(QPainter& p, const QRectF& rect, const std::optional<QStri
     crypto_icon_detail::paintInitial(p, rect, symbol);
 }
 
-namespace crypto_icon_detail {
-
-QCoro::Task<> loadRemote(WalletIconSource* source, QPointer<CryptoIcon> self, QString url, DownloadCancel token,
-                         std::function<void(const QByteArray&)> show) {
-    auto loading = source->load(url, token);
-    const std::optional<QByteArray> bytes = co_await loading;
-    // Only the newest load of a mounted icon shows its bytes.
-    if (!self || token.isCancelled() || self->remoteUrl() != url || !bytes) co_return;
-    show(*bytes);
-}
-
-}  // namespace crypto_icon_detail
-
 CryptoIcon::CryptoIcon(QString symbol, qreal size, std::optional<WalletNetwork> network, bool unreviewed, QString iconUrl,
                        QWidget* parent)
     : QWidget(parent), m_symbol(std::move(symbol)), m_size(size), m_network(std::move(network)) {
@@ -124,12 +110,10 @@ void CryptoIcon::showRemote() {
     }
     DownloadCancel token;
     m_cancel = token;
-    QPointer<CryptoIcon> self(this);
-    auto show = [self](const QByteArray& bytes) {
-        if (self) self->setBytes(bytes);
-    };
-    runDetached(crypto_icon_detail::loadRemote(source, self, m_remote, token, std::move(show)),
-                QStringLiteral("CryptoIcon.load"));
+    // Only the newest load of a mounted icon shows its bytes.
+    source->fetch(m_remote, token, this, [this, url = m_remote](const QByteArray& bytes) {
+        if (m_remote == url) setBytes(bytes);
+    });
 }
 
 CryptoIcon* CryptoIcon::token(const WalletToken& token, const std::optional<WalletNetwork>& network, const QString& key,

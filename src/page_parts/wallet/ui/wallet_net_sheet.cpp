@@ -5,6 +5,7 @@
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/app_icons.h"
+#include "widgets/ui/overlay/overlay_answer.h"
 
 #include <QPointer>
 
@@ -49,13 +50,7 @@ AppFormSheet* walletNetSheet(WalletNet net, std::optional<bool> testnetOpen) {
 }
 
 QCoro::Task<std::optional<WalletNet>> showWalletNetSheet(WalletNet net, std::optional<bool> testnetOpen, OverlayHost* host) {
-    auto opening = AppFormSheet::open(walletNetSheet(net, testnetOpen), host);
-    const std::any answer = co_await opening;
-    if (const WalletNet* picked = std::any_cast<WalletNet>(&answer)) {
-        const WalletNet n = *picked;
-        co_return n;
-    }
-    co_return std::nullopt;
+    return overlayAnswerAs<WalletNet>(AppFormSheet::open(walletNetSheet(net, testnetOpen), host));
 }
 
 AppBadge* walletNetBadge(WalletNet net) {

@@ -5,6 +5,7 @@
 #include "page_parts/wallet/wallet_labels.h"
 #include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/app_icons.h"
+#include "widgets/ui/overlay/overlay_answer.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
 
 #include <QLabel>
@@ -98,13 +99,7 @@ AppFormSheet* walletVisibilitySheet(const QString& family, int current) {
 }
 
 QCoro::Task<std::optional<int>> walletAskVisibilityDefault(QString family, int current, OverlayHost* host) {
-    auto opening = AppFormSheet::open(walletVisibilitySheet(family, current), host);
-    const std::any answer = co_await opening;
-    if (const int* value = std::any_cast<int>(&answer)) {
-        const int picked = *value;
-        co_return picked;
-    }
-    co_return std::nullopt;
+    return overlayAnswerAs<int>(AppFormSheet::open(walletVisibilitySheet(family, current), host));
 }
 
 QCoro::Task<bool> walletTypedConfirmDefault(QString word) {
@@ -112,9 +107,7 @@ QCoro::Task<bool> walletTypedConfirmDefault(QString word) {
     args.title = zk::tr(QStringLiteral("wallet_broken_type_title"));
     args.confirmText = zk::tr(QStringLiteral("wallet_delete"));
     args.danger = true;
-    auto asking = confirmDialog(std::move(args), new wallet_settings_sheets_detail::TypedBody(std::move(word)));
-    const bool yes = co_await asking;
-    co_return yes;
+    return confirmDialog(std::move(args), new wallet_settings_sheets_detail::TypedBody(std::move(word)));
 }
 
 }  // namespace zk

@@ -10,6 +10,7 @@
 #include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_sheet_title.h"
+#include "widgets/ui/overlay/overlay_answer.h"
 #include "widgets/ui/overlay/overlay_host.h"
 #include "widgets/ui/plain_tool_tip.h"
 #include "widgets/ui/text_scale.h"
@@ -272,13 +273,7 @@ AppFormSheet* walletSourceSheet(WalletSourcePick pick) {
 }
 
 QCoro::Task<std::optional<WalletSource>> showWalletSourceSheet(WalletSourcePick pick, OverlayHost* host) {
-    auto opening = AppFormSheet::open(walletSourceSheet(std::move(pick)), host);
-    const std::any answer = co_await opening;
-    if (const WalletSource* picked = std::any_cast<WalletSource>(&answer)) {
-        const WalletSource out = *picked;
-        co_return out;
-    }
-    co_return std::nullopt;
+    return overlayAnswerAs<WalletSource>(AppFormSheet::open(walletSourceSheet(std::move(pick)), host));
 }
 
 }  // namespace zk

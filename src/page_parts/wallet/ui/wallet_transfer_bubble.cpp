@@ -1,7 +1,6 @@
 #include "page_parts/wallet/ui/wallet_transfer_bubble.h"
 
 #include "core/translator.h"
-#include "core/uncaught_error.h"
 #include "page_parts/wallet/ui/wallet_address_text.h"
 #include "page_parts/wallet/ui/wallet_page_frame.h"
 #include "themes/themes.h"
@@ -10,6 +9,7 @@
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/app_notice.h"
+#include "widgets/ui/overlay/overlay_answer.h"
 #include "widgets/ui/overlay/overlay_host.h"
 #include "widgets/ui/text_scale.h"
 
@@ -288,7 +288,7 @@ void WalletCardDetailView::rebuild() {
 
 QCoro::Task<> showWalletTransferDetail(QWidget* anchor, WalletTransferCard card, bool mine, WalletCardDeps deps) {
     OverlayHost* host = OverlayHost::of(anchor);
-    if (!host || !deps.configs) co_return;
+    if (!host || !deps.configs) return overlayNoAnswer();
     auto* body = new QWidget;
     auto* detail = new WalletCardDetail(std::move(card), mine, std::move(deps), body);
     auto* column = new QVBoxLayout(body);
@@ -299,9 +299,8 @@ QCoro::Task<> showWalletTransferDetail(QWidget* anchor, WalletTransferCard card,
     args.children = {body};
     auto* sheet = new AppFormSheet(std::move(args));
     sheet->setObjectName(QStringLiteral("wallet_card_detail"));
-    runDetached(detail->loadRegistered(), QStringLiteral("wallet card registered addresses"));
-    auto opening = AppFormSheet::open(sheet, host);
-    co_await opening;
+    detail->startLoadRegistered();
+    return overlayClosed(AppFormSheet::open(sheet, host));
 }
 
 }  // namespace zk

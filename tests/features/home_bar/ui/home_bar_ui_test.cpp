@@ -353,5 +353,38 @@ TEST_F(HomeBarUiTest, AddSheetAddsAServiceOrSaysWhyItCannot) {
     EXPECT_EQ(home.count(QStringLiteral("/user/home/set")), 1);
 }
 
+TEST_F(HomeBarUiTest, TheAddAsksItsSheetThroughThePortAndACancelledSheetSavesNothing) {
+    home.putBar(QStringLiteral("1001"), kPc, userBar({44, 46}, 2));
+    HomeBarNav nav(*service);
+    struct Asked {
+        QString title;
+        QString subtitle;
+        bool enabled;
+    };
+    QList<Asked> asked;
+    bool tap = false;
+    HomeBarNav::AddSheet sheet = [&](QString title, QString subtitle, bool enabled) -> QCoro::Task<bool> {
+        asked << Asked{title, subtitle, enabled};
+        co_return tap;
+    };
+    QObject context;
+    await(nav.offerAdd(HomeBarNav::typeOf(QSize(800, 600)), 60, QStringLiteral("Settings"), sheet, &context));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].title, QStringLiteral("Settings"));
+    EXPECT_TRUE(asked[0].enabled);
+    EXPECT_EQ(home.count(QStringLiteral("/user/home/set")), 0) << "a dismissed sheet saves nothing";
+
+    await(nav.offerAdd(HomeBarNav::typeOf(QSize(800, 600)), 44, QStringLiteral("Messages"), sheet, &context));
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_FALSE(asked[1].enabled) << "a service already in the bar cannot be added";
+    EXPECT_EQ(asked[1].subtitle, zk::tr(QStringLiteral("home_bar_in_bar")));
+
+    tap = true;
+    await(nav.offerAdd(HomeBarNav::typeOf(QSize(800, 600)), 60, QStringLiteral("Settings"), sheet, nullptr));
+    EXPECT_EQ(asked.size(), 2) << "no sheet once the asker is gone";
+    await(nav.offerAdd(HomeBarNav::typeOf(QSize(800, 600)), 60, QStringLiteral("Settings"), sheet, &context));
+    EXPECT_EQ(home.bar(QStringLiteral("1001"), kPc)["items"].dump(), "[44,46,60]");
+}
+
 }  // namespace
 }  // namespace zk::test

@@ -4,6 +4,7 @@
 #include "core/translator.h"
 #include "support/test_util.h"
 #include "widgets/kit_ports.h"
+#include "widgets/ui/overlay/overlay_answer.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
 
 #include <QLabel>
@@ -366,6 +367,40 @@ TEST_F(DialogsTest, AwaitersGetAnEmptyAnswerWhenTheWindowGoes) {
     auto task = promptDialog(QStringLiteral("t"));
     m_window.reset();
     EXPECT_EQ(test::await(std::move(task)), std::nullopt);
+}
+
+TEST_F(DialogsTest, TypedAnswersReadOnlyTheirTypeAndADismissedEntryAnswersTheFallback) {
+    struct Case {
+        const char* name;
+        std::any answer;  // what the entry is closed with; empty: dismissed by back
+        std::optional<int> asInt;
+        int orSeven;
+        bool isTrue;
+    };
+    const Case cases[] = {
+        {"an int", std::any(3), 3, 3, false},
+        {"true", std::any(true), std::nullopt, 7, true},
+        {"false", std::any(false), std::nullopt, 7, false},
+        {"another type", std::any(QStringLiteral("3")), std::nullopt, 7, false},
+        {"dismissed", std::any(), std::nullopt, 7, false},
+    };
+    const auto close = [this](const std::any& answer) {
+        if (answer.has_value()) m_host->top()->finish(answer);
+        else m_host->popTop();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto asInt = overlayAnswerAs<int>(overlayEntryAnswer(m_host->push(new QLabel)));
+        close(c.answer);
+        EXPECT_EQ(test::await(std::move(asInt)), c.asInt);
+        auto orSeven = overlayAnswerOr<int>(overlayEntryAnswer(m_host->push(new QLabel)), 7);
+        close(c.answer);
+        EXPECT_EQ(test::await(std::move(orSeven)), c.orSeven);
+        auto isTrue = overlayAnsweredTrue(overlayEntryAnswer(m_host->push(new QLabel)));
+        close(c.answer);
+        EXPECT_EQ(test::await(std::move(isTrue)), c.isTrue);
+    }
+    EXPECT_EQ(test::await(overlayNoAnswer<std::optional<int>>()), std::nullopt);
 }
 
 }  // namespace zk::overlay_test
