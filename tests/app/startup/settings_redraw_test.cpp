@@ -91,6 +91,8 @@ const PageCase kPages[] = {
     {"/main/storage", true},
     {"/main/device_info", true},
     {"/main/sys_msg", true},
+    {"/main/approval", true},  // without an id: the failure panel
+    {"/main/qr_login", true},  // likewise
     {"/main/home_bar", true},
     {"/authenticator", true},
     {"/support", true},
