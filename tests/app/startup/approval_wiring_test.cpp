@@ -1,13 +1,15 @@
-// The approval and QR login pages in the composed app against the test peer:
-// a browser's QR code that runs out on manual time, is allowed once however
-// often the slide goes, or names another account (never signed); an approval
-// whose summary was altered can only be rejected.
+// The approval, QR login and account switching pages in the composed app
+// against the test peer: a browser's QR code that runs out on manual time, is
+// allowed once however often the slide goes, or names another account (never
+// signed); an approval whose summary was altered can only be rejected; the
+// saved accounts switched, removed and added to.
 #include "app/startup/ui/app_composition.h"
 
 #include "core/clock.h"
 #include "core/registry.h"
 #include "core/router/router.h"
 #include "core/translator.h"
+#include "features/account_switch/account_switch_controller.h"
 #include "features/approval/qr_login_confirm_controller.h"
 #include "peer/im_http_peer.h"
 #include "peer/im_keys_peer.h"
@@ -15,6 +17,7 @@
 #include "peer/sys_msg_peer.h"
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
+#include "services/auth/accounts_service.h"
 #include "services/auth/auth_service.h"
 #include "support/composed_app_test.h"
 #include "support/manual_time.h"
@@ -164,6 +167,50 @@ TEST_F(ApprovalWiringTest, AnApprovalWhoseSummaryWasAlteredCanOnlyBeRejected) {
     EXPECT_EQ(panelTitle(QStringLiteral("approval_result")), zk::tr(QStringLiteral("approval_done_rejected")));
     EXPECT_EQ(sysMsg.decisions.value(QStringLiteral("ap-9"), true), false);
     EXPECT_TRUE(sysMsg.signedTexts.isEmpty());
+}
+
+TEST_F(ApprovalWiringTest, SavedAccountsSwitchRemoveAndAdd) {
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    AuthService& auth = find<AuthService>();
+    kex.setSessionSn(QStringLiteral("1002"));
+    signIn(QStringLiteral("1002"));
+    ASSERT_TRUE(test::spinUntil([&] { return auth.sn() == QStringLiteral("1002") && auth.isLoggedIn(); }, 10000));
+    find<Router>().open(routePath(RouteId::mainAccountSwitch));
+    AccountSwitchController* c = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (c = tryFind<AccountSwitchController>()) && c->accounts().get().size() == 2; },
+                                10000));
+    ASSERT_TRUE(shown<QWidget>(QStringLiteral("account_current_badge")));
+    shot(QStringLiteral("settings-account-switch"));
+
+    // Switched back to 1001 without signing in: the home page.
+    QWidget* row = shown<QWidget>(QStringLiteral("account_row_1001"));
+    ASSERT_TRUE(row);
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(20, row->height() / 2));
+    ASSERT_TRUE(test::spinUntil([&] { return auth.sn() == QStringLiteral("1001") && auth.isLoggedIn(); }, 10000));
+    ASSERT_TRUE(test::spinUntil([&] { return find<Router>().currentLocation().startsWith(QStringLiteral("/home")); }, 10000))
+        << find<Router>().currentLocation().toStdString();
+
+    // 1002 removed after the question; the list reads one account.
+    find<Router>().open(routePath(RouteId::mainAccountSwitch));
+    ASSERT_TRUE(test::spinUntil([&] { return (c = tryFind<AccountSwitchController>()) && c->accounts().get().size() == 2; },
+                                10000));
+    const AccountBrief gone = c->accounts().get().last().sn == QStringLiteral("1002") ? c->accounts().get().last()
+                                                                                        : c->accounts().get().first();
+    c->remove(gone);
+    auto* ok = shown<QPushButton>(QStringLiteral("confirm_dialog_ok"), 10000);
+    ASSERT_TRUE(ok);
+    ok->click();
+    ASSERT_TRUE(test::spinUntil([&] { return c->accounts().get().size() == 1; }, 10000));
+    EXPECT_EQ(find<AccountsService>().accounts().size(), 1);
+
+    // Adding one signs out to the login page; 1001 stays saved for switching back.
+    auto* add = enabled<QPushButton>(QStringLiteral("account_add"));
+    ASSERT_TRUE(add);
+    add->click();
+    ASSERT_TRUE(test::spinUntil([&] { return !auth.isLoggedIn(); }, 10000));
+    ASSERT_EQ(find<AccountsService>().accounts().size(), 1);
+    EXPECT_EQ(find<AccountsService>().accounts().first().sn, QStringLiteral("1001"));
 }
 
 }  // namespace zk::approval_wiring_test
