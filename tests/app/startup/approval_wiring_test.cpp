@@ -19,6 +19,7 @@
 #include "routing/navigation.h"
 #include "services/auth/accounts_service.h"
 #include "services/auth/auth_service.h"
+#include "services/push/push_service.h"
 #include "support/composed_app_test.h"
 #include "support/manual_time.h"
 #include "support/test_util.h"
@@ -155,7 +156,8 @@ TEST_F(ApprovalWiringTest, AnApprovalWhoseSummaryWasAlteredCanOnlyBeRejected) {
                           {"createat", 1700000000}, {"state", 1}, {"nonce", "n-9"},     {"tx", tx}};
     start();
     ASSERT_FALSE(HasFatalFailure());
-    find<Router>().open(routeLocation(RouteId::mainApproval, {{QStringLiteral("id"), QStringLiteral("ap-9")}}));
+    // Opened as a pushed "approval" opens it.
+    find<PushService>().handleMessageData(Json{{"kind", "approval"}, {"id", "ap-9"}});
     ASSERT_TRUE(shown<QWidget>(QStringLiteral("tx_summary_invalid"), 10000));
     auto* approve = shown<QPushButton>(QStringLiteral("approval_approve"));
     ASSERT_TRUE(approve);
