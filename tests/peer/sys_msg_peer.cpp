@@ -23,7 +23,9 @@ Json ok(const Json& value) { return Json{{"state", 1}, {"value", value}}; }
 QStringList SysMsgPeer::paths() {
     return {QStringLiteral("/api/v1/msg/system/list"), QStringLiteral("/api/v1/msg/system/read"),
             QStringLiteral("/api/v1/device/approval-history"), QStringLiteral("/api/v1/device/approve"),
-            QStringLiteral("/api/v1/device/trust-request")};
+            QStringLiteral("/api/v1/device/trust-request"), QStringLiteral("/api/v1/device/approve-info"),
+            QStringLiteral("/api/v1/auth/qr/scan"),        QStringLiteral("/api/v1/auth/qr/confirm"),
+            QStringLiteral("/api/v1/auth/qr/reject")};
 }
 
 int SysMsgPeer::count(const QString& path) const {
@@ -67,6 +69,8 @@ Json SysMsgPeer::answer(const QString& path, const QString& sn, const Json& body
         return ok(value);
     }
     if (path == QLatin1String("/device/approve")) return approve(sn, body);
+    if (path == QLatin1String("/device/approve-info")) return approveInfo(body);
+    if (path.startsWith(QLatin1String("/auth/qr/"))) return qrLogin(path, sn, body);
     if (path == QLatin1String("/device/trust-request")) {
         const QString key = textAt(body, "publickey");
         if (key.isEmpty()) return refused(QStringLiteral("device.key_missing"), QStringLiteral("no public key"));
@@ -109,7 +113,9 @@ Json SysMsgPeer::approve(const QString& sn, const Json& body) {
     const bool yes = body.contains("approve") && body["approve"].is_boolean() && body["approve"].get<bool>();
     if (yes) {
         QString text = sn + QLatin1Char('|') + textAt(*pending, "action") + QLatin1Char('|') + textAt(*pending, "nonce");
-        if (!summaryText.isEmpty()) text += QLatin1Char('|') + summaryText;
+        // The summary the approval carries, unless the test names another.
+        const QString summary = summaryText.isEmpty() ? textAt(pending->value("tx", Json::object()), "text") : summaryText;
+        if (!summary.isEmpty()) text += QLatin1Char('|') + summary;
         if (!trusted || !signedBy(sn, text, body.value("signature", Json())))
             return refused(QStringLiteral("device.sign_invalid"), QStringLiteral("bad signature"));
     }
@@ -120,6 +126,75 @@ Json SysMsgPeer::approve(const QString& sn, const Json& body) {
     pending.reset();
     decisions.insert(id, yes);
     return ok(Json());
+}
+
+Json SysMsgPeer::approveInfo(const Json& body) const {
+    const QString id = textAt(body, "id");
+    const auto fields = [](const Json& entry) {
+        Json v = Json::object();
+        for (const char* k : {"action", "device", "ip", "createat", "state", "nonce", "tx"})
+            if (entry.contains(k)) v[k] = entry[k];
+        return v;
+    };
+    if (pending && textAt(*pending, "id") == id) return ok(fields(*pending));
+    for (const Json& h : history)
+        if (textAt(h, "id") == id) return ok(fields(h));
+    return refused(QStringLiteral("device.approval_gone"), QStringLiteral("approval expired"));
+}
+
+QString SysMsgPeer::newQrLogin() {
+    const QString id = QStringLiteral("ql-%1").arg(++m_nextQrLogin);
+    QrLogin login;
+    login.nonce = QStringLiteral("qn-%1-%2").arg(m_nextQrLogin).arg(nowMs() % 100000);
+    login.createdMs = nowMs();
+    qrLogins.insert(id, login);
+    return id;
+}
+
+QString SysMsgPeer::qrLoginState(const QString& id) {
+    auto it = qrLogins.find(id);
+    if (it == qrLogins.end()) return QStringLiteral("unknown");
+    const bool open = it->state == QLatin1String("waiting") || it->state.startsWith(QLatin1String("scanned"));
+    if (open && nowMs() - it->createdMs >= kQrLifeSec * 1000) it->state = QStringLiteral("expired");
+    return it->state;
+}
+
+Json SysMsgPeer::qrLogin(const QString& path, const QString& sn, const Json& body) {
+    const QString id = textAt(body, "id");
+    const QString state = qrLoginState(id);
+    if (state == QLatin1String("unknown")) return refused(QStringLiteral("auth.qr_unknown"), QStringLiteral("no such code"));
+    if (state == QLatin1String("expired")) return refused(QStringLiteral("auth.qr_expired"), QStringLiteral("code expired"));
+    QrLogin& login = qrLogins[id];
+    if (path == QLatin1String("/auth/qr/scan")) {
+        if (state != QLatin1String("waiting") && login.scannedBy != sn)
+            return refused(QStringLiteral("auth.qr_taken"), QStringLiteral("code already scanned"));
+        if (state != QLatin1String("waiting") && !state.startsWith(QLatin1String("scanned")))
+            return refused(QStringLiteral("auth.qr_done"), QStringLiteral("code already used"));
+        login.scannedBy = sn;
+        login.state = QStringLiteral("scanned by ") + sn;
+        const qint64 left = kQrLifeSec - (nowMs() - login.createdMs) / 1000;
+        return ok(Json{{"device", "Firefox on Linux"},
+                       {"ip", "203.0.113.7"},
+                       {"location", "Kuala Lumpur"},
+                       {"sn", toStd(qrScanSn.value_or(sn))},
+                       {"trusted", deviceKeys.contains(sn) || bool(verify)},
+                       {"nonce", toStd(login.nonce)},
+                       {"expirein", left}});
+    }
+    // A decision comes from the account that scanned the code, once.
+    if (!state.startsWith(QLatin1String("scanned")) || login.scannedBy != sn)
+        return refused(QStringLiteral("auth.qr_done"), QStringLiteral("code not waiting for this account"));
+    if (path == QLatin1String("/auth/qr/reject")) {
+        login.state = QStringLiteral("rejected");
+        return ok(Json());
+    }
+    if (path == QLatin1String("/auth/qr/confirm")) {
+        if (!signedBy(sn, sn + QStringLiteral("|qrlogin|") + login.nonce, body.value("signature", Json())))
+            return refused(QStringLiteral("device.sign_invalid"), QStringLiteral("bad signature"));
+        login.state = QStringLiteral("allowed for ") + sn;
+        return ok(Json());
+    }
+    return refused(QStringLiteral("system.not_found"), path);
 }
 
 void SysMsgPeer::seedDemo(qint64 nowSec) {

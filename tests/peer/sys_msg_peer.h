@@ -4,13 +4,19 @@
 // device's signature over "sn|action|challenge" are right),
 // "/device/approval-history" and "/device/approve" (an approval needs the
 // signature over "sn|action|nonce[|summary]"; a rejection none), and
-// "/device/trust-request", which keeps the device key an account files.
+// "/device/trust-request", which keeps the device key an account files,
+// "/device/approve-info" (the approval in focus or a decided one, with its
+// "tx" when it has one) and the QR logins of a browser: "/auth/qr/scan" (the
+// nonce, "expirein" of 120 s on the peer's clock, the scanner's sn, "trusted"
+// once its device filed a key), "/auth/qr/confirm" (the signature over
+// "sn|qrlogin|nonce" of the account that scanned) and "/auth/qr/reject".
 // Signatures are checked by the verifier the test hands in, else against the
 // filed Ed25519 key; without either none is valid.
 #pragma once
 
 #include "core/json.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -59,6 +65,25 @@ public:
     // The decisions taken: approval id to approved.
     QHash<QString, bool> decisions;
 
+    // QR logins a browser shows, by id. state: "waiting", "scanned by <sn>",
+    // "allowed for <sn>", "rejected", "expired".
+    struct QrLogin {
+        QString nonce;
+        qint64 createdMs = 0;
+        QString state = QStringLiteral("waiting");
+        QString scannedBy;
+    };
+    static constexpr qint64 kQrLifeSec = 120;
+    QHash<QString, QrLogin> qrLogins;
+    // The peer's clock for the QR logins' lifetime.
+    std::function<qint64()> nowMs = [] { return QDateTime::currentMSecsSinceEpoch(); };
+    // The sn a hostile server names in the scan reply (none: the scanner's own).
+    std::optional<QString> qrScanSn;
+    // A fresh QR login; answers its id (the code is "zemko:qrlogin:" and the id).
+    QString newQrLogin();
+    // The login's state as above; "unknown" for an id never made.
+    QString qrLoginState(const QString& id);
+
     // The reply's plain map: {"state": 1, "value"} or {"state": -1, "key", "message"}.
     Json answer(const QString& path, const QString& sn, const Json& body);
     void install(TestPeer& api);
@@ -71,10 +96,13 @@ public:
 private:
     Json read(const QString& sn, const Json& body);
     Json approve(const QString& sn, const Json& body);
+    Json approveInfo(const Json& body) const;
+    Json qrLogin(const QString& path, const QString& sn, const Json& body);
     bool signedBy(const QString& sn, const QString& text, const Json& signature);
 
     QHash<QString, QString> m_challenges;  // message id -> challenge
     int m_nextChallenge = 0;
+    int m_nextQrLogin = 0;
 };
 
 }  // namespace zk::peer

@@ -5,7 +5,6 @@
 #include "features/device_security/device_page_context.h"
 #include "models/approval/tx_summary.h"
 #include "repositories/device/device_repository.h"
-#include "services/device_trust/sign_key_access.h"
 
 #include <QPointer>
 #include <QScopeGuard>
@@ -114,10 +113,9 @@ QCoro::Task<> DeviceApprovalsController::approveTask(PendingApproval approval) {
     if (!m_resolvingId.get().isEmpty()) co_return;
     if (TxSummary::blocks(approval.tx)) co_return;
     QPointer<DeviceApprovalsController> self = this;
-    const QString sn = m_ctx->activeSn();
-    const QString challenge = approvalChallengeTx(sn, approval.action, approval.nonce, TxSummary::textOf(approval.tx));
-    SignOutcome outcome;
-    if (SignKeyAccess* keys = m_ctx->signKeys()) outcome = co_await keys->signStringChecked(sn, challenge);
+    auto signing = signApprovalTxChecked(m_ctx->signKeys(), m_ctx->activeSn(), approval.action, approval.nonce,
+                                         TxSummary::textOf(approval.tx));
+    const SignOutcome outcome = co_await signing;
     if (!self) co_return;
     if (!outcome.sign) {
         DevicePageContext::fail(signFailText(outcome, QStringLiteral("device_auth_no_key")));

@@ -190,15 +190,14 @@ QCoro::Task<> SysMsgController::resolveApproval(bool approve) {
     QString signature;
     if (approve) {
         if (TxSummary::blocks(a->tx)) co_return;
-        const QString sn = m_deps.sn();
-        const CheckedSignText text = approvalSignText(sn, a->action, a->nonce, TxSummary::textOf(a->tx));
-        if (!text.text) {
-            sys_msg_detail::refuseSigning(QStringLiteral("approval"), text.refusal);
+        auto signing = signApprovalTxChecked(m_deps.signKeys, m_deps.sn(), a->action, a->nonce, TxSummary::textOf(a->tx));
+        const SignOutcome outcome = co_await signing;
+        if (!self) co_return;
+        if (!outcome.refused.isEmpty()) {
+            qWarning().noquote() << "sysmsg: not signing the approval text:" << outcome.refused;
+            sys_msg_detail::fail(zk::tr(QStringLiteral("sysmsg_sign_refused")));
             co_return;
         }
-        SignOutcome outcome;
-        if (m_deps.signKeys) outcome = co_await m_deps.signKeys->signStringChecked(sn, *text.text);
-        if (!self) co_return;
         if (!outcome.sign) {
             sys_msg_detail::fail(signFailText(outcome, QStringLiteral("device_auth_no_key")));
             co_return;

@@ -29,6 +29,7 @@ QString signKeyStateText(SignKeyState state);
 struct SignOutcome {
     std::optional<QString> sign;  // the signature text
     bool unavailable = false;     // signing is impossible now (as opposed to: no key)
+    QString refused{};            // not tried: why the text may not be signed ("" when it was)
 };
 
 class SignKeyStore : public QObject, public Lifecycle {

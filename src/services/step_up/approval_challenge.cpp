@@ -1,6 +1,8 @@
 #include "services/step_up/approval_challenge.h"
 
+#include "core/diag/app_diag.h"
 #include "core/translator.h"
+#include "services/device_trust/sign_key_access.h"
 
 #include <QStringList>
 
@@ -19,6 +21,10 @@ std::optional<QString> refusalOf(const QString& sn, std::initializer_list<QStrin
 CheckedSignText refused(QString why) { return CheckedSignText{std::nullopt, std::move(why)}; }
 
 }  // namespace approval_challenge_detail
+
+QString approvalChallenge(const QString& sn, const QString& action, const QString& nonce) {
+    return approvalChallengeTx(sn, action, nonce, QString());
+}
 
 QString approvalChallengeTx(const QString& sn, const QString& action, const QString& nonce, const QString& txText) {
     QStringList parts{sn, action, nonce};
@@ -41,8 +47,33 @@ CheckedSignText revealSignText(const QString& sn, const QString& ownAction, cons
     return CheckedSignText{approvalChallengeTx(sn, action, challenge, {}), {}};
 }
 
+QCoro::Task<SignOutcome> signApprovalChecked(SignKeyAccess* keys, QString sn, QString action, QString nonce) {
+    co_return co_await signApprovalTxChecked(keys, std::move(sn), std::move(action), std::move(nonce), QString());
+}
+
+QCoro::Task<SignOutcome> signApprovalTxChecked(SignKeyAccess* keys, QString sn, QString action, QString nonce,
+                                               QString txText) {
+    const CheckedSignText text = approvalSignText(sn, action, nonce, txText);
+    SignOutcome outcome;
+    if (!text.text) {
+        outcome.refused = text.refusal;
+        AppDiag::failDetached(AppDiagArea::deviceSign, QStringLiteral("sign_refused"),
+                              QStringLiteral("approval.") + text.refusal);
+        co_return outcome;
+    }
+    if (!keys) co_return outcome;
+    auto signing = keys->signStringChecked(sn, *text.text);
+    outcome = co_await signing;
+    co_return outcome;
+}
+
+QString signFailKey(const SignOutcome& outcome, const QString& fallbackKey) {
+    if (!outcome.refused.isEmpty()) return QStringLiteral("approval_sign_refused");
+    return outcome.unavailable ? QStringLiteral("device_key_unavailable") : fallbackKey;
+}
+
 QString signFailText(const SignOutcome& outcome, const QString& fallbackKey) {
-    return zk::tr(outcome.unavailable ? QStringLiteral("device_key_unavailable") : fallbackKey);
+    return zk::tr(signFailKey(outcome, fallbackKey));
 }
 
 }  // namespace zk

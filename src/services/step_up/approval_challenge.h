@@ -7,10 +7,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <qcoro/qcorotask.h>
+
 #include <optional>
 
 namespace zk {
 
+class SignKeyAccess;
+
+// sn|action|nonce, joined as they are (no trimming, no escaping).
+QString approvalChallenge(const QString& sn, const QString& action, const QString& nonce);
 // sn|action|nonce, then |summary when the summary text is not empty.
 QString approvalChallengeTx(const QString& sn, const QString& action, const QString& nonce, const QString& txText);
 
@@ -31,7 +37,18 @@ CheckedSignText approvalSignText(const QString& sn, const QString& action, const
 CheckedSignText revealSignText(const QString& sn, const QString& ownAction, const QString& action,
                                const QString& challenge, const QStringList& approvalNonces);
 
-// "device_key_unavailable" when signing is impossible now, else the fallback key; translated.
+// The signature of the active account sn over its approval challenge, made by
+// keys. Never throws for a missing key: the outcome then has no signature.
+// A text that may not be signed (no sn, a "|" in sn, action or nonce) is
+// never handed to the key: the outcome names the refusal, which is reported
+// to the device-sign diagnostics.
+QCoro::Task<SignOutcome> signApprovalChecked(SignKeyAccess* keys, QString sn, QString action, QString nonce);
+QCoro::Task<SignOutcome> signApprovalTxChecked(SignKeyAccess* keys, QString sn, QString action, QString nonce,
+                                               QString txText);
+
+// The key of signFailText, for a page that translates it again on a language change.
+QString signFailKey(const SignOutcome& outcome, const QString& fallbackKey);
+// "approval_sign_refused" for a refused text, "device_key_unavailable" when signing is impossible now, else the fallback key; translated.
 QString signFailText(const SignOutcome& outcome, const QString& fallbackKey);
 
 }  // namespace zk

@@ -756,13 +756,13 @@ TEST_F(CompositionRootTest, SystemPageTakesItsTitleBackFromThePageAboveIt) {
     router.back();
     EXPECT_TRUE(test::spinUntil([&] { return title() == zk::tr(QStringLiteral("system")); })) << title().toStdString();
     // A page of the shell that is not part of this build names itself in the bar too.
-    router.open(QStringLiteral("/main/qr_login"));
+    router.open(QStringLiteral("/main/identity_verify"));
     ASSERT_TRUE(test::spinUntil([&] {
         for (auto* v : window->findChildren<QWidget*>(QStringLiteral("page_unavailable_view")))
             if (v->isVisible()) return true;
         return false;
     })) << router.currentLocation().toStdString();
-    EXPECT_TRUE(test::spinUntil([&] { return title() == zk::tr(QStringLiteral("qrlogin_title")); }))
+    EXPECT_TRUE(test::spinUntil([&] { return title() == zk::tr(QStringLiteral("identity")); }))
         << title().toStdString();
     router.back();
     EXPECT_TRUE(test::spinUntil([&] { return title() == zk::tr(QStringLiteral("system")); })) << title().toStdString();

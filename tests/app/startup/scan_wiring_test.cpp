@@ -51,7 +51,7 @@ TEST_F(ScanWiringTest, SlotsPagesAndPickerAreWired) {
     window = test::await(composeApp({}));
     ASSERT_NE(window, nullptr);
     const ScanRegistry& rules = find<StartupRegistries>().scan;
-    EXPECT_EQ(rules.unfilled(), (QStringList{"qrlogin", "shop_link"}));
+    EXPECT_EQ(rules.unfilled(), (QStringList{"shop_link"}));
     EXPECT_TRUE(Registry::instance().isRegistered<ScanPicker>());
 
     // The pages the route table holds, built as the router builds them.

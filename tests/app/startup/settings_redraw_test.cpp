@@ -92,6 +92,9 @@ const PageCase kPages[] = {
     {"/main/storage", true},
     {"/main/device_info", true},
     {"/main/sys_msg", true},
+    {"/main/approval", true},  // without an id: the failure panel
+    {"/main/qr_login", true},  // likewise
+    {"/main/account_switch", true},
     {"/main/home_bar", true},
     {"/authenticator", true},
     {"/support", true},

@@ -212,6 +212,17 @@ TEST_F(DeviceInfoControllerTest, ApprovalWithoutASignatureIsNotSent) {
         EXPECT_EQ(toasts, QStringList{QStringLiteral("-1|") + QLatin1String(text)});
     }
     EXPECT_EQ(posts("/device/approve"), 0);
+    // A nonce holding the separator would sign a text that reads two ways: the key is never asked.
+    keys.outcome = SignOutcome{QStringLiteral("c2ln"), false};
+    keys.signedTexts.clear();
+    toasts.clear();
+    PendingApproval twoWays = a;
+    twoWays.nonce = QStringLiteral("n|tx2|transfer|USDT|1|x|y");
+    approvals().approve(twoWays);
+    EXPECT_TRUE(settle([&] { return !toasts.isEmpty(); }));
+    EXPECT_EQ(toasts, QStringList{QStringLiteral("-1|approval_sign_refused")});
+    EXPECT_TRUE(keys.signedTexts.isEmpty());
+    EXPECT_EQ(posts("/device/approve"), 0);
 }
 
 TEST_F(DeviceInfoControllerTest, OneDecisionAtATime) {

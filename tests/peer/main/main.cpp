@@ -56,6 +56,7 @@
 #include <QStandardPaths>
 #include <QTextStream>
 #include <QTimer>
+#include <QUrlQuery>
 
 #include <qcoro/qcorotask.h>
 
@@ -379,6 +380,24 @@ int main(int argc, char** argv) {
         openLedger(parser.value(snOption));
         openReceive(parser.value(snOption));
     }
+    // "/dev/qrlogin" plays a browser that signs in by QR code: a fresh code, written as a picture
+    // beside the receive codes; "/dev/qrlogin?id=ID" its state, up to "allowed for <sn>".
+    peer.on(QStringLiteral("/dev/qrlogin"), [&sysMsg, codesDir](const zk::peer::PeerRequest& r) {
+        QString id = QUrlQuery(r.query).queryItemValue(QStringLiteral("id"));
+        QString picture;
+        if (id.isEmpty()) {
+            id = sysMsg.newQrLogin();
+            QDir().mkpath(codesDir);
+            picture = QDir(codesDir).filePath(QStringLiteral("qrlogin-%1.png").arg(id));
+            if (!writeCodePng(QStringLiteral("zemko:qrlogin:") + id, picture)) picture = QStringLiteral("(not written)");
+            QTextStream(stdout) << "qr login " << id << " written to " << picture << '\n' << Qt::flush;
+        }
+        QString text = QStringLiteral("qr login %1: %2\n").arg(id, sysMsg.qrLoginState(id));
+        if (!picture.isEmpty()) text += QStringLiteral("code zemko:qrlogin:%1, picture %2\n").arg(id, picture);
+        text += QStringLiteral("state: /dev/qrlogin?id=%1\n").arg(id);
+        zk::peer::PeerReply reply = zk::peer::PeerReply::bytes(text.toUtf8(), "text/plain; charset=utf-8");
+        return reply;
+    });
     accounts.onAccountAdded = [&imFriend, &imDirectory, openLedger, openReceive](const QString& sn) {
         imFriend.befriend(sn);
         imDirectory.seedDemo(sn);
@@ -451,6 +470,8 @@ int main(int argc, char** argv) {
                         << "as \"code email <account> <code>\"\n";
     QTextStream(stdout) << "im: " << peer.baseUrl().toString() << "/dev/im/friend-key?sn=<account> gives the "
                         << "scripted friend Echo a new device key (its chat then warns that the keys changed)\n";
+    QTextStream(stdout) << "qr login: " << peer.baseUrl().toString() << "/dev/qrlogin shows a browser's sign-in code "
+                        << "(a picture for the scanner); ?id=ID follows it to \"allowed for <sn>\"\n";
     QTextStream(stdout) << "walletconnect relay on " << wcRelay.url() << "; its fake wallet at "
                         << peer.baseUrl().toString() << "/dev/wallet\n";
     QTextStream(stdout) << "zemko-peer listening on " << peer.baseUrl().toString() << ", object store on "

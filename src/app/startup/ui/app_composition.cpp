@@ -1,4 +1,6 @@
 #include "app/startup/ui/app_composition.h"
+#include "app/startup/ui/register_account_pages_ui.h"
+#include "services/wallet/wallet_local_cleanup.h"
 #include "app/startup/ui/register_balance_read_ui.h"
 #include "app/startup/ui/register_balance_admin_ui.h"
 #include "app/startup/ui/register_balance_ui.h"
@@ -193,6 +195,9 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
     registerWebPages(web, homeUi.webMoreHeader);
     registerFoundationPages(std::move(splash), shellParts, shells);
     SessionPages sessionPages = registerSessionPages(session, &shells.main);  // the device page and the authenticator
+    registerApprovalPagesUi(session, &shells.main);  // "/main/approval" and "/main/qr_login"
+    // The saved accounts' page; the wallet's clean-up asks before an account's wallet goes.
+    registerAccountSwitchUi(session, reg.tryFind<WalletLocalCleanup>(), files.avatars, &shells.main);
     // The chat room's page and opener; before the route tree is read.
     registerContactsUi(reg, imUi, app.lifecycle, extensions.kit.session.get());
     registerChatRoomUi(reg, ChatRoomUiDeps{&shells, app.lifecycle, &extensions.imKinds, files.avatars});

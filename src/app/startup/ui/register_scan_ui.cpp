@@ -39,6 +39,8 @@ void fillRules(Registry& reg, ScanRegistry& rules) {
                        co_return co_await store->addFromUri(std::move(uri));
                    }));
     }
+    // A login QR code of another device opens its confirmation page.
+    rules.fill(scan_slot::qrLogin, qrLoginScanRule());
     // A pay code opens the merchant's collect page, a receive code the pay-to page.
     BalanceScanDeps balance;
     balance.enabled = [] { return FeatureGate::isOn(QStringLiteral("balance")); };

@@ -1,93 +1,25 @@
 #include "features/device_security/ui/device_approvals_view.h"
 
-#include "core/text/amount_format.h"
 #include "core/translator.h"
 #include "features/device_security/device_approvals_controller.h"
 #include "features/device_security/ui/device_page_parts.h"
 #include "models/approval/tx_summary.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_divider.h"
+#include "widgets/ui/approval_field.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_gaps.h"
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_record_row.h"
+#include "widgets/ui/tx_summary_card.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <exception>
-
 namespace zk {
-
-namespace device_approvals_view_detail {
-
-namespace parts = device_page_parts;
-
-void colour(QWidget* w, const QColor& c) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, c);
-    w->setPalette(pal);
-}
-
-// One label and value line of an approval; the value wraps when long.
-QWidget* field(const QString& label, const QString& value, const QString& key = {}) {
-    auto* w = new QWidget;
-    auto* h = new QHBoxLayout(w);
-    h->setContentsMargins(0, 2, 0, 2);
-    h->setSpacing(12);
-    QLabel* name = parts::plainText(label, 13, false);
-    colour(name, presentThemeColor().muted());
-    h->addWidget(name, 0, Qt::AlignTop);
-    QLabel* v = parts::plainText(value, 13);
-    v->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    v->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    if (!key.isEmpty()) v->setObjectName(key);
-    h->addWidget(v, 1);
-    return w;
-}
-
-QString amountText(const TxSummary& tx) {
-    QString amount = tx.amount;
-    try {
-        if (tx.decimals >= 0) amount = AmountFormat::trimmed(QStringView(tx.amount), tx.decimals);
-    } catch (const std::exception&) {
-    }
-    return amount + QLatin1Char(' ') + (tx.symbol.isEmpty() ? tx.asset : tx.symbol);
-}
-
-// The summary of a payment to approve, inline in its card.
-QWidget* txSummary(const TxSummary& tx) {
-    if (!tx.valid()) {
-        AppNoticeArgs a;
-        a.icon = AppIcon::warning;
-        a.danger = true;
-        a.message = zk::tr(QStringLiteral("approval_tx_invalid"));
-        a.valueKey = QStringLiteral("tx_summary_invalid");
-        return new AppNotice(std::move(a));
-    }
-    auto* w = new QWidget;
-    w->setObjectName(QStringLiteral("tx_summary_card"));
-    auto* col = new QVBoxLayout(w);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(4);
-    QLabel* title = parts::plainText(zk::tr(QStringLiteral("approval_tx_title")), 12, false);
-    colour(title, presentThemeColor().muted());
-    col->addWidget(title);
-    QLabel* amount = parts::plainText(amountText(tx), 22, false);
-    QFont f = amount->font();
-    f.setBold(true);
-    amount->setFont(f);
-    amount->setObjectName(QStringLiteral("tx_summary_amount"));
-    col->addWidget(amount);
-    const QString payee = !tx.payeeName.isEmpty() ? tx.payeeName : (!tx.payeeNick.isEmpty() ? tx.payeeNick : tx.payee);
-    col->addWidget(field(tx.op, payee));
-    return w;
-}
-
-}  // namespace device_approvals_view_detail
 
 DeviceApprovalsView::DeviceApprovalsView(DeviceApprovalsController& controller, QWidget* parent)
     : QWidget(parent), m_controller(controller), m_page(new DeviceTabPage(0, this)) {
@@ -147,7 +79,6 @@ void DeviceApprovalsView::rebuild() {
 }
 
 QWidget* DeviceApprovalsView::card(const PendingApproval& a) {
-    namespace d = device_approvals_view_detail;
     namespace parts = device_page_parts;
     const ThemeColor& tc = presentThemeColor();
     auto* c = new AppFormCard({}, QMargins(16, 16, 16, 16));
@@ -170,15 +101,16 @@ QWidget* DeviceApprovalsView::card(const PendingApproval& a) {
     col->addWidget(head);
 
     if (a.tx) {
-        col->addWidget(d::txSummary(*a.tx));
+        col->addWidget(new TxSummaryCard(*a.tx, true));
         col->addWidget(new AppDivider(24));
     }
-    if (!a.device.isEmpty()) col->addWidget(d::field(zk::tr(QStringLiteral("approval_field_device")), a.device));
-    if (!a.ip.isEmpty()) col->addWidget(d::field(zk::tr(QStringLiteral("approval_field_ip")), a.ip));
-    if (!a.location.isEmpty()) col->addWidget(d::field(zk::tr(QStringLiteral("approval_field_location")), a.location));
+    if (!a.device.isEmpty()) col->addWidget(new ApprovalField(zk::tr(QStringLiteral("approval_field_device")), a.device));
+    if (!a.ip.isEmpty()) col->addWidget(new ApprovalField(zk::tr(QStringLiteral("approval_field_ip")), a.ip));
+    if (!a.location.isEmpty())
+        col->addWidget(new ApprovalField(zk::tr(QStringLiteral("approval_field_location")), a.location));
     if (a.expirein > 0) {
         const QString key = QStringLiteral("approval_expire_") + a.id;
-        QWidget* row = d::field(zk::tr(QStringLiteral("approval_expire_in")), QStringLiteral("%1s").arg(a.expirein), key);
+        auto* row = new ApprovalField(zk::tr(QStringLiteral("approval_expire_in")), QStringLiteral("%1s").arg(a.expirein), key);
         m_expiries.insert(a.id, row->findChild<QLabel*>(key));
         col->addWidget(row);
     }

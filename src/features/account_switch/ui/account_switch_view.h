@@ -1,0 +1,41 @@
+// The account switching page's view: one card per saved account (swiped or
+// long pressed to remove it, tapped to switch to it), or the empty state,
+// then the add button.
+//
+// Object names: "account_switch_view"; each card's swipe wrapper takes the
+// account's sn, its row "account_row_<sn>"; "account_current_badge",
+// "account_switch_empty", "account_add".
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QVBoxLayout;
+
+namespace zk {
+
+class AccountSwitchController;
+struct AccountBrief;
+
+// Builds the round picture of an account (sn, display name, radius).
+using AccountAvatarMaker = std::function<QWidget*(const QString& sn, const QString& name, int radius)>;
+
+class AccountSwitchView : public QWidget {
+    Q_OBJECT
+public:
+    // avatar: none leaves the pictures out.
+    AccountSwitchView(AccountSwitchController& controller, AccountAvatarMaker avatar, QWidget* parent = nullptr);
+
+private:
+    void rebuild();
+    QWidget* card(const AccountBrief& account);
+
+    AccountSwitchController& m_controller;
+    AccountAvatarMaker m_avatar;
+    QVBoxLayout* m_box;
+    QWidget* m_body = nullptr;
+};
+
+}  // namespace zk
