@@ -55,7 +55,7 @@ void registerAccountSwitchUi(const SessionArea& session, WalletLocalCleanup* wal
         auto out = auth->logout(std::nullopt);
         co_await out;
     };
-    deps.setupPending = [auth] { return auth && auth->setupDeadline.get() >= 1; };
+    deps.setupPending = [auth] { return auth && auth->setupDeadline().get() >= 1; };
     deps.openAlone = [](RouteId id) {
         if (Router* router = rootRouter()) router->replaceAll(routePath(id));
     };
