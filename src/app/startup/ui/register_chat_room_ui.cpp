@@ -29,6 +29,7 @@
 #include "services/im/im_display_rules.h"
 #include "services/im/ui/forward_picker.h"
 #include "services/im/ui/card_picker.h"
+#include "services/im/ui/im_avatar.h"
 #include "core/uncaught_error.h"
 #include "platform/files/app_temp_files.h"
 #include "platform/media/video_playback.h"
@@ -292,7 +293,15 @@ ChatRooms* registerChatRoomUi(Registry& reg, ChatRoomUiDeps deps) {
         };
         return v;
     };
-    room->sheets = chatRoomSheets();
+    room->sheets = chatRoomSheets([avatars = deps.avatars, im](const GroupMember& member, const QString& name) -> QWidget* {
+        const ImAvatarPorts ports{avatars, [im] { return im ? im->mySn() : QString(); }};
+        ImAvatarSpec spec;
+        spec.sn = member.sn;
+        spec.avatar = member.avatar;
+        spec.name = name;
+        spec.radius = 18;
+        return new ImAvatar(ports, spec);
+    });
     registerChatRoomPage(room, rooms);
     return rooms;
 }

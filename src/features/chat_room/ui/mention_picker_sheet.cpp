@@ -13,13 +13,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace zk {
 
-MentionPickerSheet::MentionPickerSheet(ChatRoomController& controller, QWidget* parent)
-    : QWidget(parent), m_c(&controller) {
+MentionPickerSheet::MentionPickerSheet(ChatRoomController& controller, MentionAvatar avatar, QWidget* parent)
+    : QWidget(parent), m_c(&controller), m_avatar(std::move(avatar)) {
     setObjectName(QStringLiteral("chat_mention_picker"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 8);
@@ -38,8 +41,7 @@ MentionPickerSheet::MentionPickerSheet(ChatRoomController& controller, QWidget* 
     m_box = new QVBoxLayout;
     column->addLayout(m_box, 1);
     // Opens at 0.6 of the window's height.
-    const QWidget* top = parent ? parent->window() : QApplication::activeWindow();
-    setMinimumHeight(top ? int(top->height() * 0.6) : 420);
+    setMinimumHeight(int(windowHeight() * 0.6));
     controller.peer().members().changes(this, [this](const auto&) { rebuild(); });
     controller.composer().mentions().picked().changes(this, [this](const auto&) { rebuild(); });
     controller.composer().mentions().pickedAll().changes(this, [this](bool) { rebuild(); });
@@ -92,6 +94,8 @@ void MentionPickerSheet::rebuild() {
             megaphone->setAlignment(Qt::AlignCenter);
             megaphone->setPixmap(AppIcons::pixmap(AppIcon::campaign, presentThemeColor().primary(), 22));
             args.leading = megaphone;
+        } else if (m_avatar) {
+            args.leading = m_avatar(r.member, r.name);
         } else {
             // The name's first letter on a round tile.
             auto* letter = new QLabel(r.name.left(1).toUpper());
@@ -116,8 +120,29 @@ void MentionPickerSheet::rebuild() {
     m_box->addWidget(scroll);
 }
 
-QCoro::Task<> MentionPickerSheet::open(ChatRoomController& controller) {
-    return sheetShown(new MentionPickerSheet(controller));
+int MentionPickerSheet::windowHeight() const {
+    const QWidget* top = parentWidget() ? window() : QApplication::activeWindow();
+    return top ? top->height() : 700;
+}
+
+void MentionPickerSheet::mousePressEvent(QMouseEvent* e) {
+    // The head (handle, title and search) drags; the list scrolls.
+    if (m_body && e->position().y() >= m_body->geometry().top()) return QWidget::mousePressEvent(e);
+    m_dragFrom = int(e->globalPosition().y());
+    m_dragHeight = height();
+    e->accept();
+}
+
+void MentionPickerSheet::mouseMoveEvent(QMouseEvent* e) {
+    if (m_dragFrom < 0 || !(e->buttons() & Qt::LeftButton)) return QWidget::mouseMoveEvent(e);
+    const int full = windowHeight();
+    const int wanted = m_dragHeight + (m_dragFrom - int(e->globalPosition().y()));
+    setMinimumHeight(std::clamp(wanted, int(full * 0.6), int(full * 0.9)));
+    e->accept();
+}
+
+QCoro::Task<> MentionPickerSheet::open(ChatRoomController& controller, MentionAvatar avatar) {
+    return sheetShown(new MentionPickerSheet(controller, std::move(avatar)));
 }
 
 }  // namespace zk

@@ -12,11 +12,11 @@
 
 namespace zk {
 
-ChatRoomSheets chatRoomSheets() {
+ChatRoomSheets chatRoomSheets(MentionAvatar mentionAvatar) {
     ChatRoomSheets sheets;
     sheets.messageMenu = &MessageMenuSheet::open;
     sheets.readStat = &ReadStatSheet::open;
-    sheets.mentionPicker = &MentionPickerSheet::open;
+    sheets.mentionPicker = [mentionAvatar](ChatRoomController& room) { return MentionPickerSheet::open(room, mentionAvatar); };
     sheets.imageViewer = &ImageViewerView::open;
     sheets.videoPage = &VideoPageView::open;
     sheets.fileViewer = &FileViewerView::open;

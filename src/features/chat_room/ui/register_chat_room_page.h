@@ -3,13 +3,15 @@
 
 #include "features/chat_room/chat_room_sheets.h"
 #include "features/chat_room/chat_rooms.h"
+#include "features/chat_room/ui/mention_picker_sheet.h"
 
 #include <memory>
 
 namespace zk {
 
-// The room's sheets and viewers, built by its views (ChatRoomDeps::sheets).
-ChatRoomSheets chatRoomSheets();
+// The room's sheets and viewers, built by its views (ChatRoomDeps::sheets);
+// the mention picker's rows show mentionAvatar's pictures.
+ChatRoomSheets chatRoomSheets(MentionAvatar mentionAvatar = {});
 
 // Sets the page of "/im/chat": a controller per visit over deps.
 void registerChatRoomPage(std::shared_ptr<const ChatRoomDeps> deps, ChatRooms* rooms);

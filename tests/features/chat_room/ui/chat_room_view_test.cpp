@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -515,11 +516,37 @@ TEST_F(ChatRoomViewEnglishTest, TheMentionPickerOfAGroupWritesItsPicksIntoTheInp
     input->setText(QStringLiteral("noon?"));
     Q_EMIT input->textEdited(input->text());
     input->setCursorPosition(0);
-    MentionPickerSheet sheet(*c, &view);
+    // Members show the pictures the room hands in.
+    const MentionAvatar avatar = [](const GroupMember& m, const QString&) -> QWidget* {
+        auto* picture = new QLabel;
+        picture->setObjectName(QStringLiteral("avatar_") + m.sn);
+        return picture;
+    };
+    MentionPickerSheet sheet(*c, avatar, &view);
     sheet.setGeometry(0, 280, 420, 420);
     sheet.show();
     QCoreApplication::processEvents();
     EXPECT_FALSE(sheet.findChild<QWidget*>(QStringLiteral("chat_mention_1001"))) << "never the user";
+    for (const char* sn : {"42", "43", "44"})
+        EXPECT_TRUE(sheet.findChild<QWidget*>(QStringLiteral("chat_mention_") + QLatin1String(sn))
+                        ->findChild<QLabel*>(QStringLiteral("avatar_") + QLatin1String(sn)))
+            << sn;
+    // Opened at 0.6 of the window, a drag on its head takes it to 0.9 and no further.
+    EXPECT_EQ(sheet.minimumHeight(), 420);
+    const auto drag = [&](int dy) {
+        const QPointF head(200, 10);
+        QMouseEvent press(QEvent::MouseButtonPress, head, sheet.mapToGlobal(head), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&sheet, &press);
+        const QPointF to = head + QPointF(0, dy);
+        QMouseEvent move(QEvent::MouseMove, to, sheet.mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&sheet, &move);
+    };
+    drag(-100);
+    EXPECT_EQ(sheet.minimumHeight(), 520);
+    drag(-2000);
+    EXPECT_EQ(sheet.minimumHeight(), 630);
+    drag(2000);
+    EXPECT_EQ(sheet.minimumHeight(), 420);
     auto check = [&](const QString& key) { return sheet.findChild<QCheckBox*>(key + QStringLiteral("_check")); };
     ASSERT_TRUE(check(QStringLiteral("chat_mention_43")));
     check(QStringLiteral("chat_mention_43"))->click();
