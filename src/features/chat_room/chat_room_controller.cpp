@@ -314,7 +314,12 @@ void ChatRoomController::minimizeToBubble() {
 }
 
 void ChatRoomController::openSafetyCode() {
-    if (!isGroup() && m_deps.openProfile) m_deps.openProfile(false, convId());
+    if (isGroup()) return;
+    if (m_deps.openSafetyCode) {
+        m_deps.openSafetyCode(convId());
+    } else if (m_deps.openProfile) {
+        m_deps.openProfile(false, convId());
+    }
 }
 
 void ChatRoomController::openProfile() {

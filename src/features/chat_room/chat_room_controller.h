@@ -67,6 +67,8 @@ struct ChatRoomDeps {
     QIcon floatIcon;  // the leading action that minimises the chat
     // The friend ("/im/friend", {"sn"}) or group ("/im/group", {"id"}) page; none: nothing.
     std::function<void(bool group, const QString& id)> openProfile;
+    // The friend page opened to compare sn's safety code; none: the friend page.
+    std::function<void(const QString& sn)> openSafetyCode;
     // The capture guard and screenshot reports of burn-after-reading chats; empty: none.
     ScreenGuardPorts screen;
     // The chat backup page ("/im/backup"); none: nothing.

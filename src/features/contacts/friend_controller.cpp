@@ -90,6 +90,7 @@ void FriendController::onInit() {
     BaseController::onInit();
     m_chrome->enterPage();
     refreshFriend();
+    if (m_revealSafety) loadSafetyCode();
     launch(m_deps.im->syncFriends());
     m_deps.im->friends().changes(this, [this](const QList<Friend>&) { refreshFriend(); });
     QString title;

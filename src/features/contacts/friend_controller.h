@@ -53,6 +53,10 @@ public:
     const Rx<bool>& saving() const { return m_saving; }
     const Rx<bool>& online() const { return m_online; }
     const Rx<QString>& safetyCode() const { return m_safetyCode; }
+    // Opened to compare the safety code (from a key-changed notice): the code
+    // shows at once and the page brings it into view.
+    void setRevealSafety(bool on) { m_revealSafety = on; }
+    bool revealsSafety() const { return m_revealSafety; }
     const Rx<bool>& flagBusy() const { return m_flagBusy; }
     const Rx<int>& burnTick() const { return m_burnTick; }
     const Rx<QList<FriendTag>>& tags() const;
@@ -124,6 +128,7 @@ private:
     Rx<bool> m_saving{false};
     Rx<bool> m_online{false};
     Rx<QString> m_safetyCode;
+    bool m_revealSafety = false;
     Rx<bool> m_flagBusy{false};
     Rx<int> m_burnTick{0};
     bool m_closed = false;

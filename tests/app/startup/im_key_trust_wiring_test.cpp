@@ -105,24 +105,19 @@ TEST_F(ImKeyTrustWiringTest, AChangedFriendKeyWarnsInTheRoomAndTheRowUntilTheSaf
     QCoreApplication::processEvents();
     window->grab().save(test::shotPath(QStringLiteral("26-chat-key-changed")));
 
-    // The notice's button opens the friend's page; showing the safety code there clears it.
+    // The notice's button opens the friend's page on the safety code, shown
+    // and in view without another tap; showing it clears the notice.
     auto* check = enabled<QPushButton>(QStringLiteral("chat_key_changed_ok"));
     ASSERT_TRUE(check);
     check->click();
     Router& router = find<Router>();
     ASSERT_TRUE(test::spinUntil([&] { return router.currentLocation().startsWith(routePath(RouteId::imFriend)); }))
         << router.currentLocation().toStdString();
-    EXPECT_FALSE(opener().keyChangedPeers().get().isEmpty());
-    QWidget* safety = enabled<QWidget>(QStringLiteral("im_safety_code"));
-    ASSERT_TRUE(safety);
-    for (QWidget* w = safety->parentWidget(); w; w = w->parentWidget())
-        if (auto* area = qobject_cast<QScrollArea*>(w)) {
-            area->ensureWidgetVisible(safety, 0, 0);
-            break;
-        }
-    QCoreApplication::processEvents();
-    click(safety);
     ASSERT_TRUE(shown<QWidget>(QStringLiteral("friend_safety_code"), 15000));
+    ASSERT_TRUE(test::spinUntil([&] {
+        QWidget* row = shown<QWidget>(QStringLiteral("friend_safety_code"), 0);
+        return row && !row->visibleRegion().isEmpty();
+    })) << "the code is scrolled into view";
     // Drawn as the wallet's marked text in its safety form, so its marks are the ones compared.
     auto* code = qobject_cast<WalletAddressText*>(shown<QWidget>(QStringLiteral("friend_safety_code")));
     ASSERT_TRUE(code);

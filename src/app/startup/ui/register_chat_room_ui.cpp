@@ -165,6 +165,9 @@ ChatRooms* registerChatRoomUi(Registry& reg, ChatRoomUiDeps deps) {
             openRoute(RouteId::imFriend, {}, Json{{"sn", id.toStdString()}});
         }
     };
+    room->openSafetyCode = [](const QString& sn) {
+        openRoute(RouteId::imFriend, {}, Json{{"sn", sn.toStdString()}, {"safety", true}});
+    };
     room->back = [] { safeBack(routePath(RouteId::imList)); };
     room->openBackup = [] { openRoute(RouteId::imBackup); };
     // Burn-after-reading chats hold the screen (no privacy mask) and report screenshots.

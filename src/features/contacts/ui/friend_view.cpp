@@ -23,8 +23,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -91,6 +93,7 @@ FriendView::FriendView(FriendController& controller, ContactAvatarMaker avatars,
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea;
+    m_scroll = scroll;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* column = new QWidget;
@@ -115,7 +118,14 @@ FriendView::FriendView(FriendController& controller, ContactAvatarMaker avatars,
     });
     m_controller.safetyCode().changes(this, [this](const QString&) {
         if (m_e2e) fill(m_e2e, [this](QVBoxLayout* b) { e2eCard(b); });
+        revealSafetySoon();
     });
+    m_revealPending = m_controller.revealsSafety();
+    if (m_revealPending) {
+        column->installEventFilter(this);
+        scroll->viewport()->installEventFilter(this);
+        connect(scroll->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { m_revealPending = false; });
+    }
     m_controller.tags().changes(this, [this](const QList<FriendTag>&) {
         if (m_tags) fill(m_tags, [this](QVBoxLayout* b) { tagsCard(b); });
     });
@@ -125,6 +135,21 @@ FriendView::FriendView(FriendController& controller, ContactAvatarMaker avatars,
             line->setText(zk::tr(on ? QStringLiteral("saving") : QStringLiteral("friend_remark_encrypted")));
     });
     rebuild();
+}
+
+bool FriendView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Wheel) m_revealPending = false;
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Show) revealSafetySoon();
+    return QWidget::eventFilter(watched, event);
+}
+
+void FriendView::revealSafetySoon() {
+    if (!m_revealPending) return;
+    QTimer::singleShot(0, this, [this] {
+        if (!m_revealPending || m_controller.safetyCode().get().isEmpty()) return;
+        if (QWidget* row = m_scroll->findChild<QWidget*>(QStringLiteral("im_safety_code")))
+            m_scroll->ensureWidgetVisible(row, 0, 48);
+    });
 }
 
 FriendView::Form FriendView::formNow() const {

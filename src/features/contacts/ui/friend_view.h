@@ -18,6 +18,7 @@
 
 #include <QWidget>
 
+class QScrollArea;
 class QVBoxLayout;
 
 namespace zk {
@@ -36,8 +37,14 @@ public:
     // The list of friend groups (kind 2) or tags (else) to create, rename and delete.
     AppFormSheet* openTagManager(int kind);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     enum class Form { none, stranger, gone, self, full };
+    // Opened to compare the safety code: brings it into view whenever the
+    // page lays out anew, until the user scrolls.
+    void revealSafetySoon();
     Form formNow() const;
     void rebuild();
     void fill(QVBoxLayout* layout, const std::function<void(QVBoxLayout*)>& build);
@@ -56,6 +63,8 @@ private:
     FriendController& m_controller;
     ContactAvatarMaker m_avatars;
     QVBoxLayout* m_column;
+    QScrollArea* m_scroll = nullptr;
+    bool m_revealPending = false;
     Form m_form = Form::none;
     QVBoxLayout* m_chat = nullptr;
     QVBoxLayout* m_perm = nullptr;

@@ -59,10 +59,14 @@ void registerContactsPages(ContactsPagesDeps deps) {
         spec.bindings.push_back(RouteBinding{[people, pages](const RoutePage& page) {
             Registry& registry = routeRegistry(page);
             if (routeScopeHolds<FriendController>(registry, {})) return;
-            const QString sn = d::textOf(d::argsOf(page), "sn").trimmed();
+            const Json args = d::argsOf(page);
+            const QString sn = d::textOf(args, "sn").trimmed();
+            const QString safety = d::textOf(args, "safety");
+            const bool revealSafety = safety == QLatin1String("true") || safety == QLatin1String("1");
             BaseBinding<FriendController> binding(
-                [people, sn, pages] {
+                [people, sn, pages, revealSafety] {
                     auto controller = std::make_unique<FriendController>(people, sn);
+                    controller->setRevealSafety(revealSafety);
                     if (pages) pages->setLive(controller.get());
                     return controller;
                 },
