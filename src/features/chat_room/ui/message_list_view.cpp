@@ -226,6 +226,13 @@ bool MessageListView::eventFilter(QObject* watched, QEvent* event) {
     return QAbstractItemView::eventFilter(watched, event);
 }
 
+bool MessageListView::viewportEvent(QEvent* event) {
+    // The header's text changed while shown (its label asks the viewport to
+    // lay out again): its height follows, so no line of it is cut.
+    if (event->type() == QEvent::LayoutRequest && m_header && !m_header->isHidden()) updateGeometries();
+    return QAbstractItemView::viewportEvent(event);
+}
+
 void MessageListView::changeEvent(QEvent* event) {
     QAbstractItemView::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange ||

@@ -619,6 +619,24 @@ TEST_F(ChatRoomViewTest, TheOldestEndsNoteScrollsWithTheRowsAboveTheFirstDivider
     c->onClose();
 }
 
+TEST_F(ChatRoomViewTest, TheListsHeaderFollowsItsTextWhileShown) {
+    // "…" while loading, then the two lines of the history's end: the header
+    // grows to show them whole, not cut to the one line it had.
+    MessageListView list;
+    auto* header = new QLabel(QStringLiteral("…"));
+    header->setWordWrap(true);
+    list.setHeader(header);
+    list.resize(420, 300);
+    list.show();
+    QCoreApplication::processEvents();
+    const int oneLine = header->height();
+    header->setText(QStringLiteral("No earlier messages\nMessages in this chat are end-to-end encrypted"));
+    ASSERT_TRUE(test::spinUntil([&] { return header->height() == header->heightForWidth(list.viewport()->width()); }))
+        << header->height() << " of " << header->heightForWidth(list.viewport()->width());
+    EXPECT_GT(header->height(), oneLine);
+    EXPECT_EQ(list.headerHeight(), header->height());
+}
+
 TEST_F(ChatRoomViewTest, ADirectChatHasNoMentionButton) {
     auto c = room();
     ChatRoomView view(*c);
