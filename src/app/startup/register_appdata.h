@@ -9,6 +9,7 @@ namespace zk {
 class HttpProvider;
 class Locales;
 class LocationPlaces;
+class LocationRepository;
 class LocationUtil;
 class Registry;
 class ServerDictService;
@@ -23,6 +24,7 @@ struct AppDataServices {
     ServerDictService* dicts = nullptr;             // the kit's DictService
     ServerTranslateService* translate = nullptr;    // the kit's TranslateService
     LocationPlaces* places = nullptr;               // the kit's LocationGeocoder
+    LocationRepository* placeSearch = nullptr;      // the place search under it (the chat room's places)
     DesktopLocationSettings* locationSettings = nullptr;  // the kit's LocationSettings
     LocationUtil* position = nullptr;               // the kit's PositionSource
 };

@@ -12,6 +12,13 @@
 
 #include "app/startup/app_extensions.h"
 #include "app/startup/app_startup.h"
+#include "app/startup/startup_part.h"
+#include "app/startup/ui/qr_share_ports.h"
+#include "features/chat_room/chat_rooms.h"
+#include "features/chat_room/im_room_engine.h"
+#include "services/im/ui/chat_delete_scope_sheet.h"
+#include "services/location/location_util.h"
+#include "services/media/video_prepare_service.h"
 #include "app/startup/ui/register_display_ui.h"
 #include "app/startup/ui/register_kit_ui.h"
 #include "app/startup/platform_service.h"
@@ -136,35 +143,74 @@ QCoro::Task<bool> holdsLocalTotp(const AppLockRecheck* recheck) {
     co_return co_await recheck->holdsLocalTotp();
 }
 
+// Takes down the window and router a failed window phase made, leaving the
+// services to the registry's own end.
+void dropWindow() {
+    Registry& reg = Registry::instance();
+    if (auto* window = dynamic_cast<QWidget*>(reg.tryFind<RootNavigator>())) delete window;
+    delete reg.tryFind<Router>();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 }  // namespace app_composition_detail
 
 QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
     using namespace app_composition_detail;
     StartupServices app;
+    std::string failure;
     try {
         auto init = AppStartup::init();
         app = co_await init;
     } catch (const std::exception& e) {
-        qCritical().noquote() << "start-up failed:" << e.what();
-        showStandalone(new StartupFailedView(QString::fromUtf8(e.what()), [] { QApplication::quit(); }));
+        failure = e.what();
+    }
+    RootWindow* window = nullptr;
+    if (failure.empty()) {
+        try {
+            window = composeWindow(app, options);
+        } catch (const std::exception& e) {
+            failure = e.what();
+            dropWindow();
+        }
+    }
+    if (!failure.empty()) {
+        qCritical().noquote() << "start-up failed:" << QString::fromStdString(failure);
+        showStandalone(new StartupFailedView(QString::fromStdString(failure), [] { QApplication::quit(); }));
         co_return nullptr;
     }
+    co_return window;
+}
 
-    // The window's phase.
+RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& options) {
+    using namespace app_composition_detail;
     Registry& reg = Registry::instance();
     // The extension points the first phase made; each area's UI step fills or reads its bags.
-    AppExtensions& extensions = *app.extensions;
+    AppExtensions& extensions = needPart(app.extensions, "extensions");
     KitPorts& kit = extensions.kit;
+    const TimeSource& time = needPart(app.time, "time");
     const DisplayServices display = app.display;
-    registerThemeApplier(*app.themes, *app.locales, display.textScale, kit);
-    app.lifecycle->attach(qApp);
+    registerThemeApplier(needPart(app.themes, "themes"), needPart(app.locales, "locales"), display.textScale, kit);
+    needPart(app.lifecycle, "lifecycle").attach(qApp);
 
     const FilesServices& files = app.files;
     // Where each shell's controller is, for the pages shown inside it.
     ShellSlots& shells = extensions.shells;
+    // The chat room's page, engine and opener, which the IM, home and wallet pages open rooms with.
+    ChatRoomUiDeps roomDeps{&app.im, &shells, app.lifecycle, &extensions.imKinds, files.avatars, time};
+    roomDeps.screen = display.screen;
+    roomDeps.bubble = app.web.chat;
+    roomDeps.apps = app.apps;
+    roomDeps.saver = files.imageSaver;
+    roomDeps.temp = files.temp;
+    roomDeps.reports = app.diag.reports;
+    roomDeps.videoPrepare = files.videoPrepare;
+    roomDeps.position = app.appData.position;
+    roomDeps.places = app.appData.placeSearch;
+    roomDeps.locales = app.locales;
+    const ChatRoomUi chatRoom = registerChatRoomUi(reg, std::move(roomDeps));
     // Areas that own a part of a shell fill it before the first shell is built.
     HomeUiDeps home;
-    SessionArea& session = *app.session;
+    SessionArea& session = needPart(app.session, "session");
     home.apps = app.apps;
     home.homeBar = app.homeBar;
     home.pending = session.adminPending;
@@ -174,16 +220,16 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
     home.mainShell = &shells.main;
     home.chatUnread = &extensions.imCounts.unread;
     home.blockList = app.im.blockList;
-    home.account = [] {
-        const SessionGateway* s = tryFind<SessionGateway>();
-        return s && s->isLoggedIn() ? s->sn() : QString();
-    };
+    home.account = app.accountSn;
     const HomeUi homeUi = registerHomeUi(extensions, std::move(home));
-    ImShellDeps imUi{&extensions.imCounts, reg.tryFind<ImService>(), reg.tryFind<ImStore>(), files.avatars, app.apps,
-                     &shells.im};
+    ImShellDeps imUi{&extensions.imCounts, &app.im, files.avatars, app.apps, &shells.im, time, chatRoom.rooms,
+                     chatRoom.scopes};
     fillImShellParts(homeUi.shell, imUi);
     registerImPages(imUi);
-    registerGroupsUi(reg, &shells.im, files.avatars);
+    const QrShareParts qrShare{app.im.service, app.im.media, files.imageSaver, chatRoom.engine, time};
+    GroupJoin* groupJoin =
+        registerGroupsUi(reg, GroupsUiDeps{&app.im, &shells.im, files.avatars, files.files, time, chatRoom.rooms,
+                                           chatRoom.engine, qrSharePortsOf(qrShare)});
     const ShellParts& shellParts = homeUi.shell;
     const std::function<void()> release = firstFrameRelease(options.exitAfterFirstFrame);
     SplashDeps splash;
@@ -192,10 +238,13 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
     const WebServices& web = app.web;
     registerWebPages(web, homeUi.webMoreHeader);
     registerFoundationPages(std::move(splash), shellParts, shells);
+    // The IM pages of their own inside the "/im" shell.
+    const ImPagesDeps imPages{&app.im, &shells.im, session.auth, kit.clipboard.get(), app.lifecycle, app.imNotifier};
+    registerImBackupPage(imPages);
+    registerImDevicePairPage(imPages);
+    registerImSettingsPage(imPages);
     SessionPages sessionPages = registerSessionPages(session, &shells.main);  // the device page and the authenticator
-    // The chat room's page and opener; before the route tree is read.
-    registerContactsUi(reg, imUi, app.lifecycle, extensions.kit.session.get());
-    registerChatRoomUi(reg, ChatRoomUiDeps{&shells, app.lifecycle, &extensions.imKinds, files.avatars});
+    registerContactsUi(reg, imUi, app.lifecycle, extensions.kit.session.get(), qrSharePortsOf(qrShare));
     registerWalletCardsUi(reg, extensions, app.lifecycle);  // the transfer entry and cards of the chat
     // The balance's asset, entries, bill and transaction pages; before the route tree is read.
     registerBalanceReadUi(reg);
@@ -209,6 +258,7 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
             {}, true);
     // The scanner's pages and rule slots; after the groups, the pairing and the authenticator.
     registerScanUi(reg, shells, app.lifecycle);
+    (void)groupJoin;
     auto* router = new Router(AppPages::routes().front(), reg, qApp);
     reg.bind<Router>(router, {}, true);
     registerWalletSetupRoutes(reg, router);  // the sign-in's sweep of wallets staged before login
@@ -257,16 +307,13 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
     const QString deepLink = routeOfLocation(options.deepLink);
     if (!deepLink.isEmpty()) router->open(deepLink);
     QTimer::singleShot(3000, window, release);
-    co_return window;
+    return window;
 }
 
 void closeComposition() {
-    Registry& reg = Registry::instance();
-    if (auto* window = dynamic_cast<QWidget*>(reg.tryFind<RootNavigator>())) delete window;
-    delete reg.tryFind<Router>();
     // What the pages left for later goes now, while there is an event loop.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    reg.clear();
+    app_composition_detail::dropWindow();
+    Registry::instance().clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

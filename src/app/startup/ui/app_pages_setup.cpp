@@ -130,9 +130,6 @@ void registerFoundationPages(SplashDeps splash, const ShellParts& shellParts, Sh
     registerDiagPages(Registry::instance());
     registerSyspagesPages(Registry::instance(), &shells.main);
     registerSettingsPages(Registry::instance(), &shells.main);
-    registerImBackupPage(Registry::instance(), &shells.im);
-    registerImDevicePairPage(Registry::instance(), &shells.im);
-    registerImSettingsPage(Registry::instance(), &shells.im);
     // The sign-in and wallet login pages; the login page offers the guest shell below its buttons.
     SigninUiDeps signin = signinUiDeps();
     signin.guideShell = &shells.guide;
