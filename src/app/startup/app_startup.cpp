@@ -142,7 +142,7 @@ QCoro::Task<StartupServices> AppStartup::init() {
     hostPorts.time = *time;
     auto* platform = reg.put(std::make_unique<PlatformService>(std::move(hostPorts)), {}, true);
     // The process's one WalletConnect vault (its data keys in the same store).
-    reg.put(std::make_unique<WcVaultSource>(nativeWcVault(secureStore)), {}, true);
+    out.wcVault = reg.put(std::make_unique<WcVaultSource>(nativeWcVault(secureStore)), {}, true);
     auto* lifecycle = reg.put(std::make_unique<AppLifecycle>(time->clock), {}, true);
     out.platform = platform;
     out.lifecycle = lifecycle;
@@ -266,6 +266,10 @@ QCoro::Task<StartupServices> AppStartup::init() {
         return s && s->isLoggedIn() ? s->sn() : QString();
     };
     out.accountSn = home.account;
+    out.sessionEpoch = [] {
+        const SessionGateway* s = tryFind<SessionGateway>();
+        return s ? s->sessionEpoch() : quint64(0);
+    };
     home.clock = time->clock;
     home.hooks = &ext.session;
     // needs: the transport and the session's hooks

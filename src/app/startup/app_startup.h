@@ -30,6 +30,7 @@ class ImNotifier;
 class Locales;
 class PlatformService;
 class Themes;
+class WcVaultSource;
 class WindowForeground;
 struct AppExtensions;
 struct SessionArea;
@@ -44,6 +45,7 @@ struct StartupServices {
     // The signed-in account's sn ("" when none), read through the registered
     // gateway: composed tests stand a signed-in session in for the app's.
     std::function<QString()> accountSn;
+    std::function<quint64()> sessionEpoch;  // the registered gateway's epoch, as accountSn
     PlatformService* platform = nullptr;
     AppLifecycle* lifecycle = nullptr;
     WindowForeground* foreground = nullptr;
@@ -62,6 +64,7 @@ struct StartupServices {
     WalletSetupServices walletSetup;
     BalanceServices balance;
     ImNotifier* imNotifier = nullptr;
+    const WcVaultSource* wcVault = nullptr;  // the process's WalletConnect vault
     ImServices im;
 };
 

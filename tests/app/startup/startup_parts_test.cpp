@@ -22,6 +22,9 @@ TEST_F(StartupPartsTest, AMissingPartFailsTheWindowPhaseNamingIt) {
         {"im.service", [](StartupServices& app) { app.im.service = nullptr; }},
         {"im.groupKeys", [](StartupServices& app) { app.im.groupKeys = nullptr; }},
         {"im.pairing", [](StartupServices& app) { app.im.pairing = nullptr; }},
+        {"wallet.stores", [](StartupServices& app) { app.wallet.stores = nullptr; }},
+        {"walletExt.sweep", [](StartupServices& app) { app.walletExt.sweep = nullptr; }},
+        {"walletSetup.stash", [](StartupServices& app) { app.walletSetup.stash = nullptr; }},
     };
     for (const Case& c : cases) {
         StartupServices app = test::await(AppStartup::init());

@@ -14,6 +14,11 @@
 #include "app/startup/app_startup.h"
 #include "app/startup/startup_part.h"
 #include "app/startup/ui/qr_share_ports.h"
+#include "app/startup/ui/register_wallet_ext_ui.h"
+#include "app/startup/ui/register_wallet_home_ui.h"
+#include "app/startup/ui/wallet_ui_parts.h"
+#include "routing/scan_picker.h"
+#include "page_parts/step_up/step_up_parts.h"
 #include "features/chat_room/chat_rooms.h"
 #include "features/chat_room/im_room_engine.h"
 #include "services/im/ui/chat_delete_scope_sheet.h"
@@ -243,25 +248,46 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     registerImBackupPage(imPages);
     registerImDevicePairPage(imPages);
     registerImSettingsPage(imPages);
+    // The wallet's pages; the composition root keeps what their steps hand each other.
+    WalletUiParts& wallet = *reg.put(std::make_unique<WalletUiParts>(), {}, true);
+    wallet.vault = app.vault;
+    wallet.wallet = app.wallet;
+    wallet.ext = app.walletExt;
+    wallet.setup = app.walletSetup;
+    wallet.time = &time;
+    wallet.lifecycle = app.lifecycle;
+    wallet.wcVault = app.wcVault;
+    wallet.extensions = &extensions;
+    wallet.accountSn = app.accountSn;
+    wallet.sessionEpoch = app.sessionEpoch;
+    // The wallet setup pages and the wallet password sheet.
+    registerWalletSetupUi(reg, wallet, &shells.main, display.screen);
+    // The wallet home on "/main/wallet" and the Pay tab; after the setup, whose retry it offers.
+    registerWalletHomeUi(reg, wallet, shells);
+    // The send page.
+    registerWalletSendUi(reg, wallet, &shells.main);
+    // The external wallet detail page.
+    registerWalletExtUi(wallet, &shells.main);
     SessionPages sessionPages = registerSessionPages(session, &shells.main);  // the device page and the authenticator
     registerContactsUi(reg, imUi, app.lifecycle, extensions.kit.session.get(), qrSharePortsOf(qrShare));
-    registerWalletCardsUi(reg, extensions, app.lifecycle);  // the transfer entry and cards of the chat
+    registerWalletCardsUi(reg, wallet);  // the transfer entry and cards of the chat
     // The balance's asset, entries, bill and transaction pages; before the route tree is read.
     registerBalanceReadUi(reg);
     // The wallet's fiat, registered addresses and receive pane for the balance pages.
-    fillBalanceWalletPoints(reg, extensions.balance);
+    fillBalanceWalletPoints(reg, wallet, extensions.balance);
     registerBalanceUi(reg, BalanceUiDeps{reg.tryFind<ImService>(), files.avatars, &extensions.balance, {}, &extensions.push});
-    registerWalletRelayPush(reg, extensions.push);  // after the send page's registration
+    registerWalletRelayPush(wallet, extensions.push);  // after the send page's registration
     // The staff balance console (reconciliation, account query); before the route tree is read.
     // The QR kind page's opener waits there for the dictionary editor, which is not built yet.
     reg.put(std::make_unique<BalanceAdminOpeners>(BalanceAdminOpeners{registerBalanceAdminUi(reg, &extensions.balance)}),
             {}, true);
     // The scanner's pages and rule slots; after the groups, the pairing and the authenticator.
-    registerScanUi(reg, shells, app.lifecycle);
-    (void)groupJoin;
+    ScanUiDeps scan{&shells, app.lifecycle, &time, session.authenticator, app.balance.repository, &extensions.stepUp,
+                    groupJoin, app.im.pairing, kit.clipboard.get()};
+    wallet.scanPicker = registerScanUi(reg, std::move(scan)).picker;
     auto* router = new Router(AppPages::routes().front(), reg, qApp);
     reg.bind<Router>(router, {}, true);
-    registerWalletSetupRoutes(reg, router);  // the sign-in's sweep of wallets staged before login
+    registerWalletSetupRoutes(app.walletSetup, router);  // the sign-in's sweep of wallets staged before login
     // Every page sits inside the text scale and content width scopes.
     auto* window = new RootWindow(router, displayScopes(display));
     reg.bind<RootNavigator>(window, {}, true, window);

@@ -1,8 +1,4 @@
 #include "app/startup/ui/app_pages_setup.h"
-#include "app/startup/ui/register_wallet_ext_ui.h"
-#include "app/startup/ui/register_wallet_home_ui.h"
-#include "app/startup/ui/register_wallet_send_ui.h"
-#include "app/startup/ui/register_wallet_setup_ui.h"
 
 #include "app/startup/ui/register_im_ui.h"
 
@@ -134,14 +130,6 @@ void registerFoundationPages(SplashDeps splash, const ShellParts& shellParts, Sh
     SigninUiDeps signin = signinUiDeps();
     signin.guideShell = &shells.guide;
     registerSigninPages(signin, [](QWidget* parent) -> QWidget* { return new GuestBrowseButton(parent); });
-    // The wallet setup pages and the wallet password sheet.
-    registerWalletSetupUi(Registry::instance(), &shells.main);
-    // The wallet home on "/main/wallet" and the Pay tab; after the setup, whose retry it offers.
-    registerWalletHomeUi(Registry::instance(), shells);
-    // The send page.
-    registerWalletSendUi(Registry::instance(), &shells.main);
-    // The external wallet detail page.
-    registerWalletExtUi(Registry::instance(), &shells.main);
 }
 
 }  // namespace zk
