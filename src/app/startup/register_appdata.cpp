@@ -22,7 +22,7 @@ namespace zk {
 AppDataServices registerAppData(Registry& reg, HttpProvider* http, Locales* locales, SessionGateway* session,
                                 SessionHooks& hooks, const TimeSource& time) {
     AppDataServices out;
-    reg.put(std::make_unique<SysadminRepository>(http), {}, true);
+    out.sysadmin = reg.put(std::make_unique<SysadminRepository>(http), {}, true);
 
     // needs: the languages, whose switch reloads every dictionary.
     auto* dictRepo = reg.put(std::make_unique<DictRepository>(http), {}, true);

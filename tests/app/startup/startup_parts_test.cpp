@@ -25,6 +25,7 @@ TEST_F(StartupPartsTest, AMissingPartFailsTheWindowPhaseNamingIt) {
         {"wallet.stores", [](StartupServices& app) { app.wallet.stores = nullptr; }},
         {"walletExt.sweep", [](StartupServices& app) { app.walletExt.sweep = nullptr; }},
         {"walletSetup.stash", [](StartupServices& app) { app.walletSetup.stash = nullptr; }},
+        {"balance.uncertain", [](StartupServices& app) { app.balance.uncertain = nullptr; }},
     };
     for (const Case& c : cases) {
         StartupServices app = test::await(AppStartup::init());

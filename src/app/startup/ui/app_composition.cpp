@@ -272,14 +272,28 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     registerContactsUi(reg, imUi, app.lifecycle, extensions.kit.session.get(), qrSharePortsOf(qrShare));
     registerWalletCardsUi(reg, wallet);  // the transfer entry and cards of the chat
     // The balance's asset, entries, bill and transaction pages; before the route tree is read.
-    registerBalanceReadUi(reg);
+    registerBalanceReadUi(BalanceReadUiDeps{app.balance.repository, &extensions.stepUp, app.accountSn, &time});
     // The wallet's fiat, registered addresses and receive pane for the balance pages.
     fillBalanceWalletPoints(reg, wallet, extensions.balance);
-    registerBalanceUi(reg, BalanceUiDeps{reg.tryFind<ImService>(), files.avatars, &extensions.balance, {}, &extensions.push});
+    BalanceUiDeps balance{app.im.service, files.avatars, &extensions.balance, {}, &extensions.push};
+    balance.balance = &app.balance;
+    balance.auth = session.auth;
+    balance.time = &time;
+    balance.stepUp = &extensions.stepUp;
+    balance.clipboard = session.clipboard;
+    balance.saver = files.imageSaver;
+    balance.screen = display.screen;
+    balance.files = files.files;
+    balance.fileRepository = files.repository;
+    balance.vault = app.vault.channel;
+    balance.wallets = app.wallet.repository;
+    balance.payAssets = app.wallet.payAssets;
+    registerBalanceUi(reg, std::move(balance));
     registerWalletRelayPush(wallet, extensions.push);  // after the send page's registration
     // The staff balance console (reconciliation, account query); before the route tree is read.
     // The QR kind page's opener waits there for the dictionary editor, which is not built yet.
-    reg.put(std::make_unique<BalanceAdminOpeners>(BalanceAdminOpeners{registerBalanceAdminUi(reg, &extensions.balance)}),
+    BalanceAdminUiDeps admin{session.http, app.appData.sysadmin, &extensions.stepUp, files.files, &extensions.balance};
+    reg.put(std::make_unique<BalanceAdminOpeners>(BalanceAdminOpeners{registerBalanceAdminUi(reg, std::move(admin))}),
             {}, true);
     // The scanner's pages and rule slots; after the groups, the pairing and the authenticator.
     ScanUiDeps scan{&shells, app.lifecycle, &time, session.authenticator, app.balance.repository, &extensions.stepUp,
