@@ -203,7 +203,7 @@ QCoro::Task<StartupServices> AppStartup::init() {
     session.devices = reg.put(std::make_unique<DeviceRepository>(http), {}, true);
     session.sysMsg = reg.put(std::make_unique<SysMsgRepository>(http), {}, true);
     session.accountRepo = reg.put(std::make_unique<AccountRepository>(http), {}, true);  // sign-in, captcha, step-up posts
-    reg.put(std::make_unique<WalletLoginRepository>(http), {}, true);
+    out.walletLogin = reg.put(std::make_unique<WalletLoginRepository>(http), {}, true);
     session.oauthRepo = reg.put(std::make_unique<OAuthRepository>(http), {}, true);  // sign-in with an identity provider
     session.oauthDiag = registerOAuthDiagSink();  // needs: the error log
     // The device's key vault, lent to the step-up's wallet step and the wallet's clean-up.
@@ -288,7 +288,7 @@ QCoro::Task<StartupServices> AppStartup::init() {
     // needs: the host object and the feature gate; before the device-code listener, which hands it codes.
     registerSessionPush(reg, session, ext, gate);
     // The tray badge goes to the desktop shell the window phase builds.
-    out.display.screen = registerScreen(reg, [] { return tryFind<DesktopShellService>(); }, appDiagSink());
+    registerScreen(reg, out.display, [] { return tryFind<DesktopShellService>(); }, appDiagSink());
     // needs: the screen service (the badge) and the window's foreground flag.
     ImNotifier* imNotifier = out.imNotifier = registerImNotifier(reg, ImAlertsDeps{*time, out.display.screen, foreground, &ext.imCounts});
     // needs: the transport, the session, the server time and the notifier; before the device-code listener.

@@ -30,6 +30,7 @@ class ImNotifier;
 class Locales;
 class PlatformService;
 class Themes;
+class WalletLoginRepository;
 class WcVaultSource;
 class WindowForeground;
 struct AppExtensions;
@@ -65,6 +66,7 @@ struct StartupServices {
     BalanceServices balance;
     ImNotifier* imNotifier = nullptr;
     const WcVaultSource* wcVault = nullptr;  // the process's WalletConnect vault
+    WalletLoginRepository* walletLogin = nullptr;  // the wallet sign-in's endpoints
     ImServices im;
 };
 

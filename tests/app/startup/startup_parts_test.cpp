@@ -26,6 +26,8 @@ TEST_F(StartupPartsTest, AMissingPartFailsTheWindowPhaseNamingIt) {
         {"walletExt.sweep", [](StartupServices& app) { app.walletExt.sweep = nullptr; }},
         {"walletSetup.stash", [](StartupServices& app) { app.walletSetup.stash = nullptr; }},
         {"balance.uncertain", [](StartupServices& app) { app.balance.uncertain = nullptr; }},
+        {"diag.reports", [](StartupServices& app) { app.diag.reports = nullptr; }},
+        {"display.screenHost", [](StartupServices& app) { app.display.screenHost = nullptr; }},
     };
     for (const Case& c : cases) {
         StartupServices app = test::await(AppStartup::init());

@@ -14,6 +14,8 @@
 #include "app/startup/app_startup.h"
 #include "app/startup/startup_part.h"
 #include "app/startup/ui/qr_share_ports.h"
+#include "services/translate/server_translate_service.h"
+#include "services/web_host/web_host_service.h"
 #include "app/startup/ui/register_wallet_ext_ui.h"
 #include "app/startup/ui/register_wallet_home_ui.h"
 #include "app/startup/ui/wallet_ui_parts.h"
@@ -226,6 +228,11 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     home.chatUnread = &extensions.imCounts.unread;
     home.blockList = app.im.blockList;
     home.account = app.accountSn;
+    home.time = &time;
+    home.balance = app.balance.repository;
+    home.stepUp = &extensions.stepUp;
+    home.vault = app.vault.channel;
+    home.rooms = chatRoom.rooms;
     const HomeUi homeUi = registerHomeUi(extensions, std::move(home));
     ImShellDeps imUi{&extensions.imCounts, &app.im, files.avatars, app.apps, &shells.im, time, chatRoom.rooms,
                      chatRoom.scopes};
@@ -242,7 +249,22 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     splash.firstFrameRelease = release;
     const WebServices& web = app.web;
     registerWebPages(web, homeUi.webMoreHeader);
-    registerFoundationPages(std::move(splash), shellParts, shells);
+    // The error log and the system pages, before the foundation pages.
+    registerDiagPages(app.diag);
+    SystemPagesDeps systemPages;
+    systemPages.locales = app.locales;
+    systemPages.themes = app.themes;
+    systemPages.textScale = display.textScale;
+    systemPages.contentWidth = display.contentWidth;
+    systemPages.reports = app.diag.reports;
+    systemPages.updates = app.diag.updates;
+    systemPages.app = app.diag.app;
+    systemPages.files = files.files;
+    systemPages.web = app.web.router;
+    systemPages.shell = &shells.main;
+    registerSyspagesPages(extensions.systemPage, std::move(systemPages));
+    const SigninUiDeps signin = signinUiDeps(app);
+    registerFoundationPages(std::move(splash), shellParts, shells, signin);
     // The IM pages of their own inside the "/im" shell.
     const ImPagesDeps imPages{&app.im, &shells.im, session.auth, kit.clipboard.get(), app.lifecycle, app.imNotifier};
     registerImBackupPage(imPages);
@@ -312,31 +334,39 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
          &ControllerDiagnostics::describeRecentCloses,
          [routerGuard] { return routerGuard ? routerGuard->currentLocation() : QString(); }});
     // The kit's country, currency and language fields open their picker above every shell.
-    registerAppDataUi(reg, *window);
-    registerSyspagesUi(reg, *window);
-    kit.countryPicker = reg.tryFind<CountryPicker>();
-    kit.fiatPicker = reg.tryFind<FiatPicker>();
-    kit.languagePicker = reg.tryFind<LanguagePicker>();
+    const AppDataUi pickers = registerAppDataUi(reg, *window);
+    kit.countryPicker = pickers.countries;
+    kit.fiatPicker = pickers.currencies;
+    kit.languagePicker = registerSyspagesUi(reg, *app.locales, *window);
     reg.bind<PageViewHost>(window->pages(), {}, true);
-    registerKitUi(reg, kit, window, *app.foreground);  // the overlay, dialogs and toasts
+    registerKitUi(reg, kit, window, needPart(app.foreground, "foreground"), app.themes);  // the overlay, dialogs and toasts
     registerFilesUi(files);
     registerWebUi(*window, web);
-    registerDiagUi(reg, extensions.systemPage, *app.platform);  // needs: the window's overlay
+    // needs: the window's overlay
+    registerDiagUi(reg, app.diag, extensions.systemPage, needPart(app.platform, "platform"), session.auth,
+                   app.appData.translate);
     // The system page's security and desktop rows.
     const AppLockRecheck* recheck = session.recheck;
-    registerSettingsUi(reg, extensions.systemPage, {[recheck] { return holdsLocalTotp(recheck); }});
-    registerStepUpUi(signinUiDeps(), *window);  // needs: the window's overlay and the lock re-check
+    DesktopShellService* desktop =
+        registerSettingsUi(reg, extensions.systemPage, {session.auth, session.appLock, app.lifecycle},
+                           {[recheck] { return holdsLocalTotp(recheck); }});
+    registerStepUpUi(signin, *window);  // needs: the window's overlay and the lock re-check
     // The lock screen, the pushed-code banner, the sign-in's prompts and the
     // window's parts of the session's pages. needs: the dialogs and the step-up dialog.
-    registerSessionUi(reg, session, sessionPages, window, router, &find<Dialogs>(), tryFind<StepUpVerifier>());
+    registerSessionUi(reg, session, sessionPages, window, router, &needPart(kit.dialogs.get(), "kit.dialogs"),
+                      extensions.stepUp.verifier.get());
+
+    // What a location handed over by a later start opens with (openLocation).
+    reg.put(std::make_unique<HandOverTargets>(HandOverTargets{router, &bootState(), session.auth, session.lockScreen}), {},
+            true);
 
     // A route whose builder fails shows the "not available yet" page.
     window->pages()->setFallback([](const RoutePage&, const RouteEntry* entry, QWidget* parent) -> QWidget* {
         return new UnavailablePage(entry->titleKey.isEmpty() ? QString() : zk::tr(entry->titleKey), false, parent);
     });
     // needs: the desktop shell (the app lock settings register it).
-    registerDisplayUi(display, router, window, find<ScreenHost>(), tryFind<DesktopShellService>());
-    redrawPagesOnChange(*window, find<Themes>(), find<Locales>(), display.textScale);
+    registerDisplayUi(display, router, window, needPart(app.display.screenHost, "display.screenHost"), desktop);
+    redrawPagesOnChange(*window, *app.themes, *app.locales, display.textScale);
     // The camera behind scanning and the file dialogs belong to the window.
     installPlatformUi(app.platform->pf(), [window = QPointer<QWidget>(window)]() -> QWidget* { return window; });
     window->setAttribute(Qt::WA_DeleteOnClose);
@@ -370,7 +400,10 @@ QString routeOfLocation(const QString& location) {
 void openLocation(const QString& location) {
     const QString route = routeOfLocation(location);
     if (!route.isEmpty() && routeIdOfPath(route) != RouteId::root) {
-        const HandOverTargets targets{tryFind<Router>(), &bootState(), tryFind<AuthService>(), tryFind<LockScreenState>()};
+        // The composition's targets, with the router while the window has one.
+        const HandOverTargets* composed = tryFind<HandOverTargets>();
+        HandOverTargets targets = composed ? *composed : HandOverTargets{nullptr, &bootState(), nullptr, nullptr};
+        targets.router = tryFind<Router>();
         if (handOverLocation(route, targets) == HandOverOutcome::refused)
             qInfo().noquote() << "handed-over location not opened by itself:" << GuestRoutes::pathOf(route);
     }
