@@ -113,6 +113,7 @@ QCoro::Task<StartupServices> AppStartup::init() {
     // The one clock and timer factories of the services built here.
     const TimeSource* time = reg.put(std::make_unique<TimeSource>(), {}, true);
     kit.time = time;
+    out.time = time;
     // The last closes of page controllers, which the toolkit error hook prints.
     reg.put(std::make_unique<ControllerCloses>(time->clock), {}, true);
 
@@ -141,7 +142,7 @@ QCoro::Task<StartupServices> AppStartup::init() {
     hostPorts.time = *time;
     auto* platform = reg.put(std::make_unique<PlatformService>(std::move(hostPorts)), {}, true);
     // The process's one WalletConnect vault (its data keys in the same store).
-    reg.put(std::make_unique<WcVaultSource>(nativeWcVault(secureStore)), {}, true);
+    out.wcVault = reg.put(std::make_unique<WcVaultSource>(nativeWcVault(secureStore)), {}, true);
     auto* lifecycle = reg.put(std::make_unique<AppLifecycle>(time->clock), {}, true);
     out.platform = platform;
     out.lifecycle = lifecycle;
@@ -171,7 +172,7 @@ QCoro::Task<StartupServices> AppStartup::init() {
     kit.serverTime = serverTime;
     // needs: the transport and the session; before every later service, so the
     // error log records what they report and requests carry the build number.
-    registerDiag(reg, DiagDeps{http, &auth->loggedIn(), pins, net, *time, platform});
+    out.diag = registerDiag(reg, DiagDeps{http, &auth->loggedIn(), pins, net, *time, platform});
     // Whether the window is in front: the clipboard guard and the staff counts follow it.
     auto* foreground = reg.put(std::make_unique<WindowForeground>(), {}, true);
     session.foreground = foreground;
@@ -202,11 +203,12 @@ QCoro::Task<StartupServices> AppStartup::init() {
     session.devices = reg.put(std::make_unique<DeviceRepository>(http), {}, true);
     session.sysMsg = reg.put(std::make_unique<SysMsgRepository>(http), {}, true);
     session.accountRepo = reg.put(std::make_unique<AccountRepository>(http), {}, true);  // sign-in, captcha, step-up posts
-    reg.put(std::make_unique<WalletLoginRepository>(http), {}, true);
+    out.walletLogin = reg.put(std::make_unique<WalletLoginRepository>(http), {}, true);
     session.oauthRepo = reg.put(std::make_unique<OAuthRepository>(http), {}, true);  // sign-in with an identity provider
     session.oauthDiag = registerOAuthDiagSink();  // needs: the error log
     // The device's key vault, lent to the step-up's wallet step and the wallet's clean-up.
-    WalletVaultServices vault = registerWalletVault(reg, {&ext.wallet, &ext.walletCleanup, secureStore.get(), time->clock, {}});
+    out.vault = registerWalletVault(reg, {&ext.wallet, &ext.walletCleanup, secureStore.get(), time->clock, {}});
+    const WalletVaultServices& vault = out.vault;
     // The wallet areas' ports: "not available on this device" until they register their own.
     registerSignin(ext.wallet);
     reg.put(std::make_unique<AdminRepository>(http), {}, true);
@@ -222,16 +224,17 @@ QCoro::Task<StartupServices> AppStartup::init() {
     // The wallet's repository, state and clean-up; needs: the transport, the
     // session and its hooks, the languages. Its clean-up step comes first in
     // an account's removal.
-    const WalletServices wallet = registerWallet(reg, {http, auth, &ext.session, &ext.walletCleanup, locales, lifecycle, vault.channel});
+    out.wallet = registerWallet(reg, {http, auth, &ext.session, &ext.walletCleanup, locales, lifecycle, vault.channel});
     // The external wallets' service, right after the wallet repository; needs: the wallet's stores
     // and the session's hooks.
-    registerWalletExt(reg, {wallet.repository, wallet.stores, &ext.session, &ext.walletCleanup, &ext.balance,
+    const WalletServices& wallet = out.wallet;
+    out.walletExt = registerWalletExt(reg, {wallet.repository, wallet.stores, &ext.session, &ext.walletCleanup, &ext.balance,
                             vault.channel, time, &ext.wallet});
     // The wallet's address registration and its step-up changes; the login's registrar.
-    registerWalletSetup(reg, {&ext.wallet, vault.channel, wallet.repository, wallet.stores, &ext.walletCleanup});
+    out.walletSetup = registerWalletSetup(reg, {&ext.wallet, vault.channel, wallet.repository, wallet.stores, &ext.walletCleanup});
     // The balance ledger's repository and its clean-up step; needs: the transport and the session's hooks.
     QPointer<AppLockService> balanceLock(session.appLock);
-    registerBalance(reg, {http, &ext.session, &ext.balance, [balanceLock]() -> AppLockCipher* { return balanceLock.data(); }});
+    out.balance = registerBalance(reg, {http, &ext.session, &ext.balance, [balanceLock]() -> AppLockCipher* { return balanceLock.data(); }});
     // needs: the transport, the life cycle and the session service.
     FilesDeps filesDeps{http, net, lifecycle, time, auth, &ext.session, resident, &ext.storageCategories};
     filesDeps.host = &platform->pf();
@@ -248,7 +251,7 @@ QCoro::Task<StartupServices> AppStartup::init() {
     // needs: the session, the avatar cache's hooks (its reset runs first) and the user repository.
     registerKitAccountPorts(kit, {auth, files.avatars, files.files, session.users, session.authenticator}, ext.session);
     registerKit(reg, kit);  // needs: the kit's session and avatar pictures
-    registerAppData(reg, http, locales, auth, ext.session, *time);
+    out.appData = registerAppData(reg, http, locales, auth, ext.session, *time);
     kit.dicts = reg.tryFind<DictService>();
     kit.translate = reg.tryFind<TranslateService>();
     kit.geocoder = reg.tryFind<LocationGeocoder>();
@@ -261,6 +264,11 @@ QCoro::Task<StartupServices> AppStartup::init() {
     home.account = [] {
         const SessionGateway* s = tryFind<SessionGateway>();
         return s && s->isLoggedIn() ? s->sn() : QString();
+    };
+    out.accountSn = home.account;
+    out.sessionEpoch = [] {
+        const SessionGateway* s = tryFind<SessionGateway>();
+        return s ? s->sessionEpoch() : quint64(0);
     };
     home.clock = time->clock;
     home.hooks = &ext.session;
@@ -280,9 +288,9 @@ QCoro::Task<StartupServices> AppStartup::init() {
     // needs: the host object and the feature gate; before the device-code listener, which hands it codes.
     registerSessionPush(reg, session, ext, gate);
     // The tray badge goes to the desktop shell the window phase builds.
-    out.display.screen = registerScreen(reg, [] { return tryFind<DesktopShellService>(); }, appDiagSink());
+    registerScreen(reg, out.display, [] { return tryFind<DesktopShellService>(); }, appDiagSink());
     // needs: the screen service (the badge) and the window's foreground flag.
-    ImNotifier* imNotifier = registerImNotifier(reg, ImAlertsDeps{*time, out.display.screen, foreground, &ext.imCounts});
+    ImNotifier* imNotifier = out.imNotifier = registerImNotifier(reg, ImAlertsDeps{*time, out.display.screen, foreground, &ext.imCounts});
     // needs: the transport, the session, the server time and the notifier; before the device-code listener.
     ImStartupDeps im{http, auth, net, time, serverTime, &ext.session, &ext.storageCategories, lifecycle,
                      imNotifier, &ext.imCounts};
@@ -306,7 +314,7 @@ QCoro::Task<StartupServices> AppStartup::init() {
         const UpdateService* updates = tryFind<UpdateService>();
         return updates ? updates->build().get() : qint64(0);
     };
-    catalog.errorLog = tryFind<ErrorReportService>();
+    catalog.errorLog = out.diag.reports;
     catalog.storage = &ext.storageCategories;
     catalog.web = web.router;
     // needs: the feature gate; before the staff pending counts

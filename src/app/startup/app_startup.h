@@ -4,11 +4,20 @@
 #pragma once
 
 #include "app/startup/im_startup.h"
+#include "app/startup/register_appdata.h"
+#include "app/startup/register_balance.h"
+#include "app/startup/register_diag.h"
 #include "app/startup/register_display.h"
 #include "app/startup/register_files.h"
+#include "app/startup/register_wallet.h"
+#include "app/startup/register_wallet_ext.h"
+#include "app/startup/register_wallet_setup.h"
+#include "app/startup/register_wallet_vault.h"
 #include "app/startup/register_web.h"
 
 #include <QString>
+
+#include <functional>
 
 #include <qcoro/qcorotask.h>
 
@@ -17,28 +26,47 @@ namespace zk {
 class AppLifecycle;
 class AppsService;
 class HomeBarService;
+class ImNotifier;
 class Locales;
 class PlatformService;
 class Themes;
+class WalletLoginRepository;
+class WcVaultSource;
 class WindowForeground;
 struct AppExtensions;
 struct SessionArea;
+struct TimeSource;
 
-// What the first phase built, for the window phase to hand on; the registry
-// owns every one of them.
+// What the first phase built, every area's struct, for the window phase to
+// hand on; the registry owns every one of them.
 struct StartupServices {
     AppExtensions* extensions = nullptr;
+    const TimeSource* time = nullptr;  // the one clock and timers
     SessionArea* session = nullptr;
+    // The signed-in account's sn ("" when none), read through the registered
+    // gateway: composed tests stand a signed-in session in for the app's.
+    std::function<QString()> accountSn;
+    std::function<quint64()> sessionEpoch;  // the registered gateway's epoch, as accountSn
     PlatformService* platform = nullptr;
     AppLifecycle* lifecycle = nullptr;
     WindowForeground* foreground = nullptr;
     Locales* locales = nullptr;
     Themes* themes = nullptr;
     DisplayServices display;
+    DiagServices diag;
     FilesServices files;
+    AppDataServices appData;
     WebServices web;
     AppsService* apps = nullptr;
     HomeBarService* homeBar = nullptr;
+    WalletVaultServices vault;
+    WalletServices wallet;
+    WalletExtServices walletExt;
+    WalletSetupServices walletSetup;
+    BalanceServices balance;
+    ImNotifier* imNotifier = nullptr;
+    const WcVaultSource* wcVault = nullptr;  // the process's WalletConnect vault
+    WalletLoginRepository* walletLogin = nullptr;  // the wallet sign-in's endpoints
     ImServices im;
 };
 

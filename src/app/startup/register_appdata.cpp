@@ -22,7 +22,7 @@ namespace zk {
 AppDataServices registerAppData(Registry& reg, HttpProvider* http, Locales* locales, SessionGateway* session,
                                 SessionHooks& hooks, const TimeSource& time) {
     AppDataServices out;
-    reg.put(std::make_unique<SysadminRepository>(http), {}, true);
+    out.sysadmin = reg.put(std::make_unique<SysadminRepository>(http), {}, true);
 
     // needs: the languages, whose switch reloads every dictionary.
     auto* dictRepo = reg.put(std::make_unique<DictRepository>(http), {}, true);
@@ -41,7 +41,7 @@ AppDataServices registerAppData(Registry& reg, HttpProvider* http, Locales* loca
     out.translate = reg.put(std::make_unique<ServerTranslateService>(std::move(translate)), {}, true);
     reg.bind<TranslateService>(out.translate, {}, true, out.translate);
 
-    auto* places = reg.put(std::make_unique<LocationRepository>(http, time.oneShot), {}, true);
+    auto* places = out.placeSearch = reg.put(std::make_unique<LocationRepository>(http, time.oneShot), {}, true);
     auto geocoder = std::make_unique<LocationPlaces>(places);
     out.places = geocoder.get();
     reg.put<LocationGeocoder>(std::move(geocoder), {}, true);

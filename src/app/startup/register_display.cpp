@@ -15,10 +15,10 @@ DisplayServices registerDisplay(Registry& reg) {
     return out;
 }
 
-ScreenService* registerScreen(Registry& reg, std::function<DesktopShellService*()> shell, AppDiagSink diag) {
+void registerScreen(Registry& reg, DisplayServices& display, std::function<DesktopShellService*()> shell, AppDiagSink diag) {
     // The channel's native side before the service that calls it.
-    reg.put(std::make_unique<ScreenHost>(), {}, true);
-    return reg.put(std::make_unique<ScreenService>(hostScreenFacts, std::move(shell), std::move(diag)), {}, true);
+    display.screenHost = reg.put(std::make_unique<ScreenHost>(), {}, true);
+    display.screen = reg.put(std::make_unique<ScreenService>(hostScreenFacts, std::move(shell), std::move(diag)), {}, true);
 }
 
 }  // namespace zk

@@ -13,6 +13,7 @@ namespace zk {
 class ContentWidthService;
 class DesktopShellService;
 class Registry;
+class ScreenHost;
 class ScreenService;
 class TextScaleService;
 
@@ -20,6 +21,7 @@ struct DisplayServices {
     TextScaleService* textScale = nullptr;
     ContentWidthService* contentWidth = nullptr;
     ScreenService* screen = nullptr;
+    ScreenHost* screenHost = nullptr;  // the screen channel's native side
 };
 
 // The text size and the content width (read from the default box when built).
@@ -27,6 +29,7 @@ DisplayServices registerDisplay(Registry& reg);
 // The screen channel's native side, then the service over it. shell: the
 // desktop shell whose tray shows the badge, asked when the badge changes (the
 // window phase builds it); diag: where leaked holds are reported.
-ScreenService* registerScreen(Registry& reg, std::function<DesktopShellService*()> shell, AppDiagSink diag);
+// Fills display's screen service and its channel's native side.
+void registerScreen(Registry& reg, DisplayServices& display, std::function<DesktopShellService*()> shell, AppDiagSink diag);
 
 }  // namespace zk

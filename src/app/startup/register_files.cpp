@@ -184,7 +184,7 @@ FilesServices registerFiles(FilesDeps deps) {
 
     // The media cache's files; the cache takes them once the local database is open.
     out.mediaStore = reg.put(createMediaStore(), {}, true);
-    auto* repository = reg.put(std::make_unique<FileRepository>(deps.http), {}, true);
+    auto* repository = out.repository = reg.put(std::make_unique<FileRepository>(deps.http), {}, true);
     out.files = reg.put(std::make_unique<FileService>(repository, time, deps.net), {}, true);
 
     // Public pictures and avatars keep their copies in the media cache's

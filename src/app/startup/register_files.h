@@ -20,6 +20,7 @@ class BlockMediaPlatform;
 class Dialogs;
 class AvatarCache;
 class FileMediaStore;
+class FileRepository;
 class FileService;
 class HttpProvider;
 class ImageSaver;
@@ -63,6 +64,7 @@ struct FilesServices {
     FileMediaStore* mediaStore = nullptr;  // the media cache's files, once the database opens
     MediaMaintenance* maintenance = nullptr;  // the media cache's daily upkeep
     FileService* files = nullptr;
+    FileRepository* repository = nullptr;  // the file service's own
     UrlMediaCaches* urlCaches = nullptr;
     AvatarCache* avatars = nullptr;
     ImageSaver* imageSaver = nullptr;

@@ -178,7 +178,7 @@ void registerSession(Registry& reg, SessionArea& area, HttpProvider* http, TimeS
     reg.bind<AuthStartup>(area.landing, {}, true, area.landing);
     reg.bind<ScreenUnlockSession>(area.landing, {}, true, area.landing);
     area.recheck->setSession(area.landing);
-    reg.put<GuideLoginGate>(std::make_unique<AuthGuideLoginGate>(area.landing), {}, true);
+    area.loginGate = reg.put<GuideLoginGate>(std::make_unique<AuthGuideLoginGate>(area.landing), {}, true);
     area.keyAccess = reg.put<SignKeyAccess>(std::make_unique<SignKeyStoreAccess>(area.signKeys), {}, true);
     // The device repository comes with the other repositories, after these.
     SessionArea* at = &area;

@@ -22,6 +22,8 @@ class AppLockRecheck;
 class AppLockService;
 class AuthenticatorStore;
 class AuthLanding;
+class GuideLoginGate;
+class LockScreenState;
 class AuthRepository;
 class AuthRouteState;
 class AuthService;
@@ -82,6 +84,7 @@ struct SessionArea {
     SignKeyStore* signKeys = nullptr;
     AccountsService* accounts = nullptr;
     AuthLanding* landing = nullptr;
+    GuideLoginGate* loginGate = nullptr;  // the app lock a guest start put off, run at a sign-in page
     SignKeyAccess* keyAccess = nullptr;
     TrustDeviceService* trust = nullptr;
     PasskeyService* passkeys = nullptr;
@@ -102,6 +105,7 @@ struct SessionArea {
     // The window phase (registerSessionUi).
     OAuthPrompts* oauthPrompts = nullptr;
     StepUpVerifier* stepUp = nullptr;
+    LockScreenState* lockScreen = nullptr;
 };
 
 // Before the transport: the app lock (the lock screen's biometric step too),

@@ -117,8 +117,8 @@ WalletExtServices registerWalletExt(Registry& reg, WalletExtDeps deps) {
     out.service = reg.put(std::make_unique<ExtWalletService>(std::move(service)), {}, true);
     // The payments the process's send pages follow, and the sweep of the others' receipts
     // that the wallet pages run.
-    auto* tracking = reg.put(std::make_unique<ExtSendTracking>(), {}, true);
-    reg.put(std::make_unique<ExtReceiptSweep>(out.service, deps.repository, tracking, time), {}, true);
+    auto* tracking = out.tracking = reg.put(std::make_unique<ExtSendTracking>(), {}, true);
+    out.sweep = reg.put(std::make_unique<ExtReceiptSweep>(out.service, deps.repository, tracking, time), {}, true);
     out.pendingBox = parts->box.get();
     out.pendingChanges = parts->changes.get();
 
@@ -144,7 +144,7 @@ WalletExtServices registerWalletExt(Registry& reg, WalletExtDeps deps) {
     prelogin.hostFactory = hostFactory;
     prelogin.vault = parts->vault.get();
     prelogin.timers = time.oneShot;
-    auto* signers = reg.put(std::make_unique<ExtSigners>(out.service, std::move(prelogin)), {}, true);
+    auto* signers = out.signers = reg.put(std::make_unique<ExtSigners>(out.service, std::move(prelogin)), {}, true);
     if (deps.ports) deps.ports->signers = signers;
     if (deps.balance) deps.balance->receiveExtPayerKey = [ext](QString sn) { return ext ? ext->defaultPayerKey(sn) : QString(); };
     return out;

@@ -11,6 +11,9 @@ namespace zk {
 class AuthService;
 class ExtPendingBox;
 class ExtPendingChanges;
+class ExtReceiptSweep;
+class ExtSendTracking;
+class ExtSigners;
 class ExtWalletService;
 class Registry;
 class SessionHooks;
@@ -37,6 +40,9 @@ struct WalletExtServices {
     ExtWalletService* service = nullptr;
     ExtPendingBox* pendingBox = nullptr;
     ExtPendingChanges* pendingChanges = nullptr;
+    ExtSendTracking* tracking = nullptr;  // the payments the send pages follow
+    ExtReceiptSweep* sweep = nullptr;     // the wallet pages' sweep of the others' receipts
+    ExtSigners* signers = nullptr;        // the sign-ins with an external wallet
 };
 
 WalletExtServices registerWalletExt(Registry& reg, WalletExtDeps deps);

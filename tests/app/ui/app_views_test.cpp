@@ -80,7 +80,7 @@ TEST_F(AppViewsTest, EveryRegisteredPageIsInTheTree) {
     AppPages::resetForTests();
     const ShellParts parts;
     ShellSlots shells;
-    registerFoundationPages({}, parts, shells);
+    registerFoundationPages({}, parts, shells, {});
     registerSessionPages(SessionArea{}, &shells.main);  // as the window phase does, right after
     const std::vector<RouteId> paged = AppPages::pagedRoutes();
     EXPECT_GE(paged.size(), 9u);

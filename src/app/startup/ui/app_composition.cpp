@@ -14,6 +14,20 @@
 
 #include "app/startup/app_extensions.h"
 #include "app/startup/app_startup.h"
+#include "app/startup/startup_part.h"
+#include "app/startup/ui/qr_share_ports.h"
+#include "services/translate/server_translate_service.h"
+#include "services/web_host/web_host_service.h"
+#include "app/startup/ui/register_wallet_ext_ui.h"
+#include "app/startup/ui/register_wallet_home_ui.h"
+#include "app/startup/ui/wallet_ui_parts.h"
+#include "routing/scan_picker.h"
+#include "page_parts/step_up/step_up_parts.h"
+#include "features/chat_room/chat_rooms.h"
+#include "features/chat_room/im_room_engine.h"
+#include "services/im/ui/chat_delete_scope_sheet.h"
+#include "services/location/location_util.h"
+#include "services/media/video_prepare_service.h"
 #include "app/startup/ui/register_display_ui.h"
 #include "app/startup/ui/register_kit_ui.h"
 #include "app/startup/platform_service.h"
@@ -138,35 +152,74 @@ QCoro::Task<bool> holdsLocalTotp(const AppLockRecheck* recheck) {
     co_return co_await recheck->holdsLocalTotp();
 }
 
+// Takes down the window and router a failed window phase made, leaving the
+// services to the registry's own end.
+void dropWindow() {
+    Registry& reg = Registry::instance();
+    if (auto* window = dynamic_cast<QWidget*>(reg.tryFind<RootNavigator>())) delete window;
+    delete reg.tryFind<Router>();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 }  // namespace app_composition_detail
 
 QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
     using namespace app_composition_detail;
     StartupServices app;
+    std::string failure;
     try {
         auto init = AppStartup::init();
         app = co_await init;
     } catch (const std::exception& e) {
-        qCritical().noquote() << "start-up failed:" << e.what();
-        showStandalone(new StartupFailedView(QString::fromUtf8(e.what()), [] { QApplication::quit(); }));
+        failure = e.what();
+    }
+    RootWindow* window = nullptr;
+    if (failure.empty()) {
+        try {
+            window = composeWindow(app, options);
+        } catch (const std::exception& e) {
+            failure = e.what();
+            dropWindow();
+        }
+    }
+    if (!failure.empty()) {
+        qCritical().noquote() << "start-up failed:" << QString::fromStdString(failure);
+        showStandalone(new StartupFailedView(QString::fromStdString(failure), [] { QApplication::quit(); }));
         co_return nullptr;
     }
+    co_return window;
+}
 
-    // The window's phase.
+RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& options) {
+    using namespace app_composition_detail;
     Registry& reg = Registry::instance();
     // The extension points the first phase made; each area's UI step fills or reads its bags.
-    AppExtensions& extensions = *app.extensions;
+    AppExtensions& extensions = needPart(app.extensions, "extensions");
     KitPorts& kit = extensions.kit;
+    const TimeSource& time = needPart(app.time, "time");
     const DisplayServices display = app.display;
-    registerThemeApplier(*app.themes, *app.locales, display.textScale, kit);
-    app.lifecycle->attach(qApp);
+    registerThemeApplier(needPart(app.themes, "themes"), needPart(app.locales, "locales"), display.textScale, kit);
+    needPart(app.lifecycle, "lifecycle").attach(qApp);
 
     const FilesServices& files = app.files;
     // Where each shell's controller is, for the pages shown inside it.
     ShellSlots& shells = extensions.shells;
+    // The chat room's page, engine and opener, which the IM, home and wallet pages open rooms with.
+    ChatRoomUiDeps roomDeps{&app.im, &shells, app.lifecycle, &extensions.imKinds, files.avatars, time};
+    roomDeps.screen = display.screen;
+    roomDeps.bubble = app.web.chat;
+    roomDeps.apps = app.apps;
+    roomDeps.saver = files.imageSaver;
+    roomDeps.temp = files.temp;
+    roomDeps.reports = app.diag.reports;
+    roomDeps.videoPrepare = files.videoPrepare;
+    roomDeps.position = app.appData.position;
+    roomDeps.places = app.appData.placeSearch;
+    roomDeps.locales = app.locales;
+    const ChatRoomUi chatRoom = registerChatRoomUi(reg, std::move(roomDeps));
     // Areas that own a part of a shell fill it before the first shell is built.
     HomeUiDeps home;
-    SessionArea& session = *app.session;
+    SessionArea& session = needPart(app.session, "session");
     home.apps = app.apps;
     home.homeBar = app.homeBar;
     home.pending = session.adminPending;
@@ -176,16 +229,21 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
     home.mainShell = &shells.main;
     home.chatUnread = &extensions.imCounts.unread();
     home.blockList = app.im.blockList;
-    home.account = [] {
-        const SessionGateway* s = tryFind<SessionGateway>();
-        return s && s->isLoggedIn() ? s->sn() : QString();
-    };
+    home.account = app.accountSn;
+    home.time = &time;
+    home.balance = app.balance.repository;
+    home.stepUp = &extensions.stepUp;
+    home.vault = app.vault.channel;
+    home.rooms = chatRoom.rooms;
     const HomeUi homeUi = registerHomeUi(extensions, std::move(home));
-    ImShellDeps imUi{&extensions.imCounts, reg.tryFind<ImService>(), reg.tryFind<ImStore>(), files.avatars, app.apps,
-                     &shells.im};
+    ImShellDeps imUi{&extensions.imCounts, &app.im, files.avatars, app.apps, &shells.im, time, chatRoom.rooms,
+                     chatRoom.scopes};
     fillImShellParts(homeUi.shell, imUi);
     registerImPages(imUi);
-    registerGroupsUi(reg, &shells.im, files.avatars);
+    const QrShareParts qrShare{app.im.service, app.im.media, files.imageSaver, chatRoom.engine, time};
+    GroupJoin* groupJoin =
+        registerGroupsUi(reg, GroupsUiDeps{&app.im, &shells.im, files.avatars, files.files, time, chatRoom.rooms,
+                                           chatRoom.engine, qrSharePortsOf(qrShare)});
     const ShellParts& shellParts = homeUi.shell;
     const std::function<void()> release = firstFrameRelease(options.exitAfterFirstFrame);
     SplashDeps splash;
@@ -193,30 +251,84 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
     splash.firstFrameRelease = release;
     const WebServices& web = app.web;
     registerWebPages(web, homeUi.webMoreHeader);
-    registerFoundationPages(std::move(splash), shellParts, shells);
+    // The error log and the system pages, before the foundation pages.
+    registerDiagPages(app.diag);
+    SystemPagesDeps systemPages;
+    systemPages.locales = app.locales;
+    systemPages.themes = app.themes;
+    systemPages.textScale = display.textScale;
+    systemPages.contentWidth = display.contentWidth;
+    systemPages.reports = app.diag.reports;
+    systemPages.updates = app.diag.updates;
+    systemPages.app = app.diag.app;
+    systemPages.files = files.files;
+    systemPages.web = app.web.router;
+    systemPages.shell = &shells.main;
+    registerSyspagesPages(extensions.systemPage, std::move(systemPages));
+    const SigninUiDeps signin = signinUiDeps(app);
+    registerFoundationPages(std::move(splash), shellParts, shells, signin);
+    // The IM pages of their own inside the "/im" shell.
+    const ImPagesDeps imPages{&app.im, &shells.im, session.auth, kit.clipboard.get(), app.lifecycle, app.imNotifier};
+    registerImBackupPage(imPages);
+    registerImDevicePairPage(imPages);
+    registerImSettingsPage(imPages);
+    // The wallet's pages; the composition root keeps what their steps hand each other.
+    WalletUiParts& wallet = *reg.put(std::make_unique<WalletUiParts>(), {}, true);
+    wallet.vault = app.vault;
+    wallet.wallet = app.wallet;
+    wallet.ext = app.walletExt;
+    wallet.setup = app.walletSetup;
+    wallet.time = &time;
+    wallet.lifecycle = app.lifecycle;
+    wallet.wcVault = app.wcVault;
+    wallet.extensions = &extensions;
+    wallet.accountSn = app.accountSn;
+    wallet.sessionEpoch = app.sessionEpoch;
+    // The wallet setup pages and the wallet password sheet.
+    registerWalletSetupUi(reg, wallet, &shells.main, display.screen);
+    // The wallet home on "/main/wallet" and the Pay tab; after the setup, whose retry it offers.
+    registerWalletHomeUi(reg, wallet, shells);
+    // The send page.
+    registerWalletSendUi(reg, wallet, &shells.main);
+    // The external wallet detail page.
+    registerWalletExtUi(wallet, &shells.main);
     SessionPages sessionPages = registerSessionPages(session, &shells.main);  // the device page and the authenticator
     registerApprovalPagesUi(session, &shells.main);  // "/main/approval" and "/main/qr_login"
     // The saved accounts' page; the wallet's clean-up asks before an account's wallet goes.
-    registerAccountSwitchUi(session, reg.tryFind<WalletLocalCleanup>(), files.avatars, &shells.main);
-    // The chat room's page and opener; before the route tree is read.
-    registerContactsUi(reg, imUi, app.lifecycle, extensions.kit.session.get());
-    registerChatRoomUi(reg, ChatRoomUiDeps{&shells, app.lifecycle, &extensions.imKinds, files.avatars});
-    registerWalletCardsUi(reg, extensions, app.lifecycle);  // the transfer entry and cards of the chat
+    registerAccountSwitchUi(session, app.wallet.cleanup, files.avatars, &shells.main);
+    registerContactsUi(reg, imUi, app.lifecycle, extensions.kit.session.get(), qrSharePortsOf(qrShare));
+    registerWalletCardsUi(reg, wallet);  // the transfer entry and cards of the chat
     // The balance's asset, entries, bill and transaction pages; before the route tree is read.
-    registerBalanceReadUi(reg);
+    registerBalanceReadUi(BalanceReadUiDeps{app.balance.repository, &extensions.stepUp, app.accountSn, &time});
     // The wallet's fiat, registered addresses and receive pane for the balance pages.
-    fillBalanceWalletPoints(reg, extensions.balance);
-    registerBalanceUi(reg, BalanceUiDeps{reg.tryFind<ImService>(), files.avatars, &extensions.balance, {}, &extensions.push});
-    registerWalletRelayPush(reg, extensions.push);  // after the send page's registration
+    fillBalanceWalletPoints(reg, wallet, extensions.balance);
+    BalanceUiDeps balance{app.im.service, files.avatars, &extensions.balance, {}, &extensions.push};
+    balance.balance = &app.balance;
+    balance.auth = session.auth;
+    balance.time = &time;
+    balance.stepUp = &extensions.stepUp;
+    balance.clipboard = session.clipboard;
+    balance.saver = files.imageSaver;
+    balance.screen = display.screen;
+    balance.files = files.files;
+    balance.fileRepository = files.repository;
+    balance.vault = app.vault.channel;
+    balance.wallets = app.wallet.repository;
+    balance.payAssets = app.wallet.payAssets;
+    registerBalanceUi(reg, std::move(balance));
+    registerWalletRelayPush(wallet, extensions.push);  // after the send page's registration
     // The staff balance console (reconciliation, account query); before the route tree is read.
     // The QR kind page's opener waits there for the dictionary editor, which is not built yet.
-    reg.put(std::make_unique<BalanceAdminOpeners>(BalanceAdminOpeners{registerBalanceAdminUi(reg, &extensions.balance)}),
+    BalanceAdminUiDeps admin{session.http, app.appData.sysadmin, &extensions.stepUp, files.files, &extensions.balance};
+    reg.put(std::make_unique<BalanceAdminOpeners>(BalanceAdminOpeners{registerBalanceAdminUi(reg, std::move(admin))}),
             {}, true);
     // The scanner's pages and rule slots; after the groups, the pairing and the authenticator.
-    registerScanUi(reg, shells, app.lifecycle);
+    ScanUiDeps scan{&shells, app.lifecycle, &time, session.authenticator, app.balance.repository, &extensions.stepUp,
+                    groupJoin, app.im.pairing, kit.clipboard.get()};
+    wallet.scanPicker = registerScanUi(reg, std::move(scan)).picker;
     auto* router = new Router(AppPages::routes().front(), reg, qApp);
     reg.bind<Router>(router, {}, true);
-    registerWalletSetupRoutes(reg, router);  // the sign-in's sweep of wallets staged before login
+    registerWalletSetupRoutes(app.walletSetup, router);  // the sign-in's sweep of wallets staged before login
     // Every page sits inside the text scale and content width scopes.
     auto* window = new RootWindow(router, displayScopes(display));
     reg.bind<RootNavigator>(window, {}, true, window);
@@ -227,31 +339,39 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
          &ControllerDiagnostics::describeRecentCloses,
          [routerGuard] { return routerGuard ? routerGuard->currentLocation() : QString(); }});
     // The kit's country, currency and language fields open their picker above every shell.
-    registerAppDataUi(reg, *window);
-    registerSyspagesUi(reg, *window);
-    kit.countryPicker = reg.tryFind<CountryPicker>();
-    kit.fiatPicker = reg.tryFind<FiatPicker>();
-    kit.languagePicker = reg.tryFind<LanguagePicker>();
+    const AppDataUi pickers = registerAppDataUi(reg, *window);
+    kit.countryPicker = pickers.countries;
+    kit.fiatPicker = pickers.currencies;
+    kit.languagePicker = registerSyspagesUi(reg, *app.locales, *window);
     reg.bind<PageViewHost>(window->pages(), {}, true);
-    registerKitUi(reg, kit, window, *app.foreground);  // the overlay, dialogs and toasts
+    registerKitUi(reg, kit, window, needPart(app.foreground, "foreground"), app.themes);  // the overlay, dialogs and toasts
     registerFilesUi(files);
     registerWebUi(*window, web);
-    registerDiagUi(reg, extensions.systemPage, *app.platform);  // needs: the window's overlay
+    // needs: the window's overlay
+    registerDiagUi(reg, app.diag, extensions.systemPage, needPart(app.platform, "platform"), session.auth,
+                   app.appData.translate);
     // The system page's security and desktop rows.
     const AppLockRecheck* recheck = session.recheck;
-    registerSettingsUi(reg, extensions.systemPage, {[recheck] { return holdsLocalTotp(recheck); }});
-    registerStepUpUi(signinUiDeps(), *window);  // needs: the window's overlay and the lock re-check
+    DesktopShellService* desktop =
+        registerSettingsUi(reg, extensions.systemPage, {session.auth, session.appLock, app.lifecycle},
+                           {[recheck] { return holdsLocalTotp(recheck); }});
+    registerStepUpUi(signin, *window);  // needs: the window's overlay and the lock re-check
     // The lock screen, the pushed-code banner, the sign-in's prompts and the
     // window's parts of the session's pages. needs: the dialogs and the step-up dialog.
-    registerSessionUi(reg, session, sessionPages, window, router, &find<Dialogs>(), tryFind<StepUpVerifier>());
+    registerSessionUi(reg, session, sessionPages, window, router, &needPart(kit.dialogs.get(), "kit.dialogs"),
+                      extensions.stepUp.verifier.get());
+
+    // What a location handed over by a later start opens with (openLocation).
+    reg.put(std::make_unique<HandOverTargets>(HandOverTargets{router, &bootState(), session.auth, session.lockScreen}), {},
+            true);
 
     // A route whose builder fails shows the "not available yet" page.
     window->pages()->setFallback([](const RoutePage&, const RouteEntry* entry, QWidget* parent) -> QWidget* {
         return new UnavailablePage(entry->titleKey.isEmpty() ? QString() : zk::tr(entry->titleKey), false, parent);
     });
     // needs: the desktop shell (the app lock settings register it).
-    registerDisplayUi(display, router, window, find<ScreenHost>(), tryFind<DesktopShellService>());
-    redrawPagesOnChange(*window, find<Themes>(), find<Locales>(), display.textScale);
+    registerDisplayUi(display, router, window, needPart(app.display.screenHost, "display.screenHost"), desktop);
+    redrawPagesOnChange(*window, *app.themes, *app.locales, display.textScale);
     // The camera behind scanning and the file dialogs belong to the window.
     installPlatformUi(app.platform->pf(), [window = QPointer<QWidget>(window)]() -> QWidget* { return window; });
     window->setAttribute(Qt::WA_DeleteOnClose);
@@ -262,16 +382,13 @@ QCoro::Task<RootWindow*> composeApp(CompositionOptions options) {
     const QString deepLink = routeOfLocation(options.deepLink);
     if (!deepLink.isEmpty()) router->open(deepLink);
     QTimer::singleShot(3000, window, release);
-    co_return window;
+    return window;
 }
 
 void closeComposition() {
-    Registry& reg = Registry::instance();
-    if (auto* window = dynamic_cast<QWidget*>(reg.tryFind<RootNavigator>())) delete window;
-    delete reg.tryFind<Router>();
     // What the pages left for later goes now, while there is an event loop.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    reg.clear();
+    app_composition_detail::dropWindow();
+    Registry::instance().clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -288,7 +405,10 @@ QString routeOfLocation(const QString& location) {
 void openLocation(const QString& location) {
     const QString route = routeOfLocation(location);
     if (!route.isEmpty() && routeIdOfPath(route) != RouteId::root) {
-        const HandOverTargets targets{tryFind<Router>(), &bootState(), tryFind<AuthService>(), tryFind<LockScreenState>()};
+        // The composition's targets, with the router while the window has one.
+        const HandOverTargets* composed = tryFind<HandOverTargets>();
+        HandOverTargets targets = composed ? *composed : HandOverTargets{nullptr, &bootState(), nullptr, nullptr};
+        targets.router = tryFind<Router>();
         if (handOverLocation(route, targets) == HandOverOutcome::refused)
             qInfo().noquote() << "handed-over location not opened by itself:" << GuestRoutes::pathOf(route);
     }

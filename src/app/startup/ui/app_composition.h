@@ -10,6 +10,7 @@
 namespace zk {
 
 class RootWindow;
+struct StartupServices;
 
 struct CompositionOptions {
     // A location from the command line ("/main/system"); the boot gate holds it
@@ -22,6 +23,11 @@ struct CompositionOptions {
 // Runs both phases; on a failed first phase shows the start-up failure page
 // instead and gives null.
 QCoro::Task<RootWindow*> composeApp(CompositionOptions options);
+
+// The window's phase over what the first phase built. Throws StartupPartMissing
+// (app/startup/startup_part.h) naming a part it needs that is missing; composeApp
+// then shows the start-up failure page.
+RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& options);
 
 // Ends what composeApp built while the application object is still there: the
 // window, the router (its pages leave, and whoever follows them reacts on a

@@ -1,8 +1,4 @@
 #include "app/startup/ui/app_pages_setup.h"
-#include "app/startup/ui/register_wallet_ext_ui.h"
-#include "app/startup/ui/register_wallet_home_ui.h"
-#include "app/startup/ui/register_wallet_send_ui.h"
-#include "app/startup/ui/register_wallet_setup_ui.h"
 
 #include "app/startup/ui/register_im_ui.h"
 
@@ -57,14 +53,14 @@ PageSpec mainPage(ShellSlot* slot) {
 }
 
 // parts: what other areas put into the shells, read as they stand when a shell is built.
-PageSpec guidePage(const ShellParts* parts, ShellSlot* slot) {
+PageSpec guidePage(const ShellParts* parts, ShellSlot* slot, GuideLoginGate* loginGate) {
     PageSpec spec;
     spec.page = [parts](const RoutePage&, QWidget* parent) -> QWidget* {
         return new GuideLayoutView(find<GuideLayoutController>(), parts->myQrCode, parent);
     };
     // The app lock a guest start put off runs once a sign-in page is ready.
     spec.bindings.push_back(bindController<GuideLayoutController>(
-        [parts, slot] { return slot->make<GuideLayoutController>(parts->accountField, tryFind<GuideLoginGate>()); },
+        [parts, slot, loginGate] { return slot->make<GuideLayoutController>(parts->accountField, loginGate); },
         DepMode::lazy));
     return spec;
 }
@@ -104,13 +100,13 @@ PageSpec imPage(const ShellParts* parts, ShellSlot* slot) {
 }
 }  // namespace app_pages_setup_detail
 
-void registerFoundationPages(SplashDeps splash, const ShellParts& shellParts, ShellSlots& shells) {
+void registerFoundationPages(SplashDeps splash, const ShellParts& shellParts, ShellSlots& shells, SigninUiDeps signin) {
     using namespace app_pages_setup_detail;
     const ShellSlots* slots = &shells;
     AppPages::setFallbackPage(
         [slots](const RoutePage& page, QWidget* parent) { return UnavailablePage::build(page, parent, slots); });
     AppPages::setPage(RouteId::root, shellPage<RootLayoutView, RootLayoutController>());
-    AppPages::setPage(RouteId::guide, guidePage(&shellParts, &shells.guide));
+    AppPages::setPage(RouteId::guide, guidePage(&shellParts, &shells.guide, signin.loginGate));
     AppPages::setPage(RouteId::home, homePage(&shellParts));
     AppPages::setPage(RouteId::pay, payPage(&shellParts, &shells.pay));
     AppPages::setPage(RouteId::main, mainPage(&shells.main));
@@ -127,24 +123,10 @@ void registerFoundationPages(SplashDeps splash, const ShellParts& shellParts, Sh
         return new FeatureOffView(page.param(QStringLiteral("why")), parent);
     };
     AppPages::setPage(RouteId::featureOff, std::move(featureOff));
-    registerDiagPages(Registry::instance());
-    registerSyspagesPages(Registry::instance(), &shells.main);
     registerSettingsPages(Registry::instance(), &shells.main);
-    registerImBackupPage(Registry::instance(), &shells.im);
-    registerImDevicePairPage(Registry::instance(), &shells.im);
-    registerImSettingsPage(Registry::instance(), &shells.im);
     // The sign-in and wallet login pages; the login page offers the guest shell below its buttons.
-    SigninUiDeps signin = signinUiDeps();
     signin.guideShell = &shells.guide;
     registerSigninPages(signin, [](QWidget* parent) -> QWidget* { return new GuestBrowseButton(parent); });
-    // The wallet setup pages and the wallet password sheet.
-    registerWalletSetupUi(Registry::instance(), &shells.main);
-    // The wallet home on "/main/wallet" and the Pay tab; after the setup, whose retry it offers.
-    registerWalletHomeUi(Registry::instance(), shells);
-    // The send page.
-    registerWalletSendUi(Registry::instance(), &shells.main);
-    // The external wallet detail page.
-    registerWalletExtUi(Registry::instance(), &shells.main);
 }
 
 }  // namespace zk

@@ -1,6 +1,5 @@
 #include "app/startup/ui/qr_share_ports.h"
 
-#include "core/registry.h"
 #include "core/snackbar_util.h"
 #include "core/uncaught_error.h"
 #include "features/chat_room/im_room_engine.h"
@@ -13,17 +12,15 @@
 
 namespace zk {
 
-QrSharePorts qrSharePortsOf(Registry& reg) {
+QrSharePorts qrSharePortsOf(const QrShareParts& parts) {
     QrSharePorts ports;
-    Registry* at = &reg;
-    QPointer<ImService> im(reg.tryFind<ImService>());
-    ports.save = [at](QPointer<QObject> region, QString fileName) {
-        ImageSaver* saver = at->tryFind<ImageSaver>();
+    QPointer<ImService> im(parts.im);
+    QPointer<ImageSaver> saver(parts.saver);
+    ports.save = [saver](QPointer<QObject> region, QString fileName) {
         if (!saver) return;
         runDetached(saver->saveBoundary(std::move(region), std::move(fileName)), QStringLiteral("qr save"));
     };
-    ports.capture = [at](QPointer<QObject> region) -> QCoro::Task<std::optional<QByteArray>> {
-        ImageSaver* saver = at->tryFind<ImageSaver>();
+    ports.capture = [saver](QPointer<QObject> region) -> QCoro::Task<std::optional<QByteArray>> {
         if (!saver || !saver->deps().capture) co_return std::nullopt;
         co_return co_await saver->deps().capture(std::move(region), 3.0);
     };
@@ -31,8 +28,8 @@ QrSharePorts qrSharePortsOf(Registry& reg) {
         if (!im) co_return std::nullopt;
         co_return co_await ForwardPicker::show(im->conversations().get().toList(), im->friends().get());
     };
-    ports.upload = [at](MediaDraft draft, QString convId, int convType) -> QCoro::Task<std::optional<MediaPayload>> {
-        QPointer<ImMediaService> media(at->tryFind<ImMediaService>());
+    QPointer<ImMediaService> media(parts.media);
+    ports.upload = [media](MediaDraft draft, QString convId, int convType) -> QCoro::Task<std::optional<MediaPayload>> {
         if (!media) co_return std::nullopt;
         co_return co_await media->upload(std::move(draft), std::move(convId), convType);
     };
@@ -40,14 +37,12 @@ QrSharePorts qrSharePortsOf(Registry& reg) {
         if (!im) co_return SendResult::failed;
         co_return co_await im->sendText(std::move(message));
     };
-    ports.nextLocalId = [at] {
-        ImRoomEngine* engine = at->tryFind<ImRoomEngine>();
-        return engine ? engine->nextLocalId() : QString();
-    };
+    QPointer<ImRoomEngine> engine(parts.engine);
+    ports.nextLocalId = [engine] { return engine ? engine->nextLocalId() : QString(); };
     ports.toast = [](const QString& text, bool failed) {
         SnackbarUtil::say(text, failed ? MessageType::fail : MessageType::success);
     };
-    if (const TimeSource* time = reg.tryFind<TimeSource>()) ports.time = *time;
+    ports.time = parts.time;
     return ports;
 }
 

@@ -3,13 +3,24 @@
 // the engine's sending.
 #pragma once
 
+#include "core/clock.h"
 #include "services/im/ui/qr_share.h"
 
 namespace zk {
 
-class Registry;
+class ImageSaver;
+class ImMediaService;
+class ImRoomEngine;
+class ImService;
 
-// Looked up when used: the saver and the local ids join after the pages are set.
-QrSharePorts qrSharePortsOf(Registry& reg);
+struct QrShareParts {
+    ImService* im = nullptr;          // the chat picker and the sending; none: not offered
+    ImMediaService* media = nullptr;  // the sealed upload; none: no picture is sent
+    ImageSaver* saver = nullptr;      // none: the card is not saved
+    ImRoomEngine* engine = nullptr;   // the local ids of sent cards
+    TimeSource time;
+};
+
+QrSharePorts qrSharePortsOf(const QrShareParts& parts);
 
 }  // namespace zk

@@ -5,9 +5,11 @@
 
 namespace zk {
 
-void registerAppDataUi(Registry& reg, RootNavigator& nav) {
-    reg.put<CountryPicker>(std::make_unique<CountryPickService>(nav, reg), {}, true);
-    reg.put<FiatPicker>(std::make_unique<FiatPickService>(nav, reg), {}, true);
+AppDataUi registerAppDataUi(Registry& reg, RootNavigator& nav) {
+    AppDataUi out;
+    out.countries = reg.put<CountryPicker>(std::make_unique<CountryPickService>(nav, reg), {}, true);
+    out.currencies = reg.put<FiatPicker>(std::make_unique<FiatPickService>(nav, reg), {}, true);
+    return out;
 }
 
 }  // namespace zk

@@ -4,10 +4,17 @@
 
 namespace zk {
 
+class CountryPicker;
+class FiatPicker;
 class Registry;
 class RootNavigator;
 
+struct AppDataUi {
+    CountryPicker* countries = nullptr;
+    FiatPicker* currencies = nullptr;
+};
+
 // nav: the window; reg keeps the pickers and each pick's controller.
-void registerAppDataUi(Registry& reg, RootNavigator& nav);
+AppDataUi registerAppDataUi(Registry& reg, RootNavigator& nav);
 
 }  // namespace zk

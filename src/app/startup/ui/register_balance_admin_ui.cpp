@@ -1,5 +1,9 @@
 #include "app/startup/ui/register_balance_admin_ui.h"
 
+#include "app/startup/startup_part.h"
+#include "app/startup/ui/window_parts.h"
+#include "page_parts/step_up/step_up_parts.h"
+
 #include "core/clock.h"
 #include "core/controller/dialogs.h"
 #include "core/translator.h"
@@ -34,7 +38,7 @@ namespace register_balance_admin_ui_detail {
 // One image, converted within 512 x 512 and kept under 256 KiB; the picker
 // skips a larger one with its own toast.
 QCoro::Task<std::optional<AdminBankLogoFile>> pickLogo() {
-    FilePickSource* picker = tryFind<FilePickSource>();
+    FilePickSource* picker = windowFilePicker();
     if (!picker) co_return std::nullopt;
     PickOptions options;
     options.width = 512;
@@ -52,8 +56,7 @@ QCoro::Task<std::optional<AdminBankLogoFile>> pickLogo() {
     }
 }
 
-QCoro::Task<std::optional<QString>> uploadLogo(AdminBankLogoFile file) {
-    QPointer<FileService> files(tryFind<FileService>());
+QCoro::Task<std::optional<QString>> uploadLogo(QPointer<FileService> files, AdminBankLogoFile file) {
     if (!files) co_return std::nullopt;
     try {
         const QString type = file.contentType();
@@ -87,16 +90,20 @@ QCoro::Task<std::optional<QDate>> pickDate(QString title, QDate initial, QDate m
 
 }  // namespace register_balance_admin_ui_detail
 
-QrKindAttrOpener registerBalanceAdminUi(Registry& reg, const BalancePoints* points) {
+QrKindAttrOpener registerBalanceAdminUi(Registry& reg, BalanceAdminUiDeps admin) {
     namespace d = register_balance_admin_ui_detail;
     AdminBalanceRepository* repository =
-        reg.put(std::make_unique<AdminBalanceRepository>(&reg.find<HttpProvider>()), {}, true);
+        reg.put(std::make_unique<AdminBalanceRepository>(&needPart(admin.http, "session.http")), {}, true);
+    const BalancePoints* points = admin.points;
     auto deps = std::make_shared<BalanceAdminDeps>();
-    deps->api = [repository] {
-        // Looked up per page: the step-up dialog joins after this registration.
+    SysadminRepository* sysadmin = admin.sysadmin;
+    const StepUpParts* stepUp = admin.stepUp;
+    QPointer<FileService> files(admin.files);
+    deps->api = [repository, sysadmin, stepUp, files] {
+        // Read per page: the step-up dialog joins after this registration.
         return AdminBalanceApi(AdminBalanceApi::httpPost(repository),
-                               staffStepUpOver(tryFind<SysadminRepository>(), tryFind<StepUpVerifier>()),
-                               &d::pickLogo, &d::uploadLogo);
+                               staffStepUpOver(sysadmin, stepUp ? stepUp->verifier.get() : nullptr), &d::pickLogo,
+                               [files](AdminBankLogoFile file) { return d::uploadLogo(files, std::move(file)); });
     };
     deps->open = [](RouteId route) { openRoute(route); };
     deps->back = [](RouteId fallback) { safeBack(routePath(fallback)); };

@@ -1,5 +1,8 @@
 #include "app/startup/ui/register_balance_read_ui.h"
 
+#include "app/startup/startup_part.h"
+#include "page_parts/step_up/step_up_parts.h"
+
 #include "core/registry.h"
 #include "core/snackbar_util.h"
 #include "features/balance/ui/register_balance_read_pages.h"
@@ -13,22 +16,19 @@
 
 namespace zk {
 
-void registerBalanceReadUi(Registry& reg) {
-    BalanceRepository* repo = reg.tryFind<BalanceRepository>();
-    if (!repo) return;
+void registerBalanceReadUi(const BalanceReadUiDeps& read) {
+    BalanceRepository* repo = &needPart(read.repository, "balance.repository");
     auto deps = std::make_shared<BalanceReadDeps>();
     // The repository is a permanent entry; the step-up dialog comes with the window.
-    deps->makeApi = [repo] { return BalanceApi::over(repo, tryFind<StepUpVerifier>()); };
-    deps->accountSn = [] {
-        const SessionGateway* s = tryFind<SessionGateway>();
-        return s && s->isLoggedIn() ? s->sn() : QString();
-    };
+    const StepUpParts* stepUp = read.stepUp;
+    deps->makeApi = [repo, stepUp] { return BalanceApi::over(repo, stepUp ? stepUp->verifier.get() : nullptr); };
+    deps->accountSn = read.accountSn;
     deps->open = [](RouteId id, std::any args) { openRoute(id, {}, std::move(args)); };
     deps->say = [](QString text, MessageType type) { SnackbarUtil::say(text, type); };
     deps->copyText = [](QString text) {
         if (QClipboard* c = QGuiApplication::clipboard()) c->setText(text);
     };
-    deps->time = &reg.find<TimeSource>();
+    deps->time = &needPart(read.time, "time");
     registerBalanceReadPages(std::move(deps));
 }
 

@@ -2,13 +2,24 @@
 // the monthly bill (also the Pay shell's bill tab) and the transaction page.
 #pragma once
 
+#include <QString>
+
+#include <functional>
+
 namespace zk {
 
-class Registry;
+class BalanceRepository;
+struct StepUpParts;
+struct TimeSource;
 
-// Before the route tree is first read. The step-up dialog is found when a
-// page is visited, so it may be registered later. Without the balance
-// repository (a bare registry) the routes keep their fallback page.
-void registerBalanceReadUi(Registry& reg);
+struct BalanceReadUiDeps {
+    BalanceRepository* repository = nullptr;  // required (a missing one is a start-up error naming it)
+    const StepUpParts* stepUp = nullptr;      // its verifier, read when a page is visited (it comes later)
+    std::function<QString()> accountSn;       // "" when none
+    const TimeSource* time = nullptr;         // required
+};
+
+// Before the route tree is first read.
+void registerBalanceReadUi(const BalanceReadUiDeps& deps);
 
 }  // namespace zk

@@ -1,5 +1,10 @@
 #include "app/startup/ui/register_balance_ui.h"
 
+#include "app/startup/register_balance.h"
+#include "app/startup/startup_part.h"
+#include "app/startup/ui/window_parts.h"
+#include "page_parts/step_up/step_up_parts.h"
+
 #include "core/feature_gate/feature_gate.h"
 #include "core/registry.h"
 #include "core/snackbar_util.h"
@@ -48,38 +53,38 @@ namespace zk {
 
 namespace register_balance_ui_detail {
 
-std::shared_ptr<ReceivePageUiDeps> receiveDeps(Registry& reg, const BalancePageDeps& balance, ImAvatarPorts avatars,
-                                               const BalancePoints* points) {
+std::shared_ptr<ReceivePageUiDeps> receiveDeps(const BalanceUiDeps& deps, const BalancePageDeps& balance,
+                                               ImAvatarPorts avatars) {
+    const BalancePoints* points = deps.points;
     auto ui = std::make_shared<ReceivePageUiDeps>();
     ReceivePageDeps& d = ui->page;
     d.api = balance.api;
-    QPointer<AuthService> auth(reg.tryFind<AuthService>());
+    QPointer<AuthService> auth(deps.auth);
     d.me = [auth] {
         if (!auth || !auth->loggedIn().get()) return BalancePeer{};
         const UserSafeStore& u = auth->userSafe();
         return BalancePeer{u.sn, u.name, u.avatar, {}};
     };
-    if (const TimeSource* time = reg.tryFind<TimeSource>()) d.time = *time;
-    ui->currentTime = [] {
-        const TimeSource* time = tryFind<TimeSource>();
-        return time ? *time : TimeSource::system();
-    };
+    const TimeSource* time = deps.time;
+    d.time = *time;
+    ui->currentTime = [time] { return *time; };
     d.askDanger = [](QString title, QString content, QString verb) -> QCoro::Task<bool> {
         Dialogs* dialogs = windowDialogs();
         if (!dialogs) co_return false;
         ConfirmDialogArgs args{std::move(title), std::move(content), std::move(verb), {}, true};
         co_return co_await dialogs->confirmDialog(std::move(args));
     };
-    d.saveRegion = [](QPointer<QObject> region) {
-        if (ImageSaver* saver = tryFind<ImageSaver>())
+    d.saveRegion = [saver = QPointer<ImageSaver>(deps.saver)](QPointer<QObject> region) {
+        if (saver)
             runDetached(saver->saveBoundary(std::move(region), QStringLiteral("receive_code.png")),
                         QStringLiteral("receive code save"));
     };
     d.toast = [](QString text, MessageType type) { SnackbarUtil::say(text, type); };
-    d.cryptoAccount = [auth, points]() -> QCoro::Task<std::optional<QString>> {
+    WalletChannel* wallet = deps.vault;
+    d.cryptoAccount = [auth, points, wallet]() -> QCoro::Task<std::optional<QString>> {
         const QString sn = auth && auth->loggedIn().get() ? auth->sn() : QString();
         ReceiveWalletHost host;
-        if (WalletChannel* vault = tryFind<WalletChannel>()) {
+        if (WalletChannel* vault = wallet) {
             host.capabilityReady = [vault] { return vault->capabilityReady(); };
             host.supportsSigning = [vault] { return vault->supportsWalletSigning(); };
             host.walletExists = [vault](QString who) { return vault->exists(std::move(who)); };
@@ -90,25 +95,23 @@ std::shared_ptr<ReceivePageUiDeps> receiveDeps(Registry& reg, const BalancePageD
         if (points && points->receiveExtPayerKey) ext = points->receiveExtPayerKey.function();
         co_return co_await receiveCryptoAccountFor(std::move(ext), std::move(host), std::move(registered), sn);
     };
-    d.fetchSealed = [](QString url) -> QCoro::Task<std::optional<QByteArray>> {
-        FileService* files = tryFind<FileService>();
+    QPointer<FileService> files(deps.files);
+    d.fetchSealed = [files](QString url) -> QCoro::Task<std::optional<QByteArray>> {
         if (!files) co_return std::nullopt;
         co_return co_await files->getPresigned(std::move(url), BalanceReceiveController::kSealedCap);
     };
-    d.openSealed = [](QByteArray sealed, QByteArray key) -> QCoro::Task<std::optional<QByteArray>> {
-        FileService* files = tryFind<FileService>();
+    d.openSealed = [files](QByteArray sealed, QByteArray key) -> QCoro::Task<std::optional<QByteArray>> {
         if (!files) co_return std::nullopt;
         co_return co_await files->openSealed(std::move(sealed), std::move(key));
     };
     d.go = [](RouteId route) -> QCoro::Task<> { co_await pushRoute(route); };
-    QPointer<ClipboardGuard> clipboard(reg.tryFind<ClipboardGuard>());
+    QPointer<ClipboardGuard> clipboard(deps.clipboard);
     d.copy = [clipboard](QString text) {
         if (!clipboard) return false;
         clipboard->copy(text);
         return true;
     };
-    d.holdSecure = [](std::function<bool()> alive) -> std::function<void()> {
-        ScreenService* screen = tryFind<ScreenService>();
+    d.holdSecure = [screen = QPointer<ScreenService>(deps.screen)](std::function<bool()> alive) -> std::function<void()> {
         if (!screen) return [] {};
         std::shared_ptr<ScreenHold> hold = screen->holdSecure(QStringLiteral("balance_receive"), std::move(alive));
         return [hold] {
@@ -140,10 +143,15 @@ QCoro::Task<bool> askDanger(QString title, QString content, QString verb) {
 }  // namespace register_balance_ui_detail
 
 void registerBalanceUi(Registry& reg, BalanceUiDeps deps) {
+    const BalanceServices& balance = needPart(deps.balance, "balance");
+    BalanceRepository* repository = &needPart(balance.repository, "balance.repository");
+    needPart(deps.auth, "session.auth");
+    needPart(deps.time, "time");
     auto ui = std::make_shared<BalancePagesUiDeps>();
     BalancePageDeps& page = ui->page;
-    page.api = [] { return BalanceApi::over(&find<BalanceRepository>(), tryFind<StepUpVerifier>()); };
-    QPointer<AuthService> auth(reg.tryFind<AuthService>());
+    const StepUpParts* stepUp = deps.stepUp;
+    page.api = [repository, stepUp] { return BalanceApi::over(repository, stepUp ? stepUp->verifier.get() : nullptr); };
+    QPointer<AuthService> auth(deps.auth);
     page.selfSn = [auth] { return auth && auth->loggedIn().get() ? auth->sn() : QString(); };
     if (const BalancePoints* points = deps.points) {
         page.walletFiat = [points](QString sn) {
@@ -156,7 +164,7 @@ void registerBalanceUi(Registry& reg, BalanceUiDeps deps) {
     page.say = [](QString text) { SnackbarUtil::say(text, MessageType::info); };
     page.warn = [](QString text) { SnackbarUtil::say(text, MessageType::warn); };
     if (deps.im) page.friends = &deps.im->friends();
-    page.uncertain = reg.tryFind<BalanceUncertainKeys>();
+    page.uncertain = &needPart(balance.uncertain, "balance.uncertain");
     QPointer<ImService> im(deps.im);
     ui->avatars = ImAvatarPorts{deps.avatars, [im] { return im ? im->mySn() : QString(); }};
     registerBalancePages(ui);
@@ -164,12 +172,12 @@ void registerBalanceUi(Registry& reg, BalanceUiDeps deps) {
     auto paycode = std::make_shared<PaycodePageUiDeps>();
     paycode->page = ui->page;
     paycode->avatars = ui->avatars;
-    paycode->time = reg.tryFind<TimeSource>();
+    paycode->time = deps.time;
     paycode->locked = [auth]() -> const Rx<bool>* { return auth ? &auth->unlocking() : nullptr; };
     paycode->payCryptoAssets = deps.payCryptoAssets;
     // The wallet's own loader, local coins only: a code is paid from this device.
     if (!paycode->payCryptoAssets) {
-        if (const PayCryptoAssetsLoader* loader = reg.tryFind<PayCryptoAssetsLoader>()) {
+        if (const PayCryptoAssetsLoader* loader = deps.payAssets) {
             paycode->payCryptoAssets = [loader]() -> QCoro::Task<QList<PaySource>> {
                 auto loading = loader->load(std::nullopt, true);
                 const PayCryptoAssets assets = co_await std::move(loading);
@@ -248,7 +256,7 @@ void registerBalanceUi(Registry& reg, BalanceUiDeps deps) {
     pm->back = [](RouteId fallback, std::any result) { safeBack(routePath(fallback), std::move(result)); };
     pm->dict = [] { return dictService(); };
     pm->pickImage = []() -> QCoro::Task<std::optional<PickedFile>> {
-        FilePickSource* picker = tryFind<FilePickSource>();
+        FilePickSource* picker = windowFilePicker();
         if (!picker) co_return std::nullopt;
         auto picking = picker->pickPaths(PickFileType::image, false);
         const QList<PickedFile> files = co_await picking;
@@ -256,53 +264,50 @@ void registerBalanceUi(Registry& reg, BalanceUiDeps deps) {
         co_return files.first();
     };
     pm->readImage = [](PickedFile file) -> QCoro::Task<QByteArray> {
-        PlatformPC* host = tryFind<PlatformPC>();
+        PlatformPC* host = windowHost();
         if (!host) throw std::runtime_error("no platform host");
         co_return co_await host->readPickedFileBytes(std::move(file));
     };
     pm->convertImage = [](QByteArray bytes, QString ext) -> QCoro::Task<std::optional<ConvertedImage>> {
-        PlatformPC* host = tryFind<PlatformPC>();
+        PlatformPC* host = windowHost();
         if (!host) co_return std::nullopt;
         co_return co_await host->convertImageForUpload(std::move(bytes), std::move(ext), 1600, 90, 1600, true);
     };
     pm->decodeImage = [](QByteArray bytes, QString ext) -> QCoro::Task<QString> {
-        PlatformPC* host = tryFind<PlatformPC>();
+        PlatformPC* host = windowHost();
         if (!host) co_return QString();
         // The decoder reads a file: a private copy of the bytes, gone once read.
         QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/pay_qr_XXXXXX.") + ext);
         if (!copy.open() || copy.write(bytes) != bytes.size() || !copy.flush()) co_return QString();
         co_return co_await host->analyzeBarcodesImage(copy.fileName());
     };
-    pm->uploadImage = [](QByteArray bytes, QString name, QString mime) -> QCoro::Task<std::optional<QString>> {
-        FileService* files = tryFind<FileService>();
+    QPointer<FileService> files(deps.files);
+    pm->uploadImage = [files](QByteArray bytes, QString name, QString mime) -> QCoro::Task<std::optional<QString>> {
         if (!files) co_return std::nullopt;
         auto uploading = files->upload(std::move(bytes), std::move(mime), std::move(name), QStringLiteral("pay_qr"));
         const std::optional<FileRecord> record = co_await uploading;
         if (!record) co_return std::nullopt;
         co_return std::optional<QString>(record->filekey);
     };
-    pm->deleteUpload = [](QString filekey) -> QCoro::Task<> {
-        FileRepository* files = tryFind<FileRepository>();
-        if (!files) co_return;
-        auto removing = files->remove(std::move(filekey), QStringLiteral("pay_qr"), true);
+    FileRepository* fileRepository = deps.fileRepository;
+    pm->deleteUpload = [fileRepository](QString filekey) -> QCoro::Task<> {
+        if (!fileRepository) co_return;
+        auto removing = fileRepository->remove(std::move(filekey), QStringLiteral("pay_qr"), true);
         co_await removing;
     };
     registerPayMethodPages(pm);
-    registerReceivePage(register_balance_ui_detail::receiveDeps(reg, page, ui->avatars, deps.points));
+    registerReceivePage(register_balance_ui_detail::receiveDeps(deps, page, ui->avatars));
 
     // The pages a scanned balance code opens: collect (a pay code) and pay-to (a receive code).
     auto scanPay = std::make_shared<ScanPayPagesDeps>();
     scanPay->page = ui->page;
     scanPay->avatars = ui->avatars;
-    scanPay->time = [] {
-        const TimeSource* time = tryFind<TimeSource>();
-        return time ? *time : TimeSource::system();
-    };
+    scanPay->time = [time = deps.time] { return *time; };
     scanPay->walletOn = paycode->walletOn;
     scanPay->askDanger = paycode->askDanger;
     scanPay->failToast = paycode->failToast;
     scanPay->openCryptoTransfer = paycode->openCryptoTransfer;
-    if (const PayCryptoAssetsLoader* loader = reg.tryFind<PayCryptoAssetsLoader>()) {
+    if (const PayCryptoAssetsLoader* loader = deps.payAssets) {
         scanPay->cryptoAssets = [loader](QSet<QString> families) -> QCoro::Task<QList<PaySource>> {
             auto loading = loader->load(std::move(families), false);
             const PayCryptoAssets assets = co_await std::move(loading);
@@ -316,8 +321,8 @@ void registerBalanceUi(Registry& reg, BalanceUiDeps deps) {
             co_return out;
         };
     }
-    scanPay->networkOf = [](QString key) -> QCoro::Task<std::optional<WalletNetwork>> {
-        WalletRepository* wallets = tryFind<WalletRepository>();
+    WalletRepository* wallets = deps.wallets;
+    scanPay->networkOf = [wallets](QString key) -> QCoro::Task<std::optional<WalletNetwork>> {
         if (!wallets) co_return std::nullopt;
         const Reply<WalletConfig> reply = co_await wallets->config(WalletNet::mainnet);
         if (!reply.value) co_return std::nullopt;
@@ -325,7 +330,7 @@ void registerBalanceUi(Registry& reg, BalanceUiDeps deps) {
             if (n.key == key) co_return n;
         co_return std::nullopt;
     };
-    QPointer<ClipboardGuard> clipboard(reg.tryFind<ClipboardGuard>());
+    QPointer<ClipboardGuard> clipboard(deps.clipboard);
     scanPay->copy = [clipboard](QString text) {
         if (!clipboard) return false;
         clipboard->copy(text);

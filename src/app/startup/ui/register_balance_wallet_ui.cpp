@@ -1,5 +1,7 @@
 #include "app/startup/ui/register_balance_wallet_ui.h"
 
+#include "app/startup/startup_part.h"
+
 #include "core/net/session_gateway.h"
 #include "core/registry.h"
 #include "core/snackbar_util.h"
@@ -57,22 +59,18 @@ QCoro::Task<bool> registeredAny(WalletRepository* repo, const WalletStores* stor
 
 }  // namespace register_balance_wallet_ui_detail
 
-void fillBalanceWalletPoints(Registry& reg, BalancePoints& points) {
+void fillBalanceWalletPoints(Registry& reg, const WalletUiParts& parts, BalancePoints& points) {
     namespace d = register_balance_wallet_ui_detail;
-    auto* channel = reg.tryFind<WalletChannel>();
-    auto* stores = reg.tryFind<WalletStores>();
-    auto* repo = reg.tryFind<WalletRepository>();
-    if (!channel || !stores || !repo) return;
+    auto* channel = &needPart(parts.vault.channel, "vault.channel");
+    auto* stores = &needPart(parts.wallet.stores, "wallet.stores");
+    auto* repo = &needPart(parts.wallet.repository, "wallet.repository");
     points.walletFiat = [stores](QString sn) { return sn.isEmpty() ? QString() : stores->of(sn).fiat(); };
     points.receiveRegisteredAny = [repo, stores](QString sn) { return d::registeredAny(repo, stores, std::move(sn)); };
     WalletReceiveDeps receive;
     receive.channel = channel;
     receive.stores = stores;
     receive.repo = repo;
-    receive.accountSn = [] {
-        const SessionGateway* s = tryFind<SessionGateway>();
-        return s && s->isLoggedIn() ? s->sn() : QString();
-    };
+    receive.accountSn = parts.accountSn;
     receive.say = [](QString text, MessageType type) { SnackbarUtil::say(text, type); };
     receive.copy = [](QString text) {
         QClipboard* clipboard = QGuiApplication::clipboard();
@@ -80,7 +78,7 @@ void fillBalanceWalletPoints(Registry& reg, BalancePoints& points) {
         clipboard->setText(text);
         return true;
     };
-    receive.ext = reg.tryFind<ExtWalletService>();
+    receive.ext = parts.ext.service;
     points.receiveCryptoPane = [receive](QString account) { return d::receivePane(receive, account); };
     auto coins = std::make_unique<PayCoinIcons>();
     coins->make = [](const PayMethodKind& kind, int size, QWidget* parent) -> QWidget* {

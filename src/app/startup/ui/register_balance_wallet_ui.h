@@ -4,13 +4,15 @@
 // coin icons of the pay method icons.
 #pragma once
 
+#include "app/startup/ui/wallet_ui_parts.h"
+
 namespace zk {
 
 class Registry;
 struct BalancePoints;
 
-// Needs: the vault, the wallet stores and repository (registerWallet); a
-// composition without them leaves the points empty. Before registerBalanceUi.
-void fillBalanceWalletPoints(Registry& reg, BalancePoints& points);
+// Needs: the vault, the wallet stores and repository (registerWallet; a
+// missing one is a start-up error naming it). Before registerBalanceUi.
+void fillBalanceWalletPoints(Registry& reg, const WalletUiParts& parts, BalancePoints& points);
 
 }  // namespace zk

@@ -1,5 +1,9 @@
 #include "app/startup/ui/register_chat_room_ui.h"
 
+#include "app/startup/im_startup.h"
+#include "app/startup/startup_part.h"
+#include "app/startup/ui/window_parts.h"
+
 #include "core/clock.h"
 #include "core/net/app_lifecycle.h"
 #include "core/registry.h"
@@ -53,16 +57,15 @@ namespace zk {
 namespace register_chat_room_ui_detail {
 
 // The room's media over the IM media service, the voice notes, the host's
-// picker (it joins in the window phase: found when used), the position
+// picker (it joins with the window: reached when used), the position
 // source and the place search.
-ChatRoomMedia* roomMedia(Registry& reg, ImService* service) {
-    auto* media = reg.tryFind<ImMediaService>();
+ChatRoomMedia* roomMedia(Registry& reg, const ChatRoomUiDeps& deps) {
+    ImMediaService* media = deps.im->media;
     if (!media) return nullptr;
-    Registry* at = &reg;
     ImMediaPickDeps pick;
-    pick.picker = [at]() -> FilePickSource* { return at->tryFind<FilePickSource>(); };
-    pick.convert = [at](QByteArray bytes, QString ext) -> QCoro::Task<std::optional<ConvertedImage>> {
-        QPointer<PlatformPC> host(at->tryFind<PlatformPC>());
+    pick.picker = [] { return windowFilePicker(); };
+    pick.convert = [](QByteArray bytes, QString ext) -> QCoro::Task<std::optional<ConvertedImage>> {
+        QPointer<PlatformPC> host(windowHost());
         if (!host) co_return std::nullopt;
         co_return co_await host->convertImageForUpload(std::move(bytes), std::move(ext), ImMediaPicker::kMaxSide,
                                                        ImMediaPicker::kQuality, ImMediaPicker::kMaxSide, false, true,
@@ -71,24 +74,25 @@ ChatRoomMedia* roomMedia(Registry& reg, ImService* service) {
     pick.notifyFailure = [](const QString& text) {
         SnackbarUtil::show(Result::fromMsgWithState(text, int(MessageType::fail)));
     };
-    pick.videoPoster = [at](QString path) -> QCoro::Task<std::optional<QByteArray>> {
-        QPointer<PlatformPC> host(at->tryFind<PlatformPC>());
+    pick.videoPoster = [](QString path) -> QCoro::Task<std::optional<QByteArray>> {
+        QPointer<PlatformPC> host(windowHost());
         if (!host) co_return std::nullopt;
         co_return co_await host->videoPoster(std::move(path));
     };
-    pick.prepare = [at]() { return at->tryFind<VideoPrepare>(); };
+    VideoPrepare* prepare = deps.videoPrepare;
+    pick.prepare = [prepare]() { return prepare; };
     ImChatRoomMediaParts parts;
     parts.picker = reg.put(std::make_unique<ImMediaPicker>(std::move(pick)), {}, true);
     parts.media = media;
-    parts.voice = reg.tryFind<ImVoice>();
-    parts.position = reg.tryFind<PositionSource>();
-    parts.places = reg.tryFind<LocationRepository>();
-    QPointer<Locales> locales(reg.tryFind<Locales>());
+    parts.voice = deps.im->voice;
+    parts.position = deps.position;
+    parts.places = deps.places;
+    QPointer<Locales> locales(deps.locales);
     parts.language = [locales] {
         // The place search takes the language part of "en_US".
         return locales ? locales->present().get().section(QLatin1Char('_'), 0, 0) : QString();
     };
-    QPointer<ImService> im(service);
+    QPointer<ImService> im(deps.im->service);
     parts.mySn = [im] { return im ? im->mySn() : QString(); };
     return reg.put(std::make_unique<ImChatRoomMedia>(std::move(parts)), {}, true);
 }
@@ -124,23 +128,22 @@ void fillViewerBase(ViewerDeps& v, QPointer<ImService> im, QPointer<ImMediaServi
 
 }  // namespace register_chat_room_ui_detail
 
-ChatRooms* registerChatRoomUi(Registry& reg, ChatRoomUiDeps deps) {
-    ImService* service = reg.tryFind<ImService>();
-    ImStore* store = reg.tryFind<ImStore>();
-    ImRepository* repository = reg.tryFind<ImRepository>();
-    if (!service || !store || !repository) return nullptr;
-    const TimeSource* time = reg.tryFind<TimeSource>();
+ChatRoomUi registerChatRoomUi(Registry& reg, ChatRoomUiDeps deps) {
+    const ImServices& im = needPart(deps.im, "im");
+    ImService* service = &needPart(im.service, "im.service");
+    ImRepository* repository = &needPart(im.repository, "im.repository");
     ImRoomEngineParts parts;
     parts.service = service;
-    parts.store = store;
+    parts.store = &needPart(im.store, "im.store");
     parts.repository = repository;
-    parts.opener = service->findChild<ImOpen*>();
-    parts.burn = service->findChild<ImBurn*>();
-    parts.sender = service->findChild<ImSender*>();
-    parts.outbox = service->findChild<ImOutbox*>();
-    parts.receipts = service->findChild<ImReceipts*>();
-    parts.clock = time ? time->clock : &Clock::system();
-    auto* engine = reg.put(std::make_unique<ImRoomEngine>(parts), {}, true);
+    parts.opener = &needPart(im.opener, "im.opener");
+    parts.burn = &needPart(im.burn, "im.burn");
+    parts.sender = &needPart(im.sender, "im.sender");
+    parts.outbox = &needPart(im.outbox, "im.outbox");
+    parts.receipts = &needPart(im.receipts, "im.receipts");
+    parts.clock = deps.time.clock;
+    ChatRoomUi out;
+    auto* engine = out.engine = reg.put(std::make_unique<ImRoomEngine>(parts), {}, true);
 
     auto* rooms = reg.put(std::make_unique<ChatRooms>([](const ChatRoomArgs& args, bool replace) {
         if (replace) {
@@ -149,6 +152,7 @@ ChatRooms* registerChatRoomUi(Registry& reg, ChatRoomUiDeps deps) {
             openRoute(RouteId::imChat, {}, args);
         }
     }), {}, true);
+    out.rooms = rooms;
     reg.bind<ChatRoomOpener>(rooms, {}, true);
     if (deps.lifecycle) deps.lifecycle->hooks().flushSteps << [rooms] { rooms->flushDraft(); };
 
@@ -156,7 +160,7 @@ ChatRooms* registerChatRoomUi(Registry& reg, ChatRoomUiDeps deps) {
     room->engine = engine;
     room->shell = deps.shells ? &deps.shells->im : nullptr;
     room->kinds = deps.kinds;
-    if (time) room->time = *time;
+    room->time = deps.time;
     room->floatIcon = AppIcons::themed(AppIcon::chatBubble);
     room->openProfile = [](bool group, const QString& id) {
         if (group) {
@@ -171,7 +175,7 @@ ChatRooms* registerChatRoomUi(Registry& reg, ChatRoomUiDeps deps) {
     room->back = [] { safeBack(routePath(RouteId::imList)); };
     room->openBackup = [] { openRoute(RouteId::imBackup); };
     // Burn-after-reading chats hold the screen (no privacy mask) and report screenshots.
-    if (ScreenService* screen = reg.tryFind<ScreenService>()) {
+    if (ScreenService* screen = deps.screen) {
         QPointer<ScreenService> guard(screen);
         ImRepository* repo = repository;  // the registry's, as long as the rooms
         room->screen.hold = [guard]() -> std::function<void()> {
@@ -191,19 +195,19 @@ ChatRooms* registerChatRoomUi(Registry& reg, ChatRoomUiDeps deps) {
             if (repo) runDetached(repo->notifyScreenshot(id), QStringLiteral("chat room: screenshot report"));
         };
     }
-    room->minimize = [](int type, const QString& id, const QString& name) {
-        if (ChatFloatService* bubble = tryFind<ChatFloatService>()) bubble->minimize(type, id, name);
+    room->minimize = [bubble = QPointer<ChatFloatService>(deps.bubble)](int type, const QString& id, const QString& name) {
+        if (bubble) bubble->minimize(type, id, name);
     };
-    room->mediaSend.media = register_chat_room_ui_detail::roomMedia(reg, service);
+    room->mediaSend.media = register_chat_room_ui_detail::roomMedia(reg, deps);
     room->openMap = &register_chat_room_ui_detail::openMap;
     room->openContact = [](const QString& sn, bool isFriend) {
         const Json args{{"sn", sn.toStdString()}, {"source", 5}};
         openRoute(isFriend ? RouteId::imFriend : RouteId::imAddFriend, {}, args);
     };
     // The scope sheets of clearing a history, also the conversation list's.
-    QPointer<ImService> im(service);
-    QPointer<AppsService> apps(reg.tryFind<AppsService>());
-    auto* scopes = reg.put(std::make_unique<ChatDeleteScopeSheets>([im, apps](const QString& peerSn) {
+    QPointer<ImService> imGuard(service);
+    QPointer<AppsService> apps(deps.apps);
+    auto* scopes = out.scopes = reg.put(std::make_unique<ChatDeleteScopeSheets>([im = imGuard, apps](const QString& peerSn) {
         if (!im) return false;
         ImSupportSource support;
         support.isSupport = [apps](const QString& sn) { return apps && apps->isSupport(sn); };
@@ -221,10 +225,10 @@ ChatRooms* registerChatRoomUi(Registry& reg, ChatRoomUiDeps deps) {
     };
     // Image messages open in the viewer: the IM media download, the shared
     // picture saver, and the engine's recall, burn, media-drop and list changes.
-    QPointer<ImMediaService> media(reg.tryFind<ImMediaService>());
-    QPointer<ImageSaver> saver(reg.tryFind<ImageSaver>());
+    QPointer<ImMediaService> media(im.media);
+    QPointer<ImageSaver> saver(deps.saver);
     QPointer<ImBurn> burns(parts.burn);
-    room->imageViewer = [im, media, saver, burns] {
+    room->imageViewer = [im = imGuard, media, saver, burns] {
         ImageViewerDeps v;
         register_chat_room_ui_detail::fillViewerBase(v, im, media, burns);
         v.placeholder = [](const QString& blur, QWidget* parent) -> QWidget* { return new BlurBox(blur, 0, 0, parent); };
@@ -243,19 +247,19 @@ ChatRooms* registerChatRoomUi(Registry& reg, ChatRoomUiDeps deps) {
         return ForwardPicker::show(std::move(conversations), std::move(friends));
     };
     // Contact cards: the picker over the engine's friends, with their avatars.
-    room->composer.pickCard = [avatars = deps.avatars, im](const Rx<QList<Friend>>& friends, QString peerSn) {
+    room->composer.pickCard = [avatars = deps.avatars, im = imGuard](const Rx<QList<Friend>>& friends, QString peerSn) {
         const ImAvatarPorts ports{avatars, [im] { return im ? im->mySn() : QString(); }};
         return CardPicker::show(friends, std::move(peerSn), ports);
     };
     // Video messages open in the player page: the same download and notices,
     // playable copies in the app's temporary directory, the media backend's
     // players, and the bytes handed on by the share-or-save step.
-    QPointer<AppTempFiles> temp(reg.tryFind<AppTempFiles>());
-    QPointer<PlatformPC> host(reg.tryFind<PlatformPC>());
-    QPointer<ErrorReportService> reports(reg.tryFind<ErrorReportService>());
+    QPointer<AppTempFiles> temp(deps.temp);
+    QPointer<ErrorReportService> reports(deps.reports);
     ImMediaShareDeps shareDeps;
     shareDeps.temp = temp;
-    shareDeps.saveFile = [host](QByteArray bytes, QString name) -> QCoro::Task<QString> {
+    shareDeps.saveFile = [](QByteArray bytes, QString name) -> QCoro::Task<QString> {
+        QPointer<PlatformPC> host(windowHost());
         if (!host) throw std::runtime_error("no host");
         co_return co_await host->saveFile(std::move(bytes), std::move(name));
     };
@@ -263,11 +267,14 @@ ChatRooms* registerChatRoomUi(Registry& reg, ChatRoomUiDeps deps) {
         SnackbarUtil::show(Result::fromMsgWithState(text, int(failed ? MessageType::fail : MessageType::success)));
     };
     QPointer<ImMediaShare> share(reg.put(std::make_unique<ImMediaShare>(std::move(shareDeps)), {}, true));
-    const TimeSource pageTime = time ? *time : TimeSource{};
-    room->videoPage = [im, media, burns, temp, host, reports, share, pageTime] {
+    const TimeSource pageTime = deps.time;
+    room->videoPage = [im = imGuard, media, burns, temp, reports, share, pageTime] {
         VideoPageDeps v;
         register_chat_room_ui_detail::fillViewerBase(v, im, media, burns);
-        v.supportsPlayback = [host] { return host && host->supportsVideoPlayback(); };
+        v.supportsPlayback = [] {
+            const PlatformPC* host = windowHost();
+            return host && host->supportsVideoPlayback();
+        };
         if (temp)
             v.open = [temp](QByteArray bytes, QString name, QString mime) -> QCoro::Task<std::unique_ptr<PlayableVideo>> {
                 if (!temp) throw std::runtime_error("no temporary directory");
@@ -287,7 +294,7 @@ ChatRooms* registerChatRoomUi(Registry& reg, ChatRoomUiDeps deps) {
         return v;
     };
     room->blurImage = [](const QString& blur, QSize size) { return BlurBox::render(blur, size); };
-    room->fileViewer = [im, media, burns, share] {
+    room->fileViewer = [im = imGuard, media, burns, share] {
         FileViewerDeps v;
         register_chat_room_ui_detail::fillViewerBase(v, im, media, burns);
         v.canShareFiles = share && share->canShareFiles();
@@ -306,7 +313,7 @@ ChatRooms* registerChatRoomUi(Registry& reg, ChatRoomUiDeps deps) {
         return new ImAvatar(ports, spec);
     });
     registerChatRoomPage(room, rooms);
-    return rooms;
+    return out;
 }
 
 }  // namespace zk

@@ -1,5 +1,7 @@
 #include "app/startup/ui/register_diag_ui.h"
 
+#include "app/startup/startup_part.h"
+
 #include "app/startup/platform_service.h"
 #include "core/net/session_gateway.h"
 #include "core/registry.h"
@@ -16,15 +18,15 @@
 
 namespace zk {
 
-void registerDiagPages(Registry& reg) {
-    if (auto* reports = reg.tryFind<ErrorReportService>()) registerErrorLogPage({reports});
-}
+void registerDiagPages(const DiagServices& diag) { registerErrorLogPage({&needPart(diag.reports, "diag.reports")}); }
 
-void registerDiagUi(Registry& reg, SystemPageParts& systemPage, PlatformService& host) {
-    if (auto* updates = reg.tryFind<UpdateService>()) {
+void registerDiagUi(Registry& reg, const DiagServices& diag, SystemPageParts& systemPage, PlatformService& host,
+                    const SessionGateway* session, const TranslateService* translate) {
+    {
+        UpdateService* updates = &needPart(diag.updates, "diag.updates");
         UpdateCheckUiDeps ui;
-        ui.session = reg.tryFind<SessionGateway>();
-        ui.translate = reg.tryFind<TranslateService>();
+        ui.session = session;
+        ui.translate = translate;
         UpdateCheckPorts ports = updateCheckUiPorts(ui);
         // The host's own package set-up ("apk"); this desktop host answers false.
         ports.install = [host = &host](QString path) { return host->pf().installPackage(std::move(path)); };
@@ -34,8 +36,8 @@ void registerDiagUi(Registry& reg, SystemPageParts& systemPage, PlatformService&
         };
     }
     // The error log is permanent: it outlives every visit of the system page.
-    if (auto* reports = reg.tryFind<ErrorReportService>())
-        systemPage.uploadErrorLogs = [reports] { return uploadErrorLogsAsked(*reports); };
+    ErrorReportService* reports = &needPart(diag.reports, "diag.reports");
+    systemPage.uploadErrorLogs = [reports] { return uploadErrorLogsAsked(*reports); };
 }
 
 }  // namespace zk

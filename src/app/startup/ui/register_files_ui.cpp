@@ -12,7 +12,7 @@ namespace register_files_ui_detail {
 
 QCoro::Task<bool> askSettings() {
     // The dialogs the window registered, as they stand when the question comes.
-    Dialogs* dialogs = tryFind<Dialogs>();
+    Dialogs* dialogs = windowDialogs();
     if (!dialogs) co_return false;
     const bool yes = co_await dialogs->confirmDialog(ImageSaver::settingsQuestion());
     co_return yes;

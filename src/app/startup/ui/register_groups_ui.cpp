@@ -1,6 +1,8 @@
 #include "app/startup/ui/register_groups_ui.h"
 
-#include "app/startup/ui/qr_share_ports.h"
+#include "app/startup/im_startup.h"
+#include "app/startup/startup_part.h"
+#include "app/startup/ui/window_parts.h"
 
 #include "core/registry.h"
 #include "core/router/route.h"
@@ -34,25 +36,24 @@ bool pageOfGroup(const RoutePage& page, const QString& groupId) {
     return false;
 }
 
-void registerGroupsUi(Registry& reg, const ShellSlot* imShell, AvatarCache* avatars) {
-    ImService* im = reg.tryFind<ImService>();
-    ImRepository* repo = reg.tryFind<ImRepository>();
-    if (!im || !repo) return;
+GroupJoin* registerGroupsUi(Registry& reg, GroupsUiDeps groups) {
+    const ImServices& engine = needPart(groups.im, "im");
+    ImService* im = &needPart(engine.service, "im.service");
+    ImRepository* repo = &needPart(engine.repository, "im.repository");
     GroupPagesDeps deps;
     deps.repo = repo;
     deps.im = im;
-    deps.groupKeys = reg.tryFind<ImGroupKeysService>();
-    deps.shell = imShell;
+    deps.groupKeys = &needPart(engine.groupKeys, "im.groupKeys");
+    deps.shell = groups.shell;
     QPointer<ImService> guard(im);
-    deps.avatars = ImAvatarPorts{avatars, [guard] { return guard ? guard->mySn() : QString(); }};
-    if (const TimeSource* time = reg.tryFind<TimeSource>()) deps.time = *time;
-    // The picker joins in the window phase, after the pages are set: found when used.
-    Registry* at = &reg;
-    deps.picker = [at] { return at->tryFind<FilePickSource>(); };
-    deps.files = reg.tryFind<FileService>();
-    deps.openChat = [](const ChatRoomArgs& args) { openChatRoomIn(tryFind<ChatRoomOpener>(), args); };
-    deps.openChatInstead = [](const ChatRoomArgs& args, bool overList) {
-        ChatRoomOpener* opener = tryFind<ChatRoomOpener>();
+    deps.avatars = ImAvatarPorts{groups.avatars, [guard] { return guard ? guard->mySn() : QString(); }};
+    deps.time = groups.time;
+    // The picker joins with the window, after the pages are set: reached when used.
+    deps.picker = [] { return windowFilePicker(); };
+    deps.files = groups.files;
+    ChatRoomOpener* opener = groups.rooms;
+    deps.openChat = [opener](const ChatRoomArgs& args) { openChatRoomIn(opener, args); };
+    deps.openChatInstead = [opener](const ChatRoomArgs& args, bool overList) {
         if (!overList) {
             openChatRoomIn(opener, args, true);
             return;
@@ -69,16 +70,14 @@ void registerGroupsUi(Registry& reg, const ShellSlot* imShell, AvatarCache* avat
         if (router->top() && pageOfGroup(*router->top(), groupId)) replaceRoute(RouteId::imGroups);
     };
     // A group card goes to a chat picked on the shared sheet; its local id comes
-    // from the engine's one generator, registered after the group pages.
+    // from the engine's one generator.
     deps.pickTarget = [guard]() -> QCoro::Task<std::optional<Conversation>> {
         if (!guard) co_return std::nullopt;
         co_return co_await ForwardPicker::show(guard->conversations().get().toList(), guard->friends().get());
     };
-    deps.nextLocalId = [at] {
-        ImRoomEngine* engine = at->tryFind<ImRoomEngine>();
-        return engine ? engine->nextLocalId() : QString();
-    };
-    deps.qrShare = qrSharePortsOf(reg);
+    QPointer<ImRoomEngine> roomEngine(groups.engine);
+    deps.nextLocalId = [roomEngine] { return roomEngine ? roomEngine->nextLocalId() : QString(); };
+    deps.qrShare = std::move(groups.qrShare);
     registerGroupPages(std::move(deps));
 
     // The join by a group's code or card, for the scanner and the chat room's cards.
@@ -89,6 +88,7 @@ void registerGroupsUi(Registry& reg, const ShellSlot* imShell, AvatarCache* avat
     join.showResult = [](const Result& r) { SnackbarUtil::show(r); };
     auto* joiner = reg.put(std::make_unique<GroupJoin>(std::move(join)), {}, true);
     reg.bind<GroupCardJoin>(joiner, {}, true);
+    return joiner;
 }
 
 }  // namespace zk

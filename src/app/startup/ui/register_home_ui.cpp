@@ -1,5 +1,8 @@
 #include "app/startup/ui/register_home_ui.h"
 
+#include "app/startup/startup_part.h"
+#include "page_parts/step_up/step_up_parts.h"
+
 #include "app/startup/app_extensions.h"
 #include "core/clock.h"
 #include "core/controller/dialogs.h"
@@ -46,7 +49,7 @@ QCoro::Task<bool> refreshMy(QPointer<AuthService> auth) {
     co_return co_await call;
 }
 
-MyDeps myDeps(AuthService* auth) {
+MyDeps myDeps(AuthService* auth, const TimeSource& time) {
     MyDeps deps;
     deps.account = [auth] {
         if (!auth) return MyAccount{};
@@ -54,18 +57,14 @@ MyDeps myDeps(AuthService* auth) {
         return MyAccount{u.sn, u.name, u.remark, u.type, u.rank, u.pro};
     };
     deps.refreshMy = [auth]() { return refreshMy(QPointer<AuthService>(auth)); };
-    const TimeSource* time = tryFind<TimeSource>();
-    deps.timers = time ? time->oneShot : TimeSource::system().oneShot;
+    deps.timers = time.oneShot;
     return deps;
 }
 
-MyQrDeps myQrDeps(ImageSaver* saver) {
+MyQrDeps myQrDeps(ImageSaver* saver, const KitSession* session) {
     MyQrDeps deps;
     // The kit's account port comes with the first phase.
-    deps.account = [] {
-        const KitSession* s = tryFind<KitSession>();
-        return s ? s->account() : KitAccountInfo{};
-    };
+    deps.account = [session] { return session ? session->account() : KitAccountInfo{}; };
     QPointer<ImageSaver> imageSaver(saver);
     deps.saveImage = [imageSaver](QPointer<QObject> target, QString name) {
         if (!imageSaver) return;
@@ -93,7 +92,8 @@ HomeUi registerHomeUi(AppExtensions& extensions, HomeUiDeps deps) {
         bar.nav = reg.put(std::make_unique<HomeBarNav>(*deps.homeBar), {}, true);
         fillHomeBarParts(shell, bar);
     }
-    const MyQrDeps qr = myQrDeps(deps.imageSaver);
+    const TimeSource& time = needPart(deps.time, "time");
+    const MyQrDeps qr = myQrDeps(deps.imageSaver, extensions.kit.session.get());
     fillMyQrCodePart(shell, qr);
     fillHomePageParts(pages, ports);
 
@@ -101,10 +101,10 @@ HomeUi registerHomeUi(AppExtensions& extensions, HomeUiDeps deps) {
     if (deps.homeBar) registerHomeBarPage(bar, ports);
     // The chrome's avatars all follow the kit's one controller.
     AvatarController* avatar = extensions.kit.avatar.get();
-    registerMyPage(myDeps(deps.auth), [avatar] { return avatar; }, qr);
+    registerMyPage(myDeps(deps.auth, time), [avatar] { return avatar; }, qr);
     // The pay tab's "me" page: the same header card over its own controller.
     PayMeParts payMe;
-    const MyDeps my = myDeps(deps.auth);
+    const MyDeps my = myDeps(deps.auth, time);
     payMe.bindings = {bindController<MyController>(
         [my, avatar] {
             MyDeps d = my;
@@ -127,11 +127,14 @@ HomeUi registerHomeUi(AppExtensions& extensions, HomeUiDeps deps) {
     registerPayMePage(std::move(payMe));
     // The pay home's common actions under the shortcuts.
     auto common = std::make_shared<PayCommonDeps>();
-    common->api = [] { return BalanceApi::over(tryFind<BalanceRepository>(), tryFind<StepUpVerifier>()); };
+    BalanceRepository* balance = &needPart(deps.balance, "balance.repository");
+    const StepUpParts* stepUp = deps.stepUp;
+    common->api = [balance, stepUp] { return BalanceApi::over(balance, stepUp ? stepUp->verifier.get() : nullptr); };
     common->featureOn = [](const QString& feature) { return FeatureGate::isOn(feature); };
     common->unitOff = [](const QString& feature) { return FeatureGate::unitOff(feature); };
-    common->canSign = []() -> QCoro::Task<bool> {
-        WalletChannel* vault = tryFind<WalletChannel>();
+    WalletChannel* wallet = deps.vault;
+    common->canSign = [wallet]() -> QCoro::Task<bool> {
+        WalletChannel* vault = wallet;
         if (!vault) co_return false;
         co_await vault->capabilityReady();
         co_return vault->supportsWalletSigning();
@@ -142,14 +145,14 @@ HomeUi registerHomeUi(AppExtensions& extensions, HomeUiDeps deps) {
     SupportDeps support;
     AppsService* apps = deps.apps;
     support.supportId = [apps] { return apps->supportId(); };
-    const TimeSource* time = tryFind<TimeSource>();
-    support.timers = time ? time->oneShot : TimeSource::system().oneShot;
+    support.timers = time.oneShot;
     ImBlockList* blockList = deps.blockList;
     support.blockList = [blockList] { return blockList; };
-    support.chatRoom = [] { return tryFind<ChatRoomOpener>(); };
+    ChatRoomOpener* rooms = deps.rooms;
+    support.chatRoom = [rooms] { return rooms; };
     registerSupportPage(std::move(support));
     // The window's dialogs come after the pages are registered.
-    registerServicesPage(ServicesPageDeps{deps.apps, deps.pending, [] { return tryFind<Dialogs>(); }}, ports);
+    registerServicesPage(ServicesPageDeps{deps.apps, deps.pending, [] { return windowDialogs(); }}, ports);
     registerHomePages(HomePagesDeps{deps.apps, deps.account}, pages);
     registerGuestPage();
     // The public apps page, the icons of its views and the current app's card in the web page's more sheet.

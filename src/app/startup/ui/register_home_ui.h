@@ -20,6 +20,11 @@ namespace zk {
 class ImBlockList;
 
 class AdminPendingService;
+class BalanceRepository;
+class ChatRoomOpener;
+class WalletChannel;
+struct StepUpParts;
+struct TimeSource;
 class AppIconSource;
 class AppsService;
 class AuthService;
@@ -44,6 +49,11 @@ struct HomeUiDeps {
     ImBlockList* blockList = nullptr;      // the IM engine's block list (the support page's hint); none: nobody blocked
     // The signed-in account's sn, "" when none.
     std::function<QString()> account;
+    const TimeSource* time = nullptr;           // required
+    BalanceRepository* balance = nullptr;       // required: the pay home's common actions
+    const StepUpParts* stepUp = nullptr;        // its verifier, read when the actions' client is made
+    WalletChannel* vault = nullptr;             // whether this device signs; none: it does not
+    ChatRoomOpener* rooms = nullptr;            // the support chat; none: it does not open
 };
 
 struct HomeUi {

@@ -1,6 +1,8 @@
 #include "app/startup/ui/register_im_ui.h"
 
-#include "app/startup/ui/qr_share_ports.h"
+#include "app/startup/im_startup.h"
+#include "app/startup/startup_part.h"
+#include "app/startup/ui/window_parts.h"
 
 #include "core/media_cache/media_cache.h"
 #include "core/registry.h"
@@ -68,8 +70,8 @@ void fillImShellParts(ShellParts& parts, ImShellDeps deps) {
         parts.im.unread = &deps.counts->unread();
         parts.im.requests = &deps.counts->requests();
     }
-    if (!deps.im) return;
-    const ImAvatarPorts ports = d::avatarPorts(deps.avatars, deps.im);
+    ImService* im = &needPart(needPart(deps.im, "im").service, "im.service");
+    const ImAvatarPorts ports = d::avatarPorts(deps.avatars, im);
     parts.im.avatar = [ports](const TitleAvatar& who, QWidget* parent) -> QWidget* {
         return new ImAvatar(ports, ImAvatarSpec{who.id, who.avatarKey, who.remark, who.name, 15, who.group, who.greyed},
                             parent);
@@ -82,16 +84,16 @@ void fillImShellParts(ShellParts& parts, ImShellDeps deps) {
 
 void registerImPages(ImShellDeps deps) {
     namespace d = register_im_ui_detail;
-    ImService* im = deps.im;
-    if (!im) return;
+    const ImServices& engine = needPart(deps.im, "im");
+    ImService* im = &needPart(engine.service, "im.service");
     QPointer<ImService> svc(im);
-    ImStore* store = deps.store;
+    ImStore* store = &needPart(engine.store, "im.store");
     ChatListPageDeps page;
     ChatListDeps& list = page.list;
     list.conversations = &im->conversations();
     list.conversationsEdit = [svc] { return svc ? svc->conversationsEdit() : ConvListEdit{}; };
     list.syncing = &im->syncing();
-    if (auto* opener = im->findChild<ImOpen*>()) list.keyChanged = &opener->keyChangedPeers();
+    list.keyChanged = &needPart(engine.opener, "im.opener").keyChangedPeers();
     list.syncAll = [svc](bool force) -> QCoro::Task<> {
         if (svc) co_await svc->syncAll(force);
     };
@@ -121,26 +123,28 @@ void registerImPages(ImShellDeps deps) {
         const std::optional<Friend> f = svc->friendBySN(sn);
         return f ? f->remark : QString();
     };
-    list.chooseScope = [](bool direct, QString id) -> QCoro::Task<std::optional<int>> {
-        ChatDeleteScope* scope = tryFind<ChatDeleteScope>();
+    ChatDeleteScope* scope = deps.scopes;
+    list.chooseScope = [scope](bool direct, QString id) -> QCoro::Task<std::optional<int>> {
         if (!scope) co_return std::nullopt;
         co_return co_await scope->confirm(direct, std::move(id));
     };
-    list.openChat = [](const ChatRoomArgs& args) { openChatRoomIn(tryFind<ChatRoomOpener>(), args); };
+    ChatRoomOpener* rooms = deps.rooms;
+    list.openChat = [rooms](const ChatRoomArgs& args) { openChatRoomIn(rooms, args); };
     const std::shared_ptr<ImSupportSource> support = d::supportSource(deps.apps);
     list.isSupport = [support](const QString& sn) { return imIsSupportSn(support.get(), sn); };
     list.supports = support->supports;
     list.shell = deps.shell;
-    if (const TimeSource* time = tryFind<TimeSource>()) list.time = *time;
+    list.time = deps.time;
     page.avatars = d::avatarPorts(deps.avatars, im);
     registerChatListPage(std::move(page));
 }
 
-void registerContactsUi(Registry& reg, ImShellDeps deps, AppLifecycle* lifecycle, const KitSession* session) {
+void registerContactsUi(Registry& reg, ImShellDeps deps, AppLifecycle* lifecycle, const KitSession* session,
+                        QrSharePorts qrShare) {
     namespace d = register_im_ui_detail;
-    ImService* im = deps.im;
-    auto* repo = reg.tryFind<ImRepository>();
-    if (!im || !repo) return;
+    const ImServices& engine = needPart(deps.im, "im");
+    ImService* im = &needPart(engine.service, "im.service");
+    ImRepository* repo = &needPart(engine.repository, "im.repository");
     // Made once per process: the transliterator behind it is slow to build.
     auto* pinyin = reg.put(std::make_unique<PinyinCache>(), {}, true);
     auto* pages = reg.put(std::make_unique<FriendPages>(), {}, true);
@@ -149,20 +153,21 @@ void registerContactsUi(Registry& reg, ImShellDeps deps, AppLifecycle* lifecycle
     PeopleDeps& people = contacts.people;
     people.im = im;
     people.repo = repo;
-    people.keys = im->findChild<ImOpen*>();
-    people.burn = im->findChild<ImBurn*>();
+    people.keys = &needPart(engine.opener, "im.opener");
+    people.burn = &needPart(engine.burn, "im.burn");
     people.pinyin = pinyin;
     people.shell = deps.shell;
-    if (const TimeSource* time = reg.tryFind<TimeSource>()) people.time = *time;
-    people.openChat = [](const ChatRoomArgs& args) { openChatRoomIn(tryFind<ChatRoomOpener>(), args); };
-    people.replaceWithChat = [](const ChatRoomArgs& args) { openChatRoomIn(tryFind<ChatRoomOpener>(), args, true); };
+    people.time = deps.time;
+    ChatRoomOpener* rooms = deps.rooms;
+    people.openChat = [rooms](const ChatRoomArgs& args) { openChatRoomIn(rooms, args); };
+    people.replaceWithChat = [rooms](const ChatRoomArgs& args) { openChatRoomIn(rooms, args, true); };
     const std::shared_ptr<ImSupportSource> support = d::supportSource(deps.apps);
     people.isSupport = [support](const QString& sn) { return imIsSupportSn(support.get(), sn); };
     people.myName = [session] { return session ? session->account().name : QString(); };
     people.addIcon = [] { return AppIcons::themed(AppIcon::plus); };
     contacts.avatars = d::avatarPorts(deps.avatars, im);
     contacts.friendPages = pages;
-    contacts.qrShare = qrSharePortsOf(reg);
+    contacts.qrShare = std::move(qrShare);
     registerContactsPages(std::move(contacts));
 }
 
@@ -185,68 +190,62 @@ QCoro::Task<std::optional<QString>> pickImageCode(FilePickSource* picker, Platfo
 
 }  // namespace register_im_ui_detail
 
-void registerImBackupPage(Registry& reg, const ShellSlot* imShell) {
+void registerImBackupPage(const ImPagesDeps& pages) {
     namespace d = register_im_ui_detail;
-    auto* backup = reg.tryFind<ImBackup>();
-    auto* store = reg.tryFind<ImStore>();
-    if (!backup || !store) return;
+    const ImServices& engine = needPart(pages.im, "im");
     BackupDeps deps;
-    deps.backup = backup;
-    deps.store = store;
-    deps.shell = imShell;
+    deps.backup = &needPart(engine.backup, "im.backup");
+    deps.store = &needPart(engine.store, "im.store");
+    deps.shell = pages.shell;
     deps.clock = &Clock::registered();
-    QPointer<AuthService> auth(reg.tryFind<AuthService>());
+    QPointer<AuthService> auth(pages.auth);
     deps.mySn = [auth] { return auth && auth->loggedIn().get() ? auth->sn() : QString(); };
-    QPointer<ImService> service(reg.tryFind<ImService>());
+    QPointer<ImService> service(engine.service);
     deps.reloadLists = [service]() -> QCoro::Task<> {
         if (service) co_await service->reloadLists();
     };
-    // The host joins in the window phase, after the pages are set: found when used.
-    Registry* at = &reg;
-    deps.saveFile = [at](QByteArray bytes, QString name) -> QCoro::Task<QString> {
-        QPointer<PlatformPC> host(at->tryFind<PlatformPC>());
+    // The host joins with the window, after the pages are set: reached when used.
+    deps.saveFile = [](QByteArray bytes, QString name) -> QCoro::Task<QString> {
+        QPointer<PlatformPC> host(windowHost());
         if (!host) throw std::runtime_error("no host to save the file");
         co_return co_await host->saveFile(std::move(bytes), std::move(name));
     };
-    deps.pick = [at]() -> QCoro::Task<std::optional<QByteArray>> {
-        FilePickSource* picker = at->tryFind<FilePickSource>();
-        PlatformPC* host = at->tryFind<PlatformPC>();
+    deps.pick = []() -> QCoro::Task<std::optional<QByteArray>> {
+        FilePickSource* picker = windowFilePicker();
+        PlatformPC* host = windowHost();
         if (!picker || !host) throw std::runtime_error("no file picker");
         co_return co_await d::pickOne(picker, host);
     };
-    deps.clipboard = reg.tryFind<SecureClipboard>();
+    deps.clipboard = pages.clipboard;
     registerBackupPage(std::move(deps));
 }
 
-void registerImDevicePairPage(Registry& reg, const ShellSlot* imShell) {
+void registerImDevicePairPage(const ImPagesDeps& pages) {
     namespace d = register_im_ui_detail;
-    auto* pairing = reg.tryFind<DevicePairing>();
-    if (!pairing) return;
     DevicePairDeps deps;
-    deps.pairing = pairing;
-    deps.shell = imShell;
-    deps.lifecycle = reg.tryFind<AppLifecycle>();
-    // The host joins in the window phase, after the pages are set: found when used.
-    Registry* at = &reg;
-    deps.createSource = [at]() -> std::unique_ptr<ScanSource> {
-        PlatformPC* host = at->tryFind<PlatformPC>();
+    deps.pairing = &needPart(needPart(pages.im, "im").pairing, "im.pairing");
+    deps.shell = pages.shell;
+    deps.lifecycle = pages.lifecycle;
+    // The host joins with the window, after the pages are set: reached when used.
+    deps.createSource = []() -> std::unique_ptr<ScanSource> {
+        PlatformPC* host = windowHost();
         if (!host) throw std::runtime_error("no camera host");
         return host->createScanSource();
     };
-    deps.pickImageCode = [at]() -> QCoro::Task<std::optional<QString>> {
-        FilePickSource* picker = at->tryFind<FilePickSource>();
-        PlatformPC* host = at->tryFind<PlatformPC>();
+    deps.pickImageCode = []() -> QCoro::Task<std::optional<QString>> {
+        FilePickSource* picker = windowFilePicker();
+        PlatformPC* host = windowHost();
         if (!picker || !host) throw std::runtime_error("no image picker");
         co_return co_await d::pickImageCode(picker, host);
     };
     registerDevicePairPage(std::move(deps));
 }
 
-void registerImSettingsPage(Registry& reg, const ShellSlot* imShell) {
-    auto* im = reg.tryFind<ImService>();
-    if (!im) return;
+void registerImSettingsPage(const ImPagesDeps& pages) {
+    const ImServices& engine = needPart(pages.im, "im");
+    ImService* im = &needPart(engine.service, "im.service");
     ImSettingsDeps deps;
-    deps.shell = imShell;
+    deps.shell = pages.shell;
     QPointer<ImService> svc(im);
     deps.connState = &im->connectionState();
     deps.connReason = &im->socket().reason();
@@ -256,11 +255,11 @@ void registerImSettingsPage(Registry& reg, const ShellSlot* imShell) {
         co_await svc->socket().connect();
     };
     deps.e2eReady = &im->e2eReady();
-    if (QPointer<ImOpen> opener = im->findChild<ImOpen*>())
-        deps.unverifiedDevices = [opener]() -> QCoro::Task<int> {
-            if (!opener) co_return 0;
-            co_return co_await opener->myUnverifiedDevices();
-        };
+    QPointer<ImOpen> opener(&needPart(engine.opener, "im.opener"));
+    deps.unverifiedDevices = [opener]() -> QCoro::Task<int> {
+        if (!opener) co_return 0;
+        co_return co_await opener->myUnverifiedDevices();
+    };
     deps.conversations = &im->conversations();
     deps.friends = &im->friends();
     deps.resync = [svc]() -> QCoro::Task<> {
@@ -271,9 +270,9 @@ void registerImSettingsPage(Registry& reg, const ShellSlot* imShell) {
         co_await svc->clearLocalData();
         if (svc) co_await svc->syncAll(true);
     };
-    deps.repo = reg.tryFind<ImRepository>();
-    if (auto* backup = reg.tryFind<ImBackup>()) deps.lastBackupAt = [backup] { return backup->lastBackupAt(); };
-    if (QPointer<ImNotifier> notifier = reg.tryFind<ImNotifier>()) {
+    deps.repo = engine.repository;
+    if (ImBackup* backup = engine.backup) deps.lastBackupAt = [backup] { return backup->lastBackupAt(); };
+    if (QPointer<ImNotifier> notifier = pages.notifier) {
         deps.notifyPreview = &notifier->showPreview();
         deps.notifySound = &notifier->soundOn();
         deps.setNotifyPreview = [notifier](bool on) {
@@ -283,7 +282,7 @@ void registerImSettingsPage(Registry& reg, const ShellSlot* imShell) {
             if (notifier) notifier->setSoundOn(on);
         };
     }
-    if (QPointer<ImMediaService> media = reg.tryFind<ImMediaService>()) {
+    if (QPointer<ImMediaService> media = engine.media) {
         deps.mediaCap = [media] { return media ? media->cap() : qint64(0); };
         deps.setMediaCap = [media](qint64 bytes) -> QCoro::Task<> {
             if (media) co_await media->setCap(bytes);

@@ -33,7 +33,7 @@ void followDesktopMotion(WindowForeground& foreground, CommandRunner run) {
     });
 }
 
-void registerKitUi(Registry& reg, KitPorts& kit, RootWindow* window, WindowForeground& foreground) {
+void registerKitUi(Registry& reg, KitPorts& kit, RootWindow* window, WindowForeground& foreground, const Themes* themes) {
     reg.bind<OverlayHost>(window->overlay(), {}, true);
     kit.overlay = window->overlay();
     // The overlay goes with the window; the kit then has none.
@@ -43,7 +43,6 @@ void registerKitUi(Registry& reg, KitPorts& kit, RootWindow* window, WindowForeg
     // needs: the window's overlay for dialogs, toasts and the lock screen.
     kit.dialogs = reg.put<Dialogs>(std::make_unique<OverlayDialogs>(window->overlay()), {}, true);
     // Toasts are painted in the skin start-up registered (permanent: it outlives the window).
-    const Themes* themes = reg.tryFind<Themes>();
     auto themed = [themes] { return themes != nullptr; };
     auto* presenter = new SnackbarPresenter(window->overlay(), &foreground.value(), themed, window);
     reg.bind<SnackbarHost>(presenter, {}, true, presenter);

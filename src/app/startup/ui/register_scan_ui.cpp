@@ -1,5 +1,9 @@
 #include "app/startup/ui/register_scan_ui.h"
 
+#include "app/startup/startup_part.h"
+#include "app/startup/ui/window_parts.h"
+#include "page_parts/step_up/step_up_parts.h"
+
 #include "core/clock.h"
 #include "core/net/app_lifecycle.h"
 #include "core/registry.h"
@@ -23,17 +27,17 @@ namespace zk {
 
 namespace register_scan_ui_detail {
 
-QCoro::Task<std::optional<QString>> pickImageCode(Registry* at) {
-    FilePickSource* picker = at->tryFind<FilePickSource>();
-    PlatformPC* host = at->tryFind<PlatformPC>();
+QCoro::Task<std::optional<QString>> pickImageCode() {
+    FilePickSource* picker = windowFilePicker();
+    PlatformPC* host = windowHost();
     if (!picker || !host) throw std::runtime_error("no image picker");
     const QList<PickedFile> files = co_await picker->pickPaths(PickFileType::image, false);
     if (files.isEmpty()) co_return std::nullopt;
     co_return co_await host->analyzeBarcodesImage(files.first().path);
 }
 
-void fillRules(Registry& reg, ScanRegistry& rules) {
-    if (QPointer<AuthenticatorStore> store = reg.tryFind<AuthenticatorStore>()) {
+void fillRules(const ScanUiDeps& scan, ScanRegistry& rules) {
+    if (QPointer<AuthenticatorStore> store = scan.authenticator) {
         rules.fill(scan_slot::authenticator, authenticatorScanRule([store](QString uri) -> QCoro::Task<AddResult> {
                        if (!store) co_return AddResult::unsupported;
                        co_return co_await store->addFromUri(std::move(uri));
@@ -44,8 +48,10 @@ void fillRules(Registry& reg, ScanRegistry& rules) {
     // A pay code opens the merchant's collect page, a receive code the pay-to page.
     BalanceScanDeps balance;
     balance.enabled = [] { return FeatureGate::isOn(QStringLiteral("balance")); };
-    balance.resolve = [](QString token) -> QCoro::Task<ScannedBalanceCode> {
-        const BalanceApi api = BalanceApi::over(tryFind<BalanceRepository>(), tryFind<StepUpVerifier>());
+    BalanceRepository* repository = scan.balance;
+    const StepUpParts* stepUp = scan.stepUp;
+    balance.resolve = [repository, stepUp](QString token) -> QCoro::Task<ScannedBalanceCode> {
+        const BalanceApi api = BalanceApi::over(repository, stepUp ? stepUp->verifier.get() : nullptr);
         auto resolving = api.resolve(std::move(token));
         const BalanceResolved resolved = co_await std::move(resolving);
         ScannedBalanceCode code;
@@ -59,12 +65,12 @@ void fillRules(Registry& reg, ScanRegistry& rules) {
         co_return code;
     };
     rules.fill(scan_slot::balance, balanceScanRule(std::move(balance)));
-    if (GroupJoin* join = reg.tryFind<GroupJoin>()) {
+    if (GroupJoin* join = scan.groupJoin) {
         rules.fill(scan_slot::im, imScanRule([join](QString id, QString token) -> QCoro::Task<bool> {
                        co_return co_await join->apply(std::move(id), std::move(token));
                    }));
     }
-    if (DevicePairing* pairing = reg.tryFind<DevicePairing>()) {
+    if (DevicePairing* pairing = scan.pairing) {
         // approve asks the user to confirm the device before it signs anything.
         rules.fill(scan_slot::pairing, pairingScanRule(
                                            [pairing](PairRequest request) -> QCoro::Task<PairResult> {
@@ -76,44 +82,48 @@ void fillRules(Registry& reg, ScanRegistry& rules) {
 
 }  // namespace register_scan_ui_detail
 
-StartupRegistries& registerScanUi(Registry& reg, ShellSlots& shells, AppLifecycle* lifecycle) {
+ScanUi registerScanUi(Registry& reg, ScanUiDeps scan) {
     namespace d = register_scan_ui_detail;
-    auto* registries = reg.put(std::make_unique<StartupRegistries>(), {}, true);
-    d::fillRules(reg, registries->scan);
-    Registry* at = &reg;
+    ScanUi out;
+    auto* registries = out.registries = reg.put(std::make_unique<StartupRegistries>(), {}, true);
+    d::fillRules(scan, registries->scan);
+    ShellSlots& shells = needPart(scan.shells, "shells");
+    AppLifecycle* lifecycle = scan.lifecycle;
     const ShellSlot* payShell = &shells.pay;
     const ScanRegistry* rules = &registries->scan;
-    const auto scanDeps = [at, rules, lifecycle, payShell]() {
+    const TimeSource* time = &needPart(scan.time, "time");
+    const auto scanDeps = [rules, lifecycle, payShell, time]() {
         ScanDeps deps;
-        // The host joins in the window phase, after the pages are set: found when used.
-        deps.createSource = [at](bool barcodes) -> std::unique_ptr<ScanSource> {
-            PlatformPC* host = at->tryFind<PlatformPC>();
+        // The host joins with the window, after the pages are set: reached when used.
+        deps.createSource = [](bool barcodes) -> std::unique_ptr<ScanSource> {
+            PlatformPC* host = windowHost();
             if (!host) throw std::runtime_error("no camera host");
             return host->createScanSource(barcodes);
         };
-        deps.pickImageCode = [at]() { return d::pickImageCode(at); };
+        deps.pickImageCode = [] { return d::pickImageCode(); };
         deps.rules = rules;
         deps.lifecycle = lifecycle;
         deps.backToPrevious = [payShell] {
             if (auto* pay = qobject_cast<PayLayoutController*>(payShell->live())) pay->backHome().set(false);
         };
-        if (const TimeSource* time = at->tryFind<TimeSource>()) deps.time = *time;
+        deps.time = *time;  // as registered at each visit
         return deps;
     };
     ScanPagesDeps pages;
     pages.scan = scanDeps;
     pages.payShell = payShell;
     const ShellSlot* mainShell = &shells.main;
-    pages.result = [at, mainShell] {
+    SecureClipboard* clipboard = scan.clipboard;
+    pages.result = [clipboard, mainShell] {
         ScanResultDeps deps;
-        deps.clipboard = at->tryFind<SecureClipboard>();
+        deps.clipboard = clipboard;
         deps.shell = mainShell;
         return deps;
     };
     registerScanPages(std::move(pages));
     auto picker = std::make_unique<ScanPickService>(reg, scanDeps);
-    reg.put<ScanPicker>(std::move(picker), {}, true);
-    return *registries;
+    out.picker = reg.put<ScanPicker>(std::move(picker), {}, true);
+    return out;
 }
 
 }  // namespace zk

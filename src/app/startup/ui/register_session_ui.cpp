@@ -77,7 +77,7 @@ void closeOverlays(OverlayHost* host) {
 }
 
 void installLockScreen(Registry& reg, SessionArea& area, OverlayHost* overlay) {
-    auto* state = reg.put(std::make_unique<LockScreenState>(), {}, true);
+    auto* state = area.lockScreen = reg.put(std::make_unique<LockScreenState>(), {}, true);
     LockScreen screen{ScreenUnlockDeps{area.appLock, area.appLock, area.landing, area.recheck}, state, overlay};
     AuthService& session = *area.auth;
     AuthUiPorts ports = session.uiPorts();

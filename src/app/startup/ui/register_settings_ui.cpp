@@ -15,14 +15,17 @@ void registerSettingsPages(Registry& reg, const ShellSlot* mainShell) {
     if (auto* usage = reg.tryFind<StorageUsageService>()) registerStoragePage(*usage, mainShell);
 }
 
-void registerSettingsUi(Registry& reg, SystemPageParts& systemPage, AppLockSettingsPorts ports) {
+DesktopShellService* registerSettingsUi(Registry& reg, SystemPageParts& systemPage, AppLockSettingsParts parts,
+                                        AppLockSettingsPorts ports) {
     AppLockSettingsWiring wiring;
     if (auto shell = makeXdgDesktopShell(appDiagSink())) wiring.shell = reg.put(std::move(shell), {}, true);
-    wiring.auth = reg.tryFind<AuthService>();
-    wiring.lock = reg.tryFind<AppLockService>();
-    wiring.lifecycle = reg.tryFind<AppLifecycle>();
+    wiring.auth = parts.auth;
+    wiring.lock = parts.lock;
+    wiring.lifecycle = parts.lifecycle;
     wiring.ports = std::move(ports);
+    DesktopShellService* shell = wiring.shell;
     registerAppLockSettings(reg, systemPage, std::move(wiring));
+    return shell;
 }
 
 }  // namespace zk

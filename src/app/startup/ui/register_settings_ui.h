@@ -6,6 +6,10 @@
 
 namespace zk {
 
+class AppLifecycle;
+class AppLockService;
+class AuthService;
+class DesktopShellService;
 class Registry;
 class ShellSlot;
 struct SystemPageParts;
@@ -15,8 +19,15 @@ struct SystemPageParts;
 // the route keeps the fallback page.
 void registerSettingsPages(Registry& reg, const ShellSlot* mainShell);
 
+struct AppLockSettingsParts {
+    AuthService* auth = nullptr;
+    AppLockService* lock = nullptr;
+    AppLifecycle* lifecycle = nullptr;
+};
+
 // Registers the desktop shell service of this host (the XDG autostart entry on
-// Linux) and fills the system page's security and desktop rows.
-void registerSettingsUi(Registry& reg, SystemPageParts& systemPage, AppLockSettingsPorts ports);
+// Linux; answered, none without one) and fills the system page's security and desktop rows.
+DesktopShellService* registerSettingsUi(Registry& reg, SystemPageParts& systemPage, AppLockSettingsParts parts,
+                                        AppLockSettingsPorts ports);
 
 }  // namespace zk

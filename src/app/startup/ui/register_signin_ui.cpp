@@ -1,5 +1,9 @@
 #include "app/startup/ui/register_signin_ui.h"
 
+#include "app/startup/app_startup.h"
+#include "app/startup/startup_part.h"
+#include "app/startup/ui/window_parts.h"
+
 #include "app/startup/app_extensions.h"
 #include "app/startup/platform_service.h"
 #include "app/startup/register_session.h"
@@ -82,8 +86,7 @@ QCoro::Task<> externalLogin(WalletLoginServices services, const StepUpParts* ste
 }
 
 // What an interrupted external-wallet sign-in left before login: cleared as the login page starts.
-QCoro::Task<> sweepExternal() {
-    const auto* signers = tryFind<ExtSigners>();
+QCoro::Task<> sweepExternal(const ExtSigners* signers) {
     if (!signers) co_return;
     const PreloginExtSigner::Deps& deps = signers->preloginDeps();
     auto sweeping = PreloginExtSigner::sweepLeftover(
@@ -94,28 +97,29 @@ QCoro::Task<> sweepExternal() {
 
 }  // namespace register_signin_ui_detail
 
-SigninUiDeps signinUiDeps() {
+SigninUiDeps signinUiDeps(const StartupServices& app) {
     SigninUiDeps deps;
-    deps.auth = tryFind<AuthService>();
-    deps.keys = tryFind<SignKeyStore>();
-    deps.authenticators = tryFind<AuthenticatorStore>();
-    deps.hasher = tryFind<SessionPassHasher>();
-    deps.trust = tryFind<TrustDeviceService>();
-    deps.accounts = tryFind<AccountRepository>();
-    deps.devices = tryFind<DeviceRepository>();
-    deps.oauth = tryFind<OAuthRepository>();
-    deps.walletLogin = tryFind<WalletLoginRepository>();
-    deps.clipboard = tryFind<ClipboardGuard>();
-    deps.codeSender = tryFind<VerifyCodeSender>();
-    deps.gate = tryFind<FeatureGate>();
-    deps.platform = tryFind<PlatformService>();
-    deps.recheck = tryFind<AppLockRecheck>();
-    deps.session = tryFind<SessionArea>();
-    deps.loginGate = tryFind<GuideLoginGate>();
-    if (auto* extensions = tryFind<AppExtensions>()) {
-        deps.wallet = &extensions->wallet;
-        deps.stepUp = &extensions->stepUp;
-    }
+    const SessionArea& session = needPart(app.session, "session");
+    AppExtensions& extensions = needPart(app.extensions, "extensions");
+    deps.auth = &needPart(session.auth, "session.auth");
+    deps.keys = session.signKeys;
+    deps.authenticators = session.authenticator;
+    deps.hasher = extensions.kit.passHasher.get();
+    deps.trust = session.trust;
+    deps.accounts = session.accountRepo;
+    deps.devices = session.devices;
+    deps.oauth = session.oauthRepo;
+    deps.walletLogin = app.walletLogin;
+    deps.clipboard = session.clipboard;
+    deps.codeSender = extensions.kit.codeSender.get();
+    deps.gate = session.features;
+    deps.platform = app.platform;
+    deps.recheck = session.recheck;
+    deps.session = &session;
+    deps.loginGate = session.loginGate;
+    deps.wallet = &extensions.wallet;
+    deps.stepUp = &extensions.stepUp;
+    deps.extSigners = app.walletExt.signers;
     return deps;
 }
 
@@ -137,7 +141,7 @@ void registerSigninPages(const SigninUiDeps& deps, LoginView::Footer loginFooter
         guide.oauthReceivers = session->oauthReceivers;
     }
     // The pages come before the window; its overlay is there once one opens.
-    guide.overlay = [] { return tryFind<OverlayHost>(); };
+    guide.overlay = [] { return windowOverlay(); };
     guide.loginFooter = std::move(loginFooter);
     guide.shell = deps.guideShell;
     guide.loginGate = deps.loginGate;
@@ -149,7 +153,8 @@ void registerSigninPages(const SigninUiDeps& deps, LoginView::Footer loginFooter
         services.wallet = ports;
         const StepUpParts* stepUp = deps.stepUp;
         guide.walletExternal = [services, stepUp] { return register_signin_ui_detail::externalLogin(services, stepUp); };
-        guide.walletSweep = &register_signin_ui_detail::sweepExternal;
+        const ExtSigners* signers = deps.extSigners;
+        guide.walletSweep = [signers] { return register_signin_ui_detail::sweepExternal(signers); };
     }
     registerGuideAuthPages(std::move(guide));
 

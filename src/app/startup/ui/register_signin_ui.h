@@ -14,7 +14,9 @@ class AuthenticatorStore;
 class ClipboardGuard;
 class DeviceRepository;
 class FeatureGate;
+class ExtSigners;
 class GuideLoginGate;
+struct StartupServices;
 class OAuthRepository;
 class PlatformService;
 class RootWindow;
@@ -52,10 +54,11 @@ struct SigninUiDeps {
     // The "/guide" shell the pages' bar goes to, and the app lock put off until sign-in.
     const ShellSlot* guideShell = nullptr;
     GuideLoginGate* loginGate = nullptr;
+    ExtSigners* extSigners = nullptr;  // the external wallets' sign-ins; none: nothing left to sweep
 };
 
-// What start-up built, found where it put it.
-SigninUiDeps signinUiDeps();
+// What the pages and the dialog take of what start-up built.
+SigninUiDeps signinUiDeps(const StartupServices& app);
 
 // loginFooter goes below the login page's buttons.
 void registerSigninPages(const SigninUiDeps& deps, LoginView::Footer loginFooter);

@@ -15,26 +15,10 @@
 
 namespace zk {
 
-void registerSyspagesPages(Registry& reg, const ShellSlot* mainShell) {
-    auto* extensions = reg.tryFind<AppExtensions>();
-    if (!extensions) return;
-    SystemPagesDeps deps;
-    deps.locales = reg.tryFind<Locales>();
-    deps.themes = reg.tryFind<Themes>();
-    deps.textScale = reg.tryFind<TextScaleService>();
-    deps.contentWidth = reg.tryFind<ContentWidthService>();
-    deps.reports = reg.tryFind<ErrorReportService>();
-    deps.updates = reg.tryFind<UpdateService>();
-    deps.app = reg.tryFind<AppRepository>();
-    deps.files = reg.tryFind<FileService>();
-    deps.web = reg.tryFind<WebPageHost>();
-    deps.shell = mainShell;
-    registerSystemPages(extensions->systemPage, deps);
-}
+void registerSyspagesPages(SystemPageParts& parts, SystemPagesDeps deps) { registerSystemPages(parts, std::move(deps)); }
 
-void registerSyspagesUi(Registry& reg, RootNavigator& nav) {
-    if (auto* locales = reg.tryFind<Locales>())
-        reg.put<LanguagePicker>(std::make_unique<LanguagePickService>(*locales, nav, reg), {}, true);
+LanguagePicker* registerSyspagesUi(Registry& reg, Locales& locales, RootNavigator& nav) {
+    return reg.put<LanguagePicker>(std::make_unique<LanguagePickService>(locales, nav, reg), {}, true);
 }
 
 }  // namespace zk

@@ -1,19 +1,22 @@
 // The window's part of the system pages (area syspages).
 #pragma once
 
+#include "features/system_pages/ui/register_system_pages.h"
+
 namespace zk {
 
+class LanguagePicker;
+class Locales;
 class Registry;
 class RootNavigator;
-class ShellSlot;
+struct SystemPageParts;
 
-// The system pages' routes over the services init registered and the app's
-// SystemPageParts (AppExtensions), before the route tree is first read; the
-// system page's bar goes to mainShell. Without the app's extensions (a bare
-// registry) the routes keep the fallback page.
-void registerSyspagesPages(Registry& reg, const ShellSlot* mainShell);
+// The system pages' routes over the services init built (deps) and the app's
+// SystemPageParts, before the route tree is first read; the system page's bar
+// goes to deps.shell.
+void registerSyspagesPages(SystemPageParts& parts, SystemPagesDeps deps);
 
 // The kit's language picker: its pages open above every shell of nav.
-void registerSyspagesUi(Registry& reg, RootNavigator& nav);
+LanguagePicker* registerSyspagesUi(Registry& reg, Locales& locales, RootNavigator& nav);
 
 }  // namespace zk

@@ -1,5 +1,7 @@
 #include "app/startup/ui/register_wallet_cards_ui.h"
 
+#include "app/startup/startup_part.h"
+
 #include "app/startup/app_extensions.h"
 #include "core/clock.h"
 #include "core/net/app_lifecycle.h"
@@ -34,11 +36,6 @@
 namespace zk {
 
 namespace register_wallet_cards_ui_detail {
-
-QString signedInSn() {
-    const SessionGateway* s = tryFind<SessionGateway>();
-    return s && s->isLoggedIn() ? s->sn() : QString();
-}
 
 // The card a finished transfer leaves in the chat; "" when it names no net (it would not read back).
 ImTransferSent sentOf(const WalletTransferOutcome& o) {
@@ -78,8 +75,7 @@ std::function<void()> showTransferBusy(const QString& label) {
 }
 
 // The payer key of a bound external wallet that can pay for the account now; "" for none.
-QString externalPayerOf(QString sn) {
-    ExtWalletService* ext = tryFind<ExtWalletService>();
+QString externalPayerOf(ExtWalletService* ext, QString sn) {
     if (!ext || !ext->available() || ext->listState().get() != ExtListState::ok || ext->bound().get().isEmpty())
         return {};
     return ext->defaultPayerKey(sn);
@@ -88,10 +84,12 @@ QString externalPayerOf(QString sn) {
 // The send page when this device holds the account's wallet or a bound external
 // wallet pays, else the page that asks the key-holding device to sign; the preset
 // goes to either, with the external payer when one was chosen.
-QCoro::Task<> openCrypto(WalletTransferStart* start, WalletSendPreset preset, QString sn, WalletNet net) {
+QCoro::Task<> openCrypto(const WalletUiParts* parts, WalletTransferStart* start, WalletSendPreset preset, QString sn,
+                         WalletNet net) {
     WalletCryptoRouteDeps deps;
-    deps.channel = tryFind<WalletChannel>();
-    deps.externalPayer = &externalPayerOf;
+    deps.channel = parts->vault.channel;
+    ExtWalletService* ext = parts->ext.service;
+    deps.externalPayer = [ext](QString payer) { return externalPayerOf(ext, std::move(payer)); };
     deps.busy = &showTransferBusy;
     WalletCryptoRoute route;
     try {
@@ -107,12 +105,13 @@ QCoro::Task<> openCrypto(WalletTransferStart* start, WalletSendPreset preset, QS
 }
 
 // A chat transfer pays on the account's wallet view net, every other entry on the main net.
-QCoro::Task<> openPreset(WalletTransferStart* start, const WalletStores* stores, WalletSendPreset preset) {
-    const QString sn = signedInSn();
+QCoro::Task<> openPreset(const WalletUiParts* parts, WalletTransferStart* start, WalletSendPreset preset) {
+    const WalletStores* stores = parts->wallet.stores;
+    const QString sn = parts->accountSn();
     WalletNet net = preset.net.value_or(WalletNet::mainnet);
     if (preset.source == QLatin1String("chat")) net = stores && !sn.isEmpty() ? stores->viewNetOf(sn) : WalletNet::mainnet;
     preset.net = net;
-    auto opening = openCrypto(start, std::move(preset), sn, net);
+    auto opening = openCrypto(parts, start, std::move(preset), sn, net);
     co_await opening;
 }
 
@@ -138,7 +137,7 @@ QCoro::Task<std::optional<QList<WalletAddressInfo>>> registeredOf(WalletReposito
     co_return std::move(reply.value);
 }
 
-QCoro::Task<> openLocked(WalletTransferStart* start, BalancePeer payee, BalanceCryptoLock code,
+QCoro::Task<> openLocked(const WalletUiParts* parts, WalletTransferStart* start, BalancePeer payee, BalanceCryptoLock code,
                          std::function<void(QString)> onSent) {
     WalletLockTo lock;
     lock.family = code.family;
@@ -151,21 +150,23 @@ QCoro::Task<> openLocked(WalletTransferStart* start, BalancePeer payee, BalanceC
     if (onSent) sent = [onSent](const WalletTransferOutcome& o) { onSent(o.txid); };
     if (payee.sn.isEmpty() || start->starting) co_return;
     start->starting = true;
-    auto opening = openCrypto(start, walletLockedPreset(payee.sn, payee.name, std::move(lock), std::move(sent)), signedInSn(),
-                              WalletNet::mainnet);
+    auto opening = openCrypto(parts, start, walletLockedPreset(payee.sn, payee.name, std::move(lock), std::move(sent)),
+                              parts->accountSn(), WalletNet::mainnet);
     co_await opening;
 }
 
 }  // namespace register_wallet_cards_ui_detail
 
-void registerWalletCardsUi(Registry& reg, AppExtensions& extensions, AppLifecycle* lifecycle) {
+void registerWalletCardsUi(Registry& reg, WalletUiParts& parts) {
     namespace d = register_wallet_cards_ui_detail;
-    auto* repository = reg.tryFind<WalletRepository>();
-    const WalletStores* stores = reg.tryFind<WalletStores>();
-    const TimeSource* time = reg.tryFind<TimeSource>();
+    AppExtensions& extensions = needPart(parts.extensions, "extensions");
+    AppLifecycle* lifecycle = parts.lifecycle;
+    auto* repository = &needPart(parts.wallet.repository, "wallet.repository");
+    const TimeSource* time = &needPart(parts.time, "time");
+    const WalletUiParts* shared = &parts;
     WalletCardCache* cards = reg.put(std::make_unique<WalletCardCache>(), {}, true);
     WalletTransferStart* start = reg.put(std::make_unique<WalletTransferStart>(), {}, true);
-    start->open = [start, stores](WalletSendPreset preset) { return d::openPreset(start, stores, std::move(preset)); };
+    start->open = [shared, start](WalletSendPreset preset) { return d::openPreset(shared, start, std::move(preset)); };
     start->pickRail = &d::pickRail;
     start->openBalance = [](QString peerSn, QString peerName) {
         openRoute(RouteId::balanceTransfer, {}, BalanceTransferArgs{std::move(peerSn), std::move(peerName), 2});
@@ -173,7 +174,7 @@ void registerWalletCardsUi(Registry& reg, AppExtensions& extensions, AppLifecycl
     WalletRepository* repo = repository;  // a permanent entry made before these
     WalletCardConfig::Load load = [repo](WalletNet net) { return d::configOf(repo, net); };
     WalletCardConfig* configs =
-        reg.put(std::make_unique<WalletCardConfig>(std::move(load), time ? time->clock : nullptr), {}, true);
+        reg.put(std::make_unique<WalletCardConfig>(std::move(load), time->clock), {}, true);
     if (lifecycle)
         QObject::connect(lifecycle, &AppLifecycle::stateChanged, configs, [configs](AppLifecycle::State state) {
             if (state == AppLifecycle::State::resumed) configs->foreground();
@@ -218,12 +219,13 @@ void registerWalletCardsUi(Registry& reg, AppExtensions& extensions, AppLifecycl
     };
     kinds.setTransfer(std::move(entry));
     // A payment code paid on chain opens the send page locked to the payee's address.
-    extensions.balance.openCryptoTransfer = [start](BalancePeer payee, BalanceCryptoLock lock, std::function<void(QString)> onSent) {
-        return d::openLocked(start, std::move(payee), std::move(lock), std::move(onSent));
+    extensions.balance.openCryptoTransfer = [shared, start](BalancePeer payee, BalanceCryptoLock lock,
+                                                            std::function<void(QString)> onSent) {
+        return d::openLocked(shared, start, std::move(payee), std::move(lock), std::move(onSent));
     };
     // Cards are read again under every account, and no transfer of the last one is reported to this one.
-    WalletSentReports* sent = reg.tryFind<WalletSentReports>();
-    if (!sent) sent = reg.put(std::make_unique<WalletSentReports>(), {}, true);
+    if (!parts.sentReports) parts.sentReports = reg.put(std::make_unique<WalletSentReports>(), {}, true);
+    WalletSentReports* sent = parts.sentReports;
     extensions.session.addSessionReset(QStringLiteral("wallet transfer cards"), [cards, sent](const QString&) {
         cards->clear();
         sent->clear();

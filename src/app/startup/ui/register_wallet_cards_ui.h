@@ -6,14 +6,16 @@
 // chain (the send page locked to the payee's registered address).
 #pragma once
 
+#include "app/startup/ui/wallet_ui_parts.h"
+
 namespace zk {
 
-class AppLifecycle;
-struct AppExtensions;
 class Registry;
 
-// Needs: the wallet repository and stores of the first phase (without them the
-// cards still draw, unverified); fills AppExtensions::imKinds before a chat opens.
-void registerWalletCardsUi(Registry& reg, AppExtensions& extensions, AppLifecycle* lifecycle);
+// Needs: the wallet repository of the first phase (a missing one is a start-up
+// error naming it), its stores, vault and external wallets for the transfer's
+// route; fills AppExtensions::imKinds before a chat opens, and the sent reports
+// in parts when the send pages have not.
+void registerWalletCardsUi(Registry& reg, WalletUiParts& parts);
 
 }  // namespace zk

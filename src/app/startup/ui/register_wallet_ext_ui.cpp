@@ -1,5 +1,7 @@
 #include "app/startup/ui/register_wallet_ext_ui.h"
 
+#include "app/startup/startup_part.h"
+
 #include "core/controller/dialogs.h"
 #include "core/registry.h"
 #include "core/snackbar_util.h"
@@ -54,15 +56,14 @@ QCoro::Task<std::optional<Result>> setReceive(WalletStepUp* stepUp, QString addr
 
 }  // namespace register_wallet_ext_ui_detail
 
-void registerWalletExtUi(Registry& reg, const ShellSlot* shell) {
+void registerWalletExtUi(const WalletUiParts& parts, const ShellSlot* shell) {
     namespace d = register_wallet_ext_ui_detail;
-    auto* service = reg.tryFind<ExtWalletService>();
-    auto* repo = reg.tryFind<WalletRepository>();
-    if (!service || !repo) return;  // a composition without the wallet keeps the placeholder
+    auto* service = &needPart(parts.ext.service, "walletExt.service");
+    auto* repo = &needPart(parts.wallet.repository, "wallet.repository");
     auto deps = std::make_shared<ExtDetailDeps>();
     deps->service = service;
     deps->repo = repo;
-    if (auto* stepUp = reg.tryFind<WalletStepUp>())
+    if (auto* stepUp = parts.setup.stepUp)
         deps->setReceive = [stepUp](QString address, int visibility) { return d::setReceive(stepUp, std::move(address), visibility); };
     deps->confirm = &d::confirm;
     deps->askVisibility = &d::askVisibility;
@@ -84,7 +85,7 @@ void registerWalletExtUi(Registry& reg, const ShellSlot* shell) {
     registerWalletExtConnectPage(connect);
 
     // The external signers' sign-in page, on the window's overlay, over the service and repository they give.
-    if (auto* signers = reg.tryFind<ExtSigners>())
+    if (auto* signers = parts.ext.signers)
         signers->setOpener([connect](std::shared_ptr<ExtLoginSink> sink, ExtWalletService* over, WalletRepository* local) {
             ExtConnectDeps deps = *connect;
             deps.service = over;

@@ -2,13 +2,15 @@
 // "/main/wallet_ext_detail" over the external-wallet service.
 #pragma once
 
+#include "app/startup/ui/wallet_ui_parts.h"
+
 namespace zk {
 
-class Registry;
 class ShellSlot;
 
-// Needs: the external-wallet service and the wallet repository (first phase), the wallet's
-// step-up (the receive address), the window's dialogs and overlay.
-void registerWalletExtUi(Registry& reg, const ShellSlot* shell);
+// Needs: the external-wallet service and the wallet repository (first phase; a
+// missing one is a start-up error naming it), the wallet's step-up (the receive
+// address), the window's dialogs and overlay.
+void registerWalletExtUi(const WalletUiParts& parts, const ShellSlot* shell);
 
 }  // namespace zk

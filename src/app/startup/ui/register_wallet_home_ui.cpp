@@ -1,5 +1,8 @@
 #include "app/startup/ui/register_wallet_home_ui.h"
 
+#include "app/startup/startup_part.h"
+#include "app/startup/ui/window_parts.h"
+
 #include "core/clock.h"
 #include "core/kv_box.h"
 #include "core/net/app_lifecycle.h"
@@ -62,7 +65,7 @@ QCoro::Task<bool> confirm(ConfirmDialogArgs args) {
 
 QCoro::Task<bool> askPassword(WalletChannel* channel, TimeSource time, AppLifecycle* lifecycle, QString sn, QString title,
                               QString subtitle, QString action, bool danger, WalletSettingsDeps::Check check) {
-    OverlayHost* host = tryFind<OverlayHost>();
+    OverlayHost* host = windowOverlay();
     if (!host) co_return false;
     WalletPasswordPromptArgs args;
     args.title = std::move(title);
@@ -78,14 +81,14 @@ QCoro::Task<bool> askPassword(WalletChannel* channel, TimeSource time, AppLifecy
     co_return accepted;
 }
 
-QCoro::Task<> changePassword(AppLifecycle* lifecycle, WalletSettingsDeps::ChangeSubmit submit, WalletSettingsDeps::StatusReader status) {
-    OverlayHost* host = tryFind<OverlayHost>();
+QCoro::Task<> changePassword(const TimeSource* time, AppLifecycle* lifecycle, WalletSettingsDeps::ChangeSubmit submit,
+                             WalletSettingsDeps::StatusReader status) {
+    OverlayHost* host = windowOverlay();
     if (!host) co_return;
-    const TimeSource* registered = tryFind<TimeSource>();
     WalletChangePasswordArgs args;
     args.onSubmit = std::move(submit);
     args.status = std::move(status);
-    args.time = registered ? *registered : TimeSource::system();
+    args.time = *time;
     args.lifecycle = lifecycle;
     auto showing = showWalletChangePasswordSheet(std::move(args), host);
     co_await showing;
@@ -104,9 +107,9 @@ QCoro::Task<std::optional<Result>> setVisibility(WalletStepUp* stepUp, QString f
     co_return out;
 }
 
-// The process's one reporter, put in the registry by the send pages after the home.
-QCoro::Task<> flushRelay(QString sn) {
-    WalletRelayCompleter* completer = tryFind<WalletRelayCompleter>();
+// The process's one reporter, made by the send pages after the home.
+QCoro::Task<> flushRelay(const WalletUiParts* parts, QString sn) {
+    WalletRelayCompleter* completer = parts->completer;
     if (!completer) co_return;
     auto flushing = completer->flush(std::move(sn));
     co_await flushing;
@@ -119,16 +122,14 @@ bool hasPage(RouteId route) {
     return AppPages::allPaths().contains(routePath(route));
 }
 
-// The wallet made at sign-in, through the setup pages' adoption (put in the registry with them).
-QCoro::Task<bool> adoptPending(QString sn) {
-    WalletAdoptResume* adopt = tryFind<WalletAdoptResume>();
+// The wallet made at sign-in, through the setup pages' adoption (made with them).
+QCoro::Task<bool> adoptPending(WalletAdoptResume* adopt, QString sn) {
     if (!adopt) co_return false;
     auto asking = adopt->pending(std::move(sn));
     co_return co_await asking;
 }
 
-QCoro::Task<std::optional<WalletAdoptAnswer>> resumeAdopt(QString sn) {
-    WalletAdoptResume* adopt = tryFind<WalletAdoptResume>();
+QCoro::Task<std::optional<WalletAdoptAnswer>> resumeAdopt(WalletAdoptResume* adopt, QString sn) {
     if (!adopt) co_return std::nullopt;
     auto resuming = adopt->resume(std::move(sn));
     const std::optional<WalletAdoptResume::Resumed> resumed = co_await resuming;
@@ -136,8 +137,7 @@ QCoro::Task<std::optional<WalletAdoptAnswer>> resumeAdopt(QString sn) {
     co_return WalletAdoptAnswer{resumed->gone, resumed->outcome};
 }
 
-QCoro::Task<bool> abandonAdopt(QString sn) {
-    WalletAdoptResume* adopt = tryFind<WalletAdoptResume>();
+QCoro::Task<bool> abandonAdopt(WalletAdoptResume* adopt, QString sn) {
     if (!adopt) co_return false;
     auto abandoning = adopt->abandon(std::move(sn));
     co_return co_await abandoning;
@@ -145,28 +145,23 @@ QCoro::Task<bool> abandonAdopt(QString sn) {
 
 }  // namespace register_wallet_home_ui_detail
 
-void registerWalletHomeUi(Registry& reg, const ShellSlots& shells) {
+void registerWalletHomeUi(Registry& reg, WalletUiParts& parts, const ShellSlots& shells) {
     namespace d = register_wallet_home_ui_detail;
-    auto* channel = reg.tryFind<WalletChannel>();
-    auto* stores = reg.tryFind<WalletStores>();
-    auto* repo = reg.tryFind<WalletRepository>();
-    if (!channel || !stores || !repo) return;  // a composition without the wallet keeps the placeholders
-    auto* homes = reg.isRegistered<WalletHomes>() ? &reg.find<WalletHomes>()
-                                                  : reg.put(std::make_unique<WalletHomes>(), {}, true);
+    auto* channel = &needPart(parts.vault.channel, "vault.channel");
+    auto* stores = &needPart(parts.wallet.stores, "wallet.stores");
+    auto* repo = &needPart(parts.wallet.repository, "wallet.repository");
+    const TimeSource* time = &needPart(parts.time, "time");
+    auto* homes = parts.homes = reg.put(std::make_unique<WalletHomes>(), {}, true);
 
     WalletHomeDeps base;
     base.channel = channel;
     base.stores = stores;
     base.repo = repo;
-    base.lifecycle = reg.tryFind<AppLifecycle>();
-    const TimeSource* time = reg.tryFind<TimeSource>();
-    base.time = time ? *time : TimeSource::system();
-    base.accountSn = [] {
-        const SessionGateway* s = tryFind<SessionGateway>();
-        return s && s->isLoggedIn() ? s->sn() : QString();
-    };
+    base.lifecycle = parts.lifecycle;
+    base.time = *time;
+    base.accountSn = parts.accountSn;
     base.say = [](QString text, MessageType type) { SnackbarUtil::say(text, type); };
-    if (auto* retry = reg.tryFind<WalletRetryRegister>()) base.retryRegister = [retry] { return d::retry(retry); };
+    if (auto* retry = parts.retry) base.retryRegister = [retry] { return d::retry(retry); };
     base.go = [](RouteId id, std::any arguments) {
         // The send and sign-request pages take their preset (the payer, the network, a payment to reopen), not a map.
         if (id == RouteId::mainWalletSend || id == RouteId::mainWalletRelayCreate) {
@@ -180,18 +175,19 @@ void registerWalletHomeUi(Registry& reg, const ShellSlots& shells) {
     base.openUrl = [](QString url) { runDetached(d::openInBrowser(std::move(url)), "wallet fx source"); };
     base.prefs = &KvBox::defaultBox();
     base.homes = homes;
-    base.flushRelay = &d::flushRelay;
-    // Registered with the wallet repository; without it the local wallet is the only payer source.
-    base.ext = reg.tryFind<ExtWalletService>();
-    if (ExtReceiptSweep* sweep = reg.tryFind<ExtReceiptSweep>())  // a permanent entry made with the service
-        base.extSweep = [sweep](QString sn, std::function<void(const ExtPendingTx&)> onSeen) {
-            return sweep->run(std::move(sn), std::move(onSeen));
-        };
+    const WalletUiParts* shared = &parts;
+    base.flushRelay = [shared](QString sn) { return d::flushRelay(shared, std::move(sn)); };
+    base.ext = &needPart(parts.ext.service, "walletExt.service");
+    ExtReceiptSweep* sweep = &needPart(parts.ext.sweep, "walletExt.sweep");  // a permanent entry made with the service
+    base.extSweep = [sweep](QString sn, std::function<void(const ExtPendingTx&)> onSeen) {
+        return sweep->run(std::move(sn), std::move(onSeen));
+    };
     base.pickSource = [](WalletSourcePick pick) { return showWalletSourceSheet(std::move(pick)); };
     base.askNet = [](WalletNet viewed, std::optional<bool> testnetOpen) { return showWalletNetSheet(viewed, testnetOpen); };
-    base.adoptPending = &d::adoptPending;
-    base.resumeAdopt = &d::resumeAdopt;
-    base.abandonAdopt = &d::abandonAdopt;
+    WalletAdoptResume* adopt = parts.adopt;
+    base.adoptPending = [adopt](QString sn) { return d::adoptPending(adopt, std::move(sn)); };
+    base.resumeAdopt = [adopt](QString sn) { return d::resumeAdopt(adopt, std::move(sn)); };
+    base.abandonAdopt = [adopt](QString sn) { return d::abandonAdopt(adopt, std::move(sn)); };
     base.routeRegistered = &d::hasPage;
 
     base.copy = [](QString text) {
@@ -206,10 +202,7 @@ void registerWalletHomeUi(Registry& reg, const ShellSlots& shells) {
     deps->main.shell = &shells.main;
     deps->pay = base;
     deps->pay.shell = &shells.pay;
-    deps->currentTime = [] {
-        const TimeSource* registered = tryFind<TimeSource>();
-        return registered ? *registered : TimeSource::system();
-    };
+    deps->currentTime = [time] { return *time; };
     deps->receive.channel = channel;
     deps->receive.stores = stores;
     deps->receive.repo = repo;
@@ -224,14 +217,14 @@ void registerWalletHomeUi(Registry& reg, const ShellSlots& shells) {
     deps->history.openUrl = base.openUrl;
     deps->history.shell = &shells.main;
     deps->history.ext = base.ext;
-    if (ExtReceiptSweep* sweep = reg.tryFind<ExtReceiptSweep>())
-        deps->history.extSweep = [sweep](QString sn) { return sweep->run(std::move(sn)); };
+    deps->history.extSweep = [sweep](QString sn) { return sweep->run(std::move(sn)); };
     deps->addToken.repo = repo;
     deps->addToken.homes = homes;
     deps->addToken.time = base.time;
     deps->addToken.say = base.say;
     deps->addToken.shell = &shells.main;
-    if (auto* password = reg.tryFind<WalletPassword>()) {
+    {
+        auto* password = &needPart(parts.vault.password, "vault.password");
         WalletSettingsDeps settings;
         settings.channel = channel;
         settings.password = password;
@@ -239,22 +232,21 @@ void registerWalletHomeUi(Registry& reg, const ShellSlots& shells) {
         settings.repo = repo;
         settings.accountSn = base.accountSn;
         settings.say = base.say;
-        if (auto* stepUp = reg.tryFind<WalletStepUp>())
-            settings.setVisibility = [stepUp](QString family, int visibility, WalletNet net) {
-                return d::setVisibility(stepUp, std::move(family), visibility, net);
-            };
+        WalletStepUp* stepUp = &needPart(parts.setup.stepUp, "walletSetup.stepUp");
+        settings.setVisibility = [stepUp](QString family, int visibility, WalletNet net) {
+            return d::setVisibility(stepUp, std::move(family), visibility, net);
+        };
         settings.confirm = &d::confirm;
         settings.askVisibility = [](QString family, int current) { return walletAskVisibilityDefault(std::move(family), current); };
         settings.typedConfirm = &walletTypedConfirmDefault;
         AppLifecycle* lifecycle = base.lifecycle;
-        settings.ask = [channel, lifecycle, accountSn = base.accountSn](QString title, QString subtitle, QString action, bool danger,
-                                                                       WalletSettingsDeps::Check check) {
-            const TimeSource* registered = tryFind<TimeSource>();
-            return d::askPassword(channel, registered ? *registered : TimeSource::system(), lifecycle, accountSn(), std::move(title),
+        settings.ask = [channel, time, lifecycle, accountSn = base.accountSn](QString title, QString subtitle, QString action,
+                                                                             bool danger, WalletSettingsDeps::Check check) {
+            return d::askPassword(channel, *time, lifecycle, accountSn(), std::move(title),
                                   std::move(subtitle), std::move(action), danger, std::move(check));
         };
-        settings.changeSheet = [lifecycle](WalletSettingsDeps::ChangeSubmit submit, WalletSettingsDeps::StatusReader status) {
-            return d::changePassword(lifecycle, std::move(submit), std::move(status));
+        settings.changeSheet = [time, lifecycle](WalletSettingsDeps::ChangeSubmit submit, WalletSettingsDeps::StatusReader status) {
+            return d::changePassword(time, lifecycle, std::move(submit), std::move(status));
         };
         settings.bioStatus = &d::bioStatus;
         settings.lifecycle = lifecycle;

@@ -1,5 +1,8 @@
 #include "app/startup/ui/register_wallet_send_ui.h"
 
+#include "app/startup/startup_part.h"
+#include "app/startup/ui/window_parts.h"
+
 #include "app/startup/wallet_ext_wc_binding.h"
 
 #include "core/registered_time.h"
@@ -48,7 +51,7 @@ namespace register_wallet_send_ui_detail {
 // The send page's password sheet, with the vault's lock-out read for the account.
 QCoro::Task<bool> askPassword(WalletChannel* channel, TimeSource time, AppLifecycle* lifecycle, QString sn,
                               WalletSendDeps::Check check) {
-    OverlayHost* host = tryFind<OverlayHost>();
+    OverlayHost* host = windowOverlay();
     if (!host) co_return false;
     WalletPasswordPromptArgs args;
     args.title = zk::tr(QStringLiteral("wallet_password_enter"));
@@ -101,9 +104,9 @@ QCoro::Task<bool> confirm(ConfirmDialogArgs args) {
     co_return yes;
 }
 
-// The scanner of the window's composition, asked when the user taps scan.
-QCoro::Task<std::optional<QString>> pickScan() {
-    ScanPicker* picker = tryFind<ScanPicker>();
+// The scanner of the window's composition (made after the send pages), asked when the user taps scan.
+QCoro::Task<std::optional<QString>> pickScan(const WalletUiParts* parts) {
+    ScanPicker* picker = parts->scanPicker;
     if (!picker) co_return std::nullopt;
     auto picking = picker->pickScanValue(false);
     std::optional<QString> out = co_await picking;
@@ -122,14 +125,14 @@ QCoro::Task<> openRelaySend(WalletSendPreset preset) {
 
 }  // namespace register_wallet_send_ui_detail
 
-void registerWalletSendUi(Registry& reg, const ShellSlot* mainShell) {
+void registerWalletSendUi(Registry& reg, WalletUiParts& parts, const ShellSlot* mainShell) {
     namespace d = register_wallet_send_ui_detail;
-    auto* channel = reg.tryFind<WalletChannel>();
-    auto* password = reg.tryFind<WalletPassword>();
-    auto* stores = reg.tryFind<WalletStores>();
-    auto* repository = reg.tryFind<WalletRepository>();
-    if (!channel || !password || !stores || !repository) return;
-    auto* lifecycle = reg.tryFind<AppLifecycle>();
+    auto* channel = &needPart(parts.vault.channel, "vault.channel");
+    auto* password = &needPart(parts.vault.password, "vault.password");
+    auto* stores = &needPart(parts.wallet.stores, "wallet.stores");
+    auto* repository = &needPart(parts.wallet.repository, "wallet.repository");
+    auto* lifecycle = parts.lifecycle;
+    const WalletUiParts* shared = &parts;
 
     auto deps = std::make_shared<WalletSendDeps>();
     deps->channel = channel;
@@ -138,10 +141,7 @@ void registerWalletSendUi(Registry& reg, const ShellSlot* mainShell) {
     // The registered time as it is at each use (a test may register manual time later; a flow
     // that outlives the app falls back to the system's).
     deps->time = registeredTime();
-    deps->accountSn = [] {
-        const SessionGateway* s = tryFind<SessionGateway>();
-        return s && s->isLoggedIn() ? s->sn() : QString();
-    };
+    deps->accountSn = parts.accountSn;
     deps->derive = [password](QString sn, QString text) { return password->derive(std::move(sn), std::move(text)); };
     TimeSource sheetTime = deps->time;
     deps->ask = [channel, sheetTime, lifecycle](QString sn, WalletSendDeps::Check check) {
@@ -153,29 +153,25 @@ void registerWalletSendUi(Registry& reg, const ShellSlot* mainShell) {
     deps->lifecycle = lifecycle;
 
     // Sign requests between devices: one navigation and owner table, one reporter.
-    auto* nav = reg.put(std::make_unique<WalletRelayNav>(d::relayRoutes()), {}, true);
+    auto* nav = parts.relayNav = reg.put(std::make_unique<WalletRelayNav>(d::relayRoutes()), {}, true);
     WalletRelayCompleterDeps reports;
     reports.repository = repository;
     reports.stores = stores;
     reports.time = deps->time;
     reports.currentSn = deps->accountSn;
-    reports.sessionEpoch = [] {
-        const SessionGateway* s = tryFind<SessionGateway>();
-        return s ? s->sessionEpoch() : quint64(0);
-    };
+    reports.sessionEpoch = parts.sessionEpoch;
     reports.say = deps->say;
-    auto* completer = reg.put(std::make_unique<WalletRelayCompleter>(std::move(reports)), {}, true);
+    auto* completer = parts.completer = reg.put(std::make_unique<WalletRelayCompleter>(std::move(reports)), {}, true);
     deps->relayNav = nav;
     deps->completer = completer;
     deps->confirm = &d::confirm;
     // External payers, when the external wallets are registered; the process keeps one
     // record of the payments being sent, shared by every send page.
-    deps->ext = reg.tryFind<ExtWalletService>();
-    deps->extTracking = reg.tryFind<ExtSendTracking>();
-    if (!deps->extTracking) deps->extTracking = reg.put(std::make_unique<ExtSendTracking>(), {}, true);
+    deps->ext = &needPart(parts.ext.service, "walletExt.service");
+    deps->extTracking = &needPart(parts.ext.tracking, "walletExt.tracking");
     // After a restart a payment's answer is read from the account's recorded WalletConnect
     // history when no client of the account runs (the vault is a permanent entry made earlier).
-    const WcVaultSource* wcVault = reg.tryFind<WcVaultSource>();
+    const WcVaultSource* wcVault = parts.wcVault;
     deps->extHistory = [wcVault](QString sn, QList<qint64> ids) { return wcExtHistoryOn(wcVault, std::move(sn), std::move(ids)); };
     deps->openConnect = [](QString address) {
         if (address.isEmpty()) openRoute(RouteId::mainWalletExtConnect);
@@ -183,16 +179,16 @@ void registerWalletSendUi(Registry& reg, const ShellSlot* mainShell) {
     };
     deps->openUrl = [](QString url) { runDetached(ExternalBrowserLauncher::openExternalUrl(url), QStringLiteral("wallet send explorer")); };
     deps->pickSource = [](WalletSourcePick pick) { return showWalletSourceSheet(std::move(pick)); };
-    deps->pickScan = &d::pickScan;
+    deps->pickScan = [shared] { return d::pickScan(shared); };
     deps->pickAsset = &d::pickAsset;
     // The confirm sheets on the window's overlay.
     deps->showConfirm = [](WalletSendController* c) { return showWalletConfirmSheet(nullptr, c); };
     deps->showExtConfirm = [](WalletSendController* c) { return showWalletExtConfirmSheet(nullptr, c); };
     // A transfer's caller is kept beside the pages, so a page that went still reports it once.
-    deps->sentReports = reg.tryFind<WalletSentReports>();
-    if (!deps->sentReports) deps->sentReports = reg.put(std::make_unique<WalletSentReports>(), {}, true);
+    if (!parts.sentReports) parts.sentReports = reg.put(std::make_unique<WalletSentReports>(), {}, true);
+    deps->sentReports = parts.sentReports;
     // An external payment whose page went is seen on chain by the wallet pages' sweep; its caller hears of it then.
-    if (ExtReceiptSweep* sweep = reg.tryFind<ExtReceiptSweep>()) {
+    if (ExtReceiptSweep* sweep = parts.ext.sweep) {
         WalletSentReports* sent = deps->sentReports;  // a permanent entry, as the sweep is
         sweep->setOnSeen([sent](const QString&, const ExtPendingTx& record) {
             try {
@@ -212,7 +208,7 @@ void registerWalletSendUi(Registry& reg, const ShellSlot* mainShell) {
     relay->completer = completer;
     relay->time = deps->time;
     relay->accountSn = deps->accountSn;
-    WalletStepUp* stepUp = reg.tryFind<WalletStepUp>();
+    WalletStepUp* stepUp = parts.setup.stepUp;
     relay->stepUp = [stepUp](QString path, Json body, std::function<void()> onLastRound,
                              std::function<void()> onRestart) -> QCoro::Task<std::optional<Result>> {
         if (!stepUp) co_return std::nullopt;
@@ -226,7 +222,7 @@ void registerWalletSendUi(Registry& reg, const ShellSlot* mainShell) {
     relay->openWait = [](WalletRelayWaitArgs args) { replaceRoute(RouteId::mainWalletRelayWait, {}, std::move(args)); };
     relay->openCreate = [](WalletSendPreset preset) { replaceRoute(RouteId::mainWalletRelayCreate, {}, std::move(preset)); };
     relay->openSend = &d::openRelaySend;
-    relay->pickScan = &d::pickScan;
+    relay->pickScan = deps->pickScan;
     relay->pickAsset = &d::pickAsset;
     relay->lifecycle = lifecycle;
     relay->confirm = &d::confirm;
@@ -237,9 +233,8 @@ void registerWalletSendUi(Registry& reg, const ShellSlot* mainShell) {
     registerWalletRelayPages(relay, deps);
 }
 
-void registerWalletRelayPush(Registry& reg, PushTargets& push) {
-    auto* nav = reg.tryFind<WalletRelayNav>();
-    if (!nav) return;
+void registerWalletRelayPush(const WalletUiParts& parts, PushTargets& push) {
+    WalletRelayNav* nav = &needPart(parts.relayNav, "walletUi.relayNav");
     push.openWalletRelay = [nav](const std::optional<QString>& id) { nav->openFromPush(id); };
 }
 

@@ -1,5 +1,8 @@
 #include "app/startup/ui/register_wallet_setup_ui.h"
 
+#include "app/startup/startup_part.h"
+#include "app/startup/ui/window_parts.h"
+
 #include "app/startup/app_extensions.h"
 #include "core/controller/dialogs.h"
 #include "core/net/app_lifecycle.h"
@@ -57,7 +60,7 @@ QCoro::Task<std::optional<bool>> hasRegistered(WalletRepository* repository, con
 // The retry's password sheet, with the vault's lock-out read for the account.
 QCoro::Task<bool> askPassword(WalletChannel* channel, TimeSource time, AppLifecycle* lifecycle, QString sn,
                               WalletRetryDeps::Check check) {
-    OverlayHost* host = tryFind<OverlayHost>();
+    OverlayHost* host = windowOverlay();
     if (!host) co_return false;
     WalletPasswordPromptArgs args;
     args.title = zk::tr(QStringLiteral("wallet_password_enter"));
@@ -74,7 +77,7 @@ QCoro::Task<bool> askPassword(WalletChannel* channel, TimeSource time, AppLifecy
 // The resume of a pending adoption behind the password sheet.
 QCoro::Task<bool> askResumePassword(TimeSource time, AppLifecycle* lifecycle,
                                     std::function<QCoro::Task<std::optional<QString>>(QString)> check) {
-    OverlayHost* host = tryFind<OverlayHost>();
+    OverlayHost* host = windowOverlay();
     if (!host) co_return false;
     WalletPasswordPromptArgs args;
     args.title = zk::tr(QStringLiteral("wallet_password_enter"));
@@ -103,34 +106,27 @@ QCoro::Task<bool> confirmAbandon() {
 
 }  // namespace register_wallet_setup_ui_detail
 
-void registerWalletSetupUi(Registry& reg, const ShellSlot* mainShell) {
+void registerWalletSetupUi(Registry& reg, WalletUiParts& parts, const ShellSlot* mainShell, ScreenService* screen) {
     namespace d = register_wallet_setup_ui_detail;
-    auto* channel = reg.tryFind<WalletChannel>();
-    auto* password = reg.tryFind<WalletPassword>();
-    auto* stores = reg.tryFind<WalletStores>();
-    auto* registrar = reg.tryFind<WalletRegistrar>();
-    if (!channel || !password || !stores) return;  // a composition without the vault has no setup pages
-    const TimeSource* time = reg.tryFind<TimeSource>();
-    auto* lifecycle = reg.tryFind<AppLifecycle>();
+    auto* channel = &needPart(parts.vault.channel, "vault.channel");
+    auto* password = &needPart(parts.vault.password, "vault.password");
+    auto* stores = &needPart(parts.wallet.stores, "wallet.stores");
+    auto* registrar = &needPart(parts.setup.registrar, "walletSetup.registrar");
+    auto* repository = &needPart(parts.wallet.repository, "wallet.repository");
+    auto* lifecycle = parts.lifecycle;
 
     auto deps = std::make_shared<WalletSetupDeps>();
     deps->channel = channel;
     deps->password = password;
     deps->stores = stores;
     deps->lifecycle = lifecycle;
-    deps->time = time ? *time : TimeSource::system();
-    deps->accountSn = [] {
-        const SessionGateway* s = tryFind<SessionGateway>();
-        return s && s->isLoggedIn() ? s->sn() : QString();
+    deps->time = needPart(parts.time, "time");
+    deps->accountSn = parts.accountSn;
+    deps->registerAddresses = [registrar, stores](QString sn, WalletKeyUnlock unlock, WalletConfirmReplace confirm) {
+        const WalletNet net = stores->viewNetOf(sn);
+        return registrar->registerAddresses(std::move(sn), std::move(confirm), net, std::move(unlock));
     };
-    if (registrar) {
-        deps->registerAddresses = [registrar, stores](QString sn, WalletKeyUnlock unlock, WalletConfirmReplace confirm) {
-            const WalletNet net = stores->viewNetOf(sn);
-            return registrar->registerAddresses(std::move(sn), std::move(confirm), net, std::move(unlock));
-        };
-    }
-    if (auto* repository = reg.tryFind<WalletRepository>())
-        deps->hasRegistered = [repository, stores](QString sn) { return d::hasRegistered(repository, stores, std::move(sn)); };
+    deps->hasRegistered = [repository, stores](QString sn) { return d::hasRegistered(repository, stores, std::move(sn)); };
     deps->confirmReplace = &d::confirmReplace;
     deps->leave = [] {
         safeBack(routePath(RouteId::home));
@@ -143,8 +139,7 @@ void registerWalletSetupUi(Registry& reg, const ShellSlot* mainShell) {
     };
     deps->go = [](RouteId id, QVariantMap arguments) { replaceRoute(id, {}, std::move(arguments)); };
     deps->shell = mainShell;
-    deps->holdSecure = [](std::function<bool()> alive) -> std::function<void()> {
-        ScreenService* screen = tryFind<ScreenService>();
+    deps->holdSecure = [screen = QPointer<ScreenService>(screen)](std::function<bool()> alive) -> std::function<void()> {
         if (!screen) return [] {};
         std::shared_ptr<ScreenHold> hold = screen->holdSecure(QStringLiteral("wallet_secure_scope"), std::move(alive));
         return [hold] {
@@ -153,7 +148,7 @@ void registerWalletSetupUi(Registry& reg, const ShellSlot* mainShell) {
     };
     registerWalletSetupPages(deps);
 
-    if (registrar) {
+    {  // the retry of a registration the home offers
         WalletRetryDeps retry;
         retry.biometricAvailable = [channel] { return channel->biometricAvailable(); };
         retry.derive = [password](QString sn, QString text) { return password->derive(std::move(sn), std::move(text)); };
@@ -168,14 +163,14 @@ void registerWalletSetupUi(Registry& reg, const ShellSlot* mainShell) {
             return d::askPassword(channel, sheetTime, lifecycle, std::move(sn), std::move(check));
         };
         retry.say = [](QString text) { SnackbarUtil::say(text, MessageType::fail); };
-        reg.put(std::make_unique<WalletRetryRegister>(std::move(retry)), {}, true);
+        parts.retry = reg.put(std::make_unique<WalletRetryRegister>(std::move(retry)), {}, true);
     }
 
-    auto* extensions = reg.tryFind<AppExtensions>();
-    if (auto* stash = reg.tryFind<WalletVaultStash>()) {
+    AppExtensions* extensions = &needPart(parts.extensions, "extensions");
+    {
+        WalletVaultStash* stash = &needPart(parts.setup.stash, "walletSetup.stash");
         // The sign-in's create and import pages, on the attempt's staging number.
-        if (extensions)
-            extensions->wallet.setup = reg.put(std::make_unique<WalletPreloginPages>(deps, stash, [] { return rootNavigator(); }), {}, true);
+        extensions->wallet.setup = reg.put(std::make_unique<WalletPreloginPages>(deps, stash, [] { return rootNavigator(); }), {}, true);
         WalletAdoptResumeDeps resume;
         resume.stash = stash;
         resume.vault = channel;
@@ -185,17 +180,17 @@ void registerWalletSetupUi(Registry& reg, const ShellSlot* mainShell) {
         };
         resume.confirmAbandon = &d::confirmAbandon;
         resume.say = [](QString text, MessageType type) { SnackbarUtil::say(text, type); };
-        reg.put(std::make_unique<WalletAdoptResume>(std::move(resume)), {}, true);
+        parts.adopt = reg.put(std::make_unique<WalletAdoptResume>(std::move(resume)), {}, true);
     }
 
-    if (extensions && !extensions->wallet.passwordSheet) {
+    if (!extensions->wallet.passwordSheet) {
         extensions->wallet.passwordSheet = reg.put(
-            std::make_unique<WalletPasswordSheetPort>(deps->time, lifecycle, [] { return tryFind<OverlayHost>(); }), {}, true);
+            std::make_unique<WalletPasswordSheetPort>(deps->time, lifecycle, [] { return windowOverlay(); }), {}, true);
     }
 }
 
-void registerWalletSetupRoutes(Registry& reg, Router* router) {
-    auto* stash = reg.tryFind<WalletVaultStash>();
+void registerWalletSetupRoutes(const WalletSetupServices& setup, Router* router) {
+    WalletVaultStash* stash = setup.stash;
     if (!stash || !router) return;
     auto last = std::make_shared<QString>();
     QObject::connect(router, &Router::changed, router, [stash, last] {

@@ -1,5 +1,7 @@
 #include "app/startup/ui/register_web_ui.h"
 
+#include "app/startup/ui/window_parts.h"
+
 #include "app/startup/register_web.h"
 #include "core/registry.h"
 #include "core/router/router.h"
@@ -33,7 +35,7 @@ void registerWebPages(const WebServices& web, WebMoreHeader moreHeader) {
     WebPageDeps deps;
     deps.router = web.router;
     // The window stands by the time a page is built.
-    deps.overlay = [] { return tryFind<OverlayHost>(); };
+    deps.overlay = [] { return windowOverlay(); };
     // The public app's card, as the home area builds it.
     deps.moreHeader = std::move(moreHeader.build);
     // Only http and https addresses leave for the browser.
