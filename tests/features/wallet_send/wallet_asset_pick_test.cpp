@@ -74,7 +74,9 @@ TEST(WalletAssetPickTest, TabsShowOnlyForSeveralNetworksAndATapAnswersTheAsset) 
     several.show();
     ASSERT_TRUE(several.findChild<QWidget*>(QStringLiteral("p_tabs")));
     EXPECT_FALSE(several.findChild<QWidget*>(QStringLiteral("p_arb|0x9"))) << "one network at a time";
-    several.findChild<AppTabStrip*>(QStringLiteral("p_tabs_top"))->tab(1)->click();
+    auto* tops = several.findChild<AppTabStrip*>(QStringLiteral("p_tabs_top"));
+    ASSERT_TRUE(tops);
+    tops->tab(1)->click();
     QWidget* arbRow = several.findChild<QWidget*>(QStringLiteral("p_arb|0x9"));
     ASSERT_TRUE(arbRow);
     EXPECT_TRUE(several.findChild<QWidget*>(QStringLiteral("p_arb|0x9_unreviewed")));
