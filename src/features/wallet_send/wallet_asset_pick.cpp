@@ -28,12 +28,6 @@ WalletAssetPick::WalletAssetPick(QList<WalletSendAsset> assets, const QString& s
     m_network = picked ? picked->key : QString();
 }
 
-int WalletAssetPick::networkIndex() const {
-    for (int i = 0; i < m_networks.size(); ++i)
-        if (m_networks[i].key == m_network) return i;
-    return -1;
-}
-
 QList<WalletSendAsset> WalletAssetPick::shown() const {
     QList<WalletSendAsset> out;
     for (const WalletSendAsset& a : m_assets)

@@ -31,7 +31,6 @@ public:
     // The network whose assets show; "" for none offered.
     const QString& network() const { return m_network; }
     void setNetwork(const QString& key) { m_network = key; }
-    int networkIndex() const;
     // The shown network's assets in rank order.
     QList<WalletSendAsset> shown() const;
     bool selected(const WalletSendAsset& asset) const { return asset.id() == m_selectedId; }

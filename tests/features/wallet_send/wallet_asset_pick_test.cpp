@@ -4,6 +4,8 @@
 #include "features/wallet_send/ui/wallet_asset_picker.h"
 #include "widgets/ui/app_tab_strip.h"
 
+#include <QCoreApplication>
+
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -72,13 +74,54 @@ TEST(WalletAssetPickTest, TabsShowOnlyForSeveralNetworksAndATapAnswersTheAsset) 
     several.show();
     ASSERT_TRUE(several.findChild<QWidget*>(QStringLiteral("p_tabs")));
     EXPECT_FALSE(several.findChild<QWidget*>(QStringLiteral("p_arb|0x9"))) << "one network at a time";
-    several.findChild<AppTabStrip*>(QStringLiteral("p_tabs"))->tab(1)->click();
+    auto* tops = several.findChild<AppTabStrip*>(QStringLiteral("p_tabs_top"));
+    ASSERT_TRUE(tops);
+    tops->tab(1)->click();
     QWidget* arbRow = several.findChild<QWidget*>(QStringLiteral("p_arb|0x9"));
     ASSERT_TRUE(arbRow);
     EXPECT_TRUE(several.findChild<QWidget*>(QStringLiteral("p_arb|0x9_unreviewed")));
     QTest::mouseClick(arbRow, Qt::LeftButton, {}, arbRow->rect().center());
     ASSERT_TRUE(picked);
     EXPECT_EQ(picked->id(), QStringLiteral("arb|0x9"));
+}
+
+// A network with child networks shows them in a second row; choosing one
+// lists its assets and keeps the parent chosen in the top row.
+TEST(WalletAssetPickTest, AChildNetworksTabListsItsAssets) {
+    WalletNetwork eth = network("eth");
+    eth.seq = 1;
+    WalletNetwork arb = network("arb", "eth");
+    arb.seq = 2;
+    WalletNetwork tron = network("tron");
+    tron.seq = 3;
+    WalletAssetPicker picker({asset(eth, "ETH", ""), asset(arb, "ARB", "0x9"), asset(tron, "TRX", "")},
+                             QStringLiteral("eth|"), QStringLiteral("p_"), false, [](const WalletSendAsset&) {});
+    picker.resize(400, 400);
+    picker.show();
+    auto* top = picker.findChild<AppTabStrip*>(QStringLiteral("p_tabs_top"));
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->count(), 2) << "the child network is not a top-level tab";
+    auto* sub = picker.findChild<AppTabStrip*>(QStringLiteral("p_tabs_sub_eth"));
+    ASSERT_TRUE(sub);
+    ASSERT_EQ(sub->count(), 2);  // the network itself, then its child
+    EXPECT_EQ(sub->index(), 0);
+    EXPECT_FALSE(picker.findChild<QWidget*>(QStringLiteral("p_arb|0x9")));
+
+    sub->tab(1)->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(picker.pick().network(), QStringLiteral("arb"));
+    EXPECT_TRUE(picker.findChild<QWidget*>(QStringLiteral("p_arb|0x9")));
+    EXPECT_FALSE(picker.findChild<QWidget*>(QStringLiteral("p_eth|")));
+    sub = picker.findChild<AppTabStrip*>(QStringLiteral("p_tabs_sub_eth"));
+    ASSERT_TRUE(sub);
+    EXPECT_EQ(sub->index(), 1);
+    EXPECT_EQ(picker.findChild<AppTabStrip*>(QStringLiteral("p_tabs_top"))->index(), 0);
+
+    // A network without children has one row.
+    picker.findChild<AppTabStrip*>(QStringLiteral("p_tabs_top"))->tab(1)->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(picker.findChild<QWidget*>(QStringLiteral("p_tron|")));
+    EXPECT_FALSE(picker.findChild<QWidget*>(QStringLiteral("p_tabs_sub_eth")));
 }
 
 }  // namespace wallet_asset_pick_test

@@ -2,15 +2,15 @@
 // with and without the all-networks tab, and what choosing a tab reports) and
 // the net sheet (which entries can be picked and what it answers).
 #include "core/translator.h"
-#include "page_parts/wallet/ui/wallet_chain_tabs.h"
+#include "models/wallet/wallet_chain_tabs_plan.h"
 #include "page_parts/wallet/ui/wallet_choice_tile.h"
 #include "page_parts/wallet/ui/wallet_net_sheet.h"
-#include "page_parts/wallet/wallet_chain_tabs_plan.h"
 #include "support/test_util.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/app_tab_strip.h"
 #include "widgets/ui/overlay/overlay_fixture.h"
+#include "widgets/ui/wallet_chain_tabs.h"
 
 #include <QLabel>
 #include <QTimer>

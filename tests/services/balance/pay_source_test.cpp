@@ -8,6 +8,7 @@
 #include "support/test_util.h"
 #include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_record_row.h"
+#include "widgets/ui/app_tab_strip.h"
 #include "widgets/ui/overlay/overlay_host.h"
 
 #include <QLabel>
@@ -256,7 +257,10 @@ TEST(PayMethodSheetTest, ChoosesAUsableSourceAndTheCoinLayerReturnsOnBack) {
     // The coin layer: two networks give tabs; back shows the first layer again.
     tapRow(window.findChild<AppRecordRow*>(QStringLiteral("pay_method_crypto")));
     ASSERT_TRUE(spinUntil([&] { return shownChild<QWidget>(window, QStringLiteral("pay_method_coin_sheet")); }));
-    EXPECT_NE(window.findChild<QPushButton*>(QStringLiteral("pay_method_tabs_tron")), nullptr);
+    ASSERT_TRUE(spinUntil([&] { return shownChild<AppTabStrip>(window, QStringLiteral("pay_method_tabs_top")); }));
+    auto* tops = shownChild<AppTabStrip>(window, QStringLiteral("pay_method_tabs_top"));
+    EXPECT_EQ(tops->count(), 2);
+    EXPECT_EQ(tops->tab(1)->text(), QStringLiteral("TRON"));
     EXPECT_NE(window.findChild<QLabel*>(QStringLiteral("pay_method_qty_hint")), nullptr);  // eth lists no balance
     shownChild<QToolButton>(window, QStringLiteral("pay_method_back"))->click();
     ASSERT_TRUE(spinUntil([&] { return !shownChild<QWidget>(window, QStringLiteral("pay_method_coin_sheet")); }));
@@ -265,8 +269,8 @@ TEST(PayMethodSheetTest, ChoosesAUsableSourceAndTheCoinLayerReturnsOnBack) {
     // Again, this time picking the tron token on its tab.
     tapRow(window.findChild<AppRecordRow*>(QStringLiteral("pay_method_crypto")));
     ASSERT_TRUE(spinUntil([&] { return shownChild<QWidget>(window, QStringLiteral("pay_method_coin_sheet")); }));
-    ASSERT_TRUE(spinUntil([&] { return shownChild<QPushButton>(window, QStringLiteral("pay_method_tabs_tron")); }));
-    shownChild<QPushButton>(window, QStringLiteral("pay_method_tabs_tron"))->click();
+    ASSERT_TRUE(spinUntil([&] { return shownChild<AppTabStrip>(window, QStringLiteral("pay_method_tabs_top")); }));
+    shownChild<AppTabStrip>(window, QStringLiteral("pay_method_tabs_top"))->tab(1)->click();
     const QString coin = QStringLiteral("pay_method_coin_crypto:tron:tron:cTx");
     ASSERT_TRUE(spinUntil([&] { return shownChild<QLabel>(window, coin + QStringLiteral("_balance")); }));
     EXPECT_EQ(shownChild<QLabel>(window, coin + QStringLiteral("_balance"))->text(), QStringLiteral("5 USDT"));
@@ -293,6 +297,48 @@ TEST(PayMethodSheetTest, ChoosesAUsableSourceAndTheCoinLayerReturnsOnBack) {
     tapRow(myr);
     ASSERT_TRUE(spinUntil([&] { return second->has_value(); }));
     EXPECT_EQ(second->value()->id(), QStringLiteral("balance:MYR"));
+}
+
+// A network with child networks offers them in a second row of tabs; choosing
+// one lists the coins on exactly that network.
+TEST(PayMethodSheetTest, AChildNetworksTabListsItsCoins) {
+    QWidget window;
+    window.resize(420, 800);
+    window.show();
+    OverlayHost host(&window);
+    const WalletNetwork eth = net("eth", "evm", 1);
+    const WalletNetwork tron = net("tron", "tron", 2);
+    WalletNetwork arb = net("arb", "evm", 3);
+    arb.parent = QStringLiteral("eth");
+    PayMethodSheetArgs args;
+    args.sources = {PaySource::ofCrypto(eth, eth.native), PaySource::ofCrypto(arb, token("USDC", "Ta"), BigInt(2500000)),
+                    PaySource::ofCrypto(tron, tron.native)};
+    args.walletOn = true;
+    auto picked = std::make_shared<std::optional<std::optional<PaySource>>>();
+    into(PayMethodSheet::show(args, &host), picked);
+    ASSERT_TRUE(spinUntil([&] { return shownChild<AppRecordRow>(window, QStringLiteral("pay_method_crypto")); }));
+    tapRow(shownChild<AppRecordRow>(window, QStringLiteral("pay_method_crypto")));
+    ASSERT_TRUE(spinUntil([&] { return shownChild<AppTabStrip>(window, QStringLiteral("pay_method_tabs_sub_eth")); }));
+    EXPECT_EQ(shownChild<AppTabStrip>(window, QStringLiteral("pay_method_tabs_top"))->count(), 2);
+    auto* sub = shownChild<AppTabStrip>(window, QStringLiteral("pay_method_tabs_sub_eth"));
+    ASSERT_EQ(sub->count(), 2);
+    EXPECT_EQ(sub->tab(1)->text(), QStringLiteral("ARB"));
+    const QString usdc = QStringLiteral("pay_method_coin_crypto:evm:arb:cTa");
+    EXPECT_FALSE(shownChild<AppRecordRow>(window, usdc));
+
+    sub->tab(1)->click();
+    ASSERT_TRUE(spinUntil([&] { return shownChild<AppRecordRow>(window, usdc); }));
+    EXPECT_FALSE(shownChild<AppRecordRow>(window, QStringLiteral("pay_method_coin_crypto:evm:eth:native")));
+    sub = shownChild<AppTabStrip>(window, QStringLiteral("pay_method_tabs_sub_eth"));
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->index(), 1);
+    EXPECT_EQ(shownChild<QLabel>(window, usdc + QStringLiteral("_balance"))->text(), QStringLiteral("2.5 USDC"));
+    ASSERT_TRUE(spinUntil([&] { return withinSheet(shownChild<AppRecordRow>(window, usdc)); }));
+    window.grab().save(shotPath(QStringLiteral("18-pay-method-child-network")));
+    tapRow(shownChild<AppRecordRow>(window, usdc));
+    ASSERT_TRUE(spinUntil([&] { return picked->has_value(); }));
+    ASSERT_TRUE(picked->value().has_value());
+    EXPECT_EQ(picked->value()->id(), QStringLiteral("crypto:evm:arb:cTa"));
 }
 
 TEST(PayMethodBarTest, NamesTheSourceOrSaysWhetherThereIsAChoice) {

@@ -1,5 +1,5 @@
 #include "features/wallet_home/ui/wallet_history_view.h"
-#include "page_parts/wallet/ui/wallet_chain_tabs.h"
+#include "widgets/ui/wallet_chain_tabs.h"
 #include "page_parts/wallet/ui/wallet_page_frame.h"
 
 #include "core/text/amount_format.h"

@@ -5,11 +5,11 @@
 
 #include "core/text/amount_format.h"
 #include "core/translator.h"
+#include "models/wallet/wallet_chain_tabs_plan.h"
 #include "page_parts/wallet/ui/crypto_icon.h"
 #include "page_parts/wallet/ui/wallet_address_text.h"
-#include "page_parts/wallet/ui/wallet_chain_tabs.h"
+#include "widgets/ui/wallet_chain_tabs.h"
 #include "page_parts/wallet/ui/wallet_net_sheet.h"
-#include "page_parts/wallet/wallet_chain_tabs_plan.h"
 #include "page_parts/wallet/ui/wallet_notices.h"
 #include "page_parts/wallet/wallet_labels.h"
 #include "themes/theme_color.h"

@@ -6,8 +6,8 @@
 #include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_record_row.h"
-#include "widgets/ui/app_tab_strip.h"
 #include "widgets/ui/text_scale.h"
+#include "widgets/ui/wallet_chain_tabs.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -69,19 +69,9 @@ WalletAssetPicker::WalletAssetPicker(QList<WalletSendAsset> assets, const QStrin
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(8);
-    if (m_pick.networks().size() > 1) {
-        QStringList labels;
-        for (const WalletNetwork& n : m_pick.networks()) labels << n.name;
-        QPointer<WalletAssetPicker> self(this);
-        m_tabs = new AppTabStrip(labels, m_pick.networkIndex(), [self](int i) {
-            if (!self || i < 0 || i >= self->m_pick.networks().size()) return;
-            self->m_pick.setNetwork(self->m_pick.networks()[i].key);
-            self->m_tabs->setIndex(i);
-            self->fill();
-        });
-        m_tabs->setObjectName(m_prefix + QStringLiteral("tabs"));
-        col->addWidget(m_tabs);
-    }
+    m_tabsSlot = new QVBoxLayout;
+    m_tabsSlot->setContentsMargins(0, 0, 0, 0);
+    col->addLayout(m_tabsSlot);
     auto* rows = new QWidget;
     m_rows = new QVBoxLayout(rows);
     m_rows->setContentsMargins(0, 0, 0, 16);
@@ -95,6 +85,27 @@ void WalletAssetPicker::fill() {
     while (QLayoutItem* item = m_rows->takeAt(0)) {
         delete item->widget();  // a tab tap refills, never a row's own tap
         delete item;
+    }
+    if (m_tabs) {
+        // Later: the tap being handled is one of its own.
+        m_tabs->hide();
+        m_tabs->deleteLater();
+        m_tabs = nullptr;
+    }
+    if (m_pick.networks().size() > 1) {
+        QPointer<WalletAssetPicker> self(this);
+        WalletChainTabsArgs args;
+        args.networks = m_pick.networks();
+        args.selectedKey = m_pick.network();
+        args.keyPrefix = m_prefix + QStringLiteral("tabs");
+        args.onSelect = [self](const QString& key) {
+            if (!self) return;
+            self->m_pick.setNetwork(key);
+            self->fill();
+        };
+        m_tabs = new WalletChainTabs(std::move(args));
+        m_tabs->setObjectName(m_prefix + QStringLiteral("tabs"));
+        m_tabsSlot->addWidget(m_tabs);
     }
     for (const WalletSendAsset& a : m_pick.shown()) {
         QPointer<WalletAssetPicker> self(this);

@@ -1,9 +1,10 @@
 // The send form's asset sheet: the offered assets of one network at a time,
-// a tab strip of networks when they span more than one, each asset a tile
+// the network tabs when they span more than one, each asset a tile
 // with its symbol, network and marks, the selected one checked. A tap closes
 // the sheet with that asset; closing it otherwise answers none.
 //
-// Object names: "wallet_asset_picker", "<prefix>tabs", and per asset
+// Object names: "wallet_asset_picker", "<prefix>tabs" (its rows "<prefix>tabs_top"
+// and "<prefix>tabs_sub_<top-level network key>"), and per asset
 // "<prefix><network key>|<contract>" with "_unreviewed" for its mark.
 #pragma once
 
@@ -20,7 +21,7 @@ class QVBoxLayout;
 
 namespace zk {
 
-class AppTabStrip;
+class WalletChainTabs;
 class OverlayHost;
 
 class WalletAssetPicker : public QWidget {
@@ -38,7 +39,8 @@ private:
     QString m_prefix;
     bool m_testnet;
     std::function<void(const WalletSendAsset&)> m_onPick;
-    AppTabStrip* m_tabs = nullptr;
+    WalletChainTabs* m_tabs = nullptr;
+    QVBoxLayout* m_tabsSlot = nullptr;
     QVBoxLayout* m_rows = nullptr;
 };
 

@@ -15,13 +15,13 @@
 #include "widgets/ui/app_sheet_title.h"
 #include "widgets/ui/text_scale.h"
 #include "widgets/ui/overlay/overlay_host.h"
+#include "widgets/ui/wallet_chain_tabs.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -193,7 +193,7 @@ QCoro::Task<std::optional<PaySource>> showCoins(QList<PaySource> coins, std::opt
     header->addWidget(title, 1);
     header->addSpacing(36);
     col->addLayout(header);
-    auto* tabs = new QHBoxLayout;
+    auto* tabs = new QVBoxLayout;
     col->addLayout(tabs);
     auto* list = new QWidget;
     auto* listCol = new QVBoxLayout(list);
@@ -220,16 +220,19 @@ QCoro::Task<std::optional<PaySource>> showCoins(QList<PaySource> coins, std::opt
     });
 
     auto fill = std::make_shared<std::function<void()>>();
+    // The tabs hold the refill weakly: the sheet's await keeps it alive.
+    const std::weak_ptr<std::function<void()>> refill = fill;
     *fill = [=] {
-        while (QLayoutItem* item = listCol->takeAt(0)) {
-            // Hidden at once: the rows of the network shown before never
-            // draw under the new ones while they wait to be deleted.
-            if (QWidget* w = item->widget()) {
-                w->hide();
-                w->deleteLater();
+        // Hidden at once: the rows and tabs shown before never draw under the
+        // new ones while they wait to be deleted (a tab's own tap refills).
+        for (QLayout* layout : {static_cast<QLayout*>(listCol), static_cast<QLayout*>(tabs)})
+            while (QLayoutItem* item = layout->takeAt(0)) {
+                if (QWidget* w = item->widget()) {
+                    w->hide();
+                    w->deleteLater();
+                }
+                delete item;
             }
-            delete item;
-        }
         std::optional<WalletNetwork> shown;
         for (const WalletNetwork& n : networks)
             if (n.key == *networkKey) shown = n;
@@ -239,9 +242,17 @@ QCoro::Task<std::optional<PaySource>> showCoins(QList<PaySource> coins, std::opt
             if (shown && c.network && c.network->key == shown->key) listed.append(c);
         std::stable_sort(listed.begin(), listed.end(),
                          [](const PaySource& a, const PaySource& b) { return a.token->rank() < b.token->rank(); });
-        for (int i = 0; i < tabs->count(); ++i)
-            if (auto* b = qobject_cast<QPushButton*>(tabs->itemAt(i)->widget()))
-                b->setChecked(shown && b->property("networkKey").toString() == shown->key);
+        if (networks.size() >= 2) {
+            WalletChainTabsArgs t;
+            t.networks = networks;
+            if (shown) t.selectedKey = shown->key;
+            t.keyPrefix = QStringLiteral("pay_method_tabs");
+            t.onSelect = [networkKey, refill](const QString& key) {
+                *networkKey = key;
+                if (const auto again = refill.lock()) (*again)();
+            };
+            tabs->addWidget(new WalletChainTabs(std::move(t)));
+        }
         const bool anyBalance =
             std::any_of(listed.cbegin(), listed.cend(), [](const PaySource& c) { return c.balance.has_value(); });
         if (!listed.isEmpty() && !anyBalance)
@@ -289,21 +300,6 @@ QCoro::Task<std::optional<PaySource>> showCoins(QList<PaySource> coins, std::opt
             listCol->addWidget(row);
         }
     };
-    if (networks.size() >= 2) {
-        for (const WalletNetwork& n : networks) {
-            auto* tab = new QPushButton(n.name);
-            tab->setObjectName(QStringLiteral("pay_method_tabs_") + n.key);
-            tab->setProperty("networkKey", n.key);
-            tab->setCheckable(true);
-            tab->setFlat(true);
-            QObject::connect(tab, &QPushButton::clicked, sheet, [networkKey, fill, key = n.key] {
-                *networkKey = key;
-                (*fill)();
-            });
-            tabs->addWidget(tab);
-        }
-        tabs->addStretch();
-    }
     (*fill)();
     new LayerFit(sheet, host, {sheet, list}, [sheet](int width) { return LayerFit::heightOf(sheet, width); });
     OverlayResultAwaiter awaiter{entry->outcome()};

@@ -1,4 +1,4 @@
-#include "page_parts/wallet/wallet_chain_tabs_plan.h"
+#include "models/wallet/wallet_chain_tabs_plan.h"
 
 namespace zk {
 

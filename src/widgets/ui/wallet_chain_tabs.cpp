@@ -1,7 +1,7 @@
-#include "page_parts/wallet/ui/wallet_chain_tabs.h"
+#include "widgets/ui/wallet_chain_tabs.h"
 
 #include "core/translator.h"
-#include "page_parts/wallet/wallet_chain_tabs_plan.h"
+#include "models/wallet/wallet_chain_tabs_plan.h"
 #include "widgets/ui/app_tab_strip.h"
 
 #include <QVBoxLayout>
