@@ -261,6 +261,7 @@ void AccountSettingsPeer::apply(const QString& path, const QString& sn, const Js
 }
 
 SealedReply AccountSettingsPeer::answer(const QString& path, const SealedCall& call) {
+    ++m_posts[path];
     const QString sn = call.session.sn;
     if (call.session.guest())
         return SealedReply::failure(ResponseCode::noAuth, QStringLiteral("auth.no_auth"), QStringLiteral("not signed in"));

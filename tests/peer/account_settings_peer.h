@@ -60,6 +60,8 @@ public:
     QString tradeVerifierOf(const QString& sn) const { return m_state.value(sn).tradeVerifier; }
     // Whether sn has a wallet login (bind list element 6); none: never.
     std::function<bool(const QString& sn)> hasWalletLogin;
+    // How often path was posted (first posts and step posts alike).
+    int posts(const QString& path) const { return m_posts.value(path); }
     // Paths refused on their first post because a rule said so (unbinds that keep no way in).
     int refusedByRule() const { return m_refusedByRule; }
     // The six-digit authenticator code of a base32 secret at ms.
@@ -82,6 +84,7 @@ private:
     std::function<qint64()> m_now;
     QHash<QString, Settings> m_state;
     int m_refusedByRule = 0;
+    QHash<QString, int> m_posts;
 };
 
 }  // namespace zk::peer

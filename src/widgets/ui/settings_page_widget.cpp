@@ -161,6 +161,7 @@ SettingsPageWidget::SettingsPageWidget(SettingsPageArgs args, QWidget* parent) :
         row->setSpacing(6);
         row->addWidget(icon(AppIcon::info, 14, muted(), footer), 0, Qt::AlignTop);
         QLabel* note = text(args.footer, 12, muted(), footer);
+        note->setObjectName(QStringLiteral("settings_page_footer_text"));
         note->setWordWrap(true);
         row->addWidget(note, 1);
         col->addSpacing(12);

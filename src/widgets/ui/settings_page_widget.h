@@ -5,7 +5,8 @@
 // parts leave no gap. The body keeps no state and calls no server.
 //
 // Object names: "settings_page", "settings_page_title", "settings_page_subtitle",
-// "settings_page_card", "settings_page_footer", "settings_page_warning";
+// "settings_page_card", "settings_page_footer" (its text "settings_page_footer_text"),
+// "settings_page_warning";
 // header: "settings_header", "settings_header_name", "settings_header_sn",
 // "settings_header_antiphish", "settings_header_avatar".
 #pragma once

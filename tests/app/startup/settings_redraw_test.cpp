@@ -14,7 +14,10 @@
 #include "core/router/router.h"
 #include "core/translator.h"
 #include "locales/locales.h"
+#include "peer/account_peer.h"
+#include "peer/account_settings_peer.h"
 #include "peer/apps_peer.h"
+#include "peer/auth_peer.h"
 #include "peer/default_endpoints.h"
 #include "peer/home_peer.h"
 #include "peer/system_peer.h"
@@ -89,6 +92,15 @@ const PageCase kPages[] = {
     {"/content_width", true},
     {"/feedback", true},
     {"/main/storage", true},
+    {"/main/settings", true},
+    {"/main/bind_email", true},
+    {"/main/bind_phone", true},
+    {"/main/bind_totp", true},
+    {"/main/login_password", true},
+    {"/main/trading_password", true},
+    {"/main/username", true},
+    {"/main/profile", true},
+    {"/main/antiphish", true},
     {"/main/device_info", true},
     {"/main/sys_msg", true},
     {"/main/home_bar", true},
@@ -192,6 +204,7 @@ protected:
         home.install(peer);
         apps.install(peer);
         system.install(peer);
+        accountSettings.install(peer);
     }
 
     void TearDown() override {
@@ -469,6 +482,10 @@ protected:
     peer::HomePeer home;
     peer::AppsPeer apps;
     peer::SystemPeer system;
+    // The account settings pages' reads (a fixed clock: no cooldown runs).
+    peer::AuthPeer plans{[] { return qint64(1'800'000'000'000); }};
+    peer::AccountPeer accounts{plans};
+    peer::AccountSettingsPeer accountSettings{accounts, plans, [] { return qint64(1'800'000'000'000); }};
 };
 
 TEST_F(SettingsRedrawTest, TheTableVisitsEveryRegisteredPage) {

@@ -2,17 +2,65 @@
 
 #include "app/startup/register_diag.h"
 #include "core/net/app_lifecycle.h"
+#include "core/controller/dialogs.h"
+#include "core/feature_gate/feature_gate.h"
 #include "core/registry.h"
+#include "features/account_settings/ui/register_account_settings_pages.h"
 #include "features/app_lock_settings/xdg_autostart.h"
 #include "features/storage/ui/register_storage_page.h"
+#include "repositories/user/user_repository.h"
 #include "services/app_lock/app_lock_service.h"
+#include "services/auth/accounts_service.h"
 #include "services/auth/auth_service.h"
 #include "services/files/storage_usage_service.h"
+#include "services/step_up/step_up_verifier.h"
+#include "services/wallet/wallet_local_cleanup.h"
+#include "services/wallet/wallet_removal_confirm.h"
+#include "widgets/ui/overlay/overlay_dialogs.h"
+
+#include <QPointer>
 
 namespace zk {
 
+namespace register_settings_ui_detail {
+
+// The account pages' deps over the session's services; none without them (a bare registry).
+std::shared_ptr<AccountSettingsDeps> accountSettingsDeps(Registry& reg, const ShellSlot* mainShell) {
+    auto* users = reg.tryFind<UserRepository>();
+    auto* auth = reg.tryFind<AuthService>();
+    if (!users || !auth) return nullptr;
+    auto deps = std::make_shared<AccountSettingsDeps>();
+    deps->users = users;
+    deps->auth = auth;
+    deps->shell = mainShell;
+    // The step-up dialog is made in the window phase, after the route tree.
+    deps->stepUp = [] { return Registry::instance().tryFind<StepUpVerifier>(); };
+    deps->featureOn = [](const QString& key) { return FeatureGate::isOn(key); };
+    deps->time = reg.tryFind<TimeSource>() ? reg.find<TimeSource>() : TimeSource::system();
+    // A permanent entry: it lives as long as the pages.
+    if (auto* cleanup = reg.tryFind<WalletLocalCleanup>()) {
+        deps->confirmWalletRemoval = [cleanup](QString sn) {
+            return confirmWalletRemoval(cleanup, [](ConfirmDialogArgs args) { return confirmDialog(std::move(args)); },
+                                        std::move(sn));
+        };
+    }
+    if (auto* accounts = reg.tryFind<AccountsService>()) {
+        QPointer<AccountsService> saved(accounts);
+        deps->removeAccount = [saved](QString sn) -> QCoro::Task<> {
+            if (!saved) co_return;
+            auto removing = saved->removeAccount(std::move(sn));
+            co_await removing;
+        };
+    }
+    return deps;
+}
+
+}  // namespace register_settings_ui_detail
+
 void registerSettingsPages(Registry& reg, const ShellSlot* mainShell) {
     if (auto* usage = reg.tryFind<StorageUsageService>()) registerStoragePage(*usage, mainShell);
+    if (auto deps = register_settings_ui_detail::accountSettingsDeps(reg, mainShell))
+        registerAccountSettingsPages(std::move(deps));
 }
 
 void registerSettingsUi(Registry& reg, SystemPageParts& systemPage, AppLockSettingsPorts ports) {
