@@ -16,7 +16,11 @@
 #include <QString>
 #include <QWidget>
 
+class QLabel;
+
 namespace zk {
+
+class ElidedLabel;
 
 struct SettingsPageArgs {
     QString title;
@@ -30,11 +34,20 @@ struct SettingsPageArgs {
 class SettingsHeaderWidget : public QFrame {
     Q_OBJECT
 public:
-    // Reads the registered KitSession's account as it builds.
+    // Reads the registered KitSession's account as it builds, and again at
+    // every change of its profile revision.
     explicit SettingsHeaderWidget(QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent*) override;
+
+private:
+    void fill();
+
+    QLabel* m_name = nullptr;
+    QLabel* m_sn = nullptr;
+    QLabel* m_antiIcon = nullptr;
+    ElidedLabel* m_anti = nullptr;
 };
 
 class SettingsPageWidget : public QScrollArea {

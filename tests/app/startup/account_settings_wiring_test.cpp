@@ -12,6 +12,7 @@
 #include "core/router/router.h"
 #include "features/account_settings/bind_controller.h"
 #include "features/account_settings/password_controllers.h"
+#include "features/account_settings/profile_controllers.h"
 #include "features/account_settings/settings_controller.h"
 #include "features/account_settings/username_controller.h"
 #include "features/step_up/ui/step_up_dialog.h"
@@ -34,6 +35,8 @@
 #include "support/test_util.h"
 
 #include <QDateTime>
+#include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -342,6 +345,38 @@ TEST_F(AccountSettingsWiringTest, UserNameCooldownCountsDownOnTheClockAndThenAll
     // A refresh keeps what the user typed.
     test::await(c.loadTask());
     EXPECT_EQ(c.nameText().value(), QStringLiteral("meitan2"));
+}
+
+TEST_F(AccountSettingsWiringTest, ProfileAndPhraseReachTheHeaderAndTheHub) {
+    composeSignedIn(sn);
+    if (HasFatalFailure()) return;
+    find<Router>().open(routePath(RouteId::mainSettings));
+    ASSERT_NE(shown<QWidget>(QStringLiteral("antiphish_remind"), 10000), nullptr);
+    // The reminder opens the phrase's page; the profile is saved on top of it.
+    auto* remind = enabled<QAbstractButton>(QStringLiteral("antiphish_remind_action"), 5000);
+    ASSERT_NE(remind, nullptr);
+    remind->click();
+    ASSERT_TRUE(test::spinUntil([] { return tryFind<AntiPhishController>() != nullptr; }, 10000));
+    auto& phrase = find<AntiPhishController>();
+    auto& profile = openPage<ProfileController>(RouteId::mainProfile);
+    profile.nameCtrl().controller().setText(QStringLiteral("Mei Tan"));
+    shot(QStringLiteral("settings-06-profile"));
+    click(QStringLiteral("profile_confirm"));
+    ASSERT_TRUE(test::spinUntil([] { return !tryFind<ProfileController>(); }, 10000));
+    EXPECT_EQ(settings.of(sn).name, QStringLiteral("Mei Tan"));
+    auto* name = shown<QLabel>(QStringLiteral("settings_header_name"), 5000);
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(test::spinUntil([&] { return name->text() == QStringLiteral("Mei Tan"); }));
+
+    phrase.antiPhishController().controller().setText(QStringLiteral("blue kettle"));
+    shot(QStringLiteral("settings-07-antiphish"));
+    click(QStringLiteral("antiphish_confirm"));
+    answer(QStringLiteral("loginpwd"), QString::fromLatin1(kPassword));
+    ASSERT_TRUE(test::spinUntil([] { return !tryFind<AntiPhishController>(); }, 10000));
+    EXPECT_EQ(settings.of(sn).antiphish, QStringLiteral("blue kettle"));
+    // Back on the hub: no reminder, and the row has its mark.
+    ASSERT_TRUE(test::spinUntil([&] { return find<SettingsController>().hasAntiPhish().get(); }, 10000));
+    EXPECT_TRUE(test::spinUntil([&] { return shown<QWidget>(QStringLiteral("antiphish_remind"), 0) == nullptr; }));
 }
 
 }  // namespace
