@@ -187,6 +187,9 @@ TEST_F(AccountSettingsWiringTest, BindCodeGoesToTheNewAddress) {
     find<Router>().open(routePath(RouteId::mainSettings));
     ASSERT_NE(shown<QWidget>(QStringLiteral("settings_row_email"), 10000), nullptr);
     ASSERT_NE(shown<QWidget>(QStringLiteral("antiphish_remind"), 5000), nullptr);
+    // The marks follow the server's record once the hub has read it: nothing bound yet.
+    ASSERT_TRUE(test::spinUntil([] { return !find<SettingsController>().hasEmail().get(); }, 10000));
+    EXPECT_FALSE(find<SettingsController>().hasMobile().get());
     shot(QStringLiteral("settings-01-hub"));
 
     auto& page = openPage<BindEmailController>(RouteId::mainBindEmail);
