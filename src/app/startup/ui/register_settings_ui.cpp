@@ -12,7 +12,10 @@
 #include "services/app_lock/app_lock_service.h"
 #include "services/auth/accounts_service.h"
 #include "services/auth/auth_service.h"
+#include "routing/navigation.h"
 #include "services/files/storage_usage_service.h"
+#include "services/im/im_media.h"
+#include "services/im/im_service.h"
 #include "services/step_up/step_up_verifier.h"
 #include "services/wallet/wallet_local_cleanup.h"
 #include "services/wallet/wallet_removal_confirm.h"
@@ -55,10 +58,26 @@ std::shared_ptr<AccountSettingsDeps> accountSettingsDeps(Registry& reg, const Sh
     return deps;
 }
 
+// The storage page's link to the chat media cap: while signed in with the chat unit on.
+StorageMediaCap storageMediaCap(Registry& reg) {
+    StorageMediaCap out;
+    QPointer<AuthService> auth(reg.tryFind<AuthService>());
+    QPointer<ImMediaService> media(reg.tryFind<ImMediaService>());
+    if (!auth || !media || !reg.tryFind<ImService>()) return out;
+    out.shown = [auth] { return auth && auth->isLoggedIn() && FeatureGate::isOn(QStringLiteral("unit:im")); };
+    out.cap = [media] { return media ? media->cap() : qint64(0); };
+    out.openSettings = []() -> QCoro::Task<> {
+        auto visiting = pushRoute(RouteId::imSettings);
+        co_await visiting;
+    };
+    return out;
+}
+
 }  // namespace register_settings_ui_detail
 
 void registerSettingsPages(Registry& reg, const ShellSlot* mainShell) {
-    if (auto* usage = reg.tryFind<StorageUsageService>()) registerStoragePage(*usage, mainShell);
+    namespace d = register_settings_ui_detail;
+    if (auto* usage = reg.tryFind<StorageUsageService>()) registerStoragePage(*usage, mainShell, d::storageMediaCap(reg));
     if (auto deps = register_settings_ui_detail::accountSettingsDeps(reg, mainShell))
         registerAccountSettingsPages(std::move(deps));
 }
