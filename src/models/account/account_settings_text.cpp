@@ -1,5 +1,6 @@
 #include "models/account/account_settings_text.h"
 
+#include "models/account/oauth_mode.h"
 #include "models/common/json_read.h"
 
 #include <QHash>
@@ -35,10 +36,8 @@ QString usernameNextTime(const UsernameState& state, const TimeBasis& basis) {
 }
 
 QString LinkRow::name() const {
-    if (provider == QLatin1String("google")) return QStringLiteral("Google");
-    if (provider == QLatin1String("apple")) return QStringLiteral("Apple");
-    if (provider == QLatin1String("microsoft")) return QStringLiteral("Microsoft");
-    return provider;
+    const QString known = oauthDisplayName(provider);
+    return known.isEmpty() ? provider : known;
 }
 
 QList<LinkRow> linkRowsOf(const QStringList& offered, const std::optional<QStringList>& web, const Json& links) {

@@ -367,9 +367,13 @@ TEST_F(AccountSettingsWiringTest, ProfileAndPhraseReachTheHeaderAndTheHub) {
     click(QStringLiteral("profile_confirm"));
     ASSERT_TRUE(test::spinUntil([] { return !tryFind<ProfileController>(); }, 10000));
     EXPECT_EQ(settings.of(sn).name, QStringLiteral("Mei Tan"));
-    auto* name = shown<QLabel>(QStringLiteral("settings_header_name"), 5000);
-    ASSERT_NE(name, nullptr);
-    EXPECT_TRUE(test::spinUntil([&] { return name->text() == QStringLiteral("Mei Tan"); }));
+    // The phrase's page, built before the save, shows the new name in its header.
+    EXPECT_TRUE(test::spinUntil([&] {
+        for (QWidget* page : window->findChildren<QWidget*>(QStringLiteral("antiphish_view")))
+            for (QLabel* name : page->findChildren<QLabel*>(QStringLiteral("settings_header_name")))
+                if (name->text() == QStringLiteral("Mei Tan")) return true;
+        return false;
+    }));
 
     phrase.antiPhishController().controller().setText(QStringLiteral("blue kettle"));
     shot(QStringLiteral("settings-07-antiphish"));

@@ -20,7 +20,9 @@
 #include "peer/auth_peer.h"
 #include "peer/default_endpoints.h"
 #include "peer/home_peer.h"
+#include "peer/oauth_peer.h"
 #include "peer/system_peer.h"
+#include "peer/wallet_login_peer.h"
 #include "routing/app_pages.h"
 #include "routing/boot_state.h"
 #include "services/auth/auth_service.h"
@@ -101,6 +103,7 @@ const PageCase kPages[] = {
     {"/main/username", true},
     {"/main/profile", true},
     {"/main/antiphish", true},
+    {"/main/account_link", true},
     {"/main/device_info", true},
     {"/main/sys_msg", true},
     {"/main/home_bar", true},
@@ -205,6 +208,8 @@ protected:
         apps.install(peer);
         system.install(peer);
         accountSettings.install(peer);
+        oauth.install();
+        walletLogins.attach();
     }
 
     void TearDown() override {
@@ -486,6 +491,8 @@ protected:
     peer::AuthPeer plans{[] { return qint64(1'800'000'000'000); }};
     peer::AccountPeer accounts{plans};
     peer::AccountSettingsPeer accountSettings{accounts, plans, [] { return qint64(1'800'000'000'000); }};
+    peer::OAuthPeer oauth{peer, accounts, plans};
+    peer::WalletLoginPeer walletLogins{peer};
 };
 
 TEST_F(SettingsRedrawTest, TheTableVisitsEveryRegisteredPage) {

@@ -5,7 +5,13 @@
 #include "core/controller/dialogs.h"
 #include "core/feature_gate/feature_gate.h"
 #include "core/registry.h"
+#include "app/startup/register_session.h"
+#include "app/startup/ui/register_session_ui.h"
+#include "features/account_link/ui/register_account_link_page.h"
 #include "features/account_settings/ui/register_account_settings_pages.h"
+#include "repositories/oauth/oauth_repository.h"
+#include "repositories/wallet_login/wallet_login_repository.h"
+#include "services/oauth/oauth_login_flow.h"
 #include "features/app_lock_settings/xdg_autostart.h"
 #include "features/storage/ui/register_storage_page.h"
 #include "repositories/user/user_repository.h"
@@ -78,8 +84,26 @@ StorageMediaCap storageMediaCap(Registry& reg) {
 void registerSettingsPages(Registry& reg, const ShellSlot* mainShell) {
     namespace d = register_settings_ui_detail;
     if (auto* usage = reg.tryFind<StorageUsageService>()) registerStoragePage(*usage, mainShell, d::storageMediaCap(reg));
-    if (auto deps = register_settings_ui_detail::accountSettingsDeps(reg, mainShell))
-        registerAccountSettingsPages(std::move(deps));
+    if (auto deps = register_settings_ui_detail::accountSettingsDeps(reg, mainShell)) {
+        registerAccountSettingsPages(deps);
+        AccountLinkDeps link;
+        link.oauth = reg.tryFind<OAuthRepository>();
+        link.wallets = reg.tryFind<WalletLoginRepository>();
+        link.auth = deps->auth;
+        link.stepUp = deps->stepUp;
+        link.featureOn = deps->featureOn;
+        link.shell = mainShell;
+        // The session's sign-in hooks are asked per link: the window fills their prompts later.
+        if (const SessionArea* area = reg.tryFind<SessionArea>()) {
+            link.flowFactory = [area](std::function<void()> onLinked) {
+                OAuthLoginHooks hooks = oauthLoginHooks(*area);
+                hooks.forLink = true;
+                hooks.onLinked = std::move(onLinked);
+                return std::make_unique<OAuthLoginFlow>(std::move(hooks));
+            };
+        }
+        if (link.oauth && link.wallets) registerAccountLinkPage(std::move(link));
+    }
 }
 
 void registerSettingsUi(Registry& reg, SystemPageParts& systemPage, AppLockSettingsPorts ports) {
