@@ -3,6 +3,8 @@
 // question, and a wallet login that goes only while another way in remains.
 #include "app/startup/ui/app_composition.h"
 
+#include "app/startup/register_session.h"
+
 #include "core/registry.h"
 #include "core/router/router.h"
 #include "features/account_link/account_link_controller.h"
@@ -12,8 +14,10 @@
 #include "peer/oauth_peer.h"
 #include "peer/wallet_login_peer.h"
 #include "routing/app_pages.h"
+#include "services/oauth/oauth_login_flow.h"
 #include "services/auth/auth_service.h"
 #include "support/composed_app_test.h"
+#include "support/fake_browser.h"
 #include "support/snackbar_recorder.h"
 #include "support/test_util.h"
 
@@ -63,6 +67,7 @@ protected:
     peer::AccountSettingsPeer settings{accounts, plans, [] { return QDateTime::currentMSecsSinceEpoch(); }};
     peer::OAuthPeer oauth{peer, accounts, plans};
     peer::WalletLoginPeer wallets{peer};
+    test::FakeBrowser browser;
     QString sn;
 };
 
@@ -111,6 +116,23 @@ TEST_F(AccountLinkWiringTest, AWalletLoginGoesOnlyWhileAnotherWayInRemains) {
     click(QStringLiteral("confirm_dialog_ok"));
     ASSERT_TRUE(test::spinUntil([&] { return wallets.loginsOf(sn).size() == 1; }, 10000));
     EXPECT_TRUE(test::spinUntil([&] { return c.walletRows().get().size() == 1 && !c.walletBusy().get(); }, 10000));
+}
+
+TEST_F(AccountLinkWiringTest, LinkingAnIdentityGoesThroughTheBrowserAndReloads) {
+    composeSignedIn(sn);
+    if (HasFatalFailure()) return;
+    // The session's receivers, over the test's browser.
+    OAuthReceivers receivers{browser.launcher()};
+    OAuthReceivers* const own = find<SessionArea>().oauthReceivers;
+    find<SessionArea>().oauthReceivers = &receivers;
+    AccountLinkController& c = openPage();
+    ASSERT_FALSE(c.links().get().isEmpty());
+    EXPECT_FALSE(c.links().get().first().linked);
+    click(QStringLiteral("link-btn-google"));
+    ASSERT_TRUE(test::spinUntil([&] { return !oauth.linkedTo(sn).isEmpty(); }, 20000));
+    EXPECT_TRUE(oauth.linkedTo(sn).first().startsWith(QStringLiteral("google:")));
+    EXPECT_TRUE(test::spinUntil([&] { return !c.links().get().isEmpty() && c.links().get().first().linked; }, 10000));
+    find<SessionArea>().oauthReceivers = own;
 }
 
 }  // namespace
