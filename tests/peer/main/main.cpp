@@ -394,6 +394,7 @@ int main(int argc, char** argv) {
     zk::peer::AccountSettingsPeer accountSettings(accounts, plans, [] { return QDateTime::currentMSecsSinceEpoch(); });
     accountSettings.install(peer);
     ledger.storedPin = [&accountSettings](const QString& sn) { return accountSettings.tradeVerifierOf(sn); };
+    accountSettings.hasWalletLogin = [&walletLogin](const QString& sn) { return !walletLogin.loginsOf(sn).isEmpty(); };
     // Staff pending counts; --staff makes the seeded account staff.
     zk::peer::AdminPeer admin;
     admin.install(peer, &accounts);
