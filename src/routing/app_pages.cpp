@@ -60,7 +60,7 @@ const Row kMain[] = {
     {"/storage", "storage_title"},
     {"/settings", "user_settings"},
     {"/profile", "profile"},
-    {"/antiphish", "profile"},
+    {"/antiphish", "antiphish"},
     {"/approval", "approval_title"},
     {"/wallet", "wallet"},
     {"/wallet_create", "wallet_create"},

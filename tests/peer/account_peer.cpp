@@ -133,6 +133,21 @@ std::optional<AccountPeer::Account> AccountPeer::account(const QString& name) co
     return *it;
 }
 
+std::optional<AccountPeer::Account> AccountPeer::accountBySn(const QString& sn) const {
+    for (const Account& a : m_accounts)
+        if (a.sn == sn) return a;
+    return std::nullopt;
+}
+
+bool AccountPeer::setVerifierOf(const QString& sn, const QString& verifier) {
+    for (Account& a : m_accounts) {
+        if (a.sn != sn) continue;
+        a.verifier = verifier;
+        return true;
+    }
+    return false;
+}
+
 QString AccountPeer::lastCode(const QString& account, const QString& channel) const {
     return m_codes.value(channel + QLatin1Char(':') + account);
 }
@@ -224,6 +239,13 @@ SealedReply AccountPeer::answerIn(const QString& path, const SealedCall& call, T
     }
     if (path == QLatin1String("/auth/send-email") || path == QLatin1String("/auth/send-sms")) {
         const QString channel = path.endsWith(QLatin1String("email")) ? QStringLiteral("email") : QStringLiteral("sms");
+        // A signed-in account binding a new address: a fresh code goes to that address.
+        const QString target = apd::textOf(body, "target").trimmed();
+        if (!call.session.guest() && !target.isEmpty()) {
+            newCode(target, channel);
+            out.map = apd::success(Json{{"reqcode", toStd(QString::number(++m_codeCounter))}});
+            return out;
+        }
         const QString name = apd::textOf(body, "account").trimmed();
         const QString code = lastCode(name, channel);
         if (code.isEmpty()) {

@@ -45,6 +45,11 @@ public:
     // Adds (or replaces) an account; answers its sn.
     QString addAccount(const QString& name, const QString& verifier);
     std::optional<Account> account(const QString& name) const;
+    std::optional<Account> accountBySn(const QString& sn) const;
+    // A new login verifier for the account sn (what its next sign-in checks); false when none has that sn.
+    bool setVerifierOf(const QString& sn, const QString& verifier);
+    // Prints a fresh code for an address (a bind's new e-mail or phone) and keeps it as its last.
+    QString sendCodeTo(const QString& address, const QString& channel) { return newCode(address, channel); }
     int accountCount() const { return static_cast<int>(m_accounts.size()); }
 
     // Where codes go (default: stdout), as "code <purpose> <account> <code>".
@@ -59,7 +64,8 @@ public:
     std::function<void(const QString& sn)> onAccountAdded;
 
     // Serves "/auth/login", "/auth/register", "/auth/reset-password",
-    // "/captcha/generate", "/auth/send-email", "/auth/send-sms" and
+    // "/captcha/generate", "/auth/send-email", "/auth/send-sms" (with a "target"
+    // from a signed-in session: a fresh code to that address) and
     // "/auth/generate-totp" on api's sealed paths.
     void install(TestPeer& api);
 

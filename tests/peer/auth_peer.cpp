@@ -141,8 +141,9 @@ Json AuthPeer::answerPlan(PlanState& s, const Json& body) {
     }
     const QString expected = s.script.accepted.value(name);
     const QString given = ap::textOf(body, "stepvalue");
-    const bool right = s.toDo.contains(name) && !expected.isEmpty() &&
-                       (expected == QLatin1String("*") || expected == given);
+    const bool checked = expected.isEmpty() && s.script.check && s.script.check(name, body);
+    const bool right = s.toDo.contains(name) && (checked || (!expected.isEmpty() &&
+                                                             (expected == QLatin1String("*") || expected == given)));
     if (!right) {
         if (name == QLatin1String("loginpwd") && !s.script.lockKey.isEmpty())
             return ap::failure(s.script.lockKey.toUtf8().constData(), s.script.lockMessage);

@@ -35,6 +35,9 @@ public:
         QString lockMessage;
         // The value of the final success.
         Json finalValue = Json{{"ok", true}};
+        // Asked for a step accepted lists no answer for (a code sent after the
+        // plan, to an address the step posts name): whether the post is right.
+        std::function<bool(const QString& step, const Json& body)> check;
     };
 
     // Plans from a list of {"path", "plan", "todo", "accepted", "verifyexpired",

@@ -82,6 +82,14 @@ void BalancePeer::openAccount(const QString& sn, const QString& name, const QHas
     for (auto it = holdings.begin(); it != holdings.end(); ++it) a.avail.insert(it.key(), it.value());
 }
 
+std::optional<std::pair<QString, QString>> BalancePeer::tradingCheck(const QString& sn) const {
+    const QString stored = storedPin ? storedPin(sn) : QString();
+    if (!stored.isEmpty()) return std::make_pair(stored.section(QLatin1Char(':'), 0, 0), stored);
+    const QString own = m_accounts.value(sn).tradingPassword;
+    if (own.isEmpty()) return std::nullopt;
+    return std::make_pair(QString::fromLatin1(AuthPeer::kTradeNonce), AuthPeer::tradingAnswer(own));
+}
+
 void BalancePeer::openDemoAccount(const QString& sn, const QString& name, const QString& tradingPassword) {
     openAccount(sn, name,
                 {{"MYR", "125050"}, {"USD", "2000"}, {"PTS", "880"}, {"ETH", "1500000000000000000"}},
@@ -302,13 +310,13 @@ SealedReply BalancePeer::transfer(const Json& body, const QString& sn) {
         return d::reply(d::failure("balance.peer_not_found", QStringLiteral("no such payee")));
     if (const auto paid = m_paid.constFind(idem); paid != m_paid.constEnd() && paid->body != core)
         return d::reply(d::failure("balance.idem_conflict", QStringLiteral("this payment key was used for another payment")));
-    if (m_accounts[sn].tradingPassword.isEmpty())
-        return d::reply(d::failure("account.tradingpwd_first", QStringLiteral("set a trading password first")));
+    const auto pin = tradingCheck(sn);
+    if (!pin) return d::reply(d::failure("account.tradingpwd_first", QStringLiteral("set a trading password first")));
     if (!step) {
         AuthPeer::PlanScript script;
-        script.plan = Json{{"sn", toStd(sn)}, {"tradenonce", AuthPeer::kTradeNonce}, {"tx", summaryOf(body)}};
+        script.plan = Json{{"sn", toStd(sn)}, {"tradenonce", toStd(pin->first)}, {"tx", summaryOf(body)}};
         script.toDo = {QStringLiteral("tradingpwd")};
-        script.accepted.insert(QStringLiteral("tradingpwd"), AuthPeer::tradingAnswer(m_accounts[sn].tradingPassword));
+        script.accepted.insert(QStringLiteral("tradingpwd"), pin->second);
         m_auth->scriptPlan(kPath, script);
         return d::reply(*m_auth->answer(kPath, body));
     }

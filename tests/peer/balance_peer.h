@@ -17,6 +17,8 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace zk::peer {
 
@@ -73,6 +75,12 @@ public:
     QStringList assetCodes() const;
     bool hasAccount(const QString& sn) const { return m_accounts.contains(sn); }
     QString tradingPasswordOf(const QString& sn) const { return m_accounts.value(sn).tradingPassword; }
+    // The PIN verifier the account settings keep for sn ("" when none); when
+    // it gives one, the trading step checks it (its salt is the "tradenonce")
+    // in place of the PIN the account was opened with.
+    std::function<QString(const QString& sn)> storedPin;
+    // The trading step's salt and the answer it takes for sn; none when sn has no PIN.
+    std::optional<std::pair<QString, QString>> tradingCheck(const QString& sn) const;
     QString nameOf(const QString& sn) const { return m_accounts.value(sn).name; }
 
 private:

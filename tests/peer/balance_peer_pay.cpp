@@ -33,8 +33,8 @@ SealedReply BalancePeer::stepPay(const StepPay& pay, const Json& body) {
         return d::reply(d::failure("balance.peer_not_found", QStringLiteral("no such payee")));
     if (const auto paid = m_paid.constFind(pay.once); paid != m_paid.constEnd() && paid->body != pay.core)
         return d::reply(d::failure("balance.idem_conflict", QStringLiteral("this payment key was used for another payment")));
-    if (m_accounts[pay.payer].tradingPassword.isEmpty())
-        return d::reply(d::failure("account.tradingpwd_first", QStringLiteral("set a trading password first")));
+    const auto pin = tradingCheck(pay.payer);
+    if (!pin) return d::reply(d::failure("account.tradingpwd_first", QStringLiteral("set a trading password first")));
     const QString amount =
         alterSummary ? QString::fromStdString((parseBigInt(pay.amount).value_or(BigInt(0)) + BigInt(1)).str()) : pay.amount;
     if (!step) {
@@ -51,11 +51,9 @@ SealedReply BalancePeer::stepPay(const StepPay& pay, const Json& body) {
                       {"payee_sn", toStd(pay.payee)}, {"payee_name", toStd(m_accounts.value(pay.payee).name)},
                       {"payee_nick", toStd(m_accounts.value(pay.payee).name)}};
         AuthPeer::PlanScript script;
-        script.plan = Json{{"sn", toStd(pay.payer)}, {"tradenonce", AuthPeer::kTradeNonce}, {"tx", tx}};
+        script.plan = Json{{"sn", toStd(pay.payer)}, {"tradenonce", toStd(pin->first)}, {"tx", tx}};
         script.toDo = {QStringLiteral("tradingpwd")};
-        const QString own = m_accounts.value(pay.payer).tradingPassword;
-        script.accepted.insert(QStringLiteral("tradingpwd"),
-                               AuthPeer::tradingAnswer(own.isEmpty() ? QString::fromLatin1(AuthPeer::kDemoTradingPassword) : own));
+        script.accepted.insert(QStringLiteral("tradingpwd"), pin->second);
         m_auth->scriptPlan(pay.path, script);
         return d::reply(*m_auth->answer(pay.path, body));
     }

@@ -45,7 +45,7 @@ OAuthPeer::OAuthPeer(TestPeer& api, AccountPeer& accounts, AuthPeer& plans)
 void OAuthPeer::install() {
     for (const char* path : {"/auth/oauth/providers", "/auth/oauth/start", "/auth/oauth/callback", "/auth/oauth/email",
                              "/auth/oauth/login", "/auth/oauth/bind", "/auth/oauth/register", "/identity/link/start",
-                             "/identity/link/callback", "/identity/link", "/identity/list"}) {
+                             "/identity/link/callback", "/identity/link", "/identity/list", "/identity/unlink"}) {
         const QString p = QString::fromLatin1(path);
         m_api.onSealedCall(QStringLiteral("/api/v1") + p, [this, p](const SealedCall& call) { return answer(p, call); });
     }
@@ -170,8 +170,19 @@ SealedReply OAuthPeer::answer(const QString& path, const SealedCall& call) {
         }
     } else if (path == QLatin1String("/identity/list")) {
         Json rows = Json::array();
-        for (const QString& id : m_links.value(call.session.sn)) rows.push_back(toStd(id));
-        out.map = opd::success(Json{{"identities", rows}});
+        Json bindings = Json::array();
+        for (const QString& id : m_links.value(call.session.sn)) {
+            rows.push_back(toStd(id));
+            bindings.push_back(Json{{"provider", toStd(id.section(QLatin1Char(':'), 0, 0))}, {"email", ""}});
+        }
+        out.map = opd::success(Json{{"identities", rows}, {"bindings", bindings}});
+    } else if (path == QLatin1String("/identity/unlink")) {
+        const QString provider = opd::textOf(body, "provider");
+        QStringList& ids = m_links[call.session.sn];
+        const qsizetype before = ids.size();
+        ids.removeIf([&provider](const QString& id) { return id.section(QLatin1Char(':'), 0, 0) == provider; });
+        out.map = ids.size() < before ? opd::success(Json::object())
+                                      : opd::failure("oauth.not_linked", QStringLiteral("this identity is not linked"));
     } else if (path == QLatin1String("/identity/link")) {
         const QString sn = call.session.sn;
         const auto commit = [this, sn] {

@@ -59,6 +59,8 @@ public:
     int refused() const { return m_refused; }
     // The identities linked to an account sn ("google:<subject>").
     QStringList linkedTo(const QString& sn) const { return m_links.value(sn); }
+    // Links an identity ("google:<subject>") to sn, as a finished link would.
+    void seedLink(const QString& sn, const QString& identity) { m_links[sn] << identity; }
     // The public key of the last registration.
     QString lastPublicKey() const { return m_lastPublicKey; }
     // The device description of the last sign-in callback.

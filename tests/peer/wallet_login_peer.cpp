@@ -6,6 +6,8 @@
 #include <QRandomGenerator>
 
 #include <secp256k1.h>
+
+#include <algorithm>
 #include <secp256k1_recovery.h>
 
 namespace zk::peer {
@@ -228,7 +230,7 @@ std::optional<Json> WalletLoginPeer::answer(const QString& path, const Json& bod
         Json logins = Json::array();
         for (const Row& r : m_rows.value(session.sn))
             logins.push_back(Json{{"address", toStd(r.address)}, {"source", r.source}, {"wallet", ""}});
-        return wlp::success(Json{{"logins", logins}});
+        return wlp::success(Json{{"logins", logins}, {"max", kMaxLogins}});
     }
     if (path == QLatin1String("/wallet-login/challenge")) {
         const QString nonce = wlp::randomHex(16);
@@ -247,15 +249,42 @@ std::optional<Json> WalletLoginPeer::answer(const QString& path, const Json& bod
         }
         m_linkNonces.remove(session.sn);
         if (m_accounts.contains(signer)) return wlp::failure("wallet.login_taken", QStringLiteral("already linked"));
+        // Proven only: "/wallet-login/link" adds it.
+        m_proven.insert(session.sn, signer);
+        return wlp::success(Json{{"address", toStd(signer)}});
+    }
+    if (path == QLatin1String("/wallet-login/link")) {
+        const QString signer = m_proven.value(session.sn);
+        if (signer.isEmpty()) return wlp::failure("wallet.nothing_proven", QStringLiteral("sign the challenge first"));
+        if (m_rows.value(session.sn).size() >= kMaxLogins)
+            return wlp::failure("wallet.login_limit", QStringLiteral("too many wallet logins"));
+        m_proven.remove(session.sn);
+        if (m_accounts.contains(signer)) return wlp::failure("wallet.login_taken", QStringLiteral("already linked"));
         addAccount(signer, session.sn);
         return wlp::success(Json{{"address", toStd(signer)}});
+    }
+    if (path == QLatin1String("/wallet-login/unlink")) {
+        const QString address = wlp::textOf(body, "address").toLower();
+        QList<Row>& rows = m_rows[session.sn];
+        const auto gone = std::remove_if(rows.begin(), rows.end(), [&](const Row& r) { return r.address == address; });
+        if (gone == rows.end()) return wlp::failure("wallet.login_unknown", QStringLiteral("no such wallet login"));
+        rows.erase(gone, rows.end());
+        m_accounts.remove(address);
+        return wlp::success(Json::object());
     }
     return std::nullopt;
 }
 
+QStringList WalletLoginPeer::loginsOf(const QString& sn) const {
+    QStringList out;
+    for (const Row& r : m_rows.value(sn)) out << r.address;
+    return out;
+}
+
 void WalletLoginPeer::attach() {
     for (const char* path : {"/auth/wallet/config", "/auth/wallet/start", "/auth/wallet/login", "/auth/wallet/register",
-                             "/wallet-login/list", "/wallet-login/challenge", "/wallet-login/prove"}) {
+                             "/wallet-login/list", "/wallet-login/challenge", "/wallet-login/prove",
+                             "/wallet-login/link", "/wallet-login/unlink"}) {
         const QString p = QString::fromLatin1(path);
         m_peer.onSealedCall(QStringLiteral("/api/v1") + p, [this, p](const SealedCall& call) {
             SealedReply reply;

@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -39,6 +40,8 @@ Json walletSignPlan(const QString& nonce, bool external);
 
 class WalletLoginPeer {
 public:
+    // The most wallet logins an account keeps.
+    static constexpr int kMaxLogins = 5;
     explicit WalletLoginPeer(TestPeer& peer);
 
     // Serves the endpoints as sealed handlers.
@@ -59,6 +62,8 @@ public:
     void addAccount(const QString& address, const QString& sn, int source = 1);
     QString snOf(const QString& address) const { return m_accounts.value(address.toLower()); }
     int proofsRefused() const { return m_refused; }
+    // The wallet logins of sn (lower-case addresses).
+    QStringList loginsOf(const QString& sn) const;
     int registered() const { return m_registered; }
 
     std::optional<Json> answer(const QString& path, const Json& body, const PeerSession& session);
@@ -79,6 +84,7 @@ private:
     QHash<QString, QList<Row>> m_rows;    // sn -> wallet logins
     QHash<QString, QString> m_confirms;   // registration token -> address
     QHash<QString, QString> m_linkNonces; // sn -> nonce of the link challenge
+    QHash<QString, QString> m_proven;     // sn -> address proven, not linked yet
     int m_next = 1;
     int m_nextSn = 70001;
     int m_refused = 0;

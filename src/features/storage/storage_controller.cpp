@@ -61,6 +61,29 @@ void StorageController::onInit() {
     refreshUsage();
 }
 
+bool StorageController::showMediaCapLink() const {
+    const StorageMediaCap& m = m_deps.mediaCap;
+    return m.shown && m.cap && m.openSettings && m.shown();
+}
+
+QString StorageController::mediaCapLabel() const {
+    const qint64 cap = m_deps.mediaCap.cap ? m_deps.mediaCap.cap() : 0;
+    return zk::tr(QStringLiteral("im_media_cap_gb"), {{QStringLiteral("n"), QString::number(cap / (qint64(1) << 30))}});
+}
+
+void StorageController::openMediaCap() { launch(openMediaCapTask()); }
+
+QCoro::Task<> StorageController::openMediaCapTask() {
+    if (!m_deps.mediaCap.openSettings) co_return;
+    QPointer<StorageController> self(this);
+    auto visiting = m_deps.mediaCap.openSettings();
+    co_await visiting;
+    if (!self || isClosed()) co_return;
+    // A new cap may have evicted media: measure again.
+    auto scanning = refreshTask();
+    co_await scanning;
+}
+
 qint64 StorageController::total() const {
     qint64 sum = 0;
     for (const StorageCategory& c : m_categories.get()) sum += c.bytes;

@@ -30,12 +30,23 @@ struct StorageActions {
 };
 StorageActions storageActionsOf(StorageUsageService& service);
 
+// The "media" card's link to the chat media cap.
+struct StorageMediaCap {
+    // Whether the link shows (signed in, with the chat unit on); none: never.
+    std::function<bool()> shown;
+    // The chat media cache's cap in bytes.
+    std::function<qint64()> cap;
+    // Opens the chat settings, where the cap is chosen; completes when they are left.
+    std::function<QCoro::Task<>()> openSettings;
+};
+
 struct StorageDeps {
     StorageActions actions;        // storageActionsOf the app's StorageUsageService
     // Asks the user; true when confirmed. None: the clears that ask do nothing.
     std::function<QCoro::Task<bool>(ConfirmDialogArgs)> confirm;
     PageChrome* chrome = nullptr;  // default: one over shell
     const ShellSlot* shell = nullptr;  // the "/main" shell; none: the page keeps its bar to itself
+    StorageMediaCap mediaCap;
 };
 
 class StorageController : public BaseController {
@@ -62,6 +73,12 @@ public:
     void requestClear(const QString& id);
     // Asks, then clears everything and signs out.
     void requestClearAll();
+    // The "media" card's link to the chat media cap, and its text ("im_media_cap_gb", whole GiB).
+    bool showMediaCapLink() const;
+    QString mediaCapLabel() const;
+    // Opens the chat settings and scans again once they are left.
+    void openMediaCap();
+    QCoro::Task<> openMediaCapTask();
 
     QCoro::Task<> refreshTask();
     QCoro::Task<> requestClearTask(QString id);

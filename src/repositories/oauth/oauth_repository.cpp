@@ -81,4 +81,9 @@ QCoro::Task<Result> OAuthRepository::links(bool silent) {
     co_return co_await call;
 }
 
+QCoro::Task<Result> OAuthRepository::unlink(QString provider) {
+    auto call = post(QStringLiteral("/identity/unlink"), Json{{"provider", toStd(provider)}});
+    co_return co_await call;
+}
+
 }  // namespace zk

@@ -64,6 +64,8 @@ public:
     QCoro::Task<Result> commitLink();
     // "/identity/list": the account's linked identities.
     QCoro::Task<Result> links(bool silent = false);
+    // "/identity/unlink" {"provider"}; a failure may carry a step-up plan.
+    QCoro::Task<Result> unlink(QString provider);
 };
 
 }  // namespace zk

@@ -66,4 +66,10 @@ QCoro::Task<Result> WalletLoginRepository::prove(Json body) {
     return post(QStringLiteral("/wallet-login/prove"), std::move(body));
 }
 
+QCoro::Task<Result> WalletLoginRepository::link() { return post(QStringLiteral("/wallet-login/link"), Json::object()); }
+
+QCoro::Task<Result> WalletLoginRepository::unlink(QString address) {
+    return post(QStringLiteral("/wallet-login/unlink"), Json{{"address", toStd(address)}});
+}
+
 }  // namespace zk

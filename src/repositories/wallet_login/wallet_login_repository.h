@@ -32,6 +32,10 @@ public:
     // A wallet challenge for linking a further wallet; no value unless it is a map.
     QCoro::Task<Reply<Json>> challenge();
     QCoro::Task<Result> prove(Json body);
+    // "/wallet-login/link" (after a proof) and "/wallet-login/unlink" {"address"};
+    // a failure may carry a step-up plan.
+    QCoro::Task<Result> link();
+    QCoro::Task<Result> unlink(QString address);
 };
 
 }  // namespace zk

@@ -57,9 +57,6 @@ QLabel* icon(AppIcon kind, int size, const QColor& color, QWidget* parent) {
 SettingsHeaderWidget::SettingsHeaderWidget(QWidget* parent) : QFrame(parent) {
     using namespace settings_page_detail;
     setObjectName(QStringLiteral("settings_header"));
-    KitAccountInfo account;
-    if (KitSession* s = kitPort(kitPorts().session); s && s->loggedIn().get()) account = s->account();
-    const ThemeColor& tc = presentThemeColor();
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(14, 14, 14, 14);
     row->setSpacing(12);
@@ -72,18 +69,18 @@ SettingsHeaderWidget::SettingsHeaderWidget(QWidget* parent) : QFrame(parent) {
     auto* wrap = new WrapLayout(names, 8, 2);
     wrap->setContentsMargins(0, 0, 0, 0);
     // A plain label: the wrap lays it out at its full width and moves the serial number below when short of room.
-    auto* name = new QLabel(account.name.isEmpty() ? zk::tr(QStringLiteral("nick")) : account.name, names);
-    name->setTextFormat(Qt::PlainText);
-    name->setObjectName(QStringLiteral("settings_header_name"));
-    QFont nf = name->font();
+    m_name = new QLabel(names);
+    m_name->setTextFormat(Qt::PlainText);
+    m_name->setObjectName(QStringLiteral("settings_header_name"));
+    QFont nf = m_name->font();
     nf.setPointSizeF(KitTextScale::points(14));
     nf.setWeight(QFont::DemiBold);
-    name->setFont(nf);
-    wrap->addWidget(name);
-    QLabel* sn = text(account.sn, 12, muted(), names);
-    sn->setObjectName(QStringLiteral("settings_header_sn"));
-    sn->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    wrap->addWidget(sn);
+    m_name->setFont(nf);
+    wrap->addWidget(m_name);
+    m_sn = text(QString(), 12, muted(), names);
+    m_sn->setObjectName(QStringLiteral("settings_header_sn"));
+    m_sn->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    wrap->addWidget(m_sn);
     col->addWidget(names);
     // The anti-phishing row: the code itself, or a hint that none is set.
     auto* anti = new QWidget(this);
@@ -91,21 +88,37 @@ SettingsHeaderWidget::SettingsHeaderWidget(QWidget* parent) : QFrame(parent) {
     auto* antiRow = new QHBoxLayout(anti);
     antiRow->setContentsMargins(0, 0, 0, 0);
     antiRow->setSpacing(4);
-    const bool set = !account.antiphish.isEmpty();
-    const QColor color = set ? tc.primary() : muted();
-    antiRow->addWidget(icon(set ? AppIcon::verifiedUser : AppIcon::shield, 13, color, anti));
-    auto* code = new ElidedLabel(set ? account.antiphish : zk::tr(QStringLiteral("antiphish_unset_hint")), anti);
-    code->setObjectName(QStringLiteral("settings_header_antiphish_text"));
-    QFont cf = code->font();
-    cf.setPointSizeF(KitTextScale::points(12));
-    cf.setItalic(!set);
-    code->setFont(cf);
-    QPalette pal = code->palette();
-    pal.setColor(QPalette::WindowText, color);
-    code->setPalette(pal);
-    antiRow->addWidget(code, 1);
+    m_antiIcon = new QLabel(anti);
+    m_antiIcon->setFixedSize(13, 13);
+    antiRow->addWidget(m_antiIcon);
+    m_anti = new ElidedLabel(QString(), anti);
+    m_anti->setObjectName(QStringLiteral("settings_header_antiphish_text"));
+    antiRow->addWidget(m_anti, 1);
     col->addWidget(anti);
     row->addLayout(col, 1);
+    fill();
+    // A saved profile or phrase shows at once on every page that is open.
+    if (KitSession* s = kitPort(kitPorts().session)) s->profileRevision().changes(this, [this](int) { fill(); });
+}
+
+void SettingsHeaderWidget::fill() {
+    using namespace settings_page_detail;
+    KitAccountInfo account;
+    if (KitSession* s = kitPort(kitPorts().session); s && s->loggedIn().get()) account = s->account();
+    m_name->setText(account.name.isEmpty() ? zk::tr(QStringLiteral("nick")) : account.name);
+    m_sn->setText(account.sn);
+    const bool set = !account.antiphish.isEmpty();
+    const QColor color = set ? presentThemeColor().primary() : muted();
+    m_antiIcon->setPixmap(AppIcons::pixmap(set ? AppIcon::verifiedUser : AppIcon::shield, color, 13,
+                                           m_antiIcon->devicePixelRatioF()));
+    m_anti->setFullText(set ? account.antiphish : zk::tr(QStringLiteral("antiphish_unset_hint")));
+    QFont cf = m_anti->font();
+    cf.setPointSizeF(KitTextScale::points(12));
+    cf.setItalic(!set);
+    m_anti->setFont(cf);
+    QPalette pal = m_anti->palette();
+    pal.setColor(QPalette::WindowText, color);
+    m_anti->setPalette(pal);
 }
 
 void SettingsHeaderWidget::paintEvent(QPaintEvent*) {
@@ -161,6 +174,7 @@ SettingsPageWidget::SettingsPageWidget(SettingsPageArgs args, QWidget* parent) :
         row->setSpacing(6);
         row->addWidget(icon(AppIcon::info, 14, muted(), footer), 0, Qt::AlignTop);
         QLabel* note = text(args.footer, 12, muted(), footer);
+        note->setObjectName(QStringLiteral("settings_page_footer_text"));
         note->setWordWrap(true);
         row->addWidget(note, 1);
         col->addSpacing(12);

@@ -5,7 +5,8 @@
 // parts leave no gap. The body keeps no state and calls no server.
 //
 // Object names: "settings_page", "settings_page_title", "settings_page_subtitle",
-// "settings_page_card", "settings_page_footer", "settings_page_warning";
+// "settings_page_card", "settings_page_footer" (its text "settings_page_footer_text"),
+// "settings_page_warning";
 // header: "settings_header", "settings_header_name", "settings_header_sn",
 // "settings_header_antiphish", "settings_header_avatar".
 #pragma once
@@ -15,7 +16,11 @@
 #include <QString>
 #include <QWidget>
 
+class QLabel;
+
 namespace zk {
+
+class ElidedLabel;
 
 struct SettingsPageArgs {
     QString title;
@@ -29,11 +34,20 @@ struct SettingsPageArgs {
 class SettingsHeaderWidget : public QFrame {
     Q_OBJECT
 public:
-    // Reads the registered KitSession's account as it builds.
+    // Reads the registered KitSession's account as it builds, and again at
+    // every change of its profile revision.
     explicit SettingsHeaderWidget(QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent*) override;
+
+private:
+    void fill();
+
+    QLabel* m_name = nullptr;
+    QLabel* m_sn = nullptr;
+    QLabel* m_antiIcon = nullptr;
+    ElidedLabel* m_anti = nullptr;
 };
 
 class SettingsPageWidget : public QScrollArea {

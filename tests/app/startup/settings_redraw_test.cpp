@@ -14,10 +14,15 @@
 #include "core/router/router.h"
 #include "core/translator.h"
 #include "locales/locales.h"
+#include "peer/account_peer.h"
+#include "peer/account_settings_peer.h"
 #include "peer/apps_peer.h"
+#include "peer/auth_peer.h"
 #include "peer/default_endpoints.h"
 #include "peer/home_peer.h"
+#include "peer/oauth_peer.h"
 #include "peer/system_peer.h"
+#include "peer/wallet_login_peer.h"
 #include "peer/wallet_peer.h"
 #include "routing/app_pages.h"
 #include "routing/boot_state.h"
@@ -90,6 +95,16 @@ const PageCase kPages[] = {
     {"/content_width", true},
     {"/feedback", true},
     {"/main/storage", true},
+    {"/main/settings", true},
+    {"/main/bind_email", true},
+    {"/main/bind_phone", true},
+    {"/main/bind_totp", true},
+    {"/main/login_password", true},
+    {"/main/trading_password", true},
+    {"/main/username", true},
+    {"/main/profile", true},
+    {"/main/antiphish", true},
+    {"/main/account_link", true},
     {"/main/device_info", true},
     {"/main/sys_msg", true},
     {"/main/approval", true},  // without an id: the failure panel
@@ -196,6 +211,9 @@ protected:
         home.install(peer);
         apps.install(peer);
         system.install(peer);
+        accountSettings.install(peer);
+        oauth.install();
+        walletLogins.attach();
     }
 
     void TearDown() override {
@@ -490,6 +508,12 @@ protected:
     peer::HomePeer home;
     peer::AppsPeer apps;
     peer::SystemPeer system;
+    // The account settings pages' reads (a fixed clock: no cooldown runs).
+    peer::AuthPeer plans{[] { return qint64(1'800'000'000'000); }};
+    peer::AccountPeer accounts{plans};
+    peer::AccountSettingsPeer accountSettings{accounts, plans, [] { return qint64(1'800'000'000'000); }};
+    peer::OAuthPeer oauth{peer, accounts, plans};
+    peer::WalletLoginPeer walletLogins{peer};
 };
 
 TEST_F(SettingsRedrawTest, TheTableVisitsEveryRegisteredPage) {

@@ -289,3 +289,53 @@ TEST_F(StorageControllerTest, PageShowsTheSummaryTheNonEmptyCardsAndTheirButtons
 
 }  // namespace storage_controller_test
 }  // namespace zk
+
+namespace zk {
+namespace storage_controller_test {
+
+// The "media" card's link to the chat media cap: only while it may show; its
+// text is the cap in whole GiB; coming back from the chat settings scans again.
+TEST(StorageMediaCapTest, LinkShowsWhileAllowedAndTheVisitScansAgain) {
+    ShellChrome chrome;
+    int scans = 0;
+    int visits = 0;
+    bool shown = false;
+    StorageDeps deps;
+    deps.chrome = &chrome;
+    deps.actions.scan = [&scans]() -> QCoro::Task<QList<StorageCategory>> {
+        ++scans;
+        co_return scanOf();
+    };
+    deps.mediaCap.shown = [&shown] { return shown; };
+    deps.mediaCap.cap = [] { return qint64(5) << 30; };
+    deps.mediaCap.openSettings = [&visits]() -> QCoro::Task<> {
+        ++visits;
+        co_return;
+    };
+    StorageController c(std::move(deps));
+    c.onInit();
+    ASSERT_TRUE(test::spinUntil([&] { return !c.loading().get(); }));
+    EXPECT_FALSE(c.showMediaCapLink());
+    {
+        StorageView view(c);
+        view.resize(700, 1400);
+        view.show();
+        ASSERT_TRUE(test::spinUntil([&] { return shownIn<QWidget>(view, QStringLiteral("storage_card_media")) != nullptr; }));
+        EXPECT_EQ(shownIn<QWidget>(view, QStringLiteral("storage_media_cap_link")), nullptr);
+    }
+    shown = true;
+    EXPECT_TRUE(c.showMediaCapLink());
+    EXPECT_EQ(c.mediaCapLabel(), zk::tr(QStringLiteral("im_media_cap_gb"), {{QStringLiteral("n"), QStringLiteral("5")}}));
+    StorageView view(c);
+    view.resize(700, 1400);
+    view.show();
+    QPushButton* link = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (link = shownIn<QPushButton>(view, QStringLiteral("storage_media_cap_link"))); }));
+    EXPECT_EQ(shownIn<ElidedLabel>(view, QStringLiteral("storage_media_cap_value"))->fullText(), c.mediaCapLabel());
+    const int before = scans;
+    link->click();
+    EXPECT_TRUE(test::spinUntil([&] { return visits == 1 && scans == before + 1; }));
+}
+
+}  // namespace storage_controller_test
+}  // namespace zk

@@ -13,6 +13,7 @@
 #include "peer/wc_fake_wallet.h"
 #include "peer/wc_relay_peer.h"
 #include "peer/account_peer.h"
+#include "peer/account_settings_peer.h"
 #include "peer/admin_peer.h"
 #include "peer/balance_admin_peer.h"
 #include "peer/oauth_peer.h"
@@ -314,12 +315,14 @@ int main(int argc, char** argv) {
     payMethods.tradingPasswordOf = [&ledger](const QString& sn) { return ledger.tradingPasswordOf(sn); };
     payMethods.install(peer);
     const QString tradingPassword = QString::fromLatin1(zk::peer::AuthPeer::kDemoTradingPassword);
-    auto openLedger = [&ledger, &imFriend, &payMethods, tradingPassword](const QString& sn) {
-        ledger.openDemoAccount(sn, sn, tradingPassword);
+    // A new account starts without a trading PIN: it sets one under Security,
+    // and the ledger's trading step checks the verifier the settings keep.
+    auto openLedger = [&ledger, &imFriend, &payMethods](const QString& sn) {
+        ledger.openDemoAccount(sn, sn, QString());
         payMethods.seedDemo(sn, sn);
         const QString friendSn = imFriend.befriend(sn);
         if (!friendSn.isEmpty()) ledger.openAccount(friendSn, QString::fromLatin1(zk::peer::ImFriend::kName), {}, {});
-        QTextStream(stdout) << "balance of " << sn << ": trading password " << tradingPassword << '\n' << Qt::flush;
+        QTextStream(stdout) << "balance of " << sn << ": set a trading PIN under Security first" << '\n' << Qt::flush;
     };
     // Receiving: static and amount codes, the demo bank card and QR method;
     // the IM friend is a demo payee whose receive codes are written as pictures.
@@ -405,6 +408,12 @@ int main(int argc, char** argv) {
         openReceive(sn);
     };
     accounts.install(peer);
+    // The account's settings (profile, user name, phrase, bindings, passwords);
+    // "/user/my" is read from them.
+    zk::peer::AccountSettingsPeer accountSettings(accounts, plans, [] { return QDateTime::currentMSecsSinceEpoch(); });
+    accountSettings.install(peer);
+    ledger.storedPin = [&accountSettings](const QString& sn) { return accountSettings.tradeVerifierOf(sn); };
+    accountSettings.hasWalletLogin = [&walletLogin](const QString& sn) { return !walletLogin.loginsOf(sn).isEmpty(); };
     // Staff pending counts; --staff makes the seeded account staff.
     zk::peer::AdminPeer admin;
     admin.install(peer, &accounts);

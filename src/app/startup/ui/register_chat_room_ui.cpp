@@ -303,7 +303,7 @@ ChatRoomUi registerChatRoomUi(Registry& reg, ChatRoomUiDeps deps) {
         };
         return v;
     };
-    room->sheets = chatRoomSheets([avatars = deps.avatars, im](const GroupMember& member, const QString& name) -> QWidget* {
+    room->sheets = chatRoomSheets([avatars = deps.avatars, im = imGuard](const GroupMember& member, const QString& name) -> QWidget* {
         const ImAvatarPorts ports{avatars, [im] { return im ? im->mySn() : QString(); }};
         ImAvatarSpec spec;
         spec.sn = member.sn;

@@ -2,17 +2,108 @@
 
 #include "app/startup/register_diag.h"
 #include "core/net/app_lifecycle.h"
+#include "core/controller/dialogs.h"
+#include "core/feature_gate/feature_gate.h"
 #include "core/registry.h"
+#include "app/startup/register_session.h"
+#include "app/startup/ui/register_session_ui.h"
+#include "features/account_link/ui/register_account_link_page.h"
+#include "features/account_settings/ui/register_account_settings_pages.h"
+#include "repositories/oauth/oauth_repository.h"
+#include "repositories/wallet_login/wallet_login_repository.h"
+#include "services/oauth/oauth_login_flow.h"
 #include "features/app_lock_settings/xdg_autostart.h"
 #include "features/storage/ui/register_storage_page.h"
+#include "repositories/user/user_repository.h"
 #include "services/app_lock/app_lock_service.h"
+#include "services/auth/accounts_service.h"
 #include "services/auth/auth_service.h"
+#include "routing/navigation.h"
 #include "services/files/storage_usage_service.h"
+#include "services/im/im_media.h"
+#include "services/im/im_service.h"
+#include "services/step_up/step_up_verifier.h"
+#include "services/wallet/wallet_local_cleanup.h"
+#include "services/wallet/wallet_removal_confirm.h"
+#include "widgets/ui/overlay/overlay_dialogs.h"
+
+#include <QPointer>
 
 namespace zk {
 
+namespace register_settings_ui_detail {
+
+// The account pages' deps over the session's services; none without them (a bare registry).
+std::shared_ptr<AccountSettingsDeps> accountSettingsDeps(Registry& reg, const ShellSlot* mainShell) {
+    auto* users = reg.tryFind<UserRepository>();
+    auto* auth = reg.tryFind<AuthService>();
+    if (!users || !auth) return nullptr;
+    auto deps = std::make_shared<AccountSettingsDeps>();
+    deps->users = users;
+    deps->auth = auth;
+    deps->shell = mainShell;
+    // The step-up dialog is made in the window phase, after the route tree.
+    deps->stepUp = [] { return Registry::instance().tryFind<StepUpVerifier>(); };
+    deps->featureOn = [](const QString& key) { return FeatureGate::isOn(key); };
+    deps->time = reg.tryFind<TimeSource>() ? reg.find<TimeSource>() : TimeSource::system();
+    // A permanent entry: it lives as long as the pages.
+    if (auto* cleanup = reg.tryFind<WalletLocalCleanup>()) {
+        deps->confirmWalletRemoval = [cleanup](QString sn) {
+            return confirmWalletRemoval(cleanup, [](ConfirmDialogArgs args) { return confirmDialog(std::move(args)); },
+                                        std::move(sn));
+        };
+    }
+    if (auto* accounts = reg.tryFind<AccountsService>()) {
+        QPointer<AccountsService> saved(accounts);
+        deps->removeAccount = [saved](QString sn) -> QCoro::Task<> {
+            if (!saved) co_return;
+            auto removing = saved->removeAccount(std::move(sn));
+            co_await removing;
+        };
+    }
+    return deps;
+}
+
+// The storage page's link to the chat media cap: while signed in with the chat unit on.
+StorageMediaCap storageMediaCap(Registry& reg) {
+    StorageMediaCap out;
+    QPointer<AuthService> auth(reg.tryFind<AuthService>());
+    QPointer<ImMediaService> media(reg.tryFind<ImMediaService>());
+    if (!auth || !media || !reg.tryFind<ImService>()) return out;
+    out.shown = [auth] { return auth && auth->isLoggedIn() && FeatureGate::isOn(QStringLiteral("unit:im")); };
+    out.cap = [media] { return media ? media->cap() : qint64(0); };
+    out.openSettings = []() -> QCoro::Task<> {
+        auto visiting = pushRoute(RouteId::imSettings);
+        co_await visiting;
+    };
+    return out;
+}
+
+}  // namespace register_settings_ui_detail
+
 void registerSettingsPages(Registry& reg, const ShellSlot* mainShell) {
-    if (auto* usage = reg.tryFind<StorageUsageService>()) registerStoragePage(*usage, mainShell);
+    namespace d = register_settings_ui_detail;
+    if (auto* usage = reg.tryFind<StorageUsageService>()) registerStoragePage(*usage, mainShell, d::storageMediaCap(reg));
+    if (auto deps = register_settings_ui_detail::accountSettingsDeps(reg, mainShell)) {
+        registerAccountSettingsPages(deps);
+        AccountLinkDeps link;
+        link.oauth = reg.tryFind<OAuthRepository>();
+        link.wallets = reg.tryFind<WalletLoginRepository>();
+        link.auth = deps->auth;
+        link.stepUp = deps->stepUp;
+        link.featureOn = deps->featureOn;
+        link.shell = mainShell;
+        // The session's sign-in hooks are asked per link: the window fills their prompts later.
+        if (const SessionArea* area = reg.tryFind<SessionArea>()) {
+            link.flowFactory = [area](std::function<void()> onLinked) {
+                OAuthLoginHooks hooks = oauthLoginHooks(*area);
+                hooks.forLink = true;
+                hooks.onLinked = std::move(onLinked);
+                return std::make_unique<OAuthLoginFlow>(std::move(hooks));
+            };
+        }
+        if (link.oauth && link.wallets) registerAccountLinkPage(std::move(link));
+    }
 }
 
 DesktopShellService* registerSettingsUi(Registry& reg, SystemPageParts& systemPage, AppLockSettingsParts parts,

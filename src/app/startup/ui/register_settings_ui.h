@@ -14,9 +14,10 @@ class Registry;
 class ShellSlot;
 struct SystemPageParts;
 
-// The storage page ("/main/storage"), before the route tree is first read; its
-// bar goes to mainShell. Without the storage usage service (a bare registry)
-// the route keeps the fallback page.
+// The storage page ("/main/storage") and the account settings pages (the hub
+// and the pages it opens), before the route tree is first read; their bars go
+// to mainShell. Without the services they need (a bare registry) a route
+// keeps the fallback page.
 void registerSettingsPages(Registry& reg, const ShellSlot* mainShell);
 
 struct AppLockSettingsParts {

@@ -2,7 +2,7 @@
 #include "widgets/ui/text_scale.h"
 
 #include "core/translator.h"
-#include "features/guide_auth/ui/app_oauth_icon.h"
+#include "widgets/ui/app_oauth_icon.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_icons.h"

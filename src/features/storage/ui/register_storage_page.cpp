@@ -9,13 +9,14 @@
 
 namespace zk {
 
-void registerStoragePage(StorageUsageService& usage, const ShellSlot* shell) {
+void registerStoragePage(StorageUsageService& usage, const ShellSlot* shell, StorageMediaCap mediaCap) {
     PageSpec entry;
     // One controller per visit, released with the route.
     entry.bindings.push_back(bindController<StorageController>(
-        [usage = &usage, shell] {
+        [usage = &usage, shell, mediaCap] {
             StorageDeps deps;
             deps.shell = shell;
+            deps.mediaCap = mediaCap;
             deps.actions = storageActionsOf(*usage);
             deps.confirm = [](ConfirmDialogArgs args) { return confirmDialog(std::move(args)); };
             return std::make_unique<StorageController>(std::move(deps));

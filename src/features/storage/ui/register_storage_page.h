@@ -2,13 +2,16 @@
 // it before the route tree is first read.
 #pragma once
 
+#include "features/storage/storage_controller.h"
+
 namespace zk {
 
 class ShellSlot;
 class StorageUsageService;
 
 // usage: the app's storage usage service (outlives every page); shell: the
-// "/main" shell's slot, where the page's bar goes.
-void registerStoragePage(StorageUsageService& usage, const ShellSlot* shell);
+// "/main" shell's slot, where the page's bar goes; mediaCap: the "media"
+// card's link to the chat media cap (empty: no link).
+void registerStoragePage(StorageUsageService& usage, const ShellSlot* shell, StorageMediaCap mediaCap = {});
 
 }  // namespace zk

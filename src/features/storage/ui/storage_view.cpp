@@ -7,6 +7,7 @@
 #include "themes/themes.h"
 #include "widgets/ui/app_form_body.h"
 #include "widgets/ui/app_form_card.h"
+#include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/clamped_label.h"
 #include "widgets/ui/elided_label.h"
@@ -153,6 +154,32 @@ QWidget* clearButton(StorageController& c, const StorageCategory& category) {
     return b;
 }
 
+// The compact link to the chat media cap: its text, the cap in bold and a chevron.
+QWidget* capLink(StorageController& c) {
+    auto* link = new QPushButton;
+    link->setObjectName(QStringLiteral("storage_media_cap_link"));
+    link->setProperty("variant", QStringLiteral("text"));
+    link->setMinimumHeight(32);
+    link->setCursor(Qt::PointingHandCursor);
+    auto* row = new QHBoxLayout(link);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    row->addWidget(oneLine(zk::tr(QStringLiteral("storage_media_cap_link")), 12));
+    ElidedLabel* value = oneLine(c.mediaCapLabel(), 12, QFont::Bold);
+    value->setObjectName(QStringLiteral("storage_media_cap_value"));
+    row->addWidget(value);
+    auto* chevron = new QLabel;
+    chevron->setPixmap(AppIcons::pixmap(AppIcon::chevronRight, presentThemeColor().primary(), 14, chevron->devicePixelRatioF()));
+    row->addWidget(chevron);
+    row->addStretch(1);
+    QObject::connect(link, &QPushButton::clicked, link, [&c] { c.openMediaCap(); });
+    auto* holder = new QWidget;
+    auto* box = new QVBoxLayout(holder);
+    box->setContentsMargins(0, 4, 0, 0);
+    box->addWidget(link);
+    return holder;
+}
+
 QWidget* categoryCard(StorageController& c, const StorageCategory& category) {
     auto* text = new QWidget;
     auto* col = new QVBoxLayout(text);
@@ -170,6 +197,7 @@ QWidget* categoryCard(StorageController& c, const StorageCategory& category) {
     desc->setColor(presentThemeColor().soft());
     desc->setLineHeight(1.4);
     col->addWidget(desc);
+    if (category.id == QLatin1String("media") && c.showMediaCapLink()) col->addWidget(capLink(c));
 
     QWidget* button = category.clearable ? clearButton(c, category) : nullptr;
     const int width = category.clearable ? std::max(34, StorageView::clearButtonNaturalWidth(sized(QFont(), 14))) : 0;

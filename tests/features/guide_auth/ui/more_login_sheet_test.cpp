@@ -1,6 +1,6 @@
 // The more sign-in options sheet: which providers it offers, its tabs and
 // their automatic switch, its answers, and the providers' badges.
-#include "features/guide_auth/ui/app_oauth_icon.h"
+#include "widgets/ui/app_oauth_icon.h"
 #include "features/guide_auth/ui/more_login_sheet.h"
 
 #include "core/translator.h"

@@ -1,6 +1,6 @@
-#include "features/guide_auth/ui/app_oauth_icon.h"
+#include "widgets/ui/app_oauth_icon.h"
 
-#include "features/guide_auth/more_login_state.h"
+#include "models/account/oauth_mode.h"
 #include "themes/themes.h"
 
 #include <QLabel>

@@ -1,0 +1,179 @@
+#include "features/account_link/account_link_controller.h"
+
+#include "core/controller/dialogs.h"
+#include "core/translator.h"
+#include "layout/page_chrome.h"
+#include "layout/shell_controller.h"
+#include "models/account/oauth_mode.h"
+#include "models/account/unbind_rule.h"
+#include "repositories/oauth/oauth_repository.h"
+#include "repositories/wallet_login/wallet_login_repository.h"
+#include "services/auth/auth_service.h"
+#include "services/oauth/oauth_login_flow.h"
+#include "services/session/user_safe_store.h"
+#include "services/step_up/step_up_entry.h"
+#include "services/step_up/step_up_verifier.h"
+
+#include <QPointer>
+
+#include <stdexcept>
+
+namespace zk {
+
+AccountLinkController::AccountLinkController(AccountLinkDeps deps, QObject* parent)
+    : BaseController(parent), m_deps(std::move(deps)) {
+    if (!m_deps.oauth || !m_deps.wallets || !m_deps.auth)
+        throw std::logic_error("account link: the repositories and the session are required");
+    if (!m_deps.chrome) {
+        m_ownChrome = m_deps.shell ? m_deps.shell->pageChrome() : std::make_unique<ShellChrome>();
+        m_deps.chrome = m_ownChrome.get();
+    }
+}
+
+AccountLinkController::~AccountLinkController() = default;
+
+void AccountLinkController::onInit() {
+    BaseController::onInit();
+    m_deps.chrome->enterPage();
+    m_deps.chrome->setTitle(zk::tr(QStringLiteral("account_link")));
+    load();
+}
+
+void AccountLinkController::load() { launch(loadTask()); }
+
+QCoro::Task<> AccountLinkController::loadTask() {
+    QPointer<AccountLinkController> self(this);
+    auto wallets = loadWallet();
+    auto offering = m_deps.oauth->providers();
+    const Reply<OAuthInfo> offered = co_await offering;
+    if (!self || isClosed()) co_return;
+    auto listing = m_deps.oauth->links(true);
+    const Result linked = co_await listing;
+    if (!self || isClosed()) co_return;
+    std::optional<QStringList> web;
+    QStringList providers;
+    if (offered.value) {
+        providers = offered.value->providers;
+        if (offered.value->web) web = QStringList(offered.value->web->begin(), offered.value->web->end());
+    }
+    const Json value = linked.isSuccess() && linked.value() ? *linked.value() : Json::object();
+    m_links.set(linkRowsOf(providers, web, value));
+    m_loaded.set(true);
+    co_await wallets;
+}
+
+QCoro::Task<> AccountLinkController::loadWallet() {
+    QPointer<AccountLinkController> self(this);
+    auto configuring = m_deps.wallets->config();
+    const Reply<WalletLoginConfig> config = co_await configuring;
+    if (!self || isClosed()) co_return;
+    auto listing = m_deps.wallets->list();
+    const Reply<QList<WalletLoginRow>> rows = co_await listing;
+    if (!self || isClosed()) co_return;
+    m_walletEnabled.set(config.value && config.value->enable);
+    int max = 5;
+    if (const std::optional<Json>& v = rows.result.value(); v && v->is_object() && v->contains("max") && (*v)["max"].is_number_integer())
+        max = (*v)["max"].get<int>();
+    m_walletMax.set(max);
+    m_walletRows.set(rows.value.value_or(QList<WalletLoginRow>{}));
+}
+
+void AccountLinkController::onLink(const QString& provider) {
+    if (!m_deps.flowFactory) return;
+    QPointer<AccountLinkController> self(this);
+    m_flow = m_deps.flowFactory([self] {
+        if (self) self->load();
+    });
+    if (m_flow) launch(m_flow->run(provider));
+}
+
+void AccountLinkController::onUnlink(const QString& provider) { launch(unlinkTask(provider)); }
+
+QCoro::Task<> AccountLinkController::unlinkTask(QString provider) {
+    QPointer<AccountLinkController> self(this);
+    const QString name = LinkRow{provider, {}, true, false}.name();
+    ConfirmDialogArgs args{zk::tr(QStringLiteral("account_unlink_title"), {{QStringLiteral("name"), name}}),
+                           zk::tr(QStringLiteral("account_unlink_body")), zk::tr(QStringLiteral("account_unlink")), {}, true};
+    if (!m_deps.confirm) co_return;
+    auto asking = m_deps.confirm(std::move(args));
+    const bool yes = co_await asking;
+    if (!self || isClosed() || !yes) co_return;
+    auto posting = m_deps.oauth->unlink(provider);
+    const Result first = co_await posting;
+    if (!self || isClosed()) co_return;
+    if (first.isSuccess()) {
+        auto loading = loadTask();
+        co_await loading;
+        co_return;
+    }
+    auto verifying = stepUp(first, QStringLiteral("/identity/unlink"), Json{{"provider", toStd(provider)}},
+                            int(ValidateType::verifyUserSafe), [self]() -> QCoro::Task<> {
+                                if (self) co_await self->loadTask();
+                            });
+    co_await verifying;
+}
+
+void AccountLinkController::onUnlinkWalletLogin(const QString& address) { launch(unlinkWalletTask(address)); }
+
+QCoro::Task<> AccountLinkController::unlinkWalletTask(QString address) {
+    if (m_walletBusy.get()) co_return;
+    const UserSafeStore& safe = m_deps.auth->userSafe();
+    const QString blocked =
+        canUnbindWalletLogin(UnbindFacts::of(safe.binds, safe.setup), otherWalletLogins(m_walletRows.get(), address));
+    if (!blocked.isEmpty()) {
+        SnackbarUtil::say(zk::tr(blocked), MessageType::warn);
+        co_return;
+    }
+    QPointer<AccountLinkController> self(this);
+    ConfirmDialogArgs args{zk::tr(QStringLiteral("account_wallet_login_unlink_title")),
+                           zk::tr(QStringLiteral("account_wallet_login_unlink_body")),
+                           zk::tr(QStringLiteral("account_wallet_login_unlink")), {}, true};
+    if (!m_deps.confirm) co_return;
+    auto asking = m_deps.confirm(std::move(args));
+    const bool yes = co_await asking;
+    if (!self || isClosed() || !yes) co_return;
+    m_walletBusy.set(true);
+    auto posting = m_deps.wallets->unlink(address);
+    const Result first = co_await posting;
+    if (!self) co_return;
+    if (first.isSuccess()) {
+        auto changing = walletChanged();
+        co_await changing;
+    } else {
+        auto verifying = stepUp(first, QStringLiteral("/wallet-login/unlink"), Json{{"address", toStd(address)}},
+                                int(ValidateType::walletUnlink), [self]() -> QCoro::Task<> {
+                                    if (self) co_await self->walletChanged();
+                                });
+        co_await verifying;
+    }
+    if (self && !isClosed()) m_walletBusy.set(false);
+}
+
+QCoro::Task<> AccountLinkController::walletChanged() {
+    QPointer<AccountLinkController> self(this);
+    auto loading = loadWallet();
+    co_await loading;
+    if (!self) co_return;
+    // The account's own record (which the unbind rule reads) follows the change.
+    auto refreshing = m_deps.auth->refreshMy();
+    co_await refreshing;
+}
+
+QCoro::Task<> AccountLinkController::stepUp(Result first, QString path, Json body, int type,
+                                            std::function<QCoro::Task<>()> after) {
+    const std::optional<Json> plan = planFromFirstReply(first);
+    if (!plan) co_return;
+    StepUpVerifier* verifier = m_deps.stepUp ? m_deps.stepUp() : nullptr;
+    if (!verifier) {
+        SnackbarUtil::show(first);
+        co_return;
+    }
+    if (verifier->dialogOpen()) co_return;
+    StepUpRequest request = StepUpRequest::of(std::move(path), std::move(body), ValidateType(type));
+    request.plan = *plan;
+    request.refused = first;
+    auto showing = verifier->showValidate(std::move(request), [after](Json) { return after(); });
+    co_await showing;
+}
+
+}  // namespace zk
