@@ -40,7 +40,17 @@ const QMap<QString, QString> kVaultErrorKeys{
 }  // namespace wallet_controller_detail
 
 WalletController::WalletController(WalletHomeDeps deps, QString tag, QObject* parent)
-    : BaseController(parent), m_deps(std::move(deps)), m_tag(std::move(tag)) {
+    : BaseController(parent),
+      m_deps(std::move(deps)),
+      m_tag(std::move(tag)),
+      m_adopt(std::make_unique<WalletHomeAdopt>(WalletHomeAdoptDeps{m_deps.adoptPending, m_deps.resumeAdopt,
+                                                                    m_deps.abandonAdopt, [this] { launch(load()); }})),
+      m_extPend(std::make_unique<WalletHomeExtPending>(WalletHomeExtPendingDeps{
+          m_deps.ext, m_deps.stores, m_deps.extSweep, [this] { return m_sn; }, [this] { return m_source.get(); },
+          [this]() -> std::optional<QString> {
+              if (!m_config.get()) return std::nullopt;
+              return m_config.get()->isTestnet() ? QStringLiteral("testnet") : QStringLiteral("mainnet");
+          }})) {
     if (!m_deps.channel || !m_deps.stores || !m_deps.repo || !m_deps.accountSn) {
         throw std::logic_error("the wallet home needs the vault, the wallet state, the repository and the account");
     }
@@ -87,6 +97,8 @@ void WalletController::onInit() {
 
 void WalletController::onClose() {
     m_closed = true;
+    m_adopt->close();
+    m_extPend->close();
     stopTimers();
     unbindExt();
     if (m_deps.homes) m_deps.homes->remove(this);
@@ -194,7 +206,7 @@ QCoro::Task<> WalletController::load() {
     stopTimers();
     m_phase.set(WalletPhase::loading);
     m_needsRepair.set(false);
-    m_adoptPending.set(false);
+    m_adopt->hide();
     m_error.set({});
     m_configError.set({});
     m_addressError.set({});
@@ -314,7 +326,10 @@ QCoro::Task<> WalletController::load() {
         m_addresses.set({});
         m_unregistered.set({});
         m_phase.set(WalletPhase::empty);
-        launch(checkPendingAdopt(gen));
+        const QString sn = m_sn;
+        launch(m_adopt->check(
+            sn, [this, gen, sn] { return !stale(gen) && m_sn == sn; },
+            [this] { return m_phase.get() == WalletPhase::empty; }));
         resolveSource(false);
         launch(extOnLoad());
         if (!m_source.get().isExternal()) {
@@ -625,7 +640,7 @@ void WalletController::onAppState(AppLifecycle::State state) {
     } else if (state == S::resumed && !m_foreground) {
         m_foreground = true;
         if (m_phase.get() == WalletPhase::ready) launch(flushRelay());
-        launch(sweepExt());
+        launch(m_extPend->sweep());
         resume(true);
     }
 }
@@ -649,58 +664,6 @@ QCoro::Task<> WalletController::retryRegisterTask() {
     m_registering.set(false);
     if (error) std::rethrow_exception(error);
     if (!m_closed) launch(load());
-}
-
-QCoro::Task<> WalletController::checkPendingAdopt(quint64 gen) {
-    QPointer<WalletController> guard = this;
-    if (m_closed || !m_deps.adoptPending) co_return;
-    const QString sn = m_sn;
-    bool waiting = false;
-    try {
-        auto asking = m_deps.adoptPending(sn);
-        waiting = co_await asking;
-    } catch (...) {
-        waiting = false;
-    }
-    if (!guard || stale(gen) || m_sn != sn) co_return;
-    m_adoptPending.set(waiting && m_phase.get() == WalletPhase::empty);
-}
-
-QCoro::Task<> WalletController::resumeAdopt() {
-    QPointer<WalletController> guard = this;
-    if (m_adoptBusy.get() || m_closed || !m_deps.resumeAdopt) co_return;
-    m_adoptBusy.set(true);
-    std::optional<WalletAdoptAnswer> answer;
-    std::exception_ptr error;
-    try {
-        auto resuming = m_deps.resumeAdopt(m_sn);
-        answer = co_await resuming;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!guard) co_return;
-    // A cancelled prompt and an adoption left for later change nothing on the page.
-    if (!error && !m_closed && answer && (!answer->outcome || *answer->outcome != AdoptOutcome::pending)) launch(load());
-    if (!m_closed) m_adoptBusy.set(false);
-    if (error) std::rethrow_exception(error);
-}
-
-QCoro::Task<> WalletController::abandonAdopt() {
-    QPointer<WalletController> guard = this;
-    if (m_adoptBusy.get() || m_closed || !m_deps.abandonAdopt) co_return;
-    m_adoptBusy.set(true);
-    bool dropped = false;
-    std::exception_ptr error;
-    try {
-        auto abandoning = m_deps.abandonAdopt(m_sn);
-        dropped = co_await abandoning;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!guard) co_return;
-    if (dropped && !m_closed) m_adoptPending.set(false);
-    if (!m_closed) m_adoptBusy.set(false);
-    if (error) std::rethrow_exception(error);
 }
 
 std::function<void()> WalletController::action(RouteId id, std::function<std::any()> arguments) {

@@ -11,6 +11,8 @@
 #include "core/clock.h"
 #include "core/controller/base_controller.h"
 #include "core/net/app_lifecycle.h"
+#include "features/wallet_home/wallet_home_adopt.h"
+#include "features/wallet_home/wallet_home_ext_pending.h"
 #include "models/wallet/wallet_amount.h"
 #include "models/wallet/wallet_config.h"
 #include "models/wallet/wallet_net.h"
@@ -45,13 +47,6 @@ class WalletStore;
 class WalletStores;
 
 enum class WalletPhase { loading, error, empty, readOnly, ready };
-
-// A resumed adoption of the wallet made at sign-in: its outcome (none when the
-// password check never ran to an end) and whether the staged wallet is gone.
-struct WalletAdoptAnswer {
-    bool gone = false;
-    std::optional<AdoptOutcome> outcome;
-};
 
 // What the home is built with; the wallet home's register function fills it.
 struct WalletHomeDeps {
@@ -138,17 +133,17 @@ public:
     const Rx<QString>& busyText() const { return m_busyText; }
     const Rx<WalletVaultStatus>& vaultStatus() const { return m_vaultStatus; }
     const Rx<int>& relayCount() const { return m_relayCount; }
-    const Rx<bool>& adoptPending() const { return m_adoptPending; }
-    const Rx<bool>& adoptBusy() const { return m_adoptBusy; }
+    const Rx<bool>& adoptPending() const { return m_adopt->pending(); }
+    const Rx<bool>& adoptBusy() const { return m_adopt->busy(); }
     const Rx<int>& otherNetPending() const { return m_otherNetPending; }
     const Rx<QString>& tabKey() const { return m_tabKey; }
     const Rx<bool>& showZero() const { return m_showZero; }
     // Payer sources and external wallets.
     const Rx<WalletSource>& source() const { return m_source; }
     const Rx<bool>& localSetup() const { return m_localSetup; }
-    const Rx<bool>& extPending() const { return m_extPending; }
-    const Rx<QString>& extOrphan() const { return m_extOrphan; }
-    const Rx<QList<ExtAlert>>& extAlerts() const { return m_extAlerts; }
+    const Rx<bool>& extPending() const { return m_extPend->pending(); }
+    const Rx<QString>& extOrphan() const { return m_extPend->orphan(); }
+    const Rx<QList<ExtAlert>>& extAlerts() const { return m_extPend->alerts(); }
     const Rx<QString>& extChangedAddress() const { return m_extChangedAddress; }
     // Moves on whenever the external-wallet service's list, list state or connections change.
     const Rx<int>& extRevision() const { return m_extRevision; }
@@ -218,8 +213,8 @@ public:
     // The net badge: asks for the net, then views the one picked if it differs.
     void chooseNet() { launch(chooseNetTask()); }
     void retryRegister();
-    QCoro::Task<> resumeAdopt();
-    QCoro::Task<> abandonAdopt();
+    QCoro::Task<> resumeAdopt() { return m_adopt->resume(m_sn); }
+    QCoro::Task<> abandonAdopt() { return m_adopt->abandon(m_sn); }
     void resumeAdoptNow() { launch(resumeAdopt()); }
     void abandonAdoptNow() { launch(abandonAdopt()); }
     bool routeRegistered(RouteId id) const { return !m_deps.routeRegistered || m_deps.routeRegistered(id); }
@@ -262,8 +257,8 @@ public:
     void openExtDetail(const WalletSource& source);
     void openExtAlert(const QString& url);
     void dismissExtAlert(const ExtAlert& alert) { launch(dismissExtAlertTask(alert)); }
-    QCoro::Task<> dismissExtAlertTask(ExtAlert alert);
-    QCoro::Task<> refreshExtPending();
+    QCoro::Task<> dismissExtAlertTask(ExtAlert alert) { return m_extPend->dismiss(std::move(alert)); }
+    QCoro::Task<> refreshExtPending() { return m_extPend->refresh(); }
 
     // The page's visibility gate and the app's life cycle.
     void onShown();
@@ -285,7 +280,6 @@ private:
     QCoro::Task<> pullRelay();
     QCoro::Task<> flushRelay();
     QCoro::Task<> retryRegisterTask();
-    QCoro::Task<> checkPendingAdopt(quint64 gen);
     void refreshOtherNet();
     void checkRegistered(const WalletStore& store);
     void startTimers();
@@ -303,7 +297,6 @@ private:
     void resolveSource(bool refresh = true);
     void onExtAccountChanged(const QString& address, bool bound);
     QCoro::Task<> extOnLoad();
-    QCoro::Task<> sweepExt();
     QString walletIdOf(const QString& address) const;
     QList<WalletNetwork> netsOf(const WalletSource& source) const;
 
@@ -336,8 +329,8 @@ private:
     Rx<QString> m_busyText{QStringLiteral("wallet_reading")};
     Rx<WalletVaultStatus> m_vaultStatus;
     Rx<int> m_relayCount{0};
-    Rx<bool> m_adoptPending{false};
-    Rx<bool> m_adoptBusy{false};
+    std::unique_ptr<WalletHomeAdopt> m_adopt;
+    std::unique_ptr<WalletHomeExtPending> m_extPend;
     Rx<int> m_otherNetPending{0};
     quint64 m_otherNetSeq = 0;
     Rx<QString> m_tabKey;
@@ -345,11 +338,6 @@ private:
     Rx<int> m_revision{0};
     Rx<WalletSource> m_source;
     Rx<bool> m_localSetup{false};
-    Rx<bool> m_extPending{false};
-    QString m_extPendingNetwork;
-    QString m_extPendingKey;
-    Rx<QString> m_extOrphan;
-    Rx<QList<ExtAlert>> m_extAlerts;
     Rx<QString> m_extChangedAddress;
     Rx<int> m_extRevision{0};
     QList<QMetaObject::Connection> m_extSubs;

@@ -131,11 +131,11 @@ void WalletController::bindExt() {
     m_extSubs << connect(ext->bound().notifier(), &RxNotifier::changed, this, [this, bump] {
         bump();
         resolveSource();
-        launch(refreshExtPending());
+        launch(m_extPend->refresh());
     });
     m_extSubs << connect(ext->listState().notifier(), &RxNotifier::changed, this, [this, bump] {
         bump();
-        launch(refreshExtPending());
+        launch(m_extPend->refresh());
     });
     m_extSubs << connect(ext->conns().notifier(), &RxNotifier::changed, this, [this, bump] {
         bump();
@@ -144,7 +144,7 @@ void WalletController::bindExt() {
     if (ExtPendingChanges* changes = ext->pendingChanges())
         m_extSubs << connect(changes, &ExtPendingChanges::changed, this, [this](const QString& sn, const QString&) {
             if (m_closed || sn.isEmpty() || sn != m_sn) return;
-            launch(refreshExtPending());
+            launch(m_extPend->refresh());
             refreshOtherNet();
         });
     m_extSubs << connect(ext, &ExtWalletService::accountChanged, this,
@@ -181,9 +181,9 @@ void WalletController::resolveSource(bool refresh) {
     if (chosen.key() == previous.key()) return;
     m_balances.set({});
     m_balanceErrors.set({});
-    m_extPending.set(false);
+    m_extPend->hide();
     if (!refresh) return;
-    launch(refreshExtPending());
+    launch(m_extPend->refresh());
     if (showsWallet()) {
         if (!m_prices.get() && m_config.get()) launch(loadPrices(m_gen.current()));
         launch(refreshBalances());
@@ -266,12 +266,13 @@ void WalletController::openExtSend(const WalletSource& source) {
 
 void WalletController::openExtPending(const WalletSource& source) {
     go(RouteId::mainWalletSend,
-       wallet_controller_sources_detail::sendPreset(source.key(), m_extPendingNetwork, m_extPendingKey));
+       wallet_controller_sources_detail::sendPreset(source.key(), m_extPend->pendingNetwork(), m_extPend->pendingKey()));
 }
 
 void WalletController::openExtOrphan() {
-    if (m_extOrphan.get().isEmpty()) return;
-    go(RouteId::mainWalletSend, wallet_controller_sources_detail::sendPreset({}, {}, m_extOrphan.get()));
+    const QString orphan = m_extPend->orphan().get();
+    if (orphan.isEmpty()) return;
+    go(RouteId::mainWalletSend, wallet_controller_sources_detail::sendPreset({}, {}, orphan));
 }
 
 void WalletController::openExtDetail(const WalletSource& source) {
@@ -283,90 +284,6 @@ void WalletController::openExtDetail(const WalletSource& source) {
 
 void WalletController::openExtAlert(const QString& url) {
     if (!url.isEmpty() && m_deps.openUrl) m_deps.openUrl(url);
-}
-
-QCoro::Task<> WalletController::dismissExtAlertTask(ExtAlert alert) {
-    QPointer<WalletController> guard = this;
-    ExtWalletService* ext = m_deps.ext;
-    if (!ext || m_sn.isEmpty()) co_return;
-    try {
-        auto dismissing = ext->pendingStore(m_sn).dismissAlert(alert.seq);
-        co_await dismissing;
-    } catch (...) {
-        // The list follows the next refresh.
-    }
-    if (!guard || m_closed) co_return;
-    auto refreshing = refreshExtPending();
-    co_await refreshing;
-}
-
-QCoro::Task<> WalletController::refreshExtPending() {
-    QPointer<WalletController> guard = this;
-    ExtWalletService* ext = m_deps.ext;
-    const WalletSource shown = m_source.get();
-    const QString sn = m_sn;
-    if (!ext || sn.isEmpty() || !ext->pendingBox()) {
-        m_extPending.set(false);
-        m_extOrphan.set({});
-        m_extAlerts.set({});
-        co_return;
-    }
-    ExtPendingStore store = ext->pendingStore(sn);
-    QList<ExtPendingTx> records;
-    bool corrupt = false;
-    try {
-        auto reading = store.pending();
-        records = co_await reading;
-    } catch (const ExtStoreCorrupt&) {
-        corrupt = true;
-    } catch (...) {
-        co_return;
-    }
-    if (!guard) co_return;
-    QList<ExtAlert> alerts;
-    try {
-        auto reading = store.alerts();
-        alerts = co_await reading;
-    } catch (...) {
-        alerts.clear();
-    }
-    if (!guard || m_closed || m_sn != sn) co_return;
-    std::optional<QString> net;
-    if (m_config.get()) net = m_config.get()->isTestnet() ? QStringLiteral("testnet") : QStringLiteral("mainnet");
-    QList<ExtAlert> shownAlerts;
-    for (const ExtAlert& a : std::as_const(alerts))
-        if (!net || a.key.startsWith(*net + QLatin1Char('|'))) shownAlerts << a;
-    m_extAlerts.set(shownAlerts);
-    QList<ExtPendingTx> kept;
-    for (const ExtPendingTx& r : std::as_const(records))
-        if (!net || r.net == *net) kept << r;
-    QString orphan;
-    if (ext->listState().get() == ExtListState::ok) {
-        for (const ExtPendingTx& r : std::as_const(kept)) {
-            bool bound = false;
-            for (const ExtAddress& b : ext->bound().get())
-                if (b.address.compare(r.from, Qt::CaseInsensitive) == 0) bound = true;
-            if (!bound) {
-                orphan = r.key;
-                break;
-            }
-        }
-    }
-    m_extOrphan.set(orphan);
-    if (!shown.isExternal()) {
-        m_extPending.set(false);
-        co_return;
-    }
-    if (shown.key() != m_source.get().key()) co_return;
-    const ExtPendingTx* mine = nullptr;
-    for (const ExtPendingTx& r : std::as_const(kept))
-        if (r.from == shown.address) {
-            mine = &r;
-            break;
-        }
-    m_extPendingNetwork = mine ? mine->network : QString();
-    m_extPendingKey = mine ? mine->key : QString();
-    m_extPending.set(corrupt || mine);
 }
 
 void WalletController::onExtAccountChanged(const QString& address, bool bound) {
@@ -400,27 +317,8 @@ QCoro::Task<> WalletController::extOnLoad() {
         co_await listing;
         if (!guard || m_closed) co_return;
     }
-    auto sweeping = sweepExt();
+    auto sweeping = m_extPend->sweep();
     co_await sweeping;
-}
-
-QCoro::Task<> WalletController::sweepExt() {
-    QPointer<WalletController> guard = this;
-    if (!m_deps.ext || !m_deps.extSweep || m_sn.isEmpty() || m_closed) co_return;
-    const QString sn = m_sn;
-    const WalletStores* stores = m_deps.stores;
-    // A payment seen settled makes its recipient one the account has sent to.
-    auto sweeping = m_deps.extSweep(sn, [stores, sn](const ExtPendingTx& record) {
-        if (stores) stores->of(sn).addSentTo(QStringLiteral("evm"), record.to, record.net);
-    });
-    try {
-        co_await sweeping;
-    } catch (...) {
-        // The next load sweeps again.
-    }
-    if (!guard || m_closed) co_return;
-    auto refreshing = refreshExtPending();
-    co_await refreshing;
 }
 
 }  // namespace zk

@@ -488,39 +488,6 @@ TEST_F(WalletControllerTest, AStagedSignInWalletIsOfferedOnlyOnTheEmptyHomeAndRe
     moreDeps = {};
 }
 
-TEST_F(WalletControllerTest, AdoptionActionsRunOneAtATime) {
-    vault = Vault::noWallet;
-    registerVault();
-    StepGate gate;
-    gate.held = true;
-    int resumes = 0, abandons = 0;
-    moreDeps = [&](WalletHomeDeps& deps) {
-        deps.adoptPending = [](QString) -> QCoro::Task<bool> { co_return true; };
-        deps.resumeAdopt = [&](QString) -> QCoro::Task<std::optional<WalletAdoptAnswer>> {
-            ++resumes;
-            co_await gate.pass();
-            co_return std::nullopt;
-        };
-        deps.abandonAdopt = [&](QString) -> QCoro::Task<bool> {
-            ++abandons;
-            co_return true;
-        };
-    };
-    WalletController& c = make();
-    ASSERT_TRUE(spinUntil([&] { return c.adoptPending().get(); }, 20000));
-    c.resumeAdoptNow();
-    ASSERT_TRUE(spinUntil([&] { return resumes == 1; }, 20000));
-    EXPECT_TRUE(c.adoptBusy().get());
-    c.resumeAdoptNow();
-    c.abandonAdoptNow();
-    gate.open();
-    ASSERT_TRUE(spinUntil([&] { return !c.adoptBusy().get(); }, 20000));
-    EXPECT_EQ(resumes, 1) << "a second tap while one runs does nothing";
-    EXPECT_EQ(abandons, 0);
-    EXPECT_TRUE(c.adoptPending().get());
-    moreDeps = {};
-}
-
 TEST_F(WalletControllerTest, ActionsExistOnlyForRoutesWithAPage) {
     vault = Vault::noWallet;
     registerVault();

@@ -7,6 +7,7 @@
 #include "peer/wallet_peer.h"
 #include "repositories/repo_test_support.h"
 #include "repositories/wallet/wallet_repository.h"
+#include "services/wallet_ext/ext_errors.h"
 #include "services/wallet_ext/ext_send_flow.h"
 #include "support/manual_time.h"
 #include "support/test_util.h"
@@ -155,8 +156,8 @@ protected:
         d.log = [this](const QString& line) { logs << line; };
         return std::make_unique<ExtWalletService>(std::move(d));
     }
-    ExtSendFlow* makeFlow() {
-        ExtSendFlow::Deps d;
+    ExtSendDeps flowDeps() {
+        ExtSendDeps d;
         d.service = service.get();
         d.repo = repo.get();
         d.sn = kSn;
@@ -165,10 +166,19 @@ protected:
         d.history = [this](QList<qint64> ids) { return dapp.history(std::move(ids)); };
         d.time = time.source();
         d.log = [this](const QString& line) { logs << line; };
-        flows.push_back(std::make_unique<ExtSendFlow>(std::move(d)));
+        return d;
+    }
+    ExtSendFlow* makeFlow() {
+        flows.push_back(std::make_unique<ExtSendFlow>(flowDeps()));
         ExtSendFlow* flow = flows.back().get();
         QObject::connect(flow, &ExtSendFlow::view, flow, [this](const ExtSendView& v) { views << v; });
         return flow;
+    }
+    // The record one part works on, its views collected like a flow's.
+    std::unique_ptr<ExtSendRecord> makeRecord() {
+        auto record = std::make_unique<ExtSendRecord>(flowDeps());
+        QObject::connect(record.get(), &ExtSendRecord::view, record.get(), [this](const ExtSendView& v) { views << v; });
+        return record;
     }
     ExtSendIntent intent() const {
         ExtSendIntent i;

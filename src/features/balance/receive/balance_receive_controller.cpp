@@ -46,7 +46,11 @@ QString ReceiveChoice::id() const {
 }
 
 BalanceReceiveController::BalanceReceiveController(ReceivePageDeps deps, QObject* parent)
-    : BaseController(parent), m_deps(std::move(deps)), m_api(m_deps.api()) {}
+    : BaseController(parent),
+      m_deps(std::move(deps)),
+      m_api(m_deps.api()),
+      m_code(std::make_unique<BalanceReceiveCode>(
+          BalanceReceiveCodeDeps{m_api, m_deps.time, m_deps.askDanger, m_deps.toast})) {}
 
 BalanceReceiveController::~BalanceReceiveController() {
     *m_alive = false;
@@ -84,7 +88,7 @@ QCoro::Task<> BalanceReceiveController::load() {
         if (c) co_await c->checkWallet();
         *done = true;
     }(self, wallet);
-    auto statics = loadStatic();
+    auto statics = m_code->loadStatic();
     auto methodList = loadMethods();
     const bool staticOk = co_await statics;
     if (!self) co_return;
@@ -129,128 +133,12 @@ void BalanceReceiveController::select(const ReceiveChoice& choice) {
     ReceivePrefs::writeMethod(me().sn, choice.id());
 }
 
-QCoro::Task<bool> BalanceReceiveController::loadStatic() {
-    QPointer<BalanceReceiveController> self(this);
-    try {
-        auto asking = m_api.staticCode();
-        BalanceStaticCode code = co_await asking;
-        if (!self || m_closed) co_return false;
-        m_static.set(std::move(code));
-        co_return true;
-    } catch (const std::exception& e) {
-        balance_receive_controller_detail::logFailure("balance.receive.static: ", e);
-        co_return false;
-    }
-}
-
 QCoro::Task<> BalanceReceiveController::retryStaticTask() {
     QPointer<BalanceReceiveController> self(this);
     m_phase.set(BalancePagePhase::loading);
-    const bool ok = co_await loadStatic();
+    const bool ok = co_await m_code->loadStatic();
     if (!self || m_closed) co_return;
     m_phase.set(ok ? BalancePagePhase::ready : BalancePagePhase::error);
-}
-
-QString BalanceReceiveController::content() const {
-    if (m_amountCode.get()) return m_amountCode.get()->content;
-    if (m_static.get()) return m_static.get()->content;
-    return {};
-}
-
-void BalanceReceiveController::withdraw(const QString& codeHash) { withdrawWith(m_api, codeHash); }
-
-void BalanceReceiveController::withdrawWith(const BalanceApi& api, const QString& codeHash) {
-    if (codeHash.isEmpty()) return;
-    // Silent; a failed withdrawal only leaves the code to expire.
-    auto task = [](BalanceApi api, QString hash) -> QCoro::Task<> {
-        try {
-            co_await api.codeCancel(std::move(hash));
-        } catch (const std::exception&) {
-        }
-    }(api, codeHash);
-    runDetached(std::move(task), QStringLiteral("balance.receive.cancel"));
-}
-
-QCoro::Task<bool> BalanceReceiveController::makeAmountCode(BalanceAsset asset, BigInt amount, QString remark) {
-    QPointer<BalanceReceiveController> self(this);
-    const QString previous = m_amountCode.get() ? m_amountCode.get()->codeHash : QString();
-    const BalanceApi api = m_api;
-    std::optional<BalanceCode> code;
-    try {
-        auto asking = api.receiveCode(amount, asset.asset, remark);
-        code = co_await asking;
-    } catch (const std::exception& e) {
-        balance_receive_controller_detail::logFailure("balance.receive.amount: ", e);
-        co_return false;
-    }
-    if (!self || m_closed) {
-        // Issued after the page closed: nobody shows it.
-        withdrawWith(api, code->codeHash);
-        co_return false;
-    }
-    withdraw(previous);
-    m_amountCode.set(*code);
-    m_amount.set(BalanceReceiveAmount{std::move(asset), std::move(amount), std::move(remark)});
-    startTick();
-    co_return true;
-}
-
-void BalanceReceiveController::startTick() {
-    m_tickTimer.reset();
-    tick();
-    if (m_amountCode.get()) {
-        QPointer<BalanceReceiveController> self(this);
-        m_tickTimer = m_deps.time.periodic(1000, [self] {
-            if (self) self->tick();
-        });
-    }
-}
-
-void BalanceReceiveController::tick() {
-    if (m_closed || !m_amountCode.get()) return;
-    const qint64 left = m_amountCode.get()->exp - nowSec();
-    if (left > 0) {
-        m_secondsLeft.set(int(left));
-        return;
-    }
-    backToStatic();
-    toast(zk::tr(QStringLiteral("balance_receive_expired")), MessageType::info);
-}
-
-void BalanceReceiveController::backToStatic() {
-    m_tickTimer.reset();
-    m_amountCode.set(std::nullopt);
-    m_amount.set(std::nullopt);
-    m_secondsLeft.set(0);
-}
-
-void BalanceReceiveController::clearAmount() {
-    const QString hash = m_amountCode.get() ? m_amountCode.get()->codeHash : QString();
-    backToStatic();
-    withdraw(hash);
-}
-
-QCoro::Task<> BalanceReceiveController::resetTask() {
-    QPointer<BalanceReceiveController> self(this);
-    if (m_resetting.get()) co_return;
-    if (!m_deps.askDanger) co_return;
-    const bool confirmed = co_await m_deps.askDanger(zk::tr(QStringLiteral("balance_receive_reset_title")),
-                                                     zk::tr(QStringLiteral("balance_receive_reset_desc")),
-                                                     zk::tr(QStringLiteral("balance_receive_reset_verb")));
-    if (!self || m_closed || !confirmed || m_resetting.get()) co_return;
-    m_resetting.set(true);
-    try {
-        auto asking = m_api.staticCodeReset();
-        std::optional<BalanceStaticCode> code = co_await asking;
-        if (!self || m_closed) co_return;
-        if (code) {
-            m_static.set(std::move(*code));
-            toast(zk::tr(QStringLiteral("balance_receive_reset_done")), MessageType::success);
-        }
-    } catch (const std::exception& e) {
-        balance_receive_controller_detail::logFailure("balance.receive.reset: ", e);
-    }
-    if (self && !m_closed) m_resetting.set(false);
 }
 
 void BalanceReceiveController::save() {
@@ -259,20 +147,6 @@ void BalanceReceiveController::save() {
 
 void BalanceReceiveController::saveMethodQr() {
     if (m_deps.saveRegion && m_methodQrRegion) m_deps.saveRegion(m_methodQrRegion);
-}
-
-QCoro::Task<bool> BalanceReceiveController::loadAssets() {
-    QPointer<BalanceReceiveController> self(this);
-    try {
-        auto asking = m_api.home();
-        BalanceHome home = co_await asking;
-        if (!self || m_closed) co_return false;
-        m_assets.set(home.visibleAssets());
-        co_return true;
-    } catch (const std::exception&) {
-        if (self && !m_closed) toast(zk::tr(QStringLiteral("msg_load_failed")), MessageType::fail);
-        co_return false;
-    }
 }
 
 void BalanceReceiveController::onAppState(AppState state) {
@@ -538,8 +412,7 @@ QCoro::Task<> BalanceReceiveController::openWalletTask() {
 
 void BalanceReceiveController::onClose() {
     m_closed = true;
-    m_tickTimer.reset();
-    if (m_amountCode.get()) withdraw(m_amountCode.get()->codeHash);
+    m_code->close();
     hideCardNo();
     dropQr();
     dropCrypto();

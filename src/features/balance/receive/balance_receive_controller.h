@@ -1,7 +1,5 @@
 // The receive page ("/pay/receive"): what the signed-in user shows to be paid
-// with. The platform receive code (the static one, or one issued for an amount
-// that counts down and is withdrawn when replaced, cleared or left open at
-// close), an off-platform QR method (its sealed picture), a bank method (the
+// with. The platform receive code (its own part, `BalanceReceiveCode`), an off-platform QR method (its sealed picture), a bank method (the
 // full card number shown for 30 s under the secure screen) or the crypto pane.
 // Only the newest picture load, card request and crypto look-up may change the
 // page; every answer after close is dropped.
@@ -11,6 +9,7 @@
 #include "core/clock.h"
 #include "core/controller/base_controller.h"
 #include "core/snackbar_util.h"
+#include "features/balance/receive/balance_receive_code.h"
 #include "models/balance/balance_receive_records.h"
 #include "routing/app_pages.h"
 #include "services/balance/balance_api.h"
@@ -40,12 +39,6 @@ struct ReceiveChoice {
     // "platform", "crypto" or "pm:" and the method's id.
     QString id() const;
     bool operator==(const ReceiveChoice&) const = default;
-};
-
-struct BalanceReceiveAmount {
-    BalanceAsset asset;
-    BigInt amount;
-    QString remark;
 };
 
 // What the page is built with; the composition root fills it.
@@ -84,16 +77,17 @@ public:
     void onInit() override;
     void onClose() override;
 
-    // Platform code.
+    // Platform code (its part's state).
     const Rx<BalancePagePhase>& phase() const { return m_phase; }
-    const Rx<std::optional<BalanceStaticCode>>& staticCode() const { return m_static; }
-    const Rx<std::optional<BalanceCode>>& amountCode() const { return m_amountCode; }
-    const Rx<std::optional<BalanceReceiveAmount>>& amount() const { return m_amount; }
-    const Rx<int>& secondsLeft() const { return m_secondsLeft; }
-    const Rx<QList<BalanceAsset>>& assets() const { return m_assets; }
-    const Rx<bool>& resetting() const { return m_resetting; }
+    const BalanceReceiveCode& code() const { return *m_code; }
+    const Rx<std::optional<BalanceStaticCode>>& staticCode() const { return m_code->staticCode(); }
+    const Rx<std::optional<BalanceCode>>& amountCode() const { return m_code->amountCode(); }
+    const Rx<std::optional<BalanceReceiveAmount>>& amount() const { return m_code->amount(); }
+    const Rx<int>& secondsLeft() const { return m_code->secondsLeft(); }
+    const Rx<QList<BalanceAsset>>& assets() const { return m_code->assets(); }
+    const Rx<bool>& resetting() const { return m_code->resetting(); }
     const BalancePeer& me();
-    QString content() const;
+    QString content() const { return m_code->content(); }
     // Choices and methods.
     const Rx<ReceiveChoice>& choice() const { return m_choice; }
     const Rx<std::optional<BalancePayMethodList>>& methods() const { return m_methods; }
@@ -115,16 +109,18 @@ public:
 
     // Intents.
     QCoro::Task<> load();
-    QCoro::Task<bool> makeAmountCode(BalanceAsset asset, BigInt amount, QString remark);
-    void clearAmount();
+    QCoro::Task<bool> makeAmountCode(BalanceAsset asset, BigInt amount, QString remark) {
+        return m_code->makeAmountCode(std::move(asset), std::move(amount), std::move(remark));
+    }
+    void clearAmount() { m_code->clearAmount(); }
     void reset() { launch(resetTask()); }
-    QCoro::Task<> resetTask();
+    QCoro::Task<> resetTask() { return m_code->resetTask(); }
     // The picture regions the two save entries capture (set by the view).
     void setCodeRegion(QObject* region) { m_codeRegion = region; }
     void setMethodQrRegion(QObject* region) { m_methodQrRegion = region; }
     void save();
     void saveMethodQr();
-    QCoro::Task<bool> loadAssets();
+    QCoro::Task<bool> loadAssets() { return m_code->loadAssets(); }
     void retryStatic() { launch(retryStaticTask()); }
     void select(const ReceiveChoice& choice);
     // The app's life cycle: active, inactive, or gone to the background.
@@ -156,12 +152,8 @@ private:
     QCoro::Task<> go(RouteId route);
     void restore(const QString& id);
     void show(const ReceiveChoice& choice);
-    QCoro::Task<bool> loadStatic();
     QCoro::Task<bool> loadMethods();
     std::optional<BalancePayMethod> find(const QString& pmid) const;
-    void startTick();
-    void tick();
-    void backToStatic();
     void leave();
     void back();
     void loadQr(BalancePayMethod method);
@@ -171,19 +163,12 @@ private:
     void copyText(const QString& text);
     void ensureCrypto();
     void dropCrypto();
-    void withdraw(const QString& codeHash);
-    static void withdrawWith(const BalanceApi& api, const QString& codeHash);
     void toast(const QString& text, MessageType type);
 
     ReceivePageDeps m_deps;
     BalanceApi m_api;
+    std::unique_ptr<BalanceReceiveCode> m_code;
     Rx<BalancePagePhase> m_phase{BalancePagePhase::loading};
-    Rx<std::optional<BalanceStaticCode>> m_static;
-    Rx<std::optional<BalanceCode>> m_amountCode;
-    Rx<std::optional<BalanceReceiveAmount>> m_amount;
-    Rx<int> m_secondsLeft{0};
-    Rx<QList<BalanceAsset>> m_assets;
-    Rx<bool> m_resetting{false};
     std::optional<BalancePeer> m_me;
     Rx<ReceiveChoice> m_choice;
     Rx<std::optional<BalancePayMethodList>> m_methods;
@@ -197,7 +182,6 @@ private:
     Rx<QString> m_qrContent;
     Rx<QString> m_cardNo;
     Rx<bool> m_cardLoading{false};
-    std::unique_ptr<PeriodicTimer> m_tickTimer;
     std::unique_ptr<OneShotTimer> m_cardTimer;
     LoadGeneration m_cardGen;
     LoadGeneration m_qrGen;
