@@ -112,6 +112,7 @@ QCoro::Task<> SettingsController::deleteAccountTask() {
             auto ending = done(Json::object());
             co_await ending;
         } else if (planFromFirstReply(first)) {
+            if (!self) co_return;  // the hub went: no step-up to ask for
             AccountPageContext* ctx = m_ctx.get();
             auto verifying = ctx->stepUp(first, QStringLiteral("/user/delete-account"), body, ValidateType::deleteAccount,
                                          std::move(done));

@@ -267,6 +267,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     registerSyspagesPages(extensions.systemPage, std::move(systemPages));
     const SigninUiDeps signin = signinUiDeps(app);
     registerFoundationPages(std::move(splash), shellParts, shells, signin);
+    // The storage page and the account settings pages, before the route tree is first read.
+    registerSettingsPages(app, &extensions.stepUp, &shells.main);
     // The IM pages of their own inside the "/im" shell.
     const ImPagesDeps imPages{&app.im, &shells.im, session.auth, kit.clipboard.get(), app.lifecycle, app.imNotifier};
     registerImBackupPage(imPages);

@@ -123,7 +123,6 @@ void registerFoundationPages(SplashDeps splash, const ShellParts& shellParts, Sh
         return new FeatureOffView(page.param(QStringLiteral("why")), parent);
     };
     AppPages::setPage(RouteId::featureOff, std::move(featureOff));
-    registerSettingsPages(Registry::instance(), &shells.main);
     // The sign-in and wallet login pages; the login page offers the guest shell below its buttons.
     signin.guideShell = &shells.guide;
     registerSigninPages(signin, [](QWidget* parent) -> QWidget* { return new GuestBrowseButton(parent); });

@@ -1,6 +1,8 @@
 #include "app/startup/ui/register_settings_ui.h"
 
+#include "app/startup/app_startup.h"
 #include "app/startup/register_diag.h"
+#include "app/startup/startup_part.h"
 #include "core/net/app_lifecycle.h"
 #include "core/controller/dialogs.h"
 #include "core/feature_gate/feature_gate.h"
@@ -22,6 +24,7 @@
 #include "services/files/storage_usage_service.h"
 #include "services/im/im_media.h"
 #include "services/im/im_service.h"
+#include "page_parts/step_up/step_up_parts.h"
 #include "services/step_up/step_up_verifier.h"
 #include "services/wallet/wallet_local_cleanup.h"
 #include "services/wallet/wallet_removal_confirm.h"
@@ -33,27 +36,26 @@ namespace zk {
 
 namespace register_settings_ui_detail {
 
-// The account pages' deps over the session's services; none without them (a bare registry).
-std::shared_ptr<AccountSettingsDeps> accountSettingsDeps(Registry& reg, const ShellSlot* mainShell) {
-    auto* users = reg.tryFind<UserRepository>();
-    auto* auth = reg.tryFind<AuthService>();
-    if (!users || !auth) return nullptr;
+// The account pages' deps over the session's services.
+std::shared_ptr<AccountSettingsDeps> accountSettingsDeps(const StartupServices& app, const StepUpParts* stepUp,
+                                                         const ShellSlot* mainShell) {
+    const SessionArea& session = *app.session;
     auto deps = std::make_shared<AccountSettingsDeps>();
-    deps->users = users;
-    deps->auth = auth;
+    deps->users = &needPart(session.users, "session.users");
+    deps->auth = &needPart(session.auth, "session.auth");
     deps->shell = mainShell;
     // The step-up dialog is made in the window phase, after the route tree.
-    deps->stepUp = [] { return Registry::instance().tryFind<StepUpVerifier>(); };
+    deps->stepUp = [stepUp] { return stepUp ? stepUp->verifier.get() : nullptr; };
     deps->featureOn = [](const QString& key) { return FeatureGate::isOn(key); };
-    deps->time = reg.tryFind<TimeSource>() ? reg.find<TimeSource>() : TimeSource::system();
+    deps->time = app.time ? *app.time : TimeSource::system();
     // A permanent entry: it lives as long as the pages.
-    if (auto* cleanup = reg.tryFind<WalletLocalCleanup>()) {
+    if (WalletLocalCleanup* cleanup = app.wallet.cleanup) {
         deps->confirmWalletRemoval = [cleanup](QString sn) {
             return confirmWalletRemoval(cleanup, [](ConfirmDialogArgs args) { return confirmDialog(std::move(args)); },
                                         std::move(sn));
         };
     }
-    if (auto* accounts = reg.tryFind<AccountsService>()) {
+    if (AccountsService* accounts = session.accounts) {
         QPointer<AccountsService> saved(accounts);
         deps->removeAccount = [saved](QString sn) -> QCoro::Task<> {
             if (!saved) co_return;
@@ -65,11 +67,11 @@ std::shared_ptr<AccountSettingsDeps> accountSettingsDeps(Registry& reg, const Sh
 }
 
 // The storage page's link to the chat media cap: while signed in with the chat unit on.
-StorageMediaCap storageMediaCap(Registry& reg) {
+StorageMediaCap storageMediaCap(const StartupServices& app) {
     StorageMediaCap out;
-    QPointer<AuthService> auth(reg.tryFind<AuthService>());
-    QPointer<ImMediaService> media(reg.tryFind<ImMediaService>());
-    if (!auth || !media || !reg.tryFind<ImService>()) return out;
+    QPointer<AuthService> auth(app.session->auth);
+    QPointer<ImMediaService> media(app.im.media);
+    if (!auth || !media || !app.im.service) return out;
     out.shown = [auth] { return auth && auth->isLoggedIn() && FeatureGate::isOn(QStringLiteral("unit:im")); };
     out.cap = [media] { return media ? media->cap() : qint64(0); };
     out.openSettings = []() -> QCoro::Task<> {
@@ -81,29 +83,27 @@ StorageMediaCap storageMediaCap(Registry& reg) {
 
 }  // namespace register_settings_ui_detail
 
-void registerSettingsPages(Registry& reg, const ShellSlot* mainShell) {
+void registerSettingsPages(const StartupServices& app, const StepUpParts* stepUp, const ShellSlot* mainShell) {
     namespace d = register_settings_ui_detail;
-    if (auto* usage = reg.tryFind<StorageUsageService>()) registerStoragePage(*usage, mainShell, d::storageMediaCap(reg));
-    if (auto deps = register_settings_ui_detail::accountSettingsDeps(reg, mainShell)) {
-        registerAccountSettingsPages(deps);
-        AccountLinkDeps link;
-        link.oauth = reg.tryFind<OAuthRepository>();
-        link.wallets = reg.tryFind<WalletLoginRepository>();
-        link.auth = deps->auth;
-        link.stepUp = deps->stepUp;
-        link.featureOn = deps->featureOn;
-        link.shell = mainShell;
-        // The session's sign-in hooks are asked per link: the window fills their prompts later.
-        if (const SessionArea* area = reg.tryFind<SessionArea>()) {
-            link.flowFactory = [area](std::function<void()> onLinked) {
-                OAuthLoginHooks hooks = oauthLoginHooks(*area);
-                hooks.forLink = true;
-                hooks.onLinked = std::move(onLinked);
-                return std::make_unique<OAuthLoginFlow>(std::move(hooks));
-            };
-        }
-        if (link.oauth && link.wallets) registerAccountLinkPage(std::move(link));
-    }
+    if (StorageUsageService* usage = app.files.storage) registerStoragePage(*usage, mainShell, d::storageMediaCap(app));
+    const std::shared_ptr<AccountSettingsDeps> deps = d::accountSettingsDeps(app, stepUp, mainShell);
+    registerAccountSettingsPages(deps);
+    AccountLinkDeps link;
+    link.oauth = &needPart(app.session->oauthRepo, "session.oauthRepo");
+    link.wallets = &needPart(app.walletLogin, "walletLogin");
+    link.auth = deps->auth;
+    link.stepUp = deps->stepUp;
+    link.featureOn = deps->featureOn;
+    link.shell = mainShell;
+    // The session's sign-in hooks are asked per link: the window fills their prompts later.
+    const SessionArea* area = app.session;
+    link.flowFactory = [area](std::function<void()> onLinked) {
+        OAuthLoginHooks hooks = oauthLoginHooks(*area);
+        hooks.forLink = true;
+        hooks.onLinked = std::move(onLinked);
+        return std::make_unique<OAuthLoginFlow>(std::move(hooks));
+    };
+    registerAccountLinkPage(std::move(link));
 }
 
 DesktopShellService* registerSettingsUi(Registry& reg, SystemPageParts& systemPage, AppLockSettingsParts parts,

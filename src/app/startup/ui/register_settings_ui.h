@@ -12,13 +12,15 @@ class AuthService;
 class DesktopShellService;
 class Registry;
 class ShellSlot;
+struct StartupServices;
+struct StepUpParts;
 struct SystemPageParts;
 
 // The storage page ("/main/storage") and the account settings pages (the hub
-// and the pages it opens), before the route tree is first read; their bars go
-// to mainShell. Without the services they need (a bare registry) a route
-// keeps the fallback page.
-void registerSettingsPages(Registry& reg, const ShellSlot* mainShell);
+// and the pages it opens, the linked identities), before the route tree is
+// first read; their bars go to mainShell. The step-up dialog comes later:
+// stepUp is read when a page asks.
+void registerSettingsPages(const StartupServices& app, const StepUpParts* stepUp, const ShellSlot* mainShell);
 
 struct AppLockSettingsParts {
     AuthService* auth = nullptr;
