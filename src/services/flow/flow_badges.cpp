@@ -1,5 +1,9 @@
 #include "services/flow/flow_badges.h"
 
+#include "core/translator.h"
+#include "models/flow/flow_records.h"
+#include "widgets/lang_names.h"
+
 namespace zk {
 
 FlowBadge flowStateBadge(int state) {
@@ -37,6 +41,17 @@ FlowStepLook flowStepLook(int action) {
         case 8: return {QStringLiteral("flow_step_retry"), BadgeTone::warn, FlowStepIcon::replay};
         default: return {QStringLiteral("flow_step_retry"), BadgeTone::primary, FlowStepIcon::replay};
     }
+}
+
+QString flowNodeLabel(const FlowNode& node) {
+    const QString picked = pickLangName(node.names);
+    return picked.isEmpty() ? node.name : picked;
+}
+
+QString flowKindLabel(int kind) {
+    if (kind == 1) return tr(QStringLiteral("flow_kind_submit"));
+    if (kind == 2) return tr(QStringLiteral("flow_kind_fill"));
+    return tr(QStringLiteral("flow_kind_review"));
 }
 
 }  // namespace zk

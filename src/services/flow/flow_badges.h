@@ -1,6 +1,6 @@
 // How every flow page shows an instance state, an origin, an application's
 // state and a step's action: a translation key and a badge tone (and for a
-// step an icon), so the pages agree.
+// step an icon), and how they name a node and a node kind, so the pages agree.
 #pragma once
 
 #include "widgets/badge_tone.h"
@@ -33,5 +33,12 @@ std::optional<FlowBadge> flowOriginBadge(int origin);
 // By the exact state text; anything else is pending.
 FlowBadge userAppBadge(const QString& state);
 FlowStepLook flowStepLook(int action);
+
+struct FlowNode;
+
+// The node's name in the present language, else its legacy single name.
+QString flowNodeLabel(const FlowNode& node);
+// The translated kind: 1 submit, 2 fill, anything else review.
+QString flowKindLabel(int kind);
 
 }  // namespace zk

@@ -1,3 +1,4 @@
+#include "models/flow/flow_records.h"
 #include "services/flow/flow_badges.h"
 
 #include <QList>
@@ -43,6 +44,20 @@ TEST(FlowBadges, StepActions) {
         {99, {"flow_step_retry", BadgeTone::primary, FlowStepIcon::replay}},
     };
     for (const auto& [action, look] : steps) EXPECT_EQ(flowStepLook(action), look) << action;
+}
+
+TEST(FlowBadges, NodeAndKindLabels) {
+    FlowNode n;
+    n.name = QStringLiteral("legacy");
+    EXPECT_EQ(flowNodeLabel(n), QStringLiteral("legacy"));  // no names
+    n.names = {{QStringLiteral("zh"), QStringLiteral("审核")}};
+    EXPECT_EQ(flowNodeLabel(n), QStringLiteral("审核"));
+    n.names = {{QStringLiteral("zh"), QStringLiteral("  ")}};
+    EXPECT_EQ(flowNodeLabel(n), QStringLiteral("legacy"));  // blank names count as none
+    EXPECT_EQ(flowKindLabel(1), QStringLiteral("flow_kind_submit"));
+    EXPECT_EQ(flowKindLabel(2), QStringLiteral("flow_kind_fill"));
+    EXPECT_EQ(flowKindLabel(3), QStringLiteral("flow_kind_review"));
+    EXPECT_EQ(flowKindLabel(0), QStringLiteral("flow_kind_review"));
 }
 
 }  // namespace zk::test
