@@ -73,7 +73,7 @@ void FlowPeer::seedCatalogue() {
         Json{{"defid", "301"}, {"biztype", "balance_grant"}, {"name", "发放"}, {"names", {{"zh", "发放"}, {"en", "Grant"}}},
              {"version", 2}, {"state", 1}, {"created", m_now()},
              {"nodes",
-              {d::node("n1", "申请", "Apply", 1, staff, "grant"), d::node("n2", "核对", "Check", 2, staff, "check"),
+              {d::node("n1", "申请", "Apply", 1, staff, "grant", 0, "", true), d::node("n2", "核对", "Check", 2, staff, "check"),
                d::node("n3", "复核", "Review", 3, staff, "", 1, "", true),
                d::node("compliance", "合规", "Compliance", 3, kComplianceRole, "", 2, "n2")}}},
         Json{{"defid", "300"}, {"biztype", "balance_grant"}, {"name", "发放"}, {"names", {{"zh", "发放"}}},

@@ -168,6 +168,26 @@ TEST_F(FlowPeerTest, StartsDefinitionsAndApplications) {
     EXPECT_EQ(saved.at("value").at("version"), 2);
     EXPECT_EQ(key(call("/admin/flow/def/save", fresh)), QStringLiteral("flow.def_conflict"));  // 1 is outdated now
 
+    // A start under step-up, and a terminate (always under step-up).
+    EXPECT_TRUE(startable.at(0).at("stepup").get<bool>());
+    const Json grant{{"biztype", "balance_grant"}, {"data", {{"amount", "5"}}}};
+    EXPECT_EQ(key(call("/admin/flow/start", grant)), QStringLiteral("flow.stepup_required"));
+    EXPECT_LT(call("/admin/flow/start/stepup", grant).value("state", 0), 1);
+    Json answered = grant;
+    answered["stepname"] = "totpcode";
+    answered["stepvalue"] = peer::AuthPeer::kDemoCode;
+    const Json guarded = call("/admin/flow/start/stepup", answered);
+    ASSERT_EQ(guarded.value("state", 0), 1) << guarded.dump();
+    const QString grantId = QString::fromStdString(guarded.at("value").at("instid"));
+    const Json stop{{"instid", grantId.toStdString()}, {"comment", "duplicate"}};
+    EXPECT_LT(call("/admin/flow/terminate/stepup", stop).value("state", 0), 1);
+    Json stopAnswered = stop;
+    stopAnswered["stepname"] = "totpcode";
+    stopAnswered["stepvalue"] = peer::AuthPeer::kDemoCode;
+    EXPECT_EQ(call("/admin/flow/terminate/stepup", stopAnswered).value("state", 0), 1);
+    EXPECT_EQ(detail(grantId).at("state"), 5);
+    EXPECT_EQ(detail(grantId).at("steps").back().at("comment"), "duplicate");
+
     flow.seedDesk(kStaff, kUser);
     const Json apps = call("/user/flow/mine", Json{{"page", 1}, {"size", 1}}, kUser).at("value");
     EXPECT_EQ(apps.at("items").size(), 1u);
