@@ -52,6 +52,8 @@ BOTH_WAYS_PENDING: set[frozenset] = set()
 ROUTE_LITERALS_ALLOWED = {
     "/": "the root's path is also the path separator (and the core router's own root)",
     ("models/wallet/wallet_tx_url.cpp", "/#/transaction/"): "a block explorer's page, not a route",
+    ("repositories/flow/flow_repository.cpp", "/admin/flow/todo"): "the server's to-do list, named like its page",
+    ("repositories/flow/flow_repository.cpp", "/admin/flow/detail"): "the server's instance, named like its page",
 }
 
 

@@ -11,7 +11,10 @@ peer_pid=""
 if [ -z "${ZK_NO_PEER:-}" ] && [ -x build/tests/peer/zemko-peer ]; then
   # The peer prints the codes it sends ("code email alice 123456"); they also
   # go to build/zemko-peer.log, to find them among the app's own lines.
-  build/tests/peer/zemko-peer --port 18080 > >(tee build/zemko-peer.log) &
+  # ZK_PEER_ARGS passes more options, for example a staff account with a desk of
+  # flow to-dos: ZK_PEER_ARGS="--account staff --password staffpass1 --staff".
+  read -ra peer_args <<< "${ZK_PEER_ARGS:-}"
+  build/tests/peer/zemko-peer --port 18080 ${peer_args[@]+"${peer_args[@]}"} > >(tee build/zemko-peer.log) &
   peer_pid=$!
   trap '[ -n "$peer_pid" ] && kill "$peer_pid" 2>/dev/null || true' EXIT
   trap 'exit 130' INT TERM

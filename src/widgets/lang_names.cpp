@@ -11,23 +11,6 @@ namespace zk {
 
 namespace lang_names_detail {
 
-constexpr int kMaxCodePoints = 64;
-
-bool hasBadChar(const QString& text) {
-    for (const QChar c : text) {
-        const ushort u = c.unicode();
-        if (u < 32 || u == 127) return true;
-        switch (u) {
-            case '<': case '>': case '"': case '\'': case '\\': case ';':
-            case '{': case '}': case '[': case ']': case '`':
-                return true;
-            default:
-                break;
-        }
-    }
-    return false;
-}
-
 QString baseOf(const QString& key) { return key.section(QLatin1Char('_'), 0, 0); }
 
 // The present locale as "language_REGION" with outdated subtags replaced; "zh"
@@ -39,45 +22,6 @@ QString presentLocaleKey() {
 }
 
 }  // namespace lang_names_detail
-
-std::optional<QString> langNameOf(const LangNames& names, const QString& code) {
-    for (const auto& [key, value] : names) {
-        if (key == code) return value;
-    }
-    return std::nullopt;
-}
-
-QStringList orderLangNames(const QStringList& codes) {
-    QStringList out{QStringLiteral("zh")};
-    for (const QString& raw : codes) {
-        const QString code = raw.trimmed();
-        if (code.isEmpty() || code == QStringLiteral("default") || out.contains(code)) continue;
-        out.append(code);
-    }
-    return out;
-}
-
-LangNames compactLangNames(const LangNames& names) {
-    LangNames out;
-    for (const auto& [key, value] : names) {
-        const QString v = value.trimmed();
-        if (!v.isEmpty()) out.append({key, v});
-    }
-    return out;
-}
-
-std::optional<QString> langNamesError(const LangNames& names) {
-    if (langNameOf(names, QStringLiteral("zh")).value_or(QString()).trimmed().isEmpty()) {
-        return QStringLiteral("required");
-    }
-    for (const auto& entry : names) {
-        const QString v = entry.second.trimmed();
-        if (v.isEmpty()) continue;
-        if (v.toUcs4().size() > lang_names_detail::kMaxCodePoints) return QStringLiteral("long");
-        if (lang_names_detail::hasBadChar(v)) return QStringLiteral("bad");
-    }
-    return std::nullopt;
-}
 
 QString pickLangName(const LangNames& names) {
     return pickLangName(names, lang_names_detail::presentLocaleKey());

@@ -25,6 +25,16 @@ void AdminPeer::setCounts(const QString& sn, QMap<QString, int> counts) {
     if (it != m_staff.end()) it->counts = std::move(counts);
 }
 
+void AdminPeer::setCount(const QString& sn, const QString& kind, int count) {
+    auto it = m_staff.find(sn);
+    if (it == m_staff.end()) return;
+    if (count > 0) {
+        it->counts.insert(kind, count);
+    } else {
+        it->counts.remove(kind);
+    }
+}
+
 QList<int> AdminPeer::rolesOf(const QString& sn) const {
     const auto it = m_staff.constFind(sn);
     return it == m_staff.constEnd() ? QList<int>() : it->roles;

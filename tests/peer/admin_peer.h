@@ -11,6 +11,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 namespace zk::peer {
 
@@ -25,6 +26,9 @@ public:
     // Makes sn a staff account with these roles and pending counts (kind -> count).
     void setStaff(const QString& sn, QMap<QString, int> counts, QList<int> roles = {kStaffRole});
     void setCounts(const QString& sn, QMap<QString, int> counts);
+    // One kind's count of a staff account (0 removes it), the others kept.
+    void setCount(const QString& sn, const QString& kind, int count);
+    QStringList staffIds() const { return m_staff.keys(); }
     bool isStaff(const QString& sn) const { return m_staff.contains(sn); }
     QList<int> rolesOf(const QString& sn) const;
     // The reply value of a staff account's counts.

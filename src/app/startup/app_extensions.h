@@ -24,6 +24,7 @@
 #include "layout/shell_controller.h"
 #include "services/wallet/wallet_local_cleanup.h"
 #include "services/balance/balance_points.h"
+#include "services/flow/flow_registries.h"
 
 namespace zk {
 
@@ -86,6 +87,9 @@ struct AppExtensions {
     // Not a bag: the bubble texts of message kinds other areas own (wallet
     // transfer and shop cards); until they add theirs, the content as text.
     ImKindHooks imKinds;
+    // Not a bag: the flow engine's forms, detail views, reject codes, act-fail
+    // keys and final confirmations, filled by the features before any page.
+    FlowRegistries flows;
 };
 
 }  // namespace zk

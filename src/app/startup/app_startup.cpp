@@ -57,6 +57,8 @@
 #include "platform/platform_pc.h"
 #include "platform/secure_store/secure_store.h"
 #include "repositories/admin/admin_repository.h"
+#include "repositories/flow/flow_repository.h"
+#include "services/flow/flow_zones.h"
 #include "repositories/account/account_repository.h"
 #include "repositories/device/device_repository.h"
 #include "repositories/oauth/oauth_repository.h"
@@ -212,6 +214,9 @@ QCoro::Task<StartupServices> AppStartup::init() {
     // The wallet areas' ports: "not available on this device" until they register their own.
     registerSignin(ext.wallet);
     reg.put(std::make_unique<AdminRepository>(http), {}, true);
+    // The flow engine's calls and its zone names, which every flow page shows.
+    reg.put(std::make_unique<FlowRepository>(http), {}, true);
+    reg.put(std::make_unique<FlowZoneNames>(), {}, true);
     AppsRepository* appsRepository = registerHomeRepositories(http);  // the catalogue and mini-app endpoints
     // The open endpoints; the phone inputs' country guess asks them.
     auto* openRepo = reg.put(std::make_unique<OpenRepository>(http), {}, true);

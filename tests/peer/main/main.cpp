@@ -23,6 +23,7 @@
 #include "peer/default_endpoints.h"
 #include "peer/data_peer.h"
 #include "peer/file_peer.h"
+#include "peer/flow_peer.h"
 #include "peer/home_peer.h"
 #include "peer/im_directory_peer.h"
 #include "peer/im_friend.h"
@@ -420,6 +421,10 @@ int main(int argc, char** argv) {
     // The staff balance console: reconciliation runs over the ledger and the account query.
     zk::peer::BalanceAdminPeer balanceAdmin(&plans, &admin, &ledger, [] { return QDateTime::currentSecsSinceEpoch(); });
     balanceAdmin.install(peer);
+    // The flow engine: work lists, instances, definitions and the user's applications.
+    zk::peer::FlowPeer flow(&admin, &plans, [] { return QDateTime::currentMSecsSinceEpoch(); });
+    flow.seedCatalogue();
+    flow.install(peer);
     if (parser.isSet(accountOption)) {
         const QString name = parser.value(accountOption).trimmed();
         const QString verifier = QCoro::waitFor(zk::peer::AccountPeer::verifierOf(parser.value(passwordOption)));
@@ -427,6 +432,7 @@ int main(int argc, char** argv) {
         if (parser.isSet(staffOption)) {
             admin.setStaff(sn, zk::peer::AdminPeer::demoCounts());
             balanceAdmin.seedDemo(sn);
+            flow.seedDesk(sn, sn);  // its to-do count follows the instances
         }
         QTextStream(stdout) << "account " << name << " sn " << sn << '\n' << Qt::flush;
     }

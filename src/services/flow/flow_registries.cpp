@@ -1,0 +1,45 @@
+#include "services/flow/flow_registries.h"
+
+namespace zk {
+
+namespace flow_registries_detail {
+
+template <typename Map>
+const typename Map::mapped_type* entry(const Map& map, const QString& key) {
+    const auto it = map.constFind(key);
+    return it == map.constEnd() ? nullptr : &it.value();
+}
+
+}  // namespace flow_registries_detail
+
+const FlowFormSpec* FlowRegistries::formOf(const QString& biztype, const QString& code) const {
+    const auto* forms = flow_registries_detail::entry(m_forms, biztype);
+    return forms ? flow_registries_detail::entry(*forms, code) : nullptr;
+}
+
+const FlowDetailViewSpec* FlowRegistries::detailViewOf(const QString& viewKey) const {
+    return flow_registries_detail::entry(m_views, viewKey);
+}
+
+const FlowRejectCodes* FlowRegistries::rejectCodesOf(const QString& biztype) const {
+    return flow_registries_detail::entry(m_rejectCodes, biztype);
+}
+
+const QSet<QString>* FlowRegistries::actFailKeysOf(const QString& biztype) const {
+    return flow_registries_detail::entry(m_actFailKeys, biztype);
+}
+
+const FlowFinalConfirm* FlowRegistries::finalConfirmOf(const QString& biztype) const {
+    return flow_registries_detail::entry(m_finalConfirms, biztype);
+}
+
+QString FlowRegistries::rejectCodeLabel(const QString& biztype, int code) const {
+    return flowRejectCodeLabel(rejectCodesOf(biztype), code);
+}
+
+QString FlowRegistries::stepComment(const QString& biztype, const QString& comment, qint64 sn,
+                                    bool hasRejectCodes) const {
+    return flowStepComment(rejectCodesOf(biztype), comment, sn, hasRejectCodes);
+}
+
+}  // namespace zk

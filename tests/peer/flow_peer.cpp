@@ -1,0 +1,561 @@
+#include "peer/flow_peer.h"
+
+#include "peer/admin_peer.h"
+#include "peer/auth_peer.h"
+
+#include <algorithm>
+
+namespace zk::peer {
+
+namespace flow_peer_detail {
+
+const QStringList kPaths = {
+    QStringLiteral("/admin/flow/zones"),        QStringLiteral("/admin/flow/todo"),
+    QStringLiteral("/admin/flow/mine"),         QStringLiteral("/admin/flow/done"),
+    QStringLiteral("/admin/flow/detail"),       QStringLiteral("/admin/flow/start"),
+    QStringLiteral("/admin/flow/start/stepup"), QStringLiteral("/admin/flow/startable"),
+    QStringLiteral("/admin/flow/act"),          QStringLiteral("/admin/flow/act/stepup"),
+    QStringLiteral("/admin/flow/retry"),        QStringLiteral("/admin/flow/terminate/stepup"),
+    QStringLiteral("/admin/flow/def/list"),     QStringLiteral("/admin/flow/biz/list"),
+    QStringLiteral("/admin/flow/def/save"),     QStringLiteral("/admin/flow/def/state"),
+    QStringLiteral("/admin/role/list"),         QStringLiteral("/user/flow/mine"),
+};
+
+QString text(const Json& body, const char* key) {
+    const auto it = body.is_object() ? body.find(key) : body.end();
+    if (it == body.end() || it->is_null()) return {};
+    return it->is_string() ? toQString(it->get<std::string>()) : toQString(it->dump());
+}
+
+qint64 number(const Json& body, const char* key) {
+    const auto it = body.is_object() ? body.find(key) : body.end();
+    if (it == body.end() || !it->is_number()) return 0;
+    return it->get<qint64>();
+}
+
+SealedReply failure(const char* key, const char* message) {
+    return SealedReply::failure(ResponseCode::customError, QString::fromLatin1(key), QString::fromLatin1(message));
+}
+
+Json withoutStep(Json body) {
+    body.erase("stepname");
+    body.erase("stepvalue");
+    return body;
+}
+
+Json node(const char* key, const char* zh, const char* en, int kind, int role, const char* form = "", int reject = 0,
+          const char* target = "", bool stepup = false) {
+    return Json{{"key", key},   {"names", {{"zh", zh}, {"en", en}}}, {"roleid", role},   {"kind", kind},
+                {"form", form}, {"stepup", stepup},                  {"reject", reject}, {"target", target}};
+}
+
+}  // namespace flow_peer_detail
+
+FlowPeer::FlowPeer(AdminPeer* staff, AuthPeer* auth, std::function<qint64()> nowMs)
+    : m_staff(staff), m_auth(auth), m_now(std::move(nowMs)) {}
+
+void FlowPeer::seedCatalogue() {
+    namespace d = flow_peer_detail;
+    zones = {Json{{"zone", "money"}, {"name", "Money"}}, Json{{"zone", "identity"}, {"name", "Identity"}},
+             Json{{"zone", "shop"}, {"name", "Shops"}}};
+    bizs = {
+        Json{{"type", "balance_grant"}, {"name", "Balance grant"},
+             {"forms", {{{"code", "grant"}, {"name", "Grant"}}, {{"code", "check"}, {"name", "Check"}}}},
+             {"zone", "money"}, {"startform", "grant"}, {"origin", 1}, {"extra", false}},
+        Json{{"type", "kyc_review"}, {"name", "KYC review"}, {"forms", {{{"code", "kyc"}, {"name", "KYC"}}}},
+             {"zone", "identity"}, {"startform", "kyc"}, {"origin", 2}, {"extra", true}},
+        // No client registers a form for this one.
+        Json{{"type", "shop_unfreeze"}, {"name", "Shop unfreeze"}, {"forms", {{{"code", "ask"}, {"name", "Request"}}}},
+             {"zone", "shop"}, {"startform", "ask"}, {"origin", 1}, {"extra", false}},
+    };
+    const int staff = AdminPeer::kStaffRole;
+    defs = {
+        Json{{"defid", "301"}, {"biztype", "balance_grant"}, {"name", "发放"}, {"names", {{"zh", "发放"}, {"en", "Grant"}}},
+             {"version", 2}, {"state", 1}, {"created", m_now()},
+             {"nodes",
+              {d::node("n1", "申请", "Apply", 1, staff, "grant", 0, "", true), d::node("n2", "核对", "Check", 2, staff, "check"),
+               d::node("n3", "复核", "Review", 3, staff, "", 1, "", true),
+               d::node("compliance", "合规", "Compliance", 3, kComplianceRole, "", 2, "n2")}}},
+        Json{{"defid", "300"}, {"biztype", "balance_grant"}, {"name", "发放"}, {"names", {{"zh", "发放"}}},
+             {"version", 1}, {"state", 3}, {"created", m_now() - 86400000},
+             {"nodes", {d::node("n1", "申请", "Apply", 1, staff, "grant"), d::node("r", "审核", "Review", 3, staff, "", 3)}}},
+        Json{{"defid", "302"}, {"biztype", "kyc_review"}, {"name", "实名"}, {"names", {{"zh", "实名"}, {"en", "KYC"}}},
+             {"version", 1}, {"state", 1}, {"created", m_now()},
+             {"nodes", {d::node("r1", "初审", "First review", 3, staff, "", 3),
+                        d::node("compliance", "合规", "Compliance", 3, kComplianceRole, "", 1)}}},
+        Json{{"defid", "303"}, {"biztype", "shop_unfreeze"}, {"name", "解冻"}, {"names", {{"zh", "解冻"}}},
+             {"version", 1}, {"state", 1}, {"created", m_now()},
+             {"nodes", {d::node("s", "申请", "Apply", 1, staff, "ask"), d::node("r", "审核", "Review", 3, staff, "", 3)}}},
+    };
+    roles = {Json{{"id", 1}, {"code", "super"}, {"name", "Super admin"}, {"state", 1}},
+             Json{{"id", 9}, {"code", "root"}, {"name", "Root"}, {"state", 1}},
+             Json{{"id", staff}, {"code", "staff"}, {"name", "Staff"}, {"label", "Operations staff"}, {"state", 1}},
+             Json{{"id", 11}, {"code", "audit"}, {"name", "Auditor"}, {"state", 2}},
+             Json{{"id", 50}, {"code", "system"}, {"name", "System"}, {"state", 1}}};
+}
+
+void FlowPeer::seedDesk(const QString& starter, const QString& user) {
+    if (bizs.isEmpty()) seedCatalogue();
+    addInstance(QStringLiteral("balance_grant"), QStringLiteral("Grant 500 MYR to 100000000000000042"), 2, starter);
+    addInstance(QStringLiteral("balance_grant"), QStringLiteral("Grant 20 MYR to 100000000000000043"), 1, starter);
+    const QString kyc = addInstance(QStringLiteral("kyc_review"), QStringLiteral("KYC of Aina"), 0, user);
+    instance(kyc)->origin = 2;
+    const QString done = addInstance(QStringLiteral("shop_unfreeze"), QStringLiteral("Unfreeze store 88"), 1, starter);
+    const QString failed = addInstance(QStringLiteral("shop_unfreeze"), QStringLiteral("Unfreeze store 89"), 1, starter);
+    instance(failed)->exec = Exec::fail;
+    for (const QString& id : {done, failed}) {
+        Instance* inst = instance(id);
+        addStep(*inst, starter, 3, {});
+        inst->actors.insert(starter);
+        advance(*inst, starter);
+    }
+    const qint64 now = m_now();
+    userApps[user] = {Json{{"bizname", "KYC review"}, {"status", "pending"}, {"created", now}, {"updated", now},
+                           {"page", "identity_verify"}},
+                      Json{{"bizname", "Entity verification"}, {"status", "rejected"}, {"created", now - 86400000},
+                           {"updated", now - 3600000}, {"page", "entity_verify"}}};
+    updateCounts();
+}
+
+QString FlowPeer::addInstance(const QString& biztype, const QString& title, int nodeidx, const QString& starter) {
+    const Json* b = biz(biztype);
+    const Json* def = currentDef(biztype);
+    Instance inst;
+    inst.instid = QString::number(++m_nextInst);
+    inst.biztype = biztype;
+    inst.title = title;
+    inst.zone = b ? flow_peer_detail::text(*b, "zone") : QString();
+    inst.origin = b ? static_cast<int>(flow_peer_detail::number(*b, "origin")) : 1;
+    inst.starter = starter;
+    inst.nodeidx = nodeidx;
+    inst.updated = m_now();
+    if (biztype == QLatin1String("kyc_review")) inst.rejectcodes = {1, 2, 3, 4, 5, 6};
+    if (def) {
+        for (Json n : def->at("nodes")) {
+            n["name"] = n["names"].value("zh", std::string());
+            for (const Json& r : roles) {
+                if (r.value("id", 0) == n.value("roleid", 0)) n["rolename"] = r.value("name", std::string());
+            }
+            inst.nodes.push_back(n);
+        }
+    }
+    if (nodeidx > 0 && !starter.isEmpty()) addStep(inst, starter, 1, {});
+    instances.prepend(inst);
+    updateCounts();
+    return inst.instid;
+}
+
+FlowPeer::Instance* FlowPeer::instance(const QString& instid) {
+    for (Instance& i : instances) {
+        if (i.instid == instid) return &i;
+    }
+    return nullptr;
+}
+
+const Json* FlowPeer::biz(const QString& type) const {
+    for (const Json& b : bizs) {
+        if (flow_peer_detail::text(b, "type") == type) return &b;
+    }
+    return nullptr;
+}
+
+const Json* FlowPeer::currentDef(const QString& type) const {
+    for (const Json& d : defs) {
+        if (flow_peer_detail::text(d, "biztype") == type && d.value("state", 0) != 3) return &d;
+    }
+    return nullptr;
+}
+
+QList<int> FlowPeer::rolesOf(const QString& sn) const { return m_staff ? m_staff->rolesOf(sn) : QList<int>(); }
+
+QStringList FlowPeer::can(const Instance& inst, const QString& sn) const {
+    const QList<int> mine = rolesOf(sn);
+    if (inst.state == 1 && inst.nodeidx >= 0 && inst.nodeidx < static_cast<int>(inst.nodes.size())) {
+        const Json& n = inst.nodes.at(inst.nodeidx);
+        if (!mine.contains(n.value("roleid", 0))) return {};
+        if (n.value("kind", 0) == 3) return {QStringLiteral("approve"), QStringLiteral("reject")};
+        return {QStringLiteral("submit")};
+    }
+    if (inst.state == 4) {
+        for (const Json& n : inst.nodes) {
+            if (mine.contains(n.value("roleid", 0))) return {QStringLiteral("retry")};
+        }
+    }
+    return {};
+}
+
+bool FlowPeer::isTodo(const Instance& inst, const QString& sn) const {
+    return inst.state == 1 && !can(inst, sn).isEmpty();
+}
+
+Json FlowPeer::itemJson(const Instance& inst) const {
+    const Json* b = biz(inst.biztype);
+    const bool at = inst.state == 1 && inst.nodeidx < static_cast<int>(inst.nodes.size());
+    return Json{{"instid", toStd(inst.instid)},
+                {"bizname", b ? b->value("name", std::string()) : std::string()},
+                {"title", toStd(inst.title)},
+                {"nodename", at ? inst.nodes.at(inst.nodeidx).value("name", std::string()) : std::string()},
+                {"state", inst.state},
+                {"updated", inst.updated}};
+}
+
+Json FlowPeer::detailJson(const Instance& inst, const QString& sn) const {
+    const Json* b = biz(inst.biztype);
+    const bool at = inst.state == 1 && inst.nodeidx < static_cast<int>(inst.nodes.size());
+    Json can = Json::array();
+    for (const QString& a : this->can(inst, sn)) can.push_back(toStd(a));
+    Json codes = Json::array();
+    for (int c : inst.rejectcodes) codes.push_back(c);
+    return Json{{"instid", toStd(inst.instid)},
+                {"biztype", toStd(inst.biztype)},
+                {"bizname", b ? b->value("name", std::string()) : std::string()},
+                {"title", toStd(inst.title)},
+                {"zone", toStd(inst.zone)},
+                {"origin", inst.origin},
+                {"view", toStd(inst.view)},
+                {"rejectcodes", codes},
+                {"forms", b ? b->value("forms", Json::array()) : Json::array()},
+                {"state", inst.state},
+                {"nodeidx", inst.nodeidx},
+                {"ver", inst.ver},
+                {"nodes", inst.nodes},
+                {"data", inst.data},
+                {"steps", inst.steps},
+                {"can", can},
+                {"stepup", at && inst.nodes.at(inst.nodeidx).value("stepup", false)}};
+}
+
+void FlowPeer::addStep(Instance& inst, const QString& sn, int action, const QString& comment) {
+    Json step{{"sn", sn.isEmpty() ? qint64(0) : sn.toLongLong()},
+              {"action", action},
+              {"name", sn.isEmpty() ? std::string() : "Staff " + toStd(sn.right(4))},
+              {"comment", toStd(comment)},
+              {"time", m_now()}};
+    if (inst.state == 1 && inst.nodeidx < static_cast<int>(inst.nodes.size())) {
+        const Json& n = inst.nodes.at(inst.nodeidx);
+        step["roleid"] = n.value("roleid", 0);
+        step["rolename"] = n.value("rolename", std::string());
+        step["nodename"] = n.value("name", std::string());
+    }
+    inst.steps.push_back(step);
+    inst.updated = m_now();
+}
+
+void FlowPeer::advance(Instance& inst, const QString& sn) {
+    ++inst.nodeidx;
+    if (inst.nodeidx < static_cast<int>(inst.nodes.size())) return;
+    inst.state = 2;
+    execute(inst);
+}
+
+void FlowPeer::execute(Instance& inst) {
+    if (inst.exec == Exec::hold) return;
+    const bool ok = inst.exec == Exec::ok;
+    addStep(inst, QStringLiteral("0"), ok ? 6 : 7, ok ? QString() : QStringLiteral("execution error"));
+    inst.state = ok ? 3 : 4;
+}
+
+void FlowPeer::updateCounts() {
+    if (!m_staff) return;
+    for (const QString& sn : m_staff->staffIds()) {
+        int n = 0;
+        for (const Instance& i : instances) n += isTodo(i, sn) ? 1 : 0;
+        m_staff->setCount(sn, QStringLiteral("flow_todo"), n);
+    }
+}
+
+SealedReply FlowPeer::page(const QList<const Instance*>& matching, const Json& body) const {
+    const int from = std::max(0, flow_peer_detail::text(body, "cursor").toInt());
+    Json items = Json::array();
+    for (int i = from; i < matching.size() && i < from + kPageSize; ++i) items.push_back(itemJson(*matching[i]));
+    Json value{{"items", items}};
+    if (from + kPageSize < matching.size()) value["next"] = toStd(QString::number(from + kPageSize));
+    return SealedReply::success(value);
+}
+
+SealedReply FlowPeer::stepped(const QString& path, const Json& body, const QString& sn,
+                              const std::function<SealedReply()>& apply) {
+    if (!m_auth) return apply();
+    if (!body.contains("stepname")) {
+        AuthPeer::PlanScript script;
+        script.plan = Json{{"sn", toStd(sn)}, {"trusted", false}};
+        script.toDo = {QStringLiteral("totpcode")};
+        script.accepted.insert(QStringLiteral("totpcode"), QString::fromLatin1(AuthPeer::kDemoCode));
+        m_auth->scriptPlan(path, script);
+        SealedReply r;
+        r.map = *m_auth->answer(path, body);
+        return r;
+    }
+    const Json answered = *m_auth->answer(path, body);
+    if (answered.value("state", -1) < 1) {
+        SealedReply r;
+        r.map = answered;
+        return r;
+    }
+    return apply();
+}
+
+SealedReply FlowPeer::act(const Json& raw, const QString& sn, bool stepUp) {
+    namespace d = flow_peer_detail;
+    const Json body = d::withoutStep(raw);
+    Instance* inst = instance(d::text(body, "instid"));
+    if (!inst) return d::failure("flow.not_found", "no such instance");
+    if (d::number(body, "ver") != inst->ver) return d::failure("flow.version_changed", "the instance changed meanwhile");
+    const QString action = d::text(body, "action");
+    const QStringList kinds = {QStringLiteral("approve"), QStringLiteral("reject"), QStringLiteral("submit")};
+    if (!kinds.contains(action) || !can(*inst, sn).contains(action)) return d::failure("flow.not_allowed", "not allowed now");
+    const Json node = inst->nodes.at(inst->nodeidx);
+    if (node.value("stepup", false) && !stepUp) return d::failure("flow.stepup_required", "verification required");
+    const QString comment = d::text(body, "comment");
+    if (action == QLatin1String("approve")) {
+        addStep(*inst, sn, 3, comment);
+        advance(*inst, sn);
+    } else if (action == QLatin1String("submit")) {
+        const Json data = body.value("data", Json());
+        if (!data.is_object()) return d::failure("flow.bad_data", "form data required");
+        inst->data[node.value("form", std::string())] = data;
+        addStep(*inst, sn, node.value("kind", 0) == 1 ? 1 : 2, comment);
+        advance(*inst, sn);
+    } else {
+        const int code = static_cast<int>(d::number(body, "rejectcode"));
+        if (code > 0 && !inst->rejectcodes.contains(code)) return d::failure("flow.bad_reject_code", "no such code");
+        const QString said = comment.isEmpty() && code > 0 ? QStringLiteral("code:%1").arg(code) : comment;
+        const int mode = node.value("reject", 0);
+        if (mode == 3) {
+            addStep(*inst, sn, 5, said);
+            inst->state = 5;
+        } else {
+            addStep(*inst, sn, 4, said);
+            int back = std::max(0, inst->nodeidx - 1);
+            if (mode == 2) {
+                for (int i = 0; i < inst->nodeidx; ++i) {
+                    if (inst->nodes.at(i).value("key", std::string()) == node.value("target", std::string())) back = i;
+                }
+            }
+            inst->nodeidx = back;
+        }
+    }
+    ++inst->ver;
+    ++acts;
+    inst->actors.insert(sn);
+    updateCounts();
+    return SealedReply::success(Json::object());
+}
+
+SealedReply FlowPeer::start(const Json& raw, const QString& sn) {
+    namespace d = flow_peer_detail;
+    const Json body = d::withoutStep(raw);
+    const QString type = d::text(body, "biztype");
+    const Json* b = biz(type);
+    const Json* def = currentDef(type);
+    if (!b || !def || def->at("nodes").empty()) return d::failure("flow.not_found", "no such flow");
+    const Json data = body.value("data", Json());
+    if (!data.is_object()) return d::failure("flow.bad_data", "form data required");
+    const QString id = addInstance(type, d::text(data, "title").isEmpty() ? d::text(*b, "name") : d::text(data, "title"),
+                                   0, sn);
+    Instance* inst = instance(id);
+    inst->data[b->value("startform", std::string())] = data;
+    addStep(*inst, sn, 1, {});
+    inst->actors.insert(sn);
+    advance(*inst, sn);
+    updateCounts();
+    return SealedReply::success(Json{{"instid", toStd(id)}});
+}
+
+SealedReply FlowPeer::saveDef(const Json& raw) {
+    namespace d = flow_peer_detail;
+    const Json body = d::withoutStep(raw);
+    const QString type = d::text(body, "biztype");
+    if (!biz(type)) return d::failure("flow.not_found", "no such business type");
+    const Json* current = currentDef(type);
+    const qint64 base = current ? current->value("version", qint64(0)) : 0;
+    if (d::number(body, "baseversion") != base) return d::failure("flow.def_conflict", "the definition changed meanwhile");
+    qint64 top = 0;
+    for (Json& def : defs) {
+        if (d::text(def, "biztype") != type) continue;
+        top = std::max(top, def.value("version", qint64(0)));
+        if (def.value("state", 0) != 3) def["state"] = 3;
+    }
+    const Json names = body.value("names", Json::object());
+    Json saved{{"defid", toStd(QString::number(++m_nextDef))},
+               {"biztype", toStd(type)},
+               {"name", names.is_object() ? names.value("zh", std::string()) : std::string()},
+               {"names", names},
+               {"version", top + 1},
+               {"state", 1},
+               {"created", m_now()},
+               {"nodes", body.value("nodes", Json::array())}};
+    defs.prepend(saved);
+    return SealedReply::success(saved);
+}
+
+SealedReply FlowPeer::setDefState(const Json& raw) {
+    namespace d = flow_peer_detail;
+    const Json body = d::withoutStep(raw);
+    const int state = static_cast<int>(d::number(body, "state"));
+    if (state != 1 && state != 2) return d::failure("flow.bad_state", "state 1 or 2");
+    for (Json& def : defs) {
+        if (d::text(def, "defid") == d::text(body, "defid") && def.value("state", 0) != 3) {
+            def["state"] = state;
+            return SealedReply::success(Json::object());
+        }
+    }
+    return d::failure("flow.not_found", "no such definition");
+}
+
+SealedReply FlowPeer::answer(const QString& path, const Json& body, const PeerSession& session) {
+    namespace d = flow_peer_detail;
+    bodies[path] << body;
+    if (session.guest())
+        return SealedReply::failure(ResponseCode::noAuth, QStringLiteral("auth.no_auth"), QStringLiteral("not signed in"));
+    const QString sn = session.sn;
+    if (path == QLatin1String("/user/flow/mine")) {
+        const int pageNo = std::max<qint64>(1, d::number(body, "page"));
+        const int size = std::clamp<qint64>(d::number(body, "size"), 1, 100);
+        const QList<Json> all = userApps.value(sn);
+        Json items = Json::array();
+        for (int i = (pageNo - 1) * size; i < all.size() && i < pageNo * size; ++i) items.push_back(all.at(i));
+        return SealedReply::success(Json{{"items", items}, {"more", pageNo * size < all.size()}});
+    }
+    if (!m_staff || !m_staff->isStaff(sn)) return d::failure("system.permission_denied", "staff only");
+    const QString zone = d::text(body, "zone");
+    const auto inZone = [&zone](const Instance& i) { return zone.isEmpty() || i.zone == zone; };
+    if (path == QLatin1String("/admin/role/list")) {
+        Json list = Json::array();
+        for (const Json& r : roles) list.push_back(r);
+        return SealedReply::success(Json{{"roles", list}});
+    }
+    if (path == QLatin1String("/admin/flow/zones")) {
+        Json items = Json::array();
+        for (const Json& z : zones) {
+            int todo = 0;
+            for (const Instance& i : instances) todo += i.zone == d::text(z, "zone") && isTodo(i, sn) ? 1 : 0;
+            Json item = z;
+            item["todo"] = todo;
+            items.push_back(item);
+        }
+        return SealedReply::success(Json{{"items", items}});
+    }
+    if (path == QLatin1String("/admin/flow/todo") || path == QLatin1String("/admin/flow/mine") ||
+        path == QLatin1String("/admin/flow/done")) {
+        QList<const Instance*> matching;
+        for (const Instance& i : instances) {
+            if (!inZone(i)) continue;
+            const bool todo = isTodo(i, sn);
+            if (path.endsWith(QLatin1String("/todo")) ? todo
+                : path.endsWith(QLatin1String("/mine")) ? i.starter == sn
+                                                         : (i.actors.contains(sn) && !todo))
+                matching << &i;
+        }
+        return page(matching, body);
+    }
+    if (path == QLatin1String("/admin/flow/detail")) {
+        const Instance* inst = instance(d::text(body, "instid"));
+        if (!inst) return d::failure("flow.not_found", "no such instance");
+        return SealedReply::success(detailJson(*inst, sn));
+    }
+    if (path == QLatin1String("/admin/flow/startable")) {
+        Json items = Json::array();
+        const QList<int> mine = rolesOf(sn);
+        for (const Json& b : bizs) {
+            const Json* def = currentDef(d::text(b, "type"));
+            if (b.value("origin", 1) != 1 || !def || def->value("state", 0) != 1 || def->at("nodes").empty()) continue;
+            const Json& first = def->at("nodes").at(0);
+            if (first.value("kind", 0) != 1 || !mine.contains(first.value("roleid", 0))) continue;
+            const QString form = d::text(first, "form");
+            QString formName = form;
+            for (const Json& f : b.value("forms", Json::array())) {
+                if (d::text(f, "code") == form) formName = d::text(f, "name");
+            }
+            items.push_back(Json{{"biztype", b.value("type", std::string())},
+                                 {"bizname", b.value("name", std::string())},
+                                 {"nodename", first["names"].value("zh", std::string())},
+                                 {"form", toStd(form)},
+                                 {"formname", toStd(formName)},
+                                 {"stepup", first.value("stepup", false)}});
+        }
+        return SealedReply::success(Json{{"items", items}});
+    }
+    if (path == QLatin1String("/admin/flow/start")) {
+        const Json* def = currentDef(d::text(body, "biztype"));
+        if (def && !def->at("nodes").empty() && def->at("nodes").at(0).value("stepup", false))
+            return d::failure("flow.stepup_required", "verification required");
+        return start(body, sn);
+    }
+    if (path == QLatin1String("/admin/flow/start/stepup")) {
+        return stepped(path, body, sn, [this, body, sn] { return start(body, sn); });
+    }
+    if (path == QLatin1String("/admin/flow/act")) return act(body, sn, false);
+    if (path == QLatin1String("/admin/flow/act/stepup")) {
+        // Refusals that need no verification come at once, as the server checks them first.
+        const Instance* inst = instance(d::text(d::withoutStep(body), "instid"));
+        if (!inst) return d::failure("flow.not_found", "no such instance");
+        if (d::number(body, "ver") != inst->ver) return d::failure("flow.version_changed", "the instance changed meanwhile");
+        return stepped(path, body, sn, [this, body, sn] { return act(body, sn, true); });
+    }
+    if (path == QLatin1String("/admin/flow/retry")) {
+        Instance* inst = instance(d::text(body, "instid"));
+        if (!inst) return d::failure("flow.not_found", "no such instance");
+        if (!can(*inst, sn).contains(QStringLiteral("retry"))) return d::failure("flow.not_allowed", "not allowed now");
+        addStep(*inst, sn, 8, {});
+        inst->exec = Exec::ok;
+        inst->state = 2;
+        execute(*inst);
+        ++inst->ver;
+        updateCounts();
+        return SealedReply::success(Json::object());
+    }
+    if (path == QLatin1String("/admin/flow/terminate/stepup")) {
+        Instance* inst = instance(d::text(d::withoutStep(body), "instid"));
+        if (!inst) return d::failure("flow.not_found", "no such instance");
+        if (inst->state != 1 && inst->state != 2 && inst->state != 4)
+            return d::failure("flow.not_allowed", "already finished");
+        return stepped(path, body, sn, [this, inst, body, sn] {
+            addStep(*inst, sn, 5, flow_peer_detail::text(body, "comment"));
+            inst->state = 5;
+            ++inst->ver;
+            inst->actors.insert(sn);
+            updateCounts();
+            return SealedReply::success(Json::object());
+        });
+    }
+    if (path == QLatin1String("/admin/flow/def/list")) {
+        Json items = Json::array();
+        const QString type = d::text(body, "biztype");
+        for (const Json& def : defs) {
+            if (type.isEmpty() || d::text(def, "biztype") == type) items.push_back(def);
+        }
+        return SealedReply::success(Json{{"items", items}, {"langs", {"zh", "en", "ms"}}});
+    }
+    if (path == QLatin1String("/admin/flow/biz/list")) {
+        Json items = Json::array();
+        for (const Json& b : bizs) items.push_back(b);
+        return SealedReply::success(Json{{"items", items}});
+    }
+    if (path == QLatin1String("/admin/flow/def/save")) {
+        // The version check comes first, so a conflict needs no verification.
+        const Json* current = currentDef(d::text(body, "biztype"));
+        const qint64 base = current ? current->value("version", qint64(0)) : 0;
+        if (biz(d::text(body, "biztype")) && d::number(body, "baseversion") != base)
+            return d::failure("flow.def_conflict", "the definition changed meanwhile");
+        if (!planWrites) return saveDef(body);
+        return stepped(path, body, sn, [this, body] { return saveDef(body); });
+    }
+    if (path == QLatin1String("/admin/flow/def/state")) {
+        if (!planWrites) return setDefState(body);
+        return stepped(path, body, sn, [this, body] { return setDefState(body); });
+    }
+    return d::failure("system.not_found", "no such path");
+}
+
+void FlowPeer::install(TestPeer& api) {
+    for (const QString& path : flow_peer_detail::kPaths) {
+        api.onSealedCall(QStringLiteral("/api/v1") + path, [this, path](const SealedCall& call) {
+            SealedReply r = answer(path, call.body.is_object() ? call.body : Json::object(), call.session);
+            r.holdMs = delays.value(path, 0);
+            return r;
+        });
+    }
+}
+
+}  // namespace zk::peer

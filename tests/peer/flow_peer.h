@@ -1,0 +1,124 @@
+// The flow engine of the test server ("/api/v1/admin/flow/...", "/admin/role/list"
+// and "/user/flow/mine"). Business types with their forms (one without a client
+// form), zones, definitions (one version superseded) whose nodes are run by
+// roles, and instances that walk their chain: "can" follows the caller's roles
+// and the node's kind, every act must carry the instance's "ver", rejections
+// go back one node, to a target or void the instance, and the last approval
+// executes (state 2, then 3, or 4 when scripted). Work lists page by cursor,
+// kPageSize a page, filtered by zone. Starting, definition saves (refused for
+// an outdated base version) and definition states answer plain or behind an
+// AuthPeer plan (an authenticator code, AuthPeer::kDemoCode). Only staff of
+// AdminPeer are answered ("system.permission_denied" otherwise); unknown
+// instances are "flow.not_found". Every change sets the "flow_todo" count of
+// every staff account.
+#pragma once
+
+#include "core/json.h"
+#include "peer/test_peer.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace zk::peer {
+
+class AdminPeer;
+class AuthPeer;
+
+class FlowPeer {
+public:
+    static constexpr int kPageSize = 8;
+    // The role of the last "compliance" nodes.
+    static constexpr int kComplianceRole = 1;
+
+    // What happens when an instance has passed its last node.
+    enum class Exec { ok, fail, hold };
+
+    struct Instance {
+        QString instid;
+        QString biztype;
+        QString title;
+        QString zone;
+        int origin = 1;
+        QString view;
+        QList<int> rejectcodes;
+        int state = 1;
+        int nodeidx = 0;
+        qint64 ver = 1;
+        Json nodes = Json::array();
+        Json data = Json::object();
+        Json steps = Json::array();
+        QString starter;        // sn of who started it
+        QSet<QString> actors;   // sns of staff who acted on it
+        bool stepup = false;
+        Exec exec = Exec::ok;
+        qint64 updated = 0;
+    };
+
+    // staff: who may call; auth: the plans of the step-up paths. Both outlive this.
+    FlowPeer(AdminPeer* staff, AuthPeer* auth, std::function<qint64()> nowMs);
+
+    // Business types {"type", "name", "forms", "zone", "startform", "origin", "extra"},
+    // zones {"zone", "name"}, definitions as the server lists them, roles.
+    QList<Json> bizs;
+    QList<Json> zones;
+    QList<Json> defs;
+    QList<Json> roles;
+    QList<Instance> instances;  // newest first
+    // The user's applications by sn ({"bizname", "status", "created", "updated", "page"}).
+    QHash<QString, QList<Json>> userApps;
+    // Milliseconds a path's answer waits (a slow server).
+    QHash<QString, int> delays;
+    // Behind a plan: definition writes and starts of business types marked "stepup".
+    bool planWrites = true;
+
+    // Seeds the types, zones, definitions and roles; no instances.
+    void seedCatalogue();
+    // The desk of a staff account with role 10: to-dos under step-up, at a node
+    // before a compliance node, with reject codes; a done and a failed one; and
+    // two applications of user.
+    void seedDesk(const QString& starter, const QString& user);
+    // A new running instance of a business type's current definition at node
+    // nodeidx; answers its id.
+    QString addInstance(const QString& biztype, const QString& title, int nodeidx, const QString& starter = {});
+    Instance* instance(const QString& instid);
+
+    // Every request body by path, and the acts that changed an instance.
+    QHash<QString, QList<Json>> bodies;
+    int acts = 0;
+
+    SealedReply answer(const QString& path, const Json& body, const PeerSession& session);
+    void install(TestPeer& api);
+
+private:
+    const Json* biz(const QString& type) const;
+    const Json* currentDef(const QString& type) const;
+    QList<int> rolesOf(const QString& sn) const;
+    QStringList can(const Instance& inst, const QString& sn) const;
+    Json detailJson(const Instance& inst, const QString& sn) const;
+    Json itemJson(const Instance& inst) const;
+    bool isTodo(const Instance& inst, const QString& sn) const;
+    SealedReply page(const QList<const Instance*>& matching, const Json& body) const;
+    SealedReply act(const Json& body, const QString& sn, bool stepped);
+    SealedReply stepped(const QString& path, const Json& body, const QString& sn, const std::function<SealedReply()>& apply);
+    SealedReply start(const Json& body, const QString& sn);
+    SealedReply saveDef(const Json& body);
+    SealedReply setDefState(const Json& body);
+    void addStep(Instance& inst, const QString& sn, int action, const QString& comment);
+    void advance(Instance& inst, const QString& sn);
+    void execute(Instance& inst);
+    void updateCounts();
+
+    AdminPeer* m_staff;
+    AuthPeer* m_auth;
+    std::function<qint64()> m_now;
+    int m_nextInst = 7000;
+    int m_nextDef = 300;
+};
+
+}  // namespace zk::peer
