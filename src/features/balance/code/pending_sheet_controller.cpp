@@ -4,6 +4,8 @@
 #include "core/uncaught_error.h"
 #include "services/balance/balance_amount_rules.h"
 
+#include <QPointer>
+
 namespace zk {
 
 namespace pending_sheet_controller_detail {
@@ -270,6 +272,25 @@ QCoro::Task<> PendingSheetController::reject() {
     if (alive.expired() || m_finished || !done) co_return;
     if (m_deps.toast) m_deps.toast(zk::tr(QStringLiteral("balance_pending_rejected_done")), MessageType::success);
     finish(std::nullopt);
+}
+
+void PendingSheetController::requestConfirm() { runDetached(confirm(), QStringLiteral("balance.pending.confirm")); }
+
+void PendingSheetController::requestReject() { runDetached(reject(), QStringLiteral("balance.pending.reject")); }
+
+void PendingSheetController::requestPick() {
+    if (m_picking || !canSwitch() || !m_deps.pickSource) return;
+    m_picking = true;
+    runDetached(pick(), QStringLiteral("balance.pending.pick"));
+}
+
+QCoro::Task<> PendingSheetController::pick() {
+    QPointer<PendingSheetController> self(this);
+    auto showing = m_deps.pickSource(*this);
+    const std::optional<PaySource> chosen = co_await std::move(showing);
+    if (!self) co_return;
+    m_picking = false;
+    if (chosen) co_await switchTo(*chosen);
 }
 
 QCoro::Task<> PendingSheetController::switchTo(PaySource source) {
