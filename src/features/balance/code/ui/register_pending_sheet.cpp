@@ -150,6 +150,10 @@ QCoro::Task<std::optional<PendingSheetOutcome>> showPendingSheet(PendingSheetCon
     const QPointer<AppFormSheet> guard(sheet);
 
     auto outcome = std::make_shared<std::optional<PendingSheetOutcome>>();
+    controller.onOutcome = [outcome, guard](PendingSheetOutcome o) {
+        *outcome = std::move(o);
+        if (guard) guard->finish();
+    };
     auto pick = [c] {
         if (c) c->requestPick();
     };
