@@ -171,6 +171,29 @@ void BalanceReceiveController::withdrawWith(const BalanceApi& api, const QString
     runDetached(std::move(task), QStringLiteral("balance.receive.cancel"));
 }
 
+void BalanceReceiveController::requestAmountSheet() { launch(amountSheetTask()); }
+
+QCoro::Task<> BalanceReceiveController::amountSheetTask() {
+    QPointer<BalanceReceiveController> self(this);
+    const bool ok = co_await loadAssets();
+    if (!self || !ok || m_closed || !m_deps.showAmountSheet) co_return;
+    m_deps.showAmountSheet(*this);
+}
+
+void BalanceReceiveController::requestAmountCode(BalanceAsset asset, BigInt amount, QString remark) {
+    if (m_issuingAmount.get()) return;
+    launch(amountCodeTask(std::move(asset), std::move(amount), std::move(remark)));
+}
+
+QCoro::Task<> BalanceReceiveController::amountCodeTask(BalanceAsset asset, BigInt amount, QString remark) {
+    QPointer<BalanceReceiveController> self(this);
+    m_issuingAmount.set(true);
+    const bool ok = co_await makeAmountCode(std::move(asset), std::move(amount), std::move(remark));
+    if (!self) co_return;
+    m_issuingAmount.set(false);
+    if (ok) m_amountIssued.set(m_amountIssued.get() + 1);
+}
+
 QCoro::Task<bool> BalanceReceiveController::makeAmountCode(BalanceAsset asset, BigInt amount, QString remark) {
     QPointer<BalanceReceiveController> self(this);
     const QString previous = m_amountCode.get() ? m_amountCode.get()->codeHash : QString();

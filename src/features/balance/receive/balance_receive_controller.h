@@ -48,6 +48,8 @@ struct BalanceReceiveAmount {
     QString remark;
 };
 
+class BalanceReceiveController;
+
 // What the page is built with; the composition root fills it.
 struct ReceivePageDeps {
     std::function<BalanceApi()> api;
@@ -69,6 +71,8 @@ struct ReceivePageDeps {
     // Takes the secure screen while alive() holds; the result releases it.
     std::function<std::function<void()>(std::function<bool()> alive)> holdSecure;
     std::function<bool()> walletOn;  // the feature "wallet"
+    // The amount sheet over the page; shown once the assets are known.
+    std::function<void(BalanceReceiveController& page)> showAmountSheet;
 };
 
 class BalanceReceiveController : public BaseController {
@@ -116,6 +120,12 @@ public:
     // Intents.
     QCoro::Task<> load();
     QCoro::Task<bool> makeAmountCode(BalanceAsset asset, BigInt amount, QString remark);
+    // The amount sheet's intents: the sheet once the assets loaded, and its code.
+    void requestAmountSheet();
+    void requestAmountCode(BalanceAsset asset, BigInt amount, QString remark);
+    // An amount code on its way, and the count of those issued (the sheet closes on one).
+    const Rx<bool>& issuingAmount() const { return m_issuingAmount; }
+    const Rx<int>& amountIssued() const { return m_amountIssued; }
     void clearAmount();
     void reset() { launch(resetTask()); }
     QCoro::Task<> resetTask();
@@ -150,6 +160,10 @@ protected:
     void retranslate() override;
 
 private:
+    Rx<bool> m_issuingAmount{false};
+    Rx<int> m_amountIssued{0};
+    QCoro::Task<> amountSheetTask();
+    QCoro::Task<> amountCodeTask(BalanceAsset asset, BigInt amount, QString remark);
     QCoro::Task<> retryStaticTask();
     QCoro::Task<> openManageTask();
     QCoro::Task<> openWalletTask();
