@@ -307,4 +307,11 @@ QCoro::Task<> PendingSheetController::switchTo(PaySource source) {
     finish(std::nullopt, false, false, std::move(source));
 }
 
+QCoro::Task<std::optional<PendingSheetOutcome>> runPendingSheet(
+    PendingSheetDeps deps, std::function<QCoro::Task<std::optional<PendingSheetOutcome>>(PendingSheetController&)> show) {
+    auto controller = std::make_unique<PendingSheetController>(std::move(deps));
+    auto showing = show(*controller);
+    co_return co_await std::move(showing);
+}
+
 }  // namespace zk

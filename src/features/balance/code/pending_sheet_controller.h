@@ -111,4 +111,8 @@ private:
     Liveness m_live;
 };
 
+// A controller made from deps for the life of the sheet show puts up over it.
+QCoro::Task<std::optional<PendingSheetOutcome>> runPendingSheet(
+    PendingSheetDeps deps, std::function<QCoro::Task<std::optional<PendingSheetOutcome>>(PendingSheetController&)> show);
+
 }  // namespace zk

@@ -210,9 +210,9 @@ QCoro::Task<std::optional<PendingSheetOutcome>> openPendingSheet(PendingSheetDep
             return PayMethodSheet::show(std::move(a));
         };
     }
-    auto controller = std::make_unique<PendingSheetController>(std::move(deps));
-    auto showing = showPendingSheet(*controller, std::move(avatars));
-    co_return co_await std::move(showing);
+    return runPendingSheet(std::move(deps), [avatars](PendingSheetController& sheet) {
+        return showPendingSheet(sheet, avatars);
+    });
 }
 
 }  // namespace zk
