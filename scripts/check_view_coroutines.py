@@ -2,8 +2,9 @@
 """Coroutines and detached tasks in views (CTest lint.view_coroutines).
 
 Views only paint and send intents: a sheet a page needs is a port the
-controller awaits, media load in a controller-side loader. So a file under
-features/*/ui/ or page_parts/*/ui/ holds a coroutine site only where
+controller awaits, media load in a controller-side loader. So a file in any
+ui/ folder under features/ or page_parts/ (nested ones too, such as
+features/balance/code/ui/) holds a coroutine site only where
 docs/view_coroutines.md lists the file with its number of sites and a reason.
 
 A site is a coroutine (a function or lambda whose own body holds co_await or
@@ -17,7 +18,7 @@ import os
 import re
 import sys
 
-VIEW_DIR = re.compile(r"^(?:features|page_parts)/[^/]+/ui/")
+VIEW_DIR = re.compile(r"^(?:features|page_parts)/(?:[^/]+/)*ui/")
 ROW = re.compile(r"^\|\s*`([^`]+)`\s*\|\s*(\d+)\s*\|\s*(.+?)\s*\|\s*$")
 CONTROL = {"if", "for", "while", "switch", "catch", "return", "sizeof", "decltype", "alignof"}
 TAIL = re.compile(r"^(?:\s|const\b|override\b|final\b|noexcept\b|mutable\b)*(?:->[\w:<>,\s*&]*)?\s*$")

@@ -189,6 +189,14 @@ QCoro::Task<> WalletSendController::confirmSheet(bool external) {
     const WalletConfirmResult result = co_await showing;
     if (!self) co_return;
     m_confirmOpen = false;
+    // A sheet left without a confirmation withdraws what it showed.
+    if (result != WalletConfirmResult::confirmed) {
+        if (external) {
+            if (m_ext) m_ext->clearPlan();
+        } else if (const std::optional<WalletSendPlan> now = plan().get(); now || shown) {
+            cancelPlan(now ? now->serial : shown->serial);
+        }
+    }
     // The amount field follows the form's amount.
     if (!external && result == WalletConfirmResult::recalc && shown && !isClosed()) {
         auto recomputing = recalcAll(*shown);

@@ -21,7 +21,22 @@
 namespace zk::test {
 namespace wallet_confirm_sheet_test {
 
-class WalletConfirmSheetTest : public WalletSendFixture {};
+class WalletConfirmSheetTest : public WalletSendFixture {
+protected:
+    // A page whose confirm port shows the sheet on *host, as the app's does; answers collects what it answered.
+    WalletSendController* openShowing(OverlayHost** host, QList<WalletConfirmResult>* answers = nullptr) {
+        WalletSendDeps d = deps();
+        d.showConfirm = [host, answers](WalletSendController* c) -> QCoro::Task<WalletConfirmResult> {
+            const WalletConfirmResult result = co_await showWalletConfirmSheet(*host, c);
+            if (answers) *answers << result;
+            co_return result;
+        };
+        controllers.push_back(std::make_unique<WalletSendController>(std::move(d), std::nullopt));
+        WalletSendController* c = controllers.back().get();
+        await(c->load());
+        return c;
+    }
+};
 
 TEST_F(WalletConfirmSheetTest, AnEtherPlanShowsWhatGoesWhereAndTheMostItsFeeCanCome) {
     WalletSendController* page = open();
@@ -45,14 +60,15 @@ TEST_F(WalletConfirmSheetTest, AnEtherPlanShowsWhatGoesWhereAndTheMostItsFeeCanC
 }
 
 TEST_F(WalletConfirmSheetTest, TheSheetStandsAsTallAsItsRowsSoItsButtonShowsWithoutScrolling) {
-    WalletSendController* page = open();
+    OverlayHost* shownOn = nullptr;
+    WalletSendController* page = openShowing(&shownOn);
     for (const QSize window : {QSize(1000, 900), QSize(1000, 360)}) {
-        ASSERT_TRUE(plan(page, "btc", "", kBtcTo, "0.001"));  // the sheet left withdraws it
         QWidget central;
         central.resize(window);
         OverlayHost host(&central);
         central.show();
-        auto showing = showWalletConfirmSheet(&host, page);
+        shownOn = &host;
+        ASSERT_TRUE(plan(page, "btc", "", kBtcTo, "0.001"));  // the plan opens the page's sheet
         auto* sheet = central.findChild<AppFormSheet*>(QStringLiteral("wallet_confirm_sheet"));
         ASSERT_TRUE(sheet);
         ASSERT_TRUE(spinUntil([&] { return sheet->isVisible() && sheet->height() > 0; }));
@@ -71,7 +87,7 @@ TEST_F(WalletConfirmSheetTest, TheSheetStandsAsTallAsItsRowsSoItsButtonShowsWith
             EXPECT_GT(body->verticalScrollBar()->maximum(), 0) << "a short window scrolls the rows";
         }
         sheet->finish();
-        await(std::move(showing));
+        ASSERT_TRUE(spinUntil([&] { return !page->plan().get(); })) << "the sheet left withdraws the plan";
     }
 }
 
@@ -115,21 +131,25 @@ TEST_F(WalletConfirmSheetTest, ABitcoinPlanOffersItsTiersAndATapShowsTheSwitched
 }
 
 TEST_F(WalletConfirmSheetTest, TheWholeEtherBalanceOffersARecalculationThatLeavesRoomForTheFee) {
-    WalletSendController* page = open();
-    const std::optional<WalletSendPlan> p = plan(page, "eth", "", kEvmTo, "1.25");
-    ASSERT_TRUE(p) << page->formError().get().toStdString();
-    ASSERT_TRUE(p->shortfall);
     QWidget central;
     central.resize(420, 900);
     OverlayHost host(&central);
-    auto showing = showWalletConfirmSheet(&host, page);
+    OverlayHost* shownOn = &host;
+    QList<WalletConfirmResult> answers;
+    WalletSendController* page = openShowing(&shownOn, &answers);
+    const std::optional<WalletSendPlan> p = plan(page, "eth", "", kEvmTo, "1.25");
+    ASSERT_TRUE(p) << page->formError().get().toStdString();
+    ASSERT_TRUE(p->shortfall);
     QPushButton* recalc = central.findChild<QPushButton*>(QStringLiteral("wallet_confirm_recalc"));
     ASSERT_TRUE(recalc);
     EXPECT_FALSE(central.findChild<QWidget*>(QStringLiteral("wallet_confirm_relay_short")));
     EXPECT_FALSE(central.findChild<QPushButton*>(QStringLiteral("wallet_send_confirm"))->isEnabled());
     recalc->click();
-    EXPECT_EQ(await(std::move(showing)), WalletConfirmResult::recalc);
+    ASSERT_TRUE(spinUntil([&] { return !answers.isEmpty(); }));
+    EXPECT_EQ(answers, QList<WalletConfirmResult>{WalletConfirmResult::recalc});
     EXPECT_FALSE(page->plan().get()) << "the plan is withdrawn";
+    // The page recalculates on its own; the same recalculation fills the same amount.
+    ASSERT_TRUE(spinUntil([&] { return page->note().get() == QStringLiteral("wallet_send_recalc_done"); }));
     const std::optional<QString> text = await(page->recalcAll(*p));
     ASSERT_TRUE(text);
     EXPECT_EQ(page->amount().get(), *text);
@@ -138,8 +158,13 @@ TEST_F(WalletConfirmSheetTest, TheWholeEtherBalanceOffersARecalculationThatLeave
     ASSERT_TRUE(again) << page->formError().get().toStdString();
     EXPECT_FALSE(again->shortfall) << "the recalculated amount and its fee fit the balance";
     page->cancelPlan(again->serial);
-    EXPECT_FALSE(await(page->recalcAll(*plan(page, "eth", QStringLiteral("0xdAC17F958D2ee523a2206206994597C13D831ec7"), kEvmTo,
-                                             "1")))) << "a token is never recalculated";
+    const std::optional<WalletSendPlan> token = plan(page, "eth", QStringLiteral("0xdAC17F958D2ee523a2206206994597C13D831ec7"), kEvmTo, "1");
+    ASSERT_TRUE(token);
+    EXPECT_FALSE(await(page->recalcAll(*token))) << "a token is never recalculated";
+    page->cancelPlan(token->serial);
+    // Each plan's sheet closed before the host goes.
+    ASSERT_TRUE(spinUntil([&] { return answers.size() == 3; }));
+    EXPECT_EQ(answers.last(), WalletConfirmResult::cancelled);
 }
 
 TEST_F(WalletConfirmSheetTest, AnUnreviewedImitationCarriesItsMarkAndBothNotes) {

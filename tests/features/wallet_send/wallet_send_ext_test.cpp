@@ -12,6 +12,7 @@
 
 #include "core/text/amount_format.h"
 #include "core/translator.h"
+#include "core/waker.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,6 +61,7 @@ protected:
         d.extTracking = &tracking;
         d.openConnect = [this](QString address) { connects << address; };
         d.openUrl = [this](QString url) { opened << url; };
+        d.showExtConfirm = extSheet;
         controllers.push_back(std::make_unique<WalletSendController>(std::move(d), std::move(preset)));
         WalletSendController* c = controllers.back().get();
         test::await(c->load());
@@ -102,6 +104,7 @@ protected:
     ExtSendTracking tracking;
     QStringList connects;
     QStringList opened;
+    std::function<QCoro::Task<WalletConfirmResult>(WalletSendController*)> extSheet;  // none: no confirm sheet
 };
 
 TEST_F(WalletSendExtTest, ThePayerIsChosenAmongTheSourcesThatMayPayOnTheNetwork) {
@@ -228,6 +231,31 @@ struct MerchantCase {
     bool prepares;
     bool offered = true;  // whether the form lists the picked asset
 };
+
+TEST_F(WalletSendExtTest, AConfirmSheetLeftWithoutAConfirmationClearsThePlanAndSendsNothing) {
+    Waker release(nullptr);
+    int shown = 0;
+    extSheet = [&](WalletSendController* c) -> QCoro::Task<WalletConfirmResult> {
+        ++shown;
+        EXPECT_TRUE(c->ext().plan().get()) << "the sheet shows the plan";
+        co_await release.next();
+        co_return WalletConfirmResult::cancelled;
+    };
+    WalletSendController* c = openExt(extPreset());
+    const std::optional<WalletSendAsset> eth = assetOf(c, QStringLiteral("eth"));
+    ASSERT_TRUE(eth);
+    c->select(*eth);
+    c->setAddress(kEvmTo);
+    c->setAmount(QStringLiteral("0.001"));
+    test::await(c->next());
+    ASSERT_TRUE(test::spinUntil([&] { return shown == 1; }));
+    EXPECT_TRUE(c->ext().plan().get()) << "the plan stands while its sheet is open";
+    release.notify();
+    ASSERT_TRUE(test::spinUntil([&] { return !c->ext().plan().get(); }));
+    EXPECT_EQ(c->phase().get(), WalletSendPhase::form);
+    EXPECT_EQ(dapp.sends, 0);
+    EXPECT_FALSE(stored(c));
+}
 
 TEST_F(WalletSendExtTest, AShopTargetIsPaidOnlyAsOrderedAndNotOnceItExpires) {
     // The target expires in ten minutes; it counts as expired one minute before.

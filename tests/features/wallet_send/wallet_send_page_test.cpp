@@ -177,6 +177,32 @@ TEST_F(WalletSendPageTest, APreparedPlanOpensThePagesConfirmSheetOnceAndItsRecal
     ASSERT_TRUE(spinUntil([&] { return !page->plan().get(); }));
 }
 
+TEST_F(WalletSendPageTest, AConfirmSheetLeftWithoutAConfirmationWithdrawsThePlanAndSendsNothing) {
+    Waker release(nullptr);
+    int shown = 0;
+    WalletSendDeps d = deps();
+    d.showConfirm = [&](WalletSendController*) -> QCoro::Task<WalletConfirmResult> {
+        ++shown;
+        co_await release.next();
+        co_return WalletConfirmResult::cancelled;
+    };
+    WalletSendController* page = openWith(d);
+    const std::optional<WalletSendPlan> p = plan(page, "eth", "", kEvmTo, "0.01");
+    ASSERT_TRUE(p) << page->formError().get().toStdString();
+    ASSERT_EQ(shown, 1);
+    EXPECT_TRUE(page->plan().get()) << "the plan stands while its sheet is open";
+    release.notify();
+    ASSERT_TRUE(spinUntil([&] { return !page->plan().get(); }));
+    EXPECT_EQ(page->phase().get(), WalletSendPhase::form);
+    EXPECT_TRUE(wallet.broadcasts.isEmpty());
+    EXPECT_EQ(page->amount().get(), QStringLiteral("0.01")) << "no recalculation";
+    // The next plan opens the sheet again.
+    ASSERT_TRUE(await(page->next()));
+    EXPECT_EQ(shown, 2);
+    release.notify();
+    ASSERT_TRUE(spinUntil([&] { return !page->plan().get(); }));
+}
+
 TEST_F(WalletSendPageTest, TheExplorerButtonHandsTheTransfersLinkToTheBrowser) {
     QStringList opened;
     WalletSendDeps d = deps();

@@ -2,6 +2,7 @@
 
 #include "core/controller/base_binding.h"
 #include "core/controller/dialogs.h"
+#include "core/ready_task.h"
 #include "core/translator.h"
 #include "features/account_settings/bind_controller.h"
 #include "features/account_settings/password_controllers.h"
@@ -16,6 +17,7 @@
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/list_builders.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
+#include "widgets/ui/overlay/overlay_answer.h"
 #include "themes/themes.h"
 
 #include <QVBoxLayout>
@@ -31,18 +33,14 @@ AccountSettingsDeps filled(AccountSettingsDeps deps) {
     if (!p.pickDeletePeriod) p.pickDeletePeriod = &pickDeletePeriod;
     if (!p.confirm) p.confirm = [](ConfirmDialogArgs args) { return confirmDialog(std::move(args)); };
     if (!p.notice) {
-        p.notice = [](QString title, QString text) -> QCoro::Task<> {
+        p.notice = [](QString title, QString text) {
             ConfirmDialogArgs args{std::move(title), std::move(text), zk::tr(QStringLiteral("confirm")), {}, false};
-            auto showing = confirmDialog(std::move(args));
-            co_await showing;
+            return mapTask(confirmDialog(std::move(args)), [](bool) {});
         };
     }
     if (!deps.open) deps.open = [](RouteId id) { openRoute(id); };
     if (!deps.openAndWait) {
-        deps.openAndWait = [](RouteId id) -> QCoro::Task<> {
-            auto visiting = pushRoute(id);
-            co_await visiting;
-        };
+        deps.openAndWait = [](RouteId id) { return overlayClosed(pushRoute(id)); };
     }
     if (deps.refreshIcon.isNull()) deps.refreshIcon = AppIcons::themed(AppIcon::refresh);
     return deps;
@@ -77,10 +75,7 @@ QCoro::Task<std::optional<int>> pickDeletePeriod() {
         items << row;
     }
     col->addWidget(ListBuilders::buildListGroup(items));
-    auto opening = AppFormSheet::open(sheet);
-    const std::any answer = co_await opening;
-    if (const int* months = std::any_cast<int>(&answer)) co_return std::as_const(*months);
-    co_return std::nullopt;
+    return overlayAnswerAs<int>(AppFormSheet::open(sheet));
 }
 
 void registerAccountSettingsPages(std::shared_ptr<const AccountSettingsDeps> deps) {

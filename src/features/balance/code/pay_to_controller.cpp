@@ -181,6 +181,33 @@ void PayToController::select(const BalancePayOption& option) {
     if (!balanceAmountTyping(amountInput.value(), int(a->decimals))) amountInput.clear();
 }
 
+void PayToController::requestConfirm() {
+    if (!flow.prepareConfirm()) return;
+    if (!m_deps.showConfirm) {
+        flow.confirmClosed();
+        return;
+    }
+    launch(confirmSheet());
+}
+
+QCoro::Task<> PayToController::confirmSheet() {
+    QPointer<PayToController> self(this);
+    auto showing = m_deps.showConfirm(flow, QPointer<QObject>(this));
+    co_await std::move(showing);
+    if (self) flow.confirmClosed();
+}
+
+void PayToController::requestPickMethod() {
+    if (m_deps.pickMethod) launch(pickMethodSheet());
+}
+
+QCoro::Task<> PayToController::pickMethodSheet() {
+    QPointer<PayToController> self(this);
+    auto picking = m_deps.pickMethod(*this);
+    const std::optional<PaySource> chosen = co_await std::move(picking);
+    if (self && chosen) pick(*chosen);
+}
+
 void PayToController::pick(const PaySource& source) {
     if (flow.busy().get()) return;
     switch (source.kind) {

@@ -16,6 +16,7 @@
 #include "services/balance/pay_source.h"
 #include "widgets/text_controller.h"
 
+#include <QPointer>
 #include <QSet>
 #include <QString>
 
@@ -28,6 +29,8 @@ namespace zk {
 
 enum class PayToStep { form, result };
 
+class PayToController;
+
 struct PayToDeps {
     BalanceApi api;
     std::optional<BalanceResolvedReceive> code{};  // none: the load error
@@ -39,6 +42,10 @@ struct PayToDeps {
         openCryptoTransfer{};
     // Replaces the page (the transaction page of an open result).
     std::function<void(RouteId, std::any)> sendNav{};
+    // The send flow's confirm sheet, done when it closed; empty: the confirm closes at once.
+    std::function<QCoro::Task<>(BalanceSendFlow& flow, QPointer<QObject> owner)> showConfirm{};
+    // The pay-method sheet: the source picked, none when it was left.
+    std::function<QCoro::Task<std::optional<PaySource>>(PayToController& page)> pickMethod{};
     std::function<void(QString)> logLine{};
 };
 
@@ -71,6 +78,9 @@ public:
     QCoro::Task<> load();
     void select(const BalancePayOption& option);
     void pick(const PaySource& source);
+    // The form checked, the confirm sheet until it closes.
+    void requestConfirm();
+    void requestPickMethod();
     QCoro::Task<> payCrypto();
 
     const std::optional<BalanceResolvedReceive>& code() const { return m_deps.code; }
@@ -103,6 +113,8 @@ private:
     std::optional<BigInt> checkForm();
     QStringList fingerprintParts(const BigInt& amount) const;
     QCoro::Task<std::optional<BalanceSendResult>> send(BigInt amount, QString idem);
+    QCoro::Task<> confirmSheet();
+    QCoro::Task<> pickMethodSheet();
 
     PayToDeps m_deps;
     bool m_closed = false;

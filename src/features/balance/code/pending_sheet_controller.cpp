@@ -4,6 +4,8 @@
 #include "core/uncaught_error.h"
 #include "services/balance/balance_amount_rules.h"
 
+#include <QPointer>
+
 namespace zk {
 
 namespace pending_sheet_controller_detail {
@@ -272,6 +274,25 @@ QCoro::Task<> PendingSheetController::reject() {
     finish(std::nullopt);
 }
 
+void PendingSheetController::requestConfirm() { runDetached(confirm(), QStringLiteral("balance.pending.confirm")); }
+
+void PendingSheetController::requestReject() { runDetached(reject(), QStringLiteral("balance.pending.reject")); }
+
+void PendingSheetController::requestPick() {
+    if (m_picking || !canSwitch() || !m_deps.pickSource) return;
+    m_picking = true;
+    runDetached(pick(), QStringLiteral("balance.pending.pick"));
+}
+
+QCoro::Task<> PendingSheetController::pick() {
+    QPointer<PendingSheetController> self(this);
+    auto showing = m_deps.pickSource(*this);
+    const std::optional<PaySource> chosen = co_await std::move(showing);
+    if (!self) co_return;
+    m_picking = false;
+    if (chosen) co_await switchTo(*chosen);
+}
+
 QCoro::Task<> PendingSheetController::switchTo(PaySource source) {
     if (flow.busy().get() || m_rejecting.get() || m_finished || !m_deps.askDanger) co_return;
     if (const auto now = current(); now && now->id() == source.id()) co_return;
@@ -284,6 +305,13 @@ QCoro::Task<> PendingSheetController::switchTo(PaySource source) {
     const bool done = co_await postReject(QStringLiteral("balance.pending.switch"));
     if (alive.expired() || m_finished || !done) co_return;
     finish(std::nullopt, false, false, std::move(source));
+}
+
+QCoro::Task<std::optional<PendingSheetOutcome>> runPendingSheet(
+    PendingSheetDeps deps, std::function<QCoro::Task<std::optional<PendingSheetOutcome>>(PendingSheetController&)> show) {
+    auto controller = std::make_unique<PendingSheetController>(std::move(deps));
+    auto showing = show(*controller);
+    co_return co_await std::move(showing);
 }
 
 }  // namespace zk

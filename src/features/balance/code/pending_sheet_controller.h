@@ -26,6 +26,8 @@
 
 namespace zk {
 
+class PendingSheetController;
+
 struct PendingSheetDeps {
     BalanceApi api;
     std::optional<BalanceAsset> asset{};
@@ -42,6 +44,8 @@ struct PendingSheetDeps {
     // A refusal the transport did not show (the calls are silent).
     std::function<void(const Result&)> failToast{};
     std::function<void(QString)> logLine{};
+    // The pay-method sheet over the page's sources: the one picked, none when it was left.
+    std::function<QCoro::Task<std::optional<PaySource>>(const PendingSheetController& sheet)> pickSource{};
 };
 
 class PendingSheetController : public QObject {
@@ -60,6 +64,11 @@ public:
     QCoro::Task<> confirm();
     QCoro::Task<> reject();
     QCoro::Task<> switchTo(PaySource source);
+    // The sheet's buttons: nobody awaits these.
+    void requestConfirm();
+    void requestReject();
+    // The pay-method sheet, one at a time; a pick switches to it.
+    void requestPick();
     void startTick();
     void release();
 
@@ -86,6 +95,7 @@ private:
                 std::optional<PaySource> switchTo = std::nullopt);
     QCoro::Task<> confirmCrypto();
     QCoro::Task<> rejectDead();
+    QCoro::Task<> pick();
     // Posts the reject; true when it went through and the sheet may finish.
     QCoro::Task<bool> postReject(const QString& logPrefix);
     QCoro::Task<std::optional<BalanceSendResult>> send(BigInt amount);
@@ -97,7 +107,12 @@ private:
     std::unique_ptr<PeriodicTimer> m_tick;
     bool m_finished = false;
     bool m_expired = false;
+    bool m_picking = false;
     Liveness m_live;
 };
+
+// A controller made from deps for the life of the sheet show puts up over it.
+QCoro::Task<std::optional<PendingSheetOutcome>> runPendingSheet(
+    PendingSheetDeps deps, std::function<QCoro::Task<std::optional<PendingSheetOutcome>>(PendingSheetController&)> show);
 
 }  // namespace zk

@@ -141,6 +141,29 @@ QCoro::Task<> BalanceReceiveController::retryStaticTask() {
     m_phase.set(ok ? BalancePagePhase::ready : BalancePagePhase::error);
 }
 
+void BalanceReceiveController::requestAmountSheet() { launch(amountSheetTask()); }
+
+QCoro::Task<> BalanceReceiveController::amountSheetTask() {
+    QPointer<BalanceReceiveController> self(this);
+    const bool ok = co_await loadAssets();
+    if (!self || !ok || m_closed || !m_deps.showAmountSheet) co_return;
+    m_deps.showAmountSheet(*this);
+}
+
+void BalanceReceiveController::requestAmountCode(BalanceAsset asset, BigInt amount, QString remark) {
+    if (m_issuingAmount.get()) return;
+    launch(amountCodeTask(std::move(asset), std::move(amount), std::move(remark)));
+}
+
+QCoro::Task<> BalanceReceiveController::amountCodeTask(BalanceAsset asset, BigInt amount, QString remark) {
+    QPointer<BalanceReceiveController> self(this);
+    m_issuingAmount.set(true);
+    const bool ok = co_await makeAmountCode(std::move(asset), std::move(amount), std::move(remark));
+    if (!self) co_return;
+    m_issuingAmount.set(false);
+    if (ok) m_amountIssued.set(m_amountIssued.get() + 1);
+}
+
 void BalanceReceiveController::save() {
     if (m_deps.saveRegion && m_codeRegion) m_deps.saveRegion(m_codeRegion);
 }

@@ -42,6 +42,8 @@ struct ReceiveChoice {
 };
 
 // What the page is built with; the composition root fills it.
+class BalanceReceiveController;
+
 struct ReceivePageDeps {
     std::function<BalanceApi()> api;
     std::function<BalancePeer()> me;  // the signed-in user (sn, name, avatar)
@@ -62,6 +64,8 @@ struct ReceivePageDeps {
     // Takes the secure screen while alive() holds; the result releases it.
     std::function<std::function<void()>(std::function<bool()> alive)> holdSecure;
     std::function<bool()> walletOn;  // the feature "wallet"
+    // The amount sheet over the page; shown once the assets are known.
+    std::function<void(BalanceReceiveController& page)> showAmountSheet;
 };
 
 class BalanceReceiveController : public BaseController {
@@ -112,6 +116,12 @@ public:
     QCoro::Task<bool> makeAmountCode(BalanceAsset asset, BigInt amount, QString remark) {
         return m_code->makeAmountCode(std::move(asset), std::move(amount), std::move(remark));
     }
+    // The amount sheet's intents: the sheet once the assets loaded, and its code.
+    void requestAmountSheet();
+    void requestAmountCode(BalanceAsset asset, BigInt amount, QString remark);
+    // An amount code on its way, and the count of those issued (the sheet closes on one).
+    const Rx<bool>& issuingAmount() const { return m_issuingAmount; }
+    const Rx<int>& amountIssued() const { return m_amountIssued; }
     void clearAmount() { m_code->clearAmount(); }
     void reset() { launch(resetTask()); }
     QCoro::Task<> resetTask() { return m_code->resetTask(); }
@@ -146,6 +156,10 @@ protected:
     void retranslate() override;
 
 private:
+    Rx<bool> m_issuingAmount{false};
+    Rx<int> m_amountIssued{0};
+    QCoro::Task<> amountSheetTask();
+    QCoro::Task<> amountCodeTask(BalanceAsset asset, BigInt amount, QString remark);
     QCoro::Task<> retryStaticTask();
     QCoro::Task<> openManageTask();
     QCoro::Task<> openWalletTask();

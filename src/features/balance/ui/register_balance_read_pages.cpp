@@ -1,6 +1,7 @@
 #include "features/balance/ui/register_balance_read_pages.h"
 
 #include "core/controller/base_binding.h"
+#include "core/ready_task.h"
 #include "core/translator.h"
 #include "features/balance/balance_asset_controller.h"
 #include "features/balance/balance_bill_controller.h"
@@ -68,12 +69,11 @@ QCoro::Task<std::optional<QDate>> wheelDay(QString title, QDate initial, QDate l
     const QDate start = initial > latest ? latest : initial;
     args.initial = QDateTime(start, QTime(0, 0));
     args.maximum = QDateTime(latest, QTime(0, 0));
-    args.onConfirm = [picked](WheelValue v) -> QCoro::Task<bool> {
+    args.onConfirm = [picked](WheelValue v) {
         if (v.dateTime) *picked = v.dateTime->date();
-        co_return true;
+        return readyTask(true);
     };
-    co_await showDateTimeWheel(std::move(args));
-    co_return std::optional<QDate>(*picked);
+    return mapTask(showDateTimeWheel(std::move(args)), [picked] { return *picked; });
 }
 
 // One end of the range: the day in a tap box, and a clear button once filled.
@@ -144,15 +144,14 @@ QCoro::Task<std::optional<BalanceEntriesFilter>> filterSheet(PickDay pickDay, Ba
                 const std::optional<qint64> at = from ? draft.from : draft.to;
                 const QDate initial = at ? QDateTime::fromSecsSinceEpoch(*at).date() : today;
                 const QString title = zk::tr(from ? QStringLiteral("balance_filter_from") : QStringLiteral("balance_filter_to"));
-                runDetached(
-                    [](PickDay pick, QString title, QDate initial, QDate today, BalanceEntriesFilter draft, bool from,
-                       std::function<void(BalanceEntriesFilter)> update) -> QCoro::Task<> {
-                        const std::optional<QDate> day = co_await pick(title, initial, today);
-                        if (!day) co_return;
-                        const qint64 t = QDateTime(*day, QTime(12, 0)).toSecsSinceEpoch();
-                        update(from ? draft.pickFrom(t) : draft.pickTo(t));
-                    }(pickDay, title, initial, today, draft, from, update),
-                    QStringLiteral("balance.filter.day"));
+                // The kit's box tap is void(): the picked day updates the draft when it comes.
+                runDetached(mapTask(pickDay(title, initial, today),
+                                    [draft, from, update](std::optional<QDate> day) {
+                                        if (!day) return;
+                                        const qint64 t = QDateTime(*day, QTime(12, 0)).toSecsSinceEpoch();
+                                        update(from ? draft.pickFrom(t) : draft.pickTo(t));
+                                    }),
+                            QStringLiteral("balance.filter.day"));
             };
         };
         ends->addWidget(rangeBox(QStringLiteral("balance_filter_from"), draft.from, pick(true),

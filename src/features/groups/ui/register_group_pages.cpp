@@ -1,6 +1,7 @@
 #include "features/groups/ui/register_group_pages.h"
 
 #include "core/controller/base_binding.h"
+#include "core/ready_task.h"
 #include "core/registry.h"
 #include "core/router/route.h"
 #include "core/translator.h"
@@ -125,10 +126,8 @@ QCoro::Task<std::optional<QString>> pickAction(QString name, QList<GroupSheetEnt
 // The friend picker of the invitation: friends (state 1) not left out, by a search.
 QCoro::Task<std::optional<QStringList>> pickMembers(QPointer<ImService> im, ImAvatarPorts avatars, QSet<QString> leaveOut,
                                                     QString title) {
-    if (!im) co_return std::nullopt;
-    auto* sheet = new MemberPickSheet(im->friends(), leaveOut, title, avatars);
-    const std::optional<QStringList> picked = co_await sheetAnswer<QStringList>(sheet);
-    co_return picked;
+    if (!im) return readyTask(std::optional<QStringList>());
+    return sheetAnswer<QStringList>(new MemberPickSheet(im->friends(), leaveOut, title, avatars));
 }
 
 }  // namespace register_group_pages_detail
@@ -154,10 +153,9 @@ void registerGroupPages(GroupPagesDeps deps) {
     list.im = deps.im;
     list.shell = deps.shell;
     list.addIcon = AppIcons::themed(AppIcon::addCircle);
-    list.confirm = [](ConfirmDialogArgs args) -> QCoro::Task<bool> {
+    list.confirm = [](ConfirmDialogArgs args) {
         Dialogs* dialogs = windowDialogs();
-        if (!dialogs) co_return false;
-        co_return co_await dialogs->confirmDialog(std::move(args));
+        return dialogs ? dialogs->confirmDialog(std::move(args)) : readyTask(false);
     };
     PageSpec listPage;
     listPage.bindings.push_back(
@@ -191,9 +189,8 @@ void registerGroupPages(GroupPagesDeps deps) {
     GroupCardSharePorts share;
     share.pickTarget = deps.pickTarget;
     share.nextLocalId = deps.nextLocalId;
-    share.sendText = [im](ImOutgoing message) -> QCoro::Task<SendResult> {
-        if (!im) co_return SendResult::failed;
-        co_return co_await im->sendText(std::move(message));
+    share.sendText = [im](ImOutgoing message) {
+        return im ? im->sendText(std::move(message)) : readyTask(SendResult::failed);
     };
     const QrSharePorts qrShare = deps.qrShare;
     group.showQr = [avatar, share, qrShare](GroupQrShow show) {

@@ -2,6 +2,7 @@
 
 #include "core/controller/base_binding.h"
 #include "core/feature_gate/feature_gate.h"
+#include "core/ready_task.h"
 #include "features/guide_auth/login_controller.h"
 #include "features/guide_auth/registrar_controller.h"
 #include "features/guide_auth/reset_password_controller.h"
@@ -24,8 +25,6 @@ namespace zk {
 
 namespace register_guide_auth_pages_detail {
 
-QCoro::Task<> knownAtOnce() { co_return; }
-
 // The more-options sheet's ports over the repositories and the feature gate.
 MoreLoginPorts morePorts(const GuideAuthPagesDeps& deps) {
     MoreLoginPorts ports;
@@ -37,7 +36,7 @@ MoreLoginPorts morePorts(const GuideAuthPagesDeps& deps) {
     WalletPorts* wallet = deps.wallet;
     ports.walletCapable = [wallet] { return wallet && wallet->vault && wallet->vault->supportsWalletSigning(); };
     ports.walletCapabilityReady = [wallet] {
-        return wallet && wallet->vault ? wallet->vault->capabilityReady() : knownAtOnce();
+        return wallet && wallet->vault ? wallet->vault->capabilityReady() : readyTask();
     };
     ports.featureOn = [](const QString& key) { return FeatureGate::isOn(key); };
     OAuthReceivers* receivers = deps.oauthReceivers;

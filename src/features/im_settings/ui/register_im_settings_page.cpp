@@ -1,6 +1,7 @@
 #include "features/im_settings/ui/register_im_settings_page.h"
 
 #include "core/controller/base_binding.h"
+#include "core/ready_task.h"
 #include "core/translator.h"
 #include "features/im_settings/ui/im_settings_view.h"
 #include "routing/app_pages.h"
@@ -16,18 +17,15 @@ QCoro::Task<std::optional<qint64>> pickCap(QList<qint64> caps, qint64 current) {
     AppSelectOptions<qint64> options;
     for (qint64 cap : caps) options.push_back(AppSelectOption<qint64>{cap, ImSettingsController::capText(cap)});
     const QString title = zk::tr(QStringLiteral("im_media_cache_cap"));
-    QCoro::Task<std::optional<AppSelectOption<qint64>>> pick =
-        pickSelectOption<qint64>(nullptr, QStringLiteral("im_media_cap_"), std::move(options), title, current);
-    const std::optional<AppSelectOption<qint64>> picked = co_await std::move(pick);
-    if (!picked) co_return std::nullopt;
-    const qint64 value = picked->value;
-    co_return value;
+    return mapTask(pickSelectOption<qint64>(nullptr, QStringLiteral("im_media_cap_"), std::move(options), title, current),
+                   [](std::optional<AppSelectOption<qint64>> picked) {
+                       return picked ? std::optional<qint64>(picked->value) : std::nullopt;
+                   });
 }
 
 QCoro::Task<bool> confirm(ConfirmDialogArgs args) {
     Dialogs* dialogs = windowDialogs();
-    if (!dialogs) co_return false;
-    co_return co_await dialogs->confirmDialog(std::move(args));
+    return dialogs ? dialogs->confirmDialog(std::move(args)) : readyTask(false);
 }
 
 }  // namespace register_im_settings_detail

@@ -1,6 +1,7 @@
 #include "features/wallet_login/ui/register_wallet_login_page.h"
 
 #include "core/controller/base_binding.h"
+#include "core/ready_task.h"
 #include "core/translator.h"
 #include "features/wallet_login/ui/wallet_login_local_view.h"
 #include "features/wallet_login/ui/wallet_sign_step.h"
@@ -20,8 +21,6 @@
 namespace zk {
 
 namespace register_wallet_login_page_detail {
-
-QCoro::Task<WalletPreloginSessionPtr> noSession() { co_return WalletPreloginSessionPtr{}; }
 
 // Asks whether to open an account for the wallet, showing its address.
 QCoro::Task<bool> confirmRegister(QString address) {
@@ -58,7 +57,7 @@ std::unique_ptr<WalletLoginLocalController> makeController(const WalletLoginPage
         local.stash = wallet->stash.get();
         local.openSetup = [wallet](QString mode, WalletPreloginHandoffPtr handoff) {
             WalletPreloginSetup* setup = wallet->setup.get();
-            return setup ? setup->open(std::move(mode), std::move(handoff)) : noSession();
+            return setup ? setup->open(std::move(mode), std::move(handoff)) : readyTask(WalletPreloginSessionPtr{});
         };
     }
     WalletLoginServices services;

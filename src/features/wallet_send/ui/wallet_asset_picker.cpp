@@ -6,6 +6,7 @@
 #include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_record_row.h"
+#include "widgets/ui/overlay/overlay_answer.h"
 #include "widgets/ui/text_scale.h"
 #include "widgets/ui/wallet_chain_tabs.h"
 
@@ -129,11 +130,7 @@ QCoro::Task<std::optional<WalletSendAsset>> pickWalletAsset(OverlayHost* host, Q
     auto* sheet = new AppFormSheet(std::move(args));
     sheet->setObjectName(QStringLiteral("wallet_asset_sheet"));
     *holder = sheet;
-    auto opening = AppFormSheet::open(sheet, host);
-    const std::any answer = co_await opening;
-    std::optional<WalletSendAsset> chosen;
-    if (const auto* asset = std::any_cast<WalletSendAsset>(&answer)) chosen = *asset;
-    co_return chosen;
+    return overlayAnswerAs<WalletSendAsset>(AppFormSheet::open(sheet, host));
 }
 
 }  // namespace zk

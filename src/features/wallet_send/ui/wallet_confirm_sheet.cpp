@@ -1,5 +1,6 @@
 #include "features/wallet_send/ui/wallet_confirm_sheet.h"
 
+#include "core/ready_task.h"
 #include "core/text/amount_format.h"
 #include "core/translator.h"
 #include "features/wallet_send/wallet_send_controller.h"
@@ -11,6 +12,7 @@
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/app_notice.h"
+#include "widgets/ui/overlay/overlay_answer.h"
 #include "widgets/ui/overlay/overlay_host.h"
 #include "widgets/ui/text_scale.h"
 
@@ -364,11 +366,9 @@ void walletHoldWhileConfirming(QObject* entry, WalletSendController* controller)
 }
 
 QCoro::Task<WalletConfirmResult> showWalletConfirmSheet(OverlayHost* host, WalletSendController* controller) {
-    namespace d = wallet_confirm_sheet_detail;
     const std::optional<WalletSendPlan> plan = controller->plan().get();
-    if (!plan) co_return WalletConfirmResult::cancelled;
-    const int serial = plan->serial;
-    auto* body = new WalletConfirmSheet(*controller, serial);
+    if (!plan) return readyTask(WalletConfirmResult::cancelled);
+    auto* body = new WalletConfirmSheet(*controller, plan->serial);
     AppFormSheetArgs args;
     args.title = zk::tr(QStringLiteral("wallet_send_confirm_title"));
     args.subtitle = zk::tr(QStringLiteral("wallet_send_confirm_desc"));
@@ -377,7 +377,7 @@ QCoro::Task<WalletConfirmResult> showWalletConfirmSheet(OverlayHost* host, Walle
     auto* sheet = new AppFormSheet(std::move(args));
     sheet->setObjectName(QStringLiteral("wallet_confirm_sheet"));
     OverlayEntry* entry = AppFormSheet::present(sheet, host);
-    if (!entry) co_return WalletConfirmResult::cancelled;
+    if (!entry) return readyTask(WalletConfirmResult::cancelled);
     walletHoldWhileConfirming(entry, controller);
     // The transfer left the form (sending, retry, done): the confirmation went through.
     QPointer<OverlayEntry> guard(entry);
@@ -390,16 +390,8 @@ QCoro::Task<WalletConfirmResult> showWalletConfirmSheet(OverlayHost* host, Walle
     controller->plan().changes(entry, [guard](const std::optional<WalletSendPlan>& now) {
         if (guard && !now) guard->finish();  // withdrawn elsewhere
     });
-    QPointer<WalletSendController> self(controller);
-    OverlayResultAwaiter waiter{entry->outcome()};
-    const std::any answer = co_await waiter;
-    const auto* result = std::any_cast<WalletConfirmResult>(&answer);
-    const WalletConfirmResult out = result ? *result : WalletConfirmResult::cancelled;
-    if (out != WalletConfirmResult::confirmed && self) {
-        const std::optional<WalletSendPlan> now = self->plan().get();
-        self->cancelPlan(now ? now->serial : serial);
-    }
-    co_return out;
+    // The controller withdraws the plan when the sheet closes without a confirmation.
+    return overlayAnswerOr<WalletConfirmResult>(overlayEntryAnswer(entry), WalletConfirmResult::cancelled);
 }
 
 }  // namespace zk

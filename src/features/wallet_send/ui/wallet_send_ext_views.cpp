@@ -1,5 +1,6 @@
 #include "features/wallet_send/ui/wallet_send_ext_views.h"
 
+#include "core/ready_task.h"
 #include "core/text/amount_format.h"
 #include "core/text/big_int.h"
 #include "core/translator.h"
@@ -20,6 +21,7 @@
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_record_row.h"
 #include "widgets/ui/app_status_panel.h"
+#include "widgets/ui/overlay/overlay_answer.h"
 #include "widgets/ui/overlay/overlay_host.h"
 
 #include <QDateTime>
@@ -445,7 +447,7 @@ QCoro::Task<WalletConfirmResult> showWalletExtConfirmSheet(OverlayHost* host, Wa
     namespace d = wallet_send_ext_views_detail;
     WalletSendExt& ext = controller->ext();
     const std::optional<WalletExtPlan> plan = ext.plan().get();
-    if (!plan) co_return WalletConfirmResult::cancelled;
+    if (!plan) return readyTask(WalletConfirmResult::cancelled);
     auto* body = new QWidget;
     body->setObjectName(QStringLiteral("wallet_confirm_body"));
     auto* rows = new QVBoxLayout(body);
@@ -520,7 +522,7 @@ QCoro::Task<WalletConfirmResult> showWalletExtConfirmSheet(OverlayHost* host, Wa
     auto* sheet = new AppFormSheet(std::move(args));
     sheet->setObjectName(QStringLiteral("wallet_confirm_sheet"));
     OverlayEntry* entry = AppFormSheet::present(sheet, host);
-    if (!entry) co_return WalletConfirmResult::cancelled;
+    if (!entry) return readyTask(WalletConfirmResult::cancelled);
     walletHoldWhileConfirming(entry, controller);
     QPointer<OverlayEntry> held(entry);
     QObject::connect(controller, &QObject::destroyed, entry, [held] {
@@ -533,13 +535,8 @@ QCoro::Task<WalletConfirmResult> showWalletExtConfirmSheet(OverlayHost* host, Wa
     ext.plan().changes(entry, [held](const std::optional<WalletExtPlan>& now) {
         if (held && !now) held->finish();
     });
-    QPointer<WalletSendController> self(controller);
-    OverlayResultAwaiter waiter{entry->outcome()};
-    const std::any answer = co_await waiter;
-    const auto* result = std::any_cast<WalletConfirmResult>(&answer);
-    const WalletConfirmResult out = result ? *result : WalletConfirmResult::cancelled;
-    if (out != WalletConfirmResult::confirmed && self) self->ext().clearPlan();
-    co_return out;
+    // The controller clears the plan when the sheet closes without a confirmation.
+    return overlayAnswerOr<WalletConfirmResult>(overlayEntryAnswer(entry), WalletConfirmResult::cancelled);
 }
 
 }  // namespace zk

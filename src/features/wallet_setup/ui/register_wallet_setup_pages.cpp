@@ -1,6 +1,7 @@
 #include "features/wallet_setup/ui/register_wallet_setup_pages.h"
 
 #include "core/controller/base_binding.h"
+#include "core/ready_task.h"
 #include "features/wallet_setup/ui/wallet_backup_view.h"
 #include "features/wallet_setup/ui/wallet_create_view.h"
 #include "features/wallet_setup/ui/wallet_import_view.h"
@@ -13,12 +14,6 @@
 
 namespace zk {
 
-namespace register_wallet_setup_pages_detail {
-
-QCoro::Task<WalletVaultState> fixedState(WalletVaultState state) { co_return state; }
-
-}  // namespace register_wallet_setup_pages_detail
-
 QCoro::Task<bool> WalletPasswordSheetPort::show(QString title, WalletVaultStatus status, Check check) {
     WalletPasswordPromptArgs args;
     args.title = std::move(title);
@@ -30,7 +25,7 @@ QCoro::Task<bool> WalletPasswordSheetPort::show(QString title, WalletVaultStatus
         WalletVaultState state;
         state.failures = 8;
         state.lockedUntilMs = m_time.clock->nowMs() + status.waitMs;
-        args.status = [state] { return register_wallet_setup_pages_detail::fixedState(state); };
+        args.status = [state] { return readyTask(state); };
     }
     return showWalletPasswordSheet(std::move(args), m_host ? m_host() : nullptr);
 }

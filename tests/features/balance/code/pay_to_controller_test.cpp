@@ -5,6 +5,8 @@
 #include "features/balance/code/pay_to_controller.h"
 #include "features/balance/code/scan_pay_fixture.h"
 
+#include "core/waker.h"
+
 #include <gtest/gtest.h>
 
 namespace zk::test {
@@ -28,8 +30,10 @@ struct PayTo {
         return resolve(toQString(r.value()->at("content").get<std::string>()));
     }
 
-    std::unique_ptr<PayToController> make(std::optional<BalanceResolvedReceive> code) {
+    std::unique_ptr<PayToController> make(std::optional<BalanceResolvedReceive> code,
+                                          const std::function<void(PayToDeps&)>& ports = {}) {
         PayToDeps d{f.api(f.payer)};
+        if (ports) ports(d);
         d.code = std::move(code);
         d.walletOn = [] { return false; };
         d.sendNav = [this](RouteId r, std::any a) {
@@ -143,6 +147,51 @@ TEST(PayToControllerTest, WithoutACodeThePageFailsAndAnUnknownFixedAssetIsALoadE
     code.fixed = BalanceFixed{QStringLiteral("XAU"), BigInt(5), {}};
     auto c = t.make(code);
     ASSERT_TRUE(spinUntil([&] { return c->phase().get() == BalancePagePhase::error; }));
+}
+
+TEST(PayToControllerTest, TheConfirmAndMethodSheetsArePortsThePageAwaits) {
+    PayTo t;
+    Waker release(nullptr);
+    int confirms = 0;
+    std::optional<PaySource> answer;
+    int picks = 0;
+    auto c = t.make(t.staticCode(), [&](PayToDeps& d) {
+        d.showConfirm = [&](BalanceSendFlow&, QPointer<QObject>) -> QCoro::Task<> {
+            ++confirms;
+            co_await release.next();
+        };
+        d.pickMethod = [&](PayToController&) -> QCoro::Task<std::optional<PaySource>> {
+            ++picks;
+            co_return answer;
+        };
+    });
+    ASSERT_TRUE(spinUntil([&] { return c->phase().get() == BalancePagePhase::ready; }));
+    // A form that fails its checks opens no sheet.
+    c->select(*t.option(*c, "MYR"));
+    c->amountInput.setText(QStringLiteral("0"));
+    c->requestConfirm();
+    EXPECT_EQ(confirms, 0);
+    EXPECT_FALSE(c->flow.confirming().get());
+    c->amountInput.setText(QStringLiteral("25.00"));
+    c->requestConfirm();
+    ASSERT_EQ(confirms, 1);
+    EXPECT_TRUE(c->flow.confirming().get()) << "held while the sheet is open";
+    c->requestConfirm();
+    EXPECT_EQ(confirms, 1) << "one sheet at a time";
+    release.notify();
+    ASSERT_TRUE(spinUntil([&] { return !c->flow.confirming().get(); }));
+    EXPECT_EQ(t.f.ledger.paysCommitted(), 0) << "a closed sheet pays nothing";
+    // A left method sheet keeps the choice; a picked source takes it.
+    c->requestPickMethod();
+    ASSERT_TRUE(spinUntil([&] { return picks == 1; }));
+    EXPECT_EQ(c->chosenOption().get(), std::optional<QString>(QStringLiteral("MYR")));
+    for (const PaySource& s : c->sources())
+        if (s.kind == PaySourceKind::balance && s.usable() && s.asset->asset != QLatin1String("MYR")) answer = s;
+    ASSERT_TRUE(answer);
+    const QString other = answer->asset->asset;
+    c->requestPickMethod();
+    ASSERT_TRUE(spinUntil([&] { return picks == 2; }));
+    EXPECT_EQ(c->chosenOption().get(), std::optional<QString>(other));
 }
 
 }  // namespace zk::test

@@ -5,6 +5,8 @@
 #include "features/balance/code/pending_sheet_controller.h"
 #include "features/balance/code/scan_pay_fixture.h"
 
+#include "core/waker.h"
+
 #include <gtest/gtest.h>
 
 namespace zk::test {
@@ -29,8 +31,11 @@ struct Sheet {
     }
 
     std::unique_ptr<PendingSheetController> make(BalancePending r, std::optional<BalanceAsset> asset,
-                                                 QList<PaySource> sources = {}) {
+                                                 QList<PaySource> sources = {},
+                                                 std::function<QCoro::Task<std::optional<PaySource>>(const PendingSheetController&)>
+                                                     pickSource = {}) {
         PendingSheetDeps d{f.api(f.payer)};
+        d.pickSource = std::move(pickSource);
         d.asset = std::move(asset);
         d.request = std::move(r);
         d.sources = std::move(sources);
@@ -115,6 +120,40 @@ TEST(PendingSheetControllerTest, RejectAndSwitchAskFirstAndOnlyThenReject) {
     s.answerYes = true;
     await(c->switchTo(other));
     ASSERT_EQ(s.outcomes, 1);
+    ASSERT_TRUE(s.outcome->switchTo.has_value());
+    EXPECT_EQ(s.outcome->switchTo->id(), other.id());
+    EXPECT_EQ(s.f.codes.rejected, QStringList{r.pendid});
+}
+
+TEST(PendingSheetControllerTest, TheMethodSheetIsAPortOneAtATimeAndItsPickSwitches) {
+    Sheet s;
+    const BalancePending r = s.request();
+    const BalanceAsset myr = s.myr();
+    BalanceAsset usd = myr;
+    usd.asset = QStringLiteral("USD");
+    const PaySource other = PaySource::ofBalance(usd);
+    Waker release(nullptr);
+    int shown = 0;
+    std::optional<PaySource> answer;
+    auto c = s.make(r, myr, {PaySource::ofBalance(myr), other},
+                    [&](const PendingSheetController&) -> QCoro::Task<std::optional<PaySource>> {
+                        ++shown;
+                        co_await release.next();
+                        co_return answer;
+                    });
+    c->requestPick();
+    c->requestPick();
+    EXPECT_EQ(shown, 1) << "one sheet at a time";
+    release.notify();  // left: nothing switches
+    ASSERT_TRUE(spinUntil([&] {
+        c->requestPick();
+        return shown == 2;
+    }));
+    EXPECT_EQ(s.outcomes, 0);
+    EXPECT_TRUE(s.f.codes.rejected.isEmpty());
+    answer = other;
+    release.notify();
+    ASSERT_TRUE(spinUntil([&] { return s.outcomes == 1; }));
     ASSERT_TRUE(s.outcome->switchTo.has_value());
     EXPECT_EQ(s.outcome->switchTo->id(), other.id());
     EXPECT_EQ(s.f.codes.rejected, QStringList{r.pendid});

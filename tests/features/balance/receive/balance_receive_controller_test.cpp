@@ -63,6 +63,7 @@ struct ReceiveServer {
     QHash<QString, Json> cardNos;
     QString qrContent = QStringLiteral("EMV-TEXT");
     int issued = 0;
+    bool failHome = false;
     bool failReceive = false;
     QStringList posted;
     QStringList cancelled;
@@ -96,7 +97,8 @@ struct ReceiveServer {
             co_return Result::fromMap(receiveOk(cardNos.value(pmid, Json{{"cardno", "4111111111111111"}})));
         }
         if (path == QLatin1String("/balance/home")) {
-            co_return Result::fromMap(receiveOk(Json{{"enable", true}, {"assets", Json::array()}, {"accounts", Json::array()},
+            if (failHome) co_return Result::fromMap(receiveFail("balance.busy"));
+            co_return Result::fromMap(receiveOk(Json{{"enable", true}, {"kyc", true}, {"assets", Json::array()}, {"accounts", Json::array()},
                                               {"recent", Json::array()}}));
         }
         co_return Result::fromMap(receiveFail("bad.path"));
@@ -115,6 +117,7 @@ struct ReceiveFixture {
     bool fetchWorks = true;
     std::deque<std::pair<ReceiveGate*, std::optional<QString>>> accounts;  // crypto look-ups in order
     std::unique_ptr<BalanceReceiveController> c;
+    std::function<void(BalanceReceiveController&)> amountSheet;
 
     ReceiveFixture() {
         KvBox::closeAll();
@@ -164,6 +167,7 @@ struct ReceiveFixture {
             return std::function<void()>([this] { ++releases; });
         };
         d.walletOn = [] { return true; };
+        d.showAmountSheet = amountSheet;
         return d;
     }
 
@@ -272,6 +276,30 @@ TEST(BalanceReceiveControllerTest, OpensOnTheStoredChoiceOnlyWhenItIsStillUsable
     broken.server.staticReply = receiveOk(Json{{"content", "zemko://p/STATIC"}});
     broken.c->retryStatic();
     ASSERT_TRUE(spinUntil([&] { return broken.c->phase().get() == BalancePagePhase::ready; }));
+}
+
+TEST(BalanceReceiveControllerTest, TheAmountSheetOpensOnceTheAssetsLoadAndCountsTheCodesItIssued) {
+    ReceiveFixture f;
+    int sheets = 0;
+    f.amountSheet = [&](BalanceReceiveController&) { ++sheets; };
+    BalanceReceiveController& c = f.open();
+    f.server.failHome = true;
+    c.requestAmountSheet();
+    ASSERT_TRUE(spinUntil([&] { return f.toasts.contains(zk::tr("msg_load_failed")); }));
+    EXPECT_EQ(sheets, 0) << "no sheet without the assets";
+    f.server.failHome = false;
+    c.requestAmountSheet();
+    ASSERT_TRUE(spinUntil([&] { return sheets == 1; }));
+    // A refused code leaves the sheet open; an issued one is counted (the sheet closes on it).
+    f.server.failReceive = true;
+    c.requestAmountCode(myrAsset(), 900, "");
+    ASSERT_TRUE(spinUntil([&] { return !c.issuingAmount().get(); }));
+    EXPECT_EQ(c.amountIssued().get(), 0);
+    f.server.failReceive = false;
+    c.requestAmountCode(myrAsset(), 1250, "tea");
+    ASSERT_TRUE(spinUntil([&] { return c.amountIssued().get() == 1; }));
+    EXPECT_FALSE(c.issuingAmount().get());
+    EXPECT_EQ(c.amount().get()->remark, QStringLiteral("tea"));
 }
 
 TEST(BalanceReceiveControllerTest, AmountCodesAreReplacedExpiredAndWithdrawn) {

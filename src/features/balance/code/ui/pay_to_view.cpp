@@ -195,30 +195,8 @@ QWidget* PayToView::form() {
     return page;
 }
 
-void PayToView::next() {
-    if (!m_c.flow.prepareConfirm()) return;
-    if (!m_nav.confirm) {
-        m_c.flow.confirmClosed();
-        return;
-    }
-    auto run = [](QPointer<PayToController> c, std::function<QCoro::Task<>(BalanceSendFlow&, QPointer<QObject>)> confirm)
-        -> QCoro::Task<> {
-        auto showing = confirm(c->flow, QPointer<QObject>(c.data()));
-        co_await std::move(showing);
-        if (c) c->flow.confirmClosed();
-    };
-    runDetached(run(QPointer<PayToController>(&m_c), m_nav.confirm), QStringLiteral("balance.pay.confirm"));
-}
+void PayToView::next() { m_c.requestConfirm(); }
 
-void PayToView::pickMethod() {
-    if (!m_nav.pickMethod) return;
-    auto run = [](QPointer<PayToController> c,
-                  std::function<QCoro::Task<std::optional<PaySource>>(PayToController&)> pick) -> QCoro::Task<> {
-        auto picking = pick(*c);
-        const std::optional<PaySource> chosen = co_await std::move(picking);
-        if (c && chosen) c->pick(*chosen);
-    };
-    runDetached(run(QPointer<PayToController>(&m_c), m_nav.pickMethod), QStringLiteral("balance.pay.pick"));
-}
+void PayToView::pickMethod() { m_c.requestPickMethod(); }
 
 }  // namespace zk

@@ -23,9 +23,6 @@ namespace zk {
 
 struct PayToViewNav {
     std::function<void()> back;
-    // Shows the send flow's confirm sheet and completes when it closed.
-    std::function<QCoro::Task<>(BalanceSendFlow& flow, QPointer<QObject> owner)> confirm;
-    std::function<QCoro::Task<std::optional<PaySource>>(PayToController& page)> pickMethod;
     std::function<void(const BalancePayOption& option, const BalancePeer& payee)> openOffPlatform;
 };
 

@@ -3,7 +3,9 @@
 #include "services/balance/ui/balance_send_sheet.h"
 
 #include "core/controller/base_binding.h"
+#include "core/ready_task.h"
 #include "core/translator.h"
+#include "core/uncaught_error.h"
 #include "features/balance/code/paycode_controller.h"
 #include "features/balance/code/ui/paycode_view.h"
 #include "features/balance/code/ui/register_pending_sheet.h"
@@ -15,6 +17,7 @@
 #include "widgets/text_controller.h"
 #include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/overlay/overlay_answer.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -26,7 +29,7 @@ namespace register_paycode_page_detail {
 // The amount sheet: the amount of the chosen asset; an empty one clears it.
 QCoro::Task<> askAmount(PaycodeController& page) {
     const auto s = page.source();
-    if (!s || !s->asset) co_return;
+    if (!s || !s->asset) return readyTask();
     QPointer<PaycodeController> guard(&page);
     auto text = std::make_shared<TextController>();
     BalanceAmountInputArgs input;
@@ -54,16 +57,15 @@ QCoro::Task<> askAmount(PaycodeController& page) {
     QObject::connect(make, &QPushButton::clicked, sheet, [guard, sheetGuard, text, make] {
         if (!guard) return;
         make->setEnabled(false);
-        [](QPointer<PaycodeController> guard, QPointer<AppFormSheet> sheet, std::shared_ptr<TextController> text,
-           QPointer<QPushButton> make) -> QCoro::Task<> {
-            auto applying = guard->applyAmount(text->text().get());
-            const bool ok = co_await std::move(applying);
-            if (make) make->setEnabled(true);
-            if (ok && sheet) sheet->finish();
-        }(guard, sheetGuard, text, make);
+        // The page checks and applies the amount; the sheet closes once it took it.
+        runDetached(mapTask(guard->applyAmount(text->text().get()),
+                            [sheetGuard, make = QPointer<QPushButton>(make), text](bool ok) {
+                                if (make) make->setEnabled(true);
+                                if (ok && sheetGuard) sheetGuard->finish();
+                            }),
+                    QStringLiteral("balance.paycode.amount"));
     });
-    auto opening = AppFormSheet::open(sheet);
-    co_await opening;
+    return overlayClosed(AppFormSheet::open(sheet));
 }
 
 // The sheet for a request the page presents, with the page's sources to switch to.
@@ -81,8 +83,7 @@ QCoro::Task<std::optional<PendingSheetOutcome>> showPending(std::shared_ptr<cons
     s.toast = deps->toast;
     s.failToast = deps->failToast;
     s.logLine = deps->logLine;
-    auto showing = openPendingSheet(std::move(s), deps->avatars);
-    co_return co_await std::move(showing);
+    return openPendingSheet(std::move(s), deps->avatars);
 }
 
 }  // namespace register_paycode_page_detail

@@ -150,26 +150,12 @@ QCoro::Task<std::optional<PendingSheetOutcome>> showPendingSheet(PendingSheetCon
     const QPointer<AppFormSheet> guard(sheet);
 
     auto outcome = std::make_shared<std::optional<PendingSheetOutcome>>();
-    auto picking = std::make_shared<bool>(false);
     controller.onOutcome = [outcome, guard](PendingSheetOutcome o) {
         *outcome = std::move(o);
         if (guard) guard->finish();
     };
-    auto pick = [c, picking]() {
-        if (!c || *picking || !c->canSwitch()) return;
-        *picking = true;
-        auto run = [](QPointer<PendingSheetController> c, std::shared_ptr<bool> picking) -> QCoro::Task<> {
-            PayMethodSheetArgs a;
-            a.cryptoOffKey = QStringLiteral("balance_pay_crypto_no_wallet");
-            a.current = c->current();
-            a.sources = c->sources();
-            a.walletOn = c->walletOn();
-            auto showing = PayMethodSheet::show(std::move(a));
-            const std::optional<PaySource> chosen = co_await std::move(showing);
-            *picking = false;
-            if (c && chosen) co_await c->switchTo(*chosen);
-        };
-        runDetached(run(c, picking), QStringLiteral("balance.pending.pick"));
+    auto pick = [c] {
+        if (c) c->requestPick();
     };
     auto rebuild = [c, col, body, avatars, confirm, spinner, reject, guard, pick] {
         if (!c) return;
@@ -189,10 +175,10 @@ QCoro::Task<std::optional<PendingSheetOutcome>> showPendingSheet(PendingSheetCon
     controller.flow.notice().changes(body, [rebuild](const auto&) { rebuild(); });
     rebuild();
     QObject::connect(confirm, &QPushButton::clicked, sheet, [c] {
-        if (c) runDetached(c->confirm(), QStringLiteral("balance.pending.confirm"));
+        if (c) c->requestConfirm();
     });
     QObject::connect(reject, &QPushButton::clicked, sheet, [c] {
-        if (c) runDetached(c->reject(), QStringLiteral("balance.pending.reject"));
+        if (c) c->requestReject();
     });
 
     if (!host) host = OverlayHost::of(sheet);
@@ -214,9 +200,19 @@ QCoro::Task<std::optional<PendingSheetOutcome>> showPendingSheet(PendingSheetCon
 }
 
 QCoro::Task<std::optional<PendingSheetOutcome>> openPendingSheet(PendingSheetDeps deps, ImAvatarPorts avatars) {
-    auto controller = std::make_unique<PendingSheetController>(std::move(deps));
-    auto showing = showPendingSheet(*controller, std::move(avatars));
-    co_return co_await std::move(showing);
+    if (!deps.pickSource) {
+        deps.pickSource = [](const PendingSheetController& sheet) {
+            PayMethodSheetArgs a;
+            a.cryptoOffKey = QStringLiteral("balance_pay_crypto_no_wallet");
+            a.current = sheet.current();
+            a.sources = sheet.sources();
+            a.walletOn = sheet.walletOn();
+            return PayMethodSheet::show(std::move(a));
+        };
+    }
+    return runPendingSheet(std::move(deps), [avatars](PendingSheetController& sheet) {
+        return showPendingSheet(sheet, avatars);
+    });
 }
 
 }  // namespace zk

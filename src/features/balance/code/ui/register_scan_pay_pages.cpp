@@ -121,6 +121,19 @@ void registerScanPayPages(std::shared_ptr<const ScanPayPagesDeps> deps) {
                     c.openCryptoTransfer = deps->openCryptoTransfer;
                     c.sendNav = deps->page.replace;
                     c.logLine = deps->logLine;
+                    const ImAvatarPorts avatars = deps->avatars;
+                    c.showConfirm = [avatars](BalanceSendFlow& flow, QPointer<QObject> owner) {
+                        return showBalanceSendConfirmSheet(flow, std::move(owner), avatars);
+                    };
+                    c.pickMethod = [](PayToController& page) {
+                        PayMethodSheetArgs args;
+                        args.cryptoOffKey = page.cryptoOffKey();
+                        args.current = page.chosenSource().get();
+                        args.sources = page.sources();
+                        args.payee = page.payee();
+                        args.walletOn = page.walletOn();
+                        return PayMethodSheet::show(std::move(args));
+                    };
                     return std::make_unique<PayToController>(std::move(c));
                 },
                 DepMode::create)
@@ -133,18 +146,6 @@ void registerScanPayPages(std::shared_ptr<const ScanPayPagesDeps> deps) {
                 if (p.back) p.back(RouteId::home);
             };
             const ImAvatarPorts avatars = deps->avatars;
-            nav.confirm = [avatars](BalanceSendFlow& flow, QPointer<QObject> owner) {
-                return showBalanceSendConfirmSheet(flow, std::move(owner), avatars);
-            };
-            nav.pickMethod = [](PayToController& c) {
-                PayMethodSheetArgs args;
-                args.cryptoOffKey = c.cryptoOffKey();
-                args.current = c.chosenSource().get();
-                args.sources = c.sources();
-                args.payee = c.payee();
-                args.walletOn = c.walletOn();
-                return PayMethodSheet::show(std::move(args));
-            };
             OffPlatformDeps off;
             off.copy = deps->copy;
             off.done = deps->done;

@@ -2,6 +2,7 @@
 #include "features/balance/ui/balance_page_frame.h"
 
 #include "core/controller/ui/form_scope.h"
+#include "core/ready_task.h"
 #include "core/translator.h"
 #include "layout/ui/appbar_widget.h"
 #include "routing/navigation.h"
@@ -18,6 +19,7 @@
 #include "widgets/ui/app_search_field.h"
 #include "widgets/ui/app_status_panel.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/overlay/overlay_answer.h"
 #include "widgets/ui/text_scale.h"
 #include "widgets/ui/wallet_no_copy.h"
 
@@ -187,14 +189,12 @@ void PmBankPickerPage::rebuild() {
 QCoro::Task<std::optional<BalanceBankPick>> pickBalanceBank(QString country, BalanceApi api,
                                                             std::optional<BalanceBankPick> value) {
     RootNavigator* nav = rootNavigator();
-    if (!nav) co_return std::nullopt;
+    if (!nav) return readyTask(std::optional<BalanceBankPick>());
     auto* page = new PmBankPickerPage(std::move(country), std::move(api), value ? value->bankid : QString(),
                                       value && value->typed(), [nav](std::optional<BalanceBankPick> pick) {
                                           nav->pop(pick ? std::any(*pick) : std::any());
                                       });
-    const std::any result = co_await nav->pushPlain(QStringLiteral("/balance_bank_pick"), {}, page, {});
-    if (const auto* pick = std::any_cast<BalanceBankPick>(&result)) co_return BalanceBankPick(*pick);
-    co_return std::nullopt;
+    return overlayAnswerAs<BalanceBankPick>(nav->pushPlain(QStringLiteral("/balance_bank_pick"), {}, page, {}));
 }
 
 PmAddBankView::PmAddBankView(PmAddBankController& controller, QWidget* parent)

@@ -462,15 +462,7 @@ QWidget* BalanceReceiveView::methodBar() {
     return bar;
 }
 
-void BalanceReceiveView::setAmount() {
-    QPointer<BalanceReceiveView> self(this);
-    BalanceReceiveController* c = &m_controller;
-    runDetached([](QPointer<BalanceReceiveView> view, BalanceReceiveController* controller) -> QCoro::Task<> {
-        const bool ok = co_await controller->loadAssets();
-        if (!ok || !view) co_return;
-        AppFormSheet::present(makeReceiveAmountSheet(*controller, view->m_parts));
-    }(self, c), QStringLiteral("balance.receive.sheet"));
-}
+void BalanceReceiveView::setAmount() { m_controller.requestAmountSheet(); }
 
 // The method sheet.
 
@@ -617,6 +609,15 @@ public:
         m_remark.setText(controller.me().sn);
         new QVBoxLayout(this);
         layout()->setContentsMargins(0, 0, 0, 0);
+        m_busy = controller.issuingAmount().get();
+        controller.issuingAmount().changes(this, [this](bool busy) {
+            m_busy = busy;
+            rebuild();
+        });
+        // The page issued the code: the sheet's work is done.
+        controller.amountIssued().changes(this, [this](int) {
+            if (*m_sheet) (*m_sheet)->finish();
+        });
         rebuild();
     }
 
@@ -731,21 +732,7 @@ private:
         const ReceiveAmountCheck check = receiveAmountCheck(m_amount.value(), m_remark.value(), *a);
         showErrors(check.amountError, check.remarkError);
         if (!check.amount) return;
-        m_busy = true;
-        rebuild();
-        QPointer<AmountSheetBody> self(this);
-        QPointer<AppFormSheet>* sheet = m_sheet;
-        runDetached([](QPointer<AmountSheetBody> body, BalanceReceiveController* c, BalanceAsset asset, BigInt amount,
-                       QString text, QPointer<AppFormSheet>* holder) -> QCoro::Task<> {
-            const bool ok = co_await c->makeAmountCode(asset, amount, text);
-            if (!body) co_return;
-            body->m_busy = false;
-            if (ok && *holder) {
-                (*holder)->finish();
-                co_return;
-            }
-            body->rebuild();
-        }(self, &m_c, *a, *check.amount, m_remark.value().trimmed(), sheet), QStringLiteral("balance.receive.make"));
+        m_c.requestAmountCode(*a, *check.amount, m_remark.value().trimmed());
     }
 
     BalanceReceiveController& m_c;

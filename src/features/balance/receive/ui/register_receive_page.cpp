@@ -7,6 +7,7 @@
 #include "services/balance/ui/balance_amount_input.h"
 #include "services/balance/ui/balance_tiles.h"
 #include "services/balance/ui/pay_method_icon.h"
+#include "widgets/ui/app_form_sheet.h"
 #include "widgets/ui/app_text_field.h"
 
 namespace zk {
@@ -45,6 +46,12 @@ void registerReceivePage(std::shared_ptr<const ReceivePageUiDeps> deps) {
         [deps] {
             ReceivePageDeps page = deps->page;
             if (deps->currentTime) page.time = deps->currentTime();
+            if (!page.showAmountSheet) {
+                const ReceiveViewParts parts = deps->parts;
+                page.showAmountSheet = [parts](BalanceReceiveController& c) {
+                    AppFormSheet::present(makeReceiveAmountSheet(c, parts));
+                };
+            }
             auto c = std::make_unique<BalanceReceiveController>(std::move(page));
             if (deps->appStates) {
                 BalanceReceiveController* raw = c.get();
