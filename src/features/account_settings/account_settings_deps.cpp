@@ -52,6 +52,17 @@ QCoro::Task<> AccountPageContext::stepUp(Result first, QString path, Json body, 
     co_await showing;
 }
 
+QCoro::Task<> AccountPageContext::finishOrStepUp(Result first, QString path, Json body, ValidateType type,
+                                                 StepUpCompletion done, bool binding) const {
+    if (first.isSuccess()) {
+        auto finishing = done(Json::object());
+        co_await finishing;
+        co_return;
+    }
+    auto verifying = stepUp(std::move(first), std::move(path), std::move(body), type, std::move(done), binding);
+    co_await verifying;
+}
+
 QCoro::Task<QString> AccountPageContext::hashNew(QString secret) const {
     if (secret.isEmpty()) co_return QString();
     SessionPassHasher* hasher = m_deps.hasher ? m_deps.hasher : kitPort(kitPorts().passHasher);

@@ -93,6 +93,9 @@ public:
     // is left to the transport's toast. Completes when the dialog has closed.
     QCoro::Task<> stepUp(Result first, QString path, Json body, ValidateType type, StepUpCompletion done,
                          bool binding = true) const;
+    // The first post's answer: done at once when it went through, else the step-up its plan asks for.
+    QCoro::Task<> finishOrStepUp(Result first, QString path, Json body, ValidateType type, StepUpCompletion done,
+                                 bool binding = true) const;
     // Hashes a new password or PIN under a fresh random salt ("" for a blank one).
     QCoro::Task<QString> hashNew(QString secret) const;
     // Saves the active session record again.

@@ -122,14 +122,9 @@ QCoro::Task<> AntiPhishController::confirmTask() {
     StepUpCompletion done = [self](Json reply) -> QCoro::Task<> {
         if (self) co_await self->onFinish(std::move(reply));
     };
-    if (first.isSuccess()) {
-        auto finishing = done(Json::object());
-        co_await finishing;
-        co_return;
-    }
-    auto verifying = m_ctx->stepUp(first, QStringLiteral("/user/update-antiphish"), body, ValidateType::verifyUserSafe,
-                                   std::move(done));
-    co_await verifying;
+    auto finishing = m_ctx->finishOrStepUp(first, QStringLiteral("/user/update-antiphish"), body,
+                                           ValidateType::verifyUserSafe, std::move(done));
+    co_await finishing;
 }
 
 QCoro::Task<> AntiPhishController::onFinish(Json) {

@@ -91,14 +91,9 @@ QCoro::Task<> UsernameController::confirmTask() {
     StepUpCompletion done = [self](Json reply) -> QCoro::Task<> {
         if (self) co_await self->onFinish(std::move(reply));
     };
-    if (first.isSuccess()) {
-        auto finishing = done(Json::object());
-        co_await finishing;
-        co_return;
-    }
-    auto verifying = m_ctx->stepUp(first, QStringLiteral("/user/update-username"), body, ValidateType::updateUsername,
-                                   std::move(done));
-    co_await verifying;
+    auto finishing = m_ctx->finishOrStepUp(first, QStringLiteral("/user/update-username"), body,
+                                           ValidateType::updateUsername, std::move(done));
+    co_await finishing;
 }
 
 QCoro::Task<> UsernameController::onFinish(Json) {
