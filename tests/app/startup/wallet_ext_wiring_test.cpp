@@ -121,7 +121,8 @@ TEST_F(WalletExtWiringTest, TheDetailPageShowsABoundAddressAndUnbindsIt) {
     ASSERT_TRUE(test::spinUntil([] { return !tryFind<ExtDetailController>(); }, 15000)) << "the page leaves after unbinding";
     EXPECT_TRUE(wallet.externalOf(sn).isEmpty());
     EXPECT_EQ(wallet.count(QStringLiteral("/wallet/ext/remove")), 1);
-    EXPECT_TRUE(service.bound().get().isEmpty());
+    // The service's list follows the removal (its reload may end after the page left).
+    EXPECT_TRUE(test::spinUntil([&] { return service.bound().get().isEmpty(); }, 15000));
 }
 
 

@@ -99,16 +99,18 @@ TEST_F(WalletImportWiringTest, TheTestPhraseRegistersItsDerivedAddressesAndTheBa
         input->setPlainText(c.text);
         // The error line's room does not grow when a line of error shows, so
         // what sits below the words stays put. Measured once the layout has
-        // settled (posted layout requests ran).
+        // settled (every posted event ran).
         auto* error = window->findChild<QLabel*>(QStringLiteral("wallet_import_input_error"));
-        ASSERT_TRUE(error && error->parentWidget());
+        ASSERT_TRUE(error);
         const auto room = [&] {
             int last = -1;
             int now = -2;
             test::spinUntil([&] {
+                // Every posted event first (polish and style, then layout), so the line has its font.
+                QCoreApplication::sendPostedEvents();
+                QCoreApplication::processEvents();
                 last = now;
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-                now = error->parentWidget()->height();
+                now = error->height();
                 return now == last;
             });
             return now;

@@ -98,16 +98,12 @@ QWidget* WalletImportView::inputStep() {
     m_input->setObjectName(QStringLiteral("wallet_import_input"));
     m_input->setPlaceholderText(zk::tr(QStringLiteral("wallet_import_words")));
     wcol->addWidget(m_input);
-    // The error line keeps its room, so the suggestions below stay put.
-    auto* errorRoom = new QWidget;
-    auto* errorCol = new QVBoxLayout(errorRoom);
-    errorCol->setContentsMargins(0, 0, 0, 0);
+    // The error line keeps its room (shown, empty without an error), so the
+    // suggestions below stay put when an error comes or goes.
     m_inputError = walletParagraph(QString(), QStringLiteral("error"));
     m_inputError->setObjectName(QStringLiteral("wallet_import_input_error"));
-    m_inputError->hide();
-    errorCol->addWidget(m_inputError);
-    keepLineRoom(errorRoom, m_inputError);
-    wcol->addWidget(errorRoom);
+    keepLineRoom(m_inputError, m_inputError);
+    wcol->addWidget(m_inputError);
     m_suggest = new WalletWordSuggest(QStringLiteral("wallet_import_suggest_"), [this](const QString& w) { pick(w); });
     wcol->addWidget(m_suggest);
     wcol->addSpacing(12);
@@ -135,7 +131,6 @@ QWidget* WalletImportView::inputStep() {
     connect(m_input, &QPlainTextEdit::cursorPositionChanged, this, [this] { suggest(); });
     m_controller.wordsError().subscribe(this, [this](const std::optional<QString>& error) {
         m_inputError->setText(error.value_or(QString()));
-        m_inputError->setVisible(error.has_value());
     });
     m_controller.wordList().changes(this, [this](const WalletBip39*) {
         nextOrError();
