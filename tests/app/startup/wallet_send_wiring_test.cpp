@@ -190,6 +190,8 @@ TEST_F(WalletSendWiringTest, AChatTransferPaysThePeersRegisteredAddressAndTellsT
     ASSERT_TRUE(address);
     EXPECT_TRUE(address->isReadOnly());
     typeInto(QStringLiteral("wallet_send_amount"), QStringLiteral("0.03"));
+    // Next checks the amount against the network's balance: once that has come.
+    ASSERT_TRUE(test::spinUntil([page] { return page->canNext() && page->balances().get().contains(QStringLiteral("eth")); }, 30000));
     click(QStringLiteral("wallet_send_next"));
     ASSERT_TRUE(shown<QPushButton>(QStringLiteral("wallet_send_confirm"), 30000));
     click(QStringLiteral("wallet_send_confirm"));
