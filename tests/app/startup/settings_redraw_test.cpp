@@ -470,6 +470,15 @@ protected:
                     QCoreApplication::processEvents();
                     return seen().largest > 0;
                 });
+                // Nor is a page compared while it still shows a busy mark (its data on the way).
+                test::spinUntil([&] {
+                    QCoreApplication::processEvents();
+                    QWidget* pages = window->rootView();
+                    if (!pages) return true;
+                    for (const QWidget* w : pages->findChildren<QWidget*>())
+                        if (w->inherits("zk::AppLogoBusy") && w->isVisible()) return false;
+                    return true;
+                }, 30000);
                 const QImage before = settled();
                 const Seen old = seen(c.paintedRows);
                 change(true);
