@@ -102,25 +102,11 @@ def lookups(src):
             rel = os.path.relpath(path, src)
             if exempt(rel):
                 continue
-            with open(path, encoding="utf-8", errors="replace") as f:
-                in_block = False
-                for no, raw in enumerate(f, 1):
-                    line = raw
-                    if in_block:
-                        end = line.find("*/")
-                        if end < 0:
-                            continue
-                        line = line[end + 2:]
-                        in_block = False
-                    start = line.find("/*")
-                    if start >= 0 and line.find("*/", start) < 0:
-                        in_block = True
-                        line = line[:start]
-                    code = QT_OWN.sub("", strip_comment(line))
-                    for m in LOOKUP.finditer(code):
-                        tok = token_of(m.group(0))
-                        if tok:
-                            found.append((rel, no, tok, raw.strip()))
+            for no, code, raw in code_lines(path):
+                for m in LOOKUP.finditer(QT_OWN.sub("", code)):
+                    tok = token_of(m.group(0))
+                    if tok:
+                        found.append((rel, no, tok, raw.strip()))
     return found
 
 
