@@ -67,13 +67,17 @@ void AdminPeer::install(TestPeer& api, AccountPeer* accounts) {
                                         QStringLiteral("staff only"));
         return SealedReply::success(countsValue(call.session.sn));
     });
-    api.onSealedCall(QStringLiteral("/api/v1/user/my"), [this](const SealedCall& call) {
+    // Wraps the profile another peer already serves (the account's settings),
+    // so its bindings and marks stay true and only the roles are added.
+    const QString myPath = QStringLiteral("/api/v1/user/my");
+    api.onSealedCall(myPath, [this, base = api.sealedHandlerOf(myPath)](const SealedCall& call) {
         if (call.session.guest())
             return SealedReply::failure(ResponseCode::noAuth, QStringLiteral("auth.no_auth"),
                                         QStringLiteral("not signed in"));
-        Json profile = DefaultEndpoints::profileFor(call.session.sn);
-        profile["roles"] = admin_peer_detail::rolesJson(rolesOf(call.session.sn));
-        return SealedReply::success(profile);
+        SealedReply reply = base ? base(call) : SealedReply::success(DefaultEndpoints::profileFor(call.session.sn));
+        if (reply.map.value("state", 0) == 1 && reply.map["value"].is_object())
+            reply.map["value"]["roles"] = admin_peer_detail::rolesJson(rolesOf(call.session.sn));
+        return reply;
     });
     if (accounts) {
         accounts->onLoginReply = [this](const QString& sn, Json& value) {

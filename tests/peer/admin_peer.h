@@ -38,8 +38,9 @@ public:
     // A few counts of every kind, for trying the app by hand.
     static QMap<QString, int> demoCounts();
 
-    // Serves the counts and "/user/my" with the staff roles; adds the roles to
-    // the sign-in replies of accounts (when given).
+    // Serves the counts and "/user/my" with the staff roles (over the profile
+    // already served, when there is one); adds the roles to the sign-in
+    // replies of accounts (when given).
     void install(TestPeer& api, AccountPeer* accounts = nullptr);
 
 private:

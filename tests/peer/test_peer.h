@@ -127,6 +127,8 @@ public:
     // onSealed answers the handler's value as a success.
     void onSealed(const QString& path, SealedHandler handler);
     void onSealedCall(const QString& path, SealedCallHandler handler);
+    // The sealed handler of path, none when there is none (to wrap it).
+    SealedCallHandler sealedHandlerOf(const QString& path) const { return m_sealed.value(path); }
     // Answers requests with a live token on every path without a handler
     // (otherwise the plain fallback answers).
     void setSealedFallback(SealedCallHandler handler);

@@ -1,4 +1,5 @@
 #include "peer/account_peer.h"
+#include "peer/admin_peer.h"
 #include "peer/account_settings_peer.h"
 #include "peer/auth_peer.h"
 #include "peer/balance_peer.h"
@@ -63,6 +64,25 @@ TEST(AccountSettingsPeer, BindCodeGoesToTheNewAddressAndMyFollows) {
     // The only contact left may not go: the rule refuses before any plan.
     EXPECT_EQ(f.post(QStringLiteral("/user/unbind-email"))["key"], "user.last_method");
     EXPECT_EQ(f.settings.refusedByRule(), 1);
+}
+
+// The staff peer installed after the settings adds roles to their profile and
+// keeps its bindings and marks: a fresh account has no phone or phrase.
+TEST(AccountSettingsPeer, StaffRolesJoinTheSettingsProfile) {
+    Fixture f;
+    peer::TestPeer api;
+    f.settings.install(api);
+    peer::AdminPeer admin;
+    admin.setStaff(f.sn, {});
+    admin.install(api, &f.accounts);
+    peer::SealedCall call;
+    call.session.sn = f.sn;
+    const auto my = api.sealedHandlerOf(QStringLiteral("/api/v1/user/my"));
+    ASSERT_TRUE(my);
+    const Json value = my(call).map["value"];
+    EXPECT_EQ(value["binds"], "1100000");
+    EXPECT_EQ(value["hasantiphish"], false);
+    EXPECT_EQ(value["roles"], (Json::array({peer::AdminPeer::kStaffRole})));
 }
 
 TEST(AccountSettingsPeer, UserNameWaitsOutItsCooldown) {
