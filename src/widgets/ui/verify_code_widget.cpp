@@ -146,6 +146,7 @@ VerifyCodeWidget::VerifyCodeWidget(VerifyCodeController& controller, VerifyCodeW
     fa.autovalidateMode = AutovalidateMode::onUserInteraction;
     fa.nextFocus = m_controller.nextFocusNode();
     fa.fieldKey = QStringLiteral("verify_code_input");
+    fa.obscureText = m_args.obscure;
     m_field = new AppTextField(std::move(fa), this);
     if (QLineEdit* edit = m_field->lineEdit()) {
         QFont f = edit->font();

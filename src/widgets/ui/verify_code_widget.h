@@ -57,6 +57,8 @@ struct VerifyCodeWidgetArgs {
     OverlayHost* host = nullptr;
     // The field's width; 0: the whole width given (pages).
     int width = 300;
+    // Bullets in place of the digits: a PIN rather than a code sent to the user.
+    bool obscure = false;
 };
 
 class VerifyCodeWidget : public QWidget {

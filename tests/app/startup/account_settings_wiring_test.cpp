@@ -35,6 +35,7 @@
 #include "support/test_util.h"
 
 #include <QDateTime>
+#include <QLineEdit>
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
@@ -249,6 +250,14 @@ TEST_F(AccountSettingsWiringTest, PinChangedUnderStepUpPaysAndTheOldOneIsRefused
     page.tdPwdController().text().setText(QStringLiteral("246810"));
     page.confirmTdPwdController().text().setText(QStringLiteral("246810"));
     shot(QStringLiteral("settings-04-trading-password"));
+    // The PIN is a secret: both fields show bullets.
+    for (const char* name : {"trading_new", "trading_confirm"}) {
+        auto* field = shown<QWidget>(QString::fromLatin1(name), 20000);
+        ASSERT_NE(field, nullptr) << name;
+        auto* edit = field->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr) << name;
+        EXPECT_EQ(edit->echoMode(), QLineEdit::Password) << name;
+    }
     click(QStringLiteral("password_confirm"));
     answer(QStringLiteral("loginpwd"), QString::fromLatin1(kPassword));
     ASSERT_TRUE(test::spinUntil([&] { return !settings.tradeVerifierOf(sn).isEmpty(); }, 10000));

@@ -439,6 +439,7 @@ TEST_F(StepUpDialogTest, EveryKindOfStepDraws) {
     const std::vector<Case> cases{
         {"password", sd::planToDo({"loginpwd"}), ValidateType::verifyUserSafe, "step_up_submit", {}},
         {"code", sd::planToDo({"emailcode", "loginpwd"}), ValidateType::verifyUserSafe, "verify_code_widget", {}},
+        {"pin", sd::planToDo({"tradingpwd"}), ValidateType::verifyUserSafe, "verify_code_widget", {}},
         {"captcha_slide", sd::planToDo({"captcha", "loginpwd"}), ValidateType::verifyUserSafe, nullptr,
          CaptchaChallenge{1, Json{{"bgWidth", 300}, {"blockWidth", 50}},
                           {png({300, 240}, QColor(0x4a, 0x7a, 0xb0)), png({50, 240}, QColor(0xf0, 0xc0, 0x40))}}},
@@ -479,6 +480,12 @@ TEST_F(StepUpDialogTest, EveryKindOfStepDraws) {
             EXPECT_EQ(v.findChild<QLabel*>(QStringLiteral("tx_summary_amount"))->text(), QStringLiteral("USDT 1.500000"));
             EXPECT_EQ(v.findChild<QLabel*>(QStringLiteral("step_up_device_name"))->text(),
                       zk::tr(QStringLiteral("device")) + QStringLiteral(": desk · 12 · box"));
+        }
+        // A trading PIN is a secret and shows bullets; a code sent to the user shows its digits.
+        if (c.name == QLatin1String("pin") || c.name == QLatin1String("code")) {
+            auto* edit = v.findChild<QWidget*>(QStringLiteral("verify_code_widget"))->findChild<QLineEdit*>();
+            ASSERT_NE(edit, nullptr);
+            EXPECT_EQ(edit->echoMode(), c.name == QLatin1String("pin") ? QLineEdit::Password : QLineEdit::Normal);
         }
         if (c.name == QLatin1String("tx_invalid")) EXPECT_EQ(v.findChild<QWidget*>(QStringLiteral("tx_summary_op")), nullptr);
         EXPECT_LE(v.width(), ValidateView::kMaxWidth);

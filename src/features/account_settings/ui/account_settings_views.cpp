@@ -284,6 +284,7 @@ TradingPasswordView::TradingPasswordView(TradingPasswordController& controller, 
     VerifyCodeWidgetArgs pin;
     pin.label = zk::tr(QStringLiteral("new_password"));
     pin.width = 0;
+    pin.obscure = true;  // a secret, unlike the codes this field usually takes
     VerifyCodeWidgetArgs confirm = pin;
     confirm.label = zk::tr(QStringLiteral("confirm_password"));
     auto* first = new VerifyCodeWidget(controller.tdPwdController(), pin);

@@ -350,6 +350,7 @@ QWidget* ValidateView::stepView(const QString& name) {
         args.label = zk::tr(type == ValidateType::updateTradingPwd ? QStringLiteral("current_tradpwd")
                                                                    : QStringLiteral("trading_password"));
         args.icon = AppIcons::icon(AppIcon::key, tc.onSurfaceFaint(), 20);
+        args.obscure = true;
     } else if (name == verify_name::totpcode) {
         // The kit's authenticator field: while it has the focus and this device's
         // own authenticator holds the account, it offers that account's code.
