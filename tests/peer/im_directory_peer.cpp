@@ -73,12 +73,16 @@ void ImDirectoryPeer::addBlocked(const QString& sn, const QString& who) {
     m_lists.blockedOf(sn).append(row);
 }
 
-void ImDirectoryPeer::seedDemo(const QString& sn) {
-    const QList<QPair<QString, QString>> people = {
+QList<QPair<QString, QString>> ImDirectoryPeer::demoPeople() {
+    return {
         {"810001", "Alice"},  {"810002", "bob"},    {"810003", "张三"},   {"810004", "李四"},   {"810005", "吕布"},
         {"810006", "銀行家"}, {"810007", "Zoe"},    {"810008", "王小明"}, {"810009", "3D Studio"}, {"810010", "Émile"},
         {"810011", "赵敏"},   {"810012", "Carol"},
     };
+}
+
+void ImDirectoryPeer::seedDemo(const QString& sn) {
+    const QList<QPair<QString, QString>> people = demoPeople();
     for (const auto& [who, name] : people) addUser(who, name);
     int i = 0;
     for (const auto& [who, name] : people) {

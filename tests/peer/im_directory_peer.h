@@ -38,6 +38,8 @@ public:
     QList<Json> sentOf(const QString& sn) const { return m_sent.value(sn); }
     // Latin and Chinese friends, an incoming request and a blocked contact for sn.
     void seedDemo(const QString& sn);
+    // The demo users seedDemo adds (sn, name); the first eleven become friends.
+    static QList<QPair<QString, QString>> demoPeople();
 
 private:
     SealedReply answer(const QString& path, const SealedCall& call);

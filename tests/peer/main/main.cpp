@@ -402,10 +402,13 @@ int main(int argc, char** argv) {
         zk::peer::PeerReply reply = zk::peer::PeerReply::bytes(text.toUtf8(), "text/plain; charset=utf-8");
         return reply;
     });
-    accounts.onAccountAdded = [&imFriend, &imDirectory, openLedger, openReceive](const QString& sn) {
+    accounts.onAccountAdded = [&imFriend, &imDirectory, &ledger, openLedger, openReceive](const QString& sn) {
         imFriend.befriend(sn);
         imDirectory.seedDemo(sn);
         openLedger(sn);
+        // The demo friends can be paid too: the transfer page lists them.
+        for (const auto& [who, name] : zk::peer::ImDirectoryPeer::demoPeople())
+            if (!ledger.hasAccount(who)) ledger.openAccount(who, name, {}, {});
         openReceive(sn);
     };
     accounts.install(peer);
