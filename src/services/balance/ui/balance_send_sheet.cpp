@@ -39,6 +39,17 @@ QLabel* faint(const QString& text, QWidget* parent) {
     return l;
 }
 
+// A muted caption above its value, kept together as one row of the card.
+QWidget* labelled(const QString& caption, QWidget* value) {
+    auto* pair = new QWidget;
+    auto* col = new QVBoxLayout(pair);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(2);
+    col->addWidget(faint(caption, pair));
+    col->addWidget(value);
+    return pair;
+}
+
 QWidget* amountText(const BalanceAsset& asset, const BigInt& amount, const QString& key) {
     AmountTextStyle style;
     style.fontSize = 20;
@@ -82,26 +93,26 @@ void fillBody(QVBoxLayout* col, QWidget* owner, BalanceSendFlow& flow, const ImA
     rows << new AppDivider;
     if (flow.asset().get()) {
         const BalanceAsset& asset = *flow.asset().get();
-        rows << faint(tr(QStringLiteral("balance_transfer_asset")), nullptr);
         auto* code = new QLabel(balanceAssetTitle(asset));
         code->setObjectName(QStringLiteral("balance_confirm_asset"));
         code->setTextFormat(Qt::PlainText);
-        rows << code;
-        if (flow.amount) {
-            rows << faint(tr(QStringLiteral("balance_transfer_amount")), nullptr);
-            rows << amountText(asset, *flow.amount, QStringLiteral("balance_confirm_amount"));
-        }
+        code->setFont(KitTextScale::sized(code->font(), 15));
+        rows << labelled(tr(QStringLiteral("balance_transfer_asset")), code);
+        if (flow.amount)
+            rows << labelled(tr(QStringLiteral("balance_transfer_amount")),
+                             amountText(asset, *flow.amount, QStringLiteral("balance_confirm_amount")));
     }
     const QString remark = flow.sendRemark();
     if (!remark.isEmpty()) {
-        rows << faint(tr(QStringLiteral("balance_remark")), nullptr);
         auto* r = new QLabel(remark);
         r->setObjectName(QStringLiteral("balance_confirm_remark"));
         r->setTextFormat(Qt::PlainText);
         r->setWordWrap(true);
-        rows << r;
+        r->setFont(KitTextScale::sized(r->font(), 15));
+        rows << labelled(tr(QStringLiteral("balance_remark")), r);
     }
     auto* card = new AppFormCard(rows, QMargins(16, 12, 16, 12), owner);
+    card->column()->setSpacing(10);
     card->setObjectName(QStringLiteral("balance_confirm_card"));
     col->addWidget(card);
     if (QWidget* n = makeBalanceSendNotice(flow.notice().get(), owner)) col->addWidget(n);
