@@ -27,6 +27,9 @@ public:
     virtual QCoro::Task<bool> confirmDialog(ConfirmDialogArgs args) = 0;
     // Closes the top dialog with result; nothing when no dialog is open.
     virtual void closeGetDialog(const QVariant& result) = 0;
+    // Closes every open dialog and sheet, as when the user is taken to another
+    // page that they would otherwise cover.
+    virtual void closeAll() {}
 };
 
 // The window's dialogs, null before the window phase registers them.

@@ -254,7 +254,11 @@ QCoro::Task<> balanceAskTradingPwd() {
     args.content = tr(QStringLiteral("balance_tradingpwd_desc"));
     args.confirmText = tr(QStringLiteral("balance_tradingpwd_go"));
     const bool go = co_await dialogs->confirmDialog(args);
-    if (go) openRoute(RouteId::mainTradingPassword);
+    if (!go) co_return;
+    // The sheet that asked would cover the settings page: it closes, and the
+    // payment is started again once the password is set.
+    if (Dialogs* open = windowDialogs()) open->closeAll();
+    openRoute(RouteId::mainTradingPassword);
 }
 
 }  // namespace zk

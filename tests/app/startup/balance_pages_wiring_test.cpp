@@ -6,6 +6,7 @@
 #include "core/registry.h"
 #include "core/router/router.h"
 #include "features/balance/balance_home_controller.h"
+#include "features/account_settings/password_controllers.h"
 #include "features/balance/balance_transfer_controller.h"
 #include "features/screen_unlock/unlock_controller.h"
 #include "features/step_up/ui/step_up_dialog.h"
@@ -172,6 +173,33 @@ TEST_F(BalancePagesWiringTest, TheHomeShowsTheLedgerAndHidesItsAmounts) {
     // The transfer action opens the transfer page.
     click(visible<QWidget>(QStringLiteral("balance_act_transfer")));
     ASSERT_TRUE(test::spinUntil([] { return tryFind<BalanceTransferController>() != nullptr; }));
+}
+
+// Without a trading password the confirm sheet asks to set one; going there
+// closes the sheet so the settings page is not hidden under it.
+TEST_F(BalancePagesWiringTest, SettingTheMissingTradingPasswordLeavesTheSheetForItsPage) {
+    ledger.openDemoAccount(QString::fromLatin1(kMe), QStringLiteral("Mei Tan"), QString());
+    start();
+    ASSERT_TRUE(test::spinUntil([] { return !find<ImService>().friends().get().isEmpty(); }, 15000));
+    openTransfer();
+    AppTapRow* row = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] {
+        row = visible<AppTapRow>(QStringLiteral("balance_transfer_friend_") + friendSn);
+        return row != nullptr;
+    }));
+    click(row);
+    typeAmount(QStringLiteral("3"), QStringLiteral("tea"));
+    next();
+    sheetButton()->click();
+    auto* go = visible<QPushButton>(QStringLiteral("confirm_dialog_ok"));
+    ASSERT_NE(go, nullptr);
+    go->click();
+    ASSERT_TRUE(test::spinUntil([] { return tryFind<TradingPasswordController>() != nullptr; }, 10000));
+    OverlayHost* host = OverlayHost::of(window);
+    ASSERT_NE(host, nullptr);
+    ASSERT_TRUE(test::spinUntil([&] { return !host->hasOverlay(); }, 10000));
+    EXPECT_NE(visible<QWidget>(QStringLiteral("trading_new")), nullptr);
+    EXPECT_EQ(ledger.transfersCommitted(), 0);
 }
 
 TEST_F(BalancePagesWiringTest, ATransferToAFriendAndOneBySnSettleOnceEach) {

@@ -396,6 +396,12 @@ QCoro::Task<std::optional<QString>> OverlayDialogs::promptDialog(QString title, 
     co_return co_await zk::promptDialog(std::move(title), std::move(options), m_accountField);
 }
 
+void OverlayDialogs::closeAll() {
+    // Bounded: an entry that opens another as it closes cannot keep this going.
+    for (int left = m_host ? int(m_host->entries().size()) * 2 : 0; left > 0 && m_host && m_host->closeTop(); --left) {
+    }
+}
+
 void OverlayDialogs::closeGetDialog(const QVariant& result) {
     OverlayHost* host = m_host;
     if (!host) return;

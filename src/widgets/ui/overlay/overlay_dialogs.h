@@ -117,6 +117,7 @@ public:
     QCoro::Task<std::optional<QString>> promptDialog(QString title, PromptOptions options = {});
     // Closes the top overlay (also a busy one) with result.
     void closeGetDialog(const QVariant& result) override;
+    void closeAll() override;
 
 private:
     QPointer<OverlayHost> m_host;
