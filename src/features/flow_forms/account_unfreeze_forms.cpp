@@ -16,19 +16,21 @@ QString restorePrevLabel(qint64 state) {
 
 FormCheck checkAccountRestore(const QString& prefix, const QString& sn, const QString& reason) {
     FormCheck out;
+    const bool unb = prefix == QLatin1String("unb");
     const auto n = formIntOfText(sn);
     const QString r = reason.trimmed();
-    if (!n || *n < 1) out.errors.insert(QStringLiteral("sn"), QStringLiteral("flow_%1_err_sn").arg(prefix));
+    if (!n || *n < 1) out.errors.insert(QStringLiteral("sn"), tr(unb ? QStringLiteral("flow_unb_err_sn") : QStringLiteral("flow_unf_err_sn")));
     if (r.isEmpty() || codePointCount(r) > 200)
-        out.errors.insert(QStringLiteral("reason"), QStringLiteral("flow_%1_err_reason").arg(prefix));
+        out.errors.insert(QStringLiteral("reason"), tr(unb ? QStringLiteral("flow_unb_err_reason") : QStringLiteral("flow_unf_err_reason")));
     if (out.errors.isEmpty()) out.data = Json{{"sn", *n}, {"reason", r.toStdString()}};
     return out;
 }
 
 std::function<QList<FlowField>(const Json&)> accountRestoreView(const QString& prefix) {
-    return [prefix](const Json& data) {
+    const bool unb = prefix == QLatin1String("unb");
+    return [unb](const Json& data) {
         QList<FlowField> rows;
-        rows.append({tr(QStringLiteral("flow_%1_sn").arg(prefix)), flowText(data, "sn"), false, true});
+        rows.append({tr(unb ? QStringLiteral("flow_unb_sn") : QStringLiteral("flow_unf_sn")), flowText(data, "sn"), false, true});
         const Json prev = data.is_object() ? data.value("prevstate", Json()) : Json();
         if (prev.is_number()) {
             const qint64 state =
@@ -37,7 +39,7 @@ std::function<QList<FlowField>(const Json&)> accountRestoreView(const QString& p
             rows.append({tr(QStringLiteral("flow_unf_after")),
                          tr(state == 2 ? QStringLiteral("sys_state_banned") : QStringLiteral("sys_state_active"))});
         }
-        rows.append({tr(QStringLiteral("flow_%1_reason").arg(prefix)), flowText(data, "reason"), true});
+        rows.append({tr(unb ? QStringLiteral("flow_unb_reason") : QStringLiteral("flow_unf_reason")), flowText(data, "reason"), true});
         return rows;
     };
 }

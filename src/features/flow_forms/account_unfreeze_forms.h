@@ -1,5 +1,5 @@
 // Lifting the freeze ("unf") or the ban ("unb") of a user account: one editor
-// and one view, their keys built from the family's prefix.
+// and one view, their keys chosen by the family's prefix (any other prefix is "unf").
 #pragma once
 
 #include "core/json.h"

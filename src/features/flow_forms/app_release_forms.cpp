@@ -66,26 +66,26 @@ QMap<QString, QString> checkReleasePackage(const Json& data) {
     const QString platform = d::trimmedText(data, "platform");
     if (releasePlatformOk(platform)) {
         if (!releaseArchesOf(platform).contains(d::trimmedText(data, "arch")))
-            errors.insert(QStringLiteral("arch"), QStringLiteral("flow_rel_err_arch"));
+            errors.insert(QStringLiteral("arch"), zk::tr(QStringLiteral("flow_rel_err_arch")));
     } else {
-        errors.insert(QStringLiteral("platform"), QStringLiteral("flow_rel_err_platform"));
+        errors.insert(QStringLiteral("platform"), zk::tr(QStringLiteral("flow_rel_err_platform")));
     }
     const QString version = d::trimmedText(data, "version");
     if (version.isEmpty() || codePointCount(version) > 32)
-        errors.insert(QStringLiteral("version"), QStringLiteral("flow_rel_err_version"));
+        errors.insert(QStringLiteral("version"), zk::tr(QStringLiteral("flow_rel_err_version")));
     const auto build = d::intAt(data, "build");
-    if (!build || *build < 1) errors.insert(QStringLiteral("build"), QStringLiteral("flow_rel_err_build"));
+    if (!build || *build < 1) errors.insert(QStringLiteral("build"), zk::tr(QStringLiteral("flow_rel_err_build")));
     const QString file = d::trimmedText(data, "file");
     if (file.isEmpty() || file.toUtf8().size() > 256 || file.contains(u'/') || file.contains(u'\\') ||
         file == QLatin1String(".") || file == QLatin1String(".."))
-        errors.insert(QStringLiteral("file"), QStringLiteral("flow_rel_err_file"));
+        errors.insert(QStringLiteral("file"), zk::tr(QStringLiteral("flow_rel_err_file")));
     if (!sha.match(d::trimmedText(data, "sha256").toLower()).hasMatch())
         errors.insert(QStringLiteral("sha256"), QStringLiteral("flow_rel_err_sha256"));
     const auto size = d::intAt(data, "size");
-    if (!size || *size < 1) errors.insert(QStringLiteral("size"), QStringLiteral("flow_rel_err_size"));
+    if (!size || *size < 1) errors.insert(QStringLiteral("size"), zk::tr(QStringLiteral("flow_rel_err_size")));
     const qint64 minBuild = d::intAt(data, "min_build").value_or(0);
     if (minBuild < 0 || (build && minBuild > *build))
-        errors.insert(QStringLiteral("min_build"), QStringLiteral("flow_rel_err_min_build"));
+        errors.insert(QStringLiteral("min_build"), zk::tr(QStringLiteral("flow_rel_err_min_build")));
     return errors;
 }
 
@@ -123,13 +123,13 @@ FormCheck collectUnpublishTarget(const UnpublishTargetInput& in) {
     const QString reason = in.reason.trimmed();
     const QString arch = releaseArchFor(in.platform, in.arch);
     if (!releasePlatformOk(in.platform)) {
-        out.errors.insert(QStringLiteral("platform"), QStringLiteral("flow_rel_err_platform"));
+        out.errors.insert(QStringLiteral("platform"), zk::tr(QStringLiteral("flow_rel_err_platform")));
     } else if (arch.isEmpty()) {
-        out.errors.insert(QStringLiteral("arch"), QStringLiteral("flow_rel_err_arch"));
+        out.errors.insert(QStringLiteral("arch"), zk::tr(QStringLiteral("flow_rel_err_arch")));
     }
-    if (!build || *build < 1) out.errors.insert(QStringLiteral("build"), QStringLiteral("flow_rel_err_build"));
+    if (!build || *build < 1) out.errors.insert(QStringLiteral("build"), zk::tr(QStringLiteral("flow_rel_err_build")));
     if (reason.isEmpty() || codePointCount(reason) > 200)
-        out.errors.insert(QStringLiteral("reason"), QStringLiteral("flow_unp_err_reason"));
+        out.errors.insert(QStringLiteral("reason"), zk::tr(QStringLiteral("flow_unp_err_reason")));
     if (out.errors.isEmpty()) {
         out.data = Json{{"platform", in.platform.toStdString()}, {"channel", in.channel.toStdString()},
                         {"arch", arch.toStdString()},            {"build", *build},

@@ -36,14 +36,14 @@ FormCheck checkDictFlags(const Json& initial, const QString& reason) {
     FormCheck out;
     if (!dictFlagsReady(initial)) return out;
     const QString r = reason.trimmed();
-    if (r.isEmpty() || codePointCount(r) > 200) out.errors.insert(QStringLiteral("reason"), QStringLiteral("dict_flags_err_reason"));
+    if (r.isEmpty() || codePointCount(r) > 200) out.errors.insert(QStringLiteral("reason"), zk::tr(QStringLiteral("dict_flags_err_reason")));
     Json data{{"dict", flowText(initial, "dict").toStdString()},
               {"base", flowText(initial, "base").toStdString()},
               {"data", initial.at("data")},
               {"names", initial.at("names")},
               {"reason", r.toStdString()}};
     if (out.errors.isEmpty() && dictFlagsFormBytes(data) > kDictFlagsMaxBytes)
-        out.errors.insert(QStringLiteral("reason"), QStringLiteral("dict_flags_err_size"));
+        out.errors.insert(QStringLiteral("reason"), zk::tr(QStringLiteral("dict_flags_err_size")));
     if (out.errors.isEmpty()) out.data = std::move(data);
     return out;
 }

@@ -37,7 +37,7 @@ QString joined(const QList<qint64>& days, const QString& sep) {
 }  // namespace entity_forms_detail
 
 QString kycRejectCodeLabel(int code) {
-    if (code >= 1 && code <= 6) return tr(QStringLiteral("admin_kyc_reject_%1").arg(code));
+    if (code >= 1 && code <= 6) return tr(QStringLiteral("admin_kyc_reject_") + QString::number(code));
     return QString::number(code);
 }
 
@@ -46,12 +46,12 @@ QString kycRejectRedoText(int code) {
 }
 
 std::optional<QString> entityRejectCodeLabel(int code) {
-    if (code >= 1 && code <= 9) return tr(QStringLiteral("entity_reject_%1").arg(code));
+    if (code >= 1 && code <= 9) return tr(QStringLiteral("entity_reject_") + QString::number(code));
     return std::nullopt;
 }
 
 QString entityRevokeCodeLabel(qint64 code) {
-    if (code >= 1 && code <= 4) return tr(QStringLiteral("entity_revoke_code_%1").arg(code));
+    if (code >= 1 && code <= 4) return tr(QStringLiteral("entity_revoke_code_") + QString::number(code));
     return QString::number(code);
 }
 

@@ -30,12 +30,12 @@ FormCheck checkLoginUnlock(const LoginUnlockInput& in) {
     const auto sn = formIntOfText(in.sn);
     const auto devidx = formIntOfText(in.devidx);
     const QString reason = in.reason.trimmed();
-    if (!sn || *sn < 1) out.errors.insert(QStringLiteral("sn"), QStringLiteral("flow_unl_err_sn"));
-    if (in.kind < 0 || in.kind > 4) out.errors.insert(QStringLiteral("kind"), QStringLiteral("flow_unl_err_kind"));
+    if (!sn || *sn < 1) out.errors.insert(QStringLiteral("sn"), zk::tr(QStringLiteral("flow_unl_err_sn")));
+    if (in.kind < 0 || in.kind > 4) out.errors.insert(QStringLiteral("kind"), zk::tr(QStringLiteral("flow_unl_err_kind")));
     if (in.kind == 4 && (!devidx || *devidx < 0))
-        out.errors.insert(QStringLiteral("devidx"), QStringLiteral("flow_unl_err_devidx"));
+        out.errors.insert(QStringLiteral("devidx"), zk::tr(QStringLiteral("flow_unl_err_devidx")));
     if (reason.isEmpty() || codePointCount(reason) > 200)
-        out.errors.insert(QStringLiteral("reason"), QStringLiteral("flow_unl_err_reason"));
+        out.errors.insert(QStringLiteral("reason"), zk::tr(QStringLiteral("flow_unl_err_reason")));
     if (!out.errors.isEmpty()) return out;
     Json data{{"sn", *sn}, {"kind", in.kind}};
     if (in.kind == 4) data["devidx"] = *devidx;

@@ -34,9 +34,6 @@ DictTree entityDoc() {
     return t;
 }
 
-}  // namespace entity_dict_bcast_rules_test
-
-using namespace entity_dict_bcast_rules_test;  // NOLINT
 
 TEST(EntityRules, CodesNamesAndRevokeRows) {
     EXPECT_EQ(entityRejectCodeLabel(9).value_or(QString()), QStringLiteral("entity_reject_9"));
@@ -187,4 +184,5 @@ TEST(ShopBcastRules, RowsAndPreview) {
     EXPECT_EQ(shopBcastPreviewText(d, nullptr, 4, 0).audience, QStringLiteral("-"));
 }
 
+}  // namespace entity_dict_bcast_rules_test
 }  // namespace zk

@@ -16,9 +16,6 @@ QString errorsText(const FormCheck& c) { return test::errorsText(c.errors); }
 QString astral(int n) { return test::astralText(n); }
 const QString k200 = QString(200, u'x');
 
-}  // namespace login_account_rules_test
-
-using namespace login_account_rules_test;  // NOLINT
 
 TEST(LoginUnlockRules, KindsErrorsAndData) {
     EXPECT_EQ(loginUnlockKindOf(Json(7)), -1);
@@ -120,4 +117,5 @@ TEST(AccountRestoreRules, ViewShowsThePreviousStateOnlyForANumber) {
         EXPECT_EQ(rowsText(accountRestoreView(QString::fromLatin1(c.prefix))(j(c.data))), QString::fromUtf8(c.rows)) << c.data;
 }
 
+}  // namespace login_account_rules_test
 }  // namespace zk

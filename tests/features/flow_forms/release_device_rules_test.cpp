@@ -19,9 +19,6 @@ Json goodPackage() {
                 {"file", "zemko-2.4.0.exe"}, {"size", 1000}, {"sha256", kSha}, {"min_build", 0}};
 }
 
-}  // namespace release_device_rules_test
-
-using namespace release_device_rules_test;  // NOLINT
 
 TEST(AppReleaseRules, ArchitecturesFollowThePlatform) {
     struct Case {
@@ -177,4 +174,5 @@ TEST(AdminDeviceRules, RegistrationRows) {
     EXPECT_EQ(adminDeviceRegGate(), (FlowApproveGate{QStringLiteral("flow_adr_gate"), false, QStringLiteral("adr_gate")}));
 }
 
+}  // namespace release_device_rules_test
 }  // namespace zk
