@@ -6,6 +6,7 @@
 #include "widgets/ui/app_key_fingerprint.h"
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_text_field.h"
+#include "widgets/ui/text_scale.h"
 
 #include <QCheckBox>
 #include <QTimer>
@@ -100,6 +101,7 @@ void AdminDeviceRegView::gate() {
 void AdminDeviceRegView::build() {
     if (m_body) {
         m_body->hide();
+        m_body->setParent(nullptr);
         m_body->deleteLater();
     }
     m_body = new QWidget(this);
@@ -131,6 +133,9 @@ void AdminDeviceRegView::build() {
         auto* box = new QCheckBox(zk::tr(QStringLiteral("sys_dev_checked")));
         box->setObjectName(QStringLiteral("sys_dev_checked"));
         box->setChecked(m_confirmed);
+        QFont font = box->font();
+        font.setPointSizeF(KitTextScale::points(14));
+        box->setFont(font);
         connect(box, &QCheckBox::toggled, this, [this](bool on) { setConfirmed(on); });
         col->addWidget(new AppFormCard({box}));
     }

@@ -12,6 +12,7 @@
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_text_field.h"
 #include "widgets/ui/mono_style.h"
+#include "widgets/ui/text_scale.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,6 +26,9 @@ QLabel* label(const QString& text, const QString& key) {
     auto* l = new QLabel(text);
     l->setObjectName(key);
     l->setWordWrap(true);
+    QFont f = l->font();
+    f.setPointSizeF(KitTextScale::points(14));
+    l->setFont(f);
     return l;
 }
 
@@ -95,6 +99,7 @@ void DictFlagsDiffView::build() {
     namespace d = dict_flags_ui_detail;
     if (m_body) {
         m_body->hide();
+        m_body->setParent(nullptr);
         m_body->deleteLater();
     }
     QWidget* body = nullptr;

@@ -48,7 +48,9 @@ QWidget* formRowsCard(const QList<FlowField>& rows, const QString& key, QWidget*
         } else {
             auto* value = new QLabel(f.value.isEmpty() ? QStringLiteral("-") : f.value);
             value->setObjectName(QStringLiteral("flow_row_value"));
-            if (f.mono) value->setFont(monoStyle(13));
+            QFont font = value->font();
+            font.setPointSizeF(KitTextScale::points(14));
+            value->setFont(f.mono ? monoStyle(14) : font);
             if (f.selectable) {
                 value->setWordWrap(true);
                 value->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -84,6 +84,7 @@ void ShopBcastFlowView::build() {
     namespace d = shop_bcast_ui_detail;
     if (m_body) {
         m_body->hide();
+        m_body->setParent(nullptr);
         m_body->deleteLater();
     }
     QWidget* body = nullptr;
