@@ -24,6 +24,7 @@
 #include "peer/data_peer.h"
 #include "peer/file_peer.h"
 #include "peer/flow_peer.h"
+#include "peer/flow_peer_forms.h"
 #include "peer/home_peer.h"
 #include "peer/im_directory_peer.h"
 #include "peer/im_friend.h"
@@ -428,6 +429,10 @@ int main(int argc, char** argv) {
     zk::peer::FlowPeer flow(&admin, &plans, [] { return QDateTime::currentMSecsSinceEpoch(); });
     flow.seedCatalogue();
     flow.install(peer);
+    // The other staff request families and the reads their forms make.
+    zk::peer::FlowFormsPeer flowForms(&admin);
+    zk::peer::FlowFormsPeer::seedCatalogue(flow);
+    flowForms.install(peer);
     if (parser.isSet(accountOption)) {
         const QString name = parser.value(accountOption).trimmed();
         const QString verifier = QCoro::waitFor(zk::peer::AccountPeer::verifierOf(parser.value(passwordOption)));
@@ -436,6 +441,7 @@ int main(int argc, char** argv) {
             admin.setStaff(sn, zk::peer::AdminPeer::demoCounts());
             balanceAdmin.seedDemo(sn);
             flow.seedDesk(sn, sn);  // its to-do count follows the instances
+            zk::peer::FlowFormsPeer::seedDesk(flow, sn);
         }
         QTextStream(stdout) << "account " << name << " sn " << sn << '\n' << Qt::flush;
     }
