@@ -7,7 +7,6 @@
 #include "routing/app_pages.h"
 #include "routing/navigation.h"
 #include "themes/themes.h"
-#include "widgets/ui/app_badge.h"
 #include "widgets/ui/app_error_state.h"
 #include "widgets/ui/app_filter_button.h"
 #include "widgets/ui/app_icons.h"
@@ -24,6 +23,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
@@ -38,6 +38,10 @@ constexpr int kPadY = 12;
 constexpr int kLineGap = 4;
 constexpr int kBadgeGap = 8;
 constexpr int kChevron = 20;
+// The state badge, as the kit's badge draws it.
+constexpr int kBadgePadX = 6;
+constexpr int kBadgePadY = 2;
+constexpr qreal kBadgeRadius = 6;
 // Paging starts this close to the end.
 constexpr int kNearEnd = 200;
 
@@ -91,56 +95,62 @@ QWidget* emptyOf(int tab) {
 
 // ---- one row
 
-FlowItemRow::FlowItemRow(const FlowItem& item, const FlowBadge& look, std::function<void()> onTap, QWidget* parent)
-    : QWidget(parent), m_item(item), m_subtitle(flow_todo_view_detail::subtitleOf(item)), m_onTap(std::move(onTap)) {
+FlowRowLook::FlowRowLook(const QFont& base) {
+    namespace d = flow_todo_view_detail;
+    title = KitTextScale::sized(base, 16);
+    title.setWeight(QFont::DemiBold);
+    sub = KitTextScale::sized(base, 12);
+    badge = KitTextScale::sized(base, 11);
+    badge.setWeight(QFont::DemiBold);
+    line = std::max(QFontMetrics(title).height(), QFontMetrics(badge).height() + 2 * d::kBadgePadY);
+    subLine = QFontMetrics(sub).height();
+    height = d::kPadY * 2 + line + d::kLineGap + subLine;
+}
+
+FlowItemRow::FlowItemRow(const FlowItem& item, const FlowBadge& badge, std::shared_ptr<const FlowRowLook> look,
+                         std::function<void()> onTap, QWidget* parent)
+    : QWidget(parent), m_item(item), m_subtitle(flow_todo_view_detail::subtitleOf(item)),
+      m_badgeText(zk::tr(badge.label)), m_tone(badge.tone), m_look(std::move(look)), m_onTap(std::move(onTap)) {
     setObjectName(QStringLiteral("flow_item_") + item.instid);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_titleFont = KitTextScale::sized(font(), 16);
-    m_titleFont.setWeight(QFont::DemiBold);
-    m_subFont = KitTextScale::sized(font(), 12);
-    m_badge = new AppBadge(zk::tr(look.label), look.tone, std::nullopt, this);
-    m_badge->setObjectName(QStringLiteral("flow_item_state_") + item.instid);
 }
 
-QSize FlowItemRow::sizeHint() const {
-    namespace d = flow_todo_view_detail;
-    const int title = std::max(QFontMetrics(m_titleFont).height(), m_badge->sizeHint().height());
-    return {320, d::kPadY * 2 + title + d::kLineGap + QFontMetrics(m_subFont).height()};
-}
-
-int FlowItemRow::titleWidth() const {
-    namespace d = flow_todo_view_detail;
-    const int room = width() - 2 * d::kPadX - d::kChevron - 8 - d::kBadgeGap - m_badge->sizeHint().width();
-    return std::max(0, std::min(QFontMetrics(m_titleFont).horizontalAdvance(m_item.title), room));
-}
-
-void FlowItemRow::resizeEvent(QResizeEvent* e) {
-    namespace d = flow_todo_view_detail;
-    QWidget::resizeEvent(e);
-    const QSize b = m_badge->sizeHint();
-    const int line = std::max(QFontMetrics(m_titleFont).height(), b.height());
-    m_badge->setGeometry(d::kPadX + titleWidth() + d::kBadgeGap, d::kPadY + (line - b.height()) / 2, b.width(),
-                         b.height());
-}
-
+// Text is measured only here, so rows out of view cost nothing to lay out.
 void FlowItemRow::paintEvent(QPaintEvent*) {
     namespace d = flow_todo_view_detail;
     QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
     const ThemeColor& tc = presentThemeColor();
-    const QFontMetrics tm(m_titleFont);
-    const QFontMetrics sm(m_subFont);
-    const int line = std::max(tm.height(), m_badge->sizeHint().height());
-    p.setFont(m_titleFont);
+    const FlowRowLook& look = *m_look;
+    const QFontMetrics tm(look.title);
+    const QFontMetrics bm(look.badge);
+    const QFontMetrics sm(look.sub);
+    const int badgeWidth = bm.horizontalAdvance(m_badgeText) + 2 * d::kBadgePadX + 1;
+    const int right = width() - d::kPadX - d::kChevron - 8;
+    // The advance is rounded down: a little room more, or a title that fits gets cut.
+    const int titleWidth =
+        std::max(0, std::min(tm.horizontalAdvance(m_item.title) + 2, right - d::kPadX - d::kBadgeGap - badgeWidth));
+    p.setFont(look.title);
     p.setPen(palette().color(QPalette::WindowText));
-    p.drawText(QRect(d::kPadX, d::kPadY, titleWidth(), line), Qt::AlignVCenter | Qt::AlignLeft,
-               tm.elidedText(m_item.title, Qt::ElideRight, titleWidth()));
-    const int subWidth = width() - 2 * d::kPadX - d::kChevron - 8;
-    p.setFont(m_subFont);
+    p.drawText(QRect(d::kPadX, d::kPadY, titleWidth, look.line), Qt::AlignVCenter | Qt::AlignLeft,
+               tm.elidedText(m_item.title, Qt::ElideRight, titleWidth));
+    const BadgeColors colors = badgeColors(tc, m_tone);
+    const int badgeHeight = bm.height() + 2 * d::kBadgePadY;
+    const QRectF box(d::kPadX + titleWidth + d::kBadgeGap, d::kPadY + (look.line - badgeHeight) / 2.0, badgeWidth,
+                     badgeHeight);
+    QPainterPath path;
+    path.addRoundedRect(box, d::kBadgeRadius, d::kBadgeRadius);
+    p.fillPath(path, colors.background);
+    p.setFont(look.badge);
+    p.setPen(colors.foreground);
+    p.drawText(box.adjusted(d::kBadgePadX, 0, -d::kBadgePadX, 0), Qt::AlignVCenter | Qt::AlignLeft, m_badgeText);
+    const int subWidth = right - d::kPadX;
+    p.setFont(look.sub);
     p.setPen(tc.muted());
-    p.drawText(QRect(d::kPadX, d::kPadY + line + d::kLineGap, subWidth, sm.height()), Qt::AlignVCenter | Qt::AlignLeft,
-               sm.elidedText(m_subtitle, Qt::ElideRight, subWidth));
+    p.drawText(QRect(d::kPadX, d::kPadY + look.line + d::kLineGap, subWidth, look.subLine),
+               Qt::AlignVCenter | Qt::AlignLeft, sm.elidedText(m_subtitle, Qt::ElideRight, subWidth));
     const QPixmap chevron = AppIcons::pixmap(AppIcon::chevronRight, tc.onSurfaceFaint(), d::kChevron, devicePixelRatioF());
     p.drawPixmap(width() - d::kPadX - d::kChevron, (height() - d::kChevron) / 2, chevron);
     p.setPen(tc.divider());
@@ -253,10 +263,11 @@ void FlowListPane::placeRows() {
         m_rows.clear();
     }
     FlowTodoController* c = &m_c;
+    if (!m_look) m_look = std::make_shared<const FlowRowLook>(m_content->font());
     for (int i = m_rows.size(); i < items.size(); ++i) {
         const QString id = items[i].instid;
-        auto* row = new FlowItemRow(items[i], FlowTodoController::stateBadge(items[i].state), [c, id] { c->open(id); },
-                                    m_content);
+        auto* row = new FlowItemRow(items[i], FlowTodoController::stateBadge(items[i].state), m_look,
+                                    [c, id] { c->open(id); }, m_content);
         m_list->addWidget(row);
         m_rows << row;
     }

@@ -12,12 +12,14 @@
 
 #include "core/rx.h"
 #include "models/flow/flow_records.h"
+#include "widgets/badge_tone.h"
 
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QScrollArea;
@@ -26,7 +28,6 @@ class QVBoxLayout;
 
 namespace zk {
 
-class AppBadge;
 struct FlowBadge;
 class AppFilterButton;
 class AppInlineSpinner;
@@ -35,32 +36,42 @@ class ElidedLabel;
 class FlowPager;
 class FlowTodoController;
 
+// What every row of a list shares: its fonts and sizes, measured once.
+struct FlowRowLook {
+    explicit FlowRowLook(const QFont& base);
+    QFont title;
+    QFont sub;
+    QFont badge;
+    int line = 0;     // the title line, as high as a badge at least
+    int subLine = 0;
+    int height = 0;
+};
+
 // One painted row: title with the state badge, the muted line, a chevron.
 class FlowItemRow : public QWidget {
     Q_OBJECT
 public:
-    FlowItemRow(const FlowItem& item, const FlowBadge& look, std::function<void()> onTap, QWidget* parent = nullptr);
+    FlowItemRow(const FlowItem& item, const FlowBadge& badge, std::shared_ptr<const FlowRowLook> look,
+                std::function<void()> onTap, QWidget* parent = nullptr);
     const FlowItem& item() const { return m_item; }
     QString subtitle() const { return m_subtitle; }
-    AppBadge* badge() const { return m_badge; }
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+    // The state badge's text and tone.
+    QString badgeText() const { return m_badgeText; }
+    QSize sizeHint() const override { return {320, m_look->height}; }
+    QSize minimumSizeHint() const override { return {0, m_look->height}; }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    int titleWidth() const;
-
     FlowItem m_item;
     QString m_subtitle;
+    QString m_badgeText;
+    BadgeTone m_tone;
+    std::shared_ptr<const FlowRowLook> m_look;
     std::function<void()> m_onTap;
-    AppBadge* m_badge;
-    QFont m_titleFont;
-    QFont m_subFont;
 };
 
 // The list of one tab under one zone; a new tab or zone gets a new pane.
@@ -87,6 +98,7 @@ private:
     QVBoxLayout* m_list = nullptr;
     QWidget* m_trailing = nullptr;
     QList<FlowItemRow*> m_rows;
+    std::shared_ptr<const FlowRowLook> m_look;
 };
 
 class FlowTodoView : public QWidget {
