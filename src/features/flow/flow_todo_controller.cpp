@@ -1,9 +1,13 @@
 #include "features/flow/flow_todo_controller.h"
 
 #include "core/kv_box.h"
+#include "core/ready_task.h"
+#include "core/snackbar_util.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
+#include "core/util/load_fail.h"
 #include "repositories/flow/flow_repository.h"
+#include "services/flow/flow_registries.h"
 #include "services/flow/flow_zones.h"
 
 #include <QPointer>
@@ -59,6 +63,9 @@ FlowTodoController::FlowTodoController(FlowTodoDeps deps, QObject* parent)
         m_pagers[i] = std::make_unique<FlowPager>([this, repo, call = calls[i]](QString cursor) {
             return (repo->*call)(std::move(cursor), m_zone.get(), true);
         });
+    }
+    if (m_deps.pendingCounts) {
+        m_deps.pendingCounts->subscribe(this, [this](const QMap<QString, int>&) { m_todoCount.set(todoCount()); });
     }
 }
 
@@ -130,6 +137,107 @@ QList<FlowZone> FlowTodoController::zoneChoices() const {
         if (z.todo >= 1 || z.zone == m_zone.get()) out.append(z);
     }
     return out;
+}
+
+void FlowTodoController::retry(int tab) {
+    if (tab >= 0 && tab <= 2) launch(pager(tab).refresh());
+}
+
+QCoro::Task<> FlowTodoController::pull(int tab) {
+    if (tab < 0 || tab > 2) return readyTask();
+    return pager(tab).refresh();
+}
+
+void FlowTodoController::more(int tab) {
+    if (tab >= 0 && tab <= 2) launch(pager(tab).more());
+}
+
+QString FlowTodoController::zoneName(const QString& zone) const {
+    return m_deps.zoneNames ? m_deps.zoneNames->nameOf(zone) : zone;
+}
+
+void FlowTodoController::openZoneFilter() { launch(pickZone()); }
+
+void FlowTodoController::reloadZones() { runDetached(loadZones(), QStringLiteral("flow todo zones")); }
+
+QCoro::Task<> FlowTodoController::pickZone() {
+    QPointer<FlowTodoController> guard = this;
+    // Counts are fresh each time the sheet opens; the sheet follows the load.
+    runDetached(loadZones(), QStringLiteral("flow todo zones"));
+    if (!m_deps.ports.pickZone) co_return;
+    auto picking = m_deps.ports.pickZone(*this);
+    const std::optional<QString> picked = co_await picking;
+    if (!guard || isClosed() || !picked) co_return;
+    // A zone that went while the sheet was open changes nothing.
+    const QList<FlowZone> zones = m_zones.get();
+    const bool listed =
+        std::any_of(zones.begin(), zones.end(), [&](const FlowZone& z) { return z.zone == *picked; });
+    if (!picked->isEmpty() && !listed) co_return;
+    setZone(*picked);
+}
+
+void FlowTodoController::start() {
+    if (m_starting) return;
+    launch(startFlowHere());
+}
+
+void FlowTodoController::open(const QString& instId) {
+    if (m_deps.ports.openDetail && !instId.isEmpty()) m_deps.ports.openDetail(instId);
+}
+
+QCoro::Task<> FlowTodoController::startFlowHere() {
+    QPointer<FlowTodoController> guard = this;
+    m_starting = true;
+    // Cleared however the run ends, also by an error.
+    struct Done {
+        QPointer<FlowTodoController> c;
+        ~Done() {
+            if (!c) return;
+            c->m_starting = false;
+            c->m_loadingStartable.set(false);
+        }
+    } done{guard};
+    m_loadingStartable.set(true);
+    auto failure = std::make_shared<std::optional<Result>>();
+    FlowFailed onFail = [failure](const Result& r) { *failure = r; };
+    FlowRepository* repo = m_deps.repository;
+    auto loading = loadStartableFlows(repo, std::move(onFail));
+    const std::optional<QList<FlowStartItem>> flows = co_await loading;
+    if (!guard || isClosed()) co_return;
+    m_loadingStartable.set(false);
+    if (!flows) {
+        std::optional<QString> lock;
+        if (failure->has_value()) lock = loadFailLockMessage(**failure);
+        SnackbarUtil::say(lock.value_or(zk::tr(QStringLiteral("msg_load_failed"))), MessageType::error);
+        co_return;
+    }
+    if (flows->isEmpty()) {
+        SnackbarUtil::say(zk::tr(QStringLiteral("flow_start_none")), MessageType::info);
+        co_return;
+    }
+    if (!m_deps.ports.pickStart) co_return;
+    auto picking = m_deps.ports.pickStart(*flows);
+    const std::optional<FlowStartItem> picked = co_await picking;
+    if (!guard || isClosed() || !picked) co_return;
+    const FlowFormSpec* spec = nullptr;
+    if (m_deps.registries) spec = m_deps.registries->formOf(picked->biztype, picked->form);
+    if (!spec || !m_deps.ports.openForm) {
+        SnackbarUtil::say(zk::tr(QStringLiteral("flow_form_unsupported")), MessageType::warn);
+        co_return;
+    }
+    StaffStepUpRun stepUp = m_deps.stepUp;
+    const FlowStartItem item = *picked;
+    auto submit = [repo, stepUp, item](Json data) -> QCoro::Task<bool> {
+        auto starting = startFlow(repo, stepUp, item, std::move(data));
+        const std::optional<QString> instId = co_await starting;
+        co_return instId.has_value();
+    };
+    auto opening = m_deps.ports.openForm(*spec, item.bizname, std::move(submit));
+    const bool started = co_await opening;
+    if (!guard || isClosed() || !started) co_return;
+    select(1);
+    auto returning = afterReturn();
+    co_await returning;
 }
 
 }  // namespace zk

@@ -8,7 +8,9 @@
 #include "core/rx.h"
 #include "core/util/load_state.h"
 #include "models/flow/flow_zone.h"
+#include "services/flow/flow_badges.h"
 #include "services/flow/flow_pager.h"
+#include "services/step_up/staff_step_up.h"
 
 #include <QList>
 #include <QMap>
@@ -23,9 +25,27 @@
 
 namespace zk {
 
+class FlowRegistries;
 class FlowRepository;
+class FlowTodoController;
 class FlowZoneNames;
 class KvBox;
+struct FlowFormSpec;
+
+// The sheets and pages the desk opens; the register function hands in the app's.
+struct FlowTodoPorts {
+    // The zone filter sheet over the controller's zones: the confirmed zone
+    // ("" for all), none when closed otherwise.
+    std::function<QCoro::Task<std::optional<QString>>(FlowTodoController& desk)> pickZone;
+    // The sheet of startable flows: the one picked, none when closed.
+    std::function<QCoro::Task<std::optional<FlowStartItem>>(QList<FlowStartItem> flows)> pickStart;
+    // The form page of spec with title; true once submit answered true.
+    std::function<QCoro::Task<bool>(const FlowFormSpec& spec, QString title,
+                                    std::function<QCoro::Task<bool>(Json data)> submit)>
+        openForm;
+    // Opens the instance page of an id.
+    std::function<void(const QString& instId)> openDetail;
+};
 
 struct FlowTodoDeps {
     FlowRepository* repository = nullptr;
@@ -34,6 +54,11 @@ struct FlowTodoDeps {
     // The staff's pending counts by kind (none: no counts), and their fetch.
     const Rx<QMap<QString, int>>* pendingCounts = nullptr;
     std::function<void(bool force)> refreshPending = {};
+    // The forms of startable flows (none: no flow can be started here).
+    const FlowRegistries* registries = nullptr;
+    // Starts of flows that ask for step-up (none: such a start fails).
+    StaffStepUpRun stepUp = {};
+    FlowTodoPorts ports = {};
 };
 
 // The stored zone filter; reading and writing never fail the page.
@@ -75,8 +100,33 @@ public:
     // Zones with to-dos, and the current filter even without.
     QList<FlowZone> zoneChoices() const;
 
+    // True while the startable flows load for the start action.
+    const Rx<bool>& loadingStartable() const { return m_loadingStartable; }
+    // The zone filter sheet; fresh counts load each time it opens.
+    void openZoneFilter();
+    // The zones again (the sheet's retry).
+    void reloadZones();
+    // Lists the startable flows, opens the picked one's form, and after a
+    // start shows "mine". A second run while one goes is ignored.
+    void start();
+    // The instance page of an item.
+    void open(const QString& instId);
+    // A tab's list: its first page again (retry, pull) and the page after
+    // (also after a failed one: the retry).
+    void retry(int tab);
+    QCoro::Task<> pull(int tab);
+    void more(int tab);
+    // The to-do count as it changes.
+    const Rx<int>& todoCounter() const { return m_todoCount; }
+    // How a row shows an instance's state.
+    static FlowBadge stateBadge(int state) { return flowStateBadge(state); }
+    // The cached name of a zone, else the zone itself.
+    QString zoneName(const QString& zone) const;
+
 private:
     void refreshShown();
+    QCoro::Task<> pickZone();
+    QCoro::Task<> startFlowHere();
 
     FlowTodoDeps m_deps;
     std::array<std::unique_ptr<FlowPager>, 3> m_pagers;
@@ -85,6 +135,9 @@ private:
     Rx<QList<FlowZone>> m_zones;
     Rx<LoadState> m_zonesState{LoadState::loading};
     std::optional<Result> m_zonesError;
+    Rx<bool> m_loadingStartable{false};
+    Rx<int> m_todoCount{0};
+    bool m_starting = false;
 };
 
 }  // namespace zk

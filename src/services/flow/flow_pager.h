@@ -1,7 +1,8 @@
 // One staff work list loaded page by page with the server's cursor. A reply is
 // applied only while its generation is current: a reset (a zone change) drops
 // everything in flight, and a refresh drops an earlier refresh and a further
-// page still in flight, so a late page is never appended to a fresh first page.
+// page still in flight and holds further pages until it lands, so a late page
+// is never appended to a fresh first page.
 #pragma once
 
 #include "core/async_util.h"
@@ -39,7 +40,8 @@ public:
 
     // The first page again; items on screen stay while it loads.
     QCoro::Task<> refresh();
-    // The page after the last one, unless the list is complete or one is loading.
+    // The page after the last one, unless the list is complete, one is loading
+    // or the first page is reloading.
     QCoro::Task<> more();
     // Empties the list and drops every reply in flight.
     void reset();
@@ -53,6 +55,7 @@ private:
     std::optional<Result> m_error;
     std::optional<Result> m_moreError;
     bool m_loaded = false;
+    bool m_refreshing = false;
     QString m_next;
     LoadGeneration m_gen;
     Liveness m_alive;

@@ -89,6 +89,21 @@ TEST_F(FlowPagerTest, PagesToTheEndByCursor) {
     EXPECT_EQ(fetches.size(), 2);
 }
 
+// A list that asks for the next page as soon as paging stops asks with the new cursor.
+TEST_F(FlowPagerTest, ThePageLandsBeforePagingStops) {
+    runDetached(pager.refresh());
+    answer(0, pageOf({"1"}, "8"));
+    QObject ctx;
+    pager.loadingMore().changes(&ctx, [this](bool loading) {
+        if (!loading) runDetached(pager.more());
+    });
+    runDetached(pager.more());
+    answer(1, pageOf({"2"}, "16"));
+    ASSERT_EQ(fetches.size(), 3);
+    EXPECT_EQ(fetches[2].cursor, QStringLiteral("16"));
+    EXPECT_EQ(ids(pager), (QStringList{"1", "2"}));
+}
+
 TEST_F(FlowPagerTest, FailuresKeepWhatIsShown) {
     runDetached(pager.refresh());
     answer(0, failed());
@@ -122,6 +137,19 @@ TEST_F(FlowPagerTest, ARefreshDropsAFurtherPageStillInFlight) {
     runDetached(pager.more());  // paging goes on from the fresh page
     ASSERT_EQ(fetches.size(), 4);
     EXPECT_EQ(fetches[3].cursor, QStringLiteral("8"));
+}
+
+// The old list's cursor is not asked for while the first page reloads.
+TEST_F(FlowPagerTest, NoFurtherPageWhileTheFirstReloads) {
+    runDetached(pager.refresh());
+    answer(0, pageOf({"1", "2"}, "8"));
+    runDetached(pager.refresh());
+    runDetached(pager.more());
+    EXPECT_EQ(fetches.size(), 2);
+    answer(1, pageOf({"0", "1"}, "9"));
+    runDetached(pager.more());
+    ASSERT_EQ(fetches.size(), 3);
+    EXPECT_EQ(fetches[2].cursor, QStringLiteral("9"));
 }
 
 TEST_F(FlowPagerTest, AResetDropsEveryReplyInFlight) {

@@ -38,6 +38,7 @@
 #include "app/startup/ui/register_home_ui.h"
 #include "app/startup/ui/register_groups_ui.h"
 #include "app/startup/ui/register_im_ui.h"
+#include "app/startup/ui/register_flow_ui.h"
 #include "services/im/im_service.h"
 #include "services/im/im_store.h"
 #include "services/admin_pending/admin_pending_service.h"
@@ -324,6 +325,9 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     BalanceAdminUiDeps admin{session.http, app.appData.sysadmin, &extensions.stepUp, files.files, &extensions.balance};
     reg.put(std::make_unique<BalanceAdminOpeners>(BalanceAdminOpeners{registerBalanceAdminUi(reg, std::move(admin))}),
             {}, true);
+    // The staff desk of flows and My applications; before the route tree is read.
+    registerFlowUi(FlowUiDeps{&extensions.flows, session.adminPending, app.appData.sysadmin, &extensions.stepUp,
+                              session.push, &shells.main});
     // The scanner's pages and rule slots; after the groups, the pairing and the authenticator.
     ScanUiDeps scan{&shells, app.lifecycle, &time, session.authenticator, app.balance.repository, &extensions.stepUp,
                     groupJoin, app.im.pairing, kit.clipboard.get()};
