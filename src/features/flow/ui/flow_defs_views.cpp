@@ -290,6 +290,8 @@ void FlowDefsView::rebuild() {
     namespace d = flow_defs_views_detail;
     FlowDefsController* c = &m_controller;
     const int kept = m_scroll->verticalScrollBar()->value();
+    // A switch or row whose own click led here is still on the stack: freed later.
+    if (QWidget* old = m_scroll->takeWidget()) old->deleteLater();
     auto* content = new QWidget;
     auto* col = new QVBoxLayout(content);
     col->setContentsMargins(16, 12, 16, 24);
