@@ -12,7 +12,9 @@
 #include "widgets/ui/app_switch.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -124,11 +126,16 @@ TEST_F(FlowDefsViewTest, TheEditorsControlsByMode) {
         EXPECT_EQ(visible<QWidget>(edit, QStringLiteral("flow_def_save")) != nullptr, !readOnly);
         EXPECT_EQ(visible<QWidget>(edit, QStringLiteral("flow_def_drag_k0")) != nullptr, !readOnly);
         EXPECT_NE(visible<QWidget>(edit, QStringLiteral("flow_extra_notice")), nullptr);  // KYC has extra nodes
+        EXPECT_FALSE(editor.dirty().get());  // filling the fields is no edit
         if (readOnly) {
             EXPECT_EQ(add, nullptr);
         } else {
             ASSERT_NE(add, nullptr);
             EXPECT_FALSE(add->isEnabled());  // 20 nodes already
+            auto* en = visible<QLineEdit>(edit, QStringLiteral("flow_def_name_en"));
+            ASSERT_NE(en, nullptr);
+            QTest::keyClicks(en, QStringLiteral("KYC"));
+            EXPECT_TRUE(editor.dirty().get());
         }
         editor.onClose();
     }
