@@ -3,6 +3,7 @@
 #include "services/wallet/wallet_local_cleanup.h"
 #include "app/startup/ui/register_balance_read_ui.h"
 #include "app/startup/ui/register_balance_admin_ui.h"
+#include "app/startup/ui/register_flow_defs_ui.h"
 #include "app/startup/ui/register_balance_ui.h"
 #include "app/startup/ui/register_chat_room_ui.h"
 #include "app/startup/ui/register_wallet_cards_ui.h"
@@ -328,6 +329,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     // The staff desk of flows and My applications; before the route tree is read.
     registerFlowUi(FlowUiDeps{&extensions.flows, session.adminPending, app.appData.sysadmin, &extensions.stepUp,
                               session.push, &shells.main});
+    // The flow definitions page and its editor; before the route tree is read.
+    registerFlowDefsUi(reg, FlowDefsUiDeps{app.appData.sysadmin, &extensions.stepUp});
     // The scanner's pages and rule slots; after the groups, the pairing and the authenticator.
     ScanUiDeps scan{&shells, app.lifecycle, &time, session.authenticator, app.balance.repository, &extensions.stepUp,
                     groupJoin, app.im.pairing, kit.clipboard.get()};

@@ -16,6 +16,7 @@
 #include "widgets/ui/app_notice.h"
 #include "widgets/ui/app_status_panel.h"
 #include "widgets/ui/app_swipe_delete.h"
+#include "widgets/ui/pm_reorder_list.h"
 #include "widgets/ui/pull_refresh.h"
 #include "widgets/ui/text_scale.h"
 #include "widgets/ui/wrap_layout.h"
@@ -144,46 +145,6 @@ QLabel* heading(const QString& key, QWidget* parent) {
 }
 
 }  // namespace pm_list_view_detail
-
-PmReorderList::PmReorderList(OnMove onMove, QWidget* parent)
-    : QWidget(parent), m_onMove(std::move(onMove)), m_col(new QVBoxLayout(this)) {
-    m_col->setContentsMargins(0, 0, 0, 0);
-    m_col->setSpacing(0);
-}
-
-void PmReorderList::addRow(QWidget* row, QWidget* handle) {
-    m_col->addWidget(row);
-    m_rows << row;
-    m_handles << handle;
-    handle->installEventFilter(this);
-}
-
-int PmReorderList::dropIndex(int from, int y) const {
-    int index = 0;
-    for (int i = 0; i < m_rows.size(); ++i) {
-        if (i == from) continue;
-        if (y > m_rows[i]->geometry().center().y()) ++index;
-    }
-    return index;
-}
-
-bool PmReorderList::eventFilter(QObject* watched, QEvent* event) {
-    const int at = m_handles.indexOf(static_cast<QWidget*>(watched));
-    if (at < 0) return QWidget::eventFilter(watched, event);
-    if (event->type() == QEvent::MouseButtonPress) {
-        m_dragging = at;
-        return true;
-    }
-    if (event->type() == QEvent::MouseButtonRelease && m_dragging == at) {
-        auto* me = static_cast<QMouseEvent*>(event);
-        const int y = mapFromGlobal(me->globalPosition().toPoint()).y();
-        const int to = dropIndex(at, y);
-        m_dragging = -1;
-        if (to != at && m_onMove) m_onMove(at, to);
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
 
 PmListView::PmListView(PmListController& controller, DictService* dict, PmListParts parts, QWidget* parent)
     : QWidget(parent), m_controller(controller), m_dict(dict), m_parts(std::move(parts)) {

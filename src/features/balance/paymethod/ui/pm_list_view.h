@@ -25,29 +25,6 @@ namespace zk {
 class PmListController;
 class DictService;
 
-// A column of rows reordered by dragging a row's handle; reports the old index
-// and the new one counted without the moved row.
-class PmReorderList : public QWidget {
-    Q_OBJECT
-public:
-    using OnMove = std::function<void(int oldIndex, int newIndex)>;
-    explicit PmReorderList(OnMove onMove, QWidget* parent = nullptr);
-    // handle starts the drag of row.
-    void addRow(QWidget* row, QWidget* handle);
-    // The final index of a row dropped with its centre at y, without the row itself.
-    int dropIndex(int from, int y) const;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    OnMove m_onMove;
-    QVBoxLayout* m_col;
-    QList<QWidget*> m_rows;
-    QList<QWidget*> m_handles;
-    int m_dragging = -1;
-};
-
 // What the list draws with, handed in by its registration.
 struct PmListParts {
     std::function<QWidget*(const BalancePayMethod& method)> icon;

@@ -1,0 +1,184 @@
+// The flow definitions page as staff reach it in the composed app against the
+// test peer's seeded definitions: the page grouped by zone, the KYC review's
+// editor with a node's sheet and its discard question, a new version saved
+// through the real step-up dialog on the version the editor opened on, and the
+// older version opened read-only.
+#include "app/startup/ui/app_composition.h"
+
+#include "core/registry.h"
+#include "core/router/router.h"
+#include "features/flow/flow_defs_controller.h"
+#include "features/screen_unlock/unlock_controller.h"
+#include "features/step_up/ui/step_up_dialog.h"
+#include "features/step_up/ui/validate_view.h"
+#include "layout/ui/appbar_widget.h"
+#include "peer/admin_peer.h"
+#include "peer/auth_peer.h"
+#include "peer/flow_peer.h"
+#include "peer/im_http_peer.h"
+#include "peer/im_keys_peer.h"
+#include "peer/im_peer.h"
+#include "routing/app_pages.h"
+#include "routing/boot_state.h"
+#include "routing/navigation.h"
+#include "services/app_lock/app_lock_service.h"
+#include "services/auth/auth_service.h"
+#include "support/composed_app_test.h"
+#include "support/test_util.h"
+#include "widgets/ui/app_form_sheet.h"
+#include "widgets/ui/app_text_field.h"
+#include "widgets/ui/overlay/overlay_host.h"
+#include "widgets/ui/verify_code_widget.h"
+
+#include <QDateTime>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace zk {
+namespace {
+
+constexpr const char* kDefsStaffSn = "10001";
+
+class FlowDefsWiringTest : public test::ComposedAppTest {
+protected:
+    void installPeer() override {
+        kex.setSessionSn(QString::fromLatin1(kDefsStaffSn));
+        auth.attachSealed(peer);
+        admin.install(peer);
+        flow.seedCatalogue();
+        flow.install(peer);
+        im.install(peer);
+        imHttp.install(peer);
+        keys.install(peer);
+    }
+
+    void start() {
+        admin.setStaff(QString::fromLatin1(kDefsStaffSn), {});
+        window = test::await(composeApp({}));
+        ASSERT_NE(window, nullptr);
+        window->show();
+        ASSERT_TRUE(test::spinUntil([] { return tryFind<UnlockController>() != nullptr; }, 15000));
+        for (OverlayEntry* e : find<OverlayHost>().entries())
+            if (e->content() && e->content()->inherits("zk::UnlockView")) e->finish(false);
+        ASSERT_TRUE(test::spinUntil([] { return !tryFind<UnlockController>(); }));
+        test::await(find<AppLockService>().setPin(QStringLiteral("2580"), UnlockType::password));
+        AuthService& session = find<AuthService>();
+        const KexOutcome kexed = test::await(session.keyExchange());
+        ASSERT_EQ(kexed.result, KeyExchangeResult::success);
+        Json reply{{"token", toStd(session.token())}, {"sn", kDefsStaffSn}, {"roles", Json::array({peer::AdminPeer::kStaffRole})}};
+        test::await(session.login(reply));
+        ASSERT_TRUE(test::spinUntil([] { return !bootState().shellSwitching && currentRouteName().startsWith(QStringLiteral("/home")); }, 15000))
+            << currentRouteName().toStdString();
+    }
+
+    void shot(const QString& name) {
+        if (qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) return;
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        window->grab().save(test::shotPath(name));
+    }
+
+    // The authenticator step of the real dialog (its code field is the verify widget's own).
+    void answerAuthenticator() {
+        ValidateView* v = nullptr;
+        ASSERT_TRUE(test::spinUntil([&] {
+            auto* d = dynamic_cast<StepUpDialog*>(tryFind<StepUpVerifier>());
+            v = d ? d->view() : nullptr;
+            if (v) v->flush();
+            return v && v->isVisible() && v->findChild<VerifyCodeWidget*>() != nullptr;
+        }, 10000));
+        v->findChild<VerifyCodeWidget*>()->field()->lineEdit()->setText(QString::fromLatin1(peer::AuthPeer::kDemoCode));
+        ASSERT_TRUE(test::spinUntil([&] {
+            auto* b = v->findChild<QPushButton*>(QStringLiteral("step_up_submit"));
+            return b && b->isEnabled();
+        }));
+        v->findChild<QPushButton*>(QStringLiteral("step_up_submit"))->click();
+    }
+
+    qint64 currentVersion() const {
+        for (const Json& d : flow.defs)
+            if (d.value("biztype", std::string()) == "kyc_review" && d.value("state", 0) != 3)
+                return d.value("version", qint64(0));
+        return 0;
+    }
+
+    peer::AuthPeer auth{[] { return QDateTime::currentMSecsSinceEpoch(); }};
+    peer::AdminPeer admin;
+    peer::FlowPeer flow{&admin, &auth, [] { return QDateTime::currentMSecsSinceEpoch(); }};
+    peer::ImPeer im;
+    peer::ImHttpPeer imHttp;
+    peer::ImKeysPeer keys;
+};
+
+TEST_F(FlowDefsWiringTest, StaffOpenTheDefinitionsAndSaveANewVersionThroughTheStepUp) {
+    start();
+    find<Router>().open(routePath(RouteId::adminSysFlow));
+    auto* row = shown<QWidget>(QStringLiteral("flow_def_kyc_review"), 10000);
+    ASSERT_NE(row, nullptr);
+    EXPECT_NE(shown<QWidget>(QStringLiteral("flow_def_history_300"), 2000), nullptr);
+    EXPECT_NE(shown<QWidget>(QStringLiteral("flow_def_switch_balance_grant"), 2000), nullptr);
+    shot(QStringLiteral("defs-01-definitions"));
+
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(8, 8));
+    auto* node = shown<QWidget>(QStringLiteral("flow_def_node_compliance"), 10000);
+    ASSERT_NE(node, nullptr);
+    EXPECT_NE(shown<QWidget>(QStringLiteral("flow_def_drag_compliance"), 2000), nullptr);
+    EXPECT_NE(shown<QWidget>(QStringLiteral("flow_extra_notice"), 2000), nullptr);
+    shot(QStringLiteral("defs-02-editor"));
+
+    // A node's sheet, closed without an answer: nothing changes.
+    QTest::mouseClick(node, Qt::LeftButton, {}, QPoint(node->width() / 2, 8));
+    ASSERT_NE(shown<QWidget>(QStringLiteral("flow_node_sheet"), 10000), nullptr);
+    EXPECT_NE(shown<QWidget>(QStringLiteral("flow_reject_field"), 2000), nullptr);
+    // The picture shows the sheet's fields under the names.
+    if (auto* sheet = shown<AppFormSheet>(QStringLiteral("app_form_sheet"), 2000))
+        sheet->body()->verticalScrollBar()->setValue(sheet->body()->verticalScrollBar()->maximum());
+    shot(QStringLiteral("defs-03-node-sheet"));
+    auto* close = shown<QAbstractButton>(QStringLiteral("app_form_sheet_close"), 2000);
+    ASSERT_NE(close, nullptr);
+    close->click();
+    ASSERT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("flow_node_sheet"), 0); }, 5000));
+
+    auto* en = shown<QLineEdit>(QStringLiteral("flow_def_name_en"), 5000);
+    ASSERT_NE(en, nullptr);
+    en->selectAll();
+    QTest::keyClicks(en, QStringLiteral("Identity check"));
+    // Leaving with a change asks first; staying keeps the editor and its change.
+    auto* editor = shown<QWidget>(QStringLiteral("flow_def_edit_view"), 2000);
+    ASSERT_NE(editor, nullptr);
+    editor->findChild<AppbarWidget*>()->backButton()->click();
+    auto* stay = shown<QPushButton>(QStringLiteral("confirm_dialog_cancel"), 5000);
+    ASSERT_NE(stay, nullptr);
+    stay->click();
+    ASSERT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("confirm_dialog_cancel"), 0); }, 5000));
+    ASSERT_NE(shown<QWidget>(QStringLiteral("flow_def_edit_view"), 0), nullptr);
+
+    auto* save = enabled<QPushButton>(QStringLiteral("flow_def_save"), 5000);
+    ASSERT_NE(save, nullptr);
+    save->click();
+    answerAuthenticator();
+    ASSERT_TRUE(test::spinUntil([&] { return currentVersion() == 2; }, 15000));
+    const Json body = flow.bodies.value(QStringLiteral("/admin/flow/def/save")).last();
+    EXPECT_EQ(body.value("baseversion", 0), 1);
+    EXPECT_EQ(body["names"].value("en", std::string()), "Identity check");
+    // The editor closed and the page shows the new version over the old one.
+    ASSERT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("flow_def_edit_view"), 0); }, 10000));
+    EXPECT_NE(shown<QWidget>(QStringLiteral("flow_def_history_302"), 10000), nullptr);
+    shot(QStringLiteral("defs-04-saved"));
+
+    // A superseded version opens read-only and leaves without a question.
+    QTest::mouseClick(shown<QWidget>(QStringLiteral("flow_def_history_302"), 2000), Qt::LeftButton, {}, QPoint(8, 8));
+    ASSERT_NE(shown<QWidget>(QStringLiteral("flow_def_node_compliance"), 10000), nullptr);
+    for (const char* absent : {"flow_node_add", "flow_def_save", "flow_def_drag_compliance", "flow_def_swipe_compliance"})
+        EXPECT_EQ(shown<QWidget>(QString::fromLatin1(absent), 0), nullptr) << absent;
+    shown<QWidget>(QStringLiteral("flow_def_edit_view"), 0)->findChild<AppbarWidget*>()->backButton()->click();
+    ASSERT_TRUE(test::spinUntil([&] { return !shown<QWidget>(QStringLiteral("flow_def_edit_view"), 0); }, 10000));
+}
+
+}  // namespace
+}  // namespace zk
