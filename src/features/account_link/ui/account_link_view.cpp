@@ -3,9 +3,12 @@
 #include "core/controller/ui/view_scope.h"
 #include "core/translator.h"
 #include "features/account_link/account_link_controller.h"
+#include "models/wallet/wallet_source.h"
+#include "page_parts/wallet/ui/wallet_source_tile.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_form_body.h"
 #include "widgets/ui/app_form_card.h"
+#include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_oauth_icon.h"
 #include "widgets/ui/focus_handoff.h"
@@ -56,6 +59,32 @@ QWidget* row(const QString& name, QWidget* lead, QLabel* title, QLabel* subtitle
     h->addLayout(col, 1);
     h->addWidget(button, 0, Qt::AlignVCenter);
     return w;
+}
+
+// The add button: an inline spinner while a wallet login is being added or removed.
+QPushButton* addButton(bool busy, bool atLimit, std::function<void()> onTap) {
+    auto* b = new QPushButton(busy ? QString() : zk::tr(QStringLiteral("account_wallet_login_add")));
+    b->setObjectName(QStringLiteral("wallet-login-add"));
+    b->setProperty("variant", QStringLiteral("outlined"));
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    if (busy) {
+        auto* h = new QHBoxLayout(b);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(new AppInlineSpinner, 0, Qt::AlignCenter);
+    } else {
+        b->setIcon(AppIcons::themed(AppIcon::plus));
+    }
+    b->setEnabled(!busy && !atLimit);
+    QObject::connect(b, &QPushButton::clicked, b, [onTap = std::move(onTap)] { onTap(); });
+    return b;
+}
+
+// The source a wallet login row shows: the own wallet, a named app, else WalletConnect.
+WalletSource sourceOf(const WalletLoginRow& row) {
+    if (row.source == 1) return WalletSource::local();
+    const QString name = row.wallet.trimmed();
+    if (row.source == 2 && name.isEmpty()) return WalletSource::walletConnect();
+    return WalletSource::external(row.address, name);
 }
 
 }  // namespace account_link_view_detail
@@ -124,7 +153,7 @@ void AccountLinkView::rebuild() {
         col->addWidget(new AppFormCard(rows));
     }
     const QList<WalletLoginRow> wallets = c.walletRows().get();
-    if (!wallets.isEmpty() || c.walletEnabled().get()) {
+    if (!wallets.isEmpty() || c.walletAddAllowed()) {
         col->addWidget(new AppFormSection(zk::tr(QStringLiteral("account_wallet_login"))));
         if (wallets.isEmpty()) {
             col->addWidget(alv::plain(zk::tr(QStringLiteral("account_wallet_login_empty")), 13, true), 0, Qt::AlignHCenter);
@@ -137,13 +166,15 @@ void AccountLinkView::rebuild() {
                 QLabel* address = alv::plain(w.address, 13, true);
                 address->setTextInteractionFlags(Qt::TextSelectableByMouse);
                 const QString at = w.address;
-                rows << alv::row(QStringLiteral("wallet-login-") + at, nullptr, name, address,
+                rows << alv::row(QStringLiteral("wallet-login-") + at, walletSourceIcon(alv::sourceOf(w), 40), name, address,
                                  alv::action(zk::tr(QStringLiteral("account_wallet_login_unlink")),
                                              QStringLiteral("wallet-login-unlink-") + at, true, !c.walletBusy().get(),
                                              [&c, at] { c.onUnlinkWalletLogin(at); }));
             }
             col->addWidget(new AppFormCard(rows));
         }
+        if (c.walletAddAllowed())
+            col->addWidget(alv::addButton(c.walletBusy().get(), c.walletAtLimit(), [&c] { c.onAddTapped(); }));
         if (c.walletAtLimit()) {
             QLabel* limit = alv::plain(
                 zk::tr(QStringLiteral("account_wallet_login_limit"), {{QStringLiteral("n"), QString::number(c.walletMax().get())}}),
