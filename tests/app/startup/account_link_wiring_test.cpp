@@ -185,6 +185,15 @@ TEST_F(AccountLinkWiringTest, ThisDevicesWalletSignsTheChallengeAndBecomesAWalle
     ASSERT_NE(shown<QWidget>(QStringLiteral("wallet-login-") + address, 5000), nullptr);
     shot(QStringLiteral("settings-11-wallet-login-added"));
     EXPECT_TRUE(toasts.isEmpty()) << toasts.join(QLatin1Char('|')).toStdString();
+
+    // On a narrow window the address wraps: the row's action stays in sight.
+    window->resize(360, window->height());
+    EXPECT_TRUE(test::spinUntil([&] {
+        auto* button = shown<QWidget>(QStringLiteral("wallet-login-unlink-") + address, 0);
+        return window->width() <= 400 && button &&
+               button->mapTo(window, QPoint(button->width(), 0)).x() <= window->width();
+    }, 5000));
+    shot(QStringLiteral("settings-12-wallet-login-narrow"));
 }
 
 TEST_F(AccountLinkWiringTest, LinkingAnIdentityGoesThroughTheBrowserAndReloads) {

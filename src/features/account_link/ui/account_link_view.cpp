@@ -3,7 +3,9 @@
 #include "core/controller/ui/view_scope.h"
 #include "core/translator.h"
 #include "features/account_link/account_link_controller.h"
+#include "models/account/account_settings_text.h"
 #include "models/wallet/wallet_source.h"
+#include "page_parts/wallet/ui/wallet_address_text.h"
 #include "page_parts/wallet/ui/wallet_source_tile.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_form_body.h"
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QLayoutItem>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace zk {
@@ -44,12 +47,14 @@ QPushButton* action(const QString& text, const QString& name, bool danger, bool 
     return b;
 }
 
-// Leading badge, a title over a subtitle, the action at the end.
-QWidget* row(const QString& name, QWidget* lead, QLabel* title, QLabel* subtitle, QPushButton* button) {
+// Leading badge, a title over a subtitle, the action at the end; on a narrow
+// row the action goes under the subtitle and the row keeps an inset of its own.
+QWidget* row(const QString& name, QWidget* lead, QLabel* title, QLabel* subtitle, QPushButton* button, bool narrow,
+             int width) {
     auto* w = new QWidget;
     w->setObjectName(name);
     auto* h = new QHBoxLayout(w);
-    h->setContentsMargins(0, 6, 0, 6);
+    h->setContentsMargins(narrow ? 12 : 0, 6, narrow ? 12 : 0, 6);
     h->setSpacing(12);
     if (lead) h->addWidget(lead, 0, Qt::AlignTop);
     auto* col = new QVBoxLayout;
@@ -57,7 +62,12 @@ QWidget* row(const QString& name, QWidget* lead, QLabel* title, QLabel* subtitle
     col->addWidget(title);
     col->addWidget(subtitle);
     h->addLayout(col, 1);
-    h->addWidget(button, 0, Qt::AlignVCenter);
+    if (narrow) {
+        col->addWidget(button, 0, Qt::AlignLeft);
+    } else {
+        button->setMaximumWidth(qMax(1, int(0.35 * width)));
+        h->addWidget(button, 0, Qt::AlignVCenter);
+    }
     return w;
 }
 
@@ -108,8 +118,18 @@ AccountLinkView::AccountLinkView(AccountLinkController& controller, QWidget* par
     rebuild();
 }
 
+// The rows' width: the page less the form's margins.
+bool AccountLinkView::narrowNow() const { return narrowRow(width() - 32, KitTextScale::of(this)); }
+
+void AccountLinkView::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    if (narrowNow() != m_narrow) rebuild();
+}
+
 void AccountLinkView::rebuild() {
     AccountLinkController& c = m_controller;
+    m_narrow = narrowNow();
+    const int rowWidth = width() - 32;
     handFocusOff(this, nullptr);
     while (QLayoutItem* item = m_box->takeAt(0)) {
         if (QWidget* w = item->widget()) {
@@ -148,7 +168,7 @@ void AccountLinkView::rebuild() {
                          : alv::action(zk::tr(QStringLiteral("account_link_action")), QStringLiteral("link-btn-") + provider,
                                        false, r.canLink, [&c, provider] { c.onLink(provider); });
             rows << alv::row(QStringLiteral("link-") + provider, new AppOAuthIcon(provider, 40), name,
-                             alv::plain(status, 12, true), button);
+                             alv::plain(status, 12, true), button, m_narrow, rowWidth);
         }
         col->addWidget(new AppFormCard(rows));
     }
@@ -163,13 +183,16 @@ void AccountLinkView::rebuild() {
             for (const WalletLoginRow& w : wallets) {
                 QLabel* name = alv::plain(walletName(w, tr), 14);
                 name->setObjectName(QStringLiteral("wallet-login-name-") + w.address);
-                QLabel* address = alv::plain(w.address, 13, true);
-                address->setTextInteractionFlags(Qt::TextSelectableByMouse);
+                WalletAddressTextArgs text;
+                text.text = w.address;
+                text.selectable = true;
+                auto* address = new WalletAddressText(std::move(text));
                 const QString at = w.address;
                 rows << alv::row(QStringLiteral("wallet-login-") + at, walletSourceIcon(alv::sourceOf(w), 40), name, address,
                                  alv::action(zk::tr(QStringLiteral("account_wallet_login_unlink")),
                                              QStringLiteral("wallet-login-unlink-") + at, true, !c.walletBusy().get(),
-                                             [&c, at] { c.onUnlinkWalletLogin(at); }));
+                                             [&c, at] { c.onUnlinkWalletLogin(at); }),
+                                 m_narrow, rowWidth);
             }
             col->addWidget(new AppFormCard(rows));
         }
