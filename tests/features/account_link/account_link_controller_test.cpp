@@ -112,7 +112,11 @@ protected:
             kinds << kind;
             return kind == QLatin1String("local") ? local : external;
         };
-        d.localAddress = [this]() -> QCoro::Task<QString> { co_return localAddress; };
+        d.localAddress = [this]() -> QCoro::Task<QString> { co_return QString(localAddress); };  // a copy: QCoro moves a member out
+        d.pickAdd = [this](bool local, bool external) -> QCoro::Task<std::optional<QString>> {
+            sheets << QStringLiteral("%1 %2").arg(local).arg(external);
+            co_return picked;
+        };
         d.chrome = &chrome;
         controller = std::make_unique<AccountLinkController>(std::move(d));
         test::await(controller->loadWallet());
@@ -132,7 +136,8 @@ protected:
     std::shared_ptr<StandInSource> external = std::make_shared<StandInSource>(QStringLiteral("external"));
     QString localAddress = kLocal;
     bool featureOn = true;
-    QStringList kinds, toasts;
+    std::optional<QString> picked;
+    QStringList kinds, toasts, sheets;
     ShellChrome chrome;
     std::unique_ptr<AccountLinkController> controller;
 };
@@ -242,6 +247,30 @@ TEST_F(AccountLinkControllerTest, ALinkRefusedWithAPlanIsConfirmedWithTheAccount
     EXPECT_TRUE(r.onBusinessError);
     EXPECT_EQ(wallets.count(QStringLiteral("/wallet-login/list")), lists + 1) << "read again after the dialog";
     EXPECT_FALSE(c.walletBusy().get());
+}
+
+TEST_F(AccountLinkControllerTest, TheLimitIsTheListsWholeNumberAndAtItTheSheetStaysShut) {
+    Json three = Json::array();
+    for (const char* a : {"0x01", "0x02", "0x03"}) three.push_back(Json{{"address", a}, {"source", 2}});
+    const struct {
+        Json max;
+        int limit;
+        bool atLimit;
+    } cases[] = {{3, 3, true}, {"3", 5, false}, {nullptr, 5, false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.max.dump());
+        Json list{{"logins", three}};
+        if (!k.max.is_null()) list["max"] = k.max;
+        wallets.replies[QStringLiteral("/wallet-login/list")] = {ok(list)};
+        sheets.clear();
+        AccountLinkController& c = make();
+        EXPECT_EQ(c.walletMax().get(), k.limit);
+        EXPECT_EQ(c.walletAtLimit(), k.atLimit);
+        test::await(c.pickAddTask());
+        EXPECT_EQ(sheets, k.atLimit ? QStringList{} : QStringList{QStringLiteral("1 1")});
+    }
+    // A sheet closed without a pick asks for no challenge.
+    EXPECT_EQ(wallets.count(QStringLiteral("/wallet-login/challenge")), 0);
 }
 
 }  // namespace
