@@ -13,6 +13,7 @@
 #include "services/session/user_safe_store.h"
 #include "services/step_up/step_up_entry.h"
 #include "services/step_up/step_up_verifier.h"
+#include "services/step_up/wallet_sign_source.h"
 
 #include <QPointer>
 
@@ -22,8 +23,7 @@ namespace zk {
 
 AccountLinkController::AccountLinkController(AccountLinkDeps deps, QObject* parent)
     : BaseController(parent), m_deps(std::move(deps)) {
-    if (!m_deps.oauth || !m_deps.wallets || !m_deps.auth)
-        throw std::logic_error("account link: the repositories and the session are required");
+    if (!m_deps.oauth || !m_deps.wallets) throw std::logic_error("account link: the repositories are required");
     if (!m_deps.chrome) {
         m_ownChrome = m_deps.shell ? m_deps.shell->pageChrome() : std::make_unique<ShellChrome>();
         m_deps.chrome = m_ownChrome.get();
@@ -64,18 +64,119 @@ QCoro::Task<> AccountLinkController::loadTask() {
 
 QCoro::Task<> AccountLinkController::loadWallet() {
     QPointer<AccountLinkController> self(this);
+    // Both reads at once.
     auto configuring = m_deps.wallets->config();
-    const Reply<WalletLoginConfig> config = co_await configuring;
-    if (!self || isClosed()) co_return;
     auto listing = m_deps.wallets->list();
+    const Reply<WalletLoginConfig> config = co_await configuring;
     const Reply<QList<WalletLoginRow>> rows = co_await listing;
     if (!self || isClosed()) co_return;
-    m_walletEnabled.set(config.value && config.value->enable);
+    const bool enabled = config.value && config.value->enable;
+    const QList<WalletLoginRow> found = rows.value.value_or(QList<WalletLoginRow>{});
+    if (enabled || !found.isEmpty()) {
+        auto probing = probeSigners(config.value && config.value->external.has_value());
+        co_await probing;
+        if (!self || isClosed()) co_return;
+    }
+    m_walletEnabled.set(enabled);
     int max = 5;
     if (const std::optional<Json>& v = rows.result.value(); v && v->is_object() && v->contains("max") && (*v)["max"].is_number_integer())
         max = (*v)["max"].get<int>();
     m_walletMax.set(max);
-    m_walletRows.set(rows.value.value_or(QList<WalletLoginRow>{}));
+    m_walletRows.set(found);
+    m_localAddable.set(!m_localAddress.isEmpty() && !wallet_sign::isWalletLoginAddress(m_localAddress, found));
+}
+
+QCoro::Task<> AccountLinkController::probeSigners(bool externalAllowed) {
+    QPointer<AccountLinkController> self(this);
+    m_externalUsable.set(externalAllowed);
+    QString address;
+    if (m_deps.localAddress) {
+        auto reading = m_deps.localAddress();
+        address = co_await reading;
+    }
+    if (self) m_localAddress = address;
+}
+
+bool AccountLinkController::walletAddAllowed() const {
+    return m_walletEnabled.get() && m_deps.featureOn && m_deps.featureOn(QStringLiteral("wallet_login"));
+}
+
+void AccountLinkController::onAddTapped() { launch(pickAddTask()); }
+
+QCoro::Task<> AccountLinkController::pickAddTask() {
+    if (m_walletBusy.get() || !walletAddAllowed() || walletAtLimit() || !m_deps.pickAdd) co_return;
+    QPointer<AccountLinkController> self(this);
+    auto picking = m_deps.pickAdd(m_localAddable.get(), m_externalUsable.get());
+    const std::optional<QString> kind = co_await picking;
+    if (!self || isClosed() || !kind) co_return;
+    auto adding = addWalletTask(*kind);
+    co_await adding;
+}
+
+void AccountLinkController::onAddWalletLogin(const QString& kind) { launch(addWalletTask(kind)); }
+
+QCoro::Task<> AccountLinkController::addWalletTask(QString kind) {
+    if (m_walletBusy.get() || !walletAddAllowed()) co_return;
+    QPointer<AccountLinkController> self(this);
+    m_walletBusy.set(true);
+    std::exception_ptr error;
+    try {
+        auto adding = addWalletSteps(std::move(kind));
+        co_await adding;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (self && !isClosed()) m_walletBusy.set(false);
+    if (error) std::rethrow_exception(error);
+}
+
+QCoro::Task<> AccountLinkController::addWalletSteps(QString kind) {
+    QPointer<AccountLinkController> self(this);
+    auto asking = m_deps.wallets->challenge();
+    const Reply<Json> challenge = co_await asking;
+    if (!self || isClosed() || !challenge.value) co_return;
+    const WalletChallenge read = WalletChallenge::fromJson(*challenge.value);
+    const std::shared_ptr<WalletSignSource> source = m_deps.signSource ? m_deps.signSource(kind) : nullptr;
+    // Only the proof comes back from the source: the key stays in the wallet.
+    enum class Signed { ok, rejected, timeout, failed };
+    Signed outcome = Signed::failed;
+    std::optional<Json> proof;
+    try {
+        if (source) {
+            auto signing = source->sign(read);
+            const QString text = co_await signing;
+            proof = parseJson(text.toUtf8());
+            if (proof && proof->is_object()) outcome = Signed::ok;
+        }
+    } catch (const WalletSignRejected&) {
+        outcome = Signed::rejected;
+    } catch (const WalletSignTimeout&) {
+        outcome = Signed::timeout;
+    } catch (const std::exception&) {
+        outcome = Signed::failed;
+    }
+    if (!self || isClosed()) co_return;
+    if (outcome == Signed::timeout) SnackbarUtil::say(zk::tr(QStringLiteral("wallet_sign_timeout")), MessageType::fail);
+    if (outcome == Signed::failed) SnackbarUtil::say(zk::tr(QStringLiteral("wallet_sign_failed")), MessageType::fail);
+    if (outcome != Signed::ok) co_return;
+    (*proof)["nonce"] = toStd(read.nonce);
+    auto proving = m_deps.wallets->prove(*proof);
+    const Result proved = co_await proving;
+    if (!self || isClosed() || !proved.isSuccess()) co_return;
+    auto linking = m_deps.wallets->link();
+    const Result linked = co_await linking;
+    if (!self || isClosed()) co_return;
+    if (linked.isSuccess()) {
+        auto changing = walletChanged();
+        co_await changing;
+        co_return;
+    }
+    auto verifying = stepUp(linked, QStringLiteral("/wallet-login/link"), Json::object(), int(ValidateType::walletLink),
+                            [self]() -> QCoro::Task<> {
+                                if (self) co_await self->walletChanged();
+                            },
+                            true);
+    co_await verifying;
 }
 
 void AccountLinkController::onLink(const QString& provider) {
@@ -117,9 +218,9 @@ void AccountLinkController::onUnlinkWalletLogin(const QString& address) { launch
 
 QCoro::Task<> AccountLinkController::unlinkWalletTask(QString address) {
     if (m_walletBusy.get()) co_return;
-    const UserSafeStore& safe = m_deps.auth->userSafe();
-    const QString blocked =
-        canUnbindWalletLogin(UnbindFacts::of(safe.binds, safe.setup), otherWalletLogins(m_walletRows.get(), address));
+    const UnbindFacts facts =
+        m_deps.auth ? UnbindFacts::of(m_deps.auth->userSafe().binds, m_deps.auth->userSafe().setup) : UnbindFacts{};
+    const QString blocked = canUnbindWalletLogin(facts, otherWalletLogins(m_walletRows.get(), address));
     if (!blocked.isEmpty()) {
         SnackbarUtil::say(zk::tr(blocked), MessageType::warn);
         co_return;
@@ -141,9 +242,11 @@ QCoro::Task<> AccountLinkController::unlinkWalletTask(QString address) {
         co_await changing;
     } else {
         auto verifying = stepUp(first, QStringLiteral("/wallet-login/unlink"), Json{{"address", toStd(address)}},
-                                int(ValidateType::walletUnlink), [self]() -> QCoro::Task<> {
+                                int(ValidateType::walletUnlink),
+                                [self]() -> QCoro::Task<> {
                                     if (self) co_await self->walletChanged();
-                                });
+                                },
+                                true);
         co_await verifying;
     }
     if (self && !isClosed()) m_walletBusy.set(false);
@@ -153,14 +256,14 @@ QCoro::Task<> AccountLinkController::walletChanged() {
     QPointer<AccountLinkController> self(this);
     auto loading = loadWallet();
     co_await loading;
-    if (!self) co_return;
+    if (!self || !m_deps.auth) co_return;
     // The account's own record (which the unbind rule reads) follows the change.
     auto refreshing = m_deps.auth->refreshMy();
     co_await refreshing;
 }
 
 QCoro::Task<> AccountLinkController::stepUp(Result first, QString path, Json body, int type,
-                                            std::function<QCoro::Task<>()> after) {
+                                            std::function<QCoro::Task<>()> after, bool walletStep) {
     const std::optional<Json> plan = planFromFirstReply(first);
     if (!plan) co_return;
     StepUpVerifier* verifier = m_deps.stepUp ? m_deps.stepUp() : nullptr;
@@ -172,6 +275,18 @@ QCoro::Task<> AccountLinkController::stepUp(Result first, QString path, Json bod
     StepUpRequest request = StepUpRequest::of(std::move(path), std::move(body), ValidateType(type));
     request.plan = *plan;
     request.refused = first;
+    if (walletStep) {
+        // The wallets that may sign are the account's wallet logins; a business
+        // failure may still have changed them.
+        const auto make = [this](const QString& kind) {
+            return m_deps.signSource ? m_deps.signSource(kind) : std::shared_ptr<WalletSignSource>();
+        };
+        request.walletSign = wallet_sign::sourcesFor(m_externalUsable.get(), m_localAddress, m_walletRows.get(), make);
+        QPointer<AccountLinkController> self(this);
+        request.onBusinessError = [self](const Result&) {
+            if (self && !self->isClosed()) self->launch(self->walletChanged());
+        };
+    }
     auto showing = verifier->showValidate(std::move(request), [after](Json) { return after(); });
     co_await showing;
 }

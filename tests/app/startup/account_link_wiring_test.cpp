@@ -1,6 +1,7 @@
 // The account link page against the test peer's identity provider and wallet
 // logins: the rows in their fixed order, an identity unlinked after its
-// question, and a wallet login that goes only while another way in remains.
+// question, a wallet login that goes only while another way in remains, and
+// one added by signing the peer's challenge with this device's wallet.
 #include "app/startup/ui/app_composition.h"
 
 #include "app/startup/register_session.h"
@@ -16,12 +17,17 @@
 #include "routing/app_pages.h"
 #include "services/oauth/oauth_login_flow.h"
 #include "services/auth/auth_service.h"
+#include "services/wallet/wallet_channel.h"
+#include "services/wallet/wallet_password.h"
+#include "widgets/ui/overlay/overlay_host.h"
 #include "support/composed_app_test.h"
 #include "support/fake_browser.h"
 #include "support/snackbar_recorder.h"
 #include "support/test_util.h"
 
+#include <QAbstractButton>
 #include <QDateTime>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -60,6 +66,23 @@ protected:
         if (qEnvironmentVariable("ZK_TEST_SHOTS").isEmpty()) return;
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
         window->grab().save(test::shotPath(name));
+    }
+
+    // This device's wallet for sn, from the well-known test words, under password.
+    QString importWallet(const QString& password) {
+        test::await(find<WalletPassword>().deleteWallet(sn));  // a run before may have left one
+        const QByteArray key = test::await(find<WalletPassword>().deriveForNewWallet(sn, password));
+        test::await(find<WalletChannel>().importWallet(
+            sn, QStringLiteral("abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon about"),
+            key));
+        return QStringLiteral("0x9858effd232b4033e47d90003d41ec34ecaeda94");
+    }
+    // The add button, then the sheet's tile of kind.
+    void pickAdd(const QString& kind) {
+        click(QStringLiteral("wallet-login-add"));
+        auto* tile = enabled<QAbstractButton>(QStringLiteral("wallet-login-add-") + kind, 10000);
+        ASSERT_NE(tile, nullptr) << kind.toStdString();
+        tile->click();
     }
 
     peer::AuthPeer plans{[] { return QDateTime::currentMSecsSinceEpoch(); }};
@@ -116,6 +139,61 @@ TEST_F(AccountLinkWiringTest, AWalletLoginGoesOnlyWhileAnotherWayInRemains) {
     click(QStringLiteral("confirm_dialog_ok"));
     ASSERT_TRUE(test::spinUntil([&] { return wallets.loginsOf(sn).size() == 1; }, 10000));
     EXPECT_TRUE(test::spinUntil([&] { return c.walletRows().get().size() == 1 && !c.walletBusy().get(); }, 10000));
+}
+
+TEST_F(AccountLinkWiringTest, ThisDevicesWalletSignsTheChallengeAndBecomesAWalletLogin) {
+    composeSignedIn(sn);
+    if (HasFatalFailure()) return;
+    const QString password = QStringLiteral("Wallet#2026");
+    const QString address = importWallet(password);
+    QStringList toasts;
+    test::onToast([&toasts](const QString& text, int) { toasts << text; });
+    AccountLinkController& c = openPage();
+    ASSERT_TRUE(test::spinUntil([&] { return c.localAddable().get(); }, 10000)) << "the device's wallet may be added";
+    EXPECT_EQ(c.localAddress(), address);
+
+    // Cancelled at the wallet's password: nothing proven, no toast, the button back.
+    pickAdd(QStringLiteral("local"));
+    if (HasFatalFailure()) return;
+    ASSERT_NE(shown<QWidget>(QStringLiteral("wallet_password_prompt"), 30000), nullptr);
+    for (OverlayEntry* e : find<OverlayHost>().entries())
+        if (e->content() && e->content()->findChild<QWidget*>(QStringLiteral("wallet_password_prompt"))) e->finish(false);
+    ASSERT_NE(enabled<QPushButton>(QStringLiteral("wallet-login-add"), 10000), nullptr);
+    EXPECT_EQ(peer.countFor(QStringLiteral("/api/v1/wallet-login/prove")), 0);
+    EXPECT_TRUE(toasts.isEmpty()) << toasts.join(QLatin1Char('|')).toStdString();
+
+    // Signed with the password: the peer checks the proof and links the address.
+    click(QStringLiteral("wallet-login-add"));
+    QWidget* sheet = shown<QWidget>(QStringLiteral("wallet_login_add_sheet"), 10000);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_NE(shown<QWidget>(QStringLiteral("wallet-login-add-external"), 0), nullptr) << "external wallets are allowed";
+    shot(QStringLiteral("settings-10-wallet-login-add"));
+    auto* tile = enabled<QAbstractButton>(QStringLiteral("wallet-login-add-local"), 10000);
+    ASSERT_NE(tile, nullptr);
+    tile->click();
+    auto* field = shown<QLineEdit>(QStringLiteral("wallet_pw_input"), 30000);
+    ASSERT_NE(field, nullptr);
+    field->setText(password);
+    click(QStringLiteral("wallet_pw_ok"));
+    ASSERT_TRUE(test::spinUntil([&] { return wallets.loginsOf(sn).contains(address); }, 30000))
+        << toasts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(wallets.proofsRefused(), 0);
+    ASSERT_TRUE(test::spinUntil([&] {
+        return c.walletRows().get().size() == 1 && !c.localAddable().get() && !c.walletBusy().get();
+    }, 10000));
+    EXPECT_EQ(c.walletRows().get().first().address, address);
+    ASSERT_NE(shown<QWidget>(QStringLiteral("wallet-login-") + address, 5000), nullptr);
+    shot(QStringLiteral("settings-11-wallet-login-added"));
+    EXPECT_TRUE(toasts.isEmpty()) << toasts.join(QLatin1Char('|')).toStdString();
+
+    // On a narrow window the address wraps: the row's action stays in sight.
+    window->resize(360, window->height());
+    EXPECT_TRUE(test::spinUntil([&] {
+        auto* button = shown<QWidget>(QStringLiteral("wallet-login-unlink-") + address, 0);
+        return window->width() <= 400 && button &&
+               button->mapTo(window, QPoint(button->width(), 0)).x() <= window->width();
+    }, 5000));
+    shot(QStringLiteral("settings-12-wallet-login-narrow"));
 }
 
 TEST_F(AccountLinkWiringTest, LinkingAnIdentityGoesThroughTheBrowserAndReloads) {

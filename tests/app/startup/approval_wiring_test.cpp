@@ -2,7 +2,8 @@
 // against the test peer: a browser's QR code that runs out on manual time, is
 // allowed once however often the slide goes, or names another account (never
 // signed); an approval whose summary was altered can only be rejected; the
-// saved accounts switched, removed and added to.
+// saved accounts switched, removed and added to, and a removal that also
+// asks about the account's wallet that was never backed up.
 #include "app/startup/ui/app_composition.h"
 
 #include "core/clock.h"
@@ -20,6 +21,8 @@
 #include "services/auth/accounts_service.h"
 #include "services/auth/auth_service.h"
 #include "services/push/push_service.h"
+#include "services/wallet/wallet_channel.h"
+#include "services/wallet/wallet_password.h"
 #include "support/composed_app_test.h"
 #include "support/manual_time.h"
 #include "support/test_util.h"
@@ -53,6 +56,15 @@ protected:
         ASSERT_TRUE(test::spinUntil([&] { return sysMsg.deviceKeys.contains(QStringLiteral("1001")); }, 15000));
         find<TimeSource>() = manual.source();
     }
+    // 1001 and then 1002 signed in: both saved, 1002 the active one.
+    void signInBoth() {
+        start();
+        ASSERT_FALSE(HasFatalFailure());
+        AuthService& auth = find<AuthService>();
+        kex.setSessionSn(QStringLiteral("1002"));
+        signIn(QStringLiteral("1002"));
+        ASSERT_TRUE(test::spinUntil([&] { return auth.sn() == QStringLiteral("1002") && auth.isLoggedIn(); }, 10000));
+    }
     // As the scanner does: each code on a page of its own, in place of the one before.
     QrLoginConfirmController* openQrLogin(const QString& id) {
         find<Router>().replaceAll(routePath(RouteId::home));
@@ -78,6 +90,24 @@ protected:
         for (QWidget* toast : window->findChildren<QWidget*>(QStringLiteral("snackbar_frame"))) toast->hide();
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
         window->grab().save(test::shotPath(name));
+    }
+    // Answers the dialog whose text holds part, once it shows: its confirm or its cancel.
+    bool answerDialog(const QString& part, bool yes) {
+        QLabel* content = nullptr;
+        test::spinUntil([&] {
+            content = nullptr;
+            for (QLabel* l : window->findChildren<QLabel*>(QStringLiteral("dialog_content")))
+                if (l->isVisible() && l->text().contains(part)) content = l;
+            return content != nullptr;
+        }, 10000);
+        if (!content) return false;
+        const QString name = yes ? QStringLiteral("confirm_dialog_ok") : QStringLiteral("confirm_dialog_cancel");
+        for (QWidget* w = content->parentWidget(); w; w = w->parentWidget())
+            if (auto* b = w->findChild<QPushButton*>(name)) {
+                b->click();
+                return true;
+            }
+        return false;
     }
     int posts(const char* path) const { return peer.countFor(QStringLiteral("/api/v1") + QLatin1String(path)); }
 
@@ -172,12 +202,9 @@ TEST_F(ApprovalWiringTest, AnApprovalWhoseSummaryWasAlteredCanOnlyBeRejected) {
 }
 
 TEST_F(ApprovalWiringTest, SavedAccountsSwitchRemoveAndAdd) {
-    start();
+    signInBoth();
     ASSERT_FALSE(HasFatalFailure());
     AuthService& auth = find<AuthService>();
-    kex.setSessionSn(QStringLiteral("1002"));
-    signIn(QStringLiteral("1002"));
-    ASSERT_TRUE(test::spinUntil([&] { return auth.sn() == QStringLiteral("1002") && auth.isLoggedIn(); }, 10000));
     find<Router>().open(routePath(RouteId::mainAccountSwitch));
     AccountSwitchController* c = nullptr;
     ASSERT_TRUE(test::spinUntil([&] { return (c = tryFind<AccountSwitchController>()) && c->accounts().get().size() == 2; },
@@ -213,6 +240,49 @@ TEST_F(ApprovalWiringTest, SavedAccountsSwitchRemoveAndAdd) {
     ASSERT_TRUE(test::spinUntil([&] { return !auth.isLoggedIn(); }, 10000));
     ASSERT_EQ(find<AccountsService>().accounts().size(), 1);
     EXPECT_EQ(find<AccountsService>().accounts().first().sn, QStringLiteral("1001"));
+}
+
+TEST_F(ApprovalWiringTest, RemovingAnAccountWhoseWalletWasNeverBackedUpAsksTwice) {
+    signInBoth();
+    ASSERT_FALSE(HasFatalFailure());
+    AuthService& auth = find<AuthService>();
+    // 1001 keeps a wallet on this device whose words were never confirmed.
+    const QString other = QStringLiteral("1001");
+    WalletChannel& channel = find<WalletChannel>();
+    test::await(find<WalletPassword>().deleteWallet(other));
+    const QByteArray key = test::await(find<WalletPassword>().deriveForNewWallet(other, QStringLiteral("Wallet#2026")));
+    test::await(channel.importWallet(
+        other, QStringLiteral("abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon abandon about"),
+        key));
+    ASSERT_TRUE(test::await(channel.exists(other)));
+    find<Router>().open(routePath(RouteId::mainAccountSwitch));
+    AccountSwitchController* c = nullptr;
+    ASSERT_TRUE(test::spinUntil([&] { return (c = tryFind<AccountSwitchController>()) && c->accounts().get().size() == 2; },
+                                10000));
+    AccountBrief saved;
+    for (const AccountBrief& a : c->accounts().get())
+        if (a.sn == other) saved = a;
+    ASSERT_EQ(saved.sn, other);
+    const QString unbacked = zk::tr(QStringLiteral("wallet_remove_not_backed_up"));
+    const QString removeQuestion = zk::tr(QStringLiteral("account_remove_confirm"));
+
+    // Yes to the account, no to its wallet: both stay.
+    c->remove(saved);
+    ASSERT_TRUE(answerDialog(removeQuestion, true));
+    ASSERT_TRUE(answerDialog(unbacked, false)) << "the second question names the missing backup";
+    ASSERT_TRUE(test::spinUntil([&] { return !c->busy().get(); }, 10000));
+    EXPECT_EQ(find<AccountsService>().accounts().size(), 2);
+    EXPECT_TRUE(test::await(channel.exists(other)));
+
+    // Yes to both: the account and its wallet go, the signed-in one stays.
+    c->remove(saved);
+    ASSERT_TRUE(answerDialog(removeQuestion, true));
+    ASSERT_TRUE(answerDialog(unbacked, true));
+    ASSERT_TRUE(test::spinUntil([&] { return c->accounts().get().size() == 1; }, 10000));
+    EXPECT_EQ(find<AccountsService>().accounts().size(), 1);
+    EXPECT_EQ(find<AccountsService>().accounts().first().sn, QStringLiteral("1002"));
+    EXPECT_TRUE(test::spinUntil([&] { return !test::await(channel.exists(other)); }, 10000)) << "its wallet is deleted";
+    EXPECT_TRUE(auth.isLoggedIn());
 }
 
 }  // namespace zk::approval_wiring_test

@@ -1,5 +1,6 @@
 #include "app/startup/ui/register_settings_ui.h"
 
+#include "app/startup/app_extensions.h"
 #include "app/startup/app_startup.h"
 #include "app/startup/register_diag.h"
 #include "app/startup/startup_part.h"
@@ -26,6 +27,7 @@
 #include "services/im/im_service.h"
 #include "page_parts/step_up/step_up_parts.h"
 #include "services/step_up/step_up_verifier.h"
+#include "services/step_up/wallet_sign_source.h"
 #include "services/wallet/wallet_local_cleanup.h"
 #include "services/wallet/wallet_removal_confirm.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
@@ -81,6 +83,25 @@ StorageMediaCap storageMediaCap(const StartupServices& app) {
     return out;
 }
 
+// The signed-in account's wallet signing over the wallet ports as they stand
+// at each call (the window fills the password sheet after this).
+std::function<WalletSignDeps()> accountWalletSign(const StartupServices& app) {
+    AppExtensions* extensions = app.extensions;
+    WalletLoginRepository* repo = app.walletLogin;
+    QPointer<AuthService> auth(app.session ? app.session->auth : nullptr);
+    return [extensions, repo, auth] {
+        WalletSignDeps deps;
+        deps.repo = repo;
+        if (extensions) {
+            deps.vault = extensions->wallet.vault.get();
+            deps.sheet = extensions->wallet.passwordSheet.get();
+            deps.signers = extensions->wallet.signers.get();
+        }
+        deps.signedInSn = [auth] { return auth && auth->isLoggedIn() ? auth->sn() : QString(); };
+        return deps;
+    };
+}
+
 }  // namespace register_settings_ui_detail
 
 void registerSettingsPages(const StartupServices& app, const StepUpParts* stepUp, const ShellSlot* mainShell) {
@@ -103,6 +124,9 @@ void registerSettingsPages(const StartupServices& app, const StepUpParts* stepUp
         hooks.onLinked = std::move(onLinked);
         return std::make_unique<OAuthLoginFlow>(std::move(hooks));
     };
+    const std::function<WalletSignDeps()> walletSign = d::accountWalletSign(app);
+    link.signSource = [walletSign](const QString& kind) { return wallet_sign::defaultAccountSource(walletSign(), kind); };
+    link.localAddress = [walletSign] { return wallet_sign::accountLocalAddress(walletSign()); };
     registerAccountLinkPage(std::move(link));
 }
 

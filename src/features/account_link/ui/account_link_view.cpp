@@ -3,9 +3,14 @@
 #include "core/controller/ui/view_scope.h"
 #include "core/translator.h"
 #include "features/account_link/account_link_controller.h"
+#include "models/account/account_settings_text.h"
+#include "models/wallet/wallet_source.h"
+#include "page_parts/wallet/ui/wallet_address_text.h"
+#include "page_parts/wallet/ui/wallet_source_tile.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_form_body.h"
 #include "widgets/ui/app_form_card.h"
+#include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_logo_busy.h"
 #include "widgets/ui/app_oauth_icon.h"
 #include "widgets/ui/focus_handoff.h"
@@ -15,6 +20,7 @@
 #include <QLabel>
 #include <QLayoutItem>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace zk {
@@ -41,12 +47,14 @@ QPushButton* action(const QString& text, const QString& name, bool danger, bool 
     return b;
 }
 
-// Leading badge, a title over a subtitle, the action at the end.
-QWidget* row(const QString& name, QWidget* lead, QLabel* title, QLabel* subtitle, QPushButton* button) {
+// Leading badge, a title over a subtitle, the action at the end; on a narrow
+// row the action goes under the subtitle and the row keeps an inset of its own.
+QWidget* row(const QString& name, QWidget* lead, QLabel* title, QLabel* subtitle, QPushButton* button, bool narrow,
+             int width) {
     auto* w = new QWidget;
     w->setObjectName(name);
     auto* h = new QHBoxLayout(w);
-    h->setContentsMargins(0, 6, 0, 6);
+    h->setContentsMargins(narrow ? 12 : 0, 6, narrow ? 12 : 0, 6);
     h->setSpacing(12);
     if (lead) h->addWidget(lead, 0, Qt::AlignTop);
     auto* col = new QVBoxLayout;
@@ -54,8 +62,39 @@ QWidget* row(const QString& name, QWidget* lead, QLabel* title, QLabel* subtitle
     col->addWidget(title);
     col->addWidget(subtitle);
     h->addLayout(col, 1);
-    h->addWidget(button, 0, Qt::AlignVCenter);
+    if (narrow) {
+        col->addWidget(button, 0, Qt::AlignLeft);
+    } else {
+        button->setMaximumWidth(qMax(1, int(0.35 * width)));
+        h->addWidget(button, 0, Qt::AlignVCenter);
+    }
     return w;
+}
+
+// The add button: an inline spinner while a wallet login is being added or removed.
+QPushButton* addButton(bool busy, bool atLimit, std::function<void()> onTap) {
+    auto* b = new QPushButton(busy ? QString() : zk::tr(QStringLiteral("account_wallet_login_add")));
+    b->setObjectName(QStringLiteral("wallet-login-add"));
+    b->setProperty("variant", QStringLiteral("outlined"));
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    if (busy) {
+        auto* h = new QHBoxLayout(b);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(new AppInlineSpinner, 0, Qt::AlignCenter);
+    } else {
+        b->setIcon(AppIcons::themed(AppIcon::plus));
+    }
+    b->setEnabled(!busy && !atLimit);
+    QObject::connect(b, &QPushButton::clicked, b, [onTap = std::move(onTap)] { onTap(); });
+    return b;
+}
+
+// The source a wallet login row shows: the own wallet, a named app, else WalletConnect.
+WalletSource sourceOf(const WalletLoginRow& row) {
+    if (row.source == 1) return WalletSource::local();
+    const QString name = row.wallet.trimmed();
+    if (row.source == 2 && name.isEmpty()) return WalletSource::walletConnect();
+    return WalletSource::external(row.address, name);
 }
 
 }  // namespace account_link_view_detail
@@ -79,8 +118,18 @@ AccountLinkView::AccountLinkView(AccountLinkController& controller, QWidget* par
     rebuild();
 }
 
+// The rows' width: the page less the form's margins.
+bool AccountLinkView::narrowNow() const { return narrowRow(width() - 32, KitTextScale::of(this)); }
+
+void AccountLinkView::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    if (narrowNow() != m_narrow) rebuild();
+}
+
 void AccountLinkView::rebuild() {
     AccountLinkController& c = m_controller;
+    m_narrow = narrowNow();
+    const int rowWidth = width() - 32;
     handFocusOff(this, nullptr);
     while (QLayoutItem* item = m_box->takeAt(0)) {
         if (QWidget* w = item->widget()) {
@@ -119,12 +168,12 @@ void AccountLinkView::rebuild() {
                          : alv::action(zk::tr(QStringLiteral("account_link_action")), QStringLiteral("link-btn-") + provider,
                                        false, r.canLink, [&c, provider] { c.onLink(provider); });
             rows << alv::row(QStringLiteral("link-") + provider, new AppOAuthIcon(provider, 40), name,
-                             alv::plain(status, 12, true), button);
+                             alv::plain(status, 12, true), button, m_narrow, rowWidth);
         }
         col->addWidget(new AppFormCard(rows));
     }
     const QList<WalletLoginRow> wallets = c.walletRows().get();
-    if (!wallets.isEmpty() || c.walletEnabled().get()) {
+    if (!wallets.isEmpty() || c.walletAddAllowed()) {
         col->addWidget(new AppFormSection(zk::tr(QStringLiteral("account_wallet_login"))));
         if (wallets.isEmpty()) {
             col->addWidget(alv::plain(zk::tr(QStringLiteral("account_wallet_login_empty")), 13, true), 0, Qt::AlignHCenter);
@@ -134,16 +183,21 @@ void AccountLinkView::rebuild() {
             for (const WalletLoginRow& w : wallets) {
                 QLabel* name = alv::plain(walletName(w, tr), 14);
                 name->setObjectName(QStringLiteral("wallet-login-name-") + w.address);
-                QLabel* address = alv::plain(w.address, 13, true);
-                address->setTextInteractionFlags(Qt::TextSelectableByMouse);
+                WalletAddressTextArgs text;
+                text.text = w.address;
+                text.selectable = true;
+                auto* address = new WalletAddressText(std::move(text));
                 const QString at = w.address;
-                rows << alv::row(QStringLiteral("wallet-login-") + at, nullptr, name, address,
+                rows << alv::row(QStringLiteral("wallet-login-") + at, walletSourceIcon(alv::sourceOf(w), 40), name, address,
                                  alv::action(zk::tr(QStringLiteral("account_wallet_login_unlink")),
                                              QStringLiteral("wallet-login-unlink-") + at, true, !c.walletBusy().get(),
-                                             [&c, at] { c.onUnlinkWalletLogin(at); }));
+                                             [&c, at] { c.onUnlinkWalletLogin(at); }),
+                                 m_narrow, rowWidth);
             }
             col->addWidget(new AppFormCard(rows));
         }
+        if (c.walletAddAllowed())
+            col->addWidget(alv::addButton(c.walletBusy().get(), c.walletAtLimit(), [&c] { c.onAddTapped(); }));
         if (c.walletAtLimit()) {
             QLabel* limit = alv::plain(
                 zk::tr(QStringLiteral("account_wallet_login_limit"), {{QStringLiteral("n"), QString::number(c.walletMax().get())}}),

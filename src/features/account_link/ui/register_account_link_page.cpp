@@ -3,6 +3,7 @@
 #include "core/controller/base_binding.h"
 #include "core/controller/dialogs.h"
 #include "features/account_link/ui/account_link_view.h"
+#include "features/account_link/ui/wallet_login_add_sheet.h"
 #include "routing/app_pages.h"
 #include "routing/route_binding.h"
 #include "widgets/ui/overlay/overlay_dialogs.h"
@@ -11,6 +12,8 @@ namespace zk {
 
 void registerAccountLinkPage(AccountLinkDeps deps) {
     if (!deps.confirm) deps.confirm = [](ConfirmDialogArgs args) { return confirmDialog(std::move(args)); };
+    if (!deps.pickAdd)
+        deps.pickAdd = [](bool local, bool external) { return showWalletLoginAddSheet(local, external); };
     PageSpec entry;
     // One controller per visit, released with the route.
     entry.bindings.push_back(bindController<AccountLinkController>(

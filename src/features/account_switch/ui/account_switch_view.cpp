@@ -63,9 +63,11 @@ void AccountSwitchView::rebuild() {
         empty->setObjectName(QStringLiteral("account_switch_empty"));
         children << empty;
     } else {
+        // One chevron for every row: drawing it is a fair part of a row's cost.
+        const QPixmap chevron = AppIcons::pixmap(AppIcon::chevronRight, presentThemeColor().soft(), 20, devicePixelRatioF());
         for (int i = 0; i < accounts.size(); ++i) {
             if (i > 0) children << appGap(16);
-            children << card(accounts[i]);
+            children << card(accounts[i], chevron);
         }
     }
     children << appGap(24);
@@ -85,7 +87,7 @@ void AccountSwitchView::rebuild() {
     m_body = body;
 }
 
-QWidget* AccountSwitchView::card(const AccountBrief& account) {
+QWidget* AccountSwitchView::card(const AccountBrief& account, const QPixmap& chevron) {
     namespace d = account_switch_view_detail;
     AccountSwitchController* ctl = &m_controller;
     const QString name = AccountSwitchController::displayName(account);
@@ -105,9 +107,9 @@ QWidget* AccountSwitchView::card(const AccountBrief& account) {
         badge->setObjectName(QStringLiteral("account_current_badge"));
         h->addWidget(badge, 0, Qt::AlignVCenter);
     } else {
-        auto* chevron = new QLabel;
-        chevron->setPixmap(AppIcons::pixmap(AppIcon::chevronRight, presentThemeColor().soft(), 20, devicePixelRatioF()));
-        h->addWidget(chevron, 0, Qt::AlignVCenter);
+        auto* arrow = new QLabel;
+        arrow->setPixmap(chevron);
+        h->addWidget(arrow, 0, Qt::AlignVCenter);
         row->setOnTap([ctl, account] { ctl->switchTo(account); });
     }
     auto* cardFrame = new AppFormCard({row});

@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class QPixmap;
 class QVBoxLayout;
 
 namespace zk {
@@ -30,7 +31,7 @@ public:
 
 private:
     void rebuild();
-    QWidget* card(const AccountBrief& account);
+    QWidget* card(const AccountBrief& account, const QPixmap& chevron);
 
     AccountSwitchController& m_controller;
     AccountAvatarMaker m_avatar;

@@ -1,0 +1,147 @@
+// The settings pages as the window first shows them, each built and laid out
+// at the window's size:
+// - the hub ("/main/settings") with every group and row, the reminder and
+//   the marks of a session that has most things set: goal within 16 ms;
+// - the account switch page with 50 saved accounts, each with its picture:
+//   goal within 16 ms.
+// The same with the first frame drawn, for information: every card's drop
+// shadow draws its card again into a blurred layer.
+#include "features/account_settings/settings_controller.h"
+#include "features/account_settings/ui/account_settings_views.h"
+#include "features/account_switch/account_switch_controller.h"
+#include "features/account_switch/ui/account_switch_view.h"
+#include "layout/page_chrome.h"
+#include "ratio_reporter.h"
+#include "repositories/user/user_repository.h"
+#include "services/auth/auth_service.h"
+#include "services/auth/session_hooks.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr QSize kPage(1180, 724);  // the window less its bar
+
+// Lays the page out as a shown window would; draws one frame when draw.
+void layOut(QWidget& page, bool draw) {
+    page.resize(kPage);
+    page.setAttribute(Qt::WA_DontShowOnScreen);
+    page.show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (!draw) return;
+    QImage image(kPage, QImage::Format_ARGB32_Premultiplied);
+    page.render(&image);
+}
+
+// Between runs the event loop's turn a window would take: every posted event
+// delivered, so none piles up for the next run to scan.
+void settle() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+struct Hub {
+    zk::SessionHooks hooks;
+    zk::AuthService auth{zk::AuthServiceDeps{{}, nullptr, nullptr, &hooks}};
+    zk::UserRepository users{nullptr};
+    zk::ShellChrome chrome;
+
+    Hub() {
+        zk::UserSafeStore& safe = auth.userSafe();
+        safe.sn = QStringLiteral("20001");
+        safe.name = QStringLiteral("meitan");
+        safe.setup.hasProfile = true;
+        safe.setup.hasUname = true;
+        safe.setup.hasAntiPhish = false;  // the reminder shows
+    }
+    zk::AccountSettingsDeps deps() {
+        zk::AccountSettingsDeps d;
+        d.users = &users;
+        d.auth = &auth;
+        d.chrome = &chrome;
+        d.featureOn = [](const QString&) { return true; };  // the address-book and entity rows too
+        return d;
+    }
+};
+
+void BM_SettingsHub(benchmark::State& state) {
+    const bool draw = state.range(0) != 0;
+    Hub hub;
+    for (auto _ : state) {
+        auto controller = std::make_unique<zk::SettingsController>(hub.deps());
+        controller->onInit();
+        auto page = std::make_unique<zk::SettingsView>(*controller);
+        layOut(*page, draw);
+        state.PauseTiming();
+        page.reset();
+        controller.reset();
+        settle();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SettingsHub)->ArgName("frame")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+QList<zk::AccountBrief> saved(int n) {
+    QList<zk::AccountBrief> out;
+    for (int i = 0; i < n; ++i)
+        out << zk::AccountBrief{QString::number(20001 + i), i % 4 == 3 ? QString() : QStringLiteral("Account %1").arg(i),
+                                qint64(1'800'000'000 - i), i == 0};
+    return out;
+}
+
+// A round picture of the page's size with the name's first letter, as a cached avatar draws.
+QWidget* letterAvatar(const QString& sn, const QString& name, int radius) {
+    auto* l = new QLabel((name.isEmpty() ? sn : name).left(1).toUpper());
+    l->setFixedSize(2 * radius, 2 * radius);
+    l->setAlignment(Qt::AlignCenter);
+    return l;
+}
+
+void BM_AccountSwitch(benchmark::State& state) {
+    const QList<zk::AccountBrief> accounts = saved(int(state.range(0)));
+    const bool draw = state.range(1) != 0;
+    zk::ShellChrome chrome;
+    for (auto _ : state) {
+        zk::AccountSwitchDeps d;
+        d.accounts = [&accounts] { return accounts; };
+        d.chrome = &chrome;
+        auto controller = std::make_unique<zk::AccountSwitchController>(std::move(d));
+        controller->onInit();
+        auto page = std::make_unique<zk::AccountSwitchView>(*controller, letterAvatar);
+        layOut(*page, draw);
+        state.PauseTiming();
+        page.reset();
+        controller.reset();
+        settle();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_AccountSwitch)->ArgNames({"accounts", "frame"})->Args({50, 0})->Args({50, 1})->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    std::printf("goals: the settings hub, and the account switch page with 50 saved accounts, each built and laid out "
+                "within 16 ms (with the first frame: for information)\n");
+    zk::bench::RatioReporter reporter;
+    return zk::bench::runWithRatios(argc, argv, reporter, [&reporter] {
+        const auto within = [&reporter](const char* what, const char* name, bool goal) {
+            const auto it = reporter.cpu().find(name);
+            if (it == reporter.cpu().end()) return;
+            if (goal)
+                std::printf("  %-44s %6.2f ms (goal <= 16 ms)  %s\n", what, it->second, it->second <= 16 ? "met" : "MISSED");
+            else
+                std::printf("  %-44s %6.2f ms\n", what, it->second);
+        };
+        within("settings hub", "BM_SettingsHub/frame:0", true);
+        within("account switch, 50 accounts", "BM_AccountSwitch/accounts:50/frame:0", true);
+        within("settings hub, first frame too", "BM_SettingsHub/frame:1", false);
+        within("account switch, 50, first frame too", "BM_AccountSwitch/accounts:50/frame:1", false);
+    });
+}
