@@ -8,6 +8,7 @@
 
 #include "core/json.h"
 #include "services/flow/flow_registries.h"
+#include "services/flow/ui/flow_form_editor.h"
 
 #include <QPointer>
 #include <QString>
