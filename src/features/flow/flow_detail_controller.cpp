@@ -80,6 +80,10 @@ FlowDetailController::FlowDetailController(FlowDetailDeps deps, QString instid, 
 
 FlowDetailController::~FlowDetailController() = default;
 
+const Rx<QMap<QString, QString>>* FlowDetailController::zoneNameMap() const {
+    return m_deps.zoneNames ? &m_deps.zoneNames->names() : nullptr;
+}
+
 void FlowDetailController::onInit() {
     BaseController::onInit();
     updateTitle(zk::tr(QStringLiteral("flow_detail_title")));
@@ -90,6 +94,7 @@ void FlowDetailController::onClose() {
     // Failures after the close reach nobody, and a view's gate is ignored.
     disconnect(this, &FlowDetailController::actFailed, nullptr, nullptr);
     BaseController::onClose();
+    Q_EMIT closed();
 }
 
 QCoro::Task<> FlowDetailController::load() {

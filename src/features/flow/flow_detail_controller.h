@@ -17,6 +17,7 @@
 #include "services/flow/flow_registries.h"
 #include "services/step_up/staff_step_up.h"
 
+#include <QMap>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -86,6 +87,8 @@ public:
     const Rx<std::optional<FlowApproveGate>>& gate() const { return m_gate; }
     const FlowRegistries* registries() const { return m_deps.registries; }
     const FlowZoneNames* zoneNames() const { return m_deps.zoneNames; }
+    // The zone names the header shows, none without a cache.
+    const Rx<QMap<QString, QString>>* zoneNameMap() const;
 
     // FlowDetailHost. Only the newest load's reply is applied.
     QCoro::Task<> load() override;
@@ -118,6 +121,8 @@ public:
 Q_SIGNALS:
     // The error key of a failed action.
     void actFailed(const QString& key);
+    // The page went: its route scope closed the controller.
+    void closed();
 
 private:
     QCoro::Task<bool> act(QString action, QString comment, std::optional<Json> data, int rejectCode);

@@ -7,8 +7,8 @@
 
 namespace zk {
 
-QString FlowDetailPages::nextTag(const QString& instid) {
-    return QStringLiteral("flow_detail:%1:%2").arg(instid).arg(++m_made);
+QString FlowDetailPages::tagOf(const QString& instid, int pageId) {
+    return QStringLiteral("flow_detail:%1:%2").arg(instid).arg(pageId);
 }
 
 void FlowDetailPages::add(const QString& instid, const QString& tag, FlowDetailHost* host) {

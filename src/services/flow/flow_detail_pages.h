@@ -19,8 +19,9 @@ class FlowDetailPages : public QObject {
 public:
     using QObject::QObject;
 
-    // A new page's tag: "flow_detail:<instid>:<n>", n counting every page made.
-    QString nextTag(const QString& instid);
+    // A page's tag: "flow_detail:<instid>:<n>", n the router's number of the page,
+    // which grows with every page made, so two pages of one instance differ.
+    static QString tagOf(const QString& instid, int pageId);
     // host outlives its entry: the page removes it before the host goes.
     void add(const QString& instid, const QString& tag, FlowDetailHost* host);
     // Emits closed when tag was live.
@@ -38,7 +39,6 @@ private:
         FlowDetailHost* host = nullptr;
     };
     QList<Live> m_live;
-    int m_made = 0;
 };
 
 // An empty id does nothing.

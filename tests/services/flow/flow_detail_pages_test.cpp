@@ -50,14 +50,14 @@ TEST_F(FlowDetailPagesTest, AnIdOnTheStackComesBackAndReloadsElseItIsPushed) {
     CountingHost first, second, other;
     router->open(QStringLiteral("/web"));
     router->open(QStringLiteral("/admin/flow/detail?id=7"));
-    pages.add(QStringLiteral("7"), pages.nextTag(QStringLiteral("7")), &first);
+    pages.add(QStringLiteral("7"), FlowDetailPages::tagOf(QStringLiteral("7"), router->top()->id), &first);
     router->open(QStringLiteral("/admin/flow/detail?id=8"));
-    pages.add(QStringLiteral("8"), pages.nextTag(QStringLiteral("8")), &other);
+    pages.add(QStringLiteral("8"), FlowDetailPages::tagOf(QStringLiteral("8"), router->top()->id), &other);
     router->open(QStringLiteral("/admin/flow/detail?id=7"));
-    pages.add(QStringLiteral("7"), pages.nextTag(QStringLiteral("7")), &second);
+    pages.add(QStringLiteral("7"), FlowDetailPages::tagOf(QStringLiteral("7"), router->top()->id), &second);
     router->open(QStringLiteral("/web"));
-    EXPECT_EQ(pages.tags(), (QStringList{QStringLiteral("flow_detail:7:1"), QStringLiteral("flow_detail:8:2"),
-                                         QStringLiteral("flow_detail:7:3")}));
+    EXPECT_EQ(pages.tags(), (QStringList{QStringLiteral("flow_detail:7:2"), QStringLiteral("flow_detail:8:3"),
+                                         QStringLiteral("flow_detail:7:4")}));
 
     await(openFlowDetail(&pages, QString()));
     EXPECT_EQ(router->depth(), 5);
@@ -74,8 +74,8 @@ TEST_F(FlowDetailPagesTest, AnIdOnTheStackComesBackAndReloadsElseItIsPushed) {
 
     QStringList closed;
     QObject::connect(&pages, &FlowDetailPages::closed, [&](const QString& id) { closed << id; });
-    pages.remove(QStringLiteral("flow_detail:8:2"));
-    pages.remove(QStringLiteral("flow_detail:8:2"));
+    pages.remove(QStringLiteral("flow_detail:8:3"));
+    pages.remove(QStringLiteral("flow_detail:8:3"));
     EXPECT_EQ(closed, QStringList{QStringLiteral("8")});
     EXPECT_TRUE(pages.hostsOf(QStringLiteral("8")).isEmpty());
 }

@@ -3,6 +3,7 @@
 #include "services/wallet/wallet_local_cleanup.h"
 #include "app/startup/ui/register_balance_read_ui.h"
 #include "app/startup/ui/register_balance_admin_ui.h"
+#include "app/startup/ui/register_flow_detail_ui.h"
 #include "app/startup/ui/register_balance_ui.h"
 #include "app/startup/ui/register_chat_room_ui.h"
 #include "app/startup/ui/register_wallet_cards_ui.h"
@@ -324,6 +325,9 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     BalanceAdminUiDeps admin{session.http, app.appData.sysadmin, &extensions.stepUp, files.files, &extensions.balance};
     reg.put(std::make_unique<BalanceAdminOpeners>(BalanceAdminOpeners{registerBalanceAdminUi(reg, std::move(admin))}),
             {}, true);
+    // The flow instance page, and openFlowDetail for push and the staff pages; before the route tree is read.
+    registerFlowDetailUi(FlowDetailUiDeps{&app.flow, &extensions.flows, app.appData.sysadmin, &extensions.stepUp,
+                                          &extensions.push});
     // The scanner's pages and rule slots; after the groups, the pairing and the authenticator.
     ScanUiDeps scan{&shells, app.lifecycle, &time, session.authenticator, app.balance.repository, &extensions.stepUp,
                     groupJoin, app.im.pairing, kit.clipboard.get()};

@@ -12,6 +12,7 @@
 
 #include "features/wallet_setup/wallet_password_step.h"
 #include "widgets/password_controller.h"
+#include "widgets/ui/app_form_sheet.h"
 
 #include <QPointer>
 #include <QString>
@@ -27,7 +28,6 @@ class QPushButton;
 
 namespace zk {
 
-class AppFormSheet;
 class OverlayHost;
 class PasswordWidget;
 
