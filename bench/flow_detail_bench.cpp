@@ -1,6 +1,8 @@
 // The flow instance page of 20 nodes (the last a compliance node) and 300
 // steps, with two saved forms of 12 fields: the view built over its
-// controller and laid out at a phone width. Goal: within 16 ms.
+// controller and laid out at a phone width, as its first frame shows it (the
+// history's first 24 steps; the rest join a part per later turn). Goal:
+// within 16 ms.
 #include "core/result.h"
 #include "features/flow/flow_detail_controller.h"
 #include "features/flow/ui/register_flow_detail_page.h"

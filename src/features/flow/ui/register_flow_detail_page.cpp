@@ -24,7 +24,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace zk {
 
@@ -144,6 +147,26 @@ QWidget* nodesCard(const FlowDetail& detail, QWidget* parent) {
     return card;
 }
 
+// A long history shows its first steps with the page and the rest a part per
+// turn, so the page's first frame does not wait for hundreds of rows.
+constexpr int kStepsPerTurn = 24;
+
+void appendLater(QPointer<AppStepTimeline> timeline, std::shared_ptr<const QList<AppStepEntry>> entries, int from) {
+    if (!timeline || from >= entries->size()) return;
+    QTimer::singleShot(0, timeline, [timeline, entries, from] {
+        if (!timeline) return;
+        timeline->append(entries->mid(from, kStepsPerTurn));
+        appendLater(timeline, entries, from + kStepsPerTurn);
+    });
+}
+
+QWidget* timeline(QList<AppStepEntry> entries, QWidget* parent) {
+    auto all = std::make_shared<const QList<AppStepEntry>>(std::move(entries));
+    auto* t = new AppStepTimeline(all->mid(0, kStepsPerTurn), parent);
+    appendLater(t, all, kStepsPerTurn);
+    return t;
+}
+
 }  // namespace register_flow_detail_page_detail
 
 FlowDetailViewParts flowDetailViewParts(const FlowRegistries* registries, const FlowZoneNames* zoneNames) {
@@ -155,7 +178,7 @@ FlowDetailViewParts flowDetailViewParts(const FlowRegistries* registries, const 
     parts.nodes = &d::nodesCard;
     parts.timeline = [registries](const FlowDetail& detail, QWidget* parent) -> QWidget* {
         static const FlowRegistries none;
-        return new AppStepTimeline(flowStepEntries(detail, registries ? *registries : none), parent);
+        return d::timeline(flowStepEntries(detail, registries ? *registries : none), parent);
     };
     parts.form = [registries](const FlowDetail& detail, const FlowForm& form, QWidget* parent) -> QWidget* {
         const Json saved = detail.formData(form.code);

@@ -93,6 +93,19 @@ TEST_F(FlowDetailViewTest, NodesTimelineFormsAndTheGate) {
     EXPECT_NE(child(view, QStringLiteral("flow_nodes_card")), nullptr);  // the body stays
 }
 
+TEST_F(FlowDetailViewTest, ALongHistoryArrivesAPartPerTurn) {
+    const QString id = flow.addInstance(QStringLiteral("shop_unfreeze"), QStringLiteral("Long"), 1, kStaff);
+    for (int i = 0; i < 59; ++i) flow.instance(id)->steps.push_back(Json{{"sn", 7}, {"action", 3}, {"name", "Mei"}});
+    auto c = make(id);
+    FlowDetailView view(*c, flowDetailViewParts(&registries, &zoneNames));
+    view.show();
+    auto* timeline = view.findChild<AppStepTimeline*>();
+    ASSERT_NE(timeline, nullptr);
+    EXPECT_LT(timeline->rows().size(), 60);
+    ASSERT_TRUE(spinUntil([&] { return timeline->rows().size() == 60; }));
+    EXPECT_FALSE(timeline->rows().last()->findChild<AppStepRail*>()->hasLine());
+}
+
 TEST_F(FlowDetailViewTest, AFailedFirstLoadShowsTheNotFoundState) {
     auto c = make(QStringLiteral("404"));
     FlowDetailView view(*c, flowDetailViewParts(&registries, &zoneNames));
