@@ -123,6 +123,22 @@ bool routeOnStack(const QString& route) {
 
 bool routeOnStack(RouteId id) { return routeOnStack(routePath(id)); }
 
+bool backToRoute(RouteId id, const RouteQuery& query) {
+    Router* r = rootRouter();
+    if (!r) return false;
+    const QString path = routePath(id);
+    for (const auto& page : r->stack()) {
+        if (page->path != path) continue;
+        bool holds = true;
+        for (const auto& [key, value] : query) holds = holds && page->param(key) == value;
+        if (!holds) continue;
+        const int found = page->id;
+        r->backUntil([found](const RoutePage& p) { return p.id == found; });
+        return true;
+    }
+    return false;
+}
+
 int tabOfRoute(const QList<QPair<QString, int>>& tabs, const QString& route, int fallback) {
     int best = fallback;
     qsizetype bestLen = -1;

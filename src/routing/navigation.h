@@ -74,6 +74,11 @@ QStringList openNextGuarded(const QString& route = QStringLiteral("/address/edit
 bool routeOnStack(const QString& route = QStringLiteral("/web"));
 bool routeOnStack(RouteId id);
 
+// Pops the root stack down to the oldest page of route id whose query holds
+// every item of query, so that page is on top; false (nothing moves) when no
+// such page is on the stack.
+bool backToRoute(RouteId id, const RouteQuery& query = {});
+
 // The tab whose prefix matches route best (longest prefix; the first of equal
 // length). A prefix matches route when equal or followed by "/".
 int tabOfRoute(const QList<QPair<QString, int>>& tabs, const QString& route, int fallback = -1);

@@ -491,7 +491,10 @@ SealedReply FlowPeer::answer(const QString& path, const Json& body, const PeerSe
         const Instance* inst = instance(d::text(d::withoutStep(body), "instid"));
         if (!inst) return d::failure("flow.not_found", "no such instance");
         if (d::number(body, "ver") != inst->ver) return d::failure("flow.version_changed", "the instance changed meanwhile");
-        return stepped(path, body, sn, [this, body, sn] { return act(body, sn, true); });
+        return stepped(path, body, sn, [this, body, sn] {
+            if (std::optional<SealedReply> refused = scriptedRefusal(body)) return *refused;
+            return act(body, sn, true);
+        });
     }
     if (path == QLatin1String("/admin/flow/retry")) {
         Instance* inst = instance(d::text(body, "instid"));

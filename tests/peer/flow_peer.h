@@ -24,6 +24,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace zk::peer {
 
@@ -76,6 +77,9 @@ public:
     QHash<QString, int> delays;
     // Behind a plan: definition writes and starts of business types marked "stepup".
     bool planWrites = true;
+    // Keys that refuse the verified acts of an instance, one key per act, in
+    // order, before anything changes (flow_peer_scripts.cpp).
+    QHash<QString, QStringList> verifiedRefusals;
 
     // Seeds the types, zones, definitions and roles; no instances.
     void seedCatalogue();
@@ -105,6 +109,7 @@ private:
     bool isTodo(const Instance& inst, const QString& sn) const;
     SealedReply page(const QList<const Instance*>& matching, const Json& body) const;
     SealedReply act(const Json& body, const QString& sn, bool stepped);
+    std::optional<SealedReply> scriptedRefusal(const Json& body);
     SealedReply stepped(const QString& path, const Json& body, const QString& sn, const std::function<SealedReply()>& apply);
     SealedReply start(const Json& body, const QString& sn);
     SealedReply saveDef(const Json& body);

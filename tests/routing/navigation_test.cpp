@@ -110,6 +110,19 @@ TEST_F(NavigationTest, RoutesOpenByIdWithTheirQuery) {
     EXPECT_EQ(router->currentLocation(), QStringLiteral("/address/edit?id=7"));
 }
 
+TEST_F(NavigationTest, BackToRouteReturnsToTheOldestPageHoldingTheQuery) {
+    for (const char* location : {"/web?u=1", "/address/edit", "/web?u=2&t=x", "/address", "/web?u=2"})
+        router->open(QString::fromLatin1(location));
+    EXPECT_FALSE(backToRoute(RouteId::web, {{"u", "3"}}));
+    EXPECT_EQ(router->depth(), 5);
+    EXPECT_TRUE(backToRoute(RouteId::web, {{"u", "2"}}));
+    EXPECT_EQ(router->depth(), 3);
+    EXPECT_EQ(router->currentLocation(), QStringLiteral("/web?u=2&t=x"));
+    EXPECT_TRUE(backToRoute(RouteId::web));
+    EXPECT_EQ(router->currentLocation(), QStringLiteral("/web?u=1"));
+    EXPECT_FALSE(backToRoute(RouteId::addressEdit));
+}
+
 TEST(NavigationWithoutWindowTest, NothingOpensBeforeTheRouterExists) {
     EXPECT_EQ(rootRouter(), nullptr);
     EXPECT_EQ(rootNavigator(), nullptr);

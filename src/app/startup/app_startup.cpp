@@ -58,6 +58,7 @@
 #include "platform/secure_store/secure_store.h"
 #include "repositories/admin/admin_repository.h"
 #include "repositories/flow/flow_repository.h"
+#include "services/flow/flow_detail_pages.h"
 #include "services/flow/flow_zones.h"
 #include "repositories/account/account_repository.h"
 #include "repositories/device/device_repository.h"
@@ -215,8 +216,9 @@ QCoro::Task<StartupServices> AppStartup::init() {
     registerSignin(ext.wallet);
     reg.put(std::make_unique<AdminRepository>(http), {}, true);
     // The flow engine's calls and its zone names, which every flow page shows.
-    reg.put(std::make_unique<FlowRepository>(http), {}, true);
-    reg.put(std::make_unique<FlowZoneNames>(), {}, true);
+    out.flow.repository = reg.put(std::make_unique<FlowRepository>(http), {}, true);
+    out.flow.zoneNames = reg.put(std::make_unique<FlowZoneNames>(), {}, true);
+    out.flow.detailPages = reg.put(std::make_unique<FlowDetailPages>(), {}, true);
     AppsRepository* appsRepository = registerHomeRepositories(http);  // the catalogue and mini-app endpoints
     // The open endpoints; the phone inputs' country guess asks them.
     auto* openRepo = reg.put(std::make_unique<OpenRepository>(http), {}, true);

@@ -24,6 +24,9 @@
 namespace zk {
 
 class AppLifecycle;
+class FlowDetailPages;
+class FlowRepository;
+class FlowZoneNames;
 class AppsService;
 class HomeBarService;
 class ImNotifier;
@@ -39,6 +42,13 @@ struct TimeSource;
 
 // What the first phase built, every area's struct, for the window phase to
 // hand on; the registry owns every one of them.
+// The flow engine's calls, its zone names and the live instance pages.
+struct FlowServices {
+    FlowRepository* repository = nullptr;
+    FlowZoneNames* zoneNames = nullptr;
+    FlowDetailPages* detailPages = nullptr;
+};
+
 struct StartupServices {
     AppExtensions* extensions = nullptr;
     const TimeSource* time = nullptr;  // the one clock and timers
@@ -68,6 +78,7 @@ struct StartupServices {
     const WcVaultSource* wcVault = nullptr;  // the process's WalletConnect vault
     WalletLoginRepository* walletLogin = nullptr;  // the wallet sign-in's endpoints
     ImServices im;
+    FlowServices flow;
 };
 
 class AppStartup {

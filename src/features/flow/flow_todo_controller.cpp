@@ -1,5 +1,7 @@
 #include "features/flow/flow_todo_controller.h"
 
+#include "services/flow/flow_detail_pages.h"
+
 #include "core/kv_box.h"
 #include "core/ready_task.h"
 #include "core/snackbar_util.h"
@@ -78,6 +80,9 @@ void FlowTodoController::onInit() {
     if (!m_zone.get().isEmpty()) runDetached(loadZones(), QStringLiteral("flow todo zones"));
     runDetached(pager(0).refresh(), QStringLiteral("flow todo"));
     if (m_deps.refreshPending) m_deps.refreshPending(false);
+    if (m_deps.detailPages)
+        connect(m_deps.detailPages, &FlowDetailPages::closed, this,
+                [this] { runDetached(afterReturn(), QStringLiteral("flow todo return")); });
 }
 
 void FlowTodoController::refreshShown() {

@@ -25,6 +25,8 @@
 
 namespace zk {
 
+class FlowDetailPages;
+
 class FlowRegistries;
 class FlowRepository;
 class FlowTodoController;
@@ -59,6 +61,8 @@ struct FlowTodoDeps {
     // Starts of flows that ask for step-up (none: such a start fails).
     StaffStepUpRun stepUp = {};
     FlowTodoPorts ports = {};
+    // The live instance pages: the desk refreshes when one closes (none: it does not).
+    FlowDetailPages* detailPages = nullptr;
 };
 
 // The stored zone filter; reading and writing never fail the page.

@@ -8,12 +8,14 @@
 namespace zk {
 
 QCoro::Task<std::optional<Json>> runStepUp(SysadminRepository* repository, StepUpVerifier* verifier, QString path,
-                                           Json body, std::function<void(const Result&)> onFail) {
+                                           Json body, std::function<void(const Result&)> onFail,
+                                           QStringList failKeys) {
     if (!repository) co_return std::nullopt;
     // Silent here and toasted below: a verification plan is no failure to show.
     StepUpBegin begin = [repository](QString p, Json b) { return repository->post(std::move(p), std::move(b), true); };
     UserStepUpOptions options;
     options.verifier = verifier;
+    options.businessKeys = std::move(failKeys);
     auto run = userStepUp(std::move(path), std::move(body), std::move(begin), std::move(options));
     const std::optional<Result> outcome = co_await run;
     if (!outcome) co_return std::nullopt;
@@ -30,6 +32,14 @@ StaffStepUpRun staffStepUpOver(SysadminRepository* repository, StepUpVerifier* v
     // Not a coroutine itself: the task holds its own copies, not the closure's.
     return [repository, verifier](QString path, Json body, std::function<void(const Result&)> onFail) {
         return runStepUp(repository, verifier, std::move(path), std::move(body), std::move(onFail));
+    };
+}
+
+StaffStepUpKeyedRun staffStepUpKeyedOver(SysadminRepository* repository, StepUpVerifier* verifier) {
+    return [repository, verifier](QString path, Json body, QStringList failKeys,
+                                  std::function<void(const Result&)> onFail) {
+        return runStepUp(repository, verifier, std::move(path), std::move(body), std::move(onFail),
+                         std::move(failKeys));
     };
 }
 

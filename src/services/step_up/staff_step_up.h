@@ -7,6 +7,7 @@
 #include "core/result.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
@@ -21,13 +22,20 @@ class StepUpVerifier;
 using StaffStepUpRun =
     std::function<QCoro::Task<std::optional<Json>>(QString path, Json body, std::function<void(const Result&)> onFail)>;
 
+// StaffStepUpRun with the "verify." keys that end the dialog as failures of the call.
+using StaffStepUpKeyedRun = std::function<QCoro::Task<std::optional<Json>>(
+    QString path, Json body, QStringList failKeys, std::function<void(const Result&)> onFail)>;
+
 // The accepted answer's value as a map (an empty map when it is not one), or
 // none when the call failed (after the failure toast; onFail gets it too) or
-// the user left the dialog.
+// the user left the dialog. A "verify." key among failKeys ends the dialog
+// like any other refusal instead of counting as a wrong answer.
 QCoro::Task<std::optional<Json>> runStepUp(SysadminRepository* repository, StepUpVerifier* verifier, QString path,
-                                           Json body, std::function<void(const Result&)> onFail = {});
+                                           Json body, std::function<void(const Result&)> onFail = {},
+                                           QStringList failKeys = {});
 
 // runStepUp bound to a repository and a dialog.
 StaffStepUpRun staffStepUpOver(SysadminRepository* repository, StepUpVerifier* verifier);
+StaffStepUpKeyedRun staffStepUpKeyedOver(SysadminRepository* repository, StepUpVerifier* verifier);
 
 }  // namespace zk

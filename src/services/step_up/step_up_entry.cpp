@@ -62,6 +62,7 @@ QCoro::Task<std::optional<Result>> userStepUp(QString path, Json body, StepUpBeg
     request.finalParams = options.finalParams;
     request.onBeforeSubmit = options.onLastRound;
     request.onRestart = options.onRestart;
+    request.businessKeys = options.businessKeys;
     request.onBusinessError = [state](const Result& failure) {
         if (!state->outcome) state->outcome = failure;
     };

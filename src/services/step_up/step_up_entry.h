@@ -8,6 +8,7 @@
 #include "services/step_up/step_up_request.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTimeZone>
 
 #include <qcoro/qcorotask.h>
@@ -42,6 +43,8 @@ struct UserStepUpOptions {
     // second one is opened.
     StepUpOpen open;
     StepUpVerifier* verifier = nullptr;
+    // "verify." keys that end the dialog as business failures (StepUpRequest::businessKeys).
+    QStringList businessKeys;
 };
 
 // Posts once through begin; when the answer is a plan, lets the dialog answer

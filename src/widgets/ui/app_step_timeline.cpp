@@ -80,45 +80,65 @@ void AppStepRail::paintEvent(QPaintEvent*) {
     if (m_line && height() > d::kRail) p.fillRect(QRectF(d::kRail / 2.0 - 1, d::kRail, 2, height() - d::kRail), theme.divider());
 }
 
+void AppStepRail::setLine(bool line) {
+    if (line == m_line) return;
+    m_line = line;
+    update();
+}
+
 AppStepTimeline::AppStepTimeline(const QList<AppStepEntry>& entries, QWidget* parent) : QWidget(parent) {
-    namespace d = app_step_timeline_detail;
-    const ThemeColor& theme = presentThemeColor();
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    for (int i = 0; i < entries.size(); ++i) {
-        const AppStepEntry& e = entries[i];
-        const bool last = i == entries.size() - 1;
-        auto* row = new d::StepRow(e.onTap);
-        if (!e.key.isEmpty()) row->setObjectName(e.key);
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(d::kGap);
-        line->addWidget(new AppStepRail(e.icon, e.tone, !last));
-        auto* content = new QVBoxLayout;
-        // The gap to the next step lies inside the row, beside the rail, so the
-        // rail's line crosses it.
-        content->setContentsMargins(0, 0, 0, last ? 0 : d::kBottom);
-        content->setSpacing(2);
-        content->addWidget(d::oneLine(e.title, QStringLiteral("app_step_title"), 14, QColor(), true));
-        if (!e.subtitle.isEmpty())
-            content->addWidget(d::oneLine(e.subtitle, QStringLiteral("app_step_subtitle"), 12, theme.muted()));
-        content->addWidget(d::oneLine(e.time, QStringLiteral("app_step_time"), 12, theme.onSurfaceFaint()));
-        if (!e.note.isEmpty()) {
-            auto* note = new QLabel(e.note);
-            note->setObjectName(QStringLiteral("app_step_note"));
-            note->setTextFormat(Qt::PlainText);
-            note->setWordWrap(true);
-            QFont f = note->font();
-            f.setPointSizeF(KitTextScale::points(13));
-            note->setFont(f);
-            content->addSpacing(4);
-            content->addWidget(note);
-        }
-        content->addStretch(1);
-        line->addLayout(content, 1);
-        col->addWidget(row);
-        m_rows << row;
+    append(entries);
+}
+
+void AppStepTimeline::append(const QList<AppStepEntry>& entries) {
+    namespace d = app_step_timeline_detail;
+    if (entries.isEmpty()) return;
+    // The step that was last runs on to the new ones.
+    if (m_lastRail) m_lastRail->setLine(true);
+    if (m_lastContent) m_lastContent->setContentsMargins(0, 0, 0, d::kBottom);
+    for (int i = 0; i < entries.size(); ++i) addRow(entries[i], i == entries.size() - 1);
+}
+
+void AppStepTimeline::addRow(const AppStepEntry& e, bool last) {
+    namespace d = app_step_timeline_detail;
+    const ThemeColor& theme = presentThemeColor();
+    auto* row = new d::StepRow(e.onTap);
+    if (!e.key.isEmpty()) row->setObjectName(e.key);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(d::kGap);
+    auto* rail = new AppStepRail(e.icon, e.tone, !last);
+    line->addWidget(rail);
+    auto* content = new QVBoxLayout;
+    // The gap to the next step lies inside the row, beside the rail, so the
+    // rail's line crosses it.
+    content->setContentsMargins(0, 0, 0, last ? 0 : d::kBottom);
+    content->setSpacing(2);
+    content->addWidget(d::oneLine(e.title, QStringLiteral("app_step_title"), 14, QColor(), true));
+    if (!e.subtitle.isEmpty())
+        content->addWidget(d::oneLine(e.subtitle, QStringLiteral("app_step_subtitle"), 12, theme.muted()));
+    content->addWidget(d::oneLine(e.time, QStringLiteral("app_step_time"), 12, theme.onSurfaceFaint()));
+    if (!e.note.isEmpty()) {
+        auto* note = new QLabel(e.note);
+        note->setObjectName(QStringLiteral("app_step_note"));
+        note->setTextFormat(Qt::PlainText);
+        note->setWordWrap(true);
+        QFont f = note->font();
+        f.setPointSizeF(KitTextScale::points(13));
+        note->setFont(f);
+        content->addSpacing(4);
+        content->addWidget(note);
+    }
+    content->addStretch(1);
+    line->addLayout(content, 1);
+    static_cast<QVBoxLayout*>(layout())->addWidget(row);
+    m_rows << row;
+    if (last) {
+        m_lastRail = rail;
+        m_lastContent = content;
     }
 }
 

@@ -14,7 +14,11 @@
 
 #include <functional>
 
+class QVBoxLayout;
+
 namespace zk {
+
+class AppStepRail;
 
 struct AppStepEntry {
     QString title;
@@ -33,9 +37,15 @@ public:
     explicit AppStepTimeline(const QList<AppStepEntry>& entries, QWidget* parent = nullptr);
     // The row of each entry, in order.
     const QList<QWidget*>& rows() const { return m_rows; }
+    // Adds steps after the last one (a long history built a part per turn).
+    void append(const QList<AppStepEntry>& entries);
 
 private:
+    void addRow(const AppStepEntry& e, bool last);
+
     QList<QWidget*> m_rows;
+    AppStepRail* m_lastRail = nullptr;
+    QVBoxLayout* m_lastContent = nullptr;
 };
 
 // The rail of one step: the icon, and under it (except for the last step) a
@@ -45,6 +55,7 @@ class AppStepRail : public QWidget {
 public:
     AppStepRail(AppIcon icon, BadgeTone tone, bool line, QWidget* parent = nullptr);
     bool hasLine() const { return m_line; }
+    void setLine(bool line);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -2,6 +2,7 @@
 #include "features/flow/flow_todo_controller.h"
 #include "repositories/flow/flow_repository.h"
 #include "repositories/repo_test_support.h"
+#include "services/flow/flow_detail_pages.h"
 #include "services/flow/flow_zones.h"
 
 #include <QTemporaryDir>
@@ -86,6 +87,21 @@ TEST_F(FlowTodoControllerTest, OnlyTheShownTabLoadsAndPagesToTheEnd) {
     EXPECT_EQ(calls("mine"), 2);
     c.select(0);  // stale after the return
     ASSERT_TRUE(spinUntil([&] { return calls("todo") == 4; }));
+}
+
+// An instance page closing refreshes the desk it was opened from.
+TEST_F(FlowTodoControllerTest, AClosedInstancePageRefreshesTheDesk) {
+    FlowDetailPages pages;
+    FlowTodoDeps d = deps();
+    d.detailPages = &pages;
+    FlowTodoController c(d);
+    c.onInit();
+    ASSERT_TRUE(spinUntil([&] { return settled(c.pager(0)); }));
+    ASSERT_EQ(calls("todo"), 1);
+    pages.add(QStringLiteral("todo-1"), FlowDetailPages::tagOf(QStringLiteral("todo-1"), 7), nullptr);
+    pages.remove(FlowDetailPages::tagOf(QStringLiteral("todo-1"), 7));
+    ASSERT_TRUE(spinUntil([&] { return calls("todo") == 2 && settled(c.pager(0)); }));
+    EXPECT_EQ(pendingRefreshes.last(), true);  // the counts too, forced
 }
 
 TEST_F(FlowTodoControllerTest, TheZoneFilterIsKeptAndClearedWhenTheServerDropsIt) {

@@ -296,6 +296,16 @@ TEST(AppStepTimelineTest, RailsJoinStepsAndEmptyPartsStayOut) {
     ASSERT_NE(rail, nullptr);
     EXPECT_FALSE(rail->hasLine());
     EXPECT_EQ(single.rows()[0]->layout()->itemAt(1)->layout()->contentsMargins().bottom(), 0);
+
+    // Steps appended later: the one that was last now runs on to them.
+    single.append({step(QStringLiteral("Then"), QString()), step(QStringLiteral("Last"), QString())});
+    ASSERT_EQ(single.rows().size(), 3);
+    EXPECT_TRUE(rail->hasLine());
+    EXPECT_EQ(single.rows()[0]->layout()->itemAt(1)->layout()->contentsMargins().bottom(), 16);
+    EXPECT_TRUE(single.rows()[1]->findChild<AppStepRail*>()->hasLine());
+    EXPECT_FALSE(single.rows()[2]->findChild<AppStepRail*>()->hasLine());
+    single.append({});
+    EXPECT_EQ(single.rows().size(), 3);
 }
 
 // ---- Record and action rows

@@ -4,6 +4,7 @@
 #include "app/startup/ui/register_balance_read_ui.h"
 #include "app/startup/ui/register_balance_admin_ui.h"
 #include "app/startup/ui/register_flow_defs_ui.h"
+#include "app/startup/ui/register_flow_detail_ui.h"
 #include "app/startup/ui/register_balance_ui.h"
 #include "app/startup/ui/register_chat_room_ui.h"
 #include "app/startup/ui/register_wallet_cards_ui.h"
@@ -327,10 +328,13 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     reg.put(std::make_unique<BalanceAdminOpeners>(BalanceAdminOpeners{registerBalanceAdminUi(reg, std::move(admin))}),
             {}, true);
     // The staff desk of flows and My applications; before the route tree is read.
-    registerFlowUi(FlowUiDeps{&extensions.flows, session.adminPending, app.appData.sysadmin, &extensions.stepUp,
+    registerFlowUi(FlowUiDeps{&app.flow, &extensions.flows, session.adminPending, app.appData.sysadmin, &extensions.stepUp,
                               session.push, &shells.main});
     // The flow definitions page and its editor; before the route tree is read.
-    registerFlowDefsUi(reg, FlowDefsUiDeps{app.appData.sysadmin, &extensions.stepUp});
+    registerFlowDefsUi(FlowDefsUiDeps{&app.flow, app.appData.sysadmin, &extensions.stepUp});
+    // The flow instance page, and openFlowDetail for push and the staff pages; before the route tree is read.
+    registerFlowDetailUi(FlowDetailUiDeps{&app.flow, &extensions.flows, app.appData.sysadmin, &extensions.stepUp,
+                                          &extensions.push});
     // The scanner's pages and rule slots; after the groups, the pairing and the authenticator.
     ScanUiDeps scan{&shells, app.lifecycle, &time, session.authenticator, app.balance.repository, &extensions.stepUp,
                     groupJoin, app.im.pairing, kit.clipboard.get()};

@@ -1,5 +1,6 @@
 #include "app/startup/ui/register_flow_defs_ui.h"
 
+#include "app/startup/app_startup.h"
 #include "app/startup/startup_part.h"
 #include "core/controller/dialogs.h"
 #include "core/registry.h"
@@ -24,10 +25,11 @@ QCoro::Task<bool> ask(QString title, QString text, QString confirm) {
 
 }  // namespace register_flow_defs_ui_detail
 
-void registerFlowDefsUi(Registry& reg, FlowDefsUiDeps ui) {
+void registerFlowDefsUi(FlowDefsUiDeps ui) {
     namespace d = register_flow_defs_ui_detail;
-    FlowRepository* flows = &reg.find<FlowRepository>();
-    FlowZoneNames* names = &reg.find<FlowZoneNames>();
+    const FlowServices& flow = needPart(ui.flow, "flow");
+    FlowRepository* flows = &needPart(flow.repository, "flow.repository");
+    FlowZoneNames* names = &needPart(flow.zoneNames, "flow.zoneNames");
     SysadminRepository* sysadmin = &needPart(ui.sysadmin, "appData.sysadmin");
     const StepUpParts* stepUp = ui.stepUp;
     auto deps = std::make_shared<FlowDefsDeps>();

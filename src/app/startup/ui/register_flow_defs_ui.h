@@ -4,16 +4,17 @@
 
 namespace zk {
 
-class Registry;
 class SysadminRepository;
+struct FlowServices;
 struct StepUpParts;
 
 struct FlowDefsUiDeps {
+    const FlowServices* flow = nullptr;  // the calls and zone names
     SysadminRepository* sysadmin = nullptr;  // the roles and the step-up's posts
     const StepUpParts* stepUp = nullptr;     // its verifier, read when a page opens (it comes later)
 };
 
-// Before the route tree is first read; the flow repository and zone names come from reg.
-void registerFlowDefsUi(Registry& reg, FlowDefsUiDeps deps);
+// Before the route tree is first read.
+void registerFlowDefsUi(FlowDefsUiDeps deps);
 
 }  // namespace zk

@@ -1,5 +1,9 @@
 #include "app/startup/ui/register_flow_ui.h"
 
+#include "app/startup/app_startup.h"
+#include "app/startup/startup_part.h"
+#include "services/flow/flow_detail_pages.h"
+
 #include "core/kv_box.h"
 #include "core/registry.h"
 #include "core/uncaught_error.h"
@@ -16,20 +20,12 @@
 
 namespace zk {
 
-namespace register_flow_ui_detail {
-
-// Where the desk opens an instance: the one place to swap for the instance
-// page's own opener.
-void openFlowInstance(const QString& instId) {
-    openRoute(RouteId::adminFlowDetail, {{QStringLiteral("id"), instId}}, std::any(instId));
-}
-
-}  // namespace register_flow_ui_detail
-
 void registerFlowUi(FlowUiDeps deps) {
     auto desk = std::make_shared<FlowTodoDeps>();
-    desk->repository = &find<FlowRepository>();
-    desk->zoneNames = &find<FlowZoneNames>();
+    const FlowServices& flow = needPart(deps.flow, "flow");
+    desk->repository = &needPart(flow.repository, "flow.repository");
+    desk->zoneNames = &needPart(flow.zoneNames, "flow.zoneNames");
+    desk->detailPages = flow.detailPages;
     desk->prefs = &KvBox::defaultBox();
     desk->registries = deps.registries;
     if (AdminPendingService* pending = deps.pending) {
@@ -46,7 +42,11 @@ void registerFlowUi(FlowUiDeps deps) {
         return runStepUp(sysadmin, stepUp ? stepUp->verifier.get() : nullptr, std::move(path), std::move(body),
                          std::move(onFail));
     };
-    desk->ports.openDetail = &register_flow_ui_detail::openFlowInstance;
+    // Back to a page of that instance on the stack, else a new one.
+    FlowDetailPages* pages = flow.detailPages;
+    desk->ports.openDetail = [pages](const QString& instId) {
+        runDetached(openFlowDetail(pages, instId), QStringLiteral("flow detail open"));
+    };
     registerFlowTodoPage(desk);
 
     auto apps = std::make_shared<MyAppsDeps>();

@@ -5,6 +5,7 @@
 namespace zk {
 
 class FlowRegistries;
+struct FlowServices;
 class PushService;
 class AdminPendingService;
 class SysadminRepository;
@@ -12,6 +13,7 @@ class ShellSlot;
 struct StepUpParts;
 
 struct FlowUiDeps {
+    const FlowServices* flow = nullptr;  // the calls, zone names and live instance pages
     const FlowRegistries* registries = nullptr;
     AdminPendingService* pending = nullptr;  // none: no counts
     SysadminRepository* sysadmin = nullptr;  // the step-up starts

@@ -1,0 +1,98 @@
+// The flow instance page of 20 nodes (the last a compliance node) and 300
+// steps, with two saved forms of 12 fields: the view built over its
+// controller and laid out at a phone width, as its first frame shows it (the
+// history's first 24 steps; the rest join a part per later turn). Goal:
+// within 16 ms.
+#include "core/result.h"
+#include "features/flow/flow_detail_controller.h"
+#include "features/flow/ui/register_flow_detail_page.h"
+#include "repositories/flow/flow_repository.h"
+#include "services/flow/flow_registries.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QLayout>
+#include <QScrollArea>
+
+#include <cstdio>
+
+namespace {
+
+zk::Json instance() {
+    zk::Json nodes = zk::Json::array();
+    for (int i = 0; i < 20; ++i) {
+        const bool last = i == 19;
+        nodes.push_back(zk::Json{{"key", last ? "compliance" : "n" + std::to_string(i)},
+                                 {"name", "Node " + std::to_string(i + 1)},
+                                 {"roleid", last ? 1 : 10},
+                                 {"rolename", last ? "Super admin" : "Operations staff"},
+                                 {"kind", i == 0 ? 1 : 3},
+                                 {"reject", 1}});
+    }
+    zk::Json steps = zk::Json::array();
+    for (int i = 0; i < 300; ++i) {
+        steps.push_back(zk::Json{{"sn", i % 7 == 0 ? 0 : 100000000000000000LL + i},
+                                 {"action", 1 + i % 8},
+                                 {"name", "Staff " + std::to_string(i % 13)},
+                                 {"nodename", "Node " + std::to_string(1 + i % 19)},
+                                 {"roleid", 10},
+                                 {"rolename", "Operations staff"},
+                                 {"comment", i % 3 == 0 ? "code:2" : "checked the amount and the payee"},
+                                 {"time", 1767261600000LL + i * 60000LL}});
+    }
+    zk::Json form = zk::Json::object();
+    for (int i = 0; i < 12; ++i) form["field_" + std::to_string(i)] = "value " + std::to_string(i);
+    return zk::Json{{"instid", "7001"}, {"biztype", "balance_grant"}, {"bizname", "Balance grant"},
+                    {"title", "Grant 500 MYR to 100000000000000042"}, {"zone", "money"}, {"origin", 2},
+                    {"rejectcodes", {1, 2, 3}},
+                    {"forms", {{{"code", "grant"}, {"name", "Grant"}}, {{"code", "check"}, {"name", "Check"}}}},
+                    {"state", 1}, {"nodeidx", 18}, {"ver", 4}, {"nodes", nodes},
+                    {"data", {{"grant", form}, {"check", form}}}, {"steps", steps},
+                    {"can", {"approve", "reject"}}, {"stepup", false}};
+}
+
+// Answers the instance at once, as a local repository does.
+class LocalFlow : public zk::FlowRepository {
+public:
+    LocalFlow() : zk::FlowRepository(nullptr) {}
+    QCoro::Task<zk::Result> post(QString, std::optional<zk::Json>, bool, QList<QByteArray>) override {
+        co_return zk::Result::fromMap(zk::Json{{"state", 1}, {"value", instance()}});
+    }
+};
+
+void BM_InstancePageBuilt(benchmark::State& state) {
+    LocalFlow repository;
+    zk::FlowRegistries registries;
+    zk::FlowDetailDeps deps;
+    deps.repository = &repository;
+    deps.registries = &registries;
+    zk::FlowDetailController controller(deps, QStringLiteral("7001"));
+    controller.onInit();
+    QCoreApplication::processEvents();
+    if (!controller.detail().get()) {
+        state.SkipWithError("the instance did not load");
+        return;
+    }
+    for (auto _ : state) {
+        auto* view = new zk::FlowDetailView(controller, zk::flowDetailViewParts(&registries, nullptr));
+        view->resize(412, 915);
+        view->ensurePolished();
+        view->layout()->activate();
+        view->scroll()->widget()->layout()->activate();
+        benchmark::DoNotOptimize(view->scroll()->widget()->sizeHint());
+        delete view;
+    }
+}
+BENCHMARK(BM_InstancePageBuilt)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    std::printf("goal: the instance page of 20 nodes and 300 steps built and laid out within 16 ms\n");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
