@@ -45,6 +45,10 @@ AREA = re.compile(r"zk_area\((\w+)(.*?)\)\s*$", re.S | re.M)
 # Views still reaching past their controller, being moved (each goes with its fix).
 VIEW_PENDING: set[str] = {
 }
+# Headers of services/ that feature views may include, each with its reason.
+VIEW_MAY_INCLUDE = {
+    "services/flow/ui/flow_form_editor.h": "the base class every flow form's editor extends",
+}
 # Service folder pairs still including each other, being untangled.
 BOTH_WAYS_PENDING: set[frozenset] = set()
 # Route texts that may stay literals outside routing/, each with its reason:
@@ -231,7 +235,8 @@ def check(src):
                         errors.append(f"{where}: the UI kit may not include {itop}/")
                     parts = rel.split("/")
                     if (top == "features" and is_view(rel) and not name.startswith("register_")
-                            and inc.startswith(VIEW_MAY_NOT) and rel not in VIEW_PENDING):
+                            and inc.startswith(VIEW_MAY_NOT) and rel not in VIEW_PENDING
+                            and inc not in VIEW_MAY_INCLUDE):
                         errors.append(f"{where}: a view stops at its controller; hand it what it needs")
                     a, b = service_folder(rel), service_folder(inc)
                     if a and b and a != b:

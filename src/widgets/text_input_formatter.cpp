@@ -35,12 +35,36 @@ TextEditValue filterMatches(const TextEditValue& v, const QRegularExpression& re
 
 }  // namespace text_input_formatter_detail
 
-TextInputFormatter lengthLimitFormatter(int maxLength) {
-    return [maxLength](const TextEditValue& before, const TextEditValue& after) {
-        if (maxLength < 0 || after.text.size() <= maxLength) return after;
-        if (before.text.size() == maxLength) return before;
-        int cut = maxLength;
-        if (cut > 0 && after.text.at(cut - 1).isHighSurrogate()) --cut;
+int textLength(const QString& text, TextUnit unit) {
+    switch (unit) {
+    case TextUnit::utf16: return int(text.size());
+    case TextUnit::codePoints: {
+        int n = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (!(text.at(i).isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate())) ++n;
+        }
+        return n;
+    }
+    case TextUnit::utf8Bytes: return int(text.toUtf8().size());
+    }
+    return int(text.size());
+}
+
+TextInputFormatter lengthLimitFormatter(int maxLength, TextUnit unit) {
+    return [maxLength, unit](const TextEditValue& before, const TextEditValue& after) {
+        if (maxLength < 0 || textLength(after.text, unit) <= maxLength) return after;
+        if (textLength(before.text, unit) == maxLength) return before;
+        // The longest head within the limit that ends on a whole code point.
+        int cut = 0;
+        int used = 0;
+        const QString& t = after.text;
+        while (cut < t.size()) {
+            const bool pair = t.at(cut).isHighSurrogate() && cut + 1 < t.size() && t.at(cut + 1).isLowSurrogate();
+            const int step = pair ? 2 : 1;
+            used += unit == TextUnit::codePoints ? 1 : textLength(t.mid(cut, step), unit);
+            if (used > maxLength) break;
+            cut += step;
+        }
         return TextEditValue{after.text.left(cut), std::min(after.cursor, cut)};
     };
 }

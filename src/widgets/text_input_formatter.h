@@ -20,9 +20,15 @@ struct TextEditValue {
 
 using TextInputFormatter = std::function<TextEditValue(const TextEditValue& before, const TextEditValue& after)>;
 
-// Keeps at most maxLength UTF-16 units (never splitting a surrogate pair); an
-// edit of a text that is already full leaves it as it was.
-TextInputFormatter lengthLimitFormatter(int maxLength);
+// How a length limit counts: UTF-16 units (what QLineEdit counts), Unicode
+// code points, or the bytes of the UTF-8 encoding.
+enum class TextUnit { utf16, codePoints, utf8Bytes };
+
+int textLength(const QString& text, TextUnit unit);
+
+// Keeps at most maxLength units (never splitting a surrogate pair); an edit of
+// a text that is already full leaves it as it was.
+TextInputFormatter lengthLimitFormatter(int maxLength, TextUnit unit = TextUnit::utf16);
 // Keeps only the spans that pattern matches in the text.
 TextInputFormatter allowFormatter(const QRegularExpression& pattern);
 // Drops every span that pattern matches.

@@ -368,6 +368,35 @@ TEST(FormFieldControllerTest, FormattersFilterTypedAndPastedText) {
     EXPECT_EQ(emoji.text, QStringLiteral("a"));
 }
 
+// A limit counts in its unit: two emoji are 2 code points, 4 UTF-16 units and
+// 8 UTF-8 bytes, and a cut never ends inside a character.
+TEST(TextInputFormatterTest, LengthLimitCountsInItsUnit) {
+    const QString two = QStringLiteral("\U0001F600\U0001F601");
+    EXPECT_EQ(textLength(two, TextUnit::codePoints), 2);
+    EXPECT_EQ(textLength(two, TextUnit::utf16), 4);
+    EXPECT_EQ(textLength(two, TextUnit::utf8Bytes), 8);
+    struct Case {
+        TextUnit unit;
+        int max;
+        QString pasted;
+        QString kept;
+    };
+    const QString e = QStringLiteral("\U0001F600");
+    const Case cases[] = {
+        {TextUnit::codePoints, 2, e + e + e, e + e},
+        {TextUnit::codePoints, 3, QStringLiteral("ab") + e + e, QStringLiteral("ab") + e},
+        {TextUnit::utf16, 3, e + e, e},
+        {TextUnit::utf8Bytes, 5, QStringLiteral("a") + e + QStringLiteral("b"), QStringLiteral("a") + e},
+        {TextUnit::utf8Bytes, 4, QStringLiteral("\u00e9\u00e9\u00e9"), QStringLiteral("\u00e9\u00e9")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pasted.toStdString());
+        const TextEditValue out = lengthLimitFormatter(c.max, c.unit)({QString(), 0}, {c.pasted, int(c.pasted.size())});
+        EXPECT_EQ(out.text, c.kept);
+        EXPECT_EQ(out.cursor, c.kept.size());
+    }
+}
+
 TEST(FormFieldControllerTest, ValidationAnswersInOrder) {
     FormFieldOptions optional;
     optional.minLength = 0;

@@ -241,7 +241,7 @@ void AppTextField::userEdited() {
     namespace d = app_text_field_detail;
     const QString now = d::textOf(m_input);
     QList<TextInputFormatter> formatters = m_args.inputFormatters;
-    if (m_args.maxLength && m_args.enforceMaxLength) formatters.append(lengthLimitFormatter(*m_args.maxLength));
+    if (m_args.maxLength && m_args.enforceMaxLength) formatters.append(lengthLimitFormatter(*m_args.maxLength, m_args.lengthUnit));
     const TextEditValue kept =
         applyFormatters(formatters, TextEditValue{m_last, int(m_last.size())}, TextEditValue{now, d::cursorOf(m_input)});
     if (kept.text != now) {
@@ -298,7 +298,7 @@ void AppTextField::refresh() {
     m_error->setVisible(error.has_value());
     m_helper->setVisible(!error && !m_args.helperText.isEmpty());
     if (m_args.maxLength) {
-        m_counter->setText(m_args.counterText.value_or(QStringLiteral("%1/%2").arg(m_last.size()).arg(*m_args.maxLength)));
+        m_counter->setText(m_args.counterText.value_or(QStringLiteral("%1/%2").arg(textLength(m_last, m_args.lengthUnit)).arg(*m_args.maxLength)));
         m_counter->show();
     } else {
         m_counter->hide();

@@ -50,6 +50,7 @@ struct AppTextFieldArgs {
     QString errorText;             // set by the page
     QWidget* suffix = nullptr;     // the field takes it
     std::optional<int> maxLength;  // also shows the counter
+    TextUnit lengthUnit = TextUnit::utf16;  // how maxLength and the counter count
     std::optional<QString> counterText;
     bool counterOver = false;
     bool enforceMaxLength = true;
