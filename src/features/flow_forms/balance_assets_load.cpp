@@ -1,9 +1,46 @@
 #include "features/flow_forms/balance_assets_load.h"
 
+#include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "core/util/load_fail.h"
 
+#include <QPointer>
+
 namespace zk {
+
+namespace balance_assets_load_detail {
+
+QCoro::Task<> watch(BalanceFormDeps deps, QPointer<QObject> ctx,
+                    std::function<void(const std::optional<QList<BalanceFlowAsset>>&)> done) {
+    std::optional<QList<BalanceFlowAsset>> list;
+    if (deps.assets) {
+        try {
+            auto load = deps.assets(false);
+            list = co_await load;
+        } catch (const std::exception&) {
+            list.reset();
+        }
+    }
+    if (ctx) done(list);
+}
+
+}  // namespace balance_assets_load_detail
+
+void watchBalanceFlowAssets(const BalanceFormDeps& deps, QObject* ctx,
+                            std::function<void(const std::optional<QList<BalanceFlowAsset>>&)> done) {
+    runDetached(balance_assets_load_detail::watch(deps, ctx, std::move(done)), QStringLiteral("balance amount"));
+}
+
+QString balanceAssetErrorText(const QString& key) {
+    if (key == QLatin1String("flow_bal_loading_wait")) return zk::tr(QStringLiteral("flow_bal_loading_wait"));
+    if (key == QLatin1String("flow_bal_err_asset")) return zk::tr(QStringLiteral("flow_bal_err_asset"));
+    if (key == QLatin1String("flow_bal_assets_failed")) return zk::tr(QStringLiteral("flow_bal_assets_failed"));
+    if (key == QLatin1String("flow_bal_err_asset_unknown")) return zk::tr(QStringLiteral("flow_bal_err_asset_unknown"));
+    if (key == QLatin1String("flow_bal_err_no_change")) return zk::tr(QStringLiteral("flow_bal_err_no_change"));
+    if (key == QLatin1String("flow_bal_asset_detail_failed")) return zk::tr(QStringLiteral("flow_bal_asset_detail_failed"));
+    if (key == QLatin1String("flow_bal_asset_meta_missing")) return zk::tr(QStringLiteral("flow_bal_asset_meta_missing"));
+    return key;
+}
 
 BalanceAssetsLoad::BalanceAssetsLoad(BalanceFormDeps deps, Keep keep, std::function<void()> loaded,
                                      std::function<void()> changed)

@@ -6,6 +6,7 @@
 #include "core/async_util.h"
 #include "features/flow_forms/balance_form_deps.h"
 
+#include <QObject>
 #include <QStringList>
 
 #include <exception>
@@ -21,6 +22,14 @@ struct BalanceAssetFieldModel {
     QStringList options;          // the codes, select mode only
     std::optional<QString> error; // a translation key
 };
+
+// Calls done with the shared list once its request ends (none when it failed),
+// unless ctx is gone by then. Views take the cached request, never a fresh one.
+void watchBalanceFlowAssets(const BalanceFormDeps& deps, QObject* ctx,
+                            std::function<void(const std::optional<QList<BalanceFlowAsset>>&)> done);
+
+// The text of an error key of the asset choice and the asset update.
+QString balanceAssetErrorText(const QString& key);
 
 class BalanceAssetsLoad {
 public:

@@ -32,7 +32,7 @@ struct HeldLoads {
             started.push_back(p);
             co_await qCoro(&p->end, &FlightSignal::done);
             if (p->refuse) throw LoadFailError(Result::fromErrorCode(QStringLiteral("perm.denied"), QString()));
-            co_return p->list;
+            co_return std::as_const(p->list);
         };
     }
     void finish(std::size_t i, BalanceFlowAssetList list, bool refuse = false) {

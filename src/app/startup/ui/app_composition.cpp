@@ -4,6 +4,7 @@
 #include "app/startup/ui/register_balance_read_ui.h"
 #include "app/startup/ui/register_balance_admin_ui.h"
 #include "app/startup/ui/register_balance_ui.h"
+#include "app/startup/ui/register_builtin_flow_forms.h"
 #include "app/startup/ui/register_chat_room_ui.h"
 #include "app/startup/ui/register_wallet_cards_ui.h"
 #include "app/startup/app_extensions.h"
@@ -319,6 +320,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     balance.payAssets = app.wallet.payAssets;
     registerBalanceUi(reg, std::move(balance));
     registerWalletRelayPush(wallet, extensions.push);  // after the send page's registration
+    // The built-in flow forms and the staff asset list they share with the account query below.
+    registerFlowFormsUi(reg, extensions, needPart(session.http, "session.http"));
     // The staff balance console (reconciliation, account query); before the route tree is read.
     // The QR kind page's opener waits there for the dictionary editor, which is not built yet.
     BalanceAdminUiDeps admin{session.http, app.appData.sysadmin, &extensions.stepUp, files.files, &extensions.balance};
