@@ -55,9 +55,7 @@ QWidget* releaseChoiceError(const QString& errorKey) {
     label->setObjectName(QStringLiteral("flow_choice_error"));
     label->setTextFormat(Qt::PlainText);
     label->setProperty("textRole", QStringLiteral("danger"));
-    QFont f = label->font();
-    f.setPixelSize(KitTextScale::pixels(12));
-    label->setFont(f);
+    label->setFont(KitTextScale::sized(label->font(), 12));
     col->addWidget(label);
     return box;
 }

@@ -14,11 +14,10 @@ namespace zk {
 
 namespace register_balance_forms_detail {
 
-QFont monoFont(int pixelSize) {
+QFont monoFont(double size) {
     QFont f(QStringLiteral("DejaVu Sans Mono"));
     f.setStyleHint(QFont::Monospace);
-    f.setPixelSize(KitTextScale::pixels(pixelSize));
-    return f;
+    return KitTextScale::sized(f, size);
 }
 
 // The first valid items: the serial number in monospace taking the free
@@ -91,9 +90,7 @@ QList<FlowField> fieldsOf(const BalanceFormDeps& deps, const QList<BalanceViewRo
                 note->setTextFormat(Qt::PlainText);
                 note->setWordWrap(true);
                 note->setProperty("textRole", QStringLiteral("danger"));
-                QFont font = note->font();
-                font.setPixelSize(KitTextScale::pixels(14));
-                note->setFont(font);
+                note->setFont(KitTextScale::sized(note->font(), 14));
                 return note;
             };
             break;
