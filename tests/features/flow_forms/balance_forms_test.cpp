@@ -1,6 +1,7 @@
 // The balance editors over a fake asset list and configuration: what each
 // collects (its exact data, keys in order), every error of one submit, and
 // the asset choice's states.
+#include "core/async_util.h"
 #include "core/util/load_fail.h"
 #include "features/flow_forms/ui/balance_form_parts.h"
 #include "features/flow_forms/ui/balance_forms.h"
@@ -15,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <qcoro/qcorosignal.h>
+
+#include <map>
 #include <memory>
 
 namespace zk {
@@ -204,6 +208,32 @@ TEST_F(BalanceAssetFormTest, AFailedDetailOffersItsRetry) {
     const int calls = fake.detailCalls;
     form.findChild<QAbstractButton*>(QStringLiteral("bal_detail_retry"))->click();
     EXPECT_EQ(fake.detailCalls, calls + 1);
+}
+
+TEST_F(BalanceAssetFormTest, ALateDetailOfAnEarlierChoiceNeverFillsTheControls) {
+    fake.details.insert(QStringLiteral("ETH"), Json{{"asset", "ETH"}, {"decimals", 18}, {"ver", 2}, {"symbol", "ETH"}});
+    std::map<QString, std::unique_ptr<FlightSignal>> held;
+    BalanceFormDeps deps = fake.deps();
+    deps.detail = [this, &held](QString code) -> QCoro::Task<std::optional<BalanceFlowAsset>> {
+        auto& slot = held[code];
+        slot = std::make_unique<FlightSignal>();
+        FlightSignal* signal = slot.get();
+        co_await qCoro(signal, &FlightSignal::done);
+        co_return BalanceFlowAsset::fromMap(fake.details.value(code));
+    };
+    BalanceAssetForm form(QStringLiteral("asset"), Json{{"asset", "MYR"}}, false, deps);
+    ASSERT_TRUE(test::spinUntil([&] { return held.count(QStringLiteral("MYR")) == 1; }));
+    assetField(form)->args().onChanged(QStringLiteral("ETH"));
+    ASSERT_EQ(held.count(QStringLiteral("ETH")), 1u);
+    Q_EMIT held[QStringLiteral("ETH")]->done();
+    ASSERT_TRUE(test::spinUntil([&] { return balField(form, "bal_symbol") != nullptr; }));
+    EXPECT_EQ(balField(form, "bal_symbol")->text(), QStringLiteral("ETH"));
+    Q_EMIT held[QStringLiteral("MYR")]->done();  // the first choice's reply, late
+    QCoreApplication::processEvents();
+    ASSERT_NE(balField(form, "bal_symbol"), nullptr);
+    EXPECT_EQ(balField(form, "bal_symbol")->text(), QStringLiteral("ETH"));
+    EXPECT_EQ(form.collect(), std::nullopt);
+    EXPECT_EQ(form.errorOf(QStringLiteral("changes")), QStringLiteral("flow_bal_err_no_change"));
 }
 
 TEST(BalanceSmallFormsTest, UnfreezeSwitchAndRefundCollectTheirData) {
