@@ -68,8 +68,12 @@ protected:
         page.resize(420, 200);
         page.show();
         QApplication::processEvents();
-        page.resize(420, std::max(200, page.sizeHint().height()));
-        QApplication::processEvents();
+        // Multi-line inputs settle their height after the first layout.
+        for (int i = 0; i < 3; ++i) {
+            const int h = page.hasHeightForWidth() ? page.heightForWidth(420) : page.sizeHint().height();
+            page.resize(420, std::max({200, h, page.sizeHint().height()}));
+            QApplication::processEvents();
+        }
         const QImage image = page.grab().toImage();
         ASSERT_FALSE(image.isNull());
         EXPECT_TRUE(image.save(test::shotPath(name)));
