@@ -36,6 +36,9 @@ IMMUTABLE = re.compile(r"^(?:inline\s+|thread_local\s+)*(?:const|constexpr|const
 BIG_INT_ALLOW = {
     "models/balance/balance_values.h": "the ledger's records carry 38-digit amounts as fields; only the balance area sees it",
     "services/balance/balance_amount_rules.h": "the typed amount is read into the ledger's integer; only the balance area sees it",
+    "features/flow_forms/balance_rules.h": "order items and totals are 38-digit amounts; only the flow forms see it",
+    "features/flow_forms/balance_views.h": "view rows carry those amounts and totals; only the flow forms see it",
+    "features/flow_forms/ui/balance_form_parts.h": "the amount a view draws; only the flow forms see it",
 }
 
 # file (relative to src/) : name -> why it stays a mutable static.

@@ -127,6 +127,22 @@ QString BalancePeer::addEntry(const QString& sn, const QString& asset, int type,
     return t.txnid;
 }
 
+QStringList BalancePeer::ledgerAssets() const {
+    QStringList out;
+    for (const auto& def : balance_peer_detail::kAssets) out.append(QString::fromLatin1(def.code));
+    return out;
+}
+
+QString BalancePeer::adjust(const QString& sn, const QString& asset, const QString& delta) {
+    namespace d = balance_peer_detail;
+    if (!m_accounts.contains(sn)) return QStringLiteral("sn_not_found");
+    if (asset == QLatin1String("JPY")) return QStringLiteral("asset_paused");
+    if (d::big(m_accounts[sn].avail.value(asset, QStringLiteral("0"))) + BigInt(delta.toStdString()) < 0)
+        return QStringLiteral("insufficient");
+    post(sn, asset, delta, 9, {}, QString::number(++m_nextId));
+    return {};
+}
+
 QString BalancePeer::balanceOf(const QString& sn, const QString& asset) const {
     return m_accounts.value(sn).avail.value(asset, QStringLiteral("0"));
 }

@@ -49,6 +49,14 @@ public:
     void holdTxn(const QString& txnid, int reads) { m_txns[txnid].readsLeft = reads; }
 
     QString balanceOf(const QString& sn, const QString& asset) const;
+    // A staff grant (delta above 0) or revoke (below 0) on sn's ledger, as an
+    // entry of type 9: "" when done, else "sn_not_found", "asset_paused" or
+    // "insufficient".
+    QString adjust(const QString& sn, const QString& asset, const QString& delta);
+    // Every asset of the ledger (0, 2 and 18 decimals, points, a paused one).
+    QStringList ledgerAssets() const;
+    // The asset as "/balance/home" lists it (null for an unknown code).
+    Json assetRow(const QString& code) const { return assetJson(code); }
     int transfersCommitted() const { return m_committed; }
     QList<Json> transferBodies;  // every "/balance/transfer" body, in order
     int transferSteps = 0;       // step answers posted to "/balance/transfer"

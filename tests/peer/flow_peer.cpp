@@ -19,6 +19,7 @@ const QStringList kPaths = {
     QStringLiteral("/admin/flow/def/list"),     QStringLiteral("/admin/flow/biz/list"),
     QStringLiteral("/admin/flow/def/save"),     QStringLiteral("/admin/flow/def/state"),
     QStringLiteral("/admin/role/list"),         QStringLiteral("/user/flow/mine"),
+    QStringLiteral("/admin/balance/asset/list"), QStringLiteral("/admin/balance/asset/get"),
 };
 
 QString text(const Json& body, const char* key) {
@@ -251,6 +252,7 @@ void FlowPeer::advance(Instance& inst, const QString& sn) {
 void FlowPeer::execute(Instance& inst) {
     if (inst.exec == Exec::hold) return;
     const bool ok = inst.exec == Exec::ok;
+    if (ok) executeBalance(inst);
     addStep(inst, QStringLiteral("0"), ok ? 6 : 7, ok ? QString() : QStringLiteral("execution error"));
     inst.state = ok ? 3 : 4;
 }
@@ -418,6 +420,7 @@ SealedReply FlowPeer::answer(const QString& path, const Json& body, const PeerSe
         return SealedReply::success(Json{{"items", items}, {"more", pageNo * size < all.size()}});
     }
     if (!m_staff || !m_staff->isStaff(sn)) return d::failure("system.permission_denied", "staff only");
+    if (path.startsWith(QLatin1String("/admin/balance/asset/"))) return answerBalance(path, body);
     const QString zone = d::text(body, "zone");
     const auto inZone = [&zone](const Instance& i) { return zone.isEmpty() || i.zone == zone; };
     if (path == QLatin1String("/admin/role/list")) {

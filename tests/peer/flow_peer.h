@@ -30,6 +30,7 @@ namespace zk::peer {
 
 class AdminPeer;
 class AuthPeer;
+class BalancePeer;
 
 class FlowPeer {
 public:
@@ -92,6 +93,19 @@ public:
     QString addInstance(const QString& biztype, const QString& title, int nodeidx, const QString& starter = {});
     Instance* instance(const QString& instid);
 
+    // The balance business types (flow_peer_balance.cpp): their forms, run by
+    // the staff role, over a ledger that outlives this; the staff asset list
+    // and configurations ("/admin/balance/asset/list" and "/get") follow the
+    // ledger's assets. The last approval of a grant or revoke credits or
+    // debits each item and writes "result" into the order.
+    void seedBalance(BalancePeer* ledger);
+    // A pending instance of each balance family started by starter; the grant
+    // order pays payee among its items; an order of 25 items with a bad amount
+    // and an executed one with two failures; an asset update with "before".
+    void seedBalanceDesk(const QString& starter, const QString& payee);
+    // The staff configuration of each asset, by code.
+    QHash<QString, Json> balanceAssets;
+
     // Every request body by path, and the acts that changed an instance.
     QHash<QString, QList<Json>> bodies;
     int acts = 0;
@@ -118,9 +132,12 @@ private:
     void advance(Instance& inst, const QString& sn);
     void execute(Instance& inst);
     void updateCounts();
+    SealedReply answerBalance(const QString& path, const Json& body) const;
+    void executeBalance(Instance& inst);
 
     AdminPeer* m_staff;
     AuthPeer* m_auth;
+    BalancePeer* m_ledger = nullptr;
     std::function<qint64()> m_now;
     int m_nextInst = 7000;
     int m_nextDef = 300;

@@ -1,6 +1,9 @@
 #include "models/balance/admin_balance_records.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
+#include <limits>
 
 namespace zk {
 
@@ -172,6 +175,56 @@ AdminBank AdminBank::fromJson(const Json& value) {
 QString AdminBankLogoFile::contentType() const {
     return name.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) ? QStringLiteral("image/png")
                                                                       : QStringLiteral("image/jpeg");
+}
+
+std::optional<qint64> balanceIntOf(const Json& value) {
+    if (value.is_number_unsigned()) {
+        const quint64 v = value.get<quint64>();
+        if (v > quint64(std::numeric_limits<qint64>::max())) return std::nullopt;
+        return qint64(v);
+    }
+    if (value.is_number_integer()) return value.get<qint64>();
+    if (value.is_number_float()) {
+        const double d = value.get<double>();
+        // Within 2^63 so the cast is exact and defined.
+        if (!std::isfinite(d) || std::trunc(d) != d || std::fabs(d) >= 9223372036854775808.0) return std::nullopt;
+        return qint64(d);
+    }
+    if (value.is_string()) {
+        static const QRegularExpression re(QStringLiteral("^[+-]?[0-9]+$"));
+        const QString t = QString::fromStdString(value.get<std::string>()).trimmed();
+        if (!re.match(t).hasMatch()) return std::nullopt;
+        bool ok = false;
+        const qint64 v = t.toLongLong(&ok);
+        if (!ok) return std::nullopt;
+        return v;
+    }
+    return std::nullopt;
+}
+
+std::optional<BalanceFlowAsset> BalanceFlowAsset::fromMap(const Json& map) {
+    if (!map.is_object()) return std::nullopt;
+    const auto text = [&map](const char* key) {
+        const auto it = map.find(key);
+        if (it == map.end() || it->is_null()) return QString();
+        return jsonText(*it);
+    };
+    const auto integer = [&map](const char* key) -> std::optional<qint64> {
+        const auto it = map.find(key);
+        return it == map.end() ? std::nullopt : balanceIntOf(*it);
+    };
+    BalanceFlowAsset a;
+    a.asset = text("asset").trimmed();
+    if (a.asset.isEmpty()) return std::nullopt;
+    const std::optional<qint64> decimals = integer("decimals");
+    if (!decimals || *decimals < 0 || *decimals > 38) return std::nullopt;
+    a.decimals = int(*decimals);
+    a.symbol = text("symbol");
+    a.kind = integer("kind").value_or(0);
+    a.state = integer("state").value_or(0);
+    a.version = integer("ver");
+    a.raw = map;
+    return a;
 }
 
 }  // namespace zk

@@ -96,11 +96,21 @@ struct AdminBankLogoFile {
 struct BalanceFlowAsset {
     QString asset;
     QString symbol;
-    qint64 kind = 0;
+    qint64 kind = 0;  // 2: a points asset
     int decimals = 0;
-    qint64 state = 1;
-    qint64 version = 0;
+    qint64 state = 0;
+    std::optional<qint64> version = {};
+    Json raw = Json::object();  // the whole item, for the forms that read further keys
+
+    // None without a code or with decimals unreadable or outside 0 to 38;
+    // any other field falls back (integers through balanceIntOf).
+    static std::optional<BalanceFlowAsset> fromMap(const Json& map);
+    bool points() const { return kind == 2; }
 };
+
+// An integer; a number without fraction; a text of a decimal integer. None
+// for anything else (a fraction, an unreadable text, beyond 64 bits, missing).
+std::optional<qint64> balanceIntOf(const Json& value);
 
 namespace admin_balance_read {
 // An integer, or a finite number without fraction of magnitude at most 2^53 - 1.

@@ -3,6 +3,18 @@
 
 namespace zk {
 
+QCoro::Task<Result> AdminBalanceRepository::assetList() {
+    Result r = co_await post(QStringLiteral("/admin/balance/asset/list"), Json::object(), true);
+    co_return r;
+}
+
+QCoro::Task<Result> AdminBalanceRepository::assetDetail(QString asset) {
+    Json body = Json::object();
+    body["asset"] = asset.toStdString();
+    Result r = co_await post(QStringLiteral("/admin/balance/asset/get"), std::move(body), true);
+    co_return r;
+}
+
 QCoro::Task<Result> AdminBalanceRepository::read(QString path, Json body, bool silent) {
     co_return co_await post(std::move(path), std::move(body), silent);
 }

@@ -21,6 +21,11 @@ public:
     // Any staff read of the console; never throws.
     QCoro::Task<Result> read(QString path, Json body, bool silent = true);
 
+    // The staff asset list ("/admin/balance/asset/list") and one asset's
+    // configuration ("/admin/balance/asset/get"), both silent.
+    QCoro::Task<Result> assetList();
+    QCoro::Task<Result> assetDetail(QString asset);
+
     // "day" when not empty, "state" when not 0, "cursor" when not empty.
     static Json reconListBody(const QString& day, int state, const QString& cursor);
     // Empty without a day: the server picks the day.

@@ -10,7 +10,23 @@ const typename Map::mapped_type* entry(const Map& map, const QString& key) {
     return it == map.constEnd() ? nullptr : &it.value();
 }
 
+template <typename Map>
+QStringList sortedKeys(const Map& map) {
+    QStringList keys = map.keys();
+    keys.sort();
+    return keys;
+}
+
 }  // namespace flow_registries_detail
+
+QStringList FlowRegistries::formTypes() const { return flow_registries_detail::sortedKeys(m_forms); }
+QStringList FlowRegistries::formCodes(const QString& biztype) const {
+    return flow_registries_detail::sortedKeys(m_forms.value(biztype));
+}
+QStringList FlowRegistries::detailViewKeys() const { return flow_registries_detail::sortedKeys(m_views); }
+QStringList FlowRegistries::rejectCodeTypes() const { return flow_registries_detail::sortedKeys(m_rejectCodes); }
+QStringList FlowRegistries::actFailTypes() const { return flow_registries_detail::sortedKeys(m_actFailKeys); }
+QStringList FlowRegistries::finalConfirmTypes() const { return flow_registries_detail::sortedKeys(m_finalConfirms); }
 
 const FlowFormSpec* FlowRegistries::formOf(const QString& biztype, const QString& code) const {
     const auto* forms = flow_registries_detail::entry(m_forms, biztype);

@@ -15,6 +15,7 @@
 #include <QMap>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
@@ -93,6 +94,14 @@ public:
     const FlowRejectCodes* rejectCodesOf(const QString& biztype) const;
     const QSet<QString>* actFailKeysOf(const QString& biztype) const;
     const FlowFinalConfirm* finalConfirmOf(const QString& biztype) const;
+
+    // The keys of each registry, sorted: what start-up registered.
+    QStringList formTypes() const;
+    QStringList formCodes(const QString& biztype) const;
+    QStringList detailViewKeys() const;
+    QStringList rejectCodeTypes() const;
+    QStringList actFailTypes() const;
+    QStringList finalConfirmTypes() const;
 
     // flowRejectCodeLabel and flowStepComment over the registered reject codes.
     QString rejectCodeLabel(const QString& biztype, int code) const;

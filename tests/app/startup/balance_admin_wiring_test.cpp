@@ -20,6 +20,7 @@
 #include "peer/auth_peer.h"
 #include "peer/balance_admin_peer.h"
 #include "peer/balance_peer.h"
+#include "peer/flow_peer.h"
 #include "peer/im_http_peer.h"
 #include "peer/im_keys_peer.h"
 #include "peer/im_peer.h"
@@ -64,6 +65,8 @@ protected:
         console.seedBanks();
         console.qrKinds = {Json{{"itemid", 2}, {"currencies", {"CNY"}}, {"prefixes", {"https://qr.example.com/"}}, {"pattern", ""}}};
         console.install(peer);
+        flow.seedBalance(&ledger);
+        flow.install(peer);
         // The chat engine starts with the session: its endpoints, so no failure toast covers the pages.
         im.install(peer);
         imHttp.install(peer);
@@ -125,6 +128,8 @@ protected:
     peer::ImHttpPeer imHttp;
     peer::ImKeysPeer keys;
     peer::BalanceAdminPeer console{&auth, &admin, &ledger, [] { return QDateTime::currentSecsSinceEpoch(); }};
+    // The staff asset list the account query formats amounts with.
+    peer::FlowPeer flow{&admin, &auth, [] { return QDateTime::currentMSecsSinceEpoch(); }};
     QString firstRun, secondRun;
 };
 
@@ -185,7 +190,9 @@ TEST_F(BalanceAdminWiringTest, StaffQueryAnAccountWithMaskedCounterparts) {
     QTest::keyClick(input, Qt::Key_Return);
     ASSERT_TRUE(test::spinUntil([&] { return c.view().get().has_value(); }, 10000));
     EXPECT_NE(shown<QWidget>(QStringLiteral("bal_acct_accounts"), 5000), nullptr);
-    EXPECT_NE(shown<QWidget>(QStringLiteral("bal_acct_meta_missing"), 2000), nullptr);
+    // Every asset of the account is in the staff list: amounts in their units, no missing-asset notice.
+    // (The list is in before the view: the query waits for both.)
+    EXPECT_EQ(shown<QWidget>(QStringLiteral("bal_acct_meta_missing"), 0), nullptr);
     for (const BalanceEntry& e : c.shownEntries()) {
         if (!e.peer) continue;
         EXPECT_TRUE(e.peer->sn.contains(QLatin1Char('*'))) << e.peer->sn.toStdString();

@@ -441,10 +441,14 @@ int main(int argc, char** argv) {
             admin.setStaff(sn, zk::peer::AdminPeer::demoCounts());
             balanceAdmin.seedDemo(sn);
             flow.seedDesk(sn, sn);  // its to-do count follows the instances
+            // The balance types after the desk's older ones; a pending request of each.
+            flow.seedBalance(&ledger);
+            flow.seedBalanceDesk(sn, sn);
             zk::peer::FlowFormsPeer::seedDesk(flow, sn);
         }
         QTextStream(stdout) << "account " << name << " sn " << sn << '\n' << Qt::flush;
     }
+    if (flow.balanceAssets.isEmpty()) flow.seedBalance(&ledger);
     // Sign-in with an identity provider: the fake authorisation page signs the
     // seeded account in, or registers a new one without it.
     zk::peer::OAuthPeer oauth(peer, accounts, plans);

@@ -6,6 +6,7 @@
 #include "app/startup/ui/register_flow_defs_ui.h"
 #include "app/startup/ui/register_flow_detail_ui.h"
 #include "app/startup/ui/register_balance_ui.h"
+#include "app/startup/ui/register_builtin_flow_forms.h"
 #include "app/startup/ui/register_chat_room_ui.h"
 #include "app/startup/ui/register_wallet_cards_ui.h"
 #include "app/startup/app_extensions.h"
@@ -41,6 +42,7 @@
 #include "app/startup/ui/register_groups_ui.h"
 #include "app/startup/ui/register_im_ui.h"
 #include "app/startup/ui/register_flow_ui.h"
+#include "services/dict/server_dict_service.h"
 #include "services/im/im_service.h"
 #include "services/im/im_store.h"
 #include "services/admin_pending/admin_pending_service.h"
@@ -322,6 +324,8 @@ RootWindow* composeWindow(const StartupServices& app, const CompositionOptions& 
     balance.payAssets = app.wallet.payAssets;
     registerBalanceUi(reg, std::move(balance));
     registerWalletRelayPush(wallet, extensions.push);  // after the send page's registration
+    // The built-in flow forms and the staff asset list they share with the account query below.
+    registerFlowFormsUi(reg, extensions, needPart(session.http, "session.http"), app.appData.dicts, app.accountSn);
     // The staff balance console (reconciliation, account query); before the route tree is read.
     // The QR kind page's opener waits there for the dictionary editor, which is not built yet.
     BalanceAdminUiDeps admin{session.http, app.appData.sysadmin, &extensions.stepUp, files.files, &extensions.balance};

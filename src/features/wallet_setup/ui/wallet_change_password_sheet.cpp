@@ -67,6 +67,8 @@ WalletChangePasswordSheet::~WalletChangePasswordSheet() {
     m_old.text().clear();
 }
 
+void WalletChangePasswordSheet::setSheet(AppFormSheet* sheet) { m_sheet = sheet; }
+
 WalletUnlockGuard& WalletChangePasswordSheet::guard() const { return m_step->guard(); }
 
 bool WalletChangePasswordSheet::busy() const { return m_step->busy().get(); }

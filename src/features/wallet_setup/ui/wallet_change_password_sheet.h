@@ -47,7 +47,7 @@ public:
     WalletUnlockGuard& guard() const;
     bool busy() const;
     const QString& error() const;
-    void setSheet(AppFormSheet* sheet) { m_sheet = sheet; }
+    void setSheet(AppFormSheet* sheet);
 
 private:
     void submit(QString newPassword);

@@ -1,0 +1,72 @@
+#include "app/startup/ui/register_builtin_flow_forms.h"
+
+#include "app/startup/app_extensions.h"
+#include "core/registry.h"
+#include "core/kv_box.h"
+#include "features/flow_forms/ui/register_balance_forms.h"
+#include "features/flow_forms/ui/register_other_flow_forms.h"
+#include "repositories/balance/admin_balance_repository.h"
+#include "services/balance/balance_flow_assets.h"
+#include "services/balance/balance_points.h"
+#include "services/flow/flow_registries.h"
+
+#include <memory>
+
+namespace zk {
+
+namespace register_builtin_flow_forms_detail {
+
+// The steps whose families are not here yet keep their places.
+void registerShopLicenseForms(FlowRegistries&) {}
+void registerShopProductForms(FlowRegistries&) {}
+void registerShopCatalogForms(FlowRegistries&) {}
+void registerShopDisputeJudgeForms(FlowRegistries&) {}
+void registerShopPCouponForms(FlowRegistries&) {}
+void registerShopOpsForms(FlowRegistries&) {}
+void registerShopOpsA2Forms(FlowRegistries&) {}
+
+// The staff repository and the one cached asset request of the process.
+struct BalanceFlowAssetSource {
+    explicit BalanceFlowAssetSource(HttpProvider& http)
+        : repository(&http), cache([this] { return balanceAdminAssets(repository); }) {}
+    AdminBalanceRepository repository;
+    BalanceFlowAssetCache cache;
+};
+
+}  // namespace register_builtin_flow_forms_detail
+
+void registerBuiltinFlowForms(FlowRegistries& flows, const BuiltinFlowFormDeps& deps) {
+    namespace d = register_builtin_flow_forms_detail;
+    registerAppReleaseForms(flows, deps.ports);
+    registerAppUnpublishForms(flows, deps.ports);
+    registerLoginUnlockForms(flows, deps.ports);
+    registerAccountUnfreezeForms(flows, deps.ports);
+    registerBalanceForms(flows, deps.balance);
+    registerKycReviewForms(flows, deps.ports);
+    registerEntityForms(flows, deps.ports);
+    d::registerShopLicenseForms(flows);
+    d::registerShopProductForms(flows);
+    d::registerShopCatalogForms(flows);
+    registerAdminDevicePolicyForms(flows, deps.ports);
+    registerAdminDeviceRegForms(flows, deps.ports);
+    d::registerShopDisputeJudgeForms(flows);
+    d::registerShopPCouponForms(flows);
+    d::registerShopOpsForms(flows);
+    d::registerShopOpsA2Forms(flows);
+    registerDictFlagsForms(flows, deps.ports);
+    registerShopBcastForms(flows, deps.ports);
+}
+
+void registerFlowFormsUi(Registry& reg, AppExtensions& ext, HttpProvider& http, DictService* dicts,
+                         std::function<QString()> accountSn) {
+    namespace d = register_builtin_flow_forms_detail;
+    d::BalanceFlowAssetSource* source = reg.put(std::make_unique<d::BalanceFlowAssetSource>(http), {}, true);
+    ext.balance.flowAssets = [source](bool fresh) { return loadBalanceFlowAssets(source->cache, fresh); };
+    BuiltinFlowFormDeps deps;
+    deps.balance.assets = [source](bool fresh) { return loadBalanceFlowAssets(source->cache, fresh); };
+    deps.balance.detail = [source](QString code) { return balanceAdminAsset(source->repository, std::move(code)); };
+    deps.ports = FlowFormPorts{&http, dicts, &KvBox::defaultBox(), std::move(accountSn)};
+    registerBuiltinFlowForms(ext.flows, deps);
+}
+
+}  // namespace zk

@@ -1,0 +1,35 @@
+// The built-in flow forms: every family's register step in its fixed place,
+// and the staff balance asset list the balance forms share with the account
+// query.
+#pragma once
+
+#include "features/flow_forms/balance_form_deps.h"
+#include "features/flow_forms/flow_form_ports.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace zk {
+
+class FlowRegistries;
+class DictService;
+class HttpProvider;
+class Registry;
+struct AppExtensions;
+
+struct BuiltinFlowFormDeps {
+    BalanceFormDeps balance;
+    FlowFormPorts ports;  // the families that read from the server or keep a choice
+};
+
+// The eighteen steps in their order; run twice, the registries hold the same.
+void registerBuiltinFlowForms(FlowRegistries& flows, const BuiltinFlowFormDeps& deps);
+
+// Makes the shared asset list over the staff transport, fills
+// BalancePoints::flowAssets with it and registers the forms into ext.flows.
+// Before the balance console reads the point.
+void registerFlowFormsUi(Registry& reg, AppExtensions& ext, HttpProvider& http, DictService* dicts,
+                         std::function<QString()> accountSn);
+
+}  // namespace zk

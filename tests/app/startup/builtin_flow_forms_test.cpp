@@ -1,0 +1,72 @@
+// The built-in flow forms as start-up registers them: the steps built so far
+// write exactly their keys, and a second run leaves equal registries.
+#include "app/startup/ui/register_builtin_flow_forms.h"
+
+#include "services/flow/flow_registries.h"
+
+#include <gtest/gtest.h>
+
+namespace zk {
+namespace {
+
+struct Snapshot {
+    QStringList forms, views, rejects, actFails, confirms;
+    QMap<QString, QStringList> codes = {};
+    QMap<QString, QString> builders = {};  // the builder's type per type and code
+    QMap<QString, QStringList> confirmKeys = {};
+    bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot snapshotOf(const FlowRegistries& r) {
+    Snapshot s{r.formTypes(), r.detailViewKeys(), r.rejectCodeTypes(), r.actFailTypes(), r.finalConfirmTypes()};
+    for (const QString& type : s.forms) {
+        s.codes[type] = r.formCodes(type);
+        for (const QString& code : s.codes[type])
+            s.builders[type + QLatin1Char('/') + code] = QString::fromLatin1(r.formOf(type, code)->build.target_type().name());
+    }
+    for (const QString& type : s.confirms) {
+        const FlowFinalConfirm* c = r.finalConfirmOf(type);
+        s.confirmKeys[type] = {c->title, c->body, c->verb};
+    }
+    return s;
+}
+
+TEST(BuiltinFlowFormsTest, TheBuiltStepsWriteTheirKeysAndARunAgainChangesNothing) {
+    FlowRegistries flows;
+    registerBuiltinFlowForms(flows, {});
+    const Snapshot once = snapshotOf(flows);
+    EXPECT_EQ(once.forms,
+              (QStringList{"account_unban", "account_unfreeze", "admin_device_policy", "admin_device_reg",
+                           "app_release", "app_unpublish", "balance_asset_update", "balance_custodian_switch",
+                           "balance_force_refund", "balance_grant", "balance_revoke", "balance_unfreeze", "dict_flags",
+                           "entity_policy", "entity_revoke", "login_unlock", "shop_bcast"}));
+    EXPECT_EQ(once.codes.value("app_release"), (QStringList{"notes", "package"}));
+    EXPECT_FALSE(once.forms.contains(QStringLiteral("kyc_review")));  // shown by its review view alone
+    EXPECT_EQ(once.codes.value("balance_grant"), QStringList{"order"});
+    EXPECT_EQ(once.codes.value("balance_asset_update"), QStringList{"asset"});
+    EXPECT_EQ(once.codes.value("balance_unfreeze"), QStringList{"unfreeze"});
+    EXPECT_EQ(once.codes.value("balance_custodian_switch"), QStringList{"switch"});
+    EXPECT_EQ(once.codes.value("balance_force_refund"), QStringList{"refund"});
+    // Grant and revoke: one builder.
+    EXPECT_EQ(once.builders.value("balance_grant/order"), once.builders.value("balance_revoke/order"));
+    EXPECT_NE(once.builders.value("balance_grant/order"), once.builders.value("balance_unfreeze/unfreeze"));
+    EXPECT_EQ(once.confirms,
+              (QStringList{"app_unpublish", "balance_custodian_switch", "balance_force_refund", "balance_grant",
+                           "balance_revoke", "dict_flags", "entity_review", "entity_revoke", "kyc_review"}));
+    EXPECT_EQ(once.confirmKeys.value("kyc_review"),
+              (QStringList{"admin_kyc_approve_title", "admin_kyc_approve_desc", "admin_approve"}));
+    EXPECT_EQ(once.confirmKeys.value("balance_grant"),
+              (QStringList{"flow_bal_grant_confirm_title", "flow_bal_grant_confirm", "flow_bal_grant_verb"}));
+    EXPECT_EQ(once.confirmKeys.value("balance_force_refund"),
+              (QStringList{"flow_bal_refund_confirm_title", "flow_bal_refund_confirm", "flow_bal_refund_verb"}));
+    EXPECT_EQ(flows.finalConfirmOf(QStringLiteral("balance_unfreeze")), nullptr);
+    EXPECT_EQ(once.views, (QStringList{"admin_device_reg", "entity_detail", "kyc_detail"}));
+    EXPECT_EQ(once.rejects, (QStringList{"entity_review", "kyc_review"}));
+    EXPECT_EQ(once.actFails, (QStringList{"entity_review", "kyc_review"}));
+
+    registerBuiltinFlowForms(flows, {});
+    EXPECT_EQ(snapshotOf(flows), once);
+}
+
+}  // namespace
+}  // namespace zk
