@@ -1,6 +1,7 @@
 #include "features/wallet_home/wallet_controller.h"
 
 #include "core/kv_box.h"
+#include "core/ready_task.h"
 #include "core/translator.h"
 #include "layout/page_chrome.h"
 #include "layout/shell_controller.h"
@@ -43,6 +44,12 @@ WalletController::WalletController(WalletHomeDeps deps, QString tag, QObject* pa
     : BaseController(parent),
       m_deps(std::move(deps)),
       m_tag(std::move(tag)),
+      m_bal(std::make_unique<WalletHomeBalances>(WalletHomeBalancesDeps{
+          [repo = m_deps.repo](QString network, WalletNet net, QString address) {
+              return repo->balance(std::move(network), net, std::move(address));
+          },
+          [repo = m_deps.repo](QStringList fiats) { return repo->prices(std::move(fiats)); },
+          [this](const Result& r) { return msg(r); }, [this] { launch(refreshBalances()); }})),
       m_adopt(std::make_unique<WalletHomeAdopt>(WalletHomeAdoptDeps{m_deps.adoptPending, m_deps.resumeAdopt,
                                                                     m_deps.abandonAdopt, [this] { launch(load()); }})),
       m_extPend(std::make_unique<WalletHomeExtPending>(WalletHomeExtPendingDeps{
@@ -56,16 +63,16 @@ WalletController::WalletController(WalletHomeDeps deps, QString tag, QObject* pa
     }
     if (!m_deps.time.clock) m_deps.time = TimeSource::system();
     // Every observable a derived row reads moves the revision on.
-    for (RxNotifier* n : {m_config.notifier(), m_balances.notifier(), m_prices.notifier(), m_fiat.notifier(),
+    for (RxNotifier* n : {m_config.notifier(), balances().notifier(), prices().notifier(), m_fiat.notifier(),
                           m_addresses.notifier(), m_unregistered.notifier(), m_showZero.notifier(), m_tabKey.notifier(),
-                          m_balanceErrors.notifier(), m_source.notifier(), m_extRevision.notifier()}) {
+                          balanceErrors().notifier(), m_source.notifier(), m_extRevision.notifier()}) {
         connect(n, &RxNotifier::changed, this, [this] { bump(); });
     }
-    // The all-networks sections and totals are kept until one of their inputs changes.
-    for (RxNotifier* n : {m_config.notifier(), m_balances.notifier(), m_prices.notifier(), m_fiat.notifier(),
-                          m_addresses.notifier(), m_unregistered.notifier(), m_showZero.notifier(), m_viewNet.notifier(),
-                          m_source.notifier(), m_extRevision.notifier()}) {
-        connect(n, &RxNotifier::changed, this, [this] { m_home.reset(); });
+    // The all-networks sections and totals are kept until one of their inputs changes (the
+    // balances part drops them for its own).
+    for (RxNotifier* n : {m_config.notifier(), m_fiat.notifier(), m_addresses.notifier(), m_unregistered.notifier(),
+                          m_showZero.notifier(), m_viewNet.notifier(), m_source.notifier(), m_extRevision.notifier()}) {
+        connect(n, &RxNotifier::changed, this, [this] { m_bal->forgetRows(); });
     }
 }
 
@@ -97,6 +104,7 @@ void WalletController::onInit() {
 
 void WalletController::onClose() {
     m_closed = true;
+    m_bal->close();
     m_adopt->close();
     m_extPend->close();
     stopTimers();
@@ -173,20 +181,10 @@ QList<WalletNetwork> WalletController::netsOf(const WalletSource& source) const 
 }
 
 QList<WalletAsset> WalletController::assets() const {
-    return walletAssetRows(shownNetworks(), m_balances.get(), m_prices.get(), m_fiat.get(), unpriced());
+    return walletAssetRows(shownNetworks(), balances().get(), prices().get(), m_fiat.get(), unpriced());
 }
 
 QList<WalletNetwork> WalletController::tabNetworks() const { return WalletChainTree(shownNetworks()).tops(); }
-
-const WalletHomeRows& WalletController::homeRows() const {
-    // A page reads them several times per change; the lists are shared, not rebuilt.
-    const bool unpricedNow = unpriced();
-    if (!m_home || m_sectionsUnpriced != unpricedNow) {
-        m_home = m_homeRows.read(shownNetworks(), m_balances.get(), m_prices.get(), m_fiat.get(), unpricedNow, m_showZero.get());
-        m_sectionsUnpriced = unpricedNow;
-    }
-    return *m_home;
-}
 
 QList<WalletAssetSection> WalletController::allSections() const { return homeRows().sections; }
 
@@ -210,8 +208,7 @@ QCoro::Task<> WalletController::load() {
     m_error.set({});
     m_configError.set({});
     m_addressError.set({});
-    m_balances.set({});
-    m_balanceErrors.set({});
+    m_bal->clear();
 
     m_sn = m_deps.accountSn();
     if (m_sn.isEmpty()) {
@@ -491,60 +488,25 @@ QCoro::Task<> WalletController::refreshAll(bool freshConfig) {
 }
 
 QCoro::Task<> WalletController::refreshBalances() {
-    QPointer<WalletController> guard = this;
-    if (m_closed || !m_config.get()) co_return;
-    if (m_balancesBusy) {
-        m_balancesAgain = true;
-        co_return;
-    }
-    m_balancesBusy = true;
+    if (m_closed || !m_config.get()) return readyTask();
     const quint64 gen = m_gen.current();
     const QString sn = m_sn;
-    const WalletNet net = m_viewNet.get();
     const WalletSource source = m_source.get();
-    const QList<WalletNetwork> networks = netsOf(source);
-    const QString address = source.isExternal() ? source.address : QString();
-    std::exception_ptr error;
-    try {
-        std::vector<QCoro::Task<Reply<QList<WalletBalance>>>> requests;
-        for (const WalletNetwork& n : networks) requests.push_back(m_deps.repo->balance(n.key, net, address));
-        QList<Reply<QList<WalletBalance>>> replies;
-        for (auto& request : requests) {
-            Reply<QList<WalletBalance>> reply = co_await request;
-            replies.push_back(std::move(reply));
-        }
-        if (guard && !stale(gen) && m_deps.accountSn() == sn && m_source.get().key() == source.key()) {
-            QMap<QString, QList<WalletBalance>> balances;
-            QMap<QString, QString> errors;
-            for (qsizetype i = 0; i < networks.size(); ++i) {
-                const Reply<QList<WalletBalance>>& reply = replies[i];
-                if (reply.result.isSuccess() && reply.value) balances.insert(networks[i].key, *reply.value);
-                else errors.insert(networks[i].key, msg(reply.result));
-            }
-            m_balances.set(balances);
-            m_balanceErrors.set(errors);
-        }
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!guard) co_return;
-    m_balancesBusy = false;
-    if (m_balancesAgain && !m_closed) {
-        m_balancesAgain = false;
-        launch(refreshBalances());
-    }
-    if (error) std::rethrow_exception(error);
+    WalletBalanceRun run;
+    run.networks = netsOf(source);
+    run.net = m_viewNet.get();
+    run.address = source.isExternal() ? source.address : QString();
+    QPointer<WalletController> guard = this;
+    run.current = [guard, gen, sn, key = source.key()] {
+        return guard && !guard->stale(gen) && guard->m_deps.accountSn() == sn && guard->m_source.get().key() == key;
+    };
+    return m_bal->refresh(std::move(run));
 }
 
 QCoro::Task<> WalletController::loadPrices(quint64 gen) {
+    if (unpriced()) return readyTask();
     QPointer<WalletController> guard = this;
-    if (unpriced()) co_return;
-    QStringList fiats;
-    if (!m_fiat.get().isEmpty()) fiats << m_fiat.get();
-    auto fetching = m_deps.repo->prices(fiats);
-    const Reply<WalletPrices> reply = co_await fetching;
-    if (!guard || stale(gen)) co_return;
-    if (reply.result.isSuccess() && reply.value) m_prices.set(reply.value);
+    return m_bal->loadPrices(m_fiat.get(), [guard, gen] { return guard && !guard->stale(gen); });
 }
 
 void WalletController::refreshOtherNet() {

@@ -12,6 +12,7 @@
 #include "core/controller/base_controller.h"
 #include "core/net/app_lifecycle.h"
 #include "features/wallet_home/wallet_home_adopt.h"
+#include "features/wallet_home/wallet_home_balances.h"
 #include "features/wallet_home/wallet_home_ext_pending.h"
 #include "models/wallet/wallet_amount.h"
 #include "models/wallet/wallet_config.h"
@@ -123,9 +124,9 @@ public:
     const QMap<WalletNet, WalletConfig>& configs() const { return m_configs; }
     const Rx<WalletNet>& viewNet() const { return m_viewNet; }
     const Rx<bool>& fellBack() const { return m_fellBack; }
-    const Rx<std::optional<WalletPrices>>& prices() const { return m_prices; }
-    const Rx<QMap<QString, QList<WalletBalance>>>& balances() const { return m_balances; }
-    const Rx<QMap<QString, QString>>& balanceErrors() const { return m_balanceErrors; }
+    const Rx<std::optional<WalletPrices>>& prices() const { return m_bal->prices(); }
+    const Rx<QMap<QString, QList<WalletBalance>>>& balances() const { return m_bal->balances(); }
+    const Rx<QMap<QString, QString>>& balanceErrors() const { return m_bal->errors(); }
     const Rx<QString>& configError() const { return m_configError; }
     const Rx<QString>& addressError() const { return m_addressError; }
     const Rx<QString>& fiat() const { return m_fiat; }
@@ -187,9 +188,9 @@ public:
     QList<WalletAssetSection> allSections() const;
     QList<WalletAsset> assetsOf(const QString& networkKey) const;
     WalletTotals totals() const;
-    bool fiatNoQuote() const { return walletFiatNoQuote(m_prices.get(), m_fiat.get()); }
-    bool pricesEmpty() const { return m_prices.get() && walletPricesEmpty(*m_prices.get()); }
-    std::optional<WalletFx> fxSource() const { return walletFxFor(m_prices.get(), m_fiat.get()); }
+    bool fiatNoQuote() const { return walletFiatNoQuote(prices().get(), m_fiat.get()); }
+    bool pricesEmpty() const { return prices().get() && walletPricesEmpty(*prices().get()); }
+    std::optional<WalletFx> fxSource() const { return walletFxFor(prices().get(), m_fiat.get()); }
     // The chain tabs: the top-level networks of the shown ones.
     QList<WalletNetwork> tabNetworks() const;
 
@@ -205,7 +206,7 @@ public:
     void reload() { launch(load()); }
     // The send page after a transfer: balances only.
     void refreshBalancesNow() { launch(refreshBalances()); }
-    bool balancesBusy() const { return m_balancesBusy; }
+    bool balancesBusy() const { return m_bal->busy(); }
     void pullToRefresh() { launch(refreshAll(false)); }
     void retryConfig() { launch(refreshAll(false)); }
     void openOtherNet() { launch(selectViewNetTask(otherNet())); }
@@ -271,7 +272,9 @@ protected:
     void retranslate() override;
 
 private:
-    const WalletHomeRows& homeRows() const;
+    const WalletHomeRows& homeRows() const {
+        return m_bal->rows(shownNetworks(), m_fiat.get(), unpriced(), m_showZero.get());
+    }
     QCoro::Task<> selectViewNetTask(WalletNet net);
     QCoro::Task<> chooseNetTask();
     QCoro::Task<bool> ensureConfig(quint64 gen, bool fresh);
@@ -313,14 +316,8 @@ private:
     QMap<WalletNet, WalletConfig> m_configs;
     Rx<WalletNet> m_viewNet{WalletNet::mainnet};
     Rx<bool> m_fellBack{false};
-    mutable std::optional<WalletHomeRows> m_home;  // the sections and totals, dropped when an input changes
-    mutable WalletHomeRowsCache m_homeRows;        // each network's part of them, made again only when it changed
-    mutable bool m_sectionsUnpriced = false;
     std::optional<WalletNet> m_pickedNet;
     QString m_pickedNetSn;
-    Rx<std::optional<WalletPrices>> m_prices;
-    Rx<QMap<QString, QList<WalletBalance>>> m_balances;
-    Rx<QMap<QString, QString>> m_balanceErrors;
     Rx<QString> m_configError;
     Rx<QString> m_addressError;
     Rx<QString> m_fiat;
@@ -329,6 +326,7 @@ private:
     Rx<QString> m_busyText{QStringLiteral("wallet_reading")};
     Rx<WalletVaultStatus> m_vaultStatus;
     Rx<int> m_relayCount{0};
+    std::unique_ptr<WalletHomeBalances> m_bal;
     std::unique_ptr<WalletHomeAdopt> m_adopt;
     std::unique_ptr<WalletHomeExtPending> m_extPend;
     Rx<int> m_otherNetPending{0};
@@ -346,8 +344,6 @@ private:
     bool m_shown = true;
     bool m_foreground = true;
     bool m_closed = false;
-    bool m_balancesBusy = false;
-    bool m_balancesAgain = false;
     LoadGeneration m_gen;
     QString m_sn;
     std::unique_ptr<WalletAutoLock> m_autoLock;

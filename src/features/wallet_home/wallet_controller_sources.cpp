@@ -179,13 +179,12 @@ void WalletController::resolveSource(bool refresh) {
         walletChooseSource(sources(), stored, m_localSetup.get() && m_phase.get() == WalletPhase::empty, hasLocal());
     m_source.set(chosen);
     if (chosen.key() == previous.key()) return;
-    m_balances.set({});
-    m_balanceErrors.set({});
+    m_bal->clear();
     m_extPend->hide();
     if (!refresh) return;
     launch(m_extPend->refresh());
     if (showsWallet()) {
-        if (!m_prices.get() && m_config.get()) launch(loadPrices(m_gen.current()));
+        if (!prices().get() && m_config.get()) launch(loadPrices(m_gen.current()));
         launch(refreshBalances());
         startTimers();
     } else {
