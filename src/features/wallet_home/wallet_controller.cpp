@@ -50,10 +50,19 @@ WalletController::WalletController(WalletHomeDeps deps, QString tag, QObject* pa
           },
           [repo = m_deps.repo](QStringList fiats) { return repo->prices(std::move(fiats)); },
           [this](const Result& r) { return msg(r); }, [this] { launch(refreshBalances()); }})),
+      m_src(std::make_unique<WalletHomeSources>(WalletHomeSourcesDeps{
+          m_deps.ext, m_deps.stores, [this] { return m_sn; }, [this] { return hasLocal(); },
+          [this] { return m_phase.get() == WalletPhase::empty; }, [this] { return extVisible(); },
+          [this]() -> const std::optional<WalletConfig>& { return m_config.get(); },
+          [this](bool refresh) { onSourceSwitched(refresh); }, [this] { launch(m_extPend->refresh()); },
+          [this] {
+              launch(m_extPend->refresh());
+              refreshOtherNet();
+          }})),
       m_adopt(std::make_unique<WalletHomeAdopt>(WalletHomeAdoptDeps{m_deps.adoptPending, m_deps.resumeAdopt,
                                                                     m_deps.abandonAdopt, [this] { launch(load()); }})),
       m_extPend(std::make_unique<WalletHomeExtPending>(WalletHomeExtPendingDeps{
-          m_deps.ext, m_deps.stores, m_deps.extSweep, [this] { return m_sn; }, [this] { return m_source.get(); },
+          m_deps.ext, m_deps.stores, m_deps.extSweep, [this] { return m_sn; }, [this] { return m_src->source().get(); },
           [this]() -> std::optional<QString> {
               if (!m_config.get()) return std::nullopt;
               return m_config.get()->isTestnet() ? QStringLiteral("testnet") : QStringLiteral("mainnet");
@@ -65,13 +74,13 @@ WalletController::WalletController(WalletHomeDeps deps, QString tag, QObject* pa
     // Every observable a derived row reads moves the revision on.
     for (RxNotifier* n : {m_config.notifier(), balances().notifier(), prices().notifier(), m_fiat.notifier(),
                           m_addresses.notifier(), m_unregistered.notifier(), m_showZero.notifier(), m_tabKey.notifier(),
-                          balanceErrors().notifier(), m_source.notifier(), m_extRevision.notifier()}) {
+                          balanceErrors().notifier(), source().notifier(), extRevision().notifier()}) {
         connect(n, &RxNotifier::changed, this, [this] { bump(); });
     }
     // The all-networks sections and totals are kept until one of their inputs changes (the
     // balances part drops them for its own).
     for (RxNotifier* n : {m_config.notifier(), m_fiat.notifier(), m_addresses.notifier(), m_unregistered.notifier(),
-                          m_showZero.notifier(), m_viewNet.notifier(), m_source.notifier(), m_extRevision.notifier()}) {
+                          m_showZero.notifier(), m_viewNet.notifier(), source().notifier(), extRevision().notifier()}) {
         connect(n, &RxNotifier::changed, this, [this] { m_bal->forgetRows(); });
     }
 }
@@ -98,7 +107,7 @@ void WalletController::onInit() {
         m_showZero.set(zero.is_boolean() && zero.get<bool>());
     }
     if (m_deps.homes) m_deps.homes->add(this, m_tag);
-    bindExt();
+    m_src->bind();
     launch(load());
 }
 
@@ -108,7 +117,7 @@ void WalletController::onClose() {
     m_adopt->close();
     m_extPend->close();
     stopTimers();
-    unbindExt();
+    m_src->close();
     if (m_deps.homes) m_deps.homes->remove(this);
     if (m_deps.lifecycle) disconnect(m_deps.lifecycle, nullptr, this, nullptr);
     if (m_autoLock) m_autoLock->dispose();
@@ -139,7 +148,7 @@ bool WalletController::canOpenOtherNet() const { return otherNet() == WalletNet:
 
 bool WalletController::showsWallet() const {
     const WalletPhase p = m_phase.get();
-    return p == WalletPhase::ready || p == WalletPhase::readOnly || (p == WalletPhase::empty && m_source.get().isExternal());
+    return p == WalletPhase::ready || p == WalletPhase::readOnly || (p == WalletPhase::empty && source().get().isExternal());
 }
 
 QString WalletController::msg(const Result& result) const {
@@ -166,7 +175,7 @@ QStringList WalletController::families() const {
     return out;
 }
 
-QList<WalletNetwork> WalletController::shownNetworks() const { return netsOf(m_source.get()); }
+QList<WalletNetwork> WalletController::shownNetworks() const { return netsOf(source().get()); }
 
 QList<WalletNetwork> WalletController::netsOf(const WalletSource& source) const {
     QList<WalletNetwork> out;
@@ -327,15 +336,15 @@ QCoro::Task<> WalletController::load() {
         launch(m_adopt->check(
             sn, [this, gen, sn] { return !stale(gen) && m_sn == sn; },
             [this] { return m_phase.get() == WalletPhase::empty; }));
-        resolveSource(false);
+        m_src->resolve(false);
         launch(extOnLoad());
-        if (!m_source.get().isExternal()) {
+        if (!source().get().isExternal()) {
             refreshOtherNet();
             co_return;
         }
     }
     if (m_phase.get() != WalletPhase::empty) {
-        resolveSource(false);
+        m_src->resolve(false);
         launch(extOnLoad());
     }
 
@@ -491,14 +500,14 @@ QCoro::Task<> WalletController::refreshBalances() {
     if (m_closed || !m_config.get()) return readyTask();
     const quint64 gen = m_gen.current();
     const QString sn = m_sn;
-    const WalletSource source = m_source.get();
+    const WalletSource shown = source().get();
     WalletBalanceRun run;
-    run.networks = netsOf(source);
+    run.networks = netsOf(shown);
     run.net = m_viewNet.get();
-    run.address = source.isExternal() ? source.address : QString();
+    run.address = shown.isExternal() ? shown.address : QString();
     QPointer<WalletController> guard = this;
-    run.current = [guard, gen, sn, key = source.key()] {
-        return guard && !guard->stale(gen) && guard->m_deps.accountSn() == sn && guard->m_source.get().key() == key;
+    run.current = [guard, gen, sn, key = shown.key()] {
+        return guard && !guard->stale(gen) && guard->m_deps.accountSn() == sn && guard->source().get().key() == key;
     };
     return m_bal->refresh(std::move(run));
 }
@@ -670,7 +679,7 @@ void WalletController::openBackup() { go(RouteId::mainWalletBackup); }
 void WalletController::openSettings() { go(RouteId::mainWalletSettings); }
 // The shown source's own address and history: an external one's, else the local wallet's.
 WalletAccountArg WalletController::accountArgAt(const QString& networkKey) const {
-    WalletAccountArg arg = m_source.get().isExternal() ? extAccountArg(m_source.get()) : localAccountArg();
+    WalletAccountArg arg = source().get().isExternal() ? extAccountArg(source().get()) : localAccountArg();
     arg.network = networkKey.isEmpty() ? std::nullopt : std::optional<QString>(networkKey);
     return arg;
 }
@@ -682,8 +691,8 @@ void WalletController::openHistory(const QString& networkKey) {
 }
 void WalletController::openSend(const QString& networkKey, const QString& contract) {
     // An external source pays through its own flow, never from the local keys.
-    if (m_source.get().isExternal()) {
-        openExtSend(m_source.get());
+    if (source().get().isExternal()) {
+        openExtSend(source().get());
         return;
     }
     QVariantMap args;
@@ -716,7 +725,7 @@ void WalletController::openRelayCreate() {
 }
 
 QString WalletController::addressOf(const WalletNetwork& network) const {
-    if (m_source.get().isExternal()) return m_source.get().address;
+    if (source().get().isExternal()) return source().get().address;
     return m_addresses.get().value(network.family);
 }
 
