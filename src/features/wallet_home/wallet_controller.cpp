@@ -1,5 +1,6 @@
 #include "features/wallet_home/wallet_controller.h"
 
+#include "core/caught.h"
 #include "core/kv_box.h"
 #include "core/ready_task.h"
 #include "core/translator.h"
@@ -237,15 +238,11 @@ QCoro::Task<> WalletController::load() {
     if (!guard || stale(gen)) co_return;
     m_busyText.set(QStringLiteral("wallet_reading"));
 
-    bool exists = false;
-    std::exception_ptr existsError;
-    try {
-        auto asking = vault.exists(m_sn);
-        exists = co_await asking;
-    } catch (...) {
-        existsError = std::current_exception();
-    }
+    auto asking = caught([&] { return vault.exists(m_sn); });
+    const Caught<bool> asked = co_await std::move(asking);
     if (!guard || stale(gen)) co_return;
+    const bool exists = asked.value.value_or(false);
+    const std::exception_ptr existsError = asked.error;
     if (existsError) {
         m_addresses.set({});
         m_unregistered.set({});
@@ -624,16 +621,10 @@ void WalletController::retryRegister() {
 QCoro::Task<> WalletController::retryRegisterTask() {
     QPointer<WalletController> guard = this;
     m_registering.set(true);
-    std::exception_ptr error;
-    try {
-        auto running = m_deps.retryRegister();
-        co_await running;
-    } catch (...) {
-        error = std::current_exception();
-    }
+    const Caught<void> ran = co_await caught(m_deps.retryRegister);
     if (!guard) co_return;
     m_registering.set(false);
-    if (error) std::rethrow_exception(error);
+    ran.rethrow();
     if (!m_closed) launch(load());
 }
 
