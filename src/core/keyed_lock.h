@@ -4,6 +4,7 @@
 // UI thread only.
 #pragma once
 
+#include "core/caught.h"
 #include "core/serial_gate.h"
 
 #include <QString>
@@ -31,25 +32,15 @@ public:
         if (!slot) slot = std::make_shared<SerialGate>();
         auto gate = slot;
         SerialGate::Hold hold = co_await gate->acquire();
-        std::exception_ptr error;
         if constexpr (std::is_void_v<T>) {
-            try {
-                co_await action();
-            } catch (...) {
-                error = std::current_exception();
-            }
+            const Caught<void> done = co_await caught(action);
             letGo(*gates, key, gate, hold);
-            if (error) std::rethrow_exception(error);
+            done.rethrow();
         } else {
-            std::optional<T> out;
-            try {
-                out = co_await action();
-            } catch (...) {
-                error = std::current_exception();
-            }
+            Caught<T> out = co_await caught(action);
             letGo(*gates, key, gate, hold);
-            if (error) std::rethrow_exception(error);
-            co_return std::move(*out);
+            out.rethrow();
+            co_return std::move(*out.value);
         }
     }
 

@@ -1,5 +1,6 @@
 #include "core/media_cache/media_cache.h"
 
+#include "core/caught.h"
 #include "core/kv_box.h"
 #include "core/media_cache/media_maintenance.h"
 #include "core/registry.h"
@@ -520,16 +521,12 @@ QCoro::Task<bool> MediaCache::write(OpPtr op, std::optional<QByteArray> bytes, s
     std::function<QCoro::Task<bool>()> task = [self, op, bytes, part]() -> QCoro::Task<bool> {
         co_return co_await self->writeNow(op, bytes, part);
     };
-    bool stored = false;
-    std::exception_ptr error;
-    try {
-        stored = co_await MediaCaches::serial<bool>(task);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto writing = caught([&] { return MediaCaches::serial<bool>(task); });
+    const Caught<bool> stored = co_await std::move(writing);
     if (flight) retire(flight);
-    if (error) std::rethrow_exception(error);
-    co_return stored;
+    stored.rethrow();
+    const bool ok = *stored.value;
+    co_return ok;
 }
 
 QCoro::Task<bool> MediaCache::writeNow(OpPtr op, std::optional<QByteArray> bytes,

@@ -1,5 +1,6 @@
 #include "features/guide_auth/registrar_controller.h"
 
+#include "core/caught.h"
 #include "core/translator.h"
 #include "repositories/account/account_repository.h"
 #include "routing/app_pages.h"
@@ -43,15 +44,10 @@ QCoro::Task<> RegistrarController::registerTask() {
     QPointer<RegistrarController> self(this);
     m_busy.set(true);
     // The flag goes down on every way out, also when something throws.
-    std::exception_ptr failure;
-    try {
-        auto steps = submitRegistration(name);
-        co_await steps;
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    auto steps = caught([&] { return submitRegistration(name); });
+    const Caught<void> done = co_await std::move(steps);
     if (self) m_busy.set(false);
-    if (failure) std::rethrow_exception(failure);
+    done.rethrow();
 }
 
 QCoro::Task<> RegistrarController::submitRegistration(QString name) {

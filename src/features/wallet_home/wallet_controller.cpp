@@ -1,6 +1,8 @@
 #include "features/wallet_home/wallet_controller.h"
 
+#include "core/caught.h"
 #include "core/kv_box.h"
+#include "core/ready_task.h"
 #include "core/translator.h"
 #include "layout/page_chrome.h"
 #include "layout/shell_controller.h"
@@ -43,10 +45,25 @@ WalletController::WalletController(WalletHomeDeps deps, QString tag, QObject* pa
     : BaseController(parent),
       m_deps(std::move(deps)),
       m_tag(std::move(tag)),
+      m_bal(std::make_unique<WalletHomeBalances>(WalletHomeBalancesDeps{
+          [repo = m_deps.repo](QString network, WalletNet net, QString address) {
+              return repo->balance(std::move(network), net, std::move(address));
+          },
+          [repo = m_deps.repo](QStringList fiats) { return repo->prices(std::move(fiats)); },
+          [this](const Result& r) { return msg(r); }, [this] { launch(refreshBalances()); }})),
+      m_src(std::make_unique<WalletHomeSources>(WalletHomeSourcesDeps{
+          m_deps.ext, m_deps.stores, [this] { return m_sn; }, [this] { return hasLocal(); },
+          [this] { return m_phase.get() == WalletPhase::empty; }, [this] { return extVisible(); },
+          [this]() -> const std::optional<WalletConfig>& { return m_config.get(); },
+          [this](bool refresh) { onSourceSwitched(refresh); }, [this] { launch(m_extPend->refresh()); },
+          [this] {
+              launch(m_extPend->refresh());
+              refreshOtherNet();
+          }})),
       m_adopt(std::make_unique<WalletHomeAdopt>(WalletHomeAdoptDeps{m_deps.adoptPending, m_deps.resumeAdopt,
                                                                     m_deps.abandonAdopt, [this] { launch(load()); }})),
       m_extPend(std::make_unique<WalletHomeExtPending>(WalletHomeExtPendingDeps{
-          m_deps.ext, m_deps.stores, m_deps.extSweep, [this] { return m_sn; }, [this] { return m_source.get(); },
+          m_deps.ext, m_deps.stores, m_deps.extSweep, [this] { return m_sn; }, [this] { return m_src->source().get(); },
           [this]() -> std::optional<QString> {
               if (!m_config.get()) return std::nullopt;
               return m_config.get()->isTestnet() ? QStringLiteral("testnet") : QStringLiteral("mainnet");
@@ -56,16 +73,16 @@ WalletController::WalletController(WalletHomeDeps deps, QString tag, QObject* pa
     }
     if (!m_deps.time.clock) m_deps.time = TimeSource::system();
     // Every observable a derived row reads moves the revision on.
-    for (RxNotifier* n : {m_config.notifier(), m_balances.notifier(), m_prices.notifier(), m_fiat.notifier(),
+    for (RxNotifier* n : {m_config.notifier(), balances().notifier(), prices().notifier(), m_fiat.notifier(),
                           m_addresses.notifier(), m_unregistered.notifier(), m_showZero.notifier(), m_tabKey.notifier(),
-                          m_balanceErrors.notifier(), m_source.notifier(), m_extRevision.notifier()}) {
+                          balanceErrors().notifier(), source().notifier(), extRevision().notifier()}) {
         connect(n, &RxNotifier::changed, this, [this] { bump(); });
     }
-    // The all-networks sections and totals are kept until one of their inputs changes.
-    for (RxNotifier* n : {m_config.notifier(), m_balances.notifier(), m_prices.notifier(), m_fiat.notifier(),
-                          m_addresses.notifier(), m_unregistered.notifier(), m_showZero.notifier(), m_viewNet.notifier(),
-                          m_source.notifier(), m_extRevision.notifier()}) {
-        connect(n, &RxNotifier::changed, this, [this] { m_home.reset(); });
+    // The all-networks sections and totals are kept until one of their inputs changes (the
+    // balances part drops them for its own).
+    for (RxNotifier* n : {m_config.notifier(), m_fiat.notifier(), m_addresses.notifier(), m_unregistered.notifier(),
+                          m_showZero.notifier(), m_viewNet.notifier(), source().notifier(), extRevision().notifier()}) {
+        connect(n, &RxNotifier::changed, this, [this] { m_bal->forgetRows(); });
     }
 }
 
@@ -91,16 +108,17 @@ void WalletController::onInit() {
         m_showZero.set(zero.is_boolean() && zero.get<bool>());
     }
     if (m_deps.homes) m_deps.homes->add(this, m_tag);
-    bindExt();
+    m_src->bind();
     launch(load());
 }
 
 void WalletController::onClose() {
     m_closed = true;
+    m_bal->close();
     m_adopt->close();
     m_extPend->close();
     stopTimers();
-    unbindExt();
+    m_src->close();
     if (m_deps.homes) m_deps.homes->remove(this);
     if (m_deps.lifecycle) disconnect(m_deps.lifecycle, nullptr, this, nullptr);
     if (m_autoLock) m_autoLock->dispose();
@@ -131,7 +149,7 @@ bool WalletController::canOpenOtherNet() const { return otherNet() == WalletNet:
 
 bool WalletController::showsWallet() const {
     const WalletPhase p = m_phase.get();
-    return p == WalletPhase::ready || p == WalletPhase::readOnly || (p == WalletPhase::empty && m_source.get().isExternal());
+    return p == WalletPhase::ready || p == WalletPhase::readOnly || (p == WalletPhase::empty && source().get().isExternal());
 }
 
 QString WalletController::msg(const Result& result) const {
@@ -158,7 +176,7 @@ QStringList WalletController::families() const {
     return out;
 }
 
-QList<WalletNetwork> WalletController::shownNetworks() const { return netsOf(m_source.get()); }
+QList<WalletNetwork> WalletController::shownNetworks() const { return netsOf(source().get()); }
 
 QList<WalletNetwork> WalletController::netsOf(const WalletSource& source) const {
     QList<WalletNetwork> out;
@@ -173,20 +191,10 @@ QList<WalletNetwork> WalletController::netsOf(const WalletSource& source) const 
 }
 
 QList<WalletAsset> WalletController::assets() const {
-    return walletAssetRows(shownNetworks(), m_balances.get(), m_prices.get(), m_fiat.get(), unpriced());
+    return walletAssetRows(shownNetworks(), balances().get(), prices().get(), m_fiat.get(), unpriced());
 }
 
 QList<WalletNetwork> WalletController::tabNetworks() const { return WalletChainTree(shownNetworks()).tops(); }
-
-const WalletHomeRows& WalletController::homeRows() const {
-    // A page reads them several times per change; the lists are shared, not rebuilt.
-    const bool unpricedNow = unpriced();
-    if (!m_home || m_sectionsUnpriced != unpricedNow) {
-        m_home = m_homeRows.read(shownNetworks(), m_balances.get(), m_prices.get(), m_fiat.get(), unpricedNow, m_showZero.get());
-        m_sectionsUnpriced = unpricedNow;
-    }
-    return *m_home;
-}
 
 QList<WalletAssetSection> WalletController::allSections() const { return homeRows().sections; }
 
@@ -210,8 +218,7 @@ QCoro::Task<> WalletController::load() {
     m_error.set({});
     m_configError.set({});
     m_addressError.set({});
-    m_balances.set({});
-    m_balanceErrors.set({});
+    m_bal->clear();
 
     m_sn = m_deps.accountSn();
     if (m_sn.isEmpty()) {
@@ -231,15 +238,11 @@ QCoro::Task<> WalletController::load() {
     if (!guard || stale(gen)) co_return;
     m_busyText.set(QStringLiteral("wallet_reading"));
 
-    bool exists = false;
-    std::exception_ptr existsError;
-    try {
-        auto asking = vault.exists(m_sn);
-        exists = co_await asking;
-    } catch (...) {
-        existsError = std::current_exception();
-    }
+    auto asking = caught([&] { return vault.exists(m_sn); });
+    const Caught<bool> asked = co_await std::move(asking);
     if (!guard || stale(gen)) co_return;
+    const bool exists = asked.value.value_or(false);
+    const std::exception_ptr existsError = asked.error;
     if (existsError) {
         m_addresses.set({});
         m_unregistered.set({});
@@ -330,15 +333,15 @@ QCoro::Task<> WalletController::load() {
         launch(m_adopt->check(
             sn, [this, gen, sn] { return !stale(gen) && m_sn == sn; },
             [this] { return m_phase.get() == WalletPhase::empty; }));
-        resolveSource(false);
+        m_src->resolve(false);
         launch(extOnLoad());
-        if (!m_source.get().isExternal()) {
+        if (!source().get().isExternal()) {
             refreshOtherNet();
             co_return;
         }
     }
     if (m_phase.get() != WalletPhase::empty) {
-        resolveSource(false);
+        m_src->resolve(false);
         launch(extOnLoad());
     }
 
@@ -491,60 +494,25 @@ QCoro::Task<> WalletController::refreshAll(bool freshConfig) {
 }
 
 QCoro::Task<> WalletController::refreshBalances() {
-    QPointer<WalletController> guard = this;
-    if (m_closed || !m_config.get()) co_return;
-    if (m_balancesBusy) {
-        m_balancesAgain = true;
-        co_return;
-    }
-    m_balancesBusy = true;
+    if (m_closed || !m_config.get()) return readyTask();
     const quint64 gen = m_gen.current();
     const QString sn = m_sn;
-    const WalletNet net = m_viewNet.get();
-    const WalletSource source = m_source.get();
-    const QList<WalletNetwork> networks = netsOf(source);
-    const QString address = source.isExternal() ? source.address : QString();
-    std::exception_ptr error;
-    try {
-        std::vector<QCoro::Task<Reply<QList<WalletBalance>>>> requests;
-        for (const WalletNetwork& n : networks) requests.push_back(m_deps.repo->balance(n.key, net, address));
-        QList<Reply<QList<WalletBalance>>> replies;
-        for (auto& request : requests) {
-            Reply<QList<WalletBalance>> reply = co_await request;
-            replies.push_back(std::move(reply));
-        }
-        if (guard && !stale(gen) && m_deps.accountSn() == sn && m_source.get().key() == source.key()) {
-            QMap<QString, QList<WalletBalance>> balances;
-            QMap<QString, QString> errors;
-            for (qsizetype i = 0; i < networks.size(); ++i) {
-                const Reply<QList<WalletBalance>>& reply = replies[i];
-                if (reply.result.isSuccess() && reply.value) balances.insert(networks[i].key, *reply.value);
-                else errors.insert(networks[i].key, msg(reply.result));
-            }
-            m_balances.set(balances);
-            m_balanceErrors.set(errors);
-        }
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!guard) co_return;
-    m_balancesBusy = false;
-    if (m_balancesAgain && !m_closed) {
-        m_balancesAgain = false;
-        launch(refreshBalances());
-    }
-    if (error) std::rethrow_exception(error);
+    const WalletSource shown = source().get();
+    WalletBalanceRun run;
+    run.networks = netsOf(shown);
+    run.net = m_viewNet.get();
+    run.address = shown.isExternal() ? shown.address : QString();
+    QPointer<WalletController> guard = this;
+    run.current = [guard, gen, sn, key = shown.key()] {
+        return guard && !guard->stale(gen) && guard->m_deps.accountSn() == sn && guard->source().get().key() == key;
+    };
+    return m_bal->refresh(std::move(run));
 }
 
 QCoro::Task<> WalletController::loadPrices(quint64 gen) {
+    if (unpriced()) return readyTask();
     QPointer<WalletController> guard = this;
-    if (unpriced()) co_return;
-    QStringList fiats;
-    if (!m_fiat.get().isEmpty()) fiats << m_fiat.get();
-    auto fetching = m_deps.repo->prices(fiats);
-    const Reply<WalletPrices> reply = co_await fetching;
-    if (!guard || stale(gen)) co_return;
-    if (reply.result.isSuccess() && reply.value) m_prices.set(reply.value);
+    return m_bal->loadPrices(m_fiat.get(), [guard, gen] { return guard && !guard->stale(gen); });
 }
 
 void WalletController::refreshOtherNet() {
@@ -653,16 +621,10 @@ void WalletController::retryRegister() {
 QCoro::Task<> WalletController::retryRegisterTask() {
     QPointer<WalletController> guard = this;
     m_registering.set(true);
-    std::exception_ptr error;
-    try {
-        auto running = m_deps.retryRegister();
-        co_await running;
-    } catch (...) {
-        error = std::current_exception();
-    }
+    const Caught<void> ran = co_await caught(m_deps.retryRegister);
     if (!guard) co_return;
     m_registering.set(false);
-    if (error) std::rethrow_exception(error);
+    ran.rethrow();
     if (!m_closed) launch(load());
 }
 
@@ -708,7 +670,7 @@ void WalletController::openBackup() { go(RouteId::mainWalletBackup); }
 void WalletController::openSettings() { go(RouteId::mainWalletSettings); }
 // The shown source's own address and history: an external one's, else the local wallet's.
 WalletAccountArg WalletController::accountArgAt(const QString& networkKey) const {
-    WalletAccountArg arg = m_source.get().isExternal() ? extAccountArg(m_source.get()) : localAccountArg();
+    WalletAccountArg arg = source().get().isExternal() ? extAccountArg(source().get()) : localAccountArg();
     arg.network = networkKey.isEmpty() ? std::nullopt : std::optional<QString>(networkKey);
     return arg;
 }
@@ -720,8 +682,8 @@ void WalletController::openHistory(const QString& networkKey) {
 }
 void WalletController::openSend(const QString& networkKey, const QString& contract) {
     // An external source pays through its own flow, never from the local keys.
-    if (m_source.get().isExternal()) {
-        openExtSend(m_source.get());
+    if (source().get().isExternal()) {
+        openExtSend(source().get());
         return;
     }
     QVariantMap args;
@@ -754,7 +716,7 @@ void WalletController::openRelayCreate() {
 }
 
 QString WalletController::addressOf(const WalletNetwork& network) const {
-    if (m_source.get().isExternal()) return m_source.get().address;
+    if (source().get().isExternal()) return source().get().address;
     return m_addresses.get().value(network.family);
 }
 

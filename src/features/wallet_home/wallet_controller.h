@@ -12,7 +12,9 @@
 #include "core/controller/base_controller.h"
 #include "core/net/app_lifecycle.h"
 #include "features/wallet_home/wallet_home_adopt.h"
+#include "features/wallet_home/wallet_home_balances.h"
 #include "features/wallet_home/wallet_home_ext_pending.h"
+#include "features/wallet_home/wallet_home_sources.h"
 #include "models/wallet/wallet_amount.h"
 #include "models/wallet/wallet_config.h"
 #include "models/wallet/wallet_net.h"
@@ -89,16 +91,6 @@ struct WalletHomeDeps {
     std::function<QCoro::Task<std::optional<WalletNet>>(WalletNet viewed, std::optional<bool> testnetOpen)> askNet;
 };
 
-// The networks an external source may pay on: the configured EVM networks with a chain id that
-// the WalletConnect configuration lists, only its verified chain for a one-chain address.
-QList<WalletNetwork> walletExtNetworks(const WalletConfig& config, const QStringList& wcNetworks, const WalletSource& source);
-// The first configured EVM network's name for the chain, else "eip155:" and the id.
-QString walletExtChainName(const std::optional<WalletConfig>& config, qint64 chainId);
-// The source the home shows: the local one while setting it up on an empty home, else the
-// stored pick when listed, else the local one when it exists, else the first listed one.
-WalletSource walletChooseSource(const QList<WalletSource>& sources, const QString& stored, bool localSetupOnEmpty,
-                                bool hasLocal);
-
 class WalletController : public BaseController, public WalletHomeHandle {
     Q_OBJECT
 public:
@@ -123,9 +115,9 @@ public:
     const QMap<WalletNet, WalletConfig>& configs() const { return m_configs; }
     const Rx<WalletNet>& viewNet() const { return m_viewNet; }
     const Rx<bool>& fellBack() const { return m_fellBack; }
-    const Rx<std::optional<WalletPrices>>& prices() const { return m_prices; }
-    const Rx<QMap<QString, QList<WalletBalance>>>& balances() const { return m_balances; }
-    const Rx<QMap<QString, QString>>& balanceErrors() const { return m_balanceErrors; }
+    const Rx<std::optional<WalletPrices>>& prices() const { return m_bal->prices(); }
+    const Rx<QMap<QString, QList<WalletBalance>>>& balances() const { return m_bal->balances(); }
+    const Rx<QMap<QString, QString>>& balanceErrors() const { return m_bal->errors(); }
     const Rx<QString>& configError() const { return m_configError; }
     const Rx<QString>& addressError() const { return m_addressError; }
     const Rx<QString>& fiat() const { return m_fiat; }
@@ -139,14 +131,14 @@ public:
     const Rx<QString>& tabKey() const { return m_tabKey; }
     const Rx<bool>& showZero() const { return m_showZero; }
     // Payer sources and external wallets.
-    const Rx<WalletSource>& source() const { return m_source; }
-    const Rx<bool>& localSetup() const { return m_localSetup; }
+    const Rx<WalletSource>& source() const { return m_src->source(); }
+    const Rx<bool>& localSetup() const { return m_src->localSetup(); }
     const Rx<bool>& extPending() const { return m_extPend->pending(); }
     const Rx<QString>& extOrphan() const { return m_extPend->orphan(); }
     const Rx<QList<ExtAlert>>& extAlerts() const { return m_extPend->alerts(); }
-    const Rx<QString>& extChangedAddress() const { return m_extChangedAddress; }
+    const Rx<QString>& extChangedAddress() const { return m_src->changedAddress(); }
     // Moves on whenever the external-wallet service's list, list state or connections change.
-    const Rx<int>& extRevision() const { return m_extRevision; }
+    const Rx<int>& extRevision() const { return m_src->revision(); }
     // Any of the above changed: views that draw derived rows rebuild on it.
     const Rx<int>& revision() const { return m_revision; }
     const QString& tag() const { return m_tag; }
@@ -163,16 +155,16 @@ public:
     ExtWalletService* ext() const { return m_deps.ext; }
     bool hasLocal() const;
     bool extVisible() const { return m_viewNet.get() == WalletNet::mainnet; }
-    bool extAvailable() const;
-    QList<WalletSource> sources() const;
-    bool sourceTappable() const;
-    std::optional<WalletSource> extSource() const;
+    bool extAvailable() const { return m_src->extAvailable(); }
+    QList<WalletSource> sources() const { return m_src->list(); }
+    bool sourceTappable() const { return m_src->tappable(); }
+    std::optional<WalletSource> extSource() const { return m_src->extSource(); }
     bool canCreateLocal() const { return m_phase.get() == WalletPhase::empty && m_canSign; }
-    bool extListFailed() const;
-    bool showExtListError() const;
-    QList<WalletNetwork> extNetworks(const WalletSource& source) const;
+    bool extListFailed() const { return m_src->listFailed(); }
+    bool showExtListError() const { return m_src->showListError(); }
+    QList<WalletNetwork> extNetworks(const WalletSource& source) const { return m_src->extNetworks(source); }
     QString extChainName(qint64 chainId) const { return walletExtChainName(m_config.get(), chainId); }
-    QString sourceAsset(const WalletSource& source) const;
+    QString sourceAsset(const WalletSource& source) const { return m_src->assetOf(source); }
     QString extAlertUrl(const ExtAlert& alert) const;
     // The history and receive pages' argument: an external source with the open tab, or the
     // local wallet with the open tab and the shown net.
@@ -187,9 +179,9 @@ public:
     QList<WalletAssetSection> allSections() const;
     QList<WalletAsset> assetsOf(const QString& networkKey) const;
     WalletTotals totals() const;
-    bool fiatNoQuote() const { return walletFiatNoQuote(m_prices.get(), m_fiat.get()); }
-    bool pricesEmpty() const { return m_prices.get() && walletPricesEmpty(*m_prices.get()); }
-    std::optional<WalletFx> fxSource() const { return walletFxFor(m_prices.get(), m_fiat.get()); }
+    bool fiatNoQuote() const { return walletFiatNoQuote(prices().get(), m_fiat.get()); }
+    bool pricesEmpty() const { return prices().get() && walletPricesEmpty(*prices().get()); }
+    std::optional<WalletFx> fxSource() const { return walletFxFor(prices().get(), m_fiat.get()); }
     // The chain tabs: the top-level networks of the shown ones.
     QList<WalletNetwork> tabNetworks() const;
 
@@ -205,7 +197,7 @@ public:
     void reload() { launch(load()); }
     // The send page after a transfer: balances only.
     void refreshBalancesNow() { launch(refreshBalances()); }
-    bool balancesBusy() const { return m_balancesBusy; }
+    bool balancesBusy() const { return m_bal->busy(); }
     void pullToRefresh() { launch(refreshAll(false)); }
     void retryConfig() { launch(refreshAll(false)); }
     void openOtherNet() { launch(selectViewNetTask(otherNet())); }
@@ -271,7 +263,9 @@ protected:
     void retranslate() override;
 
 private:
-    const WalletHomeRows& homeRows() const;
+    const WalletHomeRows& homeRows() const {
+        return m_bal->rows(shownNetworks(), m_fiat.get(), unpriced(), m_showZero.get());
+    }
     QCoro::Task<> selectViewNetTask(WalletNet net);
     QCoro::Task<> chooseNetTask();
     QCoro::Task<bool> ensureConfig(quint64 gen, bool fresh);
@@ -292,12 +286,9 @@ private:
     void bump() { m_revision.set(m_revision.get() + 1); }
     void go(RouteId id, QVariantMap arguments = {});
     void go(RouteId id, WalletAccountArg account);
-    void bindExt();
-    void unbindExt();
-    void resolveSource(bool refresh = true);
-    void onExtAccountChanged(const QString& address, bool bound);
+    // The shown source became another (WalletHomeSourcesDeps::switched).
+    void onSourceSwitched(bool refresh);
     QCoro::Task<> extOnLoad();
-    QString walletIdOf(const QString& address) const;
     QList<WalletNetwork> netsOf(const WalletSource& source) const;
 
     WalletHomeDeps m_deps;
@@ -313,14 +304,8 @@ private:
     QMap<WalletNet, WalletConfig> m_configs;
     Rx<WalletNet> m_viewNet{WalletNet::mainnet};
     Rx<bool> m_fellBack{false};
-    mutable std::optional<WalletHomeRows> m_home;  // the sections and totals, dropped when an input changes
-    mutable WalletHomeRowsCache m_homeRows;        // each network's part of them, made again only when it changed
-    mutable bool m_sectionsUnpriced = false;
     std::optional<WalletNet> m_pickedNet;
     QString m_pickedNetSn;
-    Rx<std::optional<WalletPrices>> m_prices;
-    Rx<QMap<QString, QList<WalletBalance>>> m_balances;
-    Rx<QMap<QString, QString>> m_balanceErrors;
     Rx<QString> m_configError;
     Rx<QString> m_addressError;
     Rx<QString> m_fiat;
@@ -329,6 +314,8 @@ private:
     Rx<QString> m_busyText{QStringLiteral("wallet_reading")};
     Rx<WalletVaultStatus> m_vaultStatus;
     Rx<int> m_relayCount{0};
+    std::unique_ptr<WalletHomeBalances> m_bal;
+    std::unique_ptr<WalletHomeSources> m_src;
     std::unique_ptr<WalletHomeAdopt> m_adopt;
     std::unique_ptr<WalletHomeExtPending> m_extPend;
     Rx<int> m_otherNetPending{0};
@@ -336,18 +323,11 @@ private:
     Rx<QString> m_tabKey;
     Rx<bool> m_showZero{false};
     Rx<int> m_revision{0};
-    Rx<WalletSource> m_source;
-    Rx<bool> m_localSetup{false};
-    Rx<QString> m_extChangedAddress;
-    Rx<int> m_extRevision{0};
-    QList<QMetaObject::Connection> m_extSubs;
     std::unique_ptr<PeriodicTimer> m_balanceTimer;
     std::unique_ptr<PeriodicTimer> m_relayTimer;
     bool m_shown = true;
     bool m_foreground = true;
     bool m_closed = false;
-    bool m_balancesBusy = false;
-    bool m_balancesAgain = false;
     LoadGeneration m_gen;
     QString m_sn;
     std::unique_ptr<WalletAutoLock> m_autoLock;

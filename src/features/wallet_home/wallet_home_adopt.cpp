@@ -1,5 +1,7 @@
 #include "features/wallet_home/wallet_home_adopt.h"
 
+#include "core/caught.h"
+
 #include <QPointer>
 
 #include <exception>
@@ -26,38 +28,28 @@ QCoro::Task<> WalletHomeAdopt::resume(QString sn) {
     QPointer<WalletHomeAdopt> guard = this;
     if (m_busy.get() || m_closed || !m_deps.resumeAdopt) co_return;
     m_busy.set(true);
-    std::optional<WalletAdoptAnswer> answer;
-    std::exception_ptr error;
-    try {
-        auto resuming = m_deps.resumeAdopt(sn);
-        answer = co_await resuming;
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto resuming = caught([&] { return m_deps.resumeAdopt(sn); });
+    const Caught<std::optional<WalletAdoptAnswer>> resumed = co_await std::move(resuming);
     if (!guard) co_return;
     // A cancelled prompt and an adoption left for later change nothing on the page.
-    if (!error && !m_closed && answer && (!answer->outcome || *answer->outcome != AdoptOutcome::pending) && m_deps.reload)
+    const std::optional<WalletAdoptAnswer> answer = resumed.value.value_or(std::nullopt);
+    if (!resumed.error && !m_closed && answer && (!answer->outcome || *answer->outcome != AdoptOutcome::pending) &&
+        m_deps.reload)
         m_deps.reload();
     if (!m_closed) m_busy.set(false);
-    if (error) std::rethrow_exception(error);
+    resumed.rethrow();
 }
 
 QCoro::Task<> WalletHomeAdopt::abandon(QString sn) {
     QPointer<WalletHomeAdopt> guard = this;
     if (m_busy.get() || m_closed || !m_deps.abandonAdopt) co_return;
     m_busy.set(true);
-    bool dropped = false;
-    std::exception_ptr error;
-    try {
-        auto abandoning = m_deps.abandonAdopt(sn);
-        dropped = co_await abandoning;
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto abandoning = caught([&] { return m_deps.abandonAdopt(sn); });
+    const Caught<bool> dropped = co_await std::move(abandoning);
     if (!guard) co_return;
-    if (dropped && !m_closed) m_pending.set(false);
+    if (dropped.value.value_or(false) && !m_closed) m_pending.set(false);
     if (!m_closed) m_busy.set(false);
-    if (error) std::rethrow_exception(error);
+    dropped.rethrow();
 }
 
 }  // namespace zk

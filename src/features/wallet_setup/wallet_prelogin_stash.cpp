@@ -1,5 +1,6 @@
 #include "features/wallet_setup/wallet_prelogin_stash.h"
 
+#include "core/caught.h"
 #include "core/kv_box.h"
 #include "core/translator.h"
 #include "features/wallet_setup/wallet_flow_controller.h"
@@ -287,16 +288,11 @@ QCoro::Task<AdoptOutcome> WalletVaultStash::adoptWith(WalletPreloginSessionPtr s
         }
         auto exporting = m_deps.vault->exportMnemonic(staging, session->key());
         QString words = co_await exporting;
-        std::exception_ptr importError;
-        try {
-            auto importing = m_deps.vault->importWallet(account, words, session->key());
-            co_await importing;
-        } catch (...) {
-            importError = std::current_exception();
-        }
+        auto importing = caught([&] { return m_deps.vault->importWallet(account, words, session->key()); });
+        const Caught<void> imported = co_await std::move(importing);
         words.fill(QLatin1Char(' '));
         words.clear();
-        if (importError) std::rethrow_exception(importError);
+        imported.rethrow();
     } catch (...) {
         error = std::current_exception();
     }
@@ -409,16 +405,11 @@ QCoro::Task<std::optional<AdoptOutcome>> WalletVaultStash::resumeAdopt(QString a
             auto reading = m_deps.vault->addresses(staging);
             const QString evm = (co_await reading).evm;
             auto session = std::make_shared<WalletPreloginSession>(staging, key, evm);
-            std::exception_ptr adoptError;
-            AdoptOutcome outcome = AdoptOutcome::failed;
-            try {
-                auto adopting = adoptWith(session, account, {}, false);
-                outcome = co_await adopting;
-            } catch (...) {
-                adoptError = std::current_exception();
-            }
+            auto adopting = caught([&] { return adoptWith(session, account, {}, false); });
+            const Caught<AdoptOutcome> adopted = co_await std::move(adopting);
             session->wipe();
-            if (adoptError) std::rethrow_exception(adoptError);
+            adopted.rethrow();
+            AdoptOutcome outcome = *adopted.value;
             if (outcome == AdoptOutcome::pending) {
                 auto counting = countPending(staging);
                 outcome = co_await counting;

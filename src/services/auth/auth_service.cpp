@@ -1,4 +1,5 @@
 #include "services/auth/auth_service.h"
+#include "core/caught.h"
 #include "core/registry.h"
 
 #include "routing/boot_state.h"
@@ -183,15 +184,11 @@ void AuthService::attachLifecycle(AppLifecycle* lifecycle) {
 QCoro::Task<bool> AuthService::showScreenUnlock(UnlockRequestSpec request) {
     QPointer<AuthService> self(this);
     m_unlocking.set(true);
-    bool result = false;
-    std::exception_ptr error;
-    try {
+    auto showing = caught([&] {
         if (!m_ui.showUnlock) throw std::logic_error("no lock screen");
-        auto shown = m_ui.showUnlock(request);
-        result = co_await shown;
-    } catch (...) {
-        error = std::current_exception();
-    }
+        return m_ui.showUnlock(request);
+    });
+    const Caught<bool> shown = co_await std::move(showing);
     if (self) {
         m_unlocking.set(false);
         if (m_loginAfterUnlock) {
@@ -200,7 +197,8 @@ QCoro::Task<bool> AuthService::showScreenUnlock(UnlockRequestSpec request) {
                 goShell(Routes::guideLogin);
         }
     }
-    if (error) std::rethrow_exception(error);
+    shown.rethrow();
+    const bool result = *shown.value;
     co_return result;
 }
 

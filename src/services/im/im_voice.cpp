@@ -1,6 +1,7 @@
 #include "services/im/im_voice.h"
 
 #include "core/async_util.h"
+#include "core/caught.h"
 
 #include <QtDebug>
 
@@ -122,15 +123,11 @@ QCoro::Task<> ImVoice::stopPort() {
     if (!p || !p->active()) co_return;
     auto mine = std::make_shared<media_cache_detail::Completer<bool>>();
     m_stopping = mine;
-    std::exception_ptr error;
-    try {
-        co_await p->stop();
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto stopping = caught([p] { return p->stop(); });
+    const Caught<void> stopped = co_await std::move(stopping);
     mine->complete(true);
     if (self && m_stopping == mine) m_stopping.reset();
-    if (error) std::rethrow_exception(error);
+    stopped.rethrow();
 }
 
 QCoro::Task<bool> ImVoice::play(QString id, QByteArray bytes, qint64 fromMs, int ticket) {
@@ -171,15 +168,11 @@ QCoro::Task<> ImVoice::playBytes(int gen, QString id, QByteArray bytes, qint64 f
         if (gen != m_gen) co_return;
     }
     p->setOnPosition([this, id, gen, p](qint64 pos) { reportPosition(id, pos, p->duration().value_or(0), gen); });
-    std::exception_ptr error;
-    try {
-        co_await p->play();
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto playing = caught([p] { return p->play(); });
+    const Caught<void> played = co_await std::move(playing);
     if (!self) co_return;
     p->setOnPosition({});
-    if (error) std::rethrow_exception(error);
+    played.rethrow();
     if (gen != m_gen) co_return;
     if (p->completed()) {
         finished(id, gen);

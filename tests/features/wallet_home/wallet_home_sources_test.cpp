@@ -1,6 +1,13 @@
 // The wallet home's payer source rules: which networks an external address
-// may pay on, a chain's shown name, and which source the home shows.
+// may pay on, a chain's shown name, and which source the home shows; the
+// sources part without external wallets: the local setup, the stored pick.
 #include "features/wallet_home/wallet_controller.h"
+
+#include "core/kv_box.h"
+#include "services/wallet/wallet_store.h"
+#include "services/wallet/wallet_store_fixture.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +84,57 @@ TEST(WalletHomeSourcesTest, TheHomeShowsTheSetupThenTheStoredPickThenTheLocalWal
         SCOPED_TRACE(c.name);
         EXPECT_EQ(walletChooseSource(c.sources, c.stored, c.setup, c.hasLocal).key(), c.shown);
     }
+}
+
+TEST(WalletHomeSourcesTest, WithoutExternalWalletsThePartShowsTheLocalWalletAndStoresThePick) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    KvBox::closeAll();
+    KvBox::setDirectory(dir.path());
+    WalletStoreEnv env;
+    env.box = []() -> KvBox& { return KvBox::open(QStringLiteral("sources_test")); };
+    env.lang = [] { return QStringLiteral("en"); };
+    env.currentSn = [] { return std::optional<QString>(QStringLiteral("1001")); };
+    env.eip55 = &test::testEip55;
+    WalletStores stores(env);
+    bool hasLocal = false;
+    bool empty = true;
+    const std::optional<WalletConfig> config;
+    QList<bool> switches;
+    WalletHomeSourcesDeps deps;
+    deps.stores = &stores;
+    deps.sn = [] { return QStringLiteral("1001"); };
+    deps.hasLocal = [&] { return hasLocal; };
+    deps.emptyHome = [&] { return empty; };
+    deps.mainnetViewed = [] { return true; };
+    deps.config = [&]() -> const std::optional<WalletConfig>& { return config; };
+    deps.switched = [&](bool refresh) { switches << refresh; };
+    WalletHomeSources part(deps);
+    part.bind();
+    part.resolve(false);
+    EXPECT_EQ(part.source().get().key(), QStringLiteral("local"));
+    EXPECT_TRUE(part.list().isEmpty()) << "no wallet on the device yet";
+    EXPECT_FALSE(part.extAvailable() || part.tappable() || part.listFailed() || part.showListError());
+    EXPECT_FALSE(part.extSource().has_value());
+    EXPECT_TRUE(part.extNetworks(WalletSource::external(kA)).isEmpty());
+    EXPECT_TRUE(part.assetOf(WalletSource::external(kA)).isEmpty());
+    part.startLocalSetup();
+    EXPECT_TRUE(part.localSetup().get());
+    hasLocal = true;
+    empty = false;
+    part.select(WalletSource::local());
+    EXPECT_FALSE(part.localSetup().get()) << "a pick ends the setup";
+    EXPECT_EQ(stores.of(QStringLiteral("1001")).viewSrc(), QStringLiteral("local"));
+    EXPECT_EQ(part.list().size(), 1);
+    EXPECT_TRUE(switches.isEmpty()) << "the shown source stayed the local one";
+    // A stored pick that is not listed shows the local wallet.
+    stores.of(QStringLiteral("1001")).setViewSrc(QStringLiteral("ext:") + kA);
+    part.resolve();
+    EXPECT_EQ(part.source().get().key(), QStringLiteral("local"));
+    part.close();
+    part.startLocalSetup();
+    EXPECT_FALSE(part.localSetup().get()) << "nothing changes after close";
+    KvBox::closeAll();
 }
 
 }  // namespace

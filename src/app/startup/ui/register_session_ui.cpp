@@ -1,5 +1,6 @@
 #include "app/startup/ui/register_session_ui.h"
 
+#include "core/caught.h"
 #include "features/sys_msg/ui/register_sys_msg_page.h"
 #include "core/net/time_service.h"
 #include "services/device_trust/trust_device_service.h"
@@ -56,16 +57,11 @@ QCoro::Task<bool> showLockScreen(LockScreen screen, UnlockRequestSpec spec) {
     reg.remove<UnlockController>();
     auto request = ScreenUnlock::create(screen.deps, spec.mode, spec.operation, spec.type, std::move(spec.onVerified));
     auto* controller = reg.put(std::make_unique<UnlockController>(request, *screen.state));
-    bool result = false;
-    std::exception_ptr error;
-    try {
-        auto shown = showUnlockDialog(screen.overlay, controller);
-        result = co_await shown;
-    } catch (...) {
-        error = std::current_exception();
-    }
+    auto showing = caught([&] { return showUnlockDialog(screen.overlay, controller); });
+    const Caught<bool> shown = co_await std::move(showing);
     reg.remove<UnlockController>();
-    if (error) std::rethrow_exception(error);
+    shown.rethrow();
+    const bool result = *shown.value;
     co_return result;
 }
 

@@ -201,6 +201,21 @@ void PayToController::requestPickMethod() {
     if (m_deps.pickMethod) launch(pickMethodSheet());
 }
 
+void PayToController::openOffPlatform(const BalancePayOption& option) {
+    if (m_deps.openOffPlatform) launch(offPlatformPage(option));
+}
+
+QCoro::Task<> PayToController::offPlatformPage(BalancePayOption option) {
+    const std::function<void(QString)> logLine = m_deps.logLine;
+    try {
+        auto opening = m_deps.openOffPlatform(std::move(option), flow.payee().get().value_or(BalancePeer{}));
+        co_await std::move(opening);
+    } catch (const std::exception& e) {
+        // A page that could not be pushed leaves the payer on this one.
+        if (logLine) logLine(QStringLiteral("off-platform page: ") + QString::fromUtf8(e.what()));
+    }
+}
+
 QCoro::Task<> PayToController::pickMethodSheet() {
     QPointer<PayToController> self(this);
     auto picking = m_deps.pickMethod(*this);

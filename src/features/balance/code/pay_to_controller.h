@@ -46,6 +46,8 @@ struct PayToDeps {
     std::function<QCoro::Task<>(BalanceSendFlow& flow, QPointer<QObject> owner)> showConfirm{};
     // The pay-method sheet: the source picked, none when it was left.
     std::function<QCoro::Task<std::optional<PaySource>>(PayToController& page)> pickMethod{};
+    // The page of one of the payee's off-platform options, done when it closed.
+    std::function<QCoro::Task<>(BalancePayOption option, BalancePeer payee)> openOffPlatform{};
     std::function<void(QString)> logLine{};
 };
 
@@ -81,6 +83,8 @@ public:
     // The form checked, the confirm sheet until it closes.
     void requestConfirm();
     void requestPickMethod();
+    // The option's off-platform page over this one.
+    void openOffPlatform(const BalancePayOption& option);
     QCoro::Task<> payCrypto();
 
     const std::optional<BalanceResolvedReceive>& code() const { return m_deps.code; }
@@ -115,6 +119,7 @@ private:
     QCoro::Task<std::optional<BalanceSendResult>> send(BigInt amount, QString idem);
     QCoro::Task<> confirmSheet();
     QCoro::Task<> pickMethodSheet();
+    QCoro::Task<> offPlatformPage(BalancePayOption option);
 
     PayToDeps m_deps;
     bool m_closed = false;

@@ -1,5 +1,6 @@
 #include "features/balance/code/paycode_controller.h"
 
+#include "core/ready_task.h"
 #include "core/translator.h"
 #include "core/uncaught_error.h"
 #include "models/balance/balance_values.h"
@@ -231,6 +232,12 @@ void PaycodeController::onTick() {
         stopCountdown();
         launch(regenerate());
     }
+}
+
+void PaycodeController::submitAmount(QString text, std::function<void(bool taken)> done) {
+    launch(mapTask(applyAmount(std::move(text)), [done = std::move(done)](bool taken) {
+        if (done) done(taken);
+    }));
 }
 
 QCoro::Task<bool> PaycodeController::applyAmount(QString text) {

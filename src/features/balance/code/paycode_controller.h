@@ -100,6 +100,8 @@ public:
     QCoro::Task<> regenerate();
     // The amount typed; false when it is not an amount of the asset.
     QCoro::Task<bool> applyAmount(QString text);
+    // The amount sheet's make button: applies text and tells done whether the page took it.
+    void submitAmount(QString text, std::function<void(bool taken)> done);
     QCoro::Task<> clearAmount();
     void pickDismissed();
     // The amount is being typed again: its error goes.

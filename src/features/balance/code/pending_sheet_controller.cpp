@@ -284,6 +284,20 @@ void PendingSheetController::requestPick() {
     runDetached(pick(), QStringLiteral("balance.pending.pick"));
 }
 
+void PendingSheetController::requestViewPayee() {
+    if (!m_deps.showPayee) return;
+    runDetached(viewPayee(), QStringLiteral("balance.view_payee"));
+}
+
+QCoro::Task<> PendingSheetController::viewPayee() {
+    QPointer<PendingSheetController> self(this);
+    auto showing = m_deps.showPayee(request.payee);
+    co_await std::move(showing);
+    // Not for a sheet that ended meanwhile.
+    if (!self || m_finished) co_return;
+    flow.viewPayee();
+}
+
 QCoro::Task<> PendingSheetController::pick() {
     QPointer<PendingSheetController> self(this);
     auto showing = m_deps.pickSource(*this);

@@ -46,6 +46,8 @@ struct PendingSheetDeps {
     std::function<void(QString)> logLine{};
     // The pay-method sheet over the page's sources: the one picked, none when it was left.
     std::function<QCoro::Task<std::optional<PaySource>>(const PendingSheetController& sheet)> pickSource{};
+    // The payee's details; completes when they are closed.
+    std::function<QCoro::Task<>(BalancePeer payee)> showPayee{};
 };
 
 class PendingSheetController : public QObject {
@@ -69,6 +71,8 @@ public:
     void requestReject();
     // The pay-method sheet, one at a time; a pick switches to it.
     void requestPick();
+    // The first-payment warning's action: the payee's details, then the flow hears they were seen.
+    void requestViewPayee();
     void startTick();
     void release();
 
@@ -96,6 +100,7 @@ private:
     QCoro::Task<> confirmCrypto();
     QCoro::Task<> rejectDead();
     QCoro::Task<> pick();
+    QCoro::Task<> viewPayee();
     // Posts the reject; true when it went through and the sheet may finish.
     QCoro::Task<bool> postReject(const QString& logPrefix);
     QCoro::Task<std::optional<BalanceSendResult>> send(BigInt amount);

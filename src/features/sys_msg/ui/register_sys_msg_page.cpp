@@ -1,6 +1,7 @@
 #include "features/sys_msg/ui/register_sys_msg_page.h"
 
 #include "core/controller/base_binding.h"
+#include "core/ready_task.h"
 #include "core/translator.h"
 #include "features/sys_msg/ui/sys_msg_view.h"
 #include "routing/app_pages.h"
@@ -50,9 +51,11 @@ QCoro::Task<std::optional<std::pair<QString, QString>>> askRevealDialog(SysMsgIn
     col->addWidget(new TotpCodeWidget(*codes, std::move(args)));
     ConfirmDialogArgs dialog;
     dialog.title = zk::tr(QStringLiteral("sysmsg_reveal"));
-    const bool confirmed = co_await confirmDialog(std::move(dialog), body);
-    if (!confirmed || account->trimmed().isEmpty() || code->trimmed().isEmpty()) co_return std::nullopt;
-    co_return std::make_pair(account->trimmed(), code->trimmed());
+    return mapTask(confirmDialog(std::move(dialog), body),
+                   [account, code](bool confirmed) -> std::optional<std::pair<QString, QString>> {
+                       if (!confirmed || account->trimmed().isEmpty() || code->trimmed().isEmpty()) return std::nullopt;
+                       return std::make_pair(account->trimmed(), code->trimmed());
+                   });
 }
 
 namespace register_sys_msg_page_detail {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace zk::test {
 
 namespace pay_to_test_detail {
@@ -192,6 +194,34 @@ TEST(PayToControllerTest, TheConfirmAndMethodSheetsArePortsThePageAwaits) {
     c->requestPickMethod();
     ASSERT_TRUE(spinUntil([&] { return picks == 2; }));
     EXPECT_EQ(c->chosenOption().get(), std::optional<QString>(other));
+}
+
+TEST(PayToControllerTest, AnOffPlatformOptionOpensItsPagePortWithThePayee) {
+    PayTo t;
+    QStringList opened;
+    QStringList logs;
+    bool fail = false;
+    auto c = t.make(t.staticCode(), [&](PayToDeps& d) {
+        d.openOffPlatform = [&](BalancePayOption option, BalancePeer payee) -> QCoro::Task<> {
+            opened << option.pmid + QLatin1Char('/') + payee.sn;
+            if (fail) throw std::runtime_error("no navigator");
+            co_return;
+        };
+        d.logLine = [&](QString line) { logs << line; };
+    });
+    ASSERT_TRUE(spinUntil([&] { return c->phase().get() == BalancePagePhase::ready; }));
+    BalancePayOption bank;
+    bank.kind = BalancePayOptionKind::bank;
+    bank.pmid = QStringLiteral("pm1");
+    c->openOffPlatform(bank);
+    ASSERT_EQ(opened, QStringList{QStringLiteral("pm1/") + t.payee});
+    // A page that cannot be pushed is logged; the payer stays on the form.
+    fail = true;
+    c->openOffPlatform(bank);
+    ASSERT_EQ(opened.size(), 2);
+    ASSERT_EQ(logs.size(), 1);
+    EXPECT_TRUE(logs[0].contains(QStringLiteral("no navigator")));
+    EXPECT_EQ(c->step().get(), PayToStep::form);
 }
 
 }  // namespace zk::test

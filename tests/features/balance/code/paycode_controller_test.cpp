@@ -59,6 +59,21 @@ TEST(PaycodeControllerTest, AnAnswerOvertakenByANewerRequestIsWithdrawn) {
     EXPECT_TRUE(c->amountError().get().has_value());
 }
 
+TEST(PaycodeControllerTest, TheAmountSheetHearsWhetherThePageTookItsAmount) {
+    PaycodeFixture f;
+    auto c = f.make();
+    ASSERT_TRUE(spinUntil([&] { return c->code().get().has_value(); }));
+    QList<bool> answers;
+    c->submitAmount(QStringLiteral("0"), [&](bool taken) { answers << taken; });
+    ASSERT_TRUE(spinUntil([&] { return answers.size() == 1; }));
+    EXPECT_FALSE(answers[0]);
+    EXPECT_TRUE(c->amountError().get().has_value());
+    c->submitAmount(QStringLiteral("3.20"), [&](bool taken) { answers << taken; });
+    ASSERT_TRUE(spinUntil([&] { return answers.size() == 2; }));
+    EXPECT_TRUE(answers[1]);
+    EXPECT_EQ(*c->shownAmount().get(), BigInt(320));
+}
+
 TEST(PaycodeControllerTest, TheMerchantsRequestIsPresentedOnceAndAMismatchIsRefused) {
     PaycodeFixture f;
     auto c = f.make();

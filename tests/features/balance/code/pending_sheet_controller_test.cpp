@@ -20,6 +20,7 @@ struct Sheet {
     bool answerYes = true;
     std::optional<PendingSheetOutcome> outcome;
     int outcomes = 0;
+    std::function<QCoro::Task<>(BalancePeer)> showPayee;
 
     // A code of the payer's collected by the merchant for amount.
     BalancePending request(const QString& amount = QStringLiteral("880")) {
@@ -36,6 +37,7 @@ struct Sheet {
                                                      pickSource = {}) {
         PendingSheetDeps d{f.api(f.payer)};
         d.pickSource = std::move(pickSource);
+        d.showPayee = showPayee;
         d.asset = std::move(asset);
         d.request = std::move(r);
         d.sources = std::move(sources);
@@ -189,6 +191,34 @@ TEST(PendingSheetControllerTest, AFirstPaymentWaitsForThePayeeAndAnUnknownAssetN
     BalancePending noAmount = r;
     noAmount.amount.reset();
     EXPECT_FALSE(s.make(noAmount, s.myr())->canConfirm());
+}
+
+TEST(PendingSheetControllerTest, ThePayeesDetailsAreAPortAndOnlyTheirCloseOpensTheConfirm) {
+    Sheet s;
+    BalancePending r = s.request();
+    r.first = true;
+    Waker closed(nullptr);
+    QStringList shown;
+    int closes = 0;
+    s.showPayee = [&](BalancePeer payee) -> QCoro::Task<> {
+        shown << payee.sn;
+        co_await closed.next();
+        ++closes;
+    };
+    auto c = s.make(r, s.myr());
+    c->requestViewPayee();
+    EXPECT_EQ(shown, QStringList{r.payee.sn});
+    EXPECT_FALSE(c->canConfirm()) << "still open";
+    closed.notify();
+    ASSERT_TRUE(spinUntil([&] { return c->flow.warnAck().get(); }));
+    EXPECT_TRUE(c->canConfirm());
+    // A sheet that ended while the details were open hears nothing.
+    auto ended = s.make(r, s.myr());
+    ended->requestViewPayee();
+    ended->release();
+    closed.notify();
+    ASSERT_TRUE(spinUntil([&] { return closes == 2; }));
+    EXPECT_FALSE(ended->flow.warnAck().get());
 }
 
 TEST(PendingSheetControllerTest, AHandledRequestEndsTheSheetWithoutAResult) {

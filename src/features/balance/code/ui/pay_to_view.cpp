@@ -140,11 +140,8 @@ QWidget* PayToView::form() {
         for (int i = 0; i < off.size(); ++i) {
             if (i > 0) rows << new AppDivider;
             const BalancePayOption option = off[i];
-            const auto open = m_nav.openOffPlatform;
-            const BalancePeer who = payee.value_or(BalancePeer{});
-            if (m_parts.optionTile) rows << m_parts.optionTile(option, [open, option, who] {
-                if (open) open(option, who);
-            });
+            PayToController* c = &m_c;
+            if (m_parts.optionTile) rows << m_parts.optionTile(option, [c, option] { c->openOffPlatform(option); });
         }
         auto* card = new AppFormCard(rows, QMargins(0, 4, 0, 4));
         card->setObjectName(QStringLiteral("balance_pay_offcard_") + g.currency);

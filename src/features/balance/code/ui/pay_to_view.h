@@ -23,7 +23,6 @@ namespace zk {
 
 struct PayToViewNav {
     std::function<void()> back;
-    std::function<void(const BalancePayOption& option, const BalancePeer& payee)> openOffPlatform;
 };
 
 class PayToView : public QWidget {

@@ -1,7 +1,6 @@
 #include "features/balance/code/ui/register_pay_common_card.h"
 
 #include "core/translator.h"
-#include "core/uncaught_error.h"
 #include "services/balance/ui/balance_tiles.h"
 #include "themes/themes.h"
 #include "widgets/ui/app_form_card.h"
@@ -11,7 +10,6 @@
 #include "widgets/ui/text_scale.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace zk {
@@ -30,40 +28,19 @@ QLabel* title(const QString& key, const QString& name, double points) {
 // Rebuilt when the home or the signing answer arrives.
 class PayCommonCard : public QWidget {
 public:
-    PayCommonCard(std::shared_ptr<const PayCommonDeps> deps, QWidget* parent) : QWidget(parent), m_deps(std::move(deps)) {
+    PayCommonCard(std::shared_ptr<const PayCommonDeps> deps, QWidget* parent)
+        : QWidget(parent), m_deps(std::move(deps)), m_controller(new PayCommonController(m_deps, this)) {
         m_box = new QVBoxLayout(this);
         m_box->setContentsMargins(0, 0, 0, 0);
         m_box->setSpacing(8);
         rebuild();
-        runDetached(load(QPointer<PayCommonCard>(this), m_deps), QStringLiteral("pay home load"));
+        m_controller->canSign().changes(this, [this](bool) { rebuild(); });
+        m_controller->home().changes(this, [this](const std::optional<BalanceHome>&) { rebuild(); });
+        m_controller->reload();
     }
 
 private:
-    static QCoro::Task<> load(QPointer<PayCommonCard> self, std::shared_ptr<const PayCommonDeps> deps) {
-        if (deps->canSign) {
-            bool can = false;
-            try {
-                can = co_await deps->canSign();
-            } catch (const std::exception&) {
-                can = false;
-            }
-            if (!self) co_return;
-            self->m_canSign = can;
-            self->rebuild();
-        }
-        if (!deps->featureOn || !deps->featureOn(QStringLiteral("balance")) || !deps->api) co_return;
-        try {
-            const BalanceApi api = deps->api();
-            auto loading = api.home();
-            BalanceHome home = co_await std::move(loading);
-            if (!self) co_return;
-            self->m_home = std::move(home);
-            self->rebuild();
-        } catch (const std::exception&) {
-        }
-    }
-
-    bool on(const char* feature) const { return m_deps->featureOn && m_deps->featureOn(QString::fromLatin1(feature)); }
+    bool on(const char* feature) const { return m_controller->on(QString::fromLatin1(feature)); }
 
     // Four tiles across the card, as the shortcuts above: their labels keep their whole text.
     static QWidget* actionRow(const QList<BalanceAction>& actions) {
@@ -99,7 +76,7 @@ private:
         const auto say = m_deps->say;
         if (balance) {
             rows << title(QStringLiteral("balance"), QStringLiteral("pay_common_balance"), 13);
-            const BalanceCapAnswer cap = payHomeTransferCap(m_home);
+            const BalanceCapAnswer cap = payHomeTransferCap(m_controller->home().get());
             QList<BalanceAction> actions;
             BalanceAction transfer{QStringLiteral("pay_transfer"), QStringLiteral("balance_transfer"), cap.ok, cap.reason, {}};
             const QString reason = cap.reason;
@@ -127,7 +104,7 @@ private:
         if (wallet) {
             rows << title(QStringLiteral("wallet"), QStringLiteral("pay_common_wallet"), 13);
             QList<BalanceAction> actions;
-            if (m_canSign)
+            if (m_controller->canSign().get())
                 actions << BalanceAction{QStringLiteral("pay_wallet_send"), QStringLiteral("wallet_send"), true, {}, [open] {
                                              if (open) open(RouteId::mainWalletSend, {});
                                          }};
@@ -143,9 +120,8 @@ private:
     }
 
     std::shared_ptr<const PayCommonDeps> m_deps;
+    PayCommonController* m_controller;
     QVBoxLayout* m_box = nullptr;
-    std::optional<BalanceHome> m_home;
-    bool m_canSign = false;
 };
 
 }  // namespace register_pay_common_card_detail

@@ -8,28 +8,13 @@
 // "pay_wallet_send", "pay_wallet_history", "pay_home_off".
 #pragma once
 
-#include "services/balance/balance_actions.h"
-#include "services/balance/balance_api.h"
+#include "features/balance/code/pay_common_controller.h"
 
-#include <qcoro/qcorotask.h>
-
-#include <functional>
 #include <memory>
 
 class QWidget;
 
 namespace zk {
-
-struct PayCommonDeps {
-    std::function<BalanceApi()> api;
-    std::function<bool(const QString& feature)> featureOn;
-    // Whether a unit of the feature is switched off (the domain panel then).
-    std::function<bool(const QString& feature)> unitOff;
-    // Whether this device can sign wallet payments, once that is known.
-    std::function<QCoro::Task<bool>()> canSign;
-    BalanceRouteOpener open;
-    std::function<void(QString text)> say;
-};
 
 // Transfer availability over the loaded home (none: not loaded yet, available).
 BalanceCapAnswer payHomeTransferCap(const std::optional<BalanceHome>& home);

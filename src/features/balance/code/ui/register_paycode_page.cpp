@@ -5,7 +5,6 @@
 #include "core/controller/base_binding.h"
 #include "core/ready_task.h"
 #include "core/translator.h"
-#include "core/uncaught_error.h"
 #include "features/balance/code/paycode_controller.h"
 #include "features/balance/code/ui/paycode_view.h"
 #include "features/balance/code/ui/register_pending_sheet.h"
@@ -58,12 +57,10 @@ QCoro::Task<> askAmount(PaycodeController& page) {
         if (!guard) return;
         make->setEnabled(false);
         // The page checks and applies the amount; the sheet closes once it took it.
-        runDetached(mapTask(guard->applyAmount(text->text().get()),
-                            [sheetGuard, make = QPointer<QPushButton>(make), text](bool ok) {
-                                if (make) make->setEnabled(true);
-                                if (ok && sheetGuard) sheetGuard->finish();
-                            }),
-                    QStringLiteral("balance.paycode.amount"));
+        guard->submitAmount(text->text().get(), [sheetGuard, make = QPointer<QPushButton>(make), text](bool ok) {
+            if (make) make->setEnabled(true);
+            if (ok && sheetGuard) sheetGuard->finish();
+        });
     });
     return overlayClosed(AppFormSheet::open(sheet));
 }

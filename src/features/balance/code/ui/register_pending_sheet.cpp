@@ -1,7 +1,6 @@
 #include "features/balance/code/ui/register_pending_sheet.h"
 
 #include "core/translator.h"
-#include "core/uncaught_error.h"
 #include "models/balance/balance_values.h"
 #include "services/balance/ui/balance_payee_remark.h"
 #include "services/balance/ui/balance_send_sheet.h"
@@ -57,9 +56,8 @@ void fill(QVBoxLayout* col, QWidget* owner, PendingSheetController& c, const ImA
         warn.valueKey = QStringLiteral("balance_first_warn");
         warn.actionLabel = tr(QStringLiteral("balance_view_payee"));
         warn.actionKey = QStringLiteral("balance_view_payee");
-        const QPointer<QWidget> alive(owner);
-        warn.onAction = [alive, &flow, payee = r.payee, avatars] {
-            runDetached(balanceViewPayee(alive, &flow, payee, avatars), QStringLiteral("balance.view_payee"));
+        warn.onAction = [sheet = QPointer<PendingSheetController>(&c)] {
+            if (sheet) sheet->requestViewPayee();
         };
         col->addWidget(new AppNotice(warn, owner));
     }
@@ -200,6 +198,9 @@ QCoro::Task<std::optional<PendingSheetOutcome>> showPendingSheet(PendingSheetCon
 }
 
 QCoro::Task<std::optional<PendingSheetOutcome>> openPendingSheet(PendingSheetDeps deps, ImAvatarPorts avatars) {
+    if (!deps.showPayee) {
+        deps.showPayee = [avatars](BalancePeer payee) { return showBalancePayeeInfo(std::move(payee), avatars); };
+    }
     if (!deps.pickSource) {
         deps.pickSource = [](const PendingSheetController& sheet) {
             PayMethodSheetArgs a;

@@ -1,7 +1,6 @@
 #include "features/balance/code/ui/register_scan_pay_pages.h"
 
 #include "core/controller/base_binding.h"
-#include "core/uncaught_error.h"
 #include "features/balance/code/collect_controller.h"
 #include "features/balance/code/pay_to_controller.h"
 #include "features/balance/code/ui/collect_view.h"
@@ -122,6 +121,13 @@ void registerScanPayPages(std::shared_ptr<const ScanPayPagesDeps> deps) {
                     c.sendNav = deps->page.replace;
                     c.logLine = deps->logLine;
                     const ImAvatarPorts avatars = deps->avatars;
+                    OffPlatformDeps off;
+                    off.copy = deps->copy;
+                    off.done = deps->done;
+                    off.peerTile = [avatars](const BalancePeer& peer) { return makeTransferPeerTile(peer, avatars); };
+                    c.openOffPlatform = [off](BalancePayOption option, BalancePeer payee) {
+                        return openOffPlatform(std::move(option), std::move(payee), off);
+                    };
                     c.showConfirm = [avatars](BalanceSendFlow& flow, QPointer<QObject> owner) {
                         return showBalanceSendConfirmSheet(flow, std::move(owner), avatars);
                     };
@@ -145,19 +151,7 @@ void registerScanPayPages(std::shared_ptr<const ScanPayPagesDeps> deps) {
             nav.back = [p] {
                 if (p.back) p.back(RouteId::home);
             };
-            const ImAvatarPorts avatars = deps->avatars;
-            OffPlatformDeps off;
-            off.copy = deps->copy;
-            off.done = deps->done;
-            off.peerTile = [avatars](const BalancePeer& peer) { return makeTransferPeerTile(peer, avatars); };
-            auto context = std::make_shared<QPointer<QWidget>>();
-            nav.openOffPlatform = [context, off](const BalancePayOption& option, const BalancePeer& payee) {
-                if (*context)
-                    runDetached(openOffPlatform(*context, option, payee, off), QStringLiteral("balance.pay.off"));
-            };
-            auto* view = new PayToView(page.registry->find<PayToController>(), d::partsOf(avatars), std::move(nav), parent);
-            *context = view;
-            return view;
+            return new PayToView(page.registry->find<PayToController>(), d::partsOf(deps->avatars), std::move(nav), parent);
         };
         AppPages::setPage(RouteId::balancePayTo, std::move(spec));
     }

@@ -64,8 +64,8 @@ QLabel* faint(const QString& text, const QString& key, QWidget* parent) {
 
 PmBankPickerPage::PmBankPickerPage(QString country, BalanceApi api, QString chosenId, bool typedChosen,
                                    std::function<void(std::optional<BalanceBankPick>)> done, QWidget* parent)
-    : QWidget(parent), m_country(std::move(country)), m_api(std::move(api)), m_chosenId(std::move(chosenId)),
-      m_typedChosen(typedChosen), m_done(std::move(done)) {
+    : QWidget(parent), m_controller(new PmBankPickerController(std::move(country), std::move(api), this)),
+      m_chosenId(std::move(chosenId)), m_typedChosen(typedChosen), m_done(std::move(done)) {
     setObjectName(QStringLiteral("pm_bank_picker"));
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
@@ -85,31 +85,13 @@ PmBankPickerPage::PmBankPickerPage(QString country, BalanceApi api, QString chos
     m_list->setContentsMargins(16, 8, 16, 16);
     scroll->setWidget(inner);
     col->addWidget(scroll, 1);
-    load();
+    rebuild();
+    m_controller->banks().changes(this, [this](const std::optional<QList<BalanceBank>>&) { rebuild(); });
+    m_controller->failed().changes(this, [this](bool) { rebuild(); });
+    m_controller->reload();
 }
 
 PmBankPickerPage::~PmBankPickerPage() = default;
-
-void PmBankPickerPage::load() {
-    m_failed = false;
-    m_banks.reset();
-    rebuild();
-    std::weak_ptr<int> alive = m_alive;
-    auto run = [](PmBankPickerPage* self, std::weak_ptr<int> alive) -> QCoro::Task<> {
-        BalanceApi api = self->m_api;
-        const QString country = self->m_country;
-        try {
-            QList<BalanceBank> banks = co_await api.banks(country);
-            if (alive.expired()) co_return;
-            self->m_banks = std::move(banks);
-        } catch (const std::exception&) {
-            if (alive.expired()) co_return;
-            self->m_failed = true;
-        }
-        self->rebuild();
-    };
-    [[maybe_unused]] auto task = run(this, alive);
-}
 
 void PmBankPickerPage::rebuild() {
     namespace d = pm_add_bank_view_detail;
@@ -119,10 +101,12 @@ void PmBankPickerPage::rebuild() {
         delete item;
     }
     QWidget* owner = m_list->parentWidget();
-    if (m_failed || !m_banks) {
-        addAppLoadState(m_list, {.failed = m_failed,
-                                 .onRetry = [this] { load(); },
-                                 .key = m_failed ? QStringLiteral("pm_banks_error") : QString(),
+    const bool failed = m_controller->failed().get();
+    const std::optional<QList<BalanceBank>>& banks = m_controller->banks().get();
+    if (failed || !banks) {
+        addAppLoadState(m_list, {.failed = failed,
+                                 .onRetry = [this] { m_controller->reload(); },
+                                 .key = failed ? QStringLiteral("pm_banks_error") : QString(),
                                  .fill = false});
         return;
     }
@@ -142,13 +126,13 @@ void PmBankPickerPage::rebuild() {
             e->end(false);
         }
     }, Qt::QueuedConnection);
-    if (m_banks->isEmpty()) m_list->addWidget(d::faint(zk::tr(QStringLiteral("balance_pm_banks_empty")), QStringLiteral("pm_banks_empty"), owner));
+    if (banks->isEmpty()) m_list->addWidget(d::faint(zk::tr(QStringLiteral("balance_pm_banks_empty")), QStringLiteral("pm_banks_empty"), owner));
     auto check = [owner] {
         auto* l = new QLabel(owner);
         l->setPixmap(AppIcons::pixmap(AppIcon::check, presentThemeColor().primary(), 20, owner->devicePixelRatioF()));
         return l;
     };
-    for (const BalanceBank& b : *m_banks) {
+    for (const BalanceBank& b : *banks) {
         if (!b.matches(m_search)) continue;
         AppBankLogoArgs logo;
         logo.logoUrl = b.logo;

@@ -9,6 +9,7 @@
 
 #include "core/rx.h"
 #include "features/balance/paymethod/pm_add_bank_controller.h"
+#include "features/balance/paymethod/pm_bank_picker_controller.h"
 #include "models/balance/pay_method_records.h"
 
 #include <QPointer>
@@ -30,22 +31,17 @@ public:
     PmBankPickerPage(QString country, BalanceApi api, QString chosenId, bool typedChosen,
                      std::function<void(std::optional<BalanceBankPick>)> done, QWidget* parent = nullptr);
     ~PmBankPickerPage() override;
-    void load();
 
 private:
     void rebuild();
 
     Rx<QString> m_title;
-    QString m_country;
-    BalanceApi m_api;
+    PmBankPickerController* m_controller;
     QString m_chosenId;
     bool m_typedChosen;
     std::function<void(std::optional<BalanceBankPick>)> m_done;
-    std::optional<QList<BalanceBank>> m_banks;
-    bool m_failed = false;
     QString m_search;
     QVBoxLayout* m_list = nullptr;
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
 // Pushes the picker above the window's pages.

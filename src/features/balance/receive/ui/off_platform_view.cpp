@@ -1,5 +1,6 @@
 #include "features/balance/receive/ui/off_platform_view.h"
 
+#include "core/ready_task.h"
 #include "core/rx.h"
 #include "core/translator.h"
 #include "layout/ui/appbar_widget.h"
@@ -12,6 +13,7 @@
 #include "widgets/ui/app_form_card.h"
 #include "widgets/ui/app_icons.h"
 #include "widgets/ui/app_notice.h"
+#include "widgets/ui/overlay/overlay_answer.h"
 #include "widgets/ui/app_qr_image.h"
 #include "widgets/ui/text_scale.h"
 
@@ -165,17 +167,13 @@ void OffPlatformView::copy(const QString& text) {
     if (m_deps.copy && m_deps.copy(text) && m_deps.done) m_deps.done(zk::tr(QStringLiteral("copied")));
 }
 
-QCoro::Task<> openOffPlatform(QWidget* context, BalancePayOption option, BalancePeer payee, OffPlatformDeps deps) {
-    RootNavigator* nav = nearestNavigator(context);
-    if (!nav) co_return;
+QCoro::Task<> openOffPlatform(BalancePayOption option, BalancePeer payee, OffPlatformDeps deps) {
+    RootNavigator* nav = rootNavigator();
+    if (!nav) return readyTask();
     auto* page = new OffPlatformView(std::move(option), std::move(payee), std::move(deps), [nav] {
         if (nav->canPop()) nav->pop();
     });
-    try {
-        co_await nav->pushPlain(QStringLiteral("balance_off_platform"), {}, page, {});
-    } catch (const std::exception& e) {
-        qWarning() << "off-platform page:" << e.what();
-    }
+    return overlayClosed(nav->pushPlain(QStringLiteral("balance_off_platform"), {}, page, {}));
 }
 
 }  // namespace zk

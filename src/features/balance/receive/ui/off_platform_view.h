@@ -40,6 +40,6 @@ private:
 };
 
 // Pushes the page above the current one; completes when it is closed.
-QCoro::Task<> openOffPlatform(QWidget* context, BalancePayOption option, BalancePeer payee, OffPlatformDeps deps);
+QCoro::Task<> openOffPlatform(BalancePayOption option, BalancePeer payee, OffPlatformDeps deps);
 
 }  // namespace zk
