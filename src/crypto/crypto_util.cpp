@@ -241,7 +241,7 @@ QCoro::Task<QByteArray> CryptoUtil::deriveBackupKey(QString password, QByteArray
     Argon2Hasher hasher;
     auto task = hasher.derive(password, salt);
     QByteArray key = co_await task;
-    keybytes::wipe(password);
+    keybytes::release(password);
     co_return key;
 }
 
