@@ -224,8 +224,8 @@ QCoro::Task<AppLockKey> CryptoUtil::deriveAppLockKey(QString lockSecret, QString
     Argon2Hasher hasher;
     auto task = hasher.hashedAndKey(password, std::nullopt);
     auto result = co_await task;
-    password.fill(QChar(u'\0'));
-    co_return AppLockKey{result.verifier, result.key};
+    keybytes::wipe(password);
+    co_return AppLockKey{result.verifier, std::move(result.key)};
 }
 
 QCoro::Task<std::optional<QByteArray>> CryptoUtil::verifyAppLockKey(QString lockSecret, QString deviceKey, QString stored) {
@@ -233,7 +233,7 @@ QCoro::Task<std::optional<QByteArray>> CryptoUtil::verifyAppLockKey(QString lock
     Argon2Hasher hasher;
     auto task = hasher.deriveKeyIfValid(password, stored);
     auto key = co_await task;
-    password.fill(QChar(u'\0'));
+    keybytes::wipe(password);
     co_return key;
 }
 
@@ -241,7 +241,7 @@ QCoro::Task<QByteArray> CryptoUtil::deriveBackupKey(QString password, QByteArray
     Argon2Hasher hasher;
     auto task = hasher.derive(password, salt);
     QByteArray key = co_await task;
-    password.fill(QChar(u'\0'));
+    keybytes::release(password);
     co_return key;
 }
 

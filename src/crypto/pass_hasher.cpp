@@ -52,7 +52,7 @@ QCoro::Task<QString> PassHasher::hashWithSalt(QString password, QString saltBase
 QCoro::Task<QByteArray> Argon2Hasher::derive(QString password, QByteArray salt) {
     if (password.isEmpty()) throw CryptoArgumentError("Invalid argument (password): must not be empty");
     QByteArray bytes = password.toUtf8();
-    password.fill(QChar(u'\0'));
+    keybytes::release(password);
     // argon2idDerive hands the worker its own copy and zero-fills the one it got.
     auto task = argon2idDerive(std::move(bytes), salt);
     QByteArray key = co_await task;
@@ -73,7 +73,7 @@ QCoro::Task<std::optional<QByteArray>> Argon2Hasher::deriveKeyIfValid(QString pa
 
 QCoro::Task<QByteArray> Pbkdf2Hasher::derive(QString password, QByteArray salt) {
     QByteArray bytes = password.toUtf8();
-    password.fill(QChar(u'\0'));
+    keybytes::release(password);
     WipeGuard bytesGuard(bytes);
     // The native step first; an answer of the wrong length is dropped and asked once more.
     for (int attempt = 0; attempt < 2; ++attempt) {

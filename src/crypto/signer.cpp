@@ -2,6 +2,8 @@
 
 #include "crypto/crypto_primitives.h"
 
+#include <algorithm>
+
 namespace zk {
 
 namespace signer_detail {
@@ -60,7 +62,7 @@ QCoro::Task<KeyPairBase64> Ed25519Signer::generateKeyPair() {
 void Ed25519Signer::setPrivateKeyBytes(const QByteArray& key) {
     if (key.size() < 32) throw CryptoRangeError("Ed25519 private key shorter than 32 bytes");
     if (key.size() != 32 && key.size() != 64) throw CryptoArgumentError("Ed25519 private key must be 32 or 64 bytes");
-    QByteArray seed = key.left(32);
+    QByteArray seed(key.constData(), 32);  // its own buffer: the caller wipes the key it gave
     QByteArray pub = primitives::ed25519PublicFromSeed(seed);
     // The 64-byte form carries the public key; refuse one that is not the seed's own,
     // or every signature would be made under a key that does not verify them.
@@ -69,7 +71,7 @@ void Ed25519Signer::setPrivateKeyBytes(const QByteArray& key) {
         throw CryptoArgumentError("Ed25519 private key: public half does not match the seed");
     }
     keybytes::wipe(m_seed);
-    m_seed = seed;
+    m_seed = std::move(seed);
     m_publicKey = pub;
 }
 
@@ -112,10 +114,10 @@ QCoro::Task<> BrainpoolSigner::setPrivateKey(QString privateKey) {
     qsizetype lead = 0;
     while (lead < d.size() && d.at(lead) == '\0') ++lead;
     if (d.size() - lead > m_width) throw CryptoArgumentError("ECDSA private key out of range");
-    QByteArray fixed = QByteArray(m_width - (d.size() - lead), '\0') + d.mid(lead);
+    QByteArray fixed(m_width, '\0');
+    std::copy(d.cbegin() + lead, d.cend(), fixed.begin() + (m_width - (d.size() - lead)));
     keybytes::wipe(m_privateKey);
-    m_privateKey = fixed;
-    keybytes::wipe(fixed);
+    m_privateKey = std::move(fixed);
     co_return;
 }
 

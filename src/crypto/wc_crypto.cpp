@@ -269,9 +269,8 @@ QByteArray wcHkdfSha256(const QByteArray& ikm, int length) {
 
 QByteArray wcDeriveSymKey(const QByteArray& privateKey, const QByteArray& peerPublic) {
     QByteArray shared = primitives::x25519(privateKey, peerPublic);
-    QByteArray key = wcHkdfSha256(shared);
-    keybytes::wipe(shared);
-    return key;
+    WipeGuard guard(shared);
+    return wcHkdfSha256(shared);
 }
 
 QString wcTopicOf(const QByteArray& key) {

@@ -34,13 +34,16 @@ namespace http_provider_detail {
 const QString kOctetStream = QStringLiteral("application/octet-stream");
 const QByteArray kJsonContentType = QByteArrayLiteral("application/json; charset=utf-8");
 
+// Zero-fills a buffer of our own (never shared, so no copy is made).
+void zeroFill(QByteArray& bytes) {
+    if (!bytes.isEmpty()) sodium_memzero(bytes.data(), static_cast<size_t>(bytes.size()));
+}
+
 // A private copy of the session key, zero-filled when it goes.
 class KeyCopy {
 public:
     explicit KeyCopy(const QByteArray& key) : m_bytes(key.constData(), key.size()) {}
-    ~KeyCopy() {
-        if (!m_bytes.isEmpty()) sodium_memzero(m_bytes.data(), static_cast<size_t>(m_bytes.size()));
-    }
+    ~KeyCopy() { zeroFill(m_bytes); }
     KeyCopy(const KeyCopy&) = delete;
     KeyCopy& operator=(const KeyCopy&) = delete;
     const QByteArray& bytes() const { return m_bytes; }
@@ -262,8 +265,14 @@ QCoro::Task<std::pair<QByteArray, QString>> HttpProvider::sealRequest(Json data,
     BodySealer* sealer = m_sealer;
     if (!session || !sealer) throw StateError("no session sealer installed");
     http_provider_detail::KeyCopy key(session->sessionKey());
-    QByteArray sealed = co_await sealer->sealData(plain, key.bytes(), session->cryptoAlgoId());
-    sodium_memzero(plain.data(), static_cast<size_t>(plain.size()));
+    QByteArray sealed;
+    try {
+        sealed = co_await sealer->sealData(plain, key.bytes(), session->cryptoAlgoId());
+    } catch (...) {
+        http_provider_detail::zeroFill(plain);  // the request in clear goes on the failed path too
+        throw;
+    }
+    http_provider_detail::zeroFill(plain);
     co_return std::make_pair(std::move(sealed), http_provider_detail::kOctetStream);
 }
 

@@ -118,11 +118,13 @@ QCoro::Task<> WalletCreateController::runCreate(QString password) {
         co_await saving;
         if (!self) {
             wipeWalletKey(key);
+            walletWipeText(phrase);
             co_return;
         }
     }
     if (closed()) {
         wipeWalletKey(key);
+        walletWipeText(phrase);
         if (!backupRequired) runDetached(channel().discardCreated(sn), QStringLiteral("WalletCreateController::discard"));
         abandonPrelogin();
         co_return;

@@ -5,20 +5,46 @@
 namespace zk::keybytes {
 
 void wipe(QByteArray& bytes) {
-    if (!bytes.isEmpty()) {
-        bytes.detach();
-        sodium_memzero(bytes.data(), static_cast<size_t>(bytes.size()));
-    }
-    bytes.clear();
+    // In place: a detach would zero a fresh copy and leave the shared buffer as it was.
+    // A literal or raw view has no buffer of its own and is only let go.
+    if (!bytes.isEmpty() && bytes.data_ptr().isMutable())
+        sodium_memzero(const_cast<char*>(bytes.constData()), static_cast<size_t>(bytes.size()));
+    bytes = QByteArray();
 }
+
+void wipe(QString& text) {
+    if (!text.isEmpty() && text.data_ptr().isMutable())
+        sodium_memzero(const_cast<QChar*>(text.constData()), static_cast<size_t>(text.size()) * sizeof(QChar));
+    text = QString();
+}
+
+void release(QByteArray& bytes) {
+    if (bytes.data_ptr().isShared())
+        bytes = QByteArray();
+    else
+        wipe(bytes);
+}
+
+void release(QString& text) {
+    if (text.data_ptr().isShared())
+        text = QString();
+    else
+        wipe(text);
+}
+
+QByteArray ownCopy(const QByteArray& bytes) { return QByteArray(bytes.constData(), bytes.size()); }
 
 void wipe(std::string& bytes) {
     if (!bytes.empty()) sodium_memzero(bytes.data(), bytes.size());
     bytes.clear();
 }
 
+// The text forms of secrets pass through a byte buffer of their own: zero-filled here.
 QString toBase64(const QByteArray& bytes) {
-    return QString::fromLatin1(bytes.toBase64());
+    QByteArray text = bytes.toBase64();
+    QString out = QString::fromLatin1(text);
+    wipe(text);
+    return out;
 }
 
 QByteArray fromBase64(const QByteArray& text) {
@@ -37,19 +63,27 @@ QByteArray fromBase64(const QByteArray& text) {
         }
     }
     auto result = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
-    if (!result) throw CryptoFormatError("Invalid base64");
-    return *result;
+    if (!result) {
+        wipe(result.decoded);
+        throw CryptoFormatError("Invalid base64");
+    }
+    return std::move(*result);
 }
 
 QByteArray fromBase64(const QString& text) {
     for (QChar c : text) {
         if (c.unicode() > 0x7f) throw CryptoFormatError("Invalid base64 character");
     }
-    return fromBase64(text.toLatin1());
+    QByteArray latin = text.toLatin1();
+    WipeGuard guard(latin);
+    return fromBase64(latin);
 }
 
 QString toHex(const QByteArray& bytes) {
-    return QString::fromLatin1(bytes.toHex());
+    QByteArray text = bytes.toHex();
+    QString out = QString::fromLatin1(text);
+    wipe(text);
+    return out;
 }
 
 QByteArray random(int n) {

@@ -48,9 +48,17 @@ public:
 
 namespace keybytes {
 
-// Fills the buffer with zeros (not optimised away) and empties it.
+// Fills the buffer with zeros where it is (not optimised away), so every copy
+// sharing it sees zeros, and empties it.
 void wipe(QByteArray& bytes);
+void wipe(QString& text);
 void wipe(std::string& bytes);
+// For a copy handed in by value: zero-filled when this is the buffer's last
+// holder, else only let go (the holder that still has it wipes it where it dies).
+void release(QByteArray& bytes);
+void release(QString& text);
+// A copy in a buffer of its own, for a holder whose wipe must not reach the original.
+QByteArray ownCopy(const QByteArray& bytes);
 
 // Standard Base64 with "=" padding; decoding refuses anything else with CryptoFormatError.
 QString toBase64(const QByteArray& bytes);

@@ -56,9 +56,10 @@ struct Argon2Job {
 }  // namespace key_derivation_detail
 
 QCoro::Task<QByteArray> argon2idDerive(QByteArray password, QByteArray salt) {
-    // The worker gets its own copies; ours are zero-filled as soon as it has them.
+    // The worker gets its own copies; ours is let go as soon as it has them
+    // (zero-filled when the caller handed its only one).
     QByteArray pwdCopy(password.constData(), password.size());
-    keybytes::wipe(password);
+    keybytes::release(password);
     key_derivation_detail::Argon2Job job{std::move(pwdCopy), salt};
     auto future = startOnWorker(std::move(job));
     auto task = awaitWorker(std::move(future));
@@ -67,7 +68,7 @@ QCoro::Task<QByteArray> argon2idDerive(QByteArray password, QByteArray salt) {
 }
 
 QCoro::Task<std::optional<QByteArray>> pbkdf2Sha512Native(QByteArray password, QByteArray salt) {
-    keybytes::wipe(password);
+    keybytes::release(password);
     co_return std::nullopt;
 }
 

@@ -77,7 +77,7 @@ QCoro::Task<MlDsaKeyPair> MlDsaImpl::generateKeyPair() {
     QByteArray secret;
     auto pair = mldsa_impl_detail::makeKeyPair(s, secret, nullptr);
     keybytes::wipe(m_privateKey);
-    m_privateKey = secret;
+    m_privateKey = std::move(secret);
     co_return pair;
 }
 
@@ -93,8 +93,7 @@ MlDsaKeyPair MlDsaImpl::keyPairFromSeed(const QString& algorithm, const QByteArr
 void MlDsaImpl::setPrivateKey(const QString& privateKeyBase64) {
     QByteArray decoded = keybytes::fromBase64(privateKeyBase64);
     keybytes::wipe(m_privateKey);
-    m_privateKey = decoded;
-    keybytes::wipe(decoded);
+    m_privateKey = std::move(decoded);
 }
 
 QByteArray MlDsaImpl::signBytes(const QByteArray& message, const QByteArray& context) const {

@@ -14,10 +14,7 @@ namespace admin_key_detail {
 struct SoftKey {
     QString privateKey;  // Base64 seed
     QString publicKey;   // Base64
-    ~SoftKey() {
-        privateKey.fill(QChar(u'\0'));
-        privateKey.clear();
-    }
+    ~SoftKey() { keybytes::wipe(privateKey); }
 };
 
 QCoro::Task<bool> useNative(std::shared_ptr<DeviceKeyAccess> store) {
@@ -61,11 +58,14 @@ QCoro::Task<std::unique_ptr<SoftKey>> loadSoft(AdminKeyEnvironment env) {
         qWarning().noquote() << "adminkey: 软件密钥解不开 " << e.what();
         co_return std::unique_ptr<SoftKey>();
     }
-    const QStringList parts = plain.split(QLatin1Char(':'));
-    plain.fill(QChar(u'\0'));
-    if (parts.size() != 3 || parts[0] != QLatin1String("ed25519")) co_return std::unique_ptr<SoftKey>();
+    QStringList parts = plain.split(QLatin1Char(':'));
+    keybytes::wipe(plain);
+    if (parts.size() != 3 || parts[0] != QLatin1String("ed25519")) {
+        for (QString& part : parts) keybytes::wipe(part);
+        co_return std::unique_ptr<SoftKey>();
+    }
     auto key = std::make_unique<SoftKey>();
-    key->privateKey = parts[1];
+    key->privateKey = std::move(parts[1]);
     key->publicKey = parts[2];
     co_return key;
 }
@@ -120,17 +120,19 @@ QCoro::Task<std::optional<QString>> NativeAdminKey::generate() {
     QByteArray seed = sk.left(crypto_sign_SEEDBYTES);
     WipeGuard seedGuard(seed);
     const QString pubText = keybytes::toBase64(pk);
-    QString item = QStringLiteral("ed25519:") + keybytes::toBase64(seed) + QLatin1Char(':') + pubText;
+    QString seedText = keybytes::toBase64(seed);
+    QString item = QStringLiteral("ed25519:") + seedText + QLatin1Char(':') + pubText;
+    keybytes::wipe(seedText);
     try {
         AppLockCipher* lock = admin_key_detail::unlockedAppLock(env);
         auto sealTask = lock->encrypt(item);
         const QString sealed = co_await sealTask;
-        item.fill(QChar(u'\0'));
+        keybytes::wipe(item);
         if (!env.secureStorage) throw std::runtime_error("no secure storage");
         auto writeTask = env.secureStorage->write(QString::fromLatin1(kStorageKey), sealed);
         co_await writeTask;
     } catch (const std::exception& e) {
-        item.fill(QChar(u'\0'));
+        keybytes::wipe(item);
         qWarning().noquote() << "adminkey: 软件密钥写不进安全存储 " << e.what();
         co_return std::nullopt;
     }

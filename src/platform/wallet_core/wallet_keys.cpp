@@ -21,17 +21,6 @@ namespace zk::wallet {
 
 namespace wallet_keys_detail {
 
-// Zero-fills a buffer that held something derived from a secret.
-void wipe(QByteArray& bytes) {
-    if (!bytes.isEmpty()) sodium_memzero(bytes.data(), static_cast<size_t>(bytes.size()));
-    bytes.clear();
-}
-
-void wipe(QString& text) {
-    if (!text.isEmpty()) sodium_memzero(text.data(), static_cast<size_t>(text.size()) * sizeof(QChar));
-    text.clear();
-}
-
 // Bit i (from the most significant bit of byte 0) of a buffer.
 int bitAt(const unsigned char* bytes, int i) { return (bytes[i / 8] >> (7 - i % 8)) & 1; }
 
@@ -60,9 +49,9 @@ SecureBytes nfkd(QByteArrayView utf8) {
     QString normalized = text.normalized(QString::NormalizationForm_KD);
     QByteArray bytes = normalized.toUtf8();
     SecureBytes out = SecureBytes::copyOf(bytes);
-    wipe(text);
-    wipe(normalized);
-    wipe(bytes);
+    walletWipe(text);
+    walletWipe(normalized);
+    walletWipe(bytes);
     return out;
 }
 
@@ -129,7 +118,7 @@ SecureBytes walletMnemonicFromEntropy(const SecureBytes& entropy, const WalletWo
     std::memcpy(bits.data(), entropy.data(), static_cast<size_t>(len));
     QByteArray hash = sha256(entropy.view());
     bits.data()[len] = static_cast<unsigned char>(hash[0]);
-    wkd::wipe(hash);
+    walletWipe(hash);
     const int words = (len * 8 + len / 4) / 11;
     SecureBytes phrase(words * 9);
     qsizetype at = 0;
@@ -174,7 +163,7 @@ std::optional<SecureBytes> walletMnemonicToEntropy(QByteArrayView phrase, const 
     for (int b = 0; b < totalBits - entropyBits; ++b)
         if (wkd::bitAt(bits.data(), entropyBits + b) != wkd::bitAt(reinterpret_cast<const unsigned char*>(hash.constData()), b))
             ok = false;
-    wkd::wipe(hash);
+    walletWipe(hash);
     if (!ok) return std::nullopt;
     return entropy;
 }
@@ -185,11 +174,15 @@ bool walletMnemonicValid(QByteArrayView phrase, const WalletWordList& list) {
 
 SecureBytes walletMnemonicToSeed(QByteArrayView phrase, QStringView passphrase) {
     const SecureBytes password = wkd::nfkd(phrase);
-    QString salt = QStringLiteral("mnemonic") + passphrase.toString().normalized(QString::NormalizationForm_KD);
+    QString given = passphrase.toString();
+    QString normalized = given.normalized(QString::NormalizationForm_KD);
+    QString salt = QStringLiteral("mnemonic") + normalized;
     QByteArray saltBytes = salt.toUtf8();
     SecureBytes seed = pbkdf2HmacSha512(password.view(), saltBytes, 2048, 64);
-    wkd::wipe(salt);
-    wkd::wipe(saltBytes);
+    walletWipe(given);
+    walletWipe(normalized);
+    walletWipe(salt);
+    walletWipe(saltBytes);
     return seed;
 }
 
@@ -299,7 +292,7 @@ WalletHdKey WalletHdKey::fromBase58(QStringView text) {
     std::optional<QByteArray> payload = base58CheckDecode(text);
     if (!payload) wkd::badExtended("checksum");
     const SecureBytes data = SecureBytes::copyOf(*payload);
-    wkd::wipe(*payload);
+    walletWipe(*payload);
     if (data.size() != 78) wkd::badExtended("length");
     const quint32 version = wkd::readBe32(data.view(), 0);
     const bool isPrivate = version == wkd::kXprv || version == wkd::kTprv;

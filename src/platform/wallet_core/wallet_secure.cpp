@@ -1,5 +1,7 @@
 #include "platform/wallet_core/wallet_secure.h"
 
+#include "platform/keys/key_bytes.h"
+
 #include <sodium.h>
 
 #include <cstring>
@@ -54,18 +56,9 @@ void SecureBytes::wipe() {
     m_size = 0;
 }
 
-void walletWipe(QByteArray& bytes) {
-    if (!bytes.isEmpty()) sodium_memzero(const_cast<char*>(bytes.constData()), static_cast<size_t>(bytes.size()));
-    bytes.clear();
-}
+void walletWipe(QByteArray& bytes) { keybytes::wipe(bytes); }
 
-void walletWipe(QString& text) {
-    if (text.data_ptr().isMutable()) {
-        volatile char16_t* p = text.data_ptr().data();
-        for (qsizetype i = 0; i < text.size(); ++i) p[i] = 0;
-    }
-    text = QString();
-}
+void walletWipe(QString& text) { keybytes::wipe(text); }
 
 QString walletOwnCopy(const QString& text) { return QString(text.constData(), text.size()); }
 

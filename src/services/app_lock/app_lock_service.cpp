@@ -168,8 +168,8 @@ QCoro::Task<> AppLockService::setPin(QString secret, UnlockType type) {
     if (!guard) co_return;
     auto deriveTask = m_kdf.derive(secret, device);
     AppLockKey derived = co_await deriveTask;
-    secret.fill(QChar(u'\0'));
-    device.fill(QChar(u'\0'));
+    keybytes::release(secret);
+    keybytes::release(device);
     if (!guard) {
         keybytes::wipe(derived.key);
         co_return;
@@ -218,8 +218,8 @@ QCoro::Task<std::optional<QByteArray>> AppLockService::check(QString secret) {
     if (!guard) co_return std::nullopt;
     auto verifyTask = m_kdf.verify(secret, device, stored);
     std::optional<QByteArray> key = co_await verifyTask;
-    secret.fill(QChar(u'\0'));
-    device.fill(QChar(u'\0'));
+    keybytes::release(secret);
+    keybytes::release(device);
     // The secret changed or the lock was removed while deriving: the key is stale.
     if (key && (!guard || m_lockHash != stored)) {
         keybytes::wipe(*key);
@@ -330,7 +330,7 @@ QCoro::Task<> AppLockService::reset() {
 
 QCoro::Task<QString> AppLockService::encrypt(QString plain) {
     if (!isKeyOpen()) throw AppLockClosed();
-    QByteArray key = m_lockKey;  // a copy: the lock may close while sealing
+    QByteArray key = keybytes::ownCopy(m_lockKey);  // the lock may close while sealing
     WipeGuard keyGuard(key);
     auto task = CryptoUtil::sealDataBase64(plain.toUtf8(), key, kSealCipherId);
     co_return co_await task;
@@ -338,7 +338,7 @@ QCoro::Task<QString> AppLockService::encrypt(QString plain) {
 
 QCoro::Task<QString> AppLockService::decrypt(QString sealed) {
     if (!isKeyOpen()) throw AppLockClosed();
-    QByteArray key = m_lockKey;
+    QByteArray key = keybytes::ownCopy(m_lockKey);
     WipeGuard keyGuard(key);
     auto task = CryptoUtil::openText(std::move(sealed), key);
     co_return co_await task;
@@ -385,12 +385,13 @@ QCoro::Task<> AppLockService::enableBiometric() {
     auto store = m_store;
     auto bio = m_bio;
     BioPromptGuard* prompts = m_prompts;
-    QByteArray key = m_lockKey;
+    QByteArray key = keybytes::ownCopy(m_lockKey);
     WipeGuard keyGuard(key);
     auto sealTask = CryptoUtil::sealDataBase64(ald::kBioCheckText, key, kSealCipherId);
     const QString sealed = co_await sealTask;
     std::function<QCoro::Task<>()> storeKey = [bio, key]() -> QCoro::Task<> {
-        auto task = bio->store(key, zk::tr(QStringLiteral("app_lock_bio_reason_enable")));
+        // The store keeps a copy of its own: ours is zero-filled once stored.
+        auto task = bio->store(keybytes::ownCopy(key), zk::tr(QStringLiteral("app_lock_bio_reason_enable")));
         co_await task;
     };
     auto promptTask = prompts ? prompts->run<void>(std::move(storeKey)) : storeKey();
@@ -475,7 +476,10 @@ QCoro::Task<BioUnlockResult> AppLockService::verifyBiometric(std::function<bool(
         };
         BioPromptGuard* prompts = m_prompts;
         auto promptTask = prompts ? prompts->run<QByteArray>(std::move(readKey)) : readKey();
-        released = co_await promptTask;
+        QByteArray read = co_await promptTask;
+        // Ours to wipe; what the store handed back is its own to keep or let go.
+        released = keybytes::ownCopy(read);
+        keybytes::release(read);
     } catch (const AppLockBioException& e) {
         error = e.error();
     } catch (...) {

@@ -37,6 +37,18 @@ QByteArray seedOf(const QString& text) {
     return seed;
 }
 
+// Stores a seed's text; the text is let go on every way out (zero-filled unless the store kept it).
+QCoro::Task<> writeSeed(SecureKeyStorage* store, QString entry, QString text) {
+    std::exception_ptr failure;
+    try {
+        co_await store->write(entry, text);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    keybytes::release(text);
+    if (failure) std::rethrow_exception(failure);
+}
+
 // The reply's "value" when it is an object.
 const Json* objectOf(const Result& r) {
     return r.isSuccess() && r.value() && r.value()->is_object() ? &*r.value() : nullptr;
@@ -69,20 +81,23 @@ QCoro::Task<bool> E2eIdentity::ensure(QString entry) {
     std::weak_ptr<int> alive = m_alive;
     try {
         if (!m_store) throw std::runtime_error("no secure key store");
-        const std::optional<QString> stored = co_await m_store->read(entry);
+        std::optional<QString> stored = co_await m_store->read(entry);
         if (alive.expired()) co_return false;
+        // Every copy of the seed is zero-filled on every way out; the kept one is moved.
         QByteArray seed;
+        WipeGuard seedGuard(seed);
         if (stored && !stored->isEmpty()) {
             seed = d::seedOf(*stored);
+            keybytes::release(*stored);
         } else {
             seed = m_random(d::kSeedBytes);
             if (seed.size() != d::kSeedBytes) throw CryptoArgumentError("random source gave a short seed");
-            co_await m_store->write(entry, keybytes::toBase64(seed));
+            co_await d::writeSeed(m_store.get(), entry, keybytes::toBase64(seed));
             if (alive.expired()) co_return false;
         }
         const QByteArray pub = im_envelope::x25519PublicOf(seed);
         keybytes::wipe(m_private);
-        m_private = seed;
+        m_private = std::move(seed);
         m_public = keybytes::toBase64(pub);
         m_entry = entry;
         co_return true;
@@ -133,16 +148,18 @@ QCoro::Task<bool> E2eAccountIdentity::ensure(QString sn) {
     std::weak_ptr<int> alive = m_alive;
     try {
         if (!m_store) throw std::runtime_error("no secure key store");
-        const std::optional<QString> stored = co_await m_store->read(entry);
+        std::optional<QString> stored = co_await m_store->read(entry);
         if (alive.expired()) co_return false;
         if (!stored || stored->isEmpty()) {
             clear();
             co_return false;
         }
         QByteArray seed = d::seedOf(*stored);
+        keybytes::release(*stored);
+        WipeGuard seedGuard(seed);
         const QByteArray pub = primitives::ed25519PublicFromSeed(seed);
         keybytes::wipe(m_seed);
-        m_seed = seed;
+        m_seed = std::move(seed);
         m_public = keybytes::toBase64(pub);
         m_entry = entry;
         co_return true;
@@ -164,11 +181,10 @@ QCoro::Task<QString> E2eAccountIdentity::createIfAbsent(QString sn) {
         if (!m_store) throw std::runtime_error("no secure key store");
         primitives::RawKeyPair pair = primitives::ed25519KeyPair();
         const QString entry = storeKey(sn);
-        co_await m_store->write(entry, keybytes::toBase64(pair.privateKey));
+        co_await d::writeSeed(m_store.get(), entry, keybytes::toBase64(pair.privateKey));
         if (alive.expired()) co_return QString();
         keybytes::wipe(m_seed);
-        m_seed = pair.privateKey;
-        m_seed.detach();
+        m_seed = std::move(pair.privateKey);
         m_public = keybytes::toBase64(pair.publicKey);
         m_entry = entry;
         co_return QString(m_public);

@@ -120,8 +120,16 @@ QCoro::Task<bool> UserSafeStore::update(Json map) {
     cipherFor(user_safe_detail::idOf(map, "cryptoAlgoId"));
     passHasherFor(user_safe_detail::idOf(map, "passAlgoId"));
     hasherFor(user_safe_detail::idOf(map, "hashAlgoId"));
-    const QString secret = user_safe_detail::textOf(map, "shareSecret");
-    QByteArray key = secret.isEmpty() ? QByteArray() : keybytes::fromBase64(secret);
+    QString secret = user_safe_detail::textOf(map, "shareSecret");
+    if (auto it = map.find("shareSecret"); it != map.end() && it->is_string()) keybytes::wipe(it->get_ref<std::string&>());
+    QByteArray key;
+    try {
+        key = secret.isEmpty() ? QByteArray() : keybytes::fromBase64(secret);
+    } catch (...) {
+        keybytes::wipe(secret);
+        throw;
+    }
+    keybytes::wipe(secret);
     setShareSecret(key);
     keybytes::wipe(key);
     token = user_safe_detail::textOf(map, "token");

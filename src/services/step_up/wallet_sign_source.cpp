@@ -2,6 +2,7 @@
 
 #include "core/translator.h"
 #include "models/common/json_read.h"
+#include "platform/keys/key_bytes.h"
 #include "repositories/wallet_login/wallet_login_repository.h"
 #include "services/step_up/wallet_proof.h"
 
@@ -10,14 +11,7 @@
 
 namespace zk {
 
-void wipeWalletKey(QByteArray& bytes) {
-    // In place, not through detach(): every copy sharing the buffer sees zeros.
-    if (!bytes.isEmpty()) {
-        volatile char* p = const_cast<char*>(bytes.constData());
-        for (qsizetype i = 0; i < bytes.size(); ++i) p[i] = 0;
-    }
-    bytes = QByteArray();
-}
+void wipeWalletKey(QByteArray& bytes) { keybytes::wipe(bytes); }
 
 WalletChallenge WalletChallenge::fromJson(const Json& map) {
     WalletChallenge c;

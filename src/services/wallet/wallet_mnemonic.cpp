@@ -1,6 +1,7 @@
 #include "services/wallet/wallet_mnemonic.h"
 
 #include "platform/wallet_core/wallet_error.h"
+#include "platform/wallet_core/wallet_secure.h"
 
 #include <QFile>
 
@@ -76,15 +77,21 @@ QString walletStripWord(const QString& token) {
     return token.mid(from, to - from);
 }
 
+// Every piece of the phrase made on the way (the lower-case text, each token)
+// is zero-filled; the words handed out have buffers of their own.
 QStringList walletMnemonicWords(const QString& text) {
-    const QString lower = text.toLower();
+    QString lower = text.toLower();
     QStringList out;
     QString token;
+    token.reserve(64);  // no regrowth leaves a piece behind for the words of a phrase
     const auto flush = [&] {
         if (token.isEmpty()) return;
-        QString word = walletStripWord(token);
+        QString stripped = walletStripWord(token);
+        QString word(stripped.constData(), stripped.size());
+        wallet::walletWipe(stripped);
+        std::fill(token.begin(), token.end(), QChar());
+        token.truncate(0);
         if (!word.isEmpty()) out.append(std::move(word));
-        token.clear();
     };
     for (const QChar ch : lower) {
         const char16_t c = ch.unicode();
@@ -92,10 +99,18 @@ QStringList walletMnemonicWords(const QString& text) {
         else if (!wmd::isIgnored(c)) token.append(ch);
     }
     flush();
+    wallet::walletWipe(token);
+    if (lower.constData() != text.constData()) wallet::walletWipe(lower);
     return out;
 }
 
-QString walletMnemonicNormalize(const QString& text) { return walletMnemonicWords(text).join(QLatin1Char(' ')); }
+QString walletMnemonicNormalize(const QString& text) {
+    QStringList words = walletMnemonicWords(text);
+    QString out = words.join(QLatin1Char(' '));
+    for (QString& word : words)
+        if (word.constData() != out.constData()) wallet::walletWipe(word);
+    return out;
+}
 
 // Word list --------------------------------------------------------------------------------------
 
@@ -134,7 +149,7 @@ bool WalletBip39::beginsAnyWord(const QString& prefix) const {
 }
 
 WalletWordCheck WalletBip39::check(const QString& text, bool typing) const {
-    const QStringList words = walletMnemonicWords(text);
+    QStringList words = walletMnemonicWords(text);
     const bool lastTyping = typing && !text.isEmpty() && !wmd::isSpace(text.back().unicode());
     WalletWordCheck out;
     out.count = int(words.size());
@@ -142,8 +157,10 @@ WalletWordCheck WalletBip39::check(const QString& text, bool typing) const {
         const QString& word = words[i];
         if (m_wordSet.contains(word)) continue;
         if (lastTyping && i == words.size() - 1 && beginsAnyWord(word)) continue;
-        out.bad.append({int(i + 1), word});
+        out.bad.append({int(i + 1), QString(word.constData(), word.size())});
     }
+    // The words of a phrase typed so far: this runs on every keystroke.
+    for (QString& word : words) wallet::walletWipe(word);
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include "themes/themes.h"
 #include "widgets/ui/app_badge.h"
+#include "widgets/ui/app_icons.h"
 #include "widgets/kit_animation.h"
 #include "widgets/kit_motion.h"
 #include "widgets/ui/text_scale.h"
@@ -107,7 +108,28 @@ QFont AppTabButton::labelFont() const {
 }
 
 QString AppTabButton::shownText() const {
-    return QFontMetrics(labelFont()).elidedText(text(), Qt::ElideRight, AppTabStrip::kMaxLabelWidth);
+    return QFontMetrics(labelFont()).elidedText(text(), Qt::ElideRight, m_labelCap);
+}
+
+void AppTabButton::setLabelCap(int pixels) {
+    if (pixels == m_labelCap) return;
+    m_labelCap = std::max(0, pixels);
+    updateGeometry();
+    placeBadge();
+    update();
+}
+
+void AppTabButton::setDone(bool done) {
+    if (done == m_done) return;
+    m_done = done;
+    updateGeometry();
+    update();
+}
+
+int AppTabButton::doneMarkWidth() const {
+    if (!m_done) return 0;
+    const double scale = KitTextScale::of(this);
+    return int(std::lround((kDoneGap + kDoneIcon) * scale));
 }
 
 AppBadge* AppTabButton::countBadge() {
@@ -134,8 +156,8 @@ void AppTabButton::setCount(int count) {
 bool AppTabButton::badgeShown() const { return m_badge && !m_badge->isHidden(); }
 
 int AppTabButton::contentWidth() const {
-    const int label = std::min(QFontMetrics(labelFont()).horizontalAdvance(shownText()), AppTabStrip::kMaxLabelWidth);
-    return label + (badgeShown() ? kBadgeGap + m_badge->sizeHint().width() : 0);
+    const int label = std::min(QFontMetrics(labelFont()).horizontalAdvance(shownText()), m_labelCap);
+    return label + doneMarkWidth() + (badgeShown() ? kBadgeGap + m_badge->sizeHint().width() : 0);
 }
 
 QSize AppTabButton::sizeHint() const { return {contentWidth() + 2 * m_style.labelInset, m_tabHeight}; }
@@ -182,7 +204,19 @@ void AppTabButton::paintEvent(QPaintEvent*) {
         label.setRight(m_badge->geometry().left() - kBadgeGap);
         p.drawText(label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                    QFontMetrics(labelFont()).elidedText(text(), Qt::ElideRight,
-                                                        std::min(label.width(), AppTabStrip::kMaxLabelWidth)));
+                                                        std::min(label.width(), m_labelCap)));
+    } else if (m_done) {
+        // The label, then the mark, centred together; the label is cut first.
+        const int mark = doneMarkWidth();
+        const int icon = std::max(1, int(std::lround(kDoneIcon * KitTextScale::of(this))));
+        label.setLeft(std::max(label.left(), (width() - contentWidth()) / 2));
+        label.setWidth(std::max(0, std::min(label.width() - mark, m_labelCap)));
+        const QString shown = QFontMetrics(labelFont()).elidedText(text(), Qt::ElideRight, label.width());
+        p.drawText(label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+        const int x = label.left() + QFontMetrics(labelFont()).horizontalAdvance(shown) + (mark - icon);
+        const int y = (height() - m_style.indicatorSpace - icon) / 2;
+        const QColor green = presentThemeColor().successText();
+        p.drawPixmap(QRect(x, y, icon, icon), AppIcons::pixmap(AppIcon::checkCircle, green, icon, devicePixelRatioF()));
     } else {
         p.drawText(label, Qt::AlignCenter | Qt::TextSingleLine, shownText());
     }
@@ -256,6 +290,29 @@ void AppTabStrip::restyle() {
 }
 
 QSize AppTabStrip::sizeHint() const { return {m_row->sizeHint().width(), height(this)}; }
+
+void AppTabStrip::setTabShare(qreal share) {
+    m_share = std::clamp<qreal>(share, 0, 1);
+    applyShare();
+}
+
+void AppTabStrip::setDone(int i, bool done) {
+    if (AppTabButton* t = tab(i)) t->setDone(done);
+    applyShare();
+}
+
+void AppTabStrip::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    applyShare();
+}
+
+void AppTabStrip::applyShare() {
+    if (m_share <= 0) return;
+    const AppTabStyle s = styleOf(this);
+    const int tabRoom = int(m_share * width());
+    for (AppTabButton* t : std::as_const(m_tabs)) t->setLabelCap(tabRoom - 2 * s.labelInset - t->doneMarkWidth());
+    if (QLayout* l = m_row->layout()) l->invalidate();
+}
 
 AppTabButton* AppTabStrip::tab(int i) const { return i >= 0 && i < m_tabs.size() ? m_tabs.at(i) : nullptr; }
 

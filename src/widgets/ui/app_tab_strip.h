@@ -68,8 +68,15 @@ public:
     void setSelectedTab(bool selected);
     void setTabStyle(const AppTabStyle& style, int tabHeight);
     bool isSelectedTab() const { return m_selected; }
-    // The text as drawn: cut with an ellipsis at 160 pixels.
+    // The text as drawn: cut with an ellipsis at the label cap (160 pixels unless the strip says).
     QString shownText() const;
+    void setLabelCap(int pixels);
+    int labelCap() const { return m_labelCap; }
+    // A finished mark after the label (a check-circle icon), never cut with it.
+    void setDone(bool done);
+    bool isDone() const { return m_done; }
+    // The room the mark takes after the label: its gap and the icon; 0 without one.
+    int doneMarkWidth() const;
     // The count after the label, in decimal; 0 or less hides it.
     void setCount(int count);
     // Made on first use.
@@ -77,6 +84,8 @@ public:
     QSize sizeHint() const override;
 
     static constexpr int kBadgeGap = 6;
+    static constexpr int kDoneGap = 4;
+    static constexpr int kDoneIcon = 16;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -91,6 +100,8 @@ private:
     int contentWidth() const;
     void placeBadge();
     int m_index;
+    int m_labelCap = 160;  // AppTabStrip::kMaxLabelWidth
+    bool m_done = false;
     AppBadge* m_badge = nullptr;
     bool m_selected = false;
     bool m_hovered = false;
@@ -128,14 +139,21 @@ public:
     QScrollArea* scrollArea() const { return m_scroll; }
     // Where the row is scrolled to.
     int scrollOffset() const;
+    // Each tab at most this share of the strip's width, its label cut to what
+    // is left (instead of the fixed 160 pixels); 0 keeps the fixed cap.
+    void setTabShare(qreal share);
+    // Tab i's finished mark.
+    void setDone(int i, bool done);
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void restyle();
+    void applyShare();
     void scheduleReveal(qint64 durationMs);
     void reveal(qint64 durationMs);
 
@@ -150,6 +168,7 @@ private:
     std::unique_ptr<KitAnimation> m_scrollAnim;
     bool m_revealPending = false;
     qint64 m_pendingMs = 0;
+    qreal m_share = 0;
 };
 
 }  // namespace zk

@@ -261,6 +261,50 @@ TEST_F(StepUpDialogTest, APlanIsAnsweredStepByStepUntilTheServerAccepts) {
     EXPECT_FALSE(host->hasOverlay());
 }
 
+// Each step's tab shows its whole title and, once finished, its mark after it,
+// up to four fifths of the dialog's width: at the default and a larger text
+// size the whole title; at the largest only the title is cut, never the mark.
+TEST_F(StepUpDialogTest, StepTabsShowTheirWholeTitlesAndMarks) {
+    central.show();
+    const struct {
+        double scale;
+        bool whole;
+    } cases[] = {{1.0, true}, {1.35, true}, {1.5, false}};
+    for (const auto& c : cases) {
+        const double scale = c.scale;
+        SCOPED_TRACE(scale);
+        kitPorts().setTextScale(scale);
+        auto task = dialog->showValidate(request(sd::planToDo({"tradingpwd", "totpcode"})), recorder());
+        settle();
+        dialog->controller()->selectStep(1);
+        settle();
+        auto* code = view().findChild<VerifyCodeWidget*>();
+        ASSERT_NE(code, nullptr);
+        code->field()->lineEdit()->setText(QStringLiteral("123456"));
+        replies.push_back(sd::failure("verify.required", sd::planToDo({"totpcode"})));
+        press();
+        settle();
+        auto* tabs = child<AppTabStrip>("step_up_tabs");
+        ASSERT_NE(tabs, nullptr);
+        ASSERT_EQ(tabs->count(), 2);
+        ASSERT_TRUE(dialog->controller()->stepList().get()[1].done);
+        EXPECT_FALSE(tabs->tab(0)->isDone());
+        EXPECT_TRUE(tabs->tab(1)->isDone()) << "the finished step carries its mark";
+        for (int i = 0; i < tabs->count(); ++i) {
+            AppTabButton* tab = tabs->tab(i);
+            if (c.whole) EXPECT_EQ(tab->shownText(), tab->text()) << "cut: " << tab->shownText().toStdString();
+            EXPECT_LE(tab->sizeHint().width(), tabs->width() * 4 / 5 + 1) << i;
+        }
+        settle();
+        const QImage shot = view().grab().toImage();
+        shot.save(shotPath(QStringLiteral("step_up_tabs_%1").arg(int(scale * 100))));
+        dialog->closeShown();
+        settle();
+        await(std::move(task));
+    }
+    kitPorts().setTextScale(1.0);
+}
+
 TEST_F(StepUpDialogTest, ClosedRefusedAndReplacedDialogsEndAsTheCallerExpects) {
     // The close button: no callback at all.
     auto closed = dialog->showValidate(request(sd::planToDo({"loginpwd"})), recorder());

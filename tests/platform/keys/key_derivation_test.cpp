@@ -60,5 +60,49 @@ TEST(KeyBytes, Base64IsStrict) {
     }
 }
 
+// A wipe reaches the bytes where they are: a copy sharing the buffer (a
+// worker's argument, a captured value) sees zeros too, never the secret.
+TEST(KeyBytes, WipeZeroFillsEveryCopySharingTheBuffer) {
+    QByteArray key(32, 'k');
+    const QByteArray shared = key;
+    keybytes::wipe(key);
+    EXPECT_TRUE(key.isEmpty());
+    EXPECT_EQ(shared, QByteArray(32, '\0'));
+
+    QString pin = QString(6, u'7');
+    const QString sharedPin = pin;
+    keybytes::wipe(pin);
+    EXPECT_TRUE(pin.isEmpty());
+    EXPECT_EQ(sharedPin, QString(6, QChar(u'\0')));
+}
+
+TEST(KeyBytes, WipeOfBytesItDoesNotOwnOnlyLetsGo) {
+    QByteArray literal = QByteArrayLiteral("literal");
+    QString text = QStringLiteral("literal");
+    keybytes::wipe(literal);
+    keybytes::wipe(text);
+    EXPECT_TRUE(literal.isEmpty());
+    EXPECT_TRUE(text.isEmpty());
+    const char outside[] = "outside";
+    QByteArray view = QByteArray::fromRawData(outside, 7);
+    keybytes::wipe(view);
+    EXPECT_TRUE(view.isEmpty());
+    EXPECT_STREQ(outside, "outside");
+}
+
+// A copy handed in by value is the caller's too: letting it go leaves the caller's intact.
+TEST(KeyBytes, ReleaseLeavesAnotherHoldersBytes) {
+    const QByteArray callers(16, 'p');
+    QByteArray given = callers;
+    keybytes::release(given);
+    EXPECT_TRUE(given.isEmpty());
+    EXPECT_EQ(callers, QByteArray(16, 'p'));
+    const QString callersText(4, u'1');
+    QString givenText = callersText;
+    keybytes::release(givenText);
+    EXPECT_TRUE(givenText.isEmpty());
+    EXPECT_EQ(callersText, QString(4, u'1'));
+}
+
 }  // namespace
 }  // namespace zk

@@ -283,7 +283,7 @@ void ValidateView::rebuildStructure() {
     m_progressDone->setText(QString::number(m_controller.finishedCount().get()));
 
     QStringList labels;
-    for (const auto& s : steps) labels << (s.done ? stepTitle(s.name) + QStringLiteral("  ✓") : stepTitle(s.name));
+    for (const auto& s : steps) labels << stepTitle(s.name);
     if (m_tabs) {
         m_tabsBox->removeWidget(m_tabs);
         m_tabs->hide();
@@ -297,6 +297,9 @@ void ValidateView::rebuildStructure() {
         if (ctl && !ctl->approvalWaiting().get()) ctl->selectStep(i);
     });
     m_tabs->setObjectName(QStringLiteral("step_up_tabs"));
+    // A step's whole title fits up to most of the dialog's width, its finished mark after it.
+    m_tabs->setTabShare(0.8);
+    for (int i = 0; i < n; ++i) m_tabs->setDone(i, steps[i].done);
     m_tabsBox->addWidget(m_tabs);
 }
 

@@ -147,7 +147,10 @@ void WalletImportView::inputChanged() {
 }
 
 void WalletImportView::suggest() {
-    const std::optional<WalletWordAt> at = walletWordAtCursor(m_input->value());
+    // Each copy of the words read here is zero-filled once used: this runs on every keystroke.
+    WalletTextValue value = m_input->value();
+    const std::optional<WalletWordAt> at = walletWordAtCursor(value);
+    walletWipeText(value.text);
     const QStringList before = m_suggest->shown();
     m_suggest->setQuery(m_controller.wordList().get(), at ? at->prefix : QString());
     if (m_suggest->shown() != before && !m_suggest->shown().isEmpty() && m_inputScroll) {
@@ -158,7 +161,9 @@ void WalletImportView::suggest() {
 
 void WalletImportView::liveCheck() {
     const WalletBip39* list = m_controller.wordList().get();
-    const WalletWordCheck c = list ? list->check(m_input->text(), true) : WalletWordCheck{};
+    QString text = m_input->text();
+    const WalletWordCheck c = list ? list->check(text, true) : WalletWordCheck{};
+    walletWipeText(text);
     m_count->setVisible(list && c.count > 0);
     m_count->setText(zk::tr(QStringLiteral("wallet_import_count"), {{QStringLiteral("n"), QString::number(c.count)}}));
     m_wrong->setVisible(list && !c.bad.isEmpty());
@@ -166,12 +171,13 @@ void WalletImportView::liveCheck() {
 }
 
 void WalletImportView::pick(const QString& word) {
-    const WalletTextValue value = m_input->value();
+    WalletTextValue value = m_input->value();
     const std::optional<WalletWordAt> at = walletWordAtCursor(value);
-    if (!at) return;
-    const std::optional<WalletTextValue> next = walletReplaceWord(value, *at, word);
-    if (!next) return;  // it would pass the length limit
+    std::optional<WalletTextValue> next = at ? walletReplaceWord(value, *at, word) : std::nullopt;
+    walletWipeText(value.text);
+    if (!next) return;  // no word at the caret, or it would pass the length limit
     m_input->setValue(*next);
+    walletWipeText(next->text);
     m_controller.clearWordsError();
     m_input->setFocus();
 }
@@ -197,7 +203,11 @@ void WalletImportView::nextOrError() {
     }
     QPushButton* next = walletButton(QStringLiteral("wallet_next"), QStringLiteral("wallet_import_next"), QStringLiteral("filled"));
     next->setEnabled(m_controller.wordList().get() != nullptr);
-    connect(next, &QPushButton::clicked, this, [this] { m_controller.acceptWords(m_input->text()); });
+    connect(next, &QPushButton::clicked, this, [this] {
+        QString text = m_input->text();
+        m_controller.acceptWords(text);
+        walletWipeText(text);
+    });
     m_nextLayout->addWidget(next);
 }
 

@@ -38,8 +38,8 @@ WalletPhraseEdit::~WalletPhraseEdit() {
 
 void WalletPhraseEdit::cutToLimit() {
     if (m_cutting) return;
-    const QString text = toPlainText();
-    if (text.size() <= kWalletPhraseMaxChars) return;
+    // Counted in the document: a copy of the words on every keystroke would outlive it.
+    if (document()->characterCount() - 1 <= kWalletPhraseMaxChars) return;
     m_cutting = true;
     QTextCursor cursor(document());
     cursor.setPosition(kWalletPhraseMaxChars);
@@ -66,7 +66,7 @@ void WalletPhraseEdit::wipe() {
     // Overwrite in place first so the document's old blocks hold no words.
     QTextCursor cursor(document());
     cursor.select(QTextCursor::Document);
-    const qsizetype length = toPlainText().size();
+    const qsizetype length = document()->characterCount() - 1;
     if (length > 0) cursor.insertText(QString(length, QLatin1Char(' ')));
     clear();
 }
