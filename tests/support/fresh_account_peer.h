@@ -10,6 +10,7 @@
 #include "peer/auth_peer.h"
 #include "peer/balance_peer.h"
 #include "peer/data_peer.h"
+#include "peer/flow_peer.h"
 #include "peer/home_peer.h"
 #include "peer/im_group_peer.h"
 #include "peer/im_keys_peer.h"
@@ -43,6 +44,7 @@ public:
         receive.useMethods(&payMethods);
         payCodes.install(api);
         payCodes.useLedger(&balance);
+        flow.install(api);  // no applications yet, and no staff
         // The wallet module with nothing filed: chain settings, an empty
         // address book and no external wallets.
         for (const QString& path : peer::WalletPeer::paths()) {
@@ -73,6 +75,7 @@ private:
     peer::ReceivePeer receive{&plans, nowSeconds};
     peer::PayCodePeer payCodes{nowSeconds};
     peer::WalletPeer wallet;
+    peer::FlowPeer flow{nullptr, &plans, [] { return nowSeconds() * 1000; }};
 };
 
 }  // namespace zk::test

@@ -96,6 +96,7 @@ const PageCase kPages[] = {
     {"/feedback", true},
     {"/main/storage", true},
     {"/main/settings", true},
+    {"/main/my_applications", true},
     {"/main/bind_email", true},
     {"/main/bind_phone", true},
     {"/main/bind_totp", true},
@@ -188,6 +189,11 @@ const std::set<RouteId> kNotVisited = {
     RouteId::adminBalanceRecon,
     RouteId::adminBalanceAccount,
     RouteId::adminBalanceBanks,
+    // The flow pages are staff pages too (FlowWiringTest, FlowDetailWiringTest
+    // and FlowDefsWiringTest draw them as staff).
+    RouteId::adminFlowTodo,
+    RouteId::adminFlowDetail,
+    RouteId::adminSysFlow,
 };
 
 // The support page turns into its chat room, whose title is the name it was
