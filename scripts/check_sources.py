@@ -36,6 +36,7 @@ IMMUTABLE = re.compile(r"^(?:inline\s+|thread_local\s+)*(?:const|constexpr|const
 BIG_INT_ALLOW = {
     "models/balance/balance_values.h": "the ledger's records carry 38-digit amounts as fields; only the balance area sees it",
     "services/balance/balance_amount_rules.h": "the typed amount is read into the ledger's integer; only the balance area sees it",
+    "models/shop/shop_amount.h": "marketplace amounts of up to 40 digits are summed per unit; only shop records include it",
 }
 
 # file (relative to src/) : name -> why it stays a mutable static.
