@@ -45,8 +45,8 @@ std::optional<qint64> parseInteger(QString text) {
     bool ok = false;
     const quint64 magnitude = text.toULongLong(&ok, base);
     if (!ok) return std::nullopt;
-    const quint64 limit = negative ? quint64(std::numeric_limits<qint64>::max()) + 1
-                                   : quint64(std::numeric_limits<qint64>::max());
+    const quint64 limit =
+        negative ? quint64(std::numeric_limits<qint64>::max()) + 1 : quint64(std::numeric_limits<qint64>::max());
     if (magnitude > limit) return std::nullopt;
     if (negative) return magnitude == limit ? std::numeric_limits<qint64>::min() : -qint64(magnitude);
     return qint64(magnitude);
@@ -56,7 +56,9 @@ std::optional<qint64> parseInteger(QString text) {
 
 using namespace shop_read_detail;
 
-const Json& map(const Json& value) { return value.is_object() ? value : emptyMap(); }
+const Json& map(const Json& value) {
+    return value.is_object() ? value : emptyMap();
+}
 
 const Json& at(const Json& value, const char* key) {
     if (!value.is_object()) return nullJson();
@@ -64,9 +66,13 @@ const Json& at(const Json& value, const char* key) {
     return it == value.end() ? nullJson() : *it;
 }
 
-bool has(const Json& value, const char* key) { return !at(value, key).is_null(); }
+bool has(const Json& value, const char* key) {
+    return !at(value, key).is_null();
+}
 
-QString str(const Json& value) { return jsonText(value); }
+QString str(const Json& value) {
+    return jsonText(value);
+}
 
 qint64 integer(const Json& value) {
     if (value.is_number_integer()) {
@@ -92,7 +98,9 @@ bool flag(const Json& value) {
     return false;
 }
 
-const Json& list(const Json& value) { return value.is_array() ? value : emptyList(); }
+const Json& list(const Json& value) {
+    return value.is_array() ? value : emptyList();
+}
 
 QStringList strList(const Json& value) {
     QStringList out;

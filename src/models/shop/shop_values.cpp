@@ -107,7 +107,9 @@ QString ShopQty::unit(int scale) {
     return format(steps[s], s);
 }
 
-bool shopIdOk(const QString& id) { return !id.isEmpty() && id != QLatin1String("0"); }
+bool shopIdOk(const QString& id) {
+    return !id.isEmpty() && id != QLatin1String("0");
+}
 
 bool shopSnOk(const QString& sn) {
     static const QRegularExpression shape(QStringLiteral("^[1-9][0-9]{0,19}$"));

@@ -53,9 +53,8 @@ TEST(ShopReadTest, MapsListsAndDefaults) {
     EXPECT_EQ(shop_read::intOr(m, "name", 1), 0);
     EXPECT_EQ(shop_read::strOr(m, "name", "x"), "");
     EXPECT_EQ(shop_read::strOrEmpty(m, "name", "x"), "x");
-    const QList<int> sizes = shop_read::listOf<int>(Json::array({1, "x", nullptr}), [](const Json& j) {
-        return j.is_number() ? 1 : 0;
-    });
+    const QList<int> sizes =
+        shop_read::listOf<int>(Json::array({1, "x", nullptr}), [](const Json& j) { return j.is_number() ? 1 : 0; });
     EXPECT_EQ(sizes, (QList<int>{1, 0, 0}));
 }
 
@@ -223,10 +222,20 @@ TEST(ShopQtyTest, ParsesQuantityTexts) {
         std::optional<qint64> milli;
     };
     const Case cases[] = {
-        {"1", 1000},         {"1.", 1000},          {"0.5", 500},     {"007.25", 7250}, {" 2 ", 2000},
-        {".5", std::nullopt}, {"1.2345", std::nullopt}, {"-1", std::nullopt}, {"+1", std::nullopt},
-        {"1,5", std::nullopt}, {"", std::nullopt},  {QString(12, '9'), 999999999999000},
-        {QString(13, '1'), std::nullopt}, {QString(12, '9') + ".999", 999999999999999},
+        {"1", 1000},
+        {"1.", 1000},
+        {"0.5", 500},
+        {"007.25", 7250},
+        {" 2 ", 2000},
+        {".5", std::nullopt},
+        {"1.2345", std::nullopt},
+        {"-1", std::nullopt},
+        {"+1", std::nullopt},
+        {"1,5", std::nullopt},
+        {"", std::nullopt},
+        {QString(12, '9'), 999999999999000},
+        {QString(13, '1'), std::nullopt},
+        {QString(12, '9') + ".999", 999999999999999},
         {QString::fromUtf8("\xD9\xA1"), std::nullopt},
     };
     for (const Case& c : cases) {
@@ -246,8 +255,7 @@ TEST(ShopQtyTest, FormatsAndSteps) {
     EXPECT_EQ(ShopQty::unit(2), "0.01");
     EXPECT_EQ(ShopQty::unit(7), "0.001");
     // A quantity's text and its thousandths agree both ways.
-    for (qint64 m : {0LL, 1LL, 10LL, 999LL, 1000LL, 123456789LL})
-        EXPECT_EQ(ShopQty::milli(ShopQty::format(m, 3)), m);
+    for (qint64 m : {0LL, 1LL, 10LL, 999LL, 1000LL, 123456789LL}) EXPECT_EQ(ShopQty::milli(ShopQty::format(m, 3)), m);
 }
 
 TEST(ShopIdTest, Checks) {
