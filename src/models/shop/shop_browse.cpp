@@ -208,6 +208,23 @@ ShopBrowseMeta ShopBrowseMeta::fromJson(const Json& value) {
     return b;
 }
 
+QString ShopStoreItemsQuery::digest() const {
+    return QStringList{QStringLiteral("items"), merchantid, locationid, section, q, priceMin, priceMax, sort}.join(
+        QLatin1Char('|'));
+}
+
+Json ShopStoreItemsQuery::toJson(const QString& after) const {
+    return Json{{"merchantid", toStd(merchantid)},
+                {"locationid", toStd(locationid)},
+                {"section", toStd(section)},
+                {"q", toStd(q)},
+                {"price_min", toStd(priceMin)},
+                {"price_max", toStd(priceMax)},
+                {"sort", toStd(sort)},
+                {"limit", limit},
+                {"after", toStd(after)}};
+}
+
 QString shopQuantizeCoord(const QString& text) {
     const QString t = text.trimmed();
     bool ok = false;

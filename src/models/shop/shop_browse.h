@@ -161,6 +161,22 @@ struct ShopBrowseMeta {
     static ShopBrowseMeta fromJson(const Json& value);
 };
 
+// A listing of one store's products.
+struct ShopStoreItemsQuery {
+    QString merchantid;
+    QString locationid;
+    QString section;  // empty: every product
+    QString q;
+    QString priceMin;  // minor units; empty: none
+    QString priceMax;
+    QString sort = QStringLiteral("default");
+    int limit = 30;
+
+    // The listing's cache key: cursor and page size left out.
+    QString digest() const;
+    Json toJson(const QString& after) const;
+};
+
 // A coordinate rounded to 3 decimals, halves away from zero ("1.235", "0", "-0.001"); "" when unreadable.
 QString shopQuantizeCoord(const QString& text);
 

@@ -173,3 +173,23 @@ TEST(ShopBrowseTest, QuantizedCoordinates) {
 }
 
 }  // namespace zk::test
+
+namespace zk::test {
+
+TEST(ShopBrowseTest, StoreListingQuery) {
+    ShopStoreItemsQuery query;
+    query.merchantid = "7";
+    query.locationid = "3";
+    EXPECT_EQ(query.digest(), "items|7|3|||||default");
+    const Json first = query.toJson("");
+    EXPECT_EQ(first["limit"], 30);
+    EXPECT_EQ(first["after"], "");
+    EXPECT_EQ(first["price_min"], "");
+    ShopStoreItemsQuery later = query;
+    later.limit = 10;
+    EXPECT_EQ(later.digest(), query.digest());
+    later.q = "tea";
+    EXPECT_NE(later.digest(), query.digest());
+}
+
+}  // namespace zk::test
