@@ -39,6 +39,7 @@ BIG_INT_ALLOW = {
     "features/flow_forms/balance_rules.h": "order items and totals are 38-digit amounts; only the flow forms see it",
     "features/flow_forms/balance_views.h": "view rows carry those amounts and totals; only the flow forms see it",
     "features/flow_forms/ui/balance_form_parts.h": "the amount a view draws; only the flow forms see it",
+    "models/shop/shop_amount.h": "marketplace amounts of up to 40 digits are summed per unit; only shop records include it",
 }
 
 # file (relative to src/) : name -> why it stays a mutable static.
