@@ -1,3 +1,8 @@
+#include "peer/auth_peer.h"
+#include "peer/entity_peer.h"
+#include "peer/file_peer.h"
+#include "peer/object_store.h"
+#include "peer/test_peer.h"
 #include "services/verification/entity_records.h"
 
 #include <QList>
@@ -177,6 +182,30 @@ TEST(EntityRecords, LookupsAndArguments) {
     EXPECT_EQ(EntityDocArgs::of(info, std::nullopt, std::nullopt).filesMax, 6);
     EXPECT_EQ(EntityDocArgs::of(info, std::nullopt, std::nullopt).lineid, "0");
     EXPECT_EQ(EntityDocArgs::of(info, std::nullopt, l5).lineid, "5");
+}
+
+// The records write back exactly what the test server sends: the same keys in the same order.
+TEST(EntityRecords, KeyOrdersMatchTheTestServer) {
+    qint64 now = 1'800'000'000'000;
+    peer::TestPeer api;
+    peer::ObjectStore store;
+    peer::FilePeer files(api, store);
+    peer::AuthPeer plans([&] { return now; });
+    peer::EntityPeer entity(&plans, &files, [&] { return now; });
+    const QString sn = QStringLiteral("100000000000000007");
+    entity.seedDemo(sn);
+    Json form{{"entityid", "0"}, {"lineid", "0"},  {"etype", 3},      {"doctype", "301"}, {"country", "MY"},
+              {"name", "Acme"},  {"regno", "R-1"}, {"rep", "Ali"},    {"rep_self", true}, {"addr", "1 Road"},
+              {"expire", ""},    {"auth_files", Json::array()}};
+    form["files"] = Json::array({toStd(files.seed(peer::PeerFile::of("entity", sn), "x"))});
+    peer::SealedCall call;
+    call.session.sn = sn;
+    call.body = form;
+    const Json saved = entity.answer(QStringLiteral("/user/entity/save"), call).map;
+    ASSERT_EQ(saved["state"], 1) << saved.dump();
+    const Json& value = saved["value"];
+    ASSERT_FALSE(value["open"].empty());
+    EXPECT_EQ(EntityInfo::fromJson(value).toJson().dump(), value.dump());
 }
 
 }  // namespace zk::test
