@@ -105,10 +105,16 @@ QString kycDocTypeKey(int doctype) {
 
 bool kycShowDiscard(int state) { return state == 1 || state == 4 || state == 5; }
 
+QString kycDocErrorKey(const KycDocForm& form) {
+    if (!form.canCapture()) return QStringLiteral("kyc_pick_country_first");
+    if (form.frontKey.isEmpty() || form.backKey.isEmpty()) return QStringLiteral("kyc_need_both_sides");
+    return {};
+}
+
 std::optional<QString> KycDocForm::localError() const {
-    if (!canCapture()) return QStringLiteral("kyc_pick_country_first");
-    if (frontKey.isEmpty() || backKey.isEmpty()) return QStringLiteral("kyc_need_both_sides");
-    return std::nullopt;
+    const QString key = kycDocErrorKey(*this);
+    if (key.isEmpty()) return std::nullopt;
+    return key;
 }
 
 Json KycDocForm::payload() const {

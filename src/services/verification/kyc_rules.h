@@ -56,4 +56,7 @@ struct KycDocForm {
     Json payload() const;
 };
 
+// The key of the form's first local error, "" for none.
+QString kycDocErrorKey(const KycDocForm& form);
+
 }  // namespace zk
